@@ -1,0 +1,23 @@
+# Compiler settings shared by every target of the tree.
+
+find_program(BREVEL_CCACHE ccache)
+if(BREVEL_CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${BREVEL_CCACHE})
+endif()
+
+add_compile_options(-Wall -Wextra -Werror)
+
+if(BREVEL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(BREVEL_EARLIER_RELEASE)
+  add_compile_definitions(BREVEL_EARLIER_RELEASE=1)
+endif()
+
+# Collects the sources of one folder; new files join the build without editing CMake.
+function(brevel_glob_sources out_var dir)
+  file(GLOB _sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  set(${out_var} ${_sources} PARENT_SCOPE)
+endfunction()

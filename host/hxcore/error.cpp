@@ -1,0 +1,111 @@
+#include "hxcore/error.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+
+#include "standin/host_state.h"
+#include "standin/journal.h"
+
+int MACH__checking_level = 0;
+
+namespace {
+
+struct ErrorState {
+    std::map<int, std::string> texts;
+    std::vector<std::string> system_log;
+    std::map<int, std::string> decoded;  // storage behind ERROR_decode answers, stable per code
+};
+
+ErrorState& state() {
+    static ErrorState s;
+    return s;
+}
+
+const hx::StateRegistrar reset_errors{"errors", [] {
+    state() = ErrorState{};
+    MACH__checking_level = 0;
+}};
+
+std::string vformat(const char* format, va_list args) {
+    if (format == nullptr) return {};
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n < 0) return format;
+    std::string out(static_cast<std::size_t>(n), '\0');
+    std::vsnprintf(out.data(), out.size() + 1, format, args);
+    return out;
+}
+
+std::string located(const char* source, int line, const std::string& text) {
+    return std::string(source ? source : "?") + ":" + std::to_string(line) + ": " + text;
+}
+
+}  // namespace
+
+namespace Norvik::Error {
+
+Exception::Exception(int code, std::string message) : code_(code), message_(std::move(message)) {
+    if (message_.empty()) message_ = "host error " + std::to_string(code);
+}
+
+void Exception::addLocation(const char* source, int line) {
+    if (!locations_.empty()) locations_ += " <- ";
+    locations_ += std::string(source ? source : "?") + ":" + std::to_string(line);
+}
+
+Severe::Severe(const std::exception& foreign) : Exception(ERROR_INTERNAL_CODE, foreign.what()) {}
+Severe::Severe(const std::string& message) : Exception(ERROR_INTERNAL_CODE, message) {}
+
+}  // namespace Norvik::Error
+
+void ERROR_raise(const char* source, int line, int code, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = vformat(format, args);
+    va_end(args);
+    hx::journal().add_event("error.raise", located(source, line, text) + " (" + std::to_string(code) + ")");
+    Norvik::Error::Exception e(code, text);
+    e.addLocation(source, line);
+    throw e;
+}
+
+void ERROR_internal(const char* source, int line, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = vformat(format, args);
+    va_end(args);
+    hx::journal().add_event("error.internal", located(source, line, text));
+    Norvik::Error::Exception e(ERROR_INTERNAL_CODE, text);
+    e.addLocation(source, line);
+    throw e;
+}
+
+void ERROR_note(const char* source, int line, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = located(source, line, vformat(format, args));
+    va_end(args);
+    state().system_log.push_back(text);
+    hx::journal().add_event("syslog", text);
+}
+
+void ERROR_assertion_failed(const char* source, int line, const char* condition) {
+    if (MACH__checking_level <= 0) return;
+    ERROR_internal(source, line, "assertion failed: %s", condition ? condition : "");
+}
+
+const char* ERROR_decode(int code) {
+    auto& s = state();
+    auto it = s.texts.find(code);
+    std::string& text = s.decoded[code];
+    text = it != s.texts.end() ? it->second : "Error " + std::to_string(code);
+    return text.c_str();
+}
+
+namespace hx {
+void set_error_text(int code, std::string text) { state().texts[code] = std::move(text); }
+const std::vector<std::string>& system_log() { return state().system_log; }
+}  // namespace hx

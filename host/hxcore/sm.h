@@ -1,0 +1,33 @@
+// The host allocator. Every heap block that crosses the host boundary comes
+// from here and goes back here. The stand-in accounts for live blocks so the
+// test fixture can report leaks, and reports a bad free instead of crashing.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+void* SM_alloc(std::size_t size);
+void* SM_calloc(std::size_t count, std::size_t size);
+void* SM_realloc(void* block, std::size_t size);
+void SM_free(void* block);
+char* SM_string_copy(const char* text);
+// A copy the host owns from then on: not the caller's to free, not a leak.
+char* SM_string_copy_persistent(const char* text);
+// Formats into a new block, which the caller frees with SM_free.
+char* SM_sprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+namespace hx {
+
+struct AllocatorStats {
+    std::size_t live_blocks = 0;
+    std::size_t live_bytes = 0;
+    std::size_t bad_frees = 0;  // frees of unknown or already freed pointers
+};
+
+AllocatorStats allocator_stats();
+bool is_live_block(const void* block);
+// A block the stand-in hands out but keeps owning (never reported as a leak).
+void* alloc_host_owned(std::size_t size);
+
+}  // namespace hx

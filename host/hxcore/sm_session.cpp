@@ -1,0 +1,32 @@
+// Session keywords of the allocator.
+#include "hxcore/sm.h"
+#include "standin/journal.h"
+#include "standin/session.h"
+
+namespace hx::session {
+namespace {
+
+const KeywordRegistrar alloc_kw{{
+    "alloc", "alloc NAME BYTES", 2, 2,
+    [](Replay& replay, const Line& line) {
+        long long bytes = line.integer(1);
+        if (bytes < 0) throw SessionError("BYTES must not be negative");
+        if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is already bound");
+        void* block = SM_alloc(static_cast<std::size_t>(bytes));
+        journal().add_event("alloc", line.arg(0) + " " + std::to_string(bytes) + (block ? "" : " failed"));
+        if (block) replay.bind(line.arg(0), "block", reinterpret_cast<std::uintptr_t>(block));
+    },
+}};
+
+const KeywordRegistrar free_kw{{
+    "free", "free NAME", 1, 1,
+    [](Replay& replay, const Line& line) {
+        void* block = reinterpret_cast<void*>(replay.lookup(line.arg(0), "block"));
+        replay.unbind(line.arg(0));
+        journal().add_event("free", line.arg(0));
+        SM_free(block);
+    },
+}};
+
+}  // namespace
+}  // namespace hx::session

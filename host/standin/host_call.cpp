@@ -1,0 +1,124 @@
+#include "standin/host_call.h"
+
+#include <deque>
+#include <vector>
+
+#include "hxcore/error.h"
+#include "standin/host_state.h"
+
+namespace hx {
+
+namespace {
+
+struct Fault {
+    std::string function;  // empty: any host call; "<alloc>": allocations
+    long long due_at;      // the counter value at which it fires
+    int code;
+    FailMode mode;
+};
+
+struct Programs {
+    std::map<std::string, Answer> standing;
+    std::map<std::string, std::deque<Answer>> queued;
+    std::map<std::string, long long> calls_per_function;
+    std::vector<Fault> faults;
+    long long host_calls = 0;
+    long long allocations = 0;
+};
+
+Programs& programs() {
+    static Programs state;
+    return state;
+}
+
+const StateRegistrar reset_programs{"programs", [] { programs() = Programs{}; }};
+
+const char* const allocation_key = "<alloc>";
+
+// Finds and removes the fault due now for this call, if any.
+std::optional<Fault> take_due_fault(const std::string& name, bool is_allocation) {
+    auto& p = programs();
+    for (auto it = p.faults.begin(); it != p.faults.end(); ++it) {
+        bool due = false;
+        if (it->function == allocation_key)
+            due = is_allocation && p.allocations == it->due_at;
+        else if (it->function.empty())
+            due = !is_allocation && p.host_calls == it->due_at;
+        else
+            due = it->function == name && p.calls_per_function[name] == it->due_at;
+        if (due) {
+            Fault f = *it;
+            p.faults.erase(it);
+            return f;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Programmer program(const std::string& function) {
+    Answer& a = programs().standing[function];
+    a = Answer{};
+    return Programmer(a);
+}
+
+Programmer program_next(const std::string& function) {
+    auto& queue = programs().queued[function];
+    queue.emplace_back();
+    return Programmer(queue.back());
+}
+
+void clear_program(const std::string& function) {
+    programs().standing.erase(function);
+    programs().queued.erase(function);
+}
+
+void fail_nth_call(const std::string& function, int n, int code, FailMode mode) {
+    auto& p = programs();
+    p.faults.push_back({function, p.calls_per_function[function] + n, code, mode});
+}
+
+void fail_nth_host_call(int n, int code, FailMode mode) {
+    auto& p = programs();
+    p.faults.push_back({"", p.host_calls + n, code, mode});
+}
+
+void fail_nth_allocation(int n) {
+    auto& p = programs();
+    p.faults.push_back({allocation_key, p.allocations + n, 0, FailMode::return_code});
+}
+
+long long host_call_count() { return programs().host_calls; }
+long long allocation_count() { return programs().allocations; }
+
+void HostCall::begin(Journaling journaling, std::string args) {
+    auto& p = programs();
+    const bool is_allocation = journaling == Journaling::quiet;
+    if (is_allocation)
+        ++p.allocations;
+    else
+        ++p.host_calls;
+    ++p.calls_per_function[name_];
+    if (journaling == Journaling::journal) journal().add_call(name_, std::move(args));
+
+    if (auto fault = take_due_fault(name_, is_allocation)) {
+        journal().add_event("fault", name_ + " fails with " + std::to_string(fault->code));
+        if (fault->mode == FailMode::throw_exception) throw Norvik::Error::Exception(fault->code);
+        answer_ = Answer{};
+        answer_->result = fault->code;
+        return;
+    }
+    auto queued = p.queued.find(name_);
+    if (queued != p.queued.end() && !queued->second.empty()) {
+        answer_ = std::move(queued->second.front());
+        queued->second.pop_front();
+    } else if (auto standing = p.standing.find(name_); standing != p.standing.end()) {
+        answer_ = standing->second;
+    }
+    if (!answer_) return;
+    if (answer_->effect) answer_->effect();
+    if (answer_->throw_code) throw Norvik::Error::Exception(*answer_->throw_code);
+}
+
+}  // namespace hx

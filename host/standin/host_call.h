@@ -1,0 +1,170 @@
+// How every host function of the stand-in begins: one HostCall, which
+// journals the call, counts it for fault injection and applies what the test
+// programmed (a return value, out-values, an error code or a host exception).
+//
+// A recorded host function is one line:
+//   int JQ_BODY_ask_faces(tag_t body, int* n, tag_t** faces) {
+//       return hx::recorded<int>(__func__, body, n, faces);
+//   }
+// A stateful one starts with a HostCall and honours what was programmed:
+//   hx::HostCall call(__func__, mark, name);
+//   if (call.programmed()) return call.result<int>();
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+#include "standin/journal.h"
+
+namespace hx {
+
+// What a host function does on a programmed call.
+struct Answer {
+    std::optional<long long> result;  // returned by functions with an integer, enum, tag or bool result
+    std::optional<double> real_result;  // returned by functions with a double result
+    std::map<int, double> outs;  // written through arithmetic pointer arguments, by 0-based index
+    std::optional<int> throw_code;  // throw Norvik::Error::Exception with this code instead
+    std::function<void()> effect;  // side effect run when the call is answered (a test's hook)
+};
+
+// Fluent programming of an Answer: hx::program("X").returns(6).out(1, 2.5);
+class Programmer {
+public:
+    explicit Programmer(Answer& answer) : answer_(answer) {}
+    Programmer& returns(long long value) { answer_.result = value; return *this; }
+    Programmer& returns_real(double value) { answer_.real_result = value; return *this; }
+    Programmer& out(int arg_index, double value) { answer_.outs[arg_index] = value; return *this; }
+    Programmer& throws(int code) { answer_.throw_code = code; return *this; }
+    Programmer& does(std::function<void()> effect) { answer_.effect = std::move(effect); return *this; }
+
+private:
+    Answer& answer_;
+};
+
+// Every later call of `function` answers this way until reset or reprogrammed.
+Programmer program(const std::string& function);
+// Only the next call answers this way; several queue in order and go before
+// the standing answer.
+Programmer program_next(const std::string& function);
+void clear_program(const std::string& function);
+
+enum class FailMode { return_code, throw_exception };
+
+// Fault injection. Counting starts at the call to these functions: n = 1 is
+// the next call. A fault fires once.
+void fail_nth_call(const std::string& function, int n, int code, FailMode mode = FailMode::return_code);
+void fail_nth_host_call(int n, int code, FailMode mode = FailMode::return_code);
+void fail_nth_allocation(int n);
+
+// How many host calls (allocations excluded) and allocations were made since reset.
+long long host_call_count();
+long long allocation_count();
+
+// Renders an argument for the journal. Specialise for a host record type to
+// show more than "ptr".
+template <typename T, typename Enable = void>
+struct ArgText {
+    static std::string render(const T& value) {
+        if constexpr (std::is_same_v<T, bool>) {
+            return value ? "true" : "false";
+        } else if constexpr (std::is_enum_v<T>) {
+            return std::to_string(static_cast<long long>(value));
+        } else if constexpr (std::is_integral_v<T>) {
+            return std::to_string(value);
+        } else if constexpr (std::is_floating_point_v<T>) {
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%.10g", static_cast<double>(value));
+            return buf;
+        } else if constexpr (std::is_same_v<T, const char*>) {
+            return value ? "\"" + std::string(value) + "\"" : "null";
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            return "\"" + value + "\"";
+        } else if constexpr (std::is_pointer_v<T>) {
+            using Pointee = std::remove_pointer_t<T>;
+            if (value == nullptr) return "null";
+            if constexpr (std::is_arithmetic_v<Pointee> && !std::is_const_v<Pointee>) return "&out";
+            return "ptr";
+        } else {
+            return "?";
+        }
+    }
+};
+
+template <typename... Args>
+std::string render_args(const Args&... args) {
+    std::string text;
+    ((text += (text.empty() ? "" : ", ") + ArgText<std::decay_t<Args>>::render(args)), ...);
+    return text;
+}
+
+class HostCall {
+public:
+    enum class Journaling { journal, quiet };
+
+    // Journals the call and applies the programmed answer or a due fault. A
+    // programmed or injected exception is thrown from here.
+    template <typename... Args>
+    HostCall(const char* name, const Args&... args) : name_(name) {
+        begin(Journaling::journal, render_args(args...));
+        if (answer_) (write_out(args, arg_index_++), ...);
+    }
+
+    // Counted and fault-injectable, but not journaled (the allocator).
+    static HostCall quiet(const char* name) { return HostCall(name, Journaling::quiet); }
+
+    const std::string& name() const { return name_; }
+    // The answer that applies to this call, or null when the function should
+    // do what it normally does.
+    const Answer* programmed() const { return answer_ ? &*answer_ : nullptr; }
+
+    template <typename R>
+    R result(R normal = R{}) const {
+        if (!answer_) return normal;
+        if constexpr (std::is_floating_point_v<R>) {
+            if (answer_->real_result) return static_cast<R>(*answer_->real_result);
+            if (answer_->result) return static_cast<R>(*answer_->result);
+        } else if constexpr (std::is_integral_v<R> || std::is_enum_v<R>) {
+            if (answer_->result) return static_cast<R>(*answer_->result);
+        }
+        return normal;
+    }
+
+private:
+    HostCall(const char* name, Journaling journaling) : name_(name) { begin(journaling, {}); }
+    void begin(Journaling journaling, std::string args);
+
+    template <typename T>
+    void write_out(const T& arg, int index) {
+        if constexpr (std::is_pointer_v<T>) {
+            using Pointee = std::remove_pointer_t<T>;
+            if constexpr (std::is_arithmetic_v<Pointee> && !std::is_const_v<Pointee>) {
+                auto it = answer_->outs.find(index);
+                if (it != answer_->outs.end() && arg != nullptr) *arg = static_cast<Pointee>(it->second);
+            }
+        }
+    }
+
+    std::string name_;
+    std::optional<Answer> answer_;
+    int arg_index_ = 0;
+};
+
+// The whole body of a recorded host function: journal, then answer what was
+// programmed or a neutral default (0, null, false).
+template <typename R, typename... Args>
+R recorded(const char* name, const Args&... args) {
+    HostCall call(name, args...);
+    if constexpr (std::is_void_v<R>) {
+        return;
+    } else if constexpr (std::is_pointer_v<R>) {
+        return nullptr;
+    } else {
+        return call.template result<R>();
+    }
+}
+
+}  // namespace hx

@@ -1,0 +1,76 @@
+#include "standin/journal.h"
+
+#include <algorithm>
+
+#include "standin/host_state.h"
+
+namespace hx {
+
+std::string JournalEntry::text() const {
+    if (kind == EntryKind::event) return name + ": " + args;
+    return name + "(" + args + ")";
+}
+
+void Journal::add_call(std::string name, std::string args) {
+    entries_.push_back({EntryKind::call, std::move(name), std::move(args)});
+}
+
+void Journal::add_event(std::string name, std::string args) {
+    entries_.push_back({EntryKind::event, std::move(name), std::move(args)});
+}
+
+void Journal::clear() { entries_.clear(); }
+
+std::vector<JournalEntry> Journal::named(const std::string& name) const {
+    std::vector<JournalEntry> found;
+    for (const auto& e : entries_)
+        if (e.name == name) found.push_back(e);
+    return found;
+}
+
+std::size_t Journal::count(const std::string& name) const {
+    return static_cast<std::size_t>(std::count_if(
+        entries_.begin(), entries_.end(), [&](const JournalEntry& e) { return e.name == name; }));
+}
+
+bool Journal::contains(const std::string& name, const std::string& fragment) const {
+    return std::any_of(entries_.begin(), entries_.end(), [&](const JournalEntry& e) {
+        return e.name == name && e.args.find(fragment) != std::string::npos;
+    });
+}
+
+bool Journal::has_subsequence(const std::vector<std::string>& names) const {
+    std::size_t next = 0;
+    for (const auto& e : entries_) {
+        if (next == names.size()) break;
+        if (e.name == names[next]) ++next;
+    }
+    return next == names.size();
+}
+
+std::string Journal::excerpt(std::size_t index, std::size_t radius) const {
+    std::string out;
+    std::size_t first = index > radius ? index - radius : 0;
+    std::size_t last = std::min(entries_.size(), index + radius + 1);
+    for (std::size_t i = first; i < last; ++i) out += "  #" + std::to_string(i) + " " + entries_[i].text() + "\n";
+    return out;
+}
+
+std::string Journal::tail(std::size_t n) const {
+    if (entries_.empty()) return "  (journal is empty)\n";
+    std::string out;
+    std::size_t first = entries_.size() > n ? entries_.size() - n : 0;
+    for (std::size_t i = first; i < entries_.size(); ++i) out += "  #" + std::to_string(i) + " " + entries_[i].text() + "\n";
+    return out;
+}
+
+Journal& journal() {
+    static Journal instance;
+    return instance;
+}
+
+namespace {
+const StateRegistrar reset_journal{"journal", [] { journal().clear(); }};
+}
+
+}  // namespace hx

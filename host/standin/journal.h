@@ -1,0 +1,49 @@
+// The stand-in's journal: every host call the library makes and every
+// user-visible event the stateful services see, in order. Tests and session
+// files assert on it through the queries below, never on a whole dump.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace hx {
+
+enum class EntryKind { call, event };
+
+struct JournalEntry {
+    EntryKind kind = EntryKind::call;
+    std::string name;  // host function name, or an event name such as "mark.set"
+    std::string args;  // arguments rendered as text, separated by ", "
+    std::string text() const;  // "name(args)" for calls, "name: args" for events
+};
+
+class Journal {
+public:
+    void add_call(std::string name, std::string args);
+    void add_event(std::string name, std::string args);
+    void clear();
+
+    const std::vector<JournalEntry>& entries() const { return entries_; }
+    std::size_t size() const { return entries_.size(); }
+
+    // Entries whose name is `name` (calls and events alike).
+    std::vector<JournalEntry> named(const std::string& name) const;
+    std::size_t count(const std::string& name) const;
+    bool contains(const std::string& name) const { return count(name) > 0; }
+    // True when some entry with this name has arguments containing `fragment`.
+    bool contains(const std::string& name, const std::string& fragment) const;
+    // True when the names occur in this order, other entries allowed between.
+    bool has_subsequence(const std::vector<std::string>& names) const;
+    // The entries around position `index`, rendered one per line, for failure reports.
+    std::string excerpt(std::size_t index, std::size_t radius = 3) const;
+    // The last `n` entries rendered one per line.
+    std::string tail(std::size_t n) const;
+
+private:
+    std::vector<JournalEntry> entries_;
+};
+
+Journal& journal();
+
+}  // namespace hx

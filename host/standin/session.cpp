@@ -1,0 +1,143 @@
+#include "standin/session.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include "hxcore/error.h"
+
+namespace hx::session {
+
+namespace {
+
+std::vector<Keyword>& registry() {
+    static std::vector<Keyword> all;
+    return all;
+}
+
+const Keyword* find_keyword(const std::string& name) {
+    for (auto& k : registry())
+        if (k.name == name) return &k;
+    return nullptr;
+}
+
+}  // namespace
+
+const std::string& Line::arg(std::size_t i) const {
+    if (i + 1 >= words.size()) throw SessionError("missing argument " + std::to_string(i + 1) + " of " + words[0]);
+    return words[i + 1];
+}
+
+long long Line::integer(std::size_t i) const {
+    const std::string& text = arg(i);
+    char* end = nullptr;
+    long long value = std::strtoll(text.c_str(), &end, 0);
+    if (text.empty() || *end != '\0') throw SessionError("\"" + text + "\" is not an integer");
+    return value;
+}
+
+double Line::real(std::size_t i) const {
+    const std::string& text = arg(i);
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0') throw SessionError("\"" + text + "\" is not a number");
+    return value;
+}
+
+void Replay::bind(const std::string& name, const std::string& kind, std::uintptr_t value) {
+    names_[name] = {kind, value};
+}
+
+std::uintptr_t Replay::lookup(const std::string& name, const std::string& kind) const {
+    auto it = names_.find(name);
+    if (it == names_.end()) throw SessionError("unknown name \"" + name + "\"");
+    if (it->second.kind != kind)
+        throw SessionError("\"" + name + "\" is a " + it->second.kind + ", not a " + kind);
+    return it->second.value;
+}
+
+KeywordRegistrar::KeywordRegistrar(Keyword keyword) { registry().push_back(std::move(keyword)); }
+
+const std::vector<Keyword>& keywords() { return registry(); }
+
+std::vector<std::string> split_words(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
+        if (i >= text.size() || text[i] == '#') break;
+        std::string word;
+        if (text[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < text.size()) {
+                char c = text[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\') {
+                    if (i >= text.size()) break;
+                    char e = text[i++];
+                    if (e == 'n')
+                        word += '\n';
+                    else if (e == '"' || e == '\\')
+                        word += e;
+                    else
+                        throw SessionError(std::string("unknown escape \\") + e + " in quoted text");
+                } else {
+                    word += c;
+                }
+            }
+            if (!closed) throw SessionError("unterminated quoted text");
+            if (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r')
+                throw SessionError("quoted text must be followed by a space");
+        } else {
+            while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') {
+                if (text[i] == '"') throw SessionError("a quote inside a word");
+                word += text[i++];
+            }
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+std::vector<Line> parse_file(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw SessionError(path + ": cannot open the session file");
+    std::vector<Line> lines;
+    std::string text;
+    int number = 0;
+    while (std::getline(in, text)) {
+        ++number;
+        Line line{path, number, {}};
+        try {
+            line.words = split_words(text);
+            if (line.words.empty()) continue;
+            const Keyword* k = find_keyword(line.words[0]);
+            if (k == nullptr) throw SessionError("unknown keyword \"" + line.words[0] + "\"");
+            if (line.arg_count() < k->min_args || line.arg_count() > k->max_args)
+                throw SessionError("wrong number of arguments; usage: " + k->usage);
+        } catch (const SessionError& e) {
+            throw SessionError(line.where() + ": " + e.what());
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void run(Replay& replay, const std::vector<Line>& lines) {
+    for (const Line& line : lines) {
+        const Keyword* k = find_keyword(line.words[0]);
+        try {
+            k->handler(replay, line);
+        } catch (const SessionError& e) {
+            throw SessionError(line.where() + ": " + e.what());
+        } catch (const Norvik::Error::Exception& e) {
+            throw SessionError(line.where() + ": host exception " + std::to_string(e.askCode()) + ": " + e.what());
+        }
+    }
+}
+
+}  // namespace hx::session

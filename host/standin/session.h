@@ -1,0 +1,89 @@
+// Session files: a line-based text format that declares a little model and
+// lists host calls and user actions, replayed by brevel-host. Each host
+// service adds its own keywords with one KeywordRegistrar.
+//
+//   # comment
+//   keyword word "quoted text with \"escapes\"" 12 name
+//
+// A line is checked whole before it acts: a handler validates every word and
+// throws SessionError before changing anything.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace hx::session {
+
+class SessionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Line {
+    std::string file;
+    int number = 0;
+    std::vector<std::string> words;  // words[0] is the keyword; quotes removed
+
+    std::size_t arg_count() const { return words.size() - 1; }
+    const std::string& arg(std::size_t i) const;  // 0-based argument, SessionError when missing
+    long long integer(std::size_t i) const;       // argument as an integer, SessionError when not one
+    double real(std::size_t i) const;
+    std::string where() const { return file + ":" + std::to_string(number); }
+};
+
+// A name given to something a session made (a block, a mark, an object).
+struct Binding {
+    std::string kind;
+    std::uintptr_t value = 0;
+};
+
+class Replay {
+public:
+    void bind(const std::string& name, const std::string& kind, std::uintptr_t value);
+    // The value bound to `name`, which must be of `kind`; SessionError otherwise.
+    std::uintptr_t lookup(const std::string& name, const std::string& kind) const;
+    bool has(const std::string& name) const { return names_.count(name) > 0; }
+    void unbind(const std::string& name) { names_.erase(name); }
+
+    // Symbols of the loaded library, for keywords that call into it.
+    std::function<void*(const char*)> resolve_symbol;
+    // Failures reported by expectation keywords; the replay goes on after them.
+    std::vector<std::string> failures;
+
+private:
+    std::map<std::string, Binding> names_;
+};
+
+using Handler = std::function<void(Replay&, const Line&)>;
+
+struct Keyword {
+    std::string name;
+    std::string usage;  // "alloc NAME BYTES"
+    std::size_t min_args;
+    std::size_t max_args;
+    Handler handler;
+};
+
+struct KeywordRegistrar {
+    explicit KeywordRegistrar(Keyword keyword);
+};
+
+const std::vector<Keyword>& keywords();
+
+// Splits one line into words; SessionError on an unterminated quote or a bad escape.
+std::vector<std::string> split_words(const std::string& text);
+
+// Reads a whole session file. Every line's keyword and argument count is
+// checked before anything runs: SessionError "file:line: message".
+std::vector<Line> parse_file(const std::string& path);
+
+// Runs the lines in order. Stops at the first line that throws SessionError
+// and rethrows it with its position; expectation failures are collected in
+// replay.failures instead.
+void run(Replay& replay, const std::vector<Line>& lines);
+
+}  // namespace hx::session

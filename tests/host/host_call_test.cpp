@@ -1,0 +1,111 @@
+// Programmed answers and fault injection of recorded host calls.
+#include "hxcore/error.h"
+#include "support/host_fixture.h"
+
+namespace {
+
+// A recorded host function as the stand-in declares them.
+int TEST_ask_count(int object, int* count, double* length) { return hx::recorded<int>("TEST_ask_count", object, count, length); }
+double TEST_ask_length(const char* name) { return hx::recorded<double>("TEST_ask_length", name); }
+
+class HostCallTest : public HostTest {};
+
+TEST_F(HostCallTest, UnprogrammedCallIsJournaledAndAnswersZero) {
+    int count = 7;
+    double length = 1.5;
+    EXPECT_EQ(TEST_ask_count(12, &count, &length), 0);
+    EXPECT_EQ(count, 7);
+    auto calls = journal().named("TEST_ask_count");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].args, "12, &out, &out");
+    EXPECT_EQ(TEST_ask_length("abc"), 0.0);
+    EXPECT_TRUE(journal().contains("TEST_ask_length", "\"abc\""));
+}
+
+TEST_F(HostCallTest, ProgrammedResultAndOutValuesReachTheCaller) {
+    hx::program("TEST_ask_count").returns(6).out(1, 4).out(2, 2.5);
+    int count = 0;
+    double length = 0;
+    EXPECT_EQ(TEST_ask_count(1, &count, &length), 6);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(length, 2.5);
+    hx::program("TEST_ask_length").returns_real(12.25);
+    EXPECT_EQ(TEST_ask_length(nullptr), 12.25);
+}
+
+TEST_F(HostCallTest, ProgrammedExceptionCarriesTheCode) {
+    hx::program("TEST_ask_count").throws(670412);
+    try {
+        TEST_ask_count(1, nullptr, nullptr);
+        FAIL() << "expected a host exception";
+    } catch (const Norvik::Error::Exception& e) {
+        EXPECT_EQ(e.askCode(), 670412);
+    }
+}
+
+TEST_F(HostCallTest, QueuedAnswersGoFirstThenTheStandingOne) {
+    hx::program("TEST_ask_count").returns(1);
+    hx::program_next("TEST_ask_count").returns(2);
+    hx::program_next("TEST_ask_count").returns(3);
+    EXPECT_EQ(TEST_ask_count(0, nullptr, nullptr), 2);
+    EXPECT_EQ(TEST_ask_count(0, nullptr, nullptr), 3);
+    EXPECT_EQ(TEST_ask_count(0, nullptr, nullptr), 1);
+    hx::clear_program("TEST_ask_count");
+    EXPECT_EQ(TEST_ask_count(0, nullptr, nullptr), 0);
+}
+
+struct FaultCase {
+    const char* what;
+    bool any_call;
+    hx::FailMode mode;
+};
+
+class FaultInjectionTest : public HostCallTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FaultInjectionTest, OnlyTheNthCallFails) {
+    const FaultCase& c = GetParam();
+    if (c.any_call)
+        hx::fail_nth_host_call(2, 9, c.mode);
+    else
+        hx::fail_nth_call("TEST_ask_count", 2, 9, c.mode);
+    std::vector<int> results;
+    std::vector<int> thrown;
+    for (int i = 0; i < 3; ++i) {
+        try {
+            results.push_back(TEST_ask_count(i, nullptr, nullptr));
+        } catch (const Norvik::Error::Exception& e) {
+            thrown.push_back(e.askCode());
+        }
+    }
+    if (c.mode == hx::FailMode::throw_exception) {
+        EXPECT_EQ(results, (std::vector<int>{0, 0}));
+        EXPECT_EQ(thrown, (std::vector<int>{9}));
+    } else {
+        EXPECT_EQ(results, (std::vector<int>{0, 9, 0}));
+        EXPECT_TRUE(thrown.empty());
+    }
+    EXPECT_EQ(journal().count("fault"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultInjectionTest,
+                         ::testing::Values(FaultCase{"function code", false, hx::FailMode::return_code},
+                                           FaultCase{"function throw", false, hx::FailMode::throw_exception},
+                                           FaultCase{"any call code", true, hx::FailMode::return_code},
+                                           FaultCase{"any call throw", true, hx::FailMode::throw_exception}),
+                         [](const auto& info) {
+                             std::string n = info.param.what;
+                             for (auto& ch : n)
+                                 if (ch == ' ') ch = '_';
+                             return n;
+                         });
+
+TEST_F(HostCallTest, JournalQueriesFindOrderedSubsequences) {
+    TEST_ask_length("a");
+    TEST_ask_count(1, nullptr, nullptr);
+    TEST_ask_length("b");
+    EXPECT_TRUE(journal().has_subsequence({"TEST_ask_length", "TEST_ask_count", "TEST_ask_length"}));
+    EXPECT_FALSE(journal().has_subsequence({"TEST_ask_count", "TEST_ask_count"}));
+    EXPECT_EQ(journal().count("TEST_ask_length"), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// The session-file format: words, quoting, checking before running.
+#include <cstdio>
+#include <fstream>
+
+#include "hxcore/sm.h"
+#include "standin/session.h"
+#include "support/host_fixture.h"
+
+namespace {
+
+using hx::session::SessionError;
+
+class SessionTest : public HostTest {
+protected:
+    std::string write_session(const std::string& text) {
+        // One file per test case: CTest runs the cases in parallel processes.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string path = ::testing::TempDir() + info->name() + "." + std::to_string(files_++) + ".session";
+        std::ofstream(path) << text;
+        return path;
+    }
+
+private:
+    int files_ = 0;
+};
+
+TEST_F(SessionTest, WordsAndQuotedTexts) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"alloc a 12", {"alloc", "a", "12"}},
+        {"  mark m visible \"Reverse Normal\"  # trailing", {"mark", "m", "visible", "Reverse Normal"}},
+        {"error-text 5 \"say \\\"hi\\\" \\\\ now\"", {"error-text", "5", "say \"hi\" \\ now"}},
+        {"# only a comment", {}},
+        {"x \"\"", {"x", ""}},
+    };
+    for (auto& c : cases) EXPECT_EQ(hx::session::split_words(c.line), c.words) << c.line;
+}
+
+TEST_F(SessionTest, BadQuotingIsRefused) {
+    for (const char* bad : {"x \"open", "x \"a\"b", "x a\"b\"", "x \"bad \\q escape\""})
+        EXPECT_THROW(hx::session::split_words(bad), SessionError) << bad;
+}
+
+TEST_F(SessionTest, MalformedLineIsReportedWithFileAndLineBeforeAnythingRuns) {
+    std::string path = write_session("alloc a 8\nfrobnicate 1\n");
+    try {
+        hx::session::parse_file(path);
+        FAIL();
+    } catch (const SessionError& e) {
+        EXPECT_NE(std::string(e.what()).find(":2: unknown keyword \"frobnicate\""), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(hx::allocator_stats().live_blocks, 0u);  // line 1 did not run
+}
+
+TEST_F(SessionTest, WrongArgumentCountShowsUsage) {
+    std::string path = write_session("alloc a\n");
+    EXPECT_THROW(
+        {
+            try {
+                hx::session::parse_file(path);
+            } catch (const SessionError& e) {
+                EXPECT_NE(std::string(e.what()).find("usage: alloc NAME BYTES"), std::string::npos);
+                throw;
+            }
+        },
+        SessionError);
+}
+
+TEST_F(SessionTest, ReplayBindsNamesAndRefusesUnknownOnes) {
+    hx::session::Replay replay;
+    auto lines = hx::session::parse_file(write_session("alloc a 8\nmark m invisible \"M\"\nundo-to m\ndelete-to m\nfree a\n"));
+    hx::session::run(replay, lines);
+    EXPECT_EQ(hx::allocator_stats().live_blocks, 0u);
+    EXPECT_TRUE(journal().has_subsequence({"alloc", "mark.set", "mark.undone", "mark.deleted", "free"}));
+
+    auto bad = hx::session::parse_file(write_session("free nothing\n"));
+    EXPECT_THROW(hx::session::run(replay, bad), SessionError);
+    auto wrong_kind = hx::session::parse_file(write_session("mark b visible \"B\"\nfree b\n"));
+    EXPECT_THROW(hx::session::run(replay, wrong_kind), SessionError);
+    skip_balance_check("undo marks");
+}
+
+TEST_F(SessionTest, NotANumberIsRefused) {
+    hx::session::Replay replay;
+    auto lines = hx::session::parse_file(write_session("alloc a twelve\n"));
+    EXPECT_THROW(hx::session::run(replay, lines), SessionError);
+    EXPECT_FALSE(replay.has("a"));
+}
+
+}  // namespace
