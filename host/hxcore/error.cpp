@@ -39,9 +39,9 @@ std::string vformat(const char* format, va_list args) {
     return out;
 }
 
-std::string located(const char* source, int line, const std::string& text) {
-    return std::string(source ? source : "?") + ":" + std::to_string(line) + ": " + text;
-}
+std::string where(const char* source, int line) { return std::string(source ? source : "?") + ":" + std::to_string(line); }
+
+std::string located(const char* source, int line, const std::string& text) { return where(source, line) + ": " + text; }
 
 }  // namespace
 
@@ -66,7 +66,7 @@ void ERROR_raise(const char* source, int line, int code, const char* format, ...
     va_start(args, format);
     std::string text = vformat(format, args);
     va_end(args);
-    hx::journal().add_event("error.raise", located(source, line, text) + " (" + std::to_string(code) + ")");
+    hx::journal().add_event("error.raise", {std::to_string(code), text, where(source, line)});
     Norvik::Error::Exception e(code, text);
     e.addLocation(source, line);
     throw e;
@@ -77,7 +77,7 @@ void ERROR_internal(const char* source, int line, const char* format, ...) {
     va_start(args, format);
     std::string text = vformat(format, args);
     va_end(args);
-    hx::journal().add_event("error.internal", located(source, line, text));
+    hx::journal().add_event("error.internal", {text, where(source, line)});
     Norvik::Error::Exception e(ERROR_INTERNAL_CODE, text);
     e.addLocation(source, line);
     throw e;

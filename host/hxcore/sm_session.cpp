@@ -13,7 +13,7 @@ const KeywordRegistrar alloc_kw{{
         if (bytes < 0) throw SessionError("BYTES must not be negative");
         if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is already bound");
         void* block = SM_alloc(static_cast<std::size_t>(bytes));
-        journal().add_event("alloc", line.arg(0) + " " + std::to_string(bytes) + (block ? "" : " failed"));
+        journal().add_event("alloc", {line.arg(0), std::to_string(bytes), block ? "done" : "failed"});
         if (block) replay.bind(line.arg(0), "block", reinterpret_cast<std::uintptr_t>(block));
     },
 }};

@@ -42,5 +42,5 @@ int CMERR_undo_and_delete_mark(int* mark, const char* name) {
 
 void CMERR_print_error(int code) {
     hx::HostCall call(__func__, code);
-    hx::journal().add_event("error.print", std::to_string(code) + " \"" + ERROR_decode(code) + "\"");
+    hx::journal().add_event("error.print", {std::to_string(code), ERROR_decode(code)});
 }

@@ -96,8 +96,9 @@ void trim_unreachable_changes() {
     for (auto& m : s.marks) m.position -= keep_from;
 }
 
-std::string mark_text(const Mark& m) {
-    return std::to_string(m.id) + " \"" + m.name + "\" " + (m.visibility == UNDO_QJ_visible ? "visible" : "invisible");
+// Event fields of a mark: id, name, visibility.
+std::vector<std::string> mark_text(const Mark& m) {
+    return {std::to_string(m.id), m.name, m.visibility == UNDO_QJ_visible ? "visible" : "invisible"};
 }
 
 }  // namespace

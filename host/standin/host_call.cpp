@@ -92,7 +92,7 @@ void fail_nth_allocation(int n) {
 long long host_call_count() { return programs().host_calls; }
 long long allocation_count() { return programs().allocations; }
 
-void HostCall::begin(Journaling journaling, std::string args) {
+void HostCall::begin(Journaling journaling, std::vector<std::string> args) {
     auto& p = programs();
     const bool is_allocation = journaling == Journaling::quiet;
     if (is_allocation)
@@ -103,7 +103,7 @@ void HostCall::begin(Journaling journaling, std::string args) {
     if (journaling == Journaling::journal) journal().add_call(name_, std::move(args));
 
     if (auto fault = take_due_fault(name_, is_allocation)) {
-        journal().add_event("fault", name_ + " fails with " + std::to_string(fault->code));
+        journal().add_event("fault", {name_, std::to_string(fault->code)});
         if (fault->mode == FailMode::throw_exception) throw Norvik::Error::Exception(fault->code);
         answer_ = Answer{};
         answer_->result = fault->code;

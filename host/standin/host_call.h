@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "standin/journal.h"
 
@@ -95,10 +96,8 @@ struct ArgText {
 };
 
 template <typename... Args>
-std::string render_args(const Args&... args) {
-    std::string text;
-    ((text += (text.empty() ? "" : ", ") + ArgText<std::decay_t<Args>>::render(args)), ...);
-    return text;
+std::vector<std::string> render_args(const Args&... args) {
+    return {ArgText<std::decay_t<Args>>::render(args)...};
 }
 
 class HostCall {
@@ -135,7 +134,7 @@ public:
 
 private:
     HostCall(const char* name, Journaling journaling) : name_(name) { begin(journaling, {}); }
-    void begin(Journaling journaling, std::string args);
+    void begin(Journaling journaling, std::vector<std::string> args);
 
     template <typename T>
     void write_out(const T& arg, int index) {

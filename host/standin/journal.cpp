@@ -11,12 +11,28 @@ std::string JournalEntry::text() const {
     return name + "(" + args + ")";
 }
 
-void Journal::add_call(std::string name, std::string args) {
-    entries_.push_back({EntryKind::call, std::move(name), std::move(args)});
+namespace {
+
+std::string join(const std::vector<std::string>& fields, bool quote_spaced) {
+    std::string out;
+    for (const auto& f : fields) {
+        if (!out.empty()) out += ", ";
+        bool quote = quote_spaced && (f.empty() || f.find_first_of(" ,\"") != std::string::npos);
+        out += quote ? "\"" + f + "\"" : f;
+    }
+    return out;
 }
 
-void Journal::add_event(std::string name, std::string args) {
-    entries_.push_back({EntryKind::event, std::move(name), std::move(args)});
+}  // namespace
+
+void Journal::add_call(std::string name, std::vector<std::string> rendered_args) {
+    std::string args = join(rendered_args, false);
+    entries_.push_back({EntryKind::call, std::move(name), std::move(rendered_args), std::move(args)});
+}
+
+void Journal::add_event(std::string name, std::vector<std::string> fields) {
+    std::string args = join(fields, true);
+    entries_.push_back({EntryKind::event, std::move(name), std::move(fields), std::move(args)});
 }
 
 void Journal::clear() { entries_.clear(); }
@@ -36,6 +52,13 @@ std::size_t Journal::count(const std::string& name) const {
 bool Journal::contains(const std::string& name, const std::string& fragment) const {
     return std::any_of(entries_.begin(), entries_.end(), [&](const JournalEntry& e) {
         return e.name == name && e.args.find(fragment) != std::string::npos;
+    });
+}
+
+bool Journal::contains_fields(const std::string& name, const std::vector<std::string>& fields) const {
+    return std::any_of(entries_.begin(), entries_.end(), [&](const JournalEntry& e) {
+        return e.name == name && e.fields.size() >= fields.size() &&
+               std::equal(fields.begin(), fields.end(), e.fields.begin());
     });
 }
 

@@ -14,14 +14,18 @@ enum class EntryKind { call, event };
 struct JournalEntry {
     EntryKind kind = EntryKind::call;
     std::string name;  // host function name, or an event name such as "mark.set"
-    std::string args;  // arguments rendered as text, separated by ", "
+    // Calls: each argument as rendered (texts quoted). Events: the raw texts
+    // (a title, a message line, a mark name), compared exactly by expectations.
+    std::vector<std::string> fields;
+    std::string args;  // the fields joined by ", " (event texts quoted when they hold spaces)
     std::string text() const;  // "name(args)" for calls, "name: args" for events
 };
 
 class Journal {
 public:
-    void add_call(std::string name, std::string args);
-    void add_event(std::string name, std::string args);
+    void add_call(std::string name, std::vector<std::string> rendered_args);
+    void add_event(std::string name, std::vector<std::string> fields);
+    void add_event(std::string name, std::string field) { add_event(std::move(name), std::vector<std::string>{std::move(field)}); }
     void clear();
 
     const std::vector<JournalEntry>& entries() const { return entries_; }
@@ -33,6 +37,8 @@ public:
     bool contains(const std::string& name) const { return count(name) > 0; }
     // True when some entry with this name has arguments containing `fragment`.
     bool contains(const std::string& name, const std::string& fragment) const;
+    // True when some entry with this name has exactly these leading fields.
+    bool contains_fields(const std::string& name, const std::vector<std::string>& fields) const;
     // True when the names occur in this order, other entries allowed between.
     bool has_subsequence(const std::vector<std::string>& names) const;
     // The entries around position `index`, rendered one per line, for failure reports.

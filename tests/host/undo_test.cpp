@@ -96,7 +96,7 @@ TEST_F(UndoTest, FeatureMarksOfTheFeatureLibrary) {
     EXPECT_EQ(v.value, 0);
     int visible = CMERR_set_undo_mark("Chamfer");
     EXPECT_NE(visible, 0);
-    EXPECT_TRUE(journal().contains("mark.set", "\"Chamfer\" visible"));
+    EXPECT_TRUE(journal().contains_fields("mark.set", {std::to_string(visible), "Chamfer", "visible"}));
     hx::undo::expect_marks_left(0, 1);
 }
 
