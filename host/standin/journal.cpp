@@ -11,6 +11,10 @@ std::string JournalEntry::text() const {
     return name + "(" + args + ")";
 }
 
+bool JournalEntry::has_leading_fields(const std::vector<std::string>& leading) const {
+    return fields.size() >= leading.size() && std::equal(leading.begin(), leading.end(), fields.begin());
+}
+
 namespace {
 
 std::string join(const std::vector<std::string>& fields, bool quote_spaced) {
@@ -57,8 +61,7 @@ bool Journal::contains(const std::string& name, const std::string& fragment) con
 
 bool Journal::contains_fields(const std::string& name, const std::vector<std::string>& fields) const {
     return std::any_of(entries_.begin(), entries_.end(), [&](const JournalEntry& e) {
-        return e.name == name && e.fields.size() >= fields.size() &&
-               std::equal(fields.begin(), fields.end(), e.fields.begin());
+        return e.name == name && e.has_leading_fields(fields);
     });
 }
 

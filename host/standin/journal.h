@@ -19,6 +19,8 @@ struct JournalEntry {
     std::vector<std::string> fields;
     std::string args;  // the fields joined by ", " (event texts quoted when they hold spaces)
     std::string text() const;  // "name(args)" for calls, "name: args" for events
+    // True when the first fields are exactly these (more may follow).
+    bool has_leading_fields(const std::vector<std::string>& leading) const;
 };
 
 class Journal {

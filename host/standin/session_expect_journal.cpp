@@ -33,10 +33,6 @@ std::string seen(const std::string& name, Keep keep, const std::string& none) {
 bool is_call(const JournalEntry& e) { return e.kind == EntryKind::call; }
 bool is_event(const JournalEntry& e) { return e.kind == EntryKind::event; }
 
-bool has_leading_fields(const JournalEntry& e, const std::vector<std::string>& fields) {
-    return e.fields.size() >= fields.size() && std::equal(fields.begin(), fields.end(), e.fields.begin());
-}
-
 // Host calls of `function` whose rendered arguments contain `fragment`.
 std::vector<const JournalEntry*> calls_of(const std::string& function, const std::string& fragment) {
     std::vector<const JournalEntry*> found;
@@ -48,7 +44,7 @@ std::vector<const JournalEntry*> calls_of(const std::string& function, const std
 std::vector<const JournalEntry*> events_with(const std::string& name, const std::vector<std::string>& fields) {
     std::vector<const JournalEntry*> found;
     for (const auto& e : journal().entries())
-        if (is_event(e) && e.name == name && has_leading_fields(e, fields)) found.push_back(&e);
+        if (is_event(e) && e.name == name && e.has_leading_fields(fields)) found.push_back(&e);
     return found;
 }
 
