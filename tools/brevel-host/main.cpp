@@ -132,8 +132,11 @@ bool collect_sessions(const std::vector<std::string>& roots, std::vector<std::st
             return false;
         }
         std::vector<std::string> found;
-        for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error))
-            if (it->is_regular_file() && it->path().extension() == ".session") found.push_back(it->path().string());
+        for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+            std::error_code unreadable;  // an entry that cannot be examined is no session file
+            if (it->is_regular_file(unreadable) && it->path().extension() == ".session")
+                found.push_back(it->path().string());
+        }
         if (error) {
             std::fprintf(stderr, "brevel-host: cannot read %s: %s\n", root.c_str(), error.message().c_str());
             return false;
