@@ -47,4 +47,10 @@ std::vector<std::string> check_balance(const std::vector<std::string>& skip) {
     return problems;
 }
 
+std::vector<std::string> balance_check_names() {
+    std::vector<std::string> names;
+    for (auto& c : balance_checks()) names.push_back(c.name);
+    return names;
+}
+
 }  // namespace hx

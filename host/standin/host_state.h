@@ -34,5 +34,7 @@ struct BalanceRegistrar {
 void record_balance_baseline();
 // Runs every check, or only those whose name is not in `skip`.
 std::vector<std::string> check_balance(const std::vector<std::string>& skip = {});
+// The names of the registered checks, in registration order.
+std::vector<std::string> balance_check_names();
 
 }  // namespace hx

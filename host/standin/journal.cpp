@@ -11,6 +11,10 @@ std::string JournalEntry::text() const {
     return name + "(" + args + ")";
 }
 
+bool JournalEntry::has_leading_fields(const std::vector<std::string>& leading) const {
+    return fields.size() >= leading.size() && std::equal(leading.begin(), leading.end(), fields.begin());
+}
+
 namespace {
 
 std::string join(const std::vector<std::string>& fields, bool quote_spaced) {
@@ -57,18 +61,28 @@ bool Journal::contains(const std::string& name, const std::string& fragment) con
 
 bool Journal::contains_fields(const std::string& name, const std::vector<std::string>& fields) const {
     return std::any_of(entries_.begin(), entries_.end(), [&](const JournalEntry& e) {
-        return e.name == name && e.fields.size() >= fields.size() &&
-               std::equal(fields.begin(), fields.end(), e.fields.begin());
+        return e.name == name && e.has_leading_fields(fields);
     });
 }
 
 bool Journal::has_subsequence(const std::vector<std::string>& names) const {
+    return matched_prefix(names) == names.size();
+}
+
+std::size_t Journal::matched_prefix(const std::vector<std::string>& names, std::size_t* last) const {
     std::size_t next = 0;
-    for (const auto& e : entries_) {
-        if (next == names.size()) break;
-        if (e.name == names[next]) ++next;
+    for (std::size_t i = 0; i < entries_.size() && next < names.size(); ++i) {
+        if (entries_[i].name != names[next]) continue;
+        ++next;
+        if (last) *last = i;
     }
-    return next == names.size();
+    return next;
+}
+
+std::size_t Journal::last_named(const std::vector<std::string>& names) const {
+    for (std::size_t i = entries_.size(); i-- > 0;)
+        if (std::find(names.begin(), names.end(), entries_[i].name) != names.end()) return i;
+    return entries_.size();
 }
 
 std::string Journal::excerpt(std::size_t index, std::size_t radius) const {

@@ -19,6 +19,8 @@ struct JournalEntry {
     std::vector<std::string> fields;
     std::string args;  // the fields joined by ", " (event texts quoted when they hold spaces)
     std::string text() const;  // "name(args)" for calls, "name: args" for events
+    // True when the first fields are exactly these (more may follow).
+    bool has_leading_fields(const std::vector<std::string>& leading) const;
 };
 
 class Journal {
@@ -41,6 +43,11 @@ public:
     bool contains_fields(const std::string& name, const std::vector<std::string>& fields) const;
     // True when the names occur in this order, other entries allowed between.
     bool has_subsequence(const std::vector<std::string>& names) const;
+    // How many of `names`, from the first, occur in this order; `last` gets the
+    // index of the entry that matched the last of them (for failure reports).
+    std::size_t matched_prefix(const std::vector<std::string>& names, std::size_t* last = nullptr) const;
+    // Index of the newest entry whose name is one of `names`, or size() when none.
+    std::size_t last_named(const std::vector<std::string>& names) const;
     // The entries around position `index`, rendered one per line, for failure reports.
     std::string excerpt(std::size_t index, std::size_t radius = 3) const;
     // The last `n` entries rendered one per line.

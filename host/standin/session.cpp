@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "hxcore/error.h"
+#include "standin/host_state.h"
 
 namespace hx::session {
 
@@ -119,6 +120,7 @@ std::vector<Line> parse_file(const std::string& path) {
             if (k == nullptr) throw SessionError("unknown keyword \"" + line.words[0] + "\"");
             if (line.arg_count() < k->min_args || line.arg_count() > k->max_args)
                 throw SessionError("wrong number of arguments; usage: " + k->usage);
+            if (k->check_form) k->check_form(line);
         } catch (const SessionError& e) {
             throw SessionError(line.where() + ": " + e.what());
         }
@@ -136,8 +138,43 @@ void run(Replay& replay, const std::vector<Line>& lines) {
             throw SessionError(line.where() + ": " + e.what());
         } catch (const Norvik::Error::Exception& e) {
             throw SessionError(line.where() + ": host exception " + std::to_string(e.askCode()) + ": " + e.what());
+        } catch (const std::exception& e) {
+            throw SessionError(line.where() + ": " + e.what());
         }
     }
+}
+
+std::string play(const std::string& path, Replay& replay) {
+    try {
+        std::vector<Line> lines = parse_file(path);
+        hx::record_balance_baseline();
+        run(replay, lines);
+    } catch (const SessionError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+std::string render(const std::vector<std::string>& words) {
+    std::string out;
+    for (const auto& w : words) {
+        if (!out.empty()) out += ' ';
+        if (!w.empty() && w.find_first_of(" \t\r\n\"\\#") == std::string::npos) {
+            out += w;
+            continue;
+        }
+        out += '"';
+        for (char c : w) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            if (c == '\n')
+                out += "\\n";
+            else
+                out += c;
+        }
+        out += '"';
+    }
+    return out;
 }
 
 }  // namespace hx::session

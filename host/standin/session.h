@@ -7,6 +7,10 @@
 //
 // A line is checked whole before it acts: a handler validates every word and
 // throws SessionError before changing anything.
+//
+// `expect KIND ...` lines state what must hold at that point of the replay.
+// Each service adds the kinds of its own with one ExpectationRegistrar; a
+// failed expectation is collected and the replay goes on.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +70,9 @@ struct Keyword {
     std::size_t min_args;
     std::size_t max_args;
     Handler handler;
+    // Optional check of the words beyond their count, run when the file is
+    // read, before any line runs (a sub-keyword, a fixed word).
+    std::function<void(const Line&)> check_form = {};
 };
 
 struct KeywordRegistrar {
@@ -73,6 +80,32 @@ struct KeywordRegistrar {
 };
 
 const std::vector<Keyword>& keywords();
+
+// An expectation kind. The check sees the line with the kind as its keyword,
+// so `line.arg(0)` is the first word after the kind. It returns an empty
+// string when the expectation holds, otherwise what was found instead; it
+// throws SessionError for a malformed word (not a number, an unknown name).
+using ExpectationCheck = std::function<std::string(Replay&, const Line&)>;
+
+struct Expectation {
+    std::string kind;
+    std::string usage;  // "call FUNCTION [FRAGMENT]"
+    std::size_t min_args;
+    std::size_t max_args;
+    ExpectationCheck check;
+    // Journal entry names a failure report centres its excerpt on, besides the
+    // line's own words (the newest such entry); the journal's tail otherwise.
+    std::vector<std::string> looks_at = {};
+    // Optional check of the words when the file is read (a fixed word, a
+    // number), as a keyword's check_form; the line is the one `check` sees.
+    std::function<void(const Line&)> check_form = {};
+};
+
+struct ExpectationRegistrar {
+    explicit ExpectationRegistrar(Expectation expectation);
+};
+
+const std::vector<Expectation>& expectations();
 
 // Splits one line into words; SessionError on an unterminated quote or a bad escape.
 std::vector<std::string> split_words(const std::string& text);
@@ -85,5 +118,14 @@ std::vector<Line> parse_file(const std::string& path);
 // and rethrows it with its position; expectation failures are collected in
 // replay.failures instead.
 void run(Replay& replay, const std::vector<Line>& lines);
+
+// Reads and replays one session file from the current host state, recording
+// the balance baseline first. Returns the message that ended the replay (a
+// malformed line, a host exception: "file:line: message"), or an empty string
+// when every line ran; failed expectations are in replay.failures either way.
+std::string play(const std::string& path, Replay& replay);
+
+// A session line written back with its texts quoted, for reports.
+std::string render(const std::vector<std::string>& words);
 
 }  // namespace hx::session

@@ -4,9 +4,12 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "standin/host_state.h"
@@ -32,14 +35,18 @@ enum ExitCode { exit_ok = 0, exit_failed = 1, exit_malformed = 2, exit_no_librar
 struct Options {
     std::string library = BREVEL_LIBRARY_NAME;
     bool quiet = false;
-    std::vector<std::string> sessions;
+    bool check = false;
+    std::vector<std::string> sessions;  // files, or with --check files and folders
 };
 
 void print_usage() {
     std::fprintf(stderr,
                  "usage: brevel-host [--library NAME] [--quiet] SESSION...\n"
+                 "       brevel-host [--library NAME] --check DIR|SESSION...\n"
                  "  Loads the library, runs its start-up registration and replays each session\n"
-                 "  file, printing the journal of host calls and events.\n");
+                 "  file, printing the journal of host calls and events. --check replays every\n"
+                 "  *.session file under the folders, each from a fresh host state, and prints\n"
+                 "  one line per file and a closing count.\n");
 }
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -49,6 +56,8 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.library = argv[++i];
         else if (arg == "--quiet")
             options.quiet = true;
+        else if (arg == "--check")
+            options.check = true;
         else if (!arg.empty() && arg[0] == '-')
             return false;
         else
@@ -82,26 +91,89 @@ void print_journal() {
     for (const auto& entry : hx::journal().entries()) std::printf("%s\n", entry.text().c_str());
 }
 
-int replay_session(const std::string& path, void* library, bool quiet) {
-    std::vector<hx::session::Line> lines;
-    try {
-        lines = hx::session::parse_file(path);
-    } catch (const hx::session::SessionError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return exit_malformed;
+// What one session file came to: its exit code, the message of a malformed
+// line and the report of each failed expectation.
+struct Played {
+    int status = exit_ok;
+    std::string error;
+    std::vector<std::string> failures;
+
+    void report() const {
+        if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+        for (const auto& failure : failures) std::fprintf(stderr, "%s", failure.c_str());
     }
+};
+
+Played play_session(const std::string& path, void* library) {
     hx::session::Replay replay;
     replay.resolve_symbol = [library](const char* name) { return dlsym(library, name); };
-    int result = exit_ok;
-    try {
-        hx::session::run(replay, lines);
-    } catch (const hx::session::SessionError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        result = exit_malformed;
+    Played played;
+    played.error = hx::session::play(path, replay);
+    played.failures = std::move(replay.failures);
+    if (!played.error.empty())
+        played.status = exit_malformed;
+    else if (!played.failures.empty())
+        played.status = exit_failed;
+    return played;
+}
+
+// The session files under each folder (recursively) or given by name, each
+// folder's sorted by path so that a run is the same on every machine.
+bool collect_sessions(const std::vector<std::string>& roots, std::vector<std::string>& files) {
+    namespace fs = std::filesystem;
+    for (const auto& root : roots) {
+        std::error_code error;
+        if (fs::is_regular_file(root, error)) {
+            files.push_back(root);
+            continue;
+        }
+        if (!fs::is_directory(root, error)) {
+            std::fprintf(stderr, "brevel-host: %s is neither a folder nor a session file\n", root.c_str());
+            return false;
+        }
+        std::vector<std::string> found;
+        for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+            std::error_code unreadable;  // an entry that cannot be examined is no session file
+            if (it->is_regular_file(unreadable) && it->path().extension() == ".session")
+                found.push_back(it->path().string());
+        }
+        if (error) {
+            std::fprintf(stderr, "brevel-host: cannot read %s: %s\n", root.c_str(), error.message().c_str());
+            return false;
+        }
+        std::sort(found.begin(), found.end());
+        files.insert(files.end(), found.begin(), found.end());
     }
-    if (!quiet) print_journal();
-    for (const auto& failure : replay.failures) std::fprintf(stderr, "%s\n", failure.c_str());
-    if (result == exit_ok && !replay.failures.empty()) result = exit_failed;
+    return true;
+}
+
+// --check: every file from a fresh host state (the library stays loaded), one
+// line per file on stdout, the details of failures on stderr.
+int check_sessions(const std::vector<std::string>& roots, void* library) {
+    std::vector<std::string> files;
+    if (!collect_sessions(roots, files)) return exit_usage;
+    if (files.empty()) {
+        std::fprintf(stderr, "brevel-host: no session files to check\n");
+        return exit_malformed;
+    }
+    int result = exit_ok;
+    int passed = 0, failed = 0;
+    for (const auto& path : files) {
+        hx::reset_host();
+        Played played = play_session(path, library);
+        if (!played.error.empty())
+            std::printf("ERROR %s: %s\n", path.c_str(), played.error.c_str());
+        else if (!played.failures.empty())
+            std::printf("FAIL %s: %zu failed expectation(s)\n", path.c_str(), played.failures.size());
+        else
+            std::printf("PASS %s\n", path.c_str());
+        std::fflush(stdout);
+        // The message of a malformed line is on the ERROR line already.
+        for (const auto& failure : played.failures) std::fprintf(stderr, "%s", failure.c_str());
+        (played.status == exit_ok ? passed : failed)++;
+        result = std::max(result, played.status);
+    }
+    std::printf("%d passed, %d failed\n", passed, failed);
     return result;
 }
 
@@ -119,10 +191,13 @@ int main(int argc, char** argv) {
         return exit_no_library;
     }
     run_startup_registration(library);
+    if (options.check) return check_sessions(options.sessions, library);
     int result = exit_ok;
     for (const auto& session : options.sessions) {
-        int status = replay_session(session, library, options.quiet);
-        if (status > result) result = status;
+        Played played = play_session(session, library);
+        if (!options.quiet) print_journal();
+        played.report();
+        result = std::max(result, played.status);
     }
     // The library stays loaded until exit, as in the host: nothing is unregistered.
     return result;

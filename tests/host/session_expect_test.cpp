@@ -1,0 +1,230 @@
+// `expect` lines: each kind against a small journal, lines refused when read,
+// failures collected with their report, and kinds added by other services.
+#include <fstream>
+
+#include "hxcore/sm.h"
+#include "standin/session.h"
+#include "support/host_fixture.h"
+
+namespace {
+
+using hx::session::SessionError;
+
+// A kind registered the way another service adds its own: it holds when the
+// journal has an event `dialog.open` with the given title.
+const hx::session::ExpectationRegistrar dialog_open_kind{{
+    "dialog-open", "dialog-open \"TITLE\"", 1, 1,
+    [](hx::session::Replay&, const hx::session::Line& line) -> std::string {
+        return hx::journal().contains_fields("dialog.open", {line.arg(0)}) ? "" : "no such dialog";
+    },
+    {"dialog.open"},
+}};
+
+class ExpectTest : public HostTest {
+protected:
+    // Journal positions in reports count from the test's own first entry.
+    void SetUp() override {
+        HostTest::SetUp();
+        journal().clear();
+    }
+
+    std::string write_session(const std::string& text) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string path = ::testing::TempDir() + info->name() + "." + std::to_string(files_++) + ".session";
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    // Replays `text`; returns the failure reports.
+    std::vector<std::string> replay(const std::string& text) {
+        hx::session::Replay r;
+        hx::session::run(r, hx::session::parse_file(write_session(text)));
+        return r.failures;
+    }
+
+    // What a user of the stand-in saw: two marks, a message, a status line,
+    // a listing line and a few host calls.
+    void small_journal() {
+        auto& j = journal();
+        j.add_call("UNDO_QJ_set_mark", {"1", "\"Reverse Normal\""});
+        j.add_event("mark.set", {"1", "Reverse Normal", "visible"});
+        j.add_event("status", "Select sheet bodies");
+        j.add_call("UF_DISP_refresh", {});
+        j.add_event("message", {"error", "Reverse Normal", "No sheet body selected", "Select one and retry"});
+        j.add_event("listing", "Body 12: 4 faces");
+        j.add_event("mark.undone", {"1", "Reverse Normal", "visible"});
+        j.add_event("mark.deleted", {"2", "Reverse Normal attempt", "invisible"});
+    }
+
+private:
+    int files_ = 0;
+};
+
+TEST_F(ExpectTest, KindsHoldOrReportWhatWasFound) {
+    struct Case {
+        const char* line;
+        const char* found;  // empty when the expectation holds; else a fragment of what is reported
+    } cases[] = {
+        {"expect call UNDO_QJ_set_mark", ""},
+        {"expect call UNDO_QJ_set_mark \"Reverse Normal\"", ""},
+        {"expect call UNDO_QJ_set_mark Flip", "calls: UNDO_QJ_set_mark(1, \"Reverse Normal\")"},
+        {"expect call mark.set", "no call of mark.set"},  // an event is not a call
+        {"expect call UF_DISP_refresh", ""},
+        {"expect no-call UF_DISP_refresh", "1 call(s), the first UF_DISP_refresh()"},
+        {"expect no-call UNDO_QJ_undo_to_mark", ""},
+        {"expect event mark.set 1 \"Reverse Normal\"", ""},
+        {"expect event mark.set 1 \"Reverse\"", "no event mark.set with fields \"1\" \"Reverse\""},
+        {"expect event status", ""},
+        {"expect no-event message error", "1 event(s)"},
+        {"expect no-event message warning", ""},
+        {"expect count mark.set 1", ""},
+        {"expect count UF_DISP_refresh 2", "1 entry named UF_DISP_refresh"},
+        {"expect count UNDO_QJ_delete_mark 0", ""},
+        {"expect sequence UNDO_QJ_set_mark status message mark.undone", ""},
+        {"expect sequence message status", "up to message at #4, but no status after it"},
+        {"expect sequence listing_x status", "no entry named listing_x"},
+        {"expect message \"Reverse Normal\"", ""},
+        {"expect message \"Reverse Normal\" \"Select one and retry\"", ""},
+        {"expect message \"Reverse Normal\" \"No sheet body selected \"", "messages shown: message: error,"},
+        {"expect message \"Reverse Normals\"", "messages shown"},
+        {"expect message error", "messages shown"},  // the kind is not the title
+        {"expect status \"Select sheet bodies\"", ""},
+        {"expect status \"Select sheet body\"", "status lines shown: status: \"Select sheet bodies\""},
+        {"expect listing \"Body 12: 4 faces\"", ""},
+        {"expect listing \"Body 12\"", "listing lines shown"},
+        {"expect mark set \"Reverse Normal\"", ""},
+        {"expect mark set \"Reverse Normal\" visible", ""},
+        {"expect mark set \"Reverse Normal\" invisible", "marks set: \"Reverse Normal\" visible"},
+        {"expect mark undone \"Reverse Normal\"", ""},
+        {"expect mark deleted \"Reverse Normal attempt\" invisible", ""},
+        {"expect mark deleted \"Reverse Normal\"", "marks deleted: \"Reverse Normal attempt\" invisible"},
+        {"expect dialog-open \"Reverse Normal\"", "no such dialog"},
+    };
+    small_journal();
+    for (const auto& c : cases) {
+        auto failures = replay(c.line);
+        if (*c.found == '\0') {
+            EXPECT_TRUE(failures.empty()) << c.line << "\n" << (failures.empty() ? "" : failures[0]);
+        } else {
+            ASSERT_EQ(failures.size(), 1u) << c.line;
+            EXPECT_NE(failures[0].find(c.found), std::string::npos) << c.line << "\n" << failures[0];
+        }
+    }
+}
+
+TEST_F(ExpectTest, MalformedExpectationsAreRefusedBeforeAnythingRuns) {
+    struct Case {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"expect", "usage: expect KIND ARGUMENTS..."},
+        {"expect dialog-item Trim", "unknown expectation \"dialog-item\"; known: balanced, call,"},
+        {"expect call", "usage: expect call FUNCTION [\"ARGUMENT FRAGMENT\"]"},
+        {"expect count mark.set", "usage: expect count NAME N"},
+        {"expect count mark.set two", "\"two\" is not an integer"},
+        {"expect count mark.set -1", "N must not be negative"},
+        {"expect sequence alloc", "usage: expect sequence NAME NAME..."},
+        {"expect status \"a\" \"b\"", "usage: expect status \"TEXT\""},
+        {"expect mark made \"Trim\"", "expected \"set\", \"undone\" or \"deleted\", got \"made\""},
+        {"expect mark set \"Trim\" hidden", "expected \"visible\" or \"invisible\", got \"hidden\""},
+        {"expect balanced leaks", "no balance check is named \"leaks\""},
+        {"expect status \"open", "unterminated quoted text"},
+    };
+    for (const auto& c : cases) {
+        std::string path = write_session(std::string("alloc early 8\n") + c.line + "\n");
+        try {
+            hx::session::parse_file(path);
+            ADD_FAILURE() << "accepted: " << c.line;
+        } catch (const SessionError& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find(path + ":2: "), std::string::npos) << what;
+            EXPECT_NE(what.find(c.message), std::string::npos) << c.line << "\n" << what;
+        }
+    }
+    EXPECT_EQ(hx::allocator_stats().live_blocks, 0u);  // line 1 never ran
+}
+
+TEST_F(ExpectTest, EveryFailureIsReportedAndTheReplayGoesOn) {
+    auto failures = replay(
+        "mark start visible \"Sew Sheets\"\n"
+        "expect mark set \"Sew Sheet\"\n"
+        "alloc late 16\n"
+        "expect count alloc 2\n"
+        "free late\n"
+        "expect mark set \"Sew Sheets\"\n");
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_TRUE(journal().contains("free", "late"));  // lines after the failures ran
+
+    const std::string& first = failures[0];
+    EXPECT_EQ(first.find(":2: expected: expect mark set \"Sew Sheet\"\n  found: marks set: \"Sew Sheets\" visible\n"),
+              first.find(':'))
+        << first;
+    EXPECT_NE(first.find("  nearest journal entries:\n  #0 UNDO_QJ_set_mark(1, \"Sew Sheets\")\n  #1 mark.set: 1,"),
+              std::string::npos)
+        << first;
+    // The report of line 4 shows the journal around the newest `alloc`, not the marks before it.
+    EXPECT_NE(failures[1].find(":4: expected: expect count alloc 2\n  found: 1 entry named alloc\n"), std::string::npos)
+        << failures[1];
+    EXPECT_NE(failures[1].find("#2 alloc: late, 16, done"), std::string::npos) << failures[1];
+    skip_balance_check("undo marks");
+}
+
+TEST_F(ExpectTest, AFailureOnAnEmptyJournalSaysSo) {
+    auto failures = replay("expect dialog-open \"Trim Sheet\"\n");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("found: no such dialog\n  nearest journal entries:\n  (journal is empty)\n"),
+              std::string::npos)
+        << failures[0];
+}
+
+TEST_F(ExpectTest, BalanceIsCheckedAgainstTheStartOfTheSession) {
+    void* before = SM_alloc(8);  // the host's own, from before the session
+    hx::session::Replay r;
+    std::string error = hx::session::play(write_session("alloc kept 24\n"
+                                                        "expect balanced\n"
+                                                        "expect balanced allocator\n"
+                                                        "free kept\n"
+                                                        "expect balanced\n"),
+                                          r);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(r.failures.size(), 1u);
+    EXPECT_NE(r.failures[0].find(":2: expected: expect balanced\n  found: allocator: block #"), std::string::npos)
+        << r.failures[0];
+    EXPECT_NE(r.failures[0].find("of 24 bytes is still allocated\n"), std::string::npos) << r.failures[0];
+    SM_free(before);
+}
+
+TEST_F(ExpectTest, PlayReportsTheLineThatEndedTheReplay) {
+    struct Case {
+        const char* text;
+        const char* error;  // after "path:"
+        std::size_t failures;
+    } cases[] = {
+        {"expect count alloc 1\nundo-to nowhere\nexpect count alloc 0\n", "2: unknown name \"nowhere\"", 1},
+        {"alloc a 8\nfrobnicate\n", "2: unknown keyword \"frobnicate\"", 0},
+        {"alloc a 8\nfree a\nexpect count free 1\n", "", 0},
+    };
+    for (const auto& c : cases) {
+        hx::session::Replay r;
+        std::string path = write_session(c.text);
+        std::string error = hx::session::play(path, r);
+        EXPECT_EQ(error, *c.error ? path + ":" + c.error : "") << c.text;
+        EXPECT_EQ(r.failures.size(), c.failures) << c.text;
+        hx::reset_host();
+    }
+}
+
+TEST_F(ExpectTest, RenderedLinesReadBackAsTheSameWords) {
+    std::vector<std::vector<std::string>> cases = {
+        {"expect", "status", "Select faces"},
+        {"expect", "message", "Say \"hi\"", "back\\slash", "two\nlines"},
+        {"expect", "listing", "", "#not a comment"},
+    };
+    for (const auto& words : cases) {
+        std::string text = hx::session::render(words);
+        EXPECT_EQ(hx::session::split_words(text), words) << text;
+    }
+    EXPECT_EQ(hx::session::render({"expect", "status", "Done"}), "expect status Done");
+}
+
+}  // namespace
