@@ -44,8 +44,8 @@ const std::map<std::string, Function>& functions() {
 }
 
 // Recursive descent over: sum := product (('+'|'-') product)*
-// product := power (('*'|'/') power)*; power := unary ('^' power)?
-// unary := ('-'|'+') unary | primary; primary := number | name | name '(' args ')' | '(' sum ')'
+// product := unary (('*'|'/') unary)*; unary := ('-'|'+') unary | power
+// power := primary ('^' unary)?  (so -2^2 is -4 and 2^-1 is 0.5); primary := number | name | name '(' args ')' | '(' sum ')'
 class Parser {
 public:
     Parser(const std::string& text, const Lookup* lookup) : text_(text), lookup_(lookup) {}
@@ -99,12 +99,12 @@ private:
     }
     double product(int depth) {
         if (!deeper(depth)) return 0;
-        double v = power(depth + 1);
+        double v = unary(depth + 1);
         while (error_ == 0) {
             if (accept('*')) {
-                v *= power(depth + 1);
+                v *= unary(depth + 1);
             } else if (accept('/')) {
-                double d = power(depth + 1);
+                double d = unary(depth + 1);
                 if (error_ == 0 && d == 0) return fail(EXP_ERR_MATH);
                 v /= d;
             } else {
@@ -115,9 +115,9 @@ private:
     }
     double power(int depth) {
         if (!deeper(depth)) return 0;
-        double base = unary(depth + 1);
+        double base = primary(depth + 1);
         if (error_ == 0 && accept('^')) {
-            double e = power(depth + 1);
+            double e = unary(depth + 1);
             double v = std::pow(base, e);
             if (error_ == 0 && !domain_ok(v)) return fail(EXP_ERR_MATH);
             return v;
@@ -128,7 +128,7 @@ private:
         if (!deeper(depth)) return 0;
         if (accept('-')) return -unary(depth + 1);
         if (accept('+')) return unary(depth + 1);
-        return primary(depth + 1);
+        return power(depth + 1);
     }
     double primary(int depth) {
         if (!deeper(depth)) return 0;
