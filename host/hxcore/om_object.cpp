@@ -1,0 +1,388 @@
+// Objects of the object manager: creation through a class's callbacks,
+// deletion through its destroy chain, tags, and the undo logging of whole
+// objects and single members.
+#include "hxcore/om_object.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+
+#include "hxcore/error.h"
+#include "hxcore/om_registry.h"
+#include "hxcore/tag.h"
+#include "hxundo/undo_log.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace hx::om {
+namespace {
+
+struct ObjectRegistry {
+    std::map<const void*, ObjectHandle> by_pointer;  // live objects
+    std::map<tag_t, ObjectHandle> by_tag;            // live objects
+    std::vector<ObjectHandle> all;                   // live and deleted-but-undoable, creation order
+    tag_t next_tag = 1;
+
+    ObjectRegistry() = default;
+    ObjectRegistry& operator=(ObjectRegistry&&) = default;
+    // Objects still alive at exit go back to the system without their
+    // destructors: the library that defined them may be finalised already.
+    ~ObjectRegistry();
+};
+
+ObjectRegistry& objects() {
+    // The class registry is built first so that it outlives this one at exit.
+    (void)find_class(Norvik::OM::ObjectClassId);
+    static ObjectRegistry r;
+    return r;
+}
+
+int newest_mark() {
+    auto marks = hx::undo::marks();
+    return marks.empty() ? 0 : marks.back().id;
+}
+
+void unlist(const ObjectHandle& record) {
+    objects().by_pointer.erase(record->object);
+    objects().by_tag.erase(record->tag);
+}
+
+void relist(const ObjectHandle& record) {
+    objects().by_pointer[record->object] = record;
+    objects().by_tag[record->tag] = record;
+}
+
+// Runs the C++ destructor and returns the memory; the record stays as a stale entry.
+void release(const ObjectHandle& record, bool run_destructor) {
+    if (record->state == ObjectRecord::State::released) return;
+    unlist(record);
+    for (auto* d : all_attributes(record->cls))
+        if (is_variable(*d)) free_variable(*reinterpret_cast<Norvik::OM::VariableArray*>(member_address(*record, *d)));
+    if (run_destructor) record->object->~Object();
+    if (record->free)
+        record->free(record->memory);
+    else
+        ::operator delete(record->memory, std::align_val_t{alignof(std::max_align_t)});
+    record->state = ObjectRecord::State::released;
+    auto& all = objects().all;
+    std::erase(all, record);
+}
+
+// Destroys every object of the session; deleted objects kept for undo too.
+void release_all(bool run_destructors) {
+    auto all = objects().all;
+    for (auto it = all.rbegin(); it != all.rend(); ++it) release(*it, run_destructors);
+    objects() = ObjectRegistry{};
+}
+
+ObjectRegistry::~ObjectRegistry() {
+    for (auto& record : all) {
+        if (record->state == ObjectRecord::State::released) continue;
+        for (auto* d : all_attributes(record->cls))
+            if (is_variable(*d)) free_variable(*reinterpret_cast<Norvik::OM::VariableArray*>(member_address(*record, *d)));
+        if (record->free)
+            record->free(record->memory);
+        else
+            ::operator delete(record->memory, std::align_val_t{alignof(std::max_align_t)});
+        record->state = ObjectRecord::State::released;
+    }
+}
+
+const hx::StateRegistrar reset_objects{"object manager", [] {
+    release_all(true);
+    drop_session_classes();
+}};
+
+// A snapshot of member bytes, with the elements of variable members.
+struct Snapshot {
+    std::vector<unsigned char> bytes;
+    std::vector<std::pair<const ClassAttributeStruct*, std::vector<unsigned char>>> variables;
+};
+
+std::vector<unsigned char> variable_elements(const ClassAttributeStruct& d, const Norvik::OM::VariableArray& v) {
+    std::size_t n = static_cast<std::size_t>(v.length) * element_size(d.type);
+    const auto* p = static_cast<const unsigned char*>(v.elements);
+    return p ? std::vector<unsigned char>(p, p + n) : std::vector<unsigned char>{};
+}
+
+void restore_variable(const ClassAttributeStruct& d, Norvik::OM::VariableArray& v, const std::vector<unsigned char>& elements) {
+    std::size_t size = element_size(d.type);
+    assign_variable(v, elements.data(), elements.size() / size, size, d.type == Norvik::OM::OM_TYPE_STRING);
+}
+
+}  // namespace
+
+ObjectHandle find_object(const void* pointer) {
+    auto& m = objects().by_pointer;
+    auto it = m.find(pointer);
+    return it == m.end() ? nullptr : it->second;
+}
+
+ObjectHandle find_tag(tag_t tag) {
+    auto& m = objects().by_tag;
+    auto it = m.find(tag);
+    return it == m.end() ? nullptr : it->second;
+}
+
+std::vector<ObjectHandle> live_objects() {
+    std::vector<ObjectHandle> out;
+    for (auto& r : objects().all)
+        if (r->state == ObjectRecord::State::live) out.push_back(r);
+    return out;
+}
+
+bool being_created(const ObjectRecord& record) {
+    return record.constructing || record.mark_at_creation == newest_mark();
+}
+
+unsigned char* member_address(const ObjectRecord& record, const ClassAttributeStruct& d) {
+    return static_cast<unsigned char*>(record.memory) + d.offset;
+}
+
+void free_variable(Norvik::OM::VariableArray& member) {
+    std::free(member.elements);
+    member.elements = nullptr;
+    member.length = 0;
+}
+
+void assign_variable(Norvik::OM::VariableArray& member, const void* elements, std::size_t count, std::size_t elem_size,
+                     bool is_string) {
+    std::size_t bytes = count * elem_size + (is_string ? 1 : 0);
+    void* copy = bytes ? std::calloc(1, bytes) : nullptr;
+    if (bytes && copy == nullptr) throw Norvik::Error::Exception(OM_ERR_NO_MEMORY, "no memory for an attribute");
+    if (count && elements) std::memcpy(copy, elements, count * elem_size);
+    std::free(member.elements);
+    member.elements = copy;
+    member.length = static_cast<std::int32_t>(count);
+}
+
+void log_member(const ObjectHandle& record, const ClassAttributeStruct& d, const std::string& what) {
+    if (hx::undo::restoring() || being_created(*record)) return;
+    unsigned char* at = member_address(*record, d);
+    std::vector<unsigned char> bytes(at, at + member_size(d));
+    std::vector<unsigned char> elements;
+    if (is_variable(d)) elements = variable_elements(d, *reinterpret_cast<Norvik::OM::VariableArray*>(at));
+    hx::undo::log_change(what, [record, &d, bytes, elements] {
+        if (record->state == ObjectRecord::State::released) return;
+        unsigned char* at = member_address(*record, d);
+        if (is_variable(d))
+            restore_variable(d, *reinterpret_cast<Norvik::OM::VariableArray*>(at), elements);
+        else
+            std::memcpy(at, bytes.data(), bytes.size());
+    });
+}
+
+void log_object(const ObjectHandle& record, const std::string& what) {
+    if (hx::undo::restoring() || being_created(*record)) return;
+    auto* memory = static_cast<unsigned char*>(record->memory);
+    Snapshot snap;
+    // The vtable pointer stays as it is; everything after it is the object's state.
+    snap.bytes.assign(memory + sizeof(void*), memory + record->size);
+    for (auto* d : all_attributes(record->cls))
+        if (is_variable(*d))
+            snap.variables.emplace_back(d, variable_elements(*d, *reinterpret_cast<Norvik::OM::VariableArray*>(member_address(*record, *d))));
+    hx::undo::log_change(what, [record, snap] {
+        if (record->state == ObjectRecord::State::released) return;
+        for (auto& [d, elements] : snap.variables)
+            free_variable(*reinterpret_cast<Norvik::OM::VariableArray*>(member_address(*record, *d)));
+        auto* memory = static_cast<unsigned char*>(record->memory);
+        std::memcpy(memory + sizeof(void*), snap.bytes.data(), snap.bytes.size());
+        for (auto& [d, elements] : snap.variables) {
+            auto& v = *reinterpret_cast<Norvik::OM::VariableArray*>(member_address(*record, *d));
+            v.elements = nullptr;  // the copied pointer was freed above
+            restore_variable(*d, v, elements);
+        }
+    });
+}
+
+std::size_t live_object_count() { return objects().by_pointer.size(); }
+
+bool is_being_created(const Norvik::OM::Object* object) {
+    auto record = find_object(object);
+    return record && being_created(*record);
+}
+
+}  // namespace hx::om
+
+
+std::string hx::ArgText<Norvik::OM::Object*>::render(Norvik::OM::Object* object) {
+    return object ? "#" + std::to_string(OM_ask_object_tag(object)) : "null";
+}
+
+namespace Norvik::OM {
+
+// Gives the registry access to the base classes' construct callbacks.
+struct ObjectAccess {
+    template <typename T>
+    static Object* build(void* memory, int memoryType, void* context) {
+        return memory ? new (memory) T(memoryType, context) : nullptr;
+    }
+    template <typename T>
+    static std::uint64_t size(void*) { return sizeof(T); }
+    template <typename T>
+    static void add(const char* name, const char* parent, ClassId id) {
+        hx::om::ClassSpec spec;
+        static ClassId cells[8];
+        spec.name = name;
+        spec.aliases = {std::string(name).substr(std::string("Norvik::OM::").size())};
+        spec.id_cell = &cells[id];
+        spec.code = id;
+        spec.parent = parent;
+        spec.schema = "Norvik::OM";
+        spec.construct = &build<T>;
+        spec.size = &size<T>;
+        spec.fixed_id = id;
+        hx::om::register_class(std::move(spec));
+    }
+};
+
+Object::Object(int, void*) {}
+Object::~Object() = default;
+
+ClassId Object::askClassId() const {
+    auto record = hx::om::find_object(this);
+    return record ? record->cls : 0;
+}
+
+tag_t Object::askTag() const { return OM_ask_object_tag(this); }
+
+Object* Object::construct(void* memory, int memoryType, void* context) {
+    return ObjectAccess::build<Object>(memory, memoryType, context);
+}
+
+MethodicObject::MethodicObject(int memoryType, void* context) : Object(memoryType, context) {}
+void MethodicObject::destroy() { cascade_destroy(); }
+void MethodicObject::cascade_destroy() {}
+
+TaggedObject::TaggedObject(int memoryType, void* context) : MethodicObject(memoryType, context) {}
+void TaggedObject::cascade_destroy() { MethodicObject::cascade_destroy(); }
+
+SubObject::SubObject(int memoryType, void* context)
+    : MethodicObject(memoryType, context), owner_(static_cast<Object*>(context)) {}
+void SubObject::cascade_destroy() {
+    OM__log(this);
+    owner_ = nullptr;
+    MethodicObject::cascade_destroy();
+}
+
+Object* ObjectFactory::CreateObject(ClassId classId, int memoryType, void* context) {
+    hx::HostCall call("Norvik::OM::ObjectFactory::CreateObject", classId, memoryType, context);
+    const hx::om::ClassRecord* cls = hx::om::find_class(classId);
+    if (cls == nullptr)
+        throw Norvik::Error::Exception(OM_ERR_UNKNOWN_CLASS, "no class with identifier " + std::to_string(classId));
+    const std::size_t size = static_cast<std::size_t>(cls->size(nullptr));
+    void* memory = cls->allocate ? cls->allocate(size)
+                                 : ::operator new(size, std::align_val_t{alignof(std::max_align_t)}, std::nothrow);
+    if (memory == nullptr) throw Norvik::Error::Exception(OM_ERR_NO_MEMORY, "no memory for a \"" + cls->name + "\"");
+    std::memset(memory, 0, size);
+    // Attributes start at their descriptor's default, or zero; the construct
+    // callback builds an empty object and leaves them as they are.
+    for (auto* d : hx::om::all_attributes(classId))
+        if (d->hasDefault && d->defaultValue && !hx::om::is_variable(*d))
+            std::memcpy(static_cast<unsigned char*>(memory) + d->offset, d->defaultValue, hx::om::member_size(*d));
+    auto give_back = [&] {
+        if (cls->free)
+            cls->free(memory);
+        else
+            ::operator delete(memory, std::align_val_t{alignof(std::max_align_t)});
+    };
+    auto record = std::make_shared<hx::om::ObjectRecord>();
+    record->memory = memory;
+    record->size = size;
+    record->cls = classId;
+    record->free = cls->free;
+    record->mark_at_creation = hx::om::newest_mark();
+    Object* object = nullptr;
+    try {
+        object = cls->construct(memory, memoryType, context);
+    } catch (...) {
+        give_back();
+        throw;
+    }
+    if (object == nullptr) {
+        give_back();
+        throw Norvik::Error::Exception(OM_ERR_CONSTRUCT_FAILED, "the construct callback of \"" + cls->name + "\" built nothing");
+    }
+    record->object = object;
+    record->tag = hx::om::objects().next_tag++;
+    hx::om::relist(record);
+    hx::om::objects().all.push_back(record);
+    record->constructing = false;
+    hx::undo::log_change("create " + cls->name, [record] {
+        // Undo of the creation: the object never existed.
+        hx::om::release(record, true);
+    });
+    return object;
+}
+
+void OM__log(Object* object) {
+    hx::HostCall call("Norvik::OM::OM__log", object);
+    if (auto record = hx::om::find_object(object)) hx::om::log_object(record, "log object");
+}
+
+}  // namespace Norvik::OM
+
+namespace hx::om {
+void register_base_classes() {
+    using namespace Norvik::OM;
+    ObjectAccess::add<Object>("Norvik::OM::Object", "", ObjectClassId);
+    ObjectAccess::add<MethodicObject>("Norvik::OM::MethodicObject", "Norvik::OM::Object", MethodicObjectClassId);
+    ObjectAccess::add<TaggedObject>("Norvik::OM::TaggedObject", "Norvik::OM::MethodicObject", TaggedObjectClassId);
+    ObjectAccess::add<SubObject>("Norvik::OM::SubObject", "Norvik::OM::MethodicObject", SubObjectClassId);
+}
+}  // namespace hx::om
+
+int OM_delete_object(Norvik::OM::Object* object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<int>();
+    auto record = hx::om::find_object(object);
+    if (record == nullptr) return OM_ERR_INVALID_OBJECT;
+    if (record->deleting) return OM_ERR_INVALID_OBJECT;  // a destroy chain reaching back to its own object
+    record->deleting = true;
+    try {
+        if (hx::om::is_subclass(record->cls, Norvik::OM::MethodicObjectClassId))
+            static_cast<Norvik::OM::MethodicObject*>(object)->destroy();
+    } catch (...) {
+        record->deleting = false;
+        throw;
+    }
+    record->deleting = false;
+    hx::om::remove_from_all_sets(object);
+    hx::om::unlist(record);
+    record->state = hx::om::ObjectRecord::State::deleted;
+    hx::journal().add_event("om.deleted", "#" + std::to_string(record->tag));
+    hx::undo::log_change(
+        "delete #" + std::to_string(record->tag),
+        [record] {
+            if (record->state != hx::om::ObjectRecord::State::deleted) return;
+            record->state = hx::om::ObjectRecord::State::live;
+            hx::om::relist(record);
+        },
+        [record] {
+            if (record->state == hx::om::ObjectRecord::State::deleted) hx::om::release(record, true);
+        });
+    return 0;
+}
+
+tag_t OM_ask_object_tag(const Norvik::OM::Object* object) {
+    auto record = hx::om::find_object(object);
+    return record ? record->tag : NULL_TAG;
+}
+
+logical OM_valid_pointer(const void* pointer) { return hx::om::find_object(pointer) != nullptr; }
+
+logical OM_check_ptr_class(const void* object, Norvik::OM::ClassId cls) {
+    auto record = hx::om::find_object(object);
+    return record && hx::om::is_subclass(record->cls, cls);
+}
+
+void* TAG_ask_pointer_of_tag(tag_t tag) {
+    auto record = hx::om::find_tag(tag);
+    return record ? record->object : nullptr;
+}
+
+logical OM_check_tag_class(tag_t tag, Norvik::OM::ClassId cls) {
+    auto record = hx::om::find_tag(tag);
+    return record && hx::om::is_subclass(record->cls, cls);
+}

@@ -1,0 +1,117 @@
+// Objects of the object manager: the base classes persistent classes derive
+// from, the factory that creates objects by class identifier, deletion, and
+// the logging that lets undo restore an object.
+//
+// Every object gets a tag when it is created. Creation and deletion are
+// logged with the undo log: undo to a mark deletes objects created since and
+// brings back objects deleted since (a deleted object's memory stays alive
+// until its deletion can no longer be undone).
+//
+// An object counts as being created from its factory call until the next
+// undo mark is set: its init function runs in that window, and undoing to any
+// earlier mark discards the object whole, so its writes need no logging then.
+#pragma once
+
+#include "hxcore/om_class.h"
+#include "hxcore/types.h"
+
+namespace Norvik::OM {
+
+// The root class. It has no destroy chain: deleting a plain Object only frees it.
+class Object {
+public:
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ClassId askClassId() const;
+    tag_t askTag() const;
+
+protected:
+    // `memoryType` and `context` come from ObjectFactory::CreateObject.
+    Object(int memoryType, void* context);
+
+private:
+    friend struct ObjectAccess;
+    static Object* construct(void* memory, int memoryType, void* context);
+};
+
+// Objects with virtual operations. Deleting one runs destroy(), whose default
+// runs cascade_destroy(); a derived class's cascade_destroy does its own
+// clean-up and then calls its parent's.
+class MethodicObject : public Object {
+public:
+    virtual void destroy();
+    virtual void cascade_destroy();
+
+protected:
+    MethodicObject(int memoryType, void* context);
+
+private:
+    friend struct ObjectAccess;
+    static Object* construct(void* memory, int memoryType, void* context);
+};
+
+// Objects that carry a tag of their own (every object manager object has one
+// here; the class marks the objects a library looks up by tag).
+class TaggedObject : public MethodicObject {
+public:
+    void cascade_destroy() override;
+
+protected:
+    TaggedObject(int memoryType, void* context);
+
+private:
+    friend struct ObjectAccess;
+    static Object* construct(void* memory, int memoryType, void* context);
+};
+
+// Objects owned by another object: the context pointer given to the factory
+// is the owner.
+class SubObject : public MethodicObject {
+public:
+    void cascade_destroy() override;
+    Object* askOwner() const { return owner_; }
+
+protected:
+    SubObject(int memoryType, void* context);
+
+private:
+    friend struct ObjectAccess;
+    static Object* construct(void* memory, int memoryType, void* context);
+    Object* owner_;
+};
+
+class ObjectFactory {
+public:
+    // A new object of the class: memory as large as the class's size callback
+    // says, zeroed, built by its construct callback with `memoryType` and
+    // `context`. Throws Norvik::Error::Exception on an unknown class, a
+    // failed allocation or a construct callback that builds nothing; nothing
+    // is left behind then.
+    static Object* CreateObject(ClassId classId, int memoryType, void* context);
+};
+
+// Logs the whole object (every member, persistent or not) so that undo
+// restores it; call before writing a member directly. Does nothing while the
+// object is being created.
+void OM__log(Object* object);
+inline void log(Object* object) { OM__log(object); }
+
+}  // namespace Norvik::OM
+
+// Deletes the object: runs its destroy chain, takes it out of every set, and
+// makes its tag stale. 0, or OM_ERR_INVALID_OBJECT.
+int OM_delete_object(Norvik::OM::Object* object);
+// The object's tag, or NULL_TAG when it is not a live object.
+tag_t OM_ask_object_tag(const Norvik::OM::Object* object);
+// True when `pointer` is a live object of the object manager.
+logical OM_valid_pointer(const void* pointer);
+// True when `object` is live and of class `cls` or a subclass.
+logical OM_check_ptr_class(const void* object, Norvik::OM::ClassId cls);
+
+namespace hx::om {
+// Stand-in queries for tests and sessions.
+std::size_t live_object_count();
+bool is_being_created(const Norvik::OM::Object* object);
+}  // namespace hx::om

@@ -1,0 +1,129 @@
+// The object manager's internal registries, shared by its source files:
+// classes with their descriptor tables, live objects with their tags, and the
+// member snapshots undo restores. Not a host header: the library never
+// includes it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hxcore/om_class.h"
+#include "hxcore/om_object.h"
+#include "standin/host_call.h"
+
+namespace hx::om {
+
+using Norvik::OM::ClassId;
+
+struct ClassRecord {
+    ClassId id = 0;
+    std::string name;
+    std::vector<std::string> aliases;
+    ClassId parent = 0;
+    std::string schema;
+    std::uint32_t code = 0;
+    std::uint32_t flags = 0;
+    std::vector<const ClassAttributeStruct*> attributes;  // the class's own, table order
+    Norvik::OM::ConstructCallback construct = nullptr;
+    Norvik::OM::SizeCallback size = nullptr;
+    Norvik::OM::AllocateFunction allocate = nullptr;
+    Norvik::OM::FreeFunction free = nullptr;
+    bool permanent = true;  // false: declared by a session, dropped at reset
+    std::shared_ptr<void> storage;  // what a session-declared class owns (table, cells, names)
+    std::function<void()> on_forget;  // runs when a session-declared class is dropped
+};
+
+// What register_class is given; checked whole before anything is filled.
+struct ClassSpec {
+    std::string name;
+    std::vector<std::string> aliases;
+    ClassId* id_cell = nullptr;
+    std::uint32_t code = 0;
+    std::uint32_t flags = 0;
+    std::vector<const ClassAttributeStruct*> attributes;
+    std::string parent;  // empty only for the root class
+    std::string schema;
+    Norvik::OM::ConstructCallback construct = nullptr;
+    Norvik::OM::SizeCallback size = nullptr;
+    Norvik::OM::AllocateFunction allocate = nullptr;
+    Norvik::OM::FreeFunction free = nullptr;
+    bool permanent = true;
+    std::shared_ptr<void> storage;
+    ClassId fixed_id = 0;  // the object manager's own classes
+};
+
+// Registers and populates a class; throws Norvik::Error::Exception (OM_ERR_*).
+ClassId register_class(ClassSpec spec);
+const ClassRecord* find_class(ClassId id);
+const ClassRecord* find_class(const std::string& name);
+bool is_subclass(ClassId cls, ClassId base);
+// Every attribute of the class, inherited ones first.
+std::vector<const ClassAttributeStruct*> all_attributes(ClassId cls);
+// The descriptor an identifier names, or null.
+const ClassAttributeStruct* find_attribute(const Norvik::OM::AttributeId& att);
+const ClassAttributeStruct* find_attribute(ClassId cls, const std::string& name);
+std::string attribute_label(const Norvik::OM::AttributeId& att);
+
+bool is_variable(const ClassAttributeStruct& d);
+std::size_t element_size(std::uint16_t type);
+std::size_t member_size(const ClassAttributeStruct& d);
+
+struct ObjectRecord {
+    enum class State { live, deleted, released };
+    Norvik::OM::Object* object = nullptr;
+    void* memory = nullptr;
+    std::size_t size = 0;
+    ClassId cls = 0;
+    tag_t tag = NULL_TAG;
+    State state = State::live;
+    bool constructing = true;
+    bool deleting = false;  // its destroy chain runs
+    int mark_at_creation = 0;  // newest undo mark id when the object was created
+    Norvik::OM::FreeFunction free = nullptr;
+};
+using ObjectHandle = std::shared_ptr<ObjectRecord>;
+
+// Live objects only.
+ObjectHandle find_object(const void* pointer);
+ObjectHandle find_tag(tag_t tag);
+std::vector<ObjectHandle> live_objects();  // in creation order
+bool being_created(const ObjectRecord& record);
+
+unsigned char* member_address(const ObjectRecord& record, const ClassAttributeStruct& d);
+// Replaces a variable member's elements (copied; a string gets its terminating zero).
+void assign_variable(Norvik::OM::VariableArray& member, const void* elements, std::size_t count, std::size_t elem_size,
+                     bool is_string);
+void free_variable(Norvik::OM::VariableArray& member);
+
+// Logs one member, or the whole object, so that undo restores it; nothing
+// while the object is being created or undo is running.
+void log_member(const ObjectHandle& record, const ClassAttributeStruct& d, const std::string& what);
+void log_object(const ObjectHandle& record, const std::string& what);
+
+// The object manager's own classes, registered before anything else.
+void register_base_classes();
+// Drops the classes a session declared (at reset, after their objects are gone).
+void drop_session_classes();
+
+// Sets: the object manager's own set classes and member removal on deletion.
+void register_set_classes();
+void remove_from_all_sets(Norvik::OM::Object* object);
+
+}  // namespace hx::om
+
+namespace hx {
+// Journal texts of object manager arguments: an object by its tag, an
+// attribute identifier by class and attribute name.
+template <>
+struct ArgText<Norvik::OM::Object*> {
+    static std::string render(Norvik::OM::Object* object);
+};
+template <>
+struct ArgText<Norvik::OM::AttributeId> {
+    static std::string render(const Norvik::OM::AttributeId& att) { return om::attribute_label(att); }
+};
+}  // namespace hx

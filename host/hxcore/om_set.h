@@ -1,0 +1,69 @@
+// Ordered object sets of the object manager. A set is itself an object
+// (class Norvik::OM::Set), so attributes can refer to it, undo restores its
+// membership and deleting it runs through OM_delete_object. A member that is
+// deleted leaves every set it was in (undo puts it back).
+#pragma once
+
+#include "hxcore/om_class.h"
+#include "hxcore/om_object.h"
+
+namespace Norvik::OM {
+
+class Set : public Object {
+public:
+    static Set* create();  // a new empty set (throws like ObjectFactory::CreateObject)
+
+    // Adds at the end; an object already in the set stays where it is. 0 or an OM_ERR_* code.
+    int add(Object* member);
+    // 0, or OM_ERR_INVALID_OBJECT when the object is not in the set.
+    int remove(Object* member);
+    bool contains(const Object* member) const;
+    int count() const { return members_.length; }
+    Object* at(int index) const;  // null outside 0..count()-1
+    Object* const* begin() const { return static_cast<Object* const*>(members_.elements); }
+    Object* const* end() const { return begin() + members_.length; }
+
+protected:
+    Set(int memoryType, void* context);
+
+private:
+    friend struct ObjectAccess;
+    friend struct SetAccess;
+    static Object* construct(void* memory, int memoryType, void* context);
+    VariableArray members_;  // persistent attribute "members"
+};
+
+// A set that goes with a scope: AutoSet::Scope creates one and deletes it
+// when the scope ends, whichever way it ends.
+class AutoSet : public Set {
+public:
+    static AutoSet* create();
+
+    class Scope {
+    public:
+        Scope() : set_(AutoSet::create()) {}
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+        AutoSet* operator->() const { return set_; }
+        AutoSet* get() const { return set_; }
+
+    private:
+        AutoSet* set_;
+    };
+
+protected:
+    AutoSet(int memoryType, void* context);
+
+private:
+    friend struct SetAccess;
+};
+
+}  // namespace Norvik::OM
+
+Norvik::OM::Set* OM_create_set();
+int OM_insert_into_set(Norvik::OM::Set* set, Norvik::OM::Object* member);
+int OM_remove_from_set(Norvik::OM::Set* set, Norvik::OM::Object* member);
+logical OM_is_member_of_set(Norvik::OM::Set* set, Norvik::OM::Object* member);
+// Number of members, or -1 for an invalid set.
+int OM_sizeof_set(Norvik::OM::Set* set);

@@ -1,0 +1,288 @@
+// Store and load of objects: a text file keyed by class and attribute names,
+// checked whole before anything is created.
+#include "hxcore/om_store.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "hxcore/error.h"
+#include "hxcore/sm.h"
+#include "hxcore/om_registry.h"
+
+namespace {
+
+using hx::om::ClassRecord;
+
+std::string hex(const unsigned char* bytes, std::size_t n) {
+    if (n == 0) return "-";
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+    }
+    return out;
+}
+
+bool unhex(const std::string& text, std::string& out) {
+    out.clear();
+    if (text == "-") return true;
+    if (text.size() % 2) return false;
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        int v = 0;
+        if (std::sscanf(text.c_str() + i, "%2x", &v) != 1 || !std::isxdigit(text[i]) || !std::isxdigit(text[i + 1])) return false;
+        out += static_cast<char>(v);
+    }
+    return true;
+}
+
+struct StoredAttribute {
+    const ClassAttributeStruct* d;
+    std::vector<std::string> values;
+};
+
+struct StoredObject {
+    tag_t file_tag;
+    const ClassRecord* cls;
+    std::vector<StoredAttribute> attributes;
+};
+
+bool parse_number(const std::string& word, long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(word.c_str(), &end, 10);
+    return !word.empty() && *end == '\0' && errno == 0;
+}
+
+bool parse_real(const std::string& word, double& out) {
+    char* end = nullptr;
+    out = std::strtod(word.c_str(), &end);
+    return !word.empty() && *end == '\0';
+}
+
+// Checks one attribute line's values against the descriptor.
+bool valid_values(const ClassAttributeStruct& d, const std::vector<std::string>& values,
+                  const std::map<tag_t, StoredObject*>&) {
+    using namespace Norvik::OM;
+    std::size_t count = values.size();
+    if (d.type == OM_TYPE_STRING || d.type == OM_TYPE_CHARS) {
+        std::string text;
+        if (count != 1 || !unhex(values[0], text) || text.find('\0') != std::string::npos) return false;
+        return d.type == OM_TYPE_STRING || text.size() + 1 <= d.arrayLength;
+    }
+    if (!hx::om::is_variable(d) && count != (d.arrayLength ? d.arrayLength : 1u)) return false;
+    for (auto& v : values) {
+        long long n = 0;
+        double r = 0;
+        if (d.type == OM_TYPE_REAL ? !parse_real(v, r) : !parse_number(v, n)) return false;
+        if (d.type == OM_TYPE_LOGICAL && n != 0 && n != 1) return false;
+        if ((d.type == OM_TYPE_TAG || d.type == OM_TYPE_REFERENCE) && (n < 0 || n > 0xFFFFFFFFll)) return false;
+        if ((d.type == OM_TYPE_INT || d.type == OM_TYPE_KERNEL) && (n < INT32_MIN || n > INT32_MAX)) return false;
+    }
+    return true;
+}
+
+int parse(std::istream& in, std::vector<StoredObject>& objects) {
+    std::string line;
+    if (!std::getline(in, line) || line != "om-store 1") return OM_ERR_FILE_CORRUPT;
+    StoredObject* current = nullptr;
+    bool ended = false;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string head;
+        if (!(words >> head) || ended) return OM_ERR_FILE_CORRUPT;
+        if (head == "end") {
+            ended = true;
+            continue;
+        }
+        if (head == "object") {
+            long long file_tag = 0;
+            std::string name, rest;
+            if (!(words >> file_tag >> name) || (words >> rest) || file_tag <= 0 || file_tag > 0xFFFFFFFFll) return OM_ERR_FILE_CORRUPT;
+            const ClassRecord* cls = hx::om::find_class(name);
+            if (cls == nullptr) return OM_ERR_FILE_CLASS;
+            for (auto& o : objects)
+                if (o.file_tag == static_cast<tag_t>(file_tag)) return OM_ERR_FILE_CORRUPT;
+            objects.push_back({static_cast<tag_t>(file_tag), cls, {}});
+            current = &objects.back();
+            continue;
+        }
+        if (current == nullptr) return OM_ERR_FILE_CORRUPT;
+        long long type = 0, count = 0;
+        if (!(words >> type >> count) || count < 0 || count > 1000000) return OM_ERR_FILE_CORRUPT;
+        const ClassAttributeStruct* d = hx::om::find_attribute(current->cls->id, head);
+        if (d == nullptr) return OM_ERR_FILE_CLASS;
+        if (d->type != type) return OM_ERR_FILE_CORRUPT;
+        StoredAttribute att{d, {}};
+        for (std::string v; static_cast<long long>(att.values.size()) < count && words >> v;) att.values.push_back(v);
+        std::string extra;
+        if (static_cast<long long>(att.values.size()) != count || (words >> extra)) return OM_ERR_FILE_CORRUPT;
+        for (auto& a : current->attributes)
+            if (a.d == d) return OM_ERR_FILE_CORRUPT;
+        current->attributes.push_back(std::move(att));
+    }
+    if (!ended) return OM_ERR_FILE_CORRUPT;  // truncated
+    std::map<tag_t, StoredObject*> by_tag;
+    for (auto& o : objects) by_tag[o.file_tag] = &o;
+    for (auto& o : objects)
+        for (auto& a : o.attributes) {
+            if (!valid_values(*a.d, a.values, by_tag)) return OM_ERR_FILE_CORRUPT;
+            if (a.d->type != Norvik::OM::OM_TYPE_REFERENCE) continue;
+            const ClassRecord* want = hx::om::find_class(std::string(*a.d->referencedClass));
+            for (auto& v : a.values) {
+                tag_t t = static_cast<tag_t>(std::stoll(v));
+                if (t == 0) continue;
+                auto it = by_tag.find(t);
+                if (it == by_tag.end()) return OM_ERR_FILE_CORRUPT;
+                if (want && !hx::om::is_subclass(it->second->cls->id, want->id)) return OM_ERR_FILE_CORRUPT;
+            }
+        }
+    return 0;
+}
+
+// Element bytes of one attribute from its checked values.
+std::vector<unsigned char> element_bytes(const ClassAttributeStruct& d, const std::vector<std::string>& values,
+                                         const std::map<tag_t, Norvik::OM::Object*>& created) {
+    using namespace Norvik::OM;
+    std::vector<unsigned char> out;
+    auto append = [&out](const void* p, std::size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        out.insert(out.end(), b, b + n);
+    };
+    for (auto& v : values) {
+        switch (d.type) {
+            case OM_TYPE_LOGICAL: { unsigned char b = v == "1"; append(&b, 1); break; }
+            case OM_TYPE_INT: case OM_TYPE_KERNEL: { std::int32_t n = static_cast<std::int32_t>(std::stoll(v)); append(&n, 4); break; }
+            case OM_TYPE_TAG: { tag_t n = static_cast<tag_t>(std::stoll(v)); append(&n, sizeof n); break; }
+            case OM_TYPE_REAL: { double r = std::strtod(v.c_str(), nullptr); append(&r, sizeof r); break; }
+            case OM_TYPE_REFERENCE: {
+                auto it = created.find(static_cast<tag_t>(std::stoll(v)));
+                Object* p = it == created.end() ? nullptr : it->second;
+                append(&p, sizeof p);
+                break;
+            }
+            default: break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int OM_store_objects(const char* path, int count, Norvik::OM::Object* const* objects) {
+    hx::HostCall call(__func__, path, count);
+    if (call.programmed()) return call.result<int>();
+    if (count < 0 || (count > 0 && objects == nullptr)) return OM_ERR_INVALID_OBJECT;
+    std::vector<hx::om::ObjectHandle> records;
+    std::map<const void*, tag_t> stored;
+    for (int i = 0; i < count; ++i) {
+        auto record = hx::om::find_object(objects[i]);
+        if (record == nullptr) return OM_ERR_INVALID_OBJECT;
+        records.push_back(record);
+        stored[record->object] = record->tag;
+    }
+    std::ostringstream out;
+    out << "om-store 1\n";
+    for (auto& record : records) {
+        out << "object " << record->tag << ' ' << hx::om::find_class(record->cls)->name << '\n';
+        for (auto* d : hx::om::all_attributes(record->cls)) {
+            if (d->type == Norvik::OM::OM_TYPE_POINTER) continue;
+            const unsigned char* at = hx::om::member_address(*record, *d);
+            std::size_t n = d->arrayLength ? d->arrayLength : 1u;
+            if (hx::om::is_variable(*d)) {
+                auto& v = *reinterpret_cast<const Norvik::OM::VariableArray*>(at);
+                at = static_cast<const unsigned char*>(v.elements);
+                n = static_cast<std::size_t>(v.length);
+            }
+            out << d->name << ' ' << d->type << ' ';
+            if (d->type == Norvik::OM::OM_TYPE_CHARS || d->type == Norvik::OM::OM_TYPE_STRING) {
+                std::size_t len = at ? strnlen(reinterpret_cast<const char*>(at), n) : 0;
+                out << "1 " << hex(at, len) << '\n';
+                continue;
+            }
+            out << n;
+            const std::size_t size = hx::om::element_size(d->type);
+            for (std::size_t i = 0; i < n; ++i) {
+                const unsigned char* e = at + i * size;
+                char text[40];
+                switch (d->type) {
+                    case Norvik::OM::OM_TYPE_LOGICAL: std::snprintf(text, sizeof text, "%d", *e ? 1 : 0); break;
+                    case Norvik::OM::OM_TYPE_REAL: { double r; std::memcpy(&r, e, 8); std::snprintf(text, sizeof text, "%.17g", r); break; }
+                    case Norvik::OM::OM_TYPE_REFERENCE: {
+                        const void* p;
+                        std::memcpy(&p, e, sizeof p);
+                        auto it = stored.find(p);
+                        std::snprintf(text, sizeof text, "%u", it == stored.end() ? 0u : it->second);
+                        break;
+                    }
+                    case Norvik::OM::OM_TYPE_TAG: { tag_t t; std::memcpy(&t, e, sizeof t); std::snprintf(text, sizeof text, "%u", t); break; }
+                    default: { std::int32_t v; std::memcpy(&v, e, 4); std::snprintf(text, sizeof text, "%d", v); break; }
+                }
+                out << ' ' << text;
+            }
+            out << '\n';
+        }
+    }
+    out << "end\n";
+    std::ofstream file(path ? path : "", std::ios::binary);
+    if (!file) return OM_ERR_FILE_OPEN;
+    file << out.str();
+    return file.good() ? 0 : OM_ERR_FILE_OPEN;
+}
+
+int OM_load_objects(const char* path, int* count, Norvik::OM::Object*** objects) {
+    hx::HostCall call(__func__, path, count, objects);
+    if (call.programmed()) return call.result<int>();
+    std::ifstream file(path ? path : "", std::ios::binary);
+    if (!file) return OM_ERR_FILE_OPEN;
+    std::vector<StoredObject> stored;
+    if (int status = parse(file, stored)) return status;
+    auto** out = static_cast<Norvik::OM::Object**>(SM_calloc(stored.size() + 1, sizeof(Norvik::OM::Object*)));
+    if (out == nullptr) return OM_ERR_NO_MEMORY;
+    std::map<tag_t, Norvik::OM::Object*> created;
+    std::size_t made = 0;
+    try {
+        for (auto& o : stored) {
+            out[made] = Norvik::OM::ObjectFactory::CreateObject(o.cls->id, 1, nullptr);
+            created[o.file_tag] = out[made++];
+        }
+    } catch (...) {
+        // Nothing may stay of a failed load.
+        for (std::size_t i = made; i-- > 0;) OM_delete_object(out[i]);
+        SM_free(out);
+        throw;
+    }
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        auto record = hx::om::find_object(out[i]);
+        for (auto& a : stored[i].attributes) {
+            unsigned char* at = hx::om::member_address(*record, *a.d);
+            if (a.d->type == Norvik::OM::OM_TYPE_STRING || a.d->type == Norvik::OM::OM_TYPE_CHARS) {
+                std::string text;
+                unhex(a.values[0], text);
+                if (a.d->type == Norvik::OM::OM_TYPE_CHARS)
+                    std::memcpy(at, text.c_str(), text.size() + 1);
+                else
+                    hx::om::assign_variable(*reinterpret_cast<Norvik::OM::VariableArray*>(at), text.data(), text.size(), 1, true);
+                continue;
+            }
+            auto bytes = element_bytes(*a.d, a.values, created);
+            if (hx::om::is_variable(*a.d))
+                hx::om::assign_variable(*reinterpret_cast<Norvik::OM::VariableArray*>(at), bytes.data(), a.values.size(),
+                                        hx::om::element_size(a.d->type), false);
+            else
+                std::memcpy(at, bytes.data(), bytes.size());
+        }
+    }
+    if (count) *count = static_cast<int>(stored.size());
+    if (objects)
+        *objects = out;
+    else
+        SM_free(out);
+    return 0;
+}

@@ -1,0 +1,11 @@
+// Tags: unsigned 32-bit handles of persistent host objects. A tag is never
+// handed out twice in a session; the tag of a deleted object is stale.
+#pragma once
+
+#include "hxcore/om_class.h"
+#include "hxcore/types.h"
+
+// The object the tag names, or null for a stale, unknown or null tag.
+void* TAG_ask_pointer_of_tag(tag_t tag);
+// True when the tag names a live object of class `cls` or a subclass.
+logical OM_check_tag_class(tag_t tag, Norvik::OM::ClassId cls);

@@ -1,0 +1,168 @@
+// Objects: tags, the factory, the destroy chain, and undo of creation and
+// deletion; sets and their members.
+#include "hxcore/error.h"
+#include "hxcore/om_attribute.h"
+#include "hxcore/om_set.h"
+#include "hxcore/tag.h"
+#include "hxundo/undo.h"
+#include "om_probe.h"
+#include "support/host_fixture.h"
+
+namespace {
+
+using probe::Probe;
+
+class OmObjectTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        probe::register_classes();
+    }
+};
+
+TEST_F(OmObjectTest, TagsNameLiveObjectsAndGoStaleOnDeletion) {
+    Probe* p = probe::make_probe();
+    tag_t tag = OM_ask_object_tag(p);
+    ASSERT_NE(tag, NULL_TAG);
+    EXPECT_EQ(TAG_ask_pointer_of_tag(tag), p);
+    EXPECT_TRUE(OM_check_tag_class(tag, probe::ProbeClassId));
+    EXPECT_TRUE(OM_check_tag_class(tag, Norvik::OM::ObjectClassId));
+    EXPECT_FALSE(OM_check_tag_class(tag, Norvik::OM::SetClassId));
+    EXPECT_EQ(p->askClassId(), probe::ProbeClassId);
+    EXPECT_EQ(OM_delete_object(p), 0);
+    EXPECT_EQ(TAG_ask_pointer_of_tag(tag), nullptr);
+    EXPECT_FALSE(OM_check_tag_class(tag, probe::ProbeClassId));
+    EXPECT_EQ(TAG_ask_pointer_of_tag(NULL_TAG), nullptr);
+    EXPECT_EQ(TAG_ask_pointer_of_tag(12345u), nullptr);
+    // A later object never reuses the tag.
+    EXPECT_NE(OM_ask_object_tag(probe::make_probe()), tag);
+}
+
+TEST_F(OmObjectTest, DeletingTwiceOrANonObjectAnswersAnError) {
+    int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "M");  // keeps the deleted object's memory alive
+    Probe* p = probe::make_probe();
+    EXPECT_EQ(OM_delete_object(p), 0);
+    EXPECT_EQ(OM_delete_object(p), OM_ERR_INVALID_OBJECT);
+    EXPECT_EQ(OM_delete_object(nullptr), OM_ERR_INVALID_OBJECT);
+    UNDO_QJ_delete_mark(mark, nullptr);
+}
+
+TEST_F(OmObjectTest, FactoryFailuresLeaveNothingBehind) {
+    std::size_t before = hx::om::live_object_count();
+    try {
+        Norvik::OM::ObjectFactory::CreateObject(9999, 1, nullptr);
+        ADD_FAILURE() << "unknown class accepted";
+    } catch (const Norvik::Error::Exception& e) {
+        EXPECT_EQ(e.askCode(), OM_ERR_UNKNOWN_CLASS);
+    }
+    hx::program_next("Norvik::OM::ObjectFactory::CreateObject").throws(77);
+    EXPECT_THROW(probe::make_probe(), Norvik::Error::Exception);
+    EXPECT_EQ(hx::om::live_object_count(), before);
+}
+
+TEST_F(OmObjectTest, DestroyRunsEachLevelsCleanUpOnceInOrder) {
+    int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "M");
+    Probe* owner = probe::make_probe();
+    auto* axis = static_cast<probe::Axis*>(Norvik::OM::ObjectFactory::CreateObject(probe::AxisClassId, 1, owner));
+    auto* section = static_cast<probe::Section*>(Norvik::OM::ObjectFactory::CreateObject(probe::SectionClassId, 1, owner));
+    EXPECT_EQ(axis->askOwner(), owner);
+    probe::cleanups().clear();
+    EXPECT_EQ(OM_delete_object(axis), 0);
+    EXPECT_EQ(probe::cleanups(), (std::vector<std::string>{"plane"}));
+    EXPECT_EQ(axis->askOwner(), nullptr);  // the sub-object base's clean-up ran after
+    probe::cleanups().clear();
+    EXPECT_EQ(OM_delete_object(section), 0);
+    EXPECT_EQ(probe::cleanups(), (std::vector<std::string>{"section", "plane"}));
+    // Both were created after the mark: undo removes them for good.
+    UNDO_QJ_undo_to_mark(mark, nullptr);
+    EXPECT_FALSE(OM_valid_pointer(axis));  // created after the mark: gone again
+    UNDO_QJ_delete_mark(mark, nullptr);
+}
+
+TEST_F(OmObjectTest, UndoToAMarkRemovesCreatedAndRestoresDeletedObjects) {
+    Probe* kept = probe::make_probe();
+    OM_set_real(kept, Probe::sizeAttId, 2.0);
+    OM_set_string(kept, Probe::nameAttId, "kept");
+    tag_t kept_tag = OM_ask_object_tag(kept);
+    int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, "Edit");
+    Probe* created = probe::make_probe();
+    tag_t created_tag = OM_ask_object_tag(created);
+    OM_set_real(kept, Probe::sizeAttId, 5.0);
+    ASSERT_EQ(OM_delete_object(kept), 0);
+    EXPECT_EQ(TAG_ask_pointer_of_tag(kept_tag), nullptr);
+
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
+    EXPECT_EQ(TAG_ask_pointer_of_tag(created_tag), nullptr);
+    EXPECT_EQ(TAG_ask_pointer_of_tag(kept_tag), kept);
+    double size = 0;
+    EXPECT_EQ(OM_ask_real(kept, Probe::sizeAttId, &size), 0);
+    EXPECT_EQ(size, 2.0);
+    const char* name = nullptr;
+    OM_ask_string(kept, Probe::nameAttId, &name);
+    EXPECT_STREQ(name, "kept");
+    UNDO_QJ_delete_mark(mark, nullptr);
+}
+
+TEST_F(OmObjectTest, DeleteToAMarkKeepsCreatedAndDeletedObjectsAsTheyAre) {
+    Probe* doomed = probe::make_probe();
+    int outer = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Outer");
+    int inner = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Inner");
+    Probe* created = probe::make_probe();
+    OM_delete_object(doomed);
+    ASSERT_EQ(UNDO_QJ_delete_to_mark(inner, nullptr), 0);
+    EXPECT_TRUE(OM_valid_pointer(created));
+    EXPECT_FALSE(OM_valid_pointer(doomed));
+    // The changes now belong to the outer mark, which still takes them back.
+    UNDO_QJ_undo_to_mark(outer, nullptr);
+    EXPECT_FALSE(OM_valid_pointer(created));
+    EXPECT_TRUE(OM_valid_pointer(doomed));
+    UNDO_QJ_delete_mark(outer, nullptr);
+}
+
+TEST_F(OmObjectTest, SetsKeepOrderAndLoseDeletedMembersUntilUndo) {
+    Norvik::OM::AutoSet::Scope scoped;
+    Norvik::OM::Set* set = OM_create_set();
+    Probe* a = probe::make_probe();
+    Probe* b = probe::make_probe();
+    Probe* c = probe::make_probe();
+    for (Probe* p : {c, a, b, a}) EXPECT_EQ(set->add(p), 0);
+    EXPECT_EQ(OM_sizeof_set(set), 3);
+    std::vector<Norvik::OM::Object*> order(set->begin(), set->end());
+    EXPECT_EQ(order, (std::vector<Norvik::OM::Object*>{c, a, b}));
+    EXPECT_EQ(set->remove(a), 0);
+    EXPECT_EQ(set->remove(a), OM_ERR_INVALID_OBJECT);
+    EXPECT_EQ(set->at(1), b);
+    EXPECT_EQ(set->at(2), nullptr);
+    EXPECT_EQ(scoped->add(b), 0);
+
+    int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Delete");
+    OM_delete_object(b);
+    EXPECT_FALSE(set->contains(b));
+    EXPECT_FALSE(scoped->contains(b));
+    UNDO_QJ_undo_to_mark(mark, nullptr);
+    EXPECT_TRUE(set->contains(b));
+    EXPECT_TRUE(OM_is_member_of_set(scoped.get(), b));
+    UNDO_QJ_delete_mark(mark, nullptr);
+    EXPECT_EQ(set->add(nullptr), OM_ERR_INVALID_OBJECT);
+}
+
+TEST_F(OmObjectTest, AutoSetIsDeletedAtScopeEnd) {
+    Norvik::OM::AutoSet* held = nullptr;
+    {
+        Norvik::OM::AutoSet::Scope scoped;
+        held = scoped.get();
+        EXPECT_TRUE(OM_check_ptr_class(held, Norvik::OM::SetClassId));
+    }
+    EXPECT_FALSE(OM_valid_pointer(held));
+}
+
+TEST_F(OmObjectTest, ResetDropsObjectsButKeepsClasses) {
+    Probe* p = probe::make_probe();
+    tag_t tag = OM_ask_object_tag(p);
+    hx::reset_host();
+    EXPECT_EQ(TAG_ask_pointer_of_tag(tag), nullptr);
+    EXPECT_EQ(hx::om::live_object_count(), 0u);
+    EXPECT_NE(probe::make_probe(), nullptr);
+}
+
+}  // namespace
