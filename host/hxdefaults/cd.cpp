@@ -1,0 +1,111 @@
+#include "hxdefaults/cd.h"
+
+#include "hxcore/sm.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/session.h"
+
+namespace {
+
+hx::Settings& defaults() {
+    static hx::Settings settings;
+    return settings;
+}
+
+const hx::StateRegistrar reset_defaults{"customer defaults", [] { defaults().clear(); }};
+
+std::string variant_key(const std::string& key, int unit_variant) {
+    return unit_variant == cdUI_ANY_UNITS ? key : key + "#" + std::to_string(unit_variant);
+}
+
+const hx::SettingValue* lookup(const char* key, int unit_variant) {
+    if (key == nullptr) return nullptr;
+    if (unit_variant != cdUI_ANY_UNITS)
+        if (auto* v = defaults().find(variant_key(key, unit_variant))) return v;
+    return defaults().find(key);
+}
+
+int ask_int(const char* key, int* out) {
+    const hx::SettingValue* v = lookup(key, cdUI_ANY_UNITS);
+    if (v == nullptr) return CDUI_ERR_UNKNOWN;
+    if (!std::holds_alternative<int>(*v)) return CDUI_ERR_WRONG_KIND;
+    *out = std::get<int>(*v);
+    return 0;
+}
+
+}  // namespace
+
+int cdUIgetDefault(const char* key, int kind, int unit_variant, void* value) {
+    hx::HostCall call(__func__, key, kind, unit_variant, value);
+    if (call.programmed()) return call.result<int>();
+    const hx::SettingValue* v = lookup(key, unit_variant);
+    if (v == nullptr) return CDUI_ERR_UNKNOWN;
+    switch (kind) {
+    case cdUI_INT:
+        if (!std::holds_alternative<int>(*v)) return CDUI_ERR_WRONG_KIND;
+        if (value) *static_cast<int*>(value) = std::get<int>(*v);
+        return 0;
+    case cdUI_REAL:
+        // An integer default reads as a real too ("Model_BlendRadius 5").
+        if (auto* i = std::get_if<int>(v)) {
+            if (value) *static_cast<double*>(value) = *i;
+            return 0;
+        }
+        if (!std::holds_alternative<double>(*v)) return CDUI_ERR_WRONG_KIND;
+        if (value) *static_cast<double*>(value) = std::get<double>(*v);
+        return 0;
+    case cdUI_STRING:
+        if (!std::holds_alternative<std::string>(*v)) return CDUI_ERR_WRONG_KIND;
+        if (value) *static_cast<char**>(value) = SM_string_copy(std::get<std::string>(*v).c_str());
+        return 0;
+    default:
+        return CDUI_ERR_WRONG_KIND;
+    }
+}
+
+void cdUIaskConfirmUponApply(bool* confirm) {
+    hx::HostCall call(__func__, confirm);
+    int v = 0;
+    if (confirm && ask_int("Solids_Confirm_upon_Apply", &v) == 0) *confirm = v != 0;
+}
+
+void cdUIaskoutput_quintic(int* quintic) {
+    hx::HostCall call(__func__, quintic);
+    if (quintic) ask_int("Model_Curve_Output_Quintic", quintic);
+}
+
+void cdUIaskoutput_editff_assoc(int* assoc) {
+    hx::HostCall call(__func__, assoc);
+    if (assoc) ask_int("Model_EditFreeForm_Associative", assoc);
+}
+
+void cdUIaskInterpart(int* allowed) {
+    hx::HostCall call(__func__, allowed);
+    if (allowed) ask_int("Assemblies_AllowInterPart", allowed);
+}
+
+namespace hx {
+void set_customer_default(const std::string& key, SettingValue value, int unit_variant) {
+    defaults().set(variant_key(key, unit_variant), std::move(value));
+}
+}  // namespace hx
+
+namespace hx::session {
+namespace {
+const KeywordRegistrar default_kw{{
+    "customer-default", "customer-default KEY int|real|logical|string VALUE [metric|inch]", 3, 4,
+    [](Replay&, const Line& line) {
+        int variant = cdUI_ANY_UNITS;
+        if (line.arg_count() == 4) {
+            if (line.arg(3) == "metric")
+                variant = cdUI_METRIC;
+            else if (line.arg(3) == "inch")
+                variant = cdUI_INCH;
+            else
+                throw SessionError("expected metric or inch, got \"" + line.arg(3) + "\"");
+        }
+        hx::set_customer_default(line.arg(0), hx::parse_setting(line.arg(1), line.arg(2)), variant);
+    },
+}};
+}  // namespace
+}  // namespace hx::session

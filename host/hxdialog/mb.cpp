@@ -1,0 +1,107 @@
+#include "hxdialog/mb.h"
+
+#include <map>
+
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/session.h"
+
+struct MB_menubar_data_s {
+    std::map<int, hx::menubar::ButtonState> buttons;
+};
+
+namespace hx::menubar {
+
+namespace {
+
+MB_menubar_data_s& main_menubar() {
+    static MB_menubar_data_s m;
+    return m;
+}
+
+struct Callback {
+    std::string name;
+    MB_button_callback_t fn;
+    void* client_data;
+};
+
+std::map<int, Callback>& callbacks() {
+    static std::map<int, Callback> c;
+    return c;
+}
+
+const hx::StateRegistrar reset_menubar{"menubar", [] { main_menubar().buttons.clear(); }};
+
+}  // namespace
+
+ButtonState button(int id) {
+    auto it = main_menubar().buttons.find(id);
+    return it == main_menubar().buttons.end() ? ButtonState{} : it->second;
+}
+
+void register_callback(int id, const std::string& name, MB_button_callback_t callback, void* client_data) {
+    callbacks()[id] = {name, callback, client_data};
+}
+
+bool press(int id, int* answer) {
+    auto it = callbacks().find(id);
+    if (it == callbacks().end() || !button(id).available) return false;
+    hx::journal().add_event("button.pressed", {std::to_string(id), it->second.name});
+    MB_callback_info_t info{id, it->second.name.c_str(), 0};
+    int a = it->second.fn(id, it->second.client_data, &info);
+    if (answer) *answer = a;
+    return true;
+}
+
+}  // namespace hx::menubar
+
+MB_menubar_t MB_ask_main_menubar() {
+    hx::HostCall call(__func__);
+    return &hx::menubar::main_menubar();
+}
+
+int MB_set_availability(MB_menubar_t menubar, int button, logical available) {
+    hx::HostCall call(__func__, menubar, button, available);
+    if (call.programmed()) return call.result<int>();
+    if (menubar == nullptr) return 1;
+    menubar->buttons[button].available = available;
+    return 0;
+}
+
+int MB_set_toggle_state(MB_menubar_t menubar, int button, logical on) {
+    hx::HostCall call(__func__, menubar, button, on);
+    if (call.programmed()) return call.result<int>();
+    if (menubar == nullptr) return 1;
+    menubar->buttons[button].on = on;
+    return 0;
+}
+
+int MB_hide_and_set_unavailable(MB_menubar_t menubar, int button) {
+    hx::HostCall call(__func__, menubar, button);
+    if (call.programmed()) return call.result<int>();
+    if (menubar == nullptr) return 1;
+    menubar->buttons[button].available = false;
+    menubar->buttons[button].hidden = true;
+    return 0;
+}
+
+logical MB_ask_sensitivity(MB_menubar_t menubar, int button) {
+    hx::HostCall call(__func__, menubar, button);
+    if (call.programmed()) return call.result<logical>();
+    if (menubar == nullptr) return false;
+    auto it = menubar->buttons.find(button);
+    return it == menubar->buttons.end() || it->second.available;
+}
+
+namespace hx::session {
+namespace {
+const KeywordRegistrar press_kw{{
+    "press-button", "press-button ID", 1, 1,
+    [](Replay&, const Line& line) {
+        int id = static_cast<int>(line.integer(0));
+        if (!hx::menubar::press(id))
+            throw SessionError("button " + std::to_string(id) + " has no callback or is unavailable");
+    },
+}};
+}  // namespace
+}  // namespace hx::session

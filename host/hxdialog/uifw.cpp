@@ -1,0 +1,64 @@
+#include "hxdialog/uifw.h"
+
+#include <deque>
+#include <map>
+
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/session.h"
+
+namespace {
+
+struct Scripted {
+    int answer;
+    std::function<void()> effect;
+};
+
+std::map<std::string, std::deque<Scripted>>& scripts() {
+    static std::map<std::string, std::deque<Scripted>> s;
+    return s;
+}
+
+const hx::StateRegistrar reset_commands{"host commands", [] { scripts().clear(); }};
+
+constexpr int kAnswerOk = -2;
+
+int run_command(const char* event, const char* class_name) {
+    std::string name = class_name ? class_name : "";
+    hx::journal().add_event(event, name);
+    auto& queue = scripts()[name];
+    if (queue.empty()) return kAnswerOk;
+    Scripted next = std::move(queue.front());
+    queue.pop_front();
+    if (next.effect) next.effect();
+    return next.answer;
+}
+
+}  // namespace
+
+int UIFW_create_command(const char* class_name, void* object, void* user_data) {
+    hx::HostCall call(__func__, class_name, object, user_data);
+    if (call.programmed()) return call.result<int>();
+    return run_command("command.create", class_name);
+}
+
+int UIFW_edit_command(const char* class_name, void* object, void* user_data) {
+    hx::HostCall call(__func__, class_name, object, user_data);
+    if (call.programmed()) return call.result<int>();
+    return run_command("command.edit", class_name);
+}
+
+namespace hx {
+void script_command(const std::string& class_name, int answer, std::function<void()> effect) {
+    scripts()[class_name].push_back({answer, std::move(effect)});
+}
+}  // namespace hx
+
+namespace hx::session {
+namespace {
+const KeywordRegistrar command_kw{{
+    "command-answer", "command-answer CLASS ANSWER", 2, 2,
+    [](Replay&, const Line& line) { hx::script_command(line.arg(0), static_cast<int>(line.integer(1))); },
+}};
+}  // namespace
+}  // namespace hx::session

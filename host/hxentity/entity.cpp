@@ -1,0 +1,338 @@
+#include "hxentity/entity.h"
+
+#include <algorithm>
+#include <map>
+
+#include "hxcore/sm.h"
+#include "hxpartdoc/part.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/model_table.h"
+
+namespace hx::entity {
+
+namespace {
+
+struct EntityState {
+    hx::model::LoggedTable<Entity> entities;
+    hx::model::LoggedTable<tag_t> kernel_to_host;  // kernel tag -> host tag (surfaces -> face)
+};
+
+EntityState& state() {
+    static EntityState s;
+    return s;
+}
+
+const hx::StateRegistrar reset_entities{"entities", [] {
+    state().entities.clear();
+    state().kernel_to_host.clear();
+}};
+
+const hx::part::OwnerRegistrar entity_owner{[](tag_t object) {
+    const Entity* e = find(object);
+    return e ? e->part : NULL_TAG;
+}};
+
+void add(Entity e, const char* what) {
+    if (e.kernel != NULL_TAG) state().kernel_to_host.put(e.kernel, e.tag, what);
+    if (e.surface != NULL_TAG) state().kernel_to_host.put(e.surface, e.tag, what);
+    state().entities.put(e.tag, e, what);
+}
+
+void remove(tag_t tag, const char* what) {
+    const Entity* e = find(tag);
+    if (e == nullptr) return;
+    if (e->kernel != NULL_TAG) state().kernel_to_host.erase(e->kernel, what);
+    if (e->surface != NULL_TAG) state().kernel_to_host.erase(e->surface, what);
+    state().entities.erase(tag, what);
+}
+
+Entity make(tag_t part, int type, int subtype) {
+    Entity e;
+    e.tag = hx::model::new_tag();
+    e.part = part;
+    e.type = type;
+    e.subtype = subtype;
+    return e;
+}
+
+}  // namespace
+
+tag_t create_body(tag_t part, bool sheet, const std::vector<FaceSpec>& faces) {
+    Entity body = make(part, ENTITY_TYPE_SOLID, ENTITY_SUBTYPE_BODY);
+    body.kernel = hx::model::new_tag();
+    body.sheet = sheet;
+    std::vector<Entity> face_rows;
+    for (const FaceSpec& spec : faces) {
+        Entity f = make(part, ENTITY_TYPE_SOLID, ENTITY_SUBTYPE_FACE);
+        f.kernel = hx::model::new_tag();
+        f.surface = hx::model::new_tag();
+        f.body = body.tag;
+        f.surface_kind = spec.surface_kind;
+        f.point = spec.midpoint;
+        f.normal = spec.normal;
+        body.faces.push_back(f.tag);
+        face_rows.push_back(f);
+    }
+    std::vector<Entity> edge_rows;
+    for (std::size_t i = 1; i < face_rows.size(); ++i) {
+        Entity e = make(part, ENTITY_TYPE_SOLID, ENTITY_SUBTYPE_EDGE);
+        e.kernel = hx::model::new_tag();
+        e.body = body.tag;
+        e.faces = {face_rows[i - 1].tag, face_rows[i].tag};
+        face_rows[i - 1].edges.push_back(e.tag);
+        face_rows[i].edges.push_back(e.tag);
+        body.edges.push_back(e.tag);
+        edge_rows.push_back(e);
+    }
+    add(body, "body created");
+    for (auto& f : face_rows) add(f, "face created");
+    for (auto& e : edge_rows) add(e, "edge created");
+    hx::journal().add_event("body.created", {std::to_string(body.tag), sheet ? "sheet" : "solid"});
+    return body.tag;
+}
+
+tag_t create_body(tag_t part, bool sheet, int n_faces) {
+    std::vector<FaceSpec> specs;
+    for (int i = 0; i < n_faces; ++i) specs.push_back({JQ_SURF_PLANE, {double(i), 0, 0}, {0, 0, 1}});
+    return create_body(part, sheet, specs);
+}
+
+tag_t create_point(tag_t part, Vec3 position) {
+    Entity p = make(part, ENTITY_TYPE_POINT, 0);
+    p.point = position;
+    add(p, "point created");
+    return p.tag;
+}
+
+tag_t create_curve(tag_t part, int type) {
+    Entity c = make(part, type, 0);
+    add(c, "curve created");
+    return c.tag;
+}
+
+tag_t create_datum(tag_t part, int type, Vec3 origin, Vec3 direction) {
+    Entity d = make(part, type, 0);
+    d.point = origin;
+    d.normal = direction;
+    add(d, "datum created");
+    return d.tag;
+}
+
+bool delete_body(tag_t body) {
+    const Entity* b = find(body);
+    if (b == nullptr || b->type != ENTITY_TYPE_SOLID || b->subtype != ENTITY_SUBTYPE_BODY) return false;
+    Entity copy = *b;
+    for (tag_t e : copy.edges) remove(e, "edge deleted");
+    for (tag_t f : copy.faces) remove(f, "face deleted");
+    remove(body, "body deleted");
+    hx::journal().add_event("body.deleted", std::to_string(body));
+    return true;
+}
+
+void set_face_geometry(tag_t face, void* geometry) {
+    state().entities.change(face, [geometry](Entity& e) { e.geometry = geometry; }, "face geometry");
+}
+
+const Entity* find(tag_t entity) { return state().entities.find(entity); }
+
+tag_t host_of_kernel(tag_t kernel) {
+    const tag_t* host = state().kernel_to_host.find(kernel);
+    return host ? *host : NULL_TAG;
+}
+
+std::vector<tag_t> bodies_of_part(tag_t part) {
+    std::vector<tag_t> out;
+    for (auto& [tag, e] : state().entities.rows())
+        if (e.part == part && e.type == ENTITY_TYPE_SOLID && e.subtype == ENTITY_SUBTYPE_BODY) out.push_back(tag);
+    return out;
+}
+
+}  // namespace hx::entity
+
+using hx::entity::Entity;
+using hx::entity::find;
+
+namespace {
+
+// The host entity of a kernel tag, when it is topology of the given subtype.
+const Entity* kernel_topology(tag_t kernel, int subtype) {
+    const Entity* e = find(hx::entity::host_of_kernel(kernel));
+    if (e == nullptr || e->kernel != kernel || e->type != ENTITY_TYPE_SOLID || e->subtype != subtype) return nullptr;
+    return e;
+}
+
+int topology_status(tag_t kernel, int subtype) {
+    if (kernel_topology(kernel, subtype)) return 0;
+    return hx::entity::host_of_kernel(kernel) == NULL_TAG ? JQ_ERR_NOT_AN_ENTITY : JQ_ERR_WRONG_CLASS;
+}
+
+// Writes the kernel tags of host entities into a kernel-allocated list.
+void kernel_list(const std::vector<tag_t>& hosts, int* count, tag_t** list) {
+    if (count) *count = static_cast<int>(hosts.size());
+    if (list == nullptr) return;
+    *list = nullptr;
+    if (hosts.empty()) return;
+    *list = static_cast<tag_t*>(SM_alloc(hosts.size() * sizeof(tag_t)));
+    for (std::size_t i = 0; i < hosts.size(); ++i) (*list)[i] = find(hosts[i])->kernel;
+}
+
+}  // namespace
+
+int RM_ask_entity_type_and_subtype(tag_t entity, int* type, int* subtype) {
+    hx::HostCall call(__func__, entity, type, subtype);
+    if (call.programmed()) return call.result<int>();
+    const Entity* e = find(entity);
+    if (e == nullptr) return RM_ERR_NO_ENTITY;
+    if (type) *type = e->type;
+    if (subtype) *subtype = e->subtype;
+    return 0;
+}
+
+int RM_ask_entity_type(tag_t entity) {
+    hx::HostCall call(__func__, entity);
+    if (call.programmed()) return call.result<int>();
+    const Entity* e = find(entity);
+    return e ? e->type : -1;
+}
+
+logical RM_is_entity(tag_t entity) {
+    hx::HostCall call(__func__, entity);
+    if (call.programmed()) return call.result<logical>();
+    return find(entity) != nullptr;
+}
+
+tag_t ES_solid_ask_keldon_tag(tag_t entity) {
+    hx::HostCall call(__func__, entity);
+    if (call.programmed()) return call.result<tag_t>();
+    const Entity* e = find(entity);
+    return e ? e->kernel : NULL_TAG;
+}
+
+tag_t qxlook(tag_t kernel_entity) {
+    hx::HostCall call(__func__, kernel_entity);
+    if (call.programmed()) return call.result<tag_t>();
+    const Entity* e = find(hx::entity::host_of_kernel(kernel_entity));
+    // A surface tag is not topology: it has no host object of its own.
+    return e && e->kernel == kernel_entity ? e->tag : NULL_TAG;
+}
+
+tag_t ES_solid_ask_parent_body(tag_t entity) {
+    hx::HostCall call(__func__, entity);
+    if (call.programmed()) return call.result<tag_t>();
+    const Entity* e = find(entity);
+    if (e == nullptr || e->type != ENTITY_TYPE_SOLID) return NULL_TAG;
+    return e->subtype == ENTITY_SUBTYPE_BODY ? e->tag : e->body;
+}
+
+int QX_face_ask_normal_at_midpoint(tag_t face, double point[3], double normal[3]) {
+    hx::HostCall call(__func__, face, point, normal);
+    if (call.programmed()) return call.result<int>();
+    const Entity* e = find(face);
+    if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_FACE) return RM_ERR_NO_ENTITY;
+    if (point) point[0] = e->point.x, point[1] = e->point.y, point[2] = e->point.z;
+    if (normal) normal[0] = e->normal.x, normal[1] = e->normal.y, normal[2] = e->normal.z;
+    return 0;
+}
+
+logical JQ_ENTITY_is(tag_t entity) {
+    hx::HostCall call(__func__, entity);
+    if (call.programmed()) return call.result<logical>();
+    return entity != NULL_TAG && hx::entity::host_of_kernel(entity) != NULL_TAG;
+}
+
+int JQ_ENTITY_ask_class(tag_t entity, int* kernel_class) {
+    hx::HostCall call(__func__, entity, kernel_class);
+    if (call.programmed()) return call.result<int>();
+    const Entity* e = find(hx::entity::host_of_kernel(entity));
+    if (e == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    int c = 0;
+    if (e->surface == entity)
+        c = e->surface_kind;
+    else if (e->subtype == ENTITY_SUBTYPE_BODY)
+        c = JQ_CLASS_BODY;
+    else if (e->subtype == ENTITY_SUBTYPE_FACE)
+        c = JQ_CLASS_FACE;
+    else
+        c = JQ_CLASS_EDGE;
+    if (kernel_class) *kernel_class = c;
+    return 0;
+}
+
+int JQ_BODY_ask_type(tag_t body, int* body_type) {
+    hx::HostCall call(__func__, body, body_type);
+    if (call.programmed()) return call.result<int>();
+    const Entity* b = kernel_topology(body, ENTITY_SUBTYPE_BODY);
+    if (b == nullptr) return topology_status(body, ENTITY_SUBTYPE_BODY);
+    if (body_type) *body_type = b->sheet ? JQ_BODY_TYPE_SHEET : JQ_BODY_TYPE_SOLID;
+    return 0;
+}
+
+int JQ_BODY_ask_faces(tag_t body, int* n_faces, tag_t** faces) {
+    hx::HostCall call(__func__, body, n_faces, faces);
+    if (call.programmed()) return call.result<int>();
+    const Entity* b = kernel_topology(body, ENTITY_SUBTYPE_BODY);
+    if (b == nullptr) return topology_status(body, ENTITY_SUBTYPE_BODY);
+    kernel_list(b->faces, n_faces, faces);
+    return 0;
+}
+
+int JQ_BODY_ask_edges(tag_t body, int* n_edges, tag_t** edges) {
+    hx::HostCall call(__func__, body, n_edges, edges);
+    if (call.programmed()) return call.result<int>();
+    const Entity* b = kernel_topology(body, ENTITY_SUBTYPE_BODY);
+    if (b == nullptr) return topology_status(body, ENTITY_SUBTYPE_BODY);
+    kernel_list(b->edges, n_edges, edges);
+    return 0;
+}
+
+int JQ_FACE_ask_body(tag_t face, tag_t* body) {
+    hx::HostCall call(__func__, face, body);
+    if (call.programmed()) return call.result<int>();
+    const Entity* f = kernel_topology(face, ENTITY_SUBTYPE_FACE);
+    if (f == nullptr) return topology_status(face, ENTITY_SUBTYPE_FACE);
+    if (body) *body = find(f->body)->kernel;
+    return 0;
+}
+
+int JQ_FACE_ask_edges(tag_t face, int* n_edges, tag_t** edges) {
+    hx::HostCall call(__func__, face, n_edges, edges);
+    if (call.programmed()) return call.result<int>();
+    const Entity* f = kernel_topology(face, ENTITY_SUBTYPE_FACE);
+    if (f == nullptr) return topology_status(face, ENTITY_SUBTYPE_FACE);
+    kernel_list(f->edges, n_edges, edges);
+    return 0;
+}
+
+int JQ_FACE_ask_surf(tag_t face, tag_t* surface) {
+    hx::HostCall call(__func__, face, surface);
+    if (call.programmed()) return call.result<int>();
+    const Entity* f = kernel_topology(face, ENTITY_SUBTYPE_FACE);
+    if (f == nullptr) return topology_status(face, ENTITY_SUBTYPE_FACE);
+    if (surface) *surface = f->surface;
+    return 0;
+}
+
+int JQ_EDGE_ask_faces(tag_t edge, int* n_faces, tag_t** faces) {
+    hx::HostCall call(__func__, edge, n_faces, faces);
+    if (call.programmed()) return call.result<int>();
+    const Entity* e = kernel_topology(edge, ENTITY_SUBTYPE_EDGE);
+    if (e == nullptr) return topology_status(edge, ENTITY_SUBTYPE_EDGE);
+    kernel_list(e->faces, n_faces, faces);
+    return 0;
+}
+
+int JQ_EDGE_ask_body(tag_t edge, tag_t* body) {
+    hx::HostCall call(__func__, edge, body);
+    if (call.programmed()) return call.result<int>();
+    const Entity* e = kernel_topology(edge, ENTITY_SUBTYPE_EDGE);
+    if (e == nullptr) return topology_status(edge, ENTITY_SUBTYPE_EDGE);
+    if (body) *body = find(e->body)->kernel;
+    return 0;
+}
+
+int JQ_MEMORY_free(void* memory) {
+    hx::HostCall call(__func__, memory);
+    SM_free(memory);
+    return 0;
+}

@@ -1,0 +1,152 @@
+#include "hxfeature/fmi.h"
+
+#include <map>
+#include <set>
+
+#include "standin/host_call.h"
+
+namespace {
+
+struct Methods {
+    FMI_do_edit_dialog_fn_t edit = nullptr;
+    FMI_inquire_fn_t inquire = nullptr;
+    FMI_highlight_fn_t highlight = nullptr;
+    FMI_can_edit_with_rollback_fn_t can_edit_with_rollback = nullptr;
+    bool can_be_edited = false;
+    bool can_be_inquired = false;
+};
+
+// Keyed by class identifier; not reset with the session (see the header).
+std::map<int, Methods>& registry() {
+    static std::map<int, Methods> methods;
+    return methods;
+}
+
+// Features whose highlight callback is running: a nested highlight of the
+// same feature is the host's default one.
+std::set<tag_t>& highlighting() {
+    static std::set<tag_t> running;
+    return running;
+}
+
+int class_of(Norvik::FEATURE_RECORD* frec) {
+    Norvik::FEATURE_PARMS* parms = frec ? FREC_ask_parms_of_frec(frec) : nullptr;
+    return parms ? parms->ClassId() : 0;
+}
+
+// The first class from `class_id` up its parents whose methods have `member` set.
+template <typename T>
+T lookup(int class_id, T Methods::*member) {
+    for (int c = class_id, guard = 0; c != 0 && guard < 256; c = hx::feature::parms_class_parent(c), ++guard) {
+        auto it = registry().find(c);
+        if (it != registry().end() && it->second.*member) return it->second.*member;
+    }
+    return T{};
+}
+
+int default_highlight(Norvik::FEATURE_RECORD* frec, logical highlight) {
+    hx::journal().add_event("feature.highlight",
+                            {std::to_string(frec ? frec->Tag() : 0), highlight ? "on" : "off"});
+    return 0;
+}
+
+int highlight_as(Norvik::FEATURE_RECORD* frec, int class_id, logical highlight) {
+    FMI_highlight_fn_t fn = lookup(class_id, &Methods::highlight);
+    tag_t tag = frec ? frec->Tag() : NULL_TAG;
+    if (fn == nullptr || highlighting().count(tag)) return default_highlight(frec, highlight);
+    highlighting().insert(tag);
+    struct Done {
+        tag_t tag;
+        ~Done() { highlighting().erase(tag); }
+    } done{tag};
+    return fn(frec, highlight);
+}
+
+int edit_as(Norvik::FEATURE_RECORD* frec, int class_id, int* result) {
+    FMI_do_edit_dialog_fn_t fn = lookup(class_id, &Methods::edit);
+    if (fn == nullptr) return FMI_ERR_NO_METHOD;
+    hx::journal().add_event("feature.edit", std::to_string(frec ? frec->Tag() : 0));
+    return fn(frec, result);
+}
+
+}  // namespace
+
+void FMI_set_do_edit_dialog(int class_id, FMI_do_edit_dialog_fn_t callback) {
+    hx::HostCall call(__func__, class_id, callback);
+    registry()[class_id].edit = callback;
+}
+
+void FMI_set_inquire(int class_id, FMI_inquire_fn_t callback) {
+    hx::HostCall call(__func__, class_id, callback);
+    registry()[class_id].inquire = callback;
+}
+
+void FMI_set_highlight(int class_id, FMI_highlight_fn_t callback) {
+    hx::HostCall call(__func__, class_id, callback);
+    registry()[class_id].highlight = callback;
+}
+
+void FMI_set_can_edit_with_rollback(int class_id, FMI_can_edit_with_rollback_fn_t callback) {
+    hx::HostCall call(__func__, class_id, callback);
+    registry()[class_id].can_edit_with_rollback = callback;
+}
+
+void FMA_set_can_be_edited(int class_id, logical flag) {
+    hx::HostCall call(__func__, class_id, flag);
+    registry()[class_id].can_be_edited = flag;
+}
+
+void FMA_set_can_be_inquired(int class_id, logical flag) {
+    hx::HostCall call(__func__, class_id, flag);
+    registry()[class_id].can_be_inquired = flag;
+}
+
+logical FMA_can_be_edited(int class_id) {
+    hx::HostCall call(__func__, class_id);
+    if (call.programmed()) return call.result<logical>();
+    return lookup(class_id, &Methods::can_be_edited);
+}
+
+logical FMA_can_be_inquired(int class_id) {
+    hx::HostCall call(__func__, class_id);
+    if (call.programmed()) return call.result<logical>();
+    return lookup(class_id, &Methods::can_be_inquired);
+}
+
+int FMI_invoke_do_edit_dialog(Norvik::FEATURE_RECORD* frec, int* result) {
+    hx::HostCall call(__func__, frec, result);
+    if (call.programmed()) return call.result<int>();
+    return edit_as(frec, class_of(frec), result);
+}
+
+int FMI_invoke_do_edit_dialog_as_class(Norvik::FEATURE_RECORD* frec, int class_id, int* result) {
+    hx::HostCall call(__func__, frec, class_id, result);
+    if (call.programmed()) return call.result<int>();
+    return edit_as(frec, class_id, result);
+}
+
+int FMI_invoke_inquire(Norvik::FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETERS* parms, int* result) {
+    hx::HostCall call(__func__, frec, option, parms, result);
+    if (call.programmed()) return call.result<int>();
+    FMI_inquire_fn_t fn = lookup(class_of(frec), &Methods::inquire);
+    return fn ? fn(frec, option, parms, result) : FMI_ERR_NO_METHOD;
+}
+
+int FMI_invoke_highlight(Norvik::FEATURE_RECORD* frec, logical highlight) {
+    hx::HostCall call(__func__, frec, highlight);
+    if (call.programmed()) return call.result<int>();
+    return highlight_as(frec, class_of(frec), highlight);
+}
+
+int FMI_invoke_highlight_as_class(Norvik::FEATURE_RECORD* frec, int class_id, logical highlight) {
+    hx::HostCall call(__func__, frec, class_id, highlight);
+    if (call.programmed()) return call.result<int>();
+    return highlight_as(frec, class_id, highlight);
+}
+
+logical FMI_invoke_can_edit_with_rollback(Norvik::FEATURE_RECORD* frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    FMI_can_edit_with_rollback_fn_t fn = lookup(class_of(frec), &Methods::can_edit_with_rollback);
+    return fn ? fn(frec) : false;
+}

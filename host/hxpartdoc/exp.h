@@ -1,0 +1,63 @@
+// Expressions of a part: named formulas whose values the model's features
+// use. A formula may refer to other expressions of its part by name; values
+// are evaluated when asked, so a change of one expression shows in every
+// expression that uses it. Creating, editing, renaming and deleting are
+// undoable; a change that would leave the part with a broken or cyclic
+// expression is refused with an error code and changes nothing.
+#pragma once
+
+#include <string>
+
+#include "hxcore/types.h"
+#include "hxpartdoc/exp_eval.h"
+
+using hx::exp::EXP_ERR_CYCLE;
+using hx::exp::EXP_ERR_MATH;
+using hx::exp::EXP_ERR_SYNTAX;
+using hx::exp::EXP_ERR_TOO_DEEP;
+using hx::exp::EXP_ERR_TOO_LONG;
+using hx::exp::EXP_ERR_UNKNOWN_NAME;
+inline constexpr int EXP_ERR_NO_EXP = 1050010;      // not an expression
+inline constexpr int EXP_ERR_NO_PART = 1050011;     // not a part
+inline constexpr int EXP_ERR_BAD_NAME = 1050012;    // not a valid expression name
+inline constexpr int EXP_ERR_NAME_TAKEN = 1050013;  // the part has an expression of that name
+inline constexpr int EXP_ERR_IN_USE = 1050014;      // another expression refers to it
+
+// Unit types of expressions.
+enum EXP_unit_type_t { EXP_UNITLESS = 0, EXP_LENGTH = 1, EXP_ANGLE = 2 };
+
+// Evaluates typed text as an expression of `part`: 0 and the value, or an
+// error code with `value` untouched.
+int EXP_ask_value_of_exp_str(tag_t part, const char* text, double* value);
+// Writes the shortest text that reads back as exactly `value` (at most 32
+// characters and the terminator). Returns 0, or EXP_ERR_MATH for a value
+// that is not finite (text "0").
+int EXP_format_value(double value, char* text);
+
+// `text` is "name=formula" or a bare formula (the expression then gets the
+// next free name "p<n>"). Returns 0 and the new expression's tag.
+int EXP_create_system_exp(tag_t part, const char* text, tag_t* exp);
+int EXP_create_sys_exp_with_units(tag_t part, const char* text, int unit_type, tag_t* exp);
+int EXP_create_const(tag_t part, const char* text, tag_t* exp);
+// Gives the expression a new formula (a bare formula, or "name=formula" with
+// its own name).
+int EXP_edit_exp(tag_t exp, const char* text);
+int EXP_rename_exp(tag_t exp, const char* name);
+int EXP_delete_exp(tag_t exp);
+
+int EXP_ask_value_of_exp(tag_t exp, double* value);
+// Copies from the host allocator, freed by the caller with SM_free; null for
+// no expression.
+char* EXP_ask_exp_str_of_exp(tag_t exp);
+char* EXP_ask_var_name_of_exp(tag_t exp);
+// The expression of `part` named `name`, NULL_TAG when there is none.
+tag_t EXP_ask_exp_of_var(tag_t part, const char* name);
+// All expressions of the part in creation order, an array from the host
+// allocator freed with SM_free (null when there are none).
+int EXP_ask_exps(tag_t part, int* count, tag_t** exps);
+int EXP_ask_unit_type(tag_t exp);
+
+namespace hx::exp {
+// Test helper: creates "name=formula" in the part; the tag, or NULL_TAG.
+tag_t create(tag_t part, const std::string& name, const std::string& formula, int unit_type = EXP_LENGTH);
+}  // namespace hx::exp

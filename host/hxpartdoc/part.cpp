@@ -1,0 +1,231 @@
+#include "hxpartdoc/part.h"
+
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/model_table.h"
+
+namespace hx::part {
+
+namespace {
+
+struct Context {
+    tag_t work_part = NULL_TAG;
+    tag_t displayed_part = NULL_TAG;
+    tag_t work_occ = NULL_TAG;
+};
+
+struct PartState {
+    hx::model::LoggedTable<PartRecord> parts;
+    hx::model::LoggedTable<Occurrence> occurrences;
+    hx::model::LoggedTable<Context> context;  // one row, key 1
+};
+
+PartState& state() {
+    static PartState s;
+    return s;
+}
+
+std::vector<std::function<tag_t(tag_t)>>& owner_queries() {
+    static std::vector<std::function<tag_t(tag_t)>> queries;
+    return queries;
+}
+
+const hx::StateRegistrar reset_parts{"parts", [] {
+    state().parts.clear();
+    state().occurrences.clear();
+    state().context.clear();
+}};
+
+constexpr tag_t kContextRow = 1;
+
+Context context() {
+    const Context* c = state().context.find(kContextRow);
+    return c ? *c : Context{};
+}
+
+void put_context(const Context& c) { state().context.put(kContextRow, c, "context"); }
+
+const Occurrence* work_occurrence() {
+    Context c = context();
+    return c.work_occ == NULL_TAG ? nullptr : state().occurrences.find(c.work_occ);
+}
+
+bool valid_code(int code) { return code == CONTEXT_DISPLAYED_PART || code == CONTEXT_WORK_PART; }
+
+// Rotates (and for points translates) from work-part to displayed-part
+// coordinates, or back. The rotation is orthonormal, so its inverse is its
+// transpose.
+void convert(const Occurrence& occ, bool to_displayed, bool is_point, const double in[3], double out[3]) {
+    const double* r = occ.rotation;
+    double v[3] = {in[0], in[1], in[2]};
+    double w[3];
+    if (to_displayed) {
+        for (int i = 0; i < 3; ++i) w[i] = r[3 * i] * v[0] + r[3 * i + 1] * v[1] + r[3 * i + 2] * v[2];
+        if (is_point)
+            for (int i = 0; i < 3; ++i) w[i] += occ.translation[i];
+    } else {
+        if (is_point)
+            for (int i = 0; i < 3; ++i) v[i] -= occ.translation[i];
+        for (int i = 0; i < 3; ++i) w[i] = r[i] * v[0] + r[3 + i] * v[1] + r[6 + i] * v[2];
+    }
+    for (int i = 0; i < 3; ++i) out[i] = w[i];
+}
+
+int adjust(int from, const double in[3], int to, double out[3], bool is_point) {
+    if (!valid_code(from) || !valid_code(to) || in == nullptr || out == nullptr) return CONTEXT_ERR_BAD_CODE;
+    const Occurrence* occ = work_occurrence();
+    if (occ == nullptr || from == to) {
+        for (int i = 0; i < 3; ++i) out[i] = in[i];
+        return 0;
+    }
+    convert(*occ, from == CONTEXT_WORK_PART, is_point, in, out);
+    return 0;
+}
+
+}  // namespace
+
+tag_t create_part(const std::string& name, int units) {
+    PartRecord p;
+    p.tag = hx::model::new_tag();
+    p.cm_part = hx::model::new_tag();
+    p.name = name;
+    p.units = units;
+    state().parts.put(p.tag, p, "part created");
+    Context c = context();
+    if (c.work_part == NULL_TAG) {
+        c.work_part = c.displayed_part = p.tag;
+        put_context(c);
+    }
+    return p.tag;
+}
+
+const PartRecord* find_part(tag_t part) { return state().parts.find(part); }
+
+tag_t find_part_by_name(const std::string& name) {
+    for (auto& [tag, p] : state().parts.rows())
+        if (p.name == name) return tag;
+    return NULL_TAG;
+}
+
+bool change_part(tag_t part, const std::function<void(PartRecord&)>& edit, const std::string& what) {
+    return state().parts.change(part, edit, what);
+}
+
+void set_no_history(tag_t part, bool no_history) {
+    change_part(part, [no_history](PartRecord& p) { p.no_history = no_history; }, "no-history flag");
+}
+
+tag_t create_occurrence(tag_t parent, tag_t child, const double rotation[9], const double translation[3]) {
+    Occurrence o;
+    o.tag = hx::model::new_tag();
+    o.parent = parent;
+    o.child = child;
+    for (int i = 0; i < 9; ++i) o.rotation[i] = rotation[i];
+    for (int i = 0; i < 3; ++i) o.translation[i] = translation[i];
+    state().occurrences.put(o.tag, o, "occurrence created");
+    return o.tag;
+}
+
+void set_work_part(tag_t part, tag_t occurrence) {
+    Context c = context();
+    c.work_part = part;
+    c.work_occ = occurrence;
+    if (const Occurrence* occ = state().occurrences.find(occurrence)) c.displayed_part = occ->parent;
+    else if (c.displayed_part == NULL_TAG) c.displayed_part = part;
+    put_context(c);
+}
+
+void set_displayed_part(tag_t part) {
+    Context c = context();
+    c.displayed_part = part;
+    put_context(c);
+}
+
+OwnerRegistrar::OwnerRegistrar(std::function<tag_t(tag_t)> query) { owner_queries().push_back(std::move(query)); }
+
+}  // namespace hx::part
+
+using namespace hx::part;
+
+tag_t CONTEXT_ask_work_part() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<tag_t>();
+    return context().work_part;
+}
+
+tag_t CONTEXT_ask_root_part() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<tag_t>();
+    return context().displayed_part;
+}
+
+tag_t CONTEXT_ask_work_occ() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<tag_t>();
+    return context().work_occ;
+}
+
+logical CONTEXT_ask_in_context() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<logical>();
+    return work_occurrence() != nullptr;
+}
+
+int CONTEXT_adjust_point(int from, const double in[3], int to, double out[3]) {
+    hx::HostCall call(__func__, from, in, to, out);
+    if (call.programmed()) return call.result<int>();
+    return adjust(from, in, to, out, true);
+}
+
+int CONTEXT_adjust_direction(int from, const double in[3], int to, double out[3]) {
+    hx::HostCall call(__func__, from, in, to, out);
+    if (call.programmed()) return call.result<int>();
+    return adjust(from, in, to, out, false);
+}
+
+int CONTEXT_adjust_vector(int from, const double in[3], int to, double out[3]) {
+    hx::HostCall call(__func__, from, in, to, out);
+    if (call.programmed()) return call.result<int>();
+    return adjust(from, in, to, out, false);
+}
+
+int CONTEXT_adjust_matrix(int from, const double in[9], int to, double out[9]) {
+    hx::HostCall call(__func__, from, in, to, out);
+    if (call.programmed()) return call.result<int>();
+    if (!valid_code(from) || !valid_code(to) || in == nullptr || out == nullptr) return CONTEXT_ERR_BAD_CODE;
+    double result[9];
+    for (int row = 0; row < 3; ++row) adjust(from, in + 3 * row, to, result + 3 * row, false);
+    for (int i = 0; i < 9; ++i) out[i] = result[i];
+    return 0;
+}
+
+int CONTEXT_set_work_part_quiet(tag_t part) {
+    hx::HostCall call(__func__, part);
+    if (call.programmed()) return call.result<int>();
+    if (find_part(part) == nullptr) return PART_ERR_NO_PART;
+    set_work_part(part);
+    return 0;
+}
+
+int PART_ask_units(tag_t part) {
+    hx::HostCall call(__func__, part);
+    if (call.programmed()) return call.result<int>();
+    const PartRecord* p = find_part(part);
+    return p ? p->units : -1;
+}
+
+tag_t PART_ask_part_of_object(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<tag_t>();
+    if (find_part(object)) return object;
+    for (auto& query : owner_queries())
+        if (tag_t owner = query(object); owner != NULL_TAG) return owner;
+    return NULL_TAG;
+}
+
+tag_t PART_ask_cm_part_of_part(tag_t part) {
+    hx::HostCall call(__func__, part);
+    if (call.programmed()) return call.result<tag_t>();
+    const PartRecord* p = find_part(part);
+    return p ? p->cm_part : NULL_TAG;
+}

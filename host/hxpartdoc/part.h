@@ -1,0 +1,89 @@
+// Parts and the work context: the work part, the displayed part and, in an
+// assembly, the occurrence through which the work part is shown (with its
+// transform). When the work part is shown inside another part, points,
+// directions and matrices convert between work-part coordinates (context
+// code 4) and displayed-part coordinates (code 3); otherwise the conversion
+// is the identity.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hxcore/types.h"
+
+// Context codes of the CONTEXT_adjust_* functions.
+inline constexpr int CONTEXT_DISPLAYED_PART = 3;
+inline constexpr int CONTEXT_WORK_PART = 4;
+inline constexpr int CONTEXT_ERR_BAD_CODE = 1060001;
+inline constexpr int PART_ERR_NO_PART = 1060002;
+
+// Units of a part.
+inline constexpr int PART_UNITS_MM = 0;
+inline constexpr int PART_UNITS_INCH = 1;
+
+tag_t CONTEXT_ask_work_part();
+tag_t CONTEXT_ask_root_part();  // the displayed part
+tag_t CONTEXT_ask_work_occ();   // NULL_TAG when the work part is not shown in context
+logical CONTEXT_ask_in_context();
+// Each converts from the context `from` to the context `to`; `in` and `out`
+// may be the same array. Returns 0 or CONTEXT_ERR_BAD_CODE (out untouched).
+int CONTEXT_adjust_point(int from, const double in[3], int to, double out[3]);
+int CONTEXT_adjust_direction(int from, const double in[3], int to, double out[3]);
+int CONTEXT_adjust_vector(int from, const double in[3], int to, double out[3]);
+// A matrix is nine doubles, row-major, whose rows are the axes of a
+// coordinate system; each row converts like a direction.
+int CONTEXT_adjust_matrix(int from, const double in[9], int to, double out[9]);
+int CONTEXT_set_work_part_quiet(tag_t part);
+
+// The part's units (PART_UNITS_MM or PART_UNITS_INCH), or -1 for no part.
+int PART_ask_units(tag_t part);
+// The part an object belongs to (a part is its own part); NULL_TAG when none.
+tag_t PART_ask_part_of_object(tag_t object);
+// The feature-model record of the part, which carries the no-history flag.
+tag_t PART_ask_cm_part_of_part(tag_t part);
+
+namespace hx::part {
+
+struct PartRecord {
+    tag_t tag = NULL_TAG;
+    std::string name;
+    int units = PART_UNITS_MM;
+    bool no_history = false;
+    tag_t cm_part = NULL_TAG;  // the feature-model record's tag
+    std::vector<tag_t> features;  // in feature order (time stamps ascending)
+    tag_t current_feature = NULL_TAG;
+    int next_time_stamp = 1;
+};
+
+struct Occurrence {
+    tag_t tag = NULL_TAG;
+    tag_t parent = NULL_TAG;  // the assembly part
+    tag_t child = NULL_TAG;   // the component part
+    // Child-to-parent transform: rows of the rotation, then the translation.
+    double rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double translation[3] = {0, 0, 0};
+};
+
+// Creation is undoable like every other model change. A new part becomes
+// the work and displayed part when there is none yet.
+tag_t create_part(const std::string& name, int units = PART_UNITS_MM);
+const PartRecord* find_part(tag_t part);
+tag_t find_part_by_name(const std::string& name);
+// Edits one part's record (undoable); false when there is no such part.
+bool change_part(tag_t part, const std::function<void(PartRecord&)>& edit, const std::string& what);
+void set_no_history(tag_t part, bool no_history);
+
+tag_t create_occurrence(tag_t parent, tag_t child, const double rotation[9], const double translation[3]);
+// Makes `part` the work part and, with an occurrence, shows it in the
+// context of the occurrence's parent (which becomes the displayed part).
+void set_work_part(tag_t part, tag_t occurrence = NULL_TAG);
+void set_displayed_part(tag_t part);
+
+// The owner part of model objects other than parts (entities, features,
+// expressions): each store registers how it answers.
+struct OwnerRegistrar {
+    explicit OwnerRegistrar(std::function<tag_t(tag_t)> query);
+};
+
+}  // namespace hx::part

@@ -1,0 +1,71 @@
+// Tables of host objects whose every change is undoable: the part model's
+// parts, entities, features and expressions live in LoggedTables, so one undo
+// mark rolls all of them back together.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "hxcore/types.h"
+#include "hxundo/undo_log.h"
+
+namespace hx::model {
+
+// A fresh tag for a model object. Tags are never reused within a process, so
+// a stale tag never names a newer object.
+tag_t new_tag();
+
+template <typename Record>
+class LoggedTable {
+public:
+    const Record* find(tag_t tag) const {
+        auto it = rows_.find(tag);
+        return it == rows_.end() ? nullptr : &it->second;
+    }
+    bool has(tag_t tag) const { return rows_.count(tag) > 0; }
+    const std::map<tag_t, Record>& rows() const { return rows_; }
+
+    // Inserts or replaces the row and logs how to take that back.
+    void put(tag_t tag, Record record, const std::string& what) {
+        std::optional<Record> before;
+        if (auto it = rows_.find(tag); it != rows_.end()) before = it->second;
+        rows_[tag] = std::move(record);
+        log(tag, std::move(before), what);
+    }
+    // Changes one row through `edit`; false when there is no such row.
+    bool change(tag_t tag, const std::function<void(Record&)>& edit, const std::string& what) {
+        auto it = rows_.find(tag);
+        if (it == rows_.end()) return false;
+        Record before = it->second;
+        edit(it->second);
+        log(tag, std::move(before), what);
+        return true;
+    }
+    bool erase(tag_t tag, const std::string& what) {
+        auto it = rows_.find(tag);
+        if (it == rows_.end()) return false;
+        Record before = std::move(it->second);
+        rows_.erase(it);
+        log(tag, std::move(before), what);
+        return true;
+    }
+    // Session reset: no logging.
+    void clear() { rows_.clear(); }
+
+private:
+    void log(tag_t tag, std::optional<Record> before, const std::string& what) {
+        hx::undo::log_change(what, [this, tag, before = std::move(before)] {
+            if (before)
+                rows_[tag] = *before;
+            else
+                rows_.erase(tag);
+        });
+    }
+
+    std::map<tag_t, Record> rows_;
+};
+
+}  // namespace hx::model

@@ -1,0 +1,151 @@
+// Typed text evaluated as an expression of the work part, and changes of
+// expressions that would break the part.
+#include <cmath>
+
+#include "hxcore/sm.h"
+#include "hxpartdoc/exp.h"
+#include "hxundo/undo.h"
+#include "support/host_fixture.h"
+#include "support/model_builder.h"
+
+namespace {
+
+class ExpTest : public HostTest {
+protected:
+    FixturePart part{"plate"};
+    void SetUp() override {
+        HostTest::SetUp();
+        part.expression("width", "20");
+        part.expression("height", "width/4");
+    }
+};
+
+struct ValueCase {
+    std::string text;
+    int status;
+    double value;
+};
+
+TEST_F(ExpTest, TypedTextGivesItsValueOrAnErrorCode) {
+    const std::vector<ValueCase> cases{
+        {"2.5", 0, 2.5},
+        {"1+2*3", 0, 7},
+        {"(1+2)*3", 0, 9},
+        {"-2^2", 0, -4},
+        {"2^3^2", 0, 512},
+        {"2^-1", 0, 0.5},
+        {"--3", 0, 3},
+        {"1e3/8", 0, 125},
+        {" width + height ", 0, 25},
+        {"sqrt(height*4)", 0, std::sqrt(20.0)},
+        {"sin(30)", 0, 0.5},
+        {"max(width, 3) - min(1, 2)", 0, 19},
+        {"2*pi()", 0, 2 * 3.14159265358979323846},
+        {"1+", EXP_ERR_SYNTAX, 0},
+        {"2*", EXP_ERR_SYNTAX, 0},
+        {"", EXP_ERR_SYNTAX, 0},
+        {"(1", EXP_ERR_SYNTAX, 0},
+        {"1)", EXP_ERR_SYNTAX, 0},
+        {"1 2", EXP_ERR_SYNTAX, 0},
+        {"0x10", EXP_ERR_SYNTAX, 0},
+        {"inf", EXP_ERR_UNKNOWN_NAME, 0},
+        {"abc", EXP_ERR_UNKNOWN_NAME, 0},
+        {"nosuch(1)", EXP_ERR_UNKNOWN_NAME, 0},
+        {"sqrt(1, 2)", EXP_ERR_SYNTAX, 0},
+        {"1/0", EXP_ERR_MATH, 0},
+        {"1/(width-20)", EXP_ERR_MATH, 0},
+        {"sqrt(-1)", EXP_ERR_MATH, 0},
+        {"ln(0)", EXP_ERR_MATH, 0},
+        {"10^400", EXP_ERR_MATH, 0},
+        {std::string(5000, '1'), EXP_ERR_TOO_LONG, 0},
+        {std::string(500, '(') + "1" + std::string(500, ')'), EXP_ERR_TOO_DEEP, 0},
+        {std::string(500, '-') + "1", EXP_ERR_TOO_DEEP, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        double value = -999;
+        EXPECT_EQ(EXP_ask_value_of_exp_str(part.tag(), c.text.c_str(), &value), c.status);
+        if (c.status == 0)
+            EXPECT_NEAR(value, c.value, 1e-12 * std::fmax(1, std::fabs(c.value)));
+        else
+            EXPECT_EQ(value, -999);
+    }
+    double value = 0;
+    EXPECT_EQ(EXP_ask_value_of_exp_str(part.tag(), nullptr, &value), EXP_ERR_SYNTAX);
+    EXPECT_EQ(EXP_ask_value_of_exp_str(NULL_TAG, "1", &value), EXP_ERR_NO_PART);
+}
+
+TEST_F(ExpTest, ChangesThatWouldBreakThePartAreRefused) {
+    tag_t width = EXP_ask_exp_of_var(part.tag(), "width");
+    tag_t height = EXP_ask_exp_of_var(part.tag(), "height");
+    tag_t created = NULL_TAG;
+    EXPECT_EQ(EXP_edit_exp(width, "height*2"), EXP_ERR_CYCLE);
+    EXPECT_EQ(EXP_edit_exp(height, "height+1"), EXP_ERR_CYCLE);
+    EXPECT_EQ(EXP_edit_exp(width, "1+"), EXP_ERR_SYNTAX);
+    EXPECT_EQ(EXP_create_system_exp(part.tag(), "width=3", &created), EXP_ERR_NAME_TAKEN);
+    EXPECT_EQ(EXP_create_system_exp(part.tag(), "2x=3", &created), EXP_ERR_BAD_NAME);
+    EXPECT_EQ(EXP_create_system_exp(part.tag(), "=3", &created), EXP_ERR_BAD_NAME);
+    EXPECT_EQ(EXP_delete_exp(width), EXP_ERR_IN_USE);
+    EXPECT_EQ(EXP_rename_exp(width, "w"), EXP_ERR_IN_USE);
+    EXPECT_EQ(created, NULL_TAG);
+    double value = 0;
+    ASSERT_EQ(EXP_ask_value_of_exp(height, &value), 0);
+    EXPECT_EQ(value, 5);
+
+    // A referenced expression's change shows in its users.
+    ASSERT_EQ(EXP_edit_exp(width, "40"), 0);
+    ASSERT_EQ(EXP_ask_value_of_exp(height, &value), 0);
+    EXPECT_EQ(value, 10);
+    ASSERT_EQ(EXP_delete_exp(height), 0);
+    EXPECT_EQ(EXP_delete_exp(width), 0);
+    EXPECT_EQ(EXP_ask_exp_of_var(part.tag(), "width"), NULL_TAG);
+}
+
+TEST_F(ExpTest, BareFormulaGetsTheNextFreeNameAndTextsAreCopies) {
+    tag_t exp = NULL_TAG;
+    ASSERT_EQ(EXP_create_system_exp(part.tag(), "width*2", &exp), 0);
+    char* name = EXP_ask_var_name_of_exp(exp);
+    char* text = EXP_ask_exp_str_of_exp(exp);
+    EXPECT_STREQ(name, "p0");
+    EXPECT_STREQ(text, "width*2");
+    SM_free(name);
+    SM_free(text);
+    int count = 0;
+    tag_t* all = nullptr;
+    ASSERT_EQ(EXP_ask_exps(part.tag(), &count, &all), 0);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(all[2], exp);
+    SM_free(all);
+}
+
+TEST_F(ExpTest, FormattedValuesReadBackExactly) {
+    for (double v : {0.0, -0.0, 1.0, -2.5, 0.1, 1.0 / 3.0, 1e-12, 123456789.125, 6.02e23}) {
+        char text[133];
+        ASSERT_EQ(EXP_format_value(v, text), 0);
+        double back = 0;
+        ASSERT_EQ(EXP_ask_value_of_exp_str(part.tag(), text, &back), 0) << text;
+        EXPECT_EQ(back, v) << text;
+        EXPECT_EQ(text[0] == '-', v < 0) << text;
+    }
+    char text[133];
+    EXPECT_EQ(EXP_format_value(NAN, text), EXP_ERR_MATH);
+    EXPECT_STREQ(text, "0");
+}
+
+TEST_F(ExpTest, UndoTakesBackCreateEditAndDelete) {
+    tag_t width = EXP_ask_exp_of_var(part.tag(), "width");
+    tag_t height = EXP_ask_exp_of_var(part.tag(), "height");
+    int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Expressions");
+    tag_t depth = NULL_TAG;
+    ASSERT_EQ(EXP_create_system_exp(part.tag(), "depth=width+1", &depth), 0);
+    ASSERT_EQ(EXP_edit_exp(width, "8"), 0);
+    ASSERT_EQ(EXP_delete_exp(height), 0);
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
+    UNDO_QJ_delete_mark(mark, nullptr);
+    double value = 0;
+    EXPECT_EQ(EXP_ask_value_of_exp(depth, &value), EXP_ERR_NO_EXP);
+    ASSERT_EQ(EXP_ask_value_of_exp_str(part.tag(), "width+height", &value), 0);
+    EXPECT_EQ(value, 25);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// Builds a fixture part in a few lines:
+//   FixturePart part("plate");
+//   tag_t sheet = part.sheet(4);             // a sheet body with four faces
+//   tag_t flip = part.feature(Norvik::FLIPNORMAL_feature_parmsClassId, "Reverse Normal", {sheet});
+//   part.expression("width", "20");
+// The part becomes the work part. Everything is made without a mark, so it
+// is part of the model the test starts from.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hxentity/entity.h"
+#include "hxfeature/frec.h"
+#include "hxpartdoc/exp.h"
+#include "hxpartdoc/part.h"
+
+class FixturePart {
+public:
+    explicit FixturePart(const std::string& name, int units = PART_UNITS_MM)
+        : tag_(hx::part::create_part(name, units)) {
+        hx::part::set_work_part(tag_);
+    }
+    tag_t tag() const { return tag_; }
+    tag_t sheet(int faces) { return hx::entity::create_body(tag_, true, faces); }
+    tag_t solid(int faces) { return hx::entity::create_body(tag_, false, faces); }
+    tag_t feature(int class_id, const std::string& name, std::vector<tag_t> bodies = {}) {
+        return hx::feature::create_feature(tag_, {class_id, name, std::move(bodies), nullptr});
+    }
+    tag_t expression(const std::string& name, const std::string& formula) {
+        return hx::exp::create(tag_, name, formula);
+    }
+
+private:
+    tag_t tag_;
+};
