@@ -76,3 +76,30 @@ int BSURF_check(const BSURF_DATA* s) {
     if (int status = check_knots(s->n_poles_v, s->order_v, s->knots_v); status != GEOM_OK) return status;
     return check_poles(s->n_poles_u * s->n_poles_v, s->poles);
 }
+
+namespace hx::geom {
+
+BSURF_DATA* copy_host_owned(const BSURF_DATA* s) {
+    auto* c = static_cast<BSURF_DATA*>(hx::alloc_host_owned(sizeof(BSURF_DATA)));
+    if (c == nullptr) return nullptr;
+    *c = *s;
+    const std::size_t nku = static_cast<std::size_t>(s->n_poles_u + s->order_u);
+    const std::size_t nkv = static_cast<std::size_t>(s->n_poles_v + s->order_v);
+    const std::size_t np = static_cast<std::size_t>(4 * s->n_poles_u * s->n_poles_v);
+    c->knots_u = static_cast<double*>(hx::alloc_host_owned(nku * sizeof(double)));
+    c->knots_v = static_cast<double*>(hx::alloc_host_owned(nkv * sizeof(double)));
+    c->poles = static_cast<double*>(hx::alloc_host_owned(np * sizeof(double)));
+    c->cache = static_cast<EV_cache_entry_s*>(hx::alloc_host_owned(EV_CACHE_ENTRIES * sizeof(EV_cache_entry_s)));
+    if (!c->knots_u || !c->knots_v || !c->poles || !c->cache) {
+        ev4350(c);
+        return nullptr;
+    }
+    std::memcpy(c->knots_u, s->knots_u, nku * sizeof(double));
+    std::memcpy(c->knots_v, s->knots_v, nkv * sizeof(double));
+    std::memcpy(c->poles, s->poles, np * sizeof(double));
+    c->n_cache = EV_CACHE_ENTRIES;
+    BSURF_reset_cache(c);
+    return c;
+}
+
+}  // namespace hx::geom

@@ -51,3 +51,9 @@ void ev4350(BSURF_DATA* surface);
 // Checks a record that came from elsewhere (counts, knots, weights, arrays):
 // 0 or a GEOM_ERR_* code.
 int BSURF_check(const BSURF_DATA* surface);
+
+namespace hx::geom {
+// A copy the stand-in keeps (a face's surface, a programmed answer): made
+// with host-owned blocks, so it is no command's leak; freed with ev4350.
+BSURF_DATA* copy_host_owned(const BSURF_DATA* surface);
+}  // namespace hx::geom
