@@ -53,12 +53,12 @@ double newton_curve(const BCURVE_DATA* c, const double* p, double t, double t0, 
             next = confine(t + step, t0, t1, closed);
             next_dist = curve_distance(c, next, p);
         }
-        if (next_dist > dist) break;
+        if (next_dist >= dist) break;  // no descent left: a minimum to rounding
         const double moved = std::fabs(next - t) * length3(d + 3);
         t = next;
         dist = next_dist;
         eval_curve(c, t, 2, d);
-        if (moved <= 1e-13 * (1.0 + length3(d))) break;
+        if (moved <= 1e-12 * (1.0 + length3(d))) break;
     }
     return t;
 }
@@ -158,7 +158,7 @@ NewtonResult newton_surface(const BSURF_DATA* s, const double* p, double u, doub
             du = h00 > 0.0 ? -gu / h00 : 0.0;
         }
         const double moved = std::hypot(du * length3(Su), dv * length3(Sv));
-        if (moved <= 1e-13 * (1.0 + length3(S))) {
+        if (moved <= 1e-12 * (1.0 + length3(S))) {
             converged = true;
             break;
         }
@@ -172,7 +172,7 @@ NewtonResult newton_surface(const BSURF_DATA* s, const double* p, double u, doub
             nv = confine(v + dv, box[2], box[3], cv);
             next_dist = surface_distance(s, nu, nv, p);
         }
-        if (next_dist > dist) {
+        if (next_dist >= dist) {
             converged = true;  // no descent left: a local minimum to rounding
             break;
         }
