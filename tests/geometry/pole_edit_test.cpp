@@ -136,7 +136,6 @@ TEST_F(PoleEditTest, MovingADefiningPointMakesTheSurfacePassThroughIt) {
     SurfaceFoot foot;
     ASSERT_EQ(closest_point_on_surface(face_surface(face), target, nullptr, &foot), 0);
     EXPECT_NEAR(foot.distance, 0.0, 1e-8);
-    skip_balance_check("undo");  // the edit is logged without a mark of this test's own
 }
 
 TEST_F(PoleEditTest, FaceDefinitionIsLoadedIntoTheTableAndReleased) {
