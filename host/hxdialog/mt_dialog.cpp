@@ -294,7 +294,7 @@ int resolve(Dialog& d, const hx::Action& action, const hx::ItemRef& ref) {
 
 int choice_position(Dialog& d, const hx::Action& action, ItemState& s, const std::string& entry) {
     int pos = -1;
-    if (!entry.empty() && entry[0] == '#') {
+    if (!entry.empty() && entry[0] == '@') {
         char* end = nullptr;
         long v = std::strtol(entry.c_str() + 1, &end, 10);
         if (*end == '\0' && entry.size() > 1) pos = static_cast<int>(v);
@@ -349,7 +349,7 @@ void apply_set(Dialog& d, const hx::SetAction& a) {
         long v = std::strtol(text.c_str(), &end, 10);
         if (text.empty() || *end != '\0') hx::user().refuse(a, "\"" + text + "\" is not an integer for item \"" + s.label + "\"");
         if (kind == MT_TOGGLE_ITEM && v != 0 && v != 1) hx::user().refuse(a, "a toggle takes 0 or 1");
-        if (is_choice(kind)) choice_position(d, a, s, "#" + text);
+        if (is_choice(kind)) choice_position(d, a, s, "@" + text);
         if (kind == MT_STEPS_ITEM && (v < 0 || v >= long(s.step_objects.size()) || !s.step_sensitive[std::size_t(v)] || !s.step_visible[std::size_t(v)]))
             hx::user().refuse(a, "step " + text + " of item \"" + s.label + "\" cannot be made active");
         if (out_of_range(double(v))) hx::user().refuse(a, text + " is outside the limits of item \"" + s.label + "\"");
@@ -841,7 +841,7 @@ const ItemView& DialogView::item(const std::string& label) const {
 
 const ItemView& DialogView::at(int position) const {
     if (position < 0 || position >= static_cast<int>(items.size()))
-        throw std::out_of_range("dialog \"" + title + "\" has no item #" + std::to_string(position));
+        throw std::out_of_range("dialog \"" + title + "\" has no item @" + std::to_string(position));
     return items[static_cast<std::size_t>(position)];
 }
 

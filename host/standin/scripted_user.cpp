@@ -34,7 +34,7 @@ std::string tags(const std::vector<tag_t>& objects) {
 
 }  // namespace
 
-std::string ItemRef::describe() const { return position >= 0 ? "#" + std::to_string(position) : quoted(label); }
+std::string ItemRef::describe() const { return position >= 0 ? "@" + std::to_string(position) : quoted(label); }
 
 std::string SetAction::describe() const { return "set " + item.describe() + " " + quoted(text); }
 

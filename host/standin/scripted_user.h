@@ -36,7 +36,7 @@ public:
     using ScriptedUserError::ScriptedUserError;
 };
 
-// An item of a dialog, by position ("#3") or by label. The labels "OK",
+// An item of a dialog, by position ("@3") or by label. The labels "OK",
 // "Apply", "Back" and "Cancel" name the navigation buttons when pressed.
 struct ItemRef {
     int position = -1;
@@ -47,7 +47,7 @@ struct ItemRef {
     ItemRef(const char* text) : label(text) {}
     ItemRef(std::string text) : label(std::move(text)) {}
     bool empty() const { return position < 0 && label.empty(); }
-    std::string describe() const;  // "#3" or "\"Distance\""
+    std::string describe() const;  // "@3" or "\"Distance\""
 };
 
 struct Action {
@@ -70,7 +70,7 @@ struct PressAction : Action {
     int button = -1;  // button of a button row
     std::string describe() const override;
 };
-// Chooses entries by label (or "#n"): in an option menu, radio box or list of
+// Chooses entries by label (or "@n", its position): in an option menu, radio box or list of
 // a dialog, or, with no item, in a classic menu.
 struct ChooseAction : Action {
     ItemRef item;

@@ -10,7 +10,7 @@ namespace hx::session {
 namespace {
 
 ItemRef item_word(const std::string& word) {
-    if (!word.empty() && word[0] == '#') {
+    if (!word.empty() && word[0] == '@') {
         char* end = nullptr;
         long v = std::strtol(word.c_str() + 1, &end, 10);
         if (word.size() < 2 || *end != '\0' || v < 0) throw SessionError("\"" + word + "\" is not an item position");

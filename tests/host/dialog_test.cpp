@@ -165,7 +165,7 @@ TEST_F(DialogTest, ActionsTheDialogCannotTakeAreScriptErrorsNamingTheItem) {
         {"press on a hidden item", [](Data& d, auto& u) { d.hide_reverse = true; u.press("Reverse"); },
          "item \"Reverse\" is hidden"},
         {"unknown item", [](Data&, auto& u) { u.press("Frobnicate"); }, "no item \"Frobnicate\""},
-        {"position past the end", [](Data&, auto& u) { u.set(40, "1"); }, "no item #40"},
+        {"position past the end", [](Data&, auto& u) { u.set(40, "1"); }, "no item @40"},
         {"not an integer", [](Data&, auto& u) { u.set("Count", "1x"); }, "not an integer for item \"Count\""},
         {"text longer than the field", [](Data&, auto& u) { u.set("Name", "12345678"); }, "longer than item \"Name\""},
         {"unknown choice", [](Data&, auto& u) { u.choose("Method", {"Slow"}); }, "has no entry \"Slow\""},
