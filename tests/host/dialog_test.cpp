@@ -303,3 +303,87 @@ TEST_F(DialogTest, UnknownKindOrAttributeCodeIsAHostError) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ListData {
+    int chosen = -1;
+    int reasons21 = 0;
+    std::vector<std::string> queried;
+};
+
+int load_fonts(void* descriptor, MT_list_loader_t loader, void*) {
+    for (const char* font : {"blockfont", "cadds"}) loader(descriptor, font);
+    return 0;
+}
+
+int note_list(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* v) {
+    auto* d = static_cast<ListData*>(data);
+    if (v->reason == MT_REASON_LIST_SELECTION) ++d->reasons21;
+    MT_list_query_s query;
+    EXPECT_EQ(mtQueryList(dialog, v->item_index, &query), 0);
+    d->queried.clear();
+    for (int i = 0; i < query.selected_count; ++i) d->queried.push_back(query.entries[query.selected[i]]);
+    mtFreeListQuery(&query);  // the fixture's leak check holds the query to this
+    return 0;
+}
+
+TEST_F(DialogTest, ListsLoadInsertAndReportTheirSelection) {
+    ListData d;
+    MT_item_s list[2];
+    mtVaAddItems(MT_MULTI_LIST_ITEM, &list[0], &d.chosen, "Fonts", MT_OPEN_CB_ITEM, &list[1],
+                 static_cast<MT_callback_t>([](DLG_cb_data_s* dialog, void*, QJUI_value_cb_s*) {
+                     const char* more[] = {"aero"};
+                     return mtInsertListItems(dialog, 0, 0, 1, more);
+                 }),
+                 static_cast<void*>(nullptr), 0);
+    ASSERT_EQ(MT_add_list_procs(&list[0], load_fonts, nullptr), 0);
+    mtVaAddExtendedAttributes(-2, 1, &list[0], 5, MT_REASON_LIST_SELECTION, note_list, &d, 0, 0, 0);
+    hx::user()
+        .inspect([] { EXPECT_THAT(hx::dialog::current().item("Fonts").entries, ElementsAre("aero", "blockfont", "cadds")); })
+        .choose("Fonts", {"cadds", "aero"})
+        .press("OK");
+    ASSERT_EQ(mtDialog("", "Fonts", 2, list), MT_OK_RESPONSE);
+    EXPECT_EQ(d.chosen, 0);  // the first chosen position
+    EXPECT_EQ(d.reasons21, 1);
+    EXPECT_THAT(d.queried, ElementsAre("aero", "cadds"));
+    EXPECT_THAT(hx::dialog::last_closed().item("Fonts").selected, ElementsAre(0, 2));
+}
+
+// Sensitivity asked again through MT_control_menu; values read and written from callbacks.
+TEST_F(DialogTest, CallbacksAskSensitivityAndItemValues) {
+    struct Rec {
+        int count = 2;
+        double length = 0;
+    } r;
+    MT_item_s list[3];
+    mtVaAddItems(MT_INTEGER_ITEM, &list[0], &r.count, "Count", MT_REAL_ITEM, &list[1], &r.length, "Length",
+                 MT_SENSITIVITY_CB_ITEM, &list[2],
+                 static_cast<MT_callback_t>([](DLG_cb_data_s* dialog, void*, QJUI_value_cb_s* v) {
+                     if (v->item_index != 1) return 1;
+                     QJUI_value_cb_s count{};
+                     mtAskItemValue(dialog, 0, &count);
+                     return count.integer > 3 ? 1 : 0;  // Length only for more than three
+                 }),
+                 static_cast<void*>(nullptr), 0);
+    mtVaAddExtendedAttributes(-2, 1, &list[0], 5, MT_REASON_ACTIVATE,
+                              static_cast<MT_callback_t>([](DLG_cb_data_s* dialog, void*, QJUI_value_cb_s* v) {
+                                  QJUI_value_cb_s length{};
+                                  length.real = v->integer * 0.5;
+                                  mtSetItemValue(dialog, 1, &length);
+                                  return MT_control_menu(dialog);
+                              }),
+                              nullptr, 0, 0, 0);
+    hx::user()
+        .inspect([] { EXPECT_FALSE(hx::dialog::current().item("Length").sensitive); })
+        .set("Count", "4")
+        .inspect([] {
+            EXPECT_TRUE(hx::dialog::current().item("Length").sensitive);
+            EXPECT_EQ(hx::dialog::current().item("Length").value, "2");
+        })
+        .press("OK");
+    ASSERT_EQ(mtDialog("", "Sens", 3, list), MT_OK_RESPONSE);
+    EXPECT_EQ(r.length, 2.0);
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 
 #include "standin/host_state.h"
 #include "standin/journal.h"
+#include "standin/scripted_user.h"
 #include "standin/session.h"
 
 namespace {
@@ -100,6 +101,11 @@ int replay_session(const std::string& path, void* library, bool quiet) {
         result = exit_malformed;
     }
     if (!quiet) print_journal();
+    // A script step that failed inside library code, or actions no UI took, fail the session.
+    if (result == exit_ok && !hx::user().failure().empty()) replay.failures.push_back("scripted user: " + hx::user().failure());
+    for (const auto& action : hx::user().pending_descriptions())
+        replay.failures.push_back(path + ": scripted action never taken: " + action);
+    hx::user().clear();
     for (const auto& failure : replay.failures) std::fprintf(stderr, "%s\n", failure.c_str());
     if (result == exit_ok && !replay.failures.empty()) result = exit_failed;
     return result;
