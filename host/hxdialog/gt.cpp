@@ -12,6 +12,17 @@
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
 
+// Classic texts appear in the journal as their characters.
+template <>
+struct hx::ArgText<C_MSG_PTR> {
+    static std::string render(C_MSG_PTR m) {
+        if (m == nullptr) return "null";
+        if (m->count < 0 || m->count > C_MSG_capacity) return "bad text (count " + std::to_string(m->count) + ")";
+        std::size_t n = strnlen(m->text, static_cast<std::size_t>(C_MSG_capacity));
+        return "\"" + std::string(m->text, n) + "\"";
+    }
+};
+
 namespace {
 
 void journal_menu(const std::string& title, const std::vector<std::string>& entries) {

@@ -56,6 +56,7 @@ TEST_F(ClassicMenuTest, AnswersOfAChoiceMenu) {
         EXPECT_EQ(default_item, c.default_item);
     }
     EXPECT_TRUE(journal().contains_fields("menu", {"Groove*Choose Groove type", "A", "B", "C"}));
+    EXPECT_TRUE(journal().contains("gt101", "\"Groove*Choose Groove type\", \"A*B*C\""));
 }
 
 TEST_F(ClassicMenuTest, AnswersTheMenuCannotTakeAreRefused) {

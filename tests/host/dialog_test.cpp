@@ -295,6 +295,18 @@ TEST_F(DialogTest, ChangesWithBadArgumentsChangeNothing) {
     EXPECT_EQ(mtChangeItemSensitivity(seen, 0, false), 1);  // the dialog has closed
 }
 
+TEST_F(DialogTest, HostErrorFromACallbackLeavesTheDialogClosed) {
+    mtVaAddExtendedAttributes(-2, 1, &items[DONE], 5, MT_REASON_ACTIVATE,
+                              static_cast<MT_callback_t>([](DLG_cb_data_s*, void*, QJUI_value_cb_s*) -> int {
+                                  throw Norvik::Error::Exception(640020, "failed");
+                              }),
+                              nullptr, 0, 0, 0);
+    hx::user().press("Done");
+    EXPECT_THROW(run(), Norvik::Error::Exception);
+    EXPECT_EQ(hx::dialog::open_count(), 0u);
+    EXPECT_TRUE(journal().contains_fields("dialog.close", {"Small", "error"}));
+}
+
 TEST_F(DialogTest, UnknownKindOrAttributeCodeIsAHostError) {
     MT_item_s item;
     EXPECT_THROW(mtVaAddItems(99, &item, 0), Norvik::Error::Exception);
