@@ -47,6 +47,7 @@ struct Dialog {
     bool nav[4] = {true, true, true, true};  // OK, Apply, Back, Cancel
     bool has_apply = false;
     std::optional<int> end_code;
+    std::optional<int> default_target;  // what Enter does: an item position, -2 OK or -3 Cancel
     std::string value_text;  // backs QJUI_value_cb_s::text
 };
 
@@ -483,7 +484,19 @@ void apply_select(Dialog& d, const hx::SelectAction& a) {
     }
 }
 
+void apply_enter(Dialog& d, const hx::Action& a) {
+    if (!d.default_target) hx::user().refuse(a, "dialog \"" + d.title + "\" has no default action");
+    int target = *d.default_target;
+    if (target == MT_OK_RESPONSE) return press_nav(d, a, nav_ok);
+    if (target == MT_CANCEL_RESPONSE) return press_nav(d, a, nav_cancel);
+    hx::PressAction press;
+    press.origin = a.origin;
+    press.item = hx::ItemRef(target);
+    apply_press(d, press);
+}
+
 void apply(Dialog& d, const hx::Action& action) {
+    if (dynamic_cast<const hx::EnterAction*>(&action)) return apply_enter(d, action);
     if (auto* a = dynamic_cast<const hx::SetAction*>(&action)) return apply_set(d, *a);
     if (auto* a = dynamic_cast<const hx::PressAction*>(&action)) return apply_press(d, *a);
     if (auto* a = dynamic_cast<const hx::ChooseAction*>(&action)) return apply_choose(d, *a);
@@ -668,7 +681,14 @@ int mtChangeNavButtonSensitivity(DLG_cb_data_s* dialog, int button, logical sens
 }
 
 int MT_set_default_action(DLG_cb_data_s* dialog, int target, int action) {
-    return hx::recorded<int>(__func__, dialog, target, action);
+    hx::HostCall call(__func__, dialog, target, action);
+    if (call.programmed()) return call.result<int>();
+    Dialog* d = find(dialog);
+    bool valid_target = target == MT_OK_RESPONSE || target == MT_CANCEL_RESPONSE ||
+                        (d != nullptr && target >= 0 && target < static_cast<int>(d->items.size()));
+    if (d == nullptr || !valid_target) return 1;
+    d->default_target = target;
+    return 0;
 }
 
 int MT_set_attachments(DLG_cb_data_s* dialog, int item, int side, int other_item) {

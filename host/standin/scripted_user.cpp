@@ -129,6 +129,8 @@ ScriptedUser& ScriptedUser::position(double x, double y, double z) {
     return add(std::move(a));
 }
 
+ScriptedUser& ScriptedUser::enter() { return add(std::make_unique<EnterAction>()); }
+
 ScriptedUser& ScriptedUser::inspect(std::function<void()> check) {
     auto a = std::make_unique<InspectAction>();
     a->check = std::move(check);

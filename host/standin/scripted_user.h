@@ -96,6 +96,10 @@ struct TypeAction : Action {
     std::vector<std::string> values;
     std::string describe() const override;
 };
+// Presses Enter: the dialog's default action.
+struct EnterAction : Action {
+    std::string describe() const override { return "enter"; }
+};
 // Indicates a screen position in a classic position prompt.
 struct PositionAction : Action {
     double position[3] = {0, 0, 0};
@@ -121,6 +125,7 @@ public:
     ScriptedUser& answer(int code);
     ScriptedUser& type(std::vector<std::string> values);
     ScriptedUser& position(double x, double y, double z);
+    ScriptedUser& enter();
     ScriptedUser& inspect(std::function<void()> check);
 
     // For a waiting UI: the next action, after running any inspections.

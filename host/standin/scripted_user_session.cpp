@@ -117,6 +117,11 @@ const KeywordRegistrar type_kw{{
     },
 }};
 
+const KeywordRegistrar enter_kw{{
+    "enter", "enter", 0, 0,
+    [](Replay&, const Line& line) { queue(std::make_unique<EnterAction>(), line); },
+}};
+
 const KeywordRegistrar position_kw{{
     "position", "position X Y Z", 3, 3,
     [](Replay&, const Line& line) {

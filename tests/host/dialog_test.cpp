@@ -64,6 +64,7 @@ int on_open(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
     d->log.push_back("open");
     if (d->hide_reverse) mtChangeItemVisibility(dialog, REVERSE, false);
     if (d->reverse_insensitive) mtChangeItemSensitivity(dialog, REVERSE, false);
+    MT_set_default_action(dialog, REVERSE, 1);
     return 0;
 }
 int on_close(DLG_cb_data_s*, void* data, QJUI_value_cb_s* v) {
@@ -129,6 +130,8 @@ TEST_F(DialogTest, ScriptedCasesThroughEveryReasonAndResult) {
          {"open", "reverse", "close 17"}},
         {"a push button without callback ends with its position", [](auto& u) { u.press("Done"); }, {}, DONE,
          {"open", "close 6"}},
+        {"Enter runs the default action the open callback set", [](auto& u) { u.enter(); }, {}, 17,
+         {"open", "reverse", "close 17"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,6 +167,8 @@ TEST_F(DialogTest, ActionsTheDialogCannotTakeAreScriptErrorsNamingTheItem) {
          "item \"Reverse\" is insensitive"},
         {"press on a hidden item", [](Data& d, auto& u) { d.hide_reverse = true; u.press("Reverse"); },
          "item \"Reverse\" is hidden"},
+        {"Enter on an insensitive default", [](Data& d, auto& u) { d.reverse_insensitive = true; u.enter(); },
+         "item @5 is insensitive"},
         {"unknown item", [](Data&, auto& u) { u.press("Frobnicate"); }, "no item \"Frobnicate\""},
         {"position past the end", [](Data&, auto& u) { u.set(40, "1"); }, "no item @40"},
         {"not an integer", [](Data&, auto& u) { u.set("Count", "1x"); }, "not an integer for item \"Count\""},

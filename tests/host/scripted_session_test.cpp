@@ -46,12 +46,13 @@ TEST_F(ScriptedSessionTest, ActionsAreQueuedInOrder) {
                      "deselect 12\n"
                      "answer 6\n"
                      "type 1 \"2.5\"\n"
-                     "position 1 2 3\n"),
+                     "position 1 2 3\n"
+                     "enter\n"),
               "");
     EXPECT_THAT(hx::user().pending_descriptions(),
                 ElementsAre("set \"Distance\" \"12.5\"", "press \"OK\"", "press @4 2", "choose \"Method\" \"Exact\"",
                             "choose \"Ball End\"", "select 12 77 in \"Faces\"", "deselect 12", "answer 6",
-                            "type \"1\" \"2.5\"", "position 1 2 3"));
+                            "type \"1\" \"2.5\"", "position 1 2 3", "enter"));
     hx::user().clear();
 }
 
