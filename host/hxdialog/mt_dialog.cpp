@@ -16,119 +16,24 @@
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
+#include "hxdialog/mt_state.h"
 #include "hxdialog/sel.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
 
+using namespace hx::mt_detail;
+
 namespace {
-
-struct ItemState {
-    MT_item_s* item = nullptr;
-    std::string label;
-    bool sensitive = true;
-    bool visible = true;
-    int shown_int = 0;
-    double shown_real = 0;
-    std::string shown_text;
-    double minimum = 0, maximum = 0;
-    std::vector<std::string> entries;
-    std::vector<bool> entry_sensitive;
-    std::vector<int> selected;
-    std::vector<std::vector<tag_t>> step_objects;
-    std::vector<bool> step_sensitive, step_visible;
-};
-
-struct Dialog {
-    DLG_cb_data_s handle{};
-    std::string title, cue;
-    std::vector<ItemState> items;
-    bool nav[4] = {true, true, true, true};  // OK, Apply, Back, Cancel
-    bool has_apply = false;
-    std::optional<int> end_code;
-    std::optional<int> default_target;  // what Enter does: an item position, -2 OK or -3 Cancel
-    std::string value_text;  // backs QJUI_value_cb_s::text
-};
 
 enum Nav { nav_ok, nav_apply, nav_back, nav_cancel };
 const char* const nav_names[] = {"OK", "Apply", "Back", "Cancel"};
-
-struct DialogRegistry {
-    std::vector<Dialog*> open;
-    hx::dialog::DialogView last;
-};
-
-DialogRegistry& registry() {
-    static DialogRegistry r;
-    return r;
-}
-
-bool has_int_value(int kind) {
-    switch (kind) {
-    case MT_INTEGER_ITEM: case MT_TOGGLE_ITEM: case MT_OPTION_MENU_ITEM: case MT_RADIO_BOX_ITEM:
-    case MT_BITMAP_CHOICE_ITEM: case MT_COLOUR_ITEM: case MT_THUMBNAIL_LIST_ITEM: case MT_STEPS_ITEM:
-        return true;
-    default:
-        return false;
-    }
-}
-bool has_real_value(int kind) { return kind == MT_REAL_ITEM || kind == MT_SCALE_ITEM; }
-bool has_text_value(int kind) {
-    return kind == MT_TEXT_ITEM || kind == MT_TEXT2_ITEM || kind == MT_MULTILINE_TEXT_ITEM ||
-           kind > MT_COMPONENT_ITEM_BASE;
-}
-bool is_choice(int kind) {
-    return kind == MT_OPTION_MENU_ITEM || kind == MT_RADIO_BOX_ITEM || kind == MT_BITMAP_CHOICE_ITEM ||
-           kind == MT_THUMBNAIL_LIST_ITEM;
-}
-bool is_list(int kind) { return kind == MT_LIST_ITEM || kind == MT_MULTI_LIST_ITEM; }
 
 std::string real_text(double v) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.10g", v);
     return buf;
-}
-
-Dialog* find(DLG_cb_data_s* handle) {
-    for (Dialog* d : registry().open)
-        if (&d->handle == handle) return d;
-    return nullptr;
-}
-
-ItemState* find_item(DLG_cb_data_s* handle, int index) {
-    Dialog* d = find(handle);
-    if (d == nullptr || index < 0 || index >= static_cast<int>(d->items.size())) return nullptr;
-    return &d->items[static_cast<std::size_t>(index)];
-}
-
-// Shows what the bound variable holds.
-void read_bound(ItemState& s) {
-    MT_item_s* it = s.item;
-    if (it->value == nullptr) return;
-    if (has_int_value(it->kind)) s.shown_int = *static_cast<int*>(it->value);
-    if (has_real_value(it->kind)) s.shown_real = *static_cast<double*>(it->value);
-    if (has_text_value(it->kind) && it->text_size > 0)
-        s.shown_text.assign(static_cast<char*>(it->value), strnlen(static_cast<char*>(it->value), it->text_size));
-    if (is_list(it->kind)) {
-        int p = *static_cast<int*>(it->value);
-        s.selected.clear();
-        if (p >= 0 && p < static_cast<int>(s.entries.size())) s.selected.push_back(p);
-    }
-}
-
-// Writes the shown value to the bound variable.
-void write_bound(ItemState& s) {
-    MT_item_s* it = s.item;
-    if (it->value == nullptr) return;
-    if (has_int_value(it->kind)) *static_cast<int*>(it->value) = s.shown_int;
-    if (has_real_value(it->kind)) *static_cast<double*>(it->value) = s.shown_real;
-    if (has_text_value(it->kind) && it->text_size > 0) {
-        std::size_t n = std::min(s.shown_text.size(), static_cast<std::size_t>(it->text_size - 1));
-        std::memcpy(it->value, s.shown_text.data(), n);
-        static_cast<char*>(it->value)[n] = '\0';
-    }
-    if (is_list(it->kind)) *static_cast<int*>(it->value) = s.selected.empty() ? -1 : s.selected.front();
 }
 
 QJUI_value_cb_s value_of(Dialog& d, int index, int reason) {
@@ -704,152 +609,6 @@ int MT_control_menu(DLG_cb_data_s* dialog) {
     return 0;
 }
 
-int mtInsertListItems(DLG_cb_data_s* dialog, int item, int position, int count, const char* const* entries) {
-    hx::HostCall call(__func__, dialog, item, position, count);
-    if (call.programmed()) return call.result<int>();
-    ItemState* s = find_item(dialog, item);
-    if (s == nullptr || !is_list(s->item->kind) || count < 0 || (count > 0 && entries == nullptr)) return 1;
-    int size = static_cast<int>(s->entries.size());
-    if (position < 0 || position > size) position = size;  // past the end appends
-    for (int i = 0; i < count; ++i) {
-        s->entries.insert(s->entries.begin() + position + i, entries[i] ? entries[i] : "");
-        s->entry_sensitive.insert(s->entry_sensitive.begin() + position + i, true);
-    }
-    for (int& p : s->selected)
-        if (p >= position) p += count;
-    return 0;
-}
-
-int mtDeleteAllListItems(DLG_cb_data_s* dialog, int item) {
-    hx::HostCall call(__func__, dialog, item);
-    if (call.programmed()) return call.result<int>();
-    ItemState* s = find_item(dialog, item);
-    if (s == nullptr || !is_list(s->item->kind)) return 1;
-    s->entries.clear();
-    s->entry_sensitive.clear();
-    s->selected.clear();
-    write_bound(*s);
-    return 0;
-}
-
-int mtQueryList(DLG_cb_data_s* dialog, int item, MT_list_query_s* query) {
-    hx::HostCall call(__func__, dialog, item, query);
-    if (call.programmed()) return call.result<int>();
-    ItemState* s = find_item(dialog, item);
-    if (s == nullptr || !is_list(s->item->kind) || query == nullptr) return 1;
-    *query = MT_list_query_s{};
-    query->count = static_cast<int>(s->entries.size());
-    query->entries = static_cast<char**>(SM_calloc(s->entries.size() + 1, sizeof(char*)));
-    for (std::size_t i = 0; i < s->entries.size(); ++i) query->entries[i] = SM_string_copy(s->entries[i].c_str());
-    query->selected_count = static_cast<int>(s->selected.size());
-    query->selected = static_cast<int*>(SM_calloc(s->selected.size() + 1, sizeof(int)));
-    std::copy(s->selected.begin(), s->selected.end(), query->selected);
-    return 0;
-}
-
-void mtFreeListQuery(MT_list_query_s* query) {
-    hx::HostCall call(__func__, query);
-    if (query == nullptr) return;
-    for (int i = 0; query->entries && i < query->count; ++i) SM_free(query->entries[i]);
-    SM_free(query->entries);
-    SM_free(query->selected);
-    *query = MT_list_query_s{};
-}
-
-int mtSetSelectionData(DLG_cb_data_s* dialog, int item, int count, const tag_t* objects) {
-    hx::HostCall call(__func__, dialog, item, count);
-    if (call.programmed()) return call.result<int>();
-    ItemState* s = find_item(dialog, item);
-    if (s == nullptr || s->item->kind != MT_SELECTION_ITEM || s->item->value == nullptr || count < 0 ||
-        (count > 0 && objects == nullptr))
-        return 1;
-    hx::selection::replace(static_cast<QJUI_selection_s*>(s->item->value), std::vector<tag_t>(objects, objects + count));
-    return 0;
-}
-
-namespace {
-ItemState* steps_of(DLG_cb_data_s* dialog, int step) {
-    Dialog* d = find(dialog);
-    if (d == nullptr) return nullptr;
-    for (auto& s : d->items)
-        if (s.item->kind == MT_STEPS_ITEM) return step >= 0 && step < static_cast<int>(s.step_objects.size()) ? &s : nullptr;
-    return nullptr;
-}
-}  // namespace
-
-int MT_steps_ask_selected_array(DLG_cb_data_s* dialog, int step, tag_t** objects, int* count) {
-    hx::HostCall call(__func__, dialog, step, objects, count);
-    if (call.programmed()) return call.result<int>();
-    ItemState* s = steps_of(dialog, step);
-    if (s == nullptr || objects == nullptr || count == nullptr) return 1;
-    const auto& held = s->step_objects[static_cast<std::size_t>(step)];
-    *count = static_cast<int>(held.size());
-    *objects = held.empty() ? nullptr : static_cast<tag_t*>(SM_alloc(held.size() * sizeof(tag_t)));
-    std::copy(held.begin(), held.end(), *objects);
-    return 0;
-}
-
-int MT_steps_clear_selected_array(DLG_cb_data_s* dialog, int step) {
-    hx::HostCall call(__func__, dialog, step);
-    if (call.programmed()) return call.result<int>();
-    ItemState* s = steps_of(dialog, step);
-    if (s == nullptr) return 1;
-    s->step_objects[static_cast<std::size_t>(step)].clear();
-    return 0;
-}
-
-int MT_steps_remove_from_selected(DLG_cb_data_s* dialog, int step, tag_t object) {
-    hx::HostCall call(__func__, dialog, step, object);
-    if (call.programmed()) return call.result<int>();
-    ItemState* s = steps_of(dialog, step);
-    if (s == nullptr) return 1;
-    auto& held = s->step_objects[static_cast<std::size_t>(step)];
-    auto at = std::find(held.begin(), held.end(), object);
-    if (at == held.end()) return 1;
-    held.erase(at);
-    return 0;
-}
-
-int MT_steps_draw_object(tag_t object, int mode) { return hx::recorded<int>(__func__, object, mode); }
-
-int MT_set_step_sensitivity(DLG_cb_data_s* dialog, int step, logical sensitive) {
-    hx::HostCall call(__func__, dialog, step, sensitive);
-    if (call.programmed()) return call.result<int>();
-    ItemState* s = steps_of(dialog, step);
-    if (s == nullptr) return 1;
-    s->step_sensitive[static_cast<std::size_t>(step)] = sensitive != 0;
-    return 0;
-}
-
-int MT_set_step_visibility(DLG_cb_data_s* dialog, int step, logical visible) {
-    hx::HostCall call(__func__, dialog, step, visible);
-    if (call.programmed()) return call.result<int>();
-    ItemState* s = steps_of(dialog, step);
-    if (s == nullptr) return 1;
-    s->step_visible[static_cast<std::size_t>(step)] = visible != 0;
-    return 0;
-}
-
-logical MT_ask_step_sensitivity(DLG_cb_data_s* dialog, int step) {
-    hx::HostCall call(__func__, dialog, step);
-    if (call.programmed()) return call.result<logical>();
-    ItemState* s = steps_of(dialog, step);
-    return s != nullptr && s->step_sensitive[static_cast<std::size_t>(step)];
-}
-
-int MT_set_active_step(DLG_cb_data_s* dialog, int steps_item, int step) {
-    hx::HostCall call(__func__, dialog, steps_item, step);
-    if (call.programmed()) return call.result<int>();
-    ItemState* s = find_item(dialog, steps_item);
-    if (s == nullptr || s->item->kind != MT_STEPS_ITEM || step < 0 || step >= static_cast<int>(s->step_objects.size())) return 1;
-    s->shown_int = step;
-    write_bound(*s);
-    return 0;
-}
-
-int MT_steps_change_filter_sens(DLG_cb_data_s* dialog, int step, int filter, logical sensitive) {
-    return hx::recorded<int>(__func__, dialog, step, filter, sensitive);
-}
 
 namespace hx::dialog {
 
@@ -875,3 +634,4 @@ std::size_t open_count() { return registry().open.size(); }
 DialogView last_closed() { return registry().last; }
 
 }  // namespace hx::dialog
+
