@@ -6,6 +6,7 @@
 
 #include "hxcore/error.h"
 #include "standin/host_state.h"
+#include "standin/scripted_user.h"
 
 namespace hx::session {
 
@@ -136,8 +137,12 @@ void run(Replay& replay, const std::vector<Line>& lines) {
             k->handler(replay, line);
         } catch (const SessionError& e) {
             throw SessionError(line.where() + ": " + e.what());
+        } catch (const ScriptedUserError& e) {
+            throw SessionError(line.where() + ": scripted user: " + e.what());
         } catch (const Norvik::Error::Exception& e) {
-            throw SessionError(line.where() + ": host exception " + std::to_string(e.askCode()) + ": " + e.what());
+            // Library code may have turned a script failure into a host error; name the cause.
+            std::string cause = user().failure().empty() ? "" : " (scripted user: " + user().failure() + ")";
+            throw SessionError(line.where() + ": host exception " + std::to_string(e.askCode()) + ": " + e.what() + cause);
         } catch (const std::exception& e) {
             throw SessionError(line.where() + ": " + e.what());
         }

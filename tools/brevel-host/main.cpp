@@ -14,6 +14,7 @@
 
 #include "standin/host_state.h"
 #include "standin/journal.h"
+#include "standin/scripted_user.h"
 #include "standin/session.h"
 
 namespace {
@@ -110,6 +111,12 @@ Played play_session(const std::string& path, void* library) {
     Played played;
     played.error = hx::session::play(path, replay);
     played.failures = std::move(replay.failures);
+    // A script step that failed inside library code, or actions no UI took, fail the session.
+    if (played.error.empty() && !hx::user().failure().empty())
+        played.failures.push_back(path + ": scripted user: " + hx::user().failure() + "\n");
+    for (const auto& action : hx::user().pending_descriptions())
+        played.failures.push_back(path + ": scripted action never taken: " + action + "\n");
+    hx::user().clear();
     if (!played.error.empty())
         played.status = exit_malformed;
     else if (!played.failures.empty())
