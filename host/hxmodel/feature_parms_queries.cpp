@@ -42,3 +42,7 @@ void set_series_children(Norvik::FEATURE_PARMS* orchestrator, std::vector<tag_t>
     series_children()[orchestrator] = std::move(children);
 }
 }  // namespace hx::hole
+
+void HOLE_PACKAGE_list_information(Norvik::FEATURE_PARMS* parms, unsigned option) {
+    hx::recorded<void>(__func__, parms, option);
+}

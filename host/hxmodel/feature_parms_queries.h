@@ -29,3 +29,6 @@ int EnsurePartLoaded(tag_t part);
 namespace hx::hole {
 void set_series_children(Norvik::FEATURE_PARMS* orchestrator, std::vector<tag_t> children);
 }  // namespace hx::hole
+
+// The hole package's own information listing for the inquire option word.
+void HOLE_PACKAGE_list_information(Norvik::FEATURE_PARMS* parms, unsigned option);
