@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the library and brevel-host, then plays the sample session (or the
+# Builds the library and brevel-host, then plays the sample sessions (or the
 # session files given) and prints the journal. Usage: scripts/run.sh [SESSION...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -7,5 +7,5 @@ scripts/setup.sh
 export CCACHE_DIR="${CCACHE_DIR:-$PWD/.ccache}"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVEL_BUILD_TESTS=OFF >/dev/null
 cmake --build build/release -j "$(nproc)" --target brevel-host brevel
-if [ $# -eq 0 ]; then set -- examples/undo_marks.session; fi
+if [ $# -eq 0 ]; then set -- examples/object_undo.session examples/undo_marks.session; fi
 exec build/release/bin/brevel-host "$@"
