@@ -67,14 +67,14 @@ const KeywordRegistrar delete_body_kw{{
 const KeywordRegistrar feature_kw{{
     "feature", "feature NAME CLASS \"LABEL\" [BODY...]", 3, 64,
     [](Replay& replay, const Line& line) {
-        int class_id = hx::feature::parms_class_of_name(line.arg(1));
+        Norvik::OM::ClassId class_id = hx::feature::parms_class_of_name(line.arg(1));
         if (class_id == 0) throw SessionError("unknown feature-parameters class \"" + line.arg(1) + "\"");
         std::vector<tag_t> bodies;
         for (std::size_t i = 3; i < line.arg_count(); ++i)
             bodies.push_back(static_cast<tag_t>(replay.lookup(line.arg(i), "body")));
         require_unbound(replay, line.arg(0));
         tag_t part = work_part_or_fail();
-        tag_t feature = hx::feature::create_feature(part, {class_id, line.arg(2), bodies, nullptr});
+        tag_t feature = hx::feature::create_feature(part, {class_id, line.arg(2), bodies});
         replay.bind(line.arg(0), "feature", feature);
     },
 }};
