@@ -44,7 +44,7 @@ namespace hx::feature {
 // Stand-in query for the command-line host: what is registered per
 // feature-parameters class, in class identifier order.
 struct MethodSummary {
-    int class_id;
+    Norvik::OM::ClassId class_id;
     bool edit, inquire, highlight, can_edit_with_rollback, can_be_edited, can_be_inquired;
 };
 std::vector<MethodSummary> registered_methods();
