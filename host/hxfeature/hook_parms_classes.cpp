@@ -1,5 +1,4 @@
-// Declares the feature-parameters classes of hook_parms_classes.h at load,
-// from one table walked in order (a parent row comes before its children).
+// Declares the feature-parameters classes of hook_parms_classes.h at load.
 #include "hxfeature/hook_parms_classes.h"
 
 #include <string>
@@ -36,69 +35,57 @@ ParmsClassId PatchOpeningsClassId, GlobalShapingClassId;
 
 namespace {
 
-struct Row {
-    const char* name;
-    ParmsClassId* cell;
-    const char* parent;  // null: FEATURE_PARMS
+using hx::feature::ParmsClassRow;
+
+const ParmsClassRow rows[] = {
+    {"Norvik::MIRROR_CRV_feature_parms", &MIRROR_CRV_feature_parmsClassId, nullptr},
+    {"Norvik::CURVELENGTH_parms", &CURVELENGTH_parmsClassId, nullptr},
+    {"Norvik::FACEPAIR_DEF_parms", &FACEPAIR_DEF_parmsClassId, nullptr},
+    {"Norvik::FACEPAIR_SEL_parms", &FACEPAIR_SEL_parmsClassId, nullptr},
+    {"Norvik::MIDSRF_feature_parms", &MIDSRF_feature_parmsClassId, nullptr},
+    {"Norvik::MIDSRF_userdef_parms", &MIDSRF_userdef_parmsClassId, nullptr},
+    {"Norvik::EMBOSS_parms", &EMBOSS_parmsClassId, nullptr},
+    {"Norvik::UNTRIM_parms", &UNTRIM_parmsClassId, nullptr},
+    {"Norvik::MODL_mirror_body_parms", &MODL_mirror_body_parmsClassId, nullptr},
+    {"Norvik::CYLINDER_PARMS", &CYLINDER_PARMSClassId, nullptr},
+    {"Norvik::CONE_PARMS", &CONE_PARMSClassId, nullptr},
+    {"Norvik::SPHERE_PARMS", &SPHERE_PARMSClassId, nullptr},
+    {"Norvik::CM_STUB_PARMS", &CM_STUB_PARMSClassId, nullptr},
+    {"Norvik::POINTS_PARMS", &POINTS_PARMSClassId, nullptr},
+    {"Norvik::CF_parms", &CF_parmsClassId, nullptr},
+    {"Norvik::CFS_parms", &CFS_parmsClassId, nullptr},
+    {"Norvik::DATUM_PARMS", &DATUM_PARMSClassId, nullptr},
+    {"Norvik::DPLANE_CONSTR_PARMS", &DPLANE_CONSTR_PARMSClassId, "Norvik::DATUM_PARMS"},
+    {"Norvik::ABS_DPLANE_PARMS", &ABS_DPLANE_PARMSClassId, "Norvik::DATUM_PARMS"},
+    {"Norvik::DAXIS_CONSTR_PARMS", &DAXIS_CONSTR_PARMSClassId, "Norvik::DATUM_PARMS"},
+    {"Norvik::ABS_DAXIS_PARMS", &ABS_DAXIS_PARMSClassId, "Norvik::DATUM_PARMS"},
+    {"Norvik::DATUM_daxis_axis_parms", &DATUM_daxis_axis_parmsClassId, nullptr},
+    {"Norvik::DATUM_dplane_axis_parms", &DATUM_dplane_axis_parmsClassId, nullptr},
+    {"Norvik::DATUM_CSYS_PARMS", &DATUM_CSYS_PARMSClassId, nullptr},
+    {"Norvik::ModlCurve::VirtualCurveParms", &ModlCurve::VirtualCurveParmsClassId, nullptr},
+    {"Norvik::ModlCurve::CircularBlendCurveParms", &ModlCurve::CircularBlendCurveParmsClassId, nullptr},
+    {"Norvik::ModlDirect::GroupFaceParms", &ModlDirect::GroupFaceParmsClassId, nullptr},
+    {"Norvik::ModlDirect::DeleteFaceParms", &ModlDirect::DeleteFaceParmsClassId, nullptr},
+    {"Norvik::Features::RapidFeatureParms", &Features::RapidFeatureParmsClassId, nullptr},
+    {"Norvik::ModlFeature::OffsetEmboss", &ModlFeature::OffsetEmbossClassId, nullptr},
+    {"Norvik::ModlFeature::SplitBodyParameters", &ModlFeature::SplitBodyParametersClassId, nullptr},
+    {"Norvik::ModlFeature::TrimBody2Parameters", &ModlFeature::TrimBody2ParametersClassId, nullptr},
+    {"Norvik::ModlFeature::AFBParms", &ModlFeature::AFBParmsClassId, nullptr},
+    {"Norvik::ModlFeature::MoveObjectParms", &ModlFeature::MoveObjectParmsClassId, nullptr},
+    {"Norvik::ModlFeature::MapleParms", &ModlFeature::MapleParmsClassId, nullptr},
+    {"Norvik::ModlFeature::UnsewParms", &ModlFeature::UnsewParmsClassId, nullptr},
+    {"Norvik::ModlFeature::PointSet", &ModlFeature::PointSetClassId, nullptr},
+    {"Norvik::ModlFeature::SmartCollectorParms", &ModlFeature::SmartCollectorParmsClassId, nullptr},
+    {"Norvik::ModlFeature::HolePackageParms", &ModlFeature::HolePackageParmsClassId, nullptr},
+    {"Norvik::ModlFeature::LinkedHolePackageParms", &ModlFeature::LinkedHolePackageParmsClassId,
+     "Norvik::ModlFeature::HolePackageParms"},
+    {"Norvik::ModlFeature::HoleOrchestratorParms", &ModlFeature::HoleOrchestratorParmsClassId, nullptr},
+    {"Norvik::BodyDes::OnestepUnformParms", &BodyDes::OnestepUnformParmsClassId, nullptr},
+    {"Norvik::Modl::PatchOpenings", &Modl::PatchOpeningsClassId, nullptr},
+    {"Norvik::Modl::GlobalShaping", &Modl::GlobalShapingClassId, nullptr},
 };
 
-constexpr Row rows[] = {
-    {"MIRROR_CRV_feature_parms", &MIRROR_CRV_feature_parmsClassId, nullptr},
-    {"CURVELENGTH_parms", &CURVELENGTH_parmsClassId, nullptr},
-    {"FACEPAIR_DEF_parms", &FACEPAIR_DEF_parmsClassId, nullptr},
-    {"FACEPAIR_SEL_parms", &FACEPAIR_SEL_parmsClassId, nullptr},
-    {"MIDSRF_feature_parms", &MIDSRF_feature_parmsClassId, nullptr},
-    {"MIDSRF_userdef_parms", &MIDSRF_userdef_parmsClassId, nullptr},
-    {"EMBOSS_parms", &EMBOSS_parmsClassId, nullptr},
-    {"UNTRIM_parms", &UNTRIM_parmsClassId, nullptr},
-    {"MODL_mirror_body_parms", &MODL_mirror_body_parmsClassId, nullptr},
-    {"CYLINDER_PARMS", &CYLINDER_PARMSClassId, nullptr},
-    {"CONE_PARMS", &CONE_PARMSClassId, nullptr},
-    {"SPHERE_PARMS", &SPHERE_PARMSClassId, nullptr},
-    {"CM_STUB_PARMS", &CM_STUB_PARMSClassId, nullptr},
-    {"POINTS_PARMS", &POINTS_PARMSClassId, nullptr},
-    {"CF_parms", &CF_parmsClassId, nullptr},
-    {"CFS_parms", &CFS_parmsClassId, nullptr},
-    {"DATUM_PARMS", &DATUM_PARMSClassId, nullptr},
-    {"DPLANE_CONSTR_PARMS", &DPLANE_CONSTR_PARMSClassId, "DATUM_PARMS"},
-    {"ABS_DPLANE_PARMS", &ABS_DPLANE_PARMSClassId, "DATUM_PARMS"},
-    {"DAXIS_CONSTR_PARMS", &DAXIS_CONSTR_PARMSClassId, "DATUM_PARMS"},
-    {"ABS_DAXIS_PARMS", &ABS_DAXIS_PARMSClassId, "DATUM_PARMS"},
-    {"DATUM_daxis_axis_parms", &DATUM_daxis_axis_parmsClassId, nullptr},
-    {"DATUM_dplane_axis_parms", &DATUM_dplane_axis_parmsClassId, nullptr},
-    {"DATUM_CSYS_PARMS", &DATUM_CSYS_PARMSClassId, nullptr},
-    {"ModlCurve::VirtualCurveParms", &ModlCurve::VirtualCurveParmsClassId, nullptr},
-    {"ModlCurve::CircularBlendCurveParms", &ModlCurve::CircularBlendCurveParmsClassId, nullptr},
-    {"ModlDirect::GroupFaceParms", &ModlDirect::GroupFaceParmsClassId, nullptr},
-    {"ModlDirect::DeleteFaceParms", &ModlDirect::DeleteFaceParmsClassId, nullptr},
-    {"Features::RapidFeatureParms", &Features::RapidFeatureParmsClassId, nullptr},
-    {"ModlFeature::OffsetEmboss", &ModlFeature::OffsetEmbossClassId, nullptr},
-    {"ModlFeature::SplitBodyParameters", &ModlFeature::SplitBodyParametersClassId, nullptr},
-    {"ModlFeature::TrimBody2Parameters", &ModlFeature::TrimBody2ParametersClassId, nullptr},
-    {"ModlFeature::AFBParms", &ModlFeature::AFBParmsClassId, nullptr},
-    {"ModlFeature::MoveObjectParms", &ModlFeature::MoveObjectParmsClassId, nullptr},
-    {"ModlFeature::MapleParms", &ModlFeature::MapleParmsClassId, nullptr},
-    {"ModlFeature::UnsewParms", &ModlFeature::UnsewParmsClassId, nullptr},
-    {"ModlFeature::PointSet", &ModlFeature::PointSetClassId, nullptr},
-    {"ModlFeature::SmartCollectorParms", &ModlFeature::SmartCollectorParmsClassId, nullptr},
-    {"ModlFeature::HolePackageParms", &ModlFeature::HolePackageParmsClassId, nullptr},
-    {"ModlFeature::LinkedHolePackageParms", &ModlFeature::LinkedHolePackageParmsClassId,
-     "ModlFeature::HolePackageParms"},
-    {"ModlFeature::HoleOrchestratorParms", &ModlFeature::HoleOrchestratorParmsClassId, nullptr},
-    {"BodyDes::OnestepUnformParms", &BodyDes::OnestepUnformParmsClassId, nullptr},
-    {"Modl::PatchOpenings", &Modl::PatchOpeningsClassId, nullptr},
-    {"Modl::GlobalShaping", &Modl::GlobalShapingClassId, nullptr},
-};
-
-// Runs at load. FEATURE_PARMS is asked by name rather than through its
-// identifier cell, which another file fills and may not have filled yet.
-const bool declared = [] {
-    for (const Row& row : rows) {
-        auto parent = hx::feature::declare_parms_class(row.parent ? row.parent : "FEATURE_PARMS", 0);
-        *row.cell = hx::feature::declare_parms_class(row.name, parent);
-    }
-    return true;
-}();
+const hx::feature::ParmsClassTable declared{rows};
 
 }  // namespace
 }  // namespace Norvik
