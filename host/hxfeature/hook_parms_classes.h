@@ -7,7 +7,7 @@
 
 namespace Norvik {
 
-using ParmsClassId = decltype(FEATURE_PARMSClassId);
+using ParmsClassId = OM::ClassId;
 
 extern ParmsClassId MIRROR_CRV_feature_parmsClassId;
 extern ParmsClassId CURVELENGTH_parmsClassId;

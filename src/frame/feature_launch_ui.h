@@ -30,7 +30,7 @@ enum LaunchFlags : unsigned {
 
 struct LaunchRow {
     const char* registrar;  // the registration function that registers the row
-    const decltype(Norvik::FEATURE_PARMSClassId)* parms_class;
+    const Norvik::OM::ClassId* parms_class;
     const char* command;  // host command class name
     EditAnswer answer;
     unsigned flags;
