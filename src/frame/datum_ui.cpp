@@ -10,7 +10,7 @@
 #include "hxdisplay/dss_refresh.h"
 #include "hxfeature/feature_names.h"
 #include "hxfeature/fmi.h"
-#include "hxfeature/hook_parms_classes.h"
+#include "hxfeature/parms_classes.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/datum.h"
 #include "hxpartdoc/context_callbacks.h"

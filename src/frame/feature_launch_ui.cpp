@@ -16,7 +16,7 @@
 #include "hxdisplay/dss_refresh.h"
 #include "hxfeature/feature_names.h"
 #include "hxmodel/feature_parms_queries.h"
-#include "hxfeature/hook_parms_classes.h"
+#include "hxfeature/parms_classes.h"
 #include "hxmessages/listing.h"
 
 namespace brevel::frame {

@@ -11,7 +11,7 @@
 #include "hxcore/sm.h"
 #include "hxdialog/uifw.h"
 #include "hxfeature/fmi.h"
-#include "hxfeature/hook_parms_classes.h"
+#include "hxfeature/parms_classes.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/feature_parms_queries.h"
 #include "hxpartdoc/part.h"

@@ -6,7 +6,7 @@
 
 #include "hxdialog/uifw.h"
 #include "hxfeature/fmi.h"
-#include "hxfeature/hook_parms_classes.h"
+#include "hxfeature/parms_classes.h"
 #include "hxpartdoc/context_callbacks.h"
 #include "hxpartdoc/update.h"
 #include "standin/scripted_user.h"

@@ -8,7 +8,7 @@
 
 #include "hxcore/error.h"
 #include "hxdialog/uifw.h"
-#include "hxfeature/hook_parms_classes.h"
+#include "hxfeature/parms_classes.h"
 #include "hxmessages/listing.h"
 #include "hxmodel/feature_parms_queries.h"
 #include "support/host_fixture.h"

@@ -8,7 +8,7 @@
 #include "hxcore/error.h"
 #include "hxdialog/uifw.h"
 #include "hxfeature/fmi.h"
-#include "hxfeature/hook_parms_classes.h"
+#include "hxfeature/parms_classes.h"
 #include "hxmodel/feature_parms_queries.h"
 #include "hxprefs/pman.h"
 #include "standin/scripted_user.h"

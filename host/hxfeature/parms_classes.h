@@ -1,6 +1,7 @@
-// Identifiers of the feature-parameters classes whose edit, inquire and
-// highlight methods the library's feature hooks register. The host declares
-// them at load; each is derived from FEATURE_PARMS unless noted.
+// The host's feature-parameters classes that the library names in its
+// registrations, with their class-id statics: one table for all of them
+// (parms_classes.cpp). The host declares them at load; each is derived from
+// FEATURE_PARMS unless noted. Add a class as one row there and one line here.
 #pragma once
 
 #include "hxfeature/frec.h"

@@ -1,5 +1,5 @@
-// Declares the feature-parameters classes of hook_parms_classes.h at load.
-#include "hxfeature/hook_parms_classes.h"
+// Declares the feature-parameters classes of parms_classes.h at load.
+#include "hxfeature/parms_classes.h"
 
 #include <string>
 
