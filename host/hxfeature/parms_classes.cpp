@@ -11,7 +11,11 @@ ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, FACEPAIR
     SPHERE_PARMSClassId, CM_STUB_PARMSClassId, POINTS_PARMSClassId, CF_parmsClassId, CFS_parmsClassId,
     DATUM_PARMSClassId, DPLANE_CONSTR_PARMSClassId, ABS_DPLANE_PARMSClassId, DAXIS_CONSTR_PARMSClassId,
     ABS_DAXIS_PARMSClassId, DATUM_daxis_axis_parmsClassId, DATUM_dplane_axis_parmsClassId,
-    DATUM_CSYS_PARMSClassId;
+    DATUM_CSYS_PARMSClassId, MODIFYSRF_feature_parmsClassId, ABC_feature_parmsClassId, MEASURE_FEATURE_PARMSClassId,
+    ZV_feature_parmsClassId, VAROFF_feature_parmsClassId;
+namespace ModlSurface {
+ParmsClassId EdgeSymmetryParmsClassId;
+}
 namespace ModlCurve {
 ParmsClassId VirtualCurveParmsClassId, CircularBlendCurveParmsClassId;
 }
@@ -62,6 +66,12 @@ const ParmsClassRow rows[] = {
     {"Norvik::DATUM_daxis_axis_parms", &DATUM_daxis_axis_parmsClassId, nullptr},
     {"Norvik::DATUM_dplane_axis_parms", &DATUM_dplane_axis_parmsClassId, nullptr},
     {"Norvik::DATUM_CSYS_PARMS", &DATUM_CSYS_PARMSClassId, nullptr},
+    {"Norvik::MODIFYSRF_feature_parms", &MODIFYSRF_feature_parmsClassId, nullptr},
+    {"Norvik::ABC_feature_parms", &ABC_feature_parmsClassId, nullptr},
+    {"Norvik::MEASURE_FEATURE_PARMS", &MEASURE_FEATURE_PARMSClassId, nullptr},
+    {"Norvik::ZV_feature_parms", &ZV_feature_parmsClassId, nullptr},
+    {"Norvik::VAROFF_feature_parms", &VAROFF_feature_parmsClassId, nullptr},
+    {"Norvik::ModlSurface::EdgeSymmetryParms", &ModlSurface::EdgeSymmetryParmsClassId, nullptr},
     {"Norvik::ModlCurve::VirtualCurveParms", &ModlCurve::VirtualCurveParmsClassId, nullptr},
     {"Norvik::ModlCurve::CircularBlendCurveParms", &ModlCurve::CircularBlendCurveParmsClassId, nullptr},
     {"Norvik::ModlDirect::GroupFaceParms", &ModlDirect::GroupFaceParmsClassId, nullptr},

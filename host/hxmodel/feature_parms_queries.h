@@ -32,3 +32,20 @@ void set_series_children(Norvik::FEATURE_PARMS* orchestrator, std::vector<tag_t>
 
 // The hole package's own information listing for the inquire option word.
 void HOLE_PACKAGE_list_information(Norvik::FEATURE_PARMS* parms, unsigned option);
+
+// Modify-surface features: the modify-surface type (1 to 7), the face
+// reference of the parent face, and the type of the match-edge parameters
+// (3: edge symmetry).
+int MODIFYSRF_ask_type(Norvik::FEATURE_PARMS* parms);
+tag_t MODIFYSRF_ask_parent_fref(Norvik::FEATURE_PARMS* parms);
+int MODIFYSRF_ask_match_edge_type(Norvik::FEATURE_PARMS* parms);
+// Edge-symmetry features: the face reference of the face to edit.
+tag_t EDGE_SYMMETRY_ask_face_to_edit(Norvik::FEATURE_PARMS* parms);
+// Associative basic curves: the tag of the object the parameters define, 0 for none.
+tag_t ABC_ask_defined_object(Norvik::FEATURE_PARMS* parms);
+// Point features: their point tags, an allocated array (SM_free); the count.
+int POINTS_ask_points(Norvik::FEATURE_PARMS* parms, tag_t** points);
+
+namespace hx::points {
+void set_points(Norvik::FEATURE_PARMS* parms, std::vector<tag_t> points);
+}  // namespace hx::points
