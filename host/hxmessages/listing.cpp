@@ -101,3 +101,7 @@ namespace hx::listing {
 const std::vector<std::string>& lines() { return state().lines; }
 bool is_open() { return state().open; }
 }  // namespace hx::listing
+
+void JAX_INFORMATION_display_feature_details(unsigned int feature, int mode) {
+    hx::recorded<void>(__func__, feature, mode);
+}

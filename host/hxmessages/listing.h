@@ -13,6 +13,8 @@ int listUIprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // by an integer, each added as lines.
 void base_ListWin_OutputPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void base_ListWin_OutputInteger(const char* text, int value);
+// The host's listing of a feature's details (mode 0: the usual details).
+void JAX_INFORMATION_display_feature_details(unsigned int feature, int mode);
 // Empties the window.
 int listUIcleanText();
 

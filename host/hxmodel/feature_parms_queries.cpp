@@ -19,6 +19,17 @@ std::map<Norvik::FEATURE_PARMS*, std::vector<tag_t>>& feature_points() {
 }
 
 const hx::StateRegistrar reset_series{"hole series", [] { series_children().clear(); }};
+struct LinkSource {
+    int state = 0;
+    std::string first_part_name;
+};
+
+std::map<Norvik::FEATURE_PARMS*, LinkSource>& link_sources() {
+    static std::map<Norvik::FEATURE_PARMS*, LinkSource> sources;
+    return sources;
+}
+
+const hx::StateRegistrar reset_link_sources{"hole link sources", [] { link_sources().clear(); }};
 const hx::StateRegistrar reset_points{"point features", [] { feature_points().clear(); }};
 
 // An allocated copy of `tags` (null for none) and its count.
@@ -47,6 +58,9 @@ int HOLE_ORCHESTRATOR_ask_child_features(Norvik::FEATURE_PARMS* parms, tag_t** c
 }
 
 namespace hx::hole {
+void set_link_source(Norvik::FEATURE_PARMS* linked, int state, std::string first_part_name) {
+    link_sources()[linked] = {state, std::move(first_part_name)};
+}
 void set_series_children(Norvik::FEATURE_PARMS* orchestrator, std::vector<tag_t> children) {
     series_children()[orchestrator] = std::move(children);
 }
@@ -73,3 +87,22 @@ int POINTS_ask_points(Norvik::FEATURE_PARMS* parms, tag_t** points) {
 namespace hx::points {
 void set_points(Norvik::FEATURE_PARMS* parms, std::vector<tag_t> points) { feature_points()[parms] = std::move(points); }
 }  // namespace hx::points
+
+logical HOLE_PACKAGE_ask_direction_not_along_vector(Norvik::FEATURE_PARMS* parms) {
+    return hx::recorded<logical>(__func__, parms);
+}
+logical HOLE_PACKAGE_ask_point_section_linked(Norvik::FEATURE_PARMS* parms) {
+    return hx::recorded<logical>(__func__, parms);
+}
+tag_t LINKED_HOLE_ask_parent_feature(Norvik::FEATURE_PARMS* parms) { return hx::recorded<tag_t>(__func__, parms); }
+tag_t LINKED_HOLE_ask_xform(Norvik::FEATURE_PARMS* parms) { return hx::recorded<tag_t>(__func__, parms); }
+
+int LINKED_HOLE_ask_link_source(Norvik::FEATURE_PARMS* parms, const char** first_part_name) {
+    hx::HostCall call(__func__, parms, first_part_name);
+    if (first_part_name) *first_part_name = nullptr;
+    if (call.programmed()) return call.result<int>();
+    auto it = link_sources().find(parms);
+    if (it == link_sources().end()) return 0;
+    if (first_part_name) *first_part_name = it->second.first_part_name.c_str();
+    return it->second.state;
+}
