@@ -11,6 +11,7 @@
 #include "frame/feature_launch_ui.h"
 #include "frame/hole_series_ui.h"
 #include "frame/modifysrf_ui.h"
+#include "frame/varoff_ui.h"
 #include "hxmodel/udobj.h"
 #include "hxsteps/feature_ui.h"
 
@@ -24,7 +25,7 @@ constexpr Repeat every_call = Repeat::every_call;
 constexpr RegistrationEntry hub_table[] = {
     {"FREC_init_ui_method", nullptr, once},  // 1 frame
     {"ISET_init_ui_method", nullptr, once},  // 2 curves
-    {"VAROFF_init_ui_method", nullptr, once},  // 3 frame
+    {"VAROFF_init_ui_method", &VAROFF_init_ui_method, once},  // 3 frame
     {"JOINSRF_init_ui_method", nullptr, once},  // 4 sheet_editing
     {"BRIDGESRF_init_ui_method", nullptr, once},  // 5 surfaces_from_curves
     {"MODL__divide_init_ui_method", nullptr, every_call},  // 6 frame
