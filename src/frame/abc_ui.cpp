@@ -11,8 +11,8 @@
 namespace {
 
 // The host's entity types of the defined object's classes.
-constexpr int line_type = 3;
-constexpr int arc_type = 5;
+constexpr int line_type = ENTITY_TYPE_LINE;
+constexpr int arc_type = ENTITY_TYPE_ARC;
 
 int abc_edit(Norvik::FEATURE_RECORD* frec, int* result) {
     tag_t object = ABC_ask_defined_object(FREC_ask_parms_of_frec(frec));
