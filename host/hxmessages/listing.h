@@ -12,6 +12,12 @@ int listUIprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Empties the window.
 int listUIcleanText();
 
+// The information window's line writers, as feature inquiries use them: a
+// line, a "name = value" pair, a formatted text (one entry per line of it).
+int base_ListWin_OutputLine(const char* line);
+int base_ListWin_OutputString(const char* name, const char* value);
+int base_ListWin_OutputPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 namespace hx::listing {
 const std::vector<std::string>& lines();
 bool is_open();
