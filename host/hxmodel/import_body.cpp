@@ -3,35 +3,53 @@
 #include <map>
 
 #include "hxcore/error.h"
+#include "hxcore/sm.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
 namespace Norvik {
-int IMPORT_body_feature_parmsClassId = hx::feature::declare_parms_class("IMPORT_body_feature_parms", FEATURE_PARMSClassId);
+OM::ClassId IMPORT_body_feature_parmsClassId = 0;
 }  // namespace Norvik
 
 namespace {
+
+const hx::feature::ParmsClassRow import_rows[] = {
+    {"Norvik::IMPORT_body_feature_parms", &Norvik::IMPORT_body_feature_parmsClassId, nullptr},
+};
+const hx::feature::ParmsClassTable import_classes{import_rows};
 
 struct File {
     int date = 0;
     bool brightmoor = true;
 };
 
-std::map<std::string, File>& files() {
-    static std::map<std::string, File> table;
-    return table;
+struct Link {
+    std::string filename;
+    int filedate = 0;
+};
+
+struct ImportState {
+    std::map<std::string, File> files;
+    std::map<tag_t, Link> links;  // by feature tag
+};
+
+ImportState& state() {
+    static ImportState s;
+    return s;
 }
 
-const hx::StateRegistrar reset_files{"import files", [] { files().clear(); }};
+const hx::StateRegistrar reset_files{"import files", [] { state() = ImportState{}; }};
 
 const File* find_file(const char* name) {
-    auto it = files().find(name ? name : "");
-    return it == files().end() ? nullptr : &it->second;
+    auto it = state().files.find(name ? name : "");
+    return it == state().files.end() ? nullptr : &it->second;
 }
 
-Norvik::IMPORT_body_feature_parms* parms_of(FEATURE_RECORD_p_t frec) {
-    return frec ? dynamic_cast<Norvik::IMPORT_body_feature_parms*>(FREC_ask_parms_of_frec(frec)) : nullptr;
+Link* link_of(FEATURE_RECORD_p_t frec) {
+    if (hx::feature::live(frec) == nullptr) return nullptr;
+    auto it = state().links.find(frec->Tag());
+    return it == state().links.end() ? nullptr : &it->second;
 }
 
 }  // namespace
@@ -50,12 +68,22 @@ logical CFI_is_brightmoor_file(const char* filename) {
     return f && f->brightmoor;
 }
 
+int IMPORT_body_ask_import_file(FEATURE_RECORD_p_t frec, char** filename, int* filedate) {
+    hx::HostCall call(__func__, frec, filename, filedate);
+    if (call.programmed()) return call.result<int>();
+    const Link* link = link_of(frec);
+    if (link == nullptr) return IMPORT_ERR_NOT_IMPORT_BODY;
+    if (filename) *filename = SM_string_copy(link->filename.c_str());
+    if (filedate) *filedate = link->filedate;
+    return 0;
+}
+
 logical IMPORT_body_is_out_of_date(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<logical>();
-    const auto* parms = parms_of(frec);
-    const File* f = parms ? find_file(parms->import_filename.c_str()) : nullptr;
-    return f && f->date != parms->import_filedate;
+    const Link* link = link_of(frec);
+    const File* f = link ? find_file(link->filename.c_str()) : nullptr;
+    return f && f->date != link->filedate;
 }
 
 void IMPORT_body_edit_import_body_frec(FEATURE_RECORD_p_t frec, int mode, const char* filename) {
@@ -64,27 +92,27 @@ void IMPORT_body_edit_import_body_frec(FEATURE_RECORD_p_t frec, int mode, const 
         call.result<int>();
         return;
     }
-    auto* parms = parms_of(frec);
-    if (parms == nullptr || mode < 0 || mode > 2)
+    Link* link = link_of(frec);
+    if (link == nullptr || mode < 0 || mode > 2)
         ERROR_raise(__FILE__, __LINE__, IMPORT_ERR_NOT_IMPORT_BODY, "no import body feature or mode %d", mode);
-    std::string name = mode == 1 ? (filename ? filename : "") : parms->import_filename;
+    std::string name = mode == 1 ? (filename ? filename : "") : link->filename;
     const File* f = find_file(name.c_str());
     if (mode != 2 && (f == nullptr || f->date == 0))
         ERROR_raise(__FILE__, __LINE__, IMPORT_ERR_NO_FILE, "import file \"%s\" not found", name.c_str());
-    Norvik::IMPORT_body_feature_parms before = *parms;
-    if (mode == 2) {
-        parms->import_filename.clear();
-        parms->import_filedate = 0;
-    } else {
-        parms->import_filename = name;
-        parms->import_filedate = f->date;
-    }
+    Link before = *link;
+    *link = mode == 2 ? Link{} : Link{name, f->date};
     tag_t feature = frec->Tag();
-    hx::undo::log_change("import body " + std::to_string(feature), [feature, before] {
-        if (auto* p = parms_of(FREC_ask_frec_of_tag(feature))) *p = before;
-    });
+    hx::undo::log_change("import body " + std::to_string(feature), [feature, before] { state().links[feature] = before; });
 }
 
 namespace hx::import_body {
-void add_file(const std::string& name, int date, bool brightmoor) { files()[name] = {date, brightmoor}; }
+
+void add_file(const std::string& name, int date, bool brightmoor) { state().files[name] = {date, brightmoor}; }
+
+tag_t create_feature(tag_t part, const std::string& filename, int date) {
+    tag_t feature = hx::feature::create_feature(part, {Norvik::IMPORT_body_feature_parmsClassId, "Import Body", {}});
+    if (feature != NULL_TAG) state().links[feature] = {filename, date};
+    return feature;
+}
+
 }  // namespace hx::import_body

@@ -1,5 +1,5 @@
 // Import body features: a body imported from a Brightmoor file, with the
-// file's name and the file date recorded at import. The stand-in keeps a
+// file's name and the file date recorded at import (kept per feature). The stand-in keeps a
 // small table of files (name, date, whether it is a Brightmoor file) that
 // tests fill; a date of 0 means the file does not exist.
 #pragma once
@@ -9,17 +9,7 @@
 #include "hxfeature/frec.h"
 
 namespace Norvik {
-
-extern int IMPORT_body_feature_parmsClassId;
-
-class IMPORT_body_feature_parms : public FEATURE_PARMS {
-public:
-    IMPORT_body_feature_parms(std::string filename, int filedate)
-        : FEATURE_PARMS(IMPORT_body_feature_parmsClassId), import_filename(std::move(filename)), import_filedate(filedate) {}
-    std::string import_filename;
-    int import_filedate;
-};
-
+extern OM::ClassId IMPORT_body_feature_parmsClassId;
 }  // namespace Norvik
 
 inline constexpr int IMPORT_ERR_NOT_IMPORT_BODY = 1110001;  // the feature is no import body feature
@@ -28,6 +18,9 @@ inline constexpr int IMPORT_ERR_NO_FILE = 1110002;          // the file to impor
 // The file's date on disk, 0 when it does not exist.
 int IMPORT__body_ask_os_date_of_file(const char* filename);
 logical CFI_is_brightmoor_file(const char* filename);
+// The feature's `import_filename` (host allocator, caller frees) and
+// `import_filedate`. 0, or IMPORT_ERR_NOT_IMPORT_BODY.
+int IMPORT_body_ask_import_file(FEATURE_RECORD_p_t frec, char** filename, int* filedate);
 // True when the file on disk is not the version the feature imported.
 logical IMPORT_body_is_out_of_date(FEATURE_RECORD_p_t frec);
 // Mode 0 re-imports the feature's file, 1 imports `filename` instead, 2
@@ -37,4 +30,6 @@ void IMPORT_body_edit_import_body_frec(FEATURE_RECORD_p_t frec, int mode, const 
 
 namespace hx::import_body {
 void add_file(const std::string& name, int date, bool brightmoor = true);
+// Makes a feature of the part an import body feature of `filename`, imported at `date`.
+tag_t create_feature(tag_t part, const std::string& filename, int date);
 }  // namespace hx::import_body

@@ -37,7 +37,7 @@ enum Item { FILE_LABEL, SEPARATOR, UPDATE_BUTTON, REDEFINE_BUTTON, DELETE_BUTTON
 
 struct IMPORT_body_edit_state_s {
     Norvik::FEATURE_RECORD* frec;
-    Norvik::IMPORT_body_feature_parms* parms;
+    int filedate;  // the feature's import_filedate
     int option;
     const char* prompt;
     const char* status;
@@ -242,11 +242,11 @@ int apply_pressed(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
     return 1;
 }
 
-int run_edit_dialog(Norvik::FEATURE_RECORD* frec, Norvik::IMPORT_body_feature_parms* parms) {
-    IMPORT_body_edit_state_s s{frec, parms, NOTHING_TO_DO, nullptr, nullptr, {}};
-    set_filename(&s, parms->import_filename.c_str());
+int run_edit_dialog(Norvik::FEATURE_RECORD* frec, const char* filename, int filedate) {
+    IMPORT_body_edit_state_s s{frec, filedate, NOTHING_TO_DO, nullptr, nullptr, {}};
+    set_filename(&s, filename);
     bool integration = integration_mode();
-    show_texts(&s, "Choose an action to perform", file_state(s.filename, parms->import_filedate).state);
+    show_texts(&s, "Choose an action to perform", file_state(s.filename, filedate).state);
     bool redefine_sensitive =
         !integration || QJMGR_possibly_need_update_relink(work_part_file().c_str(), s.filename);
     std::string label = display_name(s.filename);
@@ -278,23 +278,31 @@ int run_edit_dialog(Norvik::FEATURE_RECORD* frec, Norvik::IMPORT_body_feature_pa
     return response;
 }
 
-Norvik::IMPORT_body_feature_parms* import_parms(Norvik::FEATURE_RECORD* frec) {
-    return frec ? dynamic_cast<Norvik::IMPORT_body_feature_parms*>(FREC_ask_parms_of_frec(frec)) : nullptr;
+// The feature's file name and recorded date; false for no import body feature.
+bool ask_import_file(Norvik::FEATURE_RECORD* frec, std::string* filename, int* filedate) {
+    char* name = nullptr;
+    bool found = IMPORT_body_ask_import_file(frec, &name, filedate) == 0;
+    if (found) *filename = name ? name : "";
+    SM_free(name);
+    return found;
 }
 
 int import_body_edit(Norvik::FEATURE_RECORD* frec, int* result) {
-    Norvik::IMPORT_body_feature_parms* parms = import_parms(frec);
-    int response = parms ? run_edit_dialog(frec, parms) : MT_CANCEL_RESPONSE;
+    std::string filename;
+    int filedate = 0;
+    int response = ask_import_file(frec, &filename, &filedate) ? run_edit_dialog(frec, filename.c_str(), filedate)
+                                                                : MT_CANCEL_RESPONSE;
     if (result) *result = response;
     return 0;
 }
 
 int import_body_inquire(Norvik::FEATURE_RECORD* frec, unsigned, INQUIRE_PARAMETERS*, int* result) {
-    Norvik::IMPORT_body_feature_parms* parms = import_parms(frec);
+    std::string filename;
+    int filedate = 0;
     base_ListWin_OutputLine("Import Brightmoor Body Feature");
-    if (parms != nullptr) {
-        base_ListWin_OutputString("Import File", display_name(parms->import_filename.c_str()).c_str());
-        FileState state = file_state(parms->import_filename.c_str(), parms->import_filedate);
+    if (ask_import_file(frec, &filename, &filedate)) {
+        base_ListWin_OutputString("Import File", display_name(filename.c_str()).c_str());
+        FileState state = file_state(filename.c_str(), filedate);
         base_ListWin_OutputLine(state.state);
         if (state.advice) base_ListWin_OutputLine(state.advice);
     }

@@ -8,6 +8,7 @@
 
 #include "frame/import_body_ui.h"
 #include "hxcore/error.h"
+#include "hxcore/sm.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxfeature/fmi.h"
@@ -25,19 +26,29 @@ using ::testing::ElementsAre;
 class ImportBodyTest : public HostTest {
 protected:
     FixturePart part{"plate"};
-    Norvik::IMPORT_body_feature_parms* parms = nullptr;
     Norvik::FEATURE_RECORD* frec = nullptr;
 
     void SetUp() override {
         HostTest::SetUp();
         IMPORT_body_init_feature_parms_ui_methods();
-        auto p = std::make_shared<Norvik::IMPORT_body_feature_parms>("bracket.bm", 100);
-        parms = p.get();
-        tag_t feature = hx::feature::create_feature(part.tag(), {Norvik::IMPORT_body_feature_parmsClassId, "Import", {}, p});
-        frec = hx::feature::record(feature);
+        frec = hx::feature::record(hx::import_body::create_feature(part.tag(), "bracket.bm", 100));
         hx::import_body::add_file("bracket.bm", 100);
         hx::import_body::add_file("new.bm", 300);
         hx::import_body::add_file("notes.txt", 50, false);
+    }
+    // The feature's link as the host keeps it.
+    std::string filename() {
+        char* name = nullptr;
+        int date = 0;
+        EXPECT_EQ(IMPORT_body_ask_import_file(frec, &name, &date), 0);
+        std::string text = name ? name : "";
+        SM_free(name);
+        return text;
+    }
+    int filedate() {
+        int date = 0;
+        EXPECT_EQ(IMPORT_body_ask_import_file(frec, nullptr, &date), 0);
+        return date;
     }
     int edit() {
         int result = 0;
@@ -105,7 +116,7 @@ TEST_F(ImportBodyTest, FileBoxAsksAgainUntilABrightmoorFileIsChosen) {
         })
         .press("Apply")
         .inspect([&] {
-            EXPECT_EQ(parms->import_filename, "new.bm");
+            EXPECT_EQ(filename(), "new.bm");
             EXPECT_FALSE(hx::dialog::current().apply_sensitive);
             EXPECT_EQ(hx::messages::prompt_text(), "Choose an action to perform");
         })
@@ -116,13 +127,13 @@ TEST_F(ImportBodyTest, FileBoxAsksAgainUntilABrightmoorFileIsChosen) {
     EXPECT_TRUE(journal().contains_fields("message", {"error", "Import Brightmoor Error", "This is not a Brightmoor file.",
                                                       "Please choose another file to import."}));
     EXPECT_EQ(journal().count("filebox"), 3u);
-    EXPECT_EQ(parms->import_filedate, 300);
+    EXPECT_EQ(filedate(), 300);
 }
 
 TEST_F(ImportBodyTest, CancellingTheFileBoxChangesNothing) {
     hx::user().press("Redefine Link").answer(2).press("OK");
     EXPECT_EQ(edit(), MT_OK_RESPONSE);
-    EXPECT_EQ(parms->import_filename, "bracket.bm");
+    EXPECT_EQ(filename(), "bracket.bm");
     EXPECT_FALSE(journal().contains("IMPORT_body_edit_import_body_frec"));
 }
 
@@ -137,7 +148,7 @@ TEST_F(ImportBodyTest, DeleteLinkDisablesApplyAndOkDeletesTheLink) {
         })
         .press("OK");
     EXPECT_EQ(edit(), MT_OK_RESPONSE);
-    EXPECT_TRUE(parms->import_filename.empty());
+    EXPECT_TRUE(filename().empty());
     EXPECT_TRUE(journal().contains("IMPORT_body_edit_import_body_frec", "2"));
 }
 
@@ -155,7 +166,7 @@ TEST_F(ImportBodyTest, FailedUpdateIsShownUndoneAndKeptForAnotherTry) {
     EXPECT_EQ(edit(), MT_CANCEL_RESPONSE);
     EXPECT_TRUE(journal().contains_fields("message", {"error", "Import Brightmoor Error", "Import failed"}));
     EXPECT_TRUE(journal().has_subsequence({"mark.set", "mark.undone", "mark.deleted", "mark.set", "mark.deleted"}));
-    EXPECT_EQ(parms->import_filedate, 200);
+    EXPECT_EQ(filedate(), 200);
 }
 
 TEST_F(ImportBodyTest, NativeUpdateVariableOverridesTheIntegration) {
