@@ -34,6 +34,7 @@ extern ParmsClassId ABS_DAXIS_PARMSClassId;      // derived from DATUM_PARMS
 extern ParmsClassId DATUM_daxis_axis_parmsClassId;
 extern ParmsClassId DATUM_dplane_axis_parmsClassId;
 extern ParmsClassId DATUM_CSYS_PARMSClassId;
+extern ParmsClassId IMPORT_body_feature_parmsClassId;
 
 namespace ModlCurve {
 extern ParmsClassId VirtualCurveParmsClassId;
