@@ -3,6 +3,7 @@
 // apply) runs through the scripted user.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "hxpartdoc/exp.h"
 #include "hxsteps/ui_steps.h"
 #include "hxundo/undo_log.h"
+#include "standin/host_state.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -280,5 +282,132 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StepsEngineTest, ::testing::ValuesIn(cases), case_name);
+
+}  // namespace
+
+namespace {
+
+// Set-up calls refuse bad input whole, with an error code.
+class StepsSetupTest : public HostTest {};
+
+TEST_F(StepsSetupTest, BadSetUpIsRefusedWithItsCode) {
+    UI_STEPS_data_p data = nullptr;
+    TwoStep c;
+    EXPECT_EQ(UI_STEPS_init_ui_data(2, "Bad mode", 7, nullptr, 0, nullptr, nullptr, 0, &c, &data), UI_STEPS_ERR_BAD_INPUT);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(UI_STEPS_init_ui_data(0, "Too few items", 6, nullptr, 0, nullptr, nullptr, 0, &c, &data),
+              UI_STEPS_ERR_BAD_INPUT);
+
+    ASSERT_EQ(UI_STEPS_init_ui_data(UI_STEPS_CREATE, "Two Step", 9, filter_labels, 2, &two_step_functions, nullptr, 0,
+                                    &c, &data), 0);
+    EXPECT_EQ(UI_STEPS_run_application(data), UI_STEPS_ERR_BAD_DATA) << "no steps were set up";
+    EXPECT_EQ(c.init_calls + c.free_calls, 0) << "a run that never started calls neither";
+
+    ASSERT_EQ(UI_STEPS_init_ui_data(UI_STEPS_CREATE, "Two Step", 9, filter_labels, 2, &two_step_functions, nullptr, 0,
+                                    &c, &data), 0);
+    EXPECT_EQ(UI_STEPS_setup_steps(data, 2, two_steps, 2, nullptr, "", face_filters, 1, body_filters, 1),
+              UI_STEPS_ERR_BAD_INPUT) << "first step out of range";
+    EXPECT_EQ(UI_STEPS_setup_steps(data, 0, two_steps, 2, nullptr, "", face_filters, -1, body_filters, 1),
+              UI_STEPS_ERR_BAD_INPUT);
+    ASSERT_EQ(UI_STEPS_setup_steps(data, 0, two_steps, 2, nullptr, "", face_filters, 1, body_filters, 1), 0);
+    const tag_t two[] = {11, 12};
+    EXPECT_EQ(UI_STEPS_set_selected_array(data, 1, two, 2), UI_STEPS_ERR_ONE_OBJECT);
+    EXPECT_EQ(UI_STEPS_set_selected_array(data, 2, two, 1), UI_STEPS_ERR_BAD_STEP);
+    EXPECT_EQ(UI_STEPS_set_selected_array(data, 0, nullptr, 1), UI_STEPS_ERR_BAD_INPUT);
+    EXPECT_EQ(UI_STEPS_opt_set_item_offset(data, 3), UI_STEPS_ERR_BAD_INPUT) << "the engine's items would not fit";
+    EXPECT_EQ(UI_STEPS_opt_set_item_offset(data, 2), 0);
+    const int methods[] = {1, 3};
+    EXPECT_EQ(UI_STEPS_opt_set_point_options(data, 5, 2, methods, 0), UI_STEPS_ERR_BAD_STEP);
+    EXPECT_EQ(UI_STEPS_opt_set_dirr_options(data, 0, 2, nullptr, 0), UI_STEPS_ERR_BAD_INPUT);
+
+    // The set-up that was refused changed nothing: the run shows no preselection.
+    hx::user().inspect([] { EXPECT_TRUE(hx::steps::current().selected.at(1).empty()); });
+    hx::user().press("Cancel");
+    EXPECT_EQ(UI_STEPS_run_application(data), UI_STEPS_CANCEL);
+    EXPECT_EQ(UI_STEPS_run_application(data), UI_STEPS_ERR_BAD_DATA) << "a run ends once";
+    EXPECT_EQ(UI_STEPS_ask_step(data), -1);
+}
+
+TEST_F(StepsSetupTest, TheFixtureCatchesARunSetUpAndNeverRun) {
+    UI_STEPS_data_p data = nullptr;
+    ASSERT_EQ(UI_STEPS_init_ui_data(0, "Forgotten", 7, nullptr, 0, nullptr, nullptr, 0, nullptr, &data), 0);
+    auto problems = hx::check_balance();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], "selection steps: selection steps \"Forgotten\" were set up and not run to their end");
+    hx::reset_host();
+}
+
+// A command with items of its own below the engine's, a step it does not use,
+// and an action item that ends the event loop with a code.
+struct ItemsCommand {
+    int toggle = 0;
+    bool show_extra = false;
+    int actions = 0;
+    std::vector<int> items_asked;
+};
+
+ItemsCommand* items_cmd(UI_STEPS_data_p d) { return static_cast<ItemsCommand*>(UI_STEPS_ask_appl_data(d)); }
+
+int end_with_code(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s*) {
+    mtEndEventLoop(dialog, 40);
+    return 1;
+}
+
+int build_items(UI_STEPS_data_p d) {
+    MT_item_s* items = nullptr;
+    int n = 0;
+    UI_STEPS_ask_items(d, &items, &n);
+    mtVaAddItems(MT_TOGGLE_ITEM, &items[7], &items_cmd(d)->toggle, "Show Extra", MT_BUTTON_ITEM, &items[8], "Extra",
+                 nullptr, 0);
+    items[8].callbacks[items[8].callback_count++] = {MT_REASON_ACTIVATE, end_with_code, nullptr};
+    return 0;
+}
+
+logical item_shown(UI_STEPS_data_p d, int item) {
+    items_cmd(d)->items_asked.push_back(item);
+    return item != 8 || items_cmd(d)->toggle;
+}
+
+logical step_used(UI_STEPS_data_p, int step) { return step != 0; }
+
+void toggle_refresh(DLG_cb_data_s*, UI_STEPS_data_p d) { UI_STEPS_control_menu(d); }
+
+int extra_action(UI_STEPS_data_p d) { return ++items_cmd(d)->actions, 0; }
+
+TEST_F(StepsSetupTest, ItemsStepsInUseAndActionItems) {
+    Model m;
+    UI_STEPS_functions_s f{};
+    f.create_dialog_cb = build_items;
+    f.item_visibility_cb = item_shown;
+    f.step_in_use_cb = step_used;
+    f.dialog_refresh_cb = toggle_refresh;
+    ItemsCommand c;
+    UI_STEPS_data_p data = nullptr;
+    ASSERT_EQ(UI_STEPS_init_ui_data(UI_STEPS_EDIT, "Items", 9, filter_labels, 2, &f, nullptr, 0, &c, &data), 0);
+    ASSERT_EQ(UI_STEPS_setup_steps(data, 0, two_steps, 2, nullptr, "", face_filters, 1, body_filters, 1), 0);
+    const UI_STEPS_appl_action_s actions[] = {{40, nullptr, extra_action}};
+    ASSERT_EQ(UI_STEPS_setup_appl_actions(data, actions, 1), 0);
+    UI_STEPS_hide_back_button(data);
+
+    hx::user().inspect([] {
+        auto d = hx::dialog::current();
+        EXPECT_EQ(hx::steps::current().step, 1) << "a first step not in use is skipped";
+        EXPECT_FALSE(d.back_sensitive);
+        EXPECT_FALSE(d.at(8).visible);
+    });
+    hx::user().press("Show Extra");  // the toggle alone changes nothing the engine asks
+    hx::user().inspect([] { EXPECT_FALSE(hx::dialog::current().at(8).visible); });
+    hx::user().select({m.solid});     // a selection change refreshes, and the command asks again
+    hx::user().inspect([] { EXPECT_TRUE(hx::dialog::current().at(8).visible); });
+    hx::user().press("Extra");
+    hx::user().inspect([&m] {
+        EXPECT_EQ(hx::steps::current().selected.at(1), std::vector<tag_t>{m.solid}) << "the dialog shows again as it was";
+    });
+    hx::user().press("Cancel");
+    EXPECT_EQ(UI_STEPS_run_application(data), UI_STEPS_CANCEL);
+    EXPECT_EQ(c.actions, 1);
+    EXPECT_TRUE(std::find(c.items_asked.begin(), c.items_asked.end(), 0) == c.items_asked.end())
+        << "the engine's own items are not the command's to show";
+}
 
 }  // namespace
