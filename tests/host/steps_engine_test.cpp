@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt_inspect.h"
@@ -95,12 +96,13 @@ double width_of(tag_t exp) {
 struct RunSetup {
     std::vector<tag_t> preselect;  // step 0
     bool rollback = false;
+    bool confirm = false;
 };
 
 int run_two_step(TwoStep& c, const RunSetup& setup) {
     UI_STEPS_data_p data = nullptr;
     EXPECT_EQ(UI_STEPS_init_ui_data(UI_STEPS_CREATE, "Two Step", 7, filter_labels, 2, &two_step_functions,
-                                    "Working", 0, &c, &data), 0);
+                                    "Working", setup.confirm ? 1 : 0, &c, &data), 0);
     EXPECT_EQ(UI_STEPS_setup_steps(data, 0, two_steps, 2, nullptr, "two_step.zbm", face_filters, 1, body_filters, 1), 0);
     if (!setup.preselect.empty()) {
         EXPECT_EQ(UI_STEPS_set_selected_array(data, 0, setup.preselect.data(), int(setup.preselect.size())), 0);
@@ -249,6 +251,27 @@ const Case cases[] = {
          EXPECT_EQ(marks[0].visibility, 1);
          EXPECT_EQ(hx::highlight::count(m.solid), 0);
      }},
+    {"a result rejected on confirm-upon-apply is undone and the dialog stays",
+     [](const Model&) { return RunSetup{{}, false, true}; },
+     [](const Model& m, TwoStep&) {
+         hx::user().select({m.face(0)});
+         choose_step(1);
+         hx::user().select({m.solid});
+         hx::user().press("OK");
+         hx::user().answer(3);  // Reject
+         hx::user().inspect([&m] {
+             EXPECT_EQ(hx::dialog::current().title, "Two Step");
+             EXPECT_EQ(width_of(m.width), 20);
+         });
+         hx::user().press("OK");
+         hx::user().answer(1);  // Accept
+     },
+     UI_STEPS_OK,
+     [](const Model& m, const TwoStep& c) {
+         EXPECT_EQ(c.apply_calls, 2);
+         EXPECT_EQ(width_of(m.width), 30);
+         EXPECT_EQ(hx::undo::marks().size(), 1u);
+     }},
     {"Back ends the run with its response",
      [](const Model&) { return RunSetup{}; },
      [](const Model&, TwoStep&) { hx::user().press("Back"); },
@@ -272,6 +295,33 @@ TEST_P(StepsEngineTest, RunsTheTwoStepCommand) {
     EXPECT_EQ(c.init_calls, 1);
     EXPECT_EQ(c.free_calls, 1) << "the free callback runs once on every exit";
     k.after(m, c);
+    EXPECT_EQ(hx::dialog::open_count(), 0u);
+}
+
+// A host exception out of the apply leaves through the same cleanup.
+int throwing_apply(UI_STEPS_data_p d) {
+    EXP_edit_exp(cmd(d)->width, "30");
+    ERROR_raise(__FILE__, __LINE__, 670200, "apply failed");
+}
+
+TEST_F(StepsEngineTest, AHostExceptionInApplyEndsTheRunCleanly) {
+    Model m;
+    TwoStep c;
+    c.width = m.width;
+    UI_STEPS_functions_s f = two_step_functions;
+    f.apply_cb = throwing_apply;
+    UI_STEPS_data_p data = nullptr;
+    ASSERT_EQ(UI_STEPS_init_ui_data(UI_STEPS_CREATE, "Two Step", 7, filter_labels, 2, &f, nullptr, 0, &c, &data), 0);
+    ASSERT_EQ(UI_STEPS_setup_steps(data, 0, two_steps, 2, nullptr, "", face_filters, 1, body_filters, 1), 0);
+    const tag_t body[] = {m.solid};
+    UI_STEPS_set_selected_array(data, 1, body, 1);
+    UI_STEPS_set_rollback_if_cancel(data, true);
+    hx::user().press("OK");
+    EXPECT_THROW(UI_STEPS_run_application(data), Norvik::Error::Exception);
+    EXPECT_EQ(c.free_calls, 1);
+    EXPECT_EQ(width_of(m.width), 20);
+    EXPECT_TRUE(hx::undo::marks().empty());
+    EXPECT_EQ(hx::highlight::count(m.solid), 0);
     EXPECT_EQ(hx::dialog::open_count(), 0u);
 }
 
