@@ -305,8 +305,12 @@ int open_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     // A first step that is not in use is skipped for the next one that is.
     while (d->valid_step(step) && !step_in_use(d, step)) ++step;
     if (!d->valid_step(step)) step = d->step;
-    if (!d->opened_once || step != d->step) enter(d, step);
-    else show_cue(d), ask_states(d);
+    if (!d->opened_once || step != d->step) {
+        enter(d, step);
+    } else {
+        MT_set_active_step(dialog, d->engine_item(item_steps), d->step);
+        show_cue(d);
+    }
     d->opened_once = true;
     if (d->fn.dialog_refresh_cb) d->fn.dialog_refresh_cb(dialog, d);
     ask_states(d);
@@ -429,13 +433,14 @@ struct RunEnd {
     int response = UI_STEPS_CANCEL;
     bool finished = false;
     ~RunEnd() {
-        if (d->rollback_mark) {
-            if (response == UI_STEPS_CANCEL || !finished) UNDO_QJ_undo_to_mark(d->rollback_mark, nullptr);
-            // The rollback mark goes; on Cancel the apply marks after it go too.
-            if (response == UI_STEPS_CANCEL || !finished)
-                UNDO_QJ_delete_to_mark(d->rollback_mark, nullptr);
-            else
-                UNDO_QJ_delete_mark(d->rollback_mark, nullptr);
+        // Cancel, or a host exception, rolls the model back to the dialog's
+        // opening and takes the apply marks with the rollback mark; otherwise
+        // only the rollback mark goes and the applied changes stay.
+        if (d->rollback_mark && (response == UI_STEPS_CANCEL || !finished)) {
+            UNDO_QJ_undo_to_mark(d->rollback_mark, nullptr);
+            UNDO_QJ_delete_to_mark(d->rollback_mark, nullptr);
+        } else if (d->rollback_mark) {
+            UNDO_QJ_delete_mark(d->rollback_mark, nullptr);
         }
         for (tag_t t : std::vector<tag_t>(d->lit.begin(), d->lit.end())) darken(d, t);
         hx::gesture::forget(&d->selection);
