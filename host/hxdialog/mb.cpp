@@ -8,6 +8,7 @@
 
 struct MB_menubar_data_s {
     std::map<int, hx::menubar::ButtonState> buttons;
+    std::map<int, bool> ui_states;
 };
 
 namespace hx::menubar {
@@ -30,7 +31,10 @@ std::map<int, Callback>& callbacks() {
     return c;
 }
 
-const hx::StateRegistrar reset_menubar{"menubar", [] { main_menubar().buttons.clear(); }};
+const hx::StateRegistrar reset_menubar{"menubar", [] { 
+    main_menubar().buttons.clear();
+    main_menubar().ui_states.clear();
+}};
 
 }  // namespace
 
@@ -105,3 +109,29 @@ const KeywordRegistrar press_kw{{
 }};
 }  // namespace
 }  // namespace hx::session
+
+namespace hx::menubar {
+void set_ui_state(int state, bool on) { main_menubar().ui_states[state] = on; }
+}  // namespace hx::menubar
+
+logical smUIinState(MB_menubar_t menubar, int state) {
+    hx::HostCall call(__func__, menubar, state);
+    if (call.programmed()) return call.result<logical>();
+    if (menubar == nullptr) return false;
+    auto it = menubar->ui_states.find(state);
+    return it != menubar->ui_states.end() && it->second;
+}
+
+logical qjUImenuBarInState(int state) {
+    hx::HostCall call(__func__, state);
+    if (call.programmed()) return call.result<logical>();
+    return smUIinState(MB_ask_main_menubar(), state);
+}
+
+logical STATE_evaluate_states(const int* states) {
+    hx::HostCall call(__func__, states);
+    if (call.programmed()) return call.result<logical>();
+    for (const int* s = states; s != nullptr && *s != 0; ++s)
+        if (!qjUImenuBarInState(*s)) return false;
+    return states != nullptr;
+}

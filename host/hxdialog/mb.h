@@ -27,6 +27,13 @@ int MB_set_toggle_state(MB_menubar_t menubar, int button, logical on);
 int MB_hide_and_set_unavailable(MB_menubar_t menubar, int button);
 logical MB_ask_sensitivity(MB_menubar_t menubar, int button);
 
+// Menubar UI states (numbered conditions of the application, such as "a
+// drawing is shown"); a state never set is off.
+logical smUIinState(MB_menubar_t menubar, int state);
+logical qjUImenuBarInState(int state);
+// A state expression: states listed up to a 0; holds when every one is on.
+logical STATE_evaluate_states(const int* states);
+
 namespace hx::menubar {
 
 struct ButtonState {
@@ -40,5 +47,6 @@ ButtonState button(int id);
 void register_callback(int id, const std::string& name, MB_button_callback_t callback, void* client_data);
 // Calls the button's callback; false when none is registered or it is unavailable.
 bool press(int id, int* answer = nullptr);
+void set_ui_state(int state, bool on);
 
 }  // namespace hx::menubar

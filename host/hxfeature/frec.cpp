@@ -182,6 +182,25 @@ Norvik::FEATURE_RECORD* record(tag_t feature) {
     return handle.get();
 }
 
+tag_t part_of(tag_t feature) {
+    const Feature* f = state().features.find(feature);
+    return f ? f->part : NULL_TAG;
+}
+
+std::vector<tag_t> bodies_of(tag_t feature) {
+    std::vector<tag_t> bodies;
+    const Feature* f = state().features.find(feature);
+    if (f == nullptr) return bodies;
+    for (tag_t bref : f->brefs)
+        if (const BodyRef* b = state().brefs.find(bref)) bodies.push_back(b->body);
+    return bodies;
+}
+
+std::shared_ptr<Norvik::FEATURE_PARMS> parms_of(tag_t feature) {
+    const Feature* f = state().features.find(feature);
+    return f ? f->parms : nullptr;
+}
+
 int construct(const hx::HostCall& call, int class_id, const char* name, std::vector<tag_t> bodies, tag_t* feature,
               BodyRule rule) {
     if (call.programmed()) return call.result<int>();

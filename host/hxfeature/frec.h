@@ -104,6 +104,10 @@ tag_t create_feature(tag_t part, FeatureSpec spec);
 bool delete_feature(tag_t feature);
 bool set_suppressed(tag_t feature, bool suppressed);
 Norvik::FEATURE_RECORD* record(tag_t feature);
+// Without journaling, for the stand-in's own services.
+tag_t part_of(tag_t feature);
+std::vector<tag_t> bodies_of(tag_t feature);
+std::shared_ptr<Norvik::FEATURE_PARMS> parms_of(tag_t feature);
 
 // The common body of host create functions: honours the call's programmed
 // answer or fault, checks the bodies and creates the feature. A create
