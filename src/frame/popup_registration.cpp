@@ -11,6 +11,8 @@
 #include "hxpartdoc/part.h"
 #include "hxcore/object_class.h"
 
+#include <vector>
+
 namespace popup {
 
 namespace {
@@ -24,10 +26,20 @@ void set_if(Field& field, int row_value, int pass_value) {
 }  // namespace
 
 void register_row(const Row& row, const Defaults& defaults) {
+    if (GS_button_registration_s* node = make_node(row, defaults)) hand_over(row, node);
+}
+
+void unregister_classes(int operation, std::initializer_list<const int*> classes) {
+    std::vector<int> ids;
+    for (const int* cls : classes) ids.push_back(*cls);
+    GS_delete_classes_for_operation(operation, static_cast<int>(ids.size()), ids.data());
+}
+
+GS_button_registration_s* make_node(const Row& row, const Defaults& defaults) {
     int count = 0;
     while (count < static_cast<int>(max_classes) && row.classes[count] != nullptr) ++count;
     GS_button_registration_s* node = GS_new_registration_node(count);
-    if (node == nullptr) return;
+    if (node == nullptr) return nullptr;
     for (int i = 0; i < count; ++i) node->classes[i] = *row.classes[i];
     set_if(node->group, row.group, defaults.group);
     set_if(node->invocation_kind, row.kind, defaults.kind);
@@ -39,6 +51,10 @@ void register_row(const Row& row, const Defaults& defaults) {
     if (row.offered) node->sensitivity = row.offered;
     if (row.label) node->label_builder = row.label;
     if (row.default_action) node->default_action = row.default_action;
+    return node;
+}
+
+void hand_over(const Row& row, GS_button_registration_s* node) {
     switch (row.mode) {
     case Mode::register_or_reuse:
         if (GS_is_registered(row.operation))

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 
 #include "hxdialog/gs.h"
 #include "hxfeature/frec.h"
@@ -51,6 +52,12 @@ struct Defaults {
 // Makes the row's node and hands it over by the row's mode. A node the
 // registry cannot make is skipped.
 void register_row(const Row& row, const Defaults& defaults = {});
+// The two halves of register_row, for a registrar that makes several nodes
+// before handing them over.
+GS_button_registration_s* make_node(const Row& row, const Defaults& defaults = {});
+void hand_over(const Row& row, GS_button_registration_s* node);
+// Removes the classes from the operation's registrations in one call.
+void unregister_classes(int operation, std::initializer_list<const int*> classes);
 template <std::size_t N>
 void register_rows(const Row (&rows)[N], const Defaults& defaults = {}) {
     for (const Row& row : rows) register_row(row, defaults);
