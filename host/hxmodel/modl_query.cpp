@@ -152,11 +152,20 @@ logical BREP_is_a_brep_feature(FEATURE_RECORD_p_t frec) { return hx::recorded<lo
 namespace Norvik::ModlFeature {
 
 logical AllowFeatureDimensionApp() { return hx::recorded<logical>("Norvik::ModlFeature::AllowFeatureDimensionApp"); }
+// Only sketches move between internal and external; any other feature
+// answers an error code.
+int sketch_move_status(const hx::HostCall& call, FEATURE_RECORD* frec) {
+    if (call.programmed()) return call.result<int>();
+    auto parms = frec ? hx::feature::parms_of(frec->Tag()) : nullptr;
+    return parms && parms->ClassId() == SKETCH_PARMSClassId ? 0 : 1;
+}
 int CanMakeSketchExternal(FEATURE_RECORD* frec) {
-    return hx::recorded<int>("Norvik::ModlFeature::CanMakeSketchExternal", frec);
+    hx::HostCall call("Norvik::ModlFeature::CanMakeSketchExternal", frec);
+    return sketch_move_status(call, frec);
 }
 int CanMakeSketchInternal(FEATURE_RECORD* frec) {
-    return hx::recorded<int>("Norvik::ModlFeature::CanMakeSketchInternal", frec);
+    hx::HostCall call("Norvik::ModlFeature::CanMakeSketchInternal", frec);
+    return sketch_move_status(call, frec);
 }
 
 logical IsValueEditableFeatureDimension(tag_t object, void* unused) {

@@ -46,7 +46,7 @@ logical BREP_is_a_brep_feature(FEATURE_RECORD_p_t frec);
 
 namespace Norvik::ModlFeature {
 logical AllowFeatureDimensionApp();
-// 0 when the sketch can be made external (internal).
+// 0 when the sketch can be made external (internal): sketches only.
 int CanMakeSketchExternal(FEATURE_RECORD* frec);
 int CanMakeSketchInternal(FEATURE_RECORD* frec);
 logical IsValueEditableFeatureDimension(tag_t object, void* unused);
