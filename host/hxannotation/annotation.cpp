@@ -26,7 +26,7 @@ Norvik::ANNOT_annotation* ANNOT_annotation_of_tag(tag_t tag) {
     if (cls == 0) return nullptr;
     if (!hx::object_class::is_a(cls, Norvik::AOClassId) &&
         !hx::object_class::is_a(cls, Norvik::Annot::MeasurementDimensionClassId))
-        ERROR_raise(__FILE__, __LINE__, OM_ERR_WRONG_TYPE, "tag %u is not of type %s", tag, "ANNOT_annotation");
+        ERROR_raise(__FILE__, __LINE__, ANNOT_ERR_NOT_OF_TYPE, "tag %u is not of type %s", tag, "ANNOT_annotation");
     auto& slot = annotations()[tag];
     if (!slot) slot = std::make_unique<Norvik::ANNOT_annotation>(tag);
     return slot.get();

@@ -4,7 +4,7 @@
 
 #include "hxcore/types.h"
 
-inline constexpr int OM_ERR_WRONG_TYPE = 580014;  // "tag %u is not of type %s"
+inline constexpr int ANNOT_ERR_NOT_OF_TYPE = 580014;  // "tag %u is not of type %s"
 
 namespace Norvik {
 class ANNOT_annotation {
@@ -21,5 +21,5 @@ private:
 
 // The annotation a tag names (a dimension or an annotation object), owned
 // by the host; null for a null or unknown tag. An object of another class
-// raises OM_ERR_WRONG_TYPE "tag %u is not of type %s".
+// raises ANNOT_ERR_NOT_OF_TYPE "tag %u is not of type %s".
 Norvik::ANNOT_annotation* ANNOT_annotation_of_tag(tag_t tag);

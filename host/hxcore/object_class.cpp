@@ -9,38 +9,39 @@
 namespace Norvik {
 // Identifiers in a block of their own, apart from the classes the object
 // manager numbers as libraries register them.
-int DISP_OBJ_baseClassId = 70001;
-int FEATURE_RECORDClassId = 70002;
-int POINTClassId = 70003;
-int BCURVEClassId = 70004;
-int ARCClassId = 70005;
-int ELLIPSEClassId = 70006;
-int PARABOLAClassId = 70007;
-int HYPERBOLAClassId = 70008;
-int DAXISClassId = 70009;
-int DPLANEClassId = 70010;
-int SKELETON_DatumPlaneGridClassId = 70011;
-int SKETCH_new_sketchClassId = 70012;
-int AOClassId = 70013;
+OM::ClassId DISP_OBJ_baseClassId = 70001;
+OM::ClassId POINTClassId = 70003;
+OM::ClassId BCURVEClassId = 70004;
+OM::ClassId ARCClassId = 70005;
+OM::ClassId ELLIPSEClassId = 70006;
+OM::ClassId PARABOLAClassId = 70007;
+OM::ClassId HYPERBOLAClassId = 70008;
+OM::ClassId DAXISClassId = 70009;
+OM::ClassId DPLANEClassId = 70010;
+OM::ClassId SKELETON_DatumPlaneGridClassId = 70011;
+OM::ClassId SKETCH_new_sketchClassId = 70012;
+OM::ClassId AOClassId = 70013;
 namespace Solid {
-int FaceClassId = 70014;
-int EdgeClassId = 70015;
-int BodyClassId = 70016;
+OM::ClassId FaceClassId = 70014;
+OM::ClassId EdgeClassId = 70015;
+OM::ClassId BodyClassId = 70016;
 }  // namespace Solid
 namespace WireFrame {
-int CurveClassId = 70017;
-int LineClassId = 70018;
+OM::ClassId CurveClassId = 70017;
+OM::ClassId LineClassId = 70018;
 }  // namespace WireFrame
 namespace Annot {
-int MeasurementDimensionClassId = 70019;
+OM::ClassId MeasurementDimensionClassId = 70019;
 }  // namespace Annot
 }  // namespace Norvik
 
 namespace {
 
+using Norvik::OM::ClassId;
+
 struct ClassRow {
-    const int* id;
-    const int* parent;  // null for a root
+    const Norvik::OM::ClassId* id;
+    const Norvik::OM::ClassId* parent;  // null for a root
     const char* name;
 };
 
@@ -48,7 +49,6 @@ using namespace Norvik;
 
 const ClassRow class_rows[] = {
     {&DISP_OBJ_baseClassId, nullptr, "DISP_OBJ_base"},
-    {&FEATURE_RECORDClassId, nullptr, "FEATURE_RECORD"},
     {&POINTClassId, &DISP_OBJ_baseClassId, "POINT"},
     {&WireFrame::CurveClassId, &DISP_OBJ_baseClassId, "Curve"},
     {&WireFrame::LineClassId, &WireFrame::CurveClassId, "Line"},
@@ -68,13 +68,13 @@ const ClassRow class_rows[] = {
     {&Solid::BodyClassId, &DISP_OBJ_baseClassId, "Body"},
 };
 
-const ClassRow* row_of(int cls) {
+const ClassRow* row_of(ClassId cls) {
     for (const auto& row : class_rows)
         if (*row.id == cls) return &row;
     return nullptr;
 }
 
-int class_of_entity(int type, int subtype) {
+ClassId class_of_entity(int type, int subtype) {
     switch (type) {
     case ENTITY_TYPE_POINT: return POINTClassId;
     case ENTITY_TYPE_LINE: return WireFrame::LineClassId;
@@ -102,28 +102,23 @@ int class_of_entity(int type, int subtype) {
 
 namespace hx::object_class {
 
-int of(tag_t tag) {
+ClassId of(tag_t tag) {
     if (tag == NULL_TAG) return 0;
     if (hx::feature::record(tag) != nullptr) return FEATURE_RECORDClassId;
     const hx::entity::Entity* e = hx::entity::find(tag);
     return e ? class_of_entity(e->type, e->subtype) : 0;
 }
 
-bool is_a(int cls, int ancestor) {
+bool is_a(ClassId cls, ClassId ancestor) {
     for (const ClassRow* row = row_of(cls); row != nullptr; row = row->parent ? row_of(*row->parent) : nullptr)
         if (*row->id == ancestor) return true;
     return cls != 0 && cls == ancestor;
 }
 
-const char* name(int cls) {
+const char* name(ClassId cls) {
+    if (cls == FEATURE_RECORDClassId) return "FEATURE_RECORD";
     const ClassRow* row = row_of(cls);
     return row ? row->name : "?";
-}
-
-int of_name(const char* text) {
-    for (const auto& row : class_rows)
-        if (std::strcmp(row.name, text) == 0) return *row.id;
-    return 0;
 }
 
 }  // namespace hx::object_class

@@ -5,33 +5,33 @@
 // ancestors, so a registration for curves also covers lines and arcs.
 #pragma once
 
+#include "hxcore/om_class.h"
 #include "hxcore/types.h"
 
 namespace Norvik {
-extern int FEATURE_RECORDClassId;
-extern int DISP_OBJ_baseClassId;
-extern int POINTClassId;
-extern int BCURVEClassId;
-extern int ARCClassId;
-extern int ELLIPSEClassId;
-extern int PARABOLAClassId;
-extern int HYPERBOLAClassId;
-extern int DAXISClassId;
-extern int DPLANEClassId;
-extern int SKELETON_DatumPlaneGridClassId;
-extern int SKETCH_new_sketchClassId;
-extern int AOClassId;
+extern OM::ClassId DISP_OBJ_baseClassId;
+extern OM::ClassId POINTClassId;
+extern OM::ClassId BCURVEClassId;
+extern OM::ClassId ARCClassId;
+extern OM::ClassId ELLIPSEClassId;
+extern OM::ClassId PARABOLAClassId;
+extern OM::ClassId HYPERBOLAClassId;
+extern OM::ClassId DAXISClassId;
+extern OM::ClassId DPLANEClassId;
+extern OM::ClassId SKELETON_DatumPlaneGridClassId;
+extern OM::ClassId SKETCH_new_sketchClassId;
+extern OM::ClassId AOClassId;
 namespace Solid {
-extern int FaceClassId;
-extern int EdgeClassId;
-extern int BodyClassId;
+extern OM::ClassId FaceClassId;
+extern OM::ClassId EdgeClassId;
+extern OM::ClassId BodyClassId;
 }  // namespace Solid
 namespace WireFrame {
-extern int CurveClassId;
-extern int LineClassId;
+extern OM::ClassId CurveClassId;
+extern OM::ClassId LineClassId;
 }  // namespace WireFrame
 namespace Annot {
-extern int MeasurementDimensionClassId;
+extern OM::ClassId MeasurementDimensionClassId;
 }  // namespace Annot
 }  // namespace Norvik
 
@@ -47,13 +47,12 @@ inline constexpr int ENTITY_SUBTYPE_HYPERBOLA = 2;
 
 namespace hx::object_class {
 
-// The class of the object `tag` names, 0 for none.
-int of(tag_t tag);
+using Norvik::OM::ClassId;
+// The class of the object `tag` names (FEATURE_RECORDClassId for features), 0 for none.
+ClassId of(tag_t tag);
 // True when `cls` is `ancestor` or derives from it.
-bool is_a(int cls, int ancestor);
+bool is_a(ClassId cls, ClassId ancestor);
 // The class's name ("Face", "FEATURE_RECORD"), for journals and sessions.
-const char* name(int cls);
-// The class of a name as `name` gives it, 0 for none.
-int of_name(const char* name);
+const char* name(ClassId cls);
 
 }  // namespace hx::object_class

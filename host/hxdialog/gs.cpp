@@ -41,7 +41,7 @@ OwnedNode* owned(GS_button_registration_s* node) {
 
 std::string class_list_text(const OwnedNode& n) {
     std::string text;
-    for (int cls : n.classes) text += (text.empty() ? "" : ",") + std::string(hx::object_class::name(cls));
+    for (int cls : n.classes) text += (text.empty() ? "" : ",") + std::string(hx::object_class::name(static_cast<hx::object_class::ClassId>(cls)));
     return text;
 }
 
@@ -58,9 +58,9 @@ int add_registration(int operation, GS_button_registration_s* node, bool reuse, 
     return 0;
 }
 
-bool covers(const OwnedNode& n, int cls) {
+bool covers(const OwnedNode& n, hx::object_class::ClassId cls) {
     for (int c : n.classes)
-        if (hx::object_class::is_a(cls, c)) return true;
+        if (hx::object_class::is_a(cls, static_cast<hx::object_class::ClassId>(c))) return true;
     return false;
 }
 
@@ -123,9 +123,9 @@ hx::popup::Offer collect(int operation, const OwnedNode& n, GS_dynamic_data_s& d
 bool build(int operation, const OwnedNode& n, const std::vector<tag_t>& selection, hx::popup::Offer& offer,
            GS_action_t* action) {
     GS_dynamic_data_s data{};
-    data.selection = hx::selection::make_list(selection, selection.empty() ? NULL_TAG : selection.front());
+    data.selection = hx::selection::make_list(selection);
     n.node.label_builder(&data);
-    SEL_free_list(data.selection, true);
+    SEL_free_list(data.selection);
     if (action) *action = data.action;
     bool made = data.count > 0;
     offer = collect(operation, n, data);
@@ -177,7 +177,7 @@ int GS_delete_classes_for_operation(int operation, int count, int* classes) {
             held.erase(c);
             (*n)->node.classes = held.empty() ? nullptr : held.data();
             hx::journal().add_event("popup.unregister",
-                                    std::to_string(operation) + " " + hx::object_class::name(classes[i]));
+                                    std::to_string(operation) + " " + hx::object_class::name(static_cast<hx::object_class::ClassId>(classes[i])));
             break;
         }
     }
@@ -252,10 +252,10 @@ bool pick(const std::vector<tag_t>& selection, int operation, bool toggle_state)
     GS_action_t action = nullptr;
     if (!build(operation, *n, selection, offer, &action) || action == nullptr) return false;
     hx::journal().add_event("popup.pick", std::to_string(operation));
-    SEL_list_s* list = hx::selection::make_list(selection, selection.front());
+    SEL_list_s* list = hx::selection::make_list(selection);
     GS_pick_s record{operation, toggle_state ? 1 : 0};
     action(nullptr, &list, &record);
-    SEL_free_list(list, true);  // what the action did not free itself
+    if (list) SEL_free_list(list);  // what the action did not free itself
     return true;
 }
 

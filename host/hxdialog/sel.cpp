@@ -1,24 +1,22 @@
-// Selection lists of the stand-in host.
+// Selection records, lists of selected objects and the default selection scope.
 #include "hxdialog/sel.h"
 
+#include <algorithm>
 #include <cstring>
-#include <memory>
+#include <map>
+#include <string>
 
 #include "hxcore/sm.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
-
-struct SEL_list_s {
-    std::vector<tag_t> objects;
-    tag_t current = NULL_TAG;
-};
+#include "standin/journal.h"
 
 namespace {
 
 struct SelectionState {
-    int live = 0;
-    int baseline = 0;
-    std::unique_ptr<SEL_list_s> context;
+    std::map<const QJUI_selection_s*, std::vector<tag_t>> held;
+    std::vector<int> scopes{SEL_scope_work_part};  // bottom is the session's own level
+    std::size_t baseline_depth = 1;
 };
 
 SelectionState& state() {
@@ -26,86 +24,145 @@ SelectionState& state() {
     return s;
 }
 
-const hx::StateRegistrar reset_selection{"selection", [] {
-    state().context.reset();
-}};
+bool valid_scope(int scope) { return scope == SEL_scope_work_part || scope == SEL_scope_across_parts; }
 
-const hx::BalanceRegistrar balance_selection{{
-    "selection lists",
+const hx::StateRegistrar reset_selection{"selection", [] { state() = SelectionState{}; }};
+
+const hx::BalanceRegistrar scope_balance{{
+    "selection scope",
     [] {
         std::vector<std::string> problems;
-        int open = state().live - state().baseline;
-        if (open > 0) problems.push_back(std::to_string(open) + " selection list(s) never freed");
+        std::size_t depth = state().scopes.size();
+        if (depth != state().baseline_depth)
+            problems.push_back("default scope stack has depth " + std::to_string(depth) + ", was " +
+                               std::to_string(state().baseline_depth) + " before");
         return problems;
     },
-    [] { state().baseline = state().live; },
+    [] { state().baseline_depth = state().scopes.size(); },
 }};
 
 }  // namespace
 
-int SEL_ask_num_objects_in_list(const SEL_list_s* list) {
-    hx::HostCall call(__func__, list);
+int SEL_set_defaults(QJUI_selection_s* selection, int type_flags, int options, SEL_filter_proc_t filter,
+                     SEL_pick_cb_t pick) {
+    hx::HostCall call(__func__, selection, type_flags, options);
     if (call.programmed()) return call.result<int>();
-    return list ? static_cast<int>(list->objects.size()) : 0;
-}
-
-tag_t SEL_find_next_in_list(const SEL_list_s* list, int* cursor) {
-    hx::HostCall call(__func__, list, cursor);
-    if (call.programmed()) return call.result<tag_t>();
-    if (list == nullptr || cursor == nullptr || *cursor < 0 ||
-        *cursor >= static_cast<int>(list->objects.size()))
-        return NULL_TAG;
-    return list->objects[static_cast<std::size_t>((*cursor)++)];
-}
-
-int SEL_ask_tags_in_list(const SEL_list_s* list, int* count, tag_t** tags) {
-    hx::HostCall call(__func__, list, count, tags);
-    if (call.programmed()) return call.result<int>();
-    *count = 0;
-    *tags = nullptr;
-    if (list == nullptr) return 1;
-    if (list->objects.empty()) return 0;
-    auto* out = static_cast<tag_t*>(SM_alloc(list->objects.size() * sizeof(tag_t)));
-    if (out == nullptr) return 1;
-    std::memcpy(out, list->objects.data(), list->objects.size() * sizeof(tag_t));
-    *count = static_cast<int>(list->objects.size());
-    *tags = out;
+    if (selection == nullptr) return 1;
+    std::memset(selection, 0, sizeof *selection);
+    selection->type_flags = type_flags;
+    selection->options = options;
+    selection->filter = filter;
+    selection->pick = pick;
+    state().held.erase(selection);
     return 0;
 }
 
-tag_t SEL_ask_current_object(const SEL_list_s* list) {
-    hx::HostCall call(__func__, list);
+int SEL_enable_filter_triples(QJUI_selection_s* selection, int count, const int (*triples)[3]) {
+    hx::HostCall call(__func__, selection, count);
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr || count < 0 || count > SEL_max_filter_triples || (count > 0 && triples == nullptr)) return 1;
+    selection->triple_count = count;
+    for (int i = 0; i < count; ++i) std::copy(triples[i], triples[i] + 3, selection->triples[i]);
+    return 0;
+}
+
+SEL_list_p SEL_ask_list(const QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, selection);
+    auto it = state().held.find(selection);
+    if (it == state().held.end() || it->second.empty()) return nullptr;
+    auto* list = static_cast<SEL_list_s*>(SM_alloc(sizeof(SEL_list_s)));
+    list->count = static_cast<int>(it->second.size());
+    list->objects = static_cast<SEL_selected_object_s*>(SM_calloc(it->second.size(), sizeof(SEL_selected_object_s)));
+    for (std::size_t i = 0; i < it->second.size(); ++i) list->objects[i].object = it->second[i];
+    return list;
+}
+
+tag_t SEL_find_next_in_list(SEL_list_p list, int* cursor) {
+    hx::HostCall call(__func__, list, cursor);
     if (call.programmed()) return call.result<tag_t>();
-    return list ? list->current : NULL_TAG;
+    if (list == nullptr || cursor == nullptr || *cursor < 0 || *cursor >= list->count) return NULL_TAG;
+    return list->objects[(*cursor)++].object;
 }
 
-void SEL_free_list(SEL_list_s* list, logical free_objects) {
-    hx::HostCall call(__func__, list, free_objects);
-    if (list == nullptr || list == state().context.get()) return;  // the context's list is the host's
-    delete list;
-    --state().live;
+int SEL_find_in_list(SEL_list_p list, tag_t object) {
+    hx::HostCall call(__func__, list, object);
+    if (call.programmed()) return call.result<int>();
+    for (int i = 0; list && i < list->count; ++i)
+        if (list->objects[i].object == object) return i;
+    return -1;
 }
 
-SEL_list_s* SEL_ask_current_selection_context() {
+int SEL_remove_object_from_list(SEL_list_p list, tag_t object) {
+    hx::HostCall call(__func__, list, object);
+    if (call.programmed()) return call.result<int>();
+    for (int i = 0; list && i < list->count; ++i) {
+        if (list->objects[i].object != object) continue;
+        std::copy(list->objects + i + 1, list->objects + list->count, list->objects + i);
+        --list->count;
+        return 0;
+    }
+    return 1;
+}
+
+void SEL_free_list(SEL_list_p list) {
+    hx::HostCall call(__func__, list);
+    if (list == nullptr) return;
+    SM_free(list->objects);
+    SM_free(list);
+}
+
+int SEL_set_default_scope(int scope) {
+    hx::HostCall call(__func__, scope);
+    if (call.programmed()) return call.result<int>();
+    if (!valid_scope(scope)) return 1;
+    state().scopes.back() = scope;
+    return 0;
+}
+
+int SEL_ask_default_scope() {
     hx::HostCall call(__func__);
-    return state().context.get();
+    return call.result<int>(state().scopes.back());
+}
+
+int SEL_push_default_scope(int scope) {
+    hx::HostCall call(__func__, scope);
+    if (call.programmed()) return call.result<int>();
+    if (!valid_scope(scope)) return 1;
+    state().scopes.push_back(scope);
+    return 0;
+}
+
+int SEL_pop_default_scope() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    // The session's own level is never popped: a pop without push is refused.
+    if (state().scopes.size() <= 1) return 1;
+    state().scopes.pop_back();
+    return 0;
 }
 
 namespace hx::selection {
 
-SEL_list_s* make_list(const std::vector<tag_t>& objects, tag_t current) {
-    auto* list = new SEL_list_s{objects, current};
-    ++state().live;
-    return list;
+const std::vector<tag_t>& held(const QJUI_selection_s* selection) { return state().held[selection]; }
+
+bool pick(QJUI_selection_s* selection, tag_t object) {
+    auto& objects = state().held[selection];
+    if (std::find(objects.begin(), objects.end(), object) != objects.end()) return false;
+    if (selection->filter && selection->filter(object, selection, selection->user_data) == 0) return false;
+    objects.push_back(object);
+    if (selection->pick) selection->pick(selection, object, 1, selection->user_data);
+    return true;
 }
 
-void set_current_context(const std::vector<tag_t>& objects) {
-    if (objects.empty())
-        state().context.reset();
-    else
-        state().context = std::make_unique<SEL_list_s>(SEL_list_s{objects, NULL_TAG});
+bool release(QJUI_selection_s* selection, tag_t object) {
+    auto& objects = state().held[selection];
+    auto at = std::find(objects.begin(), objects.end(), object);
+    if (at == objects.end()) return false;
+    objects.erase(at);
+    if (selection->pick) selection->pick(selection, object, 0, selection->user_data);
+    return true;
 }
 
-int live_lists() { return state().live; }
+void replace(QJUI_selection_s* selection, const std::vector<tag_t>& objects) { state().held[selection] = objects; }
 
 }  // namespace hx::selection

@@ -1,38 +1,101 @@
-// Selection lists: the objects a popup menu or a default action is built
-// for, in pick order, with the current object (the one under the cursor).
-// The host makes a list for every popup it builds and frees what is left
-// of it afterwards; a live-list balance check catches a list nobody freed.
+// Selection inside item dialogs: the selection record a selection item is
+// bound to, its filter procedure and pick callback, the lists of selected
+// objects handed to the library, and the default selection scope.
 #pragma once
 
 #include <vector>
 
 #include "hxcore/types.h"
 
-struct SEL_list_s;
+struct QJUI_selection_s;
 
+// Asked before a pick is accepted: 1 accepts the object.
+typedef int (*SEL_filter_proc_t)(tag_t object, QJUI_selection_s* selection, void* user_data);
+// Told after an object was selected (selected true) or released.
+typedef int (*SEL_pick_cb_t)(QJUI_selection_s* selection, tag_t object, logical selected, void* user_data);
+
+inline constexpr int SEL_max_filter_triples = 16;
+
+// A selection context, owned by the caller; the objects it holds are kept by
+// the host (SEL_ask_list hands out a copy).
+struct QJUI_selection_s {
+    int type_flags;
+    int options;
+    SEL_filter_proc_t filter;
+    SEL_pick_cb_t pick;
+    void* user_data;  // passed to the filter and pick procedures
+    int triple_count;
+    int triples[SEL_max_filter_triples][3];  // {type, subtype, detail}
+};
+
+// A picked object with its pick point.
+struct SEL_selected_object_s {
+    tag_t object;
+    double pick_point[3];
+};
+
+// A list of selected objects from the host allocator; freed with SEL_free_list.
+struct SEL_list_s {
+    int count;
+    SEL_selected_object_s* objects;
+};
+typedef SEL_list_s* SEL_list_p;
+
+inline constexpr int SEL_scope_work_part = 1;
+inline constexpr int SEL_scope_across_parts = 3;
+
+// Clears the record (and the objects it held) and sets its procedures.
+int SEL_set_defaults(QJUI_selection_s* selection, int type_flags, int options, SEL_filter_proc_t filter,
+                     SEL_pick_cb_t pick);
+// Up to SEL_max_filter_triples triples; 1 when there are more.
+int SEL_enable_filter_triples(QJUI_selection_s* selection, int count, const int (*triples)[3]);
+// A copy of the objects the record holds, or null when it holds none.
+SEL_list_p SEL_ask_list(const QJUI_selection_s* selection);
+// The object at *cursor (start at 0), advancing it; NULL_TAG past the end.
+tag_t SEL_find_next_in_list(SEL_list_p list, int* cursor);
+// Position of the object in the list, or -1.
+int SEL_find_in_list(SEL_list_p list, tag_t object);
+// 0 when removed, 1 when the object was not in the list.
+int SEL_remove_object_from_list(SEL_list_p list, tag_t object);
+void SEL_free_list(SEL_list_p list);
+
+// Default scope: 1 work part, 3 across parts. Push and pop are paired around a
+// dialog; the set call changes the current level. Each returns 0 or 1 for a
+// bad scope or a pop without push.
+int SEL_set_default_scope(int scope);
+int SEL_ask_default_scope();
+int SEL_push_default_scope(int scope);
+int SEL_pop_default_scope();
+
+namespace hx::selection {
+// The objects a selection record holds (the stand-in's view, for the toolkit and tests).
+const std::vector<tag_t>& held(const QJUI_selection_s* selection);
+// Runs the record's filter, then holds the object and tells the pick
+// callback. Returns false when the filter refused it.
+bool pick(QJUI_selection_s* selection, tag_t object);
+// Releases a held object and tells the pick callback; false when not held.
+bool release(QJUI_selection_s* selection, tag_t object);
+void replace(QJUI_selection_s* selection, const std::vector<tag_t>& objects);
+}  // namespace hx::selection
+
+// Lists handed to popup label builders and actions.
 // The number of objects in the list (0 for a null list).
 int SEL_ask_num_objects_in_list(const SEL_list_s* list);
-// Walks the list: start with *cursor = 0; answers the next object's tag and
-// advances, or NULL_TAG after the last one.
-tag_t SEL_find_next_in_list(const SEL_list_s* list, int* cursor);
-// The tags in pick order, an allocated array the caller frees with SM_free
-// (null with a count of 0). Returns 0, or 1 for a null list.
+// The tags in order, an allocated array the caller frees with SM_free (null
+// with a count of 0). Returns 0, or 1 for a null list.
 int SEL_ask_tags_in_list(const SEL_list_s* list, int* count, tag_t** tags);
-// The current object of the list, NULL_TAG when there is none.
+// The object under the cursor when the list was made: the host puts it first.
 tag_t SEL_ask_current_object(const SEL_list_s* list);
-// Frees the list; `free_objects` also drops the list's hold on its objects.
-void SEL_free_list(SEL_list_s* list, logical free_objects);
-// The list of the selection the user is working on, or null when no
-// selection context is current.
+// SEL_free_list; `free_objects` also drops the list's hold on its objects.
+void SEL_free_list(SEL_list_p list, logical free_objects);
+// The list of the selection the user is working on (the host keeps it), or
+// null when no selection context is current.
 SEL_list_s* SEL_ask_current_selection_context();
 
 namespace hx::selection {
-
-// A new list of `objects` in order; `current` defaults to none.
-SEL_list_s* make_list(const std::vector<tag_t>& objects, tag_t current = NULL_TAG);
-// The selection context SEL_ask_current_selection_context answers (the host
-// keeps the list); an empty vector ends the context.
+// A new list of `objects` in order, from the host allocator.
+SEL_list_p make_list(const std::vector<tag_t>& objects);
+// The selection context SEL_ask_current_selection_context answers; an empty
+// vector ends the context.
 void set_current_context(const std::vector<tag_t>& objects);
-int live_lists();
-
 }  // namespace hx::selection

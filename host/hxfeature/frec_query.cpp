@@ -1,6 +1,7 @@
 // Feature queries of the stand-in host.
 #include "hxfeature/frec_query.h"
 
+#include <algorithm>
 #include <map>
 
 #include "hxcore/sm.h"
@@ -10,26 +11,26 @@
 #include "standin/model_table.h"
 
 namespace Norvik {
-int FSET_parmsClassId = hx::feature::declare_parms_class("FSET_parms", FEATURE_PARMSClassId);
-int DAF_parmsClassId = hx::feature::declare_parms_class("DAF_parms", FEATURE_PARMSClassId);
-int SKETCH_PARMSClassId = hx::feature::declare_parms_class("SKETCH_PARMS", FEATURE_PARMSClassId);
-int ZORP_FLANGEClassId = hx::feature::declare_parms_class("ZORP_FLANGE", FEATURE_PARMSClassId);
-int ZORP_UNBENDClassId = hx::feature::declare_parms_class("ZORP_UNBEND", FEATURE_PARMSClassId);
-int ZORP_REBENDClassId = hx::feature::declare_parms_class("ZORP_REBEND", FEATURE_PARMSClassId);
-int ZORP_ERIPClassId = hx::feature::declare_parms_class("ZORP_ERIP", FEATURE_PARMSClassId);
-int ZORP_CONVTOSMClassId = hx::feature::declare_parms_class("ZORP_CONVTOSM", FEATURE_PARMSClassId);
-int ZORP_3BCORNERClassId = hx::feature::declare_parms_class("ZORP_3BCORNER", FEATURE_PARMSClassId);
-int ZORP_BRCORNERClassId = hx::feature::declare_parms_class("ZORP_BRCORNER", FEATURE_PARMSClassId);
-int ZORP_CLCORNERClassId = hx::feature::declare_parms_class("ZORP_CLCORNER", FEATURE_PARMSClassId);
-int ZORP_SEC_TABClassId = hx::feature::declare_parms_class("ZORP_SEC_TAB", FEATURE_PARMSClassId);
-int SMSPUNCH_parmsClassId = hx::feature::declare_parms_class("SMSPUNCH_parms", FEATURE_PARMSClassId);
-int AEROSM_FLANGE_parmsClassId = hx::feature::declare_parms_class("AEROSM_FLANGE_parms", FEATURE_PARMSClassId);
-int AEROSM_JOGGLE_parmsClassId = hx::feature::declare_parms_class("AEROSM_JOGGLE_parms", FEATURE_PARMSClassId);
-int AEROSM_UNFORM_parmsClassId = hx::feature::declare_parms_class("AEROSM_UNFORM_parms", FEATURE_PARMSClassId);
-int AEROSM_REFORM_parmsClassId = hx::feature::declare_parms_class("AEROSM_REFORM_parms", FEATURE_PARMSClassId);
+OM::ClassId FSET_parmsClassId = 0;
+OM::ClassId DAF_parmsClassId = 0;
+OM::ClassId SKETCH_PARMSClassId = 0;
+OM::ClassId ZORP_FLANGEClassId = 0;
+OM::ClassId ZORP_UNBENDClassId = 0;
+OM::ClassId ZORP_REBENDClassId = 0;
+OM::ClassId ZORP_ERIPClassId = 0;
+OM::ClassId ZORP_CONVTOSMClassId = 0;
+OM::ClassId ZORP_3BCORNERClassId = 0;
+OM::ClassId ZORP_BRCORNERClassId = 0;
+OM::ClassId ZORP_CLCORNERClassId = 0;
+OM::ClassId ZORP_SEC_TABClassId = 0;
+OM::ClassId SMSPUNCH_parmsClassId = 0;
+OM::ClassId AEROSM_FLANGE_parmsClassId = 0;
+OM::ClassId AEROSM_JOGGLE_parmsClassId = 0;
+OM::ClassId AEROSM_UNFORM_parmsClassId = 0;
+OM::ClassId AEROSM_REFORM_parmsClassId = 0;
 namespace SheetMetal {
-int BendTaperClassId = hx::feature::declare_parms_class("SheetMetal::BendTaper", FEATURE_PARMSClassId);
-int FlexibleCableClassId = hx::feature::declare_parms_class("SheetMetal::FlexibleCable", FEATURE_PARMSClassId);
+OM::ClassId BendTaperClassId = 0;
+OM::ClassId FlexibleCableClassId = 0;
 }  // namespace SheetMetal
 
 namespace ModlFeature::SketchConverter {
@@ -39,8 +40,33 @@ logical IsValid(tag_t feature) { return hx::recorded<logical>("Norvik::ModlFeatu
 
 namespace {
 
+// Feature-parameters classes the popup rules name.
+const hx::feature::ParmsClassRow popup_parms_rows[] = {
+    {"Norvik::FSET_parms", &Norvik::FSET_parmsClassId, nullptr},
+    {"Norvik::DAF_parms", &Norvik::DAF_parmsClassId, nullptr},
+    {"Norvik::SKETCH_PARMS", &Norvik::SKETCH_PARMSClassId, nullptr},
+    {"Norvik::ZORP_FLANGE", &Norvik::ZORP_FLANGEClassId, nullptr},
+    {"Norvik::ZORP_UNBEND", &Norvik::ZORP_UNBENDClassId, nullptr},
+    {"Norvik::ZORP_REBEND", &Norvik::ZORP_REBENDClassId, nullptr},
+    {"Norvik::ZORP_ERIP", &Norvik::ZORP_ERIPClassId, nullptr},
+    {"Norvik::ZORP_CONVTOSM", &Norvik::ZORP_CONVTOSMClassId, nullptr},
+    {"Norvik::ZORP_3BCORNER", &Norvik::ZORP_3BCORNERClassId, nullptr},
+    {"Norvik::ZORP_BRCORNER", &Norvik::ZORP_BRCORNERClassId, nullptr},
+    {"Norvik::ZORP_CLCORNER", &Norvik::ZORP_CLCORNERClassId, nullptr},
+    {"Norvik::ZORP_SEC_TAB", &Norvik::ZORP_SEC_TABClassId, nullptr},
+    {"Norvik::SMSPUNCH_parms", &Norvik::SMSPUNCH_parmsClassId, nullptr},
+    {"Norvik::AEROSM_FLANGE_parms", &Norvik::AEROSM_FLANGE_parmsClassId, nullptr},
+    {"Norvik::AEROSM_JOGGLE_parms", &Norvik::AEROSM_JOGGLE_parmsClassId, nullptr},
+    {"Norvik::AEROSM_UNFORM_parms", &Norvik::AEROSM_UNFORM_parmsClassId, nullptr},
+    {"Norvik::AEROSM_REFORM_parms", &Norvik::AEROSM_REFORM_parmsClassId, nullptr},
+    {"Norvik::SheetMetal::BendTaper", &Norvik::SheetMetal::BendTaperClassId, nullptr},
+    {"Norvik::SheetMetal::FlexibleCable", &Norvik::SheetMetal::FlexibleCableClassId, nullptr},
+};
+const hx::feature::ParmsClassTable popup_parms_classes{popup_parms_rows};
+
 struct FlagState {
     hx::model::LoggedTable<hx::feature::Flags> flags;
+    hx::model::LoggedTable<std::vector<tag_t>> group_members;
 };
 
 FlagState& state() {
@@ -48,7 +74,10 @@ FlagState& state() {
     return s;
 }
 
-const hx::StateRegistrar reset_flags{"feature flags", [] { state().flags.clear(); }};
+const hx::StateRegistrar reset_flags{"feature flags", [] {
+    state().flags.clear();
+    state().group_members.clear();
+}};
 
 bool exists(FEATURE_RECORD_p_t frec) { return frec != nullptr && hx::feature::record(frec->Tag()) == frec; }
 
@@ -58,11 +87,25 @@ bool suppressed(FEATURE_RECORD_p_t frec) {
 
 }  // namespace
 
-logical FREC_parms_is_a(const Norvik::FEATURE_PARMS* parms, int class_id) {
+logical FREC_parms_is_a(const Norvik::FEATURE_PARMS* parms, Norvik::OM::ClassId class_id) {
     if (parms == nullptr) return false;
-    for (int cls = parms->ClassId(); cls != 0; cls = hx::feature::parms_class_parent(cls))
+    for (Norvik::OM::ClassId cls = parms->ClassId(); cls != 0; cls = hx::feature::parms_class_parent(cls))
         if (cls == class_id) return true;
     return false;
+}
+
+int FSET_ask_members_of_set(FEATURE_RECORD_p_t group, int* count, tag_t** members) {
+    hx::HostCall call(__func__, group, count, members);
+    *count = 0;
+    *members = nullptr;
+    if (!exists(group) || !FREC_parms_is_a(hx::feature::parms_of(group->Tag()), Norvik::FSET_parmsClassId)) return 1;
+    const std::vector<tag_t>* list = state().group_members.find(group->Tag());
+    if (list == nullptr || list->empty()) return 0;
+    *members = static_cast<tag_t*>(SM_alloc(list->size() * sizeof(tag_t)));
+    if (*members == nullptr) return 1;
+    std::copy(list->begin(), list->end(), *members);
+    *count = static_cast<int>(list->size());
+    return 0;
 }
 
 logical FREC_is_history_free(FEATURE_RECORD_p_t frec) {
@@ -76,7 +119,7 @@ char* FREC_ask_type(FEATURE_RECORD_p_t frec) {
     if (!exists(frec)) return nullptr;
     std::string type = hx::feature::flags(frec->Tag()).type;
     if (type.empty()) {
-        auto parms = hx::feature::parms_of(frec->Tag());
+        Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(frec->Tag());
         type = parms ? hx::feature::parms_class_name(parms->ClassId()) : "";
     }
     return SM_string_copy(type.c_str());
@@ -141,7 +184,7 @@ int FMI_invoke_ask_parents(FEATURE_RECORD_p_t frec, int option, int* count, FEAT
 tag_t CM_ask_cm_part_of_tag(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<tag_t>();
-    tag_t part = hx::feature::record(object) ? hx::feature::part_of(object) : PART_ask_part_of_object(object);
+    tag_t part = hx::feature::record(object) ? hx::feature::part_of(hx::feature::record(object)) : PART_ask_part_of_object(object);
     const hx::part::PartRecord* p = hx::part::find_part(part);
     return p ? p->cm_part : NULL_TAG;
 }
@@ -186,6 +229,12 @@ logical SUP_is_valid_suppress_feature(FEATURE_RECORD_p_t frec) {
 }
 
 namespace hx::feature {
+
+tag_t create_group(tag_t part, const std::string& name, std::vector<tag_t> members) {
+    tag_t group = create_feature(part, {Norvik::FSET_parmsClassId, name, {}});
+    if (group != NULL_TAG) state().group_members.put(group, std::move(members), "group members");
+    return group;
+}
 
 void set_flags(tag_t feature, Flags flags) { state().flags.put(feature, std::move(flags), "feature flags"); }
 

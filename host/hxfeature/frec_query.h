@@ -12,34 +12,27 @@
 
 namespace Norvik {
 // Feature-parameters classes the popup rules name.
-extern int FSET_parmsClassId;
-extern int DAF_parmsClassId;
-extern int SKETCH_PARMSClassId;
-extern int ZORP_FLANGEClassId;
-extern int ZORP_UNBENDClassId;
-extern int ZORP_REBENDClassId;
-extern int ZORP_ERIPClassId;
-extern int ZORP_CONVTOSMClassId;
-extern int ZORP_3BCORNERClassId;
-extern int ZORP_BRCORNERClassId;
-extern int ZORP_CLCORNERClassId;
-extern int ZORP_SEC_TABClassId;
-extern int SMSPUNCH_parmsClassId;
-extern int AEROSM_FLANGE_parmsClassId;
-extern int AEROSM_JOGGLE_parmsClassId;
-extern int AEROSM_UNFORM_parmsClassId;
-extern int AEROSM_REFORM_parmsClassId;
+extern OM::ClassId FSET_parmsClassId;
+extern OM::ClassId DAF_parmsClassId;
+extern OM::ClassId SKETCH_PARMSClassId;
+extern OM::ClassId ZORP_FLANGEClassId;
+extern OM::ClassId ZORP_UNBENDClassId;
+extern OM::ClassId ZORP_REBENDClassId;
+extern OM::ClassId ZORP_ERIPClassId;
+extern OM::ClassId ZORP_CONVTOSMClassId;
+extern OM::ClassId ZORP_3BCORNERClassId;
+extern OM::ClassId ZORP_BRCORNERClassId;
+extern OM::ClassId ZORP_CLCORNERClassId;
+extern OM::ClassId ZORP_SEC_TABClassId;
+extern OM::ClassId SMSPUNCH_parmsClassId;
+extern OM::ClassId AEROSM_FLANGE_parmsClassId;
+extern OM::ClassId AEROSM_JOGGLE_parmsClassId;
+extern OM::ClassId AEROSM_UNFORM_parmsClassId;
+extern OM::ClassId AEROSM_REFORM_parmsClassId;
 namespace SheetMetal {
-extern int BendTaperClassId;
-extern int FlexibleCableClassId;
+extern OM::ClassId BendTaperClassId;
+extern OM::ClassId FlexibleCableClassId;
 }  // namespace SheetMetal
-
-// Parameters of a feature group: its member features in order.
-class FSET_parms : public FEATURE_PARMS {
-public:
-    explicit FSET_parms(std::vector<tag_t> members) : FEATURE_PARMS(FSET_parmsClassId), members(std::move(members)) {}
-    std::vector<tag_t> members;
-};
 
 namespace ModlFeature::SketchConverter {
 logical IsValid(tag_t feature);
@@ -47,7 +40,11 @@ logical IsValid(tag_t feature);
 }  // namespace Norvik
 
 // True when the parameters are of `class_id` or one of its subclasses.
-logical FREC_parms_is_a(const Norvik::FEATURE_PARMS* parms, int class_id);
+logical FREC_parms_is_a(const Norvik::FEATURE_PARMS* parms, Norvik::OM::ClassId class_id);
+// The member features of a feature group, in order, an allocated array
+// (SM_free); a count of 0 for a group without members. 0, or 1 for a feature
+// that is not a group.
+int FSET_ask_members_of_set(FEATURE_RECORD_p_t group, int* count, tag_t** members);
 // The record's own query whether the feature was made without history.
 logical FREC_is_history_free(FEATURE_RECORD_p_t frec);
 // The feature's type name ("BLOCK", "SPOT_WELD"), a copy the caller frees.
@@ -94,6 +91,8 @@ struct Flags {
 };
 
 void set_flags(tag_t feature, Flags flags);
+// A feature group (parameters of FSET_parms) with these members. Undoable.
+tag_t create_group(tag_t part, const std::string& name, std::vector<tag_t> members);
 Flags flags(tag_t feature);
 // The feature of a feature tag (itself), a dimension or an entity; NULL_TAG for none.
 tag_t feature_of_object(tag_t object);

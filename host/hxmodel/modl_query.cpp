@@ -23,7 +23,7 @@ int reorder_targets(FEATURE_RECORD_p_t* features, int count, int max, FEATURE_RE
     *n_targets = 0;
     *more = false;
     if (features == nullptr || count <= 0 || features[0] == nullptr) return 1;
-    const hx::part::PartRecord* p = hx::part::find_part(hx::feature::part_of(features[0]->Tag()));
+    const hx::part::PartRecord* p = hx::part::find_part(hx::feature::part_of(features[0]));
     if (p == nullptr) return 1;
     std::vector<std::size_t> at;
     for (int i = 0; i < count; ++i) {
@@ -129,11 +129,15 @@ logical FSET_frec_is_a_member(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<logical>();
     if (frec == nullptr) return false;
-    const hx::part::PartRecord* p = hx::part::find_part(hx::feature::part_of(frec->Tag()));
+    const hx::part::PartRecord* p = hx::part::find_part(hx::feature::part_of(frec));
     if (p == nullptr) return false;
     for (tag_t feature : p->features) {
-        auto* group = dynamic_cast<const Norvik::FSET_parms*>(hx::feature::parms_of(feature).get());
-        if (group && std::count(group->members.begin(), group->members.end(), frec->Tag())) return true;
+        int n = 0;
+        tag_t* members = nullptr;
+        if (FSET_ask_members_of_set(hx::feature::record(feature), &n, &members) != 0) continue;
+        bool member = std::count(members, members + n, frec->Tag()) > 0;
+        SM_free(members);
+        if (member) return true;
     }
     return false;
 }
@@ -156,7 +160,7 @@ logical AllowFeatureDimensionApp() { return hx::recorded<logical>("Norvik::ModlF
 // answers an error code.
 int sketch_move_status(const hx::HostCall& call, FEATURE_RECORD* frec) {
     if (call.programmed()) return call.result<int>();
-    auto parms = frec ? hx::feature::parms_of(frec->Tag()) : nullptr;
+    Norvik::FEATURE_PARMS* parms = frec ? hx::feature::parms_of(frec->Tag()) : nullptr;
     return parms && parms->ClassId() == SKETCH_PARMSClassId ? 0 : 1;
 }
 int CanMakeSketchExternal(FEATURE_RECORD* frec) {

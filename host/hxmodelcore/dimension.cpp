@@ -11,19 +11,31 @@
 #include "standin/journal.h"
 #include "standin/model_table.h"
 
-namespace Norvik {
-namespace ModlDirectDB {
-int DimensionParmsClassId = hx::feature::declare_parms_class("ModlDirectDB::DimensionParms", FEATURE_PARMSClassId);
-int LinearDimensionParmsClassId =
-    hx::feature::declare_parms_class("ModlDirectDB::LinearDimensionParms", DimensionParmsClassId);
-}  // namespace ModlDirectDB
-}  // namespace Norvik
+namespace Norvik::ModlDirectDB {
+OM::ClassId DimensionParmsClassId = 0;
+OM::ClassId LinearDimensionParmsClassId = 0;
+}  // namespace Norvik::ModlDirectDB
 
 namespace {
 
 hx::model::LoggedTable<hx::dimension::Dimension>& table() {
     static hx::model::LoggedTable<hx::dimension::Dimension> t;
     return t;
+}
+
+const hx::feature::ParmsClassRow dimension_parms_rows[] = {
+    {"Norvik::ModlDirectDB::DimensionParms", &Norvik::ModlDirectDB::DimensionParmsClassId, nullptr},
+    {"Norvik::ModlDirectDB::LinearDimensionParms", &Norvik::ModlDirectDB::LinearDimensionParmsClassId,
+     "Norvik::ModlDirectDB::DimensionParms"},
+};
+const hx::feature::ParmsClassTable dimension_parms_classes{dimension_parms_rows};
+
+// The dimension whose feature owns the parameters object.
+tag_t dimension_of_parms(const Norvik::FEATURE_PARMS* parms) {
+    if (parms == nullptr) return NULL_TAG;
+    for (const auto& [tag, d] : table().rows())
+        if (d.feature != NULL_TAG && hx::feature::parms_of(d.feature) == parms) return tag;
+    return NULL_TAG;
 }
 
 const hx::StateRegistrar reset_dimensions{"dimensions", [] { table().clear(); }};
@@ -42,17 +54,13 @@ namespace Norvik::ModlDirectDB {
 tag_t DimensionParms::GetDimension(const FEATURE_PARMS* parms) {
     hx::HostCall call("Norvik::ModlDirectDB::DimensionParms::GetDimension", parms);
     if (call.programmed()) return call.result<tag_t>();
-    auto* d = dynamic_cast<const DimensionParms*>(parms);
-    return d ? d->dimension : NULL_TAG;
+    return dimension_of_parms(parms);
 }
 
 tag_t DimensionParms::AskDimensionOfFeature(FEATURE_RECORD* frec) {
     hx::HostCall call("Norvik::ModlDirectDB::DimensionParms::AskDimensionOfFeature", frec);
     if (call.programmed()) return call.result<tag_t>();
-    if (frec == nullptr) return NULL_TAG;
-    auto parms = hx::feature::parms_of(frec->Tag());
-    auto* d = dynamic_cast<const DimensionParms*>(parms.get());
-    return d ? d->dimension : NULL_TAG;
+    return frec ? dimension_of_parms(hx::feature::parms_of(frec->Tag())) : NULL_TAG;
 }
 
 FEATURE_RECORD* DimensionParms::AskFeatureOfDimension(tag_t dimension) {
@@ -125,9 +133,8 @@ tag_t create(tag_t part, Spec spec) {
     d.pmi = spec.pmi;
     d.locked = spec.locked;
     if (spec.feature) {
-        auto parms = std::make_shared<Norvik::ModlDirectDB::DimensionParms>(
-            Norvik::ModlDirectDB::LinearDimensionParmsClassId, d.tag);
-        d.feature = hx::feature::create_feature(part, {parms->ClassId(), "Linear Dimension", {d.tag}, parms});
+        d.feature = hx::feature::create_feature(
+            part, {Norvik::ModlDirectDB::LinearDimensionParmsClassId, "Linear Dimension", {d.tag}});
         hx::references::add(d.feature, d.tag);
     }
     table().put(d.tag, d, "dimension created");

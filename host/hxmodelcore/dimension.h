@@ -8,15 +8,13 @@
 
 namespace Norvik {
 namespace ModlDirectDB {
-extern int DimensionParmsClassId;
-extern int LinearDimensionParmsClassId;
+extern OM::ClassId DimensionParmsClassId;
+extern OM::ClassId LinearDimensionParmsClassId;
 
-// Parameters of a dimension feature.
-class DimensionParms : public FEATURE_PARMS {
+// Queries of the parameters of dimension features.
+class DimensionParms {
 public:
-    DimensionParms(int class_id, tag_t dimension) : FEATURE_PARMS(class_id), dimension(dimension) {}
-    tag_t dimension;
-
+    // The dimension the parameters of a dimension feature hold, NULL_TAG for none.
     static tag_t GetDimension(const FEATURE_PARMS* parms);
     // The dimension a feature's parameters hold, NULL_TAG for none.
     static tag_t AskDimensionOfFeature(FEATURE_RECORD* frec);

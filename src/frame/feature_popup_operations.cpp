@@ -75,8 +75,11 @@ bool group_rule(unsigned tag) {
 
 bool group_with_members_rule(unsigned tag) {
     if (!group_rule(tag)) return false;
-    auto* group = dynamic_cast<Norvik::FSET_parms*>(FREC_ask_parms_of_frec(feature_of(tag)));
-    return group != nullptr && !group->members.empty();
+    int n = 0;
+    tag_t* members = nullptr;
+    bool present = FSET_ask_members_of_set(feature_of(tag), &n, &members) == 0 && n > 0;
+    SM_free(members);
+    return present;
 }
 
 bool member_rule(unsigned tag) {
@@ -155,14 +158,14 @@ bool group_edit_rule(unsigned tag) {
 bool edit_parameters_rule(unsigned tag) {
     FEATURE_RECORD* record = record_of(tag);
     if (record != nullptr) {
-        static const int* const refused[] = {
+        static const Norvik::OM::ClassId* const refused[] = {
             &Norvik::ZORP_FLANGEClassId, &Norvik::ZORP_UNBENDClassId, &Norvik::ZORP_REBENDClassId,
             &Norvik::ZORP_ERIPClassId, &Norvik::ZORP_CONVTOSMClassId, &Norvik::ZORP_3BCORNERClassId,
             &Norvik::ZORP_BRCORNERClassId, &Norvik::ZORP_CLCORNERClassId, &Norvik::SheetMetal::BendTaperClassId,
             &Norvik::SheetMetal::FlexibleCableClassId, &Norvik::SMSPUNCH_parmsClassId,
             &Norvik::AEROSM_FLANGE_parmsClassId, &Norvik::AEROSM_JOGGLE_parmsClassId,
             &Norvik::AEROSM_UNFORM_parmsClassId, &Norvik::AEROSM_REFORM_parmsClassId};
-        for (const int* cls : refused)
+        for (const Norvik::OM::ClassId* cls : refused)
             if (parms_of_class(record, *cls, false)) return false;
         if (parms_of_class(record, Norvik::ZORP_SEC_TABClassId, false) && !work_part_no_history()) return false;
     }
@@ -517,7 +520,7 @@ void reorder_after(GS_dynamic_data_s* data) { reorder_cascade(data, false); }
 
 // --- the five passes ---
 
-const int* const feature_class = &Norvik::FEATURE_RECORDClassId;
+const Norvik::OM::ClassId* const feature_class = &Norvik::FEATURE_RECORDClassId;
 
 const Row pass1[] = {
     {.operation = 33810, .classes = {feature_class}, .kind = 0, .option_a = 1, .offered = dimension_rule, .label = dimensions_entry},

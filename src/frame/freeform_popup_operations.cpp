@@ -88,14 +88,14 @@ bool annotation_rule(unsigned tag) {
 }
 
 using namespace Norvik;
-const int* const Face = &Solid::FaceClassId;
-const int* const Edge = &Solid::EdgeClassId;
-const int* const DPLANE = &DPLANEClassId;
-const int* const Grid = &SKELETON_DatumPlaneGridClassId;
-const int* const Sketch = &SKETCH_new_sketchClassId;
-const int* const AO = &AOClassId;
-const int* const Curve = &WireFrame::CurveClassId;
-const int* const BCURVE = &BCURVEClassId;
+const Norvik::OM::ClassId* const Face = &Solid::FaceClassId;
+const Norvik::OM::ClassId* const Edge = &Solid::EdgeClassId;
+const Norvik::OM::ClassId* const DPLANE = &DPLANEClassId;
+const Norvik::OM::ClassId* const Grid = &SKELETON_DatumPlaneGridClassId;
+const Norvik::OM::ClassId* const Sketch = &SKETCH_new_sketchClassId;
+const Norvik::OM::ClassId* const AO = &AOClassId;
+const Norvik::OM::ClassId* const Curve = &WireFrame::CurveClassId;
+const Norvik::OM::ClassId* const BCURVE = &BCURVEClassId;
 
 constexpr Mode R = Mode::register_or_reuse, U = Mode::register_always;
 
@@ -178,7 +178,7 @@ std::vector<Row> registrations() {
 
 struct Removal {
     int operation;
-    std::initializer_list<const int*> classes;
+    std::initializer_list<const Norvik::OM::ClassId*> classes;
 };
 
 // One GS_delete_classes_for_operation call per line, in order.

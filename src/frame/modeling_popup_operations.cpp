@@ -411,25 +411,25 @@ void to_active_entry(GS_dynamic_data_s* data) {
 // --- the table ---
 
 using namespace Norvik;
-const int* const Face = &Solid::FaceClassId;
-const int* const Edge = &Solid::EdgeClassId;
-const int* const Body = &Solid::BodyClassId;
-const int* const DPLANE = &DPLANEClassId;
-const int* const Grid = &SKELETON_DatumPlaneGridClassId;
-const int* const Sketch = &SKETCH_new_sketchClassId;
-const int* const AO = &AOClassId;
-const int* const Dimension = &Annot::MeasurementDimensionClassId;
-const int* const Curve = &WireFrame::CurveClassId;
-const int* const Line = &WireFrame::LineClassId;
-const int* const POINT = &POINTClassId;
-const int* const BCURVE = &BCURVEClassId;
-const int* const ARC = &ARCClassId;
-const int* const ELLIPSE = &ELLIPSEClassId;
-const int* const PARABOLA = &PARABOLAClassId;
-const int* const HYPERBOLA = &HYPERBOLAClassId;
-const int* const DAXIS = &DAXISClassId;
-const int* const DISP = &DISP_OBJ_baseClassId;
-const int* const FEATURE = &FEATURE_RECORDClassId;
+const Norvik::OM::ClassId* const Face = &Solid::FaceClassId;
+const Norvik::OM::ClassId* const Edge = &Solid::EdgeClassId;
+const Norvik::OM::ClassId* const Body = &Solid::BodyClassId;
+const Norvik::OM::ClassId* const DPLANE = &DPLANEClassId;
+const Norvik::OM::ClassId* const Grid = &SKELETON_DatumPlaneGridClassId;
+const Norvik::OM::ClassId* const Sketch = &SKETCH_new_sketchClassId;
+const Norvik::OM::ClassId* const AO = &AOClassId;
+const Norvik::OM::ClassId* const Dimension = &Annot::MeasurementDimensionClassId;
+const Norvik::OM::ClassId* const Curve = &WireFrame::CurveClassId;
+const Norvik::OM::ClassId* const Line = &WireFrame::LineClassId;
+const Norvik::OM::ClassId* const POINT = &POINTClassId;
+const Norvik::OM::ClassId* const BCURVE = &BCURVEClassId;
+const Norvik::OM::ClassId* const ARC = &ARCClassId;
+const Norvik::OM::ClassId* const ELLIPSE = &ELLIPSEClassId;
+const Norvik::OM::ClassId* const PARABOLA = &PARABOLAClassId;
+const Norvik::OM::ClassId* const HYPERBOLA = &HYPERBOLAClassId;
+const Norvik::OM::ClassId* const DAXIS = &DAXISClassId;
+const Norvik::OM::ClassId* const DISP = &DISP_OBJ_baseClassId;
+const Norvik::OM::ClassId* const FEATURE = &FEATURE_RECORDClassId;
 
 constexpr Mode R = Mode::register_or_reuse, U = Mode::register_always, N = Mode::register_if_new,
                A = Mode::reuse_always;

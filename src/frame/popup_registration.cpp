@@ -29,9 +29,9 @@ void register_row(const Row& row, const Defaults& defaults) {
     if (GS_button_registration_s* node = make_node(row, defaults)) hand_over(row, node);
 }
 
-void unregister_classes(int operation, std::initializer_list<const int*> classes) {
+void unregister_classes(int operation, std::initializer_list<const Norvik::OM::ClassId*> classes) {
     std::vector<int> ids;
-    for (const int* cls : classes) ids.push_back(*cls);
+    for (const Norvik::OM::ClassId* cls : classes) ids.push_back(static_cast<int>(*cls));
     GS_delete_classes_for_operation(operation, static_cast<int>(ids.size()), ids.data());
 }
 
@@ -40,7 +40,7 @@ GS_button_registration_s* make_node(const Row& row, const Defaults& defaults) {
     while (count < static_cast<int>(max_classes) && row.classes[count] != nullptr) ++count;
     GS_button_registration_s* node = GS_new_registration_node(count);
     if (node == nullptr) return nullptr;
-    for (int i = 0; i < count; ++i) node->classes[i] = *row.classes[i];
+    for (int i = 0; i < count; ++i) node->classes[i] = static_cast<std::int32_t>(*row.classes[i]);
     set_if(node->group, row.group, defaults.group);
     set_if(node->invocation_kind, row.kind, defaults.kind);
     set_if(node->option_a, row.option_a, defaults.option_a);
@@ -83,7 +83,7 @@ bool is_feature_tag(unsigned tag) { return RM_ask_entity_type(tag) == ENTITY_TYP
 
 bool history_free(Norvik::FEATURE_RECORD* frec) { return frec != nullptr && FREC_is_history_free(frec); }
 
-bool parms_of_class(Norvik::FEATURE_RECORD* frec, int class_id, bool exact) {
+bool parms_of_class(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, bool exact) {
     Norvik::FEATURE_PARMS* parms = frec ? FREC_ask_parms_of_frec(frec) : nullptr;
     if (parms == nullptr) return false;
     return exact ? parms->ClassId() == class_id : FREC_parms_is_a(parms, class_id);

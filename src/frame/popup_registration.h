@@ -26,7 +26,7 @@ inline constexpr std::size_t max_classes = 10;
 
 struct Row {
     int operation;
-    const int* classes[max_classes];  // object-manager class identifiers, null-terminated
+    const Norvik::OM::ClassId* classes[max_classes];  // object-manager class identifiers, null-terminated
     int group = keep;
     int kind = keep;  // invocation kind
     int option_a = keep;
@@ -57,7 +57,7 @@ void register_row(const Row& row, const Defaults& defaults = {});
 GS_button_registration_s* make_node(const Row& row, const Defaults& defaults = {});
 void hand_over(const Row& row, GS_button_registration_s* node);
 // Removes the classes from the operation's registrations in one call.
-void unregister_classes(int operation, std::initializer_list<const int*> classes);
+void unregister_classes(int operation, std::initializer_list<const Norvik::OM::ClassId*> classes);
 template <std::size_t N>
 void register_rows(const Row (&rows)[N], const Defaults& defaults = {}) {
     for (const Row& row : rows) register_row(row, defaults);
@@ -73,7 +73,7 @@ bool is_feature_tag(unsigned tag);
 bool history_free(Norvik::FEATURE_RECORD* frec);
 // True when the feature's parameters are of `class_id` exactly (`exact`) or
 // of it or a subclass.
-bool parms_of_class(Norvik::FEATURE_RECORD* frec, int class_id, bool exact);
+bool parms_of_class(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, bool exact);
 bool work_part_no_history();
 bool no_history_part_of(unsigned tag);
 bool in_modeling_or_shipdesign();

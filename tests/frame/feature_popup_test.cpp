@@ -19,6 +19,12 @@ extern "C" void UI_FEAT_register_feature_gs_operations();
 
 namespace {
 
+std::vector<int> ids(std::initializer_list<Norvik::OM::ClassId> classes) {
+    std::vector<int> out;
+    for (auto c : classes) out.push_back(static_cast<int>(c));
+    return out;
+}
+
 hx::feature::Flags flags_with(bool shown, bool history_free = false, std::string type = "") {
     hx::feature::Flags f;
     f.shown = shown;
@@ -33,7 +39,7 @@ protected:
         HostTest::SetUp();
         UI_FEAT_register_feature_gs_operations();
     }
-    tag_t feature(const std::string& name, int cls = Norvik::BLOCK_PARMSClassId) { return part.feature(cls, name); }
+    tag_t feature(const std::string& name, Norvik::OM::ClassId cls = Norvik::BLOCK_PARMSClassId) { return part.feature(cls, name); }
     std::vector<std::string> entries(const std::vector<tag_t>& selection, int operation) {
         auto offers = hx::popup::offers(selection);
         const hx::popup::Offer* offer = hx::popup::find(offers, operation);
@@ -50,7 +56,7 @@ TEST_F(FeaturePopup, FirstRegistrationCreatesEachOperationAndASecondAddsReuses) 
         auto regs = hx::popup::registrations(op);
         ASSERT_EQ(regs.size(), 1u) << op;
         EXPECT_FALSE(regs[0].reuse) << op;
-        EXPECT_EQ(regs[0].classes, std::vector<int>{Norvik::FEATURE_RECORDClassId}) << op;
+        EXPECT_EQ(regs[0].classes, ids({Norvik::FEATURE_RECORDClassId})) << op;
     }
     UI_FEAT_register_feature_gs_operations();
     for (int op : operations) {
@@ -63,12 +69,12 @@ TEST_F(FeaturePopup, FirstRegistrationCreatesEachOperationAndASecondAddsReuses) 
 
 TEST(FeaturePopupRegistry, AnOperationAnotherLibraryRegisteredGetsTheFeatureNodeAsAReuse) {
     GS_button_registration_s* other = GS_new_registration_node(1);
-    other->classes[0] = Norvik::Solid::FaceClassId;
+    other->classes[0] = static_cast<int>(Norvik::Solid::FaceClassId);
     GS_register_operation(2049, other, nullptr);
     UI_FEAT_register_feature_gs_operations();
     auto regs = hx::popup::registrations(2049);
     ASSERT_EQ(regs.size(), 2u);
-    EXPECT_EQ(regs[0].classes, std::vector<int>{Norvik::Solid::FaceClassId});
+    EXPECT_EQ(regs[0].classes, ids({Norvik::Solid::FaceClassId}));
     EXPECT_TRUE(regs[1].reuse);
     EXPECT_EQ(regs[1].node->section, 7);
 }
@@ -231,8 +237,7 @@ TEST_F(FeaturePopup, GroupEditIsRefusedForEveryWeldAndLocatorType) {
         "spot_weld",  // the comparison ignores case
     };
     auto group = [&](const std::string& type) {
-        auto parms = std::make_shared<Norvik::FSET_parms>(std::vector<tag_t>{});
-        tag_t g = hx::feature::create_feature(part.tag(), {Norvik::FSET_parmsClassId, type, {}, parms});
+        tag_t g = hx::feature::create_group(part.tag(), type, {});
         hx::feature::set_flags(g, flags_with(true, false, type));
         return g;
     };
@@ -244,13 +249,11 @@ TEST_F(FeaturePopup, GroupEditIsRefusedForEveryWeldAndLocatorType) {
 
 TEST_F(FeaturePopup, GroupMembersAndRemoveFromGroup) {
     tag_t a = feature("A"), b = feature("B"), loose = feature("C");
-    auto parms = std::make_shared<Norvik::FSET_parms>(std::vector<tag_t>{a, b});
-    tag_t g = hx::feature::create_feature(part.tag(), {Norvik::FSET_parmsClassId, "Group", {}, parms});
+    tag_t g = hx::feature::create_group(part.tag(), "Group", {a, b});
     EXPECT_EQ(entries({g}, 33902), std::vector<std::string>{"33902 \"Remove All Members\""});
     EXPECT_EQ(entries({a, b}, 33903), std::vector<std::string>{"33903 \"Remove From Feature Group\""});
     EXPECT_TRUE(entries({a, loose}, 33903).empty());
-    auto empty = std::make_shared<Norvik::FSET_parms>(std::vector<tag_t>{});
-    tag_t e = hx::feature::create_feature(part.tag(), {Norvik::FSET_parmsClassId, "Empty", {}, empty});
+    tag_t e = hx::feature::create_group(part.tag(), "Empty", {});
     EXPECT_FALSE(offered({e}, 33902));
     EXPECT_TRUE(offered({e}, 33904));
 }

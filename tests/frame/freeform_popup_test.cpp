@@ -17,6 +17,12 @@ extern "C" void UI_MODL_register_gs_operations();
 
 namespace {
 
+std::vector<int> ids(std::initializer_list<Norvik::OM::ClassId> classes) {
+    std::vector<int> out;
+    for (auto c : classes) out.push_back(static_cast<int>(c));
+    return out;
+}
+
 // Journal entries of `name` whose text holds `fragment`.
 int count_with(const std::string& name, const std::string& fragment) {
     int n = 0;
@@ -52,7 +58,7 @@ TEST_F(Freeform, RegisterAndUnregisterAreIdempotent) {
 
 TEST_F(Freeform, Operation10318GetsTwoFaceNodesAndLosesBoth) {
     UI_VELLMAR_register_gs_operations();
-    const int face = Norvik::Solid::FaceClassId, ao = Norvik::AOClassId;
+    const int face = static_cast<int>(Norvik::Solid::FaceClassId), ao = static_cast<int>(Norvik::AOClassId);
     EXPECT_EQ(classes_of(10318), (std::vector<int>{face, ao, face, ao}));
     UI_VELLMAR_unregister_gs_operations();
     EXPECT_TRUE(classes_of(10318).empty());
@@ -63,10 +69,10 @@ TEST_F(Freeform, UnregisterLeaves19578ForCurvesAndTheModelingPopupsOwnRows) {
     UI_MODL_register_gs_operations();
     UI_VELLMAR_register_gs_operations();
     UI_VELLMAR_unregister_gs_operations();
-    EXPECT_EQ(classes_of(19578), std::vector<int>{Norvik::WireFrame::CurveClassId});
+    EXPECT_EQ(classes_of(19578), ids({Norvik::WireFrame::CurveClassId}));
     // The modeling popup's annotation node of 10318 stays.
-    EXPECT_EQ(classes_of(10318), std::vector<int>{Norvik::AOClassId});
-    EXPECT_EQ(classes_of(19523), std::vector<int>{Norvik::Solid::EdgeClassId});
+    EXPECT_EQ(classes_of(10318), ids({Norvik::AOClassId}));
+    EXPECT_EQ(classes_of(19523), ids({Norvik::Solid::EdgeClassId}));
 }
 
 TEST_F(Freeform, SplineDefaultActionFollowsThePreference) {

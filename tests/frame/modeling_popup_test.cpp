@@ -21,6 +21,12 @@ extern "C" void UI_MODL_register_gs_operations();
 
 namespace {
 
+std::vector<int> ids(std::initializer_list<Norvik::OM::ClassId> classes) {
+    std::vector<int> out;
+    for (auto c : classes) out.push_back(static_cast<int>(c));
+    return out;
+}
+
 // Journal entries of `name` whose text holds `fragment`.
 int count_with(const std::string& name, const std::string& fragment) {
     int n = 0;
@@ -80,11 +86,11 @@ TEST_F(ModelingPopup, DatumPlaneOperation19488HasAGridNodeAndAPlaneNode) {
     register_operations();
     auto regs = hx::popup::registrations(19488);
     ASSERT_EQ(regs.size(), 2u);
-    EXPECT_EQ(regs[0].classes, std::vector<int>{Norvik::SKELETON_DatumPlaneGridClassId});
+    EXPECT_EQ(regs[0].classes, ids({Norvik::SKELETON_DatumPlaneGridClassId}));
     EXPECT_EQ(regs[0].node->section, 8);
     EXPECT_EQ(regs[0].node->default_candidate, 1);
     EXPECT_FALSE(regs[0].reuse);
-    EXPECT_EQ(regs[1].classes, std::vector<int>{Norvik::DPLANEClassId});
+    EXPECT_EQ(regs[1].classes, ids({Norvik::DPLANEClassId}));
     EXPECT_TRUE(regs[1].reuse);
 }
 

@@ -1,0 +1,55 @@
+// Evaluations and closest points per second on a 100 x 100-pole surface, the
+// sizes the drag loops work on at every motion event.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "hxeval/bspline_eval.h"
+#include "hxeval/ev_routines.h"
+
+namespace {
+
+BSURF_DATA* big_surface() {
+    const int n = 100;
+    std::vector<double> poles;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const double w = 1.0 + 0.2 * ((i + j) % 2);
+            poles.insert(poles.end(), {i * w, j * w, std::sin(0.3 * i) * std::cos(0.2 * j) * w, w});
+        }
+    BSURF_DATA* s = nullptr;
+    BSURF_create(n, n, 4, 4, nullptr, nullptr, poles.data(), false, false, &s);
+    return s;
+}
+
+void BM_SurfaceEvaluation(benchmark::State& state) {
+    BSURF_DATA* s = big_surface();
+    double out[18];
+    double u = 0.0;
+    for (auto _ : state) {
+        u = u > 0.999 ? 0.0 : u + 0.0137;
+        hx::geom::eval_surface(s, u, 1.0 - u, 1, out);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetItemsProcessed(state.iterations());
+    ev4350(s);
+}
+BENCHMARK(BM_SurfaceEvaluation);
+
+void BM_SurfaceClosestPoint(benchmark::State& state) {
+    BSURF_DATA* s = big_surface();
+    double t = 0.0;
+    hx::geom::SurfaceFoot foot;
+    for (auto _ : state) {
+        t = t > 0.99 ? 0.0 : t + 0.031;
+        const double p[3] = {99.0 * t, 99.0 * (1.0 - t), 0.4};
+        hx::geom::closest_point_on_surface(s, p, nullptr, &foot);
+        benchmark::DoNotOptimize(foot);
+    }
+    state.SetItemsProcessed(state.iterations());
+    ev4350(s);
+}
+BENCHMARK(BM_SurfaceClosestPoint);
+
+}  // namespace

@@ -1,0 +1,176 @@
+// Classic numbered menus and prompts, answered by the scripted user.
+#include "hxdialog/gt.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <type_traits>
+#include <memory>
+
+#include "hxcore/error.h"
+#include "standin/host_call.h"
+#include "standin/journal.h"
+#include "standin/scripted_user.h"
+
+// Classic texts appear in the journal as their characters.
+template <>
+struct hx::ArgText<C_MSG_PTR> {
+    static std::string render(C_MSG_PTR m) {
+        if (m == nullptr) return "null";
+        if (m->count < 0 || m->count > C_MSG_capacity) return "bad text (count " + std::to_string(m->count) + ")";
+        std::size_t n = strnlen(m->text, static_cast<std::size_t>(C_MSG_capacity));
+        return "\"" + std::string(m->text, n) + "\"";
+    }
+};
+
+namespace {
+
+void journal_menu(const std::string& title, const std::vector<std::string>& entries) {
+    std::vector<std::string> fields{title};
+    fields.insert(fields.end(), entries.begin(), entries.end());
+    hx::journal().add_event("menu", fields);
+}
+
+bool valid_answer(int code, std::size_t entries) { return code >= 1 && code <= 4 + static_cast<int>(entries); }
+
+// Waits for an answer; Type actions are taken only by entry prompts (typed
+// values are then written by `accept_typed`). Returns the response code.
+int wait(const std::string& title, const std::vector<std::string>& entries, const char* request,
+         const std::function<void(const hx::TypeAction&)>& accept_typed = {}) {
+    std::string waiting = "classic menu \"" + title + "\" waits for " + request;
+    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+    if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get())) {
+        if (!valid_answer(a->code, accept_typed ? 0 : entries.size()))
+            hx::user().refuse(*a, "classic menu \"" + title + "\" has no answer " + std::to_string(a->code));
+        return a->code;
+    }
+    if (auto* c = dynamic_cast<hx::ChooseAction*>(action.get()); c && c->item.empty() && c->entries.size() == 1 && !accept_typed) {
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            if (entries[k] == c->entries[0]) return static_cast<int>(k) + 5;
+        hx::user().refuse(*c, "classic menu \"" + title + "\" has no entry \"" + c->entries[0] + "\"");
+    }
+    if (auto* t = dynamic_cast<hx::TypeAction*>(action.get()); t && accept_typed) {
+        accept_typed(*t);
+        return 3;
+    }
+    hx::user().refuse(*action, waiting);
+}
+
+bool check(C_MSG_PTR m) { return m != nullptr && m->count >= 0 && m->count <= C_MSG_capacity; }
+
+}  // namespace
+
+namespace hx::classic {
+
+std::string title_text(C_MSG_PTR title) {
+    if (title == nullptr) return {};
+    if (!check(title)) ERROR_raise(__FILE__, __LINE__, ERROR_INTERNAL_CODE, "classic text with count %d", title->count);
+    return std::string(title->text, strnlen(title->text, static_cast<std::size_t>(title->count)));
+}
+
+std::vector<std::string> entries(C_MSG_PTR list) {
+    std::vector<std::string> out;
+    if (list == nullptr) return out;
+    if (!check(list)) ERROR_raise(__FILE__, __LINE__, ERROR_INTERNAL_CODE, "classic entry list with count %d", list->count);
+    std::size_t i = 0;
+    for (int k = 0; k < list->count; ++k) {
+        std::string entry;
+        while (i < static_cast<std::size_t>(C_MSG_capacity) && list->text[i] != '*' && list->text[i] != '\0') entry += list->text[i++];
+        if (entry.empty() && (i >= static_cast<std::size_t>(C_MSG_capacity) || list->text[i] == '\0'))
+            ERROR_raise(__FILE__, __LINE__, ERROR_INTERNAL_CODE, "classic entry list counts %d entries but holds %d",
+                        list->count, k);
+        out.push_back(entry);
+        if (i < static_cast<std::size_t>(C_MSG_capacity) && list->text[i] == '*') ++i;
+    }
+    return out;
+}
+
+}  // namespace hx::classic
+
+int gt101(C_MSG_PTR title, C_MSG_PTR entries, int* default_item, int* flags, int* response) {
+    hx::HostCall call(__func__, title, entries, default_item, flags, response);
+    if (call.programmed()) return call.result<int>();
+    std::string t = hx::classic::title_text(title);
+    std::vector<std::string> e = hx::classic::entries(entries);
+    journal_menu(t, e);
+    int code = wait(t, e, "an answer (1 Back, 2 Cancel, 3 OK, 4 alternative, 5.. entry) or an entry");
+    if (response) *response = code;
+    if (code >= 5 && default_item) *default_item = code - 4;
+    return 0;
+}
+
+int gt104(C_MSG_PTR title, char* text, int max_length, int* response) {
+    hx::HostCall call(__func__, title, text, max_length, response);
+    if (call.programmed()) return call.result<int>();
+    std::string t = hx::classic::title_text(title);
+    journal_menu(t, {});
+    int code = wait(t, {}, "a typed text", [&](const hx::TypeAction& a) {
+        if (a.values.size() != 1 || text == nullptr || max_length < 0 || a.values[0].size() > static_cast<std::size_t>(max_length))
+            hx::user().refuse(a, "\"" + t + "\" takes one text of at most " + std::to_string(max_length) + " characters");
+        std::memcpy(text, a.values[0].c_str(), a.values[0].size() + 1);
+    });
+    if (response) *response = code;
+    return 0;
+}
+
+int gt112(C_MSG_PTR cue) {
+    hx::HostCall call(__func__, cue);
+    if (call.programmed()) return call.result<int>();
+    hx::journal().add_event("message", std::vector<std::string>{"error", "", hx::classic::title_text(cue)});
+    return 0;
+}
+
+namespace {
+template <typename T>
+int value_entry(C_MSG_PTR title, C_MSG_PTR labels, int* response, T* values) {
+    std::string t = hx::classic::title_text(title);
+    std::vector<std::string> l = hx::classic::entries(labels);
+    journal_menu(t, l);
+    int code = wait(t, l, "typed values", [&](const hx::TypeAction& a) {
+        if (a.values.size() != l.size() || values == nullptr)
+            hx::user().refuse(a, "\"" + t + "\" takes " + std::to_string(l.size()) + " values");
+        std::vector<T> parsed;
+        for (const auto& v : a.values) {  // all checked before any is written
+            char* end = nullptr;
+            T x = std::is_integral_v<T> ? static_cast<T>(std::strtol(v.c_str(), &end, 10)) : static_cast<T>(std::strtod(v.c_str(), &end));
+            if (v.empty() || *end != '\0') hx::user().refuse(a, "\"" + v + "\" is not a number");
+            parsed.push_back(x);
+        }
+        std::copy(parsed.begin(), parsed.end(), values);
+    });
+    if (response) *response = code;
+    return 0;
+}
+}  // namespace
+
+int gt116(C_MSG_PTR title, C_MSG_PTR labels, int* option, int* response, int* values) {
+    hx::HostCall call(__func__, title, labels, option, response, values);
+    if (call.programmed()) return call.result<int>();
+    return value_entry(title, labels, response, values);
+}
+
+int gt118(C_MSG_PTR title, C_MSG_PTR labels, int* option, int* response, double* values) {
+    hx::HostCall call(__func__, title, labels, option, response, values);
+    if (call.programmed()) return call.result<int>();
+    return value_entry(title, labels, response, values);
+}
+
+int gt133(C_MSG_PTR cue, double position[3], int* response) {
+    hx::HostCall call(__func__, cue, position, response);
+    if (call.programmed()) return call.result<int>();
+    std::string t = hx::classic::title_text(cue);
+    journal_menu(t, {});
+    std::string waiting = "classic menu \"" + t + "\" waits for a screen position";
+    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+    int code = 0;
+    if (auto* p = dynamic_cast<hx::PositionAction*>(action.get())) {
+        if (position) std::copy(p->position, p->position + 3, position);
+        code = 3;
+    } else if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && a->code >= 1 && a->code <= 2) {
+        code = a->code;
+    } else {
+        hx::user().refuse(*action, waiting);
+    }
+    if (response) *response = code;
+    return 0;
+}

@@ -1,0 +1,269 @@
+// The host's modal item dialogs: an array of MT_item_s, each bound to a
+// variable of the caller, run by mtDialogExtended until the user ends it.
+// In the stand-in the "user" is the scripted user (standin/scripted_user.h)
+// and the dialog's shown state is inspectable (hxdialog/mt_inspect.h).
+#pragma once
+
+#include <cstddef>
+
+#include "hxcore/types.h"
+
+// Item kinds: the host's codes, one table for every command. Where commands
+// name one code by two roles (8 and 9 are both a choice among labels; 13 and
+// 14 both lists; 36/37 frame or table) the toolkit treats them alike.
+enum MT_item_kind_t : int {
+    MT_INTEGER_ITEM = 1,
+    MT_REAL_ITEM = 2,
+    MT_TEXT_ITEM = 3,
+    MT_TEXT2_ITEM = 4,
+    MT_LABEL_ITEM = 5,
+    MT_SEPARATOR_ITEM = 6,
+    MT_TOGGLE_ITEM = 7,
+    MT_OPTION_MENU_ITEM = 8,
+    MT_RADIO_BOX_ITEM = 9,
+    MT_BUTTON_ITEM = 10,
+    MT_BITMAP_CHOICE_ITEM = 12,
+    MT_LIST_ITEM = 13,
+    MT_MULTI_LIST_ITEM = 14,
+    MT_SCALE_ITEM = 17,
+    MT_APPLY_CB_ITEM = 18,
+    MT_PICTURE_ITEM = 19,
+    MT_SELECTION_ITEM = 20,
+    MT_NAV_BUTTONS_ITEM = 21,  // four ints: OK, Apply, Back, Cancel sensitivity
+    MT_ROLE22_CB_ITEM = 22,
+    MT_CLOSE_CB_ITEM = 23,
+    MT_ROLE25_CB_ITEM = 25,
+    MT_OK_CB_ITEM = 26,
+    MT_CANCEL_CB_ITEM = 27,
+    MT_ROLE30_CB_ITEM = 30,
+    MT_OPEN_CB_ITEM = 31,
+    MT_ROLE32_CB_ITEM = 32,
+    MT_ROLE33_CB_ITEM = 33,
+    MT_BUTTON_ROW_ITEM = 34,
+    MT_FRAME_BEGIN_ITEM = 36,
+    MT_FRAME_END_ITEM = 37,
+    MT_MULTILINE_TEXT_ITEM = 39,
+    MT_DRAWING_AREA_ITEM = 40,
+    MT_PAGE_BEGIN_ITEM = 44,
+    MT_PAGE_END_ITEM = 45,
+    MT_COLOUR_ITEM = 47,
+    MT_GROUP_BEGIN_ITEM = 48,
+    MT_GROUP_END_ITEM = 49,
+    MT_ROLE50_CB_ITEM = 50,
+    MT_STEPS_ITEM = 51,
+    MT_SENSITIVITY_CB_ITEM = 52,
+    MT_VISIBILITY_CB_ITEM = 53,
+    MT_CONTAINER_BEGIN_ITEM = 58,
+    MT_CONTAINER_END_ITEM = 59,
+    MT_THUMBNAIL_LIST_ITEM = 66,
+    MT_TITLED_GROUP_BEGIN_ITEM = 67,
+    MT_TITLED_GROUP_END_ITEM = 68,
+    MT_COMPONENT_ITEM_BASE = 1000,  // kinds handed out by MT_ask_component_type
+};
+
+// Callback reasons.
+enum MT_reason_t : int {
+    MT_REASON_VALUE_CHANGED = 1,
+    MT_REASON_DRAGGED = 2,
+    MT_REASON_SPIN = 11,
+    MT_REASON_ACTIVATE = 13,
+    MT_REASON_LIST_SELECTION = 21,
+    MT_REASON_SENSITIVITY_ASKED = 33,
+    MT_REASON_STEP_CHANGED = 35,
+    MT_REASON_REFRESH = 36,
+    MT_REASON_SELECTION_CHANGED = 37,
+    MT_REASON_OBJECT_FILTER = 38,
+};
+
+// Dialog results.
+inline constexpr int MT_OK_RESPONSE = -2;
+inline constexpr int MT_CANCEL_RESPONSE = -3;
+inline constexpr int MT_BACK_RESPONSE = -4;
+
+struct QJUI_selection_s;
+struct MT_item_s;
+
+// The running dialog, handed to every callback.
+struct DLG_cb_data_s {
+    int dialog_number;    // from the attributes, 0 without
+    const char* title;
+    void* host_dialog;    // the toolkit's own record; not the caller's
+};
+
+// The value record of a callback or of mtAskItemValue / mtSetItemValue.
+struct QJUI_value_cb_s {
+    int item_index;       // position of the item in the array
+    int reason;
+    int integer;          // integer, toggle, choice index, button-row button, active step, result
+    double real;          // real and scale values
+    const char* text;     // text values; owned by the toolkit, valid until the next change
+    tag_t object;         // selection: the object filtered, picked or released
+    int object_type;
+};
+
+// An item callback: return 1 to accept (an OK callback closes the dialog), 0 otherwise.
+typedef int (*MT_callback_t)(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s* value);
+
+struct MT_item_callback_s {
+    int reason;
+    MT_callback_t callback;
+    void* client_data;
+};
+
+struct MT_scale_options_s {
+    double minimum;
+    double maximum;
+    const char* minimum_label;
+    const char* maximum_label;
+};
+
+struct MT_spin_options_s {
+    double minimum;
+    double maximum;
+    double increment;
+};
+
+struct MT_step_filter_s {
+    const char* const* names;
+    int count;
+    const int* entity_masks;
+    MT_callback_t* callbacks;
+};
+
+// One step of a selection-steps item (kind 51).
+struct MT_step_s {
+    const char* label;
+    const char* cue;
+    const char* filter_name;
+    int mode;
+    int flag1;
+    int flag2;
+    MT_step_filter_s filter;
+};
+
+// Loads a list (kinds 13, 14): calls loader(descriptor, entry) once per entry.
+typedef void (*MT_list_loader_t)(void* descriptor, const char* entry);
+typedef int (*MT_list_load_proc_t)(void* descriptor, MT_list_loader_t loader, void* client_data);
+
+inline constexpr int MT_max_item_callbacks = 8;
+inline constexpr int MT_max_attachments = 4;
+
+// One item of an item dialog. MT_initialize_item clears it; the kind decides
+// which fields count.
+struct MT_item_s {
+    int kind;
+    const char* label;
+    void* value;                      // bound variable: int*, double*, char*, QJUI_selection_s*, int[4]
+    int text_size;                    // capacity of a char* value, terminator included
+    const char* bitmap;
+    int choice_count;                 // option menus, radio boxes, bitmap choices, button rows, thumbnails
+    const char* const* choices;
+    const char* const* choice_bitmaps;
+    const MT_scale_options_s* scale;  // scales
+    const MT_spin_options_s* spin;    // spin fields (integer and real items)
+    int integer_option;               // the one integer some container kinds take
+    MT_callback_t callback;           // callback entries (18, 22, 23, 25-33, 50, 52, 53)
+    void* client_data;
+    MT_step_s* steps;                 // selection steps (51)
+    int step_count;
+    void* application_data;
+    MT_list_load_proc_t list_load;    // lists (MT_add_list_procs)
+    void* list_client_data;
+    // Extended attributes (mtVaAddExtendedAttributes); a cleared item is shown and sensitive.
+    logical hidden;
+    logical insensitive;
+    int callback_count;
+    MT_item_callback_s callbacks[MT_max_item_callbacks];
+    int attachment_count;
+    int attachments[MT_max_attachments][2];  // (side, item index or -1 for the dialog)
+};
+
+// Dialog attributes.
+struct MT_attributes_s {
+    int dialog_number;
+    const char* dialog_name;
+    logical edit_flag;
+    int default_action_item;  // MT_set_default_action before the dialog runs; 0 none
+};
+
+void MT_initialize_item(MT_item_s* item);
+// Fills items from groups (kind, MT_item_s*, the kind's arguments) ended by kind 0:
+//   1, 7, 47, 13, 14: int* value, label          2: double* value, label
+//   3, 4, 39, components: char* buffer, int size, label
+//   5: label   6, 37, 45, 49, 59, 68: none   36: int   44, 48, 58, 67: label
+//   8, 9, 66: int* value, label, int count, const char* const* choices
+//   12: as 8 plus const char* const* bitmaps   10: label, bitmap (or null)
+//   17: double* value, label, const MT_scale_options_s*   19, 40: label
+//   20: QJUI_selection_s*, label   21: int[4]   34: label, int count, const char* const* labels
+//   18, 22, 23, 25-33, 50, 52, 53: MT_callback_t, void* client data
+//   51: label, bitmap file, MT_step_s*, int count, void* application data, int* active step
+// Returns 0, or raises a host error for an unknown kind.
+int mtVaAddItems(int kind, ...);
+// Attributes in groups 1, MT_item_s*, codes..., 0 and a final 0. `context` is
+// -2 before the dialog exists. Codes: 2 visible, 3 sensitive (int), 5
+// (reason, callback, client data)... 0, 8 and 10 (side, item index), 9 (side),
+// 20 reasons... 0, 11 nothing, 6 12 15 17 19 one int passed through.
+int mtVaAddExtendedAttributes(int context, ...);
+void MT_init_attributes(MT_attributes_s* attributes, int dialog_number);
+void mtSetDefaultAttributes(MT_attributes_s* attributes);
+void MT_init_scale_options_extended(MT_scale_options_s* options, double minimum, double maximum,
+                                    const char* minimum_label, const char* maximum_label);
+void MT_init_spin_options_extended(MT_spin_options_s* options, double minimum, double maximum, double increment);
+void MT_init_step_filter_definition(MT_step_filter_s* filter, const char* const* names, int count,
+                                    const int* entity_masks, MT_callback_t* callbacks);
+// The Cancel entry (kind 27) with its callback.
+void MT_add_cancel_proc(MT_item_s* item, MT_callback_t callback, void* client_data);
+// The kind of a registered host component, by identifier; 0 for an unknown one.
+int MT_ask_component_type(const char* identifier);
+
+// Runs the dialog; returns -2 OK, -3 Cancel, -4 Back, the position of a push
+// button without callback, or the code a callback ended the loop with.
+int mtDialogExtended(const char* cue, const char* title, int item_count, MT_item_s* items,
+                     MT_attributes_s* attributes);
+int mtDialog(const char* cue, const char* title, int item_count, MT_item_s* items);
+void mtEndEventLoop(DLG_cb_data_s* dialog, int code);
+
+// Changes from callbacks. Status results: 0, or 1 for a bad dialog or item.
+int mtAskItemValue(DLG_cb_data_s* dialog, int item, QJUI_value_cb_s* value);
+int mtSetItemValue(DLG_cb_data_s* dialog, int item, const QJUI_value_cb_s* value);
+int MT_update_dialog_data(DLG_cb_data_s* dialog);
+int mtChangeItemSensitivity(DLG_cb_data_s* dialog, int item, logical sensitive);
+int mtChangeItemVisibility(DLG_cb_data_s* dialog, int item, logical visible);
+int mtChangeItemLabel(DLG_cb_data_s* dialog, int item, const char* label);
+int mtChangeSensWithinItem(DLG_cb_data_s* dialog, int item, int choice, logical sensitive);
+int mtChangeScaleValueAndLimits(DLG_cb_data_s* dialog, int item, double value, double minimum, double maximum);
+// Button 0 OK, 1 Apply, 2 Back, 3 Cancel.
+int mtChangeNavButtonSensitivity(DLG_cb_data_s* dialog, int button, logical sensitive);
+// What Enter does: an item position (its press), -2 OK or -3 Cancel.
+int MT_set_default_action(DLG_cb_data_s* dialog, int target, int action);
+int MT_set_attachments(DLG_cb_data_s* dialog, int item, int side, int other_item);
+// Asks every sensitivity callback (reason 33, kinds 52 and 53) again.
+int MT_control_menu(DLG_cb_data_s* dialog);
+
+// Lists (kinds 13, 14).
+struct MT_list_query_s {
+    int count;
+    char** entries;       // host allocator, freed by mtFreeListQuery
+    int selected_count;
+    int* selected;        // positions, ascending
+};
+int MT_add_list_procs(MT_item_s* item, MT_list_load_proc_t load, void* client_data);
+int mtInsertListItems(DLG_cb_data_s* dialog, int item, int position, int count, const char* const* entries);
+int mtDeleteAllListItems(DLG_cb_data_s* dialog, int item);
+int mtQueryList(DLG_cb_data_s* dialog, int item, MT_list_query_s* query);
+void mtFreeListQuery(MT_list_query_s* query);
+
+// Selection items: replaces the objects selected in a selection item.
+int mtSetSelectionData(DLG_cb_data_s* dialog, int item, int count, const tag_t* objects);
+
+// Selection steps (kind 51). The steps item is the dialog's first of kind 51.
+// MT_steps_ask_selected_array gives an array from the host allocator (caller frees).
+int MT_steps_ask_selected_array(DLG_cb_data_s* dialog, int step, tag_t** objects, int* count);
+int MT_steps_clear_selected_array(DLG_cb_data_s* dialog, int step);
+int MT_steps_remove_from_selected(DLG_cb_data_s* dialog, int step, tag_t object);
+int MT_steps_draw_object(tag_t object, int mode);
+int MT_set_step_sensitivity(DLG_cb_data_s* dialog, int step, logical sensitive);
+int MT_set_step_visibility(DLG_cb_data_s* dialog, int step, logical visible);
+logical MT_ask_step_sensitivity(DLG_cb_data_s* dialog, int step);
+int MT_set_active_step(DLG_cb_data_s* dialog, int steps_item, int step);
+int MT_steps_change_filter_sens(DLG_cb_data_s* dialog, int step, int filter, logical sensitive);

@@ -1,0 +1,637 @@
+// The item-dialog event loop and the changes callbacks make while it runs.
+// The loop takes the scripted user's actions one by one: a value typed or
+// chosen updates the shown value and the bound variable, then the item's
+// callbacks for that reason run; OK, Apply, Back and Cancel follow the
+// navigation rules; a callback may end the loop with mtEndEventLoop.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "hxcore/error.h"
+#include "hxcore/sm.h"
+#include "hxdialog/mt.h"
+#include "hxdialog/mt_inspect.h"
+#include "hxdialog/mt_state.h"
+#include "hxdialog/sel.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/journal.h"
+#include "standin/scripted_user.h"
+
+using namespace hx::mt_detail;
+
+namespace {
+
+enum Nav { nav_ok, nav_apply, nav_back, nav_cancel };
+const char* const nav_names[] = {"OK", "Apply", "Back", "Cancel"};
+
+std::string real_text(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+QJUI_value_cb_s value_of(Dialog& d, int index, int reason) {
+    ItemState& s = d.items[static_cast<std::size_t>(index)];
+    QJUI_value_cb_s v{};
+    v.item_index = index;
+    v.reason = reason;
+    v.integer = is_list(s.item->kind) ? (s.selected.empty() ? -1 : s.selected.front()) : s.shown_int;
+    v.real = s.shown_real;
+    d.value_text = s.shown_text;
+    v.text = d.value_text.c_str();
+    return v;
+}
+
+// Calls the item's callbacks registered for any of `reasons`, in the order
+// they were added, until one ends the loop. Returns the last callback's answer.
+int fire(Dialog& d, int index, std::initializer_list<int> reasons, QJUI_value_cb_s value) {
+    MT_item_s* it = d.items[static_cast<std::size_t>(index)].item;
+    std::vector<MT_item_callback_s> callbacks(it->callbacks, it->callbacks + std::clamp(it->callback_count, 0, MT_max_item_callbacks));
+    int answer = 1;
+    for (const auto& cb : callbacks) {
+        if (cb.callback == nullptr || std::find(reasons.begin(), reasons.end(), cb.reason) == reasons.end()) continue;
+        value.reason = cb.reason;
+        answer = cb.callback(&d.handle, cb.client_data, &value);
+        if (d.end_code) break;
+    }
+    return answer;
+}
+
+bool has_callback(const MT_item_s* it, std::initializer_list<int> reasons) {
+    for (int i = 0; i < std::min(it->callback_count, MT_max_item_callbacks); ++i)
+        if (it->callbacks[i].callback && std::find(reasons.begin(), reasons.end(), it->callbacks[i].reason) != reasons.end())
+            return true;
+    return false;
+}
+
+int find_entry(Dialog& d, int kind) {
+    for (std::size_t i = 0; i < d.items.size(); ++i)
+        if (d.items[i].item->kind == kind) return static_cast<int>(i);
+    return -1;
+}
+
+// Calls a callback entry (OK, Apply, Cancel, open, close) with the dialog.
+int call_entry(Dialog& d, int index, int integer) {
+    MT_item_s* it = d.items[static_cast<std::size_t>(index)].item;
+    if (it->callback == nullptr) return 1;
+    QJUI_value_cb_s v{};
+    v.item_index = index;
+    v.integer = integer;
+    v.text = "";
+    return it->callback(&d.handle, it->client_data, &v);
+}
+
+void ask_sensitivities(Dialog& d) {
+    for (std::size_t i = 0; i < d.items.size(); ++i) {
+        MT_item_s* it = d.items[i].item;
+        if (has_callback(it, {MT_REASON_SENSITIVITY_ASKED}))
+            d.items[i].sensitive = fire(d, static_cast<int>(i), {MT_REASON_SENSITIVITY_ASKED}, value_of(d, int(i), 33)) != 0;
+    }
+    for (std::size_t e = 0; e < d.items.size(); ++e) {
+        int kind = d.items[e].item->kind;
+        if ((kind != MT_SENSITIVITY_CB_ITEM && kind != MT_VISIBILITY_CB_ITEM) || !d.items[e].item->callback) continue;
+        MT_item_s* entry = d.items[e].item;
+        for (std::size_t i = 0; i < d.items.size(); ++i) {
+            QJUI_value_cb_s v = value_of(d, static_cast<int>(i), MT_REASON_SENSITIVITY_ASKED);
+            bool on = entry->callback(&d.handle, entry->client_data, &v) != 0;
+            (kind == MT_SENSITIVITY_CB_ITEM ? d.items[i].sensitive : d.items[i].visible) = on;
+        }
+    }
+}
+
+hx::dialog::DialogView view_of(const Dialog& d) {
+    hx::dialog::DialogView v;
+    v.title = d.title;
+    v.cue = d.cue;
+    v.dialog_number = d.handle.dialog_number;
+    v.ok_sensitive = d.nav[nav_ok];
+    v.apply_sensitive = d.nav[nav_apply];
+    v.back_sensitive = d.nav[nav_back];
+    v.cancel_sensitive = d.nav[nav_cancel];
+    v.has_apply = d.has_apply;
+    for (std::size_t i = 0; i < d.items.size(); ++i) {
+        const ItemState& s = d.items[i];
+        hx::dialog::ItemView iv;
+        iv.position = static_cast<int>(i);
+        iv.kind = s.item->kind;
+        iv.label = s.label;
+        iv.sensitive = s.sensitive;
+        iv.visible = s.visible;
+        if (has_int_value(iv.kind)) iv.value = std::to_string(s.shown_int);
+        if (has_real_value(iv.kind)) iv.value = real_text(s.shown_real);
+        if (has_text_value(iv.kind)) iv.value = s.shown_text;
+        iv.entries = s.entries;
+        iv.entry_sensitive = s.entry_sensitive;
+        iv.selected = s.selected;
+        if (iv.kind == MT_SELECTION_ITEM && s.item->value)
+            iv.objects = hx::selection::held(static_cast<QJUI_selection_s*>(s.item->value));
+        if (iv.kind == MT_STEPS_ITEM && s.shown_int >= 0 && s.shown_int < int(s.step_objects.size()))
+            iv.objects = s.step_objects[static_cast<std::size_t>(s.shown_int)];
+        v.items.push_back(std::move(iv));
+    }
+    return v;
+}
+
+void build(Dialog& d, int count, MT_item_s* items) {
+    d.items.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        ItemState& s = d.items[static_cast<std::size_t>(i)];
+        MT_item_s* it = &items[i];
+        s.item = it;
+        s.label = it->label ? it->label : "";
+        s.sensitive = !it->insensitive;
+        s.visible = !it->hidden;
+        if (is_choice(it->kind) || it->kind == MT_BUTTON_ROW_ITEM)
+            for (int c = 0; c < it->choice_count && it->choices; ++c) s.entries.push_back(it->choices[c] ? it->choices[c] : "");
+        s.entry_sensitive.assign(s.entries.size(), true);
+        if (it->kind == MT_SCALE_ITEM && it->scale) s.minimum = it->scale->minimum, s.maximum = it->scale->maximum;
+        if ((it->kind == MT_INTEGER_ITEM || it->kind == MT_REAL_ITEM) && it->spin)
+            s.minimum = it->spin->minimum, s.maximum = it->spin->maximum;
+        if (it->kind == MT_STEPS_ITEM) {
+            std::size_t n = static_cast<std::size_t>(std::max(it->step_count, 0));
+            s.step_objects.resize(n);
+            s.step_sensitive.assign(n, true);
+            s.step_visible.assign(n, true);
+        }
+        if (it->kind == MT_NAV_BUTTONS_ITEM && it->value)
+            for (int b = 0; b < 4; ++b) d.nav[b] = static_cast<int*>(it->value)[b] != 0;
+        if (it->kind == MT_APPLY_CB_ITEM) d.has_apply = true;
+        read_bound(s);
+    }
+}
+
+void load_lists(Dialog& d) {
+    for (auto& s : d.items) {
+        if (!is_list(s.item->kind) || s.item->list_load == nullptr) continue;
+        s.item->list_load(&s, [](void* descriptor, const char* entry) {
+            auto* state = static_cast<ItemState*>(descriptor);
+            state->entries.push_back(entry ? entry : "");
+            state->entry_sensitive.push_back(true);
+        }, s.item->list_client_data);
+        read_bound(s);
+    }
+}
+
+std::string waiting_text(const Dialog& d) { return "dialog \"" + d.title + "\" waits for an item action (set, press, choose, select)"; }
+
+// The item an action names; refuses unknown, hidden and insensitive ones.
+int resolve(Dialog& d, const hx::Action& action, const hx::ItemRef& ref) {
+    int index = ref.position;
+    if (index < 0) {
+        for (std::size_t i = 0; i < d.items.size(); ++i)
+            if (d.items[i].label == ref.label) {
+                index = static_cast<int>(i);
+                break;
+            }
+    }
+    if (index < 0 || index >= static_cast<int>(d.items.size()))
+        hx::user().refuse(action, "dialog \"" + d.title + "\" has no item " + ref.describe());
+    const ItemState& s = d.items[static_cast<std::size_t>(index)];
+    if (!s.visible) hx::user().refuse(action, "item " + ref.describe() + " is hidden");
+    if (!s.sensitive) hx::user().refuse(action, "item " + ref.describe() + " is insensitive");
+    return index;
+}
+
+int choice_position(Dialog& d, const hx::Action& action, ItemState& s, const std::string& entry) {
+    int pos = -1;
+    if (!entry.empty() && entry[0] == '@') {
+        char* end = nullptr;
+        long v = std::strtol(entry.c_str() + 1, &end, 10);
+        if (*end == '\0' && entry.size() > 1) pos = static_cast<int>(v);
+    } else {
+        auto it = std::find(s.entries.begin(), s.entries.end(), entry);
+        if (it != s.entries.end()) pos = static_cast<int>(it - s.entries.begin());
+    }
+    if (pos < 0 || pos >= static_cast<int>(s.entries.size()))
+        hx::user().refuse(action, "item \"" + s.label + "\" of dialog \"" + d.title + "\" has no entry \"" + entry + "\"");
+    if (!s.entry_sensitive[static_cast<std::size_t>(pos)])
+        hx::user().refuse(action, "entry \"" + entry + "\" of item \"" + s.label + "\" is insensitive");
+    return pos;
+}
+
+void press_nav(Dialog& d, const hx::Action& action, Nav nav) {
+    if (!d.nav[nav]) hx::user().refuse(action, std::string(nav_names[nav]) + " is insensitive");
+    int entry = -1;
+    switch (nav) {
+    case nav_ok:
+        entry = find_entry(d, MT_OK_CB_ITEM);
+        if (entry < 0 || call_entry(d, entry, 0) == 1) {
+            if (!d.end_code) d.end_code = MT_OK_RESPONSE;
+        }
+        return;
+    case nav_apply:
+        entry = find_entry(d, MT_APPLY_CB_ITEM);
+        if (entry < 0) hx::user().refuse(action, "dialog \"" + d.title + "\" has no Apply button");
+        call_entry(d, entry, 0);
+        return;
+    case nav_back:
+        d.end_code = MT_BACK_RESPONSE;
+        return;
+    case nav_cancel:
+        entry = find_entry(d, MT_CANCEL_CB_ITEM);
+        if (entry < 0 || call_entry(d, entry, 0) == 1) {
+            if (!d.end_code) d.end_code = MT_CANCEL_RESPONSE;
+        }
+        return;
+    }
+}
+
+void apply_set(Dialog& d, const hx::SetAction& a) {
+    int index = resolve(d, a, a.item);
+    ItemState& s = d.items[static_cast<std::size_t>(index)];
+    int kind = s.item->kind;
+    const std::string& text = a.text;
+    char* end = nullptr;
+    auto out_of_range = [&](double v) {
+        return (kind == MT_SCALE_ITEM || s.item->spin) && (v < s.minimum || v > s.maximum);
+    };
+    if (kind == MT_INTEGER_ITEM || kind == MT_COLOUR_ITEM || kind == MT_TOGGLE_ITEM || kind == MT_STEPS_ITEM || is_choice(kind)) {
+        long v = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || *end != '\0') hx::user().refuse(a, "\"" + text + "\" is not an integer for item \"" + s.label + "\"");
+        if (kind == MT_TOGGLE_ITEM && v != 0 && v != 1) hx::user().refuse(a, "a toggle takes 0 or 1");
+        if (is_choice(kind)) choice_position(d, a, s, "@" + text);
+        if (kind == MT_STEPS_ITEM && (v < 0 || v >= long(s.step_objects.size()) || !s.step_sensitive[std::size_t(v)] || !s.step_visible[std::size_t(v)]))
+            hx::user().refuse(a, "step " + text + " of item \"" + s.label + "\" cannot be made active");
+        if (out_of_range(double(v))) hx::user().refuse(a, text + " is outside the limits of item \"" + s.label + "\"");
+        s.shown_int = static_cast<int>(v);
+    } else if (has_real_value(kind)) {
+        double v = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0') hx::user().refuse(a, "\"" + text + "\" is not a number for item \"" + s.label + "\"");
+        if (out_of_range(v)) hx::user().refuse(a, text + " is outside the limits of item \"" + s.label + "\"");
+        s.shown_real = v;
+    } else if (has_text_value(kind)) {
+        if (s.item->text_size <= 0 || text.size() + 1 > static_cast<std::size_t>(s.item->text_size))
+            hx::user().refuse(a, "the text is longer than item \"" + s.label + "\" holds");
+        s.shown_text = text;
+    } else {
+        hx::user().refuse(a, "item \"" + s.label + "\" takes no value");
+    }
+    write_bound(s);
+    if (kind == MT_STEPS_ITEM)
+        fire(d, index, {MT_REASON_STEP_CHANGED}, value_of(d, index, MT_REASON_STEP_CHANGED));
+    else if (kind == MT_SCALE_ITEM)
+        fire(d, index, {MT_REASON_VALUE_CHANGED}, value_of(d, index, MT_REASON_VALUE_CHANGED));
+    else
+        fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_ACTIVATE}, value_of(d, index, MT_REASON_ACTIVATE));
+}
+
+void apply_press(Dialog& d, const hx::PressAction& a) {
+    if (a.item.position < 0)
+        for (int n = 0; n < 4; ++n)
+            if (a.item.label == nav_names[n]) return press_nav(d, a, static_cast<Nav>(n));
+    int index = resolve(d, a, a.item);
+    ItemState& s = d.items[static_cast<std::size_t>(index)];
+    QJUI_value_cb_s v = value_of(d, index, MT_REASON_ACTIVATE);
+    switch (s.item->kind) {
+    case MT_TOGGLE_ITEM:
+        s.shown_int = s.shown_int ? 0 : 1;
+        write_bound(s);
+        fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_ACTIVATE}, value_of(d, index, MT_REASON_VALUE_CHANGED));
+        return;
+    case MT_BUTTON_ROW_ITEM:
+        if (a.button < 0 || a.button >= static_cast<int>(s.entries.size()))
+            hx::user().refuse(a, "button row \"" + s.label + "\" has no button " + std::to_string(a.button));
+        v.integer = a.button;
+        [[fallthrough]];
+    case MT_BUTTON_ITEM:
+        if (!has_callback(s.item, {MT_REASON_VALUE_CHANGED, MT_REASON_ACTIVATE}))
+            d.end_code = index;  // a push button without callback ends the dialog with its position
+        else
+            fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_ACTIVATE}, v);
+        return;
+    default:
+        hx::user().refuse(a, "item \"" + s.label + "\" cannot be pressed");
+    }
+}
+
+void apply_choose(Dialog& d, const hx::ChooseAction& a) {
+    if (a.item.empty()) hx::user().refuse(a, "choose in dialog \"" + d.title + "\" needs an item");
+    int index = resolve(d, a, a.item);
+    ItemState& s = d.items[static_cast<std::size_t>(index)];
+    int kind = s.item->kind;
+    if (is_choice(kind)) {
+        if (a.entries.size() != 1) hx::user().refuse(a, "item \"" + s.label + "\" takes one entry");
+        s.shown_int = choice_position(d, a, s, a.entries[0]);
+        write_bound(s);
+        fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_ACTIVATE}, value_of(d, index, MT_REASON_ACTIVATE));
+    } else if (is_list(kind)) {
+        if (kind == MT_LIST_ITEM && a.entries.size() > 1) hx::user().refuse(a, "list \"" + s.label + "\" takes one entry");
+        std::vector<int> chosen;
+        for (const auto& e : a.entries) chosen.push_back(choice_position(d, a, s, e));
+        std::sort(chosen.begin(), chosen.end());
+        s.selected = chosen;
+        write_bound(s);
+        fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_LIST_SELECTION}, value_of(d, index, MT_REASON_LIST_SELECTION));
+    } else {
+        hx::user().refuse(a, "item \"" + s.label + "\" has no entries to choose");
+    }
+}
+
+bool filter_accepts(Dialog& d, int index, tag_t object) {
+    QJUI_value_cb_s v = value_of(d, index, MT_REASON_OBJECT_FILTER);
+    v.object = object;
+    MT_item_s* it = d.items[static_cast<std::size_t>(index)].item;
+    for (int i = 0; i < std::min(it->callback_count, MT_max_item_callbacks); ++i) {
+        const auto& cb = it->callbacks[i];
+        if (cb.reason == MT_REASON_OBJECT_FILTER && cb.callback && cb.callback(&d.handle, cb.client_data, &v) == 0) return false;
+    }
+    return true;
+}
+
+void apply_select(Dialog& d, const hx::SelectAction& a) {
+    int index = -1;
+    if (!a.item.empty()) {
+        index = resolve(d, a, a.item);
+    } else {
+        for (std::size_t i = 0; i < d.items.size() && index < 0; ++i) {
+            int k = d.items[i].item->kind;
+            if ((k == MT_SELECTION_ITEM || k == MT_STEPS_ITEM) && d.items[i].visible) index = static_cast<int>(i);
+        }
+        if (index < 0) hx::user().refuse(a, "dialog \"" + d.title + "\" has no selection item");
+        if (!d.items[static_cast<std::size_t>(index)].sensitive)
+            hx::user().refuse(a, "selection item \"" + d.items[std::size_t(index)].label + "\" is insensitive");
+    }
+    ItemState& s = d.items[static_cast<std::size_t>(index)];
+    for (tag_t object : a.objects) {
+        bool changed = false;
+        if (s.item->kind == MT_SELECTION_ITEM && s.item->value) {
+            auto* sel = static_cast<QJUI_selection_s*>(s.item->value);
+            if (a.deselect)
+                changed = hx::selection::release(sel, object);
+            else
+                changed = filter_accepts(d, index, object) && hx::selection::pick(sel, object);
+        } else if (s.item->kind == MT_STEPS_ITEM) {
+            int step = s.shown_int;
+            if (step < 0 || step >= static_cast<int>(s.step_objects.size()))
+                hx::user().refuse(a, "steps item \"" + s.label + "\" has no active step");
+            auto& objects = s.step_objects[static_cast<std::size_t>(step)];
+            auto at = std::find(objects.begin(), objects.end(), object);
+            if (a.deselect && at != objects.end()) objects.erase(at), changed = true;
+            if (!a.deselect && at == objects.end() && filter_accepts(d, index, object)) objects.push_back(object), changed = true;
+        } else {
+            hx::user().refuse(a, "item \"" + s.label + "\" does not select objects");
+        }
+        if (!changed) {
+            hx::journal().add_event(a.deselect ? "select.not-held" : "select.refused", std::to_string(object));
+            continue;
+        }
+        QJUI_value_cb_s v = value_of(d, index, MT_REASON_SELECTION_CHANGED);
+        v.object = object;
+        v.integer = a.deselect ? 0 : 1;
+        fire(d, index, {MT_REASON_SELECTION_CHANGED}, v);
+        if (d.end_code) return;
+    }
+}
+
+void apply_enter(Dialog& d, const hx::Action& a) {
+    if (!d.default_target) hx::user().refuse(a, "dialog \"" + d.title + "\" has no default action");
+    int target = *d.default_target;
+    if (target == MT_OK_RESPONSE) return press_nav(d, a, nav_ok);
+    if (target == MT_CANCEL_RESPONSE) return press_nav(d, a, nav_cancel);
+    hx::PressAction press;
+    press.origin = a.origin;
+    press.item = hx::ItemRef(target);
+    apply_press(d, press);
+}
+
+void apply(Dialog& d, const hx::Action& action) {
+    if (dynamic_cast<const hx::EnterAction*>(&action)) return apply_enter(d, action);
+    if (auto* a = dynamic_cast<const hx::SetAction*>(&action)) return apply_set(d, *a);
+    if (auto* a = dynamic_cast<const hx::PressAction*>(&action)) return apply_press(d, *a);
+    if (auto* a = dynamic_cast<const hx::ChooseAction*>(&action)) return apply_choose(d, *a);
+    if (auto* a = dynamic_cast<const hx::SelectAction*>(&action)) return apply_select(d, *a);
+    hx::user().refuse(action, "dialog \"" + d.title + "\" is waiting for an item action");
+}
+
+// Keeps the open-dialog stack right on every exit of the loop.
+struct OpenGuard {
+    Dialog& d;
+    explicit OpenGuard(Dialog& dialog) : d(dialog) { registry().open.push_back(&d); }
+    ~OpenGuard() {
+        auto& open = registry().open;
+        open.erase(std::remove(open.begin(), open.end(), &d), open.end());
+    }
+};
+
+int run_dialog(const char* cue, const char* title, int count, MT_item_s* items, MT_attributes_s* attributes) {
+    if (count < 0 || (count > 0 && items == nullptr))
+        ERROR_raise(__FILE__, __LINE__, ERROR_INTERNAL_CODE, "item dialog \"%s\": %d items at %p", title ? title : "", count,
+                    static_cast<void*>(items));
+    Dialog d;
+    d.title = title ? title : "";
+    d.cue = cue ? cue : "";
+    d.handle.dialog_number = attributes ? attributes->dialog_number : 0;
+    d.handle.title = title;
+    d.handle.host_dialog = &d;
+    build(d, count, items);
+    OpenGuard guard(d);
+    hx::journal().add_event("dialog.open", d.title);
+    std::string result_text = "error";
+    struct CloseEvent {
+        Dialog& d;
+        std::string& result;
+        ~CloseEvent() {
+            registry().last = view_of(d);
+            hx::journal().add_event("dialog.close", std::vector<std::string>{d.title, result});
+        }
+    } close_event{d, result_text};
+
+    load_lists(d);
+    for (int i = 0; i < count && !d.end_code; ++i)
+        if (items[i].kind == MT_OPEN_CB_ITEM) call_entry(d, i, 0);
+    if (!d.end_code) ask_sensitivities(d);
+    while (!d.end_code) {
+        std::unique_ptr<hx::Action> action = hx::user().next(waiting_text(d));
+        apply(d, *action);
+    }
+    int result = *d.end_code;
+    for (int i = 0; i < count; ++i)
+        if (items[i].kind == MT_CLOSE_CB_ITEM) call_entry(d, i, result);
+    registry().last.result = result;
+    result_text = std::to_string(result);
+    return result;
+}
+
+const hx::StateRegistrar reset_dialogs{"item dialogs", [] { registry().last = {}; }};
+
+const hx::BalanceRegistrar dialog_balance{{
+    "item dialogs",
+    [] {
+        std::vector<std::string> problems;
+        for (Dialog* d : registry().open) problems.push_back("dialog \"" + d->title + "\" is still open");
+        return problems;
+    },
+    {},
+}};
+
+}  // namespace
+
+int mtDialogExtended(const char* cue, const char* title, int item_count, MT_item_s* items, MT_attributes_s* attributes) {
+    hx::HostCall call(__func__, cue, title, item_count, items, attributes);
+    if (call.programmed()) return call.result<int>();
+    return run_dialog(cue, title, item_count, items, attributes);
+}
+
+int mtDialog(const char* cue, const char* title, int item_count, MT_item_s* items) {
+    hx::HostCall call(__func__, cue, title, item_count, items);
+    if (call.programmed()) return call.result<int>();
+    return run_dialog(cue, title, item_count, items, nullptr);
+}
+
+void mtEndEventLoop(DLG_cb_data_s* dialog, int code) {
+    hx::HostCall call(__func__, dialog, code);
+    if (Dialog* d = find(dialog)) d->end_code = code;
+}
+
+int mtAskItemValue(DLG_cb_data_s* dialog, int item, QJUI_value_cb_s* value) {
+    hx::HostCall call(__func__, dialog, item, value);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr || value == nullptr) return 1;
+    write_bound(*s);
+    *value = value_of(*find(dialog), item, 0);
+    return 0;
+}
+
+int mtSetItemValue(DLG_cb_data_s* dialog, int item, const QJUI_value_cb_s* value) {
+    hx::HostCall call(__func__, dialog, item, value);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr || value == nullptr) return 1;
+    int kind = s->item->kind;
+    if (is_choice(kind) && (value->integer < 0 || value->integer >= static_cast<int>(s->entries.size()))) return 1;
+    if (has_int_value(kind)) s->shown_int = value->integer;
+    if (has_real_value(kind)) s->shown_real = value->real;
+    if (has_text_value(kind)) s->shown_text = value->text ? value->text : "";
+    if (is_list(kind)) {
+        if (value->integer >= static_cast<int>(s->entries.size())) return 1;
+        s->selected.clear();
+        if (value->integer >= 0) s->selected.push_back(value->integer);
+    }
+    write_bound(*s);
+    return 0;
+}
+
+int MT_update_dialog_data(DLG_cb_data_s* dialog) {
+    hx::HostCall call(__func__, dialog);
+    if (call.programmed()) return call.result<int>();
+    Dialog* d = find(dialog);
+    if (d == nullptr) return 1;
+    for (auto& s : d->items) read_bound(s);
+    return 0;
+}
+
+int mtChangeItemSensitivity(DLG_cb_data_s* dialog, int item, logical sensitive) {
+    hx::HostCall call(__func__, dialog, item, sensitive);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr) return 1;
+    s->sensitive = sensitive != 0;
+    return 0;
+}
+
+int mtChangeItemVisibility(DLG_cb_data_s* dialog, int item, logical visible) {
+    hx::HostCall call(__func__, dialog, item, visible);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr) return 1;
+    s->visible = visible != 0;
+    return 0;
+}
+
+int mtChangeItemLabel(DLG_cb_data_s* dialog, int item, const char* label) {
+    hx::HostCall call(__func__, dialog, item, label);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr) return 1;
+    s->label = label ? label : "";
+    return 0;
+}
+
+int mtChangeSensWithinItem(DLG_cb_data_s* dialog, int item, int choice, logical sensitive) {
+    hx::HostCall call(__func__, dialog, item, choice, sensitive);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr || choice < 0 || choice >= static_cast<int>(s->entry_sensitive.size())) return 1;
+    s->entry_sensitive[static_cast<std::size_t>(choice)] = sensitive != 0;
+    return 0;
+}
+
+int mtChangeScaleValueAndLimits(DLG_cb_data_s* dialog, int item, double value, double minimum, double maximum) {
+    hx::HostCall call(__func__, dialog, item, value, minimum, maximum);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    // Limits that exclude the value would leave the scale unusable: refused whole.
+    if (s == nullptr || s->item->kind != MT_SCALE_ITEM || minimum > maximum || value < minimum || value > maximum) return 1;
+    s->minimum = minimum;
+    s->maximum = maximum;
+    s->shown_real = value;
+    write_bound(*s);
+    return 0;
+}
+
+int mtChangeNavButtonSensitivity(DLG_cb_data_s* dialog, int button, logical sensitive) {
+    hx::HostCall call(__func__, dialog, button, sensitive);
+    if (call.programmed()) return call.result<int>();
+    Dialog* d = find(dialog);
+    if (d == nullptr || button < 0 || button > 3) return 1;
+    d->nav[button] = sensitive != 0;
+    return 0;
+}
+
+int MT_set_default_action(DLG_cb_data_s* dialog, int target, int action) {
+    hx::HostCall call(__func__, dialog, target, action);
+    if (call.programmed()) return call.result<int>();
+    Dialog* d = find(dialog);
+    bool valid_target = target == MT_OK_RESPONSE || target == MT_CANCEL_RESPONSE ||
+                        (d != nullptr && target >= 0 && target < static_cast<int>(d->items.size()));
+    if (d == nullptr || !valid_target) return 1;
+    d->default_target = target;
+    return 0;
+}
+
+int MT_set_attachments(DLG_cb_data_s* dialog, int item, int side, int other_item) {
+    return hx::recorded<int>(__func__, dialog, item, side, other_item);
+}
+
+int MT_control_menu(DLG_cb_data_s* dialog) {
+    hx::HostCall call(__func__, dialog);
+    if (call.programmed()) return call.result<int>();
+    Dialog* d = find(dialog);
+    if (d == nullptr) return 1;
+    ask_sensitivities(*d);
+    return 0;
+}
+
+
+namespace hx::dialog {
+
+const ItemView& DialogView::item(const std::string& label) const {
+    for (const auto& i : items)
+        if (i.label == label) return i;
+    throw std::out_of_range("dialog \"" + title + "\" has no item \"" + label + "\"");
+}
+
+const ItemView& DialogView::at(int position) const {
+    if (position < 0 || position >= static_cast<int>(items.size()))
+        throw std::out_of_range("dialog \"" + title + "\" has no item @" + std::to_string(position));
+    return items[static_cast<std::size_t>(position)];
+}
+
+DialogView current() {
+    if (registry().open.empty()) throw std::logic_error("no item dialog is open");
+    return view_of(*registry().open.back());
+}
+
+std::size_t open_count() { return registry().open.size(); }
+
+DialogView last_closed() { return registry().last; }
+
+}  // namespace hx::dialog
+

@@ -1,0 +1,49 @@
+// What the user sees of the item dialogs, for tests and session checks: the
+// open dialogs' items with label, shown value, sensitivity and visibility,
+// the navigation buttons, and the last dialog that closed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hxcore/types.h"
+
+namespace hx::dialog {
+
+struct ItemView {
+    int position = 0;
+    int kind = 0;
+    std::string label;
+    std::string value;  // integer, real (%.10g), text, toggle 0/1, choice position, active step
+    bool sensitive = true;
+    bool visible = true;
+    std::vector<std::string> entries;        // choices or list entries
+    std::vector<bool> entry_sensitive;
+    std::vector<int> selected;               // list positions
+    std::vector<tag_t> objects;              // selection item, or the active step's objects
+};
+
+struct DialogView {
+    std::string title;
+    std::string cue;
+    int dialog_number = 0;
+    std::vector<ItemView> items;
+    bool ok_sensitive = true;
+    bool apply_sensitive = true;
+    bool back_sensitive = true;
+    bool cancel_sensitive = true;
+    bool has_apply = false;
+    int result = 0;  // of a closed dialog
+
+    // The first item with this label; throws std::out_of_range naming it.
+    const ItemView& item(const std::string& label) const;
+    const ItemView& at(int position) const;
+};
+
+// The innermost open item dialog; throws std::logic_error when none is open.
+DialogView current();
+std::size_t open_count();
+// The state of the dialog that closed last, as it was when it closed.
+DialogView last_closed();
+
+}  // namespace hx::dialog

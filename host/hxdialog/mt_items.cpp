@@ -1,0 +1,260 @@
+// Building the item array of an item dialog: clearing items, filling them by
+// kind from argument lists, extended attributes and option records.
+#include <cstdarg>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "hxcore/error.h"
+#include "hxdialog/mt.h"
+#include "standin/host_call.h"
+
+namespace {
+
+// Host components that can stand as dialog items, by identifier.
+const std::map<std::string, int> component_kinds = {
+    {"{88D5BDB4-AE12-4c78-899F-126CE128F256}", MT_COMPONENT_ITEM_BASE + 1},  // expression field
+};
+
+bool is_callback_entry(int kind) {
+    switch (kind) {
+    case MT_APPLY_CB_ITEM: case MT_ROLE22_CB_ITEM: case MT_CLOSE_CB_ITEM: case MT_ROLE25_CB_ITEM:
+    case MT_OK_CB_ITEM: case MT_CANCEL_CB_ITEM: case MT_ROLE30_CB_ITEM: case MT_OPEN_CB_ITEM:
+    case MT_ROLE32_CB_ITEM: case MT_ROLE33_CB_ITEM: case MT_ROLE50_CB_ITEM:
+    case MT_SENSITIVITY_CB_ITEM: case MT_VISIBILITY_CB_ITEM:
+        return true;
+    default:
+        return kind == 28 || kind == 29;
+    }
+}
+
+// Reads the arguments of one kind; false for a kind the toolkit does not know.
+bool fill_item(MT_item_s* item, int kind, va_list& ap) {
+    item->kind = kind;
+    switch (kind) {
+    case MT_INTEGER_ITEM: case MT_TOGGLE_ITEM: case MT_COLOUR_ITEM: case MT_LIST_ITEM: case MT_MULTI_LIST_ITEM:
+        item->value = va_arg(ap, int*);
+        item->label = va_arg(ap, const char*);
+        return true;
+    case MT_REAL_ITEM:
+        item->value = va_arg(ap, double*);
+        item->label = va_arg(ap, const char*);
+        return true;
+    case MT_TEXT_ITEM: case MT_TEXT2_ITEM: case MT_MULTILINE_TEXT_ITEM:
+        item->value = va_arg(ap, char*);
+        item->text_size = va_arg(ap, int);
+        item->label = va_arg(ap, const char*);
+        return true;
+    case MT_LABEL_ITEM: case MT_PICTURE_ITEM: case MT_DRAWING_AREA_ITEM: case MT_PAGE_BEGIN_ITEM:
+    case MT_GROUP_BEGIN_ITEM: case MT_CONTAINER_BEGIN_ITEM: case MT_TITLED_GROUP_BEGIN_ITEM:
+        item->label = va_arg(ap, const char*);
+        return true;
+    case MT_SEPARATOR_ITEM: case MT_FRAME_END_ITEM: case MT_PAGE_END_ITEM: case MT_GROUP_END_ITEM:
+    case MT_CONTAINER_END_ITEM: case MT_TITLED_GROUP_END_ITEM:
+        return true;
+    case MT_FRAME_BEGIN_ITEM:
+        item->integer_option = va_arg(ap, int);
+        return true;
+    case MT_OPTION_MENU_ITEM: case MT_RADIO_BOX_ITEM: case MT_THUMBNAIL_LIST_ITEM: case MT_BITMAP_CHOICE_ITEM:
+        item->value = va_arg(ap, int*);
+        item->label = va_arg(ap, const char*);
+        item->choice_count = va_arg(ap, int);
+        item->choices = va_arg(ap, const char* const*);
+        if (kind == MT_BITMAP_CHOICE_ITEM) item->choice_bitmaps = va_arg(ap, const char* const*);
+        return true;
+    case MT_BUTTON_ITEM:
+        item->label = va_arg(ap, const char*);
+        item->bitmap = va_arg(ap, const char*);
+        return true;
+    case MT_SCALE_ITEM:
+        item->value = va_arg(ap, double*);
+        item->label = va_arg(ap, const char*);
+        item->scale = va_arg(ap, const MT_scale_options_s*);
+        return true;
+    case MT_SELECTION_ITEM:
+        item->value = va_arg(ap, QJUI_selection_s*);
+        item->label = va_arg(ap, const char*);
+        return true;
+    case MT_NAV_BUTTONS_ITEM:
+        item->value = va_arg(ap, int*);
+        return true;
+    case MT_BUTTON_ROW_ITEM:
+        item->label = va_arg(ap, const char*);
+        item->choice_count = va_arg(ap, int);
+        item->choices = va_arg(ap, const char* const*);
+        return true;
+    case MT_STEPS_ITEM:
+        item->label = va_arg(ap, const char*);
+        item->bitmap = va_arg(ap, const char*);
+        item->steps = va_arg(ap, MT_step_s*);
+        item->step_count = va_arg(ap, int);
+        item->application_data = va_arg(ap, void*);
+        item->value = va_arg(ap, int*);
+        return true;
+    default:
+        if (is_callback_entry(kind)) {
+            item->callback = va_arg(ap, MT_callback_t);
+            item->client_data = va_arg(ap, void*);
+            return true;
+        }
+        if (kind > MT_COMPONENT_ITEM_BASE) {
+            item->value = va_arg(ap, char*);
+            item->text_size = va_arg(ap, int);
+            item->label = va_arg(ap, const char*);
+            return true;
+        }
+        return false;
+    }
+}
+
+// Reads one attribute code of an item; false for an unknown code.
+bool add_attribute(MT_item_s* item, int code, va_list& ap) {
+    switch (code) {
+    case 2:
+        item->hidden = va_arg(ap, int) == 0;
+        return true;
+    case 3:
+        item->insensitive = va_arg(ap, int) == 0;
+        return true;
+    case 5:
+        for (int reason = va_arg(ap, int); reason != 0; reason = va_arg(ap, int)) {
+            MT_callback_t callback = va_arg(ap, MT_callback_t);
+            void* data = va_arg(ap, void*);
+            if (item->callback_count >= MT_max_item_callbacks)
+                ERROR_raise(__FILE__, __LINE__, ERROR_INTERNAL_CODE, "more than %d callbacks on item \"%s\"",
+                            MT_max_item_callbacks, item->label ? item->label : "");
+            item->callbacks[item->callback_count++] = {reason, callback, data};
+        }
+        return true;
+    case 8: case 10: {
+        int side = va_arg(ap, int);
+        int other = va_arg(ap, int);
+        if (item->attachment_count < MT_max_attachments) {
+            item->attachments[item->attachment_count][0] = side;
+            item->attachments[item->attachment_count++][1] = other;
+        }
+        return true;
+    }
+    case 9: {
+        int side = va_arg(ap, int);
+        if (item->attachment_count < MT_max_attachments) {
+            item->attachments[item->attachment_count][0] = side;
+            item->attachments[item->attachment_count++][1] = -1;
+        }
+        return true;
+    }
+    case 20:
+        while (va_arg(ap, int) != 0) {
+        }
+        return true;
+    case 11:
+        return true;
+    case 6: case 12: case 15: case 17: case 19:
+        (void)va_arg(ap, int);  // layout values, passed through
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void MT_initialize_item(MT_item_s* item) {
+    if (item != nullptr) std::memset(item, 0, sizeof *item);
+}
+
+int mtVaAddItems(int kind, ...) {
+    hx::HostCall call(__func__, kind);
+    if (call.programmed()) return call.result<int>();
+    va_list ap;
+    va_start(ap, kind);
+    for (; kind != 0; kind = va_arg(ap, int)) {
+        MT_item_s* item = va_arg(ap, MT_item_s*);
+        if (item == nullptr) {
+            va_end(ap);
+            ERROR_raise(__FILE__, __LINE__, ERROR_INTERNAL_CODE, "mtVaAddItems: no item for kind %d", kind);
+        }
+        MT_initialize_item(item);
+        if (!fill_item(item, kind, ap)) {
+            va_end(ap);
+            ERROR_raise(__FILE__, __LINE__, ERROR_INTERNAL_CODE, "mtVaAddItems: unknown item kind %d", kind);
+        }
+    }
+    va_end(ap);
+    return 0;
+}
+
+int mtVaAddExtendedAttributes(int context, ...) {
+    hx::HostCall call(__func__, context);
+    if (call.programmed()) return call.result<int>();
+    va_list ap;
+    va_start(ap, context);
+    for (int group = va_arg(ap, int); group != 0; group = va_arg(ap, int)) {
+        MT_item_s* item = group == 1 ? va_arg(ap, MT_item_s*) : nullptr;
+        if (item == nullptr) {
+            va_end(ap);
+            ERROR_raise(__FILE__, __LINE__, ERROR_INTERNAL_CODE,
+                        "mtVaAddExtendedAttributes: a group must start with 1 and an item (got %d)", group);
+        }
+        for (int code = va_arg(ap, int); code != 0; code = va_arg(ap, int)) {
+            if (!add_attribute(item, code, ap)) {
+                va_end(ap);
+                ERROR_raise(__FILE__, __LINE__, ERROR_INTERNAL_CODE,
+                            "mtVaAddExtendedAttributes: unknown attribute code %d", code);
+            }
+        }
+    }
+    va_end(ap);
+    return 0;
+}
+
+void MT_init_attributes(MT_attributes_s* attributes, int dialog_number) {
+    hx::HostCall call(__func__, attributes, dialog_number);
+    if (attributes == nullptr) return;
+    *attributes = MT_attributes_s{};
+    attributes->dialog_number = dialog_number;
+}
+
+void mtSetDefaultAttributes(MT_attributes_s* attributes) {
+    hx::HostCall call(__func__, attributes);
+    if (attributes != nullptr) *attributes = MT_attributes_s{};
+}
+
+void MT_init_scale_options_extended(MT_scale_options_s* options, double minimum, double maximum,
+                                    const char* minimum_label, const char* maximum_label) {
+    if (options != nullptr) *options = {minimum, maximum, minimum_label, maximum_label};
+}
+
+void MT_init_spin_options_extended(MT_spin_options_s* options, double minimum, double maximum, double increment) {
+    if (options != nullptr) *options = {minimum, maximum, increment};
+}
+
+void MT_init_step_filter_definition(MT_step_filter_s* filter, const char* const* names, int count,
+                                    const int* entity_masks, MT_callback_t* callbacks) {
+    if (filter != nullptr) *filter = {names, count, entity_masks, callbacks};
+}
+
+void MT_add_cancel_proc(MT_item_s* item, MT_callback_t callback, void* client_data) {
+    if (item == nullptr) return;
+    MT_initialize_item(item);
+    item->kind = MT_CANCEL_CB_ITEM;
+    item->callback = callback;
+    item->client_data = client_data;
+}
+
+int MT_ask_component_type(const char* identifier) {
+    hx::HostCall call(__func__, identifier);
+    if (call.programmed()) return call.result<int>();
+    if (identifier == nullptr) return 0;
+    auto it = component_kinds.find(identifier);
+    return it == component_kinds.end() ? 0 : it->second;
+}
+
+int MT_add_list_procs(MT_item_s* item, MT_list_load_proc_t load, void* client_data) {
+    hx::HostCall call(__func__, item, client_data);
+    if (call.programmed()) return call.result<int>();
+    if (item == nullptr || (item->kind != MT_LIST_ITEM && item->kind != MT_MULTI_LIST_ITEM)) return 1;
+    item->list_load = load;
+    item->list_client_data = client_data;
+    return 0;
+}

@@ -1,0 +1,73 @@
+// Lists of item dialogs and the objects of selection items, changed from callbacks.
+#include <algorithm>
+
+#include "hxcore/sm.h"
+#include "hxdialog/sel.h"
+#include "hxdialog/mt.h"
+#include "hxdialog/mt_state.h"
+#include "standin/host_call.h"
+
+using namespace hx::mt_detail;
+
+int mtInsertListItems(DLG_cb_data_s* dialog, int item, int position, int count, const char* const* entries) {
+    hx::HostCall call(__func__, dialog, item, position, count);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr || !is_list(s->item->kind) || count < 0 || (count > 0 && entries == nullptr)) return 1;
+    int size = static_cast<int>(s->entries.size());
+    if (position < 0 || position > size) position = size;  // past the end appends
+    for (int i = 0; i < count; ++i) {
+        s->entries.insert(s->entries.begin() + position + i, entries[i] ? entries[i] : "");
+        s->entry_sensitive.insert(s->entry_sensitive.begin() + position + i, true);
+    }
+    for (int& p : s->selected)
+        if (p >= position) p += count;
+    return 0;
+}
+
+int mtDeleteAllListItems(DLG_cb_data_s* dialog, int item) {
+    hx::HostCall call(__func__, dialog, item);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr || !is_list(s->item->kind)) return 1;
+    s->entries.clear();
+    s->entry_sensitive.clear();
+    s->selected.clear();
+    write_bound(*s);
+    return 0;
+}
+
+int mtQueryList(DLG_cb_data_s* dialog, int item, MT_list_query_s* query) {
+    hx::HostCall call(__func__, dialog, item, query);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr || !is_list(s->item->kind) || query == nullptr) return 1;
+    *query = MT_list_query_s{};
+    query->count = static_cast<int>(s->entries.size());
+    query->entries = static_cast<char**>(SM_calloc(s->entries.size() + 1, sizeof(char*)));
+    for (std::size_t i = 0; i < s->entries.size(); ++i) query->entries[i] = SM_string_copy(s->entries[i].c_str());
+    query->selected_count = static_cast<int>(s->selected.size());
+    query->selected = static_cast<int*>(SM_calloc(s->selected.size() + 1, sizeof(int)));
+    std::copy(s->selected.begin(), s->selected.end(), query->selected);
+    return 0;
+}
+
+void mtFreeListQuery(MT_list_query_s* query) {
+    hx::HostCall call(__func__, query);
+    if (query == nullptr) return;
+    for (int i = 0; query->entries && i < query->count; ++i) SM_free(query->entries[i]);
+    SM_free(query->entries);
+    SM_free(query->selected);
+    *query = MT_list_query_s{};
+}
+
+int mtSetSelectionData(DLG_cb_data_s* dialog, int item, int count, const tag_t* objects) {
+    hx::HostCall call(__func__, dialog, item, count);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr || s->item->kind != MT_SELECTION_ITEM || s->item->value == nullptr || count < 0 ||
+        (count > 0 && objects == nullptr))
+        return 1;
+    hx::selection::replace(static_cast<QJUI_selection_s*>(s->item->value), std::vector<tag_t>(objects, objects + count));
+    return 0;
+}

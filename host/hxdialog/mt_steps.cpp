@@ -1,0 +1,96 @@
+// Selection steps inside an item dialog (kind 51): the objects collected per
+// step, the active step and the steps' sensitivity and visibility.
+#include <algorithm>
+
+#include "hxcore/sm.h"
+#include "hxdialog/mt.h"
+#include "hxdialog/mt_state.h"
+#include "standin/host_call.h"
+
+using namespace hx::mt_detail;
+
+namespace {
+
+// The dialog's first steps item, when `step` is one of its steps.
+ItemState* steps_of(DLG_cb_data_s* dialog, int step) {
+    Dialog* d = find(dialog);
+    if (d == nullptr) return nullptr;
+    for (auto& s : d->items)
+        if (s.item->kind == MT_STEPS_ITEM) return step >= 0 && step < static_cast<int>(s.step_objects.size()) ? &s : nullptr;
+    return nullptr;
+}
+}  // namespace
+
+int MT_steps_ask_selected_array(DLG_cb_data_s* dialog, int step, tag_t** objects, int* count) {
+    hx::HostCall call(__func__, dialog, step, objects, count);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = steps_of(dialog, step);
+    if (s == nullptr || objects == nullptr || count == nullptr) return 1;
+    const auto& held = s->step_objects[static_cast<std::size_t>(step)];
+    *count = static_cast<int>(held.size());
+    *objects = held.empty() ? nullptr : static_cast<tag_t*>(SM_alloc(held.size() * sizeof(tag_t)));
+    std::copy(held.begin(), held.end(), *objects);
+    return 0;
+}
+
+int MT_steps_clear_selected_array(DLG_cb_data_s* dialog, int step) {
+    hx::HostCall call(__func__, dialog, step);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = steps_of(dialog, step);
+    if (s == nullptr) return 1;
+    s->step_objects[static_cast<std::size_t>(step)].clear();
+    return 0;
+}
+
+int MT_steps_remove_from_selected(DLG_cb_data_s* dialog, int step, tag_t object) {
+    hx::HostCall call(__func__, dialog, step, object);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = steps_of(dialog, step);
+    if (s == nullptr) return 1;
+    auto& held = s->step_objects[static_cast<std::size_t>(step)];
+    auto at = std::find(held.begin(), held.end(), object);
+    if (at == held.end()) return 1;
+    held.erase(at);
+    return 0;
+}
+
+int MT_steps_draw_object(tag_t object, int mode) { return hx::recorded<int>(__func__, object, mode); }
+
+int MT_set_step_sensitivity(DLG_cb_data_s* dialog, int step, logical sensitive) {
+    hx::HostCall call(__func__, dialog, step, sensitive);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = steps_of(dialog, step);
+    if (s == nullptr) return 1;
+    s->step_sensitive[static_cast<std::size_t>(step)] = sensitive != 0;
+    return 0;
+}
+
+int MT_set_step_visibility(DLG_cb_data_s* dialog, int step, logical visible) {
+    hx::HostCall call(__func__, dialog, step, visible);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = steps_of(dialog, step);
+    if (s == nullptr) return 1;
+    s->step_visible[static_cast<std::size_t>(step)] = visible != 0;
+    return 0;
+}
+
+logical MT_ask_step_sensitivity(DLG_cb_data_s* dialog, int step) {
+    hx::HostCall call(__func__, dialog, step);
+    if (call.programmed()) return call.result<logical>();
+    ItemState* s = steps_of(dialog, step);
+    return s != nullptr && s->step_sensitive[static_cast<std::size_t>(step)];
+}
+
+int MT_set_active_step(DLG_cb_data_s* dialog, int steps_item, int step) {
+    hx::HostCall call(__func__, dialog, steps_item, step);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, steps_item);
+    if (s == nullptr || s->item->kind != MT_STEPS_ITEM || step < 0 || step >= static_cast<int>(s->step_objects.size())) return 1;
+    s->shown_int = step;
+    write_bound(*s);
+    return 0;
+}
+
+int MT_steps_change_filter_sens(DLG_cb_data_s* dialog, int step, int filter, logical sensitive) {
+    return hx::recorded<int>(__func__, dialog, step, filter, sensitive);
+}

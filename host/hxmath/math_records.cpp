@@ -1,0 +1,58 @@
+// Defaults of the shared math records and the small math routines.
+#include "hxmath/math_records.h"
+
+#include <cmath>
+
+#include "hxmath/geom_vec.h"
+#include "standin/host_state.h"
+
+// A part in millimetres over a kernel in metres.
+ACOM_s acom{1.0, 1.0, 1.0};
+QXSFAC_s qxsfac{0.001, 1000.0};
+SRFC1_s srfc1{0.0254, 0.5};
+
+namespace {
+const hx::StateRegistrar reset_math_records{"math_records", [] {
+    acom = ACOM_s{1.0, 1.0, 1.0};
+    qxsfac = QXSFAC_s{0.001, 1000.0};
+    srfc1 = SRFC1_s{0.0254, 0.5};
+}};
+}  // namespace
+
+using namespace hx::geom;
+
+void h430(const double point[3], const double origin[3], const double direction[3], double foot[3]) {
+    const double len2 = dot3(direction, direction);
+    double d[3];
+    sub3(point, origin, d);
+    const double t = len2 > 0.0 ? dot3(d, direction) / len2 : 0.0;
+    for (int k = 0; k < 3; ++k) foot[k] = origin[k] + t * direction[k];
+}
+
+int h751(double m[9]) {
+    double x[3] = {m[0], m[1], m[2]}, y[3] = {m[3], m[4], m[5]};
+    if (!unitize3(x)) return 1;
+    const double along = dot3(x, y);
+    for (int k = 0; k < 3; ++k) y[k] -= along * x[k];
+    if (!unitize3(y)) return 1;
+    double z[3];
+    cross3(x, y, z);
+    for (int k = 0; k < 3; ++k) {
+        m[k] = x[k];
+        m[3 + k] = y[k];
+        m[6 + k] = z[k];
+    }
+    return 0;
+}
+
+int h202(const double a[2], const double b[2]) {
+    return std::hypot(a[0] - b[0], a[1] - b[1]) <= 1e-10 ? 1 : 0;
+}
+
+int h314(const double point[2], const double a[2], const double b[2], double* t) {
+    const double dx = b[0] - a[0], dy = b[1] - a[1];
+    const double len2 = dx * dx + dy * dy;
+    if (len2 <= 1e-20) return 1;
+    *t = ((point[0] - a[0]) * dx + (point[1] - a[1]) * dy) / len2;
+    return 0;
+}

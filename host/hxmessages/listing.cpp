@@ -1,0 +1,80 @@
+#include "hxmessages/listing.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/journal.h"
+
+namespace {
+
+struct ListingState {
+    bool open = false;
+    std::vector<std::string> lines;
+};
+
+ListingState& state() {
+    static ListingState s;
+    return s;
+}
+
+const hx::StateRegistrar reset_listing{"listing", [] { state() = ListingState{}; }};
+
+void add(std::string line) {
+    hx::journal().add_event("listing", line);
+    state().lines.push_back(std::move(line));
+}
+
+}  // namespace
+
+int listUIopen(const char* title, const char* file, const char* options) {
+    hx::HostCall call(__func__, title, file, options);
+    if (call.programmed()) return call.result<int>();
+    state().open = true;
+    return 0;
+}
+
+int listUIaddLine(const char* line) {
+    hx::HostCall call(__func__, line);
+    if (call.programmed()) return call.result<int>();
+    add(line ? line : "");
+    return 0;
+}
+
+int listUIprintf(const char* format, ...) {
+    hx::HostCall call(__func__, format);
+    if (call.programmed()) return call.result<int>();
+    if (format == nullptr) return 1;
+    va_list ap, copy;
+    va_start(ap, format);
+    va_copy(copy, ap);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n < 0) {
+        va_end(ap);
+        return 1;
+    }
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, ap);
+    va_end(ap);
+    text.resize(static_cast<std::size_t>(n));
+    // A trailing newline ends the last line; it does not start an empty one.
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) add(text.substr(start, nl - start));
+    add(text.substr(start));
+    return 0;
+}
+
+int listUIcleanText() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    state().lines.clear();
+    return 0;
+}
+
+namespace hx::listing {
+const std::vector<std::string>& lines() { return state().lines; }
+bool is_open() { return state().open; }
+}  // namespace hx::listing

@@ -1,0 +1,18 @@
+// The listing window: information reports, one line at a time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Opens (shows) the listing window; the texts name a title, a file and options, all optional.
+int listUIopen(const char* title, const char* file, const char* options);
+int listUIaddLine(const char* line);
+// Formats, then adds each line of the result.
+int listUIprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Empties the window.
+int listUIcleanText();
+
+namespace hx::listing {
+const std::vector<std::string>& lines();
+bool is_open();
+}  // namespace hx::listing

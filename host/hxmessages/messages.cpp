@@ -1,0 +1,135 @@
+#include "hxmessages/messages.h"
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "hxcore/error.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/journal.h"
+#include "standin/scripted_user.h"
+
+namespace {
+
+struct MessageState {
+    std::set<std::string> switched_off;
+    std::string status;
+    std::string prompt;
+};
+
+MessageState& state() {
+    static MessageState s;
+    return s;
+}
+
+const hx::StateRegistrar reset_messages{"messages", [] { state() = MessageState{}; }};
+
+const int button_answers[3] = {-2, -4, -3};
+
+// Shows a message box: journals it, then waits for the scripted user's answer.
+int show(const char* kind, const char* title, std::vector<std::string> lines, const MT_BUTTONS_t* buttons) {
+    std::string title_text = title ? title : "";
+    std::vector<std::string> fields{kind, title_text};
+    fields.insert(fields.end(), lines.begin(), lines.end());
+    hx::journal().add_event("message", fields);
+    bool shown[3] = {true, false, false};
+    std::string names = "1 \"OK\"";
+    if (buttons != nullptr) {
+        names.clear();
+        for (int b = 0; b < 3; ++b) {
+            shown[b] = buttons->button[b].show != 0;
+            if (shown[b])
+                names += (names.empty() ? "" : ", ") + std::to_string(b + 1) + " \"" +
+                         (buttons->button[b].label ? buttons->button[b].label : "") + "\"";
+        }
+    }
+    std::string waiting = std::string(kind) + " message \"" + title_text + "\" waits for an answer (" + names + ")";
+    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+    auto* answer = dynamic_cast<hx::AnswerAction*>(action.get());
+    if (answer == nullptr) hx::user().refuse(*action, waiting);
+    if (answer->code < 1 || answer->code > 3 || !shown[answer->code - 1])
+        hx::user().refuse(*action, "message \"" + title_text + "\" shows no button " + std::to_string(answer->code));
+    return button_answers[answer->code - 1];
+}
+
+std::vector<std::string> lines_of(const char* const* lines, int count) {
+    std::vector<std::string> out;
+    for (int i = 0; lines != nullptr && i < count; ++i) out.push_back(lines[i] ? lines[i] : "");
+    return out;
+}
+
+}  // namespace
+
+int mtMessage(int kind, const char* const* lines, int count) {
+    hx::HostCall call(__func__, kind, lines, count);
+    if (call.programmed()) return call.result<int>();
+    return show("message", "", lines_of(lines, count), nullptr);
+}
+
+int mtErrorDialog(const char* title, const char* const* lines, int count, logical flag, const MT_BUTTONS_t* buttons) {
+    hx::HostCall call(__func__, title, lines, count, flag, buttons);
+    if (call.programmed()) return call.result<int>();
+    return show("error", title, lines_of(lines, count), buttons);
+}
+
+int mtWarningDialog(const char* title, const char* const* lines, int count, logical flag, const MT_BUTTONS_t* buttons) {
+    hx::HostCall call(__func__, title, lines, count, flag, buttons);
+    if (call.programmed()) return call.result<int>();
+    return show("warning", title, lines_of(lines, count), buttons);
+}
+
+int mtInformationDialog(const char* title, const char* const* lines, int count, logical flag,
+                        const MT_BUTTONS_t* buttons) {
+    hx::HostCall call(__func__, title, lines, count, flag, buttons);
+    if (call.programmed()) return call.result<int>();
+    return show("information", title, lines_of(lines, count), buttons);
+}
+
+int MT_user_controlled_message(const char* identifier, int kind, const char* title, const char* text, logical flag,
+                               const MT_BUTTONS_t* buttons) {
+    hx::HostCall call(__func__, identifier, kind, title, text, flag, buttons);
+    if (call.programmed()) return call.result<int>();
+    if (identifier != nullptr && state().switched_off.count(identifier)) return -2;
+    return show("user-controlled", title, {text ? text : ""}, buttons);
+}
+
+void UIERROR_decode_error(char buffer[128], int code) {
+    hx::HostCall call(__func__, buffer, code);
+    if (buffer == nullptr) return;
+    std::strncpy(buffer, ERROR_decode(code), 127);
+    buffer[127] = '\0';
+}
+
+const char* nat110(const char* text) { return text; }
+
+void mtStatusArea(const char* text) {
+    hx::HostCall call(__func__, text);
+    state().status = text ? text : "";
+    hx::journal().add_event("status", state().status);
+}
+
+void mtStatusAreaImmediate(const char* text) {
+    hx::HostCall call(__func__, text);
+    state().status = text ? text : "";
+    hx::journal().add_event("status", state().status);
+}
+
+void mtClearStatusArea() {
+    hx::HostCall call(__func__);
+    state().status.clear();
+    hx::journal().add_event("status", "");
+}
+
+void mtPromptArea(const char* text) {
+    hx::HostCall call(__func__, text);
+    state().prompt = text ? text : "";
+    hx::journal().add_event("prompt", state().prompt);
+}
+
+namespace hx::messages {
+void switch_off(const std::string& identifier) { state().switched_off.insert(identifier); }
+const std::string& status_text() { return state().status; }
+const std::string& prompt_text() { return state().prompt; }
+}  // namespace hx::messages

@@ -1,0 +1,50 @@
+// Message boxes, the status and cue lines, and the host's message texts.
+// A message box waits for the scripted user's answer: button 1 answers -2,
+// button 2 -4, button 3 -3.
+#pragma once
+
+#include <string>
+
+#include "hxcore/types.h"
+
+struct MT_BUTTON_s {
+    logical show;
+    const char* label;
+};
+
+// The three buttons of a message box; without a record only an "OK" button shows.
+struct MT_BUTTONS_t {
+    MT_BUTTON_s button[3];
+};
+
+inline constexpr int MT_MESSAGE_ERROR = 0;
+inline constexpr int MT_MESSAGE_WARNING = 1;
+inline constexpr int MT_MESSAGE_INFORMATION = 2;
+
+// Message box of kind 0 error, 1 warning, 2 information; returns the answer.
+int mtMessage(int kind, const char* const* lines, int count);
+int mtErrorDialog(const char* title, const char* const* lines, int count, logical flag, const MT_BUTTONS_t* buttons);
+int mtWarningDialog(const char* title, const char* const* lines, int count, logical flag, const MT_BUTTONS_t* buttons);
+int mtInformationDialog(const char* title, const char* const* lines, int count, logical flag,
+                        const MT_BUTTONS_t* buttons);
+// A message the user may have switched off by its identifier; then it shows
+// nothing and answers -2.
+int MT_user_controlled_message(const char* identifier, int kind, const char* title, const char* text, logical flag,
+                               const MT_BUTTONS_t* buttons);
+
+// The host's text of an error code, at most 127 characters and a terminator.
+void UIERROR_decode_error(char buffer[128], int code);
+// The host's message translation (this host shows texts as they are).
+const char* nat110(const char* text);
+
+void mtStatusArea(const char* text);
+void mtStatusAreaImmediate(const char* text);
+void mtClearStatusArea();
+void mtPromptArea(const char* text);
+
+namespace hx::messages {
+// Switches a user-controlled message off, as the user's "do not show again".
+void switch_off(const std::string& identifier);
+const std::string& status_text();
+const std::string& prompt_text();
+}  // namespace hx::messages

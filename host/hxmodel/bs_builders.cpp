@@ -1,0 +1,91 @@
+// Recorded surface builders with a programmable result surface.
+#include "hxmodel/bs_builders.h"
+
+#include <map>
+#include <string>
+
+#include "hxcore/sm.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace hx::geom {
+namespace {
+
+struct Programmed {
+    std::map<std::string, BSURF_DATA*> surfaces;
+};
+
+Programmed& programmed() {
+    static Programmed p;
+    return p;
+}
+
+void clear(const std::string& function) {
+    auto it = programmed().surfaces.find(function);
+    if (it == programmed().surfaces.end()) return;
+    ev4350(it->second);
+    programmed().surfaces.erase(it);
+}
+
+const hx::StateRegistrar reset_programmed{"programmed_surfaces", [] {
+    for (auto& [name, surface] : programmed().surfaces) ev4350(surface);
+    programmed() = Programmed{};
+}};
+
+// The answer of a builder call: a copy the caller owns, or null with status 1.
+BSURF_DATA* answer(const hx::HostCall& call, int* status) {
+    if (call.programmed()) {
+        if (status) *status = call.result<int>();
+        return nullptr;
+    }
+    auto it = programmed().surfaces.find(call.name());
+    BSURF_DATA* copy = it == programmed().surfaces.end() ? nullptr : BSURF_copy(it->second);
+    if (status) *status = copy ? 0 : 1;
+    return copy;
+}
+
+}  // namespace
+
+bool program_result_surface(const char* function, const BSURF_DATA* surface) {
+    if (function == nullptr) return false;
+    if (surface == nullptr) {
+        clear(function);
+        return true;
+    }
+    if (BSURF_check(surface) != GEOM_OK) return false;
+    BSURF_DATA* copy = copy_host_owned(surface);
+    if (copy == nullptr) return false;
+    clear(function);
+    programmed().surfaces[function] = copy;
+    return true;
+}
+
+}  // namespace hx::geom
+
+BSURF_DATA* BSRF_cre_swoop_sf(const int* construction, const double* values, const double* shape, int* status) {
+    hx::HostCall call(__func__, construction, values, shape, status);
+    return hx::geom::answer(call, status);
+}
+
+K43_crown_data_s* k43init_crown(tag_t base_face, const double crown_values[7], const double further_values[2],
+                                const double base_values[7]) {
+    hx::HostCall call(__func__, base_face, crown_values, further_values, base_values);
+    auto* crown = static_cast<K43_crown_data_s*>(hx::alloc_host_owned(sizeof(K43_crown_data_s)));
+    if (crown == nullptr) return nullptr;
+    crown->base_face = base_face;
+    for (int k = 0; k < 7; ++k) {
+        crown->crown_values[k] = crown_values ? crown_values[k] : 0.0;
+        crown->base_values[k] = base_values ? base_values[k] : 0.0;
+    }
+    for (int k = 0; k < 2; ++k) crown->further_values[k] = further_values ? further_values[k] : 0.0;
+    return crown;
+}
+
+BSURF_DATA* k43_crown_bs(const K43_crown_data_s* crown, int mode, const double values[7], void* tables, int* status) {
+    hx::HostCall call(__func__, crown, mode, values, tables, status);
+    if (crown == nullptr && !call.programmed()) {
+        if (status) *status = 1;
+        return nullptr;
+    }
+    return hx::geom::answer(call, status);
+}

@@ -1,0 +1,69 @@
+#include "hxuihelp/help.h"
+
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/journal.h"
+
+namespace {
+
+struct HelpState {
+    std::vector<std::string> stack;
+    std::size_t baseline = 0;
+};
+
+HelpState& state() {
+    static HelpState s;
+    return s;
+}
+
+int push(const char* context) {
+    std::string text = context ? context : "";
+    state().stack.push_back(text);
+    hx::journal().add_event("help.push", text);
+    return 0;
+}
+
+const hx::StateRegistrar reset_help{"help", [] { state() = HelpState{}; }};
+
+const hx::BalanceRegistrar help_balance{{
+    "help context",
+    [] {
+        std::vector<std::string> problems;
+        const auto& s = state().stack;
+        if (s.size() > state().baseline)
+            problems.push_back("help context \"" + s.back() + "\" still pushed (" + std::to_string(s.size() - state().baseline) +
+                               " more than before)");
+        else if (s.size() < state().baseline)
+            problems.push_back(std::to_string(state().baseline - s.size()) + " help contexts popped that were pushed before");
+        return problems;
+    },
+    [] { state().baseline = state().stack.size(); },
+}};
+
+}  // namespace
+
+int HELP_push_context(const char* context) {
+    hx::HostCall call(__func__, context);
+    if (call.programmed()) return call.result<int>();
+    return push(context);
+}
+
+int HELP_push_primary_context(const char* context) {
+    hx::HostCall call(__func__, context);
+    if (call.programmed()) return call.result<int>();
+    return push(context);
+}
+
+int HELP_pop_context() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    if (state().stack.empty()) return 1;
+    std::string text = state().stack.back();
+    state().stack.pop_back();
+    hx::journal().add_event("help.pop", text);
+    return 0;
+}
+
+namespace hx::help {
+const std::vector<std::string>& contexts() { return state().stack; }
+}  // namespace hx::help

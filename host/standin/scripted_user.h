@@ -1,0 +1,157 @@
+// The scripted user: what a person would do at the host's dialogs, menus and
+// message boxes, queued in order by a test or a session file. Every waiting
+// UI of the stand-in takes the next action; when none is left it throws
+// ScriptExhausted naming what waits, so no test can hang. An action the
+// waiting UI cannot take (an unknown, hidden or insensitive item, a message
+// button that is not shown) throws ScriptRefused naming the item.
+//
+// Extension point: a new kind of user action derives from hx::Action; the UI
+// that understands it takes it with user().next(...) and dynamic_cast, and
+// refuses anything else with user().refuse(...).
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "hxcore/types.h"
+
+namespace hx {
+
+class ScriptedUserError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+// A UI waits for the user and the script has no action left.
+class ScriptExhausted : public ScriptedUserError {
+public:
+    using ScriptedUserError::ScriptedUserError;
+};
+// The next action is one the waiting UI cannot take.
+class ScriptRefused : public ScriptedUserError {
+public:
+    using ScriptedUserError::ScriptedUserError;
+};
+
+// An item of a dialog, by position ("@3") or by label. The labels "OK",
+// "Apply", "Back" and "Cancel" name the navigation buttons when pressed.
+struct ItemRef {
+    int position = -1;
+    std::string label;
+
+    ItemRef() = default;
+    ItemRef(int at) : position(at) {}
+    ItemRef(const char* text) : label(text) {}
+    ItemRef(std::string text) : label(std::move(text)) {}
+    bool empty() const { return position < 0 && label.empty(); }
+    std::string describe() const;  // "@3" or "\"Distance\""
+};
+
+struct Action {
+    virtual ~Action() = default;
+    // The action as a session line would write it: press "OK".
+    virtual std::string describe() const = 0;
+    std::string origin;  // "file:line" of a session action, empty from C++
+};
+
+// Types a value into an item or sets it (integer, real, text, toggle 0/1,
+// choice or step position, scale).
+struct SetAction : Action {
+    ItemRef item;
+    std::string text;
+    std::string describe() const override;
+};
+// Presses a navigation button, push button, toggle or a button of a button row.
+struct PressAction : Action {
+    ItemRef item;
+    int button = -1;  // button of a button row
+    std::string describe() const override;
+};
+// Chooses entries by label (or "@n", its position): in an option menu, radio box or list of
+// a dialog, or, with no item, in a classic menu.
+struct ChooseAction : Action {
+    ItemRef item;
+    std::vector<std::string> entries;
+    std::string describe() const override;
+};
+// Picks or releases objects in a selection item or the active selection step;
+// with no item, in the dialog's first selection item or steps item.
+struct SelectAction : Action {
+    ItemRef item;
+    std::vector<tag_t> objects;
+    bool deselect = false;
+    std::string describe() const override;
+};
+// Answers a message box (button 1, 2 or 3) or a classic menu (1 Back,
+// 2 Cancel, 3 OK, 4 alternative, k + 4 entry k).
+struct AnswerAction : Action {
+    int code = 0;
+    std::string describe() const override;
+};
+// Types the values of a classic entry dialog, in field order, and accepts.
+struct TypeAction : Action {
+    std::vector<std::string> values;
+    std::string describe() const override;
+};
+// Presses Enter: the dialog's default action.
+struct EnterAction : Action {
+    std::string describe() const override { return "enter"; }
+};
+// Indicates a screen position in a classic position prompt.
+struct PositionAction : Action {
+    double position[3] = {0, 0, 0};
+    std::string describe() const override;
+};
+// Not a user action: a test's check of what the user sees, run when the next
+// UI waits (hx::dialog::current() is then the waiting dialog).
+struct InspectAction : Action {
+    std::function<void()> check;
+    std::string describe() const override { return "inspect"; }
+};
+
+class ScriptedUser {
+public:
+    void push(std::unique_ptr<Action> action);
+
+    ScriptedUser& set(ItemRef item, std::string text);
+    ScriptedUser& press(ItemRef item, int button = -1);
+    ScriptedUser& choose(ItemRef item, std::vector<std::string> entries);
+    ScriptedUser& choose(std::string entry);  // classic menu entry
+    ScriptedUser& select(std::vector<tag_t> objects, ItemRef item = {});
+    ScriptedUser& deselect(std::vector<tag_t> objects, ItemRef item = {});
+    ScriptedUser& answer(int code);
+    ScriptedUser& type(std::vector<std::string> values);
+    ScriptedUser& position(double x, double y, double z);
+    ScriptedUser& enter();
+    ScriptedUser& inspect(std::function<void()> check);
+
+    // For a waiting UI: the next action, after running any inspections.
+    // `waiting` names the UI and its request, as "dialog \"Scale\" waits for
+    // an item action"; it goes into ScriptExhausted.
+    std::unique_ptr<Action> next(const std::string& waiting);
+    // Records and throws ScriptRefused: "<origin>: <action>: <why>".
+    [[noreturn]] void refuse(const Action& action, const std::string& why);
+
+    std::size_t pending() const { return queue_.size(); }
+    std::vector<std::string> pending_descriptions() const;
+    // The first script failure since the last reset or take_failure, even
+    // when library code caught the exception; empty when none.
+    const std::string& failure() const { return failure_; }
+    // Acknowledges an expected failure so the balance check passes.
+    std::string take_failure();
+    void clear();
+
+private:
+    ScriptedUser& add(std::unique_ptr<Action> action);
+    void record_failure(const std::string& text);
+
+    std::deque<std::unique_ptr<Action>> queue_;
+    std::string failure_;
+};
+
+ScriptedUser& user();
+
+}  // namespace hx

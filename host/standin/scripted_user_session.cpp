@@ -1,0 +1,135 @@
+// Session keywords of the scripted user: each line queues one user action,
+// taken by the next dialog, message box or classic menu that waits.
+#include <cstdlib>
+#include <limits>
+
+#include "standin/scripted_user.h"
+#include "standin/session.h"
+
+namespace hx::session {
+namespace {
+
+ItemRef item_word(const std::string& word) {
+    if (!word.empty() && word[0] == '@') {
+        char* end = nullptr;
+        long v = std::strtol(word.c_str() + 1, &end, 10);
+        if (word.size() < 2 || *end != '\0' || v < 0) throw SessionError("\"" + word + "\" is not an item position");
+        return ItemRef(static_cast<int>(v));
+    }
+    if (word.empty()) throw SessionError("an item label must not be empty");
+    return ItemRef(word);
+}
+
+tag_t tag_word(const Replay& replay, const std::string& word) {
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(word.c_str(), &end, 0);
+    if (!word.empty() && *end == '\0' && word[0] != '-') {
+        if (v == 0 || v > std::numeric_limits<tag_t>::max()) throw SessionError("\"" + word + "\" is not an object tag");
+        return static_cast<tag_t>(v);
+    }
+    return static_cast<tag_t>(replay.lookup(word, "tag"));
+}
+
+template <typename A>
+void queue(std::unique_ptr<A> action, const Line& line) {
+    action->origin = line.where();
+    user().push(std::move(action));
+}
+
+void select_line(Replay& replay, const Line& line, bool deselect) {
+    auto a = std::make_unique<SelectAction>();
+    a->deselect = deselect;
+    std::size_t n = line.arg_count();
+    if (n >= 2 && line.arg(n - 2) == "in") {
+        a->item = item_word(line.arg(n - 1));
+        n -= 2;
+    }
+    if (n == 0) throw SessionError("no object to " + line.words[0]);
+    for (std::size_t i = 0; i < n; ++i) a->objects.push_back(tag_word(replay, line.arg(i)));
+    queue(std::move(a), line);
+}
+
+const KeywordRegistrar set_kw{{
+    "set", "set ITEM VALUE", 2, 2,
+    [](Replay&, const Line& line) {
+        auto a = std::make_unique<SetAction>();
+        a->item = item_word(line.arg(0));
+        a->text = line.arg(1);
+        queue(std::move(a), line);
+    },
+}};
+
+const KeywordRegistrar press_kw{{
+    "press", "press ITEM|OK|Apply|Back|Cancel [BUTTON]", 1, 2,
+    [](Replay&, const Line& line) {
+        auto a = std::make_unique<PressAction>();
+        a->item = item_word(line.arg(0));
+        if (line.arg_count() == 2) {
+            long long b = line.integer(1);
+            if (b < 0 || b > 1000) throw SessionError("button " + line.arg(1) + " is out of range");
+            a->button = static_cast<int>(b);
+        }
+        queue(std::move(a), line);
+    },
+}};
+
+const KeywordRegistrar choose_kw{{
+    "choose", "choose ENTRY (classic menu) | choose ITEM ENTRY...", 1, 64,
+    [](Replay&, const Line& line) {
+        auto a = std::make_unique<ChooseAction>();
+        if (line.arg_count() == 1) {
+            a->entries.push_back(line.arg(0));
+        } else {
+            a->item = item_word(line.arg(0));
+            for (std::size_t i = 1; i < line.arg_count(); ++i) a->entries.push_back(line.arg(i));
+        }
+        queue(std::move(a), line);
+    },
+}};
+
+const KeywordRegistrar select_kw{{
+    "select", "select TAG... [in ITEM]", 1, 256,
+    [](Replay& replay, const Line& line) { select_line(replay, line, false); },
+}};
+
+const KeywordRegistrar deselect_kw{{
+    "deselect", "deselect TAG... [in ITEM]", 1, 256,
+    [](Replay& replay, const Line& line) { select_line(replay, line, true); },
+}};
+
+const KeywordRegistrar answer_kw{{
+    "answer", "answer CODE", 1, 1,
+    [](Replay&, const Line& line) {
+        long long code = line.integer(0);
+        if (code < 1 || code > 100000) throw SessionError("answer " + line.arg(0) + " is out of range (1 and up)");
+        auto a = std::make_unique<AnswerAction>();
+        a->code = static_cast<int>(code);
+        queue(std::move(a), line);
+    },
+}};
+
+const KeywordRegistrar type_kw{{
+    "type", "type VALUE...", 1, 64,
+    [](Replay&, const Line& line) {
+        auto a = std::make_unique<TypeAction>();
+        for (std::size_t i = 0; i < line.arg_count(); ++i) a->values.push_back(line.arg(i));
+        queue(std::move(a), line);
+    },
+}};
+
+const KeywordRegistrar enter_kw{{
+    "enter", "enter", 0, 0,
+    [](Replay&, const Line& line) { queue(std::make_unique<EnterAction>(), line); },
+}};
+
+const KeywordRegistrar position_kw{{
+    "position", "position X Y Z", 3, 3,
+    [](Replay&, const Line& line) {
+        auto a = std::make_unique<PositionAction>();
+        for (std::size_t i = 0; i < 3; ++i) a->position[i] = line.real(i);
+        queue(std::move(a), line);
+    },
+}};
+
+}  // namespace
+}  // namespace hx::session

@@ -1,0 +1,130 @@
+// Classic numbered menus and prompts: counted texts, answers, values in and out.
+#include <gmock/gmock.h>
+
+#include "hxcore/error.h"
+#include "hxdialog/gt.h"
+#include "standin/scripted_user.h"
+#include "support/host_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+using ClassicMenuTest = HostTest;
+
+TEST_F(ClassicMenuTest, EntryListsCountTheirEntries) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"A*B*C", {"A", "B", "C"}},
+        {"Rectangular*Ball End*U Groove*", {"Rectangular", "Ball End", "U Groove"}},
+        {"Perimeter*Area* ", {"Perimeter", "Area", " "}},
+    };
+    for (auto& c : cases) {
+        C_MSG_s list = C_MSG_entries(c.text);
+        EXPECT_EQ(hx::classic::entries(&list), c.entries) << c.text;
+    }
+    // A count beyond the entries held, or beyond the record, is a host error, not a read past the text.
+    C_MSG_s list = C_MSG_entries("A*B*");
+    list.count = 3;
+    EXPECT_THROW(hx::classic::entries(&list), Norvik::Error::Exception);
+    list.count = C_MSG_capacity + 1;
+    EXPECT_THROW(hx::classic::title_text(&list), Norvik::Error::Exception);
+}
+
+TEST_F(ClassicMenuTest, AnswersOfAChoiceMenu) {
+    C_MSG_s title = C_MSG_title("Groove*Choose Groove type");
+    C_MSG_s list = C_MSG_entries("A*B*C");
+    struct Case {
+        std::function<void(hx::ScriptedUser&)> script;
+        int response;
+        int default_item;
+    } cases[] = {
+        {[](auto& u) { u.answer(6); }, 6, 2},
+        {[](auto& u) { u.choose("C"); }, 7, 3},
+        {[](auto& u) { u.answer(1); }, 1, 1},
+        {[](auto& u) { u.answer(2); }, 2, 1},
+        {[](auto& u) { u.answer(4); }, 4, 1},
+    };
+    for (auto& c : cases) {
+        int default_item = 1, flags = 0, response = 0;
+        c.script(hx::user());
+        gt101(&title, &list, &default_item, &flags, &response);
+        EXPECT_EQ(response, c.response);
+        EXPECT_EQ(default_item, c.default_item);
+    }
+    EXPECT_TRUE(journal().contains_fields("menu", {"Groove*Choose Groove type", "A", "B", "C"}));
+    EXPECT_TRUE(journal().contains("gt101", "\"Groove*Choose Groove type\", \"A*B*C\""));
+}
+
+TEST_F(ClassicMenuTest, AnswersTheMenuCannotTakeAreRefused) {
+    C_MSG_s title = C_MSG_title("Select*Choose");
+    C_MSG_s list = C_MSG_entries("A*B*C");
+    int default_item = 1, flags = 0, response = -7;
+    for (int code : {0, 8}) {
+        hx::user().answer(code);
+        EXPECT_THROW(gt101(&title, &list, &default_item, &flags, &response), hx::ScriptRefused);
+        EXPECT_THAT(hx::user().take_failure(), HasSubstr("has no answer " + std::to_string(code)));
+    }
+    hx::user().choose("D");
+    EXPECT_THROW(gt101(&title, &list, &default_item, &flags, &response), hx::ScriptRefused);
+    EXPECT_THAT(hx::user().take_failure(), HasSubstr("has no entry \"D\""));
+    EXPECT_EQ(response, -7);
+    EXPECT_THROW(gt101(&title, &list, &default_item, &flags, &response), hx::ScriptExhausted);
+    EXPECT_THAT(hx::user().take_failure(), HasSubstr("classic menu \"Select*Choose\" waits for"));
+}
+
+TEST_F(ClassicMenuTest, ValueEntriesTakeAllValuesOrNone) {
+    C_MSG_s title = C_MSG_title("Mass Analysis*Specify projection planes");
+    C_MSG_s labels = C_MSG_entries("Start ZC*End ZC*");
+    double values[2] = {0, 1};
+    int option = 0, response = 0;
+    hx::user().type({"2.5", "-1"});
+    gt118(&title, &labels, &option, &response, values);
+    EXPECT_EQ(response, 3);
+    EXPECT_THAT(values, ElementsAre(2.5, -1));
+
+    for (std::vector<std::string> bad : {std::vector<std::string>{"7", "x"}, std::vector<std::string>{"7"}}) {
+        hx::user().type(bad);
+        EXPECT_THROW(gt118(&title, &labels, &option, &response, values), hx::ScriptRefused);
+        hx::user().take_failure();
+        EXPECT_THAT(values, ElementsAre(2.5, -1));  // nothing half-written
+    }
+
+    int degrees[1] = {3};
+    C_MSG_s v_title = C_MSG_title("Enter V Degree");
+    C_MSG_s v_label = C_MSG_entries("V Degree*");
+    hx::user().answer(2);
+    gt116(&v_title, &v_label, &option, &response, degrees);
+    EXPECT_EQ(response, 2);
+    EXPECT_EQ(degrees[0], 3);
+}
+
+TEST_F(ClassicMenuTest, TextEntryPositionAndErrorCue) {
+    C_MSG_s title = C_MSG_title("Enter Comment Text String");
+    char text[6] = "";
+    int response = 0;
+    hx::user().type({"hello"});
+    gt104(&title, text, 5, &response);
+    EXPECT_EQ(response, 3);
+    EXPECT_STREQ(text, "hello");
+    hx::user().type({"toolong"});
+    EXPECT_THROW(gt104(&title, text, 5, &response), hx::ScriptRefused);
+    hx::user().take_failure();
+    EXPECT_STREQ(text, "hello");
+
+    C_MSG_s cue = C_MSG_title("Indicate position");
+    double position[3] = {0, 0, 0};
+    hx::user().position(1, 2, 3);
+    gt133(&cue, position, &response);
+    EXPECT_EQ(response, 3);
+    EXPECT_THAT(position, ElementsAre(1, 2, 3));
+
+    C_MSG_s error = C_MSG_title("Same point - reselect");
+    gt112(&error);
+    EXPECT_TRUE(journal().contains_fields("message", {"error", "", "Same point - reselect"}));
+}
+
+}  // namespace
