@@ -130,6 +130,12 @@ bool delete_body(tag_t body) {
     return true;
 }
 
+bool set_name(tag_t entity, const std::string& name) {
+    if (find(entity) == nullptr) return false;
+    state().entities.change(entity, [&name](Entity& e) { e.name = name; }, "entity name");
+    return true;
+}
+
 void set_face_geometry(tag_t face, void* geometry) {
     state().entities.change(face, [geometry](Entity& e) { e.geometry = geometry; }, "face geometry");
 }

@@ -229,3 +229,5 @@ tag_t PART_ask_cm_part_of_part(tag_t part) {
     const PartRecord* p = find_part(part);
     return p ? p->cm_part : NULL_TAG;
 }
+
+logical PART_is_problem(tag_t part) { return hx::recorded<logical>(__func__, part); }
