@@ -150,3 +150,11 @@ logical FMI_invoke_can_edit_with_rollback(Norvik::FEATURE_RECORD* frec) {
     FMI_can_edit_with_rollback_fn_t fn = lookup(class_of(frec), &Methods::can_edit_with_rollback);
     return fn ? fn(frec) : false;
 }
+
+std::vector<hx::feature::MethodSummary> hx::feature::registered_methods() {
+    std::vector<MethodSummary> out;
+    for (auto& [id, m] : registry())
+        out.push_back({id, m.edit != nullptr, m.inquire != nullptr, m.highlight != nullptr,
+                       m.can_edit_with_rollback != nullptr, m.can_be_edited, m.can_be_inquired});
+    return out;
+}

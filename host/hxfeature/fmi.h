@@ -6,6 +6,8 @@
 // host reset.
 #pragma once
 
+#include <vector>
+
 #include "hxfeature/frec.h"
 
 struct INQUIRE_PARAMETERS;
@@ -37,3 +39,13 @@ int FMI_invoke_highlight(Norvik::FEATURE_RECORD* frec, logical highlight);
 int FMI_invoke_highlight_as_class(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, logical highlight);
 // False when nothing is registered.
 logical FMI_invoke_can_edit_with_rollback(Norvik::FEATURE_RECORD* frec);
+
+namespace hx::feature {
+// Stand-in query for the command-line host: what is registered per
+// feature-parameters class, in class identifier order.
+struct MethodSummary {
+    Norvik::OM::ClassId class_id;
+    bool edit, inquire, highlight, can_edit_with_rollback, can_be_edited, can_be_inquired;
+};
+std::vector<MethodSummary> registered_methods();
+}  // namespace hx::feature
