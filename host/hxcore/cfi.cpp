@@ -87,3 +87,15 @@ int fm1500(const char* spec, int file_type, int* status) {
 }
 
 int fm1510(const char* spec, int value) { return hx::recorded<int>(__func__, spec, value); }
+
+int FUNAME(char* out, int kind, int use) {
+    hx::HostCall call(__func__, out, kind, use);
+    if (call.programmed()) return call.result<int>();
+    if (out == nullptr) return CFI_ERR_BAD_NAME;
+    std::error_code ec;
+    std::string name = (std::filesystem::temp_directory_path(ec) / ("hx_funame_" + std::to_string(kind) + "_" +
+                                                                     std::to_string(use))).string();
+    if (ec || !fits(name)) return CFI_ERR_BAD_NAME;
+    copy_out(name, out);
+    return 0;
+}

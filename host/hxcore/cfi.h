@@ -27,3 +27,6 @@ int CFI_validate_file_specification(const char* spec, int file_type);
 int fm1500(const char* spec, int file_type, int* status);
 // Hands a file to the host's file manager (the value says what to do with it).
 int fm1510(const char* spec, int value);
+// A name for a temporary file of the kind and use given, into `out`
+// (CFI_MAX_SPEC + 1 characters).
+int FUNAME(char* out, int kind, int use);

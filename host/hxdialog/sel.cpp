@@ -80,6 +80,14 @@ int SEL_process_name_selection(QJUI_selection_s* selection, const char* name, in
     return selected;
 }
 
+int SEL_enable_rm_types(QJUI_selection_s* selection, int count, const int* types) {
+    return hx::recorded<int>(__func__, selection, count, count > 0 && types ? types[0] : -1);
+}
+
+int SEL_enable_rm_subtypes(QJUI_selection_s* selection, int count, const int* entries) {
+    return hx::recorded<int>(__func__, selection, count, count > 0 && entries ? entries[0] : -1);
+}
+
 SEL_list_p SEL_ask_list(const QJUI_selection_s* selection) {
     hx::HostCall call(__func__, selection);
     auto it = state().held.find(selection);

@@ -12,6 +12,12 @@ int listUIprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Empties the window.
 int listUIcleanText();
 
+// The listing window as a device: open (empties and shows it), a separator
+// line of dashes, close.
+int BASE_LISTWIN_open_device();
+int base_ListWin_OutputSep(int count);
+int BASE_LISTWIN_close_device();
+
 namespace hx::listing {
 const std::vector<std::string>& lines();
 bool is_open();
