@@ -135,3 +135,5 @@ const std::string& prompt_text() { return state().prompt; }
 }  // namespace hx::messages
 
 int UIERROR_display_last_error(const char* title) { return hx::recorded<int>(__func__, title); }
+
+int DSS_TEMP_erase_temp_display(int which) { return hx::recorded<int>(__func__, which); }
