@@ -127,4 +127,8 @@ const char* ERROR_decode(int code) {
 namespace hx {
 void set_error_text(int code, std::string text) { state().texts[code] = std::move(text); }
 const std::vector<std::string>& system_log() { return state().system_log; }
+void write_system_log(const std::string& text) {
+    state().system_log.push_back(text);
+    hx::journal().add_event("syslog", text);
+}
 }  // namespace hx

@@ -64,4 +64,6 @@ namespace hx {
 void set_error_text(int code, std::string text);
 // Lines written to the system log since reset.
 const std::vector<std::string>& system_log();
+// Adds a line to the system log as it stands (journaled as event "syslog").
+void write_system_log(const std::string& text);
 }  // namespace hx

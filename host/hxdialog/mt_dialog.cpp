@@ -510,7 +510,8 @@ int mtSetItemValue(DLG_cb_data_s* dialog, int item, const QJUI_value_cb_s* value
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || value == nullptr) return 1;
     int kind = s->item->kind;
-    if (is_choice(kind) && (value->integer < 0 || value->integer >= static_cast<int>(s->entries.size()))) return 1;
+    // -1 clears the choice: the item then shows none, as it can when it opens.
+    if (is_choice(kind) && (value->integer < -1 || value->integer >= static_cast<int>(s->entries.size()))) return 1;
     if (has_int_value(kind)) s->shown_int = value->integer;
     if (has_real_value(kind)) s->shown_real = value->real;
     if (has_text_value(kind)) s->shown_text = value->text ? value->text : "";

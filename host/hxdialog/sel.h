@@ -49,6 +49,14 @@ int SEL_set_defaults(QJUI_selection_s* selection, int type_flags, int options, S
                      SEL_pick_cb_t pick);
 // Up to SEL_max_filter_triples triples; 1 when there are more.
 int SEL_enable_filter_triples(QJUI_selection_s* selection, int count, const int (*triples)[3]);
+// Selects into the record the bodies of the work part whose name is `name`
+// (through the record's filter); `mode` 1 adds to what is held. Returns the
+// number of bodies selected.
+int SEL_process_name_selection(QJUI_selection_s* selection, const char* name, int mode);
+// Restricts the record to host entity types, or to entries of the host's
+// subtype table. Recorded: the stand-in's picks are not filtered by them.
+int SEL_enable_rm_types(QJUI_selection_s* selection, int count, const int* types);
+int SEL_enable_rm_subtypes(QJUI_selection_s* selection, int count, const int* entries);
 // A copy of the objects the record holds, or null when it holds none.
 SEL_list_p SEL_ask_list(const QJUI_selection_s* selection);
 // The object at *cursor (start at 0), advancing it; NULL_TAG past the end.

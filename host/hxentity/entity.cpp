@@ -138,6 +138,12 @@ bool delete_body(tag_t body) {
     return true;
 }
 
+bool set_name(tag_t entity, const std::string& name) {
+    if (find(entity) == nullptr) return false;
+    state().entities.change(entity, [&name](Entity& e) { e.name = name; }, "entity name");
+    return true;
+}
+
 const Entity* find(tag_t entity) { return state().entities.find(entity); }
 
 tag_t host_of_kernel(tag_t kernel) {

@@ -112,6 +112,8 @@ tag_t create_object(tag_t part, int type, int subtype);
 tag_t create_datum(tag_t part, int type, Vec3 origin, Vec3 direction);
 // Deletes a body with its faces and edges. Undoable; false for no body.
 bool delete_body(tag_t body);
+// Names an entity (undoable); false for no entity.
+bool set_name(tag_t entity, const std::string& name);
 
 const Entity* find(tag_t entity);
 // Host tag of a kernel entity, NULL_TAG for none.

@@ -262,3 +262,5 @@ logical RM_is_object(tag_t tag) {
 }
 
 logical SO_is_so(tag_t object) { return hx::recorded<logical>(__func__, object); }
+
+logical PART_is_problem(tag_t part) { return hx::recorded<logical>(__func__, part); }

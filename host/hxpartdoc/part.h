@@ -40,6 +40,9 @@ int CONTEXT_set_work_part_quiet(tag_t part);
 int PART_ask_units(tag_t part);
 // The part an object belongs to (a part is its own part); NULL_TAG when none.
 tag_t PART_ask_part_of_object(tag_t object);
+// True for a part the host marked as a problem part (its objects are not
+// offered for export); recorded: tests program the answer.
+logical PART_is_problem(tag_t part);
 // The feature-model record of the part, which carries the no-history flag.
 tag_t PART_ask_cm_part_of_part(tag_t part);
 // The no-history flag of a feature-model record: true while its part is

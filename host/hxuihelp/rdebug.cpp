@@ -1,6 +1,31 @@
-// The stand-in's answers for the queries of hxuihelp/rdebug.h: recorded calls.
 #include "hxuihelp/rdebug.h"
 
-#include "standin/host_call.h"
+#include <map>
 
-logical RDEBUG_ask_flag(const char* name) { return hx::recorded<logical>(__func__, name); }
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+
+std::map<std::string, int>& flags() {
+    static std::map<std::string, int> all;
+    return all;
+}
+
+const hx::StateRegistrar reset_flags{"debug flags", [] { flags().clear(); }};
+
+}  // namespace
+
+int RDEBUG_ask_flag(const char* name, int option) {
+    hx::HostCall call(__func__, name, option);
+    if (call.programmed()) return call.result<int>();
+    if (name == nullptr) return 0;
+    auto it = flags().find(name);
+    return it == flags().end() ? 0 : it->second;
+}
+
+int RDEBUG_runtime_debugging() { return hx::recorded<int>(__func__); }
+
+namespace hx {
+void set_debug_flag(const std::string& name, int value) { flags()[name] = value; }
+}  // namespace hx

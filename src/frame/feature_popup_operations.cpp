@@ -176,7 +176,7 @@ bool redefine_rule(unsigned tag) {
     if (!edit_allowed(1)) return false;
     FEATURE_RECORD* f = feature_of(tag);
     if (f == nullptr) return false;
-    bool debug = MACH__checking_level > 0 && RDEBUG_ask_flag("PARTNAV_REDEF");
+    bool debug = MACH__checking_level > 0 && RDEBUG_ask_flag("PARTNAV_REDEF", true);
     if (debug) {
         char* name = FREC_ask_displayed_name(f);
         ERROR_lprintf("is_feature_valid_to_redefine(%s)\n", name ? name : "");
