@@ -1,6 +1,7 @@
 #include "hxdialog/mb.h"
 
 #include <map>
+#include <set>
 
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -8,6 +9,7 @@
 
 struct MB_menubar_data_s {
     std::map<int, hx::menubar::ButtonState> buttons;
+    std::set<int> ui_states;
 };
 
 namespace hx::menubar {
@@ -30,7 +32,7 @@ std::map<int, Callback>& callbacks() {
     return c;
 }
 
-const hx::StateRegistrar reset_menubar{"menubar", [] { main_menubar().buttons.clear(); }};
+const hx::StateRegistrar reset_menubar{"menubar", [] { main_menubar() = MB_menubar_data_s{}; }};
 
 }  // namespace
 
@@ -91,6 +93,26 @@ logical MB_ask_sensitivity(MB_menubar_t menubar, int button) {
     if (menubar == nullptr) return false;
     auto it = menubar->buttons.find(button);
     return it == menubar->buttons.end() || it->second.available;
+}
+
+int MB_enter_ui_state(int state) {
+    hx::HostCall call(__func__, state);
+    if (call.programmed()) return call.result<int>();
+    hx::menubar::main_menubar().ui_states.insert(state);
+    return 0;
+}
+
+int MB_leave_ui_state(int state) {
+    hx::HostCall call(__func__, state);
+    if (call.programmed()) return call.result<int>();
+    hx::menubar::main_menubar().ui_states.erase(state);
+    return 0;
+}
+
+logical MB_is_in_ui_state(int state) {
+    hx::HostCall call(__func__, state);
+    if (call.programmed()) return call.result<logical>();
+    return hx::menubar::main_menubar().ui_states.count(state) > 0;
 }
 
 namespace hx::session {

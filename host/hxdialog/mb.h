@@ -27,6 +27,12 @@ int MB_set_toggle_state(MB_menubar_t menubar, int button, logical on);
 int MB_hide_and_set_unavailable(MB_menubar_t menubar, int button);
 logical MB_ask_sensitivity(MB_menubar_t menubar, int button);
 
+// Menubar UI states (such as 182, history-free modeling): entering one makes
+// the buttons that depend on it change with it. Each answers 0.
+int MB_enter_ui_state(int state);
+int MB_leave_ui_state(int state);
+logical MB_is_in_ui_state(int state);
+
 namespace hx::menubar {
 
 struct ButtonState {

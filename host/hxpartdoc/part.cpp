@@ -1,6 +1,9 @@
 #include "hxpartdoc/part.h"
 
+#include <vector>
+
 #include "standin/host_call.h"
+#include "standin/journal.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
 
@@ -82,6 +85,22 @@ int adjust(int from, const double in[3], int to, double out[3], bool is_point) {
     return 0;
 }
 
+struct RootPartCallback {
+    CONTEXT_chg_root_part_cb_t callback;
+    void* client_data;
+};
+
+// Registrations last for the session, like the library that made them.
+std::vector<RootPartCallback>& root_part_callbacks() {
+    static std::vector<RootPartCallback> callbacks;
+    return callbacks;
+}
+
+void notify_root_part_change() {
+    hx::journal().add_event("root-part.changed", std::to_string(context().displayed_part));
+    for (const RootPartCallback& cb : std::vector<RootPartCallback>(root_part_callbacks())) cb.callback(cb.client_data);
+}
+
 }  // namespace
 
 tag_t create_part(const std::string& name, int units) {
@@ -137,8 +156,10 @@ void set_work_part(tag_t part, tag_t occurrence) {
 
 void set_displayed_part(tag_t part) {
     Context c = context();
+    bool changed = c.displayed_part != part;
     c.displayed_part = part;
     put_context(c);
+    if (changed) notify_root_part_change();
 }
 
 OwnerRegistrar::OwnerRegistrar(std::function<tag_t(tag_t)> query) { owner_queries().push_back(std::move(query)); }
@@ -228,4 +249,21 @@ tag_t PART_ask_cm_part_of_part(tag_t part) {
     if (call.programmed()) return call.result<tag_t>();
     const PartRecord* p = find_part(part);
     return p ? p->cm_part : NULL_TAG;
+}
+
+logical CM_part_ask_no_history(tag_t cm_part) {
+    hx::HostCall call(__func__, cm_part);
+    if (call.programmed()) return call.result<logical>();
+    if (cm_part == NULL_TAG) return false;
+    for (auto& [tag, p] : hx::part::state().parts.rows())
+        if (p.cm_part == cm_part) return p.no_history;
+    return false;
+}
+
+int CONTEXT_add_chg_root_part_cb(CONTEXT_chg_root_part_cb_t callback, void* client_data) {
+    hx::HostCall call(__func__, callback, client_data);
+    if (call.programmed()) return call.result<int>();
+    if (callback == nullptr) return 1;
+    hx::part::root_part_callbacks().push_back({callback, client_data});
+    return 0;
 }
