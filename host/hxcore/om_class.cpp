@@ -174,6 +174,15 @@ std::string attribute_label(const Norvik::OM::AttributeId& att) {
     return find_class(static_cast<ClassId>(att.classId))->name + "." + d->name;
 }
 
+std::vector<ClassSummary> registered_classes() {
+    std::vector<ClassSummary> out;
+    for (auto& [id, c] : registry().classes) {
+        const ClassRecord* parent = c.parent ? find_class(c.parent) : nullptr;
+        out.push_back({id, c.name, parent ? parent->name : "", c.schema, c.code, c.flags, c.attributes.size()});
+    }
+    return out;  // identifiers are handed out in registration order
+}
+
 void drop_session_classes() {
     auto& r = registry();
     for (auto it = r.classes.begin(); it != r.classes.end();) {

@@ -16,6 +16,9 @@
 #include "hxcore/om_error.h"
 #include "hxcore/types.h"
 
+#include <string>
+#include <vector>
+
 namespace Norvik::OM {
 
 class Object;
@@ -182,3 +185,18 @@ logical OM_IsSubClass(Norvik::OM::ClassId cls, Norvik::OM::ClassId base);
 const char* OM_ask_class_name(Norvik::OM::ClassId cls);
 // The class registered under this name or one of its aliases, or 0.
 Norvik::OM::ClassId OM_ask_class_id(const char* name);
+
+namespace hx::om {
+// Stand-in query for the command-line host: every registered class in
+// registration order.
+struct ClassSummary {
+    Norvik::OM::ClassId id;
+    std::string name;
+    std::string parent;
+    std::string schema;
+    std::uint32_t code;
+    std::uint32_t flags;
+    std::size_t attributes;
+};
+std::vector<ClassSummary> registered_classes();
+}  // namespace hx::om

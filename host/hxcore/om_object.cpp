@@ -196,6 +196,8 @@ void log_object(const ObjectHandle& record, const std::string& what) {
     });
 }
 
+tag_t reserve_tag() { return objects().next_tag++; }
+
 std::size_t live_object_count() { return objects().by_pointer.size(); }
 
 bool is_being_created(const Norvik::OM::Object* object) {

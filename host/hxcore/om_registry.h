@@ -92,6 +92,9 @@ ObjectHandle find_object(const void* pointer);
 ObjectHandle find_tag(tag_t tag);
 std::vector<ObjectHandle> live_objects();  // in creation order
 bool being_created(const ObjectRecord& record);
+// A tag from the objects' sequence for a host object that the object manager
+// does not keep (a body, a face, an expression): tags of the session never meet.
+tag_t reserve_tag();
 
 unsigned char* member_address(const ObjectRecord& record, const ClassAttributeStruct& d);
 // Replaces a variable member's elements (copied; a string gets its terminating zero).

@@ -130,10 +130,6 @@ bool delete_body(tag_t body) {
     return true;
 }
 
-void set_face_geometry(tag_t face, void* geometry) {
-    state().entities.change(face, [geometry](Entity& e) { e.geometry = geometry; }, "face geometry");
-}
-
 const Entity* find(tag_t entity) { return state().entities.find(entity); }
 
 tag_t host_of_kernel(tag_t kernel) {

@@ -87,8 +87,8 @@ struct Entity {
     std::vector<tag_t> edges;  // a body's edges; a face's edges
     int surface_kind = 0;      // faces: JQ_SURF_*
     tag_t surface = NULL_TAG;  // faces: kernel tag of the surface
-    // Faces: geometry another service attaches (a B-surface); not owned here.
-    void* geometry = nullptr;
+    // A face's B-surface, where it has one, lives with the geometry service:
+    // hx::geom::face_surface (hxmodel/bs_face_edit.h).
     Vec3 point;   // faces: midpoint; points: position; datums: origin
     Vec3 normal;  // faces: normal at the midpoint; datums: direction
     std::string name;
@@ -110,7 +110,6 @@ tag_t create_curve(tag_t part, int type);
 tag_t create_datum(tag_t part, int type, Vec3 origin, Vec3 direction);
 // Deletes a body with its faces and edges. Undoable; false for no body.
 bool delete_body(tag_t body);
-void set_face_geometry(tag_t face, void* geometry);
 
 const Entity* find(tag_t entity);
 // Host tag of a kernel entity, NULL_TAG for none.

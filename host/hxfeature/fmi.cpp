@@ -17,8 +17,8 @@ struct Methods {
 };
 
 // Keyed by class identifier; not reset with the session (see the header).
-std::map<int, Methods>& registry() {
-    static std::map<int, Methods> methods;
+std::map<Norvik::OM::ClassId, Methods>& registry() {
+    static std::map<Norvik::OM::ClassId, Methods> methods;
     return methods;
 }
 
@@ -29,15 +29,15 @@ std::set<tag_t>& highlighting() {
     return running;
 }
 
-int class_of(Norvik::FEATURE_RECORD* frec) {
+Norvik::OM::ClassId class_of(Norvik::FEATURE_RECORD* frec) {
     Norvik::FEATURE_PARMS* parms = frec ? FREC_ask_parms_of_frec(frec) : nullptr;
     return parms ? parms->ClassId() : 0;
 }
 
 // The first class from `class_id` up its parents whose methods have `member` set.
 template <typename T>
-T lookup(int class_id, T Methods::*member) {
-    for (int c = class_id, guard = 0; c != 0 && guard < 256; c = hx::feature::parms_class_parent(c), ++guard) {
+T lookup(Norvik::OM::ClassId class_id, T Methods::*member) {
+    for (Norvik::OM::ClassId c = class_id; c != 0; c = hx::feature::parms_class_parent(c)) {
         auto it = registry().find(c);
         if (it != registry().end() && it->second.*member) return it->second.*member;
     }
@@ -50,7 +50,7 @@ int default_highlight(Norvik::FEATURE_RECORD* frec, logical highlight) {
     return 0;
 }
 
-int highlight_as(Norvik::FEATURE_RECORD* frec, int class_id, logical highlight) {
+int highlight_as(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, logical highlight) {
     FMI_highlight_fn_t fn = lookup(class_id, &Methods::highlight);
     tag_t tag = frec ? frec->Tag() : NULL_TAG;
     if (fn == nullptr || highlighting().count(tag)) return default_highlight(frec, highlight);
@@ -62,7 +62,7 @@ int highlight_as(Norvik::FEATURE_RECORD* frec, int class_id, logical highlight) 
     return fn(frec, highlight);
 }
 
-int edit_as(Norvik::FEATURE_RECORD* frec, int class_id, int* result) {
+int edit_as(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, int* result) {
     FMI_do_edit_dialog_fn_t fn = lookup(class_id, &Methods::edit);
     if (fn == nullptr) return FMI_ERR_NO_METHOD;
     hx::journal().add_event("feature.edit", std::to_string(frec ? frec->Tag() : 0));
@@ -71,43 +71,43 @@ int edit_as(Norvik::FEATURE_RECORD* frec, int class_id, int* result) {
 
 }  // namespace
 
-void FMI_set_do_edit_dialog(int class_id, FMI_do_edit_dialog_fn_t callback) {
+void FMI_set_do_edit_dialog(Norvik::OM::ClassId class_id, FMI_do_edit_dialog_fn_t callback) {
     hx::HostCall call(__func__, class_id, callback);
     registry()[class_id].edit = callback;
 }
 
-void FMI_set_inquire(int class_id, FMI_inquire_fn_t callback) {
+void FMI_set_inquire(Norvik::OM::ClassId class_id, FMI_inquire_fn_t callback) {
     hx::HostCall call(__func__, class_id, callback);
     registry()[class_id].inquire = callback;
 }
 
-void FMI_set_highlight(int class_id, FMI_highlight_fn_t callback) {
+void FMI_set_highlight(Norvik::OM::ClassId class_id, FMI_highlight_fn_t callback) {
     hx::HostCall call(__func__, class_id, callback);
     registry()[class_id].highlight = callback;
 }
 
-void FMI_set_can_edit_with_rollback(int class_id, FMI_can_edit_with_rollback_fn_t callback) {
+void FMI_set_can_edit_with_rollback(Norvik::OM::ClassId class_id, FMI_can_edit_with_rollback_fn_t callback) {
     hx::HostCall call(__func__, class_id, callback);
     registry()[class_id].can_edit_with_rollback = callback;
 }
 
-void FMA_set_can_be_edited(int class_id, logical flag) {
+void FMA_set_can_be_edited(Norvik::OM::ClassId class_id, logical flag) {
     hx::HostCall call(__func__, class_id, flag);
     registry()[class_id].can_be_edited = flag;
 }
 
-void FMA_set_can_be_inquired(int class_id, logical flag) {
+void FMA_set_can_be_inquired(Norvik::OM::ClassId class_id, logical flag) {
     hx::HostCall call(__func__, class_id, flag);
     registry()[class_id].can_be_inquired = flag;
 }
 
-logical FMA_can_be_edited(int class_id) {
+logical FMA_can_be_edited(Norvik::OM::ClassId class_id) {
     hx::HostCall call(__func__, class_id);
     if (call.programmed()) return call.result<logical>();
     return lookup(class_id, &Methods::can_be_edited);
 }
 
-logical FMA_can_be_inquired(int class_id) {
+logical FMA_can_be_inquired(Norvik::OM::ClassId class_id) {
     hx::HostCall call(__func__, class_id);
     if (call.programmed()) return call.result<logical>();
     return lookup(class_id, &Methods::can_be_inquired);
@@ -119,7 +119,7 @@ int FMI_invoke_do_edit_dialog(Norvik::FEATURE_RECORD* frec, int* result) {
     return edit_as(frec, class_of(frec), result);
 }
 
-int FMI_invoke_do_edit_dialog_as_class(Norvik::FEATURE_RECORD* frec, int class_id, int* result) {
+int FMI_invoke_do_edit_dialog_as_class(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, int* result) {
     hx::HostCall call(__func__, frec, class_id, result);
     if (call.programmed()) return call.result<int>();
     return edit_as(frec, class_id, result);
@@ -138,7 +138,7 @@ int FMI_invoke_highlight(Norvik::FEATURE_RECORD* frec, logical highlight) {
     return highlight_as(frec, class_of(frec), highlight);
 }
 
-int FMI_invoke_highlight_as_class(Norvik::FEATURE_RECORD* frec, int class_id, logical highlight) {
+int FMI_invoke_highlight_as_class(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, logical highlight) {
     hx::HostCall call(__func__, frec, class_id, highlight);
     if (call.programmed()) return call.result<int>();
     return highlight_as(frec, class_id, highlight);
@@ -149,4 +149,12 @@ logical FMI_invoke_can_edit_with_rollback(Norvik::FEATURE_RECORD* frec) {
     if (call.programmed()) return call.result<logical>();
     FMI_can_edit_with_rollback_fn_t fn = lookup(class_of(frec), &Methods::can_edit_with_rollback);
     return fn ? fn(frec) : false;
+}
+
+std::vector<hx::feature::MethodSummary> hx::feature::registered_methods() {
+    std::vector<MethodSummary> out;
+    for (auto& [id, m] : registry())
+        out.push_back({id, m.edit != nullptr, m.inquire != nullptr, m.highlight != nullptr,
+                       m.can_edit_with_rollback != nullptr, m.can_be_edited, m.can_be_inquired});
+    return out;
 }

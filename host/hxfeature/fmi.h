@@ -1,10 +1,12 @@
 // Feature methods: the callbacks the library registers per feature-parameters
-// class (edit dialog, inquire, highlight, can-edit-with-rollback) and the
+// class, keyed by the object manager's class identifier (edit dialog, inquire, highlight, can-edit-with-rollback) and the
 // flags it sets (can be edited, can be inquired). Invoking a method looks up
 // the feature's class, then its parents, so a class inherits its parent's
 // methods. Registrations come from the library at start-up and survive a
 // host reset.
 #pragma once
+
+#include <vector>
 
 #include "hxfeature/frec.h"
 
@@ -17,23 +19,33 @@ using FMI_can_edit_with_rollback_fn_t = logical (*)(Norvik::FEATURE_RECORD* frec
 
 inline constexpr int FMI_ERR_NO_METHOD = 1090001;  // no class in the chain registered the method
 
-void FMI_set_do_edit_dialog(int class_id, FMI_do_edit_dialog_fn_t callback);
-void FMI_set_inquire(int class_id, FMI_inquire_fn_t callback);
-void FMI_set_highlight(int class_id, FMI_highlight_fn_t callback);
-void FMI_set_can_edit_with_rollback(int class_id, FMI_can_edit_with_rollback_fn_t callback);
-void FMA_set_can_be_edited(int class_id, logical flag);
-void FMA_set_can_be_inquired(int class_id, logical flag);
-logical FMA_can_be_edited(int class_id);
-logical FMA_can_be_inquired(int class_id);
+void FMI_set_do_edit_dialog(Norvik::OM::ClassId class_id, FMI_do_edit_dialog_fn_t callback);
+void FMI_set_inquire(Norvik::OM::ClassId class_id, FMI_inquire_fn_t callback);
+void FMI_set_highlight(Norvik::OM::ClassId class_id, FMI_highlight_fn_t callback);
+void FMI_set_can_edit_with_rollback(Norvik::OM::ClassId class_id, FMI_can_edit_with_rollback_fn_t callback);
+void FMA_set_can_be_edited(Norvik::OM::ClassId class_id, logical flag);
+void FMA_set_can_be_inquired(Norvik::OM::ClassId class_id, logical flag);
+logical FMA_can_be_edited(Norvik::OM::ClassId class_id);
+logical FMA_can_be_inquired(Norvik::OM::ClassId class_id);
 
 // Each returns the callback's answer, or FMI_ERR_NO_METHOD (result untouched).
 int FMI_invoke_do_edit_dialog(Norvik::FEATURE_RECORD* frec, int* result);
-int FMI_invoke_do_edit_dialog_as_class(Norvik::FEATURE_RECORD* frec, int class_id, int* result);
+int FMI_invoke_do_edit_dialog_as_class(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, int* result);
 int FMI_invoke_inquire(Norvik::FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETERS* parms, int* result);
 // With no registered highlight, or from inside the feature's own highlight
 // callback, the host's default highlight runs (event "feature.highlight")
 // and answers 0.
 int FMI_invoke_highlight(Norvik::FEATURE_RECORD* frec, logical highlight);
-int FMI_invoke_highlight_as_class(Norvik::FEATURE_RECORD* frec, int class_id, logical highlight);
+int FMI_invoke_highlight_as_class(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, logical highlight);
 // False when nothing is registered.
 logical FMI_invoke_can_edit_with_rollback(Norvik::FEATURE_RECORD* frec);
+
+namespace hx::feature {
+// Stand-in query for the command-line host: what is registered per
+// feature-parameters class, in class identifier order.
+struct MethodSummary {
+    Norvik::OM::ClassId class_id;
+    bool edit, inquire, highlight, can_edit_with_rollback, can_be_edited, can_be_inquired;
+};
+std::vector<MethodSummary> registered_methods();
+}  // namespace hx::feature

@@ -1,10 +1,16 @@
+// Features of the part model: creation and deletion of feature records and
+// their parameters objects through the object manager, the body and face
+// references between features and entities, and the FREC_* / BREF_* /
+// FREF_* queries.
 #include "hxfeature/frec.h"
 
 #include <algorithm>
-#include <map>
 
+#include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
+#include "hxcore/tag.h"
 #include "hxentity/entity.h"
+#include "hxfeature/frec_record.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -12,29 +18,6 @@
 namespace hx::feature {
 
 namespace {
-
-struct ParmsClass {
-    std::string name;
-    int parent = 0;
-};
-
-// Declared classes: registered at load by the stand-in and the library, so
-// a host reset keeps them.
-std::map<int, ParmsClass>& classes() {
-    static std::map<int, ParmsClass> table;
-    return table;
-}
-
-struct Feature {
-    tag_t tag = NULL_TAG;
-    tag_t part = NULL_TAG;
-    int class_id = 0;
-    std::string name;
-    std::shared_ptr<Norvik::FEATURE_PARMS> parms;
-    std::vector<tag_t> brefs;
-    int time_stamp = 0;
-    bool suppressed = false;
-};
 
 struct BodyRef {
     tag_t tag = NULL_TAG;
@@ -48,12 +31,10 @@ struct FaceRef {
     tag_t feature = NULL_TAG;
 };
 
+// The references; the features themselves are objects of the object manager.
 struct FeatureState {
-    hx::model::LoggedTable<Feature> features;
     hx::model::LoggedTable<BodyRef> brefs;
     hx::model::LoggedTable<FaceRef> frefs;
-    // Handles stay for the whole session so a record's address never changes.
-    std::map<tag_t, std::unique_ptr<Norvik::FEATURE_RECORD>> handles;
 };
 
 FeatureState& state() {
@@ -64,11 +45,9 @@ FeatureState& state() {
 const hx::StateRegistrar reset_features{"features", [] { state() = FeatureState{}; }};
 
 const hx::part::OwnerRegistrar feature_owner{[](tag_t object) {
-    const Feature* f = state().features.find(object);
-    return f ? f->part : NULL_TAG;
+    const Norvik::FEATURE_RECORD* f = record(object);
+    return f ? RecordAccess::part(*f) : NULL_TAG;
 }};
-
-const Feature* find(FEATURE_RECORD_p_t frec) { return frec ? state().features.find(frec->Tag()) : nullptr; }
 
 tag_t bref_of_body(tag_t body) {
     for (auto& [tag, b] : state().brefs.rows())
@@ -92,97 +71,98 @@ void allocated_list(const std::vector<T>& items, int* count, T** list) {
     std::copy(items.begin(), items.end(), *list);
 }
 
-}  // namespace
-
-int declare_parms_class(const std::string& name, int parent) {
-    if (int existing = parms_class_of_name(name)) return existing;
-    int id = static_cast<int>(classes().size()) + 1;
-    classes()[id] = {name, parent};
-    return id;
+// The live records of a list of feature tags (a stale tag is skipped).
+std::vector<Norvik::FEATURE_RECORD*> records_of(const std::vector<tag_t>& tags) {
+    std::vector<Norvik::FEATURE_RECORD*> out;
+    for (tag_t t : tags)
+        if (Norvik::FEATURE_RECORD* r = record(t)) out.push_back(r);
+    return out;
 }
 
-int parms_class_parent(int class_id) {
-    auto it = classes().find(class_id);
-    return it == classes().end() ? 0 : it->second.parent;
-}
-
-int parms_class_of_name(const std::string& name) {
-    for (auto& [id, c] : classes())
-        if (c.name == name) return id;
-    return 0;
-}
-
-const std::string& parms_class_name(int class_id) {
-    static const std::string none;
-    auto it = classes().find(class_id);
-    return it == classes().end() ? none : it->second.name;
-}
-
-tag_t create_feature(tag_t part, FeatureSpec spec) {
-    const hx::part::PartRecord* p = hx::part::find_part(part);
-    if (p == nullptr) return NULL_TAG;
-    Feature f;
-    f.tag = hx::model::new_tag();
-    f.part = part;
-    f.class_id = spec.class_id;
-    f.name = spec.name;
-    f.parms = spec.parms ? spec.parms : std::make_shared<Norvik::FEATURE_PARMS>(spec.class_id);
-    f.time_stamp = p->next_time_stamp;
-    for (tag_t body : spec.bodies) {
+// Puts the new feature on its bodies: a body's first feature creates the
+// body's reference and owns the references of its faces.
+std::vector<tag_t> reference_bodies(tag_t feature, const std::vector<tag_t>& bodies) {
+    std::vector<tag_t> brefs;
+    for (tag_t body : bodies) {
         tag_t bref = bref_of_body(body);
         if (bref == NULL_TAG) {
             BodyRef b{hx::model::new_tag(), body, {}};
             bref = b.tag;
             state().brefs.put(bref, b, "body reference created");
-            // The first feature on a body owns its faces' references.
             if (const auto* e = hx::entity::find(body))
                 for (tag_t face : e->faces) {
                     tag_t fref = hx::model::new_tag();
-                    state().frefs.put(fref, FaceRef{fref, face, f.tag}, "face reference created");
+                    state().frefs.put(fref, FaceRef{fref, face, feature}, "face reference created");
                 }
         }
-        state().brefs.change(bref, [&](BodyRef& b) { b.features.push_back(f.tag); }, "feature on body");
-        f.brefs.push_back(bref);
+        state().brefs.change(bref, [&](BodyRef& b) { b.features.push_back(feature); }, "feature on body");
+        brefs.push_back(bref);
     }
-    state().features.put(f.tag, f, "feature created");
-    hx::part::change_part(part, [&](hx::part::PartRecord& rec) {
-        rec.features.push_back(f.tag);
-        rec.current_feature = f.tag;
-        ++rec.next_time_stamp;
-    }, "feature order");
-    hx::journal().add_event("feature.created", {f.name, std::to_string(f.time_stamp)});
-    return f.tag;
+    return brefs;
 }
 
-bool delete_feature(tag_t feature) {
-    const Feature* f = state().features.find(feature);
-    if (f == nullptr) return false;
-    Feature copy = *f;
-    for (tag_t bref : copy.brefs)
-        state().brefs.change(bref, [feature](BodyRef& b) {
-            b.features.erase(std::remove(b.features.begin(), b.features.end(), feature), b.features.end());
-        }, "feature off body");
-    hx::part::change_part(copy.part, [feature](hx::part::PartRecord& rec) {
-        rec.features.erase(std::remove(rec.features.begin(), rec.features.end(), feature), rec.features.end());
-        if (rec.current_feature == feature) rec.current_feature = rec.features.empty() ? NULL_TAG : rec.features.back();
-    }, "feature order");
-    state().features.erase(feature, "feature deleted");
-    hx::journal().add_event("feature.deleted", copy.name);
-    return true;
-}
+}  // namespace
 
-bool set_suppressed(tag_t feature, bool suppressed) {
-    return state().features.change(feature, [suppressed](Feature& f) { f.suppressed = suppressed; }, "suppression");
+Norvik::FEATURE_RECORD* live(const Norvik::FEATURE_RECORD* frec) {
+    if (frec == nullptr || !OM_check_ptr_class(frec, Norvik::FEATURE_RECORDClassId)) return nullptr;
+    return const_cast<Norvik::FEATURE_RECORD*>(frec);
 }
 
 Norvik::FEATURE_RECORD* record(tag_t feature) {
-    if (!state().features.has(feature)) return nullptr;
-    auto& handle = state().handles[feature];
-    if (!handle) handle = std::make_unique<Norvik::FEATURE_RECORD>(feature);
-    return handle.get();
+    if (!OM_check_tag_class(feature, Norvik::FEATURE_RECORDClassId)) return nullptr;
+    return static_cast<Norvik::FEATURE_RECORD*>(static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(feature)));
 }
 
-int construct(const hx::HostCall& call, int class_id, const char* name, std::vector<tag_t> bodies, tag_t* feature,
+std::string name_of(const Norvik::FEATURE_RECORD* frec) {
+    const Norvik::FEATURE_RECORD* f = live(frec);
+    return f ? RecordAccess::name(*f) : std::string();
+}
+
+tag_t part_of(const Norvik::FEATURE_RECORD* frec) {
+    const Norvik::FEATURE_RECORD* f = live(frec);
+    return f ? RecordAccess::part(*f) : NULL_TAG;
+}
+
+tag_t create_feature(tag_t part, FeatureSpec spec) {
+    const hx::part::PartRecord* p = hx::part::find_part(part);
+    if (p == nullptr || !is_parms_class(spec.class_id)) return NULL_TAG;
+    using Norvik::OM::ObjectFactory;
+    auto* f = static_cast<Norvik::FEATURE_RECORD*>(ObjectFactory::CreateObject(Norvik::FEATURE_RECORDClassId, 0, nullptr));
+    Norvik::FEATURE_PARMS* parms = nullptr;
+    try {
+        parms = static_cast<Norvik::FEATURE_PARMS*>(ObjectFactory::CreateObject(spec.class_id, 0, f));
+    } catch (...) {
+        OM_delete_object(f);  // nothing refers to it yet
+        throw;
+    }
+    const tag_t tag = f->Tag();
+    RecordAccess::set_name(*f, spec.name);
+    RecordAccess::set_parms(*f, parms);
+    RecordAccess::set_part(*f, part);
+    RecordAccess::set_time_stamp(*f, p->next_time_stamp);
+    RecordAccess::set_brefs(*f, reference_bodies(tag, spec.bodies));
+    hx::part::change_part(part, [&](hx::part::PartRecord& rec) {
+        rec.features.push_back(tag);
+        rec.current_feature = tag;
+        ++rec.next_time_stamp;
+    }, "feature order");
+    hx::journal().add_event("feature.created", {spec.name, std::to_string(RecordAccess::time_stamp(*f))});
+    return tag;
+}
+
+bool delete_feature(tag_t feature) {
+    Norvik::FEATURE_RECORD* f = record(feature);
+    return f && OM_delete_object(f) == 0;
+}
+
+bool set_suppressed(tag_t feature, bool suppressed) {
+    Norvik::FEATURE_RECORD* f = record(feature);
+    if (f == nullptr) return false;
+    RecordAccess::set_suppressed(*f, suppressed);
+    return true;
+}
+
+int construct(const hx::HostCall& call, ClassId class_id, const char* name, std::vector<tag_t> bodies, tag_t* feature,
               BodyRule rule) {
     if (call.programmed()) return call.result<int>();
     tag_t part = NULL_TAG;
@@ -193,7 +173,7 @@ int construct(const hx::HostCall& call, int class_id, const char* name, std::vec
         part = e->part;
     }
     if (part == NULL_TAG) part = CONTEXT_ask_work_part();
-    tag_t tag = create_feature(part, {class_id, name, std::move(bodies), nullptr});
+    tag_t tag = create_feature(part, {class_id, name, std::move(bodies)});
     if (tag == NULL_TAG) return FREC_ERR_NO_FEATURE;
     if (feature) *feature = tag;
     return 0;
@@ -202,47 +182,67 @@ int construct(const hx::HostCall& call, int class_id, const char* name, std::vec
 }  // namespace hx::feature
 
 namespace Norvik {
-int FEATURE_PARMSClassId = hx::feature::declare_parms_class("FEATURE_PARMS", 0);
-int FLIPNORMAL_feature_parmsClassId = hx::feature::declare_parms_class("FLIPNORMAL_feature_parms", FEATURE_PARMSClassId);
-int BLOCK_PARMSClassId = hx::feature::declare_parms_class("BLOCK_PARMS", FEATURE_PARMSClassId);
-int BLEND_PARMSClassId = hx::feature::declare_parms_class("BLEND_PARMS", FEATURE_PARMSClassId);
-int BREP_PARMSClassId = hx::feature::declare_parms_class("BREP_PARMS", FEATURE_PARMSClassId);
+
+// Deleting a feature, through delete_feature or the object manager, takes
+// it out of the model: the part's order (the previous feature becomes
+// current), its bodies' references, and its parameters object. Undo of the
+// deletion puts all of it back.
+void FEATURE_RECORD::cascade_destroy() {
+    using hx::feature::state;
+    const tag_t tag = Tag();
+    for (tag_t bref : hx::feature::RecordAccess::brefs(*this))
+        state().brefs.change(bref, [tag](hx::feature::BodyRef& b) {
+            b.features.erase(std::remove(b.features.begin(), b.features.end(), tag), b.features.end());
+        }, "feature off body");
+    hx::part::change_part(part_, [tag](hx::part::PartRecord& rec) {
+        rec.features.erase(std::remove(rec.features.begin(), rec.features.end(), tag), rec.features.end());
+        if (rec.current_feature == tag) rec.current_feature = rec.features.empty() ? NULL_TAG : rec.features.back();
+    }, "feature order");
+    if (OM_valid_pointer(parms_)) OM_delete_object(parms_);
+    hx::journal().add_event("feature.deleted", hx::feature::RecordAccess::name(*this));
+    MethodicObject::cascade_destroy();
+}
+
 }  // namespace Norvik
 
-using hx::feature::find;
+using hx::feature::RecordAccess;
 using hx::feature::state;
+
+namespace {
+const Norvik::FEATURE_RECORD* find(FEATURE_RECORD_p_t frec) { return hx::feature::live(frec); }
+}  // namespace
 
 Norvik::FEATURE_PARMS* FREC_ask_parms_of_frec(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     const auto* f = find(frec);
-    return f ? f->parms.get() : nullptr;
+    return f ? RecordAccess::parms(*f) : nullptr;
 }
 
 int FREC_ask_time_stamp(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<int>();
     const auto* f = find(frec);
-    return f ? f->time_stamp : 0;
+    return f ? RecordAccess::time_stamp(*f) : 0;
 }
 
 tag_t FREC_ask_feature_tag(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     const auto* f = find(frec);
-    return f ? f->tag : NULL_TAG;
+    return f ? f->Tag() : NULL_TAG;
 }
 
 char* FREC_ask_displayed_name(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     const auto* f = find(frec);
     if (f == nullptr) return nullptr;
-    return SM_string_copy((f->name + "(" + std::to_string(f->time_stamp) + ")").c_str());
+    return SM_string_copy((RecordAccess::name(*f) + "(" + std::to_string(RecordAccess::time_stamp(*f)) + ")").c_str());
 }
 
 logical FREC_is_suppressed(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<logical>();
     const auto* f = find(frec);
-    return f && f->suppressed;
+    return f && RecordAccess::suppressed(*f);
 }
 
 int FREC_ask_brefs(FEATURE_RECORD_p_t frec, int* count, tag_t** brefs) {
@@ -250,7 +250,7 @@ int FREC_ask_brefs(FEATURE_RECORD_p_t frec, int* count, tag_t** brefs) {
     if (call.programmed()) return call.result<int>();
     const auto* f = find(frec);
     if (f == nullptr) return FREC_ERR_NO_FEATURE;
-    hx::feature::allocated_list(f->brefs, count, brefs);
+    hx::feature::allocated_list(RecordAccess::brefs(*f), count, brefs);
     return 0;
 }
 
@@ -259,9 +259,7 @@ int FREC_ask_frecs_of_part(tag_t part, int* count, FEATURE_RECORD_p_t** frecs) {
     if (call.programmed()) return call.result<int>();
     const auto* p = hx::part::find_part(part);
     if (p == nullptr) return PART_ERR_NO_PART;
-    std::vector<FEATURE_RECORD_p_t> records;
-    for (tag_t t : p->features) records.push_back(hx::feature::record(t));
-    hx::feature::allocated_list(records, count, frecs);
+    hx::feature::allocated_list(hx::feature::records_of(p->features), count, frecs);
     return 0;
 }
 
@@ -276,8 +274,8 @@ int FREC_make_current_feature(FEATURE_RECORD_p_t frec) {
     if (call.programmed()) return call.result<int>();
     const auto* f = find(frec);
     if (f == nullptr) return FREC_ERR_NO_FEATURE;
-    tag_t tag = f->tag;
-    hx::part::change_part(f->part, [tag](hx::part::PartRecord& p) { p.current_feature = tag; }, "current feature");
+    tag_t tag = f->Tag();
+    hx::part::change_part(RecordAccess::part(*f), [tag](hx::part::PartRecord& p) { p.current_feature = tag; }, "current feature");
     return 0;
 }
 
@@ -290,7 +288,9 @@ tag_t BREF_ask_bref_of_frec(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<tag_t>();
     const auto* f = find(frec);
-    return f && !f->brefs.empty() ? f->brefs.front() : NULL_TAG;
+    if (f == nullptr) return NULL_TAG;
+    auto brefs = RecordAccess::brefs(*f);
+    return brefs.empty() ? NULL_TAG : brefs.front();
 }
 
 tag_t BREF_ask_bref_of_eidbody(tag_t body) {
@@ -312,9 +312,7 @@ int BREF_ask_frecs_of_bref(tag_t bref, int* count, FEATURE_RECORD_p_t** frecs) {
     if (call.programmed()) return call.result<int>();
     const auto* b = state().brefs.find(bref);
     if (b == nullptr) return FREC_ERR_NO_BODY;
-    std::vector<FEATURE_RECORD_p_t> records;
-    for (tag_t t : b->features) records.push_back(hx::feature::record(t));
-    hx::feature::allocated_list(records, count, frecs);
+    hx::feature::allocated_list(hx::feature::records_of(b->features), count, frecs);
     return 0;
 }
 
@@ -356,8 +354,8 @@ int FLIPNORMAL_ask_other_features(tag_t sheet, logical* has_others) {
     bool found = false;
     if (const auto* b = state().brefs.find(hx::feature::bref_of_body(sheet)))
         for (tag_t t : b->features)
-            if (const auto* f = state().features.find(t))
-                found = found || f->class_id == Norvik::FLIPNORMAL_feature_parmsClassId;
+            if (const auto* f = hx::feature::record(t))
+                found = found || OM_check_ptr_class(RecordAccess::parms(*f), Norvik::FLIPNORMAL_feature_parmsClassId);
     if (has_others) *has_others = found;
     return 0;
 }

@@ -1,48 +1,78 @@
 // Features of the part model: feature records with their parameters object,
 // body references, time stamp, suppression and order in the part, the
 // current feature, and the body and face references between features and
-// entities. Feature-parameters classes form a hierarchy keyed by class
-// identifier; tests extend it with hx::feature::declare_parms_class.
+// entities. Feature records and their parameters are objects of the object
+// manager: they have its tags, undo restores them with everything else, and
+// the feature-parameters classes form an object-manager class hierarchy that
+// tests and tables extend (hx::feature::declare_parms_class,
+// hx::feature::ParmsClassTable).
 #pragma once
 
-#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "hxcore/om_class.h"
+#include "hxcore/om_object.h"
 #include "hxcore/types.h"
 #include "standin/host_call.h"
 
+namespace hx::feature {
+struct RecordAccess;
+}
+
 namespace Norvik {
 
-// Base of every feature's parameters object. A feature type's parameters are
-// an object of its class (or of a class derived from it by a test).
-class FEATURE_PARMS {
-public:
-    explicit FEATURE_PARMS(int class_id) : class_id_(class_id) {}
-    virtual ~FEATURE_PARMS() = default;
-    int ClassId() const { return class_id_; }
+class FEATURE_RECORD;
 
-private:
-    int class_id_;
+// Base of every feature's parameters object, owned by its feature record.
+// The object's class is the feature's type: registrations of feature
+// methods key on it. A feature type's own parameters are persistent
+// attributes of a class derived from this one.
+class FEATURE_PARMS : public OM::SubObject {
+public:
+    // The class of this parameters object, that is the feature's type.
+    OM::ClassId ClassId() const { return askClassId(); }
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+
+protected:
+    FEATURE_PARMS(int memoryType, void* context) : SubObject(memoryType, context) {}
 };
 
-// The host's feature record: a handle of one feature of the model. Its
-// address stays the same for the feature's whole life, also across undo.
-class FEATURE_RECORD {
+// The host's feature record. Its address and tag stay the same for the
+// feature's whole life, also across undo of its deletion; undo of its
+// creation makes the tag stale.
+class FEATURE_RECORD : public OM::MethodicObject {
 public:
-    explicit FEATURE_RECORD(tag_t tag) : tag_(tag) {}
-    tag_t Tag() const { return tag_; }
+    tag_t Tag() const { return askTag(); }
+    // Takes the feature out of its part's order and its bodies' references,
+    // and deletes its parameters object.
+    void cascade_destroy() override;
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+
+    // Persistent attributes, for the object manager's attribute calls.
+    static OM::AttributeId nameAttId, parmsAttId, partAttId, timeStampAttId, suppressedAttId, brefsAttId;
+
+protected:
+    FEATURE_RECORD(int memoryType, void* context) : MethodicObject(memoryType, context) {}
 
 private:
-    tag_t tag_;
+    friend struct hx::feature::RecordAccess;
+    OM::VariableArray name_;   // string
+    FEATURE_PARMS* parms_;     // reference to the parameters object
+    tag_t part_;
+    std::int32_t timeStamp_;
+    bool suppressed_;
+    OM::VariableArray brefs_;  // tags of the body references
 };
 
-// Identifiers of the feature-parameters classes the stand-in knows.
-extern int FEATURE_PARMSClassId;
-extern int FLIPNORMAL_feature_parmsClassId;
-extern int BLOCK_PARMSClassId;
-extern int BLEND_PARMSClassId;
-extern int BREP_PARMSClassId;
+// Identifiers of the feature classes the stand-in registers at load.
+extern OM::ClassId FEATURE_RECORDClassId;
+extern OM::ClassId FEATURE_PARMSClassId;
+extern OM::ClassId FLIPNORMAL_feature_parmsClassId;
+extern OM::ClassId BLOCK_PARMSClassId;
+extern OM::ClassId BLEND_PARMSClassId;
+extern OM::ClassId BREP_PARMSClassId;
 
 }  // namespace Norvik
 
@@ -86,26 +116,58 @@ int FLIPNORMAL_ask_other_features(tag_t sheet, logical* has_others);
 
 namespace hx::feature {
 
-// Declares a feature-parameters class under `parent` (0 for a root class);
-// the class's identifier. Declared classes survive a host reset.
-int declare_parms_class(const std::string& name, int parent);
-int parms_class_parent(int class_id);
-int parms_class_of_name(const std::string& name);  // 0 for none
-const std::string& parms_class_name(int class_id);
+using Norvik::OM::ClassId;
+
+// Declares a feature-parameters class derived from `parent` (0: from
+// FEATURE_PARMS itself) and answers its identifier. A name "Norvik::X" is
+// also known as "X". Declaring a name again with the same parent answers the
+// same class; another parent, a parent that is not a feature-parameters
+// class or a name taken by another class throws Norvik::Error::Exception
+// (OM_ERR_*). Declared classes survive a host reset.
+ClassId declare_parms_class(const std::string& name, ClassId parent = 0);
+ClassId parms_class_parent(ClassId class_id);        // 0 for FEATURE_PARMS and non-parameter classes
+ClassId parms_class_of_name(const std::string& name);  // 0 for none
+const std::string& parms_class_name(ClassId class_id);
+bool is_parms_class(ClassId class_id);
+
+// One row of a static table of feature-parameters classes: the class's name,
+// the identifier cell to fill, and its parent's name (null: FEATURE_PARMS).
+struct ParmsClassRow {
+    const char* name;
+    ClassId* cell;
+    const char* parent;
+};
+
+// Declares a table of classes when it is constructed, so a static one fills
+// its cells at the stand-in's load, whatever the order of static
+// initialisation (the stand-in's own classes are registered first). A row
+// may name a parent further down the same table. A faulty row (a parent no
+// row or registered class provides, a clashing name) throws
+// Norvik::Error::Exception and fills no cell of the table.
+class ParmsClassTable {
+public:
+    explicit ParmsClassTable(std::span<const ParmsClassRow> rows);
+};
 
 struct FeatureSpec {
-    int class_id = 0;
+    ClassId class_id = 0;  // a feature-parameters class: the parameters object is of it
     std::string name;
     std::vector<tag_t> bodies;  // host bodies the feature lives on
-    std::shared_ptr<Norvik::FEATURE_PARMS> parms;  // made of class_id when null
 };
 
 // Creates the feature at the end of the part's order and makes it current.
-// Undoable. The feature's tag.
+// Undoable. The feature's tag, or NULL_TAG for an unknown part or a class
+// that is not a feature-parameters class.
 tag_t create_feature(tag_t part, FeatureSpec spec);
 bool delete_feature(tag_t feature);
 bool set_suppressed(tag_t feature, bool suppressed);
+// The live feature record of a tag, or null.
 Norvik::FEATURE_RECORD* record(tag_t feature);
+// The record itself when `frec` is a live feature record, else null.
+Norvik::FEATURE_RECORD* live(const Norvik::FEATURE_RECORD* frec);
+// What the model keeps of a live feature, for sessions and tests.
+std::string name_of(const Norvik::FEATURE_RECORD* frec);
+tag_t part_of(const Norvik::FEATURE_RECORD* frec);
 
 // The common body of host create functions: honours the call's programmed
 // answer or fault, checks the bodies and creates the feature. A create
@@ -113,7 +175,7 @@ Norvik::FEATURE_RECORD* record(tag_t feature);
 //   hx::HostCall call(__func__, body, feature);
 //   return hx::feature::construct(call, X_parmsClassId, "X", {body}, feature);
 enum class BodyRule { any, sheet_only };
-int construct(const hx::HostCall& call, int class_id, const char* name, std::vector<tag_t> bodies, tag_t* feature,
+int construct(const hx::HostCall& call, ClassId class_id, const char* name, std::vector<tag_t> bodies, tag_t* feature,
               BodyRule rule = BodyRule::any);
 
 }  // namespace hx::feature

@@ -1,7 +1,6 @@
 #include "hxpartdoc/part.h"
 
-#include <vector>
-
+#include "hxpartdoc/context_callbacks.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 #include "standin/host_state.h"
@@ -85,20 +84,9 @@ int adjust(int from, const double in[3], int to, double out[3], bool is_point) {
     return 0;
 }
 
-struct RootPartCallback {
-    CONTEXT_chg_root_part_cb_t callback;
-    void* client_data;
-};
-
-// Registrations last for the session, like the library that made them.
-std::vector<RootPartCallback>& root_part_callbacks() {
-    static std::vector<RootPartCallback> callbacks;
-    return callbacks;
-}
-
 void notify_root_part_change() {
     hx::journal().add_event("root-part.changed", std::to_string(context().displayed_part));
-    for (const RootPartCallback& cb : std::vector<RootPartCallback>(root_part_callbacks())) cb.callback(cb.client_data);
+    hx::run_root_part_callbacks();
 }
 
 }  // namespace
@@ -244,26 +232,20 @@ tag_t PART_ask_part_of_object(tag_t object) {
     return NULL_TAG;
 }
 
+logical CM_part_ask_no_history(tag_t cm_part) {
+    hx::HostCall call(__func__, cm_part);
+    if (call.programmed()) return call.result<logical>();
+    if (cm_part == NULL_TAG) return false;
+    for (auto& [tag, p] : state().parts.rows())
+        if (p.cm_part == cm_part) return p.no_history;
+    return false;
+}
+
+logical AP_is_type(tag_t part, int type) { return hx::recorded<logical>(__func__, part, type); }
+
 tag_t PART_ask_cm_part_of_part(tag_t part) {
     hx::HostCall call(__func__, part);
     if (call.programmed()) return call.result<tag_t>();
     const PartRecord* p = find_part(part);
     return p ? p->cm_part : NULL_TAG;
-}
-
-logical CM_part_ask_no_history(tag_t cm_part) {
-    hx::HostCall call(__func__, cm_part);
-    if (call.programmed()) return call.result<logical>();
-    if (cm_part == NULL_TAG) return false;
-    for (auto& [tag, p] : hx::part::state().parts.rows())
-        if (p.cm_part == cm_part) return p.no_history;
-    return false;
-}
-
-int CONTEXT_add_chg_root_part_cb(CONTEXT_chg_root_part_cb_t callback, void* client_data) {
-    hx::HostCall call(__func__, callback, client_data);
-    if (call.programmed()) return call.result<int>();
-    if (callback == nullptr) return 1;
-    hx::part::root_part_callbacks().push_back({callback, client_data});
-    return 0;
 }

@@ -42,15 +42,12 @@ int PART_ask_units(tag_t part);
 tag_t PART_ask_part_of_object(tag_t object);
 // The feature-model record of the part, which carries the no-history flag.
 tag_t PART_ask_cm_part_of_part(tag_t part);
-// True when `cm_part` is the feature-model record of a part modelled without
-// history; false for any other tag.
+// The no-history flag of a feature-model record: true while its part is
+// modelled without history; false for no record.
 logical CM_part_ask_no_history(tag_t cm_part);
-
-// Called after the displayed (root) part changed, with the client data.
-typedef void (*CONTEXT_chg_root_part_cb_t)(void* client_data);
-// Registers a root-part-change callback for the rest of the session (it
-// survives a host reset, like the library's other registrations). Returns 0.
-int CONTEXT_add_chg_root_part_cb(CONTEXT_chg_root_part_cb_t callback, void* client_data);
+// Whether the part is of the application type (1: the type that has no
+// classic modelling buttons).
+logical AP_is_type(tag_t part, int type);
 
 namespace hx::part {
 

@@ -4,7 +4,16 @@
 //   feature flip1 FLIPNORMAL_feature_parms "Reverse Normal" sheet1
 //   expression p1 "2*width"
 //   edit-feature flip1
+//   edit-expression p1 "3*width"
+// and the expectations a session states about it:
+//   expect expression "p1+1" 61
+//   expect exists flip1 yes
+//   expect feature FLIPNORMAL_feature_parms count 1
+//   expect feature BLEND_PARMS "Blend" active
 #include <cmath>
+
+#include "hxcore/om_object.h"
+#include "hxcore/sm.h"
 
 #include "hxentity/entity.h"
 #include "hxfeature/fmi.h"
@@ -67,14 +76,14 @@ const KeywordRegistrar delete_body_kw{{
 const KeywordRegistrar feature_kw{{
     "feature", "feature NAME CLASS \"LABEL\" [BODY...]", 3, 64,
     [](Replay& replay, const Line& line) {
-        int class_id = hx::feature::parms_class_of_name(line.arg(1));
+        Norvik::OM::ClassId class_id = hx::feature::parms_class_of_name(line.arg(1));
         if (class_id == 0) throw SessionError("unknown feature-parameters class \"" + line.arg(1) + "\"");
         std::vector<tag_t> bodies;
         for (std::size_t i = 3; i < line.arg_count(); ++i)
             bodies.push_back(static_cast<tag_t>(replay.lookup(line.arg(i), "body")));
         require_unbound(replay, line.arg(0));
         tag_t part = work_part_or_fail();
-        tag_t feature = hx::feature::create_feature(part, {class_id, line.arg(2), bodies, nullptr});
+        tag_t feature = hx::feature::create_feature(part, {class_id, line.arg(2), bodies});
         replay.bind(line.arg(0), "feature", feature);
     },
 }};
@@ -106,43 +115,107 @@ const KeywordRegistrar edit_feature_kw{{
     },
 }};
 
-const KeywordRegistrar expect_expression_kw{{
-    "expect-expression", "expect-expression \"TEXT\" VALUE", 2, 2,
-    [](Replay& replay, const Line& line) {
-        double expected = line.real(1);
-        double value = 0;
-        int status = EXP_ask_value_of_exp_str(work_part_or_fail(), line.arg(0).c_str(), &value);
-        if (status != 0)
-            replay.failures.push_back(line.where() + ": \"" + line.arg(0) + "\" gave error " + std::to_string(status));
-        else if (std::fabs(value - expected) > 1e-9 * std::fmax(1.0, std::fabs(expected)))
-            replay.failures.push_back(line.where() + ": \"" + line.arg(0) + "\" is " + std::to_string(value) +
-                                      ", expected " + line.arg(1));
+const KeywordRegistrar edit_expression_kw{{
+    "edit-expression", "edit-expression NAME \"FORMULA\"", 2, 2,
+    [](Replay&, const Line& line) {
+        tag_t exp = EXP_ask_exp_of_var(work_part_or_fail(), line.arg(0).c_str());
+        if (exp == NULL_TAG) throw SessionError("the work part has no expression \"" + line.arg(0) + "\"");
+        if (int status = EXP_edit_exp(exp, line.arg(1).c_str()); status != 0)
+            throw SessionError("\"" + line.arg(1) + "\" for \"" + line.arg(0) + "\" refused with " + std::to_string(status));
     },
 }};
 
-const KeywordRegistrar expect_exists_kw{{
-    "expect-exists", "expect-exists NAME yes|no", 2, 2,
-    [](Replay& replay, const Line& line) {
-        if (line.arg(1) != "yes" && line.arg(1) != "no") throw SessionError("expected yes or no");
-        bool want = line.arg(1) == "yes";
-        tag_t tag = NULL_TAG;
-        bool exists = false;
-        if (replay.has(line.arg(0))) {
-            for (const char* kind : {"body", "feature"}) {
-                try {
-                    tag = static_cast<tag_t>(replay.lookup(line.arg(0), kind));
-                } catch (const SessionError&) {
-                    continue;
-                }
-                exists = std::string(kind) == "body" ? hx::entity::find(tag) != nullptr
-                                                     : hx::feature::record(tag) != nullptr;
-            }
-        } else {
-            throw SessionError("\"" + line.arg(0) + "\" names no body or feature");
+void check_yes_no(const std::string& word) {
+    if (word != "yes" && word != "no") throw SessionError("expected \"yes\" or \"no\", got \"" + word + "\"");
+}
+
+const ExpectationRegistrar expression_kind{{
+    "expression", "expression \"TEXT\" VALUE", 2, 2,
+    [](Replay&, const Line& line) -> std::string {
+        double expected = line.real(1);
+        double value = 0;
+        int status = EXP_ask_value_of_exp_str(work_part_or_fail(), line.arg(0).c_str(), &value);
+        if (status != 0) return "error " + std::to_string(status);
+        if (std::fabs(value - expected) > 1e-9 * std::fmax(1.0, std::fabs(expected))) {
+            char text[40] = "";
+            EXP_format_value(value, text);
+            return "value " + std::string(text);
         }
-        if (exists != want)
-            replay.failures.push_back(line.where() + ": \"" + line.arg(0) + "\" " +
-                                      (exists ? "exists" : "does not exist"));
+        return "";
+    },
+    {},
+    [](const Line& line) { line.real(1); },
+}};
+
+// A bound body or feature; false when the name is bound to something else.
+bool exists(const Replay& replay, const std::string& name, bool& found) {
+    for (const char* kind : {"body", "feature"}) {
+        tag_t tag = NULL_TAG;
+        try {
+            tag = static_cast<tag_t>(replay.lookup(name, kind));
+        } catch (const SessionError&) {
+            continue;
+        }
+        found = std::string(kind) == "body" ? hx::entity::find(tag) != nullptr : hx::feature::record(tag) != nullptr;
+        return true;
+    }
+    return false;
+}
+
+const ExpectationRegistrar exists_kind{{
+    "exists", "exists NAME yes|no", 2, 2,
+    [](Replay& replay, const Line& line) -> std::string {
+        bool found = false;
+        if (!exists(replay, line.arg(0), found)) throw SessionError("\"" + line.arg(0) + "\" names no body or feature");
+        if (found == (line.arg(1) == "yes")) return "";
+        return found ? "it exists" : "it does not exist";
+    },
+    {"feature.created", "feature.deleted"},
+    [](const Line& line) { check_yes_no(line.arg(1)); },
+}};
+
+// The work part's live features whose parameters are of the class or a subclass.
+std::vector<Norvik::FEATURE_RECORD*> features_of_class(const std::string& class_name) {
+    Norvik::OM::ClassId cls = hx::feature::parms_class_of_name(class_name);
+    if (cls == 0) throw SessionError("unknown feature-parameters class \"" + class_name + "\"");
+    int count = 0;
+    Norvik::FEATURE_RECORD** frecs = nullptr;
+    if (int status = FREC_ask_frecs_of_part(work_part_or_fail(), &count, &frecs); status != 0)
+        throw SessionError("the work part's features cannot be read: error " + std::to_string(status));
+    std::vector<Norvik::FEATURE_RECORD*> out;
+    for (int i = 0; i < count; ++i)
+        if (OM_check_ptr_class(FREC_ask_parms_of_frec(frecs[i]), cls)) out.push_back(frecs[i]);
+    SM_free(frecs);
+    return out;
+}
+
+std::string labels_of(const std::vector<Norvik::FEATURE_RECORD*>& features) {
+    std::string out;
+    for (auto* f : features)
+        out += (out.empty() ? "\"" : ", \"") + hx::feature::name_of(f) + "\"" + (FREC_is_suppressed(f) ? " suppressed" : "");
+    return out.empty() ? "none" : out;
+}
+
+const ExpectationRegistrar feature_kind{{
+    "feature", "feature CLASS count N | feature CLASS \"LABEL\" active|suppressed|absent", 3, 3,
+    [](Replay&, const Line& line) -> std::string {
+        auto features = features_of_class(line.arg(0));
+        if (line.arg(1) == "count") {
+            if (static_cast<long long>(features.size()) == line.integer(2)) return "";
+            return std::to_string(features.size()) + " feature(s): " + labels_of(features);
+        }
+        std::string state = "absent";
+        for (auto* f : features)
+            if (hx::feature::name_of(f) == line.arg(1)) state = FREC_is_suppressed(f) ? "suppressed" : "active";
+        return state == line.arg(2) ? "" : "features of the class: " + labels_of(features);
+    },
+    {"feature.created", "feature.deleted"},
+    [](const Line& line) {
+        if (line.arg(1) == "count") {
+            if (line.integer(2) < 0) throw SessionError("a count is not negative");
+        } else if (line.arg(2) != "active" && line.arg(2) != "suppressed" && line.arg(2) != "absent") {
+            throw SessionError("expected \"active\", \"suppressed\" or \"absent\", got \"" + line.arg(2) + "\"");
+        }
     },
 }};
 

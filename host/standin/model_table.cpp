@@ -1,13 +1,11 @@
 #include "standin/model_table.h"
 
+#include "hxcore/om_registry.h"
+
 namespace hx::model {
 
-namespace {
-// Model tags start high so they never meet small numbers a test uses as
-// "some other object".
-tag_t next_tag = 0x10000;
-}  // namespace
-
-tag_t new_tag() { return next_tag++; }
+// Model objects the object manager does not keep take their tags from its
+// sequence, so a body's tag never names a feature or another object.
+tag_t new_tag() { return hx::om::reserve_tag(); }
 
 }  // namespace hx::model

@@ -14,8 +14,8 @@
 
 namespace hx::model {
 
-// A fresh tag for a model object. Tags are never reused within a process, so
-// a stale tag never names a newer object.
+// A fresh tag for a model object, from the object manager's sequence: never
+// reused within a session, so a stale tag never names a newer object.
 tag_t new_tag();
 
 template <typename Record>

@@ -1,6 +1,7 @@
 #include "standin/session.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -21,6 +22,11 @@ const Keyword* find_keyword(const std::string& name) {
     for (auto& k : registry())
         if (k.name == name) return &k;
     return nullptr;
+}
+
+std::string with_article(const std::string& noun) {
+    bool vowel = !noun.empty() && std::string("aeiou").find(noun[0]) != std::string::npos;
+    return (vowel ? "an " : "a ") + noun;
 }
 
 }  // namespace
@@ -54,11 +60,18 @@ std::uintptr_t Replay::lookup(const std::string& name, const std::string& kind) 
     auto it = names_.find(name);
     if (it == names_.end()) throw SessionError("unknown name \"" + name + "\"");
     if (it->second.kind != kind)
-        throw SessionError("\"" + name + "\" is a " + it->second.kind + ", not a " + kind);
+        throw SessionError("\"" + name + "\" is " + with_article(it->second.kind) + ", not " + with_article(kind));
     return it->second.value;
 }
 
-KeywordRegistrar::KeywordRegistrar(Keyword keyword) { registry().push_back(std::move(keyword)); }
+KeywordRegistrar::KeywordRegistrar(Keyword keyword) {
+    // Two services claiming one keyword is a build fault: stop at load, loudly.
+    if (find_keyword(keyword.name) != nullptr) {
+        std::fprintf(stderr, "session keyword \"%s\" is registered twice\n", keyword.name.c_str());
+        std::abort();
+    }
+    registry().push_back(std::move(keyword));
+}
 
 const std::vector<Keyword>& keywords() { return registry(); }
 

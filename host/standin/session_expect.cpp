@@ -1,7 +1,10 @@
 // `expect KIND ...` lines: the registry of expectation kinds, the keyword
 // that checks one at its point of the replay, and the report of a failure
 // (where, what was expected, what was found, the journal around it).
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -20,15 +23,6 @@ const Expectation* find_kind(const std::string& kind) {
     for (auto& e : registry())
         if (e.kind == kind) return &e;
     return nullptr;
-}
-
-std::string known_kinds() {
-    std::vector<std::string> names;
-    for (auto& e : registry()) names.push_back(e.kind);
-    std::sort(names.begin(), names.end());
-    std::string out;
-    for (auto& n : names) out += (out.empty() ? "" : ", ") + n;
-    return out;
 }
 
 // The line as the kind's check sees it: the kind is its keyword.
@@ -60,7 +54,7 @@ const KeywordRegistrar expect_kw{{
     [](const Line& line) {
         const Expectation* kind = find_kind(line.arg(0));
         if (kind == nullptr)
-            throw SessionError("unknown expectation \"" + line.arg(0) + "\"; known: " + known_kinds());
+            throw SessionError("unknown expectation \"" + line.arg(0) + "\" (the kinds are listed in tools/brevel-host/README.md)");
         std::size_t n = line.arg_count() - 1;
         if (n < kind->min_args || n > kind->max_args)
             throw SessionError("wrong number of arguments; usage: expect " + kind->usage);
@@ -90,7 +84,14 @@ const ExpectationRegistrar balanced_kind{{
 
 }  // namespace
 
-ExpectationRegistrar::ExpectationRegistrar(Expectation expectation) { registry().push_back(std::move(expectation)); }
+ExpectationRegistrar::ExpectationRegistrar(Expectation expectation) {
+    // Two services claiming one kind is a build fault: stop at load, loudly.
+    if (find_kind(expectation.kind) != nullptr) {
+        std::fprintf(stderr, "expectation kind \"%s\" is registered twice\n", expectation.kind.c_str());
+        std::abort();
+    }
+    registry().push_back(std::move(expectation));
+}
 
 const std::vector<Expectation>& expectations() { return registry(); }
 

@@ -20,6 +20,7 @@
 #include "hxmodel/modl_prefs.h"
 #include "hxmodelgeom/rebuild.h"
 #include "hxnavigator/model_mode.h"
+#include "hxpartdoc/context_callbacks.h"
 #include "hxpartdoc/part.h"
 #include "hxprefs/pman.h"
 #include "hxsteps/curve_ui.h"
@@ -525,10 +526,10 @@ int on_open(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     if (!MODL_is_journal_on()) mtChangeItemVisibility(dialog, kSolidJournal, false);
     if (history_free_work_part()) {
         mtChangeItemSensitivity(dialog, kAssociativeEdit, false);
-        MB_enter_ui_state(kUiStateHistoryFree);
+        smUIenterState(kUiStateHistoryFree);
     } else {
-        mtChangeItemSensitivity(dialog, kAssociativeEdit, !MB_is_in_ui_state(kUiStateNoAssociativeEdit));
-        MB_leave_ui_state(kUiStateHistoryFree);
+        mtChangeItemSensitivity(dialog, kAssociativeEdit, !smUIinState(kUiStateNoAssociativeEdit));
+        smUIexitState(kUiStateHistoryFree);
     }
     prefs_module.open_dialog = dialog;
     apply_history_free_rule(dialog, d.shown);
@@ -751,9 +752,9 @@ void finish_any_response(const PrefsDialog& d) {
     if (history_free_work_part()) {
         MB_set_toggle_state(menubar, kToggleAssociativeEdit, true);
         JA_MODL_PREFS_set_associative_edit_free_form(true);
-        MB_enter_ui_state(kUiStateHistoryFree);
+        smUIenterState(kUiStateHistoryFree);
     } else {
-        MB_leave_ui_state(kUiStateHistoryFree);
+        smUIexitState(kUiStateHistoryFree);
     }
     prefs_module.open_dialog = nullptr;
 }

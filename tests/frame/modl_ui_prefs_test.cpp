@@ -211,13 +211,13 @@ TEST_F(PrefsTest, HistoryFreePartForcesAssociativeEditing) {
     hx::user().inspect([] { EXPECT_FALSE(current().item("Associative Freeform Editing").sensitive); }).press("Cancel");
     MODL__ui_preferences();
     EXPECT_TRUE(hx::menubar::button(48131).on);
-    EXPECT_TRUE(MB_is_in_ui_state(182));
+    EXPECT_TRUE(smUIinState(182));
     EXPECT_EQ(calls("JA_MODL_PREFS_set_associative_edit_free_form").back(), "1");
 
     hx::part::set_no_history(part.tag(), false);
     hx::user().inspect([] { EXPECT_TRUE(current().item("Associative Freeform Editing").sensitive); }).press("Cancel");
     MODL__ui_preferences();
-    EXPECT_FALSE(MB_is_in_ui_state(182));
+    EXPECT_FALSE(smUIinState(182));
     EXPECT_FALSE(hx::menubar::button(48131).on);
 }
 

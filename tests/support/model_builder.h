@@ -24,8 +24,8 @@ public:
     tag_t tag() const { return tag_; }
     tag_t sheet(int faces) { return hx::entity::create_body(tag_, true, faces); }
     tag_t solid(int faces) { return hx::entity::create_body(tag_, false, faces); }
-    tag_t feature(int class_id, const std::string& name, std::vector<tag_t> bodies = {}) {
-        return hx::feature::create_feature(tag_, {class_id, name, std::move(bodies), nullptr});
+    tag_t feature(Norvik::OM::ClassId class_id, const std::string& name, std::vector<tag_t> bodies = {}) {
+        return hx::feature::create_feature(tag_, {class_id, name, std::move(bodies)});
     }
     tag_t expression(const std::string& name, const std::string& formula) {
         return hx::exp::create(tag_, name, formula);

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "hxcore/om_class.h"
+#include "hxfeature/fmi.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
@@ -37,6 +39,7 @@ struct Options {
     std::string library = BREVEL_LIBRARY_NAME;
     bool quiet = false;
     bool check = false;
+    bool list = false;
     std::vector<std::string> sessions;  // files, or with --check files and folders
 };
 
@@ -44,10 +47,12 @@ void print_usage() {
     std::fprintf(stderr,
                  "usage: brevel-host [--library NAME] [--quiet] SESSION...\n"
                  "       brevel-host [--library NAME] --check DIR|SESSION...\n"
+                 "       brevel-host [--library NAME] --list\n"
                  "  Loads the library, runs its start-up registration and replays each session\n"
                  "  file, printing the journal of host calls and events. --check replays every\n"
                  "  *.session file under the folders, each from a fresh host state, and prints\n"
-                 "  one line per file and a closing count.\n");
+                 "  one line per file and a closing count. --list prints the classes the library\n"
+                 "  registered while loading and the feature methods registered at start-up.\n");
 }
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -59,11 +64,14 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.quiet = true;
         else if (arg == "--check")
             options.check = true;
+        else if (arg == "--list")
+            options.list = true;
         else if (!arg.empty() && arg[0] == '-')
             return false;
         else
             options.sessions.push_back(arg);
     }
+    if (options.list) return options.sessions.empty() && !options.check;
     return !options.sessions.empty();
 }
 
@@ -85,6 +93,30 @@ void run_startup_registration(void* library) {
         if (symbol == nullptr) continue;
         hx::journal().add_event("host.startup", hub);
         reinterpret_cast<void (*)()>(symbol)();
+    }
+}
+
+// What the library registered: the classes registered while it loaded (all
+// those after `known_before`), then the feature methods by class.
+void print_registrations(std::size_t known_before) {
+    auto classes = hx::om::registered_classes();
+    for (std::size_t i = known_before; i < classes.size(); ++i) {
+        const auto& c = classes[i];
+        std::printf("class %u %s code 0x%08x flags 0x%x schema %s parent %s attributes %zu\n", c.id, c.name.c_str(),
+                    c.code, c.flags, c.schema.c_str(), c.parent.c_str(), c.attributes);
+    }
+    for (const auto& m : hx::feature::registered_methods()) {
+        std::string kinds;
+        auto add = [&](bool set, const char* kind) {
+            if (set) kinds += std::string(" ") + kind;
+        };
+        add(m.edit, "edit");
+        add(m.inquire, "inquire");
+        add(m.highlight, "highlight");
+        add(m.can_edit_with_rollback, "edit-with-rollback");
+        add(m.can_be_edited, "can-be-edited");
+        add(m.can_be_inquired, "can-be-inquired");
+        std::printf("methods %s%s\n", hx::feature::parms_class_name(m.class_id).c_str(), kinds.c_str());
     }
 }
 
@@ -192,12 +224,17 @@ int main(int argc, char** argv) {
         print_usage();
         return exit_usage;
     }
+    const std::size_t host_classes = hx::om::registered_classes().size();
     void* library = dlopen(locate_library(options.library).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         std::fprintf(stderr, "brevel-host: cannot load %s: %s\n", options.library.c_str(), dlerror());
         return exit_no_library;
     }
     run_startup_registration(library);
+    if (options.list) {
+        print_registrations(host_classes);
+        return exit_ok;
+    }
     if (options.check) return check_sessions(options.sessions, library);
     int result = exit_ok;
     for (const auto& session : options.sessions) {

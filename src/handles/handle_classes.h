@@ -1,0 +1,613 @@
+// Persistent classes of the drag handles and the law handles: the
+// coordinate-system, frame, UV and vector handles with their on-screen input
+// fields, and the law handles along a spine with their manager.
+//
+// Declarations only: the members are the persistent attributes in descriptor
+// order (the order of the registration table); the behaviour of each class
+// arrives with the command that owns it.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/persistent_class.h"
+#include "hxcore/om_set.h"
+
+namespace Norvik {
+
+class DYNCS;
+class DYNCS_gwifs;
+class DYNFRAME;
+class DYNFRAME_gwifs;
+class DYNUV;
+class DYNUV_gwifs;
+class DYNVEC;
+class GLS;
+
+BREVEL_API extern Norvik::OM::ClassId DYNCS_gwifsClassId;
+BREVEL_API extern Norvik::OM::ClassId DYNCSClassId;
+BREVEL_API extern Norvik::OM::ClassId DYNFRAME_gwifsClassId;
+BREVEL_API extern Norvik::OM::ClassId DYNFRAMEClassId;
+BREVEL_API extern Norvik::OM::ClassId DYNUV_gwifsClassId;
+BREVEL_API extern Norvik::OM::ClassId DYNUVClassId;
+BREVEL_API extern Norvik::OM::ClassId DYNVECClassId;
+BREVEL_API extern Norvik::OM::ClassId GLSClassId;
+BREVEL_API extern Norvik::OM::ClassId GLS_managerClassId;
+
+class BREVEL_API DYNCS_gwifs : public Norvik::OM::MethodicObject {
+    BREVEL_PERSISTENT_CLASS(DYNCS_gwifs)
+    BREVEL_DESTROY_CHAIN
+
+public:
+    static Norvik::OM::AttributeId distanceAttId;
+    static Norvik::OM::AttributeId angleAttId;
+    static Norvik::OM::AttributeId distance_snapAttId;
+    static Norvik::OM::AttributeId angle_snapAttId;
+    static Norvik::OM::AttributeId m_microPosScaleAttId;
+    static Norvik::OM::AttributeId ref_originAttId;
+    static Norvik::OM::AttributeId ref_csysAttId;
+    static Norvik::OM::AttributeId prev_angleAttId;
+    static Norvik::OM::AttributeId focus_handle_posAttId;
+    static Norvik::OM::AttributeId accumulate_valueAttId;
+    static Norvik::OM::AttributeId dialog_dataAttId;
+    static Norvik::OM::AttributeId dyncsAttId;
+    static Norvik::OM::AttributeId typeAttId;
+    static Norvik::OM::AttributeId focus_handleAttId;
+    static Norvik::OM::AttributeId item1_value_stringAttId;
+    static Norvik::OM::AttributeId item2_value_stringAttId;
+    static Norvik::OM::AttributeId item3_value_stringAttId;
+
+protected:
+    double distance;
+    double angle;
+    double distance_snap;
+    double angle_snap;
+    double m_microPosScale;
+    double ref_origin[3];
+    double ref_csys[9];
+    double prev_angle;
+    double focus_handle_pos[3];
+    double accumulate_value;
+    void* dialog_data;
+    DYNCS* dyncs;
+    std::int32_t type;
+    tag_t focus_handle;
+    char item1_value_string[133];
+    char item2_value_string[133];
+    char item3_value_string[133];
+};
+
+class BREVEL_API DYNCS : public Norvik::OM::MethodicObject {
+    BREVEL_PERSISTENT_CLASS(DYNCS)
+    BREVEL_DESTROY_CHAIN
+
+public:
+    static Norvik::OM::AttributeId origin_handle_dataAttId;
+    static Norvik::OM::AttributeId origin_sp_handle_dataAttId;
+    static Norvik::OM::AttributeId x_translate_handle_dataAttId;
+    static Norvik::OM::AttributeId y_translate_handle_dataAttId;
+    static Norvik::OM::AttributeId z_translate_handle_dataAttId;
+    static Norvik::OM::AttributeId rotate_handle_dataAttId;
+    static Norvik::OM::AttributeId rotate_bar_dataAttId;
+    static Norvik::OM::AttributeId rotate_xy_handle_dataAttId;
+    static Norvik::OM::AttributeId rotate_yz_handle_dataAttId;
+    static Norvik::OM::AttributeId rotate_zx_handle_dataAttId;
+    static Norvik::OM::AttributeId x_length_bar_dataAttId;
+    static Norvik::OM::AttributeId y_length_bar_dataAttId;
+    static Norvik::OM::AttributeId z_length_bar_dataAttId;
+    static Norvik::OM::AttributeId angle_xy_arc_dataAttId;
+    static Norvik::OM::AttributeId angle_yz_arc_dataAttId;
+    static Norvik::OM::AttributeId angle_zx_arc_dataAttId;
+    static Norvik::OM::AttributeId csys_geom_origin_dataAttId;
+    static Norvik::OM::AttributeId csys_geom_csys_dataAttId;
+    static Norvik::OM::AttributeId csysAttId;
+    static Norvik::OM::AttributeId originAttId;
+    static Norvik::OM::AttributeId x_lengthAttId;
+    static Norvik::OM::AttributeId y_lengthAttId;
+    static Norvik::OM::AttributeId z_lengthAttId;
+    static Norvik::OM::AttributeId angle_arc_radiusAttId;
+    static Norvik::OM::AttributeId angle_arc_spanAttId;
+    static Norvik::OM::AttributeId rotate_handle_angleAttId;
+    static Norvik::OM::AttributeId m_beginDragPointAttId;
+    static Norvik::OM::AttributeId csys_geomAttId;
+    static Norvik::OM::AttributeId origin_gwifAttId;
+    static Norvik::OM::AttributeId translate_gwifAttId;
+    static Norvik::OM::AttributeId rotate_gwifAttId;
+    static Norvik::OM::AttributeId current_gwifAttId;
+    static Norvik::OM::AttributeId client_dataAttId;
+    static Norvik::OM::AttributeId rootAttId;
+    static Norvik::OM::AttributeId object_maskAttId;
+    static Norvik::OM::AttributeId origin_handleAttId;
+    static Norvik::OM::AttributeId origin_sp_handleAttId;
+    static Norvik::OM::AttributeId x_translate_handleAttId;
+    static Norvik::OM::AttributeId y_translate_handleAttId;
+    static Norvik::OM::AttributeId z_translate_handleAttId;
+    static Norvik::OM::AttributeId rotate_handleAttId;
+    static Norvik::OM::AttributeId rotate_barAttId;
+    static Norvik::OM::AttributeId rotate_xy_handleAttId;
+    static Norvik::OM::AttributeId rotate_yz_handleAttId;
+    static Norvik::OM::AttributeId rotate_zx_handleAttId;
+    static Norvik::OM::AttributeId x_length_barAttId;
+    static Norvik::OM::AttributeId y_length_barAttId;
+    static Norvik::OM::AttributeId z_length_barAttId;
+    static Norvik::OM::AttributeId angle_xy_arcAttId;
+    static Norvik::OM::AttributeId angle_yz_arcAttId;
+    static Norvik::OM::AttributeId angle_zx_arcAttId;
+    static Norvik::OM::AttributeId csys_objectAttId;
+    static Norvik::OM::AttributeId m_dragPositionModifierAttId;
+    static Norvik::OM::AttributeId extra_charactersAttId;
+    static Norvik::OM::AttributeId x_axis_labelAttId;
+    static Norvik::OM::AttributeId y_axis_labelAttId;
+    static Norvik::OM::AttributeId z_axis_labelAttId;
+    static Norvik::OM::AttributeId unlock_originAttId;
+    static Norvik::OM::AttributeId use_wcs_like_colorsAttId;
+    static Norvik::OM::AttributeId allow_min_len_changeAttId;
+    static Norvik::OM::AttributeId prevent_view_scalingAttId;
+    static Norvik::OM::AttributeId view_scalable_rotate_objAttId;
+    static Norvik::OM::AttributeId m_beginDragPointSetAttId;
+    static Norvik::OM::AttributeId enable_gwifsAttId;
+    static Norvik::OM::AttributeId automate_gwif_val_changeAttId;
+
+protected:
+    double origin_handle_data[12];
+    double origin_sp_handle_data[3];
+    double x_translate_handle_data[7];
+    double y_translate_handle_data[7];
+    double z_translate_handle_data[7];
+    double rotate_handle_data[7];
+    double rotate_bar_data[7];
+    double rotate_xy_handle_data[7];
+    double rotate_yz_handle_data[7];
+    double rotate_zx_handle_data[7];
+    double x_length_bar_data[7];
+    double y_length_bar_data[7];
+    double z_length_bar_data[7];
+    double angle_xy_arc_data[16];
+    double angle_yz_arc_data[16];
+    double angle_zx_arc_data[16];
+    double csys_geom_origin_data[3];
+    double csys_geom_csys_data[9];
+    double csys[9];
+    double origin[3];
+    double x_length;
+    double y_length;
+    double z_length;
+    double angle_arc_radius;
+    double angle_arc_span;
+    double rotate_handle_angle;
+    double m_beginDragPoint[3];
+    void* csys_geom;
+    DYNCS_gwifs* origin_gwif;
+    DYNCS_gwifs* translate_gwif;
+    DYNCS_gwifs* rotate_gwif;
+    DYNCS_gwifs* current_gwif;
+    void* client_data;
+    tag_t root;
+    std::int32_t object_mask;
+    tag_t origin_handle;
+    tag_t origin_sp_handle;
+    tag_t x_translate_handle;
+    tag_t y_translate_handle;
+    tag_t z_translate_handle;
+    tag_t rotate_handle;
+    tag_t rotate_bar;
+    tag_t rotate_xy_handle;
+    tag_t rotate_yz_handle;
+    tag_t rotate_zx_handle;
+    tag_t x_length_bar;
+    tag_t y_length_bar;
+    tag_t z_length_bar;
+    tag_t angle_xy_arc;
+    tag_t angle_yz_arc;
+    tag_t angle_zx_arc;
+    tag_t csys_object;
+    std::int32_t m_dragPositionModifier;
+    char extra_characters[133];
+    char x_axis_label[133];
+    char y_axis_label[133];
+    char z_axis_label[133];
+    bool unlock_origin;
+    bool use_wcs_like_colors;
+    bool allow_min_len_change[3];
+    bool prevent_view_scaling;
+    bool view_scalable_rotate_obj;
+    bool m_beginDragPointSet;
+    bool enable_gwifs;
+    bool automate_gwif_val_change;
+};
+
+class BREVEL_API DYNFRAME_gwifs : public Norvik::OM::MethodicObject {
+    BREVEL_PERSISTENT_CLASS(DYNFRAME_gwifs)
+    BREVEL_DESTROY_CHAIN
+
+public:
+    static Norvik::OM::AttributeId dialog_dataAttId;
+    static Norvik::OM::AttributeId dynframeAttId;
+    static Norvik::OM::AttributeId focus_handleAttId;
+    static Norvik::OM::AttributeId item1_value_stringAttId;
+    static Norvik::OM::AttributeId item2_value_stringAttId;
+    static Norvik::OM::AttributeId item3_value_stringAttId;
+    static Norvik::OM::AttributeId item4_value_stringAttId;
+
+protected:
+    void* dialog_data;
+    DYNFRAME* dynframe;
+    tag_t focus_handle;
+    char item1_value_string[133];
+    char item2_value_string[133];
+    char item3_value_string[133];
+    char item4_value_string[133];
+};
+
+class BREVEL_API DYNFRAME : public Norvik::OM::MethodicObject {
+    BREVEL_PERSISTENT_CLASS(DYNFRAME)
+    BREVEL_DESTROY_CHAIN
+
+public:
+    static Norvik::OM::AttributeId corner_1_dataAttId;
+    static Norvik::OM::AttributeId corner_2_dataAttId;
+    static Norvik::OM::AttributeId corner_3_dataAttId;
+    static Norvik::OM::AttributeId corner_4_dataAttId;
+    static Norvik::OM::AttributeId side_12_dataAttId;
+    static Norvik::OM::AttributeId side_23_dataAttId;
+    static Norvik::OM::AttributeId side_34_dataAttId;
+    static Norvik::OM::AttributeId side_41_dataAttId;
+    static Norvik::OM::AttributeId mid_12_dataAttId;
+    static Norvik::OM::AttributeId mid_23_dataAttId;
+    static Norvik::OM::AttributeId mid_34_dataAttId;
+    static Norvik::OM::AttributeId mid_41_dataAttId;
+    static Norvik::OM::AttributeId shear1_12_dataAttId;
+    static Norvik::OM::AttributeId shear2_12_dataAttId;
+    static Norvik::OM::AttributeId shear3_34_dataAttId;
+    static Norvik::OM::AttributeId shear4_34_dataAttId;
+    static Norvik::OM::AttributeId csysAttId;
+    static Norvik::OM::AttributeId ref_originAttId;
+    static Norvik::OM::AttributeId anchorAttId;
+    static Norvik::OM::AttributeId lengthAttId;
+    static Norvik::OM::AttributeId heightAttId;
+    static Norvik::OM::AttributeId shear_angleAttId;
+    static Norvik::OM::AttributeId original_aspect_ratioAttId;
+    static Norvik::OM::AttributeId c1_posAttId;
+    static Norvik::OM::AttributeId c2_posAttId;
+    static Norvik::OM::AttributeId c3_posAttId;
+    static Norvik::OM::AttributeId c4_posAttId;
+    static Norvik::OM::AttributeId client_dataAttId;
+    static Norvik::OM::AttributeId gwifsAttId;
+    static Norvik::OM::AttributeId rootAttId;
+    static Norvik::OM::AttributeId object_maskAttId;
+    static Norvik::OM::AttributeId corner_1AttId;
+    static Norvik::OM::AttributeId corner_2AttId;
+    static Norvik::OM::AttributeId corner_3AttId;
+    static Norvik::OM::AttributeId corner_4AttId;
+    static Norvik::OM::AttributeId side_12AttId;
+    static Norvik::OM::AttributeId side_23AttId;
+    static Norvik::OM::AttributeId side_34AttId;
+    static Norvik::OM::AttributeId side_41AttId;
+    static Norvik::OM::AttributeId mid_12AttId;
+    static Norvik::OM::AttributeId mid_23AttId;
+    static Norvik::OM::AttributeId mid_34AttId;
+    static Norvik::OM::AttributeId mid_41AttId;
+    static Norvik::OM::AttributeId shear1_12AttId;
+    static Norvik::OM::AttributeId shear2_12AttId;
+    static Norvik::OM::AttributeId shear3_34AttId;
+    static Norvik::OM::AttributeId shear4_34AttId;
+    static Norvik::OM::AttributeId anchor_locationAttId;
+    static Norvik::OM::AttributeId drag_pos_modifierAttId;
+    static Norvik::OM::AttributeId enable_gwifsAttId;
+    static Norvik::OM::AttributeId automate_gwif_val_changeAttId;
+
+protected:
+    double corner_1_data[3];
+    double corner_2_data[3];
+    double corner_3_data[3];
+    double corner_4_data[3];
+    double side_12_data[6];
+    double side_23_data[6];
+    double side_34_data[6];
+    double side_41_data[6];
+    double mid_12_data[12];
+    double mid_23_data[12];
+    double mid_34_data[12];
+    double mid_41_data[12];
+    double shear1_12_data[7];
+    double shear2_12_data[7];
+    double shear3_34_data[7];
+    double shear4_34_data[7];
+    double csys[9];
+    double ref_origin[3];
+    double anchor[3];
+    double length;
+    double height;
+    double shear_angle;
+    double original_aspect_ratio;
+    double c1_pos[3];
+    double c2_pos[3];
+    double c3_pos[3];
+    double c4_pos[3];
+    void* client_data;
+    DYNFRAME_gwifs* gwifs;
+    tag_t root;
+    std::int32_t object_mask;
+    tag_t corner_1;
+    tag_t corner_2;
+    tag_t corner_3;
+    tag_t corner_4;
+    tag_t side_12;
+    tag_t side_23;
+    tag_t side_34;
+    tag_t side_41;
+    tag_t mid_12;
+    tag_t mid_23;
+    tag_t mid_34;
+    tag_t mid_41;
+    tag_t shear1_12;
+    tag_t shear2_12;
+    tag_t shear3_34;
+    tag_t shear4_34;
+    std::int32_t anchor_location;
+    std::int32_t drag_pos_modifier;
+    bool enable_gwifs;
+    bool automate_gwif_val_change;
+};
+
+class BREVEL_API DYNUV_gwifs : public Norvik::OM::MethodicObject {
+    BREVEL_PERSISTENT_CLASS(DYNUV_gwifs)
+    BREVEL_DESTROY_CHAIN
+
+public:
+    static Norvik::OM::AttributeId dialog_dataAttId;
+    static Norvik::OM::AttributeId dynuvAttId;
+    static Norvik::OM::AttributeId m_typeAttId;
+    static Norvik::OM::AttributeId focus_handleAttId;
+    static Norvik::OM::AttributeId focus_typeAttId;
+    static Norvik::OM::AttributeId m_item1ValueStringAttId;
+    static Norvik::OM::AttributeId m_item2ValueStringAttId;
+
+protected:
+    void* dialog_data;
+    DYNUV* dynuv;
+    std::int32_t m_type;
+    tag_t focus_handle;
+    std::int32_t focus_type;
+    char m_item1ValueString[133];
+    char m_item2ValueString[133];
+};
+
+class BREVEL_API DYNUV : public Norvik::OM::MethodicObject {
+    BREVEL_PERSISTENT_CLASS(DYNUV)
+    BREVEL_DESTROY_CHAIN
+
+public:
+    static Norvik::OM::AttributeId origin_handle_dataAttId;
+    static Norvik::OM::AttributeId u_plus_handle_dataAttId;
+    static Norvik::OM::AttributeId u_minus_handle_dataAttId;
+    static Norvik::OM::AttributeId v_plus_handle_dataAttId;
+    static Norvik::OM::AttributeId v_minus_handle_dataAttId;
+    static Norvik::OM::AttributeId m_nPlusHandleDataAttId;
+    static Norvik::OM::AttributeId m_nMinusHandleDataAttId;
+    static Norvik::OM::AttributeId u_plus_bar_dataAttId;
+    static Norvik::OM::AttributeId u_minus_bar_dataAttId;
+    static Norvik::OM::AttributeId v_plus_bar_dataAttId;
+    static Norvik::OM::AttributeId v_minus_bar_dataAttId;
+    static Norvik::OM::AttributeId m_nPlusBarDataAttId;
+    static Norvik::OM::AttributeId m_nMinusBarDataAttId;
+    static Norvik::OM::AttributeId m_rotationHandleDataAttId;
+    static Norvik::OM::AttributeId m_rotationArcDataAttId;
+    static Norvik::OM::AttributeId m_rotationBarDataAttId;
+    static Norvik::OM::AttributeId csysAttId;
+    static Norvik::OM::AttributeId originAttId;
+    static Norvik::OM::AttributeId m_csysWithAngleAttId;
+    static Norvik::OM::AttributeId uv_originAttId;
+    static Norvik::OM::AttributeId lengthAttId;
+    static Norvik::OM::AttributeId m_beginDragPointAttId;
+    static Norvik::OM::AttributeId parameter_gwifAttId;
+    static Norvik::OM::AttributeId m_rotationGwifAttId;
+    static Norvik::OM::AttributeId current_gwifAttId;
+    static Norvik::OM::AttributeId client_dataAttId;
+    static Norvik::OM::AttributeId rootAttId;
+    static Norvik::OM::AttributeId object_maskAttId;
+    static Norvik::OM::AttributeId origin_handleAttId;
+    static Norvik::OM::AttributeId u_plus_handleAttId;
+    static Norvik::OM::AttributeId u_minus_handleAttId;
+    static Norvik::OM::AttributeId v_plus_handleAttId;
+    static Norvik::OM::AttributeId v_minus_handleAttId;
+    static Norvik::OM::AttributeId m_nPlusHandleAttId;
+    static Norvik::OM::AttributeId m_nMinusHandleAttId;
+    static Norvik::OM::AttributeId u_plus_barAttId;
+    static Norvik::OM::AttributeId u_minus_barAttId;
+    static Norvik::OM::AttributeId v_plus_barAttId;
+    static Norvik::OM::AttributeId v_minus_barAttId;
+    static Norvik::OM::AttributeId m_nPlusBarAttId;
+    static Norvik::OM::AttributeId m_nMinusBarAttId;
+    static Norvik::OM::AttributeId m_rotationHandleAttId;
+    static Norvik::OM::AttributeId m_rotationArcAttId;
+    static Norvik::OM::AttributeId m_rotationBarAttId;
+    static Norvik::OM::AttributeId m_dragPositionModifierAttId;
+    static Norvik::OM::AttributeId m_angleAttId;
+    static Norvik::OM::AttributeId m_reverseSenseAttId;
+    static Norvik::OM::AttributeId prevent_view_scalingAttId;
+    static Norvik::OM::AttributeId m_beginDragPointSetAttId;
+    static Norvik::OM::AttributeId enable_gwifsAttId;
+
+protected:
+    double origin_handle_data[3];
+    double u_plus_handle_data[7];
+    double u_minus_handle_data[7];
+    double v_plus_handle_data[7];
+    double v_minus_handle_data[7];
+    double m_nPlusHandleData[7];
+    double m_nMinusHandleData[7];
+    double u_plus_bar_data[7];
+    double u_minus_bar_data[7];
+    double v_plus_bar_data[7];
+    double v_minus_bar_data[7];
+    double m_nPlusBarData[7];
+    double m_nMinusBarData[7];
+    double m_rotationHandleData[7];
+    double m_rotationArcData[16];
+    double m_rotationBarData[7];
+    double csys[6];
+    double origin[3];
+    double m_csysWithAngle[9];
+    double uv_origin[2];
+    double length;
+    double m_beginDragPoint[3];
+    DYNUV_gwifs* parameter_gwif;
+    DYNUV_gwifs* m_rotationGwif;
+    DYNUV_gwifs* current_gwif;
+    void* client_data;
+    tag_t root;
+    std::int32_t object_mask;
+    tag_t origin_handle;
+    tag_t u_plus_handle;
+    tag_t u_minus_handle;
+    tag_t v_plus_handle;
+    tag_t v_minus_handle;
+    tag_t m_nPlusHandle;
+    tag_t m_nMinusHandle;
+    tag_t u_plus_bar;
+    tag_t u_minus_bar;
+    tag_t v_plus_bar;
+    tag_t v_minus_bar;
+    tag_t m_nPlusBar;
+    tag_t m_nMinusBar;
+    tag_t m_rotationHandle;
+    tag_t m_rotationArc;
+    tag_t m_rotationBar;
+    std::int32_t m_dragPositionModifier;
+    char m_angle[133];
+    bool m_reverseSense;
+    bool prevent_view_scaling;
+    bool m_beginDragPointSet;
+    bool enable_gwifs;
+};
+
+class BREVEL_API DYNVEC : public Norvik::OM::MethodicObject {
+    BREVEL_PERSISTENT_CLASS(DYNVEC)
+    BREVEL_DESTROY_CHAIN
+
+public:
+    static Norvik::OM::AttributeId origin_handle_dataAttId;
+    static Norvik::OM::AttributeId translate_handle_dataAttId;
+    static Norvik::OM::AttributeId rotate_handle_dataAttId;
+    static Norvik::OM::AttributeId length_bar_dataAttId;
+    static Norvik::OM::AttributeId angle_arc_dataAttId;
+    static Norvik::OM::AttributeId ref_bar_dataAttId;
+    static Norvik::OM::AttributeId zero_bar_dataAttId;
+    static Norvik::OM::AttributeId original_csysAttId;
+    static Norvik::OM::AttributeId originAttId;
+    static Norvik::OM::AttributeId lengthAttId;
+    static Norvik::OM::AttributeId angleAttId;
+    static Norvik::OM::AttributeId rangesAttId;
+    static Norvik::OM::AttributeId csys_with_angleAttId;
+    static Norvik::OM::AttributeId angle_arc_radiusAttId;
+    static Norvik::OM::AttributeId angle_handle_positionAttId;
+    static Norvik::OM::AttributeId length_bar_offsetAttId;
+    static Norvik::OM::AttributeId client_dataAttId;
+    static Norvik::OM::AttributeId rootAttId;
+    static Norvik::OM::AttributeId object_maskAttId;
+    static Norvik::OM::AttributeId origin_handleAttId;
+    static Norvik::OM::AttributeId translate_handleAttId;
+    static Norvik::OM::AttributeId rotate_handleAttId;
+    static Norvik::OM::AttributeId length_barAttId;
+    static Norvik::OM::AttributeId angle_arcAttId;
+    static Norvik::OM::AttributeId ref_barAttId;
+    static Norvik::OM::AttributeId zero_barAttId;
+    static Norvik::OM::AttributeId drag_pos_modifierAttId;
+    static Norvik::OM::AttributeId length_expAttId;
+    static Norvik::OM::AttributeId angle_expAttId;
+    static Norvik::OM::AttributeId check_rangeAttId;
+    static Norvik::OM::AttributeId unlock_originAttId;
+
+protected:
+    double origin_handle_data[12];
+    double translate_handle_data[6];
+    double rotate_handle_data[3];
+    double length_bar_data[6];
+    double angle_arc_data[16];
+    double ref_bar_data[6];
+    double zero_bar_data[6];
+    double original_csys[9];
+    double origin[3];
+    double length;
+    double angle;
+    double ranges[4];
+    double csys_with_angle[9];
+    double angle_arc_radius;
+    double angle_handle_position;
+    double length_bar_offset;
+    void* client_data;
+    tag_t root;
+    std::int32_t object_mask;
+    tag_t origin_handle;
+    tag_t translate_handle;
+    tag_t rotate_handle;
+    tag_t length_bar;
+    tag_t angle_arc;
+    tag_t ref_bar;
+    tag_t zero_bar;
+    std::int32_t drag_pos_modifier;
+    char length_exp[133];
+    char angle_exp[133];
+    bool check_range[2];
+    bool unlock_origin;
+};
+
+class BREVEL_API GLS : public Norvik::OM::MethodicObject {
+    BREVEL_PERSISTENT_CLASS(GLS)
+    BREVEL_DESTROY_CHAIN
+
+public:
+    static Norvik::OM::AttributeId origin_parmAttId;
+    static Norvik::OM::AttributeId m_keyAttId;
+    static Norvik::OM::AttributeId dynamic_vectorAttId;
+    static Norvik::OM::AttributeId m_dynamicVector2AttId;
+    static Norvik::OM::AttributeId length_transition_typeAttId;
+    static Norvik::OM::AttributeId angle_transition_typeAttId;
+    static Norvik::OM::AttributeId m_length2TransitionTypeAttId;
+    static Norvik::OM::AttributeId allow_length_def_by_arcAttId;
+    static Norvik::OM::AttributeId m_length2FocusedAttId;
+
+protected:
+    double origin_parm;
+    double m_key;
+    DYNVEC* dynamic_vector;
+    DYNVEC* m_dynamicVector2;
+    std::int32_t length_transition_type;
+    std::int32_t angle_transition_type;
+    std::int32_t m_length2TransitionType;
+    bool allow_length_def_by_arc;
+    bool m_length2Focused;
+};
+
+class BREVEL_API GLS_manager : public Norvik::OM::MethodicObject {
+    BREVEL_PERSISTENT_CLASS(GLS_manager)
+    BREVEL_DESTROY_CHAIN
+
+public:
+    static Norvik::OM::AttributeId m_spineStartParameterAttId;
+    static Norvik::OM::AttributeId m_spineEndParameterAttId;
+    static Norvik::OM::AttributeId gls_systemsAttId;
+    static Norvik::OM::AttributeId start_glsAttId;
+    static Norvik::OM::AttributeId end_glsAttId;
+    static Norvik::OM::AttributeId current_glsAttId;
+    static Norvik::OM::AttributeId ascendingAttId;
+    static Norvik::OM::AttributeId m_supportTwoLengthLawsAttId;
+    static Norvik::OM::AttributeId m_length2LawEnabledAttId;
+    static Norvik::OM::AttributeId m_lockEndLawsAttId;
+    static Norvik::OM::AttributeId m_spineColsedAttId;
+
+protected:
+    double m_spineStartParameter;
+    double m_spineEndParameter;
+    Norvik::OM::Set* gls_systems;
+    GLS* start_gls;
+    GLS* end_gls;
+    GLS* current_gls;
+    std::int32_t ascending;
+    bool m_supportTwoLengthLaws;
+    bool m_length2LawEnabled;
+    bool m_lockEndLaws;
+    bool m_spineColsed;
+};
+
+}  // namespace Norvik

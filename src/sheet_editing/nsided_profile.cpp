@@ -1,0 +1,3 @@
+#include "sheet_editing/nsided_profile.h"
+
+CMP_RT_profile_rt_s NSIDED_profile_rt = {};

@@ -1,0 +1,109 @@
+// Session lines about the model: the expectation kinds `expression`,
+// `exists` and `feature` against a small declared part, and the
+// edit-expression keyword, with the lines they refuse.
+#include <fstream>
+
+#include "standin/session.h"
+#include "support/host_fixture.h"
+
+namespace {
+
+using hx::session::SessionError;
+
+const char* const small_part =
+    "part plate mm\n"
+    "body sheet1 sheet 2\n"
+    "feature flip1 FLIPNORMAL_feature_parms \"Reverse Normal\" sheet1\n"
+    "feature blend1 BLEND_PARMS \"Blend\"\n"
+    "expression width \"20\"\n"
+    "expression height \"width/4\"\n";
+
+class ModelSessionTest : public HostTest {
+protected:
+    std::string write_session(const std::string& text) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string path = ::testing::TempDir() + info->name() + "." + std::to_string(files_++) + ".session";
+        std::ofstream(path) << small_part << text;
+        return path;
+    }
+
+    // Replays the small part and `text`; the failure reports.
+    std::vector<std::string> replay(const std::string& text) {
+        hx::session::Replay r;
+        hx::session::run(r, hx::session::parse_file(write_session(text)));
+        return r.failures;
+    }
+
+private:
+    int files_ = 0;
+};
+
+TEST_F(ModelSessionTest, ExpectationsHoldOrReportWhatWasFound) {
+    struct Case {
+        const char* line;
+        const char* found;  // empty when the expectation holds; else a fragment of the report
+    } cases[] = {
+        {"expect expression \"width+height\" 25", ""},
+        {"expect expression \"width+height\" 26", "found: value 25"},
+        {"expect expression \"width+\" 1", "found: error"},
+        {"expect exists sheet1 yes", ""},
+        {"expect exists flip1 no", "found: it exists"},
+        {"expect feature FLIPNORMAL_feature_parms count 1", ""},
+        {"expect feature FEATURE_PARMS count 2", ""},
+        {"expect feature BLOCK_PARMS count 1", "found: 0 feature(s): none"},
+        {"expect feature BLEND_PARMS \"Blend\" active", ""},
+        {"expect feature BLEND_PARMS \"Reverse Normal\" absent", ""},
+        {"expect feature FEATURE_PARMS \"Blend\" suppressed", "\"Reverse Normal\", \"Blend\""},
+        {"edit-expression width \"40\"\nexpect expression \"height\" 10", ""},
+        {"mark m invisible \"M\"\ndelete-body sheet1\nexpect exists sheet1 no\nundo-to m\ndelete-to m\n"
+         "expect exists sheet1 yes",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto failures = replay(c.line);
+        if (*c.found == '\0') {
+            EXPECT_TRUE(failures.empty()) << failures.front();
+        } else {
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_NE(failures.front().find(c.found), std::string::npos) << failures.front();
+        }
+    }
+}
+
+TEST_F(ModelSessionTest, LinesThatCannotBeUsedAreRefused) {
+    struct Case {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        // Refused when the file is read.
+        {"expect exists sheet1 maybe", "expected \"yes\" or \"no\""},
+        {"expect feature BLEND_PARMS count many", "many"},
+        {"expect feature BLEND_PARMS \"Blend\" gone", "\"active\", \"suppressed\" or \"absent\""},
+        {"expect expression \"width\" wide", "wide"},
+        // Refused when the line runs.
+        {"expect exists nowhere yes", "\"nowhere\" names no body or feature"},
+        {"expect feature NO_SUCH_PARMS count 1", "unknown feature-parameters class \"NO_SUCH_PARMS\""},
+        {"edit-expression depth \"4\"", "the work part has no expression \"depth\""},
+        {"edit-expression width \"width+1\"", "refused with"},
+        {"edit-expression width \"1+\"", "refused with"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        try {
+            replay(c.line);
+            ADD_FAILURE() << "accepted";
+        } catch (const SessionError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(ModelSessionTest, RefusedEditLeavesTheExpressionAsItWas) {
+    EXPECT_THROW(replay("edit-expression width \"width*2\""), SessionError);
+    hx::session::Replay r;
+    hx::session::run(r, {{"inline", 1, {"expect", "expression", "height", "5"}}});
+    EXPECT_TRUE(r.failures.empty());
+}
+
+}  // namespace
