@@ -65,6 +65,7 @@ int integer_callback(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value
 
 int tolerance_callback(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value, int index) {
     auto* rebuild = static_cast<REBUILD_data_s*>(client);
+    if (value == nullptr) return 1;
     int item = rebuild ? MODL_refit_ui_ask_item_index(REBUILD_ROLE_G0_TOL + index, rebuild) : value->item_index;
     MODL_refit_ui_tol_cb(dialog, value, rebuild, index, item);
     return 1;
