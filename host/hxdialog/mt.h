@@ -239,6 +239,10 @@ int MT_set_default_action(DLG_cb_data_s* dialog, int target, int action);
 int MT_set_attachments(DLG_cb_data_s* dialog, int item, int side, int other_item);
 // Asks every sensitivity callback (reason 33, kinds 52 and 53) again.
 int MT_control_menu(DLG_cb_data_s* dialog);
+// Property pages (items of kind 44 to 45): the shown page, counted from 0 in
+// item order. Setting a page the dialog lacks answers 1 and changes nothing.
+int MT_set_active_property_page(DLG_cb_data_s* dialog, int page);
+int MT_ask_active_property_page(DLG_cb_data_s* dialog, int* page);
 
 // Lists (kinds 13, 14).
 struct MT_list_query_s {
