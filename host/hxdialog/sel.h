@@ -77,3 +77,10 @@ bool pick(QJUI_selection_s* selection, tag_t object);
 bool release(QJUI_selection_s* selection, tag_t object);
 void replace(QJUI_selection_s* selection, const std::vector<tag_t>& objects);
 }  // namespace hx::selection
+
+// Selection set-up of a selection context: the object selection mode, the
+// selection type and the filter procedure (with the data it is given).
+// Each returns 0, or 1 for a null context.
+int SEL_set_object_selection(QJUI_selection_s* selection, int mode);
+int SEL_set_type(QJUI_selection_s* selection, int type);
+int SEL_set_filter_proc(QJUI_selection_s* selection, SEL_filter_proc_t filter, void* user_data);
