@@ -27,6 +27,9 @@ tag_t tag_word(const Replay& replay, const std::string& word) {
         if (v == 0 || v > std::numeric_limits<tag_t>::max()) throw SessionError("\"" + word + "\" is not an object tag");
         return static_cast<tag_t>(v);
     }
+    // Bodies and features the model keywords made are objects a user picks too.
+    for (const char* kind : {"body", "feature"})
+        if (replay.has(word) && replay.kind_of(word) == kind) return static_cast<tag_t>(replay.lookup(word, kind));
     return static_cast<tag_t>(replay.lookup(word, "tag"));
 }
 

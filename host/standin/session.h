@@ -51,6 +51,11 @@ public:
     // The value bound to `name`, which must be of `kind`; SessionError otherwise.
     std::uintptr_t lookup(const std::string& name, const std::string& kind) const;
     bool has(const std::string& name) const { return names_.count(name) > 0; }
+    // The kind of a bound name, empty for an unknown one.
+    std::string kind_of(const std::string& name) const {
+        auto it = names_.find(name);
+        return it == names_.end() ? std::string() : it->second.kind;
+    }
     void unbind(const std::string& name) { names_.erase(name); }
 
     // Symbols of the loaded library, for keywords that call into it.

@@ -1,0 +1,92 @@
+// Declares the feature-parameters classes of parms_classes.h at load.
+#include "hxfeature/parms_classes.h"
+
+#include <string>
+
+namespace Norvik {
+
+ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, FACEPAIR_DEF_parmsClassId,
+    FACEPAIR_SEL_parmsClassId, MIDSRF_feature_parmsClassId, MIDSRF_userdef_parmsClassId, EMBOSS_parmsClassId,
+    UNTRIM_parmsClassId, MODL_mirror_body_parmsClassId, CYLINDER_PARMSClassId, CONE_PARMSClassId,
+    SPHERE_PARMSClassId, CM_STUB_PARMSClassId, POINTS_PARMSClassId, CF_parmsClassId, CFS_parmsClassId,
+    DATUM_PARMSClassId, DPLANE_CONSTR_PARMSClassId, ABS_DPLANE_PARMSClassId, DAXIS_CONSTR_PARMSClassId,
+    ABS_DAXIS_PARMSClassId, DATUM_daxis_axis_parmsClassId, DATUM_dplane_axis_parmsClassId,
+    DATUM_CSYS_PARMSClassId, IMPORT_body_feature_parmsClassId;
+namespace ModlCurve {
+ParmsClassId VirtualCurveParmsClassId, CircularBlendCurveParmsClassId;
+}
+namespace ModlDirect {
+ParmsClassId GroupFaceParmsClassId, DeleteFaceParmsClassId;
+}
+namespace Features {
+ParmsClassId RapidFeatureParmsClassId;
+}
+namespace ModlFeature {
+ParmsClassId OffsetEmbossClassId, SplitBodyParametersClassId, TrimBody2ParametersClassId, AFBParmsClassId,
+    MoveObjectParmsClassId, MapleParmsClassId, UnsewParmsClassId, PointSetClassId, SmartCollectorParmsClassId,
+    HolePackageParmsClassId, LinkedHolePackageParmsClassId, HoleOrchestratorParmsClassId;
+}
+namespace BodyDes {
+ParmsClassId OnestepUnformParmsClassId;
+}
+namespace Modl {
+ParmsClassId PatchOpeningsClassId, GlobalShapingClassId;
+}
+
+namespace {
+
+using hx::feature::ParmsClassRow;
+
+const ParmsClassRow rows[] = {
+    {"Norvik::MIRROR_CRV_feature_parms", &MIRROR_CRV_feature_parmsClassId, nullptr},
+    {"Norvik::CURVELENGTH_parms", &CURVELENGTH_parmsClassId, nullptr},
+    {"Norvik::FACEPAIR_DEF_parms", &FACEPAIR_DEF_parmsClassId, nullptr},
+    {"Norvik::FACEPAIR_SEL_parms", &FACEPAIR_SEL_parmsClassId, nullptr},
+    {"Norvik::MIDSRF_feature_parms", &MIDSRF_feature_parmsClassId, nullptr},
+    {"Norvik::MIDSRF_userdef_parms", &MIDSRF_userdef_parmsClassId, nullptr},
+    {"Norvik::EMBOSS_parms", &EMBOSS_parmsClassId, nullptr},
+    {"Norvik::UNTRIM_parms", &UNTRIM_parmsClassId, nullptr},
+    {"Norvik::MODL_mirror_body_parms", &MODL_mirror_body_parmsClassId, nullptr},
+    {"Norvik::CYLINDER_PARMS", &CYLINDER_PARMSClassId, nullptr},
+    {"Norvik::CONE_PARMS", &CONE_PARMSClassId, nullptr},
+    {"Norvik::SPHERE_PARMS", &SPHERE_PARMSClassId, nullptr},
+    {"Norvik::CM_STUB_PARMS", &CM_STUB_PARMSClassId, nullptr},
+    {"Norvik::POINTS_PARMS", &POINTS_PARMSClassId, nullptr},
+    {"Norvik::CF_parms", &CF_parmsClassId, nullptr},
+    {"Norvik::CFS_parms", &CFS_parmsClassId, nullptr},
+    {"Norvik::DATUM_PARMS", &DATUM_PARMSClassId, nullptr},
+    {"Norvik::DPLANE_CONSTR_PARMS", &DPLANE_CONSTR_PARMSClassId, "Norvik::DATUM_PARMS"},
+    {"Norvik::ABS_DPLANE_PARMS", &ABS_DPLANE_PARMSClassId, "Norvik::DATUM_PARMS"},
+    {"Norvik::DAXIS_CONSTR_PARMS", &DAXIS_CONSTR_PARMSClassId, "Norvik::DATUM_PARMS"},
+    {"Norvik::ABS_DAXIS_PARMS", &ABS_DAXIS_PARMSClassId, "Norvik::DATUM_PARMS"},
+    {"Norvik::DATUM_daxis_axis_parms", &DATUM_daxis_axis_parmsClassId, nullptr},
+    {"Norvik::DATUM_dplane_axis_parms", &DATUM_dplane_axis_parmsClassId, nullptr},
+    {"Norvik::DATUM_CSYS_PARMS", &DATUM_CSYS_PARMSClassId, nullptr},
+    {"Norvik::ModlCurve::VirtualCurveParms", &ModlCurve::VirtualCurveParmsClassId, nullptr},
+    {"Norvik::ModlCurve::CircularBlendCurveParms", &ModlCurve::CircularBlendCurveParmsClassId, nullptr},
+    {"Norvik::ModlDirect::GroupFaceParms", &ModlDirect::GroupFaceParmsClassId, nullptr},
+    {"Norvik::ModlDirect::DeleteFaceParms", &ModlDirect::DeleteFaceParmsClassId, nullptr},
+    {"Norvik::Features::RapidFeatureParms", &Features::RapidFeatureParmsClassId, nullptr},
+    {"Norvik::ModlFeature::OffsetEmboss", &ModlFeature::OffsetEmbossClassId, nullptr},
+    {"Norvik::ModlFeature::SplitBodyParameters", &ModlFeature::SplitBodyParametersClassId, nullptr},
+    {"Norvik::ModlFeature::TrimBody2Parameters", &ModlFeature::TrimBody2ParametersClassId, nullptr},
+    {"Norvik::ModlFeature::AFBParms", &ModlFeature::AFBParmsClassId, nullptr},
+    {"Norvik::ModlFeature::MoveObjectParms", &ModlFeature::MoveObjectParmsClassId, nullptr},
+    {"Norvik::ModlFeature::MapleParms", &ModlFeature::MapleParmsClassId, nullptr},
+    {"Norvik::ModlFeature::UnsewParms", &ModlFeature::UnsewParmsClassId, nullptr},
+    {"Norvik::ModlFeature::PointSet", &ModlFeature::PointSetClassId, nullptr},
+    {"Norvik::ModlFeature::SmartCollectorParms", &ModlFeature::SmartCollectorParmsClassId, nullptr},
+    {"Norvik::ModlFeature::HolePackageParms", &ModlFeature::HolePackageParmsClassId, nullptr},
+    {"Norvik::ModlFeature::LinkedHolePackageParms", &ModlFeature::LinkedHolePackageParmsClassId,
+     "Norvik::ModlFeature::HolePackageParms"},
+    {"Norvik::ModlFeature::HoleOrchestratorParms", &ModlFeature::HoleOrchestratorParmsClassId, nullptr},
+    {"Norvik::BodyDes::OnestepUnformParms", &BodyDes::OnestepUnformParmsClassId, nullptr},
+    {"Norvik::Modl::PatchOpenings", &Modl::PatchOpeningsClassId, nullptr},
+    {"Norvik::Modl::GlobalShaping", &Modl::GlobalShapingClassId, nullptr},
+    {"Norvik::IMPORT_body_feature_parms", &IMPORT_body_feature_parmsClassId, nullptr},
+};
+
+const hx::feature::ParmsClassTable declared{rows};
+
+}  // namespace
+}  // namespace Norvik
