@@ -274,3 +274,13 @@ int MT_set_step_visibility(DLG_cb_data_s* dialog, int step, logical visible);
 logical MT_ask_step_sensitivity(DLG_cb_data_s* dialog, int step);
 int MT_set_active_step(DLG_cb_data_s* dialog, int steps_item, int step);
 int MT_steps_change_filter_sens(DLG_cb_data_s* dialog, int step, int filter, logical sensitive);
+
+// Window settings of an open item dialog. An accelerator key calls the
+// dialog's accelerator callback with the key's code. Each returns 0, or 1
+// for a bad dialog.
+int MT_add_dialog_accelerator(DLG_cb_data_s* dialog, int accelerator);
+int mtSetDialogWidth(DLG_cb_data_s* dialog, int width);
+// The tree control shown by a list item whose attribute 19 is 200; null for
+// a bad dialog or item. A tree-list application (hxdialog/easytl.h) is built
+// on it.
+void* MT_ask_tree_control(DLG_cb_data_s* dialog, int item);

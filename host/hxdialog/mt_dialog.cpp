@@ -14,6 +14,7 @@
 
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxdialog/easytl.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
@@ -411,6 +412,8 @@ void apply_enter(Dialog& d, const hx::Action& a) {
 
 void apply(Dialog& d, const hx::Action& action) {
     if (dynamic_cast<const hx::EnterAction*>(&action)) return apply_enter(d, action);
+    // Clicks on the rows of a tree list go to the newest tree-list application.
+    if (auto* a = dynamic_cast<const hx::TreeAction*>(&action)) return hx::tree::perform(*a);
     if (auto* a = dynamic_cast<const hx::SetAction*>(&action)) return apply_set(d, *a);
     if (auto* a = dynamic_cast<const hx::PressAction*>(&action)) return apply_press(d, *a);
     if (auto* a = dynamic_cast<const hx::ChooseAction*>(&action)) return apply_choose(d, *a);

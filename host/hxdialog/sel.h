@@ -107,3 +107,10 @@ SEL_list_p make_list(const std::vector<tag_t>& objects);
 // vector ends the context.
 void set_current_context(const std::vector<tag_t>& objects);
 }  // namespace hx::selection
+
+// Selection set-up of a selection context: the object selection mode, the
+// selection type and the filter procedure (with the data it is given).
+// Each returns 0, or 1 for a null context.
+int SEL_set_object_selection(QJUI_selection_s* selection, int mode);
+int SEL_set_type(QJUI_selection_s* selection, int type);
+int SEL_set_filter_proc(QJUI_selection_s* selection, SEL_filter_proc_t filter, void* user_data);
