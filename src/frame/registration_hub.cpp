@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "frame/divide_ui.h"
 #include "hxmodel/udobj.h"
 #include "hxsteps/feature_ui.h"
 
@@ -22,8 +23,8 @@ constexpr RegistrationEntry hub_table[] = {
     {"VAROFF_init_ui_method", nullptr, once},  // 3 frame
     {"JOINSRF_init_ui_method", nullptr, once},  // 4 sheet_editing
     {"BRIDGESRF_init_ui_method", nullptr, once},  // 5 surfaces_from_curves
-    {"MODL__divide_init_ui_method", nullptr, every_call},  // 6 frame
-    {"MODL__divideface_init_ui_method", nullptr, every_call},  // 7 frame
+    {"MODL__divide_init_ui_method", MODL__divide_init_ui_method, every_call},  // 6 frame
+    {"MODL__divideface_init_ui_method", MODL__divideface_init_ui_method, every_call},  // 7 frame
     {"DATUM_init_ui_method", nullptr, once},  // 8 frame
     {"HEAL_init_ui_method", nullptr, every_call},  // 9 frame
     {"MODL__mirror_init_ui_method", nullptr, every_call},  // 10 frame

@@ -3,6 +3,8 @@
 // kind is refused, and lists longer than any fixed limit work.
 #include "frame/ss_replace_curves.h"
 
+#include <optional>
+
 #include "hxcore/wf.h"
 #include "hxentity/entity.h"
 #include "hxmodel/ss_parms.h"
@@ -14,11 +16,15 @@ namespace {
 
 class SsReplaceCurvesTest : public HostTest {
 protected:
-    FixturePart part{"studio"};
+    void SetUp() override {
+        HostTest::SetUp();
+        part_.emplace("studio");
+    }
+    std::optional<FixturePart> part_;
 
     std::vector<tag_t> curves(int n) {
         std::vector<tag_t> out;
-        for (int i = 0; i < n; ++i) out.push_back(hx::entity::create_curve(part.tag(), ENTITY_TYPE_SPLINE));
+        for (int i = 0; i < n; ++i) out.push_back(hx::entity::create_curve(part_->tag(), ENTITY_TYPE_SPLINE));
         return out;
     }
     static hx::studio::Curves list(std::vector<tag_t> tags, std::vector<int> dirs = {}) {
@@ -34,14 +40,14 @@ protected:
         s.spine = 77;
         s.fit_values[0] = 3;
         s.fit_values[1] = 9;
-        return hx::studio::create_surface(part.tag(), s);
+        return hx::studio::create_surface(part_->tag(), s);
     }
     static Norvik::FEATURE_RECORD* frec(tag_t feature) { return FREC_ask_frec_of_tag(feature); }
 };
 
 TEST_F(SsReplaceCurvesTest, MeshTakesTheNewCurveInThePrimaryOrCrossList) {
     auto c = curves(5);
-    tag_t fresh = hx::entity::create_curve(part.tag(), ENTITY_TYPE_SPLINE);
+    tag_t fresh = hx::entity::create_curve(part_->tag(), ENTITY_TYPE_SPLINE);
     for (tag_t old : {c[1], c[3]}) {
         tag_t mesh = surface(SS_TYPE_MESH, list({c[0], c[1]}), list({c[2], c[3], c[4]}));
         unsigned pair[2] = {fresh, old};
@@ -60,7 +66,7 @@ TEST_F(SsReplaceCurvesTest, MeshTakesTheNewCurveInThePrimaryOrCrossList) {
 
 TEST_F(SsReplaceCurvesTest, SweepReplacementCarriesTheGivenDirection) {
     auto c = curves(4);
-    tag_t fresh = hx::entity::create_curve(part.tag(), ENTITY_TYPE_SPLINE);
+    tag_t fresh = hx::entity::create_curve(part_->tag(), ENTITY_TYPE_SPLINE);
     // The old curve was reversed in the second list; the new one keeps its sense,
     // then the same sweep reverses a first-list curve's replacement.
     tag_t sweep = surface(SS_TYPE_SWEEP, list({c[0], c[1]}, {1, -1}), list({c[2], c[3]}, {-1, 1}));
@@ -72,7 +78,7 @@ TEST_F(SsReplaceCurvesTest, SweepReplacementCarriesTheGivenDirection) {
     EXPECT_EQ(s->lists[1].directions, (std::vector<int>{1, 1}));
     EXPECT_EQ(s->lists[0].directions, (std::vector<int>{1, -1}));
 
-    tag_t second = hx::entity::create_curve(part.tag(), ENTITY_TYPE_SPLINE);
+    tag_t second = hx::entity::create_curve(part_->tag(), ENTITY_TYPE_SPLINE);
     unsigned pair2[2] = {second, c[0]};
     replace_ssweep_curves(frec(sweep), pair2, -1, &status);
     EXPECT_EQ(status, 0);
@@ -85,7 +91,7 @@ TEST_F(SsReplaceCurvesTest, SweepReplacementCarriesTheGivenDirection) {
 
 TEST_F(SsReplaceCurvesTest, CurveFitRewritesItsRowsAndKeepsItsValues) {
     auto c = curves(3);
-    tag_t fresh = hx::entity::create_curve(part.tag(), ENTITY_TYPE_SPLINE);
+    tag_t fresh = hx::entity::create_curve(part_->tag(), ENTITY_TYPE_SPLINE);
     tag_t fit = surface(SS_TYPE_CURVE_FIT, list({c[0], c[1], c[2]}, {1, 0, -1}));
     unsigned pair[2] = {fresh, c[1]};
     int status = 0;
@@ -101,7 +107,7 @@ TEST_F(SsReplaceCurvesTest, CurveFitRewritesItsRowsAndKeepsItsValues) {
 
 TEST_F(SsReplaceCurvesTest, WrongKindIsRefusedAndAbsentCurveChangesNothing) {
     auto c = curves(3);
-    tag_t fresh = hx::entity::create_curve(part.tag(), ENTITY_TYPE_SPLINE);
+    tag_t fresh = hx::entity::create_curve(part_->tag(), ENTITY_TYPE_SPLINE);
     tag_t mesh = surface(SS_TYPE_MESH, list({c[0]}), list({c[1]}));
     tag_t fit = surface(SS_TYPE_CURVE_FIT, list({c[0], c[1]}));
     tag_t sweep = surface(SS_TYPE_SWEEP, list({c[0]}), list({c[1]}));
@@ -133,7 +139,7 @@ TEST_F(SsReplaceCurvesTest, WrongKindIsRefusedAndAbsentCurveChangesNothing) {
         EXPECT_FALSE(UPDATE_is_object_logged(k.feature));
     }
     // A feature that is no studio surface at all.
-    tag_t block = part.feature(Norvik::BLOCK_PARMSClassId, "Block");
+    tag_t block = part_->feature(Norvik::BLOCK_PARMSClassId, "Block");
     unsigned pair[2] = {fresh, c[0]};
     int status = 0;
     replace_ssmesh_curves(frec(block), pair, &status);
@@ -143,7 +149,7 @@ TEST_F(SsReplaceCurvesTest, WrongKindIsRefusedAndAbsentCurveChangesNothing) {
 TEST_F(SsReplaceCurvesTest, ListsLongerThanAnyFixedLimitAreReplacedWhole) {
     auto many = curves(150);
     auto few = curves(9);
-    tag_t fresh = hx::entity::create_curve(part.tag(), ENTITY_TYPE_SPLINE);
+    tag_t fresh = hx::entity::create_curve(part_->tag(), ENTITY_TYPE_SPLINE);
     std::vector<tag_t> primary(many.begin(), many.begin() + 120), cross(many.begin() + 120, many.end());
     tag_t mesh = surface(SS_TYPE_MESH, list(primary), list(cross));
     unsigned pair[2] = {fresh, primary[119]};
