@@ -7,6 +7,7 @@
 #include <array>
 
 #include "frame/divide_ui.h"
+#include "frame/gwrap_ui.h"
 #include "hxmodel/udobj.h"
 #include "hxsteps/feature_ui.h"
 
@@ -66,7 +67,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"FLIPNORMAL_init_ui_method", nullptr, every_call},  // 46 frame
     {"CM_STUB_init_ui_method", nullptr, every_call},  // 47 frame
     {"DIEENG_init_ui_method", nullptr, every_call},  // 48 form_features
-    {"GWRAP_init_ui_init_method", nullptr, every_call},  // 49 frame
+    {"GWRAP_init_ui_init_method", GWRAP_init_ui_init_method, every_call},  // 49 frame
     {"HOLLOW_init_ui_method", nullptr, every_call},  // 50 feature_editing
     {"RSO_UI_init_method", nullptr, every_call},  // 51 sheet_editing
     {"DFO_ui_init_methods", nullptr, every_call},  // 52 form_features
