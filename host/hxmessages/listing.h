@@ -16,3 +16,12 @@ namespace hx::listing {
 const std::vector<std::string>& lines();
 bool is_open();
 }  // namespace hx::listing
+
+// The listing-window device of information reports: opens the window, then
+// writes separator lines, plain lines and labelled values ("label : value").
+int BASE_LISTWIN_open_device();
+// Style 1 is a line of dashes.
+int base_ListWin_OutputSep(int style);
+int base_ListWin_OutputLine(const char* text);
+int base_ListWin_OutputString(const char* label, const char* text);
+int base_ListWin_OutputReal(const char* label, double value);

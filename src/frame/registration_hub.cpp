@@ -8,6 +8,7 @@
 
 #include "frame/divide_ui.h"
 #include "frame/gwrap_ui.h"
+#include "frame/heal_ui.h"
 #include "hxmodel/udobj.h"
 #include "hxsteps/feature_ui.h"
 
@@ -27,7 +28,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"MODL__divide_init_ui_method", MODL__divide_init_ui_method, every_call},  // 6 frame
     {"MODL__divideface_init_ui_method", MODL__divideface_init_ui_method, every_call},  // 7 frame
     {"DATUM_init_ui_method", nullptr, once},  // 8 frame
-    {"HEAL_init_ui_method", nullptr, every_call},  // 9 frame
+    {"HEAL_init_ui_method", HEAL_init_ui_method, every_call},  // 9 frame
     {"MODL__mirror_init_ui_method", nullptr, every_call},  // 10 frame
     {"BLEF_init_ui_method", nullptr, every_call},  // 11 blends
     {"GENERAL_SURF_init_ui_method", nullptr, every_call},  // 12 styled_surfaces
