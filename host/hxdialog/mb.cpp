@@ -1,6 +1,7 @@
 #include "hxdialog/mb.h"
 
 #include <map>
+#include <set>
 
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -8,6 +9,7 @@
 
 struct MB_menubar_data_s {
     std::map<int, hx::menubar::ButtonState> buttons;
+    std::set<int> ui_states;
 };
 
 namespace hx::menubar {
@@ -30,7 +32,10 @@ std::map<int, Callback>& callbacks() {
     return c;
 }
 
-const hx::StateRegistrar reset_menubar{"menubar", [] { main_menubar().buttons.clear(); }};
+const hx::StateRegistrar reset_menubar{"menubar", [] {
+    main_menubar().buttons.clear();
+    main_menubar().ui_states.clear();
+}};
 
 }  // namespace
 
@@ -91,6 +96,41 @@ logical MB_ask_sensitivity(MB_menubar_t menubar, int button) {
     if (menubar == nullptr) return false;
     auto it = menubar->buttons.find(button);
     return it == menubar->buttons.end() || it->second.available;
+}
+
+int MB_set_button_availability(MB_menubar_t menubar, int button, logical sensitive, logical visible) {
+    hx::HostCall call(__func__, menubar, button, sensitive, visible);
+    if (call.programmed()) return call.result<int>();
+    if (menubar == nullptr) return 1;
+    menubar->buttons[button].available = sensitive;
+    menubar->buttons[button].visible = visible;
+    return 0;
+}
+
+const char* MB_ask_label_by_name(MB_menubar_t menubar, const char* name) {
+    return hx::recorded<const char*>(__func__, menubar, name);
+}
+
+logical smUIinState(int state) {
+    hx::HostCall call(__func__, state);
+    if (call.programmed()) return call.result<logical>();
+    return hx::menubar::main_menubar().ui_states.count(state) > 0;
+}
+
+int smUIenterState(int state) {
+    hx::HostCall call(__func__, state);
+    if (call.programmed()) return call.result<int>();
+    if (hx::menubar::main_menubar().ui_states.insert(state).second)
+        hx::journal().add_event("ui-state.enter", std::to_string(state));
+    return 0;
+}
+
+int smUIexitState(int state) {
+    hx::HostCall call(__func__, state);
+    if (call.programmed()) return call.result<int>();
+    if (hx::menubar::main_menubar().ui_states.erase(state) > 0)
+        hx::journal().add_event("ui-state.exit", std::to_string(state));
+    return 0;
 }
 
 namespace hx::session {

@@ -26,6 +26,17 @@ int MB_set_availability(MB_menubar_t menubar, int button, logical available);
 int MB_set_toggle_state(MB_menubar_t menubar, int button, logical on);
 int MB_hide_and_set_unavailable(MB_menubar_t menubar, int button);
 logical MB_ask_sensitivity(MB_menubar_t menubar, int button);
+// Sets a button's sensitivity and whether it shows at all; 0, or 1 for a null menubar.
+int MB_set_button_availability(MB_menubar_t menubar, int button, logical sensitive, logical visible);
+// The menubar label of a named application, or null when the menubar has none.
+const char* MB_ask_label_by_name(MB_menubar_t menubar, const char* name);
+
+// UI states of the main menubar (such as 182, no-history modelling): a
+// state is entered and left as a whole; entering a state already entered
+// and leaving one not entered change nothing.
+logical smUIinState(int state);
+int smUIenterState(int state);
+int smUIexitState(int state);
 
 namespace hx::menubar {
 
@@ -33,6 +44,7 @@ struct ButtonState {
     bool available = true;
     bool on = false;
     bool hidden = false;
+    bool visible = true;  // MB_set_button_availability's second flag
 };
 
 ButtonState button(int id);

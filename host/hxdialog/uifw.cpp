@@ -19,11 +19,20 @@ std::map<std::string, std::deque<Scripted>>& scripts() {
     return s;
 }
 
-const hx::StateRegistrar reset_commands{"host commands", [] { scripts().clear(); }};
+void*& last_object() {
+    static void* object = nullptr;
+    return object;
+}
+
+const hx::StateRegistrar reset_commands{"host commands", [] {
+    scripts().clear();
+    last_object() = nullptr;
+}};
 
 constexpr int kAnswerOk = -2;
 
-int run_command(const char* event, const char* class_name) {
+int run_command(const char* event, const char* class_name, void* object) {
+    last_object() = object;
     std::string name = class_name ? class_name : "";
     hx::journal().add_event(event, name);
     auto& queue = scripts()[name];
@@ -39,19 +48,20 @@ int run_command(const char* event, const char* class_name) {
 int UIFW_create_command(const char* class_name, void* object, void* user_data) {
     hx::HostCall call(__func__, class_name, object, user_data);
     if (call.programmed()) return call.result<int>();
-    return run_command("command.create", class_name);
+    return run_command("command.create", class_name, object);
 }
 
 int UIFW_edit_command(const char* class_name, void* object, void* user_data) {
     hx::HostCall call(__func__, class_name, object, user_data);
     if (call.programmed()) return call.result<int>();
-    return run_command("command.edit", class_name);
+    return run_command("command.edit", class_name, object);
 }
 
 namespace hx {
 void script_command(const std::string& class_name, int answer, std::function<void()> effect) {
     scripts()[class_name].push_back({answer, std::move(effect)});
 }
+void* last_command_object() { return last_object(); }
 }  // namespace hx
 
 namespace hx::session {

@@ -15,4 +15,6 @@ namespace hx {
 // The next start of `class_name` answers `answer` after running `effect`
 // (what the user did in the command, such as creating a feature).
 void script_command(const std::string& class_name, int answer, std::function<void()> effect = {});
+// The object the last started command was given (null before any start).
+void* last_command_object();
 }  // namespace hx

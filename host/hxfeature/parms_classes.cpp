@@ -1,39 +1,104 @@
-// The host's feature-parameters classes, one row each: name, identifier cell,
-// parent (null: the base of all feature parameters).
+// Declares the feature-parameters classes of parms_classes.h at load.
 #include "hxfeature/parms_classes.h"
 
-#include "hxfeature/frec.h"
+#include <string>
 
 namespace Norvik {
-OM::ClassId MODL_divide_feature_parmsClassId = 0;
-OM::ClassId DIVIDEFACE_PARMSClassId = 0;
-OM::ClassId SS_PARMSClassId = 0;
-OM::ClassId GWRAP_SUPERClassId = 0;
-OM::ClassId SIMP_ASM_TOP_SUPERClassId = 0;
-OM::ClassId HEAL_PARMSClassId = 0;
-OM::ClassId HOLE_PARMSClassId = 0;
-OM::ClassId SIMPLE_HOLE_PARMSClassId = 0;
-OM::ClassId CBORE_HOLE_PARMSClassId = 0;
-OM::ClassId CSINK_HOLE_PARMSClassId = 0;
-OM::ClassId SMD_SIMPLE_HOLE_PARMSClassId = 0;
-}  // namespace Norvik
+
+ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, FACEPAIR_DEF_parmsClassId,
+    FACEPAIR_SEL_parmsClassId, MIDSRF_feature_parmsClassId, MIDSRF_userdef_parmsClassId, EMBOSS_parmsClassId,
+    UNTRIM_parmsClassId, MODL_mirror_body_parmsClassId, CYLINDER_PARMSClassId, CONE_PARMSClassId,
+    SPHERE_PARMSClassId, CM_STUB_PARMSClassId, POINTS_PARMSClassId, CF_parmsClassId, CFS_parmsClassId,
+    DATUM_PARMSClassId, DPLANE_CONSTR_PARMSClassId, ABS_DPLANE_PARMSClassId, DAXIS_CONSTR_PARMSClassId,
+    ABS_DAXIS_PARMSClassId, DATUM_daxis_axis_parmsClassId, DATUM_dplane_axis_parmsClassId,
+    DATUM_CSYS_PARMSClassId, MODL_divide_feature_parmsClassId, DIVIDEFACE_PARMSClassId, SS_PARMSClassId,
+    GWRAP_SUPERClassId, SIMP_ASM_TOP_SUPERClassId, HEAL_PARMSClassId, HOLE_PARMSClassId, SIMPLE_HOLE_PARMSClassId,
+    CBORE_HOLE_PARMSClassId, CSINK_HOLE_PARMSClassId, SMD_SIMPLE_HOLE_PARMSClassId;
+namespace ModlCurve {
+ParmsClassId VirtualCurveParmsClassId, CircularBlendCurveParmsClassId;
+}
+namespace ModlDirect {
+ParmsClassId GroupFaceParmsClassId, DeleteFaceParmsClassId;
+}
+namespace Features {
+ParmsClassId RapidFeatureParmsClassId;
+}
+namespace ModlFeature {
+ParmsClassId OffsetEmbossClassId, SplitBodyParametersClassId, TrimBody2ParametersClassId, AFBParmsClassId,
+    MoveObjectParmsClassId, MapleParmsClassId, UnsewParmsClassId, PointSetClassId, SmartCollectorParmsClassId,
+    HolePackageParmsClassId, LinkedHolePackageParmsClassId, HoleOrchestratorParmsClassId;
+}
+namespace BodyDes {
+ParmsClassId OnestepUnformParmsClassId;
+}
+namespace Modl {
+ParmsClassId PatchOpeningsClassId, GlobalShapingClassId;
+}
 
 namespace {
 
-constexpr hx::feature::ParmsClassRow parms_class_rows[] = {
-    {"Norvik::MODL_divide_feature_parms", &Norvik::MODL_divide_feature_parmsClassId, nullptr},
-    {"Norvik::DIVIDEFACE_PARMS", &Norvik::DIVIDEFACE_PARMSClassId, nullptr},
-    {"Norvik::SS_PARMS", &Norvik::SS_PARMSClassId, nullptr},
-    {"Norvik::GWRAP_SUPER", &Norvik::GWRAP_SUPERClassId, nullptr},
-    {"Norvik::SIMP_ASM_TOP_SUPER", &Norvik::SIMP_ASM_TOP_SUPERClassId, nullptr},
-    {"Norvik::HEAL_PARMS", &Norvik::HEAL_PARMSClassId, nullptr},
-    {"Norvik::HOLE_PARMS", &Norvik::HOLE_PARMSClassId, nullptr},
-    {"Norvik::SIMPLE_HOLE_PARMS", &Norvik::SIMPLE_HOLE_PARMSClassId, "Norvik::HOLE_PARMS"},
-    {"Norvik::CBORE_HOLE_PARMS", &Norvik::CBORE_HOLE_PARMSClassId, "Norvik::HOLE_PARMS"},
-    {"Norvik::CSINK_HOLE_PARMS", &Norvik::CSINK_HOLE_PARMSClassId, "Norvik::HOLE_PARMS"},
-    {"Norvik::SMD_SIMPLE_HOLE_PARMS", &Norvik::SMD_SIMPLE_HOLE_PARMSClassId, "Norvik::SIMPLE_HOLE_PARMS"},
+using hx::feature::ParmsClassRow;
+
+const ParmsClassRow rows[] = {
+    {"Norvik::MIRROR_CRV_feature_parms", &MIRROR_CRV_feature_parmsClassId, nullptr},
+    {"Norvik::CURVELENGTH_parms", &CURVELENGTH_parmsClassId, nullptr},
+    {"Norvik::FACEPAIR_DEF_parms", &FACEPAIR_DEF_parmsClassId, nullptr},
+    {"Norvik::FACEPAIR_SEL_parms", &FACEPAIR_SEL_parmsClassId, nullptr},
+    {"Norvik::MIDSRF_feature_parms", &MIDSRF_feature_parmsClassId, nullptr},
+    {"Norvik::MIDSRF_userdef_parms", &MIDSRF_userdef_parmsClassId, nullptr},
+    {"Norvik::EMBOSS_parms", &EMBOSS_parmsClassId, nullptr},
+    {"Norvik::UNTRIM_parms", &UNTRIM_parmsClassId, nullptr},
+    {"Norvik::MODL_mirror_body_parms", &MODL_mirror_body_parmsClassId, nullptr},
+    {"Norvik::CYLINDER_PARMS", &CYLINDER_PARMSClassId, nullptr},
+    {"Norvik::CONE_PARMS", &CONE_PARMSClassId, nullptr},
+    {"Norvik::SPHERE_PARMS", &SPHERE_PARMSClassId, nullptr},
+    {"Norvik::CM_STUB_PARMS", &CM_STUB_PARMSClassId, nullptr},
+    {"Norvik::POINTS_PARMS", &POINTS_PARMSClassId, nullptr},
+    {"Norvik::CF_parms", &CF_parmsClassId, nullptr},
+    {"Norvik::CFS_parms", &CFS_parmsClassId, nullptr},
+    {"Norvik::DATUM_PARMS", &DATUM_PARMSClassId, nullptr},
+    {"Norvik::DPLANE_CONSTR_PARMS", &DPLANE_CONSTR_PARMSClassId, "Norvik::DATUM_PARMS"},
+    {"Norvik::ABS_DPLANE_PARMS", &ABS_DPLANE_PARMSClassId, "Norvik::DATUM_PARMS"},
+    {"Norvik::DAXIS_CONSTR_PARMS", &DAXIS_CONSTR_PARMSClassId, "Norvik::DATUM_PARMS"},
+    {"Norvik::ABS_DAXIS_PARMS", &ABS_DAXIS_PARMSClassId, "Norvik::DATUM_PARMS"},
+    {"Norvik::DATUM_daxis_axis_parms", &DATUM_daxis_axis_parmsClassId, nullptr},
+    {"Norvik::DATUM_dplane_axis_parms", &DATUM_dplane_axis_parmsClassId, nullptr},
+    {"Norvik::DATUM_CSYS_PARMS", &DATUM_CSYS_PARMSClassId, nullptr},
+    {"Norvik::MODL_divide_feature_parms", &MODL_divide_feature_parmsClassId, nullptr},
+    {"Norvik::DIVIDEFACE_PARMS", &DIVIDEFACE_PARMSClassId, nullptr},
+    {"Norvik::SS_PARMS", &SS_PARMSClassId, nullptr},
+    {"Norvik::GWRAP_SUPER", &GWRAP_SUPERClassId, nullptr},
+    {"Norvik::SIMP_ASM_TOP_SUPER", &SIMP_ASM_TOP_SUPERClassId, nullptr},
+    {"Norvik::HEAL_PARMS", &HEAL_PARMSClassId, nullptr},
+    {"Norvik::HOLE_PARMS", &HOLE_PARMSClassId, nullptr},
+    {"Norvik::SIMPLE_HOLE_PARMS", &SIMPLE_HOLE_PARMSClassId, "Norvik::HOLE_PARMS"},
+    {"Norvik::CBORE_HOLE_PARMS", &CBORE_HOLE_PARMSClassId, "Norvik::HOLE_PARMS"},
+    {"Norvik::CSINK_HOLE_PARMS", &CSINK_HOLE_PARMSClassId, "Norvik::HOLE_PARMS"},
+    {"Norvik::SMD_SIMPLE_HOLE_PARMS", &SMD_SIMPLE_HOLE_PARMSClassId, "Norvik::SIMPLE_HOLE_PARMS"},
+    {"Norvik::ModlCurve::VirtualCurveParms", &ModlCurve::VirtualCurveParmsClassId, nullptr},
+    {"Norvik::ModlCurve::CircularBlendCurveParms", &ModlCurve::CircularBlendCurveParmsClassId, nullptr},
+    {"Norvik::ModlDirect::GroupFaceParms", &ModlDirect::GroupFaceParmsClassId, nullptr},
+    {"Norvik::ModlDirect::DeleteFaceParms", &ModlDirect::DeleteFaceParmsClassId, nullptr},
+    {"Norvik::Features::RapidFeatureParms", &Features::RapidFeatureParmsClassId, nullptr},
+    {"Norvik::ModlFeature::OffsetEmboss", &ModlFeature::OffsetEmbossClassId, nullptr},
+    {"Norvik::ModlFeature::SplitBodyParameters", &ModlFeature::SplitBodyParametersClassId, nullptr},
+    {"Norvik::ModlFeature::TrimBody2Parameters", &ModlFeature::TrimBody2ParametersClassId, nullptr},
+    {"Norvik::ModlFeature::AFBParms", &ModlFeature::AFBParmsClassId, nullptr},
+    {"Norvik::ModlFeature::MoveObjectParms", &ModlFeature::MoveObjectParmsClassId, nullptr},
+    {"Norvik::ModlFeature::MapleParms", &ModlFeature::MapleParmsClassId, nullptr},
+    {"Norvik::ModlFeature::UnsewParms", &ModlFeature::UnsewParmsClassId, nullptr},
+    {"Norvik::ModlFeature::PointSet", &ModlFeature::PointSetClassId, nullptr},
+    {"Norvik::ModlFeature::SmartCollectorParms", &ModlFeature::SmartCollectorParmsClassId, nullptr},
+    {"Norvik::ModlFeature::HolePackageParms", &ModlFeature::HolePackageParmsClassId, nullptr},
+    {"Norvik::ModlFeature::LinkedHolePackageParms", &ModlFeature::LinkedHolePackageParmsClassId,
+     "Norvik::ModlFeature::HolePackageParms"},
+    {"Norvik::ModlFeature::HoleOrchestratorParms", &ModlFeature::HoleOrchestratorParmsClassId, nullptr},
+    {"Norvik::BodyDes::OnestepUnformParms", &BodyDes::OnestepUnformParmsClassId, nullptr},
+    {"Norvik::Modl::PatchOpenings", &Modl::PatchOpeningsClassId, nullptr},
+    {"Norvik::Modl::GlobalShaping", &Modl::GlobalShapingClassId, nullptr},
 };
 
-const hx::feature::ParmsClassTable parms_classes{parms_class_rows};
+const hx::feature::ParmsClassTable declared{rows};
 
 }  // namespace
+}  // namespace Norvik

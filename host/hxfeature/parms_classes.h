@@ -1,20 +1,82 @@
-// Identifiers of the host's feature-parameters classes that library commands
-// key their feature methods on; filled at the stand-in's load from the one
-// table in parms_classes.cpp.
+// The host's feature-parameters classes that the library names in its
+// registrations, with their class-id statics: one table for all of them
+// (parms_classes.cpp). The host declares them at load; each is derived from
+// FEATURE_PARMS unless noted. Add a class as one row there and one line here.
 #pragma once
 
-#include "hxcore/om_class.h"
+#include "hxfeature/frec.h"
 
 namespace Norvik {
-extern OM::ClassId MODL_divide_feature_parmsClassId;
-extern OM::ClassId DIVIDEFACE_PARMSClassId;
-extern OM::ClassId SS_PARMSClassId;
-extern OM::ClassId GWRAP_SUPERClassId;
-extern OM::ClassId SIMP_ASM_TOP_SUPERClassId;
-extern OM::ClassId HEAL_PARMSClassId;
-extern OM::ClassId HOLE_PARMSClassId;
-extern OM::ClassId SIMPLE_HOLE_PARMSClassId;
-extern OM::ClassId CBORE_HOLE_PARMSClassId;
-extern OM::ClassId CSINK_HOLE_PARMSClassId;
-extern OM::ClassId SMD_SIMPLE_HOLE_PARMSClassId;
+
+using ParmsClassId = OM::ClassId;
+
+extern ParmsClassId MIRROR_CRV_feature_parmsClassId;
+extern ParmsClassId CURVELENGTH_parmsClassId;
+extern ParmsClassId FACEPAIR_DEF_parmsClassId;
+extern ParmsClassId FACEPAIR_SEL_parmsClassId;
+extern ParmsClassId MIDSRF_feature_parmsClassId;
+extern ParmsClassId MIDSRF_userdef_parmsClassId;
+extern ParmsClassId EMBOSS_parmsClassId;
+extern ParmsClassId UNTRIM_parmsClassId;
+extern ParmsClassId MODL_mirror_body_parmsClassId;
+extern ParmsClassId CYLINDER_PARMSClassId;
+extern ParmsClassId CONE_PARMSClassId;
+extern ParmsClassId SPHERE_PARMSClassId;
+extern ParmsClassId CM_STUB_PARMSClassId;
+extern ParmsClassId POINTS_PARMSClassId;
+extern ParmsClassId CF_parmsClassId;
+extern ParmsClassId CFS_parmsClassId;
+extern ParmsClassId DATUM_PARMSClassId;
+extern ParmsClassId DPLANE_CONSTR_PARMSClassId;  // derived from DATUM_PARMS
+extern ParmsClassId ABS_DPLANE_PARMSClassId;     // derived from DATUM_PARMS
+extern ParmsClassId DAXIS_CONSTR_PARMSClassId;   // derived from DATUM_PARMS
+extern ParmsClassId ABS_DAXIS_PARMSClassId;      // derived from DATUM_PARMS
+extern ParmsClassId DATUM_daxis_axis_parmsClassId;
+extern ParmsClassId DATUM_dplane_axis_parmsClassId;
+extern ParmsClassId DATUM_CSYS_PARMSClassId;
+extern ParmsClassId MODL_divide_feature_parmsClassId;
+extern ParmsClassId DIVIDEFACE_PARMSClassId;
+extern ParmsClassId SS_PARMSClassId;
+extern ParmsClassId GWRAP_SUPERClassId;
+extern ParmsClassId SIMP_ASM_TOP_SUPERClassId;
+extern ParmsClassId HEAL_PARMSClassId;
+extern ParmsClassId HOLE_PARMSClassId;
+extern ParmsClassId SIMPLE_HOLE_PARMSClassId;      // derived from HOLE_PARMS
+extern ParmsClassId CBORE_HOLE_PARMSClassId;       // derived from HOLE_PARMS
+extern ParmsClassId CSINK_HOLE_PARMSClassId;       // derived from HOLE_PARMS
+extern ParmsClassId SMD_SIMPLE_HOLE_PARMSClassId;  // derived from SIMPLE_HOLE_PARMS
+
+namespace ModlCurve {
+extern ParmsClassId VirtualCurveParmsClassId;
+extern ParmsClassId CircularBlendCurveParmsClassId;
+}  // namespace ModlCurve
+namespace ModlDirect {
+extern ParmsClassId GroupFaceParmsClassId;
+extern ParmsClassId DeleteFaceParmsClassId;
+}  // namespace ModlDirect
+namespace Features {
+extern ParmsClassId RapidFeatureParmsClassId;
+}  // namespace Features
+namespace ModlFeature {
+extern ParmsClassId OffsetEmbossClassId;
+extern ParmsClassId SplitBodyParametersClassId;
+extern ParmsClassId TrimBody2ParametersClassId;
+extern ParmsClassId AFBParmsClassId;
+extern ParmsClassId MoveObjectParmsClassId;
+extern ParmsClassId MapleParmsClassId;
+extern ParmsClassId UnsewParmsClassId;
+extern ParmsClassId PointSetClassId;
+extern ParmsClassId SmartCollectorParmsClassId;
+extern ParmsClassId HolePackageParmsClassId;
+extern ParmsClassId LinkedHolePackageParmsClassId;  // derived from HolePackageParms
+extern ParmsClassId HoleOrchestratorParmsClassId;
+}  // namespace ModlFeature
+namespace BodyDes {
+extern ParmsClassId OnestepUnformParmsClassId;
+}  // namespace BodyDes
+namespace Modl {
+extern ParmsClassId PatchOpeningsClassId;
+extern ParmsClassId GlobalShapingClassId;
+}  // namespace Modl
+
 }  // namespace Norvik

@@ -42,22 +42,18 @@ int listUIaddLine(const char* line) {
     return 0;
 }
 
-int listUIprintf(const char* format, ...) {
-    hx::HostCall call(__func__, format);
-    if (call.programmed()) return call.result<int>();
+namespace {
+
+// Formats and adds each line of the result; 1 when the format fails.
+int add_formatted(const char* format, va_list ap) {
     if (format == nullptr) return 1;
-    va_list ap, copy;
-    va_start(ap, format);
+    va_list copy;
     va_copy(copy, ap);
     int n = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
-    if (n < 0) {
-        va_end(ap);
-        return 1;
-    }
+    if (n < 0) return 1;
     std::string text(static_cast<std::size_t>(n) + 1, '\0');
     std::vsnprintf(text.data(), text.size(), format, ap);
-    va_end(ap);
     text.resize(static_cast<std::size_t>(n));
     // A trailing newline ends the last line; it does not start an empty one.
     if (!text.empty() && text.back() == '\n') text.pop_back();
@@ -65,6 +61,33 @@ int listUIprintf(const char* format, ...) {
     for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) add(text.substr(start, nl - start));
     add(text.substr(start));
     return 0;
+}
+
+}  // namespace
+
+int listUIprintf(const char* format, ...) {
+    hx::HostCall call(__func__, format);
+    if (call.programmed()) return call.result<int>();
+    va_list ap;
+    va_start(ap, format);
+    int status = add_formatted(format, ap);
+    va_end(ap);
+    return status;
+}
+
+void base_ListWin_OutputPrintf(const char* format, ...) {
+    hx::HostCall call(__func__, format);
+    if (call.programmed()) return;
+    va_list ap;
+    va_start(ap, format);
+    add_formatted(format, ap);
+    va_end(ap);
+}
+
+void base_ListWin_OutputInteger(const char* text, int value) {
+    hx::HostCall call(__func__, text, value);
+    if (call.programmed()) return;
+    add(std::string(text ? text : "") + " " + std::to_string(value));
 }
 
 int listUIcleanText() {

@@ -9,6 +9,10 @@ int listUIopen(const char* title, const char* file, const char* options);
 int listUIaddLine(const char* line);
 // Formats, then adds each line of the result.
 int listUIprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The listing window's output stream: a formatted text, and a text followed
+// by an integer, each added as lines.
+void base_ListWin_OutputPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void base_ListWin_OutputInteger(const char* text, int value);
 // Empties the window.
 int listUIcleanText();
 

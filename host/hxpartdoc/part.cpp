@@ -223,6 +223,17 @@ tag_t PART_ask_part_of_object(tag_t object) {
     return NULL_TAG;
 }
 
+logical CM_part_ask_no_history(tag_t cm_part) {
+    hx::HostCall call(__func__, cm_part);
+    if (call.programmed()) return call.result<logical>();
+    if (cm_part == NULL_TAG) return false;
+    for (auto& [tag, p] : state().parts.rows())
+        if (p.cm_part == cm_part) return p.no_history;
+    return false;
+}
+
+logical AP_is_type(tag_t part, int type) { return hx::recorded<logical>(__func__, part, type); }
+
 tag_t PART_ask_cm_part_of_part(tag_t part) {
     hx::HostCall call(__func__, part);
     if (call.programmed()) return call.result<tag_t>();

@@ -42,6 +42,12 @@ int PART_ask_units(tag_t part);
 tag_t PART_ask_part_of_object(tag_t object);
 // The feature-model record of the part, which carries the no-history flag.
 tag_t PART_ask_cm_part_of_part(tag_t part);
+// The no-history flag of a feature-model record: true while its part is
+// modelled without history; false for no record.
+logical CM_part_ask_no_history(tag_t cm_part);
+// Whether the part is of the application type (1: the type that has no
+// classic modelling buttons).
+logical AP_is_type(tag_t part, int type);
 
 namespace hx::part {
 

@@ -6,9 +6,12 @@
 
 #include <array>
 
+#include "frame/datum_ui.h"
 #include "frame/divide_ui.h"
+#include "frame/feature_launch_ui.h"
 #include "frame/gwrap_ui.h"
 #include "frame/heal_ui.h"
+#include "frame/hole_series_ui.h"
 #include "hxmodel/udobj.h"
 #include "hxsteps/feature_ui.h"
 
@@ -27,9 +30,9 @@ constexpr RegistrationEntry hub_table[] = {
     {"BRIDGESRF_init_ui_method", nullptr, once},  // 5 surfaces_from_curves
     {"MODL__divide_init_ui_method", MODL__divide_init_ui_method, every_call},  // 6 frame
     {"MODL__divideface_init_ui_method", MODL__divideface_init_ui_method, every_call},  // 7 frame
-    {"DATUM_init_ui_method", nullptr, once},  // 8 frame
+    {"DATUM_init_ui_method", &DATUM_init_ui_method, once},  // 8 frame
     {"HEAL_init_ui_method", HEAL_init_ui_method, every_call},  // 9 frame
-    {"MODL__mirror_init_ui_method", nullptr, every_call},  // 10 frame
+    {"MODL__mirror_init_ui_method", &MODL__mirror_init_ui_method, every_call},  // 10 frame
     {"BLEF_init_ui_method", nullptr, every_call},  // 11 blends
     {"GENERAL_SURF_init_ui_method", nullptr, every_call},  // 12 styled_surfaces
     {"STYBLD_init_ui_method", nullptr, every_call},  // 13 styled_surfaces
@@ -59,14 +62,14 @@ constexpr RegistrationEntry hub_table[] = {
     {"STSP_UI_init_ui_method", nullptr, every_call},  // 37 studio_curves
     {"COS_init_ui_method", nullptr, every_call},  // 38 curves
     {"MODIFYSRF_init_ui_method", nullptr, every_call},  // 39 frame
-    {"DATUM_CSYS_init_ui_method", nullptr, every_call},  // 40 frame
+    {"DATUM_CSYS_init_ui_method", &DATUM_CSYS_init_ui_method, every_call},  // 40 frame
     {"BOOLEAN_init_ui_method", nullptr, every_call},  // 41 form_features
     {"FSET_init_ui_method", nullptr, every_call},  // 42 form_features
     {"SUBDIV_ISOCLINE_init_ui_method", nullptr, every_call},  // 43 styled_surfaces
     {"UDOBJ_init_udo_feature_ui_methods", &UDOBJ_init_udo_feature_ui_methods, every_call},  // 44 host
     {"IMPORT_body_init_feature_parms_ui_methods", nullptr, every_call},  // 45 frame
     {"FLIPNORMAL_init_ui_method", nullptr, every_call},  // 46 frame
-    {"CM_STUB_init_ui_method", nullptr, every_call},  // 47 frame
+    {"CM_STUB_init_ui_method", &CM_STUB_init_ui_method, every_call},  // 47 frame
     {"DIEENG_init_ui_method", nullptr, every_call},  // 48 form_features
     {"GWRAP_init_ui_init_method", GWRAP_init_ui_init_method, every_call},  // 49 frame
     {"HOLLOW_init_ui_method", nullptr, every_call},  // 50 feature_editing
@@ -87,12 +90,12 @@ constexpr RegistrationEntry hub_table[] = {
     {"OFFSET_init_ui_method", nullptr, once},  // 65 sheet_editing
     {"SKETCH_init_ui_method", nullptr, every_call},  // 66 frame
     {"TREX_init_ui_method", nullptr, every_call},  // 67 feature_editing
-    {"EMBOSS_init_ui_method", nullptr, once},  // 68 frame
+    {"EMBOSS_init_ui_method", &EMBOSS_init_ui_method, once},  // 68 frame
     {"STYSWEEP_init_ui_method", nullptr, every_call},  // 69 styled_surfaces
     {"STYCORNER_init_ui_method", nullptr, every_call},  // 70 styled_surfaces
     {"SFLANGE_init_ui_method", nullptr, every_call},  // 71 sheet_editing
     {"ACUT_init_ui_method", nullptr, every_call},  // 72 form_features
-    {"MIRROR_CRV_init_ui_method", nullptr, every_call},  // 73 frame
+    {"MIRROR_CRV_init_ui_method", &MIRROR_CRV_init_ui_method, every_call},  // 73 frame
     {"ABC_init_ui_method", nullptr, every_call},  // 74 frame
     {"UI_SPH_CORNER_init_method", nullptr, every_call},  // 75 sheet_editing
     {"MEASURE_feature_init_ui_method", nullptr, every_call},  // 76 frame
@@ -100,29 +103,29 @@ constexpr RegistrationEntry hub_table[] = {
     {"OFFSET_SHEET_init_ui_method", nullptr, every_call},  // 78 sheet_editing
     {"TRNG_init_ui_method", nullptr, every_call},  // 79 feature_editing
     {"TTG_UI_init_ui_method", nullptr, every_call},  // 80 sheet_editing
-    {"CURVELENGTH_init_ui_method", nullptr, every_call},  // 81 frame
-    {"PRIM_init_ui_method", nullptr, every_call},  // 82 frame
-    {"UNTRIM_ui_init_method", nullptr, every_call},  // 83 frame
-    {"CIRCULAR_BLEND_CURVE_init_ui_method", nullptr, every_call},  // 84 frame
-    {"PATCH_OPENINGS_init_ui_method", nullptr, every_call},  // 85 frame
-    {"RAPID_SURFACE_init_ui_method", nullptr, every_call},  // 86 frame
-    {"GLOBAL_SHAPING_init_ui_method", nullptr, every_call},  // 87 frame
-    {"UNSEW_init_ui_method", nullptr, every_call},  // 88 frame
-    {"OFFSET_EMBOSS_init_ui_method", nullptr, once},  // 89 frame
-    {"DELETE_FACE_init_ui_method", nullptr, once},  // 90 frame
-    {"HOLE_SERIES_init_ui_method", nullptr, every_call},  // 91 frame
-    {"GROUP_FACE_init_ui_method", nullptr, once},  // 92 frame
-    {"POINT_SET_init_ui_method", nullptr, every_call},  // 93 frame
-    {"MOVE_OBJECT_init_ui_method", nullptr, every_call},  // 94 frame
-    {"ONESTEP_UNFORM_init_ui_method", nullptr, once},  // 95 frame
-    {"Norvik::ModlFeatureUI::InitSplitBodyUIMethod", nullptr, every_call},  // 96 frame
-    {"Norvik::ModlFeatureUI::InitTrimBody2UIMethod", nullptr, every_call},  // 97 frame
-    {"Norvik::ModlFeatureUI::InitMidSurfaceUIMethods", nullptr, every_call},  // 98 frame
+    {"CURVELENGTH_init_ui_method", &CURVELENGTH_init_ui_method, every_call},  // 81 frame
+    {"PRIM_init_ui_method", &PRIM_init_ui_method, every_call},  // 82 frame
+    {"UNTRIM_ui_init_method", &UNTRIM_ui_init_method, every_call},  // 83 frame
+    {"CIRCULAR_BLEND_CURVE_init_ui_method", &CIRCULAR_BLEND_CURVE_init_ui_method, every_call},  // 84 frame
+    {"PATCH_OPENINGS_init_ui_method", &PATCH_OPENINGS_init_ui_method, every_call},  // 85 frame
+    {"RAPID_SURFACE_init_ui_method", &RAPID_SURFACE_init_ui_method, every_call},  // 86 frame
+    {"GLOBAL_SHAPING_init_ui_method", &GLOBAL_SHAPING_init_ui_method, every_call},  // 87 frame
+    {"UNSEW_init_ui_method", &UNSEW_init_ui_method, every_call},  // 88 frame
+    {"OFFSET_EMBOSS_init_ui_method", &OFFSET_EMBOSS_init_ui_method, once},  // 89 frame
+    {"DELETE_FACE_init_ui_method", &DELETE_FACE_init_ui_method, once},  // 90 frame
+    {"HOLE_SERIES_init_ui_method", &HOLE_SERIES_init_ui_method, every_call},  // 91 frame
+    {"GROUP_FACE_init_ui_method", &GROUP_FACE_init_ui_method, once},  // 92 frame
+    {"POINT_SET_init_ui_method", &POINT_SET_init_ui_method, every_call},  // 93 frame
+    {"MOVE_OBJECT_init_ui_method", &MOVE_OBJECT_init_ui_method, every_call},  // 94 frame
+    {"ONESTEP_UNFORM_init_ui_method", &ONESTEP_UNFORM_init_ui_method, once},  // 95 frame
+    {"Norvik::ModlFeatureUI::InitSplitBodyUIMethod", &Norvik::ModlFeatureUI::InitSplitBodyUIMethod, every_call},  // 96 frame
+    {"Norvik::ModlFeatureUI::InitTrimBody2UIMethod", &Norvik::ModlFeatureUI::InitTrimBody2UIMethod, every_call},  // 97 frame
+    {"Norvik::ModlFeatureUI::InitMidSurfaceUIMethods", &Norvik::ModlFeatureUI::InitMidSurfaceUIMethods, every_call},  // 98 frame
     {"Norvik::ModlSurfaceUI::EdgeSymmetryMethods::RegisterEditCommand", nullptr, every_call},  // 99 frame
-    {"MAPLE_init_ui_method", nullptr, every_call},  // 100 frame
-    {"VIRTUAL_CURVE_init_ui_method", nullptr, once},  // 101 frame
-    {"Norvik::ModlFeatureUI::SmartCollectorInitUIMethod", nullptr, every_call},  // 102 frame
-    {"AFB_init_ui_method", nullptr, every_call},  // 103 frame
+    {"MAPLE_init_ui_method", &MAPLE_init_ui_method, every_call},  // 100 frame
+    {"VIRTUAL_CURVE_init_ui_method", &VIRTUAL_CURVE_init_ui_method, once},  // 101 frame
+    {"Norvik::ModlFeatureUI::SmartCollectorInitUIMethod", &Norvik::ModlFeatureUI::SmartCollectorInitUIMethod, every_call},  // 102 frame
+    {"AFB_init_ui_method", &AFB_init_ui_method, every_call},  // 103 frame
 };
 static_assert(std::size(hub_table) == 103);
 

@@ -1,0 +1,16 @@
+// The main window of the host application: the current application, the
+// window title and the part navigator.
+#pragma once
+
+#include "hxcore/types.h"
+
+// The name of the current application (for MB_ask_label_by_name), or null.
+const char* APP_ask_current_application();
+// Sets the main window title from an application label and a part.
+void MT_set_qj_title(const char* label, tag_t part);
+// The part navigator that is current, NULL_TAG when none is.
+tag_t PARTNAV__ask_current_nav();
+// The navigator's own state (1: it is to be shown open).
+int PARTNAV_ask_state(tag_t nav);
+void PARTNAV_close(tag_t nav);
+void PARTNAV_open(tag_t nav);

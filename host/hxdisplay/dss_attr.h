@@ -1,0 +1,11 @@
+// Display attributes by entity type.
+#pragma once
+
+#include "hxcore/types.h"
+
+struct DSS_ATTR_entity_type_s {
+    int type;
+    int subtype;  // -1: every subtype
+};
+
+int DSS_ATTR_set_show_through_by_entity_type(const DSS_ATTR_entity_type_s* types, int count, logical on);

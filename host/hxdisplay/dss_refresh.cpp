@@ -1,0 +1,5 @@
+#include "hxdisplay/dss_refresh.h"
+
+#include "standin/host_call.h"
+
+void DSS_REFRSH_refresh_display() { hx::recorded<void>(__func__); }

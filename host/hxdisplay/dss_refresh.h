@@ -1,0 +1,4 @@
+// Redraw of the graphics window.
+#pragma once
+
+void DSS_REFRSH_refresh_display();

@@ -1,0 +1,35 @@
+#include "hxfeature/feature_names.h"
+
+#include <cstring>
+#include <string>
+
+#include "hxcore/sm.h"
+
+namespace {
+
+// The feature's name without its time stamp, as a host text.
+char* name_without_time_stamp(FEATURE_RECORD_p_t frec) {
+    char* displayed = FREC_ask_displayed_name(frec);
+    if (displayed == nullptr) return nullptr;
+    // The displayed name is "Name(time stamp)".
+    std::string name(displayed);
+    SM_free(displayed);
+    if (auto open = name.rfind('('); open != std::string::npos && name.back() == ')') name.erase(open);
+    char* copy = static_cast<char*>(SM_alloc(name.size() + 1));
+    if (copy) std::memcpy(copy, name.c_str(), name.size() + 1);
+    return copy;
+}
+
+}  // namespace
+
+char* get_proper_feature_name(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed() || frec == nullptr) return nullptr;
+    return name_without_time_stamp(frec);
+}
+
+char* FREC_ask_type_text(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed() || frec == nullptr) return nullptr;
+    return name_without_time_stamp(frec);
+}

@@ -1,0 +1,20 @@
+// Datum planes, axes and coordinate systems: the host's edit dialogs and
+// menus of datums, and the datum queries.
+#pragma once
+
+#include "hxfeature/frec.h"
+
+// The constraint dialog of a datum plane; its answer (-2 OK, -3 Cancel).
+int UI_DATUM_CONSTR_edit_datum_plane(FEATURE_RECORD_p_t frec);
+logical DATUM_is_frec_a_dplane(FEATURE_RECORD_p_t frec);
+logical DATUM_is_frec_a_daxis(FEATURE_RECORD_p_t frec);
+// The classic edit menus of datums; the menu's answer.
+int DATUM_plane_edit_menu(FEATURE_RECORD_p_t frec, int option);
+int DATUM_axis_edit_menu(FEATURE_RECORD_p_t frec);
+int DATUM_convert_to_fixed_datum(FEATURE_RECORD_p_t frec);
+// Whether datums are made with the constraint-based datum code.
+logical DATUM_CONSTR_use_new_datum();
+// Whether a datum coordinate system is linked from another part.
+logical DATUM_CSYS_is_linked(Norvik::FEATURE_PARMS* parms);
+// The datum coordinate-system dialog on an existing feature; its answer.
+int UI_DATUM_CSYS_construct_on_demand(int mode, logical flag, FEATURE_RECORD_p_t frec, int* result);
