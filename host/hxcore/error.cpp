@@ -92,6 +92,15 @@ void ERROR_note(const char* source, int line, const char* format, ...) {
     hx::journal().add_event("syslog", text);
 }
 
+void ERROR_lprintf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = vformat(format, args);
+    va_end(args);
+    state().system_log.push_back(text);
+    hx::journal().add_event("syslog", text);
+}
+
 void ERROR_assertion_failed(const char* source, int line, const char* condition) {
     if (MACH__checking_level <= 0) return;
     ERROR_internal(source, line, "assertion failed: %s", condition ? condition : "");

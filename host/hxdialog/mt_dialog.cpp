@@ -14,6 +14,7 @@
 
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxdialog/git.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/mt_state.h"
@@ -406,6 +407,8 @@ void apply(Dialog& d, const hx::Action& action) {
     if (auto* a = dynamic_cast<const hx::PressAction*>(&action)) return apply_press(d, *a);
     if (auto* a = dynamic_cast<const hx::ChooseAction*>(&action)) return apply_choose(d, *a);
     if (auto* a = dynamic_cast<const hx::SelectAction*>(&action)) return apply_select(d, *a);
+    // Gestures in the graphics window go to the newest gesture context.
+    if (auto* a = dynamic_cast<const hx::GestureAction*>(&action)) return hx::gesture::perform(*a);
     hx::user().refuse(action, "dialog \"" + d.title + "\" is waiting for an item action");
 }
 
@@ -416,6 +419,8 @@ struct OpenGuard {
     ~OpenGuard() {
         auto& open = registry().open;
         open.erase(std::remove(open.begin(), open.end(), &d), open.end());
+        // Gesture contexts set up inside the dialog go with it.
+        hx::gesture::dialogs_closed_to(open.size());
     }
 };
 

@@ -74,4 +74,10 @@ int count(tag_t object) {
     return it == state().lit.end() ? 0 : it->second;
 }
 const std::map<tag_t, int>& lit() { return state().lit; }
+bool is_highlighted(tag_t object) { return count(object) > 0; }
+std::vector<tag_t> highlighted() {
+    std::vector<tag_t> out;
+    for (const auto& entry : state().lit) out.push_back(entry.first);
+    return out;
+}
 }  // namespace hx::highlight

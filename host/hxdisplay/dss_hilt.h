@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "hxcore/types.h"
 
@@ -20,4 +21,7 @@ namespace hx::highlight {
 int count(tag_t object);
 // Every lit object with its count.
 const std::map<tag_t, int>& lit();
+bool is_highlighted(tag_t object);
+// The lit objects, by tag.
+std::vector<tag_t> highlighted();
 }  // namespace hx::highlight

@@ -13,7 +13,7 @@ ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, FACEPAIR
     ABS_DAXIS_PARMSClassId, DATUM_daxis_axis_parmsClassId, DATUM_dplane_axis_parmsClassId,
     DATUM_CSYS_PARMSClassId, MODL_divide_feature_parmsClassId, DIVIDEFACE_PARMSClassId, SS_PARMSClassId,
     GWRAP_SUPERClassId, SIMP_ASM_TOP_SUPERClassId, HEAL_PARMSClassId, HOLE_PARMSClassId, SIMPLE_HOLE_PARMSClassId,
-    CBORE_HOLE_PARMSClassId, CSINK_HOLE_PARMSClassId, SMD_SIMPLE_HOLE_PARMSClassId;
+    CBORE_HOLE_PARMSClassId, CSINK_HOLE_PARMSClassId, SMD_SIMPLE_HOLE_PARMSClassId, IMPORT_body_feature_parmsClassId;
 namespace ModlCurve {
 ParmsClassId VirtualCurveParmsClassId, CircularBlendCurveParmsClassId;
 }
@@ -96,6 +96,7 @@ const ParmsClassRow rows[] = {
     {"Norvik::BodyDes::OnestepUnformParms", &BodyDes::OnestepUnformParmsClassId, nullptr},
     {"Norvik::Modl::PatchOpenings", &Modl::PatchOpeningsClassId, nullptr},
     {"Norvik::Modl::GlobalShaping", &Modl::GlobalShapingClassId, nullptr},
+    {"Norvik::IMPORT_body_feature_parms", &IMPORT_body_feature_parmsClassId, nullptr},
 };
 
 const hx::feature::ParmsClassTable declared{rows};

@@ -45,6 +45,7 @@ extern ParmsClassId SIMPLE_HOLE_PARMSClassId;      // derived from HOLE_PARMS
 extern ParmsClassId CBORE_HOLE_PARMSClassId;       // derived from HOLE_PARMS
 extern ParmsClassId CSINK_HOLE_PARMSClassId;       // derived from HOLE_PARMS
 extern ParmsClassId SMD_SIMPLE_HOLE_PARMSClassId;  // derived from SIMPLE_HOLE_PARMS
+extern ParmsClassId IMPORT_body_feature_parmsClassId;
 
 namespace ModlCurve {
 extern ParmsClassId VirtualCurveParmsClassId;

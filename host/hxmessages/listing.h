@@ -9,23 +9,25 @@ int listUIopen(const char* title, const char* file, const char* options);
 int listUIaddLine(const char* line);
 // Formats, then adds each line of the result.
 int listUIprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// The listing window's output stream: a formatted text, and a text followed
-// by an integer, each added as lines.
-void base_ListWin_OutputPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The listing window's output stream: a text followed by an integer.
 void base_ListWin_OutputInteger(const char* text, int value);
 // Empties the window.
 int listUIcleanText();
+
+// The information window's line writers, as feature inquiries use them: a
+// line, a "name = value" pair, a formatted text (one entry per line of it).
+int base_ListWin_OutputLine(const char* line);
+int base_ListWin_OutputString(const char* name, const char* value);
+int base_ListWin_OutputPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 namespace hx::listing {
 const std::vector<std::string>& lines();
 bool is_open();
 }  // namespace hx::listing
 
-// The listing-window device of information reports: opens the window, then
-// writes separator lines, plain lines and labelled values ("label : value").
+// Opens (shows) the listing window for an information report.
 int BASE_LISTWIN_open_device();
-// Style 1 is a line of dashes.
+// A separator line; style 1 is a line of dashes.
 int base_ListWin_OutputSep(int style);
-int base_ListWin_OutputLine(const char* text);
-int base_ListWin_OutputString(const char* label, const char* text);
+// A labelled real value, "label = value".
 int base_ListWin_OutputReal(const char* label, double value);

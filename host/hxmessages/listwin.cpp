@@ -1,4 +1,4 @@
-// The listing-window device, written through the listing window's lines.
+// The listing window's report device: opening, separators and real values.
 #include <cstdio>
 #include <string>
 
@@ -17,22 +17,10 @@ int base_ListWin_OutputSep(int style) {
     return listUIaddLine(std::string(style == 1 ? 60 : 0, '-').c_str());
 }
 
-int base_ListWin_OutputLine(const char* text) {
-    hx::HostCall call(__func__, text);
-    if (call.programmed()) return call.result<int>();
-    return listUIaddLine(text ? text : "");
-}
-
-int base_ListWin_OutputString(const char* label, const char* text) {
-    hx::HostCall call(__func__, label, text);
-    if (call.programmed()) return call.result<int>();
-    return listUIaddLine((std::string(label ? label : "") + " : " + (text ? text : "")).c_str());
-}
-
 int base_ListWin_OutputReal(const char* label, double value) {
     hx::HostCall call(__func__, label, value);
     if (call.programmed()) return call.result<int>();
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.6g", value);
-    return listUIaddLine((std::string(label ? label : "") + " : " + buffer).c_str());
+    return listUIaddLine((std::string(label ? label : "") + " = " + buffer).c_str());
 }

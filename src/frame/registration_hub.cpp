@@ -12,6 +12,8 @@
 #include "frame/gwrap_ui.h"
 #include "frame/heal_ui.h"
 #include "frame/hole_series_ui.h"
+#include "frame/flipnormal_ui.h"
+#include "frame/import_body_ui.h"
 #include "hxmodel/udobj.h"
 #include "hxsteps/feature_ui.h"
 
@@ -67,8 +69,8 @@ constexpr RegistrationEntry hub_table[] = {
     {"FSET_init_ui_method", nullptr, every_call},  // 42 form_features
     {"SUBDIV_ISOCLINE_init_ui_method", nullptr, every_call},  // 43 styled_surfaces
     {"UDOBJ_init_udo_feature_ui_methods", &UDOBJ_init_udo_feature_ui_methods, every_call},  // 44 host
-    {"IMPORT_body_init_feature_parms_ui_methods", nullptr, every_call},  // 45 frame
-    {"FLIPNORMAL_init_ui_method", nullptr, every_call},  // 46 frame
+    {"IMPORT_body_init_feature_parms_ui_methods", IMPORT_body_init_feature_parms_ui_methods, every_call},  // 45 frame
+    {"FLIPNORMAL_init_ui_method", FLIPNORMAL_init_ui_method, every_call},  // 46 frame
     {"CM_STUB_init_ui_method", &CM_STUB_init_ui_method, every_call},  // 47 frame
     {"DIEENG_init_ui_method", nullptr, every_call},  // 48 form_features
     {"GWRAP_init_ui_init_method", GWRAP_init_ui_init_method, every_call},  // 49 frame

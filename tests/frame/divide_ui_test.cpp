@@ -57,7 +57,7 @@ TEST_F(DivideUiTest, PairsAreAppliedOnlyOnOk) {
         MODL_divide_replace_curves(frec(), &result);
         EXPECT_EQ(result, k.result);
         EXPECT_EQ(hx::divide::curves_of(divide), k.curves);
-        EXPECT_TRUE(hx::highlight::lit().empty());
+        EXPECT_TRUE(hx::highlight::highlighted().empty());
     }
 }
 

@@ -42,7 +42,7 @@ TEST_F(HealUiTest, InquireListsTolerancesAsTextOrValue) {
         unsigned option;
         const char* line;
     };
-    for (const Case& k : {Case{1, "Heal Tolerances : tol_a*2"}, Case{0, "Heal Tolerances : 0.02"}}) {
+    for (const Case& k : {Case{1, "Heal Tolerances = tol_a*2"}, Case{0, "Heal Tolerances = 0.02"}}) {
         listUIcleanText();
         int response = -1;
         EXPECT_EQ(FMI_invoke_inquire(FREC_ask_frec_of_tag(heal), k.option, nullptr, &response), 0);
