@@ -1,3 +1,4 @@
+#include <cctype>
 #include "hxcore/error.h"
 
 #include <cstdarg>
@@ -99,6 +100,15 @@ void ERROR_lprintf(const char* format, ...) {
     va_end(args);
     state().system_log.push_back(text);
     hx::journal().add_event("syslog", text);
+}
+
+int STR_compare_i(const char* a, const char* b) {
+    if (a == nullptr || b == nullptr) return a == b ? 0 : (a == nullptr ? -1 : 1);
+    for (;; ++a, ++b) {
+        int ca = std::tolower(static_cast<unsigned char>(*a));
+        int cb = std::tolower(static_cast<unsigned char>(*b));
+        if (ca != cb || ca == 0) return ca - cb;
+    }
 }
 
 void ERROR_assertion_failed(const char* source, int line, const char* condition) {

@@ -84,3 +84,25 @@ void replace(QJUI_selection_s* selection, const std::vector<tag_t>& objects);
 // procedure refuse cannot be picked: the selection keeps waiting. A picked
 // object is highlighted; the caller unhighlights it.
 int SEL_select_single(const char* cue, const char* title, QJUI_selection_s* selection, SEL_list_p* list);
+
+// Lists handed to popup label builders and actions.
+// The number of objects in the list (0 for a null list).
+int SEL_ask_num_objects_in_list(const SEL_list_s* list);
+// The tags in order, an allocated array the caller frees with SM_free (null
+// with a count of 0). Returns 0, or 1 for a null list.
+int SEL_ask_tags_in_list(const SEL_list_s* list, int* count, tag_t** tags);
+// The object under the cursor when the list was made: the host puts it first.
+tag_t SEL_ask_current_object(const SEL_list_s* list);
+// SEL_free_list; `free_objects` also drops the list's hold on its objects.
+void SEL_free_list(SEL_list_p list, logical free_objects);
+// The list of the selection the user is working on (the host keeps it), or
+// null when no selection context is current.
+SEL_list_s* SEL_ask_current_selection_context();
+
+namespace hx::selection {
+// A new list of `objects` in order, from the host allocator.
+SEL_list_p make_list(const std::vector<tag_t>& objects);
+// The selection context SEL_ask_current_selection_context answers; an empty
+// vector ends the context.
+void set_current_context(const std::vector<tag_t>& objects);
+}  // namespace hx::selection

@@ -3,7 +3,6 @@
 // 1, 2 or 3 ends the selection without an object.
 #include <string>
 
-#include "hxcore/sm.h"
 #include "hxdialog/sel.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
@@ -22,14 +21,6 @@ bool triples_accept(const QJUI_selection_s* selection, tag_t object) {
         if (t[0] == type && (t[1] == -1 || t[1] == subtype)) return true;
     }
     return false;
-}
-
-SEL_list_p single_list(tag_t object) {
-    auto* list = static_cast<SEL_list_s*>(SM_alloc(sizeof(SEL_list_s)));
-    list->count = 1;
-    list->objects = static_cast<SEL_selected_object_s*>(SM_calloc(1, sizeof(SEL_selected_object_s)));
-    list->objects[0].object = object;
-    return list;
 }
 
 }  // namespace
@@ -56,7 +47,7 @@ int SEL_select_single(const char* cue, const char* title, QJUI_selection_s* sele
                 continue;
             }
             DSS_HILT_highlight_object(object);
-            if (list) *list = single_list(object);
+            if (list) *list = hx::selection::make_list({object});
             return 4;
         }
     }

@@ -6,6 +6,7 @@
 #include "hxcore/types.h"
 #include "hxdialog/gt.h"
 #include "hxfeature/frec.h"
+#include "hxmodel/modl_query.h"
 
 inline constexpr int HOLE_THRU_KIND_THRU = 2;
 
@@ -29,8 +30,8 @@ int CM_gtcmtgli(tag_t* face);
 // Sets (1) or clears (0) the trim face list.
 int CM_misc_set_trim_fref_list(int state);
 
-logical ISET_is_an_instance_frec(Norvik::FEATURE_RECORD* frec);
-Norvik::FEATURE_RECORD* ISET_ask_initial_master_of_ins(Norvik::FEATURE_RECORD* frec);
+// Instances (ISET_is_an_instance_frec and ISET_ask_initial_master_of_ins are
+// declared in modl_query.h) answer from the records set with hx::hole::set.
 Norvik::FEATURE_RECORD* ISET_ask_master_of_instance(Norvik::FEATURE_RECORD* frec);
 
 int HOLE_remove_thru_face(Norvik::FEATURE_RECORD* frec);

@@ -75,6 +75,7 @@ struct Occurrence {
 // the work and displayed part when there is none yet.
 tag_t create_part(const std::string& name, int units = PART_UNITS_MM);
 const PartRecord* find_part(tag_t part);
+std::vector<tag_t> all_parts();
 tag_t find_part_by_name(const std::string& name);
 // Edits one part's record (undoable); false when there is no such part.
 bool change_part(tag_t part, const std::function<void(PartRecord&)>& edit, const std::string& what);
@@ -93,3 +94,10 @@ struct OwnerRegistrar {
 };
 
 }  // namespace hx::part
+
+// Whether the part's feature model is loaded (parts loaded partially lack it).
+logical PART_is_cmod_data_loaded(tag_t part);
+// Whether the tag names a live host object of any kind.
+logical RM_is_object(tag_t tag);
+// Whether the object is a smart object (an associative derived point, axis...).
+logical SO_is_so(tag_t object);
