@@ -147,10 +147,8 @@ int FSET_IsValidSetHiddenFlag(FEATURE_RECORD_p_t group, logical hidden) {
     return hx::recorded<int>(__func__, group, hidden);
 }
 logical ACUT_is_acut_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
-logical ISET_is_an_instance_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
-FEATURE_RECORD_p_t ISET_ask_initial_master_of_ins(FEATURE_RECORD_p_t frec) {
-    return hx::recorded<FEATURE_RECORD_p_t>(__func__, frec);
-}
+// ISET_is_an_instance_frec and ISET_ask_initial_master_of_ins keep instance
+// state with the hole records (hole_edit.cpp).
 logical BREP_is_a_brep_feature(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
 
 namespace Norvik::ModlFeature {
