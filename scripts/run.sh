@@ -8,7 +8,7 @@ scripts/setup.sh
 export CCACHE_DIR="${CCACHE_DIR:-$PWD/.ccache}"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVEL_BUILD_TESTS=OFF >/dev/null
 cmake --build build/release -j "$(nproc)" --target brevel-host brevel
-if [ $# -eq 0 ]; then set -- examples/object_undo.session examples/undo_marks.session; fi
+if [ $# -eq 0 ]; then set -- examples/reverse_normal.session examples/object_undo.session examples/undo_marks.session; fi
 # One brevel-host per file: sessions given to one brevel-host continue one
 # another's host state, and each sample starts from a fresh one.
 status=0

@@ -6,5 +6,3 @@ void gt30b(int count) { hx::recorded<void>(__func__, count); }
 void gt311(tag_t object) { hx::recorded<void>(__func__, object); }
 void gt310(tag_t object) { hx::recorded<void>(__func__, object); }
 void gt30e() { hx::recorded<void>(__func__); }
-int DSS_HILT_highlight_object(tag_t object) { return hx::recorded<int>(__func__, object); }
-int DSS_HILT_unhighlight_object(tag_t object) { return hx::recorded<int>(__func__, object); }

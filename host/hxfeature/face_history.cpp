@@ -60,11 +60,6 @@ int CM_ask_frecs_of_face(tag_t face, int* count, FEATURE_RECORD_p_t** frecs) {
     return 0;
 }
 
-logical FREC_is_a_meta_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
-    if (call.programmed()) return call.result<logical>();
-    return frec && history().meta.count(frec->Tag());
-}
 
 logical ST_is_ST_frec(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
@@ -92,6 +87,7 @@ int CF_ask_top_controlled_frecs(FEATURE_RECORD_p_t frec, int* count, FEATURE_REC
 
 namespace hx::feature {
 void set_face_labels(tag_t face, std::vector<tag_t> objects) { history().labels[face] = std::move(objects); }
+bool is_meta(tag_t feature) { return history().meta.count(feature) > 0; }
 void set_meta(tag_t feature, bool meta) {
     if (meta) history().meta.insert(feature); else history().meta.erase(feature);
 }

@@ -18,7 +18,6 @@ struct FREF_face_label_s {
 int FREF_ask_face_labels_of_face(tag_t face, int* count, FREF_face_label_s** labels);
 // The features of a face, oldest first, an allocated array (SM_free); 0 on success.
 int CM_ask_frecs_of_face(tag_t face, int* count, FEATURE_RECORD_p_t** frecs);
-logical FREC_is_a_meta_frec(FEATURE_RECORD_p_t frec);
 logical ST_is_ST_frec(FEATURE_RECORD_p_t frec);
 // Makes the feature of that tag its part's current feature; undoable.
 int JA_FEATURE_make_current_feature(tag_t feature);
@@ -27,7 +26,9 @@ int CF_ask_top_controlled_frecs(FEATURE_RECORD_p_t frec, int* count, FEATURE_REC
 
 namespace hx::feature {
 void set_face_labels(tag_t face, std::vector<tag_t> objects);
+// Meta features answer true to FREC_is_a_meta_frec (hxfeature/frec_query.h).
 void set_meta(tag_t feature, bool meta);
+bool is_meta(tag_t feature);
 void set_st(tag_t feature, bool st);
 void set_controlled_frecs(tag_t feature, std::vector<tag_t> controlled);
 }  // namespace hx::feature

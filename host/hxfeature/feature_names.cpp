@@ -22,12 +22,6 @@ char* name_without_time_stamp(FEATURE_RECORD_p_t frec) {
 
 }  // namespace
 
-char* get_proper_feature_name(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
-    if (call.programmed() || frec == nullptr) return nullptr;
-    return name_without_time_stamp(frec);
-}
-
 char* FREC_ask_type_text(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed() || frec == nullptr) return nullptr;

@@ -3,9 +3,8 @@
 
 #include "hxfeature/frec.h"
 
-// The feature's name without its time stamp, from the host allocator (the
-// caller frees it with SM_free); null for no feature.
-char* get_proper_feature_name(FEATURE_RECORD_p_t frec);
+#include "hxfeature/feature_data.h"  // get_proper_feature_name
+
 // The feature's type text ("DATUM_PLANE", ...), from the host allocator
 // (SM_free); null for no feature. The stand-in's features are named by type.
 char* FREC_ask_type_text(FEATURE_RECORD_p_t frec);

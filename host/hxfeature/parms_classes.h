@@ -39,6 +39,18 @@ extern ParmsClassId ABC_feature_parmsClassId;
 extern ParmsClassId MEASURE_FEATURE_PARMSClassId;
 extern ParmsClassId ZV_feature_parmsClassId;
 extern ParmsClassId VAROFF_feature_parmsClassId;
+extern ParmsClassId MODL_divide_feature_parmsClassId;
+extern ParmsClassId DIVIDEFACE_PARMSClassId;
+extern ParmsClassId SS_PARMSClassId;
+extern ParmsClassId GWRAP_SUPERClassId;
+extern ParmsClassId SIMP_ASM_TOP_SUPERClassId;
+extern ParmsClassId HEAL_PARMSClassId;
+extern ParmsClassId HOLE_PARMSClassId;
+extern ParmsClassId SIMPLE_HOLE_PARMSClassId;      // derived from HOLE_PARMS
+extern ParmsClassId CBORE_HOLE_PARMSClassId;       // derived from HOLE_PARMS
+extern ParmsClassId CSINK_HOLE_PARMSClassId;       // derived from HOLE_PARMS
+extern ParmsClassId SMD_SIMPLE_HOLE_PARMSClassId;  // derived from SIMPLE_HOLE_PARMS
+extern ParmsClassId IMPORT_body_feature_parmsClassId;
 
 namespace ModlCurve {
 extern ParmsClassId VirtualCurveParmsClassId;

@@ -55,7 +55,6 @@ int add_formatted(const char* format, va_list ap) {
     std::string text(static_cast<std::size_t>(n) + 1, '\0');
     std::vsnprintf(text.data(), text.size(), format, ap);
     text.resize(static_cast<std::size_t>(n));
-    // A trailing newline ends the last line; it does not start an empty one.
     if (!text.empty() && text.back() == '\n') text.pop_back();
     std::size_t start = 0;
     for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) add(text.substr(start, nl - start));
@@ -75,19 +74,34 @@ int listUIprintf(const char* format, ...) {
     return status;
 }
 
-void base_ListWin_OutputPrintf(const char* format, ...) {
-    hx::HostCall call(__func__, format);
-    if (call.programmed()) return;
-    va_list ap;
-    va_start(ap, format);
-    add_formatted(format, ap);
-    va_end(ap);
-}
-
 void base_ListWin_OutputInteger(const char* text, int value) {
     hx::HostCall call(__func__, text, value);
     if (call.programmed()) return;
     add(std::string(text ? text : "") + " " + std::to_string(value));
+}
+
+int base_ListWin_OutputLine(const char* line) {
+    hx::HostCall call(__func__, line);
+    if (call.programmed()) return call.result<int>();
+    add(line ? line : "");
+    return 0;
+}
+
+int base_ListWin_OutputString(const char* name, const char* value) {
+    hx::HostCall call(__func__, name, value);
+    if (call.programmed()) return call.result<int>();
+    add(std::string(name ? name : "") + " = " + (value ? value : ""));
+    return 0;
+}
+
+int base_ListWin_OutputPrintf(const char* format, ...) {
+    hx::HostCall call(__func__, format);
+    if (call.programmed()) return call.result<int>();
+    va_list ap;
+    va_start(ap, format);
+    int status = add_formatted(format, ap);
+    va_end(ap);
+    return status;
 }
 
 int listUIcleanText() {
@@ -104,4 +118,29 @@ bool is_open() { return state().open; }
 
 void JAX_INFORMATION_display_feature_details(unsigned int feature, int mode) {
     hx::recorded<void>(__func__, feature, mode);
+}
+
+int BASE_LISTWIN_open_device() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    listUIcleanText();
+    return listUIopen(nullptr, nullptr, nullptr);
+}
+
+// Style -1 starts a report (no line); 0, 1 and 2 draw a separator line.
+int base_ListWin_OutputSep(int style) {
+    hx::HostCall call(__func__, style);
+    if (call.programmed()) return call.result<int>();
+    if (style < 0) return 0;
+    return listUIaddLine(std::string(60, '-').c_str());
+}
+
+int BASE_LISTWIN_close_device() { return hx::recorded<int>(__func__); }
+
+int base_ListWin_OutputReal(const char* label, double value) {
+    hx::HostCall call(__func__, label, value);
+    if (call.programmed()) return call.result<int>();
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6g", value);
+    return listUIaddLine((std::string(label ? label : "") + " = " + buffer).c_str());
 }

@@ -40,7 +40,6 @@ SmartConstraintFactory::~SmartConstraintFactory() { hx::journal().add_event("sma
 
 }  // namespace Norvik::ModlUtils
 
-logical SO_is_so(tag_t object) { return hx::recorded<logical>(__func__, object); }
 logical POINT_is_on_curve(tag_t point) { return hx::recorded<logical>(__func__, point); }
 tag_t POINT_ask_on_curve(tag_t point) { return hx::recorded<tag_t>(__func__, point); }
 

@@ -90,8 +90,7 @@ enum INFER_PT_snap_type_t : int {
     INFER_PT_SNAP_FACET_VERTEX = 18,
 };
 
-// Smart objects: points that follow what they were made on.
-logical SO_is_so(tag_t object);
+// Smart points (SO_is_so, hxpartdoc/part.h) on curves.
 logical POINT_is_on_curve(tag_t point);
 tag_t POINT_ask_on_curve(tag_t point);
 int POINT_ask_coordinates(tag_t point, double coordinates[3]);

@@ -51,7 +51,6 @@ void SKIN_print_point_number(const double point[3], int number) {
     hx::recorded<void>(__func__, point[0], point[1], point[2], number);
 }
 
-void MODL_unhighlight_frec(FEATURE_RECORD_p_t frec) { hx::recorded<void>(__func__, frec); }
 
 namespace hx::varoff {
 void set_exps(Norvik::FEATURE_PARMS* parms, std::vector<tag_t> exps) { exps_of()[parms] = std::move(exps); }

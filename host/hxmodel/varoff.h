@@ -24,7 +24,6 @@ void* kfp_srf(tag_t surface, double tolerance);
 void kfp_srf_free(void* surface);
 int evsrfe(void* surface, double u, double v, double point[3]);
 void SKIN_print_point_number(const double point[3], int number);
-void MODL_unhighlight_frec(FEATURE_RECORD_p_t frec);
 
 namespace hx::varoff {
 void set_exps(Norvik::FEATURE_PARMS* parms, std::vector<tag_t> exps);

@@ -56,10 +56,3 @@ int JA_PART_set_work_component_with_options(tag_t occurrence, int load_option, i
     hx::part::set_work_part(o->child, occurrence);
     return 0;
 }
-
-const char* PART_name_for_display(tag_t part) {
-    hx::HostCall call(__func__, part);
-    const auto* p = hx::part::find_part(part);
-    return p ? p->name.c_str() : nullptr;
-}
-

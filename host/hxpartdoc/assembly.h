@@ -32,5 +32,3 @@ namespace hx::part {
 void fail_component_load(tag_t occurrence, int n_errors);
 }  // namespace hx::part
 
-// The part's name as the user sees it (host-owned text), null for no part.
-const char* PART_name_for_display(tag_t part);

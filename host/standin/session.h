@@ -51,6 +51,11 @@ public:
     // The value bound to `name`, which must be of `kind`; SessionError otherwise.
     std::uintptr_t lookup(const std::string& name, const std::string& kind) const;
     bool has(const std::string& name) const { return names_.count(name) > 0; }
+    // The kind of a bound name, empty for an unknown one.
+    std::string kind_of(const std::string& name) const {
+        auto it = names_.find(name);
+        return it == names_.end() ? std::string() : it->second.kind;
+    }
     void unbind(const std::string& name) { names_.erase(name); }
 
     // Symbols of the loaded library, for keywords that call into it.
@@ -124,6 +129,10 @@ void run(Replay& replay, const std::vector<Line>& lines);
 // malformed line, a host exception: "file:line: message"), or an empty string
 // when every line ran; failed expectations are in replay.failures either way.
 std::string play(const std::string& path, Replay& replay);
+
+// An object tag word: a number (not 0), or a name bound to a "tag".
+// SessionError otherwise.
+std::uint32_t tag_word(const Replay& replay, const std::string& word);
 
 // A session line written back with its texts quoted, for reports.
 std::string render(const std::vector<std::string>& words);

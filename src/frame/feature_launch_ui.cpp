@@ -4,6 +4,8 @@
 // launcher.
 #include "frame/feature_launch_ui.h"
 
+#include "frame/feature_type_inquire.h"
+
 #include <array>
 #include <cstring>
 #include <exception>
@@ -171,12 +173,9 @@ int stub_highlight(FEATURE_RECORD*, logical) { return 0; }
 }  // namespace
 }  // namespace brevel::frame
 
-int MODL_mirror_body_inquire(Norvik::FEATURE_RECORD* frec, unsigned, INQUIRE_PARAMETERS*, int* result) {
-    char* name = get_proper_feature_name(frec);
-    base_ListWin_OutputPrintf("Feature Type - %s", name ? name : "");
-    SM_free(name);
+int MODL_mirror_body_inquire(Norvik::FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETERS* parms, int* result) {
     if (result) *result = 0;
-    return 0;
+    return brevel::frame::feature_type_inquire(frec, option, parms, result);
 }
 
 void MODL_REDEF_replace_frecs_ui(Norvik::FEATURE_RECORD* frec) {

@@ -22,6 +22,7 @@
 #include "hxmodel/feature_parms_queries.h"
 #include "hxpartdoc/assembly.h"
 #include "hxpartdoc/part.h"
+#include "hxpartdoc/part_names.h"
 #include "hxpartdoc/update.h"
 #include "hxprefs/pman.h"
 
@@ -260,6 +261,22 @@ int linked_package_edit(FEATURE_RECORD* frec, int* result) {
     return 0;
 }
 
+// The display name of a part (null when the part or its name is unknown).
+struct PartDisplayName {
+    char* file = nullptr;
+    char* text = nullptr;
+    explicit PartDisplayName(tag_t part) {
+        if (part == NULL_TAG || PART_ask_part_name(part, &file) != 0 || file == nullptr) return;
+        if (PART_name_for_display(file, 0, &text) != 0) text = nullptr;
+    }
+    ~PartDisplayName() {
+        SM_free(text);
+        SM_free(file);
+    }
+    PartDisplayName(const PartDisplayName&) = delete;
+    PartDisplayName& operator=(const PartDisplayName&) = delete;
+};
+
 int series_inquire(FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETERS*, int* result) {
     const tag_t series_part = PART_ask_part_of_object(frec->Tag());
     ChildFeatures children(FREC_ask_parms_of_frec(frec));
@@ -268,9 +285,8 @@ int series_inquire(FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETERS*, i
         if (child_frec && PART_ask_part_of_object(child) == series_part) {
             HOLE_PACKAGE_list_information(FREC_ask_parms_of_frec(child_frec), option);
         } else if (child_frec == nullptr) {
-            const tag_t part = PART_ask_part_of_object(child);
-            const char* name = part != NULL_TAG ? PART_name_for_display(part) : nullptr;
-            base_ListWin_OutputInteger(name ? name : "Component is not loaded for linked hole feature record",
+            const PartDisplayName name(PART_ask_part_of_object(child));
+            base_ListWin_OutputInteger(name.text ? name.text : "Component is not loaded for linked hole feature record",
                                        static_cast<int>(child));
         } else {
             JAX_INFORMATION_display_feature_details(child, 0);

@@ -14,6 +14,7 @@
 #include "hxdialog/uifw.h"
 #include "hxfeature/face_history.h"
 #include "hxfeature/feature_names.h"
+#include "hxfeature/frec_query.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/feature_parms_queries.h"

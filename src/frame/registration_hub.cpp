@@ -7,9 +7,14 @@
 #include <array>
 
 #include "frame/datum_ui.h"
+#include "frame/divide_ui.h"
 #include "frame/feature_hooks_ui.h"
 #include "frame/feature_launch_ui.h"
+#include "frame/flipnormal_ui.h"
+#include "frame/gwrap_ui.h"
+#include "frame/heal_ui.h"
 #include "frame/hole_series_ui.h"
+#include "frame/import_body_ui.h"
 #include "frame/modifysrf_ui.h"
 #include "frame/varoff_ui.h"
 #include "hxmodel/udobj.h"
@@ -28,10 +33,10 @@ constexpr RegistrationEntry hub_table[] = {
     {"VAROFF_init_ui_method", &VAROFF_init_ui_method, once},  // 3 frame
     {"JOINSRF_init_ui_method", nullptr, once},  // 4 sheet_editing
     {"BRIDGESRF_init_ui_method", nullptr, once},  // 5 surfaces_from_curves
-    {"MODL__divide_init_ui_method", nullptr, every_call},  // 6 frame
-    {"MODL__divideface_init_ui_method", nullptr, every_call},  // 7 frame
+    {"MODL__divide_init_ui_method", MODL__divide_init_ui_method, every_call},  // 6 frame
+    {"MODL__divideface_init_ui_method", MODL__divideface_init_ui_method, every_call},  // 7 frame
     {"DATUM_init_ui_method", &DATUM_init_ui_method, once},  // 8 frame
-    {"HEAL_init_ui_method", nullptr, every_call},  // 9 frame
+    {"HEAL_init_ui_method", HEAL_init_ui_method, every_call},  // 9 frame
     {"MODL__mirror_init_ui_method", &MODL__mirror_init_ui_method, every_call},  // 10 frame
     {"BLEF_init_ui_method", nullptr, every_call},  // 11 blends
     {"GENERAL_SURF_init_ui_method", nullptr, every_call},  // 12 styled_surfaces
@@ -67,11 +72,11 @@ constexpr RegistrationEntry hub_table[] = {
     {"FSET_init_ui_method", nullptr, every_call},  // 42 form_features
     {"SUBDIV_ISOCLINE_init_ui_method", nullptr, every_call},  // 43 styled_surfaces
     {"UDOBJ_init_udo_feature_ui_methods", &UDOBJ_init_udo_feature_ui_methods, every_call},  // 44 host
-    {"IMPORT_body_init_feature_parms_ui_methods", nullptr, every_call},  // 45 frame
-    {"FLIPNORMAL_init_ui_method", nullptr, every_call},  // 46 frame
+    {"IMPORT_body_init_feature_parms_ui_methods", IMPORT_body_init_feature_parms_ui_methods, every_call},  // 45 frame
+    {"FLIPNORMAL_init_ui_method", FLIPNORMAL_init_ui_method, every_call},  // 46 frame
     {"CM_STUB_init_ui_method", &CM_STUB_init_ui_method, every_call},  // 47 frame
     {"DIEENG_init_ui_method", nullptr, every_call},  // 48 form_features
-    {"GWRAP_init_ui_init_method", nullptr, every_call},  // 49 frame
+    {"GWRAP_init_ui_init_method", GWRAP_init_ui_init_method, every_call},  // 49 frame
     {"HOLLOW_init_ui_method", nullptr, every_call},  // 50 feature_editing
     {"RSO_UI_init_method", nullptr, every_call},  // 51 sheet_editing
     {"DFO_ui_init_methods", nullptr, every_call},  // 52 form_features

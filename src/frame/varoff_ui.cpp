@@ -12,6 +12,7 @@
 #include "hxfeature/fmi.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmessages/messages.h"
+#include "hxmodel/divide.h"
 #include "hxmodel/varoff.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"

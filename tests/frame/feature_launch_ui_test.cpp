@@ -125,7 +125,8 @@ TEST_F(FeatureLaunchTest, UntrimAndMirrorBodyAreMarkedAndMirrorBodyListsItsType)
     FEATURE_RECORD* mirror = hx::feature::record(part.feature(MODL_mirror_body_parmsClassId, "Mirror Body"));
     EXPECT_EQ(FMI_invoke_inquire(mirror, 0, nullptr, &result), 0);
     EXPECT_EQ(result, 0);
-    EXPECT_THAT(hx::listing::lines(), ElementsAre("Feature Type - Mirror Body"));
+    // The host's proper feature name is the name the user sees, with its time stamp.
+    EXPECT_THAT(hx::listing::lines(), ElementsAre("Feature Type - Mirror Body(1)"));
 }
 
 TEST_F(FeatureLaunchTest, HostExceptionOfAPlainLauncherPassesUnchanged) {

@@ -181,7 +181,8 @@ TEST_F(HoleSeriesTest, SeriesInquireListsEachChildByWhereItIs) {
     EXPECT_EQ(journal().count("HOLE_PACKAGE_list_information"), 1u);
     EXPECT_TRUE(journal().contains_fields("JAX_INFORMATION_display_feature_details", {std::to_string(elsewhere), "0"}));
     EXPECT_EQ(journal().count("JAX_INFORMATION_display_feature_details"), 1u);
-    EXPECT_TRUE(journal().contains_fields("base_ListWin_OutputInteger", {"\"bracket\"", std::to_string(stub_elsewhere)}));
+    EXPECT_TRUE(journal().contains_fields("PART_ask_part_name", {std::to_string(other.tag())}));
+    EXPECT_TRUE(journal().contains("base_ListWin_OutputInteger", std::to_string(stub_elsewhere)));
     EXPECT_TRUE(journal().contains_fields("base_ListWin_OutputInteger",
                                           {"\"Component is not loaded for linked hole feature record\"",
                                            std::to_string(unknown)}));

@@ -1,0 +1,13 @@
+#include "hxpdm/qjmgr.h"
+
+#include "standin/host_call.h"
+
+logical RTENV_ask_qjmanager_active() { return hx::recorded<logical>(__func__); }
+logical QJMGR_is_hookup_full_name(const char* name) { return hx::recorded<logical>(__func__, name); }
+logical QJMGR_possibly_need_update_relink(const char* part_file, const char* import_file) {
+    return hx::recorded<logical>(__func__, part_file, import_file);
+}
+int QJMGR_do_update_link_redefinition(const char* part_file, const char* import_file, int flag, char** new_name) {
+    return hx::recorded<int>(__func__, part_file, import_file, flag, new_name);
+}
+void QJMGR__print_message(int message, const char* text) { hx::recorded<void>(__func__, message, text); }

@@ -1,0 +1,16 @@
+#include "frame/feature_type_inquire.h"
+
+#include "hxcore/sm.h"
+#include "hxfeature/feature_data.h"
+#include "hxmessages/listing.h"
+
+namespace brevel::frame {
+
+int feature_type_inquire(Norvik::FEATURE_RECORD* frec, unsigned, INQUIRE_PARAMETERS*, int*) {
+    char* name = get_proper_feature_name(frec);
+    base_ListWin_OutputPrintf("Feature Type - %s", name ? name : "");
+    SM_free(name);
+    return 0;
+}
+
+}  // namespace brevel::frame
