@@ -106,3 +106,5 @@ logical PART_is_cmod_data_loaded(tag_t part);
 logical RM_is_object(tag_t tag);
 // Whether the object is a smart object (an associative derived point, axis...).
 logical SO_is_so(tag_t object);
+// Shows (1) or hides (0) a smart object.
+int SO_set_visibility_option(tag_t object, int visible);
