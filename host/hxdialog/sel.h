@@ -115,6 +115,11 @@ SEL_list_p make_list(const std::vector<tag_t>& objects);
 void set_current_context(const std::vector<tag_t>& objects);
 }  // namespace hx::selection
 
+// The selection type of an object: a feature answers SEL_type_feature, an
+// entity of the part model its host entity type, anything else 0.
+inline constexpr int SEL_type_feature = 205;
+int SEL_ask_entity_type(tag_t object);
+
 // Selection set-up of a selection context: the object selection mode, the
 // selection type and the filter procedure (with the data it is given).
 // Each returns 0, or 1 for a null context.
