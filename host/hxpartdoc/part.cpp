@@ -184,6 +184,8 @@ tag_t CONTEXT_ask_root_part() {
     return context().displayed_part;
 }
 
+tag_t PART_ask_dss_root_of_part(tag_t part) { return hx::recorded<tag_t>(__func__, part); }
+
 tag_t CONTEXT_ask_work_occ() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<tag_t>();
