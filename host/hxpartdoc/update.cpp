@@ -61,3 +61,6 @@ int UPDATE_do_update_no_message() {
     if (call.programmed()) return call.result<int>();
     return run_update();
 }
+
+int UPDATE_log_entity_to_delete(tag_t object) { return hx::recorded<int>(__func__, object); }
+int UPDATE_do_delete_no_update() { return hx::recorded<int>(__func__); }
