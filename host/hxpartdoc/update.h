@@ -15,3 +15,10 @@ int UPDATE_do_update_no_message();
 // model. Recorded.
 int UPDATE_log_entity_to_delete(tag_t object);
 int UPDATE_do_delete_no_update();
+
+// The update lock: while locked, updates wait. UPDATE_lock locks and answers
+// the state before (0 unlocked); UPDATE_set_lock_state puts a state back.
+// A command leaves the lock as it found it (balance check "update lock").
+int UPDATE_lock();
+int UPDATE_ask_lock_state();
+void UPDATE_set_lock_state(int state);
