@@ -221,3 +221,32 @@ std::vector<tag_t> tags_of(const SEL_list_s* list) {
 }
 
 }  // namespace hx::selection
+
+int SEL_add_to_list(QJUI_selection_s* selection, tag_t object) {
+    hx::HostCall call(__func__, selection, object);
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr || object == NULL_TAG) return 1;
+    auto& objects = state().held[selection];
+    if (std::find(objects.begin(), objects.end(), object) != objects.end()) return 1;
+    objects.push_back(object);
+    return 0;
+}
+
+int SEL_find_and_remove_from_list(QJUI_selection_s* selection, tag_t object) {
+    hx::HostCall call(__func__, selection, object);
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr) return 1;
+    auto& objects = state().held[selection];
+    auto at = std::find(objects.begin(), objects.end(), object);
+    if (at == objects.end()) return 1;
+    objects.erase(at);
+    return 0;
+}
+
+int SEL_clear_list(QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, selection);
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr) return 1;
+    state().held.erase(selection);
+    return 0;
+}

@@ -158,3 +158,11 @@ int SEL_ask_entity_type(tag_t object);
 int SEL_set_object_selection(QJUI_selection_s* selection, int mode);
 int SEL_set_type(QJUI_selection_s* selection, int type);
 int SEL_set_filter_proc(QJUI_selection_s* selection, SEL_filter_proc_t filter, void* user_data);
+
+// The pick list of a selection context (the objects it holds): a command
+// that handles picks itself adds an object, takes one out, or empties the
+// list when it ends. Each returns 0, or 1 for a null context, an object
+// already held (add) or one not held (remove).
+int SEL_add_to_list(QJUI_selection_s* selection, tag_t object);
+int SEL_find_and_remove_from_list(QJUI_selection_s* selection, tag_t object);
+int SEL_clear_list(QJUI_selection_s* selection);
