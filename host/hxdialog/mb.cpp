@@ -90,6 +90,15 @@ int MB_hide_and_set_unavailable(MB_menubar_t menubar, int button) {
     return 0;
 }
 
+int MB_activate_button(MB_menubar_t menubar, int button) {
+    hx::HostCall call(__func__, menubar, button);
+    if (call.programmed()) return call.result<int>();
+    if (menubar == nullptr || !hx::menubar::button(button).available) return 1;
+    hx::journal().add_event("button.activated", std::to_string(button));
+    hx::menubar::press(button);
+    return 0;
+}
+
 logical MB_ask_sensitivity(MB_menubar_t menubar, int button) {
     hx::HostCall call(__func__, menubar, button);
     if (call.programmed()) return call.result<logical>();
