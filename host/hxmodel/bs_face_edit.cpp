@@ -416,3 +416,7 @@ int em4329(int n_rows, int poles_per_row, double* const* rows, int order_u, int 
                ? 0
                : 3;
 }
+
+int bs_pre_scale_soft(BSURF_DATA* surface, int mode, int option) {
+    return hx::recorded<int>(__func__, surface, mode, option);
+}

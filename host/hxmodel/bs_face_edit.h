@@ -84,3 +84,7 @@ int interpolate_grid(int n_u, int n_v, int order_u, int order_v, const double* k
 // parameters, written as n_v rows of n_u points of 4 doubles (weight 1).
 void defining_points(const BSURF_DATA* surface, double* points);
 }  // namespace hx::geom
+
+// The host's soft pre-scale of a surface before it is replaced (recorded; the
+// stand-in leaves the surface as it is).
+int bs_pre_scale_soft(BSURF_DATA* surface, int mode, int option);

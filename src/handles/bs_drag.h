@@ -83,6 +83,12 @@ int BS_DRAG4_event_loop(BS_DRAG_animate_s* animate, double size, int unused);
 // Deform: stretch, bend, skew, twist and shift per pivot, from 25 fractions.
 int BS_DRAG5_event_loop(BS_DRAG_animate_s* animate, const double* fractions, double* unused, int unused2);
 
+// Enlarge: extension percentages of a sheet in four directions (or U and V),
+// in and out as percentages scaled by the master slider.
+int BS_DRAG6_event_loop(BS_DRAG_animate_s* animate, double* percentages, int edit_flag);
+// Crown: X, Y, Z size, shape value and position along U and V, in and out as fractions.
+int BS_DRAG7_event_loop(BS_DRAG_animate_s* animate, double* fractions, int edit_flag);
+
 // Draws the surface's two parameter directions at (u, v) as temporary arrows
 // labelled at their tips.
 BREVEL_API void BS_display_direction_general(BSURF_DATA* surface, double u, double v, const char* first_label,

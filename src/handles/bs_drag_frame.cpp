@@ -11,6 +11,7 @@
 #include "hxentity/entity.h"
 #include "hxentity/entity_query.h"
 #include "hxeval/ev_routines.h"
+#include "hxmodel/bs_face_edit.h"
 #include "hxmath/math_records.h"
 #include "hxpartdisplay/part_display.h"
 #include "hxsteps/srf_animate.h"
@@ -113,6 +114,35 @@ void pole_restore(BS_DRAG_animate_s* animate) {
     BSURF_reset_cache(live);
     redraw(animate);
     restore_client_values(animate->client);
+}
+
+void surface_copy_reset(BS_DRAG_animate_s* animate, bool pre_scale) {
+    SURF* surf = animate->surface->surface;
+    const double full_range[4] = {0, 1, 0, 1};
+    BSURF_DATA* copy = em4341(animate->client->definition->loaded, full_range);
+    if (copy != nullptr) {
+        if (pre_scale) bs_pre_scale_soft(surf->bsurf, 1, 0);
+        ev4350(surf->bsurf);
+        surf->bsurf = copy;
+        BSURF_reset_cache(copy);
+        redraw(animate);
+    }
+    restore_client_values(animate->client);
+}
+
+AnalysisDisplay::AnalysisDisplay(const BS_DRAG_client_s* client, int edit_flag) {
+    if (edit_flag != 0) return;
+    tag_t edited = client->edited;
+    int usable = 0;
+    es7034(&edited, &second_, &usable);
+    remembered_ = ES_ask_face_analysis_with_inheritance(client->edited) == 0 &&
+                  ES_ask_face_analysis_with_inheritance(second_) == 1;
+    ES_write_srfanl(second_, true);
+    active_ = true;
+}
+
+AnalysisDisplay::~AnalysisDisplay() {
+    if (active_) ES_set_face_analysis_with_inheritance(second_, remembered_);
 }
 
 const MT_scale_options_s* percent_scale() {

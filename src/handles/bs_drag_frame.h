@@ -65,7 +65,27 @@ bool apply(BS_DRAG_animate_s* animate, double* parameters, int* status);
 // resets its cached evaluations, redraws and restores the client values.
 void pole_restore(BS_DRAG_animate_s* animate);
 
-// The live surface and its pole count.
+// Replaces the live surface by a full-range copy of the loaded one (after the
+// host's soft pre-scale when `pre_scale`), resets its cache, redraws and
+// restores the client values. The live surface stays when no copy can be made.
+void surface_copy_reset(BS_DRAG_animate_s* animate, bool pre_scale);
+
+// Surface-analysis display of the edited entity for the scope (loops whose
+// edit flag is 0): switched on at entry, its inherited setting put back at exit.
+class AnalysisDisplay {
+public:
+    AnalysisDisplay(const BS_DRAG_client_s* client, int edit_flag);
+    AnalysisDisplay(const AnalysisDisplay&) = delete;
+    AnalysisDisplay& operator=(const AnalysisDisplay&) = delete;
+    ~AnalysisDisplay();
+
+private:
+    bool active_ = false;
+    tag_t second_ = NULL_TAG;
+    int remembered_ = 0;
+};
+
+// The live surface.
 BSURF_DATA* live_surface(BS_DRAG_animate_s* animate);
 void redraw(BS_DRAG_animate_s* animate);
 void restore_client_values(BS_DRAG_client_s* client);
