@@ -83,6 +83,9 @@ int BS_DRAG4_event_loop(BS_DRAG_animate_s* animate, double size, int unused);
 // Deform: stretch, bend, skew, twist and shift per pivot, from 25 fractions.
 int BS_DRAG5_event_loop(BS_DRAG_animate_s* animate, const double* fractions, double* unused, int unused2);
 
+// Section surface ("Shape Control"): wall matches, stiffness, depth and skew
+// per region, flow directions; the 6 depth and skew fractions in and out.
+int BS_DRAG2_event_loop(BS_DRAG_animate_s* animate, double* depth_skew, int edit_flag);
 // Swoop: five controls of stretch, bend, skew, twist and shift and the
 // degree; `touched` tells whether the designer used any control.
 int BS_DRAG3_event_loop(BS_DRAG_animate_s* animate, const double* fractions, int edit_flag, bool* touched);

@@ -13,6 +13,7 @@
 #include "hxeval/ev_routines.h"
 #include "hxmodel/bs_face_edit.h"
 #include "hxmath/math_records.h"
+#include "hxmessages/messages.h"
 #include "hxpartdisplay/part_display.h"
 #include "hxsteps/srf_animate.h"
 #include "hxuihelp/analysis_dialog.h"
@@ -143,6 +144,11 @@ AnalysisDisplay::AnalysisDisplay(const BS_DRAG_client_s* client, int edit_flag) 
 
 AnalysisDisplay::~AnalysisDisplay() {
     if (active_) ES_set_face_analysis_with_inheritance(second_, remembered_);
+}
+
+void report_build_failure() {
+    const char* lines[] = {"Unable to build surface"};
+    mtMessage(MT_MESSAGE_INFORMATION, lines, 1);
 }
 
 const MT_scale_options_s* percent_scale() {

@@ -91,6 +91,9 @@ void redraw(BS_DRAG_animate_s* animate);
 void restore_client_values(BS_DRAG_client_s* client);
 void send_option(BS_DRAG_animate_s* animate, double first, double second, double third);
 
+// Tells the designer that the client could not rebuild the surface.
+void report_build_failure();
+
 // Slider and callback helpers of the loops' item dialogs.
 const MT_scale_options_s* percent_scale();
 void add_callback(MT_item_s& item, int reason, MT_callback_t callback, void* data);
