@@ -100,6 +100,14 @@ int BS_DRAG6_event_loop(BS_DRAG_animate_s* animate, double* percentages, int edi
 // Crown: X, Y, Z size, shape value and position along U and V, in and out as fractions.
 int BS_DRAG7_event_loop(BS_DRAG_animate_s* animate, double* fractions, int edit_flag);
 
+// Alignment point on a section string ("Percentage Control"): a slider moves
+// a point along `curve`, snapping to its C0 breaks; `polylines` holds the
+// n_fixed fixed polylines of points_per_fixed points and then the polyline
+// whose point `moving_index` follows the curve point. out[0] receives the
+// final percentage, out[1] the clamped start, out[2] and out[3] the start.
+int BS_DRAG9_event_loop(tag_t curve, int start, double* out, int n_fixed, int points_per_fixed, int moving_index,
+                        double** polylines);
+
 // Draws the surface's two parameter directions at (u, v) as temporary arrows
 // labelled at their tips.
 BREVEL_API void BS_display_direction_general(BSURF_DATA* surface, double u, double v, const char* first_label,
