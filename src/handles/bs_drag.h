@@ -100,6 +100,13 @@ int BS_DRAG6_event_loop(BS_DRAG_animate_s* animate, double* percentages, int edi
 // Crown: X, Y, Z size, shape value and position along U and V, in and out as fractions.
 int BS_DRAG7_event_loop(BS_DRAG_animate_s* animate, double* fractions, int edit_flag);
 
+// N-sided crown ("Shape Control"): centre position and tilting, centre flat,
+// match continuity and flow direction, on one face or on every face of a
+// sheet. values: position X Y Z, tilting X Y Z, centre flat (fractions, in
+// and out); options: [0] 0 for the reduced dialog, [1] continuity, [3] flow
+// code, [4] carried through (in and out).
+int BS_DRAG8_event_loop(BS_DRAG_animate_s* animate, double* values, int* options, int edit_flag);
+
 // Alignment point on a section string ("Percentage Control"): a slider moves
 // a point along `curve`, snapping to its C0 breaks; `polylines` holds the
 // n_fixed fixed polylines of points_per_fixed points and then the polyline
