@@ -99,7 +99,9 @@ bool apply(BS_DRAG_animate_s* animate, double* parameters, int* status) {
 void pole_restore(BS_DRAG_animate_s* animate) {
     const BS_DRAG_definition_s* def = animate->client->definition;
     BSURF_DATA* live = live_surface(animate);
-    auto* const* rows = static_cast<double* const*>(EV_ask_fcp_table()->entry[def->fcp_ids[0]]);
+    const int id = def->fcp_ids[0];
+    auto* const* rows = id > 0 && id < FCP_TABLE_SIZE ? static_cast<double* const*>(EV_ask_fcp_table()->entry[id])
+                                                      : nullptr;
     const int per_row = def->definition[0];
     const int n_rows = def->definition[1];
     // The loaded definition and the live surface have the same pole grid
