@@ -61,3 +61,5 @@ int UPDATE_do_update_no_message() {
     if (call.programmed()) return call.result<int>();
     return run_update();
 }
+
+int UPDATE_do_delete_no_update() { return hx::recorded<int>(__func__); }

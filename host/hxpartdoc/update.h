@@ -10,3 +10,5 @@ logical UPDATE_is_object_logged(tag_t object);
 // empties the list. Returns 0.
 int UPDATE_do_update();
 int UPDATE_do_update_no_message();
+// Deletes what was logged for deletion without running an update.
+int UPDATE_do_delete_no_update();
