@@ -605,7 +605,10 @@ void DYNCS::translate_routine(DYNCS_update_data_t* data, int a) {
         h430(data->point, origin, A, foot);
         hx::geom::sub3(foot, origin, v);
         const double d = hx::geom::length3(v);
-        if (unlock_origin) move = d - L;
+        // The tip follows the cursor on either side of the origin: the
+        // projection is taken with its sign (an unsigned distance would push
+        // the origin forward when the cursor is behind it).
+        if (unlock_origin) move = dot3(v, A) - L;
         else if (dot3(v, A) >= kTol) new_length = round_translation(data, a, d);
         else new_length = data->allow_negative[a] ? -round_translation(data, a, d) : 0.0;
     } else if (t == value_type) {
