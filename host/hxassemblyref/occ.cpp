@@ -6,3 +6,5 @@
 logical OCC_is_occurrence(tag_t object) { return hx::recorded<logical>(__func__, object); }
 logical OCC_is_entity_occurrence(tag_t object) { return hx::recorded<logical>(__func__, object); }
 tag_t OCC_ask_prototype_of_occ(tag_t occurrence) { return hx::recorded<tag_t>(__func__, occurrence); }
+
+int ASSY_remove_component(tag_t component) { return hx::recorded<int>(__func__, component); }

@@ -7,3 +7,5 @@
 logical OCC_is_occurrence(tag_t object);
 logical OCC_is_entity_occurrence(tag_t object);
 tag_t OCC_ask_prototype_of_occ(tag_t occurrence);
+// Removes an assembly component from its parent part (recorded).
+int ASSY_remove_component(tag_t component);

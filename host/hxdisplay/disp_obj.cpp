@@ -200,11 +200,6 @@ int DISP_OBJ_ask_child_objects(tag_t object, int* count, tag_t** children) {
 
 void DISP_OBJ_make_display_current() { hx::recorded<void>(__func__); }
 
-int DISP_OBJ_ask_handle_color() {
-    hx::HostCall call(__func__);
-    return call.result<int>(DISP_OBJ_HANDLE_COLOR);
-}
-
 int DISPLAY_ask_system_color() {
     hx::HostCall call(__func__);
     return call.result<int>(DISPLAY_SYSTEM_COLOR);
@@ -254,3 +249,6 @@ double screen_distance2(tag_t object, double x, double y) {
 }
 
 }  // namespace hx::display
+
+int DISP_OBJ_ask_handle_color() { return hx::recorded<int>(__func__); }
+int gt316(tag_t object) { return hx::recorded<int>(__func__, object); }

@@ -82,12 +82,15 @@ int DISP_OBJ_ask_type_and_subtype(tag_t object, int* kind, int* subkind);
 int DISP_OBJ_ask_child_objects(tag_t object, int* count, tag_t** children);
 // Redraws what changed; the stand-in journals it.
 void DISP_OBJ_make_display_current();
-// Colour indices the host gives handles, the system (coordinate-system
-// symbols), and the X, Y, Z axes.
-inline constexpr int DISP_OBJ_HANDLE_COLOR = 186;
+// The colour the host draws handles in (recorded; 0 unless programmed).
+int DISP_OBJ_ask_handle_color();
+// The host's last step before a handle's parent object is deleted: it lets
+// go of the object's pending highlight and drag state (recorded).
+int gt316(tag_t object);
+// Colour indices of the system (coordinate-system symbols) and of the X, Y,
+// Z axes.
 inline constexpr int DISPLAY_SYSTEM_COLOR = 1;
 inline constexpr int CSYS_AXIS_COLORS[3] = {186, 36, 211};
-int DISP_OBJ_ask_handle_color();
 int DISPLAY_ask_system_color();
 void CSYS_ask_axis_colors(int colors[3]);
 

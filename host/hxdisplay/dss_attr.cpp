@@ -17,6 +17,4 @@ int DSS_ATTR_set_show_through_by_entity_type(const DSS_ATTR_entity_type_s* types
     return hx::recorded<int>(__func__, types, count, on);
 }
 
-int DSS_ATTR_set_show_through(tag_t object, logical on, logical update) {
-    return hx::recorded<int>(__func__, object, on, update);
-}
+int DSS_ATTR_set_show_through(tag_t object, logical on) { return hx::recorded<int>(__func__, object, on); }

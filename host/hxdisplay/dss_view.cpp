@@ -113,12 +113,6 @@ int MAP_view_to_abs(tag_t view, const double view_point[3], double model[3]) {
     return 0;
 }
 
-int DSS_VIEW_ask_vseq_of_tag(tag_t view) {
-    hx::HostCall call(__func__, view);
-    if (call.programmed()) return call.result<int>();
-    return hx::view::find_view(view) ? static_cast<int>(view) : -1;
-}
-
 logical DSS_OCTR_is_point_in_view_frustum(tag_t view, const double point[3]) {
     hx::HostCall call(__func__, view, point);
     if (call.programmed()) return call.result<logical>();

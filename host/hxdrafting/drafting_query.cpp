@@ -1,6 +1,7 @@
 // The stand-in's answers for the queries of hxdrafting/drafting_query.h: recorded calls.
 #include "hxdrafting/drafting_query.h"
 
+#include "hxdisplay/dss_layout.h"
 #include "hxdisplay/dss_view.h"
 
 #include "standin/host_call.h"
@@ -15,5 +16,5 @@ int es200s(tag_t segment) { return hx::recorded<int>(__func__, segment); }
 int map505(int vseq, const double view_point[3], double model[3]) {
     hx::HostCall call(__func__, vseq, view_point, model);
     if (call.programmed()) return call.result<int>();
-    return MAP_view_to_abs(static_cast<tag_t>(vseq), view_point, model) == 0 ? 0 : 1;
+    return MAP_view_to_abs(hx::view::view_of_vseq(vseq), view_point, model) == 0 ? 0 : 1;
 }

@@ -5,15 +5,23 @@
 
 namespace Norvik {
 
+ParmsClassId DD_scale_body_parmsClassId, SLOT_PARMSClassId, RECT_SLOT_PARMSClassId, BALL_SLOT_PARMSClassId,
+    U_SLOT_PARMSClassId, T_SLOT_PARMSClassId, DOVE_TAIL_SLOT_PARMSClassId, SMD_RECT_SLOT_PARMSClassId,
+    LINK_FACE_PARMSClassId;
 ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, FACEPAIR_DEF_parmsClassId,
     FACEPAIR_SEL_parmsClassId, MIDSRF_feature_parmsClassId, MIDSRF_userdef_parmsClassId, EMBOSS_parmsClassId,
     UNTRIM_parmsClassId, MODL_mirror_body_parmsClassId, CYLINDER_PARMSClassId, CONE_PARMSClassId,
     SPHERE_PARMSClassId, CM_STUB_PARMSClassId, POINTS_PARMSClassId, CF_parmsClassId, CFS_parmsClassId,
     DATUM_PARMSClassId, DPLANE_CONSTR_PARMSClassId, ABS_DPLANE_PARMSClassId, DAXIS_CONSTR_PARMSClassId,
     ABS_DAXIS_PARMSClassId, DATUM_daxis_axis_parmsClassId, DATUM_dplane_axis_parmsClassId,
-    DATUM_CSYS_PARMSClassId, MODL_divide_feature_parmsClassId, DIVIDEFACE_PARMSClassId, SS_PARMSClassId,
-    GWRAP_SUPERClassId, SIMP_ASM_TOP_SUPERClassId, HEAL_PARMSClassId, HOLE_PARMSClassId, SIMPLE_HOLE_PARMSClassId,
-    CBORE_HOLE_PARMSClassId, CSINK_HOLE_PARMSClassId, SMD_SIMPLE_HOLE_PARMSClassId, IMPORT_body_feature_parmsClassId;
+    DATUM_CSYS_PARMSClassId, MODIFYSRF_feature_parmsClassId, ABC_feature_parmsClassId, MEASURE_FEATURE_PARMSClassId,
+    ZV_feature_parmsClassId, VAROFF_feature_parmsClassId, MODL_divide_feature_parmsClassId, DIVIDEFACE_PARMSClassId,
+    SS_PARMSClassId, GWRAP_SUPERClassId, SIMP_ASM_TOP_SUPERClassId, HEAL_PARMSClassId, HOLE_PARMSClassId,
+    SIMPLE_HOLE_PARMSClassId, CBORE_HOLE_PARMSClassId, CSINK_HOLE_PARMSClassId, SMD_SIMPLE_HOLE_PARMSClassId,
+    IMPORT_body_feature_parmsClassId;
+namespace ModlSurface {
+ParmsClassId EdgeSymmetryParmsClassId;
+}
 namespace ModlCurve {
 ParmsClassId VirtualCurveParmsClassId, CircularBlendCurveParmsClassId;
 }
@@ -64,6 +72,12 @@ const ParmsClassRow rows[] = {
     {"Norvik::DATUM_daxis_axis_parms", &DATUM_daxis_axis_parmsClassId, nullptr},
     {"Norvik::DATUM_dplane_axis_parms", &DATUM_dplane_axis_parmsClassId, nullptr},
     {"Norvik::DATUM_CSYS_PARMS", &DATUM_CSYS_PARMSClassId, nullptr},
+    {"Norvik::MODIFYSRF_feature_parms", &MODIFYSRF_feature_parmsClassId, nullptr},
+    {"Norvik::ABC_feature_parms", &ABC_feature_parmsClassId, nullptr},
+    {"Norvik::MEASURE_FEATURE_PARMS", &MEASURE_FEATURE_PARMSClassId, nullptr},
+    {"Norvik::ZV_feature_parms", &ZV_feature_parmsClassId, nullptr},
+    {"Norvik::VAROFF_feature_parms", &VAROFF_feature_parmsClassId, nullptr},
+    {"Norvik::ModlSurface::EdgeSymmetryParms", &ModlSurface::EdgeSymmetryParmsClassId, nullptr},
     {"Norvik::MODL_divide_feature_parms", &MODL_divide_feature_parmsClassId, nullptr},
     {"Norvik::DIVIDEFACE_PARMS", &DIVIDEFACE_PARMSClassId, nullptr},
     {"Norvik::SS_PARMS", &SS_PARMSClassId, nullptr},
@@ -97,6 +111,15 @@ const ParmsClassRow rows[] = {
     {"Norvik::Modl::PatchOpenings", &Modl::PatchOpeningsClassId, nullptr},
     {"Norvik::Modl::GlobalShaping", &Modl::GlobalShapingClassId, nullptr},
     {"Norvik::IMPORT_body_feature_parms", &IMPORT_body_feature_parmsClassId, nullptr},
+    {"Norvik::DD_scale_body_parms", &DD_scale_body_parmsClassId, nullptr},
+    {"Norvik::SLOT_PARMS", &SLOT_PARMSClassId, nullptr},
+    {"Norvik::RECT_SLOT_PARMS", &RECT_SLOT_PARMSClassId, "Norvik::SLOT_PARMS"},
+    {"Norvik::BALL_SLOT_PARMS", &BALL_SLOT_PARMSClassId, "Norvik::SLOT_PARMS"},
+    {"Norvik::U_SLOT_PARMS", &U_SLOT_PARMSClassId, "Norvik::SLOT_PARMS"},
+    {"Norvik::T_SLOT_PARMS", &T_SLOT_PARMSClassId, "Norvik::SLOT_PARMS"},
+    {"Norvik::DOVE_TAIL_SLOT_PARMS", &DOVE_TAIL_SLOT_PARMSClassId, "Norvik::SLOT_PARMS"},
+    {"Norvik::SMD_RECT_SLOT_PARMS", &SMD_RECT_SLOT_PARMSClassId, "Norvik::RECT_SLOT_PARMS"},
+    {"Norvik::LINK_FACE_PARMS", &LINK_FACE_PARMSClassId, nullptr},
 };
 
 const hx::feature::ParmsClassTable declared{rows};

@@ -11,6 +11,10 @@ namespace Norvik {
 using ParmsClassId = OM::ClassId;
 
 extern ParmsClassId MIRROR_CRV_feature_parmsClassId;
+extern ParmsClassId DD_scale_body_parmsClassId;
+extern ParmsClassId SLOT_PARMSClassId, RECT_SLOT_PARMSClassId, BALL_SLOT_PARMSClassId, U_SLOT_PARMSClassId,
+    T_SLOT_PARMSClassId, DOVE_TAIL_SLOT_PARMSClassId, SMD_RECT_SLOT_PARMSClassId;
+extern ParmsClassId LINK_FACE_PARMSClassId;
 extern ParmsClassId CURVELENGTH_parmsClassId;
 extern ParmsClassId FACEPAIR_DEF_parmsClassId;
 extern ParmsClassId FACEPAIR_SEL_parmsClassId;
@@ -34,6 +38,11 @@ extern ParmsClassId ABS_DAXIS_PARMSClassId;      // derived from DATUM_PARMS
 extern ParmsClassId DATUM_daxis_axis_parmsClassId;
 extern ParmsClassId DATUM_dplane_axis_parmsClassId;
 extern ParmsClassId DATUM_CSYS_PARMSClassId;
+extern ParmsClassId MODIFYSRF_feature_parmsClassId;
+extern ParmsClassId ABC_feature_parmsClassId;
+extern ParmsClassId MEASURE_FEATURE_PARMSClassId;
+extern ParmsClassId ZV_feature_parmsClassId;
+extern ParmsClassId VAROFF_feature_parmsClassId;
 extern ParmsClassId MODL_divide_feature_parmsClassId;
 extern ParmsClassId DIVIDEFACE_PARMSClassId;
 extern ParmsClassId SS_PARMSClassId;
@@ -51,6 +60,9 @@ namespace ModlCurve {
 extern ParmsClassId VirtualCurveParmsClassId;
 extern ParmsClassId CircularBlendCurveParmsClassId;
 }  // namespace ModlCurve
+namespace ModlSurface {
+extern ParmsClassId EdgeSymmetryParmsClassId;
+}  // namespace ModlSurface
 namespace ModlDirect {
 extern ParmsClassId GroupFaceParmsClassId;
 extern ParmsClassId DeleteFaceParmsClassId;

@@ -17,17 +17,16 @@ int VEC3_ask_perpendicular(const double v[3], double out[3]) {
     return 0;
 }
 
-int VEC3_unitize(const double in[3], double tolerance, double* magnitude, double out[3]) {
-    const double m = hx::geom::length3(in);
-    if (magnitude) *magnitude = m;
-    if (m <= tolerance) {
-        for (int i = 0; i < 3; ++i) out[i] = in[i];
+int VEC3_unitize(const double v[3], double tolerance, double out[3], double* magnitude) {
+    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (magnitude) *magnitude = length;
+    if (length <= tolerance) {
+        out[0] = out[1] = out[2] = 0;
         return 1;
     }
-    for (int i = 0; i < 3; ++i) out[i] = in[i] / m;
+    for (int i = 0; i < 3; ++i) out[i] = v[i] / length;
     return 0;
 }
-
 int VEC3_angle_between(const double from[3], const double to[3], const double axis[3], double* angle) {
     using namespace hx::geom;
     *angle = 0;

@@ -4,11 +4,11 @@
 // A unit vector perpendicular to `v`. Returns 0, or 1 for a zero vector
 // (then `out` is (0, 0, 0)).
 int VEC3_ask_perpendicular(const double v[3], double out[3]);
+// Makes `v` a unit vector in `out` (they may be the same array) and gives its
+// former length. Returns 0, or 1 when the length is at most `tolerance`
+// (then `out` is (0, 0, 0)).
+int VEC3_unitize(const double v[3], double tolerance, double out[3], double* magnitude);
 
-// Unit vector of `in` into `out` (may be the same array) and its magnitude.
-// Returns 0, or 1 when the magnitude is at most `tolerance` (out is then a
-// copy of in).
-int VEC3_unitize(const double in[3], double tolerance, double* magnitude, double out[3]);
 
 // The signed angle in radians, in (-pi, pi], that turns `from` onto `to`
 // about `axis` (counter-clockwise seen from the axis's tip). Both vectors are

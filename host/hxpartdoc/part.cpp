@@ -140,6 +140,15 @@ tag_t create_occurrence(tag_t parent, tag_t child, const double rotation[9], con
     return o.tag;
 }
 
+const Occurrence* find_occurrence(tag_t occurrence) { return state().occurrences.find(occurrence); }
+
+std::vector<Occurrence> occurrences_of(tag_t child) {
+    std::vector<Occurrence> out;
+    for (auto& [tag, o] : state().occurrences.rows())
+        if (o.child == child) out.push_back(o);
+    return out;
+}
+
 void set_work_part(tag_t part, tag_t occurrence) {
     Context c = context();
     c.work_part = part;
@@ -174,6 +183,8 @@ tag_t CONTEXT_ask_root_part() {
     if (call.programmed()) return call.result<tag_t>();
     return context().displayed_part;
 }
+
+tag_t PART_ask_dss_root_of_part(tag_t part) { return hx::recorded<tag_t>(__func__, part); }
 
 tag_t CONTEXT_ask_work_occ() {
     hx::HostCall call(__func__);
@@ -294,5 +305,6 @@ logical RM_is_object(tag_t tag) {
 }
 
 logical SO_is_so(tag_t object) { return hx::recorded<logical>(__func__, object); }
+int SO_set_visibility_option(tag_t object, int visible) { return hx::recorded<int>(__func__, object, visible); }
 
 logical PART_is_problem(tag_t part) { return hx::recorded<logical>(__func__, part); }

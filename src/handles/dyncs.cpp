@@ -145,7 +145,7 @@ void DYNCS::init_create(DYNCS_create_data_t* data, void* client) {
     OM_set_real(this, z_lengthAttId, data->z_length);
     double axes[9];
     const double* dirs[3] = {data->x_direction, data->y_direction, data->z_direction};
-    for (int i = 0; i < 3; ++i) VEC3_unitize(dirs[i], kTol, nullptr, axes + 3 * i);
+    for (int i = 0; i < 3; ++i) VEC3_unitize(dirs[i], kTol, axes + 3 * i, nullptr);
     OM_set_reals(this, csysAttId, 9, axes);
     OM_set_real(this, angle_arc_radiusAttId, data->angle_arc_radius);
     OM_set_real(this, angle_arc_spanAttId, data->angle_arc_span);
@@ -240,7 +240,7 @@ void DYNCS::compute_part(int k, double* out) {
         if (prevent_view_scaling) {
             double v[3], len = 0;
             hx::geom::sub3(point, origin, v);
-            VEC3_unitize(v, kTol, &len, v);
+            VEC3_unitize(v, kTol, v, &len);
             copy3(origin, out);
             copy3(v, out + 3);
             out[6] = len;
@@ -359,7 +359,7 @@ void DYNCS::create_part(int k, const DISP_OBJ_object_attr_s& base) {
     const tag_t tag = DISP_OBJ_create_object(30, CONTEXT_ask_root_part(), kind, subkind, &attr);
     OM_set_tag(this, *part_rows[k].tag_att, tag);
     if (kind == 2) decorator.DecorateHandle(tag);
-    if (k == DYNCS_ROTATE_BAR || (k >= DYNCS_X_LENGTH_BAR && k <= DYNCS_ANGLE_ZX_ARC)) DSS_ATTR_set_show_through(tag, 1, 1);
+    if (k == DYNCS_ROTATE_BAR || (k >= DYNCS_X_LENGTH_BAR && k <= DYNCS_ANGLE_ZX_ARC)) DSS_ATTR_set_show_through(tag, 1);
     if (k == DYNCS_ROTATE_BAR || (k >= DYNCS_X_LENGTH_BAR && k <= DYNCS_Z_LENGTH_BAR && !prevent_view_scaling))
         decorator.DecorateDynamicCsysAxisBar(tag);
     else if (k >= DYNCS_X_LENGTH_BAR && k <= DYNCS_Z_LENGTH_BAR)

@@ -10,6 +10,7 @@
 #include "handles/handle_geometry.h"
 #include "hxcore/om_attribute.h"
 #include "hxdialog/gwif.h"
+#include "hxdisplay/dss_layout.h"
 #include "hxdisplay/dss_view.h"
 #include "hxdrafting/drafting_query.h"
 #include "hxmath/vec3.h"

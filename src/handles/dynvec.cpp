@@ -104,7 +104,7 @@ void DYNVEC::init_create(DYNVEC_data_t* data, void* client) {
     const bool check[2] = {data->check_length_range, data->check_angle_range};
     set_range_info(check, data->length_range, data->angle_range);
     double axes[9];
-    for (int i = 0; i < 3; ++i) VEC3_unitize(data->csys + 3 * i, kTol, nullptr, axes + 3 * i);
+    for (int i = 0; i < 3; ++i) VEC3_unitize(data->csys + 3 * i, kTol, axes + 3 * i, nullptr);
     OM_set_reals(this, original_csysAttId, 9, axes);
     compute_turned_frame();
     OM_set_real(this, angle_arc_radiusAttId, data->angle_arc_radius);
@@ -135,7 +135,7 @@ void DYNVEC::init_create(DYNVEC_data_t* data, void* client) {
         attr.size = 0;
         const tag_t tag = DISP_OBJ_create_object(24, CONTEXT_ask_root_part(), part_rows[k].kind, part_rows[k].subkind, &attr);
         OM_set_tag(this, *part_rows[k].tag_att, tag);
-        if (k >= DYNVEC_LENGTH_BAR) DSS_ATTR_set_show_through(tag, 1, 1);
+        if (k >= DYNVEC_LENGTH_BAR) DSS_ATTR_set_show_through(tag, 1);
     }
     OM_set_int(this, drag_pos_modifierAttId, 0);
 }
@@ -354,7 +354,7 @@ int DYNVEC::update_system(tag_t tag, DYNVEC_data_t* data) {
         OM_set_reals(this, originAttId, 3, data->origin);
         if (t == 3) {
             double axes[9];
-            for (int i = 0; i < 3; ++i) VEC3_unitize(data->csys + 3 * i, kTol, nullptr, axes + 3 * i);
+            for (int i = 0; i < 3; ++i) VEC3_unitize(data->csys + 3 * i, kTol, axes + 3 * i, nullptr);
             OM_set_reals(this, original_csysAttId, 9, axes);
             compute_turned_frame();
         }
@@ -414,7 +414,7 @@ int DYNVEC::angle_routine(DYNVEC_data_t* data) {
     switch (t) {
     case DYNVEC_UPDATE_CSYS: {
         double axes[9];
-        for (int i = 0; i < 3; ++i) VEC3_unitize(data->csys + 3 * i, kTol, nullptr, axes + 3 * i);
+        for (int i = 0; i < 3; ++i) VEC3_unitize(data->csys + 3 * i, kTol, axes + 3 * i, nullptr);
         OM_set_reals(this, original_csysAttId, 9, axes);
         break;
     }
