@@ -18,3 +18,9 @@ logical RM_displayable_entity(tag_t object) {
     if (call.programmed()) return call.result<logical>();
     return hx::entity::find(object) != nullptr;
 }
+
+logical RM_is_entity_displayable(tag_t entity) {
+    hx::HostCall call(__func__, entity);
+    if (call.programmed()) return call.result<logical>();
+    return hx::entity::find(entity) != nullptr;
+}

@@ -13,3 +13,5 @@ int RM_ask_entity_subtype(tag_t entity);
 // True for an entity of the model that can be shown (bodies, faces, edges,
 // curves, points, datums).
 logical RM_displayable_entity(tag_t object);
+// The same question as the display code asks it.
+logical RM_is_entity_displayable(tag_t entity);
