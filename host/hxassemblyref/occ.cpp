@@ -45,3 +45,5 @@ void hx::occ::set_promoted_object(tag_t object, tag_t part_occurrence, tag_t pro
     promoted_objects()[{object, part_occurrence}] = promoted;
     part_occurrences().insert(part_occurrence);
 }
+
+int ASSY_remove_component(tag_t component) { return hx::recorded<int>(__func__, component); }

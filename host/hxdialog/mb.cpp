@@ -65,6 +65,13 @@ MB_menubar_t MB_ask_main_menubar() {
     return &hx::menubar::main_menubar();
 }
 
+int MB_activate_button(MB_menubar_t menubar, int button) {
+    hx::HostCall call(__func__, menubar, button);
+    if (call.programmed()) return call.result<int>();
+    if (menubar == nullptr) return 1;
+    return hx::menubar::press(button) ? 0 : 1;
+}
+
 int MB_set_availability(MB_menubar_t menubar, int button, logical available) {
     hx::HostCall call(__func__, menubar, button, available);
     if (call.programmed()) return call.result<int>();

@@ -24,3 +24,5 @@ logical RM_is_entity_displayable(tag_t entity) {
     if (call.programmed()) return call.result<logical>();
     return hx::entity::find(entity) != nullptr;
 }
+
+int RM_set_sleep_state(tag_t object, logical asleep) { return hx::recorded<int>(__func__, object, asleep); }

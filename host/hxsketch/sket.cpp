@@ -37,3 +37,8 @@ int ES_read_all_sketch_members(tag_t sketch_body, int* count, tag_t** members) {
 void hx::sketch::set_members(tag_t sketch_body, std::vector<tag_t> members) {
     sketch_members()[sketch_body] = std::move(members);
 }
+
+namespace Norvik::Sketch {
+logical IsSketch(tag_t object) { return hx::recorded<logical>(__func__, object); }
+logical IsDraftingSketch(tag_t object) { return hx::recorded<logical>(__func__, object); }
+}  // namespace Norvik::Sketch

@@ -20,3 +20,9 @@ int ES_read_all_sketch_members(tag_t sketch_body, int* count, tag_t** members);
 namespace hx::sketch {
 void set_members(tag_t sketch_body, std::vector<tag_t> members);
 }  // namespace hx::sketch
+
+namespace Norvik::Sketch {
+logical IsSketch(tag_t object);
+// A sketch made on a drawing sheet.
+logical IsDraftingSketch(tag_t object);
+}  // namespace Norvik::Sketch
