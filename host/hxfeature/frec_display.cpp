@@ -11,6 +11,7 @@
 #include "hxfeature/frec_query.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
+#include "standin/session.h"
 
 namespace {
 
@@ -27,6 +28,20 @@ DisplayState& state() {
 }
 
 const hx::StateRegistrar reset_display{"feature display", [] { state() = DisplayState{}; }};
+
+// "face-group FEATURE BODY": adds a face group of all the body's faces to
+// the feature's display.
+const hx::session::KeywordRegistrar face_group_kw{{
+    "face-group", "face-group FEATURE BODY", 2, 2,
+    [](hx::session::Replay& replay, const hx::session::Line& line) {
+        const tag_t feature = static_cast<tag_t>(replay.lookup(line.arg(0), "feature"));
+        const tag_t body = static_cast<tag_t>(replay.lookup(line.arg(1), "body"));
+        const hx::entity::Entity* e = hx::entity::find(body);
+        if (e == nullptr) throw hx::session::SessionError("\"" + line.arg(1) + "\" is deleted");
+        const tag_t group = hx::entity::create_face_group(e->faces);
+        state().features[feature].face_groups.push_back(group);
+    },
+}};
 
 const Display& display_of(FEATURE_RECORD_p_t frec) {
     static const Display none;
