@@ -139,6 +139,16 @@ int DISP_OBJ_update_object_geometry(tag_t object, const DISP_OBJ_geometry_s* geo
     return 0;
 }
 
+int DISP_OBJ_update_object_geometry(const tag_t* objects, int count, logical immediate) {
+    hx::HostCall call(__func__, objects, count, immediate);
+    if (call.programmed()) return call.result<int>();
+    if (count < 0 || (count > 0 && objects == nullptr)) return DISP_OBJ_ERR_NOT_OBJECT;
+    for (int i = 0; i < count; ++i)
+        if (!find(objects[i])) return DISP_OBJ_ERR_NOT_OBJECT;
+    for (int i = 0; i < count; ++i) hx::journal().add_event("display.updated", std::to_string(objects[i]));
+    return 0;
+}
+
 logical DISP_OBJ_is_display_object(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<logical>();

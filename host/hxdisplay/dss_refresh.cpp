@@ -3,3 +3,5 @@
 #include "standin/host_call.h"
 
 void DSS_REFRSH_refresh_display() { hx::recorded<void>(__func__); }
+
+int DSS_REGEN_regen_object(tag_t object) { return hx::recorded<int>(__func__, object); }

@@ -1,4 +1,9 @@
 // Redraw of the graphics window.
 #pragma once
 
+#include "hxcore/types.h"
+
 void DSS_REFRSH_refresh_display();
+// Redraws one object of the model from its current data and display
+// settings. 0; the stand-in journals it.
+int DSS_REGEN_regen_object(tag_t object);
