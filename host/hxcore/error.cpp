@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
 
@@ -118,3 +119,5 @@ namespace hx {
 void set_error_text(int code, std::string text) { state().texts[code] = std::move(text); }
 const std::vector<std::string>& system_log() { return state().system_log; }
 }  // namespace hx
+
+logical ERROR_ask_debug_flag(const char* name) { return hx::recorded<logical>(__func__, name); }

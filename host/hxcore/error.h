@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/types.h"
+
 namespace Norvik::Error {
 
 // The host's exception. Carries an error code and the source locations it
@@ -52,6 +54,8 @@ extern int MACH__checking_level;
 void ERROR_note(const char* source, int line, const char* format, ...);
 // Writes a formatted text to the system log, as it stands (no source location).
 void ERROR_lprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Whether the developer debug flag `name` is set (tests program the answer).
+logical ERROR_ask_debug_flag(const char* name);
 // When MACH__checking_level > 0, throws an internal error naming the condition.
 void ERROR_assertion_failed(const char* source, int line, const char* condition);
 // The host's message text for an error code: programmed by tests with
