@@ -1,3 +1,4 @@
+#include <cctype>
 #include "hxcore/error.h"
 
 #include <cstdarg>
@@ -102,6 +103,15 @@ void ERROR_lprintf(const char* format, ...) {
     hx::journal().add_event("syslog", text);
 }
 
+int STR_compare_i(const char* a, const char* b) {
+    if (a == nullptr || b == nullptr) return a == b ? 0 : (a == nullptr ? -1 : 1);
+    for (;; ++a, ++b) {
+        int ca = std::tolower(static_cast<unsigned char>(*a));
+        int cb = std::tolower(static_cast<unsigned char>(*b));
+        if (ca != cb || ca == 0) return ca - cb;
+    }
+}
+
 void ERROR_assertion_failed(const char* source, int line, const char* condition) {
     if (MACH__checking_level <= 0) return;
     ERROR_internal(source, line, "assertion failed: %s", condition ? condition : "");
@@ -118,6 +128,8 @@ const char* ERROR_decode(int code) {
 namespace hx {
 void set_error_text(int code, std::string text) { state().texts[code] = std::move(text); }
 const std::vector<std::string>& system_log() { return state().system_log; }
+void write_system_log(const std::string& text) {
+    state().system_log.push_back(text);
+    hx::journal().add_event("syslog", text);
+}
 }  // namespace hx
-
-logical ERROR_ask_debug_flag(const char* name) { return hx::recorded<logical>(__func__, name); }

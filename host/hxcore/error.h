@@ -52,10 +52,10 @@ extern int MACH__checking_level;
 [[noreturn]] void ERROR_internal(const char* source, int line, const char* format, ...);
 // Writes a line to the system log (journaled as event "syslog").
 void ERROR_note(const char* source, int line, const char* format, ...);
-// Writes a formatted text to the system log, as it stands (no source location).
+// Writes formatted text to the system log as it stands (no source position).
 void ERROR_lprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Whether the developer debug flag `name` is set (tests program the answer).
-logical ERROR_ask_debug_flag(const char* name);
+// Compares two texts ignoring case: <0, 0 or >0; a null text sorts first.
+int STR_compare_i(const char* a, const char* b);
 // When MACH__checking_level > 0, throws an internal error naming the condition.
 void ERROR_assertion_failed(const char* source, int line, const char* condition);
 // The host's message text for an error code: programmed by tests with
@@ -66,4 +66,6 @@ namespace hx {
 void set_error_text(int code, std::string text);
 // Lines written to the system log since reset.
 const std::vector<std::string>& system_log();
+// Adds a line to the system log as it stands (journaled as event "syslog").
+void write_system_log(const std::string& text);
 }  // namespace hx

@@ -1,17 +1,7 @@
-// Text utilities of the host.
+// The host's wildcard pattern match.
 #include "hxcore/str.h"
 
-#include <cctype>
-
 #include "standin/host_call.h"
-
-int STR_compare_i(const char* a, const char* b) {
-    if (a == nullptr || b == nullptr) return (a != nullptr) - (b != nullptr);
-    for (;; ++a, ++b) {
-        int ca = std::tolower(static_cast<unsigned char>(*a)), cb = std::tolower(static_cast<unsigned char>(*b));
-        if (ca != cb || ca == 0) return ca - cb;
-    }
-}
 
 namespace {
 // Backtracking glob match; the last "*" seen is the only one ever retried.

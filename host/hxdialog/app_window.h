@@ -4,8 +4,8 @@
 
 #include "hxcore/types.h"
 
-// The name of the current application (for MB_ask_label_by_name), or null.
-const char* APP_ask_current_application();
+#include "hxmessages/app.h"  // APP_ask_current_application
+
 // Sets the main window title from an application label and a part.
 void MT_set_qj_title(const char* label, tag_t part);
 // The part navigator that is current, NULL_TAG when none is.

@@ -36,7 +36,7 @@ bool valid_answer(int code, std::size_t entries) { return code >= 1 && code <= 4
 // Waits for an answer; Type actions are taken only by entry prompts (typed
 // values are then written by `accept_typed`). Returns the response code.
 int wait(const std::string& title, const std::vector<std::string>& entries, const char* request,
-         const std::function<void(const hx::TypeAction&)>& accept_typed = {}) {
+         const std::function<void(const hx::TypeAction&)>& accept_typed = {}, int typed_answer = 3) {
     std::string waiting = "classic menu \"" + title + "\" waits for " + request;
     std::unique_ptr<hx::Action> action = hx::user().next(waiting);
     if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get())) {
@@ -51,7 +51,7 @@ int wait(const std::string& title, const std::vector<std::string>& entries, cons
     }
     if (auto* t = dynamic_cast<hx::TypeAction*>(action.get()); t && accept_typed) {
         accept_typed(*t);
-        return 3;
+        return typed_answer;
     }
     hx::user().refuse(*action, waiting);
 }
@@ -108,7 +108,7 @@ int gt104(C_MSG_PTR title, char* text, int max_length, int* response) {
         if (a.values.size() != 1 || text == nullptr || max_length < 0 || a.values[0].size() > static_cast<std::size_t>(max_length))
             hx::user().refuse(a, "\"" + t + "\" takes one text of at most " + std::to_string(max_length) + " characters");
         std::memcpy(text, a.values[0].c_str(), a.values[0].size() + 1);
-    });
+    }, 5);  // an entered text answers as the prompt's one entry (k + 4)
     if (response) *response = code;
     return 0;
 }

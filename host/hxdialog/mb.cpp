@@ -107,8 +107,8 @@ int MB_set_button_availability(MB_menubar_t menubar, int button, logical sensiti
     return 0;
 }
 
-const char* MB_ask_label_by_name(MB_menubar_t menubar, const char* name) {
-    return hx::recorded<const char*>(__func__, menubar, name);
+const char* MB_ask_label_by_name(MB_menubar_t menubar, int application) {
+    return hx::recorded<const char*>(__func__, menubar, application);
 }
 
 logical smUIinState(int state) {
@@ -145,3 +145,32 @@ const KeywordRegistrar press_kw{{
 }};
 }  // namespace
 }  // namespace hx::session
+
+namespace hx::menubar {
+void set_ui_state(int state, bool on) {
+    if (on)
+        main_menubar().ui_states.insert(state);
+    else
+        main_menubar().ui_states.erase(state);
+}
+}  // namespace hx::menubar
+
+logical smUIinState(MB_menubar_t menubar, int state) {
+    hx::HostCall call(__func__, menubar, state);
+    if (call.programmed()) return call.result<logical>();
+    return menubar != nullptr && menubar->ui_states.count(state) > 0;
+}
+
+logical qjUImenuBarInState(int state) {
+    hx::HostCall call(__func__, state);
+    if (call.programmed()) return call.result<logical>();
+    return smUIinState(MB_ask_main_menubar(), state);
+}
+
+logical STATE_evaluate_states(const int* states) {
+    hx::HostCall call(__func__, states);
+    if (call.programmed()) return call.result<logical>();
+    for (const int* s = states; s != nullptr && *s != 0; ++s)
+        if (!qjUImenuBarInState(*s)) return false;
+    return states != nullptr;
+}

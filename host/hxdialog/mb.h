@@ -29,7 +29,9 @@ logical MB_ask_sensitivity(MB_menubar_t menubar, int button);
 // Sets a button's sensitivity and whether it shows at all; 0, or 1 for a null menubar.
 int MB_set_button_availability(MB_menubar_t menubar, int button, logical sensitive, logical visible);
 // The menubar label of a named application, or null when the menubar has none.
-const char* MB_ask_label_by_name(MB_menubar_t menubar, const char* name);
+// The menu-bar label of an application (as APP_ask_current_application
+// numbers it), or null when the menu bar has none.
+const char* MB_ask_label_by_name(MB_menubar_t menubar, int application);
 
 // UI states of the main menubar (such as 182, no-history modelling): a
 // state is entered and left as a whole; entering a state already entered
@@ -37,6 +39,13 @@ const char* MB_ask_label_by_name(MB_menubar_t menubar, const char* name);
 logical smUIinState(int state);
 int smUIenterState(int state);
 int smUIexitState(int state);
+
+// Menubar UI states (numbered conditions of the application, such as "a
+// drawing is shown"); a state never set is off.
+logical smUIinState(MB_menubar_t menubar, int state);
+logical qjUImenuBarInState(int state);
+// A state expression: states listed up to a 0; holds when every one is on.
+logical STATE_evaluate_states(const int* states);
 
 namespace hx::menubar {
 
@@ -52,5 +61,6 @@ ButtonState button(int id);
 void register_callback(int id, const std::string& name, MB_button_callback_t callback, void* client_data);
 // Calls the button's callback; false when none is registered or it is unavailable.
 bool press(int id, int* answer = nullptr);
+void set_ui_state(int state, bool on);
 
 }  // namespace hx::menubar

@@ -267,6 +267,9 @@ int mtSetSelectionData(DLG_cb_data_s* dialog, int item, int count, const tag_t* 
 int MT_steps_ask_selected_array(DLG_cb_data_s* dialog, int step, tag_t** objects, int* count);
 int MT_steps_clear_selected_array(DLG_cb_data_s* dialog, int step);
 int MT_steps_remove_from_selected(DLG_cb_data_s* dialog, int step, tag_t object);
+// Replaces the objects a step shows (the step engine keeps the selections).
+int MT_steps_set_selected_array(DLG_cb_data_s* dialog, int step, int count, const tag_t* objects);
+// Highlights (mode 0) or unhighlights (mode 1) an object.
 int MT_steps_draw_object(tag_t object, int mode);
 int MT_set_step_sensitivity(DLG_cb_data_s* dialog, int step, logical sensitive);
 int MT_set_step_visibility(DLG_cb_data_s* dialog, int step, logical visible);

@@ -14,6 +14,7 @@
 
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxdialog/git.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/mt_state.h"
@@ -407,6 +408,8 @@ void apply(Dialog& d, const hx::Action& action) {
     if (auto* a = dynamic_cast<const hx::PressAction*>(&action)) return apply_press(d, *a);
     if (auto* a = dynamic_cast<const hx::ChooseAction*>(&action)) return apply_choose(d, *a);
     if (auto* a = dynamic_cast<const hx::SelectAction*>(&action)) return apply_select(d, *a);
+    // Gestures in the graphics window go to the newest gesture context.
+    if (auto* a = dynamic_cast<const hx::GestureAction*>(&action)) return hx::gesture::perform(*a);
     hx::user().refuse(action, "dialog \"" + d.title + "\" is waiting for an item action");
 }
 
@@ -417,6 +420,8 @@ struct OpenGuard {
     ~OpenGuard() {
         auto& open = registry().open;
         open.erase(std::remove(open.begin(), open.end(), &d), open.end());
+        // Gesture contexts set up inside the dialog go with it.
+        hx::gesture::dialogs_closed_to(open.size());
     }
 };
 
@@ -506,7 +511,8 @@ int mtSetItemValue(DLG_cb_data_s* dialog, int item, const QJUI_value_cb_s* value
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || value == nullptr) return 1;
     int kind = s->item->kind;
-    if (is_choice(kind) && (value->integer < 0 || value->integer >= static_cast<int>(s->entries.size()))) return 1;
+    // -1 clears the choice: the item then shows none, as it can when it opens.
+    if (is_choice(kind) && (value->integer < -1 || value->integer >= static_cast<int>(s->entries.size()))) return 1;
     if (has_int_value(kind)) s->shown_int = value->integer;
     if (has_real_value(kind)) s->shown_real = value->real;
     if (has_text_value(kind)) s->shown_text = value->text ? value->text : "";

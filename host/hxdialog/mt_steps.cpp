@@ -5,6 +5,7 @@
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_state.h"
+#include "hxdisplay/dss_hilt.h"
 #include "standin/host_call.h"
 
 using namespace hx::mt_detail;
@@ -54,7 +55,22 @@ int MT_steps_remove_from_selected(DLG_cb_data_s* dialog, int step, tag_t object)
     return 0;
 }
 
-int MT_steps_draw_object(tag_t object, int mode) { return hx::recorded<int>(__func__, object, mode); }
+int MT_steps_set_selected_array(DLG_cb_data_s* dialog, int step, int count, const tag_t* objects) {
+    hx::HostCall call(__func__, dialog, step, count, objects);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = steps_of(dialog, step);
+    if (s == nullptr || count < 0 || (count > 0 && objects == nullptr)) return 1;
+    s->step_objects[static_cast<std::size_t>(step)].assign(objects, objects + count);
+    return 0;
+}
+
+int MT_steps_draw_object(tag_t object, int mode) {
+    hx::HostCall call(__func__, object, mode);
+    if (call.programmed()) return call.result<int>();
+    if (mode == 0) return DSS_HILT_highlight_object(object);
+    if (mode == 1) return DSS_HILT_unhighlight_object(object);
+    return 1;
+}
 
 int MT_set_step_sensitivity(DLG_cb_data_s* dialog, int step, logical sensitive) {
     hx::HostCall call(__func__, dialog, step, sensitive);

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "hxcore/sm.h"
+#include "hxentity/entity.h"
+#include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -64,6 +66,26 @@ int SEL_enable_filter_triples(QJUI_selection_s* selection, int count, const int 
     selection->triple_count = count;
     for (int i = 0; i < count; ++i) std::copy(triples[i], triples[i] + 3, selection->triples[i]);
     return 0;
+}
+
+int SEL_process_name_selection(QJUI_selection_s* selection, const char* name, int mode) {
+    hx::HostCall call(__func__, selection, name, mode);
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr || name == nullptr || name[0] == '\0') return 0;
+    int selected = 0;
+    for (tag_t body : hx::entity::bodies_of_part(CONTEXT_ask_work_part())) {
+        const hx::entity::Entity* e = hx::entity::find(body);
+        if (e && e->name == name && hx::selection::pick(selection, body)) ++selected;
+    }
+    return selected;
+}
+
+int SEL_enable_rm_types(QJUI_selection_s* selection, int count, const int* types) {
+    return hx::recorded<int>(__func__, selection, count, count > 0 && types ? types[0] : -1);
+}
+
+int SEL_enable_rm_subtypes(QJUI_selection_s* selection, int count, const int* entries) {
+    return hx::recorded<int>(__func__, selection, count, count > 0 && entries ? entries[0] : -1);
 }
 
 SEL_list_p SEL_ask_list(const QJUI_selection_s* selection) {

@@ -49,6 +49,14 @@ int SEL_set_defaults(QJUI_selection_s* selection, int type_flags, int options, S
                      SEL_pick_cb_t pick);
 // Up to SEL_max_filter_triples triples; 1 when there are more.
 int SEL_enable_filter_triples(QJUI_selection_s* selection, int count, const int (*triples)[3]);
+// Selects into the record the bodies of the work part whose name is `name`
+// (through the record's filter); `mode` 1 adds to what is held. Returns the
+// number of bodies selected.
+int SEL_process_name_selection(QJUI_selection_s* selection, const char* name, int mode);
+// Restricts the record to host entity types, or to entries of the host's
+// subtype table. Recorded: the stand-in's picks are not filtered by them.
+int SEL_enable_rm_types(QJUI_selection_s* selection, int count, const int* types);
+int SEL_enable_rm_subtypes(QJUI_selection_s* selection, int count, const int* entries);
 // A copy of the objects the record holds, or null when it holds none.
 SEL_list_p SEL_ask_list(const QJUI_selection_s* selection);
 // The object at *cursor (start at 0), advancing it; NULL_TAG past the end.
@@ -76,4 +84,26 @@ bool pick(QJUI_selection_s* selection, tag_t object);
 // Releases a held object and tells the pick callback; false when not held.
 bool release(QJUI_selection_s* selection, tag_t object);
 void replace(QJUI_selection_s* selection, const std::vector<tag_t>& objects);
+}  // namespace hx::selection
+
+// Lists handed to popup label builders and actions.
+// The number of objects in the list (0 for a null list).
+int SEL_ask_num_objects_in_list(const SEL_list_s* list);
+// The tags in order, an allocated array the caller frees with SM_free (null
+// with a count of 0). Returns 0, or 1 for a null list.
+int SEL_ask_tags_in_list(const SEL_list_s* list, int* count, tag_t** tags);
+// The object under the cursor when the list was made: the host puts it first.
+tag_t SEL_ask_current_object(const SEL_list_s* list);
+// SEL_free_list; `free_objects` also drops the list's hold on its objects.
+void SEL_free_list(SEL_list_p list, logical free_objects);
+// The list of the selection the user is working on (the host keeps it), or
+// null when no selection context is current.
+SEL_list_s* SEL_ask_current_selection_context();
+
+namespace hx::selection {
+// A new list of `objects` in order, from the host allocator.
+SEL_list_p make_list(const std::vector<tag_t>& objects);
+// The selection context SEL_ask_current_selection_context answers; an empty
+// vector ends the context.
+void set_current_context(const std::vector<tag_t>& objects);
 }  // namespace hx::selection

@@ -1,7 +1,7 @@
 #include "hxdisplay/dss_hilt.h"
 
-#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -9,12 +9,37 @@
 
 namespace {
 
-std::vector<tag_t>& lit() {
-    static std::vector<tag_t> objects;
-    return objects;
+struct HighlightState {
+    std::map<tag_t, int> lit;
+    std::map<tag_t, int> baseline;
+};
+
+HighlightState& state() {
+    static HighlightState s;
+    return s;
 }
 
-const hx::StateRegistrar reset_highlight{"highlight", [] { lit().clear(); }};
+const hx::StateRegistrar reset_highlight{"highlight", [] { state() = HighlightState{}; }};
+
+// A command that lights objects must put them out again before it returns.
+const hx::BalanceRegistrar highlight_balance{{
+    "highlight",
+    [] {
+        std::vector<std::string> problems;
+        for (const auto& [object, n] : state().lit) {
+            auto before = state().baseline.find(object);
+            int was = before == state().baseline.end() ? 0 : before->second;
+            if (n != was)
+                problems.push_back("object " + std::to_string(object) + " is highlighted " + std::to_string(n) +
+                                   " times, was " + std::to_string(was) + " before");
+        }
+        for (const auto& [object, was] : state().baseline)
+            if (state().lit.count(object) == 0)
+                problems.push_back("object " + std::to_string(object) + " was highlighted before and is dark now");
+        return problems;
+    },
+    [] { state().baseline = state().lit; },
+}};
 
 }  // namespace
 
@@ -22,26 +47,37 @@ int DSS_HILT_highlight_object(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<int>();
     if (object == NULL_TAG) return 1;
-    if (!hx::highlight::is_highlighted(object)) {
-        lit().push_back(object);
-        hx::journal().add_event("highlight", std::to_string(object));
-    }
+    ++state().lit[object];
+    hx::journal().add_event("highlight", std::to_string(object));
     return 0;
 }
 
 int DSS_HILT_unhighlight_object(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<int>();
-    if (object == NULL_TAG) return 1;
-    auto at = std::find(lit().begin(), lit().end(), object);
-    if (at != lit().end()) {
-        lit().erase(at);
-        hx::journal().add_event("unhighlight", std::to_string(object));
-    }
+    auto it = state().lit.find(object);
+    if (it == state().lit.end()) return 1;
+    if (--it->second == 0) state().lit.erase(it);
+    hx::journal().add_event("unhighlight", std::to_string(object));
     return 0;
 }
 
+logical DSS_HILT_is_highlighted(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<logical>();
+    return state().lit.count(object) > 0;
+}
+
 namespace hx::highlight {
-bool is_highlighted(tag_t object) { return std::find(lit().begin(), lit().end(), object) != lit().end(); }
-const std::vector<tag_t>& highlighted() { return lit(); }
+int count(tag_t object) {
+    auto it = state().lit.find(object);
+    return it == state().lit.end() ? 0 : it->second;
+}
+const std::map<tag_t, int>& lit() { return state().lit; }
+bool is_highlighted(tag_t object) { return count(object) > 0; }
+std::vector<tag_t> highlighted() {
+    std::vector<tag_t> out;
+    for (const auto& entry : state().lit) out.push_back(entry.first);
+    return out;
+}
 }  // namespace hx::highlight

@@ -1,8 +1,7 @@
 #include "hxdisplay/dss_temp.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <string>
+#include <map>
 
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -10,80 +9,197 @@
 
 namespace {
 
-struct TempDisplay {
-    std::vector<hx::temp_display::Cone> cones;
-    std::size_t baseline = 0;
+struct TempState {
+    std::map<int, hx::temp::Label> labels;
+    std::vector<int> open;  // innermost last
+    int next_label = 1;
+    std::vector<int> baseline_open;
 };
 
-TempDisplay& state() {
-    static TempDisplay s;
+TempState& state() {
+    static TempState s;
     return s;
 }
 
-std::string vec_text(const double v[3]) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%g %g %g", v[0], v[1], v[2]);
-    return buf;
-}
+const hx::StateRegistrar reset_temp{"temporary display", [] { state() = TempState{}; }};
 
-const hx::StateRegistrar reset_temp_display{"temporary display", [] { state() = TempDisplay{}; }};
-
-// A command may leave no cone behind that it drew: what it shows it erases.
-const hx::BalanceRegistrar temp_display_balance{{
+const hx::BalanceRegistrar temp_balance{{
     "temporary display",
     [] {
         std::vector<std::string> problems;
-        if (state().cones.size() > state().baseline)
-            problems.push_back(std::to_string(state().cones.size() - state().baseline) + " temporary cone(s) still shown");
+        for (int label : state().open)
+            if (std::find(state().baseline_open.begin(), state().baseline_open.end(), label) == state().baseline_open.end())
+                problems.push_back("temporary display label " + std::to_string(label) + " was begun and not ended");
         return problems;
     },
-    [] { state().baseline = state().cones.size(); },
+    [] { state().baseline_open = state().open; },
 }};
 
+void close(int label) {
+    auto& open = state().open;
+    open.erase(std::remove(open.begin(), open.end(), label), open.end());
+    state().labels[label].open = false;
+    hx::journal().add_event("temp.end", std::to_string(label));
+}
+
+int draw(hx::temp::Drawing drawing, int label) {
+    hx::journal().add_event("temp.draw", {drawing.kind, std::to_string(label)});
+    auto& l = state().labels[label];
+    l.id = label;
+    l.drawings.push_back(std::move(drawing));
+    return 0;
+}
+
+// Drawings go into the innermost open label, or the unlabelled display.
+int draw(hx::temp::Drawing drawing) { return draw(std::move(drawing), state().open.empty() ? 0 : state().open.back()); }
+
+std::vector<double> copy_points(int count, const double* points) { return {points, points + 3 * count}; }
+
 }  // namespace
+
+int DSS_TEMP_new_label() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    int label = state().next_label++;
+    state().labels[label] = hx::temp::Label{label, true, false, {}};
+    state().open.push_back(label);
+    hx::journal().add_event("temp.begin", std::to_string(label));
+    return label;
+}
+
+int DSS_TEMP_end_label(int label) {
+    hx::HostCall call(__func__, label);
+    if (call.programmed()) return call.result<int>();
+    auto& open = state().open;
+    if (std::find(open.begin(), open.end(), label) == open.end()) return DSS_TEMP_ERR_NO_LABEL;
+    close(label);
+    return 0;
+}
+
+int DSS_TEMP_begin(int label) {
+    hx::HostCall call(__func__, label);
+    if (call.programmed()) return call.result<int>();
+    auto it = state().labels.find(label);
+    if (label == 0 || it == state().labels.end() || it->second.open) return DSS_TEMP_ERR_NO_LABEL;
+    it->second.open = true;
+    state().open.push_back(label);
+    hx::journal().add_event("temp.begin", std::to_string(label));
+    return 0;
+}
+
+int DSS_TEMP_end() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    if (state().open.empty()) return DSS_TEMP_ERR_NO_LABEL;
+    close(state().open.back());
+    return 0;
+}
+
+int DSS_TEMP_set_protect_status(int label, logical protect) {
+    hx::HostCall call(__func__, label, protect);
+    if (call.programmed()) return call.result<int>();
+    auto it = state().labels.find(label);
+    if (it == state().labels.end()) return DSS_TEMP_ERR_NO_LABEL;
+    it->second.protect = protect != 0;
+    return 0;
+}
+
+int DSS_TEMP_delete_by_label(DSS_TEMP_view_spec_s views, int label, logical update) {
+    hx::HostCall call(__func__, views.kind, views.view, label, update);
+    if (call.programmed()) return call.result<int>();
+    auto it = state().labels.find(label);
+    if (it == state().labels.end()) return DSS_TEMP_ERR_NO_LABEL;
+    if (it->second.open) close(label);
+    state().labels.erase(label);
+    hx::journal().add_event("temp.delete", std::to_string(label));
+    return 0;
+}
+
+void DSS_TEMP_erase_temp_display() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return;
+    for (auto& [id, label] : state().labels)
+        if (!label.protect) label.drawings.clear();
+}
+
+int DSS_TEMP_display_markers(int view, int marker_kind, int colour, int size, int count, const double* points) {
+    hx::HostCall call(__func__, view, marker_kind, colour, size, count, points);
+    if (call.programmed()) return call.result<int>();
+    if (count <= 0 || points == nullptr) return DSS_TEMP_ERR_BAD_INPUT;
+    return draw({"markers", copy_points(count, points), {}});
+}
+
+int DSS_TEMP_display_polyline(int view, int colour, int count, const double* points) {
+    hx::HostCall call(__func__, view, colour, count, points);
+    if (call.programmed()) return call.result<int>();
+    if (count < 2 || points == nullptr) return DSS_TEMP_ERR_BAD_INPUT;
+    return draw({"polyline", copy_points(count, points), {}});
+}
+
+int DSS_TEMP_display_coneheads(int view, int colour, int count, const double* points, const double* directions) {
+    hx::HostCall call(__func__, view, colour, count, points, directions);
+    if (call.programmed()) return call.result<int>();
+    if (count <= 0 || points == nullptr || directions == nullptr) return DSS_TEMP_ERR_BAD_INPUT;
+    auto pts = copy_points(count, points);
+    auto dirs = copy_points(count, directions);
+    pts.insert(pts.end(), dirs.begin(), dirs.end());
+    return draw({"conehead", std::move(pts), {}});
+}
+
+int DSS_TEMP_display_text(int view, int colour, const double point[3], const char* text) {
+    hx::HostCall call(__func__, view, colour, point, text);
+    if (call.programmed()) return call.result<int>();
+    if (point == nullptr || text == nullptr) return DSS_TEMP_ERR_BAD_INPUT;
+    return draw({"text", copy_points(1, point), text});
+}
 
 int DSS_TEMP_get_view_spec_from_opt(int option, DSS_TEMP_view_spec_s* spec) {
     hx::HostCall call(__func__, option, spec);
     if (call.programmed()) return call.result<int>();
     if (spec == nullptr) return 1;
-    spec->option = option;
-    spec->view = NULL_TAG;
+    *spec = DSS_TEMP_view_spec_s{option, -1};
     return 0;
 }
 
 int DSS_TEMP_display_simple_conehead(const DSS_TEMP_view_spec_s* spec, int label, const double point[3],
                                      const double direction[3], int size_code) {
-    hx::HostCall call(__func__, spec, label, size_code);
+    hx::HostCall call(__func__, spec, label, point, direction, size_code);
     if (call.programmed()) return call.result<int>();
-    if (spec == nullptr || point == nullptr || direction == nullptr) return 1;
-    hx::temp_display::Cone cone{label, {point[0], point[1], point[2]}, {direction[0], direction[1], direction[2]}, size_code};
-    state().cones.push_back(cone);
-    hx::journal().add_event("temp.cone", {std::to_string(label), vec_text(point), vec_text(direction)});
-    return 0;
+    if (spec == nullptr || point == nullptr || direction == nullptr) return DSS_TEMP_ERR_BAD_INPUT;
+    auto pts = copy_points(1, point);
+    auto dirs = copy_points(1, direction);
+    pts.insert(pts.end(), dirs.begin(), dirs.end());
+    return draw({"conehead", std::move(pts), {}}, label);
 }
 
-int DSS_TEMP_delete_by_label(const DSS_TEMP_view_spec_s* spec, int label) {
-    hx::HostCall call(__func__, spec, label);
-    if (call.programmed()) return call.result<int>();
-    if (spec == nullptr) return 1;
-    auto& cones = state().cones;
-    auto removed = std::remove_if(cones.begin(), cones.end(), [&](const auto& c) { return c.label == label; });
-    std::size_t count = static_cast<std::size_t>(cones.end() - removed);
-    cones.erase(removed, cones.end());
-    state().baseline = std::min(state().baseline, cones.size());
-    if (count > 0) hx::journal().add_event("temp.delete", {std::to_string(label), std::to_string(count)});
-    return 0;
+namespace hx::temp {
+std::vector<Label> labels() {
+    std::vector<Label> out;
+    for (const auto& [id, label] : state().labels) out.push_back(label);
+    return out;
 }
-
-namespace hx::temp_display {
-
-const std::vector<Cone>& cones() { return state().cones; }
+std::vector<int> open_labels() { return state().open; }
 
 std::vector<Cone> cones_of_label(int label) {
     std::vector<Cone> out;
-    for (const auto& c : state().cones)
-        if (c.label == label) out.push_back(c);
+    for (const auto& [id, l] : state().labels) {
+        if (label >= 0 && id != label) continue;
+        for (const auto& d : l.drawings) {
+            if (d.kind != "conehead") continue;
+            // A cone-head drawing holds its points, then as many directions.
+            std::size_t n = d.points.size() / 6;
+            for (std::size_t i = 0; i < n; ++i) {
+                Cone c{id, {}, {}};
+                for (int k = 0; k < 3; ++k) {
+                    c.point[k] = d.points[3 * i + k];
+                    c.direction[k] = d.points[3 * (n + i) + k];
+                }
+                out.push_back(c);
+            }
+        }
+    }
     return out;
 }
 
-}  // namespace hx::temp_display
+std::vector<Cone> cones() { return cones_of_label(-1); }
+}  // namespace hx::temp

@@ -1,39 +1,81 @@
-// Temporary display: cone heads and other markers drawn over the model under
-// a display label, until they are deleted by label. Nothing of it is part of
-// the model or of undo. The stand-in keeps what is shown, per label, so tests
-// and sessions see the arrows a command leaves on screen.
+// Temporary display: markers, cone heads, polylines and texts drawn over the
+// model for previews, grouped under labels. A label is begun
+// (DSS_TEMP_new_label, or reopened with DSS_TEMP_begin), drawn into, and
+// ended (DSS_TEMP_end_label / DSS_TEMP_end); deleting a label erases what it
+// drew. Begin, end, each drawing and deletion are journaled ("temp.begin",
+// "temp.end", "temp.draw" {kind, label}, "temp.delete")
+// and the fixture checks that every label a command began is ended.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "hxcore/types.h"
 
-// Where temporary display goes: the views an option names.
+// Which views a deletion or a drawing applies to: {0, -1} every view.
 struct DSS_TEMP_view_spec_s {
-    int option;   // the option it was made from (-3 all views, -1 work view, 0 the current)
-    tag_t view;   // the one view, or NULL_TAG for all views
+    int kind;
+    int view;
 };
 
-// Fills the view specification of an option; 0, or 1 for a null record.
+// The view specification of a view option (-3 all views, -1 the work view,
+// 0 the current view): {option, -1}. 0, or 1 for a null record.
 int DSS_TEMP_get_view_spec_from_opt(int option, DSS_TEMP_view_spec_s* spec);
-// A cone head at `point` along `direction`, of a host size code, under the
-// predefined `label`. 0, or 1 for a null point, direction or spec.
+// A cone head at `point` along `direction` of a host size code, drawn under
+// the predefined label `label` (a label the caller numbers, never begun or
+// ended). 0, or DSS_TEMP_ERR_BAD_INPUT for a null record, point or direction.
 int DSS_TEMP_display_simple_conehead(const DSS_TEMP_view_spec_s* spec, int label, const double point[3],
                                      const double direction[3], int size_code);
-// Deletes everything shown under `label` in the views of the specification.
-int DSS_TEMP_delete_by_label(const DSS_TEMP_view_spec_s* spec, int label);
 
-namespace hx::temp_display {
+// Error codes: no such label; a drawing call with a bad count or no points.
+inline constexpr int DSS_TEMP_ERR_NO_LABEL = 732001;
+inline constexpr int DSS_TEMP_ERR_BAD_INPUT = 732002;
 
+// Begins a new label and makes it the one drawn into; returns it (never 0).
+int DSS_TEMP_new_label();
+// Ends the label: later drawings go to the label begun before it, if any.
+// 0, or DSS_TEMP_ERR_NO_LABEL when the label is not open.
+int DSS_TEMP_end_label(int label);
+// Reopens an existing label for more drawing, and ends the innermost open one.
+int DSS_TEMP_begin(int label);
+int DSS_TEMP_end();
+// Protected labels survive DSS_TEMP_erase_temp_display.
+int DSS_TEMP_set_protect_status(int label, logical protect);
+// Erases what the label drew and forgets it; an open label is ended first.
+int DSS_TEMP_delete_by_label(DSS_TEMP_view_spec_s views, int label, logical update);
+// Erases every unprotected label's drawing.
+void DSS_TEMP_erase_temp_display();
+
+// Drawing: each goes into the open label (or the unlabelled display).
+int DSS_TEMP_display_markers(int view, int marker_kind, int colour, int size, int count, const double* points);
+int DSS_TEMP_display_polyline(int view, int colour, int count, const double* points);
+int DSS_TEMP_display_coneheads(int view, int colour, int count, const double* points, const double* directions);
+int DSS_TEMP_display_text(int view, int colour, const double point[3], const char* text);
+
+namespace hx::temp {
+struct Drawing {
+    std::string kind;                // "markers", "polyline", "conehead", "text"
+    std::vector<double> points;      // x, y, z per point
+    std::string text;
+};
+struct Label {
+    int id = 0;
+    bool open = false;
+    bool protect = false;
+    std::vector<Drawing> drawings;
+};
+// The labels that exist (drawn and not deleted), oldest first; label 0 is
+// the unlabelled display when anything was drawn outside a label.
+std::vector<Label> labels();
+// The open labels, innermost last.
+std::vector<int> open_labels();
+
+// Cone heads shown now, oldest first, from every drawing of kind "conehead".
 struct Cone {
     int label;
     double point[3];
     double direction[3];
-    int size_code;
 };
-
-// The cones shown now, oldest first.
-const std::vector<Cone>& cones();
+std::vector<Cone> cones();
 std::vector<Cone> cones_of_label(int label);
-
-}  // namespace hx::temp_display
+}  // namespace hx::temp

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include "hxcore/object_class.h"
 #include "hxcore/sm.h"
+#include "hxfeature/frec.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -111,6 +113,12 @@ tag_t create_curve(tag_t part, int type) {
     return c.tag;
 }
 
+tag_t create_object(tag_t part, int type, int subtype) {
+    Entity o = make(part, type, subtype);
+    add(o, "object created");
+    return o.tag;
+}
+
 tag_t create_datum(tag_t part, int type, Vec3 origin, Vec3 direction) {
     Entity d = make(part, type, 0);
     d.point = origin;
@@ -127,6 +135,12 @@ bool delete_body(tag_t body) {
     for (tag_t f : copy.faces) remove(f, "face deleted");
     remove(body, "body deleted");
     hx::journal().add_event("body.deleted", std::to_string(body));
+    return true;
+}
+
+bool set_name(tag_t entity, const std::string& name) {
+    if (find(entity) == nullptr) return false;
+    state().entities.change(entity, [&name](Entity& e) { e.name = name; }, "entity name");
     return true;
 }
 
@@ -179,6 +193,11 @@ int RM_ask_entity_type_and_subtype(tag_t entity, int* type, int* subtype) {
     hx::HostCall call(__func__, entity, type, subtype);
     if (call.programmed()) return call.result<int>();
     const Entity* e = find(entity);
+    if (e == nullptr && hx::feature::record(entity) != nullptr) {
+        if (type) *type = ENTITY_TYPE_FEATURE;
+        if (subtype) *subtype = 0;
+        return 0;
+    }
     if (e == nullptr) return RM_ERR_NO_ENTITY;
     if (type) *type = e->type;
     if (subtype) *subtype = e->subtype;
@@ -189,6 +208,7 @@ int RM_ask_entity_type(tag_t entity) {
     hx::HostCall call(__func__, entity);
     if (call.programmed()) return call.result<int>();
     const Entity* e = find(entity);
+    if (e == nullptr && hx::feature::record(entity) != nullptr) return ENTITY_TYPE_FEATURE;
     return e ? e->type : -1;
 }
 

@@ -33,7 +33,7 @@ inline constexpr int JQ_SURF_TORUS = 4005;
 inline constexpr int JQ_SURF_BSURF = 4006;
 // Kernel classes of topology (what JQ_ENTITY_ask_class answers for them).
 inline constexpr int JQ_CLASS_BODY = 5000;
-inline constexpr int JQ_CLASS_FACE = 5100;
+inline constexpr int JQ_CLASS_FACE = 5004;  // the kernel's published class of faces
 inline constexpr int JQ_CLASS_EDGE = 5200;
 
 // Error codes of the kernel and entity queries.
@@ -107,9 +107,13 @@ tag_t create_body(tag_t part, bool sheet, const std::vector<FaceSpec>& faces);
 tag_t create_body(tag_t part, bool sheet, int n_faces);
 tag_t create_point(tag_t part, Vec3 position);
 tag_t create_curve(tag_t part, int type);
+// Any other entity of the part (a sketch, an annotation, a datum-plane grid).
+tag_t create_object(tag_t part, int type, int subtype);
 tag_t create_datum(tag_t part, int type, Vec3 origin, Vec3 direction);
 // Deletes a body with its faces and edges. Undoable; false for no body.
 bool delete_body(tag_t body);
+// Names an entity (undoable); false for no entity.
+bool set_name(tag_t entity, const std::string& name);
 
 const Entity* find(tag_t entity);
 // Host tag of a kernel entity, NULL_TAG for none.

@@ -123,6 +123,20 @@ tag_t part_of(const Norvik::FEATURE_RECORD* frec) {
     return f ? RecordAccess::part(*f) : NULL_TAG;
 }
 
+std::vector<tag_t> bodies_of(tag_t feature) {
+    std::vector<tag_t> bodies;
+    const Norvik::FEATURE_RECORD* f = record(feature);
+    if (f == nullptr) return bodies;
+    for (tag_t bref : RecordAccess::brefs(*f))
+        if (const BodyRef* b = state().brefs.find(bref)) bodies.push_back(b->body);
+    return bodies;
+}
+
+Norvik::FEATURE_PARMS* parms_of(tag_t feature) {
+    const Norvik::FEATURE_RECORD* f = record(feature);
+    return f ? RecordAccess::parms(*f) : nullptr;
+}
+
 tag_t create_feature(tag_t part, FeatureSpec spec) {
     const hx::part::PartRecord* p = hx::part::find_part(part);
     if (p == nullptr || !is_parms_class(spec.class_id)) return NULL_TAG;

@@ -166,6 +166,9 @@ Norvik::FEATURE_RECORD* live(const Norvik::FEATURE_RECORD* frec);
 // What the model keeps of a live feature, for sessions and tests.
 std::string name_of(const Norvik::FEATURE_RECORD* frec);
 tag_t part_of(const Norvik::FEATURE_RECORD* frec);
+// Without journaling, for the stand-in's own services.
+std::vector<tag_t> bodies_of(tag_t feature);
+Norvik::FEATURE_PARMS* parms_of(tag_t feature);
 
 // The common body of host create functions: honours the call's programmed
 // answer or fault, checks the bodies and creates the feature. A create

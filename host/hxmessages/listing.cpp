@@ -115,3 +115,19 @@ namespace hx::listing {
 const std::vector<std::string>& lines() { return state().lines; }
 bool is_open() { return state().open; }
 }  // namespace hx::listing
+
+int BASE_LISTWIN_open_device() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    listUIcleanText();
+    return listUIopen(nullptr, nullptr, nullptr);
+}
+
+int base_ListWin_OutputSep(int count) {
+    hx::HostCall call(__func__, count);
+    if (call.programmed()) return call.result<int>();
+    for (int i = 0; i < count; ++i) listUIaddLine(std::string(72, '-').c_str());
+    return 0;
+}
+
+int BASE_LISTWIN_close_device() { return hx::recorded<int>(__func__); }

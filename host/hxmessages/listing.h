@@ -19,6 +19,11 @@ int listUIcleanText();
 int base_ListWin_OutputLine(const char* line);
 int base_ListWin_OutputString(const char* name, const char* value);
 int base_ListWin_OutputPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The listing window as a device: open (empties and shows it), a separator
+// line of dashes, close.
+int BASE_LISTWIN_open_device();
+int base_ListWin_OutputSep(int count);
+int BASE_LISTWIN_close_device();
 
 namespace hx::listing {
 const std::vector<std::string>& lines();

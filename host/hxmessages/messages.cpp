@@ -133,3 +133,7 @@ void switch_off(const std::string& identifier) { state().switched_off.insert(ide
 const std::string& status_text() { return state().status; }
 const std::string& prompt_text() { return state().prompt; }
 }  // namespace hx::messages
+
+int UIERROR_display_last_error(const char* title) { return hx::recorded<int>(__func__, title); }
+
+int DSS_TEMP_erase_temp_display(int which) { return hx::recorded<int>(__func__, which); }

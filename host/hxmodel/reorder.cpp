@@ -4,26 +4,12 @@
 #include "hxmodel/reorder.h"
 
 #include <algorithm>
-#include <map>
 
-#include "hxcore/sm.h"
+#include "hxfeature/frec_query.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
-#include "standin/host_state.h"
 
 namespace {
-
-struct InstanceOf {
-    tag_t set = NULL_TAG;
-    tag_t master = NULL_TAG;
-};
-
-std::map<tag_t, InstanceOf>& instances() {
-    static std::map<tag_t, InstanceOf> m;
-    return m;
-}
-
-const hx::StateRegistrar reset_instances{"instance sets", [] { instances().clear(); }};
 
 // Position of the feature in its part's order, -1 when it is in none.
 long position_of(FEATURE_RECORD_p_t frec) {
@@ -32,8 +18,6 @@ long position_of(FEATURE_RECORD_p_t frec) {
     auto it = std::find(p->features.begin(), p->features.end(), frec->Tag());
     return it == p->features.end() ? -1 : it - p->features.begin();
 }
-
-FEATURE_RECORD_p_t record_or_null(tag_t tag) { return tag == NULL_TAG ? nullptr : hx::feature::record(tag); }
 
 }  // namespace
 
@@ -86,37 +70,9 @@ void CM_sort_node_list(FEATURE_RECORD_p_t* frecs, int count, int (*compare)(FEAT
     std::stable_sort(frecs, frecs + count, [compare](FEATURE_RECORD_p_t a, FEATURE_RECORD_p_t b) { return compare(a, b) < 0; });
 }
 
-logical SUP_is_insert_mode_suppressed_frec(FEATURE_RECORD_p_t frec) {
-    return hx::recorded<logical>(__func__, frec);
-}
-
-FEATURE_RECORD_p_t ISET_ask_set_of_instance(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
-    const FEATURE_RECORD_p_t f = hx::feature::live(frec);
-    if (f == nullptr) return nullptr;
-    auto it = instances().find(f->Tag());
-    return it == instances().end() ? nullptr : record_or_null(it->second.set);
-}
-
-FEATURE_RECORD_p_t ISET_ask_master_feature(FEATURE_RECORD_p_t set) {
-    hx::HostCall call(__func__, set);
-    const FEATURE_RECORD_p_t s = hx::feature::live(set);
-    if (s == nullptr) return nullptr;
-    for (const auto& [instance, of] : instances())
-        if (of.set == s->Tag() && of.master != NULL_TAG) return record_or_null(of.master);
-    return nullptr;
-}
-
 FEATURE_RECORD_p_t MOD_UI_ask_frec_of_disp_entity(tag_t object) {
     hx::HostCall call(__func__, object);
-    if (FEATURE_RECORD_p_t f = hx::feature::record(object)) return f;
-    int count = 0;
-    FEATURE_RECORD_p_t* frecs = nullptr;
-    tag_t bref = BREF_ask_bref_of_eidbody(object);
-    if (bref == NULL_TAG || BREF_ask_frecs_of_bref(bref, &count, &frecs) != 0) return nullptr;
-    FEATURE_RECORD_p_t latest = count > 0 ? frecs[count - 1] : nullptr;
-    SM_free(frecs);
-    return latest;
+    return hx::feature::record(hx::feature::feature_of_object(object));
 }
 
 void MODL_unhighlight_frec(FEATURE_RECORD_p_t frec) {
@@ -125,6 +81,3 @@ void MODL_unhighlight_frec(FEATURE_RECORD_p_t frec) {
         hx::journal().add_event("feature.highlight", {std::to_string(f->Tag()), "off"});
 }
 
-namespace hx::feature {
-void make_instance(tag_t instance, tag_t set, tag_t master) { instances()[instance] = {set, master}; }
-}  // namespace hx::feature

@@ -1,5 +1,7 @@
 #include "hxpartdoc/part.h"
 
+#include "hxcore/object_class.h"
+
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -100,6 +102,12 @@ tag_t create_part(const std::string& name, int units) {
 }
 
 const PartRecord* find_part(tag_t part) { return state().parts.find(part); }
+
+std::vector<tag_t> all_parts() {
+    std::vector<tag_t> parts;
+    for (auto& row : state().parts.rows()) parts.push_back(row.first);
+    return parts;
+}
 
 tag_t find_part_by_name(const std::string& name) {
     for (auto& [tag, p] : state().parts.rows())
@@ -240,3 +248,19 @@ tag_t PART_ask_cm_part_of_part(tag_t part) {
     const PartRecord* p = find_part(part);
     return p ? p->cm_part : NULL_TAG;
 }
+
+logical PART_is_cmod_data_loaded(tag_t part) {
+    hx::HostCall call(__func__, part);
+    if (call.programmed()) return call.result<logical>();
+    return hx::part::find_part(part) != nullptr;
+}
+
+logical RM_is_object(tag_t tag) {
+    hx::HostCall call(__func__, tag);
+    if (call.programmed()) return call.result<logical>();
+    return hx::object_class::of(tag) != 0;
+}
+
+logical SO_is_so(tag_t object) { return hx::recorded<logical>(__func__, object); }
+
+logical PART_is_problem(tag_t part) { return hx::recorded<logical>(__func__, part); }

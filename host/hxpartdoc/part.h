@@ -40,6 +40,9 @@ int CONTEXT_set_work_part_quiet(tag_t part);
 int PART_ask_units(tag_t part);
 // The part an object belongs to (a part is its own part); NULL_TAG when none.
 tag_t PART_ask_part_of_object(tag_t object);
+// True for a part the host marked as a problem part (its objects are not
+// offered for export); recorded: tests program the answer.
+logical PART_is_problem(tag_t part);
 // The feature-model record of the part, which carries the no-history flag.
 tag_t PART_ask_cm_part_of_part(tag_t part);
 // The no-history flag of a feature-model record: true while its part is
@@ -75,6 +78,7 @@ struct Occurrence {
 // the work and displayed part when there is none yet.
 tag_t create_part(const std::string& name, int units = PART_UNITS_MM);
 const PartRecord* find_part(tag_t part);
+std::vector<tag_t> all_parts();
 tag_t find_part_by_name(const std::string& name);
 // Edits one part's record (undoable); false when there is no such part.
 bool change_part(tag_t part, const std::function<void(PartRecord&)>& edit, const std::string& what);
@@ -93,3 +97,10 @@ struct OwnerRegistrar {
 };
 
 }  // namespace hx::part
+
+// Whether the part's feature model is loaded (parts loaded partially lack it).
+logical PART_is_cmod_data_loaded(tag_t part);
+// Whether the tag names a live host object of any kind.
+logical RM_is_object(tag_t tag);
+// Whether the object is a smart object (an associative derived point, axis...).
+logical SO_is_so(tag_t object);

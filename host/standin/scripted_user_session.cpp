@@ -20,18 +20,6 @@ ItemRef item_word(const std::string& word) {
     return ItemRef(word);
 }
 
-tag_t tag_word(const Replay& replay, const std::string& word) {
-    char* end = nullptr;
-    unsigned long long v = std::strtoull(word.c_str(), &end, 0);
-    if (!word.empty() && *end == '\0' && word[0] != '-') {
-        if (v == 0 || v > std::numeric_limits<tag_t>::max()) throw SessionError("\"" + word + "\" is not an object tag");
-        return static_cast<tag_t>(v);
-    }
-    // Bodies and features the model keywords made are objects a user picks too.
-    for (const char* kind : {"body", "feature"})
-        if (replay.has(word) && replay.kind_of(word) == kind) return static_cast<tag_t>(replay.lookup(word, kind));
-    return static_cast<tag_t>(replay.lookup(word, "tag"));
-}
 
 template <typename A>
 void queue(std::unique_ptr<A> action, const Line& line) {
@@ -135,4 +123,18 @@ const KeywordRegistrar position_kw{{
 }};
 
 }  // namespace
+
+std::uint32_t tag_word(const Replay& replay, const std::string& word) {
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(word.c_str(), &end, 0);
+    if (!word.empty() && *end == '\0' && word[0] != '-') {
+        if (v == 0 || v > std::numeric_limits<tag_t>::max()) throw SessionError("\"" + word + "\" is not an object tag");
+        return static_cast<tag_t>(v);
+    }
+    // Bodies and features the model keywords made are objects a user picks too.
+    for (const char* kind : {"body", "feature"})
+        if (replay.has(word) && replay.kind_of(word) == kind) return static_cast<tag_t>(replay.lookup(word, kind));
+    return static_cast<tag_t>(replay.lookup(word, "tag"));
+}
+
 }  // namespace hx::session

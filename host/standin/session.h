@@ -130,6 +130,10 @@ void run(Replay& replay, const std::vector<Line>& lines);
 // when every line ran; failed expectations are in replay.failures either way.
 std::string play(const std::string& path, Replay& replay);
 
+// An object tag word: a number (not 0), or a name bound to a "tag".
+// SessionError otherwise.
+std::uint32_t tag_word(const Replay& replay, const std::string& word);
+
 // A session line written back with its texts quoted, for reports.
 std::string render(const std::vector<std::string>& words);
 

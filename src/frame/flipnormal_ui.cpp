@@ -77,7 +77,7 @@ void show_normal(tag_t sheet) {
 void hide_normals() {
     DSS_TEMP_view_spec_s spec{};
     DSS_TEMP_get_view_spec_from_opt(kAllViews, &spec);
-    DSS_TEMP_delete_by_label(&spec, kConeLabel);
+    DSS_TEMP_delete_by_label(spec, kConeLabel, true);
 }
 
 void show_sheets(const tag_t* sheets, int count, bool highlighted) {

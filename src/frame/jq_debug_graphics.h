@@ -17,9 +17,15 @@ public:
     JqDebugGraphics(const JqDebugGraphics&) = delete;
     JqDebugGraphics& operator=(const JqDebugGraphics&) = delete;
 
+    // Shows "Debug Message" with the formatted text (or "NULL message") and
+    // this source's name and line; the developer may clear the temporary
+    // display or start the runtime debugger before continuing.
+    void pause(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    // Writes the formatted text, unchanged, to the log file or the system log.
+    void print(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     // The log file is the caller's: never opened or closed here. Null: the
     // host's system log.
-    void setLogFile(std::FILE* file) { logFile_ = file; }
+    void setLogFile(std::FILE* file) override { logFile_ = file; }
     std::FILE* logFile() const { return logFile_; }
 
 private:

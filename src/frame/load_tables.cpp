@@ -9,9 +9,9 @@ namespace brevel::frame {
 void fill_load_tables() {
     PTRN_selection_steps[2].cue = "Select X reference for rectangular pattern";
     PTRN_selection_steps[3] = {"Y-Axis", "Select Y reference for rectangular pattern", "Y-Axis",
-                               PTRN_step_code_reference, {}};
+                               PTRN_step_code_reference, nullptr};
     PTRN_selection_steps[4] = {"Planar Reference", "Select a planar object as mirror face", "Planar Reference",
-                               PTRN_step_code_reference, {}};
+                               PTRN_step_code_reference, nullptr};
 
     GROOVE_create_functions[0] = &ui_create_rect_groove;
     GROOVE_create_functions[1] = &ui_create_ball_groove;

@@ -24,8 +24,11 @@
 #include "hxfeature/feature_names.h"
 #include "hxfeature/fmi.h"
 #include "hxmessages/messages.h"
+#include "hxfeature/frec_query.h"
+#include "hxmodel/modl_query.h"
 #include "hxmodel/reorder.h"
 #include "hxpartdoc/part.h"
+#include "hxuihelp/rdebug.h"
 #include "hxundo/undo.h"
 
 namespace {
@@ -345,7 +348,7 @@ int filter_changed(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value) {
 
 // The journal line of the automatic tests, written only on request.
 void write_auto_test_line(const REORDER_state_s& s) {
-    if (MACH__checking_level <= 0 || !ERROR_ask_debug_flag("AT_write_auto_test")) return;
+    if (MACH__checking_level <= 0 || RDEBUG_ask_flag("AT_write_auto_test", 1) == 0) return;
     ERROR_lprintf("REORDER_FEATURE %s {", feature_name(s.reference).c_str());
     for (FEATURE_RECORD_p_t f : s.reposition) ERROR_lprintf(" %s", feature_name(f).c_str());
     ERROR_lprintf("} %s\n", s.method == BEFORE ? "BEFORE" : "AFTER");
@@ -353,6 +356,7 @@ void write_auto_test_line(const REORDER_state_s& s) {
 
 // An instance is reordered through the head of its set (a transform set through its master).
 FEATURE_RECORD_p_t set_head(FEATURE_RECORD_p_t frec) {
+    if (!ISET_is_an_instance_frec(frec)) return frec;
     FEATURE_RECORD_p_t set = ISET_ask_set_of_instance(frec);
     if (set == nullptr) return frec;
     char* type = FREC_ask_type_text(set);

@@ -57,7 +57,7 @@ TEST_F(FlipnormalTest, ControlsFollowTheSelectionAndConesShowTheNormals) {
         .select({sheet1, sheet2})
         .inspect([&] {
             expect_selection_controls(true);
-            auto cones = hx::temp_display::cones_of_label(kNormalCones);
+            auto cones = hx::temp::cones_of_label(kNormalCones);
             ASSERT_EQ(cones.size(), 2u);
             EXPECT_EQ(cones[0].direction[2], 1.0);  // fixture faces point along +Z
             EXPECT_TRUE(hx::highlight::is_highlighted(sheet1));
@@ -65,7 +65,7 @@ TEST_F(FlipnormalTest, ControlsFollowTheSelectionAndConesShowTheNormals) {
         .deselect({sheet1, sheet2})
         .inspect([&] {
             expect_selection_controls(false);
-            EXPECT_TRUE((hx::temp_display::cones()).empty());
+            EXPECT_TRUE((hx::temp::cones()).empty());
             EXPECT_TRUE((hx::highlight::highlighted()).empty());
         })
         .press("Cancel");
@@ -140,7 +140,7 @@ TEST_F(FlipnormalTest, ExistingFeatureAsksBeforeCreatingAnother) {
         .inspect([&] {
             EXPECT_EQ(hx::dialog::current().title, "Reverse Normal");
             EXPECT_THAT(hx::highlight::highlighted(), ElementsAre(sheet1, sheet2));
-            EXPECT_EQ(hx::temp_display::cones_of_label(kNormalCones).size(), 2u);
+            EXPECT_EQ(hx::temp::cones_of_label(kNormalCones).size(), 2u);
             EXPECT_THAT(reversed_sheets(), ElementsAre(sheet1));
         })
         .press("OK")
@@ -180,10 +180,10 @@ TEST_F(FlipnormalTest, DisplayNormalRedrawsTheCones) {
     hx::user()
         .select({sheet1})
         .press("Display Normal")
-        .inspect([&] { EXPECT_EQ(hx::temp_display::cones_of_label(kNormalCones).size(), 1u); })
+        .inspect([&] { EXPECT_EQ(hx::temp::cones_of_label(kNormalCones).size(), 1u); })
         .press("Cancel");
     FLIPNORMAL_ui_create();
-    EXPECT_TRUE(journal().has_subsequence({"temp.cone", "temp.delete", "temp.cone"}));
+    EXPECT_TRUE(journal().has_subsequence({"temp.draw", "temp.delete", "temp.draw"}));
 }
 
 TEST_F(FlipnormalTest, RegisteredHighlightDrawsTheReversedNormalAndInquireListsTheType) {
@@ -192,14 +192,14 @@ TEST_F(FlipnormalTest, RegisteredHighlightDrawsTheReversedNormalAndInquireListsT
     Norvik::FEATURE_RECORD* frec = hx::feature::record(flip);
 
     ASSERT_EQ(FMI_invoke_highlight(frec, true), 0);
-    auto cones = hx::temp_display::cones_of_label(kNormalCones);
+    auto cones = hx::temp::cones_of_label(kNormalCones);
     ASSERT_EQ(cones.size(), 1u);
     EXPECT_EQ(cones[0].direction[2], -1.0);
     EXPECT_TRUE(hx::highlight::is_highlighted(sheet1));
     EXPECT_TRUE(journal().contains("feature.highlight"));
 
     ASSERT_EQ(FMI_invoke_highlight(frec, false), 0);
-    EXPECT_TRUE((hx::temp_display::cones()).empty());
+    EXPECT_TRUE((hx::temp::cones()).empty());
     EXPECT_FALSE(hx::highlight::is_highlighted(sheet1));
 
     EXPECT_TRUE(FMA_can_be_inquired(Norvik::FLIPNORMAL_feature_parmsClassId));

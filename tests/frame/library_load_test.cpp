@@ -48,9 +48,9 @@ TEST_F(LibraryLoadTest, TheFacePatternStepsAreCompleted) {
         SCOPED_TRACE(rows[i].name);
         EXPECT_STREQ(step.name, rows[i].name);
         EXPECT_STREQ(step.cue, rows[i].cue);
-        EXPECT_STREQ(step.filter_label, rows[i].name);
-        EXPECT_EQ(step.step_code, rows[i].code);
-        for (int reserved : step.reserved) EXPECT_EQ(reserved, 0);
+        EXPECT_STREQ(step.filter_name, rows[i].name);
+        EXPECT_EQ(step.options, rows[i].code);
+        EXPECT_EQ(step.engine_area, nullptr);
     }
 }
 

@@ -12,7 +12,8 @@
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxmessages/messages.h"
-#include "hxmodel/reorder.h"
+#include "hxmodel/modl_query.h"
+#include "hxuihelp/rdebug.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -272,7 +273,7 @@ TEST_F(ReorderTest, InstanceReferenceIsReplacedByItsSetHead) {
 
 TEST_F(ReorderTest, AutoTestLineIsWrittenOnRequest) {
     MACH__checking_level = 1;
-    hx::program("ERROR_ask_debug_flag").returns(1);
+    hx::set_debug_flag("AT_write_auto_test", 1);
     hx::user()
         .choose(kReferenceList, {"HOLE(3)"})
         .choose("Choose Method", {"After"})

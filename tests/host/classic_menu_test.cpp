@@ -108,7 +108,7 @@ TEST_F(ClassicMenuTest, TextEntryPositionAndErrorCue) {
     int response = 0;
     hx::user().type({"hello"});
     gt104(&title, text, 5, &response);
-    EXPECT_EQ(response, 3);
+    EXPECT_EQ(response, 5);
     EXPECT_STREQ(text, "hello");
     hx::user().type({"toolong"});
     EXPECT_THROW(gt104(&title, text, 5, &response), hx::ScriptRefused);

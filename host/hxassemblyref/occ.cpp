@@ -1,0 +1,8 @@
+// The stand-in's answers for the queries of hxassemblyref/occ.h: recorded calls.
+#include "hxassemblyref/occ.h"
+
+#include "standin/host_call.h"
+
+logical OCC_is_occurrence(tag_t object) { return hx::recorded<logical>(__func__, object); }
+logical OCC_is_entity_occurrence(tag_t object) { return hx::recorded<logical>(__func__, object); }
+tag_t OCC_ask_prototype_of_occ(tag_t occurrence) { return hx::recorded<tag_t>(__func__, occurrence); }

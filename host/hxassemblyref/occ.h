@@ -1,0 +1,9 @@
+// Occurrences of assembly components and their prototypes.
+// The stand-in answers what a test programs, or false, 0 and null.
+#pragma once
+
+#include "hxcore/types.h"
+
+logical OCC_is_occurrence(tag_t object);
+logical OCC_is_entity_occurrence(tag_t object);
+tag_t OCC_ask_prototype_of_occ(tag_t occurrence);

@@ -1,0 +1,569 @@
+// Gesture contexts and the delivery of the scripted user's gestures.
+#include "hxdialog/git.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "hxcore/sm.h"
+#include "hxdialog/mt_inspect.h"
+#include "hxdialog/uipos.h"
+#include "hxdisplay/disp_obj.h"
+#include "hxdisplay/dss_view.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/journal.h"
+
+namespace {
+
+struct Context {
+    void* client_data = nullptr;
+    std::size_t depth = 0;  // dialogs open when it was set up
+    long long order = 0;
+    int mask = 0;
+    GIT_gesture_cb_t gesture_cb = nullptr;
+    GIT_drag_filter_cb_t drag_filter = nullptr;
+    void* drag_filter_data = nullptr;
+    GIT_snap_candidate_cb_t snap_candidate = nullptr;
+    GIT_dbclick_filter_cb_t dbclick_filter = nullptr;
+    void* dbclick_filter_data = nullptr;
+    GIT_popup_cb_t popup_cb = nullptr;
+    GIT_popup_choice_cb_t popup_choice = nullptr;
+    void* popup_data = nullptr;
+    GIT_rub_cb_t rub_cb = nullptr;
+    void* rub_data = nullptr;
+    logical rub_rectangle = true;
+    void* appl_data = nullptr;
+    // The gesture being delivered.
+    int gesture = -1;
+    GIT_pick_s pick{};
+    std::vector<tag_t> objects;
+    bool has_snap = false;
+    GIT_snap_data_s snap{};
+    // The drag under way.
+    tag_t drag_object = NULL_TAG;
+    tag_t drag_handle = NULL_TAG;
+    int drag_modifier = 0;
+    // Double clicks.
+    tag_t dbclick_candidate = NULL_TAG;
+    tag_t dbclick_tag = NULL_TAG;
+    bool hold_click = false;
+};
+
+struct GestureState {
+    std::map<const QJUI_selection_s*, Context> contexts;
+    long long next_order = 0;
+};
+
+GestureState& state() {
+    static GestureState s;
+    return s;
+}
+
+const hx::StateRegistrar reset_gestures{"gestures", [] { state() = GestureState{}; }};
+
+Context* find(const QJUI_selection_s* selection) {
+    auto it = state().contexts.find(selection);
+    return it == state().contexts.end() ? nullptr : &it->second;
+}
+
+// The context the next gesture goes to: the newest one set up.
+QJUI_selection_s* active() {
+    const QJUI_selection_s* best = nullptr;
+    long long order = -1;
+    for (const auto& [sel, c] : state().contexts)
+        if (c.order > order) best = sel, order = c.order;
+    return const_cast<QJUI_selection_s*>(best);
+}
+
+template <typename F>
+int with_context(QJUI_selection_s* selection, F&& change) {
+    Context* c = find(selection);
+    if (c == nullptr) return 1;
+    change(*c);
+    return 0;
+}
+
+std::string number(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+// Screen position of a gesture point over the work view.
+bool to_screen(const hx::GesturePoint& p, double screen[2], double model[3]) {
+    tag_t view = DSS_VIEW_ask_work_view();
+    if (p.model) {
+        const double m[3] = {p.x, p.y, p.z};
+        UIPOS_position_s pos{};
+        if (UIPOS_from_model(view, m, &pos) != 0) return false;
+        screen[0] = pos.x, screen[1] = pos.y;
+        std::copy(m, m + 3, model);
+        return true;
+    }
+    screen[0] = p.x, screen[1] = p.y;
+    UIPOS_position_s pos{p.x, p.y, view};
+    return UIPOS_in_view(&pos, view, model) == 0;
+}
+
+// A display object within a few screen units of the position, nearest first.
+tag_t object_under(const double screen[2]) {
+    constexpr double reach2 = 5.0 * 5.0;
+    tag_t best = NULL_TAG;
+    double best_d = reach2;
+    for (tag_t t : hx::display::objects()) {
+        double d = hx::display::screen_distance2(t, screen[0], screen[1]);
+        if (d >= 0 && d <= best_d) best = t, best_d = d;
+    }
+    return best;
+}
+
+void set_pick(Context& c, int gesture, tag_t object, const hx::GesturePoint& at, const hx::Action& action) {
+    GIT_pick_s pick{};
+    pick.gesture = gesture;
+    pick.object = object;
+    pick.view = DSS_VIEW_ask_work_view();
+    if (!to_screen(at, pick.screen, pick.model)) hx::user().refuse(action, "the position is not in the work view");
+    c.pick = pick;
+}
+
+// Calls the gesture callback with `gesture` current; returns its answer.
+int deliver(QJUI_selection_s* sel, int gesture) {
+    Context* c = find(sel);
+    c->gesture = gesture;
+    c->pick.gesture = gesture;
+    hx::journal().add_event("gesture", std::vector<std::string>{std::to_string(gesture), std::to_string(c->pick.object)});
+    int answer = c->gesture_cb ? c->gesture_cb(c->client_data, sel) : 0;
+    // The callback may have ended the context's owner; look it up again.
+    if ((c = find(sel)) != nullptr) c->gesture = -1;
+    return answer;
+}
+
+bool filter_accepts(QJUI_selection_s* sel, tag_t object) {
+    return sel->filter == nullptr || sel->filter(object, sel, sel->user_data) != 0;
+}
+
+// Snap to the picked object at the pick's model point, when the candidate callback lets it.
+void offer_snap(QJUI_selection_s* sel, Context& c, tag_t object) {
+    GIT_snap_data_s snap{object, {c.pick.model[0], c.pick.model[1], c.pick.model[2]}};
+    c.has_snap = c.snap_candidate == nullptr || c.snap_candidate(sel, &snap);
+    c.snap = c.has_snap ? snap : GIT_snap_data_s{};
+}
+
+QJUI_selection_s* taking_context(const hx::Action& action) {
+    QJUI_selection_s* sel = active();
+    if (sel == nullptr || find(sel)->gesture_cb == nullptr)
+        hx::user().refuse(action, "no gesture context takes gestures");
+    return sel;
+}
+
+void perform_pick(const hx::PickAction& a) {
+    QJUI_selection_s* sel = taking_context(a);
+    Context& c = *find(sel);
+    set_pick(c, 0, a.object, a.at, a);
+    tag_t object = a.object != NULL_TAG ? a.object : object_under(c.pick.screen);
+    c.pick.object = object;
+    c.objects.clear();
+    c.has_snap = false;
+    c.hold_click = false;
+    if (a.snap) offer_snap(sel, c, object);
+    int gesture;
+    if (c.has_snap) {
+        gesture = GIT_GESTURE_SNAP_POSITION;
+    } else if (object == NULL_TAG) {
+        gesture = GIT_GESTURE_POSITION;
+    } else {
+        if (!a.deselect && !filter_accepts(sel, object)) {
+            hx::journal().add_event("select.refused", std::to_string(object));
+            return;
+        }
+        c.objects = {object};
+        gesture = a.deselect ? GIT_GESTURE_DESELECT : GIT_GESTURE_SELECT;
+    }
+    deliver(sel, gesture);
+    // A click the command held back for a double click that never came is replayed.
+    if (Context* after = find(sel); after && after->hold_click) {
+        after->hold_click = false;
+        deliver(sel, GIT_GESTURE_DEFERRED);
+    }
+}
+
+void perform_drag(const hx::DragAction& a) {
+    if (a.path.size() < 2) hx::user().refuse(a, "a drag needs a press and a release position");
+    QJUI_selection_s* sel = taking_context(a);
+    Context* c = find(sel);
+    set_pick(*c, GIT_GESTURE_BEGIN_DRAG, a.object, a.path.front(), a);
+    tag_t object = a.object != NULL_TAG ? a.object : object_under(c->pick.screen);
+    if (object == NULL_TAG) hx::user().refuse(a, "there is no display object under " + a.path.front().describe());
+    c->pick.object = object;
+    int answer = 0;
+    if (c->drag_filter && !c->drag_filter(&c->pick, c->drag_filter_data, &answer)) {
+        hx::journal().add_event("drag.refused", std::to_string(object));
+        return;
+    }
+    c->drag_object = object;
+    c->drag_handle = DISP_OBJ_is_handle(object) ? object : NULL_TAG;
+    c->drag_modifier = a.modifier;
+    struct EndDrag {
+        QJUI_selection_s* sel;
+        ~EndDrag() {
+            if (Context* c = find(sel)) c->drag_object = c->drag_handle = NULL_TAG, c->drag_modifier = 0, c->has_snap = false;
+        }
+    } end{sel};
+    if (deliver(sel, GIT_GESTURE_BEGIN_DRAG) == GIT_GESTURE_REFUSE) {
+        hx::journal().add_event("drag.stopped", std::to_string(object));
+        return;
+    }
+    for (std::size_t i = 1; i < a.path.size(); ++i) {
+        bool release = i + 1 == a.path.size();
+        if ((c = find(sel)) == nullptr) return;
+        set_pick(*c, 0, object, a.path[i], a);
+        if (a.snap) offer_snap(sel, *c, object);
+        int gesture = release ? (c->has_snap ? GIT_GESTURE_SNAP_END_DRAG : GIT_GESTURE_END_DRAG)
+                              : (c->has_snap ? GIT_GESTURE_SNAP_DRAG : GIT_GESTURE_DRAG);
+        if (deliver(sel, gesture) == GIT_GESTURE_REFUSE && !release) {
+            hx::journal().add_event("drag.stopped", std::to_string(object));
+            return;
+        }
+    }
+}
+
+void perform_double_click(const hx::DoubleClickAction& a) {
+    QJUI_selection_s* sel = taking_context(a);
+    Context& c = *find(sel);
+    if (!(c.mask & GIT_MASK_DOUBLE_CLICK)) hx::user().refuse(a, "the gesture mask does not let double clicks through");
+    set_pick(c, GIT_GESTURE_DOUBLE_CLICK, a.object, a.at, a);
+    tag_t object = a.object != NULL_TAG ? a.object : object_under(c.pick.screen);
+    if (object == NULL_TAG) hx::user().refuse(a, "there is nothing to double-click under " + a.at.describe());
+    if (c.dbclick_filter && !c.dbclick_filter(sel, object, c.dbclick_filter_data)) {
+        hx::journal().add_event("dbclick.refused", std::to_string(object));
+        return;
+    }
+    c.pick.object = object;
+    c.objects = {object};
+    c.dbclick_tag = object;
+    c.hold_click = false;
+    deliver(sel, GIT_GESTURE_DOUBLE_CLICK);
+    if (Context* after = find(sel)) after->dbclick_tag = NULL_TAG, after->dbclick_candidate = NULL_TAG;
+}
+
+void perform_rubber_band(const hx::RubberBandAction& a) {
+    QJUI_selection_s* sel = taking_context(a);
+    Context& c = *find(sel);
+    double m[3], from[2], to[2];
+    if (!to_screen(a.from, from, m) || !to_screen(a.to, to, m)) hx::user().refuse(a, "the rectangle is not in the work view");
+    const double rect[4] = {std::min(from[0], to[0]), std::min(from[1], to[1]), std::max(from[0], to[0]),
+                            std::max(from[1], to[1])};
+    if (c.rub_cb) c.rub_cb(sel, rect, c.rub_data);
+    if (!c.rub_rectangle) return;
+    std::vector<tag_t> inside;
+    for (tag_t t : hx::display::objects()) {
+        DISP_OBJ_object_attr_s attr{};
+        if (DISP_OBJ_ask_object_attr(t, &attr) != 0 || attr.blank || attr.geometry.point_count == 0) continue;
+        bool all_in = true;
+        for (int i = 0; i < attr.geometry.point_count && all_in; ++i) {
+            UIPOS_position_s p{};
+            UIPOS_from_model(DSS_VIEW_ask_work_view(), attr.geometry.points[i], &p);
+            all_in = p.x >= rect[0] && p.x <= rect[2] && p.y >= rect[1] && p.y <= rect[3];
+        }
+        if (all_in && (a.deselect || filter_accepts(sel, t))) inside.push_back(t);
+    }
+    Context* after = find(sel);
+    if (after == nullptr) return;
+    after->objects = inside;
+    after->pick = GIT_pick_s{};
+    after->pick.screen[0] = rect[0], after->pick.screen[1] = rect[1];
+    deliver(sel, a.deselect ? GIT_GESTURE_RECT_DESELECT : GIT_GESTURE_RECT_SELECT);
+}
+
+void perform_popup(const hx::PopupAction& a) {
+    QJUI_selection_s* sel = active();
+    Context* c = sel ? find(sel) : nullptr;
+    if (c == nullptr || c->popup_cb == nullptr) hx::user().refuse(a, "no popup menu is registered");
+    GIT_popup_menu_s menu{};
+    if (!c->popup_cb(sel, a.handle, &menu, c->popup_data)) hx::user().refuse(a, "the handle shows no popup menu");
+    for (int i = 0; i < menu.count; ++i) {
+        if (menu.labels[i] == nullptr || a.entry != menu.labels[i]) continue;
+        hx::journal().add_event("popup", std::vector<std::string>{std::to_string(a.handle), a.entry});
+        if ((c = find(sel)) && c->popup_choice) c->popup_choice(sel, a.handle, menu.ids[i], c->popup_data);
+        return;
+    }
+    hx::user().refuse(a, "the popup menu has no entry \"" + a.entry + "\"");
+}
+
+std::string tag_text(tag_t t) { return t == NULL_TAG ? "-" : std::to_string(t); }
+
+}  // namespace
+
+int GIT_init_context(QJUI_selection_s* selection, void* client_data) {
+    hx::HostCall call(__func__, selection, client_data);
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr) return 1;
+    Context c;
+    c.client_data = client_data;
+    c.depth = hx::dialog::open_count();
+    c.order = state().next_order++;
+    state().contexts[selection] = c;
+    return 0;
+}
+
+int GIT_set_gesture_mask(QJUI_selection_s* selection, int mask) {
+    hx::HostCall call(__func__, selection, mask);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.mask = mask; });
+}
+
+int GIT_add_gesture_bits(QJUI_selection_s* selection, int bits) {
+    hx::HostCall call(__func__, selection, bits);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.mask |= bits; });
+}
+
+int GIT_remove_gesture_bits(QJUI_selection_s* selection, int bits) {
+    hx::HostCall call(__func__, selection, bits);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.mask &= ~bits; });
+}
+
+int GIT_ask_gesture_mask(const QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, selection);
+    if (call.programmed()) return call.result<int>();
+    const Context* c = find(selection);
+    return c ? c->mask : 0;
+}
+
+int GIT_register_gesture_cb(QJUI_selection_s* selection, GIT_gesture_cb_t callback) {
+    hx::HostCall call(__func__, selection);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.gesture_cb = callback; });
+}
+
+int GIT_register_drag_filter_cb(QJUI_selection_s* selection, GIT_drag_filter_cb_t callback, void* client_data) {
+    hx::HostCall call(__func__, selection, client_data);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.drag_filter = callback, c.drag_filter_data = client_data; });
+}
+
+int GIT_register_snap_candidate_cb(QJUI_selection_s* selection, GIT_snap_candidate_cb_t callback) {
+    hx::HostCall call(__func__, selection);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.snap_candidate = callback; });
+}
+
+int GIT_register_dbclick_filter_cb(QJUI_selection_s* selection, GIT_dbclick_filter_cb_t callback, void* client_data) {
+    hx::HostCall call(__func__, selection, client_data);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.dbclick_filter = callback, c.dbclick_filter_data = client_data; });
+}
+
+int GIT_register_popup_callback(QJUI_selection_s* selection, GIT_popup_cb_t callback, GIT_popup_choice_cb_t choice,
+                                void* client_data) {
+    hx::HostCall call(__func__, selection, client_data);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.popup_cb = callback, c.popup_choice = choice, c.popup_data = client_data; });
+}
+
+int GIT_register_rub_callback(QJUI_selection_s* selection, GIT_rub_cb_t callback, void* client_data) {
+    hx::HostCall call(__func__, selection, client_data);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.rub_cb = callback, c.rub_data = client_data; });
+}
+
+int GIT_set_rub_rectangle(QJUI_selection_s* selection, logical on) {
+    hx::HostCall call(__func__, selection, on);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.rub_rectangle = on; });
+}
+
+int GIT_set_appl_data(QJUI_selection_s* selection, void* data) {
+    hx::HostCall call(__func__, selection, data);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.appl_data = data; });
+}
+
+void* GIT_ask_appl_data(const QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, selection);
+    const Context* c = find(selection);
+    return c ? c->appl_data : nullptr;
+}
+
+int GIT_popup_add_entry(GIT_popup_menu_s* menu, const char* label, int id) {
+    hx::HostCall call(__func__, menu, label, id);
+    if (call.programmed()) return call.result<int>();
+    if (menu == nullptr || label == nullptr || menu->count < 0 || menu->count >= GIT_max_popup_entries) return 1;
+    menu->labels[menu->count] = label;
+    menu->ids[menu->count] = id;
+    ++menu->count;
+    return 0;
+}
+
+int SEL_ask_gesture(const QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, selection);
+    if (call.programmed()) return call.result<int>();
+    const Context* c = find(selection);
+    return c ? c->gesture : -1;
+}
+
+int GIT_ask_gesture_data(const QJUI_selection_s* selection, GIT_pick_s* pick) {
+    hx::HostCall call(__func__, selection, pick);
+    if (call.programmed()) return call.result<int>();
+    const Context* c = find(selection);
+    if (c == nullptr || pick == nullptr || c->gesture < 0) return 1;
+    *pick = c->pick;
+    return 0;
+}
+
+int GIT_ask_gesture_objects(const QJUI_selection_s* selection, int* count, tag_t** objects) {
+    hx::HostCall call(__func__, selection, count, objects);
+    if (call.programmed()) return call.result<int>();
+    const Context* c = find(selection);
+    if (c == nullptr || count == nullptr || objects == nullptr) return 1;
+    *count = static_cast<int>(c->objects.size());
+    *objects = c->objects.empty() ? nullptr : static_cast<tag_t*>(SM_alloc(c->objects.size() * sizeof(tag_t)));
+    if (*objects) std::copy(c->objects.begin(), c->objects.end(), *objects);
+    return 0;
+}
+
+logical GIT_is_drag_pos_gesture(const QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, selection);
+    if (call.programmed()) return call.result<logical>();
+    const Context* c = find(selection);
+    return c && (c->gesture == GIT_GESTURE_DRAG || c->gesture == GIT_GESTURE_SNAP_DRAG);
+}
+
+int GIT_ask_drag_pos_modifier(const QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, selection);
+    if (call.programmed()) return call.result<int>();
+    const Context* c = find(selection);
+    return c ? c->drag_modifier : 0;
+}
+
+tag_t GIT_ask_drag_handle(const QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, selection);
+    if (call.programmed()) return call.result<tag_t>();
+    const Context* c = find(selection);
+    return c ? c->drag_handle : NULL_TAG;
+}
+
+tag_t GIT_ask_drag_object(const QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, selection);
+    if (call.programmed()) return call.result<tag_t>();
+    const Context* c = find(selection);
+    return c ? c->drag_object : NULL_TAG;
+}
+
+int GIT_ask_snap_data(const QJUI_selection_s* selection, GIT_snap_data_s* snap) {
+    hx::HostCall call(__func__, selection, snap);
+    if (call.programmed()) return call.result<int>();
+    const Context* c = find(selection);
+    if (c == nullptr || snap == nullptr || !c->has_snap) return 1;
+    *snap = c->snap;
+    return 0;
+}
+
+int GIT_set_dbclick_candidate(QJUI_selection_s* selection, tag_t object) {
+    hx::HostCall call(__func__, selection, object);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.dbclick_candidate = object; });
+}
+
+tag_t GIT_ask_dbclick_candidate(const QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, selection);
+    if (call.programmed()) return call.result<tag_t>();
+    const Context* c = find(selection);
+    return c ? c->dbclick_candidate : NULL_TAG;
+}
+
+int GIT_request_canceled_dbclick(QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, selection);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.hold_click = c.gesture >= 0; });
+}
+
+tag_t GIT_ask_dbclick_tag(const QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, selection);
+    if (call.programmed()) return call.result<tag_t>();
+    const Context* c = find(selection);
+    return c ? c->dbclick_tag : NULL_TAG;
+}
+
+namespace hx {
+
+std::string GesturePoint::describe() const {
+    return (model ? "model " + number(x) + " " + number(y) + " " + number(z) : number(x) + " " + number(y));
+}
+
+std::string PickAction::describe() const {
+    return std::string(deselect ? "unpick " : "pick ") + tag_text(object) + " at " + at.describe() + (snap ? " snap" : "");
+}
+
+std::string DragAction::describe() const {
+    std::string out = "drag " + tag_text(object);
+    for (const auto& p : path) out += " / " + p.describe();
+    if (modifier) out += " modifier " + std::to_string(modifier);
+    return out + (snap ? " snap" : "");
+}
+
+std::string DoubleClickAction::describe() const { return "double-click " + tag_text(object) + " at " + at.describe(); }
+
+std::string RubberBandAction::describe() const {
+    return "rubber-band " + from.describe() + " / " + to.describe() + (deselect ? " deselect" : "");
+}
+
+std::string PopupAction::describe() const { return "popup " + tag_text(handle) + " \"" + entry + "\""; }
+
+namespace gesture {
+
+void perform(const GestureAction& action) {
+    if (auto* a = dynamic_cast<const PickAction*>(&action)) return perform_pick(*a);
+    if (auto* a = dynamic_cast<const DragAction*>(&action)) return perform_drag(*a);
+    if (auto* a = dynamic_cast<const DoubleClickAction*>(&action)) return perform_double_click(*a);
+    if (auto* a = dynamic_cast<const RubberBandAction*>(&action)) return perform_rubber_band(*a);
+    if (auto* a = dynamic_cast<const PopupAction*>(&action)) return perform_popup(*a);
+    user().refuse(action, "the graphics window does not know this gesture");
+}
+
+void forget(const QJUI_selection_s* selection) { state().contexts.erase(selection); }
+
+void dialogs_closed_to(std::size_t open_dialogs) {
+    std::erase_if(state().contexts, [&](const auto& entry) { return entry.second.depth > open_dialogs; });
+}
+
+}  // namespace gesture
+
+namespace {
+template <typename A>
+void queue(std::unique_ptr<A> action) {
+    user().push(std::move(action));
+}
+}  // namespace
+
+void pick(tag_t object, GesturePoint at, bool snap) {
+    auto a = std::make_unique<PickAction>();
+    a->object = object, a->at = at, a->snap = snap;
+    queue(std::move(a));
+}
+void pick_at(GesturePoint at, bool snap) { pick(NULL_TAG, at, snap); }
+void drag(tag_t object, std::vector<GesturePoint> path, int modifier, bool snap) {
+    auto a = std::make_unique<DragAction>();
+    a->object = object, a->path = std::move(path), a->modifier = modifier, a->snap = snap;
+    queue(std::move(a));
+}
+void double_click(tag_t object, GesturePoint at) {
+    auto a = std::make_unique<DoubleClickAction>();
+    a->object = object, a->at = at;
+    queue(std::move(a));
+}
+void rubber_band(GesturePoint from, GesturePoint to, bool deselect) {
+    auto a = std::make_unique<RubberBandAction>();
+    a->from = from, a->to = to, a->deselect = deselect;
+    queue(std::move(a));
+}
+void popup(tag_t handle, std::string entry) {
+    auto a = std::make_unique<PopupAction>();
+    a->handle = handle, a->entry = std::move(entry);
+    queue(std::move(a));
+}
+
+}  // namespace hx

@@ -1,0 +1,187 @@
+// Gestures of the graphics window on a selection context: what the user does
+// with the mouse (a pick, a drag of a handle, a double click, a rubber band,
+// a handle's popup menu) is delivered to the callbacks a command registered
+// on its context, in the host's order (begin drag, drag positions..., end
+// drag), and the answers of those callbacks are honoured: a refused drag
+// stops. In the stand-in the gestures come from the scripted user's gesture
+// actions (below), taken by the item dialog that waits.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "hxcore/types.h"
+#include "hxdialog/sel.h"
+#include "standin/scripted_user.h"
+
+// Gesture codes, as the context's current gesture.
+enum GIT_gesture_t : int {
+    GIT_GESTURE_POSITION = 0,         // a click in space (no object)
+    GIT_GESTURE_SELECT = 1,           // a single pick of an object
+    GIT_GESTURE_DESELECT = 3,
+    GIT_GESTURE_RECT_SELECT = 5,      // rubber band
+    GIT_GESTURE_RECT_DESELECT = 6,
+    GIT_GESTURE_BEGIN_DRAG = 16,
+    GIT_GESTURE_DRAG = 17,            // a drag position
+    GIT_GESTURE_END_DRAG = 21,
+    GIT_GESTURE_SNAP_DRAG = 30,
+    GIT_GESTURE_SNAP_POSITION = 31,
+    GIT_GESTURE_SNAP_END_DRAG = 32,
+    GIT_GESTURE_DOUBLE_CLICK = 33,
+    GIT_GESTURE_DEFERRED = 34,        // a click held back for a double click, replayed
+};
+
+// Gesture mask bit that lets double clicks through; the other bits are kept
+// for the command to read back.
+inline constexpr int GIT_MASK_DOUBLE_CLICK = 0x100;
+
+// Answer of a gesture callback to a begin-drag or drag-position gesture that
+// stops the drag: nothing more of it is delivered.
+inline constexpr int GIT_GESTURE_REFUSE = -1;
+
+// The pick a drag filter judges; its second word is the display object.
+struct GIT_pick_s {
+    int gesture;
+    tag_t object;
+    double screen[2];
+    tag_t view;
+    double model[3];  // the cursor on the view plane
+};
+static_assert(offsetof(GIT_pick_s, object) == 4, "the drag filter reads the object at the second word");
+
+struct GIT_snap_data_s {
+    tag_t object;        // what was snapped to
+    double position[3];  // the snapped (rectified) point
+};
+
+// Popup menu of a handle, filled by the popup callback.
+inline constexpr int GIT_max_popup_entries = 16;
+struct GIT_popup_menu_s {
+    int count;
+    const char* labels[GIT_max_popup_entries];
+    int ids[GIT_max_popup_entries];
+};
+
+typedef int (*GIT_gesture_cb_t)(void* client_data, QJUI_selection_s* selection);
+typedef logical (*GIT_drag_filter_cb_t)(const GIT_pick_s* pick, void* client_data, int* answer);
+typedef logical (*GIT_snap_candidate_cb_t)(QJUI_selection_s* selection, const GIT_snap_data_s* snap);
+typedef logical (*GIT_dbclick_filter_cb_t)(QJUI_selection_s* selection, tag_t object, void* client_data);
+// Fills the menu of `handle`; false shows no menu.
+typedef logical (*GIT_popup_cb_t)(QJUI_selection_s* selection, tag_t handle, GIT_popup_menu_s* menu, void* client_data);
+// Told which entry the user chose.
+typedef int (*GIT_popup_choice_cb_t)(QJUI_selection_s* selection, tag_t handle, int id, void* client_data);
+// Told the rectangle (x1, y1, x2, y2 in screen units) of a rubber band.
+typedef int (*GIT_rub_cb_t)(QJUI_selection_s* selection, const double rectangle[4], void* client_data);
+
+// Makes the selection a gesture context with `client_data` for the gesture
+// callback, and the one the next gestures go to. Clears what it held.
+int GIT_init_context(QJUI_selection_s* selection, void* client_data);
+int GIT_set_gesture_mask(QJUI_selection_s* selection, int mask);
+int GIT_add_gesture_bits(QJUI_selection_s* selection, int bits);
+int GIT_remove_gesture_bits(QJUI_selection_s* selection, int bits);
+int GIT_ask_gesture_mask(const QJUI_selection_s* selection);
+int GIT_register_gesture_cb(QJUI_selection_s* selection, GIT_gesture_cb_t callback);
+int GIT_register_drag_filter_cb(QJUI_selection_s* selection, GIT_drag_filter_cb_t callback, void* client_data);
+int GIT_register_snap_candidate_cb(QJUI_selection_s* selection, GIT_snap_candidate_cb_t callback);
+int GIT_register_dbclick_filter_cb(QJUI_selection_s* selection, GIT_dbclick_filter_cb_t callback, void* client_data);
+int GIT_register_popup_callback(QJUI_selection_s* selection, GIT_popup_cb_t callback, GIT_popup_choice_cb_t choice,
+                                void* client_data);
+int GIT_register_rub_callback(QJUI_selection_s* selection, GIT_rub_cb_t callback, void* client_data);
+int GIT_set_rub_rectangle(QJUI_selection_s* selection, logical on);
+int GIT_set_appl_data(QJUI_selection_s* selection, void* data);
+void* GIT_ask_appl_data(const QJUI_selection_s* selection);
+// Adds an entry to a popup menu; 1 when it is full.
+int GIT_popup_add_entry(GIT_popup_menu_s* menu, const char* label, int id);
+
+// While a gesture is delivered: the gesture, its pick, the objects a
+// rectangle caught (host allocator, caller frees), the drag.
+int SEL_ask_gesture(const QJUI_selection_s* selection);
+int GIT_ask_gesture_data(const QJUI_selection_s* selection, GIT_pick_s* pick);
+int GIT_ask_gesture_objects(const QJUI_selection_s* selection, int* count, tag_t** objects);
+logical GIT_is_drag_pos_gesture(const QJUI_selection_s* selection);
+// The position modifier the user holds during the drag (0 none).
+int GIT_ask_drag_pos_modifier(const QJUI_selection_s* selection);
+// The handle (a display object of a handle kind) or object being dragged;
+// NULL_TAG outside a drag.
+tag_t GIT_ask_drag_handle(const QJUI_selection_s* selection);
+tag_t GIT_ask_drag_object(const QJUI_selection_s* selection);
+// The snap of the current gesture; 1 when it has none.
+int GIT_ask_snap_data(const QJUI_selection_s* selection, GIT_snap_data_s* snap);
+
+// Double clicks: the object a double click would load, the request to hold a
+// click back until it is known whether a double click follows, and the
+// object double-clicked.
+int GIT_set_dbclick_candidate(QJUI_selection_s* selection, tag_t object);
+tag_t GIT_ask_dbclick_candidate(const QJUI_selection_s* selection);
+int GIT_request_canceled_dbclick(QJUI_selection_s* selection);
+tag_t GIT_ask_dbclick_tag(const QJUI_selection_s* selection);
+
+namespace hx {
+
+// A position of a gesture: screen units over the work view, or a model point.
+struct GesturePoint {
+    double x = 0, y = 0, z = 0;
+    bool model = false;
+    std::string describe() const;
+};
+
+// The gesture actions of the scripted user, taken by a waiting item dialog
+// and delivered to the newest gesture context.
+struct GestureAction : Action {};
+
+// Picks an object (or, with none, whatever display object lies under the
+// position; with none there either, a click in space). `snap` delivers a
+// snapped pick when the snap-candidate callback lets it.
+struct PickAction : GestureAction {
+    tag_t object = NULL_TAG;
+    GesturePoint at;
+    bool snap = false;
+    bool deselect = false;
+    std::string describe() const override;
+};
+// Presses on a display object or handle (by tag, or the one under the first
+// position), moves through the positions and releases at the last one.
+struct DragAction : GestureAction {
+    tag_t object = NULL_TAG;
+    std::vector<GesturePoint> path;  // press, motions..., release
+    int modifier = 0;
+    bool snap = false;
+    std::string describe() const override;
+};
+struct DoubleClickAction : GestureAction {
+    tag_t object = NULL_TAG;
+    GesturePoint at;
+    std::string describe() const override;
+};
+struct RubberBandAction : GestureAction {
+    GesturePoint from, to;
+    bool deselect = false;
+    std::string describe() const override;
+};
+// Opens the popup menu of a handle and chooses an entry by label.
+struct PopupAction : GestureAction {
+    tag_t handle = NULL_TAG;
+    std::string entry;
+    std::string describe() const override;
+};
+
+namespace gesture {
+// Delivers the action to the newest gesture context; refuses it (through the
+// scripted user) when no context takes gestures or nothing is there to take.
+void perform(const GestureAction& action);
+// Forgets a context (its owner is going away).
+void forget(const QJUI_selection_s* selection);
+// Forgets the contexts set up while more than `open_dialogs` dialogs were open.
+void dialogs_closed_to(std::size_t open_dialogs);
+}  // namespace gesture
+
+// Queue gesture actions as a person would do them.
+void pick(tag_t object, GesturePoint at = {}, bool snap = false);
+void pick_at(GesturePoint at, bool snap = false);
+void drag(tag_t object, std::vector<GesturePoint> path, int modifier = 0, bool snap = false);
+void double_click(tag_t object, GesturePoint at = {});
+void rubber_band(GesturePoint from, GesturePoint to, bool deselect = false);
+void popup(tag_t handle, std::string entry);
+
+}  // namespace hx

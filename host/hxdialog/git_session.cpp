@@ -1,0 +1,108 @@
+// Session keywords of the graphics window's gestures: each line queues one
+// gesture of the scripted user, taken by the next item dialog that waits.
+//   pick OBJECT|- [at X Y | at-model X Y Z] [snap]
+//   drag OBJECT|- X Y X Y [X Y]... [modifier N] [snap]
+//   double-click OBJECT|- [at X Y]
+//   rubber-band X1 Y1 X2 Y2 [deselect]
+//   popup HANDLE "ENTRY"
+#include <memory>
+
+#include "hxdialog/git.h"
+#include "standin/session.h"
+
+namespace hx::session {
+namespace {
+
+tag_t object_word(const Replay& replay, const std::string& word) {
+    return word == "-" ? NULL_TAG : static_cast<tag_t>(tag_word(replay, word));
+}
+
+template <typename A>
+void queue(std::unique_ptr<A> action, const Line& line) {
+    action->origin = line.where();
+    user().push(std::move(action));
+}
+
+// Reads "at X Y" or "at-model X Y Z" from word `i` on; returns the next word.
+std::size_t point_words(const Line& line, std::size_t i, GesturePoint& point) {
+    if (line.arg(i) == "at") {
+        point = GesturePoint{line.real(i + 1), line.real(i + 2), 0, false};
+        return i + 3;
+    }
+    if (line.arg(i) == "at-model") {
+        point = GesturePoint{line.real(i + 1), line.real(i + 2), line.real(i + 3), true};
+        return i + 4;
+    }
+    throw SessionError("expected \"at\" or \"at-model\", got \"" + line.arg(i) + "\"");
+}
+
+const KeywordRegistrar pick_kw{{
+    "pick", "pick OBJECT|- [at X Y | at-model X Y Z] [snap]", 1, 6,
+    [](Replay& replay, const Line& line) {
+        auto a = std::make_unique<PickAction>();
+        a->object = object_word(replay, line.arg(0));
+        std::size_t i = 1;
+        if (i < line.arg_count() && line.arg(i) != "snap") i = point_words(line, i, a->at);
+        if (i < line.arg_count() && line.arg(i) == "snap") a->snap = true, ++i;
+        if (i != line.arg_count()) throw SessionError("unexpected \"" + line.arg(i) + "\"");
+        if (a->object == NULL_TAG && line.arg_count() == 1) throw SessionError("pick - needs a position");
+        queue(std::move(a), line);
+    },
+}};
+
+const KeywordRegistrar drag_kw{{
+    "drag", "drag OBJECT|- X Y X Y [X Y]... [modifier N] [snap]", 5, 128,
+    [](Replay& replay, const Line& line) {
+        auto a = std::make_unique<DragAction>();
+        a->object = object_word(replay, line.arg(0));
+        std::size_t n = line.arg_count();
+        if (line.arg(n - 1) == "snap") a->snap = true, --n;
+        if (n >= 3 && line.arg(n - 2) == "modifier") {
+            long long m = line.integer(n - 1);
+            if (m < 0 || m > 255) throw SessionError("modifier " + line.arg(n - 1) + " is out of range (0 to 255)");
+            a->modifier = static_cast<int>(m);
+            n -= 2;
+        }
+        if ((n - 1) % 2 != 0 || n < 5) throw SessionError("a drag needs pairs X Y: a press, motions and a release");
+        for (std::size_t i = 1; i < n; i += 2) a->path.push_back(GesturePoint{line.real(i), line.real(i + 1), 0, false});
+        queue(std::move(a), line);
+    },
+}};
+
+const KeywordRegistrar double_click_kw{{
+    "double-click", "double-click OBJECT|- [at X Y]", 1, 4,
+    [](Replay& replay, const Line& line) {
+        auto a = std::make_unique<DoubleClickAction>();
+        a->object = object_word(replay, line.arg(0));
+        if (line.arg_count() > 1 && point_words(line, 1, a->at) != line.arg_count())
+            throw SessionError("unexpected words after the position");
+        queue(std::move(a), line);
+    },
+}};
+
+const KeywordRegistrar rubber_band_kw{{
+    "rubber-band", "rubber-band X1 Y1 X2 Y2 [deselect]", 4, 5,
+    [](Replay&, const Line& line) {
+        auto a = std::make_unique<RubberBandAction>();
+        a->from = GesturePoint{line.real(0), line.real(1), 0, false};
+        a->to = GesturePoint{line.real(2), line.real(3), 0, false};
+        if (line.arg_count() == 5) {
+            if (line.arg(4) != "deselect") throw SessionError("expected \"deselect\", got \"" + line.arg(4) + "\"");
+            a->deselect = true;
+        }
+        queue(std::move(a), line);
+    },
+}};
+
+const KeywordRegistrar popup_kw{{
+    "popup", "popup HANDLE \"ENTRY\"", 2, 2,
+    [](Replay& replay, const Line& line) {
+        auto a = std::make_unique<PopupAction>();
+        a->handle = static_cast<tag_t>(tag_word(replay, line.arg(0)));
+        a->entry = line.arg(1);
+        queue(std::move(a), line);
+    },
+}};
+
+}  // namespace
+}  // namespace hx::session

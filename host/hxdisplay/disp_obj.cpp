@@ -1,0 +1,241 @@
+#include "hxdisplay/disp_obj.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "hxcore/sm.h"
+#include "hxdialog/uipos.h"
+#include "hxdisplay/dss_view.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/model_table.h"
+
+namespace {
+
+struct DisplayObject {
+    int owner = 0;
+    tag_t part = NULL_TAG;
+    int kind = 0;
+    int subkind = 0;
+    DISP_OBJ_object_attr_s attributes{};
+    long long order = 0;
+};
+
+struct DisplayState {
+    hx::model::LoggedTable<DisplayObject> table;
+    int next_owner = 1000;  // owner ids below are the host's fixed ones
+    long long next_order = 0;
+};
+
+DisplayState& state() {
+    static DisplayState s;
+    return s;
+}
+
+const hx::StateRegistrar reset_display{"display objects", [] {
+    state().table.clear();
+    state().next_owner = 1000;
+}};
+
+bool valid_geometry(const DISP_OBJ_geometry_s& g) {
+    if (g.point_count < 0 || g.point_count > DISP_OBJ_max_points) return false;
+    switch (g.kind) {
+    case DISP_OBJ_GEOM_NONE: return g.point_count == 0;
+    case DISP_OBJ_GEOM_POINT: return g.point_count == 1;
+    case DISP_OBJ_GEOM_LINE: case DISP_OBJ_GEOM_ARROW: return g.point_count == 2;
+    case DISP_OBJ_GEOM_POLYLINE: return g.point_count >= 2;
+    case DISP_OBJ_GEOM_CIRCLE: return g.point_count == 3;
+    default: return false;
+    }
+}
+
+// Checks the masked fields of a record before anything is changed.
+bool valid_record(const DISP_OBJ_object_attr_s& a, tag_t self) {
+    if (a.mask & ~DISP_OBJ_ATTR_ALL) return false;
+    if ((a.mask & DISP_OBJ_ATTR_PARENT) && a.parent != NULL_TAG && (a.parent == self || !state().table.has(a.parent)))
+        return false;
+    if ((a.mask & DISP_OBJ_ATTR_GEOMETRY) && !valid_geometry(a.geometry)) return false;
+    if ((a.mask & DISP_OBJ_ATTR_SIZE) && !(a.size >= 0)) return false;
+    return true;
+}
+
+void merge(DISP_OBJ_object_attr_s& to, const DISP_OBJ_object_attr_s& from) {
+    int m = from.mask;
+    if (m & DISP_OBJ_ATTR_COLOR) to.color = from.color;
+    if (m & DISP_OBJ_ATTR_BLANK) to.blank = from.blank;
+    if (m & DISP_OBJ_ATTR_FLAG) to.flag = from.flag;
+    if (m & DISP_OBJ_ATTR_PARENT) to.parent = from.parent;
+    if (m & DISP_OBJ_ATTR_GEOMETRY) to.geometry = from.geometry;
+    if (m & DISP_OBJ_ATTR_VIEW) to.view = from.view;
+    if (m & DISP_OBJ_ATTR_APPL_DATA) to.appl_data = from.appl_data;
+    if (m & DISP_OBJ_ATTR_SIZE) to.size = from.size;
+}
+
+const DisplayObject* find(tag_t object) { return state().table.find(object); }
+
+}  // namespace
+
+int DISP_OBJ_allocate_owner() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    return state().next_owner++;
+}
+
+tag_t DISP_OBJ_create_object(int owner, tag_t part, int kind, int subkind, const DISP_OBJ_object_attr_s* attributes) {
+    hx::HostCall call(__func__, owner, part, kind, subkind, attributes);
+    if (call.programmed()) return call.result<tag_t>();
+    if (attributes && !valid_record(*attributes, NULL_TAG)) return NULL_TAG;
+    DisplayObject o;
+    o.owner = owner;
+    o.part = part;
+    o.kind = kind;
+    o.subkind = subkind;
+    if (attributes) merge(o.attributes, *attributes);
+    o.attributes.mask = DISP_OBJ_ATTR_ALL;
+    o.order = state().next_order++;
+    tag_t tag = hx::model::new_tag();
+    state().table.put(tag, o, "display object created");
+    return tag;
+}
+
+int DISP_OBJ_delete_objects(tag_t object, logical children, logical update) {
+    hx::HostCall call(__func__, object, children, update);
+    if (call.programmed()) return call.result<int>();
+    if (!find(object)) return DISP_OBJ_ERR_NOT_OBJECT;
+    std::vector<tag_t> doomed{object};
+    // Children of children go too: walk the list as it grows.
+    for (std::size_t i = 0; children && i < doomed.size(); ++i)
+        for (const auto& [tag, o] : state().table.rows())
+            if (o.attributes.parent == doomed[i]) doomed.push_back(tag);
+    for (tag_t t : doomed) state().table.erase(t, "display object deleted");
+    return 0;
+}
+
+int DISP_OBJ_set_object_attr(tag_t object, const DISP_OBJ_object_attr_s* attributes) {
+    hx::HostCall call(__func__, object, attributes);
+    if (call.programmed()) return call.result<int>();
+    if (!find(object)) return DISP_OBJ_ERR_NOT_OBJECT;
+    if (attributes == nullptr || !valid_record(*attributes, object)) return DISP_OBJ_ERR_BAD_ATTRIBUTES;
+    state().table.change(object, [&](DisplayObject& o) { merge(o.attributes, *attributes); }, "display object changed");
+    return 0;
+}
+
+int DISP_OBJ_ask_object_attr(tag_t object, DISP_OBJ_object_attr_s* attributes) {
+    hx::HostCall call(__func__, object, attributes);
+    if (call.programmed()) return call.result<int>();
+    const DisplayObject* o = find(object);
+    if (!o) return DISP_OBJ_ERR_NOT_OBJECT;
+    if (attributes == nullptr) return DISP_OBJ_ERR_BAD_ATTRIBUTES;
+    *attributes = o->attributes;
+    return 0;
+}
+
+int DISP_OBJ_update_object_geometry(tag_t object, const DISP_OBJ_geometry_s* geometry) {
+    hx::HostCall call(__func__, object, geometry);
+    if (call.programmed()) return call.result<int>();
+    if (!find(object)) return DISP_OBJ_ERR_NOT_OBJECT;
+    if (geometry == nullptr || !valid_geometry(*geometry)) return DISP_OBJ_ERR_BAD_ATTRIBUTES;
+    state().table.change(object, [&](DisplayObject& o) { o.attributes.geometry = *geometry; }, "display object moved");
+    return 0;
+}
+
+logical DISP_OBJ_is_display_object(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<logical>();
+    return find(object) != nullptr;
+}
+
+logical DISP_OBJ_is_handle(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<logical>();
+    const DisplayObject* o = find(object);
+    return o != nullptr && o->kind > DISP_OBJ_KIND_ROOT;
+}
+
+int DISP_OBJ_ask_owner(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<int>();
+    const DisplayObject* o = find(object);
+    return o ? o->owner : -1;
+}
+
+void* DISP_OBJ_ask_appl_data(tag_t object) {
+    hx::HostCall call(__func__, object);
+    const DisplayObject* o = find(object);
+    return o ? o->attributes.appl_data : nullptr;
+}
+
+int DISP_OBJ_ask_type(tag_t object, int* kind) {
+    hx::HostCall call(__func__, object, kind);
+    if (call.programmed()) return call.result<int>();
+    const DisplayObject* o = find(object);
+    if (!o) return DISP_OBJ_ERR_NOT_OBJECT;
+    if (kind) *kind = o->kind;
+    return 0;
+}
+
+int DISP_OBJ_ask_type_and_subtype(tag_t object, int* kind, int* subkind) {
+    hx::HostCall call(__func__, object, kind, subkind);
+    if (call.programmed()) return call.result<int>();
+    const DisplayObject* o = find(object);
+    if (!o) return DISP_OBJ_ERR_NOT_OBJECT;
+    if (kind) *kind = o->kind;
+    if (subkind) *subkind = o->subkind;
+    return 0;
+}
+
+int DISP_OBJ_ask_child_objects(tag_t object, int* count, tag_t** children) {
+    hx::HostCall call(__func__, object, count, children);
+    if (call.programmed()) return call.result<int>();
+    if (!find(object)) return DISP_OBJ_ERR_NOT_OBJECT;
+    if (count == nullptr || children == nullptr) return DISP_OBJ_ERR_BAD_ATTRIBUTES;
+    std::vector<tag_t> found;
+    for (const auto& [tag, o] : state().table.rows())
+        if (o.attributes.parent == object) found.push_back(tag);
+    *count = static_cast<int>(found.size());
+    *children = found.empty() ? nullptr : static_cast<tag_t*>(SM_alloc(found.size() * sizeof(tag_t)));
+    std::copy(found.begin(), found.end(), *children ? *children : nullptr);
+    return 0;
+}
+
+void DISP_OBJ_make_display_current() { hx::recorded<void>(__func__); }
+
+namespace hx::display {
+
+std::vector<tag_t> objects() {
+    std::vector<std::pair<long long, tag_t>> ordered;
+    for (const auto& [tag, o] : state().table.rows()) ordered.push_back({o.order, tag});
+    std::sort(ordered.begin(), ordered.end());
+    std::vector<tag_t> out;
+    for (const auto& p : ordered) out.push_back(p.second);
+    return out;
+}
+
+double screen_distance2(tag_t object, double x, double y) {
+    const DisplayObject* o = find(object);
+    if (!o || o->attributes.blank || o->attributes.geometry.point_count == 0) return -1;
+    double best = std::numeric_limits<double>::max();
+    const auto& g = o->attributes.geometry;
+    // Distance to the drawn points, and to the segments between them for lines.
+    std::vector<std::pair<double, double>> screen;
+    for (int i = 0; i < g.point_count; ++i) {
+        UIPOS_position_s p{};
+        if (UIPOS_from_model(DSS_VIEW_ask_work_view(), g.points[i], &p) != 0) return -1;
+        screen.push_back({p.x, p.y});
+    }
+    bool segments = g.kind == DISP_OBJ_GEOM_LINE || g.kind == DISP_OBJ_GEOM_ARROW || g.kind == DISP_OBJ_GEOM_POLYLINE;
+    for (std::size_t i = 0; i < screen.size(); ++i) {
+        double dx = x - screen[i].first, dy = y - screen[i].second;
+        best = std::min(best, dx * dx + dy * dy);
+        if (!segments || i + 1 == screen.size()) continue;
+        double ex = screen[i + 1].first - screen[i].first, ey = screen[i + 1].second - screen[i].second;
+        double len2 = ex * ex + ey * ey;
+        if (len2 <= 0) continue;
+        double t = std::clamp((dx * ex + dy * ey) / len2, 0.0, 1.0);
+        double px = dx - t * ex, py = dy - t * ey;
+        best = std::min(best, px * px + py * py);
+    }
+    return best;
+}
+
+}  // namespace hx::display

@@ -1,0 +1,50 @@
+// Solid-entity queries of the stand-in host, answered from the entity table.
+#include "hxentity/entity_query.h"
+
+#include "hxentity/entity.h"
+#include "standin/host_call.h"
+
+namespace {
+const hx::entity::Entity* solid(tag_t object, int subtype) {
+    const hx::entity::Entity* e = hx::entity::find(object);
+    return e && e->type == ENTITY_TYPE_SOLID && e->subtype == subtype ? e : nullptr;
+}
+}  // namespace
+
+logical ES_solid_is_a_body(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<logical>();
+    return solid(object, ENTITY_SUBTYPE_BODY) != nullptr;
+}
+
+logical ES_solid_is_a_face(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<logical>();
+    return solid(object, ENTITY_SUBTYPE_FACE) != nullptr;
+}
+
+logical ES_solid_is_a_sheet_body(tag_t body) {
+    hx::HostCall call(__func__, body);
+    if (call.programmed()) return call.result<logical>();
+    const auto* b = solid(body, ENTITY_SUBTYPE_BODY);
+    return b && b->sheet;
+}
+
+int QX_face_ask_type(tag_t face, int* type) {
+    hx::HostCall call(__func__, face, type);
+    if (call.programmed()) return call.result<int>();
+    const auto* f = solid(face, ENTITY_SUBTYPE_FACE);
+    if (f == nullptr) return RM_ERR_NO_ENTITY;
+    *type = f->surface_kind;
+    return 0;
+}
+
+tag_t QX_face_ask_body_sm(tag_t face) {
+    hx::HostCall call(__func__, face);
+    if (call.programmed()) return call.result<tag_t>();
+    const auto* f = solid(face, ENTITY_SUBTYPE_FACE);
+    return f ? f->body : NULL_TAG;
+}
+
+logical CRV_is_infinite_line(tag_t curve) { return hx::recorded<logical>(__func__, curve); }
+int es7034(tag_t* face, tag_t* base, int* usable) { return hx::recorded<int>(__func__, face, base, usable); }

@@ -1,0 +1,16 @@
+// Solid-entity queries: bodies, faces and their kinds, infinite lines, and
+// the base object of a derived face.
+#pragma once
+
+#include "hxcore/types.h"
+
+logical ES_solid_is_a_body(tag_t object);
+logical ES_solid_is_a_face(tag_t object);
+logical ES_solid_is_a_sheet_body(tag_t body);
+// The kernel surface kind of a face (JQ_SURF_*); 0, or RM_ERR_NO_ENTITY.
+int QX_face_ask_type(tag_t face, int* type);
+// The body of a face, NULL_TAG for none.
+tag_t QX_face_ask_body_sm(tag_t face);
+logical CRV_is_infinite_line(tag_t curve);
+// The object a derived face is based on and whether the base is usable.
+int es7034(tag_t* face, tag_t* base, int* usable);

@@ -1,0 +1,100 @@
+// The stand-in's kernel-extension services. The exporter writes a small text
+// file of its own: the header line, "version <code>", then one line per body
+// "body <tag> faces <n> edges <m>". The whole text is built first, so a bad
+// body list writes nothing.
+#include "hxentity/qx.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "hxcore/error.h"
+#include "hxcore/sm.h"
+#include "hxentity/entity.h"
+#include "standin/host_call.h"
+#include "standin/journal.h"
+
+namespace {
+
+const hx::entity::Entity* topology(tag_t tag, int subtype) {
+    const hx::entity::Entity* e = hx::entity::find(tag);
+    return e && e->type == ENTITY_TYPE_SOLID && e->subtype == subtype ? e : nullptr;
+}
+
+int answer_list(const std::vector<tag_t>* related, int* count, tag_t** list) {
+    int n = related ? static_cast<int>(related->size()) : 0;
+    if (count) *count = n;
+    if (list == nullptr) return related ? 0 : 1;
+    *list = nullptr;
+    if (n > 0) {
+        *list = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * static_cast<std::size_t>(n)));
+        for (int i = 0; i < n; ++i) (*list)[i] = (*related)[static_cast<std::size_t>(i)];
+    }
+    return related ? 0 : 1;
+}
+
+}  // namespace
+
+void QX_export(const tag_t* bodies, int count, const char* file_name, int flags, int options, int version) {
+    hx::HostCall call(__func__, bodies, count, file_name, flags, options, version);
+    if (call.programmed()) return;
+    if (bodies == nullptr || count <= 0) throw Norvik::Error::Exception(QX_ERR_NO_BODIES, "no bodies to export");
+    std::ostringstream text;
+    text << hx::qx::transmit_header << "\nversion " << version << "\n";
+    for (int i = 0; i < count; ++i) {
+        const hx::entity::Entity* body = topology(bodies[i], ENTITY_SUBTYPE_BODY);
+        if (body == nullptr)
+            throw Norvik::Error::Exception(QX_ERR_NOT_A_BODY, "tag " + std::to_string(bodies[i]) + " is not a body");
+        text << "body " << body->tag << " faces " << body->faces.size() << " edges " << body->edges.size() << "\n";
+    }
+    std::string name = file_name ? file_name : "";
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    if (!out) throw Norvik::Error::Exception(QX_ERR_WRITE_FAILED, "cannot open \"" + name + "\" for writing");
+    out << text.str();
+    out.close();
+    if (!out) {
+        std::error_code ec;
+        std::filesystem::remove(name, ec);
+        throw Norvik::Error::Exception(QX_ERR_WRITE_FAILED, "cannot write \"" + name + "\"");
+    }
+    hx::journal().add_event("file.written", name);
+}
+
+int QX_body_ask_edges_sm(tag_t body, int* count, tag_t** list) {
+    hx::HostCall call(__func__, body, count, list);
+    if (call.programmed()) return call.result<int>();
+    const auto* e = topology(body, ENTITY_SUBTYPE_BODY);
+    return answer_list(e ? &e->edges : nullptr, count, list);
+}
+
+int QX_body_ask_faces_sm(tag_t body, int* count, tag_t** list) {
+    hx::HostCall call(__func__, body, count, list);
+    if (call.programmed()) return call.result<int>();
+    const auto* e = topology(body, ENTITY_SUBTYPE_BODY);
+    return answer_list(e ? &e->faces : nullptr, count, list);
+}
+
+int QX_edge_ask_faces_sm(tag_t edge, int* count, tag_t** list) {
+    hx::HostCall call(__func__, edge, count, list);
+    if (call.programmed()) return call.result<int>();
+    const auto* e = topology(edge, ENTITY_SUBTYPE_EDGE);
+    return answer_list(e ? &e->faces : nullptr, count, list);
+}
+
+int QX_face_ask_edges_sm(tag_t face, int* count, tag_t** list) {
+    hx::HostCall call(__func__, face, count, list);
+    if (call.programmed()) return call.result<int>();
+    const auto* e = topology(face, ENTITY_SUBTYPE_FACE);
+    return answer_list(e ? &e->edges : nullptr, count, list);
+}
+
+tag_t QX_edge_ask_body_sm(tag_t edge) {
+    hx::HostCall call(__func__, edge);
+    const auto* e = topology(edge, ENTITY_SUBTYPE_EDGE);
+    return call.result<tag_t>(e ? e->body : NULL_TAG);
+}
+

@@ -1,0 +1,29 @@
+// The host's kernel-extension services on solid topology: the transmit
+// exporter and the small topology queries of the developer tools.
+#pragma once
+
+#include "hxcore/types.h"
+#include "hxentity/entity_query.h"  // QX_face_ask_body_sm
+
+// Error codes of the exporter.
+inline constexpr int QX_ERR_NOT_A_BODY = 1070101;    // a tag in the list is no body
+inline constexpr int QX_ERR_NO_BODIES = 1070102;     // an empty or missing list
+inline constexpr int QX_ERR_WRITE_FAILED = 1070103;  // the file could not be written
+
+// Writes the bodies to `file_name` as a kernel text transmit file of the
+// kernel version `version` (0 the current one). Throws
+// Norvik::Error::Exception on failure, leaving no file behind.
+void QX_export(const tag_t* bodies, int count, const char* file_name, int flags, int options, int version);
+
+// Topology queries on host tags. The list forms answer the count and, when
+// `list` is not null, an array from the host allocator (null for none).
+int QX_body_ask_edges_sm(tag_t body, int* count, tag_t** list);
+int QX_body_ask_faces_sm(tag_t body, int* count, tag_t** list);
+int QX_edge_ask_faces_sm(tag_t edge, int* count, tag_t** list);
+int QX_face_ask_edges_sm(tag_t face, int* count, tag_t** list);
+tag_t QX_edge_ask_body_sm(tag_t edge);
+
+namespace hx::qx {
+// The first line of every file the stand-in's exporter writes.
+inline constexpr const char* transmit_header = "KELDON TEXT TRANSMIT";
+}  // namespace hx::qx

@@ -1,0 +1,6 @@
+// The stand-in's answers for the queries of hxmessages/app.h: recorded calls.
+#include "hxmessages/app.h"
+
+#include "standin/host_call.h"
+
+int APP_ask_current_application() { return hx::recorded<int>(__func__); }

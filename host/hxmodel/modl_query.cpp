@@ -1,0 +1,265 @@
+// Modeling queries of the stand-in host.
+#include "hxmodel/modl_query.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "hxcore/sm.h"
+#include "hxfeature/frec_query.h"
+#include "hxmodelcore/dimension.h"
+#include "hxpartdoc/part.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+
+FEATURE_RECORD_p_t feature_record(tag_t object) { return hx::feature::record(hx::feature::feature_of_object(object)); }
+
+bool is_suppressed(FEATURE_RECORD_p_t frec) { return frec != nullptr && FREC_is_suppressed(frec); }
+
+// The reorder targets on one side of `features` in their part's order.
+int reorder_targets(FEATURE_RECORD_p_t* features, int count, int max, FEATURE_RECORD_p_t** targets, int* n_targets,
+                    logical* more, bool before) {
+    *targets = nullptr;
+    *n_targets = 0;
+    *more = false;
+    if (features == nullptr || count <= 0 || features[0] == nullptr) return 1;
+    const hx::part::PartRecord* p = hx::part::find_part(hx::feature::part_of(features[0]));
+    if (p == nullptr) return 1;
+    std::vector<std::size_t> at;
+    for (int i = 0; i < count; ++i) {
+        auto it = std::find(p->features.begin(), p->features.end(), features[i]->Tag());
+        if (it == p->features.end()) return 1;
+        at.push_back(static_cast<std::size_t>(it - p->features.begin()));
+    }
+    std::vector<tag_t> side;
+    if (before) {
+        std::size_t first = *std::min_element(at.begin(), at.end());
+        for (std::size_t i = first; i-- > 0;) side.push_back(p->features[i]);
+    } else {
+        std::size_t last = *std::max_element(at.begin(), at.end());
+        for (std::size_t i = last + 1; i < p->features.size(); ++i) side.push_back(p->features[i]);
+    }
+    std::size_t n = std::min(side.size(), static_cast<std::size_t>(std::max(max, 0)));
+    *more = side.size() > n;
+    if (n == 0) return 0;
+    auto* out = static_cast<FEATURE_RECORD_p_t*>(SM_alloc(n * sizeof(FEATURE_RECORD_p_t)));
+    if (out == nullptr) return 1;
+    for (std::size_t i = 0; i < n; ++i) out[i] = hx::feature::record(side[i]);
+    *targets = out;
+    *n_targets = static_cast<int>(n);
+    return 0;
+}
+
+}  // namespace
+
+int MODL_GetFeatureOfObject(tag_t object, tag_t* feature) {
+    hx::HostCall call(__func__, object, feature);
+    if (call.programmed()) return call.result<int>();
+    tag_t f = hx::feature::feature_of_object(object);
+    if (feature) *feature = f;
+    return f == NULL_TAG ? 1 : 0;
+}
+
+tag_t MODL_ask_feature_of_general_object(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<tag_t>();
+    return hx::feature::feature_of_object(object);
+}
+
+int MODL_ask_feat_type(tag_t feature, char** type) {
+    hx::HostCall call(__func__, feature, type);
+    *type = FREC_ask_type(hx::feature::record(feature));
+    return *type ? 0 : 1;
+}
+
+logical MODL_is_feature_valid_to_make_current(tag_t object) { return hx::recorded<logical>(__func__, object); }
+logical MODL_is_feature_valid_to_display_dimensions(tag_t object) { return hx::recorded<logical>(__func__, object); }
+logical MODL_is_feature_valid_to_position(tag_t object) { return hx::recorded<logical>(__func__, object); }
+logical MODL_is_feature_valid_to_group(tag_t object) { return hx::recorded<logical>(__func__, object); }
+logical MODL_is_feature_valid_to_replace_parent(tag_t object) { return hx::recorded<logical>(__func__, object); }
+
+logical MODL_is_feature_valid_to_edit_parms(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<logical>();
+    FEATURE_RECORD_p_t frec = feature_record(object);
+    return frec != nullptr && !is_suppressed(frec);
+}
+
+logical MODL_is_feature_valid_to_suppress(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<logical>();
+    FEATURE_RECORD_p_t frec = feature_record(object);
+    return frec != nullptr && !is_suppressed(frec);
+}
+
+logical MODL_is_feature_valid_to_unsuppress(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<logical>();
+    return is_suppressed(feature_record(object));
+}
+
+logical MODL_is_feature_valid_to_delete(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<logical>();
+    return feature_record(object) != nullptr;
+}
+
+logical MODL_is_valid_reorder_feature(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    return frec != nullptr && hx::feature::record(frec->Tag()) == frec;
+}
+
+int MODL_build_reorder_before_list(FEATURE_RECORD_p_t* features, int count, int max, FEATURE_RECORD_p_t** targets,
+                                   int* n_targets, logical* more) {
+    hx::HostCall call(__func__, features, count, max, targets, n_targets, more);
+    return reorder_targets(features, count, max, targets, n_targets, more, true);
+}
+
+int MODL_build_reorder_after_list(FEATURE_RECORD_p_t* features, int count, int max, FEATURE_RECORD_p_t** targets,
+                                  int* n_targets, logical* more) {
+    hx::HostCall call(__func__, features, count, max, targets, n_targets, more);
+    return reorder_targets(features, count, max, targets, n_targets, more, false);
+}
+
+int MODL_ask_edit_pref() { return hx::recorded<int>(__func__); }
+int JAX_MODL_PREFS_get_sketch_default_action() { return hx::recorded<int>(__func__); }
+
+logical FSET_frec_is_a_member(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    if (frec == nullptr) return false;
+    const hx::part::PartRecord* p = hx::part::find_part(hx::feature::part_of(frec));
+    if (p == nullptr) return false;
+    for (tag_t feature : p->features) {
+        int n = 0;
+        tag_t* members = nullptr;
+        if (FSET_ask_members_of_set(hx::feature::record(feature), &n, &members) != 0) continue;
+        bool member = std::count(members, members + n, frec->Tag()) > 0;
+        SM_free(members);
+        if (member) return true;
+    }
+    return false;
+}
+
+logical FSET_frec_is_a_hidden_member(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+int FSET_IsValidSetHiddenFlag(FEATURE_RECORD_p_t group, logical hidden) {
+    return hx::recorded<int>(__func__, group, hidden);
+}
+logical ACUT_is_acut_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+namespace {
+
+struct InstanceOf {
+    tag_t set = NULL_TAG;
+    tag_t master = NULL_TAG;
+};
+
+std::map<tag_t, InstanceOf>& instances() {
+    static std::map<tag_t, InstanceOf> m;
+    return m;
+}
+
+const hx::StateRegistrar reset_instances{"instance sets", [] { instances().clear(); }};
+
+const InstanceOf* instance_of(FEATURE_RECORD_p_t frec) {
+    const FEATURE_RECORD_p_t f = hx::feature::live(frec);
+    auto it = f ? instances().find(f->Tag()) : instances().end();
+    return it == instances().end() ? nullptr : &it->second;
+}
+
+FEATURE_RECORD_p_t record_or_null(tag_t tag) { return tag == NULL_TAG ? nullptr : hx::feature::record(tag); }
+
+}  // namespace
+
+logical ISET_is_an_instance_frec(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    return instance_of(frec) != nullptr;
+}
+
+FEATURE_RECORD_p_t ISET_ask_initial_master_of_ins(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    const InstanceOf* of = instance_of(frec);
+    return of ? record_or_null(of->master) : nullptr;
+}
+
+FEATURE_RECORD_p_t ISET_ask_set_of_instance(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    const InstanceOf* of = instance_of(frec);
+    return of ? record_or_null(of->set) : nullptr;
+}
+
+FEATURE_RECORD_p_t ISET_ask_master_feature(FEATURE_RECORD_p_t set) {
+    hx::HostCall call(__func__, set);
+    const FEATURE_RECORD_p_t s = hx::feature::live(set);
+    if (s == nullptr) return nullptr;
+    for (const auto& [instance, of] : instances())
+        if (of.set == s->Tag() && of.master != NULL_TAG) return record_or_null(of.master);
+    return nullptr;
+}
+
+namespace hx::feature {
+void make_instance(tag_t instance, tag_t set, tag_t master) { instances()[instance] = {set, master}; }
+}  // namespace hx::feature
+logical BREP_is_a_brep_feature(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+
+namespace Norvik::ModlFeature {
+
+logical AllowFeatureDimensionApp() { return hx::recorded<logical>("Norvik::ModlFeature::AllowFeatureDimensionApp"); }
+// Only sketches move between internal and external; any other feature
+// answers an error code.
+int sketch_move_status(const hx::HostCall& call, FEATURE_RECORD* frec) {
+    if (call.programmed()) return call.result<int>();
+    Norvik::FEATURE_PARMS* parms = frec ? hx::feature::parms_of(frec->Tag()) : nullptr;
+    return parms && parms->ClassId() == SKETCH_PARMSClassId ? 0 : 1;
+}
+int CanMakeSketchExternal(FEATURE_RECORD* frec) {
+    hx::HostCall call("Norvik::ModlFeature::CanMakeSketchExternal", frec);
+    return sketch_move_status(call, frec);
+}
+int CanMakeSketchInternal(FEATURE_RECORD* frec) {
+    hx::HostCall call("Norvik::ModlFeature::CanMakeSketchInternal", frec);
+    return sketch_move_status(call, frec);
+}
+
+logical IsValueEditableFeatureDimension(tag_t object, void* unused) {
+    hx::HostCall call("Norvik::ModlFeature::IsValueEditableFeatureDimension", object, unused);
+    if (call.programmed()) return call.result<logical>();
+    const auto* d = hx::dimension::find(object);
+    return d != nullptr && d->feature != NULL_TAG;
+}
+
+logical IsConvertableFeatureDimension(tag_t object, logical* is_pmi) {
+    hx::HostCall call("Norvik::ModlFeature::IsConvertableFeatureDimension", object, is_pmi);
+    if (call.programmed()) return call.result<logical>();
+    const auto* d = hx::dimension::find(object);
+    if (d == nullptr || d->feature == NULL_TAG) return false;
+    if (is_pmi) *is_pmi = d->pmi;
+    return true;
+}
+
+logical IsFeatureDimension(tag_t object, FEATURE_RECORD** feature) {
+    hx::HostCall call("Norvik::ModlFeature::IsFeatureDimension", object, feature);
+    if (call.programmed()) return call.result<logical>();
+    const auto* d = hx::dimension::find(object);
+    FEATURE_RECORD* frec = d ? hx::feature::record(d->feature) : nullptr;
+    if (feature) *feature = frec;
+    return frec != nullptr;
+}
+
+logical IsDimensionDeletable(tag_t object) {
+    hx::HostCall call("Norvik::ModlFeature::IsDimensionDeletable", object);
+    if (call.programmed()) return call.result<logical>();
+    const auto* d = hx::dimension::find(object);
+    return d != nullptr && !d->locked;
+}
+
+}  // namespace Norvik::ModlFeature
+
+namespace Norvik::ModlUtilsUI::FreeFormModelingPreferences {
+int GetSplineDefaultAction() {
+    return hx::recorded<int>("Norvik::ModlUtilsUI::FreeFormModelingPreferences::GetSplineDefaultAction");
+}
+}  // namespace Norvik::ModlUtilsUI::FreeFormModelingPreferences

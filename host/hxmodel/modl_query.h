@@ -1,0 +1,72 @@
+// Modeling queries the popup rules ask of a feature or an object: which
+// edits apply, reorder targets, feature groups and instances, dimensions,
+// and the modeling preferences that choose default actions.
+#pragma once
+
+#include "hxfeature/frec.h"
+
+// The feature of an object (a feature tag is its own); 0, or 1 for none.
+int MODL_GetFeatureOfObject(tag_t object, tag_t* feature);
+tag_t MODL_ask_feature_of_general_object(tag_t object);
+// The feature's type name, a copy the caller frees with SM_free; answers 0.
+int MODL_ask_feat_type(tag_t feature, char** type);
+
+// Each takes any object and answers for its feature; false without one.
+logical MODL_is_feature_valid_to_make_current(tag_t object);
+logical MODL_is_feature_valid_to_display_dimensions(tag_t object);
+logical MODL_is_feature_valid_to_edit_parms(tag_t object);  // a feature that is not suppressed
+logical MODL_is_feature_valid_to_position(tag_t object);
+logical MODL_is_feature_valid_to_suppress(tag_t object);    // a feature that is not suppressed
+logical MODL_is_feature_valid_to_unsuppress(tag_t object);  // a suppressed feature
+logical MODL_is_feature_valid_to_group(tag_t object);
+logical MODL_is_feature_valid_to_replace_parent(tag_t object);
+logical MODL_is_feature_valid_to_delete(tag_t object);      // any feature
+// Any feature may be reordered.
+logical MODL_is_valid_reorder_feature(FEATURE_RECORD_p_t frec);
+// The features the given ones may be moved before (after): those earlier
+// (later) in the part's order than all of them, nearest first, at most `max`;
+// `more` tells whether there are further ones. The array is the caller's (SM_free).
+int MODL_build_reorder_before_list(FEATURE_RECORD_p_t* features, int count, int max, FEATURE_RECORD_p_t** targets,
+                                   int* n_targets, logical* more);
+int MODL_build_reorder_after_list(FEATURE_RECORD_p_t* features, int count, int max, FEATURE_RECORD_p_t** targets,
+                                  int* n_targets, logical* more);
+// The edit preference: 1 edits with rollback by default.
+int MODL_ask_edit_pref();
+int JAX_MODL_PREFS_get_sketch_default_action();
+
+// Feature groups: a group's members are in its FSET_parms.
+logical FSET_frec_is_a_member(FEATURE_RECORD_p_t frec);
+logical FSET_frec_is_a_hidden_member(FEATURE_RECORD_p_t frec);
+// 0 when the group's hidden flag may take `hidden`.
+int FSET_IsValidSetHiddenFlag(FEATURE_RECORD_p_t group, logical hidden);
+logical ACUT_is_acut_frec(FEATURE_RECORD_p_t frec);
+// Instance sets: whether a feature is an instance of a set, the set it is
+// an instance of and the set's master feature (null when none).
+logical ISET_is_an_instance_frec(FEATURE_RECORD_p_t frec);
+FEATURE_RECORD_p_t ISET_ask_initial_master_of_ins(FEATURE_RECORD_p_t frec);
+FEATURE_RECORD_p_t ISET_ask_set_of_instance(FEATURE_RECORD_p_t frec);
+FEATURE_RECORD_p_t ISET_ask_master_feature(FEATURE_RECORD_p_t set);
+logical BREP_is_a_brep_feature(FEATURE_RECORD_p_t frec);
+
+namespace hx::feature {
+// Makes `instance` an instance of the set `set`, whose master is `master`
+// (NULL_TAG: none). Fixture data of the session.
+void make_instance(tag_t instance, tag_t set, tag_t master);
+}  // namespace hx::feature
+
+namespace Norvik::ModlFeature {
+logical AllowFeatureDimensionApp();
+// 0 when the sketch can be made external (internal): sketches only.
+int CanMakeSketchExternal(FEATURE_RECORD* frec);
+int CanMakeSketchInternal(FEATURE_RECORD* frec);
+logical IsValueEditableFeatureDimension(tag_t object, void* unused);
+// A feature dimension that may show as PMI; `is_pmi` tells whether it does.
+logical IsConvertableFeatureDimension(tag_t object, logical* is_pmi);
+logical IsFeatureDimension(tag_t object, FEATURE_RECORD** feature);
+// A feature dimension may be deleted unless it is locked.
+logical IsDimensionDeletable(tag_t object);
+}  // namespace Norvik::ModlFeature
+
+namespace Norvik::ModlUtilsUI::FreeFormModelingPreferences {
+int GetSplineDefaultAction();
+}  // namespace Norvik::ModlUtilsUI::FreeFormModelingPreferences

@@ -1,0 +1,28 @@
+// The part navigator: whether modeling edits are allowed, which application
+// is current, and the feature commands run on a selection of features.
+#pragma once
+
+#include "hxfeature/frec.h"
+
+// Whether the modeling application allows edits; `rollback` 1 asks for
+// edits that roll the model back to the feature.
+logical PARTNAV__ModelingEditAllowed(int rollback);
+logical PARTNAV_are_we_in_modeling();
+logical PARTNAV_are_we_in_shipdesign();
+
+namespace Norvik::PARTNAV {
+// Recreates the features (history-free ones get parameters back), in order;
+// event "partnav.recreate" lists their tags. Answers 0.
+int FrecRecreate(FEATURE_RECORD** features, int count);
+// Removes the parameters of the features, in order; event "partnav.remove_parameters".
+int RemoveParameters(FEATURE_RECORD** features, int count);
+}  // namespace Norvik::PARTNAV
+
+namespace hx::navigator {
+struct State {
+    bool in_modeling = true;
+    bool in_shipdesign = false;
+    bool edit_allowed = true;
+};
+void set_state(State state);
+}  // namespace hx::navigator

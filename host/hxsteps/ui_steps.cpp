@@ -1,0 +1,762 @@
+// The selection-step engine on the item-dialog toolkit.
+#include "hxsteps/ui_steps.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hxcore/sm.h"
+#include "hxdialog/git.h"
+#include "hxdisplay/dss_hilt.h"
+#include "hxentity/entity.h"
+#include "hxfeature/cmerr.h"
+#include "hxmessages/messages.h"
+#include "hxundo/undo.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/journal.h"
+
+struct UI_STEPS_data_s {
+    struct Step {
+        std::string name, cue, filter_name;
+        int options = 0;
+        std::vector<std::string> filter_names;
+        std::vector<int> filter_masks;
+        std::vector<UI_STEPS_set_filter_fn_t> filter_setters;
+        int filter = 0;  // current filter
+        std::vector<tag_t> selected;
+        std::vector<int> point_methods, dir_methods;
+        int point_options = 0, dir_options = 0;
+        bool one_object() const { return (options & UI_STEPS_ONE_OBJECT) || !(options & UI_STEPS_SEVERAL_OBJECTS); }
+    };
+
+    int mode = UI_STEPS_CREATE;
+    std::string title, busy_message, cue;
+    int item_count = 0;
+    std::vector<std::string> filter_labels;
+    UI_STEPS_functions_s fn{};
+    bool confirm_upon_apply = false;
+    void* appl_data = nullptr;
+    std::vector<Step> steps;
+    bool steps_set = false;
+    std::string bitmap, group_label;
+    std::vector<UI_STEPS_appl_action_s> actions;
+    int item_offset = 0;
+    bool rollback_if_cancel = false, allow_undo = true, hide_back = false;
+    int dialog_number = 0;
+
+    // The run.
+    bool running = false;
+    int step = 0;
+    DLG_cb_data_s* dialog = nullptr;
+    std::vector<MT_item_s> items;
+    std::vector<MT_step_s> mt_steps;
+    std::vector<const char*> filter_menu;
+    int active_step = 0, filter_choice = 0;
+    int nav[4] = {1, 1, 1, 1};
+    int rollback_mark = 0;
+    bool opened_once = false;
+    bool initialised = false;  // the init callback ran, so the free callback must
+    QJUI_selection_s selection{};
+    std::set<tag_t> lit;  // objects the engine highlighted
+
+    int engine_item(int k) const { return item_offset + k; }
+    bool is_engine_item(int i) const { return i >= item_offset && i < item_offset + UI_STEPS_ENGINE_ITEMS; }
+    bool valid_step(int s) const { return s >= 0 && s < static_cast<int>(steps.size()); }
+};
+
+namespace {
+
+enum EngineItem { item_steps, item_filter, item_open, item_ok, item_apply, item_cancel, item_nav };
+
+struct EngineState {
+    std::set<UI_STEPS_data_p> live;  // set up and not yet run to its end
+    std::vector<UI_STEPS_data_p> running;
+};
+
+EngineState& engine() {
+    static EngineState s;
+    return s;
+}
+
+const hx::StateRegistrar reset_steps{"selection steps", [] {
+    for (UI_STEPS_data_p d : engine().live) delete d;
+    engine() = EngineState{};
+}};
+
+// A run set up but never run (or still running) after the command returned.
+const hx::BalanceRegistrar steps_balance{{
+    "selection steps",
+    [] {
+        std::vector<std::string> problems;
+        for (UI_STEPS_data_p d : engine().live)
+            problems.push_back("selection steps \"" + d->title + "\" were set up and not run to their end");
+        return problems;
+    },
+    {},
+}};
+
+bool live(UI_STEPS_data_p d) { return d != nullptr && engine().live.count(d) > 0; }
+
+std::string text(const char* t) { return t ? t : ""; }
+
+// Which mask bit an object answers to.
+int mask_of(tag_t object) {
+    const hx::entity::Entity* e = hx::entity::find(object);
+    if (e == nullptr) return 0;
+    switch (e->type) {
+    case ENTITY_TYPE_SOLID:
+        if (e->subtype == ENTITY_SUBTYPE_FACE) return UI_STEPS_MASK_FACES;
+        if (e->subtype == ENTITY_SUBTYPE_EDGE) return UI_STEPS_MASK_EDGES;
+        return e->sheet ? UI_STEPS_MASK_SHEET_BODIES : UI_STEPS_MASK_SOLID_BODIES;
+    case ENTITY_TYPE_POINT: return UI_STEPS_MASK_POINTS;
+    case ENTITY_TYPE_LINE: case ENTITY_TYPE_ARC: case ENTITY_TYPE_CONIC: case ENTITY_TYPE_SPLINE:
+        return UI_STEPS_MASK_CURVES;
+    case ENTITY_TYPE_DATUM_PLANE: return UI_STEPS_MASK_DATUM_PLANES;
+    default: return 0;
+    }
+}
+
+bool mask_accepts(int mask, tag_t object) {
+    if (mask & UI_STEPS_MASK_ANY) return true;
+    return (mask & mask_of(object)) != 0;
+}
+
+void light(UI_STEPS_data_p d, tag_t t) {
+    if (d->lit.insert(t).second) DSS_HILT_highlight_object(t);
+}
+void darken(UI_STEPS_data_p d, tag_t t) {
+    if (d->lit.erase(t)) DSS_HILT_unhighlight_object(t);
+}
+
+SEL_list_p list_of(const std::vector<tag_t>& tags) {
+    if (tags.empty()) return nullptr;
+    auto* list = static_cast<SEL_list_s*>(SM_alloc(sizeof(SEL_list_s)));
+    list->count = static_cast<int>(tags.size());
+    list->objects = static_cast<SEL_selected_object_s*>(SM_calloc(tags.size(), sizeof(SEL_selected_object_s)));
+    for (std::size_t i = 0; i < tags.size(); ++i) list->objects[i].object = tags[i];
+    return list;
+}
+
+void mirror(UI_STEPS_data_p d, int step) {
+    if (d->dialog == nullptr) return;
+    const auto& sel = d->steps[static_cast<std::size_t>(step)].selected;
+    MT_steps_set_selected_array(d->dialog, step, static_cast<int>(sel.size()), sel.data());
+}
+
+bool step_in_use(UI_STEPS_data_p d, int step) { return d->fn.step_in_use_cb == nullptr || d->fn.step_in_use_cb(d, step); }
+
+void ask_states(UI_STEPS_data_p d) {
+    if (d->dialog == nullptr) return;
+    for (int s = 0; s < static_cast<int>(d->steps.size()); ++s) {
+        MT_set_step_visibility(d->dialog, s, step_in_use(d, s));
+        MT_set_step_sensitivity(d->dialog, s, d->fn.step_sensitivity_cb == nullptr || d->fn.step_sensitivity_cb(d, s));
+    }
+    for (int i = 0; i < d->item_count; ++i) {
+        if (d->is_engine_item(i)) continue;
+        if (d->fn.item_sensitivity_cb) mtChangeItemSensitivity(d->dialog, i, d->fn.item_sensitivity_cb(d, i));
+        if (d->fn.item_visibility_cb) mtChangeItemVisibility(d->dialog, i, d->fn.item_visibility_cb(d, i));
+    }
+}
+
+void show_cue(UI_STEPS_data_p d) {
+    d->cue = d->steps[static_cast<std::size_t>(d->step)].cue;
+    mtPromptArea(d->cue.c_str());
+}
+
+// Makes `step` current: the filter of the step becomes current, the step is
+// journaled and the command told.
+void enter(UI_STEPS_data_p d, int step) {
+    d->step = step;
+    d->active_step = step;
+    auto& s = d->steps[static_cast<std::size_t>(step)];
+    if (d->dialog) MT_set_active_step(d->dialog, d->engine_item(item_steps), step);
+    hx::journal().add_event("step", std::vector<std::string>{std::to_string(step), s.name});
+    if (!s.filter_setters.empty() && s.filter_setters[static_cast<std::size_t>(s.filter)])
+        s.filter_setters[static_cast<std::size_t>(s.filter)](d, step);
+    show_cue(d);
+    if (d->fn.enter_step_cb) d->fn.enter_step_cb(d);
+    if (d->fn.dialog_update_cb && d->dialog) d->fn.dialog_update_cb(d->dialog, d);
+    ask_states(d);
+}
+
+int change_step(UI_STEPS_data_p d, int step) {
+    if (!d->valid_step(step) || !step_in_use(d, step)) return UI_STEPS_ERR_BAD_STEP;
+    if (d->fn.exit_step_cb) d->fn.exit_step_cb(d);
+    enter(d, step);
+    return 0;
+}
+
+// Applies a change to the current step's selection and tells the command.
+void change_selection(UI_STEPS_data_p d, int step, const std::vector<tag_t>& added, const std::vector<tag_t>& removed) {
+    if (added.empty() && removed.empty()) return;
+    auto& sel = d->steps[static_cast<std::size_t>(step)].selected;
+    if (d->fn.exit_step_cb) d->fn.exit_step_cb(d);
+    for (tag_t t : removed) {
+        sel.erase(std::remove(sel.begin(), sel.end(), t), sel.end());
+        darken(d, t);
+    }
+    for (tag_t t : added) {
+        if (std::find(sel.begin(), sel.end(), t) != sel.end()) continue;
+        sel.push_back(t);
+        light(d, t);
+    }
+    mirror(d, step);
+    for (tag_t t : removed)
+        if (d->fn.deselect_cb) d->fn.deselect_cb(d, t);
+    for (tag_t t : added)
+        if (d->fn.select_cb) d->fn.select_cb(d, t);
+    if (d->fn.multi_select_cb) {
+        SEL_list_p a = list_of(added), r = list_of(removed);
+        d->fn.multi_select_cb(d, a, r);
+        if (a) SEL_free_list(a);
+        if (r) SEL_free_list(r);
+    }
+    if (d->fn.enter_step_cb) d->fn.enter_step_cb(d);
+    if (d->fn.dialog_refresh_cb && d->dialog) d->fn.dialog_refresh_cb(d->dialog, d);
+    ask_states(d);
+}
+
+bool accepts(UI_STEPS_data_p d, tag_t object) {
+    const auto& s = d->steps[static_cast<std::size_t>(d->step)];
+    int mask = s.filter_masks.empty() ? UI_STEPS_MASK_ANY : s.filter_masks[static_cast<std::size_t>(s.filter)];
+    if (!mask_accepts(mask, object)) return false;
+    return d->fn.sel_filter_cb == nullptr || d->fn.sel_filter_cb(d, object);
+}
+
+// A pick in the current step: a one-object step replaces what it holds.
+void pick(UI_STEPS_data_p d, tag_t object) {
+    const auto& s = d->steps[static_cast<std::size_t>(d->step)];
+    if (std::find(s.selected.begin(), s.selected.end(), object) != s.selected.end()) return;
+    std::vector<tag_t> removed;
+    if (s.one_object()) removed = s.selected;
+    change_selection(d, d->step, {object}, removed);
+}
+
+void release(UI_STEPS_data_p d, tag_t object) {
+    const auto& s = d->steps[static_cast<std::size_t>(d->step)];
+    if (std::find(s.selected.begin(), s.selected.end(), object) == s.selected.end()) return;
+    change_selection(d, d->step, {}, {object});
+}
+
+UI_STEPS_data_p data_of(DLG_cb_data_s*, void* client) { return static_cast<UI_STEPS_data_p>(client); }
+
+// Steps item: the object filter, a selection made through the toolkit (which
+// the engine's record then replaces), and a step chosen by the user.
+int steps_filter_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
+    return accepts(data_of(dialog, client), value->object) ? 1 : 0;
+}
+
+int steps_selection_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
+    UI_STEPS_data_p d = data_of(dialog, client);
+    mirror(d, d->step);  // the engine's record is what the step shows
+    if (value->integer)
+        pick(d, value->object);
+    else
+        release(d, value->object);
+    return 1;
+}
+
+int steps_changed_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
+    UI_STEPS_data_p d = data_of(dialog, client);
+    if (change_step(d, value->integer) != 0) MT_set_active_step(d->dialog, d->engine_item(item_steps), d->step);
+    return 1;
+}
+
+int filter_menu_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
+    UI_STEPS_data_p d = data_of(dialog, client);
+    auto& s = d->steps[static_cast<std::size_t>(d->step)];
+    if (value->integer < 0 || value->integer >= static_cast<int>(s.filter_names.size())) return 0;
+    s.filter = value->integer;
+    if (s.filter_setters[static_cast<std::size_t>(s.filter)]) s.filter_setters[static_cast<std::size_t>(s.filter)](d, d->step);
+    return 1;
+}
+
+// Gestures in the graphics window while the steps dialog is up.
+int steps_gesture_cb(void* client, QJUI_selection_s* selection) {
+    auto* d = static_cast<UI_STEPS_data_p>(client);
+    int gesture = SEL_ask_gesture(selection);
+    int count = 0;
+    tag_t* objects = nullptr;
+    if (GIT_ask_gesture_objects(selection, &count, &objects) != 0) return 0;
+    std::vector<tag_t> picked(objects, objects + count);
+    SM_free(objects);
+    for (tag_t t : picked) {
+        if (gesture == GIT_GESTURE_SELECT || gesture == GIT_GESTURE_RECT_SELECT) pick(d, t);
+        if (gesture == GIT_GESTURE_DESELECT || gesture == GIT_GESTURE_RECT_DESELECT) release(d, t);
+    }
+    return 0;
+}
+
+int steps_selection_filter(tag_t object, QJUI_selection_s*, void* client) {
+    return accepts(static_cast<UI_STEPS_data_p>(client), object) ? 1 : 0;
+}
+
+int open_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+    UI_STEPS_data_p d = data_of(dialog, client);
+    d->dialog = dialog;
+    for (int s = 0; s < static_cast<int>(d->steps.size()); ++s) mirror(d, s);
+    if (d->opened_once && d->fn.revalidate_cb) d->fn.revalidate_cb(d);
+    int step = d->step;
+    // A first step that is not in use is skipped for the next one that is.
+    while (d->valid_step(step) && !step_in_use(d, step)) ++step;
+    if (!d->valid_step(step)) step = d->step;
+    if (!d->opened_once || step != d->step) {
+        enter(d, step);
+    } else {
+        MT_set_active_step(dialog, d->engine_item(item_steps), d->step);
+        show_cue(d);
+    }
+    d->opened_once = true;
+    if (d->fn.dialog_refresh_cb) d->fn.dialog_refresh_cb(dialog, d);
+    ask_states(d);
+    return 1;
+}
+
+// The input check, then the apply under a visible mark. True when applied.
+bool check_and_apply(UI_STEPS_data_p d) {
+    if (d->fn.ok_sensitivity_cb) {
+        int step = -1, item = -1, value = 0;
+        const char* message = nullptr;
+        if (!d->fn.ok_sensitivity_cb(d, &step, &item, &message, &value)) {
+            hx::journal().add_event("steps.check", std::vector<std::string>{std::to_string(step), text(message)});
+            if (d->valid_step(step) && step != d->step) change_step(d, step);
+            if (message && *message) mtStatusArea(message);
+            return false;
+        }
+    }
+    if (d->fn.apply_cb == nullptr) return true;
+    if (!d->busy_message.empty()) mtStatusArea(d->busy_message.c_str());
+    int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, d->title.c_str());
+    int code = 0;
+    try {
+        code = d->fn.apply_cb(d);
+    } catch (...) {
+        if (mark) UNDO_QJ_undo_to_mark(mark, nullptr), UNDO_QJ_delete_mark(mark, nullptr);
+        throw;
+    }
+    hx::journal().add_event("steps.apply", std::vector<std::string>{d->title, std::to_string(code)});
+    if (code != 0) {
+        // Nothing of a failed apply stays: back to the mark, and the error shown.
+        if (mark) UNDO_QJ_undo_to_mark(mark, nullptr), UNDO_QJ_delete_mark(mark, nullptr);
+        CMERR_print_error(code);
+        if (d->fn.revalidate_cb) d->fn.revalidate_cb(d);
+        return false;
+    }
+    if (d->confirm_upon_apply && d->mode == UI_STEPS_CREATE) {
+        MT_BUTTONS_t buttons{{{true, "Accept"}, {false, nullptr}, {true, "Reject"}}};
+        const char* lines[] = {"Accept the result?"};
+        if (mtInformationDialog(d->title.c_str(), lines, 1, false, &buttons) != MT_OK_RESPONSE) {
+            if (mark) UNDO_QJ_undo_to_mark(mark, nullptr), UNDO_QJ_delete_mark(mark, nullptr);
+            if (d->fn.revalidate_cb) d->fn.revalidate_cb(d);
+            return false;
+        }
+    }
+    if (d->fn.next_dialog_cb && d->fn.next_dialog_cb(d) == UI_STEPS_BACK) return false;
+    return true;
+}
+
+int ok_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) { return check_and_apply(data_of(dialog, client)) ? 1 : 0; }
+
+// Apply keeps the dialog for the next one: in create mode the steps start empty again.
+int apply_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+    UI_STEPS_data_p d = data_of(dialog, client);
+    if (!check_and_apply(d)) return 0;
+    if (d->mode == UI_STEPS_CREATE) {
+        for (auto& s : d->steps) {
+            for (tag_t t : s.selected) darken(d, t);
+            s.selected.clear();
+        }
+        for (int s = 0; s < static_cast<int>(d->steps.size()); ++s) mirror(d, s);
+        int first = 0;
+        while (d->valid_step(first + 1) && !step_in_use(d, first)) ++first;
+        change_step(d, first);
+    }
+    return 1;
+}
+
+void build_items(UI_STEPS_data_p d) {
+    d->items.assign(static_cast<std::size_t>(d->item_count), MT_item_s{});
+    for (auto& it : d->items) MT_initialize_item(&it);
+    d->mt_steps.clear();
+    for (const auto& s : d->steps) {
+        MT_step_s m{};
+        m.label = s.name.c_str();
+        m.cue = s.cue.c_str();
+        m.filter_name = s.filter_name.c_str();
+        m.mode = s.options;
+        d->mt_steps.push_back(m);
+    }
+    auto add_cb = [](MT_item_s& it, int reason, MT_callback_t cb, void* client) {
+        it.callbacks[it.callback_count++] = MT_item_callback_s{reason, cb, client};
+    };
+    MT_item_s* steps = &d->items[static_cast<std::size_t>(d->engine_item(item_steps))];
+    mtVaAddItems(MT_STEPS_ITEM, steps, d->title.c_str(), d->bitmap.c_str(), d->mt_steps.data(),
+                 static_cast<int>(d->mt_steps.size()), static_cast<void*>(d), &d->active_step, 0);
+    add_cb(*steps, MT_REASON_OBJECT_FILTER, steps_filter_cb, d);
+    add_cb(*steps, MT_REASON_SELECTION_CHANGED, steps_selection_cb, d);
+    add_cb(*steps, MT_REASON_STEP_CHANGED, steps_changed_cb, d);
+    d->filter_menu.clear();
+    for (const auto& l : d->filter_labels) d->filter_menu.push_back(l.c_str());
+    MT_item_s* filter = &d->items[static_cast<std::size_t>(d->engine_item(item_filter))];
+    mtVaAddItems(MT_OPTION_MENU_ITEM, filter, &d->filter_choice, "Filter", static_cast<int>(d->filter_menu.size()),
+                 d->filter_menu.data(), 0);
+    add_cb(*filter, MT_REASON_VALUE_CHANGED, filter_menu_cb, d);
+    mtVaAddItems(MT_OPEN_CB_ITEM, &d->items[std::size_t(d->engine_item(item_open))], open_cb, static_cast<void*>(d),
+                 MT_OK_CB_ITEM, &d->items[std::size_t(d->engine_item(item_ok))], ok_cb, static_cast<void*>(d),
+                 MT_APPLY_CB_ITEM, &d->items[std::size_t(d->engine_item(item_apply))], apply_cb, static_cast<void*>(d),
+                 MT_CANCEL_CB_ITEM, &d->items[std::size_t(d->engine_item(item_cancel))], nullptr, nullptr,
+                 MT_NAV_BUTTONS_ITEM, &d->items[std::size_t(d->engine_item(item_nav))], d->nav, 0);
+    d->nav[2] = d->hide_back ? 0 : 1;
+}
+
+// Runs the action of a code that ended the event loop; a response ends the run.
+std::optional<int> run_action(UI_STEPS_data_p d, int code) {
+    for (const auto& a : d->actions) {
+        if (a.code != code) continue;
+        if (a.condition && a.condition(d) == 0) return std::nullopt;
+        int response = a.action ? a.action(d) : 0;
+        if (response == UI_STEPS_OK || response == UI_STEPS_CANCEL || response == UI_STEPS_BACK) return response;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Ends a run on every exit: rollback on Cancel, highlights off, the free
+// callback once, the gesture context and the record released.
+struct RunEnd {
+    UI_STEPS_data_p d;
+    int response = UI_STEPS_CANCEL;
+    bool finished = false;
+    ~RunEnd() {
+        // Cancel, or a host exception, rolls the model back to the dialog's
+        // opening and takes the apply marks with the rollback mark; otherwise
+        // only the rollback mark goes and the applied changes stay.
+        if (d->rollback_mark && (response == UI_STEPS_CANCEL || !finished)) {
+            UNDO_QJ_undo_to_mark(d->rollback_mark, nullptr);
+            UNDO_QJ_delete_to_mark(d->rollback_mark, nullptr);
+        } else if (d->rollback_mark) {
+            UNDO_QJ_delete_mark(d->rollback_mark, nullptr);
+        }
+        for (tag_t t : std::vector<tag_t>(d->lit.begin(), d->lit.end())) darken(d, t);
+        hx::gesture::forget(&d->selection);
+        d->dialog = nullptr;
+        d->running = false;
+        auto& running = engine().running;
+        running.erase(std::remove(running.begin(), running.end(), d), running.end());
+        void* appl = d->appl_data;
+        auto free_cb = d->initialised ? d->fn.free_data_cb : nullptr;
+        engine().live.erase(d);
+        delete d;
+        if (free_cb) free_cb(appl);
+    }
+};
+
+}  // namespace
+
+int UI_STEPS_init_ui_data(int mode, const char* title, int item_count, const char* const* filter_names,
+                          int filter_count, const UI_STEPS_functions_s* functions, const char* busy_message,
+                          char confirm_upon_apply, void* appl_data, UI_STEPS_data_p* data) {
+    hx::HostCall call(__func__, mode, title, item_count, filter_count, functions, busy_message, appl_data, data);
+    if (call.programmed()) return call.result<int>();
+    if (data == nullptr) return UI_STEPS_ERR_BAD_INPUT;
+    *data = nullptr;
+    if ((mode != UI_STEPS_CREATE && mode != UI_STEPS_EDIT) || item_count < UI_STEPS_ENGINE_ITEMS || filter_count < 0 ||
+        (filter_count > 0 && filter_names == nullptr))
+        return UI_STEPS_ERR_BAD_INPUT;
+    auto d = std::make_unique<UI_STEPS_data_s>();
+    d->mode = mode;
+    d->title = text(title);
+    d->item_count = item_count;
+    for (int i = 0; i < filter_count; ++i) d->filter_labels.push_back(text(filter_names[i]));
+    if (functions) d->fn = *functions;
+    d->busy_message = text(busy_message);
+    d->confirm_upon_apply = confirm_upon_apply != 0;
+    d->appl_data = appl_data;
+    *data = d.release();
+    engine().live.insert(*data);
+    return 0;
+}
+
+int UI_STEPS_setup_steps(UI_STEPS_data_p data, int first_step, const UI_STEPS_sel_step_s* steps, int step_count,
+                         const char* group_label, const char* bitmap, ...) {
+    hx::HostCall call(__func__, data, first_step, steps, step_count, group_label, bitmap);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data) || data->running) return UI_STEPS_ERR_BAD_DATA;
+    if (step_count <= 0 || steps == nullptr || first_step < 0 || first_step >= step_count) return UI_STEPS_ERR_BAD_INPUT;
+    std::vector<UI_STEPS_data_s::Step> made;
+    va_list args;
+    va_start(args, bitmap);
+    bool bad = false;
+    for (int i = 0; i < step_count; ++i) {
+        UI_STEPS_data_s::Step s;
+        s.name = text(steps[i].name);
+        s.cue = text(steps[i].cue);
+        s.filter_name = text(steps[i].filter_name);
+        s.options = steps[i].options;
+        const auto* filters = va_arg(args, const UI_STEPS_sel_filter_s*);
+        int count = va_arg(args, int);
+        if (count < 0 || (count > 0 && filters == nullptr)) bad = true;
+        for (int f = 0; !bad && f < count; ++f) {
+            s.filter_names.push_back(text(filters[f].name));
+            s.filter_masks.push_back(filters[f].entity_mask);
+            s.filter_setters.push_back(filters[f].set_filter);
+            if (s.filter_names.back() == s.filter_name) s.filter = f;
+        }
+        made.push_back(std::move(s));
+    }
+    va_end(args);
+    if (bad) return UI_STEPS_ERR_BAD_INPUT;
+    // Selections made before the steps were set keep their step when it still exists.
+    for (std::size_t i = 0; i < made.size() && i < data->steps.size(); ++i) made[i].selected = data->steps[i].selected;
+    data->steps = std::move(made);
+    data->steps_set = true;
+    data->step = first_step;
+    data->group_label = text(group_label);
+    data->bitmap = text(bitmap);
+    return 0;
+}
+
+int UI_STEPS_setup_appl_actions(UI_STEPS_data_p data, const UI_STEPS_appl_action_s* actions, int count) {
+    hx::HostCall call(__func__, data, actions, count);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    if (count < 0 || (count > 0 && actions == nullptr)) return UI_STEPS_ERR_BAD_INPUT;
+    data->actions.assign(actions, actions + count);
+    return 0;
+}
+
+int UI_STEPS_opt_set_item_offset(UI_STEPS_data_p data, int first_engine_item) {
+    hx::HostCall call(__func__, data, first_engine_item);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data) || data->running) return UI_STEPS_ERR_BAD_DATA;
+    if (first_engine_item < 0 || first_engine_item + UI_STEPS_ENGINE_ITEMS > data->item_count) return UI_STEPS_ERR_BAD_INPUT;
+    data->item_offset = first_engine_item;
+    return 0;
+}
+
+namespace {
+int set_methods(UI_STEPS_data_p data, int step, int method_count, const int* methods, int options, bool point) {
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
+    if (method_count < 0 || (method_count > 0 && methods == nullptr)) return UI_STEPS_ERR_BAD_INPUT;
+    auto& s = data->steps[static_cast<std::size_t>(step)];
+    (point ? s.point_methods : s.dir_methods).assign(methods, methods + method_count);
+    (point ? s.point_options : s.dir_options) = options;
+    return 0;
+}
+}  // namespace
+
+int UI_STEPS_opt_set_point_options(UI_STEPS_data_p data, int step, int method_count, const int* methods, int options) {
+    hx::HostCall call(__func__, data, step, method_count, methods, options);
+    if (call.programmed()) return call.result<int>();
+    return set_methods(data, step, method_count, methods, options, true);
+}
+
+int UI_STEPS_opt_set_dirr_options(UI_STEPS_data_p data, int step, int method_count, const int* methods, int options) {
+    hx::HostCall call(__func__, data, step, method_count, methods, options);
+    if (call.programmed()) return call.result<int>();
+    return set_methods(data, step, method_count, methods, options, false);
+}
+
+int UI_STEPS_set_selected_array(UI_STEPS_data_p data, int step, const tag_t* objects, int count) {
+    hx::HostCall call(__func__, data, step, objects, count);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
+    if (count < 0 || (count > 0 && objects == nullptr)) return UI_STEPS_ERR_BAD_INPUT;
+    std::vector<tag_t> wanted;
+    for (int i = 0; i < count; ++i)
+        if (objects[i] != NULL_TAG && std::find(wanted.begin(), wanted.end(), objects[i]) == wanted.end())
+            wanted.push_back(objects[i]);
+    auto& s = data->steps[static_cast<std::size_t>(step)];
+    if (s.one_object() && wanted.size() > 1) return UI_STEPS_ERR_ONE_OBJECT;
+    if (!data->running) {
+        s.selected = wanted;
+        return 0;
+    }
+    std::vector<tag_t> added, removed;
+    for (tag_t t : wanted)
+        if (std::find(s.selected.begin(), s.selected.end(), t) == s.selected.end()) added.push_back(t);
+    for (tag_t t : s.selected)
+        if (std::find(wanted.begin(), wanted.end(), t) == wanted.end()) removed.push_back(t);
+    change_selection(data, step, added, removed);
+    return 0;
+}
+
+int UI_STEPS_set_rollback_if_cancel(UI_STEPS_data_p data, logical rollback) {
+    hx::HostCall call(__func__, data, rollback);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data) || data->running) return UI_STEPS_ERR_BAD_DATA;
+    data->rollback_if_cancel = rollback != 0;
+    return 0;
+}
+
+int UI_STEPS_set_allow_undo(UI_STEPS_data_p data, logical allow) {
+    hx::HostCall call(__func__, data, allow);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    data->allow_undo = allow != 0;
+    return 0;
+}
+
+int UI_STEPS_hide_back_button(UI_STEPS_data_p data) {
+    hx::HostCall call(__func__, data);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    data->hide_back = true;
+    if (data->dialog) mtChangeNavButtonSensitivity(data->dialog, 2, false);
+    return 0;
+}
+
+int UI_STEPS_set_dialog_id(UI_STEPS_data_p data, int dialog_number) {
+    hx::HostCall call(__func__, data, dialog_number);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    data->dialog_number = dialog_number;
+    return 0;
+}
+
+int UI_STEPS_run_application(UI_STEPS_data_p data) {
+    hx::HostCall call(__func__, data);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data) || data->running) return UI_STEPS_ERR_BAD_DATA;
+    UI_STEPS_data_p d = data;
+    RunEnd end{d};
+    if (!d->steps_set) return end.response = UI_STEPS_ERR_BAD_DATA;
+    d->running = true;
+    engine().running.push_back(d);
+    d->initialised = true;
+    if (d->fn.init_data_cb) d->fn.init_data_cb(d->appl_data);
+    if (d->rollback_if_cancel) d->rollback_mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, d->title.c_str());
+    for (auto& s : d->steps)
+        for (tag_t t : s.selected) light(d, t);
+    build_items(d);
+    if (d->fn.create_dialog_cb) d->fn.create_dialog_cb(d);
+    SEL_set_defaults(&d->selection, 0, 0, steps_selection_filter, nullptr);
+    d->selection.user_data = d;
+    GIT_init_context(&d->selection, d);
+    GIT_register_gesture_cb(&d->selection, steps_gesture_cb);
+
+    MT_attributes_s attributes;
+    MT_init_attributes(&attributes, d->dialog_number);
+    for (;;) {
+        d->dialog = nullptr;
+        int result = mtDialogExtended(d->cue.c_str(), d->title.c_str(), d->item_count, d->items.data(), &attributes);
+        d->dialog = nullptr;
+        if (result == UI_STEPS_OK || result == UI_STEPS_CANCEL || result == UI_STEPS_BACK) {
+            end.response = result;
+            break;
+        }
+        if (auto response = run_action(d, result)) {
+            end.response = *response;
+            break;
+        }
+    }
+    end.finished = true;
+    return end.response;
+}
+
+int UI_STEPS_ask_mode(UI_STEPS_data_p data) {
+    hx::HostCall call(__func__, data);
+    if (call.programmed()) return call.result<int>();
+    return live(data) ? data->mode : -1;
+}
+
+int UI_STEPS_ask_step(UI_STEPS_data_p data) {
+    hx::HostCall call(__func__, data);
+    if (call.programmed()) return call.result<int>();
+    return live(data) ? data->step : -1;
+}
+
+void* UI_STEPS_ask_appl_data(UI_STEPS_data_p data) {
+    hx::HostCall call(__func__, data);
+    return live(data) ? data->appl_data : nullptr;
+}
+
+int UI_STEPS_ask_selected_array(UI_STEPS_data_p data, int step, tag_t** objects, int* count) {
+    hx::HostCall call(__func__, data, step, objects, count);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    if (objects == nullptr || count == nullptr) return UI_STEPS_ERR_BAD_INPUT;
+    *objects = nullptr;
+    *count = 0;
+    if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
+    const auto& sel = data->steps[static_cast<std::size_t>(step)].selected;
+    *count = static_cast<int>(sel.size());
+    if (!sel.empty()) {
+        *objects = static_cast<tag_t*>(SM_alloc(sel.size() * sizeof(tag_t)));
+        std::copy(sel.begin(), sel.end(), *objects);
+    }
+    return 0;
+}
+
+DLG_cb_data_s* UI_STEPS_ask_dialog_data(UI_STEPS_data_p data) {
+    hx::HostCall call(__func__, data);
+    return live(data) ? data->dialog : nullptr;
+}
+
+int UI_STEPS_ask_items(UI_STEPS_data_p data, MT_item_s** items, int* count) {
+    hx::HostCall call(__func__, data, items, count);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data) || data->items.empty()) return UI_STEPS_ERR_BAD_DATA;
+    if (items == nullptr || count == nullptr) return UI_STEPS_ERR_BAD_INPUT;
+    *items = data->items.data();
+    *count = data->item_count;
+    return 0;
+}
+
+int UI_STEPS_set_step(UI_STEPS_data_p data, int step) {
+    hx::HostCall call(__func__, data, step);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    if (!data->running) {
+        if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
+        data->step = step;
+        return 0;
+    }
+    return change_step(data, step);
+}
+
+int UI_STEPS_update_cue(UI_STEPS_data_p data, const char* cue) {
+    hx::HostCall call(__func__, data, cue);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    data->cue = text(cue);
+    mtPromptArea(data->cue.c_str());
+    return 0;
+}
+
+int UI_STEPS_control_menu(UI_STEPS_data_p data) {
+    hx::HostCall call(__func__, data);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    ask_states(data);
+    return 0;
+}
+
+int UI_STEPS_draw_object(tag_t object, int mode) {
+    hx::HostCall call(__func__, object, mode);
+    if (call.programmed()) return call.result<int>();
+    if (mode == 0) return DSS_HILT_highlight_object(object);
+    if (mode == 1) return DSS_HILT_unhighlight_object(object);
+    return UI_STEPS_ERR_BAD_INPUT;
+}
+
+namespace hx::steps {
+StepsView current() {
+    StepsView v;
+    if (engine().running.empty()) return v;
+    UI_STEPS_data_p d = engine().running.back();
+    v.running = true;
+    v.title = d->title;
+    v.step = d->step;
+    v.cue = d->cue;
+    for (const auto& s : d->steps) v.selected.push_back(s.selected);
+    return v;
+}
+}  // namespace hx::steps

@@ -1,0 +1,31 @@
+#include "hxuihelp/rdebug.h"
+
+#include <map>
+
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+
+std::map<std::string, int>& flags() {
+    static std::map<std::string, int> all;
+    return all;
+}
+
+const hx::StateRegistrar reset_flags{"debug flags", [] { flags().clear(); }};
+
+}  // namespace
+
+int RDEBUG_ask_flag(const char* name, int option) {
+    hx::HostCall call(__func__, name, option);
+    if (call.programmed()) return call.result<int>();
+    if (name == nullptr) return 0;
+    auto it = flags().find(name);
+    return it == flags().end() ? 0 : it->second;
+}
+
+int RDEBUG_runtime_debugging() { return hx::recorded<int>(__func__); }
+
+namespace hx {
+void set_debug_flag(const std::string& name, int value) { flags()[name] = value; }
+}  // namespace hx

@@ -1,0 +1,17 @@
+#include "hxundo/ki.h"
+
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+vkierr_s vkierr{0, 0};
+
+namespace {
+const hx::StateRegistrar reset_kernel_errors{"kernel error record", [] { vkierr = vkierr_s{0, 0}; }};
+}  // namespace
+
+int KI_coment(const int* length, const char* text) {
+    hx::HostCall call(__func__, length ? *length : -1, text);
+    return call.result<int>();
+}
+
+int KI_seintp(int parameter, int value, int reserved) { return hx::recorded<int>(__func__, parameter, value, reserved); }

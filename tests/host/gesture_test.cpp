@@ -1,0 +1,228 @@
+// Gestures of the graphics window delivered to a command's gesture context
+// while its item dialog waits: drags of a handle, picks, double clicks,
+// rubber bands and a handle's popup menu, all from the scripted user.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hxcore/sm.h"
+#include "hxdialog/git.h"
+#include "hxdialog/mt.h"
+#include "hxdisplay/disp_obj.h"
+#include "hxdisplay/dss_view.h"
+#include "standin/scripted_user.h"
+#include "support/host_fixture.h"
+
+namespace {
+
+constexpr int kVectorOwner = 24;
+
+// What the command's callbacks saw.
+struct Seen {
+    int gesture;
+    tag_t object;
+    tag_t handle;
+    int modifier;
+    double x;  // model x of the cursor
+};
+
+struct Tool {
+    QJUI_selection_s selection{};
+    std::vector<Seen> seen;
+    int refuse_at = -1;            // answer GIT_GESTURE_REFUSE to the n-th gesture
+    bool drag_allowed = true;
+    bool hold_clicks = false;      // ask for a double click before taking a click
+    std::vector<int> popup_ids;
+    std::vector<double> rectangle;
+    std::function<void(Tool&)> setup;
+};
+
+int tool_gesture_cb(void* client, QJUI_selection_s* selection) {
+    auto* t = static_cast<Tool*>(client);
+    GIT_pick_s pick{};
+    GIT_ask_gesture_data(selection, &pick);
+    t->seen.push_back({SEL_ask_gesture(selection), pick.object, GIT_ask_drag_handle(selection),
+                       GIT_ask_drag_pos_modifier(selection), pick.model[0]});
+    if (t->hold_clicks && SEL_ask_gesture(selection) == GIT_GESTURE_SELECT) GIT_request_canceled_dbclick(selection);
+    return static_cast<int>(t->seen.size()) - 1 == t->refuse_at ? GIT_GESTURE_REFUSE : 0;
+}
+
+logical tool_drag_filter(const GIT_pick_s*, void* client, int* answer) {
+    *answer = 2;
+    return static_cast<Tool*>(client)->drag_allowed;
+}
+
+logical tool_popup(QJUI_selection_s*, tag_t, GIT_popup_menu_s* menu, void*) {
+    GIT_popup_add_entry(menu, "Reset", 7);
+    GIT_popup_add_entry(menu, "Flip", 9);
+    return true;
+}
+
+int tool_popup_choice(QJUI_selection_s*, tag_t, int id, void* client) {
+    static_cast<Tool*>(client)->popup_ids.push_back(id);
+    return 0;
+}
+
+int tool_rub(QJUI_selection_s*, const double r[4], void* client) {
+    static_cast<Tool*>(client)->rectangle.assign(r, r + 4);
+    return 0;
+}
+
+// The command's dialog: its open callback sets up the gesture context.
+int tool_open(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
+    auto* t = static_cast<Tool*>(client);
+    GIT_init_context(&t->selection, t);
+    GIT_set_gesture_mask(&t->selection, 132);
+    GIT_register_gesture_cb(&t->selection, tool_gesture_cb);
+    GIT_register_drag_filter_cb(&t->selection, tool_drag_filter, t);
+    GIT_register_popup_callback(&t->selection, tool_popup, tool_popup_choice, t);
+    GIT_register_rub_callback(&t->selection, tool_rub, t);
+    if (t->setup) t->setup(*t);
+    return 1;
+}
+
+int run_tool(Tool& tool) {
+    MT_item_s items[1];
+    MT_initialize_item(&items[0]);
+    mtVaAddItems(MT_OPEN_CB_ITEM, &items[0], tool_open, static_cast<void*>(&tool), 0);
+    hx::user().press("OK");
+    return mtDialogExtended("Drag a handle", "Handle Tool", 1, items, nullptr);
+}
+
+tag_t make_handle(double x, double y) {
+    DISP_OBJ_object_attr_s attr{};
+    attr.mask = DISP_OBJ_ATTR_GEOMETRY;
+    attr.geometry = {DISP_OBJ_GEOM_POINT, 1, {{x, y, 0}}};
+    return DISP_OBJ_create_object(kVectorOwner, NULL_TAG, 2, 0, &attr);
+}
+
+std::vector<int> gestures(const Tool& t) {
+    std::vector<int> out;
+    for (const auto& s : t.seen) out.push_back(s.gesture);
+    return out;
+}
+
+using hx::GesturePoint;
+
+struct DragCase {
+    const char* name;
+    int refuse_at;
+    bool drag_allowed;
+    bool by_position;  // press by position instead of naming the handle
+    std::vector<int> expected;
+    const char* journaled;  // an event the drag leaves, or null
+};
+
+class DragTest : public HostTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(DragTest, DeliversTheDragInTheHostsOrder) {
+    const DragCase& k = GetParam();
+    tag_t handle = make_handle(10, 0);
+    make_handle(40, 0);  // another handle, out of reach of the press
+    Tool tool;
+    tool.refuse_at = k.refuse_at;
+    tool.drag_allowed = k.drag_allowed;
+    hx::drag(k.by_position ? NULL_TAG : handle, {{10.5, 0.5}, {12, 0}, {14, 0}, {16, 0}}, 1);
+    EXPECT_EQ(run_tool(tool), MT_OK_RESPONSE);
+    EXPECT_EQ(gestures(tool), k.expected);
+    const double xs[] = {10.5, 12, 14, 16};
+    for (std::size_t i = 0; i < tool.seen.size(); ++i) {
+        EXPECT_EQ(tool.seen[i].handle, handle) << "gesture " << i;
+        EXPECT_EQ(tool.seen[i].modifier, 1) << "gesture " << i;
+        EXPECT_DOUBLE_EQ(tool.seen[i].x, xs[i]) << "gesture " << i;
+    }
+    EXPECT_EQ(GIT_ask_drag_handle(&tool.selection), NULL_TAG) << "no drag is under way after the release";
+    if (k.journaled) {
+        EXPECT_TRUE(journal().contains(k.journaled));
+    }
+}
+
+const DragCase drag_cases[] = {
+    {"whole_drag", -1, true, false, {16, 17, 17, 21}, nullptr},
+    {"handle_under_the_press", -1, true, true, {16, 17, 17, 21}, nullptr},
+    {"refused_at_begin", 0, true, false, {16}, "drag.stopped"},
+    {"refused_at_a_motion", 1, true, false, {16, 17}, "drag.stopped"},
+    {"refused_by_the_drag_filter", -1, false, false, {}, "drag.refused"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Drags, DragTest, ::testing::ValuesIn(drag_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class GestureTest : public HostTest {};
+
+TEST_F(GestureTest, DragPositionsGivenInModelSpaceFollowTheView) {
+    hx::view::ViewSetup zoomed;
+    zoomed.scale = 2;
+    ASSERT_TRUE(hx::view::set_work_view(zoomed));
+    tag_t handle = make_handle(10, 0);
+    Tool tool;
+    GesturePoint press{10, 0, 0, true}, release{15, 0, 0, true};
+    hx::drag(NULL_TAG, {press, release});
+    run_tool(tool);
+    ASSERT_EQ(gestures(tool), (std::vector<int>{16, 21}));
+    EXPECT_EQ(tool.seen[0].object, handle);
+    EXPECT_DOUBLE_EQ(tool.seen[1].x, 15);
+}
+
+TEST_F(GestureTest, PicksDoubleClicksRubberBandsAndPopups) {
+    tag_t a = make_handle(10, 0), b = make_handle(20, 0), far = make_handle(90, 90);
+    Tool tool;
+    tool.setup = [](Tool& t) { GIT_add_gesture_bits(&t.selection, GIT_MASK_DOUBLE_CLICK); };
+    hx::pick_at({50, 50});                        // nothing there: a click in space
+    hx::pick_at({20.5, 0});                       // the handle under the cursor
+    hx::double_click(a);
+    hx::rubber_band({0, -5}, {30, 5});            // catches a and b, not far
+    hx::popup(b, "Flip");
+    run_tool(tool);
+    EXPECT_EQ(gestures(tool), (std::vector<int>{0, 1, 33, 5}));
+    EXPECT_EQ(tool.seen[1].object, b);
+    EXPECT_EQ(tool.seen[2].object, a);
+    EXPECT_EQ(tool.rectangle, (std::vector<double>{0, -5, 30, 5}));
+    EXPECT_EQ(tool.popup_ids, std::vector<int>{9});
+    (void)far;
+}
+
+TEST_F(GestureTest, AClickHeldBackForADoubleClickIsReplayed) {
+    tag_t a = make_handle(10, 0);
+    Tool tool;
+    tool.hold_clicks = true;
+    hx::pick(a);
+    run_tool(tool);
+    EXPECT_EQ(gestures(tool), (std::vector<int>{1, 34}));
+}
+
+// Gestures nothing can take are refused with a message naming why, and the
+// dialog goes on; the fixture's script check is told they were expected.
+TEST_F(GestureTest, RefusesGesturesNothingTakes) {
+    struct Refusal {
+        std::function<void()> queue;
+        std::string why;
+    };
+    tag_t a = make_handle(10, 0);
+    const Refusal refusals[] = {
+        {[] { hx::drag(NULL_TAG, {{70, 70}, {80, 80}}); }, "there is no display object under 70 70"},
+        {[a] { hx::drag(a, {{10, 0}}); }, "a drag needs a press and a release position"},
+        {[a] { hx::double_click(a); }, "the gesture mask does not let double clicks through"},
+        {[a] { hx::popup(a, "Missing"); }, "the popup menu has no entry \"Missing\""},
+    };
+    for (const auto& r : refusals) {
+        Tool tool;
+        r.queue();
+        EXPECT_THROW(run_tool(tool), hx::ScriptRefused);
+        EXPECT_NE(hx::user().take_failure().find(r.why), std::string::npos) << r.why;
+        hx::user().clear();
+    }
+}
+
+TEST_F(GestureTest, NoContextNoGestures) {
+    MT_item_s items[1];
+    MT_initialize_item(&items[0]);
+    mtVaAddItems(MT_LABEL_ITEM, &items[0], "Nothing to pick", 0);
+    hx::pick_at({1, 1});
+    EXPECT_THROW(mtDialog("cue", "Plain", 1, items), hx::ScriptRefused);
+    EXPECT_NE(hx::user().take_failure().find("no gesture context takes gestures"), std::string::npos);
+}
+
+}  // namespace
