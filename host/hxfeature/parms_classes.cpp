@@ -11,7 +11,7 @@ ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, FACEPAIR
     SPHERE_PARMSClassId, CM_STUB_PARMSClassId, POINTS_PARMSClassId, CF_parmsClassId, CFS_parmsClassId,
     DATUM_PARMSClassId, DPLANE_CONSTR_PARMSClassId, ABS_DPLANE_PARMSClassId, DAXIS_CONSTR_PARMSClassId,
     ABS_DAXIS_PARMSClassId, DATUM_daxis_axis_parmsClassId, DATUM_dplane_axis_parmsClassId,
-    DATUM_CSYS_PARMSClassId, IMPORT_body_feature_parmsClassId;
+    DATUM_CSYS_PARMSClassId, IMPORT_body_feature_parmsClassId, TRNG_parmsClassId;
 namespace ModlCurve {
 ParmsClassId VirtualCurveParmsClassId, CircularBlendCurveParmsClassId;
 }
@@ -84,6 +84,7 @@ const ParmsClassRow rows[] = {
     {"Norvik::Modl::PatchOpenings", &Modl::PatchOpeningsClassId, nullptr},
     {"Norvik::Modl::GlobalShaping", &Modl::GlobalShapingClassId, nullptr},
     {"Norvik::IMPORT_body_feature_parms", &IMPORT_body_feature_parmsClassId, nullptr},
+    {"Norvik::TRNG_parms", &TRNG_parmsClassId, nullptr},
 };
 
 const hx::feature::ParmsClassTable declared{rows};

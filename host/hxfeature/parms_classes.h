@@ -35,6 +35,7 @@ extern ParmsClassId DATUM_daxis_axis_parmsClassId;
 extern ParmsClassId DATUM_dplane_axis_parmsClassId;
 extern ParmsClassId DATUM_CSYS_PARMSClassId;
 extern ParmsClassId IMPORT_body_feature_parmsClassId;
+extern ParmsClassId TRNG_parmsClassId;
 
 namespace ModlCurve {
 extern ParmsClassId VirtualCurveParmsClassId;
