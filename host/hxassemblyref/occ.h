@@ -7,3 +7,6 @@
 logical OCC_is_occurrence(tag_t object);
 logical OCC_is_entity_occurrence(tag_t object);
 tag_t OCC_ask_prototype_of_occ(tag_t occurrence);
+// The root of the assembly an occurrence part heads, NULL_TAG when the part
+// is no assembly.
+tag_t OCC_ask_root_of_occ_part(tag_t occ_part);

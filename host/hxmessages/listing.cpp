@@ -94,6 +94,22 @@ int base_ListWin_OutputString(const char* name, const char* value) {
     return 0;
 }
 
+int base_ListWin_OutputIntPair(const char* name, int value) {
+    hx::HostCall call(__func__, name, value);
+    if (call.programmed()) return call.result<int>();
+    add(std::string(name ? name : "") + " = " + std::to_string(value));
+    return 0;
+}
+
+int base_ListWin_OutputRealPair(const char* name, double value) {
+    hx::HostCall call(__func__, name, value);
+    if (call.programmed()) return call.result<int>();
+    char text[40];
+    std::snprintf(text, sizeof text, "%g", value);
+    add(std::string(name ? name : "") + " = " + text);
+    return 0;
+}
+
 int base_ListWin_OutputPrintf(const char* format, ...) {
     hx::HostCall call(__func__, format);
     if (call.programmed()) return call.result<int>();
@@ -126,6 +142,7 @@ int BASE_LISTWIN_open_device() {
 int base_ListWin_OutputSep(int count) {
     hx::HostCall call(__func__, count);
     if (call.programmed()) return call.result<int>();
+    if (count == -1) return listUIaddLine(std::string(72, '=').c_str());
     for (int i = 0; i < count; ++i) listUIaddLine(std::string(72, '-').c_str());
     return 0;
 }

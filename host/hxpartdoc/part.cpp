@@ -264,3 +264,5 @@ logical RM_is_object(tag_t tag) {
 logical SO_is_so(tag_t object) { return hx::recorded<logical>(__func__, object); }
 
 logical PART_is_problem(tag_t part) { return hx::recorded<logical>(__func__, part); }
+
+tag_t PART_ask_occ_part_of_part(tag_t part) { return hx::recorded<tag_t>(__func__, part); }

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "frame/daf_ui.h"
 #include "frame/datum_ui.h"
 #include "frame/feature_launch_ui.h"
 #include "frame/hole_series_ui.h"
@@ -98,7 +99,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"ABC_init_ui_method", nullptr, every_call},  // 74 frame
     {"UI_SPH_CORNER_init_method", nullptr, every_call},  // 75 sheet_editing
     {"MEASURE_feature_init_ui_method", nullptr, every_call},  // 76 frame
-    {"DAF_init_ui_method", nullptr, every_call},  // 77 frame
+    {"DAF_init_ui_method", &DAF_init_ui_method, every_call},  // 77 frame
     {"OFFSET_SHEET_init_ui_method", nullptr, every_call},  // 78 sheet_editing
     {"TRNG_init_ui_method", nullptr, every_call},  // 79 feature_editing
     {"TTG_UI_init_ui_method", nullptr, every_call},  // 80 sheet_editing
