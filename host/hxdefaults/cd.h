@@ -31,3 +31,10 @@ void cdUIaskInterpart(int* allowed);          // "Assemblies_AllowInterPart"
 namespace hx {
 void set_customer_default(const std::string& key, SettingValue value, int unit_variant = cdUI_ANY_UNITS);
 }  // namespace hx
+
+// The rebuild limits the modeling preferences keep for the rebuild options
+// of the surface dialogs (defaults 24 and 1000).
+void modl_prefs_rebuild_set_max_degree(int degree);
+void modl_prefs_rebuild_set_max_segments(int segments);
+int modl_prefs_rebuild_ask_max_degree();
+int modl_prefs_rebuild_ask_max_segments();

@@ -239,6 +239,10 @@ int MT_set_default_action(DLG_cb_data_s* dialog, int target, int action);
 int MT_set_attachments(DLG_cb_data_s* dialog, int item, int side, int other_item);
 // Asks every sensitivity callback (reason 33, kinds 52 and 53) again.
 int MT_control_menu(DLG_cb_data_s* dialog);
+// Property pages (items of kind 44 to 45): the shown page, counted from 0 in
+// item order. Setting a page the dialog lacks answers 1 and changes nothing.
+int MT_set_active_property_page(DLG_cb_data_s* dialog, int page);
+int MT_ask_active_property_page(DLG_cb_data_s* dialog, int* page);
 
 // Lists (kinds 13, 14).
 struct MT_list_query_s {
@@ -276,3 +280,13 @@ int MT_set_step_visibility(DLG_cb_data_s* dialog, int step, logical visible);
 logical MT_ask_step_sensitivity(DLG_cb_data_s* dialog, int step);
 int MT_set_active_step(DLG_cb_data_s* dialog, int steps_item, int step);
 int MT_steps_change_filter_sens(DLG_cb_data_s* dialog, int step, int filter, logical sensitive);
+
+// Window settings of an open item dialog. An accelerator key calls the
+// dialog's accelerator callback with the key's code. Each returns 0, or 1
+// for a bad dialog.
+int MT_add_dialog_accelerator(DLG_cb_data_s* dialog, int accelerator);
+int mtSetDialogWidth(DLG_cb_data_s* dialog, int width);
+// The tree control shown by a list item whose attribute 19 is 200; null for
+// a bad dialog or item. A tree-list application (hxdialog/easytl.h) is built
+// on it.
+void* MT_ask_tree_control(DLG_cb_data_s* dialog, int item);

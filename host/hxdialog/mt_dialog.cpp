@@ -14,6 +14,7 @@
 
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxdialog/easytl.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
@@ -116,6 +117,7 @@ hx::dialog::DialogView view_of(const Dialog& d) {
     v.back_sensitive = d.nav[nav_back];
     v.cancel_sensitive = d.nav[nav_cancel];
     v.has_apply = d.has_apply;
+    v.active_page = d.active_page;
     for (std::size_t i = 0; i < d.items.size(); ++i) {
         const ItemState& s = d.items[i];
         hx::dialog::ItemView iv;
@@ -251,7 +253,8 @@ void apply_set(Dialog& d, const hx::SetAction& a) {
     const std::string& text = a.text;
     char* end = nullptr;
     auto out_of_range = [&](double v) {
-        return (kind == MT_SCALE_ITEM || s.item->spin) && (v < s.minimum || v > s.maximum);
+        // A spin field's limits bound its arrows; a typed value reaches the callbacks.
+        return kind == MT_SCALE_ITEM && (v < s.minimum || v > s.maximum);
     };
     if (kind == MT_INTEGER_ITEM || kind == MT_COLOUR_ITEM || kind == MT_TOGGLE_ITEM || kind == MT_STEPS_ITEM || is_choice(kind)) {
         long v = std::strtol(text.c_str(), &end, 10);
@@ -307,6 +310,12 @@ void apply_press(Dialog& d, const hx::PressAction& a) {
         else
             fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_ACTIVATE}, v);
         return;
+    case MT_PAGE_BEGIN_ITEM: {  // the page's tab: shows the page
+        int page = 0;
+        for (int i = 0; i < index; ++i) page += d.items[static_cast<std::size_t>(i)].item->kind == MT_PAGE_BEGIN_ITEM;
+        d.active_page = page;
+        return;
+    }
     default:
         hx::user().refuse(a, "item \"" + s.label + "\" cannot be pressed");
     }
@@ -404,6 +413,8 @@ void apply_enter(Dialog& d, const hx::Action& a) {
 
 void apply(Dialog& d, const hx::Action& action) {
     if (dynamic_cast<const hx::EnterAction*>(&action)) return apply_enter(d, action);
+    // Clicks on the rows of a tree list go to the newest tree-list application.
+    if (auto* a = dynamic_cast<const hx::TreeAction*>(&action)) return hx::tree::perform(*a);
     if (auto* a = dynamic_cast<const hx::SetAction*>(&action)) return apply_set(d, *a);
     if (auto* a = dynamic_cast<const hx::PressAction*>(&action)) return apply_press(d, *a);
     if (auto* a = dynamic_cast<const hx::ChooseAction*>(&action)) return apply_choose(d, *a);
@@ -616,6 +627,26 @@ int MT_control_menu(DLG_cb_data_s* dialog) {
     return 0;
 }
 
+int MT_set_active_property_page(DLG_cb_data_s* dialog, int page) {
+    hx::HostCall call(__func__, dialog, page);
+    if (call.programmed()) return call.result<int>();
+    Dialog* d = find(dialog);
+    if (d == nullptr) return 1;
+    int pages = 0;
+    for (const auto& s : d->items) pages += s.item->kind == MT_PAGE_BEGIN_ITEM;
+    if (page < 0 || page >= pages) return 1;
+    d->active_page = page;
+    return 0;
+}
+
+int MT_ask_active_property_page(DLG_cb_data_s* dialog, int* page) {
+    hx::HostCall call(__func__, dialog, page);
+    if (call.programmed()) return call.result<int>();
+    Dialog* d = find(dialog);
+    if (d == nullptr || page == nullptr) return 1;
+    *page = d->active_page;
+    return 0;
+}
 
 namespace hx::dialog {
 

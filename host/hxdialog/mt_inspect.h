@@ -35,6 +35,7 @@ struct DialogView {
     bool cancel_sensitive = true;
     bool has_apply = false;
     int result = 0;  // of a closed dialog
+    int active_page = 0;  // shown property page
 
     // The first item with this label; throws std::out_of_range naming it.
     const ItemView& item(const std::string& label) const;

@@ -36,6 +36,7 @@ struct Dialog {
     bool has_apply = false;
     std::optional<int> end_code;
     std::optional<int> default_target;  // what Enter does: an item position, -2 OK or -3 Cancel
+    int active_page = 0;  // shown property page
     std::string value_text;  // backs QJUI_value_cb_s::text
 };
 

@@ -86,6 +86,13 @@ bool release(QJUI_selection_s* selection, tag_t object);
 void replace(QJUI_selection_s* selection, const std::vector<tag_t>& objects);
 }  // namespace hx::selection
 
+// Single selection outside a dialog: the user picks an object (answer 4, the
+// list holds it, host allocator, SEL_free_list) or answers 1 Back, 2 Cancel
+// or 3 OK (the list is null). Objects the record's filter triples or filter
+// procedure refuse cannot be picked: the selection keeps waiting. A picked
+// object is highlighted; the caller unhighlights it.
+int SEL_select_single(const char* cue, const char* title, QJUI_selection_s* selection, SEL_list_p* list);
+
 // Lists handed to popup label builders and actions.
 // The number of objects in the list (0 for a null list).
 int SEL_ask_num_objects_in_list(const SEL_list_s* list);
@@ -107,3 +114,10 @@ SEL_list_p make_list(const std::vector<tag_t>& objects);
 // vector ends the context.
 void set_current_context(const std::vector<tag_t>& objects);
 }  // namespace hx::selection
+
+// Selection set-up of a selection context: the object selection mode, the
+// selection type and the filter procedure (with the data it is given).
+// Each returns 0, or 1 for a null context.
+int SEL_set_object_selection(QJUI_selection_s* selection, int mode);
+int SEL_set_type(QJUI_selection_s* selection, int type);
+int SEL_set_filter_proc(QJUI_selection_s* selection, SEL_filter_proc_t filter, void* user_data);

@@ -72,3 +72,14 @@ const KeywordRegistrar command_kw{{
 }};
 }  // namespace
 }  // namespace hx::session
+
+Norvik::UIFW* UIFW_ask_uifw() {
+    hx::HostCall call(__func__);
+    static Norvik::UIFW framework;
+    return &framework;
+}
+
+void Norvik::UIFW::SetStatusMessage(const char* text, int flag) {
+    hx::HostCall call("UIFW::SetStatusMessage", text, flag);
+    if (!call.programmed()) hx::journal().add_event("uifw.status", {text ? text : "", std::to_string(flag)});
+}

@@ -8,6 +8,19 @@
 #include <functional>
 #include <string>
 
+namespace Norvik {
+// The block-style UI framework's session object.
+class UIFW {
+public:
+    // Shows a message in the status line of the active block dialog (the
+    // stand-in: event "uifw.status" with the text and the flag).
+    void SetStatusMessage(const char* text, int flag);
+};
+}  // namespace Norvik
+
+// The framework object; never null in the stand-in.
+Norvik::UIFW* UIFW_ask_uifw();
+
 int UIFW_create_command(const char* class_name, void* object, void* user_data);
 int UIFW_edit_command(const char* class_name, void* object, void* user_data);
 

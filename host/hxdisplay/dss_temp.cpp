@@ -115,11 +115,12 @@ int DSS_TEMP_delete_by_label(DSS_TEMP_view_spec_s views, int label, logical upda
     return 0;
 }
 
-void DSS_TEMP_erase_temp_display() {
-    hx::HostCall call(__func__);
-    if (call.programmed()) return;
+int DSS_TEMP_erase_temp_display(int which) {
+    hx::HostCall call(__func__, which);
+    if (call.programmed()) return call.result<int>();
     for (auto& [id, label] : state().labels)
         if (!label.protect) label.drawings.clear();
+    return 0;
 }
 
 int DSS_TEMP_display_markers(int view, int marker_kind, int colour, int size, int count, const double* points) {
@@ -146,11 +147,12 @@ int DSS_TEMP_display_coneheads(int view, int colour, int count, const double* po
     return draw({"conehead", std::move(pts), {}});
 }
 
-int DSS_TEMP_display_text(int view, int colour, const double point[3], const char* text) {
-    hx::HostCall call(__func__, view, colour, point, text);
+int DSS_TEMP_display_text(const DSS_TEMP_view_spec_s* spec, int placement, int alignment, const double position[3],
+                          const char* text, double size, int colour) {
+    hx::HostCall call(__func__, spec, placement, alignment, position, text, size, colour);
     if (call.programmed()) return call.result<int>();
-    if (point == nullptr || text == nullptr) return DSS_TEMP_ERR_BAD_INPUT;
-    return draw({"text", copy_points(1, point), text});
+    if (spec == nullptr || position == nullptr || text == nullptr || !(size > 0)) return DSS_TEMP_ERR_BAD_INPUT;
+    return draw({"text", copy_points(1, position), text});
 }
 
 int DSS_TEMP_get_view_spec_from_opt(int option, DSS_TEMP_view_spec_s* spec) {

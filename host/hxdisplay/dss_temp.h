@@ -43,14 +43,17 @@ int DSS_TEMP_end();
 int DSS_TEMP_set_protect_status(int label, logical protect);
 // Erases what the label drew and forgets it; an open label is ended first.
 int DSS_TEMP_delete_by_label(DSS_TEMP_view_spec_s views, int label, logical update);
-// Erases every unprotected label's drawing.
-void DSS_TEMP_erase_temp_display();
+// Erases every unprotected label's drawing; `which` as the library passes it (0).
+int DSS_TEMP_erase_temp_display(int which);
 
 // Drawing: each goes into the open label (or the unlabelled display).
 int DSS_TEMP_display_markers(int view, int marker_kind, int colour, int size, int count, const double* points);
 int DSS_TEMP_display_polyline(int view, int colour, int count, const double* points);
 int DSS_TEMP_display_coneheads(int view, int colour, int count, const double* points, const double* directions);
-int DSS_TEMP_display_text(int view, int colour, const double point[3], const char* text);
+// A text at `position` of character size `size` in the views of `spec`;
+// `placement` and `alignment` are passed as the library passes them.
+int DSS_TEMP_display_text(const DSS_TEMP_view_spec_s* spec, int placement, int alignment, const double position[3],
+                          const char* text, double size, int colour);
 
 namespace hx::temp {
 struct Drawing {

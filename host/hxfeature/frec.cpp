@@ -380,3 +380,5 @@ int FLIPNORMAL_ask_other_features(tag_t sheet, logical* has_others) {
     if (has_others) *has_others = found;
     return 0;
 }
+
+int FREC_ask_legacy_name_preference(int* legacy) { return hx::recorded<int>(__func__, legacy); }

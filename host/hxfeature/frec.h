@@ -84,6 +84,8 @@ inline constexpr int FREC_ERR_NO_BODY = 1080002;
 
 Norvik::FEATURE_PARMS* FREC_ask_parms_of_frec(FEATURE_RECORD_p_t frec);
 int FREC_ask_time_stamp(FEATURE_RECORD_p_t frec);
+// Whether feature names show in the legacy form (1) or not (0).
+int FREC_ask_legacy_name_preference(int* legacy);
 tag_t FREC_ask_feature_tag(FEATURE_RECORD_p_t frec);
 // "Name(time stamp)", from the host allocator (the caller frees it).
 char* FREC_ask_displayed_name(FEATURE_RECORD_p_t frec);

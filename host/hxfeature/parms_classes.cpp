@@ -11,7 +11,10 @@ ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, FACEPAIR
     SPHERE_PARMSClassId, CM_STUB_PARMSClassId, POINTS_PARMSClassId, CF_parmsClassId, CFS_parmsClassId,
     DATUM_PARMSClassId, DPLANE_CONSTR_PARMSClassId, ABS_DPLANE_PARMSClassId, DAXIS_CONSTR_PARMSClassId,
     ABS_DAXIS_PARMSClassId, DATUM_daxis_axis_parmsClassId, DATUM_dplane_axis_parmsClassId,
-    DATUM_CSYS_PARMSClassId, IMPORT_body_feature_parmsClassId, TRNG_parmsClassId;
+    DATUM_CSYS_PARMSClassId, MODL_divide_feature_parmsClassId, DIVIDEFACE_PARMSClassId, SS_PARMSClassId,
+    GWRAP_SUPERClassId, SIMP_ASM_TOP_SUPERClassId, HEAL_PARMSClassId, HOLE_PARMSClassId, SIMPLE_HOLE_PARMSClassId,
+    CBORE_HOLE_PARMSClassId, CSINK_HOLE_PARMSClassId, SMD_SIMPLE_HOLE_PARMSClassId, IMPORT_body_feature_parmsClassId,
+    TRNG_parmsClassId;
 namespace ModlCurve {
 ParmsClassId VirtualCurveParmsClassId, CircularBlendCurveParmsClassId;
 }
@@ -62,6 +65,17 @@ const ParmsClassRow rows[] = {
     {"Norvik::DATUM_daxis_axis_parms", &DATUM_daxis_axis_parmsClassId, nullptr},
     {"Norvik::DATUM_dplane_axis_parms", &DATUM_dplane_axis_parmsClassId, nullptr},
     {"Norvik::DATUM_CSYS_PARMS", &DATUM_CSYS_PARMSClassId, nullptr},
+    {"Norvik::MODL_divide_feature_parms", &MODL_divide_feature_parmsClassId, nullptr},
+    {"Norvik::DIVIDEFACE_PARMS", &DIVIDEFACE_PARMSClassId, nullptr},
+    {"Norvik::SS_PARMS", &SS_PARMSClassId, nullptr},
+    {"Norvik::GWRAP_SUPER", &GWRAP_SUPERClassId, nullptr},
+    {"Norvik::SIMP_ASM_TOP_SUPER", &SIMP_ASM_TOP_SUPERClassId, nullptr},
+    {"Norvik::HEAL_PARMS", &HEAL_PARMSClassId, nullptr},
+    {"Norvik::HOLE_PARMS", &HOLE_PARMSClassId, nullptr},
+    {"Norvik::SIMPLE_HOLE_PARMS", &SIMPLE_HOLE_PARMSClassId, "Norvik::HOLE_PARMS"},
+    {"Norvik::CBORE_HOLE_PARMS", &CBORE_HOLE_PARMSClassId, "Norvik::HOLE_PARMS"},
+    {"Norvik::CSINK_HOLE_PARMS", &CSINK_HOLE_PARMSClassId, "Norvik::HOLE_PARMS"},
+    {"Norvik::SMD_SIMPLE_HOLE_PARMS", &SMD_SIMPLE_HOLE_PARMSClassId, "Norvik::SIMPLE_HOLE_PARMS"},
     {"Norvik::ModlCurve::VirtualCurveParms", &ModlCurve::VirtualCurveParmsClassId, nullptr},
     {"Norvik::ModlCurve::CircularBlendCurveParms", &ModlCurve::CircularBlendCurveParmsClassId, nullptr},
     {"Norvik::ModlDirect::GroupFaceParms", &ModlDirect::GroupFaceParmsClassId, nullptr},

@@ -34,6 +34,17 @@ extern ParmsClassId ABS_DAXIS_PARMSClassId;      // derived from DATUM_PARMS
 extern ParmsClassId DATUM_daxis_axis_parmsClassId;
 extern ParmsClassId DATUM_dplane_axis_parmsClassId;
 extern ParmsClassId DATUM_CSYS_PARMSClassId;
+extern ParmsClassId MODL_divide_feature_parmsClassId;
+extern ParmsClassId DIVIDEFACE_PARMSClassId;
+extern ParmsClassId SS_PARMSClassId;
+extern ParmsClassId GWRAP_SUPERClassId;
+extern ParmsClassId SIMP_ASM_TOP_SUPERClassId;
+extern ParmsClassId HEAL_PARMSClassId;
+extern ParmsClassId HOLE_PARMSClassId;
+extern ParmsClassId SIMPLE_HOLE_PARMSClassId;      // derived from HOLE_PARMS
+extern ParmsClassId CBORE_HOLE_PARMSClassId;       // derived from HOLE_PARMS
+extern ParmsClassId CSINK_HOLE_PARMSClassId;       // derived from HOLE_PARMS
+extern ParmsClassId SMD_SIMPLE_HOLE_PARMSClassId;  // derived from SIMPLE_HOLE_PARMS
 extern ParmsClassId IMPORT_body_feature_parmsClassId;
 extern ParmsClassId TRNG_parmsClassId;
 

@@ -101,15 +101,6 @@ int base_ListWin_OutputIntPair(const char* name, int value) {
     return 0;
 }
 
-int base_ListWin_OutputRealPair(const char* name, double value) {
-    hx::HostCall call(__func__, name, value);
-    if (call.programmed()) return call.result<int>();
-    char text[40];
-    std::snprintf(text, sizeof text, "%g", value);
-    add(std::string(name ? name : "") + " = " + text);
-    return 0;
-}
-
 int base_ListWin_OutputPrintf(const char* format, ...) {
     hx::HostCall call(__func__, format);
     if (call.programmed()) return call.result<int>();
@@ -139,12 +130,20 @@ int BASE_LISTWIN_open_device() {
     return listUIopen(nullptr, nullptr, nullptr);
 }
 
-int base_ListWin_OutputSep(int count) {
-    hx::HostCall call(__func__, count);
+// Style -1 starts a report (no line); 0, 1 and 2 draw a separator line.
+int base_ListWin_OutputSep(int style) {
+    hx::HostCall call(__func__, style);
     if (call.programmed()) return call.result<int>();
-    if (count == -1) return listUIaddLine(std::string(72, '=').c_str());
-    for (int i = 0; i < count; ++i) listUIaddLine(std::string(72, '-').c_str());
-    return 0;
+    if (style < 0) return 0;
+    return listUIaddLine(std::string(60, '-').c_str());
 }
 
 int BASE_LISTWIN_close_device() { return hx::recorded<int>(__func__); }
+
+int base_ListWin_OutputReal(const char* label, double value) {
+    hx::HostCall call(__func__, label, value);
+    if (call.programmed()) return call.result<int>();
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6g", value);
+    return listUIaddLine((std::string(label ? label : "") + " = " + buffer).c_str());
+}

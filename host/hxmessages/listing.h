@@ -18,18 +18,19 @@ int listUIcleanText();
 // line, a "name = value" pair, a formatted text (one entry per line of it).
 int base_ListWin_OutputLine(const char* line);
 int base_ListWin_OutputString(const char* name, const char* value);
-// "name = value" pairs of an integer and of a real (%g).
+// A "name = value" pair of an integer.
 int base_ListWin_OutputIntPair(const char* name, int value);
-int base_ListWin_OutputRealPair(const char* name, double value);
 int base_ListWin_OutputPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// The listing window as a device: open (empties and shows it), `count`
-// separator lines of dashes (a count of -1: the closing separator, one line
-// of "="), close.
+// The listing window as a device: open (empties and shows it), a separator
+// (style -1 starts a report and draws nothing; 0, 1, 2 draw a line of
+// dashes), a labelled real value "label = value", close.
 int BASE_LISTWIN_open_device();
-int base_ListWin_OutputSep(int count);
+int base_ListWin_OutputSep(int style);
+int base_ListWin_OutputReal(const char* label, double value);
 int BASE_LISTWIN_close_device();
 
 namespace hx::listing {
 const std::vector<std::string>& lines();
 bool is_open();
 }  // namespace hx::listing
+

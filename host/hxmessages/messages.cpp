@@ -136,4 +136,3 @@ const std::string& prompt_text() { return state().prompt; }
 
 int UIERROR_display_last_error(const char* title) { return hx::recorded<int>(__func__, title); }
 
-int DSS_TEMP_erase_temp_display(int which) { return hx::recorded<int>(__func__, which); }

@@ -37,7 +37,6 @@ void UIERROR_decode_error(char buffer[128], int code);
 // Shows the host's last error in a message box (with an optional title).
 int UIERROR_display_last_error(const char* title);
 // Erases temporary display (0: all of it).
-int DSS_TEMP_erase_temp_display(int which);
 // The host's message translation (this host shows texts as they are).
 const char* nat110(const char* text);
 

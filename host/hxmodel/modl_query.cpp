@@ -149,6 +149,8 @@ int FSET_IsValidSetHiddenFlag(FEATURE_RECORD_p_t group, logical hidden) {
     return hx::recorded<int>(__func__, group, hidden);
 }
 logical ACUT_is_acut_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+// ISET_is_an_instance_frec and ISET_ask_initial_master_of_ins keep instance
+// state with the hole records (hole_edit.cpp).
 namespace {
 
 struct InstanceOf {
@@ -172,18 +174,6 @@ const InstanceOf* instance_of(FEATURE_RECORD_p_t frec) {
 FEATURE_RECORD_p_t record_or_null(tag_t tag) { return tag == NULL_TAG ? nullptr : hx::feature::record(tag); }
 
 }  // namespace
-
-logical ISET_is_an_instance_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
-    if (call.programmed()) return call.result<logical>();
-    return instance_of(frec) != nullptr;
-}
-
-FEATURE_RECORD_p_t ISET_ask_initial_master_of_ins(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
-    const InstanceOf* of = instance_of(frec);
-    return of ? record_or_null(of->master) : nullptr;
-}
 
 FEATURE_RECORD_p_t ISET_ask_set_of_instance(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);

@@ -74,10 +74,3 @@ FEATURE_RECORD_p_t MOD_UI_ask_frec_of_disp_entity(tag_t object) {
     hx::HostCall call(__func__, object);
     return hx::feature::record(hx::feature::feature_of_object(object));
 }
-
-void MODL_unhighlight_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
-    if (const FEATURE_RECORD_p_t f = hx::feature::live(frec))
-        hx::journal().add_event("feature.highlight", {std::to_string(f->Tag()), "off"});
-}
-

@@ -1,6 +1,7 @@
 // Feature order operations of the modeling library: the features that may be
 // reordered, the reorder itself (undoable), the feature of a displayed
-// object and the feature unhighlight. Instance sets: hxmodel/modl_query.h.
+// object. Instance sets: hxmodel/modl_query.h; the feature unhighlight:
+// hxmodel/divide.h.
 #pragma once
 
 #include "hxfeature/frec.h"
@@ -24,5 +25,4 @@ void CM_sort_node_list(FEATURE_RECORD_p_t* frecs, int count, int (*compare)(FEAT
 // The feature of a picked display object (a feature is its own, an entity
 // gives the newest feature on its body); null for anything else.
 FEATURE_RECORD_p_t MOD_UI_ask_frec_of_disp_entity(tag_t object);
-void MODL_unhighlight_frec(FEATURE_RECORD_p_t frec);
 

@@ -61,3 +61,6 @@ namespace hx::exp {
 // Test helper: creates "name=formula" in the part; the tag, or NULL_TAG.
 tag_t create(tag_t part, const std::string& name, const std::string& formula, int unit_type = EXP_LENGTH);
 }  // namespace hx::exp
+
+// Shows the host's message for an expression error code.
+int EXP_display_error(int code);

@@ -1,8 +1,9 @@
 #include "hxpartdoc/part.h"
 
 #include "hxcore/object_class.h"
-
+#include "hxpartdoc/context_callbacks.h"
 #include "standin/host_call.h"
+#include "standin/journal.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
 
@@ -84,6 +85,11 @@ int adjust(int from, const double in[3], int to, double out[3], bool is_point) {
     return 0;
 }
 
+void notify_root_part_change() {
+    hx::journal().add_event("root-part.changed", std::to_string(context().displayed_part));
+    hx::run_root_part_callbacks();
+}
+
 }  // namespace
 
 tag_t create_part(const std::string& name, int units) {
@@ -145,8 +151,10 @@ void set_work_part(tag_t part, tag_t occurrence) {
 
 void set_displayed_part(tag_t part) {
     Context c = context();
+    bool changed = c.displayed_part != part;
     c.displayed_part = part;
     put_context(c);
+    if (changed) notify_root_part_change();
 }
 
 OwnerRegistrar::OwnerRegistrar(std::function<tag_t(tag_t)> query) { owner_queries().push_back(std::move(query)); }

@@ -1,5 +1,7 @@
 #include "hxprefs/pman.h"
 
+#include <map>
+
 #include "hxcore/sm.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -93,3 +95,23 @@ const KeywordRegistrar preference_kw{{
 }};
 }  // namespace
 }  // namespace hx::session
+
+namespace {
+std::map<std::string, PMAN_visibility_cb_t>& visibility_callbacks() {
+    static std::map<std::string, PMAN_visibility_cb_t> callbacks;
+    return callbacks;
+}
+}  // namespace
+
+int PMAN_add_visibility_cb(const char* name, PMAN_visibility_cb_t callback) {
+    hx::HostCall call(__func__, name, callback);
+    if (call.programmed()) return call.result<int>();
+    if (name == nullptr || callback == nullptr) return 1;
+    visibility_callbacks()[name] = callback;
+    return 0;
+}
+
+bool hx::preference_visible(const std::string& name) {
+    auto it = visibility_callbacks().find(name);
+    return it == visibility_callbacks().end() || it->second() != 0;
+}

@@ -23,7 +23,16 @@ int PMAN_set_int(const char* name, int value);
 int PMAN_set_logical(const char* name, logical value);
 int PMAN_set_string(const char* name, const char* value);
 
+// Decides whether the preferences dialog shows a preference.
+typedef logical (*PMAN_visibility_cb_t)();
+// Registers the visibility callback of a preference for the session (it
+// survives a host reset). Returns 0, or 1 for a null name or callback.
+int PMAN_add_visibility_cb(const char* name, PMAN_visibility_cb_t callback);
+
 namespace hx {
+// Whether the preferences dialog shows the preference: its visibility
+// callback's answer, true without one.
+bool preference_visible(const std::string& name);
 // Logicals are stored as the integers 0 and 1.
 void set_preference(const std::string& name, SettingValue value);
 void unset_preference(const std::string& name);

@@ -24,3 +24,13 @@ int UNDO_QJ_set_mark_importance(int mark, const char* name);
 
 // Error code of the calls above for a mark that does not exist.
 inline constexpr int UNDO_QJ_ERR_NO_MARK = 2101;
+
+// The menubar's Undo button. A command that must not be undone halfway locks
+// it while it runs. lock_undo_button answers whether the button was locked
+// already, so that the command unlocks it at the end only when it was not.
+logical lock_undo_button();
+void unlock_undo_button();
+
+namespace hx::undo {
+bool undo_button_locked();
+}  // namespace hx::undo

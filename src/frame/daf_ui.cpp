@@ -18,7 +18,10 @@ namespace {
 
 constexpr const char* kGapParameter = "gapString";
 
-void separator() { base_ListWin_OutputSep(1); }
+constexpr int kSeparator = 1;
+constexpr int kClosingSeparator = -1;
+
+void separator() { base_ListWin_OutputSep(kSeparator); }
 
 void optional_pair(const char* name, const char* value) {
     if (value != nullptr) base_ListWin_OutputString(name, value);
@@ -72,7 +75,7 @@ void list_bodies(const DAF_parms_data_s& d) {
 
 void list_tolerance(const DAF_parms_data_s& d) {
     separator();
-    base_ListWin_OutputRealPair("Tolerance", d.tolerance);
+    base_ListWin_OutputReal("Tolerance", d.tolerance);
     if (d.transform == nullptr) return;
     base_ListWin_OutputLine("Transform Matrix:");
     for (int row = 0; row < 4; ++row) {
@@ -136,7 +139,7 @@ void list_constraints(const DAF_parms_data_s& d) {
         }
         base_ListWin_OutputString("ID", set.id);
         optional_pair("Constraint Plane", set.plane);
-        base_ListWin_OutputRealPair("Distance Tolerance", set.distance_tolerance);
+        base_ListWin_OutputReal("Distance Tolerance", set.distance_tolerance);
         for (int k = 0; k < set.n_constraints; ++k) {
             const DAF_constraint_s& c = set.constraints[k];
             separator();
@@ -160,7 +163,7 @@ int daf_inquire(Norvik::FEATURE_RECORD* frec, unsigned, INQUIRE_PARAMETERS*, int
     DAF_parms_data_s* data = nullptr;
     if (DAF_ask_data(frec, &data) != 0 || data == nullptr) {
         base_ListWin_OutputString("Feature Type", "Data Access");
-        base_ListWin_OutputSep(-1);
+        base_ListWin_OutputSep(kClosingSeparator);
         return 0;
     }
     brevel::ScopeExit free_data([data] { DAF_free_data(data); });
@@ -171,7 +174,7 @@ int daf_inquire(Norvik::FEATURE_RECORD* frec, unsigned, INQUIRE_PARAMETERS*, int
     list_sub_objects(*data);
     list_topology(*data);
     list_constraints(*data);
-    base_ListWin_OutputSep(-1);
+    base_ListWin_OutputSep(kClosingSeparator);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "hxcore/debug_switches.h"
 #include "hxdialog/message_list.h"
+#include "hxdisplay/dss_temp.h"
 #include "hxmessages/messages.h"
 #include "hxuihelp/rdebug.h"
 

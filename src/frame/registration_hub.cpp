@@ -8,7 +8,10 @@
 
 #include "frame/daf_ui.h"
 #include "frame/datum_ui.h"
+#include "frame/divide_ui.h"
 #include "frame/feature_launch_ui.h"
+#include "frame/gwrap_ui.h"
+#include "frame/heal_ui.h"
 #include "frame/hole_series_ui.h"
 #include "frame/flipnormal_ui.h"
 #include "frame/import_body_ui.h"
@@ -28,10 +31,10 @@ constexpr RegistrationEntry hub_table[] = {
     {"VAROFF_init_ui_method", nullptr, once},  // 3 frame
     {"JOINSRF_init_ui_method", nullptr, once},  // 4 sheet_editing
     {"BRIDGESRF_init_ui_method", nullptr, once},  // 5 surfaces_from_curves
-    {"MODL__divide_init_ui_method", nullptr, every_call},  // 6 frame
-    {"MODL__divideface_init_ui_method", nullptr, every_call},  // 7 frame
+    {"MODL__divide_init_ui_method", MODL__divide_init_ui_method, every_call},  // 6 frame
+    {"MODL__divideface_init_ui_method", MODL__divideface_init_ui_method, every_call},  // 7 frame
     {"DATUM_init_ui_method", &DATUM_init_ui_method, once},  // 8 frame
-    {"HEAL_init_ui_method", nullptr, every_call},  // 9 frame
+    {"HEAL_init_ui_method", HEAL_init_ui_method, every_call},  // 9 frame
     {"MODL__mirror_init_ui_method", &MODL__mirror_init_ui_method, every_call},  // 10 frame
     {"BLEF_init_ui_method", nullptr, every_call},  // 11 blends
     {"GENERAL_SURF_init_ui_method", nullptr, every_call},  // 12 styled_surfaces
@@ -71,7 +74,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"FLIPNORMAL_init_ui_method", FLIPNORMAL_init_ui_method, every_call},  // 46 frame
     {"CM_STUB_init_ui_method", &CM_STUB_init_ui_method, every_call},  // 47 frame
     {"DIEENG_init_ui_method", nullptr, every_call},  // 48 form_features
-    {"GWRAP_init_ui_init_method", nullptr, every_call},  // 49 frame
+    {"GWRAP_init_ui_init_method", GWRAP_init_ui_init_method, every_call},  // 49 frame
     {"HOLLOW_init_ui_method", nullptr, every_call},  // 50 feature_editing
     {"RSO_UI_init_method", nullptr, every_call},  // 51 sheet_editing
     {"DFO_ui_init_methods", nullptr, every_call},  // 52 form_features

@@ -25,6 +25,7 @@
 #include "hxfeature/fmi.h"
 #include "hxmessages/messages.h"
 #include "hxfeature/frec_query.h"
+#include "hxmodel/divide.h"
 #include "hxmodel/modl_query.h"
 #include "hxmodel/reorder.h"
 #include "hxpartdoc/part.h"
@@ -356,7 +357,6 @@ void write_auto_test_line(const REORDER_state_s& s) {
 
 // An instance is reordered through the head of its set (a transform set through its master).
 FEATURE_RECORD_p_t set_head(FEATURE_RECORD_p_t frec) {
-    if (!ISET_is_an_instance_frec(frec)) return frec;
     FEATURE_RECORD_p_t set = ISET_ask_set_of_instance(frec);
     if (set == nullptr) return frec;
     char* type = FREC_ask_type_text(set);

@@ -44,3 +44,297 @@ void UI_UTIL_MAPPING_mapper::implement_destroy() {
 }
 
 }  // namespace Norvik
+
+// ---------------------------------------------------------------------------
+// Behaviour of the mapper and its nodes. Persistent attributes are written
+// only through the object manager's set calls, so that undo restores them.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "hxassemblyref/occ.h"
+#include "hxcore/error.h"
+#include "hxcore/sm.h"
+#include "hxcore/tag.h"
+#include "hxdialog/easytl.h"
+#include "hxentity/entity.h"
+#include "hxentity/rm_state.h"
+#include "hxfeature/eref.h"
+#include "hxfeature/frec.h"
+#include "hxmessages/messages.h"
+#include "hxmodel/cmcp.h"
+#include "hxcore/om_attribute.h"
+
+namespace {
+
+tag_t prototype(tag_t object) { return OCC_is_occurrence(object) ? OCC_ask_prototype_of_occ(object) : object; }
+
+Norvik::UI_UTIL_MAPPING_node* node_of(tag_t tag) {
+    if (!OM_check_tag_class(tag, Norvik::UI_UTIL_MAPPING_nodeClassId)) return nullptr;
+    return static_cast<Norvik::UI_UTIL_MAPPING_node*>(static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(tag)));
+}
+
+}  // namespace
+
+namespace brevel::mapping {
+
+tag_t entity_id(tag_t object) {
+    object = prototype(object);
+    if (object == NULL_TAG) return NULL_TAG;
+    if (tag_t e = BREF_ask_qjeid_of_bref(object)) return e;
+    if (tag_t e = FREF_ask_qj_eid_of_fref(object)) return e;
+    if (tag_t e = EREF_ask_qj_eid_of_eref(object)) return e;
+    return object;
+}
+
+bool set_contains(Norvik::OM::Set* set, tag_t object) {
+    if (set == nullptr || set->count() == 0) return false;
+    const tag_t e = entity_id(object);
+    for (Norvik::OM::Object* member : *set)
+        if (entity_id(OM_ask_object_tag(member)) == e) return true;
+    return false;
+}
+
+}  // namespace brevel::mapping
+
+namespace Norvik {
+
+UI_UTIL_MAPPING_node* UI_UTIL_MAPPING_nodeFactory::create_node(EASYTL_app* tree, Norvik::OM::Set* left,
+                                                              Norvik::OM::Set* right, tag_t left_object,
+                                                              tag_t right_object) {
+    auto* node = static_cast<UI_UTIL_MAPPING_node*>(
+        Norvik::OM::ObjectFactory::CreateObject(UI_UTIL_MAPPING_nodeClassId, 0, nullptr));
+    try {
+        node->init_create_node(tree, left, right, left_object, right_object);
+    } catch (...) {
+        OM_delete_object(node);
+        throw;
+    }
+    return node;
+}
+
+void UI_UTIL_MAPPING_node::init_create_node(EASYTL_app* tree, Norvik::OM::Set* left, Norvik::OM::Set* right,
+                                            tag_t left_obj, tag_t right_obj) {
+    left_obj = prototype(left_obj);
+    right_obj = prototype(right_obj);
+    if (left_obj == NULL_TAG) ERROR_internal(__FILE__, __LINE__, "Has to have left object to create a node");
+    OM_set_pointer(this, left_setAttId, left);
+    OM_set_pointer(this, right_setAttId, right);
+    OM_set_tag(this, left_objectAttId, left_obj);
+    OM_set_tag(this, right_objectAttId, right_obj);
+    if (tree) {
+        tree->AddNode(NULL_TAG, askTag(), "", EASYTL_APPEND);
+        update_name(tree);
+    }
+}
+
+void UI_UTIL_MAPPING_node::ask_sets(Norvik::OM::Set** left, Norvik::OM::Set** right) const {
+    *left = left_set;
+    *right = right_set;
+}
+void UI_UTIL_MAPPING_node::set_left_object(tag_t object) { OM_set_tag(this, left_objectAttId, prototype(object)); }
+void UI_UTIL_MAPPING_node::set_right_object(tag_t object) { OM_set_tag(this, right_objectAttId, prototype(object)); }
+void UI_UTIL_MAPPING_node::set_right_set(Norvik::OM::Set* set) { OM_set_pointer(this, right_setAttId, set); }
+void UI_UTIL_MAPPING_node::ask_objects(tag_t* left, tag_t* right) const {
+    *left = left_object;
+    *right = right_object;
+}
+void UI_UTIL_MAPPING_node::ask_pick_point(double point[3]) const { std::memcpy(point, pick_point, sizeof pick_point); }
+void UI_UTIL_MAPPING_node::set_pick_point(const double point[3]) { OM_set_reals(this, pick_pointAttId, 3, point); }
+bool UI_UTIL_MAPPING_node::ask_flip_flag() const { return flip_flag; }
+void UI_UTIL_MAPPING_node::set_flip_flag(bool flip) { OM_set_logical(this, flip_flagAttId, flip); }
+
+void UI_UTIL_MAPPING_node::update_name(EASYTL_app* tree) const {
+    if (tree == nullptr) return;
+    char left_name[CMCP_name_size] = "";
+    CMCP_get_entity_name(left_object, left_name);
+    std::string text = left_name;
+    const char* icon = "questionmark2";
+    if (right_object != NULL_TAG && right_object == left_object) {
+        icon = "arrowright";
+    } else if (right_object != NULL_TAG) {
+        icon = RM_ask_sleep_state(right_object) ? "starburst" : "checkgreen";
+        char right_name[CMCP_name_size] = "";
+        CMCP_get_entity_name(right_object, right_name);
+        text = std::string(left_name) + " -> " + right_name;
+    }
+    if (text.size() > 132) text.resize(132);  // the row text holds at most 132 characters
+    const tag_t key = askTag();
+    tree->SetNodeIcon(key, icon);
+    tree->SetColumnText(key, 1, text.c_str());
+}
+
+UI_UTIL_MAPPING_mapper* UI_UTIL_MAPPING_mapperFactory::create_mapper(UI_UTIL_mapping_data_t* data, int num_initial,
+                                                                    UI_UTIL_mapping_results_s* initial,
+                                                                    UI_UTIL_mapping_display_data_t* display) {
+    auto* mapper = static_cast<UI_UTIL_MAPPING_mapper*>(
+        Norvik::OM::ObjectFactory::CreateObject(UI_UTIL_MAPPING_mapperClassId, 0, nullptr));
+    try {
+        mapper->init_create_mapper(data, num_initial, initial, display);
+    } catch (...) {
+        OM_delete_object(mapper);
+        throw;
+    }
+    return mapper;
+}
+
+void UI_UTIL_MAPPING_mapper::init_create_mapper(UI_UTIL_mapping_data_t* data, int num_initial,
+                                                UI_UTIL_mapping_results_s* initial,
+                                                UI_UTIL_mapping_display_data_t* display) {
+    if (MACH__checking_level > 0 && data == nullptr)
+        ERROR_assertion_failed(__FILE__, __LINE__, "mapping_data != NULL");
+    if (data == nullptr) ERROR_internal(__FILE__, __LINE__, "mapping_data is null");
+    OM_set_tag(this, left_partAttId, data->left_part);
+    OM_set_tag(this, right_partAttId, data->right_part);
+    OM_set_pointer(this, required_setAttId, data->required_set);
+    OM_set_pointer(this, ext_functionsAttId, data->ext_functions);
+    OM_set_pointer(this, ext_appl_dataAttId, data->ext_appl_data);
+    OM_set_int(this, num_initial_mappingsAttId, num_initial);
+    OM_set_pointer(this, initial_mappingAttId, initial);
+    OM_set_pointer(this, display_dataAttId, display);
+}
+
+void UI_UTIL_MAPPING_mapper::add_sets(Norvik::OM::Set* left, Norvik::OM::Set* right) {
+    const int n = left_sets.length;
+    std::vector<void*> l(n + 1), r(n + 1);
+    for (int i = 0; i < n; ++i) l[i] = left_set_at(i), r[i] = right_set_at(i);
+    l[n] = left;
+    r[n] = right;
+    OM_set_pointers(this, left_setsAttId, n + 1, l.data());
+    OM_set_pointers(this, right_setsAttId, n + 1, r.data());
+}
+
+int UI_UTIL_MAPPING_mapper::ask_num_required_mappings() const { return required_set ? required_set->count() : 0; }
+
+int UI_UTIL_MAPPING_mapper::ask_num_mappings() const {
+    int n = 0;
+    for (UI_UTIL_MAPPING_node* node : walk()) {
+        tag_t l, r;
+        node->ask_objects(&l, &r);
+        if (r != NULL_TAG && r != l) ++n;
+    }
+    return n;
+}
+
+void UI_UTIL_MAPPING_mapper::ask_display_data(UI_UTIL_mapping_display_data_t* out) const {
+    if (display_data && out) *out = *static_cast<UI_UTIL_mapping_display_data_t*>(display_data);
+}
+void UI_UTIL_MAPPING_mapper::set_display_data(const UI_UTIL_mapping_display_data_t* in) {
+    if (display_data && in) *static_cast<UI_UTIL_mapping_display_data_t*>(display_data) = *in;
+}
+int UI_UTIL_MAPPING_mapper::ask_auto_mapping_option() const { return auto_mapping_option; }
+void UI_UTIL_MAPPING_mapper::set_auto_mapping_option(int option) { OM_set_int(this, auto_mapping_optionAttId, option); }
+void UI_UTIL_MAPPING_mapper::ask_scope_options(bool* by_usage, bool* by_users, bool* required) const {
+    *by_usage = scope_option_by_usage;
+    *by_users = scope_option_by_users;
+    *required = scope_option_required_set;
+}
+void UI_UTIL_MAPPING_mapper::set_scope_option_by_usage(bool v) { OM_set_logical(this, scope_option_by_usageAttId, v); }
+void UI_UTIL_MAPPING_mapper::set_scope_option_by_user(bool v) { OM_set_logical(this, scope_option_by_usersAttId, v); }
+void UI_UTIL_MAPPING_mapper::set_scope_option_by_required_set(bool v) {
+    OM_set_logical(this, scope_option_required_setAttId, v);
+}
+
+void UI_UTIL_MAPPING_mapper::set_dialog(EASYTL_app* tree, DLG_cb_data_s* dialog) {
+    OM_set_pointer(this, tree_appAttId, tree);
+    OM_set_pointer(this, dialog_dataAttId, dialog);
+}
+
+std::vector<UI_UTIL_MAPPING_node*> UI_UTIL_MAPPING_mapper::walk() const {
+    std::vector<UI_UTIL_MAPPING_node*> nodes;
+    EASYTL_app* app = tree();
+    for (tag_t t = last_node; t != NULL_TAG; t = app ? app->AskPreviousNode(t) : NULL_TAG)
+        if (UI_UTIL_MAPPING_node* n = node_of(t)) nodes.push_back(n);
+    return nodes;
+}
+
+void UI_UTIL_MAPPING_mapper::set_node_selected(tag_t node_tag, bool selected) {
+    UI_UTIL_MAPPING_node* node = node_of(node_tag);
+    if (node == nullptr || tree() == nullptr) return;
+    tree()->SelectNode(node_tag, selected);
+    Norvik::OM::Set *l, *r;
+    node->ask_sets(&l, &r);
+    mtPromptArea(r ? "Select an object to map" : "Select mapping objects then OK to accept matches");
+}
+
+void UI_UTIL_MAPPING_mapper::update_dialog() {
+    if (dialog()) mtChangeNavButtonSensitivity(dialog(), 0, true);
+}
+
+void UI_UTIL_MAPPING_mapper::clear_tree() {
+    for (UI_UTIL_MAPPING_node* node : walk()) {
+        if (tree()) tree()->RemoveNode(node->askTag());
+        OM_delete_object(node);
+    }
+    OM_set_tag(this, last_nodeAttId, NULL_TAG);
+}
+
+bool UI_UTIL_MAPPING_mapper::is_mapping_done() const {
+    if (ask_num_mappings() > ask_num_required_mappings()) return false;
+    if (required_set == nullptr) return true;
+    for (Norvik::OM::Object* member : *required_set) {
+        UI_UTIL_MAPPING_node* node = nullptr;
+        if (!find_node(OM_ask_object_tag(member), &node)) return false;
+        tag_t l, r;
+        node->ask_objects(&l, &r);
+        if (r == NULL_TAG) return false;
+    }
+    return true;
+}
+
+void UI_UTIL_MAPPING_mapper::ask_results(int* count, UI_UTIL_mapping_results_s** results) const {
+    std::vector<UI_UTIL_MAPPING_node*> mapped;
+    for (UI_UTIL_MAPPING_node* node : walk()) {
+        tag_t l, r;
+        node->ask_objects(&l, &r);
+        if (l != NULL_TAG && r != NULL_TAG) mapped.push_back(node);
+    }
+    *count = static_cast<int>(mapped.size());
+    *results = nullptr;
+    if (mapped.empty()) return;
+    *results = static_cast<UI_UTIL_mapping_results_s*>(SM_alloc(sizeof(UI_UTIL_mapping_results_s) * mapped.size()));
+    for (std::size_t i = 0; i < mapped.size(); ++i) {
+        UI_UTIL_mapping_results_s& out = (*results)[i];
+        tag_t l, r;
+        mapped[i]->ask_objects(&l, &r);
+        out.left_object = prototype(l);
+        out.right_object = prototype(r);
+        mapped[i]->ask_pick_point(out.pick_point);
+        out.flip = mapped[i]->ask_flip_flag();
+    }
+}
+
+tag_t UI_UTIL_MAPPING_mapper::add_node(Norvik::OM::Set* left, Norvik::OM::Set* right, tag_t left_object,
+                                       tag_t right_object) {
+    if (left_object == NULL_TAG) ERROR_internal(__FILE__, __LINE__, "left_object is required to define a node");
+    UI_UTIL_MAPPING_node* node = UI_UTIL_MAPPING_nodeFactory::create_node(tree(), left, right, left_object, right_object);
+    OM_set_tag(this, last_nodeAttId, node->askTag());
+    return node->askTag();
+}
+
+void UI_UTIL_MAPPING_mapper::delete_node(tag_t node_tag) {
+    UI_UTIL_MAPPING_node* node = node_of(node_tag);
+    if (node == nullptr) return;
+    // The walk follows the rows before the newest node: the newest moves to
+    // the row before it while the row still exists.
+    if (node_tag == last_node) OM_set_tag(this, last_nodeAttId, tree() ? tree()->AskPreviousNode(node_tag) : NULL_TAG);
+    if (tree()) tree()->RemoveNode(node_tag);
+    OM_delete_object(node);
+}
+
+bool UI_UTIL_MAPPING_mapper::find_node(tag_t tag, UI_UTIL_MAPPING_node** node) const {
+    tag = prototype(tag);
+    for (UI_UTIL_MAPPING_node* n : walk()) {
+        tag_t l, r;
+        n->ask_objects(&l, &r);
+        if (n->askTag() == tag || l == tag || r == tag) {
+            *node = n;
+            return true;
+        }
+    }
+    *node = nullptr;
+    return false;
+}
+
+}  // namespace Norvik

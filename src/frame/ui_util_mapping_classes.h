@@ -10,6 +10,9 @@
 
 #include "frame/persistent_class.h"
 #include "hxcore/om_set.h"
+#include "frame/ui_util_mapping.h"
+
+#include <vector>
 
 namespace Norvik {
 
@@ -17,10 +20,27 @@ namespace Norvik {
 BREVEL_API extern Norvik::OM::ClassId UI_UTIL_MAPPING_nodeClassId;
 BREVEL_API extern Norvik::OM::ClassId UI_UTIL_MAPPING_mapperClassId;
 
+class EASYTL_app;
+
 class BREVEL_API UI_UTIL_MAPPING_node : public Norvik::OM::TaggedObject {
     BREVEL_PERSISTENT_CLASS(UI_UTIL_MAPPING_node)
 
 public:
+    // Fills a new node; adds its row to `tree` when one is given.
+    void init_create_node(EASYTL_app* tree, Norvik::OM::Set* left, Norvik::OM::Set* right, tag_t left_object,
+                          tag_t right_object);
+    virtual void ask_sets(Norvik::OM::Set** left, Norvik::OM::Set** right) const;
+    virtual void set_left_object(tag_t object);
+    virtual void set_right_object(tag_t object);  // 0 clears the mapping
+    virtual void set_right_set(Norvik::OM::Set* set);
+    virtual void ask_objects(tag_t* left, tag_t* right) const;
+    // Row text and icon by the node's state.
+    virtual void update_name(EASYTL_app* tree) const;
+    virtual void ask_pick_point(double point[3]) const;
+    virtual void set_pick_point(const double point[3]);
+    virtual bool ask_flip_flag() const;
+    virtual void set_flip_flag(bool flip);
+
     static Norvik::OM::AttributeId directionAttId;
     static Norvik::OM::AttributeId pick_pointAttId;
     static Norvik::OM::AttributeId left_setAttId;
@@ -44,6 +64,45 @@ class BREVEL_API UI_UTIL_MAPPING_mapper : public Norvik::OM::TaggedObject {
     BREVEL_DESTROY_CHAIN
 
 public:
+    void init_create_mapper(UI_UTIL_mapping_data_t* data, int num_initial, UI_UTIL_mapping_results_s* initial,
+                            UI_UTIL_mapping_display_data_t* display);
+    virtual void add_sets(Norvik::OM::Set* left, Norvik::OM::Set* right);
+    virtual int ask_num_required_mappings() const;
+    virtual int ask_num_mappings() const;
+    virtual void ask_display_data(UI_UTIL_mapping_display_data_t* out) const;
+    virtual void set_display_data(const UI_UTIL_mapping_display_data_t* in);
+    virtual int ask_auto_mapping_option() const;
+    virtual void set_auto_mapping_option(int option);
+    virtual void ask_scope_options(bool* by_usage, bool* by_users, bool* required_set) const;
+    virtual void set_scope_option_by_usage(bool value);
+    virtual void set_scope_option_by_user(bool value);
+    virtual void set_scope_option_by_required_set(bool value);
+    virtual void set_node_selected(tag_t node, bool selected);
+    virtual int launch_dialog(void* state);
+    virtual void update_dialog();
+    virtual void clear_tree();
+    virtual void do_mapping(void* state, int* count, UI_UTIL_mapping_results_s** results, int* response,
+                            UI_UTIL_mapping_status_t* status);
+    virtual bool is_mapping_done() const;
+    virtual void ask_results(int* count, UI_UTIL_mapping_results_s** results) const;
+    virtual tag_t add_node(Norvik::OM::Set* left, Norvik::OM::Set* right, tag_t left_object, tag_t right_object);
+    virtual void delete_node(tag_t node);
+    virtual bool find_node(tag_t tag, UI_UTIL_MAPPING_node** node) const;
+
+    // Not operations of the class: readers the dialog uses.
+    EASYTL_app* tree() const { return static_cast<EASYTL_app*>(tree_app); }
+    DLG_cb_data_s* dialog() const { return static_cast<DLG_cb_data_s*>(dialog_data); }
+    tag_t newest_node() const { return last_node; }
+    Norvik::OM::Set* required() const { return required_set; }
+    int num_set_pairs() const { return left_sets.length; }
+    Norvik::OM::Set* left_set_at(int i) const { return static_cast<Norvik::OM::Set**>(left_sets.elements)[i]; }
+    Norvik::OM::Set* right_set_at(int i) const { return static_cast<Norvik::OM::Set**>(right_sets.elements)[i]; }
+    int initial_count() const { return num_initial_mappings; }
+    UI_UTIL_mapping_results_s* initial_pairs() const { return static_cast<UI_UTIL_mapping_results_s*>(initial_mapping); }
+    void set_dialog(EASYTL_app* tree, DLG_cb_data_s* dialog);
+    // The nodes newest first: from last_node along the tree's rows before it.
+    std::vector<UI_UTIL_MAPPING_node*> walk() const;
+
     static Norvik::OM::AttributeId left_setsAttId;
     static Norvik::OM::AttributeId right_setsAttId;
     static Norvik::OM::AttributeId required_setAttId;

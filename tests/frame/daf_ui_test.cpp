@@ -21,8 +21,7 @@ using ::testing::Contains;
 using ::testing::ElementsAreArray;
 using ::testing::Not;
 
-const std::string kSep(72, '-');
-const std::string kEnd(72, '=');
+const std::string kSep(60, '-');
 
 class DafTest : public HostTest {
 protected:
@@ -72,7 +71,6 @@ TEST_F(DafTest, FullRecordListsEveryGroupInOrder) {
         "   [ 1.000000 2.000000 3.000000 ]", kSep,
         "Sketch Constraints:", "-------------------", "ID = C1", "Constraint Plane = XY", "Distance Tolerance = 0.001",
         kSep, "Type = Parallel", "Value = 0", "Reference 1 = L1", "Reference 2 = L2", kSep, kSep,
-        kEnd,
     };
     EXPECT_THAT(listing(), ElementsAreArray(expected));
 }
@@ -89,7 +87,6 @@ TEST_F(DafTest, MissingOptionalDataLeavesItsLinesOut) {
         kSep,  // no body with a sub-file id
         kSep, "Tolerance = 0.5",
         kSep, "All parameters below are in meter unit if apply.", kSep, kSep,
-        kEnd,
     };
     EXPECT_THAT(listing(), ElementsAreArray(expected));
 }

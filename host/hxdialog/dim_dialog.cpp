@@ -1,0 +1,49 @@
+// The dimension dialog, answered by the scripted user: Type with one value a
+// row accepts, Answer 1 or 2 backs out or cancels.
+#include "hxdialog/dim_dialog.h"
+
+#include <string>
+#include <vector>
+
+#include "hxcore/sm.h"
+#include "hxpartdoc/exp.h"
+#include "hxpartdoc/part.h"
+#include "standin/host_call.h"
+#include "standin/journal.h"
+#include "standin/scripted_user.h"
+
+int UI_FEAT_dim_dialog(const char* cue, const char* title, int* response, int count, UI_FEAT_dim_entry_s* entries) {
+    hx::HostCall call(__func__, cue, title, response, count, entries);
+    if (call.programmed()) return call.result<int>();
+    std::vector<std::string> fields{title ? title : "", cue ? cue : ""};
+    for (int i = 0; i < count; ++i) {
+        char* text = EXP_ask_exp_str_of_exp(entries[i].exp);
+        fields.push_back(std::string(entries[i].name ? entries[i].name : "") + "=" + (text ? text : ""));
+        SM_free(text);
+    }
+    hx::journal().add_event("dim_dialog", fields);
+    const std::string what = std::string("dimension dialog \"") + (title ? title : "") + "\"";
+    std::unique_ptr<hx::Action> action = hx::user().next(what + " waits for typed values or an answer 1 or 2");
+    if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get())) {
+        if (a->code != 1 && a->code != 2) hx::user().refuse(*a, what + " has no answer " + std::to_string(a->code));
+        *response = a->code;
+        return 0;
+    }
+    auto* typed = dynamic_cast<hx::TypeAction*>(action.get());
+    if (typed == nullptr || typed->values.size() != static_cast<std::size_t>(count))
+        hx::user().refuse(*action, what + " takes " + std::to_string(count) + " values");
+    *response = 3;
+    // Every text is checked before any expression changes.
+    const tag_t part = CONTEXT_ask_work_part();
+    for (const std::string& text : typed->values) {
+        double value = 0;
+        if (!text.empty())
+            if (int code = EXP_ask_value_of_exp_str(part, text.c_str(), &value)) return code;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!typed->values[i].empty())
+            if (int code = EXP_edit_exp(entries[i].exp, typed->values[i].c_str())) return code;
+        if (entries[i].value) EXP_ask_value_of_exp(entries[i].exp, entries[i].value);
+    }
+    return 0;
+}

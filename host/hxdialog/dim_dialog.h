@@ -1,0 +1,24 @@
+// The host's dimension dialog: one typed value per expression, applied
+// together when the user accepts.
+#pragma once
+
+#include <cstddef>
+
+#include "hxcore/types.h"
+
+// One row of the dialog (host layout, 32 bytes).
+struct UI_FEAT_dim_entry_s {
+    int flag;         // 1: the row is shown and editable
+    char* name;       // the expression's name, shown as the row's label
+    double* value;    // gets the expression's value after the dialog
+    tag_t exp;
+};
+static_assert(offsetof(UI_FEAT_dim_entry_s, name) == 8);
+static_assert(offsetof(UI_FEAT_dim_entry_s, value) == 16);
+static_assert(offsetof(UI_FEAT_dim_entry_s, exp) == 24);
+static_assert(sizeof(UI_FEAT_dim_entry_s) == 32);
+
+// *response: 1 Back, 2 Cancel, 3 OK. On OK every row's expression takes the
+// typed text (an empty text keeps it); when any text is not a valid
+// expression nothing changes and its error code is returned. 0 otherwise.
+int UI_FEAT_dim_dialog(const char* cue, const char* title, int* response, int count, UI_FEAT_dim_entry_s* entries);

@@ -1,0 +1,247 @@
+// The tree-list application of the stand-in: rows kept in tree order with
+// their selection order, a balance check that every application a command
+// created is gone when it returns, and the scripted user's tree actions.
+#include "hxdialog/easytl.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "hxcore/sm.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/journal.h"
+
+namespace {
+
+struct Row {
+    tag_t key = NULL_TAG;
+    tag_t parent = NULL_TAG;
+    std::string text;
+    std::string icon;
+};
+
+struct AppState {
+    void* client_data = nullptr;
+    Norvik::EASYTL_select_cb_t select_cb = nullptr;
+    std::vector<Row> rows;         // tree order
+    std::vector<tag_t> selection;  // selection order
+};
+
+struct TreeState {
+    std::vector<std::pair<Norvik::EASYTL_app*, std::unique_ptr<AppState>>> apps;  // creation order
+    std::size_t baseline = 0;
+};
+
+TreeState& state() {
+    static TreeState s;
+    return s;
+}
+
+AppState* find(const Norvik::EASYTL_app* app) {
+    for (auto& [a, s] : state().apps)
+        if (a == app) return s.get();
+    return nullptr;
+}
+
+std::vector<Row>::iterator row_of(AppState& s, tag_t key) {
+    return std::find_if(s.rows.begin(), s.rows.end(), [key](const Row& r) { return r.key == key; });
+}
+
+const hx::StateRegistrar reset_trees{"tree lists", [] {
+    for (auto& [app, s] : state().apps) ::operator delete(app);
+    state().apps.clear();
+}};
+
+const hx::BalanceRegistrar tree_balance{{
+    "tree lists",
+    [] {
+        std::vector<std::string> problems;
+        if (state().apps.size() != state().baseline)
+            problems.push_back(std::to_string(state().apps.size()) + " tree-list applications live, " +
+                               std::to_string(state().baseline) + " before");
+        return problems;
+    },
+    [] { state().baseline = state().apps.size(); },
+}};
+
+// Changes a row's selection and tells the client, as a click does.
+void click(Norvik::EASYTL_app* app, AppState& s, tag_t key, bool select) {
+    const bool selected = std::find(s.selection.begin(), s.selection.end(), key) != s.selection.end();
+    if (selected == select) return;
+    app->SelectNode(key, select);
+    if (s.select_cb) s.select_cb(app, s.client_data, key, select ? Norvik::EASYTL_SELECTED : Norvik::EASYTL_DESELECTED);
+}
+
+}  // namespace
+
+namespace Norvik {
+
+EASYTL_app* EASYTL_appFactory::Create(void* tree_control, const char* title, void* client_data,
+                                      const EASYTL_description_s* description) {
+    hx::HostCall call("Norvik::EASYTL_appFactory::Create", tree_control, title, client_data, description);
+    if (tree_control == nullptr) return nullptr;
+    auto s = std::make_unique<AppState>();
+    s->client_data = client_data;
+    s->select_cb = description ? description->select_cb : nullptr;
+    auto* app = new (::operator new(sizeof(EASYTL_app))) EASYTL_app;
+    state().apps.emplace_back(app, std::move(s));
+    return app;
+}
+
+void EASYTL_app::Destroy() {
+    hx::HostCall call("Norvik::EASYTL_app::Destroy");
+    auto& apps = state().apps;
+    auto it = std::find_if(apps.begin(), apps.end(), [this](auto& p) { return p.first == this; });
+    if (it == apps.end()) return;
+    apps.erase(it);
+    ::operator delete(this);
+}
+
+int EASYTL_app::AddNode(tag_t parent, tag_t key, const char* text, int mode) {
+    hx::HostCall call("Norvik::EASYTL_app::AddNode", parent, key, text, mode);
+    if (call.programmed()) return call.result<int>();
+    AppState* s = find(this);
+    if (s == nullptr || key == NULL_TAG || row_of(*s, key) != s->rows.end()) return 1;
+    if (parent != NULL_TAG && row_of(*s, parent) == s->rows.end()) return 1;
+    s->rows.push_back({key, parent, text ? text : "", ""});
+    return 0;
+}
+
+int EASYTL_app::RemoveNode(tag_t key) {
+    hx::HostCall call("Norvik::EASYTL_app::RemoveNode", key);
+    if (call.programmed()) return call.result<int>();
+    AppState* s = find(this);
+    if (s == nullptr) return 1;
+    auto it = row_of(*s, key);
+    if (it == s->rows.end()) return 1;
+    s->rows.erase(it);
+    s->selection.erase(std::remove(s->selection.begin(), s->selection.end(), key), s->selection.end());
+    return 0;
+}
+
+int EASYTL_app::AskSelectedNodes(int* count, tag_t** keys) {
+    hx::HostCall call("Norvik::EASYTL_app::AskSelectedNodes", count, keys);
+    *count = 0;
+    *keys = nullptr;
+    AppState* s = find(this);
+    if (s == nullptr) return 1;
+    if (s->selection.empty()) return 0;
+    *keys = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * s->selection.size()));
+    std::copy(s->selection.begin(), s->selection.end(), *keys);
+    *count = static_cast<int>(s->selection.size());
+    return 0;
+}
+
+int EASYTL_app::SelectNode(tag_t key, logical select) {
+    hx::HostCall call("Norvik::EASYTL_app::SelectNode", key, select);
+    AppState* s = find(this);
+    if (s == nullptr || row_of(*s, key) == s->rows.end()) return 1;
+    auto it = std::find(s->selection.begin(), s->selection.end(), key);
+    if (select && it == s->selection.end()) s->selection.push_back(key);
+    if (!select && it != s->selection.end()) s->selection.erase(it);
+    return 0;
+}
+
+logical EASYTL_app::IsNodeSelected(tag_t key) {
+    hx::HostCall call("Norvik::EASYTL_app::IsNodeSelected", key);
+    AppState* s = find(this);
+    return s && std::find(s->selection.begin(), s->selection.end(), key) != s->selection.end();
+}
+
+int EASYTL_app::SetNodeIcon(tag_t key, const char* icon) {
+    hx::HostCall call("Norvik::EASYTL_app::SetNodeIcon", key, icon);
+    AppState* s = find(this);
+    if (s == nullptr) return 1;
+    auto it = row_of(*s, key);
+    if (it == s->rows.end()) return 1;
+    it->icon = icon ? icon : "";
+    return 0;
+}
+
+int EASYTL_app::SetColumnText(tag_t key, int column, const char* text) {
+    hx::HostCall call("Norvik::EASYTL_app::SetColumnText", key, column, text);
+    AppState* s = find(this);
+    if (s == nullptr) return 1;
+    auto it = row_of(*s, key);
+    if (it == s->rows.end()) return 1;
+    if (column == 1) it->text = text ? text : "";
+    return 0;
+}
+
+tag_t EASYTL_app::AskPreviousNode(tag_t key) {
+    hx::HostCall call("Norvik::EASYTL_app::AskPreviousNode", key);
+    AppState* s = find(this);
+    if (s == nullptr) return NULL_TAG;
+    auto it = row_of(*s, key);
+    return it == s->rows.end() || it == s->rows.begin() ? NULL_TAG : std::prev(it)->key;
+}
+
+tag_t EASYTL_app::AskNextNode(tag_t key) {
+    hx::HostCall call("Norvik::EASYTL_app::AskNextNode", key);
+    AppState* s = find(this);
+    if (s == nullptr) return NULL_TAG;
+    auto it = row_of(*s, key);
+    return it == s->rows.end() || std::next(it) == s->rows.end() ? NULL_TAG : std::next(it)->key;
+}
+
+void* EASYTL_app::AskClientData() const {
+    AppState* s = find(this);
+    return s ? s->client_data : nullptr;
+}
+
+}  // namespace Norvik
+
+namespace hx {
+
+std::string TreeAction::describe() const { return std::string(deselect ? "deselect-row" : "select-row") + " \"" + row + "\""; }
+
+void select_row(std::string row) {
+    auto a = std::make_unique<TreeAction>();
+    a->row = std::move(row);
+    user().push(std::move(a));
+}
+
+void deselect_row(std::string row) {
+    auto a = std::make_unique<TreeAction>();
+    a->row = std::move(row);
+    a->deselect = true;
+    user().push(std::move(a));
+}
+
+namespace tree {
+
+std::vector<RowView> rows() {
+    std::vector<RowView> out;
+    if (state().apps.empty()) return out;
+    AppState& s = *state().apps.back().second;
+    for (const Row& r : s.rows) {
+        const bool selected = std::find(s.selection.begin(), s.selection.end(), r.key) != s.selection.end();
+        out.push_back({r.key, r.text, r.icon, selected});
+    }
+    return out;
+}
+
+std::size_t live_apps() { return state().apps.size(); }
+
+void perform(const TreeAction& action) {
+    if (state().apps.empty()) user().refuse(action, "no tree list is shown");
+    auto& [app, s] = state().apps.back();
+    tag_t key = NULL_TAG;
+    if (action.row.size() > 1 && action.row[0] == '@') {
+        const std::size_t at = std::stoul(action.row.substr(1));
+        if (at < s->rows.size()) key = s->rows[at].key;
+    } else {
+        for (const Row& r : s->rows)
+            if (r.text == action.row) {
+                key = r.key;
+                break;
+            }
+    }
+    if (key == NULL_TAG) user().refuse(action, "the tree has no row \"" + action.row + "\"");
+    hx::journal().add_event(action.deselect ? "tree.deselect" : "tree.select", std::to_string(key));
+    click(app, *s, key, !action.deselect);
+}
+
+}  // namespace tree
+}  // namespace hx

@@ -1,0 +1,28 @@
+// Selection set-up calls of a selection context.
+#include "hxdialog/sel.h"
+#include "standin/host_call.h"
+
+int SEL_set_object_selection(QJUI_selection_s* selection, int mode) {
+    hx::HostCall call(__func__, selection, mode);
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr) return 1;
+    selection->options = mode;
+    return 0;
+}
+
+int SEL_set_type(QJUI_selection_s* selection, int type) {
+    hx::HostCall call(__func__, selection, type);
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr) return 1;
+    selection->type_flags = type;
+    return 0;
+}
+
+int SEL_set_filter_proc(QJUI_selection_s* selection, SEL_filter_proc_t filter, void* user_data) {
+    hx::HostCall call(__func__, selection, user_data);
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr) return 1;
+    selection->filter = filter;
+    selection->user_data = user_data;
+    return 0;
+}

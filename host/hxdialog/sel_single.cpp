@@ -1,0 +1,54 @@
+// Single selection outside a dialog, answered by the scripted user: a
+// Select action picks (the first object the filters accept), an Answer action
+// 1, 2 or 3 ends the selection without an object.
+#include <string>
+
+#include "hxdialog/sel.h"
+#include "hxdisplay/dss_hilt.h"
+#include "hxentity/entity.h"
+#include "standin/host_call.h"
+#include "standin/journal.h"
+#include "standin/scripted_user.h"
+
+namespace {
+
+bool triples_accept(const QJUI_selection_s* selection, tag_t object) {
+    if (selection->triple_count == 0) return true;
+    int type = 0, subtype = 0;
+    if (RM_ask_entity_type_and_subtype(object, &type, &subtype) != 0) return false;
+    for (int i = 0; i < selection->triple_count; ++i) {
+        const int* t = selection->triples[i];
+        if (t[0] == type && (t[1] == -1 || t[1] == subtype)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int SEL_select_single(const char* cue, const char* title, QJUI_selection_s* selection, SEL_list_p* list) {
+    hx::HostCall call(__func__, cue, title, selection, list);
+    if (call.programmed()) return call.result<int>();
+    if (list) *list = nullptr;
+    const std::string what = std::string("selection \"") + (title ? title : "") + "\" (" + (cue ? cue : "") + ")";
+    hx::journal().add_event("selection", std::vector<std::string>{title ? title : "", cue ? cue : ""});
+    for (;;) {
+        std::unique_ptr<hx::Action> action = hx::user().next(what + " waits for a pick or an answer 1, 2 or 3");
+        if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get())) {
+            if (a->code < 1 || a->code > 3) hx::user().refuse(*a, what + " has no answer " + std::to_string(a->code));
+            return a->code;
+        }
+        auto* s = dynamic_cast<hx::SelectAction*>(action.get());
+        if (s == nullptr || s->deselect || !s->item.empty()) hx::user().refuse(*action, what + " takes picks only");
+        for (tag_t object : s->objects) {
+            bool accepted = triples_accept(selection, object) &&
+                            (selection->filter == nullptr || selection->filter(object, selection, selection->user_data) != 0);
+            if (!accepted) {
+                hx::journal().add_event("selection.refused", std::to_string(object));
+                continue;
+            }
+            DSS_HILT_highlight_object(object);
+            if (list) *list = hx::selection::make_list({object});
+            return 4;
+        }
+    }
+}

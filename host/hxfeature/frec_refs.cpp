@@ -1,0 +1,44 @@
+#include "hxfeature/frec_refs.h"
+
+#include <vector>
+
+#include "hxcore/sm.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/model_table.h"
+
+namespace {
+
+hx::model::LoggedTable<std::vector<tag_t>>& references() {
+    static hx::model::LoggedTable<std::vector<tag_t>> table;
+    return table;
+}
+
+const hx::StateRegistrar reset_references{"feature references", [] { references().clear(); }};
+
+}  // namespace
+
+int FREC_ask_referencing_frecs_of_object(tag_t object, int* count, Norvik::FEATURE_RECORD*** frecs) {
+    hx::HostCall call(__func__, object, count, frecs);
+    *count = 0;
+    *frecs = nullptr;
+    if (call.programmed()) return call.result<int>();
+    std::vector<Norvik::FEATURE_RECORD*> live;
+    if (const auto* row = references().find(object))
+        for (tag_t feature : *row)
+            if (auto* frec = hx::feature::record(feature)) live.push_back(frec);
+    if (live.empty()) return 0;
+    *frecs = static_cast<Norvik::FEATURE_RECORD**>(SM_calloc(live.size(), sizeof(Norvik::FEATURE_RECORD*)));
+    for (std::size_t i = 0; i < live.size(); ++i) (*frecs)[i] = live[i];
+    *count = static_cast<int>(live.size());
+    return 0;
+}
+
+namespace hx::feature {
+void add_referencing(tag_t object, tag_t feature) {
+    std::vector<tag_t> row;
+    if (const auto* existing = references().find(object)) row = *existing;
+    row.push_back(feature);
+    references().put(object, row, "feature reference");
+}
+}  // namespace hx::feature

@@ -1,0 +1,18 @@
+#include "hxmath/vec3.h"
+
+#include <cmath>
+
+#include "hxmath/geom_vec.h"
+
+int VEC3_ask_perpendicular(const double v[3], double out[3]) {
+    // Cross with the axis least aligned with v.
+    const double ax = std::fabs(v[0]), ay = std::fabs(v[1]), az = std::fabs(v[2]);
+    const double axis[3] = {ax <= ay && ax <= az ? 1.0 : 0.0, ay < ax && ay <= az ? 1.0 : 0.0,
+                            az < ax && az < ay ? 1.0 : 0.0};
+    hx::geom::cross3(v, axis, out);
+    if (!hx::geom::unitize3(out)) {
+        out[0] = out[1] = out[2] = 0;
+        return 1;
+    }
+    return 0;
+}

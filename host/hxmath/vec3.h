@@ -1,0 +1,6 @@
+// The host's 3-vector routines.
+#pragma once
+
+// A unit vector perpendicular to `v`. Returns 0, or 1 for a zero vector
+// (then `out` is (0, 0, 0)).
+int VEC3_ask_perpendicular(const double v[3], double out[3]);

@@ -1,0 +1,75 @@
+// Divide features' curve lists, in an undoable table keyed by feature tag.
+#include "hxmodel/divide.h"
+
+#include <algorithm>
+
+#include "hxcore/om_object.h"
+#include "hxcore/sm.h"
+#include "hxfeature/parms_classes.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/model_table.h"
+
+namespace {
+
+hx::model::LoggedTable<std::vector<tag_t>>& divides() {
+    static hx::model::LoggedTable<std::vector<tag_t>> table;
+    return table;
+}
+
+const hx::StateRegistrar reset_divides{"divide features", [] { divides().clear(); }};
+
+tag_t feature_of(const Norvik::FEATURE_PARMS* parms) {
+    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::MODL_divide_feature_parmsClassId)) return NULL_TAG;
+    return OM_ask_object_tag(parms->askOwner());
+}
+
+}  // namespace
+
+int MODL_divide_ask_curves(const Norvik::FEATURE_PARMS* parms, int* count, tag_t** curves) {
+    hx::HostCall call(__func__, parms, count, curves);
+    *count = 0;
+    *curves = nullptr;
+    if (call.programmed()) return call.result<int>();
+    const auto* list = divides().find(feature_of(parms));
+    if (list == nullptr) return DIVIDE_ERR_NOT_DIVIDE;
+    if (list->empty()) return 0;
+    *curves = static_cast<tag_t*>(SM_calloc(list->size(), sizeof(tag_t)));
+    std::copy(list->begin(), list->end(), *curves);
+    *count = static_cast<int>(list->size());
+    return 0;
+}
+
+logical MODL_divide_check_dependency(Norvik::FEATURE_RECORD* frec, tag_t curve) {
+    return hx::recorded<logical>(__func__, frec, curve);
+}
+
+int MODL_divide_replace_curve(Norvik::FEATURE_RECORD* frec, tag_t curve, tag_t replacement) {
+    hx::HostCall call(__func__, frec, curve, replacement);
+    if (call.programmed()) return call.result<int>();
+    tag_t feature = FREC_ask_feature_tag(frec);
+    const auto* list = divides().find(feature);
+    if (list == nullptr) return DIVIDE_ERR_NOT_DIVIDE;
+    if (std::find(list->begin(), list->end(), curve) == list->end()) return DIVIDE_ERR_NO_CURVE;
+    divides().change(
+        feature, [&](std::vector<tag_t>& curves) { std::replace(curves.begin(), curves.end(), curve, replacement); },
+        "divide curve replaced");
+    return 0;
+}
+
+int MODL_unhighlight_frec(Norvik::FEATURE_RECORD* frec) { return hx::recorded<int>(__func__, frec); }
+
+namespace hx::divide {
+
+tag_t create_divide(tag_t part, const std::vector<tag_t>& curves) {
+    tag_t feature = hx::feature::create_feature(part, {Norvik::MODL_divide_feature_parmsClassId, "Divide Face", {}});
+    if (feature != NULL_TAG) divides().put(feature, curves, "divide feature");
+    return feature;
+}
+
+std::vector<tag_t> curves_of(tag_t feature) {
+    const auto* list = divides().find(feature);
+    return list ? *list : std::vector<tag_t>{};
+}
+
+}  // namespace hx::divide

@@ -1,0 +1,188 @@
+// Studio-surface parameter records, kept per feature in an undoable table.
+#include "hxmodel/ss_parms.h"
+
+#include <algorithm>
+
+#include "hxcore/om_object.h"
+#include "hxcore/wf.h"
+#include "hxfeature/parms_classes.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/model_table.h"
+
+namespace {
+
+using hx::studio::Surface;
+
+hx::model::LoggedTable<Surface>& surfaces() {
+    static hx::model::LoggedTable<Surface> table;
+    return table;
+}
+
+const hx::StateRegistrar reset_surfaces{"studio surfaces", [] { surfaces().clear(); }};
+
+tag_t feature_of(const Norvik::FEATURE_PARMS* parms) {
+    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::SS_PARMSClassId)) return NULL_TAG;
+    return OM_ask_object_tag(parms->askOwner());
+}
+
+const Surface* find(const Norvik::FEATURE_PARMS* parms) { return surfaces().find(feature_of(parms)); }
+
+bool valid_list(int count, const tag_t* curves, const int* dirs, bool need_dirs) {
+    return count >= 0 && (count == 0 || (curves != nullptr && (!need_dirs || dirs != nullptr)));
+}
+
+hx::studio::Curves make_list(int count, const tag_t* curves, const int* dirs) {
+    hx::studio::Curves list;
+    list.curves.assign(curves, curves + count);
+    if (dirs)
+        list.directions.assign(dirs, dirs + count);
+    else
+        list.directions.assign(static_cast<std::size_t>(count), 1);
+    return list;
+}
+
+// Copies a list out; with a null array only the count.
+void copy_out(const hx::studio::Curves& list, int* count, tag_t* curves, int* dirs) {
+    if (count) *count = static_cast<int>(list.curves.size());
+    if (curves) std::copy(list.curves.begin(), list.curves.end(), curves);
+    if (dirs) std::copy(list.directions.begin(), list.directions.end(), dirs);
+}
+
+}  // namespace
+
+int SS_ask_surface_type(const Norvik::FEATURE_PARMS* parms) {
+    hx::HostCall call(__func__, parms);
+    if (call.programmed()) return call.result<int>();
+    const Surface* s = find(parms);
+    return s ? s->type : 0;
+}
+
+int SS_ask_curves(const Norvik::FEATURE_PARMS* parms, int which, int* count, tag_t* curves, int* directions) {
+    hx::HostCall call(__func__, parms, which, count, curves, directions);
+    if (call.programmed()) return call.result<int>();
+    const Surface* s = find(parms);
+    if (s == nullptr) return SS_ERR_NOT_STUDIO_SURFACE;
+    if (which < 0 || which > 1) return SS_ERR_BAD_LIST;
+    copy_out(s->lists[which], count, curves, directions);
+    return 0;
+}
+
+int SS_ask_cfit_values(const Norvik::FEATURE_PARMS* parms, int* first, int* second) {
+    hx::HostCall call(__func__, parms, first, second);
+    if (call.programmed()) return call.result<int>();
+    const Surface* s = find(parms);
+    if (s == nullptr) return SS_ERR_NOT_STUDIO_SURFACE;
+    *first = s->fit_values[0];
+    *second = s->fit_values[1];
+    return 0;
+}
+
+int get_ssmesh_curves(const Norvik::FEATURE_PARMS* parms, int* n_primary, tag_t* primary, int* n_cross, tag_t* cross) {
+    hx::HostCall call(__func__, parms, n_primary, primary, n_cross, cross);
+    if (call.programmed()) return call.result<int>();
+    const Surface* s = find(parms);
+    if (s == nullptr) return SS_ERR_NOT_STUDIO_SURFACE;
+    copy_out(s->lists[0], n_primary, primary, nullptr);
+    copy_out(s->lists[1], n_cross, cross, nullptr);
+    return 0;
+}
+
+int set_ssmesh_curves(Norvik::FEATURE_PARMS* parms, int n_primary, const tag_t* primary, int n_cross,
+                      const tag_t* cross) {
+    hx::HostCall call(__func__, parms, n_primary, primary, n_cross, cross);
+    if (call.programmed()) return call.result<int>();
+    tag_t feature = feature_of(parms);
+    if (!surfaces().has(feature)) return SS_ERR_NOT_STUDIO_SURFACE;
+    if (!valid_list(n_primary, primary, nullptr, false) || !valid_list(n_cross, cross, nullptr, false))
+        return SS_ERR_BAD_LIST;
+    surfaces().change(
+        feature,
+        [&](Surface& s) {
+            s.lists[0] = make_list(n_primary, primary, nullptr);
+            s.lists[1] = make_list(n_cross, cross, nullptr);
+        },
+        "studio mesh curves");
+    return 0;
+}
+
+int get_sssweep_curves(const Norvik::FEATURE_PARMS* parms, int* n_first, tag_t* first, int* first_dirs,
+                       int* n_second, tag_t* second, int* second_dirs, int* alignment, int* orientation,
+                       int* scaling, tag_t* spine, double* distance_tolerance, double* angle_tolerance) {
+    hx::HostCall call(__func__, parms, n_first, first, first_dirs, n_second, second, second_dirs, alignment,
+                      orientation, scaling, spine, distance_tolerance, angle_tolerance);
+    if (call.programmed()) return call.result<int>();
+    const Surface* s = find(parms);
+    if (s == nullptr) return SS_ERR_NOT_STUDIO_SURFACE;
+    copy_out(s->lists[0], n_first, first, first_dirs);
+    copy_out(s->lists[1], n_second, second, second_dirs);
+    *alignment = s->alignment;
+    *orientation = s->orientation;
+    *scaling = s->scaling;
+    *spine = s->spine;
+    *distance_tolerance = s->distance_tolerance;
+    *angle_tolerance = s->angle_tolerance;
+    return 0;
+}
+
+int set_sssweep_curves(Norvik::FEATURE_PARMS* parms, int n_first, const tag_t* first, const int* first_dirs,
+                       int n_second, const tag_t* second, const int* second_dirs, int alignment, int orientation,
+                       int scaling, tag_t spine, double distance_tolerance, double angle_tolerance) {
+    hx::HostCall call(__func__, parms, n_first, first, first_dirs, n_second, second, second_dirs, alignment,
+                      orientation, scaling, spine, distance_tolerance, angle_tolerance);
+    if (call.programmed()) return call.result<int>();
+    tag_t feature = feature_of(parms);
+    if (!surfaces().has(feature)) return SS_ERR_NOT_STUDIO_SURFACE;
+    if (!valid_list(n_first, first, first_dirs, true) || !valid_list(n_second, second, second_dirs, true))
+        return SS_ERR_BAD_LIST;
+    surfaces().change(
+        feature,
+        [&](Surface& s) {
+            s.lists[0] = make_list(n_first, first, first_dirs);
+            s.lists[1] = make_list(n_second, second, second_dirs);
+            s.alignment = alignment;
+            s.orientation = orientation;
+            s.scaling = scaling;
+            s.spine = spine;
+            s.distance_tolerance = distance_tolerance;
+            s.angle_tolerance = angle_tolerance;
+        },
+        "studio sweep curves");
+    return 0;
+}
+
+int set_sscfit_curves(Norvik::FEATURE_PARMS* parms, int* count, int rows, int first, int second) {
+    hx::HostCall call(__func__, parms, count, rows, first, second);
+    if (call.programmed()) return call.result<int>();
+    tag_t feature = feature_of(parms);
+    if (!surfaces().has(feature)) return SS_ERR_NOT_STUDIO_SURFACE;
+    auto table = hx::worklist::rows(rows);
+    if (count == nullptr || *count != static_cast<int>(table.size())) return SS_ERR_BAD_LIST;
+    hx::studio::Curves list;
+    for (const auto& row : table) {
+        if (row.size() < 2) return SS_ERR_BAD_LIST;
+        list.curves.push_back(static_cast<tag_t>(row[0]));
+        list.directions.push_back(row[1]);
+    }
+    surfaces().change(
+        feature,
+        [&](Surface& s) {
+            s.lists[0] = std::move(list);
+            s.fit_values[0] = first;
+            s.fit_values[1] = second;
+        },
+        "studio curve-fit curves");
+    return 0;
+}
+
+namespace hx::studio {
+
+tag_t create_surface(tag_t part, const Surface& surface) {
+    tag_t feature = hx::feature::create_feature(part, {Norvik::SS_PARMSClassId, "Studio Surface", {}});
+    if (feature != NULL_TAG) surfaces().put(feature, surface, "studio surface");
+    return feature;
+}
+
+const Surface* surface_of(tag_t feature) { return surfaces().find(feature); }
+
+}  // namespace hx::studio

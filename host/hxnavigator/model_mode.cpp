@@ -1,0 +1,7 @@
+#include "hxnavigator/model_mode.h"
+
+#include "standin/host_call.h"
+
+void Norvik::PARTNAV::ModelModeRoot::SetDirectModelingMode(bool history_free) {
+    hx::recorded<void>("ModelModeRoot::SetDirectModelingMode", history_free);
+}

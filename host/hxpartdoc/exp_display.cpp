@@ -1,0 +1,13 @@
+#include "hxmessages/messages.h"
+#include "hxpartdoc/exp.h"
+#include "standin/host_call.h"
+#include "standin/journal.h"
+
+int EXP_display_error(int code) {
+    hx::HostCall call(__func__, code);
+    if (call.programmed()) return call.result<int>();
+    char text[128];
+    UIERROR_decode_error(text, code);
+    hx::journal().add_event("expression.error", std::vector<std::string>{std::to_string(code), text});
+    return 0;
+}

@@ -1,0 +1,31 @@
+#include "hxsystem/ldr.h"
+
+#include <map>
+
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+
+std::map<std::string, std::vector<LDR_function_t>>& modules() {
+    static std::map<std::string, std::vector<LDR_function_t>> m;
+    return m;
+}
+
+const hx::StateRegistrar reset_loader{"loader", [] { modules().clear(); }};
+
+}  // namespace
+
+int LDR_load_module(const char* module, const char* init_function, int version, LDR_function_t** table) {
+    hx::HostCall call(__func__, module, init_function, version, table);
+    if (call.programmed()) return call.result<int>();
+    auto it = modules().find(module ? module : "");
+    if (it == modules().end() || table == nullptr) return LDR_ERR_NOT_FOUND;
+    *table = it->second.data();
+    hx::journal().add_event("module.loaded", it->first);
+    return 0;
+}
+
+namespace hx::loader {
+void provide(const std::string& module, std::vector<LDR_function_t> table) { modules()[module] = std::move(table); }
+}  // namespace hx::loader

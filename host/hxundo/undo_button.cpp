@@ -1,0 +1,51 @@
+// The Undo button's lock: a flag the fixture checks is back where the test
+// found it after the command.
+#include <string>
+
+#include "hxundo/undo.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+
+struct UndoButtonState {
+    bool locked = false;
+    bool baseline = false;
+};
+
+UndoButtonState& state() {
+    static UndoButtonState s;
+    return s;
+}
+
+const hx::StateRegistrar reset_undo_button{"undo button", [] { state().locked = false; }};
+
+const hx::BalanceRegistrar undo_button_balance{{
+    "undo button",
+    [] {
+        std::vector<std::string> problems;
+        if (state().locked != state().baseline)
+            problems.push_back(std::string("the Undo button is left ") + (state().locked ? "locked" : "unlocked"));
+        return problems;
+    },
+    [] { state().baseline = state().locked; },
+}};
+
+}  // namespace
+
+logical lock_undo_button() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<logical>();
+    const bool was = state().locked;
+    state().locked = true;
+    return was;
+}
+
+void unlock_undo_button() {
+    hx::HostCall call(__func__);
+    state().locked = false;
+}
+
+namespace hx::undo {
+bool undo_button_locked() { return state().locked; }
+}  // namespace hx::undo
