@@ -133,3 +133,5 @@ void write_system_log(const std::string& text) {
     hx::journal().add_event("syslog", text);
 }
 }  // namespace hx
+
+void Norvik::Diagnostic::CleanupDiagnostics() { hx::recorded<void>("Norvik::Diagnostic::CleanupDiagnostics"); }

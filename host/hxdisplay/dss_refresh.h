@@ -4,3 +4,5 @@
 void DSS_REFRSH_refresh_display();
 // Clears the attention display (the emphasis of picked objects).
 void DSS_clear_attention_display();
+// Regenerates the display; `code` chooses what is regenerated (5: the work part).
+int DSS_REGEN_regenerate_display(int code);

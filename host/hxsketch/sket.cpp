@@ -11,3 +11,5 @@ logical SKET_ask_datums_valid_for_internal(FEATURE_RECORD_p_t frec, void* reserv
 logical SKET_is_sop(tag_t object) { return hx::recorded<logical>(__func__, object); }
 tag_t SKET_ask_sketch_of_member(tag_t object) { return hx::recorded<tag_t>(__func__, object); }
 logical SKETCH_is_extracted_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+
+void SKET_set_deactivate_sketch(int deactivate) { hx::recorded<void>(__func__, deactivate); }
