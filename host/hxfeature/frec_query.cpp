@@ -6,6 +6,7 @@
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxfeature/face_history.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -130,7 +131,11 @@ logical FREC_is_a_feat_frec(FEATURE_RECORD_p_t frec) {
     if (call.programmed()) return call.result<logical>();
     return exists(frec);
 }
-logical FREC_is_a_meta_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+logical FREC_is_a_meta_frec(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    return frec && hx::feature::is_meta(frec->Tag());
+}
 logical FREC_is_valid_to_make_current_feature(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
 logical FREC_is_browseable_with_insert_mode(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
 logical FREC_can_be_copied(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }

@@ -11,10 +11,14 @@ ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, FACEPAIR
     SPHERE_PARMSClassId, CM_STUB_PARMSClassId, POINTS_PARMSClassId, CF_parmsClassId, CFS_parmsClassId,
     DATUM_PARMSClassId, DPLANE_CONSTR_PARMSClassId, ABS_DPLANE_PARMSClassId, DAXIS_CONSTR_PARMSClassId,
     ABS_DAXIS_PARMSClassId, DATUM_daxis_axis_parmsClassId, DATUM_dplane_axis_parmsClassId,
-    DATUM_CSYS_PARMSClassId, MODL_divide_feature_parmsClassId, DIVIDEFACE_PARMSClassId, SS_PARMSClassId,
-    GWRAP_SUPERClassId, SIMP_ASM_TOP_SUPERClassId, HEAL_PARMSClassId, HOLE_PARMSClassId, SIMPLE_HOLE_PARMSClassId,
-    CBORE_HOLE_PARMSClassId, CSINK_HOLE_PARMSClassId, SMD_SIMPLE_HOLE_PARMSClassId, IMPORT_body_feature_parmsClassId,
-    TRNG_parmsClassId;
+    DATUM_CSYS_PARMSClassId, MODIFYSRF_feature_parmsClassId, ABC_feature_parmsClassId, MEASURE_FEATURE_PARMSClassId,
+    ZV_feature_parmsClassId, VAROFF_feature_parmsClassId, MODL_divide_feature_parmsClassId, DIVIDEFACE_PARMSClassId,
+    SS_PARMSClassId, GWRAP_SUPERClassId, SIMP_ASM_TOP_SUPERClassId, HEAL_PARMSClassId, HOLE_PARMSClassId,
+    SIMPLE_HOLE_PARMSClassId, CBORE_HOLE_PARMSClassId, CSINK_HOLE_PARMSClassId, SMD_SIMPLE_HOLE_PARMSClassId,
+    IMPORT_body_feature_parmsClassId, TRNG_parmsClassId;
+namespace ModlSurface {
+ParmsClassId EdgeSymmetryParmsClassId;
+}
 namespace ModlCurve {
 ParmsClassId VirtualCurveParmsClassId, CircularBlendCurveParmsClassId;
 }
@@ -65,6 +69,12 @@ const ParmsClassRow rows[] = {
     {"Norvik::DATUM_daxis_axis_parms", &DATUM_daxis_axis_parmsClassId, nullptr},
     {"Norvik::DATUM_dplane_axis_parms", &DATUM_dplane_axis_parmsClassId, nullptr},
     {"Norvik::DATUM_CSYS_PARMS", &DATUM_CSYS_PARMSClassId, nullptr},
+    {"Norvik::MODIFYSRF_feature_parms", &MODIFYSRF_feature_parmsClassId, nullptr},
+    {"Norvik::ABC_feature_parms", &ABC_feature_parmsClassId, nullptr},
+    {"Norvik::MEASURE_FEATURE_PARMS", &MEASURE_FEATURE_PARMSClassId, nullptr},
+    {"Norvik::ZV_feature_parms", &ZV_feature_parmsClassId, nullptr},
+    {"Norvik::VAROFF_feature_parms", &VAROFF_feature_parmsClassId, nullptr},
+    {"Norvik::ModlSurface::EdgeSymmetryParms", &ModlSurface::EdgeSymmetryParmsClassId, nullptr},
     {"Norvik::MODL_divide_feature_parms", &MODL_divide_feature_parmsClassId, nullptr},
     {"Norvik::DIVIDEFACE_PARMS", &DIVIDEFACE_PARMSClassId, nullptr},
     {"Norvik::SS_PARMS", &SS_PARMSClassId, nullptr},

@@ -34,6 +34,11 @@ extern ParmsClassId ABS_DAXIS_PARMSClassId;      // derived from DATUM_PARMS
 extern ParmsClassId DATUM_daxis_axis_parmsClassId;
 extern ParmsClassId DATUM_dplane_axis_parmsClassId;
 extern ParmsClassId DATUM_CSYS_PARMSClassId;
+extern ParmsClassId MODIFYSRF_feature_parmsClassId;
+extern ParmsClassId ABC_feature_parmsClassId;
+extern ParmsClassId MEASURE_FEATURE_PARMSClassId;
+extern ParmsClassId ZV_feature_parmsClassId;
+extern ParmsClassId VAROFF_feature_parmsClassId;
 extern ParmsClassId MODL_divide_feature_parmsClassId;
 extern ParmsClassId DIVIDEFACE_PARMSClassId;
 extern ParmsClassId SS_PARMSClassId;
@@ -52,6 +57,9 @@ namespace ModlCurve {
 extern ParmsClassId VirtualCurveParmsClassId;
 extern ParmsClassId CircularBlendCurveParmsClassId;
 }  // namespace ModlCurve
+namespace ModlSurface {
+extern ParmsClassId EdgeSymmetryParmsClassId;
+}  // namespace ModlSurface
 namespace ModlDirect {
 extern ParmsClassId GroupFaceParmsClassId;
 extern ParmsClassId DeleteFaceParmsClassId;

@@ -123,6 +123,10 @@ const std::vector<std::string>& lines() { return state().lines; }
 bool is_open() { return state().open; }
 }  // namespace hx::listing
 
+void JAX_INFORMATION_display_feature_details(unsigned int feature, int mode) {
+    hx::recorded<void>(__func__, feature, mode);
+}
+
 int BASE_LISTWIN_open_device() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();

@@ -11,6 +11,8 @@ int listUIaddLine(const char* line);
 int listUIprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The listing window's output stream: a text followed by an integer.
 void base_ListWin_OutputInteger(const char* text, int value);
+// The host's listing of a feature's details (mode 0: the usual details).
+void JAX_INFORMATION_display_feature_details(unsigned int feature, int mode);
 // Empties the window.
 int listUIcleanText();
 

@@ -140,6 +140,15 @@ tag_t create_occurrence(tag_t parent, tag_t child, const double rotation[9], con
     return o.tag;
 }
 
+const Occurrence* find_occurrence(tag_t occurrence) { return state().occurrences.find(occurrence); }
+
+std::vector<Occurrence> occurrences_of(tag_t child) {
+    std::vector<Occurrence> out;
+    for (auto& [tag, o] : state().occurrences.rows())
+        if (o.child == child) out.push_back(o);
+    return out;
+}
+
 void set_work_part(tag_t part, tag_t occurrence) {
     Context c = context();
     c.work_part = part;

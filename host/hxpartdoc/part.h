@@ -88,6 +88,8 @@ bool change_part(tag_t part, const std::function<void(PartRecord&)>& edit, const
 void set_no_history(tag_t part, bool no_history);
 
 tag_t create_occurrence(tag_t parent, tag_t child, const double rotation[9], const double translation[3]);
+const Occurrence* find_occurrence(tag_t occurrence);
+std::vector<Occurrence> occurrences_of(tag_t child);  // the occurrences of a component part
 // Makes `part` the work part and, with an occurrence, shows it in the
 // context of the occurrence's parent (which becomes the displayed part).
 void set_work_part(tag_t part, tag_t occurrence = NULL_TAG);

@@ -61,3 +61,51 @@ int UPDATE_do_update_no_message() {
     if (call.programmed()) return call.result<int>();
     return run_update();
 }
+
+namespace {
+
+struct UpdateLock {
+    int state = 0;
+    int baseline = 0;
+};
+
+UpdateLock& update_lock() {
+    static UpdateLock lock;
+    return lock;
+}
+
+const hx::StateRegistrar reset_lock{"update lock", [] { update_lock() = UpdateLock{}; }};
+
+const hx::BalanceRegistrar lock_balance{{
+    "update lock",
+    [] {
+        std::vector<std::string> problems;
+        if (update_lock().state != update_lock().baseline)
+            problems.push_back("update lock state " + std::to_string(update_lock().state) + ", was " +
+                               std::to_string(update_lock().baseline));
+        return problems;
+    },
+    [] { update_lock().baseline = update_lock().state; },
+}};
+
+}  // namespace
+
+int UPDATE_lock() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    const int before = update_lock().state;
+    update_lock().state = 1;
+    return before;
+}
+
+int UPDATE_ask_lock_state() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    return update_lock().state;
+}
+
+void UPDATE_set_lock_state(int state) {
+    hx::HostCall call(__func__, state);
+    if (call.programmed()) return;
+    update_lock().state = state;
+}

@@ -10,3 +10,10 @@ logical UPDATE_is_object_logged(tag_t object);
 // empties the list. Returns 0.
 int UPDATE_do_update();
 int UPDATE_do_update_no_message();
+
+// The update lock: while locked, updates wait. UPDATE_lock locks and answers
+// the state before (0 unlocked); UPDATE_set_lock_state puts a state back.
+// A command leaves the lock as it found it (balance check "update lock").
+int UPDATE_lock();
+int UPDATE_ask_lock_state();
+void UPDATE_set_lock_state(int state);

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "frame/host_exceptions.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/uifw.h"
@@ -140,13 +141,8 @@ int point_set_edit(FEATURE_RECORD* frec, int* result) {
         FMI_invoke_highlight(frec, false);
         int answer = UIFW_edit_command("Norvik::ModlFeatureUI::PointSet", frec, nullptr);
         if (result) *result = answer;
-    } catch (Error::Exception& e) {
-        e.addLocation("ModlFeatureUI_PointSet", 40);
-        throw;
-    } catch (const std::exception& e) {
-        Error::Severe converted(e);
-        converted.addLocation("ModlFeatureUI_PointSet", 40);
-        throw converted;
+    } catch (...) {
+        rethrow_as_host(std::current_exception(), "ModlFeatureUI_PointSet", 40);
     }
     return 0;
 }

@@ -6,15 +6,24 @@
 
 #include <strings.h>
 
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "frame/host_exceptions.h"
 #include "hxcore/environment.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/uifw.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/parms_classes.h"
+#include "hxmessages/listing.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/feature_parms_queries.h"
+#include "hxpartdoc/assembly.h"
 #include "hxpartdoc/part.h"
+#include "hxpartdoc/part_names.h"
+#include "hxpartdoc/update.h"
 #include "hxprefs/pman.h"
 
 namespace brevel::frame {
@@ -144,6 +153,149 @@ int series_edit(FEATURE_RECORD* frec, int* result) {
     return 0;
 }
 
+// Where the series of a linked package is defined, and whether that part
+// is open in the displayed assembly.
+struct LinkSituation {
+    tag_t parent = NULL_TAG;      // the series' orchestrator
+    tag_t occurrence = NULL_TAG;  // the orchestrator's part in the assembly
+    bool reachable = false;
+};
+
+LinkSituation link_situation(FEATURE_PARMS* parms) {
+    LinkSituation link;
+    link.parent = LINKED_HOLE_ask_parent_feature(parms);
+    const tag_t xform = LINKED_HOLE_ask_xform(parms);
+    if (link.parent == NULL_TAG || xform == NULL_TAG) return link;
+    const tag_t parent_part = PART_ask_part_of_object(link.parent);
+    if (parent_part == NULL_TAG) return link;
+    link.occurrence = XFORM_assy_context_ask_part_occ(CONTEXT_ask_work_occ(), parent_part);
+    const tag_t root = CONTEXT_ask_root_part();
+    link.reachable = link.occurrence != NULL_TAG ? ASSY_ask_parent_part_of_occ(link.occurrence) == root
+                                                 : parent_part == root;
+    return link;
+}
+
+constexpr const char* link_title = "Linked Hole Package";
+constexpr const char* break_changes_direction =
+    "Breaking the link will change the direction option to \"Along Vector\", results may change.";
+
+// Asks how to edit a package linked to a series: -2 break the link (edit
+// the package), -4 edit the series, -3 cancel.
+int ask_link(FEATURE_PARMS* parms, const LinkSituation& link) {
+    const bool direction_changes = HOLE_PACKAGE_ask_direction_not_along_vector(parms);
+    if (HOLE_PACKAGE_ask_point_section_linked(parms)) {
+        if (!direction_changes) return -2;
+        static const char* const line = "Direction option will change to \"Along Vector\", results may change.";
+        static const MT_BUTTONS_t ok_cancel{{{true, "&OK"}, {false, nullptr}, {true, "&Cancel"}}};
+        return mtWarningDialog(link_title, &line, 1, true, &ok_cancel);
+    }
+    std::vector<std::string> lines;
+    MT_BUTTONS_t buttons{{{true, "&Break Link from Hole Series"}, {false, nullptr}, {true, "&Cancel"}}};
+    if (link.reachable) {
+        lines = {"The feature you have chosen to edit is part of a Hole Series.",
+                 "To edit the Hole Series, click \"Edit Hole Series\"."};
+        buttons.button[1] = {true, "&Edit Hole Series"};
+    } else {
+        lines = {"The feature you have chosen to edit is part of a Hole Series \nthat is defined in a part which is "
+                 "not open"};
+        // Without a source part name the line naming the part to open is
+        // left out rather than shown empty.
+        const char* part_name = nullptr;
+        if (LINKED_HOLE_ask_link_source(parms, &part_name) == 1 && part_name != nullptr)
+            lines.push_back("To edit the Hole Series, open \"" + std::string(nat110(part_name)) + "\".");
+    }
+    lines.push_back("To edit the Hole independently, click \"Break Link from Hole Series\".");
+    if (direction_changes) lines.push_back(break_changes_direction);
+    std::vector<const char*> texts;
+    for (const std::string& line : lines) texts.push_back(line.c_str());
+    return mtWarningDialog(link_title, texts.data(), static_cast<int>(texts.size()), true, &buttons);
+}
+
+[[noreturn]] void fail_to_open_component(int line) {
+    ERROR_raise("ModlFeatureUI_HoleOrchestrator", line, 674716, "Fail to open the component.");
+}
+
+// Edits the series with its part made the work component, then puts the
+// work component back under an update lock, whatever the edit did. The
+// exception of putting it back goes before that of the edit.
+void edit_series_in_its_part(const LinkSituation& link, int* result) {
+    const tag_t remembered = CONTEXT_ask_work_occ();
+    std::exception_ptr edit_failure, restore_failure;
+    try {
+        PART_load_status_t status{};
+        if (JA_PART_set_work_component_with_options(link.occurrence, 0, 0, &status) != 0 && status.failed &&
+            status.n_errors >= 1)
+            fail_to_open_component(285);
+        FMI_invoke_do_edit_dialog(FREC_ask_frec_of_tag(link.parent), result);
+    } catch (...) {
+        edit_failure = std::current_exception();
+    }
+    const int lock_state = UPDATE_lock();
+    try {
+        PART_load_status_t status{};
+        if (JA_PART_set_work_component_with_options(remembered, 1, 1, &status) != 0 || status.failed ||
+            status.n_errors > 0)
+            fail_to_open_component(301);
+    } catch (...) {
+        restore_failure = std::current_exception();
+    }
+    UPDATE_set_lock_state(lock_state);
+    if (restore_failure) rethrow_as_host(restore_failure, nullptr, 0);
+    if (edit_failure) rethrow_as_host(edit_failure, nullptr, 0);
+}
+
+int linked_package_edit(FEATURE_RECORD* frec, int* result) {
+    int unused = 0;
+    if (result == nullptr) result = &unused;
+    *result = refused;
+    FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);
+    if (cant_edit(parms)) return 0;
+    const LinkSituation link = link_situation(parms);
+    const int answer = ask_link(parms, link);
+    if (answer == -2)
+        *result = UIFW_edit_command(hole_command, frec, nullptr);
+    else if (answer == -4)
+        edit_series_in_its_part(link, result);
+    else
+        *result = answer;
+    return 0;
+}
+
+// The display name of a part (null when the part or its name is unknown).
+struct PartDisplayName {
+    char* file = nullptr;
+    char* text = nullptr;
+    explicit PartDisplayName(tag_t part) {
+        if (part == NULL_TAG || PART_ask_part_name(part, &file) != 0 || file == nullptr) return;
+        if (PART_name_for_display(file, 0, &text) != 0) text = nullptr;
+    }
+    ~PartDisplayName() {
+        SM_free(text);
+        SM_free(file);
+    }
+    PartDisplayName(const PartDisplayName&) = delete;
+    PartDisplayName& operator=(const PartDisplayName&) = delete;
+};
+
+int series_inquire(FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETERS*, int* result) {
+    const tag_t series_part = PART_ask_part_of_object(frec->Tag());
+    ChildFeatures children(FREC_ask_parms_of_frec(frec));
+    for (tag_t child : children) {
+        FEATURE_RECORD* child_frec = loaded_child(child);
+        if (child_frec && PART_ask_part_of_object(child) == series_part) {
+            HOLE_PACKAGE_list_information(FREC_ask_parms_of_frec(child_frec), option);
+        } else if (child_frec == nullptr) {
+            const PartDisplayName name(PART_ask_part_of_object(child));
+            base_ListWin_OutputInteger(name.text ? name.text : "Component is not loaded for linked hole feature record",
+                                       static_cast<int>(child));
+        } else {
+            JAX_INFORMATION_display_feature_details(child, 0);
+        }
+    }
+    if (result) *result = 1;
+    return 0;
+}
+
 int package_inquire(FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETERS*, int* result) {
     HOLE_PACKAGE_list_information(FREC_ask_parms_of_frec(frec), option);
     if (result) *result = 1;
@@ -170,6 +322,9 @@ void HOLE_SERIES_init_ui_method() {
     using namespace Norvik::ModlFeature;
     FMI_set_do_edit_dialog(HolePackageParmsClassId, &package_edit);
     FMI_set_inquire(HolePackageParmsClassId, &package_inquire);
+    FMI_set_do_edit_dialog(LinkedHolePackageParmsClassId, &linked_package_edit);
+    FMI_set_inquire(LinkedHolePackageParmsClassId, &package_inquire);
     FMI_set_do_edit_dialog(HoleOrchestratorParmsClassId, &series_edit);
+    FMI_set_inquire(HoleOrchestratorParmsClassId, &series_inquire);
     FMI_set_highlight(HoleOrchestratorParmsClassId, &series_highlight);
 }

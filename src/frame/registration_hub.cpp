@@ -9,12 +9,15 @@
 #include "frame/daf_ui.h"
 #include "frame/datum_ui.h"
 #include "frame/divide_ui.h"
+#include "frame/feature_hooks_ui.h"
 #include "frame/feature_launch_ui.h"
+#include "frame/flipnormal_ui.h"
 #include "frame/gwrap_ui.h"
 #include "frame/heal_ui.h"
 #include "frame/hole_series_ui.h"
-#include "frame/flipnormal_ui.h"
 #include "frame/import_body_ui.h"
+#include "frame/modifysrf_ui.h"
+#include "frame/varoff_ui.h"
 #include "hxmodel/udobj.h"
 #include "hxsteps/feature_ui.h"
 
@@ -28,7 +31,7 @@ constexpr Repeat every_call = Repeat::every_call;
 constexpr RegistrationEntry hub_table[] = {
     {"FREC_init_ui_method", nullptr, once},  // 1 frame
     {"ISET_init_ui_method", nullptr, once},  // 2 curves
-    {"VAROFF_init_ui_method", nullptr, once},  // 3 frame
+    {"VAROFF_init_ui_method", &VAROFF_init_ui_method, once},  // 3 frame
     {"JOINSRF_init_ui_method", nullptr, once},  // 4 sheet_editing
     {"BRIDGESRF_init_ui_method", nullptr, once},  // 5 surfaces_from_curves
     {"MODL__divide_init_ui_method", MODL__divide_init_ui_method, every_call},  // 6 frame
@@ -60,11 +63,11 @@ constexpr RegistrationEntry hub_table[] = {
     {"UI_EXTRBDY_init_methods", nullptr, every_call},  // 32 feature_editing
     {"UI_EXTRACT_init_methods", nullptr, every_call},  // 33 feature_editing
     {"GEXP_init_ui_method", nullptr, every_call},  // 34 analysis
-    {"POINT_init_ui_method", nullptr, every_call},  // 35 frame
-    {"CF_init_ui_method", nullptr, every_call},  // 36 frame
+    {"POINT_init_ui_method", &POINT_init_ui_method, every_call},  // 35 frame
+    {"CF_init_ui_method", &CF_init_ui_method, every_call},  // 36 frame
     {"STSP_UI_init_ui_method", nullptr, every_call},  // 37 studio_curves
     {"COS_init_ui_method", nullptr, every_call},  // 38 curves
-    {"MODIFYSRF_init_ui_method", nullptr, every_call},  // 39 frame
+    {"MODIFYSRF_init_ui_method", &MODIFYSRF_init_ui_method, every_call},  // 39 frame
     {"DATUM_CSYS_init_ui_method", &DATUM_CSYS_init_ui_method, every_call},  // 40 frame
     {"BOOLEAN_init_ui_method", nullptr, every_call},  // 41 form_features
     {"FSET_init_ui_method", nullptr, every_call},  // 42 form_features
@@ -99,9 +102,9 @@ constexpr RegistrationEntry hub_table[] = {
     {"SFLANGE_init_ui_method", nullptr, every_call},  // 71 sheet_editing
     {"ACUT_init_ui_method", nullptr, every_call},  // 72 form_features
     {"MIRROR_CRV_init_ui_method", &MIRROR_CRV_init_ui_method, every_call},  // 73 frame
-    {"ABC_init_ui_method", nullptr, every_call},  // 74 frame
+    {"ABC_init_ui_method", &ABC_init_ui_method, every_call},  // 74 frame
     {"UI_SPH_CORNER_init_method", nullptr, every_call},  // 75 sheet_editing
-    {"MEASURE_feature_init_ui_method", nullptr, every_call},  // 76 frame
+    {"MEASURE_feature_init_ui_method", &MEASURE_feature_init_ui_method, every_call},  // 76 frame
     {"DAF_init_ui_method", &DAF_init_ui_method, every_call},  // 77 frame
     {"OFFSET_SHEET_init_ui_method", nullptr, every_call},  // 78 sheet_editing
     {"TRNG_init_ui_method", nullptr, every_call},  // 79 feature_editing
@@ -124,7 +127,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"Norvik::ModlFeatureUI::InitSplitBodyUIMethod", &Norvik::ModlFeatureUI::InitSplitBodyUIMethod, every_call},  // 96 frame
     {"Norvik::ModlFeatureUI::InitTrimBody2UIMethod", &Norvik::ModlFeatureUI::InitTrimBody2UIMethod, every_call},  // 97 frame
     {"Norvik::ModlFeatureUI::InitMidSurfaceUIMethods", &Norvik::ModlFeatureUI::InitMidSurfaceUIMethods, every_call},  // 98 frame
-    {"Norvik::ModlSurfaceUI::EdgeSymmetryMethods::RegisterEditCommand", nullptr, every_call},  // 99 frame
+    {"Norvik::ModlSurfaceUI::EdgeSymmetryMethods::RegisterEditCommand", &Norvik::ModlSurfaceUI::EdgeSymmetryMethods::RegisterEditCommand, every_call},  // 99 frame
     {"MAPLE_init_ui_method", &MAPLE_init_ui_method, every_call},  // 100 frame
     {"VIRTUAL_CURVE_init_ui_method", &VIRTUAL_CURVE_init_ui_method, once},  // 101 frame
     {"Norvik::ModlFeatureUI::SmartCollectorInitUIMethod", &Norvik::ModlFeatureUI::SmartCollectorInitUIMethod, every_call},  // 102 frame

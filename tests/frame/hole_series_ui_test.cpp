@@ -10,6 +10,9 @@
 #include "hxfeature/fmi.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/feature_parms_queries.h"
+#include "hxmessages/listing.h"
+#include "hxpartdoc/assembly.h"
+#include "hxpartdoc/update.h"
 #include "hxprefs/pman.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -162,6 +165,193 @@ TEST_F(HoleSeriesTest, PackageInquireListsWithTheOptionWord) {
     FMI_invoke_inquire(frec, 6, nullptr, &result);
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(journal().contains("HOLE_PACKAGE_list_information", "6"));
+}
+
+TEST_F(HoleSeriesTest, SeriesInquireListsEachChildByWhereItIs) {
+    FEATURE_RECORD* series = feature(ModlFeature::HoleOrchestratorParmsClassId);
+    FixturePart other("bracket");
+    tag_t here = part.feature(ModlFeature::HolePackageParmsClassId, "Here");
+    tag_t elsewhere = other.feature(ModlFeature::LinkedHolePackageParmsClassId, "Elsewhere");
+    tag_t stub_elsewhere = other.feature(CM_STUB_PARMSClassId, "Unloaded");
+    const tag_t unknown = 999999;
+    hx::hole::set_series_children(FREC_ask_parms_of_frec(series), {here, elsewhere, stub_elsewhere, unknown});
+    int result = 0;
+    FMI_invoke_inquire(series, 3, nullptr, &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(journal().count("HOLE_PACKAGE_list_information"), 1u);
+    EXPECT_TRUE(journal().contains_fields("JAX_INFORMATION_display_feature_details", {std::to_string(elsewhere), "0"}));
+    EXPECT_EQ(journal().count("JAX_INFORMATION_display_feature_details"), 1u);
+    EXPECT_TRUE(journal().contains_fields("PART_ask_part_name", {std::to_string(other.tag())}));
+    EXPECT_TRUE(journal().contains("base_ListWin_OutputInteger", std::to_string(stub_elsewhere)));
+    EXPECT_TRUE(journal().contains_fields("base_ListWin_OutputInteger",
+                                          {"\"Component is not loaded for linked hole feature record\"",
+                                           std::to_string(unknown)}));
+}
+
+// A linked package in the work component "bracket" of the assembly "assy";
+// its series is defined in "plate", open in the assembly or not.
+class LinkedHoleTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        HOLE_SERIES_init_ui_method();
+        hx::set_environment("QJOV_ENABLE_HOLE_SERIES", "1");
+        hx::set_preference("Assemblies_AllowInterPart", 1);
+        hx::part::set_work_part(bracket.tag(), bracket_occ);
+        hx::program("LINKED_HOLE_ask_parent_feature").returns(series_tag);
+        hx::program("LINKED_HOLE_ask_xform").returns(77);
+    }
+    int edit() {
+        int result = 0;
+        EXPECT_EQ(FMI_invoke_do_edit_dialog(package, &result), 0);
+        return result;
+    }
+    tag_t open_plate() { return hx::part::create_occurrence(assy.tag(), plate.tag(), identity, origin); }
+
+    static constexpr double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    static constexpr double origin[3] = {0, 0, 0};
+    FixturePart assy{"assy"};
+    FixturePart plate{"plate"};
+    FixturePart bracket{"bracket"};
+    tag_t bracket_occ = hx::part::create_occurrence(assy.tag(), bracket.tag(), identity, origin);
+    tag_t series_tag = plate.feature(ModlFeature::HoleOrchestratorParmsClassId, "Series");
+    FEATURE_RECORD* package = hx::feature::record(bracket.feature(ModlFeature::LinkedHolePackageParmsClassId, "Hole"));
+};
+
+TEST_F(LinkedHoleTest, LinkDialogAnswersDecideWhatIsEdited) {
+    open_plate();
+    const std::vector<std::string> reachable{"warning", "Linked Hole Package",
+                                             "The feature you have chosen to edit is part of a Hole Series.",
+                                             "To edit the Hole Series, click \"Edit Hole Series\".",
+                                             "To edit the Hole independently, click \"Break Link from Hole Series\"."};
+    struct Case {
+        int button;
+        const char* edited;  // feature the hole command edits, null: none
+        int result;
+    } cases[] = {{1, "Hole", -2}, {2, "Series", -2}, {3, nullptr, -3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        hx::user().answer(c.button);
+        journal().clear();
+        EXPECT_EQ(edit(), c.result);
+        EXPECT_TRUE(journal().contains_fields("message", reachable));
+        EXPECT_EQ(journal().contains("command.edit"), c.edited != nullptr);
+        if (c.edited) {
+            EXPECT_EQ(hx::feature::name_of(static_cast<FEATURE_RECORD*>(hx::last_command_object())), c.edited);
+        }
+    }
+}
+
+TEST_F(LinkedHoleTest, SeriesIsEditedInItsOwnPartAndTheWorkComponentComesBack) {
+    const tag_t plate_occ = open_plate();
+    tag_t work_during = NULL_TAG;
+    tag_t occ_during = NULL_TAG;
+    hx::script_command("Norvik::ModlFeatureUI::HolePackage", -3, [&] {
+        work_during = CONTEXT_ask_work_part();
+        occ_during = CONTEXT_ask_work_occ();
+    });
+    hx::user().answer(2);
+    EXPECT_EQ(edit(), -3);
+    EXPECT_EQ(work_during, plate.tag());
+    EXPECT_EQ(occ_during, plate_occ);
+    EXPECT_EQ(CONTEXT_ask_work_part(), bracket.tag());
+    EXPECT_EQ(CONTEXT_ask_work_occ(), bracket_occ);
+    EXPECT_TRUE(journal().has_subsequence({"UPDATE_lock", "JA_PART_set_work_component_with_options",
+                                           "UPDATE_set_lock_state"}));
+}
+
+TEST_F(LinkedHoleTest, FailuresRestoreTheWorkComponentAndLockBeforeRethrowing) {
+    const tag_t plate_occ = open_plate();
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        int code;
+        const char* location;  // null: none added
+    } cases[] = {
+        {"series edit throws", [] { hx::program_next("UIFW_edit_command").throws(674900); }, 674900, nullptr},
+        {"component fails to open",
+         [&] { hx::part::fail_component_load(plate_occ, 1); },
+         674716, "ModlFeatureUI_HoleOrchestrator:285"},
+        {"work component cannot be restored",
+         [&] { hx::part::fail_component_load(bracket_occ, 0); },
+         674716, "ModlFeatureUI_HoleOrchestrator:301"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        hx::user().answer(2);
+        int result = 0;
+        try {
+            FMI_invoke_do_edit_dialog(package, &result);
+            ADD_FAILURE() << "no exception";
+        } catch (const Error::Exception& e) {
+            EXPECT_EQ(e.askCode(), c.code);
+            if (c.location) {
+                EXPECT_THAT(e.askLocations(), ::testing::HasSubstr(c.location));
+            }
+        }
+        EXPECT_EQ(UPDATE_ask_lock_state(), 0);
+        if (std::string(c.what) != "work component cannot be restored") {
+            EXPECT_EQ(CONTEXT_ask_work_occ(), bracket_occ);
+        }
+        hx::part::set_work_part(bracket.tag(), bracket_occ);
+    }
+}
+
+TEST_F(LinkedHoleTest, SeriesInAClosedPartOffersOnlyToBreakTheLink) {
+    // No occurrence of "plate" in the assembly: the series is out of reach.
+    struct Case {
+        int source_state;
+        bool direction_changes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {1, false,
+         {"The feature you have chosen to edit is part of a Hole Series \nthat is defined in a part which is not open",
+          "To edit the Hole Series, open \"plate_source\".",
+          "To edit the Hole independently, click \"Break Link from Hole Series\"."}},
+        {0, true,
+         {"The feature you have chosen to edit is part of a Hole Series \nthat is defined in a part which is not open",
+          "To edit the Hole independently, click \"Break Link from Hole Series\".",
+          "Breaking the link will change the direction option to \"Along Vector\", results may change."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source_state);
+        hx::hole::set_link_source(FREC_ask_parms_of_frec(package), c.source_state, "plate_source");
+        hx::program("HOLE_PACKAGE_ask_direction_not_along_vector").returns(c.direction_changes);
+        hx::user().answer(3);
+        journal().clear();
+        EXPECT_EQ(edit(), -3);
+        std::vector<std::string> expected{"warning", "Linked Hole Package"};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        const auto shown = journal().named("message");
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].fields, expected);
+    }
+}
+
+TEST_F(LinkedHoleTest, LinkedPointSectionGoesStraightToTheCommandUnlessTheDirectionChanges) {
+    hx::program("HOLE_PACKAGE_ask_point_section_linked").returns(1);
+    EXPECT_EQ(edit(), -2);
+    EXPECT_FALSE(journal().contains("message"));
+    EXPECT_TRUE(journal().contains("command.edit"));
+
+    hx::program("HOLE_PACKAGE_ask_direction_not_along_vector").returns(1);
+    hx::user().answer(3);
+    journal().clear();
+    EXPECT_EQ(edit(), -3);
+    EXPECT_TRUE(journal().contains_fields(
+        "message", {"warning", "Linked Hole Package",
+                    "Direction option will change to \"Along Vector\", results may change."}));
+    EXPECT_FALSE(journal().contains("command.edit"));
+}
+
+TEST_F(LinkedHoleTest, TableRefusalComesBeforeTheLinkDialog) {
+    hx::program("HOLE_PACKAGE_ask_hole_form").returns(1);
+    hx::program("HolePackageAskScrewTableValid").returns(1);
+    hx::user().answer(1);
+    EXPECT_EQ(edit(), -3);
+    EXPECT_FALSE(journal().contains("LINKED_HOLE_ask_parent_feature"));
+    EXPECT_FALSE(journal().contains("command.edit"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "standin/scripted_user.h"
 #include "standin/session.h"
 #include "support/host_fixture.h"
+#include "support/session_file.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ class GestureSessionTest : public HostTest {
 protected:
     // Parses and runs a session text; returns the error text, empty when it ran.
     std::string replay(const std::string& text) {
-        std::string path = ::testing::TempDir() + "gestures." + std::to_string(files_++) + ".session";
-        std::ofstream(path) << text;
+        std::string path = write_session_file(text);
         try {
             replay_.bind("face", "tag", 77);
             hx::session::run(replay_, hx::session::parse_file(path));
@@ -31,9 +31,6 @@ protected:
         return "";
     }
     hx::session::Replay replay_;
-
-private:
-    int files_ = 0;
 };
 
 TEST_F(GestureSessionTest, GesturesAreQueuedInOrder) {

@@ -9,6 +9,7 @@
 #include "hxcore/tag.h"
 #include "standin/session.h"
 #include "support/host_fixture.h"
+#include "support/session_file.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ using hx::session::SessionError;
 class OmSessionTest : public HostTest {
 protected:
     std::string write_session(const std::string& text) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string path = ::testing::TempDir() + info->name() + "." + std::to_string(files_++) + ".session";
-        std::ofstream(path) << text;
+        std::string path = write_session_file(text);
         return path;
     }
 
@@ -34,9 +33,6 @@ protected:
     }
 
     hx::session::Replay replay_;
-
-private:
-    int files_ = 0;
 };
 
 // A small model every malformed line is tried against.

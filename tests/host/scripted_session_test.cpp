@@ -8,6 +8,7 @@
 #include "standin/scripted_user.h"
 #include "standin/session.h"
 #include "support/host_fixture.h"
+#include "support/session_file.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ class ScriptedSessionTest : public HostTest {
 protected:
     // Parses and runs a session text; returns the error text, empty when it ran.
     std::string replay(const std::string& text) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string path = ::testing::TempDir() + info->name() + "." + std::to_string(files_++) + ".session";
-        std::ofstream(path) << text;
+        std::string path = write_session_file(text);
         try {
             hx::session::Replay r;
             r.bind("body", "tag", 77);
@@ -31,9 +30,6 @@ protected:
         }
         return "";
     }
-
-private:
-    int files_ = 0;
 };
 
 TEST_F(ScriptedSessionTest, ActionsAreQueuedInOrder) {

@@ -5,6 +5,7 @@
 #include "hxcore/sm.h"
 #include "standin/session.h"
 #include "support/host_fixture.h"
+#include "support/session_file.h"
 
 namespace {
 
@@ -29,9 +30,7 @@ protected:
     }
 
     std::string write_session(const std::string& text) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string path = ::testing::TempDir() + info->name() + "." + std::to_string(files_++) + ".session";
-        std::ofstream(path) << text;
+        std::string path = write_session_file(text);
         return path;
     }
 
@@ -55,9 +54,6 @@ protected:
         j.add_event("mark.undone", {"1", "Reverse Normal", "visible"});
         j.add_event("mark.deleted", {"2", "Reverse Normal attempt", "invisible"});
     }
-
-private:
-    int files_ = 0;
 };
 
 TEST_F(ExpectTest, KindsHoldOrReportWhatWasFound) {

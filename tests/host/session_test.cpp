@@ -5,6 +5,7 @@
 #include "hxcore/sm.h"
 #include "standin/session.h"
 #include "support/host_fixture.h"
+#include "support/session_file.h"
 
 namespace {
 
@@ -13,15 +14,9 @@ using hx::session::SessionError;
 class SessionTest : public HostTest {
 protected:
     std::string write_session(const std::string& text) {
-        // One file per test case: CTest runs the cases in parallel processes.
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string path = ::testing::TempDir() + info->name() + "." + std::to_string(files_++) + ".session";
-        std::ofstream(path) << text;
+        std::string path = write_session_file(text);
         return path;
     }
-
-private:
-    int files_ = 0;
 };
 
 TEST_F(SessionTest, WordsAndQuotedTexts) {

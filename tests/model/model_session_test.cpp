@@ -5,6 +5,7 @@
 
 #include "standin/session.h"
 #include "support/host_fixture.h"
+#include "support/session_file.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ const char* const small_part =
 class ModelSessionTest : public HostTest {
 protected:
     std::string write_session(const std::string& text) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string path = ::testing::TempDir() + info->name() + "." + std::to_string(files_++) + ".session";
-        std::ofstream(path) << small_part << text;
+        std::string path = write_session_file(small_part + text);
         return path;
     }
 
@@ -33,9 +32,6 @@ protected:
         hx::session::run(r, hx::session::parse_file(write_session(text)));
         return r.failures;
     }
-
-private:
-    int files_ = 0;
 };
 
 TEST_F(ModelSessionTest, ExpectationsHoldOrReportWhatWasFound) {

@@ -1,0 +1,96 @@
+// The rapid-surface feature's parameters as the host keeps them: the facet
+// body the surface is attached to and the network of curves drawn on it,
+// whose polylines carry the facet of each data point. Smart points and the
+// smart-constraint factory are the host's too.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "hxcore/types.h"
+
+namespace Norvik::ModlUtils {
+
+// A facet identifier held by a data point that lies on no facet.
+inline constexpr double WF_NO_FACET = -100.0;
+
+struct WFDataPoint {
+    double position[3];
+    double facetId;  // WF_NO_FACET: on no facet
+};
+
+class WFEdge {
+public:
+    explicit WFEdge(std::vector<WFDataPoint> points) : points_(std::move(points)) {}
+    const std::vector<WFDataPoint>& GetDataPoints() const { return points_; }
+
+private:
+    std::vector<WFDataPoint> points_;
+};
+
+// The facet body: in the stand-in each facet is its centre; a point
+// projects to the nearest centre.
+class WFAttachment {
+public:
+    struct Facet {
+        int id;
+        double centre[3];
+    };
+    explicit WFAttachment(std::vector<Facet> facets) : facets_(std::move(facets)) {}
+    // 0 on success; non-zero when the body has no facet.
+    int ProjectAPointToFacetBody(const double point[3], double projected[3], int* facetId) const;
+
+private:
+    std::vector<Facet> facets_;
+};
+
+class RSCurveNetwork {
+public:
+    void AddPolyline(tag_t curve, WFEdge edge) { edges_.insert_or_assign(curve, std::move(edge)); }
+    // The polyline edge the network keeps for the curve, null when it has none.
+    const WFEdge* IdentifyPolylineObjects(tag_t curve) const;
+
+private:
+    std::map<tag_t, WFEdge> edges_;
+};
+
+// Ties a snapped point to its projection on the facet body.
+class SmartConstraintFactory {
+public:
+    static SmartConstraintFactory* Create(int kind, tag_t part, int option);
+    void ConstrainPointToProjection(tag_t point, const double projected[3]);
+    ~SmartConstraintFactory();
+};
+
+}  // namespace Norvik::ModlUtils
+
+namespace Norvik::ModlFacet {
+
+class RapidSurfaceParameters {
+public:
+    ModlUtils::WFAttachment* GetAttachment() { return attachment_; }
+    ModlUtils::RSCurveNetwork* GetCurveNetwork() { return network_; }
+    void SetAttachment(ModlUtils::WFAttachment* a) { attachment_ = a; }
+    void SetCurveNetwork(ModlUtils::RSCurveNetwork* n) { network_ = n; }
+
+private:
+    ModlUtils::WFAttachment* attachment_ = nullptr;
+    ModlUtils::RSCurveNetwork* network_ = nullptr;
+};
+
+}  // namespace Norvik::ModlFacet
+
+// Snap types of the host's point inference.
+enum INFER_PT_snap_type_t : int {
+    INFER_PT_SNAP_NONE = 0,
+    INFER_PT_SNAP_END_POINT = 1,
+    INFER_PT_SNAP_START_POINT = 2,
+    INFER_PT_SNAP_MID_POINT = 3,
+    INFER_PT_SNAP_ON_CURVE = 10,
+    INFER_PT_SNAP_FACET_VERTEX = 18,
+};
+
+// Smart points (SO_is_so, hxpartdoc/part.h) on curves.
+logical POINT_is_on_curve(tag_t point);
+tag_t POINT_ask_on_curve(tag_t point);
+int POINT_ask_coordinates(tag_t point, double coordinates[3]);

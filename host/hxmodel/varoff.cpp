@@ -1,0 +1,57 @@
+#include "hxmodel/varoff.h"
+
+#include <algorithm>
+#include <map>
+
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+std::map<Norvik::FEATURE_PARMS*, std::vector<tag_t>>& exps_of() {
+    static std::map<Norvik::FEATURE_PARMS*, std::vector<tag_t>> exps;
+    return exps;
+}
+const hx::StateRegistrar reset_exps{"variable offset", [] { exps_of().clear(); }};
+int surface_token;  // what kfp_srf hands out in the stand-in
+}  // namespace
+
+int VAROFF_ask_exps(Norvik::FEATURE_PARMS* parms, tag_t exps[VAROFF_N_EXPS]) {
+    hx::HostCall call(__func__, parms, exps);
+    if (call.programmed()) return call.result<int>();
+    auto it = exps_of().find(parms);
+    if (it == exps_of().end() || it->second.size() != VAROFF_N_EXPS) return 1;
+    std::copy(it->second.begin(), it->second.end(), exps);
+    return 0;
+}
+
+int VAROFF_ask_form(Norvik::FEATURE_PARMS* parms) { return hx::recorded<int>(__func__, parms); }
+tag_t VAROFF_ask_face_fref(Norvik::FEATURE_PARMS* parms) { return hx::recorded<tag_t>(__func__, parms); }
+tag_t FREF_ask_top_targets_of_fref_1(tag_t fref) { return hx::recorded<tag_t>(__func__, fref); }
+tag_t FREF_ask_face_of_fref_1(tag_t fref) { return hx::recorded<tag_t>(__func__, fref); }
+tag_t KI_idsoff(tag_t face) { return hx::recorded<tag_t>(__func__, face); }
+int kfp_alg_version(int version) { return hx::recorded<int>(__func__, version); }
+
+void* kfp_srf(tag_t surface, double tolerance) {
+    hx::HostCall call(__func__, surface, tolerance);
+    if (call.programmed() && call.result<int>() == 0) return nullptr;
+    return surface == NULL_TAG ? nullptr : &surface_token;
+}
+
+void kfp_srf_free(void* surface) { hx::recorded<void>(__func__, surface); }
+
+int evsrfe(void* surface, double u, double v, double point[3]) {
+    hx::HostCall call(__func__, surface, u, v, point);
+    point[0] = u;
+    point[1] = v;
+    point[2] = 0;
+    return call.result<int>();
+}
+
+void SKIN_print_point_number(const double point[3], int number) {
+    hx::recorded<void>(__func__, point[0], point[1], point[2], number);
+}
+
+
+namespace hx::varoff {
+void set_exps(Norvik::FEATURE_PARMS* parms, std::vector<tag_t> exps) { exps_of()[parms] = std::move(exps); }
+}  // namespace hx::varoff

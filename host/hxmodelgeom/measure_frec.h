@@ -1,0 +1,13 @@
+// Which measurement a measure feature records.
+#pragma once
+
+#include "hxfeature/frec.h"
+
+logical MEASURE_is_distance_frec(FEATURE_RECORD_p_t frec);
+logical MEASURE_is_max_dist_frec(FEATURE_RECORD_p_t frec);
+logical MEASURE_is_arc_radius_frec(FEATURE_RECORD_p_t frec);
+logical MEASURE_is_angle_frec(FEATURE_RECORD_p_t frec);
+logical MEASURE_is_angle_3_points_frec(FEATURE_RECORD_p_t frec);
+logical MEASURE_is_length_frec(FEATURE_RECORD_p_t frec);
+logical MEASURE_is_mass_property_frec(FEATURE_RECORD_p_t frec);
+logical MEASURE_is_area_property_frec(FEATURE_RECORD_p_t frec);

@@ -1,0 +1,32 @@
+#include "hxsteps/feat_dialogs.h"
+
+#include <cstring>
+#include <memory>
+
+#include "standin/scripted_user.h"
+
+int UI_FEAT_parms_dialog(const char* cue, const char* title, int n_items, UI_FEAT_parm_item_s* items) {
+    hx::HostCall call(__func__, cue, title, n_items, items);
+    if (call.programmed()) return call.result<int>();
+    const std::string t = title ? title : "";
+    std::vector<std::string> fields{t, cue ? cue : ""};
+    for (int i = 0; i < n_items; ++i)
+        fields.push_back(std::string(items[i].label ? items[i].label : "") + "=" + (items[i].text ? items[i].text : ""));
+    hx::journal().add_event("parms_dialog", fields);
+    const std::string waiting = "parameter dialog \"" + t + "\" waits for typed values or an answer";
+    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+    if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get())) {
+        if (a->code < 1) hx::user().refuse(*a, "parameter dialog \"" + t + "\" has no answer " + std::to_string(a->code));
+        return a->code;
+    }
+    auto* typed = dynamic_cast<hx::TypeAction*>(action.get());
+    if (typed == nullptr) hx::user().refuse(*action, waiting);
+    if (typed->values.size() != static_cast<std::size_t>(n_items))
+        hx::user().refuse(*typed, "\"" + t + "\" takes " + std::to_string(n_items) + " values");
+    for (const auto& v : typed->values)  // all checked before any is written
+        if (v.size() >= static_cast<std::size_t>(UI_FEAT_TEXT_SIZE)) hx::user().refuse(*typed, "a text is too long");
+    for (int i = 0; i < n_items; ++i) std::memcpy(items[i].text, typed->values[i].c_str(), typed->values[i].size() + 1);
+    return 3;
+}
+
+void DIM_FEAT_delete_all() { hx::recorded<void>(__func__); }

@@ -1,0 +1,20 @@
+// The host's parameter dialog of features: one labelled text field per
+// expression item. The scripted user types the texts of all fields in item
+// order (the dialog then answers 3, OK) or answers with a code (1 Back,
+// 2 Cancel, 3 OK with the texts as they are, other codes as given).
+#pragma once
+
+#include "standin/host_call.h"
+
+inline constexpr int UI_FEAT_TEXT_SIZE = 1024;
+
+struct UI_FEAT_parm_item_s {
+    const char* label;
+    int unit_type;
+    char* text;  // UI_FEAT_TEXT_SIZE characters, edited in place
+};
+
+int UI_FEAT_parms_dialog(const char* cue, const char* title, int n_items, UI_FEAT_parm_item_s* items);
+
+// Clears the feature dimensions shown on screen.
+void DIM_FEAT_delete_all();

@@ -1,0 +1,8 @@
+#include "hxuihelp/measure.h"
+
+#include "hxeval/crvfit.h"
+
+int DLOG_measure(DLOG_measurement_data_t* data, int kind, int mode) {
+    // The curve-fit version in force while the dialog runs shows in the journal.
+    return hx::recorded<int>(__func__, data, kind, mode, hx::crvfit_version_in_force());
+}

@@ -1,0 +1,128 @@
+// Editing a variable-offset surface: the four offset points are numbered on
+// the face, then the feature's 14 expressions are edited in the host's
+// parameter dialog. A distance tolerance that is not above zero is refused
+// and the dialog shown again with the values typed.
+#include "frame/varoff_ui.h"
+
+#include <array>
+#include <string>
+
+#include "frame/scope_guards.h"
+#include "hxdisplay/dss_refresh.h"
+#include "hxfeature/fmi.h"
+#include "hxfeature/parms_classes.h"
+#include "hxmessages/messages.h"
+#include "hxmodel/divide.h"
+#include "hxmodel/varoff.h"
+#include "hxpartdoc/exp.h"
+#include "hxpartdoc/part.h"
+#include "hxsteps/feat_dialogs.h"
+
+namespace brevel::frame {
+namespace {
+
+constexpr const char* labels[VAROFF_N_EXPS] = {
+    "Offset Distance 1", "Offset Distance 2", "Offset Distance 3", "Offset Distance 4",
+    "U param 1",         "V param 1",         "U param 2",         "V param 2",
+    "U param 3",         "V param 3",         "U param 4",         "V param 4",
+    "Distance Tol",      "Angle Tol",
+};
+constexpr int distance_tol_item = 12;
+constexpr int first_uv_item = 4;
+constexpr double smallest_tolerance = 1e-10;
+constexpr int answer_ok = 3;
+
+// The dialog's state: the feature's expressions and the texts of its items.
+struct VaroffDialog {
+    std::array<tag_t, VAROFF_N_EXPS> exps{};
+    std::array<std::array<char, UI_FEAT_TEXT_SIZE>, VAROFF_N_EXPS> texts{};
+    std::array<UI_FEAT_parm_item_s, VAROFF_N_EXPS> items{};
+};
+
+double value_of(tag_t exp) {
+    double value = 0;
+    EXP_ask_value_of_exp(exp, &value);
+    return value;
+}
+
+// Numbers the four offset points on the face, when its surface can be built.
+void show_point_numbers(Norvik::FEATURE_PARMS* parms, const VaroffDialog& d) {
+    const tag_t fref = VAROFF_ask_face_fref(parms);
+    FREF_ask_top_targets_of_fref_1(fref);
+    const tag_t face = FREF_ask_face_of_fref_1(fref);
+    if (face == NULL_TAG) return;
+    const tag_t surface = KI_idsoff(face);
+    const int version = kfp_alg_version(1);
+    ScopeExit restore_version([&] {
+        if (version < 1) kfp_alg_version(version);
+    });
+    void* evaluator = kfp_srf(surface, value_of(d.exps[distance_tol_item]));
+    if (evaluator == nullptr) return;
+    ScopeExit free_evaluator([&] { kfp_srf_free(evaluator); });
+    for (int point = 0; point < 4; ++point) {
+        double at[3] = {0, 0, 0};
+        const double u = value_of(d.exps[first_uv_item + 2 * point]);
+        const double v = value_of(d.exps[first_uv_item + 2 * point + 1]);
+        if (evsrfe(evaluator, u, v, at) == 0) SKIN_print_point_number(at, point + 1);
+    }
+}
+
+void build_items(VaroffDialog& d) {
+    for (int i = 0; i < VAROFF_N_EXPS; ++i) {
+        EXP_format_value(value_of(d.exps[i]), d.texts[i].data());
+        d.items[i] = {labels[i], EXP_ask_unit_type(d.exps[i]), d.texts[i].data()};
+    }
+}
+
+// The typed distance tolerance is checked before anything is written, so a
+// refused value never reaches the feature, even when the user then cancels.
+bool tolerance_accepted(const VaroffDialog& d) {
+    double tolerance = 0;
+    if (EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), d.texts[distance_tol_item].data(), &tolerance) == 0 &&
+        tolerance >= smallest_tolerance)
+        return true;
+    const char* line = "Distance Tol must be greater than zero.";
+    mtMessage(0, &line, 1);
+    return false;
+}
+
+int run_dialog(VaroffDialog& d) {
+    int answer = 0;
+    do {
+        answer = UI_FEAT_parms_dialog("Edit Variable Offset Surface parameters", "Edit Variable Offset Surface",
+                                      VAROFF_N_EXPS, d.items.data());
+        if (answer == answer_ok && !tolerance_accepted(d)) answer = answer_ok + 1;  // shown again
+    } while (answer > answer_ok);
+    return answer;
+}
+
+int varoff_edit(Norvik::FEATURE_RECORD* frec, int* result) {
+    int unused = 0;
+    if (result == nullptr) result = &unused;
+    *result = 2;
+    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);
+    // Form 3 is edited in the dimension dialog with its crown drag, which
+    // belongs to the crown-surface commands not yet in the library.
+    if (VAROFF_ask_form(parms) == 3) return 0;
+    VaroffDialog d;
+    if (VAROFF_ask_exps(parms, d.exps.data()) != 0) return 0;
+    DIM_FEAT_delete_all();
+    ScopeExit clean_up([&] {
+        DSS_REFRSH_refresh_display();
+        MODL_unhighlight_frec(frec);
+        DIM_FEAT_delete_all();
+    });
+    show_point_numbers(parms, d);
+    build_items(d);
+    if (run_dialog(d) != answer_ok) return 0;
+    for (int i = 0; i < VAROFF_N_EXPS; ++i) EXP_edit_exp(d.exps[i], d.texts[i].data());
+    *result = 3;
+    return 0;
+}
+
+}  // namespace
+}  // namespace brevel::frame
+
+void VAROFF_init_ui_method() {
+    FMI_set_do_edit_dialog(Norvik::VAROFF_feature_parmsClassId, &brevel::frame::varoff_edit);
+}

@@ -1,0 +1,117 @@
+// Variable-offset surface edit: the parameter dialog over the feature's 14
+// expressions, the refusal of a distance tolerance that is not above zero,
+// and the point numbers shown on the face.
+#include "frame/varoff_ui.h"
+
+#include <gmock/gmock.h>
+
+#include "hxcore/sm.h"
+#include "hxfeature/fmi.h"
+#include "hxfeature/parms_classes.h"
+#include "hxmodel/varoff.h"
+#include "hxpartdoc/exp.h"
+#include "standin/scripted_user.h"
+#include "support/host_fixture.h"
+#include "support/model_builder.h"
+
+namespace {
+
+using namespace Norvik;
+
+class VaroffTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        VAROFF_init_ui_method();
+        std::vector<tag_t> exps;
+        for (int i = 0; i < VAROFF_N_EXPS; ++i) exps.push_back(part.expression("v" + std::to_string(i), start[i]));
+        hx::varoff::set_exps(FREC_ask_parms_of_frec(frec), exps);
+        hx::program("FREF_ask_face_of_fref_1").returns(900);
+        hx::program("KI_idsoff").returns(901);
+    }
+    std::vector<std::string> typed(const char* tolerance) {
+        std::vector<std::string> v(start.begin(), start.end());
+        v[0] = "7";
+        v[12] = tolerance;
+        return v;
+    }
+    std::string formula(int i) {
+        char* text = EXP_ask_exp_str_of_exp(EXP_ask_exp_of_var(part.tag(), ("v" + std::to_string(i)).c_str()));
+        std::string s = text ? text : "";
+        SM_free(text);
+        return s;
+    }
+    int edit() {
+        int result = 0;
+        FMI_invoke_do_edit_dialog(frec, &result);
+        return result;
+    }
+    const std::vector<std::string> start{"1", "2", "3", "4", "0.1", "0.2", "0.3", "0.4",
+                                         "0.5", "0.6", "0.7", "0.8", "0.01", "0.5"};
+    FixturePart part{"offset"};
+    FEATURE_RECORD* frec = hx::feature::record(part.feature(VAROFF_feature_parmsClassId, "Variable Offset"));
+};
+
+TEST_F(VaroffTest, ToleranceNotAboveZeroIsRefusedAndTheDialogShownAgain) {
+    struct Case {
+        const char* tolerance;
+        bool refused;
+    } cases[] = {{"0", true}, {"-1", true}, {"1e-11", true}, {"1e-10", false}, {"0.001", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tolerance);
+        hx::user().type(typed(c.tolerance));
+        if (c.refused) hx::user().answer(1).answer(2);  // acknowledge, then cancel the second showing
+        journal().clear();
+        const int result = edit();
+        EXPECT_EQ(journal().contains_fields("message", {"message", "", "Distance Tol must be greater than zero."}),
+                  c.refused);
+        EXPECT_EQ(journal().count("parms_dialog"), c.refused ? 2u : 1u);
+        EXPECT_EQ(result, c.refused ? 2 : 3);
+        // A refused value never reaches the feature, even when the user then cancels.
+        EXPECT_EQ(formula(12), c.refused ? "0.01" : c.tolerance);
+        EXPECT_EQ(formula(0), c.refused ? "1" : "7");
+        if (!c.refused) {
+            for (int i = 0; i < VAROFF_N_EXPS; ++i) EXP_edit_exp(EXP_ask_exp_of_var(part.tag(), ("v" + std::to_string(i)).c_str()), start[i].c_str());
+        }
+    }
+}
+
+TEST_F(VaroffTest, DialogShowsTheLabelledValuesAndCancelChangesNothing) {
+    hx::user().answer(2);
+    EXPECT_EQ(edit(), 2);
+    const auto shown = journal().named("parms_dialog");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_THAT(shown[0].fields,
+                ::testing::ElementsAre("Edit Variable Offset Surface", "Edit Variable Offset Surface parameters",
+                                       "Offset Distance 1=1", "Offset Distance 2=2", "Offset Distance 3=3",
+                                       "Offset Distance 4=4", "U param 1=0.1", "V param 1=0.2", "U param 2=0.3",
+                                       "V param 2=0.4", "U param 3=0.5", "V param 3=0.6", "U param 4=0.7",
+                                       "V param 4=0.8", "Distance Tol=0.01", "Angle Tol=0.5"));
+    for (int i = 0; i < VAROFF_N_EXPS; ++i) EXPECT_EQ(formula(i), start[i]);
+    EXPECT_FALSE(journal().contains("EXP_edit_exp"));
+    EXPECT_TRUE(journal().has_subsequence({"DSS_REFRSH_refresh_display", "MODL_unhighlight_frec", "DIM_FEAT_delete_all"}));
+}
+
+TEST_F(VaroffTest, PointNumbersAreShownOnlyWhenTheOffsetSurfaceCanBeBuilt) {
+    hx::user().answer(2);
+    edit();
+    EXPECT_EQ(journal().count("SKIN_print_point_number"), 4u);
+    EXPECT_TRUE(journal().contains_fields("SKIN_print_point_number", {"0.7", "0.8", "0", "4"}));
+    EXPECT_TRUE(journal().contains_fields("kfp_srf", {"901", "0.01"}));
+
+    hx::program("kfp_srf").returns(0);
+    hx::user().answer(2);
+    journal().clear();
+    edit();
+    EXPECT_FALSE(journal().contains("SKIN_print_point_number"));
+    EXPECT_TRUE(journal().contains("parms_dialog"));
+
+    hx::program("FREF_ask_face_of_fref_1").returns(NULL_TAG);
+    hx::user().answer(2);
+    journal().clear();
+    edit();
+    EXPECT_FALSE(journal().contains("kfp_srf"));
+    EXPECT_TRUE(journal().contains("parms_dialog"));
+}
+
+}  // namespace
