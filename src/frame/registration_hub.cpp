@@ -18,6 +18,7 @@
 #include "frame/import_body_ui.h"
 #include "frame/modifysrf_ui.h"
 #include "frame/varoff_ui.h"
+#include "frame/wrap_ui.h"
 #include "hxmodel/udobj.h"
 #include "hxsteps/feature_ui.h"
 
@@ -52,7 +53,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"CPROJ_CMB_init_ui_method", nullptr, every_call},  // 21 curves
     {"QUILT_init_ui_method", nullptr, every_call},  // 22 sheet_editing
     {"GEN_PKTPAD_init_ui_method", nullptr, every_call},  // 23 form_features
-    {"WRAP_init_ui_method", nullptr, every_call},  // 24 frame
+    {"WRAP_init_ui_method", &WRAP_init_ui_method, every_call},  // 24 frame
     {"PATCH_init_ui_method", nullptr, once},  // 25 sheet_editing
     {"SEED_SURF_ui_init_method", nullptr, every_call},  // 26 sheet_editing
     {"CPROJ_init_ui_method", nullptr, every_call},  // 27 curves
