@@ -10,3 +10,5 @@ tag_t OCC_ask_prototype_of_occ(tag_t occurrence);
 // The root of the assembly an occurrence part heads, NULL_TAG when the part
 // is no assembly.
 tag_t OCC_ask_root_of_occ_part(tag_t occ_part);
+// Removes an assembly component from its parent part (recorded).
+int ASSY_remove_component(tag_t component);

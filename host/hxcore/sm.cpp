@@ -130,6 +130,8 @@ char* SM_string_copy(const char* text) {
     return copy;
 }
 
+void* SM_alloc_persistent(std::size_t size) { return take(size, false, true); }
+
 char* SM_string_copy_persistent(const char* text) {
     if (text == nullptr) return nullptr;
     std::size_t n = std::strlen(text) + 1;

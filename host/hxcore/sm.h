@@ -14,6 +14,9 @@ void SM_free(void* block);
 char* SM_string_copy(const char* text);
 // A copy the host owns from then on: not the caller's to free, not a leak.
 char* SM_string_copy_persistent(const char* text);
+// A block that outlives the command that asked for it (a toolkit keeps it);
+// freed with SM_free by whoever owns it, never reported as a leak.
+void* SM_alloc_persistent(std::size_t size);
 // Formats into a new block, which the caller frees with SM_free.
 char* SM_sprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -78,6 +78,13 @@ int MB_register_standard_buttons(const MB_standard_buttons_t* rows, int count) {
     return 0;
 }
 
+int MB_activate_button(MB_menubar_t menubar, int button) {
+    hx::HostCall call(__func__, menubar, button);
+    if (call.programmed()) return call.result<int>();
+    if (menubar == nullptr) return 1;
+    return hx::menubar::press(button) ? 0 : 1;
+}
+
 int MB_set_availability(MB_menubar_t menubar, int button, logical available) {
     hx::HostCall call(__func__, menubar, button, available);
     if (call.programmed()) return call.result<int>();

@@ -40,6 +40,9 @@ int MB_set_availability(MB_menubar_t menubar, int button, logical available);
 int MB_set_toggle_state(MB_menubar_t menubar, int button, logical on);
 int MB_hide_and_set_unavailable(MB_menubar_t menubar, int button);
 logical MB_ask_sensitivity(MB_menubar_t menubar, int button);
+// Runs a button's command as if the user pressed it: 0, or 1 for a null
+// menubar or a button without a callback or unavailable.
+int MB_activate_button(MB_menubar_t menubar, int button);
 // Sets a button's sensitivity and whether it shows at all; 0, or 1 for a null menubar.
 int MB_set_button_availability(MB_menubar_t menubar, int button, logical sensitive, logical visible);
 // The menubar label of a named application, or null when the menubar has none.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 #include "hxcore/sm.h"
@@ -130,6 +131,10 @@ void SEL_free_list(SEL_list_p list) {
     hx::HostCall call(__func__, list);
     if (list == nullptr) return;
     SM_free(list->objects);
+    if (hx::selection::is_kept(list)) {
+        *list = {0, nullptr};
+        return;
+    }
     SM_free(list);
 }
 
@@ -187,4 +192,61 @@ bool release(QJUI_selection_s* selection, tag_t object) {
 
 void replace(QJUI_selection_s* selection, const std::vector<tag_t>& objects) { state().held[selection] = objects; }
 
+// Kept lists live as long as their service keeps them, across host resets.
+std::set<const SEL_list_s*>& kept_lists() {
+    static std::set<const SEL_list_s*> kept;
+    return kept;
+}
+
+bool is_kept(const SEL_list_s* list) { return kept_lists().count(list) > 0; }
+
+SEL_list_p make_kept_list() {
+    auto* list = static_cast<SEL_list_s*>(SM_alloc_persistent(sizeof(SEL_list_s)));
+    if (list == nullptr) return nullptr;
+    *list = {0, nullptr};
+    kept_lists().insert(list);
+    return list;
+}
+
+void drop_kept_list(SEL_list_p list) {
+    if (list == nullptr || kept_lists().erase(list) == 0) return;
+    SM_free(list->objects);
+    SM_free(list);
+}
+
+std::vector<tag_t> tags_of(const SEL_list_s* list) {
+    std::vector<tag_t> tags;
+    for (int i = 0; list != nullptr && i < list->count; ++i) tags.push_back(list->objects[i].object);
+    return tags;
+}
+
 }  // namespace hx::selection
+
+int SEL_add_to_list(QJUI_selection_s* selection, tag_t object) {
+    hx::HostCall call(__func__, selection, object);
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr || object == NULL_TAG) return 1;
+    auto& objects = state().held[selection];
+    if (std::find(objects.begin(), objects.end(), object) != objects.end()) return 1;
+    objects.push_back(object);
+    return 0;
+}
+
+int SEL_find_and_remove_from_list(QJUI_selection_s* selection, tag_t object) {
+    hx::HostCall call(__func__, selection, object);
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr) return 1;
+    auto& objects = state().held[selection];
+    auto at = std::find(objects.begin(), objects.end(), object);
+    if (at == objects.end()) return 1;
+    objects.erase(at);
+    return 0;
+}
+
+int SEL_clear_list(QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, selection);
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr) return 1;
+    state().held.erase(selection);
+    return 0;
+}

@@ -18,6 +18,13 @@ inline constexpr int SEL_max_filter_triples = 16;
 
 // A selection context, owned by the caller; the objects it holds are kept by
 // the host (SEL_ask_list hands out a copy).
+// The types a selection accepts, with its own copy of the selection's flag word.
+struct SEL_filter_s {
+    int flags;
+    int triple_count;
+    int triples[SEL_max_filter_triples][3];  // {type, subtype, detail}
+};
+
 struct QJUI_selection_s {
     int type_flags;
     int options;
@@ -26,6 +33,8 @@ struct QJUI_selection_s {
     void* user_data;  // passed to the filter and pick procedures
     int triple_count;
     int triples[SEL_max_filter_triples][3];  // {type, subtype, detail}
+    int selection_flags;   // how picks are made (single, with or without a dialog, ...)
+    SEL_filter_s type_filter;  // the types the multi-target step dialogs enable
 };
 
 // A picked object with its pick point.
@@ -67,6 +76,24 @@ int SEL_find_in_list(SEL_list_p list, tag_t object);
 int SEL_remove_object_from_list(SEL_list_p list, tag_t object);
 void SEL_free_list(SEL_list_p list);
 
+// Lists a host service keeps (the lists of a multi-target step dialog's
+// steps): SEL_free_list empties a kept list instead of freeing it.
+
+// The record of a selected object: the object and a zero pick point.
+int SEL_initialize_selected_object(SEL_selected_object_s* record, tag_t object, int view, int mode);
+// Appends a copy of the record; 0, or 1 for a null list or record.
+int SEL_add_to_list(SEL_list_p list, const SEL_selected_object_s* record);
+// 0 when removed, 1 when the object was not in the list.
+int SEL_find_and_remove_from_list(SEL_list_p list, tag_t object);
+// Calls `apply` for each object in order with `data`.
+int SEL_apply_to_list(SEL_list_p list, void (*apply)(SEL_selected_object_s* object, void* data), void* data);
+// Replaces the objects a selection record holds by those of the list.
+int SEL_replace_list(QJUI_selection_s* selection, SEL_list_p list);
+// Filter records: no type enabled, or up to SEL_max_filter_triples more
+// triples (1 when there are more; the record keeps what fitted).
+int SEL_disable_all_types(SEL_filter_s* filter);
+int SEL_enable_filter_triples(SEL_filter_s* filter, const int (*triples)[3], int count, int mode);
+
 // Default scope: 1 work part, 3 across parts. Push and pop are paired around a
 // dialog; the set call changes the current level. Each returns 0 or 1 for a
 // bad scope or a pop without push.
@@ -84,6 +111,11 @@ bool pick(QJUI_selection_s* selection, tag_t object);
 // Releases a held object and tells the pick callback; false when not held.
 bool release(QJUI_selection_s* selection, tag_t object);
 void replace(QJUI_selection_s* selection, const std::vector<tag_t>& objects);
+// A new empty list the host keeps; freed with drop_kept_list.
+SEL_list_p make_kept_list();
+bool is_kept(const SEL_list_s* list);
+void drop_kept_list(SEL_list_p list);
+std::vector<tag_t> tags_of(const SEL_list_s* list);
 }  // namespace hx::selection
 
 // Single selection outside a dialog: the user picks an object (answer 4, the
@@ -115,9 +147,22 @@ SEL_list_p make_list(const std::vector<tag_t>& objects);
 void set_current_context(const std::vector<tag_t>& objects);
 }  // namespace hx::selection
 
+// The selection type of an object: a feature answers SEL_type_feature, an
+// entity of the part model its host entity type, anything else 0.
+inline constexpr int SEL_type_feature = 205;
+int SEL_ask_entity_type(tag_t object);
+
 // Selection set-up of a selection context: the object selection mode, the
 // selection type and the filter procedure (with the data it is given).
 // Each returns 0, or 1 for a null context.
 int SEL_set_object_selection(QJUI_selection_s* selection, int mode);
 int SEL_set_type(QJUI_selection_s* selection, int type);
 int SEL_set_filter_proc(QJUI_selection_s* selection, SEL_filter_proc_t filter, void* user_data);
+
+// The pick list of a selection context (the objects it holds): a command
+// that handles picks itself adds an object, takes one out, or empties the
+// list when it ends. Each returns 0, or 1 for a null context, an object
+// already held (add) or one not held (remove).
+int SEL_add_to_list(QJUI_selection_s* selection, tag_t object);
+int SEL_find_and_remove_from_list(QJUI_selection_s* selection, tag_t object);
+int SEL_clear_list(QJUI_selection_s* selection);

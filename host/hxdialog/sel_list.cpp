@@ -81,3 +81,73 @@ void set_current_context(const std::vector<tag_t>& objects) {
 }
 
 }  // namespace hx::selection
+
+int SEL_initialize_selected_object(SEL_selected_object_s* record, tag_t object, int view, int mode) {
+    hx::HostCall call(__func__, record, object, view, mode);
+    if (call.programmed()) return call.result<int>();
+    if (record == nullptr) return 1;
+    *record = {object, {0, 0, 0}};
+    return 0;
+}
+
+int SEL_add_to_list(SEL_list_p list, const SEL_selected_object_s* record) {
+    hx::HostCall call(__func__, list, record);
+    if (call.programmed()) return call.result<int>();
+    if (list == nullptr || record == nullptr) return 1;
+    auto* grown = static_cast<SEL_selected_object_s*>(
+        SM_realloc(list->objects, static_cast<std::size_t>(list->count + 1) * sizeof(SEL_selected_object_s)));
+    if (grown == nullptr) return 1;
+    grown[list->count] = *record;
+    list->objects = grown;
+    ++list->count;
+    return 0;
+}
+
+int SEL_find_and_remove_from_list(SEL_list_p list, tag_t object) {
+    hx::HostCall call(__func__, list, object);
+    if (call.programmed()) return call.result<int>();
+    if (list == nullptr) return 1;
+    for (int i = 0; i < list->count; ++i) {
+        if (list->objects[i].object != object) continue;
+        std::memmove(list->objects + i, list->objects + i + 1,
+                     static_cast<std::size_t>(list->count - i - 1) * sizeof(SEL_selected_object_s));
+        --list->count;
+        return 0;
+    }
+    return 1;
+}
+
+int SEL_apply_to_list(SEL_list_p list, void (*apply)(SEL_selected_object_s* object, void* data), void* data) {
+    hx::HostCall call(__func__, list, data);
+    if (call.programmed()) return call.result<int>();
+    if (apply == nullptr) return 1;
+    for (int i = 0; list != nullptr && i < list->count; ++i) apply(&list->objects[i], data);
+    return 0;
+}
+
+int SEL_replace_list(QJUI_selection_s* selection, SEL_list_p list) {
+    hx::HostCall call(__func__, selection, list);
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr) return 1;
+    hx::selection::replace(selection, hx::selection::tags_of(list));
+    return 0;
+}
+
+int SEL_disable_all_types(SEL_filter_s* filter) {
+    hx::HostCall call(__func__, filter);
+    if (call.programmed()) return call.result<int>();
+    if (filter == nullptr) return 1;
+    filter->triple_count = 0;
+    return 0;
+}
+
+int SEL_enable_filter_triples(SEL_filter_s* filter, const int (*triples)[3], int count, int mode) {
+    hx::HostCall call(__func__, filter, count, mode);
+    if (call.programmed()) return call.result<int>();
+    if (filter == nullptr || count < 0 || (count > 0 && triples == nullptr)) return 1;
+    for (int i = 0; i < count; ++i) {
+        if (filter->triple_count == SEL_max_filter_triples) return 1;
+        std::memcpy(filter->triples[filter->triple_count++], triples[i], sizeof triples[i]);
+    }
+    return 0;
+}

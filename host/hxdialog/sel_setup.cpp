@@ -1,5 +1,7 @@
 // Selection set-up calls of a selection context.
 #include "hxdialog/sel.h"
+#include "hxentity/entity.h"
+#include "hxfeature/frec.h"
 #include "standin/host_call.h"
 
 int SEL_set_object_selection(QJUI_selection_s* selection, int mode) {
@@ -25,4 +27,12 @@ int SEL_set_filter_proc(QJUI_selection_s* selection, SEL_filter_proc_t filter, v
     selection->filter = filter;
     selection->user_data = user_data;
     return 0;
+}
+
+int SEL_ask_entity_type(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<int>();
+    if (hx::feature::record(object) != nullptr) return SEL_type_feature;
+    const hx::entity::Entity* entity = hx::entity::find(object);
+    return entity != nullptr ? entity->type : 0;
 }

@@ -239,3 +239,6 @@ double screen_distance2(tag_t object, double x, double y) {
 }
 
 }  // namespace hx::display
+
+int DISP_OBJ_ask_handle_color() { return hx::recorded<int>(__func__); }
+int gt316(tag_t object) { return hx::recorded<int>(__func__, object); }

@@ -82,6 +82,11 @@ int DISP_OBJ_ask_type_and_subtype(tag_t object, int* kind, int* subkind);
 int DISP_OBJ_ask_child_objects(tag_t object, int* count, tag_t** children);
 // Redraws what changed; the stand-in journals it.
 void DISP_OBJ_make_display_current();
+// The colour the host draws handles in (recorded; 0 unless programmed).
+int DISP_OBJ_ask_handle_color();
+// The host's last step before a handle's parent object is deleted: it lets
+// go of the object's pending highlight and drag state (recorded).
+int gt316(tag_t object);
 
 namespace hx::display {
 // Display objects in creation order (for gestures and tests).

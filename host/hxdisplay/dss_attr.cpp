@@ -16,3 +16,5 @@ struct ArgText<const DSS_ATTR_entity_type_s*> {
 int DSS_ATTR_set_show_through_by_entity_type(const DSS_ATTR_entity_type_s* types, int count, logical on) {
     return hx::recorded<int>(__func__, types, count, on);
 }
+
+int DSS_ATTR_set_show_through(tag_t object, logical on) { return hx::recorded<int>(__func__, object, on); }

@@ -9,3 +9,5 @@ struct DSS_ATTR_entity_type_s {
 };
 
 int DSS_ATTR_set_show_through_by_entity_type(const DSS_ATTR_entity_type_s* types, int count, logical on);
+// Draws the object through other geometry while on (recorded).
+int DSS_ATTR_set_show_through(tag_t object, logical on);

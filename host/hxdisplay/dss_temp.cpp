@@ -155,6 +155,13 @@ int DSS_TEMP_display_text(const DSS_TEMP_view_spec_s* spec, int placement, int a
     return draw({"text", copy_points(1, position), text});
 }
 
+int DSS_TEMP_display_keldon(const DSS_TEMP_view_spec_s* spec, tag_t kernel_entity) {
+    hx::HostCall call(__func__, spec, kernel_entity);
+    if (call.programmed()) return call.result<int>();
+    if (spec == nullptr || kernel_entity == NULL_TAG) return DSS_TEMP_ERR_BAD_INPUT;
+    return draw({"keldon", {}, std::to_string(kernel_entity)});
+}
+
 int DSS_TEMP_get_view_spec_from_opt(int option, DSS_TEMP_view_spec_s* spec) {
     hx::HostCall call(__func__, option, spec);
     if (call.programmed()) return call.result<int>();

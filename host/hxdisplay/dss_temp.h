@@ -52,14 +52,16 @@ int DSS_TEMP_display_polyline(int view, int colour, int count, const double* poi
 int DSS_TEMP_display_coneheads(int view, int colour, int count, const double* points, const double* directions);
 // A text at `position` of character size `size` in the views of `spec`;
 // `placement` and `alignment` are passed as the library passes them.
+// A kernel entity (a face, an edge) drawn in the views of `spec`.
+int DSS_TEMP_display_keldon(const DSS_TEMP_view_spec_s* spec, tag_t kernel_entity);
 int DSS_TEMP_display_text(const DSS_TEMP_view_spec_s* spec, int placement, int alignment, const double position[3],
                           const char* text, double size, int colour);
 
 namespace hx::temp {
 struct Drawing {
-    std::string kind;                // "markers", "polyline", "conehead", "text"
+    std::string kind;                // "markers", "polyline", "conehead", "text", "keldon"
     std::vector<double> points;      // x, y, z per point
-    std::string text;
+    std::string text;                // texts; a kernel entity's tag
 };
 struct Label {
     int id = 0;

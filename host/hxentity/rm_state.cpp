@@ -18,3 +18,5 @@ logical RM_displayable_entity(tag_t object) {
     if (call.programmed()) return call.result<logical>();
     return hx::entity::find(object) != nullptr;
 }
+
+int RM_set_sleep_state(tag_t object, logical asleep) { return hx::recorded<int>(__func__, object, asleep); }

@@ -3,6 +3,7 @@
 // references between features and entities, and the FREC_* / BREF_* /
 // FREF_* queries.
 #include "hxfeature/frec.h"
+#include "hxfeature/eref.h"
 
 #include <algorithm>
 
@@ -318,7 +319,8 @@ tag_t BREF_ask_qjeid_of_bref(tag_t bref) {
     if (call.programmed()) return call.result<tag_t>();
     const auto* b = state().brefs.find(bref);
     // A deleted body leaves its reference without an entity.
-    return b && hx::entity::find(b->body) ? b->body : NULL_TAG;
+    if (b == nullptr) return hx::feature::referenced_entity(bref, ENTITY_SUBTYPE_BODY);
+    return hx::entity::find(b->body) ? b->body : NULL_TAG;
 }
 
 tag_t BREF_ask_qjeid_of_bref_tol(tag_t bref) {
@@ -354,6 +356,7 @@ tag_t FREF_ask_qj_eid_of_fref(tag_t fref) {
     hx::HostCall call(__func__, fref);
     if (call.programmed()) return call.result<tag_t>();
     const auto* r = state().frefs.find(fref);
+    if (r == nullptr) return hx::feature::referenced_entity(fref, ENTITY_SUBTYPE_FACE);
     return r && hx::entity::find(r->face) ? r->face : NULL_TAG;
 }
 

@@ -5,6 +5,9 @@
 
 namespace Norvik {
 
+ParmsClassId DD_scale_body_parmsClassId, SLOT_PARMSClassId, RECT_SLOT_PARMSClassId, BALL_SLOT_PARMSClassId,
+    U_SLOT_PARMSClassId, T_SLOT_PARMSClassId, DOVE_TAIL_SLOT_PARMSClassId, SMD_RECT_SLOT_PARMSClassId,
+    LINK_FACE_PARMSClassId;
 ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, FACEPAIR_DEF_parmsClassId,
     FACEPAIR_SEL_parmsClassId, MIDSRF_feature_parmsClassId, MIDSRF_userdef_parmsClassId, EMBOSS_parmsClassId,
     UNTRIM_parmsClassId, MODL_mirror_body_parmsClassId, CYLINDER_PARMSClassId, CONE_PARMSClassId,
@@ -110,6 +113,15 @@ const ParmsClassRow rows[] = {
     {"Norvik::IMPORT_body_feature_parms", &IMPORT_body_feature_parmsClassId, nullptr},
     {"Norvik::TRNG_parms", &TRNG_parmsClassId, nullptr},
     {"Norvik::WRAP_UNWRAP_feature_parms", &WRAP_UNWRAP_feature_parmsClassId, nullptr},
+    {"Norvik::DD_scale_body_parms", &DD_scale_body_parmsClassId, nullptr},
+    {"Norvik::SLOT_PARMS", &SLOT_PARMSClassId, nullptr},
+    {"Norvik::RECT_SLOT_PARMS", &RECT_SLOT_PARMSClassId, "Norvik::SLOT_PARMS"},
+    {"Norvik::BALL_SLOT_PARMS", &BALL_SLOT_PARMSClassId, "Norvik::SLOT_PARMS"},
+    {"Norvik::U_SLOT_PARMS", &U_SLOT_PARMSClassId, "Norvik::SLOT_PARMS"},
+    {"Norvik::T_SLOT_PARMS", &T_SLOT_PARMSClassId, "Norvik::SLOT_PARMS"},
+    {"Norvik::DOVE_TAIL_SLOT_PARMS", &DOVE_TAIL_SLOT_PARMSClassId, "Norvik::SLOT_PARMS"},
+    {"Norvik::SMD_RECT_SLOT_PARMS", &SMD_RECT_SLOT_PARMSClassId, "Norvik::RECT_SLOT_PARMS"},
+    {"Norvik::LINK_FACE_PARMS", &LINK_FACE_PARMSClassId, nullptr},
 };
 
 const hx::feature::ParmsClassTable declared{rows};

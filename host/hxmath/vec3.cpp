@@ -16,3 +16,14 @@ int VEC3_ask_perpendicular(const double v[3], double out[3]) {
     }
     return 0;
 }
+
+int VEC3_unitize(const double v[3], double tolerance, double out[3], double* magnitude) {
+    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (magnitude) *magnitude = length;
+    if (length <= tolerance) {
+        out[0] = out[1] = out[2] = 0;
+        return 1;
+    }
+    for (int i = 0; i < 3; ++i) out[i] = v[i] / length;
+    return 0;
+}

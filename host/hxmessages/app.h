@@ -5,3 +5,5 @@
 #include "hxcore/types.h"
 
 int APP_ask_current_application();
+// True when `application` is the current one (as APP_ask_current_application answers).
+logical APP_is_current_application(int application);

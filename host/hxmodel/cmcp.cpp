@@ -40,3 +40,9 @@ int CMCP_ask_object_pick_point(tag_t reference, tag_t object, double point[3], i
     *start_side = 0;
     return 0;
 }
+
+int CMCP_ui_copy_feature(int command, void* features, void* options) {
+    return hx::recorded<int>(__func__, command, features, options);
+}
+
+int CMCP_ui_paste_feature() { return hx::recorded<int>(__func__); }

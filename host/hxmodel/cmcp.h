@@ -19,3 +19,9 @@ int CMCP_get_ref_direction(tag_t object, double point[3], double direction[3]);
 // 0, or an error code when none is kept (the stand-in answers what a test
 // programs, or 0 with a zero point and both flags clear).
 int CMCP_ask_object_pick_point(tag_t reference, tag_t object, double point[3], int* reverse, int* start_side);
+
+// The feature copy and paste commands of the user-defined-feature layer.
+// Recorded: copying fills the host's feature copy buffer, pasting runs the
+// host's paste dialog.
+int CMCP_ui_copy_feature(int command, void* features, void* options);
+int CMCP_ui_paste_feature();

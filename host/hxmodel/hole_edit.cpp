@@ -22,8 +22,14 @@ std::vector<tag_t>& trim_faces() {
     return faces;
 }
 
+hx::model::LoggedTable<hx::slot::Slot>& slots() {
+    static hx::model::LoggedTable<hx::slot::Slot> table;
+    return table;
+}
+
 const hx::StateRegistrar reset_holes{"holes", [] {
                                          holes().clear();
+                                         slots().clear();
                                          trim_faces().clear();
                                      }};
 
@@ -140,6 +146,49 @@ int HOLE_edit_hole_type(Norvik::FEATURE_RECORD* frec, Norvik::FEATURE_RECORD* ma
                                                      changed && *changed ? "changed" : "unchanged"});
     return 0;
 }
+
+int SLOT_ask_path_type(Norvik::FEATURE_RECORD* frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<int>();
+    const auto* s = frec ? slots().find(FREC_ask_feature_tag(frec)) : nullptr;
+    return s ? s->path_type : 0;
+}
+
+int SLOT_ask_direction_exps(Norvik::FEATURE_RECORD* frec, tag_t exps[3]) {
+    hx::HostCall call(__func__, frec, exps);
+    if (call.programmed()) return call.result<int>();
+    const auto* s = frec ? slots().find(FREC_ask_feature_tag(frec)) : nullptr;
+    if (s == nullptr || exps == nullptr) return FREC_ERR_NO_FEATURE;
+    for (int i = 0; i < 3; ++i) exps[i] = s->direction[i];
+    return 0;
+}
+
+int SLOT_remove_thru_faces(Norvik::FEATURE_RECORD* frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<int>();
+    hx::journal().add_event("slot.thru_removed", tag_text(frec));
+    return 0;
+}
+
+int SLOT_edit_slot_type(Norvik::FEATURE_RECORD* frec, Norvik::FEATURE_RECORD* instance, tag_t first_thru_face,
+                        tag_t second_thru_face, int type, logical sheet_metal, logical* changed) {
+    hx::HostCall call(__func__, frec, instance, first_thru_face, second_thru_face, type, sheet_metal, changed);
+    if (call.programmed()) return call.result<int>();
+    hx::journal().add_event("slot.type_edited",
+                            std::vector<std::string>{tag_text(frec), tag_text(instance), std::to_string(first_thru_face),
+                                                     std::to_string(second_thru_face), std::to_string(type),
+                                                     sheet_metal ? "sheet" : "solid",
+                                                     changed && *changed ? "changed" : "unchanged"});
+    return 0;
+}
+
+int CM_misc_set_link_fref_list(int state) { return hx::recorded<int>(__func__, state); }
+int CM_misc_set_thru_fref_list1(int state) { return hx::recorded<int>(__func__, state); }
+int CM_misc_set_thru_fref_list2(int state) { return hx::recorded<int>(__func__, state); }
+
+namespace hx::slot {
+void set(tag_t feature, const Slot& slot) { slots().put(feature, slot, "slot data"); }
+}  // namespace hx::slot
 
 namespace hx::hole {
 void set(tag_t feature, const Hole& hole) { holes().put(feature, hole, "hole data"); }

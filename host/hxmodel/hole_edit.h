@@ -38,6 +38,30 @@ int HOLE_remove_thru_face(Norvik::FEATURE_RECORD* frec);
 int HOLE_edit_hole_type(Norvik::FEATURE_RECORD* frec, Norvik::FEATURE_RECORD* master, tag_t thru_face, int type,
                         logical sheet_metal, logical* changed);
 
+// Slots. The placement face and the instance records are the same as the
+// holes' (hx::hole::set); the slot's own data comes from hx::slot::set.
+// The slot's path type (3: thru) and the expressions of its horizontal
+// direction (x, y, z), as its parameters' attributes hold them.
+inline constexpr int SLOT_PATH_TYPE_THRU = 3;
+int SLOT_ask_path_type(Norvik::FEATURE_RECORD* frec);
+int SLOT_ask_direction_exps(Norvik::FEATURE_RECORD* frec, tag_t exps[3]);
+int SLOT_remove_thru_faces(Norvik::FEATURE_RECORD* frec);
+int SLOT_edit_slot_type(Norvik::FEATURE_RECORD* frec, Norvik::FEATURE_RECORD* instance, tag_t first_thru_face,
+                        tag_t second_thru_face, int type, logical sheet_metal, logical* changed);
+// Set (1) or clear (0) the slot edit's link and thru face lists.
+int CM_misc_set_link_fref_list(int state);
+int CM_misc_set_thru_fref_list1(int state);
+int CM_misc_set_thru_fref_list2(int state);
+
+namespace hx::slot {
+struct Slot {
+    int path_type = 0;
+    tag_t direction[3] = {NULL_TAG, NULL_TAG, NULL_TAG};  // expressions
+};
+// Records what the host keeps of a feature as a slot (undoable).
+void set(tag_t feature, const Slot& slot);
+}  // namespace hx::slot
+
 namespace hx::hole {
 struct Hole {
     short thru_kind = 0;

@@ -253,3 +253,11 @@ int GetSplineDefaultAction() {
     return hx::recorded<int>("Norvik::ModlUtilsUI::FreeFormModelingPreferences::GetSplineDefaultAction");
 }
 }  // namespace Norvik::ModlUtilsUI::FreeFormModelingPreferences
+
+// Tags are handed out in creation order, so an older object has a smaller tag.
+logical MODL_check_eid_time_stamp(FEATURE_RECORD_p_t frec, tag_t object, int mode) {
+    hx::HostCall call(__func__, frec, object, mode);
+    if (call.programmed()) return call.result<logical>();
+    if (frec == nullptr || object == NULL_TAG) return false;
+    return object < FREC_ask_feature_tag(frec);
+}

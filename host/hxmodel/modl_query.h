@@ -13,6 +13,9 @@ int MODL_ask_feat_type(tag_t feature, char** type);
 
 // Each takes any object and answers for its feature; false without one.
 logical MODL_is_feature_valid_to_make_current(tag_t object);
+// Whether the object may be used by the feature: it is older than the
+// feature (created before it). `mode` as the library passes it (1).
+logical MODL_check_eid_time_stamp(FEATURE_RECORD_p_t frec, tag_t object, int mode);
 logical MODL_is_feature_valid_to_display_dimensions(tag_t object);
 logical MODL_is_feature_valid_to_edit_parms(tag_t object);  // a feature that is not suppressed
 logical MODL_is_feature_valid_to_position(tag_t object);

@@ -184,6 +184,8 @@ tag_t CONTEXT_ask_root_part() {
     return context().displayed_part;
 }
 
+tag_t PART_ask_dss_root_of_part(tag_t part) { return hx::recorded<tag_t>(__func__, part); }
+
 tag_t CONTEXT_ask_work_occ() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<tag_t>();
@@ -279,6 +281,7 @@ logical RM_is_object(tag_t tag) {
 }
 
 logical SO_is_so(tag_t object) { return hx::recorded<logical>(__func__, object); }
+int SO_set_visibility_option(tag_t object, int visible) { return hx::recorded<int>(__func__, object, visible); }
 
 logical PART_is_problem(tag_t part) { return hx::recorded<logical>(__func__, part); }
 

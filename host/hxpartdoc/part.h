@@ -24,6 +24,8 @@ inline constexpr int PART_UNITS_INCH = 1;
 
 tag_t CONTEXT_ask_work_part();
 tag_t CONTEXT_ask_root_part();  // the displayed part
+// The drawing root of a part, NULL_TAG when the part has no drawings (recorded).
+tag_t PART_ask_dss_root_of_part(tag_t part);
 tag_t CONTEXT_ask_work_occ();   // NULL_TAG when the work part is not shown in context
 logical CONTEXT_ask_in_context();
 // Each converts from the context `from` to the context `to`; `in` and `out`
@@ -109,3 +111,5 @@ logical PART_is_cmod_data_loaded(tag_t part);
 logical RM_is_object(tag_t tag);
 // Whether the object is a smart object (an associative derived point, axis...).
 logical SO_is_so(tag_t object);
+// Shows (1) or hides (0) a smart object.
+int SO_set_visibility_option(tag_t object, int visible);

@@ -62,6 +62,8 @@ int UPDATE_do_update_no_message() {
     return run_update();
 }
 
+int UPDATE_log_entity_to_delete(tag_t object) { return hx::recorded<int>(__func__, object); }
+int UPDATE_do_delete_no_update() { return hx::recorded<int>(__func__); }
 namespace {
 
 struct UpdateLock {

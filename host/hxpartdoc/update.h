@@ -10,6 +10,11 @@ logical UPDATE_is_object_logged(tag_t object);
 // empties the list. Returns 0.
 int UPDATE_do_update();
 int UPDATE_do_update_no_message();
+// Deletion at the next update: objects logged here are deleted by it;
+// UPDATE_do_delete_no_update deletes them at once without updating the
+// model. Recorded.
+int UPDATE_log_entity_to_delete(tag_t object);
+int UPDATE_do_delete_no_update();
 
 // The update lock: while locked, updates wait. UPDATE_lock locks and answers
 // the state before (0 unlocked); UPDATE_set_lock_state puts a state back.

@@ -13,3 +13,7 @@ tag_t SKET_ask_sketch_of_member(tag_t object) { return hx::recorded<tag_t>(__fun
 logical SKETCH_is_extracted_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
 
 void SKET_set_deactivate_sketch(int deactivate) { hx::recorded<void>(__func__, deactivate); }
+namespace Norvik::Sketch {
+logical IsSketch(tag_t object) { return hx::recorded<logical>(__func__, object); }
+logical IsDraftingSketch(tag_t object) { return hx::recorded<logical>(__func__, object); }
+}  // namespace Norvik::Sketch

@@ -14,3 +14,9 @@ logical SKET_ask_datums_valid_for_internal(FEATURE_RECORD_p_t frec, void* reserv
 logical SKET_is_sop(tag_t object);
 tag_t SKET_ask_sketch_of_member(tag_t object);
 logical SKETCH_is_extracted_frec(FEATURE_RECORD_p_t frec);
+
+namespace Norvik::Sketch {
+logical IsSketch(tag_t object);
+// A sketch made on a drawing sheet.
+logical IsDraftingSketch(tag_t object);
+}  // namespace Norvik::Sketch

@@ -121,8 +121,15 @@ int mask_of(tag_t object) {
     }
 }
 
+// A step that takes a point or a direction from its sub-dialog also takes
+// a point, or a line or datum axis, picked in the graphics window.
 bool mask_accepts(int mask, tag_t object) {
     if (mask & UI_STEPS_MASK_ANY) return true;
+    if ((mask & UI_STEPS_MASK_POINT_DIALOG) && mask_of(object) == UI_STEPS_MASK_POINTS) return true;
+    if (mask & UI_STEPS_MASK_DIRECTION_DIALOG) {
+        const int type = RM_ask_entity_type(object);
+        if (type == ENTITY_TYPE_LINE || type == ENTITY_TYPE_DATUM_AXIS) return true;
+    }
     return (mask & mask_of(object)) != 0;
 }
 

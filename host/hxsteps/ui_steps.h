@@ -58,6 +58,17 @@ inline constexpr int UI_STEPS_MASK_POINT_DIALOG = 0x4000;      // the step takes
 inline constexpr int UI_STEPS_MASK_DIRECTION_DIALOG = 0x8000;  // the step takes a direction
 inline constexpr int UI_STEPS_MASK_ANY = 0x1000000;            // anything; the command's filter decides
 
+// The selection parameters of the entity masks: per mask the filter triples
+// ({type, subtype, detail}) a selection enables for it.
+struct UI_STEPS_sel_params_s {
+    int mask;
+    const int (*triples)[3];
+    int triple_count;
+};
+// The host's table (host-owned) and its number of entries.
+const UI_STEPS_sel_params_s* UI_STEPS_ask_sel_params_array();
+int UI_STEPS_ask_n_sel_params_array();
+
 struct UI_STEPS_sel_step_s {
     const char* name;
     const char* cue;

@@ -17,6 +17,7 @@
 #include "frame/hole_series_ui.h"
 #include "frame/import_body_ui.h"
 #include "frame/modifysrf_ui.h"
+#include "frame/scale_ui.h"
 #include "frame/varoff_ui.h"
 #include "frame/wrap_ui.h"
 #include "hxmodel/udobj.h"
@@ -45,7 +46,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"STYBLD_init_ui_method", nullptr, every_call},  // 13 styled_surfaces
     {"UI_TAPER_init_method", nullptr, every_call},  // 14 blends
     {"SKIN_CONSTR_init_ui_method", nullptr, once},  // 15 surfaces_from_curves
-    {"DD_UI_init_methods", nullptr, every_call},  // 16 frame
+    {"DD_UI_init_methods", DD_UI_init_methods, every_call},  // 16 frame
     {"THICKEN_SHEET_init_ui_method", nullptr, every_call},  // 17 sheet_editing
     {"ST_register_display_method", nullptr, every_call},  // 18 sheet_editing
     {"SECSRF_init_ui_method", nullptr, every_call},  // 19 surfaces_from_curves

@@ -27,10 +27,17 @@ private:
     bool armed_ = true;
 };
 
-// The help context of a dialog, pushed for the dialog's lifetime.
+// The help context of a dialog, pushed for the dialog's lifetime; a primary
+// context is the one a whole command shows.
 class HelpContext {
 public:
-    explicit HelpContext(const char* context) { HELP_push_context(context); }
+    enum Kind { secondary, primary };
+    explicit HelpContext(const char* context, Kind kind = secondary) {
+        if (kind == primary)
+            HELP_push_primary_context(context);
+        else
+            HELP_push_context(context);
+    }
     HelpContext(const HelpContext&) = delete;
     HelpContext& operator=(const HelpContext&) = delete;
     ~HelpContext() { HELP_pop_context(); }

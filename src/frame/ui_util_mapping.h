@@ -12,6 +12,7 @@
 #include "hxdialog/sel.h"
 
 struct UI_UTIL_mapping_filter_data_t;
+struct PVT_view_info_s;  // the host's component preview; its first member is the preview view
 
 // The caller's external selection filter: non-zero accepts the candidate.
 typedef int (*UI_UTIL_mapping_ext_filter_t)(tag_t* candidate, void* host_arg, QJUI_selection_s* selection,
@@ -65,7 +66,7 @@ struct UI_UTIL_mapping_filter_data_t {
     int picked_in_right_view;
 };
 
-// The view layout of a mapping run (see ui_util_mapping_display.h).
+// The view layout of a split mapping display (see ui_util_mapping_display.h).
 struct UI_UTIL_mapping_layout_s {
     tag_t layout;
     tag_t views[2];
@@ -84,7 +85,7 @@ struct UI_UTIL_mapping_display_data_t {
     int left_vseq;
     tag_t right_view;
     int right_vseq;
-    void* preview;
+    PVT_view_info_s* preview;
     tag_t saved_layout;
     UI_UTIL_mapping_layout_s layout;
     Norvik::OM::Set* left_view_objects;
@@ -122,4 +123,10 @@ namespace brevel::mapping {
 // Shared rules of the mapping module.
 tag_t entity_id(tag_t object);
 bool set_contains(Norvik::OM::Set* set, tag_t object);
+// Not asleep, and a solid entity only with a kernel entity.
+bool can_highlight(tag_t object);
+// Lights or darkens an object that can be highlighted (others are left alone).
+void highlight(tag_t object, bool on);
+// Both are entities of the same host type and subtype.
+bool same_kind(tag_t a, tag_t b);
 }  // namespace brevel::mapping

@@ -65,6 +65,8 @@ void UI_UTIL_MAPPING_mapper::implement_destroy() {
 #include "hxmessages/messages.h"
 #include "hxmodel/cmcp.h"
 #include "hxcore/om_attribute.h"
+#include "hxdisplay/dss_hilt.h"
+#include "hxpartdoc/part.h"
 
 namespace {
 
@@ -78,6 +80,22 @@ Norvik::UI_UTIL_MAPPING_node* node_of(tag_t tag) {
 }  // namespace
 
 namespace brevel::mapping {
+void highlight(tag_t object, bool on);
+}  // namespace brevel::mapping
+
+namespace {
+
+// Only a selected node's objects are lit: unhighlighting dark ones changes nothing.
+void unhighlight_objects(Norvik::UI_UTIL_MAPPING_node* node) {
+    tag_t left, right;
+    node->ask_objects(&left, &right);
+    brevel::mapping::highlight(left, false);
+    brevel::mapping::highlight(right, false);
+}
+
+}  // namespace
+
+namespace brevel::mapping {
 
 tag_t entity_id(tag_t object) {
     object = prototype(object);
@@ -86,6 +104,28 @@ tag_t entity_id(tag_t object) {
     if (tag_t e = FREF_ask_qj_eid_of_fref(object)) return e;
     if (tag_t e = EREF_ask_qj_eid_of_eref(object)) return e;
     return object;
+}
+
+bool can_highlight(tag_t object) {
+    if (object == NULL_TAG || RM_ask_sleep_state(object)) return false;
+    const tag_t e = entity_id(object);
+    return RM_ask_entity_type(e) != ENTITY_TYPE_SOLID || ES_solid_ask_keldon_tag(e) != NULL_TAG;
+}
+
+void highlight(tag_t object, bool on) {
+    if (!can_highlight(object)) return;
+    // Inside an assembly context the occurrence itself is lit, else the entity.
+    const tag_t shown = CONTEXT_ask_in_context() ? object : entity_id(object);
+    if (on)
+        DSS_HILT_highlight_object(shown);
+    else
+        DSS_HILT_unhighlight_object(shown);
+}
+
+bool same_kind(tag_t a, tag_t b) {
+    int ta = 0, sa = 0, tb = 0, sb = 0;
+    return RM_is_entity(a) && RM_is_entity(b) && RM_ask_entity_type_and_subtype(a, &ta, &sa) == 0 &&
+           RM_ask_entity_type_and_subtype(b, &tb, &sb) == 0 && ta == tb && sa == sb;
 }
 
 bool set_contains(Norvik::OM::Set* set, tag_t object) {
@@ -253,6 +293,10 @@ void UI_UTIL_MAPPING_mapper::set_node_selected(tag_t node_tag, bool selected) {
     UI_UTIL_MAPPING_node* node = node_of(node_tag);
     if (node == nullptr || tree() == nullptr) return;
     tree()->SelectNode(node_tag, selected);
+    tag_t left, right;
+    node->ask_objects(&left, &right);
+    brevel::mapping::highlight(left, selected);
+    brevel::mapping::highlight(right, selected);
     Norvik::OM::Set *l, *r;
     node->ask_sets(&l, &r);
     mtPromptArea(r ? "Select an object to map" : "Select mapping objects then OK to accept matches");
@@ -264,6 +308,7 @@ void UI_UTIL_MAPPING_mapper::update_dialog() {
 
 void UI_UTIL_MAPPING_mapper::clear_tree() {
     for (UI_UTIL_MAPPING_node* node : walk()) {
+        unhighlight_objects(node);
         if (tree()) tree()->RemoveNode(node->askTag());
         OM_delete_object(node);
     }
@@ -316,6 +361,7 @@ tag_t UI_UTIL_MAPPING_mapper::add_node(Norvik::OM::Set* left, Norvik::OM::Set* r
 void UI_UTIL_MAPPING_mapper::delete_node(tag_t node_tag) {
     UI_UTIL_MAPPING_node* node = node_of(node_tag);
     if (node == nullptr) return;
+    unhighlight_objects(node);
     // The walk follows the rows before the newest node: the newest moves to
     // the row before it while the row still exists.
     if (node_tag == last_node) OM_set_tag(this, last_nodeAttId, tree() ? tree()->AskPreviousNode(node_tag) : NULL_TAG);

@@ -83,7 +83,11 @@ public:
     virtual void clear_tree();
     virtual void do_mapping(void* state, int* count, UI_UTIL_mapping_results_s** results, int* response,
                             UI_UTIL_mapping_status_t* status);
+    // Whether the selected rows (or a pick in the left view) accept the object.
+    virtual bool validate(tag_t object);
     virtual bool is_mapping_done() const;
+    // The dialog's selection filter: non-zero accepts the candidate.
+    virtual int filter_cb(tag_t* candidate, void* host_arg, void* state, QJUI_selection_s* selection);
     virtual void ask_results(int* count, UI_UTIL_mapping_results_s** results) const;
     virtual tag_t add_node(Norvik::OM::Set* left, Norvik::OM::Set* right, tag_t left_object, tag_t right_object);
     virtual void delete_node(tag_t node);
@@ -93,6 +97,7 @@ public:
     EASYTL_app* tree() const { return static_cast<EASYTL_app*>(tree_app); }
     DLG_cb_data_s* dialog() const { return static_cast<DLG_cb_data_s*>(dialog_data); }
     tag_t newest_node() const { return last_node; }
+    tag_t right_part_tag() const { return right_part; }
     Norvik::OM::Set* required() const { return required_set; }
     int num_set_pairs() const { return left_sets.length; }
     Norvik::OM::Set* left_set_at(int i) const { return static_cast<Norvik::OM::Set**>(left_sets.elements)[i]; }

@@ -1,6 +1,8 @@
 // The "Reference Mapping" dialog: builds the mapping tree from the caller's
 // sets and initial pairs, maps what it can on its own, lets the user reverse
 // and delete pairs, and hands the accepted pairs back with an outcome.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -9,6 +11,13 @@
 #include "frame/scope_guards.h"
 #include "frame/ui_util_mapping.h"
 #include "frame/ui_util_mapping_classes.h"
+#include "frame/ui_util_mapping_display.h"
+#include "hxdialog/git.h"
+#include "hxdisplay/disp_obj.h"
+#include "hxdisplay/dss_layout.h"
+#include "hxentity/es_vde.h"
+#include "hxpartdoc/part.h"
+#include "hxpartdoc/update.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxcore/user_name.h"
@@ -27,12 +36,14 @@
 using Norvik::UI_UTIL_MAPPING_mapper;
 using Norvik::UI_UTIL_MAPPING_node;
 using brevel::mapping::entity_id;
+using brevel::mapping::highlight;
 using brevel::mapping::set_contains;
 
 // The dialog's state, handed to every callback.
 struct UI_UTIL_MAPPING__data_s {
-    QJUI_selection_s selection;
+    QJUI_selection_s selection;  // its pick list holds the right objects picked in this run
     UI_UTIL_MAPPING_mapper* mapper;
+    UI_UTIL_MAPPING__dir_t dir;  // the arrow of the selected pair
     int num_results;
     UI_UTIL_mapping_results_s* results;
     UI_UTIL_mapping_status_t status;
@@ -61,6 +72,36 @@ UI_UTIL_MAPPING_node* single_selected(UI_UTIL_MAPPING_mapper* mapper) {
     if (count == 1) mapper->find_node(keys[0], &node);
     SM_free(keys);
     return node;
+}
+
+// The selected rows' nodes, in the order the tree reports them.
+std::vector<UI_UTIL_MAPPING_node*> selected_nodes(UI_UTIL_MAPPING_mapper* mapper) {
+    std::vector<UI_UTIL_MAPPING_node*> nodes;
+    if (mapper->tree() == nullptr) return nodes;
+    int count = 0;
+    tag_t* keys = nullptr;
+    mapper->tree()->AskSelectedNodes(&count, &keys);
+    brevel::ScopeExit free_keys([&] { SM_free(keys); });
+    for (int i = 0; i < count; ++i) {
+        UI_UTIL_MAPPING_node* node = nullptr;
+        if (mapper->find_node(keys[i], &node) && node->askTag() == keys[i]) nodes.push_back(node);
+    }
+    return nodes;
+}
+
+UI_UTIL_mapping_display_data_t display_of(UI_UTIL_MAPPING_mapper* m) {
+    UI_UTIL_mapping_display_data_t d{};
+    m->ask_display_data(&d);
+    return d;
+}
+
+// The display shows the two sides in two different views.
+bool is_split(const UI_UTIL_mapping_display_data_t& d) {
+    return d.split_display && d.left_view != NULL_TAG && d.left_view != d.right_view;
+}
+
+bool picked_in_left_view(const UI_UTIL_mapping_display_data_t& d) {
+    return is_split(d) && d.pick_view == d.left_view;
 }
 
 // The set pair of an object: (left i, right i) when left set i holds it,
@@ -142,13 +183,21 @@ void auto_map(UI_UTIL_MAPPING_mapper* m) {
     }
 }
 
-// Sensitivity of the two buttons for the selected node.
+// Hides the arrow and the left object's cone.
+void hide_direction(UI_UTIL_MAPPING__data_s* data) {
+    UI_UTIL_mapping_show_direction(&data->dir, false);
+    UI_UTIL_mapping_display_direction(NULL_TAG, 0, false);
+}
+
+// The arrow of the selected pair at its right object's reference direction,
+// the cone of its left object, and the sensitivity of the two buttons.
 void update_direction_display(UI_UTIL_MAPPING__data_s* data) {
     UI_UTIL_MAPPING_mapper* m = data->mapper;
     DLG_cb_data_s* dialog = m->dialog();
     if (dialog == nullptr) return;
     UI_UTIL_MAPPING_node* node = single_selected(m);
     if (node == nullptr) {
+        hide_direction(data);
         mtChangeItemSensitivity(dialog, kDeleteItem, false);
         mtChangeItemSensitivity(dialog, kReverseItem, false);
         return;
@@ -156,8 +205,22 @@ void update_direction_display(UI_UTIL_MAPPING__data_s* data) {
     tag_t left, right;
     node->ask_objects(&left, &right);
     double point[3], direction[3];
-    const bool has_direction = right != NULL_TAG && CMCP_get_ref_direction(right, point, direction) == 0;
+    const bool has_direction = right != NULL_TAG && brevel::mapping::can_highlight(right) &&
+                               CMCP_get_ref_direction(right, point, direction) == 0;
+    if (has_direction) {
+        if (CONTEXT_ask_in_context()) {
+            CONTEXT_adjust_point(CONTEXT_WORK_PART, point, CONTEXT_DISPLAYED_PART, point);
+            CONTEXT_adjust_vector(CONTEXT_WORK_PART, direction, CONTEXT_DISPLAYED_PART, direction);
+        }
+        std::copy(point, point + 3, data->dir.origin);
+        std::copy(direction, direction + 3, data->dir.direction);
+        data->dir.flip = node->ask_flip_flag();
+    }
     mtChangeItemSensitivity(dialog, kReverseItem, has_direction);
+    hide_direction(data);
+    UI_UTIL_mapping_display_direction(left, display_of(m).left_vseq, true);
+    // Showing refuses a direction without length.
+    if (has_direction) UI_UTIL_mapping_show_direction(&data->dir, true);
     mtChangeItemSensitivity(dialog, kDeleteItem, true);
 }
 
@@ -166,6 +229,7 @@ void tree_select_cb(Norvik::EASYTL_app* app, void* client_data, tag_t key, int e
     if (event != Norvik::EASYTL_SELECTED && event != Norvik::EASYTL_DESELECTED) return;
     UI_UTIL_MAPPING_node* node = nullptr;
     if (!data->mapper->find_node(key, &node)) return;
+    hide_direction(data);
     data->mapper->set_node_selected(key, event == Norvik::EASYTL_SELECTED);
     data->mapper->update_dialog();
     update_direction_display(data);
@@ -207,14 +271,173 @@ int delete_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s*) {
                 other->update_name(m->tree());
             }
         }
+    hide_direction(data);
     m->update_dialog();
     update_direction_display(data);
     return 1;
 }
 
+// Selects or deselects a row as a click on it would, when that changes it.
+void select_row(UI_UTIL_MAPPING__data_s* data, tag_t key, bool select) {
+    Norvik::EASYTL_app* tree = data->mapper->tree();
+    if (tree == nullptr || key == NULL_TAG || static_cast<bool>(tree->IsNodeSelected(key)) == select) return;
+    tree_select_cb(tree, data, key, select ? Norvik::EASYTL_SELECTED : Norvik::EASYTL_DESELECTED);
+}
+
+// Gives a node its right object; a selected node's objects are lit.
+void set_right(UI_UTIL_MAPPING__data_s* data, UI_UTIL_MAPPING_node* node, tag_t right) {
+    tag_t l, previous;
+    node->ask_objects(&l, &previous);
+    const bool lit = data->mapper->tree() && data->mapper->tree()->IsNodeSelected(node->askTag());
+    if (lit) highlight(previous, false);
+    node->set_right_object(right);
+    if (lit) highlight(right, true);
+    node->update_name(data->mapper->tree());
+}
+
+// A pick of an object in the graphics window.
+void object_selected(UI_UTIL_MAPPING__data_s* data, tag_t o) {
+    UI_UTIL_MAPPING_mapper* m = data->mapper;
+    const tag_t e = entity_id(o);
+    if (e != NULL_TAG && e == data->dir.head_object) {
+        // The arrowhead is no mapping object: it is offered for a double click.
+        highlight(o, false);
+        SEL_find_and_remove_from_list(&data->selection, o);
+        GIT_set_dbclick_candidate(&data->selection, o);
+        return;
+    }
+    const UI_UTIL_mapping_display_data_t display = display_of(m);
+    const bool split = is_split(display);
+    const bool in_left_view = picked_in_left_view(display);
+    if (split) {
+        UI_UTIL_MAPPING_node* node = nullptr;
+        tag_t l = NULL_TAG, r;
+        if (m->find_node(o, &node)) node->ask_objects(&l, &r);
+        if (node && l == o) {
+            select_row(data, node->askTag(), true);
+            return;
+        }
+    }
+    SEL_add_to_list(&data->selection, o);
+    std::vector<UI_UTIL_MAPPING_node*> selected = selected_nodes(m);
+    bool start_node = selected.empty() && in_left_view;
+    for (UI_UTIL_MAPPING_node* node : selected) {
+        if (in_left_view) {
+            hide_direction(data);
+            select_row(data, node->askTag(), false);
+            start_node = true;
+            continue;
+        }
+        Norvik::OM::Set *ls, *rs;
+        node->ask_sets(&ls, &rs);
+        if (rs == nullptr || set_contains(rs, e)) set_right(data, node, e);
+    }
+    if (!selected.empty() && !in_left_view) {
+        // Move on to the next row; the newest row stays selected.
+        const tag_t last = selected.back()->askTag();
+        const tag_t next = m->tree()->AskNextNode(last);
+        if (next != NULL_TAG) {
+            hide_direction(data);
+            select_row(data, last, false);
+            select_row(data, next, true);
+        }
+    }
+    if (start_node) {
+        const tag_t newest_before = m->newest_node();
+        auto pair = set_pair(m, e);
+        UI_UTIL_MAPPING_node* node = nullptr;
+        m->find_node(m->add_node(pair.first, pair.second, e, NULL_TAG), &node);
+        if (node && pair.second)
+            if (tag_t match = pass1_match(node)) set_right(data, node, match);
+        select_row(data, newest_before, false);
+        if (node) select_row(data, node->askTag(), true);
+    }
+    auto_map(m);
+}
+
+// A release of an object in the graphics window.
+void object_deselected(UI_UTIL_MAPPING__data_s* data, tag_t o) {
+    UI_UTIL_MAPPING_mapper* m = data->mapper;
+    UI_UTIL_MAPPING_node* found = nullptr;
+    if (single_selected(m) == nullptr || !m->find_node(o, &found)) return;
+    select_row(data, found->askTag(), true);
+    tag_t l, r;
+    found->ask_objects(&l, &r);
+    if (o == l) {
+        hide_direction(data);
+        m->delete_node(found->askTag());
+    } else if (o == r) {
+        highlight(o, false);
+        SEL_find_and_remove_from_list(&data->selection, o);
+        found->set_right_object(NULL_TAG);
+        found->update_name(m->tree());
+    }
+}
+
+int gesture_cb(void* client_data, QJUI_selection_s* selection) {
+    auto* data = static_cast<UI_UTIL_MAPPING__data_s*>(client_data);
+    const int gesture = SEL_ask_gesture(selection);
+    int count = 0;
+    tag_t* objects = nullptr;
+    GIT_ask_gesture_objects(selection, &count, &objects);
+    brevel::ScopeExit free_objects([&] { SM_free(objects); });
+    const tag_t o = count > 0 ? objects[0] : NULL_TAG;
+    switch (gesture) {
+        case GIT_GESTURE_SELECT:
+            if (o != NULL_TAG) object_selected(data, o);
+            break;
+        case GIT_GESTURE_DESELECT:
+            if (o != NULL_TAG) object_deselected(data, o);
+            break;
+        case GIT_GESTURE_DOUBLE_CLICK:
+            if (UI_UTIL_MAPPING_node* node = single_selected(data->mapper);
+                node && o != NULL_TAG && o == data->dir.head_object)
+                node->set_flip_flag(!node->ask_flip_flag());
+            break;
+        default: {
+            char text[64];
+            std::snprintf(text, sizeof text, "Unrecognized selection event %d", gesture);
+            ERROR_note(__FILE__, __LINE__, text);
+        }
+    }
+    data->mapper->update_dialog();
+    update_direction_display(data);
+    return 0;
+}
+
+// Double clicks reach only display-object handles (the arrowhead).
+logical dbclick_on_handle_filter(QJUI_selection_s*, tag_t object, void*) { return DISP_OBJ_is_handle(object); }
+
+int selection_filter(tag_t object, QJUI_selection_s* selection, void* user_data) {
+    auto* data = static_cast<UI_UTIL_MAPPING__data_s*>(user_data);
+    return data->mapper->filter_cb(&object, nullptr, data, selection);
+}
+
+// What the dialog selects from: curves, points, datums and their kinds.
+constexpr int kSelectableSubtypes[] = {73, 72, 71};
+constexpr int kSelectableTypes[] = {2, 197, 196, 3, 5, 6, 9};
+constexpr int kGestureMask = 388;
+constexpr int kObjectSelectionMode = 15;
+constexpr int kSelectionType = 388;
+
+void set_up_selection(UI_UTIL_MAPPING__data_s* data) {
+    QJUI_selection_s* sel = &data->selection;
+    GIT_init_context(sel, data);
+    GIT_set_gesture_mask(sel, kGestureMask);
+    SEL_enable_rm_subtypes(sel, 3, kSelectableSubtypes);
+    SEL_enable_rm_types(sel, 7, kSelectableTypes);
+    GIT_register_gesture_cb(sel, &gesture_cb);
+    GIT_register_dbclick_filter_cb(sel, &dbclick_on_handle_filter, data);
+    SEL_set_object_selection(sel, kObjectSelectionMode);
+    SEL_set_type(sel, kSelectionType);
+    SEL_set_filter_proc(sel, &selection_filter, data);
+}
+
 int open_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s*) {
     auto* data = static_cast<UI_UTIL_MAPPING__data_s*>(client_data);
     UI_UTIL_MAPPING_mapper* m = data->mapper;
+    // Set up while the window is open: its gesture context ends with it.
+    set_up_selection(data);
     Norvik::EASYTL_description_s description{3, {83, {false, false, true}, dialog}, &tree_select_cb};
     Norvik::EASYTL_app* tree = Norvik::EASYTL_appFactory::Create(MT_ask_tree_control(dialog, kTreeItem), "", data,
                                                                  &description);
@@ -223,6 +446,17 @@ int open_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s*) {
     MT_add_dialog_accelerator(dialog, 4);
     mtSetDialogWidth(dialog, 250);
     m->update_dialog();
+    const UI_UTIL_mapping_display_data_t display = display_of(m);
+    UI_UTIL_mapping_init_dir_data(&data->dir);
+    UI_UTIL_mapping_create_disp_objects(m->right_part_tag(), UI_UTIL_mapping_ask_work_view(), &data->dir);
+    UI_UTIL_mapping_show_direction(&data->dir, false);
+    if (is_split(display)) {
+        for (auto [view, set] : {std::pair{display.left_view, display.left_view_objects},
+                                 std::pair{display.right_view, display.right_view_objects}}) {
+            std::vector<tag_t> tags = members(set);
+            if (!tags.empty()) ES_VDE_show_in_view(view, static_cast<int>(tags.size()), tags.data());
+        }
+    }
 
     // Initial pairs, in array order.
     UI_UTIL_mapping_results_s* initial = m->initial_pairs();
@@ -240,6 +474,7 @@ int open_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s*) {
         } else if (CMCP_get_ref_direction(l, point, direction) == 0) {
             node->set_pick_point(point);
         }
+        SEL_add_to_list(&data->selection, r);
     }
     // Every required object gets a node.
     std::vector<tag_t> required = members(m->required());
@@ -317,6 +552,12 @@ int close_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s*) {
         SM_free(data->mapper->initial_pairs());
         data->initial_freed = true;
     }
+    UI_UTIL_mapping_display_direction(NULL_TAG, 0, false);
+    if (data->dir.parent_object != NULL_TAG) {
+        UI_UTIL_mapping_delete_disp_objects(&data->dir);
+        UPDATE_do_delete_no_update();
+    }
+    SEL_clear_list(&data->selection);
     if (Norvik::EASYTL_app* tree = data->mapper->tree()) {
         data->mapper->clear_tree();
         tree->Destroy();
@@ -391,6 +632,8 @@ UI_UTIL_mapping_status_t UI_UTIL_mapping_dialog(UI_UTIL_mapping_data_t* mapping_
     });
     HELP_push_primary_context("DSN_reference_mapping");
     brevel::ScopeExit pop_help([] { HELP_pop_context(); });
+    // Right objects may be picked in any part.
+    brevel::SelectionScope scope(SEL_scope_across_parts);
 
     // Display-filtered copies replace the caller's sets for the run; the
     // caller's pointers come back on every exit.
@@ -424,18 +667,31 @@ UI_UTIL_mapping_status_t UI_UTIL_mapping_dialog(UI_UTIL_mapping_data_t* mapping_
     mapping_data->left_sets = left_copies.data();
     mapping_data->right_sets = caller_right ? right_copies.data() : nullptr;
 
-    UI_UTIL_mapping_display_data_t display{};
-    if (mapping_data->display_data) display = *mapping_data->display_data;
-    display.left_view_objects = mapping_data->left_view_objects;
-    display.right_view_objects = mapping_data->right_view_objects;
-    display.split_display = mapping_data->split_display;
+    // The module's display record: the caller's set-up, or the left part shown
+    // beside the work part for this run (and put back at the end).
+    UI_UTIL_mapping_display_data_t* display = brevel::mapping::module_display();
+    const bool own_display = mapping_data->display_data == nullptr;
+    if (!own_display) {
+        *display = *mapping_data->display_data;
+    } else {
+        UI_UTIL_mapping__init_display(display);
+        display->left_view_objects = mapping_data->left_view_objects;
+        display->right_view_objects = mapping_data->right_view_objects;
+        display->split_display = mapping_data->split_display;
+    }
+    brevel::ScopeExit restore_display([&] {
+        if (own_display) UI_UTIL_mapping_restore_work_part();
+    });
+    if (own_display && mapping_data->split_display)
+        UI_UTIL_mapping__display_part(false, mapping_data->left_part, mapping_data->part_name,
+                                      mapping_data->part_title, display);
 
     UI_UTIL_MAPPING__data_s data{};
     UI_UTIL_mapping_results_s* initial = *results;
     const int num_initial = *count;
     *count = 0;
     *results = nullptr;
-    data.mapper = Norvik::UI_UTIL_MAPPING_mapperFactory::create_mapper(mapping_data, num_initial, initial, &display);
+    data.mapper = Norvik::UI_UTIL_MAPPING_mapperFactory::create_mapper(mapping_data, num_initial, initial, display);
     brevel::ScopeExit delete_mapper([&] {
         // The dialog may have failed before its window took the initial pairs.
         if (!data.initial_freed) SM_free(initial);
@@ -488,4 +744,62 @@ void Norvik::UI_UTIL_MAPPING_mapper::do_mapping(void* state, int* count, UI_UTIL
     *count = data->num_results;
     *results = data->results;
     *status = data->status;
+}
+
+bool Norvik::UI_UTIL_MAPPING_mapper::validate(tag_t object) {
+    if (picked_in_left_view(display_of(this))) return true;
+    for (UI_UTIL_MAPPING_node* node : selected_nodes(this)) {
+        Norvik::OM::Set *ls, *rs;
+        node->ask_sets(&ls, &rs);
+        tag_t left, right;
+        node->ask_objects(&left, &right);
+        if (ls && rs ? set_contains(rs, object) : brevel::mapping::same_kind(entity_id(object), entity_id(left)))
+            return true;
+    }
+    return false;
+}
+
+int Norvik::UI_UTIL_MAPPING_mapper::filter_cb(tag_t* candidate, void* host_arg, void* state,
+                                              QJUI_selection_s* selection) {
+    auto* data = static_cast<UI_UTIL_MAPPING__data_s*>(state);
+    const tag_t e = entity_id(*candidate);
+    if (e != NULL_TAG && e == data->dir.head_object) return 1;
+    if (e == NULL_TAG) return 0;
+    UI_UTIL_mapping_display_data_t display = display_of(this);
+    display.pick_view = DISPLAY_ask_tag_of_active_vseq();
+    set_display_data(&display);
+    std::vector<UI_UTIL_MAPPING_node*> selected = selected_nodes(this);
+    if (!is_split(display) && selected.size() != 1) return 0;
+    if (!validate(*candidate)) return 0;
+
+    UI_UTIL_mapping_filter_data_t filter{};
+    filter.num_nodes = static_cast<int>(walk().size());
+    filter.num_mapped = ask_num_mappings();
+    filter.n_sets = num_set_pairs();
+    // The external filter gets copies of the pair arrays, valid for its call.
+    std::vector<Norvik::OM::Set*> lefts, rights;
+    for (int i = 0; i < filter.n_sets; ++i) lefts.push_back(left_set_at(i)), rights.push_back(right_set_at(i));
+    filter.left_sets = lefts.data();
+    filter.right_sets = rights.data();
+    filter.picked_in_right_view = is_split(display) && display.pick_view != display.left_view;
+    for (UI_UTIL_MAPPING_node* node : selected) {
+        Norvik::OM::Set *ls, *rs;
+        node->ask_sets(&ls, &rs);
+        if (!set_contains(rs, e)) continue;
+        node->ask_objects(&filter.left_object, &filter.right_object);
+        filter.found = true;
+        if (filter.right_object != NULL_TAG) ++filter.num_mapped;
+        break;
+    }
+    if (!filter.found && selected.size() == 1) {
+        selected[0]->ask_objects(&filter.left_object, &filter.right_object);
+        filter.found = true;
+    }
+    auto** functions = static_cast<void**>(ext_functions);
+    auto** appl_data = static_cast<void**>(ext_appl_data);
+    if (functions && functions[0]) {
+        auto external = reinterpret_cast<UI_UTIL_mapping_ext_filter_t>(functions[0]);
+        return external(candidate, host_arg, selection, &filter, appl_data ? appl_data[0] : nullptr) != 0;
+    }
+    return filter.found;
 }

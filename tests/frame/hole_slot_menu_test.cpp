@@ -1,4 +1,4 @@
-// Hole type menu: the consistency of the choices, the thru-face checks with
+// Hole and slot type menus: the consistency of the choices, the thru-face checks with
 // their refusal texts, the Back and Cancel routes, thru removal, instances
 // and the remembered type.
 #include "frame/hole_slot_menu.h"
@@ -138,6 +138,102 @@ TEST_F(HoleMenuTest, InstanceEditsItsInitialMasterAndTheTypeIsRemembered) {
     // The next menu starts with the last choice.
     hx::user().inspect([] { EXPECT_EQ(hx::dialog::current().at(0).value, "2"); }).press("Cancel");
     edit();
+}
+
+class SlotMenuTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        part.emplace("slots");
+        body = hx::entity::create_body(part->tag(), false,
+                                       {FaceSpec{JQ_SURF_PLANE, {0, 0, 0}, {0, 0, 1}},    // placement
+                                        FaceSpec{JQ_SURF_PLANE, {-5, 0, 0}, {-1, 0, 0}},  // starting end
+                                        FaceSpec{JQ_SURF_PLANE, {5, 0, 0}, {1, 0, 0}},    // ending end
+                                        FaceSpec{JQ_SURF_PLANE, {0, 5, 0}, {0, 1, 0}}});  // along the slot
+        faces = hx::entity::find(body)->faces;
+        slot = part->feature(Norvik::RECT_SLOT_PARMSClassId, "Rectangular Slot", {body});
+        hx::hole::set(slot, {0, faces[0], NULL_TAG, NULL_TAG});
+        hx::slot::set(slot, {0, {part->expression("dx", "1"), part->expression("dy", "0"), part->expression("dz", "0")}});
+    }
+    std::optional<FixturePart> part;
+    tag_t body = 0, slot = 0;
+    std::vector<tag_t> faces;
+
+    bool edit(tag_t feature = 0) {
+        bool changed = false;
+        SLOT_edit_menu(FREC_ask_frec_of_tag(feature ? feature : slot), &changed);
+        return changed;
+    }
+    std::vector<std::string> events(const char* name) {
+        std::vector<std::string> out;
+        for (const auto& e : journal().named(name)) out.push_back(e.fields.back());
+        return out;
+    }
+    std::string tag(int face) { return std::to_string(faces[std::size_t(face)]); }
+};
+
+TEST_F(SlotMenuTest, BackOnTheEndingFaceAsksForTheStartingFaceAgain) {
+    hx::user()
+        .inspect([] {
+            auto d = hx::dialog::current();
+            EXPECT_EQ(d.cue, "Choose new slot type");
+            EXPECT_EQ(d.title, "");
+            EXPECT_EQ(d.at(0).entries,
+                      (std::vector<std::string>{"Rectangular", "Ball-End", "U-Slot", "T-Slot", "Dove-Tail"}));
+        })
+        .choose(0, {"T-Slot"})
+        .set("Thru Slot", "1")
+        .press("OK");
+    hx::user().select({faces[1]}).answer(1);  // starting face, then Back on the ending face
+    hx::user().select({faces[2]}).select({faces[1]});
+    EXPECT_FALSE(edit());
+    EXPECT_EQ(events("face_selection"),
+              (std::vector<std::string>{"Select starting thru face", "Select ending thru face",
+                                        "Select starting thru face", "Select ending thru face"}));
+    EXPECT_TRUE(journal().contains_fields("slot.type_edited", {std::to_string(slot), "0", tag(2), tag(1), "3", "solid"}));
+}
+
+TEST_F(SlotMenuTest, RefusedThruFacesShowTheirTextAndAskAgain) {
+    hx::program_next("FREC_search_greater_time_stamp").returns(1);
+    hx::user().set("Thru Slot", "1").press("OK");
+    // Each refusal's message is acknowledged, then the selection asks again.
+    hx::user().select({faces[2]}).answer(1);  // newer than the slot (programmed)
+    hx::user().select({faces[0]}).answer(1);  // the placement face
+    hx::user().select({faces[3]}).answer(1);  // its normal is square to the horizontal direction
+    hx::user().select({faces[1]}).answer(2);  // accepted, then Cancel on the ending face
+    EXPECT_FALSE(edit());
+    EXPECT_EQ(events("message"), (std::vector<std::string>{"Face is newer than slot feature",
+                                                            "Thru face and placement face must be different",
+                                                            "Selected face is parallel with horizontal direction"}));
+    EXPECT_FALSE(journal().contains("slot.type_edited"));
+    EXPECT_TRUE(journal().contains_fields("qm9008", {tag(1)})) << "the starting face is released";
+}
+
+TEST_F(SlotMenuTest, TurningThruOffRemovesTheThruFacesAndCancelClearsTheFaceLists) {
+    hx::slot::set(slot, {SLOT_PATH_TYPE_THRU, {}});
+    hx::user().inspect([] { EXPECT_EQ(hx::dialog::current().item("Thru Slot").value, "1"); })
+        .set("Thru Slot", "0")
+        .press("OK");
+    EXPECT_TRUE(edit());
+    EXPECT_TRUE(journal().contains_fields("slot.thru_removed", {std::to_string(slot)}));
+    EXPECT_TRUE(journal().contains_fields("slot.type_edited", {std::to_string(slot), "0", "0", "0"}));
+
+    journal().clear();
+    hx::user().set("Sheet Metal Slot", "1")
+        .inspect([] { EXPECT_EQ(hx::dialog::current().item("Thru Slot").value, "0"); })
+        .press("Back");
+    EXPECT_FALSE(edit());
+    for (const char* list : {"CM_misc_set_link_fref_list", "CM_misc_set_thru_fref_list1", "CM_misc_set_thru_fref_list2"})
+        EXPECT_TRUE(journal().contains_fields(list, {"0"})) << list;
+    EXPECT_FALSE(journal().contains("slot.type_edited"));
+}
+
+TEST_F(SlotMenuTest, AnInstanceEditsItsInitialMasterAndPassesItself) {
+    tag_t instance = part->feature(Norvik::RECT_SLOT_PARMSClassId, "Instance", {body});
+    hx::hole::set(instance, {0, faces[0], slot, slot});
+    hx::user().press("OK");
+    edit(instance);
+    EXPECT_TRUE(journal().contains_fields("slot.type_edited", {std::to_string(slot), std::to_string(instance)}));
 }
 
 }  // namespace

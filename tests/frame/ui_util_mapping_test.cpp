@@ -16,7 +16,16 @@
 #include "hxundo/undo.h"
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
+#include "frame/ui_util_mapping_display.h"
+#include "hxdialog/git.h"
+#include "hxdisplay/disp_obj.h"
+#include "hxdisplay/dss_hilt.h"
+#include "hxdisplay/dss_layout.h"
+#include "hxentity/entity.h"
+#include "hxfeature/eref.h"
+#include "standin/journal.h"
 #include "support/host_fixture.h"
+#include "support/model_builder.h"
 
 namespace {
 
@@ -224,6 +233,152 @@ TEST_F(MappingTest, CallerKeepsItsSetsAndNothingIsLeftOnEveryExit) {
         EXPECT_EQ(hx::tree::live_apps(), 0u);
         SM_free(results);
         results = nullptr;
+    }
+}
+
+// Faces of a sheet, mapped through reference objects as callers hold topology in sets.
+class FaceMappingTest : public MappingTest {
+protected:
+    FaceMappingTest() : part("work") {
+        const tag_t body = part.sheet(4);
+        faces = hx::entity::find(body)->faces;
+        const char* names[] = {"F0", "F1", "F2", "F3"};
+        for (int i = 0; i < 4; ++i) hx::entity::set_name(faces[i], names[i]);
+        left = hx::feature::entity_reference(faces[0]);
+        Norvik::OM::UserObjectName::Set(left, "L");
+        // F0 is to be mapped onto F1 or F2; F3 is no candidate.
+        pair({left}, {hx::feature::entity_reference(faces[1]), hx::feature::entity_reference(faces[2])});
+        required = set_of({left});
+        data.left_part = data.right_part = part.tag();
+    }
+    // The arrowhead on screen (the dialog's only handle head).
+    static tag_t arrowhead() {
+        for (tag_t t : hx::display::objects()) {
+            int kind = 0, subkind = 0;
+            if (DISP_OBJ_ask_type_and_subtype(t, &kind, &subkind) == 0 && kind == 2 && subkind == 7) return t;
+        }
+        return NULL_TAG;
+    }
+    static bool shown(tag_t object) {
+        DISP_OBJ_object_attr_s attr{};
+        return DISP_OBJ_ask_object_attr(object, &attr) == 0 && !attr.blank;
+    }
+    static void unpick(tag_t object) {
+        auto a = std::make_unique<hx::PickAction>();
+        a->object = object;
+        a->deselect = true;
+        hx::user().push(std::move(a));
+    }
+
+    FixturePart part;
+    std::vector<tag_t> faces;
+    tag_t left = NULL_TAG;
+};
+
+TEST_F(FaceMappingTest, PickingARightFaceMapsTheSelectedNode) {
+    std::vector<std::string> before, after;
+    bool lit_while_open = false, arrow_before = true, arrow_after = false;
+    hx::user().inspect([&] {
+        before = rows();
+        arrow_before = shown(arrowhead());
+    });
+    hx::pick(faces[3]);  // not a candidate of the node: the filter refuses it
+    hx::pick(faces[2]);
+    hx::user().inspect([&] {
+        after = rows();
+        lit_while_open = hx::highlight::is_highlighted(faces[0]) && hx::highlight::is_highlighted(faces[2]);
+        arrow_after = shown(arrowhead());
+    });
+    hx::user().press("OK");
+    EXPECT_EQ(run(), UI_UTIL_MAPPING_FULLY_MAPPED);
+    // Two candidates tie on opening; the pick settles it.
+    EXPECT_EQ(before, std::vector<std::string>{"L [questionmark2]"});
+    EXPECT_EQ(after, std::vector<std::string>{"L -> F2 [checkgreen]"});
+    EXPECT_TRUE(hx::journal().contains("select.refused", std::to_string(faces[3])));
+    EXPECT_TRUE(lit_while_open);
+    EXPECT_FALSE(arrow_before) << "no arrow before the node has a right object";
+    EXPECT_TRUE(arrow_after);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(results[0].left_object, left);
+    EXPECT_EQ(results[0].right_object, faces[2]);
+    EXPECT_TRUE(hx::highlight::lit().empty());
+    EXPECT_TRUE(hx::display::objects().empty()) << "the arrow goes with the dialog";
+}
+
+TEST_F(FaceMappingTest, DoubleClickOnTheArrowheadReversesThePair) {
+    hx::pick(faces[1]);
+    // F1's arrow stands at its midpoint (1, 0, 0), which the work view shows at (1, 0).
+    hx::double_click(NULL_TAG, {1, 0});
+    hx::user().press("OK");
+    run();
+    ASSERT_EQ(count, 1);
+    EXPECT_TRUE(results[0].flip);
+}
+
+TEST_F(FaceMappingTest, ReleasingTheRightFaceUnmapsTheNode) {
+    std::vector<std::string> after;
+    hx::pick(faces[1]);
+    unpick(faces[1]);
+    hx::user().inspect([&] { after = rows(); }).press("OK").answer(1);
+    EXPECT_EQ(run(), UI_UTIL_MAPPING_NOT_MAPPED);
+    EXPECT_EQ(after, std::vector<std::string>{"L [questionmark2]"});
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(hx::highlight::lit().empty());
+}
+
+int refuse_all(tag_t*, void*, QJUI_selection_s*, UI_UTIL_mapping_filter_data_t* filter, void* appl_data) {
+    // The filter record names the node the pick would map.
+    *static_cast<tag_t*>(appl_data) = filter->found ? filter->left_object : NULL_TAG;
+    return 0;
+}
+
+TEST_F(FaceMappingTest, ExternalFilterHasTheLastWord) {
+    tag_t seen = NULL_TAG;
+    hx::pick(faces[1]);
+    hx::user().press("Cancel");
+    UI_UTIL_mapping_init_data(&data);
+    data.ext_functions[0] = reinterpret_cast<void*>(&refuse_all);
+    data.ext_appl_data[0] = &seen;
+    // run() re-initialises the record; keep the filter through a copy.
+    data.split_display = false;
+    data.n_left_sets = static_cast<int>(lefts.size());
+    data.left_sets = lefts.data();
+    data.right_sets = rights.data();
+    data.required_set = required;
+    count = 0;
+    UI_UTIL_mapping_dialog(&data, &count, &results, &response);
+    EXPECT_EQ(seen, left);
+    EXPECT_TRUE(hx::journal().contains("select.refused", std::to_string(faces[1])));
+}
+
+TEST_F(FaceMappingTest, SplitDisplayIsPutBackOnEveryExit) {
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "host exception" : "cancel");
+        const tag_t layout_before = DISPLAY_ask_current_layout();
+        tag_t layout_while_open = layout_before;
+        if (fail)
+            hx::program_next("mtSetDialogWidth").throws(ERROR_INTERNAL_CODE);
+        else
+            hx::user().inspect([&] { layout_while_open = DISPLAY_ask_current_layout(); }).press("Cancel");
+        UI_UTIL_mapping_init_data(&data);
+        data.left_part = data.right_part = part.tag();
+        data.part_name = "UDF";
+        data.part_title = "User Defined Feature Definition";
+        data.n_left_sets = static_cast<int>(lefts.size());
+        data.left_sets = lefts.data();
+        data.right_sets = rights.data();
+        count = 0;
+        results = nullptr;
+        if (fail)
+            EXPECT_THROW(UI_UTIL_mapping_dialog(&data, &count, &results, &response), Norvik::Error::Exception);
+        else
+            UI_UTIL_mapping_dialog(&data, &count, &results, &response);
+        if (!fail) {
+            EXPECT_NE(layout_while_open, layout_before);
+        }
+        EXPECT_EQ(DISPLAY_ask_current_layout(), layout_before);
+        EXPECT_EQ(UI_UTIL_mapping_ask_mgw_view(), NULL_TAG);
+        EXPECT_TRUE(hx::display::objects().empty());
     }
 }
 

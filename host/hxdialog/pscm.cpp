@@ -1,0 +1,107 @@
+// The selection clipboard manager of the stand-in. Registered clients
+// survive a host reset (the library registers them once after start-up); the
+// list, the transient selection and the private selections do not.
+#include "hxdialog/pscm.h"
+
+#include <algorithm>
+#include <string>
+
+#include "hxcore/sm.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+
+struct Client {
+    PSCM_registration_s registration;
+    hx::pscm::PrivateSelection private_selection;
+};
+
+struct Manager {
+    std::vector<Client> clients;  // index = client identifier
+    std::vector<tag_t> list;
+    bool transient = false;
+};
+
+Manager& manager() {
+    static Manager m;
+    return m;
+}
+
+const hx::StateRegistrar reset_pscm{"selection clipboard", [] {
+                                        Manager& m = manager();
+                                        m.list.clear();
+                                        m.transient = false;
+                                        for (auto& c : m.clients) c.private_selection = {};
+                                    }};
+
+}  // namespace
+
+int PSCM_client_register(const PSCM_registration_s* registration) {
+    hx::HostCall call(__func__, registration);
+    if (call.programmed()) return call.result<int>();
+    if (registration == nullptr || registration->event_cb == nullptr || registration->version != 10) return -1;
+    manager().clients.push_back({*registration, {}});
+    return static_cast<int>(manager().clients.size()) - 1;
+}
+
+logical PSCM_is_transient_selection_active() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<logical>();
+    return manager().transient;
+}
+
+int PSCM_ask_num_objects_in_list(logical transient) {
+    hx::HostCall call(__func__, transient);
+    if (call.programmed()) return call.result<int>();
+    // The stand-in's transient selection holds nothing the clipboard can use.
+    return transient ? 0 : static_cast<int>(manager().list.size());
+}
+
+int SEL_PSCM_ask_tags_in_persistent_list(int* count, tag_t** tags) {
+    hx::HostCall call(__func__, count, tags);
+    if (call.programmed()) return call.result<int>();
+    const auto& list = manager().list;
+    *count = 0;
+    *tags = nullptr;
+    if (list.empty()) return 0;
+    auto* out = static_cast<tag_t*>(SM_alloc(list.size() * sizeof(tag_t)));
+    if (out == nullptr) return 1;
+    std::copy(list.begin(), list.end(), out);
+    *count = static_cast<int>(list.size());
+    *tags = out;
+    return 0;
+}
+
+int PSCM_set_client_private_selection(int client, logical on, int code) {
+    hx::HostCall call(__func__, client, on, code);
+    if (call.programmed()) return call.result<int>();
+    auto& clients = manager().clients;
+    if (client < 0 || client >= static_cast<int>(clients.size())) return 1;
+    auto& state = clients[static_cast<std::size_t>(client)].private_selection;
+    if (state.on != (on != 0)) hx::journal().add_event(on ? "pscm.private.on" : "pscm.private.off", std::to_string(client));
+    state = {on != 0, on ? code : 0};
+    return 0;
+}
+
+namespace hx::pscm {
+
+void set_list(const std::vector<tag_t>& objects) { manager().list = objects; }
+void set_transient_selection_active(bool active) { manager().transient = active; }
+
+void send_event(unsigned event, tag_t object) {
+    SEL_selected_object_s selected{object, {0, 0, 0}};
+    // A client may register another while it runs: walk by index.
+    for (std::size_t i = 0; i < manager().clients.size(); ++i)
+        manager().clients[i].registration.event_cb(event, object == NULL_TAG ? nullptr : &selected);
+}
+
+int client_count() { return static_cast<int>(manager().clients.size()); }
+
+PrivateSelection private_selection(int client) {
+    const auto& clients = manager().clients;
+    if (client < 0 || client >= static_cast<int>(clients.size())) return {};
+    return clients[static_cast<std::size_t>(client)].private_selection;
+}
+
+}  // namespace hx::pscm

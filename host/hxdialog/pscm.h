@@ -1,0 +1,54 @@
+// The selection clipboard manager: clients register for a clipboard data
+// type and answer the cut, copy, paste and delete commands on the current
+// selection. The manager keeps the list of selected objects it works on, may
+// run a transient selection (objects picked inside another command), and
+// lets a client claim the selection as its private one.
+#pragma once
+
+#include <vector>
+
+#include "hxcore/types.h"
+#include "hxdialog/sel.h"
+
+// Event callback of a client: the event number and the object concerned
+// (null when there is none).
+using PSCM_event_cb_t = void (*)(unsigned event, SEL_selected_object_s* object);
+
+// A client's registration, filled by the client; unnamed fields stay zero.
+struct PSCM_registration_s {
+    int version;                // the record's version, 10
+    PSCM_event_cb_t event_cb;   // called with every event
+    int accepts_selection;      // 1: the client follows selection events
+    int clipboard_datatype;     // from CLIPBOARD_establish_datatype
+    unsigned char wants_private_selection;  // 1: the client may claim a private selection
+    unsigned char reserved[3];
+    void* reserved_data;
+};
+
+// Registers a client; its identifier (from 0), or -1 for a record without a
+// callback or of another version. Clients stay registered for the session.
+int PSCM_client_register(const PSCM_registration_s* registration);
+logical PSCM_is_transient_selection_active();
+// Number of objects in the manager's list (`transient` false: the persistent one).
+int PSCM_ask_num_objects_in_list(logical transient);
+// The tags of the persistent list in order, an array the caller frees with
+// SM_free (null with a count of 0). Returns 0.
+int SEL_PSCM_ask_tags_in_persistent_list(int* count, tag_t** tags);
+// Turns a client's private selection on (with the client's selection code)
+// or off. 0, or 1 for an unknown client.
+int PSCM_set_client_private_selection(int client, logical on, int code);
+
+namespace hx::pscm {
+// What the user has selected: the manager's persistent list.
+void set_list(const std::vector<tag_t>& objects);
+void set_transient_selection_active(bool active);
+// Sends an event to every registered client, as the manager does when the
+// user selects, deselects or runs a clipboard command.
+void send_event(unsigned event, tag_t object = NULL_TAG);
+int client_count();
+struct PrivateSelection {
+    bool on = false;
+    int code = 0;
+};
+PrivateSelection private_selection(int client);
+}  // namespace hx::pscm

@@ -1,0 +1,115 @@
+// Layouts, view copies, view sequence numbers and display modes.
+#include "hxdisplay/dss_layout.h"
+
+#include <map>
+#include <vector>
+
+#include "hxdisplay/dss_view.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/journal.h"
+#include "standin/model_table.h"
+
+namespace {
+
+struct LayoutState {
+    tag_t current = DSS_LYT_default_layout;
+    std::map<tag_t, std::vector<tag_t>> layouts{{DSS_LYT_default_layout, {hx::view::kDefaultWorkView}}};
+    std::map<tag_t, int> vseq{{hx::view::kDefaultWorkView, 1}};
+    std::map<tag_t, int> display_mode;
+    int next_vseq = 2;
+};
+
+LayoutState& state() {
+    static LayoutState s;
+    return s;
+}
+
+const hx::StateRegistrar reset_layouts{"layouts", [] { state() = LayoutState{}; }};
+
+bool known_view(tag_t view) { return hx::view::find_view(view) != nullptr; }
+
+}  // namespace
+
+tag_t DISPLAY_ask_current_layout() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<tag_t>();
+    return state().current;
+}
+
+tag_t VIEW_copy_view(tag_t view) {
+    hx::HostCall call(__func__, view);
+    if (call.programmed()) return call.result<tag_t>();
+    const hx::view::ViewSetup* setup = hx::view::find_view(view);
+    if (setup == nullptr) return NULL_TAG;
+    tag_t copy = hx::view::add_view(*setup);
+    if (copy != NULL_TAG) {
+        state().vseq[copy] = state().next_vseq++;
+        if (auto it = state().display_mode.find(view); it != state().display_mode.end())
+            state().display_mode[copy] = it->second;
+    }
+    return copy;
+}
+
+tag_t LAYOUT_create_layout(int count, const tag_t* views, const double (*bounds)[4]) {
+    hx::HostCall call(__func__, count, views, bounds);
+    if (call.programmed()) return call.result<tag_t>();
+    if (count < 1 || views == nullptr) return NULL_TAG;
+    for (int i = 0; i < count; ++i)
+        if (!known_view(views[i])) return NULL_TAG;
+    tag_t layout = hx::model::new_tag();
+    state().layouts[layout] = std::vector<tag_t>(views, views + count);
+    return layout;
+}
+
+int DSS_LYT_change_layout(tag_t layout, int kind) {
+    hx::HostCall call(__func__, layout, kind);
+    if (call.programmed()) return call.result<int>();
+    if (!state().layouts.count(layout)) return DSS_LYT_ERR_NO_LAYOUT;
+    state().current = layout;
+    hx::journal().add_event("layout", std::to_string(layout));
+    return 0;
+}
+
+const tag_t* DSS_LYT_ask_views(tag_t layout, int* count) {
+    hx::HostCall call(__func__, layout, count);
+    auto it = state().layouts.find(layout);
+    if (count) *count = it == state().layouts.end() ? 0 : static_cast<int>(it->second.size());
+    return it == state().layouts.end() ? nullptr : it->second.data();
+}
+
+int DSS_VIEW_ask_vseq_of_tag(tag_t view) {
+    hx::HostCall call(__func__, view);
+    if (call.programmed()) return call.result<int>();
+    auto it = state().vseq.find(view);
+    return it == state().vseq.end() ? 0 : it->second;
+}
+
+tag_t DISPLAY_ask_tag_of_active_vseq() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<tag_t>();
+    return DSS_VIEW_ask_work_view();
+}
+
+int VIEW_ask_display_mode(tag_t view, int* mode) {
+    hx::HostCall call(__func__, view, mode);
+    if (call.programmed()) return call.result<int>();
+    if (!known_view(view) || mode == nullptr) return DSS_VIEW_ERR_NO_VIEW;
+    auto it = state().display_mode.find(view);
+    *mode = it == state().display_mode.end() ? 0 : it->second;
+    return 0;
+}
+
+int VIEW_set_display_mode(tag_t view, int mode) {
+    hx::HostCall call(__func__, view, mode);
+    if (call.programmed()) return call.result<int>();
+    if (!known_view(view)) return DSS_VIEW_ERR_NO_VIEW;
+    state().display_mode[view] = mode;
+    return 0;
+}
+
+int DSS_VIEW_copy_cache_by_layout(tag_t from, tag_t to) { return hx::recorded<int>(__func__, from, to); }
+
+int PVT_delete_preview(PVT_view_info_s* preview) {
+    return hx::recorded<int>(__func__, static_cast<void*>(preview));
+}

@@ -1,0 +1,40 @@
+// Layouts of the graphics window: which views are shown side by side. The
+// host starts with one layout holding the work view. Commands copy views,
+// make layouts of them and switch layouts; the current layout is what the
+// user sees. Switching is a journal event ("layout" with the layout's tag).
+// View sequence numbers name views in the display driver: the work view the
+// host starts with is 1, every view added later takes the next number.
+#pragma once
+
+#include "hxcore/types.h"
+
+// Tag of the layout the host starts with.
+inline constexpr tag_t DSS_LYT_default_layout = 0x7F000101u;
+// Error code of the layout routines for a view or layout that does not exist.
+inline constexpr int DSS_LYT_ERR_NO_LAYOUT = 730101;
+
+tag_t DISPLAY_ask_current_layout();
+// A new view with the setup of `view`; NULL_TAG for an unknown view.
+tag_t VIEW_copy_view(tag_t view);
+// A layout of `count` views; bounds are x1, x2, y1, y2 per view in the
+// host's layout units. NULL_TAG when a view is unknown or count < 1.
+tag_t LAYOUT_create_layout(int count, const tag_t* views, const double (*bounds)[4]);
+// Makes the layout current; `kind` as the library passes it. 0 or
+// DSS_LYT_ERR_NO_LAYOUT.
+int DSS_LYT_change_layout(tag_t layout, int kind);
+// The views of a layout in order (null and 0 for an unknown layout).
+const tag_t* DSS_LYT_ask_views(tag_t layout, int* count);
+// The view sequence number of a view, 0 for an unknown view.
+int DSS_VIEW_ask_vseq_of_tag(tag_t view);
+// The view under the cursor in the display driver. The stand-in's picks are
+// made in the work view: it answers that unless a test programs another.
+tag_t DISPLAY_ask_tag_of_active_vseq();
+// Display mode (shaded, wireframe...) of a view; 0 or DSS_VIEW_ERR_NO_VIEW.
+int VIEW_ask_display_mode(tag_t view, int* mode);
+int VIEW_set_display_mode(tag_t view, int mode);
+// Gives `to` the cached display of `from` (recorded).
+int DSS_VIEW_copy_cache_by_layout(tag_t from, tag_t to);
+
+struct PVT_view_info_s;
+// Deletes a component preview the assembly up-calls made (recorded).
+int PVT_delete_preview(PVT_view_info_s* preview);

@@ -1,0 +1,192 @@
+// The display of a mapping run: the split layout and the part preview, what
+// restoring puts back, the direction arrow and the reference-direction cone.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frame/ui_util_mapping_display.h"
+#include "frame/upcall_registries.h"
+#include "hxcore/sm.h"
+#include "hxdisplay/disp_obj.h"
+#include "hxdisplay/dss_layout.h"
+#include "hxdisplay/dss_temp.h"
+#include "hxdisplay/dss_view.h"
+#include "hxentity/entity.h"
+#include "standin/host_call.h"
+#include "standin/journal.h"
+#include "support/host_fixture.h"
+#include "support/model_builder.h"
+
+namespace {
+
+class MappingDisplayTest : public HostTest {};
+
+TEST_F(MappingDisplayTest, SamePartDisplayAndRestore) {
+    struct Case {
+        const char* what;
+        bool split;
+        bool layout_fails;
+        bool expect_new_layout;
+    };
+    const Case cases[] = {
+        {"split display shows two new views side by side", true, false, true},
+        {"without split display both sides are the work view", false, false, false},
+        {"a layout the host cannot make leaves the work view", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixturePart part("left");
+        const tag_t work_view = DSS_VIEW_ask_work_view();
+        const tag_t layout_before = DISPLAY_ask_current_layout();
+        if (c.layout_fails) hx::program_next("LAYOUT_create_layout").returns(0);
+        UI_UTIL_mapping_display_data_t d;
+        UI_UTIL_mapping__init_display(&d);
+        d.split_display = c.split;
+        UI_UTIL_mapping__display_part(false, part.tag(), "UDF", "User Defined Feature Definition", &d);
+        if (c.expect_new_layout) {
+            EXPECT_NE(DISPLAY_ask_current_layout(), layout_before);
+            EXPECT_NE(d.left_view, d.right_view);
+            EXPECT_NE(d.left_view, work_view);
+            EXPECT_EQ(UI_UTIL_mapping_ask_mgw_view(), d.left_view);
+            EXPECT_EQ(UI_UTIL_mapping_ask_work_view(), d.right_view);
+            EXPECT_EQ(d.left_vseq, DSS_VIEW_ask_vseq_of_tag(d.left_view));
+        } else {
+            EXPECT_EQ(DISPLAY_ask_current_layout(), layout_before);
+            EXPECT_EQ(d.left_view, work_view);
+            EXPECT_EQ(d.right_view, work_view);
+            EXPECT_EQ(d.left_vseq, 1);
+        }
+        UI_UTIL_mapping__restore_work_part(&d);
+        EXPECT_EQ(DISPLAY_ask_current_layout(), layout_before);
+        EXPECT_EQ(UI_UTIL_mapping_ask_mgw_view(), NULL_TAG);
+        EXPECT_EQ(UI_UTIL_mapping_ask_work_view(), work_view);
+        EXPECT_EQ(d.left_view, NULL_TAG);
+        EXPECT_EQ(d.mapping_layout, NULL_TAG);
+    }
+    // The created views and layout of the split case go with the next update;
+    // the views of the failed case are given back at once.
+    EXPECT_EQ(hx::journal().count("UPDATE_log_entity_to_delete"), 5);
+}
+
+TEST_F(MappingDisplayTest, RestoringAnUnusedRecordOnlyResetsTheViews) {
+    FixturePart part("left");
+    UI_UTIL_mapping_display_part(false, part.tag(), "UDF", "Title");
+    ASSERT_NE(UI_UTIL_mapping_ask_mgw_view(), NULL_TAG);
+    const tag_t split_layout = DISPLAY_ask_current_layout();
+    UI_UTIL_mapping_display_data_t unused{};
+    UI_UTIL_mapping__restore_work_part(&unused);
+    EXPECT_EQ(UI_UTIL_mapping_ask_mgw_view(), NULL_TAG);
+    EXPECT_EQ(DISPLAY_ask_current_layout(), split_layout);
+    UI_UTIL_mapping_restore_work_part();
+    EXPECT_EQ(DISPLAY_ask_current_layout(), DSS_LYT_default_layout);
+}
+
+// The assembly up-calls of a test host: the preview lives in one view.
+struct PreviewRecord {
+    tag_t view;
+};
+PreviewRecord g_preview{};
+void preview_component(bool, unsigned, unsigned, unsigned, double[4][4], unsigned* component, bool,
+                       PVT_view_info_s** view_info, const char*, const char*, char*) {
+    g_preview.view = hx::view::add_view({});
+    *component = 4242;
+    *view_info = reinterpret_cast<PVT_view_info_s*>(&g_preview);
+}
+void include_ref_matrix(unsigned, unsigned, char*, unsigned* reference, double[4][4]) { *reference = 77; }
+void remove_preview(PVT_view_info_s*) {}
+
+TEST_F(MappingDisplayTest, AnotherPartIsPreviewedAndRemoved) {
+    const BREVEL_REG_data_s upcalls{&preview_component, &include_ref_matrix, &remove_preview};
+    BREVEL_REG_register(&upcalls);
+    FixturePart other("definition");
+    FixturePart work("work");
+    VIEW_set_display_mode(DSS_VIEW_ask_work_view(), 3);
+    UI_UTIL_mapping_display_part(true, other.tag(), "UDF", "User Defined Feature Definition");
+    EXPECT_EQ(UI_UTIL_mapping_ask_mgw_view(), g_preview.view);
+    EXPECT_EQ(UI_UTIL_mapping_ask_work_view(), DSS_VIEW_ask_work_view());
+    int mode = 0;
+    VIEW_ask_display_mode(g_preview.view, &mode);
+    EXPECT_EQ(mode, 3);
+    EXPECT_EQ(DISPLAY_ask_current_layout(), DSS_LYT_default_layout);
+    UI_UTIL_mapping_restore_work_part();
+    EXPECT_TRUE(hx::journal().contains("ASSY_remove_component", "4242"));
+    EXPECT_EQ(hx::journal().count("PVT_delete_preview"), 1);
+    EXPECT_EQ(UI_UTIL_mapping_ask_mgw_view(), NULL_TAG);
+}
+
+struct Arrow {
+    bool blank = true;
+    std::vector<double> tip;
+};
+Arrow head_of(const UI_UTIL_MAPPING__dir_t& dir) {
+    DISP_OBJ_object_attr_s attr{};
+    Arrow a;
+    if (DISP_OBJ_ask_object_attr(dir.head_object, &attr) != 0) return a;
+    a.blank = attr.blank;
+    a.tip.assign(attr.geometry.points[1], attr.geometry.points[1] + 3);
+    return a;
+}
+
+TEST_F(MappingDisplayTest, DirectionArrow) {
+    struct Case {
+        const char* what;
+        double direction[3];
+        bool flip;
+        bool shown;
+        std::vector<double> tip;
+    };
+    const Case cases[] = {
+        {"along its direction", {0, 0, 2}, false, true, {1, 2, 5}},
+        {"reversed", {0, 0, 2}, true, true, {1, 2, 1}},
+        {"a direction without length is not shown", {0, 0, 0}, false, false, {}},
+        {"nor a length below the host's tolerance", {1e-11, 0, 0}, false, false, {}},
+    };
+    FixturePart part("work");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UI_UTIL_MAPPING__dir_t dir;
+        UI_UTIL_mapping_init_dir_data(&dir);
+        UI_UTIL_mapping_create_disp_objects(part.tag(), NULL_TAG, &dir);
+        ASSERT_NE(dir.head_object, NULL_TAG);
+        EXPECT_TRUE(head_of(dir).blank) << "created hidden";
+        // An arrow shown before for another object is not left standing.
+        UI_UTIL_mapping_show_direction(&dir, true);
+        const double origin[3] = {1, 2, 3};
+        std::copy(origin, origin + 3, dir.origin);
+        std::copy(c.direction, c.direction + 3, dir.direction);
+        dir.flip = c.flip;
+        UI_UTIL_mapping_show_direction(&dir, true);
+        Arrow a = head_of(dir);
+        EXPECT_EQ(!a.blank, c.shown);
+        if (c.shown) {
+            EXPECT_EQ(a.tip, c.tip);
+        }
+        UI_UTIL_mapping_show_direction(&dir, false);
+        EXPECT_TRUE(head_of(dir).blank);
+        const tag_t parent = dir.parent_object;
+        UI_UTIL_mapping_delete_disp_objects(&dir);
+        EXPECT_FALSE(DISP_OBJ_is_display_object(parent));
+        EXPECT_EQ(dir.head_object, NULL_TAG);
+    }
+}
+
+TEST_F(MappingDisplayTest, ReferenceDirectionCone) {
+    FixturePart part("work");
+    const tag_t body = part.sheet(2);
+    const tag_t face = hx::entity::find(body)->faces[1];
+    UI_UTIL_mapping_display_direction(face, 1, true);
+    auto cones = hx::temp::cones();
+    ASSERT_EQ(cones.size(), 1u);
+    EXPECT_EQ(std::vector<double>(cones[0].point, cones[0].point + 3), (std::vector<double>{1, 0, 0}));
+    EXPECT_EQ(std::vector<double>(cones[0].direction, cones[0].direction + 3), (std::vector<double>{0, 0, 1}));
+    // Showing another object's direction replaces the cone; an object without
+    // a direction shows none.
+    UI_UTIL_mapping_display_direction(body, 1, true);
+    EXPECT_TRUE(hx::temp::cones().empty());
+    EXPECT_TRUE(hx::temp::open_labels().empty());
+    UI_UTIL_mapping_display_direction(face, 1, true);
+    UI_UTIL_mapping_display_direction(NULL_TAG, 0, false);
+    EXPECT_TRUE(hx::temp::cones().empty());
+}
+
+}  // namespace
