@@ -51,7 +51,9 @@ WrapSettings& settings() {
 struct WrapDialog {
     WRAP_data_s record{};
     int mode = UI_STEPS_CREATE;
-    double distance = 0, angle = 0;  // the component's tolerances, edited in place
+    double own_distance = 0, own_angle = 0;  // tolerances when there is no component
+    double* distance = &own_distance;        // the component's tolerances, edited in place
+    double* angle = &own_angle;
 };
 
 const char* const kChoices[] = {"Wrap", "Unwrap"};
@@ -110,18 +112,16 @@ void take_selections(UI_STEPS_data_p data) {
     for (int i = 0; i < r.n_curves; ++i) r.curves[i] = stands_for(r, r.curves[i]);
 }
 
-// The step check of the engine: for action 8 the first wrap face must be a cone.
-logical check_step(UI_STEPS_data_p data, int action) {
+// The wrap-face check before an apply: the first wrap face must be a cone
+// (a record already checked, or no face yet, passes).
+bool wrap_face_is_cone(UI_STEPS_data_p data) {
     WRAP_data_s& r = record_of(data);
-    if (action == 8) {
-        if (r.check_flag) return true;
-        free_arrays(r);
-        UI_STEPS_ask_selected_array(data, kWrapFaceStep, &r.faces, &r.n_faces);
-        if (r.n_faces == 0) return true;
-        int type = 0;
-        return get_face_data(r.faces[0], &type) == 0 && type == kConeFaceType;
-    }
-    return !(action == 7 && UI_STEPS_ask_mode(data) == UI_STEPS_EDIT);
+    if (r.check_flag) return true;
+    free_arrays(r);
+    UI_STEPS_ask_selected_array(data, kWrapFaceStep, &r.faces, &r.n_faces);
+    if (r.n_faces == 0) return true;
+    int type = 0;
+    return get_face_data(r.faces[0], &type) == 0 && type == kConeFaceType;
 }
 
 struct Route {
@@ -136,7 +136,7 @@ constexpr Route kRoutes[] = {
 constexpr Route kOtherRoute = {0, -1, 8};
 
 logical input_check(UI_STEPS_data_p data, int* step, int* item, const char** message, int* value) {
-    if (!check_step(data, 8)) {
+    if (!wrap_face_is_cone(data)) {
         *step = kWrapFaceStep;
         return false;
     }
@@ -195,8 +195,8 @@ int build_items(UI_STEPS_data_p data) {
                  MT_ask_component_type(kCutLineComponent), &own[CUT_LINE], r.cut_line_angle, WRAP_ANGLE_SIZE,
                  "Cut Line Angle",
                  MT_GROUP_BEGIN_ITEM, &own[TOLERANCE_GROUP], "Tolerances",
-                 MT_REAL_ITEM, &own[DISTANCE], &dialog->distance, "Distance",
-                 MT_REAL_ITEM, &own[ANGLE], &dialog->angle, "Angle",
+                 MT_REAL_ITEM, &own[DISTANCE], dialog->distance, "Distance",
+                 MT_REAL_ITEM, &own[ANGLE], dialog->angle, "Angle",
                  MT_GROUP_END_ITEM, &own[TOLERANCE_GROUP_END], 0);
     for (int i = 0; i < ITEM_COUNT; ++i)
         if (i != TOLERANCE_GROUP_END)
@@ -282,7 +282,7 @@ int WRAP_create_dialog(Norvik::UICOMP_wrap* component) {
     WRAP_data_s& r = dialog.record;
     r.component = component;
     r.frec = component ? component->AskFeature() : nullptr;
-    if (component) dialog.distance = component->distance_tolerance, dialog.angle = component->angle_tolerance;
+    if (component) dialog.distance = &component->distance_tolerance, dialog.angle = &component->angle_tolerance;
     brevel::ScopeExit release([&r] {
         show_snapshots(r, kSnapshotErase);
         free_snapshots(r);
