@@ -99,3 +99,10 @@ int FUNAME(char* out, int kind, int use) {
     copy_out(name, out);
     return 0;
 }
+
+int CFI_ask_file_exist(const char* spec) {
+    hx::HostCall call(__func__, spec);
+    if (call.programmed()) return call.result<int>();
+    std::error_code ec;
+    return spec != nullptr && *spec != '\0' && std::filesystem::exists(spec, ec) ? 0 : 1;
+}

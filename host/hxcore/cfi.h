@@ -30,3 +30,5 @@ int fm1510(const char* spec, int value);
 // A name for a temporary file of the kind and use given, into `out`
 // (CFI_MAX_SPEC + 1 characters).
 int FUNAME(char* out, int kind, int use);
+// 0 when the file exists, non-zero when it does not (or no name is given).
+int CFI_ask_file_exist(const char* spec);

@@ -78,12 +78,6 @@ int MB_register_standard_buttons(const MB_standard_buttons_t* rows, int count) {
     return 0;
 }
 
-int MB_activate_button(MB_menubar_t menubar, int button) {
-    hx::HostCall call(__func__, menubar, button);
-    if (call.programmed()) return call.result<int>();
-    if (menubar == nullptr) return 1;
-    return hx::menubar::press(button) ? 0 : 1;
-}
 
 int MB_set_availability(MB_menubar_t menubar, int button, logical available) {
     hx::HostCall call(__func__, menubar, button, available);
@@ -91,6 +85,10 @@ int MB_set_availability(MB_menubar_t menubar, int button, logical available) {
     if (menubar == nullptr) return 1;
     menubar->buttons[button].available = available;
     return 0;
+}
+
+int MB_main_set_availability(int button, logical available) {
+    return MB_set_availability(MB_ask_main_menubar(), button, available);
 }
 
 int MB_set_toggle_state(MB_menubar_t menubar, int button, logical on) {
@@ -107,6 +105,15 @@ int MB_hide_and_set_unavailable(MB_menubar_t menubar, int button) {
     if (menubar == nullptr) return 1;
     menubar->buttons[button].available = false;
     menubar->buttons[button].hidden = true;
+    return 0;
+}
+
+int MB_activate_button(MB_menubar_t menubar, int button) {
+    hx::HostCall call(__func__, menubar, button);
+    if (call.programmed()) return call.result<int>();
+    if (menubar == nullptr || !hx::menubar::button(button).available) return 1;
+    hx::journal().add_event("button.activated", std::to_string(button));
+    hx::menubar::press(button);
     return 0;
 }
 

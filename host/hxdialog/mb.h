@@ -37,11 +37,14 @@ int MB_register_standard_buttons(const MB_standard_buttons_t* rows, int count);
 // Each answers 0, or 1 for a null menubar. A button never set is available
 // and off.
 int MB_set_availability(MB_menubar_t menubar, int button, logical available);
+// The same on the main menubar.
+int MB_main_set_availability(int button, logical available);
 int MB_set_toggle_state(MB_menubar_t menubar, int button, logical on);
 int MB_hide_and_set_unavailable(MB_menubar_t menubar, int button);
 logical MB_ask_sensitivity(MB_menubar_t menubar, int button);
-// Runs a button's command as if the user pressed it: 0, or 1 for a null
-// menubar or a button without a callback or unavailable.
+// Activates a button as if the user chose it (journaled as event
+// "button.activated"), calling its registered callback when it has one.
+// 0, or 1 for a null menubar or an unavailable button.
 int MB_activate_button(MB_menubar_t menubar, int button);
 // Sets a button's sensitivity and whether it shows at all; 0, or 1 for a null menubar.
 int MB_set_button_availability(MB_menubar_t menubar, int button, logical sensitive, logical visible);

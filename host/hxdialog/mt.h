@@ -231,6 +231,8 @@ int mtChangeItemSensitivity(DLG_cb_data_s* dialog, int item, logical sensitive);
 int mtChangeItemVisibility(DLG_cb_data_s* dialog, int item, logical visible);
 int mtChangeItemLabel(DLG_cb_data_s* dialog, int item, const char* label);
 int mtChangeSensWithinItem(DLG_cb_data_s* dialog, int item, int choice, logical sensitive);
+// Relabels one entry of an option menu or radio box.
+int MT_change_label_within_item(DLG_cb_data_s* dialog, int item, int choice, const char* label);
 int mtChangeScaleValueAndLimits(DLG_cb_data_s* dialog, int item, double value, double minimum, double maximum);
 // Button 0 OK, 1 Apply, 2 Back, 3 Cancel.
 int mtChangeNavButtonSensitivity(DLG_cb_data_s* dialog, int button, logical sensitive);
@@ -290,3 +292,46 @@ int mtSetDialogWidth(DLG_cb_data_s* dialog, int width);
 // a bad dialog or item. A tree-list application (hxdialog/easytl.h) is built
 // on it.
 void* MT_ask_tree_control(DLG_cb_data_s* dialog, int item);
+
+// Thumbnail lists (kind 66): groups of items with a label, a description,
+// an image and client data. Their rows are filled from callbacks; choosing an
+// item (the scripted user's `choose` by label or "@n", counted over all
+// groups) calls the list's selection callback with the group and item index.
+struct MT_thumbnail_list_s;
+using MT_thumbnail_list_t = MT_thumbnail_list_s*;
+typedef void (*MT_thumbnail_select_cb_t)(MT_thumbnail_list_t list, int group, int item);
+
+struct MT_thumbnail_list_attributes_s {
+    const char* list_attribute;   // the list's style name
+    const char* item_attribute;   // its items' style name
+    MT_thumbnail_select_cb_t selection_callback;
+    int view_type;                // 0 icons with labels
+    logical descriptions_as_tooltips;
+};
+
+// One item of a thumbnail list. The list keeps the texts as copies; `image`
+// is kept as given (a persistent copy the host then owns, or null).
+struct MT_thumbnail_item_s {
+    const char* label;
+    const char* description;
+    void* client_data;
+    const char* image;
+    int image_kind;
+};
+
+// Clears the record and sets the two style names.
+void MT_init_thumbnail_list_attributes(MT_thumbnail_list_attributes_s* attributes, const char* list_attribute,
+                                       const char* item_attribute);
+// The list of a thumbnail-list item of an open dialog; null for a bad dialog or item.
+MT_thumbnail_list_t MT_ask_thumbnail_list(DLG_cb_data_s* dialog, int item);
+// Each returns 0, or 1 for a null list or bad arguments.
+int MT_set_thumbnail_list_attributes(MT_thumbnail_list_t list, const MT_thumbnail_list_attributes_s* attributes);
+int MT_clear_thumbnail_list(MT_thumbnail_list_t list);
+// Turns redrawing after each insertion on or off; *old gets the former setting.
+int MT_set_thumbnail_list_update(MT_thumbnail_list_t list, logical on, logical* old);
+// A new group at the end; its index, or -1 for a null list.
+int MT_insert_thumbnail_group(MT_thumbnail_list_t list, const char* name);
+// A new item at the end of a group; its index in the group, or -1.
+int MT_insert_thumbnail_item(MT_thumbnail_list_t list, int group, const MT_thumbnail_item_s* item);
+// The item at (group, item), valid while the list holds it; null when there is none.
+const MT_thumbnail_item_s* MT_ask_item_by_index(MT_thumbnail_list_t list, int group, int item);

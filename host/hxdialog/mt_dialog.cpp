@@ -163,6 +163,8 @@ void build(Dialog& d, int count, MT_item_s* items) {
             s.step_sensitive.assign(n, true);
             s.step_visible.assign(n, true);
         }
+        if (it->kind == MT_PICTURE_ITEM && it->bitmap) s.shown_text = it->bitmap;
+        if (it->kind == MT_THUMBNAIL_LIST_ITEM) s.thumbnails = std::make_unique<MT_thumbnail_list_s>();
         if (it->kind == MT_NAV_BUTTONS_ITEM && it->value)
             for (int b = 0; b < 4; ++b) d.nav[b] = static_cast<int*>(it->value)[b] != 0;
         if (it->kind == MT_APPLY_CB_ITEM) d.has_apply = true;
@@ -270,7 +272,7 @@ void apply_set(Dialog& d, const hx::SetAction& a) {
         if (text.empty() || *end != '\0') hx::user().refuse(a, "\"" + text + "\" is not a number for item \"" + s.label + "\"");
         if (out_of_range(v)) hx::user().refuse(a, text + " is outside the limits of item \"" + s.label + "\"");
         s.shown_real = v;
-    } else if (has_text_value(kind)) {
+    } else if (has_text_value(kind) && kind != MT_PICTURE_ITEM) {
         if (s.item->text_size <= 0 || text.size() + 1 > static_cast<std::size_t>(s.item->text_size))
             hx::user().refuse(a, "the text is longer than item \"" + s.label + "\" holds");
         s.shown_text = text;
@@ -330,6 +332,8 @@ void apply_choose(Dialog& d, const hx::ChooseAction& a) {
         if (a.entries.size() != 1) hx::user().refuse(a, "item \"" + s.label + "\" takes one entry");
         s.shown_int = choice_position(d, a, s, a.entries[0]);
         write_bound(s);
+        if (kind == MT_THUMBNAIL_LIST_ITEM) thumbnail_chosen(s, s.shown_int);
+        if (d.end_code) return;
         fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_ACTIVATE}, value_of(d, index, MT_REASON_ACTIVATE));
     } else if (is_list(kind)) {
         if (kind == MT_LIST_ITEM && a.entries.size() > 1) hx::user().refuse(a, "list \"" + s.label + "\" takes one entry");
@@ -578,6 +582,15 @@ int mtChangeSensWithinItem(DLG_cb_data_s* dialog, int item, int choice, logical 
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || choice < 0 || choice >= static_cast<int>(s->entry_sensitive.size())) return 1;
     s->entry_sensitive[static_cast<std::size_t>(choice)] = sensitive != 0;
+    return 0;
+}
+
+int MT_change_label_within_item(DLG_cb_data_s* dialog, int item, int choice, const char* label) {
+    hx::HostCall call(__func__, dialog, item, choice, label);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr || label == nullptr || choice < 0 || choice >= static_cast<int>(s->entries.size())) return 1;
+    s->entries[static_cast<std::size_t>(choice)] = label;
     return 0;
 }
 

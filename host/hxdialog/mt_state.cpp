@@ -20,8 +20,9 @@ bool has_int_value(int kind) {
     }
 }
 bool has_real_value(int kind) { return kind == MT_REAL_ITEM || kind == MT_SCALE_ITEM; }
+// A picture shows a file name, set with mtSetItemValue.
 bool has_text_value(int kind) {
-    return kind == MT_TEXT_ITEM || kind == MT_TEXT2_ITEM || kind == MT_MULTILINE_TEXT_ITEM ||
+    return kind == MT_TEXT_ITEM || kind == MT_TEXT2_ITEM || kind == MT_MULTILINE_TEXT_ITEM || kind == MT_PICTURE_ITEM ||
            kind > MT_COMPONENT_ITEM_BASE;
 }
 bool is_choice(int kind) {
@@ -33,6 +34,8 @@ bool is_list(int kind) { return kind == MT_LIST_ITEM || kind == MT_MULTI_LIST_IT
 
 Dialog* find(DLG_cb_data_s* handle) {
     for (Dialog* d : registry().open)
+        if (&d->handle == handle) return d;
+    for (Dialog* d : registry().windows)
         if (&d->handle == handle) return d;
     return nullptr;
 }

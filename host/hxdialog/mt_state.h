@@ -2,12 +2,34 @@
 // files of the dialog toolkit (not a host interface).
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
+
+// The rows of a thumbnail-list item (kind 66).
+struct MT_thumbnail_list_s {
+    struct Item {
+        std::string label, description;
+        void* client_data = nullptr;
+        const char* image = nullptr;
+        int image_kind = 0;
+        MT_thumbnail_item_s record{};  // what MT_ask_item_by_index hands out
+    };
+    struct Group {
+        std::string name;
+        std::vector<std::unique_ptr<Item>> items;  // stable addresses for handed-out records
+    };
+    MT_thumbnail_list_attributes_s attributes{};
+    std::string list_attribute, item_attribute;
+    std::vector<Group> groups;
+    bool update = true;
+    bool rows_set = false;  // filled by callbacks; until then the item shows its static choices
+    int selected = -1;  // position counted over all groups
+};
 
 namespace hx::mt_detail {
 
@@ -26,6 +48,7 @@ struct ItemState {
     int top_row = 0;  // lists: the first visible row
     std::vector<std::vector<tag_t>> step_objects;
     std::vector<bool> step_sensitive, step_visible;
+    std::unique_ptr<MT_thumbnail_list_s> thumbnails;  // kind 66
 };
 
 struct Dialog {
@@ -42,6 +65,7 @@ struct Dialog {
 
 struct DialogRegistry {
     std::vector<Dialog*> open;  // innermost last
+    std::vector<Dialog*> windows;  // graphics-window field boxes (not modal)
     hx::dialog::DialogView last;
 };
 
@@ -59,5 +83,11 @@ bool is_list(int kind);
 void read_bound(ItemState& s);
 // Writes the shown value to the bound variable.
 void write_bound(ItemState& s);
+
+// Thumbnail lists: the entries a list shows after its rows changed (in every
+// open dialog), and the user's choice of the entry at `position`.
+void sync_thumbnail_entries(ItemState& s);
+void sync_all_thumbnail_entries();
+void thumbnail_chosen(ItemState& s, int position);
 
 }  // namespace hx::mt_detail

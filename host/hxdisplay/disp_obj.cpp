@@ -139,6 +139,16 @@ int DISP_OBJ_update_object_geometry(tag_t object, const DISP_OBJ_geometry_s* geo
     return 0;
 }
 
+int DISP_OBJ_update_object_geometry(const tag_t* objects, int count, logical immediate) {
+    hx::HostCall call(__func__, objects, count, immediate);
+    if (call.programmed()) return call.result<int>();
+    if (count < 0 || (count > 0 && objects == nullptr)) return DISP_OBJ_ERR_NOT_OBJECT;
+    for (int i = 0; i < count; ++i)
+        if (!find(objects[i])) return DISP_OBJ_ERR_NOT_OBJECT;
+    for (int i = 0; i < count; ++i) hx::journal().add_event("display.updated", std::to_string(objects[i]));
+    return 0;
+}
+
 logical DISP_OBJ_is_display_object(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<logical>();
@@ -199,6 +209,16 @@ int DISP_OBJ_ask_child_objects(tag_t object, int* count, tag_t** children) {
 }
 
 void DISP_OBJ_make_display_current() { hx::recorded<void>(__func__); }
+
+int DISPLAY_ask_system_color() {
+    hx::HostCall call(__func__);
+    return call.result<int>(DISPLAY_SYSTEM_COLOR);
+}
+
+void CSYS_ask_axis_colors(int colors[3]) {
+    hx::HostCall call(__func__, colors);
+    for (int i = 0; i < 3; ++i) colors[i] = CSYS_AXIS_COLORS[i];
+}
 
 namespace hx::display {
 

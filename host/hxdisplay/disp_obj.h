@@ -71,6 +71,11 @@ int DISP_OBJ_set_object_attr(tag_t object, const DISP_OBJ_object_attr_s* attribu
 // Fills every field (mask DISP_OBJ_ATTR_ALL).
 int DISP_OBJ_ask_object_attr(tag_t object, DISP_OBJ_object_attr_s* attributes);
 int DISP_OBJ_update_object_geometry(tag_t object, const DISP_OBJ_geometry_s* geometry);
+// Redraws objects from what their owner now holds (an animation object's
+// surface after a display setting changed), journaled as event
+// "display.updated" per object; `immediate` redraws at once rather than with
+// the next display update. 0, or DISP_OBJ_ERR_NOT_OBJECT (nothing redrawn).
+int DISP_OBJ_update_object_geometry(const tag_t* objects, int count, logical immediate);
 logical DISP_OBJ_is_display_object(tag_t object);
 logical DISP_OBJ_is_handle(tag_t object);
 // The owner id, or -1 for a tag that is not a display object.
@@ -87,6 +92,12 @@ int DISP_OBJ_ask_handle_color();
 // The host's last step before a handle's parent object is deleted: it lets
 // go of the object's pending highlight and drag state (recorded).
 int gt316(tag_t object);
+// Colour indices of the system (coordinate-system symbols) and of the X, Y,
+// Z axes.
+inline constexpr int DISPLAY_SYSTEM_COLOR = 1;
+inline constexpr int CSYS_AXIS_COLORS[3] = {186, 36, 211};
+int DISPLAY_ask_system_color();
+void CSYS_ask_axis_colors(int colors[3]);
 
 namespace hx::display {
 // Display objects in creation order (for gestures and tests).

@@ -352,3 +352,18 @@ int JQ_MEMORY_free(void* memory) {
     SM_free(memory);
     return 0;
 }
+
+int ES_cycle_entities_by_subtype(tag_t part, int type, int subtype, tag_t* entity) {
+    hx::HostCall call(__func__, part, type, subtype, entity);
+    if (call.programmed()) return call.result<int>();
+    if (entity == nullptr) return RM_ERR_NO_ENTITY;
+    const tag_t previous = *entity;
+    *entity = NULL_TAG;
+    // Tags grow with creation, so the rows are in creation order.
+    for (auto& [tag, e] : hx::entity::state().entities.rows()) {
+        if (tag <= previous || e.part != part || e.type != type || e.subtype != subtype) continue;
+        *entity = tag;
+        break;
+    }
+    return 0;
+}

@@ -46,6 +46,10 @@ int RM_ask_entity_type_and_subtype(tag_t entity, int* type, int* subtype);
 int RM_ask_entity_type(tag_t entity);  // the type, or -1 for no entity
 logical RM_is_entity(tag_t entity);
 
+// Cycles the part's entities of a type and subtype in creation order:
+// *entity is the previous one (NULL_TAG to start) and becomes the next, or
+// NULL_TAG after the last. 0, or RM_ERR_NO_ENTITY for a null pointer.
+int ES_cycle_entities_by_subtype(tag_t part, int type, int subtype, tag_t* entity);
 // Kernel tag of a host body, face or edge (0 when it has none), and back.
 tag_t ES_solid_ask_keldon_tag(tag_t entity);
 tag_t qxlook(tag_t kernel_entity);

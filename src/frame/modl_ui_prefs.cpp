@@ -9,15 +9,23 @@
 #include <cstddef>
 #include <iterator>
 
+#include "frame/scope_guards.h"
+#include "hxassemblyref/occ.h"
+#include "hxcore/sm.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/mb.h"
 #include "hxdialog/mt.h"
+#include "hxdisplay/disp_obj.h"
+#include "hxdisplay/dss_refresh.h"
+#include "hxentity/entity.h"
 #include "hxentity/world.h"
 #include "hxfeature/frec.h"
 #include "hxmath/math_records.h"
 #include "hxmath/number_tolerance.h"
 #include "hxmessages/messages.h"
+#include "hxmodel/anim_obj.h"
 #include "hxmodel/modl_prefs.h"
+#include "hxmodelcore/surf_pole.h"
 #include "hxmodelgeom/rebuild.h"
 #include "hxnavigator/model_mode.h"
 #include "hxpartdoc/context_callbacks.h"
@@ -479,6 +487,43 @@ void read_dialog_values(PrefsDialog& d) {
     s.show_simulation = ask(JAX_MODL_PREFS_get_show_simuation_ui_in_modeling);
 }
 
+// ---- Regenerating faces ----------------------------------------------------
+
+// Which faces a face-display change concerns: those drawn with grid lines
+// or those drawn with knot lines (their pole display record says which).
+enum class FaceLines { grid, knot };
+
+// Surface previews of the part show knot lines too: they are redrawn with
+// the knot-line faces.
+void update_surface_previews(tag_t part) {
+    int count = 0;
+    tag_t* objects = nullptr;
+    brevel::ScopeExit free_objects([&objects] { SM_free(objects); });
+    if (ANIMBB_ask_anim_objs(part, &count, &objects) != 0) return;
+    for (int i = 0; i < count; ++i) {
+        int kind = 0;
+        tag_t display_object = NULL_TAG;
+        if (ANIM_OBJ_ask_kind(objects[i], &kind) != 0 || kind != ANIM_OBJ_KIND_SURFACE) continue;
+        if (ANIM_OBJ_ask_display_object(objects[i], &display_object) == 0)
+            DISP_OBJ_update_object_geometry(&display_object, 1, false);
+    }
+}
+
+void regenerate_faces(FaceLines lines) {
+    const tag_t root = CONTEXT_ask_root_part();
+    const int wanted_flag = lines == FaceLines::knot ? 1 : 0;
+    tag_t entity = NULL_TAG;
+    while (ES_cycle_entities_by_subtype(root, ENTITY_TYPE_SOLID, ENTITY_SUBTYPE_FACE, &entity) == 0 &&
+           entity != NULL_TAG) {
+        const tag_t face = OCC_is_occurrence(entity) ? OCC_ask_prototype_of_occ(entity) : entity;
+        if (!RM_is_entity(face)) continue;  // its part is not loaded
+        int flag = 0;
+        if (SURF_POLE_read_knot_line_flag_from_BSSAPRecord(face, &flag) == 0 && flag == wanted_flag)
+            DSS_REGEN_regen_object(face);
+    }
+    if (lines == FaceLines::knot) update_surface_previews(root);
+}
+
 // ---- Building the dialog ---------------------------------------------------
 
 void build_items(PrefsDialog& d) {
@@ -670,18 +715,23 @@ int on_face_display(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s* value) {
     const FacePreference& p = kFace[column];
     const tag_t root = CONTEXT_ask_root_part();
     const int first = kFaceFirst + column * kFaceColumnItems;
+    const FaceLines lines = column == kGridLine ? FaceLines::grid : FaceLines::knot;
     switch (role) {
     case 1:
-        mtChangeItemSensitivity(dialog, first + 3, value->integer != 1);
-        p.set_use_body_colour(root, value->integer > 0);
-        break;
     case 2:
-        mtChangeItemSensitivity(dialog, first + 4, value->integer != 1);
-        p.set_use_body_font(root, value->integer > 0);
+        mtChangeItemSensitivity(dialog, first + role + 2, value->integer != 1);
+        if (role == 1) p.set_use_body_colour(root, value->integer > 0);
+        else p.set_use_body_font(root, value->integer > 0);
+        regenerate_faces(FaceLines::grid);
+        regenerate_faces(FaceLines::knot);
         break;
-    case 3: p.set_colour(root, value->integer); break;
+    case 3:
+        p.set_colour(root, value->integer);
+        regenerate_faces(lines);
+        break;
     case 4:
         if (value->integer != 0) p.set_font(root, value->integer);  // the first choice is "No Change"
+        regenerate_faces(lines);
         break;
     default: break;
     }
@@ -729,16 +779,23 @@ void restore_live_settings(const PrefsDialog& d) {
         MB_set_toggle_state(MB_ask_main_menubar(), kToggleTriangularMesh, o.triangular_mesh);
     }
     const tag_t root = CONTEXT_ask_root_part();
-    for (int c = 0; c < kFaceColumns; ++c) {
-        const FacePreference& p = kFace[c];
-        if (ask_part(p.get_colour, root) != o.face[c].colour) p.set_colour(root, o.face[c].colour);
-        if (ask_part(p.get_font, root) != o.face[c].font) p.set_font(root, o.face[c].font);
+    bool face_display_written = false;
+    auto put_back = [&](PartGetter get, PartSetter set, int opened) {
+        if (ask_part(get, root) == opened) return;
+        set(root, opened);
+        face_display_written = true;
+    };
+    for (const FacePreference& p : kFace) {
+        put_back(p.get_colour, p.set_colour, o.face[&p - kFace].colour);
+        put_back(p.get_font, p.set_font, o.face[&p - kFace].font);
     }
-    for (int c = 0; c < kFaceColumns; ++c) {
-        const FacePreference& p = kFace[c];
-        if (ask_part(p.get_use_body_colour, root) != o.face[c].use_body_colour)
-            p.set_use_body_colour(root, o.face[c].use_body_colour);
-        if (ask_part(p.get_use_body_font, root) != o.face[c].use_body_font) p.set_use_body_font(root, o.face[c].use_body_font);
+    for (const FacePreference& p : kFace) {
+        put_back(p.get_use_body_colour, p.set_use_body_colour, o.face[&p - kFace].use_body_colour);
+        put_back(p.get_use_body_font, p.set_use_body_font, o.face[&p - kFace].use_body_font);
+    }
+    if (face_display_written) {
+        regenerate_faces(FaceLines::knot);
+        regenerate_faces(FaceLines::grid);
     }
 }
 

@@ -3,12 +3,16 @@
 // back on Cancel, history-free parts, and the start-up registrations.
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 
 #include "frame/modl_ui_prefs.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/mb.h"
 #include "hxdialog/mt_inspect.h"
+#include "hxdisplay/disp_obj.h"
+#include "hxmodel/anim_obj.h"
+#include "hxmodelcore/surf_pole.h"
 #include "hxentity/world.h"
 #include "hxmath/math_records.h"
 #include "hxmodelgeom/rebuild.h"
@@ -179,6 +183,115 @@ TEST_F(PrefsTest, GridFontNoChange) {
     MODL__ui_preferences();
     EXPECT_FALSE(journal().contains("JA_MODELING_PREFS_set_grid_line_font"));
     EXPECT_THAT(calls("JA_MODELING_PREFS_set_c1_knot_line_font"), ElementsAre(EndsWith(", 2")));
+}
+
+// The root part's faces: two drawn with grid lines, one with knot lines,
+// and two previews, of which only the surface one shows knot lines.
+class FaceDisplayTest : public PrefsTest {
+protected:
+    void SetUp() override {
+        PrefsTest::SetUp();
+        hx::surf_pole::set_knot_line_flag(knot_face, 1);
+        hx::anim::add_object(part.tag(), ANIM_OBJ_KIND_SURFACE, surface_preview);
+        hx::anim::add_object(part.tag(), ANIM_OBJ_KIND_CURVE, curve_preview);
+    }
+
+    // Faces regenerated and previews updated, in order: "g<n>" for grid-line
+    // face n, "k" for the knot-line face, "p" for the surface preview.
+    std::string redraws() {
+        std::string out;
+        for (const auto& e : journal().entries()) {
+            if (e.name == "DSS_REGEN_regen_object")
+                out += e.args == std::to_string(knot_face) ? "k" : e.args == std::to_string(grid_faces[0]) ? "g0" : "g1";
+            if (e.name == "display.updated") out += e.args == std::to_string(surface_preview) ? "p" : "?";
+        }
+        return out;
+    }
+
+    tag_t sheet = part.sheet(3);
+    const hx::entity::Entity* body = hx::entity::find(sheet);
+    tag_t grid_faces[2] = {body->faces[0], body->faces[2]};
+    tag_t knot_face = body->faces[1];
+    tag_t surface_preview = DISP_OBJ_create_object(DISP_OBJ_allocate_owner(), part.tag(), DISP_OBJ_KIND_ROOT, 0, nullptr);
+    tag_t curve_preview = DISP_OBJ_create_object(DISP_OBJ_allocate_owner(), part.tag(), DISP_OBJ_KIND_ROOT, 0, nullptr);
+};
+
+// Each live face-display change regenerates the faces it concerns.
+TEST_F(FaceDisplayTest, LiveChangesRegenerateTheirFaces) {
+    struct Case {
+        const char* name;
+        std::function<void(hx::ScriptedUser&)> act;
+        const char* setter;  // journaled setter and its argument, or null for none
+        std::string redraws;
+    };
+    const Case cases[] = {
+        {"grid colour", [](hx::ScriptedUser& u) { u.set("Grid Line Color", "12"); },
+         "JA_MODELING_PREFS_set_grid_line_color", "g0g1"},
+        {"grid font No Change", [](hx::ScriptedUser& u) { u.choose("Grid Line Font", {"##35No Change"}); }, nullptr, "g0g1"},
+        {"C0 colour", [](hx::ScriptedUser& u) { u.set("C0 Knot Line Color", "3"); },
+         "JA_MODELING_PREFS_set_c0_knot_line_color", "kp"},
+        {"C2 font", [](hx::ScriptedUser& u) { u.choose("C2 Knot Line Font", {"Dotted"}); },
+         "JA_MODELING_PREFS_set_c2_knot_line_font", "kp"},
+        // The use-body toggles concern both kinds: grid-line faces first.
+        {"C1 body colour", [](hx::ScriptedUser& u) { u.press(85); }, "JA_MODELING_PREFS_set_c1_knot_line_use_body_color",
+         "g0g1kp"},
+        {"grid body font", [](hx::ScriptedUser& u) { u.press(76); }, "JA_MODELING_PREFS_set_grid_line_use_body_font",
+         "g0g1kp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal().clear();
+        c.act(hx::user());
+        hx::user().press("OK");
+        MODL__ui_preferences();
+        EXPECT_EQ(redraws(), c.redraws);
+        if (c.setter) EXPECT_TRUE(journal().contains(c.setter));
+        else EXPECT_FALSE(journal().contains("JA_MODELING_PREFS_set_grid_line_font"));
+    }
+}
+
+// A use-body toggle makes its colour or font item insensitive while it is on.
+TEST_F(FaceDisplayTest, UseBodyTogglesSetSensitivity) {
+    hx::user()
+        .press(75)
+        .press(81)
+        .inspect([] {
+            auto v = current();
+            EXPECT_FALSE(v.item("Grid Line Color").sensitive);
+            EXPECT_TRUE(v.item("Grid Line Font").sensitive);
+            EXPECT_FALSE(v.item("C0 Knot Line Font").sensitive);
+        })
+        .press("Cancel");
+    MODL__ui_preferences();
+}
+
+// Cancel puts back what changed and then regenerates knot-line faces before
+// grid-line faces; with nothing changed nothing is regenerated.
+TEST_F(FaceDisplayTest, CancelRestoresAndRegenerates) {
+    hx::user().press("Cancel");
+    MODL__ui_preferences();
+    EXPECT_EQ(redraws(), "");
+
+    journal().clear();
+    hx::user()
+        .set("C1 Knot Line Color", "9")
+        .inspect([] { hx::program("JAX_MODELING_PREFS_get_c1_knot_line_color").out(1, 9); })  // the host now holds 9
+        .press("Cancel");
+    MODL__ui_preferences();
+    EXPECT_EQ(calls("JA_MODELING_PREFS_set_c1_knot_line_color"), (std::vector<std::string>{
+                                                                     std::to_string(part.tag()) + ", 9",
+                                                                     std::to_string(part.tag()) + ", 0"}));
+    EXPECT_EQ(redraws(), "kp" /* live */ "kpg0g1" /* restore */);
+}
+
+// Faces of components are regenerated through their prototypes; those whose
+// component is not loaded are left alone.
+TEST_F(FaceDisplayTest, UnloadedPrototypesAreSkipped) {
+    hx::program("OCC_is_occurrence").returns(1);
+    hx::program("OCC_ask_prototype_of_occ").returns(999999);  // not an entity of a loaded part
+    hx::user().set("Grid Line Color", "4").press("OK");
+    MODL__ui_preferences();
+    EXPECT_EQ(redraws(), "");
 }
 
 TEST_F(PrefsTest, HistoryFreeRules) {
