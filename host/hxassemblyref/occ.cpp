@@ -27,6 +27,7 @@ const hx::StateRegistrar reset_promoted{"promoted objects", [] {
 logical OCC_is_occurrence(tag_t object) { return hx::recorded<logical>(__func__, object); }
 logical OCC_is_entity_occurrence(tag_t object) { return hx::recorded<logical>(__func__, object); }
 tag_t OCC_ask_prototype_of_occ(tag_t occurrence) { return hx::recorded<tag_t>(__func__, occurrence); }
+tag_t OCC_ask_root_of_occ_part(tag_t occ_part) { return hx::recorded<tag_t>(__func__, occ_part); }
 
 logical OCC_is_part_occurrence(tag_t object) {
     hx::HostCall call(__func__, object);

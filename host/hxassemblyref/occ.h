@@ -7,6 +7,9 @@
 logical OCC_is_occurrence(tag_t object);
 logical OCC_is_entity_occurrence(tag_t object);
 tag_t OCC_ask_prototype_of_occ(tag_t occurrence);
+// The root of the assembly an occurrence part heads, NULL_TAG when the part
+// is no assembly.
+tag_t OCC_ask_root_of_occ_part(tag_t occ_part);
 // True for a part occurrence (an object of class Norvik::OCC_part_occurrence).
 logical OCC_is_part_occurrence(tag_t object);
 // The object that stands for `object` in the part occurrence, NULL_TAG for

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
 
@@ -132,3 +133,5 @@ void write_system_log(const std::string& text) {
     hx::journal().add_event("syslog", text);
 }
 }  // namespace hx
+
+void Norvik::Diagnostic::CleanupDiagnostics() { hx::recorded<void>("Norvik::Diagnostic::CleanupDiagnostics"); }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/types.h"
+
 namespace Norvik::Error {
 
 // The host's exception. Carries an error code and the source locations it
@@ -56,6 +58,10 @@ void ERROR_lprintf(const char* format, ...) __attribute__((format(printf, 1, 2))
 int STR_compare_i(const char* a, const char* b);
 // When MACH__checking_level > 0, throws an internal error naming the condition.
 void ERROR_assertion_failed(const char* source, int line, const char* condition);
+namespace Norvik::Diagnostic {
+// Clears the diagnostics a failed operation left.
+void CleanupDiagnostics();
+}  // namespace Norvik::Diagnostic
 // The host's message text for an error code: programmed by tests with
 // hx::set_error_text, else "Error <code>". The text is owned by the host.
 const char* ERROR_decode(int code);

@@ -388,3 +388,5 @@ logical OM_check_tag_class(tag_t tag, Norvik::OM::ClassId cls) {
     auto record = hx::om::find_tag(tag);
     return record && hx::om::is_subclass(record->cls, cls);
 }
+
+int TAG_ask_sub_file_id_of_tag(tag_t tag) { return hx::recorded<int>(__func__, tag); }

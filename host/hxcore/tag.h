@@ -7,5 +7,8 @@
 
 // The object the tag names, or null for a stale, unknown or null tag.
 void* TAG_ask_pointer_of_tag(tag_t tag);
+// The identifier of the tagged object inside the part file it was read from,
+// 0 when it has none (the stand-in answers what a test programs).
+int TAG_ask_sub_file_id_of_tag(tag_t tag);
 // True when the tag names a live object of class `cls` or a subclass.
 logical OM_check_tag_class(tag_t tag, Norvik::OM::ClassId cls);

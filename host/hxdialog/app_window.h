@@ -6,6 +6,12 @@
 
 #include "hxmessages/app.h"  // APP_ask_current_application
 
+// Runs `entry` inside the application's event loop: when `test` answers
+// non-zero, `enter` runs it (or the loop itself without `enter`). Answers 0.
+using QJUI_entry_fn_t = void (*)();
+int QJUI_enter_global_da2(int (*event_loop)(), QJUI_entry_fn_t entry, void (*enter)(QJUI_entry_fn_t), int (*test)());
+int UI_APP_event_loop();
+
 // Sets the main window title from an application label and a part.
 void MT_set_qj_title(const char* label, tag_t part);
 // The part navigator that is current, NULL_TAG when none is.

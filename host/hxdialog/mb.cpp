@@ -65,6 +65,20 @@ MB_menubar_t MB_ask_main_menubar() {
     return &hx::menubar::main_menubar();
 }
 
+int MB_register_standard_buttons(const MB_standard_buttons_t* rows, int count) {
+    hx::HostCall call(__func__, rows, count);
+    if (call.programmed()) return call.result<int>();
+    if (rows == nullptr || count < 0) return 1;
+    for (int i = 0; i < count; ++i)
+        if (rows[i].callback == nullptr || rows[i].name == nullptr) return 1;
+    for (int i = 0; i < count; ++i) {
+        hx::menubar::register_callback(rows[i].id, rows[i].name, rows[i].callback, rows[i].client_data);
+        hx::journal().add_event("button.registered", {std::to_string(rows[i].id), rows[i].name});
+    }
+    return 0;
+}
+
+
 int MB_set_availability(MB_menubar_t menubar, int button, logical available) {
     hx::HostCall call(__func__, menubar, button, available);
     if (call.programmed()) return call.result<int>();

@@ -19,7 +19,21 @@ struct MB_callback_info_t {
 
 using MB_button_callback_t = int (*)(int, void* client_data, MB_callback_info_t* info);
 
+// One row of a table of standard menubar buttons.
+struct MB_standard_buttons_t {
+    int id;
+    const char* name;
+    MB_button_callback_t callback;
+    void* client_data;
+    int kind;             // the host's button kind
+    const char* source;   // where the button's definition comes from
+    int display_options;
+};
+
 MB_menubar_t MB_ask_main_menubar();
+// Registers the rows' callbacks (event "button.registered" per row); 0, or 1
+// for a null table or a row without callback (nothing registered).
+int MB_register_standard_buttons(const MB_standard_buttons_t* rows, int count);
 // Each answers 0, or 1 for a null menubar. A button never set is available
 // and off.
 int MB_set_availability(MB_menubar_t menubar, int button, logical available);

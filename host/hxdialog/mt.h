@@ -257,6 +257,12 @@ int MT_add_list_procs(MT_item_s* item, MT_list_load_proc_t load, void* client_da
 int mtInsertListItems(DLG_cb_data_s* dialog, int item, int position, int count, const char* const* entries);
 int mtDeleteAllListItems(DLG_cb_data_s* dialog, int item);
 int mtQueryList(DLG_cb_data_s* dialog, int item, MT_list_query_s* query);
+// Selects the rows at `positions` in addition to those selected (a single
+// list keeps only the last); 1 for a bad dialog, item or position.
+int mtSelectListItems(DLG_cb_data_s* dialog, int item, int count, const int* positions);
+int mtDeselectAllListItems(DLG_cb_data_s* dialog, int item);
+// Scrolls the list so that row `top` is its first visible row.
+int mtSetListTopItem(DLG_cb_data_s* dialog, int item, int top);
 void mtFreeListQuery(MT_list_query_s* query);
 
 // Selection items: replaces the objects selected in a selection item.

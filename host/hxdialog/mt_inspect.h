@@ -20,6 +20,7 @@ struct ItemView {
     std::vector<std::string> entries;        // choices or list entries
     std::vector<bool> entry_sensitive;
     std::vector<int> selected;               // list positions
+    int top_row = 0;                         // list: first visible row
     std::vector<tag_t> objects;              // selection item, or the active step's objects
 };
 

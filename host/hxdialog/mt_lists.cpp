@@ -33,7 +33,45 @@ int mtDeleteAllListItems(DLG_cb_data_s* dialog, int item) {
     s->entries.clear();
     s->entry_sensitive.clear();
     s->selected.clear();
+    s->top_row = 0;
     write_bound(*s);
+    return 0;
+}
+
+int mtSelectListItems(DLG_cb_data_s* dialog, int item, int count, const int* positions) {
+    hx::HostCall call(__func__, dialog, item, count);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr || !is_list(s->item->kind) || count < 0 || (count > 0 && positions == nullptr)) return 1;
+    const int size = static_cast<int>(s->entries.size());
+    for (int i = 0; i < count; ++i)
+        if (positions[i] < 0 || positions[i] >= size) return 1;
+    for (int i = 0; i < count; ++i) {
+        if (s->item->kind == MT_LIST_ITEM) s->selected.clear();
+        if (std::find(s->selected.begin(), s->selected.end(), positions[i]) == s->selected.end())
+            s->selected.push_back(positions[i]);
+    }
+    std::sort(s->selected.begin(), s->selected.end());
+    write_bound(*s);
+    return 0;
+}
+
+int mtDeselectAllListItems(DLG_cb_data_s* dialog, int item) {
+    hx::HostCall call(__func__, dialog, item);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr || !is_list(s->item->kind)) return 1;
+    s->selected.clear();
+    write_bound(*s);
+    return 0;
+}
+
+int mtSetListTopItem(DLG_cb_data_s* dialog, int item, int top) {
+    hx::HostCall call(__func__, dialog, item, top);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr || !is_list(s->item->kind) || top < 0 || top > static_cast<int>(s->entries.size())) return 1;
+    s->top_row = top;
     return 0;
 }
 

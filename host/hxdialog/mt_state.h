@@ -45,6 +45,7 @@ struct ItemState {
     std::vector<std::string> entries;
     std::vector<bool> entry_sensitive;
     std::vector<int> selected;
+    int top_row = 0;  // lists: the first visible row
     std::vector<std::vector<tag_t>> step_objects;
     std::vector<bool> step_sensitive, step_visible;
     std::unique_ptr<MT_thumbnail_list_s> thumbnails;  // kind 66

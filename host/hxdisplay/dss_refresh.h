@@ -4,6 +4,10 @@
 #include "hxcore/types.h"
 
 void DSS_REFRSH_refresh_display();
+// Clears the attention display (the emphasis of picked objects).
+void DSS_clear_attention_display();
+// Regenerates the display; `code` chooses what is regenerated (5: the work part).
+int DSS_REGEN_regenerate_display(int code);
 // Redraws one object of the model from its current data and display
 // settings. 0; the stand-in journals it.
 int DSS_REGEN_regen_object(tag_t object);

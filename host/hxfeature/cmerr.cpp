@@ -44,3 +44,14 @@ void CMERR_print_error(int code) {
     hx::HostCall call(__func__, code);
     hx::journal().add_event("error.print", {std::to_string(code), ERROR_decode(code)});
 }
+
+int cmtemp() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    return UNDO_QJ_set_mark(UNDO_QJ_invisible, "cmtemp");
+}
+
+void cmerr(int code) {
+    hx::HostCall call(__func__, code);
+    if (code > 0) hx::journal().add_event("error.print", {std::to_string(code), ERROR_decode(code)});
+}

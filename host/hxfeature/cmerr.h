@@ -11,3 +11,8 @@ int CMERR_delete_to_mark(int mark, const char* name = nullptr);
 int CMERR_undo_and_delete_mark(int* mark, const char* name = nullptr);
 // Reports a feature error to the user: the host's text for the code.
 void CMERR_print_error(int code);
+// The classic feature-library forms: cmtemp sets an invisible temporary mark
+// ("cmtemp") and answers its id (0 on failure); cmerr reports a code like
+// CMERR_print_error (a negative code reports nothing: the user backed out).
+int cmtemp();
+void cmerr(int code);

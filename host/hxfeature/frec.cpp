@@ -323,6 +323,13 @@ tag_t BREF_ask_qjeid_of_bref(tag_t bref) {
     return hx::entity::find(b->body) ? b->body : NULL_TAG;
 }
 
+tag_t BREF_ask_qjeid_of_bref_tol(tag_t bref) {
+    hx::HostCall call(__func__, bref);
+    if (call.programmed()) return call.result<tag_t>();
+    const auto* b = state().brefs.find(bref);
+    return b && hx::entity::find(b->body) ? b->body : NULL_TAG;
+}
+
 int BREF_ask_frecs_of_bref(tag_t bref, int* count, FEATURE_RECORD_p_t** frecs) {
     hx::HostCall call(__func__, bref, count, frecs);
     if (call.programmed()) return call.result<int>();

@@ -102,6 +102,7 @@ FEATURE_RECORD_p_t FREC_ask_frec_of_tag(tag_t feature);
 tag_t BREF_ask_bref_of_frec(FEATURE_RECORD_p_t frec);  // the first body reference
 tag_t BREF_ask_bref_of_eidbody(tag_t body);
 tag_t BREF_ask_qjeid_of_bref(tag_t bref);  // the referenced body
+tag_t BREF_ask_qjeid_of_bref_tol(tag_t bref);  // the same, for listings that tolerate a missing body
 int BREF_ask_frecs_of_bref(tag_t bref, int* count, FEATURE_RECORD_p_t** frecs);
 // Face references: `face` is the face's kernel tag, as commands pass it.
 tag_t FREF_ask_fref_of_face(tag_t face);

@@ -264,3 +264,5 @@ tag_t feature_of_object(tag_t object) {
 }
 
 }  // namespace hx::feature
+
+void FREC_set_added_yet(tag_t frec, logical added) { hx::recorded<void>(__func__, frec, added); }

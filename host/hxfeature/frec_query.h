@@ -76,6 +76,9 @@ logical CM_ask_no_history(tag_t cm_part);
 FEATURE_RECORD_p_t MODL_ask_feature_of_rm_entity(tag_t entity);
 FEATURE_RECORD_p_t frec_by_eid(tag_t entity);
 
+// Marks a feature record as added to the model (it takes part in updates).
+void FREC_set_added_yet(tag_t frec, logical added);
+
 logical SUP_is_insert_mode_suppressed_frec(FEATURE_RECORD_p_t frec);
 logical SUP_is_feature_actually_suppressed(FEATURE_RECORD_p_t frec);
 logical SUP_is_manual_suppressed_frec(FEATURE_RECORD_p_t frec);

@@ -8,6 +8,12 @@ struct ACOM_s {
     double unit_length;       // U: the current length unit; handle sizes are multiples of it
     double arrow_length;      // on-screen length of direction arrows, in model units at view scale 1
     double reference_length;  // reference length of on-screen input fields, at view scale 1
+    // How surfaces are displayed (the foreign-surface display settings):
+    int sem_display;          // 0 off, 1 on
+    int boundary_display;     // 0 off, 1 on
+    int silhouette_display;   // 0 off, 1 on
+    int translucency;         // 1 opaque, 2 25 %, 3 50 %, 4 75 %
+    int grid_curves[2];       // grid curves in the two directions
 };
 
 struct QXSFAC_s {

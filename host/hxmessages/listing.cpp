@@ -94,6 +94,13 @@ int base_ListWin_OutputString(const char* name, const char* value) {
     return 0;
 }
 
+int base_ListWin_OutputIntPair(const char* name, int value) {
+    hx::HostCall call(__func__, name, value);
+    if (call.programmed()) return call.result<int>();
+    add(std::string(name ? name : "") + " = " + std::to_string(value));
+    return 0;
+}
+
 int base_ListWin_OutputPrintf(const char* format, ...) {
     hx::HostCall call(__func__, format);
     if (call.programmed()) return call.result<int>();

@@ -20,6 +20,8 @@ int listUIcleanText();
 // line, a "name = value" pair, a formatted text (one entry per line of it).
 int base_ListWin_OutputLine(const char* line);
 int base_ListWin_OutputString(const char* name, const char* value);
+// A "name = value" pair of an integer.
+int base_ListWin_OutputIntPair(const char* name, int value);
 int base_ListWin_OutputPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The listing window as a device: open (empties and shows it), a separator
 // (style -1 starts a report and draws nothing; 0, 1, 2 draw a line of

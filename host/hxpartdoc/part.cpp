@@ -308,3 +308,5 @@ logical SO_is_so(tag_t object) { return hx::recorded<logical>(__func__, object);
 int SO_set_visibility_option(tag_t object, int visible) { return hx::recorded<int>(__func__, object, visible); }
 
 logical PART_is_problem(tag_t part) { return hx::recorded<logical>(__func__, part); }
+
+tag_t PART_ask_occ_part_of_part(tag_t part) { return hx::recorded<tag_t>(__func__, part); }

@@ -46,6 +46,9 @@ int CONTEXT_set_work_part_quiet(tag_t part);
 
 // The part's units (PART_UNITS_MM or PART_UNITS_INCH), or -1 for no part.
 int PART_ask_units(tag_t part);
+// The occurrence part through which the part is used in assemblies
+// (the stand-in answers what a test programs).
+tag_t PART_ask_occ_part_of_part(tag_t part);
 // The part an object belongs to (a part is its own part); NULL_TAG when none.
 tag_t PART_ask_part_of_object(tag_t object);
 // True for a part the host marked as a problem part (its objects are not

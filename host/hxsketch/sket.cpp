@@ -38,6 +38,7 @@ void hx::sketch::set_members(tag_t sketch_body, std::vector<tag_t> members) {
     sketch_members()[sketch_body] = std::move(members);
 }
 
+void SKET_set_deactivate_sketch(int deactivate) { hx::recorded<void>(__func__, deactivate); }
 namespace Norvik::Sketch {
 logical IsSketch(tag_t object) { return hx::recorded<logical>(__func__, object); }
 logical IsDraftingSketch(tag_t object) { return hx::recorded<logical>(__func__, object); }

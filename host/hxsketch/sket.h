@@ -7,6 +7,8 @@
 #include "hxfeature/frec.h"
 
 tag_t SKET_ask_active_sketch();
+// Whether the active sketch is deactivated when a command ends (1) or kept (0).
+void SKET_set_deactivate_sketch(int deactivate);
 logical SKET_is_v13_sketch(FEATURE_RECORD_p_t frec);
 logical SKET_is_a_sketch_frec(FEATURE_RECORD_p_t frec);
 logical SKET_ask_are_datums_internal(FEATURE_RECORD_p_t frec);

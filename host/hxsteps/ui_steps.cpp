@@ -330,7 +330,7 @@ bool check_and_apply(UI_STEPS_data_p d) {
         int step = -1, item = -1, value = 0;
         const char* message = nullptr;
         if (!d->fn.ok_sensitivity_cb(d, &step, &item, &message, &value)) {
-            hx::journal().add_event("steps.check", std::vector<std::string>{std::to_string(step), text(message)});
+            hx::journal().add_event("steps.check", std::vector<std::string>{std::to_string(step), text(message), std::to_string(item)});
             if (d->valid_step(step) && step != d->step) change_step(d, step);
             if (message && *message) mtStatusArea(message);
             return false;

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "frame/daf_ui.h"
 #include "frame/datum_ui.h"
 #include "frame/divide_ui.h"
 #include "frame/feature_hooks_ui.h"
@@ -19,6 +20,7 @@
 #include "frame/modifysrf_ui.h"
 #include "frame/scale_ui.h"
 #include "frame/varoff_ui.h"
+#include "frame/wrap_ui.h"
 #include "hxmodel/udobj.h"
 #include "hxsteps/feature_ui.h"
 
@@ -53,7 +55,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"CPROJ_CMB_init_ui_method", nullptr, every_call},  // 21 curves
     {"QUILT_init_ui_method", nullptr, every_call},  // 22 sheet_editing
     {"GEN_PKTPAD_init_ui_method", nullptr, every_call},  // 23 form_features
-    {"WRAP_init_ui_method", nullptr, every_call},  // 24 frame
+    {"WRAP_init_ui_method", &WRAP_init_ui_method, every_call},  // 24 frame
     {"PATCH_init_ui_method", nullptr, once},  // 25 sheet_editing
     {"SEED_SURF_ui_init_method", nullptr, every_call},  // 26 sheet_editing
     {"CPROJ_init_ui_method", nullptr, every_call},  // 27 curves
@@ -106,7 +108,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"ABC_init_ui_method", &ABC_init_ui_method, every_call},  // 74 frame
     {"UI_SPH_CORNER_init_method", nullptr, every_call},  // 75 sheet_editing
     {"MEASURE_feature_init_ui_method", &MEASURE_feature_init_ui_method, every_call},  // 76 frame
-    {"DAF_init_ui_method", nullptr, every_call},  // 77 frame
+    {"DAF_init_ui_method", &DAF_init_ui_method, every_call},  // 77 frame
     {"OFFSET_SHEET_init_ui_method", nullptr, every_call},  // 78 sheet_editing
     {"TRNG_init_ui_method", nullptr, every_call},  // 79 feature_editing
     {"TTG_UI_init_ui_method", nullptr, every_call},  // 80 sheet_editing

@@ -1,0 +1,33 @@
+// The host's wildcard pattern match.
+#include "hxcore/str.h"
+
+#include "standin/host_call.h"
+
+namespace {
+// Backtracking glob match; the last "*" seen is the only one ever retried.
+bool glob(const char* p, const char* t) {
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*t) {
+        if (*p == '*') {
+            star = p++;
+            resume = t;
+        } else if (*p == '?' || *p == *t) {
+            ++p, ++t;
+        } else if (star) {
+            p = star + 1;
+            t = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*p == '*') ++p;
+    return *p == '\0';
+}
+}  // namespace
+
+logical l1021a(const char* pattern, const char* text) {
+    hx::HostCall call(__func__, pattern, text);
+    if (call.programmed()) return call.result<logical>();
+    return pattern != nullptr && text != nullptr && glob(pattern, text);
+}

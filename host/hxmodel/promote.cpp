@@ -1,0 +1,25 @@
+#include "hxmodel/promote.h"
+
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+bool& allowed() {
+    static bool a = false;
+    return a;
+}
+const hx::StateRegistrar reset_promotions{"promotions", [] { allowed() = false; }};
+}  // namespace
+
+logical PROM_allow_promotions() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<logical>();
+    return allowed();
+}
+
+void PROM_enable_promotions() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return;
+    if (!allowed()) hx::journal().add_event("promotions.enabled", "");
+    allowed() = true;
+}

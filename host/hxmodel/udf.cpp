@@ -1,0 +1,222 @@
+// User-defined feature placement as the host keeps it. The stand-in knows
+// the definition files a test adds; importing one makes a definition record
+// and its meta record. The classic menus answer what a test programs, else
+// OK with nothing picked (the body menu: Cancel), so an unscripted session
+// never loops.
+#include "hxmodel/udf.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "hxcore/sm.h"
+#include "hxpartdoc/part.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/model_table.h"
+
+tag_t Udf_Record_Tag = NULL_TAG;
+tag_t Udf_Meta_Tag = NULL_TAG;
+
+namespace {
+
+struct UdfState {
+    int status = UDF_STATUS_DONE;
+    std::map<std::string, hx::udf::Definition> files;
+    std::map<tag_t, hx::udf::Definition> records;
+    std::map<tag_t, UDF_meta_record_s> metas;
+    std::set<tag_t> placed;
+    tag_t current_bref = NULL_TAG;
+};
+
+UdfState& state() {
+    static UdfState s;
+    return s;
+}
+
+const hx::StateRegistrar reset_udf{"user-defined features", [] {
+    state() = UdfState{};
+    Udf_Record_Tag = Udf_Meta_Tag = NULL_TAG;
+}};
+
+const hx::udf::Definition* definition(tag_t record) {
+    auto it = state().records.find(record);
+    return it == state().records.end() ? nullptr : &it->second;
+}
+
+constexpr int kMenuOk = 3;
+constexpr int kMenuCancel = 2;
+
+}  // namespace
+
+void set_udf_status(int status) {
+    hx::HostCall call(__func__, status);
+    state().status = status;
+}
+
+int inq_udf_status() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    return state().status;
+}
+
+int bui_Udf_Part_Import(const char* file) { return hx::recorded<int>(__func__, file); }
+
+int udf_import_file(UDF_importer_t importer, const char* file, tag_t* record) {
+    hx::HostCall call(__func__, file, record);
+    if (call.programmed()) return call.result<int>();
+    auto it = state().files.find(file ? file : "");
+    if (it == state().files.end()) return UDF_ERR_NO_DEFINITION;
+    if (importer != nullptr && importer(file) != 0) return UDF_ERR_NO_DEFINITION;
+    tag_t r = hx::model::new_tag(), meta = hx::model::new_tag();
+    state().records[r] = it->second;
+    state().metas[meta] = UDF_meta_record_s{0, NULL_TAG, {}, {}, {}};
+    if (record) *record = r;
+    Udf_Meta_Tag = meta;
+    hx::journal().add_event("udf.imported", file);
+    return 0;
+}
+
+int udf_set_udf_parms(tag_t record, UDF_parms_dialog_t dialog, logical* had_parms) {
+    hx::HostCall call(__func__, record, dialog != nullptr, had_parms);
+    if (call.programmed()) return call.result<int>();
+    if (had_parms) *had_parms = true;
+    return kMenuOk;
+}
+
+int UDF_ask_placement_value(tag_t record) {
+    hx::HostCall call(__func__, record);
+    if (call.programmed()) return call.result<int>();
+    const auto* d = definition(record);
+    return d ? d->placement_value : 0;
+}
+
+tag_t UDF_ask_tool_body(tag_t record) {
+    hx::HostCall call(__func__, record);
+    const auto* d = definition(record);
+    return d ? d->tool_body : NULL_TAG;
+}
+
+tag_t UDF_get_tool_face(tag_t record) {
+    hx::HostCall call(__func__, record);
+    const auto* d = definition(record);
+    return d ? d->tool_face : NULL_TAG;
+}
+
+logical UDF_has_guide_curves(tag_t record) {
+    hx::HostCall call(__func__, record);
+    const auto* d = definition(record);
+    return d && d->guide_curves;
+}
+
+int UDF_ask_component_list_of_udf(tag_t record, int* count, tag_t** components) {
+    hx::HostCall call(__func__, record, count, components);
+    const auto* d = definition(record);
+    std::vector<tag_t> list = d ? d->components : std::vector<tag_t>{};
+    if (count) *count = static_cast<int>(list.size());
+    if (components) {
+        *components = list.empty() ? nullptr : static_cast<tag_t*>(SM_alloc(list.size() * sizeof(tag_t)));
+        std::copy(list.begin(), list.end(), *components);
+    }
+    return 0;
+}
+
+int boolean_udf_uf(tag_t record) {
+    hx::HostCall call(__func__, record);
+    if (call.programmed()) return call.result<int>();
+    if (definition(record) == nullptr) return UDF_ERR_NO_DEFINITION;
+    hx::journal().add_event("udf.united", std::to_string(record));
+    return 0;
+}
+
+UDF_meta_record_s* UDF_ask_meta_record(tag_t meta) {
+    auto it = state().metas.find(meta);
+    return it == state().metas.end() ? nullptr : &it->second;
+}
+
+int BREF_set_current_bref(tag_t bref) {
+    hx::HostCall call(__func__, bref);
+    if (call.programmed()) return call.result<int>();
+    state().current_bref = bref;
+    return 0;
+}
+
+tag_t BREF_ask_current_bref() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<tag_t>();
+    return state().current_bref;
+}
+
+void get_init_horz_dir() { hx::recorded<void>(__func__); }
+void null_horz_vert_refs() { hx::recorded<void>(__func__); }
+
+int get_fref_type(tag_t fref) {
+    hx::HostCall call(__func__, fref);
+    if (call.programmed()) return call.result<int>();
+    return fref != NULL_TAG ? UDF_PLANAR_FACE : 0;  // the stand-in's faces are planar
+}
+
+namespace {
+int menu_answer(const hx::HostCall& call, int normal) { return call.programmed() ? call.result<int>() : normal; }
+}  // namespace
+
+int UI_MODL_lface_sel_menu(const char* title_and_cue, tag_t* face) {
+    hx::HostCall call(__func__, title_and_cue, face);
+    return menu_answer(call, kMenuOk);
+}
+
+int UI_MODL_frefs_sel_menu(const char* title_and_cue, tag_t* fref) {
+    hx::HostCall call(__func__, title_and_cue, fref);
+    return menu_answer(call, kMenuOk);
+}
+
+int CM_change_solid_menu(tag_t* body) {
+    hx::HostCall call(__func__, body);
+    return menu_answer(call, kMenuCancel);
+}
+
+int b1071(const char* cue, tag_t body, int* count, tag_t** faces) {
+    hx::HostCall call(__func__, cue, body, count, faces);
+    if (faces) *faces = nullptr;
+    if (count) *count = 0;
+    return menu_answer(call, kMenuOk);
+}
+
+int udf_rpo_uf(tag_t record, int (*dimension_menu)()) {
+    hx::HostCall call(__func__, record, dimension_menu != nullptr);
+    return menu_answer(call, kMenuOk);
+}
+
+int create_rpo_dim_menu() { return hx::recorded<int>(__func__); }
+void blank_rpo_dim() { hx::recorded<void>(__func__); }
+
+int UI_FEAT_increment_index(int response, int* index, int step_count) {
+    hx::HostCall call(__func__, response, index, step_count);
+    if (call.programmed()) return call.result<int>();
+    if (index == nullptr) return 2;
+    switch (response) {
+    case 1:
+        if (--*index < 0) return 2;
+        return 0;
+    case 3: return ++*index >= step_count ? 1 : 0;
+    case 5: return 0;
+    default: return 2;
+    }
+}
+
+logical UDFS_is_a_udfs(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    const FEATURE_RECORD_p_t f = hx::feature::live(frec);
+    return f && state().placed.count(f->Tag()) > 0;
+}
+
+void UDFS_enter_function(void (*entry)()) {
+    hx::HostCall call(__func__);
+    if (entry) entry();
+}
+
+namespace hx::udf {
+void add_definition(const std::string& file, Definition definition) { state().files[file] = std::move(definition); }
+void mark_placed(tag_t feature) { state().placed.insert(feature); }
+}  // namespace hx::udf

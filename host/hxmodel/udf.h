@@ -1,0 +1,104 @@
+// User-defined features as the host places them: the definition being
+// placed and its meta record (host globals), the placement status, the
+// import of a definition part, its parameters and placement data, the
+// classic placement menus, and the feature-record test of a placed
+// user-defined feature. Menus answer 1 Back, 2 Cancel, 3 OK, 5 a pick.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hxfeature/frec.h"
+
+// The definition record being placed and its meta record (NULL_TAG: none).
+extern tag_t Udf_Record_Tag;
+extern tag_t Udf_Meta_Tag;
+
+inline constexpr int UDF_STATUS_DONE = 0;
+inline constexpr int UDF_STATUS_PLACING = 4;
+inline constexpr int UDF_STATUS_ABANDONED = 7;  // the host abandoned the import
+inline constexpr int UDF_ERR_NO_DEFINITION = 672028;  // the file holds no definition
+inline constexpr int UDF_ERR_PLACEMENT = 670270;      // placement failed (reported for 672028..672272)
+inline constexpr int UDF_ERR_NO_TARGET = 670280;      // no current target body
+inline constexpr int UDF_PLANAR_FACE = 4001;          // host face type of a plane
+
+void set_udf_status(int status);
+int inq_udf_status();
+
+// The host's importer of a definition part, handed to udf_import_file.
+using UDF_importer_t = int (*)(const char* file);
+int bui_Udf_Part_Import(const char* file);
+// Imports the definition in `file` into a new definition record (*record) and
+// sets the meta record. 0, or an error code (nothing imported).
+int udf_import_file(UDF_importer_t importer, const char* file, tag_t* record);
+
+// The instance-parameter dialog the host calls back while parameters are set.
+using UDF_parms_dialog_t = int (*)(tag_t record);
+// Sets the definition's parameters; answers the menu response (1 back, 2
+// cancel, 3 done); *had_parms tells whether the definition has any.
+int udf_set_udf_parms(tag_t record, UDF_parms_dialog_t dialog, logical* had_parms);
+// The placement value of the definition's parameters (0: no placement faces).
+int UDF_ask_placement_value(tag_t record);
+tag_t UDF_ask_tool_body(tag_t record);
+// The definition's own tool face reference, NULL_TAG when it carries none.
+tag_t UDF_get_tool_face(tag_t record);
+logical UDF_has_guide_curves(tag_t record);
+// The definition's components, an allocated array (SM_free).
+int UDF_ask_component_list_of_udf(tag_t record, int* count, tag_t** components);
+// Unites the placed feature with the target; 0 or an error code.
+int boolean_udf_uf(tag_t record);
+
+// The meta record of the placement.
+struct UDF_meta_record_s {
+    int placement_value;
+    tag_t tool_face;  // face reference
+    std::vector<tag_t> target_trim_faces;      // face references
+    std::vector<tag_t> tool_region_included;
+    std::vector<tag_t> tool_region_excluded;
+};
+// The meta record of a tag, null for none (the record is the host's).
+UDF_meta_record_s* UDF_ask_meta_record(tag_t meta);
+
+// The current target body of the placement.
+int BREF_set_current_bref(tag_t bref);
+tag_t BREF_ask_current_bref();
+void get_init_horz_dir();
+void null_horz_vert_refs();
+// Host face type of a face reference.
+int get_fref_type(tag_t fref);
+
+// Classic placement menus. The face menus answer 5 with the picked face
+// (host face for the target menu, face reference for the tool menu).
+int UI_MODL_lface_sel_menu(const char* title_and_cue, tag_t* face);
+int UI_MODL_frefs_sel_menu(const char* title_and_cue, tag_t* fref);
+int CM_change_solid_menu(tag_t* body);
+// Face selection on a body; *faces from the host allocator (SM_free).
+int b1071(const char* cue, tag_t body, int* count, tag_t** faces);
+// Positions the feature; `dimension_menu` is the dimension menu callback.
+int udf_rpo_uf(tag_t record, int (*dimension_menu)());
+int create_rpo_dim_menu();
+void blank_rpo_dim();
+
+// Steps of the classic placement loop: moves *index by the step's response
+// (1 back, 3 next; 5 stays). 0 while the loop goes on, 1 when it is done
+// (past the last step), 2 when it was cancelled or backed out of step 0.
+int UI_FEAT_increment_index(int response, int* index, int step_count);
+
+// Whether the feature is a placed user-defined feature.
+logical UDFS_is_a_udfs(FEATURE_RECORD_p_t frec);
+// Runs an entry function inside the host's user-defined-feature session.
+void UDFS_enter_function(void (*entry)());
+
+namespace hx::udf {
+struct Definition {
+    int placement_value = 0;
+    tag_t tool_body = NULL_TAG;
+    tag_t tool_face = NULL_TAG;  // face reference
+    bool guide_curves = false;
+    std::vector<tag_t> components;
+};
+// Makes `file` a definition file udf_import_file can import.
+void add_definition(const std::string& file, Definition definition);
+// Marks a feature as a placed user-defined feature.
+void mark_placed(tag_t feature);
+}  // namespace hx::udf
