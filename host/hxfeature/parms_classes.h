@@ -55,6 +55,7 @@ extern ParmsClassId CBORE_HOLE_PARMSClassId;       // derived from HOLE_PARMS
 extern ParmsClassId CSINK_HOLE_PARMSClassId;       // derived from HOLE_PARMS
 extern ParmsClassId SMD_SIMPLE_HOLE_PARMSClassId;  // derived from SIMPLE_HOLE_PARMS
 extern ParmsClassId IMPORT_body_feature_parmsClassId;
+extern ParmsClassId EXTND_LAW_feature_parmsClassId;
 
 namespace ModlCurve {
 extern ParmsClassId VirtualCurveParmsClassId;
