@@ -1,6 +1,8 @@
 #include "hxmodelcore/extnd_law.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "hxentity/entity.h"
@@ -8,8 +10,16 @@
 #include "hxfeature/parms_classes.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
+#include "standin/journal.h"
 
 namespace {
+
+std::string number(double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+std::string vector(const double v[3]) { return number(v[0]) + " " + number(v[1]) + " " + number(v[2]); }
 
 int geometry_error(int n_faces, const CM_profile* const profiles[2], const Norvik::MODL_law* const laws[2],
                    const EXTND_LAW_block_s& block) {
@@ -35,6 +45,10 @@ int EXTND_LAW_pi_method(int n_faces, const tag_t* faces, const CM_profile* const
         return 1;
     *feature = NULL_TAG;
     *error = 0;
+    hx::journal().add_event("law_extension.inputs",
+                            {std::to_string(n_faces), number(block->length_start), number(block->angle_start),
+                             vector(block->plane_normal), vector(block->plane_point),
+                             profiles[1] ? "spine" : "no spine"});
     std::vector<tag_t> bodies;
     for (int i = 0; i < n_faces; ++i)
         if (const hx::entity::Entity* e = hx::entity::find(faces[i]); e && e->body != NULL_TAG &&

@@ -24,7 +24,8 @@ inline constexpr int EXTND_LAW_MAX_FACES = 100;
 // is not positive), 6 an illegal spine (one without curves), 7 no local
 // coordinate system (neither faces nor a plane normal). The host makes the
 // feature record before it builds the geometry: on an error the record made
-// so far stays in the model and *feature names it.
+// so far stays in the model and *feature names it. The journal event
+// "law_extension.inputs" shows the face count, the law block and the spine.
 int EXTND_LAW_pi_method(int n_faces, const tag_t* faces, const CM_profile* const profiles[2],
                         const Norvik::MODL_law* const laws[2], const EXTND_LAW_block_s* block,
                         const double tolerances[2], tag_t* feature, int* error);
