@@ -61,3 +61,16 @@ double h301(const double a[3], const double b[3]) {
     const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
     return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
 }
+
+int h635(const double point[3], const double direction[3], const double plane_point[3], const double plane_normal[3],
+         double foot[3]) {
+    using namespace hx::geom;
+    if (length3(direction) <= 1e-12 || length3(plane_normal) <= 1e-12) return 3;
+    const double denom = dot3(direction, plane_normal);
+    if (std::fabs(denom) <= 1e-12 * length3(direction) * length3(plane_normal)) return 1;
+    double d[3];
+    sub3(plane_point, point, d);
+    const double t = dot3(d, plane_normal) / denom;
+    for (int i = 0; i < 3; ++i) foot[i] = point[i] + t * direction[i];
+    return 0;
+}
