@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/extnd_law_ui.h"
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxfeature/cmp_profile.h"
@@ -248,6 +249,24 @@ INSTANTIATE_TEST_SUITE_P(Errors, ExtndLawFeatureErrorTest,
                                            FeatureErrorCase{7, "Invalid local coordinate system"},
                                            FeatureErrorCase{8, "Failed to form a smooth sheet from input faces"},
                                            FeatureErrorCase{3, "Unable to construct surface"}));
+
+// A host exception from the feature call passes through the command, which
+// takes the attempt back and releases its profiles and laws on the way out
+// (the fixture finds any block left allocated).
+TEST_F(ExtndLawTest, HostExceptionInCreateRollsBackAndReleases) {
+    hx::program("EXTND_LAW_pi_method").throws(ERROR_INTERNAL_CODE);
+    pick_face_and_curve(face, on_face);
+    no_spine_and_laws({"1", "1"}, {"0", "0"});
+    int response = 0;
+    try {
+        EXTND_LAW_ui_method(&response);
+        ADD_FAILURE() << "the host exception did not pass through";
+    } catch (const Norvik::Error::Exception& e) {
+        EXPECT_EQ(e.askCode(), ERROR_INTERNAL_CODE);
+    }
+    EXPECT_TRUE(journal().has_subsequence({"mark.set", "EXTND_LAW_pi_method", "mark.undone"}));
+    EXPECT_TRUE(journal().contains("CMP_delete_profile"));
+}
 
 // The host makes the feature record before it fails to build the sheet: the
 // command must take that record back, and the next pass shows the law values
