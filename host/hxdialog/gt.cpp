@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "hxcore/error.h"
+#include "hxdisplay/highlight.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
@@ -171,6 +172,55 @@ int gt133(C_MSG_PTR cue, double position[3], int* response) {
     } else {
         hx::user().refuse(*action, waiting);
     }
+    if (response) *response = code;
+    return 0;
+}
+
+int b120() { return hx::recorded<int>(__func__); }
+int b1271(int filter) { return hx::recorded<int>(__func__, filter); }
+
+int b1073(C_MSG_PTR title, int mode, int* response, tag_t* selected) {
+    hx::HostCall call(__func__, title, mode, response, selected);
+    if (call.programmed()) return call.result<int>();
+    std::string t = hx::classic::title_text(title);
+    journal_menu(t, {});
+    std::string waiting = "selection menu \"" + t + "\" waits for a pick or an answer";
+    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+    int code = 0;
+    if (auto* s = dynamic_cast<hx::SelectAction*>(action.get()); s && !s->deselect && s->objects.size() == 1 &&
+                                                                   s->objects[0] != NULL_TAG) {
+        if (selected) *selected = s->objects[0];
+        gt311(s->objects[0]);  // a picked object stays highlighted until the caller unhighlights it
+        code = 5;
+    } else if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && a->code >= 1 && a->code <= 4) {
+        code = a->code;
+    } else {
+        hx::user().refuse(*action, waiting);
+    }
+    if (response) *response = code;
+    return 0;
+}
+
+int v7040(C_MSG_PTR title, int* option, int* response, V7040_plane_s* plane, double point[3]) {
+    hx::HostCall call(__func__, title, option, response, plane, point);
+    if (call.programmed()) return call.result<int>();
+    std::string t = hx::classic::title_text(title);
+    journal_menu(t, {});
+    int code = wait(t, {}, "a plane (normal x y z, point x y z) or an answer", [&](const hx::TypeAction& a) {
+        double v[6];
+        bool ok = a.values.size() == 6;
+        for (std::size_t i = 0; ok && i < 6; ++i) {
+            char* end = nullptr;
+            v[i] = std::strtod(a.values[i].c_str(), &end);
+            ok = end != a.values[i].c_str() && *end == '\0';
+        }
+        if (!ok) hx::user().refuse(a, "\"" + t + "\" takes six numbers: normal x y z, point x y z");
+        if (plane) {
+            std::copy(v, v + 3, plane->normal);
+            std::copy(v + 3, v + 6, plane->origin);
+        }
+        if (point) std::copy(v + 3, v + 6, point);
+    });
     if (response) *response = code;
     return 0;
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/types.h"
+
 inline constexpr int C_MSG_capacity = 1020;
 
 struct C_MSG_s {
@@ -52,6 +54,24 @@ int gt116(C_MSG_PTR title, C_MSG_PTR labels, int* option, int* response, int* va
 int gt118(C_MSG_PTR title, C_MSG_PTR labels, int* option, int* response, double* values);
 // Screen position: three coordinates out.
 int gt133(C_MSG_PTR cue, double position[3], int* response);
+
+// Starts a classic selection sequence and sets its filter (72: faces).
+int b120();
+int b1271(int filter);
+// Selection menu: mode 2 asks for a first object (answer 4 is its
+// alternative option), mode 4 for the next one. A picked object answers 5
+// and is written to *selected.
+int b1073(C_MSG_PTR title, int mode, int* response, tag_t* selected);
+
+// The plane record of the vector dialog: a direction and a point on it.
+struct V7040_plane_s {
+    double normal[3];
+    double origin[3];
+};
+// Vector dialog: typed values (normal x y z, point x y z) answer 3 and fill
+// the plane record and `point`; Back and Cancel leave them as they were.
+// `option` is the dialog's option word, kept as the caller gives it.
+int v7040(C_MSG_PTR title, int* option, int* response, V7040_plane_s* plane, double point[3]);
 
 namespace hx::classic {
 // The text of a title record; the entries of an entry-list record. Counts

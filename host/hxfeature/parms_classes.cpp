@@ -18,7 +18,7 @@ ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, FACEPAIR
     ZV_feature_parmsClassId, VAROFF_feature_parmsClassId, MODL_divide_feature_parmsClassId, DIVIDEFACE_PARMSClassId,
     SS_PARMSClassId, GWRAP_SUPERClassId, SIMP_ASM_TOP_SUPERClassId, HEAL_PARMSClassId, HOLE_PARMSClassId,
     SIMPLE_HOLE_PARMSClassId, CBORE_HOLE_PARMSClassId, CSINK_HOLE_PARMSClassId, SMD_SIMPLE_HOLE_PARMSClassId,
-    IMPORT_body_feature_parmsClassId, TRNG_parmsClassId, WRAP_UNWRAP_feature_parmsClassId;
+    IMPORT_body_feature_parmsClassId, TRNG_parmsClassId, WRAP_UNWRAP_feature_parmsClassId, EXTND_LAW_feature_parmsClassId;
 namespace ModlSurface {
 ParmsClassId EdgeSymmetryParmsClassId;
 }
@@ -113,6 +113,7 @@ const ParmsClassRow rows[] = {
     {"Norvik::IMPORT_body_feature_parms", &IMPORT_body_feature_parmsClassId, nullptr},
     {"Norvik::TRNG_parms", &TRNG_parmsClassId, nullptr},
     {"Norvik::WRAP_UNWRAP_feature_parms", &WRAP_UNWRAP_feature_parmsClassId, nullptr},
+    {"Norvik::EXTND_LAW_feature_parms", &EXTND_LAW_feature_parmsClassId, nullptr},
     {"Norvik::DD_scale_body_parms", &DD_scale_body_parmsClassId, nullptr},
     {"Norvik::SLOT_PARMS", &SLOT_PARMSClassId, nullptr},
     {"Norvik::RECT_SLOT_PARMS", &RECT_SLOT_PARMSClassId, "Norvik::SLOT_PARMS"},

@@ -57,6 +57,7 @@ extern ParmsClassId SMD_SIMPLE_HOLE_PARMSClassId;  // derived from SIMPLE_HOLE_P
 extern ParmsClassId IMPORT_body_feature_parmsClassId;
 extern ParmsClassId TRNG_parmsClassId;
 extern ParmsClassId WRAP_UNWRAP_feature_parmsClassId;
+extern ParmsClassId EXTND_LAW_feature_parmsClassId;
 
 namespace ModlCurve {
 extern ParmsClassId VirtualCurveParmsClassId;

@@ -34,6 +34,9 @@ extern SRFC1_s srfc1;
 // length); writes the foot. A zero direction gives the origin.
 void h430(const double point[3], const double origin[3], const double direction[3], double foot[3]);
 
+// The distance between two points.
+double h301(const double a[3], const double b[3]);
+
 // Makes the 3x3 matrix (rows X, Y, Z) orthonormal: X unitised, Y made
 // perpendicular to X and unitised, Z = X x Y. Returns 0, or 1 for a
 // degenerate matrix (left unchanged).

@@ -1,0 +1,139 @@
+#include "hxeval/curve_enquiry.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "hxcore/sm.h"
+#include "hxentity/entity.h"
+#include "hxmath/geom_vec.h"
+#include "standin/host_call.h"
+
+namespace {
+
+using hx::geom::cross3;
+using hx::geom::distance3;
+using hx::geom::dot3;
+using hx::geom::length3;
+using hx::geom::sub3;
+
+double total_length(const QF_CURVE_struct_s* c) {
+    double sum = 0;
+    for (int i = 1; i < c->n_points; ++i) sum += distance3(c->points[i - 1], c->points[i]);
+    return sum;
+}
+
+bool valid(const QF_CURVE_struct_s* c) { return c != nullptr && c->n_points >= 2 && c->points != nullptr; }
+
+constexpr double kTiny = 1e-9;
+
+}  // namespace
+
+QF_CURVE_struct_s* QF_CURVE_create(int n, const double (*points)[3]) {
+    if (n < 2 || points == nullptr) return nullptr;
+    auto* curve = static_cast<QF_CURVE_struct_s*>(SM_alloc(sizeof(QF_CURVE_struct_s)));
+    curve->n_points = n;
+    curve->points = static_cast<double(*)[3]>(SM_alloc(sizeof(double[3]) * static_cast<std::size_t>(n)));
+    std::memcpy(curve->points, points, sizeof(double[3]) * static_cast<std::size_t>(n));
+    return curve;
+}
+
+void QF_CURVE_free(QF_CURVE_struct_s* curve) {
+    if (curve == nullptr) return;
+    SM_free(curve->points);
+    SM_free(curve);
+}
+
+int evcrvp(const QF_CURVE_struct_s* curve, double range[2]) {
+    hx::HostCall call(__func__, curve, range);
+    if (call.programmed()) return call.result<int>();
+    if (!valid(curve) || range == nullptr) return 1;
+    range[0] = 0.0;
+    range[1] = 1.0;
+    return 0;
+}
+
+int BoxCurve(const QF_CURVE_struct_s* curve, const double range[2], int* kind, double vectors[6]) {
+    hx::HostCall call(__func__, curve, range, kind, vectors);
+    if (call.programmed()) return call.result<int>();
+    if (!valid(curve) || kind == nullptr || vectors == nullptr) return 1;
+    std::fill(vectors, vectors + 6, 0.0);
+    if (total_length(curve) <= kTiny) return *kind = 0, 0;
+    // The first direction: from the first point to the farthest one.
+    const double* start = curve->points[0];
+    int far = 1;
+    for (int i = 1; i < curve->n_points; ++i)
+        if (distance3(start, curve->points[i]) > distance3(start, curve->points[far])) far = i;
+    double u[3];
+    sub3(curve->points[far], start, u);
+    hx::geom::unitize3(u);
+    // The second: the largest component of any point off the line.
+    double v[3] = {0, 0, 0};
+    for (int i = 1; i < curve->n_points; ++i) {
+        double d[3];
+        sub3(curve->points[i], start, d);
+        double along = dot3(d, u);
+        double off[3] = {d[0] - along * u[0], d[1] - along * u[1], d[2] - along * u[2]};
+        if (length3(off) > length3(v)) std::copy(off, off + 3, v);
+    }
+    std::copy(u, u + 3, vectors);
+    if (length3(v) <= kTiny) return *kind = 1, 0;
+    hx::geom::unitize3(v);
+    double normal[3];
+    cross3(u, v, normal);
+    for (int i = 1; i < curve->n_points; ++i) {
+        double d[3];
+        sub3(curve->points[i], start, d);
+        if (std::abs(dot3(d, normal)) > kTiny) return *kind = 3, 0;
+    }
+    std::copy(v, v + 3, vectors + 3);
+    *kind = 2;
+    return 0;
+}
+
+int evcrve(const QF_CURVE_struct_s* curve, double t, int order, double out[6]) {
+    hx::HostCall call(__func__, curve, t, order, out);
+    if (call.programmed()) return call.result<int>();
+    if (!valid(curve) || out == nullptr) return 1;
+    const double length = total_length(curve);
+    double wanted = std::clamp(t, 0.0, 1.0) * length;
+    int segment = 1;
+    while (segment < curve->n_points - 1 && wanted > distance3(curve->points[segment - 1], curve->points[segment])) {
+        wanted -= distance3(curve->points[segment - 1], curve->points[segment]);
+        ++segment;
+    }
+    const double* a = curve->points[segment - 1];
+    const double* b = curve->points[segment];
+    const double seg = distance3(a, b);
+    const double f = seg > kTiny ? std::min(wanted / seg, 1.0) : 0.0;
+    for (int k = 0; k < 3; ++k) out[k] = a[k] + f * (b[k] - a[k]);
+    // The tangent per unit parameter: the segment's direction times the curve's length.
+    if (order >= 1)
+        for (int k = 0; k < 3; ++k) out[3 + k] = seg > kTiny ? (b[k] - a[k]) / seg * length : 0.0;
+    return 0;
+}
+
+void* evsrfu(tag_t face) {
+    hx::HostCall call(__func__, face);
+    if (call.programmed()) return nullptr;
+    const hx::entity::Entity* e = hx::entity::find(face);
+    return e && e->subtype == ENTITY_SUBTYPE_FACE ? const_cast<hx::entity::Entity*>(e) : nullptr;
+}
+
+int em700p(tag_t face, const double point[3], double foot[3]) {
+    hx::HostCall call(__func__, face, point, foot);
+    if (call.programmed()) return call.result<int>();
+    const hx::entity::Entity* e = hx::entity::find(face);
+    if (e == nullptr || e->subtype != ENTITY_SUBTYPE_FACE || point == nullptr || foot == nullptr) return 3;
+    // The stand-in's faces are planes through their midpoint along their normal.
+    const double origin[3] = {e->point.x, e->point.y, e->point.z};
+    double n[3] = {e->normal.x, e->normal.y, e->normal.z};
+    if (!hx::geom::unitize3(n)) return 3;
+    double d[3];
+    sub3(point, origin, d);
+    const double h = dot3(d, n);
+    for (int k = 0; k < 3; ++k) foot[k] = point[k] - h * n[k];
+    return 1;
+}
+
+int k43167(int surface_id, int curve_id, int mode) { return hx::recorded<int>(__func__, surface_id, curve_id, mode); }

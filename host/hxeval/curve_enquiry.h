@@ -1,0 +1,32 @@
+// The evaluator's curve enquiries and face projection. The stand-in's
+// evaluator curves are polylines through their points; the parameter runs
+// over [0, 1] by arc length.
+#pragma once
+
+#include "hxcore/types.h"
+
+struct QF_CURVE_struct_s {
+    int n_points;
+    double (*points)[3];
+};
+
+// A curve through `n` points (copied, host allocator); null for fewer than two.
+QF_CURVE_struct_s* QF_CURVE_create(int n, const double (*points)[3]);
+void QF_CURVE_free(QF_CURVE_struct_s* curve);
+
+// The parameter range of a curve.
+int evcrvp(const QF_CURVE_struct_s* curve, double range[2]);
+// Classifies the curve over `range`: kind 0 zero length, 1 a line (vectors
+// 0..2: its unit direction), 2 a planar curve (vectors 0..2 and 3..5: two
+// in-plane directions), 3 any other curve.
+int BoxCurve(const QF_CURVE_struct_s* curve, const double range[2], int* kind, double vectors[6]);
+// Point (out 0..2) and, for order 1, tangent (out 3..5) at parameter t.
+int evcrve(const QF_CURVE_struct_s* curve, double t, int order, double out[6]);
+
+// The evaluator surface of a face (null for a tag that is not a face).
+void* evsrfu(tag_t face);
+// Projects `point` onto the face's surface: 1 with the foot written, 3 when
+// there is no projection (not a face).
+int em700p(tag_t face, const double point[3], double foot[3]);
+// Binds an evaluator curve to an evaluator surface (both by table id).
+int k43167(int surface_id, int curve_id, int mode);

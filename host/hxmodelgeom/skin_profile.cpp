@@ -1,0 +1,67 @@
+#include "hxmodelgeom/skin_profile.h"
+
+#include <algorithm>
+#include <map>
+
+#include "hxcore/sm.h"
+#include "hxmath/geom_vec.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+
+using Polyline = std::vector<std::array<double, 3>>;
+
+std::map<tag_t, Polyline>& geometry() {
+    static std::map<tag_t, Polyline> g;
+    return g;
+}
+const hx::StateRegistrar reset_geometry{"curve geometry", [] { geometry().clear(); }};
+
+}  // namespace
+
+namespace hx::skin {
+void set_curve_points(tag_t curve, std::vector<std::array<double, 3>> points) { geometry()[curve] = std::move(points); }
+}  // namespace hx::skin
+
+int SKIN_assign_skin_profile(const CM_profile* profile, int* n, QF_CURVE_struct_s*** curves) {
+    hx::HostCall call(__func__, profile, n, curves);
+    if (call.programmed()) return call.result<int>();
+    if (profile == nullptr || n == nullptr || curves == nullptr || profile->n_curves < 1) return SKIN_ERR_NO_GEOMETRY;
+    for (int i = 0; i < profile->n_curves; ++i) {
+        auto it = geometry().find(profile->curves[i]);
+        if (it == geometry().end() || it->second.size() < 2) return SKIN_ERR_NO_GEOMETRY;
+    }
+    auto** out = static_cast<QF_CURVE_struct_s**>(SM_alloc(sizeof(QF_CURVE_struct_s*) * static_cast<std::size_t>(profile->n_curves)));
+    for (int i = 0; i < profile->n_curves; ++i) {
+        const Polyline& p = geometry()[profile->curves[i]];
+        out[i] = QF_CURVE_create(static_cast<int>(p.size()), reinterpret_cast<const double(*)[3]>(p.data()));
+    }
+    *n = profile->n_curves;
+    *curves = out;
+    return 0;
+}
+
+int convert_profile_2_cv(int n, QF_CURVE_struct_s* const* curves, double tolerance, QF_CURVE_struct_s** joined) {
+    hx::HostCall call(__func__, n, curves, tolerance, joined);
+    if (call.programmed()) return call.result<int>();
+    if (n < 1 || curves == nullptr || joined == nullptr) return SKIN_ERR_NO_GEOMETRY;
+    Polyline points;
+    for (int i = 0; i < n; ++i) {
+        const QF_CURVE_struct_s* c = curves[i];
+        if (c == nullptr || c->n_points < 2) return SKIN_ERR_NO_GEOMETRY;
+        Polyline next(c->n_points);
+        for (int k = 0; k < c->n_points; ++k) next[k] = {c->points[k][0], c->points[k][1], c->points[k][2]};
+        if (!points.empty()) {
+            // The next curve starts where the string ends, or runs backwards into it.
+            if (hx::geom::distance3(points.back().data(), next.front().data()) > tolerance) {
+                if (hx::geom::distance3(points.back().data(), next.back().data()) > tolerance) return SKIN_ERR_GAP;
+                std::reverse(next.begin(), next.end());
+            }
+            next.erase(next.begin());
+        }
+        points.insert(points.end(), next.begin(), next.end());
+    }
+    *joined = QF_CURVE_create(static_cast<int>(points.size()), reinterpret_cast<const double(*)[3]>(points.data()));
+    return 0;
+}

@@ -1,0 +1,26 @@
+// Skin profiles: the evaluator curves of a profile's curves, and their join
+// into one curve. The stand-in's host curves take their geometry from
+// hx::skin::set_curve_points (a line: two points).
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "hxcore/types.h"
+#include "hxeval/curve_enquiry.h"
+#include "hxfeature/cmp_profile.h"
+
+inline constexpr int SKIN_ERR_NO_GEOMETRY = 742001;  // a profile curve has no geometry
+inline constexpr int SKIN_ERR_GAP = 742002;          // the curves do not meet within the tolerance
+
+// The profile's curves as evaluator curves: *curves is a host-allocated
+// array of *n curves; free each with QF_CURVE_free and the array with SM_free.
+int SKIN_assign_skin_profile(const CM_profile* profile, int* n, QF_CURVE_struct_s*** curves);
+// Joins the curves, end to end in order (a curve may run either way), into
+// one new curve; ends must meet within `tolerance`.
+int convert_profile_2_cv(int n, QF_CURVE_struct_s* const* curves, double tolerance, QF_CURVE_struct_s** joined);
+
+namespace hx::skin {
+// The polyline geometry of a host curve (reset with the host).
+void set_curve_points(tag_t curve, std::vector<std::array<double, 3>> points);
+}  // namespace hx::skin
