@@ -5,3 +5,4 @@
 void DSS_REFRSH_refresh_display() { hx::recorded<void>(__func__); }
 
 int DSS_REGEN_regen_object(tag_t object) { return hx::recorded<int>(__func__, object); }
+int b601(const double point[3], const double vector[3]) { return hx::recorded<int>(__func__, point, vector); }
