@@ -2,6 +2,7 @@
 // touch them), balanced per command.
 #include "hxcore/wf.h"
 
+#include <algorithm>
 #include <map>
 
 #include "standin/host_call.h"
@@ -13,7 +14,10 @@ struct WorkList {
     std::string name;
     int columns = 0;
     std::vector<std::vector<int>> rows;
+    std::vector<double> staged;
+    std::size_t cursor = 0;
 };
+
 
 struct WorkLists {
     std::map<int, WorkList> lists;
@@ -44,7 +48,7 @@ int wf101(const char* name, int columns, int* list) {
     if (call.programmed()) return call.result<int>();
     if (columns <= 0 || list == nullptr) return 1;
     int handle = state().next++;
-    state().lists[handle] = {name ? name : "", columns, {}};
+    state().lists[handle] = {name ? name : "", columns, {}, {}, 0};
     *list = handle;
     return 0;
 }
@@ -64,7 +68,51 @@ int wf228(int list, const int* row) {
     return 0;
 }
 
+namespace {
+WorkList* find(int list) {
+    auto it = state().lists.find(list);
+    return it == state().lists.end() ? nullptr : &it->second;
+}
+}  // namespace
+
+int wf212(int list, int* value) {
+    hx::HostCall call(__func__, list, value);
+    if (call.programmed()) return call.result<int>();
+    WorkList* w = find(list);
+    if (w == nullptr || value == nullptr || w->cursor >= w->staged.size()) return 1;
+    const double v = w->staged[w->cursor];
+    if (v != static_cast<double>(static_cast<int>(v))) return 1;
+    *value = static_cast<int>(v);
+    ++w->cursor;
+    return 0;
+}
+
+int wf213(int list, int count, double* values) {
+    hx::HostCall call(__func__, list, count, values);
+    if (call.programmed()) return call.result<int>();
+    WorkList* w = find(list);
+    if (w == nullptr || values == nullptr || count < 0 || w->staged.size() - w->cursor < static_cast<std::size_t>(count))
+        return 1;
+    std::copy_n(w->staged.begin() + static_cast<std::ptrdiff_t>(w->cursor), count, values);
+    w->cursor += static_cast<std::size_t>(count);
+    return 0;
+}
+
+int wf243(int list) {
+    hx::HostCall call(__func__, list);
+    if (call.programmed()) return call.result<int>();
+    WorkList* w = find(list);
+    if (w == nullptr) return 1;
+    w->cursor = 0;
+    return 0;
+}
+
 namespace hx::worklist {
+
+void stage(int list, const double* values, int count) {
+    if (WorkList* w = find(list); w != nullptr && values != nullptr && count > 0)
+        w->staged.insert(w->staged.end(), values, values + count);
+}
 
 std::vector<std::vector<int>> rows(int list) {
     auto it = state().lists.find(list);

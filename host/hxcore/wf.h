@@ -16,7 +16,17 @@ int wf131(int list);
 // Appends one row of the list's column count; 1 for an unknown list.
 int wf228(int list, const int* row);
 
+// Read-back of numbers a host service staged on the list (points files):
+// the next staged number as an int (wf212) or the next `count` as doubles
+// (wf213); wf243 rewinds to the first. Each returns 0, or 1 for an unknown
+// list, a read past the end or a staged number that is not a whole one.
+int wf212(int list, int* value);
+int wf213(int list, int count, double* values);
+int wf243(int list);
+
 namespace hx::worklist {
+// Host side of the read-back: appends numbers to the list's staged stream.
+void stage(int list, const double* values, int count);
 // The rows of a live list (empty for an unknown one) and its name.
 std::vector<std::vector<int>> rows(int list);
 std::string name(int list);

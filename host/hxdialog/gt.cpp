@@ -224,3 +224,22 @@ int v7040(C_MSG_PTR title, int* option, int* response, V7040_plane_s* plane, dou
     if (response) *response = code;
     return 0;
 }
+
+int LOC_location(const char* cue, double point[3], int* response) {
+    hx::HostCall call(__func__, cue, point, response);
+    if (call.programmed()) return call.result<int>();
+    if (point == nullptr || response == nullptr) return 1;
+    std::string waiting = std::string("point prompt \"") + (cue ? cue : "") + "\" waits for a position";
+    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+    if (auto* p = dynamic_cast<hx::PositionAction*>(action.get())) {
+        std::copy(p->position, p->position + 3, point);
+        *response = 5;
+    } else if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && a->code >= 1 && a->code <= 2) {
+        *response = a->code;
+    } else {
+        hx::user().refuse(*action, waiting);
+    }
+    return 0;
+}
+
+int b600(const char* cue, double vector[3]) { return hx::recorded<int>(__func__, cue, vector); }

@@ -54,6 +54,12 @@ int gt116(C_MSG_PTR title, C_MSG_PTR labels, int* option, int* response, int* va
 int gt118(C_MSG_PTR title, C_MSG_PTR labels, int* option, int* response, double* values);
 // Screen position: three coordinates out.
 int gt133(C_MSG_PTR cue, double position[3], int* response);
+// Point prompt: *response 5 with the point the user indicates (work-part
+// coordinates), 1 Back, 2 Cancel. 0, or 1 for bad arguments.
+int LOC_location(const char* cue, double point[3], int* response);
+// The classic vector dialog: edits `vector` (direction and length); answers
+// 1 Back, 2 Cancel, 3 OK. Recorded: the stand-in answers what a test programs.
+int b600(const char* cue, double vector[3]);
 
 // Starts a classic selection sequence and sets its filter (72: faces).
 int b120();

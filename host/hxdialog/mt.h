@@ -44,6 +44,7 @@ enum MT_item_kind_t : int {
     MT_FRAME_END_ITEM = 37,
     MT_MULTILINE_TEXT_ITEM = 39,
     MT_DRAWING_AREA_ITEM = 40,
+    MT_SCREEN_POSITION_ITEM = 41,  // double[3]: a position the user indicates; it ends the dialog
     MT_PAGE_BEGIN_ITEM = 44,
     MT_PAGE_END_ITEM = 45,
     MT_COLOUR_ITEM = 47,
@@ -194,6 +195,7 @@ void MT_initialize_item(MT_item_s* item);
 //   8, 9, 66: int* value, label, int count, const char* const* choices
 //   12: as 8 plus const char* const* bitmaps   10: label, bitmap (or null)
 //   17: double* value, label, const MT_scale_options_s*   19, 40: label
+//   41: double position[3], label (indicating a position ends the dialog with the item's index)
 //   20: QJUI_selection_s*, label   21: int[4]   34: label, int count, const char* const* labels
 //   18, 22, 23, 25-33, 50, 52, 53: MT_callback_t, void* client data
 //   51: label, bitmap file, MT_step_s*, int count, void* application data, int* active step

@@ -415,6 +415,20 @@ void apply_enter(Dialog& d, const hx::Action& a) {
     apply_press(d, press);
 }
 
+// A position indicated in the graphics window goes to the dialog's first
+// sensitive screen-position item, which ends the dialog with its index.
+void apply_position(Dialog& d, const hx::PositionAction& a) {
+    for (std::size_t i = 0; i < d.items.size(); ++i) {
+        ItemState& s = d.items[i];
+        if (s.item->kind != MT_SCREEN_POSITION_ITEM || !s.visible || !s.sensitive) continue;
+        if (auto* bound = static_cast<double*>(s.item->value))
+            for (int k = 0; k < 3; ++k) bound[k] = a.position[k];
+        d.end_code = static_cast<int>(i);
+        return;
+    }
+    hx::user().refuse(a, "dialog \"" + d.title + "\" takes no screen position");
+}
+
 void apply(Dialog& d, const hx::Action& action) {
     if (dynamic_cast<const hx::EnterAction*>(&action)) return apply_enter(d, action);
     // Clicks on the rows of a tree list go to the newest tree-list application.
@@ -423,6 +437,7 @@ void apply(Dialog& d, const hx::Action& action) {
     if (auto* a = dynamic_cast<const hx::PressAction*>(&action)) return apply_press(d, *a);
     if (auto* a = dynamic_cast<const hx::ChooseAction*>(&action)) return apply_choose(d, *a);
     if (auto* a = dynamic_cast<const hx::SelectAction*>(&action)) return apply_select(d, *a);
+    if (auto* a = dynamic_cast<const hx::PositionAction*>(&action)) return apply_position(d, *a);
     // Gestures in the graphics window go to the newest gesture context.
     if (auto* a = dynamic_cast<const hx::GestureAction*>(&action)) return hx::gesture::perform(*a);
     hx::user().refuse(action, "dialog \"" + d.title + "\" is waiting for an item action");

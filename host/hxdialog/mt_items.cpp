@@ -71,6 +71,10 @@ bool fill_item(MT_item_s* item, int kind, va_list& ap) {
         item->label = va_arg(ap, const char*);
         item->scale = va_arg(ap, const MT_scale_options_s*);
         return true;
+    case MT_SCREEN_POSITION_ITEM:
+        item->value = va_arg(ap, double*);
+        item->label = va_arg(ap, const char*);
+        return true;
     case MT_SELECTION_ITEM:
         item->value = va_arg(ap, QJUI_selection_s*);
         item->label = va_arg(ap, const char*);

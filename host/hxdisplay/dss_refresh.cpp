@@ -7,3 +7,4 @@ void DSS_clear_attention_display() { hx::recorded<void>(__func__); }
 int DSS_REGEN_regenerate_display(int code) { return hx::recorded<int>(__func__, code); }
 
 int DSS_REGEN_regen_object(tag_t object) { return hx::recorded<int>(__func__, object); }
+int b601(const double point[3], const double vector[3]) { return hx::recorded<int>(__func__, point, vector); }

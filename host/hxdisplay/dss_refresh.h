@@ -11,3 +11,5 @@ int DSS_REGEN_regenerate_display(int code);
 // Redraws one object of the model from its current data and display
 // settings. 0; the stand-in journals it.
 int DSS_REGEN_regen_object(tag_t object);
+// Draws a vector at a point as a temporary arrow (recorded).
+int b601(const double point[3], const double vector[3]);

@@ -367,3 +367,4 @@ int ES_cycle_entities_by_subtype(tag_t part, int type, int subtype, tag_t* entit
     }
     return 0;
 }
+int qxerr(int error_code) { return hx::recorded<int>(__func__, error_code); }

@@ -126,3 +126,6 @@ tag_t host_of_kernel(tag_t kernel);
 std::vector<tag_t> bodies_of_part(tag_t part);
 
 }  // namespace hx::entity
+
+// Tells the user the text of a kernel error code (recorded).
+int qxerr(int error_code);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "hxcore/sm.h"
@@ -439,5 +440,80 @@ int bs_find_breaks(const BSURF_DATA* surface, int* n_breaks_u, double* breaks_u,
     if (int status = BSURF_check(surface); status != 0) return status;
     *n_breaks_u = unit_breaks(surface->n_poles_u, surface->order_u, surface->knots_u, breaks_u);
     *n_breaks_v = unit_breaks(surface->n_poles_v, surface->order_v, surface->knots_v, breaks_v);
+    return 0;
+}
+
+int j4311a(const int definition[6], int rows_id) { return hx::recorded<int>(__func__, definition, rows_id); }
+
+int j4315(const int definition[6], int rows_id, const double position[3], int* index_u, int* index_v,
+          double pole[4], double parameters[2]) {
+    hx::HostCall call(__func__, definition, rows_id, position, index_u, index_v, pole, parameters);
+    if (call.programmed()) return call.result<int>();
+    auto it = registry().loaded.find(rows_id);
+    if (definition == nullptr || position == nullptr || index_u == nullptr || index_v == nullptr ||
+        pole == nullptr || it == registry().loaded.end())
+        return 1;
+    const int n_u = definition[0], n_v = definition[1];
+    double best = -1;
+    for (int j = 0; j < n_v; ++j)
+        for (int i = 0; i < n_u; ++i) {
+            const double* p = it->second.rows[j] + 4 * i;
+            double d = 0;
+            for (int k = 0; k < 3; ++k) d += (p[k] / p[3] - position[k]) * (p[k] / p[3] - position[k]);
+            if (best >= 0 && d >= best) continue;
+            best = d;
+            *index_u = i;
+            *index_v = j;
+            std::copy_n(p, 4, pole);
+        }
+    if (parameters != nullptr) {
+        // Defining points lie on the surface at their poles' mean knot parameters.
+        const BSURF_DATA* s = it->second.copy;
+        auto unit = [](const double* knots, int order, int n, int i) {
+            const double lo = knots[order - 1], hi = knots[n];
+            return hi > lo ? (greville(knots, order, i) - lo) / (hi - lo) : 0.0;
+        };
+        parameters[0] = unit(s->knots_u, s->order_u, s->n_poles_u, *index_u);
+        parameters[1] = unit(s->knots_v, s->order_v, s->n_poles_v, *index_v);
+    }
+    return 0;
+}
+
+int qxeval(tag_t face, double u, double v, double point[3], double normal[3]) {
+    hx::HostCall call(__func__, face, u, v, point, normal);
+    if (call.programmed()) return call.result<int>();
+    BSURF_DATA* s = face_surface(face);
+    if (s == nullptr) return BS_EDIT_ERR_NO_SURFACE;
+    double out[EV_RESULT_SIZE] = {};
+    if (int status = ev4300(s, EV_REQUEST_DU | EV_REQUEST_DV, u, v, out); status != GEOM_OK) return status;
+    const double* su = out + 3;
+    const double* sv = out + 6;
+    const double n[3] = {su[1] * sv[2] - su[2] * sv[1], su[2] * sv[0] - su[0] * sv[2], su[0] * sv[1] - su[1] * sv[0]};
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(length > 1e-12)) return GEOM_ERR_BAD_PARAMETER;
+    for (int k = 0; k < 3; ++k) {
+        if (point) point[k] = out[k];
+        if (normal) normal[k] = n[k] / length;
+    }
+    return 0;
+}
+
+int qxbss1(const BSURF_DATA* surface) {
+    hx::HostCall call(__func__, surface);
+    if (call.programmed()) return call.result<int>();
+    return BSURF_check(surface);
+}
+
+int qxresu(tag_t face, const BSURF_DATA* surface) {
+    hx::HostCall call(__func__, face, surface);
+    if (call.programmed()) return call.result<int>();
+    if (face_surface(face) == nullptr) return BS_EDIT_ERR_NO_SURFACE;
+    if (int status = BSURF_check(surface); status != GEOM_OK) return status;
+    // The undo entry owns the previous surface until the log lets it go.
+    std::shared_ptr<BSURF_DATA> before(copy_host_owned(face_surface(face)), ev4350);
+    if (before == nullptr || !bind_face_surface(face, surface)) return GEOM_ERR_NO_MEMORY;
+    hx::journal().add_event("face.surface_replaced", std::to_string(face));
+    if (!hx::undo::restoring())
+        hx::undo::log_change("face surface replace", [face, before] { bind_face_surface(face, before.get()); });
     return 0;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "hxcore/types.h"
+#include "hxdialog/sel.h"
 #include "hxeval/bsurf.h"
 
 namespace hx::geom {
@@ -49,6 +50,24 @@ void j4313(int fcp_ids[5]);
 // kernel-level error. The change is logged for undo.
 int j4319(tag_t face, void* hidden_entity, int* hidden_flag, int kind, int selection_mode, const double target[4],
           const int first_index[3], const int second_index[3], int* error_code);
+
+// Draws markers at the loaded poles or points of the definition (recorded).
+int j4311a(const int definition[6], int rows_id);
+// The pole or point of the loaded rows nearest to `position` (by Cartesian
+// distance): its first (u) and second (v) direction index, the homogeneous
+// pole and, for defining points, the unit surface parameters at which the
+// surface passes through it. 0, or 1 for bad arguments or an unknown id.
+int j4315(const int definition[6], int rows_id, const double position[3], int* index_u, int* index_v,
+          double pole[4], double parameters[2]);
+// The face's point and unit normal at unit parameters (u, v). 0, or a
+// kernel error code (no B-surface, degenerate normal).
+int qxeval(tag_t face, double u, double v, double point[3], double normal[3]);
+// Checks that the B-surface can become a kernel surface: 0, or a kernel
+// error code for a surface the kernel refuses.
+int qxbss1(const BSURF_DATA* surface);
+// Replaces the face's surface by a copy of `surface` (undoable). 0, or a
+// kernel error code with nothing changed.
+int qxresu(tag_t face, const BSURF_DATA* surface);
 
 // Moves poles of live pole rows (n_v rows of n_u poles, 4 doubles each) as
 // j4319 does, without touching the model. Returns 0 or a GEOM_ERR_* code
@@ -94,3 +113,44 @@ int bs_pre_scale_soft(BSURF_DATA* surface, int mode, int option);
 // the evaluated range. The arrays hold n_patches + 1 values at least. 0, or
 // a GEOM_ERR_* code for a bad surface or null arguments.
 int bs_find_breaks(const BSURF_DATA* surface, int* n_breaks_u, double* breaks_u, int* n_breaks_v, double* breaks_v);
+
+// The pole set of a loaded face: what j4311 gave and what was picked.
+struct BS_EDIT_POLES_s {
+    void* hidden_entity;  // the caller's pointers, handed on to the host edit
+    int* hidden_flag;
+    int definition[6];    // poles per row, rows, order u, order v, closed u, closed v
+    int further[2];       // patches u, patches v
+    int fcp_ids[5];       // [0] the loaded rows, four doubles per pole
+    int first_index[3];   // u index of the first corner, the second corner, the interior point
+    int second_index[3];  // v index of the same
+    int reserved[2];
+};
+
+// The edit record of the pole-moving commands; the library keeps one per command.
+struct BS_EDIT_DATA_s {
+    tag_t face;
+    int kind;               // 1 defining points, 2 poles
+    int selection_mode;     // BS_EDIT_selection_t
+    int previous_selection_mode;
+    int move_mode;          // 0 delta, 1 distance along normal
+    int applied_kind;       // -1 before the first Apply, then 0 delta, 1 normal, 2 to a point
+    bool pending;           // a move is defined and not yet applied
+    bool point_target;      // the target came from "Move to a Point"
+    double delta[3];        // DXC, DYC, DZC in work coordinates
+    double distance;
+    double accumulated_distance;
+    double uv[2];           // surface parameters of the picked defining point
+    double pole[4];         // picked pole, homogeneous
+    double target[4];       // homogeneous
+    double direction[3];    // last absolute delta, or the unit normal
+    double accumulated_delta[3];
+    double drag_vector[3];
+    double drag_position[3];
+    BS_EDIT_POLES_s* poles;
+    QJUI_selection_s selection;
+    int drag_constraint;    // 0 along defined vector, 1 along normal, 2 on tangent plane
+    int drag_along_tangent;
+    bool keep_tangent;
+    int keep_curvature;
+    bool preserve_curvature;
+};

@@ -1,0 +1,494 @@
+// The classic move-pole / move-point command of the free-form editor.
+#include "handles/bs_edit.h"
+
+#include <cmath>
+#include <vector>
+
+#include "handles/bs_drag_frame.h"
+#include "hxcore/wf.h"
+#include "hxdialog/filebox.h"
+#include "hxdialog/gt.h"
+#include "hxdialog/mt.h"
+#include "hxdialog/pt_file.h"
+#include "hxdisplay/dss_refresh.h"
+#include "hxentity/entity.h"
+#include "hxeval/bsurf.h"
+#include "hxmath/wcs.h"
+#include "hxmessages/messages.h"
+#include "hxpartdoc/part.h"
+
+namespace {
+
+using brevel::bsdrag::add_callback;
+using brevel::bsdrag::set_sensitive;
+
+constexpr int kReselect = 939;
+constexpr const char* kCouldNotEdit = "Could not edit surface";
+
+// Kept while the library stays loaded: the edit record and whether its
+// defaults were set.
+struct MovePoleSettings {
+    BS_EDIT_DATA_s data{};
+    bool defaults_set = false;
+};
+
+MovePoleSettings& settings() {
+    static MovePoleSettings s;
+    return s;
+}
+
+void message(const char* text) { mtMessage(MT_MESSAGE_ERROR, &text, 1); }
+
+void set_defaults(BS_EDIT_DATA_s& d) {
+    d = BS_EDIT_DATA_s{};
+    d.distance = 1;
+    d.drag_vector[2] = 1;
+}
+
+// A new pick starts a new move: what earlier picks accumulated must not
+// carry over to this pole.
+void clear_accumulators(BS_EDIT_DATA_s& d) {
+    for (int k = 0; k < 3; ++k) d.accumulated_delta[k] = 0;
+    d.accumulated_distance = 0;
+}
+
+bool single(const BS_EDIT_DATA_s& d) { return d.selection_mode == BS_EDIT_SINGLE; }
+
+// The target of the move (Delta, Distance Along Normal or a picked point).
+void compute_target(BS_EDIT_DATA_s& d) {
+    if (d.point_target) return;
+    const double w = d.pole[3];
+    double p[3];
+    for (int k = 0; k < 3; ++k) p[k] = d.pole[k] / w;
+    if (d.move_mode == 0) {
+        double wcs[9];
+        WCS_ask_matrix(wcs);
+        double absolute[3];
+        for (int k = 0; k < 3; ++k)
+            absolute[k] = wcs[k] * d.delta[0] + wcs[3 + k] * d.delta[1] + wcs[6 + k] * d.delta[2];
+        // The WCS lives in displayed-part coordinates; the poles in the work part.
+        if (CONTEXT_adjust_vector(CONTEXT_DISPLAYED_PART, absolute, CONTEXT_WORK_PART, d.direction) != 0)
+            for (int k = 0; k < 3; ++k) d.direction[k] = absolute[k];
+        for (int k = 0; k < 3; ++k) d.accumulated_delta[k] += d.direction[k];
+        if (single(d)) {
+            for (int k = 0; k < 3; ++k) d.target[k] = w * (p[k] + d.accumulated_delta[k]);
+            d.target[3] = w;
+        } else {
+            for (int k = 0; k < 3; ++k) d.target[k] = d.direction[k];
+            d.target[3] = 0;
+        }
+    } else {
+        d.accumulated_distance += d.distance;
+        for (int k = 0; k < 3; ++k) d.target[k] = w * (p[k] + d.accumulated_distance * d.direction[k]);
+        d.target[3] = w;
+    }
+}
+
+// Edits the face with the record's target; 0, or the host's error flag after
+// telling the user.
+int edit_face(BS_EDIT_DATA_s& d) {
+    BS_EDIT_POLES_s& ps = *d.poles;
+    int code = 0;
+    const int error = j4319(d.face, ps.hidden_entity, ps.hidden_flag, d.kind, d.selection_mode, d.target,
+                            ps.first_index, ps.second_index, &code);
+    if (error == 1) message(kCouldNotEdit);
+    else if (error != 0) qxerr(code);
+    if (error != 0) return error;
+    d.pending = false;
+    DSS_REGEN_regen_object(d.face);
+    return 0;
+}
+
+// Evaluates the face at the picked point for the normal; false after
+// reporting an evaluation error.
+bool evaluate_normal(BS_EDIT_DATA_s& d) {
+    double point[3];
+    if (int code = qxeval(d.face, d.uv[0], d.uv[1], point, d.direction); code != 0) {
+        qxerr(code);
+        return false;
+    }
+    for (int k = 0; k < 3; ++k) d.pole[k] = point[k];
+    d.pole[3] = 1;
+    b601(point, d.direction);
+    return true;
+}
+
+// ---- selection dialog ----
+
+enum SelectionItem { SEL_MODE, SEL_SEP, SEL_REDISPLAY, SEL_FROM_FILE, SEL_POSITION, SEL_NAV, SEL_COUNT };
+
+struct SelectionDialog {
+    BS_EDIT_DATA_s* data;
+    double position[3];
+};
+
+int selection_mode_changed(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
+    auto& s = *static_cast<SelectionDialog*>(client);
+    BS_EDIT_DATA_s& d = *s.data;
+    if (d.selection_mode == BS_EDIT_ARRAY) mtPromptArea("Select first rectangle corner");
+    else if (d.previous_selection_mode == BS_EDIT_ARRAY)
+        mtPromptArea(d.kind == BS_EDIT_POLES ? "Select pole to move" : "Select point to move");
+    if (!single(d)) d.move_mode = 0;
+    d.previous_selection_mode = d.selection_mode;
+    return 0;
+}
+
+int redisplay_pressed(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
+    auto& s = *static_cast<SelectionDialog*>(client);
+    j4311a(s.data->poles->definition, s.data->poles->fcp_ids[0]);
+    return 0;
+}
+
+int run_selection_dialog(SelectionDialog& s, bool changed) {
+    BS_EDIT_DATA_s& d = *s.data;
+    const bool poles = d.kind == BS_EDIT_POLES;
+    static const char* const kPoleModes[] = {"Single Pole", "Entire Row (constant v)", "Entire Column (constant u)",
+                                             "Rectangular Array"};
+    static const char* const kPointModes[] = {"Single Point", "Entire Row (constant v)", "Entire Column (constant u)",
+                                              "Rectangular Array"};
+    int nav[4] = {changed ? 1 : 0, 0, 1, 1};
+    MT_item_s items[SEL_COUNT];
+    mtVaAddItems(MT_OPTION_MENU_ITEM, &items[SEL_MODE], &d.selection_mode, poles ? "Poles to Move" : "Points to Move", 4,
+                 poles ? kPoleModes : kPointModes, MT_SEPARATOR_ITEM, &items[SEL_SEP], MT_BUTTON_ITEM,
+                 &items[SEL_REDISPLAY], poles ? "Redisplay Surface Poles" : "Redisplay Surface Points",
+                 static_cast<const char*>(nullptr), MT_BUTTON_ITEM, &items[SEL_FROM_FILE], "Points From File",
+                 static_cast<const char*>(nullptr), MT_SCREEN_POSITION_ITEM, &items[SEL_POSITION], s.position, "",
+                 MT_NAV_BUTTONS_ITEM, &items[SEL_NAV], nav, 0);
+    add_callback(items[SEL_MODE], MT_REASON_VALUE_CHANGED, selection_mode_changed, &s);
+    add_callback(items[SEL_REDISPLAY], MT_REASON_ACTIVATE, redisplay_pressed, &s);
+    d.previous_selection_mode = d.selection_mode;
+    const char* cue = d.selection_mode == BS_EDIT_ARRAY ? "Select first rectangle corner"
+                      : poles                           ? "Select pole to move"
+                                                        : "Select point to move";
+    return mtDialog(cue, poles ? "Move Pole" : "Move Point", SEL_COUNT, items);
+}
+
+// ---- edit dialog ----
+
+enum EditItem {
+    ED_MODE, ED_DXC, ED_DYC, ED_DZC, ED_DISTANCE, ED_SEP1, ED_TO_POINT, ED_DRAG_VECTOR, ED_SEP2, ED_DRAG, ED_RESELECT,
+    ED_APPLY, ED_NAV, ED_COUNT
+};
+
+struct EditDialog {
+    BS_EDIT_DATA_s* data;
+    MT_item_s items[ED_COUNT];
+};
+
+// Sensitivity of the move controls for the record's mode, before any Apply.
+void show_mode(EditDialog& e, DLG_cb_data_s* dialog) {
+    const bool delta = e.data->move_mode == 0;
+    for (int item : {ED_DXC, ED_DYC, ED_DZC}) set_sensitive(e.items, dialog, item, delta);
+    set_sensitive(e.items, dialog, ED_DISTANCE, !delta);
+}
+
+int move_mode_changed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+    auto& e = *static_cast<EditDialog*>(client);
+    BS_EDIT_DATA_s& d = *e.data;
+    if (d.move_mode == 1 && !evaluate_normal(d)) {
+        d.move_mode = 0;
+        brevel::bsdrag::show_choice(dialog, ED_MODE, 0);
+    }
+    show_mode(e, dialog);
+    d.pending = true;
+    d.point_target = false;
+    return 0;
+}
+
+int distance_changed(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
+    BS_EDIT_DATA_s& d = *static_cast<EditDialog*>(client)->data;
+    d.pending = true;
+    d.point_target = false;
+    return 0;
+}
+
+int reselect_pressed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+    static_cast<EditDialog*>(client)->data->point_target = false;
+    mtEndEventLoop(dialog, kReselect);
+    return 0;
+}
+
+// Apply: edits the face now; after a success only the controls of the kind
+// of move just applied stay usable in this dialog.
+int apply_pressed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+    auto& e = *static_cast<EditDialog*>(client);
+    BS_EDIT_DATA_s& d = *e.data;
+    compute_target(d);
+    if (edit_face(d) != 0) return 0;
+    d.applied_kind = d.point_target ? 2 : d.move_mode;
+    const bool delta = d.applied_kind == 0, normal = d.applied_kind == 1, point = d.applied_kind == 2;
+    set_sensitive(e.items, dialog, ED_MODE, false);
+    for (int item : {ED_DXC, ED_DYC, ED_DZC}) set_sensitive(e.items, dialog, item, delta);
+    set_sensitive(e.items, dialog, ED_DISTANCE, normal);
+    set_sensitive(e.items, dialog, ED_TO_POINT, point);
+    set_sensitive(e.items, dialog, ED_DRAG_VECTOR, false);
+    set_sensitive(e.items, dialog, ED_DRAG, false);
+    return 0;
+}
+
+// The edit dialog, shown again after "Move to a Point" and "Define Drag
+// Vector"; returns its response (939 for reselect).
+int run_edit_dialog(BS_EDIT_DATA_s& d) {
+    if (d.move_mode == 1 && !evaluate_normal(d)) return 1;
+    const bool points = d.kind == BS_EDIT_POINTS, poles = !points;
+    static const char* const kModes[] = {"Delta", "Distance Along Normal"};
+    EditDialog e{&d, {}};
+    int nav[4] = {1, 1, 0, 1};
+    auto* it = e.items;
+    mtVaAddItems(MT_OPTION_MENU_ITEM, &it[ED_MODE], &d.move_mode, "", 2, kModes, MT_REAL_ITEM, &it[ED_DXC], &d.delta[0],
+                 "DXC", MT_REAL_ITEM, &it[ED_DYC], &d.delta[1], "DYC", MT_REAL_ITEM, &it[ED_DZC], &d.delta[2], "DZC",
+                 MT_REAL_ITEM, &it[ED_DISTANCE], &d.distance, "Distance", MT_SEPARATOR_ITEM, &it[ED_SEP1],
+                 MT_BUTTON_ITEM, &it[ED_TO_POINT], "Move to a Point", static_cast<const char*>(nullptr), MT_BUTTON_ITEM,
+                 &it[ED_DRAG_VECTOR], "Define Drag Vector", static_cast<const char*>(nullptr), MT_SEPARATOR_ITEM,
+                 &it[ED_SEP2], MT_BUTTON_ITEM, &it[ED_DRAG], "Drag", static_cast<const char*>(nullptr), MT_BUTTON_ITEM,
+                 &it[ED_RESELECT], points ? "Reselect Points" : "Reselect Poles", static_cast<const char*>(nullptr),
+                 MT_BUTTON_ITEM, &it[ED_APPLY], "Apply", static_cast<const char*>(nullptr), MT_NAV_BUTTONS_ITEM,
+                 &it[ED_NAV], nav, 0);
+    add_callback(it[ED_MODE], MT_REASON_VALUE_CHANGED, move_mode_changed, &e);
+    add_callback(it[ED_DISTANCE], MT_REASON_ACTIVATE, distance_changed, &e);
+    add_callback(it[ED_RESELECT], MT_REASON_ACTIVATE, reselect_pressed, &e);
+    add_callback(it[ED_APPLY], MT_REASON_ACTIVATE, apply_pressed, &e);
+    set_sensitive(it, nullptr, ED_MODE, points && single(d));
+    set_sensitive(it, nullptr, ED_TO_POINT, single(d));
+    set_sensitive(it, nullptr, ED_DRAG_VECTOR, poles);
+    // The on-screen drag along the drag vector is not available in this
+    // command; the button stays off rather than pretending to work.
+    set_sensitive(it, nullptr, ED_DRAG, false);
+    show_mode(e, nullptr);
+    d.applied_kind = -1;
+    const char* title = points ? "Move Defining Point" : "Move Defining Pole";
+    const char* cue = points ? "Define new point" : "Define new pole";
+    for (;;) {
+        const int response = mtDialog(cue, title, ED_COUNT, e.items);
+        if (response == ED_TO_POINT) {
+            double point[3] = {0, 0, 0};
+            int answer = 0;
+            LOC_location("Point to move to", point, &answer);
+            if (answer == 2) return MT_CANCEL_RESPONSE;
+            if (answer != 5) continue;
+            CONTEXT_adjust_point(CONTEXT_DISPLAYED_PART, point, CONTEXT_WORK_PART, point);
+            const double w = d.pole[3];
+            for (int k = 0; k < 3; ++k) d.target[k] = point[k] * w;
+            d.target[3] = w;
+            d.pending = d.point_target = true;
+            continue;
+        }
+        if (response == ED_DRAG_VECTOR) {
+            if (b600("Define Drag Vector", d.drag_vector) == 2) return MT_CANCEL_RESPONSE;
+            continue;
+        }
+        return response;
+    }
+}
+
+// ---- points file ----
+
+// Reads the staged rows back and replaces the face's surface by the surface
+// through them (defining points) or with them as poles. True on success.
+bool replace_from_rows(BS_EDIT_DATA_s& d, int scratch, int n_rows, int n_points, int order_u, int order_v,
+                       const char* filename) {
+    std::vector<std::vector<double>> rows(static_cast<std::size_t>(n_rows));
+    std::vector<double*> row_pointers;
+    wf243(scratch);
+    for (auto& row : rows) {
+        int count = 0;
+        if (wf212(scratch, &count) != 0 || count != n_points) return false;
+        row.resize(static_cast<std::size_t>(4 * count));
+        if (wf213(scratch, 4 * count, row.data()) != 0) return false;
+        row_pointers.push_back(row.data());
+    }
+    BSURF_DATA* surface = nullptr;
+    const int status = d.kind == BS_EDIT_POINTS
+                           ? em4320(n_rows, n_points, row_pointers.data(), order_u, order_v, &surface)
+                           : em4329(n_rows, n_points, row_pointers.data(), order_u, order_v, &surface);
+    bool replaced = status == 0 && surface != nullptr && qxbss1(surface) == 0 && qxresu(d.face, surface) == 0;
+    if (surface != nullptr) ev4350(surface);
+    if (!replaced) return false;
+    PT_FILE_add_fname_obj_attr(d.face, filename);
+    DSS_REGEN_regen_object(d.face);
+    return true;
+}
+
+// The host's response: -2 replaced, -3 cancelled, -4 failed (already told).
+int points_from_file(BS_EDIT_DATA_s& d) {
+    int scratch = 0;
+    if (wf101("BSFILE", 1, &scratch) != 0) return MT_BACK_RESPONSE;
+    struct CloseScratch {
+        int list;
+        ~CloseScratch() { wf131(list); }
+    } close{scratch};
+    const int* def = d.poles->definition;
+    int response = 0, n_rows = 0, min_points = 0, max_points = 0;
+    char filename[BUI_filename_size] = "";
+    PT_FILE_get_pt_row(def[4], def[5], scratch, &response, &n_rows, &min_points, &max_points, filename);
+    if (response != MT_OK_RESPONSE) return response == MT_CANCEL_RESPONSE ? response : MT_BACK_RESPONSE;
+    int order_u = def[2], order_v = def[3];
+    if (const char* problem =
+            brevel::bsedit::check_points_file(n_rows, min_points, max_points, def[4], def[5], &order_u, &order_v)) {
+        message(problem);
+        return MT_BACK_RESPONSE;
+    }
+    // Rows of unequal length make no surface: refuse rather than drop points.
+    if (min_points != max_points || !replace_from_rows(d, scratch, n_rows, min_points, order_u, order_v, filename)) {
+        message(kCouldNotEdit);
+        return MT_BACK_RESPONSE;
+    }
+    return MT_OK_RESPONSE;
+}
+
+// ---- the command ----
+
+enum class Step { Load, Select, SecondCorner, InteriorPoint, Edit, ApplyEdit, FromFile };
+
+// Picks with gt133: 1 Back, 2 Cancel, 3 with the position's pole as `corner`.
+int ask_corner(BS_EDIT_DATA_s& d, const char* cue, int corner) {
+    C_MSG_s text = C_MSG_title(cue);
+    double position[3] = {0, 0, 0};
+    int response = 0;
+    gt133(&text, position, &response);
+    if (response != 3) return response;
+    BS_EDIT_POLES_s& ps = *d.poles;
+    double pole[4];
+    j4315(ps.definition, ps.fcp_ids[0], position, &ps.first_index[corner], &ps.second_index[corner], pole, nullptr);
+    return 3;
+}
+
+bool closed(const BS_EDIT_POLES_s& ps) { return ps.definition[4] != 0 || ps.definition[5] != 0; }
+
+}  // namespace
+
+namespace brevel::bsedit {
+
+const char* check_points_file(int n_rows, int min_points, int max_points, int closed_u, int closed_v, int* order_u,
+                              int* order_v) {
+    if (n_rows < 2) return "Not enough rows";
+    if (min_points < 2) return "Not enough points in a row";
+    int degree_v = *order_v - 1, degree_u = *order_u - 1;  // along the rows' direction and along a row
+    if (n_rows <= degree_v) degree_v = n_rows - 1;
+    if (min_points <= degree_u) degree_u = min_points - 1;
+    *order_u = degree_u + 1;
+    *order_v = degree_v + 1;
+    const long long row_limit = closed_v ? 2147483599LL - degree_v : 2147483600LL;
+    if (n_rows > row_limit) return "Too many rows";
+    const long long l1 = closed_u ? 2147483599LL - degree_u : 2147483600LL;
+    if (max_points > l1 / (degree_v + 1)) return "Too many points in a row";
+    return nullptr;
+}
+
+}  // namespace brevel::bsedit
+
+int bs_edit_move_pole_pt(tag_t* face, tag_t* hidden_entity, int* hidden_flag, int kind, bool* changed) {
+    MovePoleSettings& m = settings();
+    if (!m.defaults_set) {
+        set_defaults(m.data);
+        m.defaults_set = true;
+    }
+    BS_EDIT_DATA_s& d = m.data;
+    bool surface_changed = false;
+    if (changed) *changed = false;
+    d.face = face ? *face : NULL_TAG;
+    d.selection_mode = d.previous_selection_mode = BS_EDIT_SINGLE;
+    d.move_mode = 0;
+    d.pending = d.point_target = false;
+
+    BS_EDIT_POLES_s ps{};
+    ps.hidden_entity = hidden_entity;
+    ps.hidden_flag = hidden_flag;
+    d.poles = &ps;
+    // The loaded definition goes with every way out of the loop.
+    struct FreeIds {
+        BS_EDIT_POLES_s& ps;
+        ~FreeIds() {
+            if (ps.fcp_ids[0] != 0) j4313(ps.fcp_ids);
+        }
+    } free_ids{ps};
+    auto finish = [&](int result) {
+        if (changed) *changed = surface_changed;
+        d.poles = nullptr;
+        return result;
+    };
+
+    Step step = Step::Load;
+    for (;;) {
+        switch (step) {
+        case Step::Load: {
+            if (ps.fcp_ids[0] != 0) j4313(ps.fcp_ids);
+            int code = 0;
+            if (j4311(d.face, kind, ps.definition, ps.further, ps.fcp_ids, &code) != 0) {
+                qxerr(code);
+                return finish(2);
+            }
+            j4311a(ps.definition, ps.fcp_ids[0]);
+            d.kind = kind;
+            step = Step::Select;
+            break;
+        }
+        case Step::Select: {
+            SelectionDialog s{&d, {0, 0, 0}};
+            const int response = run_selection_dialog(s, surface_changed);
+            if (response == MT_BACK_RESPONSE) return finish(1);
+            if (response == MT_CANCEL_RESPONSE) return finish(2);
+            if (response == MT_OK_RESPONSE) return finish(3);
+            if (response == SEL_FROM_FILE) {
+                step = Step::FromFile;
+                break;
+            }
+            if (response != SEL_POSITION) return finish(2);
+            j4315(ps.definition, ps.fcp_ids[0], s.position, &ps.first_index[0], &ps.second_index[0], d.pole, d.uv);
+            clear_accumulators(d);
+            d.pending = true;
+            step = d.selection_mode == BS_EDIT_ARRAY ? Step::SecondCorner : Step::Edit;
+            break;
+        }
+        case Step::SecondCorner: {
+            const int response = ask_corner(d, "Select second rectangle corner", 1);
+            if (response == 1) step = Step::Select;
+            else if (response == 2) return finish(2);
+            else step = closed(ps) ? Step::InteriorPoint : Step::Edit;
+            break;
+        }
+        case Step::InteriorPoint: {
+            const int response = ask_corner(d, "Select interior point", 2);
+            if (response == 1) step = Step::SecondCorner;
+            else if (response == 2) return finish(2);
+            else step = Step::Edit;
+            break;
+        }
+        case Step::Edit: {
+            const int response = run_edit_dialog(d);
+            if (response == MT_BACK_RESPONSE || response == 1) {
+                step = d.selection_mode != BS_EDIT_ARRAY ? Step::Select
+                       : closed(ps)                      ? Step::InteriorPoint
+                                                         : Step::SecondCorner;
+            } else if (response == MT_CANCEL_RESPONSE) {
+                return finish(2);
+            } else if (response == kReselect) {
+                step = Step::Select;
+            } else if (d.pending) {
+                compute_target(d);
+                step = Step::ApplyEdit;
+            } else {
+                surface_changed = true;
+                step = Step::Load;
+            }
+            break;
+        }
+        case Step::ApplyEdit:
+            if (edit_face(d) != 0) return finish(5);
+            surface_changed = true;
+            step = Step::Load;
+            break;
+        case Step::FromFile: {
+            const int response = points_from_file(d);
+            if (response == MT_CANCEL_RESPONSE) return finish(2);
+            if (response == MT_OK_RESPONSE) {
+                surface_changed = true;
+                step = Step::Load;
+            } else {
+                step = Step::Select;
+            }
+            break;
+        }
+        }
+    }
+}
