@@ -3,9 +3,13 @@
 #include "hxcore/om_set.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
+#include "hxcore/error.h"
 #include "hxcore/om_registry.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
 
 namespace Norvik::OM {
 
@@ -14,6 +18,24 @@ ClassId set_cell = 0;
 ClassId autoset_cell = 0;
 AttributeId members_att = {0, -1, -1};
 const char* const object_class_name = "Norvik::OM::Object";
+
+// The comparison callbacks of the B2-tree sets; the set object itself is a
+// plain set whose member order the callbacks keep. An entry goes when a set
+// is created at the same address (the old set's memory is gone by then).
+struct B2TreeOrder {
+    OM_b2tree_key_compare_t key_compare;
+    OM_b2tree_object_compare_t object_compare;
+};
+std::unordered_map<const Set*, B2TreeOrder>& b2tree_orders() {
+    static std::unordered_map<const Set*, B2TreeOrder> orders;
+    return orders;
+}
+const hx::StateRegistrar reset_b2tree_orders{"b2tree sets", [] { b2tree_orders().clear(); }};
+
+const B2TreeOrder* order_of(const Set* set) {
+    auto it = b2tree_orders().find(set);
+    return it == b2tree_orders().end() ? nullptr : &it->second;
+}
 
 // Members follow the Object part directly, so their offset is known without offsetof.
 const ClassAttributeStruct members_descriptor = {
@@ -44,8 +66,16 @@ struct SetAccess {
 Set::Set(int memoryType, void* context) : Object(memoryType, context), members_{} {}
 AutoSet::AutoSet(int memoryType, void* context) : Set(memoryType, context) {}
 
-Set* Set::create() { return static_cast<Set*>(ObjectFactory::CreateObject(SetClassId, 1, nullptr)); }
-AutoSet* AutoSet::create() { return static_cast<AutoSet*>(ObjectFactory::CreateObject(AutoSetClassId, 1, nullptr)); }
+Set* Set::create() {
+    auto* set = static_cast<Set*>(ObjectFactory::CreateObject(SetClassId, 1, nullptr));
+    b2tree_orders().erase(set);
+    return set;
+}
+AutoSet* AutoSet::create() {
+    auto* set = static_cast<AutoSet*>(ObjectFactory::CreateObject(AutoSetClassId, 1, nullptr));
+    b2tree_orders().erase(set);
+    return set;
+}
 
 AutoSet::Scope::~Scope() {
     if (set_) OM_delete_object(set_);
@@ -55,6 +85,18 @@ int Set::add(Object* member) {
     if (!OM_valid_pointer(this) || !OM_valid_pointer(member)) return OM_ERR_INVALID_OBJECT;
     if (contains(member)) return 0;
     std::vector<Object*> members(begin(), end());
+    if (const B2TreeOrder* order = order_of(this)) {
+        auto place = members.begin();
+        while (place != members.end()) {
+            const int c = order->object_compare(member, *place);
+            if (c == 0) return OM_ERR_DUPLICATE_MEMBER;
+            if (c < 0) break;
+            ++place;
+        }
+        members.insert(place, member);
+        SetAccess::assign(this, members);
+        return 0;
+    }
     members.push_back(member);
     SetAccess::assign(this, members);
     return 0;
@@ -137,3 +179,21 @@ logical OM_is_member_of_set(Norvik::OM::Set* set, Norvik::OM::Object* member) {
 }
 
 int OM_sizeof_set(Norvik::OM::Set* set) { return OM_valid_pointer(set) ? set->count() : -1; }
+
+Norvik::OM::Set* OM_create_b2tree_set(OM_b2tree_key_compare_t key_compare, OM_b2tree_object_compare_t object_compare) {
+    hx::HostCall call(__func__);
+    if (key_compare == nullptr || object_compare == nullptr)
+        ERROR_internal("om_set", __LINE__, "A B2-tree set needs both comparison callbacks.");
+    Norvik::OM::Set* set = Norvik::OM::Set::create();
+    Norvik::OM::b2tree_orders()[set] = {key_compare, object_compare};
+    return set;
+}
+
+Norvik::OM::Object* OM_find_in_b2tree_set(Norvik::OM::Set* set, const void* key) {
+    if (!OM_valid_pointer(set)) return nullptr;
+    const auto* order = Norvik::OM::order_of(set);
+    if (order == nullptr) return nullptr;
+    for (Norvik::OM::Object* member : *set)
+        if (order->key_compare(key, member) == 0) return member;
+    return nullptr;
+}

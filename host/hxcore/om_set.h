@@ -67,3 +67,14 @@ int OM_remove_from_set(Norvik::OM::Set* set, Norvik::OM::Object* member);
 logical OM_is_member_of_set(Norvik::OM::Set* set, Norvik::OM::Object* member);
 // Number of members, or -1 for an invalid set.
 int OM_sizeof_set(Norvik::OM::Set* set);
+
+// B2-tree sets keep their members ordered by two comparison callbacks (each
+// answers -1, 0 or 1): a key against a member, and a member against a member.
+// OM_insert_into_set puts a member at its place in that order and refuses one
+// that compares equal to a member already there (OM_ERR_DUPLICATE_MEMBER).
+using OM_b2tree_key_compare_t = int (*)(const void* key, Norvik::OM::Object* member);
+using OM_b2tree_object_compare_t = int (*)(Norvik::OM::Object* a, Norvik::OM::Object* b);
+inline constexpr int OM_ERR_DUPLICATE_MEMBER = 3007;
+Norvik::OM::Set* OM_create_b2tree_set(OM_b2tree_key_compare_t key_compare, OM_b2tree_object_compare_t object_compare);
+// The member that compares equal to `key`, or null (also for a set that is not a B2-tree set).
+Norvik::OM::Object* OM_find_in_b2tree_set(Norvik::OM::Set* set, const void* key);

@@ -270,3 +270,10 @@ void MODL_law_cancel(int what) {
     hx::HostCall call(__func__, what);
     runtime().laws.clear();
 }
+
+int MODL_law_trim_type_8_law(int law_id, double range[2], QF_CURVE_struct_s* spine, QF_CURVE_struct_s** trimmed_spine) {
+    // The stand-in's runtime laws evaluate at spine parameters already, so a
+    // trim changes nothing it answers; the call is journalled.
+    if (trimmed_spine) *trimmed_spine = nullptr;
+    return hx::recorded<int>(__func__, law_id, range[0], range[1], static_cast<void*>(spine));
+}

@@ -121,3 +121,8 @@ int MODL_law_ev_e(int law_id, int derivative, double t, double* value);
 void MODL_law_id_free(int law_id);
 // Drops every runtime law (the host's cancel with 2).
 void MODL_law_cancel(int what);
+
+// Trims a runtime law of type 8 to the spine parameters range[0]..range[1]
+// and makes the trimmed spine (freed by the caller with evcrvf). 0 or an
+// error code; the host may rewrite the parameters the law was made from.
+int MODL_law_trim_type_8_law(int law_id, double range[2], QF_CURVE_struct_s* spine, QF_CURVE_struct_s** trimmed_spine);

@@ -296,12 +296,4 @@ void DYNUV::implement_destroy() {
     // Owned by the command that owns the class; nothing is certain to release yet.
 }
 
-void GLS::implement_destroy() {
-    // Owned by the command that owns the class; nothing is certain to release yet.
-}
-
-void GLS_manager::implement_destroy() {
-    // Owned by the command that owns the class; nothing is certain to release yet.
-}
-
 }  // namespace Norvik

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "frame/persistent_class.h"
+#include "handles/gls.h"
 #include "handles/handle_records.h"
 #include "hxcore/om_set.h"
 #include "hxdisplay/disp_obj.h"
@@ -36,6 +37,15 @@ public:
 class BREVEL_API DYNVECFactory {
 public:
     static DYNVEC* create(DYNVEC_data_t* data, void* client_data);
+};
+class GLS_manager;
+class BREVEL_API GLSFactory {
+public:
+    static GLS* create(double key, double origin_param, DYNVEC_data_t* data, bool two_vectors);
+};
+class BREVEL_API GLS_managerFactory {
+public:
+    static GLS_manager* create(int ascending, bool two_length_laws);
 };
 
 BREVEL_API extern Norvik::OM::ClassId DYNCS_gwifsClassId;
@@ -684,6 +694,57 @@ class BREVEL_API GLS : public Norvik::OM::MethodicObject {
     BREVEL_DESTROY_CHAIN
 
 public:
+    void init_create(double key, double origin_param, DYNVEC_data_t* data, bool two_vectors);
+    DYNVEC* GetDynamicVector() const { return dynamic_vector; }
+    void SetDynamicVector(DYNVEC* vector);
+    DYNVEC* GetDynamicVector2() const { return m_dynamicVector2; }
+    void SetDynamicVector2(DYNVEC* vector);
+    double GetKey() const { return m_key; }
+    void SetKey(double key);
+    double GetOriginParameter() const { return origin_parm; }
+    void SetOriginParameter(double param);
+    int GetLengthTransitionType() const { return length_transition_type; }
+    void SetLengthTransitionType(int code);
+    int GetAngleTransitionType() const { return angle_transition_type; }
+    void SetAngleTransitionType(int code);
+    int GetLength2TransitionType() const { return m_length2TransitionType; }
+    void SetLength2TransitionType(int code);
+    bool GetLength2Focused() const { return m_length2Focused; }
+    void SetLength2Focused(bool focused);
+
+    virtual int update_system(tag_t object, double param, DYNVEC_data_t* data);
+    virtual void get_handle_positions(double out[9]);
+    virtual void get_csys(double* out);
+    virtual double get_origin_param();
+    virtual void set_origin_param(double param);
+    virtual int get_transition_type(int handle_type);
+    virtual void set_transition_type(int handle_type, int code);
+    virtual DYNVEC_disp_obj_type_t get_object_type(tag_t object);
+    virtual tag_t get_object(DYNVEC_disp_obj_type_t type);
+    virtual void get_length_and_angle(char* length, char* angle, char* length2);
+    virtual void set_length(const char* text);
+    virtual void set_angle(const char* text);
+    virtual void SetLength2(const char* text);
+    virtual double get_angle_arc_radius();
+    virtual void set_angle_arc_radius(double radius);
+    virtual double get_length_bar_offset();
+    virtual void set_length_bar_offset(double offset);
+    virtual double get_angle_handle_position();
+    virtual void set_angle_handle_position(double degrees);
+    virtual void get_range_info(bool check[2], double length_range[2], double angle_range[2]);
+    virtual void set_range_info(const bool check[2], const double length_range[2], const double angle_range[2]);
+    virtual bool get_allow_length_def_by_arc();
+    virtual void set_allow_length_def_by_arc(bool allow);
+    virtual void sync_length_and_arc(bool from_length);
+    virtual int get_object_mask();
+    virtual void blank(bool hide);
+    virtual void print();
+    virtual void UpdateDynamicVector2(DYNVEC_update_type_t type);
+    virtual void SetLengthHandleFocus(tag_t object);
+    virtual void BlankDynamicVector2(bool hide);
+    virtual void SetSymmetricLength2();
+    virtual void UpdateKey(double key);
+
     static Norvik::OM::AttributeId origin_parmAttId;
     static Norvik::OM::AttributeId m_keyAttId;
     static Norvik::OM::AttributeId dynamic_vectorAttId;
@@ -709,6 +770,66 @@ protected:
 class BREVEL_API GLS_manager : public Norvik::OM::MethodicObject {
     BREVEL_PERSISTENT_CLASS(GLS_manager)
     BREVEL_DESTROY_CHAIN
+
+public:
+    void init_create(int ascending, bool two_length_laws);
+    GLS* GetCurrentGLS() const { return current_gls; }
+    void SetCurrentGLS(GLS* station);
+    bool GetSupportTwoLengthLaws() const { return m_supportTwoLengthLaws; }
+    void SetSupportTwoLengthLaws(bool on);
+    bool GetLength2LawEnabled() const { return m_length2LawEnabled; }
+    void SetLength2LawEnabled(bool on);
+    bool GetLockEndLaws() const { return m_lockEndLaws; }
+    void SetLockEndLaws(bool on);
+    double GetSpineStartParameter() const { return m_spineStartParameter; }
+    void SetSpineStartParameter(double param);
+    double GetSpineEndParameter() const { return m_spineEndParameter; }
+    void SetSpineEndParameter(double param);
+    bool IsSpineClosed() const { return m_spineColsed; }
+    void SetSpineClosed(bool closed);
+    void SetAscending(int on);
+
+    virtual int size_of();
+    virtual void query_all_gls_systems(GLS*** out, int* count);
+    virtual bool query_par_limits(tag_t object, double out[2]);
+    virtual void refresh();
+    virtual void reverse();
+    virtual void print();
+    virtual GLS* create_system(double key, double origin_param, DYNVEC_data_t* data, bool is_end);
+    virtual void set_current_system(tag_t object);
+    virtual GLS* get_current_system();
+    virtual void get_end_systems(GLS** start, GLS** end);
+    virtual tag_t make_next_system_current(tag_t object);
+    virtual void get_curr_sys_handle_positions(double pos[9], double* param);
+    virtual void get_current_system_csys(double* out);
+    virtual int update_current_system(tag_t object, double param, DYNVEC_data_t* data);
+    virtual void SetLength2InCurrentSystem(const char* text);
+    virtual void update_angle_arcs(DYNVEC_data_t* data);
+    virtual void update_length_bar_offsets(double offset);
+    virtual void update_angle_handle_positions(double degrees);
+    virtual bool delete_system(tag_t object);
+    virtual bool is_disp_obj_of_ends(tag_t object, DYNVEC_disp_obj_type_t* type, GLS_sys_position_t* position);
+    virtual void blank_all(bool hide);
+    virtual GLS* get_gls_by_object(tag_t object);
+    virtual void set_transition_type(int handle_type, int code, tag_t object);
+    virtual void set_transition_for_all(int handle_type, int code);
+    virtual int get_transition_type(int handle_type, tag_t object);
+    virtual void set_range_info_for_all(const bool check[2], const double length_range[2], const double angle_range[2]);
+    virtual DYNVEC_disp_obj_type_t get_object_type(tag_t object);
+    virtual void get_curr_sys_len_and_ang(char* length, char* angle);
+    virtual int GetCurrentLengthHandleType();
+    virtual void sync_current_length_and_arc(bool from_length);
+    virtual void set_allow_length_def_by_arc(bool allow);
+    virtual GLS* query_system(double key);
+    virtual bool insert_system(GLS* station);
+    virtual void EnableLength2Law(bool hide);
+    virtual void SetSymmetricLength2All();
+    virtual double FindKeyForMiddleSystem(double param);
+    virtual void UpdateKeys();
+
+private:
+    void create_ordered_set();
+    template <class F> void for_all(F&& f);
 
 public:
     static Norvik::OM::AttributeId m_spineStartParameterAttId;

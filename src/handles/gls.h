@@ -1,0 +1,170 @@
+// Law handles: stations along a spine curve whose vector handles carry the
+// values of up to three multi-segment laws (a length law, an angle law and a
+// second length law). The codes, the station record exchanged with the
+// client dialog's callbacks, the client record the dialog owns, and the
+// client functions that turn stations into laws and back.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/brevel_export.h"
+#include "handles/handle_records.h"
+#include "hxcore/types.h"
+
+struct QF_CURVE_struct_s;
+namespace Norvik {
+class GLS;
+class GLS_manager;
+class MODL_law;
+class EXP_expression;
+}  // namespace Norvik
+
+enum GLS_law_type_t : std::int32_t {
+    GLS_LENGTH_LAW = 0,
+    GLS_ANGLE_LAW = 1,
+    GLS_LENGTH_AND_ANGLE_LAW = 2,
+    GLS_LENGTH_ANGLE_AND_LENGTH2_LAW = 3,
+};
+
+enum GLS_law_handle_type_t : std::int32_t {
+    GLS_LENGTH_HANDLE = 1,
+    GLS_ANGLE_HANDLE = 2,
+    GLS_LENGTH2_HANDLE = 3,
+};
+
+enum GLS_transition_types_t : std::int32_t {
+    GLS_TRANSITION_UNKNOWN = 0,
+    GLS_TRANSITION_CONSTANT = 1,
+    GLS_TRANSITION_LINEAR = 2,
+    GLS_TRANSITION_BLEND = 3,
+    GLS_TRANSITION_MIN_MAX = 4,
+};
+
+enum GLS_sys_position_t : std::int32_t {
+    GLS_POSITION_NONE = -1,
+    GLS_POSITION_START = 0,
+    GLS_POSITION_MIDDLE = 1,
+    GLS_POSITION_END = 2,
+};
+
+enum GLS_update_method_t : std::int32_t { GLS_UPDATE_BY_POINT = 0, GLS_UPDATE_BY_PARAMETER = 1 };
+
+// Change codes of GLS__update_gls_manager besides the vector update types.
+inline constexpr int GLS_CHANGE_NONE = -1;
+inline constexpr int GLS_CHANGE_STATION = 3;
+inline constexpr int GLS_CHANGE_LENGTH_TRANSITION = 6;
+inline constexpr int GLS_CHANGE_ANGLE_TRANSITION = 9;
+
+// Results of GLS__update_gls_manager.
+inline constexpr int GLS_UPDATE_OK = 0;
+inline constexpr int GLS_UPDATE_NO_INTERACTION = 1;
+inline constexpr int GLS_UPDATE_NO_STATIONS = 2;
+inline constexpr int GLS_UPDATE_UNKNOWN_STATION = 3;
+inline constexpr int GLS_UPDATE_LAW_FAILED = 4;
+
+// One station as the client's callbacks place it.
+struct GLS_csys_data_t {
+    bool changed;      // the callback accepted and filled the record
+    double parameter;  // spine parameter; -1.0 when unset
+    DYNVEC_data_t vector_data;
+    bool drag_flag;    // the point comes from dragging in the drag plane
+};
+
+typedef void (*GLS_translate_by_point_cb_t)(const double point[3], void* user_data, GLS_csys_data_t* station);
+typedef void (*GLS_translate_by_parameter_cb_t)(double parameter, void* user_data, GLS_csys_data_t* station);
+typedef void (*GLS_animation_cb_t)(void* user_data, int gesture_event, int change_code);
+typedef void (*GLS_popup_addon_cb_t)(void* user_data, DYNVEC_disp_obj_type_t handle_type, void* item_list);
+
+struct GLS__data_s;
+
+inline constexpr int GLS_TEXT_SIZE = 133;
+
+// The client record, owned by the law dialog.
+struct GLS_client_s {
+    GLS_law_type_t law_type;
+    GLS_csys_data_t default_station;
+    char labels[3][GLS_TEXT_SIZE];                  // length, angle, parameter fields
+    char status_messages[3][4][GLS_TEXT_SIZE];      // start, middle, end x origin, length, angle, second length
+    void* snap_dialog_data;
+    std::int32_t* snap_toggles_mask;
+    GLS__data_s* interaction;
+};
+
+// The interaction record the interface allocates for a client.
+struct GLS__data_s {
+    GLS_translate_by_point_cb_t translate_by_point;
+    GLS_translate_by_parameter_cb_t translate_by_parameter;
+    GLS_animation_cb_t animation;
+    GLS_popup_addon_cb_t popup_addon;
+    void* user_data;
+    Norvik::GLS_manager* manager;
+    QF_CURVE_struct_s* spine;  // a curve evaluator of the host (evcrv)
+    void* selection;
+    GLS_law_type_t law_type;
+    std::int32_t object_mask;
+    bool end_stations_movable;
+    tag_t current_handle;
+    DYNVEC_disp_obj_type_t current_handle_type;
+    int gesture_event;  // the event the interaction is handling, passed to the animation callback
+    char length_text[GLS_TEXT_SIZE];
+    char angle_text[GLS_TEXT_SIZE];
+    double parameter_value;  // percent of the spine parameter
+    char labels[3][GLS_TEXT_SIZE];
+    char status_messages[3][4][GLS_TEXT_SIZE];
+};
+
+// ---- station records -------------------------------------------------------
+BREVEL_API void GLS__reset_csys_data(GLS_csys_data_t* station);
+BREVEL_API void GLS_load_csys_data(double parameter, const double origin[3], const char* const* length_text,
+                                   const char* const* angle_text, const double axes[3][3], GLS_csys_data_t* station);
+
+// ---- client life cycle -------------------------------------------------------
+BREVEL_API void GLS_reset(GLS_client_s* client);
+BREVEL_API Norvik::GLS_manager* GLS_init(void* user_data, GLS_client_s* client);
+// Gives the interaction its spine and the manager the spine's range and closure.
+BREVEL_API void GLS_activate(GLS_client_s* client, QF_CURVE_struct_s* spine);
+BREVEL_API void GLS_delete(GLS_client_s* client);
+BREVEL_API bool GLS_create(GLS_client_s* client, bool end);
+BREVEL_API void GLS_update_all(GLS_client_s* client, GLS_update_method_t method);
+BREVEL_API void GLS_blank_all(GLS_client_s* client, bool hide);
+BREVEL_API void GLS_register_translate_by_point_cb(GLS_client_s* client, GLS_translate_by_point_cb_t cb);
+BREVEL_API void GLS_register_translate_by_parameter_cb(GLS_client_s* client, GLS_translate_by_parameter_cb_t cb);
+BREVEL_API void GLS_register_animation_cb(GLS_client_s* client, GLS_animation_cb_t cb);
+BREVEL_API void GLS_register_popup_addon_cb(GLS_client_s* client, GLS_popup_addon_cb_t cb);
+BREVEL_API bool GLS_finish_tasks(GLS_client_s* client);
+BREVEL_API void GLS_set_client_option(GLS_client_s* client, bool allow);
+BREVEL_API void GLS_ask_start_value(GLS_client_s* client, char* length, char* angle, char* length2);
+BREVEL_API void GLS_ask_end_system_parameters(GLS_client_s* client, double parameters[2]);
+BREVEL_API void GLS_set_start_value(GLS_client_s* client, const char* length, const char* angle, const char* length2,
+                                    bool update);
+BREVEL_API void GLS_enable_length2_law(GLS_client_s* client, bool hide);
+BREVEL_API void GLS_set_symmetric_length2_all(GLS_client_s* client);
+BREVEL_API void GLS_allow_end_law_edit(GLS_client_s* client, bool allow);
+BREVEL_API void GLS_delete_current_system(GLS_client_s* client);
+
+// ---- stations and current handle ----------------------------------------------
+BREVEL_API Norvik::GLS* GLS__create_system(const double* key, GLS_csys_data_t* station, GLS__data_s* interaction,
+                                           bool end, bool update);
+// Makes `object` the current handle (0 clears it).
+BREVEL_API void GLS__update_current_system(tag_t object, bool with_fields, GLS__data_s* interaction);
+BREVEL_API void GLS__delete_current_system(GLS_client_s* client);
+
+// ---- laws -------------------------------------------------------------------
+// Stations as law arrays; every array is a block of the host allocator.
+struct GLS_law_arrays_t {
+    int n;
+    double* parameters;
+    int* codes[3];                        // length, angle, second length (null when absent)
+    double* values[3];
+    Norvik::EXP_expression** expressions[3];  // purpose 2 only
+    Norvik::GLS** stations;               // purpose 1 only
+};
+BREVEL_API void GLS__free_law_arrays(GLS_law_arrays_t* arrays);
+BREVEL_API int GLS__ask_system_law_data(Norvik::GLS_manager* manager, GLS_law_type_t law_type, int purpose,
+                                        GLS_law_arrays_t* out);
+BREVEL_API struct MODL_law_r_data* GLS__make_runtime_law_data(int n, double* parameters, double* values, int* codes,
+                                                              QF_CURVE_struct_s* spine);
+BREVEL_API int GLS__update_gls_manager(GLS__data_s* interaction, Norvik::GLS* changed, int change_code, bool notify);
+BREVEL_API int GLS_create_runtime_law(GLS_client_s* client, int law_ids[3]);
+BREVEL_API int GLS_create_law(GLS_client_s* client, void* profile, Norvik::MODL_law* laws[3]);
+BREVEL_API int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client);

@@ -1,0 +1,365 @@
+// The client interface of the law handles: the law dialog resets and
+// initialises its client record, gives the interaction its spine, has
+// stations made at its default station or re-placed through its callbacks,
+// and sets start values, the end-law lock and the second length law.
+#include <cstdio>
+#include <cstring>
+
+#include "handles/handle_classes.h"
+#include "handles/handle_geometry.h"
+#include "hxcore/error.h"
+#include "hxcore/sm.h"
+#include "hxdisplay/disp_obj.h"
+#include "hxdisplay/dss_hilt.h"
+#include "hxeval/evcrv.h"
+#include "hxmath/number_tolerance.h"
+#include "hxmath/vec3.h"
+
+namespace {
+
+constexpr double kTol = 1e-10;
+
+constexpr const char* kLabels[3] = {"Length", "Angle", "Parameter"};
+constexpr const char* kStatusMessages[3][4] = {
+    {"Cannot translate the system", "Change the length at start", "Change the angle at start",
+     "Change the length at start"},
+    {"Translate the system", "Change the length", "Change the angle", "Change the length"},
+    {"Cannot translate the system", "Change the length at end", "Change the angle at end", "Change the length at end"},
+};
+
+void copy_text(char* out, const char* in) {
+    std::strncpy(out, in, GLS_TEXT_SIZE - 1);
+    out[GLS_TEXT_SIZE - 1] = '\0';
+}
+
+GLS__data_s* interaction_of(GLS_client_s* client) {
+    if (client == nullptr || client->interaction == nullptr)
+        ERROR_assertion_failed("gls", __LINE__, "client->interaction != NULL");
+    return client->interaction;
+}
+
+// Object mask of new stations by law type (0 shows every part of the vector).
+int object_mask_of(GLS_law_type_t type) {
+    switch (type) {
+    case GLS_LENGTH_LAW: return 22;
+    case GLS_ANGLE_LAW: return 106;
+    case GLS_LENGTH_AND_ANGLE_LAW:
+    case GLS_LENGTH_ANGLE_AND_LENGTH2_LAW: return 0;
+    default: ERROR_internal("gls", __LINE__, "Invalid law type.");
+    }
+}
+
+void init_data(GLS__data_s* d) {
+    *d = GLS__data_s{};
+    d->law_type = GLS_LENGTH_AND_ANGLE_LAW;
+    d->current_handle = NULL_TAG;
+    d->current_handle_type = DYNVEC_NONE;
+    std::snprintf(d->length_text, GLS_TEXT_SIZE, "%6.6lf", brevel::handles::unit_length());
+    std::snprintf(d->angle_text, GLS_TEXT_SIZE, "%6.6lf", 0.0);
+    for (int i = 0; i < 3; ++i) copy_text(d->labels[i], kLabels[i]);
+    for (int g = 0; g < 3; ++g)
+        for (int h = 0; h < 4; ++h) copy_text(d->status_messages[g][h], kStatusMessages[g][h]);
+}
+
+// Whether a parameter lies strictly inside the law range of the start and end stations.
+bool parameter_inside_ends(Norvik::GLS_manager* m, double p) {
+    Norvik::GLS *start = nullptr, *end = nullptr;
+    m->get_end_systems(&start, &end);
+    if (start == nullptr || end == nullptr) return true;
+    const double s0 = start->GetOriginParameter(), s1 = end->GetOriginParameter();
+    if (s1 >= s0 - kTol) return s0 + kTol < p && p < s1 - kTol;
+    const double S = m->GetSpineStartParameter(), E = m->GetSpineEndParameter();
+    return (s0 + kTol < p && p < E + kTol) || (S + kTol < p && p < s1 + kTol);
+}
+
+void set_spine_limits(GLS__data_s* in) {
+    double range[2] = {0.0, 1.0};
+    bool closed = false;
+    if (in->spine != nullptr) {
+        void* evaluator = static_cast<void*>(in->spine);
+        evcrvp(evaluator, range);
+        if (const BCURVE_DATA* c = evcrv_ask_bcurve(evaluator)) {
+            if (c->closed) {
+                closed = true;
+            } else if (c->n_poles > 1) {
+                // Open curves whose first and last poles meet are closed too.
+                const double* a = c->poles;
+                const double* b = c->poles + 4 * (c->n_poles - 1);
+                double d2 = 0;
+                for (int i = 0; i < 3; ++i) {
+                    const double e = a[i] / a[3] - b[i] / b[3];
+                    d2 += e * e;
+                }
+                const double tol = EQ_ask_length_tolerance();
+                closed = d2 < tol * tol;
+            }
+        }
+    }
+    in->manager->SetSpineStartParameter(range[0]);
+    in->manager->SetSpineEndParameter(range[1]);
+    in->manager->SetSpineClosed(closed);
+}
+
+DYNVEC_data_t placed_data(const GLS_csys_data_t& record, DYNVEC_update_type_t type) {
+    DYNVEC_data_t d;
+    DYNVEC_reset_data(&d);
+    d.update_type = type;
+    std::memcpy(d.csys, record.vector_data.csys, sizeof d.csys);
+    std::memcpy(d.origin, record.vector_data.origin, sizeof d.origin);
+    return d;
+}
+
+}  // namespace
+
+void GLS__reset_csys_data(GLS_csys_data_t* s) {
+    s->changed = false;
+    s->parameter = -1.0;
+    DYNVEC_reset_data(&s->vector_data);
+    s->drag_flag = false;
+}
+
+void GLS_load_csys_data(double parameter, const double origin[3], const char* const* length_text,
+                        const char* const* angle_text, const double axes[3][3], GLS_csys_data_t* s) {
+    if (s == nullptr) return;
+    s->parameter = parameter;
+    std::memcpy(s->vector_data.origin, origin, sizeof s->vector_data.origin);
+    if (length_text && *length_text) copy_text(s->vector_data.length_text, *length_text);
+    if (angle_text && *angle_text) copy_text(s->vector_data.angle_text, *angle_text);
+    for (int i = 0; i < 3; ++i) VEC3_unitize(axes[i], kTol, s->vector_data.csys + 3 * i, nullptr);
+}
+
+void GLS_reset(GLS_client_s* client) {
+    client->interaction = nullptr;
+    client->law_type = GLS_LENGTH_AND_ANGLE_LAW;
+    for (int i = 0; i < 3; ++i) copy_text(client->labels[i], kLabels[i]);
+    for (int g = 0; g < 3; ++g)
+        for (int h = 0; h < 4; ++h) copy_text(client->status_messages[g][h], kStatusMessages[g][h]);
+    client->snap_dialog_data = nullptr;
+    client->snap_toggles_mask = nullptr;
+    GLS__reset_csys_data(&client->default_station);
+}
+
+Norvik::GLS_manager* GLS_init(void* user_data, GLS_client_s* client) {
+    // The law type is checked before anything is allocated, so a bad one leaves nothing behind.
+    const int mask = object_mask_of(client->law_type);
+    auto* in = static_cast<GLS__data_s*>(SM_alloc(sizeof(GLS__data_s)));
+    init_data(in);
+    in->law_type = client->law_type;
+    in->object_mask = mask;
+    std::memcpy(in->labels, client->labels, sizeof in->labels);
+    std::memcpy(in->status_messages, client->status_messages, sizeof in->status_messages);
+    try {
+        in->manager = Norvik::GLS_managerFactory::create(1, client->law_type == GLS_LENGTH_ANGLE_AND_LENGTH2_LAW);
+    } catch (...) {
+        SM_free(in);
+        throw;
+    }
+    in->user_data = user_data;
+    client->interaction = in;
+    return in->manager;
+}
+
+void GLS_activate(GLS_client_s* client, QF_CURVE_struct_s* spine) {
+    GLS__data_s* in = interaction_of(client);
+    in->spine = spine;
+    set_spine_limits(in);
+}
+
+void GLS_delete(GLS_client_s* client) {
+    if (GLS__data_s* in = client->interaction) {
+        GLS__update_current_system(NULL_TAG, false, in);
+        if (in->manager) OM_delete_object(in->manager);
+        SM_free(in);
+    }
+    GLS_reset(client);
+}
+
+Norvik::GLS* GLS__create_system(const double* key, GLS_csys_data_t* record, GLS__data_s* in, bool end, bool update) {
+    Norvik::GLS_manager* m = in->manager;
+    if (!parameter_inside_ends(m, record->parameter)) return nullptr;
+    DYNVEC_data_t data = record->vector_data;
+    Norvik::GLS *start = nullptr, *end_station = nullptr;
+    m->get_end_systems(&start, &end_station);
+    if (start != nullptr) {
+        data.object_mask = start->get_object_mask();
+        data.angle_arc_radius = start->get_angle_arc_radius();
+        data.length_bar_offset = start->get_length_bar_offset();
+        data.angle_handle_position = start->get_angle_handle_position();
+        bool check[2];
+        start->get_range_info(check, data.length_range, data.angle_range);
+        data.check_length_range = check[0];
+        data.check_angle_range = check[1];
+    } else {
+        data.object_mask = in->object_mask;
+    }
+    const double k = key ? *key : m->FindKeyForMiddleSystem(record->parameter);
+    Norvik::GLS* station = m->create_system(k, record->parameter, &data, end);
+    if (station == nullptr) return nullptr;
+    station->set_allow_length_def_by_arc(false);
+    station->sync_length_and_arc(true);
+    if (update) {
+        m->UpdateKeys();
+        GLS__update_gls_manager(in, station, GLS_CHANGE_STATION, m->size_of() > 1);
+        DISP_OBJ_make_display_current();
+    }
+    return station;
+}
+
+bool GLS_create(GLS_client_s* client, bool end) {
+    GLS__data_s* in = interaction_of(client);
+    const double key = client->default_station.parameter;
+    return GLS__create_system(&key, &client->default_station, in, end, true) != nullptr;
+}
+
+void GLS_update_all(GLS_client_s* client, GLS_update_method_t method) {
+    GLS__data_s* in = interaction_of(client);
+    Norvik::GLS** stations = nullptr;
+    int n = 0;
+    in->manager->query_all_gls_systems(&stations, &n);
+    for (int i = 0; i < n; ++i) {
+        GLS_csys_data_t record;
+        GLS__reset_csys_data(&record);
+        if (method == GLS_UPDATE_BY_POINT && in->translate_by_point) {
+            double positions[9];
+            stations[i]->get_handle_positions(positions);
+            in->translate_by_point(positions, in->user_data, &record);
+        } else if (method == GLS_UPDATE_BY_PARAMETER && in->translate_by_parameter) {
+            in->translate_by_parameter(stations[i]->GetOriginParameter(), in->user_data, &record);
+        } else {
+            break;
+        }
+        if (!record.changed) continue;
+        DYNVEC_data_t d = placed_data(record, DYNVEC_UPDATE_ORIGIN_AND_CSYS);
+        stations[i]->update_system(NULL_TAG, record.parameter, &d);
+    }
+    Norvik::GLS* first = n > 0 ? stations[0] : nullptr;
+    SM_free(stations);
+    GLS__update_gls_manager(in, first, GLS_CHANGE_STATION, true);
+    DISP_OBJ_make_display_current();
+}
+
+void GLS_blank_all(GLS_client_s* client, bool hide) { interaction_of(client)->manager->blank_all(hide); }
+
+void GLS_register_translate_by_point_cb(GLS_client_s* c, GLS_translate_by_point_cb_t cb) {
+    interaction_of(c)->translate_by_point = cb;
+}
+void GLS_register_translate_by_parameter_cb(GLS_client_s* c, GLS_translate_by_parameter_cb_t cb) {
+    interaction_of(c)->translate_by_parameter = cb;
+}
+void GLS_register_animation_cb(GLS_client_s* c, GLS_animation_cb_t cb) { interaction_of(c)->animation = cb; }
+void GLS_register_popup_addon_cb(GLS_client_s* c, GLS_popup_addon_cb_t cb) { interaction_of(c)->popup_addon = cb; }
+
+void GLS__update_current_system(tag_t object, bool /*with_fields*/, GLS__data_s* in) {
+    if (in->current_handle != NULL_TAG) {
+        DSS_HILT_unhighlight_object(in->current_handle);
+        in->current_handle = NULL_TAG;
+        in->current_handle_type = DYNVEC_NONE;
+        in->manager->set_current_system(NULL_TAG);
+    }
+    if (object == NULL_TAG) return;
+    in->current_handle = object;
+    in->current_handle_type = in->manager->get_object_type(object);
+    in->manager->set_current_system(object);
+    if (in->current_handle_type == DYNVEC_ANGLE_ARC) return;
+    DSS_HILT_highlight_object(object);
+}
+
+bool GLS_finish_tasks(GLS_client_s* client) {
+    GLS__data_s* in = interaction_of(client);
+    if (in->current_handle == NULL_TAG) return false;
+    GLS__update_current_system(NULL_TAG, false, in);
+    return true;
+}
+
+void GLS_set_client_option(GLS_client_s* client, bool allow) {
+    GLS__data_s* in = interaction_of(client);
+    in->end_stations_movable = allow;
+    if (allow) {
+        copy_text(in->status_messages[0][0], client->status_messages[1][0]);
+        copy_text(in->status_messages[2][0], client->status_messages[1][0]);
+    }
+}
+
+void GLS_ask_start_value(GLS_client_s* client, char* length, char* angle, char* length2) {
+    Norvik::GLS* start = nullptr;
+    interaction_of(client)->manager->get_end_systems(&start, nullptr);
+    if (start == nullptr) return;
+    char l[GLS_TEXT_SIZE + 1] = "", a[GLS_TEXT_SIZE + 1] = "", l2[GLS_TEXT_SIZE + 1] = "";
+    start->get_length_and_angle(l, a, l2);
+    if (length) copy_text(length, l);
+    if (angle) copy_text(angle, a);
+    if (length2 && start->GetDynamicVector2()) copy_text(length2, l2);
+}
+
+void GLS_ask_end_system_parameters(GLS_client_s* client, double parameters[2]) {
+    Norvik::GLS *start = nullptr, *end = nullptr;
+    interaction_of(client)->manager->get_end_systems(&start, &end);
+    if (start) parameters[0] = start->GetOriginParameter();
+    if (end) parameters[1] = end->GetOriginParameter();
+}
+
+void GLS_set_start_value(GLS_client_s* client, const char* length, const char* angle, const char* length2,
+                         bool update) {
+    GLS__data_s* in = interaction_of(client);
+    Norvik::GLS* start = nullptr;
+    in->manager->get_end_systems(&start, nullptr);
+    if (start == nullptr) return;
+    GLS__update_current_system(start->get_object(DYNVEC_TRANSLATE_HANDLE), false, in);
+    if (length) {
+        DYNVEC_data_t d;
+        DYNVEC_reset_data(&d);
+        d.update_type = DYNVEC_LENGTH_TEXT;
+        copy_text(d.length_text, length);
+        in->manager->update_current_system(NULL_TAG, -1.0, &d);
+    }
+    if (angle) {
+        DYNVEC_data_t d;
+        DYNVEC_reset_data(&d);
+        d.update_type = DYNVEC_ANGLE_TEXT;
+        copy_text(d.angle_text, angle);
+        in->manager->update_current_system(NULL_TAG, -1.0, &d);
+    }
+    if (length2) in->manager->SetLength2InCurrentSystem(length2);
+    if (update) {
+        GLS__update_gls_manager(in, start, GLS_CHANGE_STATION, true);
+        DISP_OBJ_make_display_current();
+    }
+}
+
+void GLS_enable_length2_law(GLS_client_s* client, bool hide) { interaction_of(client)->manager->EnableLength2Law(hide); }
+
+void GLS_set_symmetric_length2_all(GLS_client_s* client) {
+    GLS__data_s* in = interaction_of(client);
+    in->manager->SetSymmetricLength2All();
+    if (in->spine) GLS__update_gls_manager(in, nullptr, GLS_CHANGE_NONE, true);
+}
+
+void GLS_allow_end_law_edit(GLS_client_s* client, bool allow) {
+    GLS__data_s* in = interaction_of(client);
+    in->manager->SetLockEndLaws(!allow);
+    if (in->spine) GLS__update_gls_manager(in, nullptr, GLS_CHANGE_NONE, true);
+}
+
+void GLS__delete_current_system(GLS_client_s* client) {
+    GLS__data_s* in = interaction_of(client);
+    const tag_t object = in->current_handle;
+    if (object == NULL_TAG) return;
+    DYNVEC_disp_obj_type_t type;
+    GLS_sys_position_t position;
+    if (in->manager->is_disp_obj_of_ends(object, &type, &position)) return;
+    if (type == DYNVEC_ORIGIN_HANDLE) {
+        GLS__update_current_system(NULL_TAG, false, in);
+        in->manager->delete_system(object);
+        in->manager->UpdateKeys();
+    } else if (type == DYNVEC_TRANSLATE_HANDLE) {
+        in->manager->set_transition_type(in->manager->GetCurrentLengthHandleType(), GLS_TRANSITION_UNKNOWN, object);
+    } else if (type == DYNVEC_ROTATE_HANDLE) {
+        in->manager->set_transition_type(GLS_ANGLE_HANDLE, GLS_TRANSITION_UNKNOWN, object);
+    } else {
+        return;
+    }
+    GLS__update_gls_manager(in, nullptr, GLS_CHANGE_NONE, true);
+    DISP_OBJ_make_display_current();
+}
+
+void GLS_delete_current_system(GLS_client_s* client) { GLS__delete_current_system(client); }

@@ -1,0 +1,385 @@
+// Law stations turned into laws and back: the rules that run after every
+// change of a station (which station becomes a key, the codes of the ends,
+// locked end laws, constant segments and the values of stations that are no
+// key), the runtime laws used for previews, the final multi-segment laws,
+// and the loading of existing laws into stations.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "handles/handle_classes.h"
+#include "hxcore/error.h"
+#include "hxcore/sm.h"
+#include "hxdisplay/disp_obj.h"
+#include "hxeval/evcrv.h"
+#include "hxmath/math_records.h"
+#include "hxmodelgeom/law.h"
+#include "hxpartdoc/exp.h"
+#include "hxpartdoc/part.h"
+
+namespace {
+
+constexpr double kTol = 1e-10;
+constexpr int kLaws = 3;  // length, angle, second length
+
+// Which laws a law type shapes.
+bool law_present(int law, GLS_law_type_t type) {
+    switch (law) {
+    case 0: return type == GLS_LENGTH_LAW || type == GLS_LENGTH_AND_ANGLE_LAW || type == GLS_LENGTH_ANGLE_AND_LENGTH2_LAW;
+    case 1: return type == GLS_ANGLE_LAW || type == GLS_LENGTH_AND_ANGLE_LAW || type == GLS_LENGTH_ANGLE_AND_LENGTH2_LAW;
+    case 2: return type == GLS_LENGTH_ANGLE_AND_LENGTH2_LAW;
+    default: return false;
+    }
+}
+
+int handle_type_of(int law) { return law + 1; }  // GLS_law_handle_type_t
+
+struct StationTexts {
+    char text[kLaws][GLS_TEXT_SIZE + 1] = {};
+};
+
+StationTexts texts_of(Norvik::GLS* s) {
+    StationTexts t;
+    s->get_length_and_angle(t.text[0], t.text[1], t.text[2]);
+    return t;
+}
+
+void set_text(Norvik::GLS* s, int law, const char* text) {
+    switch (law) {
+    case 0: s->set_length(text); break;
+    case 1: s->set_angle(text); break;
+    default: s->SetLength2(text); break;
+    }
+}
+
+double evaluate(const char* text) {
+    double v = 0;
+    EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), text, &v);
+    return v;
+}
+
+template <class T> T* new_array(int n) { return static_cast<T*>(SM_calloc(n, sizeof(T))); }
+
+void set_code(GLS_law_arrays_t& a, int law, int index, int code) {
+    a.codes[law][index] = code;
+    a.stations[index]->set_transition_type(handle_type_of(law), code);
+}
+
+// Step 4: the station whose value the user changed becomes a key of that law;
+// a constant key before it would otherwise swallow the change.
+void make_key(GLS_law_arrays_t& a, int law, int f) {
+    if (a.codes[law][f] != GLS_TRANSITION_UNKNOWN) return;
+    set_code(a, law, f, GLS_TRANSITION_LINEAR);
+    for (int j = f - 1; j >= 0; --j) {
+        if (a.codes[law][j] == GLS_TRANSITION_UNKNOWN) continue;
+        if (a.codes[law][j] == GLS_TRANSITION_CONSTANT) set_code(a, law, j, GLS_TRANSITION_LINEAR);
+        break;
+    }
+}
+
+// Step 5: the ends are keys, and codes outside the known range become linear.
+bool apply_code_rules(GLS_law_arrays_t& a, int law) {
+    const int n = a.n;
+    bool changed = false;
+    if (a.codes[law][0] == GLS_TRANSITION_UNKNOWN)
+        set_code(a, law, 0, n < 3 ? GLS_TRANSITION_CONSTANT : GLS_TRANSITION_LINEAR);
+    if (n > 1 && a.codes[law][n - 1] == GLS_TRANSITION_UNKNOWN) set_code(a, law, n - 1, GLS_TRANSITION_BLEND);
+    for (int i = 0; i < n; ++i) {
+        if (a.codes[law][i] < GLS_TRANSITION_UNKNOWN || a.codes[law][i] > GLS_TRANSITION_MIN_MAX) {
+            set_code(a, law, i, GLS_TRANSITION_LINEAR);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// Step 6: a periodic law carries one value at both ends.
+void apply_locked_ends(GLS_law_arrays_t& a, int law, bool end_changed) {
+    const int n = a.n;
+    const int from = end_changed ? n - 1 : 0, to = end_changed ? 0 : n - 1;
+    const StationTexts t = texts_of(a.stations[from]);
+    a.values[law][to] = a.values[law][from];
+    set_text(a.stations[to], law, t.text[law]);
+    if (a.codes[law][n - 2] == GLS_TRANSITION_CONSTANT) set_code(a, law, n - 2, GLS_TRANSITION_BLEND);
+}
+
+// Step 7: a constant key holds its value up to the next key.
+bool apply_constant_segments(GLS_law_arrays_t& a, int law) {
+    bool changed = false;
+    for (int k = 0; k < a.n - 1; ++k) {
+        if (a.codes[law][k] != GLS_TRANSITION_CONSTANT) continue;
+        int j = k + 1;
+        while (j < a.n && a.codes[law][j] == GLS_TRANSITION_UNKNOWN) ++j;
+        if (j == a.n || std::fabs(a.values[law][j] - a.values[law][k]) <= kTol) continue;
+        a.values[law][j] = a.values[law][k];
+        set_text(a.stations[j], law, texts_of(a.stations[k]).text[law]);
+        changed = true;
+    }
+    return changed;
+}
+
+// Step 9: stations that are no key take the law's value at their parameter.
+int evaluate_dependents(GLS_law_arrays_t& a, int law, bool trim, double range[2], QF_CURVE_struct_s* spine) {
+    MODL_law_r_data* record = GLS__make_runtime_law_data(a.n, a.parameters, a.values[law], a.codes[law], spine);
+    double* parameters_copy = nullptr;
+    QF_CURVE_struct_s* trimmed = nullptr;
+    int status = 0;
+    if (trim) {
+        // The host trim may rewrite the parameters the law was made from.
+        parameters_copy = new_array<double>(a.n);
+        std::memcpy(parameters_copy, a.parameters, sizeof(double) * a.n);
+        record->parameters = parameters_copy;
+    }
+    const int id = MODL_law_rd_ini(record, &status);
+    if (id != 0 && status == 0 && trim) status = MODL_law_trim_type_8_law(id, range, spine, &trimmed);
+    if (id != 0 && status == 0) {
+        for (int i = 0; i < a.n; ++i) {
+            if (a.codes[law][i] != GLS_TRANSITION_UNKNOWN) continue;
+            double v = 0;
+            if (MODL_law_ev_e(id, 0, a.parameters[i], &v) != 0) continue;
+            a.values[law][i] = v;
+            char text[GLS_TEXT_SIZE];
+            std::snprintf(text, sizeof text, "%6.6lf", v);
+            set_text(a.stations[i], law, text);
+        }
+    }
+    if (id != 0) MODL_law_id_free(id);
+    SM_free(record);
+    SM_free(parameters_copy);
+    if (trimmed) evcrvf(trimmed);
+    return id == 0 || status != 0 ? GLS_UPDATE_LAW_FAILED : GLS_UPDATE_OK;
+}
+
+}  // namespace
+
+void GLS__free_law_arrays(GLS_law_arrays_t* a) {
+    SM_free(a->parameters);
+    for (int l = 0; l < kLaws; ++l) {
+        SM_free(a->codes[l]);
+        SM_free(a->values[l]);
+        SM_free(a->expressions[l]);
+    }
+    SM_free(a->stations);
+    *a = GLS_law_arrays_t{};
+}
+
+int GLS__ask_system_law_data(Norvik::GLS_manager* manager, GLS_law_type_t law_type, int purpose,
+                             GLS_law_arrays_t* out) {
+    *out = GLS_law_arrays_t{};
+    Norvik::GLS** stations = nullptr;
+    int n = 0;
+    manager->query_all_gls_systems(&stations, &n);
+    if (n == 0) return 1;
+    out->n = n;
+    out->parameters = new_array<double>(n);
+    for (int l = 0; l < kLaws; ++l) {
+        if (!law_present(l, law_type)) continue;
+        out->codes[l] = new_array<int>(n);
+        out->values[l] = new_array<double>(n);
+        if (purpose == 2) out->expressions[l] = new_array<Norvik::EXP_expression*>(n);
+    }
+    for (int i = 0; i < n; ++i) {
+        Norvik::GLS* s = stations[i];
+        out->parameters[i] = s->GetOriginParameter();
+        const StationTexts t = texts_of(s);
+        for (int l = 0; l < kLaws; ++l) {
+            if (!law_present(l, law_type)) continue;
+            out->codes[l][i] = s->get_transition_type(handle_type_of(l));
+            out->values[l][i] = evaluate(t.text[l]);
+        }
+    }
+    if (purpose >= 1) out->stations = stations;
+    else SM_free(stations);
+    return 0;
+}
+
+MODL_law_r_data* GLS__make_runtime_law_data(int n, double* parameters, double* values, int* codes,
+                                            QF_CURVE_struct_s* spine) {
+    auto* r = static_cast<MODL_law_r_data*>(SM_calloc(1, sizeof(MODL_law_r_data)));
+    r->law_type = 8;
+    r->factor = 1.0;
+    r->distance_tolerance = srfc1.distance_tolerance;
+    r->angle_tolerance = srfc1.angle_tolerance;
+    r->spine = spine;
+    r->spine_data = 0;
+    r->spine_count = 1;
+    r->n_stations = n;
+    r->transition_codes = codes;
+    r->unused_136 = 0;
+    r->parameters = parameters;
+    r->values = values;
+    r->unused_160 = 0;
+    r->unused_168 = 0;
+    r->version = 75;
+    return r;
+}
+
+int GLS__update_gls_manager(GLS__data_s* interaction, Norvik::GLS* changed, int change_code, bool notify) {
+    if (interaction == nullptr) return GLS_UPDATE_NO_INTERACTION;
+    Norvik::GLS_manager* manager = interaction->manager;
+    const GLS_law_type_t law_type = interaction->law_type;
+    GLS_law_arrays_t a;
+    if (GLS__ask_system_law_data(manager, law_type, 1, &a) != 0) return GLS_UPDATE_NO_STATIONS;
+
+    int f = 0;
+    int changed_law = -1;
+    if (changed != nullptr && change_code != GLS_CHANGE_NONE) {
+        while (f < a.n && a.stations[f] != changed) ++f;
+        if (f == a.n) {
+            GLS__free_law_arrays(&a);
+            return GLS_UPDATE_UNKNOWN_STATION;
+        }
+        if (change_code == DYNVEC_DRAG_LENGTH || change_code == DYNVEC_LENGTH_TEXT)
+            changed_law = manager->GetCurrentLengthHandleType() == GLS_LENGTH2_HANDLE ? 2 : 0;
+        else if (change_code == DYNVEC_DRAG_ANGLE || change_code == DYNVEC_ANGLE_TEXT)
+            changed_law = 1;
+        if (changed_law >= 0 && law_present(changed_law, law_type)) make_key(a, changed_law, f);
+    }
+
+    bool law_changed[kLaws] = {changed_law == 0, changed_law == 1, changed_law == 2};
+    for (int l = 0; l < kLaws; ++l)
+        if (law_present(l, law_type) && apply_code_rules(a, l)) law_changed[l] = true;
+
+    if (manager->GetLockEndLaws() && a.n >= 2) {
+        const bool end_changed = changed != nullptr && change_code != GLS_CHANGE_NONE && f == a.n - 1;
+        for (int l = 0; l < kLaws; ++l)
+            if (law_present(l, law_type)) apply_locked_ends(a, l, end_changed);
+    }
+
+    for (int l = 0; l < kLaws; ++l)
+        if (law_present(l, law_type) && apply_constant_segments(a, l)) law_changed[l] = true;
+
+    Norvik::GLS *start = nullptr, *end = nullptr;
+    manager->get_end_systems(&start, &end);
+    double range[2] = {start ? start->GetOriginParameter() : 0.0, end ? end->GetOriginParameter() : 0.0};
+    const bool trim = range[0] > 1e-4 || range[1] < 0.999;
+
+    int result = GLS_UPDATE_OK;
+    for (int l = 0; l < kLaws && result == GLS_UPDATE_OK; ++l) {
+        if (!law_present(l, law_type)) continue;
+        bool has_dependents = false;
+        for (int i = 0; i < a.n; ++i) has_dependents = has_dependents || a.codes[l][i] == GLS_TRANSITION_UNKNOWN;
+        if (law_changed[l] || has_dependents) result = evaluate_dependents(a, l, trim, range, interaction->spine);
+    }
+    GLS__free_law_arrays(&a);
+    if (result == GLS_UPDATE_OK && notify && interaction->animation)
+        interaction->animation(interaction->user_data, interaction->gesture_event, change_code);
+    return result;
+}
+
+int GLS_create_runtime_law(GLS_client_s* client, int law_ids[3]) {
+    GLS__data_s* in = client->interaction;
+    if (in == nullptr || in->manager == nullptr) ERROR_assertion_failed("gls_rules", __LINE__, "interaction");
+    law_ids[0] = law_ids[1] = law_ids[2] = 0;
+    GLS_law_arrays_t a;
+    if (GLS__ask_system_law_data(in->manager, in->law_type, 0, &a) != 0) return 1;
+    int status = 0;
+    for (int l = 0; l < kLaws && status == 0; ++l) {
+        if (!law_present(l, in->law_type)) continue;
+        if (l == 2 && !in->manager->GetLength2LawEnabled()) continue;
+        MODL_law_r_data* record = GLS__make_runtime_law_data(a.n, a.parameters, a.values[l], a.codes[l], in->spine);
+        law_ids[l] = MODL_law_rd_ini(record, &status);
+        SM_free(record);
+    }
+    GLS__free_law_arrays(&a);
+    if (status != 0) {
+        // The caller gets all the laws or none.
+        for (int l = 0; l < kLaws; ++l)
+            if (law_ids[l] != 0) MODL_law_id_free(law_ids[l]), law_ids[l] = 0;
+    }
+    return status;
+}
+
+int GLS_create_law(GLS_client_s* client, void* /*profile*/, Norvik::MODL_law* laws[3]) {
+    GLS__data_s* in = client->interaction;
+    if (in == nullptr || in->manager == nullptr) ERROR_assertion_failed("gls_rules", __LINE__, "interaction");
+    laws[0] = laws[1] = laws[2] = nullptr;
+    GLS_law_arrays_t a;
+    if (GLS__ask_system_law_data(in->manager, in->law_type, 2, &a) != 0) return 1;
+    int error = 0;
+    for (int l = 0; l < kLaws && error == 0; ++l) {
+        if (!law_present(l, in->law_type)) continue;
+        if (l == 2 && !in->manager->GetLength2LawEnabled()) continue;
+        laws[l] = MODL_law_mk_multi_seg_pm(a.n, a.codes[l], a.parameters, a.values[l], a.expressions[l], nullptr,
+                                           &error);
+        if (laws[l] == nullptr && error == 0) error = MODL_LAW_ERR_NO_LAW;
+    }
+    GLS__free_law_arrays(&a);
+    if (error != 0) {
+        // No half-made set of laws: what was made is freed.
+        for (int l = 0; l < kLaws; ++l) MODL_law_pm_free(laws[l]), laws[l] = nullptr;
+    }
+    return error;
+}
+
+namespace {
+
+// A key's text: its expression's name when it has one, else its value.
+void key_text(const MODL_law_t_data* d, int i, char* out) {
+    (void)d->expressions;  // expressions of loaded laws are not named here (see GLS_load_manager)
+    EXP_format_value(d->values[i], out);
+}
+
+}  // namespace
+
+int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client) {
+    GLS__data_s* in = client->interaction;
+    if (in == nullptr || in->manager == nullptr) ERROR_assertion_failed("gls_rules", __LINE__, "interaction");
+    if (laws == nullptr) return 1;
+    const GLS_law_type_t type = in->law_type;
+    GLS_csys_data_t work = client->default_station;
+
+    MODL_law_t_data* data[kLaws] = {};
+    int status = 0;
+    for (int l = 0; l < kLaws && status == 0; ++l)
+        if (law_present(l, type) && laws[l] != nullptr) status = MODL_law_pm_2_td(laws[l], &data[l]);
+    const MODL_law_t_data* first = data[type == GLS_ANGLE_LAW ? 1 : 0];
+    if (status == 0 && first == nullptr) status = 1;
+    // Every law read must have one key per station.
+    for (int l = 0; l < kLaws && status == 0; ++l)
+        if (data[l] && data[l]->n != first->n) status = 1;
+
+    Norvik::GLS* last = nullptr;
+    const int n = status == 0 ? first->n : 0;
+    for (int i = 0; i < n && status == 0; ++i) {
+        const double t = first->parameters[i];
+        char texts[kLaws][GLS_TEXT_SIZE] = {};
+        for (int l = 0; l < kLaws; ++l)
+            if (data[l]) key_text(data[l], i, texts[l]);
+        double point[9] = {};
+        if (in->spine) evcrve(static_cast<void*>(in->spine), t, 0, point);
+        GLS_csys_data_t station;
+        GLS__reset_csys_data(&station);
+        station.vector_data = work.vector_data;
+        if (in->translate_by_parameter) in->translate_by_parameter(t, in->user_data, &station);
+        if (!station.changed) {
+            status = 1;
+            break;
+        }
+        const char* length = data[0] ? texts[0] : nullptr;
+        const char* angle = data[1] ? texts[1] : nullptr;
+        double axes[3][3];
+        std::memcpy(axes, station.vector_data.csys, sizeof axes);
+        GLS_load_csys_data(t, point, &length, &angle, axes, &station);
+        const double key = n > 1 ? static_cast<double>(i) / (n - 1) : 0.0;
+        Norvik::GLS* s = GLS__create_system(&key, &station, in, i == 0 || i == n - 1, false);
+        if (s == nullptr) {
+            status = 1;
+            break;
+        }
+        if (data[0]) s->SetLengthTransitionType(data[0]->codes[i]);
+        if (data[1]) s->SetAngleTransitionType(data[1]->codes[i]);
+        if (data[2]) {
+            s->SetLength2(texts[2]);
+            s->SetLength2TransitionType(data[2]->codes[i]);
+        }
+        last = s;
+    }
+    if (status == 0) {
+        in->manager->UpdateKeys();
+        GLS__update_gls_manager(in, last, GLS_CHANGE_STATION, true);
+        DISP_OBJ_make_display_current();
+    }
+    for (auto* d : data) MODL_law_td_free(d);
+    return status;
+}

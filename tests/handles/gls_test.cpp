@@ -1,0 +1,354 @@
+// Law handles: stations ordered by key, the end stations, the second vector,
+// keys across the seam of a closed spine, the law rules after a change, and
+// loading existing laws into stations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "handles/handle_classes.h"
+#include "hxcore/error.h"
+#include "hxcore/om_object.h"
+#include "hxcore/sm.h"
+#include "hxdisplay/disp_obj.h"
+#include "hxmodelgeom/law.h"
+#include "support/host_fixture.h"
+#include "support/model_builder.h"
+
+namespace {
+
+// The client's placement: the spine is the X axis from 0 to 1.
+void place_on_x_axis(double t, void*, GLS_csys_data_t* s) {
+    s->parameter = t;
+    s->vector_data.origin[0] = t;
+    s->vector_data.origin[1] = s->vector_data.origin[2] = 0;
+    s->changed = true;
+}
+
+class GlsTest : public HostTest {
+protected:
+    FixturePart part{"laws"};
+    GLS_client_s client{};
+    Norvik::GLS_manager* manager = nullptr;
+
+    void start(GLS_law_type_t type = GLS_LENGTH_AND_ANGLE_LAW) {
+        GLS_reset(&client);
+        client.law_type = type;
+        manager = GLS_init(nullptr, &client);
+        GLS_activate(&client, nullptr);
+        GLS_register_translate_by_parameter_cb(&client, place_on_x_axis);
+    }
+    void TearDown() override {
+        GLS_delete(&client);
+        HostTest::TearDown();
+    }
+    // End stations at s0 and s1 (keys 0 and 1), no law update yet.
+    void ends(double s0 = 0.0, double s1 = 1.0) {
+        add(s0, true, 0.0);
+        add(s1, true, 1.0);
+    }
+    Norvik::GLS* add(double t, bool end = false, double key = -1, bool update = false) {
+        GLS_csys_data_t s;
+        GLS__reset_csys_data(&s);
+        place_on_x_axis(t, nullptr, &s);
+        return GLS__create_system(key >= 0 ? &key : nullptr, &s, client.interaction, end, update);
+    }
+    Norvik::GLS* station(int i) {
+        Norvik::GLS** all = nullptr;
+        int n = 0;
+        manager->query_all_gls_systems(&all, &n);
+        Norvik::GLS* s = i < n ? all[i] : nullptr;
+        SM_free(all);
+        return s;
+    }
+    static std::string length_of(Norvik::GLS* s) {
+        char l[134], a[134], l2[134] = "";
+        s->get_length_and_angle(l, a, l2);
+        return l;
+    }
+    static double angle2_of(Norvik::GLS* s) {
+        char a[134];
+        s->GetDynamicVector2()->get_length_and_angle(nullptr, a);
+        return std::stod(a);
+    }
+    int update(Norvik::GLS* changed, int code) { return GLS__update_gls_manager(client.interaction, changed, code, false); }
+    static std::vector<int> length_codes(Norvik::GLS_manager* m) {
+        std::vector<int> codes;
+        Norvik::GLS** all = nullptr;
+        int n = 0;
+        m->query_all_gls_systems(&all, &n);
+        for (int i = 0; i < n; ++i) codes.push_back(all[i]->GetLengthTransitionType());
+        SM_free(all);
+        return codes;
+    }
+};
+
+TEST_F(GlsTest, StationsAreOrderedByKeyAndAnEqualKeyIsRefused) {
+    start();
+    ends();
+    Norvik::GLS* late = add(0.75);
+    Norvik::GLS* early = add(0.25);
+    ASSERT_NE(late, nullptr);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(station(1), early);
+    EXPECT_EQ(station(2), late);
+    // Same key within 1e-10: refused, and nothing of it stays behind.
+    const std::size_t live = hx::om::live_object_count();
+    EXPECT_EQ(add(0.25 + 1e-12), nullptr);
+    DYNVEC_data_t d;
+    DYNVEC_reset_data(&d);
+    EXPECT_EQ(manager->create_system(0.75 - 5e-11, 0.6, &d, false), nullptr);
+    EXPECT_EQ(hx::om::live_object_count(), live);
+    EXPECT_EQ(manager->size_of(), 4);
+    EXPECT_EQ(manager->query_system(0.25), early);
+}
+
+TEST_F(GlsTest, ParametersOutsideTheEndsAreRefused) {
+    start();
+    ends(0.2, 0.8);
+    EXPECT_EQ(add(0.1), nullptr);
+    EXPECT_EQ(add(0.8), nullptr);
+    EXPECT_NE(add(0.5), nullptr);
+}
+
+TEST_F(GlsTest, EndStationsCannotBeDeletedAndMiddleOnesCan) {
+    start();
+    ends();
+    Norvik::GLS* middle = add(0.5);
+    Norvik::GLS *s = nullptr, *e = nullptr;
+    manager->get_end_systems(&s, &e);
+    EXPECT_FALSE(manager->delete_system(s->get_object(DYNVEC_ORIGIN_HANDLE)));
+    EXPECT_FALSE(manager->delete_system(e->get_object(DYNVEC_TRANSLATE_HANDLE)));
+    EXPECT_EQ(manager->size_of(), 3);
+    EXPECT_TRUE(manager->delete_system(middle->get_object(DYNVEC_ORIGIN_HANDLE)));
+    EXPECT_EQ(manager->size_of(), 2);
+    EXPECT_THROW(manager->delete_system(NULL_TAG), Norvik::Error::Exception);
+}
+
+TEST_F(GlsTest, ParameterLimitsOnOpenAndClosedSpines) {
+    start();
+    ends(0.1, 0.9);
+    Norvik::GLS *s = nullptr, *e = nullptr;
+    manager->get_end_systems(&s, &e);
+    double lim[2];
+    ASSERT_TRUE(manager->query_par_limits(s->get_object(DYNVEC_ORIGIN_HANDLE), lim));
+    EXPECT_DOUBLE_EQ(lim[0], 0.0);
+    EXPECT_DOUBLE_EQ(lim[1], 0.9);
+    manager->SetSpineClosed(true);
+    ASSERT_TRUE(manager->query_par_limits(e->get_object(DYNVEC_ORIGIN_HANDLE), lim));
+    EXPECT_DOUBLE_EQ(lim[0], 100.0);
+    EXPECT_DOUBLE_EQ(lim[1], 100.0);
+    Norvik::GLS* m = add(0.5);
+    ASSERT_TRUE(manager->query_par_limits(e->get_object(DYNVEC_ORIGIN_HANDLE), lim));
+    EXPECT_DOUBLE_EQ(lim[0], 0.5);
+    EXPECT_DOUBLE_EQ(lim[1], 0.1);
+    ASSERT_TRUE(manager->query_par_limits(m->get_object(DYNVEC_TRANSLATE_HANDLE), lim));
+    EXPECT_DOUBLE_EQ(lim[0], 0.1);
+    EXPECT_DOUBLE_EQ(lim[1], 0.9);
+    EXPECT_FALSE(manager->query_par_limits(NULL_TAG, lim));
+}
+
+TEST_F(GlsTest, SecondVectorPointsOppositeToThePrimary) {
+    start(GLS_LENGTH_ANGLE_AND_LENGTH2_LAW);
+    ends();
+    Norvik::GLS* s = station(0);
+    ASSERT_NE(s->GetDynamicVector2(), nullptr);
+    const struct { const char* angle; double second; } cases[] = {{"300", 120.0}, {"100", 280.0}, {"180", 360.0}};
+    for (const auto& c : cases) {
+        s->set_angle(c.angle);
+        EXPECT_NEAR(angle2_of(s), c.second, 1e-9) << c.angle;
+    }
+}
+
+TEST_F(GlsTest, SecondLengthLawShowsAndHidesTheSecondVectors) {
+    start(GLS_LENGTH_ANGLE_AND_LENGTH2_LAW);
+    ends();
+    const tag_t second = station(0)->GetDynamicVector2()->get_object(DYNVEC_TRANSLATE_HANDLE);
+    auto hidden = [&] {
+        DISP_OBJ_object_attr_s a{};
+        DISP_OBJ_ask_object_attr(second, &a);
+        return static_cast<bool>(a.blank);
+    };
+    EXPECT_TRUE(hidden());
+    GLS_enable_length2_law(&client, false);
+    EXPECT_FALSE(hidden());
+    EXPECT_TRUE(manager->GetLength2LawEnabled());
+    GLS_blank_all(&client, false);
+    EXPECT_FALSE(hidden());
+    GLS_enable_length2_law(&client, true);
+    GLS_blank_all(&client, false);
+    EXPECT_TRUE(hidden());
+}
+
+TEST_F(GlsTest, KeysAcrossTheSeamOfAClosedSpine) {
+    start();
+    ends(0.8, 0.2);
+    const struct { double param, key; } cases[] = {{0.0, 0.5}, {0.9, 0.25}, {0.1, 0.75}};
+    for (const auto& c : cases) EXPECT_NEAR(manager->FindKeyForMiddleSystem(c.param), c.key, 1e-12) << c.param;
+}
+
+TEST_F(GlsTest, CoincidentEndStationsGiveAFiniteKey) {
+    start();
+    DYNVEC_data_t d;
+    DYNVEC_reset_data(&d);
+    manager->create_system(0.0, 0.5, &d, true);
+    manager->create_system(1.0, 0.5, &d, true);
+    EXPECT_EQ(manager->FindKeyForMiddleSystem(0.5), 0.0);
+    manager->UpdateKeys();
+    EXPECT_TRUE(std::isfinite(station(0)->GetKey()));
+}
+
+TEST_F(GlsTest, EndCodesDependOnTheStationCount) {
+    start();
+    ends();
+    ASSERT_EQ(update(nullptr, GLS_CHANGE_NONE), GLS_UPDATE_OK);
+    EXPECT_EQ(length_codes(manager), (std::vector<int>{1, 3}));
+    EXPECT_EQ(station(0)->GetAngleTransitionType(), 1);
+    station(0)->SetLengthTransitionType(0);
+    add(0.5);
+    ASSERT_EQ(update(nullptr, GLS_CHANGE_NONE), GLS_UPDATE_OK);
+    EXPECT_EQ(length_codes(manager), (std::vector<int>{2, 0, 3}));
+}
+
+TEST_F(GlsTest, UpdateErrors) {
+    start();
+    EXPECT_EQ(GLS__update_gls_manager(nullptr, nullptr, 3, false), GLS_UPDATE_NO_INTERACTION);
+    EXPECT_EQ(update(nullptr, 3), GLS_UPDATE_NO_STATIONS);
+    ends();
+    GLS_client_s other{};
+    GLS_reset(&other);
+    GLS_init(nullptr, &other);
+    GLS_csys_data_t s;
+    GLS__reset_csys_data(&s);
+    const double key = 0.0;
+    Norvik::GLS* foreign = GLS__create_system(&key, &s, other.interaction, true, false);
+    EXPECT_EQ(update(foreign, 4), GLS_UPDATE_UNKNOWN_STATION);
+    GLS_delete(&other);
+}
+
+TEST_F(GlsTest, ChangingAMiddleLengthMakesItAKeyAndUnfreezesTheConstantBefore) {
+    start();
+    ends();
+    Norvik::GLS* m = add(0.5);
+    station(0)->SetLengthTransitionType(GLS_TRANSITION_CONSTANT);
+    GLS__update_current_system(m->get_object(DYNVEC_TRANSLATE_HANDLE), false, client.interaction);
+    m->set_length("4");
+    ASSERT_EQ(update(m, DYNVEC_LENGTH_TEXT), GLS_UPDATE_OK);
+    EXPECT_EQ(length_codes(manager), (std::vector<int>{2, 2, 3}));
+    EXPECT_EQ(length_of(m), "4");
+    EXPECT_EQ(m->GetAngleTransitionType(), 0);  // only the changed law
+}
+
+TEST_F(GlsTest, StationsThatAreNoKeyFollowTheLaw) {
+    start();
+    ends();
+    Norvik::GLS* m = add(0.5);
+    station(0)->set_length("2");
+    station(2)->set_length("6");
+    station(0)->SetLengthTransitionType(GLS_TRANSITION_LINEAR);
+    station(2)->SetLengthTransitionType(GLS_TRANSITION_LINEAR);
+    ASSERT_EQ(update(nullptr, GLS_CHANGE_NONE), GLS_UPDATE_OK);
+    EXPECT_EQ(length_of(m), "4.000000");
+    // Deleting the middle length key through the client turns it back into a law value.
+    m->set_length("9");
+    m->SetLengthTransitionType(GLS_TRANSITION_LINEAR);
+    GLS__update_current_system(m->get_object(DYNVEC_TRANSLATE_HANDLE), false, client.interaction);
+    GLS_delete_current_system(&client);
+    EXPECT_EQ(m->GetLengthTransitionType(), 0);
+    EXPECT_EQ(length_of(m), "4.000000");
+}
+
+TEST_F(GlsTest, LockedEndsCopyTheChangedEnd) {
+    const struct { int changed_end; const char* text; int copied_to; } cases[] = {{0, "3", 1}, {1, "5", 0}};
+    start();
+    ends();
+    GLS_allow_end_law_edit(&client, false);
+    ASSERT_TRUE(manager->GetLockEndLaws());
+    for (const auto& c : cases) {
+        Norvik::GLS* changed = station(c.changed_end);
+        changed->set_length(c.text);
+        ASSERT_EQ(update(changed, DYNVEC_LENGTH_TEXT), GLS_UPDATE_OK);
+        EXPECT_EQ(length_of(station(c.copied_to)), c.text) << c.changed_end;
+    }
+}
+
+TEST_F(GlsTest, ConstantKeyCopiesItsValueToTheNextKey) {
+    start();
+    ends();
+    Norvik::GLS* m = add(0.5);
+    station(0)->set_length("2");
+    station(0)->SetLengthTransitionType(GLS_TRANSITION_CONSTANT);
+    m->set_length("7");
+    m->SetLengthTransitionType(GLS_TRANSITION_LINEAR);
+    ASSERT_EQ(update(nullptr, GLS_CHANGE_NONE), GLS_UPDATE_OK);
+    EXPECT_EQ(length_of(m), "2");
+}
+
+TEST_F(GlsTest, TransitionForAllStartsAtTheCurrentStation) {
+    start();
+    ends();
+    add(0.5);
+    GLS__update_current_system(station(1)->get_object(DYNVEC_TRANSLATE_HANDLE), false, client.interaction);
+    manager->set_transition_for_all(GLS_LENGTH_HANDLE, GLS_TRANSITION_BLEND);
+    EXPECT_EQ(length_codes(manager), (std::vector<int>{0, 3, 3}));
+}
+
+TEST_F(GlsTest, LengthOnlyLawsMakeNoAngleLaw) {
+    start(GLS_LENGTH_LAW);
+    ends();
+    ASSERT_EQ(update(nullptr, GLS_CHANGE_NONE), GLS_UPDATE_OK);
+    Norvik::MODL_law* laws[3];
+    ASSERT_EQ(GLS_create_law(&client, nullptr, laws), 0);
+    EXPECT_NE(laws[0], nullptr);
+    EXPECT_EQ(laws[1], nullptr);
+    EXPECT_EQ(laws[2], nullptr);
+    MODL_law_pm_free(laws[0]);
+}
+
+TEST_F(GlsTest, LoadingAnAngleLawMakesOneStationPerKey) {
+    start(GLS_ANGLE_LAW);
+    const int codes[] = {2, 2, 3};
+    const double params[] = {0.0, 0.4, 1.0}, values[] = {10.0, 30.0, 20.0};
+    int error = 0;
+    Norvik::MODL_law* angle = MODL_law_mk_multi_seg_pm(3, codes, params, values, nullptr, nullptr, &error);
+    ASSERT_NE(angle, nullptr);
+    Norvik::MODL_law* laws[3] = {nullptr, angle, nullptr};
+    ASSERT_EQ(GLS_load_manager(laws, &client), 0);
+    MODL_law_pm_free(angle);
+    ASSERT_EQ(manager->size_of(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(station(i)->GetOriginParameter(), params[i]);
+        EXPECT_EQ(station(i)->GetAngleTransitionType(), codes[i]);
+    }
+    EXPECT_NEAR(station(1)->GetKey(), 0.4, 1e-12);
+    char l[134], a[134];
+    station(1)->get_length_and_angle(l, a, nullptr);
+    EXPECT_DOUBLE_EQ(std::stod(a), 30.0);
+}
+
+TEST_F(GlsTest, LoadingStopsWhenTheClientRefusesAKey) {
+    start(GLS_ANGLE_LAW);
+    GLS_register_translate_by_parameter_cb(&client, [](double t, void*, GLS_csys_data_t* s) {
+        if (t < 0.5) place_on_x_axis(t, nullptr, s);
+    });
+    const int codes[] = {2, 2, 3};
+    const double params[] = {0.0, 0.4, 1.0}, values[] = {10.0, 30.0, 20.0};
+    int error = 0;
+    Norvik::MODL_law* angle = MODL_law_mk_multi_seg_pm(3, codes, params, values, nullptr, nullptr, &error);
+    Norvik::MODL_law* laws[3] = {nullptr, angle, nullptr};
+    EXPECT_EQ(GLS_load_manager(laws, &client), 1);
+    MODL_law_pm_free(angle);
+    EXPECT_EQ(manager->size_of(), 2);  // stations made before remain
+}
+
+TEST_F(GlsTest, AnInvalidLawTypeMakesNothing) {
+    GLS_reset(&client);
+    client.law_type = static_cast<GLS_law_type_t>(7);
+    const std::size_t live = hx::om::live_object_count();
+    EXPECT_THROW(GLS_init(nullptr, &client), Norvik::Error::Exception);
+    EXPECT_EQ(client.interaction, nullptr);
+    EXPECT_EQ(hx::om::live_object_count(), live);
+}
+
+}  // namespace
