@@ -14,3 +14,5 @@ tag_t QX_face_ask_body_sm(tag_t face);
 logical CRV_is_infinite_line(tag_t curve);
 // The object a derived face is based on and whether the base is usable.
 int es7034(tag_t* face, tag_t* base, int* usable);
+// The layer an entity is on (recorded).
+int ES_ask_entity_layer(tag_t entity);
