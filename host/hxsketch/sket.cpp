@@ -1,13 +1,20 @@
-// The stand-in's answers for the queries of hxsketch/sket.h: recorded calls.
+// The stand-in's answers for the queries of hxsketch/sket.h: recorded calls,
+// and the members of sketch bodies that tests set.
 #include "hxsketch/sket.h"
 
 #include <algorithm>
+#include <map>
 
 #include "hxcore/sm.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
 namespace {
+std::map<tag_t, std::vector<tag_t>>& sketch_members() {
+    static std::map<tag_t, std::vector<tag_t>> table;
+    return table;
+}
+const hx::StateRegistrar reset_members{"sketch members", [] { sketch_members().clear(); }};
 
 struct SketchDimension {
     tag_t sketch, dimension, exp;
@@ -43,9 +50,11 @@ logical SKETCH_is_extracted_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<
 int SKET_ask_sketch_type(tag_t sketch) { return hx::recorded<int>(__func__, sketch); }
 int SKET_ask_all_members(tag_t sketch, int* count, tag_t** members) {
     hx::HostCall call(__func__, sketch, count, members);
-    if (count) *count = 0;
-    if (members) *members = nullptr;
-    return call.result<int>();
+    if (call.programmed()) return call.result<int>();
+    auto it = sketch_members().find(sketch);
+    const int n = hx::copy_to_block(it == sketch_members().end() ? std::vector<tag_t>{} : it->second, members);
+    if (count) *count = n;
+    return 0;
 }
 int SKET_activate_dims_of_sketch(tag_t sketch, int on, int mode) { return hx::recorded<int>(__func__, sketch, on, mode); }
 int es2654(tag_t object) { return hx::recorded<int>(__func__, object); }
@@ -71,13 +80,22 @@ int ES_read_sketch_dim_members(tag_t sketch, int* count, tag_t** result) {
     std::vector<tag_t> found;
     for (const auto& d : dimensions())
         if (d.sketch == sketch) found.push_back(d.dimension);
-    *count = static_cast<int>(found.size());
-    *result = nullptr;
-    if (found.empty()) return 0;
-    *result = static_cast<tag_t*>(SM_alloc(found.size() * sizeof(tag_t)));
-    if (*result == nullptr) return *count = 0, 1;
-    std::copy(found.begin(), found.end(), *result);
+    *count = hx::copy_to_block(found, result);
+    if (*count > 0 && *result == nullptr) return *count = 0, 1;
     return 0;
+}
+
+int ES_read_all_sketch_members(tag_t sketch_body, int* count, tag_t** members) {
+    hx::HostCall call(__func__, sketch_body, count, members);
+    if (call.programmed()) return call.result<int>();
+    auto it = sketch_members().find(sketch_body);
+    const int n = hx::copy_to_block(it == sketch_members().end() ? std::vector<tag_t>{} : it->second, members);
+    if (count) *count = n;
+    return 0;
+}
+
+void hx::sketch::set_members(tag_t sketch_body, std::vector<tag_t> members) {
+    sketch_members()[sketch_body] = std::move(members);
 }
 
 namespace Norvik::Sketch {

@@ -21,7 +21,8 @@ tag_t SKET_ask_sketch_of_member(tag_t object);
 logical SKETCH_is_extracted_frec(FEATURE_RECORD_p_t frec);
 // 1 for a sketch solved by constraints, 0 for an older one (recorded).
 int SKET_ask_sketch_type(tag_t sketch);
-// The sketch's curves and dimensions, an allocated array (SM_free; recorded: none).
+// The sketch's curves and dimensions, an allocated array (SM_free; null with
+// a count of 0).
 int SKET_ask_all_members(tag_t sketch, int* count, tag_t** members);
 // Shows (on 1) or hides (0) the dimensions of a sketch that is not active (recorded).
 int SKET_activate_dims_of_sketch(tag_t sketch, int on, int mode);
@@ -34,6 +35,8 @@ int ES_read_sketch_dim_members(tag_t sketch, int* count, tag_t** dimensions);
 tag_t ES_find_sketch_of_member(tag_t member);
 // Whether an older sketch (type 0) lets the object be chosen (recorded).
 int es2654(tag_t object);
+// The members of a sketch body, an allocated array (SM_free).
+int ES_read_all_sketch_members(tag_t sketch_body, int* count, tag_t** members);
 
 namespace Norvik::Sketch {
 logical IsSketch(tag_t object);
@@ -42,6 +45,8 @@ logical IsDraftingSketch(tag_t object);
 }  // namespace Norvik::Sketch
 
 namespace hx::sketch {
+// The members ES_read_all_sketch_members and SKET_ask_all_members answer.
+void set_members(tag_t sketch_body, std::vector<tag_t> members);
 // Makes `dimension` a dimension of `sketch`, driven by `exp` (NULL_TAG: a
 // dimension without expression). Session state, cleared by a host reset.
 void add_dimension(tag_t sketch, tag_t dimension, tag_t exp);

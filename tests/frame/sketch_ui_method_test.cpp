@@ -55,7 +55,8 @@ protected:
 };
 
 TEST_F(SketchEditTest, LinkedSketchGoesToTheLinkedEditor) {
-    use_sketch(SKET_LINKED_SKETCH_SUBTYPE);
+    tag_t sketch = use_sketch(SKET_LINKED_SKETCH_SUBTYPE);
+    hx::sketch::set_members(sketch, {sketch + 100, sketch + 101});
     make_task_eligible();
     hx::program("UI_EXTRACT_sketch_edit").returns(5);
     int response = 0;
@@ -64,6 +65,8 @@ TEST_F(SketchEditTest, LinkedSketchGoesToTheLinkedEditor) {
         {"SHD_show_sketch", "UI_EXTRACT_sketch_edit", "SHD_hide_sketch", "PN_refresh_for_objects"}));
     EXPECT_EQ(journal().count("UI_APP_enter_task_environment"), 0u);
     EXPECT_EQ(journal().count("edit_feature_sketch"), 0u);
+    // The navigator refreshes the sketch's members and the sketch itself.
+    EXPECT_TRUE(journal().contains("PN_refresh_for_objects", "3, ptr"));
 }
 
 TEST_F(SketchEditTest, EditorFollowsTheSketchAndTheHostState) {
