@@ -270,6 +270,5 @@ FEATURE_RECORD_p_t programmed_frec(const hx::HostCall& call) {
 }  // namespace
 
 FEATURE_RECORD_p_t CM_ask_redef_frec() { return programmed_frec(hx::HostCall(__func__)); }
-FEATURE_RECORD_p_t CM_update_ask_edu_frec() { return programmed_frec(hx::HostCall(__func__)); }
 FEATURE_RECORD_p_t get_initial_master(FEATURE_RECORD_p_t frec) { return programmed_frec(hx::HostCall(__func__, frec)); }
 int CMP_ask_logged_by_strings(FEATURE_RECORD_p_t frec, int mode) { return hx::recorded<int>(__func__, frec, mode); }

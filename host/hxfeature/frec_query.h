@@ -81,11 +81,9 @@ logical SUP_is_manual_suppressed_frec(FEATURE_RECORD_p_t frec);
 // The feature exists and is not suppressed.
 logical SUP_is_valid_suppress_feature(FEATURE_RECORD_p_t frec);
 
-// The feature the host is redefining, and the feature being edited while
-// the model updates; null for none. The stand-in answers the feature whose
-// tag a test programs.
+// The feature the host is redefining, null for none. The stand-in answers
+// the feature whose tag a test programs.
 FEATURE_RECORD_p_t CM_ask_redef_frec();
-FEATURE_RECORD_p_t CM_update_ask_edu_frec();
 // The master an instance feature was first made from (the feature whose tag
 // a test programs), null for none.
 FEATURE_RECORD_p_t get_initial_master(FEATURE_RECORD_p_t frec);

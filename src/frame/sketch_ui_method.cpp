@@ -12,6 +12,7 @@
 #include "hxentity/entity_query.h"
 #include "hxentity/kernel_interface.h"
 #include "hxfeature/fmi.h"
+#include "hxfeature/frec_display.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodelcore/shd.h"
