@@ -82,6 +82,7 @@ inline constexpr int MT_CANCEL_RESPONSE = -3;
 inline constexpr int MT_BACK_RESPONSE = -4;
 
 struct QJUI_selection_s;
+struct SEL_list_s;
 struct MT_item_s;
 
 // The running dialog, handed to every callback.
@@ -266,9 +267,20 @@ int mtDeselectAllListItems(DLG_cb_data_s* dialog, int item);
 // Scrolls the list so that row `top` is its first visible row.
 int mtSetListTopItem(DLG_cb_data_s* dialog, int item, int top);
 void mtFreeListQuery(MT_list_query_s* query);
+// Selects or deselects the row at `position` of a list as the program's
+// choice (no list callback is called). 0, or 1 for a bad dialog, item or position.
+int mtSelectFromListItem(DLG_cb_data_s* dialog, int item, int position);
+int mtDeselectFromListItem(DLG_cb_data_s* dialog, int item, int position);
 
 // Selection items: replaces the objects selected in a selection item.
 int mtSetSelectionData(DLG_cb_data_s* dialog, int item, int count, const tag_t* objects);
+// The objects a selection item holds, a list from the host allocator
+// (SEL_free_list; an empty list when it holds none). 0, or 1 for a bad
+// dialog or item.
+int mtAskSelectionData(DLG_cb_data_s* dialog, int item, SEL_list_s** objects);
+// The open dialog with a selection item bound to `selection`, null for none:
+// how a selection's pick callback reaches its dialog.
+DLG_cb_data_s* mtAskDialogOfSelection(const QJUI_selection_s* selection);
 
 // Selection steps (kind 51). The steps item is the dialog's first of kind 51.
 // MT_steps_ask_selected_array gives an array from the host allocator (caller frees).

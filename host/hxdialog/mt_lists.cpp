@@ -109,3 +109,49 @@ int mtSetSelectionData(DLG_cb_data_s* dialog, int item, int count, const tag_t* 
     hx::selection::replace(static_cast<QJUI_selection_s*>(s->item->value), std::vector<tag_t>(objects, objects + count));
     return 0;
 }
+
+namespace {
+int change_row(DLG_cb_data_s* dialog, int item, int position, bool selected) {
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr || !is_list(s->item->kind) || position < 0 || position >= static_cast<int>(s->entries.size())) return 1;
+    auto at = std::find(s->selected.begin(), s->selected.end(), position);
+    if (selected && at == s->selected.end()) {
+        if (s->item->kind == MT_LIST_ITEM) s->selected.clear();  // a single-choice list holds one row
+        s->selected.insert(std::upper_bound(s->selected.begin(), s->selected.end(), position), position);
+    } else if (!selected && at != s->selected.end()) {
+        s->selected.erase(at);
+    }
+    write_bound(*s);
+    return 0;
+}
+}  // namespace
+
+int mtSelectFromListItem(DLG_cb_data_s* dialog, int item, int position) {
+    hx::HostCall call(__func__, dialog, item, position);
+    if (call.programmed()) return call.result<int>();
+    return change_row(dialog, item, position, true);
+}
+
+int mtDeselectFromListItem(DLG_cb_data_s* dialog, int item, int position) {
+    hx::HostCall call(__func__, dialog, item, position);
+    if (call.programmed()) return call.result<int>();
+    return change_row(dialog, item, position, false);
+}
+
+int mtAskSelectionData(DLG_cb_data_s* dialog, int item, SEL_list_s** objects) {
+    hx::HostCall call(__func__, dialog, item, objects);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr || s->item->kind != MT_SELECTION_ITEM || s->item->value == nullptr || objects == nullptr) return 1;
+    *objects = hx::selection::make_list(hx::selection::held(static_cast<QJUI_selection_s*>(s->item->value)));
+    return *objects ? 0 : 1;
+}
+
+DLG_cb_data_s* mtAskDialogOfSelection(const QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, selection);
+    auto& open = registry().open;
+    for (auto d = open.rbegin(); d != open.rend() && selection != nullptr; ++d)
+        for (const auto& s : (*d)->items)
+            if (s.item->kind == MT_SELECTION_ITEM && s.item->value == selection) return &(*d)->handle;
+    return nullptr;
+}

@@ -18,3 +18,6 @@ int DSS_ATTR_set_show_through_by_entity_type(const DSS_ATTR_entity_type_s* types
 }
 
 int DSS_ATTR_set_show_through(tag_t object, logical on) { return hx::recorded<int>(__func__, object, on); }
+
+int DSS_ATTR_begin_series_of_changes(int count) { return hx::recorded<int>(__func__, count); }
+int DSS_ATTR_end_series_of_changes() { return hx::recorded<int>(__func__); }

@@ -53,3 +53,5 @@ int ES_write_srfanl(tag_t entity, logical on) { return hx::recorded<int>(__func_
 int ES_set_face_analysis_with_inheritance(tag_t face, int analysis) {
     return hx::recorded<int>(__func__, face, analysis);
 }
+
+int ES_ask_entity_layer(tag_t entity) { return hx::recorded<int>(__func__, entity); }

@@ -19,3 +19,5 @@ int es7034(tag_t* face, tag_t* base, int* usable);
 int ES_ask_face_analysis_with_inheritance(tag_t face);
 int ES_write_srfanl(tag_t entity, logical on);
 int ES_set_face_analysis_with_inheritance(tag_t face, int analysis);
+// The layer an entity is on (recorded).
+int ES_ask_entity_layer(tag_t entity);

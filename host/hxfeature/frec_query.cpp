@@ -14,7 +14,6 @@
 namespace Norvik {
 OM::ClassId FSET_parmsClassId = 0;
 OM::ClassId DAF_parmsClassId = 0;
-OM::ClassId SKETCH_PARMSClassId = 0;
 OM::ClassId ZORP_FLANGEClassId = 0;
 OM::ClassId ZORP_UNBENDClassId = 0;
 OM::ClassId ZORP_REBENDClassId = 0;
@@ -45,7 +44,6 @@ namespace {
 const hx::feature::ParmsClassRow popup_parms_rows[] = {
     {"Norvik::FSET_parms", &Norvik::FSET_parmsClassId, nullptr},
     {"Norvik::DAF_parms", &Norvik::DAF_parmsClassId, nullptr},
-    {"Norvik::SKETCH_PARMS", &Norvik::SKETCH_PARMSClassId, nullptr},
     {"Norvik::ZORP_FLANGE", &Norvik::ZORP_FLANGEClassId, nullptr},
     {"Norvik::ZORP_UNBEND", &Norvik::ZORP_UNBENDClassId, nullptr},
     {"Norvik::ZORP_REBEND", &Norvik::ZORP_REBENDClassId, nullptr},
@@ -266,3 +264,13 @@ tag_t feature_of_object(tag_t object) {
 }  // namespace hx::feature
 
 void FREC_set_added_yet(tag_t frec, logical added) { hx::recorded<void>(__func__, frec, added); }
+
+namespace {
+FEATURE_RECORD_p_t programmed_frec(const hx::HostCall& call) {
+    return call.programmed() ? hx::feature::record(call.result<tag_t>()) : nullptr;
+}
+}  // namespace
+
+FEATURE_RECORD_p_t CM_ask_redef_frec() { return programmed_frec(hx::HostCall(__func__)); }
+FEATURE_RECORD_p_t get_initial_master(FEATURE_RECORD_p_t frec) { return programmed_frec(hx::HostCall(__func__, frec)); }
+int CMP_ask_logged_by_strings(FEATURE_RECORD_p_t frec, int mode) { return hx::recorded<int>(__func__, frec, mode); }

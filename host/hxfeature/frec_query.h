@@ -14,7 +14,6 @@ namespace Norvik {
 // Feature-parameters classes the popup rules name.
 extern OM::ClassId FSET_parmsClassId;
 extern OM::ClassId DAF_parmsClassId;
-extern OM::ClassId SKETCH_PARMSClassId;
 extern OM::ClassId ZORP_FLANGEClassId;
 extern OM::ClassId ZORP_UNBENDClassId;
 extern OM::ClassId ZORP_REBENDClassId;
@@ -84,6 +83,15 @@ logical SUP_is_feature_actually_suppressed(FEATURE_RECORD_p_t frec);
 logical SUP_is_manual_suppressed_frec(FEATURE_RECORD_p_t frec);
 // The feature exists and is not suppressed.
 logical SUP_is_valid_suppress_feature(FEATURE_RECORD_p_t frec);
+
+// The feature the host is redefining, null for none. The stand-in answers
+// the feature whose tag a test programs.
+FEATURE_RECORD_p_t CM_ask_redef_frec();
+// The master an instance feature was first made from (the feature whose tag
+// a test programs), null for none.
+FEATURE_RECORD_p_t get_initial_master(FEATURE_RECORD_p_t frec);
+// Lets the host log the strings the feature is made by (recorded).
+int CMP_ask_logged_by_strings(FEATURE_RECORD_p_t frec, int mode);
 
 namespace hx::feature {
 

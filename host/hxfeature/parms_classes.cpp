@@ -7,7 +7,7 @@ namespace Norvik {
 
 ParmsClassId DD_scale_body_parmsClassId, SLOT_PARMSClassId, RECT_SLOT_PARMSClassId, BALL_SLOT_PARMSClassId,
     U_SLOT_PARMSClassId, T_SLOT_PARMSClassId, DOVE_TAIL_SLOT_PARMSClassId, SMD_RECT_SLOT_PARMSClassId,
-    LINK_FACE_PARMSClassId;
+    LINK_FACE_PARMSClassId, SKETCH_PARMSClassId;
 ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, FACEPAIR_DEF_parmsClassId,
     FACEPAIR_SEL_parmsClassId, MIDSRF_feature_parmsClassId, MIDSRF_userdef_parmsClassId, EMBOSS_parmsClassId,
     UNTRIM_parmsClassId, MODL_mirror_body_parmsClassId, CYLINDER_PARMSClassId, CONE_PARMSClassId,
@@ -123,6 +123,7 @@ const ParmsClassRow rows[] = {
     {"Norvik::DOVE_TAIL_SLOT_PARMS", &DOVE_TAIL_SLOT_PARMSClassId, "Norvik::SLOT_PARMS"},
     {"Norvik::SMD_RECT_SLOT_PARMS", &SMD_RECT_SLOT_PARMSClassId, "Norvik::RECT_SLOT_PARMS"},
     {"Norvik::LINK_FACE_PARMS", &LINK_FACE_PARMSClassId, nullptr},
+    {"Norvik::SKETCH_PARMS", &SKETCH_PARMSClassId, nullptr},
 };
 
 const hx::feature::ParmsClassTable declared{rows};

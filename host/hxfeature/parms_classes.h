@@ -15,6 +15,7 @@ extern ParmsClassId DD_scale_body_parmsClassId;
 extern ParmsClassId SLOT_PARMSClassId, RECT_SLOT_PARMSClassId, BALL_SLOT_PARMSClassId, U_SLOT_PARMSClassId,
     T_SLOT_PARMSClassId, DOVE_TAIL_SLOT_PARMSClassId, SMD_RECT_SLOT_PARMSClassId;
 extern ParmsClassId LINK_FACE_PARMSClassId;
+extern ParmsClassId SKETCH_PARMSClassId;
 extern ParmsClassId CURVELENGTH_parmsClassId;
 extern ParmsClassId FACEPAIR_DEF_parmsClassId;
 extern ParmsClassId FACEPAIR_SEL_parmsClassId;

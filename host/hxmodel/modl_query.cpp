@@ -7,6 +7,7 @@
 
 #include "hxcore/sm.h"
 #include "hxfeature/frec_query.h"
+#include "hxfeature/parms_classes.h"
 #include "hxmodelcore/dimension.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"

@@ -39,3 +39,6 @@ int SHD_ask_rm_outputs(FEATURE_RECORD_p_t frec, int* count, tag_t** outputs) {
     *outputs = nullptr;
     return call.result<int>();
 }
+
+int SHD_show_sketch(tag_t sketch, int* layer, logical* flag) { return hx::recorded<int>(__func__, sketch, layer, flag); }
+int SHD_hide_sketch(tag_t sketch, int layer, logical flag) { return hx::recorded<int>(__func__, sketch, layer, flag); }

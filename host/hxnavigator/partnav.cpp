@@ -65,3 +65,5 @@ int RemoveParameters(FEATURE_RECORD** features, int count) {
 namespace hx::navigator {
 void set_state(State s) { state() = s; }
 }  // namespace hx::navigator
+
+int PN_refresh_for_objects(int count, const tag_t* objects) { return hx::recorded<int>(__func__, count, objects); }

@@ -18,6 +18,9 @@ int FrecRecreate(FEATURE_RECORD** features, int count);
 int RemoveParameters(FEATURE_RECORD** features, int count);
 }  // namespace Norvik::PARTNAV
 
+// Redraws the navigator's rows of the objects (recorded).
+int PN_refresh_for_objects(int count, const tag_t* objects);
+
 namespace hx::navigator {
 struct State {
     bool in_modeling = true;

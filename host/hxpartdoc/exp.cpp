@@ -242,6 +242,14 @@ int EXP_delete_exp(tag_t exp) {
     return 0;
 }
 
+logical EXP_is_exp_valid(tag_t exp) {
+    hx::HostCall call(__func__, exp);
+    if (call.programmed()) return call.result<logical>();
+    const Expression* e = find(exp);
+    double v = 0;
+    return e != nullptr && value_of(*e, &v) == 0;
+}
+
 int EXP_ask_value_of_exp(tag_t exp, double* value) {
     hx::HostCall call(__func__, exp, value);
     if (call.programmed()) return call.result<int>();

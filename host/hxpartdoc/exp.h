@@ -56,6 +56,8 @@ tag_t EXP_ask_exp_of_var(tag_t part, const char* name);
 // allocator freed with SM_free (null when there are none).
 int EXP_ask_exps(tag_t part, int* count, tag_t** exps);
 int EXP_ask_unit_type(tag_t exp);
+// Whether the expression exists and its formula evaluates.
+logical EXP_is_exp_valid(tag_t exp);
 
 namespace hx::exp {
 // Test helper: creates "name=formula" in the part; the tag, or NULL_TAG.

@@ -1,7 +1,11 @@
 // The stand-in's answers for the queries of hxsketchui/sketchui.h: recorded calls.
 #include "hxsketchui/sketchui.h"
 
+#include <string>
+
 #include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/journal.h"
 
 logical UI_SKETCH_is_sketch_editable(tag_t sketch) { return hx::recorded<logical>(__func__, sketch); }
 
@@ -20,3 +24,38 @@ bool CommonConvertToFromReferenceFilter(unsigned tag) { return hx::recorded<bool
 bool AllowConversionToReference(GS_dynamic_data_s* data) { return hx::recorded<bool>("Norvik::SketchUI::AllowConversionToReference", data); }
 bool AllowConversionToActive(GS_dynamic_data_s* data) { return hx::recorded<bool>("Norvik::SketchUI::AllowConversionToActive", data); }
 }  // namespace Norvik::SketchUI
+
+namespace {
+bool& task_cancels() {
+    static bool cancels = false;
+    return cancels;
+}
+const hx::StateRegistrar reset_sketch_task{"sketch task", [] { task_cancels() = false; }};
+}  // namespace
+
+namespace hx::sketch_task {
+void set_cancels(bool cancels) { task_cancels() = cancels; }
+}  // namespace hx::sketch_task
+
+int UI_SKETCH_initialize_task_data(UI_SKETCH_task_data_s* task) {
+    hx::HostCall call(__func__, task);
+    if (call.programmed()) return call.result<int>();
+    if (task == nullptr) return 1;
+    *task = UI_SKETCH_task_data_s{};
+    return 0;
+}
+
+int UI_APP_enter_task_environment(int application, int environment, void* record) {
+    hx::HostCall call(__func__, application, environment, record);
+    if (call.programmed()) return call.result<int>();
+    if (record == nullptr) return 1;
+    if (application == UI_SKETCH_TASK_APPLICATION && environment == UI_SKETCH_TASK_ENVIRONMENT) {
+        auto* task = static_cast<UI_SKETCH_task_data_s*>(record);
+        hx::journal().add_event("sketch.task", std::to_string(task->sketch));
+        task->cancelled = task_cancels() ? 1 : 0;
+    }
+    return 0;
+}
+
+int UI_EXTRACT_sketch_edit(FEATURE_RECORD_p_t frec) { return hx::recorded<int>(__func__, frec); }
+int edit_feature_sketch(tag_t list, int* response) { return hx::recorded<int>(__func__, list, response); }

@@ -1,11 +1,48 @@
-// The sketcher's interactive filters and editability, as popup rules use them.
-// The stand-in answers what a test programs, or false, 0 and null.
+// The sketcher's interactive filters and editability, as popup rules use
+// them, and the sketch editors: the sketch task environment, the editor of
+// a sketch linked from another part and the classic sketch editor. The
+// stand-in answers what a test programs, or false, 0 and null; the sketch
+// task journals the sketch it runs on and ends as the test says.
 #pragma once
+
+#include <cstdint>
 
 #include "hxcore/types.h"
 #include "hxdialog/gs.h"
+#include "hxfeature/frec.h"
 
 logical UI_SKETCH_is_sketch_editable(tag_t sketch);
+
+// The host's record of a sketch task. The caller sets the sketch, clears
+// the word after it and sets the entry options; the task sets `cancelled`.
+struct UI_SKETCH_task_data_s {
+    tag_t sketch;
+    std::int32_t reserved;
+    std::uint8_t enter_options[5];  // the task's start options, all on for an edit
+    std::uint8_t sketch_on_path;    // SKET_is_sop of the sketch
+    std::uint8_t cancelled;         // set by the task when the user cancels it
+};
+
+// The application and task numbers of the sketch task.
+inline constexpr int UI_SKETCH_TASK_APPLICATION = 3073;
+inline constexpr int UI_SKETCH_TASK_ENVIRONMENT = 79;
+
+// Clears the record.
+int UI_SKETCH_initialize_task_data(UI_SKETCH_task_data_s* task);
+// Runs a task environment to its end. For the sketch task the record is a
+// UI_SKETCH_task_data_s: event "sketch.task" with the sketch's tag, then
+// `cancelled` as hx::sketch_task::set_cancels says. Returns 0, or 1 for a
+// null record.
+int UI_APP_enter_task_environment(int application, int environment, void* record);
+// Edits a sketch linked from another part; the editor's result (recorded).
+int UI_EXTRACT_sketch_edit(FEATURE_RECORD_p_t frec);
+// The classic sketch editor on a kernel list holding the sketch (recorded).
+int edit_feature_sketch(tag_t list, int* response);
+
+namespace hx::sketch_task {
+// Whether the user cancels the next sketch tasks (until reset).
+void set_cancels(bool cancels);
+}  // namespace hx::sketch_task
 
 namespace Norvik::SketchUI {
 bool TimestampFilterCB(unsigned tag);

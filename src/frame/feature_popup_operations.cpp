@@ -15,6 +15,7 @@
 #include "hxpartdoc/part.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec_query.h"
+#include "hxfeature/parms_classes.h"
 #include "hxmessages/app.h"
 #include "hxmodel/modl_query.h"
 #include "hxmodelcore/dimension.h"

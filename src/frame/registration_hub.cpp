@@ -19,6 +19,7 @@
 #include "frame/import_body_ui.h"
 #include "frame/modifysrf_ui.h"
 #include "frame/scale_ui.h"
+#include "frame/sketch_ui_method.h"
 #include "frame/varoff_ui.h"
 #include "frame/wrap_ui.h"
 #include "hxmodel/udobj.h"
@@ -97,7 +98,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"DSTAPER_init_ui_method", nullptr, every_call},  // 63 feature_editing
     {"VSWEEP_init_ui_method", nullptr, every_call},  // 64 form_features
     {"OFFSET_init_ui_method", nullptr, once},  // 65 sheet_editing
-    {"SKETCH_init_ui_method", nullptr, every_call},  // 66 frame
+    {"SKETCH_init_ui_method", &SKETCH_init_ui_method, every_call},  // 66 frame
     {"TREX_init_ui_method", nullptr, every_call},  // 67 feature_editing
     {"EMBOSS_init_ui_method", &EMBOSS_init_ui_method, once},  // 68 frame
     {"STYSWEEP_init_ui_method", nullptr, every_call},  // 69 styled_surfaces

@@ -11,6 +11,7 @@
 #include "hxdialog/mb.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec_query.h"
+#include "hxfeature/parms_classes.h"
 #include "hxcore/object_class.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"

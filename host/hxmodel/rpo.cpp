@@ -1,0 +1,118 @@
+// The stand-in's RPO constraints and feature expressions: kept per feature
+// tag for the session.
+#include "hxmodel/rpo.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <set>
+
+#include "hxcore/sm.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/journal.h"
+
+namespace {
+
+struct State {
+    std::map<tag_t, std::vector<hx::rpo::Constraint>> constraints;
+    std::map<tag_t, std::vector<hx::rpo::LabelledExp>> expressions;
+    std::set<tag_t> shown;
+    std::deque<RPO_transform_parms_s> transforms;  // stable addresses for handed-out records
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+const hx::StateRegistrar reset_rpo{"rpo constraints", [] { state() = {}; }};
+
+const std::vector<hx::rpo::Constraint>* constraints_of(FEATURE_RECORD_p_t frec) {
+    if (hx::feature::live(frec) == nullptr) return nullptr;
+    auto at = state().constraints.find(frec->Tag());
+    return at == state().constraints.end() ? nullptr : &at->second;
+}
+
+}  // namespace
+
+void blank_rpo_dim(FEATURE_RECORD_p_t frec, int mode) {
+    hx::HostCall call(__func__, frec, mode);
+    if (call.programmed() || hx::feature::live(frec) == nullptr) return;
+    tag_t feature = frec->Tag();
+    if (mode == RPO_SHOW_DIMENSIONS) {
+        state().shown.insert(feature);
+        hx::journal().add_event("rpo.show", std::to_string(feature));
+    } else if (mode == RPO_BLANK_DIMENSIONS) {
+        state().shown.erase(feature);
+        hx::journal().add_event("rpo.blank", std::to_string(feature));
+    }
+}
+
+int count_rpo_dim(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<int>();
+    const auto* all = constraints_of(frec);
+    return all ? static_cast<int>(all->size()) : 0;
+}
+
+int RPO_ask_constraints(FEATURE_RECORD_p_t frec, int* count, RPO_constraint_s** constraints) {
+    hx::HostCall call(__func__, frec, count, constraints);
+    if (call.programmed()) return call.result<int>();
+    if (count == nullptr || constraints == nullptr) return 1;
+    *count = 0;
+    *constraints = nullptr;
+    const auto* all = constraints_of(frec);
+    if (all == nullptr || all->empty()) return 0;
+    auto* out = static_cast<RPO_constraint_s*>(SM_alloc(all->size() * sizeof(RPO_constraint_s)));
+    if (out == nullptr) return 1;
+    for (std::size_t i = 0; i < all->size(); ++i) out[i] = {(*all)[i].parms_class, (*all)[i].exp, (*all)[i].dimension};
+    *count = static_cast<int>(all->size());
+    *constraints = out;
+    return 0;
+}
+
+const RPO_transform_parms_s* get_rpo_transform_parms(FEATURE_RECORD_p_t frec, int mode, tag_t dimension) {
+    hx::HostCall call(__func__, frec, mode, dimension);
+    const auto* all = constraints_of(frec);
+    if (call.programmed() || all == nullptr) return nullptr;
+    auto at = std::find_if(all->begin(), all->end(), [&](const hx::rpo::Constraint& c) { return c.dimension == dimension; });
+    if (at == all->end() || !at->transformable) return nullptr;
+    return &state().transforms.emplace_back(RPO_transform_parms_s{frec, dimension, at->exp});
+}
+
+int FMI_invoke_ask_exps(FEATURE_RECORD_p_t frec, int* count, tag_t** exps, char*** labels) {
+    hx::HostCall call(__func__, frec, count, exps, labels);
+    if (call.programmed()) return call.result<int>();
+    if (count == nullptr || exps == nullptr || labels == nullptr) return 1;
+    *count = 0;
+    *exps = nullptr;
+    *labels = nullptr;
+    if (hx::feature::live(frec) == nullptr) return 0;
+    auto at = state().expressions.find(frec->Tag());
+    if (at == state().expressions.end() || at->second.empty()) return 0;
+    const auto& all = at->second;
+    auto* out_exps = static_cast<tag_t*>(SM_alloc(all.size() * sizeof(tag_t)));
+    auto* out_labels = static_cast<char**>(SM_calloc(all.size(), sizeof(char*)));
+    if (out_exps == nullptr || out_labels == nullptr) {
+        SM_free(out_exps);
+        SM_free(out_labels);
+        return 1;
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        out_exps[i] = all[i].exp;
+        out_labels[i] = SM_string_copy(all[i].label.c_str());
+    }
+    *count = static_cast<int>(all.size());
+    *exps = out_exps;
+    *labels = out_labels;
+    return 0;
+}
+
+namespace hx::rpo {
+void add_constraint(tag_t feature, Constraint constraint) { state().constraints[feature].push_back(constraint); }
+bool shown(tag_t feature) { return state().shown.count(feature) > 0; }
+void set_expressions(tag_t feature, std::vector<LabelledExp> expressions) {
+    state().expressions[feature] = std::move(expressions);
+}
+}  // namespace hx::rpo

@@ -1,0 +1,66 @@
+// Relative-positioning (RPO) constraints of features and the expressions a
+// feature is driven by. Each RPO constraint has its own parameters class,
+// the expression that drives it and the dimension it is shown by. The
+// stand-in keeps both per feature for the session (hx::rpo); the RPO
+// dimensions are shown (blank_rpo_dim with 2) and blanked (with 1) as a
+// journal event per feature.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hxfeature/frec.h"
+
+// One RPO constraint of a feature.
+struct RPO_constraint_s {
+    Norvik::OM::ClassId parms_class;  // the constraint's parameters class
+    tag_t exp;                        // the expression that drives it
+    tag_t dimension;                  // the dimension that shows it
+};
+
+// The transform data of an RPO dimension (what moving it changes).
+struct RPO_transform_parms_s {
+    FEATURE_RECORD_p_t frec;
+    tag_t dimension;
+    tag_t exp;
+};
+
+inline constexpr int RPO_BLANK_DIMENSIONS = 1;
+inline constexpr int RPO_SHOW_DIMENSIONS = 2;
+
+// Shows (RPO_SHOW_DIMENSIONS) or blanks (RPO_BLANK_DIMENSIONS) the feature's
+// RPO dimensions: event "rpo.show" or "rpo.blank" with the feature's tag.
+void blank_rpo_dim(FEATURE_RECORD_p_t frec, int mode);
+// The number of the feature's RPO constraints; 0 for none or no feature.
+int count_rpo_dim(FEATURE_RECORD_p_t frec);
+// The feature's RPO constraints in order, an allocated array (SM_free; null
+// with a count of 0). 0, or 1 for a null count or array pointer.
+int RPO_ask_constraints(FEATURE_RECORD_p_t frec, int* count, RPO_constraint_s** constraints);
+// The transform data of a dimension of one of the feature's constraints, a
+// record the host keeps; null when the dimension has none (or is not one
+// of the feature's). `mode` 2 asks for the data of a dimension edit.
+const RPO_transform_parms_s* get_rpo_transform_parms(FEATURE_RECORD_p_t frec, int mode, tag_t dimension);
+
+// The expressions a feature is driven by, with the labels its dialog shows
+// them under (not yet translated): two allocated arrays of `count` entries
+// (SM_free each label and both arrays; null with a count of 0). 0, or 1 for
+// null pointers.
+int FMI_invoke_ask_exps(FEATURE_RECORD_p_t frec, int* count, tag_t** exps, char*** labels);
+
+namespace hx::rpo {
+struct Constraint {
+    Norvik::OM::ClassId parms_class = 0;
+    tag_t exp = NULL_TAG;
+    tag_t dimension = NULL_TAG;
+    bool transformable = true;  // get_rpo_transform_parms answers data for its dimension
+};
+void add_constraint(tag_t feature, Constraint constraint);
+// Whether the feature's RPO dimensions are shown now.
+bool shown(tag_t feature);
+
+struct LabelledExp {
+    tag_t exp = NULL_TAG;
+    std::string label;
+};
+void set_expressions(tag_t feature, std::vector<LabelledExp> expressions);
+}  // namespace hx::rpo
