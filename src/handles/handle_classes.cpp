@@ -280,20 +280,4 @@ BREVEL_DEFINE_DESTROY_CHAIN(DYNVEC, Norvik::OM::MethodicObject)
 BREVEL_DEFINE_DESTROY_CHAIN(GLS, Norvik::OM::MethodicObject)
 BREVEL_DEFINE_DESTROY_CHAIN(GLS_manager, Norvik::OM::MethodicObject)
 
-void DYNFRAME_gwifs::implement_destroy() {
-    // Owned by the command that owns the class; nothing is certain to release yet.
-}
-
-void DYNFRAME::implement_destroy() {
-    // Owned by the command that owns the class; nothing is certain to release yet.
-}
-
-void DYNUV_gwifs::implement_destroy() {
-    // Owned by the command that owns the class; nothing is certain to release yet.
-}
-
-void DYNUV::implement_destroy() {
-    // Owned by the command that owns the class; nothing is certain to release yet.
-}
-
 }  // namespace Norvik

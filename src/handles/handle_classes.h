@@ -34,6 +34,22 @@ class BREVEL_API DYNCS_gwifsFactory {
 public:
     static DYNCS_gwifs* create(DYNCS_gwif_type_t type, int field_id, DYNCS* handle);
 };
+class BREVEL_API DYNFRAMEFactory {
+public:
+    static DYNFRAME* create(DYNFRAME_create_data_t* data, void* client_data);
+};
+class BREVEL_API DYNFRAME_gwifsFactory {
+public:
+    static DYNFRAME_gwifs* create(int field_id, DYNFRAME* handle);
+};
+class BREVEL_API DYNUVFactory {
+public:
+    static DYNUV* create(DYNUV_create_data_t* data, void* client_data);
+};
+class BREVEL_API DYNUV_gwifsFactory {
+public:
+    static DYNUV_gwifs* create(DYNUV_gwif_type_t type, int field_id, DYNUV* handle);
+};
 class BREVEL_API DYNVECFactory {
 public:
     static DYNVEC* create(DYNVEC_data_t* data, void* client_data);
@@ -316,6 +332,22 @@ class BREVEL_API DYNFRAME_gwifs : public Norvik::OM::MethodicObject {
     BREVEL_DESTROY_CHAIN
 
 public:
+    void init_create(int field_id, DYNFRAME* handle);
+    virtual void unmanage();
+    virtual void update_gwif();
+    virtual void register_gwif_value_ch_cb(DYNFRAME_gwif_value_ch_cb_t callback);
+    virtual tag_t get_focus();
+    virtual void set_focus(tag_t tag);
+    virtual void get_gwif_values(bool from_fields, double out[4]);
+    virtual void manage();
+    // The value-changed callback of the box's items (client data: the set).
+    static int value_changed(DLG_cb_data_s* dialog, void* set, QJUI_value_cb_s* value);
+
+private:
+    void show_value(int item, double value);
+    void show_current(int item);
+
+public:
     static Norvik::OM::AttributeId dialog_dataAttId;
     static Norvik::OM::AttributeId dynframeAttId;
     static Norvik::OM::AttributeId focus_handleAttId;
@@ -337,6 +369,56 @@ protected:
 class BREVEL_API DYNFRAME : public Norvik::OM::MethodicObject {
     BREVEL_PERSISTENT_CLASS(DYNFRAME)
     BREVEL_DESTROY_CHAIN
+
+public:
+    void init_create(DYNFRAME_create_data_t* data, void* client_data);
+    virtual void update_system(DYNFRAME_update_data_t* data);
+    virtual void get_obj_geometry_data(DYNFRAME_disp_obj_type_t part, double* out);
+    virtual void get_csys(double csys[9]);
+    virtual void get_side_vectors(double a[3], double b[3]);
+    virtual void get_reference_origin(double out[3]);
+    virtual void get_anchor(double out[3]);
+    virtual DYNFRAME_disp_obj_type_t get_anchor_location();
+    // Moves the anchor onto a corner or mid point (or none, -1). False, and
+    // nothing changes, for any other part or a part that was not created.
+    virtual bool set_anchor_location(DYNFRAME_disp_obj_type_t part);
+    virtual DYNFRAME_disp_obj_type_t get_object_type(tag_t tag);
+    virtual tag_t get_object(DYNFRAME_disp_obj_type_t part);
+    virtual void get_length_and_height(double* length, double* height);
+    virtual double get_original_aspect_ratio();
+    virtual void set_original_aspect_ratio();
+    virtual double get_aspect_ratio_percentage();
+    virtual void get_corners(double c1[3], double c2[3], double c3[3], double c4[3]);
+    virtual double get_shear_angle();
+    virtual int get_drag_pos_modifier();
+    virtual int get_object_mask();
+    virtual void* get_client_data();
+    virtual void set_client_data(void* client_data);
+    virtual void blank(int mask, bool hide);
+    virtual void update_anchor_display();
+    virtual void change_attributes(int mask, DISP_OBJ_object_attr_s* attributes);
+    virtual void create_gwifs();
+    virtual void blank_gwifs();
+    // Length, height, shear angle (degrees) and width scale (percent).
+    virtual void get_gwif_values(bool from_fields, double out[4]);
+    virtual void update_gwifs();
+    virtual void register_gwif_value_ch_cb(DYNFRAME_gwif_value_ch_cb_t callback);
+    virtual bool is_gwif_value_ch_automated();
+    virtual tag_t get_focus();
+    virtual void set_focus(tag_t tag, DYNFRAME_disp_obj_type_t part);
+
+private:
+    tag_t& part_tag(int part);
+    void side_direction(double out[3]) const;
+    double slant_height() const;
+    void derive_reference_origin();
+    void compute_part(int part, double* out) const;
+    void recompute();
+    void corner_drag(int corner, const double point[3]);
+    void mid_drag(int mid, const DYNFRAME_update_data_t* data);
+    void shear_drag(int part, const DYNFRAME_update_data_t* data);
+    bool accept_shear(double degrees);
+    void store_length(const Norvik::OM::AttributeId& att, double value);
 
 public:
     static Norvik::OM::AttributeId corner_1_dataAttId;
@@ -450,6 +532,20 @@ class BREVEL_API DYNUV_gwifs : public Norvik::OM::MethodicObject {
     BREVEL_DESTROY_CHAIN
 
 public:
+    void init_create(DYNUV_gwif_type_t type, int field_id, DYNUV* handle);
+    virtual void unmanage();
+    virtual void update_gwif();
+    virtual void register_gwif_value_ch_cb(DYNUV_gwif_value_ch_cb_t callback);
+    virtual tag_t get_focus();
+    virtual void set_focus(tag_t tag);
+    virtual void get_gwif_values(DYNUV_gwif_type_t type, bool from_fields, double out[2]);
+    virtual void manage();
+    static int value_changed(DLG_cb_data_s* dialog, void* set, QJUI_value_cb_s* value);
+
+private:
+    void place();
+
+public:
     static Norvik::OM::AttributeId dialog_dataAttId;
     static Norvik::OM::AttributeId dynuvAttId;
     static Norvik::OM::AttributeId m_typeAttId;
@@ -471,6 +567,51 @@ protected:
 class BREVEL_API DYNUV : public Norvik::OM::MethodicObject {
     BREVEL_PERSISTENT_CLASS(DYNUV)
     BREVEL_DESTROY_CHAIN
+
+public:
+    void init_create(DYNUV_create_data_t* data, void* client_data);
+    virtual void update_system(DYNUV_update_data_t* data);
+    virtual void get_obj_geometry_data(DYNUV_disp_obj_type_t part, double* out);
+    virtual void get_csys(double csys[6]);
+    virtual void get_origin(double out[3]);
+    virtual void get_uv_origin(double out[2]);
+    virtual void GetAngle(char text[133]);
+    virtual void Get3x3Csys(double out[9]);
+    virtual DYNUV_disp_obj_type_t get_object_type(tag_t tag);
+    virtual tag_t get_object(DYNUV_disp_obj_type_t part);
+    virtual int get_object_mask();
+    virtual int GetDragPositionModifier();
+    virtual void* get_client_data();
+    virtual void set_client_data(void* client_data);
+    virtual void blank(int mask, bool hide);
+    virtual void change_color(int mask, int color);
+    virtual void change_attributes(int mask, DISP_OBJ_object_attr_s* attributes);
+    virtual void get_translated_origin(tag_t tag, DYNUV_update_data_t* data, double out[3]);
+    virtual void RegisterBeginDragPosition(DYNUV_disp_obj_type_t part);
+    virtual void create_gwifs();
+    virtual void blank_gwifs();
+    virtual void get_gwif_values(DYNUV_gwif_type_t type, bool from_fields, double out[2]);
+    virtual void update_gwifs();
+    virtual void register_gwif_value_ch_cb(DYNUV_gwif_value_ch_cb_t callback);
+    virtual tag_t get_focus();
+    virtual void set_focus(tag_t tag, DYNUV_disp_obj_type_t part);
+    virtual void print();
+    bool GetReverseSense() const { return m_reverseSense; }
+    void SetReverseSense(bool reverse);
+
+    // Not in the host's slot table: what the field sets read of their handle.
+    double angle_degrees() const;
+    bool part_shown(int part);
+    bool views_scaled() const { return prevent_view_scaling; }
+    const double* part_data(int part) const;
+
+private:
+    tag_t& part_tag(int part);
+    void compute_frame();
+    void compute_part(int part, double* out) const;
+    void apply_attributes(int mask, const DISP_OBJ_object_attr_s& attributes);
+    void recompute();
+    double rotation_drag_angle(const DYNUV_update_data_t* data) const;
 
 public:
     static Norvik::OM::AttributeId origin_handle_dataAttId;

@@ -189,3 +189,34 @@ int read_back(tag_t object, PartShape shape, double* out) {
 }
 
 }  // namespace brevel::handles
+
+#include "hxdisplay/dss_layout.h"
+#include "hxdisplay/dss_view.h"
+#include "hxdrafting/drafting_query.h"
+
+namespace brevel::handles {
+
+void place_field_box(const double base[3], const double dir[3], double reach, const double fallback[3],
+                     const int offsets[4], double anchor[3], int offset[2]) {
+    const tag_t view = DSS_VIEW_ask_work_view();
+    double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    DSS_VIEW_ask_3x3(view, m);
+    double in_view[2] = {dot3(m, dir), dot3(m + 3, dir)};
+    const double len = std::hypot(in_view[0], in_view[1]);
+    if (len > kTol) in_view[0] /= len, in_view[1] /= len;
+    double p[3];
+    MAP_model_to_view(view, base, p);
+    const double from[2] = {p[0], p[1]};
+    p[0] += reach * in_view[0];
+    p[1] += reach * in_view[1];
+    offset[0] = p[0] > from[0] + kTol ? offsets[1] : offsets[0];
+    offset[1] = p[1] > from[1] + kTol ? offsets[3] : offsets[2];
+    if (map505(DSS_VIEW_ask_vseq_of_tag(view), p, anchor) != 0) copy3(base, anchor);
+    if (!DSS_OCTR_is_point_in_view_frustum(view, anchor)) {
+        copy3(fallback, anchor);
+        offset[1] = offset[1] == 0 ? 30 : -45;
+    }
+    to_displayed_point(anchor);
+}
+
+}  // namespace brevel::handles

@@ -74,3 +74,16 @@ void arc_data(const double centre[3], const double p[3], const double q[3], cons
               double start, double end, double out[16]);
 
 }  // namespace brevel::handles
+
+namespace brevel::handles {
+
+// Where a handle's input-field box goes in the work view: `base` moved on
+// screen by `reach` along the in-view part of `dir`; the x offset is
+// `offsets[1]` when that point lies right of `base`, else `offsets[0]`; the
+// y offset `offsets[3]` when above, else `offsets[2]`. A point outside the
+// view is replaced by `fallback`, its y offset then -45 (or 30 where it was
+// 0). Points are in work-part coordinates; the result is displayed-part.
+void place_field_box(const double base[3], const double dir[3], double reach, const double fallback[3],
+                     const int offsets[4], double anchor[3], int offset[2]);
+
+}  // namespace brevel::handles
