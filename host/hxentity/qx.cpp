@@ -15,6 +15,8 @@
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxentity/kernel_geometry.h"
+#include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 
@@ -98,3 +100,14 @@ tag_t QX_edge_ask_body_sm(tag_t edge) {
     return call.result<tag_t>(e ? e->body : NULL_TAG);
 }
 
+
+int QX_create_curve_from_keldon(tag_t kernel_curve, tag_t* curve) {
+    hx::HostCall call(__func__, kernel_curve, curve);
+    if (call.programmed()) return call.result<int>();
+    int cls = hx::kernel::geometry_class(kernel_curve);
+    if (curve == nullptr || (cls != JQ_CLASS_POLYLINE && cls != JQ_CLASS_BCURVE && cls != JQ_CLASS_SPCURVE))
+        return JQ_ERR_NOT_AN_ENTITY;
+    *curve = hx::entity::create_curve(CONTEXT_ask_work_part(), ENTITY_TYPE_SPLINE);
+    hx::kernel::keep(kernel_curve);
+    return 0;
+}

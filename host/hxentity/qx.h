@@ -23,6 +23,11 @@ int QX_edge_ask_faces_sm(tag_t edge, int* count, tag_t** list);
 int QX_face_ask_edges_sm(tag_t face, int* count, tag_t** list);
 tag_t QX_edge_ask_body_sm(tag_t edge);
 
+// Makes a persistent spline curve of the work part from a kernel curve,
+// which the part then owns. *curve is the new host curve. Undoable.
+// JQ_ERR_NOT_AN_ENTITY for a tag that names no free kernel curve.
+int QX_create_curve_from_keldon(tag_t kernel_curve, tag_t* curve);
+
 namespace hx::qx {
 // The first line of every file the stand-in's exporter writes.
 inline constexpr const char* transmit_header = "KELDON TEXT TRANSMIT";
