@@ -1,10 +1,49 @@
-// The stand-in's answers for the queries of hxassemblyref/occ.h: recorded calls.
+// The stand-in's answers for the queries of hxassemblyref/occ.h: recorded calls,
+// and the promoted objects of part occurrences that tests set.
 #include "hxassemblyref/occ.h"
 
+#include <map>
+#include <set>
+#include <utility>
+
 #include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+std::map<std::pair<tag_t, tag_t>, tag_t>& promoted_objects() {
+    static std::map<std::pair<tag_t, tag_t>, tag_t> table;  // (object, occurrence) -> object there
+    return table;
+}
+std::set<tag_t>& part_occurrences() {
+    static std::set<tag_t> table;
+    return table;
+}
+const hx::StateRegistrar reset_promoted{"promoted objects", [] {
+    promoted_objects().clear();
+    part_occurrences().clear();
+}};
+}  // namespace
 
 logical OCC_is_occurrence(tag_t object) { return hx::recorded<logical>(__func__, object); }
 logical OCC_is_entity_occurrence(tag_t object) { return hx::recorded<logical>(__func__, object); }
 tag_t OCC_ask_prototype_of_occ(tag_t occurrence) { return hx::recorded<tag_t>(__func__, occurrence); }
+
+logical OCC_is_part_occurrence(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<logical>();
+    return part_occurrences().count(object) > 0;
+}
+
+tag_t PROM_ask_object_for_part_occ(tag_t object, tag_t part_occurrence) {
+    hx::HostCall call(__func__, object, part_occurrence);
+    if (call.programmed()) return call.result<tag_t>();
+    auto it = promoted_objects().find({object, part_occurrence});
+    return it == promoted_objects().end() ? NULL_TAG : it->second;
+}
+
+void hx::occ::set_promoted_object(tag_t object, tag_t part_occurrence, tag_t promoted) {
+    promoted_objects()[{object, part_occurrence}] = promoted;
+    part_occurrences().insert(part_occurrence);
+}
 
 int ASSY_remove_component(tag_t component) { return hx::recorded<int>(__func__, component); }

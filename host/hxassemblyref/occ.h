@@ -7,5 +7,16 @@
 logical OCC_is_occurrence(tag_t object);
 logical OCC_is_entity_occurrence(tag_t object);
 tag_t OCC_ask_prototype_of_occ(tag_t occurrence);
+// True for a part occurrence (an object of class Norvik::OCC_part_occurrence).
+logical OCC_is_part_occurrence(tag_t object);
+// The object that stands for `object` in the part occurrence, NULL_TAG for
+// none; tests set them with hx::occ::set_promoted_object.
+tag_t PROM_ask_object_for_part_occ(tag_t object, tag_t part_occurrence);
+
+namespace hx::occ {
+// Also makes `part_occurrence` a part occurrence.
+void set_promoted_object(tag_t object, tag_t part_occurrence, tag_t promoted);
+}  // namespace hx::occ
+
 // Removes an assembly component from its parent part (recorded).
 int ASSY_remove_component(tag_t component);

@@ -73,6 +73,10 @@ int MB_set_availability(MB_menubar_t menubar, int button, logical available) {
     return 0;
 }
 
+int MB_main_set_availability(int button, logical available) {
+    return MB_set_availability(MB_ask_main_menubar(), button, available);
+}
+
 int MB_set_toggle_state(MB_menubar_t menubar, int button, logical on) {
     hx::HostCall call(__func__, menubar, button, on);
     if (call.programmed()) return call.result<int>();

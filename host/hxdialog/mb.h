@@ -23,6 +23,8 @@ MB_menubar_t MB_ask_main_menubar();
 // Each answers 0, or 1 for a null menubar. A button never set is available
 // and off.
 int MB_set_availability(MB_menubar_t menubar, int button, logical available);
+// The same on the main menubar.
+int MB_main_set_availability(int button, logical available);
 int MB_set_toggle_state(MB_menubar_t menubar, int button, logical on);
 int MB_hide_and_set_unavailable(MB_menubar_t menubar, int button);
 logical MB_ask_sensitivity(MB_menubar_t menubar, int button);

@@ -231,6 +231,8 @@ int mtChangeItemSensitivity(DLG_cb_data_s* dialog, int item, logical sensitive);
 int mtChangeItemVisibility(DLG_cb_data_s* dialog, int item, logical visible);
 int mtChangeItemLabel(DLG_cb_data_s* dialog, int item, const char* label);
 int mtChangeSensWithinItem(DLG_cb_data_s* dialog, int item, int choice, logical sensitive);
+// Relabels one entry of an option menu or radio box.
+int MT_change_label_within_item(DLG_cb_data_s* dialog, int item, int choice, const char* label);
 int mtChangeScaleValueAndLimits(DLG_cb_data_s* dialog, int item, double value, double minimum, double maximum);
 // Button 0 OK, 1 Apply, 2 Back, 3 Cancel.
 int mtChangeNavButtonSensitivity(DLG_cb_data_s* dialog, int button, logical sensitive);

@@ -584,6 +584,15 @@ int mtChangeSensWithinItem(DLG_cb_data_s* dialog, int item, int choice, logical 
     return 0;
 }
 
+int MT_change_label_within_item(DLG_cb_data_s* dialog, int item, int choice, const char* label) {
+    hx::HostCall call(__func__, dialog, item, choice, label);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr || label == nullptr || choice < 0 || choice >= static_cast<int>(s->entries.size())) return 1;
+    s->entries[static_cast<std::size_t>(choice)] = label;
+    return 0;
+}
+
 int mtChangeScaleValueAndLimits(DLG_cb_data_s* dialog, int item, double value, double minimum, double maximum) {
     hx::HostCall call(__func__, dialog, item, value, minimum, maximum);
     if (call.programmed()) return call.result<int>();

@@ -35,6 +35,8 @@ bool is_list(int kind) { return kind == MT_LIST_ITEM || kind == MT_MULTI_LIST_IT
 Dialog* find(DLG_cb_data_s* handle) {
     for (Dialog* d : registry().open)
         if (&d->handle == handle) return d;
+    for (Dialog* d : registry().windows)
+        if (&d->handle == handle) return d;
     return nullptr;
 }
 

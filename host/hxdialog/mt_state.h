@@ -64,6 +64,7 @@ struct Dialog {
 
 struct DialogRegistry {
     std::vector<Dialog*> open;  // innermost last
+    std::vector<Dialog*> windows;  // graphics-window field boxes (not modal)
     hx::dialog::DialogView last;
 };
 

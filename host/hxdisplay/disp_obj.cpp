@@ -210,6 +210,16 @@ int DISP_OBJ_ask_child_objects(tag_t object, int* count, tag_t** children) {
 
 void DISP_OBJ_make_display_current() { hx::recorded<void>(__func__); }
 
+int DISPLAY_ask_system_color() {
+    hx::HostCall call(__func__);
+    return call.result<int>(DISPLAY_SYSTEM_COLOR);
+}
+
+void CSYS_ask_axis_colors(int colors[3]) {
+    hx::HostCall call(__func__, colors);
+    for (int i = 0; i < 3; ++i) colors[i] = CSYS_AXIS_COLORS[i];
+}
+
 namespace hx::display {
 
 std::vector<tag_t> objects() {

@@ -92,6 +92,12 @@ int DISP_OBJ_ask_handle_color();
 // The host's last step before a handle's parent object is deleted: it lets
 // go of the object's pending highlight and drag state (recorded).
 int gt316(tag_t object);
+// Colour indices of the system (coordinate-system symbols) and of the X, Y,
+// Z axes.
+inline constexpr int DISPLAY_SYSTEM_COLOR = 1;
+inline constexpr int CSYS_AXIS_COLORS[3] = {186, 36, 211};
+int DISPLAY_ask_system_color();
+void CSYS_ask_axis_colors(int colors[3]);
 
 namespace hx::display {
 // Display objects in creation order (for gestures and tests).

@@ -85,6 +85,14 @@ int DSS_VIEW_ask_vseq_of_tag(tag_t view) {
     return it == state().vseq.end() ? 0 : it->second;
 }
 
+namespace hx::view {
+tag_t view_of_vseq(int vseq) {
+    for (const auto& [view, number] : state().vseq)
+        if (number == vseq) return view;
+    return NULL_TAG;
+}
+}  // namespace hx::view
+
 tag_t DISPLAY_ask_tag_of_active_vseq() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<tag_t>();

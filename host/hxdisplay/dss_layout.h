@@ -26,6 +26,10 @@ int DSS_LYT_change_layout(tag_t layout, int kind);
 const tag_t* DSS_LYT_ask_views(tag_t layout, int* count);
 // The view sequence number of a view, 0 for an unknown view.
 int DSS_VIEW_ask_vseq_of_tag(tag_t view);
+namespace hx::view {
+// The view with a sequence number, NULL_TAG for none.
+tag_t view_of_vseq(int vseq);
+}  // namespace hx::view
 // The view under the cursor in the display driver. The stand-in's picks are
 // made in the work view: it answers that unless a test programs another.
 tag_t DISPLAY_ask_tag_of_active_vseq();

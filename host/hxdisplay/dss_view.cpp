@@ -112,3 +112,9 @@ int MAP_view_to_abs(tag_t view, const double view_point[3], double model[3]) {
                    v->matrix[6 + c] * view_point[2];
     return 0;
 }
+
+logical DSS_OCTR_is_point_in_view_frustum(tag_t view, const double point[3]) {
+    hx::HostCall call(__func__, view, point);
+    if (call.programmed()) return call.result<logical>();
+    return hx::view::find_view(view) != nullptr;
+}

@@ -48,3 +48,8 @@ tag_t QX_face_ask_body_sm(tag_t face) {
 
 logical CRV_is_infinite_line(tag_t curve) { return hx::recorded<logical>(__func__, curve); }
 int es7034(tag_t* face, tag_t* base, int* usable) { return hx::recorded<int>(__func__, face, base, usable); }
+int ES_ask_face_analysis_with_inheritance(tag_t face) { return hx::recorded<int>(__func__, face); }
+int ES_write_srfanl(tag_t entity, logical on) { return hx::recorded<int>(__func__, entity, on); }
+int ES_set_face_analysis_with_inheritance(tag_t face, int analysis) {
+    return hx::recorded<int>(__func__, face, analysis);
+}

@@ -14,3 +14,8 @@ tag_t QX_face_ask_body_sm(tag_t face);
 logical CRV_is_infinite_line(tag_t curve);
 // The object a derived face is based on and whether the base is usable.
 int es7034(tag_t* face, tag_t* base, int* usable);
+// Surface-analysis display of faces: the face's analysis setting as it
+// inherits from its body (0 off, 1 on), switching it on or off, setting it.
+int ES_ask_face_analysis_with_inheritance(tag_t face);
+int ES_write_srfanl(tag_t entity, logical on);
+int ES_set_face_analysis_with_inheritance(tag_t face, int analysis);

@@ -16,6 +16,7 @@
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_geometry.h"
+#include "hxentity/kernel_interface.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
@@ -100,6 +101,20 @@ tag_t QX_edge_ask_body_sm(tag_t edge) {
     return call.result<tag_t>(e ? e->body : NULL_TAG);
 }
 
+
+int qx_tag_to_eid_list(tag_t kernel_list, tag_t* eid_list) {
+    hx::HostCall call(__func__, kernel_list, eid_list);
+    if (call.programmed()) return call.result<int>();
+    int count = 0;
+    if (int status = KI_colist(kernel_list, &count); status != 0) return status;
+    KI_crlist(KI_LIST_TYPE_ENTITIES, eid_list);
+    for (int i = 0; i < count; ++i) {
+        tag_t kernel = NULL_TAG;
+        KI_gtinli(kernel_list, i, &kernel);
+        if (tag_t host = hx::entity::host_of_kernel(kernel); host != NULL_TAG) KI_ptinli(*eid_list, host);
+    }
+    return 0;
+}
 
 int QX_create_curve_from_keldon(tag_t kernel_curve, tag_t* curve) {
     hx::HostCall call(__func__, kernel_curve, curve);

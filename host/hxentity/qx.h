@@ -22,6 +22,10 @@ int QX_body_ask_faces_sm(tag_t body, int* count, tag_t** list);
 int QX_edge_ask_faces_sm(tag_t edge, int* count, tag_t** list);
 int QX_face_ask_edges_sm(tag_t face, int* count, tag_t** list);
 tag_t QX_edge_ask_body_sm(tag_t edge);
+// Fills a new kernel-interface list (deleted with KI_delist) with the host
+// entities of the kernel entities of `kernel_list`, in order; kernel tags
+// with no host entity are left out.
+int qx_tag_to_eid_list(tag_t kernel_list, tag_t* eid_list);
 
 // Makes a persistent spline curve of the work part from a kernel curve,
 // which the part then owns. *curve is the new host curve. Undoable.

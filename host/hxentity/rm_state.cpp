@@ -19,4 +19,10 @@ logical RM_displayable_entity(tag_t object) {
     return hx::entity::find(object) != nullptr;
 }
 
+logical RM_is_entity_displayable(tag_t entity) {
+    hx::HostCall call(__func__, entity);
+    if (call.programmed()) return call.result<logical>();
+    return hx::entity::find(entity) != nullptr;
+}
+
 int RM_set_sleep_state(tag_t object, logical asleep) { return hx::recorded<int>(__func__, object, asleep); }

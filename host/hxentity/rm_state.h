@@ -13,6 +13,8 @@ int RM_ask_entity_subtype(tag_t entity);
 // True for an entity of the model that can be shown (bodies, faces, edges,
 // curves, points, datums).
 logical RM_displayable_entity(tag_t object);
+// The same question as the display code asks it.
+logical RM_is_entity_displayable(tag_t entity);
 // Puts an object to sleep or wakes it (recorded: the sleep state the stand-in
 // answers is what a test programs).
 int RM_set_sleep_state(tag_t object, logical asleep);

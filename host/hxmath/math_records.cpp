@@ -56,3 +56,16 @@ int h314(const double point[2], const double a[2], const double b[2], double* t)
     *t = ((point[0] - a[0]) * dx + (point[1] - a[1]) * dy) / len2;
     return 0;
 }
+
+int h635(const double point[3], const double direction[3], const double plane_point[3], const double plane_normal[3],
+         double foot[3]) {
+    using namespace hx::geom;
+    if (length3(direction) <= 1e-12 || length3(plane_normal) <= 1e-12) return 3;
+    const double denom = dot3(direction, plane_normal);
+    if (std::fabs(denom) <= 1e-12 * length3(direction) * length3(plane_normal)) return 1;
+    double d[3];
+    sub3(plane_point, point, d);
+    const double t = dot3(d, plane_normal) / denom;
+    for (int i = 0; i < 3; ++i) foot[i] = point[i] + t * direction[i];
+    return 0;
+}

@@ -41,3 +41,9 @@ int h202(const double a[2], const double b[2]);
 // to `b` (t = 1), in the first two coordinates. Returns 0, or 1 when a and b
 // coincide (t untouched).
 int h314(const double point[2], const double a[2], const double b[2], double* t);
+
+// Projects `point` along `direction` onto the plane through `plane_point`
+// normal to `plane_normal`. Returns 0 and the foot; 1 when the direction is
+// parallel to the plane, 3 for a zero direction or normal (foot untouched).
+int h635(const double point[3], const double direction[3], const double plane_point[3], const double plane_normal[3],
+         double foot[3]);

@@ -2,3 +2,6 @@
 #pragma once
 
 double EQ_ask_number_tolerance();
+// The modelling length tolerance (part units) and the system tolerance.
+double EQ_ask_length_tolerance();
+double EQ_ask_systol();

@@ -416,3 +416,28 @@ int em4329(int n_rows, int poles_per_row, double* const* rows, int order_u, int 
                ? 0
                : 3;
 }
+
+int bs_pre_scale_soft(BSURF_DATA* surface, int mode, int option) {
+    return hx::recorded<int>(__func__, surface, mode, option);
+}
+
+namespace {
+int unit_breaks(int n_poles, int order, const double* knots, double* breaks) {
+    const double t0 = knots[order - 1], t1 = knots[n_poles];
+    int n = 0;
+    for (int i = order - 1; i <= n_poles; ++i)
+        if (n == 0 || knots[i] > knots[i - 1]) breaks[n++] = (knots[i] - t0) / (t1 - t0);
+    return n;
+}
+}  // namespace
+
+int bs_find_breaks(const BSURF_DATA* surface, int* n_breaks_u, double* breaks_u, int* n_breaks_v, double* breaks_v) {
+    hx::HostCall call(__func__, surface, n_breaks_u, breaks_u, n_breaks_v, breaks_v);
+    if (call.programmed()) return call.result<int>();
+    if (n_breaks_u == nullptr || breaks_u == nullptr || n_breaks_v == nullptr || breaks_v == nullptr)
+        return hx::geom::GEOM_ERR_NULL_ARGUMENT;
+    if (int status = BSURF_check(surface); status != 0) return status;
+    *n_breaks_u = unit_breaks(surface->n_poles_u, surface->order_u, surface->knots_u, breaks_u);
+    *n_breaks_v = unit_breaks(surface->n_poles_v, surface->order_v, surface->knots_v, breaks_v);
+    return 0;
+}

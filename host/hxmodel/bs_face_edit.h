@@ -84,3 +84,13 @@ int interpolate_grid(int n_u, int n_v, int order_u, int order_v, const double* k
 // parameters, written as n_v rows of n_u points of 4 doubles (weight 1).
 void defining_points(const BSURF_DATA* surface, double* points);
 }  // namespace hx::geom
+
+// The host's soft pre-scale of a surface before it is replaced (recorded; the
+// stand-in leaves the surface as it is).
+int bs_pre_scale_soft(BSURF_DATA* surface, int mode, int option);
+
+// The knot breaks of a surface in unit parameters (0 to 1 across each
+// direction's range), ends included, ascending: the distinct knot values of
+// the evaluated range. The arrays hold n_patches + 1 values at least. 0, or
+// a GEOM_ERR_* code for a bad surface or null arguments.
+int bs_find_breaks(const BSURF_DATA* surface, int* n_breaks_u, double* breaks_u, int* n_breaks_v, double* breaks_v);

@@ -226,6 +226,30 @@ int CONTEXT_adjust_matrix(int from, const double in[9], int to, double out[9]) {
     return 0;
 }
 
+int CONTEXT_adjust_csys_point(int from, const double frame[9], const double in[3], int to, double out[3]) {
+    hx::HostCall call(__func__, from, frame, in, to, out);
+    if (call.programmed()) return call.result<int>();
+    if (!valid_code(from) || !valid_code(to) || frame == nullptr || in == nullptr || out == nullptr)
+        return CONTEXT_ERR_BAD_CODE;
+    double absolute[3], axes[3][3], moved[3];
+    for (int i = 0; i < 3; ++i) absolute[i] = frame[3 * i] * in[0] + frame[3 * i + 1] * in[1] + frame[3 * i + 2] * in[2];
+    adjust(from, absolute, to, moved, true);
+    for (int c = 0; c < 3; ++c) {
+        const double axis[3] = {frame[c], frame[3 + c], frame[6 + c]};
+        adjust(from, axis, to, axes[c], false);
+    }
+    for (int c = 0; c < 3; ++c) out[c] = axes[c][0] * moved[0] + axes[c][1] * moved[1] + axes[c][2] * moved[2];
+    return 0;
+}
+
+int CONTEXT_adjust_length(int from, double in, int to, double* out) {
+    hx::HostCall call(__func__, from, in, to, out);
+    if (call.programmed()) return call.result<int>();
+    if (!valid_code(from) || !valid_code(to) || out == nullptr) return CONTEXT_ERR_BAD_CODE;
+    *out = in;
+    return 0;
+}
+
 int CONTEXT_set_work_part_quiet(tag_t part) {
     hx::HostCall call(__func__, part);
     if (call.programmed()) return call.result<int>();

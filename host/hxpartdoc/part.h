@@ -36,6 +36,12 @@ int CONTEXT_adjust_vector(int from, const double in[3], int to, double out[3]);
 // A matrix is nine doubles, row-major, whose rows are the axes of a
 // coordinate system; each row converts like a direction.
 int CONTEXT_adjust_matrix(int from, const double in[9], int to, double out[9]);
+// A point given by its coordinates in a frame whose columns are the axes
+// (`frame` row-major: P.x Q.x N.x, P.y Q.y N.y, P.z Q.z N.z), converted with
+// the frame to the other context and given again in the converted frame.
+int CONTEXT_adjust_csys_point(int from, const double frame[9], const double in[3], int to, double out[3]);
+// A length converted between the contexts (occurrence transforms are rigid).
+int CONTEXT_adjust_length(int from, double in, int to, double* out);
 int CONTEXT_set_work_part_quiet(tag_t part);
 
 // The part's units (PART_UNITS_MM or PART_UNITS_INCH), or -1 for no part.

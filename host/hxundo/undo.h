@@ -30,6 +30,8 @@ inline constexpr int UNDO_QJ_ERR_NO_MARK = 2101;
 // already, so that the command unlocks it at the end only when it was not.
 logical lock_undo_button();
 void unlock_undo_button();
+// Whether the Undo button is unlocked now.
+logical undo_is_unlocked();
 
 namespace hx::undo {
 bool undo_button_locked();

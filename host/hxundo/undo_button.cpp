@@ -46,6 +46,12 @@ void unlock_undo_button() {
     state().locked = false;
 }
 
+logical undo_is_unlocked() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<logical>();
+    return !state().locked;
+}
+
 namespace hx::undo {
 bool undo_button_locked() { return state().locked; }
 }  // namespace hx::undo

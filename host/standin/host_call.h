@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -65,6 +66,17 @@ void fail_nth_allocation(int n);
 long long host_call_count();
 long long allocation_count();
 
+// A text in double quotes, as the journal shows texts. (Built by appending:
+// the compiler's overlap check misfires on "\"" + text + "\"" at -O3.)
+inline std::string quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.push_back('"');
+    out.append(text);
+    out.push_back('"');
+    return out;
+}
+
 // Renders an argument for the journal. Specialise for a host record type to
 // show more than "ptr".
 template <typename T, typename Enable = void>
@@ -81,9 +93,9 @@ struct ArgText {
             std::snprintf(buf, sizeof buf, "%.10g", static_cast<double>(value));
             return buf;
         } else if constexpr (std::is_same_v<T, const char*>) {
-            return value ? "\"" + std::string(value) + "\"" : "null";
+            return value ? quoted(value) : "null";
         } else if constexpr (std::is_same_v<T, std::string>) {
-            return "\"" + value + "\"";
+            return quoted(value);
         } else if constexpr (std::is_pointer_v<T>) {
             using Pointee = std::remove_pointer_t<T>;
             if (value == nullptr) return "null";

@@ -4,6 +4,7 @@
 //   feature flip1 FLIPNORMAL_feature_parms "Reverse Normal" sheet1
 //   expression p1 "2*width"
 //   edit-feature flip1
+//   highlight-feature flip1 on
 //   edit-expression p1 "3*width"
 // and the expectations a session states about it:
 //   expect expression "p1+1" 61
@@ -112,6 +113,18 @@ const KeywordRegistrar edit_feature_kw{{
         if (line.arg_count() == 2 && result != expected)
             replay.failures.push_back(line.where() + ": edit of \"" + line.arg(0) + "\" answered " +
                                       std::to_string(result) + ", expected " + std::to_string(expected));
+    },
+}};
+
+const KeywordRegistrar highlight_feature_kw{{
+    "highlight-feature", "highlight-feature FEATURE on|off", 2, 2,
+    [](Replay& replay, const Line& line) {
+        tag_t feature = static_cast<tag_t>(replay.lookup(line.arg(0), "feature"));
+        const std::string& state = line.arg(1);
+        if (state != "on" && state != "off") throw SessionError("expected \"on\" or \"off\", got \"" + state + "\"");
+        Norvik::FEATURE_RECORD* frec = hx::feature::record(feature);
+        if (frec == nullptr) throw SessionError("\"" + line.arg(0) + "\" no longer exists");
+        FMI_invoke_highlight(frec, state == "on");
     },
 }};
 

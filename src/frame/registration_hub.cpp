@@ -11,6 +11,7 @@
 #include "frame/feature_hooks_ui.h"
 #include "frame/feature_launch_ui.h"
 #include "frame/flipnormal_ui.h"
+#include "frame/frec_ui.h"
 #include "frame/gwrap_ui.h"
 #include "frame/heal_ui.h"
 #include "frame/hole_series_ui.h"
@@ -29,7 +30,7 @@ constexpr Repeat every_call = Repeat::every_call;
 
 // Position and the library folder (or the host) that provides each function.
 constexpr RegistrationEntry hub_table[] = {
-    {"FREC_init_ui_method", nullptr, once},  // 1 frame
+    {"FREC_init_ui_method", &FREC_init_ui_method, once},  // 1 frame
     {"ISET_init_ui_method", nullptr, once},  // 2 curves
     {"VAROFF_init_ui_method", &VAROFF_init_ui_method, once},  // 3 frame
     {"JOINSRF_init_ui_method", nullptr, once},  // 4 sheet_editing

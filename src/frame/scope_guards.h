@@ -5,7 +5,13 @@
 
 #include <utility>
 
+#include <initializer_list>
+#include <vector>
+
+#include "hxdialog/mb.h"
 #include "hxdialog/sel.h"
+#include "hxdisplay/entity_hide.h"
+#include "hxundo/undo.h"
 #include "hxuihelp/help.h"
 
 namespace brevel {
@@ -50,6 +56,67 @@ public:
     SelectionScope(const SelectionScope&) = delete;
     SelectionScope& operator=(const SelectionScope&) = delete;
     ~SelectionScope() { SEL_pop_default_scope(); }
+};
+
+// Keeps the host's Undo button locked for the scope: locks it only when it
+// was unlocked, and unlocks it at the end only then.
+class UndoButtonLock {
+public:
+    UndoButtonLock() : locked_here_(undo_is_unlocked()) {
+        if (locked_here_) lock_undo_button();
+    }
+    UndoButtonLock(const UndoButtonLock&) = delete;
+    UndoButtonLock& operator=(const UndoButtonLock&) = delete;
+    ~UndoButtonLock() {
+        if (locked_here_) unlock_undo_button();
+    }
+
+private:
+    bool locked_here_;
+};
+
+// Hides an entity for the scope (nothing for NULL_TAG).
+class HiddenEntity {
+public:
+    explicit HiddenEntity(tag_t entity) : entity_(entity) {
+        if (entity_ != NULL_TAG) gt314(entity_);
+    }
+    HiddenEntity(const HiddenEntity&) = delete;
+    HiddenEntity& operator=(const HiddenEntity&) = delete;
+    ~HiddenEntity() {
+        if (entity_ != NULL_TAG) gt315s(entity_);
+    }
+
+private:
+    tag_t entity_;
+};
+
+// Makes main-menubar buttons unavailable for the scope, in the given order,
+// and available again at the end in reverse order.
+class MenubarButtonsUnavailable {
+public:
+    explicit MenubarButtonsUnavailable(std::initializer_list<int> buttons) {
+        try {
+            for (int id : buttons) {
+                MB_main_set_availability(id, false);
+                buttons_.push_back(id);
+            }
+        } catch (...) {
+            restore();  // a constructor that throws runs no destructor
+            throw;
+        }
+    }
+    MenubarButtonsUnavailable(const MenubarButtonsUnavailable&) = delete;
+    MenubarButtonsUnavailable& operator=(const MenubarButtonsUnavailable&) = delete;
+    ~MenubarButtonsUnavailable() { restore(); }
+
+private:
+    void restore() {
+        for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it) MB_main_set_availability(*it, true);
+        buttons_.clear();
+    }
+
+    std::vector<int> buttons_;
 };
 
 }  // namespace brevel

@@ -280,14 +280,6 @@ BREVEL_DEFINE_DESTROY_CHAIN(DYNVEC, Norvik::OM::MethodicObject)
 BREVEL_DEFINE_DESTROY_CHAIN(GLS, Norvik::OM::MethodicObject)
 BREVEL_DEFINE_DESTROY_CHAIN(GLS_manager, Norvik::OM::MethodicObject)
 
-void DYNCS_gwifs::implement_destroy() {
-    // Owned by the command that owns the class; nothing is certain to release yet.
-}
-
-void DYNCS::implement_destroy() {
-    // Owned by the command that owns the class; nothing is certain to release yet.
-}
-
 void DYNFRAME_gwifs::implement_destroy() {
     // Owned by the command that owns the class; nothing is certain to release yet.
 }
@@ -301,10 +293,6 @@ void DYNUV_gwifs::implement_destroy() {
 }
 
 void DYNUV::implement_destroy() {
-    // Owned by the command that owns the class; nothing is certain to release yet.
-}
-
-void DYNVEC::implement_destroy() {
     // Owned by the command that owns the class; nothing is certain to release yet.
 }
 

@@ -10,7 +10,9 @@
 #include <cstdint>
 
 #include "frame/persistent_class.h"
+#include "handles/handle_records.h"
 #include "hxcore/om_set.h"
+#include "hxdisplay/disp_obj.h"
 
 namespace Norvik {
 
@@ -22,6 +24,19 @@ class DYNUV;
 class DYNUV_gwifs;
 class DYNVEC;
 class GLS;
+
+class BREVEL_API DYNCSFactory {
+public:
+    static DYNCS* create(DYNCS_create_data_t* data, void* client_data);
+};
+class BREVEL_API DYNCS_gwifsFactory {
+public:
+    static DYNCS_gwifs* create(DYNCS_gwif_type_t type, int field_id, DYNCS* handle);
+};
+class BREVEL_API DYNVECFactory {
+public:
+    static DYNVEC* create(DYNVEC_data_t* data, void* client_data);
+};
 
 BREVEL_API extern Norvik::OM::ClassId DYNCS_gwifsClassId;
 BREVEL_API extern Norvik::OM::ClassId DYNCSClassId;
@@ -38,6 +53,23 @@ class BREVEL_API DYNCS_gwifs : public Norvik::OM::MethodicObject {
     BREVEL_DESTROY_CHAIN
 
 public:
+    void init_create(DYNCS_gwif_type_t type, int field_id, DYNCS* handle);
+    void SetMicroPosScale(double scale);
+    virtual void unmanage();
+    virtual void update_gwif();
+    virtual void register_gwif_value_ch_cb(DYNCS_gwif_value_ch_cb_t callback);
+    virtual tag_t get_focus();
+    virtual void set_focus(tag_t tag);
+    virtual bool snap_to_distance(double point[3]);
+    virtual bool snap_to_angle(double point[3], double* angle);
+    virtual void reset_snap_data();
+    virtual void get_origin_and_csys_at_focus(double origin[3], double csys[9]);
+    virtual void get_gwif_values(DYNCS_gwif_type_t type, bool from_fields, double out[3]);
+    virtual void manage();
+    // The value-changed callback of the box's items (client data: the set).
+    static int value_changed(DLG_cb_data_s* dialog, void* set, QJUI_value_cb_s* value);
+    int field_id() const;
+
     static Norvik::OM::AttributeId distanceAttId;
     static Norvik::OM::AttributeId angleAttId;
     static Norvik::OM::AttributeId distance_snapAttId;
@@ -79,6 +111,60 @@ protected:
 class BREVEL_API DYNCS : public Norvik::OM::MethodicObject {
     BREVEL_PERSISTENT_CLASS(DYNCS)
     BREVEL_DESTROY_CHAIN
+
+public:
+    void init_create(DYNCS_create_data_t* data, void* client_data);
+    virtual void update_system(tag_t tag, DYNCS_update_data_t* data);
+    virtual void get_obj_geometry_data(DYNCS_disp_obj_type_t part, double* out);
+    virtual void get_csys(double csys[9]);
+    virtual void get_origin(double origin[3]);
+    virtual DYNCS_disp_obj_type_t get_object_type(tag_t tag);
+    virtual tag_t get_object(DYNCS_disp_obj_type_t part);
+    virtual void get_lengths(double* x, double* y, double* z);
+    virtual double get_angle_arc_radius();
+    virtual int GetDragPositionModifier();
+    virtual void set_angle_arc_radius(double radius);
+    virtual int get_object_mask();
+    virtual void* get_client_data();
+    virtual void set_client_data(void* client_data);
+    virtual void blank(int mask, bool hide);
+    virtual void change_attributes(int mask, DISP_OBJ_object_attr_s* attributes);
+    virtual double get_translation_distance(DYNCS_update_data_t* data);
+    virtual void get_translated_origin(DYNCS_update_data_t* data, double out[3]);
+    virtual void RegisterBeginDragPosition(DYNCS_disp_obj_type_t part);
+    virtual void create_gwifs();
+    virtual void blank_gwifs();
+    virtual void get_origin_and_csys_at_focus(double origin[3], double csys[9]);
+    virtual void get_gwif_values(DYNCS_gwif_type_t type, bool from_fields, double out[3]);
+    virtual void update_gwifs(DYNCS_update_type_t type);
+    virtual void register_gwif_value_ch_cb(DYNCS_gwif_value_ch_cb_t callback);
+    virtual bool is_gwif_value_ch_automated();
+    virtual tag_t get_focus();
+    virtual void set_focus(tag_t tag, DYNCS_disp_obj_type_t part);
+    virtual bool snap_to_distance(DYNCS_update_type_t type, double scale, double point[3]);
+    virtual bool snap_to_angle(DYNCS_update_type_t type, double point[3], double scale, double* angle, bool* changed);
+    virtual void print();
+
+    // Not in the host's slot table: what the field sets read of their handle.
+    bool is_unlocked() const { return unlock_origin; }
+    DYNCS_gwifs* gwif(DYNCS_gwif_type_t type) const;
+
+private:
+    double axis_factor() const;
+    double rotate_factor() const;
+    double round_translation(const DYNCS_update_data_t* data, int axis, double value) const;
+    double round_rotation(const DYNCS_update_data_t* data, double value) const;
+    void compute_part(int part, double* out);
+    void create_part(int part, const DISP_OBJ_object_attr_s& base);
+    void recompute();
+    void origin_routine(DYNCS_update_data_t* data);
+    void translate_routine(DYNCS_update_data_t* data, int axis);
+    void rotation_routine(DYNCS_update_data_t* data);
+    void arc_routine(DYNCS_update_data_t* data);
+    void set_radius(double radius, bool scale_lengths, double ratio_radius);
+    double screen_distance(const DYNCS_update_data_t* data, int axis) const;
+    void turn(int axis, double degrees);
+    tag_t& part_tag(int part);
 
 public:
     static Norvik::OM::AttributeId origin_handle_dataAttId;
@@ -486,6 +572,47 @@ class BREVEL_API DYNVEC : public Norvik::OM::MethodicObject {
     BREVEL_DESTROY_CHAIN
 
 public:
+    void init_create(DYNVEC_data_t* data, void* client_data);
+    virtual int update_system(tag_t tag, DYNVEC_data_t* data);
+    virtual void get_origin_obj_position(double out[3]);
+    virtual void get_translate_obj_position(double out[3]);
+    virtual void get_rotate_obj_position(double out[3]);
+    virtual void get_csys(double csys[9]);
+    virtual void get_origin(double origin[3]);
+    virtual DYNVEC_disp_obj_type_t get_object_type(tag_t tag);
+    virtual tag_t get_object(DYNVEC_disp_obj_type_t part);
+    virtual void get_length_and_angle(char* length_text, char* angle_text);
+    virtual double get_angle_arc_radius();
+    virtual void set_angle_arc_radius(double radius, bool no_redisplay);
+    virtual double get_length_bar_offset();
+    virtual void set_length_bar_offset(double offset, bool no_redisplay);
+    virtual double get_angle_handle_position();
+    virtual void set_angle_handle_position(double degrees, bool no_redisplay);
+    virtual void get_range_info(bool check[2], double length_range[2], double angle_range[2]);
+    virtual void set_range_info(const bool check[2], const double length_range[2], const double angle_range[2]);
+    virtual int get_object_mask();
+    virtual int get_drag_pos_modifier();
+    virtual void* get_client_data();
+    virtual void set_client_data(void* client_data);
+    virtual void blank(int mask, bool hide);
+    virtual void print();
+
+    // Not in the host's slot table.
+    double get_length() const { return length; }
+    double get_angle() const { return angle; }
+
+private:
+    void compute_turned_frame();
+    void compute_part(int part, double* out);
+    void recompute();
+    tag_t& part_tag(int part);
+    double round_length(const DYNVEC_data_t* data, double value) const;
+    int length_routine(DYNVEC_data_t* data);
+    int angle_routine(DYNVEC_data_t* data);
+    void radius_routine(DYNVEC_data_t* data);
+    void write_length(double value, const char* text);
+
+public:
     static Norvik::OM::AttributeId origin_handle_dataAttId;
     static Norvik::OM::AttributeId translate_handle_dataAttId;
     static Norvik::OM::AttributeId rotate_handle_dataAttId;
@@ -611,3 +738,7 @@ protected:
 };
 
 }  // namespace Norvik
+
+// The update type that a pick (is_drag false) or a drag of the handle's part
+// `tag` asks for; DYNCS_UPDATE_NONE for bars and tags of no part.
+BREVEL_API DYNCS_update_type_t DYNCS_get_update_type(Norvik::DYNCS* handle, tag_t tag, bool is_drag);

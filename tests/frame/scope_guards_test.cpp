@@ -3,6 +3,12 @@
 
 #include <stdexcept>
 
+#include "hxcore/error.h"
+#include "hxdialog/mb.h"
+#include "hxdisplay/entity_hide.h"
+#include "hxundo/undo.h"
+#include "standin/host_call.h"
+
 #include "support/host_fixture.h"
 
 namespace {
@@ -28,6 +34,26 @@ TEST_F(ScopeGuardsTest, ScopeExitRunsUnlessReleased) {
         b.release();
     }
     EXPECT_EQ(runs, 1);
+}
+
+TEST_F(ScopeGuardsTest, MenubarButtonsComeBackWhenMakingOneUnavailableThrows) {
+    hx::fail_nth_call("MB_set_availability", 3, ERROR_INTERNAL_CODE, hx::FailMode::throw_exception);
+    EXPECT_THROW(brevel::MenubarButtonsUnavailable({7173, 7170, 7174}), Norvik::Error::Exception);
+    for (int id : {7173, 7170, 7174}) EXPECT_TRUE(hx::menubar::button(id).available) << id;
+}
+
+TEST_F(ScopeGuardsTest, PreviewGuardsEndWhatTheyBeganOnAnException) {
+    lock_undo_button();  // locked before: the guard must leave it locked
+    auto command = [] {
+        brevel::UndoButtonLock undo;
+        brevel::HiddenEntity hidden(41);
+        EXPECT_TRUE(hx::display::is_hidden(41));
+        throw std::runtime_error("host failure");
+    };
+    EXPECT_THROW(command(), std::runtime_error);
+    EXPECT_FALSE(hx::display::is_hidden(41));
+    EXPECT_TRUE(hx::undo::undo_button_locked());
+    unlock_undo_button();
 }
 
 }  // namespace

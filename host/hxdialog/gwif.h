@@ -1,0 +1,57 @@
+// Graphics-window input fields: a small box of item-dialog items that floats
+// next to a point of the model in the graphics window (a drag handle's typed
+// values). The box is not modal: it stays until deleted, shown or hidden by
+// its owner, and calls its items' callbacks when the user types into them.
+// Its handle is an item-dialog handle, so mtAskItemValue, mtSetItemValue and
+// mtChangeItemVisibility serve it as they serve an item dialog.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hxdialog/mt.h"
+#include "hxdialog/mt_inspect.h"
+
+struct MT_gwif_attributes_s {
+    int field_id;  // the box's identifier, unique among live boxes
+};
+
+struct MT_gwif_position_s {
+    double anchor[3];  // model point the box is placed at
+    int view_kind;     // 0: the work view
+    int offset[2];     // pixel offset of the box from the anchor's screen position
+};
+
+void MT_gwif_init_attributes(MT_gwif_attributes_s* attributes, int field_id);
+void MT_gwif_init_pos_for_absolute(MT_gwif_position_s* position, const double anchor[3], int view_kind,
+                                   const int offset[2]);
+// Builds a box of `count` items (copied; bound values are read once). Null
+// for a bad item list or a field id already in use.
+DLG_cb_data_s* MT_gwif_create(int count, const MT_item_s* items, const MT_gwif_attributes_s* attributes,
+                              const MT_gwif_position_s* position, logical shown, void* client_data);
+// Shows (1) or hides (0) the box. 0, or 1 for an unknown box.
+int MT_gwif_manage(DLG_cb_data_s* box, logical show, int flags);
+int MT_gwif_set_position(DLG_cb_data_s* box, const MT_gwif_position_s* position);
+int MT_gwif_delete(DLG_cb_data_s* box);
+
+namespace hx::gwif {
+
+struct BoxView {
+    int field_id = 0;
+    bool shown = false;
+    double anchor[3] = {0, 0, 0};
+    int offset[2] = {0, 0};
+    std::vector<hx::dialog::ItemView> items;
+};
+
+// The live box with this field id.
+std::optional<BoxView> find(int field_id);
+// Field ids of the live boxes, in creation order.
+std::vector<int> field_ids();
+// The user types `text` into item `item` of a shown box and presses Enter:
+// the item shows the text and its typed-value callbacks (reason 13) run.
+// False when the box is unknown or hidden, or the item is hidden.
+bool type(int field_id, int item, const std::string& text);
+
+}  // namespace hx::gwif

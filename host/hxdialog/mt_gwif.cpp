@@ -1,0 +1,210 @@
+// Graphics-window input field boxes, kept as item dialogs that are not modal.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "hxdialog/gwif.h"
+#include "hxdialog/mt_state.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/journal.h"
+
+namespace {
+
+using hx::mt_detail::Dialog;
+using hx::mt_detail::ItemState;
+using hx::mt_detail::registry;
+
+struct Box {
+    Dialog dialog;
+    std::vector<MT_item_s> items;  // the host's copies; the dialog's item states point here
+    int field_id = 0;
+    bool shown = false;
+    MT_gwif_position_s position{};
+    void* client_data = nullptr;
+};
+
+std::vector<std::unique_ptr<Box>>& boxes() {
+    static std::vector<std::unique_ptr<Box>> b;
+    return b;
+}
+
+void forget_all() {
+    auto& w = registry().windows;
+    for (auto& b : boxes()) w.erase(std::remove(w.begin(), w.end(), &b->dialog), w.end());
+    boxes().clear();
+}
+
+const hx::StateRegistrar reset_boxes{"graphics-window fields", forget_all};
+
+const hx::BalanceRegistrar balance_boxes{{
+    "graphics-window fields",
+    [] {
+        std::vector<std::string> problems;
+        for (const auto& b : boxes()) problems.push_back("field box " + std::to_string(b->field_id) + " was not deleted");
+        return problems;
+    },
+    {},
+}};
+
+Box* find_box(const DLG_cb_data_s* handle) {
+    for (auto& b : boxes())
+        if (&b->dialog.handle == handle) return b.get();
+    return nullptr;
+}
+
+Box* find_box(int field_id) {
+    for (auto& b : boxes())
+        if (b->field_id == field_id) return b.get();
+    return nullptr;
+}
+
+std::string real_text(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+hx::gwif::BoxView view_of(const Box& b) {
+    hx::gwif::BoxView v;
+    v.field_id = b.field_id;
+    v.shown = b.shown;
+    for (int i = 0; i < 3; ++i) v.anchor[i] = b.position.anchor[i];
+    v.offset[0] = b.position.offset[0];
+    v.offset[1] = b.position.offset[1];
+    for (std::size_t i = 0; i < b.dialog.items.size(); ++i) {
+        const ItemState& s = b.dialog.items[i];
+        hx::dialog::ItemView iv;
+        iv.position = static_cast<int>(i);
+        iv.kind = s.item->kind;
+        iv.label = s.label;
+        iv.visible = s.visible;
+        iv.sensitive = s.sensitive;
+        if (hx::mt_detail::has_text_value(iv.kind)) iv.value = s.shown_text;
+        else if (hx::mt_detail::has_real_value(iv.kind)) iv.value = real_text(s.shown_real);
+        else if (hx::mt_detail::has_int_value(iv.kind)) iv.value = std::to_string(s.shown_int);
+        v.items.push_back(std::move(iv));
+    }
+    return v;
+}
+
+}  // namespace
+
+void MT_gwif_init_attributes(MT_gwif_attributes_s* attributes, int field_id) {
+    hx::HostCall call(__func__, attributes, field_id);
+    if (attributes) attributes->field_id = field_id;
+}
+
+void MT_gwif_init_pos_for_absolute(MT_gwif_position_s* position, const double anchor[3], int view_kind,
+                                   const int offset[2]) {
+    hx::HostCall call(__func__, position, anchor, view_kind, offset);
+    if (position == nullptr) return;
+    for (int i = 0; i < 3; ++i) position->anchor[i] = anchor ? anchor[i] : 0.0;
+    position->view_kind = view_kind;
+    position->offset[0] = offset ? offset[0] : 0;
+    position->offset[1] = offset ? offset[1] : 0;
+}
+
+DLG_cb_data_s* MT_gwif_create(int count, const MT_item_s* items, const MT_gwif_attributes_s* attributes,
+                              const MT_gwif_position_s* position, logical shown, void* client_data) {
+    hx::HostCall call(__func__, count, items, attributes, position, shown, client_data);
+    if (call.programmed()) return nullptr;
+    if (count <= 0 || items == nullptr || attributes == nullptr || find_box(attributes->field_id)) return nullptr;
+    auto box = std::make_unique<Box>();
+    box->field_id = attributes->field_id;
+    box->shown = shown != 0;
+    if (position) box->position = *position;
+    box->client_data = client_data;
+    box->items.assign(items, items + count);
+    box->dialog.title = "field box " + std::to_string(box->field_id);
+    box->dialog.handle.dialog_number = box->field_id;
+    box->dialog.handle.host_dialog = &box->dialog;
+    for (MT_item_s& it : box->items) {
+        ItemState s;
+        s.item = &it;
+        s.label = it.label ? it.label : "";
+        s.visible = !it.hidden;
+        s.sensitive = !it.insensitive;
+        hx::mt_detail::read_bound(s);
+        // The caller's buffers are read once: the box keeps its own texts.
+        it.value = nullptr;
+        it.label = nullptr;
+        box->dialog.items.push_back(std::move(s));
+    }
+    registry().windows.push_back(&box->dialog);
+    hx::journal().add_event("gwif.create", std::to_string(box->field_id));
+    DLG_cb_data_s* handle = &box->dialog.handle;
+    boxes().push_back(std::move(box));
+    return handle;
+}
+
+int MT_gwif_manage(DLG_cb_data_s* handle, logical show, int flags) {
+    hx::HostCall call(__func__, handle, show, flags);
+    if (call.programmed()) return call.result<int>();
+    Box* b = find_box(handle);
+    if (b == nullptr) return 1;
+    b->shown = show != 0;
+    return 0;
+}
+
+int MT_gwif_set_position(DLG_cb_data_s* handle, const MT_gwif_position_s* position) {
+    hx::HostCall call(__func__, handle, position);
+    if (call.programmed()) return call.result<int>();
+    Box* b = find_box(handle);
+    if (b == nullptr || position == nullptr) return 1;
+    b->position = *position;
+    return 0;
+}
+
+int MT_gwif_delete(DLG_cb_data_s* handle) {
+    hx::HostCall call(__func__, handle);
+    if (call.programmed()) return call.result<int>();
+    Box* b = find_box(handle);
+    if (b == nullptr) return 1;
+    auto& w = registry().windows;
+    w.erase(std::remove(w.begin(), w.end(), &b->dialog), w.end());
+    hx::journal().add_event("gwif.delete", std::to_string(b->field_id));
+    auto& all = boxes();
+    all.erase(std::remove_if(all.begin(), all.end(), [&](const auto& p) { return p.get() == b; }), all.end());
+    return 0;
+}
+
+namespace hx::gwif {
+
+std::optional<BoxView> find(int field_id) {
+    const Box* b = find_box(field_id);
+    if (b == nullptr) return std::nullopt;
+    return view_of(*b);
+}
+
+std::vector<int> field_ids() {
+    std::vector<int> ids;
+    for (const auto& b : boxes()) ids.push_back(b->field_id);
+    return ids;
+}
+
+bool type(int field_id, int item, const std::string& text) {
+    Box* b = find_box(field_id);
+    if (b == nullptr || !b->shown || item < 0 || item >= static_cast<int>(b->dialog.items.size())) return false;
+    ItemState& s = b->dialog.items[static_cast<std::size_t>(item)];
+    if (!s.visible) return false;
+    s.shown_text = text;
+    hx::journal().add_event("gwif.typed", std::vector<std::string>{std::to_string(field_id), std::to_string(item), text});
+    // Copy the callbacks first: a callback may delete the box.
+    const MT_item_s* it = s.item;
+    std::vector<MT_item_callback_s> callbacks(it->callbacks, it->callbacks + std::clamp(it->callback_count, 0, MT_max_item_callbacks));
+    DLG_cb_data_s* handle = &b->dialog.handle;
+    for (const auto& cb : callbacks) {
+        if (cb.callback == nullptr || cb.reason != MT_REASON_ACTIVATE) continue;
+        if (find_box(handle) == nullptr) break;
+        QJUI_value_cb_s v{};
+        v.item_index = item;
+        v.reason = cb.reason;
+        std::string held = text;
+        v.text = held.c_str();
+        cb.callback(handle, cb.client_data, &v);
+    }
+    return true;
+}
+
+}  // namespace hx::gwif

@@ -1,0 +1,145 @@
+// The stand-in's display facts of features: a table per feature tag, reset
+// with the host. The target body is the feature's first body.
+#include "hxfeature/frec_display.h"
+
+#include <map>
+
+#include "hxcore/sm.h"
+#include "hxentity/entity.h"
+#include "hxentity/kernel_groups.h"
+#include "hxentity/kernel_interface.h"
+#include "hxfeature/frec_query.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/session.h"
+
+namespace {
+
+using hx::feature::Display;
+
+struct DisplayState {
+    std::map<tag_t, Display> features;
+    tag_t under_edit = NULL_TAG;
+};
+
+DisplayState& state() {
+    static DisplayState s;
+    return s;
+}
+
+const hx::StateRegistrar reset_display{"feature display", [] { state() = DisplayState{}; }};
+
+// "face-group FEATURE BODY": adds a face group of all the body's faces to
+// the feature's display.
+const hx::session::KeywordRegistrar face_group_kw{{
+    "face-group", "face-group FEATURE BODY", 2, 2,
+    [](hx::session::Replay& replay, const hx::session::Line& line) {
+        const tag_t feature = static_cast<tag_t>(replay.lookup(line.arg(0), "feature"));
+        const tag_t body = static_cast<tag_t>(replay.lookup(line.arg(1), "body"));
+        const hx::entity::Entity* e = hx::entity::find(body);
+        if (e == nullptr) throw hx::session::SessionError("\"" + line.arg(1) + "\" is deleted");
+        const tag_t group = hx::entity::create_face_group(e->faces);
+        state().features[feature].face_groups.push_back(group);
+    },
+}};
+
+const Display& display_of(FEATURE_RECORD_p_t frec) {
+    static const Display none;
+    Norvik::FEATURE_RECORD* live = hx::feature::live(frec);
+    if (live == nullptr) return none;
+    auto it = state().features.find(live->Tag());
+    return it == state().features.end() ? none : it->second;
+}
+
+}  // namespace
+
+FEATURE_RECORD_p_t CM_update_ask_edu_frec() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return hx::feature::record(call.result<tag_t>());
+    return hx::feature::record(state().under_edit);
+}
+
+logical FREC_displays_curves(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+
+int FREC_collect_all_dcurve(FEATURE_RECORD_p_t frec, int* count, tag_t** curves) {
+    hx::HostCall call(__func__, frec, count, curves);
+    if (call.programmed()) return call.result<int>();
+    const int n = hx::copy_to_block(display_of(frec).curves, curves);
+    if (count) *count = n;
+    return 0;
+}
+
+logical SUP_ask_suppress_frec(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    return hx::feature::live(frec) != nullptr && FREC_is_suppressed(frec);
+}
+
+logical ISET_is_an_initial_master_frec(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    return display_of(frec).initial_master;
+}
+
+logical ISET_is_an_iset_frec(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    return display_of(frec).iset;
+}
+
+logical FMA_without_keld_tag(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    return display_of(frec).without_kernel_tag;
+}
+
+tag_t FREC_ask_top_targets_of_frec_1(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<tag_t>();
+    Norvik::FEATURE_RECORD* live = hx::feature::live(frec);
+    if (live == nullptr) return NULL_TAG;
+    const std::vector<tag_t> bodies = hx::feature::bodies_of(live->Tag());
+    return bodies.empty() ? NULL_TAG : bodies.front();
+}
+
+int FREC_ask_top_feats_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** groups) {
+    hx::HostCall call(__func__, frec, count, groups);
+    if (call.programmed()) return call.result<int>();
+    const int n = hx::copy_to_block(display_of(frec).face_groups, groups);
+    if (count) *count = n;
+    return 0;
+}
+
+int ui_get_feature_faces(FEATURE_RECORD_p_t frec, tag_t kernel_list) {
+    hx::HostCall call(__func__, frec, kernel_list);
+    if (call.programmed()) return call.result<int>();
+    for (tag_t group : display_of(frec).face_groups) {
+        int n = 0;
+        tag_t* faces = nullptr;
+        if (group == NULL_TAG || JQ_GROUP_ask_entities(group, &n, &faces) != 0) continue;
+        for (int i = 0; i < n; ++i) KI_ptinli(kernel_list, faces[i]);
+        JQ_MEMORY_free(faces);
+    }
+    return 0;
+}
+
+int FREC_ask_display_proms_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** promotions, tag_t** occurrences) {
+    hx::HostCall call(__func__, frec, count, promotions, occurrences);
+    if (call.programmed()) return call.result<int>();
+    std::vector<tag_t> proms, occs;
+    for (const hx::feature::Promotion& p : display_of(frec).promotions) {
+        proms.push_back(p.promotion);
+        occs.push_back(p.occurrence);
+    }
+    hx::copy_to_block(proms, promotions);
+    const int n = hx::copy_to_block(occs, occurrences);
+    if (count) *count = n;
+    return 0;
+}
+
+namespace hx::feature {
+
+void set_display(tag_t feature, Display display) { state().features[feature] = std::move(display); }
+void set_feature_under_edit(tag_t feature) { state().under_edit = feature; }
+
+}  // namespace hx::feature

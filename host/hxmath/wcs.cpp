@@ -1,0 +1,46 @@
+#include "hxmath/wcs.h"
+
+#include "hxmath/math_records.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+
+struct Wcs {
+    double origin[3] = {0, 0, 0};
+    double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+};
+
+Wcs& wcs() {
+    static Wcs w;
+    return w;
+}
+
+const hx::StateRegistrar reset_wcs{"work coordinate system", [] { wcs() = Wcs{}; }};
+
+}  // namespace
+
+int WCS_ask_origin(double origin[3]) {
+    hx::HostCall call(__func__, origin);
+    if (call.programmed()) return call.result<int>();
+    for (int i = 0; i < 3; ++i) origin[i] = wcs().origin[i];
+    return 0;
+}
+
+int WCS_ask_matrix(double matrix[9]) {
+    hx::HostCall call(__func__, matrix);
+    if (call.programmed()) return call.result<int>();
+    for (int i = 0; i < 9; ++i) matrix[i] = wcs().matrix[i];
+    return 0;
+}
+
+namespace hx::wcs {
+bool set(const double origin[3], const double matrix[9]) {
+    double m[9];
+    for (int i = 0; i < 9; ++i) m[i] = matrix[i];
+    if (h751(m) != 0) return false;
+    for (int i = 0; i < 3; ++i) ::wcs().origin[i] = origin[i];
+    for (int i = 0; i < 9; ++i) ::wcs().matrix[i] = m[i];
+    return true;
+}
+}  // namespace hx::wcs

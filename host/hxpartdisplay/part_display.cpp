@@ -1,0 +1,23 @@
+// Direction arrows through the one temporary-display service.
+#include "hxpartdisplay/part_display.h"
+
+#include <vector>
+
+#include "hxdisplay/dss_temp.h"
+#include "standin/host_call.h"
+
+int b611(const double point[3], const double* directions, int count) {
+    hx::HostCall call(__func__, point, directions, count);
+    if (call.programmed()) return call.result<int>();
+    if (point == nullptr || directions == nullptr || count <= 0) return 1;
+    std::vector<double> points;
+    for (int i = 0; i < count; ++i) points.insert(points.end(), point, point + 3);
+    return DSS_TEMP_display_coneheads(0, 0, count, points.data(), directions) == 0 ? 0 : 1;
+}
+
+int gt502(const double point[3]) {
+    hx::HostCall call(__func__, point);
+    if (call.programmed()) return call.result<int>();
+    if (point == nullptr) return 1;
+    return DSS_TEMP_display_markers(0, 0, 0, 0, 1, point) == 0 ? 0 : 1;
+}

@@ -1,0 +1,173 @@
+// Generic feature edit and highlight, registered for the base class
+// FEATURE_PARMS. The host uses them for feature types without callbacks of
+// their own; the rule-language feature hooks call them as the base class.
+#include "frame/frec_ui.h"
+
+#include <vector>
+
+#include "feature_editing/edit_frec.h"
+#include "frame/scope_guards.h"
+#include "hxassemblyref/occ.h"
+#include "hxcore/error.h"
+#include "hxcore/sm.h"
+#include "hxdisplay/dss_hilt.h"
+#include "hxentity/entity.h"
+#include "hxentity/kernel_groups.h"
+#include "hxentity/kernel_interface.h"
+#include "hxentity/qx.h"
+#include "hxentity/rm_state.h"
+#include "hxfeature/fmi.h"
+#include "hxfeature/frec_display.h"
+#include "hxfeature/frec_query.h"
+#include "hxsketch/sket.h"
+#include "hxuihelp/list_highlight.h"
+
+namespace brevel::frame {
+namespace {
+
+using Norvik::FEATURE_RECORD;
+
+constexpr const char* source = "frec_ui_method";
+
+void light(tag_t object, bool highlight) {
+    highlight ? DSS_HILT_highlight_object(object) : DSS_HILT_unhighlight_object(object);
+}
+
+// A host-allocated tag array, freed when it goes.
+struct TagArray {
+    tag_t* tags = nullptr;
+    int count = 0;
+    TagArray() = default;
+    ~TagArray() { SM_free(tags); }
+    TagArray(const TagArray&) = delete;
+    TagArray& operator=(const TagArray&) = delete;
+    const tag_t* begin() const { return tags; }
+    const tag_t* end() const { return tags ? tags + count : tags; }
+};
+
+// A kernel-interface list, deleted when it goes.
+struct KernelList {
+    tag_t list = NULL_TAG;
+    KernelList() = default;
+    ~KernelList() {
+        if (list != NULL_TAG) KI_delist(list);
+    }
+    KernelList(const KernelList&) = delete;
+    KernelList& operator=(const KernelList&) = delete;
+};
+
+// A sketch shows the members of its sketch body, any other feature its
+// defining curves; only the displayable ones are lit.
+void highlight_curves(FEATURE_RECORD* frec, bool highlight) {
+    TagArray curves;
+    if (SKET_is_a_sketch_frec(frec))
+        ES_read_all_sketch_members(FREC_ask_body_eid(frec->Tag()), &curves.count, &curves.tags);
+    else
+        FREC_collect_all_dcurve(frec, &curves.count, &curves.tags);
+    for (tag_t curve : curves)
+        if (RM_is_entity_displayable(curve)) light(curve, highlight);
+}
+
+// The host body of a face group when the group holds every face of a
+// displayable body, else NULL_TAG.
+tag_t whole_body_of_group(tag_t group) {
+    tag_t kernel_body = JQ_ENTITY_null;
+    JQ_GROUP_ask_part(group, &kernel_body);
+    const tag_t body = kernel_body == JQ_ENTITY_null ? NULL_TAG : qxlook(kernel_body);
+    if (body == NULL_TAG || !RM_is_entity_displayable(body)) return NULL_TAG;
+    int group_faces = 0, body_faces = 0;
+    tag_t* entities = nullptr;
+    tag_t* faces = nullptr;
+    JQ_GROUP_ask_entities(group, &group_faces, &entities);
+    JQ_BODY_ask_faces(kernel_body, &body_faces, &faces);
+    JQ_MEMORY_free(entities);
+    JQ_MEMORY_free(faces);
+    return group_faces == body_faces ? body : NULL_TAG;
+}
+
+// When each of the feature's face groups is a whole body, lights those
+// bodies rather than their faces and answers true. The bodies are all
+// checked before any is lit, so a failing group leaves nothing half lit.
+bool highlight_whole_bodies(FEATURE_RECORD* frec, bool highlight) {
+    if (BOOLEAN_is_boolean_frec(frec) || ISET_is_an_iset_frec(frec)) return false;
+    TagArray groups;
+    FREC_ask_top_feats_of_frec(frec, &groups.count, &groups.tags);
+    std::vector<tag_t> bodies;
+    for (tag_t group : groups) {
+        if (group == JQ_ENTITY_null) {
+            ERROR_assertion_failed(source, 160, "keld_groups[i] != JQ_ENTITY_null");
+            continue;
+        }
+        const tag_t body = whole_body_of_group(group);
+        if (body == NULL_TAG) return false;
+        bodies.push_back(body);
+    }
+    for (tag_t body : bodies) light(body, highlight);
+    return true;
+}
+
+// Appends, for every display promotion of the feature, the objects that
+// stand for the list's entities in the promotion's part occurrence.
+void add_promoted_copies(FEATURE_RECORD* frec, tag_t list) {
+    TagArray promotions, occurrences;
+    FREC_ask_display_proms_of_frec(frec, &occurrences.count, &promotions.tags, &occurrences.tags);
+    promotions.count = occurrences.count;
+    int own = 0;
+    KI_colist(list, &own);
+    for (tag_t occurrence : occurrences) {
+        if (MACH__checking_level > 0 && !OCC_is_part_occurrence(occurrence))
+            ERROR_assertion_failed(source, 420, "OM_is_a(occurrence, Norvik::OCC_part_occurrence)");
+        for (int i = 0; i < own; ++i) {
+            tag_t entity = NULL_TAG;
+            KI_gtinli(list, i, &entity);
+            if (tag_t promoted = PROM_ask_object_for_part_occ(entity, occurrence); promoted != NULL_TAG)
+                KI_ptinli(list, promoted);
+        }
+    }
+}
+
+void highlight_faces(FEATURE_RECORD* frec, bool highlight) {
+    KernelList faces, entities;
+    KI_crlist(KI_LIST_TYPE_ENTITIES, &faces.list);
+    ui_get_feature_faces(frec, faces.list);
+    qx_tag_to_eid_list(faces.list, &entities.list);
+    add_promoted_copies(frec, entities.list);
+    highlight ? gt311s(entities.list) : gt310s(entities.list);
+}
+
+bool nothing_to_light(FEATURE_RECORD* frec) {
+    return SUP_ask_suppress_frec(frec) || ISET_is_an_initial_master_frec(frec) || FMA_without_keld_tag(frec) ||
+           FREC_ask_top_targets_of_frec_1(frec) == NULL_TAG;
+}
+
+int feature_highlight(FEATURE_RECORD* frec, logical highlight) {
+    // The feature under edit or update shows itself already.
+    if (frec == nullptr || frec == CM_update_ask_edu_frec()) return 0;
+    const bool proper_feature = FREC_is_a_feat_frec(frec);
+    if (!proper_feature || FREC_displays_curves(frec)) {
+        highlight_curves(frec, highlight);
+        if (!proper_feature) {
+            if (tag_t body = FREC_ask_body_eid(frec->Tag()); body != NULL_TAG) light(body, highlight);
+            return 0;
+        }
+    }
+    if (nothing_to_light(frec) || highlight_whole_bodies(frec, highlight)) return 0;
+    highlight_faces(frec, highlight);
+    return 0;
+}
+
+int feature_edit(FEATURE_RECORD* frec, int* result) {
+    // Without the edit-parameters dispatcher in the library nothing can edit
+    // the feature: answer as if no edit were registered, result untouched.
+    if (edit_frec_menu == nullptr) return FMI_ERR_NO_METHOD;
+    edit_frec_menu(frec, result);
+    return 0;
+}
+
+}  // namespace
+}  // namespace brevel::frame
+
+void FREC_init_ui_method() {
+    FMI_set_do_edit_dialog(Norvik::FEATURE_PARMSClassId, &brevel::frame::feature_edit);
+    FMI_set_highlight(Norvik::FEATURE_PARMSClassId, &brevel::frame::feature_highlight);
+}

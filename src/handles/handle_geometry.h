@@ -1,0 +1,76 @@
+// Geometry shared by the drag handles: small vector helpers, the host's unit
+// length, rounding of dragged values, conversion between work-part and
+// displayed-part coordinates, and what a handle part's geometry record
+// draws as a display object.
+#pragma once
+
+#include <cmath>
+
+#include "hxdisplay/disp_obj.h"
+#include "hxmath/geom_vec.h"
+
+namespace brevel::handles {
+
+inline constexpr double kDegToRad = 0.01745329251994328;
+inline constexpr double kRadToDeg = 57.29577951308235;
+inline constexpr double kTol = 1e-10;
+
+// The host's current length unit U.
+double unit_length();
+
+inline void copy3(const double* in, double* out) { for (int i = 0; i < 3; ++i) out[i] = in[i]; }
+inline void axpy3(const double* base, double s, const double* dir, double* out) {
+    for (int i = 0; i < 3; ++i) out[i] = base[i] + s * dir[i];
+}
+
+// Whole degrees, halves away from zero.
+inline double round_degrees(double v) { return v > -kTol ? std::trunc(v + 0.5) : std::trunc(v - 0.5); }
+// Hundredths, halves away from zero.
+inline double round_hundredths(double v) { return std::round(v * 100.0) / 100.0; }
+// Brings an angle step into [-180, 180].
+double wrap_step(double degrees);
+// Keeps an accumulated angle within one turn: above 360 modulo 360, below
+// -360 modulo -360, and a full turn (within 1e-10) becomes 0.
+double wrap_turn(double degrees);
+
+// The host's drag rounding of `value` along the direction from `from` to
+// `to`, in `view`.
+double drag_round(tag_t view, const double from[3], const double to[3], double value);
+
+// Turns the rows of `csys` about `axis` by `degrees`.
+void rotate_csys(double csys[9], const double axis[3], double degrees);
+// `v` turned about `axis` by `degrees`.
+void rotate_vector(const double v[3], const double axis[3], double degrees, double out[3]);
+
+// Conversions of work-part geometry to the displayed part and back (codes 4, 3).
+void to_displayed_point(double p[3]);
+void to_displayed_direction(double d[3]);
+void to_work_point(double p[3]);
+void to_work_direction(double d[3]);
+
+// How a handle part keeps its geometry.
+enum class PartShape {
+    origin,          // point, then a 3x3 matrix (12 reals)
+    point,           // point (3)
+    scaled_point,    // base, unit direction, length (7): at base + length x direction
+    arrow,           // position, direction (6)
+    scaled_arrow,    // base, unit direction, length (7)
+    bar,             // start, end (6)
+    scaled_bar,      // base, unit direction, length (7)
+    arc,             // start, end angle, centre in the frame, radius, frame columns, 0 (16)
+};
+
+// Converts a part's work-part data to displayed-part coordinates in place.
+void data_to_displayed(PartShape shape, double* data);
+// What the host draws for the data.
+DISP_OBJ_geometry_s drawn_geometry(PartShape shape, const double* data);
+// Reads a part's position (and direction or end) back from what its display
+// object draws, in work-part coordinates: 3 reals for points, 6 for arrows
+// and bars. Returns the count written (0 for arcs and unknown objects).
+int read_back(tag_t object, PartShape shape, double* out);
+
+// Arc data (16 reals) in the frame with columns p, q, n.
+void arc_data(const double centre[3], const double p[3], const double q[3], const double n[3], double radius,
+              double start, double end, double out[16]);
+
+}  // namespace brevel::handles

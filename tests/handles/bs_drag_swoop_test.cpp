@@ -1,0 +1,138 @@
+// The swoop loop: the degree default of the first dialog, degree rebuilds
+// that succeed or fail, control sensitivity and the touched flag.
+#include <gmock/gmock.h>
+
+#include <optional>
+#include <vector>
+
+#include "handles/bs_drag_fixture.h"
+#include "handles/bs_drag_swoop.h"
+#include "hxdefaults/cd.h"
+#include "hxdialog/mt.h"
+#include "hxdialog/mt_inspect.h"
+#include "hxsteps/srf_animate.h"
+#include "standin/scripted_user.h"
+
+namespace {
+
+int rebuilds = 0;
+bool rebuild_fails = false;
+
+// Replaces the live surface by a flat grid whose v order is the degree's.
+void rebuild_at_degree(double*, int degree, BSURF_DATA** live, int* status) {
+    ++rebuilds;
+    *status = 1;
+    if (rebuild_fails) return;
+    const int n_v = degree == 0 ? 4 : 6;
+    std::vector<double> poles;
+    for (int j = 0; j < n_v; ++j)
+        for (int i = 0; i < 4; ++i) poles.insert(poles.end(), {double(i), double(j), 0.0, 1.0});
+    BSURF_DATA* rebuilt = nullptr;
+    if (BSURF_create(4, n_v, 4, n_v, nullptr, nullptr, poles.data(), false, false, &rebuilt) != 0) return;
+    ev4350(*live);
+    *live = rebuilt;
+    *status = 0;
+}
+
+class SwoopLoopTest : public BsDragTest {
+protected:
+    void SetUp() override {
+        BsDragTest::SetUp();
+        rebuilds = 0;
+        rebuild_fails = false;
+        brevel::bsdrag::set_swoop_degree_rebuild(rebuild_at_degree);
+        client.parameter_count = 25;
+        client.status_pair = false;
+    }
+    void TearDown() override {
+        brevel::bsdrag::set_swoop_degree_rebuild(nullptr);
+        BsDragTest::TearDown();
+    }
+    int run(bool* touched = nullptr) {
+        const double fractions[25] = {};
+        bool ignored = false;
+        return BS_DRAG3_event_loop(&animate, fractions, 0, touched ? touched : &ignored);
+    }
+};
+
+struct DefaultCase {
+    std::optional<int> mode;  // the customer default, or none
+    const char* first_shown;  // degree of the first dialog
+};
+
+class SwoopDegreeDefault : public SwoopLoopTest, public ::testing::WithParamInterface<DefaultCase> {};
+
+TEST_P(SwoopDegreeDefault, FirstDialogTakesTheCustomerDefaultTheNextTheSurface) {
+    if (GetParam().mode) hx::set_customer_default("Model_Swoop_Degree_Mode", *GetParam().mode);
+    load();  // a cubic surface: order 4 across the rows
+    const char* first = GetParam().first_shown;
+    hx::user().inspect([first] { EXPECT_EQ(hx::dialog::current().at(1).value, first); });
+    hx::user().press("Cancel");
+    hx::user().inspect([] { EXPECT_EQ(hx::dialog::current().at(1).value, "0"); });
+    hx::user().press("Cancel");
+    run();
+    run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SwoopDegreeDefault,
+                         ::testing::Values(DefaultCase{std::nullopt, "1"}, DefaultCase{0, "0"}, DefaultCase{1, "1"},
+                                           DefaultCase{7, "1"}));
+
+TEST_F(SwoopLoopTest, DegreeChangeReplacesTheLiveSurfaceOrKeepsEverythingOnFailure) {
+    hx::set_customer_default("Model_Swoop_Degree_Mode", 0);
+    load();
+    BSURF_DATA* before = nullptr;
+    int redraws = 0;
+    hx::user().inspect([&] { before = live(); });
+    hx::user().choose("Degree", {"Quintic"});
+    hx::user().inspect([&] {
+        EXPECT_NE(live(), before);
+        EXPECT_EQ(live()->order_v, 6);
+        EXPECT_EQ(hx::dialog::current().at(1).value, "1");
+        redraws = hx::animate::preview().redraws;
+        rebuild_fails = true;
+        before = live();
+    });
+    hx::user().choose("Degree", {"Cubic"});
+    hx::user().inspect([&] {
+        EXPECT_EQ(live(), before) << "a failed rebuild keeps the live surface";
+        EXPECT_EQ(hx::dialog::current().at(1).value, "1") << "and the degree it has";
+        EXPECT_EQ(hx::animate::preview().redraws, redraws);
+        rebuild_fails = false;
+    });
+    hx::user().press("Reset");
+    hx::user().inspect([&] {
+        EXPECT_EQ(live()->order_v, 4) << "Reset rebuilds at the entry degree";
+        EXPECT_EQ(hx::dialog::current().at(1).value, "0");
+    });
+    hx::user().press("OK");
+    EXPECT_EQ(run(), MT_OK_RESPONSE);
+    EXPECT_EQ(rebuilds, 3);
+}
+
+TEST_F(SwoopLoopTest, ControlsSetSensitivityAndAnyUseMarksTouched) {
+    load();
+    hx::user().inspect([] {
+        auto d = hx::dialog::current();
+        EXPECT_TRUE(d.at(4).sensitive);
+        EXPECT_FALSE(d.at(13).sensitive);
+        EXPECT_FALSE(d.at(16).sensitive);
+    });
+    hx::user().press("OK");
+    bool touched = true;
+    EXPECT_EQ(run(&touched), MT_OK_RESPONSE);
+    EXPECT_FALSE(touched);
+
+    hx::user().choose("Select Control", {"V-Middle"});
+    hx::user().inspect([] {
+        auto d = hx::dialog::current();
+        for (int item : {3, 4, 12, 13, 15, 16}) EXPECT_FALSE(d.at(item).sensitive) << item;
+        for (int item : {7, 10}) EXPECT_TRUE(d.at(item).sensitive) << item;
+    });
+    hx::user().set(7, "60").press("OK");
+    EXPECT_EQ(run(&touched), MT_OK_RESPONSE);
+    EXPECT_TRUE(touched);
+    EXPECT_DOUBLE_EQ(client.updates.back()[4 * 5 + 1], 0.6);
+}
+
+}  // namespace
