@@ -5,6 +5,7 @@
 
 #include "hxcore/object_class.h"
 #include "hxcore/sm.h"
+#include "hxentity/kernel_geometry.h"
 #include "hxfeature/frec.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
@@ -261,7 +262,13 @@ int JQ_ENTITY_ask_class(tag_t entity, int* kernel_class) {
     hx::HostCall call(__func__, entity, kernel_class);
     if (call.programmed()) return call.result<int>();
     const Entity* e = find(hx::entity::host_of_kernel(entity));
-    if (e == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    if (e == nullptr) {
+        // Free curves and surfaces answer their own class.
+        int free_class = hx::kernel::geometry_class(entity);
+        if (free_class == 0) return JQ_ERR_NOT_AN_ENTITY;
+        if (kernel_class) *kernel_class = free_class;
+        return 0;
+    }
     int c = 0;
     if (e->surface == entity)
         c = e->surface_kind;

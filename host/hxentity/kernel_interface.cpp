@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hxentity/entity.h"
+#include "hxentity/kernel_geometry.h"
 #include "hxmath/math_records.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -86,7 +87,7 @@ int JQ_SURF_eval(tag_t surface, double u, double v, double point[3]) {
     hx::HostCall call(__func__, surface, u, v, point);
     if (call.programmed()) return call.result<int>();
     const auto* f = face_of(surface);
-    if (f == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    if (f == nullptr) return hx::kernel::surface_point(surface, u, v, point) ? 0 : JQ_ERR_NOT_AN_ENTITY;
     // The plane's u and v directions are not needed by any caller: the
     // middle of the box is the midpoint, other parameters move along x and y.
     const double k = qxsfac.part_to_kernel;

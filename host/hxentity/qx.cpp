@@ -15,7 +15,9 @@
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxentity/kernel_geometry.h"
 #include "hxentity/kernel_interface.h"
+#include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 
@@ -111,5 +113,16 @@ int qx_tag_to_eid_list(tag_t kernel_list, tag_t* eid_list) {
         KI_gtinli(kernel_list, i, &kernel);
         if (tag_t host = hx::entity::host_of_kernel(kernel); host != NULL_TAG) KI_ptinli(*eid_list, host);
     }
+    return 0;
+}
+
+int QX_create_curve_from_keldon(tag_t kernel_curve, tag_t* curve) {
+    hx::HostCall call(__func__, kernel_curve, curve);
+    if (call.programmed()) return call.result<int>();
+    int cls = hx::kernel::geometry_class(kernel_curve);
+    if (curve == nullptr || (cls != JQ_CLASS_POLYLINE && cls != JQ_CLASS_BCURVE && cls != JQ_CLASS_SPCURVE))
+        return JQ_ERR_NOT_AN_ENTITY;
+    *curve = hx::entity::create_curve(CONTEXT_ask_work_part(), ENTITY_TYPE_SPLINE);
+    hx::kernel::keep(kernel_curve);
     return 0;
 }

@@ -27,6 +27,11 @@ tag_t QX_edge_ask_body_sm(tag_t edge);
 // with no host entity are left out.
 int qx_tag_to_eid_list(tag_t kernel_list, tag_t* eid_list);
 
+// Makes a persistent spline curve of the work part from a kernel curve,
+// which the part then owns. *curve is the new host curve. Undoable.
+// JQ_ERR_NOT_AN_ENTITY for a tag that names no free kernel curve.
+int QX_create_curve_from_keldon(tag_t kernel_curve, tag_t* curve);
+
 namespace hx::qx {
 // The first line of every file the stand-in's exporter writes.
 inline constexpr const char* transmit_header = "KELDON TEXT TRANSMIT";

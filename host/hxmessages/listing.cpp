@@ -118,6 +118,9 @@ int listUIcleanText() {
     return 0;
 }
 
+int LISTUI_buffer_text() { return hx::recorded<int>(__func__); }
+int LISTUI_flush_text() { return hx::recorded<int>(__func__); }
+
 namespace hx::listing {
 const std::vector<std::string>& lines() { return state().lines; }
 bool is_open() { return state().open; }

@@ -31,6 +31,10 @@ int base_ListWin_OutputSep(int style);
 int base_ListWin_OutputReal(const char* label, double value);
 int BASE_LISTWIN_close_device();
 
+// Buffers the listing's text until LISTUI_flush_text shows it.
+int LISTUI_buffer_text();
+int LISTUI_flush_text();
+
 namespace hx::listing {
 const std::vector<std::string>& lines();
 bool is_open();

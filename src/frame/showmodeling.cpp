@@ -1,20 +1,33 @@
 // "Modeling Debug Utilities": a developer menu of small diagnostic tools —
 // the kernel solids dump, a comment into the kernel journal, the host's
 // timer and debug switches, the kernel API tests and a check of which kernel
-// transmit versions can be written. Results go to the listing window.
+// transmit versions can be written, and a listing of a mid-surface feature's
+// data. Results go to the listing window.
 #include <cstring>
 #include <string>
 
 #include "frame/developer_menus.h"
+#include "frame/scope_guards.h"
 #include "hxcore/cfi.h"
+#include "hxcore/clock.h"
+#include "hxcore/sm.h"
 #include "hxcore/debug_switches.h"
 #include "hxcore/error.h"
+#include "hxdialog/frec_list_menu.h"
 #include "hxdialog/gt.h"
 #include "hxentity/kernel_session.h"
 #include "hxmessages/listing.h"
 #include "hxmessages/messages.h"
+#include "hxmodel/divide.h"
+#include "hxmodel/midsrf.h"
+#include "hxpartdoc/part.h"
+#include "hxpartdoc/part_names.h"
 #include "hxundo/ki.h"
 #include "hxundo/undo.h"
+
+// The mid-surface feature listing lives with the analysis tools; a build
+// without them lists the header only.
+int MIDSRF_dump(Norvik::FEATURE_RECORD* frec) __attribute__((weak));
 
 namespace {
 
@@ -124,6 +137,61 @@ void test_export_versions() {
     BASE_LISTWIN_close_device();
 }
 
+// Asks the user for one feature; null when the user backs out (*response
+// then tells how).
+FEATURE_RECORD_p_t pick_feature(int* response) {
+    int count = 0;
+    FEATURE_RECORD_p_t* picked = nullptr;
+    UI_MODL_frec_list_sel_menu("Select Midsurface Feature", "Feature Selection", FREC_LIST_SINGLE, 0,
+                               filter_select_feature, "MIDSRF*", &count, &picked, response);
+    brevel::ScopeExit free_list([&] { SM_free(picked); });
+    bool chosen = (*response == kOk || *response == kFirstItem) && count > 0 && picked != nullptr;
+    return chosen ? picked[0] : nullptr;
+}
+
+std::string work_part_display_name() {
+    char* shown = nullptr;
+    brevel::ScopeExit free_name([&] { SM_free(shown); });
+    const char* file = PART_ask_filename_of_part(CONTEXT_ask_work_part());
+    if (PART_name_for_display(file, 1, &shown) != 0 || shown == nullptr) return file ? file : "";
+    return shown;
+}
+
+void list_midsurface(FEATURE_RECORD_p_t frec) {
+    listUIcleanText();
+    listUIopen(nullptr, nullptr, nullptr);
+    LISTUI_buffer_text();
+    CLK_reading_s now{};
+    char date[CLK_DATE_SIZE] = "";
+    int hour = 0, minute = 0;
+    clkrc(&now);
+    clkds(&now, date);
+    clkmv(&now, &hour, &minute);
+    listUIprintf("%s : %s %2d:%02d", work_part_display_name().c_str(), date, hour, minute);
+    listUIaddLine(" ");
+    if (MIDSRF_dump != nullptr) MIDSRF_dump(frec);
+    LISTUI_flush_text();
+}
+
+void show_error(const char* text) {
+    const char* lines[] = {text};
+    mtMessage(MT_MESSAGE_ERROR, lines, 1);
+}
+
+void midsurface_dump() {
+    for (;;) {
+        int response = 0;
+        if (FEATURE_RECORD_p_t frec = pick_feature(&response)) {
+            if (MIDSRF_is_a(frec))
+                list_midsurface(frec);
+            else
+                show_error("Select Midsurface Feature Only");
+            MODL_unhighlight_frec(frec);
+        }
+        if (response >= kBack && response <= kOk) return;
+    }
+}
+
 constexpr const char* kMainEntries =
     "Solids Dump*Add Comment to Journal File*------------*------------*Timer Control*Debug Control*------------*"
     "QX API Tests*------------*Test Export Versions*------------*MIDSRF Dump *";
@@ -143,6 +211,7 @@ extern "C" void showModeling() {
         case 9: timer_control(); break;
         case 10: debug_control(); break;
         case 14: test_export_versions(); break;
+        case 16: midsurface_dump(); break;
         default: break;
         }
     }

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "frame/developer_menus.h"
+#include "hxcore/clock.h"
 #include "hxcore/debug_switches.h"
+#include "hxfeature/parms_classes.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxmessages/listing.h"
 #include "standin/scripted_user.h"
@@ -80,6 +82,34 @@ TEST_F(DeveloperMenusTest, SolidsDumpFailureShowsTheLastErrorAndReturnsToTheMenu
     showModeling();
     EXPECT_TRUE(journal().has_subsequence({"k7077", "UIERROR_display_last_error", "gt101"}));
     EXPECT_TRUE(journal().contains("syslog", "showmodeling"));
+}
+
+TEST_F(DeveloperMenusTest, MidsurfaceDumpOffersMidsurfaceFeaturesAndListsThePickedOne) {
+    FixturePart part("/parts/wing.prt");
+    tag_t sheet = part.sheet(2);
+    tag_t midsurface = part.feature(Norvik::MIDSRF_feature_parmsClassId, "MIDSRF", {sheet});
+    tag_t look_alike = part.feature(Norvik::FLIPNORMAL_feature_parmsClassId, "MIDSRF_COPY", {sheet});
+    part.feature(Norvik::FLIPNORMAL_feature_parmsClassId, "Reverse Normal", {sheet});
+    tag_t suppressed = part.feature(Norvik::MIDSRF_feature_parmsClassId, "MIDSRF", {sheet});
+    hx::feature::set_suppressed(suppressed, true);
+    hx::set_clock({2024, 3, 5, 9, 7, 30});
+
+    hx::user().answer(16);
+    hx::user().select({look_alike}).answer(1);  // not a mid-surface feature: told so, asked again
+    hx::user().select({midsurface});            // listed, asked again
+    hx::user().answer(2);                       // Cancel ends the tool
+    hx::user().answer(2);                       // and the main menu
+    showModeling();
+
+    auto offered = menus_shown(journal(), "Feature Selection");
+    ASSERT_EQ(offered.size(), 3u);
+    EXPECT_THAT(offered[0], ElementsAre("Select Midsurface Feature", "MIDSRF", "MIDSRF_COPY"));
+    ASSERT_EQ(journal().named("message").size(), 1u);
+    EXPECT_EQ(journal().named("message")[0].fields.back(), "Select Midsurface Feature Only");
+    EXPECT_THAT(hx::listing::lines(), ElementsAre("wing : 05-Mar-2024  9:07", " "));
+    EXPECT_EQ(journal().count("LISTUI_flush_text"), 1u);
+    // Both picked features lose their highlight.
+    EXPECT_EQ(journal().count("MODL_unhighlight_frec"), 2u);
 }
 
 TEST_F(DeveloperMenusTest, ExportVersionTestListsTheVersionsThatTransmit) {
