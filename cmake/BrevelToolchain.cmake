@@ -6,6 +6,11 @@ if(BREVEL_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra -Werror)
+# GCC 12's overlap check misfires inside the standard library's string
+# concatenation at -O3 (optimised builds); it reports no fault of ours.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-restrict)
+endif()
 
 if(BREVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
