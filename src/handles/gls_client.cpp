@@ -2,6 +2,7 @@
 // initialises its client record, gives the interaction its spine, has
 // stations made at its default station or re-placed through its callbacks,
 // and sets start values, the end-law lock and the second length law.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -27,9 +28,12 @@ constexpr const char* kStatusMessages[3][4] = {
     {"Cannot translate the system", "Change the length at end", "Change the angle at end", "Change the length at end"},
 };
 
+// Copies a text into a fixed field of the law records, cut to fit.
 void copy_text(char* out, const char* in) {
-    std::strncpy(out, in, GLS_TEXT_SIZE - 1);
-    out[GLS_TEXT_SIZE - 1] = '\0';
+    const char* text = in ? in : "";
+    const std::size_t n = std::min<std::size_t>(std::strlen(text), GLS_TEXT_SIZE - 1);
+    std::memcpy(out, text, n);
+    out[n] = '\0';
 }
 
 GLS__data_s* interaction_of(GLS_client_s* client) {
