@@ -168,3 +168,14 @@ BREVEL_API int GLS__update_gls_manager(GLS__data_s* interaction, Norvik::GLS* ch
 BREVEL_API int GLS_create_runtime_law(GLS_client_s* client, int law_ids[3]);
 BREVEL_API int GLS_create_law(GLS_client_s* client, void* profile, Norvik::MODL_law* laws[3]);
 BREVEL_API int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client);
+
+// ---- local frame along the spine ------------------------------------------------
+// Results of GLS_eval_local_csys besides the host's error codes.
+inline constexpr int GLS_FRAME_NO_SPINE = -1;
+inline constexpr int GLS_FRAME_FACES_UNSUPPORTED = -2;
+// Origin (the spine point) and unit axes X, Y, Z (one after the other) of the
+// extension's frame at `parameter`; 0 or an error code. Without faces the
+// extension follows `direction`; surface extensions are not served yet.
+BREVEL_API int GLS_eval_local_csys(GLS_client_s* client, int face_count, const tag_t* faces, int sense,
+                                   tag_t* sheet_body, const double direction[3], double tolerance, double parameter,
+                                   int version, double origin[3], double frame[9]);
