@@ -2,6 +2,7 @@
 // and dragged on, the input fields next to the current handle, and what a
 // drag or a typed value does to the current station.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "handles/gls.h"
@@ -114,7 +115,17 @@ int field_changed(DLG_cb_data_s* box, void* data, QJUI_value_cb_s* value) {
     Norvik::GLS* station = in->manager->get_current_system();
     if (value == nullptr || station == nullptr) return 0;
     if (box == in->fields[GLS_FIELD_PARAMETER]) {
-        const double p = value->real / 100.0;
+        // The field hands over the typed text; an unreadable one leaves the station as it is.
+        double percent = value->real;
+        if (value->text != nullptr) {
+            char* end = nullptr;
+            percent = std::strtod(value->text, &end);
+            if (end == value->text || *end != '\0') {
+                set_field_real(box, in->parameter_value);
+                return 0;
+            }
+        }
+        const double p = percent / 100.0;
         if (!in->manager->query_par_limits(in->current_handle, in->par_limits) || !parameter_in_limits(in, p)) {
             refuse_parameter(in);
             set_field_real(box, in->parameter_value);
