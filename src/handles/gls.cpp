@@ -33,14 +33,7 @@ void copy_text(char* out, const char* in) {
 namespace Norvik {
 
 GLS* GLSFactory::create(double key, double origin_param, DYNVEC_data_t* data, bool two_vectors) {
-    auto* station = static_cast<GLS*>(Norvik::OM::ObjectFactory::CreateObject(GLSClassId, 0, nullptr));
-    try {
-        station->init_create(key, origin_param, data, two_vectors);
-    } catch (...) {
-        OM_delete_object(station);
-        throw;
-    }
-    return station;
+    return brevel::frame::create_object<GLS>(GLSClassId, [&](GLS* station) { station->init_create(key, origin_param, data, two_vectors); });
 }
 
 void GLS::init_create(double key, double origin_param, DYNVEC_data_t* data, bool two_vectors) {
