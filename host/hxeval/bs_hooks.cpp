@@ -1,3 +1,5 @@
+// The free-form code's B-surface hooks as the stand-in keeps them: one slot per
+// hook, left in place by session resets.
 #include "hxeval/bs_hooks.h"
 
 #include "standin/host_call.h"

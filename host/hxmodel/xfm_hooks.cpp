@@ -1,3 +1,5 @@
+// The free-form code's display and cursor hooks as the stand-in keeps them: one
+// slot per hook, left in place by session resets.
 #include "hxmodel/xfm_hooks.h"
 
 

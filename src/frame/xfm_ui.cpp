@@ -1,3 +1,6 @@
+// Free-form modelling hooks: after start-up the host hands its free-form code
+// the library's pole display and error report, and the host's own cursor and
+// display helpers, so its B-surface commands show poles and arrows.
 #include "frame/xfm_ui.h"
 
 #include "handles/bs_drag.h"
