@@ -19,7 +19,7 @@ int CFI_expand_filename(const char* name, int mode, char* out);
 int CFI_split_filespec(const char* spec, char* directory, char* base_name);
 // Directory and base name joined into `out` (CFI_MAX_SPEC + 1). 0 or an error.
 int CFI_merge_filespec(const char* directory, const char* base_name, int file_type, char* out);
-// 0 when the specification names a file that may be written: a base name
+// 0 when the file name names a file that may be written: a base name
 // of allowed characters in an existing directory.
 int CFI_validate_file_specification(const char* spec, int file_type);
 

@@ -40,7 +40,7 @@ constexpr double kArrowSize = 10.0;
 constexpr int kArrowMode = 1;
 
 // Host display codes: markers and cones in every view, polylines in the
-// views of the specification {0, -1}.
+// views of the view record {0, -1}.
 constexpr int kAllViews = -3;
 constexpr int kMarkerKind = 0;
 constexpr int kMarkerSize = 3;
