@@ -13,6 +13,11 @@
 // failure, 3 OK, 5 stopped after a failed edit.
 int bs_edit_move_pole_pt(tag_t* face, tag_t* hidden_entity, int* hidden_flag, int kind, bool* changed);
 
+// The drag dialog variant of the command: same arguments and results, every
+// accepted move behind its own undo mark "Move Pole-<n>", drag constraints
+// and the "Micro Positioning" factor.
+int bs_edit_move_pole_pt_new(tag_t* face, tag_t* hidden_entity, int* hidden_flag, int kind, bool* changed);
+
 namespace brevel::bsedit {
 
 // Checks the counts of a points file for a surface of the given orders and

@@ -3,8 +3,13 @@
 #include "handles/bs_edit_drag.h"
 
 #include <string>
+#include <vector>
 
+#include "handles/bs_edit.h"
+#include "hxdialog/mt_inspect.h"
+#include "hxeval/bsurf.h"
 #include "hxmodel/bs_face_edit.h"
+#include "standin/scripted_user.h"
 #include "hxundo/undo.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
@@ -126,6 +131,132 @@ TEST(LineDrag, ASecondPoleStartsFromItsOwnPositionNotTheFirstPolesOffset) {
     drag.press(false, 0.1);
     EXPECT_DOUBLE_EQ(drag.motion(5.0), 0.0);
     EXPECT_DOUBLE_EQ(drag.motion(5.5), 0.5);
+}
+
+}  // namespace
+
+// ---- the command as the designer drives it ----
+
+namespace {
+
+constexpr tag_t kFace = 9102;
+constexpr int kApplyItem = 10;  // the edit dialog's own "Apply" button
+
+class DragMovePoleTest : public HostTest {
+protected:
+    // A flat grid of 4 x 4 poles at (i, j, 0).
+    void make_face() {
+        std::vector<double> poles;
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i) poles.insert(poles.end(), {double(i), double(j), 0.0, 1.0});
+        BSURF_DATA* s = nullptr;
+        ASSERT_EQ(BSURF_create(4, 4, 4, 4, nullptr, nullptr, poles.data(), false, false, &s), 0);
+        ASSERT_TRUE(hx::geom::bind_face_surface(kFace, s));
+        ev4350(s);
+    }
+    void TearDown() override {
+        hx::geom::unbind_face_surface(kFace);
+        HostTest::TearDown();
+    }
+    const double* pole(int i, int j) { return BSURF_pole(hx::geom::face_surface(kFace), i, j); }
+    int run(bool* changed) {
+        tag_t face = kFace, hidden = NULL_TAG;
+        int flag = 0;
+        return bs_edit_move_pole_pt_new(&face, &hidden, &flag, BS_EDIT_POLES, changed);
+    }
+};
+
+TEST_F(DragMovePoleTest, EveryAcceptedMoveHasItsOwnMarkMadeVisibleAtTheEnd) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0).set("DZC", "1").press("OK");
+    hx::user().position(2, 2, 0).press("OK");
+    hx::user().position(3, 3, 0).press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    EXPECT_TRUE(changed);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 1.0);
+    EXPECT_DOUBLE_EQ(pole(2, 2)[2], 1.0);  // the typed delta stays; no offset of the first pole carried
+    EXPECT_DOUBLE_EQ(pole(3, 3)[2], 1.0);
+    const auto set = hx::journal().named("mark.set");
+    ASSERT_EQ(set.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NE(set[k].args.find("Move Pole-" + std::to_string(k + 1)), std::string::npos) << set[k].args;
+        EXPECT_NE(set[k].args.find("invisible"), std::string::npos) << set[k].args;
+    }
+    EXPECT_EQ(hx::journal().count("UNDO_QJ_set_mark_visibility"), 3u);
+    // Undo to the second mark takes back the second and third moves only.
+    const int second = std::stoi(set[1].args);
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(second, nullptr), 0);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 1.0);
+    EXPECT_DOUBLE_EQ(pole(2, 2)[2], 0.0);
+    EXPECT_DOUBLE_EQ(pole(3, 3)[2], 0.0);
+}
+
+TEST_F(DragMovePoleTest, OnTangentPlaneIsBarredForAColumnAndAStoredChoiceBecomesAlongNormal) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0).choose(0, {"On Tangent Plane"}).press("OK");
+    hx::user().choose("Poles to Move", {"Entire Column (constant u)"}).position(2, 2, 0).inspect([] {
+        auto d = hx::dialog::current();
+        EXPECT_EQ(d.at(0).value, "1");  // Along Normal
+        ASSERT_EQ(d.at(0).entry_sensitive.size(), 3u);
+        EXPECT_TRUE(d.at(0).entry_sensitive[1]);
+        EXPECT_FALSE(d.at(0).entry_sensitive[2]);
+        EXPECT_FALSE(d.item("Move to a Point").sensitive);
+        EXPECT_TRUE(d.item("Drag Along Tangent").sensitive);
+    }).press("Cancel");
+    EXPECT_EQ(run(&changed), 2);
+}
+
+TEST_F(DragMovePoleTest, TheSinglePoleDialogOffersEveryConstraintAndLocksUndo) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0).inspect([] {
+        auto d = hx::dialog::current();
+        for (bool on : d.at(0).entry_sensitive) EXPECT_TRUE(on);
+        EXPECT_TRUE(d.item("Move to a Point").sensitive);
+        EXPECT_FALSE(d.item("Drag Along Tangent").sensitive);  // rows and columns only
+        EXPECT_FALSE(d.item("Keep Curvature").sensitive);      // the host does not allow it here
+        EXPECT_TRUE(hx::undo::undo_button_locked());
+    }).press("Cancel");
+    EXPECT_EQ(run(&changed), 2);
+    EXPECT_FALSE(hx::undo::undo_button_locked());
+}
+
+TEST_F(DragMovePoleTest, ADeltaApplyLeavesOnlyTheDeltaControlsAndMicroPositioningOff) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0).set("DXC", "0.5").press(kApplyItem).inspect([] {
+        auto d = hx::dialog::current();
+        for (const char* off : {"Drag Along Tangent", "Keep Curvature", "Move to a Point", "Define Drag Vector",
+                                "Micro Positioning"})
+            EXPECT_FALSE(d.item(off).sensitive) << off;
+        EXPECT_FALSE(d.at(0).sensitive);
+        for (const char* on : {"DXC", "DYC", "DZC"}) EXPECT_TRUE(d.item(on).sensitive) << on;
+    }).press(kApplyItem).press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    EXPECT_TRUE(changed);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[0], 2.0);  // two Applies of 0.5
+    EXPECT_EQ(hx::journal().count("mark.set"), 1u);
+}
+
+TEST_F(DragMovePoleTest, TheMicroPositioningChoiceIsKeptForTheNextCommand) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0).choose("Micro Positioning", {"0.001"}).press("Cancel");
+    EXPECT_EQ(run(&changed), 2);
+    hx::user().position(1, 1, 0).inspect([] { EXPECT_EQ(hx::dialog::current().item("Micro Positioning").value, "2"); })
+        .press("Cancel");
+    EXPECT_EQ(run(&changed), 2);
+}
+
+TEST_F(DragMovePoleTest, AFaceThatCannotBeLoadedIsRefusedWithTheMessage) {
+    bool changed = true;
+    hx::user().answer(1);
+    EXPECT_EQ(run(&changed), 2);
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(hx::journal().contains("message", "Could not edit surface"));
+    EXPECT_EQ(hx::journal().count("mark.set"), 0u);
 }
 
 }  // namespace
