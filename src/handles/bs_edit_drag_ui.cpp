@@ -9,6 +9,7 @@
 #include "handles/bs_edit.h"
 #include "handles/bs_edit_drag.h"
 #include "hxcore/wf.h"
+#include "hxdialog/git.h"
 #include "hxdialog/gt.h"
 #include "hxentity/entity.h"
 #include "hxmath/wcs.h"
@@ -75,9 +76,64 @@ enum EditItem {
 };
 
 struct EditDialog {
-    BS_EDIT_DATA_s* data;
-    MT_item_s items[ED_COUNT];
+    BS_EDIT_DATA_s* data = nullptr;
+    MT_item_s items[ED_COUNT]{};
+    // The drag of this dialog: begun at the first press, along the defined
+    // drag vector from the pole's position.
+    bool drag_began = false;
+    bool drags_disabled = false;  // after a typed delta was applied
+    LineDrag line;
+    double start[3] = {0, 0, 0};
+    double target[3] = {0, 0, 0};
 };
+
+// One motion of the cursor: the pole follows the cursor's projection onto
+// the drag line. A degenerate drag vector ignores the event.
+void drag_motion(EditDialog& e, QJUI_selection_s* selection) {
+    const double* v = e.data->drag_vector;
+    const double length2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    if (length2 <= 1e-20) return;
+    GIT_pick_s pick{};
+    if (GIT_ask_gesture_data(selection, &pick) != 0) return;
+    double t = 0;
+    for (int k = 0; k < 3; ++k) t += (pick.model[k] - e.start[k]) * v[k];
+    const double along = e.line.motion(t / length2);
+    for (int k = 0; k < 3; ++k) e.target[k] = e.start[k] + along * v[k];
+}
+
+int drag_gesture(void* client, QJUI_selection_s* selection) {
+    auto& e = *static_cast<EditDialog*>(client);
+    BS_EDIT_DATA_s& d = *e.data;
+    if (e.drags_disabled || d.drag_constraint != ALONG_DEFINED_VECTOR) return 0;
+    switch (SEL_ask_gesture(selection)) {
+    case GIT_GESTURE_BEGIN_DRAG:
+        e.line.press(GIT_ask_drag_pos_modifier(selection) == 1, micro_factor(settings().micro_choice));
+        if (!e.drag_began) {
+            for (int k = 0; k < 3; ++k) e.start[k] = e.target[k] = d.pole[k] / d.pole[3];
+            e.drag_began = true;
+        }
+        drag_motion(e, selection);
+        break;
+    case GIT_GESTURE_DRAG:
+    case GIT_GESTURE_END_DRAG:
+        drag_motion(e, selection);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+// A drag commits with the dialog's exit (not Back or Cancel): the dragged
+// position becomes the move's target.
+void end_drag(EditDialog& e, int response) {
+    if (!e.drag_began || response == MT_BACK_RESPONSE || response == MT_CANCEL_RESPONSE) return;
+    BS_EDIT_DATA_s& d = *e.data;
+    const double w = d.pole[3];
+    for (int k = 0; k < 3; ++k) d.target[k] = single(d) ? e.target[k] * w : e.target[k] - e.start[k];
+    d.target[3] = single(d) ? w : 0;
+    d.pending = d.point_target = true;
+}
 
 // Which controls the designer may use for this selection and these toggles,
 // and which of the toggles are in effect.
@@ -122,6 +178,7 @@ int apply_pressed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     set_sensitive(e.items, dialog, ED_MICRO, false);
     d.applied_kind = d.point_target ? 2 : 0;
     const bool delta = d.applied_kind == 0;
+    if (delta) e.drags_disabled = true;
     for (int item : {ED_CONSTRAINT, ED_TANGENT, ED_CURVATURE}) set_sensitive(e.items, dialog, item, !delta);
     for (int item : {ED_DXC, ED_DYC, ED_DZC}) set_sensitive(e.items, dialog, item, delta);
     set_sensitive(e.items, dialog, ED_TO_POINT, !delta);
@@ -135,7 +192,8 @@ int run_edit_dialog(BS_EDIT_DATA_s& d) {
     d.drag_constraint = constraint_for_selection(d.selection_mode, d.drag_constraint);
     d.applied_kind = -1;
     int micro = settings().micro_choice;
-    EditDialog e{&d, {}};
+    EditDialog e;
+    e.data = &d;
     int nav[4] = {1, 1, 0, 1};
     auto* it = e.items;
     mtVaAddItems(MT_OPTION_MENU_ITEM, &it[ED_CONSTRAINT], &d.drag_constraint, "", 3, kConstraints, MT_TOGGLE_ITEM,
@@ -156,8 +214,15 @@ int run_edit_dialog(BS_EDIT_DATA_s& d) {
     refresh(nullptr, &e, nullptr);
     mtStatusArea("Use Ctrl+MB1 for micro positioning");
     brevel::UndoButtonLock undo_locked;
+    GIT_init_context(&d.selection, &e);
+    GIT_register_gesture_cb(&d.selection, drag_gesture);
+    brevel::ScopeExit forget([&] { hx::gesture::forget(&d.selection); });
     for (;;) {
         const int response = mtDialog("Drag selected poles", "Move Defining Pole", ED_COUNT, e.items);
+        if (e.drag_began) {
+            end_drag(e, response);
+            return response == ED_TO_POINT || response == ED_DRAG_VECTOR ? MT_OK_RESPONSE : response;
+        }
         if (response == ED_TO_POINT) {
             double point[3] = {0, 0, 0};
             int answer = 0;

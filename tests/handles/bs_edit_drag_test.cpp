@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "handles/bs_edit.h"
+#include "hxdialog/git.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxeval/bsurf.h"
 #include "hxmodel/bs_face_edit.h"
@@ -257,6 +258,72 @@ TEST_F(DragMovePoleTest, AFaceThatCannotBeLoadedIsRefusedWithTheMessage) {
     EXPECT_FALSE(changed);
     EXPECT_TRUE(hx::journal().contains("message", "Could not edit surface"));
     EXPECT_EQ(hx::journal().count("mark.set"), 0u);
+}
+
+// A drag of the picked pole: press, motions and release at model points.
+void drag_pole(std::vector<hx::GesturePoint> path, int modifier = 0) {
+    for (auto& p : path) p.model = true;
+    hx::drag(kFace, std::move(path), modifier);
+}
+
+TEST_F(DragMovePoleTest, TheFirstPressDoesNotJumpAndThePoleFollowsAlongTheDragVector) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0);
+    drag_pole({{5, 5, 2}, {5, 5, 3}, {5, 5, 3.5}});  // grabbed far from the pole
+    hx::user().press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    EXPECT_TRUE(changed);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[0], 1.0);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[1], 1.0);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 1.5);
+    EXPECT_EQ(hx::journal().count("mark.set"), 1u);
+}
+
+TEST_F(DragMovePoleTest, CtrlMovesAtTheMicroFactorAndAGrabAgainContinuesFromThere) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0);
+    drag_pole({{1, 1, 0}, {1, 1, 1}}, 1);  // Ctrl held: a tenth
+    drag_pole({{9, 9, 7}, {9, 9, 8}});     // without: full travel, from where the pole stopped
+    hx::user().press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    EXPECT_NEAR(pole(1, 1)[2], 1.1, 1e-12);
+}
+
+TEST_F(DragMovePoleTest, ASecondPoleDragDoesNotCarryTheFirstPolesOffset) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0);
+    drag_pole({{1, 1, 0}, {1, 1, 2}});
+    hx::user().press("OK").position(2, 2, 0);
+    drag_pole({{2, 2, 5}, {2, 2, 6}});
+    hx::user().press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 2.0);
+    EXPECT_DOUBLE_EQ(pole(2, 2)[2], 1.0);
+    EXPECT_EQ(hx::journal().count("mark.set"), 2u);
+}
+
+TEST_F(DragMovePoleTest, DragsAreIgnoredAfterATypedDeltaWasApplied) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0).set("DXC", "1").press(kApplyItem);
+    drag_pole({{2, 1, 0}, {2, 1, 5}});
+    hx::user().press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[0], 2.0);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 0.0);
+}
+
+TEST_F(DragMovePoleTest, CancelDropsADrag) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0);
+    drag_pole({{1, 1, 0}, {1, 1, 2}});
+    hx::user().press("Cancel");
+    EXPECT_EQ(run(&changed), 2);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 0.0);
 }
 
 }  // namespace
