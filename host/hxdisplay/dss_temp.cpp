@@ -60,11 +60,24 @@ std::vector<double> copy_points(int count, const double* points) { return {point
 int DSS_TEMP_new_label() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
+    while (state().labels.count(state().next_label) != 0) ++state().next_label;  // predefined numbers are taken
     int label = state().next_label++;
     state().labels[label] = hx::temp::Label{label, true, false, {}};
     state().open.push_back(label);
     hx::journal().add_event("temp.begin", std::to_string(label));
     return label;
+}
+
+int DSS_TEMP_set_predefined_label(int label) {
+    hx::HostCall call(__func__, label);
+    if (call.programmed()) return call.result<int>();
+    auto it = state().labels.find(label);
+    if (label <= 0 || (it != state().labels.end() && it->second.open)) return DSS_TEMP_ERR_BAD_INPUT;
+    bool protect = it != state().labels.end() && it->second.protect;
+    state().labels[label] = hx::temp::Label{label, true, protect, {}};
+    state().open.push_back(label);
+    hx::journal().add_event("temp.begin", std::to_string(label));
+    return 0;
 }
 
 int DSS_TEMP_end_label(int label) {

@@ -33,6 +33,11 @@ inline constexpr int DSS_TEMP_ERR_BAD_INPUT = 732002;
 
 // Begins a new label and makes it the one drawn into; returns it (never 0).
 int DSS_TEMP_new_label();
+// Begins the predefined label `label` (a number the caller chooses, above
+// 0): what it drew before is erased, it keeps its protection, and it becomes
+// the label drawn into until DSS_TEMP_end_label. 0, or DSS_TEMP_ERR_BAD_INPUT
+// for a number not above 0 or a label already open.
+int DSS_TEMP_set_predefined_label(int label);
 // Ends the label: later drawings go to the label begun before it, if any.
 // 0, or DSS_TEMP_ERR_NO_LABEL when the label is not open.
 int DSS_TEMP_end_label(int label);

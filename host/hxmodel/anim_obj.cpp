@@ -64,3 +64,7 @@ tag_t add_object(tag_t part, int kind, tag_t display_object) {
     return tag;
 }
 }  // namespace hx::anim
+
+int ANIM_OBJ_adjust_geomery(BSURF_DATA* surface, int from_code, int to_code) {
+    return hx::recorded<int>(__func__, surface, from_code, to_code);
+}

@@ -16,6 +16,11 @@ int ANIMBB_ask_anim_objs(tag_t part, int* count, tag_t** objects);
 int ANIM_OBJ_ask_kind(tag_t object, int* kind);
 int ANIM_OBJ_ask_display_object(tag_t object, tag_t* display_object);
 
+struct BSURF_DATA;
+// Adjusts a surface's data to the work part (the codes say which frames;
+// recorded: the stand-in's parts share one frame). 0.
+int ANIM_OBJ_adjust_geomery(BSURF_DATA* surface, int from_code, int to_code);
+
 namespace hx::anim {
 // A new animation object of `part` drawn through `display_object`.
 tag_t add_object(tag_t part, int kind, tag_t display_object);

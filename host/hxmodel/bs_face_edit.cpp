@@ -445,6 +445,10 @@ int bs_find_breaks(const BSURF_DATA* surface, int* n_breaks_u, double* breaks_u,
 
 int j4311a(const int definition[6], int rows_id) { return hx::recorded<int>(__func__, definition, rows_id); }
 
+int j4311a(int selector, int display_first, int display_second, int poles_u, int poles_v, int fcp_id, int mode) {
+    return hx::recorded<int>(__func__, selector, display_first, display_second, poles_u, poles_v, fcp_id, mode);
+}
+
 int j4315(const int definition[6], int rows_id, const double position[3], int* index_u, int* index_v,
           double pole[4], double parameters[2]) {
     hx::HostCall call(__func__, definition, rows_id, position, index_u, index_v, pole, parameters);

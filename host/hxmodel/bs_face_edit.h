@@ -53,6 +53,10 @@ int j4319(tag_t face, void* hidden_entity, int* hidden_flag, int kind, int selec
 
 // Draws markers at the loaded poles or points of the definition (recorded).
 int j4311a(const int definition[6], int rows_id);
+// Draws the pole grid of a free-form surface: the selector, the object's two
+// display values, the pole counts along u and v, the control-point table id
+// of the poles (0: none) and the drawing mode (recorded).
+int j4311a(int selector, int display_first, int display_second, int poles_u, int poles_v, int fcp_id, int mode);
 // The pole or point of the loaded rows nearest to `position` (by Cartesian
 // distance): its first (u) and second (v) direction index, the homogeneous
 // pole and, for defining points, the unit surface parameters at which the

@@ -21,3 +21,10 @@ int gt502(const double point[3]) {
     if (point == nullptr) return 1;
     return DSS_TEMP_display_markers(0, 0, 0, 0, 1, point) == 0 ? 0 : 1;
 }
+
+int gt503_polyline(int count, const double* points) {
+    hx::HostCall call(__func__, count, points);
+    if (call.programmed()) return call.result<int>();
+    if (count < 2 || points == nullptr) return 1;
+    return DSS_TEMP_display_polyline(0, 0, count, points) == 0 ? 0 : 1;
+}

@@ -25,6 +25,22 @@ inline constexpr Norvik::OM::AttributeId unresolved_attribute{0, -1, -1};
 
 struct ClassTable;
 
+// What every factory of the library's persistent classes does: ask the
+// object manager for a new object of the class (memory type 1, no context),
+// run the class's init function on it, and delete the half-made object when
+// the init function throws, so a failed creation leaves nothing behind.
+template <typename Class, typename Init>
+Class* create_object(Norvik::OM::ClassId class_id, Init&& init) {
+    auto* object = static_cast<Class*>(Norvik::OM::ObjectFactory::CreateObject(class_id, 1, nullptr));
+    try {
+        init(object);
+    } catch (...) {
+        OM_delete_object(object);
+        throw;
+    }
+    return object;
+}
+
 }  // namespace brevel::frame
 
 // In the class body: the identifier reference, the constructor and the

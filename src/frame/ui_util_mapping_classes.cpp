@@ -143,15 +143,7 @@ namespace Norvik {
 UI_UTIL_MAPPING_node* UI_UTIL_MAPPING_nodeFactory::create_node(EASYTL_app* tree, Norvik::OM::Set* left,
                                                               Norvik::OM::Set* right, tag_t left_object,
                                                               tag_t right_object) {
-    auto* node = static_cast<UI_UTIL_MAPPING_node*>(
-        Norvik::OM::ObjectFactory::CreateObject(UI_UTIL_MAPPING_nodeClassId, 0, nullptr));
-    try {
-        node->init_create_node(tree, left, right, left_object, right_object);
-    } catch (...) {
-        OM_delete_object(node);
-        throw;
-    }
-    return node;
+    return brevel::frame::create_object<UI_UTIL_MAPPING_node>(UI_UTIL_MAPPING_nodeClassId, [&](UI_UTIL_MAPPING_node* node) { node->init_create_node(tree, left, right, left_object, right_object); });
 }
 
 void UI_UTIL_MAPPING_node::init_create_node(EASYTL_app* tree, Norvik::OM::Set* left, Norvik::OM::Set* right,
@@ -208,15 +200,7 @@ void UI_UTIL_MAPPING_node::update_name(EASYTL_app* tree) const {
 UI_UTIL_MAPPING_mapper* UI_UTIL_MAPPING_mapperFactory::create_mapper(UI_UTIL_mapping_data_t* data, int num_initial,
                                                                     UI_UTIL_mapping_results_s* initial,
                                                                     UI_UTIL_mapping_display_data_t* display) {
-    auto* mapper = static_cast<UI_UTIL_MAPPING_mapper*>(
-        Norvik::OM::ObjectFactory::CreateObject(UI_UTIL_MAPPING_mapperClassId, 0, nullptr));
-    try {
-        mapper->init_create_mapper(data, num_initial, initial, display);
-    } catch (...) {
-        OM_delete_object(mapper);
-        throw;
-    }
-    return mapper;
+    return brevel::frame::create_object<UI_UTIL_MAPPING_mapper>(UI_UTIL_MAPPING_mapperClassId, [&](UI_UTIL_MAPPING_mapper* mapper) { mapper->init_create_mapper(data, num_initial, initial, display); });
 }
 
 void UI_UTIL_MAPPING_mapper::init_create_mapper(UI_UTIL_mapping_data_t* data, int num_initial,

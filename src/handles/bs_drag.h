@@ -89,10 +89,6 @@ int BS_DRAG2_event_loop(BS_DRAG_animate_s* animate, double* depth_skew, int edit
 // Swoop: five controls of stretch, bend, skew, twist and shift and the
 // degree; `touched` tells whether the designer used any control.
 int BS_DRAG3_event_loop(BS_DRAG_animate_s* animate, const double* fractions, int edit_flag, bool* touched);
-// The swoop client's degree rebuild: the 25 shape fractions, the degree
-// (0 cubic, else quintic), the live surface (replaced on success), status 0
-// on success.
-typedef void (*BS_DRAG3_degree_cb_t)(double* fractions, int degree, BSURF_DATA** live, int* status);
 
 // Enlarge: extension percentages of a sheet in four directions (or U and V),
 // in and out as percentages scaled by the master slider.

@@ -1,7 +1,7 @@
 // The swoop loop ("Swoop Shape Control"): stretch, bend, skew, twist and
 // shift of a swoop surface about five controls, and its degree.
 #include "handles/bs_drag_frame.h"
-#include "handles/bs_drag_swoop.h"
+#include "handles/swoop_drag.h"
 #include "hxdefaults/cd.h"
 
 namespace {
@@ -25,7 +25,6 @@ constexpr bool kSensitive[5][5] = {
 // degree from the customer default, later ones from the surface.
 struct SwoopLoopSettings {
     bool degree_default_pending = true;
-    BS_DRAG3_degree_cb_t degree_rebuild = nullptr;
 };
 
 SwoopLoopSettings& settings() {
@@ -63,7 +62,7 @@ void rebuild_degree(SwoopDialog& d, DLG_cb_data_s* dialog, int previous) {
     int status = 1;
     SURF* surf = d.animate->surface->surface;
     BSURF_DATA* live = surf->bsurf;
-    if (settings().degree_rebuild != nullptr) settings().degree_rebuild(parameters, d.degree, &live, &status);
+    SWOOP_drag_degree_CB(parameters, d.degree, &live, &status);
     if (status == 0 && live != nullptr) {
         surf->bsurf = live;
         redraw(d.animate);
@@ -136,10 +135,6 @@ int default_degree() {
 }
 
 }  // namespace
-
-namespace brevel::bsdrag {
-void set_swoop_degree_rebuild(BS_DRAG3_degree_cb_t rebuild) { settings().degree_rebuild = rebuild; }
-}  // namespace brevel::bsdrag
 
 int BS_DRAG3_event_loop(BS_DRAG_animate_s* animate, const double* fractions, int /*edit_flag*/, bool* touched) {
     BS_DRAG_client_s* client = animate->client;

@@ -110,14 +110,7 @@ void DYNCS_reset_update_data(DYNCS_update_data_t* d) {
 namespace Norvik {
 
 DYNCS* DYNCSFactory::create(DYNCS_create_data_t* data, void* client_data) {
-    auto* handle = static_cast<DYNCS*>(Norvik::OM::ObjectFactory::CreateObject(DYNCSClassId, 0, nullptr));
-    try {
-        handle->init_create(data, client_data);
-    } catch (...) {
-        OM_delete_object(handle);
-        throw;
-    }
-    return handle;
+    return brevel::frame::create_object<DYNCS>(DYNCSClassId, [&](DYNCS* handle) { handle->init_create(data, client_data); });
 }
 
 tag_t& DYNCS::part_tag(int part) {

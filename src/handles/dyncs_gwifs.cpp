@@ -69,14 +69,7 @@ int rotate_plane_axis(DYNCS_disp_obj_type_t part) { return part - DYNCS_ROTATE_X
 namespace Norvik {
 
 DYNCS_gwifs* DYNCS_gwifsFactory::create(DYNCS_gwif_type_t type, int field_id, DYNCS* handle) {
-    auto* set = static_cast<DYNCS_gwifs*>(Norvik::OM::ObjectFactory::CreateObject(DYNCS_gwifsClassId, 0, nullptr));
-    try {
-        set->init_create(type, field_id, handle);
-    } catch (...) {
-        OM_delete_object(set);
-        throw;
-    }
-    return set;
+    return brevel::frame::create_object<DYNCS_gwifs>(DYNCS_gwifsClassId, [&](DYNCS_gwifs* set) { set->init_create(type, field_id, handle); });
 }
 
 void DYNCS_gwifs::init_create(DYNCS_gwif_type_t t, int field_id, DYNCS* handle) {

@@ -144,14 +144,7 @@ void DYNFRAME_reset_update_data(DYNFRAME_update_data_t* d) {
 namespace Norvik {
 
 DYNFRAME* DYNFRAMEFactory::create(DYNFRAME_create_data_t* data, void* client_data) {
-    auto* handle = static_cast<DYNFRAME*>(Norvik::OM::ObjectFactory::CreateObject(DYNFRAMEClassId, 0, nullptr));
-    try {
-        handle->init_create(data, client_data);
-    } catch (...) {
-        OM_delete_object(handle);
-        throw;
-    }
-    return handle;
+    return brevel::frame::create_object<DYNFRAME>(DYNFRAMEClassId, [&](DYNFRAME* handle) { handle->init_create(data, client_data); });
 }
 
 tag_t& DYNFRAME::part_tag(int part) {

@@ -46,14 +46,7 @@ bool item_hidden(DYNFRAME_disp_obj_type_t part, int item) {
 namespace Norvik {
 
 DYNFRAME_gwifs* DYNFRAME_gwifsFactory::create(int field_id, DYNFRAME* handle) {
-    auto* set = static_cast<DYNFRAME_gwifs*>(Norvik::OM::ObjectFactory::CreateObject(DYNFRAME_gwifsClassId, 0, nullptr));
-    try {
-        set->init_create(field_id, handle);
-    } catch (...) {
-        OM_delete_object(set);
-        throw;
-    }
-    return set;
+    return brevel::frame::create_object<DYNFRAME_gwifs>(DYNFRAME_gwifsClassId, [&](DYNFRAME_gwifs* set) { set->init_create(field_id, handle); });
 }
 
 void DYNFRAME_gwifs::init_create(int field_id, DYNFRAME* handle) {

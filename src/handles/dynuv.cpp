@@ -98,14 +98,7 @@ void DYNUV_reset_update_data(DYNUV_update_data_t* d) {
 namespace Norvik {
 
 DYNUV* DYNUVFactory::create(DYNUV_create_data_t* data, void* client_data) {
-    auto* handle = static_cast<DYNUV*>(Norvik::OM::ObjectFactory::CreateObject(DYNUVClassId, 0, nullptr));
-    try {
-        handle->init_create(data, client_data);
-    } catch (...) {
-        OM_delete_object(handle);
-        throw;
-    }
-    return handle;
+    return brevel::frame::create_object<DYNUV>(DYNUVClassId, [&](DYNUV* handle) { handle->init_create(data, client_data); });
 }
 
 tag_t& DYNUV::part_tag(int part) {

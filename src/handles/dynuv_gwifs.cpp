@@ -36,14 +36,7 @@ void show_text(DLG_cb_data_s* box, int item, const char* text) {
 namespace Norvik {
 
 DYNUV_gwifs* DYNUV_gwifsFactory::create(DYNUV_gwif_type_t type, int field_id, DYNUV* handle) {
-    auto* set = static_cast<DYNUV_gwifs*>(Norvik::OM::ObjectFactory::CreateObject(DYNUV_gwifsClassId, 0, nullptr));
-    try {
-        set->init_create(type, field_id, handle);
-    } catch (...) {
-        OM_delete_object(set);
-        throw;
-    }
-    return set;
+    return brevel::frame::create_object<DYNUV_gwifs>(DYNUV_gwifsClassId, [&](DYNUV_gwifs* set) { set->init_create(type, field_id, handle); });
 }
 
 void DYNUV_gwifs::init_create(DYNUV_gwif_type_t t, int field_id, DYNUV* handle) {

@@ -73,14 +73,7 @@ void DYNVEC_reset_data(DYNVEC_data_t* d) {
 namespace Norvik {
 
 DYNVEC* DYNVECFactory::create(DYNVEC_data_t* data, void* client_data) {
-    auto* handle = static_cast<DYNVEC*>(Norvik::OM::ObjectFactory::CreateObject(DYNVECClassId, 0, nullptr));
-    try {
-        handle->init_create(data, client_data);
-    } catch (...) {
-        OM_delete_object(handle);
-        throw;
-    }
-    return handle;
+    return brevel::frame::create_object<DYNVEC>(DYNVECClassId, [&](DYNVEC* handle) { handle->init_create(data, client_data); });
 }
 
 tag_t& DYNVEC::part_tag(int part) {

@@ -2,6 +2,7 @@
 // handle whose length and angle are the values of the length and angle laws
 // at the station, an optional second vector (the second length law) that
 // always points opposite to the first, and the transition code of each law.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -23,9 +24,12 @@ DYNVEC_data_t fresh_data(DYNVEC_update_type_t type) {
     return d;
 }
 
+// Copies a text into a fixed field of the law records, cut to fit.
 void copy_text(char* out, const char* in) {
-    std::strncpy(out, in ? in : "", GLS_TEXT_SIZE - 1);
-    out[GLS_TEXT_SIZE - 1] = '\0';
+    const char* text = in ? in : "";
+    const std::size_t n = std::min<std::size_t>(std::strlen(text), GLS_TEXT_SIZE - 1);
+    std::memcpy(out, text, n);
+    out[n] = '\0';
 }
 
 }  // namespace
@@ -33,14 +37,7 @@ void copy_text(char* out, const char* in) {
 namespace Norvik {
 
 GLS* GLSFactory::create(double key, double origin_param, DYNVEC_data_t* data, bool two_vectors) {
-    auto* station = static_cast<GLS*>(Norvik::OM::ObjectFactory::CreateObject(GLSClassId, 0, nullptr));
-    try {
-        station->init_create(key, origin_param, data, two_vectors);
-    } catch (...) {
-        OM_delete_object(station);
-        throw;
-    }
-    return station;
+    return brevel::frame::create_object<GLS>(GLSClassId, [&](GLS* station) { station->init_create(key, origin_param, data, two_vectors); });
 }
 
 void GLS::init_create(double key, double origin_param, DYNVEC_data_t* data, bool two_vectors) {

@@ -111,7 +111,18 @@ struct GLS__data_s {
     double parameter_value;  // percent of the spine parameter
     char labels[3][GLS_TEXT_SIZE];
     char status_messages[3][4][GLS_TEXT_SIZE];
+    // Drag state: whether the drag started, the handle current before it,
+    // the moving station's parameter limits, the drag plane and start point.
+    bool drag_started;
+    tag_t handle_before_drag;
+    double par_limits[2];
+    double drag_plane[9];
+    double drag_start[3];
+    struct DLG_cb_data_s* fields[3];  // input fields: length, angle, parameter
 };
+
+// Input fields of the interaction.
+enum GLS_field_t : int { GLS_FIELD_LENGTH = 0, GLS_FIELD_ANGLE = 1, GLS_FIELD_PARAMETER = 2 };
 
 // ---- station records -------------------------------------------------------
 BREVEL_API void GLS__reset_csys_data(GLS_csys_data_t* station);
@@ -124,6 +135,9 @@ BREVEL_API Norvik::GLS_manager* GLS_init(void* user_data, GLS_client_s* client);
 // Gives the interaction its spine and the manager the spine's range and closure.
 BREVEL_API void GLS_activate(GLS_client_s* client, QF_CURVE_struct_s* spine);
 BREVEL_API void GLS_delete(GLS_client_s* client);
+// Ends the interaction: no current handle, fields hidden, stations hidden,
+// and the gesture context given up.
+BREVEL_API void GLS_deactivate(GLS_client_s* client);
 BREVEL_API bool GLS_create(GLS_client_s* client, bool end);
 BREVEL_API void GLS_update_all(GLS_client_s* client, GLS_update_method_t method);
 BREVEL_API void GLS_blank_all(GLS_client_s* client, bool hide);
@@ -149,6 +163,17 @@ BREVEL_API Norvik::GLS* GLS__create_system(const double* key, GLS_csys_data_t* s
 BREVEL_API void GLS__update_current_system(tag_t object, bool with_fields, GLS__data_s* interaction);
 BREVEL_API void GLS__delete_current_system(GLS_client_s* client);
 
+// ---- interaction ----------------------------------------------------------------
+// Sets up the gesture context and the input fields (part of GLS_activate).
+BREVEL_API void GLS__start_interaction(GLS__data_s* interaction);
+BREVEL_API void GLS__deactivate(GLS__data_s* interaction);
+BREVEL_API void GLS__destroy_gwifs(GLS__data_s* interaction);
+// Places and shows the field of the current handle type; hides the others.
+BREVEL_API void GLS__manage_gwifs(GLS__data_s* interaction);
+BREVEL_API void GLS__update_gwifs(GLS__data_s* interaction);
+// The gesture callback of the interaction's selection context.
+BREVEL_API int GLS__gesture_cb(void* interaction, struct QJUI_selection_s* selection);
+
 // ---- laws -------------------------------------------------------------------
 // Stations as law arrays; every array is a block of the host allocator.
 struct GLS_law_arrays_t {
@@ -168,3 +193,14 @@ BREVEL_API int GLS__update_gls_manager(GLS__data_s* interaction, Norvik::GLS* ch
 BREVEL_API int GLS_create_runtime_law(GLS_client_s* client, int law_ids[3]);
 BREVEL_API int GLS_create_law(GLS_client_s* client, void* profile, Norvik::MODL_law* laws[3]);
 BREVEL_API int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client);
+
+// ---- local frame along the spine ------------------------------------------------
+// Results of GLS_eval_local_csys besides the host's error codes.
+inline constexpr int GLS_FRAME_NO_SPINE = -1;
+inline constexpr int GLS_FRAME_FACES_UNSUPPORTED = -2;
+// Origin (the spine point) and unit axes X, Y, Z (one after the other) of the
+// extension's frame at `parameter`; 0 or an error code. Without faces the
+// extension follows `direction`; surface extensions are not served yet.
+BREVEL_API int GLS_eval_local_csys(GLS_client_s* client, int face_count, const tag_t* faces, int sense,
+                                   tag_t* sheet_body, const double direction[3], double tolerance, double parameter,
+                                   int version, double origin[3], double frame[9]);

@@ -2,6 +2,7 @@
 // initialises its client record, gives the interaction its spine, has
 // stations made at its default station or re-placed through its callbacks,
 // and sets start values, the end-law lock and the second length law.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "handles/handle_geometry.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxdialog/gwif.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxeval/evcrv.h"
@@ -27,9 +29,12 @@ constexpr const char* kStatusMessages[3][4] = {
     {"Cannot translate the system", "Change the length at end", "Change the angle at end", "Change the length at end"},
 };
 
+// Copies a text into a fixed field of the law records, cut to fit.
 void copy_text(char* out, const char* in) {
-    std::strncpy(out, in, GLS_TEXT_SIZE - 1);
-    out[GLS_TEXT_SIZE - 1] = '\0';
+    const char* text = in ? in : "";
+    const std::size_t n = std::min<std::size_t>(std::strlen(text), GLS_TEXT_SIZE - 1);
+    std::memcpy(out, text, n);
+    out[n] = '\0';
 }
 
 GLS__data_s* interaction_of(GLS_client_s* client) {
@@ -54,6 +59,7 @@ void init_data(GLS__data_s* d) {
     d->law_type = GLS_LENGTH_AND_ANGLE_LAW;
     d->current_handle = NULL_TAG;
     d->current_handle_type = DYNVEC_NONE;
+    d->drag_plane[0] = d->drag_plane[4] = d->drag_plane[8] = 1.0;
     std::snprintf(d->length_text, GLS_TEXT_SIZE, "%6.6lf", brevel::handles::unit_length());
     std::snprintf(d->angle_text, GLS_TEXT_SIZE, "%6.6lf", 0.0);
     for (int i = 0; i < 3; ++i) copy_text(d->labels[i], kLabels[i]);
@@ -162,12 +168,16 @@ Norvik::GLS_manager* GLS_init(void* user_data, GLS_client_s* client) {
 void GLS_activate(GLS_client_s* client, QF_CURVE_struct_s* spine) {
     GLS__data_s* in = interaction_of(client);
     in->spine = spine;
+    GLS__start_interaction(in);
     set_spine_limits(in);
 }
 
+void GLS_deactivate(GLS_client_s* client) { GLS__deactivate(interaction_of(client)); }
+
 void GLS_delete(GLS_client_s* client) {
     if (GLS__data_s* in = client->interaction) {
-        GLS__update_current_system(NULL_TAG, false, in);
+        GLS__deactivate(in);
+        GLS__destroy_gwifs(in);
         if (in->manager) OM_delete_object(in->manager);
         SM_free(in);
     }
@@ -249,19 +259,22 @@ void GLS_register_translate_by_parameter_cb(GLS_client_s* c, GLS_translate_by_pa
 void GLS_register_animation_cb(GLS_client_s* c, GLS_animation_cb_t cb) { interaction_of(c)->animation = cb; }
 void GLS_register_popup_addon_cb(GLS_client_s* c, GLS_popup_addon_cb_t cb) { interaction_of(c)->popup_addon = cb; }
 
-void GLS__update_current_system(tag_t object, bool /*with_fields*/, GLS__data_s* in) {
+void GLS__update_current_system(tag_t object, bool with_fields, GLS__data_s* in) {
     if (in->current_handle != NULL_TAG) {
         DSS_HILT_unhighlight_object(in->current_handle);
         in->current_handle = NULL_TAG;
         in->current_handle_type = DYNVEC_NONE;
         in->manager->set_current_system(NULL_TAG);
     }
+    for (DLG_cb_data_s* box : in->fields)
+        if (box) MT_gwif_manage(box, 0, 0);
     if (object == NULL_TAG) return;
     in->current_handle = object;
     in->current_handle_type = in->manager->get_object_type(object);
     in->manager->set_current_system(object);
     if (in->current_handle_type == DYNVEC_ANGLE_ARC) return;
     DSS_HILT_highlight_object(object);
+    if (with_fields) GLS__manage_gwifs(in);
 }
 
 bool GLS_finish_tasks(GLS_client_s* client) {

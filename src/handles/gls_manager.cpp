@@ -44,14 +44,7 @@ int compare_stations(Norvik::OM::Object* a, Norvik::OM::Object* b) {
 namespace Norvik {
 
 GLS_manager* GLS_managerFactory::create(int ascending, bool two_length_laws) {
-    auto* manager = static_cast<GLS_manager*>(Norvik::OM::ObjectFactory::CreateObject(GLS_managerClassId, 0, nullptr));
-    try {
-        manager->init_create(ascending, two_length_laws);
-    } catch (...) {
-        OM_delete_object(manager);
-        throw;
-    }
-    return manager;
+    return brevel::frame::create_object<GLS_manager>(GLS_managerClassId, [&](GLS_manager* manager) { manager->init_create(ascending, two_length_laws); });
 }
 
 void GLS_manager::create_ordered_set() {

@@ -161,3 +161,23 @@ TEST_F(StoredPartTest, ObjectsOfTheLibrarysClassesRoundTripThroughAStoredPart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shared factory routine: memory type 1 and no context for the object
+// manager, and no half-made object left when the init function throws.
+TEST_F(PersistentObjectsTest, FactoriesAskForMemoryTypeOneAndDeleteAFailedObject) {
+    auto* made = brevel::frame::create_object<Norvik::GLS_manager>(Norvik::GLS_managerClassId, [](Norvik::GLS_manager*) {});
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(journal().contains_fields("Norvik::OM::ObjectFactory::CreateObject",
+                                          {std::to_string(Norvik::GLS_managerClassId), "1", "null"}));
+    OM_delete_object(made);
+
+    const std::size_t before = hx::om::live_object_count();
+    EXPECT_THROW(brevel::frame::create_object<Norvik::GLS_manager>(
+                     Norvik::GLS_managerClassId, [](Norvik::GLS_manager*) { throw Norvik::Error::Exception(9); }),
+                 Norvik::Error::Exception);
+    EXPECT_EQ(hx::om::live_object_count(), before);
+}
+
+}  // namespace

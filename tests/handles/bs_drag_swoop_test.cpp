@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "handles/bs_drag_fixture.h"
-#include "handles/bs_drag_swoop.h"
+#include "hxmodel/bs_builders.h"
+#include "standin/journal.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
@@ -15,38 +16,28 @@
 
 namespace {
 
-int rebuilds = 0;
-bool rebuild_fails = false;
-
-// Replaces the live surface by a flat grid whose v order is the degree's.
-void rebuild_at_degree(double*, int degree, BSURF_DATA** live, int* status) {
-    ++rebuilds;
-    *status = 1;
-    if (rebuild_fails) return;
-    const int n_v = degree == 0 ? 4 : 6;
+// Makes the swoop builder answer a flat 4 x n_v grid of v order n_v (4 the
+// cubic, 6 the quintic surface); n_v 0 makes it fail.
+void builder_answers(int n_v) {
+    if (n_v == 0) {
+        ASSERT_TRUE(hx::geom::program_result_surface("BSRF_cre_swoop_sf", nullptr));
+        return;
+    }
     std::vector<double> poles;
     for (int j = 0; j < n_v; ++j)
         for (int i = 0; i < 4; ++i) poles.insert(poles.end(), {double(i), double(j), 0.0, 1.0});
-    BSURF_DATA* rebuilt = nullptr;
-    if (BSURF_create(4, n_v, 4, n_v, nullptr, nullptr, poles.data(), false, false, &rebuilt) != 0) return;
-    ev4350(*live);
-    *live = rebuilt;
-    *status = 0;
+    BSURF_DATA* grid = nullptr;
+    ASSERT_EQ(BSURF_create(4, n_v, 4, n_v, nullptr, nullptr, poles.data(), false, false, &grid), 0);
+    EXPECT_TRUE(hx::geom::program_result_surface("BSRF_cre_swoop_sf", grid));
+    ev4350(grid);
 }
 
 class SwoopLoopTest : public BsDragTest {
 protected:
     void SetUp() override {
         BsDragTest::SetUp();
-        rebuilds = 0;
-        rebuild_fails = false;
-        brevel::bsdrag::set_swoop_degree_rebuild(rebuild_at_degree);
         client.parameter_count = 25;
         client.status_pair = false;
-    }
-    void TearDown() override {
-        brevel::bsdrag::set_swoop_degree_rebuild(nullptr);
-        BsDragTest::TearDown();
     }
     int run(bool* touched = nullptr) {
         const double fractions[25] = {};
@@ -83,14 +74,17 @@ TEST_F(SwoopLoopTest, DegreeChangeReplacesTheLiveSurfaceOrKeepsEverythingOnFailu
     load();
     BSURF_DATA* before = nullptr;
     int redraws = 0;
-    hx::user().inspect([&] { before = live(); });
+    hx::user().inspect([&] {
+        before = live();
+        builder_answers(6);
+    });
     hx::user().choose("Degree", {"Quintic"});
     hx::user().inspect([&] {
         EXPECT_NE(live(), before);
         EXPECT_EQ(live()->order_v, 6);
         EXPECT_EQ(hx::dialog::current().at(1).value, "1");
         redraws = hx::animate::preview().redraws;
-        rebuild_fails = true;
+        builder_answers(0);
         before = live();
     });
     hx::user().choose("Degree", {"Cubic"});
@@ -98,7 +92,7 @@ TEST_F(SwoopLoopTest, DegreeChangeReplacesTheLiveSurfaceOrKeepsEverythingOnFailu
         EXPECT_EQ(live(), before) << "a failed rebuild keeps the live surface";
         EXPECT_EQ(hx::dialog::current().at(1).value, "1") << "and the degree it has";
         EXPECT_EQ(hx::animate::preview().redraws, redraws);
-        rebuild_fails = false;
+        builder_answers(4);
     });
     hx::user().press("Reset");
     hx::user().inspect([&] {
@@ -107,7 +101,7 @@ TEST_F(SwoopLoopTest, DegreeChangeReplacesTheLiveSurfaceOrKeepsEverythingOnFailu
     });
     hx::user().press("OK");
     EXPECT_EQ(run(), MT_OK_RESPONSE);
-    EXPECT_EQ(rebuilds, 3);
+    EXPECT_EQ(hx::journal().count("BSRF_cre_swoop_sf"), 3u);
 }
 
 TEST_F(SwoopLoopTest, ControlsSetSensitivityAndAnyUseMarksTouched) {

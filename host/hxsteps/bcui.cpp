@@ -1,0 +1,5 @@
+#include "hxsteps/bcui.h"
+
+#include "standin/host_call.h"
+
+int BCUI_get_contrast_color() { return hx::recorded<int>(__func__); }

@@ -1,0 +1,189 @@
+// Law stations under the user's hand: dragging origins and lengths, picking
+// a handle and typing into its input field, the refusal of a parameter
+// beyond the segment, and deleting stations and keys.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "handles/handle_classes.h"
+#include "hxcore/sm.h"
+#include "hxdialog/git.h"
+#include "hxdialog/gwif.h"
+#include "hxdialog/mt.h"
+#include "standin/scripted_user.h"
+#include "support/host_fixture.h"
+#include "support/model_builder.h"
+
+namespace {
+
+// The client places stations on the X axis from 0 to 1, at the point's x.
+void place_at_parameter(double t, void*, GLS_csys_data_t* s) {
+    s->parameter = t;
+    s->vector_data.origin[0] = t;
+    s->vector_data.origin[1] = s->vector_data.origin[2] = 0;
+    s->changed = true;
+}
+void place_at_point(const double p[3], void* data, GLS_csys_data_t* s) { place_at_parameter(p[0], data, s); }
+
+int open_ok(DLG_cb_data_s*, void*, QJUI_value_cb_s*) { return 1; }
+
+class GlsInteractTest : public HostTest {
+protected:
+    FixturePart part{"laws"};
+    GLS_client_s client{};
+    Norvik::GLS_manager* manager = nullptr;
+
+    void SetUp() override {
+        HostTest::SetUp();
+        GLS_reset(&client);
+        client.law_type = GLS_LENGTH_LAW;
+        manager = GLS_init(nullptr, &client);
+        GLS_activate(&client, nullptr);
+        GLS_register_translate_by_parameter_cb(&client, place_at_parameter);
+        GLS_register_translate_by_point_cb(&client, place_at_point);
+        for (double t : {0.0, 1.0}) {
+            GLS__reset_csys_data(&client.default_station);
+            place_at_parameter(t, nullptr, &client.default_station);
+            ASSERT_TRUE(GLS_create(&client, true));
+        }
+        GLS_blank_all(&client, false);
+    }
+    void TearDown() override {
+        GLS_delete(&client);
+        HostTest::TearDown();
+    }
+    Norvik::GLS* add(double t) {
+        GLS_csys_data_t s;
+        GLS__reset_csys_data(&s);
+        place_at_parameter(t, nullptr, &s);
+        return GLS__create_system(nullptr, &s, client.interaction, false, true);
+    }
+    // The dialog the gestures are made in; it waits until the user presses OK.
+    void run_dialog() {
+        MT_item_s item;
+        MT_initialize_item(&item);
+        mtVaAddItems(MT_OPEN_CB_ITEM, &item, open_ok, static_cast<void*>(nullptr), 0);
+        hx::user().press("OK");
+        EXPECT_EQ(mtDialogExtended("Shape the law", "Law", 1, &item, nullptr), MT_OK_RESPONSE);
+    }
+    int field(GLS_field_t f) const { return hx::gwif::field_ids().at(static_cast<std::size_t>(f)); }
+    std::string shown(GLS_field_t f) const { return hx::gwif::find(field(f))->items.at(0).value; }
+    static std::string length_of(Norvik::GLS* s) {
+        char l[134], a[134], l2[134] = "";
+        s->get_length_and_angle(l, a, l2);
+        return l;
+    }
+    static hx::GesturePoint at(double x, double y = 0) { return {x, y, 0, true}; }
+};
+
+TEST_F(GlsInteractTest, DraggingAMiddleOriginMovesTheStationButNeverPastItsNeighbour) {
+    Norvik::GLS* middle = add(0.5);
+    Norvik::GLS* late = add(0.8);
+    ASSERT_NE(middle, nullptr);
+    ASSERT_NE(late, nullptr);
+    const tag_t origin = middle->get_object(DYNVEC_ORIGIN_HANDLE);
+    hx::drag(origin, {at(0.5), at(0.6), at(0.7)});
+    hx::drag(origin, {at(0.7), at(0.78), at(0.7995), at(0.95)});  // towards and past the neighbour at 0.8
+    run_dialog();
+    EXPECT_NEAR(middle->GetOriginParameter(), 0.78, 1e-9) << "the last position more than 0.001 short of 0.8";
+    EXPECT_NEAR(late->GetOriginParameter(), 0.8, 1e-12);
+    EXPECT_EQ(client.interaction->current_handle, NULL_TAG) << "a handle not current before the drag is released";
+}
+
+TEST_F(GlsInteractTest, EndOriginsMoveOnlyOnceTheClientAllowsIt) {
+    Norvik::GLS *start = nullptr, *end = nullptr;
+    manager->get_end_systems(&start, &end);
+    const tag_t origin = end->get_object(DYNVEC_ORIGIN_HANDLE);
+    hx::drag(origin, {at(1.0), at(0.9)});
+    run_dialog();
+    EXPECT_NEAR(end->GetOriginParameter(), 1.0, 1e-12);
+
+    GLS_set_client_option(&client, true);
+    hx::drag(origin, {at(1.0), at(0.9)});
+    run_dialog();
+    EXPECT_NEAR(end->GetOriginParameter(), 0.9, 1e-9);
+    EXPECT_STREQ(client.interaction->status_messages[GLS_POSITION_END][0], "Translate the system");
+}
+
+TEST_F(GlsInteractTest, DraggingAMiddleLengthMakesItAKey) {
+    Norvik::GLS* middle = add(0.5);
+    ASSERT_EQ(middle->GetLengthTransitionType(), GLS_TRANSITION_UNKNOWN);
+    const std::string before = length_of(middle);
+    double positions[9];
+    middle->get_handle_positions(positions);
+    const tag_t length = middle->get_object(DYNVEC_TRANSLATE_HANDLE);
+    hx::drag(length, {{positions[3], positions[4], positions[5], true},
+                      {positions[3] + 0.7 * (positions[3] - positions[0]), positions[4] + 0.7 * (positions[4] - positions[1]),
+                       positions[5] + 0.7 * (positions[5] - positions[2]), true}});
+    run_dialog();
+    EXPECT_NE(length_of(middle), before);
+    EXPECT_EQ(middle->GetLengthTransitionType(), GLS_TRANSITION_LINEAR);
+}
+
+TEST_F(GlsInteractTest, TypedLengthAndParameterApplyToTheCurrentStation) {
+    Norvik::GLS* middle = add(0.5);
+    hx::pick(middle->get_object(DYNVEC_TRANSLATE_HANDLE));
+    run_dialog();
+    ASSERT_TRUE(hx::gwif::find(field(GLS_FIELD_LENGTH))->shown);
+    EXPECT_FALSE(hx::gwif::find(field(GLS_FIELD_PARAMETER))->shown);
+    ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_LENGTH), 0, "2.5"));
+    EXPECT_DOUBLE_EQ(std::stod(length_of(middle)), 2.5);
+    EXPECT_EQ(middle->GetLengthTransitionType(), GLS_TRANSITION_LINEAR);
+
+    hx::pick(middle->get_object(DYNVEC_ORIGIN_HANDLE));
+    run_dialog();
+    ASSERT_TRUE(hx::gwif::find(field(GLS_FIELD_PARAMETER))->shown);
+    EXPECT_DOUBLE_EQ(std::stod(shown(GLS_FIELD_PARAMETER)), 50);
+    ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_PARAMETER), 0, "30"));
+    EXPECT_NEAR(middle->GetOriginParameter(), 0.3, 1e-12);
+    EXPECT_DOUBLE_EQ(std::stod(shown(GLS_FIELD_PARAMETER)), 30);
+    // Text that is no number changes nothing.
+    ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_PARAMETER), 0, "3o"));
+    EXPECT_NEAR(middle->GetOriginParameter(), 0.3, 1e-12);
+    EXPECT_DOUBLE_EQ(std::stod(shown(GLS_FIELD_PARAMETER)), 30);
+}
+
+TEST_F(GlsInteractTest, ParameterBeyondTheSegmentIsRefusedWithTheDialog) {
+    Norvik::GLS* middle = add(0.5);
+    hx::pick(middle->get_object(DYNVEC_ORIGIN_HANDLE));
+    run_dialog();
+    hx::user().answer(1);
+    ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_PARAMETER), 0, "150"));
+    EXPECT_TRUE(journal().contains("message", "Multiple Segment Law"));
+    EXPECT_TRUE(journal().contains("message", "Input parameter percentage value exceeds the permissible segment limits."));
+    EXPECT_TRUE(journal().contains("message", "The permissible limits for the segment are 0.10 and 99.90."));
+    EXPECT_NEAR(middle->GetOriginParameter(), 0.5, 1e-12);
+    EXPECT_DOUBLE_EQ(std::stod(shown(GLS_FIELD_PARAMETER)), 50) << "the field shows the station's value again";
+}
+
+TEST_F(GlsInteractTest, DeletingRemovesAMiddleStationOrItsKeyButNotAnEnd) {
+    Norvik::GLS* middle = add(0.5);
+    Norvik::GLS* other = add(0.25);
+    ASSERT_EQ(manager->size_of(), 4);
+    // A length key of a middle station goes back to a value from the law.
+    hx::pick(other->get_object(DYNVEC_TRANSLATE_HANDLE));
+    run_dialog();
+    ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_LENGTH), 0, "3"));
+    ASSERT_EQ(other->GetLengthTransitionType(), GLS_TRANSITION_LINEAR);
+    GLS_delete_current_system(&client);
+    EXPECT_EQ(other->GetLengthTransitionType(), GLS_TRANSITION_UNKNOWN);
+    EXPECT_NE(std::stod(length_of(other)), 3.0);
+
+    hx::pick(middle->get_object(DYNVEC_ORIGIN_HANDLE));
+    run_dialog();
+    GLS_delete_current_system(&client);
+    EXPECT_EQ(manager->size_of(), 3);
+    EXPECT_EQ(client.interaction->current_handle, NULL_TAG);
+    EXPECT_FALSE(hx::gwif::find(field(GLS_FIELD_PARAMETER))->shown);
+
+    Norvik::GLS *start = nullptr, *end = nullptr;
+    manager->get_end_systems(&start, &end);
+    GLS_set_client_option(&client, true);
+    hx::pick(end->get_object(DYNVEC_ORIGIN_HANDLE));
+    run_dialog();
+    GLS_delete_current_system(&client);
+    EXPECT_EQ(manager->size_of(), 3) << "end stations stay";
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The crown drag's client: slider percentages to crown sizes, the outline
+// and position rules, and rebuilds that succeed or fail.
+#include <gmock/gmock.h>
+
+#include <vector>
+
+#include "frame/zcrown_drag.h"
+#include "hxmodel/bs_builders.h"
+#include "standin/journal.h"
+#include "support/host_fixture.h"
+
+namespace {
+
+using namespace brevel::crown;
+
+// A flat 4 x 4 cubic grid over (0..3, 0..3) at height z.
+BSURF_DATA* grid(double z = 0) {
+    std::vector<double> poles;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) poles.insert(poles.end(), {double(i), double(j), z, 1.0});
+    BSURF_DATA* s = nullptr;
+    EXPECT_EQ(BSURF_create(4, 4, 4, 4, nullptr, nullptr, poles.data(), false, false, &s), 0);
+    return s;
+}
+
+void builder_answers(BSURF_DATA* surface) {
+    EXPECT_TRUE(hx::geom::program_result_surface("k43_crown_bs", surface));
+    if (surface != nullptr) ev4350(surface);
+}
+
+class CrownClientTest : public HostTest {
+protected:
+    // Sizes 2, 3, 4; shape 0.4; outline E12.
+    void start(double outline) {
+        const double e[kExpressions] = {2, 3, 4, 0.4, 0, 0, 0, 0, 0, 0, 0, outline};
+        const double base[7] = {2, 3, 4, 0.4, 0.25, 0.75, 0};
+        const double further[2] = {10, 90};
+        crown = k43init_crown(77, e, further, base);
+        prepare(e, crown);
+    }
+    // The designer's choices, then one slider update.
+    int update(bool position, int shape, std::vector<double> percentages, BSURF_DATA* live) {
+        double shape_value[3] = {shape * 1.000001, 0, 0};
+        ZCROWN_drag_init_CB_t(&animate, position, shape_value);
+        int status = -1;
+        ZCROWN_drag_cverts_CB_t(percentages.data(), &client, live, &status);
+        return status;
+    }
+    double written(const std::vector<ExpressionWrite>& writes, int expression) {
+        for (const auto& w : writes)
+            if (w.expression == expression) return w.value;
+        ADD_FAILURE() << "E" << expression << " not written";
+        return 0;
+    }
+
+    K43_crown_data_s* crown = nullptr;
+    BS_DRAG_client_s client{};
+    BS_DRAG_animate_s animate{&client, nullptr, nullptr, nullptr};
+};
+
+TEST(CrownSize, SliderFractionScalesTheBaseSize) {
+    struct Case {
+        double fraction, size;
+    };
+    for (const Case& c : {Case{0.5, 2}, Case{1, 6}, Case{0, 0}, Case{0.75, 4}, Case{0.25, 1}})
+        EXPECT_DOUBLE_EQ(scaled_size(2, c.fraction), c.size) << c.fraction;
+}
+
+TEST_F(CrownClientTest, PercentagesBecomeSizesAndShapeWithoutPositionOrOutlineWrites) {
+    start(2);
+    BSURF_DATA* live = grid();
+    builder_answers(grid(1));
+    ASSERT_EQ(update(false, 0, {100, 0, 50, 30, 80, 80}, live), 0);
+    const auto writes = accepted_writes(live);
+    ASSERT_EQ(writes.size(), 4u) << "Position Control left at its original: E1 to E4 only";
+    EXPECT_DOUBLE_EQ(written(writes, 1), 6) << "X at 100 % triples";
+    EXPECT_DOUBLE_EQ(written(writes, 2), 0) << "Y at 0 % is 0";
+    EXPECT_DOUBLE_EQ(written(writes, 3), 4) << "Z at 50 % is unchanged";
+    EXPECT_DOUBLE_EQ(written(writes, 4), 0.3);
+    EXPECT_DOUBLE_EQ(state().values[4], 0.25) << "without position the base's default U";
+    EXPECT_DOUBLE_EQ(state().values[5], 0.75);
+    const auto calls = hx::journal().named("k43_crown_bs");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().fields.at(1), "0") << "oval, original position";
+    ev4350(live);
+}
+
+TEST_F(CrownClientTest, OutlineChangeMovesTheOutlineExpressionByTen) {
+    struct Case {
+        double entry;
+        int chosen;  // 0 oval, 1 rectangular
+        int mode;
+        bool written;
+        double outline;
+    };
+    for (const Case& c : {Case{12, 0, 0, true, 2}, Case{2, 1, 2, true, 12}, Case{12, 1, 2, false, 0},
+                          Case{9.5, 0, 0, false, 0}}) {
+        start(c.entry);
+        EXPECT_EQ(state().entry_rectangular, c.entry > 10) << c.entry;
+        BSURF_DATA* live = grid();
+        builder_answers(grid(1));
+        ASSERT_EQ(update(false, c.chosen, {50, 50, 50, 40, 50, 50}, live), 0);
+        EXPECT_EQ(hx::journal().named("k43_crown_bs").back().fields.at(1), std::to_string(c.mode));
+        const auto writes = accepted_writes(live);
+        EXPECT_EQ(writes.size(), c.written ? 5u : 4u) << c.entry;
+        if (c.written) {
+            EXPECT_DOUBLE_EQ(written(writes, 12), c.outline) << c.entry;
+        }
+        ev4350(live);
+    }
+}
+
+TEST_F(CrownClientTest, PositionWritesThePointOfTheInitialSurface) {
+    start(12);
+    BSURF_DATA* initial = grid();
+    BSURF_DATA* live = grid();
+    builder_answers(grid(1));
+    ASSERT_EQ(update(true, 1, {50, 50, 50, 40, 100, 0}, live), 0);
+    EXPECT_EQ(hx::journal().named("k43_crown_bs").back().fields.at(1), "3");
+    EXPECT_DOUBLE_EQ(state().values[4], 1.0);
+    EXPECT_DOUBLE_EQ(state().values[5], 0.0);
+    const auto writes = accepted_writes(initial);
+    ASSERT_EQ(writes.size(), 7u);
+    EXPECT_NEAR(written(writes, 5), 3, 1e-9);
+    EXPECT_NEAR(written(writes, 6), 0, 1e-9);
+    EXPECT_NEAR(written(writes, 7), 0, 1e-9);
+    ev4350(initial);
+    ev4350(live);
+}
+
+TEST_F(CrownClientTest, AFailedRebuildLeavesTheLiveSurfaceAsItWas) {
+    start(2);
+    BSURF_DATA* live = grid(0.5);
+    client.start_pending = true;
+    builder_answers(grid(1));
+    ASSERT_EQ(update(false, 0, {50, 50, 50, 40, 50, 50}, live), 0);
+    EXPECT_FALSE(client.start_pending);
+    EXPECT_DOUBLE_EQ(BSURF_pole(live, 1, 1)[2], 1.0) << "the live record takes the new surface";
+    builder_answers(nullptr);
+    EXPECT_EQ(update(false, 0, {60, 50, 50, 40, 50, 50}, live), 1);
+    EXPECT_DOUBLE_EQ(BSURF_pole(live, 1, 1)[2], 1.0);
+    ev4350(live);
+}
+
+}  // namespace
