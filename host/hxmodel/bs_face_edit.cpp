@@ -521,3 +521,8 @@ int qxresu(tag_t face, const BSURF_DATA* surface) {
         hx::undo::log_change("face surface replace", [face, before] { bind_face_surface(face, before.get()); });
     return 0;
 }
+
+int BS_can_preserve_crvtr(const int definition[6], int selection_mode, const int first_index[3],
+                          const int second_index[3]) {
+    return hx::recorded<int>(__func__, definition, selection_mode, first_index, second_index);
+}

@@ -90,6 +90,11 @@ int bs_edit_update_pole_array_new(int kind, int selection_mode, int n_poles_u, i
                                   const BSURF_DATA* base, double line_parameter, int constraint, int keep_tangent,
                                   int preserve_curvature, const double drag_vector[3]);
 
+// Whether the picked poles allow a drag that keeps the curvature at the
+// boundary: 1 yes, 0 no (recorded; the stand-in answers 0 unless programmed).
+int BS_can_preserve_crvtr(const int definition[6], int selection_mode, const int first_index[3],
+                          const int second_index[3]);
+
 // A surface through rows of points (n_rows rows of points_per_row points,
 // 4 doubles each, the fourth ignored), non-rational, clamped uniform knots.
 // Returns 0 and *surface, or 3 (no surface) for input it cannot interpolate.

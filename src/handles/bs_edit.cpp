@@ -19,6 +19,7 @@
 
 namespace {
 
+using namespace brevel::bsedit;
 using brevel::bsdrag::add_callback;
 using brevel::bsdrag::set_sensitive;
 
@@ -55,7 +56,9 @@ void clear_accumulators(BS_EDIT_DATA_s& d) {
 bool single(const BS_EDIT_DATA_s& d) { return d.selection_mode == BS_EDIT_SINGLE; }
 
 // The target of the move (Delta, Distance Along Normal or a picked point).
-void compute_target(BS_EDIT_DATA_s& d) {
+}  // namespace
+
+void brevel::bsedit::compute_target(BS_EDIT_DATA_s& d) {
     if (d.point_target) return;
     const double w = d.pole[3];
     double p[3];
@@ -84,9 +87,13 @@ void compute_target(BS_EDIT_DATA_s& d) {
     }
 }
 
+namespace {
+
 // Edits the face with the record's target; 0, or the host's error flag after
 // telling the user.
-int edit_face(BS_EDIT_DATA_s& d) {
+}  // namespace
+
+int brevel::bsedit::edit_face(BS_EDIT_DATA_s& d) {
     BS_EDIT_POLES_s& ps = *d.poles;
     int code = 0;
     const int error = j4319(d.face, ps.hidden_entity, ps.hidden_flag, d.kind, d.selection_mode, d.target,
@@ -98,6 +105,8 @@ int edit_face(BS_EDIT_DATA_s& d) {
     DSS_REGEN_regen_object(d.face);
     return 0;
 }
+
+namespace {
 
 // Evaluates the face at the picked point for the normal; false after
 // reporting an evaluation error.
@@ -310,7 +319,9 @@ bool replace_from_rows(BS_EDIT_DATA_s& d, int scratch, int n_rows, int n_points,
 }
 
 // The host's response: -2 replaced, -3 cancelled, -4 failed (already told).
-int points_from_file(BS_EDIT_DATA_s& d) {
+}  // namespace
+
+int brevel::bsedit::points_from_file(BS_EDIT_DATA_s& d) {
     int scratch = 0;
     if (wf101("BSFILE", 1, &scratch) != 0) return MT_BACK_RESPONSE;
     struct CloseScratch {
@@ -336,12 +347,16 @@ int points_from_file(BS_EDIT_DATA_s& d) {
     return MT_OK_RESPONSE;
 }
 
+namespace {
+
 // ---- the command ----
 
 enum class Step { Load, Select, SecondCorner, InteriorPoint, Edit, ApplyEdit, FromFile };
 
 // Picks with gt133: 1 Back, 2 Cancel, 3 with the position's pole as `corner`.
-int ask_corner(BS_EDIT_DATA_s& d, const char* cue, int corner) {
+}  // namespace
+
+int brevel::bsedit::ask_corner(BS_EDIT_DATA_s& d, const char* cue, int corner) {
     C_MSG_s text = C_MSG_title(cue);
     double position[3] = {0, 0, 0};
     int response = 0;
@@ -353,9 +368,7 @@ int ask_corner(BS_EDIT_DATA_s& d, const char* cue, int corner) {
     return 3;
 }
 
-bool closed(const BS_EDIT_POLES_s& ps) { return ps.definition[4] != 0 || ps.definition[5] != 0; }
-
-}  // namespace
+bool brevel::bsedit::closed(const BS_EDIT_POLES_s& ps) { return ps.definition[4] != 0 || ps.definition[5] != 0; }
 
 namespace brevel::bsedit {
 

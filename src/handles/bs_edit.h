@@ -13,6 +13,11 @@
 // failure, 3 OK, 5 stopped after a failed edit.
 int bs_edit_move_pole_pt(tag_t* face, tag_t* hidden_entity, int* hidden_flag, int kind, bool* changed);
 
+// The drag dialog variant of the command: same arguments and results, every
+// accepted move behind its own undo mark "Move Pole-<n>", drag constraints
+// and the "Micro Positioning" factor.
+int bs_edit_move_pole_pt_new(tag_t* face, tag_t* hidden_entity, int* hidden_flag, int kind, bool* changed);
+
 namespace brevel::bsedit {
 
 // Checks the counts of a points file for a surface of the given orders and
@@ -20,5 +25,20 @@ namespace brevel::bsedit {
 // message to show, or null when the file fits.
 const char* check_points_file(int n_rows, int min_points, int max_points, int closed_u, int closed_v, int* order_u,
                               int* order_v);
+
+// Shared by both move-pole commands.
+// Computes the record's target (typed delta, distance along the normal, or
+// the picked point as it stands).
+void compute_target(BS_EDIT_DATA_s& d);
+// Edits the face with the record's target: 0, or the host's error flag after
+// telling the user; on success pending is cleared and the face regenerated.
+int edit_face(BS_EDIT_DATA_s& d);
+// Replaces the face's surface from a points file: -2 replaced, -3 cancelled,
+// -4 failed (already told).
+int points_from_file(BS_EDIT_DATA_s& d);
+// Picks a rectangle corner (0, 1, 2 = interior point): 1 Back, 2 Cancel, 3 picked.
+int ask_corner(BS_EDIT_DATA_s& d, const char* cue, int corner);
+// Whether the loaded surface is closed in either direction.
+bool closed(const BS_EDIT_POLES_s& ps);
 
 }  // namespace brevel::bsedit

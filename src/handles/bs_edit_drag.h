@@ -1,0 +1,71 @@
+// Building blocks of the drag dialog of the move-pole command: the per-move
+// undo marks, the line drag that follows the cursor along the drag vector
+// (with micro positioning), and the rules that keep the drag constraint
+// consistent with the pole selection.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace brevel::bsedit {
+
+// Drag constraints, in the order of the edit dialog's option menu.
+enum DragConstraint { ALONG_DEFINED_VECTOR = 0, ALONG_NORMAL = 1, ON_TANGENT_PLANE = 2 };
+
+// The factor of the "Micro Positioning" choice: 0.1, 0.01, 0.001, 0.0001.
+// A choice outside the list keeps the coarsest factor rather than freezing
+// or amplifying the drag.
+double micro_factor(int choice);
+
+// The constraint in effect for a selection mode: a plane drag only moves a
+// single pole, so a row, column or array falls back to "Along Normal".
+int constraint_for_selection(int selection_mode, int constraint);
+
+// Every accepted move lies behind an undo mark of its own, "Move Pole-<n>",
+// created invisible; the host's Undo inside the command takes one back and
+// the next move reuses its number. At the end of the command every mark
+// still held is made visible.
+class MoveMarks {
+public:
+    // Sets the mark for one more move; returns the host's mark (0 when the
+    // host could not set one: the move is then not counted).
+    int add_move();
+    // The host undid the newest mark: forget it.
+    void undone();
+    // Makes every held mark visible and forgets them.
+    void publish();
+    int moves() const { return static_cast<int>(marks_.size()); }
+    // The name the next move's mark gets.
+    std::string next_name() const;
+
+private:
+    std::vector<int> marks_;
+};
+
+// The cursor's parameter along the drag line P..Q, turned into the pole's
+// parameter: the first motion of each press only records where the cursor
+// grabbed the line (no jump), later motions move the pole by the cursor's
+// travel, scaled by the micro factor when Ctrl was held at the press.
+class LineDrag {
+public:
+    // A new pole: its drag starts at parameter 0, whatever an earlier pole's
+    // drag reached.
+    void reset() { *this = LineDrag{}; }
+    // Button down; `micro` when Ctrl was held, with the factor chosen.
+    void press(bool micro, double factor);
+    // The pole's parameter for the cursor at `t` on the line.
+    double motion(double t);
+    double last() const { return last_; }
+
+private:
+    double offset_ = 0;
+    double last_ = 0;
+    bool first_motion_ = false;
+    bool micro_ = false;
+    double factor_ = 1;
+};
+
+// The point at parameter t on the line from p (t = 0) to q (t = 1).
+void point_on_line(const double p[3], const double q[3], double t, double out[3]);
+
+}  // namespace brevel::bsedit

@@ -1,0 +1,329 @@
+// The drag dialog's per-move undo marks, micro positioning, line drag and
+// constraint rules, against the host's undo service.
+#include "handles/bs_edit_drag.h"
+
+#include <string>
+#include <vector>
+
+#include "handles/bs_edit.h"
+#include "hxdialog/git.h"
+#include "hxdialog/mt_inspect.h"
+#include "hxeval/bsurf.h"
+#include "hxmodel/bs_face_edit.h"
+#include "standin/scripted_user.h"
+#include "hxundo/undo.h"
+#include "standin/host_call.h"
+#include "standin/journal.h"
+#include "support/host_fixture.h"
+
+namespace {
+
+using namespace brevel::bsedit;
+
+class MoveMarksTest : public HostTest {};
+
+// The host's Undo button inside the command: back to the newest mark, which
+// then goes away.
+void host_undo(int mark) {
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
+    ASSERT_EQ(UNDO_QJ_delete_to_mark(mark, nullptr), 0);
+}
+
+TEST_F(MoveMarksTest, EachMoveGetsItsOwnInvisibleNumberedMarkAndUndoReusesTheNumber) {
+    MoveMarks marks;
+    int ids[3];
+    for (int& id : ids) {
+        id = marks.add_move();
+        ASSERT_NE(id, 0);
+    }
+    const auto set = hx::journal().named("mark.set");
+    ASSERT_EQ(set.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        const std::string name = "Move Pole-" + std::to_string(k + 1);
+        EXPECT_NE(set[k].args.find(name), std::string::npos) << set[k].args;
+    }
+    for (int id : ids) {
+        int visibility = -1;
+        ASSERT_EQ(UNDO_QJ_ask_mark_visibility(id, nullptr, &visibility), 0);
+        EXPECT_EQ(visibility, UNDO_QJ_invisible);
+    }
+
+    host_undo(ids[2]);
+    marks.undone();
+    EXPECT_EQ(marks.moves(), 2);
+    EXPECT_EQ(marks.next_name(), "Move Pole-3");
+    const int again = marks.add_move();
+    ASSERT_NE(again, 0);
+        EXPECT_TRUE(hx::journal().named("mark.set").back().args.find("Move Pole-3") != std::string::npos);
+
+    marks.publish();
+    for (int id : {ids[0], ids[1], again}) {
+        int visibility = -1;
+        ASSERT_EQ(UNDO_QJ_ask_mark_visibility(id, nullptr, &visibility), 0);
+        EXPECT_EQ(visibility, UNDO_QJ_visible) << id;
+    }
+    EXPECT_EQ(marks.moves(), 0);
+}
+
+TEST_F(MoveMarksTest, AMarkTheHostRefusesIsNotCountedAsAMove) {
+    MoveMarks marks;
+    hx::program_next("UNDO_QJ_set_mark").returns(0);
+    EXPECT_EQ(marks.add_move(), 0);
+    EXPECT_EQ(marks.moves(), 0);
+    EXPECT_EQ(marks.next_name(), "Move Pole-1");
+    // Undo with nothing held changes nothing.
+    marks.undone();
+    EXPECT_EQ(marks.moves(), 0);
+}
+
+TEST(MicroFactor, ChoicesDivideByTenEachAndUnknownChoicesKeepTheCoarsest) {
+    const struct {
+        int choice;
+        double factor;
+    } cases[] = {{0, 0.1}, {1, 0.01}, {2, 0.001}, {3, 0.0001}, {-1, 0.1}, {4, 0.1}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(micro_factor(c.choice), c.factor) << c.choice;
+}
+
+TEST(DragConstraint, OnTangentPlaneIsBarredForAllButSinglePoles) {
+    const struct {
+        int selection, constraint, expected;
+    } cases[] = {
+        {BS_EDIT_SINGLE, ON_TANGENT_PLANE, ON_TANGENT_PLANE},
+        {BS_EDIT_ROW, ON_TANGENT_PLANE, ALONG_NORMAL},
+        {BS_EDIT_COLUMN, ON_TANGENT_PLANE, ALONG_NORMAL},
+        {BS_EDIT_ARRAY, ON_TANGENT_PLANE, ALONG_NORMAL},
+        {BS_EDIT_COLUMN, ALONG_DEFINED_VECTOR, ALONG_DEFINED_VECTOR},
+        {BS_EDIT_ROW, ALONG_NORMAL, ALONG_NORMAL},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(constraint_for_selection(c.selection, c.constraint), c.expected)
+            << "selection " << c.selection << " constraint " << c.constraint;
+}
+
+TEST(LineDrag, TheFirstMotionOfAPressDoesNotMoveThePole) {
+    LineDrag drag;
+    drag.press(false, 0.1);
+    EXPECT_DOUBLE_EQ(drag.motion(0.7), 0.0);  // grabbed far from the pole: no jump
+    EXPECT_DOUBLE_EQ(drag.motion(0.9), 0.2);  // then it follows the cursor's travel
+    const double p[3] = {1, 2, 3}, q[3] = {1, 2, 5};
+    double at[3];
+    point_on_line(p, q, drag.last(), at);
+    EXPECT_DOUBLE_EQ(at[2], 3.4);
+}
+
+TEST(LineDrag, MicroPositioningFollowsAtTheFactorAndAGrabAgainContinuesWherethePoleStopped) {
+    LineDrag drag;
+    drag.press(true, micro_factor(0));
+    EXPECT_DOUBLE_EQ(drag.motion(0.5), 0.0);
+    EXPECT_NEAR(drag.motion(1.5), 0.1, 1e-12);  // one unit of cursor travel, a tenth of it for the pole
+    // Released; grabbed again without Ctrl somewhere else on the line.
+    drag.press(false, micro_factor(0));
+    EXPECT_NEAR(drag.motion(-3.0), 0.1, 1e-12);
+    EXPECT_NEAR(drag.motion(-2.0), 1.1, 1e-12);
+}
+
+TEST(LineDrag, ASecondPoleStartsFromItsOwnPositionNotTheFirstPolesOffset) {
+    LineDrag drag;
+    drag.press(false, 0.1);
+    drag.motion(0.0);
+    drag.motion(2.0);
+    ASSERT_DOUBLE_EQ(drag.last(), 2.0);
+    drag.reset();  // the edit dialog opens on the next pole
+    drag.press(false, 0.1);
+    EXPECT_DOUBLE_EQ(drag.motion(5.0), 0.0);
+    EXPECT_DOUBLE_EQ(drag.motion(5.5), 0.5);
+}
+
+}  // namespace
+
+// ---- the command as the designer drives it ----
+
+namespace {
+
+constexpr tag_t kFace = 9102;
+constexpr int kApplyItem = 10;  // the edit dialog's own "Apply" button
+
+class DragMovePoleTest : public HostTest {
+protected:
+    // A flat grid of 4 x 4 poles at (i, j, 0).
+    void make_face() {
+        std::vector<double> poles;
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i) poles.insert(poles.end(), {double(i), double(j), 0.0, 1.0});
+        BSURF_DATA* s = nullptr;
+        ASSERT_EQ(BSURF_create(4, 4, 4, 4, nullptr, nullptr, poles.data(), false, false, &s), 0);
+        ASSERT_TRUE(hx::geom::bind_face_surface(kFace, s));
+        ev4350(s);
+    }
+    void TearDown() override {
+        hx::geom::unbind_face_surface(kFace);
+        HostTest::TearDown();
+    }
+    const double* pole(int i, int j) { return BSURF_pole(hx::geom::face_surface(kFace), i, j); }
+    int run(bool* changed) {
+        tag_t face = kFace, hidden = NULL_TAG;
+        int flag = 0;
+        return bs_edit_move_pole_pt_new(&face, &hidden, &flag, BS_EDIT_POLES, changed);
+    }
+};
+
+TEST_F(DragMovePoleTest, EveryAcceptedMoveHasItsOwnMarkMadeVisibleAtTheEnd) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0).set("DZC", "1").press("OK");
+    hx::user().position(2, 2, 0).press("OK");
+    hx::user().position(3, 3, 0).press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    EXPECT_TRUE(changed);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 1.0);
+    EXPECT_DOUBLE_EQ(pole(2, 2)[2], 1.0);  // the typed delta stays; no offset of the first pole carried
+    EXPECT_DOUBLE_EQ(pole(3, 3)[2], 1.0);
+    const auto set = hx::journal().named("mark.set");
+    ASSERT_EQ(set.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NE(set[k].args.find("Move Pole-" + std::to_string(k + 1)), std::string::npos) << set[k].args;
+        EXPECT_NE(set[k].args.find("invisible"), std::string::npos) << set[k].args;
+    }
+    EXPECT_EQ(hx::journal().count("UNDO_QJ_set_mark_visibility"), 3u);
+    // Undo to the second mark takes back the second and third moves only.
+    const int second = std::stoi(set[1].args);
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(second, nullptr), 0);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 1.0);
+    EXPECT_DOUBLE_EQ(pole(2, 2)[2], 0.0);
+    EXPECT_DOUBLE_EQ(pole(3, 3)[2], 0.0);
+}
+
+TEST_F(DragMovePoleTest, OnTangentPlaneIsBarredForAColumnAndAStoredChoiceBecomesAlongNormal) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0).choose(0, {"On Tangent Plane"}).press("OK");
+    hx::user().choose("Poles to Move", {"Entire Column (constant u)"}).position(2, 2, 0).inspect([] {
+        auto d = hx::dialog::current();
+        EXPECT_EQ(d.at(0).value, "1");  // Along Normal
+        ASSERT_EQ(d.at(0).entry_sensitive.size(), 3u);
+        EXPECT_TRUE(d.at(0).entry_sensitive[1]);
+        EXPECT_FALSE(d.at(0).entry_sensitive[2]);
+        EXPECT_FALSE(d.item("Move to a Point").sensitive);
+        EXPECT_TRUE(d.item("Drag Along Tangent").sensitive);
+    }).press("Cancel");
+    EXPECT_EQ(run(&changed), 2);
+}
+
+TEST_F(DragMovePoleTest, TheSinglePoleDialogOffersEveryConstraintAndLocksUndo) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0).inspect([] {
+        auto d = hx::dialog::current();
+        for (bool on : d.at(0).entry_sensitive) EXPECT_TRUE(on);
+        EXPECT_TRUE(d.item("Move to a Point").sensitive);
+        EXPECT_FALSE(d.item("Drag Along Tangent").sensitive);  // rows and columns only
+        EXPECT_FALSE(d.item("Keep Curvature").sensitive);      // the host does not allow it here
+        EXPECT_TRUE(hx::undo::undo_button_locked());
+    }).press("Cancel");
+    EXPECT_EQ(run(&changed), 2);
+    EXPECT_FALSE(hx::undo::undo_button_locked());
+}
+
+TEST_F(DragMovePoleTest, ADeltaApplyLeavesOnlyTheDeltaControlsAndMicroPositioningOff) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0).set("DXC", "0.5").press(kApplyItem).inspect([] {
+        auto d = hx::dialog::current();
+        for (const char* off : {"Drag Along Tangent", "Keep Curvature", "Move to a Point", "Define Drag Vector",
+                                "Micro Positioning"})
+            EXPECT_FALSE(d.item(off).sensitive) << off;
+        EXPECT_FALSE(d.at(0).sensitive);
+        for (const char* on : {"DXC", "DYC", "DZC"}) EXPECT_TRUE(d.item(on).sensitive) << on;
+    }).press(kApplyItem).press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    EXPECT_TRUE(changed);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[0], 2.0);  // two Applies of 0.5
+    EXPECT_EQ(hx::journal().count("mark.set"), 1u);
+}
+
+TEST_F(DragMovePoleTest, TheMicroPositioningChoiceIsKeptForTheNextCommand) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0).choose("Micro Positioning", {"0.001"}).press("Cancel");
+    EXPECT_EQ(run(&changed), 2);
+    hx::user().position(1, 1, 0).inspect([] { EXPECT_EQ(hx::dialog::current().item("Micro Positioning").value, "2"); })
+        .press("Cancel");
+    EXPECT_EQ(run(&changed), 2);
+}
+
+TEST_F(DragMovePoleTest, AFaceThatCannotBeLoadedIsRefusedWithTheMessage) {
+    bool changed = true;
+    hx::user().answer(1);
+    EXPECT_EQ(run(&changed), 2);
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(hx::journal().contains("message", "Could not edit surface"));
+    EXPECT_EQ(hx::journal().count("mark.set"), 0u);
+}
+
+// A drag of the picked pole: press, motions and release at model points.
+void drag_pole(std::vector<hx::GesturePoint> path, int modifier = 0) {
+    for (auto& p : path) p.model = true;
+    hx::drag(kFace, std::move(path), modifier);
+}
+
+TEST_F(DragMovePoleTest, TheFirstPressDoesNotJumpAndThePoleFollowsAlongTheDragVector) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0);
+    drag_pole({{5, 5, 2}, {5, 5, 3}, {5, 5, 3.5}});  // grabbed far from the pole
+    hx::user().press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    EXPECT_TRUE(changed);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[0], 1.0);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[1], 1.0);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 1.5);
+    EXPECT_EQ(hx::journal().count("mark.set"), 1u);
+}
+
+TEST_F(DragMovePoleTest, CtrlMovesAtTheMicroFactorAndAGrabAgainContinuesFromThere) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0);
+    drag_pole({{1, 1, 0}, {1, 1, 1}}, 1);  // Ctrl held: a tenth
+    drag_pole({{9, 9, 7}, {9, 9, 8}});     // without: full travel, from where the pole stopped
+    hx::user().press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    EXPECT_NEAR(pole(1, 1)[2], 1.1, 1e-12);
+}
+
+TEST_F(DragMovePoleTest, ASecondPoleDragDoesNotCarryTheFirstPolesOffset) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0);
+    drag_pole({{1, 1, 0}, {1, 1, 2}});
+    hx::user().press("OK").position(2, 2, 0);
+    drag_pole({{2, 2, 5}, {2, 2, 6}});
+    hx::user().press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 2.0);
+    EXPECT_DOUBLE_EQ(pole(2, 2)[2], 1.0);
+    EXPECT_EQ(hx::journal().count("mark.set"), 2u);
+}
+
+TEST_F(DragMovePoleTest, DragsAreIgnoredAfterATypedDeltaWasApplied) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0).set("DXC", "1").press(kApplyItem);
+    drag_pole({{2, 1, 0}, {2, 1, 5}});
+    hx::user().press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[0], 2.0);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 0.0);
+}
+
+TEST_F(DragMovePoleTest, CancelDropsADrag) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0);
+    drag_pole({{1, 1, 0}, {1, 1, 2}});
+    hx::user().press("Cancel");
+    EXPECT_EQ(run(&changed), 2);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 0.0);
+}
+
+}  // namespace
