@@ -173,6 +173,12 @@ BREVEL_API void GLS__manage_gwifs(GLS__data_s* interaction);
 BREVEL_API void GLS__update_gwifs(GLS__data_s* interaction);
 // The gesture callback of the interaction's selection context.
 BREVEL_API int GLS__gesture_cb(void* interaction, struct QJUI_selection_s* selection);
+// Registers the station popup on the selection context (or removes it).
+BREVEL_API void GLS__register_popup_cb(struct QJUI_selection_s* selection, GLS__data_s* interaction, bool on);
+// Fills the popup menu of a station handle `object`; false for an object
+// that is not a station handle (no menu).
+BREVEL_API bool GLS__popup_cb(struct QJUI_selection_s* selection, tag_t object, GLS__data_s* interaction,
+                              struct GIT_popup_menu_s* menu);
 
 // ---- laws -------------------------------------------------------------------
 // Stations as law arrays; every array is a block of the host allocator.

@@ -372,6 +372,7 @@ void GLS__start_interaction(GLS__data_s* in) {
     GIT_register_gesture_cb(sel, GLS__gesture_cb);
     GIT_register_drag_filter_cb(sel, drag_filter, in);
     GIT_set_gesture_mask(sel, kGestureMask);
+    GLS__register_popup_cb(sel, in, true);
     for (int f = 0; f < 3; ++f)
         if (in->fields[f] == nullptr) in->fields[f] = create_field(in, static_cast<GLS_field_t>(f));
 }
