@@ -151,3 +151,29 @@ TEST_F(GlsPopupTest, ClientAddOnFollowsTheLibraryEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// Snap toggles start from the client's variable, or 1024 without one, and
+// are saved back into the variable when the client asks.
+TEST_F(GlsPopupTest, SnapTogglesComeFromAndGoBackToTheClientVariable) {
+    auto* sel = static_cast<QJUI_selection_s*>(client.interaction->selection);
+    EXPECT_EQ(GIT_ask_snap_toggles_mask(sel), 1024);
+    GLS_store_snap_toggles_mask(&client);  // no variable: nothing to store into
+
+    std::int32_t toggles = 6;
+    GLS_deactivate(&client);
+    client.snap_toggles_mask = &toggles;
+    GLS_activate(&client, nullptr);
+    sel = static_cast<QJUI_selection_s*>(client.interaction->selection);
+    EXPECT_EQ(GIT_ask_snap_toggles_mask(sel), 6);
+    GIT_set_snap_toggles_mask(sel, 96);
+    GLS_store_snap_toggles_mask(&client);
+    EXPECT_EQ(toggles, 96);
+    GLS_deactivate(&client);
+    toggles = 5;
+    GLS_store_snap_toggles_mask(&client);
+    EXPECT_EQ(toggles, 5) << "an inactive interaction stores nothing";
+}
+
+}  // namespace
