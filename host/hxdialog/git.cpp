@@ -35,6 +35,7 @@ struct Context {
     void* rub_data = nullptr;
     logical rub_rectangle = true;
     void* appl_data = nullptr;
+    int snap_toggles = 0;  // which snap kinds the snap toolbar has on
     // The gesture being delivered.
     int gesture = -1;
     GIT_pick_s pick{};
@@ -386,6 +387,18 @@ void* GIT_ask_appl_data(const QJUI_selection_s* selection) {
     hx::HostCall call(__func__, selection);
     const Context* c = find(selection);
     return c ? c->appl_data : nullptr;
+}
+
+int GIT_set_snap_toggles_mask(QJUI_selection_s* selection, int mask) {
+    hx::HostCall call(__func__, selection, mask);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.snap_toggles = mask; });
+}
+
+int GIT_ask_snap_toggles_mask(const QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, selection);
+    const Context* c = find(selection);
+    return c ? c->snap_toggles : 0;
 }
 
 int GIT_popup_add_entry(GIT_popup_menu_s* menu, const char* label, int id) {

@@ -91,6 +91,9 @@ int GIT_register_rub_callback(QJUI_selection_s* selection, GIT_rub_cb_t callback
 int GIT_set_rub_rectangle(QJUI_selection_s* selection, logical on);
 int GIT_set_appl_data(QJUI_selection_s* selection, void* data);
 void* GIT_ask_appl_data(const QJUI_selection_s* selection);
+// The snap toggles of the context's snap toolbar (0 for an unknown context).
+int GIT_set_snap_toggles_mask(QJUI_selection_s* selection, int mask);
+int GIT_ask_snap_toggles_mask(const QJUI_selection_s* selection);
 // Adds an entry to a popup menu; 1 when it is full.
 int GIT_popup_add_entry(GIT_popup_menu_s* menu, const char* label, int id);
 

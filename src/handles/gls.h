@@ -119,6 +119,7 @@ struct GLS__data_s {
     double drag_plane[9];
     double drag_start[3];
     struct DLG_cb_data_s* fields[3];  // input fields: length, angle, parameter
+    std::int32_t* snap_toggles;       // the client's snap toggles variable, may be null
 };
 
 // Input fields of the interaction.
@@ -155,6 +156,8 @@ BREVEL_API void GLS_enable_length2_law(GLS_client_s* client, bool hide);
 BREVEL_API void GLS_set_symmetric_length2_all(GLS_client_s* client);
 BREVEL_API void GLS_allow_end_law_edit(GLS_client_s* client, bool allow);
 BREVEL_API void GLS_delete_current_system(GLS_client_s* client);
+// Saves the snap toggles of an active interaction into the client's variable.
+BREVEL_API void GLS_store_snap_toggles_mask(GLS_client_s* client);
 
 // ---- stations and current handle ----------------------------------------------
 BREVEL_API Norvik::GLS* GLS__create_system(const double* key, GLS_csys_data_t* station, GLS__data_s* interaction,
@@ -173,6 +176,12 @@ BREVEL_API void GLS__manage_gwifs(GLS__data_s* interaction);
 BREVEL_API void GLS__update_gwifs(GLS__data_s* interaction);
 // The gesture callback of the interaction's selection context.
 BREVEL_API int GLS__gesture_cb(void* interaction, struct QJUI_selection_s* selection);
+// Registers the station popup on the selection context (or removes it).
+BREVEL_API void GLS__register_popup_cb(struct QJUI_selection_s* selection, GLS__data_s* interaction, bool on);
+// Fills the popup menu of a station handle `object`; false for an object
+// that is not a station handle (no menu).
+BREVEL_API bool GLS__popup_cb(struct QJUI_selection_s* selection, tag_t object, GLS__data_s* interaction,
+                              struct GIT_popup_menu_s* menu);
 
 // ---- laws -------------------------------------------------------------------
 // Stations as law arrays; every array is a block of the host allocator.

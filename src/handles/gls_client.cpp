@@ -10,6 +10,7 @@
 #include "handles/handle_geometry.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxdialog/git.h"
 #include "hxdialog/gwif.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_hilt.h"
@@ -168,6 +169,7 @@ Norvik::GLS_manager* GLS_init(void* user_data, GLS_client_s* client) {
 void GLS_activate(GLS_client_s* client, QF_CURVE_struct_s* spine) {
     GLS__data_s* in = interaction_of(client);
     in->spine = spine;
+    in->snap_toggles = client->snap_toggles_mask;
     GLS__start_interaction(in);
     set_spine_limits(in);
 }
@@ -376,3 +378,9 @@ void GLS__delete_current_system(GLS_client_s* client) {
 }
 
 void GLS_delete_current_system(GLS_client_s* client) { GLS__delete_current_system(client); }
+
+void GLS_store_snap_toggles_mask(GLS_client_s* client) {
+    GLS__data_s* in = client->interaction;
+    if (client->snap_toggles_mask == nullptr || in == nullptr || in->selection == nullptr) return;
+    *client->snap_toggles_mask = GIT_ask_snap_toggles_mask(static_cast<QJUI_selection_s*>(in->selection));
+}

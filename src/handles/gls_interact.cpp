@@ -22,6 +22,7 @@ constexpr double kTol = 1e-10;
 constexpr double kGap = 0.001;         // how close a moved station may come to its neighbour
 constexpr double kUnlimited = 100.0;   // query_par_limits' "no limit"
 constexpr int kGestureMask = 25789572;
+constexpr int kDefaultSnapToggles = 1024;  // without a client variable
 constexpr int kDraggingBit = 0x1000000;
 constexpr int kFirstFieldId = 122000;
 constexpr const char* kPrompt = "Drag a handle or select a handle for direct entry.";
@@ -372,6 +373,8 @@ void GLS__start_interaction(GLS__data_s* in) {
     GIT_register_gesture_cb(sel, GLS__gesture_cb);
     GIT_register_drag_filter_cb(sel, drag_filter, in);
     GIT_set_gesture_mask(sel, kGestureMask);
+    GIT_set_snap_toggles_mask(sel, in->snap_toggles ? *in->snap_toggles : kDefaultSnapToggles);
+    GLS__register_popup_cb(sel, in, true);
     for (int f = 0; f < 3; ++f)
         if (in->fields[f] == nullptr) in->fields[f] = create_field(in, static_cast<GLS_field_t>(f));
 }
