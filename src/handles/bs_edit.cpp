@@ -1,6 +1,8 @@
 // The classic move-pole / move-point command of the free-form editor.
 #include "handles/bs_edit.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <vector>
 
@@ -351,8 +353,6 @@ namespace {
 
 // ---- the command ----
 
-enum class Step { Load, Select, SecondCorner, InteriorPoint, Edit, ApplyEdit, FromFile };
-
 // Picks with gt133: 1 Back, 2 Cancel, 3 with the position's pole as `corner`.
 }  // namespace
 
@@ -388,6 +388,94 @@ const char* check_points_file(int n_rows, int min_points, int max_points, int cl
     return nullptr;
 }
 
+int run_move_pole_steps(BS_EDIT_DATA_s& d, BS_EDIT_POLES_s& ps, int kind, const MovePoleSteps& steps,
+                        bool& surface_changed) {
+    enum class Step { Load, Select, SecondCorner, InteriorPoint, Edit, ApplyEdit, FromFile };
+    Step step = Step::Load;
+    for (;;) {
+        switch (step) {
+        case Step::Load: {
+            if (ps.fcp_ids[0] != 0) j4313(ps.fcp_ids);
+            int code = 0;
+            if (j4311(d.face, kind, ps.definition, ps.further, ps.fcp_ids, &code) != 0) {
+                steps.load_failed(code);
+                return 2;
+            }
+            j4311a(ps.definition, ps.fcp_ids[0]);
+            d.kind = kind;
+            step = Step::Select;
+            break;
+        }
+        case Step::Select: {
+            double position[3] = {0, 0, 0};
+            const int response = steps.select(position);
+            if (response == MT_BACK_RESPONSE) return 1;
+            if (response == MT_CANCEL_RESPONSE) return 2;
+            if (response == MT_OK_RESPONSE) return 3;
+            if (response == steps.from_file_response) {
+                step = Step::FromFile;
+                break;
+            }
+            if (response != steps.position_response) return 2;
+            j4315(ps.definition, ps.fcp_ids[0], position, &ps.first_index[0], &ps.second_index[0], d.pole, d.uv);
+            steps.pole_picked();
+            step = d.selection_mode == BS_EDIT_ARRAY ? Step::SecondCorner : Step::Edit;
+            break;
+        }
+        case Step::SecondCorner: {
+            const int response = ask_corner(d, "Select second rectangle corner", 1);
+            if (response == 1) step = Step::Select;
+            else if (response == 2) return 2;
+            else step = closed(ps) ? Step::InteriorPoint : Step::Edit;
+            break;
+        }
+        case Step::InteriorPoint: {
+            const int response = ask_corner(d, "Select interior point", 2);
+            if (response == 1) step = Step::SecondCorner;
+            else if (response == 2) return 2;
+            else step = Step::Edit;
+            break;
+        }
+        case Step::Edit: {
+            steps.before_edit();
+            const int response = steps.edit_dialog();
+            if (response == MT_BACK_RESPONSE || (steps.back_on_one && response == 1)) {
+                step = d.selection_mode != BS_EDIT_ARRAY ? Step::Select
+                       : closed(ps)                      ? Step::InteriorPoint
+                                                         : Step::SecondCorner;
+            } else if (response == MT_CANCEL_RESPONSE) {
+                return 2;
+            } else if (response == kReselect) {
+                step = Step::Select;
+            } else if (d.pending) {
+                compute_target(d);
+                step = Step::ApplyEdit;
+            } else {
+                surface_changed = true;
+                step = Step::Load;
+            }
+            break;
+        }
+        case Step::ApplyEdit:
+            if (edit_face(d) != 0) return 5;
+            surface_changed = true;
+            step = Step::Load;
+            break;
+        case Step::FromFile: {
+            const int response = points_from_file(d);
+            if (response == MT_CANCEL_RESPONSE) return 2;
+            if (response == MT_OK_RESPONSE) {
+                surface_changed = true;
+                step = Step::Load;
+            } else {
+                step = Step::Select;
+            }
+            break;
+        }
+        }
+    }
+}
+
 }  // namespace brevel::bsedit
 
 int bs_edit_move_pole_pt(tag_t* face, tag_t* hidden_entity, int* hidden_flag, int kind, bool* changed) {
@@ -421,87 +509,23 @@ int bs_edit_move_pole_pt(tag_t* face, tag_t* hidden_entity, int* hidden_flag, in
         return result;
     };
 
-    Step step = Step::Load;
-    for (;;) {
-        switch (step) {
-        case Step::Load: {
-            if (ps.fcp_ids[0] != 0) j4313(ps.fcp_ids);
-            int code = 0;
-            if (j4311(d.face, kind, ps.definition, ps.further, ps.fcp_ids, &code) != 0) {
-                qxerr(code);
-                return finish(2);
-            }
-            j4311a(ps.definition, ps.fcp_ids[0]);
-            d.kind = kind;
-            step = Step::Select;
-            break;
-        }
-        case Step::Select: {
-            SelectionDialog s{&d, {0, 0, 0}};
-            const int response = run_selection_dialog(s, surface_changed);
-            if (response == MT_BACK_RESPONSE) return finish(1);
-            if (response == MT_CANCEL_RESPONSE) return finish(2);
-            if (response == MT_OK_RESPONSE) return finish(3);
-            if (response == SEL_FROM_FILE) {
-                step = Step::FromFile;
-                break;
-            }
-            if (response != SEL_POSITION) return finish(2);
-            j4315(ps.definition, ps.fcp_ids[0], s.position, &ps.first_index[0], &ps.second_index[0], d.pole, d.uv);
+    MovePoleSteps steps{
+        [](int code) { qxerr(code); },
+        [&](double position[3]) {
+            SelectionDialog sel{&d, {0, 0, 0}};
+            const int response = run_selection_dialog(sel, surface_changed);
+            std::copy(sel.position, sel.position + 3, position);
+            return response;
+        },
+        SEL_FROM_FILE,
+        SEL_POSITION,
+        [&] {
             clear_accumulators(d);
             d.pending = true;
-            step = d.selection_mode == BS_EDIT_ARRAY ? Step::SecondCorner : Step::Edit;
-            break;
-        }
-        case Step::SecondCorner: {
-            const int response = ask_corner(d, "Select second rectangle corner", 1);
-            if (response == 1) step = Step::Select;
-            else if (response == 2) return finish(2);
-            else step = closed(ps) ? Step::InteriorPoint : Step::Edit;
-            break;
-        }
-        case Step::InteriorPoint: {
-            const int response = ask_corner(d, "Select interior point", 2);
-            if (response == 1) step = Step::SecondCorner;
-            else if (response == 2) return finish(2);
-            else step = Step::Edit;
-            break;
-        }
-        case Step::Edit: {
-            const int response = run_edit_dialog(d);
-            if (response == MT_BACK_RESPONSE || response == 1) {
-                step = d.selection_mode != BS_EDIT_ARRAY ? Step::Select
-                       : closed(ps)                      ? Step::InteriorPoint
-                                                         : Step::SecondCorner;
-            } else if (response == MT_CANCEL_RESPONSE) {
-                return finish(2);
-            } else if (response == kReselect) {
-                step = Step::Select;
-            } else if (d.pending) {
-                compute_target(d);
-                step = Step::ApplyEdit;
-            } else {
-                surface_changed = true;
-                step = Step::Load;
-            }
-            break;
-        }
-        case Step::ApplyEdit:
-            if (edit_face(d) != 0) return finish(5);
-            surface_changed = true;
-            step = Step::Load;
-            break;
-        case Step::FromFile: {
-            const int response = points_from_file(d);
-            if (response == MT_CANCEL_RESPONSE) return finish(2);
-            if (response == MT_OK_RESPONSE) {
-                surface_changed = true;
-                step = Step::Load;
-            } else {
-                step = Step::Select;
-            }
-            break;
-        }
-        }
-    }
+        },
+        [] {},
+        [&] { return run_edit_dialog(d); },
+        true,
+    };
+    return finish(run_move_pole_steps(d, ps, kind, steps, surface_changed));
 }

@@ -18,6 +18,8 @@ int bs_edit_move_pole_pt(tag_t* face, tag_t* hidden_entity, int* hidden_flag, in
 // and the "Micro Positioning" factor.
 int bs_edit_move_pole_pt_new(tag_t* face, tag_t* hidden_entity, int* hidden_flag, int kind, bool* changed);
 
+#include <functional>
+
 namespace brevel::bsedit {
 
 // Checks the counts of a points file for a surface of the given orders and
@@ -40,5 +42,23 @@ int points_from_file(BS_EDIT_DATA_s& d);
 int ask_corner(BS_EDIT_DATA_s& d, const char* cue, int corner);
 // Whether the loaded surface is closed in either direction.
 bool closed(const BS_EDIT_POLES_s& ps);
+
+// What differs between the two move-pole commands; the order of their steps
+// (load, pick, corners, edit, apply, points file) is one loop.
+struct MovePoleSteps {
+    std::function<void(int code)> load_failed;         // tell the user the face could not be loaded
+    std::function<int(double position[3])> select;     // the selection dialog's response
+    int from_file_response;                            // the response that asks for a points file
+    int position_response;                             // the response of a picked position
+    std::function<void()> pole_picked;                 // after the pick, before any corner
+    std::function<void()> before_edit;                 // each time the edit dialog is about to open
+    std::function<int()> edit_dialog;                  // the edit dialog's response
+    bool back_on_one;                                  // the edit dialog also answers 1 for Back
+};
+// Runs the steps until the command ends: 1 Back, 2 Cancel or load failure,
+// 3 OK, 5 stopped after a failed edit. Sets surface_changed when the face was
+// edited. The caller frees the loaded definition.
+int run_move_pole_steps(BS_EDIT_DATA_s& d, BS_EDIT_POLES_s& ps, int kind, const MovePoleSteps& steps,
+                        bool& surface_changed);
 
 }  // namespace brevel::bsedit

@@ -24,7 +24,6 @@ using namespace brevel::bsedit;
 using brevel::bsdrag::add_callback;
 using brevel::bsdrag::set_sensitive;
 
-constexpr int kReselect = 939;
 
 // Kept while the library stays loaded: the command's own edit record, whether
 // its defaults were set, and the "Micro Positioning" choice.
@@ -246,8 +245,6 @@ int run_edit_dialog(BS_EDIT_DATA_s& d) {
     }
 }
 
-enum class Step { Load, Select, SecondCorner, InteriorPoint, Edit, ApplyEdit, FromFile };
-
 }  // namespace
 
 int bs_edit_move_pole_pt_new(tag_t* face, tag_t* hidden_entity, int* hidden_flag, int kind, bool* changed) {
@@ -287,91 +284,25 @@ int bs_edit_move_pole_pt_new(tag_t* face, tag_t* hidden_entity, int* hidden_flag
         return result;
     };
 
-    Step step = Step::Load;
-    for (;;) {
-        switch (step) {
-        case Step::Load: {
-            if (ps.fcp_ids[0] != 0) j4313(ps.fcp_ids);
-            int code = 0;
-            if (j4311(d.face, kind, ps.definition, ps.further, ps.fcp_ids, &code) != 0) {
-                const char* text = "Could not edit surface";
-                mtMessage(MT_MESSAGE_ERROR, &text, 1);
-                return finish(2);
-            }
-            j4311a(ps.definition, ps.fcp_ids[0]);
-            step = Step::Select;
-            break;
-        }
-        case Step::Select: {
-            double position[3] = {0, 0, 0};
-            const int response = run_selection_dialog(d, position, surface_changed);
-            if (response == MT_BACK_RESPONSE) return finish(1);
-            if (response == MT_CANCEL_RESPONSE) return finish(2);
-            if (response == MT_OK_RESPONSE) return finish(3);
-            if (response == SEL_FROM_FILE) {
-                step = Step::FromFile;
-                break;
-            }
-            if (response != SEL_POSITION) return finish(2);
-            j4315(ps.definition, ps.fcp_ids[0], position, &ps.first_index[0], &ps.second_index[0], d.pole, d.uv);
-            step = d.selection_mode == BS_EDIT_ARRAY ? Step::SecondCorner : Step::Edit;
-            break;
-        }
-        case Step::SecondCorner: {
-            const int response = ask_corner(d, "Select second rectangle corner", 1);
-            if (response == 1) step = Step::Select;
-            else if (response == 2) return finish(2);
-            else step = closed(ps) ? Step::InteriorPoint : Step::Edit;
-            break;
-        }
-        case Step::InteriorPoint: {
-            const int response = ask_corner(d, "Select interior point", 2);
-            if (response == 1) step = Step::SecondCorner;
-            else if (response == 2) return finish(2);
-            else step = Step::Edit;
-            break;
-        }
-        case Step::Edit: {
+    MovePoleSteps steps{
+        [](int) {
+            const char* text = "Could not edit surface";
+            mtMessage(MT_MESSAGE_ERROR, &text, 1);
+        },
+        [&](double position[3]) { return run_selection_dialog(d, position, surface_changed); },
+        SEL_FROM_FILE,
+        SEL_POSITION,
+        [] {},
+        [&] {
             // A new pole: typed deltas start from nothing.
             for (double& a : d.accumulated_delta) a = 0;
             d.accumulated_distance = 0;
             d.point_target = false;
             marks.add_move();
             d.pending = true;
-            const int response = run_edit_dialog(d);
-            if (response == MT_BACK_RESPONSE) {
-                step = d.selection_mode != BS_EDIT_ARRAY ? Step::Select
-                       : closed(ps)                      ? Step::InteriorPoint
-                                                         : Step::SecondCorner;
-            } else if (response == MT_CANCEL_RESPONSE) {
-                return finish(2);
-            } else if (response == kReselect) {
-                step = Step::Select;
-            } else if (d.pending) {
-                compute_target(d);
-                step = Step::ApplyEdit;
-            } else {
-                surface_changed = true;
-                step = Step::Load;
-            }
-            break;
-        }
-        case Step::ApplyEdit:
-            if (edit_face(d) != 0) return finish(5);
-            surface_changed = true;
-            step = Step::Load;
-            break;
-        case Step::FromFile: {
-            const int response = points_from_file(d);
-            if (response == MT_CANCEL_RESPONSE) return finish(2);
-            if (response == MT_OK_RESPONSE) {
-                surface_changed = true;
-                step = Step::Load;
-            } else {
-                step = Step::Select;
-            }
-            break;
-        }
-        }
-    }
+        },
+        [&] { return run_edit_dialog(d); },
+        false,
+    };
+    return finish(run_move_pole_steps(d, ps, kind, steps, surface_changed));
 }
