@@ -2,12 +2,16 @@
 // constraint rules, against the host's undo service.
 #include "handles/bs_edit_drag.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "handles/bs_edit.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt_inspect.h"
+#include "hxdisplay/dss_view.h"
+#include "hxsteps/srf_animate.h"
 #include "hxeval/bsurf.h"
 #include "hxmodel/bs_face_edit.h"
 #include "standin/scripted_user.h"
@@ -103,8 +107,8 @@ TEST(DragConstraint, OnTangentPlaneIsBarredForAllButSinglePoles) {
 TEST(LineDrag, TheFirstMotionOfAPressDoesNotMoveThePole) {
     LineDrag drag;
     drag.press(false, 0.1);
-    EXPECT_DOUBLE_EQ(drag.motion(0.7), 0.0);  // grabbed far from the pole: no jump
-    EXPECT_DOUBLE_EQ(drag.motion(0.9), 0.2);  // then it follows the cursor's travel
+    EXPECT_DOUBLE_EQ(drag.motion(0.7).value(), 0.0);  // grabbed far from the pole: no jump
+    EXPECT_DOUBLE_EQ(drag.motion(0.9).value(), 0.2);  // then it follows the cursor's travel
     const double p[3] = {1, 2, 3}, q[3] = {1, 2, 5};
     double at[3];
     point_on_line(p, q, drag.last(), at);
@@ -114,12 +118,22 @@ TEST(LineDrag, TheFirstMotionOfAPressDoesNotMoveThePole) {
 TEST(LineDrag, MicroPositioningFollowsAtTheFactorAndAGrabAgainContinuesWherethePoleStopped) {
     LineDrag drag;
     drag.press(true, micro_factor(0));
-    EXPECT_DOUBLE_EQ(drag.motion(0.5), 0.0);
-    EXPECT_NEAR(drag.motion(1.5), 0.1, 1e-12);  // one unit of cursor travel, a tenth of it for the pole
+    EXPECT_DOUBLE_EQ(drag.motion(0.5).value(), 0.0);
+    EXPECT_NEAR(drag.motion(1.5).value(), 0.1, 1e-12);  // one unit of cursor travel, a tenth of it for the pole
     // Released; grabbed again without Ctrl somewhere else on the line.
     drag.press(false, micro_factor(0));
-    EXPECT_NEAR(drag.motion(-3.0), 0.1, 1e-12);
-    EXPECT_NEAR(drag.motion(-2.0), 1.1, 1e-12);
+    EXPECT_NEAR(drag.motion(-3.0).value(), 0.1, 1e-12);
+    EXPECT_NEAR(drag.motion(-2.0).value(), 1.1, 1e-12);
+}
+
+TEST(LineDrag, AParameterTheHostRejectsIsIgnoredAndTheDragContinuesFromTheLastGoodOne) {
+    LineDrag drag;
+    drag.press(false, 0.1);
+    ASSERT_DOUBLE_EQ(drag.motion(0.0).value(), 0.0);
+    ASSERT_DOUBLE_EQ(drag.motion(1.0).value(), 1.0);
+    EXPECT_FALSE(drag.motion(5e6).has_value());  // far beyond the line: refused
+    EXPECT_DOUBLE_EQ(drag.last(), 1.0);
+    EXPECT_DOUBLE_EQ(drag.motion(1.5).value(), 1.5);
 }
 
 TEST(LineDrag, ASecondPoleStartsFromItsOwnPositionNotTheFirstPolesOffset) {
@@ -130,8 +144,8 @@ TEST(LineDrag, ASecondPoleStartsFromItsOwnPositionNotTheFirstPolesOffset) {
     ASSERT_DOUBLE_EQ(drag.last(), 2.0);
     drag.reset();  // the edit dialog opens on the next pole
     drag.press(false, 0.1);
-    EXPECT_DOUBLE_EQ(drag.motion(5.0), 0.0);
-    EXPECT_DOUBLE_EQ(drag.motion(5.5), 0.5);
+    EXPECT_DOUBLE_EQ(drag.motion(5.0).value(), 0.0);
+    EXPECT_DOUBLE_EQ(drag.motion(5.5).value(), 0.5);
 }
 
 }  // namespace
@@ -145,11 +159,11 @@ constexpr int kApplyItem = 10;  // the edit dialog's own "Apply" button
 
 class DragMovePoleTest : public HostTest {
 protected:
-    // A flat grid of 4 x 4 poles at (i, j, 0).
-    void make_face() {
+    // A flat grid of 4 x 4 poles at (i, j, slope * i): the plane z = slope * x.
+    void make_face(double slope = 0) {
         std::vector<double> poles;
         for (int j = 0; j < 4; ++j)
-            for (int i = 0; i < 4; ++i) poles.insert(poles.end(), {double(i), double(j), 0.0, 1.0});
+            for (int i = 0; i < 4; ++i) poles.insert(poles.end(), {double(i), double(j), slope * i, 1.0});
         BSURF_DATA* s = nullptr;
         ASSERT_EQ(BSURF_create(4, 4, 4, 4, nullptr, nullptr, poles.data(), false, false, &s), 0);
         ASSERT_TRUE(hx::geom::bind_face_surface(kFace, s));
@@ -160,6 +174,14 @@ protected:
         HostTest::TearDown();
     }
     const double* pole(int i, int j) { return BSURF_pole(hx::geom::face_surface(kFace), i, j); }
+    // The work view looks along +Y: screen (x, y) shows model (x, z), so a
+    // drag along Z is seen in full.
+    static void look_from_front() {
+        hx::view::ViewSetup front;
+        const double rows[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+        std::copy(rows, rows + 9, front.matrix);
+        ASSERT_TRUE(hx::view::set_work_view(front));
+    }
     int run(bool* changed) {
         tag_t face = kFace, hidden = NULL_TAG;
         int flag = 0;
@@ -268,6 +290,7 @@ void drag_pole(std::vector<hx::GesturePoint> path, int modifier = 0) {
 
 TEST_F(DragMovePoleTest, TheFirstPressDoesNotJumpAndThePoleFollowsAlongTheDragVector) {
     make_face();
+    look_from_front();
     bool changed = false;
     hx::user().position(1, 1, 0);
     drag_pole({{5, 5, 2}, {5, 5, 3}, {5, 5, 3.5}});  // grabbed far from the pole
@@ -282,6 +305,7 @@ TEST_F(DragMovePoleTest, TheFirstPressDoesNotJumpAndThePoleFollowsAlongTheDragVe
 
 TEST_F(DragMovePoleTest, CtrlMovesAtTheMicroFactorAndAGrabAgainContinuesFromThere) {
     make_face();
+    look_from_front();
     bool changed = false;
     hx::user().position(1, 1, 0);
     drag_pole({{1, 1, 0}, {1, 1, 1}}, 1);  // Ctrl held: a tenth
@@ -293,6 +317,7 @@ TEST_F(DragMovePoleTest, CtrlMovesAtTheMicroFactorAndAGrabAgainContinuesFromTher
 
 TEST_F(DragMovePoleTest, ASecondPoleDragDoesNotCarryTheFirstPolesOffset) {
     make_face();
+    look_from_front();
     bool changed = false;
     hx::user().position(1, 1, 0);
     drag_pole({{1, 1, 0}, {1, 1, 2}});
@@ -307,6 +332,7 @@ TEST_F(DragMovePoleTest, ASecondPoleDragDoesNotCarryTheFirstPolesOffset) {
 
 TEST_F(DragMovePoleTest, DragsAreIgnoredAfterATypedDeltaWasApplied) {
     make_face();
+    look_from_front();
     bool changed = false;
     hx::user().position(1, 1, 0).set("DXC", "1").press(kApplyItem);
     drag_pole({{2, 1, 0}, {2, 1, 5}});
@@ -318,6 +344,7 @@ TEST_F(DragMovePoleTest, DragsAreIgnoredAfterATypedDeltaWasApplied) {
 
 TEST_F(DragMovePoleTest, CancelDropsADrag) {
     make_face();
+    look_from_front();
     bool changed = false;
     hx::user().position(1, 1, 0);
     drag_pole({{1, 1, 0}, {1, 1, 2}});
