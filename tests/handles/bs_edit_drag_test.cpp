@@ -15,6 +15,7 @@
 #include "hxeval/bsurf.h"
 #include "hxmodel/bs_face_edit.h"
 #include "standin/scripted_user.h"
+#include "hxcore/error.h"
 #include "hxundo/undo.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
@@ -351,6 +352,155 @@ TEST_F(DragMovePoleTest, CancelDropsADrag) {
     hx::user().press("Cancel");
     EXPECT_EQ(run(&changed), 2);
     EXPECT_DOUBLE_EQ(pole(1, 1)[2], 0.0);
+}
+
+
+TEST_F(DragMovePoleTest, UndoInTheSelectionDialogStepsBackOneMoveAndTheNextMarkReusesItsNumber) {
+    make_face();
+    bool changed = false;
+    hx::user().inspect([] { EXPECT_TRUE(hx::undo::undo_button_locked()); })  // no move yet: nothing to step back
+        .position(1, 1, 0).set("DZC", "1").press("OK");
+    hx::user().position(2, 2, 0).press("OK");
+    hx::user().position(3, 3, 0).press("OK");
+    hx::user().inspect([] { EXPECT_FALSE(hx::undo::undo_button_locked()); }).undo();
+    hx::user().inspect([&] {
+        EXPECT_DOUBLE_EQ(pole(1, 1)[2], 1.0);
+        EXPECT_DOUBLE_EQ(pole(2, 2)[2], 1.0);
+        EXPECT_DOUBLE_EQ(pole(3, 3)[2], 0.0);  // the third move is taken back
+    });
+    hx::user().position(0, 3, 0).press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    EXPECT_DOUBLE_EQ(pole(3, 3)[2], 0.0);
+    EXPECT_DOUBLE_EQ(pole(0, 3)[2], 1.0);
+    const auto set = hx::journal().named("mark.set");
+    ASSERT_EQ(set.size(), 4u);
+    EXPECT_EQ(set[3].fields.at(1), "Move Pole-3");
+    EXPECT_EQ(hx::journal().count("ANIMBB_instant_animation"), 5u);  // four edits and the undo
+    EXPECT_FALSE(hx::undo::undo_button_locked());
+}
+
+TEST_F(DragMovePoleTest, TheUndoButtonIsLockedInsideTheEditDialogAndPutBackAfterwards) {
+    make_face();
+    ASSERT_FALSE(lock_undo_button());  // the designer's session has it locked already
+    bool changed = false;
+    hx::user().position(1, 1, 0).set("DZC", "1").press("OK");
+    hx::user().inspect([] { EXPECT_FALSE(hx::undo::undo_button_locked()); }).position(2, 2, 0).inspect([] {
+        EXPECT_TRUE(hx::undo::undo_button_locked());
+    }).press("Cancel");
+    EXPECT_EQ(run(&changed), 2);
+    EXPECT_TRUE(hx::undo::undo_button_locked());
+    unlock_undo_button();
+}
+
+TEST_F(DragMovePoleTest, TheDragAlongTheNormalMovesThePoleAlongTheSurfaceNormal) {
+    make_face(1.0);  // the plane z = x, normal (-1, 0, 1) / sqrt 2
+    look_from_front();
+    bool changed = false;
+    hx::user().position(1, 1, 1).choose(0, {"Along Normal"});
+    drag_pole({{1, 1, 1}, {0.75, 1, 1.25}, {0.5, 1, 1.5}});
+    hx::user().press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    EXPECT_TRUE(changed);
+    EXPECT_NEAR(pole(1, 1)[0], 0.5, 1e-9);
+    EXPECT_NEAR(pole(1, 1)[1], 1.0, 1e-9);
+    EXPECT_NEAR(pole(1, 1)[2], 1.5, 1e-9);
+    EXPECT_DOUBLE_EQ(pole(2, 1)[2], 2.0);  // a neighbour stays
+    EXPECT_EQ(hx::journal().count("SRF_ANIMATE_begin_eid_with_res"), 1u);
+    EXPECT_TRUE(hx::journal().contains("qxresu"));
+}
+
+TEST_F(DragMovePoleTest, OnTheTangentPlaneThePoleStaysInThePlane) {
+    make_face(0.5);  // the plane z = x / 2; the default view looks down Z
+    bool changed = false;
+    hx::user().position(2, 1, 1).choose(0, {"On Tangent Plane"});
+    hx::drag(kFace, {{2, 1}, {2.5, 1.5}, {3, 2}});
+    hx::user().press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    const double* p = pole(2, 1);
+    EXPECT_NEAR(p[0], 3.0, 1e-9);
+    EXPECT_NEAR(p[1], 2.0, 1e-9);
+    EXPECT_NEAR(p[2], 0.5 * p[0], 1e-9);
+}
+
+TEST_F(DragMovePoleTest, AFailedSurfaceReplacementIsReportedAndLeavesTheFaceUnchanged) {
+    make_face();
+    look_from_front();
+    bool changed = true;
+    hx::user().position(1, 1, 0);
+    drag_pole({{1, 1, 0}, {1, 1, 2}});
+    hx::user().press("OK").answer(1);
+    hx::program_next("qxresu").returns(1);
+    EXPECT_EQ(run(&changed), 2);  // the commit turned OK into Cancel
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(hx::journal().contains("message", "Could not edit surface"));
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 0.0);
+    EXPECT_TRUE(hx::animate::preview().entities.empty());
+}
+
+TEST_F(DragMovePoleTest, KeepCurvatureAfterADragCommitsItAndReopensOnTheSamePoleWithoutANewMark) {
+    make_face();
+    look_from_front();
+    hx::program("BS_can_preserve_crvtr").returns(1);
+    bool changed = false;
+    hx::user().position(1, 1, 0);
+    drag_pole({{1, 1, 0}, {1, 1, 1}});
+    hx::user().set("Keep Curvature", "1").inspect([&] {
+        auto d = hx::dialog::current();
+        EXPECT_EQ(d.title, "Move Defining Pole");
+        for (const char* off : {"DXC", "DYC", "DZC", "Move to a Point"}) EXPECT_FALSE(d.item(off).sensitive) << off;
+        EXPECT_DOUBLE_EQ(pole(1, 1)[2], 1.0);  // committed
+    });
+    hx::user().press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 1.0);
+    EXPECT_EQ(hx::journal().count("mark.set"), 1u);
+    EXPECT_EQ(hx::journal().count("qxresu"), 1u);
+}
+
+TEST_F(DragMovePoleTest, ARowDraggedInTwoPressesMovesByTheWholeTravelOnce) {
+    make_face();
+    look_from_front();
+    bool changed = false;
+    hx::user().choose("Poles to Move", {"Entire Row (constant v)"}).position(1, 2, 0);
+    drag_pole({{1, 2, 0}, {1, 2, 1}});
+    drag_pole({{3, 2, 5}, {3, 2, 6}});
+    hx::user().press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(pole(i, 2)[2], 2.0, 1e-9) << i;
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 0.0);
+}
+
+TEST_F(DragMovePoleTest, TheVectorDialogsOkEndsTheEditDialogAndCommitsTheDrag) {
+    make_face();
+    look_from_front();
+    bool changed = false;
+    hx::user().position(1, 1, 0);
+    drag_pole({{1, 1, 0}, {1, 1, 0.5}});
+    hx::user().press("Define Drag Vector").press("OK");
+    hx::program_next("b600").returns(2);
+    EXPECT_EQ(run(&changed), 3);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 0.5);
+    EXPECT_EQ(hx::journal().count("mark.set"), 1u);
+}
+
+TEST_F(DragMovePoleTest, AHostExceptionIsAnnotatedAndLeavesNothingRunning) {
+    make_face();
+    look_from_front();
+    bool changed = false;
+    hx::user().position(1, 1, 0);
+    drag_pole({{1, 1, 0}, {1, 1, 0.5}});
+    hx::user().press("OK");
+    hx::program_next("qxresu").throws(9001);
+    try {
+        run(&changed);
+        ADD_FAILURE() << "the host exception was swallowed";
+    } catch (const Norvik::Error::Exception& e) {
+        EXPECT_EQ(e.askCode(), 9001);
+        EXPECT_NE(e.askLocations().find("bs_edit_new:803"), std::string::npos) << e.askLocations();
+    }
+    EXPECT_TRUE(hx::animate::preview().entities.empty());
+    EXPECT_FALSE(hx::undo::undo_button_locked());
+    EXPECT_EQ(hx::journal().count("UNDO_QJ_set_mark_visibility"), 1u);
 }
 
 }  // namespace
