@@ -112,10 +112,13 @@ private:
     tag_t entity_;
 };
 
-// The animated preview of an edited face for the scope, at a drawing
-// resolution.
+// The animated preview of an edited face for the scope, at the host's
+// drawing resolution or at a given one.
 class SurfaceAnimation {
 public:
+    SurfaceAnimation(tag_t entity, int u_lines, int v_lines, tag_t original) : entity_(entity) {
+        SRF_ANIMATE_begin_eid(entity, u_lines, v_lines, original);
+    }
     SurfaceAnimation(tag_t entity, int u_lines, int v_lines, int resolution, tag_t original) : entity_(entity) {
         SRF_ANIMATE_begin_eid_with_res(entity, u_lines, v_lines, resolution, original);
     }

@@ -308,7 +308,7 @@ int classic_gesture(void* client, QJUI_selection_s* selection) {
 // The preview of a classic drag: the face shown through the live surface.
 struct ClassicPreview {
     ClassicPreview(tag_t hide, tag_t face, int u_lines, int v_lines)
-        : hidden(hide), animation(face, u_lines, v_lines, 0, face), menubar({kDragMenubarButton}) {}
+        : hidden(hide), animation(face, u_lines, v_lines, face), menubar({kDragMenubarButton}) {}
     brevel::HiddenEntity hidden;
     brevel::SurfaceAnimation animation;
     brevel::MenubarButtonsUnavailable menubar;

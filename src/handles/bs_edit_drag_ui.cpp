@@ -118,6 +118,8 @@ int run_selection_dialog(MovePoleCommand& c, double position[3], bool changed) {
     BS_EDIT_DATA_s& d = *c.data;
     static const char* const kModes[] = {"Single Pole", "Entire Row (constant v)", "Entire Column (constant u)",
                                          "Rectangular Array"};
+    BS_EDIT_POLES_s& ps = *d.poles;
+    for (int k = 0; k < 3; ++k) ps.first_index[k] = ps.second_index[k] = 0;  // a new pick
     under_marker_label([&] { b614(d.face, 0.5, 0.5); });
     int nav[4] = {changed ? 1 : 0, 0, 1, 1};
     MT_item_s items[SEL_COUNT];
