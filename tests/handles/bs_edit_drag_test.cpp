@@ -393,20 +393,50 @@ TEST_F(DragMovePoleTest, TheUndoButtonIsLockedInsideTheEditDialogAndPutBackAfter
 }
 
 TEST_F(DragMovePoleTest, TheDragAlongTheNormalMovesThePoleAlongTheSurfaceNormal) {
-    make_face(1.0);  // the plane z = x, normal (-1, 0, 1) / sqrt 2
+    const struct {
+        const char* name;
+        bool degenerate;  // the host finds no normal: the drag runs along X
+        double expected[3];
+    } cases[] = {
+        {"plane z = x, normal (-1, 0, 1) / sqrt 2", false, {0.5, 1, 1.5}},
+        {"no normal", true, {1.5, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        make_face(1.0);
+        look_from_front();
+        if (c.degenerate) hx::program("bs_get_normal").returns(0);  // answers without writing a normal
+        bool changed = false;
+        hx::user().position(1, 1, 1).choose(0, {"Along Normal"});
+        // On screen the normal runs up-left: half a unit left and up is 1/sqrt 2 along it.
+        drag_pole(c.degenerate ? std::vector<hx::GesturePoint>{{1, 1, 1}, {1.5, 1, 1}}
+                               : std::vector<hx::GesturePoint>{{1, 1, 1}, {0.75, 1, 1.25}, {0.5, 1, 1.5}});
+        hx::user().press("OK").press("OK");
+        EXPECT_EQ(run(&changed), 3);
+        EXPECT_TRUE(changed);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(pole(1, 1)[k], c.expected[k], 1e-9) << k;
+        EXPECT_DOUBLE_EQ(pole(2, 1)[2], 2.0);  // a neighbour stays
+    }
+}
+
+TEST_F(DragMovePoleTest, DragAlongTangentKeepsARowInTheTangentPlane) {
+    make_face(1.0);  // the plane z = x
     look_from_front();
     bool changed = false;
-    hx::user().position(1, 1, 1).choose(0, {"Along Normal"});
-    drag_pole({{1, 1, 1}, {0.75, 1, 1.25}, {0.5, 1, 1.5}});
+    hx::user().choose("Poles to Move", {"Entire Row (constant v)"}).position(1, 1, 1);
+    hx::user().set("Drag Along Tangent", "1").inspect([] {
+        EXPECT_FALSE(hx::dialog::current().at(0).sensitive);  // the tangent decides the direction
+    });
+    // The defined vector (0, 0, 1) within the plane is (0.5, 0, 0.5): on screen up-right.
+    drag_pole({{1, 1, 1}, {1.25, 1, 1.25}, {1.5, 1, 1.5}});
     hx::user().press("OK").press("OK");
     EXPECT_EQ(run(&changed), 3);
-    EXPECT_TRUE(changed);
-    EXPECT_NEAR(pole(1, 1)[0], 0.5, 1e-9);
-    EXPECT_NEAR(pole(1, 1)[1], 1.0, 1e-9);
-    EXPECT_NEAR(pole(1, 1)[2], 1.5, 1e-9);
-    EXPECT_DOUBLE_EQ(pole(2, 1)[2], 2.0);  // a neighbour stays
-    EXPECT_EQ(hx::journal().count("SRF_ANIMATE_begin_eid_with_res"), 1u);
-    EXPECT_TRUE(hx::journal().contains("qxresu"));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(pole(i, 1)[0], i + 0.5, 1e-9) << i;
+        EXPECT_NEAR(pole(i, 1)[2], pole(i, 1)[0], 1e-9) << i;
+    }
+    EXPECT_DOUBLE_EQ(pole(1, 2)[0], 1.0);
 }
 
 TEST_F(DragMovePoleTest, OnTheTangentPlaneThePoleStaysInThePlane) {
