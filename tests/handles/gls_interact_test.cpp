@@ -192,6 +192,28 @@ TEST_F(GlsInteractTest, DeletingRemovesAMiddleStationOrItsKeyButNotAnEnd) {
     EXPECT_EQ(manager->size_of(), 3) << "end stations stay";
 }
 
+void refuse_point(const double[3], void*, GLS_csys_data_t*) {}
+
+// A snapped click in space, with no handle current, inserts a station where
+// the client places it; a point the client refuses makes none.
+TEST_F(GlsInteractTest, ASnappedClickInSpaceInsertsAStation) {
+    hx::pick_at(at(0.4, 0.3), true);
+    run_dialog();
+    ASSERT_EQ(manager->size_of(), 3);
+    Norvik::GLS** stations = nullptr;
+    int n = 0;
+    manager->query_all_gls_systems(&stations, &n);
+    Norvik::GLS* inserted = stations[1];
+    SM_free(stations);
+    EXPECT_NEAR(inserted->GetOriginParameter(), 0.4, 1e-12);
+    EXPECT_NEAR(inserted->GetKey(), 0.4, 1e-12);
+
+    GLS_register_translate_by_point_cb(&client, refuse_point);
+    hx::pick_at(at(0.7, 0.3), true);
+    run_dialog();
+    EXPECT_EQ(manager->size_of(), 3);
+}
+
 // ---- activation -------------------------------------------------------------
 
 int open_inside(DLG_cb_data_s*, void* data, QJUI_value_cb_s*) {
