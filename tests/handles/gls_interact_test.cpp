@@ -348,6 +348,19 @@ TEST_F(GlsSnapDialogTest, APointMovesTheCurrentOriginWithinItsLimits) {
     EXPECT_NEAR(middle->GetOriginParameter(), 0.4, 1e-12);
 }
 
+// A host exception in the point dialog leaves the stations made before it
+// and ends the special mode and the stored point on the way out.
+TEST_F(GlsSnapDialogTest, AHostExceptionInThePointDialogEndsItCleanly) {
+    hx::snap_point_dialog();
+    hx::user().type({"0.3", "0", "0"});
+    hx::fail_nth_call("UI_POINT_construct", 2, 77, hx::FailMode::throw_exception);
+    EXPECT_THROW(run_dialog(), Norvik::Error::Exception);
+    hx::user().clear();
+    EXPECT_EQ(manager->size_of(), 3);
+    EXPECT_EQ(hx::dialog::special_depth(), 0);
+    EXPECT_EQ(client.interaction->snap_point, NULL_TAG);
+}
+
 TEST_F(GlsInteractTest, WithoutDialogDataNoSnapPointDialogIsOffered) {
     hx::snap_point_dialog();
     EXPECT_THROW(run_dialog(), hx::ScriptRefused);
