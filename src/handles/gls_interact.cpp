@@ -8,6 +8,7 @@
 #include "frame/scope_guards.h"
 #include "handles/gls.h"
 #include "handles/handle_classes.h"
+#include "handles/handle_geometry.h"
 #include "hxdialog/git.h"
 #include "hxdialog/gwif.h"
 #include "hxdialog/uipos.h"
@@ -322,7 +323,8 @@ void end_drag(GLS__data_s* in, QJUI_selection_s* sel, int event) {
 // places it: the snapped position, else the snap point dialog's point.
 void insert_station_at_point(GLS__data_s* in, QJUI_selection_s* sel) {
     double point[3];
-    if (!snapped_point(sel, point) && !snap_dialog_point(in, point)) return;
+    if (snapped_point(sel, point)) brevel::handles::to_work_point(point);  // the snap is in the displayed part
+    else if (!snap_dialog_point(in, point)) return;
     if (in->translate_by_point == nullptr) return;
     GLS_csys_data_t record;
     GLS__reset_csys_data(&record);

@@ -17,6 +17,7 @@
 #include "hxdialog/sel.h"
 #include "hxdialog/ui_special.h"
 #include "hxdisplay/disp_obj.h"
+#include "hxpartdoc/part.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -212,6 +213,23 @@ TEST_F(GlsInteractTest, ASnappedClickInSpaceInsertsAStation) {
     hx::pick_at(at(0.7, 0.3), true);
     run_dialog();
     EXPECT_EQ(manager->size_of(), 3);
+}
+
+// Editing in context, the snapped point is in the displayed part: the client
+// gets it in the work part.
+TEST_F(GlsInteractTest, ASnappedPointInContextIsGivenInTheWorkPart) {
+    const tag_t assembly = hx::part::create_part("assembly");
+    const double turn[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const double shift[3] = {10, 0, 0};
+    hx::part::set_work_part(part.tag(), hx::part::create_occurrence(assembly, part.tag(), turn, shift));
+    hx::pick_at(at(10.4, 0.3), true);
+    run_dialog();
+    ASSERT_EQ(manager->size_of(), 3);
+    Norvik::GLS** stations = nullptr;
+    int n = 0;
+    manager->query_all_gls_systems(&stations, &n);
+    EXPECT_NEAR(stations[1]->GetOriginParameter(), 0.4, 1e-12);
+    SM_free(stations);
 }
 
 // ---- activation -------------------------------------------------------------
