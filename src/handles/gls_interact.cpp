@@ -1,6 +1,8 @@
-// The law handles' interaction: the gesture context the stations are picked
-// and dragged on, the input fields next to the current handle, and what a
-// drag or a typed value does to the current station.
+// The law handles' interaction: the selection context the stations are
+// picked and dragged on (pushed when the interaction becomes active, popped
+// whichever way it ends), the input fields next to the current handle, the
+// snap toolbar's point dialog that places stations at constructed points,
+// and what a drag or a typed value does to the current station.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

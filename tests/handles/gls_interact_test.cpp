@@ -17,6 +17,7 @@
 #include "hxdialog/sel.h"
 #include "hxdialog/ui_special.h"
 #include "hxdisplay/disp_obj.h"
+#include "hxdisplay/dss_hilt.h"
 #include "hxpartdoc/part.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -230,6 +231,20 @@ TEST_F(GlsInteractTest, ASnappedPointInContextIsGivenInTheWorkPart) {
     manager->query_all_gls_systems(&stations, &n);
     EXPECT_NEAR(stations[1]->GetOriginParameter(), 0.4, 1e-12);
     SM_free(stations);
+}
+
+TEST_F(GlsInteractTest, FinishingTasksLetsTheCurrentHandleGo) {
+    Norvik::GLS* middle = add(0.5);
+    const tag_t length = middle->get_object(DYNVEC_TRANSLATE_HANDLE);
+    hx::pick(length);
+    run_dialog();
+    ASSERT_TRUE(hx::highlight::is_highlighted(length));
+    ASSERT_TRUE(hx::gwif::find(field(GLS_FIELD_LENGTH))->shown);
+    EXPECT_TRUE(GLS_finish_tasks(&client));
+    EXPECT_TRUE(hx::highlight::highlighted().empty());
+    for (GLS_field_t f : {GLS_FIELD_LENGTH, GLS_FIELD_ANGLE, GLS_FIELD_PARAMETER})
+        EXPECT_FALSE(hx::gwif::find(field(f))->shown) << f;
+    EXPECT_FALSE(GLS_finish_tasks(&client)) << "nothing left to finish";
 }
 
 // ---- activation -------------------------------------------------------------
