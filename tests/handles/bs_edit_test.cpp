@@ -67,6 +67,7 @@ TEST_F(MovePoleTest, AfterADeltaApplyOnlyTheDeltaControlsStayUsable) {
         auto d = hx::dialog::current();
         EXPECT_FALSE(d.item("Move to a Point").sensitive);
         EXPECT_FALSE(d.item("Define Drag Vector").sensitive);
+        EXPECT_FALSE(d.item("Drag").sensitive);
         EXPECT_FALSE(d.item("Distance").sensitive);
         EXPECT_TRUE(d.item("DXC").sensitive);
     }).press("Cancel");
