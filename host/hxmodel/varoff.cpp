@@ -24,11 +24,16 @@ int VAROFF_ask_exps(Norvik::FEATURE_PARMS* parms, tag_t exps[VAROFF_N_EXPS]) {
     return 0;
 }
 
+tag_t ss_get_fref_part_face(tag_t fref) {
+    hx::HostCall call(__func__, fref);
+    if (call.programmed()) return call.result<tag_t>();
+    return FREF_ask_face_of_fref(fref);
+}
+
 int VAROFF_ask_form(Norvik::FEATURE_PARMS* parms) { return hx::recorded<int>(__func__, parms); }
 tag_t VAROFF_ask_face_fref(Norvik::FEATURE_PARMS* parms) { return hx::recorded<tag_t>(__func__, parms); }
 tag_t FREF_ask_top_targets_of_fref_1(tag_t fref) { return hx::recorded<tag_t>(__func__, fref); }
 tag_t FREF_ask_face_of_fref_1(tag_t fref) { return hx::recorded<tag_t>(__func__, fref); }
-tag_t KI_idsoff(tag_t face) { return hx::recorded<tag_t>(__func__, face); }
 int kfp_alg_version(int version) { return hx::recorded<int>(__func__, version); }
 
 void* kfp_srf(tag_t surface, double tolerance) {
