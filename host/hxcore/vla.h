@@ -7,7 +7,7 @@
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
+#include <span>
 
 namespace hx::om {
 // Throws the index error for `index` of an array of `count` entries.
@@ -32,8 +32,9 @@ public:
         hx::om::log_cell(&values_[index], values_[index]);
         values_[index] = value;
     }
-    // Fills the array at creation (not logged: the object is being created).
-    void Assign(std::initializer_list<T> values) {
+    // Fills the array at creation (not logged: the object is being created);
+    // entries beyond the capacity are dropped.
+    void Assign(std::span<const T> values) {
         count_ = 0;
         for (T v : values)
             if (count_ < Capacity) values_[count_++] = v;

@@ -24,7 +24,8 @@ tag_t create_feature(tag_t part, tag_t sheet, const Stored& stored) {
     Norvik::SWOOP_feature_parms* parms = parms_of(feature);
     if (parms == nullptr) return feature;
     parms->values.Assign(stored.values);
-    parms->ints.Assign({stored.first_degree, stored.further});
+    const int ints[] = {stored.first_degree, stored.further};
+    parms->ints.Assign(ints);
     parms->second_degree = stored.second_degree;
     parms->version = static_cast<std::uint8_t>(stored.version);
     return feature;

@@ -7,7 +7,7 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
+#include <vector>
 
 #include "hxcore/vla.h"
 #include "hxfeature/frec.h"
@@ -36,7 +36,7 @@ namespace hx::swoop {
 
 // What a fixture's swoop feature stores.
 struct Stored {
-    std::initializer_list<double> values;  // normally 39
+    std::vector<double> values;  // normally 39
     int version = 3;
     int first_degree = 1, further = 0, second_degree = 2;
 };
