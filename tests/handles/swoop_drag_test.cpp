@@ -15,7 +15,11 @@
 #include "hxentity/entity.h"
 #include "hxfeature/swoop_parms.h"
 #include "hxmodel/bs_builders.h"
+#include "hxassemblyref/occ.h"
+#include "hxmodel/bs_face_edit.h"
+#include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
+#include "hxsteps/srf_animate.h"
 #include "hxundo/undo.h"
 #include "hxundo/undo_log.h"
 #include "standin/journal.h"
@@ -271,6 +275,32 @@ TEST_F(SwoopCommandTest, AStoredListShorterThanItsIndexesRaisesTheIndexErrorBefo
     }
     EXPECT_EQ(parms().version, 2);
     EXPECT_FALSE(journal().contains("FREC_ask_top_target_of_frec")) << "refused while preparing";
+}
+
+TEST_F(SwoopCommandTest, InAssemblyContextTheOccurrenceIsDraggedAndBuiltSurfacesMoveIntoPartSpace) {
+    swoop(3);
+    const double same[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const double shift[3] = {10, 0, 0};
+    FixturePart assembly("assembly");
+    const tag_t occurrence = hx::part::create_occurrence(assembly.tag(), part.tag(), same, shift);
+    hx::part::set_work_part(part.tag(), occurrence);
+    constexpr tag_t face_occurrence = 7777;
+    hx::occ::set_entity_occurrence(faces()[0], occurrence, face_occurrence);
+    BSURF_DATA* shown = drag_grid(4, 4, 4, 4, 1);  // the occurrence's face as the assembly shows it
+    ASSERT_TRUE(hx::geom::bind_face_surface(face_occurrence, shown));
+    ev4350(shown);
+
+    hx::user().inspect([] {
+        const auto& poles = hx::animate::preview().last_poles;
+        ASSERT_FALSE(poles.empty());
+        EXPECT_DOUBLE_EQ(poles.back().at(0), 10) << "the builder's pole (0, 0, 0) moved by the occurrence";
+        EXPECT_DOUBLE_EQ(poles.back().at(2), 0) << "the builder's surface replaced the shown one";
+    });
+    hx::user().press("OK");
+    EXPECT_EQ(drag(), MT_OK_RESPONSE);
+    EXPECT_TRUE(journal().contains_fields("OCC_ask_transform_of_occurrence", {std::to_string(face_occurrence)}));
+    EXPECT_TRUE(journal().contains_fields("j4311", {std::to_string(face_occurrence)}));
+    hx::geom::unbind_face_surface(face_occurrence);
 }
 
 }  // namespace
