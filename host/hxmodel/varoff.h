@@ -30,4 +30,6 @@ tag_t ss_get_fref_part_face(tag_t fref);
 
 namespace hx::varoff {
 void set_exps(Norvik::FEATURE_PARMS* parms, std::vector<tag_t> exps);
+// The reference of the face the feature offsets (NULL_TAG until set).
+void set_face_fref(Norvik::FEATURE_PARMS* parms, tag_t fref);
 }
