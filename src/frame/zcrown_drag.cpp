@@ -115,17 +115,6 @@ double value_of(tag_t exp) {
     return value;
 }
 
-// The crown surface the loop starts from and restores to.
-struct InitialCrown {
-    InitialCrown() = default;
-    InitialCrown(const InitialCrown&) = delete;
-    InitialCrown& operator=(const InitialCrown&) = delete;
-    ~InitialCrown() {
-        if (surface != nullptr) ev4350(surface);
-    }
-    BSURF_DATA* surface = nullptr;
-};
-
 // Sets the new formulas. When one is refused the ones already set get their
 // old formulas back, so the feature never keeps half a drag; the user sees
 // the expression error.
@@ -165,6 +154,11 @@ int ZCROWN_drag(Norvik::FEATURE_RECORD* frec, int edit_flag) {
     const auto found = dragface::find(frec);
     if (!found) return kCancel;
     dragface::LoadedFace loaded;
+    BSURF_DATA* initial = nullptr;  // the crown the loop starts from and restores to
+    ScopeExit release([&] {
+        loaded.release();
+        if (initial != nullptr) ev4350(initial);
+    });
     if (!loaded.load(found->face)) {
         tell("Face has no surface");
         return kCancel;
@@ -179,14 +173,13 @@ int ZCROWN_drag(Norvik::FEATURE_RECORD* frec, int edit_flag) {
     double base[7] = {values[0], values[1], values[2], values[3], 0.5, 0.5, 0};
     const K43_crown_data_s* crown_data = k43init_crown(base_face, values, further, base);
     prepare(values, crown_data);
-    InitialCrown initial;
     int status = 0;
-    if (crown_data != nullptr) initial.surface = k43_crown_bs(crown_data, state().rectangular ? 2 : 0, values, nullptr, &status);
-    if (initial.surface == nullptr || status != 0) {
+    if (crown_data != nullptr) initial = k43_crown_bs(crown_data, state().rectangular ? 2 : 0, values, nullptr, &status);
+    if (initial == nullptr || status != 0) {
         tell("Face has no surface");
         return kCancel;
     }
-    loaded.definition.loaded = initial.surface;
+    loaded.definition.loaded = initial;
 
     BS_DRAG_client_s client{};
     client.edited = found->face;
@@ -203,7 +196,7 @@ int ZCROWN_drag(Norvik::FEATURE_RECORD* frec, int edit_flag) {
     const int response = BS_DRAG7_event_loop(&animate, fractions, edit_flag);
     if (response == kBack || response == kCancel) return response;
 
-    if (!write_expressions(exps, accepted_writes(initial.surface))) return kCancel;
+    if (!write_expressions(exps, accepted_writes(initial))) return kCancel;
     UPDATE_log_object_to_update(FREC_ask_feature_tag(frec));
     if (edit_flag == 0) {
         int update_status = 0;

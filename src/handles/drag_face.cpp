@@ -82,9 +82,10 @@ std::optional<DragFace> find(FEATURE_RECORD_p_t frec) {
     return found;
 }
 
-LoadedFace::~LoadedFace() {
+void LoadedFace::release() {
     if (preview != nullptr) evsrff(preview);
     if (definition.fcp_ids[0] != 0) j4313(definition.fcp_ids);
+    *this = {};
 }
 
 bool LoadedFace::load(tag_t face) {

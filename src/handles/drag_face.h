@@ -22,16 +22,12 @@ struct DragFace {
 std::optional<DragFace> find(FEATURE_RECORD_p_t frec);
 
 // The face loaded for a drag: its evaluator surface for the preview and its
-// pole definition, both released when the record goes. The loaded surface
-// of the definition belongs to the command.
-class LoadedFace {
-public:
-    LoadedFace() = default;
-    LoadedFace(const LoadedFace&) = delete;
-    LoadedFace& operator=(const LoadedFace&) = delete;
-    ~LoadedFace();
-    // False, with nothing loaded, when the face has no B-surface.
+// pole definition. The command releases them on every path (a ScopeExit
+// calling release); the loaded surface of the definition is its own.
+struct LoadedFace {
+    // False when the face has no B-surface; release what was loaded anyway.
     bool load(tag_t face);
+    void release();
 
     SURF* preview = nullptr;
     BS_DRAG_definition_s definition{};

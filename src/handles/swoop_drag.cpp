@@ -123,27 +123,17 @@ Norvik::SWOOP_feature_parms* swoop_parms(FEATURE_RECORD_p_t frec) {
     return static_cast<Norvik::SWOOP_feature_parms*>(parms);
 }
 
-// A second evaluator surface of the face, holding the surface rebuilt from
-// the stored parameters: what the loop restores to.
-struct StoredSurface {
-    StoredSurface() = default;
-    StoredSurface(const StoredSurface&) = delete;
-    StoredSurface& operator=(const StoredSurface&) = delete;
-    ~StoredSurface() {
-        if (surface != nullptr) evsrff(surface);
-    }
-    SURF* surface = nullptr;
-};
-
-// False when the rebuilt surface's pole counts or orders differ from the
-// face's definition: the loop could not restore the face's poles into it.
-bool load_stored_surface(tag_t face, const BS_DRAG_definition_s& definition, StoredSurface& stored) {
-    if (evsrfu(face, &stored.surface) != 0 || stored.surface == nullptr) return false;
+// Opens a second evaluator surface of the face into `stored` and puts the
+// surface rebuilt from the stored parameters in it: what the loop restores
+// to. False when the rebuilt surface's pole counts or orders differ from the
+// face's definition, so the loop could not restore the face's poles into it.
+bool load_stored_surface(tag_t face, const BS_DRAG_definition_s& definition, SURF*& stored) {
+    if (evsrfu(face, &stored) != 0 || stored == nullptr) return false;
     if (BSURF_DATA* built = build_current()) {
-        ev4350(stored.surface->bsurf);
-        stored.surface->bsurf = built;
+        ev4350(stored->bsurf);
+        stored->bsurf = built;
     }
-    const BSURF_DATA* s = stored.surface->bsurf;
+    const BSURF_DATA* s = stored->bsurf;
     const int* d = definition.definition;
     return s != nullptr && s->n_poles_u == d[0] && s->n_poles_v == d[1] && s->order_u == d[2] && s->order_v == d[3];
 }
@@ -186,12 +176,16 @@ int SWOOP_drag(Norvik::FEATURE_RECORD* frec, int edit_flag, bool* used) {
     }
 
     dragface::LoadedFace loaded;
-    swoop::StoredSurface stored;
+    SURF* stored = nullptr;
+    ScopeExit release([&] {
+        loaded.release();
+        if (stored != nullptr) evsrff(stored);
+    });
     if (!loaded.load(found->face) || !swoop::load_stored_surface(found->face, loaded.definition, stored)) {
         swoop::tell("Face has no surface");
         return swoop::kCancel;
     }
-    loaded.definition.loaded = stored.surface->bsurf;
+    loaded.definition.loaded = stored->bsurf;
 
     BS_DRAG_client_s client{};
     client.edited = found->face;
