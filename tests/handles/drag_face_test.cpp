@@ -41,6 +41,7 @@ TEST_F(DragFaceTest, OneFaceOrTheFreeFormFaceBetweenTwoPlanes) {
         {{P, P, P}, -1, "Cannot drag booleaned face"},
         {{B, P}, -1, "Cannot drag booleaned face"},
         {{B, P, P, P}, -1, "Cannot drag booleaned face"},
+        {{}, -1, "Face has no surface"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.kinds));

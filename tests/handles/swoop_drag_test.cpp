@@ -254,15 +254,30 @@ TEST_F(SwoopCommandTest, TheUpdateRunsHereOnlyWhileTheFeatureIsBeingCreated) {
     }
 }
 
-TEST_F(SwoopCommandTest, ARebuiltSurfaceOfOtherPoleCountsIsRefused) {
-    swoop(3);
-    builder_answers(drag_grid(5, 4, 4, 4));
-    const std::vector<double> before = stored();
-    hx::user().answer(1);
-    EXPECT_EQ(drag(), MT_CANCEL_RESPONSE);
-    EXPECT_TRUE(told("Face has no surface"));
-    EXPECT_FALSE(journal().contains("mtDialogExtended")) << "no dialog";
-    EXPECT_EQ(stored(), before);
+TEST_F(SwoopCommandTest, ASurfaceTheLoopCouldNotRestoreIsRefused) {
+    struct Case {
+        const char* what;
+        int n_u, n_v, order_u, order_v;  // of the rebuilt surface
+        bool unbind;                     // the face has no B-surface
+    };
+    const Case cases[] = {
+        {"other pole counts", 5, 4, 4, 4, false},
+        {"other order", 4, 4, 3, 4, false},
+        {"no B-surface on the face", 4, 4, 4, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        swoop(3);
+        builder_answers(drag_grid(c.n_u, c.n_v, c.order_u, c.order_v));
+        if (c.unbind) hx::geom::unbind_face_surface(faces()[0]);
+        const std::vector<double> before = stored();
+        journal().clear();
+        hx::user().answer(1);
+        EXPECT_EQ(drag(), MT_CANCEL_RESPONSE);
+        EXPECT_TRUE(told("Face has no surface"));
+        EXPECT_FALSE(journal().contains("mtDialogExtended")) << "no dialog";
+        EXPECT_EQ(stored(), before);
+    }
 }
 
 TEST_F(SwoopCommandTest, AStoredListShorterThanItsIndexesRaisesTheIndexErrorBeforeAnythingChanges) {
