@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -18,7 +19,18 @@ std::set<tag_t>& part_occurrences() {
     static std::set<tag_t> table;
     return table;
 }
+// Entity occurrences: (part occurrence, object) -> occurrence, and each
+// occurrence's part occurrence.
+struct EntityOccurrences {
+    std::map<std::pair<tag_t, tag_t>, tag_t> by_object;
+    std::map<tag_t, tag_t> part_occurrence_of;
+};
+EntityOccurrences& entity_occurrences() {
+    static EntityOccurrences table;
+    return table;
+}
 const hx::StateRegistrar reset_promoted{"promoted objects", [] {
+    entity_occurrences() = {};
     promoted_objects().clear();
     part_occurrences().clear();
 }};
@@ -48,3 +60,27 @@ void hx::occ::set_promoted_object(tag_t object, tag_t part_occurrence, tag_t pro
 }
 
 int ASSY_remove_component(tag_t component) { return hx::recorded<int>(__func__, component); }
+
+tag_t OCC_find_occurrence(tag_t part_occurrence, tag_t object) {
+    hx::HostCall call(__func__, part_occurrence, object);
+    if (call.programmed()) return call.result<tag_t>();
+    auto it = entity_occurrences().by_object.find({part_occurrence, object});
+    return it == entity_occurrences().by_object.end() ? NULL_TAG : it->second;
+}
+
+int OCC_ask_transform_of_occurrence(tag_t occurrence, double transform[12]) {
+    hx::HostCall call(__func__, occurrence, transform);
+    if (call.programmed()) return call.result<int>();
+    auto it = entity_occurrences().part_occurrence_of.find(occurrence);
+    const tag_t part_occurrence = it == entity_occurrences().part_occurrence_of.end() ? occurrence : it->second;
+    const hx::part::Occurrence* o = hx::part::find_occurrence(part_occurrence);
+    if (o == nullptr || transform == nullptr) return OCC_ERR_NOT_OCCURRENCE;
+    for (int k = 0; k < 9; ++k) transform[k] = o->rotation[k];
+    for (int k = 0; k < 3; ++k) transform[9 + k] = o->translation[k];
+    return 0;
+}
+
+void hx::occ::set_entity_occurrence(tag_t object, tag_t part_occurrence, tag_t occurrence) {
+    entity_occurrences().by_object[{part_occurrence, object}] = occurrence;
+    entity_occurrences().part_occurrence_of[occurrence] = part_occurrence;
+}

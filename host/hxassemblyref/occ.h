@@ -16,9 +16,21 @@ logical OCC_is_part_occurrence(tag_t object);
 // none; tests set them with hx::occ::set_promoted_object.
 tag_t PROM_ask_object_for_part_occ(tag_t object, tag_t part_occurrence);
 
+// The occurrence of a body or face in a part occurrence, NULL_TAG for none;
+// tests set them with hx::occ::set_entity_occurrence.
+tag_t OCC_find_occurrence(tag_t part_occurrence, tag_t object);
+// The transform from the part of an occurrence (an entity occurrence or a
+// part occurrence) into the displayed part: rows of the rotation, then the
+// translation. 0, or OCC_ERR_NOT_OCCURRENCE with `transform` untouched.
+inline constexpr int OCC_ERR_NOT_OCCURRENCE = 1131001;
+int OCC_ask_transform_of_occurrence(tag_t occurrence, double transform[12]);
+
 namespace hx::occ {
 // Also makes `part_occurrence` a part occurrence.
 void set_promoted_object(tag_t object, tag_t part_occurrence, tag_t promoted);
+// `occurrence` stands for `object` in the part occurrence (made with
+// hx::part::create_occurrence), whose transform it shares.
+void set_entity_occurrence(tag_t object, tag_t part_occurrence, tag_t occurrence);
 }  // namespace hx::occ
 
 // Removes an assembly component from its parent part (recorded).

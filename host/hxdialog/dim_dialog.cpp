@@ -16,7 +16,13 @@ int UI_FEAT_dim_dialog(const char* cue, const char* title, int* response, int co
     hx::HostCall call(__func__, cue, title, response, count, entries);
     if (call.programmed()) return call.result<int>();
     std::vector<std::string> fields{title ? title : "", cue ? cue : ""};
+    std::vector<int> expression_rows;
     for (int i = 0; i < count; ++i) {
+        if (entries[i].flag == UI_FEAT_DIM_SEPARATOR || entries[i].flag == UI_FEAT_DIM_BUTTON) {
+            fields.push_back(entries[i].flag == UI_FEAT_DIM_SEPARATOR ? "---" : "[" + std::string(entries[i].name ? entries[i].name : "") + "]");
+            continue;
+        }
+        expression_rows.push_back(i);
         char* text = EXP_ask_exp_str_of_exp(entries[i].exp);
         fields.push_back(std::string(entries[i].name ? entries[i].name : "") + "=" + (text ? text : ""));
         SM_free(text);
@@ -29,9 +35,20 @@ int UI_FEAT_dim_dialog(const char* cue, const char* title, int* response, int co
         *response = a->code;
         return 0;
     }
+    if (auto* pressed = dynamic_cast<hx::PressAction*>(action.get())) {
+        for (int i = 0; i < count; ++i) {
+            const bool named = entries[i].name != nullptr && pressed->item.label == entries[i].name;
+            if (entries[i].flag == UI_FEAT_DIM_BUTTON && (named || pressed->item.position == i)) {
+                *response = 5 + i + 1;
+                return 0;
+            }
+        }
+        hx::user().refuse(*pressed, what + " has no button " + pressed->item.describe());
+    }
+    const std::size_t n_values = expression_rows.size();
     auto* typed = dynamic_cast<hx::TypeAction*>(action.get());
-    if (typed == nullptr || typed->values.size() != static_cast<std::size_t>(count))
-        hx::user().refuse(*action, what + " takes " + std::to_string(count) + " values");
+    if (typed == nullptr || typed->values.size() != n_values)
+        hx::user().refuse(*action, what + " takes " + std::to_string(n_values) + " values");
     *response = 3;
     // Every text is checked before any expression changes.
     const tag_t part = CONTEXT_ask_work_part();
@@ -40,10 +57,11 @@ int UI_FEAT_dim_dialog(const char* cue, const char* title, int* response, int co
         if (!text.empty())
             if (int code = EXP_ask_value_of_exp_str(part, text.c_str(), &value)) return code;
     }
-    for (int i = 0; i < count; ++i) {
-        if (!typed->values[i].empty())
-            if (int code = EXP_edit_exp(entries[i].exp, typed->values[i].c_str())) return code;
-        if (entries[i].value) EXP_ask_value_of_exp(entries[i].exp, entries[i].value);
+    for (std::size_t k = 0; k < n_values; ++k) {
+        UI_FEAT_dim_entry_s& entry = entries[expression_rows[k]];
+        if (!typed->values[k].empty())
+            if (int code = EXP_edit_exp(entry.exp, typed->values[k].c_str())) return code;
+        if (entry.value) EXP_ask_value_of_exp(entry.exp, entry.value);
     }
     return 0;
 }

@@ -6,9 +6,13 @@
 
 #include "hxcore/types.h"
 
+// Kinds of row besides the expression rows (flag 1).
+inline constexpr int UI_FEAT_DIM_SEPARATOR = 6;
+inline constexpr int UI_FEAT_DIM_BUTTON = 10;  // `name` is its label
+
 // One row of the dialog (host layout, 32 bytes).
 struct UI_FEAT_dim_entry_s {
-    int flag;         // 1: the row is shown and editable
+    int flag;         // 1: the row is shown and editable; or a separator or button
     char* name;       // the expression's name, shown as the row's label
     double* value;    // gets the expression's value after the dialog
     tag_t exp;
@@ -18,7 +22,9 @@ static_assert(offsetof(UI_FEAT_dim_entry_s, value) == 16);
 static_assert(offsetof(UI_FEAT_dim_entry_s, exp) == 24);
 static_assert(sizeof(UI_FEAT_dim_entry_s) == 32);
 
-// *response: 1 Back, 2 Cancel, 3 OK. On OK every row's expression takes the
-// typed text (an empty text keeps it); when any text is not a valid
-// expression nothing changes and its error code is returned. 0 otherwise.
+// *response: 1 Back, 2 Cancel, 3 OK, or 5 + the row's position (1-based)
+// when a button row is pressed. On OK every expression row's expression
+// takes the typed text (an empty text keeps it); when any text is not a
+// valid expression nothing changes and its error code is returned. 0
+// otherwise.
 int UI_FEAT_dim_dialog(const char* cue, const char* title, int* response, int count, UI_FEAT_dim_entry_s* entries);

@@ -1,10 +1,12 @@
 #include "hxentity/kernel_interface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <vector>
 
+#include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_geometry.h"
 #include "hxmath/math_records.h"
@@ -62,6 +64,51 @@ int KI_enenty(tag_t entity, int* type) {
     const auto* e = hx::entity::find(hx::entity::host_of_kernel(entity));
     if (e == nullptr) return KI_ERR_BAD_ENTITY;
     if (type) *type = (e->subtype == ENTITY_SUBTYPE_FACE && e->surface == entity) ? e->surface_kind : JQ_CLASS_BODY;
+    return 0;
+}
+
+tag_t KI_idsoff(tag_t face) {
+    hx::HostCall call(__func__, face);
+    if (call.programmed()) return call.result<tag_t>();
+    const auto* f = face_of(face);
+    return f ? f->surface : NULL_TAG;
+}
+
+int KI_outsur(tag_t surface, int* type) {
+    hx::HostCall call(__func__, surface, type);
+    if (call.programmed()) return call.result<int>();
+    const auto* f = face_of(surface);
+    if (f == nullptr || f->surface != surface) return KI_ERR_BAD_ENTITY;
+    if (type) *type = f->surface_kind;
+    return 0;
+}
+
+int KI_idcoen(tag_t entity, int kernel_class, tag_t* list) {
+    hx::HostCall call(__func__, entity, kernel_class, list);
+    if (call.programmed()) return call.result<int>();
+    const auto* e = hx::entity::find(hx::entity::host_of_kernel(entity));
+    if (e == nullptr || list == nullptr) return KI_ERR_BAD_ENTITY;
+    std::vector<tag_t> items;
+    if (kernel_class == JQ_CLASS_FACE) {
+        if (e->subtype == ENTITY_SUBTYPE_FACE) items.push_back(e->kernel);
+        for (tag_t face : e->subtype == ENTITY_SUBTYPE_BODY ? e->faces : std::vector<tag_t>{})
+            if (const auto* f = hx::entity::find(face)) items.push_back(f->kernel);
+    }
+    *list = ++lists().next;
+    lists().live[*list] = std::move(items);
+    return 0;
+}
+
+int KI_gttgli(tag_t list, int* count, tag_t** items) {
+    hx::HostCall call(__func__, list, count, items);
+    if (call.programmed()) return call.result<int>();
+    auto it = lists().live.find(list);
+    if (it == lists().live.end() || count == nullptr || items == nullptr) return KI_ERR_BAD_LIST;
+    *count = static_cast<int>(it->second.size());
+    *items = nullptr;
+    if (it->second.empty()) return 0;
+    *items = static_cast<tag_t*>(SM_alloc(it->second.size() * sizeof(tag_t)));
+    std::copy(it->second.begin(), it->second.end(), *items);
     return 0;
 }
 

@@ -15,6 +15,15 @@ int KI_enenty(tag_t entity, int* type);
 int KI_enbyty(tag_t body, int* type);
 // The parameter box of a face: u range and v range.
 int KI_enfapr(tag_t face, double u_range[2], double v_range[2]);
+// The kernel surface of a face (0 for none) and the kind of a surface (JQ_SURF_*).
+tag_t KI_idsoff(tag_t face);
+int KI_outsur(tag_t surface, int* type);
+// A new list (deleted with KI_delist) of the entities of `kernel_class`
+// that `entity` holds: JQ_CLASS_FACE gives a body's faces in order.
+int KI_idcoen(tag_t entity, int kernel_class, tag_t* list);
+// The entries of a list, an array from the host allocator (SM_free; null
+// for an empty list).
+int KI_gttgli(tag_t list, int* count, tag_t** items);
 // The point of a surface at (u, v).
 int JQ_SURF_eval(tag_t surface, double u, double v, double point[3]);
 

@@ -345,6 +345,23 @@ tag_t FREF_ask_fref_of_face(tag_t face) {
     return hx::feature::fref_of_face(qxlook(face));
 }
 
+tag_t FREF_find_fref_of_face(tag_t face) {
+    hx::HostCall call(__func__, face);
+    if (call.programmed()) return call.result<tag_t>();
+    return hx::feature::fref_of_face(qxlook(face));
+}
+
+logical FREF_is_surface_modified(tag_t fref) { return hx::recorded<logical>(__func__, fref); }
+
+tag_t FREC_ask_top_target_of_frec(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<tag_t>();
+    const auto* f = find(frec);
+    if (f == nullptr || RecordAccess::suppressed(*f)) return NULL_TAG;
+    const std::vector<tag_t> bodies = hx::feature::bodies_of(f->Tag());
+    return bodies.empty() ? NULL_TAG : ES_solid_ask_keldon_tag(bodies.front());
+}
+
 tag_t FREF_ask_face_of_fref(tag_t fref) {
     hx::HostCall call(__func__, fref);
     if (call.programmed()) return call.result<tag_t>();

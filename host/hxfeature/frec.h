@@ -109,6 +109,14 @@ tag_t FREF_ask_fref_of_face(tag_t face);
 tag_t FREF_ask_face_of_fref(tag_t fref);      // the host face, NULL_TAG once deleted
 tag_t FREF_ask_qj_eid_of_fref(tag_t fref);    // the same
 FEATURE_RECORD_p_t FREF_ask_frec_of_fref(tag_t fref);
+// The same lookup as FREF_ask_fref_of_face, as the surface commands name it.
+tag_t FREF_find_fref_of_face(tag_t face);
+// Whether a later feature changed the referenced face's surface (recorded:
+// false unless a test programs it).
+logical FREF_is_surface_modified(tag_t fref);
+// The kernel tag of the body the feature's result lives on (its first body),
+// NULL_TAG for a suppressed feature or one without a body.
+tag_t FREC_ask_top_target_of_frec(FEATURE_RECORD_p_t frec);
 
 // Host create functions. Each creates one feature on success; programmed to
 // fail with a code it changes nothing.
@@ -131,12 +139,22 @@ ClassId parms_class_of_name(const std::string& name);  // 0 for none
 const std::string& parms_class_name(ClassId class_id);
 bool is_parms_class(ClassId class_id);
 
+// How objects of a parameters class with members of its own are made: its
+// construct callback and its size. Rows without one make plain
+// FEATURE_PARMS objects.
+struct ParmsLayout {
+    Norvik::OM::ConstructCallback construct = nullptr;
+    Norvik::OM::SizeCallback size = nullptr;
+};
+
 // One row of a static table of feature-parameters classes: the class's name,
-// the identifier cell to fill, and its parent's name (null: FEATURE_PARMS).
+// the identifier cell to fill, its parent's name (null: FEATURE_PARMS) and,
+// for a class with members, its layout.
 struct ParmsClassRow {
     const char* name;
     ClassId* cell;
     const char* parent;
+    ParmsLayout layout = {};
 };
 
 // Declares a table of classes when it is constructed, so a static one fills

@@ -78,7 +78,7 @@ std::vector<std::string> aliases_of(const std::string& name) {
     return hx::om::find_class(alias) ? std::vector<std::string>{} : std::vector<std::string>{alias};
 }
 
-ClassId register_parms(const std::string& name, ClassId parent, ClassId* cell) {
+ClassId register_parms(const std::string& name, ClassId parent, ClassId* cell, const ParmsLayout& layout = {}) {
     hx::om::ClassSpec spec;
     spec.name = name;
     spec.aliases = aliases_of(name);
@@ -86,8 +86,8 @@ ClassId register_parms(const std::string& name, ClassId parent, ClassId* cell) {
     spec.code = declared().next_code++;
     spec.parent = hx::om::find_class(parent)->name;
     spec.schema = schema;
-    spec.construct = &Norvik::FEATURE_PARMS::CreateCallback;
-    spec.size = &size_of<Norvik::FEATURE_PARMS>;
+    spec.construct = layout.construct ? layout.construct : &Norvik::FEATURE_PARMS::CreateCallback;
+    spec.size = layout.size ? layout.size : &size_of<Norvik::FEATURE_PARMS>;
     return hx::om::register_class(std::move(spec));
 }
 
@@ -271,7 +271,7 @@ ParmsClassTable::ParmsClassTable(std::span<const ParmsClassRow> rows) {
         if (ClassId id = existing(row->name, parent))
             *row->cell = id;
         else
-            register_parms(row->name, parent, row->cell);
+            register_parms(row->name, parent, row->cell, row->layout);
     }
 }
 

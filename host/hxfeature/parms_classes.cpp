@@ -1,6 +1,8 @@
 // Declares the feature-parameters classes of parms_classes.h at load.
 #include "hxfeature/parms_classes.h"
 
+#include "hxfeature/swoop_parms.h"
+
 #include <string>
 
 namespace Norvik {
@@ -18,7 +20,7 @@ ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, FACEPAIR
     ZV_feature_parmsClassId, VAROFF_feature_parmsClassId, MODL_divide_feature_parmsClassId, DIVIDEFACE_PARMSClassId,
     SS_PARMSClassId, GWRAP_SUPERClassId, SIMP_ASM_TOP_SUPERClassId, HEAL_PARMSClassId, HOLE_PARMSClassId,
     SIMPLE_HOLE_PARMSClassId, CBORE_HOLE_PARMSClassId, CSINK_HOLE_PARMSClassId, SMD_SIMPLE_HOLE_PARMSClassId,
-    IMPORT_body_feature_parmsClassId, TRNG_parmsClassId, WRAP_UNWRAP_feature_parmsClassId, EXTND_LAW_feature_parmsClassId;
+    IMPORT_body_feature_parmsClassId, SWOOP_feature_parmsClassId, TRNG_parmsClassId, WRAP_UNWRAP_feature_parmsClassId, EXTND_LAW_feature_parmsClassId;
 namespace ModlSurface {
 ParmsClassId EdgeSymmetryParmsClassId;
 }
@@ -112,6 +114,8 @@ const ParmsClassRow rows[] = {
     {"Norvik::Modl::GlobalShaping", &Modl::GlobalShapingClassId, nullptr},
     {"Norvik::IMPORT_body_feature_parms", &IMPORT_body_feature_parmsClassId, nullptr},
     {"Norvik::TRNG_parms", &TRNG_parmsClassId, nullptr},
+    {"Norvik::SWOOP_feature_parms", &SWOOP_feature_parmsClassId, nullptr,
+     {&SWOOP_feature_parms::CreateCallback, &SWOOP_feature_parms::Size}},
     {"Norvik::WRAP_UNWRAP_feature_parms", &WRAP_UNWRAP_feature_parmsClassId, nullptr},
     {"Norvik::EXTND_LAW_feature_parms", &EXTND_LAW_feature_parmsClassId, nullptr},
     {"Norvik::DD_scale_body_parms", &DD_scale_body_parmsClassId, nullptr},

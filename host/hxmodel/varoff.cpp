@@ -11,7 +11,14 @@ std::map<Norvik::FEATURE_PARMS*, std::vector<tag_t>>& exps_of() {
     static std::map<Norvik::FEATURE_PARMS*, std::vector<tag_t>> exps;
     return exps;
 }
-const hx::StateRegistrar reset_exps{"variable offset", [] { exps_of().clear(); }};
+std::map<Norvik::FEATURE_PARMS*, tag_t>& face_frefs() {
+    static std::map<Norvik::FEATURE_PARMS*, tag_t> frefs;
+    return frefs;
+}
+const hx::StateRegistrar reset_exps{"variable offset", [] {
+    exps_of().clear();
+    face_frefs().clear();
+}};
 int surface_token;  // what kfp_srf hands out in the stand-in
 }  // namespace
 
@@ -24,11 +31,21 @@ int VAROFF_ask_exps(Norvik::FEATURE_PARMS* parms, tag_t exps[VAROFF_N_EXPS]) {
     return 0;
 }
 
+tag_t ss_get_fref_part_face(tag_t fref) {
+    hx::HostCall call(__func__, fref);
+    if (call.programmed()) return call.result<tag_t>();
+    return FREF_ask_face_of_fref(fref);
+}
+
 int VAROFF_ask_form(Norvik::FEATURE_PARMS* parms) { return hx::recorded<int>(__func__, parms); }
-tag_t VAROFF_ask_face_fref(Norvik::FEATURE_PARMS* parms) { return hx::recorded<tag_t>(__func__, parms); }
+tag_t VAROFF_ask_face_fref(Norvik::FEATURE_PARMS* parms) {
+    hx::HostCall call(__func__, parms);
+    if (call.programmed()) return call.result<tag_t>();
+    auto it = face_frefs().find(parms);
+    return it == face_frefs().end() ? NULL_TAG : it->second;
+}
 tag_t FREF_ask_top_targets_of_fref_1(tag_t fref) { return hx::recorded<tag_t>(__func__, fref); }
 tag_t FREF_ask_face_of_fref_1(tag_t fref) { return hx::recorded<tag_t>(__func__, fref); }
-tag_t KI_idsoff(tag_t face) { return hx::recorded<tag_t>(__func__, face); }
 int kfp_alg_version(int version) { return hx::recorded<int>(__func__, version); }
 
 void* kfp_srf(tag_t surface, double tolerance) {
@@ -54,4 +71,5 @@ void SKIN_print_point_number(const double point[3], int number) {
 
 namespace hx::varoff {
 void set_exps(Norvik::FEATURE_PARMS* parms, std::vector<tag_t> exps) { exps_of()[parms] = std::move(exps); }
+void set_face_fref(Norvik::FEATURE_PARMS* parms, tag_t fref) { face_frefs()[parms] = fref; }
 }  // namespace hx::varoff

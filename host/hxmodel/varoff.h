@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "hxentity/kernel_interface.h"  // KI_idsoff
 #include "hxfeature/frec.h"
 
 inline constexpr int VAROFF_N_EXPS = 14;
@@ -18,13 +19,17 @@ tag_t VAROFF_ask_face_fref(Norvik::FEATURE_PARMS* parms);
 // cannot be built), a point on it, and the numbers drawn there.
 tag_t FREF_ask_top_targets_of_fref_1(tag_t fref);
 tag_t FREF_ask_face_of_fref_1(tag_t fref);
-tag_t KI_idsoff(tag_t face);
 int kfp_alg_version(int version);  // sets the face-surface algorithm version; answers the previous one
 void* kfp_srf(tag_t surface, double tolerance);
 void kfp_srf_free(void* surface);
 int evsrfe(void* surface, double u, double v, double point[3]);
 void SKIN_print_point_number(const double point[3], int number);
 
+// The host face a face reference stands for, NULL_TAG once it is gone.
+tag_t ss_get_fref_part_face(tag_t fref);
+
 namespace hx::varoff {
 void set_exps(Norvik::FEATURE_PARMS* parms, std::vector<tag_t> exps);
+// The reference of the face the feature offsets (NULL_TAG until set).
+void set_face_fref(Norvik::FEATURE_PARMS* parms, tag_t fref);
 }

@@ -1,13 +1,16 @@
 // Editing a variable-offset surface: the four offset points are numbered on
 // the face, then the feature's 14 expressions are edited in the host's
 // parameter dialog. A distance tolerance that is not above zero is refused
-// and the dialog shown again with the values typed.
+// and the dialog shown again with the values typed. The crown form (3) is
+// edited in the dimension dialog, whose "Drag" button runs the crown drag.
 #include "frame/varoff_ui.h"
 
 #include <array>
 #include <string>
 
 #include "frame/scope_guards.h"
+#include "frame/zcrown_drag.h"
+#include "hxdialog/dim_dialog.h"
 #include "hxdisplay/dss_refresh.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/parms_classes.h"
@@ -96,14 +99,72 @@ int run_dialog(VaroffDialog& d) {
     return answer;
 }
 
+// The crown form's dialog: its six expressions, a separator and "Drag".
+constexpr int crown_form = 3;
+constexpr int crown_exps[] = {0, 1, 2, 3, distance_tol_item, distance_tol_item + 1};
+constexpr const char* crown_labels[] = {"X size", "Y size", "Z size", "Shape", "Distance Tol", "Angle Tol"};
+constexpr int crown_rows = 8;
+constexpr int answer_drag = 13;  // 5 + the position of "Drag"
+constexpr int drag_accepted = -2;
+constexpr int drag_cancelled = -3;
+
+struct CrownDialog {
+    std::array<double, 6> values{};
+    std::array<UI_FEAT_dim_entry_s, crown_rows> rows{};
+};
+
+// Runs the dimension dialog until it is left or a drag ends the edit.
+// Answers the dialog's value word.
+int run_crown_dialog(Norvik::FEATURE_RECORD* frec, CrownDialog& d, int* result) {
+    int answer = 0;
+    int value_word = 0;
+    do {
+        value_word = UI_FEAT_dim_dialog("Edit Variable Offset Surface parameters", "Edit Variable Offset Surface",
+                                        &answer, crown_rows, d.rows.data());
+        if (value_word != 0) {
+            // A typed text that is no expression changed nothing: say why and ask again.
+            EXP_display_error(value_word);
+            answer = answer_ok + 1;
+            continue;
+        }
+        if (answer == answer_ok) *result = 3;
+        if (answer != answer_drag) continue;
+        const int drag = ZCROWN_drag(frec, 1);
+        if (drag == drag_accepted) {
+            *result = 3;
+            return 0;
+        }
+        if (drag == drag_cancelled) {
+            *result = 2;
+            return value_word;
+        }
+    } while (answer > answer_ok);
+    return value_word;
+}
+
+int crown_edit(Norvik::FEATURE_RECORD* frec, Norvik::FEATURE_PARMS* parms, int* result) {
+    std::array<tag_t, VAROFF_N_EXPS> exps{};
+    if (VAROFF_ask_exps(parms, exps.data()) != 0) return 0;
+    DIM_FEAT_delete_all();
+    ScopeExit clean_up([&] {
+        DSS_REFRSH_refresh_display();
+        MODL_unhighlight_frec(frec);
+        DIM_FEAT_delete_all();
+    });
+    CrownDialog d;
+    for (int k = 0; k < 6; ++k)
+        d.rows[k] = {1, const_cast<char*>(crown_labels[k]), &d.values[k], exps[crown_exps[k]]};
+    d.rows[6] = {UI_FEAT_DIM_SEPARATOR, nullptr, nullptr, NULL_TAG};
+    d.rows[7] = {UI_FEAT_DIM_BUTTON, const_cast<char*>("Drag"), nullptr, NULL_TAG};
+    return run_crown_dialog(frec, d, result);
+}
+
 int varoff_edit(Norvik::FEATURE_RECORD* frec, int* result) {
     int unused = 0;
     if (result == nullptr) result = &unused;
     *result = 2;
     Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);
-    // Form 3 is edited in the dimension dialog with its crown drag, which
-    // belongs to the crown-surface commands not yet in the library.
-    if (VAROFF_ask_form(parms) == 3) return 0;
+    if (VAROFF_ask_form(parms) == crown_form) return crown_edit(frec, parms, result);
     VaroffDialog d;
     if (VAROFF_ask_exps(parms, d.exps.data()) != 0) return 0;
     DIM_FEAT_delete_all();

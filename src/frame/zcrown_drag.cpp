@@ -1,10 +1,23 @@
-// The crown drag's client state, callbacks and write-back values.
+// The crown drag: the command that runs the crown loop on a crown feature's
+// face and writes the result into its expressions, its client state,
+// callbacks and write-back values.
 #include "frame/zcrown_drag.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
+#include "frame/scope_guards.h"
+#include "handles/drag_face.h"
+#include "hxcore/sm.h"
 #include "hxeval/ev_routines.h"
+#include "hxfeature/editf.h"
+#include "hxmessages/messages.h"
+#include "hxmodel/varoff.h"
+#include "hxpartdoc/exp.h"
+#include "hxpartdoc/part.h"
+#include "hxpartdoc/update.h"
+#include "hxuihelp/exp_ui.h"
 
 namespace brevel::crown {
 namespace {
@@ -83,4 +96,111 @@ void ZCROWN_drag_cverts_CB_t(double* percentages, BS_DRAG_client_s* client, BSUR
     std::swap(*live, *built);
     ev4350(built);
     BSURF_reset_cache(live);
+}
+
+namespace brevel::crown {
+namespace {
+
+constexpr int kBack = -4;
+constexpr int kCancel = -3;
+constexpr int kFormulaSize = 1024;
+// The feature's expressions: E1 to E12, then F1 and F2.
+constexpr int kFirstFurther = kExpressions;
+
+void tell(const char* text) { mtMessage(MT_MESSAGE_ERROR, &text, 1); }
+
+double value_of(tag_t exp) {
+    double value = 0;
+    EXP_ask_value_of_exp(exp, &value);
+    return value;
+}
+
+// Sets the new formulas. When one is refused the ones already set get their
+// old formulas back, so the feature never keeps half a drag; the user sees
+// the expression error.
+bool write_expressions(const tag_t exps[VAROFF_N_EXPS], const std::vector<ExpressionWrite>& writes) {
+    const tag_t part = CONTEXT_ask_work_part();
+    std::vector<std::pair<tag_t, std::string>> before;
+    for (const ExpressionWrite& w : writes) {
+        const tag_t exp = exps[w.expression - 1];
+        char* old_formula = EXP_ask_exp_str_of_exp(exp);
+        std::string kept = old_formula != nullptr ? old_formula : "";
+        SM_free(old_formula);
+        char text[kFormulaSize] = {};
+        EXP_format_value(w.value, text);
+        if (const int code = EXP_UI_edit_exp(part, exp, text); code != 0) {
+            for (auto it = before.rbegin(); it != before.rend(); ++it) EXP_UI_edit_exp(part, it->first, it->second.c_str());
+            EXP_display_error(code);
+            return false;
+        }
+        before.emplace_back(exp, std::move(kept));
+    }
+    return true;
+}
+
+}  // namespace
+}  // namespace brevel::crown
+
+int ZCROWN_drag(Norvik::FEATURE_RECORD* frec, int edit_flag) {
+    using namespace brevel;
+    using namespace brevel::crown;
+    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);
+    tag_t exps[VAROFF_N_EXPS] = {};
+    if (parms == nullptr || VAROFF_ask_exps(parms, exps) != 0) return kCancel;
+    double values[kExpressions];
+    for (int k = 0; k < kExpressions; ++k) values[k] = value_of(exps[k]);
+    const double further[2] = {value_of(exps[kFirstFurther]) * 10, 90};
+
+    const auto found = dragface::find(frec);
+    if (!found) return kCancel;
+    dragface::LoadedFace loaded;
+    BSURF_DATA* initial = nullptr;  // the crown the loop starts from and restores to
+    ScopeExit release([&] {
+        loaded.release();
+        if (initial != nullptr) ev4350(initial);
+    });
+    if (!loaded.load(found->face)) {
+        tell("Face has no surface");
+        return kCancel;
+    }
+    const int* counts = loaded.definition.definition;
+    BS_DRAG_surface_s preview = dragface::preview_of(found->face, loaded.preview, 2 * counts[0], 2 * counts[1]);
+    const tag_t base_face = ss_get_fref_part_face(VAROFF_ask_face_fref(parms));
+    if (base_face == NULL_TAG) return 0;
+
+    // The host sets the base values; the sizes and the middle of the face
+    // are what it starts from.
+    double base[7] = {values[0], values[1], values[2], values[3], 0.5, 0.5, 0};
+    const K43_crown_data_s* crown_data = k43init_crown(base_face, values, further, base);
+    prepare(values, crown_data);
+    int status = 0;
+    if (crown_data != nullptr) initial = k43_crown_bs(crown_data, state().rectangular ? 2 : 0, values, nullptr, &status);
+    if (initial == nullptr || status != 0) {
+        tell("Face has no surface");
+        return kCancel;
+    }
+    loaded.definition.loaded = initial;
+
+    BS_DRAG_client_s client{};
+    client.edited = found->face;
+    client.initial_option = state().rectangular ? 1 : 0;
+    client.second_option = 2;
+    client.definition = &loaded.definition;
+    client.values[0] = state().fractions[4];
+    client.values[1] = state().fractions[5];
+    client.client_int1 = 1;
+    client.client_reserved1[1] = 1;
+    BS_DRAG_animate_s animate{&client, &preview, ZCROWN_drag_init_CB_t, ZCROWN_drag_cverts_CB_t};
+    double fractions[kSliders];
+    std::copy_n(state().fractions, kSliders, fractions);
+    const int response = BS_DRAG7_event_loop(&animate, fractions, edit_flag);
+    if (response == kBack || response == kCancel) return response;
+
+    if (!write_expressions(exps, accepted_writes(initial))) return kCancel;
+    UPDATE_log_object_to_update(FREC_ask_feature_tag(frec));
+    if (edit_flag == 0) {
+        int update_status = 0;
+        UI_EDITF_edit_update(1, &update_status);
+    }
+    return response;
 }

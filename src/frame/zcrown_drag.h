@@ -7,6 +7,7 @@
 
 #include "frame/brevel_export.h"
 #include "handles/bs_drag.h"
+#include "hxfeature/frec.h"
 #include "hxmodel/bs_builders.h"
 
 namespace brevel::crown {
@@ -46,6 +47,14 @@ BREVEL_API const CrownState& state();
 BREVEL_API std::vector<ExpressionWrite> accepted_writes(BSURF_DATA* initial);
 
 }  // namespace brevel::crown
+
+// The crown command: reshapes the crown feature in the crown loop and, unless
+// the designer goes Back (-4) or cancels (-3), writes the new sizes, shape,
+// position and outline into the feature's expressions, logs it for update
+// and, when the feature is being created (edit_flag 0), runs the update.
+// Returns the loop's response, 0 when the feature has no base face, or -3
+// when the face cannot be dragged (the user is told why).
+BREVEL_API int ZCROWN_drag(Norvik::FEATURE_RECORD* frec, int edit_flag);
 
 // Start callback: the starting flag is the Position Control choice, the
 // first value the Shape Control choice.

@@ -7,6 +7,11 @@
 
 #include "frame/brevel_export.h"
 #include "handles/bs_drag.h"
+#include "hxfeature/frec.h"
+
+namespace Norvik {
+class SWOOP_feature_parms;
+}
 
 namespace brevel::swoop {
 
@@ -49,6 +54,20 @@ struct StoredSwoop {
 // stored list is shorter than the 39 values it must hold.
 BREVEL_API bool prepare(const StoredSwoop& stored);
 
+// Loads the drag's state from the feature's parameters object. Every index
+// is checked against its list's count: a list shorter than it must be
+// raises the host's index error (Norvik::Error::Exception, OM_ERR_INDEX)
+// with the state untouched.
+BREVEL_API void prepare(const Norvik::SWOOP_feature_parms& parms);
+
+// Marks the drag as one of a face occurrence: the builder is told so and
+// every surface built is moved into part space by the cached occurrence
+// transform (BS_DRAG_cnvt_occ_bs).
+BREVEL_API void set_occurrence();
+
+// A surface from the current state, or null when the builder fails.
+BREVEL_API BSURF_DATA* build_current();
+
 // The state of the current drag.
 BREVEL_API const SwoopState& state();
 
@@ -57,6 +76,14 @@ BREVEL_API const SwoopState& state();
 BREVEL_API int degree_mode(const BSURF_DATA* live);
 
 }  // namespace brevel::swoop
+
+// The swoop command: reshapes the feature's swoop face in the swoop loop and,
+// unless the designer goes Back (-4) or cancels (-3), writes the shape
+// values and degree back into the feature, logs it for update and, when the
+// feature is being created (edit_flag 0), runs the update. *used tells
+// whether the designer used any control. Returns the loop's response, or -3
+// when the face cannot be dragged (the user is told why).
+BREVEL_API int SWOOP_drag(Norvik::FEATURE_RECORD* frec, int edit_flag, bool* used);
 
 // The loop's update callback: rebuilds the surface from the 25 shape values
 // and moves the new poles into the live surface; status 1 and nothing changed

@@ -1,11 +1,15 @@
 // Variable-offset surface edit: the parameter dialog over the feature's 14
 // expressions, the refusal of a distance tolerance that is not above zero,
-// and the point numbers shown on the face.
+// the point numbers shown on the face, and the crown form's dimension
+// dialog with its "Drag" button.
 #include "frame/varoff_ui.h"
 
 #include <gmock/gmock.h>
 
 #include "hxcore/sm.h"
+#include "hxentity/entity.h"
+#include "hxmodel/bs_builders.h"
+#include "hxmodel/bs_face_edit.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/varoff.h"
@@ -112,6 +116,91 @@ TEST_F(VaroffTest, PointNumbersAreShownOnlyWhenTheOffsetSurfaceCanBeBuilt) {
     edit();
     EXPECT_FALSE(journal().contains("kfp_srf"));
     EXPECT_TRUE(journal().contains("parms_dialog"));
+}
+
+// The crown form over a one-face sheet whose face is a 4 x 4 cubic grid,
+// so that "Drag" runs the crown drag on it.
+class VaroffCrownFormTest : public VaroffTest {
+protected:
+    void SetUp() override {
+        VaroffTest::SetUp();
+        const tag_t body = hx::entity::create_body(part.tag(), true, {{JQ_SURF_BSURF, {}, {0, 0, 1}}});
+        face = hx::entity::find(body)->faces.at(0);
+        std::vector<double> poles;
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i) poles.insert(poles.end(), {double(i), double(j), 0.0, 1.0});
+        BSURF_DATA* grid = nullptr;
+        ASSERT_EQ(BSURF_create(4, 4, 4, 4, nullptr, nullptr, poles.data(), false, false, &grid), 0);
+        EXPECT_TRUE(hx::geom::bind_face_surface(face, grid));
+        EXPECT_TRUE(hx::geom::program_result_surface("k43_crown_bs", grid));
+        ev4350(grid);
+        crown = hx::feature::record(part.feature(VAROFF_feature_parmsClassId, "Over Crown", {body}));
+        hx::varoff::set_exps(FREC_ask_parms_of_frec(crown), exps());
+        hx::program("VAROFF_ask_form").returns(3);
+        hx::program("VAROFF_ask_face_fref").returns(FREF_ask_fref_of_face(ES_solid_ask_keldon_tag(face)));
+    }
+    void TearDown() override {
+        hx::geom::unbind_face_surface(face);
+        VaroffTest::TearDown();
+    }
+    std::vector<tag_t> exps() {
+        std::vector<tag_t> all;
+        for (int i = 0; i < VAROFF_N_EXPS; ++i) all.push_back(EXP_ask_exp_of_var(part.tag(), ("v" + std::to_string(i)).c_str()));
+        return all;
+    }
+    int edit_crown() {
+        int result = 0;
+        FMI_invoke_do_edit_dialog(crown, &result);
+        return result;
+    }
+    tag_t face = NULL_TAG;
+    FEATURE_RECORD* crown = nullptr;
+};
+
+TEST_F(VaroffCrownFormTest, DimensionDialogShowsTheSixExpressionsAndDrag) {
+    hx::user().answer(2);
+    EXPECT_EQ(edit_crown(), 2);
+    const auto shown = journal().named("dim_dialog");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_THAT(shown[0].fields,
+                ::testing::ElementsAre("Edit Variable Offset Surface", "Edit Variable Offset Surface parameters",
+                                       "X size=1", "Y size=2", "Z size=3", "Shape=4", "Distance Tol=0.01",
+                                       "Angle Tol=0.5", "---", "[Drag]"));
+    for (int i = 0; i < VAROFF_N_EXPS; ++i) EXPECT_EQ(formula(i), start[i]);
+    EXPECT_TRUE(journal().has_subsequence({"dim_dialog", "DSS_REFRSH_refresh_display", "MODL_unhighlight_frec", "DIM_FEAT_delete_all"}));
+}
+
+TEST_F(VaroffCrownFormTest, DragAnswersEndTheEditOrReturnToTheDialog) {
+    struct Case {
+        const char* drag_button;  // how the designer leaves the crown drag
+        bool dialog_again;        // then cancels the dimension dialog
+        int result;
+        const char* x_size;       // formula of X size afterwards
+    };
+    const Case cases[] = {
+        {"OK", false, 3, "3"},      // -2: applied, ends
+        {"Cancel", false, 2, "1"},  // -3: cancelled, ends
+        {"Back", true, 2, "1"},     // -4: back to the dialog
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drag_button);
+        journal().clear();
+        hx::user().press("Drag");
+        hx::user().set(1, "100");  // X Size of the crown drag
+        hx::user().press(c.drag_button);
+        if (c.dialog_again) hx::user().answer(2);
+        EXPECT_EQ(edit_crown(), c.result);
+        EXPECT_EQ(journal().count("dim_dialog"), c.dialog_again ? 2u : 1u);
+        EXPECT_EQ(formula(0), c.x_size);
+        EXP_edit_exp(exps()[0], "1");
+    }
+}
+
+TEST_F(VaroffCrownFormTest, TypedValuesAndOkAreAnAppliedEdit) {
+    hx::user().type({"5", "", "", "", "", ""});
+    EXPECT_EQ(edit_crown(), 3);
+    EXPECT_EQ(formula(0), "5");
+    EXPECT_EQ(formula(1), "2");
 }
 
 }  // namespace

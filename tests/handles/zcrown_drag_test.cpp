@@ -1,12 +1,24 @@
-// The crown drag's client: slider percentages to crown sizes, the outline
-// and position rules, and rebuilds that succeed or fail.
+// The crown drag: the command from the feature's expressions to their
+// write-back, and its client: slider percentages to crown sizes, the
+// outline and position rules, and rebuilds that succeed or fail.
 #include <gmock/gmock.h>
 
 #include <vector>
 
 #include "frame/zcrown_drag.h"
+#include "handles/drag_feature_fixture.h"
+#include "hxcore/sm.h"
+#include "hxdialog/mt.h"
+#include "hxdialog/mt_inspect.h"
+#include "hxentity/entity.h"
+#include "hxfeature/parms_classes.h"
 #include "hxmodel/bs_builders.h"
+#include "hxmodel/varoff.h"
+#include "hxpartdoc/exp.h"
+#include "hxpartdoc/update.h"
+#include "standin/host_call.h"
 #include "standin/journal.h"
+#include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -140,6 +152,121 @@ TEST_F(CrownClientTest, AFailedRebuildLeavesTheLiveSurfaceAsItWas) {
     EXPECT_EQ(update(false, 0, {60, 50, 50, 40, 50, 50}, live), 1);
     EXPECT_DOUBLE_EQ(BSURF_pole(live, 1, 1)[2], 1.0);
     ev4350(live);
+}
+
+// The command on a crown feature over a one-face sheet (a 4 x 4 grid over
+// 0..3 x 0..3), its base face the sheet's face; the host's crown builder
+// answers the same grid.
+class CrownCommandTest : public DragFeatureTest {
+protected:
+    void SetUp() override {
+        DragFeatureTest::SetUp();
+        const tag_t body = sheet({JQ_SURF_BSURF});
+        feature = part.feature(Norvik::VAROFF_feature_parmsClassId, "Variable Offset", {body});
+        const std::vector<std::string> formulas{"2", "3", "4", "0.4", "7", "8", "9", "0", "0", "0", "0", "12", "0.01", "0.5"};
+        std::vector<tag_t> exps;
+        for (std::size_t i = 0; i < formulas.size(); ++i) exps.push_back(part.expression(name(i), formulas[i]));
+        hx::varoff::set_exps(FREC_ask_parms_of_frec(hx::feature::record(feature)), exps);
+        base_fref = FREF_ask_fref_of_face(ES_solid_ask_keldon_tag(faces()[0]));
+        hx::program("VAROFF_ask_face_fref").returns(base_fref);
+        builder_answers(drag_grid(4, 4, 4, 4));
+    }
+    static std::string name(std::size_t i) { return "e" + std::to_string(i + 1); }
+    std::string formula(int expression) {
+        char* text = EXP_ask_exp_str_of_exp(EXP_ask_exp_of_var(part.tag(), name(expression - 1).c_str()));
+        std::string f = text ? text : "";
+        SM_free(text);
+        return f;
+    }
+    std::vector<std::string> all_formulas() {
+        std::vector<std::string> all;
+        for (int e = 1; e <= 14; ++e) all.push_back(formula(e));
+        return all;
+    }
+    int drag(int edit_flag = 1) { return ZCROWN_drag(hx::feature::record(feature), edit_flag); }
+
+    tag_t feature = NULL_TAG;
+    tag_t base_fref = NULL_TAG;
+};
+
+TEST_F(CrownCommandTest, RectangularCrownMadeOvalWritesTheOutlineLessTen) {
+    hx::user().inspect([] { EXPECT_EQ(hx::dialog::current().at(7).value, "1") << "E12 = 12 starts rectangular"; });
+    hx::user().choose("Shape Control", {"Oval"});
+    hx::user().press("OK");
+    EXPECT_EQ(drag(), MT_OK_RESPONSE);
+    EXPECT_EQ(hx::journal().named("k43_crown_bs").front().fields.at(1), "2") << "the initial crown is rectangular";
+    EXPECT_EQ(formula(12), "2");
+    EXPECT_TRUE(UPDATE_is_object_logged(feature));
+}
+
+TEST_F(CrownCommandTest, XSizeSliderScalesE1AndOnlyE1ToE4AreWrittenWithTheOriginalPosition) {
+    struct Case {
+        const char* percent;
+        const char* e1;
+    };
+    for (const Case& c : {Case{"100", "6"}, Case{"0", "0"}, Case{"50", "2"}}) {
+        SCOPED_TRACE(c.percent);
+        EXP_edit_exp(EXP_ask_exp_of_var(part.tag(), "e1"), "2");
+        journal().clear();
+        hx::user().set(1, c.percent);  // X Size
+        hx::user().press("OK");
+        EXPECT_EQ(drag(), MT_OK_RESPONSE);
+        EXPECT_EQ(formula(1), c.e1);
+        EXPECT_EQ(formula(2), "3");
+        EXPECT_EQ(formula(4), "0.4");
+        EXPECT_EQ(journal().count("EXP_UI_edit_exp"), 4u) << "E1 to E4 only";
+        EXPECT_EQ(formula(5), "7");
+        EXPECT_EQ(formula(12), "12");
+    }
+}
+
+TEST_F(CrownCommandTest, PositionOnTheSurfaceWritesItsPointIntoE5ToE7) {
+    hx::user().choose("Position Control", {"Surface U/V"});
+    hx::user().press("OK");
+    EXPECT_EQ(drag(), MT_OK_RESPONSE);
+    EXPECT_EQ(journal().count("EXP_UI_edit_exp"), 7u);
+    EXPECT_EQ(formula(5), "1.5") << "the middle of the initial crown";
+    EXPECT_EQ(formula(6), "1.5");
+    EXPECT_EQ(formula(7), "0");
+}
+
+TEST_F(CrownCommandTest, CancelChangesNoExpressionAndRunsNoUpdate) {
+    const auto before = all_formulas();
+    hx::user().set(1, "100");
+    hx::user().choose("Shape Control", {"Oval"});
+    hx::user().press("Cancel");
+    EXPECT_EQ(drag(0), MT_CANCEL_RESPONSE);
+    EXPECT_EQ(all_formulas(), before);
+    EXPECT_FALSE(journal().contains("EXP_UI_edit_exp"));
+    EXPECT_FALSE(UPDATE_is_object_logged(feature));
+    EXPECT_FALSE(journal().contains("UI_EDITF_edit_update"));
+}
+
+TEST_F(CrownCommandTest, WhileCreatingTheUpdateRunsHere) {
+    hx::user().press("OK");
+    EXPECT_EQ(drag(0), MT_OK_RESPONSE);
+    EXPECT_TRUE(journal().contains_fields("UI_EDITF_edit_update", {"1"}));
+    EXPECT_TRUE(journal().contains("model.updated"));
+}
+
+TEST_F(CrownCommandTest, WithoutABaseFaceTheDragAnswers0AndShowsNothing) {
+    hx::program("VAROFF_ask_face_fref").returns(NULL_TAG);
+    EXPECT_EQ(drag(), 0);
+    EXPECT_FALSE(journal().contains("message"));
+    EXPECT_FALSE(journal().contains("mtDialogExtended"));
+    EXPECT_FALSE(journal().contains("k43init_crown"));
+}
+
+TEST_F(CrownCommandTest, ARefusedFormulaPutsBackTheOnesAlreadyWritten) {
+    const auto before = all_formulas();
+    hx::user().set(1, "100");
+    hx::user().set(3, "0");
+    hx::user().inspect([] { hx::fail_nth_call("EXP_UI_edit_exp", 3, EXP_ERR_SYNTAX); });
+    hx::user().press("OK");
+    EXPECT_EQ(drag(), MT_CANCEL_RESPONSE);
+    EXPECT_EQ(all_formulas(), before);
+    EXPECT_TRUE(journal().contains_fields("expression.error", {std::to_string(EXP_ERR_SYNTAX)}));
+    EXPECT_FALSE(UPDATE_is_object_logged(feature));
 }
 
 }  // namespace

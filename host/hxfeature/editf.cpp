@@ -1,0 +1,13 @@
+// The edit-feature protocol's update.
+#include "hxfeature/editf.h"
+
+#include "hxpartdoc/update.h"
+#include "standin/host_call.h"
+
+int UI_EDITF_edit_update(int mode, int* status) {
+    hx::HostCall call(__func__, mode, status);
+    if (call.programmed()) return call.result<int>();
+    const int answer = mode == 1 ? UPDATE_do_update() : UPDATE_do_update_no_message();
+    if (status) *status = answer;
+    return answer;
+}

@@ -1,0 +1,10 @@
+// The host's edit-feature protocol as the drag commands use it: the update
+// that follows an edit made while a feature is being created.
+#pragma once
+
+#include "hxcore/types.h"
+
+// Runs the model update for the objects logged for update (mode 1: with the
+// host's update messages). *status (may be null) gets the update's answer;
+// returns it too.
+int UI_EDITF_edit_update(int mode, int* status);
