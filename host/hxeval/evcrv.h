@@ -23,6 +23,11 @@ const BCURVE_DATA* evcrv_ask_bcurve(void* evaluator);
 int find_c0_breaks(int n_knots, const double* knots, int order, int* n_breaks, double** breaks);
 
 namespace hx::geom {
+// A new evaluator on the curve of `evaluator` limited to [t0, t1] of its own
+// parameters (a trimmed spine): evcrvp answers [t0, t1] and evcrve clamps to
+// it, so a point keeps its parameter. Freed with evcrvf. Null for an
+// evaluator this service did not open or a range not inside its range.
+void* limit_evaluator(void* evaluator, double t0, double t1);
 // Gives a curve tag a B-curve (the service keeps a copy); false for a null tag or curve.
 bool bind_curve(tag_t curve, const BCURVE_DATA* bcurve);
 void unbind_curve(tag_t curve);

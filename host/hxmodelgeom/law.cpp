@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <vector>
 
 #include "hxcore/sm.h"
+#include "hxeval/evcrv.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -25,6 +27,9 @@ struct KeyedLaw {
     double factor = 1.0;
     bool has_end_slopes = false;
     double start_slope = 0.0, end_slope = 0.0;
+    // A trimmed runtime law answers only for [lo, hi]; beyond, the end values.
+    double lo = -std::numeric_limits<double>::infinity();
+    double hi = std::numeric_limits<double>::infinity();
 };
 
 int collect_keys(int n, const int* codes, const double* parameters, const double* values, std::vector<Key>& keys) {
@@ -51,6 +56,7 @@ double key_slope(const KeyedLaw& law, std::size_t k) {
 }
 
 double evaluate(const KeyedLaw& law, double t) {
+    t = std::clamp(t, law.lo, law.hi);
     const auto& keys = law.keys;
     if (keys.size() == 1 || t <= keys.front().t) return law.factor * keys.front().value;
     if (t >= keys.back().t) return law.factor * keys.back().value;
@@ -272,8 +278,26 @@ void MODL_law_cancel(int what) {
 }
 
 int MODL_law_trim_type_8_law(int law_id, double range[2], QF_CURVE_struct_s* spine, QF_CURVE_struct_s** trimmed_spine) {
-    // The stand-in's runtime laws evaluate at spine parameters already, so a
-    // trim changes nothing it answers; the call is journalled.
+    hx::HostCall call(__func__, law_id, range ? range[0] : 0.0, range ? range[1] : 0.0, static_cast<void*>(spine));
     if (trimmed_spine) *trimmed_spine = nullptr;
-    return hx::recorded<int>(__func__, law_id, range[0], range[1], static_cast<void*>(spine));
+    if (call.programmed()) return call.result<int>();
+    auto it = runtime().laws.find(law_id);
+    if (it == runtime().laws.end()) return MODL_LAW_ERR_NO_LAW;
+    if (range == nullptr) return MODL_LAW_ERR_NULL_ARGUMENT;
+    if (!std::isfinite(range[0]) || !std::isfinite(range[1]) || !(range[0] < range[1])) return MODL_LAW_ERR_RANGE;
+    void* limited = nullptr;
+    if (spine != nullptr) {
+        double whole[2];
+        if (evcrvp(static_cast<void*>(spine), whole) != 0) return MODL_LAW_ERR_NULL_ARGUMENT;
+        if (range[0] < whole[0] - 1e-10 || range[1] > whole[1] + 1e-10) return MODL_LAW_ERR_RANGE;
+        if (trimmed_spine != nullptr) {
+            limited = hx::geom::limit_evaluator(static_cast<void*>(spine), range[0], range[1]);
+            if (limited == nullptr) return MODL_LAW_ERR_NO_MEMORY;
+        }
+    }
+    KeyedLaw& law = it->second;
+    law.lo = std::max(law.lo, range[0]);
+    law.hi = std::max(law.lo, std::min(law.hi, range[1]));
+    if (trimmed_spine) *trimmed_spine = static_cast<QF_CURVE_struct_s*>(limited);
+    return 0;
 }

@@ -199,7 +199,17 @@ BREVEL_API int GLS__ask_system_law_data(Norvik::GLS_manager* manager, GLS_law_ty
 BREVEL_API struct MODL_law_r_data* GLS__make_runtime_law_data(int n, double* parameters, double* values, int* codes,
                                                               QF_CURVE_struct_s* spine);
 BREVEL_API int GLS__update_gls_manager(GLS__data_s* interaction, Norvik::GLS* changed, int change_code, bool notify);
+// Runtime laws of the stations (ids in the order length, angle, second
+// length; 0 where a law is absent), for previews: the caller frees the ids
+// with MODL_law_id_free. With `trim` and a range that does not cover the
+// spine, every law is trimmed to the range and the trimmed spine handed back
+// (the caller frees it with evcrvf). 0, 1 without stations, or the host's
+// error code; on failure no law id and no spine is left.
+BREVEL_API int GLS__create_runtime_law(GLS_client_s* client, bool trim, double range[2], int law_ids[3],
+                                       QF_CURVE_struct_s** trimmed_spine);
 BREVEL_API int GLS_create_runtime_law(GLS_client_s* client, int law_ids[3]);
+BREVEL_API int GLS_create_trimmed_runtime_law(GLS_client_s* client, double range[2],
+                                              QF_CURVE_struct_s** trimmed_spine, int law_ids[3]);
 BREVEL_API int GLS_create_law(GLS_client_s* client, void* profile, Norvik::MODL_law* laws[3]);
 BREVEL_API int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client);
 

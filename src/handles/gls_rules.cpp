@@ -58,6 +58,13 @@ double evaluate(const char* text) {
     return v;
 }
 
+// The expression a station's text names, or null for a plain number or a
+// formula: a law keeps the expression so that it follows later edits of it.
+Norvik::EXP_expression* expression_named(const char* text) {
+    const tag_t exp = EXP_ask_exp_of_var(CONTEXT_ask_work_part(), text);
+    return exp == NULL_TAG ? nullptr : EXP_ask_object_of_exp(exp);
+}
+
 template <class T> T* new_array(int n) { return static_cast<T*>(SM_calloc(n, sizeof(T))); }
 
 void set_code(GLS_law_arrays_t& a, int law, int index, int code) {
@@ -186,6 +193,7 @@ int GLS__ask_system_law_data(Norvik::GLS_manager* manager, GLS_law_type_t law_ty
             if (!law_present(l, law_type)) continue;
             out->codes[l][i] = s->get_transition_type(handle_type_of(l));
             out->values[l][i] = evaluate(t.text[l]);
+            if (purpose == 2) out->expressions[l][i] = expression_named(t.text[l]);
         }
     }
     if (purpose >= 1) out->stations = stations;
@@ -267,10 +275,27 @@ int GLS__update_gls_manager(GLS__data_s* interaction, Norvik::GLS* changed, int 
     return result;
 }
 
-int GLS_create_runtime_law(GLS_client_s* client, int law_ids[3]) {
+namespace {
+
+void free_law_ids(int law_ids[3]) {
+    for (int l = 0; l < kLaws; ++l)
+        if (law_ids[l] != 0) MODL_law_id_free(law_ids[l]), law_ids[l] = 0;
+}
+
+// A range that covers the whole spine needs no trim; a range that is not a
+// pair of numbers never covers it, so the host's trim refuses it.
+bool covers_spine(const double range[2]) { return range[0] <= 1e-4 && range[1] >= 0.999; }
+
+}  // namespace
+
+int GLS__create_runtime_law(GLS_client_s* client, bool trim, double range[2], int law_ids[3],
+                            QF_CURVE_struct_s** trimmed_spine) {
     GLS__data_s* in = client->interaction;
-    if (in == nullptr || in->manager == nullptr) ERROR_assertion_failed("gls_rules", __LINE__, "interaction");
+    if (in == nullptr || in->manager == nullptr || in->spine == nullptr)
+        ERROR_assertion_failed("gls_rules", __LINE__, "manager != NULL && spine != NULL");
     law_ids[0] = law_ids[1] = law_ids[2] = 0;
+    if (trimmed_spine) *trimmed_spine = nullptr;
+    if (in == nullptr || in->manager == nullptr) return 1;
     GLS_law_arrays_t a;
     if (GLS__ask_system_law_data(in->manager, in->law_type, 0, &a) != 0) return 1;
     int status = 0;
@@ -280,14 +305,36 @@ int GLS_create_runtime_law(GLS_client_s* client, int law_ids[3]) {
         MODL_law_r_data* record = GLS__make_runtime_law_data(a.n, a.parameters, a.values[l], a.codes[l], in->spine);
         law_ids[l] = MODL_law_rd_ini(record, &status);
         SM_free(record);
+        if (status == 0 && law_ids[l] == 0) status = MODL_LAW_ERR_NO_LAW;
     }
     GLS__free_law_arrays(&a);
-    if (status != 0) {
-        // The caller gets all the laws or none.
-        for (int l = 0; l < kLaws; ++l)
-            if (law_ids[l] != 0) MODL_law_id_free(law_ids[l]), law_ids[l] = 0;
+    if (status == 0 && trim && !covers_spine(range)) {
+        // Every law the caller gets is trimmed to the range, not the length
+        // law alone: laws handed on together over one trimmed spine must
+        // answer for the same parameters. The first trim makes the spine.
+        QF_CURVE_struct_s* spine = nullptr;
+        for (int l = 0; l < kLaws && status == 0; ++l) {
+            if (law_ids[l] == 0) continue;
+            status = MODL_law_trim_type_8_law(law_ids[l], range, in->spine, spine ? nullptr : &spine);
+            if (status == 0 && spine == nullptr && trimmed_spine != nullptr) status = 1;
+        }
+        if (status != 0 && spine != nullptr) evcrvf(spine), spine = nullptr;
+        if (trimmed_spine) *trimmed_spine = spine;
+        else if (spine) evcrvf(spine);
     }
+    // The caller gets all the laws or none.
+    if (status != 0) free_law_ids(law_ids);
     return status;
+}
+
+int GLS_create_runtime_law(GLS_client_s* client, int law_ids[3]) {
+    double whole[2] = {0.0, 1.0};
+    return GLS__create_runtime_law(client, false, whole, law_ids, nullptr);
+}
+
+int GLS_create_trimmed_runtime_law(GLS_client_s* client, double range[2], QF_CURVE_struct_s** trimmed_spine,
+                                   int law_ids[3]) {
+    return GLS__create_runtime_law(client, true, range, law_ids, trimmed_spine);
 }
 
 int GLS_create_law(GLS_client_s* client, void* /*profile*/, Norvik::MODL_law* laws[3]) {
@@ -314,9 +361,16 @@ int GLS_create_law(GLS_client_s* client, void* /*profile*/, Norvik::MODL_law* la
 
 namespace {
 
-// A key's text: its expression's name when it has one, else its value.
+// A key's text: its expression's name when it has one (so the station keeps
+// following the expression), else its value. An expression deleted since the
+// law was made gives the value the law holds.
 void key_text(const MODL_law_t_data* d, int i, char* out) {
-    (void)d->expressions;  // expressions of loaded laws are not named here (see GLS_load_manager)
+    const tag_t exp = d->expressions ? EXP_ask_exp_of_object(d->expressions[i]) : NULL_TAG;
+    if (char* name = exp != NULL_TAG ? EXP_ask_var_name_of_exp(exp) : nullptr; name != nullptr) {
+        std::snprintf(out, GLS_TEXT_SIZE, "%s", name);
+        SM_free(name);
+        return;
+    }
     EXP_format_value(d->values[i], out);
 }
 
