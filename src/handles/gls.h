@@ -216,10 +216,16 @@ BREVEL_API int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client)
 // ---- local frame along the spine ------------------------------------------------
 // Results of GLS_eval_local_csys besides the host's error codes.
 inline constexpr int GLS_FRAME_NO_SPINE = -1;
-inline constexpr int GLS_FRAME_FACES_UNSUPPORTED = -2;
+inline constexpr int GLS_FRAME_SHEET_WITHOUT_FACES = -2;  // the sewn sheet has no faces
+inline constexpr int GLS_FRAME_NO_SHEET_VARIABLE = -3;    // several faces and nowhere to keep their sheet
 // Origin (the spine point) and unit axes X, Y, Z (one after the other) of the
-// extension's frame at `parameter`; 0 or an error code. Without faces the
-// extension follows `direction`; surface extensions are not served yet.
+// extension's frame at `parameter`; 0 or an error code, with origin and
+// frame untouched on error. Z runs along the spine, X is the reference
+// across it: `direction` without faces; with faces (host tags) the faces'
+// normal where they are nearest the spine point, reversed when `sense` is
+// set. Several faces are sewn with `tolerance` into one sheet, handed back in
+// *sheet_body and reused when passed back (from `version` 10 on it is turned
+// to face as the first face does with the sense applied).
 BREVEL_API int GLS_eval_local_csys(GLS_client_s* client, int face_count, const tag_t* faces, int sense,
                                    tag_t* sheet_body, const double direction[3], double tolerance, double parameter,
                                    int version, double origin[3], double frame[9]);
