@@ -32,7 +32,7 @@ const hx::StateRegistrar reset_curves{"curve evaluators", [] { clear_bound(); }}
 // An evaluator is a host block holding its own copy of the curve.
 struct Evaluator {
     BCURVE_DATA* curve;
-    bool limited;  // a trimmed evaluator: only [t0, t1] of the curve
+    bool limited;  // a trimmed evaluator: [t0, t1] of the curve over the unit parameter
     double t0, t1;
 };
 
@@ -84,8 +84,8 @@ int evcrvp(void* evaluator, double range[2]) {
     Evaluator* e = opened(evaluator);
     if (e == nullptr || range == nullptr) return 1;
     if (e->limited) {
-        range[0] = e->t0;
-        range[1] = e->t1;
+        range[0] = 0.0;
+        range[1] = 1.0;
     } else {
         hx::geom::curve_range(e->curve, &range[0], &range[1]);
     }
@@ -97,8 +97,11 @@ int evcrve(void* evaluator, double t, int derivatives, double* out) {
     if (call.programmed()) return call.result<int>();
     Evaluator* e = opened(evaluator);
     if (e == nullptr || out == nullptr || derivatives < 0 || derivatives > 2) return 1;
-    if (e->limited) t = std::clamp(t, e->t0, e->t1);
-    return hx::geom::eval_curve(e->curve, t, derivatives, out) == 0 ? 0 : 1;
+    if (!e->limited) return hx::geom::eval_curve(e->curve, t, derivatives, out) == 0 ? 0 : 1;
+    const double span = e->t1 - e->t0;
+    if (hx::geom::eval_curve(e->curve, e->t0 + std::clamp(t, 0.0, 1.0) * span, derivatives, out) != 0) return 1;
+    for (int i = 3; i < 3 * (derivatives + 1); ++i) out[i] *= i < 6 ? span : span * span;
+    return 0;
 }
 
 const BCURVE_DATA* evcrv_ask_bcurve(void* evaluator) {
@@ -131,15 +134,18 @@ namespace hx::geom {
 void* limit_evaluator(void* evaluator, double t0, double t1) {
     Evaluator* e = opened(evaluator);
     if (e == nullptr || !(t0 < t1)) return nullptr;
-    double r[2] = {e->t0, e->t1};
+    // A trimmed evaluator is trimmed again within its own unit parameter.
+    double r[2] = {0.0, 1.0};
     if (!e->limited) hx::geom::curve_range(e->curve, &r[0], &r[1]);
     constexpr double kTol = 1e-10;
     if (!(t0 >= r[0] - kTol && t1 <= r[1] + kTol)) return nullptr;
+    t0 = std::max(t0, r[0]);
+    t1 = std::min(t1, r[1]);
     Evaluator* limited = open_on(e->curve);
     if (limited == nullptr) return nullptr;
     limited->limited = true;
-    limited->t0 = std::max(t0, r[0]);
-    limited->t1 = std::min(t1, r[1]);
+    limited->t0 = e->limited ? e->t0 + t0 * (e->t1 - e->t0) : t0;
+    limited->t1 = e->limited ? e->t0 + t1 * (e->t1 - e->t0) : t1;
     return limited;
 }
 

@@ -123,12 +123,13 @@ void MODL_law_id_free(int law_id);
 // Drops every runtime law (the host's cancel with 2).
 void MODL_law_cancel(int what);
 
-// Trims a runtime law of type 8 to the spine parameters range[0]..range[1]:
-// the law keeps its values there (parameters stay the spine's) and holds its
-// end values beyond. With `spine` and `trimmed_spine` given it also makes the
-// trimmed spine, the same curve limited to the range (freed by the caller
-// with evcrvf). 0, or an error code with the law and *trimmed_spine (null)
-// untouched: an unknown id, a range that is empty, not finite or reaches
-// beyond the spine's parameters. The host may rewrite the parameters the law
-// was made from.
+// Trims a runtime law of type 8 to the spine parameters range[0]..range[1]
+// and puts it over the trimmed spine's unit parameter: afterwards the law at
+// u answers what it answered at range[0] + u (range[1] - range[0]), and
+// holds its end values beyond [0, 1]. With `spine` and `trimmed_spine` given
+// it also makes the trimmed spine, the same part of the curve over the unit
+// parameter (freed by the caller with evcrvf). 0, or an error code with the
+// law and *trimmed_spine (null) untouched: an unknown id, a range that is
+// empty, not finite or reaches beyond the spine's parameters (beyond [0, 1]
+// without a spine). The host may rewrite the parameters the law was made from.
 int MODL_law_trim_type_8_law(int law_id, double range[2], QF_CURVE_struct_s* spine, QF_CURVE_struct_s** trimmed_spine);

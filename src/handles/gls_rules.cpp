@@ -142,8 +142,11 @@ int evaluate_dependents(GLS_law_arrays_t& a, int law, bool trim, double range[2]
     if (id != 0 && status == 0) {
         for (int i = 0; i < a.n; ++i) {
             if (a.codes[law][i] != GLS_TRANSITION_UNKNOWN) continue;
+            // A trimmed law runs over the trimmed spine's unit parameter: a
+            // station's spine parameter is read there, not as it stands.
+            const double t = trim ? (a.parameters[i] - range[0]) / (range[1] - range[0]) : a.parameters[i];
             double v = 0;
-            if (MODL_law_ev_e(id, 0, a.parameters[i], &v) != 0) continue;
+            if (MODL_law_ev_e(id, 0, t, &v) != 0) continue;
             a.values[law][i] = v;
             char text[GLS_TEXT_SIZE];
             std::snprintf(text, sizeof text, "%6.6lf", v);

@@ -97,26 +97,42 @@ TEST_F(GlsLawsTest, TrimmedLawsAnswerTheOriginalLawsOverTheRange) {
     ASSERT_EQ(GLS_create_trimmed_runtime_law(&client, range, &trimmed_spine, trimmed), 0);
     ASSERT_NE(trimmed_spine, nullptr);
     EXPECT_EQ(trimmed[2], 0);  // no second length law for this law type
+    // The trimmed laws run over the trimmed spine's unit parameter.
+    const struct {
+        double u, t;
+    } stations[] = {{0.0, 0.2}, {0.5, 0.45}, {1.0, 0.7}, {-0.5, 0.2}, {1.5, 0.7}};  // beyond: the end values
     for (int law = 0; law < 2; ++law) {
         SCOPED_TRACE(law);
         ASSERT_NE(trimmed[law], 0);
-        for (double t : {0.2, 0.45, 0.7}) EXPECT_NEAR(at(trimmed[law], t), at(whole[law], t), 1e-12) << t;
-        // Beyond the range the trimmed law holds its end values.
-        EXPECT_NEAR(at(trimmed[law], 0.05), at(whole[law], 0.2), 1e-12);
-        EXPECT_NEAR(at(trimmed[law], 0.95), at(whole[law], 0.7), 1e-12);
-        EXPECT_NE(at(whole[law], 0.05), at(whole[law], 0.2));  // so the hold is seen
+        for (const auto& s : stations) EXPECT_NEAR(at(trimmed[law], s.u), at(whole[law], s.t), 1e-12) << s.u;
+        EXPECT_NE(at(whole[law], 0.0), at(whole[law], 0.2));  // so a missing trim is seen
     }
-    // The trimmed spine is the spine over the range, with the spine's parameters.
-    double r[2], p[3], q[3];
+    // The trimmed spine is the spine over the range, on the unit parameter.
+    double r[2], p[9], q[9];
     ASSERT_EQ(evcrvp(trimmed_spine, r), 0);
-    EXPECT_DOUBLE_EQ(r[0], 0.2);
-    EXPECT_DOUBLE_EQ(r[1], 0.7);
-    ASSERT_EQ(evcrve(trimmed_spine, 0.45, 0, p), 0);
-    ASSERT_EQ(evcrve(spine, 0.45, 0, q), 0);
-    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(p[i], q[i]);
+    EXPECT_EQ(r[0], 0.0);
+    EXPECT_EQ(r[1], 1.0);
+    ASSERT_EQ(evcrve(trimmed_spine, 0.5, 1, p), 0);
+    ASSERT_EQ(evcrve(spine, 0.45, 1, q), 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(p[i], q[i], 1e-12);
+        EXPECT_NEAR(p[3 + i], 0.5 * q[3 + i], 1e-12);  // the tangent by the unit parameter
+    }
     evcrvf(trimmed_spine);
     free_ids(whole);
     free_ids(trimmed);
+}
+
+TEST_F(GlsLawsTest, StationsBetweenTrimmedEndsTakeTheLawAtTheirOwnParameter) {
+    add(0.2, true, "2", "0", GLS_TRANSITION_LINEAR);
+    add(0.8, true, "6", "0", GLS_TRANSITION_LINEAR);
+    Norvik::GLS* middle = add(0.35, false, "0", "0", GLS_TRANSITION_UNKNOWN);
+    middle->SetAngleTransitionType(GLS_TRANSITION_LINEAR);
+    ASSERT_EQ(GLS__update_gls_manager(client.interaction, nullptr, GLS_CHANGE_NONE, false), GLS_UPDATE_OK);
+    EXPECT_TRUE(hx::journal().contains("MODL_law_trim_type_8_law"));
+    char length[134], angle[134];
+    middle->get_length_and_angle(length, angle, nullptr);
+    EXPECT_STREQ(length, "3.000000");  // 2 + (0.35 - 0.2) / 0.6 * 4
 }
 
 TEST_F(GlsLawsTest, ARangeCoveringTheSpineIsNotTrimmed) {
