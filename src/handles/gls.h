@@ -190,7 +190,7 @@ struct GLS_law_arrays_t {
     double* parameters;
     int* codes[3];                        // length, angle, second length (null when absent)
     double* values[3];
-    Norvik::EXP_expression** expressions[3];  // purpose 2 only
+    Norvik::EXP_expression** expressions[3];  // purpose 2, or read from laws that have them
     Norvik::GLS** stations;               // purpose 1 only
 };
 BREVEL_API void GLS__free_law_arrays(GLS_law_arrays_t* arrays);
@@ -211,6 +211,13 @@ BREVEL_API int GLS_create_runtime_law(GLS_client_s* client, int law_ids[3]);
 BREVEL_API int GLS_create_trimmed_runtime_law(GLS_client_s* client, double range[2],
                                               QF_CURVE_struct_s** trimmed_spine, int law_ids[3]);
 BREVEL_API int GLS_create_law(GLS_client_s* client, void* profile, Norvik::MODL_law* laws[3]);
+// The keys of existing laws (length, angle, second length; read as the law
+// type says, a null law skipped) as law arrays: count and parameters from
+// the first law read, codes, values and expressions (null where a law has
+// none) per law. *error 0, or 1 for no laws, no first law or laws of
+// different key counts, or the host's code; the arrays are empty then.
+BREVEL_API void GLS__ask_law_parm_data(Norvik::MODL_law* laws[3], GLS_law_type_t law_type, GLS_law_arrays_t* out,
+                                       int* error);
 BREVEL_API int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client);
 
 // ---- local frame along the spine ------------------------------------------------

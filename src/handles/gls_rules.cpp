@@ -367,42 +367,76 @@ namespace {
 // A key's text: its expression's name when it has one (so the station keeps
 // following the expression), else its value. An expression deleted since the
 // law was made gives the value the law holds.
-void key_text(const MODL_law_t_data* d, int i, char* out) {
-    const tag_t exp = d->expressions ? EXP_ask_exp_of_object(d->expressions[i]) : NULL_TAG;
+void key_text(const GLS_law_arrays_t& a, int law, int i, char* out) {
+    const tag_t exp = a.expressions[law] ? EXP_ask_exp_of_object(a.expressions[law][i]) : NULL_TAG;
     if (char* name = exp != NULL_TAG ? EXP_ask_var_name_of_exp(exp) : nullptr; name != nullptr) {
         std::snprintf(out, GLS_TEXT_SIZE, "%s", name);
         SM_free(name);
         return;
     }
-    EXP_format_value(d->values[i], out);
+    EXP_format_value(a.values[law][i], out);
+}
+
+template <class T> T* copy_of(const T* source, int n) {
+    if (source == nullptr) return nullptr;
+    T* copy = new_array<T>(n);
+    if (copy != nullptr) std::memcpy(copy, source, sizeof(T) * n);
+    return copy;
 }
 
 }  // namespace
 
-int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client) {
-    GLS__data_s* in = client->interaction;
-    if (in == nullptr || in->manager == nullptr) ERROR_assertion_failed("gls_rules", __LINE__, "interaction");
-    if (laws == nullptr) return 1;
-    const GLS_law_type_t type = in->law_type;
-    GLS_csys_data_t work = client->default_station;
-
+void GLS__ask_law_parm_data(Norvik::MODL_law* laws[3], GLS_law_type_t law_type, GLS_law_arrays_t* out, int* error) {
+    *out = GLS_law_arrays_t{};
+    *error = 0;
+    if (laws == nullptr) {
+        *error = 1;
+        return;
+    }
     MODL_law_t_data* data[kLaws] = {};
     int status = 0;
     for (int l = 0; l < kLaws && status == 0; ++l)
-        if (law_present(l, type) && laws[l] != nullptr) status = MODL_law_pm_2_td(laws[l], &data[l]);
-    const MODL_law_t_data* first = data[type == GLS_ANGLE_LAW ? 1 : 0];
+        if (law_present(l, law_type) && laws[l] != nullptr) status = MODL_law_pm_2_td(laws[l], &data[l]);
+    // The count and the parameters come from the first law read.
+    const MODL_law_t_data* first = data[law_type == GLS_ANGLE_LAW ? 1 : 0];
     if (status == 0 && first == nullptr) status = 1;
-    // Every law read must have one key per station.
+    // Every law read must have one key per station, or the stations would
+    // read past the end of a shorter law's arrays.
     for (int l = 0; l < kLaws && status == 0; ++l)
         if (data[l] && data[l]->n != first->n) status = 1;
+    if (status == 0) {
+        out->n = first->n;
+        out->parameters = copy_of(first->parameters, first->n);
+        for (int l = 0; l < kLaws; ++l) {
+            if (data[l] == nullptr) continue;
+            out->codes[l] = copy_of(data[l]->codes, out->n);
+            out->values[l] = copy_of(data[l]->values, out->n);
+            out->expressions[l] = copy_of(data[l]->expressions, out->n);
+            if (!out->codes[l] || !out->values[l] || (data[l]->expressions && !out->expressions[l]))
+                status = MODL_LAW_ERR_NO_MEMORY;
+        }
+        if (out->parameters == nullptr) status = MODL_LAW_ERR_NO_MEMORY;
+        if (status != 0) GLS__free_law_arrays(out);
+    }
+    for (auto* d : data) MODL_law_td_free(d);
+    *error = status;
+}
+
+int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client) {
+    GLS__data_s* in = client->interaction;
+    if (in == nullptr || in->manager == nullptr) ERROR_assertion_failed("gls_rules", __LINE__, "interaction");
+    GLS_csys_data_t work = client->default_station;
+    GLS_law_arrays_t a;
+    int status = 0;
+    GLS__ask_law_parm_data(laws, in->law_type, &a, &status);
 
     Norvik::GLS* last = nullptr;
-    const int n = status == 0 ? first->n : 0;
+    const int n = status == 0 ? a.n : 0;
     for (int i = 0; i < n && status == 0; ++i) {
-        const double t = first->parameters[i];
+        const double t = a.parameters[i];
         char texts[kLaws][GLS_TEXT_SIZE] = {};
         for (int l = 0; l < kLaws; ++l)
-            if (data[l]) key_text(data[l], i, texts[l]);
+            if (a.codes[l]) key_text(a, l, i, texts[l]);
         double point[9] = {};
         if (in->spine) evcrve(static_cast<void*>(in->spine), t, 0, point);
         GLS_csys_data_t station;
@@ -413,8 +447,8 @@ int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client) {
             status = 1;
             break;
         }
-        const char* length = data[0] ? texts[0] : nullptr;
-        const char* angle = data[1] ? texts[1] : nullptr;
+        const char* length = a.codes[0] ? texts[0] : nullptr;
+        const char* angle = a.codes[1] ? texts[1] : nullptr;
         double axes[3][3];
         std::memcpy(axes, station.vector_data.csys, sizeof axes);
         GLS_load_csys_data(t, point, &length, &angle, axes, &station);
@@ -424,11 +458,11 @@ int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client) {
             status = 1;
             break;
         }
-        if (data[0]) s->SetLengthTransitionType(data[0]->codes[i]);
-        if (data[1]) s->SetAngleTransitionType(data[1]->codes[i]);
-        if (data[2]) {
+        if (a.codes[0]) s->SetLengthTransitionType(a.codes[0][i]);
+        if (a.codes[1]) s->SetAngleTransitionType(a.codes[1][i]);
+        if (a.codes[2]) {
             s->SetLength2(texts[2]);
-            s->SetLength2TransitionType(data[2]->codes[i]);
+            s->SetLength2TransitionType(a.codes[2][i]);
         }
         last = s;
     }
@@ -437,6 +471,6 @@ int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client) {
         GLS__update_gls_manager(in, last, GLS_CHANGE_STATION, true);
         DISP_OBJ_make_display_current();
     }
-    for (auto* d : data) MODL_law_td_free(d);
+    GLS__free_law_arrays(&a);
     return status;
 }

@@ -271,4 +271,46 @@ TEST_F(GlsLawsTest, LoadedStationsNameTheLawsExpressions) {
     GLS__free_law_arrays(&a);
 }
 
+TEST_F(GlsLawsTest, LawKeysAreReadAsTheLawTypeSays) {
+    int error = 0;
+    const int codes[] = {2, 2, 3};
+    const double params[] = {0.0, 0.4, 1.0}, values[] = {1, 2, 3};
+    Norvik::MODL_law* three = MODL_law_mk_multi_seg_pm(3, codes, params, values, nullptr, nullptr, &error);
+    Norvik::MODL_law* two = MODL_law_mk_multi_seg_pm(2, codes, params, values, nullptr, nullptr, &error);
+    ASSERT_NE(three, nullptr);
+    ASSERT_NE(two, nullptr);
+    const struct {
+        GLS_law_type_t type;
+        Norvik::MODL_law* laws[3];
+        int error;
+        int n;
+        bool read[3];
+    } cases[] = {
+        {GLS_LENGTH_AND_ANGLE_LAW, {three, three, three}, 0, 3, {true, true, false}},
+        {GLS_LENGTH_ANGLE_AND_LENGTH2_LAW, {three, three, three}, 0, 3, {true, true, true}},
+        {GLS_LENGTH_ANGLE_AND_LENGTH2_LAW, {three, three, nullptr}, 0, 3, {true, true, false}},
+        {GLS_ANGLE_LAW, {nullptr, two, nullptr}, 0, 2, {false, true, false}},
+        {GLS_LENGTH_AND_ANGLE_LAW, {three, two, nullptr}, 1, 0, {}},  // key counts differ
+        {GLS_LENGTH_LAW, {nullptr, three, nullptr}, 1, 0, {}},        // no length law
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " error " << c.error);
+        Norvik::MODL_law* laws[3] = {c.laws[0], c.laws[1], c.laws[2]};
+        GLS_law_arrays_t a;
+        GLS__ask_law_parm_data(laws, c.type, &a, &error);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(a.n, c.n);
+        for (int l = 0; l < 3; ++l) EXPECT_EQ(a.codes[l] != nullptr, c.read[l]) << l;
+        if (c.error == 0) {
+            EXPECT_EQ(a.parameters[c.n - 1], params[c.n - 1]);
+        }
+        GLS__free_law_arrays(&a);
+    }
+    GLS_law_arrays_t a;
+    GLS__ask_law_parm_data(nullptr, GLS_LENGTH_LAW, &a, &error);
+    EXPECT_EQ(error, 1);
+    MODL_law_pm_free(three);
+    MODL_law_pm_free(two);
+}
+
 }  // namespace
