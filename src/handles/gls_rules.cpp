@@ -319,11 +319,11 @@ int GLS__create_runtime_law(GLS_client_s* client, bool trim, double range[2], in
         for (int l = 0; l < kLaws && status == 0; ++l) {
             if (law_ids[l] == 0) continue;
             status = MODL_law_trim_type_8_law(law_ids[l], range, in->spine, spine ? nullptr : &spine);
-            if (status == 0 && spine == nullptr && trimmed_spine != nullptr) status = 1;
+            // A trim that gives no spine leaves the laws nothing to run over.
+            if (status == 0 && spine == nullptr) status = 1;
         }
-        if (status != 0 && spine != nullptr) evcrvf(spine), spine = nullptr;
+        if (spine != nullptr && (status != 0 || trimmed_spine == nullptr)) evcrvf(spine), spine = nullptr;
         if (trimmed_spine) *trimmed_spine = spine;
-        else if (spine) evcrvf(spine);
     }
     // The caller gets all the laws or none.
     if (status != 0) free_law_ids(law_ids);
