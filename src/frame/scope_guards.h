@@ -10,6 +10,7 @@
 
 #include "hxdialog/mb.h"
 #include "hxdialog/sel.h"
+#include "hxdialog/ui_special.h"
 #include "hxdisplay/entity_hide.h"
 #include "hxundo/undo.h"
 #include "hxuihelp/help.h"
@@ -117,6 +118,15 @@ private:
     }
 
     std::vector<int> buttons_;
+};
+
+// The UI's special mode, for a sub-dialog run from inside a gesture.
+class SpecialUiMode {
+public:
+    SpecialUiMode() { qjUIbeginSpecial(); }
+    SpecialUiMode(const SpecialUiMode&) = delete;
+    SpecialUiMode& operator=(const SpecialUiMode&) = delete;
+    ~SpecialUiMode() { qjUIendSpecial(); }
 };
 
 }  // namespace brevel
