@@ -237,7 +237,7 @@ BREVEL_API int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client)
 // Results of GLS_eval_local_csys besides the host's error codes.
 inline constexpr int GLS_FRAME_NO_SPINE = -1;
 inline constexpr int GLS_FRAME_SHEET_WITHOUT_FACES = -2;  // the sewn sheet has no faces
-inline constexpr int GLS_FRAME_NO_SHEET_VARIABLE = -3;    // several faces and nowhere to keep their sheet
+inline constexpr int GLS_FRAME_BAD_FACES = -3;             // no face list, or several faces and no sheet variable
 // Origin (the spine point) and unit axes X, Y, Z (one after the other) of the
 // extension's frame at `parameter`; 0 or an error code, with origin and
 // frame untouched on error. Z runs along the spine, X is the reference

@@ -93,7 +93,7 @@ int use_faces(QF_CURVE_struct_s* spine, int face_count, const tag_t* faces, int 
     source.mode = EV_EXTEND_SURFACE;
     if (face_count == 1) return em0159(source.surface, &source.point_data);
 
-    if (sheet_body == nullptr) return GLS_FRAME_NO_SHEET_VARIABLE;
+    if (sheet_body == nullptr) return GLS_FRAME_BAD_FACES;
     if (*sheet_body == NULL_TAG) {
         tag_t sheet = NULL_TAG;
         if (int status = SECSRF__mk_sewed_sheet(face_count, kernel_faces.data(), tolerance, &sheet); status != 0)
@@ -142,7 +142,7 @@ int GLS_eval_local_csys(GLS_client_s* client, int face_count, const tag_t* faces
         ERROR_assertion_failed("gls", __LINE__, "manager != NULL && spine != NULL");
         return GLS_FRAME_NO_SPINE;
     }
-    if (face_count > 0 && faces == nullptr) return GLS_FRAME_NO_SHEET_VARIABLE;
+    if (face_count > 0 && faces == nullptr) return GLS_FRAME_BAD_FACES;
     int status = e8023_set_f(E8023_CLEAR, 0, nullptr);
     ExtensionSource source;
     if (status == 0 && face_count > 0)

@@ -245,4 +245,19 @@ TEST_F(GlsSurfaceFrameTest, AHostErrorLeavesTheOutputsAndGivesItsCode) {
     }
 }
 
+TEST_F(GlsSurfaceFrameTest, ASheetWithoutFacesOrNoPlaceForTheSheetIsAnError) {
+    two_bent_faces();
+    double origin[3] = {9, 9, 9}, f[9] = {7};
+    const double unused[3] = {0, 0, 1};
+    // No variable to keep the sewn sheet in: nothing is sewn.
+    EXPECT_EQ(GLS_eval_local_csys(&client, 2, faces.data(), 0, nullptr, unused, 1e-3, 0.25, 10, origin, f),
+              GLS_FRAME_BAD_FACES);
+    EXPECT_EQ(hx::journal().count("SECSRF__mk_sewed_sheet"), 0u);
+    // A sheet that answers no faces gives no frame, not a made-up one.
+    hx::program("JQ_BODY_ask_faces").returns(0).out(1, 0);
+    EXPECT_EQ(frame_at(0.25, 0, origin, f), GLS_FRAME_SHEET_WITHOUT_FACES);
+    EXPECT_EQ(origin[0], 9);
+    EXPECT_EQ(f[0], 7);
+}
+
 }  // namespace
