@@ -30,6 +30,9 @@ int evsrfu(tag_t face, SURF** surface);
 // Releases the evaluator surface, whatever BSURF_DATA it holds now and the
 // chain of surfaces it offsets.
 void evsrff(SURF* surface);
+// evsrfu for callers that name the evaluator version they were written
+// against (the pole drags pass 75); the stand-in has one version.
+int evsrfu_ver(tag_t face, int version, SURF** surface);
 
 // The evaluator surface of a kernel face: its B-surface (type 43), or an
 // offset surface (type 65) over it when the face was made an offset face.
