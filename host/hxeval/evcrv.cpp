@@ -1,6 +1,7 @@
 // Curve evaluators over the curves' bound B-curves; recorded answers for the rest.
 #include "hxeval/evcrv.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -31,7 +32,22 @@ const hx::StateRegistrar reset_curves{"curve evaluators", [] { clear_bound(); }}
 // An evaluator is a host block holding its own copy of the curve.
 struct Evaluator {
     BCURVE_DATA* curve;
+    bool limited;  // a trimmed evaluator: [t0, t1] of the curve over the unit parameter
+    double t0, t1;
 };
+
+// Opens an evaluator on a copy of `curve`, unlimited; null when memory runs out.
+Evaluator* open_on(const BCURVE_DATA* curve) {
+    auto* e = static_cast<Evaluator*>(SM_alloc(sizeof(Evaluator)));
+    if (e == nullptr) return nullptr;
+    *e = Evaluator{BCURVE_copy(curve), false, 0.0, 0.0};
+    if (e->curve == nullptr) {
+        SM_free(e);
+        return nullptr;
+    }
+    state().open.insert(e);
+    return e;
+}
 
 Evaluator* opened(void* evaluator) {
     return state().open.count(evaluator) ? static_cast<Evaluator*>(evaluator) : nullptr;
@@ -46,14 +62,8 @@ int evcrvu(tag_t curve, int* form, void** evaluator) {
     if (evaluator) *evaluator = nullptr;
     auto it = state().bound.find(curve);
     if (it == state().bound.end() || form == nullptr || evaluator == nullptr) return 0;
-    auto* e = static_cast<Evaluator*>(SM_alloc(sizeof(Evaluator)));
+    Evaluator* e = open_on(it->second);
     if (e == nullptr) return 1;
-    e->curve = BCURVE_copy(it->second);
-    if (e->curve == nullptr) {
-        SM_free(e);
-        return 1;
-    }
-    state().open.insert(e);
     *form = 1;
     *evaluator = e;
     return 0;
@@ -73,7 +83,12 @@ int evcrvp(void* evaluator, double range[2]) {
     if (call.programmed()) return call.result<int>();
     Evaluator* e = opened(evaluator);
     if (e == nullptr || range == nullptr) return 1;
-    hx::geom::curve_range(e->curve, &range[0], &range[1]);
+    if (e->limited) {
+        range[0] = 0.0;
+        range[1] = 1.0;
+    } else {
+        hx::geom::curve_range(e->curve, &range[0], &range[1]);
+    }
     return 0;
 }
 
@@ -82,7 +97,11 @@ int evcrve(void* evaluator, double t, int derivatives, double* out) {
     if (call.programmed()) return call.result<int>();
     Evaluator* e = opened(evaluator);
     if (e == nullptr || out == nullptr || derivatives < 0 || derivatives > 2) return 1;
-    return hx::geom::eval_curve(e->curve, t, derivatives, out) == 0 ? 0 : 1;
+    if (!e->limited) return hx::geom::eval_curve(e->curve, t, derivatives, out) == 0 ? 0 : 1;
+    const double span = e->t1 - e->t0;
+    if (hx::geom::eval_curve(e->curve, e->t0 + std::clamp(t, 0.0, 1.0) * span, derivatives, out) != 0) return 1;
+    for (int i = 3; i < 3 * (derivatives + 1); ++i) out[i] *= i < 6 ? span : span * span;
+    return 0;
 }
 
 const BCURVE_DATA* evcrv_ask_bcurve(void* evaluator) {
@@ -112,6 +131,24 @@ int find_c0_breaks(int n_knots, const double* knots, int order, int* n_breaks, d
 }
 
 namespace hx::geom {
+void* limit_evaluator(void* evaluator, double t0, double t1) {
+    Evaluator* e = opened(evaluator);
+    if (e == nullptr || !(t0 < t1)) return nullptr;
+    // A trimmed evaluator is trimmed again within its own unit parameter.
+    double r[2] = {0.0, 1.0};
+    if (!e->limited) hx::geom::curve_range(e->curve, &r[0], &r[1]);
+    constexpr double kTol = 1e-10;
+    if (!(t0 >= r[0] - kTol && t1 <= r[1] + kTol)) return nullptr;
+    t0 = std::max(t0, r[0]);
+    t1 = std::min(t1, r[1]);
+    Evaluator* limited = open_on(e->curve);
+    if (limited == nullptr) return nullptr;
+    limited->limited = true;
+    limited->t0 = e->limited ? e->t0 + t0 * (e->t1 - e->t0) : t0;
+    limited->t1 = e->limited ? e->t0 + t1 * (e->t1 - e->t0) : t1;
+    return limited;
+}
+
 bool bind_curve(tag_t curve, const BCURVE_DATA* bcurve) {
     if (curve == NULL_TAG || bcurve == nullptr) return false;
     BCURVE_DATA* copy = BCURVE_copy(bcurve);

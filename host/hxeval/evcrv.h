@@ -23,6 +23,12 @@ const BCURVE_DATA* evcrv_ask_bcurve(void* evaluator);
 int find_c0_breaks(int n_knots, const double* knots, int order, int* n_breaks, double** breaks);
 
 namespace hx::geom {
+// A new evaluator on the part [t0, t1] of the curve of `evaluator` (a
+// trimmed spine), running over the unit parameter: evcrvp answers [0, 1],
+// evcrve at u gives the curve at t0 + u (t1 - t0) with derivatives by u
+// (u clamped to [0, 1]). Freed with evcrvf. Null for an evaluator this
+// service did not open or a range that is empty or not inside its range.
+void* limit_evaluator(void* evaluator, double t0, double t1);
 // Gives a curve tag a B-curve (the service keeps a copy); false for a null tag or curve.
 bool bind_curve(tag_t curve, const BCURVE_DATA* bcurve);
 void unbind_curve(tag_t curve);

@@ -1,10 +1,14 @@
 // Evaluator surfaces over the faces' bound B-surfaces.
 #include "hxeval/evsrf.h"
 
+#include <map>
+
 #include "hxcore/sm.h"
+#include "hxentity/entity.h"
 #include "hxmath/bspline_basis.h"
 #include "hxmodel/bs_face_edit.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
 
 int evsrfu(tag_t face, SURF** surface) {
     hx::HostCall call(__func__, face, surface);
@@ -33,7 +37,52 @@ int evsrfu_ver(tag_t face, int version, SURF** surface) {
 
 void evsrff(SURF* surface) {
     hx::HostCall call(__func__, surface);
-    if (surface == nullptr) return;
-    ev4350(surface->bsurf);
-    SM_free(surface);
+    while (surface != nullptr) {
+        SURF* base = surface->base;
+        ev4350(surface->bsurf);
+        SM_free(surface);
+        surface = base;
+    }
+}
+
+namespace {
+
+std::map<tag_t, double>& face_offsets() {
+    static std::map<tag_t, double> offsets;
+    return offsets;
+}
+
+const hx::StateRegistrar reset_offsets{"offset faces", [] { face_offsets().clear(); }};
+
+}  // namespace
+
+namespace hx::geom {
+void set_face_offset(tag_t face, double distance) {
+    if (distance == 0.0) face_offsets().erase(face);
+    else face_offsets()[face] = distance;
+}
+}  // namespace hx::geom
+
+int ev70u0p(tag_t kernel_face, SURF** surface) {
+    hx::HostCall call(__func__, kernel_face, surface);
+    if (call.programmed()) return call.result<int>();
+    if (surface == nullptr) return EVSRF_ERR_NO_SURFACE;
+    *surface = nullptr;
+    const tag_t face = hx::entity::host_of_kernel(kernel_face);
+    SURF* base = nullptr;
+    if (face == NULL_TAG) return EVSRF_ERR_NO_SURFACE;
+    if (int status = evsrfu(face, &base); status != 0) return status;
+    auto offset = face_offsets().find(face);
+    if (offset == face_offsets().end()) {
+        *surface = base;
+        return 0;
+    }
+    auto* s = static_cast<SURF*>(SM_alloc(sizeof(SURF)));
+    if (s == nullptr) {
+        evsrff(base);
+        return hx::geom::GEOM_ERR_NO_MEMORY;
+    }
+    *s = SURF{EVSRF_OFFSET_SURFACE_TYPE, nullptr, face, 0, offset->second, base};
+    *surface = s;
+    return 0;
 }

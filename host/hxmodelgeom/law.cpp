@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hxcore/sm.h"
+#include "hxeval/evcrv.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -25,6 +26,10 @@ struct KeyedLaw {
     double factor = 1.0;
     bool has_end_slopes = false;
     double start_slope = 0.0, end_slope = 0.0;
+    // A trimmed runtime law runs over the unit parameter of its trimmed
+    // spine: u in [0, 1] stands for lo + u (hi - lo) of the keys' parameters.
+    bool trimmed = false;
+    double lo = 0.0, hi = 1.0;
 };
 
 int collect_keys(int n, const int* codes, const double* parameters, const double* values, std::vector<Key>& keys) {
@@ -51,6 +56,7 @@ double key_slope(const KeyedLaw& law, std::size_t k) {
 }
 
 double evaluate(const KeyedLaw& law, double t) {
+    if (law.trimmed) t = law.lo + std::clamp(t, 0.0, 1.0) * (law.hi - law.lo);
     const auto& keys = law.keys;
     if (keys.size() == 1 || t <= keys.front().t) return law.factor * keys.front().value;
     if (t >= keys.back().t) return law.factor * keys.back().value;
@@ -272,8 +278,33 @@ void MODL_law_cancel(int what) {
 }
 
 int MODL_law_trim_type_8_law(int law_id, double range[2], QF_CURVE_struct_s* spine, QF_CURVE_struct_s** trimmed_spine) {
-    // The stand-in's runtime laws evaluate at spine parameters already, so a
-    // trim changes nothing it answers; the call is journalled.
+    hx::HostCall call(__func__, law_id, range ? range[0] : 0.0, range ? range[1] : 0.0, static_cast<void*>(spine));
     if (trimmed_spine) *trimmed_spine = nullptr;
-    return hx::recorded<int>(__func__, law_id, range[0], range[1], static_cast<void*>(spine));
+    if (call.programmed()) return call.result<int>();
+    auto it = runtime().laws.find(law_id);
+    if (it == runtime().laws.end()) return MODL_LAW_ERR_NO_LAW;
+    if (range == nullptr) return MODL_LAW_ERR_NULL_ARGUMENT;
+    if (!std::isfinite(range[0]) || !std::isfinite(range[1]) || !(range[0] < range[1])) return MODL_LAW_ERR_RANGE;
+    void* limited = nullptr;
+    KeyedLaw& law = it->second;
+    double whole[2] = {0.0, 1.0};
+    if (spine != nullptr && evcrvp(static_cast<void*>(spine), whole) != 0) return MODL_LAW_ERR_NULL_ARGUMENT;
+    if (law.trimmed) whole[0] = 0.0, whole[1] = 1.0;  // a trimmed law is trimmed again in its own parameter
+    if (range[0] < whole[0] - 1e-10 || range[1] > whole[1] + 1e-10) return MODL_LAW_ERR_RANGE;
+    if (spine != nullptr && trimmed_spine != nullptr) {
+        limited = hx::geom::limit_evaluator(static_cast<void*>(spine), range[0], range[1]);
+        if (limited == nullptr) return MODL_LAW_ERR_NO_MEMORY;
+    }
+    const double r0 = std::max(range[0], whole[0]), r1 = std::min(range[1], whole[1]);
+    if (law.trimmed) {
+        const double span = law.hi - law.lo;
+        law.hi = law.lo + r1 * span;
+        law.lo = law.lo + r0 * span;
+    } else {
+        law.trimmed = true;
+        law.lo = r0;
+        law.hi = r1;
+    }
+    if (trimmed_spine) *trimmed_spine = static_cast<QF_CURVE_struct_s*>(limited);
+    return 0;
 }

@@ -29,6 +29,7 @@ enum MODL_law_error_t {
     MODL_LAW_ERR_NO_LAW = 740005,          // an unknown runtime law id
     MODL_LAW_ERR_NO_MEMORY = 740006,
     MODL_LAW_ERR_UNSUPPORTED = 740007,     // a runtime record of a type other than 8
+    MODL_LAW_ERR_RANGE = 740008,           // a trim range that is empty, not finite or off the spine
 };
 
 namespace Norvik {
@@ -123,6 +124,12 @@ void MODL_law_id_free(int law_id);
 void MODL_law_cancel(int what);
 
 // Trims a runtime law of type 8 to the spine parameters range[0]..range[1]
-// and makes the trimmed spine (freed by the caller with evcrvf). 0 or an
-// error code; the host may rewrite the parameters the law was made from.
+// and puts it over the trimmed spine's unit parameter: afterwards the law at
+// u answers what it answered at range[0] + u (range[1] - range[0]), and
+// holds its end values beyond [0, 1]. With `spine` and `trimmed_spine` given
+// it also makes the trimmed spine, the same part of the curve over the unit
+// parameter (freed by the caller with evcrvf). 0, or an error code with the
+// law and *trimmed_spine (null) untouched: an unknown id, a range that is
+// empty, not finite or reaches beyond the spine's parameters (beyond [0, 1]
+// without a spine). The host may rewrite the parameters the law was made from.
 int MODL_law_trim_type_8_law(int law_id, double range[2], QF_CURVE_struct_s* spine, QF_CURVE_struct_s** trimmed_spine);

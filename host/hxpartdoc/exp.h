@@ -11,6 +11,10 @@
 #include "hxcore/types.h"
 #include "hxpartdoc/exp_eval.h"
 
+namespace Norvik {
+class EXP_expression;
+}
+
 using hx::exp::EXP_ERR_CYCLE;
 using hx::exp::EXP_ERR_MATH;
 using hx::exp::EXP_ERR_SYNTAX;
@@ -58,6 +62,12 @@ int EXP_ask_exps(tag_t part, int* count, tag_t** exps);
 int EXP_ask_unit_type(tag_t exp);
 // Whether the expression exists and its formula evaluates.
 logical EXP_is_exp_valid(tag_t exp);
+
+// The object of an expression, as laws and feature parameters hold it: one
+// object per expression for the session, null for no expression. And back:
+// the expression an object stands for, NULL_TAG once it has been deleted.
+Norvik::EXP_expression* EXP_ask_object_of_exp(tag_t exp);
+tag_t EXP_ask_exp_of_object(const Norvik::EXP_expression* object);
 
 namespace hx::exp {
 // Test helper: creates "name=formula" in the part; the tag, or NULL_TAG.

@@ -203,7 +203,7 @@ struct GLS_law_arrays_t {
     double* parameters;
     int* codes[3];                        // length, angle, second length (null when absent)
     double* values[3];
-    Norvik::EXP_expression** expressions[3];  // purpose 2 only
+    Norvik::EXP_expression** expressions[3];  // purpose 2, or read from laws that have them
     Norvik::GLS** stations;               // purpose 1 only
 };
 BREVEL_API void GLS__free_law_arrays(GLS_law_arrays_t* arrays);
@@ -212,17 +212,40 @@ BREVEL_API int GLS__ask_system_law_data(Norvik::GLS_manager* manager, GLS_law_ty
 BREVEL_API struct MODL_law_r_data* GLS__make_runtime_law_data(int n, double* parameters, double* values, int* codes,
                                                               QF_CURVE_struct_s* spine);
 BREVEL_API int GLS__update_gls_manager(GLS__data_s* interaction, Norvik::GLS* changed, int change_code, bool notify);
+// Runtime laws of the stations (ids in the order length, angle, second
+// length; 0 where a law is absent), for previews: the caller frees the ids
+// with MODL_law_id_free. With `trim` and a range that does not cover the
+// spine, every law is trimmed to the range and the trimmed spine handed back
+// (the caller frees it with evcrvf). 0, 1 without stations, or the host's
+// error code; on failure no law id and no spine is left.
+BREVEL_API int GLS__create_runtime_law(GLS_client_s* client, bool trim, double range[2], int law_ids[3],
+                                       QF_CURVE_struct_s** trimmed_spine);
 BREVEL_API int GLS_create_runtime_law(GLS_client_s* client, int law_ids[3]);
+BREVEL_API int GLS_create_trimmed_runtime_law(GLS_client_s* client, double range[2],
+                                              QF_CURVE_struct_s** trimmed_spine, int law_ids[3]);
 BREVEL_API int GLS_create_law(GLS_client_s* client, void* profile, Norvik::MODL_law* laws[3]);
+// The keys of existing laws (length, angle, second length; read as the law
+// type says, a null law skipped) as law arrays: count and parameters from
+// the first law read, codes, values and expressions (null where a law has
+// none) per law. *error 0, or 1 for no laws, no first law or laws of
+// different key counts, or the host's code; the arrays are empty then.
+BREVEL_API void GLS__ask_law_parm_data(Norvik::MODL_law* laws[3], GLS_law_type_t law_type, GLS_law_arrays_t* out,
+                                       int* error);
 BREVEL_API int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client);
 
 // ---- local frame along the spine ------------------------------------------------
 // Results of GLS_eval_local_csys besides the host's error codes.
 inline constexpr int GLS_FRAME_NO_SPINE = -1;
-inline constexpr int GLS_FRAME_FACES_UNSUPPORTED = -2;
+inline constexpr int GLS_FRAME_SHEET_WITHOUT_FACES = -2;  // the sewn sheet has no faces
+inline constexpr int GLS_FRAME_BAD_FACES = -3;             // no face list, or several faces and no sheet variable
 // Origin (the spine point) and unit axes X, Y, Z (one after the other) of the
-// extension's frame at `parameter`; 0 or an error code. Without faces the
-// extension follows `direction`; surface extensions are not served yet.
+// extension's frame at `parameter`; 0 or an error code, with origin and
+// frame untouched on error. Z runs along the spine, X is the reference
+// across it: `direction` without faces; with faces (host tags) the faces'
+// normal where they are nearest the spine point, reversed when `sense` is
+// set. Several faces are sewn with `tolerance` into one sheet, handed back in
+// *sheet_body and reused when passed back (from `version` 10 on it is turned
+// to face as the first face does with the sense applied).
 BREVEL_API int GLS_eval_local_csys(GLS_client_s* client, int face_count, const tag_t* faces, int sense,
                                    tag_t* sheet_body, const double direction[3], double tolerance, double parameter,
                                    int version, double origin[3], double frame[9]);

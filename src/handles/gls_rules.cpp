@@ -58,6 +58,13 @@ double evaluate(const char* text) {
     return v;
 }
 
+// The expression a station's text names, or null for a plain number or a
+// formula: a law keeps the expression so that it follows later edits of it.
+Norvik::EXP_expression* expression_named(const char* text) {
+    const tag_t exp = EXP_ask_exp_of_var(CONTEXT_ask_work_part(), text);
+    return exp == NULL_TAG ? nullptr : EXP_ask_object_of_exp(exp);
+}
+
 template <class T> T* new_array(int n) { return static_cast<T*>(SM_calloc(n, sizeof(T))); }
 
 void set_code(GLS_law_arrays_t& a, int law, int index, int code) {
@@ -135,8 +142,11 @@ int evaluate_dependents(GLS_law_arrays_t& a, int law, bool trim, double range[2]
     if (id != 0 && status == 0) {
         for (int i = 0; i < a.n; ++i) {
             if (a.codes[law][i] != GLS_TRANSITION_UNKNOWN) continue;
+            // A trimmed law runs over the trimmed spine's unit parameter: a
+            // station's spine parameter is read there, not as it stands.
+            const double t = trim ? (a.parameters[i] - range[0]) / (range[1] - range[0]) : a.parameters[i];
             double v = 0;
-            if (MODL_law_ev_e(id, 0, a.parameters[i], &v) != 0) continue;
+            if (MODL_law_ev_e(id, 0, t, &v) != 0) continue;
             a.values[law][i] = v;
             char text[GLS_TEXT_SIZE];
             std::snprintf(text, sizeof text, "%6.6lf", v);
@@ -186,6 +196,7 @@ int GLS__ask_system_law_data(Norvik::GLS_manager* manager, GLS_law_type_t law_ty
             if (!law_present(l, law_type)) continue;
             out->codes[l][i] = s->get_transition_type(handle_type_of(l));
             out->values[l][i] = evaluate(t.text[l]);
+            if (purpose == 2) out->expressions[l][i] = expression_named(t.text[l]);
         }
     }
     if (purpose >= 1) out->stations = stations;
@@ -267,10 +278,27 @@ int GLS__update_gls_manager(GLS__data_s* interaction, Norvik::GLS* changed, int 
     return result;
 }
 
-int GLS_create_runtime_law(GLS_client_s* client, int law_ids[3]) {
+namespace {
+
+void free_law_ids(int law_ids[3]) {
+    for (int l = 0; l < kLaws; ++l)
+        if (law_ids[l] != 0) MODL_law_id_free(law_ids[l]), law_ids[l] = 0;
+}
+
+// A range that covers the whole spine needs no trim; a range that is not a
+// pair of numbers never covers it, so the host's trim refuses it.
+bool covers_spine(const double range[2]) { return range[0] <= 1e-4 && range[1] >= 0.999; }
+
+}  // namespace
+
+int GLS__create_runtime_law(GLS_client_s* client, bool trim, double range[2], int law_ids[3],
+                            QF_CURVE_struct_s** trimmed_spine) {
     GLS__data_s* in = client->interaction;
-    if (in == nullptr || in->manager == nullptr) ERROR_assertion_failed("gls_rules", __LINE__, "interaction");
+    if (in == nullptr || in->manager == nullptr || in->spine == nullptr)
+        ERROR_assertion_failed("gls_rules", __LINE__, "manager != NULL && spine != NULL");
     law_ids[0] = law_ids[1] = law_ids[2] = 0;
+    if (trimmed_spine) *trimmed_spine = nullptr;
+    if (in == nullptr || in->manager == nullptr) return 1;
     GLS_law_arrays_t a;
     if (GLS__ask_system_law_data(in->manager, in->law_type, 0, &a) != 0) return 1;
     int status = 0;
@@ -280,14 +308,36 @@ int GLS_create_runtime_law(GLS_client_s* client, int law_ids[3]) {
         MODL_law_r_data* record = GLS__make_runtime_law_data(a.n, a.parameters, a.values[l], a.codes[l], in->spine);
         law_ids[l] = MODL_law_rd_ini(record, &status);
         SM_free(record);
+        if (status == 0 && law_ids[l] == 0) status = MODL_LAW_ERR_NO_LAW;
     }
     GLS__free_law_arrays(&a);
-    if (status != 0) {
-        // The caller gets all the laws or none.
-        for (int l = 0; l < kLaws; ++l)
-            if (law_ids[l] != 0) MODL_law_id_free(law_ids[l]), law_ids[l] = 0;
+    if (status == 0 && trim && !covers_spine(range)) {
+        // Every law the caller gets is trimmed to the range, not the length
+        // law alone: laws handed on together over one trimmed spine must
+        // answer for the same parameters. The first trim makes the spine.
+        QF_CURVE_struct_s* spine = nullptr;
+        for (int l = 0; l < kLaws && status == 0; ++l) {
+            if (law_ids[l] == 0) continue;
+            status = MODL_law_trim_type_8_law(law_ids[l], range, in->spine, spine ? nullptr : &spine);
+            // A trim that gives no spine leaves the laws nothing to run over.
+            if (status == 0 && spine == nullptr) status = 1;
+        }
+        if (spine != nullptr && (status != 0 || trimmed_spine == nullptr)) evcrvf(spine), spine = nullptr;
+        if (trimmed_spine) *trimmed_spine = spine;
     }
+    // The caller gets all the laws or none.
+    if (status != 0) free_law_ids(law_ids);
     return status;
+}
+
+int GLS_create_runtime_law(GLS_client_s* client, int law_ids[3]) {
+    double whole[2] = {0.0, 1.0};
+    return GLS__create_runtime_law(client, false, whole, law_ids, nullptr);
+}
+
+int GLS_create_trimmed_runtime_law(GLS_client_s* client, double range[2], QF_CURVE_struct_s** trimmed_spine,
+                                   int law_ids[3]) {
+    return GLS__create_runtime_law(client, true, range, law_ids, trimmed_spine);
 }
 
 int GLS_create_law(GLS_client_s* client, void* /*profile*/, Norvik::MODL_law* laws[3]) {
@@ -314,38 +364,79 @@ int GLS_create_law(GLS_client_s* client, void* /*profile*/, Norvik::MODL_law* la
 
 namespace {
 
-// A key's text: its expression's name when it has one, else its value.
-void key_text(const MODL_law_t_data* d, int i, char* out) {
-    (void)d->expressions;  // expressions of loaded laws are not named here (see GLS_load_manager)
-    EXP_format_value(d->values[i], out);
+// A key's text: its expression's name when it has one (so the station keeps
+// following the expression), else its value. An expression deleted since the
+// law was made gives the value the law holds.
+void key_text(const GLS_law_arrays_t& a, int law, int i, char* out) {
+    const tag_t exp = a.expressions[law] ? EXP_ask_exp_of_object(a.expressions[law][i]) : NULL_TAG;
+    if (char* name = exp != NULL_TAG ? EXP_ask_var_name_of_exp(exp) : nullptr; name != nullptr) {
+        std::snprintf(out, GLS_TEXT_SIZE, "%s", name);
+        SM_free(name);
+        return;
+    }
+    EXP_format_value(a.values[law][i], out);
+}
+
+template <class T> T* copy_of(const T* source, int n) {
+    if (source == nullptr) return nullptr;
+    T* copy = new_array<T>(n);
+    if (copy != nullptr) std::memcpy(copy, source, sizeof(T) * n);
+    return copy;
 }
 
 }  // namespace
 
-int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client) {
-    GLS__data_s* in = client->interaction;
-    if (in == nullptr || in->manager == nullptr) ERROR_assertion_failed("gls_rules", __LINE__, "interaction");
-    if (laws == nullptr) return 1;
-    const GLS_law_type_t type = in->law_type;
-    GLS_csys_data_t work = client->default_station;
-
+void GLS__ask_law_parm_data(Norvik::MODL_law* laws[3], GLS_law_type_t law_type, GLS_law_arrays_t* out, int* error) {
+    *out = GLS_law_arrays_t{};
+    *error = 0;
+    if (laws == nullptr) {
+        *error = 1;
+        return;
+    }
     MODL_law_t_data* data[kLaws] = {};
     int status = 0;
     for (int l = 0; l < kLaws && status == 0; ++l)
-        if (law_present(l, type) && laws[l] != nullptr) status = MODL_law_pm_2_td(laws[l], &data[l]);
-    const MODL_law_t_data* first = data[type == GLS_ANGLE_LAW ? 1 : 0];
+        if (law_present(l, law_type) && laws[l] != nullptr) status = MODL_law_pm_2_td(laws[l], &data[l]);
+    // The count and the parameters come from the first law read.
+    const MODL_law_t_data* first = data[law_type == GLS_ANGLE_LAW ? 1 : 0];
     if (status == 0 && first == nullptr) status = 1;
-    // Every law read must have one key per station.
+    // Every law read must have one key per station, or the stations would
+    // read past the end of a shorter law's arrays.
     for (int l = 0; l < kLaws && status == 0; ++l)
         if (data[l] && data[l]->n != first->n) status = 1;
+    if (status == 0) {
+        out->n = first->n;
+        out->parameters = copy_of(first->parameters, first->n);
+        for (int l = 0; l < kLaws; ++l) {
+            if (data[l] == nullptr) continue;
+            out->codes[l] = copy_of(data[l]->codes, out->n);
+            out->values[l] = copy_of(data[l]->values, out->n);
+            out->expressions[l] = copy_of(data[l]->expressions, out->n);
+            if (!out->codes[l] || !out->values[l] || (data[l]->expressions && !out->expressions[l]))
+                status = MODL_LAW_ERR_NO_MEMORY;
+        }
+        if (out->parameters == nullptr) status = MODL_LAW_ERR_NO_MEMORY;
+        if (status != 0) GLS__free_law_arrays(out);
+    }
+    for (auto* d : data) MODL_law_td_free(d);
+    *error = status;
+}
+
+int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client) {
+    GLS__data_s* in = client->interaction;
+    if (in == nullptr || in->manager == nullptr) ERROR_assertion_failed("gls_rules", __LINE__, "interaction");
+    GLS_csys_data_t work = client->default_station;
+    GLS_law_arrays_t a;
+    int status = 0;
+    GLS__ask_law_parm_data(laws, in->law_type, &a, &status);
 
     Norvik::GLS* last = nullptr;
-    const int n = status == 0 ? first->n : 0;
+    const int n = status == 0 ? a.n : 0;
     for (int i = 0; i < n && status == 0; ++i) {
-        const double t = first->parameters[i];
+        const double t = a.parameters[i];
         char texts[kLaws][GLS_TEXT_SIZE] = {};
         for (int l = 0; l < kLaws; ++l)
-            if (data[l]) key_text(data[l], i, texts[l]);
+            if (a.codes[l]) key_text(a, l, i, texts[l]);
         double point[9] = {};
         if (in->spine) evcrve(static_cast<void*>(in->spine), t, 0, point);
         GLS_csys_data_t station;
@@ -356,8 +447,8 @@ int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client) {
             status = 1;
             break;
         }
-        const char* length = data[0] ? texts[0] : nullptr;
-        const char* angle = data[1] ? texts[1] : nullptr;
+        const char* length = a.codes[0] ? texts[0] : nullptr;
+        const char* angle = a.codes[1] ? texts[1] : nullptr;
         double axes[3][3];
         std::memcpy(axes, station.vector_data.csys, sizeof axes);
         GLS_load_csys_data(t, point, &length, &angle, axes, &station);
@@ -367,11 +458,11 @@ int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client) {
             status = 1;
             break;
         }
-        if (data[0]) s->SetLengthTransitionType(data[0]->codes[i]);
-        if (data[1]) s->SetAngleTransitionType(data[1]->codes[i]);
-        if (data[2]) {
+        if (a.codes[0]) s->SetLengthTransitionType(a.codes[0][i]);
+        if (a.codes[1]) s->SetAngleTransitionType(a.codes[1][i]);
+        if (a.codes[2]) {
             s->SetLength2(texts[2]);
-            s->SetLength2TransitionType(data[2]->codes[i]);
+            s->SetLength2TransitionType(a.codes[2][i]);
         }
         last = s;
     }
@@ -380,6 +471,6 @@ int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client) {
         GLS__update_gls_manager(in, last, GLS_CHANGE_STATION, true);
         DISP_OBJ_make_display_current();
     }
-    for (auto* d : data) MODL_law_td_free(d);
+    GLS__free_law_arrays(&a);
     return status;
 }

@@ -78,19 +78,15 @@ TEST_F(GlsFrameTest, FrameIsOrthonormalWithXAcrossTheSpine) {
     }
 }
 
-TEST_F(GlsFrameTest, RefusalsLeaveTheOutputsAndReportAnError) {
-    double origin[3] = {9, 9, 9}, f[9] = {};
+TEST_F(GlsFrameTest, ADirectionAlongTheSpineIsRefusedAndLeavesTheOutputs) {
+    double origin[3] = {9, 9, 9}, f[9] = {7};
     double along[3];
     double point[6];
     ASSERT_EQ(evcrve(spine, 0.0, 1, point), 0);
     for (int i = 0; i < 3; ++i) along[i] = point[3 + i];
-    // A direction along the spine tangent gives no extension there.
     EXPECT_NE(frame_at(0.0, along, origin, f), 0);
-    // Surface extensions are refused, not answered with a made-up frame.
-    const double up[3] = {0, 0, 1};
-    double o2[3] = {9, 9, 9};
-    EXPECT_EQ(frame_at(0.5, up, o2, f, 1), GLS_FRAME_FACES_UNSUPPORTED);
-    EXPECT_EQ(o2[0], 9);
+    EXPECT_EQ(origin[0], 9);
+    EXPECT_EQ(f[0], 7);
 }
 
 }  // namespace

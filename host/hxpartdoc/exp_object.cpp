@@ -1,0 +1,55 @@
+// Expression objects: the handles laws and feature parameters keep for an
+// expression. Each expression gets one object, made when first asked and
+// kept for the session, so a handle stays comparable and never dangles
+// while the session lasts; a deleted expression's handle answers NULL_TAG.
+#include <map>
+#include <memory>
+
+#include "hxcore/sm.h"
+#include "hxpartdoc/exp.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace Norvik {
+class EXP_expression {
+public:
+    explicit EXP_expression(tag_t tag) : tag_(tag) {}
+    tag_t tag() const { return tag_; }
+
+private:
+    tag_t tag_;
+};
+}  // namespace Norvik
+
+namespace {
+
+std::map<tag_t, std::unique_ptr<Norvik::EXP_expression>>& objects() {
+    static std::map<tag_t, std::unique_ptr<Norvik::EXP_expression>> o;
+    return o;
+}
+
+const hx::StateRegistrar reset_objects{"expression objects", [] { objects().clear(); }};
+
+bool is_expression(tag_t exp) {
+    char* name = EXP_ask_var_name_of_exp(exp);
+    SM_free(name);
+    return name != nullptr;
+}
+
+}  // namespace
+
+Norvik::EXP_expression* EXP_ask_object_of_exp(tag_t exp) {
+    hx::HostCall call(__func__, exp);
+    if (exp == NULL_TAG || !is_expression(exp)) return nullptr;
+    auto& slot = objects()[exp];
+    if (!slot) slot = std::make_unique<Norvik::EXP_expression>(exp);
+    return slot.get();
+}
+
+tag_t EXP_ask_exp_of_object(const Norvik::EXP_expression* object) {
+    hx::HostCall call(__func__, object);
+    if (object == nullptr) return NULL_TAG;
+    auto it = objects().find(object->tag());
+    if (it == objects().end() || it->second.get() != object) return NULL_TAG;
+    return is_expression(object->tag()) ? object->tag() : NULL_TAG;
+}

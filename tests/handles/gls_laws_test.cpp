@@ -1,0 +1,316 @@
+// Law handles as laws: runtime laws trimmed to a part of the spine for
+// previews, and station values given by expressions of the part, which the
+// laws keep so that they follow later edits of those expressions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "handles/handle_classes.h"
+#include "hxcore/sm.h"
+#include "hxeval/evcrv.h"
+#include "hxmodelgeom/law.h"
+#include "hxundo/undo.h"
+#include "support/host_fixture.h"
+#include "support/model_builder.h"
+
+namespace {
+
+constexpr tag_t kSpine = 6201;
+
+void place(double t, void*, GLS_csys_data_t* s) {
+    s->parameter = t;
+    s->vector_data.origin[0] = t;
+    s->vector_data.origin[1] = s->vector_data.origin[2] = 0;
+    s->changed = true;
+}
+
+class GlsLawsTest : public HostTest {
+protected:
+    FixturePart part{"laws"};
+    GLS_client_s client{};
+    Norvik::GLS_manager* manager = nullptr;
+    void* spine = nullptr;
+
+    // A bent quadratic spine over [0, 1] and a length-and-angle client on it.
+    void SetUp() override {
+        HostTest::SetUp();
+        std::vector<double> knots{0, 0, 0, 1, 1, 1};
+        std::vector<double> poles{0, 0, 0, 1, 2, 2, 0, 1, 4, 0, 1, 1};
+        BCURVE_DATA* c = nullptr;
+        ASSERT_EQ(BCURVE_create(3, 3, knots.data(), poles.data(), false, &c), 0);
+        hx::geom::bind_curve(kSpine, c);
+        BCURVE_free(c);
+        int form = 0;
+        ASSERT_EQ(evcrvu(kSpine, &form, &spine), 0);
+        GLS_reset(&client);
+        manager = GLS_init(nullptr, &client);
+        GLS_activate(&client, static_cast<QF_CURVE_struct_s*>(spine));
+        GLS_register_translate_by_parameter_cb(&client, place);
+    }
+    void TearDown() override {
+        GLS_delete(&client);
+        evcrvf(spine);
+        hx::geom::unbind_curve(kSpine);
+        HostTest::TearDown();
+    }
+    Norvik::GLS* add(double t, bool end, const char* length, const char* angle, int code) {
+        GLS_csys_data_t s;
+        GLS__reset_csys_data(&s);
+        place(t, nullptr, &s);
+        const double key = t;
+        Norvik::GLS* g = GLS__create_system(end ? &key : nullptr, &s, client.interaction, end, false);
+        if (g == nullptr) return nullptr;
+        g->set_length(length);
+        g->set_angle(angle);
+        g->SetLengthTransitionType(code);
+        g->SetAngleTransitionType(code);
+        return g;
+    }
+    // Keys at 0, 0.5 and 1: lengths 2, 8, 4 and angles 10, 40, 20, blended.
+    void three_keys() {
+        add(0.0, true, "2", "10", GLS_TRANSITION_BLEND);
+        add(1.0, true, "4", "20", GLS_TRANSITION_BLEND);
+        add(0.5, false, "8", "40", GLS_TRANSITION_BLEND);
+        ASSERT_EQ(manager->size_of(), 3);
+    }
+    static double at(int id, double t) {
+        double v = std::nan("");
+        EXPECT_EQ(MODL_law_ev_e(id, 0, t, &v), 0);
+        return v;
+    }
+    static void free_ids(int ids[3]) {
+        for (int i = 0; i < 3; ++i)
+            if (ids[i]) MODL_law_id_free(ids[i]);
+    }
+};
+
+TEST_F(GlsLawsTest, TrimmedLawsAnswerTheOriginalLawsOverTheRange) {
+    three_keys();
+    int whole[3];
+    ASSERT_EQ(GLS_create_runtime_law(&client, whole), 0);
+    double range[2] = {0.2, 0.7};
+    QF_CURVE_struct_s* trimmed_spine = nullptr;
+    int trimmed[3];
+    ASSERT_EQ(GLS_create_trimmed_runtime_law(&client, range, &trimmed_spine, trimmed), 0);
+    ASSERT_NE(trimmed_spine, nullptr);
+    EXPECT_EQ(trimmed[2], 0);  // no second length law for this law type
+    // The trimmed laws run over the trimmed spine's unit parameter.
+    const struct {
+        double u, t;
+    } stations[] = {{0.0, 0.2}, {0.5, 0.45}, {1.0, 0.7}, {-0.5, 0.2}, {1.5, 0.7}};  // beyond: the end values
+    for (int law = 0; law < 2; ++law) {
+        SCOPED_TRACE(law);
+        ASSERT_NE(trimmed[law], 0);
+        for (const auto& s : stations) EXPECT_NEAR(at(trimmed[law], s.u), at(whole[law], s.t), 1e-12) << s.u;
+        EXPECT_NE(at(whole[law], 0.0), at(whole[law], 0.2));  // so a missing trim is seen
+    }
+    // The trimmed spine is the spine over the range, on the unit parameter.
+    double r[2], p[9], q[9];
+    ASSERT_EQ(evcrvp(trimmed_spine, r), 0);
+    EXPECT_EQ(r[0], 0.0);
+    EXPECT_EQ(r[1], 1.0);
+    ASSERT_EQ(evcrve(trimmed_spine, 0.5, 1, p), 0);
+    ASSERT_EQ(evcrve(spine, 0.45, 1, q), 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(p[i], q[i], 1e-12);
+        EXPECT_NEAR(p[3 + i], 0.5 * q[3 + i], 1e-12);  // the tangent by the unit parameter
+    }
+    evcrvf(trimmed_spine);
+    free_ids(whole);
+    free_ids(trimmed);
+}
+
+TEST_F(GlsLawsTest, StationsBetweenTrimmedEndsTakeTheLawAtTheirOwnParameter) {
+    add(0.2, true, "2", "0", GLS_TRANSITION_LINEAR);
+    add(0.8, true, "6", "0", GLS_TRANSITION_LINEAR);
+    Norvik::GLS* middle = add(0.35, false, "0", "0", GLS_TRANSITION_UNKNOWN);
+    middle->SetAngleTransitionType(GLS_TRANSITION_LINEAR);
+    ASSERT_EQ(GLS__update_gls_manager(client.interaction, nullptr, GLS_CHANGE_NONE, false), GLS_UPDATE_OK);
+    EXPECT_TRUE(hx::journal().contains("MODL_law_trim_type_8_law"));
+    char length[134], angle[134];
+    middle->get_length_and_angle(length, angle, nullptr);
+    EXPECT_STREQ(length, "3.000000");  // 2 + (0.35 - 0.2) / 0.6 * 4
+}
+
+TEST_F(GlsLawsTest, ARangeCoveringTheSpineIsNotTrimmed) {
+    three_keys();
+    const double ranges[][2] = {{0.0, 1.0}, {0.00005, 0.9995}};
+    for (const auto& given : ranges) {
+        double range[2] = {given[0], given[1]};
+        QF_CURVE_struct_s* trimmed_spine = reinterpret_cast<QF_CURVE_struct_s*>(&range);
+        int ids[3];
+        ASSERT_EQ(GLS_create_trimmed_runtime_law(&client, range, &trimmed_spine, ids), 0);
+        EXPECT_EQ(trimmed_spine, nullptr);
+        EXPECT_EQ(hx::journal().count("MODL_law_trim_type_8_law"), 0u);
+        EXPECT_NEAR(at(ids[0], 0.5), 8.0, 1e-12);
+        free_ids(ids);
+    }
+}
+
+TEST_F(GlsLawsTest, BadRangesAreRefusedAndLeaveNothing) {
+    three_keys();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double range[2];
+        const char* why;
+    } cases[] = {
+        {{0.7, 0.2}, "reversed"},       {{0.5, 0.5}, "empty"},
+        {{nan, 0.5}, "not a number"},   {{0.2, nan}, "not a number at the end"},
+        {{-0.5, 0.5}, "before the spine"}, {{0.2, 1.5}, "beyond the spine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        double range[2] = {c.range[0], c.range[1]};
+        QF_CURVE_struct_s* trimmed_spine = nullptr;
+        int ids[3] = {-1, -1, -1};
+        EXPECT_EQ(GLS_create_trimmed_runtime_law(&client, range, &trimmed_spine, ids), MODL_LAW_ERR_RANGE);
+        EXPECT_EQ(trimmed_spine, nullptr);
+        EXPECT_EQ(ids[0], 0);
+        EXPECT_EQ(ids[1], 0);
+        EXPECT_EQ(ids[2], 0);
+    }
+    // The fixture's balance check finds no runtime law id and no block left.
+}
+
+TEST_F(GlsLawsTest, AHostTrimErrorFreesTheLawsMadeSoFar) {
+    three_keys();
+    hx::program("MODL_law_trim_type_8_law").returns(740099);
+    double range[2] = {0.2, 0.7};
+    QF_CURVE_struct_s* trimmed_spine = nullptr;
+    int ids[3];
+    EXPECT_EQ(GLS_create_trimmed_runtime_law(&client, range, &trimmed_spine, ids), 740099);
+    EXPECT_EQ(trimmed_spine, nullptr);
+    EXPECT_EQ(ids[0], 0);
+    EXPECT_EQ(ids[1], 0);
+}
+
+TEST_F(GlsLawsTest, WithoutStationsNoLawIsMade) {
+    double range[2] = {0.2, 0.7};
+    QF_CURVE_struct_s* trimmed_spine = nullptr;
+    int ids[3] = {-1, -1, -1};
+    EXPECT_EQ(GLS_create_trimmed_runtime_law(&client, range, &trimmed_spine, ids), 1);
+    EXPECT_EQ(ids[0], 0);
+    EXPECT_EQ(trimmed_spine, nullptr);
+}
+
+TEST_F(GlsLawsTest, LawArraysKeepTheExpressionsTheStationsName) {
+    const tag_t len = part.expression("len", "25");
+    add(0.0, true, "len", "10", GLS_TRANSITION_LINEAR);
+    add(1.0, true, "3", "20", GLS_TRANSITION_LINEAR);
+    add(0.5, false, "len*2", "15", GLS_TRANSITION_LINEAR);
+    GLS_law_arrays_t a;
+    ASSERT_EQ(GLS__ask_system_law_data(manager, GLS_LENGTH_AND_ANGLE_LAW, 2, &a), 0);
+    ASSERT_EQ(a.n, 3);
+    EXPECT_EQ(EXP_ask_exp_of_object(a.expressions[0][0]), len);
+    EXPECT_EQ(a.expressions[0][1], nullptr);  // a formula is no expression of its own
+    EXPECT_EQ(a.expressions[0][2], nullptr);  // nor is a plain number
+    EXPECT_EQ(a.expressions[1][0], nullptr);
+    EXPECT_EQ(a.values[0][1], 50.0);
+    GLS__free_law_arrays(&a);
+    // Without purpose 2 no expressions are looked up.
+    ASSERT_EQ(GLS__ask_system_law_data(manager, GLS_LENGTH_AND_ANGLE_LAW, 0, &a), 0);
+    EXPECT_EQ(a.expressions[0], nullptr);
+    GLS__free_law_arrays(&a);
+}
+
+TEST_F(GlsLawsTest, FinalLawsFollowAnExpressionEditAndItsUndo) {
+    const tag_t len = part.expression("len", "25");
+    add(0.0, true, "len", "10", GLS_TRANSITION_LINEAR);
+    add(1.0, true, "len/5", "20", GLS_TRANSITION_LINEAR);
+    const auto start_length = [&]() {
+        Norvik::MODL_law* laws[3];
+        EXPECT_EQ(GLS_create_law(&client, nullptr, laws), 0);
+        if (laws[0] == nullptr) return std::make_pair(-1.0, NULL_TAG);
+        const auto result = std::make_pair(laws[0]->values[0], EXP_ask_exp_of_object(laws[0]->expressions[0]));
+        const double end = laws[0]->values[1];
+        EXPECT_DOUBLE_EQ(end, result.first / 5);
+        for (auto* l : laws) MODL_law_pm_free(l);
+        return result;
+    };
+    EXPECT_EQ(start_length(), std::make_pair(25.0, len));
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, "edit len");
+    ASSERT_EQ(EXP_edit_exp(len, "30"), 0);
+    EXPECT_EQ(start_length(), std::make_pair(30.0, len));
+    UNDO_QJ_undo_to_mark(mark, nullptr);
+    EXPECT_EQ(start_length(), std::make_pair(25.0, len));
+}
+
+TEST_F(GlsLawsTest, LoadedStationsNameTheLawsExpressions) {
+    const tag_t len = part.expression("len", "12");
+    const tag_t gone = part.expression("gone", "7");
+    Norvik::EXP_expression* exps[] = {EXP_ask_object_of_exp(len), nullptr, EXP_ask_object_of_exp(gone)};
+    const int codes[] = {2, 2, 3};
+    const double params[] = {0.0, 0.4, 1.0}, values[] = {12.0, 5.0, 7.0}, angles[] = {0, 0, 0};
+    int error = 0;
+    Norvik::MODL_law* length = MODL_law_mk_multi_seg_pm(3, codes, params, values, exps, nullptr, &error);
+    Norvik::MODL_law* angle = MODL_law_mk_multi_seg_pm(3, codes, params, angles, nullptr, nullptr, &error);
+    ASSERT_NE(length, nullptr);
+    ASSERT_EQ(EXP_delete_exp(gone), 0);
+    Norvik::MODL_law* laws[3] = {length, angle, nullptr};
+    ASSERT_EQ(GLS_load_manager(laws, &client), 0);
+    MODL_law_pm_free(length);
+    MODL_law_pm_free(angle);
+    char texts[3][3][134] = {};
+    Norvik::GLS** all = nullptr;
+    int n = 0;
+    manager->query_all_gls_systems(&all, &n);
+    ASSERT_EQ(n, 3);
+    for (int i = 0; i < 3; ++i) all[i]->get_length_and_angle(texts[i][0], texts[i][1], texts[i][2]);
+    SM_free(all);
+    EXPECT_STREQ(texts[0][0], "len");
+    EXPECT_STREQ(texts[1][0], "5");
+    EXPECT_STREQ(texts[2][0], "7");  // the deleted expression's value
+    // The station named after the expression follows an edit of it.
+    ASSERT_EQ(EXP_edit_exp(len, "16"), 0);
+    GLS_law_arrays_t a;
+    ASSERT_EQ(GLS__ask_system_law_data(manager, GLS_LENGTH_AND_ANGLE_LAW, 0, &a), 0);
+    EXPECT_EQ(a.values[0][0], 16.0);
+    GLS__free_law_arrays(&a);
+}
+
+TEST_F(GlsLawsTest, LawKeysAreReadAsTheLawTypeSays) {
+    int error = 0;
+    const int codes[] = {2, 2, 3};
+    const double params[] = {0.0, 0.4, 1.0}, values[] = {1, 2, 3};
+    Norvik::MODL_law* three = MODL_law_mk_multi_seg_pm(3, codes, params, values, nullptr, nullptr, &error);
+    Norvik::MODL_law* two = MODL_law_mk_multi_seg_pm(2, codes, params, values, nullptr, nullptr, &error);
+    ASSERT_NE(three, nullptr);
+    ASSERT_NE(two, nullptr);
+    const struct {
+        GLS_law_type_t type;
+        Norvik::MODL_law* laws[3];
+        int error;
+        int n;
+        bool read[3];
+    } cases[] = {
+        {GLS_LENGTH_AND_ANGLE_LAW, {three, three, three}, 0, 3, {true, true, false}},
+        {GLS_LENGTH_ANGLE_AND_LENGTH2_LAW, {three, three, three}, 0, 3, {true, true, true}},
+        {GLS_LENGTH_ANGLE_AND_LENGTH2_LAW, {three, three, nullptr}, 0, 3, {true, true, false}},
+        {GLS_ANGLE_LAW, {nullptr, two, nullptr}, 0, 2, {false, true, false}},
+        {GLS_LENGTH_AND_ANGLE_LAW, {three, two, nullptr}, 1, 0, {}},  // key counts differ
+        {GLS_LENGTH_LAW, {nullptr, three, nullptr}, 1, 0, {}},        // no length law
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " error " << c.error);
+        Norvik::MODL_law* laws[3] = {c.laws[0], c.laws[1], c.laws[2]};
+        GLS_law_arrays_t a;
+        GLS__ask_law_parm_data(laws, c.type, &a, &error);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(a.n, c.n);
+        for (int l = 0; l < 3; ++l) EXPECT_EQ(a.codes[l] != nullptr, c.read[l]) << l;
+        if (c.error == 0) {
+            EXPECT_EQ(a.parameters[c.n - 1], params[c.n - 1]);
+        }
+        GLS__free_law_arrays(&a);
+    }
+    GLS_law_arrays_t a;
+    GLS__ask_law_parm_data(nullptr, GLS_LENGTH_LAW, &a, &error);
+    EXPECT_EQ(error, 1);
+    MODL_law_pm_free(three);
+    MODL_law_pm_free(two);
+}
+
+}  // namespace
