@@ -16,9 +16,17 @@ logical OCC_is_part_occurrence(tag_t object);
 // none; tests set them with hx::occ::set_promoted_object.
 tag_t PROM_ask_object_for_part_occ(tag_t object, tag_t part_occurrence);
 
+// True for an assembly instance (an object of class Norvik::OCC_instance).
+logical OCC_is_instance(tag_t object);
+// The part occurrence an assembly instance is shown by, NULL_TAG for none.
+tag_t OCC_ask_part_occ_of_instance(tag_t instance);
+
 namespace hx::occ {
 // Also makes `part_occurrence` a part occurrence.
 void set_promoted_object(tag_t object, tag_t part_occurrence, tag_t promoted);
+// Makes `instance` an assembly instance shown by `part_occurrence`, which
+// becomes a part occurrence.
+void set_instance(tag_t instance, tag_t part_occurrence);
 }  // namespace hx::occ
 
 // Removes an assembly component from its parent part (recorded).

@@ -11,6 +11,7 @@
 #include "hxdialog/mb.h"
 #include "hxdialog/sel.h"
 #include "hxdisplay/entity_hide.h"
+#include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
 #include "hxuihelp/help.h"
 
@@ -117,6 +118,19 @@ private:
     }
 
     std::vector<int> buttons_;
+};
+
+// Makes a part the work part quietly for the scope and makes the work part
+// of before the scope the work part again at the end.
+class QuietWorkPart {
+public:
+    explicit QuietWorkPart(tag_t part) : previous_(CONTEXT_ask_work_part()) { CONTEXT_set_work_part_quiet(part); }
+    QuietWorkPart(const QuietWorkPart&) = delete;
+    QuietWorkPart& operator=(const QuietWorkPart&) = delete;
+    ~QuietWorkPart() { CONTEXT_set_work_part_quiet(previous_); }
+
+private:
+    tag_t previous_;
 };
 
 }  // namespace brevel
