@@ -90,7 +90,7 @@ void set_list(const std::vector<tag_t>& objects) { manager().list = objects; }
 void set_transient_selection_active(bool active) { manager().transient = active; }
 
 void send_event(unsigned event, tag_t object) {
-    SEL_selected_object_s selected{object, {0, 0, 0}, 0, 0};
+    SEL_selected_object_s selected{object, {0, 0, 0}};
     // A client may register another while it runs: walk by index.
     for (std::size_t i = 0; i < manager().clients.size(); ++i)
         manager().clients[i].registration.event_cb(event, object == NULL_TAG ? nullptr : &selected);

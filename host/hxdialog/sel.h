@@ -42,8 +42,8 @@ struct QJUI_selection_s {
 struct SEL_selected_object_s {
     tag_t object;
     double pick_point[3];
-    int type;
-    int subtype;
+    int type = 0;
+    int subtype = 0;
 };
 
 // A list of selected objects from the host allocator; freed with SEL_free_list.

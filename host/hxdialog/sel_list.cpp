@@ -86,7 +86,7 @@ int SEL_initialize_selected_object(SEL_selected_object_s* record, tag_t object, 
     hx::HostCall call(__func__, record, object, view, mode);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr) return 1;
-    *record = {object, {0, 0, 0}, 0, 0};
+    *record = {object, {0, 0, 0}};
     return 0;
 }
 
