@@ -36,6 +36,9 @@ struct Context {
     logical rub_rectangle = true;
     void* appl_data = nullptr;
     int snap_toggles = 0;  // which snap kinds the snap toolbar has on
+    bool snap_toolbar = false;
+    GIT_snap_dialog_cb_t snap_dialog = nullptr;
+    void* snap_dialog_data = nullptr;
     // The gesture being delivered.
     int gesture = -1;
     GIT_pick_s pick{};
@@ -287,10 +290,24 @@ void perform_popup(const hx::PopupAction& a) {
     for (int i = 0; i < menu.count; ++i) {
         if (menu.labels[i] == nullptr || a.entry != menu.labels[i]) continue;
         hx::journal().add_event("popup", std::vector<std::string>{std::to_string(a.handle), a.entry});
-        if ((c = find(sel)) && c->popup_choice) c->popup_choice(sel, a.handle, menu.ids[i], c->popup_data);
+        // An entry made from an item with its own callback goes to that callback.
+        if (const DYN_POP_item_s& item = menu.items[i]; item.callback != nullptr)
+            item.callback(item.id, a.handle, item.client_data);
+        else if ((c = find(sel)) && c->popup_choice)
+            c->popup_choice(sel, a.handle, menu.ids[i], c->popup_data);
         return;
     }
     hx::user().refuse(a, "the popup menu has no entry \"" + a.entry + "\"");
+}
+
+void perform_snap_dialog(const hx::SnapDialogAction& a) {
+    QJUI_selection_s* sel = active();
+    Context* c = sel ? find(sel) : nullptr;
+    if (c == nullptr || !c->snap_toolbar) hx::user().refuse(a, "no snap toolbar is shown");
+    if (c->snap_dialog == nullptr) hx::user().refuse(a, "the snap toolbar offers no point dialog");
+    hx::journal().add_event("snap.point_dialog", "");
+    c->has_snap = false;  // the dialog's points are not a snapped gesture
+    c->snap_dialog(sel, c->client_data, c->snap_dialog_data);
 }
 
 std::string tag_text(tag_t t) { return t == NULL_TAG ? "-" : std::to_string(t); }
@@ -407,8 +424,38 @@ int GIT_popup_add_entry(GIT_popup_menu_s* menu, const char* label, int id) {
     if (menu == nullptr || label == nullptr || menu->count < 0 || menu->count >= GIT_max_popup_entries) return 1;
     menu->labels[menu->count] = label;
     menu->ids[menu->count] = id;
+    menu->items[menu->count] = DYN_POP_item_s{};
     ++menu->count;
     return 0;
+}
+
+int GIT_popup_add_item(GIT_popup_menu_s* menu, const DYN_POP_item_s* item) {
+    hx::HostCall call(__func__, menu, item);
+    if (call.programmed()) return call.result<int>();
+    if (menu == nullptr || item == nullptr || menu->count < 0 || menu->count >= GIT_max_popup_entries) return 1;
+    const bool separator = item->kind == DYN_POP_SEPARATOR_ITEM;
+    if (!separator && item->label == nullptr) return 1;
+    menu->labels[menu->count] = separator ? nullptr : item->label;
+    menu->ids[menu->count] = item->id;
+    menu->items[menu->count] = *item;
+    ++menu->count;
+    return 0;
+}
+
+int GIT_set_snap_toolbar(QJUI_selection_s* selection, int on) {
+    hx::HostCall call(__func__, selection, on);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.snap_toolbar = on != 0; });
+}
+
+int GIT_set_snap_dialog_data(QJUI_selection_s* selection, void* dialog_data, GIT_snap_dialog_cb_t callback) {
+    hx::HostCall call(__func__, selection, dialog_data);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.snap_dialog = callback, c.snap_dialog_data = dialog_data; });
+}
+
+int GIT_set_drag_presel_delay(QJUI_selection_s* selection, int delay) {
+    return hx::recorded<int>(__func__, selection, delay);
 }
 
 int SEL_ask_gesture(const QJUI_selection_s* selection) {
@@ -534,6 +581,7 @@ void perform(const GestureAction& action) {
     if (auto* a = dynamic_cast<const DoubleClickAction*>(&action)) return perform_double_click(*a);
     if (auto* a = dynamic_cast<const RubberBandAction*>(&action)) return perform_rubber_band(*a);
     if (auto* a = dynamic_cast<const PopupAction*>(&action)) return perform_popup(*a);
+    if (auto* a = dynamic_cast<const SnapDialogAction*>(&action)) return perform_snap_dialog(*a);
     user().refuse(action, "the graphics window does not know this gesture");
 }
 
@@ -573,6 +621,8 @@ void rubber_band(GesturePoint from, GesturePoint to, bool deselect) {
     a->from = from, a->to = to, a->deselect = deselect;
     queue(std::move(a));
 }
+void snap_point_dialog() { queue(std::make_unique<SnapDialogAction>()); }
+
 void popup(tag_t handle, std::string entry) {
     auto a = std::make_unique<PopupAction>();
     a->handle = handle, a->entry = std::move(entry);

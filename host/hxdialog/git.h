@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hxcore/types.h"
+#include "hxdialog/dyn_pop.h"
 #include "hxdialog/sel.h"
 #include "standin/scripted_user.h"
 
@@ -55,12 +56,15 @@ struct GIT_snap_data_s {
     double position[3];  // the snapped (rectified) point
 };
 
-// Popup menu of a handle, filled by the popup callback.
+// Popup menu of a handle, filled by the popup callback: the label and id of
+// each entry (a separator has no label), and the item an entry was added
+// from (zero for a plain entry).
 inline constexpr int GIT_max_popup_entries = 16;
 struct GIT_popup_menu_s {
     int count;
     const char* labels[GIT_max_popup_entries];
     int ids[GIT_max_popup_entries];
+    DYN_POP_item_s items[GIT_max_popup_entries];
 };
 
 typedef int (*GIT_gesture_cb_t)(void* client_data, QJUI_selection_s* selection);
@@ -71,6 +75,9 @@ typedef logical (*GIT_dbclick_filter_cb_t)(QJUI_selection_s* selection, tag_t ob
 typedef logical (*GIT_popup_cb_t)(QJUI_selection_s* selection, tag_t handle, GIT_popup_menu_s* menu, void* client_data);
 // Told which entry the user chose.
 typedef int (*GIT_popup_choice_cb_t)(QJUI_selection_s* selection, tag_t handle, int id, void* client_data);
+// The snap toolbar's point dialog: asked to let the user construct points,
+// with the context's client data and the dialog data it was set with.
+typedef void (*GIT_snap_dialog_cb_t)(QJUI_selection_s* selection, void* client_data, void* dialog_data);
 // Told the rectangle (x1, y1, x2, y2 in screen units) of a rubber band.
 typedef int (*GIT_rub_cb_t)(QJUI_selection_s* selection, const double rectangle[4], void* client_data);
 
@@ -94,8 +101,16 @@ void* GIT_ask_appl_data(const QJUI_selection_s* selection);
 // The snap toggles of the context's snap toolbar (0 for an unknown context).
 int GIT_set_snap_toggles_mask(QJUI_selection_s* selection, int mask);
 int GIT_ask_snap_toggles_mask(const QJUI_selection_s* selection);
+// The snap toolbar of the context (on or off), the point dialog it offers
+// (a null callback offers none) and the delay before a drag preselects.
+int GIT_set_snap_toolbar(QJUI_selection_s* selection, int on);
+int GIT_set_snap_dialog_data(QJUI_selection_s* selection, void* dialog_data, GIT_snap_dialog_cb_t callback);
+int GIT_set_drag_presel_delay(QJUI_selection_s* selection, int delay);
 // Adds an entry to a popup menu; 1 when it is full.
 int GIT_popup_add_entry(GIT_popup_menu_s* menu, const char* label, int id);
+// Adds a copy of a popup item (a choice or a separator); 1 when the menu is
+// full or the item is null.
+int GIT_popup_add_item(GIT_popup_menu_s* menu, const DYN_POP_item_s* item);
 
 // While a gesture is delivered: the gesture, its pick, the objects a
 // rectangle caught (host allocator, caller frees), the drag.
@@ -169,6 +184,12 @@ struct PopupAction : GestureAction {
     std::string describe() const override;
 };
 
+// Presses the point-dialog button of the snap toolbar: the context's snap
+// point dialog runs (and takes the user's next actions).
+struct SnapDialogAction : GestureAction {
+    std::string describe() const override { return "snap-point-dialog"; }
+};
+
 namespace gesture {
 // Delivers the action to the newest gesture context; refuses it (through the
 // scripted user) when no context takes gestures or nothing is there to take.
@@ -186,5 +207,6 @@ void drag(tag_t object, std::vector<GesturePoint> path, int modifier = 0, bool s
 void double_click(tag_t object, GesturePoint at = {});
 void rubber_band(GesturePoint from, GesturePoint to, bool deselect = false);
 void popup(tag_t handle, std::string entry);
+void snap_point_dialog();
 
 }  // namespace hx

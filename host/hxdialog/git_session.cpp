@@ -5,6 +5,7 @@
 //   double-click OBJECT|- [at X Y]
 //   rubber-band X1 Y1 X2 Y2 [deselect]
 //   popup HANDLE "ENTRY"
+//   snap-point-dialog
 #include <memory>
 
 #include "hxdialog/git.h"
@@ -102,6 +103,11 @@ const KeywordRegistrar popup_kw{{
         a->entry = line.arg(1);
         queue(std::move(a), line);
     },
+}};
+
+const KeywordRegistrar snap_point_dialog_kw{{
+    "snap-point-dialog", "snap-point-dialog", 0, 0,
+    [](Replay&, const Line& line) { queue(std::make_unique<SnapDialogAction>(), line); },
 }};
 
 }  // namespace

@@ -451,7 +451,8 @@ struct OpenGuard {
     ~OpenGuard() {
         auto& open = registry().open;
         open.erase(std::remove(open.begin(), open.end(), &d), open.end());
-        // Gesture contexts set up inside the dialog go with it.
+        // Selection and gesture contexts set up inside the dialog go with it.
+        hx::selection::dialogs_closed_to(open.size());
         hx::gesture::dialogs_closed_to(open.size());
     }
 };

@@ -3,6 +3,7 @@
 // objects handed to the library, and the default selection scope.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "hxcore/types.h"
@@ -175,3 +176,23 @@ int SEL_set_filter_proc(QJUI_selection_s* selection, SEL_filter_proc_t filter, v
 int SEL_add_to_list(QJUI_selection_s* selection, tag_t object);
 int SEL_find_and_remove_from_list(QJUI_selection_s* selection, tag_t object);
 int SEL_clear_list(QJUI_selection_s* selection);
+
+// The stack of current selection contexts: a command that handles picks and
+// gestures itself pushes a context the host owns, and pops it when it is
+// done. The host may pop a context itself (the dialog it was pushed in
+// closes); it then tells the pop callback first, so its owner lets go.
+typedef void (*SEL_pop_cb_t)(QJUI_selection_s* selection, void* client_data);
+// A new, cleared context on top of the stack; null when the host cannot make one.
+QJUI_selection_s* SEL_push_current_selection(SEL_pop_cb_t pop_cb, void* client_data);
+// Pops the top context without calling its pop callback; 1 when none is pushed.
+int SEL_pop_current_selection();
+// The top context, or null.
+QJUI_selection_s* SEL_ask_current_selection();
+
+namespace hx::selection {
+std::size_t pushed_count();
+// The host pops the top context itself, calling its pop callback.
+void host_pops_current();
+// The host pops the contexts pushed while more than `open_dialogs` dialogs were open.
+void dialogs_closed_to(std::size_t open_dialogs);
+}  // namespace hx::selection

@@ -226,6 +226,15 @@ tag_t ES_solid_ask_keldon_tag(tag_t entity) {
     return e ? e->kernel : NULL_TAG;
 }
 
+int ES_ask_coordinates_of_point(tag_t point, double coordinates[3]) {
+    hx::HostCall call(__func__, point, coordinates);
+    if (call.programmed()) return call.result<int>();
+    const Entity* e = find(point);
+    if (e == nullptr || e->type != ENTITY_TYPE_POINT || coordinates == nullptr) return 1;
+    coordinates[0] = e->point.x, coordinates[1] = e->point.y, coordinates[2] = e->point.z;
+    return 0;
+}
+
 tag_t qxlook(tag_t kernel_entity) {
     hx::HostCall call(__func__, kernel_entity);
     if (call.programmed()) return call.result<tag_t>();

@@ -52,6 +52,8 @@ logical RM_is_entity(tag_t entity);
 int ES_cycle_entities_by_subtype(tag_t part, int type, int subtype, tag_t* entity);
 // Kernel tag of a host body, face or edge (0 when it has none), and back.
 tag_t ES_solid_ask_keldon_tag(tag_t entity);
+// The position of a point entity; 1 for anything else.
+int ES_ask_coordinates_of_point(tag_t point, double coordinates[3]);
 tag_t qxlook(tag_t kernel_entity);
 // The body a face or edge belongs to (a body answers itself).
 tag_t ES_solid_ask_parent_body(tag_t entity);

@@ -10,6 +10,7 @@
 
 #include "hxdialog/mb.h"
 #include "hxdialog/sel.h"
+#include "hxdialog/ui_special.h"
 #include "hxdisplay/entity_hide.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
@@ -118,6 +119,15 @@ private:
     }
 
     std::vector<int> buttons_;
+};
+
+// The UI's special mode, for a sub-dialog run from inside a gesture.
+class SpecialUiMode {
+public:
+    SpecialUiMode() { qjUIbeginSpecial(); }
+    SpecialUiMode(const SpecialUiMode&) = delete;
+    SpecialUiMode& operator=(const SpecialUiMode&) = delete;
+    ~SpecialUiMode() { qjUIendSpecial(); }
 };
 
 // Makes a part the work part quietly for the scope and makes the work part

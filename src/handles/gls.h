@@ -120,6 +120,7 @@ struct GLS__data_s {
     double drag_start[3];
     struct DLG_cb_data_s* fields[3];  // input fields: length, angle, parameter
     std::int32_t* snap_toggles;       // the client's snap toggles variable, may be null
+    tag_t snap_point;                 // the point made with the snap point dialog, while it is applied
 };
 
 // Input fields of the interaction.
@@ -133,11 +134,14 @@ BREVEL_API void GLS_load_csys_data(double parameter, const double origin[3], con
 // ---- client life cycle -------------------------------------------------------
 BREVEL_API void GLS_reset(GLS_client_s* client);
 BREVEL_API Norvik::GLS_manager* GLS_init(void* user_data, GLS_client_s* client);
-// Gives the interaction its spine and the manager the spine's range and closure.
+// Gives the interaction its spine and the manager the spine's range and
+// closure, and sets up the interaction on a selection context of its own
+// (pushed unless one is active). A host exception on the way gives a
+// context pushed here back before it leaves.
 BREVEL_API void GLS_activate(GLS_client_s* client, QF_CURVE_struct_s* spine);
 BREVEL_API void GLS_delete(GLS_client_s* client);
 // Ends the interaction: no current handle, fields hidden, stations hidden,
-// and the gesture context given up.
+// and the selection context popped.
 BREVEL_API void GLS_deactivate(GLS_client_s* client);
 BREVEL_API bool GLS_create(GLS_client_s* client, bool end);
 BREVEL_API void GLS_update_all(GLS_client_s* client, GLS_update_method_t method);
@@ -167,9 +171,18 @@ BREVEL_API void GLS__update_current_system(tag_t object, bool with_fields, GLS__
 BREVEL_API void GLS__delete_current_system(GLS_client_s* client);
 
 // ---- interaction ----------------------------------------------------------------
-// Sets up the gesture context and the input fields (part of GLS_activate).
-BREVEL_API void GLS__start_interaction(GLS__data_s* interaction);
-BREVEL_API void GLS__deactivate(GLS__data_s* interaction);
+// Registers the interaction's callbacks, gesture mask, snapping and
+// selection mode on its selection context (part of GLS_activate).
+BREVEL_API void GLS__set_up_context(GLS__data_s* interaction, void* snap_dialog_data);
+// Ends the interaction; with `pop` it also pops its selection context
+// (without, the host has popped it).
+BREVEL_API void GLS__deactivate(GLS_client_s* client, bool pop);
+// The host pops the interaction's context itself: the interaction ends.
+BREVEL_API void GLS__selection_pop_cb(struct QJUI_selection_s* selection, void* client);
+// The snap toolbar's point dialog: stations go where the user constructs
+// points, one after another, until the user stops.
+BREVEL_API void GLS__snap_point_dialog_cb(struct QJUI_selection_s* selection, void* interaction, void* dialog_data);
+BREVEL_API void GLS__create_gwifs(GLS__data_s* interaction);
 BREVEL_API void GLS__destroy_gwifs(GLS__data_s* interaction);
 // Places and shows the field of the current handle type; hides the others.
 BREVEL_API void GLS__manage_gwifs(GLS__data_s* interaction);

@@ -170,15 +170,25 @@ void GLS_activate(GLS_client_s* client, QF_CURVE_struct_s* spine) {
     GLS__data_s* in = interaction_of(client);
     in->spine = spine;
     in->snap_toggles = client->snap_toggles_mask;
-    GLS__start_interaction(in);
-    set_spine_limits(in);
+    const bool push = in->selection == nullptr;
+    if (push) in->selection = SEL_push_current_selection(GLS__selection_pop_cb, client);
+    try {
+        if (push && in->selection != nullptr) GIT_init_context(static_cast<QJUI_selection_s*>(in->selection), in);
+        if (in->selection != nullptr) GLS__set_up_context(in, client->snap_dialog_data);
+        GLS__create_gwifs(in);
+        set_spine_limits(in);
+    } catch (...) {
+        // The context pushed here must not outlive a failed activation.
+        if (push && in->selection != nullptr) GLS__deactivate(client, true);
+        throw;
+    }
 }
 
-void GLS_deactivate(GLS_client_s* client) { GLS__deactivate(interaction_of(client)); }
+void GLS_deactivate(GLS_client_s* client) { GLS__deactivate(client, true); }
 
 void GLS_delete(GLS_client_s* client) {
     if (GLS__data_s* in = client->interaction) {
-        GLS__deactivate(in);
+        GLS__deactivate(client, true);
         GLS__destroy_gwifs(in);
         if (in->manager) OM_delete_object(in->manager);
         SM_free(in);

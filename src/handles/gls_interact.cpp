@@ -1,20 +1,26 @@
-// The law handles' interaction: the gesture context the stations are picked
-// and dragged on, the input fields next to the current handle, and what a
-// drag or a typed value does to the current station.
+// The law handles' interaction: the selection context the stations are
+// picked and dragged on (pushed when the interaction becomes active, popped
+// whichever way it ends), the input fields next to the current handle, the
+// snap toolbar's point dialog that places stations at constructed points,
+// and what a drag or a typed value does to the current station.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "frame/scope_guards.h"
 #include "handles/gls.h"
 #include "handles/handle_classes.h"
-#include "hxcore/sm.h"
+#include "handles/handle_geometry.h"
 #include "hxdialog/git.h"
 #include "hxdialog/gwif.h"
 #include "hxdialog/uipos.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxdisplay/dss_view.h"
+#include "hxentity/entity.h"
 #include "hxmessages/messages.h"
+#include "hxpartdoc/update.h"
+#include "hxuihelp/ui_point.h"
 
 namespace {
 
@@ -25,6 +31,8 @@ constexpr int kGestureMask = 25789572;
 constexpr int kDefaultSnapToggles = 1024;  // without a client variable
 constexpr int kDraggingBit = 0x1000000;
 constexpr int kFirstFieldId = 122000;
+constexpr int kObjectSelectionMode = 14;
+constexpr int kNoGesture = -1;  // a point from the snap point dialog
 constexpr const char* kPrompt = "Drag a handle or select a handle for direct entry.";
 
 // Live input fields of all interactions; new fields take the next identifier.
@@ -237,6 +245,18 @@ void begin_drag(GLS__data_s* in, QJUI_selection_s* sel) {
     in->drag_started = true;
 }
 
+// The point made with the snap point dialog, while one is applied.
+bool snap_dialog_point(GLS__data_s* in, double point[3]) {
+    return in->snap_point != NULL_TAG && ES_ask_coordinates_of_point(in->snap_point, point) == 0;
+}
+
+bool snapped_point(QJUI_selection_s* sel, double point[3]) {
+    GIT_snap_data_s snap{};
+    if (GIT_ask_snap_data(sel, &snap) != 0) return false;
+    std::memcpy(point, snap.position, sizeof snap.position);
+    return true;
+}
+
 // The drag's model point for the gesture; false when there is none.
 bool drag_point(GLS__data_s* in, QJUI_selection_s* sel, int event, double point[3]) {
     if (event == GIT_GESTURE_DRAG || event == GIT_GESTURE_END_DRAG) {
@@ -245,10 +265,8 @@ bool drag_point(GLS__data_s* in, QJUI_selection_s* sel, int event, double point[
         UIPOS_position_s at{pick.screen[0], pick.screen[1], pick.view};
         return UIPOS_in_plane_with_snap(&at, in->drag_start, in->drag_plane, point) == 0;
     }
-    GIT_snap_data_s snap{};
-    if (GIT_ask_snap_data(sel, &snap) != 0) return false;
-    std::memcpy(point, snap.position, sizeof snap.position);
-    return true;
+    if (event >= GIT_GESTURE_SNAP_DRAG && event <= GIT_GESTURE_SNAP_END_DRAG) return snapped_point(sel, point);
+    return snap_dialog_point(in, point);
 }
 
 void apply_drag(GLS__data_s* in, QJUI_selection_s* sel, int event) {
@@ -303,14 +321,17 @@ void end_drag(GLS__data_s* in, QJUI_selection_s* sel, int event) {
     in->handle_before_drag = NULL_TAG;
 }
 
-// A point without a current handle inserts a station where the client places it.
+// A point without a current handle inserts a station where the client
+// places it: the snapped position, else the snap point dialog's point.
 void insert_station_at_point(GLS__data_s* in, QJUI_selection_s* sel) {
-    GIT_snap_data_s snap{};
-    if (GIT_ask_snap_data(sel, &snap) != 0 || in->translate_by_point == nullptr) return;
+    double point[3];
+    if (snapped_point(sel, point)) brevel::handles::to_work_point(point);  // the snap is in the displayed part
+    else if (!snap_dialog_point(in, point)) return;
+    if (in->translate_by_point == nullptr) return;
     GLS_csys_data_t record;
     GLS__reset_csys_data(&record);
     record.drag_flag = true;
-    in->translate_by_point(snap.position, in->user_data, &record);
+    in->translate_by_point(point, in->user_data, &record);
     if (record.changed) GLS__create_system(nullptr, &record, in, false, true);
 }
 
@@ -359,33 +380,65 @@ int GLS__gesture_cb(void* data, QJUI_selection_s* sel) {
     return 0;
 }
 
-void GLS__start_interaction(GLS__data_s* in) {
-    if (in->selection == nullptr) {
-        auto* sel = static_cast<QJUI_selection_s*>(SM_alloc(sizeof(QJUI_selection_s)));
-        if (sel == nullptr) return;
-        *sel = QJUI_selection_s{};
-        in->selection = sel;
-        SEL_set_defaults(sel, 0, 0, selection_filter, nullptr);
-        sel->user_data = in;
-        GIT_init_context(sel, in);
-    }
+void GLS__set_up_context(GLS__data_s* in, void* snap_dialog_data) {
     QJUI_selection_s* sel = selection_of(in);
     GIT_register_gesture_cb(sel, GLS__gesture_cb);
+    SEL_set_filter_proc(sel, selection_filter, in);
     GIT_register_drag_filter_cb(sel, drag_filter, in);
     GIT_set_gesture_mask(sel, kGestureMask);
+    GIT_set_drag_presel_delay(sel, 0);
+    if (snap_dialog_data != nullptr) GIT_set_snap_dialog_data(sel, snap_dialog_data, GLS__snap_point_dialog_cb);
+    GIT_set_snap_toolbar(sel, 1);
     GIT_set_snap_toggles_mask(sel, in->snap_toggles ? *in->snap_toggles : kDefaultSnapToggles);
     GLS__register_popup_cb(sel, in, true);
+    SEL_disable_all_types(&sel->type_filter);
+    SEL_set_object_selection(sel, kObjectSelectionMode);
+}
+
+void GLS__create_gwifs(GLS__data_s* in) {
     for (int f = 0; f < 3; ++f)
         if (in->fields[f] == nullptr) in->fields[f] = create_field(in, static_cast<GLS_field_t>(f));
 }
 
-void GLS__deactivate(GLS__data_s* in) {
-    GLS__update_current_system(NULL_TAG, false, in);
-    in->manager->blank_all(true);
-    if (QJUI_selection_s* sel = selection_of(in)) {
-        hx::gesture::forget(sel);
-        SM_free(sel);
+void GLS__deactivate(GLS_client_s* client, bool pop) {
+    GLS__data_s* in = client != nullptr ? client->interaction : nullptr;
+    if (in == nullptr) return;
+    // The context goes whatever happens before: a pushed context must not
+    // outlive the interaction.
+    auto let_go = [in, pop] {
+        const bool pushed = in->selection != nullptr;
         in->selection = nullptr;
+        if (pop && pushed) SEL_pop_current_selection();
+    };
+    try {
+        GLS__update_current_system(NULL_TAG, false, in);
+        in->manager->blank_all(true);
+    } catch (...) {
+        let_go();
+        throw;
+    }
+    let_go();
+}
+
+void GLS__selection_pop_cb(QJUI_selection_s*, void* client) {
+    GLS__deactivate(static_cast<GLS_client_s*>(client), false);
+}
+
+void GLS__snap_point_dialog_cb(QJUI_selection_s* sel, void* data, void*) {
+    auto* in = static_cast<GLS__data_s*>(data);
+    UI_POINT_options_s options;
+    UI_POINT_init_options(&options);
+    options.repeat = 1;
+    options.method = 0;
+    options.create = 1;
+    brevel::SpecialUiMode special;
+    brevel::ScopeExit forget_point([in] { in->snap_point = NULL_TAG; });
+    tag_t point = NULL_TAG;
+    while (UI_POINT_construct("Point", &options, &point) == UI_POINT_MORE && point != NULL_TAG) {
+        in->snap_point = point;
+        apply_point(in, sel, kNoGesture);
+        // The constructed point only placed the station; the next update removes it.
+        UPDATE_log_entity_to_delete(point);
     }
 }
 

@@ -1,7 +1,9 @@
 // The popup menu of a law station's handles: the transition of the length
 // or angle law at the station, "Apply Transition to All" on the start
 // station, "Set Original Reference" for an angle and "Delete" for a middle
-// station's origin, followed by whatever the client dialog adds.
+// station's origin, followed by whatever the client dialog adds. Every
+// entry is a popup item that calls its own function back when chosen.
+#include "handles/dyn_pop_fill.h"
 #include "handles/gls.h"
 #include "handles/handle_classes.h"
 #include "hxdialog/git.h"
@@ -34,19 +36,29 @@ bool offered(GLS_sys_position_t position, int code) {
     }
 }
 
-// What the transition entries act on: shared by all entries of the menu.
-struct PopupChoice {
+// What the transition entries act on: one record shared by all of them, set
+// whenever a menu with transitions is made.
+struct TransitionChoice {
     GLS_law_handle_type_t handle_type = GLS_LENGTH_HANDLE;
     GLS__data_s* interaction = nullptr;
 };
-PopupChoice popup_choice;
+TransitionChoice transition_choice;
 
-void add_transitions(GLS__data_s* in, GLS_law_handle_type_t handle_type, GLS_sys_position_t position,
-                     GIT_popup_menu_s* menu) {
-    popup_choice = {handle_type, in};
-    for (const TransitionItem& item : kTransitions)
-        if (offered(position, item.code)) GIT_popup_add_entry(menu, item.label, item.code);
-    if (position == GLS_POSITION_START) GIT_popup_add_entry(menu, "Apply Transition to All", kApplyToAll);
+void add_separator(GIT_popup_menu_s* menu) {
+    DYN_POP_item_s item;
+    DYN_POP_init_item(&item);
+    item.kind = DYN_POP_SEPARATOR_ITEM;
+    GIT_popup_add_item(menu, &item);
+}
+
+void add_action(GIT_popup_menu_s* menu, int id, const char* label, DYN_POP_item_cb_t callback, GLS__data_s* in) {
+    DYN_POP_item_s item;
+    DYN_POP_init_item(&item);
+    item.id = id;
+    item.label = label;
+    item.callback = callback;
+    item.client_data = in;
+    GIT_popup_add_item(menu, &item);
 }
 
 // After a change from the menu: laws and display follow, and the handle is
@@ -57,8 +69,11 @@ void finish_change(GLS__data_s* in, int change_code) {
     GLS__update_current_system(NULL_TAG, false, in);
 }
 
-void choose_transition(GLS__data_s* in, int id) {
-    const GLS_law_handle_type_t type = popup_choice.handle_type;
+void transition_chosen(int id, tag_t, void* data) {
+    const auto* choice = static_cast<const TransitionChoice*>(data);
+    GLS__data_s* in = choice->interaction;
+    if (in == nullptr || in->current_handle == NULL_TAG) return;
+    const GLS_law_handle_type_t type = choice->handle_type;
     if (id == kApplyToAll)
         in->manager->set_transition_for_all(type, in->manager->get_transition_type(type, in->current_handle));
     else
@@ -66,38 +81,49 @@ void choose_transition(GLS__data_s* in, int id) {
     finish_change(in, type == GLS_ANGLE_HANDLE ? GLS_CHANGE_ANGLE_TRANSITION : GLS_CHANGE_LENGTH_TRANSITION);
 }
 
-void set_original_reference(GLS__data_s* in) {
+void add_transitions(GLS__data_s* in, GLS_law_handle_type_t handle_type, GLS_sys_position_t position,
+                     GIT_popup_menu_s* menu) {
+    transition_choice = {handle_type, in};
+    const int current = in->manager->get_transition_type(handle_type, in->current_handle);
+    for (const TransitionItem& t : kTransitions) {
+        if (!offered(position, t.code)) continue;
+        DYN_POP_item_s item;
+        DYN_POP_fill_item(&item, t.code, t.label, t.code == current ? 1 : 0, transition_chosen, &transition_choice);
+        GIT_popup_add_item(menu, &item);
+    }
+    if (position != GLS_POSITION_START) return;
+    add_separator(menu);
+    DYN_POP_item_s all;
+    DYN_POP_fill_item(&all, kApplyToAll, "Apply Transition to All", 0, transition_chosen, &transition_choice);
+    GIT_popup_add_item(menu, &all);
+}
+
+void set_original_reference(int, tag_t, void* data) {
+    auto* in = static_cast<GLS__data_s*>(data);
     Norvik::GLS* station = in->manager->get_current_system();
-    if (station == nullptr) return;
-    DYNVEC_data_t data{};
-    data.update_type = DYNVEC_RESET_ANGLE;
-    in->manager->update_current_system(in->current_handle, station->get_origin_param(), &data);
+    if (in->current_handle == NULL_TAG || station == nullptr) return;
+    DYNVEC_data_t d{};
+    d.update_type = DYNVEC_RESET_ANGLE;
+    in->manager->update_current_system(in->current_handle, station->get_origin_param(), &d);
     finish_change(in, kResetAngleChange);
+}
+
+void delete_station(int, tag_t, void* data) {
+    auto* in = static_cast<GLS__data_s*>(data);
+    if (in->current_handle == NULL_TAG) return;
+    GLS_client_s owner{};
+    owner.interaction = in;
+    GLS__delete_current_system(&owner);
 }
 
 logical popup_cb(QJUI_selection_s* sel, tag_t handle, GIT_popup_menu_s* menu, void* data) {
     return GLS__popup_cb(sel, handle, static_cast<GLS__data_s*>(data), menu);
 }
 
-int choice_cb(QJUI_selection_s*, tag_t, int id, void* data) {
-    auto* in = static_cast<GLS__data_s*>(data);
-    if (in->current_handle == NULL_TAG) return 0;
-    if (id == kDelete) {
-        GLS_client_s owner{};
-        owner.interaction = in;
-        GLS__delete_current_system(&owner);
-    } else if (id == kSetOriginalReference) {
-        set_original_reference(in);
-    } else if (id == kApplyToAll || (id >= GLS_TRANSITION_UNKNOWN && id <= GLS_TRANSITION_MIN_MAX)) {
-        if (popup_choice.interaction == in) choose_transition(in, id);
-    }
-    return 0;
-}
-
 }  // namespace
 
 void GLS__register_popup_cb(QJUI_selection_s* sel, GLS__data_s* in, bool on) {
-    if (on) GIT_register_popup_callback(sel, popup_cb, choice_cb, in);
+    if (on) GIT_register_popup_callback(sel, popup_cb, nullptr, in);
     else GIT_register_popup_callback(sel, nullptr, nullptr, nullptr);
 }
 
@@ -112,14 +138,18 @@ bool GLS__popup_cb(QJUI_selection_s*, tag_t object, GLS__data_s* in, GIT_popup_m
     if (type == DYNVEC_ORIGIN_HANDLE && position != GLS_POSITION_MIDDLE) return true;
     GLS__update_current_system(object, false, in);
     if (type == DYNVEC_ORIGIN_HANDLE) {
-        GIT_popup_add_entry(menu, "Delete", kDelete);
+        add_action(menu, kDelete, "Delete", delete_station, in);
     } else if (type == DYNVEC_TRANSLATE_HANDLE) {
         add_transitions(in, static_cast<GLS_law_handle_type_t>(in->manager->GetCurrentLengthHandleType()), position,
                         menu);
     } else {
         add_transitions(in, GLS_ANGLE_HANDLE, position, menu);
-        GIT_popup_add_entry(menu, "Set Original Reference", kSetOriginalReference);
+        add_separator(menu);
+        add_action(menu, kSetOriginalReference, "Set Original Reference", set_original_reference, in);
     }
-    if (in->popup_addon != nullptr) in->popup_addon(in->user_data, type, menu);
+    if (in->popup_addon != nullptr) {
+        add_separator(menu);
+        in->popup_addon(in->user_data, type, menu);
+    }
     return true;
 }

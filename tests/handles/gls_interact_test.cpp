@@ -4,13 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "handles/handle_classes.h"
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/gwif.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/sel.h"
+#include "hxdialog/ui_special.h"
+#include "hxdisplay/disp_obj.h"
+#include "hxdisplay/dss_hilt.h"
+#include "hxpartdoc/part.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -184,6 +192,214 @@ TEST_F(GlsInteractTest, DeletingRemovesAMiddleStationOrItsKeyButNotAnEnd) {
     run_dialog();
     GLS_delete_current_system(&client);
     EXPECT_EQ(manager->size_of(), 3) << "end stations stay";
+}
+
+void refuse_point(const double[3], void*, GLS_csys_data_t*) {}
+
+// A snapped click in space, with no handle current, inserts a station where
+// the client places it; a point the client refuses makes none.
+TEST_F(GlsInteractTest, ASnappedClickInSpaceInsertsAStation) {
+    hx::pick_at(at(0.4, 0.3), true);
+    run_dialog();
+    ASSERT_EQ(manager->size_of(), 3);
+    Norvik::GLS** stations = nullptr;
+    int n = 0;
+    manager->query_all_gls_systems(&stations, &n);
+    Norvik::GLS* inserted = stations[1];
+    SM_free(stations);
+    EXPECT_NEAR(inserted->GetOriginParameter(), 0.4, 1e-12);
+    EXPECT_NEAR(inserted->GetKey(), 0.4, 1e-12);
+
+    GLS_register_translate_by_point_cb(&client, refuse_point);
+    hx::pick_at(at(0.7, 0.3), true);
+    run_dialog();
+    EXPECT_EQ(manager->size_of(), 3);
+}
+
+// Editing in context, the snapped point is in the displayed part: the client
+// gets it in the work part.
+TEST_F(GlsInteractTest, ASnappedPointInContextIsGivenInTheWorkPart) {
+    const tag_t assembly = hx::part::create_part("assembly");
+    const double turn[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const double shift[3] = {10, 0, 0};
+    hx::part::set_work_part(part.tag(), hx::part::create_occurrence(assembly, part.tag(), turn, shift));
+    hx::pick_at(at(10.4, 0.3), true);
+    run_dialog();
+    ASSERT_EQ(manager->size_of(), 3);
+    Norvik::GLS** stations = nullptr;
+    int n = 0;
+    manager->query_all_gls_systems(&stations, &n);
+    EXPECT_NEAR(stations[1]->GetOriginParameter(), 0.4, 1e-12);
+    SM_free(stations);
+}
+
+TEST_F(GlsInteractTest, FinishingTasksLetsTheCurrentHandleGo) {
+    Norvik::GLS* middle = add(0.5);
+    const tag_t length = middle->get_object(DYNVEC_TRANSLATE_HANDLE);
+    hx::pick(length);
+    run_dialog();
+    ASSERT_TRUE(hx::highlight::is_highlighted(length));
+    ASSERT_TRUE(hx::gwif::find(field(GLS_FIELD_LENGTH))->shown);
+    EXPECT_TRUE(GLS_finish_tasks(&client));
+    EXPECT_TRUE(hx::highlight::highlighted().empty());
+    for (GLS_field_t f : {GLS_FIELD_LENGTH, GLS_FIELD_ANGLE, GLS_FIELD_PARAMETER})
+        EXPECT_FALSE(hx::gwif::find(field(f))->shown) << f;
+    EXPECT_FALSE(GLS_finish_tasks(&client)) << "nothing left to finish";
+}
+
+// ---- activation -------------------------------------------------------------
+
+int open_inside(DLG_cb_data_s*, void* data, QJUI_value_cb_s*) {
+    GLS_activate(static_cast<GLS_client_s*>(data), nullptr);
+    return 1;
+}
+
+bool hidden(tag_t object) {
+    DISP_OBJ_object_attr_s attributes{};
+    return DISP_OBJ_ask_object_attr(object, &attributes) == 0 && attributes.blank;
+}
+
+// The interaction runs on a selection context of its own: activation pushes
+// one, and whichever way the interaction ends (the client deactivates or
+// deletes, the host pops the context itself, the dialog it was pushed in
+// closes) the context is gone exactly once and the stations are hidden.
+TEST_F(GlsInteractTest, EveryWayOutPopsTheSelectionContextOnce) {
+    const struct {
+        const char* what;
+        std::function<void(GLS_client_s&)> leave;
+        int client_pops;  // SEL_pop_current_selection calls of the library
+    } cases[] = {
+        {"deactivate", [](GLS_client_s& c) { GLS_deactivate(&c); }, 1},
+        {"deactivate twice", [](GLS_client_s& c) { GLS_deactivate(&c); GLS_deactivate(&c); }, 1},
+        {"host pops", [](GLS_client_s&) { hx::selection::host_pops_current(); }, 0},
+    };
+    Norvik::GLS *start = nullptr, *end = nullptr;
+    manager->get_end_systems(&start, &end);
+    for (const auto& c : cases) {
+        if (client.interaction->selection == nullptr) GLS_activate(&client, nullptr);
+        GLS_blank_all(&client, false);
+        ASSERT_EQ(hx::selection::pushed_count(), 1u) << c.what;
+        EXPECT_EQ(SEL_ask_current_selection(), client.interaction->selection) << c.what;
+        const std::size_t pops = journal().count("SEL_pop_current_selection");
+        c.leave(client);
+        EXPECT_EQ(hx::selection::pushed_count(), 0u) << c.what;
+        EXPECT_EQ(journal().count("SEL_pop_current_selection") - pops, static_cast<std::size_t>(c.client_pops)) << c.what;
+        EXPECT_EQ(client.interaction->selection, nullptr) << c.what;
+        EXPECT_TRUE(hidden(end->get_object(DYNVEC_TRANSLATE_HANDLE))) << c.what;
+    }
+    // Without a context no gesture reaches the stations.
+    hx::pick(end->get_object(DYNVEC_TRANSLATE_HANDLE));
+    EXPECT_THROW(run_dialog(), hx::ScriptRefused);
+    EXPECT_NE(hx::user().take_failure().find("no gesture context takes gestures"), std::string::npos);
+    hx::user().clear();
+}
+
+TEST_F(GlsInteractTest, AContextPushedInADialogEndsWithIt) {
+    GLS_deactivate(&client);
+    MT_item_s item;
+    MT_initialize_item(&item);
+    mtVaAddItems(MT_OPEN_CB_ITEM, &item, open_inside, static_cast<void*>(&client), 0);
+    hx::user().inspect([] { EXPECT_EQ(hx::selection::pushed_count(), 1u); });
+    hx::user().press("OK");
+    EXPECT_EQ(mtDialogExtended("Shape the law", "Law", 1, &item, nullptr), MT_OK_RESPONSE);
+    EXPECT_EQ(hx::selection::pushed_count(), 0u);
+    EXPECT_EQ(client.interaction->selection, nullptr) << "the host's pop ended the interaction";
+    EXPECT_EQ(journal().count("SEL_pop_current_selection"), 1u) << "only the client's own deactivation popped";
+}
+
+// A host exception while the context is set up gives the pushed context
+// back; the next activation starts afresh.
+TEST_F(GlsInteractTest, AHostExceptionDuringActivationPopsTheContext) {
+    const char* failing[] = {"GIT_init_context", "GIT_set_gesture_mask", "SEL_set_object_selection", "MT_gwif_create"};
+    for (const char* function : failing) {
+        GLS_deactivate(&client);
+        GLS__destroy_gwifs(client.interaction);
+        hx::fail_nth_call(function, 1, 77, hx::FailMode::throw_exception);
+        EXPECT_THROW(GLS_activate(&client, nullptr), Norvik::Error::Exception) << function;
+        EXPECT_EQ(hx::selection::pushed_count(), 0u) << function;
+        EXPECT_EQ(client.interaction->selection, nullptr) << function;
+        GLS_activate(&client, nullptr);
+        EXPECT_EQ(hx::selection::pushed_count(), 1u) << function;
+    }
+}
+
+// ---- the snap point dialog ---------------------------------------------------
+
+class GlsSnapDialogTest : public GlsInteractTest {
+protected:
+    int dialog_data = 0;
+    void SetUp() override {
+        GlsInteractTest::SetUp();
+        GLS_deactivate(&client);
+        client.snap_dialog_data = &dialog_data;
+        GLS_activate(&client, nullptr);
+        GLS_blank_all(&client, false);
+    }
+    std::vector<double> parameters() {
+        Norvik::GLS** stations = nullptr;
+        int n = 0;
+        manager->query_all_gls_systems(&stations, &n);
+        std::vector<double> out;
+        for (int i = 0; i < n; ++i) out.push_back(stations[i]->GetOriginParameter());
+        SM_free(stations);
+        return out;
+    }
+};
+
+TEST_F(GlsSnapDialogTest, ConstructedPointsPlaceStationsOneAfterAnother) {
+    hx::snap_point_dialog();
+    hx::user().type({"0.3", "0", "0"}).type({"0.6", "0", "0"});
+    hx::user().inspect([] { EXPECT_EQ(hx::dialog::special_depth(), 1); });
+    hx::user().answer(3);
+    run_dialog();
+    const std::vector<double> expected{0.0, 0.3, 0.6, 1.0};
+    ASSERT_EQ(parameters().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(parameters()[i], expected[i], 1e-12);
+    EXPECT_EQ(journal().count("UPDATE_log_entity_to_delete"), 2u) << "each constructed point goes at the next update";
+    EXPECT_EQ(client.interaction->snap_point, NULL_TAG);
+}
+
+TEST_F(GlsSnapDialogTest, CancelChangesNothing) {
+    Norvik::GLS* middle = add(0.5);
+    hx::pick(middle->get_object(DYNVEC_ORIGIN_HANDLE));
+    hx::snap_point_dialog();
+    hx::user().answer(2);
+    run_dialog();
+    EXPECT_EQ(parameters(), (std::vector<double>{0.0, 0.5, 1.0}));
+    EXPECT_EQ(journal().count("UPDATE_log_entity_to_delete"), 0u);
+}
+
+// With a station's origin current, the constructed point moves that station
+// instead of making a new one; a point beyond its neighbour is not applied.
+TEST_F(GlsSnapDialogTest, APointMovesTheCurrentOriginWithinItsLimits) {
+    Norvik::GLS* middle = add(0.5);
+    hx::pick(middle->get_object(DYNVEC_ORIGIN_HANDLE));
+    hx::snap_point_dialog();
+    hx::user().type({"0.4", "0", "0"}).type({"1.2", "0", "0"}).answer(3);
+    run_dialog();
+    EXPECT_EQ(manager->size_of(), 3);
+    EXPECT_NEAR(middle->GetOriginParameter(), 0.4, 1e-12);
+}
+
+// A host exception in the point dialog leaves the stations made before it
+// and ends the special mode and the stored point on the way out.
+TEST_F(GlsSnapDialogTest, AHostExceptionInThePointDialogEndsItCleanly) {
+    hx::snap_point_dialog();
+    hx::user().type({"0.3", "0", "0"});
+    hx::fail_nth_call("UI_POINT_construct", 2, 77, hx::FailMode::throw_exception);
+    EXPECT_THROW(run_dialog(), Norvik::Error::Exception);
+    hx::user().clear();
+    EXPECT_EQ(manager->size_of(), 3);
+    EXPECT_EQ(hx::dialog::special_depth(), 0);
+    EXPECT_EQ(client.interaction->snap_point, NULL_TAG);
+}
+
+TEST_F(GlsInteractTest, WithoutDialogDataNoSnapPointDialogIsOffered) {
+    hx::snap_point_dialog();
+    EXPECT_THROW(run_dialog(), hx::ScriptRefused);
+    EXPECT_NE(hx::user().take_failure().find("the snap toolbar offers no point dialog"), std::string::npos);
+    hx::user().clear();
+    EXPECT_EQ(manager->size_of(), 2);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // at the start, middle and end stations, and what choosing them does.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "handles/dyn_pop_fill.h"
 #include "handles/handle_classes.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt.h"
@@ -23,10 +25,26 @@ void place_at_parameter(double t, void*, GLS_csys_data_t* s) {
 
 int open_ok(DLG_cb_data_s*, void*, QJUI_value_cb_s*) { return 1; }
 
+// The client dialog's own entry: what it was called back with.
+struct ClientCall {
+    int id;
+    tag_t handle;
+    void* data;
+    Norvik::GLS* current;  // the manager's current station during the call
+};
 std::vector<std::string> addon_calls;
+std::vector<ClientCall> client_calls;
+Norvik::GLS_manager* addon_manager = nullptr;
+int client_data_word = 0;
+
+void client_entry_chosen(int id, tag_t handle, void* data) {
+    client_calls.push_back({id, handle, data, addon_manager->get_current_system()});
+}
 void addon(void*, DYNVEC_disp_obj_type_t type, void* list) {
     addon_calls.push_back(std::to_string(type));
-    GIT_popup_add_entry(static_cast<GIT_popup_menu_s*>(list), "Client Entry", 50);
+    DYN_POP_item_s item;
+    DYN_POP_fill_item(&item, 50, "Client Entry", 0, client_entry_chosen, &client_data_word);
+    GIT_popup_add_item(static_cast<GIT_popup_menu_s*>(list), &item);
 }
 
 class GlsPopupTest : public HostTest {
@@ -39,6 +57,7 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         addon_calls.clear();
+        client_calls.clear();
         GLS_reset(&client);
         client.law_type = GLS_LENGTH_AND_ANGLE_LAW;
         manager = GLS_init(nullptr, &client);
@@ -55,17 +74,22 @@ protected:
         middle = GLS__create_system(nullptr, &s, client.interaction, false, true);
         ASSERT_NE(middle, nullptr);
         manager->get_end_systems(&start, &end);
+        addon_manager = manager;
         GLS_blank_all(&client, false);
     }
     void TearDown() override {
         GLS_delete(&client);
         HostTest::TearDown();
     }
-    std::vector<std::string> menu_of(tag_t object, bool* shown = nullptr) {
+    // The menu's labels, "-" for a separator.
+    std::vector<std::string> menu_of(tag_t object, bool* shown = nullptr, GIT_popup_menu_s* out = nullptr) {
         GIT_popup_menu_s menu{};
         const bool ok = GLS__popup_cb(nullptr, object, client.interaction, &menu);
         if (shown) *shown = ok;
-        return {menu.labels, menu.labels + menu.count};
+        if (out) *out = menu;
+        std::vector<std::string> labels;
+        for (int i = 0; i < menu.count; ++i) labels.push_back(menu.labels[i] ? menu.labels[i] : "-");
+        return labels;
     }
     void run_dialog() {
         MT_item_s item;
@@ -84,9 +108,12 @@ protected:
 TEST_F(GlsPopupTest, EntriesDependOnHandleAndStationPosition) {
     using L = std::vector<std::string>;
     const L all{"Unknown", "Constant", "Linear", "Blend", "Min/Max"};
-    const L from_start{"Constant", "Linear", "Blend", "Min/Max", "Apply Transition to All"};
+    const L from_start{"Constant", "Linear", "Blend", "Min/Max", "-", "Apply Transition to All"};
     const L at_end{"Blend", "Min/Max"};
-    auto with_reference = [](L l) { l.push_back("Set Original Reference"); return l; };
+    auto with_reference = [](L l) {
+        l.insert(l.end(), {"-", "Set Original Reference"});
+        return l;
+    };
     const struct {
         const char* what;
         Norvik::GLS* station;
@@ -143,11 +170,66 @@ TEST_F(GlsPopupTest, DeleteAndSetOriginalReference) {
 TEST_F(GlsPopupTest, ClientAddOnFollowsTheLibraryEntries) {
     GLS_register_popup_addon_cb(&client, addon);
     const auto menu = menu_of(middle->get_object(DYNVEC_ORIGIN_HANDLE));
-    EXPECT_EQ(menu, (std::vector<std::string>{"Delete", "Client Entry"}));
+    EXPECT_EQ(menu, (std::vector<std::string>{"Delete", "-", "Client Entry"}));
     EXPECT_EQ(addon_calls, std::vector<std::string>{std::to_string(DYNVEC_ORIGIN_HANDLE)});
     addon_calls.clear();
     menu_of(start->get_object(DYNVEC_ORIGIN_HANDLE));
     EXPECT_TRUE(addon_calls.empty()) << "an end origin offers nothing, not even the client's entries";
+}
+
+// Choosing the client's entry calls the client back with the entry's id, the
+// handle the menu was opened on and its data, with the station current; the
+// library's own entries are not run.
+TEST_F(GlsPopupTest, ClientEntryCallsTheClientWithItsIdAndStation) {
+    GLS_register_popup_addon_cb(&client, addon);
+    const tag_t length = middle->get_object(DYNVEC_TRANSLATE_HANDLE);
+    const int code = middle->GetLengthTransitionType();
+    hx::popup(length, "Client Entry");
+    hx::popup(end->get_object(DYNVEC_ROTATE_HANDLE), "Client Entry");
+    run_dialog();
+    ASSERT_EQ(client_calls.size(), 2u);
+    EXPECT_EQ(client_calls[0].id, 50);
+    EXPECT_EQ(client_calls[0].handle, length);
+    EXPECT_EQ(client_calls[0].data, &client_data_word);
+    EXPECT_EQ(client_calls[0].current, middle);
+    EXPECT_EQ(client_calls[1].current, end);
+    EXPECT_EQ(middle->GetLengthTransitionType(), code) << "no transition was chosen";
+    EXPECT_EQ(manager->size_of(), 3);
+}
+
+// The transition entries are choice items whose value marks the station's
+// current code.
+TEST_F(GlsPopupTest, TransitionItemsMarkTheCurrentCode) {
+    for (int code : {GLS_TRANSITION_LINEAR, GLS_TRANSITION_MIN_MAX}) {
+        manager->set_transition_type(GLS_ANGLE_HANDLE, code, middle->get_object(DYNVEC_ROTATE_HANDLE));
+        GIT_popup_menu_s menu{};
+        menu_of(middle->get_object(DYNVEC_ROTATE_HANDLE), nullptr, &menu);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(menu.items[i].kind, DYN_POP_CHOICE_ITEM);
+            EXPECT_EQ(menu.items[i].id, i);
+            EXPECT_EQ(menu.items[i].value, i == code ? 1 : 0) << menu.labels[i] << " with code " << code;
+        }
+        EXPECT_EQ(menu.items[5].kind, DYN_POP_SEPARATOR_ITEM);
+    }
+}
+
+// A filled item keeps what the host's initialisation set between the label
+// and the presentation, and carries value, callback and data.
+class DynPopFillItem : public HostTest {};
+TEST_F(DynPopFillItem, FillsTheHostRecordInMemberOrder) {
+    DYN_POP_item_s item;
+    std::memset(&item, 0x5a, sizeof item);
+    DYN_POP_fill_item(&item, 7, "Linear", 1, client_entry_chosen, &client_data_word);
+    EXPECT_EQ(item.kind, DYN_POP_CHOICE_ITEM);
+    EXPECT_EQ(item.id, 7);
+    EXPECT_STREQ(item.label, "Linear");
+    EXPECT_EQ(item.bitmap, nullptr);
+    EXPECT_EQ(item.sensitive, 1);
+    EXPECT_EQ(item.presentation, 2);
+    EXPECT_EQ(item.value, 1);
+    EXPECT_EQ(item.reserved, 0);
+    EXPECT_EQ(item.callback, &client_entry_chosen);
+    EXPECT_EQ(item.client_data, &client_data_word);
 }
 
 }  // namespace

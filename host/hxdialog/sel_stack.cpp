@@ -1,0 +1,105 @@
+// The stack of current selection contexts. Each pushed context belongs to
+// the host; popping it forgets what it held and its gesture set-up.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hxdialog/git.h"
+#include "hxdialog/mt_inspect.h"
+#include "hxdialog/sel.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/journal.h"
+
+namespace {
+
+struct Pushed {
+    std::unique_ptr<QJUI_selection_s> selection;
+    SEL_pop_cb_t pop_cb = nullptr;
+    void* client_data = nullptr;
+    std::size_t depth = 0;  // dialogs open when it was pushed
+};
+
+struct StackState {
+    std::vector<Pushed> stack;
+    std::size_t baseline = 0;
+};
+
+StackState& state() {
+    static StackState s;
+    return s;
+}
+
+void drop_top() {
+    Pushed top = std::move(state().stack.back());
+    state().stack.pop_back();
+    hx::selection::replace(top.selection.get(), {});
+    hx::gesture::forget(top.selection.get());
+    hx::journal().add_event("selection.popped", std::to_string(state().stack.size()));
+}
+
+const hx::StateRegistrar reset_stack{"selection stack", [] {
+    state().stack.clear();
+    state().baseline = 0;
+}};
+
+const hx::BalanceRegistrar balance_stack{{
+    "selection stack",
+    [] {
+        std::vector<std::string> problems;
+        const std::size_t now = state().stack.size(), before = state().baseline;
+        if (now != before)
+            problems.push_back(std::to_string(now) + " selection contexts pushed, " + std::to_string(before) +
+                               " before the command");
+        return problems;
+    },
+    [] { state().baseline = state().stack.size(); },
+}};
+
+}  // namespace
+
+QJUI_selection_s* SEL_push_current_selection(SEL_pop_cb_t pop_cb, void* client_data) {
+    hx::HostCall call(__func__, client_data);
+    if (call.programmed()) return nullptr;
+    Pushed p;
+    p.selection = std::make_unique<QJUI_selection_s>();
+    p.pop_cb = pop_cb;
+    p.client_data = client_data;
+    p.depth = hx::dialog::open_count();
+    QJUI_selection_s* sel = p.selection.get();
+    state().stack.push_back(std::move(p));
+    hx::journal().add_event("selection.pushed", std::to_string(state().stack.size()));
+    return sel;
+}
+
+int SEL_pop_current_selection() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    if (state().stack.empty()) return 1;
+    drop_top();
+    return 0;
+}
+
+QJUI_selection_s* SEL_ask_current_selection() {
+    hx::HostCall call(__func__);
+    return state().stack.empty() ? nullptr : state().stack.back().selection.get();
+}
+
+namespace hx::selection {
+
+std::size_t pushed_count() { return state().stack.size(); }
+
+void host_pops_current() {
+    if (state().stack.empty()) return;
+    const Pushed& top = state().stack.back();
+    // The owner hears of it first and may pop the context itself.
+    const std::size_t before = state().stack.size();
+    if (top.pop_cb) top.pop_cb(top.selection.get(), top.client_data);
+    if (state().stack.size() == before) drop_top();
+}
+
+void dialogs_closed_to(std::size_t open_dialogs) {
+    while (!state().stack.empty() && state().stack.back().depth > open_dialogs) host_pops_current();
+}
+
+}  // namespace hx::selection

@@ -1,0 +1,55 @@
+// The UI's special mode, counted so that every begin is seen to end.
+#include "hxdialog/ui_special.h"
+
+#include <string>
+#include <vector>
+
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+
+struct SpecialState {
+    int depth = 0;
+    int baseline = 0;
+};
+
+SpecialState& state() {
+    static SpecialState s;
+    return s;
+}
+
+const hx::StateRegistrar reset_special{"ui special mode", [] { state() = SpecialState{}; }};
+
+const hx::BalanceRegistrar balance_special{{
+    "ui special mode",
+    [] {
+        std::vector<std::string> problems;
+        if (state().depth != state().baseline)
+            problems.push_back("special mode begun " + std::to_string(state().depth) + " deep, " +
+                               std::to_string(state().baseline) + " before the command");
+        return problems;
+    },
+    [] { state().baseline = state().depth; },
+}};
+
+}  // namespace
+
+int qjUIbeginSpecial() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    ++state().depth;
+    return 0;
+}
+
+int qjUIendSpecial() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    if (state().depth == 0) return 1;
+    --state().depth;
+    return 0;
+}
+
+namespace hx::dialog {
+int special_depth() { return state().depth; }
+}  // namespace hx::dialog

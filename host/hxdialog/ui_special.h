@@ -1,0 +1,12 @@
+// The UI's special mode: while a command runs a sub-dialog from inside a
+// gesture (a point dialog from the snap toolbar, say), the host holds its
+// other dialogs back. Begin and end are paired; they nest.
+#pragma once
+
+int qjUIbeginSpecial();
+// 1 when no special mode was begun.
+int qjUIendSpecial();
+
+namespace hx::dialog {
+int special_depth();
+}  // namespace hx::dialog

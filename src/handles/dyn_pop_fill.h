@@ -1,0 +1,12 @@
+// Popup items of the handles' menus: a choice item made in one call, for
+// the law stations' transition menu and other handle menus that mark the
+// current choice of a group.
+#pragma once
+
+#include "frame/brevel_export.h"
+#include "hxdialog/dyn_pop.h"
+
+// Makes `item` a choice item with `id` and `label`; `value` 1 marks it as
+// the current choice. Choosing it calls `callback` with `client_data`.
+BREVEL_API void DYN_POP_fill_item(DYN_POP_item_s* item, int id, const char* label, int value,
+                                  DYN_POP_item_cb_t callback, void* client_data);
