@@ -9,6 +9,7 @@
 // is fixed data, evaluated or not.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 

@@ -65,15 +65,16 @@ struct RuleValue {
     }
 };
 
-void ask_rule(Instance* instance, const char* rule, RuleValue& out) {
-    out.answer = KBL_ask_value_of_rule(instance, DFK_ask_token(rule), &out.value);
+void ask_rule(Instance* instance, int token, RuleValue& out) {
+    out.answer = KBL_ask_value_of_rule(instance, token, &out.value);
 }
 
 // The integer an evaluated rule yields; nothing for another value or none.
 std::optional<int> integer_rule(Instance* instance, const char* rule) {
-    KBL_evaluate_rule(instance, DFK_ask_token(rule));
+    const int token = DFK_ask_token(rule);
+    KBL_evaluate_rule(instance, token);
     RuleValue value;
-    ask_rule(instance, rule, value);
+    ask_rule(instance, token, value);
     if (auto* integer = value.as<Norvik::IM::IntegerInstanceValue>(Norvik::IM::IntegerInstanceValueClassId))
         return integer->value();
     return std::nullopt;
@@ -202,7 +203,7 @@ int zv_highlight(FEATURE_RECORD* frec, logical highlight) {
         // The rule names objects of the feature's part.
         QuietWorkPart work_part(PART_ask_part_of_object(frec->Tag()));
         RuleValue value;
-        ask_rule(instance, "%onObjectHighlight", value);
+        ask_rule(instance, DFK_ask_token("%onObjectHighlight"), value);
         auto* list = value.as<Norvik::IM::ListInstanceValue>(Norvik::IM::ListInstanceValueClassId);
         if (list == nullptr) return value.answer;
         for (int i = 0; i < list->count(); ++i)
