@@ -492,6 +492,19 @@ logical GIT_is_drag_pos_gesture(const QJUI_selection_s* selection) {
     return c && (c->gesture == GIT_GESTURE_DRAG || c->gesture == GIT_GESTURE_SNAP_DRAG);
 }
 
+logical GIT_ask_gesture_modifier(const QJUI_selection_s* selection, int modifier) {
+    hx::HostCall call(__func__, selection, modifier);
+    if (call.programmed()) return call.result<logical>();
+    const Context* c = find(selection);
+    return c != nullptr && (c->drag_modifier & modifier) != 0;
+}
+
+int GIT_set_trap_zone(QJUI_selection_s* selection, logical on) { return hx::recorded<int>(__func__, selection, on); }
+int GIT_set_unbounded_drag(QJUI_selection_s* selection, logical on) {
+    return hx::recorded<int>(__func__, selection, on);
+}
+int GIT_set_pos_gmods(QJUI_selection_s* selection, logical on) { return hx::recorded<int>(__func__, selection, on); }
+
 int GIT_ask_drag_pos_modifier(const QJUI_selection_s* selection) {
     hx::HostCall call(__func__, selection);
     if (call.programmed()) return call.result<int>();

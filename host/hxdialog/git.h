@@ -120,6 +120,14 @@ int GIT_ask_gesture_objects(const QJUI_selection_s* selection, int* count, tag_t
 logical GIT_is_drag_pos_gesture(const QJUI_selection_s* selection);
 // The position modifier the user holds during the drag (0 none).
 int GIT_ask_drag_pos_modifier(const QJUI_selection_s* selection);
+// Whether the user holds `modifier` (a bit of the drag's modifiers; 1 is
+// Ctrl) during the current gesture.
+logical GIT_ask_gesture_modifier(const QJUI_selection_s* selection, int modifier);
+// Settings of a drag context the stand-in keeps no behaviour for: the trap
+// zone around a press, drags beyond the window, position modifiers (recorded).
+int GIT_set_trap_zone(QJUI_selection_s* selection, logical on);
+int GIT_set_unbounded_drag(QJUI_selection_s* selection, logical on);
+int GIT_set_pos_gmods(QJUI_selection_s* selection, logical on);
 // The handle (a display object of a handle kind) or object being dragged;
 // NULL_TAG outside a drag.
 tag_t GIT_ask_drag_handle(const QJUI_selection_s* selection);

@@ -37,7 +37,7 @@ enum MT_item_kind_t : int {
     MT_CANCEL_CB_ITEM = 27,
     MT_ROLE30_CB_ITEM = 30,
     MT_OPEN_CB_ITEM = 31,
-    MT_ROLE32_CB_ITEM = 32,
+    MT_ROLE32_CB_ITEM = 32,   // notification: host events (value: reason event, integer code, real value)
     MT_ROLE33_CB_ITEM = 33,
     MT_BUTTON_ROW_ITEM = 34,
     MT_FRAME_BEGIN_ITEM = 36,

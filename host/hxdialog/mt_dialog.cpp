@@ -20,6 +20,7 @@
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/mt_state.h"
 #include "hxdialog/sel.h"
+#include "hxundo/undo.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -430,8 +431,27 @@ void apply_position(Dialog& d, const hx::PositionAction& a) {
     hx::user().refuse(a, "dialog \"" + d.title + "\" takes no screen position");
 }
 
+// The menubar's Undo: the host takes its newest mark back, then tells the
+// dialog's notification items.
+void apply_undo(Dialog& d, const hx::Action& a) {
+    if (hx::undo::undo_button_locked()) hx::user().refuse(a, "the Undo button is locked");
+    if (!hx::undo::press_undo_button()) hx::user().refuse(a, "there is nothing to undo");
+    for (std::size_t i = 0; i < d.items.size() && !d.end_code; ++i) {
+        MT_item_s* it = d.items[i].item;
+        if (it->kind != MT_ROLE32_CB_ITEM || it->callback == nullptr) continue;
+        QJUI_value_cb_s v{};
+        v.item_index = static_cast<int>(i);
+        v.reason = hx::undo::kUndoEvent;
+        v.integer = hx::undo::kUndoEventCode;
+        v.real = 0;
+        v.text = "";
+        it->callback(&d.handle, it->client_data, &v);
+    }
+}
+
 void apply(Dialog& d, const hx::Action& action) {
     if (dynamic_cast<const hx::EnterAction*>(&action)) return apply_enter(d, action);
+    if (dynamic_cast<const hx::UndoButtonAction*>(&action)) return apply_undo(d, action);
     // Clicks on the rows of a tree list go to the newest tree-list application.
     if (auto* a = dynamic_cast<const hx::TreeAction*>(&action)) return hx::tree::perform(*a);
     if (auto* a = dynamic_cast<const hx::SetAction*>(&action)) return apply_set(d, *a);

@@ -8,3 +8,5 @@ int DSS_REGEN_regenerate_display(int code) { return hx::recorded<int>(__func__, 
 
 int DSS_REGEN_regen_object(tag_t object) { return hx::recorded<int>(__func__, object); }
 int b601(const double point[3], const double vector[3]) { return hx::recorded<int>(__func__, point, vector); }
+int gt_line_end(const double from[3], const double to[3]) { return hx::recorded<int>(__func__, from, to); }
+int b614(tag_t face, double u, double v) { return hx::recorded<int>(__func__, face, u, v); }

@@ -13,3 +13,7 @@ int DSS_REGEN_regenerate_display(int code);
 int DSS_REGEN_regen_object(tag_t object);
 // Draws a vector at a point as a temporary arrow (recorded).
 int b601(const double point[3], const double vector[3]);
+// Draws the rubber line of a drag from `from` to `to` (recorded).
+int gt_line_end(const double from[3], const double to[3]);
+// Marks a face at unit parameters (u, v) (recorded).
+int b614(tag_t face, double u, double v);

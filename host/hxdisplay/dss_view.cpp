@@ -101,6 +101,12 @@ int MAP_model_to_view(tag_t view, const double model[3], double view_point[3]) {
     return 0;
 }
 
+int map02(tag_t view, const double model[3], double view_point[3]) {
+    hx::HostCall call(__func__, view, model, view_point);
+    if (call.programmed()) return call.result<int>();
+    return MAP_model_to_view(view, model, view_point);
+}
+
 int MAP_view_to_abs(tag_t view, const double view_point[3], double model[3]) {
     hx::HostCall call(__func__, view, view_point, model);
     if (call.programmed()) return call.result<int>();

@@ -45,6 +45,8 @@ int DSS_VIEW_ask_3x3(tag_t view, double matrix[9]);
 // Model point to view coordinates and back. 0 or DSS_VIEW_ERR_NO_VIEW.
 int MAP_model_to_view(tag_t view, const double model[3], double view_point[3]);
 int MAP_view_to_abs(tag_t view, const double view_point[3], double model[3]);
+// The older name of MAP_model_to_view, as the classic drags call it.
+int map02(tag_t view, const double model[3], double view_point[3]);
 
 // Whether a model point lies in the view's frustum: the stand-in's views
 // show everything unless a test programs false.

@@ -25,6 +25,12 @@ int evsrfu(tag_t face, SURF** surface) {
     return 0;
 }
 
+int evsrfu_ver(tag_t face, int version, SURF** surface) {
+    hx::HostCall call(__func__, face, version, surface);
+    if (call.programmed()) return call.result<int>();
+    return evsrfu(face, surface);
+}
+
 void evsrff(SURF* surface) {
     hx::HostCall call(__func__, surface);
     if (surface == nullptr) return;

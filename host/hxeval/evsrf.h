@@ -21,3 +21,6 @@ inline constexpr int EVSRF_ERR_NO_SURFACE = 733001;
 int evsrfu(tag_t face, SURF** surface);
 // Releases the evaluator surface and whatever BSURF_DATA it holds now.
 void evsrff(SURF* surface);
+// evsrfu for callers that name the evaluator version they were written
+// against (the pole drags pass 75); the stand-in has one version.
+int evsrfu_ver(tag_t face, int version, SURF** surface);

@@ -57,6 +57,8 @@ int h314(const double point[2], const double a[2], const double b[2], double* t)
     return 0;
 }
 
+int h805(double t) { return std::isfinite(t) && std::fabs(t) <= 1e6 ? 0 : 1; }
+
 double h301(const double a[3], const double b[3]) {
     const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
     return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);

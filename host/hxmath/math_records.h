@@ -51,6 +51,10 @@ int h202(const double a[2], const double b[2]);
 // coincide (t untouched).
 int h314(const double point[2], const double a[2], const double b[2], double* t);
 
+// Checks a line parameter a drag is about to use: 0 for a finite value
+// within a million line lengths of the line's start, 1 otherwise.
+int h805(double t);
+
 // Projects `point` along `direction` onto the plane through `plane_point`
 // normal to `plane_normal`. Returns 0 and the foot; 1 when the direction is
 // parallel to the plane, 3 for a zero direction or normal (foot untouched).

@@ -64,6 +64,13 @@ int SRF_ANIMATE_begin_eid(tag_t entity, int u_lines, int v_lines, tag_t original
     return begin({entity});
 }
 
+int SRF_ANIMATE_begin_eid_with_res(tag_t entity, int u_lines, int v_lines, int resolution, tag_t original) {
+    hx::HostCall call(__func__, entity, u_lines, v_lines, resolution, original);
+    if (call.programmed()) return call.result<int>();
+    if (entity == NULL_TAG) return 1;
+    return begin({entity});
+}
+
 int SRF_ANIMATE_surf_eid(SURF* surface) {
     hx::HostCall call(__func__, surface);
     if (call.programmed()) return call.result<int>();

@@ -17,6 +17,9 @@ int SRF_ANIMATE_begin_eid(tag_t entity, int u_lines, int v_lines, tag_t original
 // Redraws the preview from the evaluator surface. 0, or 1 with no animation
 // running or a null surface.
 int SRF_ANIMATE_surf_eid(SURF* surface);
+// The same at a drawing resolution (the pole drags pass 2); ended by
+// SRF_ANIMATE_end_eid.
+int SRF_ANIMATE_begin_eid_with_res(tag_t entity, int u_lines, int v_lines, int resolution, tag_t original);
 int SRF_ANIMATE_end_eid(tag_t entity);
 // The several-face preview of a sheet: `flags` one int per face.
 int SRF_ANIMATE_begin_m_eids(int count, const tag_t* faces, const int* flags, int u_lines, int v_lines, int option);

@@ -35,4 +35,11 @@ logical undo_is_unlocked();
 
 namespace hx::undo {
 bool undo_button_locked();
+// The user presses the menubar's Undo button: the newest mark is undone and
+// deleted (event "undo.button" {id, name}). False, changing nothing, when the
+// button is locked or no mark exists.
+bool press_undo_button();
+// What the host tells dialogs after its Undo: event 24 with code 2060, value 0.
+inline constexpr int kUndoEvent = 24;
+inline constexpr int kUndoEventCode = 2060;
 }  // namespace hx::undo

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "hxundo/undo.h"
+#include "hxundo/undo_log.h"
+#include "standin/journal.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -54,4 +56,12 @@ logical undo_is_unlocked() {
 
 namespace hx::undo {
 bool undo_button_locked() { return state().locked; }
+
+bool press_undo_button() {
+    const std::vector<MarkInfo> held = marks();
+    if (state().locked || held.empty()) return false;
+    const MarkInfo& newest = held.back();
+    hx::journal().add_event("undo.button", std::vector<std::string>{std::to_string(newest.id), newest.name});
+    return UNDO_QJ_undo_to_mark(newest.id, nullptr) == 0 && UNDO_QJ_delete_to_mark(newest.id, nullptr) == 0;
+}
 }  // namespace hx::undo

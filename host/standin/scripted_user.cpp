@@ -131,6 +131,8 @@ ScriptedUser& ScriptedUser::position(double x, double y, double z) {
 
 ScriptedUser& ScriptedUser::enter() { return add(std::make_unique<EnterAction>()); }
 
+ScriptedUser& ScriptedUser::undo() { return add(std::make_unique<UndoButtonAction>()); }
+
 ScriptedUser& ScriptedUser::inspect(std::function<void()> check) {
     auto a = std::make_unique<InspectAction>();
     a->check = std::move(check);

@@ -105,6 +105,12 @@ struct PositionAction : Action {
     double position[3] = {0, 0, 0};
     std::string describe() const override;
 };
+// Presses the menubar's Undo button while an item dialog waits: the host
+// takes back its newest undo mark and tells the dialog's notification items
+// (event 24, code 2060, value 0). Refused while the button is locked.
+struct UndoButtonAction : Action {
+    std::string describe() const override { return "press the Undo button"; }
+};
 // Not a user action: a test's check of what the user sees, run when the next
 // UI waits (hx::dialog::current() is then the waiting dialog).
 struct InspectAction : Action {
@@ -126,6 +132,7 @@ public:
     ScriptedUser& type(std::vector<std::string> values);
     ScriptedUser& position(double x, double y, double z);
     ScriptedUser& enter();
+    ScriptedUser& undo();
     ScriptedUser& inspect(std::function<void()> check);
 
     // For a waiting UI: the next action, after running any inspections.

@@ -113,6 +113,11 @@ const KeywordRegistrar enter_kw{{
     [](Replay&, const Line& line) { queue(std::make_unique<EnterAction>(), line); },
 }};
 
+const KeywordRegistrar undo_button_kw{{
+    "undo-button", "undo-button", 0, 0,
+    [](Replay&, const Line& line) { queue(std::make_unique<UndoButtonAction>(), line); },
+}};
+
 const KeywordRegistrar position_kw{{
     "position", "position X Y Z", 3, 3,
     [](Replay&, const Line& line) {

@@ -13,6 +13,7 @@
 #include "hxdialog/ui_special.h"
 #include "hxdisplay/entity_hide.h"
 #include "hxpartdoc/part.h"
+#include "hxsteps/srf_animate.h"
 #include "hxundo/undo.h"
 #include "hxuihelp/help.h"
 
@@ -77,6 +78,26 @@ private:
     bool locked_here_;
 };
 
+// Sets the host's Undo button for the scope (unlocked or locked) and puts
+// back the state it found at the end.
+class UndoButtonSetting {
+public:
+    explicit UndoButtonSetting(bool unlocked) : was_unlocked_(undo_is_unlocked()) {
+        if (unlocked && !was_unlocked_) unlock_undo_button();
+        if (!unlocked && was_unlocked_) lock_undo_button();
+    }
+    UndoButtonSetting(const UndoButtonSetting&) = delete;
+    UndoButtonSetting& operator=(const UndoButtonSetting&) = delete;
+    ~UndoButtonSetting() {
+        const bool unlocked = undo_is_unlocked();
+        if (was_unlocked_ && !unlocked) unlock_undo_button();
+        if (!was_unlocked_ && unlocked) lock_undo_button();
+    }
+
+private:
+    bool was_unlocked_;
+};
+
 // Hides an entity for the scope (nothing for NULL_TAG).
 class HiddenEntity {
 public:
@@ -88,6 +109,24 @@ public:
     ~HiddenEntity() {
         if (entity_ != NULL_TAG) gt315s(entity_);
     }
+
+private:
+    tag_t entity_;
+};
+
+// The animated preview of an edited face for the scope, at the host's
+// drawing resolution or at a given one.
+class SurfaceAnimation {
+public:
+    SurfaceAnimation(tag_t entity, int u_lines, int v_lines, tag_t original) : entity_(entity) {
+        SRF_ANIMATE_begin_eid(entity, u_lines, v_lines, original);
+    }
+    SurfaceAnimation(tag_t entity, int u_lines, int v_lines, int resolution, tag_t original) : entity_(entity) {
+        SRF_ANIMATE_begin_eid_with_res(entity, u_lines, v_lines, resolution, original);
+    }
+    SurfaceAnimation(const SurfaceAnimation&) = delete;
+    SurfaceAnimation& operator=(const SurfaceAnimation&) = delete;
+    ~SurfaceAnimation() { SRF_ANIMATE_end_eid(entity_); }
 
 private:
     tag_t entity_;

@@ -31,7 +31,7 @@ tag_t entity_to_hide(const BS_DRAG_client_s* client, HideRule rule) {
     return NULL_TAG;
 }
 
-Bracket::AnalysisDialog::AnalysisDialog(tag_t face) {
+AnalysisDialog::AnalysisDialog(tag_t face) {
     DDAO_UI_int_begin_single(face);
     try {
         msao_ui_begin_dlg(face);
@@ -41,7 +41,7 @@ Bracket::AnalysisDialog::AnalysisDialog(tag_t face) {
     }
 }
 
-Bracket::AnalysisDialog::~AnalysisDialog() {
+AnalysisDialog::~AnalysisDialog() {
     msao_ui_end_dlg();
     DDAO_UI_int_end_single();
 }

@@ -24,6 +24,16 @@ enum class HideRule {
     ParentBody,   // the parent body of the edited face
 };
 
+// The host's single-face dialog context and analysis dialog on a face, open
+// for the scope.
+class AnalysisDialog {
+public:
+    explicit AnalysisDialog(tag_t face);
+    AnalysisDialog(const AnalysisDialog&) = delete;
+    AnalysisDialog& operator=(const AnalysisDialog&) = delete;
+    ~AnalysisDialog();
+};
+
 // Steps 3 to 8 of a loop's entry, undone in reverse order however the loop
 // ends (response, failing client, host exception).
 class Bracket {
@@ -34,10 +44,6 @@ public:
     ~Bracket();
 
 private:
-    struct AnalysisDialog {
-        explicit AnalysisDialog(tag_t face);
-        ~AnalysisDialog();
-    };
     struct Animation {
         Animation(tag_t entity, int u_lines, int v_lines);
         ~Animation();

@@ -6,13 +6,19 @@
 #include <cmath>
 #include <vector>
 
+#include "frame/scope_guards.h"
 #include "handles/bs_drag_frame.h"
+#include "handles/bs_edit_drag.h"
 #include "hxcore/wf.h"
 #include "hxdialog/filebox.h"
 #include "hxdialog/gt.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/pt_file.h"
+#include "hxdialog/git.h"
 #include "hxdisplay/dss_refresh.h"
+#include "hxdisplay/dss_view.h"
+#include "hxeval/evsrf.h"
+#include "hxsteps/srf_animate.h"
 #include "hxentity/entity.h"
 #include "hxeval/bsurf.h"
 #include "hxmath/wcs.h"
@@ -237,6 +243,110 @@ int apply_pressed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     return 0;
 }
 
+// ---- drag (classic) ----
+
+constexpr int kEvaluatorVersion = 75;
+constexpr int kDragMenubarButton = 7173;
+
+// The on-screen drag of the picked poles along the drag vector.
+struct ClassicDrag {
+    BS_EDIT_DATA_s* data;
+    SURF* surface;      // its BSURF_DATA is the live surface the preview shows
+    LineDrag line;
+    double p[3];        // the pole as the drag began: the line runs from here along the drag vector
+    double position[3]; // where rows, columns and arrays were moved to so far
+};
+
+// One motion: the cursor's place on the drag line in the view becomes the
+// poles' place; a line seen end-on or a rejected parameter ignores it.
+void classic_motion(ClassicDrag& g, QJUI_selection_s* selection) {
+    BS_EDIT_DATA_s& d = *g.data;
+    const BS_EDIT_POLES_s& ps = *d.poles;
+    GIT_pick_s pick{};
+    if (GIT_ask_gesture_data(selection, &pick) != 0) return;
+    double q[3], t = 0;
+    for (int k = 0; k < 3; ++k) q[k] = g.p[k] + d.drag_vector[k];
+    if (!cursor_on_line(pick.view, pick.screen, g.p, q, &t, map02)) return;
+    const std::optional<double> along = g.line.motion(t);
+    if (!along) return;
+    double n[3], value[4];
+    point_on_line(g.p, q, *along, n);
+    if (single(d)) {
+        const double w = d.pole[3];
+        for (int k = 0; k < 3; ++k) value[k] = n[k] * w;
+        value[3] = w;
+    } else {
+        for (int k = 0; k < 3; ++k) value[k] = n[k] - g.position[k];
+        value[3] = 1;
+    }
+    BSURF_DATA* live = g.surface->bsurf;
+    if (bs_edit_update_pole_array(d.kind, d.selection_mode, ps.definition[0], ps.definition[1], ps.definition[2],
+                                  ps.definition[3], ps.first_index, ps.second_index, value, live->poles) != 0)
+        return;
+    if (!single(d))
+        for (int k = 0; k < 3; ++k) g.position[k] = n[k];
+    BSURF_reset_cache(live);
+    SRF_ANIMATE_surf_eid(g.surface);
+}
+
+int classic_gesture(void* client, QJUI_selection_s* selection) {
+    auto& g = *static_cast<ClassicDrag*>(client);
+    switch (SEL_ask_gesture(selection)) {
+    case GIT_GESTURE_BEGIN_DRAG:
+        g.line.press(false, 1);  // the grab itself must not move the poles
+        classic_motion(g, selection);
+        return 0;
+    case GIT_GESTURE_DRAG:
+    case GIT_GESTURE_END_DRAG:
+        classic_motion(g, selection);
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+// The preview of a classic drag: the face shown through the live surface.
+struct ClassicPreview {
+    ClassicPreview(tag_t hide, tag_t face, int u_lines, int v_lines)
+        : hidden(hide), animation(face, u_lines, v_lines, face), menubar({kDragMenubarButton}) {}
+    brevel::HiddenEntity hidden;
+    brevel::SurfaceAnimation animation;
+    brevel::MenubarButtonsUnavailable menubar;
+};
+
+// Runs the "Drag" dialog; the response is OK after the dragged surface
+// replaced the face's, Cancel after a failure (already told), else as the
+// designer ended it.
+int run_classic_drag(BS_EDIT_DATA_s& d) {
+    const BS_EDIT_POLES_s& ps = *d.poles;
+    SURF* surface = nullptr;
+    if (evsrfu_ver(d.face, kEvaluatorVersion, &surface) != 0) {
+        message(kCouldNotEdit);
+        return MT_CANCEL_RESPONSE;
+    }
+    brevel::ScopeExit free_surface([&] { evsrff(surface); });
+    load_live_poles(ps, surface->bsurf);
+    ClassicDrag g{&d, surface, {}, {0, 0, 0}, {0, 0, 0}};
+    for (int k = 0; k < 3; ++k) g.p[k] = g.position[k] = d.pole[k] / d.pole[3];
+    const double end[3] = {g.p[0] + d.drag_vector[0], g.p[1] + d.drag_vector[1], g.p[2] + d.drag_vector[2]};
+    int response = 0;
+    {
+        DSS_REFRSH_refresh_display();
+        b601(g.p, d.drag_vector);
+        ClassicPreview preview(hidden_during_drag(ps), d.face, 2 * ps.definition[0], 2 * ps.definition[1]);
+        gt_line_end(g.p, end);
+        QJUI_selection_s* selection = &d.selection;
+        GIT_init_context(selection, &g);
+        GIT_register_gesture_cb(selection, classic_gesture);
+        GIT_set_rub_rectangle(selection, false);
+        brevel::ScopeExit forget([&] { hx::gesture::forget(selection); });
+        MT_item_s items[1];
+        mtVaAddItems(MT_SELECTION_ITEM, &items[0], selection, "", 0);
+        response = mtDialog("Drag", "Drag", 1, items);
+    }
+    return commit_drag(d, surface->bsurf, response);
+}
+
 // The edit dialog, shown again after "Move to a Point" and "Define Drag
 // Vector"; returns its response (939 for reselect).
 int run_edit_dialog(BS_EDIT_DATA_s& d) {
@@ -262,9 +372,7 @@ int run_edit_dialog(BS_EDIT_DATA_s& d) {
     set_sensitive(it, nullptr, ED_MODE, points && single(d));
     set_sensitive(it, nullptr, ED_TO_POINT, single(d));
     set_sensitive(it, nullptr, ED_DRAG_VECTOR, poles);
-    // The on-screen drag along the drag vector is not available in this
-    // command; the button stays off rather than pretending to work.
-    set_sensitive(it, nullptr, ED_DRAG, false);
+    set_sensitive(it, nullptr, ED_DRAG, poles);
     show_mode(e, nullptr);
     d.applied_kind = -1;
     const char* title = points ? "Move Defining Point" : "Move Defining Pole";
@@ -288,6 +396,7 @@ int run_edit_dialog(BS_EDIT_DATA_s& d) {
             if (b600("Define Drag Vector", d.drag_vector) == 2) return MT_CANCEL_RESPONSE;
             continue;
         }
+        if (response == ED_DRAG) return run_classic_drag(d);
         return response;
     }
 }
@@ -403,7 +512,7 @@ int run_move_pole_steps(BS_EDIT_DATA_s& d, BS_EDIT_POLES_s& ps, int kind, const 
             }
             j4311a(ps.definition, ps.fcp_ids[0]);
             d.kind = kind;
-            step = Step::Select;
+            step = steps.resume_edit && steps.resume_edit() ? Step::Edit : Step::Select;
             break;
         }
         case Step::Select: {
@@ -412,6 +521,12 @@ int run_move_pole_steps(BS_EDIT_DATA_s& d, BS_EDIT_POLES_s& ps, int kind, const 
             if (response == MT_BACK_RESPONSE) return 1;
             if (response == MT_CANCEL_RESPONSE) return 2;
             if (response == MT_OK_RESPONSE) return 3;
+            if (steps.undo_response != 0 && response == steps.undo_response) {
+                // The host took the last move back: the face is reloaded.
+                if (!steps.undone()) return 2;
+                step = Step::Load;
+                break;
+            }
             if (response == steps.from_file_response) {
                 step = Step::FromFile;
                 break;
@@ -458,6 +573,7 @@ int run_move_pole_steps(BS_EDIT_DATA_s& d, BS_EDIT_POLES_s& ps, int kind, const 
         }
         case Step::ApplyEdit:
             if (edit_face(d) != 0) return 5;
+            if (steps.edited) steps.edited();
             surface_changed = true;
             step = Step::Load;
             break;
@@ -526,6 +642,10 @@ int bs_edit_move_pole_pt(tag_t* face, tag_t* hidden_entity, int* hidden_flag, in
         [] {},
         [&] { return run_edit_dialog(d); },
         true,
+        {},
+        0,
+        {},
+        {},
     };
     return finish(run_move_pole_steps(d, ps, kind, steps, surface_changed));
 }

@@ -54,6 +54,11 @@ struct MovePoleSteps {
     std::function<void()> before_edit;                 // each time the edit dialog is about to open
     std::function<int()> edit_dialog;                  // the edit dialog's response
     bool back_on_one;                                  // the edit dialog also answers 1 for Back
+    // Optional (drag dialog only):
+    std::function<bool()> resume_edit;  // after a load: reopen the edit dialog on the same pole
+    int undo_response = 0;              // the selection dialog's answer to the host's Undo (0: none)
+    std::function<bool()> undone;       // after the host's Undo; false ends the command (2)
+    std::function<void()> edited;       // after the face was edited by the loop
 };
 // Runs the steps until the command ends: 1 Back, 2 Cancel or load failure,
 // 3 OK, 5 stopped after a failed edit. Sets surface_changed when the face was

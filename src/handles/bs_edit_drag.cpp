@@ -2,8 +2,18 @@
 #include "handles/bs_edit_drag.h"
 
 #include <cstdio>
+#include <vector>
 
+#include "hxdialog/mt.h"
+#include "hxdialog/uipos.h"
+#include "hxdisplay/dss_refresh.h"
+#include "hxdisplay/dss_view.h"
+#include "hxentity/entity_query.h"
+#include "hxeval/ev_routines.h"
+#include "hxmath/math_records.h"
+#include "hxmessages/messages.h"
 #include "hxmodel/bs_face_edit.h"
+#include "hxmodel/bs_pole_drag.h"
 #include "hxundo/undo.h"
 
 namespace brevel::bsedit {
@@ -48,19 +58,80 @@ void LineDrag::press(bool micro, double factor) {
     factor_ = factor;
 }
 
-double LineDrag::motion(double t) {
+std::optional<double> LineDrag::motion(double t) {
     if (micro_) t *= factor_;
-    if (first_motion_) {
-        // Where the cursor grabbed the line becomes where the pole already is.
-        offset_ = last_ - t;
-        first_motion_ = false;
-    }
-    last_ = t + offset_;
-    return last_;
+    // Where the cursor grabbed the line becomes where the pole already is.
+    const double offset = first_motion_ ? last_ - t : offset_;
+    const double parameter = t + offset;
+    // A rejected parameter must not become the last one: the next motion
+    // would continue from it.
+    if (h805(parameter) != 0) return std::nullopt;
+    offset_ = offset;
+    first_motion_ = false;
+    last_ = parameter;
+    return parameter;
 }
 
 void point_on_line(const double p[3], const double q[3], double t, double out[3]) {
     for (int k = 0; k < 3; ++k) out[k] = (1 - t) * p[k] + t * q[k];
+}
+
+bool cursor_on_line(tag_t view, const double screen[2], const double p[3], const double q[3], double* t,
+                    ModelToView map) {
+    double vp[3], vq[3], cursor[3];
+    if (map(view, p, vp) != 0 || map(view, q, vq) != 0) return false;
+    if (h202(vp, vq) != 0) return false;  // the line is seen end-on
+    const UIPOS_position_s at{screen[0], screen[1], view};
+    if (UIPOS_view_to_vdc(&at, cursor) != 0) return false;
+    return h314(cursor, vp, vq, t) == 0;
+}
+
+tag_t hidden_during_drag(const BS_EDIT_POLES_s& ps) {
+    if (ps.hidden_entity == nullptr) return NULL_TAG;
+    tag_t edited = *static_cast<tag_t*>(ps.hidden_entity);
+    if (edited == NULL_TAG) return NULL_TAG;
+    tag_t second = NULL_TAG;
+    int usable = 0;
+    es7034(&edited, &second, &usable);
+    return usable == 1 ? edited : NULL_TAG;
+}
+
+bool load_live_poles(const BS_EDIT_POLES_s& ps, BSURF_DATA* live) {
+    const int id = ps.fcp_ids[0];
+    if (live == nullptr || id <= 0 || id >= FCP_TABLE_SIZE) return false;
+    auto* const* rows = static_cast<double* const*>(EV_ask_fcp_table()->entry[id]);
+    const int per_row = ps.definition[0], n_rows = ps.definition[1];
+    if (rows == nullptr || per_row != live->n_poles_u || n_rows != live->n_poles_v) return false;
+    for (int j = 0; j < n_rows; ++j)
+        for (int i = 0; i < per_row; ++i)
+            for (int k = 0; k < 4; ++k) BSURF_pole(live, i, j)[k] = rows[j][4 * i + k];
+    BSURF_reset_cache(live);
+    return true;
+}
+
+void draw_live_markers(const BS_EDIT_POLES_s& ps, BSURF_DATA* live) {
+    std::vector<double*> rows;
+    for (int j = 0; j < live->n_poles_v; ++j) rows.push_back(BSURF_pole(live, 0, j));
+    const int id = FCP_allocate_id(EV_ask_fcp_table(), rows.data());
+    if (id == 0) return;  // no free id: the markers wait for the next redraw
+    j4311a(ps.definition, id);
+    FCP_free_id(id);
+}
+
+int commit_drag(BS_EDIT_DATA_s& d, BSURF_DATA* live, int response) {
+    if (response == MT_CANCEL_RESPONSE) return response;
+    if (response == MT_BACK_RESPONSE) {
+        j4311a(d.poles->definition, d.poles->fcp_ids[0]);
+        return response;
+    }
+    if (BSRF_create_surf_with_pars(live) != 0 || qxresu(d.face, live) != 0) {
+        const char* text = "Could not edit surface";
+        mtMessage(MT_MESSAGE_ERROR, &text, 1);
+        return MT_CANCEL_RESPONSE;
+    }
+    d.pending = false;
+    DSS_REGEN_regen_object(d.face);
+    return MT_OK_RESPONSE;
 }
 
 }  // namespace brevel::bsedit

@@ -4,8 +4,15 @@
 // consistent with the pole selection.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "hxcore/types.h"
+#include "hxeval/bsurf.h"
+
+struct BS_EDIT_DATA_s;
+struct BS_EDIT_POLES_s;
 
 namespace brevel::bsedit {
 
@@ -53,8 +60,9 @@ public:
     void reset() { *this = LineDrag{}; }
     // Button down; `micro` when Ctrl was held, with the factor chosen.
     void press(bool micro, double factor);
-    // The pole's parameter for the cursor at `t` on the line.
-    double motion(double t);
+    // The pole's parameter for the cursor at `t` on the line; none when the
+    // host rejects the parameter (h805), which leaves the drag where it was.
+    std::optional<double> motion(double t);
     double last() const { return last_; }
 
 private:
@@ -67,5 +75,30 @@ private:
 
 // The point at parameter t on the line from p (t = 0) to q (t = 1).
 void point_on_line(const double p[3], const double q[3], double t, double out[3]);
+
+// The cursor's parameter on the drag line p..q as seen in `view`, with the
+// cursor at `screen` (x, y over the view). False when the line is seen
+// end-on (the event is then ignored) or the view is unknown.
+// `map` is the host's model-to-view mapping the caller uses.
+using ModelToView = int (*)(tag_t view, const double model[3], double view_point[3]);
+bool cursor_on_line(tag_t view, const double screen[2], const double p[3], const double q[3], double* t,
+                    ModelToView map);
+
+// The entity of the command's second argument, hidden while a drag
+// previews the face when the host calls it usable; NULL_TAG otherwise.
+tag_t hidden_during_drag(const BS_EDIT_POLES_s& ps);
+
+// Copies the loaded pole rows (four doubles a pole) of the definition into
+// the live surface and resets its cached evaluations. False, copying
+// nothing, when the grids differ or the rows are gone.
+bool load_live_poles(const BS_EDIT_POLES_s& ps, BSURF_DATA* live);
+// Draws the pole markers from the live surface's poles.
+void draw_live_markers(const BS_EDIT_POLES_s& ps, BSURF_DATA* live);
+
+// Ends a drag's edit: any exit but Back and Cancel turns the live surface
+// into a kernel surface that replaces the face's; returns OK (-2) after a
+// replacement, Cancel (-3) after telling "Could not edit surface", or the
+// response as it was (Back redraws the loaded markers).
+int commit_drag(BS_EDIT_DATA_s& d, BSURF_DATA* live, int response);
 
 }  // namespace brevel::bsedit

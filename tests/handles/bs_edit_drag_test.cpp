@@ -2,15 +2,20 @@
 // constraint rules, against the host's undo service.
 #include "handles/bs_edit_drag.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "handles/bs_edit.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt_inspect.h"
+#include "hxdisplay/dss_view.h"
+#include "hxsteps/srf_animate.h"
 #include "hxeval/bsurf.h"
 #include "hxmodel/bs_face_edit.h"
 #include "standin/scripted_user.h"
+#include "hxcore/error.h"
 #include "hxundo/undo.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
@@ -103,8 +108,8 @@ TEST(DragConstraint, OnTangentPlaneIsBarredForAllButSinglePoles) {
 TEST(LineDrag, TheFirstMotionOfAPressDoesNotMoveThePole) {
     LineDrag drag;
     drag.press(false, 0.1);
-    EXPECT_DOUBLE_EQ(drag.motion(0.7), 0.0);  // grabbed far from the pole: no jump
-    EXPECT_DOUBLE_EQ(drag.motion(0.9), 0.2);  // then it follows the cursor's travel
+    EXPECT_DOUBLE_EQ(drag.motion(0.7).value(), 0.0);  // grabbed far from the pole: no jump
+    EXPECT_DOUBLE_EQ(drag.motion(0.9).value(), 0.2);  // then it follows the cursor's travel
     const double p[3] = {1, 2, 3}, q[3] = {1, 2, 5};
     double at[3];
     point_on_line(p, q, drag.last(), at);
@@ -114,12 +119,22 @@ TEST(LineDrag, TheFirstMotionOfAPressDoesNotMoveThePole) {
 TEST(LineDrag, MicroPositioningFollowsAtTheFactorAndAGrabAgainContinuesWherethePoleStopped) {
     LineDrag drag;
     drag.press(true, micro_factor(0));
-    EXPECT_DOUBLE_EQ(drag.motion(0.5), 0.0);
-    EXPECT_NEAR(drag.motion(1.5), 0.1, 1e-12);  // one unit of cursor travel, a tenth of it for the pole
+    EXPECT_DOUBLE_EQ(drag.motion(0.5).value(), 0.0);
+    EXPECT_NEAR(drag.motion(1.5).value(), 0.1, 1e-12);  // one unit of cursor travel, a tenth of it for the pole
     // Released; grabbed again without Ctrl somewhere else on the line.
     drag.press(false, micro_factor(0));
-    EXPECT_NEAR(drag.motion(-3.0), 0.1, 1e-12);
-    EXPECT_NEAR(drag.motion(-2.0), 1.1, 1e-12);
+    EXPECT_NEAR(drag.motion(-3.0).value(), 0.1, 1e-12);
+    EXPECT_NEAR(drag.motion(-2.0).value(), 1.1, 1e-12);
+}
+
+TEST(LineDrag, AParameterTheHostRejectsIsIgnoredAndTheDragContinuesFromTheLastGoodOne) {
+    LineDrag drag;
+    drag.press(false, 0.1);
+    ASSERT_DOUBLE_EQ(drag.motion(0.0).value(), 0.0);
+    ASSERT_DOUBLE_EQ(drag.motion(1.0).value(), 1.0);
+    EXPECT_FALSE(drag.motion(5e6).has_value());  // far beyond the line: refused
+    EXPECT_DOUBLE_EQ(drag.last(), 1.0);
+    EXPECT_DOUBLE_EQ(drag.motion(1.5).value(), 1.5);
 }
 
 TEST(LineDrag, ASecondPoleStartsFromItsOwnPositionNotTheFirstPolesOffset) {
@@ -130,8 +145,8 @@ TEST(LineDrag, ASecondPoleStartsFromItsOwnPositionNotTheFirstPolesOffset) {
     ASSERT_DOUBLE_EQ(drag.last(), 2.0);
     drag.reset();  // the edit dialog opens on the next pole
     drag.press(false, 0.1);
-    EXPECT_DOUBLE_EQ(drag.motion(5.0), 0.0);
-    EXPECT_DOUBLE_EQ(drag.motion(5.5), 0.5);
+    EXPECT_DOUBLE_EQ(drag.motion(5.0).value(), 0.0);
+    EXPECT_DOUBLE_EQ(drag.motion(5.5).value(), 0.5);
 }
 
 }  // namespace
@@ -145,11 +160,11 @@ constexpr int kApplyItem = 10;  // the edit dialog's own "Apply" button
 
 class DragMovePoleTest : public HostTest {
 protected:
-    // A flat grid of 4 x 4 poles at (i, j, 0).
-    void make_face() {
+    // A flat grid of 4 x 4 poles at (i, j, slope * i): the plane z = slope * x.
+    void make_face(double slope = 0) {
         std::vector<double> poles;
         for (int j = 0; j < 4; ++j)
-            for (int i = 0; i < 4; ++i) poles.insert(poles.end(), {double(i), double(j), 0.0, 1.0});
+            for (int i = 0; i < 4; ++i) poles.insert(poles.end(), {double(i), double(j), slope * i, 1.0});
         BSURF_DATA* s = nullptr;
         ASSERT_EQ(BSURF_create(4, 4, 4, 4, nullptr, nullptr, poles.data(), false, false, &s), 0);
         ASSERT_TRUE(hx::geom::bind_face_surface(kFace, s));
@@ -160,6 +175,14 @@ protected:
         HostTest::TearDown();
     }
     const double* pole(int i, int j) { return BSURF_pole(hx::geom::face_surface(kFace), i, j); }
+    // The work view looks along +Y: screen (x, y) shows model (x, z), so a
+    // drag along Z is seen in full.
+    static void look_from_front() {
+        hx::view::ViewSetup front;
+        const double rows[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+        std::copy(rows, rows + 9, front.matrix);
+        ASSERT_TRUE(hx::view::set_work_view(front));
+    }
     int run(bool* changed) {
         tag_t face = kFace, hidden = NULL_TAG;
         int flag = 0;
@@ -268,6 +291,7 @@ void drag_pole(std::vector<hx::GesturePoint> path, int modifier = 0) {
 
 TEST_F(DragMovePoleTest, TheFirstPressDoesNotJumpAndThePoleFollowsAlongTheDragVector) {
     make_face();
+    look_from_front();
     bool changed = false;
     hx::user().position(1, 1, 0);
     drag_pole({{5, 5, 2}, {5, 5, 3}, {5, 5, 3.5}});  // grabbed far from the pole
@@ -282,6 +306,7 @@ TEST_F(DragMovePoleTest, TheFirstPressDoesNotJumpAndThePoleFollowsAlongTheDragVe
 
 TEST_F(DragMovePoleTest, CtrlMovesAtTheMicroFactorAndAGrabAgainContinuesFromThere) {
     make_face();
+    look_from_front();
     bool changed = false;
     hx::user().position(1, 1, 0);
     drag_pole({{1, 1, 0}, {1, 1, 1}}, 1);  // Ctrl held: a tenth
@@ -293,6 +318,7 @@ TEST_F(DragMovePoleTest, CtrlMovesAtTheMicroFactorAndAGrabAgainContinuesFromTher
 
 TEST_F(DragMovePoleTest, ASecondPoleDragDoesNotCarryTheFirstPolesOffset) {
     make_face();
+    look_from_front();
     bool changed = false;
     hx::user().position(1, 1, 0);
     drag_pole({{1, 1, 0}, {1, 1, 2}});
@@ -307,6 +333,7 @@ TEST_F(DragMovePoleTest, ASecondPoleDragDoesNotCarryTheFirstPolesOffset) {
 
 TEST_F(DragMovePoleTest, DragsAreIgnoredAfterATypedDeltaWasApplied) {
     make_face();
+    look_from_front();
     bool changed = false;
     hx::user().position(1, 1, 0).set("DXC", "1").press(kApplyItem);
     drag_pole({{2, 1, 0}, {2, 1, 5}});
@@ -318,12 +345,192 @@ TEST_F(DragMovePoleTest, DragsAreIgnoredAfterATypedDeltaWasApplied) {
 
 TEST_F(DragMovePoleTest, CancelDropsADrag) {
     make_face();
+    look_from_front();
     bool changed = false;
     hx::user().position(1, 1, 0);
     drag_pole({{1, 1, 0}, {1, 1, 2}});
     hx::user().press("Cancel");
     EXPECT_EQ(run(&changed), 2);
     EXPECT_DOUBLE_EQ(pole(1, 1)[2], 0.0);
+}
+
+
+TEST_F(DragMovePoleTest, UndoInTheSelectionDialogStepsBackOneMoveAndTheNextMarkReusesItsNumber) {
+    make_face();
+    bool changed = false;
+    hx::user().inspect([] { EXPECT_TRUE(hx::undo::undo_button_locked()); })  // no move yet: nothing to step back
+        .position(1, 1, 0).set("DZC", "1").press("OK");
+    hx::user().position(2, 2, 0).press("OK");
+    hx::user().position(3, 3, 0).press("OK");
+    hx::user().inspect([] { EXPECT_FALSE(hx::undo::undo_button_locked()); }).undo();
+    hx::user().inspect([&] {
+        EXPECT_DOUBLE_EQ(pole(1, 1)[2], 1.0);
+        EXPECT_DOUBLE_EQ(pole(2, 2)[2], 1.0);
+        EXPECT_DOUBLE_EQ(pole(3, 3)[2], 0.0);  // the third move is taken back
+    });
+    hx::user().position(0, 3, 0).press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    EXPECT_DOUBLE_EQ(pole(3, 3)[2], 0.0);
+    EXPECT_DOUBLE_EQ(pole(0, 3)[2], 1.0);
+    const auto set = hx::journal().named("mark.set");
+    ASSERT_EQ(set.size(), 4u);
+    EXPECT_EQ(set[3].fields.at(1), "Move Pole-3");
+    EXPECT_EQ(hx::journal().count("ANIMBB_instant_animation"), 5u);  // four edits and the undo
+    EXPECT_FALSE(hx::undo::undo_button_locked());
+}
+
+TEST_F(DragMovePoleTest, TheUndoButtonIsLockedInsideTheEditDialogAndPutBackAfterwards) {
+    make_face();
+    ASSERT_FALSE(lock_undo_button());  // the designer's session has it locked already
+    bool changed = false;
+    hx::user().position(1, 1, 0).set("DZC", "1").press("OK");
+    hx::user().inspect([] { EXPECT_FALSE(hx::undo::undo_button_locked()); }).position(2, 2, 0).inspect([] {
+        EXPECT_TRUE(hx::undo::undo_button_locked());
+    }).press("Cancel");
+    EXPECT_EQ(run(&changed), 2);
+    EXPECT_TRUE(hx::undo::undo_button_locked());
+    unlock_undo_button();
+}
+
+TEST_F(DragMovePoleTest, TheDragAlongTheNormalMovesThePoleAlongTheSurfaceNormal) {
+    const struct {
+        const char* name;
+        bool degenerate;  // the host finds no normal: the drag runs along X
+        double expected[3];
+    } cases[] = {
+        {"plane z = x, normal (-1, 0, 1) / sqrt 2", false, {0.5, 1, 1.5}},
+        {"no normal", true, {1.5, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        make_face(1.0);
+        look_from_front();
+        if (c.degenerate) hx::program("bs_get_normal").returns(0);  // answers without writing a normal
+        bool changed = false;
+        hx::user().position(1, 1, 1).choose(0, {"Along Normal"});
+        // On screen the normal runs up-left: half a unit left and up is 1/sqrt 2 along it.
+        drag_pole(c.degenerate ? std::vector<hx::GesturePoint>{{1, 1, 1}, {1.5, 1, 1}}
+                               : std::vector<hx::GesturePoint>{{1, 1, 1}, {0.75, 1, 1.25}, {0.5, 1, 1.5}});
+        hx::user().press("OK").press("OK");
+        EXPECT_EQ(run(&changed), 3);
+        EXPECT_TRUE(changed);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(pole(1, 1)[k], c.expected[k], 1e-9) << k;
+        EXPECT_DOUBLE_EQ(pole(2, 1)[2], 2.0);  // a neighbour stays
+    }
+}
+
+TEST_F(DragMovePoleTest, DragAlongTangentKeepsARowInTheTangentPlane) {
+    make_face(1.0);  // the plane z = x
+    look_from_front();
+    bool changed = false;
+    hx::user().choose("Poles to Move", {"Entire Row (constant v)"}).position(1, 1, 1);
+    hx::user().set("Drag Along Tangent", "1").inspect([] {
+        EXPECT_FALSE(hx::dialog::current().at(0).sensitive);  // the tangent decides the direction
+    });
+    // The defined vector (0, 0, 1) within the plane is (0.5, 0, 0.5): on screen up-right.
+    drag_pole({{1, 1, 1}, {1.25, 1, 1.25}, {1.5, 1, 1.5}});
+    hx::user().press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(pole(i, 1)[0], i + 0.5, 1e-9) << i;
+        EXPECT_NEAR(pole(i, 1)[2], pole(i, 1)[0], 1e-9) << i;
+    }
+    EXPECT_DOUBLE_EQ(pole(1, 2)[0], 1.0);
+}
+
+TEST_F(DragMovePoleTest, OnTheTangentPlaneThePoleStaysInThePlane) {
+    make_face(0.5);  // the plane z = x / 2; the default view looks down Z
+    bool changed = false;
+    hx::user().position(2, 1, 1).choose(0, {"On Tangent Plane"});
+    hx::drag(kFace, {{2, 1}, {2.5, 1.5}, {3, 2}});
+    hx::user().press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    const double* p = pole(2, 1);
+    EXPECT_NEAR(p[0], 3.0, 1e-9);
+    EXPECT_NEAR(p[1], 2.0, 1e-9);
+    EXPECT_NEAR(p[2], 0.5 * p[0], 1e-9);
+}
+
+TEST_F(DragMovePoleTest, AFailedSurfaceReplacementIsReportedAndLeavesTheFaceUnchanged) {
+    make_face();
+    look_from_front();
+    bool changed = true;
+    hx::user().position(1, 1, 0);
+    drag_pole({{1, 1, 0}, {1, 1, 2}});
+    hx::user().press("OK").answer(1);
+    hx::program_next("qxresu").returns(1);
+    EXPECT_EQ(run(&changed), 2);  // the commit turned OK into Cancel
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(hx::journal().contains("message", "Could not edit surface"));
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 0.0);
+    EXPECT_TRUE(hx::animate::preview().entities.empty());
+}
+
+TEST_F(DragMovePoleTest, KeepCurvatureAfterADragCommitsItAndReopensOnTheSamePoleWithoutANewMark) {
+    make_face();
+    look_from_front();
+    hx::program("BS_can_preserve_crvtr").returns(1);
+    bool changed = false;
+    hx::user().position(1, 1, 0);
+    drag_pole({{1, 1, 0}, {1, 1, 1}});
+    hx::user().set("Keep Curvature", "1").inspect([&] {
+        auto d = hx::dialog::current();
+        EXPECT_EQ(d.title, "Move Defining Pole");
+        for (const char* off : {"DXC", "DYC", "DZC", "Move to a Point"}) EXPECT_FALSE(d.item(off).sensitive) << off;
+        EXPECT_DOUBLE_EQ(pole(1, 1)[2], 1.0);  // committed
+    });
+    hx::user().press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 1.0);
+    EXPECT_EQ(hx::journal().count("mark.set"), 1u);
+    EXPECT_EQ(hx::journal().count("qxresu"), 1u);
+}
+
+TEST_F(DragMovePoleTest, ARowDraggedInTwoPressesMovesByTheWholeTravelOnce) {
+    make_face();
+    look_from_front();
+    bool changed = false;
+    hx::user().choose("Poles to Move", {"Entire Row (constant v)"}).position(1, 2, 0);
+    drag_pole({{1, 2, 0}, {1, 2, 1}});
+    drag_pole({{3, 2, 5}, {3, 2, 6}});
+    hx::user().press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(pole(i, 2)[2], 2.0, 1e-9) << i;
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 0.0);
+}
+
+TEST_F(DragMovePoleTest, TheVectorDialogsOkEndsTheEditDialogAndCommitsTheDrag) {
+    make_face();
+    look_from_front();
+    bool changed = false;
+    hx::user().position(1, 1, 0);
+    drag_pole({{1, 1, 0}, {1, 1, 0.5}});
+    hx::user().press("Define Drag Vector").press("OK");
+    hx::program_next("b600").returns(2);
+    EXPECT_EQ(run(&changed), 3);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 0.5);
+    EXPECT_EQ(hx::journal().count("mark.set"), 1u);
+}
+
+TEST_F(DragMovePoleTest, AHostExceptionIsAnnotatedAndLeavesNothingRunning) {
+    make_face();
+    look_from_front();
+    bool changed = false;
+    hx::user().position(1, 1, 0);
+    drag_pole({{1, 1, 0}, {1, 1, 0.5}});
+    hx::user().press("OK");
+    hx::program_next("qxresu").throws(9001);
+    try {
+        run(&changed);
+        ADD_FAILURE() << "the host exception was swallowed";
+    } catch (const Norvik::Error::Exception& e) {
+        EXPECT_EQ(e.askCode(), 9001);
+        EXPECT_NE(e.askLocations().find("bs_edit_new:803"), std::string::npos) << e.askLocations();
+    }
+    EXPECT_TRUE(hx::animate::preview().entities.empty());
+    EXPECT_FALSE(hx::undo::undo_button_locked());
+    EXPECT_EQ(hx::journal().count("UNDO_QJ_set_mark_visibility"), 1u);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // The classic move-pole command as the designer drives it.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "handles/bs_edit.h"
+#include "hxdialog/git.h"
 #include "hxdialog/mt_inspect.h"
+#include "hxdisplay/dss_view.h"
+#include "hxsteps/srf_animate.h"
 #include "hxeval/bsurf.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -63,6 +67,7 @@ TEST_F(MovePoleTest, AfterADeltaApplyOnlyTheDeltaControlsStayUsable) {
         auto d = hx::dialog::current();
         EXPECT_FALSE(d.item("Move to a Point").sensitive);
         EXPECT_FALSE(d.item("Define Drag Vector").sensitive);
+        EXPECT_FALSE(d.item("Drag").sensitive);
         EXPECT_FALSE(d.item("Distance").sensitive);
         EXPECT_TRUE(d.item("DXC").sensitive);
     }).press("Cancel");
@@ -194,6 +199,84 @@ TEST(MovePoleCounts, DegreesAreLoweredAndLimitsChecked) {
             EXPECT_EQ(order_v, c.order_v);
         }
     }
+}
+
+
+// ---- the classic on-screen drag ----
+
+// Looks along +Y: screen (x, y) shows model (x, z), so the default drag
+// vector (0, 0, 1) is seen in full.
+void look_from_front() {
+    hx::view::ViewSetup front;
+    const double rows[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+    std::copy(rows, rows + 9, front.matrix);
+    ASSERT_TRUE(hx::view::set_work_view(front));
+}
+
+void drag_at(std::vector<hx::GesturePoint> path) {
+    for (auto& p : path) p.model = true;
+    hx::drag(kFace, std::move(path));
+}
+
+TEST_F(MovePoleTest, TheClassicDragDoesNotJumpAtTheGrabAndReturnsWhereItWasLeft) {
+    make_face();
+    look_from_front();
+    bool changed = false;
+    hx::user().position(1, 1, 0).press("Drag").inspect([] {
+        auto d = hx::dialog::current();
+        EXPECT_EQ(d.title, "Drag");
+        EXPECT_EQ(d.items.size(), 1u);
+    });
+    drag_at({{5, 1, 2}, {5, 1, 3}});          // grabbed far from the pole: it follows the travel only
+    drag_at({{0, 1, 0}, {0, 1, 2}, {0, 1, 0}});  // back to the grab: where the first drag left it
+    hx::user().inspect([] {
+        const auto& poles = hx::animate::preview().last_poles;
+        ASSERT_EQ(poles.size(), 1u);
+        EXPECT_DOUBLE_EQ(poles[0][4 * (1 * 4 + 1) + 2], 1.0);
+    }).press("OK").press("OK");
+    EXPECT_EQ(run(BS_EDIT_POLES, &changed), 3);
+    EXPECT_TRUE(changed);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 1.0);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[0], 1.0);
+    EXPECT_TRUE(hx::journal().contains("qxresu"));
+    EXPECT_EQ(hx::journal().count("gt_line_end"), 1u);
+}
+
+TEST_F(MovePoleTest, AClassicDragLineSeenEndOnIgnoresTheCursor) {
+    make_face();  // the default view looks down Z, along the drag vector
+    bool changed = false;
+    hx::user().position(1, 1, 0).press("Drag");
+    drag_at({{1, 1, 0}, {2, 2, 0}, {3, 3, 0}});
+    hx::user().press("OK").press("OK");
+    EXPECT_EQ(run(BS_EDIT_POLES, &changed), 3);
+    EXPECT_EQ(hx::journal().count("bs_edit_update_pole_array"), 0u);
+    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(pole(1, 1)[k], k < 2 ? 1.0 : 0.0);
+}
+
+TEST_F(MovePoleTest, CancellingTheClassicDragKeepsTheFaceAndEndsTheCommand) {
+    make_face();
+    look_from_front();
+    bool changed = true;
+    hx::user().position(1, 1, 0).press("Drag");
+    drag_at({{1, 1, 0}, {1, 1, 2}});
+    hx::user().press("Cancel");
+    EXPECT_EQ(run(BS_EDIT_POLES, &changed), 2);
+    EXPECT_FALSE(changed);
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 0.0);
+    EXPECT_FALSE(hx::journal().contains("qxresu"));
+}
+
+TEST_F(MovePoleTest, AClassicDragTheKernelRefusesIsReportedAndTheFaceKept) {
+    make_face();
+    look_from_front();
+    bool changed = true;
+    hx::user().position(1, 1, 0).press("Drag");
+    drag_at({{1, 1, 0}, {1, 1, 2}});
+    hx::user().press("OK").answer(1);
+    hx::program_next("BSRF_create_surf_with_pars").returns(1);
+    EXPECT_EQ(run(BS_EDIT_POLES, &changed), 2);
+    EXPECT_TRUE(hx::journal().contains("message", "Could not edit surface"));
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 0.0);
 }
 
 }  // namespace

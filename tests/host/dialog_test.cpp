@@ -12,6 +12,8 @@
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/sel.h"
+#include "hxundo/undo.h"
+#include "hxundo/undo_log.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 
@@ -401,6 +403,57 @@ TEST_F(DialogTest, CallbacksAskSensitivityAndItemValues) {
         .press("OK");
     ASSERT_EQ(mtDialog("", "Sens", 3, list), MT_OK_RESPONSE);
     EXPECT_EQ(r.length, 2.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The menubar's Undo while a dialog waits: the newest mark is taken back and
+// deleted, and the dialog's notification items hear event 24 / 2060 / 0.
+class DialogUndoButtonTest : public HostTest {};
+
+TEST_F(DialogUndoButtonTest, UndoTakesTheNewestMarkBackAndNotifiesTheDialog) {
+    struct Heard {
+        int event = -1, code = -1;
+        double value = -1;
+    };
+    const std::vector<std::string> cases = {"unlocked", "locked", "no mark"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c);
+        SetUp();
+        Heard heard;
+        const int first = UNDO_QJ_set_mark(UNDO_QJ_invisible, "First");
+        if (c != "no mark") UNDO_QJ_set_mark(UNDO_QJ_invisible, "Second");
+        if (c == "no mark") UNDO_QJ_delete_to_mark(first, nullptr);
+        if (c == "locked") lock_undo_button();
+        MT_item_s items[2];
+        mtVaAddItems(MT_BUTTON_ITEM, &items[0], "Done", static_cast<const char*>(nullptr), MT_ROLE32_CB_ITEM,
+                     &items[1],
+                     static_cast<MT_callback_t>([](DLG_cb_data_s*, void* data, QJUI_value_cb_s* v) {
+                         auto& h = *static_cast<Heard*>(data);
+                         h.event = v->reason, h.code = v->integer, h.value = v->real;
+                         return 1;
+                     }),
+                     static_cast<void*>(&heard), 0);
+        hx::user().undo().press("Done");
+        if (c == "unlocked") {
+            EXPECT_EQ(mtDialog("", "Undo", 2, items), 0);
+            EXPECT_EQ(heard.event, 24);
+            EXPECT_EQ(heard.code, 2060);
+            EXPECT_EQ(heard.value, 0);
+            const auto marks = hx::undo::marks();
+            ASSERT_EQ(marks.size(), 1u);
+            EXPECT_EQ(marks[0].name, "First");
+        } else {
+            EXPECT_THROW(mtDialog("", "Undo", 2, items), hx::ScriptRefused);
+            EXPECT_THAT(hx::user().take_failure(), HasSubstr(c == "locked" ? "locked" : "nothing to undo"));
+            EXPECT_EQ(heard.event, -1);
+        }
+        hx::user().clear();
+        if (c == "locked") unlock_undo_button();
+        for (const auto& m : hx::undo::marks()) UNDO_QJ_delete_mark(m.id, nullptr);
+    }
 }
 
 }  // namespace

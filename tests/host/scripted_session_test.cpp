@@ -43,12 +43,13 @@ TEST_F(ScriptedSessionTest, ActionsAreQueuedInOrder) {
                      "answer 6\n"
                      "type 1 \"2.5\"\n"
                      "position 1 2 3\n"
-                     "enter\n"),
+                     "enter\n"
+                     "undo-button\n"),
               "");
     EXPECT_THAT(hx::user().pending_descriptions(),
                 ElementsAre("set \"Distance\" \"12.5\"", "press \"OK\"", "press @4 2", "choose \"Method\" \"Exact\"",
                             "choose \"Ball End\"", "select 12 77 in \"Faces\"", "deselect 12", "answer 6",
-                            "type \"1\" \"2.5\"", "position 1 2 3", "enter"));
+                            "type \"1\" \"2.5\"", "position 1 2 3", "enter", "press the Undo button"));
     hx::user().clear();
 }
 
