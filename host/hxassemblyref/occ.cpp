@@ -29,10 +29,15 @@ EntityOccurrences& entity_occurrences() {
     static EntityOccurrences table;
     return table;
 }
+std::map<tag_t, tag_t>& instances() {
+    static std::map<tag_t, tag_t> table;  // instance -> its part occurrence
+    return table;
+}
 const hx::StateRegistrar reset_promoted{"promoted objects", [] {
     entity_occurrences() = {};
     promoted_objects().clear();
     part_occurrences().clear();
+    instances().clear();
 }};
 }  // namespace
 
@@ -56,6 +61,24 @@ tag_t PROM_ask_object_for_part_occ(tag_t object, tag_t part_occurrence) {
 
 void hx::occ::set_promoted_object(tag_t object, tag_t part_occurrence, tag_t promoted) {
     promoted_objects()[{object, part_occurrence}] = promoted;
+    part_occurrences().insert(part_occurrence);
+}
+
+logical OCC_is_instance(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<logical>();
+    return instances().count(object) > 0;
+}
+
+tag_t OCC_ask_part_occ_of_instance(tag_t instance) {
+    hx::HostCall call(__func__, instance);
+    if (call.programmed()) return call.result<tag_t>();
+    auto it = instances().find(instance);
+    return it == instances().end() ? NULL_TAG : it->second;
+}
+
+void hx::occ::set_instance(tag_t instance, tag_t part_occurrence) {
+    instances()[instance] = part_occurrence;
     part_occurrences().insert(part_occurrence);
 }
 

@@ -24,6 +24,10 @@ tag_t OCC_find_occurrence(tag_t part_occurrence, tag_t object);
 // translation. 0, or OCC_ERR_NOT_OCCURRENCE with `transform` untouched.
 inline constexpr int OCC_ERR_NOT_OCCURRENCE = 1131001;
 int OCC_ask_transform_of_occurrence(tag_t occurrence, double transform[12]);
+// True for an assembly instance (an object of class Norvik::OCC_instance).
+logical OCC_is_instance(tag_t object);
+// The part occurrence an assembly instance is shown by, NULL_TAG for none.
+tag_t OCC_ask_part_occ_of_instance(tag_t instance);
 
 namespace hx::occ {
 // Also makes `part_occurrence` a part occurrence.
@@ -31,6 +35,9 @@ void set_promoted_object(tag_t object, tag_t part_occurrence, tag_t promoted);
 // `occurrence` stands for `object` in the part occurrence (made with
 // hx::part::create_occurrence), whose transform it shares.
 void set_entity_occurrence(tag_t object, tag_t part_occurrence, tag_t occurrence);
+// Makes `instance` an assembly instance shown by `part_occurrence`, which
+// becomes a part occurrence.
+void set_instance(tag_t instance, tag_t part_occurrence);
 }  // namespace hx::occ
 
 // Removes an assembly component from its parent part (recorded).

@@ -130,6 +130,7 @@ hx::dialog::DialogView view_of(const Dialog& d) {
         if (has_int_value(iv.kind)) iv.value = std::to_string(s.shown_int);
         if (has_real_value(iv.kind)) iv.value = real_text(s.shown_real);
         if (has_text_value(iv.kind)) iv.value = s.shown_text;
+        if (iv.kind == MT_FRAME_BEGIN_ITEM) iv.value = std::to_string(s.item->integer_option);
         iv.entries = s.entries;
         iv.entry_sensitive = s.entry_sensitive;
         iv.selected = s.selected;

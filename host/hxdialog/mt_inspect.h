@@ -14,7 +14,8 @@ struct ItemView {
     int position = 0;
     int kind = 0;
     std::string label;
-    std::string value;  // integer, real (%.10g), text, toggle 0/1, choice position, active step
+    std::string value;  // integer, real (%.10g), text, toggle 0/1, choice position, active step,
+                        // the rows a frame or table (36) shows
     bool sensitive = true;
     bool visible = true;
     std::vector<std::string> entries;        // choices or list entries

@@ -38,10 +38,13 @@ struct QJUI_selection_s {
     SEL_filter_s type_filter;  // the types the multi-target step dialogs enable
 };
 
-// A picked object with its pick point.
+// A picked object with its pick point, and its entity type and subtype
+// where the maker of the record gives them (0 otherwise).
 struct SEL_selected_object_s {
     tag_t object;
     double pick_point[3];
+    int type = 0;
+    int subtype = 0;
 };
 
 // A list of selected objects from the host allocator; freed with SEL_free_list.
@@ -125,6 +128,12 @@ std::vector<tag_t> tags_of(const SEL_list_s* list);
 // procedure refuse cannot be picked: the selection keeps waiting. A picked
 // object is highlighted; the caller unhighlights it.
 int SEL_select_single(const char* cue, const char* title, QJUI_selection_s* selection, SEL_list_p* list);
+
+// Highlights or unhighlights the object of a selected-object record, as
+// the highlight service counts it (hxdisplay/dss_hilt.h). 0, or 1 for a null
+// record or NULL_TAG.
+int SEL_highlight_single(const SEL_selected_object_s* object);
+int SEL_unhighlight_single(const SEL_selected_object_s* object);
 
 // Lists handed to popup label builders and actions.
 // The number of objects in the list (0 for a null list).

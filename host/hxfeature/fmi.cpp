@@ -1,6 +1,7 @@
 #include "hxfeature/fmi.h"
 
 #include <map>
+#include <utility>
 #include <set>
 
 #include "standin/host_call.h"
@@ -22,10 +23,11 @@ std::map<Norvik::OM::ClassId, Methods>& registry() {
     return methods;
 }
 
-// Features whose highlight callback is running: a nested highlight of the
-// same feature is the host's default one.
-std::set<tag_t>& highlighting() {
-    static std::set<tag_t> running;
+// Features with the highlight callback running on them: a nested highlight
+// of the same feature by the same callback is the host's default one, while
+// a callback may still run its base class's highlight on its feature.
+std::set<std::pair<tag_t, FMI_highlight_fn_t>>& highlighting() {
+    static std::set<std::pair<tag_t, FMI_highlight_fn_t>> running;
     return running;
 }
 
@@ -53,12 +55,12 @@ int default_highlight(Norvik::FEATURE_RECORD* frec, logical highlight) {
 int highlight_as(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, logical highlight) {
     FMI_highlight_fn_t fn = lookup(class_id, &Methods::highlight);
     tag_t tag = frec ? frec->Tag() : NULL_TAG;
-    if (fn == nullptr || highlighting().count(tag)) return default_highlight(frec, highlight);
-    highlighting().insert(tag);
+    if (fn == nullptr || highlighting().count({tag, fn})) return default_highlight(frec, highlight);
+    highlighting().insert({tag, fn});
     struct Done {
-        tag_t tag;
-        ~Done() { highlighting().erase(tag); }
-    } done{tag};
+        std::pair<tag_t, FMI_highlight_fn_t> running;
+        ~Done() { highlighting().erase(running); }
+    } done{{tag, fn}};
     return fn(frec, highlight);
 }
 
@@ -129,6 +131,14 @@ int FMI_invoke_inquire(Norvik::FEATURE_RECORD* frec, unsigned option, INQUIRE_PA
     hx::HostCall call(__func__, frec, option, parms, result);
     if (call.programmed()) return call.result<int>();
     FMI_inquire_fn_t fn = lookup(class_of(frec), &Methods::inquire);
+    return fn ? fn(frec, option, parms, result) : FMI_ERR_NO_METHOD;
+}
+
+int FMI_invoke_inquire_as_class(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, unsigned option,
+                                INQUIRE_PARAMETERS* parms, int* result) {
+    hx::HostCall call(__func__, frec, class_id, option, parms, result);
+    if (call.programmed()) return call.result<int>();
+    FMI_inquire_fn_t fn = lookup(class_id, &Methods::inquire);
     return fn ? fn(frec, option, parms, result) : FMI_ERR_NO_METHOD;
 }
 

@@ -32,6 +32,8 @@ logical FMA_can_be_inquired(Norvik::OM::ClassId class_id);
 int FMI_invoke_do_edit_dialog(Norvik::FEATURE_RECORD* frec, int* result);
 int FMI_invoke_do_edit_dialog_as_class(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, int* result);
 int FMI_invoke_inquire(Norvik::FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETERS* parms, int* result);
+int FMI_invoke_inquire_as_class(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, unsigned option,
+                                INQUIRE_PARAMETERS* parms, int* result);
 // With no registered highlight, or from inside the feature's own highlight
 // callback, the host's default highlight runs (event "feature.highlight")
 // and answers 0.

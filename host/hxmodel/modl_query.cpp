@@ -262,3 +262,9 @@ logical MODL_check_eid_time_stamp(FEATURE_RECORD_p_t frec, tag_t object, int mod
     if (frec == nullptr || object == NULL_TAG) return false;
     return object < FREC_ask_feature_tag(frec);
 }
+
+tag_t MOD_UI_disp_entity_of_ref(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<tag_t>();
+    return object;
+}

@@ -8,6 +8,9 @@
 // The feature of an object (a feature tag is its own); 0, or 1 for none.
 int MODL_GetFeatureOfObject(tag_t object, tag_t* feature);
 tag_t MODL_ask_feature_of_general_object(tag_t object);
+// The entity that displays a referenced object; the stand-in answers the
+// object itself (a test programs another answer).
+tag_t MOD_UI_disp_entity_of_ref(tag_t object);
 // The feature's type name, a copy the caller frees with SM_free; answers 0.
 int MODL_ask_feat_type(tag_t feature, char** type);
 

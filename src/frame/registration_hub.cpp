@@ -22,6 +22,7 @@
 #include "frame/sketch_ui_method.h"
 #include "frame/varoff_ui.h"
 #include "frame/wrap_ui.h"
+#include "frame/zvf_ui.h"
 #include "hxmodel/udobj.h"
 #include "hxsteps/feature_ui.h"
 
@@ -93,7 +94,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"MOVEF_ui_init_methods", nullptr, every_call},  // 58 sheet_editing
     {"REBLEND_ui_init_methods", nullptr, every_call},  // 59 sheet_editing
     {"OVERCROWN_init_ui_method", nullptr, every_call},  // 60 sheet_editing
-    {"ZVF_init_ui_method", nullptr, every_call},  // 61 frame
+    {"ZVF_init_ui_method", &ZVF_init_ui_method, every_call},  // 61 frame
     {"SC_feature_init_ui_method", nullptr, every_call},  // 62 feature_editing
     {"DSTAPER_init_ui_method", nullptr, every_call},  // 63 feature_editing
     {"VSWEEP_init_ui_method", nullptr, every_call},  // 64 form_features

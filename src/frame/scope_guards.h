@@ -12,6 +12,7 @@
 #include "hxdialog/sel.h"
 #include "hxdialog/ui_special.h"
 #include "hxdisplay/entity_hide.h"
+#include "hxpartdoc/part.h"
 #include "hxsteps/srf_animate.h"
 #include "hxundo/undo.h"
 #include "hxuihelp/help.h"
@@ -166,6 +167,19 @@ public:
     SpecialUiMode(const SpecialUiMode&) = delete;
     SpecialUiMode& operator=(const SpecialUiMode&) = delete;
     ~SpecialUiMode() { qjUIendSpecial(); }
+};
+
+// Makes a part the work part quietly for the scope and makes the work part
+// of before the scope the work part again at the end.
+class QuietWorkPart {
+public:
+    explicit QuietWorkPart(tag_t part) : previous_(CONTEXT_ask_work_part()) { CONTEXT_set_work_part_quiet(part); }
+    QuietWorkPart(const QuietWorkPart&) = delete;
+    QuietWorkPart& operator=(const QuietWorkPart&) = delete;
+    ~QuietWorkPart() { CONTEXT_set_work_part_quiet(previous_); }
+
+private:
+    tag_t previous_;
 };
 
 }  // namespace brevel

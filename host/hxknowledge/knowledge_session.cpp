@@ -1,0 +1,101 @@
+// Session keywords of the knowledge language:
+//   rule-instance bracket_rules bracket          # an instance linked to a feature or body
+//   rule bracket_rules "%edit_dialog" int 7
+//   rule bracket_rules "%onObjectHighlight" list block1 other_rules
+//   rule-parameter bracket_rules width 20
+//   expect rule-parameter bracket_rules width 25
+// A list element names a body or feature (an object value) or another
+// instance (an instance value).
+#include <cmath>
+
+#include "hxentity/entity.h"
+#include "hxfeature/frec.h"
+#include "hxknowledge/knowledge.h"
+#include "standin/session.h"
+
+namespace {
+
+using hx::session::Line;
+using hx::session::Replay;
+using hx::session::SessionError;
+
+constexpr const char* instance_kind = "rule instance";
+
+Norvik::IM::Instance* instance_named(const Replay& replay, const std::string& name) {
+    auto* instance = reinterpret_cast<Norvik::IM::Instance*>(replay.lookup(name, instance_kind));
+    if (!hx::knowledge::is_instance(instance)) throw SessionError("\"" + name + "\" no longer exists");
+    return instance;
+}
+
+// A bound body or feature, NULL_TAG for a name bound to neither.
+tag_t object_named(const Replay& replay, const std::string& name) {
+    const std::string kind = replay.kind_of(name);
+    if (kind != "body" && kind != "feature") return NULL_TAG;
+    return static_cast<tag_t>(replay.lookup(name, kind));
+}
+
+const hx::session::KeywordRegistrar rule_instance_kw{{
+    "rule-instance", "rule-instance NAME OBJECT", 2, 2,
+    [](Replay& replay, const Line& line) {
+        if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is already bound");
+        const tag_t object = object_named(replay, line.arg(1));
+        if (object == NULL_TAG) throw SessionError("\"" + line.arg(1) + "\" names no body or feature");
+        replay.bind(line.arg(0), instance_kind,
+                    reinterpret_cast<std::uintptr_t>(hx::knowledge::make_instance(line.arg(0), object)));
+    },
+}};
+
+const hx::session::KeywordRegistrar rule_kw{{
+    "rule", "rule INSTANCE \"TOKEN\" int VALUE | rule INSTANCE \"TOKEN\" list ELEMENT...", 3, 64,
+    [](Replay& replay, const Line& line) {
+        Norvik::IM::Instance* instance = instance_named(replay, line.arg(0));
+        if (line.arg(2) == "int") {
+            if (line.arg_count() != 4) throw SessionError("an int rule takes one value");
+            const long long value = line.integer(3);
+            hx::knowledge::set_rule(instance, line.arg(1), static_cast<int>(value));
+            return;
+        }
+        std::vector<hx::knowledge::Element> elements;
+        for (std::size_t i = 3; i < line.arg_count(); ++i) {
+            const std::string& name = line.arg(i);
+            if (replay.kind_of(name) == instance_kind)
+                elements.push_back(hx::knowledge::instance_element(instance_named(replay, name)));
+            else if (tag_t object = object_named(replay, name); object != NULL_TAG)
+                elements.push_back(hx::knowledge::object_element(object));
+            else
+                throw SessionError("\"" + name + "\" names no body, feature or rule instance");
+        }
+        hx::knowledge::set_rule(instance, line.arg(1), std::move(elements));
+    },
+    [](const Line& line) {
+        if (line.arg(2) != "int" && line.arg(2) != "list")
+            throw SessionError("expected \"int\" or \"list\", got \"" + line.arg(2) + "\"");
+    },
+}};
+
+const hx::session::KeywordRegistrar rule_parameter_kw{{
+    "rule-parameter", "rule-parameter INSTANCE NAME VALUE", 3, 3,
+    [](Replay& replay, const Line& line) {
+        Norvik::IM::Instance* instance = instance_named(replay, line.arg(0));
+        const double value = line.real(2);
+        hx::knowledge::add_parameter(instance, line.arg(1), value);
+    },
+}};
+
+const hx::session::ExpectationRegistrar rule_parameter_kind{{
+    "rule-parameter", "rule-parameter INSTANCE NAME VALUE", 3, 3,
+    [](Replay& replay, const Line& line) -> std::string {
+        Norvik::IM::Instance* instance = instance_named(replay, line.arg(0));
+        const double expected = line.real(2);
+        for (const auto& parameter : hx::knowledge::parameters(instance)) {
+            if (parameter.name != line.arg(1)) continue;
+            if (std::fabs(parameter.value - expected) <= 1e-9 * std::fmax(1.0, std::fabs(expected))) return "";
+            return "value " + std::to_string(parameter.value);
+        }
+        throw SessionError("\"" + line.arg(0) + "\" has no parameter \"" + line.arg(1) + "\"");
+    },
+    {"UDFS_zv_apply"},
+    [](const Line& line) { line.real(2); },
+}};
+
+}  // namespace
