@@ -67,13 +67,6 @@ int KI_enenty(tag_t entity, int* type) {
     return 0;
 }
 
-tag_t KI_idsoff(tag_t face) {
-    hx::HostCall call(__func__, face);
-    if (call.programmed()) return call.result<tag_t>();
-    const auto* f = face_of(face);
-    return f ? f->surface : NULL_TAG;
-}
-
 int KI_outsur(tag_t surface, int* type) {
     hx::HostCall call(__func__, surface, type);
     if (call.programmed()) return call.result<int>();

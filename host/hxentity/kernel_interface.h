@@ -6,6 +6,7 @@
 #pragma once
 
 #include "hxcore/types.h"
+#include "hxentity/ki_face.h"  // KI_idsoff: a face's surface and sense
 
 inline constexpr int KI_LIST_TYPE_ENTITIES = 10001;
 
@@ -15,8 +16,7 @@ int KI_enenty(tag_t entity, int* type);
 int KI_enbyty(tag_t body, int* type);
 // The parameter box of a face: u range and v range.
 int KI_enfapr(tag_t face, double u_range[2], double v_range[2]);
-// The kernel surface of a face (0 for none) and the kind of a surface (JQ_SURF_*).
-tag_t KI_idsoff(tag_t face);
+// The kind of a surface (JQ_SURF_*).
 int KI_outsur(tag_t surface, int* type);
 // A new list (deleted with KI_delist) of the entities of `kernel_class`
 // that `entity` holds: JQ_CLASS_FACE gives a body's faces in order.

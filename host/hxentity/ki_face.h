@@ -1,8 +1,6 @@
 // Kernel-interface queries and changes of a face's sense: whether a face
 // faces along its surface's normal or against it, and negating a sheet (or
-// one face) so it faces the other way. The one-argument KI_idsoff that only
-// answers the surface is declared with the offset-surface routines
-// (hxmodel/varoff.h).
+// one face) so it faces the other way.
 #pragma once
 
 #include "hxcore/types.h"

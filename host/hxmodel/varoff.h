@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "hxentity/kernel_interface.h"  // KI_idsoff
+#include "hxentity/ki_face.h"  // KI_idsoff
 #include "hxfeature/frec.h"
 
 inline constexpr int VAROFF_N_EXPS = 14;

@@ -54,7 +54,9 @@ void show_point_numbers(Norvik::FEATURE_PARMS* parms, const VaroffDialog& d) {
     FREF_ask_top_targets_of_fref_1(fref);
     const tag_t face = FREF_ask_face_of_fref_1(fref);
     if (face == NULL_TAG) return;
-    const tag_t surface = KI_idsoff(face);
+    tag_t surface = NULL_TAG;
+    int reversed = 0;
+    if (KI_idsoff(face, &surface, &reversed) != 0) return;
     const int version = kfp_alg_version(1);
     ScopeExit restore_version([&] {
         if (version < 1) kfp_alg_version(version);

@@ -32,8 +32,10 @@ std::vector<tag_t> faces_of(tag_t target) {
 }
 
 int surface_kind(tag_t face) {
-    int kind = 0;
-    return KI_outsur(KI_idsoff(face), &kind) == 0 ? kind : 0;
+    tag_t surface = NULL_TAG;
+    int reversed = 0, kind = 0;
+    if (KI_idsoff(face, &surface, &reversed) != 0) return 0;
+    return KI_outsur(surface, &kind) == 0 ? kind : 0;
 }
 
 // Of three faces, the free-form one between two planes; NULL_TAG otherwise.

@@ -31,7 +31,7 @@ protected:
         for (int i = 0; i < VAROFF_N_EXPS; ++i) exps.push_back(part.expression("v" + std::to_string(i), start[i]));
         hx::varoff::set_exps(FREC_ask_parms_of_frec(frec), exps);
         hx::program("FREF_ask_face_of_fref_1").returns(900);
-        hx::program("KI_idsoff").returns(901);
+        hx::program("KI_idsoff").returns(0).out(1, 901);
     }
     std::vector<std::string> typed(const char* tolerance) {
         std::vector<std::string> v(start.begin(), start.end());
