@@ -12,6 +12,7 @@
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/gwif.h"
+#include "hxdialog/sel.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxeval/evcrv.h"
@@ -271,9 +272,39 @@ void GLS_register_translate_by_parameter_cb(GLS_client_s* c, GLS_translate_by_pa
 void GLS_register_animation_cb(GLS_client_s* c, GLS_animation_cb_t cb) { interaction_of(c)->animation = cb; }
 void GLS_register_popup_addon_cb(GLS_client_s* c, GLS_popup_addon_cb_t cb) { interaction_of(c)->popup_addon = cb; }
 
+namespace {
+// Keeps the current handle in the selection list of the interaction's
+// context: added when it becomes current, removed when it stops being so.
+void hold_in_selection(GLS__data_s* in, tag_t object, bool hold) {
+    auto* selection = static_cast<QJUI_selection_s*>(in->selection);
+    if (selection == nullptr) return;
+    SEL_list_p list = SEL_ask_list(selection);
+    const bool held = list != nullptr && SEL_find_in_list(list, object) >= 0;
+    if (held == hold) {
+        SEL_free_list(list);
+        return;
+    }
+    if (hold) {
+        SEL_selected_object_s record;
+        SEL_initialize_selected_object(&record, object, 0, 0);
+        if (list == nullptr) {
+            SEL_list_s single{1, &record};
+            SEL_replace_list(selection, &single);
+            return;
+        }
+        SEL_add_to_list(list, &record);
+    } else {
+        SEL_find_and_remove_from_list(list, object);
+    }
+    SEL_replace_list(selection, list);
+    SEL_free_list(list);
+}
+}  // namespace
+
 void GLS__update_current_system(tag_t object, bool with_fields, GLS__data_s* in) {
     if (in->current_handle != NULL_TAG) {
         DSS_HILT_unhighlight_object(in->current_handle);
+        hold_in_selection(in, in->current_handle, false);
         in->current_handle = NULL_TAG;
         in->current_handle_type = DYNVEC_NONE;
         in->manager->set_current_system(NULL_TAG);
@@ -285,6 +316,7 @@ void GLS__update_current_system(tag_t object, bool with_fields, GLS__data_s* in)
     in->current_handle_type = in->manager->get_object_type(object);
     in->manager->set_current_system(object);
     if (in->current_handle_type == DYNVEC_ANGLE_ARC) return;
+    hold_in_selection(in, object, true);
     DSS_HILT_highlight_object(object);
     if (with_fields) GLS__manage_gwifs(in);
 }

@@ -247,6 +247,24 @@ TEST_F(GlsInteractTest, FinishingTasksLetsTheCurrentHandleGo) {
     EXPECT_FALSE(GLS_finish_tasks(&client)) << "nothing left to finish";
 }
 
+TEST_F(GlsInteractTest, OnlyTheCurrentHandleIsHeldInTheSelection) {
+    Norvik::GLS* middle = add(0.5);
+    Norvik::GLS* other = add(0.25);
+    const auto* selection = static_cast<const QJUI_selection_s*>(client.interaction->selection);
+    ASSERT_NE(selection, nullptr);
+    const auto held = [&] { return hx::selection::held(selection); };
+    const tag_t length = middle->get_object(DYNVEC_TRANSLATE_HANDLE);
+    const tag_t origin = other->get_object(DYNVEC_ORIGIN_HANDLE);
+    hx::pick(length);
+    run_dialog();
+    EXPECT_EQ(held(), std::vector<tag_t>{length});
+    hx::pick(origin);
+    run_dialog();
+    EXPECT_EQ(held(), std::vector<tag_t>{origin}) << "the previous handle leaves the selection";
+    GLS_finish_tasks(&client);
+    EXPECT_TRUE(held().empty());
+}
+
 // ---- activation -------------------------------------------------------------
 
 int open_inside(DLG_cb_data_s*, void* data, QJUI_value_cb_s*) {
