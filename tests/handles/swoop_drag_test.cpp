@@ -204,28 +204,66 @@ TEST_F(SwoopCommandTest, OlderBendsShowAsPercentagesAndOkStoresThemAsVersion3) {
     UNDO_QJ_delete_mark(mark, "drag");
 }
 
-TEST_F(SwoopCommandTest, QuinticAndOkStoresTheQuinticDegreeIntsAndTellsTheSectionSurface) {
-    hx::set_customer_default("Model_Swoop_Degree_Mode", 0);
-    swoop(3);
-    const int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, "drag");
-    hx::user().inspect([] { builder_answers(drag_grid(4, 6, 4, 6)); });
-    hx::user().choose("Degree", {"Quintic"});
-    hx::user().press("OK");
-    EXPECT_EQ(drag(), MT_OK_RESPONSE);
-    EXPECT_EQ(parms().ints.GetValue(0), 1);
-    EXPECT_EQ(parms().second_degree, 2);
-    EXPECT_EQ(parms().ints.GetValue(1), 5) << "the further int stays";
-    EXPECT_EQ(SECSRF_ask_swoop_deg_mode(), 1);
+TEST_F(SwoopCommandTest, OkStoresTheDegreeOfTheSurfaceShownAndTellsTheSectionSurface) {
+    struct Case {
+        const char* what;
+        int quintic_rows;  // rows (and v order) the builder answers for Quintic; 0: it fails
+        int degree1, degree2, mode;
+    };
+    const Case cases[] = {
+        {"quintic built", 6, 1, 2, 1},
+        {"quintic rebuild fails", 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hx::set_customer_default("Model_Swoop_Degree_Mode", 0);
+        swoop(3);
+        const int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, "drag");
+        hx::user().inspect([&c] { builder_answers(c.quintic_rows ? drag_grid(4, c.quintic_rows, 4, c.quintic_rows) : nullptr); });
+        hx::user().choose("Degree", {"Quintic"});
+        hx::user().press("OK");
+        EXPECT_EQ(drag(), MT_OK_RESPONSE);
+        EXPECT_EQ(parms().ints.GetValue(0), c.degree1);
+        EXPECT_EQ(parms().second_degree, c.degree2);
+        EXPECT_EQ(parms().ints.GetValue(1), 5) << "the further int stays";
+        EXPECT_EQ(SECSRF_ask_swoop_deg_mode(), c.mode);
 
-    UNDO_QJ_undo_to_mark(mark, "drag");
-    EXPECT_EQ(parms().ints.GetValue(0), 0);
-    EXPECT_EQ(parms().second_degree, 1);
-    UNDO_QJ_delete_mark(mark, "drag");
+        UNDO_QJ_undo_to_mark(mark, "drag");
+        EXPECT_EQ(parms().ints.GetValue(0), 0);
+        EXPECT_EQ(parms().second_degree, 1);
+        UNDO_QJ_delete_mark(mark, "drag");
+    }
+}
+
+TEST_F(SwoopCommandTest, AHostErrorWhileWritingBackPutsEverythingBack) {
+    struct Case {
+        const char* function;  // raises on its next call after OK
+    };
+    for (const Case& c : {Case{"Norvik::OM::OM__log"}, Case{"UPDATE_log_object_to_update"}}) {
+        SCOPED_TRACE(c.function);
+        hx::set_customer_default("Model_Swoop_Degree_Mode", 0);
+        swoop(2, -1.0, 1.0);
+        const std::vector<double> before = stored();
+        const int mode = SECSRF_ask_swoop_deg_mode();
+        hx::user().set(4, "80");  // Stretch
+        hx::user().inspect([] { builder_answers(drag_grid(4, 6, 4, 6)); });
+        hx::user().choose("Degree", {"Quintic"});
+        hx::user().inspect([&c] { hx::fail_nth_call(c.function, 1, OM_ERR_INDEX, hx::FailMode::throw_exception); });
+        hx::user().press("OK");
+        EXPECT_THROW(drag(), Norvik::Error::Exception);
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(parms().version, 2);
+        EXPECT_EQ(parms().ints.GetValue(0), 0);
+        EXPECT_EQ(parms().second_degree, 1);
+        EXPECT_EQ(SECSRF_ask_swoop_deg_mode(), mode);
+        EXPECT_FALSE(UPDATE_is_object_logged(feature));
+    }
 }
 
 TEST_F(SwoopCommandTest, BackAndCancelChangeNothing) {
     for (const char* button : {"Cancel", "Back"}) {
         SCOPED_TRACE(button);
+        hx::set_customer_default("Model_Swoop_Degree_Mode", 0);
         swoop(2, -1.0, 1.0);
         const std::vector<double> before = stored();
         const std::size_t changes = hx::undo::logged_changes();

@@ -7,6 +7,7 @@
 
 #include "frame/zcrown_drag.h"
 #include "handles/drag_feature_fixture.h"
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
@@ -257,16 +258,35 @@ TEST_F(CrownCommandTest, WithoutABaseFaceTheDragAnswers0AndShowsNothing) {
     EXPECT_FALSE(journal().contains("k43init_crown"));
 }
 
-TEST_F(CrownCommandTest, ARefusedFormulaPutsBackTheOnesAlreadyWritten) {
-    const auto before = all_formulas();
-    hx::user().set(1, "100");
-    hx::user().set(3, "0");
-    hx::user().inspect([] { hx::fail_nth_call("EXP_UI_edit_exp", 3, EXP_ERR_SYNTAX); });
-    hx::user().press("OK");
-    EXPECT_EQ(drag(), MT_CANCEL_RESPONSE);
-    EXPECT_EQ(all_formulas(), before);
-    EXPECT_TRUE(journal().contains_fields("expression.error", {std::to_string(EXP_ERR_SYNTAX)}));
-    EXPECT_FALSE(UPDATE_is_object_logged(feature));
+TEST_F(CrownCommandTest, ARefusedFormulaOrAHostErrorPutsBackTheOnesAlreadyWritten) {
+    struct Case {
+        const char* what;
+        const char* function;  // the host function that fails
+        int n;                 // on its n-th call after OK
+        hx::FailMode mode;
+    };
+    const Case cases[] = {
+        {"third formula refused", "EXP_UI_edit_exp", 3, hx::FailMode::return_code},
+        {"third formula raises", "EXP_UI_edit_exp", 3, hx::FailMode::throw_exception},
+        {"logging for update raises", "UPDATE_log_object_to_update", 1, hx::FailMode::throw_exception},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = all_formulas();
+        journal().clear();
+        hx::user().set(1, "100");
+        hx::user().set(3, "0");
+        hx::user().inspect([&c] { hx::fail_nth_call(c.function, c.n, EXP_ERR_SYNTAX, c.mode); });
+        hx::user().press("OK");
+        if (c.mode == hx::FailMode::return_code) {
+            EXPECT_EQ(drag(), MT_CANCEL_RESPONSE);
+            EXPECT_TRUE(journal().contains_fields("expression.error", {std::to_string(EXP_ERR_SYNTAX)}));
+        } else {
+            EXPECT_THROW(drag(), Norvik::Error::Exception);
+        }
+        EXPECT_EQ(all_formulas(), before);
+        EXPECT_FALSE(UPDATE_is_object_logged(feature));
+    }
 }
 
 }  // namespace
