@@ -74,7 +74,7 @@ int degree_mode(const BSURF_DATA* live) { return live != nullptr && live->order_
 
 using namespace brevel::swoop;
 
-void SWOOP_drag_cverts_CB(double* shape, BS_DRAG_client_s* client, BSURF_DATA* live, int* status) {
+void SWOOP_drag_cverts_CB_t(double* shape, BS_DRAG_client_s* client, BSURF_DATA* live, int* status) {
     *status = 0;
     if (client != nullptr) client->modified = false;
     BSURF_DATA* built = build(current().construction, shape);
@@ -224,7 +224,7 @@ int SWOOP_drag(Norvik::FEATURE_RECORD* frec, int edit_flag, bool* used) {
     client.values[0] = client.values[1] = 0.5;
     const int* counts = loaded.definition.definition;
     BS_DRAG_surface_s preview = dragface::preview_of(found->face, loaded.preview, 4 * counts[0], 2 * counts[1]);
-    BS_DRAG_animate_s animate{&client, &preview, BS_DRAG_init_CB_t, SWOOP_drag_cverts_CB};
+    BS_DRAG_animate_s animate{&client, &preview, BS_DRAG_init_CB_t, SWOOP_drag_cverts_CB_t};
     const int response = BS_DRAG3_event_loop(&animate, swoop::state().shape, edit_flag, used);
 
     if (response != swoop::kBack && response != swoop::kCancel)

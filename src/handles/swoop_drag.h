@@ -88,7 +88,7 @@ BREVEL_API int SWOOP_drag(Norvik::FEATURE_RECORD* frec, int edit_flag, bool* use
 // The loop's update callback: rebuilds the surface from the 25 shape values
 // and moves the new poles into the live surface; status 1 and nothing changed
 // when the builder fails.
-BREVEL_API void SWOOP_drag_cverts_CB(double* shape, BS_DRAG_client_s* client, BSURF_DATA* live, int* status);
+BREVEL_API void SWOOP_drag_cverts_CB_t(double* shape, BS_DRAG_client_s* client, BSURF_DATA* live, int* status);
 // The loop's degree callback: rebuilds the surface at the degree (0 cubic,
 // else quintic) and replaces *live by it. A failed rebuild leaves the live
 // surface and the stored degree as they were, status 1.

@@ -130,7 +130,7 @@ TEST_F(SwoopClientTest, UpdateMovesNewPolesIntoTheLiveSurfaceOrChangesNothing) {
     int status = 0;
 
     builder_answers(grid(4, 2.0));
-    SWOOP_drag_cverts_CB(shape, &client, live, &status);
+    SWOOP_drag_cverts_CB_t(shape, &client, live, &status);
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(client.modified);
     EXPECT_DOUBLE_EQ(BSURF_pole(live, 1, 1)[2], 2.0);
@@ -143,7 +143,7 @@ TEST_F(SwoopClientTest, UpdateMovesNewPolesIntoTheLiveSurfaceOrChangesNothing) {
     for (const Case& c : {Case{"builder fails", nullptr}, Case{"other pole layout", grid(6, 5.0)}}) {
         builder_answers(c.answer);
         double other[kShapeValues] = {0.1};
-        SWOOP_drag_cverts_CB(other, &client, live, &status);
+        SWOOP_drag_cverts_CB_t(other, &client, live, &status);
         EXPECT_EQ(status, 1) << c.what;
         EXPECT_DOUBLE_EQ(BSURF_pole(live, 1, 1)[2], 2.0) << c.what;
         EXPECT_DOUBLE_EQ(state().shape[0], 0.9) << c.what;
