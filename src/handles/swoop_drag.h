@@ -82,7 +82,8 @@ BREVEL_API int degree_mode(const BSURF_DATA* live);
 // values and degree back into the feature, logs it for update and, when the
 // feature is being created (edit_flag 0), runs the update. *used tells
 // whether the designer used any control. Returns the loop's response, or -3
-// when the face cannot be dragged (the user is told why).
+// when the face cannot be dragged (the user is told why). A host error while
+// writing back puts the feature's parameters back and goes on to the caller.
 BREVEL_API int SWOOP_drag(Norvik::FEATURE_RECORD* frec, int edit_flag, bool* used);
 
 // The loop's update callback: rebuilds the surface from the 25 shape values
