@@ -156,7 +156,8 @@ TEST_F(SwoopClientTest, UpdateMovesNewPolesIntoTheLiveSurfaceOrChangesNothing) {
 class SwoopCommandTest : public DragFeatureTest {
 protected:
     // Stored values: construction 0.1, shape 0.25, the Horizontal and
-    // Vertical bends as given; cubic degree ints, further int 5.
+    // Vertical bends as given; cubic degree ints, further int 5. The
+    // customer default is cubic too, so the first dialog keeps the surface.
     void swoop(int version, double horizontal_bend = 0.5, double vertical_bend = 0.5, int count = kStoredValues) {
         std::vector<double> v(count, 0.25);
         for (int k = 0; k < kConstructionValues && k < count; ++k) v[k] = 0.1;
@@ -166,6 +167,7 @@ protected:
         }
         feature = hx::swoop::create_feature(part.tag(), sheet({JQ_SURF_BSURF}), {v, version, 0, 5, 1});
         builder_answers(drag_grid(4, 4, 4, 4));
+        hx::set_customer_default("Model_Swoop_Degree_Mode", 0);
     }
     Norvik::SWOOP_feature_parms& parms() { return *hx::swoop::parms_of(feature); }
     std::vector<double> stored() {
@@ -216,7 +218,6 @@ TEST_F(SwoopCommandTest, OkStoresTheDegreeOfTheSurfaceShownAndTellsTheSectionSur
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        hx::set_customer_default("Model_Swoop_Degree_Mode", 0);
         swoop(3);
         const int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, "drag");
         hx::user().inspect([&c] { builder_answers(c.quintic_rows ? drag_grid(4, c.quintic_rows, 4, c.quintic_rows) : nullptr); });
@@ -241,7 +242,6 @@ TEST_F(SwoopCommandTest, AHostErrorWhileWritingBackPutsEverythingBack) {
     };
     for (const Case& c : {Case{"Norvik::OM::OM__log"}, Case{"UPDATE_log_object_to_update"}}) {
         SCOPED_TRACE(c.function);
-        hx::set_customer_default("Model_Swoop_Degree_Mode", 0);
         swoop(2, -1.0, 1.0);
         const std::vector<double> before = stored();
         const int mode = SECSRF_ask_swoop_deg_mode();
@@ -263,7 +263,6 @@ TEST_F(SwoopCommandTest, AHostErrorWhileWritingBackPutsEverythingBack) {
 TEST_F(SwoopCommandTest, BackAndCancelChangeNothing) {
     for (const char* button : {"Cancel", "Back"}) {
         SCOPED_TRACE(button);
-        hx::set_customer_default("Model_Swoop_Degree_Mode", 0);
         swoop(2, -1.0, 1.0);
         const std::vector<double> before = stored();
         const std::size_t changes = hx::undo::logged_changes();
