@@ -12,7 +12,7 @@
 
 namespace brevel::crown {
 
-inline constexpr int kExpressions = 12;
+inline constexpr int kExpressions = K43_CROWN_VALUES;
 inline constexpr int kSliders = 6;  // X, Y, Z size, shape value, U, V position
 // An outline expression above this is rectangular; changing it moves it by 10.
 inline constexpr double kRectangularAbove = 9.9999999;

@@ -220,7 +220,9 @@ TEST_F(SwoopCommandTest, OkStoresTheDegreeOfTheSurfaceShownAndTellsTheSectionSur
         SCOPED_TRACE(c.what);
         swoop(3);
         const int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, "drag");
-        hx::user().inspect([&c] { builder_answers(c.quintic_rows ? drag_grid(4, c.quintic_rows, 4, c.quintic_rows) : nullptr); });
+        hx::user().inspect([&c] {
+            builder_answers(c.quintic_rows ? drag_grid(4, c.quintic_rows, 4, c.quintic_rows) : nullptr);
+        });
         hx::user().choose("Degree", {"Quintic"});
         hx::user().press("OK");
         EXPECT_EQ(drag(), MT_OK_RESPONSE);
