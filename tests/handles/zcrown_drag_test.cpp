@@ -14,6 +14,7 @@
 #include "hxentity/entity.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/bs_builders.h"
+#include "hxmodel/bs_face_edit.h"
 #include "hxmodel/varoff.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/update.h"
@@ -256,6 +257,33 @@ TEST_F(CrownCommandTest, WithoutABaseFaceTheDragAnswers0AndShowsNothing) {
     EXPECT_FALSE(journal().contains("message"));
     EXPECT_FALSE(journal().contains("mtDialogExtended"));
     EXPECT_FALSE(journal().contains("k43init_crown"));
+}
+
+TEST_F(CrownCommandTest, AFaceWithoutSurfaceOrCrownIsRefused) {
+    struct Case {
+        const char* what;
+        bool unbind;         // the face has no B-surface
+        bool crown_fails;    // the host builds no initial crown
+        bool asks_crown;     // the crown computation is set up
+    };
+    const Case cases[] = {
+        {"no initial crown", false, true, true},
+        {"no B-surface on the face", true, false, false},  // last: the face stays unbound
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.unbind) hx::geom::unbind_face_surface(faces()[0]);
+        if (c.crown_fails) builder_answers(nullptr);
+        const auto before = all_formulas();
+        journal().clear();
+        hx::user().answer(1);
+        EXPECT_EQ(drag(), MT_CANCEL_RESPONSE);
+        EXPECT_TRUE(told("Face has no surface"));
+        EXPECT_EQ(journal().contains("k43init_crown"), c.asks_crown);
+        EXPECT_FALSE(journal().contains("mtDialogExtended")) << "no dialog";
+        EXPECT_EQ(all_formulas(), before);
+        EXPECT_FALSE(UPDATE_is_object_logged(feature));
+    }
 }
 
 TEST_F(CrownCommandTest, ARefusedFormulaOrAHostErrorPutsBackTheOnesAlreadyWritten) {
