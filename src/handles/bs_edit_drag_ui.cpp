@@ -17,6 +17,7 @@
 #include "hxdialog/git.h"
 #include "hxdialog/gt.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/sel.h"
 #include "hxdialog/uipos.h"
 #include "hxdisplay/dss_refresh.h"
 #include "hxdisplay/dss_temp.h"
@@ -45,6 +46,7 @@ constexpr int kRestartResponse = -200;   // the edit dialog ends to reopen on th
 constexpr int kHostUndoResponse = 4;     // the selection dialog's answer to the host's Undo
 constexpr int kReselect = 939;
 constexpr int kCtrlModifier = 1;
+constexpr int kDragSelectionMode = 8194;  // the edit dialog's selection item: screen drags, no object picks
 constexpr const char* kCouldNotEdit = "Could not edit surface";
 
 // Kept while the library stays loaded: the command's own edit record, whether
@@ -508,6 +510,7 @@ int run_edit_dialog(MovePoleCommand& c) {
     refresh_sensitivity(e, nullptr);
     mtStatusArea("Use Ctrl+MB1 for micro positioning");
     brevel::UndoButtonLock undo_locked;
+    SEL_set_defaults(&d.selection, kDragSelectionMode, 0, nullptr, nullptr);
     GIT_init_context(&d.selection, &e);
     GIT_register_gesture_cb(&d.selection, drag_gesture);
     GIT_set_rub_rectangle(&d.selection, false);

@@ -13,6 +13,7 @@
 #include "hxdisplay/dss_view.h"
 #include "hxsteps/srf_animate.h"
 #include "hxeval/bsurf.h"
+#include "hxmessages/messages.h"
 #include "hxmodel/bs_face_edit.h"
 #include "standin/scripted_user.h"
 #include "hxcore/error.h"
@@ -242,9 +243,11 @@ TEST_F(DragMovePoleTest, TheSinglePoleDialogOffersEveryConstraintAndLocksUndo) {
         EXPECT_FALSE(d.item("Drag Along Tangent").sensitive);  // rows and columns only
         EXPECT_FALSE(d.item("Keep Curvature").sensitive);      // the host does not allow it here
         EXPECT_TRUE(hx::undo::undo_button_locked());
+        EXPECT_EQ(hx::messages::status_text(), "Use Ctrl+MB1 for micro positioning");
     }).press("Cancel");
     EXPECT_EQ(run(&changed), 2);
     EXPECT_FALSE(hx::undo::undo_button_locked());
+    EXPECT_TRUE(hx::journal().contains("SEL_set_defaults", "8194"));
 }
 
 TEST_F(DragMovePoleTest, ADeltaApplyLeavesOnlyTheDeltaControlsAndMicroPositioningOff) {
@@ -257,6 +260,8 @@ TEST_F(DragMovePoleTest, ADeltaApplyLeavesOnlyTheDeltaControlsAndMicroPositionin
             EXPECT_FALSE(d.item(off).sensitive) << off;
         EXPECT_FALSE(d.at(0).sensitive);
         for (const char* on : {"DXC", "DYC", "DZC"}) EXPECT_TRUE(d.item(on).sensitive) << on;
+        EXPECT_EQ(hx::messages::prompt_text(), "Apply new delta");
+        EXPECT_EQ(hx::messages::status_text(), "");
     }).press(kApplyItem).press("OK").press("OK");
     EXPECT_EQ(run(&changed), 3);
     EXPECT_TRUE(changed);

@@ -129,6 +129,16 @@ TEST_F(MovePoleTest, ASecondPoleDoesNotCarryTheFirstPolesOffset) {
     EXPECT_DOUBLE_EQ(pole(2, 2)[0], 3.0);
 }
 
+TEST_F(MovePoleTest, AFaceWithoutASurfaceReportsTheKernelErrorAndCancels) {
+    bool changed = true;
+    tag_t face = kFace, hidden = NULL_TAG;
+    int flag = 0;
+    EXPECT_EQ(bs_edit_move_pole_pt(&face, &hidden, &flag, BS_EDIT_POLES, &changed), 2);
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(hx::journal().contains("qxerr"));
+    EXPECT_FALSE(hx::journal().contains("mtDialog"));
+}
+
 TEST_F(MovePoleTest, MoveToAPointPlacesTheSinglePole) {
     make_face();
     bool changed = false;
