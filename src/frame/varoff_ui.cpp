@@ -1,7 +1,8 @@
 // Editing a variable-offset surface: the four offset points are numbered on
 // the face, then the feature's 14 expressions are edited in the host's
-// parameter dialog. A distance tolerance that is not above zero is refused
-// and the dialog shown again with the values typed. The crown form (3) is
+// parameter dialog. A typed text that is no expression, or a distance
+// tolerance that is not above zero, is refused and the dialog shown again
+// with the values typed; nothing is written until all 14 texts are good. The crown form (3) is
 // edited in the dimension dialog, whose "Drag" button runs the crown drag.
 #include "frame/varoff_ui.h"
 
@@ -10,6 +11,7 @@
 
 #include "frame/scope_guards.h"
 #include "frame/zcrown_drag.h"
+#include "hxcore/sm.h"
 #include "hxdialog/dim_dialog.h"
 #include "hxdisplay/dss_refresh.h"
 #include "hxfeature/fmi.h"
@@ -57,7 +59,10 @@ void show_point_numbers(Norvik::FEATURE_PARMS* parms, const VaroffDialog& d) {
     tag_t surface = NULL_TAG;
     int reversed = 0;
     if (KI_idsoff(face, &surface, &reversed) != 0) return;
+    // The evaluation surface needs algorithm version 1 or later: a later
+    // version the host runs stays in force, an earlier one comes back after.
     const int version = kfp_alg_version(1);
+    if (version > 1) kfp_alg_version(version);
     ScopeExit restore_version([&] {
         if (version < 1) kfp_alg_version(version);
     });
@@ -79,24 +84,56 @@ void build_items(VaroffDialog& d) {
     }
 }
 
-// The typed distance tolerance is checked before anything is written, so a
-// refused value never reaches the feature, even when the user then cancels.
-bool tolerance_accepted(const VaroffDialog& d) {
+// Every typed text is checked before anything is written, so a refused
+// value never reaches the feature, even when the user then cancels: each
+// text must be an expression of the work part, and the distance tolerance
+// above zero.
+bool texts_accepted(const VaroffDialog& d) {
+    const tag_t part = CONTEXT_ask_work_part();
     double tolerance = 0;
-    if (EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), d.texts[distance_tol_item].data(), &tolerance) == 0 &&
-        tolerance >= smallest_tolerance)
-        return true;
+    for (int i = 0; i < VAROFF_N_EXPS; ++i) {
+        double value = 0;
+        if (const int code = EXP_ask_value_of_exp_str(part, d.texts[i].data(), &value); code != 0) {
+            EXP_display_error(code);
+            return false;
+        }
+        if (i == distance_tol_item) tolerance = value;
+    }
+    if (tolerance >= smallest_tolerance) return true;
     const char* line = "Distance Tol must be greater than zero.";
     mtMessage(0, &line, 1);
     return false;
 }
 
+// Writes the 14 texts in item order. Texts that evaluate may still be
+// refused together (one names the other: a cycle); then the expressions
+// written so far get their formulas back, so the feature is never half
+// edited, and the host's reason is shown.
+bool write_texts(const VaroffDialog& d) {
+    std::array<std::string, VAROFF_N_EXPS> before;
+    for (int i = 0; i < VAROFF_N_EXPS; ++i) {
+        char* formula = EXP_ask_exp_str_of_exp(d.exps[i]);
+        before[i] = formula ? formula : "";
+        SM_free(formula);
+    }
+    for (int i = 0; i < VAROFF_N_EXPS; ++i) {
+        if (const int code = EXP_edit_exp(d.exps[i], d.texts[i].data()); code != 0) {
+            for (int k = i - 1; k >= 0; --k) EXP_edit_exp(d.exps[k], before[k].c_str());
+            EXP_display_error(code);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Shows the dialog until it is left; a refused OK shows it again with the
+// values typed. Answers 3 once the texts are written.
 int run_dialog(VaroffDialog& d) {
     int answer = 0;
     do {
         answer = UI_FEAT_parms_dialog("Edit Variable Offset Surface parameters", "Edit Variable Offset Surface",
                                       VAROFF_N_EXPS, d.items.data());
-        if (answer == answer_ok && !tolerance_accepted(d)) answer = answer_ok + 1;  // shown again
+        if (answer == answer_ok && !(texts_accepted(d) && write_texts(d))) answer = answer_ok + 1;
     } while (answer > answer_ok);
     return answer;
 }
@@ -177,9 +214,7 @@ int varoff_edit(Norvik::FEATURE_RECORD* frec, int* result) {
     });
     show_point_numbers(parms, d);
     build_items(d);
-    if (run_dialog(d) != answer_ok) return 0;
-    for (int i = 0; i < VAROFF_N_EXPS; ++i) EXP_edit_exp(d.exps[i], d.texts[i].data());
-    *result = 3;
+    if (run_dialog(d) == answer_ok) *result = 3;
     return 0;
 }
 

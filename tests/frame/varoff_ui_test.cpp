@@ -80,6 +80,68 @@ TEST_F(VaroffTest, ToleranceNotAboveZeroIsRefusedAndTheDialogShownAgain) {
     }
 }
 
+TEST_F(VaroffTest, TypedTextsThatCannotAllBeWrittenChangeNothing) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, const char*>> typed;  // item, text; others as typed() gives them
+    } cases[] = {
+        {"an offset distance that is no expression", {{0, "abc"}}},
+        {"a distance tolerance that is no expression", {{12, "tol?"}}},
+        {"two texts that name each other", {{0, "v1+1"}, {1, "v0"}}},
+        {"a bad text and a zero tolerance: the text first", {{3, "4*"}, {12, "0"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> values = typed("0.01");
+        for (const auto& [item, text] : c.typed) values[item] = text;
+        hx::user().type(values).answer(2);  // refused, then cancelled
+        journal().clear();
+        EXPECT_EQ(edit(), 2);
+        EXPECT_EQ(journal().count("expression.error"), 1u);
+        EXPECT_FALSE(journal().contains("message"));
+        // Shown again with the values typed.
+        const auto shown = journal().named("parms_dialog");
+        ASSERT_EQ(shown.size(), 2u);
+        for (const auto& [item, text] : c.typed)
+            EXPECT_THAT(shown[1].fields[2 + item], ::testing::EndsWith(std::string("=") + text));
+        for (int i = 0; i < VAROFF_N_EXPS; ++i) EXPECT_EQ(formula(i), start[i]) << i;
+    }
+}
+
+TEST_F(VaroffTest, AcceptedTextsAreAllWrittenAfterARefusal) {
+    std::vector<std::string> bad = typed("0.01");
+    bad[0] = "abc";
+    hx::user().type(bad).type(typed("0.02"));
+    EXPECT_EQ(edit(), 3);
+    EXPECT_EQ(formula(0), "7");
+    EXPECT_EQ(formula(12), "0.02");
+    for (int i = 1; i < 12; ++i) EXPECT_EQ(formula(i), start[i]) << i;
+}
+
+TEST_F(VaroffTest, EvaluationSurfaceIsBuiltAtAlgorithmVersionOneOrLater) {
+    struct Case {
+        int previous;  // the version the host runs
+        std::vector<std::string> calls;
+    } cases[] = {
+        {0, {"version 1", "kfp_srf", "version 0"}},
+        {1, {"version 1", "kfp_srf"}},
+        {2, {"version 1", "version 2", "kfp_srf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.previous);
+        hx::program_next("kfp_alg_version").returns(c.previous);
+        hx::user().answer(2);
+        journal().clear();
+        edit();
+        std::vector<std::string> calls;
+        for (const auto& e : journal().entries()) {
+            if (e.name == "kfp_alg_version") calls.push_back("version " + e.args);
+            if (e.name == "kfp_srf") calls.push_back(e.name);
+        }
+        EXPECT_EQ(calls, c.calls);
+    }
+}
+
 TEST_F(VaroffTest, DialogShowsTheLabelledValuesAndCancelChangesNothing) {
     hx::user().answer(2);
     EXPECT_EQ(edit(), 2);
