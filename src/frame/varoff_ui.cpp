@@ -2,8 +2,10 @@
 // the face, then the feature's 14 expressions are edited in the host's
 // parameter dialog. A typed text that is no expression, or a distance
 // tolerance that is not above zero, is refused and the dialog shown again
-// with the values typed; nothing is written until all 14 texts are good. The crown form (3) is
-// edited in the dimension dialog, whose "Drag" button runs the crown drag.
+// with the values typed; nothing is written until all 14 texts are good.
+// The crown form (3) is edited in the dimension dialog, whose "Drag" button
+// runs the crown drag; a distance tolerance not above zero is refused there
+// too.
 #include "frame/varoff_ui.h"
 
 #include <array>
@@ -48,6 +50,18 @@ double value_of(tag_t exp) {
     double value = 0;
     EXP_ask_value_of_exp(exp, &value);
     return value;
+}
+
+std::string formula_of(tag_t exp) {
+    char* text = EXP_ask_exp_str_of_exp(exp);
+    std::string formula = text ? text : "";
+    SM_free(text);
+    return formula;
+}
+
+void show_tolerance_refusal() {
+    const char* line = "Distance Tol must be greater than zero.";
+    mtMessage(0, &line, 1);
 }
 
 // Numbers the four offset points on the face, when its surface can be built.
@@ -100,8 +114,7 @@ bool texts_accepted(const VaroffDialog& d) {
         if (i == distance_tol_item) tolerance = value;
     }
     if (tolerance >= smallest_tolerance) return true;
-    const char* line = "Distance Tol must be greater than zero.";
-    mtMessage(0, &line, 1);
+    show_tolerance_refusal();
     return false;
 }
 
@@ -111,11 +124,7 @@ bool texts_accepted(const VaroffDialog& d) {
 // edited, and the host's reason is shown.
 bool write_texts(const VaroffDialog& d) {
     std::array<std::string, VAROFF_N_EXPS> before;
-    for (int i = 0; i < VAROFF_N_EXPS; ++i) {
-        char* formula = EXP_ask_exp_str_of_exp(d.exps[i]);
-        before[i] = formula ? formula : "";
-        SM_free(formula);
-    }
+    for (int i = 0; i < VAROFF_N_EXPS; ++i) before[i] = formula_of(d.exps[i]);
     for (int i = 0; i < VAROFF_N_EXPS; ++i) {
         if (const int code = EXP_edit_exp(d.exps[i], d.texts[i].data()); code != 0) {
             for (int k = i - 1; k >= 0; --k) EXP_edit_exp(d.exps[k], before[k].c_str());
@@ -150,7 +159,20 @@ constexpr int drag_cancelled = -3;
 struct CrownDialog {
     std::array<double, 6> values{};
     std::array<UI_FEAT_dim_entry_s, crown_rows> rows{};
+    std::array<std::string, 6> before{};  // the formulas as this showing found them
 };
+constexpr int crown_tolerance_row = 4;
+
+// The dimension dialog writes what was typed itself. A distance tolerance
+// it wrote that is not above zero is refused as in the other form: the six
+// formulas of that showing come back, so a later Cancel leaves the feature
+// as it was.
+bool crown_tolerance_accepted(CrownDialog& d) {
+    if (value_of(d.rows[crown_tolerance_row].exp) >= smallest_tolerance) return true;
+    for (int k = 0; k < 6; ++k) EXP_edit_exp(d.rows[k].exp, d.before[k].c_str());
+    show_tolerance_refusal();
+    return false;
+}
 
 // Runs the dimension dialog until it is left or a drag ends the edit.
 // Answers the dialog's value word.
@@ -158,6 +180,7 @@ int run_crown_dialog(Norvik::FEATURE_RECORD* frec, CrownDialog& d, int* result) 
     int answer = 0;
     int value_word = 0;
     do {
+        for (int k = 0; k < 6; ++k) d.before[k] = formula_of(d.rows[k].exp);
         value_word = UI_FEAT_dim_dialog("Edit Variable Offset Surface parameters", "Edit Variable Offset Surface",
                                         &answer, crown_rows, d.rows.data());
         if (value_word != 0) {
@@ -166,7 +189,13 @@ int run_crown_dialog(Norvik::FEATURE_RECORD* frec, CrownDialog& d, int* result) 
             answer = answer_ok + 1;
             continue;
         }
-        if (answer == answer_ok) *result = 3;
+        if (answer == answer_ok) {
+            if (!crown_tolerance_accepted(d)) {
+                answer = answer_ok + 1;
+                continue;
+            }
+            *result = 3;
+        }
         if (answer != answer_drag) continue;
         const int drag = ZCROWN_drag(frec, 1);
         if (drag == drag_accepted) {

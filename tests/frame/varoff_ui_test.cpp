@@ -258,6 +258,25 @@ TEST_F(VaroffCrownFormTest, DragAnswersEndTheEditOrReturnToTheDialog) {
     }
 }
 
+TEST_F(VaroffCrownFormTest, ToleranceNotAboveZeroIsRefusedAndTheShowingTakenBack) {
+    struct Case {
+        const char* tolerance;
+        bool refused;
+    } cases[] = {{"0", true}, {"1e-10", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tolerance);
+        hx::user().type({"5", "", "", "", c.tolerance, ""});
+        if (c.refused) hx::user().answer(1).answer(2);  // acknowledge, then cancel the second showing
+        journal().clear();
+        EXPECT_EQ(edit_crown(), c.refused ? 2 : 3);
+        EXPECT_EQ(journal().contains_fields("message", {"message", "", "Distance Tol must be greater than zero."}),
+                  c.refused);
+        EXPECT_EQ(journal().count("dim_dialog"), c.refused ? 2u : 1u);
+        EXPECT_EQ(formula(0), c.refused ? "1" : "5");
+        EXPECT_EQ(formula(12), c.refused ? "0.01" : c.tolerance);
+    }
+}
+
 TEST_F(VaroffCrownFormTest, TypedValuesAndOkAreAnAppliedEdit) {
     hx::user().type({"5", "", "", "", "", ""});
     EXPECT_EQ(edit_crown(), 3);
