@@ -114,17 +114,21 @@ int is_face_replaced(tag_t new_face, tag_t old_face) {
     KI_enbyty(old_body, &body_type);
     if (body_type != JQ_BODY_TYPE_SOLID) return 0;
 
+    // A distance that cannot be measured counts as replaced: the caller then
+    // refuses the edit with its message, which loses nothing, where 0 would
+    // let it edit a face nobody showed to be the original.
+    constexpr int unmeasured = 1;
     double u[2] = {0, 0}, v[2] = {0, 0}, middle[3] = {0, 0, 0};
     tag_t new_surface = NULL_TAG;
-    KI_enfapr(new_face, u, v);
-    JQ_FACE_ask_surf(new_face, &new_surface);
-    JQ_SURF_eval(new_surface, (u[0] + u[1]) / 2, (v[0] + v[1]) / 2, middle);
+    if (KI_enfapr(new_face, u, v) != 0 || JQ_FACE_ask_surf(new_face, &new_surface) != 0 ||
+        JQ_SURF_eval(new_surface, (u[0] + u[1]) / 2, (v[0] + v[1]) / 2, middle) != 0)
+        return unmeasured;
 
     tag_t list = NULL_TAG;
     double distance = 0;
-    if (KI_crlist(KI_LIST_TYPE_ENTITIES, &list) != 0) return 0;
+    if (KI_crlist(KI_LIST_TYPE_ENTITIES, &list) != 0) return unmeasured;
     brevel::ScopeExit delete_list([&] { KI_delist(list); });
     KI_ptinli(list, old_surface);
-    if (KI_clpten(list, middle, &distance) != 0) return 0;
+    if (KI_clpten(list, middle, &distance) != 0) return unmeasured;
     return distance * qxsfac.kernel_to_part > srfc1.distance_tolerance ? 1 : 0;
 }

@@ -138,6 +138,13 @@ TEST_F(ReplacedFaceTest, NewFaceIsReplacedWhenItsMiddleLeavesTheOldSurface) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(is_face_replaced(face_of(false, JQ_SURF_BSURF, c.new_z), c.old_face), c.replaced);
     }
+    // A distance that cannot be measured counts as replaced, so the edit is refused.
+    const tag_t new_face = face_of(false, JQ_SURF_BSURF, 0);
+    for (const char* failing : {"KI_enfapr", "JQ_SURF_eval", "KI_crlist", "KI_clpten"}) {
+        SCOPED_TRACE(failing);
+        hx::program_next(failing).returns(1);
+        EXPECT_EQ(is_face_replaced(new_face, old_bsurf), 1);  // the fixture checks no list is left
+    }
 }
 
 }  // namespace
