@@ -11,6 +11,7 @@
 #include <array>
 #include <string>
 
+#include "frame/host_exceptions.h"
 #include "frame/scope_guards.h"
 #include "frame/zcrown_drag.h"
 #include "hxcore/sm.h"
@@ -34,6 +35,7 @@ constexpr const char* labels[VAROFF_N_EXPS] = {
     "U param 3",         "V param 3",         "U param 4",         "V param 4",
     "Distance Tol",      "Angle Tol",
 };
+constexpr const char* source = "varoff_ui";
 constexpr int distance_tol_item = 12;
 constexpr int first_uv_item = 4;
 constexpr double smallest_tolerance = 1e-10;
@@ -119,18 +121,28 @@ bool texts_accepted(const VaroffDialog& d) {
 }
 
 // Writes the 14 texts in item order. Texts that evaluate may still be
-// refused together (one names the other: a cycle); then the expressions
-// written so far get their formulas back, so the feature is never half
-// edited, and the host's reason is shown.
+// refused together (one names the other: a cycle), or the host may fail;
+// then the expressions written so far get their formulas back, so the
+// feature is never half edited, and the host's reason is shown or its
+// exception passed on.
 bool write_texts(const VaroffDialog& d) {
     std::array<std::string, VAROFF_N_EXPS> before;
     for (int i = 0; i < VAROFF_N_EXPS; ++i) before[i] = formula_of(d.exps[i]);
-    for (int i = 0; i < VAROFF_N_EXPS; ++i) {
-        if (const int code = EXP_edit_exp(d.exps[i], d.texts[i].data()); code != 0) {
-            for (int k = i - 1; k >= 0; --k) EXP_edit_exp(d.exps[k], before[k].c_str());
-            EXP_display_error(code);
-            return false;
+    int written = 0;
+    auto take_back = [&] {
+        for (int k = written - 1; k >= 0; --k) EXP_edit_exp(d.exps[k], before[k].c_str());
+    };
+    try {
+        for (; written < VAROFF_N_EXPS; ++written) {
+            if (const int code = EXP_edit_exp(d.exps[written], d.texts[written].data()); code != 0) {
+                take_back();
+                EXP_display_error(code);
+                return false;
+            }
         }
+    } catch (...) {
+        take_back();
+        rethrow_as_host(std::current_exception(), source, __LINE__);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxmodel/bs_builders.h"
@@ -14,6 +15,7 @@
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/varoff.h"
 #include "hxpartdoc/exp.h"
+#include "standin/host_call.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -106,6 +108,22 @@ TEST_F(VaroffTest, TypedTextsThatCannotAllBeWrittenChangeNothing) {
             EXPECT_THAT(shown[1].fields[2 + item], ::testing::EndsWith(std::string("=") + text));
         for (int i = 0; i < VAROFF_N_EXPS; ++i) EXPECT_EQ(formula(i), start[i]) << i;
     }
+}
+
+TEST_F(VaroffTest, HostExceptionWhileWritingTakesTheWrittenTextsBack) {
+    hx::user().type(typed("0.02"));
+    hx::fail_nth_call("EXP_edit_exp", 5, 5152, hx::FailMode::throw_exception);
+    int result = -99;
+    try {
+        FMI_invoke_do_edit_dialog(frec, &result);
+        FAIL() << "the exception did not reach the host";
+    } catch (const Norvik::Error::Exception& e) {
+        EXPECT_EQ(e.askCode(), 5152);
+        EXPECT_THAT(e.askLocations(), ::testing::HasSubstr("varoff_ui"));
+    }
+    EXPECT_EQ(result, 2);
+    for (int i = 0; i < VAROFF_N_EXPS; ++i) EXPECT_EQ(formula(i), start[i]) << i;
+    EXPECT_TRUE(journal().has_subsequence({"DSS_REFRSH_refresh_display", "MODL_unhighlight_frec", "DIM_FEAT_delete_all"}));
 }
 
 TEST_F(VaroffTest, AcceptedTextsAreAllWrittenAfterARefusal) {
