@@ -18,6 +18,7 @@
 #include "hxdialog/ui_special.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_hilt.h"
+#include "hxmessages/messages.h"
 #include "hxpartdoc/part.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -41,11 +42,12 @@ protected:
     FixturePart part{"laws"};
     GLS_client_s client{};
     Norvik::GLS_manager* manager = nullptr;
+    GLS_law_type_t law_type = GLS_LENGTH_LAW;
 
     void SetUp() override {
         HostTest::SetUp();
         GLS_reset(&client);
-        client.law_type = GLS_LENGTH_LAW;
+        client.law_type = law_type;
         manager = GLS_init(nullptr, &client);
         GLS_activate(&client, nullptr);
         GLS_register_translate_by_parameter_cb(&client, place_at_parameter);
@@ -97,17 +99,24 @@ TEST_F(GlsInteractTest, DraggingAMiddleOriginMovesTheStationButNeverPastItsNeigh
     EXPECT_NEAR(middle->GetOriginParameter(), 0.78, 1e-9) << "the last position more than 0.001 short of 0.8";
     EXPECT_NEAR(late->GetOriginParameter(), 0.8, 1e-12);
     EXPECT_EQ(client.interaction->current_handle, NULL_TAG) << "a handle not current before the drag is released";
+    EXPECT_EQ(journal().count("GIT_macro_record_event"), 3u) << "every drag position goes to the macro";
 }
 
 TEST_F(GlsInteractTest, EndOriginsMoveOnlyOnceTheClientAllowsIt) {
     Norvik::GLS *start = nullptr, *end = nullptr;
     manager->get_end_systems(&start, &end);
     const tag_t origin = end->get_object(DYNVEC_ORIGIN_HANDLE);
+    hx::pick(origin);
     hx::drag(origin, {at(1.0), at(0.9)});
     run_dialog();
+    EXPECT_EQ(client.interaction->current_handle, NULL_TAG) << "the pick is refused";
     EXPECT_NEAR(end->GetOriginParameter(), 1.0, 1e-12);
 
     GLS_set_client_option(&client, true);
+    hx::pick(origin);
+    run_dialog();
+    EXPECT_EQ(client.interaction->current_handle, origin);
+    EXPECT_TRUE(hx::gwif::find(field(GLS_FIELD_PARAMETER))->shown) << "an end station's parameter may be typed now";
     hx::drag(origin, {at(1.0), at(0.9)});
     run_dialog();
     EXPECT_NEAR(end->GetOriginParameter(), 0.9, 1e-9);
@@ -163,6 +172,47 @@ TEST_F(GlsInteractTest, ParameterBeyondTheSegmentIsRefusedWithTheDialog) {
     EXPECT_TRUE(journal().contains("message", "The permissible limits for the segment are 0.10 and 99.90."));
     EXPECT_NEAR(middle->GetOriginParameter(), 0.5, 1e-12);
     EXPECT_DOUBLE_EQ(std::stod(shown(GLS_FIELD_PARAMETER)), 50) << "the field shows the station's value again";
+}
+
+void refuse_parameter(double, void*, GLS_csys_data_t*) {}
+
+// A typed parameter that the client does not place (it refuses, or has no
+// callback) leaves the station where it is: it is not moved to the empty
+// record's origin.
+TEST_F(GlsInteractTest, ATypedParameterNobodyPlacesLeavesTheStation) {
+    const struct {
+        const char* what;
+        GLS_translate_by_parameter_cb_t callback;
+    } cases[] = {{"client refuses", refuse_parameter}, {"no callback", nullptr}};
+    Norvik::GLS* middle = add(0.5);
+    for (const auto& c : cases) {
+        GLS_register_translate_by_parameter_cb(&client, c.callback);
+        hx::pick(middle->get_object(DYNVEC_ORIGIN_HANDLE));
+        run_dialog();
+        ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_PARAMETER), 0, "30")) << c.what;
+        double positions[9];
+        middle->get_handle_positions(positions);
+        EXPECT_NEAR(middle->GetOriginParameter(), 0.5, 1e-12) << c.what;
+        EXPECT_NEAR(positions[0], 0.5, 1e-12) << c.what;
+        EXPECT_DOUBLE_EQ(std::stod(shown(GLS_FIELD_PARAMETER)), 50) << c.what;
+    }
+}
+
+// A typed length outside the station's range is not taken; the status line
+// tells the range.
+TEST_F(GlsInteractTest, ALengthOutsideTheRangeShowsThePermissibleLimits) {
+    const bool check[2] = {true, false};
+    const double lengths[2] = {1, 2}, angles[2] = {0, 0};
+    manager->set_range_info_for_all(check, lengths, angles);
+    Norvik::GLS* middle = add(0.5);
+    hx::pick(middle->get_object(DYNVEC_TRANSLATE_HANDLE));
+    run_dialog();
+    ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_LENGTH), 0, "1.5"));
+    const std::string kept = length_of(middle);
+    ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_LENGTH), 0, "5"));
+    EXPECT_EQ(hx::messages::status_text(), "The permissible limits for the length are 1.00 and 2.00.");
+    EXPECT_EQ(length_of(middle), kept);
+    EXPECT_EQ(shown(GLS_FIELD_LENGTH), kept) << "the field shows the kept length again";
 }
 
 TEST_F(GlsInteractTest, DeletingRemovesAMiddleStationOrItsKeyButNotAnEnd) {
@@ -231,6 +281,25 @@ TEST_F(GlsInteractTest, ASnappedPointInContextIsGivenInTheWorkPart) {
     manager->query_all_gls_systems(&stations, &n);
     EXPECT_NEAR(stations[1]->GetOriginParameter(), 0.4, 1e-12);
     SM_free(stations);
+}
+
+// Dragging in context: the cursor moves in the displayed part, the station
+// in the work part.
+TEST_F(GlsInteractTest, DraggingInContextMovesTheStationInTheWorkPart) {
+    const tag_t assembly = hx::part::create_part("assembly");
+    const double turn[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    const double shift[3] = {10, 0, 0};
+    hx::part::set_work_part(part.tag(), hx::part::create_occurrence(assembly, part.tag(), turn, shift));
+    Norvik::GLS* middle = add(0.5);
+    const auto displayed = [](double x) {
+        const double work[3] = {x, 0, 0};
+        double out[3];
+        CONTEXT_adjust_point(CONTEXT_WORK_PART, work, CONTEXT_DISPLAYED_PART, out);
+        return hx::GesturePoint{out[0], out[1], out[2], true};
+    };
+    hx::drag(middle->get_object(DYNVEC_ORIGIN_HANDLE), {displayed(0.5), displayed(0.6)});
+    run_dialog();
+    EXPECT_NEAR(middle->GetOriginParameter(), 0.6, 1e-9);
 }
 
 TEST_F(GlsInteractTest, FinishingTasksLetsTheCurrentHandleGo) {
@@ -410,6 +479,102 @@ TEST_F(GlsSnapDialogTest, AHostExceptionInThePointDialogEndsItCleanly) {
     EXPECT_EQ(manager->size_of(), 3);
     EXPECT_EQ(hx::dialog::special_depth(), 0);
     EXPECT_EQ(client.interaction->snap_point, NULL_TAG);
+}
+
+// ---- stations with length and angle -------------------------------------------
+
+class GlsInteractAngleTest : public GlsInteractTest {
+protected:
+    GlsInteractAngleTest() { law_type = GLS_LENGTH_AND_ANGLE_LAW; }
+};
+
+// The cursor over a handle tells what dragging it does, for the station's
+// place and the handle; end origins cannot move until the client allows it.
+TEST_F(GlsInteractAngleTest, PreselectionShowsTheHandlesStatusAndCursorTip) {
+    Norvik::GLS* middle = add(0.5);
+    Norvik::GLS *start = nullptr, *end = nullptr;
+    manager->get_end_systems(&start, &end);
+    const struct {
+        bool ends_movable;
+        Norvik::GLS* station;
+        DYNVEC_disp_obj_type_t handle;
+        const char* status;
+        const char* tip;
+    } cases[] = {
+        {false, start, DYNVEC_ORIGIN_HANDLE, "Cannot translate the system", "14"},
+        {false, end, DYNVEC_ORIGIN_HANDLE, "Cannot translate the system", "14"},
+        {false, middle, DYNVEC_ORIGIN_HANDLE, "Translate the system", "14"},
+        {false, start, DYNVEC_TRANSLATE_HANDLE, "Change the length at start", "19"},
+        {false, middle, DYNVEC_TRANSLATE_HANDLE, "Change the length", "19"},
+        {false, end, DYNVEC_ROTATE_HANDLE, "Change the angle at end", "12"},
+        {false, middle, DYNVEC_ROTATE_HANDLE, "Change the angle", "12"},
+        {true, start, DYNVEC_ORIGIN_HANDLE, "Translate the system", "14"},
+        {true, end, DYNVEC_ORIGIN_HANDLE, "Translate the system", "14"},
+    };
+    for (const auto& c : cases) {
+        if (c.ends_movable) GLS_set_client_option(&client, true);
+        hx::preselect(c.station->get_object(c.handle));
+        run_dialog();
+        EXPECT_EQ(hx::messages::status_text(), c.status) << c.status;
+        EXPECT_EQ(hx::messages::prompt_text(), "Drag a handle or select a handle for direct entry.");
+        ASSERT_TRUE(journal().contains("GIT_set_cursor_tip"));
+        EXPECT_EQ(journal().named("GIT_set_cursor_tip").back().fields.at(1), c.tip) << c.status;
+    }
+}
+
+// The dialog sets the start values: where the interaction runs the user sees
+// the start length current with its field; otherwise nothing shows.
+TEST_F(GlsInteractAngleTest, StartValuesAreSetAndReadBack) {
+    Norvik::GLS *start = nullptr, *end = nullptr;
+    manager->get_end_systems(&start, &end);
+    GLS_set_start_value(&client, "3", "20", nullptr, true);
+    char length[134] = "", angle[134] = "";
+    GLS_ask_start_value(&client, length, angle, nullptr);
+    EXPECT_STREQ(length, "3");
+    EXPECT_STREQ(angle, "20");
+    const tag_t handle = start->get_object(DYNVEC_TRANSLATE_HANDLE);
+    EXPECT_TRUE(hx::highlight::is_highlighted(handle));
+    ASSERT_TRUE(hx::gwif::find(field(GLS_FIELD_LENGTH))->shown);
+    EXPECT_EQ(shown(GLS_FIELD_LENGTH), "3");
+
+    GLS_deactivate(&client);
+    GLS_set_start_value(&client, "4", nullptr, nullptr, true);
+    GLS_ask_start_value(&client, length, angle, nullptr);
+    EXPECT_STREQ(length, "4");
+    EXPECT_STREQ(angle, "20") << "a null text is skipped";
+    EXPECT_TRUE(hx::highlight::highlighted().empty());
+    EXPECT_FALSE(hx::gwif::find(field(GLS_FIELD_LENGTH))->shown);
+}
+
+int animations = 0;
+void count_animation(void*, int, int change_code) {
+    EXPECT_EQ(change_code, -1);
+    ++animations;
+}
+
+// The end-law lock and the symmetric second lengths update the laws (and the
+// client's preview) only while the interaction is active.
+TEST_F(GlsInteractAngleTest, LawSettingsUpdateOnlyAnActiveInteraction) {
+    const struct {
+        const char* what;
+        void (*apply)(GLS_client_s*);
+    } cases[] = {
+        {"lock the ends", [](GLS_client_s* c) { GLS_allow_end_law_edit(c, false); }},
+        {"free the ends", [](GLS_client_s* c) { GLS_allow_end_law_edit(c, true); }},
+        {"symmetric second lengths", [](GLS_client_s* c) { GLS_set_symmetric_length2_all(c); }},
+    };
+    GLS_register_animation_cb(&client, count_animation);
+    for (const auto& c : cases) {
+        GLS_activate(&client, nullptr);
+        animations = 0;
+        c.apply(&client);
+        EXPECT_EQ(animations, 1) << c.what;
+        GLS_deactivate(&client);
+        c.apply(&client);
+        EXPECT_EQ(animations, 1) << c.what << " inactive";
+    }
+    GLS_allow_end_law_edit(&client, false);
+    EXPECT_TRUE(manager->GetLockEndLaws());
 }
 
 TEST_F(GlsInteractTest, WithoutDialogDataNoSnapPointDialogIsOffered) {
