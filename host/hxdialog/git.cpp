@@ -223,6 +223,8 @@ void perform_drag(const hx::DragAction& a) {
         bool release = i + 1 == a.path.size();
         if ((c = find(sel)) == nullptr) return;
         set_pick(*c, 0, object, a.path[i], a);
+        // A snap belongs to its gesture: an earlier click's snap is not this position's.
+        c->has_snap = false;
         if (a.snap) offer_snap(sel, *c, object);
         int gesture = release ? (c->has_snap ? GIT_GESTURE_SNAP_END_DRAG : GIT_GESTURE_END_DRAG)
                               : (c->has_snap ? GIT_GESTURE_SNAP_DRAG : GIT_GESTURE_DRAG);

@@ -266,6 +266,37 @@ TEST_F(GlsInteractTest, ASnappedClickInSpaceInsertsAStation) {
     EXPECT_EQ(manager->size_of(), 3);
 }
 
+// One person's session: a station is inserted with a snapped click, dragged,
+// given a typed parameter and deleted from its popup; its key follows its
+// parameter throughout.
+TEST_F(GlsInteractTest, AUserInsertsDragsTypesAndDeletesAStation) {
+    hx::pick_at(at(0.4, 0.3), true);
+    run_dialog();
+    ASSERT_EQ(manager->size_of(), 3);
+    Norvik::GLS** stations = nullptr;
+    int n = 0;
+    manager->query_all_gls_systems(&stations, &n);
+    Norvik::GLS* station = stations[1];
+    SM_free(stations);
+    const tag_t origin = station->get_object(DYNVEC_ORIGIN_HANDLE);
+
+    hx::drag(origin, {at(0.4), at(0.5), at(0.6)});
+    run_dialog();
+    EXPECT_NEAR(station->GetOriginParameter(), 0.6, 1e-9);
+    EXPECT_NEAR(station->GetKey(), 0.6, 1e-9);
+
+    hx::pick(origin);
+    run_dialog();
+    ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_PARAMETER), 0, "20"));
+    EXPECT_NEAR(station->GetOriginParameter(), 0.2, 1e-12);
+    EXPECT_NEAR(station->GetKey(), 0.2, 1e-12);
+
+    hx::popup(origin, "Delete");
+    run_dialog();
+    EXPECT_EQ(manager->size_of(), 2);
+    EXPECT_EQ(client.interaction->current_handle, NULL_TAG);
+}
+
 // Editing in context, the snapped point is in the displayed part: the client
 // gets it in the work part.
 TEST_F(GlsInteractTest, ASnappedPointInContextIsGivenInTheWorkPart) {
