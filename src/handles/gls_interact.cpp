@@ -232,7 +232,11 @@ void preselect(GLS__data_s* in, QJUI_selection_s* sel, tag_t object) {
     GLS_sys_position_t position;
     in->manager->is_disp_obj_of_ends(object, &type, &position);
     if (type == DYNVEC_NONE || position == GLS_POSITION_NONE) return;
-    const int handle = type == DYNVEC_ORIGIN_HANDLE ? 0 : type == DYNVEC_TRANSLATE_HANDLE ? 1 : 2;
+    // Messages exist for the origin, length and angle handles: a length bar
+    // speaks for the length, the other angle parts for the angle.
+    const int handle = type == DYNVEC_ORIGIN_HANDLE                                       ? 0
+                       : type == DYNVEC_TRANSLATE_HANDLE || type == DYNVEC_LENGTH_BAR ? 1
+                                                                                       : 2;
     mtStatusArea(in->status_messages[position][handle]);
     mtPromptArea(kPrompt);
     GIT_set_cursor_tip(sel, kCursorTips[handle]);

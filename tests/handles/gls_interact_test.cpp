@@ -84,6 +84,11 @@ protected:
         s->get_length_and_angle(l, a, l2);
         return l;
     }
+    static std::string angle_of(Norvik::GLS* s) {
+        char l[134], a[134], l2[134] = "";
+        s->get_length_and_angle(l, a, l2);
+        return a;
+    }
     static hx::GesturePoint at(double x, double y = 0) { return {x, y, 0, true}; }
 };
 
@@ -539,6 +544,8 @@ TEST_F(GlsInteractAngleTest, PreselectionShowsTheHandlesStatusAndCursorTip) {
         {false, middle, DYNVEC_TRANSLATE_HANDLE, "Change the length", "19"},
         {false, end, DYNVEC_ROTATE_HANDLE, "Change the angle at end", "12"},
         {false, middle, DYNVEC_ROTATE_HANDLE, "Change the angle", "12"},
+        {false, middle, DYNVEC_LENGTH_BAR, "Change the length", "19"},
+        {false, start, DYNVEC_ANGLE_ARC, "Change the angle at start", "12"},
         {true, start, DYNVEC_ORIGIN_HANDLE, "Translate the system", "14"},
         {true, end, DYNVEC_ORIGIN_HANDLE, "Translate the system", "14"},
     };
@@ -575,6 +582,31 @@ TEST_F(GlsInteractAngleTest, StartValuesAreSetAndReadBack) {
     EXPECT_STREQ(angle, "20") << "a null text is skipped";
     EXPECT_TRUE(hx::highlight::highlighted().empty());
     EXPECT_FALSE(hx::gwif::find(field(GLS_FIELD_LENGTH))->shown);
+}
+
+// Dragging a middle station's angle makes it a key of the angle law; dragging
+// an angle arc gives every station the new radius and lets the arc go.
+TEST_F(GlsInteractAngleTest, DraggingAnglesAndArcs) {
+    Norvik::GLS* middle = add(0.5);
+    Norvik::GLS *start = nullptr, *end = nullptr;
+    manager->get_end_systems(&start, &end);
+    ASSERT_EQ(middle->GetAngleTransitionType(), GLS_TRANSITION_UNKNOWN);
+    const std::string angle_before = angle_of(middle);
+    double positions[9];
+    middle->get_handle_positions(positions);
+    hx::drag(middle->get_object(DYNVEC_ROTATE_HANDLE),
+             {{positions[6], positions[7], positions[8], true}, {positions[0] - 0.3, positions[1] + 0.8, 0, true}});
+    run_dialog();
+    EXPECT_NE(angle_of(middle), angle_before);
+    EXPECT_EQ(middle->GetAngleTransitionType(), GLS_TRANSITION_LINEAR);
+
+    const double radius_before = middle->get_angle_arc_radius();
+    ASSERT_GT(std::fabs(radius_before - 3), 0.5);
+    hx::drag(middle->get_object(DYNVEC_ANGLE_ARC), {at(0.5, radius_before), at(0.5, 3)});
+    run_dialog();
+    EXPECT_NEAR(middle->get_angle_arc_radius(), 3, 1e-9);
+    for (Norvik::GLS* s : {start, end}) EXPECT_EQ(s->get_angle_arc_radius(), middle->get_angle_arc_radius());
+    EXPECT_EQ(client.interaction->current_handle, NULL_TAG) << "an arc never stays current";
 }
 
 int animations = 0;
