@@ -166,17 +166,35 @@ TEST_F(GlsInteractTest, TypedLengthAndParameterApplyToTheCurrentStation) {
     EXPECT_DOUBLE_EQ(std::stod(shown(GLS_FIELD_PARAMETER)), 30);
 }
 
+// The limits shown are the neighbours' parameters, kept 0.1 percent away,
+// except at the open spine's own ends.
 TEST_F(GlsInteractTest, ParameterBeyondTheSegmentIsRefusedWithTheDialog) {
     Norvik::GLS* middle = add(0.5);
-    hx::pick(middle->get_object(DYNVEC_ORIGIN_HANDLE));
-    run_dialog();
-    hx::user().answer(1);
-    ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_PARAMETER), 0, "150"));
-    EXPECT_TRUE(journal().contains("message", "Multiple Segment Law"));
-    EXPECT_TRUE(journal().contains("message", "Input parameter percentage value exceeds the permissible segment limits."));
-    EXPECT_TRUE(journal().contains("message", "The permissible limits for the segment are 0.10 and 99.90."));
-    EXPECT_NEAR(middle->GetOriginParameter(), 0.5, 1e-12);
-    EXPECT_DOUBLE_EQ(std::stod(shown(GLS_FIELD_PARAMETER)), 50) << "the field shows the station's value again";
+    Norvik::GLS *start = nullptr, *end = nullptr;
+    manager->get_end_systems(&start, &end);
+    GLS_set_client_option(&client, true);
+    const struct {
+        Norvik::GLS* station;
+        const char* typed;
+        const char* limits;
+        double shown;
+    } cases[] = {
+        {middle, "150", "The permissible limits for the segment are 0.10 and 99.90.", 50},
+        {start, "60", "The permissible limits for the segment are 0.00 and 49.90.", 0},
+        {end, "-20", "The permissible limits for the segment are 50.10 and 100.00.", 100},
+    };
+    for (const auto& c : cases) {
+        hx::pick(c.station->get_object(DYNVEC_ORIGIN_HANDLE));
+        run_dialog();
+        journal().clear();
+        hx::user().answer(1);
+        ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_PARAMETER), 0, c.typed)) << c.typed;
+        EXPECT_TRUE(journal().contains("message", "Multiple Segment Law")) << c.typed;
+        EXPECT_TRUE(journal().contains("message", "Input parameter percentage value exceeds the permissible segment limits."));
+        EXPECT_TRUE(journal().contains("message", c.limits)) << c.typed;
+        EXPECT_NEAR(c.station->GetOriginParameter(), c.shown / 100, 1e-12) << c.typed;
+        EXPECT_DOUBLE_EQ(std::stod(shown(GLS_FIELD_PARAMETER)), c.shown) << "the field shows the station's value again";
+    }
 }
 
 void refuse_parameter(double, void*, GLS_csys_data_t*) {}
