@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/scope_guards.h"
 #include "handles/handle_classes.h"
 #include "handles/handle_geometry.h"
 #include "hxcore/error.h"
@@ -242,6 +243,8 @@ void GLS_update_all(GLS_client_s* client, GLS_update_method_t method) {
     Norvik::GLS** stations = nullptr;
     int n = 0;
     in->manager->query_all_gls_systems(&stations, &n);
+    // A host exception while a station is re-placed must not leak the list.
+    brevel::ScopeExit free_stations([&stations] { SM_free(stations); });
     for (int i = 0; i < n; ++i) {
         GLS_csys_data_t record;
         GLS__reset_csys_data(&record);
@@ -259,7 +262,6 @@ void GLS_update_all(GLS_client_s* client, GLS_update_method_t method) {
         stations[i]->update_system(NULL_TAG, record.parameter, &d);
     }
     Norvik::GLS* first = n > 0 ? stations[0] : nullptr;
-    SM_free(stations);
     GLS__update_gls_manager(in, first, GLS_CHANGE_STATION, true);
     DISP_OBJ_make_display_current();
 }

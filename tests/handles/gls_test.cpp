@@ -396,6 +396,17 @@ TEST_F(GlsTest, UpdateAllReplacesEveryStationTheClientPlaces) {
     }
 }
 
+// A host exception while the stations are re-placed leaves no block of the
+// host allocator behind (the fixture checks).
+TEST_F(GlsTest, AHostExceptionWhileReplacingLeaksNothing) {
+    start();
+    ends();
+    add(0.5);
+    GLS_register_translate_by_parameter_cb(&client, lifted_at_parameter);
+    hx::fail_nth_call("OM_set_reals", 1, 77, hx::FailMode::throw_exception);
+    EXPECT_THROW(GLS_update_all(&client, GLS_UPDATE_BY_PARAMETER), Norvik::Error::Exception);
+}
+
 TEST_F(GlsTest, EndParametersAreAskedFromTheEndStations) {
     start();
     double parameters[2] = {-7, -7};
