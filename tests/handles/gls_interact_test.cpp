@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -367,6 +368,22 @@ TEST_F(GlsInteractTest, FinishingTasksLetsTheCurrentHandleGo) {
     EXPECT_TRUE(hx::highlight::highlighted().empty());
     for (GLS_field_t f : {GLS_FIELD_LENGTH, GLS_FIELD_ANGLE, GLS_FIELD_PARAMETER})
         EXPECT_FALSE(hx::gwif::find(field(f))->shown) << f;
+    EXPECT_FALSE(GLS_finish_tasks(&client)) << "nothing left to finish";
+}
+
+// The user's deselect gesture lets the current handle go as finishing does.
+TEST_F(GlsInteractTest, DeselectingLetsTheCurrentHandleGo) {
+    Norvik::GLS* middle = add(0.5);
+    const tag_t length = middle->get_object(DYNVEC_TRANSLATE_HANDLE);
+    hx::pick(length);
+    auto deselect = std::make_unique<hx::PickAction>();
+    deselect->object = length;
+    deselect->deselect = true;
+    hx::user().push(std::move(deselect));
+    run_dialog();
+    EXPECT_EQ(client.interaction->current_handle, NULL_TAG);
+    EXPECT_TRUE(hx::highlight::highlighted().empty());
+    EXPECT_FALSE(hx::gwif::find(field(GLS_FIELD_LENGTH))->shown);
     EXPECT_FALSE(GLS_finish_tasks(&client)) << "nothing left to finish";
 }
 
