@@ -644,6 +644,30 @@ TEST_F(GlsInteractAngleTest, DraggingAnglesAndArcs) {
     EXPECT_EQ(client.interaction->current_handle, NULL_TAG) << "an arc never stays current";
 }
 
+class GlsInteractLength2Test : public GlsInteractTest {
+protected:
+    GlsInteractLength2Test() { law_type = GLS_LENGTH_ANGLE_AND_LENGTH2_LAW; }
+};
+
+// A length typed at the second vector's handle goes to the second length law
+// only, and its field shows the second length.
+TEST_F(GlsInteractLength2Test, ASecondLengthTypedAtItsHandle) {
+    GLS_enable_length2_law(&client, false);
+    GLS_blank_all(&client, false);
+    Norvik::GLS* middle = add(0.5);
+    const std::string primary = length_of(middle);
+    hx::pick(middle->GetDynamicVector2()->get_object(DYNVEC_TRANSLATE_HANDLE));
+    run_dialog();
+    ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_LENGTH), 0, "2.5"));
+    char l[134], a[134], l2[134] = "";
+    middle->get_length_and_angle(l, a, l2);
+    EXPECT_STREQ(l2, "2.5");
+    EXPECT_EQ(std::string(l), primary);
+    EXPECT_EQ(middle->GetLength2TransitionType(), GLS_TRANSITION_LINEAR);
+    EXPECT_EQ(middle->GetLengthTransitionType(), GLS_TRANSITION_UNKNOWN);
+    EXPECT_EQ(shown(GLS_FIELD_LENGTH), "2.5");
+}
+
 int animations = 0;
 void count_animation(void*, int, int change_code) {
     EXPECT_EQ(change_code, -1);
