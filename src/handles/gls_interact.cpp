@@ -396,7 +396,7 @@ int GLS__gesture_cb(void* data, QJUI_selection_s* sel) {
     case 12:
         if (in->current_handle != NULL_TAG) mtPromptArea(kPrompt);
         break;
-    case 13:
+    case GIT_GESTURE_PRESELECT:
     case 14: preselect(in, sel, pick.object); break;
     case GIT_GESTURE_BEGIN_DRAG: begin_drag(in, sel); break;
     case GIT_GESTURE_DRAG:
