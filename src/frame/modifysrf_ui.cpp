@@ -192,6 +192,9 @@ void MODIFYSRF_init_ui_method() { FMI_set_do_edit_dialog(Norvik::MODIFYSRF_featu
 int MODIFYSRF_UI_replace_face(tag_t face, BSURF_DATA* surface, int* status) {
     int unused = 0;
     if (status == nullptr) status = &unused;
+    // The caller reads the status on every return; one the user declined
+    // has no host status, so it starts clear.
+    *status = 0;
     tag_t fref = FREF_ask_fref_of_face(face);
     if (fref == NULL_TAG) {
         *status = 670077;
