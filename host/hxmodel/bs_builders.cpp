@@ -67,21 +67,20 @@ BSURF_DATA* BSRF_cre_swoop_sf(const int* construction, const double* values, con
     return hx::geom::answer(call, status);
 }
 
-K43_crown_data_s* k43init_crown(tag_t base_face, const double crown_values[7], const double further_values[2],
-                                const double base_values[7]) {
+K43_crown_data_s* k43init_crown(tag_t base_face, const double crown_values[K43_CROWN_VALUES],
+                                const double further_values[2], const double base_values[7]) {
     hx::HostCall call(__func__, base_face, crown_values, further_values, base_values);
     auto* crown = static_cast<K43_crown_data_s*>(hx::alloc_host_owned(sizeof(K43_crown_data_s)));
     if (crown == nullptr) return nullptr;
     crown->base_face = base_face;
-    for (int k = 0; k < 7; ++k) {
-        crown->crown_values[k] = crown_values ? crown_values[k] : 0.0;
-        crown->base_values[k] = base_values ? base_values[k] : 0.0;
-    }
+    for (int k = 0; k < K43_CROWN_VALUES; ++k) crown->crown_values[k] = crown_values ? crown_values[k] : 0.0;
+    for (int k = 0; k < 7; ++k) crown->base_values[k] = base_values ? base_values[k] : 0.0;
     for (int k = 0; k < 2; ++k) crown->further_values[k] = further_values ? further_values[k] : 0.0;
     return crown;
 }
 
-BSURF_DATA* k43_crown_bs(const K43_crown_data_s* crown, int mode, const double values[7], void* tables, int* status) {
+BSURF_DATA* k43_crown_bs(const K43_crown_data_s* crown, int mode, const double values[K43_CROWN_VALUES], void* tables,
+                         int* status) {
     hx::HostCall call(__func__, crown, mode, values, tables, status);
     if (crown == nullptr && !call.programmed()) {
         if (status) *status = 1;

@@ -115,25 +115,35 @@ double value_of(tag_t exp) {
     return value;
 }
 
-// Sets the new formulas. When one is refused the ones already set get their
-// old formulas back, so the feature never keeps half a drag; the user sees
-// the expression error.
-bool write_expressions(const tag_t exps[VAROFF_N_EXPS], const std::vector<ExpressionWrite>& writes) {
+// Sets the new formulas and logs the feature for update. When a formula is
+// refused, or the host raises an error on the way, the formulas already set
+// get their old ones back, so the feature never keeps half a drag; the user
+// sees the expression error, and a raised error goes on to the caller.
+bool commit(tag_t feature, const tag_t exps[VAROFF_N_EXPS], const std::vector<ExpressionWrite>& writes) {
     const tag_t part = CONTEXT_ask_work_part();
     std::vector<std::pair<tag_t, std::string>> before;
-    for (const ExpressionWrite& w : writes) {
-        const tag_t exp = exps[w.expression - 1];
-        char* old_formula = EXP_ask_exp_str_of_exp(exp);
-        std::string kept = old_formula != nullptr ? old_formula : "";
-        SM_free(old_formula);
-        char text[kFormulaSize] = {};
-        EXP_format_value(w.value, text);
-        if (const int code = EXP_UI_edit_exp(part, exp, text); code != 0) {
-            for (auto it = before.rbegin(); it != before.rend(); ++it) EXP_UI_edit_exp(part, it->first, it->second.c_str());
-            EXP_display_error(code);
-            return false;
+    auto put_back = [&] {
+        for (auto it = before.rbegin(); it != before.rend(); ++it) EXP_UI_edit_exp(part, it->first, it->second.c_str());
+    };
+    try {
+        for (const ExpressionWrite& w : writes) {
+            const tag_t exp = exps[w.expression - 1];
+            char* old_formula = EXP_ask_exp_str_of_exp(exp);
+            std::string kept = old_formula != nullptr ? old_formula : "";
+            SM_free(old_formula);
+            char text[kFormulaSize] = {};
+            EXP_format_value(w.value, text);
+            if (const int code = EXP_UI_edit_exp(part, exp, text); code != 0) {
+                put_back();
+                EXP_display_error(code);
+                return false;
+            }
+            before.emplace_back(exp, std::move(kept));
         }
-        before.emplace_back(exp, std::move(kept));
+        UPDATE_log_object_to_update(feature);
+    } catch (...) {
+        put_back();
+        throw;
     }
     return true;
 }
@@ -196,8 +206,7 @@ int ZCROWN_drag(Norvik::FEATURE_RECORD* frec, int edit_flag) {
     const int response = BS_DRAG7_event_loop(&animate, fractions, edit_flag);
     if (response == kBack || response == kCancel) return response;
 
-    if (!write_expressions(exps, accepted_writes(initial))) return kCancel;
-    UPDATE_log_object_to_update(FREC_ask_feature_tag(frec));
+    if (!commit(FREC_ask_feature_tag(frec), exps, accepted_writes(initial))) return kCancel;
     if (edit_flag == 0) {
         int update_status = 0;
         UI_EDITF_edit_update(1, &update_status);

@@ -12,7 +12,7 @@
 
 namespace brevel::crown {
 
-inline constexpr int kExpressions = 12;
+inline constexpr int kExpressions = K43_CROWN_VALUES;
 inline constexpr int kSliders = 6;  // X, Y, Z size, shape value, U, V position
 // An outline expression above this is rectangular; changing it moves it by 10.
 inline constexpr double kRectangularAbove = 9.9999999;
@@ -53,7 +53,9 @@ BREVEL_API std::vector<ExpressionWrite> accepted_writes(BSURF_DATA* initial);
 // position and outline into the feature's expressions, logs it for update
 // and, when the feature is being created (edit_flag 0), runs the update.
 // Returns the loop's response, 0 when the feature has no base face, or -3
-// when the face cannot be dragged (the user is told why).
+// when the face cannot be dragged (the user is told why) or a formula is
+// refused (the user sees the expression error). The write-back is all or
+// nothing: a refused formula or a host error puts back what was written.
 BREVEL_API int ZCROWN_drag(Norvik::FEATURE_RECORD* frec, int edit_flag);
 
 // Start callback: the starting flag is the Position Control choice, the

@@ -87,8 +87,7 @@ int BS_DRAG7_event_loop(BS_DRAG_animate_s* animate, double* fractions, int edit_
     for (int k = 0; k < 6; ++k) d.values[k] = d.entry[k] = fractions[k] * 100;
     d.shape = d.entry_shape = client->initial_option;
 
-    Bracket bracket(animate, HideRule::IfUsable, kSevenButtons, false);
-    AnalysisDisplay analysis(client, edit_flag);
+    Bracket bracket(animate, HideRule::IfUsable, kSevenButtons, false, edit_flag);
     apply_values(d);
 
     MT_item_s items[ITEM_COUNT];

@@ -98,8 +98,7 @@ int BS_DRAG6_event_loop(BS_DRAG_animate_s* animate, double* percentages, int edi
     std::copy(std::begin(d.percent), std::end(d.percent), d.entry_percent);
     d.shown = d.percent[d.direction];
 
-    Bracket bracket(animate, HideRule::IfUsable, kSevenButtons, false);
-    AnalysisDisplay analysis(client, edit_flag);
+    Bracket bracket(animate, HideRule::IfUsable, kSevenButtons, false, edit_flag);
     apply_values(d, 1);
 
     MT_item_s items[ITEM_COUNT];

@@ -52,9 +52,11 @@ Bracket::Animation::Animation(tag_t edited, int u_lines, int v_lines) : entity(e
 
 Bracket::Animation::~Animation() { SRF_ANIMATE_end_eid(entity); }
 
-Bracket::Bracket(BS_DRAG_animate_s* animate, HideRule hide, std::initializer_list<int> buttons, bool analysis_dialog)
+Bracket::Bracket(BS_DRAG_animate_s* animate, HideRule hide, std::initializer_list<int> buttons, bool analysis_dialog,
+                 std::optional<int> analysis_edit_flag)
     : hidden_(entity_to_hide(animate->client, hide)) {
     const tag_t edited = animate->client->edited;
+    if (analysis_edit_flag) analysis_display_.emplace(animate->client, *analysis_edit_flag);
     if (analysis_dialog) {
         const tag_t original = get_editff_original_face();
         analysis_.emplace(original != NULL_TAG ? original : edited);
@@ -64,7 +66,7 @@ Bracket::Bracket(BS_DRAG_animate_s* animate, HideRule hide, std::initializer_lis
 }
 
 // Members end in reverse order of their beginning: menubar, animation,
-// analysis dialog, hidden entity, Undo button.
+// analysis dialog, analysis display, hidden entity, Undo button.
 Bracket::~Bracket() = default;
 
 void begin_client(BS_DRAG_client_s* client) {

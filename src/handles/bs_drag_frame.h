@@ -34,11 +34,29 @@ public:
     ~AnalysisDialog();
 };
 
+// Surface-analysis display of the edited entity for the scope (loops whose
+// edit flag is 0): switched on at entry, its inherited setting put back at exit.
+class AnalysisDisplay {
+public:
+    AnalysisDisplay(const BS_DRAG_client_s* client, int edit_flag);
+    AnalysisDisplay(const AnalysisDisplay&) = delete;
+    AnalysisDisplay& operator=(const AnalysisDisplay&) = delete;
+    ~AnalysisDisplay();
+
+private:
+    bool active_ = false;
+    tag_t second_ = NULL_TAG;
+    int remembered_ = 0;
+};
+
 // Steps 3 to 8 of a loop's entry, undone in reverse order however the loop
-// ends (response, failing client, host exception).
+// ends (response, failing client, host exception). `analysis_edit_flag` is
+// the edit flag of a loop that shows surface analysis (step 5), none for
+// the loops that do not.
 class Bracket {
 public:
-    Bracket(BS_DRAG_animate_s* animate, HideRule hide, std::initializer_list<int> buttons, bool analysis_dialog);
+    Bracket(BS_DRAG_animate_s* animate, HideRule hide, std::initializer_list<int> buttons, bool analysis_dialog,
+            std::optional<int> analysis_edit_flag = std::nullopt);
     Bracket(const Bracket&) = delete;
     Bracket& operator=(const Bracket&) = delete;
     ~Bracket();
@@ -51,6 +69,7 @@ private:
     };
     UndoButtonLock undo_;
     HiddenEntity hidden_;
+    std::optional<AnalysisDisplay> analysis_display_;
     std::optional<AnalysisDialog> analysis_;
     std::optional<Animation> animation_;
     std::optional<MenubarButtonsUnavailable> menubar_;
@@ -75,21 +94,6 @@ void pole_restore(BS_DRAG_animate_s* animate);
 // host's soft pre-scale when `pre_scale`), resets its cache, redraws and
 // restores the client values. The live surface stays when no copy can be made.
 void surface_copy_reset(BS_DRAG_animate_s* animate, bool pre_scale);
-
-// Surface-analysis display of the edited entity for the scope (loops whose
-// edit flag is 0): switched on at entry, its inherited setting put back at exit.
-class AnalysisDisplay {
-public:
-    AnalysisDisplay(const BS_DRAG_client_s* client, int edit_flag);
-    AnalysisDisplay(const AnalysisDisplay&) = delete;
-    AnalysisDisplay& operator=(const AnalysisDisplay&) = delete;
-    ~AnalysisDisplay();
-
-private:
-    bool active_ = false;
-    tag_t second_ = NULL_TAG;
-    int remembered_ = 0;
-};
 
 // The live surface.
 BSURF_DATA* live_surface(BS_DRAG_animate_s* animate);

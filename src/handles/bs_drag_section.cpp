@@ -192,8 +192,7 @@ int BS_DRAG2_event_loop(BS_DRAG_animate_s* animate, double* depth_skew, int edit
     d.shown_depth = d.depth[0];
     d.shown_skew = d.skew[0];
 
-    Bracket bracket(animate, HideRule::IfUsable, kSevenButtons, false);
-    AnalysisDisplay analysis(client, edit_flag);
+    Bracket bracket(animate, HideRule::IfUsable, kSevenButtons, false, edit_flag);
     apply_values(d, 1);
 
     MT_item_s items[ITEM_COUNT];

@@ -69,7 +69,7 @@ void rebuild_degree(SwoopDialog& d, DLG_cb_data_s* dialog, int previous) {
         return;
     }
     d.degree = d.choice = previous;
-    show_choice(dialog, DEGREE, d.degree);
+    if (dialog != nullptr) show_choice(dialog, DEGREE, d.degree);
 }
 
 void show_control(SwoopDialog& d, DLG_cb_data_s* dialog) {
@@ -134,6 +134,18 @@ int default_degree() {
     return 1;
 }
 
+// The first swoop dialog after loading starts at the customer default's
+// degree. The surface is rebuilt at that degree, so that the dialog shows
+// the degree the preview has and OK stores what was shown; when it cannot
+// be, the dialog keeps the surface's degree. Reset returns to the surface's.
+void start_at_default_degree(SwoopDialog& d) {
+    const int wanted = default_degree();
+    if (wanted == d.degree) return;
+    const int previous = d.degree;
+    d.degree = wanted;
+    rebuild_degree(d, nullptr, previous);
+}
+
 }  // namespace
 
 int BS_DRAG3_event_loop(BS_DRAG_animate_s* animate, const double* fractions, int /*edit_flag*/, bool* touched) {
@@ -147,14 +159,14 @@ int BS_DRAG3_event_loop(BS_DRAG_animate_s* animate, const double* fractions, int
     for (int k = 0; k < 5; ++k) d.shown[k] = d.values[d.control][k];
 
     Bracket bracket(animate, HideRule::IfUsable, kThreeButtons, false);
+    if (settings().degree_default_pending) {
+        settings().degree_default_pending = false;
+        start_at_default_degree(d);
+    }
+    d.choice = d.degree;
     apply_values(d);
     BS_DRAG5_display_direction(live_surface(animate));
 
-    if (settings().degree_default_pending) {
-        settings().degree_default_pending = false;
-        d.degree = default_degree();
-    }
-    d.choice = d.degree;
     MT_item_s items[ITEM_COUNT];
     mtVaAddItems(MT_OPTION_MENU_ITEM, &items[CONTROL], &d.control, "Select Control", 5, kControls,
                  MT_OPTION_MENU_ITEM, &items[DEGREE], &d.choice, "Degree", 2, kDegrees, MT_SEPARATOR_ITEM, &items[SEP1],

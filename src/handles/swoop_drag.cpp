@@ -3,6 +3,7 @@
 #include "handles/swoop_drag.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "frame/scope_guards.h"
@@ -73,7 +74,7 @@ int degree_mode(const BSURF_DATA* live) { return live != nullptr && live->order_
 
 using namespace brevel::swoop;
 
-void SWOOP_drag_cverts_CB(double* shape, BS_DRAG_client_s* client, BSURF_DATA* live, int* status) {
+void SWOOP_drag_cverts_CB_t(double* shape, BS_DRAG_client_s* client, BSURF_DATA* live, int* status) {
     *status = 0;
     if (client != nullptr) client->modified = false;
     BSURF_DATA* built = build(current().construction, shape);
@@ -138,20 +139,48 @@ bool load_stored_surface(tag_t face, const BS_DRAG_definition_s& definition, SUR
     return s != nullptr && s->n_poles_u == d[0] && s->n_poles_v == d[1] && s->order_u == d[2] && s->order_v == d[3];
 }
 
-// The accepted drag into the feature: shape values, version, degree ints;
-// then the update.
+// What the accepted drag overwrites, so that a host error on the way puts
+// it all back.
+struct Overwritten {
+    explicit Overwritten(const Norvik::SWOOP_feature_parms& parms)
+        : degree_mode(SECSRF_ask_swoop_deg_mode()), version(parms.version), degree1(parms.ints.GetValue(0)),
+          degree2(parms.second_degree) {
+        for (int k = 0; k < kShapeValues; ++k) shape[k] = parms.values.GetValue(kConstructionValues + k);
+    }
+    void put_back(Norvik::SWOOP_feature_parms& parms) const {
+        SECSRF_save_swoop_deg_mode(degree_mode);
+        for (int k = 0; k < kShapeValues; ++k) parms.values.SetValue(kConstructionValues + k, shape[k]);
+        parms.ints.SetValue(0, degree1);
+        Norvik::OM::OM__log(&parms);
+        parms.version = version;
+        parms.second_degree = degree2;
+    }
+    int degree_mode;
+    std::uint8_t version;
+    int degree1, degree2;
+    double shape[kShapeValues];
+};
+
+// The accepted drag into the feature: shape values, version, degree ints,
+// logged for update, all or nothing; then the update.
 void write_back(FEATURE_RECORD_p_t frec, Norvik::SWOOP_feature_parms& parms, const BSURF_DATA* live, int edit_flag) {
     const SwoopState& s = current();
-    SECSRF_save_swoop_deg_mode(degree_mode(live));
-    for (int k = 0; k < kShapeValues; ++k) parms.values.SetValue(kConstructionValues + k, s.shape[k]);
-    if (parms.version < kCurrentVersion) {
+    const Overwritten before(parms);
+    try {
+        SECSRF_save_swoop_deg_mode(degree_mode(live));
+        for (int k = 0; k < kShapeValues; ++k) parms.values.SetValue(kConstructionValues + k, s.shape[k]);
+        if (parms.version < kCurrentVersion) {
+            Norvik::OM::OM__log(&parms);
+            parms.version = kCurrentVersion;
+        }
+        parms.ints.SetValue(0, s.construction.degree1);
         Norvik::OM::OM__log(&parms);
-        parms.version = kCurrentVersion;
+        parms.second_degree = s.construction.degree2;
+        UPDATE_log_object_to_update(FREC_ask_feature_tag(frec));
+    } catch (...) {
+        before.put_back(parms);
+        throw;
     }
-    parms.ints.SetValue(0, s.construction.degree1);
-    Norvik::OM::OM__log(&parms);
-    parms.second_degree = s.construction.degree2;
-    UPDATE_log_object_to_update(FREC_ask_feature_tag(frec));
     if (edit_flag == 0) {
         int status = 0;
         UI_EDITF_edit_update(1, &status);
@@ -195,7 +224,7 @@ int SWOOP_drag(Norvik::FEATURE_RECORD* frec, int edit_flag, bool* used) {
     client.values[0] = client.values[1] = 0.5;
     const int* counts = loaded.definition.definition;
     BS_DRAG_surface_s preview = dragface::preview_of(found->face, loaded.preview, 4 * counts[0], 2 * counts[1]);
-    BS_DRAG_animate_s animate{&client, &preview, BS_DRAG_init_CB_t, SWOOP_drag_cverts_CB};
+    BS_DRAG_animate_s animate{&client, &preview, BS_DRAG_init_CB_t, SWOOP_drag_cverts_CB_t};
     const int response = BS_DRAG3_event_loop(&animate, swoop::state().shape, edit_flag, used);
 
     if (response != swoop::kBack && response != swoop::kCancel)

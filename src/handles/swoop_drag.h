@@ -82,13 +82,14 @@ BREVEL_API int degree_mode(const BSURF_DATA* live);
 // values and degree back into the feature, logs it for update and, when the
 // feature is being created (edit_flag 0), runs the update. *used tells
 // whether the designer used any control. Returns the loop's response, or -3
-// when the face cannot be dragged (the user is told why).
+// when the face cannot be dragged (the user is told why). A host error while
+// writing back puts the feature's parameters back and goes on to the caller.
 BREVEL_API int SWOOP_drag(Norvik::FEATURE_RECORD* frec, int edit_flag, bool* used);
 
 // The loop's update callback: rebuilds the surface from the 25 shape values
 // and moves the new poles into the live surface; status 1 and nothing changed
 // when the builder fails.
-BREVEL_API void SWOOP_drag_cverts_CB(double* shape, BS_DRAG_client_s* client, BSURF_DATA* live, int* status);
+BREVEL_API void SWOOP_drag_cverts_CB_t(double* shape, BS_DRAG_client_s* client, BSURF_DATA* live, int* status);
 // The loop's degree callback: rebuilds the surface at the degree (0 cubic,
 // else quintic) and replaces *live by it. A failed rebuild leaves the live
 // surface and the stored degree as they were, status 1.

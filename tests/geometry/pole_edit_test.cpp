@@ -188,7 +188,7 @@ TEST_F(PoleEditTest, BuildersAnswerTheProgrammedSurface) {
     EXPECT_EQ(status, 1);
     BSURF_DATA* s = geomtest::wavy_surface(4, 4);
     ASSERT_TRUE(program_result_surface("k43_crown_bs", s));
-    const double values[7] = {};
+    const double values[K43_CROWN_VALUES] = {};
     K43_crown_data_s* crown = k43init_crown(12, values, values, values);
     BSURF_DATA* built = k43_crown_bs(crown, 2, values, nullptr, &status);
     ASSERT_NE(built, nullptr);

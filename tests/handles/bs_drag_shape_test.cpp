@@ -2,12 +2,14 @@
 // position control, and Reset by surface copy.
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 
 #include "handles/bs_drag_fixture.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxsteps/srf_animate.h"
+#include "standin/journal.h"
 #include "standin/scripted_user.h"
 
 namespace {
@@ -112,6 +114,38 @@ TEST_F(BsDragTest, CrownPositionControlGatesThePercentagesAndResetReturnsToOrigi
     ASSERT_EQ(client.starts.size(), 1u) << "Surface U/V is sent as a starting call";
     EXPECT_EQ(client.options.size(), 1u) << "Reset sends the entry shape with starting false";
     EXPECT_EQ(journal().count("ES_write_srfanl"), 0u) << "edit flag 1 leaves the analysis alone";
+}
+
+// With edit flag 0 the surface analysis goes on after the face is hidden and
+// before the preview starts, and its setting goes back after the preview ends.
+TEST_F(BsDragTest, SurfaceAnalysisBracketsThePreviewInTheSectionEnlargeAndCrownLoops) {
+    struct Case {
+        const char* loop;
+        int parameters;
+        std::function<int(BS_DRAG_animate_s*)> run;
+    };
+    const Case cases[] = {
+        {"section", 9, [](BS_DRAG_animate_s* a) { double v[6] = {}; return BS_DRAG2_event_loop(a, v, 0); }},
+        {"enlarge", 2, [](BS_DRAG_animate_s* a) { double v[4] = {}; return BS_DRAG6_event_loop(a, v, 0); }},
+        {"crown", 6, [](BS_DRAG_animate_s* a) { double v[6] = {}; return BS_DRAG7_event_loop(a, v, 0); }},
+    };
+    load();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loop);
+        client = RecordingClient{};
+        client.base.edited = kFace;
+        client.base.definition = &definition;
+        client.parameter_count = c.parameters;
+        client.status_pair = false;
+        animate.client = &client.base;
+        journal().clear();
+        hx::user().press("OK");
+        EXPECT_EQ(c.run(&animate), MT_OK_RESPONSE);
+        EXPECT_TRUE(journal().has_subsequence({"es7034", "ES_write_srfanl", "SRF_ANIMATE_begin_eid",
+                                               "MB_set_availability", "mtDialogExtended", "SRF_ANIMATE_end_eid",
+                                               "ES_set_face_analysis_with_inheritance", "unlock_undo_button"}));
+        EXPECT_FALSE(journal().has_subsequence({"SRF_ANIMATE_begin_eid", "ES_write_srfanl"}));
+    }
 }
 
 }  // namespace

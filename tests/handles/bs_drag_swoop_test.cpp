@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "handles/bs_drag_fixture.h"
@@ -47,27 +48,46 @@ protected:
 };
 
 struct DefaultCase {
+    const char* name;
     std::optional<int> mode;  // the customer default, or none
-    const char* first_shown;  // degree of the first dialog
+    int builder_rows;         // what the swoop builder answers: 6 quintic, 0 failure
+    const char* first_shown;  // degree of the first dialog, which the live surface has
 };
 
 class SwoopDegreeDefault : public SwoopLoopTest, public ::testing::WithParamInterface<DefaultCase> {};
 
+// The first dialog after loading starts at the customer default's degree,
+// rebuilding the cubic surface when the default is Quintic; the next dialog
+// takes the surface's degree whatever the default says then.
 TEST_P(SwoopDegreeDefault, FirstDialogTakesTheCustomerDefaultTheNextTheSurface) {
-    if (GetParam().mode) hx::set_customer_default("Model_Swoop_Degree_Mode", *GetParam().mode);
+    const DefaultCase c = GetParam();
+    if (c.mode) hx::set_customer_default("Model_Swoop_Degree_Mode", *c.mode);
+    builder_answers(c.builder_rows);
     load();  // a cubic surface: order 4 across the rows
-    const char* first = GetParam().first_shown;
-    hx::user().inspect([first] { EXPECT_EQ(hx::dialog::current().at(1).value, first); });
-    hx::user().press("Cancel");
-    hx::user().inspect([] { EXPECT_EQ(hx::dialog::current().at(1).value, "0"); });
+    const std::string first = c.first_shown;
+    const int order = first == "1" ? 6 : 4;
+    hx::user().inspect([&] {
+        EXPECT_EQ(hx::dialog::current().at(1).value, first);
+        EXPECT_EQ(live()->order_v, order) << "the preview has the degree shown";
+    });
+    hx::user().press("OK");
+    EXPECT_EQ(run(), MT_OK_RESPONSE);
+    const std::size_t rebuilds = hx::journal().count("BSRF_cre_swoop_sf");
+    EXPECT_EQ(rebuilds, c.mode == 0 ? 0u : 1u);
+
+    hx::set_customer_default("Model_Swoop_Degree_Mode", first == "1" ? 0 : 1);
+    hx::user().inspect([&] { EXPECT_EQ(hx::dialog::current().at(1).value, first); });
     hx::user().press("Cancel");
     run();
-    run();
+    EXPECT_EQ(hx::journal().count("BSRF_cre_swoop_sf"), rebuilds) << "no rebuild for a later dialog";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SwoopDegreeDefault,
-                         ::testing::Values(DefaultCase{std::nullopt, "1"}, DefaultCase{0, "0"}, DefaultCase{1, "1"},
-                                           DefaultCase{7, "1"}));
+                         ::testing::Values(DefaultCase{"Missing", std::nullopt, 6, "1"},
+                                           DefaultCase{"Cubic", 0, 6, "0"}, DefaultCase{"Quintic", 1, 6, "1"},
+                                           DefaultCase{"OutOfRange", 7, 6, "1"},
+                                           DefaultCase{"QuinticBuilderFails", 1, 0, "0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SwoopLoopTest, DegreeChangeReplacesTheLiveSurfaceOrKeepsEverythingOnFailure) {
     hx::set_customer_default("Model_Swoop_Degree_Mode", 0);

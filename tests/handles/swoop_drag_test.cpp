@@ -130,7 +130,7 @@ TEST_F(SwoopClientTest, UpdateMovesNewPolesIntoTheLiveSurfaceOrChangesNothing) {
     int status = 0;
 
     builder_answers(grid(4, 2.0));
-    SWOOP_drag_cverts_CB(shape, &client, live, &status);
+    SWOOP_drag_cverts_CB_t(shape, &client, live, &status);
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(client.modified);
     EXPECT_DOUBLE_EQ(BSURF_pole(live, 1, 1)[2], 2.0);
@@ -143,7 +143,7 @@ TEST_F(SwoopClientTest, UpdateMovesNewPolesIntoTheLiveSurfaceOrChangesNothing) {
     for (const Case& c : {Case{"builder fails", nullptr}, Case{"other pole layout", grid(6, 5.0)}}) {
         builder_answers(c.answer);
         double other[kShapeValues] = {0.1};
-        SWOOP_drag_cverts_CB(other, &client, live, &status);
+        SWOOP_drag_cverts_CB_t(other, &client, live, &status);
         EXPECT_EQ(status, 1) << c.what;
         EXPECT_DOUBLE_EQ(BSURF_pole(live, 1, 1)[2], 2.0) << c.what;
         EXPECT_DOUBLE_EQ(state().shape[0], 0.9) << c.what;
@@ -156,7 +156,8 @@ TEST_F(SwoopClientTest, UpdateMovesNewPolesIntoTheLiveSurfaceOrChangesNothing) {
 class SwoopCommandTest : public DragFeatureTest {
 protected:
     // Stored values: construction 0.1, shape 0.25, the Horizontal and
-    // Vertical bends as given; cubic degree ints, further int 5.
+    // Vertical bends as given; cubic degree ints, further int 5. The
+    // customer default is cubic too, so the first dialog keeps the surface.
     void swoop(int version, double horizontal_bend = 0.5, double vertical_bend = 0.5, int count = kStoredValues) {
         std::vector<double> v(count, 0.25);
         for (int k = 0; k < kConstructionValues && k < count; ++k) v[k] = 0.1;
@@ -166,6 +167,7 @@ protected:
         }
         feature = hx::swoop::create_feature(part.tag(), sheet({JQ_SURF_BSURF}), {v, version, 0, 5, 1});
         builder_answers(drag_grid(4, 4, 4, 4));
+        hx::set_customer_default("Model_Swoop_Degree_Mode", 0);
     }
     Norvik::SWOOP_feature_parms& parms() { return *hx::swoop::parms_of(feature); }
     std::vector<double> stored() {
@@ -204,23 +206,60 @@ TEST_F(SwoopCommandTest, OlderBendsShowAsPercentagesAndOkStoresThemAsVersion3) {
     UNDO_QJ_delete_mark(mark, "drag");
 }
 
-TEST_F(SwoopCommandTest, QuinticAndOkStoresTheQuinticDegreeIntsAndTellsTheSectionSurface) {
-    hx::set_customer_default("Model_Swoop_Degree_Mode", 0);
-    swoop(3);
-    const int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, "drag");
-    hx::user().inspect([] { builder_answers(drag_grid(4, 6, 4, 6)); });
-    hx::user().choose("Degree", {"Quintic"});
-    hx::user().press("OK");
-    EXPECT_EQ(drag(), MT_OK_RESPONSE);
-    EXPECT_EQ(parms().ints.GetValue(0), 1);
-    EXPECT_EQ(parms().second_degree, 2);
-    EXPECT_EQ(parms().ints.GetValue(1), 5) << "the further int stays";
-    EXPECT_EQ(SECSRF_ask_swoop_deg_mode(), 1);
+TEST_F(SwoopCommandTest, OkStoresTheDegreeOfTheSurfaceShownAndTellsTheSectionSurface) {
+    struct Case {
+        const char* what;
+        int quintic_rows;  // rows (and v order) the builder answers for Quintic; 0: it fails
+        int degree1, degree2, mode;
+    };
+    const Case cases[] = {
+        {"quintic built", 6, 1, 2, 1},
+        {"quintic rebuild fails", 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        swoop(3);
+        const int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, "drag");
+        hx::user().inspect([&c] {
+            builder_answers(c.quintic_rows ? drag_grid(4, c.quintic_rows, 4, c.quintic_rows) : nullptr);
+        });
+        hx::user().choose("Degree", {"Quintic"});
+        hx::user().press("OK");
+        EXPECT_EQ(drag(), MT_OK_RESPONSE);
+        EXPECT_EQ(parms().ints.GetValue(0), c.degree1);
+        EXPECT_EQ(parms().second_degree, c.degree2);
+        EXPECT_EQ(parms().ints.GetValue(1), 5) << "the further int stays";
+        EXPECT_EQ(SECSRF_ask_swoop_deg_mode(), c.mode);
 
-    UNDO_QJ_undo_to_mark(mark, "drag");
-    EXPECT_EQ(parms().ints.GetValue(0), 0);
-    EXPECT_EQ(parms().second_degree, 1);
-    UNDO_QJ_delete_mark(mark, "drag");
+        UNDO_QJ_undo_to_mark(mark, "drag");
+        EXPECT_EQ(parms().ints.GetValue(0), 0);
+        EXPECT_EQ(parms().second_degree, 1);
+        UNDO_QJ_delete_mark(mark, "drag");
+    }
+}
+
+TEST_F(SwoopCommandTest, AHostErrorWhileWritingBackPutsEverythingBack) {
+    struct Case {
+        const char* function;  // raises on its next call after OK
+    };
+    for (const Case& c : {Case{"Norvik::OM::OM__log"}, Case{"UPDATE_log_object_to_update"}}) {
+        SCOPED_TRACE(c.function);
+        swoop(2, -1.0, 1.0);
+        const std::vector<double> before = stored();
+        const int mode = SECSRF_ask_swoop_deg_mode();
+        hx::user().set(4, "80");  // Stretch
+        hx::user().inspect([] { builder_answers(drag_grid(4, 6, 4, 6)); });
+        hx::user().choose("Degree", {"Quintic"});
+        hx::user().inspect([&c] { hx::fail_nth_call(c.function, 1, OM_ERR_INDEX, hx::FailMode::throw_exception); });
+        hx::user().press("OK");
+        EXPECT_THROW(drag(), Norvik::Error::Exception);
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(parms().version, 2);
+        EXPECT_EQ(parms().ints.GetValue(0), 0);
+        EXPECT_EQ(parms().second_degree, 1);
+        EXPECT_EQ(SECSRF_ask_swoop_deg_mode(), mode);
+        EXPECT_FALSE(UPDATE_is_object_logged(feature));
+    }
 }
 
 TEST_F(SwoopCommandTest, BackAndCancelChangeNothing) {

@@ -7,12 +7,14 @@
 
 #include "frame/zcrown_drag.h"
 #include "handles/drag_feature_fixture.h"
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxentity/entity.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/bs_builders.h"
+#include "hxmodel/bs_face_edit.h"
 #include "hxmodel/varoff.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/update.h"
@@ -257,16 +259,62 @@ TEST_F(CrownCommandTest, WithoutABaseFaceTheDragAnswers0AndShowsNothing) {
     EXPECT_FALSE(journal().contains("k43init_crown"));
 }
 
-TEST_F(CrownCommandTest, ARefusedFormulaPutsBackTheOnesAlreadyWritten) {
-    const auto before = all_formulas();
-    hx::user().set(1, "100");
-    hx::user().set(3, "0");
-    hx::user().inspect([] { hx::fail_nth_call("EXP_UI_edit_exp", 3, EXP_ERR_SYNTAX); });
-    hx::user().press("OK");
-    EXPECT_EQ(drag(), MT_CANCEL_RESPONSE);
-    EXPECT_EQ(all_formulas(), before);
-    EXPECT_TRUE(journal().contains_fields("expression.error", {std::to_string(EXP_ERR_SYNTAX)}));
-    EXPECT_FALSE(UPDATE_is_object_logged(feature));
+TEST_F(CrownCommandTest, AFaceWithoutSurfaceOrCrownIsRefused) {
+    struct Case {
+        const char* what;
+        bool unbind;         // the face has no B-surface
+        bool crown_fails;    // the host builds no initial crown
+        bool asks_crown;     // the crown computation is set up
+    };
+    const Case cases[] = {
+        {"no initial crown", false, true, true},
+        {"no B-surface on the face", true, false, false},  // last: the face stays unbound
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.unbind) hx::geom::unbind_face_surface(faces()[0]);
+        if (c.crown_fails) builder_answers(nullptr);
+        const auto before = all_formulas();
+        journal().clear();
+        hx::user().answer(1);
+        EXPECT_EQ(drag(), MT_CANCEL_RESPONSE);
+        EXPECT_TRUE(told("Face has no surface"));
+        EXPECT_EQ(journal().contains("k43init_crown"), c.asks_crown);
+        EXPECT_FALSE(journal().contains("mtDialogExtended")) << "no dialog";
+        EXPECT_EQ(all_formulas(), before);
+        EXPECT_FALSE(UPDATE_is_object_logged(feature));
+    }
+}
+
+TEST_F(CrownCommandTest, ARefusedFormulaOrAHostErrorPutsBackTheOnesAlreadyWritten) {
+    struct Case {
+        const char* what;
+        const char* function;  // the host function that fails
+        int n;                 // on its n-th call after OK
+        hx::FailMode mode;
+    };
+    const Case cases[] = {
+        {"third formula refused", "EXP_UI_edit_exp", 3, hx::FailMode::return_code},
+        {"third formula raises", "EXP_UI_edit_exp", 3, hx::FailMode::throw_exception},
+        {"logging for update raises", "UPDATE_log_object_to_update", 1, hx::FailMode::throw_exception},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = all_formulas();
+        journal().clear();
+        hx::user().set(1, "100");
+        hx::user().set(3, "0");
+        hx::user().inspect([&c] { hx::fail_nth_call(c.function, c.n, EXP_ERR_SYNTAX, c.mode); });
+        hx::user().press("OK");
+        if (c.mode == hx::FailMode::return_code) {
+            EXPECT_EQ(drag(), MT_CANCEL_RESPONSE);
+            EXPECT_TRUE(journal().contains_fields("expression.error", {std::to_string(EXP_ERR_SYNTAX)}));
+        } else {
+            EXPECT_THROW(drag(), Norvik::Error::Exception);
+        }
+        EXPECT_EQ(all_formulas(), before);
+        EXPECT_FALSE(UPDATE_is_object_logged(feature));
+    }
 }
 
 }  // namespace
