@@ -144,6 +144,12 @@ int field_changed(DLG_cb_data_s* box, void* data, QJUI_value_cb_s* value) {
         GLS_csys_data_t record;
         GLS__reset_csys_data(&record);
         in->translate_by_parameter(p, in->user_data, &record);
+        // A parameter the client refuses leaves the record empty: placing the
+        // station from it would move it to the world origin.
+        if (!record.changed) {
+            set_field_real(box, in->parameter_value);
+            return 0;
+        }
         DYNVEC_data_t d;
         DYNVEC_reset_data(&d);
         d.update_type = DYNVEC_UPDATE_ORIGIN_AND_CSYS;

@@ -72,11 +72,11 @@ void set_code(GLS_law_arrays_t& a, int law, int index, int code) {
     a.stations[index]->set_transition_type(handle_type_of(law), code);
 }
 
-// Step 4: the station whose value the user changed becomes a key of that law;
-// a constant key before it would otherwise swallow the change.
+// Step 4: the station whose value the user changed becomes a key of that law.
+// A constant key before it would copy its own value over the change (step 7),
+// so it stops being constant, also when the changed station already was a key.
 void make_key(GLS_law_arrays_t& a, int law, int f) {
-    if (a.codes[law][f] != GLS_TRANSITION_UNKNOWN) return;
-    set_code(a, law, f, GLS_TRANSITION_LINEAR);
+    if (a.codes[law][f] == GLS_TRANSITION_UNKNOWN) set_code(a, law, f, GLS_TRANSITION_LINEAR);
     for (int j = f - 1; j >= 0; --j) {
         if (a.codes[law][j] == GLS_TRANSITION_UNKNOWN) continue;
         if (a.codes[law][j] == GLS_TRANSITION_CONSTANT) set_code(a, law, j, GLS_TRANSITION_LINEAR);
@@ -342,8 +342,12 @@ int GLS_create_trimmed_runtime_law(GLS_client_s* client, double range[2], QF_CUR
 
 int GLS_create_law(GLS_client_s* client, void* /*profile*/, Norvik::MODL_law* laws[3]) {
     GLS__data_s* in = client->interaction;
-    if (in == nullptr || in->manager == nullptr) ERROR_assertion_failed("gls_rules", __LINE__, "interaction");
     laws[0] = laws[1] = laws[2] = nullptr;
+    if (in == nullptr || in->manager == nullptr) {
+        // Below the checking level the assertion passes: no laws, and no crash.
+        ERROR_assertion_failed("gls_rules", __LINE__, "interaction");
+        return 1;
+    }
     GLS_law_arrays_t a;
     if (GLS__ask_system_law_data(in->manager, in->law_type, 2, &a) != 0) return 1;
     int error = 0;
@@ -424,7 +428,10 @@ void GLS__ask_law_parm_data(Norvik::MODL_law* laws[3], GLS_law_type_t law_type, 
 
 int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client) {
     GLS__data_s* in = client->interaction;
-    if (in == nullptr || in->manager == nullptr) ERROR_assertion_failed("gls_rules", __LINE__, "interaction");
+    if (in == nullptr || in->manager == nullptr) {
+        ERROR_assertion_failed("gls_rules", __LINE__, "interaction");
+        return 1;
+    }
     GLS_csys_data_t work = client->default_station;
     GLS_law_arrays_t a;
     int status = 0;

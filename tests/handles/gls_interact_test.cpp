@@ -165,6 +165,22 @@ TEST_F(GlsInteractTest, ParameterBeyondTheSegmentIsRefusedWithTheDialog) {
     EXPECT_DOUBLE_EQ(std::stod(shown(GLS_FIELD_PARAMETER)), 50) << "the field shows the station's value again";
 }
 
+// A typed parameter the client's callback refuses leaves the station where it
+// was (not moved to the world origin from the empty record), and the field
+// shows the station's parameter again.
+TEST_F(GlsInteractTest, ATypedParameterTheClientRefusesLeavesTheStation) {
+    Norvik::GLS* middle = add(0.5);
+    hx::pick(middle->get_object(DYNVEC_ORIGIN_HANDLE));
+    run_dialog();
+    GLS_register_translate_by_parameter_cb(&client, [](double, void*, GLS_csys_data_t*) {});
+    ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_PARAMETER), 0, "30"));
+    double positions[9];
+    middle->get_handle_positions(positions);
+    EXPECT_NEAR(middle->GetOriginParameter(), 0.5, 1e-12);
+    EXPECT_NEAR(positions[0], 0.5, 1e-12) << "the origin handle stays on the spine";
+    EXPECT_DOUBLE_EQ(std::stod(shown(GLS_FIELD_PARAMETER)), 50);
+}
+
 TEST_F(GlsInteractTest, DeletingRemovesAMiddleStationOrItsKeyButNotAnEnd) {
     Norvik::GLS* middle = add(0.5);
     Norvik::GLS* other = add(0.25);

@@ -135,6 +135,30 @@ TEST_F(GlsLawsTest, StationsBetweenTrimmedEndsTakeTheLawAtTheirOwnParameter) {
     EXPECT_STREQ(length, "3.000000");  // 2 + (0.35 - 0.2) / 0.6 * 4
 }
 
+// The rules trim the law only when the end stations leave more of the spine
+// uncovered than the trim tolerances allow.
+TEST_F(GlsLawsTest, EndStationsNearTheSpineEndsDoNotTrimTheRules) {
+    const struct { double s0, s1; bool trimmed; } cases[] = {
+        {0.00005, 0.9995, false}, {0.0002, 1.0, true}, {0.0, 0.998, true}, {0.0, 1.0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.s0 << " to " << c.s1);
+        GLS_delete(&client);
+        manager = GLS_init(nullptr, &client);
+        GLS_activate(&client, static_cast<QF_CURVE_struct_s*>(spine));
+        GLS_register_translate_by_parameter_cb(&client, place);
+        add(c.s0, true, "2", "10", GLS_TRANSITION_LINEAR);
+        add(c.s1, true, "6", "30", GLS_TRANSITION_LINEAR);
+        Norvik::GLS* middle = add(0.5, false, "0", "0", GLS_TRANSITION_UNKNOWN);
+        ASSERT_NE(middle, nullptr);
+        hx::journal().clear();
+        ASSERT_EQ(GLS__update_gls_manager(client.interaction, nullptr, GLS_CHANGE_NONE, false), GLS_UPDATE_OK);
+        EXPECT_EQ(hx::journal().contains("MODL_law_trim_type_8_law"), c.trimmed);
+        char length[134], angle[134];
+        middle->get_length_and_angle(length, angle, nullptr);
+        EXPECT_NEAR(std::stod(length), 2 + (0.5 - c.s0) / (c.s1 - c.s0) * 4, 1e-3);
+    }
+}
+
 TEST_F(GlsLawsTest, ARangeCoveringTheSpineIsNotTrimmed) {
     three_keys();
     const double ranges[][2] = {{0.0, 1.0}, {0.00005, 0.9995}};
