@@ -217,6 +217,52 @@ TEST_F(GlsTest, SecondLengthLawShowsAndHidesTheSecondVectors) {
     EXPECT_TRUE(hidden());
 }
 
+// The symmetric second length: every second vector takes its station's
+// length and length code.
+TEST_F(GlsTest, SymmetricSecondLengthsCopyTheLengthAndItsCode) {
+    start(GLS_LENGTH_ANGLE_AND_LENGTH2_LAW);
+    ends();
+    const char* lengths[] = {"5", "8"};
+    for (int i = 0; i < 2; ++i) {
+        station(i)->set_length(lengths[i]);
+        station(i)->SetLengthTransitionType(GLS_TRANSITION_LINEAR + i);
+        station(i)->SetLength2("1");
+    }
+    manager->SetSymmetricLength2All();
+    for (int i = 0; i < 2; ++i) {
+        char l[134], a[134], l2[134] = "";
+        station(i)->get_length_and_angle(l, a, l2);
+        EXPECT_STREQ(l2, lengths[i]) << i;
+        EXPECT_EQ(station(i)->GetLength2TransitionType(), GLS_TRANSITION_LINEAR + i) << i;
+    }
+}
+
+// Length and angle arc follow each other only where the station allows it;
+// the current station's arc radius is given to every station.
+TEST_F(GlsTest, LengthFollowsTheAngleArcOnlyWhereAllowed) {
+    start();
+    ends();
+    Norvik::GLS* s = station(0);
+    const double radius = s->get_angle_arc_radius();
+    s->set_length("7");
+    EXPECT_DOUBLE_EQ(s->get_angle_arc_radius(), radius) << "not allowed: the arc stays";
+    manager->set_allow_length_def_by_arc(true);
+    s->set_length("7");
+    EXPECT_DOUBLE_EQ(s->get_angle_arc_radius(), 7.0);
+    s->set_angle_arc_radius(3.0);
+    s->sync_length_and_arc(false);
+    EXPECT_EQ(length_of(s), "3.000000");
+
+    GLS__update_current_system(station(1)->get_object(DYNVEC_TRANSLATE_HANDLE), false, client.interaction);
+    DYNVEC_data_t d;
+    DYNVEC_reset_data(&d);
+    d.update_type = DYNVEC_RADIUS_VALUE;
+    d.angle_arc_radius = 4.5;
+    manager->update_angle_arcs(&d);
+    EXPECT_DOUBLE_EQ(station(1)->get_angle_arc_radius(), 4.5);
+    EXPECT_DOUBLE_EQ(s->get_angle_arc_radius(), 4.5);
+}
+
 TEST_F(GlsTest, KeysAcrossTheSeamOfAClosedSpine) {
     start();
     ends(0.8, 0.2);
