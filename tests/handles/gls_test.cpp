@@ -403,6 +403,10 @@ TEST_F(GlsTest, LockedEndsCopyTheChangedEnd) {
     ends();
     GLS_allow_end_law_edit(&client, false);
     ASSERT_TRUE(manager->GetLockEndLaws());
+    // The constant start the code rules give two stations would break the
+    // periodic law before the end: it blends.
+    ASSERT_EQ(update(nullptr, GLS_CHANGE_NONE), GLS_UPDATE_OK);
+    EXPECT_EQ(length_codes(manager), (std::vector<int>{3, 3}));
     for (const auto& c : cases) {
         Norvik::GLS* changed = station(c.changed_end);
         changed->set_length(c.text);
