@@ -13,6 +13,7 @@
 #include "hxcore/sm.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxmodelgeom/law.h"
+#include "hxundo/undo.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
@@ -427,6 +428,30 @@ TEST_F(GlsTest, ConstantKeyCopiesItsValueToTheNextKey) {
     EXPECT_EQ(length_of(m), "2");
 }
 
+// Stations and the manager are ordinary objects of the host: undo takes back
+// the codes, values and membership a change brought.
+TEST_F(GlsTest, UndoTakesBackWhatAnUpdateChanged) {
+    start();
+    ends();
+    Norvik::GLS* m = add(0.5);
+    Norvik::GLS* other = add(0.75);
+    ASSERT_EQ(update(nullptr, GLS_CHANGE_NONE), GLS_UPDATE_OK);
+    const std::vector<int> codes = length_codes(manager);
+    const std::string length = length_of(m);
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "law edit");
+    GLS__update_current_system(m->get_object(DYNVEC_TRANSLATE_HANDLE), false, client.interaction);
+    m->set_length("9");
+    ASSERT_EQ(update(m, DYNVEC_LENGTH_TEXT), GLS_UPDATE_OK);
+    ASSERT_TRUE(manager->delete_system(other->get_object(DYNVEC_ORIGIN_HANDLE)));
+    ASSERT_EQ(manager->size_of(), 3);
+    UNDO_QJ_undo_to_mark(mark, "law edit");
+    UNDO_QJ_delete_mark(mark, "law edit");
+    EXPECT_EQ(manager->size_of(), 4);
+    EXPECT_EQ(length_codes(manager), codes);
+    EXPECT_EQ(length_of(m), length);
+    EXPECT_EQ(manager->get_current_system(), nullptr);
+}
+
 TEST_F(GlsTest, TransitionForAllStartsAtTheCurrentStation) {
     start();
     ends();
@@ -501,6 +526,27 @@ TEST_F(GlsTest, LawCallsWithoutAnInteractionAnswerOne) {
     int ids[3] = {-1, -1, -1};
     EXPECT_EQ(GLS_create_runtime_law(&client, ids), 1);
     EXPECT_EQ(ids[0], 0);
+}
+
+// Re-placing every station through the client: a station the client refuses
+// keeps its place instead of taking the empty record's origin.
+TEST_F(GlsTest, ReplacingStationsSkipsThoseTheClientRefuses) {
+    start();
+    ends();
+    add(0.5);
+    GLS_register_translate_by_parameter_cb(&client, [](double t, void*, GLS_csys_data_t* s) {
+        if (t > 0.6) return;  // the end station is refused
+        place_on_x_axis(t, nullptr, s);
+        s->vector_data.origin[1] = 1.0;
+    });
+    GLS_update_all(&client, GLS_UPDATE_BY_PARAMETER);
+    const double expected_y[] = {1.0, 1.0, 0.0};
+    for (int i = 0; i < 3; ++i) {
+        double positions[9];
+        station(i)->get_handle_positions(positions);
+        EXPECT_NEAR(positions[0], station(i)->GetOriginParameter(), 1e-12) << i;
+        EXPECT_NEAR(positions[1], expected_y[i], 1e-12) << i;
+    }
 }
 
 TEST_F(GlsTest, LoadingStopsWhenTheClientRefusesAKey) {
