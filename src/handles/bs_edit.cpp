@@ -101,12 +101,12 @@ namespace {
 // telling the user.
 }  // namespace
 
-int brevel::bsedit::edit_face(BS_EDIT_DATA_s& d) {
+int brevel::bsedit::edit_face(BS_EDIT_DATA_s& d, bool kernel_error_as_message) {
     BS_EDIT_POLES_s& ps = *d.poles;
     int code = 0;
     const int error = j4319(d.face, ps.hidden_entity, ps.hidden_flag, d.kind, d.selection_mode, d.target,
                             ps.first_index, ps.second_index, &code);
-    if (error == 1) message(kCouldNotEdit);
+    if (error == 1 || (error != 0 && kernel_error_as_message)) message(kCouldNotEdit);
     else if (error != 0) qxerr(code);
     if (error != 0) return error;
     d.pending = false;
@@ -246,7 +246,6 @@ int apply_pressed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
 // ---- drag (classic) ----
 
 constexpr int kEvaluatorVersion = 75;
-constexpr int kDragMenubarButton = 7173;
 
 // The on-screen drag of the picked poles along the drag vector.
 struct ClassicDrag {
@@ -305,15 +304,6 @@ int classic_gesture(void* client, QJUI_selection_s* selection) {
     }
 }
 
-// The preview of a classic drag: the face shown through the live surface.
-struct ClassicPreview {
-    ClassicPreview(tag_t hide, tag_t face, int u_lines, int v_lines)
-        : hidden(hide), animation(face, u_lines, v_lines, face), menubar({kDragMenubarButton}) {}
-    brevel::HiddenEntity hidden;
-    brevel::SurfaceAnimation animation;
-    brevel::MenubarButtonsUnavailable menubar;
-};
-
 // Runs the "Drag" dialog; the response is OK after the dragged surface
 // replaced the face's, Cancel after a failure (already told), else as the
 // designer ended it.
@@ -333,8 +323,9 @@ int run_classic_drag(BS_EDIT_DATA_s& d) {
     {
         DSS_REFRSH_refresh_display();
         b601(g.p, d.drag_vector);
-        ClassicPreview preview(hidden_during_drag(ps), d.face, 2 * ps.definition[0], 2 * ps.definition[1]);
+        PoleDragPreview preview(hidden_during_drag(ps), d.face, 2 * ps.definition[0], 2 * ps.definition[1], 0, d.face);
         gt_line_end(g.p, end);
+        preview.lock_menubar();
         QJUI_selection_s* selection = &d.selection;
         GIT_init_context(selection, &g);
         GIT_register_gesture_cb(selection, classic_gesture);
@@ -501,6 +492,7 @@ int run_move_pole_steps(BS_EDIT_DATA_s& d, BS_EDIT_POLES_s& ps, int kind, const 
                         bool& surface_changed) {
     enum class Step { Load, Select, SecondCorner, InteriorPoint, Edit, ApplyEdit, FromFile };
     Step step = Step::Load;
+    bool after_undo = false;
     for (;;) {
         switch (step) {
         case Step::Load: {
@@ -510,8 +502,11 @@ int run_move_pole_steps(BS_EDIT_DATA_s& d, BS_EDIT_POLES_s& ps, int kind, const 
                 steps.load_failed(code);
                 return 2;
             }
-            j4311a(ps.definition, ps.fcp_ids[0]);
+            if (steps.markers_at_load) j4311a(ps.definition, ps.fcp_ids[0]);
             d.kind = kind;
+            // The host's Undo is shown once the face it left is loaded again.
+            if (after_undo && steps.reloaded_after_undo) steps.reloaded_after_undo();
+            after_undo = false;
             step = steps.resume_edit && steps.resume_edit() ? Step::Edit : Step::Select;
             break;
         }
@@ -524,6 +519,7 @@ int run_move_pole_steps(BS_EDIT_DATA_s& d, BS_EDIT_POLES_s& ps, int kind, const 
             if (steps.undo_response != 0 && response == steps.undo_response) {
                 // The host took the last move back: the face is reloaded.
                 if (!steps.undone()) return 2;
+                after_undo = true;
                 step = Step::Load;
                 break;
             }
@@ -572,7 +568,7 @@ int run_move_pole_steps(BS_EDIT_DATA_s& d, BS_EDIT_POLES_s& ps, int kind, const 
             break;
         }
         case Step::ApplyEdit:
-            if (edit_face(d) != 0) return 5;
+            if (edit_face(d, steps.kernel_error_as_message) != 0) return 5;
             if (steps.edited) steps.edited();
             surface_changed = true;
             step = Step::Load;
@@ -646,6 +642,9 @@ int bs_edit_move_pole_pt(tag_t* face, tag_t* hidden_entity, int* hidden_flag, in
         0,
         {},
         {},
+        {},
+        true,
+        false,
     };
     return finish(run_move_pole_steps(d, ps, kind, steps, surface_changed));
 }

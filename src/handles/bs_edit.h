@@ -33,8 +33,10 @@ const char* check_points_file(int n_rows, int min_points, int max_points, int cl
 // the picked point as it stands).
 void compute_target(BS_EDIT_DATA_s& d);
 // Edits the face with the record's target: 0, or the host's error flag after
-// telling the user; on success pending is cleared and the face regenerated.
-int edit_face(BS_EDIT_DATA_s& d);
+// telling the user ("Could not edit surface", or the kernel's own report of
+// an error 2 unless `kernel_error_as_message`); on success pending is
+// cleared and the face regenerated.
+int edit_face(BS_EDIT_DATA_s& d, bool kernel_error_as_message = false);
 // Replaces the face's surface from a points file: -2 replaced, -3 cancelled,
 // -4 failed (already told).
 int points_from_file(BS_EDIT_DATA_s& d);
@@ -59,6 +61,9 @@ struct MovePoleSteps {
     int undo_response = 0;              // the selection dialog's answer to the host's Undo (0: none)
     std::function<bool()> undone;       // after the host's Undo; false ends the command (2)
     std::function<void()> edited;       // after the face was edited by the loop
+    std::function<void()> reloaded_after_undo;  // once the face is loaded again after the host's Undo
+    bool markers_at_load = true;        // draw the markers at each load (else the selection step draws them)
+    bool kernel_error_as_message = false;  // an edit's kernel error is told as "Could not edit surface"
 };
 // Runs the steps until the command ends: 1 Back, 2 Cancel or load failure,
 // 3 OK, 5 stopped after a failed edit. Sets surface_changed when the face was

@@ -18,6 +18,10 @@
 
 namespace brevel::bsedit {
 
+namespace {
+constexpr int kDragMenubarButton = 7173;  // unavailable while a pole drag previews the face
+}  // namespace
+
 double micro_factor(int choice) {
     static constexpr double kFactors[] = {0.1, 0.01, 0.001, 0.0001};
     if (choice < 0 || choice >= 4) return kFactors[0];
@@ -117,6 +121,20 @@ void draw_live_markers(const BS_EDIT_POLES_s& ps, BSURF_DATA* live) {
     j4311a(ps.definition, id);
     FCP_free_id(id);
 }
+
+PoleDragPreview::PoleDragPreview(tag_t hide, tag_t face, int u_lines, int v_lines, int resolution, tag_t original) {
+    hidden_.emplace(hide);
+    if (resolution != 0) animation_.emplace(face, u_lines, v_lines, resolution, original);
+    else animation_.emplace(face, u_lines, v_lines, original);
+}
+
+PoleDragPreview::~PoleDragPreview() {
+    hidden_.reset();
+    animation_.reset();
+    menubar_.reset();
+}
+
+void PoleDragPreview::lock_menubar() { menubar_.emplace(std::initializer_list<int>{kDragMenubarButton}); }
 
 int commit_drag(BS_EDIT_DATA_s& d, BSURF_DATA* live, int response) {
     if (response == MT_CANCEL_RESPONSE) return response;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/scope_guards.h"
 #include "hxcore/types.h"
 #include "hxeval/bsurf.h"
 
@@ -94,6 +95,27 @@ tag_t hidden_during_drag(const BS_EDIT_POLES_s& ps);
 bool load_live_poles(const BS_EDIT_POLES_s& ps, BSURF_DATA* live);
 // Draws the pole markers from the live surface's poles.
 void draw_live_markers(const BS_EDIT_POLES_s& ps, BSURF_DATA* live);
+
+// The bracket of a pole drag's preview: the entity of the command's second
+// argument hidden, the face animated and menubar button 7173 unavailable.
+// They begin in that order and end in the same order (the entity shown, the
+// preview ended, the button available again), however the drag ends.
+class PoleDragPreview {
+public:
+    // Hides `hide` and starts the preview of `face`, at the host's drawing
+    // resolution or at `resolution` (0: the host's).
+    PoleDragPreview(tag_t hide, tag_t face, int u_lines, int v_lines, int resolution, tag_t original);
+    PoleDragPreview(const PoleDragPreview&) = delete;
+    PoleDragPreview& operator=(const PoleDragPreview&) = delete;
+    ~PoleDragPreview();
+    // The last step of the begin: the menubar button becomes unavailable.
+    void lock_menubar();
+
+private:
+    std::optional<HiddenEntity> hidden_;
+    std::optional<SurfaceAnimation> animation_;
+    std::optional<MenubarButtonsUnavailable> menubar_;
+};
 
 // Ends a drag's edit: any exit but Back and Cancel turns the live surface
 // into a kernel surface that replaces the face's; returns OK (-2) after a

@@ -17,6 +17,7 @@
 #include "hxdialog/git.h"
 #include "hxdialog/gt.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/sel.h"
 #include "hxdialog/uipos.h"
 #include "hxdisplay/dss_refresh.h"
 #include "hxdisplay/dss_temp.h"
@@ -44,8 +45,8 @@ constexpr int kPreviewResolution = 2;
 constexpr int kRestartResponse = -200;   // the edit dialog ends to reopen on the same pole
 constexpr int kHostUndoResponse = 4;     // the selection dialog's answer to the host's Undo
 constexpr int kReselect = 939;
-constexpr int kDragMenubarButton = 7173;
 constexpr int kCtrlModifier = 1;
+constexpr int kDragSelectionMode = 8194;  // the edit dialog's selection item: screen drags, no object picks
 constexpr const char* kCouldNotEdit = "Could not edit surface";
 
 // Kept while the library stays loaded: the command's own edit record, whether
@@ -84,6 +85,12 @@ void under_marker_label(Draw draw) {
 
 DSS_TEMP_view_spec_s all_views() { return DSS_TEMP_view_spec_s{0, -1}; }
 
+// The pole markers of the loaded definition; drawn under the markers' label
+// they replace the ones drawn before.
+void draw_markers(const BS_EDIT_POLES_s& ps) {
+    under_marker_label([&] { j4311a(ps.definition, ps.fcp_ids[0]); });
+}
+
 // Shows the edited face once through a fresh evaluator surface.
 void show_edited_surface(const MovePoleCommand& c) {
     SURF* fresh = nullptr;
@@ -120,7 +127,11 @@ int run_selection_dialog(MovePoleCommand& c, double position[3], bool changed) {
                                          "Rectangular Array"};
     BS_EDIT_POLES_s& ps = *d.poles;
     for (int k = 0; k < 3; ++k) ps.first_index[k] = ps.second_index[k] = 0;  // a new pick
-    under_marker_label([&] { b614(d.face, 0.5, 0.5); });
+    // The markers and the face's mark share the markers' label.
+    under_marker_label([&] {
+        j4311a(ps.definition, ps.fcp_ids[0]);
+        b614(d.face, 0.5, 0.5);
+    });
     int nav[4] = {changed ? 1 : 0, 0, 1, 1};
     MT_item_s items[SEL_COUNT];
     mtVaAddItems(MT_OPTION_MENU_ITEM, &items[SEL_MODE], &d.selection_mode, "Poles to Move", 4, kModes,
@@ -141,19 +152,6 @@ int run_selection_dialog(MovePoleCommand& c, double position[3], bool changed) {
 enum EditItem {
     ED_CONSTRAINT, ED_TANGENT, ED_CURVATURE, ED_DXC, ED_DYC, ED_DZC, ED_MICRO, ED_SEP, ED_TO_POINT, ED_DRAG_VECTOR,
     ED_APPLY, ED_SELECTION, ED_REFRESH, ED_NAV, ED_COUNT
-};
-
-// What a running drag holds: the preview and its bracket (hidden entity,
-// animation, menubar button), begun at the first press and ended with the
-// dialog.
-struct DragPreview {
-    DragPreview(tag_t hide, tag_t face, int u_lines, int v_lines, tag_t editor_face)
-        : hidden(hide),
-          animation(face, u_lines, v_lines, kPreviewResolution, editor_face),
-          menubar({kDragMenubarButton}) {}
-    brevel::HiddenEntity hidden;
-    brevel::SurfaceAnimation animation;
-    brevel::MenubarButtonsUnavailable menubar;
 };
 
 struct EditDialog {
@@ -177,7 +175,7 @@ struct EditDialog {
     BSURF_DATA* base = nullptr;       // the live surface as the drag began
     std::optional<std::array<double, 3>> defined_vector;  // the edit record's, while the drag uses another
     int arrow_label = 0;
-    std::optional<DragPreview> preview;
+    std::optional<PoleDragPreview> preview;  // begun at the first press, ended with the dialog
 };
 
 BSURF_DATA* live(const EditDialog& e) { return e.command->live->bsurf; }
@@ -306,7 +304,7 @@ bool begin_drag(EditDialog& e) {
     if (d.drag_constraint != ON_TANGENT_PLANE) under_marker_label([&] { b601(e.target, d.drag_vector); });
     const int u_lines = 2 * ps.definition[0], v_lines = 2 * ps.definition[1];
     const tag_t editor_face = get_editff_original_face();
-    e.preview.emplace(hidden_during_drag(ps), d.face, u_lines, v_lines, editor_face);
+    e.preview.emplace(hidden_during_drag(ps), d.face, u_lines, v_lines, kPreviewResolution, editor_face);
     if (d.drag_constraint == ON_TANGENT_PLANE) {
         double uv[2] = {0, 0};
         if (bs_project_pole(live(e), e.origin, uv) != 0 ||
@@ -317,6 +315,7 @@ bool begin_drag(EditDialog& e) {
         }
     }
     SRF_ANIMATE_surf_eid(e.command->live);
+    e.preview->lock_menubar();
     return true;
 }
 
@@ -372,7 +371,7 @@ void motion_step(EditDialog& e, QJUI_selection_s* selection) {
         for (int k = 0; k < 3; ++k) e.drag_position[k] = e.target[k];
     BSURF_reset_cache(surface);
     SRF_ANIMATE_surf_eid(e.command->live);
-    draw_live_markers(ps, surface);
+    under_marker_label([&] { draw_live_markers(ps, surface); });
 }
 
 int drag_gesture(void* client, QJUI_selection_s* selection) {
@@ -411,7 +410,8 @@ int drag_gesture(void* client, QJUI_selection_s* selection) {
 int end_drag(EditDialog& e, int response) {
     if (!e.drag_began) return response;
     e.preview.reset();
-    response = commit_drag(*e.data, live(e), response);
+    if (response == MT_BACK_RESPONSE) draw_markers(*e.data->poles);
+    else response = commit_drag(*e.data, live(e), response);
     ev4350(e.base);
     e.base = nullptr;
     if (e.defined_vector)
@@ -428,16 +428,18 @@ int apply_pressed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     BS_EDIT_DATA_s& d = *e.data;
     compute_target(d);
     delete_arrow(e);
-    const int error = edit_face(d);
-    j4311a(d.poles->definition, d.poles->fcp_ids[0]);
+    const int error = edit_face(d, true);
+    draw_markers(*d.poles);
     if (error != 0) return 0;
     mtPromptArea("Apply new delta");
     mtStatusArea("");
     set_sensitive(e.items, dialog, ED_MICRO, false);
     d.applied_kind = d.point_target ? 2 : 0;
     const bool delta = d.applied_kind == 0;
-    if (delta) e.drags_disabled = true;
-    for (int item : {ED_CONSTRAINT, ED_TANGENT, ED_CURVATURE}) set_sensitive(e.items, dialog, item, !delta);
+    if (delta) {
+        e.drags_disabled = true;
+        for (int item : {ED_CONSTRAINT, ED_TANGENT, ED_CURVATURE}) set_sensitive(e.items, dialog, item, false);
+    }
     for (int item : {ED_DXC, ED_DYC, ED_DZC}) set_sensitive(e.items, dialog, item, delta);
     set_sensitive(e.items, dialog, ED_TO_POINT, !delta);
     set_sensitive(e.items, dialog, ED_DRAG_VECTOR, false);
@@ -508,6 +510,7 @@ int run_edit_dialog(MovePoleCommand& c) {
     refresh_sensitivity(e, nullptr);
     mtStatusArea("Use Ctrl+MB1 for micro positioning");
     brevel::UndoButtonLock undo_locked;
+    SEL_set_defaults(&d.selection, kDragSelectionMode, 0, nullptr, nullptr);
     GIT_init_context(&d.selection, &e);
     GIT_register_gesture_cb(&d.selection, drag_gesture);
     GIT_set_rub_rectangle(&d.selection, false);
@@ -554,7 +557,8 @@ void prepare_edit(MovePoleCommand& c) {
     d.pending = true;
 }
 
-// Step 8: the host undid the newest move; the face is reloaded.
+// Step 8: the host undid the newest move; the evaluator surface is loaded
+// again (the definition follows in the step loop, then the surface is shown).
 bool host_undone(MovePoleCommand& c) {
     c.marks.undone();
     SURF* fresh = nullptr;
@@ -564,7 +568,6 @@ bool host_undone(MovePoleCommand& c) {
     }
     evsrff(c.live);
     c.live = fresh;
-    ANIMBB_instant_animation(2, c.shown_face, c.live);
     return true;
 }
 
@@ -583,6 +586,9 @@ int move_pole(MovePoleCommand& c, BS_EDIT_POLES_s& ps, int kind, bool& surface_c
         kHostUndoResponse,
         [&] { return host_undone(c); },
         [&] { show_edited_surface(c); },
+        [&] { ANIMBB_instant_animation(2, c.shown_face, c.live); },
+        false,
+        true,
     };
     return run_move_pole_steps(d, ps, kind, steps, surface_changed);
 }
@@ -622,6 +628,8 @@ int bs_edit_move_pole_pt_new(tag_t* face, tag_t* hidden_entity, int* hidden_flag
     ps.hidden_flag = hidden_flag;
     d.poles = &ps;
     bool surface_changed = false;
+    // Closed after the cleanup below, as the last step before the help context.
+    std::optional<brevel::bsdrag::AnalysisDialog> analysis;
     // Every way out frees what the command loaded, clears its drawings and
     // makes the moves' marks visible, so that the host's Undo list shows them.
     brevel::ScopeExit cleanup([&] {
@@ -633,8 +641,8 @@ int bs_edit_move_pole_pt_new(tag_t* face, tag_t* hidden_entity, int* hidden_flag
         d.poles = nullptr;
         if (changed) *changed = surface_changed;
     });
-    brevel::bsdrag::AnalysisDialog analysis(c.shown_face);
     try {
+        analysis.emplace(c.shown_face);
         return move_pole(c, ps, kind, surface_changed);
     } catch (Norvik::Error::Exception& error) {
         error.addLocation("bs_edit_new", 803);

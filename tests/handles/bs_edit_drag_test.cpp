@@ -13,6 +13,7 @@
 #include "hxdisplay/dss_view.h"
 #include "hxsteps/srf_animate.h"
 #include "hxeval/bsurf.h"
+#include "hxmessages/messages.h"
 #include "hxmodel/bs_face_edit.h"
 #include "standin/scripted_user.h"
 #include "hxcore/error.h"
@@ -242,9 +243,11 @@ TEST_F(DragMovePoleTest, TheSinglePoleDialogOffersEveryConstraintAndLocksUndo) {
         EXPECT_FALSE(d.item("Drag Along Tangent").sensitive);  // rows and columns only
         EXPECT_FALSE(d.item("Keep Curvature").sensitive);      // the host does not allow it here
         EXPECT_TRUE(hx::undo::undo_button_locked());
+        EXPECT_EQ(hx::messages::status_text(), "Use Ctrl+MB1 for micro positioning");
     }).press("Cancel");
     EXPECT_EQ(run(&changed), 2);
     EXPECT_FALSE(hx::undo::undo_button_locked());
+    EXPECT_TRUE(hx::journal().contains("SEL_set_defaults", "8194"));
 }
 
 TEST_F(DragMovePoleTest, ADeltaApplyLeavesOnlyTheDeltaControlsAndMicroPositioningOff) {
@@ -257,6 +260,8 @@ TEST_F(DragMovePoleTest, ADeltaApplyLeavesOnlyTheDeltaControlsAndMicroPositionin
             EXPECT_FALSE(d.item(off).sensitive) << off;
         EXPECT_FALSE(d.at(0).sensitive);
         for (const char* on : {"DXC", "DYC", "DZC"}) EXPECT_TRUE(d.item(on).sensitive) << on;
+        EXPECT_EQ(hx::messages::prompt_text(), "Apply new delta");
+        EXPECT_EQ(hx::messages::status_text(), "");
     }).press(kApplyItem).press("OK").press("OK");
     EXPECT_EQ(run(&changed), 3);
     EXPECT_TRUE(changed);
@@ -367,6 +372,8 @@ TEST_F(DragMovePoleTest, UndoInTheSelectionDialogStepsBackOneMoveAndTheNextMarkR
         EXPECT_DOUBLE_EQ(pole(1, 1)[2], 1.0);
         EXPECT_DOUBLE_EQ(pole(2, 2)[2], 1.0);
         EXPECT_DOUBLE_EQ(pole(3, 3)[2], 0.0);  // the third move is taken back
+        // The face is loaded again before the undone surface is shown.
+        EXPECT_GT(hx::journal().last_named({"ANIMBB_instant_animation"}), hx::journal().last_named({"j4311"}));
     });
     hx::user().position(0, 3, 0).press("OK").press("OK");
     EXPECT_EQ(run(&changed), 3);
@@ -531,6 +538,84 @@ TEST_F(DragMovePoleTest, AHostExceptionIsAnnotatedAndLeavesNothingRunning) {
     EXPECT_TRUE(hx::animate::preview().entities.empty());
     EXPECT_FALSE(hx::undo::undo_button_locked());
     EXPECT_EQ(hx::journal().count("UNDO_QJ_set_mark_visibility"), 1u);
+}
+
+// The label each call of `name` was drawn under ("" outside any label).
+std::vector<std::string> labels_of(const std::string& name) {
+    std::vector<std::string> open, found;
+    for (const auto& entry : hx::journal().entries()) {
+        if (entry.name == "temp.begin") open.push_back(entry.args);
+        else if (entry.name == "temp.end" && !open.empty()) open.pop_back();
+        else if (entry.name == name) found.push_back(open.empty() ? "" : open.back());
+    }
+    return found;
+}
+
+TEST_F(DragMovePoleTest, ThePoleMarkersAreDrawnUnderTheirLabelWhichGoesAtTheEnd) {
+    make_face();
+    look_from_front();
+    bool changed = false;
+    hx::user().position(1, 1, 0);
+    drag_pole({{1, 1, 0}, {1, 1, 1}});
+    hx::user().press("OK").press("Cancel");
+    EXPECT_EQ(run(&changed), 2);
+    const auto labels = labels_of("j4311a");
+    ASSERT_GE(labels.size(), 3u);  // selection, drag motion, selection again
+    for (const auto& label : labels) EXPECT_EQ(label, "14");
+    EXPECT_TRUE(hx::journal().contains_fields("temp.delete", {"14"}));
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 1.0);
+}
+
+TEST_F(DragMovePoleTest, AtTheEndOfADragTheEntityIsShownThenThePreviewEndsThenTheButtonReturns) {
+    make_face();
+    look_from_front();
+    hx::program("es7034").out(2, 1);  // the hidden entity is usable: the drag hides it
+    bool changed = false;
+    hx::user().position(1, 1, 0);
+    drag_pole({{1, 1, 0}, {1, 1, 1}});
+    hx::user().press("OK").press("OK");
+    tag_t face = kFace, hidden = kFace;
+    int flag = 0;
+    EXPECT_EQ(bs_edit_move_pole_pt_new(&face, &hidden, &flag, BS_EDIT_POLES, &changed), 3);
+    EXPECT_TRUE(hx::journal().has_subsequence({"gt314", "SRF_ANIMATE_begin_eid_with_res", "MB_set_availability",
+                                               "gt315s", "SRF_ANIMATE_end_eid", "MB_set_availability"}));
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 1.0);
+}
+
+TEST_F(DragMovePoleTest, AKernelErrorOfAnEditIsToldAsCouldNotEditSurface) {
+    const struct {
+        const char* how;
+        bool apply;  // else the edit dialog's OK edits the face
+        int result;
+    } cases[] = {{"Apply keeps the dialog", true, 2}, {"OK stops the command", false, 5}};
+    make_face();
+    hx::program("j4319").returns(2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        hx::journal().clear();
+        bool changed = false;
+        hx::user().position(1, 1, 0).set("DZC", "1");
+        if (c.apply) {
+            hx::user().press(kApplyItem).answer(1).inspect([] {
+                EXPECT_EQ(hx::dialog::current().title, "Move Defining Pole");
+            }).press("Cancel");
+        } else {
+            hx::user().press("OK").answer(1);
+        }
+        EXPECT_EQ(run(&changed), c.result);
+        EXPECT_TRUE(hx::journal().contains("message", "Could not edit surface"));
+        EXPECT_FALSE(hx::journal().contains("qxerr"));
+        EXPECT_DOUBLE_EQ(pole(1, 1)[2], 0.0);
+    }
+}
+
+TEST_F(DragMovePoleTest, TheAnalysisDialogClosesAfterTheMarksAreMadeVisible) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0).set("DZC", "1").press("OK").press("OK");
+    EXPECT_EQ(run(&changed), 3);
+    EXPECT_TRUE(hx::journal().has_subsequence(
+        {"DSS_TEMP_delete_by_label", "UNDO_QJ_set_mark_visibility", "msao_ui_end_dlg", "HELP_pop_context"}));
 }
 
 }  // namespace

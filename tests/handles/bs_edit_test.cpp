@@ -88,6 +88,22 @@ TEST_F(MovePoleTest, RowSelectionForcesDeltaAndMovesTheWholeRow) {
     EXPECT_DOUBLE_EQ(pole(0, 1)[2], 0.0);
 }
 
+TEST_F(MovePoleTest, ARowSelectionForcesDeltaAfterDistanceAlongNormalWasChosen) {
+    make_face();
+    bool changed = false;
+    hx::user().position(1, 1, 0).choose(0, {"Distance Along Normal"}).inspect([] {
+        EXPECT_FALSE(hx::dialog::current().item("DXC").sensitive);
+    }).press("Reselect Points");
+    hx::user().choose("Points to Move", {"Entire Row (constant v)"}).position(1, 1, 0).inspect([] {
+        auto d = hx::dialog::current();
+        EXPECT_EQ(d.at(0).value, "0");  // Delta
+        EXPECT_FALSE(d.at(0).sensitive);
+        EXPECT_TRUE(d.item("DXC").sensitive);
+        EXPECT_FALSE(d.item("Distance").sensitive);
+    }).press("Cancel");
+    EXPECT_EQ(run(BS_EDIT_POINTS, &changed), 2);
+}
+
 TEST_F(MovePoleTest, ARectangularArrayAsksForTheInteriorPointOnlyOnAClosedSurface) {
     for (bool closed_u : {false, true}) {
         SCOPED_TRACE(closed_u);
@@ -111,6 +127,16 @@ TEST_F(MovePoleTest, ASecondPoleDoesNotCarryTheFirstPolesOffset) {
     EXPECT_EQ(run(BS_EDIT_POLES, &changed), 3);
     EXPECT_DOUBLE_EQ(pole(1, 1)[0], 2.0);
     EXPECT_DOUBLE_EQ(pole(2, 2)[0], 3.0);
+}
+
+TEST_F(MovePoleTest, AFaceWithoutASurfaceReportsTheKernelErrorAndCancels) {
+    bool changed = true;
+    tag_t face = kFace, hidden = NULL_TAG;
+    int flag = 0;
+    EXPECT_EQ(bs_edit_move_pole_pt(&face, &hidden, &flag, BS_EDIT_POLES, &changed), 2);
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(hx::journal().contains("qxerr"));
+    EXPECT_FALSE(hx::journal().contains("mtDialog"));
 }
 
 TEST_F(MovePoleTest, MoveToAPointPlacesTheSinglePole) {
@@ -240,6 +266,23 @@ TEST_F(MovePoleTest, TheClassicDragDoesNotJumpAtTheGrabAndReturnsWhereItWasLeft)
     EXPECT_DOUBLE_EQ(pole(1, 1)[0], 1.0);
     EXPECT_TRUE(hx::journal().contains("qxresu"));
     EXPECT_EQ(hx::journal().count("gt_line_end"), 1u);
+}
+
+TEST_F(MovePoleTest, AtTheEndOfAClassicDragTheFaceIsShownThenThePreviewEndsThenTheButtonReturns) {
+    make_face();
+    look_from_front();
+    hx::program("es7034").out(2, 1);  // the hidden entity is usable: the drag hides it
+    hx::user().position(1, 1, 0).press("Drag");
+    drag_at({{1, 1, 0}, {1, 1, 1}});
+    hx::user().press("OK").press("OK");
+    tag_t face = kFace, hidden = kFace;
+    int flag = 0;
+    bool changed = false;
+    EXPECT_EQ(bs_edit_move_pole_pt(&face, &hidden, &flag, BS_EDIT_POLES, &changed), 3);
+    EXPECT_TRUE(hx::journal().has_subsequence({"gt314", "SRF_ANIMATE_begin_eid", "gt_line_end",
+                                               "MB_set_availability", "gt315s", "SRF_ANIMATE_end_eid",
+                                               "MB_set_availability"}));
+    EXPECT_DOUBLE_EQ(pole(1, 1)[2], 1.0);
 }
 
 TEST_F(MovePoleTest, AClassicDragLineSeenEndOnIgnoresTheCursor) {
