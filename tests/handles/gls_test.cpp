@@ -494,6 +494,37 @@ TEST_F(GlsTest, LoadingAnAngleLawMakesOneStationPerKey) {
     EXPECT_DOUBLE_EQ(std::stod(a), 30.0);
 }
 
+// Loading all three laws: each station carries the length, angle and second
+// length of its key with their codes.
+TEST_F(GlsTest, LoadingThreeLawsGivesEachStationItsThreeKeys) {
+    start(GLS_LENGTH_ANGLE_AND_LENGTH2_LAW);
+    const double params[] = {0.0, 0.4, 1.0};
+    const int codes[3][3] = {{2, 4, 3}, {3, 2, 2}, {4, 2, 3}};  // no constant: the rules keep every value
+    const double values[3][3] = {{5, 6, 7}, {10, 20, 30}, {1.5, 2.5, 3.5}};
+    Norvik::MODL_law* laws[3] = {};
+    int error = 0;
+    for (int l = 0; l < 3; ++l) {
+        laws[l] = MODL_law_mk_multi_seg_pm(3, codes[l], params, values[l], nullptr, nullptr, &error);
+        ASSERT_NE(laws[l], nullptr) << l;
+    }
+    const int loaded = GLS_load_manager(laws, &client);
+    for (auto* law : laws) MODL_law_pm_free(law);
+    ASSERT_EQ(loaded, 0);
+    ASSERT_EQ(manager->size_of(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Norvik::GLS* s = station(i);
+        char l[134], a[134], l2[134] = "";
+        s->get_length_and_angle(l, a, l2);
+        EXPECT_DOUBLE_EQ(std::stod(l), values[0][i]);
+        EXPECT_DOUBLE_EQ(std::stod(a), values[1][i]);
+        EXPECT_DOUBLE_EQ(std::stod(l2), values[2][i]);
+        EXPECT_EQ(s->GetLengthTransitionType(), codes[0][i]);
+        EXPECT_EQ(s->GetAngleTransitionType(), codes[1][i]);
+        EXPECT_EQ(s->GetLength2TransitionType(), codes[2][i]);
+    }
+}
+
 // A law of one key makes one station, the start, with key 0: its key is not
 // worked out by dividing by the number of gaps between keys.
 TEST_F(GlsTest, LoadingASingleKeyLawMakesOneStartStation) {
