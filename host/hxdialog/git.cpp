@@ -223,6 +223,8 @@ void perform_drag(const hx::DragAction& a) {
         bool release = i + 1 == a.path.size();
         if ((c = find(sel)) == nullptr) return;
         set_pick(*c, 0, object, a.path[i], a);
+        // A snap belongs to its gesture: an earlier click's snap is not this position's.
+        c->has_snap = false;
         if (a.snap) offer_snap(sel, *c, object);
         int gesture = release ? (c->has_snap ? GIT_GESTURE_SNAP_END_DRAG : GIT_GESTURE_END_DRAG)
                               : (c->has_snap ? GIT_GESTURE_SNAP_DRAG : GIT_GESTURE_DRAG);
@@ -298,6 +300,14 @@ void perform_popup(const hx::PopupAction& a) {
         return;
     }
     hx::user().refuse(a, "the popup menu has no entry \"" + a.entry + "\"");
+}
+
+void perform_preselect(const hx::PreselectAction& a) {
+    QJUI_selection_s* sel = taking_context(a);
+    Context& c = *find(sel);
+    set_pick(c, GIT_GESTURE_PRESELECT, a.object, {}, a);
+    c.has_snap = false;
+    deliver(sel, GIT_GESTURE_PRESELECT);
 }
 
 void perform_snap_dialog(const hx::SnapDialogAction& a) {
@@ -499,6 +509,8 @@ logical GIT_ask_gesture_modifier(const QJUI_selection_s* selection, int modifier
     return c != nullptr && (c->drag_modifier & modifier) != 0;
 }
 
+int GIT_set_cursor_tip(QJUI_selection_s* selection, int tip) { return hx::recorded<int>(__func__, selection, tip); }
+int GIT_macro_record_event(QJUI_selection_s* selection) { return hx::recorded<int>(__func__, selection); }
 int GIT_set_trap_zone(QJUI_selection_s* selection, logical on) { return hx::recorded<int>(__func__, selection, on); }
 int GIT_set_unbounded_drag(QJUI_selection_s* selection, logical on) {
     return hx::recorded<int>(__func__, selection, on);
@@ -584,6 +596,8 @@ std::string RubberBandAction::describe() const {
     return "rubber-band " + from.describe() + " / " + to.describe() + (deselect ? " deselect" : "");
 }
 
+std::string PreselectAction::describe() const { return "preselect " + tag_text(object); }
+
 std::string PopupAction::describe() const { return "popup " + tag_text(handle) + " \"" + entry + "\""; }
 
 namespace gesture {
@@ -595,6 +609,7 @@ void perform(const GestureAction& action) {
     if (auto* a = dynamic_cast<const RubberBandAction*>(&action)) return perform_rubber_band(*a);
     if (auto* a = dynamic_cast<const PopupAction*>(&action)) return perform_popup(*a);
     if (auto* a = dynamic_cast<const SnapDialogAction*>(&action)) return perform_snap_dialog(*a);
+    if (auto* a = dynamic_cast<const PreselectAction*>(&action)) return perform_preselect(*a);
     user().refuse(action, "the graphics window does not know this gesture");
 }
 
@@ -635,6 +650,11 @@ void rubber_band(GesturePoint from, GesturePoint to, bool deselect) {
     queue(std::move(a));
 }
 void snap_point_dialog() { queue(std::make_unique<SnapDialogAction>()); }
+void preselect(tag_t object) {
+    auto a = std::make_unique<PreselectAction>();
+    a->object = object;
+    queue(std::move(a));
+}
 
 void popup(tag_t handle, std::string entry) {
     auto a = std::make_unique<PopupAction>();

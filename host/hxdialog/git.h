@@ -23,6 +23,7 @@ enum GIT_gesture_t : int {
     GIT_GESTURE_DESELECT = 3,
     GIT_GESTURE_RECT_SELECT = 5,      // rubber band
     GIT_GESTURE_RECT_DESELECT = 6,
+    GIT_GESTURE_PRESELECT = 13,       // the cursor comes over an object
     GIT_GESTURE_BEGIN_DRAG = 16,
     GIT_GESTURE_DRAG = 17,            // a drag position
     GIT_GESTURE_END_DRAG = 21,
@@ -106,6 +107,10 @@ int GIT_ask_snap_toggles_mask(const QJUI_selection_s* selection);
 int GIT_set_snap_toolbar(QJUI_selection_s* selection, int on);
 int GIT_set_snap_dialog_data(QJUI_selection_s* selection, void* dialog_data, GIT_snap_dialog_cb_t callback);
 int GIT_set_drag_presel_delay(QJUI_selection_s* selection, int delay);
+// The tip shown at the cursor while it is over a handle, by the host's tip id.
+int GIT_set_cursor_tip(QJUI_selection_s* selection, int tip);
+// Writes the current gesture to the macro being recorded (none: nothing).
+int GIT_macro_record_event(QJUI_selection_s* selection);
 // Adds an entry to a popup menu; 1 when it is full.
 int GIT_popup_add_entry(GIT_popup_menu_s* menu, const char* label, int id);
 // Adds a copy of a popup item (a choice or a separator); 1 when the menu is
@@ -192,6 +197,13 @@ struct PopupAction : GestureAction {
     std::string describe() const override;
 };
 
+// Moves the cursor over an object without pressing: the context's gesture
+// callback sees a preselection (gesture 13) of it.
+struct PreselectAction : GestureAction {
+    tag_t object = NULL_TAG;
+    std::string describe() const override;
+};
+
 // Presses the point-dialog button of the snap toolbar: the context's snap
 // point dialog runs (and takes the user's next actions).
 struct SnapDialogAction : GestureAction {
@@ -215,6 +227,7 @@ void drag(tag_t object, std::vector<GesturePoint> path, int modifier = 0, bool s
 void double_click(tag_t object, GesturePoint at = {});
 void rubber_band(GesturePoint from, GesturePoint to, bool deselect = false);
 void popup(tag_t handle, std::string entry);
+void preselect(tag_t object);
 void snap_point_dialog();
 
 }  // namespace hx

@@ -6,6 +6,7 @@
 //   rubber-band X1 Y1 X2 Y2 [deselect]
 //   popup HANDLE "ENTRY"
 //   snap-point-dialog
+//   preselect OBJECT
 #include <memory>
 
 #include "hxdialog/git.h"
@@ -108,6 +109,15 @@ const KeywordRegistrar popup_kw{{
 const KeywordRegistrar snap_point_dialog_kw{{
     "snap-point-dialog", "snap-point-dialog", 0, 0,
     [](Replay&, const Line& line) { queue(std::make_unique<SnapDialogAction>(), line); },
+}};
+
+const KeywordRegistrar preselect_kw{{
+    "preselect", "preselect OBJECT", 1, 1,
+    [](Replay& replay, const Line& line) {
+        auto a = std::make_unique<PreselectAction>();
+        a->object = static_cast<tag_t>(tag_word(replay, line.arg(0)));
+        queue(std::move(a), line);
+    },
 }};
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -10,6 +11,7 @@
 struct MB_menubar_data_s {
     std::map<int, hx::menubar::ButtonState> buttons;
     std::set<int> ui_states;
+    std::map<int, std::string> application_labels;
 };
 
 namespace hx::menubar {
@@ -35,9 +37,14 @@ std::map<int, Callback>& callbacks() {
 const hx::StateRegistrar reset_menubar{"menubar", [] {
     main_menubar().buttons.clear();
     main_menubar().ui_states.clear();
+    main_menubar().application_labels.clear();
 }};
 
 }  // namespace
+
+void set_application_label(int application, const std::string& label) {
+    main_menubar().application_labels[application] = label;
+}
 
 ButtonState button(int id) {
     auto it = main_menubar().buttons.find(id);
@@ -135,7 +142,10 @@ int MB_set_button_availability(MB_menubar_t menubar, int button, logical sensiti
 }
 
 const char* MB_ask_label_by_name(MB_menubar_t menubar, int application) {
-    return hx::recorded<const char*>(__func__, menubar, application);
+    hx::HostCall call(__func__, menubar, application);
+    if (menubar == nullptr) return nullptr;
+    auto it = menubar->application_labels.find(application);
+    return it == menubar->application_labels.end() ? nullptr : it->second.c_str();
 }
 
 logical smUIinState(int state) {

@@ -48,7 +48,6 @@ logical MB_ask_sensitivity(MB_menubar_t menubar, int button);
 int MB_activate_button(MB_menubar_t menubar, int button);
 // Sets a button's sensitivity and whether it shows at all; 0, or 1 for a null menubar.
 int MB_set_button_availability(MB_menubar_t menubar, int button, logical sensitive, logical visible);
-// The menubar label of a named application, or null when the menubar has none.
 // The menu-bar label of an application (as APP_ask_current_application
 // numbers it), or null when the menu bar has none.
 const char* MB_ask_label_by_name(MB_menubar_t menubar, int application);
@@ -82,5 +81,7 @@ void register_callback(int id, const std::string& name, MB_button_callback_t cal
 // Calls the button's callback; false when none is registered or it is unavailable.
 bool press(int id, int* answer = nullptr);
 void set_ui_state(int state, bool on);
+// The label the main menu bar shows for an application (MB_ask_label_by_name).
+void set_application_label(int application, const std::string& label);
 
 }  // namespace hx::menubar

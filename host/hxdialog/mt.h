@@ -233,6 +233,8 @@ int MT_update_dialog_data(DLG_cb_data_s* dialog);
 int mtChangeItemSensitivity(DLG_cb_data_s* dialog, int item, logical sensitive);
 int mtChangeItemVisibility(DLG_cb_data_s* dialog, int item, logical visible);
 int mtChangeItemLabel(DLG_cb_data_s* dialog, int item, const char* label);
+// Puts the keyboard focus on an item (recorded).
+int mtSetFocusToItem(DLG_cb_data_s* dialog, int item);
 int mtChangeSensWithinItem(DLG_cb_data_s* dialog, int item, int choice, logical sensitive);
 // Relabels one entry of an option menu or radio box.
 int MT_change_label_within_item(DLG_cb_data_s* dialog, int item, int choice, const char* label);

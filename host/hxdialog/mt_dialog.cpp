@@ -613,6 +613,8 @@ int mtChangeItemLabel(DLG_cb_data_s* dialog, int item, const char* label) {
     return 0;
 }
 
+int mtSetFocusToItem(DLG_cb_data_s* dialog, int item) { return hx::recorded<int>(__func__, dialog, item); }
+
 int mtChangeSensWithinItem(DLG_cb_data_s* dialog, int item, int choice, logical sensitive) {
     hx::HostCall call(__func__, dialog, item, choice, sensitive);
     if (call.programmed()) return call.result<int>();

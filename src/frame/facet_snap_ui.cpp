@@ -5,6 +5,7 @@
 #include "frame/facet_snap_ui.h"
 
 #include <memory>
+#include <optional>
 
 #include "frame/scope_guards.h"
 #include "hxentity/entity.h"
@@ -34,10 +35,12 @@ int facet_of(const WFDataPoint& p) { return p.facetId == WF_NO_FACET ? no_facet_
 bool projected_snap(INFER_PT_snap_type_t snap) { return (snap >= 1 && snap <= 9) || snap == 18; }
 bool end_snap(INFER_PT_snap_type_t snap) { return snap == 1 || snap == 2; }
 
-int project_to_body(Norvik::ModlFacet::RapidSurfaceParameters* parms, const double point[3], double projected[3]) {
+// The facet the point projects to; nothing when the body has no facet.
+std::optional<int> project_to_body(Norvik::ModlFacet::RapidSurfaceParameters* parms, const double point[3],
+                                   double projected[3]) {
     Norvik::ModlUtils::WFAttachment* body = parms->GetAttachment();
     int facet = no_facet_found;
-    if (body == nullptr || body->ProjectAPointToFacetBody(point, projected, &facet) != 0) return no_facet_found;
+    if (body == nullptr || body->ProjectAPointToFacetBody(point, projected, &facet) != 0) return std::nullopt;
     return facet;
 }
 
@@ -76,11 +79,14 @@ int Norvik::ModlFacetUI::FindPolylineObjectSnapPointFacetID(ModlFacet::RapidSurf
         if (!projected_snap(snap_type)) return no_facet_found;
         POINT_ask_coordinates(point, at);
         double projected[3] = {0, 0, 0};
-        const int facet = project_to_body(parms, at, projected);
+        const std::optional<int> facet = project_to_body(parms, at, projected);
+        // Without a projection there is nothing to tie the point to: it
+        // must not be pulled to a position the body never gave.
+        if (!facet) return no_facet_found;
         std::unique_ptr<ModlUtils::SmartConstraintFactory> factory(
             ModlUtils::SmartConstraintFactory::Create(1, CONTEXT_ask_work_part(), 1));
-        factory->ConstrainPointToProjection(point, projected);
-        return facet;
+        if (factory) factory->ConstrainPointToProjection(point, projected);
+        return *facet;
     }
     ModlUtils::RSCurveNetwork* network = parms->GetCurveNetwork();
     if (!POINT_is_on_curve(point) || network == nullptr) return no_facet_found;
@@ -90,7 +96,7 @@ int Norvik::ModlFacetUI::FindPolylineObjectSnapPointFacetID(ModlFacet::RapidSurf
     const std::vector<WFDataPoint>& points = polyline->GetDataPoints();
     if (points.empty()) {
         double projected[3];
-        return project_to_body(parms, at, projected);
+        return project_to_body(parms, at, projected).value_or(no_facet_found);
     }
     return end_snap(snap_type) ? facet_from_nearer_end(points, at) : facet_of_nearest(points, at);
 }
@@ -108,17 +114,21 @@ int is_face_replaced(tag_t new_face, tag_t old_face) {
     KI_enbyty(old_body, &body_type);
     if (body_type != JQ_BODY_TYPE_SOLID) return 0;
 
+    // A distance that cannot be measured counts as replaced: the caller then
+    // refuses the edit with its message, which loses nothing, where 0 would
+    // let it edit a face nobody showed to be the original.
+    constexpr int unmeasured = 1;
     double u[2] = {0, 0}, v[2] = {0, 0}, middle[3] = {0, 0, 0};
     tag_t new_surface = NULL_TAG;
-    KI_enfapr(new_face, u, v);
-    JQ_FACE_ask_surf(new_face, &new_surface);
-    JQ_SURF_eval(new_surface, (u[0] + u[1]) / 2, (v[0] + v[1]) / 2, middle);
+    if (KI_enfapr(new_face, u, v) != 0 || JQ_FACE_ask_surf(new_face, &new_surface) != 0 ||
+        JQ_SURF_eval(new_surface, (u[0] + u[1]) / 2, (v[0] + v[1]) / 2, middle) != 0)
+        return unmeasured;
 
     tag_t list = NULL_TAG;
     double distance = 0;
-    if (KI_crlist(KI_LIST_TYPE_ENTITIES, &list) != 0) return 0;
+    if (KI_crlist(KI_LIST_TYPE_ENTITIES, &list) != 0) return unmeasured;
     brevel::ScopeExit delete_list([&] { KI_delist(list); });
     KI_ptinli(list, old_surface);
-    if (KI_clpten(list, middle, &distance) != 0) return 0;
+    if (KI_clpten(list, middle, &distance) != 0) return unmeasured;
     return distance * qxsfac.kernel_to_part > srfc1.distance_tolerance ? 1 : 0;
 }

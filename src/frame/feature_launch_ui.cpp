@@ -125,7 +125,7 @@ void register_launchers(const char* registrar) {
         FMI_set_do_edit_dialog(*row.parms_class, launchers[i]);
         if (row.flags & launch_can_be_edited) FMA_set_can_be_edited(*row.parms_class, true);
         if (row.flags & launch_can_be_inquired) {
-            FMI_set_inquire(*row.parms_class, &MODL_mirror_body_inquire);
+            FMI_set_inquire(*row.parms_class, &feature_type_inquire);
             FMA_set_can_be_inquired(*row.parms_class, true);
         }
     }
@@ -172,11 +172,6 @@ int stub_highlight(FEATURE_RECORD*, logical) { return 0; }
 
 }  // namespace
 }  // namespace brevel::frame
-
-int MODL_mirror_body_inquire(Norvik::FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETERS* parms, int* result) {
-    if (result) *result = 0;
-    return brevel::frame::feature_type_inquire(frec, option, parms, result);
-}
 
 void MODL_REDEF_replace_frecs_ui(Norvik::FEATURE_RECORD* frec) {
     UIFW_create_command("Norvik::ModlFeatureUI::ReplaceFeature", frec, nullptr);

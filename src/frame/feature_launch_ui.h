@@ -1,9 +1,8 @@
 // Feature edit hooks that only start the host command editing the feature:
 // one table of feature-parameters class, host command and answer mapping,
 // walked by one launcher; plus the hooks that decide which command to start
-// (point set, smart-collector tests), the stub-feature hooks, the mirror-body
-// listing and the replace-feature
-// entry point.
+// (point set, smart-collector tests), the stub-feature hooks and the
+// replace-feature entry point. The mirror body lists its type as inquire.
 #pragma once
 
 #include <span>
@@ -24,7 +23,7 @@ enum class EditAnswer {
 enum LaunchFlags : unsigned {
     launch_plain = 0,
     launch_can_be_edited = 1u << 0,
-    launch_can_be_inquired = 1u << 1,  // and the mirror-body listing as inquire
+    launch_can_be_inquired = 1u << 1,  // and the feature-type listing as inquire
     launch_refresh_display = 1u << 2,  // redraw after the command returns
 };
 
@@ -74,5 +73,3 @@ void SmartCollectorInitUIMethod();
 
 // Starts the host's replace-feature command on the feature; its answer is not used.
 BREVEL_API void MODL_REDEF_replace_frecs_ui(Norvik::FEATURE_RECORD* frec);
-// The mirror-body listing: "Feature Type - <proper name>"; result 0.
-int MODL_mirror_body_inquire(Norvik::FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETERS* parms, int* result);

@@ -6,7 +6,8 @@
 
 namespace brevel::frame {
 
-int feature_type_inquire(Norvik::FEATURE_RECORD* frec, unsigned, INQUIRE_PARAMETERS*, int*) {
+int feature_type_inquire(Norvik::FEATURE_RECORD* frec, unsigned, INQUIRE_PARAMETERS*, int* result) {
+    if (result) *result = 0;
     char* name = get_proper_feature_name(frec);
     base_ListWin_OutputPrintf("Feature Type - %s", name ? name : "");
     SM_free(name);

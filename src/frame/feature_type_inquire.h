@@ -7,7 +7,7 @@
 
 namespace brevel::frame {
 
-// An FMI inquire callback; writes no result and answers 0.
+// An FMI inquire callback; writes the result 0 and answers 0.
 int feature_type_inquire(Norvik::FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETERS* parms, int* result);
 
 }  // namespace brevel::frame

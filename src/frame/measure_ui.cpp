@@ -2,6 +2,10 @@
 // and mode the feature's measurement asks for. Lengths are measured with the
 // curve fit of an older release, as they were when the feature was made.
 #include "frame/feature_hooks_ui.h"
+
+#include <exception>
+
+#include "frame/host_exceptions.h"
 #include "hxeval/crvfit.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/parms_classes.h"
@@ -37,8 +41,9 @@ int measure_edit(Norvik::FEATURE_RECORD* frec, int* result) {
             try {
                 answer = DLOG_measure(&data, m.kind, m.mode);
             } catch (...) {
+                std::exception_ptr held = std::current_exception();
                 BSRF_crvfit_version(version);
-                throw;
+                brevel::rethrow_as_host(held, nullptr, 0);
             }
             BSRF_crvfit_version(version);
         } else {

@@ -20,6 +20,7 @@
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/modifysrf.h"
 #include "hxpartdoc/part.h"
+#include "sheet_editing/modifysrf_edit.h"
 
 namespace brevel::frame {
 namespace {
@@ -67,26 +68,18 @@ int run_as_current(FEATURE_RECORD* frec, Edit edit, const char* source, int line
     return status;
 }
 
-int snip_surface_edit(FEATURE_RECORD* frec, int* result) {
-    return start("Norvik::ModlSurfaceUI::SnipSurface", frec, result, EditAnswer::command);
-}
-
-int pole_smoothing_edit(FEATURE_RECORD* frec, int* result) {
-    return start("Norvik::ModlSurfaceUI::PoleSmoothing", frec, result, EditAnswer::command);
-}
-
-// The edit of each modify-surface type. Type 2 re-runs the free-form edit of
-// the surface-editing commands, which are not part of the library yet: its
-// row stays empty and the feature is treated as of an unknown type.
+// The edit of each modify-surface type; types 5 and 7 are the surface-editing
+// commands' own. Type 2 re-runs the free-form edit of the surface-editing
+// commands, which is not part of the library yet: its row stays empty and the
+// feature is treated as of an unknown type.
 struct ModifyType {
     int type;
     FMI_do_edit_dialog_fn_t edit;
 };
 
 constexpr ModifyType modify_types[] = {
-    {1, &MODIFYSRF_1_edit},     {2, nullptr},          {3, &MODIFYSRF_3_edit},
-    {4, &MODIFYSRF_4_edit},     {5, &snip_surface_edit}, {6, &MODIFYSRF_6_edit},
-    {7, &pole_smoothing_edit},
+    {1, &MODIFYSRF_1_edit}, {2, nullptr},           {3, &MODIFYSRF_3_edit}, {4, &MODIFYSRF_4_edit},
+    {5, &MODIFYSRF_5_edit}, {6, &MODIFYSRF_6_edit}, {7, &MODIFYSRF_7_edit},
 };
 
 FMI_do_edit_dialog_fn_t edit_of_type(int type) {
@@ -192,6 +185,9 @@ void MODIFYSRF_init_ui_method() { FMI_set_do_edit_dialog(Norvik::MODIFYSRF_featu
 int MODIFYSRF_UI_replace_face(tag_t face, BSURF_DATA* surface, int* status) {
     int unused = 0;
     if (status == nullptr) status = &unused;
+    // The caller reads the status on every return; one the user declined
+    // has no host status, so it starts clear.
+    *status = 0;
     tag_t fref = FREF_ask_fref_of_face(face);
     if (fref == NULL_TAG) {
         *status = 670077;

@@ -16,8 +16,10 @@ int point_highlight(Norvik::FEATURE_RECORD* frec, logical highlight) {
     const int count = POINTS_ask_points(FREC_ask_parms_of_frec(frec), &points);
     brevel::ScopeExit free_points([&] { SM_free(points); });
     gt30b(count);
+    // The batch is closed also when a point's highlight throws, so the
+    // display is not left waiting for the rest of the batch.
+    brevel::ScopeExit close_batch([] { gt30e(); });
     for (int i = 0; i < count; ++i) highlight ? gt311(points[i]) : gt310(points[i]);
-    gt30e();
     return 0;
 }
 

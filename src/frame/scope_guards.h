@@ -3,6 +3,7 @@
 // reverse order of beginning.
 #pragma once
 
+#include <exception>
 #include <utility>
 
 #include <initializer_list>
@@ -19,21 +20,34 @@
 
 namespace brevel {
 
-// Runs `action` when the scope ends, unless released first.
+// Runs `action` when the scope ends, unless released first. A clean-up
+// action may call the host, which may raise an error: on a normal exit that
+// error leaves the scope like any other; while the scope is already being
+// left by an error, the first error is the one reported and the clean-up's
+// own is dropped (two errors in flight would end the process).
 template <typename Action>
 class ScopeExit {
 public:
     explicit ScopeExit(Action action) : action_(std::move(action)) {}
     ScopeExit(const ScopeExit&) = delete;
     ScopeExit& operator=(const ScopeExit&) = delete;
-    ~ScopeExit() {
-        if (armed_) action_();
+    ~ScopeExit() noexcept(false) {
+        if (!armed_) return;
+        if (std::uncaught_exceptions() <= errors_at_start_) {
+            action_();
+            return;
+        }
+        try {
+            action_();
+        } catch (...) {
+        }
     }
     void release() { armed_ = false; }
 
 private:
     Action action_;
     bool armed_ = true;
+    int errors_at_start_ = std::uncaught_exceptions();
 };
 
 // The help context of a dialog, pushed for the dialog's lifetime; a primary

@@ -1,15 +1,20 @@
 // Editing a variable-offset surface: the four offset points are numbered on
 // the face, then the feature's 14 expressions are edited in the host's
-// parameter dialog. A distance tolerance that is not above zero is refused
-// and the dialog shown again with the values typed. The crown form (3) is
-// edited in the dimension dialog, whose "Drag" button runs the crown drag.
+// parameter dialog. A typed text that is no expression, or a distance
+// tolerance that is not above zero, is refused and the dialog shown again
+// with the values typed; nothing is written until all 14 texts are good.
+// The crown form (3) is edited in the dimension dialog, whose "Drag" button
+// runs the crown drag; a distance tolerance not above zero is refused there
+// too.
 #include "frame/varoff_ui.h"
 
 #include <array>
 #include <string>
 
+#include "frame/host_exceptions.h"
 #include "frame/scope_guards.h"
 #include "frame/zcrown_drag.h"
+#include "hxcore/sm.h"
 #include "hxdialog/dim_dialog.h"
 #include "hxdisplay/dss_refresh.h"
 #include "hxfeature/fmi.h"
@@ -30,6 +35,7 @@ constexpr const char* labels[VAROFF_N_EXPS] = {
     "U param 3",         "V param 3",         "U param 4",         "V param 4",
     "Distance Tol",      "Angle Tol",
 };
+constexpr const char* source = "varoff_ui";
 constexpr int distance_tol_item = 12;
 constexpr int first_uv_item = 4;
 constexpr double smallest_tolerance = 1e-10;
@@ -48,6 +54,18 @@ double value_of(tag_t exp) {
     return value;
 }
 
+std::string formula_of(tag_t exp) {
+    char* text = EXP_ask_exp_str_of_exp(exp);
+    std::string formula = text ? text : "";
+    SM_free(text);
+    return formula;
+}
+
+void show_tolerance_refusal() {
+    const char* line = "Distance Tol must be greater than zero.";
+    mtMessage(0, &line, 1);
+}
+
 // Numbers the four offset points on the face, when its surface can be built.
 void show_point_numbers(Norvik::FEATURE_PARMS* parms, const VaroffDialog& d) {
     const tag_t fref = VAROFF_ask_face_fref(parms);
@@ -57,7 +75,10 @@ void show_point_numbers(Norvik::FEATURE_PARMS* parms, const VaroffDialog& d) {
     tag_t surface = NULL_TAG;
     int reversed = 0;
     if (KI_idsoff(face, &surface, &reversed) != 0) return;
+    // The evaluation surface needs algorithm version 1 or later: a later
+    // version the host runs stays in force, an earlier one comes back after.
     const int version = kfp_alg_version(1);
+    if (version > 1) kfp_alg_version(version);
     ScopeExit restore_version([&] {
         if (version < 1) kfp_alg_version(version);
     });
@@ -79,24 +100,61 @@ void build_items(VaroffDialog& d) {
     }
 }
 
-// The typed distance tolerance is checked before anything is written, so a
-// refused value never reaches the feature, even when the user then cancels.
-bool tolerance_accepted(const VaroffDialog& d) {
+// Every typed text is checked before anything is written, so a refused
+// value never reaches the feature, even when the user then cancels: each
+// text must be an expression of the work part, and the distance tolerance
+// above zero.
+bool texts_accepted(const VaroffDialog& d) {
+    const tag_t part = CONTEXT_ask_work_part();
     double tolerance = 0;
-    if (EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), d.texts[distance_tol_item].data(), &tolerance) == 0 &&
-        tolerance >= smallest_tolerance)
-        return true;
-    const char* line = "Distance Tol must be greater than zero.";
-    mtMessage(0, &line, 1);
+    for (int i = 0; i < VAROFF_N_EXPS; ++i) {
+        double value = 0;
+        if (const int code = EXP_ask_value_of_exp_str(part, d.texts[i].data(), &value); code != 0) {
+            EXP_display_error(code);
+            return false;
+        }
+        if (i == distance_tol_item) tolerance = value;
+    }
+    if (tolerance >= smallest_tolerance) return true;
+    show_tolerance_refusal();
     return false;
 }
 
+// Writes the 14 texts in item order. Texts that evaluate may still be
+// refused together (one names the other: a cycle), or the host may fail;
+// then the expressions written so far get their formulas back, so the
+// feature is never half edited, and the host's reason is shown or its
+// exception passed on.
+bool write_texts(const VaroffDialog& d) {
+    std::array<std::string, VAROFF_N_EXPS> before;
+    for (int i = 0; i < VAROFF_N_EXPS; ++i) before[i] = formula_of(d.exps[i]);
+    int written = 0;
+    auto take_back = [&] {
+        for (int k = written - 1; k >= 0; --k) EXP_edit_exp(d.exps[k], before[k].c_str());
+    };
+    try {
+        for (; written < VAROFF_N_EXPS; ++written) {
+            if (const int code = EXP_edit_exp(d.exps[written], d.texts[written].data()); code != 0) {
+                take_back();
+                EXP_display_error(code);
+                return false;
+            }
+        }
+    } catch (...) {
+        take_back();
+        rethrow_as_host(std::current_exception(), source, __LINE__);
+    }
+    return true;
+}
+
+// Shows the dialog until it is left; a refused OK shows it again with the
+// values typed. Answers 3 once the texts are written.
 int run_dialog(VaroffDialog& d) {
     int answer = 0;
     do {
         answer = UI_FEAT_parms_dialog("Edit Variable Offset Surface parameters", "Edit Variable Offset Surface",
                                       VAROFF_N_EXPS, d.items.data());
-        if (answer == answer_ok && !tolerance_accepted(d)) answer = answer_ok + 1;  // shown again
+        if (answer == answer_ok && !(texts_accepted(d) && write_texts(d))) answer = answer_ok + 1;
     } while (answer > answer_ok);
     return answer;
 }
@@ -113,7 +171,20 @@ constexpr int drag_cancelled = -3;
 struct CrownDialog {
     std::array<double, 6> values{};
     std::array<UI_FEAT_dim_entry_s, crown_rows> rows{};
+    std::array<std::string, 6> before{};  // the formulas as this showing found them
 };
+constexpr int crown_tolerance_row = 4;
+
+// The dimension dialog writes what was typed itself. A distance tolerance
+// it wrote that is not above zero is refused as in the other form: the six
+// formulas of that showing come back, so a later Cancel leaves the feature
+// as it was.
+bool crown_tolerance_accepted(CrownDialog& d) {
+    if (value_of(d.rows[crown_tolerance_row].exp) >= smallest_tolerance) return true;
+    for (int k = 0; k < 6; ++k) EXP_edit_exp(d.rows[k].exp, d.before[k].c_str());
+    show_tolerance_refusal();
+    return false;
+}
 
 // Runs the dimension dialog until it is left or a drag ends the edit.
 // Answers the dialog's value word.
@@ -121,6 +192,7 @@ int run_crown_dialog(Norvik::FEATURE_RECORD* frec, CrownDialog& d, int* result) 
     int answer = 0;
     int value_word = 0;
     do {
+        for (int k = 0; k < 6; ++k) d.before[k] = formula_of(d.rows[k].exp);
         value_word = UI_FEAT_dim_dialog("Edit Variable Offset Surface parameters", "Edit Variable Offset Surface",
                                         &answer, crown_rows, d.rows.data());
         if (value_word != 0) {
@@ -129,7 +201,13 @@ int run_crown_dialog(Norvik::FEATURE_RECORD* frec, CrownDialog& d, int* result) 
             answer = answer_ok + 1;
             continue;
         }
-        if (answer == answer_ok) *result = 3;
+        if (answer == answer_ok) {
+            if (!crown_tolerance_accepted(d)) {
+                answer = answer_ok + 1;
+                continue;
+            }
+            *result = 3;
+        }
         if (answer != answer_drag) continue;
         const int drag = ZCROWN_drag(frec, 1);
         if (drag == drag_accepted) {
@@ -177,9 +255,7 @@ int varoff_edit(Norvik::FEATURE_RECORD* frec, int* result) {
     });
     show_point_numbers(parms, d);
     build_items(d);
-    if (run_dialog(d) != answer_ok) return 0;
-    for (int i = 0; i < VAROFF_N_EXPS; ++i) EXP_edit_exp(d.exps[i], d.texts[i].data());
-    *result = 3;
+    if (run_dialog(d) == answer_ok) *result = 3;
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/scope_guards.h"
 #include "handles/handle_classes.h"
 #include "handles/handle_geometry.h"
 #include "hxcore/error.h"
@@ -38,6 +39,9 @@ void copy_text(char* out, const char* in) {
     std::memcpy(out, text, n);
     out[n] = '\0';
 }
+
+// The interaction is active while it holds its selection context.
+bool active(const GLS__data_s* in) { return in->selection != nullptr; }
 
 GLS__data_s* interaction_of(GLS_client_s* client) {
     if (client == nullptr || client->interaction == nullptr)
@@ -239,6 +243,8 @@ void GLS_update_all(GLS_client_s* client, GLS_update_method_t method) {
     Norvik::GLS** stations = nullptr;
     int n = 0;
     in->manager->query_all_gls_systems(&stations, &n);
+    // A host exception while a station is re-placed must not leak the list.
+    brevel::ScopeExit free_stations([&stations] { SM_free(stations); });
     for (int i = 0; i < n; ++i) {
         GLS_csys_data_t record;
         GLS__reset_csys_data(&record);
@@ -256,7 +262,6 @@ void GLS_update_all(GLS_client_s* client, GLS_update_method_t method) {
         stations[i]->update_system(NULL_TAG, record.parameter, &d);
     }
     Norvik::GLS* first = n > 0 ? stations[0] : nullptr;
-    SM_free(stations);
     GLS__update_gls_manager(in, first, GLS_CHANGE_STATION, true);
     DISP_OBJ_make_display_current();
 }
@@ -361,7 +366,11 @@ void GLS_set_start_value(GLS_client_s* client, const char* length, const char* a
     Norvik::GLS* start = nullptr;
     in->manager->get_end_systems(&start, nullptr);
     if (start == nullptr) return;
-    GLS__update_current_system(start->get_object(DYNVEC_TRANSLATE_HANDLE), false, in);
+    // The user sees the start length being set where the interaction runs;
+    // otherwise only the manager's current station changes.
+    const tag_t length_handle = start->get_object(DYNVEC_TRANSLATE_HANDLE);
+    if (active(in)) GLS__update_current_system(length_handle, true, in);
+    else in->manager->set_current_system(length_handle);
     if (length) {
         DYNVEC_data_t d;
         DYNVEC_reset_data(&d);
@@ -380,6 +389,7 @@ void GLS_set_start_value(GLS_client_s* client, const char* length, const char* a
     if (update) {
         GLS__update_gls_manager(in, start, GLS_CHANGE_STATION, true);
         DISP_OBJ_make_display_current();
+        GLS__update_gwifs(in);
     }
 }
 
@@ -388,13 +398,13 @@ void GLS_enable_length2_law(GLS_client_s* client, bool hide) { interaction_of(cl
 void GLS_set_symmetric_length2_all(GLS_client_s* client) {
     GLS__data_s* in = interaction_of(client);
     in->manager->SetSymmetricLength2All();
-    if (in->spine) GLS__update_gls_manager(in, nullptr, GLS_CHANGE_NONE, true);
+    if (active(in)) GLS__update_gls_manager(in, nullptr, GLS_CHANGE_NONE, true);
 }
 
 void GLS_allow_end_law_edit(GLS_client_s* client, bool allow) {
     GLS__data_s* in = interaction_of(client);
     in->manager->SetLockEndLaws(!allow);
-    if (in->spine) GLS__update_gls_manager(in, nullptr, GLS_CHANGE_NONE, true);
+    if (active(in)) GLS__update_gls_manager(in, nullptr, GLS_CHANGE_NONE, true);
 }
 
 void GLS__delete_current_system(GLS_client_s* client) {

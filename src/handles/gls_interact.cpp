@@ -19,6 +19,7 @@
 #include "hxdisplay/dss_view.h"
 #include "hxentity/entity.h"
 #include "hxmessages/messages.h"
+#include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
 #include "hxuihelp/ui_point.h"
 
@@ -70,21 +71,29 @@ void display_range_status(GLS__data_s* in) {
     station->get_range_info(check, length_range, angle_range);
     char text[GLS_TEXT_SIZE * 2];
     if (in->current_handle_type == DYNVEC_TRANSLATE_HANDLE && check[0])
-        std::snprintf(text, sizeof text, "The permissible limits for the length are %3.2lf and %3.2lf.",
+        std::snprintf(text, sizeof text, nat110("The permissible limits for the length are %3.2lf and %3.2lf."),
                       length_range[0], length_range[1]);
     else if (in->current_handle_type == DYNVEC_ROTATE_HANDLE && check[1])
-        std::snprintf(text, sizeof text, "The permissible limits for the angle are %3.2lf and %3.2lf.",
+        std::snprintf(text, sizeof text, nat110("The permissible limits for the angle are %3.2lf and %3.2lf."),
                       angle_range[0], angle_range[1]);
     else
         return;
     mtStatusArea(text);
 }
 
-// After a change of the current station: fields, laws and display follow.
+// After a drag of the current station: fields, laws and display follow.
 void after_change(GLS__data_s* in, int change_code) {
     GLS__update_gwifs(in);
     GLS__update_gls_manager(in, in->manager->get_current_system(), change_code, true);
     DISP_OBJ_make_display_current();
+}
+
+// After a typed value: laws and display follow, then the fields show what
+// the laws left.
+void after_typed_value(GLS__data_s* in, int change_code) {
+    GLS__update_gls_manager(in, in->manager->get_current_system(), change_code, true);
+    DISP_OBJ_make_display_current();
+    GLS__update_gwifs(in);
 }
 
 void set_field_text(DLG_cb_data_s* box, const char* text) {
@@ -140,13 +149,13 @@ int field_changed(DLG_cb_data_s* box, void* data, QJUI_value_cb_s* value) {
             set_field_real(box, in->parameter_value);
             return 0;
         }
-        if (in->translate_by_parameter == nullptr) return 0;
         GLS_csys_data_t record;
         GLS__reset_csys_data(&record);
-        in->translate_by_parameter(p, in->user_data, &record);
-        // A parameter the client refuses leaves the record empty: placing the
-        // station from it would move it to the world origin.
+        if (in->translate_by_parameter != nullptr) in->translate_by_parameter(p, in->user_data, &record);
         if (!record.changed) {
+            // Nobody placed the station there: moving it to the empty
+            // record's origin and axes would lose it. It stays, and so does
+            // the field's value.
             set_field_real(box, in->parameter_value);
             return 0;
         }
@@ -157,7 +166,7 @@ int field_changed(DLG_cb_data_s* box, void* data, QJUI_value_cb_s* value) {
         std::memcpy(d.origin, record.vector_data.origin, sizeof d.origin);
         in->manager->update_current_system(NULL_TAG, p, &d);
         in->manager->UpdateKeys();
-        after_change(in, GLS_CHANGE_STATION);
+        after_typed_value(in, GLS_CHANGE_STATION);
         return 0;
     }
     const bool length = box == in->fields[GLS_FIELD_LENGTH];
@@ -167,7 +176,7 @@ int field_changed(DLG_cb_data_s* box, void* data, QJUI_value_cb_s* value) {
     d.update_type = length ? DYNVEC_LENGTH_TEXT : DYNVEC_ANGLE_TEXT;
     std::snprintf(length ? d.length_text : d.angle_text, GLS_TEXT_SIZE, "%s", value->text);
     if (in->manager->update_current_system(in->current_handle, -1.0, &d) != 0) display_range_status(in);
-    after_change(in, d.update_type);
+    after_typed_value(in, d.update_type);
     return 0;
 }
 
@@ -215,14 +224,22 @@ logical drag_filter(const GIT_pick_s* pick, void* data, int* answer) {
     return ok;
 }
 
-void preselect(GLS__data_s* in, tag_t object) {
+// Cursor tips of the handles: origin, length, angle.
+constexpr int kCursorTips[3] = {14, 19, 12};
+
+void preselect(GLS__data_s* in, QJUI_selection_s* sel, tag_t object) {
     DYNVEC_disp_obj_type_t type;
     GLS_sys_position_t position;
     in->manager->is_disp_obj_of_ends(object, &type, &position);
     if (type == DYNVEC_NONE || position == GLS_POSITION_NONE) return;
-    const int handle = type == DYNVEC_ORIGIN_HANDLE ? 0 : type == DYNVEC_TRANSLATE_HANDLE ? 1 : 2;
+    // Messages exist for the origin, length and angle handles: a length bar
+    // speaks for the length, the other angle parts for the angle.
+    const int handle = type == DYNVEC_ORIGIN_HANDLE                                       ? 0
+                       : type == DYNVEC_TRANSLATE_HANDLE || type == DYNVEC_LENGTH_BAR ? 1
+                                                                                       : 2;
     mtStatusArea(in->status_messages[position][handle]);
     mtPromptArea(kPrompt);
+    GIT_set_cursor_tip(sel, kCursorTips[handle]);
 }
 
 void begin_drag(GLS__data_s* in, QJUI_selection_s* sel) {
@@ -234,9 +251,12 @@ void begin_drag(GLS__data_s* in, QJUI_selection_s* sel) {
     GIT_add_gesture_bits(sel, kDraggingBit);
     Norvik::GLS* station = in->manager->get_current_system();
     if (station == nullptr) return;
+    // The cursor moves in the displayed part: the drag's start point and
+    // plane are kept there, and dragged points are brought back to the work part.
     double positions[9];
     station->get_handle_positions(positions);
     std::memcpy(in->drag_start, positions, sizeof in->drag_start);
+    brevel::handles::to_displayed_point(in->drag_start);
     double view[9];
     DSS_VIEW_ask_3x3(DSS_VIEW_ask_work_view(), view);
     if (in->current_handle_type == DYNVEC_ORIGIN_HANDLE) {
@@ -244,6 +264,8 @@ void begin_drag(GLS__data_s* in, QJUI_selection_s* sel) {
         std::memcpy(in->drag_plane, view, sizeof view);
     } else {
         in->manager->get_current_system_csys(in->drag_plane);
+        if (CONTEXT_ask_in_context())
+            CONTEXT_adjust_matrix(CONTEXT_WORK_PART, in->drag_plane, CONTEXT_DISPLAYED_PART, in->drag_plane);
         const double facing = view[6] * in->drag_plane[6] + view[7] * in->drag_plane[7] + view[8] * in->drag_plane[8];
         // A frame seen edge-on gives no usable plane: drag in the view instead.
         if ((facing < 0 ? -facing : facing) < 0.17) std::memcpy(in->drag_plane, view, sizeof view);
@@ -256,10 +278,12 @@ bool snap_dialog_point(GLS__data_s* in, double point[3]) {
     return in->snap_point != NULL_TAG && ES_ask_coordinates_of_point(in->snap_point, point) == 0;
 }
 
+// The snapped position of the gesture, in the work part (the snap is in the displayed part).
 bool snapped_point(QJUI_selection_s* sel, double point[3]) {
     GIT_snap_data_s snap{};
     if (GIT_ask_snap_data(sel, &snap) != 0) return false;
     std::memcpy(point, snap.position, sizeof snap.position);
+    brevel::handles::to_work_point(point);
     return true;
 }
 
@@ -269,7 +293,9 @@ bool drag_point(GLS__data_s* in, QJUI_selection_s* sel, int event, double point[
         GIT_pick_s pick{};
         GIT_ask_gesture_data(sel, &pick);
         UIPOS_position_s at{pick.screen[0], pick.screen[1], pick.view};
-        return UIPOS_in_plane_with_snap(&at, in->drag_start, in->drag_plane, point) == 0;
+        if (UIPOS_in_plane_with_snap(&at, in->drag_start, in->drag_plane, point) != 0) return false;
+        brevel::handles::to_work_point(point);
+        return true;
     }
     if (event >= GIT_GESTURE_SNAP_DRAG && event <= GIT_GESTURE_SNAP_END_DRAG) return snapped_point(sel, point);
     return snap_dialog_point(in, point);
@@ -331,8 +357,7 @@ void end_drag(GLS__data_s* in, QJUI_selection_s* sel, int event) {
 // places it: the snapped position, else the snap point dialog's point.
 void insert_station_at_point(GLS__data_s* in, QJUI_selection_s* sel) {
     double point[3];
-    if (snapped_point(sel, point)) brevel::handles::to_work_point(point);  // the snap is in the displayed part
-    else if (!snap_dialog_point(in, point)) return;
+    if (!snapped_point(sel, point) && !snap_dialog_point(in, point)) return;
     if (in->translate_by_point == nullptr) return;
     GLS_csys_data_t record;
     GLS__reset_csys_data(&record);
@@ -371,15 +396,19 @@ int GLS__gesture_cb(void* data, QJUI_selection_s* sel) {
     case 12:
         if (in->current_handle != NULL_TAG) mtPromptArea(kPrompt);
         break;
-    case 13:
-    case 14: preselect(in, pick.object); break;
+    case GIT_GESTURE_PRESELECT:
+    case 14: preselect(in, sel, pick.object); break;
     case GIT_GESTURE_BEGIN_DRAG: begin_drag(in, sel); break;
     case GIT_GESTURE_DRAG:
+        GIT_macro_record_event(sel);
         if (in->drag_started) apply_drag(in, sel, event);
         break;
     case GIT_GESTURE_END_DRAG:
     case GIT_GESTURE_SNAP_END_DRAG: end_drag(in, sel, event); break;
     case GIT_GESTURE_SNAP_DRAG:
+        GIT_macro_record_event(sel);
+        apply_point(in, sel, event);
+        break;
     case GIT_GESTURE_SNAP_POSITION: apply_point(in, sel, event); break;
     default: break;
     }
@@ -494,4 +523,5 @@ void GLS__manage_gwifs(GLS__data_s* in) {
         shown = GLS_FIELD_PARAMETER;
     for (int f = 0; f < 3; ++f)
         if (in->fields[f]) MT_gwif_manage(in->fields[f], f == shown, 0);
+    if (shown >= 0 && in->fields[shown]) mtSetFocusToItem(in->fields[shown], 0);
 }

@@ -57,6 +57,23 @@ TEST_F(FacetSnapTest, FreePointIsProjectedForPointSnapsOnly) {
     }
 }
 
+TEST_F(FacetSnapTest, FreePointThatCannotBeProjectedHasNoFacetAndStaysPut) {
+    ModlUtils::WFAttachment no_facets{{}};
+    tag_t point = hx::entity::create_point(part.tag(), {9, 0, 0});
+    struct Case {
+        const char* what;
+        ModlUtils::WFAttachment* body;
+    } cases[] = {{"a body without facets", &no_facets}, {"no body", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        parms.SetAttachment(c.body);
+        journal().clear();
+        EXPECT_EQ(facet(INFER_PT_SNAP_END_POINT, point), 0);
+        EXPECT_FALSE(journal().contains("ConstrainPointToProjection"));
+        EXPECT_FALSE(journal().contains("Create"));  // the smart-constraint factory
+    }
+}
+
 TEST_F(FacetSnapTest, SmartPointTakesTheFacetOfThePolylinePointItSnappedTo) {
     const std::vector<WFDataPoint> mixed{{{0, 0, 0}, none}, {{1, 0, 0}, 5}, {{2, 0, 0}, 6}, {{3, 0, 0}, none}};
     const std::vector<WFDataPoint> off_body{{{0, 0, 0}, none}, {{1, 0, 0}, none}};
@@ -72,6 +89,8 @@ TEST_F(FacetSnapTest, SmartPointTakesTheFacetOfThePolylinePointItSnappedTo) {
         {"a tie starts from the last point", mixed, 1.5, INFER_PT_SNAP_END_POINT, 6},
         {"other snaps take the nearest point on a facet", mixed, 1.2, INFER_PT_SNAP_MID_POINT, 5},
         {"nothing within reach: the first point", mixed, 100, INFER_PT_SNAP_MID_POINT, 0},
+        {"nothing within reach: the first point, not the nearest", {{{0, 0, 0}, 4}, {{1, 0, 0}, 6}}, 100,
+         INFER_PT_SNAP_MID_POINT, 4},
         {"end snap with no point on a facet: none", off_body, 0.9, INFER_PT_SNAP_END_POINT, 0},
         {"other snap with no point on a facet: none", off_body, 0.9, INFER_PT_SNAP_ON_CURVE, 0},
         {"a polyline without data points projects", {}, 9, INFER_PT_SNAP_ON_CURVE, 2},
@@ -118,6 +137,13 @@ TEST_F(ReplacedFaceTest, NewFaceIsReplacedWhenItsMiddleLeavesTheOldSurface) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(is_face_replaced(face_of(false, JQ_SURF_BSURF, c.new_z), c.old_face), c.replaced);
+    }
+    // A distance that cannot be measured counts as replaced, so the edit is refused.
+    const tag_t new_face = face_of(false, JQ_SURF_BSURF, 0);
+    for (const char* failing : {"KI_enfapr", "JQ_SURF_eval", "KI_crlist", "KI_clpten"}) {
+        SCOPED_TRACE(failing);
+        hx::program_next(failing).returns(1);
+        EXPECT_EQ(is_face_replaced(new_face, old_bsurf), 1);  // the fixture checks no list is left
     }
 }
 

@@ -5,6 +5,9 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "hxcore/error.h"
 #include "hxdialog/uifw.h"
 #include "hxentity/entity.h"
@@ -98,10 +101,29 @@ TEST_F(FeatureHooksTest, LengthMeasureRestoresTheCurveFitVersionWhenTheDialogThr
     MEASURE_feature_init_ui_method();
     FEATURE_RECORD* frec = feature(MEASURE_FEATURE_PARMSClassId);
     hx::program("MEASURE_is_length_frec").returns(1);
-    hx::program("DLOG_measure").throws(675001);
-    int result = 0;
-    EXPECT_THROW(FMI_invoke_do_edit_dialog(frec, &result), Error::Exception);
-    EXPECT_EQ(BSRF_crvfit_qur_vers(), 100);
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        int code;
+    } cases[] = {
+        {"host", [] { hx::program_next("DLOG_measure").throws(675001); }, 675001},
+        // A foreign exception reaches the host as the host's own.
+        {"foreign",
+         [] { hx::program_next("DLOG_measure").does([] { throw std::runtime_error("dialog"); }); },
+         ERROR_INTERNAL_CODE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        int result = 0;
+        try {
+            FMI_invoke_do_edit_dialog(frec, &result);
+            ADD_FAILURE() << "no exception";
+        } catch (const Error::Exception& e) {
+            EXPECT_EQ(e.askCode(), c.code);
+        }
+        EXPECT_EQ(BSRF_crvfit_qur_vers(), 100);
+    }
 }
 
 TEST_F(FeatureHooksTest, PointFeatureHighlightsItsPointsInOneBatch) {
@@ -117,6 +139,12 @@ TEST_F(FeatureHooksTest, PointFeatureHighlightsItsPointsInOneBatch) {
     FMI_invoke_highlight(frec, false);
     EXPECT_TRUE(journal().has_subsequence({"gt30b", "gt310", "gt310", "gt30e"}));
     EXPECT_FALSE(journal().contains("gt311"));
+
+    // A point whose highlight fails still leaves the batch closed.
+    hx::program_next("gt311").throws(675002);
+    journal().clear();
+    EXPECT_THROW(FMI_invoke_highlight(frec, true), Error::Exception);
+    EXPECT_TRUE(journal().has_subsequence({"gt30b", "gt311", "gt30e"}));
 }
 
 TEST_F(FeatureHooksTest, ControllingFeatureHighlightsItsControlledFeaturesAsControlledOnes) {

@@ -203,8 +203,9 @@ TEST_F(FlipnormalTest, RegisteredHighlightDrawsTheReversedNormalAndInquireListsT
     EXPECT_FALSE(hx::highlight::is_highlighted(sheet1));
 
     EXPECT_TRUE(FMA_can_be_inquired(Norvik::FLIPNORMAL_feature_parmsClassId));
-    int result = 0;
+    int result = 7;
     ASSERT_EQ(FMI_invoke_inquire(frec, 0, nullptr, &result), 0);
+    EXPECT_EQ(result, 0);
     ASSERT_FALSE(hx::listing::lines().empty());
     EXPECT_EQ(hx::listing::lines().back().rfind("Feature Type - Reverse Normal(", 0), 0u);
 }

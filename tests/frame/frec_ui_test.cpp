@@ -96,7 +96,19 @@ TEST_F(FrecUiTest, PromotedCopiesOfTheFacesAreLitWithThem) {
     hx::feature::Display display;
     display.promotions = {{8001, occurrence}};
     MACH__checking_level = 1;  // the occurrence is a part occurrence: no assertion
-    EXPECT_EQ(lit_by(feature({a}, {{fa[0], fa[1]}}, display)), (Tags{fa[0], fa[1], fc[0], fc[1]}));
+    FEATURE_RECORD* frec = feature({a}, {{fa[0], fa[1]}}, display);
+    EXPECT_EQ(lit_by(frec), (Tags{fa[0], fa[1], fc[0], fc[1]}));
+
+    // A promotion in something that is no part occurrence fails the check:
+    // nothing is lit and the feature's lists are deleted all the same.
+    hx::program("OCC_is_part_occurrence").returns(0);
+    try {
+        FMI_invoke_highlight(frec, true);
+        ADD_FAILURE() << "no assertion";
+    } catch (const Norvik::Error::Exception& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("OCC_part_occurrence"));
+    }
+    EXPECT_TRUE(hx::highlight::highlighted().empty());
 }
 
 TEST_F(FrecUiTest, FeaturesWithNothingToShowLightNothing) {

@@ -103,17 +103,29 @@ TEST_F(ModifySurfaceTest, LaterFeatureRuleDecidesWhetherTheFeatureIsMadeCurrent)
         {"face without labels", [&] { hx::feature::set_face_labels(face, {}); }, true},
         {"face cannot be resolved", [&] { hx::program("FREF_ask_face_of_fref").returns(NULL_TAG); }, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        hx::feature::set_face_labels(face, {f_tag});
-        hx::feature::set_meta(g_tag, false);
-        hx::feature::set_st(g_tag, false);
-        hx::clear_program("FREF_ask_face_of_fref");
-        c.arrange();
-        current_during = nullptr;
-        EXPECT_EQ(edit(f, "Norvik::ModlSurfaceUI::RefitFace"), -2);
-        EXPECT_EQ(current_during, c.made_current ? f : g);
-        EXPECT_EQ(CM_part_get_current_feature(part.tag()), g);
+    // The modify-surface edit and the edge-symmetry edit follow the same rule.
+    struct Editor {
+        FEATURE_RECORD* frec;
+        const char* command;
+    } editors[] = {
+        {f, "Norvik::ModlSurfaceUI::RefitFace"},
+        {hx::feature::record(symmetry_tag), "Norvik::ModlSurfaceUI::EdgeSymmetry"},
+    };
+    for (const Editor& e : editors) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(e.command) + ": " + c.what);
+            hx::feature::set_face_labels(face, {f_tag});
+            hx::feature::set_meta(g_tag, false);
+            hx::feature::set_st(g_tag, false);
+            hx::clear_program("FREF_ask_face_of_fref");
+            c.arrange();
+            current_during = nullptr;
+            journal().clear();
+            EXPECT_EQ(edit(e.frec, e.command), -2);
+            EXPECT_EQ(current_during, c.made_current ? e.frec : g);
+            EXPECT_EQ(journal().contains("JA_FEATURE_make_current_feature"), c.made_current);
+            EXPECT_EQ(CM_part_get_current_feature(part.tag()), g);
+        }
     }
 }
 
@@ -212,9 +224,8 @@ TEST_F(ReplaceFaceTest, ConfirmsUnlessBrepAndReportsTheHostsStatusInWords) {
         EXPECT_EQ(journal().contains_fields("prompt", {"Confirm Operation"}), asked);
         const bool replaced = c.result != -3;
         EXPECT_EQ(journal().contains("MODIFYSRF_replace_face"), replaced);
-        if (replaced) {
-            EXPECT_EQ(status, c.host_status);
-        }
+        // Declined, the host gave no status: it reads clear.
+        EXPECT_EQ(status, replaced ? c.host_status : 0);
         if (c.report.empty()) {
             EXPECT_FALSE(journal().contains_fields("message", {"information"}));
         } else {

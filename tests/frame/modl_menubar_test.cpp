@@ -51,6 +51,35 @@ TEST_F(MenubarTest, EnteringNoHistoryTwiceRefreshesTheNavigatorOnce) {
     EXPECT_EQ(journal().count("MB_set_toggle_state"), 4u);
 }
 
+// The window title is set from the application's menu-bar label whenever the
+// no-history state changes, and only then.
+TEST_F(MenubarTest, WindowTitleFollowsAChangeOfState) {
+    FixturePart part("plate");
+    hx::menubar::set_application_label(16, "Modeling");
+    struct Step {
+        bool no_history;
+        int application;
+        bool titled;
+    } steps[] = {
+        {true, 16, true},    // enters the state
+        {true, 16, false},   // already in it
+        {false, 16, true},   // leaves it
+        {false, 16, false},  // already out
+        {true, 17, false},   // enters, but the application has no label
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(::testing::Message() << s.no_history << " " << s.application);
+        hx::part::set_no_history(part.tag(), s.no_history);
+        hx::program("APP_ask_current_application").returns(s.application);
+        journal().clear();
+        Norvik::ModlUI::SetNoHistoryState(part.tag());
+        EXPECT_EQ(journal().count("MT_set_qj_title"), s.titled ? 1u : 0u);
+        if (s.titled) {
+            EXPECT_TRUE(journal().contains_fields("MT_set_qj_title", {"\"Modeling\"", std::to_string(part.tag())}));
+        }
+    }
+}
+
 TEST_F(MenubarTest, NavigatorThatShouldStayClosedIsNotReopened) {
     FixturePart part("plate");
     hx::part::set_no_history(part.tag(), true);

@@ -36,6 +36,19 @@ TEST_F(ScopeGuardsTest, ScopeExitRunsUnlessReleased) {
     EXPECT_EQ(runs, 1);
 }
 
+// A host error raised by a clean-up reaches the caller; while an earlier
+// error is already leaving the scope, that first error is the one caught.
+TEST_F(ScopeGuardsTest, ScopeExitPassesOnOneHostErrorAtATime) {
+    const auto clean_up_fails = [] { throw std::runtime_error("clean-up"); };
+    EXPECT_THROW({ brevel::ScopeExit guard(clean_up_fails); }, std::runtime_error);
+    try {
+        brevel::ScopeExit guard(clean_up_fails);
+        throw std::logic_error("command");
+    } catch (const std::logic_error& first) {
+        EXPECT_STREQ(first.what(), "command");
+    }
+}
+
 TEST_F(ScopeGuardsTest, MenubarButtonsComeBackWhenMakingOneUnavailableThrows) {
     hx::fail_nth_call("MB_set_availability", 3, ERROR_INTERNAL_CODE, hx::FailMode::throw_exception);
     EXPECT_THROW(brevel::MenubarButtonsUnavailable({7173, 7170, 7174}), Norvik::Error::Exception);

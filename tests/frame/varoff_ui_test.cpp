@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxmodel/bs_builders.h"
@@ -14,6 +15,7 @@
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/varoff.h"
 #include "hxpartdoc/exp.h"
+#include "standin/host_call.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -77,6 +79,84 @@ TEST_F(VaroffTest, ToleranceNotAboveZeroIsRefusedAndTheDialogShownAgain) {
         if (!c.refused) {
             for (int i = 0; i < VAROFF_N_EXPS; ++i) EXP_edit_exp(EXP_ask_exp_of_var(part.tag(), ("v" + std::to_string(i)).c_str()), start[i].c_str());
         }
+    }
+}
+
+TEST_F(VaroffTest, TypedTextsThatCannotAllBeWrittenChangeNothing) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, const char*>> typed;  // item, text; others as typed() gives them
+    } cases[] = {
+        {"an offset distance that is no expression", {{0, "abc"}}},
+        {"a distance tolerance that is no expression", {{12, "tol?"}}},
+        {"two texts that name each other", {{0, "v1+1"}, {1, "v0"}}},
+        {"a bad text and a zero tolerance: the text first", {{3, "4*"}, {12, "0"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> values = typed("0.01");
+        for (const auto& [item, text] : c.typed) values[item] = text;
+        hx::user().type(values).answer(2);  // refused, then cancelled
+        journal().clear();
+        EXPECT_EQ(edit(), 2);
+        EXPECT_EQ(journal().count("expression.error"), 1u);
+        EXPECT_FALSE(journal().contains("message"));
+        // Shown again with the values typed.
+        const auto shown = journal().named("parms_dialog");
+        ASSERT_EQ(shown.size(), 2u);
+        for (const auto& [item, text] : c.typed)
+            EXPECT_THAT(shown[1].fields[2 + item], ::testing::EndsWith(std::string("=") + text));
+        for (int i = 0; i < VAROFF_N_EXPS; ++i) EXPECT_EQ(formula(i), start[i]) << i;
+    }
+}
+
+TEST_F(VaroffTest, HostExceptionWhileWritingTakesTheWrittenTextsBack) {
+    hx::user().type(typed("0.02"));
+    hx::fail_nth_call("EXP_edit_exp", 5, 5152, hx::FailMode::throw_exception);
+    int result = -99;
+    try {
+        FMI_invoke_do_edit_dialog(frec, &result);
+        FAIL() << "the exception did not reach the host";
+    } catch (const Norvik::Error::Exception& e) {
+        EXPECT_EQ(e.askCode(), 5152);
+        EXPECT_THAT(e.askLocations(), ::testing::HasSubstr("varoff_ui"));
+    }
+    EXPECT_EQ(result, 2);
+    for (int i = 0; i < VAROFF_N_EXPS; ++i) EXPECT_EQ(formula(i), start[i]) << i;
+    EXPECT_TRUE(journal().has_subsequence({"DSS_REFRSH_refresh_display", "MODL_unhighlight_frec", "DIM_FEAT_delete_all"}));
+}
+
+TEST_F(VaroffTest, AcceptedTextsAreAllWrittenAfterARefusal) {
+    std::vector<std::string> bad = typed("0.01");
+    bad[0] = "abc";
+    hx::user().type(bad).type(typed("0.02"));
+    EXPECT_EQ(edit(), 3);
+    EXPECT_EQ(formula(0), "7");
+    EXPECT_EQ(formula(12), "0.02");
+    for (int i = 1; i < 12; ++i) EXPECT_EQ(formula(i), start[i]) << i;
+}
+
+TEST_F(VaroffTest, EvaluationSurfaceIsBuiltAtAlgorithmVersionOneOrLater) {
+    struct Case {
+        int previous;  // the version the host runs
+        std::vector<std::string> calls;
+    } cases[] = {
+        {0, {"version 1", "kfp_srf", "version 0"}},
+        {1, {"version 1", "kfp_srf"}},
+        {2, {"version 1", "version 2", "kfp_srf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.previous);
+        hx::program_next("kfp_alg_version").returns(c.previous);
+        hx::user().answer(2);
+        journal().clear();
+        edit();
+        std::vector<std::string> calls;
+        for (const auto& e : journal().entries()) {
+            if (e.name == "kfp_alg_version") calls.push_back("version " + e.args);
+            if (e.name == "kfp_srf") calls.push_back(e.name);
+        }
+        EXPECT_EQ(calls, c.calls);
     }
 }
 
@@ -193,6 +273,25 @@ TEST_F(VaroffCrownFormTest, DragAnswersEndTheEditOrReturnToTheDialog) {
         EXPECT_EQ(journal().count("dim_dialog"), c.dialog_again ? 2u : 1u);
         EXPECT_EQ(formula(0), c.x_size);
         EXP_edit_exp(exps()[0], "1");
+    }
+}
+
+TEST_F(VaroffCrownFormTest, ToleranceNotAboveZeroIsRefusedAndTheShowingTakenBack) {
+    struct Case {
+        const char* tolerance;
+        bool refused;
+    } cases[] = {{"0", true}, {"1e-10", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tolerance);
+        hx::user().type({"5", "", "", "", c.tolerance, ""});
+        if (c.refused) hx::user().answer(1).answer(2);  // acknowledge, then cancel the second showing
+        journal().clear();
+        EXPECT_EQ(edit_crown(), c.refused ? 2 : 3);
+        EXPECT_EQ(journal().contains_fields("message", {"message", "", "Distance Tol must be greater than zero."}),
+                  c.refused);
+        EXPECT_EQ(journal().count("dim_dialog"), c.refused ? 2u : 1u);
+        EXPECT_EQ(formula(0), c.refused ? "1" : "5");
+        EXPECT_EQ(formula(12), c.refused ? "0.01" : c.tolerance);
     }
 }
 

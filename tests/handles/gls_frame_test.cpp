@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "handles/gls.h"
+#include "handles/handle_classes.h"
 #include "hxcore/sm.h"
 #include "hxeval/bspline_eval.h"
 #include "hxeval/evcrv.h"
@@ -87,6 +88,48 @@ TEST_F(GlsFrameTest, ADirectionAlongTheSpineIsRefusedAndLeavesTheOutputs) {
     EXPECT_NE(frame_at(0.0, along, origin, f), 0);
     EXPECT_EQ(origin[0], 9);
     EXPECT_EQ(f[0], 7);
+}
+
+// Activation gives the manager the spine's parameter range and whether the
+// spine is closed: periodic, or its first and last poles meet once divided
+// by their weights.
+class GlsSpineLimits : public HostTest {};
+TEST_F(GlsSpineLimits, RangeAndClosureComeFromTheSpine) {
+    struct Case {
+        const char* what;
+        std::vector<double> knots;
+        std::vector<double> poles;  // homogeneous
+        bool periodic;
+        double range[2];
+        bool closed;
+    };
+    const Case cases[] = {
+        {"open", {0, 0, 0, 1, 1, 1}, {0, 0, 0, 1, 2, 2, 0, 1, 4, 0, 1, 1}, false, {0, 1}, false},
+        {"ends meet", {2, 2, 2, 5, 5, 5}, {1, 0, 0, 1, 2, 2, 0, 1, 1, 0, 0, 1}, false, {2, 5}, true},
+        {"ends meet once weighted", {0, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 2, 2, 0, 1, 2, 0, 0, 2}, false, {0, 1}, true},
+        {"ends apart by the weight", {0, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 2, 2, 0, 1, 1, 0, 0, 2}, false, {0, 1}, false},
+        {"periodic", {0, 0, 0, 1, 1, 1}, {0, 0, 0, 1, 2, 2, 0, 1, 4, 0, 1, 1}, true, {0, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BCURVE_DATA* curve = nullptr;
+        ASSERT_EQ(BCURVE_create(3, 3, c.knots.data(), c.poles.data(), c.periodic, &curve), 0);
+        hx::geom::bind_curve(kSpine, curve);
+        BCURVE_free(curve);
+        void* spine = nullptr;
+        int form = 0;
+        ASSERT_EQ(evcrvu(kSpine, &form, &spine), 0);
+        GLS_client_s client{};
+        GLS_reset(&client);
+        Norvik::GLS_manager* manager = GLS_init(nullptr, &client);
+        GLS_activate(&client, static_cast<QF_CURVE_struct_s*>(spine));
+        EXPECT_DOUBLE_EQ(manager->GetSpineStartParameter(), c.range[0]);
+        EXPECT_DOUBLE_EQ(manager->GetSpineEndParameter(), c.range[1]);
+        EXPECT_EQ(manager->IsSpineClosed(), c.closed);
+        GLS_delete(&client);
+        evcrvf(spine);
+        hx::geom::unbind_curve(kSpine);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "hxdialog/ui_special.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_hilt.h"
+#include "hxmessages/messages.h"
 #include "hxpartdoc/part.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -41,11 +43,12 @@ protected:
     FixturePart part{"laws"};
     GLS_client_s client{};
     Norvik::GLS_manager* manager = nullptr;
+    GLS_law_type_t law_type = GLS_LENGTH_LAW;
 
     void SetUp() override {
         HostTest::SetUp();
         GLS_reset(&client);
-        client.law_type = GLS_LENGTH_LAW;
+        client.law_type = law_type;
         manager = GLS_init(nullptr, &client);
         GLS_activate(&client, nullptr);
         GLS_register_translate_by_parameter_cb(&client, place_at_parameter);
@@ -82,6 +85,11 @@ protected:
         s->get_length_and_angle(l, a, l2);
         return l;
     }
+    static std::string angle_of(Norvik::GLS* s) {
+        char l[134], a[134], l2[134] = "";
+        s->get_length_and_angle(l, a, l2);
+        return a;
+    }
     static hx::GesturePoint at(double x, double y = 0) { return {x, y, 0, true}; }
 };
 
@@ -97,17 +105,24 @@ TEST_F(GlsInteractTest, DraggingAMiddleOriginMovesTheStationButNeverPastItsNeigh
     EXPECT_NEAR(middle->GetOriginParameter(), 0.78, 1e-9) << "the last position more than 0.001 short of 0.8";
     EXPECT_NEAR(late->GetOriginParameter(), 0.8, 1e-12);
     EXPECT_EQ(client.interaction->current_handle, NULL_TAG) << "a handle not current before the drag is released";
+    EXPECT_EQ(journal().count("GIT_macro_record_event"), 3u) << "every drag position goes to the macro";
 }
 
 TEST_F(GlsInteractTest, EndOriginsMoveOnlyOnceTheClientAllowsIt) {
     Norvik::GLS *start = nullptr, *end = nullptr;
     manager->get_end_systems(&start, &end);
     const tag_t origin = end->get_object(DYNVEC_ORIGIN_HANDLE);
+    hx::pick(origin);
     hx::drag(origin, {at(1.0), at(0.9)});
     run_dialog();
+    EXPECT_EQ(client.interaction->current_handle, NULL_TAG) << "the pick is refused";
     EXPECT_NEAR(end->GetOriginParameter(), 1.0, 1e-12);
 
     GLS_set_client_option(&client, true);
+    hx::pick(origin);
+    run_dialog();
+    EXPECT_EQ(client.interaction->current_handle, origin);
+    EXPECT_TRUE(hx::gwif::find(field(GLS_FIELD_PARAMETER))->shown) << "an end station's parameter may be typed now";
     hx::drag(origin, {at(1.0), at(0.9)});
     run_dialog();
     EXPECT_NEAR(end->GetOriginParameter(), 0.9, 1e-9);
@@ -152,33 +167,76 @@ TEST_F(GlsInteractTest, TypedLengthAndParameterApplyToTheCurrentStation) {
     EXPECT_DOUBLE_EQ(std::stod(shown(GLS_FIELD_PARAMETER)), 30);
 }
 
+// The limits shown are the neighbours' parameters, kept 0.1 percent away,
+// except at the open spine's own ends.
 TEST_F(GlsInteractTest, ParameterBeyondTheSegmentIsRefusedWithTheDialog) {
     Norvik::GLS* middle = add(0.5);
-    hx::pick(middle->get_object(DYNVEC_ORIGIN_HANDLE));
-    run_dialog();
-    hx::user().answer(1);
-    ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_PARAMETER), 0, "150"));
-    EXPECT_TRUE(journal().contains("message", "Multiple Segment Law"));
-    EXPECT_TRUE(journal().contains("message", "Input parameter percentage value exceeds the permissible segment limits."));
-    EXPECT_TRUE(journal().contains("message", "The permissible limits for the segment are 0.10 and 99.90."));
-    EXPECT_NEAR(middle->GetOriginParameter(), 0.5, 1e-12);
-    EXPECT_DOUBLE_EQ(std::stod(shown(GLS_FIELD_PARAMETER)), 50) << "the field shows the station's value again";
+    Norvik::GLS *start = nullptr, *end = nullptr;
+    manager->get_end_systems(&start, &end);
+    GLS_set_client_option(&client, true);
+    const struct {
+        Norvik::GLS* station;
+        const char* typed;
+        const char* limits;
+        double shown;
+    } cases[] = {
+        {middle, "150", "The permissible limits for the segment are 0.10 and 99.90.", 50},
+        {start, "60", "The permissible limits for the segment are 0.00 and 49.90.", 0},
+        {end, "-20", "The permissible limits for the segment are 50.10 and 100.00.", 100},
+    };
+    for (const auto& c : cases) {
+        hx::pick(c.station->get_object(DYNVEC_ORIGIN_HANDLE));
+        run_dialog();
+        journal().clear();
+        hx::user().answer(1);
+        ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_PARAMETER), 0, c.typed)) << c.typed;
+        EXPECT_TRUE(journal().contains("message", "Multiple Segment Law")) << c.typed;
+        EXPECT_TRUE(journal().contains("message", "Input parameter percentage value exceeds the permissible segment limits."));
+        EXPECT_TRUE(journal().contains("message", c.limits)) << c.typed;
+        EXPECT_NEAR(c.station->GetOriginParameter(), c.shown / 100, 1e-12) << c.typed;
+        EXPECT_DOUBLE_EQ(std::stod(shown(GLS_FIELD_PARAMETER)), c.shown) << "the field shows the station's value again";
+    }
 }
 
-// A typed parameter the client's callback refuses leaves the station where it
-// was (not moved to the world origin from the empty record), and the field
-// shows the station's parameter again.
-TEST_F(GlsInteractTest, ATypedParameterTheClientRefusesLeavesTheStation) {
+void refuse_parameter(double, void*, GLS_csys_data_t*) {}
+
+// A typed parameter that the client does not place (it refuses, or has no
+// callback) leaves the station where it is: it is not moved to the empty
+// record's origin.
+TEST_F(GlsInteractTest, ATypedParameterNobodyPlacesLeavesTheStation) {
+    const struct {
+        const char* what;
+        GLS_translate_by_parameter_cb_t callback;
+    } cases[] = {{"client refuses", refuse_parameter}, {"no callback", nullptr}};
     Norvik::GLS* middle = add(0.5);
-    hx::pick(middle->get_object(DYNVEC_ORIGIN_HANDLE));
+    for (const auto& c : cases) {
+        GLS_register_translate_by_parameter_cb(&client, c.callback);
+        hx::pick(middle->get_object(DYNVEC_ORIGIN_HANDLE));
+        run_dialog();
+        ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_PARAMETER), 0, "30")) << c.what;
+        double positions[9];
+        middle->get_handle_positions(positions);
+        EXPECT_NEAR(middle->GetOriginParameter(), 0.5, 1e-12) << c.what;
+        EXPECT_NEAR(positions[0], 0.5, 1e-12) << c.what;
+        EXPECT_DOUBLE_EQ(std::stod(shown(GLS_FIELD_PARAMETER)), 50) << c.what;
+    }
+}
+
+// A typed length outside the station's range is not taken; the status line
+// tells the range.
+TEST_F(GlsInteractTest, ALengthOutsideTheRangeShowsThePermissibleLimits) {
+    const bool check[2] = {true, false};
+    const double lengths[2] = {1, 2}, angles[2] = {0, 0};
+    manager->set_range_info_for_all(check, lengths, angles);
+    Norvik::GLS* middle = add(0.5);
+    hx::pick(middle->get_object(DYNVEC_TRANSLATE_HANDLE));
     run_dialog();
-    GLS_register_translate_by_parameter_cb(&client, [](double, void*, GLS_csys_data_t*) {});
-    ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_PARAMETER), 0, "30"));
-    double positions[9];
-    middle->get_handle_positions(positions);
-    EXPECT_NEAR(middle->GetOriginParameter(), 0.5, 1e-12);
-    EXPECT_NEAR(positions[0], 0.5, 1e-12) << "the origin handle stays on the spine";
-    EXPECT_DOUBLE_EQ(std::stod(shown(GLS_FIELD_PARAMETER)), 50);
+    ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_LENGTH), 0, "1.5"));
+    const std::string kept = length_of(middle);
+    ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_LENGTH), 0, "5"));
+    EXPECT_EQ(hx::messages::status_text(), "The permissible limits for the length are 1.00 and 2.00.");
+    EXPECT_EQ(length_of(middle), kept);
+    EXPECT_EQ(shown(GLS_FIELD_LENGTH), kept) << "the field shows the kept length again";
 }
 
 TEST_F(GlsInteractTest, DeletingRemovesAMiddleStationOrItsKeyButNotAnEnd) {
@@ -232,6 +290,37 @@ TEST_F(GlsInteractTest, ASnappedClickInSpaceInsertsAStation) {
     EXPECT_EQ(manager->size_of(), 3);
 }
 
+// One person's session: a station is inserted with a snapped click, dragged,
+// given a typed parameter and deleted from its popup; its key follows its
+// parameter throughout.
+TEST_F(GlsInteractTest, AUserInsertsDragsTypesAndDeletesAStation) {
+    hx::pick_at(at(0.4, 0.3), true);
+    run_dialog();
+    ASSERT_EQ(manager->size_of(), 3);
+    Norvik::GLS** stations = nullptr;
+    int n = 0;
+    manager->query_all_gls_systems(&stations, &n);
+    Norvik::GLS* station = stations[1];
+    SM_free(stations);
+    const tag_t origin = station->get_object(DYNVEC_ORIGIN_HANDLE);
+
+    hx::drag(origin, {at(0.4), at(0.5), at(0.6)});
+    run_dialog();
+    EXPECT_NEAR(station->GetOriginParameter(), 0.6, 1e-9);
+    EXPECT_NEAR(station->GetKey(), 0.6, 1e-9);
+
+    hx::pick(origin);
+    run_dialog();
+    ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_PARAMETER), 0, "20"));
+    EXPECT_NEAR(station->GetOriginParameter(), 0.2, 1e-12);
+    EXPECT_NEAR(station->GetKey(), 0.2, 1e-12);
+
+    hx::popup(origin, "Delete");
+    run_dialog();
+    EXPECT_EQ(manager->size_of(), 2);
+    EXPECT_EQ(client.interaction->current_handle, NULL_TAG);
+}
+
 // Editing in context, the snapped point is in the displayed part: the client
 // gets it in the work part.
 TEST_F(GlsInteractTest, ASnappedPointInContextIsGivenInTheWorkPart) {
@@ -249,6 +338,25 @@ TEST_F(GlsInteractTest, ASnappedPointInContextIsGivenInTheWorkPart) {
     SM_free(stations);
 }
 
+// Dragging in context: the cursor moves in the displayed part, the station
+// in the work part.
+TEST_F(GlsInteractTest, DraggingInContextMovesTheStationInTheWorkPart) {
+    const tag_t assembly = hx::part::create_part("assembly");
+    const double turn[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    const double shift[3] = {10, 0, 0};
+    hx::part::set_work_part(part.tag(), hx::part::create_occurrence(assembly, part.tag(), turn, shift));
+    Norvik::GLS* middle = add(0.5);
+    const auto displayed = [](double x) {
+        const double work[3] = {x, 0, 0};
+        double out[3];
+        CONTEXT_adjust_point(CONTEXT_WORK_PART, work, CONTEXT_DISPLAYED_PART, out);
+        return hx::GesturePoint{out[0], out[1], out[2], true};
+    };
+    hx::drag(middle->get_object(DYNVEC_ORIGIN_HANDLE), {displayed(0.5), displayed(0.6)});
+    run_dialog();
+    EXPECT_NEAR(middle->GetOriginParameter(), 0.6, 1e-9);
+}
+
 TEST_F(GlsInteractTest, FinishingTasksLetsTheCurrentHandleGo) {
     Norvik::GLS* middle = add(0.5);
     const tag_t length = middle->get_object(DYNVEC_TRANSLATE_HANDLE);
@@ -260,6 +368,22 @@ TEST_F(GlsInteractTest, FinishingTasksLetsTheCurrentHandleGo) {
     EXPECT_TRUE(hx::highlight::highlighted().empty());
     for (GLS_field_t f : {GLS_FIELD_LENGTH, GLS_FIELD_ANGLE, GLS_FIELD_PARAMETER})
         EXPECT_FALSE(hx::gwif::find(field(f))->shown) << f;
+    EXPECT_FALSE(GLS_finish_tasks(&client)) << "nothing left to finish";
+}
+
+// The user's deselect gesture lets the current handle go as finishing does.
+TEST_F(GlsInteractTest, DeselectingLetsTheCurrentHandleGo) {
+    Norvik::GLS* middle = add(0.5);
+    const tag_t length = middle->get_object(DYNVEC_TRANSLATE_HANDLE);
+    hx::pick(length);
+    auto deselect = std::make_unique<hx::PickAction>();
+    deselect->object = length;
+    deselect->deselect = true;
+    hx::user().push(std::move(deselect));
+    run_dialog();
+    EXPECT_EQ(client.interaction->current_handle, NULL_TAG);
+    EXPECT_TRUE(hx::highlight::highlighted().empty());
+    EXPECT_FALSE(hx::gwif::find(field(GLS_FIELD_LENGTH))->shown);
     EXPECT_FALSE(GLS_finish_tasks(&client)) << "nothing left to finish";
 }
 
@@ -426,6 +550,153 @@ TEST_F(GlsSnapDialogTest, AHostExceptionInThePointDialogEndsItCleanly) {
     EXPECT_EQ(manager->size_of(), 3);
     EXPECT_EQ(hx::dialog::special_depth(), 0);
     EXPECT_EQ(client.interaction->snap_point, NULL_TAG);
+}
+
+// ---- stations with length and angle -------------------------------------------
+
+class GlsInteractAngleTest : public GlsInteractTest {
+protected:
+    GlsInteractAngleTest() { law_type = GLS_LENGTH_AND_ANGLE_LAW; }
+};
+
+// The cursor over a handle tells what dragging it does, for the station's
+// place and the handle; end origins cannot move until the client allows it.
+TEST_F(GlsInteractAngleTest, PreselectionShowsTheHandlesStatusAndCursorTip) {
+    Norvik::GLS* middle = add(0.5);
+    Norvik::GLS *start = nullptr, *end = nullptr;
+    manager->get_end_systems(&start, &end);
+    const struct {
+        bool ends_movable;
+        Norvik::GLS* station;
+        DYNVEC_disp_obj_type_t handle;
+        const char* status;
+        const char* tip;
+    } cases[] = {
+        {false, start, DYNVEC_ORIGIN_HANDLE, "Cannot translate the system", "14"},
+        {false, end, DYNVEC_ORIGIN_HANDLE, "Cannot translate the system", "14"},
+        {false, middle, DYNVEC_ORIGIN_HANDLE, "Translate the system", "14"},
+        {false, start, DYNVEC_TRANSLATE_HANDLE, "Change the length at start", "19"},
+        {false, middle, DYNVEC_TRANSLATE_HANDLE, "Change the length", "19"},
+        {false, end, DYNVEC_ROTATE_HANDLE, "Change the angle at end", "12"},
+        {false, middle, DYNVEC_ROTATE_HANDLE, "Change the angle", "12"},
+        {false, middle, DYNVEC_LENGTH_BAR, "Change the length", "19"},
+        {false, start, DYNVEC_ANGLE_ARC, "Change the angle at start", "12"},
+        {true, start, DYNVEC_ORIGIN_HANDLE, "Translate the system", "14"},
+        {true, end, DYNVEC_ORIGIN_HANDLE, "Translate the system", "14"},
+    };
+    for (const auto& c : cases) {
+        if (c.ends_movable) GLS_set_client_option(&client, true);
+        hx::preselect(c.station->get_object(c.handle));
+        run_dialog();
+        EXPECT_EQ(hx::messages::status_text(), c.status) << c.status;
+        EXPECT_EQ(hx::messages::prompt_text(), "Drag a handle or select a handle for direct entry.");
+        ASSERT_TRUE(journal().contains("GIT_set_cursor_tip"));
+        EXPECT_EQ(journal().named("GIT_set_cursor_tip").back().fields.at(1), c.tip) << c.status;
+    }
+}
+
+// The dialog sets the start values: where the interaction runs the user sees
+// the start length current with its field; otherwise nothing shows.
+TEST_F(GlsInteractAngleTest, StartValuesAreSetAndReadBack) {
+    Norvik::GLS *start = nullptr, *end = nullptr;
+    manager->get_end_systems(&start, &end);
+    GLS_set_start_value(&client, "3", "20", nullptr, true);
+    char length[134] = "", angle[134] = "";
+    GLS_ask_start_value(&client, length, angle, nullptr);
+    EXPECT_STREQ(length, "3");
+    EXPECT_STREQ(angle, "20");
+    const tag_t handle = start->get_object(DYNVEC_TRANSLATE_HANDLE);
+    EXPECT_TRUE(hx::highlight::is_highlighted(handle));
+    ASSERT_TRUE(hx::gwif::find(field(GLS_FIELD_LENGTH))->shown);
+    EXPECT_EQ(shown(GLS_FIELD_LENGTH), "3");
+
+    GLS_deactivate(&client);
+    GLS_set_start_value(&client, "4", nullptr, nullptr, true);
+    GLS_ask_start_value(&client, length, angle, nullptr);
+    EXPECT_STREQ(length, "4");
+    EXPECT_STREQ(angle, "20") << "a null text is skipped";
+    EXPECT_TRUE(hx::highlight::highlighted().empty());
+    EXPECT_FALSE(hx::gwif::find(field(GLS_FIELD_LENGTH))->shown);
+}
+
+// Dragging a middle station's angle makes it a key of the angle law; dragging
+// an angle arc gives every station the new radius and lets the arc go.
+TEST_F(GlsInteractAngleTest, DraggingAnglesAndArcs) {
+    Norvik::GLS* middle = add(0.5);
+    Norvik::GLS *start = nullptr, *end = nullptr;
+    manager->get_end_systems(&start, &end);
+    ASSERT_EQ(middle->GetAngleTransitionType(), GLS_TRANSITION_UNKNOWN);
+    const std::string angle_before = angle_of(middle);
+    double positions[9];
+    middle->get_handle_positions(positions);
+    hx::drag(middle->get_object(DYNVEC_ROTATE_HANDLE),
+             {{positions[6], positions[7], positions[8], true}, {positions[0] - 0.3, positions[1] + 0.8, 0, true}});
+    run_dialog();
+    EXPECT_NE(angle_of(middle), angle_before);
+    EXPECT_EQ(middle->GetAngleTransitionType(), GLS_TRANSITION_LINEAR);
+
+    const double radius_before = middle->get_angle_arc_radius();
+    ASSERT_GT(std::fabs(radius_before - 3), 0.5);
+    hx::drag(middle->get_object(DYNVEC_ANGLE_ARC), {at(0.5, radius_before), at(0.5, 3)});
+    run_dialog();
+    EXPECT_NEAR(middle->get_angle_arc_radius(), 3, 1e-9);
+    for (Norvik::GLS* s : {start, end}) EXPECT_EQ(s->get_angle_arc_radius(), middle->get_angle_arc_radius());
+    EXPECT_EQ(client.interaction->current_handle, NULL_TAG) << "an arc never stays current";
+}
+
+class GlsInteractLength2Test : public GlsInteractTest {
+protected:
+    GlsInteractLength2Test() { law_type = GLS_LENGTH_ANGLE_AND_LENGTH2_LAW; }
+};
+
+// A length typed at the second vector's handle goes to the second length law
+// only, and its field shows the second length.
+TEST_F(GlsInteractLength2Test, ASecondLengthTypedAtItsHandle) {
+    GLS_enable_length2_law(&client, false);
+    GLS_blank_all(&client, false);
+    Norvik::GLS* middle = add(0.5);
+    const std::string primary = length_of(middle);
+    hx::pick(middle->GetDynamicVector2()->get_object(DYNVEC_TRANSLATE_HANDLE));
+    run_dialog();
+    ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_LENGTH), 0, "2.5"));
+    char l[134], a[134], l2[134] = "";
+    middle->get_length_and_angle(l, a, l2);
+    EXPECT_STREQ(l2, "2.5");
+    EXPECT_EQ(std::string(l), primary);
+    EXPECT_EQ(middle->GetLength2TransitionType(), GLS_TRANSITION_LINEAR);
+    EXPECT_EQ(middle->GetLengthTransitionType(), GLS_TRANSITION_UNKNOWN);
+    EXPECT_EQ(shown(GLS_FIELD_LENGTH), "2.5");
+}
+
+int animations = 0;
+void count_animation(void*, int, int change_code) {
+    EXPECT_EQ(change_code, -1);
+    ++animations;
+}
+
+// The end-law lock and the symmetric second lengths update the laws (and the
+// client's preview) only while the interaction is active.
+TEST_F(GlsInteractAngleTest, LawSettingsUpdateOnlyAnActiveInteraction) {
+    const struct {
+        const char* what;
+        void (*apply)(GLS_client_s*);
+    } cases[] = {
+        {"lock the ends", [](GLS_client_s* c) { GLS_allow_end_law_edit(c, false); }},
+        {"free the ends", [](GLS_client_s* c) { GLS_allow_end_law_edit(c, true); }},
+        {"symmetric second lengths", [](GLS_client_s* c) { GLS_set_symmetric_length2_all(c); }},
+    };
+    GLS_register_animation_cb(&client, count_animation);
+    for (const auto& c : cases) {
+        GLS_activate(&client, nullptr);
+        animations = 0;
+        c.apply(&client);
+        EXPECT_EQ(animations, 1) << c.what;
+        GLS_deactivate(&client);
+        c.apply(&client);
+        EXPECT_EQ(animations, 1) << c.what << " inactive";
+    }
+    GLS_allow_end_law_edit(&client, false);
+    EXPECT_TRUE(manager->GetLockEndLaws());
 }
 
 TEST_F(GlsInteractTest, WithoutDialogDataNoSnapPointDialogIsOffered) {

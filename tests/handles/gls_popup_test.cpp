@@ -53,13 +53,14 @@ protected:
     GLS_client_s client{};
     Norvik::GLS_manager* manager = nullptr;
     Norvik::GLS *start = nullptr, *middle = nullptr, *end = nullptr;
+    GLS_law_type_t law_type = GLS_LENGTH_AND_ANGLE_LAW;
 
     void SetUp() override {
         HostTest::SetUp();
         addon_calls.clear();
         client_calls.clear();
         GLS_reset(&client);
-        client.law_type = GLS_LENGTH_AND_ANGLE_LAW;
+        client.law_type = law_type;
         manager = GLS_init(nullptr, &client);
         GLS_activate(&client, nullptr);
         GLS_register_translate_by_parameter_cb(&client, place_at_parameter);
@@ -211,6 +212,29 @@ TEST_F(GlsPopupTest, TransitionItemsMarkTheCurrentCode) {
         }
         EXPECT_EQ(menu.items[5].kind, DYN_POP_SEPARATOR_ITEM);
     }
+}
+
+class GlsPopupLength2Test : public GlsPopupTest {
+protected:
+    GlsPopupLength2Test() { law_type = GLS_LENGTH_ANGLE_AND_LENGTH2_LAW; }
+};
+
+// The second vector's length handle offers the transitions of the second
+// length law, and a choice there changes that law only.
+TEST_F(GlsPopupLength2Test, SecondLengthHandleSetsTheSecondLawsTransition) {
+    GLS_enable_length2_law(&client, false);
+    GLS_blank_all(&client, false);
+    const int length_code = middle->GetLengthTransitionType();
+    manager->set_transition_type(GLS_LENGTH2_HANDLE, GLS_TRANSITION_LINEAR,
+                                 middle->GetDynamicVector2()->get_object(DYNVEC_TRANSLATE_HANDLE));
+    GIT_popup_menu_s menu{};
+    menu_of(middle->GetDynamicVector2()->get_object(DYNVEC_TRANSLATE_HANDLE), nullptr, &menu);
+    ASSERT_GE(menu.count, 5);
+    EXPECT_EQ(menu.items[GLS_TRANSITION_LINEAR].value, 1) << "the second law's code is marked";
+    hx::popup(middle->GetDynamicVector2()->get_object(DYNVEC_TRANSLATE_HANDLE), "Blend");
+    run_dialog();
+    EXPECT_EQ(middle->GetLength2TransitionType(), GLS_TRANSITION_BLEND);
+    EXPECT_EQ(middle->GetLengthTransitionType(), length_code);
 }
 
 // A filled item keeps what the host's initialisation set between the label

@@ -559,27 +559,6 @@ TEST_F(GlsTest, LawCallsWithoutAnInteractionAnswerOne) {
     EXPECT_EQ(ids[0], 0);
 }
 
-// Re-placing every station through the client: a station the client refuses
-// keeps its place instead of taking the empty record's origin.
-TEST_F(GlsTest, ReplacingStationsSkipsThoseTheClientRefuses) {
-    start();
-    ends();
-    add(0.5);
-    GLS_register_translate_by_parameter_cb(&client, [](double t, void*, GLS_csys_data_t* s) {
-        if (t > 0.6) return;  // the end station is refused
-        place_on_x_axis(t, nullptr, s);
-        s->vector_data.origin[1] = 1.0;
-    });
-    GLS_update_all(&client, GLS_UPDATE_BY_PARAMETER);
-    const double expected_y[] = {1.0, 1.0, 0.0};
-    for (int i = 0; i < 3; ++i) {
-        double positions[9];
-        station(i)->get_handle_positions(positions);
-        EXPECT_NEAR(positions[0], station(i)->GetOriginParameter(), 1e-12) << i;
-        EXPECT_NEAR(positions[1], expected_y[i], 1e-12) << i;
-    }
-}
-
 TEST_F(GlsTest, LoadingStopsWhenTheClientRefusesAKey) {
     start(GLS_ANGLE_LAW);
     GLS_register_translate_by_parameter_cb(&client, [](double t, void*, GLS_csys_data_t* s) {
@@ -602,6 +581,94 @@ TEST_F(GlsTest, AnInvalidLawTypeMakesNothing) {
     EXPECT_THROW(GLS_init(nullptr, &client), Norvik::Error::Exception);
     EXPECT_EQ(client.interaction, nullptr);
     EXPECT_EQ(hx::om::live_object_count(), live);
+}
+
+// ---- re-placing stations after the client's inputs change ---------------------
+
+// The client's new placement: the spine lifted to y = 1; the station at 0.5
+// is refused.
+void lifted_at_parameter(double t, void*, GLS_csys_data_t* s) {
+    if (std::fabs(t - 0.5) < 1e-12) return;
+    place_on_x_axis(t, nullptr, s);
+    s->vector_data.origin[1] = 1;
+}
+void lifted_at_point(const double p[3], void*, GLS_csys_data_t* s) { lifted_at_parameter(p[0], nullptr, s); }
+
+// Every station goes where the client's callback of the method places it; a
+// station the client refuses stays; without the method's callback nothing moves.
+TEST_F(GlsTest, UpdateAllReplacesEveryStationTheClientPlaces) {
+    const struct {
+        const char* what;
+        GLS_update_method_t method;
+        bool by_point, by_parameter;  // which callbacks are registered
+        std::vector<double> heights;  // y of the origins at 0, 0.5, 0.75, 1
+    } cases[] = {
+        {"by point", GLS_UPDATE_BY_POINT, true, false, {1, 0, 1, 1}},
+        {"by parameter", GLS_UPDATE_BY_PARAMETER, false, true, {1, 0, 1, 1}},
+        {"by point without its callback", GLS_UPDATE_BY_POINT, false, true, {0, 0, 0, 0}},
+        {"by parameter without its callback", GLS_UPDATE_BY_PARAMETER, true, false, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        start();
+        ends();
+        add(0.5);
+        add(0.75);
+        GLS_register_translate_by_point_cb(&client, c.by_point ? lifted_at_point : nullptr);
+        GLS_register_translate_by_parameter_cb(&client, c.by_parameter ? lifted_at_parameter : nullptr);
+        GLS_update_all(&client, c.method);
+        std::vector<double> heights;
+        for (int i = 0; i < 4; ++i) {
+            double positions[9];
+            station(i)->get_handle_positions(positions);
+            heights.push_back(positions[1]);
+        }
+        EXPECT_EQ(heights, c.heights) << c.what;
+        EXPECT_NEAR(station(2)->GetOriginParameter(), 0.75, 1e-12) << c.what;
+        GLS_delete(&client);
+    }
+}
+
+// A host exception while the stations are re-placed leaves no block of the
+// host allocator behind (the fixture checks).
+TEST_F(GlsTest, AHostExceptionWhileReplacingLeaksNothing) {
+    start();
+    ends();
+    add(0.5);
+    GLS_register_translate_by_parameter_cb(&client, lifted_at_parameter);
+    hx::fail_nth_call("OM_set_reals", 1, 77, hx::FailMode::throw_exception);
+    EXPECT_THROW(GLS_update_all(&client, GLS_UPDATE_BY_PARAMETER), Norvik::Error::Exception);
+}
+
+TEST_F(GlsTest, EndParametersAreAskedFromTheEndStations) {
+    start();
+    double parameters[2] = {-7, -7};
+    GLS_ask_end_system_parameters(&client, parameters);
+    EXPECT_EQ(parameters[0], -7) << "no stations: untouched";
+    EXPECT_EQ(parameters[1], -7);
+    ends(0.2, 0.9);
+    GLS_ask_end_system_parameters(&client, parameters);
+    EXPECT_DOUBLE_EQ(parameters[0], 0.2);
+    EXPECT_DOUBLE_EQ(parameters[1], 0.9);
+}
+
+// The client fills a station record: given texts are copied, null ones
+// skipped, the axes unitised; no record, nothing.
+TEST_F(GlsTest, LoadingAStationRecord) {
+    GLS_csys_data_t s;
+    GLS__reset_csys_data(&s);
+    const std::string angle_before = s.vector_data.angle_text;
+    const double origin[3] = {1, 2, 3};
+    const double axes[3][3] = {{2, 0, 0}, {0, 3, 0}, {0, 0, 0.5}};
+    const char* length = "5";
+    const char* none = nullptr;
+    GLS_load_csys_data(0.25, origin, &length, &none, axes, &s);
+    EXPECT_EQ(s.parameter, 0.25);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.vector_data.origin[i], origin[i]);
+    EXPECT_STREQ(s.vector_data.length_text, "5");
+    EXPECT_EQ(s.vector_data.angle_text, angle_before);
+    const double unit[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int i = 0; i < 9; ++i) EXPECT_DOUBLE_EQ(s.vector_data.csys[i], unit[i]) << i;
+    GLS_load_csys_data(0.5, origin, &length, nullptr, axes, nullptr);
 }
 
 }  // namespace

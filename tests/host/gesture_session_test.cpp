@@ -40,7 +40,8 @@ TEST_F(GestureSessionTest, GesturesAreQueuedInOrder) {
                      "drag h 10 0 12 0 14 0 modifier 2\n"
                      "double-click face\n"
                      "rubber-band 0 0 5 5 deselect\n"
-                     "popup h \"Flip\"\n"),
+                     "popup h \"Flip\"\n"
+                     "preselect face\n"),
               "");
     tag_t h = static_cast<tag_t>(replay_.lookup("h", "tag"));
     EXPECT_TRUE(DISP_OBJ_is_handle(h));
@@ -48,7 +49,7 @@ TEST_F(GestureSessionTest, GesturesAreQueuedInOrder) {
     EXPECT_THAT(hx::user().pending_descriptions(),
                 ElementsAre("pick 77 at 1 2 snap", "pick - at model 1 2 3",
                             "drag " + hs + " / 10 0 / 12 0 / 14 0 modifier 2", "double-click 77 at 0 0",
-                            "rubber-band 0 0 / 5 5 deselect", "popup " + hs + " \"Flip\""));
+                            "rubber-band 0 0 / 5 5 deselect", "popup " + hs + " \"Flip\"", "preselect 77"));
     hx::user().clear();
 }
 
@@ -64,6 +65,7 @@ TEST_F(GestureSessionTest, MalformedLinesAreRefusedWithTheirReason) {
         {"drag face 1 2 3 4 5\n", "a drag needs pairs X Y"},
         {"drag face 1 2 3 4 modifier 999\n", "modifier 999 is out of range"},
         {"rubber-band 0 0 5 5 select\n", "expected \"deselect\", got \"select\""},
+        {"preselect nobody\n", "nobody"},
         {"handle face 1 2\n", "\"face\" is already bound"},
         {"expect highlight face -1\n", "a highlight count is not negative"},
     };
