@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "frame/scope_guards.h"
 #include "handles/gls.h"
 #include "handles/handle_classes.h"
 #include "hxcore/error.h"
@@ -46,6 +47,18 @@ struct ExtensionSource {
     bool face_list_set = false;
 };
 
+// Frees the evaluator surface and point data and clears a face list set for
+// the evaluation: the clear's result, or 0 when there was none to clear.
+int release(ExtensionSource& source) {
+    if (source.surface != nullptr) evsrff(source.surface);
+    SM_free(source.point_data);
+    source.surface = nullptr;
+    source.point_data = nullptr;
+    if (!source.face_list_set) return 0;
+    source.face_list_set = false;
+    return e8023_set_f(E8023_CLEAR, 0, nullptr);
+}
+
 // Makes the evaluator surface face the other way. From version 10 on an
 // offset surface is turned whole: every offset level's distance negated and
 // the innermost surface's facing toggled, so the offset stays where it is.
@@ -73,10 +86,12 @@ int set_face_list(tag_t sheet, ExtensionSource& source) {
     int n = 0;
     tag_t* faces = nullptr;
     int status = JQ_BODY_ask_faces(sheet, &n, &faces);
+    brevel::ScopeExit free_faces([&] {
+        if (faces != nullptr) JQ_MEMORY_free(faces);
+    });
     // A sheet without faces gives nothing to evaluate on: an error, not a frame.
     if (status == 0 && n == 0) status = GLS_FRAME_SHEET_WITHOUT_FACES;
     if (status == 0) status = e8023_set_f(E8023_SET, n, faces);
-    if (faces != nullptr) JQ_MEMORY_free(faces);
     source.face_list_set = status == 0;
     return status;
 }
@@ -145,20 +160,19 @@ int GLS_eval_local_csys(GLS_client_s* client, int face_count, const tag_t* faces
     if (face_count > 0 && faces == nullptr) return GLS_FRAME_BAD_FACES;
     int status = e8023_set_f(E8023_CLEAR, 0, nullptr);
     ExtensionSource source;
+    // A host exception on the way leaves no surface, point data or face list.
+    brevel::ScopeExit on_exception([&] { release(source); });
     if (status == 0 && face_count > 0)
         status = use_faces(in->spine, face_count, faces, sense, sheet_body, tolerance, version, source);
     // Computed aside: a failure leaves the caller's origin and frame as they were.
     double o[3], f[9];
     if (status == 0) status = evaluate_frame(in->spine, source, direction, parameter, o, f);
 
-    if (source.surface != nullptr) evsrff(source.surface);
-    SM_free(source.point_data);
-    if (source.face_list_set) {
-        // The clear's own result counts only when nothing failed before it:
-        // an earlier failure must not come back as success.
-        const int cleared = e8023_set_f(E8023_CLEAR, 0, nullptr);
-        if (status == 0) status = cleared;
-    }
+    on_exception.release();
+    // The clear's own result counts only when nothing failed before it: an
+    // earlier failure must not come back as success.
+    const int cleared = release(source);
+    if (status == 0) status = cleared;
     if (status != 0) return status;
     for (int i = 0; i < 3; ++i) origin[i] = o[i];
     for (int i = 0; i < 9; ++i) frame[i] = f[i];

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/scope_guards.h"
 #include "handles/handle_classes.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -72,11 +73,11 @@ void set_code(GLS_law_arrays_t& a, int law, int index, int code) {
     a.stations[index]->set_transition_type(handle_type_of(law), code);
 }
 
-// Step 4: the station whose value the user changed becomes a key of that law;
-// a constant key before it would otherwise swallow the change.
+// Step 4: the station whose value the user changed becomes a key of that law.
+// A constant key before it would copy its own value over the change (step 7),
+// so it stops being constant, also when the changed station already was a key.
 void make_key(GLS_law_arrays_t& a, int law, int f) {
-    if (a.codes[law][f] != GLS_TRANSITION_UNKNOWN) return;
-    set_code(a, law, f, GLS_TRANSITION_LINEAR);
+    if (a.codes[law][f] == GLS_TRANSITION_UNKNOWN) set_code(a, law, f, GLS_TRANSITION_LINEAR);
     for (int j = f - 1; j >= 0; --j) {
         if (a.codes[law][j] == GLS_TRANSITION_UNKNOWN) continue;
         if (a.codes[law][j] == GLS_TRANSITION_CONSTANT) set_code(a, law, j, GLS_TRANSITION_LINEAR);
@@ -130,6 +131,15 @@ int evaluate_dependents(GLS_law_arrays_t& a, int law, bool trim, double range[2]
     MODL_law_r_data* record = GLS__make_runtime_law_data(a.n, a.parameters, a.values[law], a.codes[law], spine);
     double* parameters_copy = nullptr;
     QF_CURVE_struct_s* trimmed = nullptr;
+    int id = 0;
+    // Whatever way this ends (a host exception included), the law and its
+    // record go.
+    brevel::ScopeExit release([&] {
+        if (id != 0) MODL_law_id_free(id);
+        SM_free(record);
+        SM_free(parameters_copy);
+        if (trimmed) evcrvf(trimmed);
+    });
     int status = 0;
     if (trim) {
         // The host trim may rewrite the parameters the law was made from.
@@ -137,7 +147,7 @@ int evaluate_dependents(GLS_law_arrays_t& a, int law, bool trim, double range[2]
         std::memcpy(parameters_copy, a.parameters, sizeof(double) * a.n);
         record->parameters = parameters_copy;
     }
-    const int id = MODL_law_rd_ini(record, &status);
+    id = MODL_law_rd_ini(record, &status);
     if (id != 0 && status == 0 && trim) status = MODL_law_trim_type_8_law(id, range, spine, &trimmed);
     if (id != 0 && status == 0) {
         for (int i = 0; i < a.n; ++i) {
@@ -153,10 +163,6 @@ int evaluate_dependents(GLS_law_arrays_t& a, int law, bool trim, double range[2]
             set_text(a.stations[i], law, text);
         }
     }
-    if (id != 0) MODL_law_id_free(id);
-    SM_free(record);
-    SM_free(parameters_copy);
-    if (trimmed) evcrvf(trimmed);
     return id == 0 || status != 0 ? GLS_UPDATE_LAW_FAILED : GLS_UPDATE_OK;
 }
 
@@ -180,6 +186,9 @@ int GLS__ask_system_law_data(Norvik::GLS_manager* manager, GLS_law_type_t law_ty
     int n = 0;
     manager->query_all_gls_systems(&stations, &n);
     if (n == 0) return 1;
+    // A host exception while the texts are read leaves no array behind.
+    out->stations = stations;
+    brevel::ScopeExit on_failure([&] { GLS__free_law_arrays(out); });
     out->n = n;
     out->parameters = new_array<double>(n);
     for (int l = 0; l < kLaws; ++l) {
@@ -199,8 +208,11 @@ int GLS__ask_system_law_data(Norvik::GLS_manager* manager, GLS_law_type_t law_ty
             if (purpose == 2) out->expressions[l][i] = expression_named(t.text[l]);
         }
     }
-    if (purpose >= 1) out->stations = stations;
-    else SM_free(stations);
+    on_failure.release();
+    if (purpose < 1) {
+        SM_free(stations);
+        out->stations = nullptr;
+    }
     return 0;
 }
 
@@ -231,15 +243,13 @@ int GLS__update_gls_manager(GLS__data_s* interaction, Norvik::GLS* changed, int 
     const GLS_law_type_t law_type = interaction->law_type;
     GLS_law_arrays_t a;
     if (GLS__ask_system_law_data(manager, law_type, 1, &a) != 0) return GLS_UPDATE_NO_STATIONS;
+    brevel::ScopeExit free_arrays([&] { GLS__free_law_arrays(&a); });
 
     int f = 0;
     int changed_law = -1;
     if (changed != nullptr && change_code != GLS_CHANGE_NONE) {
         while (f < a.n && a.stations[f] != changed) ++f;
-        if (f == a.n) {
-            GLS__free_law_arrays(&a);
-            return GLS_UPDATE_UNKNOWN_STATION;
-        }
+        if (f == a.n) return GLS_UPDATE_UNKNOWN_STATION;
         if (change_code == DYNVEC_DRAG_LENGTH || change_code == DYNVEC_LENGTH_TEXT)
             changed_law = manager->GetCurrentLengthHandleType() == GLS_LENGTH2_HANDLE ? 2 : 0;
         else if (change_code == DYNVEC_DRAG_ANGLE || change_code == DYNVEC_ANGLE_TEXT)
@@ -272,7 +282,6 @@ int GLS__update_gls_manager(GLS__data_s* interaction, Norvik::GLS* changed, int 
         for (int i = 0; i < a.n; ++i) has_dependents = has_dependents || a.codes[l][i] == GLS_TRANSITION_UNKNOWN;
         if (law_changed[l] || has_dependents) result = evaluate_dependents(a, l, trim, range, interaction->spine);
     }
-    GLS__free_law_arrays(&a);
     if (result == GLS_UPDATE_OK && notify && interaction->animation)
         interaction->animation(interaction->user_data, interaction->gesture_event, change_code);
     return result;
@@ -301,32 +310,41 @@ int GLS__create_runtime_law(GLS_client_s* client, bool trim, double range[2], in
     if (in == nullptr || in->manager == nullptr) return 1;
     GLS_law_arrays_t a;
     if (GLS__ask_system_law_data(in->manager, in->law_type, 0, &a) != 0) return 1;
+    // The caller gets all the laws or none, also when the host throws.
+    brevel::ScopeExit on_exception([&] { free_law_ids(law_ids); });
     int status = 0;
-    for (int l = 0; l < kLaws && status == 0; ++l) {
-        if (!law_present(l, in->law_type)) continue;
-        if (l == 2 && !in->manager->GetLength2LawEnabled()) continue;
-        MODL_law_r_data* record = GLS__make_runtime_law_data(a.n, a.parameters, a.values[l], a.codes[l], in->spine);
-        law_ids[l] = MODL_law_rd_ini(record, &status);
-        SM_free(record);
-        if (status == 0 && law_ids[l] == 0) status = MODL_LAW_ERR_NO_LAW;
+    {
+        brevel::ScopeExit free_arrays([&] { GLS__free_law_arrays(&a); });
+        for (int l = 0; l < kLaws && status == 0; ++l) {
+            if (!law_present(l, in->law_type)) continue;
+            if (l == 2 && !in->manager->GetLength2LawEnabled()) continue;
+            MODL_law_r_data* record =
+                GLS__make_runtime_law_data(a.n, a.parameters, a.values[l], a.codes[l], in->spine);
+            brevel::ScopeExit free_record([&] { SM_free(record); });
+            law_ids[l] = MODL_law_rd_ini(record, &status);
+            if (status == 0 && law_ids[l] == 0) status = MODL_LAW_ERR_NO_LAW;
+        }
     }
-    GLS__free_law_arrays(&a);
     if (status == 0 && trim && !covers_spine(range)) {
         // Every law the caller gets is trimmed to the range, not the length
         // law alone: laws handed on together over one trimmed spine must
         // answer for the same parameters. The first trim makes the spine.
         QF_CURVE_struct_s* spine = nullptr;
+        brevel::ScopeExit free_spine([&] {
+            if (spine != nullptr) evcrvf(spine);
+        });
         for (int l = 0; l < kLaws && status == 0; ++l) {
             if (law_ids[l] == 0) continue;
             status = MODL_law_trim_type_8_law(law_ids[l], range, in->spine, spine ? nullptr : &spine);
             // A trim that gives no spine leaves the laws nothing to run over.
             if (status == 0 && spine == nullptr) status = 1;
         }
-        if (spine != nullptr && (status != 0 || trimmed_spine == nullptr)) evcrvf(spine), spine = nullptr;
-        if (trimmed_spine) *trimmed_spine = spine;
+        if (status == 0 && trimmed_spine != nullptr) {
+            *trimmed_spine = spine;
+            free_spine.release();
+        }
     }
-    // The caller gets all the laws or none.
-    if (status != 0) free_law_ids(law_ids);
+    if (status == 0) on_exception.release();
     return status;
 }
 
@@ -342,10 +360,19 @@ int GLS_create_trimmed_runtime_law(GLS_client_s* client, double range[2], QF_CUR
 
 int GLS_create_law(GLS_client_s* client, void* /*profile*/, Norvik::MODL_law* laws[3]) {
     GLS__data_s* in = client->interaction;
-    if (in == nullptr || in->manager == nullptr) ERROR_assertion_failed("gls_rules", __LINE__, "interaction");
     laws[0] = laws[1] = laws[2] = nullptr;
+    if (in == nullptr || in->manager == nullptr) {
+        // Below the checking level the assertion passes: no laws, and no crash.
+        ERROR_assertion_failed("gls_rules", __LINE__, "interaction");
+        return 1;
+    }
     GLS_law_arrays_t a;
     if (GLS__ask_system_law_data(in->manager, in->law_type, 2, &a) != 0) return 1;
+    // No half-made set of laws, whatever way this ends: what was made is freed.
+    brevel::ScopeExit free_laws([&] {
+        for (int l = 0; l < kLaws; ++l) MODL_law_pm_free(laws[l]), laws[l] = nullptr;
+    });
+    brevel::ScopeExit free_arrays([&] { GLS__free_law_arrays(&a); });
     int error = 0;
     for (int l = 0; l < kLaws && error == 0; ++l) {
         if (!law_present(l, in->law_type)) continue;
@@ -354,11 +381,7 @@ int GLS_create_law(GLS_client_s* client, void* /*profile*/, Norvik::MODL_law* la
                                            &error);
         if (laws[l] == nullptr && error == 0) error = MODL_LAW_ERR_NO_LAW;
     }
-    GLS__free_law_arrays(&a);
-    if (error != 0) {
-        // No half-made set of laws: what was made is freed.
-        for (int l = 0; l < kLaws; ++l) MODL_law_pm_free(laws[l]), laws[l] = nullptr;
-    }
+    if (error == 0) free_laws.release();
     return error;
 }
 
@@ -394,6 +417,9 @@ void GLS__ask_law_parm_data(Norvik::MODL_law* laws[3], GLS_law_type_t law_type, 
         return;
     }
     MODL_law_t_data* data[kLaws] = {};
+    brevel::ScopeExit free_data([&] {
+        for (auto* d : data) MODL_law_td_free(d);
+    });
     int status = 0;
     for (int l = 0; l < kLaws && status == 0; ++l)
         if (law_present(l, law_type) && laws[l] != nullptr) status = MODL_law_pm_2_td(laws[l], &data[l]);
@@ -418,17 +444,22 @@ void GLS__ask_law_parm_data(Norvik::MODL_law* laws[3], GLS_law_type_t law_type, 
         if (out->parameters == nullptr) status = MODL_LAW_ERR_NO_MEMORY;
         if (status != 0) GLS__free_law_arrays(out);
     }
-    for (auto* d : data) MODL_law_td_free(d);
     *error = status;
 }
 
 int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client) {
     GLS__data_s* in = client->interaction;
-    if (in == nullptr || in->manager == nullptr) ERROR_assertion_failed("gls_rules", __LINE__, "interaction");
+    if (in == nullptr || in->manager == nullptr) {
+        ERROR_assertion_failed("gls_rules", __LINE__, "interaction");
+        return 1;
+    }
     GLS_csys_data_t work = client->default_station;
     GLS_law_arrays_t a;
     int status = 0;
     GLS__ask_law_parm_data(laws, in->law_type, &a, &status);
+    // Stations made before a host exception remain, as after a refused key;
+    // the arrays go.
+    brevel::ScopeExit free_arrays([&] { GLS__free_law_arrays(&a); });
 
     Norvik::GLS* last = nullptr;
     const int n = status == 0 ? a.n : 0;
@@ -471,6 +502,5 @@ int GLS_load_manager(Norvik::MODL_law* laws[3], GLS_client_s* client) {
         GLS__update_gls_manager(in, last, GLS_CHANGE_STATION, true);
         DISP_OBJ_make_display_current();
     }
-    GLS__free_law_arrays(&a);
     return status;
 }

@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "frame/scope_guards.h"
 #include "handles/handle_classes.h"
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxeval/evcrv.h"
 #include "hxmodelgeom/law.h"
 #include "hxundo/undo.h"
+#include "standin/host_call.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
@@ -133,6 +137,89 @@ TEST_F(GlsLawsTest, StationsBetweenTrimmedEndsTakeTheLawAtTheirOwnParameter) {
     char length[134], angle[134];
     middle->get_length_and_angle(length, angle, nullptr);
     EXPECT_STREQ(length, "3.000000");  // 2 + (0.35 - 0.2) / 0.6 * 4
+}
+
+// The rules trim the law only when the end stations leave more of the spine
+// uncovered than the trim tolerances allow.
+TEST_F(GlsLawsTest, EndStationsNearTheSpineEndsDoNotTrimTheRules) {
+    const struct { double s0, s1; bool trimmed; } cases[] = {
+        {0.00005, 0.9995, false}, {0.0002, 1.0, true}, {0.0, 0.998, true}, {0.0, 1.0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.s0 << " to " << c.s1);
+        GLS_delete(&client);
+        manager = GLS_init(nullptr, &client);
+        GLS_activate(&client, static_cast<QF_CURVE_struct_s*>(spine));
+        GLS_register_translate_by_parameter_cb(&client, place);
+        add(c.s0, true, "2", "10", GLS_TRANSITION_LINEAR);
+        add(c.s1, true, "6", "30", GLS_TRANSITION_LINEAR);
+        Norvik::GLS* middle = add(0.5, false, "0", "0", GLS_TRANSITION_UNKNOWN);
+        ASSERT_NE(middle, nullptr);
+        hx::journal().clear();
+        ASSERT_EQ(GLS__update_gls_manager(client.interaction, nullptr, GLS_CHANGE_NONE, false), GLS_UPDATE_OK);
+        EXPECT_EQ(hx::journal().contains("MODL_law_trim_type_8_law"), c.trimmed);
+        char length[134], angle[134];
+        middle->get_length_and_angle(length, angle, nullptr);
+        EXPECT_NEAR(std::stod(length), 2 + (0.5 - c.s0) / (c.s1 - c.s0) * 4, 1e-3);
+    }
+}
+
+// A host exception in the middle of making laws leaves no work array, law
+// record, law id, law or trimmed spine behind.
+TEST_F(GlsLawsTest, AHostExceptionWhileMakingLawsLeavesNothingBehind) {
+    const auto update = [](GLS_client_s* c) { GLS__update_gls_manager(c->interaction, nullptr, GLS_CHANGE_NONE, false); };
+    const auto final_laws = [](GLS_client_s* c) {
+        Norvik::MODL_law* laws[3];
+        if (GLS_create_law(c, nullptr, laws) == 0)
+            for (auto* l : laws) MODL_law_pm_free(l);
+    };
+    const auto trimmed_runtime = [](GLS_client_s* c) {
+        double range[2] = {0.3, 0.7};
+        QF_CURVE_struct_s* trimmed_spine = nullptr;
+        int ids[3];
+        if (GLS_create_trimmed_runtime_law(c, range, &trimmed_spine, ids) == 0) {
+            free_ids(ids);
+            evcrvf(trimmed_spine);
+        }
+    };
+    // Loading keys (into a manager the case leaves empty).
+    const auto load = [](GLS_client_s* c) {
+        const int codes[] = {2, 2, 3};
+        const double params[] = {0.0, 0.4, 1.0}, values[] = {1, 2, 3};
+        int error = 0;
+        Norvik::MODL_law* law = MODL_law_mk_multi_seg_pm(3, codes, params, values, nullptr, nullptr, &error);
+        Norvik::MODL_law* laws[3] = {law, law, nullptr};
+        brevel::ScopeExit free_law([&] { MODL_law_pm_free(law); });
+        GLS_load_manager(laws, c);
+    };
+    const struct {
+        const char* function;
+        int nth;
+        std::function<void(GLS_client_s*)> run;
+        bool with_stations;  // a load starts from an empty manager
+    } cases[] = {
+        {"MODL_law_rd_ini", 1, update, true},           {"MODL_law_trim_type_8_law", 1, update, true},
+        {"MODL_law_ev_e", 1, update, true},             {"MODL_law_rd_ini", 2, update, true},
+        {"MODL_law_mk_multi_seg_pm", 2, final_laws, true},
+        {"MODL_law_rd_ini", 2, trimmed_runtime, true},  {"MODL_law_trim_type_8_law", 2, trimmed_runtime, true},
+        {"MODL_law_pm_2_td", 2, load, false},           {"evcrve", 2, load, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.function << " call " << c.nth);
+        GLS_delete(&client);
+        const std::size_t blocks = hx::allocator_stats().live_blocks;
+        manager = GLS_init(nullptr, &client);
+        GLS_activate(&client, static_cast<QF_CURVE_struct_s*>(spine));
+        GLS_register_translate_by_parameter_cb(&client, place);
+        if (c.with_stations) {
+            add(0.2, true, "2", "10", GLS_TRANSITION_LINEAR);
+            add(0.8, true, "6", "30", GLS_TRANSITION_LINEAR);
+            add(0.5, false, "0", "0", GLS_TRANSITION_UNKNOWN);
+        }
+        hx::fail_nth_call(c.function, c.nth, 9001, hx::FailMode::throw_exception);
+        EXPECT_THROW(c.run(&client), Norvik::Error::Exception);
+        GLS_delete(&client);  // the stations, and what a load made before the exception
+        EXPECT_EQ(hx::allocator_stats().live_blocks, blocks);
+    }
 }
 
 TEST_F(GlsLawsTest, ARangeCoveringTheSpineIsNotTrimmed) {

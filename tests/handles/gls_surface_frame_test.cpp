@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "handles/gls.h"
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/ki_face.h"
@@ -226,22 +227,29 @@ TEST_F(GlsSurfaceFrameTest, AHostErrorLeavesTheOutputsAndGivesItsCode) {
         {"evextend1", 1, 2},
     };
     constexpr int kCode = 990123;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.function);
-        if (c.faces == 1) one_curved_face();
-        else two_bent_faces();
-        hx::fail_nth_call(c.function, c.nth, kCode);
-        double origin[3] = {9, 9, 9}, f[9] = {7};
-        // Sense 1 at version 10 makes the sewn sheet turn, so KI_negent is called.
-        EXPECT_EQ(frame_at(0.25, 1, origin, f), kCode);
-        EXPECT_EQ(origin[0], 9);
-        EXPECT_EQ(f[0], 7);
-        if (std::string(c.function) == "SECSRF__mk_sewed_sheet") {
-            EXPECT_EQ(sheet, NULL_TAG);
+    // The host answers the code, or throws it.
+    for (const hx::FailMode mode : {hx::FailMode::return_code, hx::FailMode::throw_exception}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.function << (mode == hx::FailMode::throw_exception ? " throws" : ""));
+            if (c.faces == 1) one_curved_face();
+            else two_bent_faces();
+            hx::fail_nth_call(c.function, c.nth, kCode, mode);
+            double origin[3] = {9, 9, 9}, f[9] = {7};
+            // Sense 1 at version 10 makes the sewn sheet turn, so KI_negent is called.
+            if (mode == hx::FailMode::return_code) {
+                EXPECT_EQ(frame_at(0.25, 1, origin, f), kCode);
+            } else {
+                EXPECT_THROW(frame_at(0.25, 1, origin, f), Norvik::Error::Exception);
+            }
+            EXPECT_EQ(origin[0], 9);
+            EXPECT_EQ(f[0], 7);
+            if (std::string(c.function) == "SECSRF__mk_sewed_sheet") {
+                EXPECT_EQ(sheet, NULL_TAG);
+            }
+            // Nothing is left behind by the failed call: no block, no face list.
+            finish();
+            for (const std::string& problem : hx::check_balance()) ADD_FAILURE() << problem;
         }
-        // Nothing is left behind by the failed call: no block, no face list.
-        finish();
-        for (const std::string& problem : hx::check_balance()) ADD_FAILURE() << problem;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "hxcore/sm.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxmodelgeom/law.h"
+#include "hxundo/undo.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
@@ -126,6 +127,42 @@ TEST_F(GlsTest, EndStationsCannotBeDeletedAndMiddleOnesCan) {
     EXPECT_THROW(manager->delete_system(NULL_TAG), Norvik::Error::Exception);
 }
 
+// The next station in set order becomes current, after the last the start
+// station, and the answer is its handle of the same kind.
+TEST_F(GlsTest, NextStationWrapsToTheStart) {
+    start();
+    ends();
+    Norvik::GLS* middle = add(0.5);
+    Norvik::GLS *s = nullptr, *e = nullptr;
+    manager->get_end_systems(&s, &e);
+    const struct { Norvik::GLS* from; DYNVEC_disp_obj_type_t type; Norvik::GLS* next; } cases[] = {
+        {s, DYNVEC_TRANSLATE_HANDLE, middle}, {middle, DYNVEC_ROTATE_HANDLE, e}, {e, DYNVEC_ORIGIN_HANDLE, s}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(manager->make_next_system_current(c.from->get_object(c.type)), c.next->get_object(c.type));
+        EXPECT_EQ(manager->get_current_system(), c.next);
+    }
+    EXPECT_EQ(manager->make_next_system_current(NULL_TAG), NULL_TAG);
+}
+
+// Reversing orders the same stations by decreasing key, keys unchanged, and
+// a station made afterwards goes in its place in the new order.
+TEST_F(GlsTest, ReversingKeepsTheStationsAndTheirKeys) {
+    start();
+    ends();
+    add(0.25);
+    add(0.75);
+    const std::size_t live = hx::om::live_object_count();
+    manager->reverse();
+    EXPECT_EQ(hx::om::live_object_count(), live);
+    ASSERT_EQ(manager->size_of(), 4);
+    const double keys[] = {1.0, 0.75, 0.25, 0.0};
+    for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(station(i)->GetKey(), keys[i]) << i;
+    Norvik::GLS* middle = add(0.5);
+    ASSERT_NE(middle, nullptr);
+    EXPECT_EQ(station(2), middle);
+    EXPECT_EQ(manager->query_system(0.25), station(3));
+}
+
 TEST_F(GlsTest, ParameterLimitsOnOpenAndClosedSpines) {
     start();
     ends(0.1, 0.9);
@@ -179,6 +216,52 @@ TEST_F(GlsTest, SecondLengthLawShowsAndHidesTheSecondVectors) {
     GLS_enable_length2_law(&client, true);
     GLS_blank_all(&client, false);
     EXPECT_TRUE(hidden());
+}
+
+// The symmetric second length: every second vector takes its station's
+// length and length code.
+TEST_F(GlsTest, SymmetricSecondLengthsCopyTheLengthAndItsCode) {
+    start(GLS_LENGTH_ANGLE_AND_LENGTH2_LAW);
+    ends();
+    const char* lengths[] = {"5", "8"};
+    for (int i = 0; i < 2; ++i) {
+        station(i)->set_length(lengths[i]);
+        station(i)->SetLengthTransitionType(GLS_TRANSITION_LINEAR + i);
+        station(i)->SetLength2("1");
+    }
+    manager->SetSymmetricLength2All();
+    for (int i = 0; i < 2; ++i) {
+        char l[134], a[134], l2[134] = "";
+        station(i)->get_length_and_angle(l, a, l2);
+        EXPECT_STREQ(l2, lengths[i]) << i;
+        EXPECT_EQ(station(i)->GetLength2TransitionType(), GLS_TRANSITION_LINEAR + i) << i;
+    }
+}
+
+// Length and angle arc follow each other only where the station allows it;
+// the current station's arc radius is given to every station.
+TEST_F(GlsTest, LengthFollowsTheAngleArcOnlyWhereAllowed) {
+    start();
+    ends();
+    Norvik::GLS* s = station(0);
+    const double radius = s->get_angle_arc_radius();
+    s->set_length("7");
+    EXPECT_DOUBLE_EQ(s->get_angle_arc_radius(), radius) << "not allowed: the arc stays";
+    manager->set_allow_length_def_by_arc(true);
+    s->set_length("7");
+    EXPECT_DOUBLE_EQ(s->get_angle_arc_radius(), 7.0);
+    s->set_angle_arc_radius(3.0);
+    s->sync_length_and_arc(false);
+    EXPECT_EQ(length_of(s), "3.000000");
+
+    GLS__update_current_system(station(1)->get_object(DYNVEC_TRANSLATE_HANDLE), false, client.interaction);
+    DYNVEC_data_t d;
+    DYNVEC_reset_data(&d);
+    d.update_type = DYNVEC_RADIUS_VALUE;
+    d.angle_arc_radius = 4.5;
+    manager->update_angle_arcs(&d);
+    EXPECT_DOUBLE_EQ(station(1)->get_angle_arc_radius(), 4.5);
+    EXPECT_DOUBLE_EQ(s->get_angle_arc_radius(), 4.5);
 }
 
 TEST_F(GlsTest, KeysAcrossTheSeamOfAClosedSpine) {
@@ -240,6 +323,62 @@ TEST_F(GlsTest, ChangingAMiddleLengthMakesItAKeyAndUnfreezesTheConstantBefore) {
     EXPECT_EQ(m->GetAngleTransitionType(), 0);  // only the changed law
 }
 
+// The law a change applies to follows the change code and, for lengths, the
+// focused vector. The changed station becomes a key of that law, and a
+// constant key before it stops being constant: otherwise it would copy its
+// value over the change, also when the changed station already was a key.
+TEST_F(GlsTest, TheChangedLawBecomesAKeyAndKeepsTheUsersValue) {
+    const struct {
+        int change_code;
+        GLS_law_handle_type_t law;
+        int middle_code;  // the changed station's code before the change
+    } cases[] = {
+        {DYNVEC_DRAG_LENGTH, GLS_LENGTH_HANDLE, GLS_TRANSITION_UNKNOWN},
+        {DYNVEC_LENGTH_TEXT, GLS_LENGTH2_HANDLE, GLS_TRANSITION_UNKNOWN},
+        {DYNVEC_DRAG_ANGLE, GLS_ANGLE_HANDLE, GLS_TRANSITION_UNKNOWN},
+        {DYNVEC_LENGTH_TEXT, GLS_LENGTH_HANDLE, GLS_TRANSITION_LINEAR},
+        {DYNVEC_DRAG_LENGTH, GLS_LENGTH2_HANDLE, GLS_TRANSITION_BLEND},
+        {DYNVEC_ANGLE_TEXT, GLS_ANGLE_HANDLE, GLS_TRANSITION_LINEAR},
+    };
+    auto set_value = [](Norvik::GLS* s, GLS_law_handle_type_t law, const char* text) {
+        if (law == GLS_LENGTH_HANDLE) s->set_length(text);
+        else if (law == GLS_ANGLE_HANDLE) s->set_angle(text);
+        else s->SetLength2(text);
+    };
+    auto value_of = [](Norvik::GLS* s, GLS_law_handle_type_t law) {
+        char l[134], a[134], l2[134];
+        s->get_length_and_angle(l, a, l2);
+        return std::stod(law == GLS_LENGTH_HANDLE ? l : law == GLS_ANGLE_HANDLE ? a : l2);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "change " << c.change_code << " law " << c.law << " code " << c.middle_code);
+        start(GLS_LENGTH_ANGLE_AND_LENGTH2_LAW);
+        ends();
+        Norvik::GLS* first = station(0);
+        Norvik::GLS* m = add(0.5);
+        for (GLS_law_handle_type_t law : {GLS_LENGTH_HANDLE, GLS_ANGLE_HANDLE, GLS_LENGTH2_HANDLE}) {
+            set_value(first, law, "2");
+            first->set_transition_type(law, GLS_TRANSITION_CONSTANT);
+        }
+        m->set_transition_type(c.law, c.middle_code);
+        const tag_t handle = c.law == GLS_ANGLE_HANDLE    ? m->get_object(DYNVEC_ROTATE_HANDLE)
+                             : c.law == GLS_LENGTH_HANDLE ? m->get_object(DYNVEC_TRANSLATE_HANDLE)
+                                                          : m->GetDynamicVector2()->get_object(DYNVEC_TRANSLATE_HANDLE);
+        GLS__update_current_system(handle, false, client.interaction);
+        set_value(m, c.law, "7");
+        ASSERT_EQ(update(m, c.change_code), GLS_UPDATE_OK);
+        EXPECT_EQ(m->get_transition_type(c.law), c.middle_code ? c.middle_code : GLS_TRANSITION_LINEAR);
+        EXPECT_EQ(first->get_transition_type(c.law), GLS_TRANSITION_LINEAR);
+        EXPECT_DOUBLE_EQ(value_of(m, c.law), 7.0);
+        // The other laws keep their constant start.
+        for (GLS_law_handle_type_t law : {GLS_LENGTH_HANDLE, GLS_ANGLE_HANDLE, GLS_LENGTH2_HANDLE}) {
+            if (law == c.law) continue;
+            EXPECT_EQ(first->get_transition_type(law), GLS_TRANSITION_CONSTANT) << law;
+        }
+        GLS_delete(&client);
+    }
+}
+
 TEST_F(GlsTest, StationsThatAreNoKeyFollowTheLaw) {
     start();
     ends();
@@ -265,6 +404,10 @@ TEST_F(GlsTest, LockedEndsCopyTheChangedEnd) {
     ends();
     GLS_allow_end_law_edit(&client, false);
     ASSERT_TRUE(manager->GetLockEndLaws());
+    // The constant start the code rules give two stations would break the
+    // periodic law before the end: it blends.
+    ASSERT_EQ(update(nullptr, GLS_CHANGE_NONE), GLS_UPDATE_OK);
+    EXPECT_EQ(length_codes(manager), (std::vector<int>{3, 3}));
     for (const auto& c : cases) {
         Norvik::GLS* changed = station(c.changed_end);
         changed->set_length(c.text);
@@ -283,6 +426,30 @@ TEST_F(GlsTest, ConstantKeyCopiesItsValueToTheNextKey) {
     m->SetLengthTransitionType(GLS_TRANSITION_LINEAR);
     ASSERT_EQ(update(nullptr, GLS_CHANGE_NONE), GLS_UPDATE_OK);
     EXPECT_EQ(length_of(m), "2");
+}
+
+// Stations and the manager are ordinary objects of the host: undo takes back
+// the codes, values and membership a change brought.
+TEST_F(GlsTest, UndoTakesBackWhatAnUpdateChanged) {
+    start();
+    ends();
+    Norvik::GLS* m = add(0.5);
+    Norvik::GLS* other = add(0.75);
+    ASSERT_EQ(update(nullptr, GLS_CHANGE_NONE), GLS_UPDATE_OK);
+    const std::vector<int> codes = length_codes(manager);
+    const std::string length = length_of(m);
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "law edit");
+    GLS__update_current_system(m->get_object(DYNVEC_TRANSLATE_HANDLE), false, client.interaction);
+    m->set_length("9");
+    ASSERT_EQ(update(m, DYNVEC_LENGTH_TEXT), GLS_UPDATE_OK);
+    ASSERT_TRUE(manager->delete_system(other->get_object(DYNVEC_ORIGIN_HANDLE)));
+    ASSERT_EQ(manager->size_of(), 3);
+    UNDO_QJ_undo_to_mark(mark, "law edit");
+    UNDO_QJ_delete_mark(mark, "law edit");
+    EXPECT_EQ(manager->size_of(), 4);
+    EXPECT_EQ(length_codes(manager), codes);
+    EXPECT_EQ(length_of(m), length);
+    EXPECT_EQ(manager->get_current_system(), nullptr);
 }
 
 TEST_F(GlsTest, TransitionForAllStartsAtTheCurrentStation) {
@@ -325,6 +492,71 @@ TEST_F(GlsTest, LoadingAnAngleLawMakesOneStationPerKey) {
     char l[134], a[134];
     station(1)->get_length_and_angle(l, a, nullptr);
     EXPECT_DOUBLE_EQ(std::stod(a), 30.0);
+}
+
+// Loading all three laws: each station carries the length, angle and second
+// length of its key with their codes.
+TEST_F(GlsTest, LoadingThreeLawsGivesEachStationItsThreeKeys) {
+    start(GLS_LENGTH_ANGLE_AND_LENGTH2_LAW);
+    const double params[] = {0.0, 0.4, 1.0};
+    const int codes[3][3] = {{2, 4, 3}, {3, 2, 2}, {4, 2, 3}};  // no constant: the rules keep every value
+    const double values[3][3] = {{5, 6, 7}, {10, 20, 30}, {1.5, 2.5, 3.5}};
+    Norvik::MODL_law* laws[3] = {};
+    int error = 0;
+    for (int l = 0; l < 3; ++l) {
+        laws[l] = MODL_law_mk_multi_seg_pm(3, codes[l], params, values[l], nullptr, nullptr, &error);
+        ASSERT_NE(laws[l], nullptr) << l;
+    }
+    const int loaded = GLS_load_manager(laws, &client);
+    for (auto* law : laws) MODL_law_pm_free(law);
+    ASSERT_EQ(loaded, 0);
+    ASSERT_EQ(manager->size_of(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Norvik::GLS* s = station(i);
+        char l[134], a[134], l2[134] = "";
+        s->get_length_and_angle(l, a, l2);
+        EXPECT_DOUBLE_EQ(std::stod(l), values[0][i]);
+        EXPECT_DOUBLE_EQ(std::stod(a), values[1][i]);
+        EXPECT_DOUBLE_EQ(std::stod(l2), values[2][i]);
+        EXPECT_EQ(s->GetLengthTransitionType(), codes[0][i]);
+        EXPECT_EQ(s->GetAngleTransitionType(), codes[1][i]);
+        EXPECT_EQ(s->GetLength2TransitionType(), codes[2][i]);
+    }
+}
+
+// A law of one key makes one station, the start, with key 0: its key is not
+// worked out by dividing by the number of gaps between keys.
+TEST_F(GlsTest, LoadingASingleKeyLawMakesOneStartStation) {
+    start(GLS_LENGTH_LAW);
+    const int codes[] = {2};
+    const double params[] = {0.0}, values[] = {4.0};
+    int error = 0;
+    Norvik::MODL_law* length = MODL_law_mk_multi_seg_pm(1, codes, params, values, nullptr, nullptr, &error);
+    ASSERT_NE(length, nullptr);
+    Norvik::MODL_law* laws[3] = {length, nullptr, nullptr};
+    ASSERT_EQ(GLS_load_manager(laws, &client), 0);
+    MODL_law_pm_free(length);
+    ASSERT_EQ(manager->size_of(), 1);
+    Norvik::GLS *s = nullptr, *e = nullptr;
+    manager->get_end_systems(&s, &e);
+    EXPECT_EQ(s, station(0));
+    EXPECT_EQ(e, nullptr);
+    EXPECT_EQ(s->GetKey(), 0.0);
+    EXPECT_EQ(length_of(s), "4");
+}
+
+// Without an interaction (the client was never initialised) the law calls
+// answer 1 and touch nothing, below the host's checking level.
+TEST_F(GlsTest, LawCallsWithoutAnInteractionAnswerOne) {
+    GLS_reset(&client);
+    Norvik::MODL_law* laws[3] = {reinterpret_cast<Norvik::MODL_law*>(&client), nullptr, nullptr};
+    EXPECT_EQ(GLS_create_law(&client, nullptr, laws), 1);
+    EXPECT_EQ(laws[0], nullptr);
+    EXPECT_EQ(GLS_load_manager(laws, &client), 1);
+    int ids[3] = {-1, -1, -1};
+    EXPECT_EQ(GLS_create_runtime_law(&client, ids), 1);
+    EXPECT_EQ(ids[0], 0);
 }
 
 TEST_F(GlsTest, LoadingStopsWhenTheClientRefusesAKey) {
