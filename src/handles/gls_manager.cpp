@@ -162,10 +162,17 @@ GLS* GLS_manager::create_system(double key, double origin_param, DYNVEC_data_t* 
         OM_delete_object(station);
         return nullptr;
     }
-    if (!m_length2LawEnabled) station->BlankDynamicVector2(true);
-    if (is_end) {
-        if (start_gls == nullptr) OM_set_pointer(this, start_glsAttId, station);
-        else if (end_gls == nullptr) OM_set_pointer(this, end_glsAttId, station);
+    // A station half set up (its display refused by the host) is taken out
+    // of the set again, so the set never holds a station without its place.
+    try {
+        if (!m_length2LawEnabled) station->BlankDynamicVector2(true);
+        if (is_end) {
+            if (start_gls == nullptr) OM_set_pointer(this, start_glsAttId, station);
+            else if (end_gls == nullptr) OM_set_pointer(this, end_glsAttId, station);
+        }
+    } catch (...) {
+        OM_delete_object(station);
+        throw;
     }
     return station;
 }

@@ -218,6 +218,19 @@ TEST_F(GlsTest, SecondLengthLawShowsAndHidesTheSecondVectors) {
     EXPECT_TRUE(hidden());
 }
 
+// A station whose second vector the host refuses to hide is not left in the
+// set half made: the stations are as before and no object of it stays.
+TEST_F(GlsTest, AStationTheHostCannotHideIsNotKept) {
+    start(GLS_LENGTH_ANGLE_AND_LENGTH2_LAW);
+    ends();
+    const std::size_t live = hx::om::live_object_count();
+    hx::fail_nth_call("DISP_OBJ_set_object_attr", 1, 77, hx::FailMode::throw_exception);
+    EXPECT_THROW(add(0.5), Norvik::Error::Exception);
+    EXPECT_EQ(manager->size_of(), 2);
+    EXPECT_EQ(manager->query_system(0.5), nullptr);
+    EXPECT_EQ(hx::om::live_object_count(), live);
+}
+
 // The symmetric second length: every second vector takes its station's
 // length and length code.
 TEST_F(GlsTest, SymmetricSecondLengthsCopyTheLengthAndItsCode) {
