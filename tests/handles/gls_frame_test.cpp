@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "handles/gls.h"
+#include "handles/gls_spine.h"
 #include "handles/handle_classes.h"
 #include "hxcore/sm.h"
 #include "hxeval/bspline_eval.h"
@@ -27,14 +28,8 @@ protected:
     // A bent quadratic spine: (0,0,0) -> (2,2,0) -> (4,0,1).
     void SetUp() override {
         HostTest::SetUp();
-        std::vector<double> knots{0, 0, 0, 1, 1, 1};
-        std::vector<double> poles{0, 0, 0, 1, 2, 2, 0, 1, 4, 0, 1, 1};
-        BCURVE_DATA* c = nullptr;
-        ASSERT_EQ(BCURVE_create(3, 3, knots.data(), poles.data(), false, &c), 0);
-        hx::geom::bind_curve(kSpine, c);
-        BCURVE_free(c);
-        int form = 0;
-        ASSERT_EQ(evcrvu(kSpine, &form, &spine), 0);
+        spine = gls_test::bind_bent_spine(kSpine);
+        ASSERT_NE(spine, nullptr);
         GLS_reset(&client);
         GLS_init(nullptr, &client);
         GLS_activate(&client, static_cast<QF_CURVE_struct_s*>(spine));

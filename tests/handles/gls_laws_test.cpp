@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "handles/gls_spine.h"
 #include "handles/handle_classes.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -41,14 +42,8 @@ protected:
     // A bent quadratic spine over [0, 1] and a length-and-angle client on it.
     void SetUp() override {
         HostTest::SetUp();
-        std::vector<double> knots{0, 0, 0, 1, 1, 1};
-        std::vector<double> poles{0, 0, 0, 1, 2, 2, 0, 1, 4, 0, 1, 1};
-        BCURVE_DATA* c = nullptr;
-        ASSERT_EQ(BCURVE_create(3, 3, knots.data(), poles.data(), false, &c), 0);
-        hx::geom::bind_curve(kSpine, c);
-        BCURVE_free(c);
-        int form = 0;
-        ASSERT_EQ(evcrvu(kSpine, &form, &spine), 0);
+        spine = gls_test::bind_bent_spine(kSpine);
+        ASSERT_NE(spine, nullptr);
         GLS_reset(&client);
         manager = GLS_init(nullptr, &client);
         GLS_activate(&client, static_cast<QF_CURVE_struct_s*>(spine));
