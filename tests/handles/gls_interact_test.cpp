@@ -64,6 +64,15 @@ protected:
         GLS_delete(&client);
         HostTest::TearDown();
     }
+    // The i-th station in key order, or null.
+    Norvik::GLS* station(int i) {
+        Norvik::GLS** all = nullptr;
+        int n = 0;
+        manager->query_all_gls_systems(&all, &n);
+        Norvik::GLS* s = i < n ? all[i] : nullptr;
+        SM_free(all);
+        return s;
+    }
     Norvik::GLS* add(double t) {
         GLS_csys_data_t s;
         GLS__reset_csys_data(&s);
@@ -276,11 +285,7 @@ TEST_F(GlsInteractTest, ASnappedClickInSpaceInsertsAStation) {
     hx::pick_at(at(0.4, 0.3), true);
     run_dialog();
     ASSERT_EQ(manager->size_of(), 3);
-    Norvik::GLS** stations = nullptr;
-    int n = 0;
-    manager->query_all_gls_systems(&stations, &n);
-    Norvik::GLS* inserted = stations[1];
-    SM_free(stations);
+    Norvik::GLS* inserted = station(1);
     EXPECT_NEAR(inserted->GetOriginParameter(), 0.4, 1e-12);
     EXPECT_NEAR(inserted->GetKey(), 0.4, 1e-12);
 
@@ -297,23 +302,19 @@ TEST_F(GlsInteractTest, AUserInsertsDragsTypesAndDeletesAStation) {
     hx::pick_at(at(0.4, 0.3), true);
     run_dialog();
     ASSERT_EQ(manager->size_of(), 3);
-    Norvik::GLS** stations = nullptr;
-    int n = 0;
-    manager->query_all_gls_systems(&stations, &n);
-    Norvik::GLS* station = stations[1];
-    SM_free(stations);
-    const tag_t origin = station->get_object(DYNVEC_ORIGIN_HANDLE);
+    Norvik::GLS* inserted = station(1);
+    const tag_t origin = inserted->get_object(DYNVEC_ORIGIN_HANDLE);
 
     hx::drag(origin, {at(0.4), at(0.5), at(0.6)});
     run_dialog();
-    EXPECT_NEAR(station->GetOriginParameter(), 0.6, 1e-9);
-    EXPECT_NEAR(station->GetKey(), 0.6, 1e-9);
+    EXPECT_NEAR(inserted->GetOriginParameter(), 0.6, 1e-9);
+    EXPECT_NEAR(inserted->GetKey(), 0.6, 1e-9);
 
     hx::pick(origin);
     run_dialog();
     ASSERT_TRUE(hx::gwif::type(field(GLS_FIELD_PARAMETER), 0, "20"));
-    EXPECT_NEAR(station->GetOriginParameter(), 0.2, 1e-12);
-    EXPECT_NEAR(station->GetKey(), 0.2, 1e-12);
+    EXPECT_NEAR(inserted->GetOriginParameter(), 0.2, 1e-12);
+    EXPECT_NEAR(inserted->GetKey(), 0.2, 1e-12);
 
     hx::popup(origin, "Delete");
     run_dialog();
@@ -331,11 +332,7 @@ TEST_F(GlsInteractTest, ASnappedPointInContextIsGivenInTheWorkPart) {
     hx::pick_at(at(10.4, 0.3), true);
     run_dialog();
     ASSERT_EQ(manager->size_of(), 3);
-    Norvik::GLS** stations = nullptr;
-    int n = 0;
-    manager->query_all_gls_systems(&stations, &n);
-    EXPECT_NEAR(stations[1]->GetOriginParameter(), 0.4, 1e-12);
-    SM_free(stations);
+    EXPECT_NEAR(station(1)->GetOriginParameter(), 0.4, 1e-12);
 }
 
 // Dragging in context: the cursor moves in the displayed part, the station
