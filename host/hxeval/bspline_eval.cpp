@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "hxcore/sm.h"
+#include "hxmath/geom_vec.h"
 
 namespace hx::geom {
 
@@ -59,6 +60,13 @@ int eval_curve(const BCURVE_DATA* c, double t, int n_derivs, double* out) {
         }
     rational_curve(hom, n_derivs, out);
     return GEOM_OK;
+}
+
+bool unit_normal(const double* evaluation, double normal[3]) {
+    cross3(evaluation + 3, evaluation + 6, normal);
+    if (unitize3(normal, 1e-12)) return true;
+    normal[0] = normal[1] = normal[2] = 0.0;
+    return false;
 }
 
 int eval_surface(const BSURF_DATA* s, double u, double v, int n_derivs, double* out) {

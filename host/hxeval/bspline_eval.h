@@ -22,6 +22,9 @@ int eval_curve(const BCURVE_DATA* curve, double t, int n_derivs, double* out);
 // out[0..2] S, [3..5] Su, [6..8] Sv and, with n_derivs 2, [9..11] Suu,
 // [12..14] Suv, [15..17] Svv. No cache.
 int eval_surface(const BSURF_DATA* surface, double u, double v, int n_derivs, double* out);
+// The unit normal Su x Sv of an evaluation laid out as eval_surface writes
+// it; false, with a zero normal, where Su and Sv are (nearly) parallel.
+bool unit_normal(const double* evaluation, double normal[3]);
 
 // Evaluation through the record's cache: a filled entry at exactly (u, v)
 // answers without reading the poles, as the host's evaluator does. Writes

@@ -44,8 +44,7 @@ bool point_normal(const BSURF_DATA* b, double u, double v, double p[3], double n
     double d[18];
     if (hx::geom::eval_surface(b, u, v, 1, d) != 0) return false;
     for (int i = 0; i < 3; ++i) p[i] = d[i];
-    hx::geom::cross3(d + 3, d + 6, n);
-    return hx::geom::unitize3(n);
+    return hx::geom::unit_normal(d, n);
 }
 
 // The foot on a B-surface, started from the nearest sample when given.

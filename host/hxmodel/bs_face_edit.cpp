@@ -490,14 +490,11 @@ int qxeval(tag_t face, double u, double v, double point[3], double normal[3]) {
     if (s == nullptr) return BS_EDIT_ERR_NO_SURFACE;
     double out[EV_RESULT_SIZE] = {};
     if (int status = ev4300(s, EV_REQUEST_DU | EV_REQUEST_DV, u, v, out); status != GEOM_OK) return status;
-    const double* su = out + 3;
-    const double* sv = out + 6;
-    const double n[3] = {su[1] * sv[2] - su[2] * sv[1], su[2] * sv[0] - su[0] * sv[2], su[0] * sv[1] - su[1] * sv[0]};
-    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (!(length > 1e-12)) return GEOM_ERR_BAD_PARAMETER;
+    double n[3];
+    if (!hx::geom::unit_normal(out, n)) return GEOM_ERR_BAD_PARAMETER;
     for (int k = 0; k < 3; ++k) {
         if (point) point[k] = out[k];
-        if (normal) normal[k] = n[k] / length;
+        if (normal) normal[k] = n[k];
     }
     return 0;
 }

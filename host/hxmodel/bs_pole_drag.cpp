@@ -1,8 +1,6 @@
 // The pole drag's geometry on the evaluator's surfaces.
 #include "hxmodel/bs_pole_drag.h"
 
-#include <cmath>
-
 #include "hxeval/bspline_eval.h"
 #include "hxeval/ev_routines.h"
 #include "hxmath/bspline_basis.h"
@@ -20,15 +18,6 @@ int first_derivatives(const BSURF_DATA* surface, const double uv[2], double out[
     const double u = box[0] + uv[0] * (box[1] - box[0]);
     const double v = box[2] + uv[1] * (box[3] - box[2]);
     return hx::geom::eval_surface(surface, u, v, 1, out);
-}
-
-// Su x Sv, unit, or zero when degenerate.
-void unit_normal(const double* out, double normal[3]) {
-    const double* su = out + 3;
-    const double* sv = out + 6;
-    const double n[3] = {su[1] * sv[2] - su[2] * sv[1], su[2] * sv[0] - su[0] * sv[2], su[0] * sv[1] - su[1] * sv[0]};
-    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    for (int k = 0; k < 3; ++k) normal[k] = length > 1e-12 ? n[k] / length : 0.0;
 }
 
 // The drag vector without its component along the normal at the pole's foot.
@@ -65,7 +54,7 @@ int bs_get_normal(const BSURF_DATA* surface, const double uv[2], double normal[3
     if (surface == nullptr || uv == nullptr || normal == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     double out[EV_RESULT_SIZE] = {};
     if (int status = first_derivatives(surface, uv, out); status != 0) return status;
-    unit_normal(out, normal);
+    hx::geom::unit_normal(out, normal);
     return 0;
 }
 
@@ -76,8 +65,7 @@ int bs_get_tangent_plane(const BSURF_DATA* surface, const double uv[2], double o
     double out[EV_RESULT_SIZE] = {};
     if (int status = first_derivatives(surface, uv, out); status != 0) return status;
     double n[3];
-    unit_normal(out, n);
-    if (n[0] == 0 && n[1] == 0 && n[2] == 0) return hx::geom::GEOM_ERR_BAD_PARAMETER;
+    if (!hx::geom::unit_normal(out, n)) return hx::geom::GEOM_ERR_BAD_PARAMETER;
     for (int k = 0; k < 3; ++k) origin[k] = out[k], normal[k] = n[k];
     return 0;
 }
