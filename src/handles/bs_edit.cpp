@@ -142,11 +142,8 @@ struct SelectionDialog {
 int selection_mode_changed(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     auto& s = *static_cast<SelectionDialog*>(client);
     BS_EDIT_DATA_s& d = *s.data;
-    if (d.selection_mode == BS_EDIT_ARRAY) mtPromptArea("Select first rectangle corner");
-    else if (d.previous_selection_mode == BS_EDIT_ARRAY)
-        mtPromptArea(d.kind == BS_EDIT_POLES ? "Select pole to move" : "Select point to move");
+    brevel::bsedit::prompt_for_selection_mode(d, d.kind);
     if (!single(d)) d.move_mode = 0;
-    d.previous_selection_mode = d.selection_mode;
     return 0;
 }
 
@@ -159,14 +156,10 @@ int redisplay_pressed(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
 int run_selection_dialog(SelectionDialog& s, bool changed) {
     BS_EDIT_DATA_s& d = *s.data;
     const bool poles = d.kind == BS_EDIT_POLES;
-    static const char* const kPoleModes[] = {"Single Pole", "Entire Row (constant v)", "Entire Column (constant u)",
-                                             "Rectangular Array"};
-    static const char* const kPointModes[] = {"Single Point", "Entire Row (constant v)", "Entire Column (constant u)",
-                                              "Rectangular Array"};
     int nav[4] = {changed ? 1 : 0, 0, 1, 1};
     MT_item_s items[SEL_COUNT];
     mtVaAddItems(MT_OPTION_MENU_ITEM, &items[SEL_MODE], &d.selection_mode, poles ? "Poles to Move" : "Points to Move", 4,
-                 poles ? kPoleModes : kPointModes, MT_SEPARATOR_ITEM, &items[SEL_SEP], MT_BUTTON_ITEM,
+                 brevel::bsedit::selection_mode_names(d.kind), MT_SEPARATOR_ITEM, &items[SEL_SEP], MT_BUTTON_ITEM,
                  &items[SEL_REDISPLAY], poles ? "Redisplay Surface Poles" : "Redisplay Surface Points",
                  static_cast<const char*>(nullptr), MT_BUTTON_ITEM, &items[SEL_FROM_FILE], "Points From File",
                  static_cast<const char*>(nullptr), MT_SCREEN_POSITION_ITEM, &items[SEL_POSITION], s.position, "",
@@ -174,10 +167,7 @@ int run_selection_dialog(SelectionDialog& s, bool changed) {
     add_callback(items[SEL_MODE], MT_REASON_VALUE_CHANGED, selection_mode_changed, &s);
     add_callback(items[SEL_REDISPLAY], MT_REASON_ACTIVATE, redisplay_pressed, &s);
     d.previous_selection_mode = d.selection_mode;
-    const char* cue = d.selection_mode == BS_EDIT_ARRAY ? "Select first rectangle corner"
-                      : poles                           ? "Select pole to move"
-                                                        : "Select point to move";
-    return mtDialog(cue, poles ? "Move Pole" : "Move Point", SEL_COUNT, items);
+    return mtDialog(brevel::bsedit::selection_cue(d.kind, d.selection_mode), poles ? "Move Pole" : "Move Point", SEL_COUNT, items);
 }
 
 // ---- edit dialog ----
@@ -469,6 +459,25 @@ int brevel::bsedit::ask_corner(BS_EDIT_DATA_s& d, const char* cue, int corner) {
 }
 
 bool brevel::bsedit::closed(const BS_EDIT_POLES_s& ps) { return ps.definition[4] != 0 || ps.definition[5] != 0; }
+
+const char* const* brevel::bsedit::selection_mode_names(int kind) {
+    static const char* const kPoleModes[] = {"Single Pole", "Entire Row (constant v)", "Entire Column (constant u)",
+                                             "Rectangular Array"};
+    static const char* const kPointModes[] = {"Single Point", "Entire Row (constant v)", "Entire Column (constant u)",
+                                              "Rectangular Array"};
+    return kind == BS_EDIT_POLES ? kPoleModes : kPointModes;
+}
+
+const char* brevel::bsedit::selection_cue(int kind, int selection_mode) {
+    if (selection_mode == BS_EDIT_ARRAY) return "Select first rectangle corner";
+    return kind == BS_EDIT_POLES ? "Select pole to move" : "Select point to move";
+}
+
+void brevel::bsedit::prompt_for_selection_mode(BS_EDIT_DATA_s& d, int kind) {
+    if (d.selection_mode == BS_EDIT_ARRAY || d.previous_selection_mode == BS_EDIT_ARRAY)
+        mtPromptArea(selection_cue(kind, d.selection_mode));
+    d.previous_selection_mode = d.selection_mode;
+}
 
 namespace brevel::bsedit {
 

@@ -45,6 +45,14 @@ int ask_corner(BS_EDIT_DATA_s& d, const char* cue, int corner);
 // Whether the loaded surface is closed in either direction.
 bool closed(const BS_EDIT_POLES_s& ps);
 
+// The selection dialog of both commands: its four selection-mode entries
+// and its cue for poles or defining points (`kind`) and a selection mode.
+const char* const* selection_mode_names(int kind);
+const char* selection_cue(int kind, int selection_mode);
+// Follows a new selection mode in the prompt: a rectangular array asks for
+// its first corner, leaving one asks for a pole or point again.
+void prompt_for_selection_mode(BS_EDIT_DATA_s& d, int kind);
+
 // What differs between the two move-pole commands; the order of their steps
 // (load, pick, corners, edit, apply, points file) is one loop.
 struct MovePoleSteps {

@@ -105,10 +105,7 @@ enum SelectionItem { SEL_MODE, SEL_SEP, SEL_FROM_FILE, SEL_POSITION, SEL_EVENT, 
 static_assert(SEL_EVENT == kHostUndoResponse, "the host's Undo ends the dialog with the event item's index");
 
 int selection_mode_changed(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    BS_EDIT_DATA_s& d = *static_cast<BS_EDIT_DATA_s*>(client);
-    if (d.selection_mode == BS_EDIT_ARRAY) mtPromptArea("Select first rectangle corner");
-    else if (d.previous_selection_mode == BS_EDIT_ARRAY) mtPromptArea("Select pole to move");
-    d.previous_selection_mode = d.selection_mode;
+    prompt_for_selection_mode(*static_cast<BS_EDIT_DATA_s*>(client), BS_EDIT_POLES);
     return 0;
 }
 
@@ -123,8 +120,6 @@ int host_event(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s* value) {
 
 int run_selection_dialog(MovePoleCommand& c, double position[3], bool changed) {
     BS_EDIT_DATA_s& d = *c.data;
-    static const char* const kModes[] = {"Single Pole", "Entire Row (constant v)", "Entire Column (constant u)",
-                                         "Rectangular Array"};
     BS_EDIT_POLES_s& ps = *d.poles;
     for (int k = 0; k < 3; ++k) ps.first_index[k] = ps.second_index[k] = 0;  // a new pick
     // The markers and the face's mark share the markers' label.
@@ -134,14 +129,14 @@ int run_selection_dialog(MovePoleCommand& c, double position[3], bool changed) {
     });
     int nav[4] = {changed ? 1 : 0, 0, 1, 1};
     MT_item_s items[SEL_COUNT];
-    mtVaAddItems(MT_OPTION_MENU_ITEM, &items[SEL_MODE], &d.selection_mode, "Poles to Move", 4, kModes,
+    mtVaAddItems(MT_OPTION_MENU_ITEM, &items[SEL_MODE], &d.selection_mode, "Poles to Move", 4, selection_mode_names(BS_EDIT_POLES),
                  MT_SEPARATOR_ITEM, &items[SEL_SEP], MT_BUTTON_ITEM, &items[SEL_FROM_FILE], "Points From File",
                  static_cast<const char*>(nullptr), MT_SCREEN_POSITION_ITEM, &items[SEL_POSITION], position, "",
                  MT_ROLE32_CB_ITEM, &items[SEL_EVENT], static_cast<MT_callback_t>(host_event),
                  static_cast<void*>(nullptr), MT_NAV_BUTTONS_ITEM, &items[SEL_NAV], nav, 0);
     add_callback(items[SEL_MODE], MT_REASON_VALUE_CHANGED, selection_mode_changed, &d);
     d.previous_selection_mode = d.selection_mode;
-    const char* cue = d.selection_mode == BS_EDIT_ARRAY ? "Select first rectangle corner" : "Select pole to move";
+    const char* cue = selection_cue(BS_EDIT_POLES, d.selection_mode);
     // Undo steps back one move, so it is offered once a move was made.
     brevel::UndoButtonSetting undo(c.marks.moves() > 0);
     return mtDialog(cue, "Move Pole", SEL_COUNT, items);
