@@ -10,7 +10,9 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
+#include "frame/formula_edits.h"
 #include "frame/host_exceptions.h"
 #include "frame/scope_guards.h"
 #include "frame/zcrown_drag.h"
@@ -48,19 +50,6 @@ struct VaroffDialog {
     std::array<UI_FEAT_parm_item_s, VAROFF_N_EXPS> items{};
 };
 
-double value_of(tag_t exp) {
-    double value = 0;
-    EXP_ask_value_of_exp(exp, &value);
-    return value;
-}
-
-std::string formula_of(tag_t exp) {
-    char* text = EXP_ask_exp_str_of_exp(exp);
-    std::string formula = text ? text : "";
-    SM_free(text);
-    return formula;
-}
-
 void show_tolerance_refusal() {
     const char* line = "Distance Tol must be greater than zero.";
     mtMessage(0, &line, 1);
@@ -82,20 +71,20 @@ void show_point_numbers(Norvik::FEATURE_PARMS* parms, const VaroffDialog& d) {
     ScopeExit restore_version([&] {
         if (version < 1) kfp_alg_version(version);
     });
-    void* evaluator = kfp_srf(surface, value_of(d.exps[distance_tol_item]));
+    void* evaluator = kfp_srf(surface, value_of_exp(d.exps[distance_tol_item]));
     if (evaluator == nullptr) return;
     ScopeExit free_evaluator([&] { kfp_srf_free(evaluator); });
     for (int point = 0; point < 4; ++point) {
         double at[3] = {0, 0, 0};
-        const double u = value_of(d.exps[first_uv_item + 2 * point]);
-        const double v = value_of(d.exps[first_uv_item + 2 * point + 1]);
+        const double u = value_of_exp(d.exps[first_uv_item + 2 * point]);
+        const double v = value_of_exp(d.exps[first_uv_item + 2 * point + 1]);
         if (evsrfe(evaluator, u, v, at) == 0) SKIN_print_point_number(at, point + 1);
     }
 }
 
 void build_items(VaroffDialog& d) {
     for (int i = 0; i < VAROFF_N_EXPS; ++i) {
-        EXP_format_value(value_of(d.exps[i]), d.texts[i].data());
+        EXP_format_value(value_of_exp(d.exps[i]), d.texts[i].data());
         d.items[i] = {labels[i], EXP_ask_unit_type(d.exps[i]), d.texts[i].data()};
     }
 }
@@ -126,25 +115,13 @@ bool texts_accepted(const VaroffDialog& d) {
 // feature is never half edited, and the host's reason is shown or its
 // exception passed on.
 bool write_texts(const VaroffDialog& d) {
-    std::array<std::string, VAROFF_N_EXPS> before;
-    for (int i = 0; i < VAROFF_N_EXPS; ++i) before[i] = formula_of(d.exps[i]);
-    int written = 0;
-    auto take_back = [&] {
-        for (int k = written - 1; k >= 0; --k) EXP_edit_exp(d.exps[k], before[k].c_str());
-    };
+    std::vector<FormulaEdit> edits;
+    for (int i = 0; i < VAROFF_N_EXPS; ++i) edits.push_back({d.exps[i], d.texts[i].data()});
     try {
-        for (; written < VAROFF_N_EXPS; ++written) {
-            if (const int code = EXP_edit_exp(d.exps[written], d.texts[written].data()); code != 0) {
-                take_back();
-                EXP_display_error(code);
-                return false;
-            }
-        }
+        return set_formulas_or_none(edits, &EXP_edit_exp);
     } catch (...) {
-        take_back();
         rethrow_as_host(std::current_exception(), source, __LINE__);
     }
-    return true;
 }
 
 // Shows the dialog until it is left; a refused OK shows it again with the
@@ -180,7 +157,7 @@ constexpr int crown_tolerance_row = 4;
 // formulas of that showing come back, so a later Cancel leaves the feature
 // as it was.
 bool crown_tolerance_accepted(CrownDialog& d) {
-    if (value_of(d.rows[crown_tolerance_row].exp) >= smallest_tolerance) return true;
+    if (value_of_exp(d.rows[crown_tolerance_row].exp) >= smallest_tolerance) return true;
     for (int k = 0; k < 6; ++k) EXP_edit_exp(d.rows[k].exp, d.before[k].c_str());
     show_tolerance_refusal();
     return false;
@@ -192,7 +169,7 @@ int run_crown_dialog(Norvik::FEATURE_RECORD* frec, CrownDialog& d, int* result) 
     int answer = 0;
     int value_word = 0;
     do {
-        for (int k = 0; k < 6; ++k) d.before[k] = formula_of(d.rows[k].exp);
+        for (int k = 0; k < 6; ++k) d.before[k] = formula_of_exp(d.rows[k].exp);
         value_word = UI_FEAT_dim_dialog("Edit Variable Offset Surface parameters", "Edit Variable Offset Surface",
                                         &answer, crown_rows, d.rows.data());
         if (value_word != 0) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "frame/formula_edits.h"
 #include "frame/scope_guards.h"
 #include "handles/drag_face.h"
 #include "hxcore/sm.h"
@@ -109,43 +110,21 @@ constexpr int kFirstFurther = kExpressions;
 
 void tell(const char* text) { mtMessage(MT_MESSAGE_ERROR, &text, 1); }
 
-double value_of(tag_t exp) {
-    double value = 0;
-    EXP_ask_value_of_exp(exp, &value);
-    return value;
-}
-
 // Sets the new formulas and logs the feature for update. When a formula is
 // refused, or the host raises an error on the way, the formulas already set
 // get their old ones back, so the feature never keeps half a drag; the user
 // sees the expression error, and a raised error goes on to the caller.
 bool commit(tag_t feature, const tag_t exps[VAROFF_N_EXPS], const std::vector<ExpressionWrite>& writes) {
-    const tag_t part = CONTEXT_ask_work_part();
-    std::vector<std::pair<tag_t, std::string>> before;
-    auto put_back = [&] {
-        for (auto it = before.rbegin(); it != before.rend(); ++it) EXP_UI_edit_exp(part, it->first, it->second.c_str());
-    };
-    try {
-        for (const ExpressionWrite& w : writes) {
-            const tag_t exp = exps[w.expression - 1];
-            char* old_formula = EXP_ask_exp_str_of_exp(exp);
-            std::string kept = old_formula != nullptr ? old_formula : "";
-            SM_free(old_formula);
-            char text[kFormulaSize] = {};
-            EXP_format_value(w.value, text);
-            if (const int code = EXP_UI_edit_exp(part, exp, text); code != 0) {
-                put_back();
-                EXP_display_error(code);
-                return false;
-            }
-            before.emplace_back(exp, std::move(kept));
-        }
-        UPDATE_log_object_to_update(feature);
-    } catch (...) {
-        put_back();
-        throw;
+    std::vector<frame::FormulaEdit> edits;
+    for (const ExpressionWrite& w : writes) {
+        char text[kFormulaSize] = {};
+        EXP_format_value(w.value, text);
+        edits.push_back({exps[w.expression - 1], text});
     }
-    return true;
+    const tag_t part = CONTEXT_ask_work_part();
+    return frame::set_formulas_or_none(
+        edits, [part](tag_t exp, const char* formula) { return EXP_UI_edit_exp(part, exp, formula); },
+        [feature] { UPDATE_log_object_to_update(feature); });
 }
 
 }  // namespace
@@ -158,8 +137,8 @@ int ZCROWN_drag(Norvik::FEATURE_RECORD* frec, int edit_flag) {
     tag_t exps[VAROFF_N_EXPS] = {};
     if (parms == nullptr || VAROFF_ask_exps(parms, exps) != 0) return kCancel;
     double values[kExpressions];
-    for (int k = 0; k < kExpressions; ++k) values[k] = value_of(exps[k]);
-    const double further[2] = {value_of(exps[kFirstFurther]) * 10, 90};
+    for (int k = 0; k < kExpressions; ++k) values[k] = frame::value_of_exp(exps[k]);
+    const double further[2] = {frame::value_of_exp(exps[kFirstFurther]) * 10, 90};
 
     const auto found = dragface::find(frec);
     if (!found) return kCancel;
