@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "handles/gls.h"
-#include "handles/gls_spine.h"
+#include "handles/gls_test_support.h"
 #include "handles/handle_classes.h"
 #include "hxcore/sm.h"
 #include "hxeval/bspline_eval.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "handles/gls_test_support.h"
 #include "handles/handle_classes.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -64,15 +65,7 @@ protected:
         GLS_delete(&client);
         HostTest::TearDown();
     }
-    // The i-th station in key order, or null.
-    Norvik::GLS* station(int i) {
-        Norvik::GLS** all = nullptr;
-        int n = 0;
-        manager->query_all_gls_systems(&all, &n);
-        Norvik::GLS* s = i < n ? all[i] : nullptr;
-        SM_free(all);
-        return s;
-    }
+    Norvik::GLS* station(int i) { return gls_test::station_at(manager, i); }
     Norvik::GLS* add(double t) {
         GLS_csys_data_t s;
         GLS__reset_csys_data(&s);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
-#include "handles/gls_spine.h"
+#include "handles/gls_test_support.h"
 #include "handles/handle_classes.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "handles/gls_test_support.h"
 #include "handles/handle_classes.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
@@ -55,14 +56,7 @@ protected:
         place_on_x_axis(t, nullptr, &s);
         return GLS__create_system(key >= 0 ? &key : nullptr, &s, client.interaction, end, update);
     }
-    Norvik::GLS* station(int i) {
-        Norvik::GLS** all = nullptr;
-        int n = 0;
-        manager->query_all_gls_systems(&all, &n);
-        Norvik::GLS* s = i < n ? all[i] : nullptr;
-        SM_free(all);
-        return s;
-    }
+    Norvik::GLS* station(int i) { return gls_test::station_at(manager, i); }
     static std::string length_of(Norvik::GLS* s) {
         char l[134], a[134], l2[134] = "";
         s->get_length_and_angle(l, a, l2);

@@ -1,9 +1,12 @@
-// The bent quadratic spine the law-handle tests put their stations on:
-// (0,0,0) -> (2,2,0) -> (4,0,1) over the parameters [0, 1].
+// What the law-handle tests share: the bent quadratic spine they put their
+// stations on, (0,0,0) -> (2,2,0) -> (4,0,1) over the parameters [0, 1], and
+// the stations of a manager in key order.
 #pragma once
 
 #include <vector>
 
+#include "handles/handle_classes.h"
+#include "hxcore/sm.h"
 #include "hxeval/bspline_eval.h"
 #include "hxeval/evcrv.h"
 
@@ -21,6 +24,16 @@ inline void* bind_bent_spine(tag_t tag) {
     int form = 0;
     void* spine = nullptr;
     return evcrvu(tag, &form, &spine) == 0 ? spine : nullptr;
+}
+
+// The i-th station of the manager in key order, or null.
+inline Norvik::GLS* station_at(Norvik::GLS_manager* manager, int i) {
+    Norvik::GLS** all = nullptr;
+    int n = 0;
+    manager->query_all_gls_systems(&all, &n);
+    Norvik::GLS* s = i < n ? all[i] : nullptr;
+    SM_free(all);
+    return s;
 }
 
 }  // namespace gls_test
