@@ -374,6 +374,12 @@ tag_t OM_ask_object_tag(const Norvik::OM::Object* object) {
 
 logical OM_valid_pointer(const void* pointer) { return hx::om::find_object(pointer) != nullptr; }
 
+int OM_init_tagged_object(Norvik::OM::TaggedObject* object, tag_t owner) {
+    hx::HostCall call(__func__, OM_ask_object_tag(object), owner);
+    if (call.programmed()) return call.result<int>();
+    return hx::om::find_object(object) ? 0 : OM_ERR_INVALID_OBJECT;
+}
+
 logical OM_check_ptr_class(const void* object, Norvik::OM::ClassId cls) {
     auto record = hx::om::find_object(object);
     return record && hx::om::is_subclass(record->cls, cls);

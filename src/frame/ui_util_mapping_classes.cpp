@@ -151,6 +151,7 @@ void UI_UTIL_MAPPING_node::init_create_node(EASYTL_app* tree, Norvik::OM::Set* l
     left_obj = prototype(left_obj);
     right_obj = prototype(right_obj);
     if (left_obj == NULL_TAG) ERROR_internal(__FILE__, __LINE__, "Has to have left object to create a node");
+    OM_init_tagged_object(this, left_obj);
     OM_set_pointer(this, left_setAttId, left);
     OM_set_pointer(this, right_setAttId, right);
     OM_set_tag(this, left_objectAttId, left_obj);
@@ -209,6 +210,9 @@ void UI_UTIL_MAPPING_mapper::init_create_mapper(UI_UTIL_mapping_data_t* data, in
     if (MACH__checking_level > 0 && data == nullptr)
         ERROR_assertion_failed(__FILE__, __LINE__, "mapping_data != NULL");
     if (data == nullptr) ERROR_internal(__FILE__, __LINE__, "mapping_data is null");
+    if (MACH__checking_level > 0 && !OM_check_tag_class(data->left_part, Norvik::OM::ObjectClassId))
+        ERROR_assertion_failed(__FILE__, __LINE__, "left_part is an OM object");
+    OM_init_tagged_object(this, data->left_part);
     OM_set_tag(this, left_partAttId, data->left_part);
     OM_set_tag(this, right_partAttId, data->right_part);
     OM_set_pointer(this, required_setAttId, data->required_set);

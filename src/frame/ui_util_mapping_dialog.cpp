@@ -246,6 +246,22 @@ int reverse_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s*) {
     return 1;
 }
 
+// Accelerator 4 reverses an unreversed node and accelerator 2 a reversed one,
+// as "Reverse Direction" does; any other key, or no single selected node, is
+// taken without effect.
+constexpr int kReverseKey = 4, kUnreverseKey = 2;
+
+int accelerator_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s* value) {
+    auto* data = static_cast<UI_UTIL_MAPPING__data_s*>(client_data);
+    UI_UTIL_MAPPING_node* node = single_selected(data->mapper);
+    if (node == nullptr || value == nullptr) return 1;
+    const int key = value->integer;
+    const bool flipped = node->ask_flip_flag();
+    if ((key == kReverseKey && !flipped) || (key == kUnreverseKey && flipped))
+        return reverse_cb(dialog, client_data, value) == 1 ? 1 : 0;
+    return 1;
+}
+
 int delete_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s*) {
     auto* data = static_cast<UI_UTIL_MAPPING__data_s*>(client_data);
     UI_UTIL_MAPPING_mapper* m = data->mapper;
@@ -442,8 +458,8 @@ int open_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s*) {
     Norvik::EASYTL_app* tree = Norvik::EASYTL_appFactory::Create(MT_ask_tree_control(dialog, kTreeItem), "", data,
                                                                  &description);
     m->set_dialog(tree, dialog);
-    MT_add_dialog_accelerator(dialog, 2);
-    MT_add_dialog_accelerator(dialog, 4);
+    MT_add_dialog_accelerator(dialog, kUnreverseKey);
+    MT_add_dialog_accelerator(dialog, kReverseKey);
     mtSetDialogWidth(dialog, 250);
     m->update_dialog();
     const UI_UTIL_mapping_display_data_t display = display_of(m);
@@ -458,12 +474,15 @@ int open_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s*) {
         }
     }
 
-    // Initial pairs, in array order.
+    // Initial pairs, in array order. Without set pairs (no right sets given)
+    // the caller's initial pairs are kept as nodes without candidate sets, as
+    // its required objects are, rather than dropped.
     UI_UTIL_mapping_results_s* initial = m->initial_pairs();
+    const bool without_set_pairs = m->num_set_pairs() == 0;
     for (int i = 0; i < m->initial_count() && initial; ++i) {
         const tag_t l = initial[i].left_object, r = initial[i].right_object;
         auto lp = set_pair(m, l), rp = set_pair(m, r);
-        if (lp.first == nullptr || rp.second == nullptr) continue;
+        if (!without_set_pairs && (lp.first == nullptr || rp.second == nullptr)) continue;
         UI_UTIL_MAPPING_node* node = nullptr;
         m->find_node(m->add_node(lp.first, rp.second, l, r), &node);
         double point[3] = {0, 0, 0}, direction[3];
@@ -717,7 +736,7 @@ UI_UTIL_mapping_status_t UI_UTIL_mapping_dialog(UI_UTIL_mapping_data_t* mapping_
 int Norvik::UI_UTIL_MAPPING_mapper::launch_dialog(void* state) {
     auto* data = static_cast<UI_UTIL_MAPPING__data_s*>(state);
     mtClearStatusArea();
-    MT_item_s items[9];
+    MT_item_s items[10];
     MT_initialize_item(&items[0]);
     items[0].kind = MT_LABEL_ITEM;
     items[0].label = "Mapping";
@@ -729,11 +748,12 @@ int Norvik::UI_UTIL_MAPPING_mapper::launch_dialog(void* state) {
     add_callback(items[4], MT_OPEN_CB_ITEM, &open_cb, data);
     add_callback(items[5], MT_CLOSE_CB_ITEM, &close_cb, data);
     add_callback(items[6], MT_ROLE25_CB_ITEM, &close_cb, data);
-    add_callback(items[7], MT_OK_CB_ITEM, &ok_cb, data);
-    add_callback(items[8], MT_CANCEL_CB_ITEM, &cancel_cb, data);
+    add_callback(items[7], MT_ACCELERATOR_CB_ITEM, &accelerator_cb, data);
+    add_callback(items[8], MT_OK_CB_ITEM, &ok_cb, data);
+    add_callback(items[9], MT_CANCEL_CB_ITEM, &cancel_cb, data);
     MT_attributes_s attributes;
     MT_init_attributes(&attributes, 0);
-    return mtDialogExtended("Select mapping objects then OK to accept matches", "Reference Mapping", 9, items,
+    return mtDialogExtended("Select mapping objects then OK to accept matches", "Reference Mapping", 10, items,
                             &attributes);
 }
 

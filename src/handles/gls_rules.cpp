@@ -325,24 +325,17 @@ int GLS__create_runtime_law(GLS_client_s* client, bool trim, double range[2], in
             if (status == 0 && law_ids[l] == 0) status = MODL_LAW_ERR_NO_LAW;
         }
     }
-    if (status == 0 && trim && !covers_spine(range)) {
-        // Every law the caller gets is trimmed to the range, not the length
-        // law alone: laws handed on together over one trimmed spine must
-        // answer for the same parameters. The first trim makes the spine.
+    if (status == 0 && trim && !covers_spine(range) && law_ids[0] != 0) {
+        // Only the length law is trimmed. The host trims each law on its own
+        // and needs nothing of the others: the angle and second-length laws
+        // stay over the whole spine. A law type without a length law has
+        // nothing to trim and gets no trimmed spine.
         QF_CURVE_struct_s* spine = nullptr;
-        brevel::ScopeExit free_spine([&] {
-            if (spine != nullptr) evcrvf(spine);
-        });
-        for (int l = 0; l < kLaws && status == 0; ++l) {
-            if (law_ids[l] == 0) continue;
-            status = MODL_law_trim_type_8_law(law_ids[l], range, in->spine, spine ? nullptr : &spine);
-            // A trim that gives no spine leaves the laws nothing to run over.
-            if (status == 0 && spine == nullptr) status = 1;
-        }
-        if (status == 0 && trimmed_spine != nullptr) {
-            *trimmed_spine = spine;
-            free_spine.release();
-        }
+        status = MODL_law_trim_type_8_law(law_ids[0], range, in->spine, &spine);
+        // A trim that gives no spine leaves the law nothing to run over.
+        if (status == 0 && spine == nullptr) status = 1;
+        if (spine != nullptr && (status != 0 || trimmed_spine == nullptr)) evcrvf(spine);
+        else if (spine != nullptr) *trimmed_spine = spine;
     }
     if (status == 0) on_exception.release();
     return status;

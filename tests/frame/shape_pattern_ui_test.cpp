@@ -100,6 +100,10 @@ TEST_F(ShapePatternTest, DialogShowsTheRecordAndPreselectsTheFirstRecommended) {
             EXPECT_THAT(v.at(kOther).entries, ElementsAre("TH10", "TH11", "TH12"));
             EXPECT_EQ(v.at(kSelectedName).label, "TH02");
             EXPECT_EQ(v.at(kPicture).value, picture_of("TH02"));
+            EXPECT_EQ(v.at(kPicture).width, 110);
+            EXPECT_EQ(v.at(kPicture).height, 110);
+            EXPECT_EQ(v.at(kRecommended).width, 350);
+            EXPECT_EQ(v.at(kOther).width, 350);
             EXPECT_TRUE(v.ok_sensitive);
             EXPECT_FALSE(v.has_apply);
             EXPECT_TRUE(v.back_sensitive);

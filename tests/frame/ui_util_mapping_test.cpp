@@ -207,6 +207,53 @@ TEST_F(MappingTest, ReverseDirectionFlipsTheSelectedPair) {
     EXPECT_TRUE(results[0].flip);
 }
 
+// Accelerator 4 reverses an unreversed pair and accelerator 2 a reversed one;
+// the other way round they change nothing.
+TEST_F(MappingTest, AcceleratorsReverseTheSelectedPair) {
+    struct Case {
+        std::vector<int> keys;
+        bool flip;
+    } cases[] = {{{4}, true}, {{2}, false}, {{4, 2}, false}, {{4, 4}, true}, {{4, 2, 4}, true}};
+    hx::program("CMCP_get_ref_direction").returns(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.keys));
+        lefts.clear(), rights.clear();
+        tag_t l1 = object("L1"), r1 = object("R1");
+        pair({l1}, {r1});
+        for (int key : c.keys) hx::user().accelerator(key);
+        hx::user().press("OK");
+        run({mapped(l1, r1)});
+        ASSERT_EQ(count, 1);
+        EXPECT_EQ(results[0].flip, c.flip);
+        SM_free(results);
+        results = nullptr;
+    }
+}
+
+// Without right sets there are no set pairs: the initial pairs and the
+// required objects still come up as nodes, without candidate sets.
+TEST_F(MappingTest, WithoutRightSetsInitialPairsAndRequiredObjectsAppear) {
+    tag_t l1 = object("L1"), r1 = object("R1"), l2 = object("L2");
+    lefts.push_back(set_of({l1, l2}));
+    required = set_of({l2});
+    std::vector<std::string> shown;
+    hx::user().inspect([&] { shown = rows(); }).press("OK").answer(1);
+    UI_UTIL_mapping_init_data(&data);
+    data.split_display = false;
+    data.n_left_sets = 1;
+    data.left_sets = lefts.data();
+    data.right_sets = nullptr;
+    data.required_set = required;
+    count = 1;
+    results = static_cast<UI_UTIL_mapping_results_s*>(SM_alloc(sizeof(UI_UTIL_mapping_results_s)));
+    results[0] = mapped(l1, r1);
+    UI_UTIL_mapping_dialog(&data, &count, &results, &response);
+    EXPECT_EQ(shown, (std::vector<std::string>{"L1 -> R1 [checkgreen]", "L2 [questionmark2]"}));
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(results[0].left_object, l1);
+    EXPECT_EQ(results[0].right_object, r1);
+}
+
 TEST_F(MappingTest, CallerKeepsItsSetsAndNothingIsLeftOnEveryExit) {
     enum class End { ok, cancel, host_exception };
     for (End end : {End::ok, End::cancel, End::host_exception}) {
