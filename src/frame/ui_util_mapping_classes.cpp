@@ -209,7 +209,11 @@ void UI_UTIL_MAPPING_mapper::init_create_mapper(UI_UTIL_mapping_data_t* data, in
                                                 UI_UTIL_mapping_display_data_t* display) {
     if (MACH__checking_level > 0 && data == nullptr)
         ERROR_assertion_failed(__FILE__, __LINE__, "mapping_data != NULL");
-    if (data == nullptr) ERROR_internal(__FILE__, __LINE__, "mapping_data is null");
+    if (data == nullptr) {
+        // Reported (and, where the host's internal error returns, nothing to read).
+        ERROR_internal(__FILE__, __LINE__, "mapping_data is null");
+        return;
+    }
     if (MACH__checking_level > 0 && !OM_check_tag_class(data->left_part, Norvik::OM::ObjectClassId))
         ERROR_assertion_failed(__FILE__, __LINE__, "left_part is an OM object");
     OM_init_tagged_object(this, data->left_part);
@@ -340,7 +344,10 @@ void UI_UTIL_MAPPING_mapper::ask_results(int* count, UI_UTIL_mapping_results_s**
 
 tag_t UI_UTIL_MAPPING_mapper::add_node(Norvik::OM::Set* left, Norvik::OM::Set* right, tag_t left_object,
                                        tag_t right_object) {
-    if (left_object == NULL_TAG) ERROR_internal(__FILE__, __LINE__, "left_object is required to define a node");
+    if (left_object == NULL_TAG) {
+        ERROR_internal(__FILE__, __LINE__, "left_object is required to define a node");
+        return NULL_TAG;  // no node without a left object, also where the internal error returns
+    }
     UI_UTIL_MAPPING_node* node = UI_UTIL_MAPPING_nodeFactory::create_node(tree(), left, right, left_object, right_object);
     OM_set_tag(this, last_nodeAttId, node->askTag());
     return node->askTag();

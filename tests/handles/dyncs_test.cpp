@@ -329,13 +329,15 @@ TEST_F(DyncsFieldsTest, OriginFieldsConvertThroughAMovedAndTurnedWcs) {
         int item;
         const char* typed;
         double moved_to[3];
+        const char* shown_after;  // the typed field afterwards
     } cases[] = {
-        {&quarter_turn, {10, 2, 0}, {"2", "0", "0"}, 1, "3", {7, 2, 0}},
-        {&quarter_turn, {10, 2, 0}, {"2", "0", "0"}, 0, "5", {10, 5, 0}},
-        {&quarter_turn, {10, 2, 0}, {"2", "0", "0"}, 2, "4", {10, 2, 4}},
-        {&cyclic, {11, -2, 6}, {"2", "3", "1"}, 0, "5", {11, 1, 6}},
-        {&cyclic, {11, -2, 6}, {"2", "3", "1"}, 1, "0", {11, -2, 3}},
-        {&cyclic, {11, -2, 6}, {"2", "3", "1"}, 2, "-1", {9, -2, 6}},
+        {&quarter_turn, {10, 2, 0}, {"2", "0", "0"}, 1, "3", {7, 2, 0}, "3"},
+        {&quarter_turn, {10, 2, 0}, {"2", "0", "0"}, 0, "5", {10, 5, 0}, "5"},
+        {&quarter_turn, {10, 2, 0}, {"2", "0", "0"}, 2, "4", {10, 2, 4}, "4"},
+        {&cyclic, {11, -2, 6}, {"2", "3", "1"}, 0, "5", {11, 1, 6}, "5"},
+        {&cyclic, {11, -2, 6}, {"2", "3", "1"}, 1, "0", {11, -2, 3}, "0"},
+        {&cyclic, {11, -2, 6}, {"2", "3", "1"}, 2, "-1", {9, -2, 6}, "-1"},
+        {&cyclic, {11, -2, 6}, {"2", "3", "1"}, 1, "abc", {11, -2, 6}, "3"},  // no expression: shown again
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("item ") + std::to_string(c.item) + " typed " + c.typed);
@@ -352,6 +354,7 @@ TEST_F(DyncsFieldsTest, OriginFieldsConvertThroughAMovedAndTurnedWcs) {
         double o[3];
         h->get_origin(o);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(o[i], c.moved_to[i], 1e-12) << "origin " << i;
+        EXPECT_EQ(shown(DYNCS_GWIF_ORIGIN, c.item), c.shown_after);
     }
 }
 
