@@ -151,7 +151,10 @@ TEST_F(MapperTest, RowIconFollowsTheNodeState) {
         ASSERT_NE(node, nullptr);
         bool seen = false;
         for (const auto& row : hx::tree::rows())
-            if (row.key == node->askTag()) seen = true, EXPECT_EQ(row.icon, c.icon);
+            if (row.key == node->askTag()) {
+                seen = true;
+                EXPECT_EQ(row.icon, c.icon);
+            }
         EXPECT_TRUE(seen);
         mapper->delete_node(node->askTag());
         hx::program("RM_ask_sleep_state").returns(0);
