@@ -125,5 +125,5 @@ tag_t add_reference_set(tag_t part, const std::string& name);
 
 // Removes an assembly component (its instance or a part occurrence of it)
 // with all its occurrences from its parent part (undoable). 0, or
-// ASSY_ERR_NOT_COMPONENT (hxpartdoc/part_tree.h) with nothing changed.
+// ASSY_ERR_NOT_COMPONENT (hxpartdoc/assembly.h) with nothing changed.
 int ASSY_remove_component(tag_t component);

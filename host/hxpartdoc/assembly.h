@@ -36,7 +36,9 @@ int JA_PART_set_work_component_with_options(tag_t occurrence, int load_option, i
 // transform (rows of four: rotation, translation in the last column, the
 // last row 0 0 0 1) and an option passed on unread. The instance into
 // *instance. 0, PART_ERR_NO_PART, ASSY_ERR_CYCLE or ASSY_ERR_BAD_TRANSFORM.
-inline constexpr int ASSY_ERR_BAD_TRANSFORM = 1160003;
+inline constexpr int ASSY_ERR_CYCLE = 1160001;          // the part would contain itself
+inline constexpr int ASSY_ERR_NOT_COMPONENT = 1160002;  // not a component or part occurrence
+inline constexpr int ASSY_ERR_BAD_TRANSFORM = 1160003;  // not a rigid transform
 int ASSY_add_part_to_assembly(tag_t target_part, tag_t component_part, const char* reference_set,
                               const char* component_name, int layer, const double transform[16], int option,
                               tag_t* instance);

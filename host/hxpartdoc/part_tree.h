@@ -9,10 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "hxpartdoc/assembly.h"
 #include "hxpartdoc/part.h"
-
-inline constexpr int ASSY_ERR_CYCLE = 1160001;        // the part would contain itself
-inline constexpr int ASSY_ERR_NOT_COMPONENT = 1160002;  // not a component or part occurrence
 
 namespace hx::part {
 
