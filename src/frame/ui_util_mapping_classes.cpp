@@ -310,9 +310,10 @@ void UI_UTIL_MAPPING_mapper::clear_tree() {
 bool UI_UTIL_MAPPING_mapper::is_mapping_done() const {
     if (ask_num_mappings() > ask_num_required_mappings()) return false;
     if (required_set == nullptr) return true;
+    const brevel::mapping::NodeIndex nodes(*this);
     for (Norvik::OM::Object* member : *required_set) {
-        UI_UTIL_MAPPING_node* node = nullptr;
-        if (!find_node(OM_ask_object_tag(member), &node)) return false;
+        UI_UTIL_MAPPING_node* node = nodes.find(OM_ask_object_tag(member));
+        if (node == nullptr) return false;
         tag_t l, r;
         node->ask_objects(&l, &r);
         if (r == NULL_TAG) return false;
@@ -379,3 +380,29 @@ bool UI_UTIL_MAPPING_mapper::find_node(tag_t tag, UI_UTIL_MAPPING_node** node) c
 }
 
 }  // namespace Norvik
+
+namespace brevel::mapping {
+
+NodeIndex::NodeIndex(const Norvik::UI_UTIL_MAPPING_mapper& mapper) {
+    for (Norvik::UI_UTIL_MAPPING_node* node : mapper.walk()) {
+        tag_t l, r;
+        node->ask_objects(&l, &r);
+        // Newest first: an older node never displaces a newer one's answer.
+        // A node without right object answers for 0, as find_node does.
+        for (tag_t key : {node->askTag(), l, r}) by_tag_.try_emplace(key, node);
+    }
+}
+
+Norvik::UI_UTIL_MAPPING_node* NodeIndex::find(tag_t tag) const {
+    auto it = by_tag_.find(prototype(tag));
+    return it == by_tag_.end() ? nullptr : it->second;
+}
+
+void NodeIndex::added(Norvik::UI_UTIL_MAPPING_node* node) {
+    if (node == nullptr) return;
+    tag_t l, r;
+    node->ask_objects(&l, &r);
+    for (tag_t key : {node->askTag(), l, r}) by_tag_.insert_or_assign(key, node);
+}
+
+}  // namespace brevel::mapping

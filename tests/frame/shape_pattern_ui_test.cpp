@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/shape_pattern_ui.h"
+#include "hxcore/file_root.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt_inspect.h"
 #include "standin/scripted_user.h"
@@ -34,7 +35,7 @@ class ShapePatternTest : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        dir_ = std::filesystem::temp_directory_path() /
+        dir_ = std::filesystem::path(hx::files::root()) /
                ("shape_pattern_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir_);
         MODL_shape_pattern_init_client_data(&data);
