@@ -83,6 +83,7 @@ struct ObjectRecord {
     bool constructing = true;
     bool deleting = false;  // its destroy chain runs
     int mark_at_creation = 0;  // newest undo mark id when the object was created
+    unsigned long logged_step = 0;  // the undo step in which OM__log logged it last
     Norvik::OM::FreeFunction free = nullptr;
 };
 using ObjectHandle = std::shared_ptr<ObjectRecord>;
@@ -121,7 +122,9 @@ void drop_session_classes();
 
 // Sets: the object manager's own set classes and member removal on deletion.
 void register_set_classes();
+void register_tag_set_classes();
 void remove_from_all_sets(Norvik::OM::Object* object);
+void remove_from_all_tag_sets(tag_t member);
 
 }  // namespace hx::om
 

@@ -10,6 +10,9 @@
 
 #include "hxcore/error.h"
 #include "hxcore/om_registry.h"
+#include "hxcore/om_tag_set.h"
+#include "hxcore/sm.h"
+#include "hxcore/tag.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "hxundo/undo_log.h"
@@ -216,6 +219,7 @@ void register_set_classes() {
     autoset.size = &SetAccess::autoset_size;
     autoset.fixed_id = AutoSetClassId;
     register_class(std::move(autoset));
+    register_tag_set_classes();
 }
 
 void remove_from_all_sets(Norvik::OM::Object* object) {
@@ -230,6 +234,7 @@ void remove_from_all_sets(Norvik::OM::Object* object) {
         if (set->contains(object)) holding.push_back(const_cast<Norvik::OM::Set*>(set));
     }
     for (Norvik::OM::Set* set : holding) set->remove(object);
+    remove_from_all_tag_sets(OM_ask_object_tag(object));
 }
 
 }  // namespace hx::om
@@ -255,7 +260,55 @@ logical OM_is_member_of_set(Norvik::OM::Set* set, Norvik::OM::Object* member) {
     return OM_valid_pointer(set) && set->contains(member);
 }
 
-int OM_sizeof_set(Norvik::OM::Set* set) { return OM_valid_pointer(set) ? set->count() : -1; }
+namespace {
+Norvik::OM::TagSet* as_tag_set(Norvik::OM::Set* set) {
+    return OM_check_ptr_class(set, Norvik::OM::TagSetClassId) ? static_cast<Norvik::OM::TagSet*>(set) : nullptr;
+}
+}  // namespace
+
+int OM_sizeof_set(Norvik::OM::Set* set) {
+    if (auto* tags = as_tag_set(set)) return tags->tag_count();
+    return OM_valid_pointer(set) ? set->count() : -1;
+}
+
+int OM_flatten_set(Norvik::OM::Set* set, int* count, Norvik::OM::Object*** members) {
+    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(set), count, members);
+    if (call.programmed()) return call.result<int>();
+    if (!OM_check_ptr_class(set, Norvik::OM::SetClassId) || count == nullptr || members == nullptr)
+        return OM_ERR_INVALID_OBJECT;
+    *count = hx::copy_to_block(std::vector<Norvik::OM::Object*>(set->begin(), set->end()), members);
+    return 0;
+}
+
+int OM_for_all_in_set(Norvik::OM::Set* set, OM_set_member_cb_t callback, void* data) {
+    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(set), callback, data);
+    if (call.programmed()) return call.result<int>();
+    if (!OM_check_ptr_class(set, Norvik::OM::SetClassId) || callback == nullptr) return OM_ERR_INVALID_OBJECT;
+    // The callback may change the set (even delete it): walk a copy and
+    // skip members that left meanwhile.
+    if (auto* tags = as_tag_set(set)) {
+        const std::vector<tag_t> members(tags->tags(), tags->tags() + tags->tag_count());
+        for (tag_t member : members) {
+            if (!OM_is_member_of_tag_set(set, member)) continue;
+            auto* object = static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(member));
+            if (object != nullptr && callback(object, data)) break;
+        }
+        return 0;
+    }
+    const std::vector<Norvik::OM::Object*> members(set->begin(), set->end());
+    for (Norvik::OM::Object* member : members)
+        if (OM_is_member_of_set(set, member) && callback(member, data)) break;
+    return 0;
+}
+
+int OM_delete_all_from_set(Norvik::OM::Set* set) {
+    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(set));
+    if (call.programmed()) return call.result<int>();
+    if (!OM_check_ptr_class(set, Norvik::OM::SetClassId)) return OM_ERR_INVALID_OBJECT;
+    if (auto* tags = as_tag_set(set)) tags->clear();
+    if (set->count() > 0) Norvik::OM::SetAccess::assign(set, {});
+    return 0;
+}
 
 Norvik::OM::Set* OM_create_b2tree_set(OM_b2tree_key_compare_t key_compare, OM_b2tree_object_compare_t object_compare) {
     hx::HostCall call(__func__);

@@ -433,22 +433,30 @@ void apply_position(Dialog& d, const hx::PositionAction& a) {
     hx::user().refuse(a, "dialog \"" + d.title + "\" takes no screen position");
 }
 
-// The menubar's Undo: the host takes its newest mark back, then tells the
-// dialog's notification items.
-void apply_undo(Dialog& d, const hx::Action& a) {
-    if (hx::undo::undo_button_locked()) hx::user().refuse(a, "the Undo button is locked");
-    if (!hx::undo::press_undo_button()) hx::user().refuse(a, "there is nothing to undo");
+// The menubar's Undo: the dialog's notification items hear of the host's
+// Undo command first, then the host takes its newest mark back and tells them
+// it did. A dialog that locks the Undo button while it hears of the command
+// has taken the step back itself: the host's undo stays out then.
+void notify_undo(Dialog& d, int code) {
     for (std::size_t i = 0; i < d.items.size() && !d.end_code; ++i) {
         MT_item_s* it = d.items[i].item;
         if (it->kind != MT_ROLE32_CB_ITEM || it->callback == nullptr) continue;
         QJUI_value_cb_s v{};
         v.item_index = static_cast<int>(i);
         v.reason = hx::undo::kUndoEvent;
-        v.integer = hx::undo::kUndoEventCode;
+        v.integer = code;
         v.real = 0;
         v.text = "";
         it->callback(&d.handle, it->client_data, &v);
     }
+}
+
+void apply_undo(Dialog& d, const hx::Action& a) {
+    if (auto refusal = hx::undo::undo_refusal(); refusal != hx::undo::UndoRefusal::none)
+        hx::user().refuse(a, hx::undo::refusal_text(refusal));
+    notify_undo(d, hx::undo::kUndoCommandCode);
+    if (d.end_code || hx::undo::undo_button_locked()) return;
+    if (hx::undo::press_undo_button() == hx::undo::UndoRefusal::none) notify_undo(d, hx::undo::kUndoEventCode);
 }
 
 // An accelerator key the dialog added goes to its accelerator callback item.

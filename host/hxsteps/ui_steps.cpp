@@ -670,6 +670,9 @@ int UI_STEPS_run_application(UI_STEPS_data_p data) {
 
     MT_attributes_s attributes;
     MT_init_attributes(&attributes, d->dialog_number);
+    // The user's Undo is refused while an engine that does not allow it runs.
+    std::optional<hx::undo::UndoDisallowed> no_undo;
+    if (!d->allow_undo) no_undo.emplace();
     for (;;) {
         d->dialog = nullptr;
         int result = mtDialogExtended(d->cue.c_str(), d->title.c_str(), d->item_count, d->items.data(), &attributes);
