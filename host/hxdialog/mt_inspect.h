@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hxcore/types.h"
@@ -23,6 +24,7 @@ struct ItemView {
     std::vector<int> selected;               // list positions
     int top_row = 0;                         // list: first visible row
     std::vector<tag_t> objects;              // selection item, or the active step's objects
+    std::vector<std::pair<int, int>> layout;  // layout attributes (code, value) in the order given
 };
 
 struct DialogView {

@@ -208,7 +208,10 @@ void UI_UTIL_MAPPING_mapper::init_create_mapper(UI_UTIL_mapping_data_t* data, in
                                                 UI_UTIL_mapping_display_data_t* display) {
     if (MACH__checking_level > 0 && data == nullptr)
         ERROR_assertion_failed(__FILE__, __LINE__, "mapping_data != NULL");
-    if (data == nullptr) ERROR_internal(__FILE__, __LINE__, "mapping_data is null");
+    if (data == nullptr) {
+        ERROR_internal(__FILE__, __LINE__, "mapping_data is null");
+        return;
+    }
     OM_set_tag(this, left_partAttId, data->left_part);
     OM_set_tag(this, right_partAttId, data->right_part);
     OM_set_pointer(this, required_setAttId, data->required_set);
@@ -336,7 +339,10 @@ void UI_UTIL_MAPPING_mapper::ask_results(int* count, UI_UTIL_mapping_results_s**
 
 tag_t UI_UTIL_MAPPING_mapper::add_node(Norvik::OM::Set* left, Norvik::OM::Set* right, tag_t left_object,
                                        tag_t right_object) {
-    if (left_object == NULL_TAG) ERROR_internal(__FILE__, __LINE__, "left_object is required to define a node");
+    if (left_object == NULL_TAG) {
+        ERROR_internal(__FILE__, __LINE__, "left_object is required to define a node");
+        return NULL_TAG;
+    }
     UI_UTIL_MAPPING_node* node = UI_UTIL_MAPPING_nodeFactory::create_node(tree(), left, right, left_object, right_object);
     OM_set_tag(this, last_nodeAttId, node->askTag());
     return node->askTag();

@@ -56,7 +56,9 @@ int object_mask_of(GLS_law_type_t type) {
     case GLS_ANGLE_LAW: return 106;
     case GLS_LENGTH_AND_ANGLE_LAW:
     case GLS_LENGTH_ANGLE_AND_LENGTH2_LAW: return 0;
-    default: ERROR_internal("gls", __LINE__, "Invalid law type.");
+    default:
+        ERROR_internal("gls", __LINE__, "Invalid law type.");
+        return 0;
     }
 }
 

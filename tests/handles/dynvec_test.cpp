@@ -1,5 +1,6 @@
 // The vector drag handle: creation defaults, length ranges, angle drags
 // with clamping, wrapping and rounding, and the unlocked origin.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,9 @@
 #include "support/model_builder.h"
 
 namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 struct HandleDeleter {
     void operator()(Norvik::OM::Object* o) const { OM_delete_object(o); }
@@ -88,15 +92,15 @@ TEST_F(DynvecTest, LengthOutsideItsRangeIsRefused) {
     }
 }
 
-TEST_F(DynvecTest, CreationOutsideTheRangeIsAnInternalError) {
-    EXPECT_THROW(make([](DYNVEC_data_t& d) {
-                     d.check_angle_range = true;
-                     d.angle_range[0] = -30, d.angle_range[1] = 30;
-                     std::strcpy(d.angle_text, "40");
-                 }),
-                 Norvik::Error::Exception);
-    EXPECT_TRUE(journal().contains("error.internal", "Angle value is out of range."));
-    EXPECT_TRUE(hx::display::objects().empty());
+TEST_F(DynvecTest, CreationOutsideTheRangeIsReportedAndGoesOn) {
+    auto h = make([](DYNVEC_data_t& d) {
+        d.check_angle_range = true;
+        d.angle_range[0] = -30, d.angle_range[1] = 30;
+        std::strcpy(d.angle_text, "40");
+    });
+    EXPECT_THAT(hx::internal_errors(), ElementsAre(HasSubstr("Angle value is out of range.")));
+    EXPECT_DOUBLE_EQ(h->get_angle(), 40);
+    EXPECT_FALSE(hx::display::objects().empty());
 }
 
 TEST_F(DynvecTest, AngleDragIsClampedToItsRange) {
