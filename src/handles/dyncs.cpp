@@ -131,18 +131,18 @@ double DYNCS::axis_factor() const { return prevent_view_scaling ? 1.0 / unit_len
 double DYNCS::rotate_factor() const { return view_scalable_rotate_obj ? 1.0 / unit_length() : 1.0; }
 
 void DYNCS::init_create(DYNCS_create_data_t* data, void* client) {
-    // A text longer than the handle keeps is reported and stored cut to its
-    // first 133 characters; the handle is still made.
+    // A text longer than 133 characters is reported; a text is stored cut to
+    // what its attribute holds, and the handle is still made.
     const char* given[4] = {data->extra_characters, data->axis_labels[0], data->axis_labels[1], data->axis_labels[2]};
     std::string kept[4];
     const char* texts[4] = {};
     for (int i = 0; i < 4; ++i) {
         if (given[i] == nullptr) continue;
         kept[i] = given[i];
-        if (kept[i].size() > kMaxText) {
-            ERROR_internal("dyncs_definitions", __LINE__, "%s", long_text_messages[i]);
-            kept[i].resize(kMaxText);
-        }
+        if (kept[i].size() > kMaxText) ERROR_internal("dyncs_definitions", __LINE__, "%s", long_text_messages[i]);
+        // What the text attribute holds beside its terminating zero.
+        constexpr std::size_t room = sizeof x_axis_label - 1;
+        if (kept[i].size() > room) kept[i].resize(room);
         texts[i] = kept[i].c_str();
     }
 

@@ -154,7 +154,7 @@ void GLS_reset(GLS_client_s* client) {
 }
 
 Norvik::GLS_manager* GLS_init(void* user_data, GLS_client_s* client) {
-    // The law type is checked before anything is allocated, so a bad one leaves nothing behind.
+    // An unknown law type is reported and its stations get the mask 0.
     const int mask = object_mask_of(client->law_type);
     auto* in = static_cast<GLS__data_s*>(SM_alloc(sizeof(GLS__data_s)));
     init_data(in);

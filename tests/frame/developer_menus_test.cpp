@@ -65,8 +65,8 @@ TEST_F(DeveloperMenusTest, TimerControlReportsOtherAnswersAndShowsAgain) {
     timer_ask_state(&timer, &trace_back);
     EXPECT_FALSE(timer);
     EXPECT_TRUE(trace_back);
-    ASSERT_EQ(hx::internal_errors().size(), 1u);
-    EXPECT_NE(hx::internal_errors()[0].find("weird response = -1"), std::string::npos);
+    EXPECT_EQ(journal().count("error.internal"), 1u);
+    EXPECT_TRUE(journal().contains("error.internal", "weird response = -1"));
     EXPECT_EQ(menus_shown(journal(), "Timer Control").size(), 3u);
 }
 

@@ -22,7 +22,6 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 struct HandleDeleter {
@@ -99,9 +98,10 @@ TEST_F(DyncsTest, MaskSelectsPartsByBitKPlusOne) {
 
 TEST_F(DyncsTest, TooLongTextIsReportedAndKeptCut) {
     static const std::string long_text(200, 'a');
+    const std::size_t reported = hx::internal_errors().size();
     auto h = make([](DYNCS_create_data_t& d) { d.axis_labels[1] = long_text.c_str(); });
-    EXPECT_THAT(hx::internal_errors(),
-                ElementsAre(HasSubstr("DYNVEC 2nd axis label length exceeds maximum of 133 characters")));
+    ASSERT_EQ(hx::internal_errors().size(), reported + 1);
+    EXPECT_THAT(hx::internal_errors().back(), HasSubstr("DYNVEC 2nd axis label length exceeds maximum of 133 characters"));
     const char* stored = nullptr;
     ASSERT_EQ(OM_ask_string(h.get(), Norvik::DYNCS::y_axis_labelAttId, &stored), 0);
     const std::string kept = stored ? stored : "";

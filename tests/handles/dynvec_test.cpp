@@ -17,7 +17,6 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 struct HandleDeleter {
@@ -93,12 +92,14 @@ TEST_F(DynvecTest, LengthOutsideItsRangeIsRefused) {
 }
 
 TEST_F(DynvecTest, CreationOutsideTheRangeIsReportedAndGoesOn) {
+    const std::size_t reported = hx::internal_errors().size();
     auto h = make([](DYNVEC_data_t& d) {
         d.check_angle_range = true;
         d.angle_range[0] = -30, d.angle_range[1] = 30;
         std::strcpy(d.angle_text, "40");
     });
-    EXPECT_THAT(hx::internal_errors(), ElementsAre(HasSubstr("Angle value is out of range.")));
+    ASSERT_EQ(hx::internal_errors().size(), reported + 1);
+    EXPECT_THAT(hx::internal_errors().back(), HasSubstr("Angle value is out of range."));
     EXPECT_DOUBLE_EQ(h->get_angle(), 40);
     EXPECT_FALSE(hx::display::objects().empty());
 }

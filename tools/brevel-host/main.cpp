@@ -249,6 +249,9 @@ std::string verdict(const std::string& path, const Played& played) {
         std::fflush(stderr);
         std::_Exit(exit_no_library);
     }
+    // The replay starts from a fresh host state: what the library registered
+    // at load and start-up stays, the journal of it does not.
+    hx::reset_host();
     Played played = play_session(path, library);
     const std::string line = verdict(path, played) + "\n";
     for (std::size_t done = 0; done < line.size();) {
