@@ -16,6 +16,7 @@ namespace {
 struct ErrorState {
     std::map<int, std::string> texts;
     std::vector<std::string> system_log;
+    std::vector<std::string> internal_errors;
     std::map<int, std::string> decoded;  // storage behind ERROR_decode answers, stable per code
 };
 
@@ -27,7 +28,7 @@ ErrorState& state() {
 const hx::StateRegistrar reset_errors{"errors", [] {
     state() = ErrorState{};
     MACH__checking_level = 0;
-}};
+}, hx::ResetStage::records};
 
 std::string vformat(const char* format, va_list args) {
     if (format == nullptr) return {};
@@ -80,9 +81,9 @@ void ERROR_internal(const char* source, int line, const char* format, ...) {
     std::string text = vformat(format, args);
     va_end(args);
     hx::journal().add_event("error.internal", {text, where(source, line)});
-    Norvik::Error::Exception e(ERROR_INTERNAL_CODE, text);
-    e.addLocation(source, line);
-    throw e;
+    const std::string logged = located(source, line, text);
+    state().internal_errors.push_back(logged);
+    hx::write_system_log(logged);
 }
 
 void ERROR_note(const char* source, int line, const char* format, ...) {
@@ -128,6 +129,7 @@ const char* ERROR_decode(int code) {
 namespace hx {
 void set_error_text(int code, std::string text) { state().texts[code] = std::move(text); }
 const std::vector<std::string>& system_log() { return state().system_log; }
+const std::vector<std::string>& internal_errors() { return state().internal_errors; }
 void write_system_log(const std::string& text) {
     state().system_log.push_back(text);
     hx::journal().add_event("syslog", text);

@@ -38,7 +38,7 @@ public:
 
 }  // namespace Norvik::Error
 
-// Code of internal errors raised by ERROR_internal and failed assertions.
+// Code of the host's internal errors (a foreign exception converted by Severe).
 inline constexpr int ERROR_INTERNAL_CODE = 1;
 
 extern "C" {
@@ -48,15 +48,18 @@ extern int MACH__checking_level;
 
 // Throws Norvik::Error::Exception with the code and the formatted text.
 [[noreturn]] void ERROR_raise(const char* source, int line, int code, const char* format, ...);
-// Throws an internal error with the formatted text.
-[[noreturn]] void ERROR_internal(const char* source, int line, const char* format, ...);
+// Reports an internal error: the source, the line and the formatted text go
+// to the system log (journaled as event "error.internal" {text, source:line}
+// and "syslog"), and the call returns; the caller goes on.
+void ERROR_internal(const char* source, int line, const char* format, ...);
 // Writes a line to the system log (journaled as event "syslog").
 void ERROR_note(const char* source, int line, const char* format, ...);
 // Writes formatted text to the system log as it stands (no source position).
 void ERROR_lprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Compares two texts ignoring case: <0, 0 or >0; a null text sorts first.
 int STR_compare_i(const char* a, const char* b);
-// When MACH__checking_level > 0, throws an internal error naming the condition.
+// When MACH__checking_level > 0, reports an internal error "assertion failed:
+// CONDITION" as ERROR_internal does, and returns.
 void ERROR_assertion_failed(const char* source, int line, const char* condition);
 namespace Norvik::Diagnostic {
 // Clears the diagnostics a failed operation left.
@@ -72,4 +75,6 @@ void set_error_text(int code, std::string text);
 const std::vector<std::string>& system_log();
 // Adds a line to the system log as it stands (journaled as event "syslog").
 void write_system_log(const std::string& text);
+// The internal errors reported since reset, as "source:line: text".
+const std::vector<std::string>& internal_errors();
 }  // namespace hx

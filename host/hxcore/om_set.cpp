@@ -312,8 +312,10 @@ int OM_delete_all_from_set(Norvik::OM::Set* set) {
 
 Norvik::OM::Set* OM_create_b2tree_set(OM_b2tree_key_compare_t key_compare, OM_b2tree_object_compare_t object_compare) {
     hx::HostCall call(__func__);
-    if (key_compare == nullptr || object_compare == nullptr)
+    if (key_compare == nullptr || object_compare == nullptr) {
         ERROR_internal("om_set", __LINE__, "A B2-tree set needs both comparison callbacks.");
+        return nullptr;
+    }
     Norvik::OM::Set* set = Norvik::OM::Set::create();
     Norvik::OM::b2tree_orders()[set] = {key_compare, object_compare};
     return set;

@@ -82,7 +82,9 @@ void release_all() {
     heap() = Heap{};
 }
 
-const hx::StateRegistrar reset_heap{"allocator", release_all};
+// After every owner has given its blocks back (a face's surface freed here
+// first would be freed again by its owner's reset).
+const hx::StateRegistrar reset_heap{"allocator", release_all, hx::ResetStage::allocator};
 
 const hx::BalanceRegistrar leak_check{{
     "allocator",

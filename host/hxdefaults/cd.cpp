@@ -18,19 +18,50 @@ std::string variant_key(const std::string& key, int unit_variant) {
     return unit_variant == cdUI_ANY_UNITS ? key : key + "#" + std::to_string(unit_variant);
 }
 
-const hx::SettingValue* lookup(const char* key, int unit_variant) {
+// The value of `key` for the unit variant: its own value, else the one for
+// any units; `own` tells which was found.
+const hx::SettingValue* lookup(const char* key, int unit_variant, bool* own) {
+    *own = true;
     if (key == nullptr) return nullptr;
-    if (unit_variant != cdUI_ANY_UNITS)
+    if (unit_variant != cdUI_ANY_UNITS) {
         if (auto* v = defaults().find(variant_key(key, unit_variant))) return v;
+        *own = false;
+    }
     return defaults().find(key);
 }
 
-int ask_int(const char* key, int* out) {
-    const hx::SettingValue* v = lookup(key, cdUI_ANY_UNITS);
-    if (v == nullptr) return CDUI_ERR_UNKNOWN;
-    if (!std::holds_alternative<int>(*v)) return CDUI_ERR_WRONG_KIND;
+// Reads an integer default as the cdUIaskX functions do; true when read.
+bool ask_int(const char* key, int* out) {
+    bool own = true;
+    const hx::SettingValue* v = lookup(key, cdUI_ANY_UNITS, &own);
+    if (v == nullptr || !std::holds_alternative<int>(*v)) return false;
     *out = std::get<int>(*v);
-    return 0;
+    return true;
+}
+
+// Writes the value in the kind asked; false when the default holds another kind.
+bool write_value(const hx::SettingValue& v, int kind, void* value) {
+    switch (kind) {
+    case cdUI_INT:
+        if (!std::holds_alternative<int>(v)) return false;
+        if (value) *static_cast<int*>(value) = std::get<int>(v);
+        return true;
+    case cdUI_REAL:
+        // An integer default reads as a real too ("Model_BlendRadius 5").
+        if (auto* i = std::get_if<int>(&v)) {
+            if (value) *static_cast<double*>(value) = *i;
+            return true;
+        }
+        if (!std::holds_alternative<double>(v)) return false;
+        if (value) *static_cast<double*>(value) = std::get<double>(v);
+        return true;
+    case cdUI_STRING:
+        if (!std::holds_alternative<std::string>(v)) return false;
+        if (value) *static_cast<char**>(value) = SM_string_copy(std::get<std::string>(v).c_str());
+        return true;
+    default:
+        return false;
+    }
 }
 
 }  // namespace
@@ -38,35 +69,16 @@ int ask_int(const char* key, int* out) {
 int cdUIgetDefault(const char* key, int kind, int unit_variant, void* value) {
     hx::HostCall call(__func__, key, kind, unit_variant, value);
     if (call.programmed()) return call.result<int>();
-    const hx::SettingValue* v = lookup(key, unit_variant);
-    if (v == nullptr) return CDUI_ERR_UNKNOWN;
-    switch (kind) {
-    case cdUI_INT:
-        if (!std::holds_alternative<int>(*v)) return CDUI_ERR_WRONG_KIND;
-        if (value) *static_cast<int*>(value) = std::get<int>(*v);
-        return 0;
-    case cdUI_REAL:
-        // An integer default reads as a real too ("Model_BlendRadius 5").
-        if (auto* i = std::get_if<int>(v)) {
-            if (value) *static_cast<double*>(value) = *i;
-            return 0;
-        }
-        if (!std::holds_alternative<double>(*v)) return CDUI_ERR_WRONG_KIND;
-        if (value) *static_cast<double*>(value) = std::get<double>(*v);
-        return 0;
-    case cdUI_STRING:
-        if (!std::holds_alternative<std::string>(*v)) return CDUI_ERR_WRONG_KIND;
-        if (value) *static_cast<char**>(value) = SM_string_copy(std::get<std::string>(*v).c_str());
-        return 0;
-    default:
-        return CDUI_ERR_WRONG_KIND;
-    }
+    bool own = true;
+    const hx::SettingValue* v = lookup(key, unit_variant, &own);
+    if (v == nullptr || !write_value(*v, kind, value)) return CDUI_NOT_READ;
+    return own ? CDUI_READ : CDUI_READ_FOR_ANY_UNITS;
 }
 
 void cdUIaskConfirmUponApply(bool* confirm) {
     hx::HostCall call(__func__, confirm);
     int v = 0;
-    if (confirm && ask_int("Solids_Confirm_upon_Apply", &v) == 0) *confirm = v != 0;
+    if (confirm && ask_int("Solids_Confirm_upon_Apply", &v)) *confirm = v != 0;
 }
 
 void cdUIaskoutput_quintic(int* quintic) {

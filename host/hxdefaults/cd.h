@@ -12,13 +12,19 @@ enum cdUI_value_kind_t { cdUI_INT = 0, cdUI_REAL = 1, cdUI_STRING = 2 };
 // Unit variants: the value for any unit system, or for metric or inch parts.
 enum cdUI_unit_variant_t { cdUI_ANY_UNITS = 0, cdUI_METRIC = 1, cdUI_INCH = 2 };
 
-inline constexpr int CDUI_ERR_UNKNOWN = 1760001;     // no default of this key
-inline constexpr int CDUI_ERR_WRONG_KIND = 1760002;  // the default holds another kind of value
+// Answers of cdUIgetDefault: the value was read (the one set for the unit
+// variant asked, or for any units when any units were asked); it was read
+// from the value for any units because the variant has none of its own; it
+// was not read (no such key, or it holds another kind of value).
+inline constexpr int CDUI_READ = 1;
+inline constexpr int CDUI_READ_FOR_ANY_UNITS = -1;
+inline constexpr int CDUI_NOT_READ = 0;
 
 // Reads the default `key` into `value`: an int for cdUI_INT, a double for
 // cdUI_REAL, a char* copy from the host allocator (freed with SM_free) for
 // cdUI_STRING. The variant's own value wins over the one for any units.
-// Returns 0, or an error code and leaves `value` alone.
+// Answers CDUI_READ, CDUI_READ_FOR_ANY_UNITS, or CDUI_NOT_READ and leaves
+// `value` alone.
 int cdUIgetDefault(const char* key, int kind, int unit_variant, void* value);
 
 // The defaults commands ask by function. Each leaves the out-value alone when

@@ -19,8 +19,8 @@ enum MT_item_kind_t : int {
     MT_LABEL_ITEM = 5,
     MT_SEPARATOR_ITEM = 6,
     MT_TOGGLE_ITEM = 7,
-    MT_OPTION_MENU_ITEM = 8,
-    MT_RADIO_BOX_ITEM = 9,
+    MT_RADIO_BOX_ITEM = 8,
+    MT_OPTION_MENU_ITEM = 9,
     MT_BUTTON_ITEM = 10,
     MT_BITMAP_CHOICE_ITEM = 12,
     MT_LIST_ITEM = 13,
@@ -150,6 +150,7 @@ typedef int (*MT_list_load_proc_t)(void* descriptor, MT_list_loader_t loader, vo
 
 inline constexpr int MT_max_item_callbacks = 8;
 inline constexpr int MT_max_attachments = 4;
+inline constexpr int MT_max_layout_attributes = 4;
 
 // One item of an item dialog. MT_initialize_item clears it; the kind decides
 // which fields count.
@@ -179,8 +180,8 @@ struct MT_item_s {
     MT_item_callback_s callbacks[MT_max_item_callbacks];
     int attachment_count;
     int attachments[MT_max_attachments][2];  // (side, item index or -1 for the dialog)
-    int width;   // pixels (MT_ATTR_WIDTH); 0 the toolkit's own
-    int height;  // pixels (MT_ATTR_HEIGHT); 0 the toolkit's own
+    int layout_count;
+    int layout[MT_max_layout_attributes][2];  // layout attributes (code, value) as given, such as a list's (19, rows)
 };
 
 // Codes of mtVaAddExtendedAttributes that take one int: an item's width and

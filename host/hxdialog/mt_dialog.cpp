@@ -135,8 +135,11 @@ hx::dialog::DialogView view_of(const Dialog& d) {
         iv.entry_sensitive = s.entry_sensitive;
         iv.selected = s.selected;
         iv.top_row = s.top_row;
-        iv.width = s.item->width;
-        iv.height = s.item->height;
+        for (int k = 0; k < s.item->layout_count; ++k) iv.layout.emplace_back(s.item->layout[k][0], s.item->layout[k][1]);
+        for (const auto& [code, value] : iv.layout) {
+            if (code == MT_ATTR_WIDTH) iv.width = value;
+            if (code == MT_ATTR_HEIGHT) iv.height = value;
+        }
         if (iv.kind == MT_SELECTION_ITEM && s.item->value)
             iv.objects = hx::selection::held(static_cast<QJUI_selection_s*>(s.item->value));
         if (iv.kind == MT_STEPS_ITEM && s.shown_int >= 0 && s.shown_int < int(s.step_objects.size()))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hxcore/types.h"
@@ -24,6 +25,7 @@ struct ItemView {
     int top_row = 0;                         // list: first visible row
     std::vector<tag_t> objects;              // selection item, or the active step's objects
     int width = 0, height = 0;               // pixels given to the item; 0 the toolkit's own
+    std::vector<std::pair<int, int>> layout;  // layout attributes (code, value) in the order given
 };
 
 struct DialogView {

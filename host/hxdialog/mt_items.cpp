@@ -153,15 +153,15 @@ bool add_attribute(MT_item_s* item, int code, va_list& ap) {
         return true;
     case 11:
         return true;
-    case MT_ATTR_WIDTH:
-        item->width = va_arg(ap, int);
+    case MT_ATTR_WIDTH: case MT_ATTR_HEIGHT: case 15: case 17: case 19: {
+        // Layout values: kept as given for the toolkit's layout.
+        const int value = va_arg(ap, int);
+        if (item->layout_count < MT_max_layout_attributes) {
+            item->layout[item->layout_count][0] = code;
+            item->layout[item->layout_count++][1] = value;
+        }
         return true;
-    case MT_ATTR_HEIGHT:
-        item->height = va_arg(ap, int);
-        return true;
-    case 15: case 17: case 19:
-        (void)va_arg(ap, int);  // layout values, passed through
-        return true;
+    }
     default:
         return false;
     }

@@ -1,6 +1,7 @@
 #include "hxdisplay/disp_obj.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "hxcore/sm.h"
@@ -9,6 +10,19 @@
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
+
+// An attribute record shows its word in the journal: {mask 0xa200}.
+namespace hx {
+template <>
+struct ArgText<const DISP_OBJ_object_attr_s*> {
+    static std::string render(const DISP_OBJ_object_attr_s* a) {
+        if (a == nullptr) return "null";
+        char text[32];
+        std::snprintf(text, sizeof text, "{mask 0x%x}", static_cast<unsigned>(a->mask));
+        return text;
+    }
+};
+}  // namespace hx
 
 namespace {
 

@@ -28,16 +28,19 @@ struct DISP_OBJ_geometry_s {
     double points[DISP_OBJ_max_points][3];
 };
 
-// Which fields of an attribute record count.
-inline constexpr int DISP_OBJ_ATTR_COLOR = 0x10;
-inline constexpr int DISP_OBJ_ATTR_BLANK = 0x20;
-inline constexpr int DISP_OBJ_ATTR_PARENT = 0x200;
+// Which fields of an attribute record count: the host's attribute-word bits.
+// The size field also carries an arrow head's style.
+inline constexpr int DISP_OBJ_ATTR_SIZE = 0x10;
+inline constexpr int DISP_OBJ_ATTR_COLOR = 0x20;
+inline constexpr int DISP_OBJ_ATTR_BLANK = 0x200;
 inline constexpr int DISP_OBJ_ATTR_FLAG = 0x400;
-inline constexpr int DISP_OBJ_ATTR_GEOMETRY = 0x2000;
+inline constexpr int DISP_OBJ_ATTR_PARENT = 0x2000;
 inline constexpr int DISP_OBJ_ATTR_VIEW = 0x8000;
-inline constexpr int DISP_OBJ_ATTR_APPL_DATA = 0x40000;
-inline constexpr int DISP_OBJ_ATTR_SIZE = 0x80000;
+inline constexpr int DISP_OBJ_ATTR_GEOMETRY = 0x40000;
+inline constexpr int DISP_OBJ_ATTR_APPL_DATA = 0x80000;
 inline constexpr int DISP_OBJ_ATTR_ALL = 0xCA630;
+static_assert((DISP_OBJ_ATTR_SIZE | DISP_OBJ_ATTR_COLOR | DISP_OBJ_ATTR_BLANK | DISP_OBJ_ATTR_FLAG | DISP_OBJ_ATTR_PARENT |
+               DISP_OBJ_ATTR_VIEW | DISP_OBJ_ATTR_GEOMETRY | DISP_OBJ_ATTR_APPL_DATA) == DISP_OBJ_ATTR_ALL);
 
 struct DISP_OBJ_object_attr_s {
     int mask;         // DISP_OBJ_ATTR_* bits of the fields below that count

@@ -17,7 +17,9 @@ int DSS_ATTR_set_show_through_by_entity_type(const DSS_ATTR_entity_type_s* types
     return hx::recorded<int>(__func__, types, count, on);
 }
 
-int DSS_ATTR_set_show_through(tag_t object, logical on) { return hx::recorded<int>(__func__, object, on); }
+int DSS_ATTR_set_show_through(tag_t object, int mode, logical on) {
+    return hx::recorded<int>(__func__, object, mode, on);
+}
 
 int DSS_ATTR_begin_series_of_changes(int count) { return hx::recorded<int>(__func__, count); }
 int DSS_ATTR_end_series_of_changes() { return hx::recorded<int>(__func__); }

@@ -7,6 +7,17 @@
 #include "standin/host_state.h"
 #include "standin/journal.h"
 
+// A view specification shows as {kind, view} in the journal.
+namespace hx {
+template <>
+struct ArgText<const DSS_TEMP_view_spec_s*> {
+    static std::string render(const DSS_TEMP_view_spec_s* spec) {
+        if (spec == nullptr) return "null";
+        return "{" + std::to_string(spec->kind) + ", " + std::to_string(spec->view) + "}";
+    }
+};
+}  // namespace hx
+
 namespace {
 
 struct TempState {
@@ -140,24 +151,28 @@ int DSS_TEMP_display_markers(int view, int marker_kind, int colour, int size, in
     hx::HostCall call(__func__, view, marker_kind, colour, size, count, points);
     if (call.programmed()) return call.result<int>();
     if (count <= 0 || points == nullptr) return DSS_TEMP_ERR_BAD_INPUT;
-    return draw({"markers", copy_points(count, points), {}});
+    return draw({"markers", copy_points(count, points), {}, colour, {double(marker_kind), double(size)}, {view, -1}});
 }
 
-int DSS_TEMP_display_polyline(int view, int colour, int count, const double* points) {
-    hx::HostCall call(__func__, view, colour, count, points);
+int DSS_TEMP_display_polyline(const DSS_TEMP_view_spec_s* spec, int context, int count, const double* points, int colour,
+                              int font, int width) {
+    hx::HostCall call(__func__, spec, context, count, points, colour, font, width);
     if (call.programmed()) return call.result<int>();
     if (count < 2 || points == nullptr) return DSS_TEMP_ERR_BAD_INPUT;
-    return draw({"polyline", copy_points(count, points), {}});
+    return draw({"polyline", copy_points(count, points), {}, colour, {double(font), double(width), double(context)},
+                 spec ? *spec : DSS_TEMP_view_spec_s{0, -1}});
 }
 
-int DSS_TEMP_display_coneheads(int view, int colour, int count, const double* points, const double* directions) {
-    hx::HostCall call(__func__, view, colour, count, points, directions);
+int DSS_TEMP_display_coneheads(int view, int colour, int font, int width, double ratio, double length, double radius,
+                               int context, int count, const double* points, const double* directions) {
+    hx::HostCall call(__func__, view, colour, font, width, ratio, length, radius, context, count, points, directions);
     if (call.programmed()) return call.result<int>();
     if (count <= 0 || points == nullptr || directions == nullptr) return DSS_TEMP_ERR_BAD_INPUT;
     auto pts = copy_points(count, points);
     auto dirs = copy_points(count, directions);
     pts.insert(pts.end(), dirs.begin(), dirs.end());
-    return draw({"conehead", std::move(pts), {}});
+    return draw({"conehead", std::move(pts), {}, colour,
+                 {double(font), double(width), ratio, length, radius, double(context)}, {view, -1}});
 }
 
 int DSS_TEMP_display_text(const DSS_TEMP_view_spec_s* spec, int placement, int alignment, const double position[3],
@@ -165,14 +180,14 @@ int DSS_TEMP_display_text(const DSS_TEMP_view_spec_s* spec, int placement, int a
     hx::HostCall call(__func__, spec, placement, alignment, position, text, size, colour);
     if (call.programmed()) return call.result<int>();
     if (spec == nullptr || position == nullptr || text == nullptr || !(size > 0)) return DSS_TEMP_ERR_BAD_INPUT;
-    return draw({"text", copy_points(1, position), text});
+    return draw({"text", copy_points(1, position), text, colour, {}, *spec});
 }
 
-int DSS_TEMP_display_keldon(const DSS_TEMP_view_spec_s* spec, tag_t kernel_entity) {
-    hx::HostCall call(__func__, spec, kernel_entity);
+int DSS_TEMP_display_keldon(const DSS_TEMP_view_spec_s* spec, tag_t kernel_entity, int colour, int font, int width) {
+    hx::HostCall call(__func__, spec, kernel_entity, colour, font, width);
     if (call.programmed()) return call.result<int>();
     if (spec == nullptr || kernel_entity == NULL_TAG) return DSS_TEMP_ERR_BAD_INPUT;
-    return draw({"keldon", {}, std::to_string(kernel_entity)});
+    return draw({"keldon", {}, std::to_string(kernel_entity), colour, {double(font), double(width)}, *spec});
 }
 
 int DSS_TEMP_get_view_spec_from_opt(int option, DSS_TEMP_view_spec_s* spec) {
@@ -191,7 +206,7 @@ int DSS_TEMP_display_simple_conehead(const DSS_TEMP_view_spec_s* spec, int label
     auto pts = copy_points(1, point);
     auto dirs = copy_points(1, direction);
     pts.insert(pts.end(), dirs.begin(), dirs.end());
-    return draw({"conehead", std::move(pts), {}}, label);
+    return draw({"conehead", std::move(pts), {}, 0, {double(size_code)}, *spec}, label);
 }
 
 namespace hx::temp {

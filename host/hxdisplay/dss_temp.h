@@ -51,14 +51,23 @@ int DSS_TEMP_delete_by_label(DSS_TEMP_view_spec_s views, int label, logical upda
 // Erases every unprotected label's drawing; `which` as the library passes it (0).
 int DSS_TEMP_erase_temp_display(int which);
 
-// Drawing: each goes into the open label (or the unlabelled display).
+// Drawing: each goes into the open label (or the unlabelled display). The
+// drawing records its colour and the host's display settings (line font and
+// width, cone proportions, geometry context) exactly as given.
 int DSS_TEMP_display_markers(int view, int marker_kind, int colour, int size, int count, const double* points);
-int DSS_TEMP_display_polyline(int view, int colour, int count, const double* points);
-int DSS_TEMP_display_coneheads(int view, int colour, int count, const double* points, const double* directions);
+// A polyline through `count` points in the views of `spec` (null: every
+// view), in `context` (3 or 4 as the callers pass it).
+int DSS_TEMP_display_polyline(const DSS_TEMP_view_spec_s* spec, int context, int count, const double* points, int colour,
+                              int font, int width);
+// `count` cone heads at `points` along `directions` in `view`; `ratio`,
+// `length` and `radius` are the cone's proportions (0.6, 1.0 and 0.075 as the
+// callers pass them).
+int DSS_TEMP_display_coneheads(int view, int colour, int font, int width, double ratio, double length, double radius,
+                               int context, int count, const double* points, const double* directions);
+// A kernel entity (a face, an edge) drawn in the views of `spec`.
+int DSS_TEMP_display_keldon(const DSS_TEMP_view_spec_s* spec, tag_t kernel_entity, int colour, int font, int width);
 // A text at `position` of character size `size` in the views of `spec`;
 // `placement` and `alignment` are passed as the library passes them.
-// A kernel entity (a face, an edge) drawn in the views of `spec`.
-int DSS_TEMP_display_keldon(const DSS_TEMP_view_spec_s* spec, tag_t kernel_entity);
 int DSS_TEMP_display_text(const DSS_TEMP_view_spec_s* spec, int placement, int alignment, const double position[3],
                           const char* text, double size, int colour);
 
@@ -67,6 +76,12 @@ struct Drawing {
     std::string kind;                // "markers", "polyline", "conehead", "text", "keldon"
     std::vector<double> points;      // x, y, z per point
     std::string text;                // texts; a kernel entity's tag
+    int colour = 0;
+    // The other display settings: polyline {font, width, context}; kernel
+    // entity {font, width}; cone heads {font, width, ratio, length, radius,
+    // context}; a simple cone head {size code}; markers {marker kind, size}.
+    std::vector<double> settings;
+    DSS_TEMP_view_spec_s view{0, -1};  // cone heads and markers: {view, -1}
 };
 struct Label {
     int id = 0;

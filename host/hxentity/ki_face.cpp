@@ -43,6 +43,8 @@ void set_face_reversed(tag_t face, bool reversed) {
 bool face_reversed(tag_t face) { return reversed_faces().count(face) != 0; }
 }  // namespace hx::entity
 
+const hx::ParameterNames idsoff_names{"KI_idsoff", {"face", "surface", "reversed"}};
+
 int KI_idsoff(tag_t face, tag_t* surface, int* reversed) {
     hx::HostCall call(__func__, face, surface, reversed);
     if (call.programmed()) return call.result<int>();

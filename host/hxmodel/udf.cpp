@@ -190,18 +190,19 @@ int udf_rpo_uf(tag_t record, int (*dimension_menu)()) {
 int create_rpo_dim_menu() { return hx::recorded<int>(__func__); }
 void blank_rpo_dim() { hx::recorded<void>(__func__); }
 
-int UI_FEAT_increment_index(int response, int* index, int step_count) {
-    hx::HostCall call(__func__, response, index, step_count);
+const hx::ParameterNames increment_index_names{"UI_FEAT_increment_index", {"response", "index", "last_index", "done"}};
+
+int UI_FEAT_increment_index(int response, int* index, int last_index, int* done) {
+    hx::HostCall call(__func__, response, index, last_index, done);
     if (call.programmed()) return call.result<int>();
-    if (index == nullptr) return 2;
+    if (index == nullptr || done == nullptr) return 1;
     switch (response) {
-    case 1:
-        if (--*index < 0) return 2;
-        return 0;
-    case 3: return ++*index >= step_count ? 1 : 0;
-    case 5: return 0;
-    default: return 2;
+    case 1: *done = --*index < 0; break;
+    case 3: *done = ++*index > last_index; break;
+    case 5: *done = 0; break;
+    default: *done = 1; break;
     }
+    return 0;
 }
 
 logical UDFS_is_a_udfs(FEATURE_RECORD_p_t frec) {

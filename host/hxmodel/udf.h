@@ -79,10 +79,10 @@ int udf_rpo_uf(tag_t record, int (*dimension_menu)());
 int create_rpo_dim_menu();
 void blank_rpo_dim();
 
-// Steps of the classic placement loop: moves *index by the step's response
-// (1 back, 3 next; 5 stays). 0 while the loop goes on, 1 when it is done
-// (past the last step), 2 when it was cancelled or backed out of step 0.
-int UI_FEAT_increment_index(int response, int* index, int step_count);
+// Steps of the classic step loops: moves *index by the step's response (1
+// back, 3 next; 5 stays) and sets *done to 1 when the loop ends (3 past
+// `last_index`, 2 cancel, 1 back out of step 0), else to 0. Answers 0.
+int UI_FEAT_increment_index(int response, int* index, int last_index, int* done);
 
 // Whether the feature is a placed user-defined feature.
 logical UDFS_is_a_udfs(FEATURE_RECORD_p_t frec);

@@ -45,7 +45,11 @@ tag_t VAROFF_ask_face_fref(Norvik::FEATURE_PARMS* parms) {
     return it == face_frefs().end() ? NULL_TAG : it->second;
 }
 tag_t FREF_ask_top_targets_of_fref_1(tag_t fref) { return hx::recorded<tag_t>(__func__, fref); }
-tag_t FREF_ask_face_of_fref_1(tag_t fref) { return hx::recorded<tag_t>(__func__, fref); }
+const hx::ParameterNames face_of_fref_names{"FREF_ask_face_of_fref_1", {"fref", "which", "target", "face"}};
+int FREF_ask_face_of_fref_1(tag_t fref, int which, tag_t target, tag_t* face) {
+    if (face) *face = NULL_TAG;
+    return hx::recorded<int>(__func__, fref, which, target, face);
+}
 int kfp_alg_version(int version) { return hx::recorded<int>(__func__, version); }
 
 void* kfp_srf(tag_t surface, double tolerance) {

@@ -18,7 +18,9 @@ tag_t VAROFF_ask_face_fref(Norvik::FEATURE_PARMS* parms);
 // surface, the evaluation surface built with a tolerance (null when it
 // cannot be built), a point on it, and the numbers drawn there.
 tag_t FREF_ask_top_targets_of_fref_1(tag_t fref);
-tag_t FREF_ask_face_of_fref_1(tag_t fref);
+// The face the reference stands for in `target` (which: 1) into *face,
+// NULL_TAG when there is none. Answers 0.
+int FREF_ask_face_of_fref_1(tag_t fref, int which, tag_t target, tag_t* face);
 int kfp_alg_version(int version);  // sets the face-surface algorithm version; answers the previous one
 void* kfp_srf(tag_t surface, double tolerance);
 void kfp_srf_free(void* surface);

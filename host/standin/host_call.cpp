@@ -1,6 +1,7 @@
 #include "standin/host_call.h"
 
 #include <deque>
+#include <stdexcept>
 #include <vector>
 
 #include "hxcore/error.h"
@@ -31,7 +32,7 @@ Programs& programs() {
     return state;
 }
 
-const StateRegistrar reset_programs{"programs", [] { programs() = Programs{}; }};
+const StateRegistrar reset_programs{"programs", [] { programs() = Programs{}; }, ResetStage::answers};
 
 const char* const allocation_key = "<alloc>";
 
@@ -56,6 +57,31 @@ std::optional<Fault> take_due_fault(const std::string& name, bool is_allocation)
 }
 
 }  // namespace
+
+namespace {
+std::map<std::string, std::vector<std::string>>& parameter_names() {
+    static std::map<std::string, std::vector<std::string>> names;
+    return names;
+}
+}  // namespace
+
+ParameterNames::ParameterNames(const char* function, std::vector<std::string> names) {
+    parameter_names()[function] = std::move(names);
+}
+
+int parameter_position(const std::string& function, const std::string& name) {
+    auto it = parameter_names().find(function);
+    if (it == parameter_names().end()) return -1;
+    for (std::size_t i = 0; i < it->second.size(); ++i)
+        if (it->second[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+Programmer& Programmer::out(const std::string& function, const std::string& parameter, double value) {
+    const int position = parameter_position(function, parameter);
+    if (position < 0) throw std::invalid_argument(function + " has no parameter " + parameter);
+    return out(position, value);
+}
 
 Programmer program(const std::string& function) {
     Answer& a = programs().standing[function];

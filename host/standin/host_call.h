@@ -40,12 +40,25 @@ public:
     Programmer& returns(long long value) { answer_.result = value; return *this; }
     Programmer& returns_real(double value) { answer_.real_result = value; return *this; }
     Programmer& out(int arg_index, double value) { answer_.outs[arg_index] = value; return *this; }
+    // The out-parameter by the name the function declares (ParameterNames);
+    // throws std::invalid_argument for a name it does not declare.
+    Programmer& out(const std::string& function, const std::string& parameter, double value);
     Programmer& throws(int code) { answer_.throw_code = code; return *this; }
     Programmer& does(std::function<void()> effect) { answer_.effect = std::move(effect); return *this; }
 
 private:
     Answer& answer_;
 };
+
+// The parameter names of a host function, declared beside its definition, so
+// that tests and sessions can program its out-values by name:
+//   const hx::ParameterNames face_of_fref{"FREF_ask_face_of_fref_1", {"fref", "which", "target", "face"}};
+struct ParameterNames {
+    ParameterNames(const char* function, std::vector<std::string> names);
+};
+// The 0-based position of the named parameter of `function`, or -1 when the
+// function declares no such name.
+int parameter_position(const std::string& function, const std::string& name);
 
 // Every later call of `function` answers this way until reset or reprogrammed.
 Programmer program(const std::string& function);

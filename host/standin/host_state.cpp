@@ -9,6 +9,7 @@ namespace {
 struct Resetter {
     std::string name;
     std::function<void()> reset;
+    ResetStage stage;
 };
 
 std::vector<Resetter>& resetters() {
@@ -21,14 +22,32 @@ std::vector<BalanceCheck>& balance_checks() {
     return all;
 }
 
+// The resetters in reset order. Names are unique within a stage; equal ones
+// keep registration order (stable sort) only as a last resort.
+std::vector<const Resetter*> ordered() {
+    std::vector<const Resetter*> out;
+    for (const auto& r : resetters()) out.push_back(&r);
+    std::stable_sort(out.begin(), out.end(), [](const Resetter* a, const Resetter* b) {
+        if (a->stage != b->stage) return a->stage < b->stage;
+        return a->name < b->name;
+    });
+    return out;
+}
+
 }  // namespace
 
-StateRegistrar::StateRegistrar(const char* name, std::function<void()> reset) {
-    resetters().push_back({name, std::move(reset)});
+StateRegistrar::StateRegistrar(const char* name, std::function<void()> reset, ResetStage stage) {
+    resetters().push_back({name, std::move(reset), stage});
 }
 
 void reset_host() {
-    for (auto& r : resetters()) r.reset();
+    for (const Resetter* r : ordered()) r->reset();
+}
+
+std::vector<std::string> reset_order() {
+    std::vector<std::string> names;
+    for (const Resetter* r : ordered()) names.push_back(r->name);
+    return names;
 }
 
 BalanceRegistrar::BalanceRegistrar(BalanceCheck check) { balance_checks().push_back(std::move(check)); }

@@ -8,14 +8,25 @@
 
 namespace hx {
 
+// When a service is reset, relative to the others. A reset may still call
+// host functions and give blocks back, so the programmed answers go first
+// (the resets then run as the host does), the services that own host blocks
+// and objects next, then the allocator takes back whatever is left, and the
+// records the resets write to (journal, system log, scripted user) last.
+enum class ResetStage { answers, owners, allocator, records };
+
 // Declared once per stateful service, at namespace scope:
 //   const hx::StateRegistrar reset_marks{"undo", [] { ... }};
 struct StateRegistrar {
-    StateRegistrar(const char* name, std::function<void()> reset);
+    StateRegistrar(const char* name, std::function<void()> reset, ResetStage stage = ResetStage::owners);
 };
 
-// Puts every registered service back to its start-up state.
+// Puts every registered service back to its start-up state, stage by stage
+// and within a stage by name: never in the order the services happened to
+// be initialised.
 void reset_host();
+// The services in the order reset_host resets them.
+std::vector<std::string> reset_order();
 
 // A balance check returns one line per problem it finds ("2 blocks still
 // allocated: ..."); `baseline` records the state a check compares against

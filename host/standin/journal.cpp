@@ -107,7 +107,7 @@ Journal& journal() {
 }
 
 namespace {
-const StateRegistrar reset_journal{"journal", [] { journal().clear(); }};
+const StateRegistrar reset_journal{"journal", [] { journal().clear(); }, ResetStage::records};
 }
 
 }  // namespace hx

@@ -196,7 +196,7 @@ ScriptedUser& user() {
 
 namespace {
 
-const StateRegistrar reset_user{"scripted user", [] { user().clear(); }};
+const StateRegistrar reset_user{"scripted user", [] { user().clear(); }, ResetStage::records};
 
 // After a command every queued action was used and no script step failed
 // (a library that caught the script error still leaves it recorded here).

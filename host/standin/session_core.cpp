@@ -2,6 +2,10 @@
 // fault injection, environment, checking level, calls into the library.
 #include <dlfcn.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "hxcore/environment.h"
 #include "hxcore/error.h"
 #include "standin/host_call.h"
@@ -17,17 +21,51 @@ FailMode fail_mode(const Line& line, std::size_t index) {
     throw SessionError("expected \"throw\" or \"return\", got \"" + line.arg(index) + "\"");
 }
 
+// The position an "out" word names: @N (from 0) or a parameter name the
+// function declares.
+int out_position(const std::string& function, const std::string& word) {
+    if (word.size() > 1 && word[0] == '@') {
+        const std::string digits = word.substr(1);
+        if (digits.find_first_not_of("0123456789") == std::string::npos && digits.size() < 4) return std::stoi(digits);
+        throw SessionError("expected @N (a position from 0), got \"" + word + "\"");
+    }
+    const int position = hx::parameter_position(function, word);
+    if (position < 0) throw SessionError(function + " has no parameter named \"" + word + "\"");
+    return position;
+}
+
+// An out-value: a number, or a name the session bound to an object (its tag).
+double out_value(const Replay& replay, const Line& line, std::size_t index) {
+    try {
+        return line.real(index);
+    } catch (const SessionError&) {
+        return static_cast<double>(tag_word(replay, line.arg(index)));
+    }
+}
+
 const KeywordRegistrar program_kw{{
-    "program", "program FUNCTION returns|throws CODE", 3, 3,
-    [](Replay&, const Line& line) {
+    "program", "program FUNCTION returns|throws CODE [out NAME VALUE...]", 3, 35,
+    [](Replay& replay, const Line& line) {
         long long code = line.integer(2);
+        const std::string& function = line.arg(0);
         const std::string& how = line.arg(1);
-        if (how == "returns")
-            hx::program(line.arg(0)).returns(code);
-        else if (how == "throws")
-            hx::program(line.arg(0)).throws(static_cast<int>(code));
-        else
+        // Every out-value is read before anything is programmed.
+        std::vector<std::pair<int, double>> outs;
+        for (std::size_t i = 3; i + 2 < line.arg_count(); i += 3)
+            outs.emplace_back(out_position(function, line.arg(i + 1)), out_value(replay, line, i + 2));
+        hx::Programmer programmed = how == "returns" ? hx::program(function).returns(code)
+                                                     : hx::program(function).throws(static_cast<int>(code));
+        for (auto [position, value] : outs) programmed.out(position, value);
+    },
+    [](const Line& line) {
+        const std::string& how = line.arg(1);
+        if (how != "returns" && how != "throws")
             throw SessionError("expected \"returns\" or \"throws\", got \"" + how + "\"");
+        if ((line.arg_count() - 3) % 3 != 0) throw SessionError("each out-value is \"out NAME VALUE\"");
+        for (std::size_t i = 3; i < line.arg_count(); i += 3) {
+            if (line.arg(i) != "out") throw SessionError("expected \"out\", got \"" + line.arg(i) + "\"");
+            out_position(line.arg(0), line.arg(i + 1));
+        }
     },
 }};
 

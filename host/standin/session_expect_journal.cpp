@@ -136,6 +136,17 @@ const ExpectationRegistrar message_kind{{
     {"message"},
 }};
 
+// An internal error the host reported (event `error.internal` {text,
+// source:line}); the code that reported it went on.
+const ExpectationRegistrar internal_error_kind{{
+    "internal-error", "internal-error \"TEXT\"", 1, 1,
+    [](Replay&, const Line& line) -> std::string {
+        if (!events_with("error.internal", {line.arg(0)}).empty()) return "";
+        return "internal errors reported: " + seen("error.internal", is_event, "none");
+    },
+    {"error.internal"},
+}};
+
 // One-field events of what the user sees: the status line, the listing window.
 Expectation shown_text(const char* kind, const char* usage, const char* event) {
     return {kind, usage, 1, 1,

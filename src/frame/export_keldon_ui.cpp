@@ -137,7 +137,7 @@ int select_bodies(ChosenBodies& chosen) {
             settings().version_row = data.version_row;
             if (response == MT_BACK_RESPONSE || response == MT_CANCEL_RESPONSE) return MT_CANCEL_RESPONSE;
             if (response != MT_OK_RESPONSE) {
-                ERROR_note(__FILE__, __LINE__, "Unexpected response %d", response);
+                ERROR_internal(__FILE__, __LINE__, "Unexpected response %d", response);
                 return MT_CANCEL_RESPONSE;
             }
             if (data.name[0] != '\0') {

@@ -39,12 +39,20 @@ constexpr int kArrowWidth = 1;
 constexpr double kArrowSize = 10.0;
 constexpr int kArrowMode = 1;
 
-// Host display codes: markers and cones in every view, polylines in the
-// views of the view record {0, -1}.
+// Host display settings: markers and cones in every view (-3), polylines in
+// the views of the record {0, -1}; line font 1 and width 0; cone proportions
+// 0.6, 1.0 and 0.075; geometry contexts 3 (markers, cones) and 4 (polylines).
 constexpr int kAllViews = -3;
 constexpr int kMarkerKind = 0;
 constexpr int kMarkerSize = 3;
-constexpr int kPolylineViews = 0;
+constexpr DSS_TEMP_view_spec_s kPolylineViews{0, -1};
+constexpr int kFont = 1;
+constexpr int kWidth = 0;
+constexpr double kConeRatio = 0.6;
+constexpr double kConeLength = 1.0;
+constexpr double kConeRadius = 0.075;
+constexpr int kConeContext = 3;
+constexpr int kPolylineContext = 4;
 
 // A kernel point drawn in part units.
 void to_part(const csf::Point3d& p, double out[3]) {
@@ -57,10 +65,10 @@ void to_part(const csf::Point3d& p, double out[3]) {
 // Kernel approximations are made to the modelling tolerance in kernel units.
 double approximation_tolerance() { return srfc1.distance_tolerance * qxsfac.part_to_kernel; }
 
-void show_keldon(tag_t entity) {
+void show_keldon(tag_t entity, csf::IDebugGraphics::DrawColor color) {
     DSS_TEMP_view_spec_s spec{0, -1};
     DSS_TEMP_get_view_spec_from_opt(0, &spec);
-    DSS_TEMP_display_keldon(&spec, entity);
+    DSS_TEMP_display_keldon(&spec, entity, color, kFont, kWidth);
 }
 
 // The kernel curve a framework curve stands for: a kernel-backed curve's
@@ -116,7 +124,7 @@ void JqDebugGraphics::drawLine(const csf::Point3d& a, const csf::Point3d& b, boo
     double points[6];
     to_part(a, points);
     to_part(b, points + 3);
-    DSS_TEMP_display_polyline(kPolylineViews, color, 2, points);
+    DSS_TEMP_display_polyline(&kPolylineViews, kPolylineContext, 2, points, color, kFont, kWidth);
     if (arrow) drawVector(a, (b - a) * 1.0, color, kArrowStyle, kArrowWidth, kArrowSize, kArrowMode);
 }
 
@@ -125,10 +133,11 @@ void JqDebugGraphics::drawVector(const csf::Point3d& point, const csf::Vector3d&
     double p[3];
     to_part(point, p);
     const double direction[3] = {vector.x, vector.y, vector.z};
-    DSS_TEMP_display_coneheads(kAllViews, color, 1, p, direction);
+    DSS_TEMP_display_coneheads(kAllViews, color, kFont, kWidth, kConeRatio, kConeLength, kConeRadius, kConeContext, 1, p,
+                               direction);
 }
 
-void JqDebugGraphics::drawBSpline(const csf::IParametricCurve& curve, DrawColor, LineStyle, int, int) {
+void JqDebugGraphics::drawBSpline(const csf::IParametricCurve& curve, DrawColor color, LineStyle, int, int) {
     bool only_first = false;
     tag_t shown = kernel_curve_of(curve, &only_first);
     if (shown == NULL_TAG) return;
@@ -137,14 +146,14 @@ void JqDebugGraphics::drawBSpline(const csf::IParametricCurve& curve, DrawColor,
         if (QX_create_curve_from_keldon(shown, &part_curve) == 0) DSS_REGEN_regen_object(part_curve);
         return;
     }
-    show_keldon(shown);
+    show_keldon(shown, color);
 }
 
 // The curve is laid on the surface and approximated by a B-curve for the
 // display; everything made on the way is deleted again, the copy of the
 // framework's curve included (the curve on the surface does not own it).
 void JqDebugGraphics::drawPsCurve(const csf::IParametricCurve& curve, const csf::IParametricSurface& surface,
-                                  DrawColor, LineStyle, int, int) {
+                                  DrawColor color, LineStyle, int, int) {
     tag_t kernel_curve = kernel_curve_of(curve), kernel_surface = kernel_surface_of(surface);
     if (kernel_curve == NULL_TAG || kernel_surface == NULL_TAG) return;
     tag_t copy = NULL_TAG, on_surface = NULL_TAG, bcurve = NULL_TAG;
@@ -158,7 +167,7 @@ void JqDebugGraphics::drawPsCurve(const csf::IParametricCurve& curve, const csf:
     double interval[2] = {0, 0};
     if (JQ_CURVE_ask_interval(on_surface, interval) != 0) return;
     if (JQ_CURVE_make_bcurve(on_surface, interval, approximation_tolerance(), &bcurve) != 0) return;
-    show_keldon(bcurve);
+    show_keldon(bcurve, color);
 }
 
 void JqDebugGraphics::drawPtOnCurve(const csf::IParametricCurve& curve, double t, DrawColor color, PointStyle style,
@@ -166,20 +175,20 @@ void JqDebugGraphics::drawPtOnCurve(const csf::IParametricCurve& curve, double t
     drawPoint(curve.evaluate(t), color, style, width);
 }
 
-void JqDebugGraphics::drawBSplineSurface(const csf::IParametricSurface& surface, DrawColor, int, int, LineStyle, int,
+void JqDebugGraphics::drawBSplineSurface(const csf::IParametricSurface& surface, DrawColor color, int, int, LineStyle, int,
                                          int) {
     tag_t kernel_surface = kernel_surface_of(surface);
     if (kernel_surface == NULL_TAG) return;
     int kernel_class = 0;
     if (JQ_ENTITY_ask_class(kernel_surface, &kernel_class) == 0 && kernel_class == JQ_SURF_BSURF) {
-        show_keldon(kernel_surface);
+        show_keldon(kernel_surface, color);
         return;
     }
     double uvbox[4] = {0, 0, 0, 0};
     tag_t bsurf = NULL_TAG;
     if (JQ_SURF_ask_uvbox(kernel_surface, uvbox) != 0) return;
     if (JQ_SURF_make_bsurf(kernel_surface, uvbox, approximation_tolerance(), &bsurf) != 0) return;
-    show_keldon(bsurf);
+    show_keldon(bsurf, color);
     JQ_ENTITY_delete(1, &bsurf);
 }
 
@@ -216,9 +225,9 @@ void JqDebugGraphics::drawFullSurfacePointGrid(const csf::IParametricSurface& su
                          pointColor, vectorColor, style);
 }
 
-void JqDebugGraphics::drawTrimmedSurface(const csf::ITrimmedSurface& surface, DrawColor, LineStyle, int, int) {
+void JqDebugGraphics::drawTrimmedSurface(const csf::ITrimmedSurface& surface, DrawColor color, LineStyle, int, int) {
     const auto* jq = dynamic_cast<const JqTrimmedSurface*>(&surface);
-    if (jq != nullptr && jq->entity() != NULL_TAG) show_keldon(jq->entity());
+    if (jq != nullptr && jq->entity() != NULL_TAG) show_keldon(jq->entity(), color);
 }
 
 void JqDebugGraphics::drawIsoLineAtU(const csf::IParametricSurface& surface, double u, double vStart, double vEnd,

@@ -924,10 +924,13 @@ logical propagate_delete_visible() { return !history_free_work_part(); }
 
 void MODL_UI_PREFS__init_internal() {
     CONTEXT_add_chg_root_part_cb(root_part_changed, nullptr);
+    // The host answers 1 or -1 when it read the value; anything else leaves
+    // the preference as it is.
+    auto read = [](int answer) { return answer == 1 || answer == -1; };
     int trimmed = 0, triangular = 0;
-    if (cdUIgetDefault("Model_Enable_Trimmed_Animation", cdUI_INT, cdUI_ANY_UNITS, &trimmed) == 0)
+    if (read(cdUIgetDefault("Model_Enable_Trimmed_Animation", cdUI_INT, cdUI_ANY_UNITS, &trimmed)))
         VELLMAR_prefs_set_trim_anim(trimmed == 1);
-    if (cdUIgetDefault("Model_Use_Triangular_Mesh", cdUI_INT, cdUI_ANY_UNITS, &triangular) == 0)
+    if (read(cdUIgetDefault("Model_Use_Triangular_Mesh", cdUI_INT, cdUI_ANY_UNITS, &triangular)))
         VELLMAR_prefs_set_tri_mesh(triangular == 1);
     read_rebuild_limits();
     PMAN_add_visibility_cb("Solids_PropagateDelete", propagate_delete_visible);

@@ -33,6 +33,11 @@ constexpr int kCreateDialogId = 5483;
 constexpr int kEditDialogId = 5484;
 constexpr int kCsysAction = 9;  // also the position of the "CSYS Method" button
 constexpr int kCurrentView = -1;
+// Failing faces are drawn in the host's default colour, solid font 1 and
+// width 0 (the settings temporary kernel entities are drawn with elsewhere).
+constexpr int kFailingFaceColour = 0;
+constexpr int kFailingFaceFont = 1;
+constexpr int kFailingFaceWidth = 0;
 
 enum ScaleStep { kBodyStep, kPointStep, kAxisStep, kCsysStep, kStepCount };
 
@@ -214,7 +219,7 @@ void SCALE_report_failing_faces(const SCALE_data_t& data) {
         Norvik::OM::UserObjectName::Set(object, name);
         at020(object);
         DSS_NAME_update_object(object);
-        DSS_TEMP_display_keldon(&view, face);
+        DSS_TEMP_display_keldon(&view, face, kFailingFaceColour, kFailingFaceFont, kFailingFaceWidth);
     }
     char first[128];
     if (data.n_failing_faces == 1)

@@ -95,7 +95,7 @@ void timer_control() {
         if (response == kFirstItem || response == kFirstItem + 1)
             state[response - kFirstItem] = !state[response - kFirstItem];
         else
-            ERROR_note(kSource, __LINE__, "weird response = %d", response - kFirstItem);
+            ERROR_internal(kSource, __LINE__, "weird response = %d", response - kFirstItem);
     }
 }
 

@@ -62,10 +62,8 @@ void install(const TemplateHook& hook) {
     auto* handler =
         dynamic_cast<Handler*>(Norvik::Gateway::FileNewManager::GetInstance()->GetHandler(hook.handler_application));
     if (handler == nullptr) {
-        // The note goes first: with checking on the assertion throws, and the
-        // log should say which handler was missing either way.
-        ERROR_note("Modl_TemplatesUI", __LINE__, "%s", hook.handler_missing);
         if (MACH__checking_level > 0) ERROR_assertion_failed(__FILE__, __LINE__, "handler != NULL");
+        ERROR_note("Modl_TemplatesUI", __LINE__, "%s", hook.handler_missing);
         return;
     }
     if ((handler->askObjectFlags() & Norvik::Gateway::OM_OBJECT_LOGGED) == 0) Norvik::OM::OM__log(handler);

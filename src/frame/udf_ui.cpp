@@ -64,7 +64,17 @@ void set_modelling_buttons(bool available) {
 
 enum Response { BACK = 1, CANCEL = 2, NEXT = 3, PICK = 5 };
 enum Step { IMPORT, PARAMETERS, PLACEMENT_FACES, TRIM_AND_BOOLEAN, STEP_COUNT };
-enum LoopEnd { GOES_ON = 0, DONE = 1, CANCELLED = 2 };
+
+// Moves the step index by the step's response; true when the loop ends.
+bool step_loop_ends(int response, int* index, int last_index) {
+    int done = 0;
+    UI_FEAT_increment_index(response, index, last_index, &done);
+    return done != 0;
+}
+
+// How a step loop that ended came out: past its last step, backed out of
+// its first, or cancelled.
+int loop_outcome(int response) { return response == NEXT ? NEXT : response == BACK ? BACK : CANCEL; }
 
 constexpr const char* kUndoMark = "UDF Instance";
 constexpr int kRegenerateWorkPart = 5;
@@ -192,9 +202,7 @@ int run_steps(int count, StepFn step) {
     int index = 0;
     for (;;) {
         int response = step(index);
-        int end = UI_FEAT_increment_index(response, &index, count);
-        if (end == DONE) return NEXT;
-        if (end == CANCELLED) return response == BACK ? BACK : CANCEL;
+        if (step_loop_ends(response, &index, count - 1)) return loop_outcome(response);
     }
 }
 
@@ -247,9 +255,7 @@ int trim_and_tool_face_menu() {
             ends = response == NEXT;
         }
         if (ends) return NEXT;
-        int end = UI_FEAT_increment_index(response, &index, 3);
-        if (end == DONE) return NEXT;
-        if (end == CANCELLED) return response == BACK ? BACK : CANCEL;
+        if (step_loop_ends(response, &index, 2)) return loop_outcome(response);
     }
 }
 
@@ -318,9 +324,10 @@ void place(Placement& p) {
         default: response = trim_and_boolean_step(p, placement_value); break;
         }
         if (p.ended || p.error != 0) break;
-        int end = UI_FEAT_increment_index(response, &index, STEP_COUNT);
-        if (end == DONE) completed = true;
-        if (end != GOES_ON) break;
+        if (step_loop_ends(response, &index, STEP_COUNT - 1)) {
+            completed = response == NEXT;
+            break;
+        }
     }
     if (p.error != 0) show_error(p.error);
     // A placement that did not complete leaves nothing of itself behind.

@@ -33,15 +33,9 @@ void debug_line(const char* text) {
     ERROR_lprintf("%s", text);
 }
 
-// The toolkit calls these functions from its own event loop, which cannot
-// take an exception: an internal error is reported and the function goes on
-// with its "not found" answer.
-void report_internal(int line, const char* text) {
-    try {
-        ERROR_internal(__FILE__, line, "%s", text);
-    } catch (const Norvik::Error::Exception&) {
-    }
-}
+// An internal error is reported and the function goes on with its "not
+// found" answer.
+void report_internal(int line, const char* text) { ERROR_internal(__FILE__, line, "%s", text); }
 
 bool same_label(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
 

@@ -210,7 +210,6 @@ void UI_UTIL_MAPPING_mapper::init_create_mapper(UI_UTIL_mapping_data_t* data, in
     if (MACH__checking_level > 0 && data == nullptr)
         ERROR_assertion_failed(__FILE__, __LINE__, "mapping_data != NULL");
     if (data == nullptr) {
-        // Reported (and, where the host's internal error returns, nothing to read).
         ERROR_internal(__FILE__, __LINE__, "mapping_data is null");
         return;
     }
@@ -347,7 +346,7 @@ tag_t UI_UTIL_MAPPING_mapper::add_node(Norvik::OM::Set* left, Norvik::OM::Set* r
                                        tag_t right_object) {
     if (left_object == NULL_TAG) {
         ERROR_internal(__FILE__, __LINE__, "left_object is required to define a node");
-        return NULL_TAG;  // no node without a left object, also where the internal error returns
+        return NULL_TAG;  // no node without a left object
     }
     UI_UTIL_MAPPING_node* node = UI_UTIL_MAPPING_nodeFactory::create_node(tree(), left, right, left_object, right_object);
     OM_set_tag(this, last_nodeAttId, node->askTag());

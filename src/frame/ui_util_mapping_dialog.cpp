@@ -57,6 +57,9 @@ namespace {
 
 // Item positions of the dialog.
 enum : int { kTreeItem = 1, kReverseItem = 2, kDeleteItem = 3 };
+// The tree's layout attribute as the dialog sets it: attribute 19 to 200.
+constexpr int kTreeLayoutAttribute = 19;
+constexpr int kTreeLayoutValue = 200;
 
 std::vector<tag_t> members(Norvik::OM::Set* set) {
     std::vector<tag_t> tags;
@@ -865,6 +868,7 @@ int Norvik::UI_UTIL_MAPPING_mapper::launch_dialog(void* state) {
     MT_initialize_item(&items[kTreeItem]);
     items[kTreeItem].kind = MT_MULTI_LIST_ITEM;
     items[kTreeItem].label = "";
+    mtVaAddExtendedAttributes(-2, 1, &items[kTreeItem], kTreeLayoutAttribute, kTreeLayoutValue, 0, 0);
     add_button(items[kReverseItem], "Reverse Direction", "reverse_direction", &reverse_cb, data);
     add_button(items[kDeleteItem], "Delete Node", "delete", &delete_cb, data);
     add_callback(items[4], MT_OPEN_CB_ITEM, &open_cb, data);

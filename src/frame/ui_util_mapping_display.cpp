@@ -35,6 +35,15 @@ constexpr int kArrowOwner = 28;
 constexpr int kArrowShaftKind = 10;
 constexpr int kArrowHeadKind = 2;
 constexpr int kArrowHeadSubkind = 7;
+constexpr int kArrowHeadStyle = 3;
+// The arrow's attribute words: the parent is hidden, has no parent and may
+// be kept to one view; shaft and head are hidden children of it with the
+// handle colour, their geometry and the flag 0, the head also its style.
+constexpr int kArrowParentWord = DISP_OBJ_ATTR_VIEW | DISP_OBJ_ATTR_PARENT | DISP_OBJ_ATTR_BLANK;
+constexpr int kArrowShaftWord =
+    DISP_OBJ_ATTR_GEOMETRY | DISP_OBJ_ATTR_PARENT | DISP_OBJ_ATTR_FLAG | DISP_OBJ_ATTR_BLANK | DISP_OBJ_ATTR_COLOR;
+constexpr int kArrowHeadWord = kArrowShaftWord | DISP_OBJ_ATTR_SIZE;
+static_assert(kArrowParentWord == 0xa200 && kArrowShaftWord == 0x42620 && kArrowHeadWord == 0x42630);
 constexpr int kLayoutKindMapping = 2;
 constexpr int kLayoutKindRestore = 1;
 constexpr int kMappingUiState = 70;
@@ -42,6 +51,15 @@ constexpr int kDisplayNameCode = 2;
 constexpr std::size_t kDisplayNameLength = 29;
 constexpr double kLayoutExtent = 32000.0;
 constexpr double kZeroLength2 = 1.0e-20;
+// The reference-direction cone: the host's display settings as the
+// direction display passes them.
+constexpr int kConeColour = 0;
+constexpr int kConeFont = 1;
+constexpr int kConeWidth = 2;
+constexpr double kConeRatio = 0.6;
+constexpr double kConeLength = 1.0;
+constexpr double kConeRadius = 0.075;
+constexpr int kConeContext = 4;
 
 // Module-wide state: one mapping display at a time.
 struct MappingDisplayState {
@@ -253,22 +271,26 @@ void UI_UTIL_mapping_create_disp_objects(tag_t part, tag_t view, UI_UTIL_MAPPING
     dir->shaft.length = dir->head.length = 1.0;
     set_segment(dir->shaft, dir->origin, dir->direction);
     set_segment(dir->head, dir->origin, dir->direction);
-    // Created hidden: nothing is shown before a direction is known.
+    // Created hidden: nothing is shown before a direction is known. The
+    // parent shows in every view unless a view is given.
     DISP_OBJ_object_attr_s parent{};
-    parent.mask = DISP_OBJ_ATTR_BLANK | DISP_OBJ_ATTR_GEOMETRY | (view != NULL_TAG ? DISP_OBJ_ATTR_VIEW : 0);
+    parent.mask = kArrowParentWord;
     parent.blank = true;
+    parent.parent = NULL_TAG;
     parent.view = view;
-    point_geometry(parent.geometry, dir->origin);
     dir->parent_object = DISP_OBJ_create_object(kArrowOwner, part, DISP_OBJ_KIND_ROOT, 0, &parent);
     if (dir->parent_object == NULL_TAG) return;
     DISP_OBJ_object_attr_s shaft{};
-    shaft.mask = DISP_OBJ_ATTR_BLANK | DISP_OBJ_ATTR_COLOR | DISP_OBJ_ATTR_PARENT | DISP_OBJ_ATTR_GEOMETRY;
+    shaft.mask = kArrowShaftWord;
     shaft.blank = true;
+    shaft.flag = 0;
     shaft.color = DISP_OBJ_ask_handle_color();
     shaft.parent = dir->parent_object;
     line_geometry(shaft.geometry, DISP_OBJ_GEOM_LINE, dir->shaft);
     dir->shaft_object = DISP_OBJ_create_object(kArrowOwner, part, kArrowShaftKind, 0, &shaft);
     DISP_OBJ_object_attr_s head = shaft;
+    head.mask = kArrowHeadWord;
+    head.size = kArrowHeadStyle;
     line_geometry(head.geometry, DISP_OBJ_GEOM_ARROW, dir->head);
     dir->head_object = DISP_OBJ_create_object(kArrowOwner, part, kArrowHeadKind, kArrowHeadSubkind, &head);
 }
@@ -298,8 +320,8 @@ void UI_UTIL_mapping_show_direction(UI_UTIL_MAPPING__dir_t* dir, bool show) {
     DISP_OBJ_update_object_geometry(dir->shaft_object, &g);
     line_geometry(g, DISP_OBJ_GEOM_ARROW, dir->head);
     DISP_OBJ_update_object_geometry(dir->head_object, &g);
-    DSS_ATTR_set_show_through(dir->shaft_object, show);
-    DSS_ATTR_set_show_through(dir->head_object, show);
+    DSS_ATTR_set_show_through(dir->shaft_object, 1, show);
+    DSS_ATTR_set_show_through(dir->head_object, 1, show);
 }
 
 void UI_UTIL_mapping_delete_disp_objects(UI_UTIL_MAPPING__dir_t* dir) {
@@ -327,5 +349,6 @@ void UI_UTIL_mapping_display_direction(tag_t object, int vseq, bool show) {
     if (CMCP_get_ref_direction(object, point, direction) != 0) return;
     // A direction without length has no cone to show.
     if (VEC3_unitize(direction, 1.0e-10, unit, &length) != 0) return;
-    DSS_TEMP_display_coneheads(vseq, 0, 1, point, unit);
+    DSS_TEMP_display_coneheads(vseq, kConeColour, kConeFont, kConeWidth, kConeRatio, kConeLength, kConeRadius,
+                               kConeContext, 1, point, unit);
 }

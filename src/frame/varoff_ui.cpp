@@ -58,8 +58,9 @@ void show_tolerance_refusal() {
 // Numbers the four offset points on the face, when its surface can be built.
 void show_point_numbers(Norvik::FEATURE_PARMS* parms, const VaroffDialog& d) {
     const tag_t fref = VAROFF_ask_face_fref(parms);
-    FREF_ask_top_targets_of_fref_1(fref);
-    const tag_t face = FREF_ask_face_of_fref_1(fref);
+    const tag_t target = FREF_ask_top_targets_of_fref_1(fref);
+    tag_t face = NULL_TAG;
+    FREF_ask_face_of_fref_1(fref, 1, target, &face);
     if (face == NULL_TAG) return;
     tag_t surface = NULL_TAG;
     int reversed = 0;

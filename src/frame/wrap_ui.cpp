@@ -34,8 +34,24 @@ constexpr int kSnapshotShow = 1, kSnapshotErase = 2;
 constexpr int kCurveEntity = 70;             // entity type whose replaced objects show as snapshots
 constexpr int kWrapFaceStep = 0, kPlaneStep = 1, kCurveStep = 2;
 
-// Items of the command, after the engine's own.
-enum Item { CHOICE, CUT_LINE, TOLERANCE_GROUP, DISTANCE, ANGLE, TOLERANCE_GROUP_END, ITEM_COUNT };
+// The dialog's own items after the engine's seven: the choice and the cut
+// line; editing adds the "Tolerances" group with its two fields, which runs
+// to the end of the dialog. The engine is told 9 items when creating and 12
+// when editing.
+enum Item { CHOICE, CUT_LINE, TOLERANCE_GROUP, DISTANCE, ANGLE };
+constexpr int kCreateItemCount = 9;
+constexpr int kEditItemCount = 12;
+static_assert(kCreateItemCount == UI_STEPS_ENGINE_ITEMS + CUT_LINE + 1);
+static_assert(kEditItemCount == UI_STEPS_ENGINE_ITEMS + ANGLE + 1);
+
+// Where the dialog's own items start in the engine's array.
+MT_item_s* own_items(UI_STEPS_data_p data, int* own_count) {
+    MT_item_s* items = nullptr;
+    int count = 0;
+    UI_STEPS_ask_items(data, &items, &count);
+    *own_count = count - UI_STEPS_ENGINE_ITEMS;
+    return items + count - *own_count;
+}
 
 // Remembered from the first run after load.
 struct WrapSettings {
@@ -187,10 +203,7 @@ int item_changed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     auto* data = static_cast<UI_STEPS_data_p>(client);
     if (UI_STEPS_ask_mode(data) == UI_STEPS_CREATE) {
         QJUI_value_cb_s value{};
-        MT_item_s* items = nullptr;
-        int count = 0;
-        UI_STEPS_ask_items(data, &items, &count);
-        if (mtAskItemValue(dialog, count - ITEM_COUNT + CHOICE, &value) == 0) record_of(data).choice = value.integer;
+        if (mtAskItemValue(dialog, UI_STEPS_ENGINE_ITEMS + CHOICE, &value) == 0) record_of(data).choice = value.integer;
     }
     UI_STEPS_update_cue(data, nullptr);
     UI_STEPS_control_menu(data);
@@ -200,32 +213,19 @@ int item_changed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
 int build_items(UI_STEPS_data_p data) {
     auto* dialog = static_cast<WrapDialog*>(UI_STEPS_ask_appl_data(data));
     WRAP_data_s& r = dialog->record;
-    MT_item_s* items = nullptr;
-    int count = 0;
-    UI_STEPS_ask_items(data, &items, &count);
-    MT_item_s* own = items + count - ITEM_COUNT;
+    int own_count = 0;
+    MT_item_s* own = own_items(data, &own_count);
     UI_STEPS_set_dialog_id(data, dialog->mode == UI_STEPS_CREATE ? kCreateDialog : kEditDialog);
     mtVaAddItems(MT_OPTION_MENU_ITEM, &own[CHOICE], &r.choice, "", 2, kChoices,
                  MT_ask_component_type(kCutLineComponent), &own[CUT_LINE], r.cut_line_angle, WRAP_ANGLE_SIZE,
-                 "Cut Line Angle",
-                 MT_GROUP_BEGIN_ITEM, &own[TOLERANCE_GROUP], "Tolerances",
-                 MT_REAL_ITEM, &own[DISTANCE], dialog->distance, "Distance",
-                 MT_REAL_ITEM, &own[ANGLE], dialog->angle, "Angle",
-                 MT_GROUP_END_ITEM, &own[TOLERANCE_GROUP_END], 0);
-    for (int i = 0; i < ITEM_COUNT; ++i)
-        if (i != TOLERANCE_GROUP_END)
-            mtVaAddExtendedAttributes(-2, 1, &own[i], 5, MT_REASON_VALUE_CHANGED, item_changed, data, 0, 0, 0);
+                 "Cut Line Angle", 0);
+    if (own_count > ANGLE)
+        mtVaAddItems(MT_GROUP_BEGIN_ITEM, &own[TOLERANCE_GROUP], "Tolerances",
+                     MT_REAL_ITEM, &own[DISTANCE], dialog->distance, "Distance",
+                     MT_REAL_ITEM, &own[ANGLE], dialog->angle, "Angle", 0);
+    for (int i = 0; i < own_count; ++i)
+        mtVaAddExtendedAttributes(-2, 1, &own[i], 5, MT_REASON_VALUE_CHANGED, item_changed, data, 0, 0, 0);
     return 0;
-}
-
-// The tolerances show only when editing.
-logical item_visible(UI_STEPS_data_p data, int item) {
-    MT_item_s* items = nullptr;
-    int count = 0;
-    UI_STEPS_ask_items(data, &items, &count);
-    const int own = item - (count - ITEM_COUNT);
-    if (own < TOLERANCE_GROUP || own > TOLERANCE_GROUP_END) return true;
-    return UI_STEPS_ask_mode(data) == UI_STEPS_EDIT;
 }
 
 UI_STEPS_functions_s callbacks() {
@@ -234,7 +234,6 @@ UI_STEPS_functions_s callbacks() {
     f.create_dialog_cb = build_items;
     f.sel_filter_cb = accept_object;
     f.ok_sensitivity_cb = input_check;
-    f.item_visibility_cb = item_visible;
     return f;
 }
 
@@ -316,12 +315,12 @@ int WRAP_create_dialog(Norvik::UICOMP_wrap* component) {
             const char* lines[] = {text};
             return mtWarningDialog(kTitle, lines, 1, false, nullptr);
         }
-        status = UI_STEPS_init_ui_data(UI_STEPS_EDIT, kTitle, UI_STEPS_ENGINE_ITEMS + ITEM_COUNT, kFilterLabels, 5, &functions,
+        status = UI_STEPS_init_ui_data(UI_STEPS_EDIT, kTitle, kEditItemCount, kFilterLabels, 5, &functions,
                                        "Updating Wrap/Unwrap Curve...", false, &dialog, &data);
         if (status == 0) status = setup_steps(data, true);
         if (status == 0) preset_edit_steps(data, r);
     } else {
-        status = UI_STEPS_init_ui_data(UI_STEPS_CREATE, kTitle, UI_STEPS_ENGINE_ITEMS + ITEM_COUNT, kFilterLabels, 5,
+        status = UI_STEPS_init_ui_data(UI_STEPS_CREATE, kTitle, kCreateItemCount, kFilterLabels, 5,
                                        &functions, "Creating Wrap/Unwrap Curve...", s.confirm_upon_apply, &dialog, &data);
         std::strcpy(r.cut_line_angle, "180.");
         r.distance_tolerance = srfc1.distance_tolerance;

@@ -45,13 +45,18 @@ double parameter_of(AlignDialog& d) {
     return t;
 }
 
+// The alignment polylines go to every view (view specification 0) in the
+// host's default polyline settings: colour 0, solid font 1, width 0, model
+// geometry context 4.
+void draw_polyline(int count, const double* points) { DSS_TEMP_display_polyline(nullptr, 4, count, points, 0, 1, 0); }
+
 void show_point(AlignDialog& d) {
     const double t = parameter_of(d);
     if (d.dialog != nullptr) show_scale(d.dialog, PERCENT, d.percent);
     double point[3] = {0, 0, 0};
     if (evcrve(d.evaluator, t, 0, point) != 0) return;
     DSS_TEMP_erase_temp_display(0);
-    for (int i = 0; i < d.n_fixed; ++i) DSS_TEMP_display_polyline(0, 0, d.points_per_fixed, d.polylines[i]);
+    for (int i = 0; i < d.n_fixed; ++i) draw_polyline(d.points_per_fixed, d.polylines[i]);
     double* moving = d.polylines[d.n_fixed];
     std::copy(point, point + 3, moving + 3 * d.moving_index);
     int count = d.moving_index + 1;
@@ -61,7 +66,7 @@ void show_point(AlignDialog& d) {
         count = 2;
         gt502(point);
     }
-    DSS_TEMP_display_polyline(0, 0, count, moving);
+    draw_polyline(count, moving);
 }
 
 int percent_moved(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value) {

@@ -129,7 +129,7 @@ int reset_pressed(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
 // The customer default's degree: 0 or 1 when set so, else Quintic.
 int default_degree() {
     int mode = -1;
-    if (cdUIgetDefault("Model_Swoop_Degree_Mode", cdUI_INT, cdUI_ANY_UNITS, &mode) == 0 && (mode == 0 || mode == 1))
+    if (cdUIgetDefault("Model_Swoop_Degree_Mode", cdUI_INT, cdUI_ANY_UNITS, &mode) == 1 && (mode == 0 || mode == 1))
         return mode;
     return 1;
 }

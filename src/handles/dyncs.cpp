@@ -5,6 +5,7 @@
 // restores the handle.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "handles/dyncs_state.h"
 #include "handles/handle_classes.h"
@@ -73,6 +74,9 @@ const PartRow part_rows[kPartCount] = {
 
 bool selected(int mask, int part) { return mask == 0 || (mask & (1 << (part + 1))) != 0; }
 
+// The longest label or extra text a handle keeps.
+constexpr std::size_t kMaxText = 133;
+
 const char* const long_text_messages[4] = {
     "DYNVEC extra_characters length exceeds maximum of 133 characters",
     "DYNVEC 1st axis label length exceeds maximum of 133 characters",
@@ -127,10 +131,20 @@ double DYNCS::axis_factor() const { return prevent_view_scaling ? 1.0 / unit_len
 double DYNCS::rotate_factor() const { return view_scalable_rotate_obj ? 1.0 / unit_length() : 1.0; }
 
 void DYNCS::init_create(DYNCS_create_data_t* data, void* client) {
-    // Texts are checked first, so that a refused creation leaves nothing behind.
-    const char* texts[4] = {data->extra_characters, data->axis_labels[0], data->axis_labels[1], data->axis_labels[2]};
-    for (int i = 0; i < 4; ++i)
-        if (texts[i] && std::strlen(texts[i]) > 133) ERROR_internal("dyncs_definitions", __LINE__, "%s", long_text_messages[i]);
+    // A text longer than 133 characters is reported; a text is stored cut to
+    // what its attribute holds, and the handle is still made.
+    const char* given[4] = {data->extra_characters, data->axis_labels[0], data->axis_labels[1], data->axis_labels[2]};
+    std::string kept[4];
+    const char* texts[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        if (given[i] == nullptr) continue;
+        kept[i] = given[i];
+        if (kept[i].size() > kMaxText) ERROR_internal("dyncs_definitions", __LINE__, "%s", long_text_messages[i]);
+        // What the text attribute holds beside its terminating zero.
+        constexpr std::size_t room = sizeof x_axis_label - 1;
+        if (kept[i].size() > room) kept[i].resize(room);
+        texts[i] = kept[i].c_str();
+    }
 
     OM_set_reals(this, originAttId, 3, data->origin);
     OM_set_real(this, x_lengthAttId, data->x_length);
@@ -352,7 +366,7 @@ void DYNCS::create_part(int k, const DISP_OBJ_object_attr_s& base) {
     const tag_t tag = DISP_OBJ_create_object(30, CONTEXT_ask_root_part(), kind, subkind, &attr);
     OM_set_tag(this, *part_rows[k].tag_att, tag);
     if (kind == 2) decorator.DecorateHandle(tag);
-    if (k == DYNCS_ROTATE_BAR || (k >= DYNCS_X_LENGTH_BAR && k <= DYNCS_ANGLE_ZX_ARC)) DSS_ATTR_set_show_through(tag, 1);
+    if (k == DYNCS_ROTATE_BAR || (k >= DYNCS_X_LENGTH_BAR && k <= DYNCS_ANGLE_ZX_ARC)) DSS_ATTR_set_show_through(tag, 1, 1);
     if (k == DYNCS_ROTATE_BAR || (k >= DYNCS_X_LENGTH_BAR && k <= DYNCS_Z_LENGTH_BAR && !prevent_view_scaling))
         decorator.DecorateDynamicCsysAxisBar(tag);
     else if (k >= DYNCS_X_LENGTH_BAR && k <= DYNCS_Z_LENGTH_BAR)

@@ -205,7 +205,7 @@ void DYNFRAME::init_create(DYNFRAME_create_data_t* data, void* client) {
         attr.appl_data = client;
         const tag_t tag = DISP_OBJ_create_object(36, CONTEXT_ask_root_part(), row.kind, row.subkind, &attr);
         OM_set_tag(this, *row.tag_att, tag);
-        if (row.kind == 4) DSS_ATTR_set_show_through(tag, 1);
+        if (row.kind == 4) DSS_ATTR_set_show_through(tag, 1, 1);
     }
     OM_set_int(this, drag_pos_modifierAttId, 0);
     OM_set_logical(this, enable_gwifsAttId, data->enable_gwifs);

@@ -159,7 +159,7 @@ void DYNUV::init_create(DYNUV_create_data_t* data, void* client) {
         kind_of(k, prevent_view_scaling, &kind, &subkind);
         const tag_t tag = DISP_OBJ_create_object(31, CONTEXT_ask_root_part(), kind, subkind, &attr);
         OM_set_tag(this, *part_rows[k].tag_att, tag);
-        if (k == DYNUV_ROTATION_CIRCLE || is_bar(k)) DSS_ATTR_set_show_through(tag, 1);
+        if (k == DYNUV_ROTATION_CIRCLE || is_bar(k)) DSS_ATTR_set_show_through(tag, 1, 1);
     }
 
     const double zero[3] = {0, 0, 0};

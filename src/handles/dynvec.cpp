@@ -89,7 +89,8 @@ tag_t& DYNVEC::part_tag(int part) {
 }
 
 void DYNVEC::init_create(DYNVEC_data_t* data, void* client) {
-    // Range checks come first, so that a refused creation leaves nothing behind.
+    // A value outside its range is reported; the handle is still made, with
+    // the value as typed (the drag clamps it from then on).
     if (data->check_length_range && !in_range(evaluate(data->length_text), data->length_range))
         ERROR_internal("dynvec_definitions", __LINE__, "Length value is out of range.");
     if (data->check_angle_range && !in_range(evaluate(data->angle_text), data->angle_range))
@@ -134,7 +135,7 @@ void DYNVEC::init_create(DYNVEC_data_t* data, void* client) {
         attr.size = 0;
         const tag_t tag = DISP_OBJ_create_object(24, CONTEXT_ask_root_part(), part_rows[k].kind, part_rows[k].subkind, &attr);
         OM_set_tag(this, *part_rows[k].tag_att, tag);
-        if (k >= DYNVEC_LENGTH_BAR) DSS_ATTR_set_show_through(tag, 1);
+        if (k >= DYNVEC_LENGTH_BAR) DSS_ATTR_set_show_through(tag, 1, 1);
     }
     OM_set_int(this, drag_pos_modifierAttId, 0);
 }

@@ -56,7 +56,9 @@ int object_mask_of(GLS_law_type_t type) {
     case GLS_ANGLE_LAW: return 106;
     case GLS_LENGTH_AND_ANGLE_LAW:
     case GLS_LENGTH_ANGLE_AND_LENGTH2_LAW: return 0;
-    default: ERROR_internal("gls", __LINE__, "Invalid law type.");
+    default:
+        ERROR_internal("gls", __LINE__, "Invalid law type.");
+        return 0;
     }
 }
 
@@ -152,7 +154,7 @@ void GLS_reset(GLS_client_s* client) {
 }
 
 Norvik::GLS_manager* GLS_init(void* user_data, GLS_client_s* client) {
-    // The law type is checked before anything is allocated, so a bad one leaves nothing behind.
+    // An unknown law type is reported and its stations get the mask 0.
     const int mask = object_mask_of(client->law_type);
     auto* in = static_cast<GLS__data_s*>(SM_alloc(sizeof(GLS__data_s)));
     init_data(in);

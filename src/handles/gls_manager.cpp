@@ -153,8 +153,10 @@ void GLS_manager::print() {
 // ---- stations ---------------------------------------------------------------------
 
 GLS* GLS_manager::create_system(double key, double origin_param, DYNVEC_data_t* data, bool is_end) {
-    if (gls_systems == nullptr)
+    if (gls_systems == nullptr) {
         ERROR_internal("gls_manager_definitions", __LINE__, "GLS manager does not exist. Can not create system.");
+        return nullptr;
+    }
     // The set refuses an equal key; checking first spares making display objects for nothing.
     if (query_system(key) != nullptr) return nullptr;
     GLS* station = GLSFactory::create(key, origin_param, data, m_supportTwoLengthLaws);
@@ -256,8 +258,10 @@ void GLS_manager::SetSymmetricLength2All() {
 }
 
 bool GLS_manager::delete_system(tag_t object) {
-    if (gls_systems == nullptr || object == NULL_TAG)
+    if (gls_systems == nullptr || object == NULL_TAG) {
         ERROR_internal("gls_manager_definitions", __LINE__, "GLS manager or object does not exist. Can not delete system.");
+        return false;
+    }
     GLS* station = get_gls_by_object(object);
     if (station == nullptr || station == start_gls || station == end_gls) return false;
     if (OM_remove_from_set(gls_systems, station) != 0) return false;

@@ -65,7 +65,8 @@ TEST_F(DeveloperMenusTest, TimerControlReportsOtherAnswersAndShowsAgain) {
     timer_ask_state(&timer, &trace_back);
     EXPECT_FALSE(timer);
     EXPECT_TRUE(trace_back);
-    EXPECT_TRUE(journal().contains("syslog", "weird response = -1"));
+    EXPECT_EQ(journal().count("error.internal"), 1u);
+    EXPECT_TRUE(journal().contains("error.internal", "weird response = -1"));
     EXPECT_EQ(menus_shown(journal(), "Timer Control").size(), 3u);
 }
 

@@ -108,6 +108,46 @@ TEST_F(JqDebugGraphicsTest, FullGridWithVectorsDrawsAConeAtEverySample) {
     EXPECT_EQ(journal().named("DSS_TEMP_display_coneheads")[0].fields[1], std::to_string(Dbg::Blue));
 }
 
+// Every drawing passes the host the colour it was given and the fixed
+// display settings: markers (-3, 0, colour, 3, 1), cones (-3, colour, 1, 0,
+// 0.6, 1.0, 0.075, 3, 1), segments ({0, -1}, 4, 2, colour, 1, 0) and kernel
+// entities (the view of option 0, colour, 1, 0).
+TEST_F(JqDebugGraphicsTest, DrawingsPassTheirColourAndTheHostSettings) {
+    qxsfac.kernel_to_part = 1.0;
+    const tag_t curve = hx::kernel::create_curve({{0, 0, 0}, {1, 0, 0}});
+    JqParametricCurve kernel_curve(curve);
+    graphics().drawPoint({1, 2, 3}, Dbg::Red, Dbg::Dot, 7);
+    graphics().drawLine({0, 0, 0}, {0, 0, 5}, true, Dbg::Green);
+    graphics().drawBSpline(kernel_curve, Dbg::Cyan, Dbg::Dashed, 4, 0);
+    struct Case {
+        const char* call;
+        std::vector<std::string> leading;  // the rendered arguments before the points
+    } cases[] = {
+        {"DSS_TEMP_display_markers", {"-3", "0", std::to_string(Dbg::Red), "3", "1"}},
+        {"DSS_TEMP_display_polyline", {"{0, -1}", "4", "2", "ptr", std::to_string(Dbg::Green), "1", "0"}},
+        {"DSS_TEMP_display_coneheads",
+         {"-3", std::to_string(Dbg::Green), "1", "0", "0.6", "1", "0.075", "3", "1"}},
+        {"DSS_TEMP_display_keldon", {"{0, -1}", std::to_string(curve), std::to_string(Dbg::Cyan), "1", "0"}},
+    };
+    for (const Case& c : cases) {
+        auto calls = journal().named(c.call);
+        ASSERT_EQ(calls.size(), 1u) << c.call;
+        const auto& f = calls[0].fields;
+        ASSERT_GE(f.size(), c.leading.size()) << c.call;
+        EXPECT_EQ(std::vector<std::string>(f.begin(), f.begin() + std::ptrdiff_t(c.leading.size())), c.leading) << c.call;
+    }
+    auto kinds_and_colours = [] {
+        std::vector<std::pair<std::string, int>> out;
+        for (const auto& label : hx::temp::labels())
+            for (const auto& d : label.drawings) out.emplace_back(d.kind, d.colour);
+        return out;
+    };
+    EXPECT_THAT(kinds_and_colours(), ElementsAre(std::pair{std::string("markers"), int(Dbg::Red)},
+                                                 std::pair{std::string("polyline"), int(Dbg::Green)},
+                                                 std::pair{std::string("conehead"), int(Dbg::Green)},
+                                                 std::pair{std::string("keldon"), int(Dbg::Cyan)}));
+}
+
 TEST_F(JqDebugGraphicsTest, IsoLinesDrawOneSegmentPerPairOfSamplesWithTheArrowOnTheFirst) {
     qxsfac.kernel_to_part = 1.0;
     SaddleSurface saddle;
@@ -148,7 +188,7 @@ TEST_F(JqDebugGraphicsTest, SurfaceBoundaryDrawsTheFourEdgesOfTheRangeInTheirCol
                                             {0, 10, 0, 2, 10, 20},      // v = v-start
                                             {0, 20, 0, 2, 20, 40}}));  // v = v-end
     std::vector<std::string> colours;
-    for (const auto& call : journal().named("DSS_TEMP_display_polyline")) colours.push_back(call.fields[1]);
+    for (const auto& call : journal().named("DSS_TEMP_display_polyline")) colours.push_back(call.fields[4]);
     std::string u = std::to_string(Dbg::Yellow), v = std::to_string(Dbg::Cyan);
     EXPECT_THAT(colours, ElementsAre(u, u, v, v));
 }

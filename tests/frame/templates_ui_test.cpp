@@ -125,11 +125,14 @@ TEST_F(TemplatesTest, MissingHandlerIsLoggedAndNotInstalled) {
         EXPECT_THAT(hx::system_log(), ElementsAre(AllOf(HasSubstr(h.missing_note), HasSubstr("Modl_TemplatesUI"))));
         EXPECT_FALSE(journal().contains("Norvik::OM::OM__log"));
 
-        // With checking on the host's assertion fires as well, after the note.
+        // With checking on the host's assertion is reported first, then the note.
         MACH__checking_level = 1;
-        EXPECT_THROW(h.install(), Norvik::Error::Exception);
+        h.install();
         MACH__checking_level = 0;
+        EXPECT_THAT(hx::internal_errors(), ElementsAre(HasSubstr("handler != NULL")));
         EXPECT_THAT(hx::system_log(), Contains(HasSubstr(h.missing_note)).Times(2));
+        EXPECT_TRUE(journal().has_subsequence({"error.internal", "syslog"}));
+        EXPECT_FALSE(journal().contains("Norvik::OM::OM__log"));
     }
 }
 

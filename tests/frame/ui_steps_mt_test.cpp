@@ -194,8 +194,9 @@ TEST_F(MultiTargetStepsTest, SelectionFilterFollowsTheSelectOption) {
 TEST_F(MultiTargetStepsTest, PointOptionWithoutItsFilterFunctionAssertsUnderChecking) {
     definition(0)->options[0] = {"Face", 0x4000, nullptr};
     UI_STEPS_mt_update_sel_filter(mt, 0);  // skipped without checking
+    EXPECT_TRUE(hx::internal_errors().empty());
     MACH__checking_level = 1;
-    EXPECT_THROW(UI_STEPS_mt_update_sel_filter(mt, 0), Norvik::Error::Exception);
+    UI_STEPS_mt_update_sel_filter(mt, 0);
     EXPECT_TRUE(journal().contains("error.internal", "step_option->set_filter_func != NULL"));
 }
 

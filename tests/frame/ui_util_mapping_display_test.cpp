@@ -2,6 +2,7 @@
 // restoring puts back, the direction arrow and the reference-direction cone.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "frame/ui_util_mapping_display.h"
@@ -170,6 +171,46 @@ TEST_F(MappingDisplayTest, DirectionArrow) {
     }
 }
 
+// The arrow's display objects are made with the host's attribute words: the
+// parent 0xa200 (kept to the view given), shaft 0x42620 and head 0x42630,
+// both children of the parent in the handle colour.
+TEST_F(MappingDisplayTest, ArrowObjectsCarryTheHostAttributeWords) {
+    FixturePart part("work");
+    hx::program("DISP_OBJ_ask_handle_color").returns(42);
+    const tag_t one_view = 777;
+    for (tag_t given : {NULL_TAG, one_view}) {
+        SCOPED_TRACE(given == NULL_TAG ? "every view" : "one view");
+        UI_UTIL_MAPPING__dir_t dir;
+        UI_UTIL_mapping_init_dir_data(&dir);
+        const std::size_t before = hx::journal().named("DISP_OBJ_create_object").size();
+        UI_UTIL_mapping_create_disp_objects(part.tag(), given, &dir);
+        auto all = hx::journal().named("DISP_OBJ_create_object");
+        ASSERT_EQ(all.size(), before + 3);
+        const std::vector<hx::JournalEntry> made(all.begin() + std::ptrdiff_t(before), all.end());
+        const std::vector<std::string> owner_kind_words[3] = {{"28", "1", "0", "{mask 0xa200}"},
+                                                               {"28", "10", "0", "{mask 0x42620}"},
+                                                               {"28", "2", "7", "{mask 0x42630}"}};
+        for (int i = 0; i < 3; ++i) {
+            const auto& f = made[std::size_t(i)].fields;
+            ASSERT_EQ(f.size(), 5u);
+            EXPECT_EQ((std::vector<std::string>{f[0], f[2], f[3], f[4]}), owner_kind_words[i]) << "object " << i;
+        }
+        DISP_OBJ_object_attr_s parent{}, shaft{}, head{};
+        DISP_OBJ_ask_object_attr(dir.parent_object, &parent);
+        DISP_OBJ_ask_object_attr(dir.shaft_object, &shaft);
+        DISP_OBJ_ask_object_attr(dir.head_object, &head);
+        EXPECT_EQ(parent.view, given);
+        EXPECT_EQ(parent.parent, NULL_TAG);
+        for (const auto* child : {&shaft, &head}) {
+            EXPECT_EQ(child->parent, dir.parent_object);
+            EXPECT_EQ(child->color, 42);
+            EXPECT_TRUE(child->blank);
+        }
+        EXPECT_EQ(head.size, 3.0);  // the head's style
+        UI_UTIL_mapping_delete_disp_objects(&dir);
+    }
+}
+
 TEST_F(MappingDisplayTest, ReferenceDirectionCone) {
     FixturePart part("work");
     const tag_t body = part.sheet(2);
@@ -179,6 +220,11 @@ TEST_F(MappingDisplayTest, ReferenceDirectionCone) {
     ASSERT_EQ(cones.size(), 1u);
     EXPECT_EQ(std::vector<double>(cones[0].point, cones[0].point + 3), (std::vector<double>{1, 0, 0}));
     EXPECT_EQ(std::vector<double>(cones[0].direction, cones[0].direction + 3), (std::vector<double>{0, 0, 1}));
+    // In the view sequence given, with the host's cone settings.
+    auto drawn = hx::journal().named("DSS_TEMP_display_coneheads");
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(std::vector<std::string>(drawn[0].fields.begin(), drawn[0].fields.begin() + 9),
+              (std::vector<std::string>{"1", "0", "1", "2", "0.6", "1", "0.075", "4", "1"}));
     // Showing another object's direction replaces the cone; an object without
     // a direction shows none.
     UI_UTIL_mapping_display_direction(body, 1, true);

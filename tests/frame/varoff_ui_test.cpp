@@ -32,7 +32,7 @@ protected:
         std::vector<tag_t> exps;
         for (int i = 0; i < VAROFF_N_EXPS; ++i) exps.push_back(part.expression("v" + std::to_string(i), start[i]));
         hx::varoff::set_exps(FREC_ask_parms_of_frec(frec), exps);
-        hx::program("FREF_ask_face_of_fref_1").returns(900);
+        hx::program("FREF_ask_face_of_fref_1").returns(0).out("FREF_ask_face_of_fref_1", "face", 900);
         hx::program("KI_idsoff").returns(0).out(1, 901);
     }
     std::vector<std::string> typed(const char* tolerance) {
@@ -190,7 +190,7 @@ TEST_F(VaroffTest, PointNumbersAreShownOnlyWhenTheOffsetSurfaceCanBeBuilt) {
     EXPECT_FALSE(journal().contains("SKIN_print_point_number"));
     EXPECT_TRUE(journal().contains("parms_dialog"));
 
-    hx::program("FREF_ask_face_of_fref_1").returns(NULL_TAG);
+    hx::program("FREF_ask_face_of_fref_1").returns(0);  // the reference has no face
     hx::user().answer(2);
     journal().clear();
     edit();

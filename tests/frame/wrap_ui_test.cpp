@@ -3,6 +3,7 @@
 // wrap face, edit with snapshots and a failed read, and the edit hook.
 #include <gmock/gmock.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,9 @@ TEST_F(WrapTest, CreateStepsMakeTheFeature) {
         EXPECT_EQ(hx::steps::current().cue, "Select the conical or cylindrical wrap face(s)");
         EXPECT_EQ(hx::dialog::current().dialog_number, 5334);
         EXPECT_EQ(hx::dialog::current().item("Cut Line Angle").value, "180.");
-        EXPECT_FALSE(hx::dialog::current().item("Distance").visible);  // tolerances only when editing
+        // The engine's seven items and the dialog's two: the tolerances only when editing.
+        EXPECT_EQ(hx::dialog::current().items.size(), 9u);
+        EXPECT_THROW(hx::dialog::current().item("Distance"), std::out_of_range);
     });
     pick_all(cone);
     hx::user().choose(7, {"Unwrap"}).press("OK");  // the option menu follows the engine's seven items
@@ -160,6 +163,10 @@ TEST_F(WrapTest, EditShowsSnapshotsAndUpdatesWithTheObjectsTheyStandFor) {
             EXPECT_EQ(hx::steps::current().cue, "Reselect curves to wrap/unwrap");
             EXPECT_THAT(hx::steps::current().selected.at(2), ElementsAre(line, snapshot));
             EXPECT_EQ(hx::dialog::current().dialog_number, 5335);
+            EXPECT_EQ(hx::dialog::current().items.size(), 12u);
+            EXPECT_EQ(hx::dialog::current().at(9).label, "Tolerances");
+            EXPECT_TRUE(hx::dialog::current().item("Distance").visible);
+            EXPECT_TRUE(hx::dialog::current().item("Angle").visible);
         })
         .press("OK");
     Norvik::UICOMP_wrap component;

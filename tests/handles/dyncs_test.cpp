@@ -1,6 +1,7 @@
 // The coordinate-system drag handle and its input fields: the parts it
 // makes, what drags and typed values do to its origin, axes and lengths,
 // rounding and snapping, undo, and two handles alive at once.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 
 #include "handles/handle_classes.h"
 #include "hxcore/error.h"
+#include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
 #include "hxdialog/gwif.h"
 #include "hxdisplay/disp_obj.h"
@@ -20,6 +22,8 @@
 #include "support/model_builder.h"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 struct HandleDeleter {
     void operator()(Norvik::OM::Object* o) const { OM_delete_object(o); }
@@ -93,11 +97,19 @@ TEST_F(DyncsTest, MaskSelectsPartsByBitKPlusOne) {
     EXPECT_EQ(owned_by(30).size(), 3u);
 }
 
-TEST_F(DyncsTest, TooLongTextIsAnInternalErrorAndLeavesNothing) {
-    static const std::string long_text(134, 'a');
-    EXPECT_THROW(make([](DYNCS_create_data_t& d) { d.axis_labels[1] = long_text.c_str(); }), Norvik::Error::Exception);
-    EXPECT_TRUE(journal().contains("error.internal", "DYNVEC 2nd axis label length exceeds maximum of 133 characters"));
-    EXPECT_TRUE(owned_by(30).empty());
+TEST_F(DyncsTest, TooLongTextIsReportedAndKeptCut) {
+    static const std::string long_text(200, 'a');
+    const std::size_t reported = hx::internal_errors().size();
+    auto h = make([](DYNCS_create_data_t& d) { d.axis_labels[1] = long_text.c_str(); });
+    ASSERT_EQ(hx::internal_errors().size(), reported + 1);
+    EXPECT_THAT(hx::internal_errors().back(), HasSubstr("DYNVEC 2nd axis label length exceeds maximum of 133 characters"));
+    const char* stored = nullptr;
+    ASSERT_EQ(OM_ask_string(h.get(), Norvik::DYNCS::y_axis_labelAttId, &stored), 0);
+    const std::string kept = stored ? stored : "";
+    EXPECT_FALSE(kept.empty());
+    EXPECT_LE(kept.size(), 133u);
+    EXPECT_EQ(kept, long_text.substr(0, kept.size()));
+    EXPECT_FALSE(owned_by(30).empty());
 }
 
 // Without unlock_origin a translate drag sets the axis length.

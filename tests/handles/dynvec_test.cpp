@@ -1,5 +1,6 @@
 // The vector drag handle: creation defaults, length ranges, angle drags
 // with clamping, wrapping and rounding, and the unlocked origin.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,8 @@
 #include "support/model_builder.h"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 struct HandleDeleter {
     void operator()(Norvik::OM::Object* o) const { OM_delete_object(o); }
@@ -88,15 +91,17 @@ TEST_F(DynvecTest, LengthOutsideItsRangeIsRefused) {
     }
 }
 
-TEST_F(DynvecTest, CreationOutsideTheRangeIsAnInternalError) {
-    EXPECT_THROW(make([](DYNVEC_data_t& d) {
-                     d.check_angle_range = true;
-                     d.angle_range[0] = -30, d.angle_range[1] = 30;
-                     std::strcpy(d.angle_text, "40");
-                 }),
-                 Norvik::Error::Exception);
-    EXPECT_TRUE(journal().contains("error.internal", "Angle value is out of range."));
-    EXPECT_TRUE(hx::display::objects().empty());
+TEST_F(DynvecTest, CreationOutsideTheRangeIsReportedAndGoesOn) {
+    const std::size_t reported = hx::internal_errors().size();
+    auto h = make([](DYNVEC_data_t& d) {
+        d.check_angle_range = true;
+        d.angle_range[0] = -30, d.angle_range[1] = 30;
+        std::strcpy(d.angle_text, "40");
+    });
+    ASSERT_EQ(hx::internal_errors().size(), reported + 1);
+    EXPECT_THAT(hx::internal_errors().back(), HasSubstr("Angle value is out of range."));
+    EXPECT_DOUBLE_EQ(h->get_angle(), 40);
+    EXPECT_FALSE(hx::display::objects().empty());
 }
 
 TEST_F(DynvecTest, AngleDragIsClampedToItsRange) {

@@ -118,7 +118,8 @@ TEST_F(GlsTest, EndStationsCannotBeDeletedAndMiddleOnesCan) {
     EXPECT_EQ(manager->size_of(), 3);
     EXPECT_TRUE(manager->delete_system(middle->get_object(DYNVEC_ORIGIN_HANDLE)));
     EXPECT_EQ(manager->size_of(), 2);
-    EXPECT_THROW(manager->delete_system(NULL_TAG), Norvik::Error::Exception);
+    EXPECT_FALSE(manager->delete_system(NULL_TAG));
+    EXPECT_TRUE(journal().contains("error.internal", "Can not delete system."));
 }
 
 // The next station in set order becomes current, after the last the start
@@ -581,13 +582,18 @@ TEST_F(GlsTest, LoadingStopsWhenTheClientRefusesAKey) {
     EXPECT_EQ(manager->size_of(), 2);  // stations made before remain
 }
 
-TEST_F(GlsTest, AnInvalidLawTypeMakesNothing) {
+TEST_F(GlsTest, AnInvalidLawTypeIsReportedAndKeepsTheMaskZero) {
     GLS_reset(&client);
     client.law_type = static_cast<GLS_law_type_t>(7);
-    const std::size_t live = hx::om::live_object_count();
-    EXPECT_THROW(GLS_init(nullptr, &client), Norvik::Error::Exception);
-    EXPECT_EQ(client.interaction, nullptr);
-    EXPECT_EQ(hx::om::live_object_count(), live);
+    const std::size_t reported = hx::internal_errors().size();
+    Norvik::GLS_manager* made = GLS_init(nullptr, &client);
+    ASSERT_EQ(hx::internal_errors().size(), reported + 1);
+    EXPECT_NE(hx::internal_errors().back().find("gls:"), std::string::npos);
+    EXPECT_NE(hx::internal_errors().back().find("Invalid law type."), std::string::npos);
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(client.interaction, nullptr);
+    EXPECT_EQ(client.interaction->object_mask, 0);
+    GLS_delete(&client);
 }
 
 // ---- re-placing stations after the client's inputs change ---------------------

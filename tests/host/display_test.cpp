@@ -115,7 +115,7 @@ TEST_F(DisplayTest, TemporaryDisplayDrawsIntoTheOpenLabel) {
     const double p[3] = {1, 2, 3}, d[3] = {0, 0, 1};
     int outer = DSS_TEMP_new_label();
     int inner = DSS_TEMP_new_label();
-    EXPECT_EQ(DSS_TEMP_display_coneheads(-1, 0, 1, p, d), 0);
+    EXPECT_EQ(DSS_TEMP_display_coneheads(-1, 0, 1, 0, 0.6, 1.0, 0.075, 3, 1, p, d), 0);
     EXPECT_EQ(DSS_TEMP_end_label(inner), 0);
     EXPECT_EQ(DSS_TEMP_display_markers(-1, 3, 0, 4, 1, p), 0);
     EXPECT_EQ(DSS_TEMP_end_label(outer), 0);

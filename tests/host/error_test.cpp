@@ -18,19 +18,21 @@ TEST_F(ErrorTest, RaiseThrowsTheCodeWithFormattedTextAndLocation) {
     }
 }
 
-TEST_F(ErrorTest, InternalErrorUsesTheInternalCode) {
-    EXPECT_THROW(ERROR_internal("dyncs_definitions", 1, "too long"), Norvik::Error::Exception);
-    try {
-        ERROR_internal("x", 1, "y");
-    } catch (const Norvik::Error::Exception& e) {
-        EXPECT_EQ(e.askCode(), ERROR_INTERNAL_CODE);
-    }
-}
-
-TEST_F(ErrorTest, AssertionsRunOnlyAboveCheckingLevelZero) {
-    EXPECT_NO_THROW(ERROR_assertion_failed("brevel_reg", 60, "registered"));
+// Internal errors and failed assertions are reported to the system log with
+// their source and line, and the caller goes on.
+TEST_F(ErrorTest, InternalErrorsAreReportedAndReturn) {
+    EXPECT_NO_THROW(ERROR_internal("dyncs_definitions", 131, "too long: %d", 134));
+    EXPECT_NO_THROW(ERROR_assertion_failed("brevel_reg", 60, "registered"));  // checking level 0: nothing
     MACH__checking_level = 1;
-    EXPECT_THROW(ERROR_assertion_failed("brevel_reg", 60, "registered"), Norvik::Error::Exception);
+    EXPECT_NO_THROW(ERROR_assertion_failed("brevel_reg", 60, "registered"));
+    const std::vector<std::string> reported = {"dyncs_definitions:131: too long: 134",
+                                               "brevel_reg:60: assertion failed: registered"};
+    EXPECT_EQ(hx::internal_errors(), reported);
+    EXPECT_EQ(hx::system_log(), reported);
+    auto events = journal().named("error.internal");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].fields, (std::vector<std::string>{"too long: 134", "dyncs_definitions:131"}));
+    EXPECT_EQ(events[1].fields, (std::vector<std::string>{"assertion failed: registered", "brevel_reg:60"}));
 }
 
 TEST_F(ErrorTest, NoteGoesToTheCapturedSystemLog) {

@@ -3,6 +3,8 @@
 #include <fstream>
 
 #include "hxcore/sm.h"
+#include "hxmodel/udf.h"
+#include "hxmodel/varoff.h"
 #include "standin/session.h"
 #include "support/host_fixture.h"
 #include "support/session_file.h"
@@ -82,6 +84,40 @@ TEST_F(SessionTest, NotANumberIsRefused) {
     auto lines = hx::session::parse_file(write_session("alloc a twelve\n"));
     EXPECT_THROW(hx::session::run(replay, lines), SessionError);
     EXPECT_FALSE(replay.has("a"));
+}
+
+// "program ... out NAME VALUE" sets out-parameters by declared name or by
+// position; a bad out part is refused when the file is read.
+TEST_F(SessionTest, ProgrammedOutValues) {
+    struct Bad {
+        const char* line;
+        const char* message;
+    } bad[] = {
+        {"program FREF_ask_face_of_fref_1 returns 0 out surface 9", "has no parameter named \"surface\""},
+        {"program FREF_ask_face_of_fref_1 returns 0 out face", "each out-value is \"out NAME VALUE\""},
+        {"program FREF_ask_face_of_fref_1 returns 0 into face 9", "expected \"out\", got \"into\""},
+        {"program FREF_ask_face_of_fref_1 returns 0 out @x 9", "expected @N"},
+        {"program FREF_ask_face_of_fref_1 gives 0", "expected \"returns\" or \"throws\""},
+    };
+    for (const Bad& c : bad) {
+        try {
+            hx::session::parse_file(write_session(std::string(c.line) + "\n"));
+            ADD_FAILURE() << c.line;
+        } catch (const SessionError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    hx::session::Replay replay;
+    hx::session::run(replay, hx::session::parse_file(write_session(
+                                 "program FREF_ask_face_of_fref_1 returns 0 out face 900\n"
+                                 "program UI_FEAT_increment_index returns 0 out @1 2 out done 1\n")));
+    tag_t face = NULL_TAG;
+    FREF_ask_face_of_fref_1(5, 1, 6, &face);
+    EXPECT_EQ(face, 900u);
+    int index = 0, done = 0;
+    UI_FEAT_increment_index(3, &index, 4, &done);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(done, 1);
 }
 
 }  // namespace

@@ -95,9 +95,9 @@ TEST_F(FmiTest, PreferencesAndDefaultsAnswerByKind) {
     EXPECT_EQ(PMAN_set_string("Model_Rebuild_Maximum_Degree", "x"), PMAN_ERR_WRONG_KIND);
 
     double radius = 0;
-    EXPECT_EQ(cdUIgetDefault("Model_BlendRadius", cdUI_REAL, cdUI_INCH, &radius), 0);
+    EXPECT_EQ(cdUIgetDefault("Model_BlendRadius", cdUI_REAL, cdUI_INCH, &radius), CDUI_READ);
     EXPECT_EQ(radius, 0.25);
-    EXPECT_EQ(cdUIgetDefault("Model_BlendRadius", cdUI_REAL, cdUI_ANY_UNITS, &radius), CDUI_ERR_UNKNOWN);
+    EXPECT_EQ(cdUIgetDefault("Model_BlendRadius", cdUI_REAL, cdUI_ANY_UNITS, &radius), CDUI_NOT_READ);
     bool confirm = false;
     cdUIaskConfirmUponApply(&confirm);
     EXPECT_TRUE(confirm);

@@ -2,10 +2,13 @@
 // does, runs the start-up registration the library exports, replays session
 // files and prints the journal.
 #include <dlfcn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -216,9 +219,69 @@ bool collect_sessions(const std::vector<std::string>& roots, std::vector<std::st
     return true;
 }
 
-// --check: every file from a fresh host state (the library stays loaded), one
-// line per file on stdout, the details of failures on stderr.
-int check_sessions(const std::vector<std::string>& roots, void* library) {
+// The library loaded by name as the host loads it, its start-up
+// registration run; null (with the message on stderr) when it cannot load.
+void* load_library(const std::string& name) {
+    void* library = dlopen(locate_library(name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        std::fprintf(stderr, "brevel-host: cannot load %s: %s\n", name.c_str(), dlerror());
+        return nullptr;
+    }
+    run_startup_registration(library);
+    return library;
+}
+
+// The line --check prints for a replayed file.
+std::string verdict(const std::string& path, const Played& played) {
+    if (!played.error.empty()) return "ERROR " + path + ": " + played.error;
+    if (!played.failures.empty())
+        return "FAIL " + path + ": " + std::to_string(played.failures.size()) + " failed expectation(s)";
+    return "PASS " + path;
+}
+
+// The child's side of one replay: loads the library into a process of its
+// own, replays the file, writes the verdict line to `verdict_fd` and the
+// failures to stderr, and ends with the file's status (through exit, so that
+// the leak checker of a sanitized build looks at this replay alone).
+[[noreturn]] void replay_in_child(const std::string& path, const std::string& library_name, int verdict_fd) {
+    void* library = load_library(library_name);
+    if (library == nullptr) {
+        std::fflush(stderr);
+        std::_Exit(exit_no_library);
+    }
+    // The replay starts from a fresh host state: what the library registered
+    // at load and start-up stays, the journal of it does not.
+    hx::reset_host();
+    Played played = play_session(path, library);
+    const std::string line = verdict(path, played) + "\n";
+    for (std::size_t done = 0; done < line.size();) {
+        ssize_t n = write(verdict_fd, line.data() + done, line.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    close(verdict_fd);
+    // The message of a malformed line is on the ERROR line already.
+    for (const auto& failure : played.failures) std::fprintf(stderr, "%s", failure.c_str());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::exit(played.status);
+}
+
+// How a replay process that gave no verdict, or ended otherwise than its
+// verdict says, came to its end.
+std::string process_end(int wait_status) {
+    if (WIFSIGNALED(wait_status)) {
+        const int sig = WTERMSIG(wait_status);
+        return "the replay ended by signal " + std::to_string(sig) + " (" + strsignal(sig) + ")";
+    }
+    return "the replay ended with exit status " + std::to_string(WEXITSTATUS(wait_status));
+}
+
+// --check: every file in a process of its own, with the library loaded there,
+// so that nothing of one replay (library or stand-in state) reaches the next
+// and results do not depend on the order of the files. One line per file on
+// stdout, the details of failures on stderr.
+int check_sessions(const std::vector<std::string>& roots, const std::string& library_name) {
     std::vector<std::string> files;
     if (!collect_sessions(roots, files)) return exit_usage;
     if (files.empty()) {
@@ -228,19 +291,50 @@ int check_sessions(const std::vector<std::string>& roots, void* library) {
     int result = exit_ok;
     int passed = 0, failed = 0;
     for (const auto& path : files) {
-        hx::reset_host();
-        Played played = play_session(path, library);
-        if (!played.error.empty())
-            std::printf("ERROR %s: %s\n", path.c_str(), played.error.c_str());
-        else if (!played.failures.empty())
-            std::printf("FAIL %s: %zu failed expectation(s)\n", path.c_str(), played.failures.size());
-        else
-            std::printf("PASS %s\n", path.c_str());
         std::fflush(stdout);
-        // The message of a malformed line is on the ERROR line already.
-        for (const auto& failure : played.failures) std::fprintf(stderr, "%s", failure.c_str());
-        (played.status == exit_ok ? passed : failed)++;
-        result = std::max(result, played.status);
+        std::fflush(stderr);
+        int fds[2];
+        if (pipe(fds) != 0) {
+            std::fprintf(stderr, "brevel-host: cannot start a replay of %s: %s\n", path.c_str(), std::strerror(errno));
+            return exit_malformed;
+        }
+        const pid_t child = fork();
+        if (child < 0) {
+            std::fprintf(stderr, "brevel-host: cannot start a replay of %s: %s\n", path.c_str(), std::strerror(errno));
+            close(fds[0]);
+            close(fds[1]);
+            return exit_malformed;
+        }
+        if (child == 0) {
+            close(fds[0]);
+            replay_in_child(path, library_name, fds[1]);
+        }
+        close(fds[1]);
+        std::string line;
+        char buffer[512];
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            line.append(buffer, static_cast<std::size_t>(n));
+        }
+        close(fds[0]);
+        int wait_status = 0;
+        while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
+        }
+        const bool exited = WIFEXITED(wait_status);
+        const int status = exited ? WEXITSTATUS(wait_status) : -1;
+        if (exited && status == exit_no_library) return exit_no_library;
+        int file_status = status;
+        if (line.empty() || !exited || status > exit_malformed) {
+            // A crash, or a fault found after the verdict (a leak): the file fails as malformed.
+            if (!line.empty()) std::fprintf(stderr, "%s", line.c_str());
+            line = "ERROR " + path + ": " + process_end(wait_status) + "\n";
+            file_status = exit_malformed;
+        }
+        std::printf("%s", line.c_str());
+        std::fflush(stdout);
+        (file_status == exit_ok ? passed : failed)++;
+        result = std::max(result, file_status);
     }
     std::printf("%d passed, %d failed\n", passed, failed);
     return result;
@@ -254,18 +348,15 @@ int main(int argc, char** argv) {
         print_usage();
         return exit_usage;
     }
+    // --check loads the library once per replay, in the replay's own process.
+    if (options.check) return check_sessions(options.sessions, options.library);
     const std::size_t host_classes = hx::om::registered_classes().size();
-    void* library = dlopen(locate_library(options.library).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        std::fprintf(stderr, "brevel-host: cannot load %s: %s\n", options.library.c_str(), dlerror());
-        return exit_no_library;
-    }
-    run_startup_registration(library);
+    void* library = load_library(options.library);
+    if (library == nullptr) return exit_no_library;
     if (options.list) {
         print_registrations(host_classes);
         return exit_ok;
     }
-    if (options.check) return check_sessions(options.sessions, library);
     int result = exit_ok;
     for (const auto& session : options.sessions) {
         Played played = play_session(session, library);

@@ -1,0 +1,174 @@
+// The stand-in keeps the host's own contracts: the answer codes of customer
+// defaults, every argument of the temporary-display calls, the step loops'
+// index and done flag, out-values programmed by parameter name, the item
+// kinds of the item dialogs, and the order in which a host reset runs.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "hxcore/sm.h"
+#include "hxdefaults/cd.h"
+#include "hxdialog/mt.h"
+#include "hxdisplay/dss_temp.h"
+#include "hxentity/entity.h"
+#include "hxeval/bsurf.h"
+#include "hxmodel/bs_builders.h"
+#include "hxmodel/bs_face_edit.h"
+#include "hxmodel/udf.h"
+#include "hxmodel/varoff.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "support/host_fixture.h"
+#include "support/model_builder.h"
+
+namespace {
+
+using ::testing::ElementsAreArray;
+
+class HostContractsTest : public HostTest {};
+
+// Item kinds as the library numbers them: 8 a radio box, 9 an option menu.
+static_assert(MT_RADIO_BOX_ITEM == 8 && MT_OPTION_MENU_ITEM == 9);
+
+TEST_F(HostContractsTest, CustomerDefaultsAnswerOneWhenTheValueWasRead) {
+    hx::set_customer_default("Model_Swoop_Degree_Mode", 0);
+    hx::set_customer_default("Model_BlendRadius", 5.0);
+    hx::set_customer_default("Model_BlendRadius", 0.25, cdUI_INCH);
+    hx::set_customer_default("Solids_UdfLibraryFile", std::string("lib.udf"));
+    struct Case {
+        const char* what;
+        const char* key;
+        int kind;
+        int variant;
+        int answer;
+        double value;  // what the double or int holds afterwards (preset 7)
+    } cases[] = {
+        {"an integer for any units", "Model_Swoop_Degree_Mode", cdUI_INT, cdUI_ANY_UNITS, 1, 0},
+        {"a real of the variant itself", "Model_BlendRadius", cdUI_REAL, cdUI_INCH, 1, 0.25},
+        {"the value for any units when the variant has none", "Model_BlendRadius", cdUI_REAL, cdUI_METRIC, -1, 5},
+        {"no such key", "Model_Missing", cdUI_INT, cdUI_ANY_UNITS, 0, 7},
+        {"a text asked as an integer", "Solids_UdfLibraryFile", cdUI_INT, cdUI_ANY_UNITS, 0, 7},
+    };
+    for (const Case& c : cases) {
+        int i = 7;
+        double d = 7;
+        void* out = c.kind == cdUI_REAL ? static_cast<void*>(&d) : static_cast<void*>(&i);
+        EXPECT_EQ(cdUIgetDefault(c.key, c.kind, c.variant, out), c.answer) << c.what;
+        EXPECT_EQ(c.kind == cdUI_REAL ? d : double(i), c.value) << c.what;
+    }
+}
+
+// Each drawing records the arguments it was given, and the journal shows
+// them in the host's order.
+TEST_F(HostContractsTest, TemporaryDisplayKeepsEveryArgument) {
+    const double points[6] = {0, 0, 0, 1, 2, 3};
+    const double direction[3] = {0, 0, 1};
+    const DSS_TEMP_view_spec_s spec{0, -1};
+    struct Case {
+        const char* call;
+        std::function<int()> draw;
+        std::vector<std::string> journaled;
+        const char* kind;
+        int colour;
+        std::vector<double> settings;
+    } cases[] = {
+        {"DSS_TEMP_display_coneheads",
+         [&] { return DSS_TEMP_display_coneheads(-3, 5, 1, 2, 0.6, 1.0, 0.075, 4, 1, points, direction); },
+         {"-3", "5", "1", "2", "0.6", "1", "0.075", "4", "1", "ptr", "ptr"},
+         "conehead", 5, {1, 2, 0.6, 1.0, 0.075, 4}},
+        {"DSS_TEMP_display_polyline",
+         [&] { return DSS_TEMP_display_polyline(&spec, 4, 2, points, 6, 1, 0); },
+         {"{0, -1}", "4", "2", "ptr", "6", "1", "0"},
+         "polyline", 6, {1, 0, 4}},
+        {"DSS_TEMP_display_keldon",
+         [&] { return DSS_TEMP_display_keldon(&spec, 4321, 7, 1, 0); },
+         {"{0, -1}", "4321", "7", "1", "0"},
+         "keldon", 7, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        DSS_TEMP_erase_temp_display(0);
+        ASSERT_EQ(c.draw(), 0);
+        auto calls = journal().named(c.call);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_THAT(calls.back().fields, ElementsAreArray(c.journaled));
+        auto labels = hx::temp::labels();
+        ASSERT_EQ(labels.size(), 1u);
+        ASSERT_EQ(labels[0].drawings.size(), 1u);
+        const hx::temp::Drawing& d = labels[0].drawings[0];
+        EXPECT_EQ(d.kind, c.kind);
+        EXPECT_EQ(d.colour, c.colour);
+        EXPECT_EQ(d.settings, c.settings);
+    }
+}
+
+// The classic step loops: the index moves by the step's answer and the done
+// flag says when the loop ends.
+TEST_F(HostContractsTest, StepLoopIndexAndDoneFlag) {
+    struct Case {
+        int response, index, last;
+        int next_index, done;
+    } cases[] = {
+        {3, 0, 2, 1, 0}, {3, 2, 2, 3, 1},   // next; past the last step ends the loop
+        {1, 1, 2, 0, 0}, {1, 0, 2, -1, 1},  // back; out of the first step ends it
+        {5, 1, 2, 1, 0},                    // a pick stays
+        {2, 1, 2, 1, 1},                    // cancel ends it
+    };
+    for (const Case& c : cases) {
+        int index = c.index, done = -1;
+        EXPECT_EQ(UI_FEAT_increment_index(c.response, &index, c.last, &done), 0);
+        EXPECT_EQ(index, c.next_index) << c.response << " at " << c.index;
+        EXPECT_EQ(done, c.done) << c.response << " at " << c.index;
+    }
+}
+
+TEST_F(HostContractsTest, OutValuesAreProgrammedByParameterName) {
+    tag_t face = 1;
+    EXPECT_EQ(FREF_ask_face_of_fref_1(55, 1, 66, &face), 0);
+    EXPECT_EQ(face, NULL_TAG);  // a reference without a face
+    hx::program("FREF_ask_face_of_fref_1").returns(0).out("FREF_ask_face_of_fref_1", "face", 900);
+    EXPECT_EQ(FREF_ask_face_of_fref_1(55, 1, 66, &face), 0);
+    EXPECT_EQ(face, 900u);
+    EXPECT_TRUE(journal().contains("FREF_ask_face_of_fref_1", "55, 1, 66, &out"));
+    EXPECT_EQ(hx::parameter_position("UI_FEAT_increment_index", "done"), 3);
+    EXPECT_EQ(hx::parameter_position("FREF_ask_face_of_fref_1", "surface"), -1);
+    EXPECT_THROW(hx::program("FREF_ask_face_of_fref_1").out("FREF_ask_face_of_fref_1", "surface", 1),
+                 std::invalid_argument);
+}
+
+// A reset gives blocks back through their owners before the allocator takes
+// back what is left; programmed answers go first, the records last.
+TEST_F(HostContractsTest, ResetRunsOwnersBeforeTheAllocator) {
+    const std::vector<std::string> order = hx::reset_order();
+    auto at = [&](const std::string& name) {
+        auto it = std::find(order.begin(), order.end(), name);
+        EXPECT_NE(it, order.end()) << name;
+        return it - order.begin();
+    };
+    EXPECT_EQ(at("programs"), 0);
+    for (const char* owner : {"face_surfaces", "programmed_surfaces", "object manager"})
+        EXPECT_LT(at(owner), at("allocator")) << owner;
+    for (const char* record : {"journal", "errors", "scripted user"}) EXPECT_GT(at(record), at("allocator")) << record;
+
+    // A face with a surface and a programmed builder surface, reset twice:
+    // every block goes back once (a sanitized build catches a second free).
+    FixturePart part("reset");
+    const tag_t face = hx::entity::find(part.sheet(1))->faces.front();
+    std::vector<double> poles;
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) poles.insert(poles.end(), {double(i), double(j), 0.0, 1.0});
+    BSURF_DATA* surface = nullptr;
+    ASSERT_EQ(BSURF_create(2, 2, 2, 2, nullptr, nullptr, poles.data(), false, false, &surface), 0);
+    ASSERT_TRUE(hx::geom::bind_face_surface(face, surface));
+    ASSERT_TRUE(hx::geom::program_result_surface("k43_crown_bs", surface));
+    ev4350(surface);
+    hx::reset_host();
+    hx::reset_host();
+    EXPECT_EQ(hx::geom::face_surface(face), nullptr);
+}
+
+}  // namespace
