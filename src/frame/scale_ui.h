@@ -6,12 +6,9 @@
 #pragma once
 
 #include "frame/brevel_export.h"
+#include "hxdialog/uifw.h"  // Norvik::UICOMP_scale, the host's component object of the command
 #include "hxfeature/frec.h"
 #include "hxsteps/ui_steps.h"
-
-namespace Norvik {
-class UICOMP_scale;  // the host's component object of the scale command
-}
 
 BREVEL_API void DD_UI_init_methods();
 BREVEL_API int SCALE_edit_wrap(Norvik::FEATURE_RECORD* frec, int* response);

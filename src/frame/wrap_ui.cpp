@@ -326,11 +326,8 @@ constexpr const char* kWrapComponent = "UICOMP_wrap";
 int wrap_edit_hook(Norvik::FEATURE_RECORD* frec, int* result) {
     try {
         MODL_unhighlight_frec(frec);
-        Norvik::UICOMP_wrap component;
-        component.feature = frec;
         const bool has_collector = WRAP_ask_curve_collector(FREC_ask_parms_of_frec(frec)) != NULL_TAG;
-        int answer = has_collector ? UIFW_edit_command(kWrapCommand, frec, nullptr)
-                                   : UIFW_edit_command(kWrapComponent, &component, nullptr);
+        int answer = UIFW_edit_command(has_collector ? kWrapCommand : kWrapComponent, frec, nullptr);
         if (result) *result = answer;
         return answer;
     } catch (...) {

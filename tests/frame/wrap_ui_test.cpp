@@ -173,6 +173,7 @@ TEST_F(WrapTest, EditHookStartsTheCommandOfTheParameters) {
         FMI_invoke_do_edit_dialog(hx::feature::record(feature), &result);
         EXPECT_EQ(result, MT_OK_RESPONSE);
         EXPECT_TRUE(journal().contains_fields("command.edit", {c.command}));
+        EXPECT_EQ(hx::last_command_object(), hx::feature::record(feature)) << "the host makes the component";
     }
     tag_t feature = part.feature(Norvik::WRAP_UNWRAP_feature_parmsClassId, "Wrap/Unwrap Curve");
     hx::program_next("UIFW_edit_command").throws(670100);

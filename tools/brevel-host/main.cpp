@@ -14,6 +14,7 @@
 
 #include "hxcore/om_class.h"
 #include "hxfeature/fmi.h"
+#include "hxsystem/ldr.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
@@ -167,9 +168,8 @@ struct Played {
     }
 };
 
-Played play_session(const std::string& path, void* library) {
+Played play_session(const std::string& path) {
     hx::session::Replay replay;
-    replay.resolve_symbol = [library](const char* name) { return dlsym(library, name); };
     Played played;
     played.error = hx::session::play(path, replay);
     played.failures = std::move(replay.failures);
@@ -218,7 +218,7 @@ bool collect_sessions(const std::vector<std::string>& roots, std::vector<std::st
 
 // --check: every file from a fresh host state (the library stays loaded), one
 // line per file on stdout, the details of failures on stderr.
-int check_sessions(const std::vector<std::string>& roots, void* library) {
+int check_sessions(const std::vector<std::string>& roots) {
     std::vector<std::string> files;
     if (!collect_sessions(roots, files)) return exit_usage;
     if (files.empty()) {
@@ -229,7 +229,7 @@ int check_sessions(const std::vector<std::string>& roots, void* library) {
     int passed = 0, failed = 0;
     for (const auto& path : files) {
         hx::reset_host();
-        Played played = play_session(path, library);
+        Played played = play_session(path);
         if (!played.error.empty())
             std::printf("ERROR %s: %s\n", path.c_str(), played.error.c_str());
         else if (!played.failures.empty())
@@ -260,15 +260,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brevel-host: cannot load %s: %s\n", options.library.c_str(), dlerror());
         return exit_no_library;
     }
+    // Host commands and session lines find the library's entries through the loader.
+    hx::loader::set_library_exports([library](const char* name) { return dlsym(library, name); });
     run_startup_registration(library);
     if (options.list) {
         print_registrations(host_classes);
         return exit_ok;
     }
-    if (options.check) return check_sessions(options.sessions, library);
+    if (options.check) return check_sessions(options.sessions);
     int result = exit_ok;
     for (const auto& session : options.sessions) {
-        Played played = play_session(session, library);
+        Played played = play_session(session);
         if (!options.quiet) print_journal();
         played.report();
         result = std::max(result, played.status);
