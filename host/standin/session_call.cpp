@@ -13,6 +13,7 @@
 // order} tells what the function answered, for `expect event call.answer`.
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "hxfeature/frec.h"
 #include "standin/journal.h"
@@ -23,31 +24,22 @@ namespace {
 
 constexpr std::size_t kMaxArguments = 6;
 
-enum class ArgKind { response, integer, text, none, feature, body };
-
-struct Argument {
-    ArgKind kind;
-    long long value = 0;  // the int word's value on the way in
-};
-
 bool is_int_word(const std::string& word, long long* value) {
     if (word.rfind("int:", 0) != 0 || word.size() == 4) return false;
     char* end = nullptr;
     *value = std::strtoll(word.c_str() + 4, &end, 0);
-    return *end == '\0';
+    return *end == '\0' && *value >= std::numeric_limits<int>::min() && *value <= std::numeric_limits<int>::max();
 }
 
-// The kind of argument i (from 1) as the file gives it; names must be a
-// feature or body an earlier line declares.
-Argument read_argument(const Line& line, std::size_t i, const std::vector<Line>& earlier) {
+bool is_text_word(const std::string& word) { return word.rfind("text:", 0) == 0; }
+
+// Argument i (from 1) must be of a kind above; names must be a feature or
+// body an earlier line declares.
+void check_argument(const Line& line, std::size_t i, const std::vector<Line>& earlier) {
     const std::string& word = line.arg(i);
-    Argument a{ArgKind::none};
-    if (word == "response") return {ArgKind::response};
-    if (word == "none") return a;
-    if (is_int_word(word, &a.value)) return {ArgKind::integer, a.value};
-    if (word.rfind("text:", 0) == 0) return {ArgKind::text};
-    if (declared_earlier(earlier, word, {"feature"})) return {ArgKind::feature};
-    if (declared_earlier(earlier, word, {"body"})) return {ArgKind::body};
+    long long value = 0;
+    if (word == "response" || word == "none" || is_int_word(word, &value) || is_text_word(word)) return;
+    if (declared_earlier(earlier, word, {"feature", "body"})) return;
     throw SessionError("argument " + std::to_string(i) + " \"" + word +
                        "\" is none of response, int:N, text:TEXT, none, or a feature or body declared above");
 }
@@ -57,7 +49,7 @@ std::size_t argument_end(const Line& line) { return line.arg_count() - (returns_
 
 void check_call(const Line& line, const std::vector<Line>& earlier) {
     library_entry(line.arg(0));
-    for (std::size_t i = 1; i < argument_end(line); ++i) read_argument(line, i, earlier);
+    for (std::size_t i = 1; i < argument_end(line); ++i) check_argument(line, i, earlier);
 }
 
 // The argument's word passed to the function; int words point into `ints`.
@@ -67,7 +59,7 @@ std::uintptr_t pass(Replay& replay, const Line& line, std::size_t i, std::vector
     if (word == "response") return reinterpret_cast<std::uintptr_t>(&ints.emplace_back(0));
     if (word == "none") return 0;
     if (is_int_word(word, &value)) return reinterpret_cast<std::uintptr_t>(&ints.emplace_back(static_cast<int>(value)));
-    if (word.rfind("text:", 0) == 0) return reinterpret_cast<std::uintptr_t>(word.c_str() + 5);
+    if (is_text_word(word)) return reinterpret_cast<std::uintptr_t>(word.c_str() + 5);
     if (replay.kind_of(word) == "body") return replay.lookup(word, "body");
     Norvik::FEATURE_RECORD* frec = hx::feature::record(static_cast<tag_t>(replay.lookup(word, "feature")));
     if (frec == nullptr) throw SessionError("\"" + word + "\" no longer exists");
