@@ -153,6 +153,7 @@ TEST_F(HostCommandTest, ScriptedAnswersAndUnboundOrUnexportedClassesRunNothing) 
         bool script;
         int answer;
     };
+    journal().clear();
     hx::bind_command("Norvik::ProbeUI::Missing", "PROBE_not_exported", hx::CommandForm::component);
     hx::bind_command("Norvik::ProbeUI::Probe", "PROBE_response", hx::CommandForm::component_response);
     const Case cases[] = {
