@@ -87,6 +87,7 @@ int PSCM_set_client_private_selection(int client, logical on, int code) {
 namespace hx::pscm {
 
 void set_list(const std::vector<tag_t>& objects) { manager().list = objects; }
+const std::vector<tag_t>& list() { return manager().list; }
 void set_transient_selection_active(bool active) { manager().transient = active; }
 
 void send_event(unsigned event, tag_t object) {

@@ -39,8 +39,11 @@ int SEL_PSCM_ask_tags_in_persistent_list(int* count, tag_t** tags);
 int PSCM_set_client_private_selection(int client, logical on, int code);
 
 namespace hx::pscm {
+// The clipboard events the manager sends its clients.
+enum Event : unsigned { kSelected = 3, kDeselected = 4, kCut = 7, kCopy = 8, kDelete = 9, kPaste = 10 };
 // What the user has selected: the manager's persistent list.
 void set_list(const std::vector<tag_t>& objects);
+const std::vector<tag_t>& list();
 void set_transient_selection_active(bool active);
 // Sends an event to every registered client, as the manager does when the
 // user selects, deselects or runs a clipboard command.

@@ -5,7 +5,6 @@
 
 #include "standin/host_call.h"
 #include "standin/host_state.h"
-#include "standin/session.h"
 
 namespace {
 
@@ -24,19 +23,29 @@ void*& last_object() {
     return object;
 }
 
+std::string& current_class() {
+    static std::string name;
+    return name;
+}
+
 const hx::StateRegistrar reset_commands{"host commands", [] {
     scripts().clear();
     last_object() = nullptr;
+    current_class().clear();
 }};
 
 constexpr int kAnswerOk = -2;
 
-int run_command(const char* event, const char* class_name, void* object) {
+int run_command(const char* event, hx::CommandMode mode, const char* class_name, void* object, void* user_data) {
     last_object() = object;
     std::string name = class_name ? class_name : "";
     hx::journal().add_event(event, name);
     auto& queue = scripts()[name];
-    if (queue.empty()) return kAnswerOk;
+    if (queue.empty()) {
+        int answer = kAnswerOk;
+        hx::run_bound_command(name, mode, object, user_data, &answer);
+        return answer;
+    }
     Scripted next = std::move(queue.front());
     queue.pop_front();
     if (next.effect) next.effect();
@@ -48,13 +57,24 @@ int run_command(const char* event, const char* class_name, void* object) {
 int UIFW_create_command(const char* class_name, void* object, void* user_data) {
     hx::HostCall call(__func__, class_name, object, user_data);
     if (call.programmed()) return call.result<int>();
-    return run_command("command.create", class_name, object);
+    return run_command("command.create", hx::CommandMode::create, class_name, object, user_data);
 }
 
 int UIFW_edit_command(const char* class_name, void* object, void* user_data) {
     hx::HostCall call(__func__, class_name, object, user_data);
     if (call.programmed()) return call.result<int>();
-    return run_command("command.edit", class_name, object);
+    return run_command("command.edit", hx::CommandMode::edit, class_name, object, user_data);
+}
+
+void UIFW_set_current_class(const char* class_name) {
+    hx::HostCall call(__func__, class_name);
+    if (!call.programmed()) current_class() = class_name ? class_name : "";
+}
+
+int UIFW_launch_command() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    return UIFW_create_command(current_class().c_str(), nullptr, nullptr);
 }
 
 namespace hx {
@@ -63,15 +83,6 @@ void script_command(const std::string& class_name, int answer, std::function<voi
 }
 void* last_command_object() { return last_object(); }
 }  // namespace hx
-
-namespace hx::session {
-namespace {
-const KeywordRegistrar command_kw{{
-    "command-answer", "command-answer CLASS ANSWER", 2, 2,
-    [](Replay&, const Line& line) { hx::script_command(line.arg(0), static_cast<int>(line.integer(1))); },
-}};
-}  // namespace
-}  // namespace hx::session
 
 Norvik::UIFW* UIFW_ask_uifw() {
     hx::HostCall call(__func__);

@@ -5,18 +5,17 @@
 
 #include <vector>
 
+#include "hxdialog/uifw.h"
 #include "hxfeature/frec.h"
 
 namespace Norvik {
 // The block-style component "UICOMP_wrap": the feature it edits (null when
 // creating), the value of the cut-line angle field and the tolerances.
-class UICOMP_wrap {
+class UICOMP_wrap : public UIFW_Component {
 public:
-    FEATURE_RECORD* feature = nullptr;
     const char* cut_line_value = "180.";
     double distance_tolerance = 0.0254;
     double angle_tolerance = 0.5;
-    FEATURE_RECORD* AskFeature() const { return feature; }
 };
 }  // namespace Norvik
 

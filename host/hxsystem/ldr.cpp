@@ -28,4 +28,15 @@ int LDR_load_module(const char* module, const char* init_function, int version, 
 
 namespace hx::loader {
 void provide(const std::string& module, std::vector<LDR_function_t> table) { modules()[module] = std::move(table); }
+
+namespace {
+ExportResolver& exports() {
+    static ExportResolver resolver;
+    return resolver;
+}
+}  // namespace
+
+void set_library_exports(ExportResolver resolver) { exports() = std::move(resolver); }
+
+void* library_export(const std::string& name) { return exports() ? exports()(name.c_str()) : nullptr; }
 }  // namespace hx::loader

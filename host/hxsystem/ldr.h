@@ -4,6 +4,7 @@
 // (hx::loader::provide); any other name fails as a missing file would.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,4 +18,14 @@ int LDR_load_module(const char* module, const char* init_function, int version, 
 namespace hx::loader {
 // Makes `module` loadable with this function table.
 void provide(const std::string& module, std::vector<LDR_function_t> table);
+
+// The exports of the application library the host loaded (libbrevel), by
+// name: brevel-host installs its dlsym, a test a table of its own. Host
+// commands and session lines that call into the library find their entries
+// here, so the host never links the library. Not reset with the host state:
+// the library stays loaded.
+using ExportResolver = std::function<void*(const char* name)>;
+void set_library_exports(ExportResolver resolver);
+// The address of an export, or null when none is loaded or it has no such export.
+void* library_export(const std::string& name);
 }  // namespace hx::loader

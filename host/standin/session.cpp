@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "hxcore/error.h"
+#include "hxsystem/ldr.h"
 #include "standin/host_state.h"
 #include "standin/scripted_user.h"
 
@@ -135,6 +136,7 @@ std::vector<Line> parse_file(const std::string& path) {
             if (line.arg_count() < k->min_args || line.arg_count() > k->max_args)
                 throw SessionError("wrong number of arguments; usage: " + k->usage);
             if (k->check_form) k->check_form(line);
+            if (k->check_in_file) k->check_in_file(line, lines);
         } catch (const SessionError& e) {
             throw SessionError(line.where() + ": " + e.what());
         }
@@ -171,6 +173,21 @@ std::string play(const std::string& path, Replay& replay) {
         return e.what();
     }
     return {};
+}
+
+void* library_entry(const std::string& name) {
+    void* entry = hx::loader::library_export(name);
+    if (entry == nullptr) throw SessionError("the library exports no \"" + name + "\"");
+    return entry;
+}
+
+bool declared_earlier(const std::vector<Line>& earlier, const std::string& name,
+                      const std::vector<std::string>& keywords) {
+    for (const Line& line : earlier)
+        if (line.arg_count() > 0 && line.words[1] == name &&
+            std::find(keywords.begin(), keywords.end(), line.words[0]) != keywords.end())
+            return true;
+    return false;
 }
 
 std::string render(const std::vector<std::string>& words) {

@@ -58,8 +58,6 @@ public:
     }
     void unbind(const std::string& name) { names_.erase(name); }
 
-    // Symbols of the loaded library, for keywords that call into it.
-    std::function<void*(const char*)> resolve_symbol;
     // Failures reported by expectation keywords; the replay goes on after them.
     std::vector<std::string> failures;
 
@@ -78,6 +76,9 @@ struct Keyword {
     // Optional check of the words beyond their count, run when the file is
     // read, before any line runs (a sub-keyword, a fixed word).
     std::function<void(const Line&)> check_form = {};
+    // Optional check against the lines read before it (a name an earlier
+    // line must declare, a binding an earlier line makes), also at read time.
+    std::function<void(const Line&, const std::vector<Line>& earlier)> check_in_file = {};
 };
 
 struct KeywordRegistrar {
@@ -133,6 +134,15 @@ std::string play(const std::string& path, Replay& replay);
 // An object tag word: a number (not 0), or a name bound to a "tag".
 // SessionError otherwise.
 std::uint32_t tag_word(const Replay& replay, const std::string& word);
+
+// The entry `name` the loaded library exports (hx::loader::library_export);
+// SessionError naming it when the library does not export it.
+void* library_entry(const std::string& name);
+
+// True when an earlier line declares `name` with one of these keywords as
+// its first argument (`feature NAME ...`, `body NAME ...`).
+bool declared_earlier(const std::vector<Line>& earlier, const std::string& name,
+                      const std::vector<std::string>& keywords);
 
 // A session line written back with its texts quoted, for reports.
 std::string render(const std::vector<std::string>& words);

@@ -1,11 +1,5 @@
 // Session keywords of the stand-in's own machinery: programmed answers,
-// fault injection, environment, checking level, calls into the library.
-#include <dlfcn.h>
-
-#include <string>
-#include <utility>
-#include <vector>
-
+// fault injection, environment, checking level.
 #include "hxcore/environment.h"
 #include "hxcore/error.h"
 #include "standin/host_call.h"
@@ -104,18 +98,6 @@ const KeywordRegistrar error_text_kw{{
     [](Replay&, const Line& line) {
         long long code = line.integer(0);
         hx::set_error_text(static_cast<int>(code), line.arg(1));
-    },
-}};
-
-// Calls an exported function of the library that takes no arguments, as the
-// host calls a registration hub or a menu button without data.
-const KeywordRegistrar call_kw{{
-    "call", "call EXPORTED_FUNCTION", 1, 1,
-    [](Replay& replay, const Line& line) {
-        void* symbol = replay.resolve_symbol ? replay.resolve_symbol(line.arg(0).c_str()) : nullptr;
-        if (symbol == nullptr) throw SessionError("the library exports no \"" + line.arg(0) + "\"");
-        journal().add_event("host.call", line.arg(0));
-        reinterpret_cast<void (*)()>(symbol)();
     },
 }};
 

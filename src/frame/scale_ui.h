@@ -6,18 +6,18 @@
 #pragma once
 
 #include "frame/brevel_export.h"
+#include "hxdialog/uifw.h"  // Norvik::UICOMP_scale, the host's component object of the command
 #include "hxfeature/frec.h"
 #include "hxsteps/ui_steps.h"
 
-namespace Norvik {
-class UICOMP_scale;  // the host's component object of the scale command
-}
-
 BREVEL_API void DD_UI_init_methods();
 BREVEL_API int SCALE_edit_wrap(Norvik::FEATURE_RECORD* frec, int* response);
+// The menu entry and the entries the host's scale command calls back, found by name.
+extern "C" {
 BREVEL_API void DD_UI_create_scale();
 BREVEL_API int SCALE_create(Norvik::UICOMP_scale* component);
 BREVEL_API int SCALE_edit(Norvik::UICOMP_scale* component, Norvik::FEATURE_RECORD* frec, int* response);
+}
 // Runs the steps dialog; *out is set to 0; returns the step engine's result.
 int SCALE_create_steps_dialog(bool edit, const char* title, Norvik::FEATURE_RECORD* frec, int* out,
                               Norvik::UICOMP_scale* component);

@@ -8,4 +8,4 @@
 // Runs the "Sample Feature UI" dialog on the feature with the text of its
 // distance expression; on OK the feature is changed. Answers the dialog's
 // response.
-BREVEL_API int UI_TRNG_edit_feature_dialog(Norvik::FEATURE_RECORD* frec, const char* distance);
+extern "C" BREVEL_API int UI_TRNG_edit_feature_dialog(Norvik::FEATURE_RECORD* frec, const char* distance);

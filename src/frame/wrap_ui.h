@@ -7,9 +7,10 @@
 
 // Runs the dialog for the component (create, or edit of its feature);
 // answers the step engine's response + 5, or the answer of a read warning.
+// The host's component finds it by name.
+extern "C" {
 BREVEL_API int WRAP_create_dialog(Norvik::UICOMP_wrap* component);
 
-extern "C" {
 // Registers the edit hook of the wrap/unwrap feature.
 BREVEL_API void WRAP_init_ui_method();
 }

@@ -17,6 +17,7 @@
 
 #include "hxcore/om_class.h"
 #include "hxfeature/fmi.h"
+#include "hxsystem/ldr.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
@@ -170,9 +171,8 @@ struct Played {
     }
 };
 
-Played play_session(const std::string& path, void* library) {
+Played play_session(const std::string& path) {
     hx::session::Replay replay;
-    replay.resolve_symbol = [library](const char* name) { return dlsym(library, name); };
     Played played;
     played.error = hx::session::play(path, replay);
     played.failures = std::move(replay.failures);
@@ -227,6 +227,8 @@ void* load_library(const std::string& name) {
         std::fprintf(stderr, "brevel-host: cannot load %s: %s\n", name.c_str(), dlerror());
         return nullptr;
     }
+    // Host commands and session lines find the library's entries through the loader.
+    hx::loader::set_library_exports([library](const char* name) { return dlsym(library, name); });
     run_startup_registration(library);
     return library;
 }
@@ -252,7 +254,7 @@ std::string verdict(const std::string& path, const Played& played) {
     // The replay starts from a fresh host state: what the library registered
     // at load and start-up stays, the journal of it does not.
     hx::reset_host();
-    Played played = play_session(path, library);
+    Played played = play_session(path);
     const std::string line = verdict(path, played) + "\n";
     for (std::size_t done = 0; done < line.size();) {
         ssize_t n = write(verdict_fd, line.data() + done, line.size() - done);
@@ -359,7 +361,7 @@ int main(int argc, char** argv) {
     }
     int result = exit_ok;
     for (const auto& session : options.sessions) {
-        Played played = play_session(session, library);
+        Played played = play_session(session);
         if (!options.quiet) print_journal();
         played.report();
         result = std::max(result, played.status);

@@ -1,0 +1,127 @@
+// Block-style commands that call back into the library: which library entry
+// each command class runs, the component object the host makes for it, and
+// the call in the form the entry takes. The host's own components are rows
+// of one table; tests and sessions bind further classes. Entries are found
+// through the loader, so the host never links the library.
+#include <map>
+#include <memory>
+
+#include "hxdialog/uifw.h"
+#include "hxfeature/frec.h"
+#include "hxmodelgeom/wrap.h"
+#include "hxsystem/ldr.h"
+#include "standin/host_state.h"
+#include "standin/journal.h"
+
+namespace {
+
+using hx::CommandForm;
+using hx::CommandMode;
+
+struct Entry {
+    std::string name;  // empty: the command has no entry for this mode
+    CommandForm form = CommandForm::component;
+};
+
+struct Binding {
+    Entry create, edit;
+};
+
+// The component classes of the host and the entries they call.
+struct ComponentRow {
+    const char* class_name;
+    const char* create_entry;
+    CommandForm create_form;
+    const char* edit_entry;
+    CommandForm edit_form;
+};
+
+constexpr ComponentRow host_components[] = {
+    {"Norvik::ModlFeatureUI::Scale", "SCALE_create", CommandForm::component, "SCALE_edit",
+     CommandForm::component_feature_response},
+    {"UICOMP_wrap", "WRAP_create_dialog", CommandForm::component, "WRAP_create_dialog", CommandForm::component},
+    {"UICOMP_position", "UI_RPO_create_dialog", CommandForm::component_response, nullptr, CommandForm::component},
+    {"UICOMP_udf", "UDFS_bui_create_inst_frec_uifw", CommandForm::component, nullptr, CommandForm::component},
+};
+
+// The component object a class gets; classes without a type of their own get the plain one.
+std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_name) {
+    if (class_name == "UICOMP_wrap") return std::make_unique<Norvik::UICOMP_wrap>();
+    if (class_name == "Norvik::ModlFeatureUI::Scale") return std::make_unique<Norvik::UICOMP_scale>();
+    return std::make_unique<Norvik::UIFW_Component>();
+}
+
+std::map<std::string, Binding> host_bindings() {
+    std::map<std::string, Binding> bindings;
+    for (const auto& row : host_components) {
+        Binding& b = bindings[row.class_name];
+        if (row.create_entry) b.create = {row.create_entry, row.create_form};
+        if (row.edit_entry) b.edit = {row.edit_entry, row.edit_form};
+    }
+    return bindings;
+}
+
+std::map<std::string, Binding>& bindings() {
+    static std::map<std::string, Binding> all = host_bindings();
+    return all;
+}
+
+const hx::StateRegistrar reset_bindings{"command bindings", [] { bindings() = host_bindings(); }};
+
+const Entry* entry_of(const std::string& class_name, CommandMode mode) {
+    auto it = bindings().find(class_name);
+    if (it == bindings().end()) return nullptr;
+    const Entry& e = mode == CommandMode::edit ? it->second.edit : it->second.create;
+    return e.name.empty() ? nullptr : &e;
+}
+
+int call_entry(void* address, CommandForm form, Norvik::UIFW_Component* component) {
+    int response = 0;
+    switch (form) {
+        case CommandForm::component:
+            return reinterpret_cast<int (*)(Norvik::UIFW_Component*)>(address)(component);
+        case CommandForm::component_response:
+            reinterpret_cast<void (*)(Norvik::UIFW_Component*, int*)>(address)(component, &response);
+            return response;
+        case CommandForm::component_feature_response:
+            reinterpret_cast<void (*)(Norvik::UIFW_Component*, Norvik::FEATURE_RECORD*, int*)>(address)(
+                component, component->feature, &response);
+            return response;
+        case CommandForm::feature_component:
+            return reinterpret_cast<int (*)(Norvik::FEATURE_RECORD*, Norvik::UIFW_Component*)>(address)(
+                component->feature, component);
+    }
+    return response;
+}
+
+}  // namespace
+
+namespace hx {
+
+void bind_command(const std::string& class_name, const std::string& entry, CommandForm form, CommandMode mode) {
+    Binding& b = bindings()[class_name];
+    if (mode != CommandMode::edit) b.create = {entry, form};
+    if (mode != CommandMode::create) b.edit = {entry, form};
+}
+
+bool command_bound(const std::string& class_name, CommandMode mode) {
+    if (mode == CommandMode::both) return command_bound(class_name, CommandMode::create) || command_bound(class_name, CommandMode::edit);
+    const Entry* e = entry_of(class_name, mode);
+    return e != nullptr && loader::library_export(e->name) != nullptr;
+}
+
+bool run_bound_command(const std::string& class_name, CommandMode mode, void* object, void* user_data, int* answer) {
+    const Entry* e = entry_of(class_name, mode);
+    void* address = e ? loader::library_export(e->name) : nullptr;
+    if (address == nullptr) return false;
+    const Entry entry = *e;  // the entry may bind other commands while it runs
+    std::unique_ptr<Norvik::UIFW_Component> component = make_component(class_name);
+    component->feature = static_cast<Norvik::FEATURE_RECORD*>(object);
+    component->user_data = user_data;
+    journal().add_event("command.run", {class_name, entry.name});
+    *answer = call_entry(address, entry.form, component.get());
+    journal().add_event("command.answer", {class_name, std::to_string(*answer)});
+    return true;
+}
+
+}  // namespace hx

@@ -1,0 +1,60 @@
+// Session lines for model entities a command picks besides bodies and
+// features: a point and a line of the work part, and a face of a body, each
+// bound to a name as a tag.
+//
+//   point centre 1 2 3
+//   line edge1 0 0 0 10 0 0
+//   face top block 1
+//   select centre top
+#include <array>
+
+#include "hxentity/entity.h"
+#include "hxmodelgeom/skin_profile.h"
+#include "hxpartdoc/part.h"
+#include "standin/session.h"
+
+namespace hx::session {
+namespace {
+
+tag_t work_part(const Replay& replay, const Line& line) {
+    if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is already bound");
+    const tag_t part = CONTEXT_ask_work_part();
+    if (!hx::part::find_part(part)) throw SessionError("no work part: declare one with \"part NAME\" first");
+    return part;
+}
+
+const KeywordRegistrar point_kw{{
+    "point", "point NAME X Y Z", 4, 4,
+    [](Replay& replay, const Line& line) {
+        const double x = line.real(1), y = line.real(2), z = line.real(3);
+        replay.bind(line.arg(0), "tag", hx::entity::create_point(work_part(replay, line), {x, y, z}));
+    },
+}};
+
+const KeywordRegistrar line_kw{{
+    "line", "line NAME X1 Y1 Z1 X2 Y2 Z2", 7, 7,
+    [](Replay& replay, const Line& line) {
+        std::array<double, 3> from{line.real(1), line.real(2), line.real(3)};
+        std::array<double, 3> to{line.real(4), line.real(5), line.real(6)};
+        const tag_t curve = hx::entity::create_curve(work_part(replay, line), ENTITY_TYPE_LINE);
+        hx::skin::set_curve_points(curve, {from, to});
+        replay.bind(line.arg(0), "tag", curve);
+    },
+}};
+
+const KeywordRegistrar face_kw{{
+    "face", "face NAME BODY N", 3, 3,
+    [](Replay& replay, const Line& line) {
+        const auto body = static_cast<tag_t>(replay.lookup(line.arg(1), "body"));
+        const long long n = line.integer(2);
+        if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is already bound");
+        const auto* entity = hx::entity::find(body);
+        if (entity == nullptr) throw SessionError("\"" + line.arg(1) + "\" no longer exists");
+        if (n < 1 || n > static_cast<long long>(entity->faces.size()))
+            throw SessionError("\"" + line.arg(1) + "\" has " + std::to_string(entity->faces.size()) + " face(s)");
+        replay.bind(line.arg(0), "tag", entity->faces[static_cast<std::size_t>(n - 1)]);
+    },
+}};
+
+}  // namespace
+}  // namespace hx::session
