@@ -34,13 +34,15 @@ bool is_live_block(const void* block);
 void* alloc_host_owned(std::size_t size);
 
 // Copies `items` into a new block for the caller to free with SM_free (null
-// for none) and answers their count; with a null `out` only the count.
+// for none) and answers their count; with a null `out` only the count. When
+// the block cannot be had it answers 0 and null, never a count without a list.
 template <typename T>
 int copy_to_block(const std::vector<T>& items, T** out) {
     if (out == nullptr) return static_cast<int>(items.size());
     *out = nullptr;
     if (items.empty()) return 0;
     *out = static_cast<T*>(SM_alloc(items.size() * sizeof(T)));
+    if (*out == nullptr) return 0;
     for (std::size_t i = 0; i < items.size(); ++i) (*out)[i] = items[i];
     return static_cast<int>(items.size());
 }
