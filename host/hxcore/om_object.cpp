@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <unordered_map>
 
 #include "hxcore/error.h"
 #include "hxcore/om_registry.h"
@@ -140,7 +141,32 @@ unsigned char* member_address(const ObjectRecord& record, const ClassAttributeSt
     return static_cast<unsigned char*>(record.memory) + d.offset;
 }
 
+namespace {
+// The write stamp of each variable member that was written: a new number from
+// one sequence at every write, so a stamp once seen never comes back.
+struct VariableStamps {
+    std::unordered_map<const Norvik::OM::VariableArray*, std::uint64_t> by_member;
+    std::uint64_t last = 0;
+};
+// Never destroyed: the registry's own destructor frees members at exit.
+VariableStamps& variable_stamps() {
+    static auto* stamps = new VariableStamps;
+    return *stamps;
+}
+}  // namespace
+
+std::uint64_t variable_stamp(const Norvik::OM::VariableArray& member) {
+    auto& m = variable_stamps().by_member;
+    auto it = m.find(&member);
+    return it == m.end() ? 0 : it->second;
+}
+
+std::uint64_t stamp_variable(const Norvik::OM::VariableArray& member) {
+    return variable_stamps().by_member[&member] = ++variable_stamps().last;
+}
+
 void free_variable(Norvik::OM::VariableArray& member) {
+    variable_stamps().by_member.erase(&member);
     std::free(member.elements);
     member.elements = nullptr;
     member.length = 0;
@@ -155,6 +181,7 @@ void assign_variable(Norvik::OM::VariableArray& member, const void* elements, st
     std::free(member.elements);
     member.elements = copy;
     member.length = static_cast<std::int32_t>(count);
+    stamp_variable(member);
 }
 
 void log_member(const ObjectHandle& record, const ClassAttributeStruct& d, const std::string& what) {
@@ -373,6 +400,12 @@ tag_t OM_ask_object_tag(const Norvik::OM::Object* object) {
 }
 
 logical OM_valid_pointer(const void* pointer) { return hx::om::find_object(pointer) != nullptr; }
+
+int OM_init_tagged_object(Norvik::OM::TaggedObject* object, tag_t owner) {
+    hx::HostCall call(__func__, OM_ask_object_tag(object), owner);
+    if (call.programmed()) return call.result<int>();
+    return hx::om::find_object(object) ? 0 : OM_ERR_INVALID_OBJECT;
+}
 
 logical OM_check_ptr_class(const void* object, Norvik::OM::ClassId cls) {
     auto record = hx::om::find_object(object);

@@ -105,6 +105,9 @@ inline void log(Object* object) { OM__log(object); }
 int OM_delete_object(Norvik::OM::Object* object);
 // The object's tag, or NULL_TAG when it is not a live object.
 tag_t OM_ask_object_tag(const Norvik::OM::Object* object);
+// Initialises a tagged object as made for `owner` (the part or object it is
+// made for). 0, or OM_ERR_INVALID_OBJECT when the object is not live.
+int OM_init_tagged_object(Norvik::OM::TaggedObject* object, tag_t owner);
 // True when `pointer` is a live object of the object manager.
 logical OM_valid_pointer(const void* pointer);
 // True when `object` is live and of class `cls` or a subclass.

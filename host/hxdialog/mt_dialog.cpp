@@ -135,6 +135,8 @@ hx::dialog::DialogView view_of(const Dialog& d) {
         iv.entry_sensitive = s.entry_sensitive;
         iv.selected = s.selected;
         iv.top_row = s.top_row;
+        iv.width = s.item->width;
+        iv.height = s.item->height;
         if (iv.kind == MT_SELECTION_ITEM && s.item->value)
             iv.objects = hx::selection::held(static_cast<QJUI_selection_s*>(s.item->value));
         if (iv.kind == MT_STEPS_ITEM && s.shown_int >= 0 && s.shown_int < int(s.step_objects.size()))
@@ -449,8 +451,17 @@ void apply_undo(Dialog& d, const hx::Action& a) {
     }
 }
 
+// An accelerator key the dialog added goes to its accelerator callback item.
+void apply_accelerator(Dialog& d, const hx::AcceleratorAction& a) {
+    if (std::find(d.accelerators.begin(), d.accelerators.end(), a.key) == d.accelerators.end())
+        hx::user().refuse(a, "dialog \"" + d.title + "\" has no accelerator " + std::to_string(a.key));
+    const int entry = find_entry(d, MT_ACCELERATOR_CB_ITEM);
+    if (entry >= 0) call_entry(d, entry, a.key);
+}
+
 void apply(Dialog& d, const hx::Action& action) {
     if (dynamic_cast<const hx::EnterAction*>(&action)) return apply_enter(d, action);
+    if (auto* a = dynamic_cast<const hx::AcceleratorAction*>(&action)) return apply_accelerator(d, *a);
     if (dynamic_cast<const hx::UndoButtonAction*>(&action)) return apply_undo(d, action);
     // Clicks on the rows of a tree list go to the newest tree-list application.
     if (auto* a = dynamic_cast<const hx::TreeAction*>(&action)) return hx::tree::perform(*a);
