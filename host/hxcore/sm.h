@@ -55,13 +55,15 @@ bool is_freed_block(const void* pointer);
 std::size_t report_freed_pointers(const void* memory, std::size_t bytes, const char* what);
 
 // Copies `items` into a new block for the caller to free with SM_free (null
-// for none) and answers their count; with a null `out` only the count.
+// for none) and answers their count; with a null `out` only the count. When
+// the block cannot be had it answers 0 and null, never a count without a list.
 template <typename T>
 int copy_to_block(const std::vector<T>& items, T** out) {
     if (out == nullptr) return static_cast<int>(items.size());
     *out = nullptr;
     if (items.empty()) return 0;
     *out = static_cast<T*>(SM_alloc(items.size() * sizeof(T)));
+    if (*out == nullptr) return 0;
     for (std::size_t i = 0; i < items.size(); ++i) (*out)[i] = items[i];
     return static_cast<int>(items.size());
 }

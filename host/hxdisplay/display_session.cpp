@@ -3,7 +3,9 @@
 //   handle NAME X Y [Z]          a point handle (a display object) at a model point
 //   expect highlight OBJECT N    the object is highlighted N times now
 //   expect temp-open N           N temporary-display labels are open now
+//   expect layout default|changed   the layout the host starts with is current, or another
 #include "hxdisplay/disp_obj.h"
+#include "hxdisplay/dss_layout.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxdisplay/dss_temp.h"
 #include "standin/session.h"
@@ -44,6 +46,21 @@ const ExpectationRegistrar temp_open_kind{{
         return static_cast<long long>(open.size()) == line.integer(0) ? "" : std::to_string(open.size()) + " open";
     },
     {"temp.begin", "temp.end"},
+}};
+
+const ExpectationRegistrar layout_kind{{
+    "layout", "layout default|changed", 1, 1,
+    [](Replay&, const Line& line) -> std::string {
+        const tag_t current = hx::view::current_layout();
+        const bool is_default = current == DSS_LYT_default_layout;
+        if (is_default == (line.arg(0) == "default")) return "";
+        return is_default ? "the default layout is current" : "layout " + std::to_string(current) + " is current";
+    },
+    {"layout"},
+    [](const Line& line) {
+        if (line.arg(0) != "default" && line.arg(0) != "changed")
+            throw SessionError("\"" + line.arg(0) + "\" is not default or changed");
+    },
 }};
 
 }  // namespace

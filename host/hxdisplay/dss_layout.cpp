@@ -1,7 +1,9 @@
 // Layouts, view copies, view sequence numbers and display modes.
 #include "hxdisplay/dss_layout.h"
 
+#include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "hxdisplay/dss_view.h"
@@ -18,6 +20,7 @@ struct LayoutState {
     std::map<tag_t, int> vseq{{hx::view::kDefaultWorkView, 1}};
     std::map<tag_t, int> display_mode;
     int next_vseq = 2;
+    tag_t baseline = DSS_LYT_default_layout;
 };
 
 LayoutState& state() {
@@ -26,6 +29,18 @@ LayoutState& state() {
 }
 
 const hx::StateRegistrar reset_layouts{"layouts", [] { state() = LayoutState{}; }};
+
+const hx::BalanceRegistrar layout_balance{{
+    "layout",
+    [] {
+        std::vector<std::string> problems;
+        if (state().current != state().baseline)
+            problems.push_back("layout " + std::to_string(state().current) + " is left current, was " +
+                               std::to_string(state().baseline));
+        return problems;
+    },
+    [] { state().baseline = state().current; },
+}};
 
 bool known_view(tag_t view) { return hx::view::find_view(view) != nullptr; }
 
@@ -71,6 +86,16 @@ int DSS_LYT_change_layout(tag_t layout, int kind) {
     return 0;
 }
 
+tag_t LAYOUT_ask_current_work_view(tag_t layout) {
+    hx::HostCall call(__func__, layout);
+    if (call.programmed()) return call.result<tag_t>();
+    auto it = state().layouts.find(layout);
+    if (it == state().layouts.end() || it->second.empty()) return NULL_TAG;
+    const tag_t work = hx::view::work_view();
+    const auto& views = it->second;
+    return std::find(views.begin(), views.end(), work) != views.end() ? work : views.front();
+}
+
 const tag_t* DSS_LYT_ask_views(tag_t layout, int* count) {
     hx::HostCall call(__func__, layout, count);
     auto it = state().layouts.find(layout);
@@ -91,6 +116,7 @@ tag_t view_of_vseq(int vseq) {
         if (number == vseq) return view;
     return NULL_TAG;
 }
+tag_t current_layout() { return state().current; }
 }  // namespace hx::view
 
 tag_t DISPLAY_ask_tag_of_active_vseq() {

@@ -1,7 +1,8 @@
 // Layouts of the graphics window: which views are shown side by side. The
 // host starts with one layout holding the work view. Commands copy views,
 // make layouts of them and switch layouts; the current layout is what the
-// user sees. Switching is a journal event ("layout" with the layout's tag).
+// user sees. Switching is a journal event ("layout" with the layout's tag);
+// the fixture checks that a command switches back to the layout it found.
 // View sequence numbers name views in the display driver: the work view the
 // host starts with is 1, every view added later takes the next number.
 #pragma once
@@ -22,6 +23,9 @@ tag_t LAYOUT_create_layout(int count, const tag_t* views, const double (*bounds)
 // Makes the layout current; `kind` as the library passes it. 0 or
 // DSS_LYT_ERR_NO_LAYOUT.
 int DSS_LYT_change_layout(tag_t layout, int kind);
+// The work view of a layout: the host's work view when the layout shows it,
+// else the layout's first view; NULL_TAG for an unknown layout.
+tag_t LAYOUT_ask_current_work_view(tag_t layout);
 // The views of a layout in order (null and 0 for an unknown layout).
 const tag_t* DSS_LYT_ask_views(tag_t layout, int* count);
 // The view sequence number of a view, 0 for an unknown view.
@@ -29,6 +33,8 @@ int DSS_VIEW_ask_vseq_of_tag(tag_t view);
 namespace hx::view {
 // The view with a sequence number, NULL_TAG for none.
 tag_t view_of_vseq(int vseq);
+// The layout the user sees now.
+tag_t current_layout();
 }  // namespace hx::view
 // The view under the cursor in the display driver. The stand-in's picks are
 // made in the work view: it answers that unless a test programs another.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "hxentity/entity.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -25,6 +26,8 @@ struct TempState {
     std::vector<int> open;  // innermost last
     int next_label = 1;
     std::vector<int> baseline_open;
+    int group = 0;  // the group new labels join
+    long long next_order = 0;
 };
 
 TempState& state() {
@@ -57,14 +60,33 @@ int draw(hx::temp::Drawing drawing, int label) {
     hx::journal().add_event("temp.draw", {drawing.kind, std::to_string(label)});
     auto& l = state().labels[label];
     l.id = label;
+    drawing.order = state().next_order++;
     l.drawings.push_back(std::move(drawing));
     return 0;
 }
 
-// Drawings go into the innermost open label, or the unlabelled display.
-int draw(hx::temp::Drawing drawing) { return draw(std::move(drawing), state().open.empty() ? 0 : state().open.back()); }
+// Drawings go into the innermost open label, or the current group, or the
+// unlabelled display.
+int draw(hx::temp::Drawing drawing) {
+    return draw(std::move(drawing), !state().open.empty() ? state().open.back() : state().group);
+}
 
 std::vector<double> copy_points(int count, const double* points) { return {points, points + 3 * count}; }
+
+// The newest group label left, 0 for none.
+int newest_group() {
+    for (auto it = state().labels.rbegin(); it != state().labels.rend(); ++it)
+        if (it->second.is_group && it->first != state().group) return it->first;
+    return 0;
+}
+
+// Every object is an entity of the model.
+bool all_entities(int count, const tag_t* objects) {
+    if (count <= 0 || objects == nullptr) return false;
+    for (int i = 0; i < count; ++i)
+        if (hx::entity::find(objects[i]) == nullptr) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -73,7 +95,7 @@ int DSS_TEMP_new_label() {
     if (call.programmed()) return call.result<int>();
     while (state().labels.count(state().next_label) != 0) ++state().next_label;  // predefined numbers are taken
     int label = state().next_label++;
-    state().labels[label] = hx::temp::Label{label, true, false, {}};
+    state().labels[label] = hx::temp::Label{label, true, false, {}, state().group, false};
     state().open.push_back(label);
     hx::journal().add_event("temp.begin", std::to_string(label));
     return label;
@@ -85,7 +107,7 @@ int DSS_TEMP_set_predefined_label(int label) {
     auto it = state().labels.find(label);
     if (label <= 0 || (it != state().labels.end() && it->second.open)) return DSS_TEMP_ERR_BAD_INPUT;
     bool protect = it != state().labels.end() && it->second.protect;
-    state().labels[label] = hx::temp::Label{label, true, protect, {}};
+    state().labels[label] = hx::temp::Label{label, true, protect, {}, state().group, false};
     state().open.push_back(label);
     hx::journal().add_event("temp.begin", std::to_string(label));
     return 0;
@@ -135,6 +157,7 @@ int DSS_TEMP_delete_by_label(DSS_TEMP_view_spec_s views, int label, logical upda
     if (it == state().labels.end()) return DSS_TEMP_ERR_NO_LABEL;
     if (it->second.open) close(label);
     state().labels.erase(label);
+    if (label == state().group) state().group = newest_group();
     hx::journal().add_event("temp.delete", std::to_string(label));
     return 0;
 }
@@ -209,7 +232,94 @@ int DSS_TEMP_display_simple_conehead(const DSS_TEMP_view_spec_s* spec, int label
     return draw({"conehead", std::move(pts), {}, 0, {double(size_code)}, *spec}, label);
 }
 
+int DSS_TEMP_new_group_label() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    while (state().labels.count(state().next_label) != 0) ++state().next_label;
+    const int group = state().next_label++;
+    hx::temp::Label label;
+    label.id = group;
+    label.is_group = true;
+    state().labels[group] = label;
+    state().group = group;
+    hx::journal().add_event("temp.group", std::to_string(group));
+    return group;
+}
+
+int DSS_TEMP_delete_by_group_label(DSS_TEMP_view_spec_s views, int group, logical update) {
+    hx::HostCall call(__func__, views.kind, views.view, group, update);
+    if (call.programmed()) return call.result<int>();
+    auto it = state().labels.find(group);
+    if (it == state().labels.end() || !it->second.is_group) return DSS_TEMP_ERR_NO_LABEL;
+    std::vector<int> doomed;
+    for (const auto& [id, label] : state().labels)
+        if (label.group == group) doomed.push_back(id);
+    for (int id : doomed) {
+        if (state().labels[id].open) close(id);
+        state().labels.erase(id);
+        hx::journal().add_event("temp.delete", std::to_string(id));
+    }
+    state().labels.erase(group);
+    if (state().group == group) state().group = newest_group();
+    hx::journal().add_event("temp.delete", std::to_string(group));
+    return 0;
+}
+
+int DSS_TEMP_get_view_spec_from_arg(int kind, int view, DSS_TEMP_view_spec_s* spec) {
+    hx::HostCall call(__func__, kind, view, spec);
+    if (call.programmed()) return call.result<int>();
+    if (spec == nullptr) return 1;
+    *spec = DSS_TEMP_view_spec_s{kind, view};
+    return 0;
+}
+
+int DSS_TEMP_display_plane(const DSS_TEMP_view_spec_s* spec, int context, const double origin[3],
+                           const double orientation[9], double size, logical show_through) {
+    hx::HostCall call(__func__, spec, context, origin, orientation, size, show_through);
+    if (call.programmed()) return call.result<int>();
+    if (spec == nullptr || origin == nullptr || orientation == nullptr || !(size > 0)) return DSS_TEMP_ERR_BAD_INPUT;
+    auto points = copy_points(1, origin);
+    auto axes = copy_points(3, orientation);
+    points.insert(points.end(), axes.begin(), axes.end());
+    return draw({"plane", std::move(points), {}});
+}
+
+int DSS_TEMP_display_curves(const DSS_TEMP_view_spec_s* spec, int colour, int count, const tag_t* curves) {
+    hx::HostCall call(__func__, spec, colour, count, curves);
+    if (call.programmed()) return call.result<int>();
+    if (spec == nullptr || !all_entities(count, curves)) return DSS_TEMP_ERR_BAD_INPUT;
+    return draw({"curves", {}, {}, std::vector<tag_t>(curves, curves + count)});
+}
+
+int DSS_TEMP_display_csys(const DSS_TEMP_view_spec_s* spec, const double origin[3], const double axes[9],
+                          double size) {
+    hx::HostCall call(__func__, spec, origin, axes, size);
+    if (call.programmed()) return call.result<int>();
+    if (spec == nullptr || origin == nullptr || axes == nullptr || !(size > 0)) return DSS_TEMP_ERR_BAD_INPUT;
+    auto points = copy_points(1, origin);
+    auto rows = copy_points(3, axes);
+    points.insert(points.end(), rows.begin(), rows.end());
+    return draw({"csys", std::move(points), {}});
+}
+
+int DSS_TEMP_display_objects(int count, const tag_t* objects, int view, int colour, int font) {
+    hx::HostCall call(__func__, count, objects, view, colour, font);
+    if (call.programmed()) return call.result<int>();
+    if (!all_entities(count, objects)) return DSS_TEMP_ERR_BAD_INPUT;
+    return draw({"objects", {}, {}, std::vector<tag_t>(objects, objects + count)});
+}
+
 namespace hx::temp {
+std::vector<Drawing> group_drawings(int group) {
+    std::vector<Drawing> out;
+    if (group <= 0) return out;
+    for (const auto& [id, label] : state().labels)
+        if (id == group || label.group == group)
+            out.insert(out.end(), label.drawings.begin(), label.drawings.end());
+    std::sort(out.begin(), out.end(), [](const Drawing& a, const Drawing& b) { return a.order < b.order; });
+    return out;
+}
+
 std::vector<Label> labels() {
     std::vector<Label> out;
     for (const auto& [id, label] : state().labels) out.push_back(label);

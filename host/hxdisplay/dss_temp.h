@@ -5,9 +5,14 @@
 // drew. Begin, end, each drawing and deletion are journaled ("temp.begin",
 // "temp.end", "temp.draw" {kind, label}, "temp.delete")
 // and the fixture checks that every label a command began is ended.
+//
+// A group label gathers labels: the labels begun while it is the newest
+// group label belong to it, and drawings made outside any open label go to
+// the group itself; deleting the group deletes all of them.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hxcore/types.h"
@@ -71,10 +76,40 @@ int DSS_TEMP_display_keldon(const DSS_TEMP_view_spec_s* spec, tag_t kernel_entit
 int DSS_TEMP_display_text(const DSS_TEMP_view_spec_s* spec, int placement, int alignment, const double position[3],
                           const char* text, double size, int colour);
 
+// A new group label (never open, so never ended); it stays the group new
+// labels join until a newer group label is made or it is deleted.
+int DSS_TEMP_new_group_label();
+// Erases the group's drawings and deletes the group with every label of it;
+// open labels of it are ended first. 0, or DSS_TEMP_ERR_NO_LABEL for a
+// number that is no group label.
+int DSS_TEMP_delete_by_group_label(DSS_TEMP_view_spec_s views, int group, logical update);
+// The view specification {kind, view} of the library's arguments (view -1
+// the work view, -3 every view). 0, or 1 for a null record.
+int DSS_TEMP_get_view_spec_from_arg(int kind, int view, DSS_TEMP_view_spec_s* spec);
+// A plane of `size` at `origin` with the rows of `orientation` as its X, Y
+// and normal directions; `context` and `show_through` as the library passes
+// them. 0, or DSS_TEMP_ERR_BAD_INPUT for a null record or size not above 0.
+int DSS_TEMP_display_plane(const DSS_TEMP_view_spec_s* spec, int context, const double origin[3],
+                           const double orientation[9], double size, logical show_through);
+// Curve entities drawn in `colour`. 0, or DSS_TEMP_ERR_BAD_INPUT for no
+// curves or one that is no entity (nothing drawn).
+int DSS_TEMP_display_curves(const DSS_TEMP_view_spec_s* spec, int colour, int count, const tag_t* curves);
+// A coordinate system of `size`: origin and the rows of `axes` as X, Y, Z.
+int DSS_TEMP_display_csys(const DSS_TEMP_view_spec_s* spec, const double origin[3], const double axes[9],
+                          double size);
+// Entities drawn again in view `view` (-3 every view); `colour` and `font` as
+// the library passes them (0 and -3: as each entity shows). 0, or
+// DSS_TEMP_ERR_BAD_INPUT for no objects or one that is no entity.
+int DSS_TEMP_display_objects(int count, const tag_t* objects, int view, int colour, int font);
+
 namespace hx::temp {
 struct Drawing {
-    std::string kind;                // "markers", "polyline", "conehead", "text", "keldon"
-    std::vector<double> points;      // x, y, z per point
+    Drawing() = default;
+    Drawing(std::string kind_, std::vector<double> points_, std::string text_, std::vector<tag_t> objects_ = {})
+        : kind(std::move(kind_)), points(std::move(points_)), text(std::move(text_)), objects(std::move(objects_)) {}
+    std::string kind;                // "markers", "polyline", "conehead", "text", "keldon", "plane",
+                                     // "curves", "csys", "objects"
+    std::vector<double> points;      // x, y, z per point (a plane's or system's origin, then its axes)
     std::string text;                // texts; a kernel entity's tag
     int colour = 0;
     // The other display settings: polyline {font, width, context}; kernel
@@ -82,12 +117,16 @@ struct Drawing {
     // context}; a simple cone head {size code}; markers {marker kind, size}.
     std::vector<double> settings;
     DSS_TEMP_view_spec_s view{0, -1};  // cone heads and markers: {view, -1}
+    std::vector<tag_t> objects;      // curves and entities drawn
+    long long order = 0;             // drawing order over all labels
 };
 struct Label {
     int id = 0;
     bool open = false;
     bool protect = false;
     std::vector<Drawing> drawings;
+    int group = 0;          // the group label it belongs to, 0 for none
+    bool is_group = false;  // a group label
 };
 // The labels that exist (drawn and not deleted), oldest first; label 0 is
 // the unlabelled display when anything was drawn outside a label.
@@ -102,5 +141,7 @@ struct Cone {
     double direction[3];
 };
 std::vector<Cone> cones();
+// The drawings of a group label and of the labels in it, in drawing order.
+std::vector<Drawing> group_drawings(int group);
 std::vector<Cone> cones_of_label(int label);
 }  // namespace hx::temp

@@ -57,6 +57,8 @@ const ViewSetup* find_view(tag_t view) {
     return it == views().views.end() ? nullptr : &it->second;
 }
 
+tag_t work_view() { return views().work; }
+
 }  // namespace hx::view
 
 using hx::view::find_view;

@@ -29,6 +29,8 @@ tag_t add_view(const ViewSetup& setup);
 bool make_work_view(tag_t view);
 // The setup of a view, or null for an unknown tag.
 const ViewSetup* find_view(tag_t view);
+// The work view now.
+tag_t work_view();
 
 }  // namespace hx::view
 

@@ -1,10 +1,21 @@
-// Drafting queries: view-dependent objects, section segments and expanded views.
-// The stand-in answers what a test programs, or false, 0 and null.
+// Drafting queries: view-dependent objects, section segments and expanded
+// views. View dependency is part of an entity's display state
+// (hxentity/entity_display.h); the other queries answer what a test
+// programs, or false, 0 and null.
 #pragma once
 
 #include "hxcore/types.h"
 
 logical DMV_is_view_expanded(tag_t view);
+// Makes the object view-dependent in `view` (drawn there only); again in
+// the same view changes nothing. 0, RM_ERR_NO_ENTITY or DSS_VIEW_ERR_NO_VIEW.
+int ES_VDG_make_dependent(tag_t object, tag_t view);
+logical ES_VDG_is_dependent_in_view(tag_t object, tag_t view);
+// The views the object depends on, in the order it was made dependent, as an
+// array from the host allocator (SM_free; null with a count of 0).
+// 0, or RM_ERR_NO_ENTITY.
+int ES_VDG_ask_all_views(tag_t object, int* count, tag_t** views);
+// Whether it depends on any view, and the first of them (NULL_TAG for none).
 logical ES_VDG_is_dependent(tag_t object);
 tag_t ES_VDG_ask_first_view(tag_t object);
 tag_t SX_ask_sxseg_of_curve(tag_t curve);

@@ -55,19 +55,3 @@ tag_t es7010_occ(tag_t entity) {
     const auto* e = hx::entity::find(entity);
     return e ? e->kernel : NULL_TAG;
 }
-
-int ES_ask_face_analysis_with_inheritance(tag_t face) { return hx::recorded<int>(__func__, face); }
-int ES_write_srfanl(tag_t entity, logical on) { return hx::recorded<int>(__func__, entity, on); }
-int ES_set_face_analysis_with_inheritance(tag_t face, int analysis) {
-    return hx::recorded<int>(__func__, face, analysis);
-}
-
-int ES_read_face_color(tag_t face) { return hx::recorded<int>(__func__, face); }
-logical ES_read_shaded(tag_t face) { return hx::recorded<logical>(__func__, face); }
-logical ES_read_srfanl(tag_t face) { return hx::recorded<logical>(__func__, face); }
-int QX_face_ask_normdir(tag_t face) {
-    hx::HostCall call(__func__, face);
-    return call.programmed() ? call.result<int>() : 1;
-}
-
-int ES_ask_entity_layer(tag_t entity) { return hx::recorded<int>(__func__, entity); }

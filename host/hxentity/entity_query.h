@@ -3,6 +3,9 @@
 #pragma once
 
 #include "hxcore/types.h"
+// The display state of entities (colour, blank status, surface analysis,
+// normal direction, layer) is declared with its service.
+#include "hxentity/entity_display.h"
 
 logical ES_solid_is_a_body(tag_t object);
 logical ES_solid_is_a_face(tag_t object);
@@ -17,17 +20,3 @@ int es7034(tag_t* face, tag_t* base, int* usable);
 // The kernel entity that stands for a host body or face in the work
 // context (its occurrence's, where it has one); 0 for none.
 tag_t es7010_occ(tag_t entity);
-// Surface-analysis display of faces: the face's analysis setting as it
-// inherits from its body (0 off, 1 on), switching it on or off, setting it.
-int ES_ask_face_analysis_with_inheritance(tag_t face);
-int ES_write_srfanl(tag_t entity, logical on);
-int ES_set_face_analysis_with_inheritance(tag_t face, int analysis);
-// Display settings of a face that previews copy (recorded): its colour, its
-// shaded and surface-analysis display flags, and whether its normal points
-// along the surface normal (1) or against it (0).
-int ES_read_face_color(tag_t face);
-logical ES_read_shaded(tag_t face);
-logical ES_read_srfanl(tag_t face);
-int QX_face_ask_normdir(tag_t face);
-// The layer an entity is on (recorded).
-int ES_ask_entity_layer(tag_t entity);

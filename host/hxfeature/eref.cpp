@@ -40,10 +40,59 @@ tag_t referenced_entity(tag_t reference, int subtype) {
     return e && e->subtype == subtype ? *entity : NULL_TAG;
 }
 
+tag_t reference_of_entity(tag_t entity) {
+    for (const auto& [tag, referenced] : references().rows())
+        if (referenced == entity && TAG_ask_pointer_of_tag(tag) != nullptr) return tag;
+    return NULL_TAG;
+}
+
 }  // namespace hx::feature
 
 tag_t EREF_ask_qj_eid_of_eref(tag_t eref) {
     hx::HostCall call(__func__, eref);
     if (call.programmed()) return call.result<tag_t>();
     return hx::feature::referenced_entity(eref, ENTITY_SUBTYPE_EDGE);
+}
+
+namespace {
+tag_t kernel_of(tag_t entity) {
+    const hx::entity::Entity* e = hx::entity::find(entity);
+    return e ? e->kernel : NULL_TAG;
+}
+}  // namespace
+
+tag_t ASSO_lookup_into_eid_ref_map(tag_t entity) {
+    hx::HostCall call(__func__, entity);
+    if (call.programmed()) return call.result<tag_t>();
+    const hx::entity::Entity* e = hx::entity::find(entity);
+    if (e == nullptr || e->type != ENTITY_TYPE_SOLID) return NULL_TAG;
+    if (e->subtype == ENTITY_SUBTYPE_FACE) {
+        if (tag_t fref = hx::feature::face_reference(entity); fref != NULL_TAG) return fref;
+        return hx::feature::reference_of_entity(entity);
+    }
+    return e->subtype == ENTITY_SUBTYPE_EDGE ? hx::feature::reference_of_entity(entity) : NULL_TAG;
+}
+
+tag_t ASSO_ask_qj_eid_of_fref(tag_t fref) {
+    hx::HostCall call(__func__, fref);
+    if (call.programmed()) return call.result<tag_t>();
+    return hx::feature::face_of_reference(fref);
+}
+
+tag_t ASSO_ask_qj_eid_of_eref(tag_t eref) {
+    hx::HostCall call(__func__, eref);
+    if (call.programmed()) return call.result<tag_t>();
+    return hx::feature::referenced_entity(eref, ENTITY_SUBTYPE_EDGE);
+}
+
+tag_t ASSO_ask_keld_tag_of_fref(tag_t fref) {
+    hx::HostCall call(__func__, fref);
+    if (call.programmed()) return call.result<tag_t>();
+    return kernel_of(hx::feature::face_of_reference(fref));
+}
+
+tag_t ASSO_ask_keld_tag_of_eref(tag_t eref) {
+    hx::HostCall call(__func__, eref);
+    if (call.programmed()) return call.result<tag_t>();
+    return kernel_of(hx::feature::referenced_entity(eref, ENTITY_SUBTYPE_EDGE));
 }

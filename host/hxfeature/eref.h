@@ -11,6 +11,18 @@
 // edge is gone.
 tag_t EREF_ask_qj_eid_of_eref(tag_t eref);
 
+// The host's map from faces and edges to their references, as the
+// associativity layer asks it: the reference of a face (a feature's face
+// reference first, else a reference object) or an edge, NULL_TAG for none
+// or for anything else.
+tag_t ASSO_lookup_into_eid_ref_map(tag_t entity);
+// The face or edge a reference names, and its kernel tag; NULL_TAG when the
+// tag is no reference of that kind or the entity is gone.
+tag_t ASSO_ask_qj_eid_of_fref(tag_t fref);
+tag_t ASSO_ask_qj_eid_of_eref(tag_t eref);
+tag_t ASSO_ask_keld_tag_of_fref(tag_t fref);
+tag_t ASSO_ask_keld_tag_of_eref(tag_t eref);
+
 namespace hx::feature {
 // A new reference object to a body, face or edge (undoable); NULL_TAG for a
 // tag that is none of these. Callers put it into sets like any object.
@@ -18,4 +30,10 @@ tag_t entity_reference(tag_t entity);
 // The live entity a reference object names when the entity has `subtype`
 // (ENTITY_SUBTYPE_*); NULL_TAG otherwise.
 tag_t referenced_entity(tag_t reference, int subtype);
+// The reference object made for `entity`, NULL_TAG for none.
+tag_t reference_of_entity(tag_t entity);
+// A feature's face reference of a host face, and the live face of a face
+// reference (a feature's or a reference object); NULL_TAG for none.
+tag_t face_reference(tag_t face);
+tag_t face_of_reference(tag_t fref);
 }  // namespace hx::feature

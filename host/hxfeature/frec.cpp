@@ -3,7 +3,6 @@
 // references between features and entities, and the FREC_* / BREF_* /
 // FREF_* queries.
 #include "hxfeature/frec.h"
-#include "hxfeature/eref.h"
 
 #include <algorithm>
 
@@ -11,6 +10,7 @@
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
 #include "hxentity/entity.h"
+#include "hxfeature/eref.h"
 #include "hxfeature/frec_record.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_state.h"
@@ -194,6 +194,14 @@ int construct(const hx::HostCall& call, ClassId class_id, const char* name, std:
     return 0;
 }
 
+tag_t face_reference(tag_t face) { return fref_of_face(face); }
+
+tag_t face_of_reference(tag_t fref) {
+    const auto* r = state().frefs.find(fref);
+    if (r == nullptr) return referenced_entity(fref, ENTITY_SUBTYPE_FACE);
+    return hx::entity::find(r->face) ? r->face : NULL_TAG;
+}
+
 }  // namespace hx::feature
 
 namespace Norvik {
@@ -372,9 +380,7 @@ tag_t FREF_ask_face_of_fref(tag_t fref) {
 tag_t FREF_ask_qj_eid_of_fref(tag_t fref) {
     hx::HostCall call(__func__, fref);
     if (call.programmed()) return call.result<tag_t>();
-    const auto* r = state().frefs.find(fref);
-    if (r == nullptr) return hx::feature::referenced_entity(fref, ENTITY_SUBTYPE_FACE);
-    return r && hx::entity::find(r->face) ? r->face : NULL_TAG;
+    return hx::feature::face_of_reference(fref);
 }
 
 FEATURE_RECORD_p_t FREF_ask_frec_of_fref(tag_t fref) {

@@ -1,34 +1,49 @@
 #include "hxmodelcore/surf_pole.h"
 
-#include <map>
-
 #include "hxentity/entity.h"
+#include "hxentity/entity_display.h"
 #include "standin/host_call.h"
-#include "standin/host_state.h"
 
 namespace {
 
-std::map<tag_t, int>& knot_line_flags() {
-    static std::map<tag_t, int> flags;
-    return flags;
+bool is_face(tag_t face) {
+    const auto* e = hx::entity::find(face);
+    return e && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE;
 }
-
-const hx::StateRegistrar reset_pole_records{"pole display records", [] { knot_line_flags().clear(); }};
 
 }  // namespace
 
 int SURF_POLE_read_knot_line_flag_from_BSSAPRecord(tag_t face, int* flag) {
     hx::HostCall call(__func__, face, flag);
     if (call.programmed()) return call.result<int>();
-    int type = 0, subtype = 0;
-    if (RM_ask_entity_type_and_subtype(face, &type, &subtype) != 0 || type != ENTITY_TYPE_SOLID ||
-        subtype != ENTITY_SUBTYPE_FACE)
-        return RM_ERR_NO_ENTITY;
-    auto it = knot_line_flags().find(face);
-    if (flag) *flag = it == knot_line_flags().end() ? 0 : it->second;
+    if (!is_face(face)) return RM_ERR_NO_ENTITY;
+    if (flag) *flag = hx::display::state_of(face).knot_line_display;
+    return 0;
+}
+
+int SURF_POLE_read_BSSAPRecord(tag_t face, SURF_POLE_BSSAP_record_s* record) {
+    hx::HostCall call(__func__, face, record);
+    if (call.programmed()) return call.result<int>();
+    if (!is_face(face) || record == nullptr) return RM_ERR_NO_ENTITY;
+    const auto d = hx::display::state_of(face);
+    *record = SURF_POLE_BSSAP_record_s{d.pole_display, d.knot_line_display};
+    return 0;
+}
+
+int SURF_POLE_write_BSSAPRecord(tag_t face, const SURF_POLE_BSSAP_record_s* record) {
+    hx::HostCall call(__func__, face, record);
+    if (call.programmed()) return call.result<int>();
+    if (!is_face(face) || record == nullptr) return RM_ERR_NO_ENTITY;
+    const SURF_POLE_BSSAP_record_s r = *record;
+    hx::display::change(face, "pole-display record", [r](hx::display::EntityDisplay& d) {
+        d.pole_display = r.pole_display;
+        d.knot_line_display = r.knot_line_display;
+    });
     return 0;
 }
 
 namespace hx::surf_pole {
-void set_knot_line_flag(tag_t face, int flag) { knot_line_flags()[face] = flag; }
+void set_knot_line_flag(tag_t face, int flag) {
+    hx::display::change(face, "pole-display record", [flag](hx::display::EntityDisplay& d) { d.knot_line_display = flag; });
+}
 }  // namespace hx::surf_pole

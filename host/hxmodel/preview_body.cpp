@@ -1,0 +1,97 @@
+#include "hxmodel/preview_body.h"
+
+#include <algorithm>
+#include <string>
+
+#include "hxentity/entity.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/journal.h"
+#include "standin/model_table.h"
+
+namespace {
+
+struct PreviewState {
+    std::vector<hx::preview::Body> bodies;  // oldest first
+    std::vector<tag_t> baseline;
+};
+
+PreviewState& state() {
+    static PreviewState s;
+    return s;
+}
+
+const hx::StateRegistrar reset_previews{"preview bodies", [] { state() = PreviewState{}; }};
+
+const hx::BalanceRegistrar preview_balance{{
+    "preview bodies",
+    [] {
+        std::vector<std::string> problems;
+        for (const auto& b : state().bodies)
+            if (!b.blanked && std::find(state().baseline.begin(), state().baseline.end(), b.tag) == state().baseline.end())
+                problems.push_back("preview body " + std::to_string(b.tag) + " is left alive and shown");
+        return problems;
+    },
+    [] {
+        state().baseline.clear();
+        for (const auto& b : state().bodies) state().baseline.push_back(b.tag);
+    },
+}};
+
+hx::preview::Body* find(tag_t tag) {
+    for (auto& b : state().bodies)
+        if (b.tag == tag) return &b;
+    return nullptr;
+}
+
+bool is_kernel_body(tag_t kernel_body) {
+    const auto* e = hx::entity::find(hx::entity::host_of_kernel(kernel_body));
+    return e && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_BODY;
+}
+
+}  // namespace
+
+int ASSO_reassign_priview_body(tag_t old_kernel_body, tag_t new_kernel_body, tag_t* preview_body) {
+    hx::HostCall call(__func__, old_kernel_body, new_kernel_body, preview_body);
+    if (call.programmed()) return call.result<int>();
+    if (preview_body == nullptr || !is_kernel_body(new_kernel_body)) return ASSO_ERR_BAD_INPUT;
+    if (*preview_body == NULL_TAG) {
+        hx::preview::Body b{hx::model::new_tag(), new_kernel_body, false};
+        state().bodies.push_back(b);
+        *preview_body = b.tag;
+        hx::journal().add_event("preview.create", {std::to_string(b.tag), std::to_string(new_kernel_body)});
+        return 0;
+    }
+    hx::preview::Body* b = find(*preview_body);
+    if (b == nullptr) return ASSO_ERR_NO_PREVIEW;
+    if (old_kernel_body != NULL_TAG && old_kernel_body != b->kernel_body) return ASSO_ERR_BAD_INPUT;
+    b->kernel_body = new_kernel_body;
+    hx::journal().add_event("preview.reassign", {std::to_string(b->tag), std::to_string(new_kernel_body)});
+    return 0;
+}
+
+int ASSO_blank_or_unblank_preview_body(tag_t preview_body, logical blank) {
+    hx::HostCall call(__func__, preview_body, blank);
+    if (call.programmed()) return call.result<int>();
+    hx::preview::Body* b = find(preview_body);
+    if (b == nullptr) return ASSO_ERR_NO_PREVIEW;
+    if (blank != 0 && blank != 1) return ASSO_ERR_BAD_INPUT;
+    b->blanked = blank != 0;
+    hx::journal().add_event(blank ? "preview.blank" : "preview.unblank", std::to_string(preview_body));
+    return 0;
+}
+
+int ASSO_delete_preview_body(tag_t preview_body) {
+    hx::HostCall call(__func__, preview_body);
+    if (call.programmed()) return call.result<int>();
+    if (find(preview_body) == nullptr) return ASSO_ERR_NO_PREVIEW;
+    auto& bodies = state().bodies;
+    bodies.erase(std::remove_if(bodies.begin(), bodies.end(), [&](const auto& b) { return b.tag == preview_body; }),
+                 bodies.end());
+    hx::journal().add_event("preview.delete", std::to_string(preview_body));
+    return 0;
+}
+
+namespace hx::preview {
+std::vector<Body> bodies() { return state().bodies; }
+}  // namespace hx::preview
