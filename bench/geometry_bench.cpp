@@ -1,5 +1,5 @@
-// Evaluations and closest points per second on a 100 x 100-pole surface, the
-// sizes the drag loops work on at every motion event.
+// Evaluations and closest points per second on surfaces of 10 x 10 to
+// 224 x 224 poles, the sizes the drag loops work on at every motion event.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,8 +10,7 @@
 
 namespace {
 
-BSURF_DATA* big_surface() {
-    const int n = 100;
+BSURF_DATA* big_surface(int n) {
     std::vector<double> poles;
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i) {
@@ -24,7 +23,7 @@ BSURF_DATA* big_surface() {
 }
 
 void BM_SurfaceEvaluation(benchmark::State& state) {
-    BSURF_DATA* s = big_surface();
+    BSURF_DATA* s = big_surface(static_cast<int>(state.range(0)));
     double out[18];
     double u = 0.0;
     for (auto _ : state) {
@@ -35,21 +34,22 @@ void BM_SurfaceEvaluation(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     ev4350(s);
 }
-BENCHMARK(BM_SurfaceEvaluation);
+BENCHMARK(BM_SurfaceEvaluation)->Arg(10)->Arg(100)->Arg(224);
 
 void BM_SurfaceClosestPoint(benchmark::State& state) {
-    BSURF_DATA* s = big_surface();
+    const int n = static_cast<int>(state.range(0));
+    BSURF_DATA* s = big_surface(n);
     double t = 0.0;
     hx::geom::SurfaceFoot foot;
     for (auto _ : state) {
         t = t > 0.99 ? 0.0 : t + 0.031;
-        const double p[3] = {99.0 * t, 99.0 * (1.0 - t), 0.4};
+        const double p[3] = {(n - 1) * t, (n - 1) * (1.0 - t), 0.4};
         hx::geom::closest_point_on_surface(s, p, nullptr, &foot);
         benchmark::DoNotOptimize(foot);
     }
     state.SetItemsProcessed(state.iterations());
     ev4350(s);
 }
-BENCHMARK(BM_SurfaceClosestPoint);
+BENCHMARK(BM_SurfaceClosestPoint)->Arg(10)->Arg(100)->Arg(224);
 
 }  // namespace

@@ -1,19 +1,32 @@
-// File specifications of the stand-in: real paths of this machine, with the
-// host's length limit and its forbidden characters.
+// File specifications of the stand-in: names in the session's file system
+// (hxcore/file_root.h), with the host's length limit and its forbidden
+// characters. Texts handed back come from the host allocator.
 #include "hxcore/cfi.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "hxcore/file_root.h"
+#include "hxcore/sm.h"
 #include "standin/host_call.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 bool fits(const std::string& text) { return text.size() <= CFI_MAX_SPEC; }
 
 void copy_out(const std::string& text, char* out) { std::memcpy(out, text.c_str(), text.size() + 1); }
+
+int hand_back(const std::string& text, char** out) {
+    if (out == nullptr) return CFI_ERR_BAD_NAME;
+    *out = SM_string_copy(text.c_str());
+    return 0;
+}
 
 // Characters no host file name may hold.
 bool allowed_in_name(const std::string& name) {
@@ -23,19 +36,46 @@ bool allowed_in_name(const std::string& name) {
     return true;
 }
 
+// The position of the dot that starts the base name's extension, npos for
+// none (a leading dot starts a hidden name, not an extension).
+std::size_t extension_dot(const std::string& name) {
+    const std::size_t slash = name.find_last_of('/');
+    const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot <= base ? std::string::npos : dot;
+}
+
+struct TypeByExtension {
+    const char* extension;
+    int type;
+};
+constexpr TypeByExtension file_types[] = {
+    {"prt", CFI_TYPE_PART},  {"tif", CFI_TYPE_TIFF},  {"tiff", CFI_TYPE_TIFF},       {"jpg", CFI_TYPE_JPEG},
+    {"jpeg", CFI_TYPE_JPEG}, {"cgm", CFI_TYPE_PICTURE}, {"png", CFI_TYPE_PNG}, {"bmp", CFI_TYPE_BITMAP},
+};
+
+int type_of(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return CFI_TYPE_FOLDER;
+    const std::size_t dot = extension_dot(path);
+    if (dot == std::string::npos) return CFI_TYPE_UNKNOWN;
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const TypeByExtension& t : file_types)
+        if (ext == t.extension) return t.type;
+    return CFI_TYPE_UNKNOWN;
+}
+
 }  // namespace
 
 int CFI_expand_filename(const char* name, int mode, char* out) {
     hx::HostCall call(__func__, name, mode, out);
     if (call.programmed()) return call.result<int>();
-    if (name == nullptr || out == nullptr || name[0] == '\0') return CFI_ERR_BAD_NAME;
-    std::filesystem::path path(name);
-    std::error_code ec;
-    if (path.is_relative()) path = std::filesystem::current_path(ec) / path;
-    if (ec) return CFI_ERR_BAD_NAME;
-    std::string text = path.lexically_normal().string();
-    if (!fits(text)) return CFI_ERR_BAD_NAME;
-    copy_out(text, out);
+    std::string path;
+    if (out == nullptr) return CFI_ERR_BAD_NAME;
+    if (int status = hx::files::resolve(name, &path); status != 0) return status;
+    if (!fits(path)) return CFI_ERR_BAD_NAME;
+    copy_out(path, out);
     return 0;
 }
 
@@ -68,20 +108,85 @@ int CFI_merge_filespec(const char* directory, const char* base_name, int file_ty
 int CFI_validate_file_specification(const char* spec, int file_type) {
     hx::HostCall call(__func__, spec, file_type);
     if (call.programmed()) return call.result<int>();
-    if (spec == nullptr || !fits(spec)) return CFI_ERR_BAD_NAME;
-    std::filesystem::path path(spec);
-    if (!allowed_in_name(path.filename().string())) return CFI_ERR_BAD_NAME;
+    std::string path;
+    if (int status = hx::files::resolve(spec, &path); status != 0) return status;
+    const fs::path p(path);
+    if (!allowed_in_name(p.filename().string())) return CFI_ERR_BAD_NAME;
     std::error_code ec;
-    std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::current_path(ec);
-    if (ec || !std::filesystem::is_directory(dir, ec)) return CFI_ERR_NO_DIRECTORY;
+    if (!fs::is_directory(p.parent_path(), ec)) return CFI_ERR_NO_DIRECTORY;
     return 0;
+}
+
+int CFI_get_simple_name(const char* spec, int file_type, char** name) {
+    hx::HostCall call(__func__, spec, file_type, name);
+    if (call.programmed()) return call.result<int>();
+    if (name) *name = nullptr;
+    std::string path;
+    if (int status = hx::files::resolve(spec, &path); status != 0) return status;
+    return hand_back(fs::path(path).filename().string(), name);
+}
+
+int CFI_ask_directory(const char* spec, char** directory) {
+    hx::HostCall call(__func__, spec, directory);
+    if (call.programmed()) return call.result<int>();
+    if (directory) *directory = nullptr;
+    std::string path;
+    if (int status = hx::files::resolve(spec, &path); status != 0) return status;
+    return hand_back(fs::path(path).parent_path().string(), directory);
+}
+
+int CFI_remove_extension(const char* name, int file_type, char** stripped) {
+    hx::HostCall call(__func__, name, file_type, stripped);
+    if (call.programmed()) return call.result<int>();
+    if (stripped) *stripped = nullptr;
+    if (int status = hx::files::resolve(name, nullptr); status != 0) return status;
+    std::string text = name;
+    if (std::size_t dot = extension_dot(text); dot != std::string::npos) text.erase(dot);
+    return hand_back(text, stripped);
+}
+
+int CFI_get_default_directory(int kind, char** directory) {
+    hx::HostCall call(__func__, kind, directory);
+    if (call.programmed()) return call.result<int>();
+    if (directory) *directory = nullptr;
+    return hand_back(hx::files::root(), directory);
+}
+
+int CFI_delete_file(const char* spec, int file_type) {
+    hx::HostCall call(__func__, spec, file_type);
+    if (call.programmed()) return call.result<int>();
+    std::string path;
+    if (int status = hx::files::resolve(spec, &path); status != 0) return status;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return CFI_ERR_NO_FILE;
+    return fs::remove(path, ec) && !ec ? 0 : CFI_ERR_ACCESS;
+}
+
+int CFI_get_file_type(const char* spec, int* type) {
+    hx::HostCall call(__func__, spec, type);
+    if (call.programmed()) return call.result<int>();
+    std::string path;
+    if (int status = hx::files::resolve(spec, &path); status != 0) return status;
+    if (type == nullptr) return CFI_ERR_BAD_NAME;
+    *type = type_of(path);
+    return 0;
+}
+
+int CFI_modify_file_protection(const char* spec, int owner, int mode, int flags) {
+    hx::HostCall call(__func__, spec, owner, mode, flags);
+    if (call.programmed()) return call.result<int>();
+    std::string path;
+    if (int status = hx::files::resolve(spec, &path); status != 0) return status;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return CFI_ERR_NO_FILE;
+    fs::permissions(path, static_cast<fs::perms>(mode & 0777), fs::perm_options::replace, ec);
+    return ec ? CFI_ERR_ACCESS : 0;
 }
 
 int fm1500(const char* spec, int file_type, int* status) {
     hx::HostCall call(__func__, spec, file_type, status);
     if (call.programmed()) return call.result<int>();
-    std::error_code ec;
-    bool exists = spec != nullptr && std::filesystem::exists(spec, ec);
+    bool exists = spec != nullptr && hx::files::exists(spec);
     if (status) *status = exists ? 0 : 1;
     return 0;
 }
@@ -92,10 +197,8 @@ int FUNAME(char* out, int kind, int use) {
     hx::HostCall call(__func__, out, kind, use);
     if (call.programmed()) return call.result<int>();
     if (out == nullptr) return CFI_ERR_BAD_NAME;
-    std::error_code ec;
-    std::string name = (std::filesystem::temp_directory_path(ec) / ("hx_funame_" + std::to_string(kind) + "_" +
-                                                                     std::to_string(use))).string();
-    if (ec || !fits(name)) return CFI_ERR_BAD_NAME;
+    const std::string name = hx::files::root() + "/hx_funame_" + std::to_string(kind) + "_" + std::to_string(use);
+    if (!fits(name)) return CFI_ERR_BAD_NAME;
     copy_out(name, out);
     return 0;
 }
@@ -103,6 +206,5 @@ int FUNAME(char* out, int kind, int use) {
 int CFI_ask_file_exist(const char* spec) {
     hx::HostCall call(__func__, spec);
     if (call.programmed()) return call.result<int>();
-    std::error_code ec;
-    return spec != nullptr && *spec != '\0' && std::filesystem::exists(spec, ec) ? 0 : 1;
+    return spec != nullptr && hx::files::exists(spec) ? 0 : 1;
 }

@@ -247,3 +247,88 @@ int OM_set_array_length(OM_object_t* object, const OM_attribute_t& att, int leng
     if (elements) std::memcpy(grown.data(), elements, std::min(count, static_cast<std::size_t>(length)) * size);
     return write(__func__, att, t, static_cast<std::size_t>(length), grown.data());
 }
+
+namespace {
+
+// A variable-length array of pointers or tags, for the element calls.
+int resolve_variable(OM_object_t* object, const OM_attribute_t& att, Kind kind, Target& t) {
+    if (int status = resolve(object, att, kind, t)) return status;
+    return t.variable() ? 0 : OM_ERR_WRONG_TYPE;
+}
+
+bool owns_elements(const Target& t) {
+    return t.d->type == Norvik::OM::OM_TYPE_REFERENCE && (t.d->flags & Norvik::OM::OM_ATT_SUBOBJECT) == Norvik::OM::OM_ATT_SUBOBJECT;
+}
+
+}  // namespace
+
+int OM_set_pointer_elem(OM_object_t* object, const OM_attribute_t& att, void* value, int count, const int* indexes) {
+    hx::HostCall call(__func__, object, att, value, count, indexes);
+    if (call.programmed()) return call.result<int>();
+    Target t;
+    if (int status = resolve(object, att, Kind::pointer, t)) return status;
+    if (t.scalar()) return OM_ERR_WRONG_TYPE;
+    if (count < 0 || (count > 0 && indexes == nullptr)) return OM_ERR_ARRAY_LENGTH;
+    void* const values[] = {value};
+    if (int status = check_references(t, 1, values)) return status;
+    auto [elements, length] = elements_of(t);
+    std::vector<void*> content(length);
+    if (length) std::memcpy(content.data(), elements, length * sizeof(void*));
+    for (int i = 0; i < count; ++i) {
+        if (indexes[i] < 0 || static_cast<std::size_t>(indexes[i]) >= length) return OM_ERR_INDEX;
+        content[static_cast<std::size_t>(indexes[i])] = value;
+    }
+    return write(__func__, att, t, length, content.data());
+}
+
+int OM_replace_pointer_elems(OM_object_t* object, const OM_attribute_t& att, int count, void* const* values) {
+    hx::HostCall call(__func__, object, att, count, values);
+    if (call.programmed()) return call.result<int>();
+    Target t;
+    if (int status = resolve_variable(object, att, Kind::pointer, t)) return status;
+    return set_array<void*>(__func__, object, att, Kind::pointer, count, values);
+}
+
+int OM_replace_tag_elems(OM_object_t* object, const OM_attribute_t& att, int count, const tag_t* values) {
+    hx::HostCall call(__func__, object, att, count, values);
+    if (call.programmed()) return call.result<int>();
+    Target t;
+    if (int status = resolve_variable(object, att, Kind::tag, t)) return status;
+    return set_array<tag_t>(__func__, object, att, Kind::tag, count, values);
+}
+
+int OM_remove_elems(OM_object_t* object, const OM_attribute_t& att, int index, int count) {
+    hx::HostCall call(__func__, object, att, index, count);
+    if (call.programmed()) return call.result<int>();
+    Target t;
+    if (int status = resolve(object, att, Kind::any_array, t)) return status;
+    if (!t.variable() || t.d->type == Norvik::OM::OM_TYPE_STRING) return OM_ERR_WRONG_TYPE;
+    auto [elements, length] = elements_of(t);
+    if (index < 0 || count < 0 || static_cast<std::size_t>(index) + static_cast<std::size_t>(count) > length)
+        return OM_ERR_INDEX;
+    const std::size_t size = hx::om::element_size(t.d->type);
+    std::vector<unsigned char> kept(elements, elements + length * size);
+    std::vector<void*> removed;
+    if (owns_elements(t))
+        for (int i = 0; i < count; ++i) {
+            void* element = nullptr;
+            std::memcpy(&element, elements + (static_cast<std::size_t>(index + i)) * size, sizeof element);
+            removed.push_back(element);
+        }
+    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(index) * size),
+               kept.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(index + count) * size));
+    if (int status = write(__func__, att, t, length - static_cast<std::size_t>(count), kept.data())) return status;
+    for (void* element : removed)
+        if (element != nullptr) OM_delete_object(static_cast<Norvik::OM::Object*>(element));
+    return 0;
+}
+
+int OM_lookup_attribute(Norvik::OM::ClassId cls, const char* name, OM_attribute_t* att) {
+    hx::HostCall call(__func__, cls, name, att);
+    if (call.programmed()) return call.result<int>();
+    if (hx::om::find_class(cls) == nullptr) return OM_ERR_UNKNOWN_CLASS;
+    const ClassAttributeStruct* d = name ? hx::om::find_attribute(cls, name) : nullptr;
+    if (d == nullptr || d->attId == nullptr) return OM_ERR_UNKNOWN_ATTRIBUTE;
+    if (att) *att = *d->attId;
+    return 0;
+}

@@ -54,3 +54,17 @@ int OM_ask_string(OM_object_t* object, const OM_attribute_t& att, const char** v
 int OM_ask_array_length(OM_object_t* object, const OM_attribute_t& att, int* length);
 // New length of a variable-length array; added elements are zero.
 int OM_set_array_length(OM_object_t* object, const OM_attribute_t& att, int length);
+
+// Element calls of pointer and tag arrays. OM_set_pointer_elem writes the
+// value into the `count` elements whose indexes (from 0) `indexes` gives;
+// the two replace calls put a whole new content into a variable-length
+// array; OM_remove_elems takes `count` elements out from `index` on and
+// closes the gap, deleting removed objects the attribute owns (sub-objects).
+// An index outside the array answers OM_ERR_INDEX and writes nothing.
+int OM_set_pointer_elem(OM_object_t* object, const OM_attribute_t& att, void* value, int count, const int* indexes);
+int OM_replace_pointer_elems(OM_object_t* object, const OM_attribute_t& att, int count, void* const* values);
+int OM_replace_tag_elems(OM_object_t* object, const OM_attribute_t& att, int count, const tag_t* values);
+int OM_remove_elems(OM_object_t* object, const OM_attribute_t& att, int index, int count);
+// The identifier of the attribute `name` of the class or one of its parents
+// into *att: 0, or OM_ERR_UNKNOWN_CLASS / OM_ERR_UNKNOWN_ATTRIBUTE.
+int OM_lookup_attribute(Norvik::OM::ClassId cls, const char* name, OM_attribute_t* att);

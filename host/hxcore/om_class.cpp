@@ -16,7 +16,7 @@ namespace {
 struct ClassRegistry {
     std::map<ClassId, ClassRecord> classes;
     std::map<std::string, ClassId> by_name;  // full names and aliases
-    ClassId next_id = 7;                     // 1 to 6 are the object manager's own classes
+    ClassId next_id = 9;                     // 1 to 8 are the object manager's own classes
     bool bootstrapped = false;
 };
 
@@ -289,7 +289,11 @@ CppBlocks& blocks() {
 
 }  // namespace
 
+// An allocation like any other of the host: a test's injected allocation
+// failure makes it answer null.
 void* CppMemory::allocate(std::size_t size) {
+    hx::HostCall call = hx::HostCall::quiet("Norvik::Memory::CppMemory::allocate");
+    if (call.programmed()) return nullptr;
     void* block = std::calloc(1, size ? size : 1);
     if (block) blocks().live.insert(block);
     return block;

@@ -167,6 +167,8 @@ inline constexpr ClassId TaggedObjectClassId = 3;
 inline constexpr ClassId SubObjectClassId = 4;
 inline constexpr ClassId SetClassId = 5;
 inline constexpr ClassId AutoSetClassId = 6;
+inline constexpr ClassId TagSetClassId = 7;
+inline constexpr ClassId TagMapClassId = 8;
 
 }  // namespace Norvik::OM
 

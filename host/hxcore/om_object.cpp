@@ -7,9 +7,12 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <set>
+#include <unordered_map>
 
 #include "hxcore/error.h"
 #include "hxcore/om_registry.h"
+#include "hxcore/sm.h"
 #include "hxcore/tag.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
@@ -140,7 +143,32 @@ unsigned char* member_address(const ObjectRecord& record, const ClassAttributeSt
     return static_cast<unsigned char*>(record.memory) + d.offset;
 }
 
+namespace {
+// The write stamp of each variable member that was written: a new number from
+// one sequence at every write, so a stamp once seen never comes back.
+struct VariableStamps {
+    std::unordered_map<const Norvik::OM::VariableArray*, std::uint64_t> by_member;
+    std::uint64_t last = 0;
+};
+// Never destroyed: the registry's own destructor frees members at exit.
+VariableStamps& variable_stamps() {
+    static auto* stamps = new VariableStamps;
+    return *stamps;
+}
+}  // namespace
+
+std::uint64_t variable_stamp(const Norvik::OM::VariableArray& member) {
+    auto& m = variable_stamps().by_member;
+    auto it = m.find(&member);
+    return it == m.end() ? 0 : it->second;
+}
+
+std::uint64_t stamp_variable(const Norvik::OM::VariableArray& member) {
+    return variable_stamps().by_member[&member] = ++variable_stamps().last;
+}
+
 void free_variable(Norvik::OM::VariableArray& member) {
+    variable_stamps().by_member.erase(&member);
     std::free(member.elements);
     member.elements = nullptr;
     member.length = 0;
@@ -155,6 +183,7 @@ void assign_variable(Norvik::OM::VariableArray& member, const void* elements, st
     std::free(member.elements);
     member.elements = copy;
     member.length = static_cast<std::int32_t>(count);
+    stamp_variable(member);
 }
 
 void log_member(const ObjectHandle& record, const ClassAttributeStruct& d, const std::string& what) {
@@ -166,10 +195,14 @@ void log_member(const ObjectHandle& record, const ClassAttributeStruct& d, const
     hx::undo::log_change(what, [record, &d, bytes, elements] {
         if (record->state == ObjectRecord::State::released) return;
         unsigned char* at = member_address(*record, d);
-        if (is_variable(d))
+        if (is_variable(d)) {
             restore_variable(d, *reinterpret_cast<Norvik::OM::VariableArray*>(at), elements);
-        else
+            if (d.type == Norvik::OM::OM_TYPE_POINTER)
+                hx::report_freed_pointers(elements.data(), elements.size(), d.name);
+        } else {
             std::memcpy(at, bytes.data(), bytes.size());
+            if (d.type == Norvik::OM::OM_TYPE_POINTER) hx::report_freed_pointers(at, bytes.size(), d.name);
+        }
     });
 }
 
@@ -193,6 +226,9 @@ void log_object(const ObjectHandle& record, const std::string& what) {
             v.elements = nullptr;  // the copied pointer was freed above
             restore_variable(*d, v, elements);
         }
+        // A plain field may hold a host block the command freed after the
+        // log: undo must not hand it back.
+        hx::report_freed_pointers(memory + sizeof(void*), snap.bytes.size(), "a logged object");
     });
 }
 
@@ -320,7 +356,10 @@ Object* ObjectFactory::CreateObject(ClassId classId, int memoryType, void* conte
 
 void OM__log(Object* object) {
     hx::HostCall call("Norvik::OM::OM__log", object);
-    if (auto record = hx::om::find_object(object)) hx::om::log_object(record, "log object");
+    auto record = hx::om::find_object(object);
+    if (record == nullptr || record->logged_step == hx::undo::step_serial()) return;
+    hx::om::log_object(record, "log object");
+    record->logged_step = hx::undo::step_serial();
 }
 
 }  // namespace Norvik::OM
@@ -374,6 +413,12 @@ tag_t OM_ask_object_tag(const Norvik::OM::Object* object) {
 
 logical OM_valid_pointer(const void* pointer) { return hx::om::find_object(pointer) != nullptr; }
 
+int OM_init_tagged_object(Norvik::OM::TaggedObject* object, tag_t owner) {
+    hx::HostCall call(__func__, OM_ask_object_tag(object), owner);
+    if (call.programmed()) return call.result<int>();
+    return hx::om::find_object(object) ? 0 : OM_ERR_INVALID_OBJECT;
+}
+
 logical OM_check_ptr_class(const void* object, Norvik::OM::ClassId cls) {
     auto record = hx::om::find_object(object);
     return record && hx::om::is_subclass(record->cls, cls);
@@ -390,3 +435,80 @@ logical OM_check_tag_class(tag_t tag, Norvik::OM::ClassId cls) {
 }
 
 int TAG_ask_sub_file_id_of_tag(tag_t tag) { return hx::recorded<int>(__func__, tag); }
+
+int OM_ask_object_flags(const Norvik::OM::Object* object) {
+    auto record = hx::om::find_object(object);
+    if (record == nullptr) return -1;
+    return record->logged_step == hx::undo::step_serial() ? OM_FLAG_LOGGED : 0;
+}
+
+Norvik::OM::Object* OM_create_object(Norvik::OM::ClassId cls, void* context) {
+    hx::HostCall call(__func__, cls, context);
+    return Norvik::OM::ObjectFactory::CreateObject(cls, 1, context);
+}
+
+Norvik::OM::Object* OM_ask_subobject_owner(const Norvik::OM::Object* object) {
+    hx::HostCall call(__func__, object);
+    auto record = hx::om::find_object(object);
+    if (record == nullptr || !hx::om::is_subclass(record->cls, Norvik::OM::SubObjectClassId)) return nullptr;
+    return static_cast<const Norvik::OM::SubObject*>(object)->askOwner();
+}
+
+namespace {
+
+std::set<const void*>& stubs() {
+    static std::set<const void*> s;
+    return s;
+}
+const hx::StateRegistrar reset_stubs{"stubs", [] { stubs().clear(); }};
+
+struct Descriptor {
+    OM_class_descriptor_s descriptor{};
+    std::vector<void*> methods;
+};
+
+std::map<Norvik::OM::ClassId, Descriptor>& descriptors() {
+    static std::map<Norvik::OM::ClassId, Descriptor> d;
+    return d;
+}
+
+Norvik::OM::Object* create_through_callbacks(Norvik::OM::ClassId cls, void* context) {
+    return Norvik::OM::ObjectFactory::CreateObject(cls, 1, context);
+}
+
+}  // namespace
+
+logical OM_is_stub(const void* object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<logical>();
+    return hx::om::find_object(object) != nullptr && stubs().contains(object);
+}
+
+OM_class_descriptor_s* OM_ask_class_descriptor(Norvik::OM::ClassId cls) {
+    hx::HostCall call(__func__, cls);
+    const hx::om::ClassRecord* record = hx::om::find_class(cls);
+    if (record == nullptr) return nullptr;
+    auto [it, made] = descriptors().try_emplace(cls);
+    if (made) it->second.descriptor = {cls, record->name.c_str(), &create_through_callbacks, 0, nullptr};
+    return &it->second.descriptor;
+}
+
+namespace hx::om {
+
+void set_stub(const Norvik::OM::Object* object, bool stub) {
+    if (stub)
+        stubs().insert(object);
+    else
+        stubs().erase(object);
+}
+
+void set_class_methods(Norvik::OM::ClassId cls, std::vector<void*> methods) {
+    OM_class_descriptor_s* d = OM_ask_class_descriptor(cls);
+    if (d == nullptr) return;
+    Descriptor& kept = descriptors()[cls];
+    kept.methods = std::move(methods);
+    d->method_count = static_cast<int>(kept.methods.size());
+    d->methods = kept.methods.empty() ? nullptr : kept.methods.data();
+}
+
+}  // namespace hx::om

@@ -12,6 +12,8 @@
 // earlier mark discards the object whole, so its writes need no logging then.
 #pragma once
 
+#include <vector>
+
 #include "hxcore/om_class.h"
 #include "hxcore/types.h"
 
@@ -94,17 +96,47 @@ public:
 
 // Logs the whole object (every member, persistent or not) so that undo
 // restores it; call before writing a member directly. Does nothing while the
-// object is being created.
+// object is being created, or when the object was logged already in this
+// undo step (its flag OM_FLAG_LOGGED, cleared when the next mark is set or an
+// undo runs): the first log of a step holds the state to go back to.
 void OM__log(Object* object);
 inline void log(Object* object) { OM__log(object); }
 
 }  // namespace Norvik::OM
+
+// Flag bits of an object (OM_ask_object_flags); -1 for a dead object.
+inline constexpr int OM_FLAG_LOGGED = 0x04;
+int OM_ask_object_flags(const Norvik::OM::Object* object);
+
+// A new object of the class, as ObjectFactory::CreateObject (memory type 1)
+// builds it: `context` is the owner of a sub-object. Throws like it.
+Norvik::OM::Object* OM_create_object(Norvik::OM::ClassId cls, void* context = nullptr);
+// The owner of a live sub-object; null for any other object.
+Norvik::OM::Object* OM_ask_subobject_owner(const Norvik::OM::Object* object);
+// Whether the object stands in for one of a part that is not loaded (a stub).
+logical OM_is_stub(const void* object);
+
+// A class's descriptor: its create operation (set up to create through the
+// class's callbacks; a service or the library may install another) and its
+// method table, which a service fills for its classes. Kept for the whole
+// process; null for an unknown class.
+struct OM_class_descriptor_s {
+    Norvik::OM::ClassId class_id;
+    const char* name;
+    Norvik::OM::Object* (*create)(Norvik::OM::ClassId cls, void* context);
+    int method_count;
+    void* const* methods;
+};
+OM_class_descriptor_s* OM_ask_class_descriptor(Norvik::OM::ClassId cls);
 
 // Deletes the object: runs its destroy chain, takes it out of every set, and
 // makes its tag stale. 0, or OM_ERR_INVALID_OBJECT.
 int OM_delete_object(Norvik::OM::Object* object);
 // The object's tag, or NULL_TAG when it is not a live object.
 tag_t OM_ask_object_tag(const Norvik::OM::Object* object);
+// Initialises a tagged object as made for `owner` (the part or object it is
+// made for). 0, or OM_ERR_INVALID_OBJECT when the object is not live.
+int OM_init_tagged_object(Norvik::OM::TaggedObject* object, tag_t owner);
 // True when `pointer` is a live object of the object manager.
 logical OM_valid_pointer(const void* pointer);
 // True when `object` is live and of class `cls` or a subclass.
@@ -114,4 +146,8 @@ namespace hx::om {
 // Stand-in queries for tests and sessions.
 std::size_t live_object_count();
 bool is_being_created(const Norvik::OM::Object* object);
+// Makes a live object a stub, or an ordinary object again (dropped at a reset).
+void set_stub(const Norvik::OM::Object* object, bool stub);
+// The method table a service gives one of its classes.
+void set_class_methods(Norvik::OM::ClassId cls, std::vector<void*> methods);
 }  // namespace hx::om

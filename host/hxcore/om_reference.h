@@ -3,6 +3,7 @@
 // objects; the object manager walks them for the library. Undoable.
 #pragma once
 
+#include "hxcore/om_class.h"
 #include "hxcore/types.h"
 
 // Called per referencing object (a FEATURE_RECORD* for feature records); a
@@ -13,6 +14,13 @@ using OM_reference_cb_t = int (*)(void* object, void* data);
 // `object`, in the order the references were made. Answers the callback's
 // stopping answer, or 0.
 int OM_for_all_referencing_top_objects(tag_t object, int class_id, OM_reference_cb_t callback, void* data);
+
+// The top objects of class `cls` (or a subclass; Norvik::OM::ObjectClassId
+// for any) that refer to `object`, in the order the references were made:
+// their tags in a block the caller frees with SM_free (null for none), and
+// their count.
+int OM_ask_referencing_top_objects(tag_t object, Norvik::OM::ClassId cls, int* count, tag_t** referencing);
+int OM_count_referencing_top_objects(tag_t object, Norvik::OM::ClassId cls);
 
 namespace hx::references {
 void add(tag_t referencing, tag_t referenced);

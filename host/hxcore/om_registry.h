@@ -83,6 +83,7 @@ struct ObjectRecord {
     bool constructing = true;
     bool deleting = false;  // its destroy chain runs
     int mark_at_creation = 0;  // newest undo mark id when the object was created
+    unsigned long logged_step = 0;  // the undo step in which OM__log logged it last
     Norvik::OM::FreeFunction free = nullptr;
 };
 using ObjectHandle = std::shared_ptr<ObjectRecord>;
@@ -101,6 +102,13 @@ unsigned char* member_address(const ObjectRecord& record, const ClassAttributeSt
 void assign_variable(Norvik::OM::VariableArray& member, const void* elements, std::size_t count, std::size_t elem_size,
                      bool is_string);
 void free_variable(Norvik::OM::VariableArray& member);
+// A variable member's write stamp: it changes at every write of the member
+// (assign_variable, free_variable, stamp_variable) and never repeats, so a
+// cache of the elements is current while the stamp it was made at is. 0 for
+// a member never written.
+std::uint64_t variable_stamp(const Norvik::OM::VariableArray& member);
+// For a writer that changes the elements in place: the member's new stamp.
+std::uint64_t stamp_variable(const Norvik::OM::VariableArray& member);
 
 // Logs one member, or the whole object, so that undo restores it; nothing
 // while the object is being created or undo is running.
@@ -114,7 +122,9 @@ void drop_session_classes();
 
 // Sets: the object manager's own set classes and member removal on deletion.
 void register_set_classes();
+void register_tag_set_classes();
 void remove_from_all_sets(Norvik::OM::Object* object);
+void remove_from_all_tag_sets(tag_t member);
 
 }  // namespace hx::om
 

@@ -3,13 +3,19 @@
 #include "hxcore/om_set.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "hxcore/error.h"
 #include "hxcore/om_registry.h"
+#include "hxcore/om_tag_set.h"
+#include "hxcore/sm.h"
+#include "hxcore/tag.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
+#include "hxundo/undo_log.h"
 
 namespace Norvik::OM {
 
@@ -37,6 +43,26 @@ const B2TreeOrder* order_of(const Set* set) {
     return it == b2tree_orders().end() ? nullptr : &it->second;
 }
 
+// The members of each set as a hash, as a host set answers membership: kept
+// with the write stamp of the members it was read at, and read anew when the
+// members were written elsewhere (undo, an attribute call). Sets are listed
+// here when made, so that a deleted member leaves its sets without a walk
+// over every object.
+struct MemberIndex {
+    std::uint64_t stamp = 0;
+    bool read = false;
+    std::unordered_set<const Object*> members;
+    std::size_t capacity = 0;  // room of the members' block
+};
+struct SetIndexes {
+    std::unordered_map<const Set*, MemberIndex> by_set;
+};
+SetIndexes& set_indexes() {
+    static SetIndexes indexes;
+    return indexes;
+}
+const hx::StateRegistrar reset_set_indexes{"set indexes", [] { set_indexes().by_set.clear(); }};
+
 // Members follow the Object part directly, so their offset is known without offsetof.
 const ClassAttributeStruct members_descriptor = {
     &set_cell, &members_att, "members", nullptr, nullptr, &object_class_name, {nullptr, nullptr, nullptr},
@@ -47,10 +73,15 @@ const ClassAttributeStruct members_descriptor = {
 struct SetAccess {
     static_assert(sizeof(Set) == sizeof(Object) + sizeof(VariableArray));
     static Object* build_set(void* memory, int memoryType, void* context) {
-        return memory ? new (memory) Set(memoryType, context) : nullptr;
+        return memory ? listed(new (memory) Set(memoryType, context)) : nullptr;
     }
     static Object* build_autoset(void* memory, int memoryType, void* context) {
-        return memory ? new (memory) AutoSet(memoryType, context) : nullptr;
+        return memory ? listed(new (memory) AutoSet(memoryType, context)) : nullptr;
+    }
+    // A new set starts a new index (another set may have had its address).
+    static Set* listed(Set* set) {
+        set_indexes().by_set.insert_or_assign(set, MemberIndex{});
+        return set;
     }
     static std::uint64_t set_size(void*) { return sizeof(Set); }
     static std::uint64_t autoset_size(void*) { return sizeof(AutoSet); }
@@ -60,6 +91,50 @@ struct SetAccess {
         auto record = hx::om::find_object(set);
         hx::om::log_member(record, members_descriptor, "set members");
         hx::om::assign_variable(set->members_, members.data(), members.size(), sizeof(Object*), false);
+    }
+
+    // Appends in place. Undo takes the set back to its length before, which
+    // is its whole state then: later changes are taken back first.
+    static void append(Set* set, Object* member) {
+        auto record = hx::om::find_object(set);
+        VariableArray& v = set->members_;
+        const std::int32_t before = v.length;
+        if (!hx::undo::restoring() && !hx::om::being_created(*record))
+            hx::undo::log_change("set members", [record, before] {
+                if (record->state == hx::om::ObjectRecord::State::released) return;
+                auto* s = static_cast<Set*>(record->object);
+                std::vector<Object*> kept(s->begin(), s->begin() + std::min(before, s->members_.length));
+                hx::om::assign_variable(s->members_, kept.data(), kept.size(), sizeof(Object*), false);
+            });
+        // The block grows by half again when full, so a set of n members is
+        // built with O(n) copying; the length tells how much of it is used.
+        MemberIndex& index = index_of(set);
+        if (static_cast<std::size_t>(before) + 1 > index.capacity) {
+            const std::size_t grown = std::max<std::size_t>(8, index.capacity + index.capacity / 2);
+            void* bigger = std::realloc(v.elements, grown * sizeof(Object*));
+            if (bigger == nullptr) throw Norvik::Error::Exception(OM_ERR_NO_MEMORY, "no memory for a set member");
+            v.elements = bigger;
+            index.capacity = grown;
+        }
+        static_cast<Object**>(v.elements)[before] = member;
+        v.length = before + 1;
+        index.members.insert(member);
+        index.stamp = hx::om::stamp_variable(v);
+    }
+
+    // The members as a hash, read anew when they were written since (the
+    // block is then exactly as long as its members).
+    static MemberIndex& index_of(const Set* set) {
+        MemberIndex& index = set_indexes().by_set[set];
+        const std::uint64_t stamp = hx::om::variable_stamp(set->members_);
+        if (!index.read || index.stamp != stamp) {
+            index.members.clear();
+            index.members.insert(set->begin(), set->end());
+            index.capacity = static_cast<std::size_t>(set->members_.length);
+            index.stamp = stamp;
+            index.read = true;
+        }
+        return index;
     }
 };
 
@@ -84,8 +159,8 @@ AutoSet::Scope::~Scope() {
 int Set::add(Object* member) {
     if (!OM_valid_pointer(this) || !OM_valid_pointer(member)) return OM_ERR_INVALID_OBJECT;
     if (contains(member)) return 0;
-    std::vector<Object*> members(begin(), end());
     if (const B2TreeOrder* order = order_of(this)) {
+        std::vector<Object*> members(begin(), end());
         auto place = members.begin();
         while (place != members.end()) {
             const int c = order->object_compare(member, *place);
@@ -97,8 +172,7 @@ int Set::add(Object* member) {
         SetAccess::assign(this, members);
         return 0;
     }
-    members.push_back(member);
-    SetAccess::assign(this, members);
+    SetAccess::append(this, member);
     return 0;
 }
 
@@ -111,7 +185,7 @@ int Set::remove(Object* member) {
 }
 
 bool Set::contains(const Object* member) const {
-    return member != nullptr && members_.elements != nullptr && std::find(begin(), end(), member) != end();
+    return member != nullptr && members_.elements != nullptr && SetAccess::index_of(this).members.count(member) != 0;
 }
 
 Object* Set::at(int index) const { return index >= 0 && index < count() ? begin()[index] : nullptr; }
@@ -145,14 +219,22 @@ void register_set_classes() {
     autoset.size = &SetAccess::autoset_size;
     autoset.fixed_id = AutoSetClassId;
     register_class(std::move(autoset));
+    register_tag_set_classes();
 }
 
 void remove_from_all_sets(Norvik::OM::Object* object) {
-    for (auto& record : live_objects()) {
-        if (!is_subclass(record->cls, Norvik::OM::SetClassId)) continue;
-        auto* set = static_cast<Norvik::OM::Set*>(record->object);
-        if (set->contains(object)) set->remove(object);
+    // Every set made is listed; the listing outlives a deleted set, which
+    // undo may bring back, and an address now used by another object.
+    std::vector<Norvik::OM::Set*> holding;
+    for (auto& [set, index] : Norvik::OM::set_indexes().by_set) {
+        auto record = find_object(set);
+        if (record == nullptr || record->state != ObjectRecord::State::live ||
+            !is_subclass(record->cls, Norvik::OM::SetClassId))
+            continue;
+        if (set->contains(object)) holding.push_back(const_cast<Norvik::OM::Set*>(set));
     }
+    for (Norvik::OM::Set* set : holding) set->remove(object);
+    remove_from_all_tag_sets(OM_ask_object_tag(object));
 }
 
 }  // namespace hx::om
@@ -178,7 +260,55 @@ logical OM_is_member_of_set(Norvik::OM::Set* set, Norvik::OM::Object* member) {
     return OM_valid_pointer(set) && set->contains(member);
 }
 
-int OM_sizeof_set(Norvik::OM::Set* set) { return OM_valid_pointer(set) ? set->count() : -1; }
+namespace {
+Norvik::OM::TagSet* as_tag_set(Norvik::OM::Set* set) {
+    return OM_check_ptr_class(set, Norvik::OM::TagSetClassId) ? static_cast<Norvik::OM::TagSet*>(set) : nullptr;
+}
+}  // namespace
+
+int OM_sizeof_set(Norvik::OM::Set* set) {
+    if (auto* tags = as_tag_set(set)) return tags->tag_count();
+    return OM_valid_pointer(set) ? set->count() : -1;
+}
+
+int OM_flatten_set(Norvik::OM::Set* set, int* count, Norvik::OM::Object*** members) {
+    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(set), count, members);
+    if (call.programmed()) return call.result<int>();
+    if (!OM_check_ptr_class(set, Norvik::OM::SetClassId) || count == nullptr || members == nullptr)
+        return OM_ERR_INVALID_OBJECT;
+    *count = hx::copy_to_block(std::vector<Norvik::OM::Object*>(set->begin(), set->end()), members);
+    return 0;
+}
+
+int OM_for_all_in_set(Norvik::OM::Set* set, OM_set_member_cb_t callback, void* data) {
+    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(set), callback, data);
+    if (call.programmed()) return call.result<int>();
+    if (!OM_check_ptr_class(set, Norvik::OM::SetClassId) || callback == nullptr) return OM_ERR_INVALID_OBJECT;
+    // The callback may change the set (even delete it): walk a copy and
+    // skip members that left meanwhile.
+    if (auto* tags = as_tag_set(set)) {
+        const std::vector<tag_t> members(tags->tags(), tags->tags() + tags->tag_count());
+        for (tag_t member : members) {
+            if (!OM_is_member_of_tag_set(set, member)) continue;
+            auto* object = static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(member));
+            if (object != nullptr && callback(object, data)) break;
+        }
+        return 0;
+    }
+    const std::vector<Norvik::OM::Object*> members(set->begin(), set->end());
+    for (Norvik::OM::Object* member : members)
+        if (OM_is_member_of_set(set, member) && callback(member, data)) break;
+    return 0;
+}
+
+int OM_delete_all_from_set(Norvik::OM::Set* set) {
+    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(set));
+    if (call.programmed()) return call.result<int>();
+    if (!OM_check_ptr_class(set, Norvik::OM::SetClassId)) return OM_ERR_INVALID_OBJECT;
+    if (auto* tags = as_tag_set(set)) tags->clear();
+    if (set->count() > 0) Norvik::OM::SetAccess::assign(set, {});
+    return 0;
+}
 
 Norvik::OM::Set* OM_create_b2tree_set(OM_b2tree_key_compare_t key_compare, OM_b2tree_object_compare_t object_compare) {
     hx::HostCall call(__func__);

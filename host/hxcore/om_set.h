@@ -65,8 +65,19 @@ Norvik::OM::Set* OM_create_set();
 int OM_insert_into_set(Norvik::OM::Set* set, Norvik::OM::Object* member);
 int OM_remove_from_set(Norvik::OM::Set* set, Norvik::OM::Object* member);
 logical OM_is_member_of_set(Norvik::OM::Set* set, Norvik::OM::Object* member);
-// Number of members, or -1 for an invalid set.
+// Number of members (of a tag set: its tags), or -1 for an invalid set.
 int OM_sizeof_set(Norvik::OM::Set* set);
+// The members in set order, in a block the caller frees with SM_free (null
+// for none); OM_ERR_INVALID_OBJECT for an invalid set.
+int OM_flatten_set(Norvik::OM::Set* set, int* count, Norvik::OM::Object*** members);
+// Calls `callback` for each member in set order until it answers true; the
+// members are those at the start of the walk that are still members when
+// their turn comes. A tag set walks the objects its tags name. Answers 0, or
+// OM_ERR_INVALID_OBJECT for an invalid set.
+using OM_set_member_cb_t = logical (*)(Norvik::OM::Object* member, void* data);
+int OM_for_all_in_set(Norvik::OM::Set* set, OM_set_member_cb_t callback, void* data);
+// Empties the set (tag sets too); the members themselves stay.
+int OM_delete_all_from_set(Norvik::OM::Set* set);
 
 // B2-tree sets keep their members ordered by two comparison callbacks (each
 // answers -1, 0 or 1): a key against a member, and a member against a member.

@@ -5,11 +5,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "hxcore/error.h"
 #include "standin/host_call.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
 #include "standin/host_state.h"
 
 namespace {
@@ -26,13 +35,22 @@ struct Heap {
     long long next_serial = 1;
     std::set<const void*> baseline;  // live blocks when the fixture's command began
     std::size_t baseline_bad_frees = 0;
+    std::map<const void*, std::size_t> freed;  // freed blocks held back, poisoned, oldest first in `freed_order`
+    std::deque<const void*> freed_order;
+    std::size_t freed_bytes = 0;
+    std::vector<long long> marks;         // open memory marks: the first serial each one covers
+    std::size_t baseline_marks = 0;
+    std::size_t freed_pointers = 0;       // pointers to freed blocks that undo brought back
+    std::size_t baseline_freed_pointers = 0;
 
     Heap() = default;
     Heap& operator=(Heap&&) = default;
     // Blocks still live at exit go back to the system; the fixture reports leaks, not the runtime.
     ~Heap() {
         for (auto& entry : live) std::free(const_cast<void*>(entry.first));
+        while (!freed_order.empty()) release_oldest_freed();
     }
+    void release_oldest_freed();
 };
 
 Heap& heap() {
@@ -40,9 +58,27 @@ Heap& heap() {
     return h;
 }
 
+// A freed block is held back for a while, filled with a pattern and (under
+// the address sanitizer) poisoned: its address is not handed out again, so a
+// pointer to it that undo brings back is known to dangle, and any use of it
+// is still caught.
+constexpr std::size_t kHeldBackBytes = 64u << 20;
+
+void Heap::release_oldest_freed() {
+    const void* block = freed_order.front();
+    freed_order.pop_front();
+    auto it = freed.find(block);
+    if (it == freed.end()) return;
+    ASAN_UNPOISON_MEMORY_REGION(block, it->second ? it->second : 1);
+    freed_bytes -= it->second;
+    freed.erase(it);
+    std::free(const_cast<void*>(block));
+}
+
 void release_all() {
     for (auto& entry : heap().live) std::free(const_cast<void*>(entry.first));
     heap().live.clear();
+    while (!heap().freed_order.empty()) heap().release_oldest_freed();
     heap() = Heap{};
 }
 
@@ -61,6 +97,11 @@ const hx::BalanceRegistrar leak_check{{
         if (h.bad_frees > h.baseline_bad_frees)
             problems.push_back(std::to_string(h.bad_frees - h.baseline_bad_frees) +
                                " free(s) of an unknown or already freed block");
+        if (h.marks.size() > h.baseline_marks)
+            problems.push_back(std::to_string(h.marks.size() - h.baseline_marks) + " memory mark(s) left open");
+        if (h.freed_pointers > h.baseline_freed_pointers)
+            problems.push_back(std::to_string(h.freed_pointers - h.baseline_freed_pointers) +
+                               " pointer(s) to a freed block brought back by undo");
         return problems;
     },
     [] {
@@ -68,6 +109,8 @@ const hx::BalanceRegistrar leak_check{{
         h.baseline.clear();
         for (auto& [block, info] : h.live) h.baseline.insert(block);
         h.baseline_bad_frees = h.bad_frees;
+        h.baseline_marks = h.marks.size();
+        h.baseline_freed_pointers = h.freed_pointers;
     },
 }};
 
@@ -80,12 +123,39 @@ void* take(std::size_t size, bool zero, bool host_owned) {
     return block;
 }
 
+void give_back(std::map<const void*, Block>::iterator it) {
+    Heap& h = heap();
+    const void* block = it->first;
+    const std::size_t size = it->second.size;
+    h.live.erase(it);
+    std::memset(const_cast<void*>(block), 0xDD, size);
+    ASAN_POISON_MEMORY_REGION(block, size ? size : 1);
+    h.freed[block] = size;
+    h.freed_order.push_back(block);
+    h.freed_bytes += size;
+    while (h.freed_bytes > kHeldBackBytes && !h.freed_order.empty()) h.release_oldest_freed();
+}
+
 void report_bad_free(const void* block, const char* function) {
     ++heap().bad_frees;
     char text[96];
     std::snprintf(text, sizeof text, "%s of a block the allocator does not own (%p)", function, block);
     ERROR_note("sm", __LINE__, "%s", text);
 }
+
+void* grow(void* block, std::size_t size, bool host_owned) {
+    auto it = heap().live.find(block);
+    if (it == heap().live.end()) {
+        report_bad_free(block, "SM_realloc");
+        return nullptr;
+    }
+    void* bigger = take(size, false, host_owned || it->second.host_owned);
+    if (bigger == nullptr) return nullptr;  // the old block stays valid, as with realloc
+    std::memcpy(bigger, block, std::min(size, it->second.size));
+    give_back(heap().live.find(block));
+    return bigger;
+}
+
 
 }  // namespace
 
@@ -98,17 +168,56 @@ void* SM_calloc(std::size_t count, std::size_t size) {
 
 void* SM_realloc(void* block, std::size_t size) {
     if (block == nullptr) return SM_alloc(size);
+    return grow(block, size, false);
+}
+
+void* SM_calloc_persistent(std::size_t count, std::size_t size) {
+    if (size != 0 && count > static_cast<std::size_t>(-1) / size) return nullptr;
+    return take(count * size, true, true);
+}
+
+void* SM_realloc_persistent(void* block, std::size_t size) {
+    if (block == nullptr) return SM_alloc_persistent(size);
+    return grow(block, size, true);
+}
+
+std::size_t SM_length(const void* block) {
     auto it = heap().live.find(block);
-    if (it == heap().live.end()) {
-        report_bad_free(block, "SM_realloc");
-        return nullptr;
+    return it == heap().live.end() ? 0 : it->second.size;
+}
+
+char* SM_string_append(char** string, const char* text) {
+    if (string == nullptr) return nullptr;
+    const std::size_t old_length = *string ? std::strlen(*string) : 0;
+    const std::size_t add = text ? std::strlen(text) : 0;
+    char* joined = static_cast<char*>(SM_alloc(old_length + add + 1));
+    if (joined == nullptr) return nullptr;
+    if (old_length) std::memcpy(joined, *string, old_length);
+    if (add) std::memcpy(joined + old_length, text, add);
+    joined[old_length + add] = '\0';
+    SM_free(*string);
+    *string = joined;
+    return joined;
+}
+
+void SM_set_mark() {
+    hx::HostCall call(__func__);
+    heap().marks.push_back(heap().next_serial);
+}
+
+void SM_free_to_mark() {
+    hx::HostCall call(__func__);
+    Heap& h = heap();
+    if (h.marks.empty()) {
+        ERROR_note("sm", __LINE__, "%s", "SM_free_to_mark without an open memory mark");
+        return;
     }
-    void* bigger = take(size, false, it->second.host_owned);
-    if (bigger == nullptr) return nullptr;  // the old block stays valid, as with realloc
-    std::memcpy(bigger, block, std::min(size, it->second.size));
-    heap().live.erase(it);
-    std::free(block);
-    return bigger;
+    const long long first = h.marks.back();
+    h.marks.pop_back();
+    std::vector<const void*> since;
+    for (auto& [block, info] : h.live)
+        if (info.serial >= first && !info.host_owned) since.push_back(block);
+    for (const void* block : since) give_back(h.live.find(block));
 }
 
 void SM_free(void* block) {
@@ -118,8 +227,7 @@ void SM_free(void* block) {
         report_bad_free(block, "SM_free");
         return;
     }
-    heap().live.erase(it);
-    std::free(block);
+    give_back(it);
 }
 
 char* SM_string_copy(const char* text) {
@@ -170,5 +278,21 @@ AllocatorStats allocator_stats() {
 bool is_live_block(const void* block) { return heap().live.count(block) > 0; }
 
 void* alloc_host_owned(std::size_t size) { return take(size, true, true); }
+
+bool is_freed_block(const void* pointer) { return pointer != nullptr && heap().freed.count(pointer) > 0; }
+
+std::size_t report_freed_pointers(const void* memory, std::size_t bytes, const char* what) {
+    std::size_t found = 0;
+    const auto* at = static_cast<const unsigned char*>(memory);
+    for (std::size_t offset = 0; memory != nullptr && offset + sizeof(void*) <= bytes; offset += sizeof(void*)) {
+        const void* word = nullptr;
+        std::memcpy(&word, at + offset, sizeof word);
+        if (!is_freed_block(word)) continue;
+        ++found;
+        ERROR_note("sm", __LINE__, "undo of %s brought back a pointer to a freed block (%p)", what, word);
+    }
+    heap().freed_pointers += found;
+    return found;
+}
 
 }  // namespace hx

@@ -48,6 +48,26 @@ int BUI_create_filebox(int mode, const char* title, const char* ok_label, char* 
     return -2;
 }
 
+int MT_create_filebox(const char* cue, const char* title, const char* filter, const char* default_path,
+                      char* file_name) {
+    hx::HostCall call(__func__, cue, title, filter, default_path, file_name);
+    if (call.programmed()) return call.result<int>();
+    const std::string t = title ? title : "";
+    hx::journal().add_event("filebox", std::vector<std::string>{t, filter ? filter : ""});
+    const std::string waiting = "file box \"" + t + "\" waits for a typed name or an answer (2 Back, 3 Cancel)";
+    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+    if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && (a->code == 2 || a->code == 3))
+        return answers[a->code - 1];
+    auto* typed = dynamic_cast<hx::TypeAction*>(action.get());
+    if (typed == nullptr) hx::user().refuse(*action, waiting);
+    if (typed->values.size() != 1 || file_name == nullptr ||
+        typed->values[0].size() >= static_cast<std::size_t>(BUI_FILEBOX_NAME_SIZE))
+        hx::user().refuse(*typed, "file box \"" + t + "\" takes one name of at most " +
+                                      std::to_string(BUI_FILEBOX_NAME_SIZE - 1) + " characters");
+    std::memcpy(file_name, typed->values[0].c_str(), typed->values[0].size() + 1);
+    return -2;
+}
+
 const char* BUI_get_filter_name(int mode) {
     hx::HostCall call(__func__, mode);
     return state().filter.c_str();

@@ -17,6 +17,13 @@ const char* BUI_get_filter_name(int mode);
 // BUI_FILEBOX_NAME_SIZE characters.
 int bui_Util_ConvertToCFI(const char* name, char* out);
 
+// The classic file box: a cue, a title, the filter and default path shown;
+// the chosen name into `file_name` (BUI_FILEBOX_NAME_SIZE characters).
+// Answers -2 (OK), -3 (Cancel) or -4 (Back); the scripted user types the
+// name, or answers 2 (Back) or 3 (Cancel).
+int MT_create_filebox(const char* cue, const char* title, const char* filter, const char* default_path,
+                      char* file_name);
+
 namespace hx::filebox {
 inline constexpr const char* default_filter = "*.x_t";
 const std::string& filter();

@@ -4,8 +4,12 @@
 #include "hxdialog/easytl.h"
 
 #include <algorithm>
+#include <iterator>
+#include <list>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "hxcore/sm.h"
 #include "standin/host_call.h"
@@ -21,11 +25,17 @@ struct Row {
     std::string icon;
 };
 
+// Rows are found by key through an index, as a host tree finds them: a
+// lookup, a step to the row before or after and a removal do not walk the tree.
 struct AppState {
     void* client_data = nullptr;
     Norvik::EASYTL_select_cb_t select_cb = nullptr;
-    std::vector<Row> rows;         // tree order
+    std::list<Row> rows;  // tree order
+    std::unordered_map<tag_t, std::list<Row>::iterator> row_index;
     std::vector<tag_t> selection;  // selection order
+    std::unordered_set<tag_t> selected;
+
+    bool is_selected(tag_t key) const { return selected.count(key) != 0; }
 };
 
 struct TreeState {
@@ -44,8 +54,14 @@ AppState* find(const Norvik::EASYTL_app* app) {
     return nullptr;
 }
 
-std::vector<Row>::iterator row_of(AppState& s, tag_t key) {
-    return std::find_if(s.rows.begin(), s.rows.end(), [key](const Row& r) { return r.key == key; });
+std::list<Row>::iterator row_of(AppState& s, tag_t key) {
+    auto it = s.row_index.find(key);
+    return it == s.row_index.end() ? s.rows.end() : it->second;
+}
+
+void unselect(AppState& s, tag_t key) {
+    if (s.selected.erase(key) == 0) return;
+    s.selection.erase(std::find(s.selection.begin(), s.selection.end(), key));
 }
 
 const hx::StateRegistrar reset_trees{"tree lists", [] {
@@ -67,8 +83,7 @@ const hx::BalanceRegistrar tree_balance{{
 
 // Changes a row's selection and tells the client, as a click does.
 void click(Norvik::EASYTL_app* app, AppState& s, tag_t key, bool select) {
-    const bool selected = std::find(s.selection.begin(), s.selection.end(), key) != s.selection.end();
-    if (selected == select) return;
+    if (s.is_selected(key) == select) return;
     app->SelectNode(key, select);
     if (s.select_cb) s.select_cb(app, s.client_data, key, select ? Norvik::EASYTL_SELECTED : Norvik::EASYTL_DESELECTED);
 }
@@ -104,7 +119,7 @@ int EASYTL_app::AddNode(tag_t parent, tag_t key, const char* text, int mode) {
     AppState* s = find(this);
     if (s == nullptr || key == NULL_TAG || row_of(*s, key) != s->rows.end()) return 1;
     if (parent != NULL_TAG && row_of(*s, parent) == s->rows.end()) return 1;
-    s->rows.push_back({key, parent, text ? text : "", ""});
+    s->row_index[key] = s->rows.insert(s->rows.end(), {key, parent, text ? text : "", ""});
     return 0;
 }
 
@@ -116,7 +131,8 @@ int EASYTL_app::RemoveNode(tag_t key) {
     auto it = row_of(*s, key);
     if (it == s->rows.end()) return 1;
     s->rows.erase(it);
-    s->selection.erase(std::remove(s->selection.begin(), s->selection.end(), key), s->selection.end());
+    s->row_index.erase(key);
+    unselect(*s, key);
     return 0;
 }
 
@@ -137,16 +153,15 @@ int EASYTL_app::SelectNode(tag_t key, logical select) {
     hx::HostCall call("Norvik::EASYTL_app::SelectNode", key, select);
     AppState* s = find(this);
     if (s == nullptr || row_of(*s, key) == s->rows.end()) return 1;
-    auto it = std::find(s->selection.begin(), s->selection.end(), key);
-    if (select && it == s->selection.end()) s->selection.push_back(key);
-    if (!select && it != s->selection.end()) s->selection.erase(it);
+    if (select && s->selected.insert(key).second) s->selection.push_back(key);
+    if (!select) unselect(*s, key);
     return 0;
 }
 
 logical EASYTL_app::IsNodeSelected(tag_t key) {
     hx::HostCall call("Norvik::EASYTL_app::IsNodeSelected", key);
     AppState* s = find(this);
-    return s && std::find(s->selection.begin(), s->selection.end(), key) != s->selection.end();
+    return s && s->is_selected(key);
 }
 
 int EASYTL_app::SetNodeIcon(tag_t key, const char* icon) {
@@ -216,8 +231,7 @@ std::vector<RowView> rows() {
     if (state().apps.empty()) return out;
     AppState& s = *state().apps.back().second;
     for (const Row& r : s.rows) {
-        const bool selected = std::find(s.selection.begin(), s.selection.end(), r.key) != s.selection.end();
-        out.push_back({r.key, r.text, r.icon, selected});
+        out.push_back({r.key, r.text, r.icon, s.is_selected(r.key)});
     }
     return out;
 }
@@ -230,7 +244,7 @@ void perform(const TreeAction& action) {
     tag_t key = NULL_TAG;
     if (action.row.size() > 1 && action.row[0] == '@') {
         const std::size_t at = std::stoul(action.row.substr(1));
-        if (at < s->rows.size()) key = s->rows[at].key;
+        if (at < s->rows.size()) key = std::next(s->rows.begin(), static_cast<std::ptrdiff_t>(at))->key;
     } else {
         for (const Row& r : s->rows)
             if (r.text == action.row) {

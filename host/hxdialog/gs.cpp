@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "hxcore/object_class.h"
 #include "hxcore/sm.h"
@@ -23,6 +24,7 @@ struct OwnedNode {
 
 struct Registry {
     std::vector<std::unique_ptr<OwnedNode>> made;  // every node ever handed out
+    std::unordered_map<const GS_button_registration_s*, OwnedNode*> by_node;  // the records of `made` by node
     std::map<int, std::vector<OwnedNode*>> by_operation;
     std::vector<int> order;  // operations in the order first registered
 };
@@ -34,9 +36,8 @@ Registry& registry() {
 }
 
 OwnedNode* owned(GS_button_registration_s* node) {
-    for (auto& n : registry().made)
-        if (&n->node == node) return n.get();
-    return nullptr;
+    auto it = registry().by_node.find(node);
+    return it == registry().by_node.end() ? nullptr : it->second;
 }
 
 std::string class_list_text(const OwnedNode& n) {
@@ -140,6 +141,7 @@ GS_button_registration_s* GS_new_registration_node(int count) {
     auto n = std::make_unique<OwnedNode>();
     n->classes.assign(static_cast<std::size_t>(count), 0);
     n->node.classes = n->classes.empty() ? nullptr : n->classes.data();
+    registry().by_node[&n->node] = n.get();
     registry().made.push_back(std::move(n));
     return &registry().made.back()->node;
 }

@@ -32,6 +32,7 @@ enum MT_item_kind_t : int {
     MT_NAV_BUTTONS_ITEM = 21,  // four ints: OK, Apply, Back, Cancel sensitivity
     MT_ROLE22_CB_ITEM = 22,   // dialog created: called first, before the lists load
     MT_CLOSE_CB_ITEM = 23,
+    MT_ACCELERATOR_CB_ITEM = 24,  // an accelerator key of the dialog was pressed (value: the key)
     MT_ROLE25_CB_ITEM = 25,   // closed: called after the close entries (23), value the result
     MT_OK_CB_ITEM = 26,
     MT_EXIT_HOOK_CB_ITEM = 28,  // exit hook: last at close; reason 0 on OK, 1 otherwise, value the result
@@ -180,7 +181,14 @@ struct MT_item_s {
     MT_item_callback_s callbacks[MT_max_item_callbacks];
     int attachment_count;
     int attachments[MT_max_attachments][2];  // (side, item index or -1 for the dialog)
+    int width;   // pixels (MT_ATTR_WIDTH); 0 the toolkit's own
+    int height;  // pixels (MT_ATTR_HEIGHT); 0 the toolkit's own
 };
+
+// Codes of mtVaAddExtendedAttributes that take one int: an item's width and
+// height in pixels (pictures, lists, drawing areas).
+inline constexpr int MT_ATTR_WIDTH = 6;
+inline constexpr int MT_ATTR_HEIGHT = 12;
 
 // Dialog attributes.
 struct MT_attributes_s {
@@ -301,9 +309,9 @@ logical MT_ask_step_sensitivity(DLG_cb_data_s* dialog, int step);
 int MT_set_active_step(DLG_cb_data_s* dialog, int steps_item, int step);
 int MT_steps_change_filter_sens(DLG_cb_data_s* dialog, int step, int filter, logical sensitive);
 
-// Window settings of an open item dialog. An accelerator key calls the
-// dialog's accelerator callback with the key's code. Each returns 0, or 1
-// for a bad dialog.
+// Window settings of an open item dialog. An accelerator key added here calls
+// the dialog's accelerator callback item (MT_ACCELERATOR_CB_ITEM) with the
+// key's code as its integer. Each returns 0, or 1 for a bad dialog.
 int MT_add_dialog_accelerator(DLG_cb_data_s* dialog, int accelerator);
 int mtSetDialogWidth(DLG_cb_data_s* dialog, int width);
 // The tree control shown by a list item whose attribute 19 is 200; null for

@@ -161,6 +161,8 @@ hx::dialog::DialogView view_of(const Dialog& d) {
         for (std::size_t e = 0; e < s.entries.size(); ++e) iv.entry_visible.push_back(!entry_hidden(s, int(e)));
         iv.selected = s.selected;
         iv.top_row = s.top_row;
+        iv.width = s.item->width;
+        iv.height = s.item->height;
         if (iv.kind == MT_SELECTION_ITEM && s.item->value)
             iv.objects = hx::selection::held(static_cast<QJUI_selection_s*>(s.item->value));
         if (iv.kind == MT_STEPS_ITEM && s.shown_int >= 0 && s.shown_int < int(s.step_objects.size()))
@@ -518,19 +520,44 @@ void apply_position(Dialog& d, const hx::PositionAction& a) {
     hx::user().refuse(a, "dialog \"" + d.title + "\" takes no screen position");
 }
 
-// The menubar's Undo: a host command, announced to the dialogs' notification
-// items (2059); the host takes its newest mark back, then tells them (2060).
-void apply_undo(Dialog&, const hx::Action& a) {
-    if (hx::undo::undo_button_locked()) hx::user().refuse(a, "the Undo button is locked");
-    if (hx::undo::marks().empty()) hx::user().refuse(a, "there is nothing to undo");
-    hx::dialog::notify_host_event(hx::dialog::kCommandNotification, 0);
-    if (!hx::undo::press_undo_button()) hx::user().refuse(a, "there is nothing to undo");
-    hx::dialog::notify_host_event(hx::undo::kUndoEventCode, 0);
+// The menubar's Undo: the dialog's notification items hear of the host's
+// Undo command first, then the host takes its newest mark back and tells them
+// it did. A dialog that locks the Undo button while it hears of the command
+// has taken the step back itself: the host's undo stays out then.
+void notify_undo(Dialog& d, int code) {
+    for (std::size_t i = 0; i < d.items.size() && !d.end_code; ++i) {
+        MT_item_s* it = d.items[i].item;
+        if (it->kind != MT_ROLE32_CB_ITEM || it->callback == nullptr) continue;
+        QJUI_value_cb_s v{};
+        v.item_index = static_cast<int>(i);
+        v.reason = hx::undo::kUndoEvent;
+        v.integer = code;
+        v.real = 0;
+        v.text = "";
+        it->callback(&d.handle, it->client_data, &v);
+    }
+}
+
+void apply_undo(Dialog& d, const hx::Action& a) {
+    if (auto refusal = hx::undo::undo_refusal(); refusal != hx::undo::UndoRefusal::none)
+        hx::user().refuse(a, hx::undo::refusal_text(refusal));
+    notify_undo(d, hx::undo::kUndoCommandCode);
+    if (d.end_code || hx::undo::undo_button_locked()) return;
+    if (hx::undo::press_undo_button() == hx::undo::UndoRefusal::none) notify_undo(d, hx::undo::kUndoEventCode);
+}
+
+// An accelerator key the dialog added goes to its accelerator callback item.
+void apply_accelerator(Dialog& d, const hx::AcceleratorAction& a) {
+    if (std::find(d.accelerators.begin(), d.accelerators.end(), a.key) == d.accelerators.end())
+        hx::user().refuse(a, "dialog \"" + d.title + "\" has no accelerator " + std::to_string(a.key));
+    const int entry = find_entry(d, MT_ACCELERATOR_CB_ITEM);
+    if (entry >= 0) call_entry(d, entry, a.key);
 }
 
 void apply(Dialog& d, const hx::Action& action) {
     if (!d.sensitive) hx::user().refuse(action, "dialog \"" + d.title + "\" is insensitive");
     if (dynamic_cast<const hx::EnterAction*>(&action)) return apply_enter(d, action);
+    if (auto* a = dynamic_cast<const hx::AcceleratorAction*>(&action)) return apply_accelerator(d, *a);
     if (dynamic_cast<const hx::UndoButtonAction*>(&action)) return apply_undo(d, action);
     // Clicks on the rows of a tree list go to the newest tree-list application.
     if (auto* a = dynamic_cast<const hx::TreeAction*>(&action)) return hx::tree::perform(*a);

@@ -24,6 +24,7 @@ struct ItemView {
     std::vector<int> selected;               // list positions
     int top_row = 0;                         // list: first visible row
     std::vector<tag_t> objects;              // selection item, or the active step's objects
+    int width = 0, height = 0;               // pixels given to the item; 0 the toolkit's own
 };
 
 struct DialogView {

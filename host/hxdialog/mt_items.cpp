@@ -154,7 +154,13 @@ bool add_attribute(MT_item_s* item, int code, va_list& ap) {
         return true;
     case 11:
         return true;
-    case 6: case 12: case 15: case 17: case 19:
+    case MT_ATTR_WIDTH:
+        item->width = va_arg(ap, int);
+        return true;
+    case MT_ATTR_HEIGHT:
+        item->height = va_arg(ap, int);
+        return true;
+    case 15: case 17: case 19:
         (void)va_arg(ap, int);  // layout values, passed through
         return true;
     default:

@@ -64,6 +64,7 @@ struct Dialog {
     std::optional<int> default_target;  // what Enter does: an item position, -2 OK or -3 Cancel
     int active_page = 0;  // shown property page
     std::string value_text;  // backs QJUI_value_cb_s::text
+    std::vector<int> accelerators;  // keys added with MT_add_dialog_accelerator
 };
 
 struct DialogRegistry {

@@ -6,7 +6,10 @@
 int MT_add_dialog_accelerator(DLG_cb_data_s* dialog, int accelerator) {
     hx::HostCall call(__func__, dialog, accelerator);
     if (call.programmed()) return call.result<int>();
-    return hx::mt_detail::find(dialog) ? 0 : 1;
+    hx::mt_detail::Dialog* d = hx::mt_detail::find(dialog);
+    if (d == nullptr) return 1;
+    d->accelerators.push_back(accelerator);
+    return 0;
 }
 
 int mtSetDialogWidth(DLG_cb_data_s* dialog, int width) {

@@ -139,6 +139,15 @@ bool delete_body(tag_t body) {
     return true;
 }
 
+bool delete_entity(tag_t entity) {
+    const Entity* e = find(entity);
+    if (e == nullptr) return false;
+    if (e->type == ENTITY_TYPE_SOLID) return e->subtype == ENTITY_SUBTYPE_BODY && delete_body(entity);
+    remove(entity, "entity deleted");
+    hx::journal().add_event("entity.deleted", std::to_string(entity));
+    return true;
+}
+
 bool set_name(tag_t entity, const std::string& name) {
     if (find(entity) == nullptr) return false;
     state().entities.change(entity, [&name](Entity& e) { e.name = name; }, "entity name");

@@ -118,6 +118,9 @@ tag_t create_object(tag_t part, int type, int subtype);
 tag_t create_datum(tag_t part, int type, Vec3 origin, Vec3 direction);
 // Deletes a body with its faces and edges. Undoable; false for no body.
 bool delete_body(tag_t body);
+// Deletes any entity but a body's face or edge (a body goes whole, as
+// delete_body). Undoable; false for no such entity.
+bool delete_entity(tag_t entity);
 // Names an entity (undoable); false for no entity.
 bool set_name(tag_t entity, const std::string& name);
 

@@ -16,10 +16,17 @@
 namespace {
 
 constexpr int KI_ERR_BAD_ENTITY = 1071001;
-constexpr int KI_ERR_BAD_LIST = 1071002;
+
+// Integer and tag lists keep their entries as 32-bit words; real lists as doubles.
+struct List {
+    int type = KI_LIST_TYPE_INTEGERS;
+    std::vector<tag_t> words;
+    std::vector<double> reals;
+    std::size_t size() const { return type == KI_LIST_TYPE_REALS ? reals.size() : words.size(); }
+};
 
 struct Lists {
-    std::map<tag_t, std::vector<tag_t>> live;
+    std::map<tag_t, List> live;
     tag_t next = 0x7000000;
     std::size_t baseline = 0;
 };
@@ -56,7 +63,63 @@ double plane_distance(const hx::entity::Entity& face, const double p[3]) {
     return std::fabs((p[0] - m.x) * n.x + (p[1] - m.y) * n.y + (p[2] - m.z) * n.z) / length;
 }
 
+List* find_list(tag_t list) {
+    auto it = lists().live.find(list);
+    return it == lists().live.end() ? nullptr : &it->second;
+}
+
+// A word list (integers or tags) for the integer and tag calls.
+List* word_list(tag_t list, int* status) {
+    List* l = find_list(list);
+    *status = l == nullptr ? KI_ERR_BAD_LIST : l->type == KI_LIST_TYPE_REALS ? KI_ERR_WRONG_LIST_TYPE : 0;
+    return *status == 0 ? l : nullptr;
+}
+
+// Checks a put of `count` values from `position` on: the put may start at
+// most one past the end.
+int check_put(std::size_t size, int position, int count, const void* values) {
+    if (position < 1 || count < 0 || static_cast<std::size_t>(position) > size + 1) return KI_ERR_BAD_INDEX;
+    return count > 0 && values == nullptr ? KI_ERR_BAD_INDEX : 0;
+}
+
+// Checks a read or removal of `count` entries from `position` on.
+int check_range(std::size_t size, int position, int count) {
+    if (position < 1 || count < 0) return KI_ERR_BAD_INDEX;
+    return static_cast<std::size_t>(position - 1) + static_cast<std::size_t>(count) > size ? KI_ERR_BAD_INDEX : 0;
+}
+
+template <typename T, typename V>
+void put(std::vector<T>& entries, int position, int count, const V* values) {
+    const std::size_t from = static_cast<std::size_t>(position - 1);
+    if (entries.size() < from + static_cast<std::size_t>(count)) entries.resize(from + static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) entries[from + static_cast<std::size_t>(i)] = static_cast<T>(values[i]);
+}
+
+int put_words(tag_t list, int position, int count, const tag_t* values) {
+    int status = 0;
+    List* l = word_list(list, &status);
+    if (l == nullptr) return status;
+    if (int bad = check_put(l->words.size(), position, count, values)) return bad;
+    put(l->words, position, count, values);
+    return 0;
+}
+
+int search_words(tag_t list, tag_t value, int* position) {
+    int status = 0;
+    List* l = word_list(list, &status);
+    if (l == nullptr) return status;
+    if (position == nullptr) return KI_ERR_BAD_INDEX;
+    auto it = std::find(l->words.begin(), l->words.end(), value);
+    *position = it == l->words.end() ? -1 : static_cast<int>(it - l->words.begin()) + 1;
+    return 0;
+}
+
 }  // namespace
+
+int hx::kernel::list_type(tag_t list) {
+    const List* l = find_list(list);
+    return l ? l->type : 0;
+}
 
 int KI_enenty(tag_t entity, int* type) {
     hx::HostCall call(__func__, entity, type);
@@ -88,20 +151,17 @@ int KI_idcoen(tag_t entity, int kernel_class, tag_t* list) {
             if (const auto* f = hx::entity::find(face)) items.push_back(f->kernel);
     }
     *list = ++lists().next;
-    lists().live[*list] = std::move(items);
+    lists().live[*list] = List{KI_LIST_TYPE_TAGS, std::move(items), {}};
     return 0;
 }
 
 int KI_gttgli(tag_t list, int* count, tag_t** items) {
     hx::HostCall call(__func__, list, count, items);
     if (call.programmed()) return call.result<int>();
-    auto it = lists().live.find(list);
-    if (it == lists().live.end() || count == nullptr || items == nullptr) return KI_ERR_BAD_LIST;
-    *count = static_cast<int>(it->second.size());
-    *items = nullptr;
-    if (it->second.empty()) return 0;
-    *items = static_cast<tag_t*>(SM_alloc(it->second.size() * sizeof(tag_t)));
-    std::copy(it->second.begin(), it->second.end(), *items);
+    int status = 0;
+    List* l = word_list(list, &status);
+    if (l == nullptr || count == nullptr || items == nullptr) return l == nullptr ? status : KI_ERR_BAD_LIST;
+    *count = hx::copy_to_block(l->words, items);
     return 0;
 }
 
@@ -140,35 +200,41 @@ int JQ_SURF_eval(tag_t surface, double u, double v, double point[3]) {
 int KI_crlist(int type, tag_t* list) {
     hx::HostCall call(__func__, type, list);
     if (call.programmed()) return call.result<int>();
+    if (list == nullptr) return KI_ERR_BAD_LIST;
+    *list = NULL_TAG;
+    if (type != KI_LIST_TYPE_INTEGERS && type != KI_LIST_TYPE_REALS && type != KI_LIST_TYPE_TAGS) return KI_ERR_BAD_LIST;
     *list = ++lists().next;
-    lists().live[*list] = {};
+    lists().live[*list] = List{type, {}, {}};
     return 0;
 }
 
 int KI_ptinli(tag_t list, tag_t item) {
     hx::HostCall call(__func__, list, item);
     if (call.programmed()) return call.result<int>();
-    auto it = lists().live.find(list);
-    if (it == lists().live.end()) return KI_ERR_BAD_LIST;
-    it->second.push_back(item);
+    int status = 0;
+    List* l = word_list(list, &status);
+    if (l == nullptr) return status;
+    l->words.push_back(item);
     return 0;
 }
 
 int KI_colist(tag_t list, int* count) {
     hx::HostCall call(__func__, list, count);
     if (call.programmed()) return call.result<int>();
-    auto it = lists().live.find(list);
-    if (it == lists().live.end()) return KI_ERR_BAD_LIST;
-    *count = static_cast<int>(it->second.size());
+    const List* l = find_list(list);
+    if (l == nullptr || count == nullptr) return KI_ERR_BAD_LIST;
+    *count = static_cast<int>(l->size());
     return 0;
 }
 
 int KI_gtinli(tag_t list, int index, tag_t* item) {
     hx::HostCall call(__func__, list, index, item);
     if (call.programmed()) return call.result<int>();
-    auto it = lists().live.find(list);
-    if (it == lists().live.end() || index < 0 || index >= static_cast<int>(it->second.size())) return KI_ERR_BAD_LIST;
-    *item = it->second[index];
+    int status = 0;
+    List* l = word_list(list, &status);
+    if (l == nullptr) return status;
+    if (item == nullptr || index < 0 || index >= static_cast<int>(l->words.size())) return KI_ERR_BAD_INDEX;
+    *item = l->words[static_cast<std::size_t>(index)];
     return 0;
 }
 
@@ -178,17 +244,89 @@ int KI_delist(tag_t list) {
     return lists().live.erase(list) ? 0 : KI_ERR_BAD_LIST;
 }
 
-int KI_delent(tag_t entity) { return hx::recorded<int>(__func__, entity); }
+// A list is a kernel entity too: deleting it ends it; other entities are recorded.
+int KI_delent(tag_t entity) {
+    hx::HostCall call(__func__, entity);
+    if (call.programmed()) return call.result<int>();
+    lists().live.erase(entity);
+    return 0;
+}
+
+int KI_ptinli(tag_t list, int position, int count, const int* values) {
+    hx::HostCall call(__func__, list, position, count, values);
+    if (call.programmed()) return call.result<int>();
+    std::vector<tag_t> words;
+    if (values != nullptr && count > 0) words.assign(values, values + count);
+    return put_words(list, position, count, values ? words.data() : nullptr);
+}
+
+int KI_pttgli(tag_t list, int position, int count, const tag_t* values) {
+    hx::HostCall call(__func__, list, position, count, values);
+    if (call.programmed()) return call.result<int>();
+    return put_words(list, position, count, values);
+}
+
+int KI_ptrlli(tag_t list, int position, int count, const double* values) {
+    hx::HostCall call(__func__, list, position, count, values);
+    if (call.programmed()) return call.result<int>();
+    List* l = find_list(list);
+    if (l == nullptr) return KI_ERR_BAD_LIST;
+    if (l->type != KI_LIST_TYPE_REALS) return KI_ERR_WRONG_LIST_TYPE;
+    if (int bad = check_put(l->reals.size(), position, count, values)) return bad;
+    put(l->reals, position, count, values);
+    return 0;
+}
+
+int KI_gtrlli(tag_t list, int position, int count, double* values) {
+    hx::HostCall call(__func__, list, position, count, values);
+    if (call.programmed()) return call.result<int>();
+    const List* l = find_list(list);
+    if (l == nullptr) return KI_ERR_BAD_LIST;
+    if (l->type != KI_LIST_TYPE_REALS) return KI_ERR_WRONG_LIST_TYPE;
+    if (int bad = check_range(l->reals.size(), position, count)) return bad;
+    if (count > 0 && values == nullptr) return KI_ERR_BAD_INDEX;
+    std::copy_n(l->reals.begin() + position - 1, count, values);
+    return 0;
+}
+
+int KI_srchil(tag_t list, int value, int* position) {
+    hx::HostCall call(__func__, list, value, position);
+    if (call.programmed()) return call.result<int>();
+    return search_words(list, static_cast<tag_t>(value), position);
+}
+
+int KI_srchtg(tag_t list, tag_t value, int* position) {
+    hx::HostCall call(__func__, list, value, position);
+    if (call.programmed()) return call.result<int>();
+    return search_words(list, value, position);
+}
+
+int KI_delivl(tag_t list, int position, int count) {
+    hx::HostCall call(__func__, list, position, count);
+    if (call.programmed()) return call.result<int>();
+    List* l = find_list(list);
+    if (l == nullptr) return KI_ERR_BAD_LIST;
+    if (int bad = check_range(l->size(), position, count)) return bad;
+    auto erase = [&](auto& entries) {
+        entries.erase(entries.begin() + position - 1, entries.begin() + position - 1 + count);
+    };
+    if (l->type == KI_LIST_TYPE_REALS)
+        erase(l->reals);
+    else
+        erase(l->words);
+    return 0;
+}
 
 int KI_clpten(tag_t list, const double point[3], double* distance) {
     hx::HostCall call(__func__, list, point, distance);
     if (call.programmed()) return call.result<int>();
-    auto it = lists().live.find(list);
-    if (it == lists().live.end()) return KI_ERR_BAD_LIST;
+    int status = 0;
+    const List* l = word_list(list, &status);
+    if (l == nullptr) return status;
     const double in_part[3] = {point[0] * qxsfac.kernel_to_part, point[1] * qxsfac.kernel_to_part,
                                point[2] * qxsfac.kernel_to_part};
     double best = std::numeric_limits<double>::infinity();
-    for (tag_t surface : it->second)
+    for (tag_t surface : l->words)
         if (const auto* f = face_of(surface)) best = std::min(best, plane_distance(*f, in_part));
     if (best == std::numeric_limits<double>::infinity()) return KI_ERR_BAD_ENTITY;
     *distance = best * qxsfac.part_to_kernel;

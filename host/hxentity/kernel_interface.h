@@ -8,7 +8,16 @@
 #include "hxcore/types.h"
 #include "hxentity/ki_face.h"  // KI_idsoff: a face's surface and sense
 
+// Kinds of kernel-interface lists: integers (entities among them), reals, tags.
 inline constexpr int KI_LIST_TYPE_ENTITIES = 10001;
+inline constexpr int KI_LIST_TYPE_INTEGERS = 10001;
+inline constexpr int KI_LIST_TYPE_REALS = 10002;
+inline constexpr int KI_LIST_TYPE_TAGS = 10003;
+// Error codes of the list calls: no such list (or an unknown kind), a
+// position or count outside the list, a call for another kind of list.
+inline constexpr int KI_ERR_BAD_LIST = 1071002;
+inline constexpr int KI_ERR_BAD_INDEX = 1071003;
+inline constexpr int KI_ERR_WRONG_LIST_TYPE = 1071004;
 
 // The kernel entity type of an entity (surfaces: JQ_SURF_*, bodies 5000...).
 int KI_enenty(tag_t entity, int* type);
@@ -27,13 +36,34 @@ int KI_gttgli(tag_t list, int* count, tag_t** items);
 // The point of a surface at (u, v).
 int JQ_SURF_eval(tag_t surface, double u, double v, double point[3]);
 
-// Lists of kernel entities: created, appended to, read and deleted. Each
-// list created must be deleted (balance check "kernel lists").
+// Lists of the kernel interface: created, written, read and deleted (with
+// KI_delist, or KI_delent like any kernel entity). Each list created must be
+// deleted (balance check "kernel lists"). A bad list, position or count
+// answers an error code and changes nothing.
 int KI_crlist(int type, tag_t* list);
+// Appends one entry to an integer or tag list.
 int KI_ptinli(tag_t list, tag_t item);
 int KI_colist(tag_t list, int* count);
+// The entry at `index`, counted from 0 here.
 int KI_gtinli(tag_t list, int index, tag_t* item);
 int KI_delist(tag_t list);
 int KI_delent(tag_t entity);
+// Puts `count` values into the list from `position` on (counted from 1),
+// over the entries there and past the end: position count + 1 appends.
+int KI_ptinli(tag_t list, int position, int count, const int* values);
+int KI_pttgli(tag_t list, int position, int count, const tag_t* values);
+int KI_ptrlli(tag_t list, int position, int count, const double* values);
+// Reads `count` entries from `position` on (counted from 1).
+int KI_gtrlli(tag_t list, int position, int count, double* values);
+// The position (from 1) of the first entry equal to the value, -1 when absent.
+int KI_srchil(tag_t list, int value, int* position);
+int KI_srchtg(tag_t list, tag_t value, int* position);
+// Removes `count` entries from `position` on (counted from 1).
+int KI_delivl(tag_t list, int position, int count);
+
+namespace hx::kernel {
+// The kind of a live list, 0 for none.
+int list_type(tag_t list);
+}  // namespace hx::kernel
 // The smallest distance from `point` to the surfaces of the list.
 int KI_clpten(tag_t list, const double point[3], double* distance);

@@ -102,4 +102,25 @@ BSURF_DATA* copy_host_owned(const BSURF_DATA* s) {
     return c;
 }
 
+BSURF_DATA* copy_checked(const BSURF_DATA* s) {
+    if (s == nullptr) return nullptr;
+    auto* c = static_cast<BSURF_DATA*>(SM_calloc(1, sizeof(BSURF_DATA)));
+    if (c == nullptr) return nullptr;
+    *c = *s;
+    const std::size_t nku = static_cast<std::size_t>(s->n_poles_u + s->order_u);
+    const std::size_t nkv = static_cast<std::size_t>(s->n_poles_v + s->order_v);
+    c->knots_u = copy_doubles(s->knots_u, static_cast<int>(nku));
+    c->knots_v = copy_doubles(s->knots_v, static_cast<int>(nkv));
+    c->poles = copy_doubles(s->poles, 4 * s->n_poles_u * s->n_poles_v);
+    c->cache = static_cast<EV_cache_entry_s*>(SM_calloc(EV_CACHE_ENTRIES, sizeof(EV_cache_entry_s)));
+    if (!c->knots_u || !c->knots_v || !c->poles || !c->cache) {
+        c->n_cache = 0;
+        ev4350(c);
+        return nullptr;
+    }
+    c->n_cache = EV_CACHE_ENTRIES;
+    reset_cache_entries(c->cache, c->n_cache);
+    return c;
+}
+
 }  // namespace hx::geom

@@ -56,4 +56,8 @@ namespace hx::geom {
 // A copy the stand-in keeps (a face's surface, a programmed answer): made
 // with host-owned blocks, so it is no command's leak; freed with ev4350.
 BSURF_DATA* copy_host_owned(const BSURF_DATA* surface);
+// What BSURF_copy answers for a surface known to pass BSURF_check (one the
+// stand-in checked when it took it), without checking it again: a builder
+// answers its programmed surface at every drag event.
+BSURF_DATA* copy_checked(const BSURF_DATA* surface);
 }  // namespace hx::geom

@@ -1,8 +1,19 @@
 #include "hxfeature/cmerr.h"
 
 #include "hxcore/error.h"
+#include "hxcore/sm.h"
 #include "hxundo/undo.h"
+#include "hxundo/undo_log.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+hx::cmerr::FailureLog& failures() {
+    static hx::cmerr::FailureLog log;
+    return log;
+}
+const hx::StateRegistrar reset_failures{"kernel failure log", [] { failures() = hx::cmerr::FailureLog{}; }};
+}  // namespace
 
 int CMERR_set_undo_mark(const char* name) {
     hx::HostCall call(__func__, name);
@@ -55,3 +66,65 @@ void cmerr(int code) {
     hx::HostCall call(__func__, code);
     if (code > 0) hx::journal().add_event("error.print", {std::to_string(code), ERROR_decode(code)});
 }
+
+int cmtemp(int* mark) {
+    hx::HostCall call(__func__, mark);
+    if (call.programmed()) return call.result<int>();
+    if (mark == nullptr) return UNDO_QJ_ERR_BAD_ARGUMENT;
+    if (*mark != 0) return hx::undo::undo_to(*mark);
+    *mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "cmtemp");
+    return *mark == 0 ? UNDO_QJ_ERR_NO_MARK : 0;
+}
+
+int cmundo() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    const int newest = hx::undo::newest_mark(false);
+    if (int status = hx::undo::undo_to(newest); status != 0) return status;
+    return hx::undo::delete_one(newest);
+}
+
+int CMERR_set_keld_failure_reason(int code, int state, int detail, int count, const tag_t* entities) {
+    hx::HostCall call(__func__, code, state, detail, count, entities);
+    if (call.programmed()) return call.result<int>();
+    if (count < 0 || (count > 0 && entities == nullptr)) return UNDO_QJ_ERR_BAD_ARGUMENT;
+    auto& log = failures();
+    log.code = code;
+    log.state = state;
+    log.detail = detail;
+    log.entities.assign(entities, entities + count);
+    return 0;
+}
+
+int CMERR_ask_keld_failure_reason(int* code, int* state, int* count, tag_t** entities) {
+    hx::HostCall call(__func__, code, state, count, entities);
+    if (call.programmed()) return call.result<int>();
+    if (code == nullptr || state == nullptr || count == nullptr || entities == nullptr) return UNDO_QJ_ERR_BAD_ARGUMENT;
+    *code = failures().code;
+    *state = failures().state;
+    *count = hx::copy_to_block(failures().entities, entities);
+    return 0;
+}
+
+logical CMERR_is_keld_failure(tag_t feature) {
+    hx::HostCall call(__func__, feature);
+    if (call.programmed()) return call.result<logical>();
+    return failures().code != 0;
+}
+
+void CMERR_clear_error_logs() {
+    hx::HostCall call(__func__);
+    failures() = hx::cmerr::FailureLog{};
+}
+
+void CMERR_log_error_edge(int on) {
+    hx::HostCall call(__func__, on);
+    failures().log_edges = on;
+}
+
+void CMERR_log_error_topology(int on) {
+    hx::HostCall call(__func__, on);
+    failures().log_topology = on;
+}
+
+const hx::cmerr::FailureLog& hx::cmerr::failure_log() { return failures(); }

@@ -1,6 +1,10 @@
 // Feature-operation undo marks and error reporting of the feature library.
 #pragma once
 
+#include <vector>
+
+#include "hxcore/types.h"
+
 // Sets a visible undo mark with the name; returns its id (0 on failure).
 int CMERR_set_undo_mark(const char* name);
 // Sets an invisible mark into *mark; returns 0 or an error code.
@@ -16,3 +20,38 @@ void CMERR_print_error(int code);
 // CMERR_print_error (a negative code reports nothing: the user backed out).
 int cmtemp();
 void cmerr(int code);
+// The form with a mark word a command keeps for a pass: with *mark 0 it
+// sets the temporary mark into it; with a mark it takes the model back to
+// that mark, which stays for the next pass. 0, or UNDO_QJ_ERR_NO_MARK (for
+// a word that names no live mark: nothing changes).
+int cmtemp(int* mark);
+// The host's modeling undo: back to the newest mark, which goes. 0, or
+// UNDO_QJ_ERR_NO_MARK when there is none.
+int cmundo();
+
+// The last kernel failure of a modeling operation, with the entities that
+// caused it, for the failure-data dialog. Recording copies the entities;
+// asking gives a copy the caller frees with SM_free (null for none). Each
+// answers 0; asking with nothing recorded answers code 0 and no entities.
+int CMERR_set_keld_failure_reason(int code, int state, int detail, int count, const tag_t* entities);
+int CMERR_ask_keld_failure_reason(int* code, int* state, int* count, tag_t** entities);
+// Whether a kernel failure is recorded for the feature's last operation.
+logical CMERR_is_keld_failure(tag_t feature);
+// Forgets the failure and the logged error edges and topology.
+void CMERR_clear_error_logs();
+// Switch the logging of failing edges and topology for the next operation.
+void CMERR_log_error_edge(int on);
+void CMERR_log_error_topology(int on);
+
+namespace hx::cmerr {
+// What the stand-in keeps: the failure's detail and the two log switches.
+struct FailureLog {
+    int code = 0;
+    int state = 0;
+    int detail = 0;
+    std::vector<tag_t> entities;
+    int log_edges = 0;
+    int log_topology = 0;
+};
+const FailureLog& failure_log();
+}  // namespace hx::cmerr

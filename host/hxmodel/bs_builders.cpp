@@ -39,7 +39,8 @@ BSURF_DATA* answer(const hx::HostCall& call, int* status) {
         return nullptr;
     }
     auto it = programmed().surfaces.find(call.name());
-    BSURF_DATA* copy = it == programmed().surfaces.end() ? nullptr : BSURF_copy(it->second);
+    // The programmed surface was checked when it was programmed.
+    BSURF_DATA* copy = it == programmed().surfaces.end() ? nullptr : copy_checked(it->second);
     if (status) *status = copy ? 0 : 1;
     return copy;
 }

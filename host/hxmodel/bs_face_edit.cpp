@@ -111,19 +111,20 @@ std::vector<double> collocation(int n, int order, const double* knots) {
 }
 
 // The indices a selection covers in one direction, from corner a to corner
-// b. Open: the plain range. Closed: the way round that holds the interior
-// index (the shorter way when there is no interior index inside the range).
-std::vector<int> index_range(int a, int b, int interior, int n, bool closed) {
-    std::vector<int> out;
+// b: `count` indices from `start` on, wrapping at n. Open: the plain range.
+// Closed: the way round that holds the interior index (the shorter way when
+// there is no interior index inside the range). A run, not a list: a drag
+// moves poles at every motion event.
+struct IndexRun {
+    int start = 0, count = 0, n = 1;
+    int at(int k) const { return (start + k) % n; }
+};
+
+IndexRun index_range(int a, int b, int interior, int n, bool closed) {
     const int lo = std::min(a, b), hi = std::max(a, b);
     const bool inside = interior >= lo && interior <= hi;
-    if (!closed || inside || interior < 0 || interior >= n) {
-        for (int i = lo; i <= hi; ++i) out.push_back(i);
-        return out;
-    }
-    for (int i = hi; i != lo; i = (i + 1) % n) out.push_back(i);
-    out.push_back(lo);
-    return out;
+    if (!closed || inside || interior < 0 || interior >= n) return {lo, hi - lo + 1, n};
+    return {hi, (lo - hi + n) % n + 1, n};
 }
 
 bool finite4(const double* v) {
@@ -137,7 +138,7 @@ int move_poles(int selection_mode, int n_u, int n_v, bool closed_u, bool closed_
     if (!finite4(value)) return GEOM_ERR_BAD_PARAMETER;
     auto in_u = [&](int i) { return i >= 0 && i < n_u; };
     auto in_v = [&](int j) { return j >= 0 && j < n_v; };
-    std::vector<int> us, vs;
+    IndexRun us, vs;
     switch (selection_mode) {
         case BS_EDIT_SINGLE:
             if (!in_u(first[0]) || !in_v(second[0])) return GEOM_ERR_BAD_INDEX;
@@ -146,13 +147,13 @@ int move_poles(int selection_mode, int n_u, int n_v, bool closed_u, bool closed_
             return GEOM_OK;
         case BS_EDIT_ROW:
             if (!in_v(second[0])) return GEOM_ERR_BAD_INDEX;
-            for (int i = 0; i < n_u; ++i) us.push_back(i);
-            vs.push_back(second[0]);
+            us = {0, n_u, n_u};
+            vs = {second[0], 1, n_v};
             break;
         case BS_EDIT_COLUMN:
             if (!in_u(first[0])) return GEOM_ERR_BAD_INDEX;
-            us.push_back(first[0]);
-            for (int j = 0; j < n_v; ++j) vs.push_back(j);
+            us = {first[0], 1, n_u};
+            vs = {0, n_v, n_v};
             break;
         case BS_EDIT_ARRAY:
             if (!in_u(first[0]) || !in_u(first[1]) || !in_v(second[0]) || !in_v(second[1])) return GEOM_ERR_BAD_INDEX;
@@ -163,9 +164,9 @@ int move_poles(int selection_mode, int n_u, int n_v, bool closed_u, bool closed_
             return GEOM_ERR_BAD_PARAMETER;
     }
     // A step moves each pole's Cartesian position and keeps its weight.
-    for (int j : vs)
-        for (int i : us) {
-            double* p = poles + 4 * (j * n_u + i);
+    for (int jk = 0; jk < vs.count; ++jk)
+        for (int ik = 0; ik < us.count; ++ik) {
+            double* p = poles + 4 * (vs.at(jk) * n_u + us.at(ik));
             for (int k = 0; k < 3; ++k) p[k] += p[3] * value[k];
         }
     return GEOM_OK;

@@ -29,11 +29,14 @@ tag_t first_face(const Replay& replay, const std::string& name) {
 
 // A flat grid of poles (i, j, 0) read from the words from `first` on:
 // poles per row, rows, order u, order v. The caller frees it with ev4350.
+// Pole counts reach the sizes designers drag (up to 256 x 256).
 BSURF_DATA* grid_of(const Line& line, std::size_t first) {
+    constexpr long long kMaxPoles = 256, kMaxOrder = 20;
     int n[4];
     for (int k = 0; k < 4; ++k) {
         const long long v = line.integer(first + k);
-        if (v < 2 || v > 20) throw SessionError("pole counts and orders run from 2 to 20");
+        if (v < 2 || v > (k < 2 ? kMaxPoles : kMaxOrder))
+            throw SessionError("pole counts run from 2 to 256 and orders from 2 to 20");
         n[k] = static_cast<int>(v);
     }
     if (n[2] > n[0] || n[3] > n[1]) throw SessionError("an order above its pole count");

@@ -5,28 +5,22 @@
 #include "standin/host_call.h"
 #include "standin/journal.h"
 #include "standin/host_state.h"
-#include "standin/model_table.h"
+#include "hxpartdoc/part_state.h"
+#include "hxpartdoc/part_tree.h"
 
 namespace hx::part {
 
-namespace {
-
-struct Context {
-    tag_t work_part = NULL_TAG;
-    tag_t displayed_part = NULL_TAG;
-    tag_t work_occ = NULL_TAG;
-};
-
-struct PartState {
-    hx::model::LoggedTable<PartRecord> parts;
-    hx::model::LoggedTable<Occurrence> occurrences;
-    hx::model::LoggedTable<Context> context;  // one row, key 1
-};
-
+namespace detail {
 PartState& state() {
     static PartState s;
     return s;
 }
+}  // namespace detail
+
+namespace {
+
+using detail::Context;
+using detail::state;
 
 std::vector<std::function<tag_t(tag_t)>>& owner_queries() {
     static std::vector<std::function<tag_t(tag_t)>> queries;
@@ -35,6 +29,7 @@ std::vector<std::function<tag_t(tag_t)>>& owner_queries() {
 
 const hx::StateRegistrar reset_parts{"parts", [] {
     state().parts.clear();
+    state().instances.clear();
     state().occurrences.clear();
     state().context.clear();
 }};
@@ -121,8 +116,9 @@ tag_t find_part_by_name(const std::string& name) {
     return NULL_TAG;
 }
 
+// Every edit of a part's record is a change the user would have to save.
 bool change_part(tag_t part, const std::function<void(PartRecord&)>& edit, const std::string& what) {
-    return state().parts.change(part, edit, what);
+    return state().parts.change(part, [&edit](PartRecord& p) { edit(p); p.modified = true; }, what);
 }
 
 void set_no_history(tag_t part, bool no_history) {
@@ -130,14 +126,14 @@ void set_no_history(tag_t part, bool no_history) {
 }
 
 tag_t create_occurrence(tag_t parent, tag_t child, const double rotation[9], const double translation[3]) {
-    Occurrence o;
-    o.tag = hx::model::new_tag();
-    o.parent = parent;
-    o.child = child;
-    for (int i = 0; i < 9; ++i) o.rotation[i] = rotation[i];
-    for (int i = 0; i < 3; ++i) o.translation[i] = translation[i];
-    state().occurrences.put(o.tag, o, "occurrence created");
-    return o.tag;
+    Component c;
+    const PartRecord* p = find_part(child);
+    c.name = p ? p->name : std::string();
+    for (int i = 0; i < 9; ++i) c.rotation[i] = rotation[i];
+    for (int i = 0; i < 3; ++i) c.translation[i] = translation[i];
+    tag_t instance = NULL_TAG;
+    if (add_component(parent, child, c, &instance) != 0) return NULL_TAG;
+    return occurrence_of_instance(instance, parent, NULL_TAG);
 }
 
 const Occurrence* find_occurrence(tag_t occurrence) { return state().occurrences.find(occurrence); }
@@ -145,7 +141,7 @@ const Occurrence* find_occurrence(tag_t occurrence) { return state().occurrences
 std::vector<Occurrence> occurrences_of(tag_t child) {
     std::vector<Occurrence> out;
     for (auto& [tag, o] : state().occurrences.rows())
-        if (o.child == child) out.push_back(o);
+        if (o.child == child && !o.root) out.push_back(o);
     return out;
 }
 
@@ -295,7 +291,8 @@ tag_t PART_ask_cm_part_of_part(tag_t part) {
 logical PART_is_cmod_data_loaded(tag_t part) {
     hx::HostCall call(__func__, part);
     if (call.programmed()) return call.result<logical>();
-    return hx::part::find_part(part) != nullptr;
+    const PartRecord* p = hx::part::find_part(part);
+    return p != nullptr && p->load_state == LoadState::full;
 }
 
 logical RM_is_object(tag_t tag) {
@@ -309,4 +306,9 @@ int SO_set_visibility_option(tag_t object, int visible) { return hx::recorded<in
 
 logical PART_is_problem(tag_t part) { return hx::recorded<logical>(__func__, part); }
 
-tag_t PART_ask_occ_part_of_part(tag_t part) { return hx::recorded<tag_t>(__func__, part); }
+// The stand-in's occurrence part of a part is the part itself.
+tag_t PART_ask_occ_part_of_part(tag_t part) {
+    hx::HostCall call(__func__, part);
+    if (call.programmed()) return call.result<tag_t>();
+    return find_part(part) ? part : NULL_TAG;
+}

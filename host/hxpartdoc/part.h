@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hxcore/types.h"
@@ -46,8 +47,8 @@ int CONTEXT_set_work_part_quiet(tag_t part);
 
 // The part's units (PART_UNITS_MM or PART_UNITS_INCH), or -1 for no part.
 int PART_ask_units(tag_t part);
-// The occurrence part through which the part is used in assemblies
-// (the stand-in answers what a test programs).
+// The occurrence part through which the part is used in assemblies (the
+// stand-in's is the part itself; NULL_TAG for no part).
 tag_t PART_ask_occ_part_of_part(tag_t part);
 // The part an object belongs to (a part is its own part); NULL_TAG when none.
 tag_t PART_ask_part_of_object(tag_t object);
@@ -65,24 +66,52 @@ logical AP_is_type(tag_t part, int type);
 
 namespace hx::part {
 
+// How much of a part is in memory: a part whose file could not be read stays
+// as an unloaded record, so the occurrences that show it keep their place.
+enum class LoadState { unloaded, partial, full };
+
 struct PartRecord {
     tag_t tag = NULL_TAG;
-    std::string name;
+    std::string name;  // the part's file specification, as the user named it
     int units = PART_UNITS_MM;
     bool no_history = false;
     tag_t cm_part = NULL_TAG;  // the feature-model record's tag
     std::vector<tag_t> features;  // in feature order (time stamps ascending)
     tag_t current_feature = NULL_TAG;
     int next_time_stamp = 1;
+    LoadState load_state = LoadState::full;
+    bool modified = true;  // changed since it was last saved or loaded
+    std::vector<std::pair<tag_t, std::string>> reference_sets;  // tag and name
+    std::vector<std::string> folders;  // folders of its file ("images/preview")
 };
 
+// A component: one use of the child part in the parent part. Every occurrence
+// of the parent part shows it through a part occurrence of its own.
+struct Instance {
+    tag_t tag = NULL_TAG;
+    tag_t parent = NULL_TAG;  // the assembly part that holds the component
+    tag_t child = NULL_TAG;   // the component part
+    std::string name;         // the component name
+    std::string reference_set;  // empty: the whole part
+    double rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // child to parent
+    double translation[3] = {0, 0, 0};
+};
+
+// A part occurrence in the occurrence tree of an assembly part. The tree of
+// part P has one root occurrence (`child` == `parent` == P, `root` set); its
+// other occurrences follow P's components and, below them, their components.
 struct Occurrence {
     tag_t tag = NULL_TAG;
-    tag_t parent = NULL_TAG;  // the assembly part
-    tag_t child = NULL_TAG;   // the component part
-    // Child-to-parent transform: rows of the rotation, then the translation.
+    tag_t parent = NULL_TAG;  // the assembly part whose tree holds the occurrence
+    tag_t child = NULL_TAG;   // the part it shows (its prototype part)
+    // Child-to-parent transform (into the tree's assembly part): rows of the
+    // rotation, then the translation.
     double rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     double translation[3] = {0, 0, 0};
+    tag_t parent_occ = NULL_TAG;  // the part occurrence above it; NULL_TAG directly below the root
+    tag_t instance = NULL_TAG;    // the component it follows; NULL_TAG for the root
+    bool root = false;
+    bool out_of_date = false;     // its part changed on disk since the assembly was saved
 };
 
 // Creation is undoable like every other model change. A new part becomes
@@ -95,9 +124,11 @@ tag_t find_part_by_name(const std::string& name);
 bool change_part(tag_t part, const std::function<void(PartRecord&)>& edit, const std::string& what);
 void set_no_history(tag_t part, bool no_history);
 
+// Adds `child` as a component of `parent` (an instance, undoable) and answers
+// its part occurrence directly below the root of parent's tree.
 tag_t create_occurrence(tag_t parent, tag_t child, const double rotation[9], const double translation[3]);
 const Occurrence* find_occurrence(tag_t occurrence);
-std::vector<Occurrence> occurrences_of(tag_t child);  // the occurrences of a component part
+std::vector<Occurrence> occurrences_of(tag_t child);  // the non-root occurrences of a component part
 // Makes `part` the work part and, with an occurrence, shows it in the
 // context of the occurrence's parent (which becomes the displayed part).
 void set_work_part(tag_t part, tag_t occurrence = NULL_TAG);

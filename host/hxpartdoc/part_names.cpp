@@ -6,7 +6,16 @@
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 
-int PART_ask_part_name(tag_t part, char** name) { return hx::recorded<int>(__func__, part, name); }
+int PART_ask_part_name(tag_t part, char** name) {
+    hx::HostCall call(__func__, part, name);
+    if (call.programmed()) return call.result<int>();
+    const hx::part::PartRecord* record = hx::part::find_part(part);
+    if (name == nullptr) return PART_ERR_NO_PART;
+    *name = nullptr;
+    if (record == nullptr) return PART_ERR_NO_PART;
+    *name = SM_string_copy(record->name.c_str());
+    return 0;
+}
 // The stand-in's display form is the file's base name without its folder
 // and extension, whatever the code.
 int PART_name_for_display(const char* name, int code, char** display) {

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/om_object.h"
+#include "hxcore/tag.h"
+#include "hxentity/entity.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -23,7 +26,29 @@ std::vector<tag_t> logged() {
     return row ? *row : std::vector<tag_t>{};
 }
 
+// The objects logged for deletion (key 2 of the same table).
+std::vector<tag_t> logged_deletions() {
+    const auto* row = pending().find(2);
+    return row ? *row : std::vector<tag_t>{};
+}
+
+// Deletes what is logged for deletion: an object of the object manager
+// through OM_delete_object, a model entity through the entity service.
+void run_deletions() {
+    const auto doomed = logged_deletions();
+    if (doomed.empty()) return;
+    pending().put(2, {}, "deletions done");
+    for (tag_t object : doomed) {
+        if (auto* om = static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(object)))
+            OM_delete_object(om);
+        else
+            hx::entity::delete_entity(object);
+    }
+    hx::journal().add_event("model.deleted", std::to_string(doomed.size()));
+}
+
 int run_update() {
+    run_deletions();
     auto objects = logged();
     hx::journal().add_event("model.updated", std::to_string(objects.size()));
     if (!objects.empty()) pending().put(1, {}, "update done");
@@ -62,8 +87,24 @@ int UPDATE_do_update_no_message() {
     return run_update();
 }
 
-int UPDATE_log_entity_to_delete(tag_t object) { return hx::recorded<int>(__func__, object); }
-int UPDATE_do_delete_no_update() { return hx::recorded<int>(__func__); }
+int UPDATE_log_entity_to_delete(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<int>();
+    if (object == NULL_TAG) return UPDATE_ERR_NO_OBJECT;
+    auto doomed = logged_deletions();
+    if (std::find(doomed.begin(), doomed.end(), object) == doomed.end()) {
+        doomed.push_back(object);
+        pending().put(2, doomed, "logged for deletion");
+    }
+    return 0;
+}
+
+int UPDATE_do_delete_no_update() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    run_deletions();
+    return 0;
+}
 namespace {
 
 struct UpdateLock {

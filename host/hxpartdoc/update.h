@@ -10,9 +10,11 @@ logical UPDATE_is_object_logged(tag_t object);
 // empties the list. Returns 0.
 int UPDATE_do_update();
 int UPDATE_do_update_no_message();
-// Deletion at the next update: objects logged here are deleted by it;
-// UPDATE_do_delete_no_update deletes them at once without updating the
-// model. Recorded.
+// Deletion at the next update: objects logged here (once each, in order;
+// undoable) are deleted by UPDATE_do_update, or at once without updating the
+// model by UPDATE_do_delete_no_update. The deletion is undoable; an object
+// gone by then is skipped. Logging a null tag answers UPDATE_ERR_NO_OBJECT.
+inline constexpr int UPDATE_ERR_NO_OBJECT = 2401;
 int UPDATE_log_entity_to_delete(tag_t object);
 int UPDATE_do_delete_no_update();
 

@@ -11,3 +11,7 @@ int QJMGR_do_update_link_redefinition(const char* part_file, const char* import_
     return hx::recorded<int>(__func__, part_file, import_file, flag, new_name);
 }
 void QJMGR__print_message(int message, const char* text) { hx::recorded<void>(__func__, message, text); }
+int PDI_ask_modelobj_status(int n, const tag_t* objects, char*** status_names) {
+    if (status_names) *status_names = nullptr;
+    return hx::recorded<int>(__func__, n, objects, status_names);
+}

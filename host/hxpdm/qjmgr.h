@@ -12,3 +12,7 @@ logical QJMGR_possibly_need_update_relink(const char* part_file, const char* imp
 // Relinks: 0 with the new name in *new_name (host allocator, caller frees), or an error code.
 int QJMGR_do_update_link_redefinition(const char* part_file, const char* import_file, int flag, char** new_name);
 void QJMGR__print_message(int message, const char* text);
+// The status names of managed model objects: `n` objects in, their status
+// names out (host allocator).
+// Recorded: no statuses.
+int PDI_ask_modelobj_status(int n, const tag_t* objects, char*** status_names);

@@ -35,8 +35,15 @@ const hx::BalanceRegistrar animate_balance{{
     [] { state().baseline_running = !state().preview.entities.empty(); },
 }};
 
-std::vector<double> poles_of(const BSURF_DATA* s) {
-    return std::vector<double>(s->poles, s->poles + 4 * s->n_poles_u * s->n_poles_v);
+// Keeps what a redraw showed of each surface in the blocks of the redraw
+// before: a drag redraws at every motion event, and a fresh block per event
+// (1.6 MB at 224 x 224 poles) would cost more than the drawing itself.
+void keep_drawn(std::vector<std::vector<double>>& drawn, SURF* const* surfaces, int count) {
+    drawn.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const BSURF_DATA* s = surfaces[i]->bsurf;
+        drawn[std::size_t(i)].assign(s->poles, s->poles + 4 * s->n_poles_u * s->n_poles_v);
+    }
 }
 
 int begin(std::vector<tag_t> entities) {
@@ -77,7 +84,7 @@ int SRF_ANIMATE_surf_eid(SURF* surface) {
     auto& p = state().preview;
     if (p.entities.size() != 1 || surface == nullptr || surface->bsurf == nullptr) return 1;
     ++p.redraws;
-    p.last_poles = {poles_of(surface->bsurf)};
+    keep_drawn(p.last_poles, &surface, 1);
     return 0;
 }
 
@@ -102,8 +109,7 @@ int SRF_ANIMATE_surf_m_eids(int count, SURF** surfaces) {
     for (int i = 0; i < count; ++i)
         if (surfaces[i] == nullptr || surfaces[i]->bsurf == nullptr) return 1;
     ++p.redraws;
-    p.last_poles.clear();
-    for (int i = 0; i < count; ++i) p.last_poles.push_back(poles_of(surfaces[i]->bsurf));
+    keep_drawn(p.last_poles, surfaces, count);
     return 0;
 }
 

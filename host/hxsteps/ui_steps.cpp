@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "hxcore/sm.h"
@@ -30,7 +31,8 @@ struct UI_STEPS_data_s {
         int filter = 0;  // current filter
         std::vector<tag_t> selected;
         std::vector<int> point_methods, dir_methods;
-        int point_options = 0, dir_options = 0;
+        UI_POINT_options_s point_options{};
+        UI_DIRR_options_s dir_options{};
         bool one_object() const { return (options & UI_STEPS_ONE_OBJECT) || !(options & UI_STEPS_SEVERAL_OBJECTS); }
     };
 
@@ -232,6 +234,14 @@ bool accepts(UI_STEPS_data_p d, tag_t object) {
     const auto& s = d->steps[static_cast<std::size_t>(d->step)];
     int mask = s.filter_masks.empty() ? UI_STEPS_MASK_ANY : s.filter_masks[static_cast<std::size_t>(s.filter)];
     if (!mask_accepts(mask, object)) return false;
+    // A step with a point or direction sub-dialog takes only what its
+    // constructors' filters accept.
+    if ((mask & UI_STEPS_MASK_POINT_DIALOG) && s.point_options.filter &&
+        s.point_options.filter(object, s.point_options.filter_data) == 0)
+        return false;
+    if ((mask & UI_STEPS_MASK_DIRECTION_DIALOG) && s.dir_options.filter &&
+        s.dir_options.filter(object, s.dir_options.filter_data) == 0)
+        return false;
     return d->fn.sel_filter_cb == nullptr || d->fn.sel_filter_cb(d, object);
 }
 
@@ -547,27 +557,36 @@ int UI_STEPS_opt_set_item_offset(UI_STEPS_data_p data, int first_engine_item) {
 }
 
 namespace {
-int set_methods(UI_STEPS_data_p data, int step, int method_count, const int* methods, int options, bool point) {
+template <class Options>
+int set_methods(UI_STEPS_data_p data, int step, int method_count, const int* methods, const Options* options) {
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
     if (method_count < 0 || (method_count > 0 && methods == nullptr)) return UI_STEPS_ERR_BAD_INPUT;
     auto& s = data->steps[static_cast<std::size_t>(step)];
-    (point ? s.point_methods : s.dir_methods).assign(methods, methods + method_count);
-    (point ? s.point_options : s.dir_options) = options;
+    constexpr bool point = std::is_same_v<Options, UI_POINT_options_s>;
+    if constexpr (point) {
+        s.point_methods.assign(methods, methods + method_count);
+        s.point_options = options ? *options : UI_POINT_options_s{};
+    } else {
+        s.dir_methods.assign(methods, methods + method_count);
+        s.dir_options = options ? *options : UI_DIRR_options_s{};
+    }
     return 0;
 }
 }  // namespace
 
-int UI_STEPS_opt_set_point_options(UI_STEPS_data_p data, int step, int method_count, const int* methods, int options) {
-    hx::HostCall call(__func__, data, step, method_count, methods, options);
+int UI_STEPS_opt_set_point_options(UI_STEPS_data_p data, int step, int method_count, const int* methods,
+                                   const UI_POINT_options_s* options) {
+    hx::HostCall call(__func__, data, step, method_count, methods, static_cast<const void*>(options));
     if (call.programmed()) return call.result<int>();
-    return set_methods(data, step, method_count, methods, options, true);
+    return set_methods(data, step, method_count, methods, options);
 }
 
-int UI_STEPS_opt_set_dirr_options(UI_STEPS_data_p data, int step, int method_count, const int* methods, int options) {
-    hx::HostCall call(__func__, data, step, method_count, methods, options);
+int UI_STEPS_opt_set_dirr_options(UI_STEPS_data_p data, int step, int method_count, const int* methods,
+                                  const UI_DIRR_options_s* options) {
+    hx::HostCall call(__func__, data, step, method_count, methods, static_cast<const void*>(options));
     if (call.programmed()) return call.result<int>();
-    return set_methods(data, step, method_count, methods, options, false);
+    return set_methods(data, step, method_count, methods, options);
 }
 
 int UI_STEPS_set_selected_array(UI_STEPS_data_p data, int step, const tag_t* objects, int count) {
@@ -651,6 +670,9 @@ int UI_STEPS_run_application(UI_STEPS_data_p data) {
 
     MT_attributes_s attributes;
     MT_init_attributes(&attributes, d->dialog_number);
+    // The user's Undo is refused while an engine that does not allow it runs.
+    std::optional<hx::undo::UndoDisallowed> no_undo;
+    if (!d->allow_undo) no_undo.emplace();
     for (;;) {
         d->dialog = nullptr;
         int result = mtDialogExtended(d->cue.c_str(), d->title.c_str(), d->item_count, d->items.data(), &attributes);
@@ -763,7 +785,10 @@ StepsView current() {
     v.title = d->title;
     v.step = d->step;
     v.cue = d->cue;
-    for (const auto& s : d->steps) v.selected.push_back(s.selected);
+    for (const auto& s : d->steps) {
+        v.selected.push_back(s.selected);
+        v.constructor_filtered.push_back(s.point_options.filter != nullptr || s.dir_options.filter != nullptr);
+    }
     return v;
 }
 }  // namespace hx::steps

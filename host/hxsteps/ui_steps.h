@@ -15,6 +15,8 @@
 // when the dialog opened); and the free callback once, on every exit.
 #pragma once
 
+#include "hxuihelp/ui_dirr.h"
+#include "hxuihelp/ui_point.h"
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -177,9 +179,13 @@ int UI_STEPS_setup_steps(UI_STEPS_data_p data, int first_step, const UI_STEPS_se
                          const char* group_label, const char* bitmap, ...);
 int UI_STEPS_setup_appl_actions(UI_STEPS_data_p data, const UI_STEPS_appl_action_s* actions, int count);
 int UI_STEPS_opt_set_item_offset(UI_STEPS_data_p data, int first_engine_item);
-// Point and direction methods of a step with the point or direction sub-dialog.
-int UI_STEPS_opt_set_point_options(UI_STEPS_data_p data, int step, int method_count, const int* methods, int options);
-int UI_STEPS_opt_set_dirr_options(UI_STEPS_data_p data, int step, int method_count, const int* methods, int options);
+// Point and direction methods of a step with the point or direction
+// sub-dialog, and the constructor's options (copied; may be null). The
+// options' filter also decides what the step takes from the graphics window.
+int UI_STEPS_opt_set_point_options(UI_STEPS_data_p data, int step, int method_count, const int* methods,
+                                   const UI_POINT_options_s* options);
+int UI_STEPS_opt_set_dirr_options(UI_STEPS_data_p data, int step, int method_count, const int* methods,
+                                  const UI_DIRR_options_s* options);
 // The objects of a step (the feature's objects when editing); before the run
 // or during it. A one-object step takes at most one.
 int UI_STEPS_set_selected_array(UI_STEPS_data_p data, int step, const tag_t* objects, int count);
@@ -217,6 +223,8 @@ struct StepsView {
     int step = -1;
     std::vector<std::vector<tag_t>> selected;
     std::string cue;
+    // Per step: whether its point or direction constructor options carry a filter.
+    std::vector<bool> constructor_filtered;
 };
 StepsView current();
 }  // namespace hx::steps

@@ -19,6 +19,10 @@ struct UI_POINT_options_s {
     std::int32_t create;       // 1 makes a point entity of every point
     std::int32_t offset_kind;
     double offset[3];
+    // Objects the constructor may build from: the filter answers non-zero to
+    // accept one (null accepts everything), given `filter_data`.
+    int (*filter)(tag_t object, void* filter_data);
+    void* filter_data;
 };
 static_assert(offsetof(UI_POINT_options_s, repeat) == 3);
 static_assert(offsetof(UI_POINT_options_s, method) == 4);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "hxcore/sm.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -20,6 +21,10 @@ struct Mark {
     int visibility;
     std::string name;
     std::size_t position;  // number of changes logged before the mark was set
+    int service = 0;       // the extended mark's service and data
+    void* data = nullptr;
+    int importance = 0;
+    bool recyclable = true;
 };
 
 struct UndoState {
@@ -27,6 +32,8 @@ struct UndoState {
     std::vector<Mark> marks;  // oldest first
     int next_id = 1;
     bool restoring = false;
+    bool redo_enabled = true;
+    unsigned long step_serial = 1;  // a new step starts at each mark set and each undo
     // Fixture baseline and expectations.
     std::size_t baseline_invisible = 0;
     std::size_t baseline_visible = 0;
@@ -101,31 +108,89 @@ std::vector<std::string> mark_text(const Mark& m) {
     return {std::to_string(m.id), m.name, m.visibility == UNDO_QJ_visible ? "visible" : "invisible"};
 }
 
+// A call that names no live mark (0, or one deleted or undone past) is
+// refused with UNDO_QJ_ERR_NO_MARK and leaves an event, so that a session
+// sees the refusal; nothing changes.
+int no_mark(int mark) {
+    hx::journal().add_event("mark.unknown", std::vector<std::string>{std::to_string(mark)});
+    return UNDO_QJ_ERR_NO_MARK;
+}
+
+Mark* live_mark(int id) {
+    auto it = find_mark(id);
+    return it == state().marks.end() ? nullptr : &*it;
+}
+
+int add_mark(int visibility, const char* name, int service, void* data) {
+    auto& s = state();
+    Mark m{s.next_id++, visibility, name ? name : "", s.log.size(), service, data};
+    s.marks.push_back(m);
+    hx::journal().add_event("mark.set", mark_text(m));
+    ++s.step_serial;
+    return m.id;
+}
+
 }  // namespace
 
 int UNDO_QJ_set_mark(int visibility, const char* name) {
     hx::HostCall call("UNDO_QJ_set_mark", visibility, name);
     if (call.programmed()) return call.result<int>();
-    auto& s = state();
-    Mark m{s.next_id++, visibility, name ? name : "", s.log.size()};
-    s.marks.push_back(m);
-    hx::journal().add_event("mark.set", mark_text(m));
-    return m.id;
+    return add_mark(visibility, name, 0, nullptr);
 }
 
 int UNDO_QJ_set_mark(UNDO_QJ_visibility_t visibility, const char* name) {
     return UNDO_QJ_set_mark(static_cast<int>(visibility), name);
 }
 
-int UNDO_QJ_undo_to_mark(int mark, const char* name) {
-    hx::HostCall call(__func__, mark, name);
+int UNDO_QJ_set_mark(int visibility, const char* name, int* status) {
+    hx::HostCall call("UNDO_QJ_set_mark", visibility, name, status);
+    if (call.programmed()) {
+        const int id = call.result<int>();
+        if (status) *status = id == 0 ? UNDO_QJ_ERR_NO_MARK : 0;
+        return id;
+    }
+    if (status) *status = 0;
+    return add_mark(visibility, name, 0, nullptr);
+}
+
+int UNDO_QJ_set_mark_extended(int visibility, const char* name, int service, void* data, int* status) {
+    hx::HostCall call(__func__, visibility, name, service, data, status);
+    if (call.programmed()) {
+        const int id = call.result<int>();
+        if (status) *status = id == 0 ? UNDO_QJ_ERR_NO_MARK : 0;
+        return id;
+    }
+    if (status) *status = 0;
+    return add_mark(visibility, name, service, data);
+}
+
+int UNDO_QJ_set_extended_data(int mark, int service, void* data) {
+    hx::HostCall call(__func__, mark, service, data);
     if (call.programmed()) return call.result<int>();
+    Mark* m = live_mark(mark);
+    if (m == nullptr) return no_mark(mark);
+    m->service = service;
+    m->data = data;
+    return 0;
+}
+
+namespace hx::undo {
+
+// Every undo of the host comes here: the misc undo callbacks of kind 2 hear
+// of it before the rollback and those of kind 3 after it, each with the mark
+// reached; the mark stays.
+int undo_to(int mark) {
     auto it = find_mark(mark);
-    if (it == state().marks.end()) return UNDO_QJ_ERR_NO_MARK;
+    if (it == state().marks.end()) return no_mark(mark);
     auto& s = state();
-    const std::size_t position = it->position;
     hx::journal().add_event("mark.undone", mark_text(*it));
-    s.marks.erase(it + 1, s.marks.end());
+    run_misc_callbacks(kMiscBeforeUndo, mark);
+    // A callback may have deleted the mark it heard of (nothing to go back to
+    // then) or others before it (the log moved).
+    auto reached = find_mark(mark);
+    if (reached == s.marks.end()) return no_mark(mark);
+    const std::size_t position = reached->position;
+    s.marks.erase(reached + 1, s.marks.end());
     s.restoring = true;
     while (s.log.size() > position) {
         Change change = std::move(s.log.back());
@@ -133,29 +198,67 @@ int UNDO_QJ_undo_to_mark(int mark, const char* name) {
         if (change.revert) change.revert();
     }
     s.restoring = false;
+    ++s.step_serial;
+    run_misc_callbacks(kMiscAfterUndo, mark);
     return 0;
 }
 
-int UNDO_QJ_delete_to_mark(int mark, const char* name) {
-    hx::HostCall call(__func__, mark, name);
-    if (call.programmed()) return call.result<int>();
+int delete_to(int mark) {
     auto it = find_mark(mark);
-    if (it == state().marks.end()) return UNDO_QJ_ERR_NO_MARK;
+    if (it == state().marks.end()) return no_mark(mark);
     for (auto m = it; m != state().marks.end(); ++m) hx::journal().add_event("mark.deleted", mark_text(*m));
     state().marks.erase(it, state().marks.end());
     trim_unreachable_changes();
     return 0;
 }
 
-int UNDO_QJ_delete_mark(int mark, const char* name) {
-    hx::HostCall call(__func__, mark, name);
-    if (call.programmed()) return call.result<int>();
+int delete_one(int mark) {
     auto it = find_mark(mark);
-    if (it == state().marks.end()) return UNDO_QJ_ERR_NO_MARK;
+    if (it == state().marks.end()) return no_mark(mark);
     hx::journal().add_event("mark.deleted", mark_text(*it));
     state().marks.erase(it);
     trim_unreachable_changes();
     return 0;
+}
+
+int newest_mark(bool visible_only) {
+    const auto& marks = state().marks;
+    for (auto it = marks.rbegin(); it != marks.rend(); ++it)
+        if (!visible_only || it->visibility == UNDO_QJ_visible) return it->id;
+    return 0;
+}
+
+int set_visibility(int mark, int visibility) {
+    Mark* m = live_mark(mark);
+    if (m == nullptr) return no_mark(mark);
+    m->visibility = visibility;
+    return 0;
+}
+
+}  // namespace hx::undo
+
+int UNDO_QJ_undo_to_mark(int mark, const char* name) {
+    hx::HostCall call(__func__, mark, name);
+    if (call.programmed()) return call.result<int>();
+    return hx::undo::undo_to(mark);
+}
+
+int UNDO_QJ_undo_to_mark_no_status(int mark, const char* name) {
+    hx::HostCall call(__func__, mark, name);
+    if (call.programmed()) return call.result<int>();
+    return hx::undo::undo_to(mark);
+}
+
+int UNDO_QJ_delete_to_mark(int mark, const char* name) {
+    hx::HostCall call(__func__, mark, name);
+    if (call.programmed()) return call.result<int>();
+    return hx::undo::delete_to(mark);
+}
+
+int UNDO_QJ_delete_mark(int mark, const char* name) {
+    hx::HostCall call(__func__, mark, name);
+    if (call.programmed()) return call.result<int>();
+    return hx::undo::delete_one(mark);
 }
 
 logical UNDO_QJ_ask_mark_exist(int mark, const char* name) {
@@ -167,25 +270,83 @@ logical UNDO_QJ_ask_mark_exist(int mark, const char* name) {
 int UNDO_QJ_set_mark_visibility(int mark, const char* name, int visibility) {
     hx::HostCall call(__func__, mark, name, visibility);
     if (call.programmed()) return call.result<int>();
-    auto it = find_mark(mark);
-    if (it == state().marks.end()) return UNDO_QJ_ERR_NO_MARK;
-    it->visibility = visibility;
-    return 0;
+    return hx::undo::set_visibility(mark, visibility);
 }
 
 int UNDO_QJ_ask_mark_visibility(int mark, const char* name, int* visibility) {
     hx::HostCall call(__func__, mark, name, visibility);
     if (call.programmed()) return call.result<int>();
-    auto it = find_mark(mark);
-    if (it == state().marks.end()) return UNDO_QJ_ERR_NO_MARK;
-    if (visibility) *visibility = it->visibility;
+    Mark* m = live_mark(mark);
+    if (m == nullptr) return no_mark(mark);
+    if (visibility) *visibility = m->visibility;
     return 0;
 }
 
 int UNDO_QJ_set_mark_importance(int mark, const char* name) {
     hx::HostCall call(__func__, mark, name);
     if (call.programmed()) return call.result<int>();
-    return find_mark(mark) == state().marks.end() ? UNDO_QJ_ERR_NO_MARK : 0;
+    Mark* m = live_mark(mark);
+    if (m == nullptr) return no_mark(mark);
+    ++m->importance;
+    return 0;
+}
+
+int UNDO_QJ_restore_mark_importance(int mark, const char* name, logical flag) {
+    hx::HostCall call(__func__, mark, name, flag);
+    if (call.programmed()) return call.result<int>();
+    Mark* m = live_mark(mark);
+    if (m == nullptr) return no_mark(mark);
+    if (m->importance > 0) --m->importance;
+    return 0;
+}
+
+int UNDO_QJ_set_mark_recyclable(int mark, const char* name, logical recyclable) {
+    hx::HostCall call(__func__, mark, name, recyclable);
+    if (call.programmed()) return call.result<int>();
+    Mark* m = live_mark(mark);
+    if (m == nullptr) return no_mark(mark);
+    m->recyclable = recyclable != 0;
+    return 0;
+}
+
+int UNDO_QJ_ask_mark_name(int mark, const char** name) {
+    hx::HostCall call(__func__, mark, name);
+    if (call.programmed()) return call.result<int>();
+    Mark* m = live_mark(mark);
+    if (name) *name = m ? m->name.c_str() : nullptr;
+    return m ? 0 : no_mark(mark);
+}
+
+int UNDO_QJ_ask_next_vis_mark(int* mark) {
+    hx::HostCall call(__func__, mark);
+    if (call.programmed()) return call.result<int>();
+    const int id = hx::undo::newest_mark(true);
+    if (mark) *mark = id;
+    return id == 0 ? UNDO_QJ_ERR_NO_MARK : 0;
+}
+
+int UNDO_QJ_ask_latest_mark(int* mark) {
+    hx::HostCall call(__func__, mark);
+    if (call.programmed()) return call.result<int>();
+    const int id = hx::undo::newest_mark(false);
+    if (mark) *mark = id;
+    return id == 0 ? UNDO_QJ_ERR_NO_MARK : 0;
+}
+
+int UNDO_QJ_ask_mark_list(int which, UNDO_QJ_mark_pair_t** marks, int* count) {
+    hx::HostCall call(__func__, which, marks, count);
+    if (call.programmed()) return call.result<int>();
+    if (marks == nullptr || count == nullptr || which < 0 || which > 2) return UNDO_QJ_ERR_BAD_ARGUMENT;
+    std::vector<UNDO_QJ_mark_pair_t> pairs;
+    for (const Mark& m : state().marks)
+        if (which == 2 || m.visibility == which) pairs.push_back({m.id, m.visibility});
+    *count = hx::copy_to_block(pairs, marks);
+    return 0;
+}
+
+void UNDO_QJ_enable_redo_for_command(logical enable) {
+    hx::HostCall call(__func__, enable);
+    state().redo_enabled = enable != 0;
 }
 
 namespace hx::undo {
@@ -202,6 +363,16 @@ void log_change(std::string what, std::function<void()> revert, std::function<vo
 }
 
 bool restoring() { return state().restoring; }
+
+bool redo_enabled() { return state().redo_enabled; }
+
+unsigned long step_serial() { return state().step_serial; }
+
+std::optional<MarkDetail> mark_detail(int id) {
+    Mark* m = live_mark(id);
+    if (m == nullptr) return std::nullopt;
+    return MarkDetail{m->service, m->data, m->importance, m->recyclable};
+}
 
 std::vector<MarkInfo> marks() {
     std::vector<MarkInfo> out;

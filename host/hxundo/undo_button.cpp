@@ -1,7 +1,8 @@
-// The Undo button's lock: a flag the fixture checks is back where the test
-// found it after the command.
+// The Undo button: its lock, a flag the fixture checks is back where the test
+// found it after the command, and what pressing it does.
 #include <string>
 
+#include "hxpartdoc/context_callbacks.h"
 #include "hxundo/undo.h"
 #include "hxundo/undo_log.h"
 #include "standin/journal.h"
@@ -13,6 +14,7 @@ namespace {
 struct UndoButtonState {
     bool locked = false;
     bool baseline = false;
+    int disallowed = 0;  // open UndoDisallowed scopes
 };
 
 UndoButtonState& state() {
@@ -20,7 +22,7 @@ UndoButtonState& state() {
     return s;
 }
 
-const hx::StateRegistrar reset_undo_button{"undo button", [] { state().locked = false; }};
+const hx::StateRegistrar reset_undo_button{"undo button", [] { state() = UndoButtonState{}; }};
 
 const hx::BalanceRegistrar undo_button_balance{{
     "undo button",
@@ -57,11 +59,32 @@ logical undo_is_unlocked() {
 namespace hx::undo {
 bool undo_button_locked() { return state().locked; }
 
-bool press_undo_button() {
-    const std::vector<MarkInfo> held = marks();
-    if (state().locked || held.empty()) return false;
-    const MarkInfo& newest = held.back();
-    hx::journal().add_event("undo.button", std::vector<std::string>{std::to_string(newest.id), newest.name});
-    return UNDO_QJ_undo_to_mark(newest.id, nullptr) == 0 && UNDO_QJ_delete_to_mark(newest.id, nullptr) == 0;
+UndoRefusal undo_refusal() {
+    if (state().locked) return UndoRefusal::locked;
+    if (state().disallowed > 0) return UndoRefusal::not_allowed;
+    if (marks().empty()) return UndoRefusal::no_mark;
+    return UndoRefusal::none;
 }
+
+const char* refusal_text(UndoRefusal refusal) {
+    switch (refusal) {
+    case UndoRefusal::locked: return "the Undo button is locked";
+    case UndoRefusal::not_allowed: return "the running command does not allow undo";
+    case UndoRefusal::no_mark: return "there is nothing to undo";
+    case UndoRefusal::none: break;
+    }
+    return "";
+}
+
+UndoRefusal press_undo_button() {
+    if (UndoRefusal refusal = undo_refusal(); refusal != UndoRefusal::none) return refusal;
+    int newest = marks().back().id;
+    hx::journal().add_event("undo.button", std::vector<std::string>{std::to_string(newest), marks().back().name});
+    if (undo_to(newest) != 0 || delete_to(newest) != 0) return UndoRefusal::no_mark;
+    CALLBACK_call_list(QJUI_UNDO_ask_post_user_undo_reason(), &newest);
+    return UndoRefusal::none;
+}
+
+UndoDisallowed::UndoDisallowed() { ++state().disallowed; }
+UndoDisallowed::~UndoDisallowed() { --state().disallowed; }
 }  // namespace hx::undo

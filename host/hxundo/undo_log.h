@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,33 @@ struct MarkInfo {
     int visibility;
     std::string name;
 };
+
+// A step is the time between two marks (or a mark and an undo): a service
+// that logs an object once per step compares this serial.
+unsigned long step_serial();
+
+// The host's undo operations, shared by every entry point (UNDO_QJ, CMERR,
+// JA_SESSION, the Undo button). Each answers 0 or UNDO_QJ_ERR_NO_MARK.
+int undo_to(int mark);
+int delete_to(int mark);
+int delete_one(int mark);
+int set_visibility(int mark, int visibility);
+// The newest mark (visible ones only, or any), 0 when none.
+int newest_mark(bool visible_only);
+
+// Misc undo callbacks: kind 2 runs before an undo's rollback, kind 3 after it.
+inline constexpr int kMiscBeforeUndo = 2;
+inline constexpr int kMiscAfterUndo = 3;
+void run_misc_callbacks(int kind, int mark);
+
+struct MarkDetail {
+    int service;
+    void* data;
+    int importance;
+    bool recyclable;
+};
+std::optional<MarkDetail> mark_detail(int mark);
+bool redo_enabled();
 
 // The marks that exist, oldest first.
 std::vector<MarkInfo> marks();

@@ -145,6 +145,12 @@ ScriptedUser& ScriptedUser::enter() { return add(std::make_unique<EnterAction>()
 
 ScriptedUser& ScriptedUser::undo() { return add(std::make_unique<UndoButtonAction>()); }
 
+ScriptedUser& ScriptedUser::accelerator(int key) {
+    auto a = std::make_unique<AcceleratorAction>();
+    a->key = key;
+    return add(std::move(a));
+}
+
 ScriptedUser& ScriptedUser::inspect(std::function<void()> check) {
     auto a = std::make_unique<InspectAction>();
     a->check = std::move(check);

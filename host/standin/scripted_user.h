@@ -113,6 +113,12 @@ struct PositionAction : Action {
 struct UndoButtonAction : Action {
     std::string describe() const override { return "press the Undo button"; }
 };
+// Presses an accelerator key of the waiting item dialog; refused when the
+// dialog did not add that key.
+struct AcceleratorAction : Action {
+    int key = 0;
+    std::string describe() const override { return "accelerator " + std::to_string(key); }
+};
 // Not a user action: a test's check of what the user sees, run when the next
 // UI waits (hx::dialog::current() is then the waiting dialog).
 struct InspectAction : Action {
@@ -137,6 +143,7 @@ public:
     ScriptedUser& position(double x, double y, double z);
     ScriptedUser& enter();
     ScriptedUser& undo();
+    ScriptedUser& accelerator(int key);
     ScriptedUser& inspect(std::function<void()> check);
 
     // For a waiting UI: the next action, after running any inspections.

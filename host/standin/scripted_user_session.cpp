@@ -120,6 +120,15 @@ const KeywordRegistrar undo_button_kw{{
     [](Replay&, const Line& line) { queue(std::make_unique<UndoButtonAction>(), line); },
 }};
 
+const KeywordRegistrar accelerator_kw{{
+    "accelerator", "accelerator KEY", 1, 1,
+    [](Replay&, const Line& line) {
+        auto a = std::make_unique<AcceleratorAction>();
+        a->key = static_cast<int>(line.integer(0));
+        queue(std::move(a), line);
+    },
+}};
+
 const KeywordRegistrar position_kw{{
     "position", "position X Y Z", 3, 3,
     [](Replay&, const Line& line) {

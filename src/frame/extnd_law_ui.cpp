@@ -137,7 +137,9 @@ void clear_faces(ExtndLawRun& run) {
 }
 
 // The vector dialog: 1 returns to the menu (-1 here), 3 or any other answer
-// ends the step with the plane.
+// ends the step with the plane. A plane without a direction is no reference:
+// the base curve could not be checked against it and the feature would
+// refuse it, so OK with a zero normal returns to the menu as well.
 int ask_plane(ExtndLawRun& run) {
     const C_MSG_s title = C_MSG_title(kPlaneTitle);
     V7040_plane_s plane = memory().plane;
@@ -145,6 +147,7 @@ int ask_plane(ExtndLawRun& run) {
     int answer = 0;
     v7040(&title, &memory().vector_option, &answer, &plane, point);
     if (answer == kBack) return -1;
+    if (answer == kOk && hx::geom::length3(plane.normal) <= 0.0) return -1;
     if (answer == kOk) {
         memory().plane = plane;
         for (int k = 0; k < 3; ++k) {
@@ -241,8 +244,7 @@ const char* check_against_plane(ExtndLawRun& run, QF_CURVE_struct_s* curve, int 
                                 double mid) {
     double n[3];
     double magnitude = 0;
-    // A plane without a direction is refused by the feature ("Invalid local
-    // coordinate system"); there is nothing to measure against here.
+    // The reference step takes no plane without a direction (ask_plane).
     if (VEC3_unitize(run.block.plane_normal, 0.0, n, &magnitude) != 0) return nullptr;
     for (int k = 0; k < 3; ++k) run.block.plane_normal[k] = n[k];
     if (kind == 1 && std::abs(hx::geom::dot3(vectors, n)) > 0.9999) return kPerpendicular;

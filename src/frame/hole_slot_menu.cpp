@@ -216,6 +216,15 @@ int SLOT_select_thru_faces(Norvik::FEATURE_RECORD* frec, tag_t faces[2]) {
     return kPickAccepted;
 }
 
+// The hole's own type, from the class of its parameters: 0 simple,
+// 1 counterbore, 2 countersink.
+int current_hole_type(Norvik::FEATURE_RECORD* feature) {
+    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(feature);
+    if (OM_check_ptr_class(parms, Norvik::SIMPLE_HOLE_PARMSClassId)) return 0;
+    if (OM_check_ptr_class(parms, Norvik::CBORE_HOLE_PARMSClassId)) return 1;
+    return 2;
+}
+
 void HOLE_edit_menu(Norvik::FEATURE_RECORD* frec, bool* changed) {
     Norvik::FEATURE_RECORD* feature = edited_feature(frec);
     Norvik::FEATURE_RECORD* master = feature == frec ? frec : ISET_ask_master_of_instance(frec);
@@ -223,6 +232,9 @@ void HOLE_edit_menu(Norvik::FEATURE_RECORD* frec, bool* changed) {
     TypeMenu menu;
     menu.thru = was_thru;
     menu.sheet_metal = OM_check_ptr_class(FREC_ask_parms_of_frec(feature), Norvik::SMD_SIMPLE_HOLE_PARMSClassId);
+    // The menu opens at the hole's own type, so OK without a change keeps
+    // it; the remembered index then carries the choice through the thru pick.
+    memory().hole_type = current_hole_type(feature);
     for (;;) {
         menu.type = memory().hole_type;
         int result = run_type_menu(kHoleMenu, menu);

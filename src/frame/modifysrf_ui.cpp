@@ -68,23 +68,22 @@ int run_as_current(FEATURE_RECORD* frec, Edit edit, const char* source, int line
     return status;
 }
 
-// The edit of each modify-surface type; types 5 and 7 are the surface-editing
-// commands' own. Type 2 re-runs the free-form edit of the surface-editing
-// commands, which is not part of the library yet: its row stays empty and the
-// feature is treated as of an unknown type.
+// The edit of each modify-surface type; types 2, 5 and 7 are the
+// surface-editing commands' own. The free-form re-edit of type 2 joins the
+// library with those commands: until then its address is null.
 struct ModifyType {
     int type;
     FMI_do_edit_dialog_fn_t edit;
 };
 
-constexpr ModifyType modify_types[] = {
-    {1, &MODIFYSRF_1_edit}, {2, nullptr},           {3, &MODIFYSRF_3_edit}, {4, &MODIFYSRF_4_edit},
+const ModifyType modify_types[] = {
+    {1, &MODIFYSRF_1_edit}, {2, &MODIFYSRF_2_edit}, {3, &MODIFYSRF_3_edit}, {4, &MODIFYSRF_4_edit},
     {5, &MODIFYSRF_5_edit}, {6, &MODIFYSRF_6_edit}, {7, &MODIFYSRF_7_edit},
 };
 
-FMI_do_edit_dialog_fn_t edit_of_type(int type) {
+const ModifyType* row_of_type(int type) {
     for (const ModifyType& row : modify_types)
-        if (row.type == type) return row.edit;
+        if (row.type == type) return &row;
     return nullptr;
 }
 
@@ -171,11 +170,15 @@ int MODIFYSRF_6_edit(FEATURE_RECORD* frec, int* result) {
 int MODIFYSRF_edit(FEATURE_RECORD* frec, int* result) {
     Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);
     const bool modified = brevel::frame::face_modified_after(frec, MODIFYSRF_ask_parent_fref(parms));
-    FMI_do_edit_dialog_fn_t edit = brevel::frame::edit_of_type(MODIFYSRF_ask_type(parms));
-    if (edit == nullptr) {
+    const brevel::frame::ModifyType* row = brevel::frame::row_of_type(MODIFYSRF_ask_type(parms));
+    if (row == nullptr) {
         if (result) *result = -2;
         return 0;
     }
+    // A type whose edit is not in the library yet: no method serves it, and
+    // the result is left as it was.
+    if (row->edit == nullptr) return FMI_ERR_NO_METHOD;
+    FMI_do_edit_dialog_fn_t edit = row->edit;
     if (!modified) return edit(frec, result);
     return brevel::frame::run_as_current(frec, [&] { return edit(frec, result); }, nullptr, 0);
 }

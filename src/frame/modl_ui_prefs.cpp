@@ -865,9 +865,13 @@ void write_after_check(const PrefsDialog& d, double minimum_distance) {
     MODL_set_edit_pref(v.edit_pref);
     JA_MODL_PREFS_set_sketch_default_action(v.sketch_default_action);
     JA_MODL_PREFS_set_sketch_edit_option(v.sketch_edit_option);
-    for (const FlagPreference& f : kFlags)
-        if (f.field != &ValueRecord::notify_on_delete) f.set(v.*f.field == 1);
-    JA_MODL_PREFS_set_display_legacy_feature_name(v.legacy_names == 1);
+    // In the host's order: the legacy feature names go between the failure
+    // report and making datums and sketches internal.
+    for (const FlagPreference& f : kFlags) {
+        if (f.field == &ValueRecord::notify_on_delete) continue;
+        if (f.field == &ValueRecord::datums_internal) JA_MODL_PREFS_set_display_legacy_feature_name(v.legacy_names == 1);
+        f.set(v.*f.field == 1);
+    }
     // Display settings against what was applied live, edit settings against the opening values.
     const AppliedDisplay& a = d.applied;
     if (v.pole_display.inherit != a.pole_inherit) kPoleDisplay.set_inherit(v.pole_display.inherit);

@@ -53,6 +53,7 @@ struct QxTestState {
     int function = 0;
     int count_only = 0;
     QJUI_selection_s selection{};
+    SEL_list_p picked_list = nullptr;  // the pick being listed; freed by the pick, or by the next pass
 };
 QxTestState& state() {
     static QxTestState s;
@@ -124,7 +125,7 @@ void list_result(const QueryFunction& f, int count, const tag_t* ids, tag_t sing
 
 int picked(QJUI_selection_s* selection, tag_t, logical selected, void*) {
     if (!selected) return 0;
-    SEL_list_p list = SEL_ask_list(selection);
+    SEL_list_p list = state().picked_list = SEL_ask_list(selection);
     int cursor = 0;
     tag_t object = SEL_find_next_in_list(list, &cursor);
     const QueryFunction& f = kFunctions[static_cast<std::size_t>(state().function)];
@@ -138,6 +139,7 @@ int picked(QJUI_selection_s* selection, tag_t, logical selected, void*) {
     list_result(f, count, ids, single);
     if (count > 0) SM_free(ids);
     SEL_free_list(list);
+    state().picked_list = nullptr;
     hx::selection::replace(selection, {});  // forget the pick for the next one
     return 0;
 }
@@ -154,6 +156,9 @@ extern "C" int QX_test_dialog() {
     for (int m = 0; m < MENU_COUNT; ++m)
         for (int c = 0; c < kOptionCount; ++c) labels[m][c] = kFunctions[static_cast<std::size_t>(kOptionCount * m + c)].label;
     for (;;) {
+        // A pick whose listing was cut short by a host error leaves its list behind.
+        SEL_free_list(s.picked_list, true);
+        s.picked_list = nullptr;
         SEL_set_defaults(&s.selection, 4, 0, nullptr, picked);
         SEL_enable_rm_types(&s.selection, 1, &kFilters[BODY].filter);
         MT_item_s items[ITEM_COUNT];
@@ -167,7 +172,10 @@ extern "C" int QX_test_dialog() {
             mtVaAddExtendedAttributes(-2, 1, &items[m], 5, MT_REASON_VALUE_CHANGED, menu_changed,
                                       reinterpret_cast<void*>(static_cast<std::intptr_t>(m)), 0, 0, 0);
         mtVaAddExtendedAttributes(-2, 1, &items[COUNT_ONLY], 5, MT_REASON_VALUE_CHANGED, count_only_changed, nullptr, 0, 0, 0);
-        int code = mtDialog("Choose a function to test or select a body", "QX API Tests", ITEM_COUNT, items);
+        MT_attributes_s attributes;
+        MT_init_attributes(&attributes, 0);
+        int code = mtDialogExtended("Choose a function to test or select a body", "QX API Tests", ITEM_COUNT, items,
+                                    &attributes);
         if (code == MT_CANCEL_RESPONSE || code == MT_BACK_RESPONSE) return code;
     }
 }

@@ -20,6 +20,8 @@
 #include "hxmodel/modl_query.h"
 #include "hxmodel/scale.h"
 #include "hxpartdoc/part.h"
+#include "hxuihelp/ui_dirr.h"
+#include "hxuihelp/ui_point.h"
 
 namespace {
 
@@ -78,15 +80,12 @@ constexpr FactorField kFactorFields[] = {
     {kYItem, "Y Direction", SCALE_Y},                 {kZItem, "Z Direction", SCALE_Z},
 };
 
-logical scale_object_filter(UI_STEPS_data_p data, tag_t object);
-
-// Positions 0 apply, 1 items, 4 step test, 5 item sensitivity, 8 object
-// filter, 9 object picked, 14 item visibility. The engine asks the object
-// filter for what the point and axis steps are offered, which is where the
-// constructors' time-stamp filter takes effect.
+// Positions 0 apply, 1 items, 4 step test, 5 item sensitivity, 9 object
+// picked, 14 item visibility; the others empty. The time-stamp filter is the
+// point and vector constructors' own (their options), not the engine's.
 const UI_STEPS_functions_s kStepFunctions = {
-    SCALE_apply_cb,         SCALE_build_items, nullptr, nullptr, SCALE_step_used, SCALE_action_available, nullptr,
-    nullptr,                scale_object_filter, SCALE_store_step_object, nullptr, nullptr, nullptr, nullptr,
+    SCALE_apply_cb, SCALE_build_items, nullptr, nullptr, SCALE_step_used, SCALE_action_available, nullptr,
+    nullptr,        nullptr,           SCALE_store_step_object, nullptr, nullptr, nullptr, nullptr,
     SCALE_item_visible,
 };
 const UI_STEPS_appl_action_s kActions[] = {{kCsysAction, nullptr, SCALE_construct_csys}};
@@ -227,9 +226,6 @@ void SCALE_report_failing_faces(const SCALE_data_t& data) {
     mtMessage(MT_MESSAGE_INFORMATION, lines, 2);
 }
 
-logical scale_object_filter(UI_STEPS_data_p data, tag_t object) {
-    return SCALE_time_stamp_filter(object, scale_of(data)) != 0;
-}
 
 }  // namespace
 
@@ -261,6 +257,16 @@ int SCALE_create_steps_dialog(bool edit, const char* title, Norvik::FEATURE_RECO
     ScaleMemory& m = memory();
     SCALE_data_t& data = m.data;
     const int first_step = starting_step(edit, frec);
+    // The point and vector constructors take only objects the time-stamp
+    // filter accepts.
+    UI_POINT_options_s point_options;
+    UI_POINT_init_options(&point_options);
+    point_options.filter = SCALE_time_stamp_filter;
+    point_options.filter_data = &data;
+    UI_DIRR_options_s vector_options;
+    UI_DIRR_init_options(&vector_options);
+    vector_options.filter = SCALE_time_stamp_filter;
+    vector_options.filter_data = &data;
     SCALE_init_data(frec, edit, data);
     // Whatever way the run ends, no body array outlives it.
     brevel::ScopeExit free_bodies([&data] {
@@ -277,9 +283,9 @@ int SCALE_create_steps_dialog(bool edit, const char* title, Norvik::FEATURE_RECO
     UI_STEPS_setup_steps(steps, first_step, m.steps, kStepCount, nullptr, "scale_steps.zbm", kBodyFilter, 1,
                          kPointFilter, 1, kAxisFilter, 1, kCsysFilter, 1);
     UI_STEPS_setup_appl_actions(steps, kActions, 1);
-    UI_STEPS_opt_set_point_options(steps, kPointStep, std::size(kPointMethods), kPointMethods, 0);
-    UI_STEPS_opt_set_dirr_options(steps, kAxisStep, std::size(kVectorMethods), kVectorMethods, 0);
-    UI_STEPS_opt_set_point_options(steps, kAxisStep, std::size(kPointMethods), kPointMethods, 0);
+    UI_STEPS_opt_set_point_options(steps, kPointStep, std::size(kPointMethods), kPointMethods, &point_options);
+    UI_STEPS_opt_set_dirr_options(steps, kAxisStep, std::size(kVectorMethods), kVectorMethods, &vector_options);
+    UI_STEPS_opt_set_point_options(steps, kAxisStep, std::size(kPointMethods), kPointMethods, &point_options);
     UI_STEPS_opt_set_item_offset(steps, kEngineItemOffset);
     UI_STEPS_set_dialog_id(steps, edit ? kEditDialogId : kCreateDialogId);
 

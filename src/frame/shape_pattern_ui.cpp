@@ -29,6 +29,8 @@ enum Item : int {
     kOtherList = 15,
 };
 constexpr const char* kInitialPatternName = "TH01";
+constexpr int kPictureSize = 110;         // the selected pattern's picture, square
+constexpr int kThumbnailListWidth = 350;
 constexpr int kRecommendedImageKind = 0;
 constexpr int kOtherImageKind = 2;
 
@@ -217,6 +219,9 @@ int MODL_shape_pattern_create_dialog(MODL_shape_pattern_data_t* data) {
         MT_OPEN_CB_ITEM, &items[18], static_cast<MT_callback_t>(on_open), static_cast<void*>(data),
         0);
     // clang-format on
+    mtVaAddExtendedAttributes(-2, 1, &items[7], MT_ATTR_WIDTH, kPictureSize, MT_ATTR_HEIGHT, kPictureSize, 0,
+                              1, &items[12], MT_ATTR_WIDTH, kThumbnailListWidth, 0,
+                              1, &items[15], MT_ATTR_WIDTH, kThumbnailListWidth, 0, 0);
     MT_attributes_s attributes;
     MT_init_attributes(&attributes, 0);
     brevel::ScopeExit forget_dialog([] { shape_pattern_module.dialog = nullptr; });  // the handle dies with the dialog

@@ -16,6 +16,7 @@
 #include "hxentity/entity.h"
 #include "hxfeature/cmerr.h"
 #include "hxfeature/feature_data.h"
+#include "hxfeature/fmi.h"
 #include "hxfeature/frec_query.h"
 #include "hxdisplay/dss_refresh.h"
 #include "hxmodel/udf.h"
@@ -23,17 +24,21 @@
 #include "hxpartdoc/update.h"
 #include "hxsketch/sket.h"
 #include "hxundo/undo.h"
+#include "udf/udfs_entries.h"
 
 namespace {
 
 using UdfEntry = void (*)();
 
+void run_library_setup() { UDFS_ui_init_lib_mgmt(); }
+
 // Entry functions of the buttons, in button order. The definition wizard,
 // replace, palette and library set-up belong to the user-defined-feature
-// commands; their entries stay empty (the button does nothing) until those
-// commands are in the library.
+// commands; until those are in the library their entries are empty and the
+// buttons answer that no method serves them.
 struct UdfButtons {
-    UdfEntry entries[5] = {nullptr, &create_udf_menu, nullptr, nullptr, nullptr};
+    UdfEntry entries[5] = {&bui_Export_UserFeature, &create_udf_menu, &UDFS_REPLACE_feat_ui,
+                           &UDFS_pal_select_and_load_lib, UDFS_ui_init_lib_mgmt ? &run_library_setup : nullptr};
 };
 
 UdfButtons& buttons() {
@@ -107,8 +112,9 @@ int import_step(Placement& p) {
 int parameters_step(Placement& p) {
     if (p.parameters_mark == 0) p.parameters_mark = cmtemp();
     // The instance-parameter dialog belongs to the user-defined-feature
-    // commands; without it the host sets the parameters by itself.
-    return udf_set_udf_parms(Udf_Record_Tag, nullptr, &p.had_parameters);
+    // commands; until they are in the library its address is null and the
+    // host sets the parameters by itself.
+    return udf_set_udf_parms(Udf_Record_Tag, &udf_inst_ip_dialog, &p.had_parameters);
 }
 
 tag_t body_of(tag_t face) { return face == NULL_TAG ? NULL_TAG : ES_solid_ask_parent_body(face); }
@@ -340,7 +346,8 @@ void UI_UDF_register_buttons() {
 int UI_UDF_enter_udf(int, void* client_data, MB_callback_info_t*) {
     if (client_data == nullptr) return 0;
     UdfEntry entry = *static_cast<UdfEntry*>(client_data);
-    if (entry != nullptr) QJUI_enter_global_da2(UI_APP_event_loop, entry, UDFS_enter_function, always_enter);
+    if (entry == nullptr) return FMI_ERR_NO_METHOD;
+    QJUI_enter_global_da2(UI_APP_event_loop, entry, UDFS_enter_function, always_enter);
     return 0;
 }
 
@@ -356,9 +363,15 @@ void create_udf_menu() {
     brevel::HelpContext help("DSN_user_defined_feature");
     int new_udf = 0;
     cdUIgetDefault("Solids_NewUdf", cdUI_INT, cdUI_ANY_UNITS, &new_udf);
-    // The instantiation browser belongs to the user-defined-feature commands;
-    // until they are in the library, "1" opens nothing.
-    if (new_udf == 1) return;
+    if (new_udf == 1) {
+        // The instantiation browser belongs to the user-defined-feature
+        // commands; until they are in the library no method serves "1", and
+        // the host hears so instead of an insert that did nothing.
+        if (UDFS_bui_create_feature == nullptr)
+            ERROR_raise(__FILE__, __LINE__, FMI_ERR_NO_METHOD, "no method serves the user-defined-feature browser");
+        UDFS_bui_create_feature();
+        return;
+    }
     display_udf_menu(nullptr);
 }
 

@@ -22,6 +22,7 @@ constexpr int kSelectFlagSheets = 0x40000;   // set by the selection-parameter e
 constexpr int kSelectFlagSolids = 0x80000;   // set by the entry of mask 8
 constexpr int kSelectFlagOnePick = 0x100;
 constexpr int kSelectFlagDefault = 0x4000;
+constexpr int kSelectFlagKept = 0x200;      // survives a rebuild on steps that keep it
 constexpr int kOptionPointDialog = 0x4000;
 constexpr int kOptionDirectionDialog = 0x8000;
 constexpr int kOptionAlsoFilterFunc = 0x80000;
@@ -92,10 +93,15 @@ void rebuild_sel_filter(void* mt, int step) {
     if (option == nullptr || selection == nullptr) return;
 
     SEL_disable_all_types(&selection->type_filter);
+    // A step that keeps the selection flag 0x200 (its definition's byte set)
+    // has it back after the rebuild; every other flag starts clear. Masking
+    // the cleared word with 0x200, as the old rebuild did, always gave 0.
+    const int kept = definition->keep_flag_bit ? selection->selection_flags & kSelectFlagKept : 0;
     selection->selection_flags = 0;
     if (option->flags == 0) {
         SEL_set_type(selection, 0);
         if (option->set_filter_func) option->set_filter_func(mt, selection);
+        selection->selection_flags |= kept;
         return;
     }
     if (option->flags & (kOptionPointDialog | kOptionDirectionDialog)) {
@@ -103,6 +109,7 @@ void rebuild_sel_filter(void* mt, int step) {
             ERROR_assertion_failed(__FILE__, __LINE__, "step_option->set_filter_func != NULL");
         else
             option->set_filter_func(mt, selection);
+        selection->selection_flags |= kept;
         return;
     }
     const UI_STEPS_sel_params_s* params = UI_STEPS_ask_sel_params_array();
@@ -117,6 +124,7 @@ void rebuild_sel_filter(void* mt, int step) {
     SEL_set_type(selection, definition->selection_type);
     selection->selection_flags |=
         (definition->flags & UICOM_STEP_FLAG_ONE_PICK) ? kSelectFlagOnePick : kSelectFlagDefault;
+    selection->selection_flags |= kept;
     if ((option->flags & kOptionAlsoFilterFunc) && option->set_filter_func) option->set_filter_func(mt, selection);
 }
 

@@ -151,6 +151,7 @@ void UI_UTIL_MAPPING_node::init_create_node(EASYTL_app* tree, Norvik::OM::Set* l
     left_obj = prototype(left_obj);
     right_obj = prototype(right_obj);
     if (left_obj == NULL_TAG) ERROR_internal(__FILE__, __LINE__, "Has to have left object to create a node");
+    OM_init_tagged_object(this, left_obj);
     OM_set_pointer(this, left_setAttId, left);
     OM_set_pointer(this, right_setAttId, right);
     OM_set_tag(this, left_objectAttId, left_obj);
@@ -208,7 +209,14 @@ void UI_UTIL_MAPPING_mapper::init_create_mapper(UI_UTIL_mapping_data_t* data, in
                                                 UI_UTIL_mapping_display_data_t* display) {
     if (MACH__checking_level > 0 && data == nullptr)
         ERROR_assertion_failed(__FILE__, __LINE__, "mapping_data != NULL");
-    if (data == nullptr) ERROR_internal(__FILE__, __LINE__, "mapping_data is null");
+    if (data == nullptr) {
+        // Reported (and, where the host's internal error returns, nothing to read).
+        ERROR_internal(__FILE__, __LINE__, "mapping_data is null");
+        return;
+    }
+    if (MACH__checking_level > 0 && !OM_check_tag_class(data->left_part, Norvik::OM::ObjectClassId))
+        ERROR_assertion_failed(__FILE__, __LINE__, "left_part is an OM object");
+    OM_init_tagged_object(this, data->left_part);
     OM_set_tag(this, left_partAttId, data->left_part);
     OM_set_tag(this, right_partAttId, data->right_part);
     OM_set_pointer(this, required_setAttId, data->required_set);
@@ -302,9 +310,10 @@ void UI_UTIL_MAPPING_mapper::clear_tree() {
 bool UI_UTIL_MAPPING_mapper::is_mapping_done() const {
     if (ask_num_mappings() > ask_num_required_mappings()) return false;
     if (required_set == nullptr) return true;
+    const brevel::mapping::NodeIndex nodes(*this);
     for (Norvik::OM::Object* member : *required_set) {
-        UI_UTIL_MAPPING_node* node = nullptr;
-        if (!find_node(OM_ask_object_tag(member), &node)) return false;
+        UI_UTIL_MAPPING_node* node = nodes.find(OM_ask_object_tag(member));
+        if (node == nullptr) return false;
         tag_t l, r;
         node->ask_objects(&l, &r);
         if (r == NULL_TAG) return false;
@@ -336,7 +345,10 @@ void UI_UTIL_MAPPING_mapper::ask_results(int* count, UI_UTIL_mapping_results_s**
 
 tag_t UI_UTIL_MAPPING_mapper::add_node(Norvik::OM::Set* left, Norvik::OM::Set* right, tag_t left_object,
                                        tag_t right_object) {
-    if (left_object == NULL_TAG) ERROR_internal(__FILE__, __LINE__, "left_object is required to define a node");
+    if (left_object == NULL_TAG) {
+        ERROR_internal(__FILE__, __LINE__, "left_object is required to define a node");
+        return NULL_TAG;  // no node without a left object, also where the internal error returns
+    }
     UI_UTIL_MAPPING_node* node = UI_UTIL_MAPPING_nodeFactory::create_node(tree(), left, right, left_object, right_object);
     OM_set_tag(this, last_nodeAttId, node->askTag());
     return node->askTag();
@@ -368,3 +380,29 @@ bool UI_UTIL_MAPPING_mapper::find_node(tag_t tag, UI_UTIL_MAPPING_node** node) c
 }
 
 }  // namespace Norvik
+
+namespace brevel::mapping {
+
+NodeIndex::NodeIndex(const Norvik::UI_UTIL_MAPPING_mapper& mapper) {
+    for (Norvik::UI_UTIL_MAPPING_node* node : mapper.walk()) {
+        tag_t l, r;
+        node->ask_objects(&l, &r);
+        // Newest first: an older node never displaces a newer one's answer.
+        // A node without right object answers for 0, as find_node does.
+        for (tag_t key : {node->askTag(), l, r}) by_tag_.try_emplace(key, node);
+    }
+}
+
+Norvik::UI_UTIL_MAPPING_node* NodeIndex::find(tag_t tag) const {
+    auto it = by_tag_.find(prototype(tag));
+    return it == by_tag_.end() ? nullptr : it->second;
+}
+
+void NodeIndex::added(Norvik::UI_UTIL_MAPPING_node* node) {
+    if (node == nullptr) return;
+    tag_t l, r;
+    node->ask_objects(&l, &r);
+    for (tag_t key : {node->askTag(), l, r}) by_tag_.insert_or_assign(key, node);
+}
+
+}  // namespace brevel::mapping

@@ -12,6 +12,7 @@
 #include "hxcore/om_set.h"
 #include "frame/ui_util_mapping.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace Norvik {
@@ -155,3 +156,24 @@ protected:
 };
 
 }  // namespace Norvik
+
+namespace brevel::mapping {
+
+// The nodes by their own tag, left object and right object, newest first
+// winning as in the mapper's find_node, built with one walk: a pass over many
+// objects asks it instead of walking the tree per object. It stays true while
+// the pass only adds nodes (`added`); a pass that changes right objects or
+// deletes nodes builds a new one.
+class NodeIndex {
+public:
+    explicit NodeIndex(const Norvik::UI_UTIL_MAPPING_mapper& mapper);
+    // What find_node answers for the tag (an occurrence is read as its prototype).
+    Norvik::UI_UTIL_MAPPING_node* find(tag_t tag) const;
+    // A node just added: it is the newest, so it answers first.
+    void added(Norvik::UI_UTIL_MAPPING_node* node);
+
+private:
+    std::unordered_map<tag_t, Norvik::UI_UTIL_MAPPING_node*> by_tag_;
+};
+
+}  // namespace brevel::mapping

@@ -2,6 +2,9 @@
 // sets and initial pairs, maps what it can on its own, lets the user reverse
 // and delete pairs, and hands the accepted pairs back with an outcome.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -62,6 +65,14 @@ std::vector<tag_t> members(Norvik::OM::Set* set) {
     return tags;
 }
 
+// Adds a node and answers it: the newest node is the one find_node meets first.
+UI_UTIL_MAPPING_node* new_node(UI_UTIL_MAPPING_mapper* m, Norvik::OM::Set* left, Norvik::OM::Set* right,
+                               tag_t left_object, tag_t right_object) {
+    const tag_t tag = m->add_node(left, right, left_object, right_object);
+    if (!OM_check_tag_class(tag, Norvik::UI_UTIL_MAPPING_nodeClassId)) return nullptr;
+    return static_cast<UI_UTIL_MAPPING_node*>(static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(tag)));
+}
+
 // One node selected in the tree, or null.
 UI_UTIL_MAPPING_node* single_selected(UI_UTIL_MAPPING_mapper* mapper) {
     if (mapper->tree() == nullptr) return nullptr;
@@ -104,43 +115,150 @@ bool picked_in_left_view(const UI_UTIL_mapping_display_data_t& d) {
     return is_split(d) && d.pick_view == d.left_view;
 }
 
-// The set pair of an object: (left i, right i) when left set i holds it,
-// (none, right i) when right set i does, else (none, none).
-std::pair<Norvik::OM::Set*, Norvik::OM::Set*> set_pair(UI_UTIL_MAPPING_mapper* m, tag_t object) {
-    for (int i = 0; i < m->num_set_pairs(); ++i) {
-        if (set_contains(m->left_set_at(i), object)) return {m->left_set_at(i), m->right_set_at(i)};
-        if (set_contains(m->right_set_at(i), object)) return {nullptr, m->right_set_at(i)};
+// What one pass asks of the candidate sets, each read once and then answered
+// from a hash: the entity ids a set holds, the set pair of an object, and per
+// right set the positions of its members and the first displayable namesake
+// of each user name. The sets are the dialog's own copies and do not change
+// during a pass.
+class SetLookup {
+public:
+    explicit SetLookup(UI_UTIL_MAPPING_mapper* m) : m_(m) {}
+
+    // As set_contains: some member has the object's entity id.
+    bool contains(Norvik::OM::Set* set, tag_t object) {
+        if (set == nullptr || set->count() == 0) return false;
+        return entities(set).count(entity_id(object)) != 0;
     }
-    return {nullptr, nullptr};
-}
 
-bool name_matches(tag_t left, const char* left_name, tag_t candidate) {
-    if (candidate == left) return true;
-    if (!*left_name || !RM_displayable_entity(candidate) || SKET_ask_sketch_of_member(candidate) != NULL_TAG)
-        return false;
-    return std::strcmp(left_name, Norvik::OM::UserObjectName::Get(candidate)) == 0;
-}
+    // The set pair of an object: (left i, right i) when left set i holds it,
+    // (none, right i) when right set i does, else (none, none); the lowest i
+    // answers.
+    std::pair<Norvik::OM::Set*, Norvik::OM::Set*> set_pair(tag_t object) {
+        if (!pairs_built_) build_pairs();
+        const tag_t e = entity_id(object);
+        const auto l = first_left_.find(e), r = first_right_.find(e);
+        const int li = l == first_left_.end() ? INT_MAX : l->second;
+        const int ri = r == first_right_.end() ? INT_MAX : r->second;
+        if (li == INT_MAX && ri == INT_MAX) return {nullptr, nullptr};
+        if (li <= ri) return {m_->left_set_at(li), m_->right_set_at(li)};
+        return {nullptr, m_->right_set_at(ri)};
+    }
 
-// The first member of the right set that is the left object itself or, for
-// a displayable named left object, a displayable non-sketch object of the
-// same user name.
-tag_t pass1_match(UI_UTIL_MAPPING_node* node) {
-    Norvik::OM::Set *l, *r;
-    node->ask_sets(&l, &r);
-    tag_t left, right;
-    node->ask_objects(&left, &right);
-    const char* name = RM_displayable_entity(left) ? Norvik::OM::UserObjectName::Get(left) : "";
-    for (tag_t m : members(r))
-        if (name_matches(left, name, m)) return m;
-    return NULL_TAG;
-}
+    // The first member of the right set that is the left object itself or,
+    // for a displayable named left object, a displayable non-sketch object of
+    // the same user name.
+    tag_t pass1_match(UI_UTIL_MAPPING_node* node) {
+        Norvik::OM::Set *l, *r;
+        node->ask_sets(&l, &r);
+        tag_t left, right;
+        node->ask_objects(&left, &right);
+        if (r == nullptr) return NULL_TAG;
+        const std::string name = RM_displayable_entity(left) ? Norvik::OM::UserObjectName::Get(left) : "";
+        Candidates& c = candidates(r);
+        std::size_t best = SIZE_MAX;
+        if (auto it = c.position.find(left); it != c.position.end()) best = it->second;
+        if (!name.empty()) {
+            if (!c.named) index_names(c);
+            if (auto it = c.first_named.find(name); it != c.first_named.end()) best = std::min(best, it->second);
+        }
+        return best == SIZE_MAX ? NULL_TAG : c.members[best];
+    }
+
+private:
+    struct Candidates {
+        std::vector<tag_t> members;                                // set order
+        std::unordered_map<tag_t, std::size_t> position;           // first place of each member
+        std::unordered_map<std::string, std::size_t> first_named;  // first candidate of each user name
+        bool named = false;
+    };
+
+    const std::unordered_set<tag_t>& entities(Norvik::OM::Set* set) {
+        auto [it, added] = entities_.try_emplace(set);
+        if (added)
+            for (Norvik::OM::Object* member : *set) it->second.insert(entity_id(OM_ask_object_tag(member)));
+        return it->second;
+    }
+
+    void build_pairs() {
+        for (int i = 0; i < m_->num_set_pairs(); ++i) {
+            const std::pair<Norvik::OM::Set*, std::unordered_map<tag_t, int>*> sides[] = {
+                {m_->left_set_at(i), &first_left_}, {m_->right_set_at(i), &first_right_}};
+            for (auto [set, first] : sides)
+                if (set)
+                    for (Norvik::OM::Object* member : *set)
+                        first->try_emplace(entity_id(OM_ask_object_tag(member)), i);
+        }
+        pairs_built_ = true;
+    }
+
+    Candidates& candidates(Norvik::OM::Set* set) {
+        auto [it, added] = candidates_.try_emplace(set);
+        if (added) {
+            it->second.members = members(set);
+            Candidates& c = it->second;
+            for (std::size_t i = 0; i < c.members.size(); ++i) c.position.try_emplace(c.members[i], i);
+        }
+        return it->second;
+    }
+
+    static void index_names(Candidates& c) {
+        for (std::size_t i = 0; i < c.members.size(); ++i) {
+            const tag_t m = c.members[i];
+            if (!RM_displayable_entity(m) || SKET_ask_sketch_of_member(m) != NULL_TAG) continue;
+            const char* name = Norvik::OM::UserObjectName::Get(m);
+            if (*name) c.first_named.try_emplace(name, i);
+        }
+        c.named = true;
+    }
+
+    UI_UTIL_MAPPING_mapper* m_;
+    std::unordered_map<Norvik::OM::Set*, std::unordered_set<tag_t>> entities_;
+    std::unordered_map<Norvik::OM::Set*, Candidates> candidates_;
+    std::unordered_map<tag_t, int> first_left_, first_right_;
+    bool pairs_built_ = false;
+};
+
+// Pass 2's candidates: the members of a right set that no node uses, counted
+// once per set and kept current as the pass maps nodes.
+class FreeCandidates {
+public:
+    explicit FreeCandidates(std::unordered_set<tag_t> in_use) : in_use_(std::move(in_use)) {}
+
+    // The one free member of the set, or none when there are none or several.
+    tag_t only(Norvik::OM::Set* set) {
+        auto [it, added] = free_.try_emplace(set, 0);
+        if (added)
+            for (tag_t c : members(set))
+                if (!in_use_.count(c)) ++it->second, owners_[c].push_back(set);
+        if (it->second != 1) return NULL_TAG;
+        for (tag_t c : members(set))
+            if (!in_use_.count(c)) return c;
+        return NULL_TAG;
+    }
+
+    // A node took the object: it is free in no set any more.
+    void take(tag_t object) {
+        in_use_.insert(object);
+        auto it = owners_.find(object);
+        if (it == owners_.end()) return;
+        for (Norvik::OM::Set* set : it->second) --free_[set];
+        owners_.erase(it);
+    }
+
+private:
+    std::unordered_set<tag_t> in_use_;
+    std::unordered_map<Norvik::OM::Set*, int> free_;
+    // The counted sets each free member is in, once per place it holds there.
+    std::unordered_map<tag_t, std::vector<Norvik::OM::Set*>> owners_;
+};
 
 // Automatic mapping. Pass 1 maps by identity or user name (ties go to set
 // order); pass 2 maps a required node whose right set has exactly one member
-// that no node uses. The objects in use are indexed once per pass, so a pass
-// is linear in nodes and candidates rather than a node walk per candidate.
+// that no node uses. Each pass reads the sets and the nodes once, so it is
+// linear in nodes and candidates.
 void auto_map(UI_UTIL_MAPPING_mapper* m) {
     std::vector<UI_UTIL_MAPPING_node*> nodes = m->walk();
+    SetLookup sets(m);
     bool all_mapped = true;
     for (UI_UTIL_MAPPING_node* node : nodes) {
         tag_t left, right;
@@ -148,7 +266,7 @@ void auto_map(UI_UTIL_MAPPING_mapper* m) {
         Norvik::OM::Set *ls, *rs;
         node->ask_sets(&ls, &rs);
         if (right == NULL_TAG && rs != nullptr) {
-            if (tag_t match = pass1_match(node)) {
+            if (tag_t match = sets.pass1_match(node)) {
                 node->set_right_object(match);
                 node->update_name(m->tree());
                 right = match;
@@ -165,20 +283,17 @@ void auto_map(UI_UTIL_MAPPING_mapper* m) {
         in_use.insert(left);
         if (right != NULL_TAG) in_use.insert(right);
     }
+    FreeCandidates free(std::move(in_use));
     for (UI_UTIL_MAPPING_node* node : nodes) {
         tag_t left, right;
         node->ask_objects(&left, &right);
         Norvik::OM::Set *ls, *rs;
         node->ask_sets(&ls, &rs);
-        if (right != NULL_TAG || rs == nullptr || !set_contains(m->required(), left)) continue;
-        tag_t only = NULL_TAG;
-        int free_count = 0;
-        for (tag_t c : members(rs))
-            if (!in_use.count(c)) ++free_count, only = c;
-        if (free_count == 1) {
+        if (right != NULL_TAG || rs == nullptr || !sets.contains(m->required(), left)) continue;
+        if (tag_t only = free.only(rs)) {
             node->set_right_object(only);
             node->update_name(m->tree());
-            in_use.insert(only);
+            free.take(only);
         }
     }
 }
@@ -243,6 +358,22 @@ int reverse_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s*) {
     node->set_flip_flag(!node->ask_flip_flag());
     data->mapper->update_dialog();
     update_direction_display(data);
+    return 1;
+}
+
+// Accelerator 4 reverses an unreversed node and accelerator 2 a reversed one,
+// as "Reverse Direction" does; any other key, or no single selected node, is
+// taken without effect.
+constexpr int kReverseKey = 4, kUnreverseKey = 2;
+
+int accelerator_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s* value) {
+    auto* data = static_cast<UI_UTIL_MAPPING__data_s*>(client_data);
+    UI_UTIL_MAPPING_node* node = single_selected(data->mapper);
+    if (node == nullptr || value == nullptr) return 1;
+    const int key = value->integer;
+    const bool flipped = node->ask_flip_flag();
+    if ((key == kReverseKey && !flipped) || (key == kUnreverseKey && flipped))
+        return reverse_cb(dialog, client_data, value) == 1 ? 1 : 0;
     return 1;
 }
 
@@ -344,11 +475,11 @@ void object_selected(UI_UTIL_MAPPING__data_s* data, tag_t o) {
     }
     if (start_node) {
         const tag_t newest_before = m->newest_node();
-        auto pair = set_pair(m, e);
-        UI_UTIL_MAPPING_node* node = nullptr;
-        m->find_node(m->add_node(pair.first, pair.second, e, NULL_TAG), &node);
+        SetLookup sets(m);
+        auto pair = sets.set_pair(e);
+        UI_UTIL_MAPPING_node* node = new_node(m, pair.first, pair.second, e, NULL_TAG);
         if (node && pair.second)
-            if (tag_t match = pass1_match(node)) set_right(data, node, match);
+            if (tag_t match = sets.pass1_match(node)) set_right(data, node, match);
         select_row(data, newest_before, false);
         if (node) select_row(data, node->askTag(), true);
     }
@@ -442,8 +573,8 @@ int open_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s*) {
     Norvik::EASYTL_app* tree = Norvik::EASYTL_appFactory::Create(MT_ask_tree_control(dialog, kTreeItem), "", data,
                                                                  &description);
     m->set_dialog(tree, dialog);
-    MT_add_dialog_accelerator(dialog, 2);
-    MT_add_dialog_accelerator(dialog, 4);
+    MT_add_dialog_accelerator(dialog, kUnreverseKey);
+    MT_add_dialog_accelerator(dialog, kReverseKey);
     mtSetDialogWidth(dialog, 250);
     m->update_dialog();
     const UI_UTIL_mapping_display_data_t display = display_of(m);
@@ -458,14 +589,22 @@ int open_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s*) {
         }
     }
 
-    // Initial pairs, in array order.
+    // Initial pairs, in array order. Without set pairs (no right sets given)
+    // the caller's initial pairs are kept as nodes without candidate sets, as
+    // its required objects are, rather than dropped.
+    // One lookup of the sets and one of the nodes serve the whole opening;
+    // the nodes added on the way join the node index as the newest.
+    SetLookup sets(m);
+    brevel::mapping::NodeIndex nodes(*m);
     UI_UTIL_mapping_results_s* initial = m->initial_pairs();
+    const bool without_set_pairs = m->num_set_pairs() == 0;
     for (int i = 0; i < m->initial_count() && initial; ++i) {
         const tag_t l = initial[i].left_object, r = initial[i].right_object;
-        auto lp = set_pair(m, l), rp = set_pair(m, r);
-        if (lp.first == nullptr || rp.second == nullptr) continue;
-        UI_UTIL_MAPPING_node* node = nullptr;
-        m->find_node(m->add_node(lp.first, rp.second, l, r), &node);
+        auto lp = sets.set_pair(l), rp = sets.set_pair(r);
+        if (!without_set_pairs && (lp.first == nullptr || rp.second == nullptr)) continue;
+        UI_UTIL_MAPPING_node* node = new_node(m, lp.first, rp.second, l, r);
+        if (node == nullptr) continue;  // no left object: reported, no node
+        nodes.added(node);
         double point[3] = {0, 0, 0}, direction[3];
         int reverse = 0, start_side = 0;
         if (CMCP_ask_object_pick_point(l, r, point, &reverse, &start_side) == 0) {
@@ -479,23 +618,24 @@ int open_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s*) {
     // Every required object gets a node.
     std::vector<tag_t> required = members(m->required());
     for (tag_t object : required) {
-        UI_UTIL_MAPPING_node* node = nullptr;
         bool is_left = false;
-        if (m->find_node(object, &node)) {
+        if (UI_UTIL_MAPPING_node* node = nodes.find(object)) {
             tag_t l, r;
             node->ask_objects(&l, &r);
             is_left = l == object;
         }
         if (is_left) continue;
-        auto pair = set_pair(m, object);
-        m->add_node(pair.first, pair.second, object, NULL_TAG);
+        auto pair = sets.set_pair(object);
+        nodes.added(new_node(m, pair.first, pair.second, object, NULL_TAG));
     }
     auto_map(m);
+    // The automatic mapping gave nodes right objects: the index is read anew.
+    const brevel::mapping::NodeIndex mapped(*m);
     tag_t marked = m->newest_node();
     for (tag_t object : required) {
-        UI_UTIL_MAPPING_node* node = nullptr;
+        UI_UTIL_MAPPING_node* node = mapped.find(object);
         tag_t l, r = NULL_TAG;
-        if (m->find_node(object, &node)) node->ask_objects(&l, &r);
+        if (node) node->ask_objects(&l, &r);
         if (node && r == NULL_TAG) {
             marked = node->askTag();
             break;
@@ -516,10 +656,11 @@ UI_UTIL_mapping_status_t outcome(UI_UTIL_MAPPING_mapper* m) {
         return initial > 0 ? UI_UTIL_MAPPING_PARTIALLY_MAPPED : UI_UTIL_MAPPING_NOT_MAPPED;
     }
     int done = 0;
+    const brevel::mapping::NodeIndex nodes(*m);
     for (tag_t object : members(m->required())) {
-        UI_UTIL_MAPPING_node* node = nullptr;
+        UI_UTIL_MAPPING_node* node = nodes.find(object);
         tag_t l, r = NULL_TAG;
-        if (m->find_node(object, &node)) node->ask_objects(&l, &r);
+        if (node) node->ask_objects(&l, &r);
         if (r != NULL_TAG) ++done;
     }
     if (done == 0) return required > 0 ? UI_UTIL_MAPPING_NOT_MAPPED : UI_UTIL_MAPPING_FULLY_MAPPED;
@@ -717,7 +858,7 @@ UI_UTIL_mapping_status_t UI_UTIL_mapping_dialog(UI_UTIL_mapping_data_t* mapping_
 int Norvik::UI_UTIL_MAPPING_mapper::launch_dialog(void* state) {
     auto* data = static_cast<UI_UTIL_MAPPING__data_s*>(state);
     mtClearStatusArea();
-    MT_item_s items[9];
+    MT_item_s items[10];
     MT_initialize_item(&items[0]);
     items[0].kind = MT_LABEL_ITEM;
     items[0].label = "Mapping";
@@ -729,11 +870,12 @@ int Norvik::UI_UTIL_MAPPING_mapper::launch_dialog(void* state) {
     add_callback(items[4], MT_OPEN_CB_ITEM, &open_cb, data);
     add_callback(items[5], MT_CLOSE_CB_ITEM, &close_cb, data);
     add_callback(items[6], MT_ROLE25_CB_ITEM, &close_cb, data);
-    add_callback(items[7], MT_OK_CB_ITEM, &ok_cb, data);
-    add_callback(items[8], MT_CANCEL_CB_ITEM, &cancel_cb, data);
+    add_callback(items[7], MT_ACCELERATOR_CB_ITEM, &accelerator_cb, data);
+    add_callback(items[8], MT_OK_CB_ITEM, &ok_cb, data);
+    add_callback(items[9], MT_CANCEL_CB_ITEM, &cancel_cb, data);
     MT_attributes_s attributes;
     MT_init_attributes(&attributes, 0);
-    return mtDialogExtended("Select mapping objects then OK to accept matches", "Reference Mapping", 9, items,
+    return mtDialogExtended("Select mapping objects then OK to accept matches", "Reference Mapping", 10, items,
                             &attributes);
 }
 

@@ -89,9 +89,23 @@ tag_t stands_for(const WRAP_data_s& r, tag_t object) {
     return object;
 }
 
-// Lines, circles, conics and splines must be longer than the distance tolerance.
+// The kernel face types each face step takes: wrap faces are cylindrical or
+// conical, the wrap plane a planar face. The engine's filter entries carry
+// entity masks only, so the face kinds of the step's filters are checked here.
+bool face_kind_fits(int step, tag_t face) {
+    if (step != kWrapFaceStep && step != kPlaneStep) return true;
+    int kind = 0;
+    if (get_face_data(face, &kind) != 0) return false;
+    return step == kWrapFaceStep ? kind == JQ_SURF_CYLINDER || kind == JQ_SURF_CONE : kind == JQ_SURF_PLANE;
+}
+
+// Faces of the first two steps must be of the step's kinds; lines, circles,
+// conics and splines must be longer than the distance tolerance.
 logical accept_object(UI_STEPS_data_p data, tag_t object) {
-    const int type = RM_ask_entity_type(object);
+    int type = 0, subtype = 0;
+    if (RM_ask_entity_type_and_subtype(object, &type, &subtype) == 0 && type == ENTITY_TYPE_SOLID &&
+        subtype == ENTITY_SUBTYPE_FACE)
+        return face_kind_fits(UI_STEPS_ask_step(data), object);
     if (type != ENTITY_TYPE_LINE && type != ENTITY_TYPE_ARC && type != ENTITY_TYPE_CONIC && type != ENTITY_TYPE_SPLINE) return true;
     double length = 0;
     if (em7013c(object, &length) != 0) return false;
@@ -323,16 +337,14 @@ namespace {
 constexpr const char* kWrapCommand = "Norvik::ModlFeatureUI::Wrap";
 constexpr const char* kWrapComponent = "UICOMP_wrap";
 
+// Both commands get the feature record; the component finds its feature there.
 int wrap_edit_hook(Norvik::FEATURE_RECORD* frec, int* result) {
     try {
         MODL_unhighlight_frec(frec);
-        Norvik::UICOMP_wrap component;
-        component.feature = frec;
         const bool has_collector = WRAP_ask_curve_collector(FREC_ask_parms_of_frec(frec)) != NULL_TAG;
-        int answer = has_collector ? UIFW_edit_command(kWrapCommand, frec, nullptr)
-                                   : UIFW_edit_command(kWrapComponent, &component, nullptr);
+        const int answer = UIFW_edit_command(has_collector ? kWrapCommand : kWrapComponent, frec, nullptr);
         if (result) *result = answer;
-        return answer;
+        return 0;
     } catch (...) {
         brevel::rethrow_as_host(std::current_exception(), "wrap_ui_method", 1172);
     }

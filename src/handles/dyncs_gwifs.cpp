@@ -39,11 +39,13 @@ void to_wcs(const double work[3], double out[3]) {
     for (int i = 0; i < 3; ++i) out[i] = dot3(m + 3 * i, v);
 }
 
+// Callers convert in place: the coordinates are read before `out` is written.
 void from_wcs(const double wcs[3], double out[3]) {
     double o[3], m[9];
     WCS_ask_origin(o);
     WCS_ask_matrix(m);
-    for (int i = 0; i < 3; ++i) out[i] = o[i] + wcs[0] * m[i] + wcs[1] * m[3 + i] + wcs[2] * m[6 + i];
+    const double w[3] = {wcs[0], wcs[1], wcs[2]};
+    for (int i = 0; i < 3; ++i) out[i] = o[i] + w[0] * m[i] + w[1] * m[3 + i] + w[2] * m[6 + i];
     if (CONTEXT_ask_in_context()) CONTEXT_adjust_point(CONTEXT_DISPLAYED_PART, out, CONTEXT_WORK_PART, out);
 }
 

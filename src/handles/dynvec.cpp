@@ -56,6 +56,12 @@ double evaluate(const char* text) {
     return v;
 }
 
+// A typed text: false when it is no expression of the work part.
+bool evaluate_typed(const char* text, double* v) {
+    *v = 0;
+    return EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), text ? text : "", v) == 0;
+}
+
 }  // namespace
 
 void DYNVEC_reset_data(DYNVEC_data_t* d) {
@@ -381,9 +387,15 @@ int DYNVEC::length_routine(DYNVEC_data_t* data) {
         hx::geom::sub3(foot, origin, v);
         const double d = hx::geom::length3(v);
         new_length = dot3(v, Xw) >= kTol ? round_length(data, d) : 0.0;
-        if (unlock_origin) move = d - length;
+        // The tip follows the cursor on either side of the origin: the
+        // projection is taken with its sign (an unsigned distance would push
+        // the origin forward when the cursor is behind it).
+        if (unlock_origin) move = dot3(v, Xw) - length;
     } else if (t == DYNVEC_LENGTH_TEXT) {
-        const double v = evaluate(data->length_text);
+        // A text that is no expression is refused: the length stays, and the
+        // caller hears that nothing changed.
+        double v = 0;
+        if (!evaluate_typed(data->length_text, &v)) return DYNVEC_LENGTH_REFUSED;
         new_length = v < kTol ? 0.0 : v;
         if (v >= kTol) kept_text = data->length_text;
         if (unlock_origin) move = v;

@@ -207,6 +207,11 @@ struct GLS_law_arrays_t {
     Norvik::GLS** stations;               // purpose 1 only
 };
 BREVEL_API void GLS__free_law_arrays(GLS_law_arrays_t* arrays);
+namespace brevel::gls {
+// Forgets the values of the number texts read so far: each law interaction
+// starts evaluating them afresh.
+void forget_number_texts();
+}  // namespace brevel::gls
 BREVEL_API int GLS__ask_system_law_data(Norvik::GLS_manager* manager, GLS_law_type_t law_type, int purpose,
                                         GLS_law_arrays_t* out);
 BREVEL_API struct MODL_law_r_data* GLS__make_runtime_law_data(int n, double* parameters, double* values, int* codes,

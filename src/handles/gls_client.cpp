@@ -156,6 +156,7 @@ Norvik::GLS_manager* GLS_init(void* user_data, GLS_client_s* client) {
     const int mask = object_mask_of(client->law_type);
     auto* in = static_cast<GLS__data_s*>(SM_alloc(sizeof(GLS__data_s)));
     init_data(in);
+    brevel::gls::forget_number_texts();
     in->law_type = client->law_type;
     in->object_mask = mask;
     std::memcpy(in->labels, client->labels, sizeof in->labels);

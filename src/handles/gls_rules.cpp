@@ -3,9 +3,12 @@
 // locked end laws, constant segments and the values of stations that are no
 // key), the runtime laws used for previews, the final multi-segment laws,
 // and the loading of existing laws into stations.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "frame/scope_guards.h"
 #include "handles/handle_classes.h"
@@ -53,9 +56,49 @@ void set_text(Norvik::GLS* s, int law, const char* text) {
     }
 }
 
-double evaluate(const char* text) {
+// A text that is a plain decimal number (sign, digits, point, exponent) and
+// nothing else: it names no expression, so its value never changes.
+bool is_plain_number(const char* text) {
+    const char* c = text;
+    if (*c == '+' || *c == '-') ++c;
+    bool digits = false;
+    while (std::isdigit(static_cast<unsigned char>(*c))) ++c, digits = true;
+    if (*c == '.') ++c;
+    while (std::isdigit(static_cast<unsigned char>(*c))) ++c, digits = true;
+    if (digits && (*c == 'e' || *c == 'E')) {
+        ++c;
+        if (*c == '+' || *c == '-') ++c;
+        if (!std::isdigit(static_cast<unsigned char>(*c))) return false;
+        while (std::isdigit(static_cast<unsigned char>(*c))) ++c;
+    }
+    return digits && *c == '\0';
+}
+
+// The values the host gave the stations' number texts in the work part. The
+// rules run at every drag event and read every station's texts; a number
+// text keeps its value, so the host evaluates each once, and a drag's host
+// calls do not grow with the stations. Texts that name expressions or hold
+// formulas are evaluated every time: their expressions may change.
+struct NumberTextValues {
+    tag_t part = NULL_TAG;
+    std::unordered_map<std::string, double> values;
+};
+NumberTextValues& number_text_values() {
+    static NumberTextValues cache;
+    return cache;
+}
+constexpr std::size_t kMaxCachedTexts = 4096;  // a long drag makes a new text per event
+
+double evaluate(tag_t part, const char* text) {
+    const bool number = is_plain_number(text);
+    NumberTextValues& cache = number_text_values();
+    if (number) {
+        if (cache.part != part || cache.values.size() >= kMaxCachedTexts) cache = NumberTextValues{part, {}};
+        if (auto it = cache.values.find(text); it != cache.values.end()) return it->second;
+    }
     double v = 0;
-    EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), text, &v);
+    EXP_ask_value_of_exp_str(part, text, &v);
+    if (number) cache.values.emplace(text, v);
     return v;
 }
 
@@ -160,7 +203,10 @@ int evaluate_dependents(GLS_law_arrays_t& a, int law, bool trim, double range[2]
             a.values[law][i] = v;
             char text[GLS_TEXT_SIZE];
             std::snprintf(text, sizeof text, "%6.6lf", v);
-            set_text(a.stations[i], law, text);
+            // A station that already shows this value is left as it is: a
+            // drag changes the values near the dragged station, and setting
+            // every other station's text anew would redraw it for nothing.
+            if (std::strcmp(texts_of(a.stations[i]).text[law], text) != 0) set_text(a.stations[i], law, text);
         }
     }
     return id == 0 || status != 0 ? GLS_UPDATE_LAW_FAILED : GLS_UPDATE_OK;
@@ -197,6 +243,7 @@ int GLS__ask_system_law_data(Norvik::GLS_manager* manager, GLS_law_type_t law_ty
         out->values[l] = new_array<double>(n);
         if (purpose == 2) out->expressions[l] = new_array<Norvik::EXP_expression*>(n);
     }
+    const tag_t part = CONTEXT_ask_work_part();
     for (int i = 0; i < n; ++i) {
         Norvik::GLS* s = stations[i];
         out->parameters[i] = s->GetOriginParameter();
@@ -204,7 +251,7 @@ int GLS__ask_system_law_data(Norvik::GLS_manager* manager, GLS_law_type_t law_ty
         for (int l = 0; l < kLaws; ++l) {
             if (!law_present(l, law_type)) continue;
             out->codes[l][i] = s->get_transition_type(handle_type_of(l));
-            out->values[l][i] = evaluate(t.text[l]);
+            out->values[l][i] = evaluate(part, t.text[l]);
             if (purpose == 2) out->expressions[l][i] = expression_named(t.text[l]);
         }
     }
@@ -215,6 +262,10 @@ int GLS__ask_system_law_data(Norvik::GLS_manager* manager, GLS_law_type_t law_ty
     }
     return 0;
 }
+
+namespace brevel::gls {
+void forget_number_texts() { number_text_values() = NumberTextValues{}; }
+}  // namespace brevel::gls
 
 MODL_law_r_data* GLS__make_runtime_law_data(int n, double* parameters, double* values, int* codes,
                                             QF_CURVE_struct_s* spine) {
@@ -325,24 +376,17 @@ int GLS__create_runtime_law(GLS_client_s* client, bool trim, double range[2], in
             if (status == 0 && law_ids[l] == 0) status = MODL_LAW_ERR_NO_LAW;
         }
     }
-    if (status == 0 && trim && !covers_spine(range)) {
-        // Every law the caller gets is trimmed to the range, not the length
-        // law alone: laws handed on together over one trimmed spine must
-        // answer for the same parameters. The first trim makes the spine.
+    if (status == 0 && trim && !covers_spine(range) && law_ids[0] != 0) {
+        // Only the length law is trimmed. The host trims each law on its own
+        // and needs nothing of the others: the angle and second-length laws
+        // stay over the whole spine. A law type without a length law has
+        // nothing to trim and gets no trimmed spine.
         QF_CURVE_struct_s* spine = nullptr;
-        brevel::ScopeExit free_spine([&] {
-            if (spine != nullptr) evcrvf(spine);
-        });
-        for (int l = 0; l < kLaws && status == 0; ++l) {
-            if (law_ids[l] == 0) continue;
-            status = MODL_law_trim_type_8_law(law_ids[l], range, in->spine, spine ? nullptr : &spine);
-            // A trim that gives no spine leaves the laws nothing to run over.
-            if (status == 0 && spine == nullptr) status = 1;
-        }
-        if (status == 0 && trimmed_spine != nullptr) {
-            *trimmed_spine = spine;
-            free_spine.release();
-        }
+        status = MODL_law_trim_type_8_law(law_ids[0], range, in->spine, &spine);
+        // A trim that gives no spine leaves the law nothing to run over.
+        if (status == 0 && spine == nullptr) status = 1;
+        if (spine != nullptr && (status != 0 || trimmed_spine == nullptr)) evcrvf(spine);
+        else if (spine != nullptr) *trimmed_spine = spine;
     }
     if (status == 0) on_exception.release();
     return status;

@@ -23,10 +23,17 @@ inline void axpy3(const double* base, double s, const double* dir, double* out) 
     for (int i = 0; i < 3; ++i) out[i] = base[i] + s * dir[i];
 }
 
+// Rounds to whole steps, halves away from zero. A value within 1e-9 of a half
+// counts as the half: a drag by 44.5 degrees measures 44.4999... and must
+// still give 45.
+inline double round_half_away(double steps) {
+    constexpr double kHalfTolerance = 1e-9;
+    return steps > -kTol ? std::trunc(steps + 0.5 + kHalfTolerance) : std::trunc(steps - 0.5 - kHalfTolerance);
+}
 // Whole degrees, halves away from zero.
-inline double round_degrees(double v) { return v > -kTol ? std::trunc(v + 0.5) : std::trunc(v - 0.5); }
+inline double round_degrees(double v) { return round_half_away(v); }
 // Hundredths, halves away from zero.
-inline double round_hundredths(double v) { return std::round(v * 100.0) / 100.0; }
+inline double round_hundredths(double v) { return round_half_away(v * 100.0) / 100.0; }
 // Brings an angle step into [-180, 180].
 double wrap_step(double degrees);
 // Keeps an accumulated angle within one turn: above 360 modulo 360, below

@@ -182,6 +182,9 @@ TEST_F(QxTestDialogTest, ChoosingAnEdgeFunctionClearsTheBodyMenuAndFiltersEdges)
         .select({edge})
         .press("Back");
     EXPECT_EQ(QX_test_dialog(), -4);
+    // Each pass frees what the last left, sets the selection up and runs the dialog.
+    EXPECT_TRUE(journal().has_subsequence({"SEL_free_list", "SEL_set_defaults", "mtDialogExtended"}));
+    EXPECT_TRUE(journal().contains("mtDialogExtended", "QX API Tests"));
     EXPECT_TRUE(journal().contains("SEL_enable_rm_subtypes", "73"));
     EXPECT_TRUE(journal().contains_fields("prompt", {"Choose a function to test or select an edge"}));
     EXPECT_EQ(hx::listing::lines().back(), " body eid = " + std::to_string(body));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/export_keldon_ui.h"
+#include "hxcore/file_root.h"
 #include "hxdialog/bui.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxentity/qx.h"
@@ -23,7 +24,7 @@ class ExportKeldonTest : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        dir_ = fs::temp_directory_path() / ("export_keldon_" + std::to_string(::getpid()));
+        dir_ = fs::path(hx::files::root()) / "export_keldon";
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

@@ -204,6 +204,19 @@ TEST_F(ExtndLawTest, PlaneReferenceShowsTheAngleReferenceAndPassesTheUnitNormal)
     EXPECT_EQ(law_extensions(), 1);
 }
 
+// A plane without a direction is no reference: the menu asks again, and the
+// curve is then checked against the plane given next.
+TEST_F(ExtndLawTest, PlaneWithoutADirectionReturnsToTheMenu) {
+    give_plane({"0", "0", "0", "0", "0", "0"});
+    give_plane({"0", "0", "3", "0", "0", "0"});
+    hx::user().select({line({{0, 0, 0}, {0, 0, 4}})}).answer(1).answer(2);
+    int response = 0;
+    EXTND_LAW_ui_method(&response);
+    EXPECT_THAT(menus(), ::testing::ElementsAre(kFirstFace, "Specify Angle Reference Plane", kFirstFace,
+                                                "Specify Angle Reference Plane", kBaseCurve, kBaseCurve));
+    EXPECT_THAT(messages(), ::testing::ElementsAre("Curve is perpendicular to reference plane"));
+}
+
 TEST_F(ExtndLawTest, VectorDialogBackReturnsToTheMenu) {
     hx::user().answer(4).answer(1).answer(2);
     int response = 0;

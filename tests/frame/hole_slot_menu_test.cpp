@@ -135,9 +135,27 @@ TEST_F(HoleMenuTest, InstanceEditsItsInitialMasterAndTheTypeIsRemembered) {
     hx::user().choose(0, {"Countersink"}).press("OK");
     edit(instance);
     EXPECT_TRUE(journal().contains_fields("hole.type_edited", {std::to_string(hole), std::to_string(master), "0", "2"}));
-    // The next menu starts with the last choice.
-    hx::user().inspect([] { EXPECT_EQ(hx::dialog::current().at(0).value, "2"); }).press("Cancel");
+}
+
+// The menu opens at the hole's own type, whatever was chosen last, so OK
+// without a change keeps the type.
+TEST_F(HoleMenuTest, MenuOpensAtTheHolesOwnType) {
+    struct Case {
+        Norvik::OM::ClassId parms;
+        const char* shown;
+    } cases[] = {{Norvik::CBORE_HOLE_PARMSClassId, "1"}, {Norvik::SIMPLE_HOLE_PARMSClassId, "0"},
+                 {Norvik::CSINK_HOLE_PARMSClassId, "2"}};
+    hx::user().choose(0, {"Countersink"}).press("Cancel");  // a choice the next menus must not take over
     edit();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        journal().clear();
+        tag_t feature = part->feature(c.parms, "Hole", {body});
+        hx::hole::set(feature, {0, faces[0], NULL_TAG, NULL_TAG});
+        hx::user().inspect([&] { EXPECT_EQ(hx::dialog::current().at(0).value, c.shown); }).press("OK");
+        edit(feature);
+        EXPECT_TRUE(journal().contains_fields("hole.type_edited", {std::to_string(feature), std::to_string(feature), "0", c.shown}));
+    }
 }
 
 class SlotMenuTest : public HostTest {

@@ -58,7 +58,8 @@ TEST_F(ModifySurfaceTest, EachTypeStartsItsCommandAndMapsTheAnswer) {
     struct Case {
         int type, match_edge_type;
         const char* command;  // null: nothing starts
-        int result_of_ok;
+        int result_of_ok;     // 99: left as it was
+        int answer = 0;       // of the edit callback
     } cases[] = {
         {1, 0, "Norvik::ModlSurfaceUI::StudioXformEx", 3},
         {3, 3, "Norvik::ModlSurfaceUI::EdgeSymmetry", -2},
@@ -67,7 +68,7 @@ TEST_F(ModifySurfaceTest, EachTypeStartsItsCommandAndMapsTheAnswer) {
         {5, 0, "Norvik::ModlSurfaceUI::SnipSurface", -2},
         {6, 0, "Norvik::ModlSurfaceUI::RefitFace", -2},
         {7, 0, "Norvik::ModlSurfaceUI::PoleSmoothing", -2},
-        {2, 0, nullptr, -2},  // the free-form re-edit is not in the library
+        {2, 0, nullptr, 99, FMI_ERR_NO_METHOD},  // the free-form re-edit is not in the library
         {8, 0, nullptr, -2},
         {0, 0, nullptr, -2},
     };
@@ -77,7 +78,7 @@ TEST_F(ModifySurfaceTest, EachTypeStartsItsCommandAndMapsTheAnswer) {
         hx::program("MODIFYSRF_ask_match_edge_type").returns(c.match_edge_type);
         journal().clear();
         int result = 99;
-        FMI_invoke_do_edit_dialog(f, &result);
+        EXPECT_EQ(FMI_invoke_do_edit_dialog(f, &result), c.answer);
         EXPECT_EQ(result, c.result_of_ok);
         if (c.command) {
             EXPECT_TRUE(journal().contains_fields("command.edit", {c.command}));

@@ -159,6 +159,21 @@ TEST_F(PrefsTest, CountsWrittenOnlyInRange) {
     EXPECT_FALSE(journal().contains("JA_MODL_PREFS_set_pmark_frequency"));
 }
 
+// OK writes the update and sketch flags in the host's order, the legacy
+// feature names before datums and sketches are made internal.
+TEST_F(PrefsTest, OkWritesTheFlagsInTheirOrder) {
+    hx::user().press("OK");
+    MODL__ui_preferences();
+    EXPECT_TRUE(journal().has_subsequence({
+        "JA_MODL_PREFS_set_notify_on_delete", "JA_MODL_PREFS_set_edit_with_rollback_upon_double_click",
+        "JA_MODL_PREFS_set_sketch_default_action", "JA_MODL_PREFS_set_sketch_edit_option",
+        "JA_MODL_PREFS_set_interrupt_update_on_errors", "JA_MODL_PREFS_set_interrupt_update_on_warnings",
+        "JA_MODL_PREFS_set_interrupt_update_on_missing_references", "JA_MODL_PREFS_set_make_current_feature_on_error",
+        "JA_MODL_PREFS_set_generate_update_failure_report", "JA_MODL_PREFS_set_display_legacy_feature_name",
+        "JA_MODL_PREFS_set_make_datums_internal", "JA_MODL_PREFS_set_make_sketches_internal"}))
+        << journal().tail(40);
+}
+
 // Cancel puts back the live display settings but keeps the rebuild limit.
 TEST_F(PrefsTest, CancelRestoresLiveDisplaySettings) {
     hx::program("JAX_MODL_PREFS_get_preview_resolution").out(0, 2);

@@ -197,6 +197,15 @@ TEST_F(ScaleTest, EditingAGeneralScaleStartsAtTheCsysStepAndATypeChangeMovesToTh
     EXPECT_EQ(s->bodies, std::vector<tag_t>{body});
 }
 
+// The time-stamp filter belongs to the point and vector constructors of the
+// point and axis steps; the body and coordinate-system steps have none.
+TEST_F(ScaleTest, ThePointAndAxisConstructorsCarryTheTimeStampFilter) {
+    hx::user()
+        .inspect([] { EXPECT_EQ(hx::steps::current().constructor_filtered, (std::vector<bool>{false, true, true, false})); })
+        .press("Cancel");
+    create();
+}
+
 TEST_F(ScaleTest, TheCsysMethodBuildsTheCoordinateSystemOfAGeneralScale) {
     tag_t csys = hx::entity::create_object(part.tag(), 45, 0);
     hx::user().choose("Type", {"General"}).select({body});

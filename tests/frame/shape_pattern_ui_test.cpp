@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/shape_pattern_ui.h"
+#include "hxcore/file_root.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt_inspect.h"
 #include "standin/scripted_user.h"
@@ -34,7 +35,7 @@ class ShapePatternTest : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        dir_ = std::filesystem::temp_directory_path() /
+        dir_ = std::filesystem::path(hx::files::root()) /
                ("shape_pattern_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir_);
         MODL_shape_pattern_init_client_data(&data);
@@ -100,6 +101,10 @@ TEST_F(ShapePatternTest, DialogShowsTheRecordAndPreselectsTheFirstRecommended) {
             EXPECT_THAT(v.at(kOther).entries, ElementsAre("TH10", "TH11", "TH12"));
             EXPECT_EQ(v.at(kSelectedName).label, "TH02");
             EXPECT_EQ(v.at(kPicture).value, picture_of("TH02"));
+            EXPECT_EQ(v.at(kPicture).width, 110);
+            EXPECT_EQ(v.at(kPicture).height, 110);
+            EXPECT_EQ(v.at(kRecommended).width, 350);
+            EXPECT_EQ(v.at(kOther).width, 350);
             EXPECT_TRUE(v.ok_sensitive);
             EXPECT_FALSE(v.has_apply);
             EXPECT_TRUE(v.back_sensitive);

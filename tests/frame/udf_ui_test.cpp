@@ -8,6 +8,7 @@
 
 #include "frame/udf_ui.h"
 #include "hxcore/error.h"
+#include "hxfeature/fmi.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/mb.h"
 #include "hxmodel/udf.h"
@@ -71,6 +72,8 @@ TEST_F(UdfTest, InsertButtonRunsThePlacementInsideTheApplicationLoop) {
     EXPECT_TRUE(hx::help::contexts().empty());
 }
 
+// "1" asks for the instantiation browser, which is not in the library: the
+// host hears that no method serves it, and the classic menu stays shut.
 TEST_F(UdfTest, NewUdfDefaultChoosesTheEntry) {
     struct Case {
         int value;
@@ -80,9 +83,36 @@ TEST_F(UdfTest, NewUdfDefaultChoosesTheEntry) {
         SCOPED_TRACE(c.value);
         journal().clear();
         hx::set_customer_default("Solids_NewUdf", c.value);
-        create_udf_menu();
+        if (c.classic) {
+            create_udf_menu();
+        } else {
+            try {
+                create_udf_menu();
+                ADD_FAILURE() << "the missing browser was taken for done";
+            } catch (const Norvik::Error::Exception& e) {
+                EXPECT_EQ(e.askCode(), FMI_ERR_NO_METHOD);
+            }
+        }
         EXPECT_EQ(journal().contains("set_udf_status"), c.classic);
+        EXPECT_TRUE(hx::help::contexts().empty());
     }
+}
+
+// The buttons whose commands are not in the library answer that no method
+// serves them, and start nothing.
+TEST_F(UdfTest, ButtonsWithoutTheirCommandAnswerNoMethod) {
+    UI_UDF_register_buttons();
+    for (int id : {kWizard, kReplace, kPalette, kLibrarySetup}) {
+        SCOPED_TRACE(id);
+        int answer = 0;
+        ASSERT_TRUE(hx::menubar::press(id, &answer));
+        EXPECT_EQ(answer, FMI_ERR_NO_METHOD);
+    }
+    EXPECT_FALSE(journal().contains("QJUI_enter_global_da2"));
+    hx::set_customer_default("Solids_NewUdf", 0);
+    int answer = -1;
+    ASSERT_TRUE(hx::menubar::press(kInsert, &answer));
+    EXPECT_EQ(answer, 0);
 }
 
 TEST_F(UdfTest, ValidToReplaceOnlyPlacedFeatures) {

@@ -164,8 +164,11 @@ TEST_F(MultiTargetStepsTest, SelectionFilterFollowsTheSelectOption) {
         int expected_flags;
         int expected_triples;
         int filter_func_calls;
+        unsigned char keeps_0x200 = 0;  // the step definition's byte
     } cases[] = {
         {"faces", kFaces, 0, 0x4000, 1, 0},
+        {"faces on a step that keeps 0x200", kFaces, 0, 0x4000 | 0x200, 1, 0, 1},
+        {"no types on a step that keeps 0x200", 0, 0, 0x200, 0, 1, 1},
         {"sheets and solids, one pick", kSolidBodies | kSheetBodies, UICOM_STEP_FLAG_ONE_PICK,
          0x40000 | 0x80000 | 0x100, 2, 0},
         {"faces and the option's own filter", kFaces | 0x80000, 0, 0x4000, 1, 1},
@@ -178,7 +181,8 @@ TEST_F(MultiTargetStepsTest, SelectionFilterFollowsTheSelectOption) {
         UICOM_step_definition_s* d = definition(0);
         d->options[0] = {"Face", c.option_flags, count_filter_func};
         d->flags = c.step_flags;
-        selection()->selection_flags = 0x12345;  // stale flags are cleared
+        d->keep_flag_bit = c.keeps_0x200;
+        selection()->selection_flags = 0x12345;  // stale flags are cleared, 0x200 among them
         UI_STEPS_mt_update_sel_filter(mt, 0);
         EXPECT_EQ(selection()->selection_flags, c.expected_flags);
         EXPECT_EQ(selection()->type_filter.triple_count, c.expected_triples);

@@ -2,6 +2,7 @@
 // automatic mapping, the buttons, and what the caller gets back.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,121 @@ TEST_F(MappingTest, AutomaticMappingOnOpening) {
     }
 }
 
+// Whole layouts, each run to OK: the tree on opening, then what the caller
+// gets (newest pair first) and the outcome. Objects are named; "X#2" is
+// another object of user name "X"; a name used twice is the same object.
+TEST_F(MappingTest, LayoutsMapTheSameWhateverTheirSize) {
+    struct Layout {
+        const char* what;
+        std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> pairs;
+        std::vector<std::string> required;
+        std::vector<std::pair<std::string, std::string>> initial;
+        std::vector<std::string> rows;
+        std::string results;
+        UI_UTIL_mapping_status_t status;
+    };
+    const Layout layouts[] = {
+        {"names settle ties in set order, the rest stays open",
+         {{{"A", "B", "C"}, {"X", "B#1", "Y", "C#1", "C#2"}}},
+         {"A", "B", "C"},
+         {},
+         {"A [questionmark2]", "B -> B [checkgreen]", "C -> C [checkgreen]"},
+         "C->C#1 B->B#1",
+         UI_UTIL_MAPPING_PARTIALLY_MAPPED},
+        {"an initial pair leaves one free candidate for the required object",
+         {{{"A", "B"}, {"X", "Y"}}},
+         {"A"},
+         {{"B", "Y"}},
+         {"B -> Y [checkgreen]", "A -> X [checkgreen]"},
+         "A->X B->Y",
+         UI_UTIL_MAPPING_FULLY_MAPPED},
+        {"each set pair offers its own candidates",
+         {{{"A"}, {"X"}}, {{"B"}, {"Y", "Z"}}},
+         {"A", "B"},
+         {},
+         {"A -> X [checkgreen]", "B [questionmark2]"},
+         "A->X",
+         UI_UTIL_MAPPING_PARTIALLY_MAPPED},
+        {"a left object that is its own candidate maps to itself and is no free candidate",
+         {{{"A", "B"}, {"A", "W"}}},
+         {"A", "B"},
+         {},
+         {"A [arrowright]", "B -> W [checkgreen]"},
+         "B->W A->A",
+         UI_UTIL_MAPPING_FULLY_MAPPED},
+        {"a name match takes a candidate away from the tie of an older node",
+         {{{"A", "B"}, {"X", "B#1"}}},
+         {"A", "B"},
+         {},
+         {"A -> X [checkgreen]", "B -> B [checkgreen]"},
+         "B->B#1 A->X",
+         UI_UTIL_MAPPING_FULLY_MAPPED},
+        {"two free candidates tie for every node",
+         {{{"A", "B"}, {"X", "Y"}}},
+         {"A", "B"},
+         {},
+         {"A [questionmark2]", "B [questionmark2]"},
+         "",
+         UI_UTIL_MAPPING_NOT_MAPPED},
+        {"a required object in no set has a node without candidates",
+         {{{"A"}, {"X"}}},
+         {"A", "Q"},
+         {},
+         {"A -> X [checkgreen]", "Q [questionmark2]"},
+         "A->X",
+         UI_UTIL_MAPPING_PARTIALLY_MAPPED},
+        {"a required right object is its own left object",
+         {{{"A"}, {"X", "Y"}}},
+         {"X"},
+         {},
+         {"X [arrowright]"},
+         "X->X",
+         UI_UTIL_MAPPING_FULLY_MAPPED},
+        {"initial pairs outside the sets are dropped, the others kept in order",
+         {{{"A", "B"}, {"X", "Y"}}},
+         {},
+         {{"A", "Y"}, {"Q", "X"}, {"B", "X"}},
+         {"A -> Y [checkgreen]", "B -> X [checkgreen]"},
+         "B->X A->Y",
+         UI_UTIL_MAPPING_PARTIALLY_MAPPED},
+    };
+    hx::program("RM_displayable_entity").returns(1);
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        lefts.clear(), rights.clear();
+        std::map<std::string, tag_t> objects;
+        std::map<tag_t, std::string> names;
+        auto named = [&](const std::string& name) {
+            auto [it, added] = objects.try_emplace(name, NULL_TAG);
+            if (added) {
+                it->second = object(name.substr(0, name.find('#')).c_str());
+                names[it->second] = name;
+            }
+            return it->second;
+        };
+        auto tags = [&](const std::vector<std::string>& list) {
+            std::vector<tag_t> out;
+            for (const std::string& name : list) out.push_back(named(name));
+            return out;
+        };
+        for (auto& [left, right] : layout.pairs) pair(tags(left), tags(right));
+        required = layout.required.empty() ? nullptr : set_of(tags(layout.required));
+        std::vector<UI_UTIL_mapping_results_s> initial;
+        for (auto& [l, r] : layout.initial) initial.push_back(mapped(named(l), named(r)));
+        std::vector<std::string> shown;
+        hx::user().inspect([&] { shown = rows(); }).press("OK");
+        if (layout.status != UI_UTIL_MAPPING_FULLY_MAPPED) hx::user().answer(1);
+        EXPECT_EQ(run(initial), layout.status);
+        EXPECT_EQ(shown, layout.rows);
+        std::string got;
+        for (int i = 0; i < count; ++i)
+            got += (i ? " " : "") + names[results[i].left_object] + "->" + names[results[i].right_object];
+        EXPECT_EQ(got, layout.results);
+        SM_free(results);
+        results = nullptr;
+    }
+}
+
 TEST_F(MappingTest, OutcomeOfTheRun) {
     // Cancel hands back nothing, whatever was mapped.
     tag_t l1 = object("L1"), r1 = object("R1");
@@ -205,6 +321,53 @@ TEST_F(MappingTest, ReverseDirectionFlipsTheSelectedPair) {
     run({mapped(l1, r1)});
     ASSERT_EQ(count, 1);
     EXPECT_TRUE(results[0].flip);
+}
+
+// Accelerator 4 reverses an unreversed pair and accelerator 2 a reversed one;
+// the other way round they change nothing.
+TEST_F(MappingTest, AcceleratorsReverseTheSelectedPair) {
+    struct Case {
+        std::vector<int> keys;
+        bool flip;
+    } cases[] = {{{4}, true}, {{2}, false}, {{4, 2}, false}, {{4, 4}, true}, {{4, 2, 4}, true}};
+    hx::program("CMCP_get_ref_direction").returns(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.keys));
+        lefts.clear(), rights.clear();
+        tag_t l1 = object("L1"), r1 = object("R1");
+        pair({l1}, {r1});
+        for (int key : c.keys) hx::user().accelerator(key);
+        hx::user().press("OK");
+        run({mapped(l1, r1)});
+        ASSERT_EQ(count, 1);
+        EXPECT_EQ(results[0].flip, c.flip);
+        SM_free(results);
+        results = nullptr;
+    }
+}
+
+// Without right sets there are no set pairs: the initial pairs and the
+// required objects still come up as nodes, without candidate sets.
+TEST_F(MappingTest, WithoutRightSetsInitialPairsAndRequiredObjectsAppear) {
+    tag_t l1 = object("L1"), r1 = object("R1"), l2 = object("L2");
+    lefts.push_back(set_of({l1, l2}));
+    required = set_of({l2});
+    std::vector<std::string> shown;
+    hx::user().inspect([&] { shown = rows(); }).press("OK").answer(1);
+    UI_UTIL_mapping_init_data(&data);
+    data.split_display = false;
+    data.n_left_sets = 1;
+    data.left_sets = lefts.data();
+    data.right_sets = nullptr;
+    data.required_set = required;
+    count = 1;
+    results = static_cast<UI_UTIL_mapping_results_s*>(SM_alloc(sizeof(UI_UTIL_mapping_results_s)));
+    results[0] = mapped(l1, r1);
+    UI_UTIL_mapping_dialog(&data, &count, &results, &response);
+    EXPECT_EQ(shown, (std::vector<std::string>{"L1 -> R1 [checkgreen]", "L2 [questionmark2]"}));
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(results[0].left_object, l1);
+    EXPECT_EQ(results[0].right_object, r1);
 }
 
 TEST_F(MappingTest, CallerKeepsItsSetsAndNothingIsLeftOnEveryExit) {

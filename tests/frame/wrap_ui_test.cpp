@@ -91,6 +91,28 @@ TEST_F(WrapTest, CurvesNotLongerThanTheToleranceAreRefused) {
     EXPECT_TRUE(journal().contains("select.refused"));
 }
 
+// The wrap-face step takes cylindrical and conical faces only, the plane step
+// planar faces only; the curve step takes any face.
+TEST_F(WrapTest, FaceStepsTakeOnlyTheirFaceKinds) {
+    struct Case {
+        int step;
+        const char* face;
+        bool taken;
+    } cases[] = {{0, "cone", true},  {0, "cylinder", true}, {0, "plane", false},
+                 {1, "plane", true}, {1, "cone", false},    {1, "cylinder", false}, {2, "plane", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.step) + " " + c.face);
+        const tag_t picked = std::string(c.face) == "cone" ? cone : std::string(c.face) == "plane" ? plane : cylinder;
+        step(c.step);
+        hx::user()
+            .select({picked})
+            .inspect([&] { EXPECT_EQ(hx::steps::current().selected.at(static_cast<std::size_t>(c.step)).size(), c.taken ? 1u : 0u); })
+            .press("Cancel");
+        Norvik::UICOMP_wrap component;
+        EXPECT_EQ(WRAP_create_dialog(&component), UI_STEPS_CANCEL + 5);
+    }
+}
+
 // Each code of the input check sends the user to its step or item; nothing is created.
 TEST_F(WrapTest, InputCheckCodesRouteToTheirStepOrItem) {
     struct Case {
@@ -165,14 +187,18 @@ TEST_F(WrapTest, EditHookStartsTheCommandOfTheParameters) {
         tag_t collector;
         const char* command;
     };
+    // The hook answers 0; the command's answer is the edit result, and the
+    // command gets the feature record itself.
     for (const Case& c : {Case{NULL_TAG, "UICOMP_wrap"}, Case{4242, "Norvik::ModlFeatureUI::Wrap"}}) {
         SCOPED_TRACE(c.command);
         tag_t feature = part.feature(Norvik::WRAP_UNWRAP_feature_parmsClassId, "Wrap/Unwrap Curve");
         hx::wrap::set(feature, {{cone}, plane, {line}, 0, {}, c.collector});
+        hx::script_command(c.command, MT_CANCEL_RESPONSE);
         int result = 0;
-        FMI_invoke_do_edit_dialog(hx::feature::record(feature), &result);
-        EXPECT_EQ(result, MT_OK_RESPONSE);
+        EXPECT_EQ(FMI_invoke_do_edit_dialog(hx::feature::record(feature), &result), 0);
+        EXPECT_EQ(result, MT_CANCEL_RESPONSE);
         EXPECT_TRUE(journal().contains_fields("command.edit", {c.command}));
+        EXPECT_EQ(hx::last_command_object(), static_cast<void*>(hx::feature::record(feature)));
     }
     tag_t feature = part.feature(Norvik::WRAP_UNWRAP_feature_parmsClassId, "Wrap/Unwrap Curve");
     hx::program_next("UIFW_edit_command").throws(670100);

@@ -14,6 +14,7 @@
 #include "hxdialog/gwif.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxmath/math_records.h"
+#include "hxmath/wcs.h"
 #include "hxundo/undo.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -147,8 +148,8 @@ TEST_F(DyncsTest, RotationRoundsToWholeDegreesUnlessModifierIsFour) {
         int modifier;
         double turned;
     } cases[] = {{false, 44.5, true, 0, 45},  {false, -44.5, true, 0, -45}, {false, 44.5, true, 4, 44.5},
-                 {false, 44.5, false, 0, 44.5}, {true, 44.6, true, 0, 45},   {true, -44.6, true, 0, -45},
-                 {true, 44.6, true, 4, 44.6}};
+                 {false, 44.5, false, 0, 44.5}, {true, 44.5, true, 0, 45},   {true, -44.5, true, 0, -45},
+                 {true, 44.4, true, 0, 44},     {true, 44.5, true, 4, 44.5}};
     for (const Case& c : cases) {
         auto h = make([](DYNCS_create_data_t& d) { d.view_scalable_rotate_obj = false; });
         // The free rotate handle sits at -0.75 U along X; drag it by the angle.
@@ -164,7 +165,8 @@ TEST_F(DyncsTest, RotationRoundsToWholeDegreesUnlessModifierIsFour) {
 
 TEST_F(DyncsTest, OriginRoundsToHundredthsAndTypeMinusOneChangesNothing) {
     auto h = make();
-    auto u = drag(DYNCS_UPDATE_ORIGIN, 1.004, -2.006, 0);
+    // 1.005 is stored as 1.00499999...: within a hair of the half, it rounds up.
+    auto u = drag(DYNCS_UPDATE_ORIGIN, 1.004, -2.006, 1.005);
     u.round = true;
     u.drag_position_modifier = 3;
     h->update_system(NULL_TAG, &u);
@@ -172,6 +174,7 @@ TEST_F(DyncsTest, OriginRoundsToHundredthsAndTypeMinusOneChangesNothing) {
     h->get_origin(o);
     EXPECT_DOUBLE_EQ(o[0], 1.00);
     EXPECT_DOUBLE_EQ(o[1], -2.01);
+    EXPECT_DOUBLE_EQ(o[2], 1.01);
     auto none = drag(DYNCS_UPDATE_NONE, 9, 9, 9);
     none.drag_position_modifier = 4;
     h->update_system(NULL_TAG, &none);
@@ -306,6 +309,52 @@ TEST_F(DyncsFieldsTest, NewFieldsShowTheirDefaultsAndSnapStepsAreNormalised) {
         double values[3];
         h->get_gwif_values(c.type, false, values);
         EXPECT_DOUBLE_EQ(values[1], std::stod(c.stored)) << c.typed;
+    }
+}
+
+// The origin fields read and write work coordinates: what they show, what a
+// typed coordinate moves the handle to and what the fields evaluate to all
+// go through the work coordinate system, here moved and turned.
+TEST_F(DyncsFieldsTest, OriginFieldsConvertThroughAMovedAndTurnedWcs) {
+    struct Wcs {
+        double origin[3];
+        double axes[9];  // rows X, Y, Z
+    };
+    const Wcs quarter_turn{{10, 0, 0}, {0, 1, 0, -1, 0, 0, 0, 0, 1}};   // X along +y
+    const Wcs cyclic{{10, -4, 3}, {0, 1, 0, 0, 0, 1, 1, 0, 0}};         // every axis moved
+    struct Case {
+        const Wcs* wcs;
+        double at[3];
+        const char* shown[3];
+        int item;
+        const char* typed;
+        double moved_to[3];
+        const char* shown_after;  // the typed field afterwards
+    } cases[] = {
+        {&quarter_turn, {10, 2, 0}, {"2", "0", "0"}, 1, "3", {7, 2, 0}, "3"},
+        {&quarter_turn, {10, 2, 0}, {"2", "0", "0"}, 0, "5", {10, 5, 0}, "5"},
+        {&quarter_turn, {10, 2, 0}, {"2", "0", "0"}, 2, "4", {10, 2, 4}, "4"},
+        {&cyclic, {11, -2, 6}, {"2", "3", "1"}, 0, "5", {11, 1, 6}, "5"},
+        {&cyclic, {11, -2, 6}, {"2", "3", "1"}, 1, "0", {11, -2, 3}, "0"},
+        {&cyclic, {11, -2, 6}, {"2", "3", "1"}, 2, "-1", {9, -2, 6}, "-1"},
+        {&cyclic, {11, -2, 6}, {"2", "3", "1"}, 1, "abc", {11, -2, 6}, "3"},  // no expression: shown again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("item ") + std::to_string(c.item) + " typed " + c.typed);
+        ASSERT_TRUE(hx::wcs::set(c.wcs->origin, c.wcs->axes));
+        auto u = drag(DYNCS_UPDATE_ORIGIN, c.at[0], c.at[1], c.at[2]);
+        h->update_system(NULL_TAG, &u);
+        h->set_focus(NULL_TAG, DYNCS_ORIGIN_HANDLE);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(shown(DYNCS_GWIF_ORIGIN, i), c.shown[i]) << "item " << i;
+        double from_fields[3];
+        h->get_gwif_values(DYNCS_GWIF_ORIGIN, true, from_fields);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(from_fields[i], c.at[i], 1e-12) << "field value " << i;
+
+        ASSERT_TRUE(hx::gwif::type(box(DYNCS_GWIF_ORIGIN), c.item, c.typed));
+        double o[3];
+        h->get_origin(o);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(o[i], c.moved_to[i], 1e-12) << "origin " << i;
+        EXPECT_EQ(shown(DYNCS_GWIF_ORIGIN, c.item), c.shown_after);
     }
 }
 

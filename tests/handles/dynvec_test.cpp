@@ -131,15 +131,39 @@ TEST_F(DynvecTest, DraggedAnglesRoundAsTheHostDoes) {
     }
 }
 
+// The tip follows the cursor on either side of the origin.
 TEST_F(DynvecTest, UnlockedTipDragMovesTheOriginAndKeepsTheLength) {
-    auto h = make([](DYNVEC_data_t& d) { d.unlock_origin = true; });
-    auto d = update(DYNVEC_DRAG_LENGTH);
-    d.point[0] = 3.0, d.point[1] = 0.2;
-    EXPECT_EQ(h->update_system(h->get_object(DYNVEC_TRANSLATE_HANDLE), &d), 0);
-    double o[3];
-    h->get_origin(o);
-    EXPECT_NEAR(o[0], 2.0, 1e-12);
-    EXPECT_DOUBLE_EQ(h->get_length(), 1.0);
+    struct Case {
+        double tip_x;
+        double origin_x;
+    } cases[] = {{3.0, 2.0}, {-2.0, -3.0}};
+    for (const Case& c : cases) {
+        auto h = make([](DYNVEC_data_t& d) { d.unlock_origin = true; });
+        auto d = update(DYNVEC_DRAG_LENGTH);
+        d.point[0] = c.tip_x, d.point[1] = 0.2;
+        EXPECT_EQ(h->update_system(h->get_object(DYNVEC_TRANSLATE_HANDLE), &d), 0) << c.tip_x;
+        double o[3];
+        h->get_origin(o);
+        EXPECT_NEAR(o[0], c.origin_x, 1e-12) << c.tip_x;
+        EXPECT_DOUBLE_EQ(h->get_length(), 1.0) << c.tip_x;
+    }
+}
+
+// A typed length that is no expression is refused and changes nothing,
+// whether the tip sets the length or moves the origin.
+TEST_F(DynvecTest, TypedLengthThatIsNoExpressionIsRefused) {
+    for (bool unlocked : {false, true}) {
+        auto h = unlocked ? make([](DYNVEC_data_t& d) { std::strcpy(d.length_text, "3"); d.unlock_origin = true; })
+                          : make([](DYNVEC_data_t& d) { std::strcpy(d.length_text, "3"); });
+        auto d = update(DYNVEC_LENGTH_TEXT);
+        std::strcpy(d.length_text, "abc");
+        EXPECT_EQ(h->update_system(NULL_TAG, &d), DYNVEC_LENGTH_REFUSED) << unlocked;
+        EXPECT_DOUBLE_EQ(h->get_length(), 3.0) << unlocked;
+        EXPECT_EQ(texts(*h, false), "3") << unlocked;
+        double o[3];
+        h->get_origin(o);
+        EXPECT_EQ(o[0], 0.0) << unlocked;
+    }
 }
 
 TEST_F(DynvecTest, ShortLengthBarReachesTheArcUnlessTheArcIsHidden) {

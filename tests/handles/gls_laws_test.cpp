@@ -96,16 +96,16 @@ TEST_F(GlsLawsTest, TrimmedLawsAnswerTheOriginalLawsOverTheRange) {
     ASSERT_EQ(GLS_create_trimmed_runtime_law(&client, range, &trimmed_spine, trimmed), 0);
     ASSERT_NE(trimmed_spine, nullptr);
     EXPECT_EQ(trimmed[2], 0);  // no second length law for this law type
-    // The trimmed laws run over the trimmed spine's unit parameter.
+    // The length law runs over the trimmed spine's unit parameter; the angle
+    // law is not trimmed and still runs over the whole spine.
     const struct {
         double u, t;
     } stations[] = {{0.0, 0.2}, {0.5, 0.45}, {1.0, 0.7}, {-0.5, 0.2}, {1.5, 0.7}};  // beyond: the end values
-    for (int law = 0; law < 2; ++law) {
-        SCOPED_TRACE(law);
-        ASSERT_NE(trimmed[law], 0);
-        for (const auto& s : stations) EXPECT_NEAR(at(trimmed[law], s.u), at(whole[law], s.t), 1e-12) << s.u;
-        EXPECT_NE(at(whole[law], 0.0), at(whole[law], 0.2));  // so a missing trim is seen
-    }
+    ASSERT_NE(trimmed[0], 0);
+    for (const auto& s : stations) EXPECT_NEAR(at(trimmed[0], s.u), at(whole[0], s.t), 1e-12) << s.u;
+    ASSERT_NE(trimmed[1], 0);
+    for (double t : {0.0, 0.2, 0.45, 1.0}) EXPECT_NEAR(at(trimmed[1], t), at(whole[1], t), 1e-12) << t;
+    for (int law = 0; law < 2; ++law) EXPECT_NE(at(whole[law], 0.0), at(whole[law], 0.2)) << law;  // a trim would show
     // The trimmed spine is the spine over the range, on the unit parameter.
     double r[2], p[9], q[9];
     ASSERT_EQ(evcrvp(trimmed_spine, r), 0);
@@ -195,7 +195,7 @@ TEST_F(GlsLawsTest, AHostExceptionWhileMakingLawsLeavesNothingBehind) {
         {"MODL_law_rd_ini", 1, update, true},           {"MODL_law_trim_type_8_law", 1, update, true},
         {"MODL_law_ev_e", 1, update, true},             {"MODL_law_rd_ini", 2, update, true},
         {"MODL_law_mk_multi_seg_pm", 2, final_laws, true},
-        {"MODL_law_rd_ini", 2, trimmed_runtime, true},  {"MODL_law_trim_type_8_law", 2, trimmed_runtime, true},
+        {"MODL_law_rd_ini", 2, trimmed_runtime, true},  {"MODL_law_trim_type_8_law", 1, trimmed_runtime, true},
         {"MODL_law_pm_2_td", 2, load, false},           {"evcrve", 2, load, false},
     };
     for (const auto& c : cases) {

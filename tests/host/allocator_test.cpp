@@ -92,4 +92,59 @@ TEST_F(AllocatorTest, CallocRefusesAnOverflowingSize) {
     EXPECT_EQ(SM_calloc(static_cast<std::size_t>(-1) / 2, 4), nullptr);
 }
 
+// Memory marks nest: freeing to the inner mark takes only the blocks taken
+// since it; blocks freed singly meanwhile and persistent ones are left alone.
+TEST_F(AllocatorTest, NestedMemoryMarksFreeOnlyLaterBlocks) {
+    void* before = SM_alloc(8);
+    SM_set_mark();
+    void* outer = SM_alloc(8);
+    SM_set_mark();
+    void* inner = SM_alloc(8);
+    void* freed_singly = SM_alloc(8);
+    void* kept = SM_alloc_persistent(8);
+    SM_free(freed_singly);
+    SM_free_to_mark();
+    EXPECT_FALSE(hx::is_live_block(inner));
+    EXPECT_TRUE(hx::is_live_block(outer));
+    EXPECT_TRUE(hx::is_live_block(kept));
+    EXPECT_EQ(hx::allocator_stats().bad_frees, 0u) << "the block freed singly is not freed again";
+    SM_free_to_mark();
+    EXPECT_FALSE(hx::is_live_block(outer));
+    EXPECT_TRUE(hx::is_live_block(before));
+    SM_free(before);
+    SM_free(kept);
+}
+
+TEST_F(AllocatorTest, MemoryMarksAreBalanced) {
+    SM_set_mark();
+    auto problems = hx::check_balance();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("1 memory mark(s) left open"), std::string::npos);
+    SM_free_to_mark();
+    SM_free_to_mark();  // no mark open: noted, nothing freed
+    EXPECT_TRUE(hx::check_balance().empty());
+}
+
+TEST_F(AllocatorTest, PersistentFormsLengthsAndAppending) {
+    auto* zeroed = static_cast<unsigned char*>(SM_calloc_persistent(4, 33));
+    ASSERT_NE(zeroed, nullptr);
+    EXPECT_EQ(zeroed[131], 0);
+    EXPECT_EQ(SM_length(zeroed), 132u);
+    auto* grown = static_cast<unsigned char*>(SM_realloc_persistent(zeroed, 266));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(SM_length(grown), 266u);
+    EXPECT_EQ(hx::allocator_stats().live_blocks, 0u) << "persistent blocks are no leaks";
+    SM_free(grown);
+    EXPECT_EQ(SM_length(grown), 0u);
+    char* path = nullptr;
+    ASSERT_NE(SM_string_append(&path, "hxweldui"), nullptr);
+    ASSERT_NE(SM_string_append(&path, ".so"), nullptr);
+    EXPECT_STREQ(path, "hxweldui.so");
+    EXPECT_EQ(SM_string_append(nullptr, "x"), nullptr);
+    hx::fail_nth_allocation(1);
+    EXPECT_EQ(SM_string_append(&path, ".1"), nullptr);
+    EXPECT_STREQ(path, "hxweldui.so") << "a failed append keeps the string";
+    SM_free(path);
+}
+
 }  // namespace

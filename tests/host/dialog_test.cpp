@@ -457,3 +457,48 @@ TEST_F(DialogUndoButtonTest, UndoTakesTheNewestMarkBackAndNotifiesTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host's Undo command reaches the dialog twice: the command notification
+// (2059) before the host undoes, the undo event (2060) after. A dialog that
+// locks the button while it hears of the command takes the step back itself,
+// and the host's undo stays out.
+class DialogUndoCommandTest : public HostTest {};
+
+TEST_F(DialogUndoCommandTest, TheDialogHearsOfTheUndoCommandBeforeTheHostUndoes) {
+    struct Heard {
+        bool lock_on_command = false;
+        std::vector<std::string> codes;  // code and the marks live when it came
+    };
+    for (bool lock_on_command : {false, true}) {
+        SCOPED_TRACE(lock_on_command ? "the dialog takes the step back" : "the host undoes");
+        SetUp();
+        Heard heard{lock_on_command, {}};
+        UNDO_QJ_set_mark(UNDO_QJ_invisible, "First");
+        UNDO_QJ_set_mark(UNDO_QJ_invisible, "Second");
+        MT_item_s items[2];
+        mtVaAddItems(MT_BUTTON_ITEM, &items[0], "Done", static_cast<const char*>(nullptr), MT_ROLE32_CB_ITEM,
+                     &items[1],
+                     static_cast<MT_callback_t>([](DLG_cb_data_s*, void* data, QJUI_value_cb_s* v) {
+                         auto& h = *static_cast<Heard*>(data);
+                         h.codes.push_back(std::to_string(v->integer) + " with " +
+                                           std::to_string(hx::undo::marks().size()) + " marks");
+                         if (h.lock_on_command && v->integer == hx::undo::kUndoCommandCode) lock_undo_button();
+                         return 1;
+                     }),
+                     static_cast<void*>(&heard), 0);
+        hx::user().undo().press("Done");
+        EXPECT_EQ(mtDialog("", "Undo", 2, items), 0);
+        if (lock_on_command) {
+            EXPECT_THAT(heard.codes, ElementsAre("2059 with 2 marks"));
+            EXPECT_EQ(hx::undo::marks().size(), 2u);
+            unlock_undo_button();
+        } else {
+            EXPECT_THAT(heard.codes, ElementsAre("2059 with 2 marks", "2060 with 1 marks"));
+        }
+        for (const auto& m : hx::undo::marks()) UNDO_QJ_delete_mark(m.id, nullptr);
+    }
+}
+
+}  // namespace

@@ -123,4 +123,15 @@ TEST_F(OmClassTest, RegistrationsSurviveAReset) {
     EXPECT_NE(probe::make_probe(), nullptr);
 }
 
+// The registrants' allocator fails like any allocation of the host: a
+// library must cope with a null registrant block.
+TEST_F(OmClassTest, TheRegistrantAllocatorFailsWhenAnAllocationIsMadeToFail) {
+    hx::fail_nth_allocation(1);
+    EXPECT_EQ(Norvik::Memory::CppMemory::allocate(sizeof(Norvik::OM::ClassRegistrant)), nullptr);
+    EXPECT_TRUE(journal().contains_fields("fault", {"Norvik::Memory::CppMemory::allocate"}));
+    void* memory = Norvik::Memory::CppMemory::allocate(16);
+    EXPECT_NE(memory, nullptr);
+    Norvik::Memory::CppMemory::deallocate(memory);
+}
+
 }  // namespace

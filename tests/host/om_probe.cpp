@@ -19,11 +19,12 @@ Norvik::OM::ClassId SectionClassId = 0;
 using Norvik::OM::AttributeId;
 AttributeId Probe::flagAttId, Probe::textAttId, Probe::countAttId, Probe::peerAttId, Probe::sizeAttId,
     Probe::valuesAttId, Probe::ownerAttId, Probe::nameAttId, Probe::dataAttId, Probe::bodyAttId, Probe::flagsAttId,
-    Probe::knotsAttId, Probe::tagsAttId, Probe::limitAttId;
+    Probe::knotsAttId, Probe::tagsAttId, Probe::limitAttId, Probe::planesAttId;
 
 namespace {
 
 const char* const probe_class_name = "probe::Probe";
+const char* const plane_class_name = "probe::Plane";
 const double limit_default = 1.5;
 
 #define PROBE_ATT(member, att, code, flags, type, length) \
@@ -47,6 +48,8 @@ ClassAttributeStruct probe_attributes[] = {
     PROBE_ATT(tags, tagsAttId, 0x8000000c, 0x404201, 9, 0xFFFF),
     {&ProbeClassId, &Probe::limitAttId, "limit", nullptr, &limit_default, nullptr, {}, {0, -1, -1}, 0x8000000d, 0,
      static_cast<std::int32_t>(offsetof(Probe, limit)), 0x1, 6, 0, 1, 0, 0, {}},
+    {&ProbeClassId, &Probe::planesAttId, "planes", nullptr, nullptr, &plane_class_name, {}, {0, -1, -1}, 0x8000000e, 0,
+     static_cast<std::int32_t>(offsetof(Probe, planes)), 0x10201, 4, 0xFFFF, 0, 0, 1, {}},
 };
 #undef PROBE_ATT
 

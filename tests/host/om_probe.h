@@ -22,7 +22,7 @@ extern Norvik::OM::ClassId SectionClassId;
 class Probe : public Norvik::OM::MethodicObject {
 public:
     static Norvik::OM::AttributeId flagAttId, textAttId, countAttId, peerAttId, sizeAttId, valuesAttId, ownerAttId,
-        nameAttId, dataAttId, bodyAttId, flagsAttId, knotsAttId, tagsAttId, limitAttId;
+        nameAttId, dataAttId, bodyAttId, flagsAttId, knotsAttId, tagsAttId, limitAttId, planesAttId;
 
     bool flag;
     char text[8];
@@ -38,6 +38,7 @@ public:
     Norvik::OM::VariableArray knots;
     Norvik::OM::VariableArray tags;
     double limit;  // default 1.5
+    Norvik::OM::VariableArray planes;  // the Plane sub-objects it owns
     int transient;  // not persistent: written directly after OM__log
 
     static Norvik::OM::Object* CreateProbeCallback(void* memory, int a, void* p);

@@ -1,0 +1,30 @@
+// What every benchmark reports beside its time: the host calls one event
+// makes, read from the stand-in's journal, which is emptied between events so
+// that its growth is no part of the measurement.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include "standin/journal.h"
+
+namespace brevel::bench {
+
+// Host calls in the journal since it was last emptied.
+inline double host_calls() {
+    const auto& entries = hx::journal().entries();
+    return static_cast<double>(
+        std::count_if(entries.begin(), entries.end(), [](const hx::JournalEntry& e) { return e.kind == hx::EntryKind::call; }));
+}
+
+// Reports the host calls of the events of the last iteration as a counter
+// and empties the journal (outside the timing).
+inline void report_host_calls(benchmark::State& state, double events_per_iteration = 1.0) {
+    state.PauseTiming();
+    state.counters["host_calls_per_event"] = host_calls() / events_per_iteration;
+    hx::journal().clear();
+    state.ResumeTiming();
+}
+
+}  // namespace brevel::bench

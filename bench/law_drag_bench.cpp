@@ -1,0 +1,80 @@
+// One law-handle event at 10, 100 and 1000 stations: a new length on the
+// middle station, as a drag position or a typed value gives it, and the law
+// rules that follow it (keys, codes, the values of the stations that are no
+// key). With every station a key, the host calls per event do not grow with
+// the stations; with stations that follow the law, each of them is
+// evaluated on the law at every event, which the rules require.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "bench_support.h"
+#include "handles/gls.h"
+#include "handles/handle_classes.h"
+#include "hxcore/sm.h"
+#include "standin/host_state.h"
+
+namespace {
+
+// Stations on the X axis from 0 to 1, at the parameter.
+void place_at_parameter(double t, void*, GLS_csys_data_t* s) {
+    s->parameter = t;
+    s->vector_data.origin[0] = t;
+    s->vector_data.origin[1] = s->vector_data.origin[2] = 0;
+    s->changed = true;
+}
+
+template <bool kEveryStationAKey>
+void BM_LawLengthEvent(benchmark::State& state) {
+    hx::reset_host();
+    const int n = static_cast<int>(state.range(0));
+    GLS_client_s client{};
+    GLS_reset(&client);
+    client.law_type = GLS_LENGTH_LAW;
+    Norvik::GLS_manager* manager = GLS_init(nullptr, &client);
+    GLS_activate(&client, nullptr);
+    GLS_register_translate_by_parameter_cb(&client, place_at_parameter);
+    for (double t : {0.0, 1.0}) {
+        GLS__reset_csys_data(&client.default_station);
+        place_at_parameter(t, nullptr, &client.default_station);
+        GLS_create(&client, true);
+    }
+    for (int i = 1; i < n - 1; ++i) {
+        GLS_csys_data_t s;
+        GLS__reset_csys_data(&s);
+        place_at_parameter(double(i) / (n - 1), nullptr, &s);
+        Norvik::GLS* station = GLS__create_system(nullptr, &s, client.interaction, false, true);
+        if (kEveryStationAKey && station) station->set_transition_type(GLS_LENGTH_HANDLE, GLS_TRANSITION_LINEAR);
+    }
+    manager->UpdateKeys();
+    Norvik::GLS** all = nullptr;
+    int count = 0;
+    manager->query_all_gls_systems(&all, &count);
+    Norvik::GLS* middle = all[count / 2];
+    SM_free(all);
+    GLS__update_gls_manager(client.interaction, middle, GLS_CHANGE_STATION, false);
+    hx::journal().clear();
+
+    long events = 0;
+    char text[32];
+    for (auto _ : state) {
+        std::snprintf(text, sizeof text, "%6.6lf", 1.0 + 0.01 * (events++ % 100));
+        middle->set_length(text);
+        benchmark::DoNotOptimize(GLS__update_gls_manager(client.interaction, middle, DYNVEC_LENGTH_TEXT, true));
+        brevel::bench::report_host_calls(state);
+    }
+    state.SetComplexityN(n);
+    GLS_delete(&client);
+    hx::reset_host();
+}
+BENCHMARK(BM_LawLengthEvent<true>)
+    ->Name("BM_LawLengthEvent/keys")
+    ->Arg(10)->Arg(100)->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LawLengthEvent<false>)
+    ->Name("BM_LawLengthEvent/following")
+    ->Arg(10)->Arg(100)->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

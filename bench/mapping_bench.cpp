@@ -1,0 +1,121 @@
+// The reference-mapping dialog at the sizes of a large user-defined feature:
+// N left objects, each required, with N + N / 2 candidates in one set pair.
+// Half the left objects have a namesake among the candidates (mapped by
+// name), the others tie between the unnamed candidates and stay open. One
+// iteration opens the dialog (the tree and the automatic mapping) and
+// cancels it; the pick benchmark times one pick of a candidate in the open
+// dialog (the filter, the mapping of the selected node and the automatic
+// mapping after it). Goal: time and host calls linear in N.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "frame/ui_util_mapping.h"
+#include "hxcore/om_object.h"
+#include "hxcore/om_set.h"
+#include "hxcore/sm.h"
+#include "hxcore/tag.h"
+#include "hxcore/user_name.h"
+#include "hxdialog/git.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/scripted_user.h"
+
+namespace {
+
+using Norvik::OM::Set;
+
+struct Layout {
+    std::vector<Set*> lefts, rights;
+    Set* required = nullptr;
+    std::vector<tag_t> candidates;
+};
+
+tag_t named_object(const std::string& name) {
+    auto* object = Norvik::OM::ObjectFactory::CreateObject(Norvik::OM::TaggedObjectClassId, 0, nullptr);
+    const tag_t tag = OM_ask_object_tag(object);
+    if (!name.empty()) Norvik::OM::UserObjectName::Set(tag, name.c_str());
+    return tag;
+}
+
+Layout layout(int n) {
+    Layout l;
+    Set* left = Set::create();
+    Set* right = Set::create();
+    l.required = Set::create();
+    for (int i = 0; i < n; ++i) {
+        const std::string name = "ref" + std::to_string(i);
+        auto* object = static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(named_object(name)));
+        left->add(object);
+        l.required->add(object);
+        if (i % 2 == 0) l.candidates.push_back(named_object(name));
+    }
+    for (int i = 0; i < n; ++i) l.candidates.push_back(named_object(""));
+    for (tag_t c : l.candidates) right->add(static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(c)));
+    l.lefts.push_back(left);
+    l.rights.push_back(right);
+    return l;
+}
+
+UI_UTIL_mapping_status_t run_dialog(Layout& l) {
+    UI_UTIL_mapping_data_t data;
+    UI_UTIL_mapping_init_data(&data);
+    data.split_display = false;
+    data.n_left_sets = static_cast<int>(l.lefts.size());
+    data.left_sets = l.lefts.data();
+    data.right_sets = l.rights.data();
+    data.required_set = l.required;
+    int count = 0, response = 0;
+    UI_UTIL_mapping_results_s* results = nullptr;
+    const UI_UTIL_mapping_status_t status = UI_UTIL_mapping_dialog(&data, &count, &results, &response);
+    SM_free(results);
+    return status;
+}
+
+void BM_MappingOpen(benchmark::State& state) {
+    hx::reset_host();
+    hx::program("RM_displayable_entity").returns(1);
+    Layout l = layout(static_cast<int>(state.range(0)));
+    hx::journal().clear();
+    for (auto _ : state) {
+        hx::user().press("Cancel");
+        benchmark::DoNotOptimize(run_dialog(l));
+        brevel::bench::report_host_calls(state);
+    }
+    state.SetComplexityN(state.range(0));
+    hx::reset_host();
+}
+BENCHMARK(BM_MappingOpen)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_MappingPick(benchmark::State& state) {
+    hx::reset_host();
+    hx::program("RM_displayable_entity").returns(1);
+    Layout l = layout(static_cast<int>(state.range(0)));
+    // An unnamed candidate: the pick maps the selected open node to it.
+    const tag_t picked = l.candidates.back();
+    for (auto _ : state) {
+        state.PauseTiming();
+        double calls = 0;
+        hx::user().inspect([&] {
+            hx::journal().clear();
+            state.ResumeTiming();
+        });
+        hx::pick(picked);
+        hx::user().inspect([&] {
+            state.PauseTiming();
+            calls = brevel::bench::host_calls();
+        });
+        hx::user().press("Cancel");
+        run_dialog(l);
+        state.counters["host_calls_per_event"] = calls;
+        hx::journal().clear();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+    hx::reset_host();
+}
+BENCHMARK(BM_MappingPick)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace

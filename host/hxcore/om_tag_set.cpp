@@ -1,0 +1,247 @@
+// Tag sets and tag maps: their contents are persistent attributes, written
+// with undo logging like any other attribute.
+#include "hxcore/om_tag_set.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "hxcore/om_registry.h"
+#include "hxcore/sm.h"
+#include "standin/host_call.h"
+
+namespace Norvik::OM {
+
+namespace {
+ClassId tag_set_cell = 0;
+ClassId tag_map_cell = 0;
+AttributeId tags_att = {0, -1, -1};
+AttributeId keys_att = {0, -1, -1};
+AttributeId values_att = {0, -1, -1};
+
+constexpr ClassAttributeStruct tag_array(ClassId* cell, AttributeId* att, const char* name, std::uint32_t code,
+                               std::size_t offset) {
+    return {cell, att, name, nullptr, nullptr, nullptr, {nullptr, nullptr, nullptr}, {0, -1, -1}, code, 0,
+            static_cast<std::int32_t>(offset), OM_ATT_VARIABLE, OM_TYPE_TAG, OM_ARRAY_VARIABLE, 0, 0, 0, {}};
+}
+
+// The tags follow the Set part, the pairs the Object part.
+constexpr ClassAttributeStruct tags_descriptor = tag_array(&tag_set_cell, &tags_att, "tags", 0x80000002, sizeof(Set));
+constexpr ClassAttributeStruct keys_descriptor = tag_array(&tag_map_cell, &keys_att, "keys", 0x80000003, sizeof(Object));
+constexpr ClassAttributeStruct values_descriptor =
+    tag_array(&tag_map_cell, &values_att, "values", 0x80000004, sizeof(Object) + sizeof(VariableArray));
+
+void assign_tags(const void* object, const ClassAttributeStruct& d, VariableArray& member,
+                 const std::vector<tag_t>& tags, const char* what) {
+    hx::om::log_member(hx::om::find_object(object), d, what);
+    hx::om::assign_variable(member, tags.data(), tags.size(), sizeof(tag_t), false);
+}
+
+std::vector<tag_t> tags_of(const VariableArray& member) {
+    const auto* first = static_cast<const tag_t*>(member.elements);
+    return first ? std::vector<tag_t>(first, first + member.length) : std::vector<tag_t>{};
+}
+}  // namespace
+
+struct TagSetAccess {
+    static_assert(sizeof(TagSet) == sizeof(Set) + sizeof(VariableArray));
+    static Object* build(void* memory, int memoryType, void* context) {
+        return memory ? new (memory) TagSet(memoryType, context) : nullptr;
+    }
+    static std::uint64_t size(void*) { return sizeof(TagSet); }
+    static void assign(TagSet* set, const std::vector<tag_t>& tags) {
+        assign_tags(set, tags_descriptor, set->tags_, tags, "tag set members");
+    }
+};
+
+TagSet::TagSet(int memoryType, void* context) : Set(memoryType, context), tags_{} {}
+
+int TagSet::add(tag_t member) {
+    if (member == NULL_TAG) return OM_ERR_INVALID_OBJECT;
+    if (contains(member)) return 0;
+    std::vector<tag_t> tags = tags_of(tags_);
+    tags.push_back(member);
+    TagSetAccess::assign(this, tags);
+    return 0;
+}
+
+int TagSet::remove(tag_t member) {
+    if (!contains(member)) return OM_ERR_INVALID_OBJECT;
+    std::vector<tag_t> tags = tags_of(tags_);
+    std::erase(tags, member);
+    TagSetAccess::assign(this, tags);
+    return 0;
+}
+
+bool TagSet::contains(tag_t member) const {
+    const tag_t* first = tags();
+    return first != nullptr && member != NULL_TAG && std::find(first, first + tag_count(), member) != first + tag_count();
+}
+
+void TagSet::clear() {
+    if (tag_count() > 0) TagSetAccess::assign(this, {});
+}
+
+}  // namespace Norvik::OM
+
+namespace Norvik {
+
+struct TagMapAccess {
+    static_assert(sizeof(OM_tag_map) == sizeof(OM::Object) + 2 * sizeof(OM::VariableArray));
+    static OM::Object* build(void* memory, int memoryType, void* context) {
+        return memory ? new (memory) OM_tag_map(memoryType, context) : nullptr;
+    }
+    static std::uint64_t size(void*) { return sizeof(OM_tag_map); }
+    static void assign(OM_tag_map* map, const std::vector<tag_t>& keys, const std::vector<tag_t>& values) {
+        OM::assign_tags(map, OM::keys_descriptor, map->keys_, keys, "tag map keys");
+        OM::assign_tags(map, OM::values_descriptor, map->values_, values, "tag map values");
+    }
+    static std::vector<tag_t> keys(const OM_tag_map* map) { return OM::tags_of(map->keys_); }
+    static std::vector<tag_t> values(const OM_tag_map* map) { return OM::tags_of(map->values_); }
+};
+
+OM_tag_map::OM_tag_map(int memoryType, void* context) : OM::Object(memoryType, context), keys_{}, values_{} {}
+
+int OM_tag_map::find(tag_t key) const {
+    const tag_t* first = keys();
+    if (first == nullptr) return -1;
+    const tag_t* it = std::find(first, first + count(), key);
+    return it == first + count() ? -1 : static_cast<int>(it - first);
+}
+
+}  // namespace Norvik
+
+namespace hx::om {
+
+void register_tag_set_classes() {
+    using namespace Norvik::OM;
+    ClassSpec set;
+    set.name = "Norvik::OM::TagSet";
+    set.aliases = {"TagSet"};
+    set.id_cell = &tag_set_cell;
+    set.code = TagSetClassId;
+    set.attributes = {&tags_descriptor};
+    set.parent = "Norvik::OM::Set";
+    set.schema = "Norvik::OM";
+    set.construct = &TagSetAccess::build;
+    set.size = &TagSetAccess::size;
+    set.fixed_id = TagSetClassId;
+    register_class(std::move(set));
+    ClassSpec map;
+    map.name = "Norvik::OM_tag_map";
+    map.aliases = {"OM_tag_map"};
+    map.id_cell = &tag_map_cell;
+    map.code = TagMapClassId;
+    map.attributes = {&keys_descriptor, &values_descriptor};
+    map.parent = "Norvik::OM::Object";
+    map.schema = "Norvik::OM";
+    map.construct = &Norvik::TagMapAccess::build;
+    map.size = &Norvik::TagMapAccess::size;
+    map.fixed_id = TagMapClassId;
+    register_class(std::move(map));
+}
+
+void remove_from_all_tag_sets(tag_t member) {
+    if (member == NULL_TAG) return;
+    for (auto& record : live_objects()) {
+        if (!is_subclass(record->cls, Norvik::OM::TagSetClassId)) continue;
+        auto* set = static_cast<Norvik::OM::TagSet*>(record->object);
+        if (set->contains(member)) set->remove(member);
+    }
+}
+
+}  // namespace hx::om
+
+namespace {
+
+Norvik::OM::TagSet* live_tag_set(Norvik::OM::Set* set) {
+    return OM_check_ptr_class(set, Norvik::OM::TagSetClassId) ? static_cast<Norvik::OM::TagSet*>(set) : nullptr;
+}
+
+Norvik::OM_tag_map* live_map(Norvik::OM_tag_map* map) {
+    return OM_check_ptr_class(map, Norvik::OM::TagMapClassId) ? map : nullptr;
+}
+
+}  // namespace
+
+Norvik::OM::Set* OM_create_tag_set() {
+    hx::HostCall call(__func__);
+    return static_cast<Norvik::OM::TagSet*>(
+        Norvik::OM::ObjectFactory::CreateObject(Norvik::OM::TagSetClassId, 1, nullptr));
+}
+
+int OM_insert_into_tag_set(Norvik::OM::Set* set, tag_t member) {
+    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(set), member);
+    if (call.programmed()) return call.result<int>();
+    auto* tags = live_tag_set(set);
+    return tags ? tags->add(member) : OM_ERR_INVALID_OBJECT;
+}
+
+int OM_remove_from_tag_set(Norvik::OM::Set* set, tag_t member) {
+    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(set), member);
+    if (call.programmed()) return call.result<int>();
+    auto* tags = live_tag_set(set);
+    return tags ? tags->remove(member) : OM_ERR_INVALID_OBJECT;
+}
+
+logical OM_is_member_of_tag_set(Norvik::OM::Set* set, tag_t member) {
+    auto* tags = live_tag_set(set);
+    return tags != nullptr && tags->contains(member);
+}
+
+int OM_flatten_tag_set(Norvik::OM::Set* set, int* count, tag_t** members) {
+    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(set), count, members);
+    if (call.programmed()) return call.result<int>();
+    auto* tags = live_tag_set(set);
+    if (tags == nullptr || count == nullptr || members == nullptr) return OM_ERR_INVALID_OBJECT;
+    *count = hx::copy_to_block(std::vector<tag_t>(tags->tags(), tags->tags() + tags->tag_count()), members);
+    return 0;
+}
+
+Norvik::OM_tag_map* OM_create_tag_map() {
+    hx::HostCall call(__func__);
+    return static_cast<Norvik::OM_tag_map*>(
+        Norvik::OM::ObjectFactory::CreateObject(Norvik::OM::TagMapClassId, 1, nullptr));
+}
+
+int OM_insert_into_tag_map(Norvik::OM_tag_map* map, tag_t key, tag_t value) {
+    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(map), key, value);
+    if (call.programmed()) return call.result<int>();
+    if (live_map(map) == nullptr || key == NULL_TAG || value == NULL_TAG) return OM_ERR_INVALID_OBJECT;
+    if (map->find(key) >= 0) return OM_ERR_DUPLICATE_MEMBER;
+    auto keys = Norvik::TagMapAccess::keys(map);
+    auto values = Norvik::TagMapAccess::values(map);
+    keys.push_back(key);
+    values.push_back(value);
+    Norvik::TagMapAccess::assign(map, keys, values);
+    return 0;
+}
+
+int OM_replace_in_tag_map(Norvik::OM_tag_map* map, tag_t key, tag_t value) {
+    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(map), key, value);
+    if (call.programmed()) return call.result<int>();
+    if (live_map(map) == nullptr || value == NULL_TAG) return OM_ERR_INVALID_OBJECT;
+    const int at = map->find(key);
+    if (at < 0) return OM_ERR_INVALID_OBJECT;
+    auto values = Norvik::TagMapAccess::values(map);
+    values[static_cast<std::size_t>(at)] = value;
+    Norvik::TagMapAccess::assign(map, Norvik::TagMapAccess::keys(map), values);
+    return 0;
+}
+
+tag_t OM_lookup_in_tag_map(Norvik::OM_tag_map* map, tag_t key) {
+    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(map), key);
+    if (call.programmed()) return call.result<tag_t>();
+    if (live_map(map) == nullptr) return NULL_TAG;
+    const int at = map->find(key);
+    return at < 0 ? NULL_TAG : map->values()[at];
+}
+
+int OM_flatten_tag_map(Norvik::OM_tag_map* map, int* count, tag_t** keys, tag_t** values) {
+    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(map), count, keys, values);
+    if (call.programmed()) return call.result<int>();
+    if (live_map(map) == nullptr || count == nullptr || keys == nullptr || values == nullptr)
+        return OM_ERR_INVALID_OBJECT;
+    *count = hx::copy_to_block(Norvik::TagMapAccess::keys(map), keys);
+    hx::copy_to_block(Norvik::TagMapAccess::values(map), values);
+    return 0;
+}

@@ -1,0 +1,135 @@
+// Session keywords for assemblies and part files:
+//   component s1 sub at 100 0 0      sub becomes a component of the work part;
+//                                    s1 names its part occurrence there
+//   out-of-date s1                   the component's part changed on disk
+//   file parts/bolt.prt "part-file 1" "units mm"
+//                                    a file of the session's file system
+//   save asm as asm2.prt             rename (optional), then save with components;
+//                                    a refusal is journaled (save.refused {part, code})
+// and the expectations:
+//   expect file asm2.prt exists "component S1 sub.prt - 1 0 0 0 1 0 0 0 1 100 0 0"
+//   expect file old.prt absent
+//   expect work-part sub
+#include <string>
+#include <vector>
+
+#include "hxcore/file_root.h"
+#include "hxpartdoc/assembly.h"
+#include "hxpartdoc/part.h"
+#include "hxpartdoc/part_file.h"
+#include "hxpartdoc/part_tree.h"
+#include "standin/journal.h"
+#include "standin/session.h"
+
+namespace hx::session {
+namespace {
+
+tag_t bound_part(const Replay& replay, const std::string& name) {
+    const tag_t part = static_cast<tag_t>(replay.lookup(name, "part"));
+    if (hx::part::find_part(part) == nullptr) throw SessionError("part \"" + name + "\" no longer exists");
+    return part;
+}
+
+std::string file_path(const std::string& name) {
+    std::string path;
+    if (hx::files::resolve(name.c_str(), &path) != 0)
+        throw SessionError("\"" + name + "\" is no file name inside the session's file system");
+    return path;
+}
+
+const KeywordRegistrar component_kw{{
+    "component", "component NAME PART [at X Y Z]", 2, 6,
+    [](Replay& replay, const Line& line) {
+        hx::part::Component c;
+        if (line.arg_count() == 6)
+            for (int i = 0; i < 3; ++i) c.translation[i] = line.real(3 + i);
+        if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is already bound");
+        const tag_t child = bound_part(replay, line.arg(1));
+        const tag_t parent = CONTEXT_ask_work_part();
+        if (hx::part::find_part(parent) == nullptr) throw SessionError("no work part: declare one with \"part NAME\" first");
+        c.name = line.arg(0);
+        tag_t instance = NULL_TAG;
+        if (int status = hx::part::add_component(parent, child, c, &instance); status != 0)
+            throw SessionError("\"" + line.arg(1) + "\" cannot be a component of the work part (" +
+                               std::to_string(status) + ")");
+        replay.bind(line.arg(0), "tag", hx::part::occurrence_of_instance(instance, parent, NULL_TAG));
+    },
+    [](const Line& line) {
+        if (line.arg_count() != 2 && (line.arg_count() != 6 || line.arg(2) != "at"))
+            throw SessionError("expected \"component NAME PART [at X Y Z]\"");
+    },
+}};
+
+const KeywordRegistrar out_of_date_kw{{
+    "out-of-date", "out-of-date COMPONENT", 1, 1,
+    [](Replay& replay, const Line& line) {
+        const tag_t occurrence = static_cast<tag_t>(replay.lookup(line.arg(0), "tag"));
+        if (!hx::part::set_out_of_date(occurrence, true))
+            throw SessionError("\"" + line.arg(0) + "\" is no component occurrence");
+    },
+}};
+
+const KeywordRegistrar file_kw{{
+    "file", "file PATH \"LINE\"...", 1, 4096,
+    [](Replay&, const Line& line) {
+        const std::string path = file_path(line.arg(0));
+        std::vector<std::string> lines(line.words.begin() + 2, line.words.end());
+        if (!hx::files::write_lines(path, lines)) throw SessionError("\"" + line.arg(0) + "\" cannot be written");
+    },
+}};
+
+const KeywordRegistrar save_kw{{
+    "save", "save PART [as PATH]", 1, 3,
+    [](Replay& replay, const Line& line) {
+        // The host may refuse the name or the save, as it would a user's:
+        // its answer goes to the journal (`save.refused` {part, code}).
+        const tag_t part = bound_part(replay, line.arg(0));
+        if (line.arg_count() == 3) file_path(line.arg(2));
+        int status = line.arg_count() == 3 ? PART_rename_part(part, line.arg(2).c_str()) : 0;
+        int failures = 0;
+        if (status == 0) status = PART_save(part, &failures, 50);
+        if (status != 0)
+            hx::journal().add_event("save.refused", std::vector<std::string>{line.arg(0), std::to_string(status)});
+    },
+    [](const Line& line) {
+        if (line.arg_count() == 2 || (line.arg_count() == 3 && line.arg(1) != "as"))
+            throw SessionError("expected \"save PART [as PATH]\"");
+    },
+}};
+
+const ExpectationRegistrar file_kind{{
+    "file", "file PATH exists|absent [\"LINE\"]", 2, 3,
+    [](Replay&, const Line& line) -> std::string {
+        const std::string path = file_path(line.arg(0));
+        std::vector<std::string> lines;
+        const bool there = hx::files::read_lines(path, &lines);
+        if (line.arg(1) == "absent") return there ? "the file exists" : "";
+        if (!there) return "no such file";
+        if (line.arg_count() == 2) return "";
+        for (const std::string& l : lines)
+            if (l == line.arg(2)) return "";
+        std::string found = "the file's lines:";
+        for (const std::string& l : lines) found += "\n    \"" + l + "\"";
+        return found;
+    },
+    {"file.written"},
+    [](const Line& line) {
+        if (line.arg(1) != "exists" && line.arg(1) != "absent")
+            throw SessionError("expected exists or absent, got \"" + line.arg(1) + "\"");
+        if (line.arg(1) == "absent" && line.arg_count() == 3) throw SessionError("an absent file has no lines");
+    },
+}};
+
+const ExpectationRegistrar work_part_kind{{
+    "work-part", "work-part PART", 1, 1,
+    [](Replay& replay, const Line& line) -> std::string {
+        const tag_t wanted = static_cast<tag_t>(replay.lookup(line.arg(0), "part"));
+        const tag_t work = CONTEXT_ask_work_part();
+        if (work == wanted) return "";
+        const hx::part::PartRecord* p = hx::part::find_part(work);
+        return "the work part is " + (p ? "\"" + p->name + "\"" : std::string("none"));
+    },
+}};
+
+}  // namespace
+}  // namespace hx::session

@@ -1,0 +1,20 @@
+// Entry points of the user-defined-feature commands that the frame's
+// buttons and placement menu start. Declared weak: the commands join the
+// library on their own; until then an address is null and the caller
+// answers that no method serves the request.
+#pragma once
+
+#include "hxcore/types.h"
+
+// The definition wizard ("QJ_UDF_WIZARD").
+void bui_Export_UserFeature() __attribute__((weak));
+// The library browser that instantiates a feature (insert with "Solids_NewUdf" 1).
+void UDFS_bui_create_feature() __attribute__((weak));
+// Replace a placed feature ("QJ_UDF_REPLACE").
+void UDFS_REPLACE_feat_ui() __attribute__((weak));
+// Load a library into the palette ("QJ_UDF_PALETTE").
+void UDFS_pal_select_and_load_lib() __attribute__((weak));
+// The library set-up ("QJ_UDF_LIB_SETUP"); answers an error code.
+int UDFS_ui_init_lib_mgmt() __attribute__((weak));
+// The "Edit parameters for %s" dialog the host calls while placing.
+int udf_inst_ip_dialog(tag_t record) __attribute__((weak));
