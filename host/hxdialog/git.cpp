@@ -29,6 +29,7 @@ struct Context {
     GIT_dbclick_filter_cb_t dbclick_filter = nullptr;
     void* dbclick_filter_data = nullptr;
     GIT_popup_cb_t popup_cb = nullptr;
+    GIT_popup_list_cb_t popup_list_cb = nullptr;
     GIT_popup_choice_cb_t popup_choice = nullptr;
     void* popup_data = nullptr;
     GIT_rub_cb_t rub_cb = nullptr;
@@ -58,6 +59,10 @@ struct Context {
 struct GestureState {
     std::map<const QJUI_selection_s*, Context> contexts;
     long long next_order = 0;
+    std::vector<hx::gesture::ShownEntry> last_popup;
+    // Selection-toolbar items the user cannot use, by selection context
+    // (whether or not it takes gestures).
+    std::map<const QJUI_selection_s*, int> disabled_toolbar_items;
 };
 
 GestureState& state() {
@@ -283,23 +288,75 @@ void perform_rubber_band(const hx::RubberBandAction& a) {
     deliver(sel, a.deselect ? GIT_GESTURE_RECT_DESELECT : GIT_GESTURE_RECT_SELECT);
 }
 
+// The entries of a menu-form popup, read as a popup list reads.
+std::vector<hx::popup_list::EntryView> menu_entries(const GIT_popup_menu_s& menu) {
+    std::vector<hx::popup_list::EntryView> out;
+    for (int i = 0; i < std::clamp(menu.count, 0, GIT_max_popup_entries); ++i) {
+        const DYN_POP_item_s& item = menu.items[i];
+        hx::popup_list::EntryView v;
+        v.kind = item.kind;
+        v.id = menu.ids[i];
+        v.path = menu.labels[i] ? menu.labels[i] : "-";
+        // A plain entry (GIT_popup_add_entry) carries a cleared item: available, unchecked.
+        const bool plain = item.label == nullptr && item.callback == nullptr;
+        v.checked = !plain && (item.value & 3) == DYN_POP_STATE_CHECKED;
+        v.available = plain || ((item.value & DYN_POP_STATE_UNAVAILABLE) == 0 && item.sensitive != 0);
+        v.item = &item;
+        out.push_back(v);
+    }
+    return out;
+}
+
+void remember_shown(const std::vector<hx::popup_list::EntryView>& entries) {
+    state().last_popup.clear();
+    for (const auto& e : entries)
+        if (e.kind != DYN_POP_SEPARATOR_ITEM) state().last_popup.push_back({e.path, hx::popup_list::state_text(e)});
+}
+
+// The entry the path names among the menu's entries; refuses a path that
+// names none, a separator, a cascade or an unavailable entry.
+const hx::popup_list::EntryView& chosen_entry(const hx::PopupAction& a, const std::vector<hx::popup_list::EntryView>& entries) {
+    for (const auto& e : entries) {
+        if (e.kind == DYN_POP_SEPARATOR_ITEM || e.path != a.entry) continue;
+        if (e.kind == DYN_POP_CASCADE_ITEM) hx::user().refuse(a, "popup entry \"" + a.entry + "\" is a cascade");
+        if (!e.available) hx::user().refuse(a, "popup entry \"" + a.entry + "\" is unavailable");
+        return e;
+    }
+    if (a.entry == "-" || a.entry.ends_with("/-")) hx::user().refuse(a, "a popup separator cannot be chosen");
+    hx::user().refuse(a, "the popup menu has no entry \"" + a.entry + "\"");
+}
+
+// Frees the popup list when the menu closes, however the choice ends.
+struct ListGuard {
+    DYN_POP_manager_list_s* list = nullptr;
+    ~ListGuard() { hx::popup_list::free_list(list); }
+};
+
 void perform_popup(const hx::PopupAction& a) {
     QJUI_selection_s* sel = active();
     Context* c = sel ? find(sel) : nullptr;
-    if (c == nullptr || c->popup_cb == nullptr) hx::user().refuse(a, "no popup menu is registered");
+    if (c == nullptr || (c->popup_cb == nullptr && c->popup_list_cb == nullptr))
+        hx::user().refuse(a, "no popup menu is registered");
     GIT_popup_menu_s menu{};
-    if (!c->popup_cb(sel, a.handle, &menu, c->popup_data)) hx::user().refuse(a, "the handle shows no popup menu");
-    for (int i = 0; i < menu.count; ++i) {
-        if (menu.labels[i] == nullptr || a.entry != menu.labels[i]) continue;
-        hx::journal().add_event("popup", std::vector<std::string>{std::to_string(a.handle), a.entry});
-        // An entry made from an item with its own callback goes to that callback.
-        if (const DYN_POP_item_s& item = menu.items[i]; item.callback != nullptr)
-            item.callback(item.id, a.handle, item.client_data);
-        else if ((c = find(sel)) && c->popup_choice)
-            c->popup_choice(sel, a.handle, menu.ids[i], c->popup_data);
-        return;
+    ListGuard list;
+    std::vector<hx::popup_list::EntryView> entries;
+    if (c->popup_list_cb != nullptr) {
+        GIT_popup_event_s event{a.handle, {0, 0}};
+        c->popup_list_cb(sel, &event, c->popup_data, &list.list);
+        if (list.list == nullptr) hx::user().refuse(a, "the handle shows no popup menu");
+        entries = hx::popup_list::entries(list.list);
+    } else {
+        if (!c->popup_cb(sel, a.handle, &menu, c->popup_data)) hx::user().refuse(a, "the handle shows no popup menu");
+        entries = menu_entries(menu);
     }
-    hx::user().refuse(a, "the popup menu has no entry \"" + a.entry + "\"");
+    remember_shown(entries);
+    const hx::popup_list::EntryView& entry = chosen_entry(a, entries);
+    hx::journal().add_event("popup", std::vector<std::string>{std::to_string(a.handle), a.entry});
+    // An entry made from an item with its own callback goes to that callback.
+    if (entry.item->callback != nullptr)
+        entry.item->callback(entry.id, a.handle, entry.item->client_data);
+    else if ((c = find(sel)) && c->popup_choice)
+        c->popup_choice(sel, a.handle, entry.id, c->popup_data);
 }
 
 void perform_preselect(const hx::PreselectAction& a) {
@@ -389,7 +446,23 @@ int GIT_register_popup_callback(QJUI_selection_s* selection, GIT_popup_cb_t call
                                 void* client_data) {
     hx::HostCall call(__func__, selection, client_data);
     if (call.programmed()) return call.result<int>();
-    return with_context(selection, [&](Context& c) { c.popup_cb = callback, c.popup_choice = choice, c.popup_data = client_data; });
+    return with_context(selection, [&](Context& c) {
+        c.popup_cb = callback, c.popup_list_cb = nullptr, c.popup_choice = choice, c.popup_data = client_data;
+    });
+}
+
+int GIT_register_popup_callback(QJUI_selection_s* selection, GIT_popup_list_cb_t callback, GIT_popup_choice_cb_t choice,
+                                void* client_data) {
+    hx::HostCall call(__func__, selection, client_data);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) {
+        c.popup_cb = nullptr, c.popup_list_cb = callback, c.popup_choice = choice, c.popup_data = client_data;
+    });
+}
+
+int GIT_register_popup_callback(QJUI_selection_s* selection, std::nullptr_t, GIT_popup_choice_cb_t choice,
+                                void* client_data) {
+    return GIT_register_popup_callback(selection, static_cast<GIT_popup_cb_t>(nullptr), choice, client_data);
 }
 
 int GIT_register_rub_callback(QJUI_selection_s* selection, GIT_rub_cb_t callback, void* client_data) {
@@ -426,6 +499,20 @@ int GIT_ask_snap_toggles_mask(const QJUI_selection_s* selection) {
     hx::HostCall call(__func__, selection);
     const Context* c = find(selection);
     return c ? c->snap_toggles : 0;
+}
+
+int SEL_disable_toolbar_items(QJUI_selection_s* selection, int items) {
+    hx::HostCall call(__func__, selection, items);
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr) return 1;
+    state().disabled_toolbar_items[selection] |= items;
+    return 0;
+}
+
+int SEL_ask_disabled_toolbar_items(const QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, selection);
+    auto it = state().disabled_toolbar_items.find(selection);
+    return it == state().disabled_toolbar_items.end() ? 0 : it->second;
 }
 
 int GIT_popup_add_entry(GIT_popup_menu_s* menu, const char* label, int id) {
@@ -613,11 +700,16 @@ void perform(const GestureAction& action) {
     user().refuse(action, "the graphics window does not know this gesture");
 }
 
-void forget(const QJUI_selection_s* selection) { state().contexts.erase(selection); }
+void forget(const QJUI_selection_s* selection) {
+    state().contexts.erase(selection);
+    state().disabled_toolbar_items.erase(selection);
+}
 
 void dialogs_closed_to(std::size_t open_dialogs) {
     std::erase_if(state().contexts, [&](const auto& entry) { return entry.second.depth > open_dialogs; });
 }
+
+std::vector<ShownEntry> last_popup() { return state().last_popup; }
 
 }  // namespace gesture
 

@@ -74,6 +74,17 @@ typedef logical (*GIT_snap_candidate_cb_t)(QJUI_selection_s* selection, const GI
 typedef logical (*GIT_dbclick_filter_cb_t)(QJUI_selection_s* selection, tag_t object, void* client_data);
 // Fills the menu of `handle`; false shows no menu.
 typedef logical (*GIT_popup_cb_t)(QJUI_selection_s* selection, tag_t handle, GIT_popup_menu_s* menu, void* client_data);
+// What the user opened a popup menu on.
+struct GIT_popup_event_s {
+    tag_t object;        // the object under the cursor
+    double screen[2];    // the cursor
+};
+static_assert(offsetof(GIT_popup_event_s, object) == 0, "the popup event starts with the object under the cursor");
+// The list form: builds a popup list for the event's object into *list
+// (null on entry; left null, no menu). The host frees the list when the
+// menu closes.
+typedef void (*GIT_popup_list_cb_t)(QJUI_selection_s* selection, GIT_popup_event_s* event, void* client_data,
+                                    DYN_POP_manager_list_s** list);
 // Told which entry the user chose.
 typedef int (*GIT_popup_choice_cb_t)(QJUI_selection_s* selection, tag_t handle, int id, void* client_data);
 // The snap toolbar's point dialog: asked to let the user construct points,
@@ -93,7 +104,13 @@ int GIT_register_gesture_cb(QJUI_selection_s* selection, GIT_gesture_cb_t callba
 int GIT_register_drag_filter_cb(QJUI_selection_s* selection, GIT_drag_filter_cb_t callback, void* client_data);
 int GIT_register_snap_candidate_cb(QJUI_selection_s* selection, GIT_snap_candidate_cb_t callback);
 int GIT_register_dbclick_filter_cb(QJUI_selection_s* selection, GIT_dbclick_filter_cb_t callback, void* client_data);
+// The popup callback of the context, in the menu or the list form; a null
+// callback removes either.
 int GIT_register_popup_callback(QJUI_selection_s* selection, GIT_popup_cb_t callback, GIT_popup_choice_cb_t choice,
+                                void* client_data);
+int GIT_register_popup_callback(QJUI_selection_s* selection, GIT_popup_list_cb_t callback, GIT_popup_choice_cb_t choice,
+                                void* client_data);
+int GIT_register_popup_callback(QJUI_selection_s* selection, std::nullptr_t callback, GIT_popup_choice_cb_t choice,
                                 void* client_data);
 int GIT_register_rub_callback(QJUI_selection_s* selection, GIT_rub_cb_t callback, void* client_data);
 int GIT_set_rub_rectangle(QJUI_selection_s* selection, logical on);
@@ -102,6 +119,11 @@ void* GIT_ask_appl_data(const QJUI_selection_s* selection);
 // The snap toggles of the context's snap toolbar (0 for an unknown context).
 int GIT_set_snap_toggles_mask(QJUI_selection_s* selection, int mask);
 int GIT_ask_snap_toggles_mask(const QJUI_selection_s* selection);
+// Items of the context's selection toolbar the user cannot use (bits by
+// item, kept beside the snap toggles); disabling adds to those disabled.
+// 0, or 1 for a null context; a context never disabled answers 0.
+int SEL_disable_toolbar_items(QJUI_selection_s* selection, int items);
+int SEL_ask_disabled_toolbar_items(const QJUI_selection_s* selection);
 // The snap toolbar of the context (on or off), the point dialog it offers
 // (a null callback offers none) and the delay before a drag preselects.
 int GIT_set_snap_toolbar(QJUI_selection_s* selection, int on);
@@ -190,10 +212,13 @@ struct RubberBandAction : GestureAction {
     bool deselect = false;
     std::string describe() const override;
 };
-// Opens the popup menu of a handle and chooses an entry by label.
+// Opens the popup menu of a handle and chooses an entry by its path: the
+// labels of the cascades it lies in and its own, joined by "/"
+// ("Transitions/Linear"). A separator, a cascade or an unavailable entry
+// cannot be chosen.
 struct PopupAction : GestureAction {
     tag_t handle = NULL_TAG;
-    std::string entry;
+    std::string entry;  // the path
     std::string describe() const override;
 };
 
@@ -218,6 +243,14 @@ void perform(const GestureAction& action);
 void forget(const QJUI_selection_s* selection);
 // Forgets the contexts set up while more than `open_dialogs` dialogs were open.
 void dialogs_closed_to(std::size_t open_dialogs);
+
+// An entry of the popup menu shown last: its path and "checked",
+// "unchecked" or "unavailable" (separators are left out).
+struct ShownEntry {
+    std::string path;
+    std::string state;
+};
+std::vector<ShownEntry> last_popup();
 }  // namespace gesture
 
 // Queue gesture actions as a person would do them.

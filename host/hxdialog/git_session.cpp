@@ -4,9 +4,10 @@
 //   drag OBJECT|- X Y X Y [X Y]... [modifier N] [snap]
 //   double-click OBJECT|- [at X Y]
 //   rubber-band X1 Y1 X2 Y2 [deselect]
-//   popup HANDLE "ENTRY"
+//   popup HANDLE "PATH"             an entry by its path through cascades ("Transitions/Linear")
 //   snap-point-dialog
 //   preselect OBJECT
+//   expect popup-entry "PATH" checked|unchecked|unavailable
 #include <memory>
 
 #include "hxdialog/git.h"
@@ -97,7 +98,7 @@ const KeywordRegistrar rubber_band_kw{{
 }};
 
 const KeywordRegistrar popup_kw{{
-    "popup", "popup HANDLE \"ENTRY\"", 2, 2,
+    "popup", "popup HANDLE \"PATH\"", 2, 2,
     [](Replay& replay, const Line& line) {
         auto a = std::make_unique<PopupAction>();
         a->handle = static_cast<tag_t>(tag_word(replay, line.arg(0)));
@@ -117,6 +118,26 @@ const KeywordRegistrar preselect_kw{{
         auto a = std::make_unique<PreselectAction>();
         a->object = static_cast<tag_t>(tag_word(replay, line.arg(0)));
         queue(std::move(a), line);
+    },
+}};
+
+const char* const entry_states[] = {"checked", "unchecked", "unavailable"};
+
+const ExpectationRegistrar popup_entry_kind{{
+    "popup-entry", "popup-entry \"PATH\" checked|unchecked|unavailable", 2, 2,
+    [](Replay&, const Line& line) -> std::string {
+        const auto shown = gesture::last_popup();
+        for (const auto& e : shown)
+            if (e.path == line.arg(0)) return e.state == line.arg(1) ? "" : "the entry is " + e.state;
+        std::string found = shown.empty() ? "no popup menu was shown" : "the last popup menu shows";
+        for (const auto& e : shown) found += " \"" + e.path + "\"";
+        return found;
+    },
+    {"popup"},
+    [](const Line& line) {
+        for (const char* state : entry_states)
+            if (line.arg(1) == state) return;
+        throw SessionError("expected checked, unchecked or unavailable, got \"" + line.arg(1) + "\"");
     },
 }};
 

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "hxdialog/mt.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/session.h"
@@ -12,6 +13,7 @@ struct MB_menubar_data_s {
     std::map<int, hx::menubar::ButtonState> buttons;
     std::set<int> ui_states;
     std::map<int, std::string> application_labels;
+    std::map<std::string, std::function<bool()>> post_actions;
 };
 
 namespace hx::menubar {
@@ -38,9 +40,14 @@ const hx::StateRegistrar reset_menubar{"menubar", [] {
     main_menubar().buttons.clear();
     main_menubar().ui_states.clear();
     main_menubar().application_labels.clear();
+    main_menubar().post_actions.clear();
 }};
 
 }  // namespace
+
+void set_post_actions(const std::string& name, std::function<bool()> actions) {
+    main_menubar().post_actions[name] = std::move(actions);
+}
 
 void set_application_label(int application, const std::string& label) {
     main_menubar().application_labels[application] = label;
@@ -120,8 +127,18 @@ int MB_activate_button(MB_menubar_t menubar, int button) {
     if (call.programmed()) return call.result<int>();
     if (menubar == nullptr || !hx::menubar::button(button).available) return 1;
     hx::journal().add_event("button.activated", std::to_string(button));
+    hx::dialog::notify_host_event(hx::dialog::kCommandNotification, 0);
     hx::menubar::press(button);
+    if (button == hx::dialog::kDeleteCommandEvent) hx::dialog::notify_host_event(hx::dialog::kDeleteCommandEvent, 1);
     return 0;
+}
+
+logical MB_run_post_actions(MB_menubar_t menubar, const char* name) {
+    hx::HostCall call(__func__, menubar, name);
+    if (call.programmed()) return call.result<logical>();
+    if (menubar == nullptr || name == nullptr) return false;
+    auto it = menubar->post_actions.find(name);
+    return it != menubar->post_actions.end() && it->second && it->second();
 }
 
 logical MB_ask_sensitivity(MB_menubar_t menubar, int button) {

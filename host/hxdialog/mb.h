@@ -3,6 +3,7 @@
 // "press-button" in a session) calls its callback with an MB_callback_info_t.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "hxcore/types.h"
@@ -44,8 +45,15 @@ int MB_hide_and_set_unavailable(MB_menubar_t menubar, int button);
 logical MB_ask_sensitivity(MB_menubar_t menubar, int button);
 // Activates a button as if the user chose it (journaled as event
 // "button.activated"), calling its registered callback when it has one.
+// Open item dialogs hear the command coming (host event 2059) and, for the
+// host's Delete (button 2049), that it ran (2049, value 1).
 // 0, or 1 for a null menubar or an unavailable button.
 int MB_activate_button(MB_menubar_t menubar, int button);
+// Runs the post actions registered under `name` (loading the application
+// that provides them); true when they ran. The stand-in journals the call
+// and answers what hx::menubar::set_post_actions gave, false for a name
+// nothing provides.
+logical MB_run_post_actions(MB_menubar_t menubar, const char* name);
 // Sets a button's sensitivity and whether it shows at all; 0, or 1 for a null menubar.
 int MB_set_button_availability(MB_menubar_t menubar, int button, logical sensitive, logical visible);
 // The menu-bar label of an application (as APP_ask_current_application
@@ -83,5 +91,7 @@ bool press(int id, int* answer = nullptr);
 void set_ui_state(int state, bool on);
 // The label the main menu bar shows for an application (MB_ask_label_by_name).
 void set_application_label(int application, const std::string& label);
+// What the post actions `name` do when run: true when they ran. Reset with the host.
+void set_post_actions(const std::string& name, std::function<bool()> actions);
 
 }  // namespace hx::menubar

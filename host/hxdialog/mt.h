@@ -30,16 +30,18 @@ enum MT_item_kind_t : int {
     MT_PICTURE_ITEM = 19,
     MT_SELECTION_ITEM = 20,
     MT_NAV_BUTTONS_ITEM = 21,  // four ints: OK, Apply, Back, Cancel sensitivity
-    MT_ROLE22_CB_ITEM = 22,
+    MT_ROLE22_CB_ITEM = 22,   // dialog created: called first, before the lists load
     MT_CLOSE_CB_ITEM = 23,
     MT_ACCELERATOR_CB_ITEM = 24,  // an accelerator key of the dialog was pressed (value: the key)
-    MT_ROLE25_CB_ITEM = 25,
+    MT_ROLE25_CB_ITEM = 25,   // closed: called after the close entries (23), value the result
     MT_OK_CB_ITEM = 26,
+    MT_EXIT_HOOK_CB_ITEM = 28,  // exit hook: last at close; reason 0 on OK, 1 otherwise, value the result
     MT_CANCEL_CB_ITEM = 27,
-    MT_ROLE30_CB_ITEM = 30,
+    MT_ROLE30_CB_ITEM = 30,   // store: before the OK or Apply entry runs
     MT_OPEN_CB_ITEM = 31,
-    MT_ROLE32_CB_ITEM = 32,   // notification: host events (value: reason event, integer code, real value)
-    MT_ROLE33_CB_ITEM = 33,
+    MT_ROLE32_CB_ITEM = 32,   // notification: host events (value: reason event 24, integer code, real value):
+                              // 2059 before a host command runs, 2060 after the host's Undo, 2049 after its Delete
+    MT_ROLE33_CB_ITEM = 33,   // update: after a value the user changed and its item callbacks
     MT_BUTTON_ROW_ITEM = 34,
     MT_FRAME_BEGIN_ITEM = 36,
     MT_FRAME_END_ITEM = 37,
@@ -51,7 +53,7 @@ enum MT_item_kind_t : int {
     MT_COLOUR_ITEM = 47,
     MT_GROUP_BEGIN_ITEM = 48,
     MT_GROUP_END_ITEM = 49,
-    MT_ROLE50_CB_ITEM = 50,
+    MT_ROLE50_CB_ITEM = 50,   // focus: reason 1 when the dialog opens and when a dialog over it closes
     MT_STEPS_ITEM = 51,
     MT_SENSITIVITY_CB_ITEM = 52,
     MT_VISIBILITY_CB_ITEM = 53,
@@ -67,12 +69,12 @@ enum MT_item_kind_t : int {
 enum MT_reason_t : int {
     MT_REASON_VALUE_CHANGED = 1,
     MT_REASON_DRAGGED = 2,
-    MT_REASON_SPIN = 11,
+    MT_REASON_FIELD_LEFT = 11,      // the user left a field it typed in
     MT_REASON_ACTIVATE = 13,
     MT_REASON_LIST_SELECTION = 21,
     MT_REASON_SENSITIVITY_ASKED = 33,
     MT_REASON_STEP_CHANGED = 35,
-    MT_REASON_REFRESH = 36,
+    MT_REASON_REFRESH = 36,         // a steps item's filter option changed: menus to refresh
     MT_REASON_SELECTION_CHANGED = 37,
     MT_REASON_OBJECT_FILTER = 38,
 };
@@ -360,3 +362,48 @@ int MT_insert_thumbnail_group(MT_thumbnail_list_t list, const char* name);
 int MT_insert_thumbnail_item(MT_thumbnail_list_t list, int group, const MT_thumbnail_item_s* item);
 // The item at (group, item), valid while the list holds it; null when there is none.
 const MT_thumbnail_item_s* MT_ask_item_by_index(MT_thumbnail_list_t list, int group, int item);
+
+// Further changes from callbacks. Each returns 0, or 1 for a bad dialog,
+// item or entry (changing nothing).
+// Makes one entry of an option menu (or other choice) available or not.
+int mtChangeOptionMenuSens(DLG_cb_data_s* dialog, int item, int choice, logical sensitive);
+// Shows or hides one entry of a choice; a hidden entry cannot be chosen.
+int MT_change_vis_within_item(DLG_cb_data_s* dialog, int item, int choice, logical visible);
+// The decimals a scale shows and the user can reach (0 to 10).
+int mtChangeScalePrecision(DLG_cb_data_s* dialog, int item, int precision);
+// The whole dialog takes user actions or not (a dialog opened over it still does).
+int mtChangeDialogSensitivity(DLG_cb_data_s* dialog, logical sensitive);
+// Puts `text` in place of the row at `position` of a list; the selection stays.
+int mtReplaceListPosition(DLG_cb_data_s* dialog, int item, int position, const char* text);
+// Whether a list holds a row reading `text`; *position (may be null) gets
+// the first such row, or -1.
+logical MT_is_item_in_list(DLG_cb_data_s* dialog, int item, const char* text, int* position);
+// Rings the bell of the display (counted: hx::dialog::bells()).
+void MT_ring_bell();
+
+// The buttons of a button row (kind 34): their labels and how they are laid
+// out. mtVaAddItems takes the count and labels from it.
+struct MT_button_layout_s {
+    int count;
+    const char* const* labels;
+    int default_button;              // the button Enter presses, -1 none
+    int layout;                      // 2: one row of equal buttons
+    const char* const* bitmaps;      // null: text buttons
+    logical vertical;
+};
+void MT_init_button_layout_options(MT_button_layout_s* options, int count, const char* const* labels,
+                                   int default_button, int layout, const char* const* bitmaps, logical vertical);
+
+// Whether dialogs may hold host components as items (MT_ask_component_type).
+logical DLOG_allow_component();
+
+namespace hx::dialog {
+// Tells the notification items (kind 32) of the open item dialogs, innermost
+// first, of host event `code` with `value` (event 24): what the host does
+// around its own commands.
+void notify_host_event(int code, double value);
+inline constexpr int kCommandNotification = 2059;
+inline constexpr int kDeleteCommandEvent = 2049;
+// How often the bell rang since the host was reset.
+int bells();
+}  // namespace hx::dialog

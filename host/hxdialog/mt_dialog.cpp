@@ -4,6 +4,7 @@
 // callbacks for that reason run; OK, Apply, Back and Cancel follow the
 // navigation rules; a callback may end the loop with mtEndEventLoop.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "hxdialog/mt_state.h"
 #include "hxdialog/sel.h"
 #include "hxundo/undo.h"
+#include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -90,6 +92,28 @@ int call_entry(Dialog& d, int index, int integer) {
     return it->callback(&d.handle, it->client_data, &v);
 }
 
+// Calls every callback entry of `kind`, in item order, with the value's
+// reason and integer; stops when one ends the loop (unless `at_close`).
+void call_entries(Dialog& d, int kind, int reason, int integer, bool at_close = false) {
+    for (std::size_t i = 0; i < d.items.size() && (at_close || !d.end_code); ++i) {
+        MT_item_s* it = d.items[i].item;
+        if (it->kind != kind || it->callback == nullptr) continue;
+        QJUI_value_cb_s v{};
+        v.item_index = static_cast<int>(i);
+        v.reason = reason;
+        v.integer = integer;
+        v.text = "";
+        it->callback(&d.handle, it->client_data, &v);
+    }
+}
+
+// After the user changed an item's value and its callbacks ran: the
+// dialog's update entries (kind 33) hear which item changed.
+void changed(Dialog& d, int index) {
+    if (d.end_code) return;
+    call_entries(d, MT_ROLE33_CB_ITEM, MT_REASON_VALUE_CHANGED, index);
+}
+
 void ask_sensitivities(Dialog& d) {
     for (std::size_t i = 0; i < d.items.size(); ++i) {
         MT_item_s* it = d.items[i].item;
@@ -119,6 +143,7 @@ hx::dialog::DialogView view_of(const Dialog& d) {
     v.cancel_sensitive = d.nav[nav_cancel];
     v.has_apply = d.has_apply;
     v.active_page = d.active_page;
+    v.sensitive = d.sensitive;
     for (std::size_t i = 0; i < d.items.size(); ++i) {
         const ItemState& s = d.items[i];
         hx::dialog::ItemView iv;
@@ -133,6 +158,7 @@ hx::dialog::DialogView view_of(const Dialog& d) {
         if (iv.kind == MT_FRAME_BEGIN_ITEM) iv.value = std::to_string(s.item->integer_option);
         iv.entries = s.entries;
         iv.entry_sensitive = s.entry_sensitive;
+        for (std::size_t e = 0; e < s.entries.size(); ++e) iv.entry_visible.push_back(!entry_hidden(s, int(e)));
         iv.selected = s.selected;
         iv.top_row = s.top_row;
         for (int k = 0; k < s.item->layout_count; ++k) iv.layout.emplace_back(s.item->layout[k][0], s.item->layout[k][1]);
@@ -225,6 +251,7 @@ int choice_position(Dialog& d, const hx::Action& action, ItemState& s, const std
         hx::user().refuse(action, "item \"" + s.label + "\" of dialog \"" + d.title + "\" has no entry \"" + entry + "\"");
     if (!s.entry_sensitive[static_cast<std::size_t>(pos)])
         hx::user().refuse(action, "entry \"" + entry + "\" of item \"" + s.label + "\" is insensitive");
+    if (entry_hidden(s, pos)) hx::user().refuse(action, "entry \"" + entry + "\" of item \"" + s.label + "\" is hidden");
     return pos;
 }
 
@@ -233,6 +260,8 @@ void press_nav(Dialog& d, const hx::Action& action, Nav nav) {
     int entry = -1;
     switch (nav) {
     case nav_ok:
+        call_entries(d, MT_ROLE30_CB_ITEM, 0, MT_OK_RESPONSE);
+        if (d.end_code) return;
         entry = find_entry(d, MT_OK_CB_ITEM);
         if (entry < 0 || call_entry(d, entry, 0) == 1) {
             if (!d.end_code) d.end_code = MT_OK_RESPONSE;
@@ -241,6 +270,8 @@ void press_nav(Dialog& d, const hx::Action& action, Nav nav) {
     case nav_apply:
         entry = find_entry(d, MT_APPLY_CB_ITEM);
         if (entry < 0) hx::user().refuse(action, "dialog \"" + d.title + "\" has no Apply button");
+        call_entries(d, MT_ROLE30_CB_ITEM, 0, 0);
+        if (d.end_code) return;
         call_entry(d, entry, 0);
         return;
     case nav_back:
@@ -255,16 +286,47 @@ void press_nav(Dialog& d, const hx::Action& action, Nav nav) {
     }
 }
 
+// A scale value the user can reach: within the limits, at the scale's precision.
+double scale_value(const hx::SetAction& a, ItemState& s, const std::string& text) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0') hx::user().refuse(a, "\"" + text + "\" is not a number for item \"" + s.label + "\"");
+    if (v < s.minimum || v > s.maximum) hx::user().refuse(a, text + " is outside the limits of item \"" + s.label + "\"");
+    if (s.precision >= 0) {
+        const double step = std::pow(10.0, -s.precision);
+        v = std::clamp(std::round(v / step) * step, s.minimum, s.maximum);
+    }
+    return v;
+}
+
+// The user drags a scale's slider through `a.dragged` (reason 2 at each
+// position) and releases it at `a.text` (reason 1). Every value is checked
+// before the slider moves.
+void apply_scale(Dialog& d, const hx::SetAction& a, int index) {
+    ItemState& s = d.items[static_cast<std::size_t>(index)];
+    std::vector<double> path;
+    for (const auto& text : a.dragged) path.push_back(scale_value(a, s, text));
+    const double release = scale_value(a, s, a.text);
+    for (double v : path) {
+        s.shown_real = v;
+        write_bound(s);
+        fire(d, index, {MT_REASON_DRAGGED}, value_of(d, index, MT_REASON_DRAGGED));
+        if (d.end_code) return;
+    }
+    s.shown_real = release;
+    write_bound(s);
+    fire(d, index, {MT_REASON_VALUE_CHANGED}, value_of(d, index, MT_REASON_VALUE_CHANGED));
+    changed(d, index);
+}
+
 void apply_set(Dialog& d, const hx::SetAction& a) {
     int index = resolve(d, a, a.item);
     ItemState& s = d.items[static_cast<std::size_t>(index)];
     int kind = s.item->kind;
+    if (kind == MT_SCALE_ITEM) return apply_scale(d, a, index);
+    if (!a.dragged.empty()) hx::user().refuse(a, "item \"" + s.label + "\" takes one value; only a scale is dragged");
     const std::string& text = a.text;
     char* end = nullptr;
-    auto out_of_range = [&](double v) {
-        // A spin field's limits bound its arrows; a typed value reaches the callbacks.
-        return kind == MT_SCALE_ITEM && (v < s.minimum || v > s.maximum);
-    };
     if (kind == MT_INTEGER_ITEM || kind == MT_COLOUR_ITEM || kind == MT_TOGGLE_ITEM || kind == MT_STEPS_ITEM || is_choice(kind)) {
         long v = std::strtol(text.c_str(), &end, 10);
         if (text.empty() || *end != '\0') hx::user().refuse(a, "\"" + text + "\" is not an integer for item \"" + s.label + "\"");
@@ -272,12 +334,11 @@ void apply_set(Dialog& d, const hx::SetAction& a) {
         if (is_choice(kind)) choice_position(d, a, s, "@" + text);
         if (kind == MT_STEPS_ITEM && (v < 0 || v >= long(s.step_objects.size()) || !s.step_sensitive[std::size_t(v)] || !s.step_visible[std::size_t(v)]))
             hx::user().refuse(a, "step " + text + " of item \"" + s.label + "\" cannot be made active");
-        if (out_of_range(double(v))) hx::user().refuse(a, text + " is outside the limits of item \"" + s.label + "\"");
         s.shown_int = static_cast<int>(v);
     } else if (has_real_value(kind)) {
+        // A spin field's limits bound its arrows; a typed value reaches the callbacks.
         double v = std::strtod(text.c_str(), &end);
         if (text.empty() || *end != '\0') hx::user().refuse(a, "\"" + text + "\" is not a number for item \"" + s.label + "\"");
-        if (out_of_range(v)) hx::user().refuse(a, text + " is outside the limits of item \"" + s.label + "\"");
         s.shown_real = v;
     } else if (has_text_value(kind) && kind != MT_PICTURE_ITEM) {
         if (s.item->text_size <= 0 || text.size() + 1 > static_cast<std::size_t>(s.item->text_size))
@@ -287,12 +348,15 @@ void apply_set(Dialog& d, const hx::SetAction& a) {
         hx::user().refuse(a, "item \"" + s.label + "\" takes no value");
     }
     write_bound(s);
-    if (kind == MT_STEPS_ITEM)
+    if (kind == MT_STEPS_ITEM) {
         fire(d, index, {MT_REASON_STEP_CHANGED}, value_of(d, index, MT_REASON_STEP_CHANGED));
-    else if (kind == MT_SCALE_ITEM)
-        fire(d, index, {MT_REASON_VALUE_CHANGED}, value_of(d, index, MT_REASON_VALUE_CHANGED));
-    else
-        fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_ACTIVATE}, value_of(d, index, MT_REASON_ACTIVATE));
+        return;
+    }
+    fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_ACTIVATE}, value_of(d, index, MT_REASON_ACTIVATE));
+    // A typed field is left when the user moves on.
+    if (!d.end_code && (kind == MT_INTEGER_ITEM || has_real_value(kind) || has_text_value(kind)))
+        fire(d, index, {MT_REASON_FIELD_LEFT}, value_of(d, index, MT_REASON_FIELD_LEFT));
+    changed(d, index);
 }
 
 void apply_press(Dialog& d, const hx::PressAction& a) {
@@ -307,6 +371,7 @@ void apply_press(Dialog& d, const hx::PressAction& a) {
         s.shown_int = s.shown_int ? 0 : 1;
         write_bound(s);
         fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_ACTIVATE}, value_of(d, index, MT_REASON_VALUE_CHANGED));
+        changed(d, index);
         return;
     case MT_BUTTON_ROW_ITEM:
         if (a.button < 0 || a.button >= static_cast<int>(s.entries.size()))
@@ -330,6 +395,24 @@ void apply_press(Dialog& d, const hx::PressAction& a) {
     }
 }
 
+// The user changes the filter option of the active selection step: the
+// steps item's callbacks for reason 36 refresh what depends on it, with the
+// filter's position as the value.
+void choose_step_filter(Dialog& d, const hx::ChooseAction& a, int index) {
+    ItemState& s = d.items[static_cast<std::size_t>(index)];
+    const int step = s.shown_int;
+    if (a.entries.size() != 1 || s.item->steps == nullptr || step < 0 || step >= s.item->step_count)
+        hx::user().refuse(a, "steps item \"" + s.label + "\" takes one filter of its active step");
+    const MT_step_filter_s& filter = s.item->steps[step].filter;
+    int position = -1;
+    for (int f = 0; f < filter.count && filter.names; ++f)
+        if (filter.names[f] && a.entries[0] == filter.names[f]) position = f;
+    if (position < 0) hx::user().refuse(a, "step " + std::to_string(step) + " of item \"" + s.label + "\" has no filter \"" + a.entries[0] + "\"");
+    QJUI_value_cb_s v = value_of(d, index, MT_REASON_REFRESH);
+    v.integer = position;
+    fire(d, index, {MT_REASON_REFRESH}, v);
+}
+
 void apply_choose(Dialog& d, const hx::ChooseAction& a) {
     if (a.item.empty()) hx::user().refuse(a, "choose in dialog \"" + d.title + "\" needs an item");
     int index = resolve(d, a, a.item);
@@ -342,6 +425,7 @@ void apply_choose(Dialog& d, const hx::ChooseAction& a) {
         if (kind == MT_THUMBNAIL_LIST_ITEM) thumbnail_chosen(s, s.shown_int);
         if (d.end_code) return;
         fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_ACTIVATE}, value_of(d, index, MT_REASON_ACTIVATE));
+        changed(d, index);
     } else if (is_list(kind)) {
         if (kind == MT_LIST_ITEM && a.entries.size() > 1) hx::user().refuse(a, "list \"" + s.label + "\" takes one entry");
         std::vector<int> chosen;
@@ -350,6 +434,9 @@ void apply_choose(Dialog& d, const hx::ChooseAction& a) {
         s.selected = chosen;
         write_bound(s);
         fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_LIST_SELECTION}, value_of(d, index, MT_REASON_LIST_SELECTION));
+        changed(d, index);
+    } else if (kind == MT_STEPS_ITEM) {
+        choose_step_filter(d, a, index);
     } else {
         hx::user().refuse(a, "item \"" + s.label + "\" has no entries to choose");
     }
@@ -471,6 +558,7 @@ void apply_accelerator(Dialog& d, const hx::AcceleratorAction& a) {
 }
 
 void apply(Dialog& d, const hx::Action& action) {
+    if (!d.sensitive) hx::user().refuse(action, "dialog \"" + d.title + "\" is insensitive");
     if (dynamic_cast<const hx::EnterAction*>(&action)) return apply_enter(d, action);
     if (auto* a = dynamic_cast<const hx::AcceleratorAction*>(&action)) return apply_accelerator(d, *a);
     if (dynamic_cast<const hx::UndoButtonAction*>(&action)) return apply_undo(d, action);
@@ -522,9 +610,11 @@ int run_dialog(const char* cue, const char* title, int count, MT_item_s* items, 
         }
     } close_event{d, result_text};
 
-    load_lists(d);
+    call_entries(d, MT_ROLE22_CB_ITEM, 0, 0);
+    if (!d.end_code) load_lists(d);
     for (int i = 0; i < count && !d.end_code; ++i)
         if (items[i].kind == MT_OPEN_CB_ITEM) call_entry(d, i, 0);
+    call_entries(d, MT_ROLE50_CB_ITEM, MT_REASON_VALUE_CHANGED, 0);
     if (!d.end_code) ask_sensitivities(d);
     while (!d.end_code) {
         std::unique_ptr<hx::Action> action = hx::user().next(waiting_text(d));
@@ -533,8 +623,21 @@ int run_dialog(const char* cue, const char* title, int count, MT_item_s* items, 
     int result = *d.end_code;
     for (int i = 0; i < count; ++i)
         if (items[i].kind == MT_CLOSE_CB_ITEM) call_entry(d, i, result);
+    call_entries(d, MT_ROLE25_CB_ITEM, 0, result, true);
+    call_entries(d, MT_EXIT_HOOK_CB_ITEM, result == MT_OK_RESPONSE ? 0 : 1, result, true);
     registry().last.result = result;
     result_text = std::to_string(result);
+    return result;
+}
+
+// A dialog that closed gives the focus back to the one under it, whose
+// focus entries (kind 50) hear it.
+int run_and_refocus(const char* cue, const char* title, int count, MT_item_s* items, MT_attributes_s* attributes) {
+    const int result = run_dialog(cue, title, count, items, attributes);
+    if (!registry().open.empty()) {
+        Dialog& under = *registry().open.back();
+        if (!under.end_code) call_entries(under, MT_ROLE50_CB_ITEM, MT_REASON_VALUE_CHANGED, 0);
+    }
     return result;
 }
 
@@ -555,13 +658,13 @@ const hx::BalanceRegistrar dialog_balance{{
 int mtDialogExtended(const char* cue, const char* title, int item_count, MT_item_s* items, MT_attributes_s* attributes) {
     hx::HostCall call(__func__, cue, title, item_count, items, attributes);
     if (call.programmed()) return call.result<int>();
-    return run_dialog(cue, title, item_count, items, attributes);
+    return run_and_refocus(cue, title, item_count, items, attributes);
 }
 
 int mtDialog(const char* cue, const char* title, int item_count, MT_item_s* items) {
     hx::HostCall call(__func__, cue, title, item_count, items);
     if (call.programmed()) return call.result<int>();
-    return run_dialog(cue, title, item_count, items, nullptr);
+    return run_and_refocus(cue, title, item_count, items, nullptr);
 }
 
 void mtEndEventLoop(DLG_cb_data_s* dialog, int code) {

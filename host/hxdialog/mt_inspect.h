@@ -21,6 +21,7 @@ struct ItemView {
     bool visible = true;
     std::vector<std::string> entries;        // choices or list entries
     std::vector<bool> entry_sensitive;
+    std::vector<bool> entry_visible;
     std::vector<int> selected;               // list positions
     int top_row = 0;                         // list: first visible row
     std::vector<tag_t> objects;              // selection item, or the active step's objects
@@ -38,6 +39,7 @@ struct DialogView {
     bool back_sensitive = true;
     bool cancel_sensitive = true;
     bool has_apply = false;
+    bool sensitive = true;  // takes user actions
     int result = 0;  // of a closed dialog
     int active_page = 0;  // shown property page
 

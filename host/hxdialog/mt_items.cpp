@@ -14,6 +14,7 @@ namespace {
 // Host components that can stand as dialog items, by identifier.
 const std::map<std::string, int> component_kinds = {
     {"{88D5BDB4-AE12-4c78-899F-126CE128F256}", MT_COMPONENT_ITEM_BASE + 1},  // expression field
+    {"{B5EB9B15-859C-4491-BD79-FCA9E3B9F748}", MT_COMPONENT_ITEM_BASE + 2},  // expression text with its formula
 };
 
 bool is_callback_entry(int kind) {
@@ -24,7 +25,7 @@ bool is_callback_entry(int kind) {
     case MT_SENSITIVITY_CB_ITEM: case MT_VISIBILITY_CB_ITEM:
         return true;
     default:
-        return kind == 28 || kind == 29;
+        return kind == MT_EXIT_HOOK_CB_ITEM || kind == 29;
     }
 }
 
@@ -267,4 +268,17 @@ int MT_add_list_procs(MT_item_s* item, MT_list_load_proc_t load, void* client_da
     item->list_load = load;
     item->list_client_data = client_data;
     return 0;
+}
+
+void MT_init_button_layout_options(MT_button_layout_s* options, int count, const char* const* labels,
+                                   int default_button, int layout, const char* const* bitmaps, logical vertical) {
+    hx::HostCall call(__func__, options, count, labels, default_button, layout, bitmaps, vertical);
+    if (options == nullptr) return;
+    *options = MT_button_layout_s{count, labels, default_button, layout, bitmaps, vertical};
+}
+
+logical DLOG_allow_component() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<logical>();
+    return true;
 }

@@ -155,3 +155,26 @@ DLG_cb_data_s* mtAskDialogOfSelection(const QJUI_selection_s* selection) {
             if (s.item->kind == MT_SELECTION_ITEM && s.item->value == selection) return &(*d)->handle;
     return nullptr;
 }
+
+int mtReplaceListPosition(DLG_cb_data_s* dialog, int item, int position, const char* text) {
+    hx::HostCall call(__func__, dialog, item, position, text);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr || !is_list(s->item->kind) || text == nullptr || position < 0 ||
+        position >= static_cast<int>(s->entries.size()))
+        return 1;
+    s->entries[static_cast<std::size_t>(position)] = text;
+    return 0;
+}
+
+logical MT_is_item_in_list(DLG_cb_data_s* dialog, int item, const char* text, int* position) {
+    hx::HostCall call(__func__, dialog, item, text, position);
+    if (call.programmed()) return call.result<logical>();
+    if (position != nullptr) *position = -1;
+    ItemState* s = find_item(dialog, item);
+    if (s == nullptr || !is_list(s->item->kind) || text == nullptr) return false;
+    auto it = std::find(s->entries.begin(), s->entries.end(), text);
+    if (it == s->entries.end()) return false;
+    if (position != nullptr) *position = static_cast<int>(it - s->entries.begin());
+    return true;
+}

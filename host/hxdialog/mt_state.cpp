@@ -31,6 +31,10 @@ bool is_choice(int kind) {
 }
 bool is_list(int kind) { return kind == MT_LIST_ITEM || kind == MT_MULTI_LIST_ITEM; }
 
+bool entry_hidden(const ItemState& s, int position) {
+    return position >= 0 && position < static_cast<int>(s.entry_hidden.size()) && s.entry_hidden[static_cast<std::size_t>(position)];
+}
+
 
 Dialog* find(DLG_cb_data_s* handle) {
     for (Dialog* d : registry().open)

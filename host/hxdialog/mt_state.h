@@ -44,8 +44,10 @@ struct ItemState {
     double minimum = 0, maximum = 0;
     std::vector<std::string> entries;
     std::vector<bool> entry_sensitive;
+    std::vector<bool> entry_hidden;  // choices: entries hidden (MT_change_vis_within_item); shorter reads shown
     std::vector<int> selected;
     int top_row = 0;  // lists: the first visible row
+    int precision = -1;  // scales: decimals the user can reach, -1 any
     std::vector<std::vector<tag_t>> step_objects;
     std::vector<bool> step_sensitive, step_visible;
     std::unique_ptr<MT_thumbnail_list_s> thumbnails;  // kind 66
@@ -57,6 +59,7 @@ struct Dialog {
     std::vector<ItemState> items;
     bool nav[4] = {true, true, true, true};  // OK, Apply, Back, Cancel
     bool has_apply = false;
+    bool sensitive = true;  // mtChangeDialogSensitivity: takes user actions
     std::optional<int> end_code;
     std::optional<int> default_target;  // what Enter does: an item position, -2 OK or -3 Cancel
     int active_page = 0;  // shown property page
@@ -88,6 +91,8 @@ void write_bound(ItemState& s);
 // Thumbnail lists: the entries a list shows after its rows changed (in every
 // open dialog), and the user's choice of the entry at `position`.
 void sync_thumbnail_entries(ItemState& s);
+// Whether the entry at `position` of a choice is hidden.
+bool entry_hidden(const ItemState& s, int position);
 void sync_all_thumbnail_entries();
 void thumbnail_chosen(ItemState& s, int position);
 

@@ -102,7 +102,15 @@ void UIERROR_decode_error(char buffer[128], int code) {
     buffer[127] = '\0';
 }
 
-const char* nat110(const char* text) { return text; }
+// The stand-in speaks one language: a text reads as given, except that a
+// key prefix "##" and two digits, which tells translators apart entries of
+// like wording, is not shown ("##92Normal" reads "Normal").
+const char* nat110(const char* text) {
+    if (text == nullptr) return text;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text[0] == '#' && text[1] == '#' && digit(text[2]) && digit(text[3])) return text + 4;
+    return text;
+}
 
 void mtStatusArea(const char* text) {
     hx::HostCall call(__func__, text);

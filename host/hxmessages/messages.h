@@ -37,7 +37,9 @@ void UIERROR_decode_error(char buffer[128], int code);
 // Shows the host's last error in a message box (with an optional title).
 int UIERROR_display_last_error(const char* title);
 // Erases temporary display (0: all of it).
-// The host's message translation (this host shows texts as they are).
+// The host's message translation: this host shows texts as they are, less a
+// key prefix "##" and two digits ("##92Normal" reads "Normal"; a malformed
+// prefix stays). The result points into `text`.
 const char* nat110(const char* text);
 
 void mtStatusArea(const char* text);

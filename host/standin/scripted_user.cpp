@@ -36,7 +36,11 @@ std::string tags(const std::vector<tag_t>& objects) {
 
 std::string ItemRef::describe() const { return position >= 0 ? "@" + std::to_string(position) : quoted(label); }
 
-std::string SetAction::describe() const { return "set " + item.describe() + " " + quoted(text); }
+std::string SetAction::describe() const {
+    std::string out = "set " + item.describe();
+    for (const auto& v : dragged) out += " " + quoted(v);
+    return out + " " + quoted(text);
+}
 
 std::string PressAction::describe() const {
     return "press " + item.describe() + (button >= 0 ? " " + std::to_string(button) : "");
@@ -75,6 +79,14 @@ ScriptedUser& ScriptedUser::set(ItemRef item, std::string text) {
     auto a = std::make_unique<SetAction>();
     a->item = std::move(item);
     a->text = std::move(text);
+    return add(std::move(a));
+}
+
+ScriptedUser& ScriptedUser::slide(ItemRef item, std::vector<std::string> path) {
+    auto a = std::make_unique<SetAction>();
+    a->item = std::move(item);
+    if (!path.empty()) a->text = path.back(), path.pop_back();
+    a->dragged = std::move(path);
     return add(std::move(a));
 }
 

@@ -58,10 +58,12 @@ struct Action {
 };
 
 // Types a value into an item or sets it (integer, real, text, toggle 0/1,
-// choice or step position, scale).
+// choice or step position, scale). On a scale, `dragged` are the values the
+// user drags the slider through before releasing it at `text`.
 struct SetAction : Action {
     ItemRef item;
     std::string text;
+    std::vector<std::string> dragged;
     std::string describe() const override;
 };
 // Presses a navigation button, push button, toggle or a button of a button row.
@@ -129,6 +131,8 @@ public:
     void push(std::unique_ptr<Action> action);
 
     ScriptedUser& set(ItemRef item, std::string text);
+    // Drags a scale's slider through `path` and releases it at the last value.
+    ScriptedUser& slide(ItemRef item, std::vector<std::string> path);
     ScriptedUser& press(ItemRef item, int button = -1);
     ScriptedUser& choose(ItemRef item, std::vector<std::string> entries);
     ScriptedUser& choose(std::string entry);  // classic menu entry

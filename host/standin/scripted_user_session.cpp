@@ -41,11 +41,13 @@ void select_line(Replay& replay, const Line& line, bool deselect) {
 }
 
 const KeywordRegistrar set_kw{{
-    "set", "set ITEM VALUE", 2, 2,
+    "set", "set ITEM VALUE [VALUE]...", 2, 64,
     [](Replay&, const Line& line) {
         auto a = std::make_unique<SetAction>();
         a->item = item_word(line.arg(0));
-        a->text = line.arg(1);
+        // More values drag a scale's slider through them; it is released at the last.
+        for (std::size_t i = 1; i + 1 < line.arg_count(); ++i) a->dragged.push_back(line.arg(i));
+        a->text = line.arg(line.arg_count() - 1);
         queue(std::move(a), line);
     },
 }};

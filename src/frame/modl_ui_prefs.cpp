@@ -543,10 +543,10 @@ void build_items(PrefsDialog& d) {
             item.client_data = &d;
         } else if (row.callback) {
             // Toggles, option menus and colours change under reason 1; radio
-            // boxes and typed values under 13, spin arrows also under 11.
+            // boxes and typed values under 13, spin fields also when left (11).
             const bool reason_one = row.kind == MT_TOGGLE_ITEM || row.kind == MT_OPTION_MENU_ITEM || row.kind == MT_COLOUR_ITEM;
             item.callbacks[item.callback_count++] = {reason_one ? MT_REASON_VALUE_CHANGED : MT_REASON_ACTIVATE, row.callback, &d};
-            if (row.spin) item.callbacks[item.callback_count++] = {MT_REASON_SPIN, row.callback, &d};
+            if (row.spin) item.callbacks[item.callback_count++] = {MT_REASON_FIELD_LEFT, row.callback, &d};
         }
     }
 }

@@ -91,6 +91,17 @@ TEST_F(MessagesTest, StatusPromptAndDecodedErrors) {
     EXPECT_STREQ(nat110("Same text"), "Same text");
 }
 
+// Translation shows a text less its key prefix "##" and two digits; a
+// malformed prefix stays as given.
+TEST_F(MessagesTest, TranslationDropsTheKeyPrefix) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"##92Normal", "Normal"}, {"Normal", "Normal"}, {"##9x", "##9x"}, {"", ""},
+        {"##01", ""},             {"#12Sheet", "#12Sheet"}, {"##", "##"}, {"Stiff ##14Low", "Stiff ##14Low"},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_STREQ(nat110(text), shown) << text;
+    EXPECT_EQ(nat110(nullptr), nullptr);
+}
+
 TEST_F(MessagesTest, ListingLinesFromAddAndFormattedText) {
     listUIopen(nullptr, nullptr, nullptr);
     listUIaddLine("CHANGE EDGE/DEVIATION SUMMARY");
