@@ -174,7 +174,7 @@ int DSS_TEMP_display_markers(int view, int marker_kind, int colour, int size, in
     hx::HostCall call(__func__, view, marker_kind, colour, size, count, points);
     if (call.programmed()) return call.result<int>();
     if (count <= 0 || points == nullptr) return DSS_TEMP_ERR_BAD_INPUT;
-    return draw({"markers", copy_points(count, points), {}, colour, {double(marker_kind), double(size)}, {view, -1}});
+    return draw({"markers", copy_points(count, points), {}, colour, {double(marker_kind), double(size)}, {view, -1}, {}});
 }
 
 int DSS_TEMP_display_polyline(const DSS_TEMP_view_spec_s* spec, int context, int count, const double* points, int colour,
@@ -183,7 +183,7 @@ int DSS_TEMP_display_polyline(const DSS_TEMP_view_spec_s* spec, int context, int
     if (call.programmed()) return call.result<int>();
     if (count < 2 || points == nullptr) return DSS_TEMP_ERR_BAD_INPUT;
     return draw({"polyline", copy_points(count, points), {}, colour, {double(font), double(width), double(context)},
-                 spec ? *spec : DSS_TEMP_view_spec_s{0, -1}});
+                 spec ? *spec : DSS_TEMP_view_spec_s{0, -1}, {}});
 }
 
 int DSS_TEMP_display_coneheads(int view, int colour, int font, int width, double ratio, double length, double radius,
@@ -195,7 +195,7 @@ int DSS_TEMP_display_coneheads(int view, int colour, int font, int width, double
     auto dirs = copy_points(count, directions);
     pts.insert(pts.end(), dirs.begin(), dirs.end());
     return draw({"conehead", std::move(pts), {}, colour,
-                 {double(font), double(width), ratio, length, radius, double(context)}, {view, -1}});
+                 {double(font), double(width), ratio, length, radius, double(context)}, {view, -1}, {}});
 }
 
 int DSS_TEMP_display_text(const DSS_TEMP_view_spec_s* spec, int placement, int alignment, const double position[3],
@@ -203,14 +203,14 @@ int DSS_TEMP_display_text(const DSS_TEMP_view_spec_s* spec, int placement, int a
     hx::HostCall call(__func__, spec, placement, alignment, position, text, size, colour);
     if (call.programmed()) return call.result<int>();
     if (spec == nullptr || position == nullptr || text == nullptr || !(size > 0)) return DSS_TEMP_ERR_BAD_INPUT;
-    return draw({"text", copy_points(1, position), text, colour, {}, *spec});
+    return draw({"text", copy_points(1, position), text, colour, {}, *spec, {}});
 }
 
 int DSS_TEMP_display_keldon(const DSS_TEMP_view_spec_s* spec, tag_t kernel_entity, int colour, int font, int width) {
     hx::HostCall call(__func__, spec, kernel_entity, colour, font, width);
     if (call.programmed()) return call.result<int>();
     if (spec == nullptr || kernel_entity == NULL_TAG) return DSS_TEMP_ERR_BAD_INPUT;
-    return draw({"keldon", {}, std::to_string(kernel_entity), colour, {double(font), double(width)}, *spec});
+    return draw({"keldon", {}, std::to_string(kernel_entity), colour, {double(font), double(width)}, *spec, {}});
 }
 
 int DSS_TEMP_get_view_spec_from_opt(int option, DSS_TEMP_view_spec_s* spec) {
@@ -229,7 +229,7 @@ int DSS_TEMP_display_simple_conehead(const DSS_TEMP_view_spec_s* spec, int label
     auto pts = copy_points(1, point);
     auto dirs = copy_points(1, direction);
     pts.insert(pts.end(), dirs.begin(), dirs.end());
-    return draw({"conehead", std::move(pts), {}, 0, {double(size_code)}, *spec}, label);
+    return draw({"conehead", std::move(pts), {}, 0, {double(size_code)}, *spec, {}}, label);
 }
 
 int DSS_TEMP_new_group_label() {
@@ -281,14 +281,14 @@ int DSS_TEMP_display_plane(const DSS_TEMP_view_spec_s* spec, int context, const 
     auto points = copy_points(1, origin);
     auto axes = copy_points(3, orientation);
     points.insert(points.end(), axes.begin(), axes.end());
-    return draw({"plane", std::move(points), {}});
+    return draw({"plane", std::move(points), {}, 0, {double(context), double(show_through)}, *spec, {}});
 }
 
 int DSS_TEMP_display_curves(const DSS_TEMP_view_spec_s* spec, int colour, int count, const tag_t* curves) {
     hx::HostCall call(__func__, spec, colour, count, curves);
     if (call.programmed()) return call.result<int>();
     if (spec == nullptr || !all_entities(count, curves)) return DSS_TEMP_ERR_BAD_INPUT;
-    return draw({"curves", {}, {}, std::vector<tag_t>(curves, curves + count)});
+    return draw({"curves", {}, {}, colour, {}, *spec, std::vector<tag_t>(curves, curves + count)});
 }
 
 int DSS_TEMP_display_csys(const DSS_TEMP_view_spec_s* spec, const double origin[3], const double axes[9],
@@ -299,14 +299,14 @@ int DSS_TEMP_display_csys(const DSS_TEMP_view_spec_s* spec, const double origin[
     auto points = copy_points(1, origin);
     auto rows = copy_points(3, axes);
     points.insert(points.end(), rows.begin(), rows.end());
-    return draw({"csys", std::move(points), {}});
+    return draw({"csys", std::move(points), {}, 0, {size}, *spec, {}});
 }
 
 int DSS_TEMP_display_objects(int count, const tag_t* objects, int view, int colour, int font) {
     hx::HostCall call(__func__, count, objects, view, colour, font);
     if (call.programmed()) return call.result<int>();
     if (!all_entities(count, objects)) return DSS_TEMP_ERR_BAD_INPUT;
-    return draw({"objects", {}, {}, std::vector<tag_t>(objects, objects + count)});
+    return draw({"objects", {}, {}, colour, {double(font)}, {view, -1}, std::vector<tag_t>(objects, objects + count)});
 }
 
 namespace hx::temp {

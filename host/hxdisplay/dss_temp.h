@@ -104,9 +104,6 @@ int DSS_TEMP_display_objects(int count, const tag_t* objects, int view, int colo
 
 namespace hx::temp {
 struct Drawing {
-    Drawing() = default;
-    Drawing(std::string kind_, std::vector<double> points_, std::string text_, std::vector<tag_t> objects_ = {})
-        : kind(std::move(kind_)), points(std::move(points_)), text(std::move(text_)), objects(std::move(objects_)) {}
     std::string kind;                // "markers", "polyline", "conehead", "text", "keldon", "plane",
                                      // "curves", "csys", "objects"
     std::vector<double> points;      // x, y, z per point (a plane's or system's origin, then its axes)
@@ -114,9 +111,10 @@ struct Drawing {
     int colour = 0;
     // The other display settings: polyline {font, width, context}; kernel
     // entity {font, width}; cone heads {font, width, ratio, length, radius,
-    // context}; a simple cone head {size code}; markers {marker kind, size}.
+    // context}; a simple cone head {size code}; markers {marker kind, size};
+    // plane {context, show through}; system {size}; entities {font}.
     std::vector<double> settings;
-    DSS_TEMP_view_spec_s view{0, -1};  // cone heads and markers: {view, -1}
+    DSS_TEMP_view_spec_s view{0, -1};  // the view spec given; markers and entities: {view, -1}
     std::vector<tag_t> objects;      // curves and entities drawn
     long long order = 0;             // drawing order over all labels
 };
