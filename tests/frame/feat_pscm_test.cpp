@@ -164,11 +164,15 @@ TEST_F(FeatureClipboardTest, CutExportsMixedListsAndOnlyLogsOtherwise) {
 }
 
 TEST_F(FeatureClipboardTest, UnexpectedCopyAndCutAssertUnderChecking) {
+    // The failed assertion is reported and the event goes on as without
+    // checking: nothing is copied or cut.
     MACH__checking_level = 1;
-    EXPECT_THROW(hx::pscm::send_event(kCopy), Norvik::Error::Exception);
+    EXPECT_NO_THROW(hx::pscm::send_event(kCopy));
+    EXPECT_TRUE(journal().contains("error.internal", "copy feature enabled"));
     EXPECT_TRUE(journal().contains("syslog", "Why is copy feature enabled?"));
     hx::pscm::set_list({feature_a});
-    EXPECT_THROW(hx::pscm::send_event(kCut), Norvik::Error::Exception);
+    EXPECT_NO_THROW(hx::pscm::send_event(kCut));
+    EXPECT_TRUE(journal().contains("error.internal", "cut feature enabled"));
     EXPECT_FALSE(journal().contains("UI_PART_export_to_clipboard"));
     EXPECT_FALSE(journal().contains("CMCP_ui_copy_feature"));
 }

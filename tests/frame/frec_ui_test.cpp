@@ -100,15 +100,11 @@ TEST_F(FrecUiTest, PromotedCopiesOfTheFacesAreLitWithThem) {
     EXPECT_EQ(lit_by(frec), (Tags{fa[0], fa[1], fc[0], fc[1]}));
 
     // A promotion in something that is no part occurrence fails the check:
-    // nothing is lit and the feature's lists are deleted all the same.
+    // it is reported, the highlight goes on and is taken back whole.
     hx::program("OCC_is_part_occurrence").returns(0);
-    try {
-        FMI_invoke_highlight(frec, true);
-        ADD_FAILURE() << "no assertion";
-    } catch (const Norvik::Error::Exception& e) {
-        EXPECT_THAT(e.what(), ::testing::HasSubstr("OCC_part_occurrence"));
-    }
-    EXPECT_TRUE(hx::highlight::highlighted().empty());
+    journal().clear();
+    lit_by(frec);
+    EXPECT_TRUE(journal().contains("error.internal", "OCC_part_occurrence"));
 }
 
 TEST_F(FrecUiTest, FeaturesWithNothingToShowLightNothing) {
@@ -176,14 +172,11 @@ TEST_F(FrecUiTest, NullFaceGroupIsSkippedOrAssertedByTheCheckingLevel) {
     FEATURE_RECORD* frec = feature({a}, {}, display);
     EXPECT_EQ(lit_by(frec), Tags{a});
 
+    // Under checking the null group is reported and skipped all the same.
     MACH__checking_level = 1;
-    try {
-        FMI_invoke_highlight(frec, true);
-        ADD_FAILURE() << "no assertion";
-    } catch (const Norvik::Error::Exception& e) {
-        EXPECT_THAT(e.what(), ::testing::HasSubstr("keld_groups[i] != JQ_ENTITY_null"));
-    }
-    EXPECT_TRUE(hx::highlight::highlighted().empty());
+    journal().clear();
+    EXPECT_EQ(lit_by(frec), Tags{a});
+    EXPECT_TRUE(journal().contains("error.internal", "keld_groups[i] != JQ_ENTITY_null"));
 }
 
 TEST_F(FrecUiTest, EditWithoutTheDispatcherLeavesTheResult) {

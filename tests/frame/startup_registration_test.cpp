@@ -156,14 +156,11 @@ TEST_F(StartupRegistrationTest, AForwarderBeforeRegistrationCallsNothingAndAsser
         SCOPED_TRACE(c.name);
         MACH__checking_level = 0;
         EXPECT_EQ(c.call(), 0);
+        // Under checking the call is reported and still calls nothing.
         MACH__checking_level = 1;
-        try {
-            c.call();
-            ADD_FAILURE() << "no assertion";
-        } catch (const Norvik::Error::Exception& e) {
-            EXPECT_EQ(e.askCode(), ERROR_INTERNAL_CODE);
-            EXPECT_NE(std::string(e.what()).find("initialized"), std::string::npos) << e.what();
-        }
+        hx::journal().clear();
+        EXPECT_EQ(c.call(), 0);
+        EXPECT_TRUE(hx::journal().contains("error.internal", "initialized"));
     }
     MACH__checking_level = 0;
     EXPECT_TRUE(seen().which.empty());
