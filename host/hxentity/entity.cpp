@@ -62,6 +62,12 @@ Entity make(tag_t part, int type, int subtype) {
 }  // namespace
 
 tag_t create_body(tag_t part, bool sheet, const std::vector<FaceSpec>& faces) {
+    std::vector<EdgeSpec> edges;
+    for (std::size_t i = 1; i < faces.size(); ++i) edges.push_back({static_cast<int>(i - 1), static_cast<int>(i)});
+    return create_body(part, sheet, faces, edges);
+}
+
+tag_t create_body(tag_t part, bool sheet, const std::vector<FaceSpec>& faces, const std::vector<EdgeSpec>& edges) {
     Entity body = make(part, ENTITY_TYPE_SOLID, ENTITY_SUBTYPE_BODY);
     body.kernel = hx::model::new_tag();
     body.sheet = sheet;
@@ -77,14 +83,19 @@ tag_t create_body(tag_t part, bool sheet, const std::vector<FaceSpec>& faces) {
         body.faces.push_back(f.tag);
         face_rows.push_back(f);
     }
+    const auto valid = [&](int i) { return i >= 0 && static_cast<std::size_t>(i) < face_rows.size(); };
     std::vector<Entity> edge_rows;
-    for (std::size_t i = 1; i < face_rows.size(); ++i) {
+    for (const EdgeSpec& spec : edges) {
+        if (!valid(spec.face0) || (spec.face1 != -1 && !valid(spec.face1))) continue;
         Entity e = make(part, ENTITY_TYPE_SOLID, ENTITY_SUBTYPE_EDGE);
         e.kernel = hx::model::new_tag();
         e.body = body.tag;
-        e.faces = {face_rows[i - 1].tag, face_rows[i].tag};
-        face_rows[i - 1].edges.push_back(e.tag);
-        face_rows[i].edges.push_back(e.tag);
+        for (int i : {spec.face0, spec.face1}) {
+            if (i == -1) continue;
+            Entity& f = face_rows[static_cast<std::size_t>(i)];
+            e.faces.push_back(f.tag);
+            f.edges.push_back(e.tag);
+        }
         body.edges.push_back(e.tag);
         edge_rows.push_back(e);
     }

@@ -109,6 +109,14 @@ struct FaceSpec {
 // A body of `faces`; consecutive faces share one edge each, so a body of n
 // faces has n - 1 edges. Undoable.
 tag_t create_body(tag_t part, bool sheet, const std::vector<FaceSpec>& faces);
+// An edge of a body given by its faces: indices into the body's faces, the
+// second -1 for an edge that bounds one face only (a sheet's border).
+struct EdgeSpec {
+    int face0 = -1;
+    int face1 = -1;
+};
+// A body of `faces` and `edges` (undoable); the edges keep their order.
+tag_t create_body(tag_t part, bool sheet, const std::vector<FaceSpec>& faces, const std::vector<EdgeSpec>& edges);
 // `n` planar faces, face i at (i, 0, 0) with normal +Z.
 tag_t create_body(tag_t part, bool sheet, int n_faces);
 tag_t create_point(tag_t part, Vec3 position);

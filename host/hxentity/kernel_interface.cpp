@@ -121,6 +121,19 @@ int hx::kernel::list_type(tag_t list) {
     return l ? l->type : 0;
 }
 
+std::vector<tag_t> hx::kernel::list_words(tag_t list) {
+    const List* l = find_list(list);
+    return l && l->type != KI_LIST_TYPE_REALS ? l->words : std::vector<tag_t>{};
+}
+
+void hx::kernel::restore_list(tag_t list, int type, std::vector<tag_t> words) {
+    if (type == 0) {
+        lists().live.erase(list);
+        return;
+    }
+    lists().live[list] = List{type, std::move(words), {}};
+}
+
 int KI_enenty(tag_t entity, int* type) {
     hx::HostCall call(__func__, entity, type);
     if (call.programmed()) return call.result<int>();

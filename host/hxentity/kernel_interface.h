@@ -5,6 +5,8 @@
 // parameter box [0, 1] x [0, 1] centred on the midpoint.
 #pragma once
 
+#include <vector>
+
 #include "hxcore/types.h"
 #include "hxentity/ki_face.h"  // KI_idsoff: a face's surface and sense
 
@@ -64,6 +66,11 @@ int KI_delivl(tag_t list, int position, int count);
 namespace hx::kernel {
 // The kind of a live list, 0 for none.
 int list_type(tag_t list);
+// A live integer or tag list's entries (empty for none), and a list put back
+// as it was (made again with the same tag when it was deleted; type 0
+// deletes it): how a service that keeps its state in lists undoes a change.
+std::vector<tag_t> list_words(tag_t list);
+void restore_list(tag_t list, int type, std::vector<tag_t> words);
 }  // namespace hx::kernel
 // The smallest distance from `point` to the surfaces of the list.
 int KI_clpten(tag_t list, const double point[3], double* distance);

@@ -1,18 +1,67 @@
 #include "hxfeature/cmp_profile.h"
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "hxcore/om_object.h"
 #include "hxcore/sm.h"
+#include "hxcore/tag.h"
 #include "hxdisplay/highlight.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
+#include "standin/host_state.h"
 #include "standin/scripted_user.h"
 
 namespace {
+
+// Stored profiles alive, with the features that keep them and the
+// collectors they were built from.
+struct StoredRow {
+    std::set<FEATURE_RECORD_p_t> features;
+    std::vector<tag_t> collectors;
+};
+
+struct StoredProfiles {
+    std::map<const CM_profile*, StoredRow> live;
+    std::size_t baseline = 0;
+    std::size_t unkept() const {
+        std::size_t n = 0;
+        for (const auto& [profile, row] : live)
+            if (row.features.empty()) ++n;
+        return n;
+    }
+};
+
+StoredProfiles& stored() {
+    static StoredProfiles s;
+    return s;
+}
+
+// Session reset: the blocks go with the allocator's own reset.
+const hx::StateRegistrar reset_stored{"cm profiles", [] { stored() = StoredProfiles{}; }};
+
+const hx::BalanceRegistrar stored_balance{{
+    "cm profiles",
+    [] {
+        std::vector<std::string> problems;
+        if (stored().unkept() > stored().baseline)
+            problems.push_back(std::to_string(stored().unkept() - stored().baseline) +
+                               " stored profile(s) neither deleted nor kept by a feature");
+        return problems;
+    },
+    [] { stored().baseline = stored().unkept(); },
+}};
+
+void free_stored(CM_profile* profile) {
+    stored().live.erase(profile);
+    SM_free(profile->curves);
+    SM_free(profile);
+}
 
 bool is_curve(tag_t object) {
     const hx::entity::Entity* e = hx::entity::find(object);
@@ -76,17 +125,26 @@ int CMP_select_profiles(int mode, int submode, C_MSG_PTR title, const double tol
     return select(hx::classic::title_text(title), selection, response);
 }
 
+namespace hx::profile {
+CM_profile* new_stored(const std::vector<tag_t>& curves) {
+    auto* p = static_cast<CM_profile*>(SM_alloc(sizeof(CM_profile)));
+    p->n_curves = static_cast<int>(curves.size());
+    p->curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * (curves.empty() ? 1 : curves.size())));
+    for (std::size_t i = 0; i < curves.size(); ++i) p->curves[i] = curves[i];
+    stored().live[p];
+    return p;
+}
+}  // namespace hx::profile
+
 int CMP_set_cm_from_cmp(tag_t selection, CM_profile** profile) {
     hx::HostCall call(__func__, selection, profile);
     if (call.programmed()) return call.result<int>();
     int count = 0;
     if (profile == nullptr) return CMP_ERR_BAD_SELECTION;
     if (int status = KI_colist(selection, &count); status != 0) return status;
-    auto* p = static_cast<CM_profile*>(SM_alloc(sizeof(CM_profile)));
-    p->n_curves = count;
-    p->curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * static_cast<std::size_t>(count > 0 ? count : 1)));
-    for (int i = 0; i < count; ++i) KI_gtinli(selection, i, &p->curves[i]);
-    *profile = p;
+    std::vector<tag_t> curves(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) KI_gtinli(selection, i, &curves[static_cast<std::size_t>(i)]);
+    *profile = hx::profile::new_stored(curves);
     return 0;
 }
 
@@ -105,7 +163,61 @@ int CMP_unselect_profiles(tag_t selection) {
 
 void CMP_delete_profile(CM_profile* profile) {
     hx::HostCall call(__func__, profile);
-    if (profile == nullptr) return;
-    SM_free(profile->curves);
-    SM_free(profile);
+    if (profile == nullptr || !stored().live.count(profile)) return;
+    free_stored(profile);
+}
+
+int CMP_fix_up_links(int mode, FEATURE_RECORD_p_t frec, CM_profile* profile) {
+    hx::HostCall call(__func__, mode, frec, profile);
+    if (call.programmed()) return call.result<int>();
+    auto it = stored().live.find(profile);
+    if (it == stored().live.end()) return CMP_ERR_BAD_SELECTION;
+    switch (mode) {
+    case CMP_LINK:
+    case CMP_RELINK:
+        it->second.features.insert(frec);
+        return 0;
+    case CMP_UNLINK:
+        it->second.features.erase(frec);
+        return 0;
+    default:
+        return CMP_ERR_BAD_MODE;
+    }
+}
+
+namespace {
+int delete_stored(int mode, CM_profile* profile, bool with_collectors) {
+    auto it = stored().live.find(profile);
+    if (it == stored().live.end()) return CMP_ERR_BAD_SELECTION;
+    if (mode != 0 && mode != 1) return CMP_ERR_BAD_MODE;
+    if (mode == 0 && !it->second.features.empty()) return 0;  // the feature keeps it
+    const std::vector<tag_t> collectors = it->second.collectors;
+    free_stored(profile);
+    if (with_collectors)
+        for (tag_t collector : collectors)
+            if (auto* object = static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(collector))) OM_delete_object(object);
+    return 0;
+}
+}  // namespace
+
+int CMP_delete_profile(int mode, FEATURE_RECORD_p_t frec, CM_profile* profile) {
+    hx::HostCall call(__func__, mode, frec, profile);
+    if (call.programmed()) return call.result<int>();
+    return delete_stored(mode, profile, false);
+}
+
+int CMP_delete_profile_and_collectors(int mode, FEATURE_RECORD_p_t frec, CM_profile* profile) {
+    hx::HostCall call(__func__, mode, frec, profile);
+    if (call.programmed()) return call.result<int>();
+    return delete_stored(mode, profile, true);
+}
+
+int CMP_set_collectors_to_cm_profile(CM_profile* profile, int n_collectors, const tag_t* collectors) {
+    hx::HostCall call(__func__, profile, n_collectors, collectors);
+    if (call.programmed()) return call.result<int>();
+    auto it = stored().live.find(profile);
+    if (it == stored().live.end()) return CMP_ERR_BAD_SELECTION;
+    if (n_collectors < 0 || (n_collectors > 0 && collectors == nullptr)) return CMP_ERR_BAD_STRINGS;
+    it->second.collectors.assign(collectors, collectors + n_collectors);
+    return 0;
 }

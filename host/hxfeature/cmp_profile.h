@@ -2,19 +2,62 @@
 // in a profile selection, and the command turns the selection into a profile
 // the feature keeps. A selection is a kernel list of the picked curves,
 // highlighted until it is unselected.
+//
+// Two kinds of profile: the editable profile a command fills (CMP_profile_s,
+// words naming kernel lists, see below) and the stored profile of one string
+// a feature keeps (CM_profile). Every change of an editable profile's lists
+// through these calls is undoable; a stored profile linked to a feature
+// (CMP_fix_up_links) belongs to the feature, any other one must be deleted
+// (balance check "cm profiles").
 #pragma once
+
+#include <cstddef>
+#include <vector>
 
 #include "hxcore/types.h"
 #include "hxdialog/gt.h"
+#include "hxfeature/frec.h"
 
 // A profile: its curves, in order (host allocator; CMP_delete_profile frees it).
 struct CM_profile {
     int n_curves;
     tag_t* curves;
 };
+using CM_profile_s = CM_profile;
+
+// The editable profile: seven 32-bit words; words 0 to 4 name kernel lists
+// (KI_*; 0 before CMP_create_cmp_profile), never pointers.
+struct CMP_profile_s {
+    tag_t strings;     // one entry per string: a list of its curve or edge tags, in order
+    tag_t alignments;  // one entry per string: a list of (curve position, parameter code) pairs
+    tag_t flags;       // one flag word per string (CMP_STRING_NO_CORNERS)
+    tag_t faces;       // lists of face tags (strings oriented by face normals)
+    tag_t senses;      // one entry per string: a list of one sense word per object (1 as picked)
+    int spare[2];
+};
+static_assert(sizeof(CMP_profile_s) == 28, "the host's profile record is seven 32-bit words");
+static_assert(offsetof(CMP_profile_s, strings) == 0 && offsetof(CMP_profile_s, flags) == 8 &&
+                  offsetof(CMP_profile_s, senses) == 16,
+              "list words 0 to 4");
+
+inline constexpr int CMP_STRING_NO_CORNERS = 0x10;  // a string that counts no corners
+
+// A string list: the caller's record (CMP_init_string_list), its arrays from
+// the host allocator (CMP_free_string_list): per string its object count and
+// direction (1 forward, -1 reversed), and all strings' objects one after another.
+struct CMP_STRING_s {
+    int n_strings;
+    int* n_items;
+    int* directions;
+    tag_t* items;
+};
 
 inline constexpr int CMP_ERR_NOT_A_CURVE = 670101;    // a picked object is not a curve
 inline constexpr int CMP_ERR_BAD_SELECTION = 670102;  // no such selection, or no place for the result
+inline constexpr int CMP_ERR_NOT_A_PROFILE = 670103;  // a profile word that is not a live list
+inline constexpr int CMP_ERR_BAD_STRINGS = 670104;    // a string list with no or inconsistent strings
+inline constexpr int CMP_ERR_BAD_MODE = 670105;       // a mode the call does not know
+inline constexpr int CMP_ERR_NO_SNAPSHOT = 670106;    // the edge is gone and no snapshot of it is kept
 
 // Profile selection. The user picks curves and accepts (3), or answers Back
 // (1) or Cancel (2). On 3 with curves, *selection is a new kernel list of
@@ -29,3 +72,80 @@ int CMP_set_cm_from_cmp(tag_t selection, CM_profile** profile);
 // Unhighlights the selection and deletes its list.
 int CMP_unselect_profiles(tag_t selection);
 void CMP_delete_profile(CM_profile* profile);
+
+// Editable profiles. A profile word that is neither 0 nor a live list of the
+// right kind answers CMP_ERR_NOT_A_PROFILE and changes nothing.
+// Makes the profile's five lists, empty.
+int CMP_create_cmp_profile(CMP_profile_s* profile);
+// Empties a profile (its string and alignment lists deleted, its five lists
+// kept); an all-zero record stays as it is.
+int CMP_reset_cmp_profile(CMP_profile_s* profile);
+// Deletes the profile's lists and zeroes the record.
+int CMP_free_cmp_profile(CMP_profile_s* profile);
+// True when both hold the same strings (objects in order) with the same flags.
+logical CMP_is_equal(const CMP_profile_s* first, const CMP_profile_s* second);
+
+// String lists.
+void CMP_init_string_list(CMP_STRING_s* strings);
+// `n_items[i]` objects of string i, taken in order from `items`; directions
+// may be null (all forward). CMP_ERR_BAD_STRINGS for no string or an empty one.
+int CMP_create_string_list(int n_strings, const int* n_items, const tag_t* items, const int* directions,
+                           CMP_STRING_s* strings);
+void CMP_free_string_list(CMP_STRING_s* strings);
+// Checks the strings and puts them into the (created or all-zero) profile,
+// one string each; the stand-in accepts every string of live curves and
+// edges (answer it otherwise with hx::program). Returns 0 with *error 0, or
+// *error CMP_ERR_BAD_STRINGS / CMP_ERR_NOT_A_CURVE and the profile unchanged.
+int CMP_validate_strings(int mode, FEATURE_RECORD_p_t frec, int option1, int option2, int option3,
+                         const CMP_STRING_s* strings, const double tolerances[3], CMP_profile_s* profile, int* error);
+// The same, each string starting at its start object (when it holds it).
+// Answers 0, 1 for an empty string list, 3 for an object that is no curve
+// or edge (the profile unchanged), or what hx::program gives.
+int CMP_validate_strings_with_start_eid(int mode, logical reverse, FEATURE_RECORD_p_t frec, int option1,
+                                        int arrangement, int option2, const CMP_STRING_s* strings,
+                                        const double* tolerances, const tag_t* start_objects, CMP_profile_s* profile);
+
+// One string into a profile: the tags as string(s) (`n_strings` 1: one
+// string of all; `n_strings` == count: one string each), `senses` one word
+// per tag (null: 1). `kind` is the string kind (recorded).
+int CMP_set_cmp_from_tags(int n_strings, int kind, int count, const tag_t* tags, const int* senses,
+                          CMP_profile_s* profile);
+// Appends the stored profile's curves to the profile as one string.
+int CMP_set_cmp_from_cm(const CM_profile* stored, CMP_profile_s* profile);
+// A new stored profile of string `string` (from 1) of the profile; null for
+// no such or an empty string, or a dead profile. `option1`, `option2` and
+// the tolerance are recorded.
+CM_profile* CMP_set_cm_from_cmp(const CMP_profile_s* profile, int option1, int option2, FEATURE_RECORD_p_t frec,
+                                double tolerance, int string);
+
+// Stored profiles and the features that keep them. Modes of CMP_fix_up_links:
+inline constexpr int CMP_LINK = 1;     // the feature keeps the profile
+inline constexpr int CMP_UNLINK = 2;   // it no longer does
+inline constexpr int CMP_RELINK = 4;   // it keeps it in place of one unlinked before
+int CMP_fix_up_links(int mode, FEATURE_RECORD_p_t frec, CM_profile* profile);
+// Mode 1 deletes the profile (unlinking it first); mode 0 releases it: a
+// profile a feature keeps stays, any other is deleted. 0, or CMP_ERR_BAD_MODE
+// / CMP_ERR_BAD_SELECTION (no live profile) changing nothing.
+int CMP_delete_profile(int mode, FEATURE_RECORD_p_t frec, CM_profile* profile);
+// As CMP_delete_profile, and the collectors the profile was built from
+// (CMP_set_collectors_to_cm_profile) are deleted with it.
+int CMP_delete_profile_and_collectors(int mode, FEATURE_RECORD_p_t frec, CM_profile* profile);
+int CMP_set_collectors_to_cm_profile(CM_profile* profile, int n_collectors, const tag_t* collectors);
+
+// Curve snapshots: a sleeping curve copy of an edge, kept per edge reference
+// and feature, that outlives the edge (undoable).
+// `object`: an edge reference (or an edge, through its reference): its
+// snapshot for the feature, made while the edge lives; any other curve
+// answers itself. NULL_TAG with *error CMP_ERR_NO_SNAPSHOT when the edge is
+// gone and no snapshot is kept, RM_ERR_NO_ENTITY for anything else.
+tag_t CMP_ask_curve_snapshot(tag_t object, FEATURE_RECORD_p_t frec, int option, int mode, int* error);
+// Deletes the reference's snapshot for the feature; CMP_ERR_NO_SNAPSHOT for none.
+int CMP_delete_snapshot(tag_t eref, FEATURE_RECORD_p_t frec);
+// The edge's reference (made when it has none), and the live edge of a reference.
+tag_t CMP_ask_eref_of_edge(tag_t edge);
+tag_t CMP_ask_edge_of_eref(tag_t eref);
+
+namespace hx::profile {
+// A new stored profile of the curves (what the CMP_set_cm_from_cmp calls make).
+CM_profile* new_stored(const std::vector<tag_t>& curves);
+}  // namespace hx::profile

@@ -40,6 +40,11 @@ tag_t referenced_entity(tag_t reference, int subtype) {
     return e && e->subtype == subtype ? *entity : NULL_TAG;
 }
 
+tag_t reference_target(tag_t reference) {
+    const tag_t* entity = references().find(reference);
+    return entity && TAG_ask_pointer_of_tag(reference) != nullptr ? *entity : NULL_TAG;
+}
+
 tag_t reference_of_entity(tag_t entity) {
     for (const auto& [tag, referenced] : references().rows())
         if (referenced == entity && TAG_ask_pointer_of_tag(tag) != nullptr) return tag;

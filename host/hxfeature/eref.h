@@ -6,10 +6,16 @@
 #pragma once
 
 #include "hxcore/types.h"
+#include "hxfeature/frec.h"
 
 // The referenced edge, NULL_TAG when the tag is no edge reference or the
 // edge is gone.
 tag_t EREF_ask_qj_eid_of_eref(tag_t eref);
+
+// The reference's curve snapshot for the feature (hxfeature/cmp_profile.h),
+// NULL_TAG for none; and whether that snapshot lives.
+tag_t EREF_find_curve_snapshot(tag_t eref, FEATURE_RECORD_p_t frec);
+logical EREF_is_snapshot_alive(tag_t eref, FEATURE_RECORD_p_t frec);
 
 // The host's map from faces and edges to their references, as the
 // associativity layer asks it: the reference of a face (a feature's face
@@ -30,6 +36,9 @@ tag_t entity_reference(tag_t entity);
 // The live entity a reference object names when the entity has `subtype`
 // (ENTITY_SUBTYPE_*); NULL_TAG otherwise.
 tag_t referenced_entity(tag_t reference, int subtype);
+// The entity a live reference object was made for, alive or gone; NULL_TAG
+// for a tag that is no reference object.
+tag_t reference_target(tag_t reference);
 // The reference object made for `entity`, NULL_TAG for none.
 tag_t reference_of_entity(tag_t entity);
 // A feature's face reference of a host face, and the live face of a face

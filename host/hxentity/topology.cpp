@@ -1,0 +1,252 @@
+// Vertices, edge and face flags, and the grid and block bodies.
+#include "hxentity/topology.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <set>
+
+#include "hxcore/sm.h"
+#include "hxentity/entity.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/model_table.h"
+
+namespace {
+
+struct EdgeRow {
+    std::vector<tag_t> vertices;  // kernel tags
+    int flags = 0;
+};
+
+struct Topology {
+    hx::model::LoggedTable<EdgeRow> edges;  // host edge tag -> row
+    hx::model::LoggedTable<int> blends;     // host face tag -> 1
+};
+
+Topology& topo() {
+    static Topology t;
+    return t;
+}
+
+const hx::StateRegistrar reset_topology{"topology", [] {
+    topo().edges.clear();
+    topo().blends.clear();
+}};
+
+const hx::entity::Entity* solid(tag_t tag, int subtype) {
+    const hx::entity::Entity* e = hx::entity::find(tag);
+    return e && e->type == ENTITY_TYPE_SOLID && e->subtype == subtype ? e : nullptr;
+}
+
+// The host edge of a kernel edge, or the status a query answers for the tag.
+const hx::entity::Entity* kernel_edge(tag_t kernel, int* status) {
+    const hx::entity::Entity* e = hx::entity::find(hx::entity::host_of_kernel(kernel));
+    if (e == nullptr || e->kernel != kernel) {
+        *status = JQ_ERR_NOT_AN_ENTITY;
+        return nullptr;
+    }
+    if (e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_EDGE) {
+        *status = JQ_ERR_WRONG_CLASS;
+        return nullptr;
+    }
+    *status = 0;
+    return e;
+}
+
+void kernel_out(const std::vector<tag_t>& kernels, int* count, tag_t** list) {
+    if (count) *count = static_cast<int>(kernels.size());
+    if (list == nullptr) return;
+    *list = nullptr;
+    if (kernels.empty()) return;
+    *list = static_cast<tag_t*>(SM_alloc(kernels.size() * sizeof(tag_t)));
+    std::copy(kernels.begin(), kernels.end(), *list);
+}
+
+// Records the vertices of the body's edges: `ends[i]` names the two grid
+// vertices of edge i by index; each index gets one kernel tag.
+void record_vertices(tag_t body, const std::vector<std::array<int, 2>>& ends, int n_vertices) {
+    std::vector<tag_t> vertex(static_cast<std::size_t>(n_vertices));
+    for (tag_t& v : vertex) v = hx::model::new_tag();
+    const hx::entity::Entity* b = hx::entity::find(body);
+    for (std::size_t i = 0; i < b->edges.size() && i < ends.size(); ++i)
+        topo().edges.put(b->edges[i],
+                             EdgeRow{{vertex[static_cast<std::size_t>(ends[i][0])], vertex[static_cast<std::size_t>(ends[i][1])]}, 0},
+                             "edge vertices recorded");
+}
+
+}  // namespace
+
+namespace hx::topology {
+
+tag_t create_grid(tag_t part, int rows, int cols) {
+    if (rows < 1 || cols < 1) return NULL_TAG;
+    std::vector<hx::entity::FaceSpec> faces;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) faces.push_back({JQ_SURF_PLANE, {c + 0.5, r + 0.5, 0}, {0, 0, 1}});
+    const auto face = [&](int r, int c) { return r < 0 || r >= rows || c < 0 || c >= cols ? -1 : r * cols + c; };
+    const auto vertex = [&](int r, int c) { return r * (cols + 1) + c; };
+    std::vector<hx::entity::EdgeSpec> edges;
+    std::vector<std::array<int, 2>> ends;
+    const auto add = [&](int f0, int f1, int v0, int v1) {
+        if (f0 == -1) std::swap(f0, f1);
+        edges.push_back({f0, f1});
+        ends.push_back({v0, v1});
+    };
+    for (int r = 0; r <= rows; ++r)  // edges along X, between the faces below and above
+        for (int c = 0; c < cols; ++c) add(face(r - 1, c), face(r, c), vertex(r, c), vertex(r, c + 1));
+    for (int c = 0; c <= cols; ++c)  // edges along Y, between the faces left and right
+        for (int r = 0; r < rows; ++r) add(face(r, c - 1), face(r, c), vertex(r, c), vertex(r + 1, c));
+    const tag_t body = hx::entity::create_body(part, true, faces, edges);
+    record_vertices(body, ends, (rows + 1) * (cols + 1));
+    return body;
+}
+
+tag_t create_block(tag_t part) {
+    // Faces by the coordinate they fix: axis k at value v is face 2k' + v in
+    // the order bottom/top (z), front/back (y), left/right (x).
+    const int face_of_axis[3] = {4, 2, 0};  // x -> left/right, y -> front/back, z -> bottom/top
+    std::vector<hx::entity::FaceSpec> faces = {
+        {JQ_SURF_PLANE, {0.5, 0.5, 0}, {0, 0, -1}}, {JQ_SURF_PLANE, {0.5, 0.5, 1}, {0, 0, 1}},
+        {JQ_SURF_PLANE, {0.5, 0, 0.5}, {0, -1, 0}}, {JQ_SURF_PLANE, {0.5, 1, 0.5}, {0, 1, 0}},
+        {JQ_SURF_PLANE, {0, 0.5, 0.5}, {-1, 0, 0}}, {JQ_SURF_PLANE, {1, 0.5, 0.5}, {1, 0, 0}},
+    };
+    std::vector<hx::entity::EdgeSpec> edges;
+    std::vector<std::array<int, 2>> ends;
+    // Vertex index: x + 2y + 4z. An edge runs along axis k; the other two
+    // coordinates pick its two faces. Top-face edges come first among z = 1.
+    for (int k = 0; k < 3; ++k)
+        for (int a = 0; a < 2; ++a)
+            for (int b = 0; b < 2; ++b) {
+                const int i = (k + 1) % 3, j = (k + 2) % 3;
+                int coord[3] = {0, 0, 0};
+                coord[i] = a;
+                coord[j] = b;
+                const int v0 = coord[0] + 2 * coord[1] + 4 * coord[2];
+                coord[k] = 1;
+                const int v1 = coord[0] + 2 * coord[1] + 4 * coord[2];
+                edges.push_back({face_of_axis[i] + a, face_of_axis[j] + b});
+                ends.push_back({v0, v1});
+            }
+    const tag_t body = hx::entity::create_body(part, false, faces, edges);
+    record_vertices(body, ends, 8);
+    return body;
+}
+
+std::vector<tag_t> edge_vertices(tag_t edge) {
+    const EdgeRow* row = topo().edges.find(edge);
+    return row ? row->vertices : std::vector<tag_t>{};
+}
+
+bool set_edge_flags(tag_t edge, int flags) {
+    if (solid(edge, ENTITY_SUBTYPE_EDGE) == nullptr) return false;
+    EdgeRow row;
+    if (const EdgeRow* old = topo().edges.find(edge)) row = *old;
+    row.flags = flags;
+    topo().edges.put(edge, row, "edge flags set");
+    return true;
+}
+
+int edge_flags(tag_t edge) {
+    const EdgeRow* row = topo().edges.find(edge);
+    return row ? row->flags : 0;
+}
+
+bool set_face_blend(tag_t face, bool blend) {
+    if (solid(face, ENTITY_SUBTYPE_FACE) == nullptr) return false;
+    if (blend)
+        topo().blends.put(face, 1, "face marked as blend");
+    else
+        topo().blends.erase(face, "face blend mark cleared");
+    return true;
+}
+
+bool face_is_blend(tag_t face) { return topo().blends.has(face); }
+
+VertexIndex::VertexIndex(tag_t body) {
+    if (const hx::entity::Entity* b = solid(body, ENTITY_SUBTYPE_BODY))
+        for (tag_t edge : b->edges)
+            for (tag_t v : edge_vertices(edge)) pairs_.emplace_back(v, edge);
+    std::sort(pairs_.begin(), pairs_.end());
+}
+
+std::vector<tag_t> VertexIndex::edges_at(tag_t vertex, tag_t except) const {
+    std::vector<tag_t> out;
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), std::make_pair(vertex, tag_t{0}));
+    for (; it != pairs_.end() && it->first == vertex; ++it)
+        if (it->second != except) out.push_back(it->second);
+    return out;
+}
+
+std::vector<tag_t> tangent_edges(tag_t edge, tag_t stop) {
+    const hx::entity::Entity* e = solid(edge, ENTITY_SUBTYPE_EDGE);
+    if (e == nullptr) return {};
+    std::vector<tag_t> found{edge};
+    if ((edge_flags(edge) & EDGE_FLAG_TANGENT) == 0) return found;
+    const VertexIndex index(e->body);
+    std::set<tag_t> seen{edge};
+    std::deque<tag_t> queue{edge};
+    while (!queue.empty()) {
+        const tag_t current = queue.front();
+        queue.pop_front();
+        if (current == stop) continue;
+        for (tag_t v : edge_vertices(current))
+            for (tag_t next : index.edges_at(v, current))
+                if ((edge_flags(next) & EDGE_FLAG_TANGENT) && seen.insert(next).second) {
+                    found.push_back(next);
+                    queue.push_back(next);
+                }
+    }
+    return found;
+}
+
+}  // namespace hx::topology
+
+int JQ_EDGE_ask_vertices(tag_t edge, int* n_vertices, tag_t** vertices) {
+    hx::HostCall call(__func__, edge, n_vertices, vertices);
+    if (call.programmed()) return call.result<int>();
+    int status = 0;
+    const hx::entity::Entity* e = kernel_edge(edge, &status);
+    if (e == nullptr) return status;
+    kernel_out(hx::topology::edge_vertices(e->tag), n_vertices, vertices);
+    return 0;
+}
+
+int JQ_EDGE_ask_type(tag_t edge, int* type) {
+    hx::HostCall call(__func__, edge, type);
+    if (call.programmed()) return call.result<int>();
+    int status = 0;
+    if (kernel_edge(edge, &status) == nullptr) return status;
+    if (type) *type = JQ_EDGE_TYPE_LINEAR;
+    return 0;
+}
+
+int JQP_EDGE_ask_convexity(tag_t edge, int* convexity) {
+    hx::HostCall call(__func__, edge, convexity);
+    if (call.programmed()) return call.result<int>();
+    int status = 0;
+    const hx::entity::Entity* e = kernel_edge(edge, &status);
+    if (e == nullptr) return status;
+    const int flags = hx::topology::edge_flags(e->tag);
+    if (convexity)
+        *convexity = flags & EDGE_FLAG_TANGENT  ? JQ_EDGE_CONVEXITY_SMOOTH
+                     : flags & EDGE_FLAG_CONVEX  ? JQ_EDGE_CONVEXITY_CONVEX
+                     : flags & EDGE_FLAG_CONCAVE ? JQ_EDGE_CONVEXITY_CONCAVE
+                                                 : JQ_EDGE_CONVEXITY_UNKNOWN;
+    return 0;
+}
+
+int JQ_EDGE_find_g1_edges(tag_t edge, double angle_tolerance, int flag, int* n_edges, tag_t** edges) {
+    hx::HostCall call(__func__, edge, angle_tolerance, flag, n_edges, edges);
+    if (call.programmed()) return call.result<int>();
+    if (n_edges) *n_edges = 0;
+    if (edges) *edges = nullptr;
+    int status = 0;
+    const hx::entity::Entity* e = kernel_edge(edge, &status);
+    if (e == nullptr) return status;
+    std::vector<tag_t> kernels;
+    for (tag_t found : hx::topology::tangent_edges(e->tag, NULL_TAG))
+        if (found != e->tag) kernels.push_back(hx::entity::find(found)->kernel);
+    kernel_out(kernels, n_edges, edges);
+    return 0;
+}

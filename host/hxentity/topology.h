@@ -1,0 +1,70 @@
+// Topology the selection rules walk: the vertices at the ends of a body's
+// edges, what is known of an edge (tangent-continuous with its neighbours,
+// convex, concave) and of a face (a blend), and bodies built with that
+// topology (a grid of faces, a block). Every change is undoable.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "hxcore/types.h"
+
+// Edge flags (hx::topology::set_edge_flags).
+inline constexpr int EDGE_FLAG_TANGENT = 1;  // meets its flagged neighbours G1 at its vertices
+inline constexpr int EDGE_FLAG_CONVEX = 2;
+inline constexpr int EDGE_FLAG_CONCAVE = 4;
+
+// Convexity answers of JQP_EDGE_ask_convexity.
+inline constexpr int JQ_EDGE_CONVEXITY_UNKNOWN = 0;
+inline constexpr int JQ_EDGE_CONVEXITY_CONVEX = 1;
+inline constexpr int JQ_EDGE_CONVEXITY_CONCAVE = 2;
+inline constexpr int JQ_EDGE_CONVEXITY_SMOOTH = 3;
+
+// Edge types of JQ_EDGE_ask_type: the stand-in's edges are straight.
+inline constexpr int JQ_EDGE_TYPE_LINEAR = 3001;
+
+// Kernel edge queries (kernel tags in and out; lists from the host allocator,
+// freed with JQ_MEMORY_free; JQ_ERR_* for a tag that is no kernel edge).
+// The edge's end vertices, at most two.
+int JQ_EDGE_ask_vertices(tag_t edge, int* n_vertices, tag_t** vertices);
+int JQ_EDGE_ask_type(tag_t edge, int* type);
+int JQP_EDGE_ask_convexity(tag_t edge, int* convexity);
+// The edges that continue `edge` tangentially (G1) through its vertices,
+// transitively, without the edge itself; `angle_tolerance` in radians.
+// `flag` 1 walks both ways (the only way the stand-in walks).
+int JQ_EDGE_find_g1_edges(tag_t edge, double angle_tolerance, int flag, int* n_edges, tag_t** edges);
+
+namespace hx::topology {
+
+// A sheet of rows x cols unit squares in the XY plane; face (r, c) is the
+// body's face r * cols + c, with its midpoint at (c + 0.5, r + 0.5, 0).
+// Neighbouring faces share one edge; edges meet at the grid's vertices.
+tag_t create_grid(tag_t part, int rows, int cols);
+// A unit cube: faces bottom, top, front (y 0), back, left (x 0), right;
+// twelve edges, each on two faces; the top face's edges are its 4 edges.
+tag_t create_block(tag_t part);
+
+// Kernel tags of an edge's end vertices (none for an edge of a chain body).
+std::vector<tag_t> edge_vertices(tag_t edge);
+bool set_edge_flags(tag_t edge, int flags);  // false for no edge
+int edge_flags(tag_t edge);
+bool set_face_blend(tag_t face, bool blend);  // false for no face
+bool face_is_blend(tag_t face);
+
+// A body's vertex -> edges index, built once per walk so walks stay linear.
+class VertexIndex {
+public:
+    explicit VertexIndex(tag_t body);
+    // The body's edges (host tags) meeting at the vertex, without `except`.
+    std::vector<tag_t> edges_at(tag_t vertex, tag_t except) const;
+
+private:
+    std::vector<std::pair<tag_t, tag_t>> pairs_;  // (vertex, edge), sorted
+};
+
+// The tangent-continuous edges reached from `edge` (host tags; the edge
+// first), walking through vertices to edges flagged tangent; the walk does
+// not go past `stop` (NULL_TAG: no stop).
+std::vector<tag_t> tangent_edges(tag_t edge, tag_t stop);
+
+}  // namespace hx::topology

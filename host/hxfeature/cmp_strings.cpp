@@ -1,0 +1,315 @@
+// Editable profiles and string lists: a profile's strings live in kernel
+// lists named by the record's words, so that the record itself holds no
+// pointer; every change is logged so that one undo mark puts the lists back.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "hxcore/sm.h"
+#include "hxentity/entity.h"
+#include "hxentity/kernel_interface.h"
+#include "hxfeature/cmp_profile.h"
+#include "hxfeature/eref.h"
+#include "hxundo/undo_log.h"
+#include "standin/host_call.h"
+
+namespace {
+
+constexpr int kWords = 5;
+
+tag_t* words(CMP_profile_s* p) { return &p->strings; }
+const tag_t* words(const CMP_profile_s* p) { return &p->strings; }
+
+enum class State { Zero, Live, Bad };
+
+State state_of(const CMP_profile_s* profile) {
+    if (profile == nullptr) return State::Bad;
+    const tag_t* w = words(profile);
+    if (std::all_of(w, w + kWords, [](tag_t t) { return t == NULL_TAG; })) return State::Zero;
+    if (std::all_of(w, w + kWords, [](tag_t t) { return hx::kernel::list_type(t) == KI_LIST_TYPE_INTEGERS; }))
+        return State::Live;
+    return State::Bad;
+}
+
+// Words 0, 1, 3 and 4 hold lists of lists; word 2 holds flag words.
+bool holds_lists(int word) { return word != 2; }
+
+// What the profile's lists hold, nested lists included.
+using Image = std::map<tag_t, std::pair<int, std::vector<tag_t>>>;
+
+Image capture(const CMP_profile_s* profile) {
+    Image image;
+    if (state_of(profile) != State::Live) return image;
+    for (int w = 0; w < kWords; ++w) {
+        const tag_t list = words(profile)[w];
+        std::vector<tag_t> entries = hx::kernel::list_words(list);
+        if (holds_lists(w))
+            for (tag_t inner : entries)
+                if (const int type = hx::kernel::list_type(inner))
+                    image[inner] = {type, hx::kernel::list_words(inner)};
+        image[list] = {KI_LIST_TYPE_INTEGERS, std::move(entries)};
+    }
+    return image;
+}
+
+// One change of a profile: what its lists held before, logged at the end
+// with what they hold after, so that undo deletes the lists the change made
+// and puts back the others.
+class ProfileEdit {
+public:
+    ProfileEdit(const CMP_profile_s* profile, std::string what) : before_(capture(profile)), what_(std::move(what)) {}
+    void commit(const CMP_profile_s* profile) {
+        Image after = capture(profile);
+        for (const tag_t list : made_) after.emplace(list, std::make_pair(0, std::vector<tag_t>{}));
+        hx::undo::log_change(what_, [before = before_, after = std::move(after)] {
+            for (const auto& [list, content] : after)
+                if (!before.count(list)) hx::kernel::restore_list(list, 0, {});
+            for (const auto& [list, content] : before) hx::kernel::restore_list(list, content.first, content.second);
+        });
+    }
+    // A list the change made (kept in `after` even when nothing names it).
+    void made(tag_t list) { made_.push_back(list); }
+
+private:
+    Image before_;
+    std::string what_;
+    std::vector<tag_t> made_;
+};
+
+tag_t new_list(ProfileEdit& edit, const std::vector<tag_t>& entries) {
+    tag_t list = NULL_TAG;
+    KI_crlist(KI_LIST_TYPE_INTEGERS, &list);
+    for (tag_t entry : entries) KI_ptinli(list, entry);
+    edit.made(list);
+    return list;
+}
+
+std::vector<tag_t> entries(tag_t list) { return hx::kernel::list_words(list); }
+
+// Deletes the lists the profile's words hold and empties the words' lists.
+void empty_profile(CMP_profile_s* profile) {
+    for (int w = 0; w < kWords; ++w) {
+        const tag_t list = words(profile)[w];
+        if (holds_lists(w))
+            for (tag_t inner : entries(list))
+                if (hx::kernel::list_type(inner)) KI_delist(inner);
+        hx::kernel::restore_list(list, KI_LIST_TYPE_INTEGERS, {});
+    }
+}
+
+void create_lists(ProfileEdit& edit, CMP_profile_s* profile) {
+    for (int w = 0; w < kWords; ++w) words(profile)[w] = new_list(edit, {});
+}
+
+// Appends one string: its objects, an empty alignment list, its flag word
+// and its objects' senses.
+void add_string(ProfileEdit& edit, CMP_profile_s* profile, const std::vector<tag_t>& objects, int flag,
+                const std::vector<tag_t>& senses) {
+    KI_ptinli(profile->strings, new_list(edit, objects));
+    KI_ptinli(profile->alignments, new_list(edit, {}));
+    KI_ptinli(profile->flags, static_cast<tag_t>(flag));
+    KI_ptinli(profile->senses, new_list(edit, senses));
+}
+
+bool is_string_object(tag_t object) {
+    const hx::entity::Entity* e = hx::entity::find(object);
+    if (e == nullptr) return hx::feature::referenced_entity(object, ENTITY_SUBTYPE_EDGE) != NULL_TAG;
+    switch (e->type) {
+    case ENTITY_TYPE_LINE:
+    case ENTITY_TYPE_ARC:
+    case ENTITY_TYPE_CONIC:
+    case ENTITY_TYPE_SPLINE:
+        return true;
+    case ENTITY_TYPE_SOLID:
+        return e->subtype == ENTITY_SUBTYPE_EDGE;
+    default:
+        return false;
+    }
+}
+
+// The strings of a string list, each a vector of objects; false when the
+// list is malformed (no string, an empty one, missing arrays).
+bool split(const CMP_STRING_s* strings, std::vector<std::vector<tag_t>>* out) {
+    if (strings == nullptr || strings->n_strings <= 0 || strings->n_items == nullptr || strings->items == nullptr)
+        return false;
+    std::size_t at = 0;
+    for (int i = 0; i < strings->n_strings; ++i) {
+        const int n = strings->n_items[i];
+        if (n <= 0) return false;
+        out->emplace_back(strings->items + at, strings->items + at + n);
+        at += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int fill(CMP_profile_s* profile, const std::vector<std::vector<tag_t>>& strings, const char* what) {
+    const State s = state_of(profile);
+    if (s == State::Bad) return CMP_ERR_NOT_A_PROFILE;
+    ProfileEdit edit(profile, what);
+    if (s == State::Zero) create_lists(edit, profile);
+    for (const auto& objects : strings) add_string(edit, profile, objects, 0, std::vector<tag_t>(objects.size(), 1));
+    edit.commit(profile);
+    return 0;
+}
+
+}  // namespace
+
+int CMP_create_cmp_profile(CMP_profile_s* profile) {
+    hx::HostCall call(__func__, profile);
+    if (call.programmed()) return call.result<int>();
+    if (state_of(profile) != State::Zero) return CMP_ERR_NOT_A_PROFILE;  // a live record would lose its lists
+    ProfileEdit edit(profile, "profile created");
+    create_lists(edit, profile);
+    edit.commit(profile);
+    return 0;
+}
+
+int CMP_reset_cmp_profile(CMP_profile_s* profile) {
+    hx::HostCall call(__func__, profile);
+    if (call.programmed()) return call.result<int>();
+    const State s = state_of(profile);
+    if (s == State::Zero) return 0;
+    if (s == State::Bad) return CMP_ERR_NOT_A_PROFILE;
+    ProfileEdit edit(profile, "profile reset");
+    empty_profile(profile);
+    edit.commit(profile);
+    return 0;
+}
+
+int CMP_free_cmp_profile(CMP_profile_s* profile) {
+    hx::HostCall call(__func__, profile);
+    if (call.programmed()) return call.result<int>();
+    const State s = state_of(profile);
+    if (s == State::Zero) return 0;
+    if (s == State::Bad) return CMP_ERR_NOT_A_PROFILE;
+    ProfileEdit edit(profile, "profile freed");
+    empty_profile(profile);
+    for (int w = 0; w < kWords; ++w) {
+        KI_delist(words(profile)[w]);
+        words(profile)[w] = NULL_TAG;
+    }
+    profile->spare[0] = profile->spare[1] = 0;
+    edit.commit(profile);
+    return 0;
+}
+
+logical CMP_is_equal(const CMP_profile_s* first, const CMP_profile_s* second) {
+    hx::HostCall call(__func__, first, second);
+    if (call.programmed()) return call.result<logical>();
+    if (state_of(first) != State::Live || state_of(second) != State::Live) return false;
+    const std::vector<tag_t> a = entries(first->strings), b = entries(second->strings);
+    if (a.size() != b.size() || entries(first->flags) != entries(second->flags)) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (entries(a[i]) != entries(b[i])) return false;
+    return true;
+}
+
+void CMP_init_string_list(CMP_STRING_s* strings) {
+    hx::HostCall call(__func__, strings);
+    if (strings) *strings = CMP_STRING_s{0, nullptr, nullptr, nullptr};
+}
+
+int CMP_create_string_list(int n_strings, const int* n_items, const tag_t* items, const int* directions,
+                           CMP_STRING_s* strings) {
+    hx::HostCall call(__func__, n_strings, n_items, items, directions, strings);
+    if (call.programmed()) return call.result<int>();
+    if (strings == nullptr || n_strings <= 0 || n_items == nullptr || items == nullptr) return CMP_ERR_BAD_STRINGS;
+    std::size_t total = 0;
+    for (int i = 0; i < n_strings; ++i) {
+        if (n_items[i] <= 0) return CMP_ERR_BAD_STRINGS;
+        total += static_cast<std::size_t>(n_items[i]);
+    }
+    const std::size_t n = static_cast<std::size_t>(n_strings);
+    strings->n_strings = n_strings;
+    strings->n_items = static_cast<int*>(SM_alloc(n * sizeof(int)));
+    strings->directions = static_cast<int*>(SM_alloc(n * sizeof(int)));
+    strings->items = static_cast<tag_t*>(SM_alloc(total * sizeof(tag_t)));
+    std::copy(n_items, n_items + n, strings->n_items);
+    for (std::size_t i = 0; i < n; ++i) strings->directions[i] = directions ? directions[i] : 1;
+    std::copy(items, items + total, strings->items);
+    return 0;
+}
+
+void CMP_free_string_list(CMP_STRING_s* strings) {
+    hx::HostCall call(__func__, strings);
+    if (strings == nullptr) return;
+    SM_free(strings->n_items);
+    SM_free(strings->directions);
+    SM_free(strings->items);
+    *strings = CMP_STRING_s{0, nullptr, nullptr, nullptr};
+}
+
+int CMP_validate_strings(int mode, FEATURE_RECORD_p_t frec, int option1, int option2, int option3,
+                         const CMP_STRING_s* strings, const double tolerances[3], CMP_profile_s* profile, int* error) {
+    hx::HostCall call(__func__, mode, frec, option1, option2, option3, strings, tolerances, profile, error);
+    if (call.programmed()) return call.result<int>();
+    std::vector<std::vector<tag_t>> split_strings;
+    int code = 0;
+    if (!split(strings, &split_strings))
+        code = CMP_ERR_BAD_STRINGS;
+    else
+        for (const auto& objects : split_strings)
+            if (!std::all_of(objects.begin(), objects.end(), is_string_object)) code = CMP_ERR_NOT_A_CURVE;
+    if (code == 0) code = fill(profile, split_strings, "profile validated");
+    if (error) *error = code;
+    return 0;
+}
+
+int CMP_validate_strings_with_start_eid(int mode, logical reverse, FEATURE_RECORD_p_t frec, int option1,
+                                        int arrangement, int option2, const CMP_STRING_s* strings,
+                                        const double* tolerances, const tag_t* start_objects, CMP_profile_s* profile) {
+    hx::HostCall call(__func__, mode, reverse, frec, option1, arrangement, option2, strings, tolerances, start_objects,
+                      profile);
+    if (call.programmed()) return call.result<int>();
+    std::vector<std::vector<tag_t>> split_strings;
+    if (!split(strings, &split_strings)) return 1;
+    for (std::size_t i = 0; i < split_strings.size(); ++i) {
+        auto& objects = split_strings[i];
+        if (!std::all_of(objects.begin(), objects.end(), is_string_object)) return 3;
+        if (start_objects == nullptr) continue;
+        auto start = std::find(objects.begin(), objects.end(), start_objects[i]);
+        if (start != objects.end()) std::rotate(objects.begin(), start, objects.end());
+    }
+    return fill(profile, split_strings, "profile validated");
+}
+
+int CMP_set_cmp_from_tags(int n_strings, int kind, int count, const tag_t* tags, const int* senses,
+                          CMP_profile_s* profile) {
+    hx::HostCall call(__func__, n_strings, kind, count, tags, senses, profile);
+    if (call.programmed()) return call.result<int>();
+    if (count <= 0 || tags == nullptr || (n_strings != 1 && n_strings != count)) return CMP_ERR_BAD_STRINGS;
+    const State s = state_of(profile);
+    if (s == State::Bad) return CMP_ERR_NOT_A_PROFILE;
+    ProfileEdit edit(profile, "profile set from tags");
+    if (s == State::Zero) create_lists(edit, profile);
+    const auto sense = [&](int i) { return static_cast<tag_t>(senses ? senses[i] : 1); };
+    if (n_strings == 1) {
+        std::vector<tag_t> sense_words;
+        for (int i = 0; i < count; ++i) sense_words.push_back(sense(i));
+        add_string(edit, profile, std::vector<tag_t>(tags, tags + count), 0, sense_words);
+    } else {
+        for (int i = 0; i < count; ++i) add_string(edit, profile, {tags[i]}, 0, {sense(i)});
+    }
+    edit.commit(profile);
+    return 0;
+}
+
+int CMP_set_cmp_from_cm(const CM_profile* stored, CMP_profile_s* profile) {
+    hx::HostCall call(__func__, stored, profile);
+    if (call.programmed()) return call.result<int>();
+    if (stored == nullptr || stored->n_curves <= 0 || stored->curves == nullptr) return CMP_ERR_BAD_STRINGS;
+    return fill(profile, {std::vector<tag_t>(stored->curves, stored->curves + stored->n_curves)},
+                "profile set from a stored profile");
+}
+
+CM_profile* CMP_set_cm_from_cmp(const CMP_profile_s* profile, int option1, int option2, FEATURE_RECORD_p_t frec,
+                                double tolerance, int string) {
+    hx::HostCall call(__func__, profile, option1, option2, frec, tolerance, string);
+    if (call.programmed()) return reinterpret_cast<CM_profile*>(call.result<std::uintptr_t>());
+    if (state_of(profile) != State::Live) return nullptr;
+    const std::vector<tag_t> strings = entries(profile->strings);
+    if (string < 1 || static_cast<std::size_t>(string) > strings.size()) return nullptr;
+    const std::vector<tag_t> curves = entries(strings[static_cast<std::size_t>(string - 1)]);
+    return curves.empty() ? nullptr : hx::profile::new_stored(curves);
+}

@@ -1,0 +1,91 @@
+// Face regions: extraction floods face adjacency; processing marks the
+// faces that are blends.
+#include "hxmodel/dfo_region.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "hxcore/sm.h"
+#include "hxentity/topology.h"
+#include "hxsteps/sc_collector.h"
+#include "standin/host_call.h"
+
+namespace {
+
+void release(DFO_region_list_s& list) {
+    SM_free(list.faces);
+    list = DFO_region_list_s{nullptr, 0};
+}
+
+void assign(DFO_region_list_s& list, const std::vector<tag_t>& faces) {
+    release(list);
+    if (faces.empty()) return;
+    list.faces = static_cast<tag_t*>(SM_alloc(faces.size() * sizeof(tag_t)));
+    std::copy(faces.begin(), faces.end(), list.faces);
+    list.count = static_cast<int>(faces.size());
+}
+
+int extract(tag_t seed, const tag_t* boundary, int n_boundary, std::vector<tag_t>* faces) {
+    if (n_boundary < 0 || (n_boundary > 0 && boundary == nullptr)) return DFO_ERR_BAD_REGION;
+    const SC_rule_s rule{SC_RULE_REGION_FACES, seed, NULL_TAG, 0, 0, n_boundary, const_cast<tag_t*>(boundary)};
+    return hx::collectors::expand(1, &rule, nullptr, nullptr, faces) == 0 ? 0 : DFO_ERR_NO_SEED;
+}
+
+}  // namespace
+
+int DFO_region_extract(tag_t seed, const tag_t* boundary, int n_boundary, tag_t** faces, int* count) {
+    hx::HostCall call(__func__, seed, boundary, n_boundary, faces, count);
+    if (call.programmed()) return call.result<int>();
+    if (faces == nullptr || count == nullptr) return DFO_ERR_BAD_REGION;
+    *faces = nullptr;
+    *count = 0;
+    std::vector<tag_t> found;
+    if (const int status = extract(seed, boundary, n_boundary, &found); status != 0) return status;
+    *faces = static_cast<tag_t*>(SM_alloc(found.size() * sizeof(tag_t)));
+    std::copy(found.begin(), found.end(), *faces);
+    *count = static_cast<int>(found.size());
+    return 0;
+}
+
+int DFO_region_process(DFO_region_s* region) {
+    hx::HostCall call(__func__, region);
+    if (call.programmed()) return call.result<int>();
+    if (region == nullptr) return DFO_ERR_BAD_REGION;
+    std::vector<tag_t> faces(region->region.faces, region->region.faces + std::max(region->region.count, 0));
+    if (faces.empty()) {
+        if (region->seeds.count <= 0 || region->seeds.faces == nullptr) return DFO_ERR_NO_SEED;
+        if (const int status = extract(region->seeds.faces[0], region->boundary.faces, region->boundary.count, &faces);
+            status != 0)
+            return status;
+    }
+    std::vector<tag_t> blends;
+    for (tag_t face : faces)
+        if (hx::topology::face_is_blend(face)) blends.push_back(face);
+    assign(region->blends, blends);
+    return 0;
+}
+
+int DFO_region_blend_clear(DFO_region_s* region) {
+    hx::HostCall call(__func__, region);
+    if (call.programmed()) return call.result<int>();
+    if (region == nullptr) return DFO_ERR_BAD_REGION;
+    release(region->blends);
+    return 0;
+}
+
+int DFO_region_extraction_clear(DFO_region_s* region) {
+    hx::HostCall call(__func__, region);
+    if (call.programmed()) return call.result<int>();
+    if (region == nullptr) return DFO_ERR_BAD_REGION;
+    release(region->region);
+    return 0;
+}
+
+int DFO_region_destroy(DFO_region_s* region) {
+    hx::HostCall call(__func__, region);
+    if (call.programmed()) return call.result<int>();
+    if (region == nullptr) return DFO_ERR_BAD_REGION;
+    for (DFO_region_list_s* list : {&region->seeds, &region->boundary, &region->region, &region->blends, &region->non_blends})
+        release(*list);
+    return 0;
+}

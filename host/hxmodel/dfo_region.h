@@ -1,0 +1,40 @@
+// Face regions of the direct face operations: the faces reached from seed
+// faces without crossing boundary faces, and the blends among them. The
+// region record's lists are host blocks (SM_alloc); the library fills the
+// seed, boundary and non-blend lists, the host the region and blend lists.
+#pragma once
+
+#include <cstddef>
+
+#include "hxcore/types.h"
+
+struct DFO_region_list_s {
+    tag_t* faces;
+    int count;
+};
+
+struct DFO_region_s {
+    DFO_region_list_s seeds;
+    DFO_region_list_s boundary;
+    DFO_region_list_s region;      // the faces extracted (the preview)
+    DFO_region_list_s blends;      // the blend candidates processing found
+    DFO_region_list_s non_blends;  // candidates the user declared not to be blends
+};
+static_assert(sizeof(DFO_region_list_s) == 16 && sizeof(DFO_region_s) == 80 &&
+                  offsetof(DFO_region_s, region) == 32 && offsetof(DFO_region_s, non_blends) == 64,
+              "five lists, each a tag array and its count");
+
+inline constexpr int DFO_ERR_NO_SEED = 1720001;  // no seed face, or a seed or boundary entity that is no face of its body
+inline constexpr int DFO_ERR_BAD_REGION = 1720002;
+
+// The faces reached from `seed` over shared edges without entering a
+// boundary face, the seed first, in a new block (SM_free).
+int DFO_region_extract(tag_t seed, const tag_t* boundary, int n_boundary, tag_t** faces, int* count);
+// Finds the blend candidates: the faces of the region (extracted from the
+// first seed when the region list is empty) that are blends.
+int DFO_region_process(DFO_region_s* region);
+// Drop the blend results and the extraction results.
+int DFO_region_blend_clear(DFO_region_s* region);
+int DFO_region_extraction_clear(DFO_region_s* region);
+// Releases every list of the region.
+int DFO_region_destroy(DFO_region_s* region);

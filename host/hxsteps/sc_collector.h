@@ -1,0 +1,187 @@
+// Selection intent: collectors gather edges, faces or curves by rules (the
+// picked edge alone, its tangent chain, the edges of a face, the faces of a
+// region, ...) instead of by single picks. A collector is an object of the
+// part; its members follow its rules when the model changes, and creating,
+// editing or deleting it is undone by one mark. A dialog hands its settings
+// (UI_SC_data_s) to the host while the user picks: the settings' filter is
+// asked once per member a rule brings in, and a refused member is dropped
+// without a message.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "hxcore/om_object.h"
+#include "hxcore/types.h"
+#include "hxdialog/sel.h"
+#include "hxfeature/frec.h"
+
+// Rule types.
+inline constexpr int SC_RULE_SINGLE = 1;         // the seed: an edge or a curve
+inline constexpr int SC_RULE_CHAIN = 2;          // the edges from the seed edge to the end edge (or while unbranched)
+inline constexpr int SC_RULE_TANGENT = 4;        // the seed edge and the edges tangent-continuous with it
+inline constexpr int SC_RULE_FACE_EDGES = 5;     // the edges of the seed face
+inline constexpr int SC_RULE_BODY_EDGES = 6;     // the edges of the seed body
+inline constexpr int SC_RULE_FACES = 13;         // the seed face
+inline constexpr int SC_RULE_REGION_FACES = 14;  // the faces reached from the seed face without crossing the boundary faces
+inline constexpr int SC_RULE_TANGENT_FACES = 15; // the faces reached across tangent edges, up to the boundary faces
+inline constexpr int SC_RULE_FEATURE_FACES = 16; // the faces of the seed feature's bodies
+inline constexpr int SC_RULE_BODY_FACES = 17;    // the faces of the seed body
+
+inline constexpr int SC_ERR_BAD_RULE = 1610001;       // a rule type the host does not know
+inline constexpr int SC_ERR_BAD_SEED = 1610002;       // a seed (or end or boundary entity) the rule cannot use
+inline constexpr int SC_ERR_NOT_A_COLLECTOR = 1610003;
+inline constexpr int SC_ERR_BAD_LIST = 1610004;
+
+// One rule. The boundary array is the caller's in rules it gives; in rules
+// the host hands out it lies in the same block as the rules (one SM_free).
+struct SC_rule_s {
+    int type;                // SC_RULE_*
+    tag_t seed;              // edge, curve, face, body or feature
+    tag_t end;               // chain, tangent: the edge the walk ends at (NULL_TAG: none)
+    int direction;           // chain, tangent: 0 both ways, 1 forward, -1 backward (recorded)
+    double angle_tolerance;  // tangent rules, degrees
+    int n_boundary;
+    tag_t* boundary;         // region, tangent faces: the boundary faces
+};
+static_assert(sizeof(SC_rule_s) == 40 && offsetof(SC_rule_s, angle_tolerance) == 16 &&
+                  offsetof(SC_rule_s, boundary) == 32,
+              "the host's rule record");
+
+// Answers 1 to accept a member, 0 to refuse it (the two middle arguments are null).
+using UI_SC_filter_fn_t = int (*)(tag_t object, void* reserved1, void* reserved2, void* client_data);
+
+// A dialog's collector settings. Fields the host reads are named; the
+// others are the dialog's.
+struct UI_SC_data_s {
+    int face_rule;                // 0: rule type of face picks
+    int face_rule_mask;           // 4: the face rules offered
+    int reserved_8;
+    int curve_rule;               // 12: rule type of edge and curve picks
+    int curve_rule_mask;          // 16: the edge and curve rules offered
+    int reserved_20[4];
+    int option;                   // 36: the collector kind setting
+    QJUI_selection_s* selection;  // 40: the dialog's selection
+    void* preset;                 // 48
+    double distance_tolerance;    // 56
+    double chaining_tolerance;    // 64
+    double angle_tolerance;       // 72: degrees
+    UI_SC_filter_fn_t filter;     // 80
+    void* filter_data;            // 88
+    void* reserved_96[2];
+    FEATURE_RECORD_p_t feature;   // 112: the feature being edited (time stamps)
+    int flags;                    // 120
+    int reserved_124[7];
+    int reported_face_rule;       // 152: the rules the user chose last, reported back
+    int reported_curve_rule;      // 156
+    double reported_angle;        // 160
+    int reserved_168[8];
+    int* reported_rules;          // 200: where the host reports them (&reported_face_rule)
+};
+static_assert(offsetof(UI_SC_data_s, option) == 36 && offsetof(UI_SC_data_s, selection) == 40 &&
+                  offsetof(UI_SC_data_s, distance_tolerance) == 56 && offsetof(UI_SC_data_s, filter) == 80 &&
+                  offsetof(UI_SC_data_s, feature) == 112 && offsetof(UI_SC_data_s, reported_face_rule) == 152 &&
+                  offsetof(UI_SC_data_s, reported_rules) == 200 && sizeof(UI_SC_data_s) == 208,
+              "the host's collector settings layout");
+
+// The selection toolbar's current rule: its method (edge and curve rule),
+// its face rule and six words of method data.
+struct UI_SC_toolbar_method_data_s {
+    int method;
+    int flags;
+    int data[6];
+};
+
+// The collector object and its makers. A collector's rules are of one kind:
+// edges, faces or curves.
+class SC_collector : public Norvik::OM::TaggedObject {
+public:
+    void cascade_destroy() override;
+
+protected:
+    SC_collector(int memoryType, void* context);
+
+private:
+    friend struct CollectorAccess;
+};
+extern Norvik::OM::ClassId SC_collector_c;
+
+struct SC_collectorFactory {
+    // A collector of the part with these rules; null (nothing made) for a
+    // bad rule or no rule.
+    static SC_collector* from_rules(tag_t part, int n_rules, const SC_rule_s* rules);
+};
+// Empty collectors of one kind.
+struct SC_EDGEFactory {
+    static SC_collector* sc_edge(tag_t part);
+};
+struct SC_FACEFactory {
+    static SC_collector* sc_face(tag_t part);
+};
+struct SC_CURVEFactory {
+    static SC_collector* sc_curve(tag_t part);
+};
+
+// The collector's rules, one block (SM_free).
+int SC_collector_ask_rules(tag_t collector, int* n_rules, SC_rule_s** rules);
+// New rules: *changed is true only when a rule differs. A bad rule answers
+// its error and leaves the collector as it was.
+int SC_collector_set_rules(tag_t collector, int n_rules, const SC_rule_s* rules, logical* changed);
+// The members (host tags) the rules give on the model as it is now, each
+// once, in rule order (SM_free).
+int SC_collector_ask_members(tag_t collector, int* n_members, tag_t** members);
+// True when both rules give the same edges.
+logical SC_EDGE__is_data_same(const SC_rule_s* first, const SC_rule_s* second);
+
+// The finders the rules use, on kernel tags (results SM_free).
+int SC_EDGE__find_chain_edges(tag_t start, int direction, tag_t end, int* n_edges, tag_t** edges);
+int SC_EDGE__find_tangent_edges(tag_t start, int direction, tag_t end, double angle_tolerance, int option1,
+                                int option2, int* n_edges, tag_t** edges);
+int SC_EDGE__find_face_edges(int n_faces, const tag_t* faces, int* n_edges, tag_t** edges);
+int SC_EDGE__find_body_edges(tag_t body, int* n_edges, tag_t** edges);
+int SC_FACE__find_region_faces(tag_t seed, int n_boundary, const tag_t* boundary, int* n_faces, tag_t** faces);
+int SC_FACE__find_tangent_faces(tag_t seed, int n_boundary, const tag_t* boundary, double angle_tolerance,
+                                int* n_faces, tag_t** faces);
+int SC_FACE__find_body_faces(tag_t body, int* n_faces, tag_t** faces);
+
+// Settings and the picks of a dialog.
+void UI_SC_init_sc_data(UI_SC_data_s* data);
+// The settings take effect (their filter asked) until disabled; enabling
+// other settings replaces them.
+int UI_SC_enable_collectors(UI_SC_data_s* data);
+// Ends the settings of the selection (null: whatever settings are enabled).
+int UI_SC_disable_collectors(QJUI_selection_s* selection);
+// The toolbar's current rule; the enabled settings' rules when the user
+// has not chosen one.
+int UI_SC_ask_toolbar_method(UI_SC_toolbar_method_data_s* method);
+// The rule type the collector suggests for a new pick (its first rule's; 1
+// when it has none).
+int UI_SC_collector_ask_suggested_type(tag_t collector, int* type, void* reserved);
+// Adds the rules' members to the list (each once, filtered), and remembers
+// the rules with it.
+int UI_SC_ask_selection_list_from_rules(int n_rules, const SC_rule_s* rules, SEL_list_p list);
+// The rules of a list: those it was filled from where they still give its
+// objects, a single rule for every other object (one block, SM_free).
+int UI_SC_ask_rules_from_selection_list(SEL_list_p list, int* n_rules, SC_rule_s** rules);
+int UI_SC_ask_rules_from_selection_list_1(SEL_list_p list, logical single_rules, int* n_rules, SC_rule_s** rules);
+int UI_SC_replace_rules_from_selection_list(SEL_list_p list, tag_t collector, int option1, int option2, int option3);
+// A new collector of the part with the list's rules; NULL_TAG for an empty list.
+tag_t UI_SC_create_collector_from_selection_list(SEL_list_p list, tag_t part, int option1, int option2, int option3);
+// The seed of the newest rule a list was filled from, and a point on it (a
+// face's midpoint; else the help point).
+int UI_SC_ask_seed_entity(tag_t* entity, const double help_point[3], double point[3]);
+// New tolerances for the settings (a negative angle leaves it); the
+// collectors and sections given keep their rules.
+int UI_SC_process_tol_change(UI_SC_data_s* data, int n_objects, const tag_t* objects, int option,
+                             void* reserved, double distance1, double distance2, double angle);
+
+namespace hx::collectors {
+// The rule the user chose on the selection toolbar (0: none chosen).
+void set_toolbar_rule(int rule);
+// Expands rules into members (host tags), each once, asking `filter`;
+// 0 or the first bad rule's error (no members then).
+int expand(int n_rules, const SC_rule_s* rules, UI_SC_filter_fn_t filter, void* filter_data, std::vector<tag_t>* out);
+// What SC_collector_ask_members answers, without journaling (for sessions
+// and tests); SC_ERR_NOT_A_COLLECTOR for no live collector.
+int members(tag_t collector, std::vector<tag_t>* out);
+}  // namespace hx::collectors
