@@ -440,6 +440,22 @@ int UI_SC_process_tol_change(UI_SC_data_s* data, int n_objects, const tag_t* obj
 
 namespace hx::collectors {
 
+std::vector<tag_t> pick_members(const UI_SC_data_s& settings, tag_t object) {
+    const hx::entity::Entity* e = hx::entity::find(object);
+    const bool face = e && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE;
+    int type = face ? settings.face_rule : settings.curve_rule;
+    // Rules that need an end or a boundary, and no rule at all, pick the object alone.
+    if (type == 0 || type == SC_RULE_REGION_FACES || type == SC_RULE_FEATURE_FACES) type = face ? SC_RULE_FACES : SC_RULE_SINGLE;
+    // A body rule takes the body of the picked face or edge.
+    const bool body_rule = type == SC_RULE_BODY_FACES || type == SC_RULE_BODY_EDGES;
+    const tag_t seed = body_rule && e && e->type == ENTITY_TYPE_SOLID && e->subtype != ENTITY_SUBTYPE_BODY ? e->body : object;
+    const SC_rule_s rule{type, seed, NULL_TAG, 0, settings.angle_tolerance, 0, nullptr};
+    std::vector<tag_t> out;
+    if (hx::collectors::expand(1, &rule, settings.filter, settings.filter_data, &out) != 0) out = {object};
+    state().last_seed = object;
+    return out;
+}
+
 // The members follow the model: each rule expands on the model as it is
 // now; a rule whose seed is gone gives nothing, the others still count.
 int members(tag_t collector, std::vector<tag_t>* out) {

@@ -84,6 +84,22 @@ static_assert(offsetof(UI_SC_data_s, option) == 36 && offsetof(UI_SC_data_s, sel
                   offsetof(UI_SC_data_s, reported_rules) == 200 && sizeof(UI_SC_data_s) == 208,
               "the host's collector settings layout");
 
+// A dialog's section settings: the section object and the callbacks the
+// section calls when its curves change and when it is complete.
+using UI_SC_section_cb_t = void (*)(void* client_data);
+struct UI_SC_section_data_s {
+    void* section;                    // 0
+    void* reserved_8;                 // 8
+    int flags;                        // 16
+    FEATURE_RECORD_p_t feature;       // 24: the feature being edited
+    UI_SC_section_cb_t changed_cb;    // 32
+    UI_SC_section_cb_t complete_cb;   // 40
+    void* client_data;                // 48
+};
+static_assert(offsetof(UI_SC_section_data_s, feature) == 24 && offsetof(UI_SC_section_data_s, client_data) == 48 &&
+                  sizeof(UI_SC_section_data_s) == 56,
+              "the host's section settings layout");
+
 // The selection toolbar's current rule: its method (edge and curve rule),
 // its face rule and six words of method data.
 struct UI_SC_toolbar_method_data_s {
@@ -178,6 +194,10 @@ int UI_SC_process_tol_change(UI_SC_data_s* data, int n_objects, const tag_t* obj
 namespace hx::collectors {
 // The rule the user chose on the selection toolbar (0: none chosen).
 void set_toolbar_rule(int rule);
+// The members a pick brings in under the settings' rule (see
+// UI_STEPS_set_collector_data), filtered; the object alone when the rule
+// needs more than a seed.
+std::vector<tag_t> pick_members(const UI_SC_data_s& settings, tag_t object);
 // Expands rules into members (host tags), each once, asking `filter`;
 // 0 or the first bad rule's error (no members then).
 int expand(int n_rules, const SC_rule_s* rules, UI_SC_filter_fn_t filter, void* filter_data, std::vector<tag_t>* out);

@@ -17,6 +17,7 @@
 #include "hxfeature/cmerr.h"
 #include "hxmessages/messages.h"
 #include "hxundo/undo.h"
+#include "hxsteps/sc_collector.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -30,6 +31,9 @@ struct UI_STEPS_data_s {
         std::vector<UI_STEPS_set_filter_fn_t> filter_setters;
         int filter = 0;  // current filter
         std::vector<tag_t> selected;
+        UI_SC_data_s* collector_settings = nullptr;
+        UI_SC_data_s* section_settings = nullptr;
+        UI_SC_section_data_s* section = nullptr;
         std::vector<int> point_methods, dir_methods;
         UI_POINT_options_s point_options{};
         UI_DIRR_options_s dir_options{};
@@ -245,13 +249,21 @@ bool accepts(UI_STEPS_data_p d, tag_t object) {
     return d->fn.sel_filter_cb == nullptr || d->fn.sel_filter_cb(d, object);
 }
 
-// A pick in the current step: a one-object step replaces what it holds.
+// A pick in the current step: a one-object step replaces what it holds; a
+// step with collector settings takes what the settings' rule gives.
 void pick(UI_STEPS_data_p d, tag_t object) {
     const auto& s = d->steps[static_cast<std::size_t>(d->step)];
     if (std::find(s.selected.begin(), s.selected.end(), object) != s.selected.end()) return;
+    std::vector<tag_t> added{object};
+    if (s.collector_settings && !s.one_object()) {
+        added.clear();
+        for (tag_t t : hx::collectors::pick_members(*s.collector_settings, object))
+            if (std::find(s.selected.begin(), s.selected.end(), t) == s.selected.end()) added.push_back(t);
+        if (added.empty()) return;
+    }
     std::vector<tag_t> removed;
     if (s.one_object()) removed = s.selected;
-    change_selection(d, d->step, {object}, removed);
+    change_selection(d, d->step, added, removed);
 }
 
 void release(UI_STEPS_data_p d, tag_t object) {
@@ -612,6 +624,34 @@ int UI_STEPS_set_selected_array(UI_STEPS_data_p data, int step, const tag_t* obj
         if (std::find(wanted.begin(), wanted.end(), t) == wanted.end()) removed.push_back(t);
     change_selection(data, step, added, removed);
     return 0;
+}
+
+int UI_STEPS_set_collector_data(UI_STEPS_data_p data, int step, UI_SC_data_s* settings) {
+    hx::HostCall call(__func__, data, step, settings);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
+    data->steps[static_cast<std::size_t>(step)].collector_settings = settings;
+    return 0;
+}
+
+int UI_STEPS_set_section_data(UI_STEPS_data_p data, int step, UI_SC_data_s* settings, UI_SC_section_data_s* section) {
+    hx::HostCall call(__func__, data, step, settings, section);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
+    auto& s = data->steps[static_cast<std::size_t>(step)];
+    s.section_settings = settings;
+    s.section = section;
+    return 0;
+}
+
+int UI_STEPS_set_step_data_from_collector(UI_STEPS_data_p data, int step, tag_t collector) {
+    hx::HostCall call(__func__, data, step, collector);
+    if (call.programmed()) return call.result<int>();
+    std::vector<tag_t> members;
+    if (const int status = hx::collectors::members(collector, &members); status != 0) return status;
+    return UI_STEPS_set_selected_array(data, step, members.data(), static_cast<int>(members.size()));
 }
 
 int UI_STEPS_set_rollback_if_cancel(UI_STEPS_data_p data, logical rollback) {

@@ -26,6 +26,8 @@
 #include "hxdialog/sel.h"
 
 struct UI_STEPS_data_s;
+struct UI_SC_data_s;
+struct UI_SC_section_data_s;
 typedef UI_STEPS_data_s* UI_STEPS_data_p;
 
 enum UI_STEPS_mode_t : int { UI_STEPS_CREATE = 0, UI_STEPS_EDIT = 1 };
@@ -189,6 +191,16 @@ int UI_STEPS_opt_set_dirr_options(UI_STEPS_data_p data, int step, int method_cou
 // The objects of a step (the feature's objects when editing); before the run
 // or during it. A one-object step takes at most one.
 int UI_STEPS_set_selected_array(UI_STEPS_data_p data, int step, const tag_t* objects, int count);
+// Selection intent of a step (hxsteps/sc_collector.h): with collector
+// settings, a pick in the step brings in what the settings' rule gives from
+// it (the edge or curve rule for edges and curves, the face rule for faces;
+// a rule that needs more than a seed picks the object alone), each member
+// asked of the settings' filter; null settings end that. Section settings
+// are kept for the step's section (sections: not built in the stand-in).
+int UI_STEPS_set_collector_data(UI_STEPS_data_p data, int step, UI_SC_data_s* settings);
+int UI_STEPS_set_section_data(UI_STEPS_data_p data, int step, UI_SC_data_s* settings, UI_SC_section_data_s* section);
+// The step holds the collector's members (as UI_STEPS_set_selected_array).
+int UI_STEPS_set_step_data_from_collector(UI_STEPS_data_p data, int step, tag_t collector);
 int UI_STEPS_set_rollback_if_cancel(UI_STEPS_data_p data, logical rollback);
 int UI_STEPS_set_allow_undo(UI_STEPS_data_p data, logical allow);
 int UI_STEPS_hide_back_button(UI_STEPS_data_p data);

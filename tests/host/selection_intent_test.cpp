@@ -19,6 +19,8 @@
 #include "hxmodel/dfo_region.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/sc_collector.h"
+#include "hxsteps/ui_steps.h"
+#include "standin/scripted_user.h"
 #include "hxundo/undo.h"
 #include "support/host_fixture.h"
 
@@ -215,6 +217,39 @@ TEST_F(SelectionIntentTest, RegionStopsAtABoundaryColumn) {
     EXPECT_EQ(region.blends.count, 0);
     EXPECT_EQ(DFO_region_destroy(&region), 0);
     EXPECT_EQ(region.seeds.faces, nullptr);
+}
+
+// A face step with selection intent: the collector preloads it, and a pick
+// brings in the body's faces through the settings' rule, less the one the
+// filter refuses.
+TEST_F(SelectionIntentTest, AStepWithCollectorSettingsTakesWhatTheRuleGives) {
+    const tag_t grid = hx::topology::create_grid(part, 2, 2);
+    const SC_rule_s first = rule(SC_RULE_FACES, face(grid, 0));
+    const tag_t collector = OM_ask_object_tag(SC_collectorFactory::from_rules(part, 1, &first));
+    tag_t refused = face(grid, 3);
+    UI_SC_data_s settings;
+    UI_SC_init_sc_data(&settings);
+    settings.face_rule = SC_RULE_BODY_FACES;
+    settings.filter = refuse_one;
+    settings.filter_data = &refused;
+
+    static const UI_STEPS_functions_s functions{};
+    static const UI_STEPS_sel_step_s steps[] = {{"Faces", "Select faces", "Faces", UI_STEPS_SEVERAL_OBJECTS, nullptr}};
+    static const UI_STEPS_sel_filter_s filters[] = {{"Faces", UI_STEPS_MASK_FACES, nullptr, nullptr}};
+    static const char* const labels[] = {"Faces"};
+    UI_STEPS_data_p data = nullptr;
+    ASSERT_EQ(UI_STEPS_init_ui_data(UI_STEPS_CREATE, "Intent", UI_STEPS_ENGINE_ITEMS, labels, 1, &functions, "Working", 0, nullptr, &data), 0);
+    ASSERT_EQ(UI_STEPS_setup_steps(data, 0, steps, 1, nullptr, "intent.zbm", filters, 1), 0);
+    EXPECT_EQ(UI_STEPS_set_collector_data(data, 0, &settings), 0);
+    EXPECT_EQ(UI_STEPS_set_collector_data(data, 5, &settings), UI_STEPS_ERR_BAD_STEP);
+    EXPECT_EQ(UI_STEPS_set_step_data_from_collector(data, 0, collector), 0);
+    EXPECT_EQ(UI_STEPS_set_step_data_from_collector(data, 0, 4242), SC_ERR_NOT_A_COLLECTOR);
+    const tag_t f0 = face(grid, 0), f1 = face(grid, 1), f2 = face(grid, 2);
+    hx::user().inspect([&] { EXPECT_THAT(hx::steps::current().selected.at(0), ElementsAre(f0)); });
+    hx::user().select({face(grid, 1)});
+    hx::user().inspect([&] { EXPECT_THAT(hx::steps::current().selected.at(0), UnorderedElementsAre(f0, f1, f2)); });
+    hx::user().press("Cancel");
+    EXPECT_EQ(UI_STEPS_run_application(data), UI_STEPS_CANCEL);
 }
 
 std::vector<std::vector<tag_t>> strings_of(const CMP_profile_s& profile) {
