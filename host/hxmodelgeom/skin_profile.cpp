@@ -22,6 +22,17 @@ const hx::StateRegistrar reset_geometry{"curve geometry", [] { geometry().clear(
 
 namespace hx::skin {
 void set_curve_points(tag_t curve, std::vector<std::array<double, 3>> points) { geometry()[curve] = std::move(points); }
+
+const std::vector<std::array<double, 3>>* curve_points(tag_t curve) {
+    auto it = geometry().find(curve);
+    return it == geometry().end() ? nullptr : &it->second;
+}
+
+std::vector<tag_t> curves_with_points() {
+    std::vector<tag_t> curves;
+    for (const auto& [curve, points] : geometry()) curves.push_back(curve);
+    return curves;
+}
 }  // namespace hx::skin
 
 int SKIN_assign_skin_profile(const CM_profile* profile, int* n, QF_CURVE_struct_s*** curves) {

@@ -23,4 +23,7 @@ int convert_profile_2_cv(int n, QF_CURVE_struct_s* const* curves, double toleran
 namespace hx::skin {
 // The polyline geometry of a host curve (reset with the host).
 void set_curve_points(tag_t curve, std::vector<std::array<double, 3>> points);
+// A curve's points (null for a curve without geometry), and every curve given geometry.
+const std::vector<std::array<double, 3>>* curve_points(tag_t curve);
+std::vector<tag_t> curves_with_points();
 }  // namespace hx::skin

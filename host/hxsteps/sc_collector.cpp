@@ -474,5 +474,7 @@ int members(tag_t collector, std::vector<tag_t>* out) {
     return 0;
 }
 
+const UI_SC_data_s* enabled_settings() { return state().enabled; }
+
 void set_toolbar_rule(int rule) { state().toolbar_rule = rule; }
 }  // namespace hx::collectors

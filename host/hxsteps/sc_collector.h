@@ -84,17 +84,24 @@ static_assert(offsetof(UI_SC_data_s, option) == 36 && offsetof(UI_SC_data_s, sel
                   offsetof(UI_SC_data_s, reported_rules) == 200 && sizeof(UI_SC_data_s) == 208,
               "the host's collector settings layout");
 
+// Sections: a string of curves or edges collected by rules, one rule per
+// pick, kept in chain order (see hxsteps/sc_section.cpp).
+class SC_section;
+// Told when a pick adds (added true) or removes objects; answers 0.
+using UI_SC_section_changed_cb_t = int (*)(SC_section* section, void* reserved, logical added, void* client_data);
+// Told when the user completes the section.
+using UI_SC_section_complete_cb_t = int (*)(void* reserved, void* client_data);
+
 // A dialog's section settings: the section object and the callbacks the
 // section calls when its curves change and when it is complete.
-using UI_SC_section_cb_t = void (*)(void* client_data);
 struct UI_SC_section_data_s {
-    void* section;                    // 0
-    void* reserved_8;                 // 8
-    int flags;                        // 16
-    FEATURE_RECORD_p_t feature;       // 24: the feature being edited
-    UI_SC_section_cb_t changed_cb;    // 32
-    UI_SC_section_cb_t complete_cb;   // 40
-    void* client_data;                // 48
+    SC_section* section;                      // 0
+    void* reserved_8;                         // 8
+    int flags;                                // 16
+    FEATURE_RECORD_p_t feature;               // 24: the feature being edited
+    UI_SC_section_changed_cb_t changed_cb;    // 32
+    UI_SC_section_complete_cb_t complete_cb;  // 40
+    void* client_data;                        // 48
 };
 static_assert(offsetof(UI_SC_section_data_s, feature) == 24 && offsetof(UI_SC_section_data_s, client_data) == 48 &&
                   sizeof(UI_SC_section_data_s) == 56,
@@ -191,7 +198,58 @@ int UI_SC_ask_seed_entity(tag_t* entity, const double help_point[3], double poin
 int UI_SC_process_tol_change(UI_SC_data_s* data, int n_objects, const tag_t* objects, int option,
                              void* reserved, double distance1, double distance2, double angle);
 
+class SC_section : public Norvik::OM::TaggedObject {
+public:
+    void cascade_destroy() override;
+
+protected:
+    SC_section(int memoryType, void* context);
+
+private:
+    friend struct SectionAccess;
+};
+extern Norvik::OM::ClassId SC_section_c;
+
+struct SC_sectionFactory {
+    // An empty section of the part with its tolerances (chaining: how near
+    // two curve ends must be to join).
+    static SC_section* object(tag_t part, double distance_tolerance, double chaining_tolerance, double angle_tolerance);
+    static Norvik::OM::ClassId section_class();
+    // A new section with the same rules and direction.
+    static SC_section* clone(const SC_section* section);
+};
+// A section of the work part (the same as SC_sectionFactory::object); NULL_TAG for no work part.
+tag_t JA_SECTION_COLLECTION_create_section(tag_t part, double distance_tolerance, double chaining_tolerance,
+                                           double angle_tolerance);
+void UI_SC_init_section_data(UI_SC_section_data_s* data);
+// The user collects into the section: each pick (select) adds a rule for
+// the picked curve or edge, under the enabled settings' curve rule (chain
+// and tangent take every curve joined end to end with it, all other rules
+// the curve alone); a deselect removes the rule that brought the object in.
+// `changed` hears of each change; the user completes the section with
+// answer 3 (`complete` hears of it, answer 0), goes back with 1 (answer 1)
+// or cancels with 2 (answer 2).
+int UI_SC_complete_section(QJUI_selection_s* selection, SC_section* section, UI_SC_section_changed_cb_t changed,
+                           int flag, UI_SC_section_complete_cb_t complete, void* client_data);
+int UI_SC_section_show(SC_section* section, logical with_direction);
+int UI_SC_section_hide(SC_section* section, logical erase);
+int UI_SC_disable_section(SC_section* section);
+// The rule type of the section's first rule (1 for none); the flags tell
+// whether it stops at intersections and follows tangents (0, 0 here).
+int UI_SC_section_ask_suggested_type(SC_section* section, int* type, int* flag1, int* flag2, void* reserved1,
+                                     void* reserved2);
+// The section's curves and edges in chain order, with their senses (1 as
+// the curve runs, -1 reversed); blocks SM_free.
+int SC_section_ask_entities(SC_section* section, int* n_entities, tag_t** entities, int** senses);
+// Turns the section round: the last curve first, every sense flipped.
+int SC_section_reverse(SC_section* section);
+
 namespace hx::collectors {
+// The section's curves in order, without journaling; SC_ERR_NOT_A_COLLECTOR
+// for no live section.
+int section_entities(tag_t section, std::vector<tag_t>* out);
+// The settings enabled now (UI_SC_enable_collectors), null for none.
+const UI_SC_data_s* enabled_settings();
 // The rule the user chose on the selection toolbar (0: none chosen).
 void set_toolbar_rule(int rule);
 // The members a pick brings in under the settings' rule (see

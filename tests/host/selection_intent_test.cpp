@@ -17,6 +17,7 @@
 #include "hxfeature/cmp_profile.h"
 #include "hxfeature/eref.h"
 #include "hxmodel/dfo_region.h"
+#include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/sc_collector.h"
 #include "hxsteps/ui_steps.h"
@@ -250,6 +251,58 @@ TEST_F(SelectionIntentTest, AStepWithCollectorSettingsTakesWhatTheRuleGives) {
     hx::user().inspect([&] { EXPECT_THAT(hx::steps::current().selected.at(0), UnorderedElementsAre(f0, f1, f2)); });
     hx::user().press("Cancel");
     EXPECT_EQ(UI_STEPS_run_application(data), UI_STEPS_CANCEL);
+}
+
+int section_changes = 0, section_completions = 0;
+int count_change(SC_section*, void*, logical, void*) { return ++section_changes, 0; }
+int count_completion(void*, void*) { return ++section_completions, 0; }
+
+// Five lines end to end along X, made out of order and one drawn backwards:
+// a chain pick on the fourth lists all five in the picked line's direction.
+TEST_F(SelectionIntentTest, ASectionSeededMidChainListsItsCurvesInChainOrder) {
+    const auto line = [&](double from, double to) {
+        const tag_t c = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
+        hx::skin::set_curve_points(c, {{from, 0, 0}, {to, 0, 0}});
+        return c;
+    };
+    const tag_t d = line(3, 4), a = line(0, 1), e = line(4, 5), c = line(3, 2), b = line(1, 2);
+    line(7, 8);  // apart from the chain
+    UI_SC_data_s settings;
+    UI_SC_init_sc_data(&settings);
+    settings.curve_rule = SC_RULE_CHAIN;
+    UI_SC_enable_collectors(&settings);
+    const tag_t tag = JA_SECTION_COLLECTION_create_section(part, 0.01, 0.001, 0.5);
+    auto* section = static_cast<SC_section*>(TAG_ask_pointer_of_tag(tag));
+    ASSERT_NE(section, nullptr);
+    hx::user().select({d});
+    hx::user().answer(3);
+    EXPECT_EQ(UI_SC_complete_section(nullptr, section, count_change, 1, count_completion, nullptr), 0);
+    EXPECT_EQ(section_changes, 1);
+    EXPECT_EQ(section_completions, 1);
+    int n = 0;
+    tag_t* curves = nullptr;
+    int* senses = nullptr;
+    ASSERT_EQ(SC_section_ask_entities(section, &n, &curves, &senses), 0);
+    EXPECT_THAT(std::vector<tag_t>(curves, curves + n), ElementsAre(a, b, c, d, e));
+    EXPECT_THAT(std::vector<int>(senses, senses + n), ElementsAre(1, 1, -1, 1, 1));
+    SM_free(curves);
+    SM_free(senses);
+    int type = 0;
+    EXPECT_EQ(UI_SC_section_ask_suggested_type(section, &type, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(type, SC_RULE_CHAIN);
+
+    // Reversed, then the chain released again with Back.
+    EXPECT_EQ(SC_section_reverse(section), 0);
+    std::vector<tag_t> listed;
+    hx::collectors::section_entities(tag, &listed);
+    EXPECT_THAT(listed, ElementsAre(e, d, c, b, a));
+    hx::user().deselect({b});
+    hx::user().answer(1);
+    EXPECT_EQ(UI_SC_complete_section(nullptr, section, count_change, 1, count_completion, nullptr), 1);
+    hx::collectors::section_entities(tag, &listed);
+    EXPECT_TRUE(listed.empty());
+    EXPECT_EQ(section_completions, 1);
+    UI_SC_disable_collectors(nullptr);
 }
 
 std::vector<std::vector<tag_t>> strings_of(const CMP_profile_s& profile) {

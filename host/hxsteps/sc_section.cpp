@@ -1,0 +1,342 @@
+// Sections: the curves of a string collected pick by pick, one rule per
+// pick, listed end to end in chain order whatever order they were picked
+// or made in.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+#include "hxcore/om_registry.h"
+#include "hxcore/sm.h"
+#include "hxcore/tag.h"
+#include "hxentity/entity.h"
+#include "hxmodelgeom/skin_profile.h"
+#include "hxpartdoc/part.h"
+#include "hxsteps/sc_collector.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/journal.h"
+#include "standin/model_table.h"
+#include "standin/scripted_user.h"
+
+Norvik::OM::ClassId SC_section_c = 0;
+
+namespace {
+
+struct SectionRule {
+    int type = SC_RULE_SINGLE;
+    tag_t seed = NULL_TAG;
+};
+
+struct SectionRow {
+    tag_t part = NULL_TAG;
+    double distance = 0, chaining = 0, angle = 0;
+    std::vector<SectionRule> rules;
+    bool reversed = false;
+};
+
+hx::model::LoggedTable<SectionRow>& sections() {
+    static hx::model::LoggedTable<SectionRow> table;
+    return table;
+}
+
+const hx::StateRegistrar reset_sections{"sections", [] { sections().clear(); }};
+
+const SectionRow* row_of(const SC_section* section) {
+    if (!OM_check_ptr_class(section, SC_section_c)) return nullptr;
+    return sections().find(OM_ask_object_tag(section));
+}
+
+tag_t tag_of(const SC_section* section) { return OM_ask_object_tag(section); }
+
+bool is_string_object(tag_t object) {
+    const hx::entity::Entity* e = hx::entity::find(object);
+    if (e == nullptr) return false;
+    if (e->type == ENTITY_TYPE_SOLID) return e->subtype == ENTITY_SUBTYPE_EDGE;
+    return e->type == ENTITY_TYPE_LINE || e->type == ENTITY_TYPE_ARC || e->type == ENTITY_TYPE_CONIC ||
+           e->type == ENTITY_TYPE_SPLINE;
+}
+
+using Point = std::array<double, 3>;
+
+bool near(const Point& a, const Point& b, double tolerance) {
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) <= tolerance;
+}
+
+// A curve's two ends; false for a curve without geometry.
+bool ends_of(tag_t curve, Point* start, Point* end) {
+    const auto* points = hx::skin::curve_points(curve);
+    if (points == nullptr || points->size() < 2) return false;
+    *start = points->front();
+    *end = points->back();
+    return true;
+}
+
+// The live curves of the part joined end to end with `seed`, the seed first.
+std::vector<tag_t> joined_curves(tag_t seed, tag_t part, double tolerance) {
+    std::vector<tag_t> candidates;
+    for (tag_t c : hx::skin::curves_with_points()) {
+        const hx::entity::Entity* e = hx::entity::find(c);
+        if (e && e->part == part && c != seed) candidates.push_back(c);
+    }
+    std::vector<tag_t> found{seed};
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        Point s, e;
+        if (!ends_of(found[i], &s, &e)) continue;
+        for (auto it = candidates.begin(); it != candidates.end();) {
+            Point cs, ce;
+            if (ends_of(*it, &cs, &ce) && (near(s, cs, tolerance) || near(s, ce, tolerance) || near(e, cs, tolerance) ||
+                                           near(e, ce, tolerance))) {
+                found.push_back(*it);
+                it = candidates.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    return found;
+}
+
+std::vector<tag_t> rule_members(const SectionRow& row, const SectionRule& rule) {
+    if (!is_string_object(rule.seed)) return {};
+    if ((rule.type == SC_RULE_CHAIN || rule.type == SC_RULE_TANGENT) &&
+        hx::entity::find(rule.seed)->type != ENTITY_TYPE_SOLID)
+        return joined_curves(rule.seed, row.part, row.chaining);
+    return {rule.seed};
+}
+
+// Walks from the point along the members not yet taken: each curve that
+// starts or ends there, with the sense it runs away from the point.
+std::vector<std::pair<tag_t, int>> walk(const std::vector<tag_t>& members, std::unordered_set<tag_t>& taken, Point at,
+                                        double tolerance) {
+    std::vector<std::pair<tag_t, int>> path;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (tag_t c : members) {
+            Point s, e;
+            if (taken.count(c) || !ends_of(c, &s, &e)) continue;
+            if (near(s, at, tolerance)) {
+                path.emplace_back(c, 1);
+                at = e;
+            } else if (near(e, at, tolerance)) {
+                path.emplace_back(c, -1);
+                at = s;
+            } else {
+                continue;
+            }
+            taken.insert(c);
+            moved = true;
+            break;
+        }
+    }
+    return path;
+}
+
+// The members in chain order: the curves behind the seed (walking back from
+// its start), the seed, the curves ahead of it; members joined to none of
+// them follow in rule order.
+std::vector<std::pair<tag_t, int>> ordered(const SectionRow& row) {
+    std::vector<tag_t> members;
+    std::unordered_set<tag_t> seen;
+    for (const SectionRule& rule : row.rules)
+        for (tag_t m : rule_members(row, rule))
+            if (seen.insert(m).second) members.push_back(m);
+    std::vector<std::pair<tag_t, int>> out;
+    if (members.empty()) return out;
+    const tag_t seed = members.front();
+    std::unordered_set<tag_t> taken{seed};
+    Point s, e;
+    if (ends_of(seed, &s, &e)) {
+        std::vector<std::pair<tag_t, int>> behind = walk(members, taken, s, row.chaining);
+        for (auto it = behind.rbegin(); it != behind.rend(); ++it) out.emplace_back(it->first, -it->second);
+        out.emplace_back(seed, 1);
+        for (const auto& step : walk(members, taken, e, row.chaining)) out.push_back(step);
+    } else {
+        out.emplace_back(seed, 1);
+    }
+    for (tag_t m : members)
+        if (taken.insert(m).second) out.emplace_back(m, 1);
+    if (row.reversed) {
+        std::reverse(out.begin(), out.end());
+        for (auto& entry : out) entry.second = -entry.second;
+    }
+    return out;
+}
+
+SC_section* make_section(tag_t part, double distance, double chaining, double angle) {
+    auto* section = static_cast<SC_section*>(OM_create_object(SC_section_c));
+    sections().put(tag_of(section), SectionRow{part, distance, chaining, angle, {}, false}, "section created");
+    return section;
+}
+
+}  // namespace
+
+struct SectionAccess {
+    static Norvik::OM::Object* build(void* memory, int memoryType, void* context) {
+        return memory ? new (memory) SC_section(memoryType, context) : nullptr;
+    }
+    static std::uint64_t size(void*) { return sizeof(SC_section); }
+    static void register_class() {
+        hx::om::ClassSpec spec;
+        spec.name = "SC_section";
+        spec.id_cell = &SC_section_c;
+        spec.code = 0x80003402;
+        spec.parent = "Norvik::OM::TaggedObject";
+        spec.schema = "SC";
+        spec.construct = &build;
+        spec.size = &size;
+        hx::om::register_class(std::move(spec));
+    }
+};
+
+namespace {
+const bool section_class_registered = (SectionAccess::register_class(), true);
+}  // namespace
+
+SC_section::SC_section(int memoryType, void* context) : TaggedObject(memoryType, context) {}
+
+void SC_section::cascade_destroy() {
+    sections().erase(OM_ask_object_tag(this), "section deleted");
+    TaggedObject::cascade_destroy();
+}
+
+SC_section* SC_sectionFactory::object(tag_t part, double distance_tolerance, double chaining_tolerance,
+                                      double angle_tolerance) {
+    hx::HostCall call("SC_sectionFactory::object", part, distance_tolerance, chaining_tolerance, angle_tolerance);
+    return make_section(part, distance_tolerance, chaining_tolerance, angle_tolerance);
+}
+
+Norvik::OM::ClassId SC_sectionFactory::section_class() { return SC_section_c; }
+
+SC_section* SC_sectionFactory::clone(const SC_section* section) {
+    hx::HostCall call("SC_sectionFactory::clone", section);
+    const SectionRow* row = row_of(section);
+    if (row == nullptr) return nullptr;
+    const SectionRow copy = *row;
+    SC_section* made = make_section(copy.part, copy.distance, copy.chaining, copy.angle);
+    sections().put(tag_of(made), copy, "section cloned");
+    return made;
+}
+
+tag_t JA_SECTION_COLLECTION_create_section(tag_t part, double distance_tolerance, double chaining_tolerance,
+                                           double angle_tolerance) {
+    hx::HostCall call(__func__, part, distance_tolerance, chaining_tolerance, angle_tolerance);
+    if (call.programmed()) return call.result<tag_t>();
+    if (!hx::part::find_part(part)) return NULL_TAG;
+    return tag_of(make_section(part, distance_tolerance, chaining_tolerance, angle_tolerance));
+}
+
+void UI_SC_init_section_data(UI_SC_section_data_s* data) {
+    hx::HostCall call(__func__, data);
+    if (data) *data = UI_SC_section_data_s{};
+}
+
+int UI_SC_complete_section(QJUI_selection_s* selection, SC_section* section, UI_SC_section_changed_cb_t changed,
+                           int flag, UI_SC_section_complete_cb_t complete, void* client_data) {
+    hx::HostCall call(__func__, selection, section, changed, flag, complete, client_data);
+    if (call.programmed()) return call.result<int>();
+    if (row_of(section) == nullptr) return SC_ERR_NOT_A_COLLECTOR;
+    const std::string waiting = "section collection waits for curves, edges or an answer";
+    for (;;) {
+        std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+        if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && a->code >= 1 && a->code <= 3) {
+            if (a->code != 3) return a->code;
+            hx::journal().add_event("section.complete", std::to_string(tag_of(section)));
+            if (complete) complete(nullptr, client_data);
+            return 0;
+        }
+        auto* s = dynamic_cast<hx::SelectAction*>(action.get());
+        if (s == nullptr) hx::user().refuse(*action, waiting);
+        for (tag_t object : s->objects)
+            if (!is_string_object(object)) hx::user().refuse(*action, "a section takes curves and edges");
+        SectionRow row = *row_of(section);
+        const UI_SC_data_s* settings = hx::collectors::enabled_settings();
+        const int rule = settings && settings->curve_rule ? settings->curve_rule : SC_RULE_SINGLE;
+        for (tag_t object : s->objects) {
+            auto holds = [&](const SectionRule& r) {
+                const std::vector<tag_t> m = rule_members(row, r);
+                return std::find(m.begin(), m.end(), object) != m.end();
+            };
+            if (s->deselect)
+                row.rules.erase(std::remove_if(row.rules.begin(), row.rules.end(), holds), row.rules.end());
+            else if (std::none_of(row.rules.begin(), row.rules.end(), holds))
+                row.rules.push_back({rule, object});
+        }
+        sections().put(tag_of(section), row, "section rules changed");
+        if (changed) changed(section, nullptr, !s->deselect, client_data);
+    }
+}
+
+int UI_SC_section_show(SC_section* section, logical with_direction) {
+    hx::HostCall call(__func__, section, with_direction);
+    if (call.programmed()) return call.result<int>();
+    return row_of(section) ? 0 : SC_ERR_NOT_A_COLLECTOR;
+}
+
+int UI_SC_section_hide(SC_section* section, logical erase) {
+    hx::HostCall call(__func__, section, erase);
+    if (call.programmed()) return call.result<int>();
+    return row_of(section) ? 0 : SC_ERR_NOT_A_COLLECTOR;
+}
+
+int UI_SC_disable_section(SC_section* section) {
+    hx::HostCall call(__func__, section);
+    if (call.programmed()) return call.result<int>();
+    return section == nullptr || row_of(section) ? 0 : SC_ERR_NOT_A_COLLECTOR;
+}
+
+int UI_SC_section_ask_suggested_type(SC_section* section, int* type, int* flag1, int* flag2, void* reserved1,
+                                     void* reserved2) {
+    hx::HostCall call(__func__, section, type, flag1, flag2, reserved1, reserved2);
+    if (call.programmed()) return call.result<int>();
+    const SectionRow* row = row_of(section);
+    if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
+    if (type) *type = row->rules.empty() ? SC_RULE_SINGLE : row->rules.front().type;
+    if (flag1) *flag1 = 0;
+    if (flag2) *flag2 = 0;
+    return 0;
+}
+
+int SC_section_ask_entities(SC_section* section, int* n_entities, tag_t** entities, int** senses) {
+    hx::HostCall call(__func__, section, n_entities, entities, senses);
+    if (call.programmed()) return call.result<int>();
+    if (n_entities) *n_entities = 0;
+    if (entities) *entities = nullptr;
+    if (senses) *senses = nullptr;
+    const SectionRow* row = row_of(section);
+    if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
+    const auto list = ordered(*row);
+    if (n_entities) *n_entities = static_cast<int>(list.size());
+    if (list.empty()) return 0;
+    if (entities) *entities = static_cast<tag_t*>(SM_alloc(list.size() * sizeof(tag_t)));
+    if (senses) *senses = static_cast<int*>(SM_alloc(list.size() * sizeof(int)));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (entities) (*entities)[i] = list[i].first;
+        if (senses) (*senses)[i] = list[i].second;
+    }
+    return 0;
+}
+
+int SC_section_reverse(SC_section* section) {
+    hx::HostCall call(__func__, section);
+    if (call.programmed()) return call.result<int>();
+    const SectionRow* row = row_of(section);
+    if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
+    SectionRow turned = *row;
+    turned.reversed = !turned.reversed;
+    sections().put(tag_of(section), turned, "section reversed");
+    return 0;
+}
+
+namespace hx::collectors {
+int section_entities(tag_t section, std::vector<tag_t>* out) {
+    out->clear();
+    const auto* object = static_cast<const SC_section*>(TAG_ask_pointer_of_tag(section));
+    const SectionRow* row = row_of(object);
+    if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
+    for (const auto& entry : ordered(*row)) out->push_back(entry.first);
+    return 0;
+}
+}  // namespace hx::collectors
