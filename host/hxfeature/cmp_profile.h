@@ -118,6 +118,19 @@ int CMP_set_cmp_from_cm(const CM_profile* stored, CMP_profile_s* profile);
 CM_profile* CMP_set_cm_from_cmp(const CMP_profile_s* profile, int option1, int option2, FEATURE_RECORD_p_t frec,
                                 double tolerance, int string);
 
+// Profiles of sections (hxsteps/sc_collector.h): one string per section,
+// its curves in the section's order; `directions` (null: all 1) turns a
+// section round where it is not 1. `kind` and `feature_type` are recorded.
+// CMP_ERR_BAD_STRINGS for no section, a dead or an empty one (profile unchanged).
+class SC_section;
+int CMP_build_cmp_profile_from_sections(logical option1, logical option2, FEATURE_RECORD_p_t frec, int kind,
+                                        int feature_type, int n_sections, SC_section* const* sections,
+                                        const int* directions, CMP_profile_s* profile);
+// A new stored profile of the section's curves (`forward` 0 turns them
+// round); `option*` and the tolerances are recorded.
+int CMP_build_cm_profile_from_section_builder(tag_t section, int forward, int option1, const double tolerances[2],
+                                              int option2, int option3, CM_profile** profile);
+
 // Stored profiles and the features that keep them. Modes of CMP_fix_up_links:
 inline constexpr int CMP_LINK = 1;     // the feature keeps the profile
 inline constexpr int CMP_UNLINK = 2;   // it no longer does

@@ -12,6 +12,7 @@
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
 #include "hxentity/entity.h"
+#include "hxfeature/cmp_profile.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/sc_collector.h"
@@ -340,3 +341,44 @@ int section_entities(tag_t section, std::vector<tag_t>* out) {
     return 0;
 }
 }  // namespace hx::collectors
+
+int CMP_build_cmp_profile_from_sections(logical option1, logical option2, FEATURE_RECORD_p_t frec, int kind,
+                                        int feature_type, int n_sections, SC_section* const* sections,
+                                        const int* directions, CMP_profile_s* profile) {
+    hx::HostCall call(__func__, option1, option2, frec, kind, feature_type, n_sections, sections, directions, profile);
+    if (call.programmed()) return call.result<int>();
+    if (n_sections <= 0 || sections == nullptr) return CMP_ERR_BAD_STRINGS;
+    std::vector<tag_t> tags;
+    std::vector<int> counts;
+    for (int i = 0; i < n_sections; ++i) {
+        const SectionRow* row = row_of(sections[i]);
+        if (row == nullptr) return CMP_ERR_BAD_STRINGS;
+        auto list = ordered(*row);
+        if (list.empty()) return CMP_ERR_BAD_STRINGS;
+        if (directions && directions[i] != 1) std::reverse(list.begin(), list.end());
+        for (const auto& entry : list) tags.push_back(entry.first);
+        counts.push_back(static_cast<int>(list.size()));
+    }
+    CMP_STRING_s strings;
+    CMP_init_string_list(&strings);
+    if (const int status = CMP_create_string_list(n_sections, counts.data(), tags.data(), nullptr, &strings); status != 0)
+        return status;
+    int error = 0;
+    const double tolerances[3] = {0, 0, 0};
+    CMP_validate_strings(2, frec, 2, 2, 0, &strings, tolerances, profile, &error);
+    CMP_free_string_list(&strings);
+    return error;
+}
+
+int CMP_build_cm_profile_from_section_builder(tag_t section, int forward, int option1, const double tolerances[2],
+                                              int option2, int option3, CM_profile** profile) {
+    hx::HostCall call(__func__, section, forward, option1, tolerances, option2, option3, profile);
+    if (call.programmed()) return call.result<int>();
+    if (profile == nullptr) return CMP_ERR_BAD_SELECTION;
+    *profile = nullptr;
+    std::vector<tag_t> curves;
+    if (hx::collectors::section_entities(section, &curves) != 0 || curves.empty()) return CMP_ERR_BAD_STRINGS;
+    if (forward == 0) std::reverse(curves.begin(), curves.end());
+    *profile = hx::profile::new_stored(curves);
+    return 0;
+}

@@ -291,6 +291,17 @@ TEST_F(SelectionIntentTest, ASectionSeededMidChainListsItsCurvesInChainOrder) {
     EXPECT_EQ(UI_SC_section_ask_suggested_type(section, &type, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(type, SC_RULE_CHAIN);
 
+    // The section as a stored profile and as a profile string.
+    CM_profile* stored = nullptr;
+    const double tolerances[2] = {0.01, 0.5};
+    ASSERT_EQ(CMP_build_cm_profile_from_section_builder(tag, 0, 0, tolerances, 0, 1, &stored), 0);
+    EXPECT_THAT(std::vector<tag_t>(stored->curves, stored->curves + stored->n_curves), ElementsAre(e, d, c, b, a));
+    EXPECT_EQ(CMP_delete_profile(1, nullptr, stored), 0);
+    CMP_profile_s profile{};
+    ASSERT_EQ(CMP_build_cmp_profile_from_sections(false, false, nullptr, 22, 5, 1, &section, nullptr, &profile), 0);
+    EXPECT_EQ(hx::kernel::list_words(hx::kernel::list_words(profile.strings).at(0)), (std::vector<tag_t>{a, b, c, d, e}));
+    CMP_free_cmp_profile(&profile);
+
     // Reversed, then the chain released again with Back.
     EXPECT_EQ(SC_section_reverse(section), 0);
     std::vector<tag_t> listed;
