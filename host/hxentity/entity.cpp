@@ -148,6 +148,20 @@ bool delete_entity(tag_t entity) {
     return true;
 }
 
+bool move(tag_t entity, Vec3 position, Vec3 direction) {
+    const Entity* e = find(entity);
+    if (e == nullptr || (e->type != ENTITY_TYPE_POINT && e->type != ENTITY_TYPE_DATUM_AXIS)) return false;
+    const bool datum = e->type == ENTITY_TYPE_DATUM_AXIS;
+    state().entities.change(
+        entity,
+        [&](Entity& m) {
+            m.point = position;
+            if (datum) m.normal = direction;
+        },
+        "entity moved");
+    return true;
+}
+
 bool set_name(tag_t entity, const std::string& name) {
     if (find(entity) == nullptr) return false;
     state().entities.change(entity, [&name](Entity& e) { e.name = name; }, "entity name");

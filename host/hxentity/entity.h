@@ -121,6 +121,9 @@ bool delete_body(tag_t body);
 // Deletes any entity but a body's face or edge (a body goes whole, as
 // delete_body). Undoable; false for no such entity.
 bool delete_entity(tag_t entity);
+// Moves a point, or a datum axis to a new origin and direction (undoable);
+// false for any other entity.
+bool move(tag_t entity, Vec3 position, Vec3 direction = {});
 // Names an entity (undoable); false for no entity.
 bool set_name(tag_t entity, const std::string& name);
 

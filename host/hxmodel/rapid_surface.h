@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hxcore/types.h"
+#include "hxgeom/smart_point.h"  // the smart points a snap gives
 
 namespace Norvik::ModlUtils {
 
@@ -90,7 +91,3 @@ enum INFER_PT_snap_type_t : int {
     INFER_PT_SNAP_FACET_VERTEX = 18,
 };
 
-// Smart points (SO_is_so, hxpartdoc/part.h) on curves.
-logical POINT_is_on_curve(tag_t point);
-tag_t POINT_ask_on_curve(tag_t point);
-int POINT_ask_coordinates(tag_t point, double coordinates[3]);
