@@ -175,6 +175,13 @@ tag_t host_of_kernel(tag_t kernel) {
     return host ? *host : NULL_TAG;
 }
 
+std::vector<tag_t> entities_of(tag_t part, int type) {
+    std::vector<tag_t> out;
+    for (auto& [tag, e] : state().entities.rows())
+        if (e.part == part && e.type == type) out.push_back(tag);
+    return out;
+}
+
 std::vector<tag_t> bodies_of_part(tag_t part) {
     std::vector<tag_t> out;
     for (auto& [tag, e] : state().entities.rows())

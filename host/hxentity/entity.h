@@ -132,6 +132,8 @@ const Entity* find(tag_t entity);
 tag_t host_of_kernel(tag_t kernel);
 // The bodies of a part, in creation order.
 std::vector<tag_t> bodies_of_part(tag_t part);
+// The entities of a part of one type, in creation order.
+std::vector<tag_t> entities_of(tag_t part, int type);
 
 }  // namespace hx::entity
 
