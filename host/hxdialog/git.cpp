@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "hxcore/sm.h"
+#include "hxdialog/infer_pt.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/uipos.h"
 #include "hxdisplay/disp_obj.h"
@@ -155,7 +156,8 @@ bool filter_accepts(QJUI_selection_s* sel, tag_t object) {
 
 // Snap to the picked object at the pick's model point, when the candidate callback lets it.
 void offer_snap(QJUI_selection_s* sel, Context& c, tag_t object) {
-    GIT_snap_data_s snap{object, {c.pick.model[0], c.pick.model[1], c.pick.model[2]}};
+    GIT_snap_data_s snap{object, {c.pick.model[0], c.pick.model[1], c.pick.model[2]}, INFER_PT_SNAP_NONE};
+    hx::infer::describe(&snap);
     c.has_snap = c.snap_candidate == nullptr || c.snap_candidate(sel, &snap);
     c.snap = c.has_snap ? snap : GIT_snap_data_s{};
 }

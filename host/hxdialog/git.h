@@ -55,6 +55,7 @@ static_assert(offsetof(GIT_pick_s, object) == 4, "the drag filter reads the obje
 struct GIT_snap_data_s {
     tag_t object;        // what was snapped to
     double position[3];  // the snapped (rectified) point
+    int type;            // INFER_PT_snap_type_t (hxdialog/infer_pt.h)
 };
 
 // Popup menu of a handle, filled by the popup callback: the label and id of

@@ -2,9 +2,12 @@
 // view's scale with zoom.
 #include "hxdialog/uipos.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "hxdialog/infer_pt.h"
 #include "hxdisplay/dss_view.h"
+#include "hxmath/wcs.h"
 #include "hxmath/geom_vec.h"
 #include "standin/host_call.h"
 
@@ -88,6 +91,29 @@ int UIPOS_project_onto_plane(const UIPOS_position_s* position, const double orig
     return ray_meets_plane(point, direction, origin, normal, model);
 }
 
+namespace {
+
+// Where the cursor's ray meets the plane through `anchor` with `normal`;
+// with `snap`, moved to the snap point nearest to the cursor on the screen
+// within the tolerance, projected into the plane.
+int in_plane(const UIPOS_position_s* position, const double anchor[3], const double normal[3], bool snap,
+             double model[3]) {
+    double point[3], direction[3];
+    if (int status = cursor_ray(position, view_of(position), point, direction); status != 0) return status;
+    if (int status = ray_meets_plane(point, direction, anchor, normal, model); status != 0) return status;
+    hx::infer::Snap found;
+    if (!snap || !hx::infer::snap_ray(point, direction, &found)) return 0;
+    double n[3] = {normal[0], normal[1], normal[2]};
+    hx::geom::unitize3(n);
+    double d[3];
+    hx::geom::sub3(found.position, anchor, d);
+    const double off = hx::geom::dot3(d, n);
+    for (int k = 0; k < 3; ++k) model[k] = found.position[k] - off * n[k];
+    return 0;
+}
+
+}  // namespace
+
 int UIPOS_in_plane_with_snap(const UIPOS_position_s* position, const double anchor[3], const double plane[9],
                              double model[3]) {
     hx::HostCall call(__func__, position, anchor, plane, model);
@@ -95,9 +121,35 @@ int UIPOS_in_plane_with_snap(const UIPOS_position_s* position, const double anch
     if (position == nullptr || anchor == nullptr || plane == nullptr || model == nullptr) return UIPOS_ERR_NO_VIEW;
     double normal[3];
     hx::geom::cross3(plane, plane + 3, normal);
-    double point[3], direction[3];
-    if (int status = cursor_ray(position, view_of(position), point, direction); status != 0) return status;
-    return ray_meets_plane(point, direction, anchor, normal, model);
+    return in_plane(position, anchor, normal, true, model);
+}
+
+int UIPOS_in_wcs_plane(const UIPOS_position_s* position, double model[3]) {
+    hx::HostCall call(__func__, position, model);
+    if (call.programmed()) return call.result<int>();
+    if (position == nullptr || model == nullptr) return UIPOS_ERR_NO_VIEW;
+    double origin[3], matrix[9];
+    hx::wcs::ask(origin, matrix);
+    return in_plane(position, origin, matrix + 6, false, model);
+}
+
+int UIPOS_in_wcs_plane_with_snap(const UIPOS_position_s* position, double model[3]) {
+    hx::HostCall call(__func__, position, model);
+    if (call.programmed()) return call.result<int>();
+    if (position == nullptr || model == nullptr) return UIPOS_ERR_NO_VIEW;
+    double origin[3], matrix[9];
+    hx::wcs::ask(origin, matrix);
+    return in_plane(position, origin, matrix + 6, true, model);
+}
+
+int UIPOS_set_view_of_sel_point(UIPOS_position_s* position) {
+    hx::HostCall call(__func__, position);
+    if (call.programmed()) return call.result<int>();
+    if (position == nullptr) return UIPOS_ERR_NO_VIEW;
+    const tag_t view = view_of(position);
+    if (hx::view::find_view(view) == nullptr) return UIPOS_ERR_NO_VIEW;
+    position->view = view;
+    return 0;
 }
 
 int UIPOS_from_model(tag_t view, const double model[3], UIPOS_position_s* position) {

@@ -29,9 +29,19 @@ int UIPOS_view_to_vdc(const UIPOS_position_s* position, double view_point[3]);
 int UIPOS_project_onto_plane(const UIPOS_position_s* position, const double origin[3], const double normal[3],
                              double model[3]);
 // Where the cursor's ray meets the plane through `anchor` spanned by the
-// first two rows of `plane`. The stand-in does not snap.
+// first two rows of `plane`, snapped to the nearest snap point within the
+// tolerance (hxdialog/infer_pt.h), which is projected into the plane.
+// 0, UIPOS_ERR_NO_VIEW, or UIPOS_ERR_PARALLEL for a plane seen edge-on.
 int UIPOS_in_plane_with_snap(const UIPOS_position_s* position, const double anchor[3], const double plane[9],
                              double model[3]);
+// The same in the plane of the work coordinate system (its X and Y axes),
+// without and with snapping.
+int UIPOS_in_wcs_plane(const UIPOS_position_s* position, double model[3]);
+int UIPOS_in_wcs_plane_with_snap(const UIPOS_position_s* position, double model[3]);
+// Gives a selection's pick position the view it was made in (the view
+// under the cursor). 0 or UIPOS_ERR_NO_VIEW.
+int UIPOS_set_view_of_sel_point(UIPOS_position_s* position);
+
 
 // Model point to a cursor position over `view` (the inverse of UIPOS_in_view
 // for points on the view plane). 0 or UIPOS_ERR_NO_VIEW.

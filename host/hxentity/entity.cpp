@@ -159,6 +159,20 @@ bool delete_entity(tag_t entity) {
     return true;
 }
 
+bool move(tag_t entity, Vec3 position, Vec3 direction) {
+    const Entity* e = find(entity);
+    if (e == nullptr || (e->type != ENTITY_TYPE_POINT && e->type != ENTITY_TYPE_DATUM_AXIS)) return false;
+    const bool datum = e->type == ENTITY_TYPE_DATUM_AXIS;
+    state().entities.change(
+        entity,
+        [&](Entity& m) {
+            m.point = position;
+            if (datum) m.normal = direction;
+        },
+        "entity moved");
+    return true;
+}
+
 bool set_name(tag_t entity, const std::string& name) {
     if (find(entity) == nullptr) return false;
     state().entities.change(entity, [&name](Entity& e) { e.name = name; }, "entity name");
@@ -170,6 +184,13 @@ const Entity* find(tag_t entity) { return state().entities.find(entity); }
 tag_t host_of_kernel(tag_t kernel) {
     const tag_t* host = state().kernel_to_host.find(kernel);
     return host ? *host : NULL_TAG;
+}
+
+std::vector<tag_t> entities_of(tag_t part, int type) {
+    std::vector<tag_t> out;
+    for (auto& [tag, e] : state().entities.rows())
+        if (e.part == part && e.type == type) out.push_back(tag);
+    return out;
 }
 
 std::vector<tag_t> bodies_of_part(tag_t part) {

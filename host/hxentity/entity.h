@@ -129,6 +129,9 @@ bool delete_body(tag_t body);
 // Deletes any entity but a body's face or edge (a body goes whole, as
 // delete_body). Undoable; false for no such entity.
 bool delete_entity(tag_t entity);
+// Moves a point, or a datum axis to a new origin and direction (undoable);
+// false for any other entity.
+bool move(tag_t entity, Vec3 position, Vec3 direction = {});
 // Names an entity (undoable); false for no entity.
 bool set_name(tag_t entity, const std::string& name);
 
@@ -137,6 +140,8 @@ const Entity* find(tag_t entity);
 tag_t host_of_kernel(tag_t kernel);
 // The bodies of a part, in creation order.
 std::vector<tag_t> bodies_of_part(tag_t part);
+// The entities of a part of one type, in creation order.
+std::vector<tag_t> entities_of(tag_t part, int type);
 
 }  // namespace hx::entity
 

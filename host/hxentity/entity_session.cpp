@@ -5,6 +5,7 @@
 //   point centre 1 2 3
 //   line edge1 0 0 0 10 0 0
 //   face top block 1
+//   curve rail 0 0 0 5 0 0 10 2 0
 //   select centre top
 #include <array>
 
@@ -39,6 +40,32 @@ const KeywordRegistrar line_kw{{
         const tag_t curve = hx::entity::create_curve(work_part(replay, line), ENTITY_TYPE_LINE);
         hx::skin::set_curve_points(curve, {from, to});
         replay.bind(line.arg(0), "tag", curve);
+    },
+}};
+
+// A polyline curve of the work part through two or more points (a line
+// through two); naming a curve declared above gives it new points instead
+// (an edit, undoable), which the smart objects on it follow.
+const KeywordRegistrar curve_kw{{
+    "curve", "curve NAME X Y Z X Y Z...", 7, 3 * 1000 + 1,
+    [](Replay& replay, const Line& line) {
+        std::vector<std::array<double, 3>> points;
+        for (std::size_t i = 1; i + 2 < line.arg_count() + 1; i += 3)
+            points.push_back({line.real(i), line.real(i + 1), line.real(i + 2)});
+        if (replay.has(line.arg(0))) {
+            const auto curve = static_cast<tag_t>(replay.lookup(line.arg(0), "tag"));
+            if (hx::skin::curve_points(curve) == nullptr || hx::entity::find(curve) == nullptr)
+                throw SessionError("\"" + line.arg(0) + "\" is not a curve");
+            hx::skin::set_curve_points(curve, std::move(points));
+            return;
+        }
+        const int type = points.size() == 2 ? ENTITY_TYPE_LINE : ENTITY_TYPE_SPLINE;
+        const tag_t curve = hx::entity::create_curve(work_part(replay, line), type);
+        hx::skin::set_curve_points(curve, std::move(points));
+        replay.bind(line.arg(0), "tag", curve);
+    },
+    [](const Line& line) {
+        if ((line.arg_count() - 1) % 3 != 0) throw SessionError("curve points come in threes: X Y Z");
     },
 }};
 

@@ -35,6 +35,11 @@ int WCS_ask_matrix(double matrix[9]) {
 }
 
 namespace hx::wcs {
+void ask(double origin[3], double matrix[9]) {
+    for (int i = 0; i < 3; ++i) origin[i] = ::wcs().origin[i];
+    for (int i = 0; i < 9; ++i) matrix[i] = ::wcs().matrix[i];
+}
+
 bool set(const double origin[3], const double matrix[9]) {
     double m[9];
     for (int i = 0; i < 9; ++i) m[i] = matrix[i];

@@ -10,4 +10,6 @@ int WCS_ask_matrix(double matrix[9]);
 namespace hx::wcs {
 // Places the WCS (the matrix is made orthonormal); false for a degenerate matrix.
 bool set(const double origin[3], const double matrix[9]);
+// The WCS as it stands, without a host call.
+void ask(double origin[3], double matrix[9]);
 }  // namespace hx::wcs

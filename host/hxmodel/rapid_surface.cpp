@@ -40,16 +40,3 @@ SmartConstraintFactory::~SmartConstraintFactory() { hx::journal().add_event("sma
 
 }  // namespace Norvik::ModlUtils
 
-logical POINT_is_on_curve(tag_t point) { return hx::recorded<logical>(__func__, point); }
-tag_t POINT_ask_on_curve(tag_t point) { return hx::recorded<tag_t>(__func__, point); }
-
-int POINT_ask_coordinates(tag_t point, double coordinates[3]) {
-    hx::HostCall call(__func__, point, coordinates);
-    if (call.programmed()) return call.result<int>();
-    const auto* e = hx::entity::find(point);
-    if (e == nullptr || e->type != ENTITY_TYPE_POINT) return JQ_ERR_NOT_AN_ENTITY;
-    coordinates[0] = e->point.x;
-    coordinates[1] = e->point.y;
-    coordinates[2] = e->point.z;
-    return 0;
-}

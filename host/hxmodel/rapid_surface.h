@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "hxcore/types.h"
+#include "hxdialog/infer_pt.h"    // the snap types
+#include "hxgeom/smart_point.h"  // the smart points a snap gives
 
 namespace Norvik::ModlUtils {
 
@@ -80,17 +82,4 @@ private:
 
 }  // namespace Norvik::ModlFacet
 
-// Snap types of the host's point inference.
-enum INFER_PT_snap_type_t : int {
-    INFER_PT_SNAP_NONE = 0,
-    INFER_PT_SNAP_END_POINT = 1,
-    INFER_PT_SNAP_START_POINT = 2,
-    INFER_PT_SNAP_MID_POINT = 3,
-    INFER_PT_SNAP_ON_CURVE = 10,
-    INFER_PT_SNAP_FACET_VERTEX = 18,
-};
 
-// Smart points (SO_is_so, hxpartdoc/part.h) on curves.
-logical POINT_is_on_curve(tag_t point);
-tag_t POINT_ask_on_curve(tag_t point);
-int POINT_ask_coordinates(tag_t point, double coordinates[3]);

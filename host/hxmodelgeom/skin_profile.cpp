@@ -4,16 +4,20 @@
 #include <map>
 
 #include "hxcore/sm.h"
+#include "hxgeom/smart_object.h"
 #include "hxmath/geom_vec.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
+#include "standin/model_table.h"
 
 namespace {
 
 using Polyline = std::vector<std::array<double, 3>>;
 
-std::map<tag_t, Polyline>& geometry() {
-    static std::map<tag_t, Polyline> g;
+// Undoable, so that an edit of a curve and the smart objects following it
+// go back together.
+hx::model::LoggedTable<Polyline>& geometry() {
+    static hx::model::LoggedTable<Polyline> g;
     return g;
 }
 const hx::StateRegistrar reset_geometry{"curve geometry", [] { geometry().clear(); }};
@@ -21,16 +25,16 @@ const hx::StateRegistrar reset_geometry{"curve geometry", [] { geometry().clear(
 }  // namespace
 
 namespace hx::skin {
-void set_curve_points(tag_t curve, std::vector<std::array<double, 3>> points) { geometry()[curve] = std::move(points); }
-
-const std::vector<std::array<double, 3>>* curve_points(tag_t curve) {
-    auto it = geometry().find(curve);
-    return it == geometry().end() ? nullptr : &it->second;
+void set_curve_points(tag_t curve, std::vector<std::array<double, 3>> points) {
+    geometry().put(curve, std::move(points), "curve geometry");
+    hx::smart::parent_changed(curve);
 }
+
+const std::vector<std::array<double, 3>>* curve_points(tag_t curve) { return geometry().find(curve); }
 
 std::vector<tag_t> curves_with_points() {
     std::vector<tag_t> curves;
-    for (const auto& [curve, points] : geometry()) curves.push_back(curve);
+    for (const auto& [curve, points] : geometry().rows()) curves.push_back(curve);
     return curves;
 }
 }  // namespace hx::skin
@@ -40,12 +44,12 @@ int SKIN_assign_skin_profile(const CM_profile* profile, int* n, QF_CURVE_struct_
     if (call.programmed()) return call.result<int>();
     if (profile == nullptr || n == nullptr || curves == nullptr || profile->n_curves < 1) return SKIN_ERR_NO_GEOMETRY;
     for (int i = 0; i < profile->n_curves; ++i) {
-        auto it = geometry().find(profile->curves[i]);
-        if (it == geometry().end() || it->second.size() < 2) return SKIN_ERR_NO_GEOMETRY;
+        const Polyline* points = geometry().find(profile->curves[i]);
+        if (points == nullptr || points->size() < 2) return SKIN_ERR_NO_GEOMETRY;
     }
     auto** out = static_cast<QF_CURVE_struct_s**>(SM_alloc(sizeof(QF_CURVE_struct_s*) * static_cast<std::size_t>(profile->n_curves)));
     for (int i = 0; i < profile->n_curves; ++i) {
-        const Polyline& p = geometry()[profile->curves[i]];
+        const Polyline& p = *geometry().find(profile->curves[i]);
         out[i] = QF_CURVE_create(static_cast<int>(p.size()), reinterpret_cast<const double(*)[3]>(p.data()));
     }
     *n = profile->n_curves;

@@ -21,7 +21,8 @@ int SKIN_assign_skin_profile(const CM_profile* profile, int* n, QF_CURVE_struct_
 int convert_profile_2_cv(int n, QF_CURVE_struct_s* const* curves, double tolerance, QF_CURVE_struct_s** joined);
 
 namespace hx::skin {
-// The polyline geometry of a host curve (reset with the host).
+// The polyline geometry of a host curve (undoable; reset with the host).
+// Smart objects that follow the curve are evaluated again.
 void set_curve_points(tag_t curve, std::vector<std::array<double, 3>> points);
 // A curve's points (null for a curve without geometry), and every curve given geometry.
 const std::vector<std::array<double, 3>>* curve_points(tag_t curve);

@@ -301,8 +301,6 @@ logical RM_is_object(tag_t tag) {
     return hx::object_class::of(tag) != 0;
 }
 
-logical SO_is_so(tag_t object) { return hx::recorded<logical>(__func__, object); }
-int SO_set_visibility_option(tag_t object, int visible) { return hx::recorded<int>(__func__, object, visible); }
 
 logical PART_is_problem(tag_t part) { return hx::recorded<logical>(__func__, part); }
 

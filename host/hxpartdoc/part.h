@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hxcore/types.h"
+#include "hxgeom/smart_object.h"  // SO_is_so and the other smart-object calls
 
 // Context codes of the CONTEXT_adjust_* functions.
 inline constexpr int CONTEXT_DISPLAYED_PART = 3;
@@ -146,7 +147,3 @@ struct OwnerRegistrar {
 logical PART_is_cmod_data_loaded(tag_t part);
 // Whether the tag names a live host object of any kind.
 logical RM_is_object(tag_t tag);
-// Whether the object is a smart object (an associative derived point, axis...).
-logical SO_is_so(tag_t object);
-// Shows (1) or hides (0) a smart object.
-int SO_set_visibility_option(tag_t object, int visible);

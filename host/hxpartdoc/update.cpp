@@ -32,8 +32,20 @@ std::vector<tag_t> logged_deletions() {
     return row ? *row : std::vector<tag_t>{};
 }
 
+std::vector<std::function<bool(tag_t)>>& deleters() {
+    static std::vector<std::function<bool(tag_t)>> d;
+    return d;
+}
+
+bool deleted_by_a_service(tag_t object) {
+    for (const auto& deleter : deleters())
+        if (deleter(object)) return true;
+    return false;
+}
+
 // Deletes what is logged for deletion: an object of the object manager
-// through OM_delete_object, a model entity through the entity service.
+// through OM_delete_object, a service's own object through its deleter, a
+// model entity through the entity service.
 void run_deletions() {
     const auto doomed = logged_deletions();
     if (doomed.empty()) return;
@@ -41,7 +53,7 @@ void run_deletions() {
     for (tag_t object : doomed) {
         if (auto* om = static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(object)))
             OM_delete_object(om);
-        else
+        else if (!deleted_by_a_service(object))
             hx::entity::delete_entity(object);
     }
     hx::journal().add_event("model.deleted", std::to_string(doomed.size()));
@@ -56,6 +68,10 @@ int run_update() {
 }
 
 }  // namespace
+
+hx::update::DeleterRegistrar::DeleterRegistrar(std::function<bool(tag_t)> deleter) {
+    deleters().push_back(std::move(deleter));
+}
 
 int UPDATE_log_object_to_update(tag_t object) {
     hx::HostCall call(__func__, object);

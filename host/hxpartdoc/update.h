@@ -2,6 +2,8 @@
 // next UPDATE_do_update, which a test can program to throw a host exception.
 #pragma once
 
+#include <functional>
+
 #include "hxcore/types.h"
 
 int UPDATE_log_object_to_update(tag_t object);
@@ -17,6 +19,15 @@ int UPDATE_do_update_no_message();
 inline constexpr int UPDATE_ERR_NO_OBJECT = 2401;
 int UPDATE_log_entity_to_delete(tag_t object);
 int UPDATE_do_delete_no_update();
+
+namespace hx::update {
+// A service whose objects are neither object-manager objects nor plain
+// entities deletes them at the flush: the deleter answers whether the tag
+// was one of its own (and deleted it, undoably).
+struct DeleterRegistrar {
+    explicit DeleterRegistrar(std::function<bool(tag_t)> deleter);
+};
+}  // namespace hx::update
 
 // The update lock: while locked, updates wait. UPDATE_lock locks and answers
 // the state before (0 unlocked); UPDATE_set_lock_state puts a state back.

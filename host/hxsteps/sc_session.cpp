@@ -99,22 +99,6 @@ const KeywordRegistrar edge_flags_kw{{
     },
 }};
 
-const KeywordRegistrar curve_kw{{
-    "curve", "curve NAME X Y Z X Y Z...", 7, 301,
-    [](Replay& replay, const Line& line) {
-        std::vector<std::array<double, 3>> points;
-        for (std::size_t i = 1; i + 2 < line.arg_count() + 0; i += 3)
-            points.push_back({line.real(i), line.real(i + 1), line.real(i + 2)});
-        const tag_t part = work_part_for(replay, line.arg(0));
-        const tag_t curve = hx::entity::create_curve(part, points.size() == 2 ? ENTITY_TYPE_LINE : ENTITY_TYPE_SPLINE);
-        hx::skin::set_curve_points(curve, std::move(points));
-        replay.bind(line.arg(0), "tag", curve);
-    },
-    [](const Line& line) {
-        if ((line.arg_count() - 1) % 3 != 0) throw SessionError("a curve takes its points as X Y Z triples");
-    },
-}};
-
 const KeywordRegistrar collector_kw{{
     "collector", "collector NAME RULE SEED [END|BOUNDARY...]", 3, 200,
     [](Replay& replay, const Line& line) {

@@ -1,0 +1,238 @@
+#include "hxdialog/infer_pt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "hxdialog/git.h"
+#include "hxentity/entity.h"
+#include "hxgeom/smart_object.h"
+#include "hxgeom/smart_point.h"
+#include "hxgeom/smart_scalar.h"
+#include "hxmath/geom_vec.h"
+#include "hxmodelgeom/skin_profile.h"
+#include "hxpartdoc/part.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace hx::infer {
+namespace {
+
+struct State {
+    std::vector<std::array<double, 3>> candidates;
+    double tolerance = 1.0;
+    int methods = INFER_PT_METHODS_ALL;
+    int toggles = 0;
+    int loaded = 0;  // client data loaded and not freed
+    int loaded_baseline = 0;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+const hx::StateRegistrar reset_inference{"point inference", [] { state() = State{}; }};
+
+const hx::BalanceRegistrar loaded_balance{{
+    "point inference data",
+    [] {
+        std::vector<std::string> problems;
+        if (state().loaded > state().loaded_baseline)
+            problems.push_back(std::to_string(state().loaded - state().loaded_baseline) +
+                               " point-construction data loaded and not freed (ISP_free_data)");
+        return problems;
+    },
+    [] { state().loaded_baseline = state().loaded; },
+}};
+
+// The curves of the work part that have points, in creation order.
+std::vector<tag_t> curves_with_points() {
+    std::vector<tag_t> out;
+    tag_t part = CONTEXT_ask_work_part();
+    for (int type : {ENTITY_TYPE_LINE, ENTITY_TYPE_ARC, ENTITY_TYPE_CONIC, ENTITY_TYPE_SPLINE})
+        for (tag_t c : hx::entity::entities_of(part, type))
+            if (hx::skin::curve_points(c) != nullptr) out.push_back(c);
+    return out;
+}
+
+}  // namespace
+
+void add_candidate(const double point[3]) { state().candidates.push_back({point[0], point[1], point[2]}); }
+void set_tolerance(double tolerance) { state().tolerance = tolerance; }
+
+namespace {
+// The nearest snap point by `distance` within the tolerance.
+template <typename Distance>
+bool nearest(Distance distance, Snap* snap) {
+    double best = state().tolerance;
+    bool found = false;
+    const auto consider = [&](const double* at, tag_t object, int type) {
+        const double d = distance(at);
+        if (d > best) return;
+        best = d;
+        found = true;
+        snap->object = object;
+        snap->type = type;
+        std::copy(at, at + 3, snap->position);
+    };
+    if (state().methods & INFER_PT_METHOD_EXISTING_POINT)
+        for (const auto& c : state().candidates) consider(c.data(), NULL_TAG, INFER_PT_SNAP_NONE);
+    if (state().methods & INFER_PT_METHOD_END_POINT)
+        for (tag_t curve : curves_with_points()) {
+            const auto& pts = *hx::skin::curve_points(curve);
+            if (pts.size() < 2) continue;
+            consider(pts.front().data(), curve, INFER_PT_SNAP_START_POINT);
+            consider(pts.back().data(), curve, INFER_PT_SNAP_END_POINT);
+        }
+    return found;
+}
+}  // namespace
+
+bool snap_point(const double point[3], Snap* snap) {
+    return nearest([point](const double* at) { return hx::geom::distance3(point, at); }, snap);
+}
+
+bool snap_ray(const double origin[3], const double direction[3], Snap* snap) {
+    double unit[3] = {direction[0], direction[1], direction[2]};
+    if (!hx::geom::unitize3(unit)) return false;
+    return nearest(
+        [&](const double* at) {
+            double d[3], across[3];
+            hx::geom::sub3(at, origin, d);
+            hx::geom::cross3(d, unit, across);
+            return hx::geom::length3(across);
+        },
+        snap);
+}
+
+void describe(GIT_snap_data_s* snap) {
+    snap->type = INFER_PT_SNAP_NONE;
+    const auto* pts = hx::skin::curve_points(snap->object);
+    if (pts == nullptr || pts->size() < 2 || hx::entity::find(snap->object) == nullptr) return;
+    snap->type = INFER_PT_SNAP_ON_CURVE;
+    if (!(state().methods & INFER_PT_METHOD_END_POINT)) return;
+    for (const auto* end : {&pts->front(), &pts->back()})
+        if (hx::geom::distance3(snap->position, end->data()) <= state().tolerance) {
+            snap->type = end == &pts->front() ? INFER_PT_SNAP_START_POINT : INFER_PT_SNAP_END_POINT;
+            std::copy(end->begin(), end->end(), snap->position);
+            return;
+        }
+}
+
+}  // namespace hx::infer
+
+int INFER_PT_ask_rectified_pos(const GIT_snap_data_s* snap, double position[3]) {
+    hx::HostCall call(__func__, snap, position);
+    if (call.programmed()) return call.result<int>();
+    if (snap == nullptr || position == nullptr) return 1;
+    std::copy(snap->position, snap->position + 3, position);
+    return 0;
+}
+
+logical INFER_PT_rectify_pos(GIT_snap_data_s* snap) {
+    hx::HostCall call(__func__, snap);
+    if (call.programmed()) return call.result<logical>();
+    if (snap == nullptr) return false;
+    hx::infer::Snap found;
+    if (hx::infer::snap_point(snap->position, &found)) {
+        snap->object = found.object;
+        snap->type = found.type;
+        std::copy(found.position, found.position + 3, snap->position);
+    } else {
+        hx::infer::describe(snap);
+    }
+    return true;
+}
+
+int INFER_PT_ask_snap_objects(const GIT_snap_data_s* snap, tag_t* object, tag_t* second) {
+    hx::HostCall call(__func__, snap, object, second);
+    if (call.programmed()) return call.result<int>();
+    if (snap == nullptr) return 1;
+    if (object) *object = snap->object;
+    if (second) *second = NULL_TAG;
+    return 0;
+}
+
+INFER_PT_snap_type_t INFER_PT_ask_snap_type(const GIT_snap_data_s* snap) {
+    hx::HostCall call(__func__, snap);
+    if (call.programmed()) return call.result<INFER_PT_snap_type_t>();
+    return snap ? static_cast<INFER_PT_snap_type_t>(snap->type) : INFER_PT_SNAP_NONE;
+}
+
+int INFER_PT_set_methods_mask(int mask) {
+    hx::HostCall call(__func__, mask);
+    if (call.programmed()) return call.result<int>();
+    hx::infer::state().methods = mask;
+    return 0;
+}
+
+int INFER_PT_ask_methods_mask() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    return hx::infer::state().methods;
+}
+
+int INFER_PT_set_tb_toggles(int toggles) {
+    hx::HostCall call(__func__, toggles);
+    if (call.programmed()) return call.result<int>();
+    hx::infer::state().toggles = toggles;
+    return 0;
+}
+
+int INFER_PT_ask_tb_toggles() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    return hx::infer::state().toggles;
+}
+
+int ISP_reset_client(ISP_client_data_t* client) {
+    hx::HostCall call(__func__, client);
+    if (call.programmed()) return call.result<int>();
+    if (client == nullptr) return 1;
+    if (client->loaded) --hx::infer::state().loaded;
+    *client = ISP_client_data_t{1, 0, SO_update_within_modeling, NULL_TAG, false, INFER_PT_SNAP_NONE, NULL_TAG, {0, 0, 0}, NULL_TAG};
+    return 0;
+}
+
+int ISP_load_infer_data(ISP_client_data_t* client, const double position[3], tag_t view) {
+    hx::HostCall call(__func__, client, position, view);
+    if (call.programmed()) return call.result<int>();
+    if (client == nullptr || position == nullptr) return 1;
+    if (client->loaded) return 2;
+    hx::infer::Snap snap;
+    if (!hx::infer::snap_point(position, &snap)) std::copy(position, position + 3, snap.position);
+    client->loaded = true;
+    client->snap_type = snap.type;
+    client->object = snap.object;
+    std::copy(snap.position, snap.position + 3, client->position);
+    client->view = view;
+    ++hx::infer::state().loaded;
+    return 0;
+}
+
+int ISP_base_create(ISP_client_data_t* client, tag_t* point) {
+    hx::HostCall call(__func__, client, point);
+    if (call.programmed()) return call.result<int>();
+    if (client == nullptr || point == nullptr || !client->loaded) return 1;
+    const bool at_end = client->snap_type == INFER_PT_SNAP_START_POINT || client->snap_type == INFER_PT_SNAP_END_POINT;
+    if (client->flag == 1 && at_end && client->object != NULL_TAG) {
+        const double t = client->snap_type == INFER_PT_SNAP_END_POINT ? 1.0 : 0.0;
+        const tag_t scalar = JA_SCALAR_COLLECTION_create_scalar(client->collection, client->update_option, t, 0);
+        *point = JA_POINT_COLLECTION_create_point_on_curve(client->collection, client->update_option, client->object, scalar);
+    } else {
+        *point = JA_POINT_COLLECTION_create_point(client->collection, client->update_option, client->position);
+    }
+    return 0;
+}
+
+int ISP_free_data(ISP_client_data_t* client) {
+    hx::HostCall call(__func__, client);
+    if (call.programmed()) return call.result<int>();
+    if (client == nullptr) return 1;
+    if (client->loaded) --hx::infer::state().loaded;
+    client->loaded = false;
+    client->snap_type = INFER_PT_SNAP_NONE;
+    client->object = NULL_TAG;
+    return 0;
+}

@@ -1,0 +1,103 @@
+// Session lines for smart points and what a session can state about them:
+//
+//   curve rail 0 0 0 10 0 0
+//   smart-point mid on-curve rail 0.5
+//   smart-point fixed at 1 2 3
+//   curve rail 0 0 0 0 10 0          # the curve is edited: mid follows
+//   expect point mid 0 5 0
+//   expect smart mid alive
+#include <cmath>
+#include <sstream>
+
+#include "hxentity/entity.h"
+#include "hxgeom/smart_object.h"
+#include "hxpartdoc/update.h"
+#include "standin/session.h"
+
+namespace hx::session {
+namespace {
+
+std::string number(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+void check_smart_point_form(const Line& line) {
+    const std::string& how = line.arg(1);
+    if (how == "on-curve" && line.arg_count() == 4) return;
+    if (how == "at" && line.arg_count() == 5) return;
+    throw SessionError("expected \"smart-point NAME on-curve CURVE T\" or \"smart-point NAME at X Y Z\"");
+}
+
+const KeywordRegistrar smart_point_kw{{
+    "smart-point", "smart-point NAME on-curve CURVE T | at X Y Z", 4, 5,
+    [](Replay& replay, const Line& line) {
+        if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is already bound");
+        hx::smart::Definition d;
+        tag_t scalar = NULL_TAG;
+        int error = 0;
+        if (line.arg(1) == "on-curve") {
+            const tag_t curve = tag_word(replay, line.arg(2));
+            const double t = line.real(3);
+            hx::smart::Definition s;
+            s.kind = hx::smart::Kind::scalar;
+            s.value = t;
+            if (t < 0 || t > 1) throw SessionError("the parameter " + line.arg(3) + " is off the curve's range 0 to 1");
+            scalar = hx::smart::create(NULL_TAG, SO_update_within_modeling, s, &error);
+            d.kind = hx::smart::Kind::point_on_curve;
+            d.parents = {curve, scalar};
+        } else {
+            d.kind = hx::smart::Kind::point;
+            d.point = {line.real(2), line.real(3), line.real(4)};
+        }
+        const tag_t point = error == 0 ? hx::smart::create(NULL_TAG, SO_update_within_modeling, d, &error) : NULL_TAG;
+        if (point == NULL_TAG) {
+            // Nothing half made: the parameter scalar goes again.
+            if (scalar != NULL_TAG) {
+                UPDATE_log_entity_to_delete(scalar);
+                UPDATE_do_delete_no_update();
+            }
+            throw SessionError("no smart point: error " + std::to_string(error) + " (" +
+                               (error == SO_ERR_BAD_PARENT ? "not a curve with points" : "smart-object error") + ")");
+        }
+        replay.bind(line.arg(0), "tag", point);
+    },
+    check_smart_point_form,
+}};
+
+const ExpectationRegistrar point_kind{{
+    "point", "point NAME X Y Z", 4, 4,
+    [](Replay& replay, const Line& line) -> std::string {
+        const tag_t point = tag_word(replay, line.arg(0));
+        const auto* e = hx::entity::find(point);
+        if (e == nullptr || e->type != ENTITY_TYPE_POINT) return "\"" + line.arg(0) + "\" is no point now";
+        const double want[3] = {line.real(1), line.real(2), line.real(3)};
+        const double at[3] = {e->point.x, e->point.y, e->point.z};
+        for (int k = 0; k < 3; ++k)
+            if (std::fabs(at[k] - want[k]) > 1e-6)
+                return "the point is at " + number(at[0]) + " " + number(at[1]) + " " + number(at[2]);
+        return "";
+    },
+    {"smart.created", "smart.deleted"},
+}};
+
+const ExpectationRegistrar smart_kind{{
+    "smart", "smart NAME alive|gone", 2, 2,
+    [](Replay& replay, const Line& line) -> std::string {
+        const tag_t object = tag_word(replay, line.arg(0));
+        const hx::smart::Record* r = hx::smart::find(object);
+        bool gone = r == nullptr;
+        if (r != nullptr)
+            for (tag_t p : r->definition.parents) gone = gone || !hx::smart::alive(p);
+        const std::string now = r == nullptr ? "deleted" : gone ? "gone" : "alive";
+        return (line.arg(1) == "gone") == gone ? "" : "the smart object is " + now;
+    },
+    {"smart.created", "smart.deleted"},
+    [](const Line& line) {
+        if (line.arg(1) != "alive" && line.arg(1) != "gone") throw SessionError("expected alive or gone");
+    },
+}};
+
+}  // namespace
+}  // namespace hx::session
