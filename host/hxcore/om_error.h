@@ -9,6 +9,7 @@ inline constexpr int OM_ERR_ARRAY_LENGTH = 3004;       // count does not fit a f
 inline constexpr int OM_ERR_TOO_LONG = 3005;           // text longer than a fixed character array
 inline constexpr int OM_ERR_WRONG_CLASS = 3006;        // referenced object of another class
 inline constexpr int OM_ERR_INDEX = 3007;              // an index outside a variable-length array's count
+inline constexpr int OM_ERR_DUPLICATE_MEMBER = 3008;   // a set member or map key already there
 inline constexpr int OM_ERR_UNKNOWN_CLASS = 3010;      // no class with this identifier or name
 inline constexpr int OM_ERR_UNKNOWN_PARENT = 3011;     // parent class not registered before its child
 inline constexpr int OM_ERR_DUPLICATE_CLASS = 3012;    // class name registered twice
