@@ -85,7 +85,7 @@ int CMP_set_cm_from_cmp(tag_t selection, CM_profile** profile) {
     auto* p = static_cast<CM_profile*>(SM_alloc(sizeof(CM_profile)));
     p->n_curves = count;
     p->curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * static_cast<std::size_t>(count > 0 ? count : 1)));
-    for (int i = 0; i < count; ++i) KI_gtinli(selection, i, &p->curves[i]);
+    for (int i = 0; i < count; ++i) KI_gtinli(selection, i + 1, &p->curves[i]);
     *profile = p;
     return 0;
 }
@@ -95,7 +95,7 @@ int CMP_unselect_profiles(tag_t selection) {
     if (call.programmed()) return call.result<int>();
     int count = 0;
     if (int status = KI_colist(selection, &count); status != 0) return status;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 1; i <= count; ++i) {
         tag_t c = NULL_TAG;
         KI_gtinli(selection, i, &c);
         gt310(c);
