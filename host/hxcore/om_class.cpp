@@ -147,6 +147,29 @@ bool is_subclass(ClassId cls, ClassId base) {
     return false;
 }
 
+void append_attribute(ClassId cls, const ClassAttributeStruct* d) {
+    ClassRegistry& r = registry();
+    auto it = r.classes.find(cls);
+    if (it == r.classes.end()) throw Norvik::Error::Exception(OM_ERR_UNKNOWN_CLASS, "no class " + std::to_string(cls));
+    ClassRecord& c = it->second;
+    ClassSpec spec;  // what the check reads
+    spec.name = c.name;
+    spec.schema = c.schema;
+    spec.id_cell = d ? d->classId : nullptr;
+    if (spec.id_cell == nullptr || *spec.id_cell != cls)
+        refuse(OM_ERR_BAD_DESCRIPTOR, c.name, "an added attribute names another class's identifier cell");
+    std::set<std::string> names;
+    for (auto* a : all_attributes(cls)) names.insert(a->name);
+    std::set<std::uint32_t> codes;
+    for (auto& [id, other] : r.classes)
+        if (other.schema == c.schema)
+            for (auto* a : other.attributes) codes.insert(a->code);
+    check_attribute(spec, d, c.size(nullptr), names, codes);
+    c.attributes.push_back(d);
+    *d->attId = {static_cast<std::int32_t>(cls), static_cast<std::int32_t>(c.attributes.size() - 1),
+                 static_cast<std::int32_t>(d->code)};
+}
+
 std::vector<const ClassAttributeStruct*> all_attributes(ClassId cls) {
     const ClassRecord* c = find_class(cls);
     if (c == nullptr) return {};

@@ -259,11 +259,12 @@ struct ObjectAccess {
     template <typename T>
     static std::uint64_t size(void*) { return sizeof(T); }
     template <typename T>
-    static void add(const char* name, const char* parent, ClassId id) {
+    static void add(const char* name, const char* parent, ClassId id, const char* classic_name = nullptr) {
         hx::om::ClassSpec spec;
         static ClassId cells[8];
         spec.name = name;
         spec.aliases = {std::string(name).substr(std::string("Norvik::OM::").size())};
+        if (classic_name) spec.aliases.push_back(classic_name);  // the name run-time schemas give as parent
         spec.id_cell = &cells[id];
         spec.code = id;
         spec.parent = parent;
@@ -369,7 +370,8 @@ void register_base_classes() {
     using namespace Norvik::OM;
     ObjectAccess::add<Object>("Norvik::OM::Object", "", ObjectClassId);
     ObjectAccess::add<MethodicObject>("Norvik::OM::MethodicObject", "Norvik::OM::Object", MethodicObjectClassId);
-    ObjectAccess::add<TaggedObject>("Norvik::OM::TaggedObject", "Norvik::OM::MethodicObject", TaggedObjectClassId);
+    ObjectAccess::add<TaggedObject>("Norvik::OM::TaggedObject", "Norvik::OM::MethodicObject", TaggedObjectClassId,
+                                   "OM_tagged_object");
     ObjectAccess::add<SubObject>("Norvik::OM::SubObject", "Norvik::OM::MethodicObject", SubObjectClassId);
 }
 }  // namespace hx::om

@@ -58,6 +58,11 @@ struct ClassSpec {
 
 // Registers and populates a class; throws Norvik::Error::Exception (OM_ERR_*).
 ClassId register_class(ClassSpec spec);
+// Adds an attribute to a registered class, checked as at registration
+// against every attribute the class has or inherits and the codes of its
+// schema; the caller has made room for it (the class's size callback
+// already counts the member). Throws Norvik::Error::Exception (OM_ERR_*).
+void append_attribute(ClassId cls, const ClassAttributeStruct* d);
 const ClassRecord* find_class(ClassId id);
 const ClassRecord* find_class(const std::string& name);
 bool is_subclass(ClassId cls, ClassId base);

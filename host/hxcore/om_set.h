@@ -85,7 +85,6 @@ int OM_delete_all_from_set(Norvik::OM::Set* set);
 // that compares equal to a member already there (OM_ERR_DUPLICATE_MEMBER).
 using OM_b2tree_key_compare_t = int (*)(const void* key, Norvik::OM::Object* member);
 using OM_b2tree_object_compare_t = int (*)(Norvik::OM::Object* a, Norvik::OM::Object* b);
-inline constexpr int OM_ERR_DUPLICATE_MEMBER = 3007;
 Norvik::OM::Set* OM_create_b2tree_set(OM_b2tree_key_compare_t key_compare, OM_b2tree_object_compare_t object_compare);
 // The member that compares equal to `key`, or null (also for a set that is not a B2-tree set).
 Norvik::OM::Object* OM_find_in_b2tree_set(Norvik::OM::Set* set, const void* key);

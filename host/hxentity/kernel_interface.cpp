@@ -246,8 +246,8 @@ int KI_gtinli(tag_t list, int index, tag_t* item) {
     int status = 0;
     List* l = word_list(list, &status);
     if (l == nullptr) return status;
-    if (item == nullptr || index < 0 || index >= static_cast<int>(l->words.size())) return KI_ERR_BAD_INDEX;
-    *item = l->words[static_cast<std::size_t>(index)];
+    if (item == nullptr || index < 1 || index > static_cast<int>(l->words.size())) return KI_ERR_BAD_INDEX;
+    *item = l->words[static_cast<std::size_t>(index - 1)];
     return 0;
 }
 

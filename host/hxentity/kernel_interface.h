@@ -46,7 +46,7 @@ int KI_crlist(int type, tag_t* list);
 // Appends one entry to an integer or tag list.
 int KI_ptinli(tag_t list, tag_t item);
 int KI_colist(tag_t list, int* count);
-// The entry at `index`, counted from 0 here.
+// The entry at `index`, counted from 1 like every position of a list.
 int KI_gtinli(tag_t list, int index, tag_t* item);
 int KI_delist(tag_t list);
 int KI_delent(tag_t entity);

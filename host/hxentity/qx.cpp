@@ -108,7 +108,7 @@ int qx_tag_to_eid_list(tag_t kernel_list, tag_t* eid_list) {
     int count = 0;
     if (int status = KI_colist(kernel_list, &count); status != 0) return status;
     KI_crlist(KI_LIST_TYPE_ENTITIES, eid_list);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 1; i <= count; ++i) {
         tag_t kernel = NULL_TAG;
         KI_gtinli(kernel_list, i, &kernel);
         if (tag_t host = hx::entity::host_of_kernel(kernel); host != NULL_TAG) KI_ptinli(*eid_list, host);

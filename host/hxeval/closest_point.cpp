@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "hxeval/bspline_eval.h"
+#include "hxeval/pole_blocks.h"
 #include "hxmath/geom_vec.h"
 
 namespace hx::geom {
@@ -205,21 +206,7 @@ int closest_point_on_surface(const BSURF_DATA* s, const double point[3], const d
     // surface lies in the hull of its poles, so they are close to the foot).
     constexpr int kPoleStarts = 3;
     int near_i[kPoleStarts] = {0, 0, 0}, near_j[kPoleStarts] = {0, 0, 0};
-    double near_d[kPoleStarts];
-    std::fill(near_d, near_d + kPoleStarts, std::numeric_limits<double>::infinity());
-    for (int j = 0; j < s->n_poles_v; ++j)
-        for (int i = 0; i < s->n_poles_u; ++i) {
-            const double* q = BSURF_pole(s, i, j);
-            const double dx = q[0] / q[3] - point[0], dy = q[1] / q[3] - point[1], dz = q[2] / q[3] - point[2];
-            double d2 = dx * dx + dy * dy + dz * dz;
-            int pi = i, pj = j;
-            for (int k = 0; k < kPoleStarts; ++k)
-                if (d2 < near_d[k]) {
-                    std::swap(d2, near_d[k]);
-                    std::swap(pi, near_i[k]);
-                    std::swap(pj, near_j[k]);
-                }
-        }
+    const int n_near = nearest_poles(s, point, kPoleStarts, near_i, near_j);
 
     NewtonResult best{box[0], box[2], std::numeric_limits<double>::infinity(), false};
     auto try_start = [&](double u, double v) {
@@ -228,9 +215,8 @@ int closest_point_on_surface(const BSURF_DATA* s, const double point[3], const d
     };
     if (guess_uv != nullptr && std::isfinite(guess_uv[0]) && std::isfinite(guess_uv[1]))
         try_start(guess_uv[0], guess_uv[1]);
-    for (int k = 0; k < kPoleStarts; ++k)
-        if (std::isfinite(near_d[k]))
-            try_start(greville(s->knots_u, s->order_u, near_i[k]), greville(s->knots_v, s->order_v, near_j[k]));
+    for (int k = 0; k < n_near; ++k)
+        try_start(greville(s->knots_u, s->order_u, near_i[k]), greville(s->knots_v, s->order_v, near_j[k]));
 
     if (!best.converged) {
         // Safe fallback: a coarse grid, then Newton from its best sample.

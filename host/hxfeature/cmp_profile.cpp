@@ -143,7 +143,7 @@ int CMP_set_cm_from_cmp(tag_t selection, CM_profile** profile) {
     if (profile == nullptr) return CMP_ERR_BAD_SELECTION;
     if (int status = KI_colist(selection, &count); status != 0) return status;
     std::vector<tag_t> curves(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) KI_gtinli(selection, i, &curves[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < count; ++i) KI_gtinli(selection, i + 1, &curves[static_cast<std::size_t>(i)]);
     *profile = hx::profile::new_stored(curves);
     return 0;
 }
@@ -153,7 +153,7 @@ int CMP_unselect_profiles(tag_t selection) {
     if (call.programmed()) return call.result<int>();
     int count = 0;
     if (int status = KI_colist(selection, &count); status != 0) return status;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 1; i <= count; ++i) {
         tag_t c = NULL_TAG;
         KI_gtinli(selection, i, &c);
         gt310(c);

@@ -17,7 +17,7 @@ struct SURF;
 
 inline constexpr int ANIM_OBJ_KIND_CURVE = 1;
 inline constexpr int ANIM_OBJ_KIND_SURFACE = 2;
-inline constexpr int ANIM_OBJ_ERR_NOT_OBJECT = 1080001;
+inline constexpr int ANIM_OBJ_ERR_NOT_OBJECT = 1080100;
 // A kind other than 1 or 2, geometry of the wrong kind or a bad record, an
 // unknown owner or face, a resolution outside 1 to 6.
 inline constexpr int ANIM_OBJ_ERR_BAD_INPUT = 1080101;

@@ -28,4 +28,8 @@ using ExportResolver = std::function<void*(const char* name)>;
 void set_library_exports(ExportResolver resolver);
 // The address of an export, or null when none is loaded or it has no such export.
 void* library_export(const std::string& name);
+// Calls the library's start-up registration hubs, in the host's order, as
+// found by `find` (hubs the library does not export are skipped); each hub
+// called leaves the event host.startup {hub}.
+void run_startup_registration(const ExportResolver& find);
 }  // namespace hx::loader

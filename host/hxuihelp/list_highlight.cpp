@@ -11,7 +11,7 @@ namespace {
 int for_each_in_list(tag_t list, int (*apply)(tag_t)) {
     int count = 0;
     if (int status = KI_colist(list, &count); status != 0) return status;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 1; i <= count; ++i) {
         tag_t entity = NULL_TAG;
         if (KI_gtinli(list, i, &entity) == 0) apply(entity);
     }

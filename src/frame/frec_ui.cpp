@@ -117,7 +117,7 @@ void add_promoted_copies(FEATURE_RECORD* frec, tag_t list) {
     for (tag_t occurrence : occurrences) {
         if (MACH__checking_level > 0 && !OCC_is_part_occurrence(occurrence))
             ERROR_assertion_failed(source, 420, "OM_is_a(occurrence, Norvik::OCC_part_occurrence)");
-        for (int i = 0; i < own; ++i) {
+        for (int i = 1; i <= own; ++i) {  // the host counts list entries from 1
             tag_t entity = NULL_TAG;
             KI_gtinli(list, i, &entity);
             if (tag_t promoted = PROM_ask_object_for_part_occ(entity, occurrence); promoted != NULL_TAG)

@@ -1,10 +1,16 @@
 // Closest points on curves and surfaces: convergence from far guesses,
-// clamping beyond the ends and edges.
+// clamping beyond the ends and edges; the nearest poles kept per surface
+// follow pole changes.
+#include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "geometry_fixtures.h"
 #include "hxeval/bspline_eval.h"
 #include "hxeval/ev_routines.h"
+#include "hxeval/pole_blocks.h"
 #include "hxmath/geom_vec.h"
 #include "support/host_fixture.h"
 
@@ -79,6 +85,69 @@ TEST_F(ClosestPointTest, SurfaceFootIsFoundFromFarGuesses) {
             EXPECT_EQ(foot.kind, FootKind::interior);
         }
     }
+    ev4350(s);
+}
+
+// The k nearest poles as a scan of every pole in row order finds them
+// (ties to the earlier pole).
+std::vector<std::pair<int, int>> scanned_nearest(const BSURF_DATA* s, const double* p, int k) {
+    std::vector<std::tuple<double, int, int, int>> all;
+    for (int j = 0; j < s->n_poles_v; ++j)
+        for (int i = 0; i < s->n_poles_u; ++i) {
+            const double* q = BSURF_pole(s, i, j);
+            const double dx = q[0] / q[3] - p[0], dy = q[1] / q[3] - p[1], dz = q[2] / q[3] - p[2];
+            all.emplace_back(dx * dx + dy * dy + dz * dz, j * s->n_poles_u + i, i, j);
+        }
+    std::sort(all.begin(), all.end());
+    std::vector<std::pair<int, int>> out;
+    for (int n = 0; n < k; ++n) out.emplace_back(std::get<2>(all[n]), std::get<3>(all[n]));
+    return out;
+}
+
+std::vector<std::pair<int, int>> blocked_nearest(const BSURF_DATA* s, const double* p, int k) {
+    int i[4], j[4];
+    const int n = nearest_poles(s, p, k, i, j);
+    std::vector<std::pair<int, int>> out;
+    for (int m = 0; m < n; ++m) out.emplace_back(i[m], j[m]);
+    return out;
+}
+
+TEST_F(ClosestPointTest, NearestPolesThroughBlocksAreThoseOfAFullScanTiesIncluded) {
+    // 40 x 40 poles on a unit grid (weights 1): points midway between poles tie.
+    BSURF_DATA* s = geomtest::wavy_surface(40, 40, 39.0);
+    for (int j = 0; j < 40; ++j)
+        for (int i = 0; i < 40; ++i) {
+            double* q = BSURF_pole(s, i, j);
+            q[0] = i, q[1] = j, q[2] = 0.0, q[3] = 1.0;
+        }
+    BSURF_reset_cache(s);
+    const double points[][3] = {{12.5, 7.5, 0.0}, {0.0, 0.0, 3.0}, {39.4, 20.5, -1.0}, {-50, 80, 2}, {23.5, 23.0, 0.1}};
+    for (const auto& p : points) {
+        SCOPED_TRACE(testing::Message() << p[0] << " " << p[1] << " " << p[2]);
+        EXPECT_EQ(blocked_nearest(s, p, 3), scanned_nearest(s, p, 3));
+    }
+    ev4350(s);
+}
+
+TEST_F(ClosestPointTest, TheFootFollowsPolesMovedInPlace) {
+    BSURF_DATA* s = geomtest::wavy_surface(40, 40, 39.0);
+    const double p[3] = {30.0, 30.0, 40.0};
+    SurfaceFoot before;
+    ASSERT_EQ(closest_point_on_surface(s, p, nullptr, &before), 0);
+    // Lift the far corner's poles up to the point, as a drag does, and tell
+    // the host the poles changed.
+    for (int j = 0; j < 6; ++j)
+        for (int i = 0; i < 6; ++i) {
+            double* q = BSURF_pole(s, i, j);
+            q[2] = 40.0 * q[3];
+        }
+    BSURF_reset_cache(s);
+    EXPECT_EQ(blocked_nearest(s, p, 3), scanned_nearest(s, p, 3));
+    SurfaceFoot after;
+    ASSERT_EQ(closest_point_on_surface(s, p, nullptr, &after), 0);
+    EXPECT_LT(after.distance, before.distance);
+    EXPECT_LT(after.u, 0.2);
+    EXPECT_LT(after.v, 0.2);
     ev4350(s);
 }
 

@@ -1,6 +1,7 @@
 // Assemblies of the stand-in: the occurrence tree of a three-level assembly
 // and its queries, components added and removed (undoable), out-of-date
-// components and the structure update.
+// components and the structure update; component picks into tag sets and
+// their highlight.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -8,11 +9,15 @@
 #include "hxassemblyref/occ.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxdisplay/dss_hilt.h"
 #include "hxpartdoc/assembly.h"
+#include "hxpartdoc/assembly_select.h"
+#include "hxcore/om_tag_set.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/part_tree.h"
 #include "hxundo/undo.h"
 #include "standin/host_call.h"
+#include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -276,6 +281,157 @@ TEST_F(AssemblyTest, TheWorkOccurrenceMapsItsPartsObjects) {
     EXPECT_NEAR(p[1], 1, 1e-12);
     hx::part::set_work_part(assembly);
     EXPECT_EQ(ASSY_get_occ_in_work_occ(bolt_below_sub), bolt_below_sub);
+}
+
+// Component picks: the pick filter of a command that works below one
+// occurrence (the occurrence itself refused), with what it was asked.
+struct BelowFilter {
+    tag_t top;
+    std::vector<tag_t> asked;
+    bool flags_clear = true;
+};
+logical below_top(logical flag, tag_t occurrence, void* data) {
+    auto* f = static_cast<BelowFilter*>(data);
+    f->asked.push_back(occurrence);
+    f->flags_clear = f->flags_clear && !flag;
+    return OCC_is_descendant_of_part_occ(f->top, occurrence) && occurrence != f->top;
+}
+
+std::vector<tag_t> members(Norvik::OM::Set* set) {
+    int n = 0;
+    tag_t* tags = nullptr;
+    EXPECT_EQ(OM_flatten_tag_set(set, &n, &tags), 0);
+    std::vector<tag_t> out(tags, tags + n);
+    SM_free(tags);
+    return out;
+}
+
+class AssemblyPickTest : public AssemblyTest {
+protected:
+    void SetUp() override {
+        AssemblyTest::SetUp();
+        filter.top = sub_in_asm;
+        picks = OM_create_tag_set();
+    }
+    void TearDown() override {
+        if (picks != nullptr) {
+            UI_ASSY_clear_po_highlight(picks);
+            OM_delete_object(picks);
+        }
+        AssemblyTest::TearDown();
+    }
+    MENU_return_code_t pick_any(int* count = nullptr) {
+        return UI_ASSY_select_any_part_occs("Select components", "Components", below_top, &filter, nullptr, nullptr,
+                                            0, UI_ASSY_for_this_occ_only, nullptr, count, &picks);
+    }
+    MENU_return_code_t pick_one(int* count = nullptr) {
+        return UI_ASSY_select_one_part_occ("Select component", "Component", below_top, &filter, nullptr, nullptr, 0,
+                                           UI_ASSY_for_this_occ_only, nullptr, count, &picks);
+    }
+
+    BelowFilter filter;
+    Norvik::OM::Set* picks = nullptr;
+};
+
+TEST_F(AssemblyPickTest, SeveralPicksGoThroughTheFilterAndStayLitUntilCleared) {
+    // The sub-assembly itself is refused, the part is no occurrence; a
+    // released pick goes out again.
+    hx::user().select({sub_in_asm, bolt_in_asm, bolt}).select({nut_in_asm}).deselect({bolt_in_asm}).select({bolt_in_asm}).answer(3);
+    int count = -1;
+    EXPECT_EQ(pick_any(&count), MENU_OK);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(members(picks), (std::vector<tag_t>{nut_in_asm, bolt_in_asm}));
+    EXPECT_EQ(filter.asked, (std::vector<tag_t>{sub_in_asm, bolt_in_asm, nut_in_asm, bolt_in_asm}));
+    EXPECT_TRUE(filter.flags_clear);
+    EXPECT_EQ(hx::highlight::highlighted(), (std::vector<tag_t>{std::min(bolt_in_asm, nut_in_asm), std::max(bolt_in_asm, nut_in_asm)}));
+    EXPECT_EQ(hx::highlight::count(bolt_in_asm), 1);  // picked twice, lit once
+    EXPECT_EQ(hx::journal().count("selection.refused"), 2);
+    ASSERT_EQ(UI_ASSY_clear_po_highlight(picks), 0);
+    EXPECT_TRUE(hx::highlight::highlighted().empty());
+}
+
+TEST_F(AssemblyPickTest, EveryAnswerEndsThePickAndKeepsWhatWasPicked) {
+    const struct {
+        int answer;
+        MENU_return_code_t code;
+    } cases[] = {{1, MENU_BACK}, {2, MENU_CANCEL}, {3, MENU_OK}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        hx::user().select({nut_in_asm}).answer(c.answer);
+        EXPECT_EQ(pick_any(), c.code);
+        EXPECT_EQ(members(picks), std::vector<tag_t>{nut_in_asm});
+        EXPECT_TRUE(DSS_HILT_is_highlighted(nut_in_asm));
+        UI_ASSY_clear_po_highlight(picks);
+        OM_delete_all_from_set(picks);
+    }
+}
+
+TEST_F(AssemblyPickTest, OnePickEndsAtTheFirstAcceptedPickWithAllItCaught) {
+    // A pick of only refused objects keeps the prompt waiting; a rectangle
+    // catching two components ends it with both: the caller checks the count.
+    hx::user().select({sub_in_asm}).select({bolt_in_asm, nut_in_asm}).answer(2);
+    int count = 0;
+    EXPECT_EQ(pick_one(&count), MENU_OK);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(members(picks), (std::vector<tag_t>{bolt_in_asm, nut_in_asm}));
+    EXPECT_EQ(hx::user().pending(), 1u);  // the answer is left for what comes next
+    hx::user().clear();
+
+    hx::user().deselect({bolt_in_asm});
+    EXPECT_THROW(pick_one(), hx::ScriptRefused);
+    hx::user().take_failure();
+}
+
+TEST_F(AssemblyPickTest, ASetMadeByThePickWhenNoneIsGiven) {
+    UI_ASSY_clear_po_highlight(picks);
+    OM_delete_object(picks);
+    picks = nullptr;
+    hx::user().select({bolt_in_asm});
+    ASSERT_EQ(pick_one(), MENU_OK);
+    ASSERT_NE(picks, nullptr);
+    EXPECT_EQ(members(picks), std::vector<tag_t>{bolt_in_asm});
+}
+
+TEST_F(AssemblyPickTest, BadPickRequestsAreReportedAndTakeNothing) {
+    hx::user().select({bolt_in_asm});
+    EXPECT_EQ(UI_ASSY_select_any_part_occs("c", "t", nullptr, nullptr, nullptr, nullptr, 1, nullptr, nullptr, nullptr,
+                                           &picks),
+              MENU_CANCEL);  // traversal 1
+    EXPECT_EQ(UI_ASSY_select_one_part_occ("c", "t", nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr,
+                                          nullptr),
+              MENU_CANCEL);  // no set pointer
+    Norvik::OM::Set* not_tags = reinterpret_cast<Norvik::OM::Set*>(OM_create_tag_map());
+    Norvik::OM::Set* given = not_tags;
+    EXPECT_EQ(UI_ASSY_select_one_part_occ("c", "t", nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr,
+                                          &given),
+              MENU_CANCEL);
+    EXPECT_EQ(given, not_tags);
+    EXPECT_EQ(hx::internal_errors().size(), 3u);
+    EXPECT_EQ(hx::user().pending(), 1u);
+    EXPECT_TRUE(members(picks).empty());
+    EXPECT_EQ(UI_ASSY_po_highlight(not_tags), OM_ERR_INVALID_OBJECT);
+    EXPECT_EQ(UI_ASSY_clear_po_highlight(nullptr), OM_ERR_INVALID_OBJECT);
+    OM_delete_object(not_tags);
+    hx::user().clear();
+}
+
+TEST_F(AssemblyPickTest, EachSetHoldsItsOwnHighlight) {
+    Norvik::OM::Set* other = OM_create_tag_set();
+    OM_insert_into_tag_set(picks, bolt_in_asm);
+    OM_insert_into_tag_set(other, bolt_in_asm);
+    OM_insert_into_tag_set(other, nut_in_asm);
+    ASSERT_EQ(UI_ASSY_po_highlight(picks), 0);
+    ASSERT_EQ(UI_ASSY_po_highlight(picks), 0);  // lit once however often asked
+    ASSERT_EQ(UI_ASSY_po_highlight(other), 0);
+    EXPECT_EQ(hx::highlight::count(bolt_in_asm), 2);
+    // Emptied before its highlight is cleared, a set still puts out what it lit.
+    OM_delete_all_from_set(picks);
+    ASSERT_EQ(UI_ASSY_clear_po_highlight(picks), 0);
+    EXPECT_EQ(hx::highlight::count(bolt_in_asm), 1);
+    ASSERT_EQ(UI_ASSY_clear_po_highlight(other), 0);
+    ASSERT_EQ(UI_ASSY_clear_po_highlight(other), 0);  // nothing left to put out
+    EXPECT_TRUE(hx::highlight::highlighted().empty());
+    OM_delete_object(other);
 }
 
 }  // namespace

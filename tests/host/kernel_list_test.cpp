@@ -63,6 +63,25 @@ TEST_F(KernelListTest, WordListCallsCountFromOneAndRefuseBadPositions) {
     }
 }
 
+TEST_F(KernelListTest, OneEntryIsReadFromPositionOne) {
+    tag_t list = NULL_TAG;
+    ASSERT_EQ(KI_crlist(KI_LIST_TYPE_TAGS, &list), 0);
+    const tag_t start[] = {10, 20, 30};
+    ASSERT_EQ(KI_pttgli(list, 1, 3, start), 0);
+    const struct {
+        int index;
+        int status;
+        tag_t item;  // what the slot holds afterwards (7: untouched)
+    } cases[] = {{1, 0, 10}, {3, 0, 30}, {0, KI_ERR_BAD_INDEX, 7}, {4, KI_ERR_BAD_INDEX, 7}, {-1, KI_ERR_BAD_INDEX, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        tag_t item = 7;
+        EXPECT_EQ(KI_gtinli(list, c.index, &item), c.status);
+        EXPECT_EQ(item, c.item);
+    }
+    EXPECT_EQ(KI_delist(list), 0);
+}
+
 TEST_F(KernelListTest, SearchesAnswerTheFirstPositionOrMinusOne) {
     tag_t list = NULL_TAG;
     ASSERT_EQ(KI_crlist(KI_LIST_TYPE_INTEGERS, &list), 0);
