@@ -67,9 +67,7 @@ int UI_MODL_frec_list_sel_menu(const char* cue, const char* title, int mode, int
         hx::user().refuse(*action, waiting);
     }
     if (!picked.empty() && count && frecs) {
-        *frecs = static_cast<FEATURE_RECORD_p_t*>(SM_alloc(picked.size() * sizeof(FEATURE_RECORD_p_t)));
-        std::copy(picked.begin(), picked.end(), *frecs);
-        *count = static_cast<int>(picked.size());
+        *count = hx::copy_to_block(picked, frecs);  // no memory: nothing picked
     }
     if (response) *response = code;
     return 0;

@@ -83,9 +83,19 @@ int mtQueryList(DLG_cb_data_s* dialog, int item, MT_list_query_s* query) {
     *query = MT_list_query_s{};
     query->count = static_cast<int>(s->entries.size());
     query->entries = static_cast<char**>(SM_calloc(s->entries.size() + 1, sizeof(char*)));
-    for (std::size_t i = 0; i < s->entries.size(); ++i) query->entries[i] = SM_string_copy(s->entries[i].c_str());
     query->selected_count = static_cast<int>(s->selected.size());
     query->selected = static_cast<int*>(SM_calloc(s->selected.size() + 1, sizeof(int)));
+    bool complete = query->entries != nullptr && query->selected != nullptr;
+    for (std::size_t i = 0; complete && i < s->entries.size(); ++i)
+        complete = (query->entries[i] = SM_string_copy(s->entries[i].c_str())) != nullptr;
+    if (!complete) {  // no memory: nothing half-filled is handed out
+        if (query->entries != nullptr)
+            for (std::size_t i = 0; i < s->entries.size(); ++i) SM_free(query->entries[i]);
+        SM_free(query->entries);
+        SM_free(query->selected);
+        *query = MT_list_query_s{};
+        return 1;
+    }
     std::copy(s->selected.begin(), s->selected.end(), query->selected);
     return 0;
 }

@@ -28,9 +28,7 @@ int MT_steps_ask_selected_array(DLG_cb_data_s* dialog, int step, tag_t** objects
     ItemState* s = steps_of(dialog, step);
     if (s == nullptr || objects == nullptr || count == nullptr) return 1;
     const auto& held = s->step_objects[static_cast<std::size_t>(step)];
-    *count = static_cast<int>(held.size());
-    *objects = held.empty() ? nullptr : static_cast<tag_t*>(SM_alloc(held.size() * sizeof(tag_t)));
-    std::copy(held.begin(), held.end(), *objects);
+    *count = hx::copy_to_block(held, objects);  // no memory: an empty list
     return 0;
 }
 

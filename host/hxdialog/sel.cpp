@@ -94,9 +94,15 @@ SEL_list_p SEL_ask_list(const QJUI_selection_s* selection) {
     hx::HostCall call(__func__, selection);
     auto it = state().held.find(selection);
     if (it == state().held.end() || it->second.empty()) return nullptr;
+    // No memory: no list, as for an empty selection.
     auto* list = static_cast<SEL_list_s*>(SM_alloc(sizeof(SEL_list_s)));
+    if (list == nullptr) return nullptr;
     list->count = static_cast<int>(it->second.size());
     list->objects = static_cast<SEL_selected_object_s*>(SM_calloc(it->second.size(), sizeof(SEL_selected_object_s)));
+    if (list->objects == nullptr) {
+        SM_free(list);
+        return nullptr;
+    }
     for (std::size_t i = 0; i < it->second.size(); ++i) list->objects[i].object = it->second[i];
     return list;
 }

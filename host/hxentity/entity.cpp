@@ -226,6 +226,10 @@ void kernel_list(const std::vector<tag_t>& hosts, int* count, tag_t** list) {
     *list = nullptr;
     if (hosts.empty()) return;
     *list = static_cast<tag_t*>(SM_alloc(hosts.size() * sizeof(tag_t)));
+    if (*list == nullptr) {  // no memory: an empty list, never a count without one
+        if (count) *count = 0;
+        return;
+    }
     for (std::size_t i = 0; i < hosts.size(); ++i) (*list)[i] = find(hosts[i])->kernel;
 }
 

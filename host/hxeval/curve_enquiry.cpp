@@ -32,8 +32,13 @@ constexpr double kTiny = 1e-9;
 QF_CURVE_struct_s* QF_CURVE_create(int n, const double (*points)[3]) {
     if (n < 2 || points == nullptr) return nullptr;
     auto* curve = static_cast<QF_CURVE_struct_s*>(SM_alloc(sizeof(QF_CURVE_struct_s)));
+    if (curve == nullptr) return nullptr;
     curve->n_points = n;
     curve->points = static_cast<double(*)[3]>(SM_alloc(sizeof(double[3]) * static_cast<std::size_t>(n)));
+    if (curve->points == nullptr) {
+        SM_free(curve);
+        return nullptr;
+    }
     std::memcpy(curve->points, points, sizeof(double[3]) * static_cast<std::size_t>(n));
     return curve;
 }

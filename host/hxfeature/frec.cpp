@@ -69,6 +69,11 @@ void allocated_list(const std::vector<T>& items, int* count, T** list) {
     *list = nullptr;
     if (items.empty()) return;
     *list = static_cast<T*>(SM_alloc(items.size() * sizeof(T)));
+    // No memory: an empty list, never a count without one.
+    if (*list == nullptr) {
+        if (count) *count = 0;
+        return;
+    }
     std::copy(items.begin(), items.end(), *list);
 }
 

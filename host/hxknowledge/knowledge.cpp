@@ -203,6 +203,10 @@ InstanceValue* make_list(const std::vector<hx::knowledge::Element>& elements) {
     auto* list = make_value<ListInstanceValue>(ListInstanceValueClassId);
     if (elements.empty()) return list;
     auto** cells = static_cast<InstanceValue**>(SM_calloc(elements.size(), sizeof(InstanceValue*)));
+    if (cells == nullptr) {
+        OM_delete_object(list);
+        return nullptr;
+    }
     ValueAccess::set(*list, cells, static_cast<int>(elements.size()));
     try {
         for (std::size_t i = 0; i < elements.size(); ++i) cells[i] = make_element(elements[i]);
@@ -267,6 +271,7 @@ int KBL_ask_value_of_rule(Norvik::IM::Instance* instance, int token, Norvik::IM:
     const Instance::Rule& rule = it->second;
     if (rule.is_list) {
         *value = make_list(rule.elements);
+        if (*value == nullptr) return KBL_ERR_NO_MEMORY;
     } else {
         auto* v = make_value<Norvik::IM::IntegerInstanceValue>(Norvik::IM::IntegerInstanceValueClassId);
         Norvik::IM::ValueAccess::set(*v, rule.integer);

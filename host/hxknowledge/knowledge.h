@@ -107,6 +107,7 @@ using KLINK_t = KLINK_link_s*;
 inline constexpr int KBL_ERR_NO_INSTANCE = 1120001;  // a null or unknown instance
 inline constexpr int KBL_ERR_NO_RULE = 1120002;      // the instance has no rule of that token
 inline constexpr int KBL_ERR_BAD_TOKEN = 1120003;
+inline constexpr int KBL_ERR_NO_MEMORY = 1120004;    // no memory for the value
 
 // The link of an object, null when the object has none.
 KLINK_t KLINK_ask_klink_of_object(tag_t object);

@@ -61,6 +61,7 @@ int UDFS_zv_set_item(Norvik::IM::Instance* instance, MT_item_s* items, int flag)
     end_dialog();
     const int n = static_cast<int>(parameters.size());
     double* values = n > 0 ? static_cast<double*>(SM_calloc(static_cast<std::size_t>(n), sizeof(double))) : nullptr;
+    if (n > 0 && values == nullptr) return UDFS_ZV_ERR_NO_MEMORY;
     dialog() = ZvDialog{instance, values, n};
     for (int i = 0; i < n; ++i) {
         values[i] = parameters[static_cast<std::size_t>(i)].value;

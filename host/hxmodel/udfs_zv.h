@@ -8,6 +8,7 @@
 #include "hxknowledge/knowledge.h"
 
 inline constexpr int UDFS_ZV_ERR_NO_DIALOG = 1130001;  // no items written for the instance
+inline constexpr int UDFS_ZV_ERR_NO_MEMORY = 1130002;  // no memory for the items' values
 
 // The number of dialog items of the instance's editable parameters, and the
 // number of those parameters. 0, or KBL_ERR_NO_INSTANCE (both 0).

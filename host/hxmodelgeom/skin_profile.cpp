@@ -47,10 +47,16 @@ int SKIN_assign_skin_profile(const CM_profile* profile, int* n, QF_CURVE_struct_
         const Polyline* points = geometry().find(profile->curves[i]);
         if (points == nullptr || points->size() < 2) return SKIN_ERR_NO_GEOMETRY;
     }
-    auto** out = static_cast<QF_CURVE_struct_s**>(SM_alloc(sizeof(QF_CURVE_struct_s*) * static_cast<std::size_t>(profile->n_curves)));
+    auto** out = static_cast<QF_CURVE_struct_s**>(SM_calloc(static_cast<std::size_t>(profile->n_curves), sizeof(QF_CURVE_struct_s*)));
+    if (out == nullptr) return SKIN_ERR_NO_MEMORY;
     for (int i = 0; i < profile->n_curves; ++i) {
         const Polyline& p = *geometry().find(profile->curves[i]);
         out[i] = QF_CURVE_create(static_cast<int>(p.size()), reinterpret_cast<const double(*)[3]>(p.data()));
+        if (out[i] == nullptr) {
+            for (int k = 0; k < i; ++k) QF_CURVE_free(out[k]);
+            SM_free(out);
+            return SKIN_ERR_NO_MEMORY;
+        }
     }
     *n = profile->n_curves;
     *curves = out;

@@ -12,6 +12,7 @@
 
 inline constexpr int SKIN_ERR_NO_GEOMETRY = 742001;  // a profile curve has no geometry
 inline constexpr int SKIN_ERR_GAP = 742002;          // the curves do not meet within the tolerance
+inline constexpr int SKIN_ERR_NO_MEMORY = 742003;    // no memory for the profile's curves
 
 // The profile's curves as evaluator curves: *curves is a host-allocated
 // array of *n curves; free each with QF_CURVE_free and the array with SM_free.

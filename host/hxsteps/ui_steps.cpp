@@ -755,11 +755,7 @@ int UI_STEPS_ask_selected_array(UI_STEPS_data_p data, int step, tag_t** objects,
     *count = 0;
     if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
     const auto& sel = data->steps[static_cast<std::size_t>(step)].selected;
-    *count = static_cast<int>(sel.size());
-    if (!sel.empty()) {
-        *objects = static_cast<tag_t*>(SM_alloc(sel.size() * sizeof(tag_t)));
-        std::copy(sel.begin(), sel.end(), *objects);
-    }
+    *count = hx::copy_to_block(sel, objects);  // no memory: an empty list
     return 0;
 }
 

@@ -32,4 +32,7 @@ void* library_export(const std::string& name);
 // found by `find` (hubs the library does not export are skipped); each hub
 // called leaves the event host.startup {hub}.
 void run_startup_registration(const ExportResolver& find);
+// True when `find` finds at least one start-up hub: a library exporting none
+// is not one the host can start.
+bool has_startup_hubs(const ExportResolver& find);
 }  // namespace hx::loader

@@ -1,6 +1,8 @@
 // The host's start-up registration: once the application library is
 // loaded, the host calls its registration hubs in a fixed order.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "hxsystem/ldr.h"
 #include "standin/journal.h"
@@ -49,6 +51,11 @@ void register_mt_functions(const hx::loader::ExportResolver& find, void* forward
 }  // namespace
 
 namespace hx::loader {
+
+bool has_startup_hubs(const ExportResolver& find) {
+    return std::any_of(std::begin(startup_hubs), std::end(startup_hubs),
+                       [&find](const char* hub) { return find(hub) != nullptr; });
+}
 
 void run_startup_registration(const ExportResolver& find) {
     for (const char* hub : startup_hubs) {

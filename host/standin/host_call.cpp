@@ -133,6 +133,7 @@ void HostCall::begin(Journaling journaling, std::vector<std::string> args) {
         if (fault->mode == FailMode::throw_exception) throw Norvik::Error::Exception(fault->code);
         answer_ = Answer{};
         answer_->result = fault->code;
+        answer_->injected_failure = true;
         return;
     }
     auto queued = p.queued.find(name_);

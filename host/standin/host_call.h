@@ -31,6 +31,10 @@ struct Answer {
     std::map<int, double> outs;  // written through arithmetic pointer arguments, by 0-based index
     std::optional<int> throw_code;  // throw Norvik::Error::Exception with this code instead
     std::function<void()> effect;  // side effect run when the call is answered (a test's hook)
+    // An injected failure in return form: a status function (int result)
+    // answers the error code, any other its failure value (null tag, false,
+    // 0, null pointer).
+    bool injected_failure = false;
 };
 
 // Fluent programming of an Answer: hx::program("X").returns(6).out(1, 2.5);
@@ -70,7 +74,8 @@ void clear_program(const std::string& function);
 enum class FailMode { return_code, throw_exception };
 
 // Fault injection. Counting starts at the call to these functions: n = 1 is
-// the next call. A fault fires once.
+// the next call. A fault fires once. In return form a status function
+// answers `code`, a function with another result its failure value.
 void fail_nth_call(const std::string& function, int n, int code, FailMode mode = FailMode::return_code);
 void fail_nth_host_call(int n, int code, FailMode mode = FailMode::return_code);
 void fail_nth_allocation(int n);
@@ -148,6 +153,8 @@ public:
     template <typename R>
     R result(R normal = R{}) const {
         if (!answer_) return normal;
+        if constexpr (!std::is_same_v<R, int>)
+            if (answer_->injected_failure) return R{};
         if constexpr (std::is_floating_point_v<R>) {
             if (answer_->real_result) return static_cast<R>(*answer_->real_result);
             if (answer_->result) return static_cast<R>(*answer_->result);

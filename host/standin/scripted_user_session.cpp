@@ -1,5 +1,6 @@
 // Session keywords of the scripted user: each line queues one user action,
 // taken by the next dialog, message box or classic menu that waits.
+#include <cerrno>
 #include <cstdlib>
 #include <limits>
 
@@ -141,10 +142,12 @@ const KeywordRegistrar position_kw{{
 }  // namespace
 
 std::uint32_t tag_word(const Replay& replay, const std::string& word) {
-    char* end = nullptr;
-    unsigned long long v = std::strtoull(word.c_str(), &end, 0);
-    if (!word.empty() && *end == '\0' && word[0] != '-') {
-        if (v == 0 || v > std::numeric_limits<tag_t>::max()) throw SessionError("\"" + word + "\" is not an object tag");
+    // A tag is written in decimal digits; anything else is a name.
+    if (!word.empty() && word.find_first_not_of("0123456789") == std::string::npos) {
+        errno = 0;
+        const unsigned long long v = std::strtoull(word.c_str(), nullptr, 10);
+        if (v == 0 || errno == ERANGE || v > std::numeric_limits<tag_t>::max())
+            throw SessionError("\"" + word + "\" is not an object tag");
         return static_cast<tag_t>(v);
     }
     // Bodies and features the model keywords made are objects a user picks too.

@@ -1,9 +1,13 @@
 #include "standin/session.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "hxcore/error.h"
 #include "hxsystem/ldr.h"
@@ -37,11 +41,19 @@ const std::string& Line::arg(std::size_t i) const {
     return words[i + 1];
 }
 
+// Decimal only: "010" is ten, not an octal eight, and "0x10" no integer.
+// A value that does not fit in 32 bits is refused rather than wrapped where
+// it is handed on as an int.
 long long Line::integer(std::size_t i) const {
     const std::string& text = arg(i);
-    char* end = nullptr;
-    long long value = std::strtoll(text.c_str(), &end, 0);
-    if (text.empty() || *end != '\0') throw SessionError("\"" + text + "\" is not an integer");
+    const std::size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() == digits || text.find_first_not_of("0123456789", digits) != std::string::npos)
+        throw SessionError("\"" + text + "\" is not an integer");
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max())
+        throw SessionError("\"" + text + "\" does not fit in 32 bits");
     return value;
 }
 
@@ -120,7 +132,9 @@ std::vector<std::string> split_words(const std::string& text) {
 }
 
 std::vector<Line> parse_file(const std::string& path) {
-    std::ifstream in(path);
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) throw SessionError(path + ": a folder, not a session file");
+    std::ifstream in(path, std::ios::binary);
     if (!in) throw SessionError(path + ": cannot open the session file");
     std::vector<Line> lines;
     std::string text;
@@ -128,7 +142,10 @@ std::vector<Line> parse_file(const std::string& path) {
     while (std::getline(in, text)) {
         ++number;
         Line line{path, number, {}};
+        // An editor's byte-order mark before the first line is no word.
+        if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
         try {
+            if (text.find('\0') != std::string::npos) throw SessionError("a NUL byte in the line");
             line.words = split_words(text);
             if (line.words.empty()) continue;
             const Keyword* k = find_keyword(line.words[0]);

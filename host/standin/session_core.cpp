@@ -70,7 +70,11 @@ const KeywordRegistrar fail_call_kw{{
         long long code = line.integer(2);
         FailMode mode = fail_mode(line, 3);
         if (nth < 1) throw SessionError("NTH counts from 1");
-        hx::fail_nth_call(line.arg(0), static_cast<int>(nth), static_cast<int>(code), mode);
+        // "*": the n-th host call of any function, as the fault sweep counts them.
+        if (line.arg(0) == "*")
+            hx::fail_nth_host_call(static_cast<int>(nth), static_cast<int>(code), mode);
+        else
+            hx::fail_nth_call(line.arg(0), static_cast<int>(nth), static_cast<int>(code), mode);
     },
 }};
 

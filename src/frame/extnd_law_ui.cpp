@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "frame/scope_guards.h"
 #include "hxcore/types.h"
@@ -106,23 +107,26 @@ struct ExtndLawRun {
     ExtndLawRun() = default;
     ExtndLawRun(const ExtndLawRun&) = delete;
     ExtndLawRun& operator=(const ExtndLawRun&) = delete;
-    ~ExtndLawRun() { release_all(); }
+    ~ExtndLawRun() noexcept(false) {
+        end_.run([this] { release_all(); });
+    }
+    brevel::GuardEnd end_;
 
     void release_base() { release(base); }
     void release_spine() { release(spine); }
     void release_all() {
-        release(base);
-        release(spine);
-        release(length_law);
-        release(angle_law);
+        brevel::end_all([this] { release(base); }, [this] { release(spine); }, [this] { release(length_law); },
+                        [this] { release(angle_law); });
     }
     static void release(CM_profile*& p) {
-        if (p) CMP_delete_profile(p);
-        p = nullptr;
+        CM_profile* const gone = p;
+        p = nullptr;  // released once, even when the host's delete fails
+        if (gone) CMP_delete_profile(gone);
     }
     static void release(Norvik::MODL_law*& law) {
-        if (law) MODL_law_pm_free(law);
+        Norvik::MODL_law* const gone = law;
         law = nullptr;
+        if (gone) MODL_law_pm_free(gone);
     }
 };
 
@@ -197,11 +201,19 @@ struct CheckCurves {
     int n = 0;
     QF_CURVE_struct_s** parts = nullptr;
     QF_CURVE_struct_s* joined = nullptr;
-    ~CheckCurves() {
-        for (int i = 0; i < n; ++i) QF_CURVE_free(parts[i]);
-        if (parts) SM_free(parts);
-        QF_CURVE_free(joined);
+    CheckCurves() = default;
+    CheckCurves(const CheckCurves&) = delete;
+    CheckCurves& operator=(const CheckCurves&) = delete;
+    ~CheckCurves() noexcept(false) {
+        end_.run([this] {
+            brevel::ScopeExit free_parts([this] {
+                if (parts) SM_free(parts);
+            });
+            brevel::end_all([this] { brevel::end_each(std::span(parts, parts ? n : 0), QF_CURVE_free); },
+                            [this] { QF_CURVE_free(joined); });
+        });
     }
+    brevel::GuardEnd end_;
 };
 
 bool on_reference_faces(const ExtndLawRun& run, QF_CURVE_struct_s* curve, double mid) {

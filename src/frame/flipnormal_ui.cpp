@@ -112,14 +112,16 @@ int selection_changed(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
     unhighlight_sheets(held->sheets, held->count);
     free_held(held);
     SEL_list_p list = SEL_ask_list(&module().selection);
+    brevel::ScopeExit free_list([list] { SEL_free_list(list); });  // a later host error frees it too
     if (list != nullptr && list->count > 0) {
         held->sheets = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * static_cast<std::size_t>(list->count)));
-        for (int i = 0; i < list->count; ++i) held->sheets[i] = list->objects[i].object;
-        held->count = list->count;
-        show_sheets(held->sheets, held->count, true);
+        if (held->sheets != nullptr) {  // no memory: nothing is held
+            for (int i = 0; i < list->count; ++i) held->sheets[i] = list->objects[i].object;
+            held->count = list->count;
+            show_sheets(held->sheets, held->count, true);
+        }
     }
     mtSetSelectionData(dialog, SELECTION, held->count, held->sheets);
-    SEL_free_list(list);
     set_sensitivity(dialog, held->count > 0);
     return 1;
 }

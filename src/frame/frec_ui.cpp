@@ -49,9 +49,12 @@ struct TagArray {
 struct KernelList {
     tag_t list = NULL_TAG;
     KernelList() = default;
-    ~KernelList() {
-        if (list != NULL_TAG) KI_delist(list);
+    ~KernelList() noexcept(false) {
+        end_.run([this] {
+            if (list != NULL_TAG) KI_delist(list);
+        });
     }
+    brevel::GuardEnd end_;
     KernelList(const KernelList&) = delete;
     KernelList& operator=(const KernelList&) = delete;
 };

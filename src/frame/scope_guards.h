@@ -4,6 +4,7 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include <initializer_list>
@@ -20,34 +21,122 @@
 
 namespace brevel {
 
-// Runs `action` when the scope ends, unless released first. A clean-up
-// action may call the host, which may raise an error: on a normal exit that
-// error leaves the scope like any other; while the scope is already being
-// left by an error, the first error is the one reported and the clean-up's
-// own is dropped (two errors in flight would end the process).
+// Writes the error being handled (inside a catch) to the system log: the
+// second error of a scope that an error is already leaving. Never throws.
+void log_dropped_host_error() noexcept;
+
+// How every guard ends what it began, once. On a normal exit (an explicit
+// end(), or the guard's scope left by return) the end runs like any call and
+// its host error leaves the scope as the command's own. While an error is
+// already leaving the scope the end is best-effort: it still runs, and an
+// error of its own goes to the system log instead of ending the process
+// (two errors in flight would). A destructor that ends a guard is therefore
+// noexcept(false) and throws only on a normal exit.
+class GuardEnd {
+public:
+    GuardEnd() = default;
+    GuardEnd(const GuardEnd&) = delete;
+    GuardEnd& operator=(const GuardEnd&) = delete;
+
+    template <typename End>
+    void run(End&& end) {
+        if (done_) return;
+        done_ = true;
+        if (std::uncaught_exceptions() <= errors_at_start_) {
+            end();
+            return;
+        }
+        try {
+            end();
+        } catch (...) {
+            log_dropped_host_error();
+        }
+    }
+    // Nothing to end any more (the guard was released or its end done).
+    void cancel() { done_ = true; }
+    bool done() const { return done_; }
+
+private:
+    bool done_ = false;
+    int errors_at_start_ = std::uncaught_exceptions();
+};
+
+// Runs every one of several ends, even when one fails; the first error
+// then leaves. For a guard that ends several things.
+template <typename... Ends>
+void end_all(Ends&&... ends) {
+    std::exception_ptr first;
+    const auto one = [&first](auto& end) {
+        try {
+            end();
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    };
+    (one(ends), ...);
+    if (first) std::rethrow_exception(first);
+}
+
+// Runs `end` for every item, even when it fails for one; the first error
+// then leaves.
+template <typename Items, typename End>
+void end_each(const Items& items, End end) {
+    std::exception_ptr first;
+    for (const auto& item : items) {
+        try {
+            end(item);
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
+}
+
+// Runs `action` when the scope ends, unless released first; end() runs it
+// earlier. See GuardEnd for how an error of the action leaves.
 template <typename Action>
 class ScopeExit {
 public:
     explicit ScopeExit(Action action) : action_(std::move(action)) {}
     ScopeExit(const ScopeExit&) = delete;
     ScopeExit& operator=(const ScopeExit&) = delete;
-    ~ScopeExit() noexcept(false) {
-        if (!armed_) return;
-        if (std::uncaught_exceptions() <= errors_at_start_) {
-            action_();
-            return;
-        }
-        try {
-            action_();
-        } catch (...) {
-        }
-    }
-    void release() { armed_ = false; }
+    ~ScopeExit() noexcept(false) { end(); }
+    void end() { end_.run(action_); }
+    void release() { end_.cancel(); }
 
 private:
     Action action_;
-    bool armed_ = true;
-    int errors_at_start_ = std::uncaught_exceptions();
+    GuardEnd end_;
+};
+
+// A guard begun later than its owner, or not at all. std::optional cannot
+// hold a guard: its reset and destructor are noexcept, so an end's host
+// error there would end the process. This holder ends the guard first.
+template <typename Guard>
+class LaterGuard {
+public:
+    LaterGuard() = default;
+    LaterGuard(const LaterGuard&) = delete;
+    LaterGuard& operator=(const LaterGuard&) = delete;
+    ~LaterGuard() noexcept(false) { end(); }
+
+    template <typename... Args>
+    Guard& emplace(Args&&... args) {
+        end();
+        return guard_.emplace(std::forward<Args>(args)...);
+    }
+    // Ends the guard now (see GuardEnd) and forgets it.
+    void end() {
+        if (!guard_) return;
+        guard_->end();  // an error leaves the guard ended: its destructor does nothing more
+        guard_.reset();
+    }
+    explicit operator bool() const { return guard_.has_value(); }
+    Guard* operator->() { return &*guard_; }
+    Guard& operator*() { return *guard_; }
+
+private:
+    std::optional<Guard> guard_;
 };
 
 // The help context of a dialog, pushed for the dialog's lifetime; a primary
@@ -63,7 +152,11 @@ public:
     }
     HelpContext(const HelpContext&) = delete;
     HelpContext& operator=(const HelpContext&) = delete;
-    ~HelpContext() { HELP_pop_context(); }
+    ~HelpContext() noexcept(false) { end(); }
+    void end() { end_.run([] { HELP_pop_context(); }); }
+
+private:
+    GuardEnd end_;
 };
 
 // The default selection scope of a dialog, pushed for the dialog's lifetime.
@@ -72,7 +165,11 @@ public:
     explicit SelectionScope(int scope) { SEL_push_default_scope(scope); }
     SelectionScope(const SelectionScope&) = delete;
     SelectionScope& operator=(const SelectionScope&) = delete;
-    ~SelectionScope() { SEL_pop_default_scope(); }
+    ~SelectionScope() noexcept(false) { end(); }
+    void end() { end_.run([] { SEL_pop_default_scope(); }); }
+
+private:
+    GuardEnd end_;
 };
 
 // Keeps the host's Undo button locked for the scope: locks it only when it
@@ -84,12 +181,16 @@ public:
     }
     UndoButtonLock(const UndoButtonLock&) = delete;
     UndoButtonLock& operator=(const UndoButtonLock&) = delete;
-    ~UndoButtonLock() {
-        if (locked_here_) unlock_undo_button();
+    ~UndoButtonLock() noexcept(false) { end(); }
+    void end() {
+        end_.run([this] {
+            if (locked_here_) unlock_undo_button();
+        });
     }
 
 private:
     bool locked_here_;
+    GuardEnd end_;
 };
 
 // Sets the host's Undo button for the scope (unlocked or locked) and puts
@@ -102,14 +203,18 @@ public:
     }
     UndoButtonSetting(const UndoButtonSetting&) = delete;
     UndoButtonSetting& operator=(const UndoButtonSetting&) = delete;
-    ~UndoButtonSetting() {
-        const bool unlocked = undo_is_unlocked();
-        if (was_unlocked_ && !unlocked) unlock_undo_button();
-        if (!was_unlocked_ && unlocked) lock_undo_button();
+    ~UndoButtonSetting() noexcept(false) { end(); }
+    void end() {
+        end_.run([this] {
+            const bool unlocked = undo_is_unlocked();
+            if (was_unlocked_ && !unlocked) unlock_undo_button();
+            if (!was_unlocked_ && unlocked) lock_undo_button();
+        });
     }
 
 private:
     bool was_unlocked_;
+    GuardEnd end_;
 };
 
 // Hides an entity for the scope (nothing for NULL_TAG).
@@ -120,12 +225,16 @@ public:
     }
     HiddenEntity(const HiddenEntity&) = delete;
     HiddenEntity& operator=(const HiddenEntity&) = delete;
-    ~HiddenEntity() {
-        if (entity_ != NULL_TAG) gt315s(entity_);
+    ~HiddenEntity() noexcept(false) { end(); }
+    void end() {
+        end_.run([this] {
+            if (entity_ != NULL_TAG) gt315s(entity_);
+        });
     }
 
 private:
     tag_t entity_;
+    GuardEnd end_;
 };
 
 // The animated preview of an edited face for the scope, at the host's
@@ -140,10 +249,12 @@ public:
     }
     SurfaceAnimation(const SurfaceAnimation&) = delete;
     SurfaceAnimation& operator=(const SurfaceAnimation&) = delete;
-    ~SurfaceAnimation() { SRF_ANIMATE_end_eid(entity_); }
+    ~SurfaceAnimation() noexcept(false) { end(); }
+    void end() { end_.run([this] { SRF_ANIMATE_end_eid(entity_); }); }
 
 private:
     tag_t entity_;
+    GuardEnd end_;
 };
 
 // Makes main-menubar buttons unavailable for the scope, in the given order,
@@ -157,21 +268,32 @@ public:
                 buttons_.push_back(id);
             }
         } catch (...) {
-            restore();  // a constructor that throws runs no destructor
+            // A constructor that throws runs no destructor: the buttons made
+            // unavailable so far come back here, and the first error leaves.
+            end_.cancel();
+            try {
+                restore();
+            } catch (...) {
+                log_dropped_host_error();
+            }
             throw;
         }
     }
     MenubarButtonsUnavailable(const MenubarButtonsUnavailable&) = delete;
     MenubarButtonsUnavailable& operator=(const MenubarButtonsUnavailable&) = delete;
-    ~MenubarButtonsUnavailable() { restore(); }
+    ~MenubarButtonsUnavailable() noexcept(false) { end(); }
+    void end() { end_.run([this] { restore(); }); }
 
 private:
+    // Every button comes back even when one of them fails.
     void restore() {
-        for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it) MB_main_set_availability(*it, true);
+        std::vector<int> buttons(buttons_.rbegin(), buttons_.rend());
         buttons_.clear();
+        end_each(buttons, [](int id) { MB_main_set_availability(id, true); });
     }
 
     std::vector<int> buttons_;
+    GuardEnd end_;
 };
 
 // The UI's special mode, for a sub-dialog run from inside a gesture.
@@ -180,7 +302,11 @@ public:
     SpecialUiMode() { qjUIbeginSpecial(); }
     SpecialUiMode(const SpecialUiMode&) = delete;
     SpecialUiMode& operator=(const SpecialUiMode&) = delete;
-    ~SpecialUiMode() { qjUIendSpecial(); }
+    ~SpecialUiMode() noexcept(false) { end(); }
+    void end() { end_.run([] { qjUIendSpecial(); }); }
+
+private:
+    GuardEnd end_;
 };
 
 // Makes a part the work part quietly for the scope and makes the work part
@@ -190,10 +316,12 @@ public:
     explicit QuietWorkPart(tag_t part) : previous_(CONTEXT_ask_work_part()) { CONTEXT_set_work_part_quiet(part); }
     QuietWorkPart(const QuietWorkPart&) = delete;
     QuietWorkPart& operator=(const QuietWorkPart&) = delete;
-    ~QuietWorkPart() { CONTEXT_set_work_part_quiet(previous_); }
+    ~QuietWorkPart() noexcept(false) { end(); }
+    void end() { end_.run([this] { CONTEXT_set_work_part_quiet(previous_); }); }
 
 private:
     tag_t previous_;
+    GuardEnd end_;
 };
 
 }  // namespace brevel

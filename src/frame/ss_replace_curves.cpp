@@ -18,21 +18,33 @@ namespace {
 class ScratchLists {
 public:
     explicit ScratchLists(std::initializer_list<const char*> names) {
-        for (const char* name : names) {
-            int list = 0;
-            wf101(name, 2, &list);
-            lists_.push_back(list);
+        try {
+            for (const char* name : names) {
+                int list = 0;
+                wf101(name, 2, &list);
+                lists_.push_back(list);
+            }
+        } catch (...) {
+            // No destructor runs for a constructor that throws.
+            end_.cancel();
+            try {
+                brevel::end_each(lists_, wf131);
+            } catch (...) {
+                brevel::log_dropped_host_error();
+            }
+            throw;
         }
     }
     ScratchLists(const ScratchLists&) = delete;
     ScratchLists& operator=(const ScratchLists&) = delete;
-    ~ScratchLists() {
-        for (int list : lists_) wf131(list);
+    ~ScratchLists() noexcept(false) {
+        end_.run([this] { brevel::end_each(lists_, wf131); });
     }
     int operator[](std::size_t k) const { return lists_[k]; }
 
 private:
     std::vector<int> lists_;
+    brevel::GuardEnd end_;
 };
 
 // A list of defining curves with their directions, as the record holds it.

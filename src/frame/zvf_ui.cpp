@@ -56,9 +56,12 @@ struct RuleValue {
     RuleValue() = default;
     RuleValue(const RuleValue&) = delete;
     RuleValue& operator=(const RuleValue&) = delete;
-    ~RuleValue() {
-        if (value != nullptr) OM_delete_object(value);
+    ~RuleValue() noexcept(false) {
+        end_.run([this] {
+            if (value != nullptr) OM_delete_object(value);
+        });
     }
+    brevel::GuardEnd end_;
     template <typename T>
     T* as(Norvik::OM::ClassId class_id) const {
         return value != nullptr && OM_check_ptr_class(value, class_id) ? static_cast<T*>(value) : nullptr;

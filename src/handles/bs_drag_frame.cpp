@@ -41,16 +41,21 @@ AnalysisDialog::AnalysisDialog(tag_t face) {
     }
 }
 
-AnalysisDialog::~AnalysisDialog() {
-    msao_ui_end_dlg();
-    DDAO_UI_int_end_single();
+void AnalysisDialog::end() {
+    end_.run([] {
+        // The single-face context closes even when the dialog's end fails.
+        brevel::ScopeExit end_single([] { DDAO_UI_int_end_single(); });
+        msao_ui_end_dlg();
+    });
 }
 
 Bracket::Animation::Animation(tag_t edited, int u_lines, int v_lines) : entity(edited) {
     SRF_ANIMATE_begin_eid(edited, u_lines, v_lines, get_editff_original_face());
 }
 
-Bracket::Animation::~Animation() { SRF_ANIMATE_end_eid(entity); }
+void Bracket::Animation::end() {
+    end_.run([this] { SRF_ANIMATE_end_eid(entity); });
+}
 
 Bracket::Bracket(BS_DRAG_animate_s* animate, HideRule hide, std::initializer_list<int> buttons, bool analysis_dialog,
                  std::optional<int> analysis_edit_flag)
@@ -67,7 +72,7 @@ Bracket::Bracket(BS_DRAG_animate_s* animate, HideRule hide, std::initializer_lis
 
 // Members end in reverse order of their beginning: menubar, animation,
 // analysis dialog, analysis display, hidden entity, Undo button.
-Bracket::~Bracket() = default;
+Bracket::~Bracket() noexcept(false) = default;
 
 void begin_client(BS_DRAG_client_s* client) {
     client->saved_values[0] = client->values[0];
@@ -146,8 +151,10 @@ AnalysisDisplay::AnalysisDisplay(const BS_DRAG_client_s* client, int edit_flag) 
     active_ = true;
 }
 
-AnalysisDisplay::~AnalysisDisplay() {
-    if (active_) ES_set_face_analysis_with_inheritance(second_, remembered_);
+void AnalysisDisplay::end() {
+    end_.run([this] {
+        if (active_) ES_set_face_analysis_with_inheritance(second_, remembered_);
+    });
 }
 
 void report_build_failure() {

@@ -31,7 +31,11 @@ public:
     explicit AnalysisDialog(tag_t face);
     AnalysisDialog(const AnalysisDialog&) = delete;
     AnalysisDialog& operator=(const AnalysisDialog&) = delete;
-    ~AnalysisDialog();
+    ~AnalysisDialog() noexcept(false) { end(); }
+    void end();
+
+private:
+    brevel::GuardEnd end_;
 };
 
 // Surface-analysis display of the edited entity for the scope (loops whose
@@ -41,9 +45,11 @@ public:
     AnalysisDisplay(const BS_DRAG_client_s* client, int edit_flag);
     AnalysisDisplay(const AnalysisDisplay&) = delete;
     AnalysisDisplay& operator=(const AnalysisDisplay&) = delete;
-    ~AnalysisDisplay();
+    ~AnalysisDisplay() noexcept(false) { end(); }
+    void end();
 
 private:
+    brevel::GuardEnd end_;
     bool active_ = false;
     tag_t second_ = NULL_TAG;
     int remembered_ = 0;
@@ -59,20 +65,24 @@ public:
             std::optional<int> analysis_edit_flag = std::nullopt);
     Bracket(const Bracket&) = delete;
     Bracket& operator=(const Bracket&) = delete;
-    ~Bracket();
+    ~Bracket() noexcept(false);
 
 private:
     struct Animation {
         Animation(tag_t entity, int u_lines, int v_lines);
-        ~Animation();
+        Animation(const Animation&) = delete;
+        Animation& operator=(const Animation&) = delete;
+        ~Animation() noexcept(false) { end(); }
+        void end();
         tag_t entity;
+        brevel::GuardEnd end_;
     };
     UndoButtonLock undo_;
     HiddenEntity hidden_;
-    std::optional<AnalysisDisplay> analysis_display_;
-    std::optional<AnalysisDialog> analysis_;
-    std::optional<Animation> animation_;
-    std::optional<MenubarButtonsUnavailable> menubar_;
+    LaterGuard<AnalysisDisplay> analysis_display_;
+    LaterGuard<AnalysisDialog> analysis_;
+    LaterGuard<Animation> animation_;
+    LaterGuard<MenubarButtonsUnavailable> menubar_;
 };
 
 // Step 1 of every entry: save the client values, set start pending and modified.

@@ -40,10 +40,16 @@ struct SheetFaces {
     int count = 0;
     std::vector<SURF*> surfaces;
     std::vector<int> flags;
-    ~SheetFaces() {
-        for (SURF* s : surfaces) evsrff(s);
-        SM_free(faces);
+    SheetFaces() = default;
+    SheetFaces(const SheetFaces&) = delete;
+    SheetFaces& operator=(const SheetFaces&) = delete;
+    ~SheetFaces() noexcept(false) {
+        end_.run([this] {
+            brevel::ScopeExit free_faces([this] { SM_free(faces); });
+            brevel::end_each(surfaces, [](SURF* s) { evsrff(s); });
+        });
     }
+    brevel::GuardEnd end_;
 };
 
 struct NsidedDialog {
@@ -240,7 +246,7 @@ int BS_DRAG8_event_loop(BS_DRAG_animate_s* animate, double* values, int* options
     int one_face = 1;
     if (d.previewed) es7034(&entity, &second, &one_face);
     brevel::HiddenEntity hidden(edited);
-    std::optional<AnalysisDisplay> analysis;
+    brevel::LaterGuard<AnalysisDisplay> analysis;
     if (d.previewed) analysis.emplace(client, edit_flag);
     SheetFaces sheet;
     bool sheet_animated = false;

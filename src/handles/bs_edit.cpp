@@ -416,10 +416,7 @@ bool replace_from_rows(BS_EDIT_DATA_s& d, int scratch, int n_rows, int n_points,
 int brevel::bsedit::points_from_file(BS_EDIT_DATA_s& d) {
     int scratch = 0;
     if (wf101("BSFILE", 1, &scratch) != 0) return MT_BACK_RESPONSE;
-    struct CloseScratch {
-        int list;
-        ~CloseScratch() { wf131(list); }
-    } close{scratch};
+    brevel::ScopeExit close([scratch] { wf131(scratch); });
     const int* def = d.poles->definition;
     int response = 0, n_rows = 0, min_points = 0, max_points = 0;
     char filename[BUI_filename_size] = "";
@@ -618,12 +615,9 @@ int bs_edit_move_pole_pt(tag_t* face, tag_t* hidden_entity, int* hidden_flag, in
     ps.hidden_flag = hidden_flag;
     d.poles = &ps;
     // The loaded definition goes with every way out of the loop.
-    struct FreeIds {
-        BS_EDIT_POLES_s& ps;
-        ~FreeIds() {
-            if (ps.fcp_ids[0] != 0) j4313(ps.fcp_ids);
-        }
-    } free_ids{ps};
+    brevel::ScopeExit free_ids([&ps] {
+        if (ps.fcp_ids[0] != 0) j4313(ps.fcp_ids);
+    });
     auto finish = [&](int result) {
         if (changed) *changed = surface_changed;
         d.poles = nullptr;

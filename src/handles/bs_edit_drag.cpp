@@ -128,10 +128,8 @@ PoleDragPreview::PoleDragPreview(tag_t hide, tag_t face, int u_lines, int v_line
     else animation_.emplace(face, u_lines, v_lines, original);
 }
 
-PoleDragPreview::~PoleDragPreview() {
-    hidden_.reset();
-    animation_.reset();
-    menubar_.reset();
+void PoleDragPreview::end() {
+    brevel::end_all([this] { hidden_.end(); }, [this] { animation_.end(); }, [this] { menubar_.end(); });
 }
 
 void PoleDragPreview::lock_menubar() { menubar_.emplace(std::initializer_list<int>{kDragMenubarButton}); }

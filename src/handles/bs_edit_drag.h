@@ -107,14 +107,16 @@ public:
     PoleDragPreview(tag_t hide, tag_t face, int u_lines, int v_lines, int resolution, tag_t original);
     PoleDragPreview(const PoleDragPreview&) = delete;
     PoleDragPreview& operator=(const PoleDragPreview&) = delete;
-    ~PoleDragPreview();
+    ~PoleDragPreview() noexcept(false) { end(); }
+    // Ends all three in the order they began, each even when an earlier fails.
+    void end();
     // The last step of the begin: the menubar button becomes unavailable.
     void lock_menubar();
 
 private:
-    std::optional<HiddenEntity> hidden_;
-    std::optional<SurfaceAnimation> animation_;
-    std::optional<MenubarButtonsUnavailable> menubar_;
+    LaterGuard<HiddenEntity> hidden_;
+    LaterGuard<SurfaceAnimation> animation_;
+    LaterGuard<MenubarButtonsUnavailable> menubar_;
 };
 
 // Ends a drag's edit: any exit but Back and Cancel turns the live surface

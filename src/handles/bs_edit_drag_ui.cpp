@@ -170,7 +170,7 @@ struct EditDialog {
     BSURF_DATA* base = nullptr;       // the live surface as the drag began
     std::optional<std::array<double, 3>> defined_vector;  // the edit record's, while the drag uses another
     int arrow_label = 0;
-    std::optional<PoleDragPreview> preview;  // begun at the first press, ended with the dialog
+    brevel::LaterGuard<PoleDragPreview> preview;  // begun at the first press, ended with the dialog
 };
 
 BSURF_DATA* live(const EditDialog& e) { return e.command->live->bsurf; }
@@ -404,7 +404,7 @@ int drag_gesture(void* client, QJUI_selection_s* selection) {
 // cancelled. Returns the exit as it now stands.
 int end_drag(EditDialog& e, int response) {
     if (!e.drag_began) return response;
-    e.preview.reset();
+    e.preview.end();
     if (response == MT_BACK_RESPONSE) draw_markers(*e.data->poles);
     else response = commit_drag(*e.data, live(e), response);
     ev4350(e.base);
@@ -516,9 +516,11 @@ int run_edit_dialog(MovePoleCommand& c) {
     // drag stays running.
     brevel::ScopeExit forget([&] {
         hx::gesture::forget(&d.selection);
-        delete_arrow(e);
-        e.preview.reset();
-        if (e.base != nullptr) ev4350(e.base);
+        brevel::end_all([&] { delete_arrow(e); }, [&] { e.preview.end(); },
+                        [&] {
+                            if (e.base != nullptr) ev4350(e.base);
+                            e.base = nullptr;
+                        });
         if (e.defined_vector)
             for (int k = 0; k < 3; ++k) d.drag_vector[k] = (*e.defined_vector)[k];
     });
@@ -624,17 +626,18 @@ int bs_edit_move_pole_pt_new(tag_t* face, tag_t* hidden_entity, int* hidden_flag
     d.poles = &ps;
     bool surface_changed = false;
     // Closed after the cleanup below, as the last step before the help context.
-    std::optional<brevel::bsdrag::AnalysisDialog> analysis;
+    brevel::LaterGuard<brevel::bsdrag::AnalysisDialog> analysis;
     // Every way out frees what the command loaded, clears its drawings and
     // makes the moves' marks visible, so that the host's Undo list shows them.
     brevel::ScopeExit cleanup([&] {
-        evsrff(c.live);
-        DSS_TEMP_delete_by_label(all_views(), kMarkerLabel, true);
-        DSS_TEMP_erase_temp_display(0);
-        if (ps.fcp_ids[0] != 0) j4313(ps.fcp_ids);
-        c.marks.publish();
         d.poles = nullptr;
         if (changed) *changed = surface_changed;
+        brevel::end_all([&] { evsrff(c.live); }, [&] { DSS_TEMP_delete_by_label(all_views(), kMarkerLabel, true); },
+                        [&] { DSS_TEMP_erase_temp_display(0); },
+                        [&] {
+                            if (ps.fcp_ids[0] != 0) j4313(ps.fcp_ids);
+                        },
+                        [&] { c.marks.publish(); });
     });
     try {
         analysis.emplace(c.shown_face);

@@ -2,6 +2,7 @@
 // does, runs the start-up registration the library exports, replays session
 // files and prints the journal.
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +23,22 @@
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
 #include "standin/session.h"
+#include "sweep.h"
 
 namespace {
+
+// The address of an entry the library itself defines; null for a name it
+// does not define, though a library it depends on (the host's own) might.
+void* own_export(void* library, const char* name) {
+    void* symbol = dlsym(library, name);
+    if (symbol == nullptr) return nullptr;
+    link_map* map = nullptr;
+    Dl_info info{};
+    if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || dladdr(symbol, &info) == 0 ||
+        info.dli_fname == nullptr || map->l_name == nullptr || std::strcmp(info.dli_fname, map->l_name) != 0)
+        return nullptr;
+    return symbol;
+}
 
 enum ExitCode { exit_ok = 0, exit_failed = 1, exit_malformed = 2, exit_no_library = 3, exit_usage = 64 };
 
@@ -32,6 +47,8 @@ struct Options {
     bool quiet = false;
     bool check = false;
     bool list = false;
+    bool sweep = false;
+    int sample = 0;  // --sample N: points per session and kind, 0 for all
     std::vector<std::string> sessions;  // files, or with --check files and folders
 };
 
@@ -39,12 +56,16 @@ void print_usage() {
     std::fprintf(stderr,
                  "usage: brevel-host [--library NAME] [--quiet] SESSION...\n"
                  "       brevel-host [--library NAME] --check DIR|SESSION...\n"
+                 "       brevel-host [--library NAME] --sweep [--sample N] DIR|SESSION...\n"
                  "       brevel-host [--library NAME] --list\n"
                  "  Loads the library, runs its start-up registration and replays each session\n"
                  "  file, printing the journal of host calls and events. --check replays every\n"
                  "  *.session file under the folders, each from a fresh host state, and prints\n"
                  "  one line per file and a closing count. --list prints the classes the library\n"
-                 "  registered while loading and the feature methods registered at start-up.\n");
+                 "  registered while loading and the feature methods registered at start-up.\n"
+                 "  --sweep fails each host call (return, throw) and allocation of each session\n"
+                 "  in a replay of its own and prints one line per defect and a closing count;\n"
+                 "  --sample N fails N evenly spaced points of each kind per session.\n");
 }
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -58,12 +79,24 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.check = true;
         else if (arg == "--list")
             options.list = true;
+        else if (arg == "--sweep")
+            options.sweep = true;
+        else if (arg == "--sample" && i + 1 < argc) {
+            const std::string count = argv[++i];
+            char* end = nullptr;
+            errno = 0;
+            const long value = std::strtol(count.c_str(), &end, 10);
+            if (count.empty() || *end != '\0' || errno != 0 || value < 1 || value > 1000000) return false;
+            options.sample = static_cast<int>(value);
+        }
         else if (!arg.empty() && arg[0] == '-')
             return false;
         else
             options.sessions.push_back(arg);
     }
-    if (options.list) return options.sessions.empty() && !options.check;
+    if (options.list) return options.sessions.empty() && !options.check && !options.sweep;
+    if (options.sample != 0 && !options.sweep) return false;
+    if (options.check && options.sweep) return false;
     return !options.sessions.empty();
 }
 
@@ -125,6 +158,11 @@ Played play_session(const std::string& path) {
     Played played;
     played.error = hx::session::play(path, replay);
     played.failures = std::move(replay.failures);
+    // A replay that a host exception ended still owes its balance: what the
+    // interrupted command left is reported.
+    if (played.error.find(": host exception ") != std::string::npos)
+        for (const auto& problem : hx::check_balance())
+            played.failures.push_back(path + ": left after the host exception: " + problem + "\n");
     // A script step that failed inside library code, or actions no UI took, fail the session.
     if (played.error.empty() && !hx::user().failure().empty())
         played.failures.push_back(path + ": scripted user: " + hx::user().failure() + "\n");
@@ -176,9 +214,16 @@ void* load_library(const std::string& name) {
         std::fprintf(stderr, "brevel-host: cannot load %s: %s\n", name.c_str(), dlerror());
         return nullptr;
     }
-    // Host commands and session lines find the library's entries through the loader.
-    hx::loader::set_library_exports([library](const char* name) { return dlsym(library, name); });
-    hx::loader::run_startup_registration([library](const char* name) { return dlsym(library, name); });
+    const hx::loader::ExportResolver find = [library](const char* name) { return own_export(library, name); };
+    if (!hx::loader::has_startup_hubs(find)) {
+        std::fprintf(stderr, "brevel-host: %s exports none of the start-up hubs; it is not a library the host starts\n",
+                     name.c_str());
+        dlclose(library);
+        return nullptr;
+    }
+    // Host commands and session lines find the library's own entries through the loader.
+    hx::loader::set_library_exports(find);
+    hx::loader::run_startup_registration(find);
     return library;
 }
 
@@ -301,6 +346,17 @@ int main(int argc, char** argv) {
     }
     // --check loads the library once per replay, in the replay's own process.
     if (options.check) return check_sessions(options.sessions, options.library);
+    if (options.sweep) {
+        std::vector<std::string> files;
+        if (!collect_sessions(options.sessions, files)) return exit_usage;
+        if (files.empty()) {
+            std::fprintf(stderr, "brevel-host: no session files to sweep\n");
+            return exit_malformed;
+        }
+        const std::string name = options.library;
+        return brevel_host::sweep_sessions(
+            files, [&name] { return load_library(name) != nullptr; }, options.sample);
+    }
     const std::size_t host_classes = hx::om::registered_classes().size();
     void* library = load_library(options.library);
     if (library == nullptr) return exit_no_library;
