@@ -91,12 +91,14 @@ const KeywordRegistrar feature_kw{{
 
 const KeywordRegistrar expression_kw{{
     "expression", "expression NAME \"FORMULA\"", 2, 2,
-    [](Replay&, const Line& line) {
+    [](Replay& replay, const Line& line) {
+        require_unbound(replay, line.arg(0));
         tag_t part = work_part_or_fail();
         std::string text = line.arg(0) + "=" + line.arg(1);
         tag_t exp = NULL_TAG;
         if (int status = EXP_create_system_exp(part, text.c_str(), &exp); status != 0)
             throw SessionError("expression \"" + text + "\" refused with " + std::to_string(status));
+        replay.bind(line.arg(0), "tag", exp);
     },
 }};
 
