@@ -40,7 +40,8 @@ bool is_text_word(const std::string& word) { return word.rfind("text:", 0) == 0;
 bool is_tag_word(const std::string& word) { return word.rfind("tag:", 0) == 0 && word.size() > 4; }
 
 // What a tag argument may name: something the session bound to a tag.
-const std::vector<std::string> tag_kinds{"feature", "body", "point", "line", "face", "expression", "handle"};
+const std::vector<std::string> tag_kinds{"feature", "body",   "point",         "line",          "face",
+                                         "expression", "handle", "rpo-dimension", "sketch", "sketch-dimension"};
 
 // Argument i (from 1) must be of a kind above; names must be a feature or
 // body an earlier line declares.
