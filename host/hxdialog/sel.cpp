@@ -47,8 +47,8 @@ const hx::BalanceRegistrar scope_balance{{
 }  // namespace
 
 int SEL_set_defaults(QJUI_selection_s* selection, int type_flags, int options, SEL_filter_proc_t filter,
-                     SEL_pick_cb_t pick) {
-    hx::HostCall call(__func__, selection, type_flags, options);
+                     SEL_pick_cb_t pick, void* user_data) {
+    hx::HostCall call(__func__, selection, type_flags, options, filter, pick, user_data);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
     std::memset(selection, 0, sizeof *selection);
@@ -56,6 +56,7 @@ int SEL_set_defaults(QJUI_selection_s* selection, int type_flags, int options, S
     selection->options = options;
     selection->filter = filter;
     selection->pick = pick;
+    selection->user_data = user_data;
     state().held.erase(selection);
     return 0;
 }

@@ -57,9 +57,10 @@ typedef SEL_list_s* SEL_list_p;
 inline constexpr int SEL_scope_work_part = 1;
 inline constexpr int SEL_scope_across_parts = 3;
 
-// Clears the record (and the objects it held) and sets its procedures.
+// Clears the record (and the objects it held) and sets its procedures and
+// the client data they get.
 int SEL_set_defaults(QJUI_selection_s* selection, int type_flags, int options, SEL_filter_proc_t filter,
-                     SEL_pick_cb_t pick);
+                     SEL_pick_cb_t pick, void* user_data);
 // Up to SEL_max_filter_triples triples; 1 when there are more.
 int SEL_enable_filter_triples(QJUI_selection_s* selection, int count, const int (*triples)[3]);
 // Selects into the record the bodies of the work part whose name is `name`

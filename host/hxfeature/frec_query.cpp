@@ -177,10 +177,8 @@ tag_t FREC_ask_body_eid_p(FEATURE_RECORD_p_t frec) {
     return bodies.empty() ? NULL_TAG : bodies.front();
 }
 
-int FMI_invoke_ask_parents(FEATURE_RECORD_p_t frec, int option, int* count, FEATURE_RECORD_p_t** parents) {
-    hx::HostCall call(__func__, frec, option, count, parents);
-    *count = 0;
-    *parents = nullptr;
+int FMI_invoke_ask_parents(FEATURE_RECORD_p_t frec, int option, Norvik::OM::Set* parents) {
+    hx::HostCall call(__func__, frec, option, parents);
     return call.result<int>();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/om_set.h"
 #include "hxfeature/frec.h"
 
 namespace Norvik {
@@ -65,8 +66,10 @@ FEATURE_RECORD_p_t FREC__ask_sketch_of_section(FEATURE_RECORD_p_t frec, logical 
 // The feature's first body, NULL_TAG for none.
 tag_t FREC_ask_body_eid(tag_t feature);
 tag_t FREC_ask_body_eid_p(FEATURE_RECORD_p_t frec);
-// The parent features, an allocated array (SM_free); answers 0.
-int FMI_invoke_ask_parents(FEATURE_RECORD_p_t frec, int option, int* count, FEATURE_RECORD_p_t** parents);
+// Adds the feature's parents to the caller's object-manager set (option 1
+// also the parents the feature reaches through its references); answers 0.
+// The stand-in keeps no parents: the set stays as it was.
+int FMI_invoke_ask_parents(FEATURE_RECORD_p_t frec, int option, Norvik::OM::Set* parents);
 // The feature-model record of the part holding the object.
 tag_t CM_ask_cm_part_of_tag(tag_t object);
 // The no-history flag of a feature-model record.

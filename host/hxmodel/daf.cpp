@@ -147,4 +147,8 @@ void DAF_free_data(DAF_parms_data_s* r) {
 
 namespace hx::daf {
 void set_data(tag_t feature, Data data) { store()[feature] = std::move(data); }
+const Data* find(tag_t feature) {
+    auto it = store().find(feature);
+    return it == store().end() ? nullptr : &it->second;
+}
 }  // namespace hx::daf

@@ -130,5 +130,7 @@ struct Data {
 };
 
 void set_data(tag_t feature, Data data);
+// The data a feature was given, null when it has none.
+const Data* find(tag_t feature);
 
 }  // namespace hx::daf

@@ -106,4 +106,11 @@ tag_t create_feature(tag_t part, const std::string& filename, int date) {
     return feature;
 }
 
+bool set_link(tag_t feature, const std::string& filename, int date) {
+    FEATURE_RECORD_p_t frec = hx::feature::record(feature);
+    if (frec == nullptr || FREC_ask_parms_of_frec(frec)->ClassId() != Norvik::IMPORT_body_feature_parmsClassId) return false;
+    state().links[feature] = {filename, date};
+    return true;
+}
+
 }  // namespace hx::import_body

@@ -28,4 +28,7 @@ namespace hx::import_body {
 void add_file(const std::string& name, int date, bool brightmoor = true);
 // Makes a feature of the part an import body feature of `filename`, imported at `date`.
 tag_t create_feature(tag_t part, const std::string& filename, int date);
+// Links an import body feature to `filename`, imported at `date`; false
+// when the feature is no import body feature.
+bool set_link(tag_t feature, const std::string& filename, int date);
 }  // namespace hx::import_body

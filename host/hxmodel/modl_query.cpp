@@ -20,17 +20,26 @@ FEATURE_RECORD_p_t feature_record(tag_t object) { return hx::feature::record(hx:
 bool is_suppressed(FEATURE_RECORD_p_t frec) { return frec != nullptr && FREC_is_suppressed(frec); }
 
 // The reorder targets on one side of `features` in their part's order.
-int reorder_targets(FEATURE_RECORD_p_t* features, int count, int max, FEATURE_RECORD_p_t** targets, int* n_targets,
-                    logical* more, bool before) {
+int reorder_targets(Norvik::OM::Set* set, int max, FEATURE_RECORD_p_t** targets, int* n_targets, logical* more,
+                    bool before) {
     *targets = nullptr;
     *n_targets = 0;
     *more = false;
-    if (features == nullptr || count <= 0 || features[0] == nullptr) return 1;
+    if (set == nullptr) return 1;
+    std::vector<FEATURE_RECORD_p_t> features;
+    for (Norvik::OM::Object* member : *set) {
+        FEATURE_RECORD_p_t f = OM_check_ptr_class(member, Norvik::FEATURE_RECORDClassId)
+                                   ? hx::feature::live(static_cast<FEATURE_RECORD_p_t>(member))
+                                   : nullptr;
+        if (f == nullptr) return 1;
+        features.push_back(f);
+    }
+    if (features.empty()) return 1;
     const hx::part::PartRecord* p = hx::part::find_part(hx::feature::part_of(features[0]));
     if (p == nullptr) return 1;
     std::vector<std::size_t> at;
-    for (int i = 0; i < count; ++i) {
-        auto it = std::find(p->features.begin(), p->features.end(), features[i]->Tag());
+    for (FEATURE_RECORD_p_t f : features) {
+        auto it = std::find(p->features.begin(), p->features.end(), f->Tag());
         if (it == p->features.end()) return 1;
         at.push_back(static_cast<std::size_t>(it - p->features.begin()));
     }
@@ -113,16 +122,16 @@ logical MODL_is_valid_reorder_feature(FEATURE_RECORD_p_t frec) {
     return frec != nullptr && hx::feature::record(frec->Tag()) == frec;
 }
 
-int MODL_build_reorder_before_list(FEATURE_RECORD_p_t* features, int count, int max, FEATURE_RECORD_p_t** targets,
-                                   int* n_targets, logical* more) {
-    hx::HostCall call(__func__, features, count, max, targets, n_targets, more);
-    return reorder_targets(features, count, max, targets, n_targets, more, true);
+int MODL_build_reorder_before_list(Norvik::OM::Set* features, int max, FEATURE_RECORD_p_t** targets, int* n_targets,
+                                   logical* more) {
+    hx::HostCall call(__func__, features, max, targets, n_targets, more);
+    return reorder_targets(features, max, targets, n_targets, more, true);
 }
 
-int MODL_build_reorder_after_list(FEATURE_RECORD_p_t* features, int count, int max, FEATURE_RECORD_p_t** targets,
-                                  int* n_targets, logical* more) {
-    hx::HostCall call(__func__, features, count, max, targets, n_targets, more);
-    return reorder_targets(features, count, max, targets, n_targets, more, false);
+int MODL_build_reorder_after_list(Norvik::OM::Set* features, int max, FEATURE_RECORD_p_t** targets, int* n_targets,
+                                  logical* more) {
+    hx::HostCall call(__func__, features, max, targets, n_targets, more);
+    return reorder_targets(features, max, targets, n_targets, more, false);
 }
 
 int MODL_ask_edit_pref() { return hx::recorded<int>(__func__); }

@@ -3,6 +3,7 @@
 // and the modeling preferences that choose default actions.
 #pragma once
 
+#include "hxcore/om_set.h"
 #include "hxfeature/frec.h"
 
 // The feature of an object (a feature tag is its own); 0, or 1 for none.
@@ -29,13 +30,15 @@ logical MODL_is_feature_valid_to_replace_parent(tag_t object);
 logical MODL_is_feature_valid_to_delete(tag_t object);      // any feature
 // Any feature may be reordered.
 logical MODL_is_valid_reorder_feature(FEATURE_RECORD_p_t frec);
-// The features the given ones may be moved before (after): those earlier
-// (later) in the part's order than all of them, nearest first, at most `max`;
-// `more` tells whether there are further ones. The array is the caller's (SM_free).
-int MODL_build_reorder_before_list(FEATURE_RECORD_p_t* features, int count, int max, FEATURE_RECORD_p_t** targets,
-                                   int* n_targets, logical* more);
-int MODL_build_reorder_after_list(FEATURE_RECORD_p_t* features, int count, int max, FEATURE_RECORD_p_t** targets,
-                                  int* n_targets, logical* more);
+// The features those of `features` (an object-manager set of feature
+// records) may be moved before (after): those earlier (later) in the part's
+// order than all of them, nearest first, at most `max`; `more` tells whether
+// there are further ones. The array is the caller's (SM_free). 0, or 1 for
+// an empty set or one holding no live feature of a part.
+int MODL_build_reorder_before_list(Norvik::OM::Set* features, int max, FEATURE_RECORD_p_t** targets, int* n_targets,
+                                   logical* more);
+int MODL_build_reorder_after_list(Norvik::OM::Set* features, int max, FEATURE_RECORD_p_t** targets, int* n_targets,
+                                  logical* more);
 // The edit preference: 1 edits with rollback by default.
 int MODL_ask_edit_pref();
 int JAX_MODL_PREFS_get_sketch_default_action();

@@ -27,9 +27,8 @@ int filter_reorder_feature(tag_t part, int* count, FEATURE_RECORD_p_t** frecs) {
     return FREC_ask_frecs_of_part(part, count, frecs);
 }
 
-int reorder_feature(FEATURE_RECORD_p_t reference, int count, FEATURE_RECORD_p_t* features, int method, int flag,
-                    int* error) {
-    hx::HostCall call(__func__, reference, count, method, flag, error);
+int reorder_feature(FEATURE_RECORD_p_t reference, Norvik::CM_LIST* features, int method, int flag, int* error) {
+    hx::HostCall call(__func__, reference, features, method, flag, error);
     auto answer = [error](int code) {
         if (error) *error = code;
         return code;
@@ -39,8 +38,9 @@ int reorder_feature(FEATURE_RECORD_p_t reference, int count, FEATURE_RECORD_p_t*
     if (method != 1 && method != 2) return answer(REORDER_ERR_BAD_METHOD);
     const tag_t part = hx::feature::part_of(reference);
     std::vector<tag_t> moving;
+    const int count = features ? features->count : 0;
     for (int i = 0; i < count; ++i) {
-        FEATURE_RECORD_p_t f = hx::feature::live(features ? features[i] : nullptr);
+        FEATURE_RECORD_p_t f = hx::feature::live(features->nodes[i]);
         if (f == nullptr || f == reference || hx::feature::part_of(f) != part) return answer(REORDER_ERR_BAD_FEATURE);
         if (std::find(moving.begin(), moving.end(), f->Tag()) == moving.end()) moving.push_back(f->Tag());
     }

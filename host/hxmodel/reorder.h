@@ -4,6 +4,7 @@
 // hxmodel/divide.h.
 #pragma once
 
+#include "hxfeature/cm_list.h"
 #include "hxfeature/frec.h"
 
 inline constexpr int REORDER_ERR_NO_REFERENCE = 1120001;  // no live reference feature
@@ -13,11 +14,10 @@ inline constexpr int REORDER_ERR_BAD_METHOD = 1120003;    // method neither 1 (b
 // Every feature of the part that may be reordered, in the part's feature
 // order; an allocated array (SM_free). 0, or PART_ERR_NO_PART.
 int filter_reorder_feature(tag_t part, int* count, FEATURE_RECORD_p_t** frecs);
-// Moves `features` (in the order given) just before (method 1) or after
-// (method 2) `reference` in the part's feature order. Undoable. Answers 0, or
-// an error code (also written to *error) and changes nothing.
-int reorder_feature(FEATURE_RECORD_p_t reference, int count, FEATURE_RECORD_p_t* features, int method, int flag,
-                    int* error);
+// Moves the features of the node list (in list order) just before (method
+// 1) or after (method 2) `reference` in the part's feature order. Undoable.
+// Answers 0, or an error code (also written to *error) and changes nothing.
+int reorder_feature(FEATURE_RECORD_p_t reference, Norvik::CM_LIST* features, int method, int flag, int* error);
 // Comparator of features by their position in their part's feature order
 // (negative, 0, positive), and a sort of an array with such a comparator.
 int FREC_sort_frecs(FEATURE_RECORD_p_t a, FEATURE_RECORD_p_t b);

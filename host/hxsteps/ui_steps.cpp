@@ -663,8 +663,7 @@ int UI_STEPS_run_application(UI_STEPS_data_p data) {
         for (tag_t t : s.selected) light(d, t);
     build_items(d);
     if (d->fn.create_dialog_cb) d->fn.create_dialog_cb(d);
-    SEL_set_defaults(&d->selection, 0, 0, steps_selection_filter, nullptr);
-    d->selection.user_data = d;
+    SEL_set_defaults(&d->selection, 0, 0, steps_selection_filter, nullptr, d);
     GIT_init_context(&d->selection, d);
     GIT_register_gesture_cb(&d->selection, steps_gesture_cb);
 

@@ -1,6 +1,7 @@
 // Session keywords that declare a part model in a few lines and act on it:
 //   part plate mm
 //   body sheet1 sheet 4
+//   body sleeve solid 3 cone plane cylinder
 //   feature flip1 FLIPNORMAL_feature_parms "Reverse Normal" sheet1
 //   expression p1 "2*width"
 //   edit-feature flip1
@@ -53,16 +54,43 @@ const KeywordRegistrar part_kw{{
     },
 }};
 
+// The kernel surface kinds a session can give a body's first faces.
+struct SurfaceKindWord {
+    const char* word;
+    int kind;
+};
+constexpr SurfaceKindWord surface_kind_words[] = {
+    {"plane", JQ_SURF_PLANE}, {"cylinder", JQ_SURF_CYLINDER}, {"cone", JQ_SURF_CONE}};
+
+int surface_kind_of(const std::string& word) {
+    for (const SurfaceKindWord& k : surface_kind_words)
+        if (word == k.word) return k.kind;
+    throw SessionError("expected plane, cylinder or cone, got \"" + word + "\"");
+}
+
 const KeywordRegistrar body_kw{{
-    "body", "body NAME sheet|solid FACES", 3, 3,
+    "body", "body NAME sheet|solid FACES [plane|cylinder|cone...]", 3, 1003,
     [](Replay& replay, const Line& line) {
         const std::string& kind = line.arg(1);
         if (kind != "sheet" && kind != "solid") throw SessionError("expected sheet or solid, got \"" + kind + "\"");
         long long faces = line.integer(2);
         if (faces < 1 || faces > 1000) throw SessionError("a body has 1 to 1000 faces");
+        if (static_cast<long long>(line.arg_count()) - 3 > faces)
+            throw SessionError("more surface kinds than the body's " + std::to_string(faces) + " face(s)");
+        // Face i lies at (i, 0, 0) with normal +Z; the kinds given are those
+        // of the first faces, the others are planes.
+        std::vector<hx::entity::FaceSpec> specs;
+        for (long long i = 0; i < faces; ++i) {
+            const std::size_t word = static_cast<std::size_t>(i) + 3;
+            specs.push_back({word < line.arg_count() ? surface_kind_of(line.arg(word)) : JQ_SURF_PLANE,
+                             {double(i), 0, 0}, {0, 0, 1}});
+        }
         require_unbound(replay, line.arg(0));
-        tag_t body = hx::entity::create_body(work_part_or_fail(), kind == "sheet", static_cast<int>(faces));
+        tag_t body = hx::entity::create_body(work_part_or_fail(), kind == "sheet", specs);
         replay.bind(line.arg(0), "body", body);
+    },
+    [](const Line& line) {
+        for (std::size_t i = 3; i < line.arg_count(); ++i) surface_kind_of(line.arg(i));
     },
 }};
 

@@ -52,8 +52,7 @@ struct ReplacePairs {
 // One single selection; the picked object (4 or 5) goes to *picked.
 int select_curve(Norvik::FEATURE_RECORD* frec, const char* cue, int options, SEL_filter_proc_t filter, tag_t* picked) {
     QJUI_selection_s selection{};
-    SEL_set_defaults(&selection, 132, options, filter, nullptr);
-    selection.user_data = frec;
+    SEL_set_defaults(&selection, 132, options, filter, nullptr, frec);
     SEL_enable_filter_triples(&selection, 4, kCurveTriples);
     SEL_list_p list = nullptr;
     int response = SEL_select_single(cue, kTitle, &selection, &list);

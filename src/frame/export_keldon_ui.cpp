@@ -126,7 +126,7 @@ int select_bodies(ChosenBodies& chosen) {
     try {
         mtClearStatusArea();
         QJUI_selection_s& selection = settings().selection;
-        SEL_set_defaults(&selection, 32, 0, accept_object, nullptr);
+        SEL_set_defaults(&selection, 32, 0, accept_object, nullptr, nullptr);
         const int solids[1][3] = {{70, 0, 0}};
         SEL_enable_filter_triples(&selection, 1, solids);
 

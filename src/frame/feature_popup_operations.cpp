@@ -7,8 +7,10 @@
 
 #include "frame/brevel_export.h"
 #include "frame/popup_registration.h"
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/object_class.h"
+#include "hxcore/om_set.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mb.h"
 #include "hxentity/entity.h"
@@ -113,16 +115,17 @@ bool parents_rule(unsigned tag, bool show) {
     if (!in_modeling_or_shipdesign()) return false;
     FEATURE_RECORD* f = feature_of(tag);
     if (f == nullptr) return false;
-    int n = 0;
-    FEATURE_RECORD** parents = nullptr;
-    FMI_invoke_ask_parents(f, 0, &n, &parents);
+    // The host fills a set; only members that are feature records themselves
+    // (not of a derived class) count as parents.
+    Norvik::OM::Set* parents = OM_create_set();
+    brevel::ScopeExit delete_set([parents] { OM_delete_object(parents); });
+    FMI_invoke_ask_parents(f, 0, parents);
     bool any_parent = false, one_active = false;
-    for (int i = 0; i < n; ++i) {
-        if (parents[i] == nullptr) continue;
+    for (Norvik::OM::Object* member : *parents) {
+        if (member == nullptr || member->askClassId() != Norvik::FEATURE_RECORDClassId) continue;
         any_parent = true;
-        if (!insert_suppressed(parents[i])) one_active = true;
+        if (!insert_suppressed(static_cast<FEATURE_RECORD*>(member))) one_active = true;
     }
-    SM_free(parents);
     if (any_parent && !one_active) return false;
     return show ? SHD_feature_one_parent_is_hidden(true, true, f) : SHD_feature_one_parent_is_shown(true, true, f);
 }
@@ -473,28 +476,24 @@ void filter_cascade(GS_dynamic_data_s* data) {
     data->cascade_operation = 33827;
 }
 
-// The features of the selection that may be reordered, in selection order.
-std::vector<FEATURE_RECORD*> reorder_features(GS_dynamic_data_s* data) {
-    std::vector<FEATURE_RECORD*> features;
-    for_each_selected(data, [&](tag_t object) {
-        FEATURE_RECORD* f = feature_of(object);
-        if (f && MODL_is_valid_reorder_feature(f)) features.push_back(f);
-        return true;
-    });
-    return features;
-}
-
+// The cascade's candidate targets for the selected features that may be
+// reordered, gathered in an object-manager set the host reads; the set goes
+// whichever way the cascade ends.
 void reorder_cascade(GS_dynamic_data_s* data, bool before) {
     constexpr int max_targets = 20;
-    std::vector<FEATURE_RECORD*> features = reorder_features(data);
-    if (features.empty()) return;
+    Norvik::OM::Set* features = OM_create_set();
+    brevel::ScopeExit delete_set([features] { OM_delete_object(features); });
+    for_each_selected(data, [&](tag_t object) {
+        FEATURE_RECORD* f = feature_of(object);
+        if (f && MODL_is_valid_reorder_feature(f)) OM_insert_into_set(features, f);
+        return true;
+    });
+    if (OM_sizeof_set(features) <= 0) return;
     FEATURE_RECORD** targets = nullptr;
     int n = 0;
     logical more = false;
-    int status = before ? MODL_build_reorder_before_list(features.data(), static_cast<int>(features.size()),
-                                                         max_targets, &targets, &n, &more)
-                        : MODL_build_reorder_after_list(features.data(), static_cast<int>(features.size()),
-                                                        max_targets, &targets, &n, &more);
+    int status = before ? MODL_build_reorder_before_list(features, max_targets, &targets, &n, &more)
+                        : MODL_build_reorder_after_list(features, max_targets, &targets, &n, &more);
     if (status == 0 && n > 0) {
         int count = n + (more ? 1 : 0);
         if (GS_init_dynamic_buttons(count, data) == 0 && data->entries != nullptr) {

@@ -286,8 +286,7 @@ void FLIPNORMAL_ui_create() {
     brevel::SelectionScope scope(SEL_scope_work_part);
     brevel::ScopeExit cleanup([&m] { release_dialog_state(&m.held); });
 
-    SEL_set_defaults(&m.selection, 32, 0x40000, accept_everything, nullptr);
-    m.selection.user_data = &m.held;
+    SEL_set_defaults(&m.selection, 32, 0x40000, accept_everything, nullptr, &m.held);
     const int bodies_only[1][3] = {{ENTITY_TYPE_SOLID, -1, -1}};
     SEL_enable_filter_triples(&m.selection, 1, bodies_only);
 

@@ -176,8 +176,7 @@ int run_selection_dialog(const char* cue, const char* title, Record& record, MT_
 
 // The selection of the dimension dialogs: dimensions only, through `filter`.
 void set_up_dimension_selection(QJUI_selection_s* selection, SEL_filter_proc_t filter, SEL_pick_cb_t pick, void* record) {
-    SEL_set_defaults(selection, selection_type_flags, 0, filter, pick);
-    selection->user_data = record;
+    SEL_set_defaults(selection, selection_type_flags, 0, filter, pick, record);
     const int dimensions_only[1] = {dimension_entity_type};
     SEL_enable_rm_types(selection, 1, dimensions_only);
 }

@@ -159,7 +159,7 @@ extern "C" int QX_test_dialog() {
         // A pick whose listing was cut short by a host error leaves its list behind.
         SEL_free_list(s.picked_list, true);
         s.picked_list = nullptr;
-        SEL_set_defaults(&s.selection, 4, 0, nullptr, picked);
+        SEL_set_defaults(&s.selection, 4, 0, nullptr, picked, nullptr);
         SEL_enable_rm_types(&s.selection, 1, &kFilters[BODY].filter);
         MT_item_s items[ITEM_COUNT];
         mtVaAddItems(MT_RADIO_BOX_ITEM, &items[BODY_MENU], &s.menu_value[BODY], "Body", kOptionCount, labels[BODY],

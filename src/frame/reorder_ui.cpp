@@ -13,6 +13,7 @@
 
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
+#include "hxcore/om_error.h"
 #include "hxcore/sm.h"
 #include "hxcore/str.h"
 #include "hxdialog/mt.h"
@@ -370,8 +371,13 @@ FEATURE_RECORD_p_t set_head(FEATURE_RECORD_p_t frec) {
 int run_reorder(REORDER_state_s& s) {
     int error = 0;
     try {
-        int status = reorder_feature(s.reference, static_cast<int>(s.reposition.size()), s.reposition.data(),
-                                     s.method + 1, s.flag, &error);
+        // The host takes the features to move as one of its node lists.
+        Norvik::CM_LIST* list = CM_create_list();
+        if (list == nullptr) return OM_ERR_NO_MEMORY;
+        brevel::ScopeExit delete_list([list] { CM_delete_list(list); });
+        for (FEATURE_RECORD_p_t f : s.reposition)
+            if (CM_append_node(list, f) != 0) return OM_ERR_NO_MEMORY;
+        int status = reorder_feature(s.reference, list, s.method + 1, s.flag, &error);
         return status != 0 ? status : error;
     } catch (const Norvik::Error::Exception& e) {
         return e.askCode() != 0 ? e.askCode() : ERROR_INTERNAL_CODE;
@@ -428,7 +434,7 @@ int apply_pressed(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
 }
 
 void build_items(ReorderDialog& d, MT_item_s* items, int* nav) {
-    SEL_set_defaults(&d.selection, kFeatureSelection, 0, nullptr, nullptr);
+    SEL_set_defaults(&d.selection, kFeatureSelection, 0, nullptr, nullptr, nullptr);
     const int features[3][3] = {{197, 0, -1}, {196, 0, -1}, {134, 0, -1}};
     SEL_enable_filter_triples(&d.selection, 3, features);
 

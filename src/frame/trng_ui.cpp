@@ -78,7 +78,7 @@ int UI_TRNG_edit_feature_dialog(Norvik::FEATURE_RECORD* frec, const char* distan
     brevel::ScopeExit release([&d] { free_edges(d.record); });
     brevel::SelectionScope scope(SEL_scope_work_part);
 
-    SEL_set_defaults(&d.selection, kSelectionDefaults, 0, nullptr, nullptr);
+    SEL_set_defaults(&d.selection, kSelectionDefaults, 0, nullptr, nullptr, nullptr);
     static const char* const all[] = {"All"};
     static const int edges_mask[] = {kEdgeSelection};
     static const int bodies_mask[] = {kBodySelection};

@@ -232,7 +232,7 @@ int BS_DRAG_event_loop(BS_DRAG_animate_s* animate, const char* prompt, const cha
     Bracket bracket(animate, HideRule::IfUsable, kThreeButtons, false);
 
     QJUI_selection_s* selection = &animate->client->selection;
-    SEL_set_defaults(selection, 3, 0, nullptr, nullptr);
+    SEL_set_defaults(selection, 3, 0, nullptr, nullptr, nullptr);
     GIT_init_context(selection, animate);
     GIT_register_gesture_cb(selection, drag_gesture);
     GIT_set_rub_rectangle(selection, false);

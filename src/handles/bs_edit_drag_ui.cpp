@@ -505,7 +505,7 @@ int run_edit_dialog(MovePoleCommand& c) {
     refresh_sensitivity(e, nullptr);
     mtStatusArea("Use Ctrl+MB1 for micro positioning");
     brevel::UndoButtonLock undo_locked;
-    SEL_set_defaults(&d.selection, kDragSelectionMode, 0, nullptr, nullptr);
+    SEL_set_defaults(&d.selection, kDragSelectionMode, 0, nullptr, nullptr, nullptr);
     GIT_init_context(&d.selection, &e);
     GIT_register_gesture_cb(&d.selection, drag_gesture);
     GIT_set_rub_rectangle(&d.selection, false);

@@ -179,8 +179,12 @@ void DYNCS::init_create(DYNCS_create_data_t* data, void* client) {
                                                         restrict_view ? &root_attr : nullptr));
     OM_set_int(this, object_maskAttId, data->object_mask);
     DISP_OBJ_object_attr_s base{};
+    // Every part is created with the full creation mask; only handles carry
+    // a size (from the decorator), the others a size of 0.
     base.mask = DISP_OBJ_ATTR_COLOR | DISP_OBJ_ATTR_BLANK | DISP_OBJ_ATTR_FLAG | DISP_OBJ_ATTR_PARENT |
                 DISP_OBJ_ATTR_GEOMETRY | DISP_OBJ_ATTR_APPL_DATA | DISP_OBJ_ATTR_SIZE;
+    static_assert((DISP_OBJ_ATTR_COLOR | DISP_OBJ_ATTR_BLANK | DISP_OBJ_ATTR_FLAG | DISP_OBJ_ATTR_PARENT |
+                   DISP_OBJ_ATTR_GEOMETRY | DISP_OBJ_ATTR_APPL_DATA | DISP_OBJ_ATTR_SIZE) == 0xC2630);
     base.color = DISP_OBJ_ask_handle_color();
     base.flag = 1;
     base.parent = root;
@@ -330,7 +334,6 @@ void DYNCS::create_part(int k, const DISP_OBJ_object_attr_s& base) {
         csys_geom = &g;
         attr.color = DISPLAY_ask_system_color();
         attr.geometry = symbol_geometry(g);
-        attr.mask &= ~DISP_OBJ_ATTR_SIZE;
         const tag_t tag = DISP_OBJ_create_object(30, CONTEXT_ask_root_part(), 25, 0, &attr);
         OM_set_tag(this, csys_objectAttId, tag);
         if (csys_geom == nullptr) ERROR_assertion_failed(__FILE__, __LINE__, "self->csys_geom != NULL");
@@ -342,7 +345,6 @@ void DYNCS::create_part(int k, const DISP_OBJ_object_attr_s& base) {
     data_to_displayed(shape_of(k, prevent_view_scaling, view_scalable_rotate_obj), data);
     OM_set_reals(this, *part_rows[k].data_att, part_rows[k].data_count, data);
     attr.geometry = drawn_geometry(shape_of(k, prevent_view_scaling, view_scalable_rotate_obj), data);
-    attr.mask &= ~DISP_OBJ_ATTR_SIZE;
     switch (k) {
     case DYNCS_ORIGIN_HANDLE: subkind = decorator.GetOriginHandleShape(true); attr.size = decorator.GetOriginHandleSize(); break;
     case DYNCS_ORIGIN_SP_HANDLE: subkind = 4; attr.size = decorator.GetOriginHandleSize(); break;
@@ -362,7 +364,6 @@ void DYNCS::create_part(int k, const DISP_OBJ_object_attr_s& base) {
         break;
     default: kind = prevent_view_scaling ? 11 : 5; break;
     }
-    if (kind == 2) attr.mask |= DISP_OBJ_ATTR_SIZE;
     const tag_t tag = DISP_OBJ_create_object(30, CONTEXT_ask_root_part(), kind, subkind, &attr);
     OM_set_tag(this, *part_rows[k].tag_att, tag);
     if (kind == 2) decorator.DecorateHandle(tag);

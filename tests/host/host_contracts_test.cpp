@@ -1,7 +1,9 @@
 // The stand-in keeps the host's own contracts: the answer codes of customer
 // defaults, every argument of the temporary-display calls, the step loops'
 // index and done flag, out-values programmed by parameter name, the item
-// kinds of the item dialogs, and the order in which a host reset runs.
+// kinds of the item dialogs, the selection defaults' client data, the sets
+// and node lists feature queries take, and the order in which a host reset
+// runs.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -12,12 +14,19 @@
 
 #include "hxcore/sm.h"
 #include "hxdefaults/cd.h"
+#include "hxcore/om_set.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/sel.h"
 #include "hxdisplay/dss_temp.h"
 #include "hxentity/entity.h"
+#include "hxfeature/cm_list.h"
+#include "hxfeature/frec_query.h"
+#include "hxfeature/parms_classes.h"
 #include "hxeval/bsurf.h"
 #include "hxmodel/bs_builders.h"
 #include "hxmodel/bs_face_edit.h"
+#include "hxmodel/modl_query.h"
+#include "hxmodel/reorder.h"
 #include "hxmodel/udf.h"
 #include "hxmodel/varoff.h"
 #include "standin/host_call.h"
@@ -142,6 +151,77 @@ TEST_F(HostContractsTest, OutValuesAreProgrammedByParameterName) {
 
 // A reset gives blocks back through their owners before the allocator takes
 // back what is left; programmed answers go first, the records last.
+// The selection defaults take the client data the filter and pick callbacks
+// get, as their callers pass it in the same call.
+TEST_F(HostContractsTest, SelectionDefaultsHandTheirClientDataToTheCallbacks) {
+    struct Seen {
+        void* filter = nullptr;
+        void* pick = nullptr;
+    };
+    static Seen seen;
+    int client = 0;
+    QJUI_selection_s selection{};
+    SEL_set_defaults(
+        &selection, 32, 0, [](tag_t, QJUI_selection_s*, void* data) { return seen.filter = data, 1; },
+        [](QJUI_selection_s*, tag_t, logical, void* data) { return seen.pick = data, 0; }, &client);
+    FixturePart part{"picked"};
+    ASSERT_TRUE(hx::selection::pick(&selection, part.solid(1)));
+    EXPECT_EQ(seen.filter, &client);
+    EXPECT_EQ(seen.pick, &client);
+    hx::selection::replace(&selection, {});
+}
+
+// Reorder targets are asked for an object-manager set of features, and the
+// reorder itself takes a node list, as their callers build them.
+TEST_F(HostContractsTest, ReorderTakesFeatureSetsAndNodeLists) {
+    FixturePart part{"ordered"};
+    FEATURE_RECORD_p_t f[3];
+    for (int i = 0; i < 3; ++i) f[i] = hx::feature::record(part.feature(Norvik::BLOCK_PARMSClassId, "F" + std::to_string(i)));
+    Norvik::OM::AutoSet::Scope moving;
+    OM_insert_into_set(moving.get(), f[1]);
+    struct Case {
+        const char* what;
+        int (*build)(Norvik::OM::Set*, int, FEATURE_RECORD_p_t**, int*, logical*);
+        int max;
+        std::vector<FEATURE_RECORD_p_t> targets;
+        bool more;
+    } cases[] = {
+        {"before", MODL_build_reorder_before_list, 20, {f[0]}, false},
+        {"after", MODL_build_reorder_after_list, 20, {f[2]}, false},
+        {"after, none allowed", MODL_build_reorder_after_list, 0, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FEATURE_RECORD_p_t* targets = nullptr;
+        int n = -1;
+        logical more = !c.more;
+        EXPECT_EQ(c.build(moving.get(), c.max, &targets, &n, &more), 0);
+        EXPECT_EQ(std::vector<FEATURE_RECORD_p_t>(targets, targets + n), c.targets);
+        EXPECT_EQ(more, c.more);
+        SM_free(targets);
+    }
+    // A set holding anything but live features has no targets.
+    Norvik::OM::AutoSet::Scope odd;
+    OM_insert_into_set(odd.get(), moving.get());
+    FEATURE_RECORD_p_t* targets = nullptr;
+    int n = 0;
+    logical more = false;
+    EXPECT_EQ(MODL_build_reorder_before_list(odd.get(), 20, &targets, &n, &more), 1);
+    EXPECT_EQ(targets, nullptr);
+
+    Norvik::CM_LIST* list = CM_create_list();
+    ASSERT_EQ(CM_append_node(list, f[0]), 0);
+    int error = -1;
+    EXPECT_EQ(reorder_feature(f[2], list, 2, 1, &error), 0);
+    EXPECT_EQ(error, 0);
+    EXPECT_GT(FREC_sort_frecs(f[0], f[2]), 0);  // F0 now comes after F2
+    ASSERT_EQ(CM_append_node(list, f[2]), 0);   // the reference among the features to move
+    EXPECT_EQ(reorder_feature(f[2], list, 1, 1, &error), REORDER_ERR_BAD_FEATURE);
+    EXPECT_EQ(error, REORDER_ERR_BAD_FEATURE);
+    EXPECT_GT(FREC_sort_frecs(f[0], f[2]), 0);
+    CM_delete_list(list);
+}
+
 TEST_F(HostContractsTest, ResetRunsOwnersBeforeTheAllocator) {
     const std::vector<std::string> order = hx::reset_order();
     auto at = [&](const std::string& name) {

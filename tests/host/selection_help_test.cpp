@@ -42,8 +42,7 @@ protected:
 
     void SetUp() override {
         HostTest::SetUp();
-        SEL_set_defaults(&c.selection, 32, 0, even_only, note_pick);
-        c.selection.user_data = &c;
+        SEL_set_defaults(&c.selection, 32, 0, even_only, note_pick, &c);
         mtVaAddItems(MT_SELECTION_ITEM, &items[0], &c.selection, "Bodies", MT_OPEN_CB_ITEM, &items[1],
                      ok_follows_selection, &c, 0);
         mtVaAddExtendedAttributes(-2, 1, &items[0], 5, MT_REASON_SELECTION_CHANGED, ok_follows_selection, &c, 0, 0, 0);

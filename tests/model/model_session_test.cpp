@@ -1,8 +1,9 @@
 // Session lines about the model: the expectation kinds `expression`,
-// `exists` and `feature` against a small declared part, and the
-// edit-expression keyword, with the lines they refuse.
+// `exists` and `feature` against a small declared part, the edit-expression
+// keyword, and the feature data and data files, with the lines they refuse.
 #include <fstream>
 
+#include "hxmodel/daf.h"
 #include "standin/session.h"
 #include "support/host_fixture.h"
 #include "support/session_file.h"
@@ -93,6 +94,63 @@ TEST_F(ModelSessionTest, LinesThatCannotBeUsedAreRefused) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+// Feature data and data files: a kind, field or word the stand-in cannot
+// use is refused, and a refused line leaves the feature's data as it was.
+TEST_F(ModelSessionTest, FeatureDataLinesThatCannotBeUsedAreRefused) {
+    const std::string declared =
+        "body block solid 3 cone plane\n"
+        "feature wrap1 WRAP_UNWRAP_feature_parms \"Wrap/Unwrap Curve\" block\n"
+        "feature daf1 DAF_parms \"Data Access\" block\n";
+    struct Case {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        // Refused when the file is read.
+        {"body odd solid 2 sphere", "expected plane, cylinder or cone, got \"sphere\""},
+        {"body odd solid 1 cone plane", "more surface kinds than the body's 1 face(s)"},
+        {"feature-data wrap1 bend 1", "unknown feature data \"bend\"; known: wrap, import-link, hole-series, daf"},
+        {"feature-data wrap1 wrap twist 1", "\"wrap\" takes one of: faces, plane, curves, choice, snapshot, collector"},
+        {"feature-data wrap1 wrap plane", "expected \"wrap plane FACE\""},
+        {"feature-data daf1 daf transform 1 0 0", "expected \"daf transform V1 ... V16\""},
+        {"data-file a.bm import-body", "expected \"data-file NAME import-body DATE [brightmoor|other]\""},
+        {"data-file a.bm import-body 5 step", "expected brightmoor or other, got \"step\""},
+        {"data-file a.bm export 5", "expected import-body or udf-definition, got \"export\""},
+        // Refused when the line runs.
+        {"feature-data blend1 wrap collector 7", "the feature is no wrap/unwrap feature"},
+        {"feature-data flip1 import-link a.bm 5", "the feature is no import body feature"},
+        {"feature-data blend1 hole-series flip1", "the feature is no hole series"},
+        {"feature-data wrap1 wrap faces nowhere", "nowhere"},
+        {"feature-data wrap1 wrap choice both", "expected wrap or unwrap, got \"both\""},
+        {"feature-data daf1 daf sub-parameter Radius 2", "no sub-object declared before"},
+        {"feature-data daf1 daf status high", "high"},
+        {"data-file a.bm import-body -1", "a file date is not negative"},
+        {"data-file a.udf udf-definition placement", "\"placement\" needs a value"},
+        {"data-file a.udf udf-definition shape 2", "unknown definition word \"shape\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        try {
+            replay(declared + c.line);
+            ADD_FAILURE() << "accepted";
+        } catch (const SessionError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    hx::session::Replay r;
+    const auto lines = hx::session::parse_file(write_session(declared +
+                                                             "feature-data daf1 daf source Boss1 BOSS\n"
+                                                             "feature-data daf1 daf constraint-set C1 0.1\n"
+                                                             "feature-data daf1 daf topology T1 Face\n"
+                                                             "feature-data daf1 daf sub-attribute Note n Text\n"));
+    EXPECT_THROW(hx::session::run(r, lines), SessionError);
+    const hx::daf::Data* data = hx::daf::find(static_cast<tag_t>(r.lookup("daf1", "feature")));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->source_name, "Boss1");
+    EXPECT_EQ(data->constraint_sets.size(), 1u);
+    EXPECT_EQ(data->topology_objects.size(), 1u);
+    EXPECT_TRUE(data->sub_objects.empty());
 }
 
 TEST_F(ModelSessionTest, RefusedEditLeavesTheExpressionAsItWas) {

@@ -1,0 +1,35 @@
+// Node lists of features, kept in blocks of the host allocator.
+#include "hxfeature/cm_list.h"
+
+#include "hxcore/sm.h"
+#include "standin/host_call.h"
+
+Norvik::CM_LIST* CM_create_list() {
+    hx::HostCall call(__func__);
+    auto* list = static_cast<Norvik::CM_LIST*>(SM_alloc(sizeof(Norvik::CM_LIST)));
+    if (list == nullptr) return nullptr;
+    list->count = 0;
+    list->nodes = nullptr;
+    return list;
+}
+
+int CM_append_node(Norvik::CM_LIST* list, FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, list, frec);
+    if (call.programmed()) return call.result<int>();
+    if (list == nullptr || frec == nullptr) return 1;
+    auto* nodes = static_cast<FEATURE_RECORD_p_t*>(SM_alloc(sizeof(FEATURE_RECORD_p_t) * (list->count + 1)));
+    if (nodes == nullptr) return 1;
+    for (int i = 0; i < list->count; ++i) nodes[i] = list->nodes[i];
+    nodes[list->count] = frec;
+    SM_free(list->nodes);
+    list->nodes = nodes;
+    ++list->count;
+    return 0;
+}
+
+void CM_delete_list(Norvik::CM_LIST* list) {
+    hx::HostCall call(__func__, list);
+    if (list == nullptr) return;
+    SM_free(list->nodes);
+    SM_free(list);
+}

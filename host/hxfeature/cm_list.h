@@ -1,0 +1,19 @@
+// The host's node lists of features: an ordered list of feature records
+// that feature operations take (the features to reorder, ...). The list and
+// its nodes come from the host allocator; CM_delete_list gives them back.
+#pragma once
+
+#include "hxfeature/frec.h"
+
+namespace Norvik {
+struct CM_LIST {
+    int count;
+    FEATURE_RECORD** nodes;
+};
+}  // namespace Norvik
+
+// A new empty list, null when the allocator refuses it.
+Norvik::CM_LIST* CM_create_list();
+// Appends a node for the feature; 0, or 1 for no list, no feature or no memory.
+int CM_append_node(Norvik::CM_LIST* list, FEATURE_RECORD_p_t frec);
+void CM_delete_list(Norvik::CM_LIST* list);

@@ -1,0 +1,304 @@
+// Session lines for what the host keeps of a feature of one type beside its
+// parameters, and for the files the host reads as data rather than as lines.
+// Each `feature-data` line sets one piece; pieces of a record (a data-access
+// sub-object and its parameters) add up in the order of the lines.
+//
+//   feature-data w1 wrap faces side
+//   feature-data w1 wrap collector 4242
+//   feature-data imp import-link bracket.bm 100
+//   feature-data series hole-series hole1 hole2
+//   feature-data daf daf source "Boss1" "BOSS"
+//   feature-data daf daf sub-object S1 Edge
+//   feature-data daf daf sub-parameter Radius 2
+//   data-file bracket.bm import-body 100
+//   data-file boss.udf udf-definition placement 1 tool-body tool
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hxcore/om_object.h"
+#include "hxfeature/frec.h"
+#include "hxfeature/frec_query.h"
+#include "hxfeature/parms_classes.h"
+#include "hxmodel/daf.h"
+#include "hxmodel/feature_parms_queries.h"
+#include "hxmodel/import_body.h"
+#include "hxmodel/udf.h"
+#include "hxmodelgeom/wrap.h"
+#include "standin/session.h"
+
+namespace hx::session {
+namespace {
+
+// The words of a line from `first` on.
+std::vector<std::string> words_from(const Line& line, std::size_t first) {
+    return {line.words.begin() + static_cast<std::ptrdiff_t>(std::min(first + 1, line.words.size())), line.words.end()};
+}
+
+std::vector<tag_t> tags_of(const Replay& replay, const std::vector<std::string>& words) {
+    std::vector<tag_t> tags;
+    for (const std::string& w : words) tags.push_back(tag_word(replay, w));
+    return tags;
+}
+
+// A text that may be absent: `-` stands for none.
+std::optional<std::string> optional_text(const std::string& word) {
+    return word == "-" ? std::nullopt : std::optional<std::string>(word);
+}
+
+// One form of `feature-data FEATURE KIND FIELD ...`: the words after KIND
+// (FIELD first) and their count range, and what it sets.
+struct FieldForm {
+    const char* kind;
+    const char* field;  // null: the kind takes its words directly
+    const char* usage;
+    std::size_t min_words, max_words;  // after the field word
+    std::function<void(Replay&, tag_t feature, const std::vector<std::string>& words, const Line& line)> set;
+};
+
+void require_class(tag_t feature, Norvik::OM::ClassId cls, const char* what) {
+    if (!OM_check_ptr_class(FREC_ask_parms_of_frec(hx::feature::record(feature)), cls))
+        throw SessionError(std::string("the feature is no ") + what);
+}
+
+// A wrap feature's stored data, changed by one line.
+void change_wrap(tag_t feature, const std::function<void(hx::wrap::Stored&)>& change) {
+    require_class(feature, Norvik::WRAP_UNWRAP_feature_parmsClassId, "wrap/unwrap feature");
+    const hx::wrap::Stored* now = hx::wrap::find(feature);
+    hx::wrap::Stored s = now ? *now : hx::wrap::Stored{};
+    change(s);
+    hx::wrap::set(feature, std::move(s));
+}
+
+// A data-access feature's data, changed by one line.
+void change_daf(tag_t feature, const std::function<void(hx::daf::Data&)>& change) {
+    require_class(feature, Norvik::DAF_parmsClassId, "data-access feature");
+    const hx::daf::Data* now = hx::daf::find(feature);
+    hx::daf::Data d = now ? *now : hx::daf::Data{};
+    change(d);
+    hx::daf::set_data(feature, std::move(d));
+}
+
+template <typename T>
+T& last_of(std::vector<T>& v, const char* what) {
+    if (v.empty()) throw SessionError(std::string("no ") + what + " declared before");
+    return v.back();
+}
+
+using Words = std::vector<std::string>;
+
+const FieldForm field_forms[] = {
+    {"wrap", "faces", "wrap faces FACE...", 1, 64,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         auto tags = tags_of(r, w);
+         change_wrap(f, [&](hx::wrap::Stored& s) { s.faces = tags; });
+     }},
+    {"wrap", "plane", "wrap plane FACE", 1, 1,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         tag_t plane = tag_word(r, w[0]);
+         change_wrap(f, [&](hx::wrap::Stored& s) { s.plane = plane; });
+     }},
+    {"wrap", "curves", "wrap curves CURVE...", 1, 256,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         auto tags = tags_of(r, w);
+         change_wrap(f, [&](hx::wrap::Stored& s) { s.curves = tags; });
+     }},
+    {"wrap", "choice", "wrap choice wrap|unwrap", 1, 1,
+     [](Replay&, tag_t f, const Words& w, const Line&) {
+         if (w[0] != "wrap" && w[0] != "unwrap") throw SessionError("expected wrap or unwrap, got \"" + w[0] + "\"");
+         change_wrap(f, [&](hx::wrap::Stored& s) { s.choice = w[0] == "wrap" ? WRAP_CHOICE_WRAP : WRAP_CHOICE_UNWRAP; });
+     }},
+    {"wrap", "snapshot", "wrap snapshot SNAPSHOT OBJECT", 2, 2,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         tag_t snapshot = tag_word(r, w[0]), object = tag_word(r, w[1]);
+         change_wrap(f, [&](hx::wrap::Stored& s) { s.snapshots.emplace_back(snapshot, object); });
+     }},
+    {"wrap", "collector", "wrap collector TAG", 1, 1,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         tag_t collector = tag_word(r, w[0]);
+         change_wrap(f, [&](hx::wrap::Stored& s) { s.curve_collector = collector; });
+     }},
+    {"import-link", nullptr, "import-link FILE DATE", 2, 2,
+     [](Replay&, tag_t f, const Words& w, const Line& line) {
+         const long long date = line.integer(3);
+         if (!hx::import_body::set_link(f, w[0], static_cast<int>(date)))
+             throw SessionError("the feature is no import body feature");
+     }},
+    {"hole-series", nullptr, "hole-series CHILD...", 0, 256,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         auto children = tags_of(r, w);
+         require_class(f, Norvik::ModlFeature::HoleOrchestratorParmsClassId, "hole series");
+         hx::hole::set_series_children(FREC_ask_parms_of_frec(hx::feature::record(f)), children);
+     }},
+    {"daf", "source", "daf source NAME TYPE", 2, 2,
+     [](Replay&, tag_t f, const Words& w, const Line&) {
+         change_daf(f, [&](hx::daf::Data& d) { d.source_name = w[0], d.source_type = w[1]; });
+     }},
+    {"daf", "target", "daf target FEATURE-NAME", 1, 1,
+     [](Replay&, tag_t f, const Words& w, const Line&) { change_daf(f, [&](hx::daf::Data& d) { d.target_feature = w[0]; }); }},
+    {"daf", "tool", "daf tool FEATURE-NAME", 1, 1,
+     [](Replay&, tag_t f, const Words& w, const Line&) { change_daf(f, [&](hx::daf::Data& d) { d.tool_feature = w[0]; }); }},
+    {"daf", "status", "daf status N", 1, 1,
+     [](Replay&, tag_t f, const Words&, const Line& line) {
+         const long long status = line.integer(3);
+         change_daf(f, [&](hx::daf::Data& d) { d.status = static_cast<int>(status); });
+     }},
+    {"daf", "tolerance", "daf tolerance VALUE", 1, 1,
+     [](Replay&, tag_t f, const Words&, const Line& line) {
+         const double tolerance = line.real(3);
+         change_daf(f, [&](hx::daf::Data& d) { d.tolerance = tolerance; });
+     }},
+    {"daf", "transform", "daf transform V1 ... V16", 16, 16,
+     [](Replay&, tag_t f, const Words&, const Line& line) {
+         std::array<double, 16> m{};
+         for (std::size_t i = 0; i < m.size(); ++i) m[i] = line.real(3 + i);
+         change_daf(f, [&](hx::daf::Data& d) { d.transform = m; });
+     }},
+    {"daf", "bodies", "daf bodies BODY...", 1, 64,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         std::vector<tag_t> brefs;
+         for (const std::string& name : w) brefs.push_back(BREF_ask_bref_of_eidbody(static_cast<tag_t>(r.lookup(name, "body"))));
+         change_daf(f, [&](hx::daf::Data& d) { d.brefs = brefs; });
+     }},
+    {"daf", "parameter", "daf parameter NAME VALUE", 2, 2,
+     [](Replay&, tag_t f, const Words& w, const Line&) {
+         change_daf(f, [&](hx::daf::Data& d) { d.parameters.push_back({w[0], w[1]}); });
+     }},
+    {"daf", "attribute", "daf attribute NAME VALUE KIND", 3, 3,
+     [](Replay&, tag_t f, const Words& w, const Line&) {
+         change_daf(f, [&](hx::daf::Data& d) { d.attributes.push_back({w[0], w[1], w[2]}); });
+     }},
+    {"daf", "sub-object", "daf sub-object ID TYPE [OBJECT]", 2, 3,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         const tag_t object = w.size() == 3 ? tag_word(r, w[2]) : NULL_TAG;
+         change_daf(f, [&](hx::daf::Data& d) { d.sub_objects.push_back({w[0], w[1], {}, {}, object}); });
+     }},
+    {"daf", "sub-parameter", "daf sub-parameter NAME VALUE", 2, 2,
+     [](Replay&, tag_t f, const Words& w, const Line&) {
+         change_daf(f, [&](hx::daf::Data& d) { last_of(d.sub_objects, "sub-object").parameters.push_back({w[0], w[1]}); });
+     }},
+    {"daf", "sub-attribute", "daf sub-attribute NAME VALUE KIND", 3, 3,
+     [](Replay&, tag_t f, const Words& w, const Line&) {
+         change_daf(f, [&](hx::daf::Data& d) {
+             last_of(d.sub_objects, "sub-object").attributes.push_back({w[0], w[1], w[2]});
+         });
+     }},
+    {"daf", "topology", "daf topology ID TYPE [TARGET-FEATURE]", 2, 3,
+     [](Replay&, tag_t f, const Words& w, const Line&) {
+         std::optional<std::string> target = w.size() == 3 ? optional_text(w[2]) : std::nullopt;
+         change_daf(f, [&](hx::daf::Data& d) { d.topology_objects.push_back({w[0], w[1], target, {}}); });
+     }},
+    {"daf", "point", "daf point X Y Z", 3, 3,
+     [](Replay&, tag_t f, const Words&, const Line& line) {
+         const std::array<double, 3> p{line.real(3), line.real(4), line.real(5)};
+         change_daf(f, [&](hx::daf::Data& d) { last_of(d.topology_objects, "topology object").points.push_back(p); });
+     }},
+    {"daf", "constraint-set", "daf constraint-set ID TOLERANCE [PLANE]", 2, 3,
+     [](Replay&, tag_t f, const Words& w, const Line& line) {
+         const double tolerance = line.real(4);
+         std::optional<std::string> plane = w.size() == 3 ? optional_text(w[2]) : std::nullopt;
+         change_daf(f, [&](hx::daf::Data& d) { d.constraint_sets.push_back({w[0], plane, tolerance, {}}); });
+     }},
+    {"daf", "constraint", "daf constraint TYPE DIMENSION-TYPE VALUE REF1 REF2 REF3", 6, 6,
+     [](Replay&, tag_t f, const Words& w, const Line&) {
+         hx::daf::Constraint c{optional_text(w[0]), optional_text(w[1]), optional_text(w[2]),
+                               optional_text(w[3]), optional_text(w[4]), optional_text(w[5])};
+         change_daf(f, [&](hx::daf::Data& d) { last_of(d.constraint_sets, "constraint set").constraints.push_back(c); });
+     }},
+};
+
+// The form a line names, and the index of its first value word.
+const FieldForm& form_of(const Line& line, std::size_t* first_value) {
+    const std::string& kind = line.arg(1);
+    bool kind_known = false;
+    for (const FieldForm& form : field_forms) {
+        if (kind != form.kind) continue;
+        kind_known = true;
+        if (form.field == nullptr) {
+            *first_value = 2;
+        } else if (line.arg_count() < 3 || line.arg(2) != form.field) {
+            continue;
+        } else {
+            *first_value = 3;
+        }
+        const std::size_t n = line.arg_count() - *first_value;
+        if (n < form.min_words || n > form.max_words) throw SessionError(std::string("expected \"") + form.usage + "\"");
+        return form;
+    }
+    // Name what would have been understood: the kinds, or the kind's fields.
+    std::vector<std::string> known;
+    for (const FieldForm& form : field_forms) {
+        std::string word = kind_known ? (kind == form.kind ? form.field : "") : form.kind;
+        if (!word.empty() && std::find(known.begin(), known.end(), word) == known.end()) known.push_back(word);
+    }
+    std::string list;
+    for (const std::string& word : known) list += (list.empty() ? "" : ", ") + word;
+    throw SessionError(kind_known ? "\"" + kind + "\" takes one of: " + list
+                                  : "unknown feature data \"" + kind + "\"; known: " + list);
+}
+
+const KeywordRegistrar feature_data_kw{{
+    "feature-data", "feature-data FEATURE KIND [FIELD] VALUE...", 2, 64,
+    [](Replay& replay, const Line& line) {
+        std::size_t first = 0;
+        const FieldForm& form = form_of(line, &first);
+        const tag_t feature = static_cast<tag_t>(replay.lookup(line.arg(0), "feature"));
+        if (hx::feature::record(feature) == nullptr) throw SessionError("\"" + line.arg(0) + "\" no longer exists");
+        // The position arguments of the forms count from the keyword's first
+        // argument, so a form reads its numbers with line.integer/real.
+        form.set(replay, feature, words_from(line, first), line);
+    },
+    [](const Line& line) {
+        std::size_t first = 0;
+        form_of(line, &first);
+    },
+}};
+
+// `data-file NAME import-body DATE [brightmoor|other]`,
+// `data-file NAME udf-definition [placement N] [tool-body BODY] [tool-face TAG] [guide-curves] [components TAG...]`
+void add_udf_definition(Replay& replay, const Line& line) {
+    hx::udf::Definition d;
+    for (std::size_t i = 2; i < line.arg_count(); ++i) {
+        const std::string& word = line.arg(i);
+        if (word == "guide-curves") {
+            d.guide_curves = true;
+        } else if (word == "components") {
+            for (++i; i < line.arg_count(); ++i) d.components.push_back(tag_word(replay, line.arg(i)));
+        } else if (i + 1 >= line.arg_count()) {
+            throw SessionError("\"" + word + "\" needs a value");
+        } else if (word == "placement") {
+            d.placement_value = static_cast<int>(line.integer(++i));
+        } else if (word == "tool-body") {
+            d.tool_body = static_cast<tag_t>(replay.lookup(line.arg(++i), "body"));
+        } else if (word == "tool-face") {
+            d.tool_face = tag_word(replay, line.arg(++i));
+        } else {
+            throw SessionError("unknown definition word \"" + word + "\"");
+        }
+    }
+    hx::udf::add_definition(line.arg(0), std::move(d));
+}
+
+const KeywordRegistrar data_file_kw{{
+    "data-file", "data-file NAME import-body DATE [brightmoor|other] | data-file NAME udf-definition [WORD VALUE...]", 2,
+    256,
+    [](Replay& replay, const Line& line) {
+        if (line.arg(1) == "udf-definition") return add_udf_definition(replay, line);
+        const long long date = line.integer(2);
+        if (date < 0) throw SessionError("a file date is not negative (0: the file does not exist)");
+        hx::import_body::add_file(line.arg(0), static_cast<int>(date), line.arg_count() < 4 || line.arg(3) == "brightmoor");
+    },
+    [](const Line& line) {
+        if (line.arg(1) == "udf-definition") return;
+        if (line.arg(1) != "import-body") throw SessionError("expected import-body or udf-definition, got \"" + line.arg(1) + "\"");
+        if (line.arg_count() < 3 || line.arg_count() > 4) throw SessionError("expected \"data-file NAME import-body DATE [brightmoor|other]\"");
+        if (line.arg_count() == 4 && line.arg(3) != "brightmoor" && line.arg(3) != "other")
+            throw SessionError("expected brightmoor or other, got \"" + line.arg(3) + "\"");
+    },
+}};
+
+}  // namespace
+}  // namespace hx::session
