@@ -11,19 +11,12 @@
 
 #include "bench_support.h"
 #include "handles/gls.h"
+#include "handles/gls_test_support.h"
 #include "handles/handle_classes.h"
 #include "hxcore/sm.h"
 #include "standin/host_state.h"
 
 namespace {
-
-// Stations on the X axis from 0 to 1, at the parameter.
-void place_at_parameter(double t, void*, GLS_csys_data_t* s) {
-    s->parameter = t;
-    s->vector_data.origin[0] = t;
-    s->vector_data.origin[1] = s->vector_data.origin[2] = 0;
-    s->changed = true;
-}
 
 template <bool kEveryStationAKey>
 void BM_LawLengthEvent(benchmark::State& state) {
@@ -34,16 +27,16 @@ void BM_LawLengthEvent(benchmark::State& state) {
     client.law_type = GLS_LENGTH_LAW;
     Norvik::GLS_manager* manager = GLS_init(nullptr, &client);
     GLS_activate(&client, nullptr);
-    GLS_register_translate_by_parameter_cb(&client, place_at_parameter);
+    GLS_register_translate_by_parameter_cb(&client, gls_test::place_at_parameter);
     for (double t : {0.0, 1.0}) {
         GLS__reset_csys_data(&client.default_station);
-        place_at_parameter(t, nullptr, &client.default_station);
+        gls_test::place_at_parameter(t, nullptr, &client.default_station);
         GLS_create(&client, true);
     }
     for (int i = 1; i < n - 1; ++i) {
         GLS_csys_data_t s;
         GLS__reset_csys_data(&s);
-        place_at_parameter(double(i) / (n - 1), nullptr, &s);
+        gls_test::place_at_parameter(double(i) / (n - 1), nullptr, &s);
         Norvik::GLS* station = GLS__create_system(nullptr, &s, client.interaction, false, true);
         if (kEveryStationAKey && station) station->set_transition_type(GLS_LENGTH_HANDLE, GLS_TRANSITION_LINEAR);
     }

@@ -68,6 +68,7 @@ bool press(int id, int* answer) {
     hx::journal().add_event("button.pressed", {std::to_string(id), it->second.name});
     MB_callback_info_t info{id, it->second.name.c_str(), 0};
     int a = it->second.fn(id, it->second.client_data, &info);
+    hx::journal().add_event("button.answer", {std::to_string(id), std::to_string(a)});
     if (answer) *answer = a;
     return true;
 }

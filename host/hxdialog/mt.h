@@ -402,6 +402,7 @@ namespace hx::dialog {
 // first, of host event `code` with `value` (event 24): what the host does
 // around its own commands.
 void notify_host_event(int code, double value);
+// Before any host command runs (the menubar's, its Undo and Delete included).
 inline constexpr int kCommandNotification = 2059;
 inline constexpr int kDeleteCommandEvent = 2049;
 // How often the bell rang since the host was reset.

@@ -544,7 +544,7 @@ void notify_undo(Dialog& d, int code) {
 void apply_undo(Dialog& d, const hx::Action& a) {
     if (auto refusal = hx::undo::undo_refusal(); refusal != hx::undo::UndoRefusal::none)
         hx::user().refuse(a, hx::undo::refusal_text(refusal));
-    notify_undo(d, hx::undo::kUndoCommandCode);
+    notify_undo(d, hx::dialog::kCommandNotification);
     if (d.end_code || hx::undo::undo_button_locked()) return;
     if (hx::undo::press_undo_button() == hx::undo::UndoRefusal::none) notify_undo(d, hx::undo::kUndoEventCode);
 }

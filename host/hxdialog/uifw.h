@@ -4,9 +4,11 @@
 // entry (the host's own components, or `hx::bind_command`) makes its
 // component object and calls that entry inside the start, re-entering the
 // library, and answers what the entry answers (events "command.run" and
-// "command.answer"). Otherwise it answers what the test scripted for that
-// class, in order; with nothing scripted the user completes the command with
-// OK (-2). A scripted answer also stands in for a bound entry.
+// "command.answer"); when the loaded library does not export that entry, the
+// command answers FMI_ERR_NO_METHOD (event "command.no-method" {class,
+// entry}). Otherwise it answers what the test scripted for that class, in
+// order; with nothing scripted the user completes the command with OK (-2).
+// A scripted answer also stands in for a bound entry.
 #pragma once
 
 #include <functional>
@@ -66,8 +68,12 @@ void bind_command(const std::string& class_name, const std::string& entry, Comma
                   CommandMode mode = CommandMode::both);
 // True when `class_name` has an entry for `mode` that the loaded library exports.
 bool command_bound(const std::string& class_name, CommandMode mode);
+// The entry bound to `class_name` for `mode` (for `both`: create, else
+// edit), exported or not; empty when none is bound.
+std::string command_entry(const std::string& class_name, CommandMode mode);
 // Runs a bound command (the host's half of UIFW_create_command and
-// UIFW_edit_command); false when no exported entry is bound, with *answer untouched.
+// UIFW_edit_command): the entry's answer, or FMI_ERR_NO_METHOD when the
+// library does not export it; false when no entry is bound, with *answer untouched.
 bool run_bound_command(const std::string& class_name, CommandMode mode, void* object, void* user_data, int* answer);
 
 // The next start of `class_name` answers `answer` after running `effect`

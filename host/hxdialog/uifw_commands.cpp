@@ -2,11 +2,13 @@
 // each command class runs, the component object the host makes for it, and
 // the call in the form the entry takes. The host's own components are rows
 // of one table; tests and sessions bind further classes. Entries are found
-// through the loader, so the host never links the library.
+// through the loader, so the host never links the library; a bound entry the
+// library does not export answers that no method serves the command.
 #include <map>
 #include <memory>
 
 #include "hxdialog/uifw.h"
+#include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
 #include "hxmodelgeom/wrap.h"
 #include "hxsystem/ldr.h"
@@ -110,11 +112,28 @@ bool command_bound(const std::string& class_name, CommandMode mode) {
     return e != nullptr && loader::library_export(e->name) != nullptr;
 }
 
+std::string command_entry(const std::string& class_name, CommandMode mode) {
+    if (mode == CommandMode::both) {
+        std::string create = command_entry(class_name, CommandMode::create);
+        return create.empty() ? command_entry(class_name, CommandMode::edit) : create;
+    }
+    const Entry* e = entry_of(class_name, mode);
+    return e ? e->name : std::string();
+}
+
 bool run_bound_command(const std::string& class_name, CommandMode mode, void* object, void* user_data, int* answer) {
     const Entry* e = entry_of(class_name, mode);
-    void* address = e ? loader::library_export(e->name) : nullptr;
-    if (address == nullptr) return false;
+    if (e == nullptr) return false;
     const Entry entry = *e;  // the entry may bind other commands while it runs
+    void* address = loader::library_export(entry.name);
+    if (address == nullptr) {
+        // The component's entry is not in the loaded library: the host's
+        // component has nothing to run and says so, never a silent OK.
+        journal().add_event("command.no-method", {class_name, entry.name});
+        *answer = FMI_ERR_NO_METHOD;
+        journal().add_event("command.answer", {class_name, std::to_string(*answer)});
+        return true;
+    }
     std::unique_ptr<Norvik::UIFW_Component> component = make_component(class_name);
     component->feature = static_cast<Norvik::FEATURE_RECORD*>(object);
     component->user_data = user_data;

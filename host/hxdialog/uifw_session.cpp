@@ -59,9 +59,10 @@ const KeywordRegistrar command_bind_kw{{
 }};
 
 // A start is bound when the host's components bind the class, or an earlier
-// line of the file does for this mode.
+// line of the file does for this mode. A host component whose entry the
+// library does not export yet may start: it answers that no method serves it.
 bool bound_for(const std::string& class_name, CommandMode mode, const std::vector<Line>& earlier) {
-    if (hx::command_bound(class_name, mode)) return true;
+    if (!hx::command_entry(class_name, mode).empty()) return true;
     for (auto it = earlier.rbegin(); it != earlier.rend(); ++it)
         if (it->words[0] == "command-bind" && it->arg(0) == class_name) {
             CommandMode bound = bind_mode(*it);

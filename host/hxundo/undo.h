@@ -86,8 +86,8 @@ public:
     UndoDisallowed& operator=(const UndoDisallowed&) = delete;
 };
 // What the host tells dialogs about its Undo command, as host event 24: the
-// command notification (code 2059) before the undo, code 2060 after it.
+// notification of any host command (hx::dialog::kCommandNotification) before
+// the undo, code 2060 after it.
 inline constexpr int kUndoEvent = 24;
-inline constexpr int kUndoCommandCode = 2059;
 inline constexpr int kUndoEventCode = 2060;
 }  // namespace hx::undo

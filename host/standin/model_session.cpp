@@ -119,28 +119,44 @@ const KeywordRegistrar feature_kw{{
 
 const KeywordRegistrar expression_kw{{
     "expression", "expression NAME \"FORMULA\"", 2, 2,
-    [](Replay&, const Line& line) {
+    [](Replay& replay, const Line& line) {
+        require_unbound(replay, line.arg(0));
         tag_t part = work_part_or_fail();
         std::string text = line.arg(0) + "=" + line.arg(1);
         tag_t exp = NULL_TAG;
         if (int status = EXP_create_system_exp(part, text.c_str(), &exp); status != 0)
             throw SessionError("expression \"" + text + "\" refused with " + std::to_string(status));
+        replay.bind(line.arg(0), "tag", exp);
     },
 }};
 
+// `no-method` states that no method serves the edit: the feature's class
+// has no edit callback, or the callback answered that no method serves it
+// (the feature's edit belongs to commands not in the library).
 const KeywordRegistrar edit_feature_kw{{
-    "edit-feature", "edit-feature FEATURE [EXPECTED-RESULT]", 1, 2,
+    "edit-feature", "edit-feature FEATURE [EXPECTED-RESULT|no-method]", 1, 2,
     [](Replay& replay, const Line& line) {
         tag_t feature = static_cast<tag_t>(replay.lookup(line.arg(0), "feature"));
-        long long expected = line.arg_count() == 2 ? line.integer(1) : 0;
+        const bool no_method_expected = line.arg_count() == 2 && line.arg(1) == "no-method";
+        long long expected = line.arg_count() == 2 && !no_method_expected ? line.integer(1) : 0;
         Norvik::FEATURE_RECORD* frec = hx::feature::record(feature);
         if (frec == nullptr) throw SessionError("\"" + line.arg(0) + "\" no longer exists");
         int result = 0;
         int status = FMI_invoke_do_edit_dialog(frec, &result);
-        if (status == FMI_ERR_NO_METHOD) throw SessionError("no edit callback is registered for \"" + line.arg(0) + "\"");
+        if (no_method_expected) {
+            if (status != FMI_ERR_NO_METHOD)
+                replay.failures.push_back(line.where() + ": edit of \"" + line.arg(0) + "\" ran (status " +
+                                          std::to_string(status) + ", result " + std::to_string(result) +
+                                          "), expected that no method serves it");
+            return;
+        }
+        if (status == FMI_ERR_NO_METHOD) throw SessionError("no method serves the edit of \"" + line.arg(0) + "\"");
         if (line.arg_count() == 2 && result != expected)
             replay.failures.push_back(line.where() + ": edit of \"" + line.arg(0) + "\" answered " +
                                       std::to_string(result) + ", expected " + std::to_string(expected));
+    },
+    [](const Line& line) {
+        if (line.arg_count() == 2 && line.arg(1) != "no-method") line.integer(1);
     },
 }};
 

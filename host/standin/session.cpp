@@ -77,6 +77,13 @@ std::uintptr_t Replay::lookup(const std::string& name, const std::string& kind) 
     return it->second.value;
 }
 
+std::string Replay::name_of(std::uint32_t tag) const {
+    for (const auto& [name, binding] : names_)
+        if (binding.value == tag && (binding.kind == "feature" || binding.kind == "body" || binding.kind == "tag"))
+            return name;
+    return std::to_string(tag);
+}
+
 KeywordRegistrar::KeywordRegistrar(Keyword keyword) {
     // Two services claiming one keyword is a build fault: stop at load, loudly.
     if (find_keyword(keyword.name) != nullptr) {

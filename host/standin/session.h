@@ -57,6 +57,8 @@ public:
         return it == names_.end() ? std::string() : it->second.kind;
     }
     void unbind(const std::string& name) { names_.erase(name); }
+    // The name bound to the tag (a feature, body or tag), else its number.
+    std::string name_of(std::uint32_t tag) const;
 
     // Failures reported by expectation keywords; the replay goes on after them.
     std::vector<std::string> failures;

@@ -7,14 +7,19 @@
 //   call SCALE_edit_wrap scale1 response    # a feature (its record), a body (its tag)
 //   call MODL_REDEF_replace_frecs_ui none   # a null pointer
 //   call UI_TRNG_edit_feature_dialog sweep1 "text:12.5" returns   # a const char*
+//   call MODL_ui_select_parameters "text:Pick" tag:block1 response tags response returns
+//                                           # a feature's tag; a tag array the function fills
 //
 // `returns` last says the function answers an int. After the call, event
 // "call.answer" {function, the int it returned, each int word's value in
-// order} tells what the function answered, for `expect event call.answer`.
+// order, then each tag array's tags} tells what the function answered, for
+// `expect event call.answer`. A tag shows as the name the session bound to
+// it, else as its number; the host frees the arrays after the call.
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 
+#include "hxcore/sm.h"
 #include "hxfeature/frec.h"
 #include "standin/journal.h"
 #include "standin/session.h"
@@ -32,16 +37,23 @@ bool is_int_word(const std::string& word, long long* value) {
 }
 
 bool is_text_word(const std::string& word) { return word.rfind("text:", 0) == 0; }
+bool is_tag_word(const std::string& word) { return word.rfind("tag:", 0) == 0 && word.size() > 4; }
+
+// What a tag argument may name: something the session bound to a tag.
+const std::vector<std::string> tag_kinds{"feature", "body",   "point",         "line",          "face",
+                                         "expression", "handle", "rpo-dimension", "sketch", "sketch-dimension"};
 
 // Argument i (from 1) must be of a kind above; names must be a feature or
 // body an earlier line declares.
 void check_argument(const Line& line, std::size_t i, const std::vector<Line>& earlier) {
     const std::string& word = line.arg(i);
     long long value = 0;
-    if (word == "response" || word == "none" || is_int_word(word, &value) || is_text_word(word)) return;
+    if (word == "response" || word == "tags" || word == "none" || is_int_word(word, &value) || is_text_word(word)) return;
+    if (is_tag_word(word) && declared_earlier(earlier, word.substr(4), tag_kinds)) return;
     if (declared_earlier(earlier, word, {"feature", "body"})) return;
     throw SessionError("argument " + std::to_string(i) + " \"" + word +
-                       "\" is none of response, int:N, text:TEXT, none, or a feature or body declared above");
+                       "\" is none of response, int:N, text:TEXT, tag:NAME (a name declared above), tags, none, "
+                       "or a feature or body declared above");
 }
 
 bool returns_int(const Line& line) { return line.arg_count() > 1 && line.words.back() == "returns"; }
@@ -52,11 +64,27 @@ void check_call(const Line& line, const std::vector<Line>& earlier) {
     for (std::size_t i = 1; i < argument_end(line); ++i) check_argument(line, i, earlier);
 }
 
-// The argument's word passed to the function; int words point into `ints`.
-std::uintptr_t pass(Replay& replay, const Line& line, std::size_t i, std::vector<int>& ints) {
+// The out-words of a call: ints the function answers in, tag arrays it fills.
+struct Outs {
+    std::vector<int> ints;
+    std::vector<tag_t*> arrays;  // each a tag_t* the function may set to a host block
+};
+
+// The bound tag a `tag:NAME` word names (a feature's tag, a body, ...).
+std::uintptr_t tag_of(const Replay& replay, const std::string& name) {
+    const std::string kind = replay.kind_of(name);
+    if (kind == "feature" || kind == "body" || kind == "tag") return replay.lookup(name, kind);
+    throw SessionError("\"" + name + "\" is bound to no tag");
+}
+
+// The argument's word passed to the function; out-words point into `outs`.
+std::uintptr_t pass(Replay& replay, const Line& line, std::size_t i, Outs& outs) {
     const std::string& word = line.arg(i);
     long long value = 0;
+    std::vector<int>& ints = outs.ints;
     if (word == "response") return reinterpret_cast<std::uintptr_t>(&ints.emplace_back(0));
+    if (word == "tags") return reinterpret_cast<std::uintptr_t>(&outs.arrays.emplace_back(nullptr));
+    if (is_tag_word(word)) return tag_of(replay, word.substr(4));
     if (word == "none") return 0;
     if (is_int_word(word, &value)) return reinterpret_cast<std::uintptr_t>(&ints.emplace_back(static_cast<int>(value)));
     if (is_text_word(word)) return reinterpret_cast<std::uintptr_t>(word.c_str() + 5);
@@ -80,20 +108,36 @@ int call_with(void* entry, const std::vector<std::uintptr_t>& a) {
     }
 }
 
+// The tags of each filled array (as long as its block), by their session
+// names; then the array goes back to the host's allocator.
+void answer_tags(const Replay& replay, Outs& outs, std::vector<std::string>& answer) {
+    for (tag_t*& array : outs.arrays) {
+        if (array != nullptr) {
+            const std::size_t n = SM_length(array) / sizeof(tag_t);
+            for (std::size_t k = 0; k < n; ++k) answer.push_back(replay.name_of(array[k]));
+        }
+        SM_free(array);
+        array = nullptr;
+    }
+}
+
 const KeywordRegistrar call_kw{{
-    "call", "call EXPORTED_FUNCTION [response|int:N|text:TEXT|none|FEATURE|BODY]... [returns]", 1, 2 + kMaxArguments,
+    "call", "call EXPORTED_FUNCTION [response|int:N|text:TEXT|tag:NAME|tags|none|FEATURE|BODY]... [returns]", 1,
+    2 + kMaxArguments,
     [](Replay& replay, const Line& line) {
         void* entry = library_entry(line.arg(0));
-        std::vector<int> ints;
-        ints.reserve(kMaxArguments);  // the words' addresses stay put
+        Outs outs;
+        outs.ints.reserve(kMaxArguments);  // the words' addresses stay put
+        outs.arrays.reserve(kMaxArguments);
         std::vector<std::uintptr_t> words;
-        for (std::size_t i = 1; i < argument_end(line); ++i) words.push_back(pass(replay, line, i, ints));
+        for (std::size_t i = 1; i < argument_end(line); ++i) words.push_back(pass(replay, line, i, outs));
         journal().add_event("host.call", line.arg(0));
         const int returned = call_with(entry, words);
-        if (ints.empty() && !returns_int(line)) return;
+        if (outs.ints.empty() && outs.arrays.empty() && !returns_int(line)) return;
         std::vector<std::string> answer{line.arg(0)};
         if (returns_int(line)) answer.push_back(std::to_string(returned));
-        for (int v : ints) answer.push_back(std::to_string(v));
+        for (int v : outs.ints) answer.push_back(std::to_string(v));
+        answer_tags(replay, outs, answer);
         journal().add_event("call.answer", answer);
     },
     {},

@@ -13,10 +13,13 @@
 // Each returns 1 without a dialog when there is nothing to choose, else 0.
 // *response is the dialog's result; on OK (-2) *count and *tags hold the
 // chosen expressions in list order, an array from the host's persistent
-// allocator that the caller owns (otherwise 0 and null).
+// allocator that the caller owns (otherwise 0 and null). Host commands find
+// them by name.
+extern "C" {
 BREVEL_API int MODL_ui_select_rpo_dims(char* cue, unsigned feature, int* count, unsigned** tags, int* response);
 BREVEL_API int MODL_ui_select_parameters(char* cue, unsigned feature, int* count, unsigned** tags, int* response);
 BREVEL_API int SKET_ui_select_sketch_dims(char* cue, unsigned sketch, int* count, unsigned** tags, int* response);
+}
 
 // What the selection lists keep per dialog. The entry arrays come from the
 // host allocator and are freed before the dialog routine returns.

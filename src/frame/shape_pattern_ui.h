@@ -2,30 +2,10 @@
 // shape pattern from two thumbnail lists, and the client record it fills.
 #pragma once
 
-#include <cstdint>
-
 #include "frame/brevel_export.h"
+#include "hxmodel/hole_shape_pattern.h"
 
-// The caller's record: it fills in the names and pattern lists, runs the
-// dialog and reads the selection. Every string and array comes from the host
-// allocator and is released with MODL_shape_pattern_free_client_data.
-struct MODL_shape_pattern_data_t {
-    char* part_name;
-    char* hole_name;
-    std::int32_t recommended_count;
-    char** recommended_names;
-    char** recommended_thumbnails;  // optional
-    char** recommended_files;       // the pictures
-    std::int32_t other_count;
-    char** other_names;
-    char** other_thumbnails;        // optional
-    char** other_files;
-    char* fallback_file;            // shown when a pattern's picture is missing
-    char* selected_name;            // copies owned by the record
-    char* selected_file;
-    std::int32_t selected_index;    // in its list
-    unsigned char from_recommended; // 1 recommended list, 0 other list
-};
+// The caller's record (MODL_shape_pattern_data_t) is the host hole command's.
 
 // Clears the record; the selection starts as from the recommended list.
 extern "C" BREVEL_API void MODL_shape_pattern_init_client_data(MODL_shape_pattern_data_t* data);

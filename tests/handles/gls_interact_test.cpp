@@ -28,14 +28,7 @@
 
 namespace {
 
-// The client places stations on the X axis from 0 to 1, at the point's x.
-void place_at_parameter(double t, void*, GLS_csys_data_t* s) {
-    s->parameter = t;
-    s->vector_data.origin[0] = t;
-    s->vector_data.origin[1] = s->vector_data.origin[2] = 0;
-    s->changed = true;
-}
-void place_at_point(const double p[3], void* data, GLS_csys_data_t* s) { place_at_parameter(p[0], data, s); }
+void place_at_point(const double p[3], void* data, GLS_csys_data_t* s) { gls_test::place_at_parameter(p[0], data, s); }
 
 int open_ok(DLG_cb_data_s*, void*, QJUI_value_cb_s*) { return 1; }
 
@@ -52,11 +45,11 @@ protected:
         client.law_type = law_type;
         manager = GLS_init(nullptr, &client);
         GLS_activate(&client, nullptr);
-        GLS_register_translate_by_parameter_cb(&client, place_at_parameter);
+        GLS_register_translate_by_parameter_cb(&client, gls_test::place_at_parameter);
         GLS_register_translate_by_point_cb(&client, place_at_point);
         for (double t : {0.0, 1.0}) {
             GLS__reset_csys_data(&client.default_station);
-            place_at_parameter(t, nullptr, &client.default_station);
+            gls_test::place_at_parameter(t, nullptr, &client.default_station);
             ASSERT_TRUE(GLS_create(&client, true));
         }
         GLS_blank_all(&client, false);
@@ -69,7 +62,7 @@ protected:
     Norvik::GLS* add(double t) {
         GLS_csys_data_t s;
         GLS__reset_csys_data(&s);
-        place_at_parameter(t, nullptr, &s);
+        gls_test::place_at_parameter(t, nullptr, &s);
         return GLS__create_system(nullptr, &s, client.interaction, false, true);
     }
     // The dialog the gestures are made in; it waits until the user presses OK.

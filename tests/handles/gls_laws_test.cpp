@@ -25,13 +25,6 @@ namespace {
 
 constexpr tag_t kSpine = 6201;
 
-void place(double t, void*, GLS_csys_data_t* s) {
-    s->parameter = t;
-    s->vector_data.origin[0] = t;
-    s->vector_data.origin[1] = s->vector_data.origin[2] = 0;
-    s->changed = true;
-}
-
 class GlsLawsTest : public HostTest {
 protected:
     FixturePart part{"laws"};
@@ -47,7 +40,7 @@ protected:
         GLS_reset(&client);
         manager = GLS_init(nullptr, &client);
         GLS_activate(&client, static_cast<QF_CURVE_struct_s*>(spine));
-        GLS_register_translate_by_parameter_cb(&client, place);
+        GLS_register_translate_by_parameter_cb(&client, gls_test::place_at_parameter);
     }
     void TearDown() override {
         GLS_delete(&client);
@@ -58,7 +51,7 @@ protected:
     Norvik::GLS* add(double t, bool end, const char* length, const char* angle, int code) {
         GLS_csys_data_t s;
         GLS__reset_csys_data(&s);
-        place(t, nullptr, &s);
+        gls_test::place_at_parameter(t, nullptr, &s);
         const double key = t;
         Norvik::GLS* g = GLS__create_system(end ? &key : nullptr, &s, client.interaction, end, false);
         if (g == nullptr) return nullptr;
@@ -144,7 +137,7 @@ TEST_F(GlsLawsTest, EndStationsNearTheSpineEndsDoNotTrimTheRules) {
         GLS_delete(&client);
         manager = GLS_init(nullptr, &client);
         GLS_activate(&client, static_cast<QF_CURVE_struct_s*>(spine));
-        GLS_register_translate_by_parameter_cb(&client, place);
+        GLS_register_translate_by_parameter_cb(&client, gls_test::place_at_parameter);
         add(c.s0, true, "2", "10", GLS_TRANSITION_LINEAR);
         add(c.s1, true, "6", "30", GLS_TRANSITION_LINEAR);
         Norvik::GLS* middle = add(0.5, false, "0", "0", GLS_TRANSITION_UNKNOWN);
@@ -204,7 +197,7 @@ TEST_F(GlsLawsTest, AHostExceptionWhileMakingLawsLeavesNothingBehind) {
         const std::size_t blocks = hx::allocator_stats().live_blocks;
         manager = GLS_init(nullptr, &client);
         GLS_activate(&client, static_cast<QF_CURVE_struct_s*>(spine));
-        GLS_register_translate_by_parameter_cb(&client, place);
+        GLS_register_translate_by_parameter_cb(&client, gls_test::place_at_parameter);
         if (c.with_stations) {
             add(0.2, true, "2", "10", GLS_TRANSITION_LINEAR);
             add(0.8, true, "6", "30", GLS_TRANSITION_LINEAR);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "handles/dyn_pop_fill.h"
+#include "handles/gls_test_support.h"
 #include "handles/handle_classes.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt.h"
@@ -15,13 +16,6 @@
 #include "support/model_builder.h"
 
 namespace {
-
-void place_at_parameter(double t, void*, GLS_csys_data_t* s) {
-    s->parameter = t;
-    s->vector_data.origin[0] = t;
-    s->vector_data.origin[1] = s->vector_data.origin[2] = 0;
-    s->changed = true;
-}
 
 int open_ok(DLG_cb_data_s*, void*, QJUI_value_cb_s*) { return 1; }
 
@@ -63,15 +57,15 @@ protected:
         client.law_type = law_type;
         manager = GLS_init(nullptr, &client);
         GLS_activate(&client, nullptr);
-        GLS_register_translate_by_parameter_cb(&client, place_at_parameter);
+        GLS_register_translate_by_parameter_cb(&client, gls_test::place_at_parameter);
         for (double t : {0.0, 1.0}) {
             GLS__reset_csys_data(&client.default_station);
-            place_at_parameter(t, nullptr, &client.default_station);
+            gls_test::place_at_parameter(t, nullptr, &client.default_station);
             ASSERT_TRUE(GLS_create(&client, true));
         }
         GLS_csys_data_t s;
         GLS__reset_csys_data(&s);
-        place_at_parameter(0.5, nullptr, &s);
+        gls_test::place_at_parameter(0.5, nullptr, &s);
         middle = GLS__create_system(nullptr, &s, client.interaction, false, true);
         ASSERT_NE(middle, nullptr);
         manager->get_end_systems(&start, &end);

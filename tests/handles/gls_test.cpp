@@ -20,14 +20,6 @@
 
 namespace {
 
-// The client's placement: the spine is the X axis from 0 to 1.
-void place_on_x_axis(double t, void*, GLS_csys_data_t* s) {
-    s->parameter = t;
-    s->vector_data.origin[0] = t;
-    s->vector_data.origin[1] = s->vector_data.origin[2] = 0;
-    s->changed = true;
-}
-
 class GlsTest : public HostTest {
 protected:
     FixturePart part{"laws"};
@@ -39,7 +31,7 @@ protected:
         client.law_type = type;
         manager = GLS_init(nullptr, &client);
         GLS_activate(&client, nullptr);
-        GLS_register_translate_by_parameter_cb(&client, place_on_x_axis);
+        GLS_register_translate_by_parameter_cb(&client, gls_test::place_at_parameter);
     }
     void TearDown() override {
         GLS_delete(&client);
@@ -53,7 +45,7 @@ protected:
     Norvik::GLS* add(double t, bool end = false, double key = -1, bool update = false) {
         GLS_csys_data_t s;
         GLS__reset_csys_data(&s);
-        place_on_x_axis(t, nullptr, &s);
+        gls_test::place_at_parameter(t, nullptr, &s);
         return GLS__create_system(key >= 0 ? &key : nullptr, &s, client.interaction, end, update);
     }
     Norvik::GLS* station(int i) { return gls_test::station_at(manager, i); }
@@ -570,7 +562,7 @@ TEST_F(GlsTest, LawCallsWithoutAnInteractionAnswerOne) {
 TEST_F(GlsTest, LoadingStopsWhenTheClientRefusesAKey) {
     start(GLS_ANGLE_LAW);
     GLS_register_translate_by_parameter_cb(&client, [](double t, void*, GLS_csys_data_t* s) {
-        if (t < 0.5) place_on_x_axis(t, nullptr, s);
+        if (t < 0.5) gls_test::place_at_parameter(t, nullptr, s);
     });
     const int codes[] = {2, 2, 3};
     const double params[] = {0.0, 0.4, 1.0}, values[] = {10.0, 30.0, 20.0};
@@ -602,7 +594,7 @@ TEST_F(GlsTest, AnInvalidLawTypeIsReportedAndKeepsTheMaskZero) {
 // is refused.
 void lifted_at_parameter(double t, void*, GLS_csys_data_t* s) {
     if (std::fabs(t - 0.5) < 1e-12) return;
-    place_on_x_axis(t, nullptr, s);
+    gls_test::place_at_parameter(t, nullptr, s);
     s->vector_data.origin[1] = 1;
 }
 void lifted_at_point(const double p[3], void*, GLS_csys_data_t* s) { lifted_at_parameter(p[0], nullptr, s); }

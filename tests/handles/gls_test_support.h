@@ -1,4 +1,5 @@
-// What the law-handle tests share: the bent quadratic spine they put their
+// What the law-handle tests and benchmarks share: the client callback that
+// puts stations on the X axis, the bent quadratic spine they put their
 // stations on, (0,0,0) -> (2,2,0) -> (4,0,1) over the parameters [0, 1], and
 // the stations of a manager in key order.
 #pragma once
@@ -11,6 +12,15 @@
 #include "hxeval/evcrv.h"
 
 namespace gls_test {
+
+// The client's translate-by-parameter callback: a station at parameter t
+// lies at (t, 0, 0), the X axis from 0 to 1.
+inline void place_at_parameter(double t, void*, GLS_csys_data_t* s) {
+    s->parameter = t;
+    s->vector_data.origin[0] = t;
+    s->vector_data.origin[1] = s->vector_data.origin[2] = 0;
+    s->changed = true;
+}
 
 // Binds the spine to `tag` and returns its evaluator (released with evcrvf,
 // then hx::geom::unbind_curve), or null when it cannot be made.

@@ -484,7 +484,7 @@ TEST_F(DialogUndoCommandTest, TheDialogHearsOfTheUndoCommandBeforeTheHostUndoes)
                          auto& h = *static_cast<Heard*>(data);
                          h.codes.push_back(std::to_string(v->integer) + " with " +
                                            std::to_string(hx::undo::marks().size()) + " marks");
-                         if (h.lock_on_command && v->integer == hx::undo::kUndoCommandCode) lock_undo_button();
+                         if (h.lock_on_command && v->integer == hx::dialog::kCommandNotification) lock_undo_button();
                          return 1;
                      }),
                      static_cast<void*>(&heard), 0);

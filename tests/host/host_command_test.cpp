@@ -11,6 +11,7 @@
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/uifw.h"
+#include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodelgeom/wrap.h"
@@ -146,30 +147,35 @@ TEST_F(HostCommandTest, HostComponentsGetTheirOwnComponentType) {
     EXPECT_EQ(seen.feature, frec);
 }
 
+// An unbound class completes with OK; a class bound to an entry the library
+// does not export cannot run and answers that no method serves it.
 TEST_F(HostCommandTest, ScriptedAnswersAndUnboundOrUnexportedClassesRunNothing) {
     struct Case {
         const char* name;
         const char* command;
         bool script;
         int answer;
+        bool no_method;
     };
-    journal().clear();
     hx::bind_command("Norvik::ProbeUI::Missing", "PROBE_not_exported", hx::CommandForm::component);
     hx::bind_command("Norvik::ProbeUI::Probe", "PROBE_response", hx::CommandForm::component_response);
     const Case cases[] = {
-        {"unbound", "Norvik::ProbeUI::Unbound", false, -2},
-        {"bound to an entry the library does not export", "Norvik::ProbeUI::Missing", false, -2},
-        {"a scripted answer stands in for the entry", "Norvik::ProbeUI::Probe", true, -3},
-        {"the position component has no edit entry", "UICOMP_position", false, -2},
+        {"unbound", "Norvik::ProbeUI::Unbound", false, -2, false},
+        {"bound to an entry the library does not export", "Norvik::ProbeUI::Missing", false, FMI_ERR_NO_METHOD, true},
+        {"a scripted answer stands in for the entry", "Norvik::ProbeUI::Probe", true, -3, false},
+        {"the position component has no edit entry", "UICOMP_position", false, -2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        journal().clear();
         if (c.script) hx::script_command(c.command, -3);
         EXPECT_EQ(UIFW_edit_command(c.command, frec, nullptr), c.answer);
         EXPECT_EQ(seen.calls, 0);
         EXPECT_FALSE(journal().contains("command.run"));
+        EXPECT_EQ(journal().contains_fields("command.no-method", {c.command}), c.no_method);
     }
     EXPECT_FALSE(hx::command_bound("Norvik::ProbeUI::Missing", hx::CommandMode::create));
+    EXPECT_EQ(hx::command_entry("Norvik::ProbeUI::Missing", hx::CommandMode::create), "PROBE_not_exported");
     EXPECT_TRUE(hx::command_bound("Norvik::ProbeUI::Probe", hx::CommandMode::edit));
 }
 
