@@ -8,6 +8,8 @@
 //   curve rail 0 0 0 5 0 0 10 2 0
 //   select centre top
 #include <array>
+#include <string>
+#include <vector>
 
 #include "hxentity/entity.h"
 #include "hxmodelgeom/skin_profile.h"
@@ -69,18 +71,28 @@ const KeywordRegistrar curve_kw{{
     },
 }};
 
+// Binds NAME to the N-th face or edge (from 1) of a body declared above.
+void bind_nth(Replay& replay, const Line& line, const char* what,
+              const std::vector<tag_t> hx::entity::Entity::*members) {
+    const auto body = static_cast<tag_t>(replay.lookup(line.arg(1), "body"));
+    const long long n = line.integer(2);
+    if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is already bound");
+    const auto* entity = hx::entity::find(body);
+    if (entity == nullptr) throw SessionError("\"" + line.arg(1) + "\" no longer exists");
+    const auto& list = entity->*members;
+    if (n < 1 || n > static_cast<long long>(list.size()))
+        throw SessionError("\"" + line.arg(1) + "\" has " + std::to_string(list.size()) + " " + what + "(s)");
+    replay.bind(line.arg(0), "tag", list[static_cast<std::size_t>(n - 1)]);
+}
+
 const KeywordRegistrar face_kw{{
     "face", "face NAME BODY N", 3, 3,
-    [](Replay& replay, const Line& line) {
-        const auto body = static_cast<tag_t>(replay.lookup(line.arg(1), "body"));
-        const long long n = line.integer(2);
-        if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is already bound");
-        const auto* entity = hx::entity::find(body);
-        if (entity == nullptr) throw SessionError("\"" + line.arg(1) + "\" no longer exists");
-        if (n < 1 || n > static_cast<long long>(entity->faces.size()))
-            throw SessionError("\"" + line.arg(1) + "\" has " + std::to_string(entity->faces.size()) + " face(s)");
-        replay.bind(line.arg(0), "tag", entity->faces[static_cast<std::size_t>(n - 1)]);
-    },
+    [](Replay& replay, const Line& line) { bind_nth(replay, line, "face", &hx::entity::Entity::faces); },
+}};
+
+const KeywordRegistrar edge_kw{{
+    "edge", "edge NAME BODY N", 3, 3,
+    [](Replay& replay, const Line& line) { bind_nth(replay, line, "edge", &hx::entity::Entity::edges); },
 }};
 
 }  // namespace

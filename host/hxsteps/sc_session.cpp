@@ -70,20 +70,6 @@ const KeywordRegistrar face_grid_kw{{
     },
 }};
 
-const KeywordRegistrar edge_kw{{
-    "edge", "edge NAME BODY N", 3, 3,
-    [](Replay& replay, const Line& line) {
-        const auto body = static_cast<tag_t>(replay.lookup(line.arg(1), "body"));
-        const long long n = line.integer(2);
-        if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is already bound");
-        const auto* entity = hx::entity::find(body);
-        if (entity == nullptr) throw SessionError("\"" + line.arg(1) + "\" no longer exists");
-        if (n < 1 || n > static_cast<long long>(entity->edges.size()))
-            throw SessionError("\"" + line.arg(1) + "\" has " + std::to_string(entity->edges.size()) + " edge(s)");
-        replay.bind(line.arg(0), "tag", entity->edges[static_cast<std::size_t>(n - 1)]);
-    },
-}};
-
 const KeywordRegistrar edge_flags_kw{{
     "edge-flags", "edge-flags EDGE tangent|convex|concave...", 2, 4,
     [](Replay& replay, const Line& line) {
