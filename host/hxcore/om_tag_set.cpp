@@ -3,11 +3,13 @@
 #include "hxcore/om_tag_set.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "hxcore/om_registry.h"
 #include "hxcore/sm.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
 
 namespace Norvik::OM {
 
@@ -36,6 +38,16 @@ void assign_tags(const void* object, const ClassAttributeStruct& d, VariableArra
     hx::om::assign_variable(member, tags.data(), tags.size(), sizeof(tag_t), false);
 }
 
+// Every tag set made, so that a deleted object leaves the tag sets holding it
+// without a walk over every object. The listing outlives a deleted set, which
+// undo may bring back, and an address now used by another object: a listed
+// set is checked to be a live tag set before use.
+std::unordered_set<const TagSet*>& made_tag_sets() {
+    static std::unordered_set<const TagSet*> sets;
+    return sets;
+}
+const hx::StateRegistrar reset_made_tag_sets{"tag set listing", [] { made_tag_sets().clear(); }};
+
 std::vector<tag_t> tags_of(const VariableArray& member) {
     const auto* first = static_cast<const tag_t*>(member.elements);
     return first ? std::vector<tag_t>(first, first + member.length) : std::vector<tag_t>{};
@@ -45,7 +57,10 @@ std::vector<tag_t> tags_of(const VariableArray& member) {
 struct TagSetAccess {
     static_assert(sizeof(TagSet) == sizeof(Set) + sizeof(VariableArray));
     static Object* build(void* memory, int memoryType, void* context) {
-        return memory ? new (memory) TagSet(memoryType, context) : nullptr;
+        if (memory == nullptr) return nullptr;
+        auto* set = new (memory) TagSet(memoryType, context);
+        made_tag_sets().insert(set);
+        return set;
     }
     static std::uint64_t size(void*) { return sizeof(TagSet); }
     static void assign(TagSet* set, const std::vector<tag_t>& tags) {
@@ -142,11 +157,15 @@ void register_tag_set_classes() {
 
 void remove_from_all_tag_sets(tag_t member) {
     if (member == NULL_TAG) return;
-    for (auto& record : live_objects()) {
-        if (!is_subclass(record->cls, Norvik::OM::TagSetClassId)) continue;
-        auto* set = static_cast<Norvik::OM::TagSet*>(record->object);
-        if (set->contains(member)) set->remove(member);
+    std::vector<Norvik::OM::TagSet*> holding;
+    for (const Norvik::OM::TagSet* set : Norvik::OM::made_tag_sets()) {
+        auto record = find_object(set);
+        if (record == nullptr || record->state != ObjectRecord::State::live ||
+            !is_subclass(record->cls, Norvik::OM::TagSetClassId))
+            continue;
+        if (set->contains(member)) holding.push_back(static_cast<Norvik::OM::TagSet*>(record->object));
     }
+    for (Norvik::OM::TagSet* set : holding) set->remove(member);
 }
 
 }  // namespace hx::om
