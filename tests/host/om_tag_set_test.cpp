@@ -82,6 +82,22 @@ TEST_F(OmTagSetTest, TagSetsKeepTheirMembersInOrderOnceEach) {
     OM_delete_object(plain);
 }
 
+// A tag set brought back by undo is still left by a member deleted later.
+TEST_F(OmTagSetTest, ATagSetBroughtBackByUndoIsLeftByADeletedMember) {
+    Norvik::OM::Set* set = OM_create_tag_set();
+    Probe* object = probe::make_probe();
+    const tag_t object_tag = OM_ask_object_tag(object);
+    ASSERT_EQ(OM_insert_into_tag_set(set, object_tag), 0);
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Set");
+    OM_delete_object(set);
+    UNDO_QJ_undo_to_mark(mark, nullptr);
+    ASSERT_THAT(flatten(set), ElementsAre(object_tag));
+    OM_delete_object(object);
+    EXPECT_TRUE(flatten(set).empty());
+    UNDO_QJ_delete_mark(mark, nullptr);
+    OM_delete_object(set);
+}
+
 // The walk sees the members in set order and stops at the first true answer;
 // a member that leaves meanwhile is skipped.
 TEST_F(OmTagSetTest, WalksAndFlatteningOfObjectSets) {
