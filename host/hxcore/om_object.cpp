@@ -25,6 +25,9 @@ struct ObjectRegistry {
     std::map<const void*, ObjectHandle> by_pointer;  // live objects
     std::map<tag_t, ObjectHandle> by_tag;            // live objects
     std::vector<ObjectHandle> all;                   // live and deleted-but-undoable, creation order
+    // Released records stay in `all` until they are half of it, then leave
+    // in one sweep: releasing n objects costs O(n), not a search each.
+    std::size_t released_in_all = 0;
     tag_t next_tag = 1;
 
     ObjectRegistry() = default;
@@ -68,8 +71,11 @@ void release(const ObjectHandle& record, bool run_destructor) {
     else
         ::operator delete(record->memory, std::align_val_t{alignof(std::max_align_t)});
     record->state = ObjectRecord::State::released;
-    auto& all = objects().all;
-    std::erase(all, record);
+    ObjectRegistry& registry = objects();
+    if (++registry.released_in_all * 2 > registry.all.size()) {
+        std::erase_if(registry.all, [](const ObjectHandle& r) { return r->state == ObjectRecord::State::released; });
+        registry.released_in_all = 0;
+    }
 }
 
 // Destroys every object of the session; deleted objects kept for undo too.
