@@ -4,6 +4,7 @@
 #include "frame/frec_ui.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "feature_editing/edit_frec.h"
@@ -91,11 +92,16 @@ tag_t whole_body_of_group(tag_t group, int& status) {
     return group_faces == body_faces ? body : NULL_TAG;
 }
 
-// The bodies each feature lit as whole bodies, by feature tag: turning the
-// highlight off unlights exactly these, without asking the groups again (an
-// answer that differs then would leave them lit).
+// What each lit feature lit, by feature tag: the bodies it lit as whole
+// bodies, or its faces. Turning the highlight off unlights the same way,
+// without asking the groups again (an answer that differs then would leave
+// them lit).
 std::map<tag_t, std::vector<tag_t>>& lit_bodies() {
     static std::map<tag_t, std::vector<tag_t>> lit;
+    return lit;
+}
+std::set<tag_t>& lit_faces() {
+    static std::set<tag_t> lit;
     return lit;
 }
 
@@ -191,11 +197,16 @@ int feature_highlight(FEATURE_RECORD* frec, logical highlight) {
             unlight_bodies(lit.mapped());
             return 0;
         }
+        if (lit_faces().erase(frec->Tag()) != 0) {
+            highlight_faces(frec, false);
+            return 0;
+        }
     }
     if (nothing_to_light(frec)) return 0;
     int status = 0;
     if (highlight_whole_bodies(frec, highlight, status)) return status;
     highlight_faces(frec, highlight);
+    if (highlight) lit_faces().insert(frec->Tag());
     return 0;
 }
 
