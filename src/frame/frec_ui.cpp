@@ -3,6 +3,8 @@
 // their own; the rule-language feature hooks call them as the base class.
 #include "frame/frec_ui.h"
 
+#include <map>
+#include <set>
 #include <vector>
 
 #include "feature_editing/edit_frec.h"
@@ -72,40 +74,76 @@ void highlight_curves(FEATURE_RECORD* frec, bool highlight) {
 }
 
 // The host body of a face group when the group holds every face of a
-// displayable body, else NULL_TAG.
-tag_t whole_body_of_group(tag_t group) {
+// displayable body, else NULL_TAG. A failing query answers its status in
+// `status` and NULL_TAG.
+tag_t whole_body_of_group(tag_t group, int& status) {
     tag_t kernel_body = JQ_ENTITY_null;
-    JQ_GROUP_ask_part(group, &kernel_body);
+    if ((status = JQ_GROUP_ask_part(group, &kernel_body)) != 0) return NULL_TAG;
     const tag_t body = kernel_body == JQ_ENTITY_null ? NULL_TAG : qxlook(kernel_body);
     if (body == NULL_TAG || !RM_is_entity_displayable(body)) return NULL_TAG;
     int group_faces = 0, body_faces = 0;
     tag_t* entities = nullptr;
     tag_t* faces = nullptr;
-    JQ_GROUP_ask_entities(group, &group_faces, &entities);
-    JQ_BODY_ask_faces(kernel_body, &body_faces, &faces);
-    JQ_MEMORY_free(entities);
-    JQ_MEMORY_free(faces);
+    brevel::ScopeExit free_lists([&] {
+        brevel::end_all([&] { JQ_MEMORY_free(entities); }, [&] { JQ_MEMORY_free(faces); });
+    });
+    if ((status = JQ_GROUP_ask_entities(group, &group_faces, &entities)) != 0) return NULL_TAG;
+    if ((status = JQ_BODY_ask_faces(kernel_body, &body_faces, &faces)) != 0) return NULL_TAG;
     return group_faces == body_faces ? body : NULL_TAG;
+}
+
+// What each lit feature lit, by feature tag: the bodies it lit as whole
+// bodies, or its faces. Turning the highlight off unlights the same way,
+// without asking the groups again (an answer that differs then would leave
+// them lit).
+std::map<tag_t, std::vector<tag_t>>& lit_bodies() {
+    static std::map<tag_t, std::vector<tag_t>> lit;
+    return lit;
+}
+std::set<tag_t>& lit_faces() {
+    static std::set<tag_t> lit;
+    return lit;
+}
+
+// Unlights every one of the bodies, even when one of them fails.
+void unlight_bodies(const std::vector<tag_t>& bodies) {
+    brevel::end_each(bodies, [](tag_t body) { DSS_HILT_unhighlight_object(body); });
 }
 
 // When each of the feature's face groups is a whole body, lights those
 // bodies rather than their faces and answers true. The bodies are all
-// checked before any is lit, so a failing group leaves nothing half lit.
-bool highlight_whole_bodies(FEATURE_RECORD* frec, bool highlight) {
+// checked before any is lit, so a failing group leaves nothing half lit; a
+// failing query answers its status in `status` and lights nothing. When
+// lighting one body fails, the ones lit before it go dark again.
+bool highlight_whole_bodies(FEATURE_RECORD* frec, bool highlight, int& status) {
+    status = 0;
     if (BOOLEAN_is_boolean_frec(frec) || ISET_is_an_iset_frec(frec)) return false;
     TagArray groups;
-    FREC_ask_top_feats_of_frec(frec, &groups.count, &groups.tags);
+    if ((status = FREC_ask_top_feats_of_frec(frec, &groups.count, &groups.tags)) != 0) return true;
     std::vector<tag_t> bodies;
     for (tag_t group : groups) {
         if (group == JQ_ENTITY_null) {
             ERROR_assertion_failed(source, 160, "keld_groups[i] != JQ_ENTITY_null");
             continue;
         }
-        const tag_t body = whole_body_of_group(group);
+        const tag_t body = whole_body_of_group(group, status);
+        if (status != 0) return true;
         if (body == NULL_TAG) return false;
         bodies.push_back(body);
     }
-    for (tag_t body : bodies) light(body, highlight);
+    if (!highlight) {
+        unlight_bodies(bodies);
+        return true;
+    }
+    std::vector<tag_t> lit;
+    lit.reserve(bodies.size());
+    brevel::ScopeExit unlight_on_error([&] { unlight_bodies(lit); });
+    for (tag_t body : bodies) {
+        if ((status = DSS_HILT_highlight_object(body)) != 0) return true;
+        lit.push_back(body);
+    }
+    lit_bodies()[frec->Tag()] = lit;
+    unlight_on_error.release();
     return true;
 }
 
@@ -154,8 +192,21 @@ int feature_highlight(FEATURE_RECORD* frec, logical highlight) {
             return 0;
         }
     }
-    if (nothing_to_light(frec) || highlight_whole_bodies(frec, highlight)) return 0;
+    if (!highlight) {
+        if (auto lit = lit_bodies().extract(frec->Tag())) {
+            unlight_bodies(lit.mapped());
+            return 0;
+        }
+        if (lit_faces().erase(frec->Tag()) != 0) {
+            highlight_faces(frec, false);
+            return 0;
+        }
+    }
+    if (nothing_to_light(frec)) return 0;
+    int status = 0;
+    if (highlight_whole_bodies(frec, highlight, status)) return status;
     highlight_faces(frec, highlight);
+    if (highlight) lit_faces().insert(frec->Tag());
     return 0;
 }
 
