@@ -100,9 +100,14 @@ int make_planar(int n_points, const double* points, const double direction[3], P
         out->xs.push_back(dot(p, out->x_axis));
         out->ys.push_back(dot(p, out->y_axis));
     }
-    for (int i = 0, j = n_points - 1; i < n_points; j = i++)
-        area2 += out->xs[j] * out->ys[i] - out->xs[i] * out->ys[j];
-    if (!std::isfinite(area2) || std::fabs(area2) <= 1e-24) return FACET_ERR_DEGENERATE_POLYGON;
+    double extent = 0;
+    for (int i = 0, j = n_points - 1; i < n_points; j = i++) {
+        area2 += (out->xs[j] - out->xs[0]) * (out->ys[i] - out->ys[0]) - (out->xs[i] - out->xs[0]) * (out->ys[j] - out->ys[0]);
+        extent = std::max({extent, std::fabs(out->xs[i] - out->xs[0]), std::fabs(out->ys[i] - out->ys[0])});
+    }
+    // No area compared with the polygon's size: collinear points, or a
+    // polygon seen along its own plane.
+    if (!std::isfinite(area2) || std::fabs(area2) <= 1e-12 * extent * extent) return FACET_ERR_DEGENERATE_POLYGON;
     return 0;
 }
 

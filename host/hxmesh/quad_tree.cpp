@@ -111,17 +111,21 @@ void QuadTree::BuildTree(int min_depth, int max_per_cell) {
         Node* node;
         std::vector<int> members;
         int depth;
+        std::size_t parent_count;
     };
     std::vector<int> everything(elements_.size());
     for (std::size_t i = 0; i < everything.size(); ++i) everything[i] = static_cast<int>(i);
     std::vector<Pending> work;
-    work.push_back({root_.get(), std::move(everything), 0});
+    work.push_back({root_.get(), std::move(everything), 0, std::numeric_limits<std::size_t>::max()});
     const std::size_t limit = static_cast<std::size_t>(std::max(1, max_per_cell));
     while (!work.empty()) {
         Pending p = std::move(work.back());
         work.pop_back();
+        // A cell that holds every element its parent held (elements larger
+        // than it, along a line of shared edges or round a shared vertex)
+        // gains nothing from a split: it stays a leaf.
         const bool split = !p.members.empty() && p.depth < kMaxDepth &&
-                           (p.depth < min_depth || p.members.size() > limit);
+                           (p.depth < min_depth || (p.members.size() > limit && p.members.size() < p.parent_count));
         if (!split) {
             for (int i : p.members) p.node->elements.push_back(elements_[static_cast<std::size_t>(i)]);
             continue;
@@ -141,16 +145,8 @@ void QuadTree::BuildTree(int min_depth, int max_per_cell) {
             }
             p.node->kids[q] = std::move(kid);
         }
-        // A split that separates nothing (every element spans every cell)
-        // would only copy the list: keep the node a leaf instead.
-        bool separated = false;
-        for (const auto& part : parts) separated = separated || part.size() < p.members.size();
-        if (!separated && p.depth >= min_depth) {
-            for (auto& kid : p.node->kids) kid.reset();
-            for (int i : p.members) p.node->elements.push_back(elements_[static_cast<std::size_t>(i)]);
-            continue;
-        }
-        for (int q = 0; q < 4; ++q) work.push_back({p.node->kids[q].get(), std::move(parts[q]), p.depth + 1});
+        for (int q = 0; q < 4; ++q)
+            work.push_back({p.node->kids[q].get(), std::move(parts[q]), p.depth + 1, p.members.size()});
     }
 }
 
