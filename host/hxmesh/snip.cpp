@@ -79,11 +79,16 @@ int Snip::PlaneSnip(const PLN3_s& plane, double tolerance, tag_t* first, tag_t* 
     };
 
     std::vector<hx::facet::Triangle> pieces[2];  // [0] the normal's side, [1] the other
+    std::vector<hx::facet::Triangle> in_plane;   // every vertex within the tolerance
     for (int t = 0; t < mesh_->GetTriangleCount(); ++t) {
         int v[3];
         mesh_->GetTriangleVertexIndices(t, v);
         bool above = false, below = false;
         for (int k : v) above = above || side[static_cast<std::size_t>(k)] > 0, below = below || side[static_cast<std::size_t>(k)] < 0;
+        if (!above && !below) {
+            in_plane.push_back({v[0], v[1], v[2]});
+            continue;
+        }
         if (!(above && below)) {
             pieces[below ? 1 : 0].push_back({v[0], v[1], v[2]});
             continue;
@@ -102,6 +107,11 @@ int Snip::PlaneSnip(const PLN3_s& plane, double tolerance, tag_t* first, tag_t* 
                 pieces[s].push_back({polygon[0], polygon[k], polygon[k + 1]});
         }
     }
+    // Facets lying in the plane join the only side there is, so a plane
+    // through a face of the body cuts nothing; else the side away from the
+    // normal.
+    auto& joins = !pieces[0].empty() && pieces[1].empty() ? pieces[0] : pieces[1];
+    joins.insert(joins.end(), in_plane.begin(), in_plane.end());
     if (pieces[0].empty() || pieces[1].empty()) return SNIP_NO_CUT;
     const tag_t made_first = hx::facet::create_from_kernel_mesh(body->part, body->subtype, compact(vertices, pieces[0]));
     const tag_t made_second = hx::facet::create_from_kernel_mesh(body->part, body->subtype, compact(vertices, pieces[1]));

@@ -31,10 +31,10 @@ public:
     Snip(ITriMesh* mesh, Com* projection, int reserved, bool remove_boundary);
 
     // Cuts along the plane (kernel units). Vertices within `tolerance` of
-    // the plane lie on it. *first gets the piece on the normal's side,
-    // *second the other (0 for a side without triangles). 0, or
-    // SNIP_NO_CUT with no piece made when every triangle lies on one side;
-    // -1 for no mesh or a zero normal.
+    // the plane lie on it; facets in the plane join the body's only side,
+    // else the side away from the normal. *first gets the piece on the
+    // normal's side, *second the other. 0; SNIP_NO_CUT with no piece made
+    // when every facet lies on one side; -1 for no mesh or a zero normal.
     int PlaneSnip(const PLN3_s& plane, double tolerance, tag_t* first, tag_t* second);
     // Cuts by a triangulated region (positions in the frame, kernel units).
     int RegionSnip(const MTX3_s& frame, const Math::Point3* positions, int n_triangles, const int* indices,
