@@ -128,11 +128,15 @@ int BBOX_ask_corners(tag_t body, double corners[24]);
 
 namespace Norvik::Facet::Pelm {
 // The body-modelling operations of facet objects.
+// Its first operation is the count; the host owns the interface, so it is
+// never deleted through it.
 class IBodyModelingOps {
 public:
-    virtual ~IBodyModelingOps() = default;
     // The count of body-modelling operations the object carries.
     virtual int AskModelingOperationCount(tag_t object) const = 0;
     static IBodyModelingOps* GetBodyModelingOps();
+
+protected:
+    ~IBodyModelingOps() = default;
 };
 }  // namespace Norvik::Facet::Pelm
