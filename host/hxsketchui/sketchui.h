@@ -8,9 +8,10 @@
 #include <cstdint>
 
 #include "hxcore/types.h"
-#include "hxdialog/gs.h"
 #include "hxdialog/one_position_picker.h"
 #include "hxfeature/frec.h"
+
+struct GS_dynamic_data_s;  // hxdialog/gs.h
 
 logical UI_SKETCH_is_sketch_editable(tag_t sketch);
 
