@@ -41,6 +41,7 @@ struct SKET_attach_data_s {
     double horizontal[3];
 };
 
+// The active sketch, NULL_TAG while none is.
 tag_t SKET_ask_active_sketch();
 // Whether the active sketch is deactivated when a command ends (1) or kept (0).
 void SKET_set_deactivate_sketch(int deactivate);
