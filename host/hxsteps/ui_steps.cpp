@@ -380,7 +380,8 @@ void steps_point_dialog(QJUI_selection_s*, void* client, void*) {
         tag_t point = NULL_TAG;
         const int answer = UI_POINT_construct(title.c_str(), &options, &point);
         if (point != NULL_TAG) pick(d, point);
-        if (answer != UI_POINT_MORE) return;
+        // A dialog that goes on without handing out a point would never end.
+        if (answer != UI_POINT_MORE || point == NULL_TAG) return;
     }
 }
 
