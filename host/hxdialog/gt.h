@@ -57,6 +57,11 @@ int gt133(C_MSG_PTR cue, double position[3], int* response);
 // Point prompt: *response 5 with the point the user indicates (work-part
 // coordinates), 1 Back, 2 Cancel. 0, or 1 for bad arguments.
 int LOC_location(const char* cue, double point[3], int* response);
+// Plane prompt: a `plane` action, or a picked datum plane or planar face,
+// answers 3 with the plane's point and unit normal; *plane is the picked
+// plane (NULL_TAG for a typed one). 1 Back and 2 Cancel leave them all.
+int v7010(C_MSG_PTR title, int* option, int* response, double point[3], double normal[3], tag_t* plane);
+
 // The classic vector dialogs: the user gives a vector (`vector X Y Z`, not
 // zero), which is written to `vector` with the answer 3; 1 Back and 2
 // Cancel leave it as it was, 3 accepts it unchanged. The option words are
@@ -116,6 +121,16 @@ int b1251(const B1250_state_s* saved);
 // alternative option), mode 4 for the next one. A picked object answers 5
 // and is written to *selected.
 int b1073(C_MSG_PTR title, int mode, int* response, tag_t* selected);
+// As b1073, for a second object of an operation.
+int b1074(C_MSG_PTR title, int mode, int* response, tag_t* selected);
+// Several objects at once (`select A B ...`, each asked of the mask and
+// filter): 5 with the objects held for b231 (their count), b232 (the next
+// one; 1 after the last) and b233 (done with them), else an answer from 1
+// to 4 with none held.
+int b108(C_MSG_PTR title, int mode, int* response);
+int b231(int* count);
+int b232(tag_t* object);
+int b233();
 // Single pick (b100) and single pick with the pick point (b109): 5 with
 // the object in *selected (and where it was picked: the object's own
 // point, its midpoint for a face), else 1 Back, 2 Cancel, 3 OK, 4 the

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "hxdialog/gt.h"
+#include "hxentity/entity.h"
+#include "hxmath/geom_vec.h"
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
 
@@ -113,3 +115,38 @@ int b609(const double point[3], const double vector[3]) { return hx::recorded<in
 int b601i(const double point[3], const double vector[3]) { return hx::recorded<int>(__func__, point, vector); }
 int b601c(tag_t curve, int direction, int code) { return hx::recorded<int>(__func__, curve, direction, code); }
 int gt503(const double from[3], const double to[3]) { return hx::recorded<int>(__func__, from, to); }
+
+int v7010(C_MSG_PTR title, int* option, int* response, double point[3], double normal[3], tag_t* plane) {
+    hx::HostCall call(__func__, title, option, response, point, normal, plane);
+    if (call.programmed()) return call.result<int>();
+    const std::string t = hx::classic::title_text(title);
+    hx::classic::journal_prompt(t, {});
+    const std::string waiting = "plane prompt \"" + t + "\" waits for a plane, a datum plane or planar face, or an answer";
+    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+    double p[3] = {0, 0, 0}, n[3] = {0, 0, 0};
+    tag_t picked = NULL_TAG;
+    if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && (a->code == 1 || a->code == 2)) {
+        if (response) *response = a->code;
+        return 0;
+    }
+    if (auto* pl = dynamic_cast<hx::PlaneAction*>(action.get())) {
+        std::copy(pl->point, pl->point + 3, p);
+        std::copy(pl->normal, pl->normal + 3, n);
+    } else if (auto* s = dynamic_cast<hx::SelectAction*>(action.get()); s && !s->deselect && s->objects.size() == 1) {
+        const hx::entity::Entity* e = hx::entity::find(s->objects[0]);
+        const bool planar = e && (e->type == ENTITY_TYPE_DATUM_PLANE ||
+                                  (e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE && e->surface_kind == JQ_SURF_PLANE));
+        if (!planar) hx::user().refuse(*s, "\"" + t + "\" takes datum planes and planar faces only");
+        p[0] = e->point.x, p[1] = e->point.y, p[2] = e->point.z;
+        n[0] = e->normal.x, n[1] = e->normal.y, n[2] = e->normal.z;
+        picked = s->objects[0];
+    } else {
+        hx::user().refuse(*action, waiting);
+    }
+    if (!hx::geom::unitize3(n)) hx::user().refuse(*action, "\"" + t + "\" takes no plane without a normal");
+    if (point) std::copy(p, p + 3, point);
+    if (normal) std::copy(n, n + 3, normal);
+    if (plane) *plane = picked;
+    if (response) *response = 3;
+    return 0;
+}

@@ -21,6 +21,8 @@ struct PickState {
     std::vector<int> types;  // empty: any object
     GT_pick_filter_fn_t filter = nullptr;
     void* client_data = nullptr;
+    std::vector<tag_t> held;  // the objects of the last b108, read with b232
+    std::size_t next_held = 0;
 };
 
 PickState& state() {
@@ -87,7 +89,9 @@ int wait_pick(const std::string& title, int max_answer, tag_t* picked) {
 int b120() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    state() = {};
+    state().types.clear();
+    state().filter = nullptr;
+    state().client_data = nullptr;
     return 0;
 }
 
@@ -168,4 +172,59 @@ int b109(C_MSG_PTR title, int mode, int* response, tag_t* selected, double pick_
     hx::HostCall call(__func__, title, mode, response, selected, pick_point);
     if (call.programmed()) return call.result<int>();
     return single_pick(title, response, selected, pick_point);
+}
+
+int b1074(C_MSG_PTR title, int mode, int* response, tag_t* selected) {
+    hx::HostCall call(__func__, title, mode, response, selected);
+    if (call.programmed()) return call.result<int>();
+    return single_pick(title, response, selected, nullptr);
+}
+
+int b108(C_MSG_PTR title, int mode, int* response) {
+    hx::HostCall call(__func__, title, mode, response);
+    if (call.programmed()) return call.result<int>();
+    const std::string t = hx::classic::title_text(title);
+    hx::classic::journal_prompt(t, {});
+    const std::string waiting = "selection menu \"" + t + "\" waits for picks or an answer";
+    state().held.clear();
+    state().next_held = 0;
+    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+    int code = 0;
+    if (auto* s = dynamic_cast<hx::SelectAction*>(action.get()); s && !s->deselect && !s->refused && !s->objects.empty()) {
+        for (tag_t object : s->objects)  // all asked before any is held
+            if (!hx::classic::pick_allowed(object))
+                hx::user().refuse(*s, "the selection filter of \"" + t + "\" refuses " + std::to_string(object));
+        state().held = s->objects;
+        code = 5;
+    } else if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && a->code >= 1 && a->code <= 4) {
+        code = a->code;
+    } else {
+        hx::user().refuse(*action, waiting);
+    }
+    if (response) *response = code;
+    return 0;
+}
+
+int b231(int* count) {
+    hx::HostCall call(__func__, count);
+    if (call.programmed()) return call.result<int>();
+    if (count == nullptr) return 1;
+    *count = static_cast<int>(state().held.size());
+    return 0;
+}
+
+int b232(tag_t* object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<int>();
+    if (object == nullptr || state().next_held >= state().held.size()) return 1;
+    *object = state().held[state().next_held++];
+    return 0;
+}
+
+int b233() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    state().held.clear();
+    state().next_held = 0;
+    return 0;
 }

@@ -167,4 +167,80 @@ TEST_F(ClassicPickTest, VectorPromptsWriteAWholeVectorOrNothing) {
     EXPECT_TRUE(journal().contains_fields("cue", {"Instance", "Specify Circular Array rotation axis"}));
 }
 
+TEST_F(ClassicPickTest, SeveralObjectsAreHeldUntilDone) {
+    const tag_t second = hx::entity::find(body)->faces[1];
+    b120();
+    b1271(72);
+    hx::user().select({face, second});
+    int response = 0, count = -1;
+    ASSERT_EQ(b108(&title, 0, &response), 0);
+    EXPECT_EQ(response, 5);
+    ASSERT_EQ(b231(&count), 0);
+    EXPECT_EQ(count, 2);
+    tag_t a = NULL_TAG, b = NULL_TAG, c = NULL_TAG;
+    EXPECT_EQ(b232(&a), 0);
+    EXPECT_EQ(b232(&b), 0);
+    EXPECT_EQ(b232(&c), 1) << "none after the last";
+    EXPECT_EQ(a, face);
+    EXPECT_EQ(b, second);
+    EXPECT_EQ(b233(), 0);
+    b231(&count);
+    EXPECT_EQ(count, 0);
+
+    // One object the mask refuses refuses the whole pick: none is held.
+    hx::user().select({face, edge});
+    EXPECT_THROW(b108(&title, 0, &response), hx::ScriptRefused);
+    EXPECT_THAT(hx::user().take_failure(), HasSubstr("refuses " + std::to_string(edge)));
+    b231(&count);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(ClassicPickTest, PointAxisAndPlanePromptsWriteOnlyWhatTheUserGave) {
+    const tag_t dplane = hx::entity::create_datum(part.tag(), ENTITY_TYPE_DATUM_PLANE, {0, 0, 2}, {0, 3, 0});
+    C_MSG_s cue = C_MSG_title("Change edge and cross tangents*Specify aim point");
+    struct Result {
+        int response;
+        double point[3], direction[3];
+        tag_t plane;
+    };
+    using Prompt = std::function<void(Result&)>;
+    const Prompt point_prompt = [&](Result& r) { int m = 0, o = 0; b401(&cue, &m, &o, &r.response, r.point); };
+    const Prompt point_prompt_2 = [&](Result& r) { int m = 0, o = 0, w = 0; b4001(&cue, &m, &o, &r.response, &w, r.point); };
+    const Prompt axis_prompt = [&](Result& r) { int o = 0, a = 0; b650(&cue, &o, &a, r.point, r.direction, &r.response); };
+    const Prompt plane_prompt = [&](Result& r) { int o = 0; v7010(&cue, &o, &r.response, r.point, r.direction, &r.plane); };
+    const double normal[3] = {0, 0, 2}, at[3] = {4, 5, 6};
+    struct Case {
+        const char* what;
+        const Prompt* prompt;
+        std::function<void(hx::ScriptedUser&)> script;
+        int response;
+        double x, nz;
+        tag_t plane;
+    } cases[] = {
+        {"b401 position", &point_prompt, [](auto& u) { u.position(4, 0, 0); }, 5, 4, 9, 9},
+        {"b401 Back", &point_prompt, [](auto& u) { u.answer(1); }, 1, 9, 9, 9},
+        {"b4001 position", &point_prompt_2, [](auto& u) { u.position(4, 0, 0); }, 5, 4, 9, 9},
+        {"b650 axis", &axis_prompt, [&](auto& u) { u.plane(normal, at); }, 3, 4, 2, 9},
+        {"b650 Cancel", &axis_prompt, [](auto& u) { u.answer(2); }, 2, 9, 9, 9},
+        {"v7010 typed plane", &plane_prompt, [&](auto& u) { u.plane(normal, at); }, 3, 4, 1, NULL_TAG},
+        {"v7010 datum plane", &plane_prompt, [&](auto& u) { u.select({dplane}); }, 3, 0, 0, dplane},
+        {"v7010 Cancel", &plane_prompt, [](auto& u) { u.answer(2); }, 2, 9, 9, 9},
+    };
+    for (const Case& c : cases) {
+        Result r{0, {9, 9, 9}, {9, 9, 9}, 9};
+        c.script(hx::user());
+        (*c.prompt)(r);
+        EXPECT_EQ(r.response, c.response) << c.what;
+        EXPECT_EQ(r.point[0], c.x) << c.what;
+        EXPECT_EQ(r.direction[2], c.nz) << c.what;
+        EXPECT_EQ(r.plane, c.plane) << c.what;
+    }
+    Result r{0, {9, 9, 9}, {9, 9, 9}, 9};
+    hx::user().select({edge});
+    EXPECT_THROW(plane_prompt(r), hx::ScriptRefused);
+    EXPECT_THAT(hx::user().take_failure(), HasSubstr("takes datum planes and planar faces only"));
+    EXPECT_EQ(r.point[0], 9.0);
+    EXPECT_EQ(r.plane, 9u);
+}
+
 }  // namespace
