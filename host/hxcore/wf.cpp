@@ -10,11 +10,19 @@
 
 namespace {
 
+enum class Kind { integer, tag, real };
+
+struct Record {
+    Kind kind = Kind::integer;
+    double real = 0;
+    long long whole = 0;  // ints and tags
+};
+
 struct WorkList {
     std::string name;
     int columns = 0;
     std::vector<std::vector<int>> rows;
-    std::vector<double> staged;
+    std::vector<Record> records;
     std::size_t cursor = 0;
 };
 
@@ -48,7 +56,7 @@ int wf101(const char* name, int columns, int* list) {
     if (call.programmed()) return call.result<int>();
     if (columns <= 0 || list == nullptr) return 1;
     int handle = state().next++;
-    state().lists[handle] = {name ? name : "", columns, {}, {}, 0};
+    state().lists[handle] = WorkList{name ? name : "", columns, {}, {}, 0};
     *list = handle;
     return 0;
 }
@@ -75,28 +83,69 @@ WorkList* find(int list) {
 }
 }  // namespace
 
-int wf212(int list, int* value) {
-    hx::HostCall call(__func__, list, value);
-    if (call.programmed()) return call.result<int>();
-    WorkList* w = find(list);
-    if (w == nullptr || value == nullptr || w->cursor >= w->staged.size()) return 1;
-    const double v = w->staged[w->cursor];
-    if (v != static_cast<double>(static_cast<int>(v))) return 1;
-    *value = static_cast<int>(v);
-    ++w->cursor;
+namespace {
+
+// The records of one kind from the position on, checked before any moves.
+int take(WorkList* w, Kind kind, int count) {
+    if (w->records.size() - w->cursor < static_cast<std::size_t>(count)) return WF_ERR_END;
+    for (int k = 0; k < count; ++k)
+        if (w->records[w->cursor + static_cast<std::size_t>(k)].kind != kind) return WF_ERR_KIND;
     return 0;
 }
 
-int wf213(int list, int count, double* values) {
-    hx::HostCall call(__func__, list, count, values);
-    if (call.programmed()) return call.result<int>();
+template <typename T>
+int write(int list, int count, const T* values, Kind kind) {
     WorkList* w = find(list);
-    if (w == nullptr || values == nullptr || count < 0 || w->staged.size() - w->cursor < static_cast<std::size_t>(count))
-        return 1;
-    std::copy_n(w->staged.begin() + static_cast<std::ptrdiff_t>(w->cursor), count, values);
+    if (w == nullptr || count < 0 || (count > 0 && values == nullptr)) return 1;
+    for (int k = 0; k < count; ++k) {
+        Record r{kind, 0, 0};
+        if (kind == Kind::real)
+            r.real = static_cast<double>(values[k]);
+        else
+            r.whole = static_cast<long long>(values[k]);
+        w->records.push_back(r);
+    }
+    return 0;
+}
+
+template <typename T>
+int read(int list, int count, T* values, Kind kind) {
+    WorkList* w = find(list);
+    if (w == nullptr || count < 0 || (count > 0 && values == nullptr)) return 1;
+    if (int status = take(w, kind, count); status != 0) return status;
+    for (int k = 0; k < count; ++k) {
+        const Record& r = w->records[w->cursor++];
+        values[k] = kind == Kind::real ? static_cast<T>(r.real) : static_cast<T>(r.whole);
+    }
+    return 0;
+}
+
+int skip(int list, int count, Kind kind) {
+    WorkList* w = find(list);
+    if (w == nullptr || count < 0) return 1;
+    if (int status = take(w, kind, count); status != 0) return status;
     w->cursor += static_cast<std::size_t>(count);
     return 0;
 }
+
+}  // namespace
+
+#define WF_BODY(expr, ...)                                  \
+    hx::HostCall call(__func__, __VA_ARGS__);               \
+    if (call.programmed()) return call.result<int>();       \
+    return expr
+
+int wf222(int list, int count, const int* values) { WF_BODY(write(list, count, values, Kind::integer), list, count, values); }
+int wf225(int list, int count, const tag_t* values) { WF_BODY(write(list, count, values, Kind::tag), list, count, values); }
+int wf223(int list, int count, const double* values) { WF_BODY(write(list, count, values, Kind::real), list, count, values); }
+int wf212(int list, int count, int* values) { WF_BODY(read(list, count, values, Kind::integer), list, count, values); }
+int wf215(int list, int count, tag_t* values) { WF_BODY(read(list, count, values, Kind::tag), list, count, values); }
+int wf213(int list, int count, double* values) { WF_BODY(read(list, count, values, Kind::real), list, count, values); }
+int wf232(int list, int count) { WF_BODY(skip(list, count, Kind::integer), list, count); }
+int wf235(int list, int count) { WF_BODY(skip(list, count, Kind::tag), list, count); }
+int wf218(int list, int count) { WF_BODY(skip(list, count, Kind::real), list, count); }
+
+#undef WF_BODY
 
 int wf243(int list) {
     hx::HostCall call(__func__, list);
@@ -107,11 +156,68 @@ int wf243(int list) {
     return 0;
 }
 
+int wf242(int list, int* position) {
+    hx::HostCall call(__func__, list, position);
+    if (call.programmed()) return call.result<int>();
+    WorkList* w = find(list);
+    if (w == nullptr || position == nullptr) return 1;
+    *position = static_cast<int>(w->cursor);
+    return 0;
+}
+
+int wf241(int list, int position) {
+    hx::HostCall call(__func__, list, position);
+    if (call.programmed()) return call.result<int>();
+    WorkList* w = find(list);
+    if (w == nullptr || position < 0) return 1;
+    if (static_cast<std::size_t>(position) > w->records.size()) return WF_ERR_END;
+    w->cursor = static_cast<std::size_t>(position);
+    w->records.resize(w->cursor);
+    return 0;
+}
+
+namespace {
+int list_named(const char* name) {
+    if (name == nullptr) return 0;
+    for (const auto& [handle, w] : state().lists)
+        if (w.name == name) return handle;
+    return 0;
+}
+}  // namespace
+
+int wf100(const char* name, const char* option, const char* mode) {
+    hx::HostCall call(__func__, name, option, mode);
+    if (call.programmed()) return call.result<int>();
+    if (name == nullptr || *name == '\0' || list_named(name) != 0) return 1;
+    const int handle = state().next++;
+    state().lists[handle] = WorkList{name, 1, {}, {}, 0};
+    return 0;
+}
+
+int wf120(const char* name, int* list) {
+    hx::HostCall call(__func__, name, list);
+    if (call.programmed()) return call.result<int>();
+    const int handle = list_named(name);
+    if (handle == 0 || list == nullptr) return 1;
+    *list = handle;
+    return 0;
+}
+
+int wf110(const char* name) {
+    hx::HostCall call(__func__, name);
+    if (call.programmed()) return call.result<int>();
+    const int handle = list_named(name);
+    return handle != 0 && state().lists.erase(handle) ? 0 : 1;
+}
+
 namespace hx::worklist {
 
 void stage(int list, const double* values, int count) {
-    if (WorkList* w = find(list); w != nullptr && values != nullptr && count > 0)
-        w->staged.insert(w->staged.end(), values, values + count);
+    if (find(list) != nullptr && values != nullptr && count > 0) write(list, count, values, Kind::real);
+}
+
+void stage_ints(int list, const int* values, int count) {
+    if (find(list) != nullptr && values != nullptr && count > 0) write(list, count, values, Kind::integer);
 }
 
 std::vector<std::vector<int>> rows(int list) {

@@ -16,17 +16,43 @@ int wf131(int list);
 // Appends one row of the list's column count; 1 for an unknown list.
 int wf228(int list, const int* row);
 
-// Read-back of numbers a host service staged on the list (points files):
-// the next staged number as an int (wf212) or the next `count` as doubles
-// (wf213); wf243 rewinds to the first. Each returns 0, or 1 for an unknown
-// list, a read past the end or a staged number that is not a whole one.
-int wf212(int list, int* value);
-int wf213(int list, int count, double* values);
-int wf243(int list);
+// Record lists: besides its rows, a list holds a stream of typed records
+// (ints, tags, doubles) with a read position. Writes append at the end;
+// reads and skips take `count` records of one kind from the position on.
+// Each answers 0, or 1 for an unknown list, a null pointer or a negative
+// count, or WF_ERR_END / WF_ERR_KIND for a read or skip past the end or
+// onto a record of another kind: then nothing is read and the position
+// stays.
+inline constexpr int WF_ERR_END = 2;
+inline constexpr int WF_ERR_KIND = 3;
+
+int wf222(int list, int count, const int* values);     // write ints
+int wf225(int list, int count, const tag_t* values);   // write tags
+int wf223(int list, int count, const double* values);  // write doubles
+int wf212(int list, int count, int* values);           // read ints
+int wf215(int list, int count, tag_t* values);         // read tags
+int wf213(int list, int count, double* values);        // read doubles
+int wf232(int list, int count);                        // skip ints
+int wf235(int list, int count);                        // skip tags
+int wf218(int list, int count);                        // skip doubles
+int wf243(int list);                                   // back to the first record
+// The read position (*position), and back to a position asked before:
+// the records after it are dropped, so the next write replaces them (a
+// position past the end is WF_ERR_END).
+int wf242(int list, int* position);
+int wf241(int list, int position);
+
+// Named scratch files: wf100 makes the file `name` (the two further texts
+// are the host's, kept as given) as a list of one column; wf120 gives the
+// list of a named file (1 for no such file); wf110 deletes it.
+int wf100(const char* name, const char* option, const char* mode);
+int wf120(const char* name, int* list);
+int wf110(const char* name);
 
 namespace hx::worklist {
-// Host side of the read-back: appends numbers to the list's staged stream.
+// Host side of the read-back: appends records to the list's stream.
 void stage(int list, const double* values, int count);
+void stage_ints(int list, const int* values, int count);
 // The rows of a live list (empty for an unknown one) and its name.
 std::vector<std::vector<int>> rows(int list);
 std::string name(int list);

@@ -27,9 +27,7 @@ struct hx::ArgText<C_MSG_PTR> {
 namespace {
 
 void journal_menu(const std::string& title, const std::vector<std::string>& entries) {
-    std::vector<std::string> fields{title};
-    fields.insert(fields.end(), entries.begin(), entries.end());
-    hx::journal().add_event("menu", fields);
+    hx::classic::journal_prompt(title, entries);
 }
 
 bool valid_answer(int code, std::size_t entries) { return code >= 1 && code <= 4 + static_cast<int>(entries); }
@@ -37,7 +35,8 @@ bool valid_answer(int code, std::size_t entries) { return code >= 1 && code <= 4
 // Waits for an answer; Type actions are taken only by entry prompts (typed
 // values are then written by `accept_typed`). Returns the response code.
 int wait(const std::string& title, const std::vector<std::string>& entries, const char* request,
-         const std::function<void(const hx::TypeAction&)>& accept_typed = {}, int typed_answer = 3) {
+         const std::function<void(const hx::TypeAction&)>& accept_typed = {}, int typed_answer = 3,
+         const std::function<void(const hx::PlaneAction&)>& accept_plane = {}) {
     std::string waiting = "classic menu \"" + title + "\" waits for " + request;
     std::unique_ptr<hx::Action> action = hx::user().next(waiting);
     if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get())) {
@@ -54,6 +53,10 @@ int wait(const std::string& title, const std::vector<std::string>& entries, cons
         accept_typed(*t);
         return typed_answer;
     }
+    if (auto* p = dynamic_cast<hx::PlaneAction*>(action.get()); p && accept_plane) {
+        accept_plane(*p);
+        return 3;
+    }
     hx::user().refuse(*action, waiting);
 }
 
@@ -62,6 +65,20 @@ bool check(C_MSG_PTR m) { return m != nullptr && m->count >= 0 && m->count <= C_
 }  // namespace
 
 namespace hx::classic {
+
+void journal_prompt(const std::string& text, const std::vector<std::string>& entries) {
+    std::vector<std::string> fields{text};
+    fields.insert(fields.end(), entries.begin(), entries.end());
+    hx::journal().add_event("menu", fields);
+    const std::size_t star = text.find('*');
+    if (star == std::string::npos) {
+        hx::journal().add_event("cue", std::vector<std::string>{"", text});
+    } else {
+        const std::size_t end = text.find('*', star + 1);
+        hx::journal().add_event("cue", std::vector<std::string>{text.substr(0, star),
+                                                                text.substr(star + 1, end == std::string::npos ? end : end - star - 1)});
+    }
+}
 
 std::string title_text(C_MSG_PTR title) {
     if (title == nullptr) return {};
@@ -156,6 +173,12 @@ int gt118(C_MSG_PTR title, C_MSG_PTR labels, int* option, int* response, double*
     return value_entry(title, labels, response, values);
 }
 
+int gt107(C_MSG_PTR title, C_MSG_PTR labels, int* response, double* values) {
+    hx::HostCall call(__func__, title, labels, response, values);
+    if (call.programmed()) return call.result<int>();
+    return value_entry(title, labels, response, values);
+}
+
 int gt133(C_MSG_PTR cue, double position[3], int* response) {
     hx::HostCall call(__func__, cue, position, response);
     if (call.programmed()) return call.result<int>();
@@ -176,27 +199,13 @@ int gt133(C_MSG_PTR cue, double position[3], int* response) {
     return 0;
 }
 
-int b120() { return hx::recorded<int>(__func__); }
-int b1271(int filter) { return hx::recorded<int>(__func__, filter); }
 
 int b1073(C_MSG_PTR title, int mode, int* response, tag_t* selected) {
     hx::HostCall call(__func__, title, mode, response, selected);
     if (call.programmed()) return call.result<int>();
     std::string t = hx::classic::title_text(title);
     journal_menu(t, {});
-    std::string waiting = "selection menu \"" + t + "\" waits for a pick or an answer";
-    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
-    int code = 0;
-    if (auto* s = dynamic_cast<hx::SelectAction*>(action.get()); s && !s->deselect && s->objects.size() == 1 &&
-                                                                   s->objects[0] != NULL_TAG) {
-        if (selected) *selected = s->objects[0];
-        gt311(s->objects[0]);  // a picked object stays highlighted until the caller unhighlights it
-        code = 5;
-    } else if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && a->code >= 1 && a->code <= 4) {
-        code = a->code;
-    } else {
-        hx::user().refuse(*action, waiting);
-    }
+    int code = hx::classic::wait_pick(t, 4, selected);
     if (response) *response = code;
     return 0;
 }
@@ -206,6 +215,13 @@ int v7040(C_MSG_PTR title, int* option, int* response, V7040_plane_s* plane, dou
     if (call.programmed()) return call.result<int>();
     std::string t = hx::classic::title_text(title);
     journal_menu(t, {});
+    auto write = [&](const double normal[3], const double origin[3]) {
+        if (plane) {
+            std::copy(normal, normal + 3, plane->normal);
+            std::copy(origin, origin + 3, plane->origin);
+        }
+        if (point) std::copy(origin, origin + 3, point);
+    };
     int code = wait(t, {}, "a plane (normal x y z, point x y z) or an answer", [&](const hx::TypeAction& a) {
         double v[6];
         bool ok = a.values.size() == 6;
@@ -215,12 +231,8 @@ int v7040(C_MSG_PTR title, int* option, int* response, V7040_plane_s* plane, dou
             ok = end != a.values[i].c_str() && *end == '\0';
         }
         if (!ok) hx::user().refuse(a, "\"" + t + "\" takes six numbers: normal x y z, point x y z");
-        if (plane) {
-            std::copy(v, v + 3, plane->normal);
-            std::copy(v + 3, v + 6, plane->origin);
-        }
-        if (point) std::copy(v + 3, v + 6, point);
-    });
+        write(v, v + 3);
+    }, 3, [&](const hx::PlaneAction& a) { write(a.normal, a.point); });
     if (response) *response = code;
     return 0;
 }
@@ -242,4 +254,3 @@ int LOC_location(const char* cue, double point[3], int* response) {
     return 0;
 }
 
-int b600(const char* cue, double vector[3]) { return hx::recorded<int>(__func__, cue, vector); }

@@ -57,29 +57,112 @@ int gt133(C_MSG_PTR cue, double position[3], int* response);
 // Point prompt: *response 5 with the point the user indicates (work-part
 // coordinates), 1 Back, 2 Cancel. 0, or 1 for bad arguments.
 int LOC_location(const char* cue, double point[3], int* response);
-// The classic vector dialog: edits `vector` (direction and length); answers
-// 1 Back, 2 Cancel, 3 OK. Recorded: the stand-in answers what a test programs.
-int b600(const char* cue, double vector[3]);
+// Plane prompt: a `plane` action, or a picked datum plane or planar face,
+// answers 3 with the plane's point and unit normal; *plane is the picked
+// plane (NULL_TAG for a typed one). 1 Back and 2 Cancel leave them all.
+int v7010(C_MSG_PTR title, int* option, int* response, double point[3], double normal[3], tag_t* plane);
 
-// Starts a classic selection sequence and sets its filter (72: faces).
+// The classic vector dialogs: the user gives a vector (`vector X Y Z`, not
+// zero), which is written to `vector` with the answer 3; 1 Back and 2
+// Cancel leave it as it was, 3 accepts it unchanged. The option words are
+// the caller's remembered methods, kept as given.
+// The short form answers the response itself.
+int b600(const char* cue, double vector[3]);
+int b600(C_MSG_PTR title, int* method, int* option, int* mode, double vector[3], int* response);
+// Point prompts: a position the user indicates (`position X Y Z`) answers
+// 5 and is written to `point`; 1 Back, 2 Cancel, 3 OK and 4 leave it. The
+// mode and option words are kept as given; `work` is the host's.
+int b401(C_MSG_PTR title, int* mode, int* option, int* response, double point[3]);
+int b4001(C_MSG_PTR title, int* mode, int* option, int* response, int* work, double point[3]);
+// Axis prompt: a `plane` action gives the axis (its normal as the
+// direction, its point) and answers 3; 1 Back and 2 Cancel leave both.
+int b650(C_MSG_PTR title, int* option, int* axis_code, double point[3], double direction[3], int* response);
+// One-value real menu: as gt118 without the option word.
+int gt107(C_MSG_PTR title, C_MSG_PTR labels, int* response, double* values);
+// Direction arrows: b601 (dss_refresh.h) draws one, b609 and b601i erase
+// one, b601c shows (code 1) or removes (code -1) a curve's; gt503 draws a
+// temporary line. Recorded.
+int b609(const double point[3], const double vector[3]);
+int b601i(const double point[3], const double vector[3]);
+int b601c(tag_t curve, int direction, int code);
+int gt503(const double from[3], const double to[3]);
+// As b600; `point` (the vector's origin) is left as it was.
+int b600a(C_MSG_PTR title, int* method, int* option, int* mode, double vector[3], double point[3], int* response);
+
+// The classic selection mask, asked before a pick counts. b120 and b124
+// clear it (an empty mask takes any object); b123 and b1271 add an entity
+// type code: a host entity type (2 points, 3 lines, 5 arcs, 9 splines, 70
+// any body, face or edge, 196 datum axes, 197 datum planes), 72 faces or
+// 73 edges. Codes that name nothing the host knows take no object.
 int b120();
+int b123(int type);
+int b124();
 int b1271(int filter);
+// A pick filter the next classic picks ask after the mask, until b120
+// clears it: 1 accepts the picked object, 0 refuses it. `type` holds the
+// object's host type and subtype; `selection` is the host's selection in
+// progress, null here.
+typedef int (*GT_pick_filter_fn_t)(tag_t picked, const int type[2], void* client_data, void* selection);
+int gt1052x_register_filter(GT_pick_filter_fn_t filter, void* client_data);
+
+// The pick state a prompt saves (b1250) and restores (b1251) around a
+// nested prompt: the mask and the registered filter.
+inline constexpr int B1250_MAX_TYPES = 16;
+struct B1250_state_s {
+    std::int32_t count;
+    std::int32_t types[B1250_MAX_TYPES];
+    GT_pick_filter_fn_t filter;
+    void* client_data;
+};
+int b1250(B1250_state_s* saved);
+int b1251(const B1250_state_s* saved);
+
 // Selection menu: mode 2 asks for a first object (answer 4 is its
 // alternative option), mode 4 for the next one. A picked object answers 5
 // and is written to *selected.
 int b1073(C_MSG_PTR title, int mode, int* response, tag_t* selected);
+// As b1073, for a second object of an operation.
+int b1074(C_MSG_PTR title, int mode, int* response, tag_t* selected);
+// Several objects at once (`select A B ...`, each asked of the mask and
+// filter): 5 with the objects held for b231 (their count), b232 (the next
+// one; 1 after the last) and b233 (done with them), else an answer from 1
+// to 4 with none held.
+int b108(C_MSG_PTR title, int mode, int* response);
+int b231(int* count);
+int b232(tag_t* object);
+int b233();
+// Single pick (b100) and single pick with the pick point (b109): 5 with
+// the object in *selected (and where it was picked: the object's own
+// point, its midpoint for a face), else 1 Back, 2 Cancel, 3 OK, 4 the
+// alternative. A picked object stays highlighted (gt310 takes it off).
+int b100(C_MSG_PTR title, int mode, int* response, tag_t* selected);
+int b109(C_MSG_PTR title, int mode, int* response, tag_t* selected, double pick_point[3]);
 
 // The plane record of the vector dialog: a direction and a point on it.
 struct V7040_plane_s {
     double normal[3];
     double origin[3];
 };
-// Vector dialog: typed values (normal x y z, point x y z) answer 3 and fill
-// the plane record and `point`; Back and Cancel leave them as they were.
+// Vector dialog: typed values (normal x y z, point x y z) or a `plane`
+// action answer 3 and fill the plane record and `point`; Back and Cancel leave them as they were.
 // `option` is the dialog's option word, kept as the caller gives it.
 int v7040(C_MSG_PTR title, int* option, int* response, V7040_plane_s* plane, double point[3]);
 
 namespace hx::classic {
+// Waits at a vector prompt: 3 with a vector the user gives (not zero;
+// written to `vector`), or the answer 1, 2 or 3 (`vector` unchanged).
+int wait_vector(const std::string& title, double vector[3]);
+// Whether the classic selection mask and filter take the object.
+bool pick_allowed(tag_t object);
+// Waits at a classic pick prompt: 5 with the object for a pick the mask
+// and filter take, else an answer from 1 to `max_answer`. A pick they
+// refuse fails the script unless the script expects the refusal (event
+// `pick.refused` {tag}; the prompt then waits again).
+int wait_pick(const std::string& title, int max_answer, tag_t* picked);
+// Journals a prompt's title record: the event `menu` {text, entries...}
+// and the event `cue` {title, cue}, split at the first "*" (the cue ends
+// at the next one).
+void journal_prompt(const std::string& text, const std::vector<std::string>& entries);
 // The text of a title record; the entries of an entry-list record. Counts
 // beyond the record's capacity or below 0 give a host error.
 std::string title_text(C_MSG_PTR title);

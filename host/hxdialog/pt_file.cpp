@@ -83,8 +83,7 @@ int PT_FILE_get_pt_row(int closed_u, int closed_v, int scratch, int* response, i
     int smallest = rows.empty() ? 0 : static_cast<int>(rows[0].size() / 4), largest = 0;
     for (const Row& r : rows) {
         const int count = static_cast<int>(r.size() / 4);
-        const double c = count;
-        hx::worklist::stage(scratch, &c, 1);
+        hx::worklist::stage_ints(scratch, &count, 1);
         hx::worklist::stage(scratch, r.data(), static_cast<int>(r.size()));
         smallest = std::min(smallest, count);
         largest = std::max(largest, count);

@@ -205,6 +205,26 @@ int UI_FEAT_increment_index(int response, int* index, int last_index, int* done)
     return 0;
 }
 
+int UI_FEAT_increment_index(int response, int* step, UI_FEAT_step_count count, int* done) {
+    hx::HostCall call(__func__, response, step, count.steps, done);
+    if (call.programmed()) return call.result<int>();
+    if (step == nullptr || done == nullptr || count.steps < 1 || *step < 0 || *step >= count.steps) return 1;
+    *done = 0;
+    switch (response) {
+    case 3:
+    case 5: *step = (*step + 1) % count.steps; break;
+    case 1:
+        if (*step == 0)
+            *done = 1;
+        else
+            --*step;
+        break;
+    case 2: *done = 1; break;
+    default: break;  // 4 shows the step again; other answers are the step's own
+    }
+    return 0;
+}
+
 logical UDFS_is_a_udfs(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<logical>();

@@ -72,6 +72,15 @@ int get_fref_type(tag_t fref);
 int UI_MODL_lface_sel_menu(const char* title_and_cue, tag_t* face);
 int UI_MODL_frefs_sel_menu(const char* title_and_cue, tag_t* fref);
 int CM_change_solid_menu(tag_t* body);
+// The reference-direction menu of a placement: the user picks a datum axis
+// (its direction), a datum plane or a planar face (its normal). Answers the
+// picked object with *response 5 and the reference direction in
+// `reference`: the picked direction made perpendicular to `direction` (the
+// feature's direction) and unit. 1 Back, 2 Cancel: NULL_TAG, `reference`
+// unchanged. A pick along `direction` answers NULL_TAG with *error
+// MODL_ERR_REFERENCE_PARALLEL; else *error is 0. `option` is kept as given.
+inline constexpr int MODL_ERR_REFERENCE_PARALLEL = 670290;
+tag_t UI_MODL_dref_sel_menu(int option, const double direction[3], double reference[3], int* response, int* error);
 // Face selection on a body; *faces from the host allocator (SM_free).
 int b1071(const char* cue, tag_t body, int* count, tag_t** faces);
 // Positions the feature; `dimension_menu` is the dimension menu callback.
@@ -79,10 +88,27 @@ int udf_rpo_uf(tag_t record, int (*dimension_menu)());
 int create_rpo_dim_menu();
 void blank_rpo_dim();
 
-// Steps of the classic step loops: moves *index by the step's response (1
-// back, 3 next; 5 stays) and sets *done to 1 when the loop ends (3 past
+// The host's step controller has two forms.
+//
+// The placement form, of the user-defined-feature placement loop: moves
+// *index by the step's response (1 back, 3 next; 5 stays, a pick that the
+// step itself goes on with) and sets *done to 1 when the loop ends (3 past
 // `last_index`, 2 cancel, 1 back out of step 0), else to 0. Answers 0.
 int UI_FEAT_increment_index(int response, int* index, int last_index, int* done);
+
+// The cycling form, of the menus that build one object after another: its
+// third argument counts the steps. 3 and 5 advance (a pick is a step done);
+// a forward answer at the last step returns to step 0, so the user builds
+// the next object with fresh input; 1 goes back and, at step 0, finishes;
+// 2 finishes; any other answer (4: show again) stays. *done is 1 when the
+// loop ends, else 0. Answers 0, or 1 for a
+// null pointer, a count below 1 or a step outside 0 .. count - 1 (nothing
+// written). The count comes as its own type because both forms take four
+// integers: the type, not the position, tells which rule the caller wants.
+struct UI_FEAT_step_count {
+    int steps;
+};
+int UI_FEAT_increment_index(int response, int* step, UI_FEAT_step_count count, int* done);
 
 // Whether the feature is a placed user-defined feature.
 logical UDFS_is_a_udfs(FEATURE_RECORD_p_t frec);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "hxdialog/gt.h"
 #include "standin/scripted_user.h"
 
 int UI_FEAT_parms_dialog(const char* cue, const char* title, int n_items, UI_FEAT_parm_item_s* items) {
@@ -27,6 +28,16 @@ int UI_FEAT_parms_dialog(const char* cue, const char* title, int n_items, UI_FEA
         if (v.size() >= static_cast<std::size_t>(UI_FEAT_TEXT_SIZE)) hx::user().refuse(*typed, "a text is too long");
     for (int i = 0; i < n_items; ++i) std::memcpy(items[i].text, typed->values[i].c_str(), typed->values[i].size() + 1);
     return 3;
+}
+
+int UI_FEAT_vector_dialog(const char* cue, int* response, double direction[3]) {
+    hx::HostCall call(__func__, cue, response, direction);
+    if (call.programmed()) return call.result<int>();
+    if (response == nullptr) return 1;
+    const std::string t = cue ? cue : "";
+    hx::classic::journal_prompt(t, {});
+    *response = hx::classic::wait_vector(t, direction);
+    return 0;
 }
 
 void DIM_FEAT_delete_all() { hx::recorded<void>(__func__); }

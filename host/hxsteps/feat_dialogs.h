@@ -16,5 +16,11 @@ struct UI_FEAT_parm_item_s {
 
 int UI_FEAT_parms_dialog(const char* cue, const char* title, int n_items, UI_FEAT_parm_item_s* items);
 
+// The host's vector sub-dialog of feature commands: the user gives a
+// vector (`vector X Y Z`, not zero), written to `direction` with
+// *response 3; 1 Back and 2 Cancel leave it as it was, 3 accepts it
+// unchanged. Answers 0, or 1 for a null response pointer.
+int UI_FEAT_vector_dialog(const char* cue, int* response, double direction[3]);
+
 // Clears the feature dimensions shown on screen.
 void DIM_FEAT_delete_all();

@@ -307,6 +307,16 @@ int steps_changed_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value
     return 1;
 }
 
+// A direction filter of the step's menu opens the direction constructor
+// with the step's direction options; the direction it makes is the step's
+// pick. Back and Cancel leave the step as it was.
+void construct_direction(UI_STEPS_data_p d) {
+    UI_DIRR_options_s options = d->steps[static_cast<std::size_t>(d->step)].dir_options;
+    int response = UI_DIRR_CANCEL;
+    const tag_t direction = UI_DIRR_construct(&options, -2, &response);
+    if (response == UI_DIRR_OK && direction != NULL_TAG) pick(d, direction);
+}
+
 int filter_menu_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     UI_STEPS_data_p d = data_of(dialog, client);
     auto& s = d->steps[static_cast<std::size_t>(d->step)];
@@ -314,6 +324,7 @@ int filter_menu_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) 
     s.filter = value->integer;
     if (s.filter_setters[static_cast<std::size_t>(s.filter)]) s.filter_setters[static_cast<std::size_t>(s.filter)](d, d->step);
     sync_point_input(d);
+    if (s.filter_masks[static_cast<std::size_t>(s.filter)] & UI_STEPS_MASK_DIRECTION_DIALOG) construct_direction(d);
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "standin/scripted_user.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "standin/host_state.h"
@@ -53,7 +54,19 @@ std::string ChooseAction::describe() const {
 }
 
 std::string SelectAction::describe() const {
-    return (deselect ? "deselect" : "select") + tags(objects) + (item.empty() ? "" : " in " + item.describe());
+    return (deselect ? "deselect" : "select") + tags(objects) + (item.empty() ? "" : " in " + item.describe()) +
+           (refused ? " refused" : "");
+}
+
+std::string VectorAction::describe() const {
+    return "vector " + number(vector[0]) + " " + number(vector[1]) + " " + number(vector[2]);
+}
+
+std::string PlaneAction::describe() const {
+    std::string out = "plane";
+    for (double v : normal) out += " " + number(v);
+    for (double v : point) out += " " + number(v);
+    return out;
 }
 
 std::string AnswerAction::describe() const { return "answer " + std::to_string(code); }
@@ -138,6 +151,28 @@ ScriptedUser& ScriptedUser::position(double x, double y, double z) {
     a->position[0] = x;
     a->position[1] = y;
     a->position[2] = z;
+    return add(std::move(a));
+}
+
+ScriptedUser& ScriptedUser::vector(double x, double y, double z) {
+    auto a = std::make_unique<VectorAction>();
+    a->vector[0] = x;
+    a->vector[1] = y;
+    a->vector[2] = z;
+    return add(std::move(a));
+}
+
+ScriptedUser& ScriptedUser::plane(const double normal[3], const double point[3]) {
+    auto a = std::make_unique<PlaneAction>();
+    std::copy(normal, normal + 3, a->normal);
+    std::copy(point, point + 3, a->point);
+    return add(std::move(a));
+}
+
+ScriptedUser& ScriptedUser::refused_pick(tag_t object) {
+    auto a = std::make_unique<SelectAction>();
+    a->objects = {object};
+    a->refused = true;
     return add(std::move(a));
 }
 

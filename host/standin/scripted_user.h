@@ -85,6 +85,10 @@ struct SelectAction : Action {
     ItemRef item;
     std::vector<tag_t> objects;
     bool deselect = false;
+    // The user expects a classic pick prompt's filter to refuse the pick:
+    // the prompt then waits for the next action. Any other UI takes the
+    // pick as an ordinary one.
+    bool refused = false;
     std::string describe() const override;
 };
 // Answers a message box (button 1, 2 or 3) or a classic menu (1 Back,
@@ -105,6 +109,19 @@ struct EnterAction : Action {
 // Indicates a screen position in a classic position prompt.
 struct PositionAction : Action {
     double position[3] = {0, 0, 0};
+    std::string describe() const override;
+};
+// Gives a direction constructor or a vector prompt a vector of its own
+// (components X Y Z).
+struct VectorAction : Action {
+    double vector[3] = {0, 0, 0};
+    std::string describe() const override;
+};
+// Gives a plane constructor or a plane prompt a plane: its normal and a
+// point on it.
+struct PlaneAction : Action {
+    double normal[3] = {0, 0, 1};
+    double point[3] = {0, 0, 0};
     std::string describe() const override;
 };
 // Presses the menubar's Undo button while an item dialog waits: the host
@@ -141,6 +158,10 @@ public:
     ScriptedUser& answer(int code);
     ScriptedUser& type(std::vector<std::string> values);
     ScriptedUser& position(double x, double y, double z);
+    ScriptedUser& vector(double x, double y, double z);
+    ScriptedUser& plane(const double normal[3], const double point[3]);
+    // A pick the waiting classic prompt's filter must refuse.
+    ScriptedUser& refused_pick(tag_t object);
     ScriptedUser& enter();
     ScriptedUser& undo();
     ScriptedUser& accelerator(int key);

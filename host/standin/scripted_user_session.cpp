@@ -32,6 +32,10 @@ void select_line(Replay& replay, const Line& line, bool deselect) {
     auto a = std::make_unique<SelectAction>();
     a->deselect = deselect;
     std::size_t n = line.arg_count();
+    if (!deselect && n >= 2 && line.arg(n - 1) == "refused") {
+        a->refused = true;
+        --n;
+    }
     if (n >= 2 && line.arg(n - 2) == "in") {
         a->item = item_word(line.arg(n - 1));
         n -= 2;
@@ -82,7 +86,7 @@ const KeywordRegistrar choose_kw{{
 }};
 
 const KeywordRegistrar select_kw{{
-    "select", "select TAG... [in ITEM]", 1, 256,
+    "select", "select TAG... [in ITEM] [refused]", 1, 256,
     [](Replay& replay, const Line& line) { select_line(replay, line, false); },
 }};
 
@@ -135,6 +139,25 @@ const KeywordRegistrar position_kw{{
     [](Replay&, const Line& line) {
         auto a = std::make_unique<PositionAction>();
         for (std::size_t i = 0; i < 3; ++i) a->position[i] = line.real(i);
+        queue(std::move(a), line);
+    },
+}};
+
+const KeywordRegistrar vector_kw{{
+    "vector", "vector X Y Z", 3, 3,
+    [](Replay&, const Line& line) {
+        auto a = std::make_unique<VectorAction>();
+        for (std::size_t i = 0; i < 3; ++i) a->vector[i] = line.real(i);
+        queue(std::move(a), line);
+    },
+}};
+
+const KeywordRegistrar plane_kw{{
+    "plane", "plane NX NY NZ PX PY PZ", 6, 6,
+    [](Replay&, const Line& line) {
+        auto a = std::make_unique<PlaneAction>();
+        for (std::size_t i = 0; i < 3; ++i) a->normal[i] = line.real(i);
+        for (std::size_t i = 0; i < 3; ++i) a->point[i] = line.real(i + 3);
         queue(std::move(a), line);
     },
 }};

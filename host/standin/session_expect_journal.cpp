@@ -147,6 +147,16 @@ const ExpectationRegistrar internal_error_kind{{
     {"error.internal"},
 }};
 
+// A prompt's title and cue as the user saw them (event `cue` {title, cue}).
+const ExpectationRegistrar cue_kind{{
+    "cue", "cue \"TITLE\" \"CUE\"", 2, 2,
+    [](Replay&, const Line& line) -> std::string {
+        if (!events_with("cue", {line.arg(0), line.arg(1)}).empty()) return "";
+        return "cues shown: " + seen("cue", is_event, "none");
+    },
+    {"cue"},
+}};
+
 // One-field events of what the user sees: the status line, the listing window.
 Expectation shown_text(const char* kind, const char* usage, const char* event) {
     return {kind, usage, 1, 1,

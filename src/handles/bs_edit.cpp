@@ -393,7 +393,7 @@ bool replace_from_rows(BS_EDIT_DATA_s& d, int scratch, int n_rows, int n_points,
     wf243(scratch);
     for (auto& row : rows) {
         int count = 0;
-        if (wf212(scratch, &count) != 0 || count != n_points) return false;
+        if (wf212(scratch, 1, &count) != 0 || count != n_points) return false;
         row.resize(static_cast<std::size_t>(4 * count));
         if (wf213(scratch, 4 * count, row.data()) != 0) return false;
         row_pointers.push_back(row.data());

@@ -116,22 +116,42 @@ TEST_F(HostContractsTest, TemporaryDisplayKeepsEveryArgument) {
 }
 
 // The classic step loops: the index moves by the step's answer and the done
-// flag says when the loop ends.
+// flag says when the loop ends. The placement form ends past its last step
+// and lets a pick stay; the cycling form counts its steps, advances on a
+// pick and starts again at step 0 after the last.
 TEST_F(HostContractsTest, StepLoopIndexAndDoneFlag) {
+    enum Form { placement, cycling };
     struct Case {
-        int response, index, last;
+        Form form;
+        int response, index, last_or_count;
         int next_index, done;
     } cases[] = {
-        {3, 0, 2, 1, 0}, {3, 2, 2, 3, 1},   // next; past the last step ends the loop
-        {1, 1, 2, 0, 0}, {1, 0, 2, -1, 1},  // back; out of the first step ends it
-        {5, 1, 2, 1, 0},                    // a pick stays
-        {2, 1, 2, 1, 1},                    // cancel ends it
+        {placement, 3, 0, 2, 1, 0}, {placement, 3, 2, 2, 3, 1},   // next; past the last step ends the loop
+        {placement, 1, 1, 2, 0, 0}, {placement, 1, 0, 2, -1, 1},  // back; out of the first step ends it
+        {placement, 5, 1, 2, 1, 0},                               // a pick stays
+        {placement, 2, 1, 2, 1, 1},                               // cancel ends it
+        {cycling, 3, 0, 3, 1, 0}, {cycling, 5, 1, 3, 2, 0},       // OK and a pick advance
+        {cycling, 3, 2, 3, 0, 0}, {cycling, 5, 2, 3, 0, 0},       // forward at the last step: step 0 again
+        {cycling, 1, 2, 3, 1, 0}, {cycling, 1, 0, 3, 0, 1},       // back; back at step 0 finishes
+        {cycling, 2, 1, 3, 1, 1},                                 // cancel finishes
+        {cycling, 4, 1, 3, 1, 0},                                 // show again stays
+        {cycling, 3, 0, 1, 0, 0},                                 // one step cycles on itself
     };
     for (const Case& c : cases) {
         int index = c.index, done = -1;
-        EXPECT_EQ(UI_FEAT_increment_index(c.response, &index, c.last, &done), 0);
-        EXPECT_EQ(index, c.next_index) << c.response << " at " << c.index;
-        EXPECT_EQ(done, c.done) << c.response << " at " << c.index;
+        if (c.form == placement)
+            EXPECT_EQ(UI_FEAT_increment_index(c.response, &index, c.last_or_count, &done), 0);
+        else
+            EXPECT_EQ(UI_FEAT_increment_index(c.response, &index, UI_FEAT_step_count{c.last_or_count}, &done), 0);
+        EXPECT_EQ(index, c.next_index) << "form " << c.form << ": " << c.response << " at " << c.index;
+        EXPECT_EQ(done, c.done) << "form " << c.form << ": " << c.response << " at " << c.index;
+    }
+    // The cycling form refuses a step outside its count and writes nothing.
+    for (auto [step, count] : {std::pair{3, 3}, {-1, 3}, {0, 0}}) {
+        int index = step, done = -1;
+        EXPECT_EQ(UI_FEAT_increment_index(3, &index, UI_FEAT_step_count{count}, &done), 1) << step << " of " << count;
+        EXPECT_EQ(index, step);
+        EXPECT_EQ(done, -1);
     }
 }
 

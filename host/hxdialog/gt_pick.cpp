@@ -1,0 +1,230 @@
+// Classic picks: the selection mask and pick filter a prompt asks before a
+// scripted pick counts, and the single-pick prompts.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "hxdialog/gt.h"
+#include "hxdisplay/highlight.h"
+#include "hxentity/entity.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/journal.h"
+#include "standin/scripted_user.h"
+
+namespace {
+
+inline constexpr int kFaceCode = 72;
+inline constexpr int kEdgeCode = 73;
+
+struct PickState {
+    std::vector<int> types;  // empty: any object
+    GT_pick_filter_fn_t filter = nullptr;
+    void* client_data = nullptr;
+    std::vector<tag_t> held;  // the objects of the last b108, read with b232
+    std::size_t next_held = 0;
+};
+
+PickState& state() {
+    static PickState s;
+    return s;
+}
+
+const hx::StateRegistrar reset_pick_state{"classic pick mask", [] { state() = {}; }};
+
+bool type_takes(int code, const hx::entity::Entity& e) {
+    if (code == kFaceCode) return e.type == ENTITY_TYPE_SOLID && e.subtype == ENTITY_SUBTYPE_FACE;
+    if (code == kEdgeCode) return e.type == ENTITY_TYPE_SOLID && e.subtype == ENTITY_SUBTYPE_EDGE;
+    return code == e.type;
+}
+
+int add_type(int type) {
+    if (state().types.size() >= static_cast<std::size_t>(B1250_MAX_TYPES)) return 1;
+    state().types.push_back(type);
+    return 0;
+}
+
+}  // namespace
+
+namespace hx::classic {
+
+bool pick_allowed(tag_t object) {
+    const hx::entity::Entity* e = hx::entity::find(object);
+    if (e == nullptr) return false;
+    const auto& types = state().types;
+    if (!types.empty() && std::none_of(types.begin(), types.end(), [&](int code) { return type_takes(code, *e); }))
+        return false;
+    const int type[2] = {e->type, e->subtype};
+    return state().filter == nullptr || state().filter(object, type, state().client_data, nullptr) != 0;
+}
+
+int wait_pick(const std::string& title, int max_answer, tag_t* picked) {
+    const std::string waiting = "selection menu \"" + title + "\" waits for a pick or an answer";
+    for (;;) {
+        std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+        if (auto* s = dynamic_cast<hx::SelectAction*>(action.get());
+            s && !s->deselect && s->objects.size() == 1 && s->objects[0] != NULL_TAG) {
+            const tag_t object = s->objects[0];
+            const bool allowed = pick_allowed(object);
+            if (s->refused && allowed)
+                hx::user().refuse(*s, "\"" + title + "\" takes " + std::to_string(object) + "; the script expected a refusal");
+            if (s->refused) {
+                hx::journal().add_event("pick.refused", std::to_string(object));
+                continue;
+            }
+            if (!allowed)
+                hx::user().refuse(*s, "the selection filter of \"" + title + "\" refuses " + std::to_string(object));
+            if (picked) *picked = object;
+            gt311(object);  // a picked object stays highlighted until the caller unhighlights it
+            return 5;
+        }
+        if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && a->code >= 1 && a->code <= max_answer)
+            return a->code;
+        hx::user().refuse(*action, waiting);
+    }
+}
+
+}  // namespace hx::classic
+
+int b120() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    state().types.clear();
+    state().filter = nullptr;
+    state().client_data = nullptr;
+    return 0;
+}
+
+int b124() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    state().types.clear();
+    return 0;
+}
+
+int b123(int type) {
+    hx::HostCall call(__func__, type);
+    if (call.programmed()) return call.result<int>();
+    return add_type(type);
+}
+
+int b1271(int filter) {
+    hx::HostCall call(__func__, filter);
+    if (call.programmed()) return call.result<int>();
+    return add_type(filter);
+}
+
+int gt1052x_register_filter(GT_pick_filter_fn_t filter, void* client_data) {
+    hx::HostCall call(__func__, filter, client_data);
+    if (call.programmed()) return call.result<int>();
+    state().filter = filter;
+    state().client_data = client_data;
+    return 0;
+}
+
+int b1250(B1250_state_s* saved) {
+    hx::HostCall call(__func__, saved);
+    if (call.programmed()) return call.result<int>();
+    if (saved == nullptr) return 1;
+    *saved = B1250_state_s{};
+    saved->count = static_cast<std::int32_t>(state().types.size());
+    std::copy(state().types.begin(), state().types.end(), saved->types);
+    saved->filter = state().filter;
+    saved->client_data = state().client_data;
+    return 0;
+}
+
+int b1251(const B1250_state_s* saved) {
+    hx::HostCall call(__func__, saved);
+    if (call.programmed()) return call.result<int>();
+    if (saved == nullptr || saved->count < 0 || saved->count > B1250_MAX_TYPES) return 1;
+    state().types.assign(saved->types, saved->types + saved->count);
+    state().filter = saved->filter;
+    state().client_data = saved->client_data;
+    return 0;
+}
+
+namespace {
+int single_pick(C_MSG_PTR title, int* response, tag_t* selected, double* pick_point) {
+    const std::string t = hx::classic::title_text(title);
+    hx::classic::journal_prompt(t, {});
+    tag_t object = NULL_TAG;
+    const int code = hx::classic::wait_pick(t, 4, &object);
+    if (code == 5) {
+        if (selected) *selected = object;
+        if (pick_point) {
+            const hx::entity::Entity* e = hx::entity::find(object);
+            pick_point[0] = e->point.x, pick_point[1] = e->point.y, pick_point[2] = e->point.z;
+        }
+    }
+    if (response) *response = code;
+    return 0;
+}
+}  // namespace
+
+int b100(C_MSG_PTR title, int mode, int* response, tag_t* selected) {
+    hx::HostCall call(__func__, title, mode, response, selected);
+    if (call.programmed()) return call.result<int>();
+    return single_pick(title, response, selected, nullptr);
+}
+
+int b109(C_MSG_PTR title, int mode, int* response, tag_t* selected, double pick_point[3]) {
+    hx::HostCall call(__func__, title, mode, response, selected, pick_point);
+    if (call.programmed()) return call.result<int>();
+    return single_pick(title, response, selected, pick_point);
+}
+
+int b1074(C_MSG_PTR title, int mode, int* response, tag_t* selected) {
+    hx::HostCall call(__func__, title, mode, response, selected);
+    if (call.programmed()) return call.result<int>();
+    return single_pick(title, response, selected, nullptr);
+}
+
+int b108(C_MSG_PTR title, int mode, int* response) {
+    hx::HostCall call(__func__, title, mode, response);
+    if (call.programmed()) return call.result<int>();
+    const std::string t = hx::classic::title_text(title);
+    hx::classic::journal_prompt(t, {});
+    const std::string waiting = "selection menu \"" + t + "\" waits for picks or an answer";
+    state().held.clear();
+    state().next_held = 0;
+    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+    int code = 0;
+    if (auto* s = dynamic_cast<hx::SelectAction*>(action.get()); s && !s->deselect && !s->refused && !s->objects.empty()) {
+        for (tag_t object : s->objects)  // all asked before any is held
+            if (!hx::classic::pick_allowed(object))
+                hx::user().refuse(*s, "the selection filter of \"" + t + "\" refuses " + std::to_string(object));
+        state().held = s->objects;
+        code = 5;
+    } else if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && a->code >= 1 && a->code <= 4) {
+        code = a->code;
+    } else {
+        hx::user().refuse(*action, waiting);
+    }
+    if (response) *response = code;
+    return 0;
+}
+
+int b231(int* count) {
+    hx::HostCall call(__func__, count);
+    if (call.programmed()) return call.result<int>();
+    if (count == nullptr) return 1;
+    *count = static_cast<int>(state().held.size());
+    return 0;
+}
+
+int b232(tag_t* object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<int>();
+    if (object == nullptr || state().next_held >= state().held.size()) return 1;
+    *object = state().held[state().next_held++];
+    return 0;
+}
+
+int b233() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    state().held.clear();
+    state().next_held = 0;
+    return 0;
+}

@@ -1,0 +1,246 @@
+// Classic picks and vector prompts answered by the scripted user: what each
+// kind of action answers, the selection mask and pick filter asked before a
+// pick counts, and typed vectors written only when they are whole.
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <string>
+
+#include "hxdialog/gt.h"
+#include "hxdisplay/highlight.h"
+#include "hxsteps/feat_dialogs.h"
+#include "standin/scripted_user.h"
+#include "support/host_fixture.h"
+#include "support/model_builder.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+class ClassicPickTest : public HostTest {
+protected:
+    FixturePart part{"picks"};
+    tag_t body = part.sheet(2);
+    tag_t face = hx::entity::find(body)->faces[0];
+    tag_t edge = hx::entity::find(body)->edges[0];
+    C_MSG_s title = C_MSG_title("Fillet*Select face");
+};
+
+int refuses_edges(tag_t, const int type[2], void*, void*) { return type[1] == ENTITY_SUBTYPE_EDGE ? 0 : 1; }
+
+TEST_F(ClassicPickTest, EachKindOfActionAnswersItsCodeAndObject) {
+    struct Case {
+        const char* what;
+        std::function<void(hx::ScriptedUser&)> script;
+        int response;
+        bool picked;
+    };
+    const Case cases[] = {
+        {"pick", [&](auto& u) { u.select({face}); }, 5, true},
+        {"Back", [](auto& u) { u.answer(1); }, 1, false},
+        {"Cancel", [](auto& u) { u.answer(2); }, 2, false},
+        {"OK", [](auto& u) { u.answer(3); }, 3, false},
+        {"alternative", [](auto& u) { u.answer(4); }, 4, false},
+        {"refused pick, then a pick", [&](auto& u) { u.refused_pick(edge).select({face}); }, 5, true},
+    };
+    using Prompt = std::function<int(int*, tag_t*)>;
+    const std::pair<const char*, Prompt> prompts[] = {
+        {"b100", [&](int* r, tag_t* t) { return b100(&title, 0, r, t); }},
+        {"b109", [&](int* r, tag_t* t) { double at[3]; return b109(&title, 0, r, t, at); }},
+        {"b1073", [&](int* r, tag_t* t) { return b1073(&title, 2, r, t); }},
+    };
+    for (const auto& [name, prompt] : prompts)
+        for (const Case& c : cases) {
+            b120();
+            b1271(72);
+            c.script(hx::user());
+            int response = 0;
+            tag_t picked = NULL_TAG;
+            EXPECT_EQ(prompt(&response, &picked), 0) << name << ": " << c.what;
+            EXPECT_EQ(response, c.response) << name << ": " << c.what;
+            EXPECT_EQ(picked, c.picked ? face : NULL_TAG) << name << ": " << c.what;
+            if (picked != NULL_TAG) gt310(picked);  // a pick stays lit until its caller takes it off
+        }
+    EXPECT_TRUE(journal().contains_fields("cue", {"Fillet", "Select face"}));
+    EXPECT_TRUE(journal().contains_fields("pick.refused", {std::to_string(edge)}));
+}
+
+TEST_F(ClassicPickTest, MaskAndFilterDecideBeforeAPickCounts) {
+    struct Case {
+        const char* what;
+        std::function<void()> setup;
+        tag_t object;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"empty mask takes anything", [] { b120(); }, edge, true},
+        {"face mask takes a face", [] { b120(); b1271(72); }, face, true},
+        {"face mask refuses an edge", [] { b120(); b1271(72); }, edge, false},
+        {"edge mask takes an edge", [] { b124(); b123(73); }, edge, true},
+        {"body type takes an edge of it", [] { b120(); b123(ENTITY_TYPE_SOLID); }, edge, true},
+        {"pick filter refuses an edge", [] { b120(); gt1052x_register_filter(refuses_edges, nullptr); }, edge, false},
+        {"pick filter takes a face", [] { b120(); gt1052x_register_filter(refuses_edges, nullptr); }, face, true},
+    };
+    for (const Case& c : cases) {
+        c.setup();
+        EXPECT_EQ(hx::classic::pick_allowed(c.object), c.taken) << c.what;
+    }
+    // An unexpected refusal fails the script and writes nothing.
+    b120();
+    b1271(72);
+    hx::user().select({edge});
+    int response = -1;
+    tag_t picked = NULL_TAG;
+    EXPECT_THROW(b100(&title, 0, &response, &picked), hx::ScriptRefused);
+    EXPECT_THAT(hx::user().take_failure(), HasSubstr("selection filter of \"Fillet*Select face\" refuses"));
+    EXPECT_EQ(response, -1);
+    EXPECT_EQ(picked, NULL_TAG);
+    // A refusal the script expects of a pick the filter takes fails too.
+    hx::user().refused_pick(face);
+    EXPECT_THROW(b100(&title, 0, &response, &picked), hx::ScriptRefused);
+    EXPECT_THAT(hx::user().take_failure(), HasSubstr("the script expected a refusal"));
+}
+
+TEST_F(ClassicPickTest, SavedPickStateComesBackAfterANestedPrompt) {
+    b120();
+    b1271(72);
+    B1250_state_s saved{};
+    ASSERT_EQ(b1250(&saved), 0);
+    b124();
+    b123(73);
+    EXPECT_FALSE(hx::classic::pick_allowed(face));
+    ASSERT_EQ(b1251(&saved), 0);
+    EXPECT_TRUE(hx::classic::pick_allowed(face));
+    EXPECT_FALSE(hx::classic::pick_allowed(edge));
+    saved.count = B1250_MAX_TYPES + 1;
+    EXPECT_EQ(b1251(&saved), 1) << "a state no b1250 wrote is refused";
+    EXPECT_FALSE(hx::classic::pick_allowed(edge)) << "and leaves the mask";
+}
+
+TEST_F(ClassicPickTest, AnEmptyScriptNamesTheWaitingPrompt) {
+    int response = 0;
+    tag_t picked = NULL_TAG;
+    EXPECT_THROW(b100(&title, 0, &response, &picked), hx::ScriptExhausted);
+    EXPECT_THAT(hx::user().take_failure(), HasSubstr("selection menu \"Fillet*Select face\" waits for a pick or an answer"));
+}
+
+TEST_F(ClassicPickTest, VectorPromptsWriteAWholeVectorOrNothing) {
+    C_MSG_s vector_title = C_MSG_title("Instance*Specify Circular Array rotation axis");
+    using Prompt = std::function<int(double*)>;
+    const std::pair<const char*, Prompt> prompts[] = {
+        {"b600", [&](double* v) { int m = 0, o = 0, d = 1, r = 0; b600(&vector_title, &m, &o, &d, v, &r); return r; }},
+        {"b600a", [&](double* v) {
+             int m = 0, o = 0, d = 1, r = 0;
+             double at[3] = {7, 7, 7};
+             b600a(&vector_title, &m, &o, &d, v, at, &r);
+             EXPECT_EQ(at[0], 7.0) << "the point stays";
+             return r;
+         }},
+        {"UI_FEAT_vector_dialog", [](double* v) { int r = 0; UI_FEAT_vector_dialog("Specify vector", &r, v); return r; }},
+        {"b600 short", [](double* v) { return b600("Define Drag Vector", v); }},
+    };
+    struct Case {
+        const char* what;
+        std::function<void(hx::ScriptedUser&)> script;
+        int response;
+        double x;
+    };
+    const Case cases[] = {
+        {"typed vector", [](auto& u) { u.vector(2, 0, 0); }, 3, 2},
+        {"OK keeps it", [](auto& u) { u.answer(3); }, 3, 1},
+        {"Back", [](auto& u) { u.answer(1); }, 1, 1},
+        {"Cancel", [](auto& u) { u.answer(2); }, 2, 1},
+    };
+    for (const auto& [name, prompt] : prompts) {
+        for (const Case& c : cases) {
+            double v[3] = {1, 0, 0};
+            c.script(hx::user());
+            EXPECT_EQ(prompt(v), c.response) << name << ": " << c.what;
+            EXPECT_EQ(v[0], c.x) << name << ": " << c.what;
+        }
+        double v[3] = {1, 0, 0};
+        hx::user().vector(0, 0, 0);
+        EXPECT_THROW(prompt(v), hx::ScriptRefused) << name;
+        EXPECT_THAT(hx::user().take_failure(), HasSubstr("takes no zero vector")) << name;
+        EXPECT_EQ(v[0], 1.0) << name << ": a zero vector writes nothing";
+    }
+    EXPECT_TRUE(journal().contains_fields("cue", {"Instance", "Specify Circular Array rotation axis"}));
+}
+
+TEST_F(ClassicPickTest, SeveralObjectsAreHeldUntilDone) {
+    const tag_t second = hx::entity::find(body)->faces[1];
+    b120();
+    b1271(72);
+    hx::user().select({face, second});
+    int response = 0, count = -1;
+    ASSERT_EQ(b108(&title, 0, &response), 0);
+    EXPECT_EQ(response, 5);
+    ASSERT_EQ(b231(&count), 0);
+    EXPECT_EQ(count, 2);
+    tag_t a = NULL_TAG, b = NULL_TAG, c = NULL_TAG;
+    EXPECT_EQ(b232(&a), 0);
+    EXPECT_EQ(b232(&b), 0);
+    EXPECT_EQ(b232(&c), 1) << "none after the last";
+    EXPECT_EQ(a, face);
+    EXPECT_EQ(b, second);
+    EXPECT_EQ(b233(), 0);
+    b231(&count);
+    EXPECT_EQ(count, 0);
+
+    // One object the mask refuses refuses the whole pick: none is held.
+    hx::user().select({face, edge});
+    EXPECT_THROW(b108(&title, 0, &response), hx::ScriptRefused);
+    EXPECT_THAT(hx::user().take_failure(), HasSubstr("refuses " + std::to_string(edge)));
+    b231(&count);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(ClassicPickTest, PointAxisAndPlanePromptsWriteOnlyWhatTheUserGave) {
+    const tag_t dplane = hx::entity::create_datum(part.tag(), ENTITY_TYPE_DATUM_PLANE, {0, 0, 2}, {0, 3, 0});
+    C_MSG_s cue = C_MSG_title("Change edge and cross tangents*Specify aim point");
+    struct Result {
+        int response;
+        double point[3], direction[3];
+        tag_t plane;
+    };
+    using Prompt = std::function<void(Result&)>;
+    const Prompt point_prompt = [&](Result& r) { int m = 0, o = 0; b401(&cue, &m, &o, &r.response, r.point); };
+    const Prompt point_prompt_2 = [&](Result& r) { int m = 0, o = 0, w = 0; b4001(&cue, &m, &o, &r.response, &w, r.point); };
+    const Prompt axis_prompt = [&](Result& r) { int o = 0, a = 0; b650(&cue, &o, &a, r.point, r.direction, &r.response); };
+    const Prompt plane_prompt = [&](Result& r) { int o = 0; v7010(&cue, &o, &r.response, r.point, r.direction, &r.plane); };
+    const double normal[3] = {0, 0, 2}, at[3] = {4, 5, 6};
+    struct Case {
+        const char* what;
+        const Prompt* prompt;
+        std::function<void(hx::ScriptedUser&)> script;
+        int response;
+        double x, nz;
+        tag_t plane;
+    } cases[] = {
+        {"b401 position", &point_prompt, [](auto& u) { u.position(4, 0, 0); }, 5, 4, 9, 9},
+        {"b401 Back", &point_prompt, [](auto& u) { u.answer(1); }, 1, 9, 9, 9},
+        {"b4001 position", &point_prompt_2, [](auto& u) { u.position(4, 0, 0); }, 5, 4, 9, 9},
+        {"b650 axis", &axis_prompt, [&](auto& u) { u.plane(normal, at); }, 3, 4, 2, 9},
+        {"b650 Cancel", &axis_prompt, [](auto& u) { u.answer(2); }, 2, 9, 9, 9},
+        {"v7010 typed plane", &plane_prompt, [&](auto& u) { u.plane(normal, at); }, 3, 4, 1, NULL_TAG},
+        {"v7010 datum plane", &plane_prompt, [&](auto& u) { u.select({dplane}); }, 3, 0, 0, dplane},
+        {"v7010 Cancel", &plane_prompt, [](auto& u) { u.answer(2); }, 2, 9, 9, 9},
+    };
+    for (const Case& c : cases) {
+        Result r{0, {9, 9, 9}, {9, 9, 9}, 9};
+        c.script(hx::user());
+        (*c.prompt)(r);
+        EXPECT_EQ(r.response, c.response) << c.what;
+        EXPECT_EQ(r.point[0], c.x) << c.what;
+        EXPECT_EQ(r.direction[2], c.nz) << c.what;
+        EXPECT_EQ(r.plane, c.plane) << c.what;
+    }
+    Result r{0, {9, 9, 9}, {9, 9, 9}, 9};
+    hx::user().select({edge});
+    EXPECT_THROW(plane_prompt(r), hx::ScriptRefused);
+    EXPECT_THAT(hx::user().take_failure(), HasSubstr("takes datum planes and planar faces only"));
+    EXPECT_EQ(r.point[0], 9.0);
+    EXPECT_EQ(r.plane, 9u);
+}
+
+}  // namespace
