@@ -135,6 +135,8 @@ const Builder* find(unsigned builder, Kind kind) {
     return b && b->kind == kind ? b : nullptr;
 }
 
+bool is_live(unsigned builder) { return any(builder) != nullptr; }
+
 std::size_t live_count() { return state().live.rows().size(); }
 
 void set_hooks(Kind kind, KindHooks hooks) { state().hooks[kind] = hooks; }

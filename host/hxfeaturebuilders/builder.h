@@ -43,6 +43,7 @@ struct Builder {
 int create(Kind kind, tag_t part, tag_t feature, unsigned* builder);
 // The live builder of that kind, or null.
 const Builder* find(unsigned builder, Kind kind);
+bool is_live(unsigned builder);
 // How many builders are alive.
 std::size_t live_count();
 

@@ -24,6 +24,40 @@ int JA_STUDIO_SPLINE_BUILDER_get_curve(unsigned builder, tag_t* curve);
 int JAX_STUDIO_SPLINE_BUILDER_get_curve(unsigned builder, tag_t* curve);
 
 int JA_FEATURE_create_hole_feature_builder(tag_t part, tag_t feature, unsigned* builder);
+int JA_HOLE_FEATURE_BUILDER_set_target_body(unsigned builder, tag_t body);
+int JA_HOLE_FEATURE_BUILDER_set_thru_face(unsigned builder, tag_t face);
+int JAX_HOLE_FEATURE_BUILDER_set_thru_face(unsigned builder, tag_t face);
+int JA_HOLE_FEATURE_BUILDER_set_depth_and_tip_angle(unsigned builder, const char* depth, const char* tip_angle);
+int JAX_HOLE_FEATURE_BUILDER_set_depth_and_tip_angle(unsigned builder, const char* depth, const char* tip_angle);
+int JA_HOLE_FEATURE_BUILDER_set_simple_hole(unsigned builder, const double point[3], logical reversed, tag_t face,
+                                            const char* diameter);
+int JAX_HOLE_FEATURE_BUILDER_set_simple_hole(unsigned builder, const double point[3], logical reversed, tag_t face,
+                                             const char* diameter);
+int JA_HOLE_FEATURE_BUILDER_set_counterbore_hole(unsigned builder, const double point[3], logical reversed, tag_t face,
+                                                 const char* diameter, const char* first, const char* second);
+int JAX_HOLE_FEATURE_BUILDER_set_counterbore_hole(unsigned builder, const double point[3], logical reversed,
+                                                  tag_t face, const char* diameter, const char* first,
+                                                  const char* second);
+int JA_HOLE_FEATURE_BUILDER_set_countersink_hole(unsigned builder, const double point[3], logical reversed, tag_t face,
+                                                 const char* diameter, const char* first, const char* second);
+int JAX_HOLE_FEATURE_BUILDER_set_countersink_hole(unsigned builder, const double point[3], logical reversed,
+                                                  tag_t face, const char* diameter, const char* first,
+                                                  const char* second);
+int JA_HOLE_FEATURE_BUILDER_create_hole(unsigned builder);
+
+// Positioning dimensions of the feature a builder makes (any kind of builder).
+int JA_RPO_BUILDER_set_expression(unsigned builder, const char* text);
+int JAX_RPO_BUILDER_set_expression(unsigned builder, const char* text);
+int JA_RPO_BUILDER_show_positioning_dimensions(unsigned builder);
+int JAX_RPO_BUILDER_show_positioning_dimensions(unsigned builder);
+int JA_RPO_BUILDER_hide_positioning_dimensions(unsigned builder);
+int JAX_RPO_BUILDER_hide_positioning_dimensions(unsigned builder);
+int JA_RPO_BUILDER_apply_positioning_dimensions(unsigned builder);
+int JAX_RPO_BUILDER_apply_positioning_dimensions(unsigned builder);
+int JA_RPO_BUILDER_undo_last_dimension(unsigned builder);
+int JAX_RPO_BUILDER_undo_last_dimension(unsigned builder);
+int JA_RPO_BUILDER_set_reference_direction(unsigned builder, const double direction[3]);
+int JAX_RPO_BUILDER_set_reference_direction(unsigned builder, const double direction[3]);
 
 int JA_FEATURE_create_block_feature_builder(tag_t part, tag_t feature, unsigned* builder);
 int JA_BLOCK_FEATURE_BUILDER_set_origin_and_lengths(unsigned builder, const double origin[3], const char* x_length,

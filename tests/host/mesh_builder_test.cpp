@@ -282,6 +282,41 @@ TEST_F(MeshBuilderTest, AnEditBuilderStartsFromTheFeatureAndItsCommitChangesItUn
     EXPECT_EQ(hx::builders::live_count(), 0u);
 }
 
+TEST_F(MeshBuilderTest, EachBuilderKindCommitsAFeatureOfItsOwn) {
+    using Create = int (*)(tag_t, tag_t, unsigned*);
+    struct Case {
+        const char* name;
+        Create create;
+        std::function<int(unsigned)> setup;
+    };
+    const double origin[3] = {0, 0, 0}, corner[3] = {1, 1, 1};
+    const Case cases[] = {
+        {"Block", &JA_FEATURE_create_block_feature_builder,
+         [&](unsigned b) { return JA_BLOCK_FEATURE_BUILDER_set_two_diagonal_points(b, origin, corner); }},
+        {"Simple Hole", &JA_FEATURE_create_hole_feature_builder,
+         [&](unsigned b) { return JAX_HOLE_FEATURE_BUILDER_set_simple_hole(b, origin, false, NULL_TAG, "10"); }},
+        {"Studio Spline", &JA_FEATURE_create_studio_spline_builder,
+         [&](unsigned b) { return JA_STUDIO_SPLINE_BUILDER_set_degree(b, 3); }},
+        {"Overcrown", &JA_FEATURE_create_overcrown_feature_builder,
+         [&](unsigned b) { return JAX_RPO_BUILDER_show_positioning_dimensions(b); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unsigned builder = 0;
+        ASSERT_EQ(c.create(part, NULL_TAG, &builder), 0);
+        EXPECT_EQ(c.setup(builder), 0);
+        unsigned feature = 0;
+        ASSERT_EQ(JA_FEATURE_BUILDER_commit_feature(builder, &feature), 0);
+        EXPECT_EQ(hx::feature::name_of(hx::feature::record(feature)), c.name);
+        EXPECT_EQ(JA_BUILDER_destroy(builder), 0);
+        EXPECT_EQ(c.setup(builder), JA_BUILDER_ERR_NO_BUILDER);
+    }
+    // A builder for a feature that is not there is refused.
+    unsigned builder = 0;
+    EXPECT_EQ(JA_FEATURE_create_block_feature_builder(part, 4242, &builder), JA_BUILDER_ERR_NO_FEATURE);
+    EXPECT_EQ(builder, 0u);
+}
+
 TEST_F(MeshBuilderTest, ABuilderLeftAliveFailsTheBalance) {
     unsigned builder = 0;
     ASSERT_EQ(JA_FEATURE_create_studio_spline_builder(part, NULL_TAG, &builder), 0);
