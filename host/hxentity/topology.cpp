@@ -22,6 +22,9 @@ struct EdgeRow {
 struct Topology {
     hx::model::LoggedTable<EdgeRow> edges;  // host edge tag -> row
     hx::model::LoggedTable<int> blends;     // host face tag -> 1
+    // Fins are made when first asked for and never change, so they need no undo.
+    std::map<std::pair<tag_t, tag_t>, tag_t> fin_of;  // (kernel edge, kernel face) -> fin
+    std::map<tag_t, tag_t> edge_of_fin;                // fin -> kernel edge
 };
 
 Topology& topo() {
@@ -32,6 +35,8 @@ Topology& topo() {
 const hx::StateRegistrar reset_topology{"topology", [] {
     topo().edges.clear();
     topo().blends.clear();
+    topo().fin_of.clear();
+    topo().edge_of_fin.clear();
 }};
 
 const hx::entity::Entity* solid(tag_t tag, int subtype) {
@@ -209,6 +214,36 @@ int JQ_EDGE_ask_vertices(tag_t edge, int* n_vertices, tag_t** vertices) {
     const hx::entity::Entity* e = kernel_edge(edge, &status);
     if (e == nullptr) return status;
     kernel_out(hx::topology::edge_vertices(e->tag), n_vertices, vertices);
+    return 0;
+}
+
+int JQ_EDGE_ask_fins(tag_t edge, int* n_fins, tag_t** fins) {
+    hx::HostCall call(__func__, edge, n_fins, fins);
+    if (call.programmed()) return call.result<int>();
+    int status = 0;
+    const hx::entity::Entity* e = kernel_edge(edge, &status);
+    if (e == nullptr) return status;
+    std::vector<tag_t> out;
+    for (tag_t face : e->faces) {
+        const hx::entity::Entity* f = hx::entity::find(face);
+        if (f == nullptr) continue;
+        tag_t& fin = topo().fin_of[{edge, f->kernel}];
+        if (fin == NULL_TAG) {
+            fin = hx::model::new_tag();
+            topo().edge_of_fin[fin] = edge;
+        }
+        out.push_back(fin);
+    }
+    kernel_out(out, n_fins, fins);
+    return 0;
+}
+
+int JQ_FIN_ask_edge(tag_t fin, tag_t* edge) {
+    hx::HostCall call(__func__, fin, edge);
+    if (call.programmed()) return call.result<int>();
+    auto it = topo().edge_of_fin.find(fin);
+    if (it == topo().edge_of_fin.end()) return JQ_ERR_NOT_AN_ENTITY;
+    if (edge) *edge = it->second;
     return 0;
 }
 

@@ -33,6 +33,12 @@ int JQP_EDGE_ask_convexity(tag_t edge, int* convexity);
 // transitively, without the edge itself; `angle_tolerance` in radians.
 // `flag` 1 walks both ways (the only way the stand-in walks).
 int JQ_EDGE_find_g1_edges(tag_t edge, double angle_tolerance, int flag, int* n_edges, tag_t** edges);
+// The edge's fins: one per face the edge bounds, in the order of
+// JQ_EDGE_ask_faces (an edge on the rim of a sheet has one). A fin is a
+// kernel entity of its own, the same tag each time it is asked.
+int JQ_EDGE_ask_fins(tag_t edge, int* n_fins, tag_t** fins);
+// The kernel edge a fin lies on; JQ_ERR_NOT_AN_ENTITY for no fin.
+int JQ_FIN_ask_edge(tag_t fin, tag_t* edge);
 
 namespace hx::topology {
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "hxcore/types.h"
@@ -58,6 +59,8 @@ inline constexpr int CMP_ERR_NOT_A_PROFILE = 670103;  // a profile word that is 
 inline constexpr int CMP_ERR_BAD_STRINGS = 670104;    // a string list with no or inconsistent strings
 inline constexpr int CMP_ERR_BAD_MODE = 670105;       // a mode the call does not know
 inline constexpr int CMP_ERR_NO_SNAPSHOT = 670106;    // the edge is gone and no snapshot of it is kept
+inline constexpr int CMP_ERR_NO_MEMORY = 670107;      // no memory for the answer
+inline constexpr int CMP_ERR_CHECK_FAILED = 670108;   // a string fails a check it was asked to pass
 
 // Profile selection. The user picks curves and accepts (3), or answers Back
 // (1) or Cancel (2). On 3 with curves, *selection is a new kernel list of
@@ -72,6 +75,30 @@ int CMP_set_cm_from_cmp(tag_t selection, CM_profile** profile);
 // Unhighlights the selection and deletes its list.
 int CMP_unselect_profiles(tag_t selection);
 void CMP_delete_profile(CM_profile* profile);
+
+// The same, filling an editable profile, as the section-string commands
+// call them. `kind` (string kind) and the option words are recorded; the
+// user picks up to `max_strings` strings, one per pick (curves or edges,
+// highlighted), and answers OK (3), Back (1) or Cancel (2); OK needs
+// `min_strings`, the host waits for more otherwise, and reaching
+// `max_strings` accepts at once. `deselect` unselects the out profile's
+// strings first. On 3 the strings are appended to `profile` (created or all
+// zero); a pick that is no curve or edge sets *error CMP_ERR_NOT_A_CURVE
+// and changes nothing. The reference profiles and `cut` are read only.
+// Returns 0, or CMP_ERR_NOT_A_PROFILE for a dead out profile.
+int CMP_select_profiles_dialog(logical deselect, int kind, int max_strings, const char* title,
+                               FEATURE_RECORD_p_t frec, int min_strings, int option1, int option2, int option3,
+                               int option4, const CMP_profile_s* reference1, const CMP_profile_s* reference2,
+                               const double tolerances[2], logical option5, CMP_profile_s* profile,
+                               CMP_profile_s* cut, int* response, int* error);
+// The classic step form: `mode` and `kind` say what may be picked, at most
+// `max_strings` strings; the flags and options are recorded.
+int CMP_select_profiles(int mode, int kind, const char* title, FEATURE_RECORD_p_t frec, int max_strings, int flag1,
+                        int flag2, int option1, int option2, int option3, const CMP_profile_s* reference1,
+                        const CMP_profile_s* reference2, const double tolerances[2], logical deselect,
+                        CMP_profile_s* profile, CMP_profile_s* cut, int* response, int* error);
+// Unhighlights the profile's strings; `deselect` also empties the profile.
+int CMP_unselect_profiles(CMP_profile_s* profile, logical deselect);
 
 // Editable profiles. A profile word that is neither 0 nor a live list of the
 // right kind answers CMP_ERR_NOT_A_PROFILE and changes nothing.
@@ -161,4 +188,27 @@ tag_t CMP_ask_edge_of_eref(tag_t eref);
 namespace hx::profile {
 // A new stored profile of the curves (what the CMP_set_cm_from_cmp calls make).
 CM_profile* new_stored(const std::vector<tag_t>& curves);
+// Without journaling, for the stand-in's own services: appends the strings
+// to a created or all-zero profile, undoably (CMP_ERR_NOT_A_PROFILE for a
+// dead one), and the strings a live profile holds (none for any other).
+int append_strings(CMP_profile_s* profile, const std::vector<std::vector<tag_t>>& strings, const char* what);
+std::vector<std::vector<tag_t>> strings_of(const CMP_profile_s* profile);
+// True for a created or an all-zero profile.
+bool usable(const CMP_profile_s* profile);
+
+// The user's picks of a string selection: one string per `select`, ended by
+// an answer (3 OK, 1 Back, 2 Cancel) or by reaching `max_strings`. OK with
+// fewer than `min_strings` (none for an optional one) waits for more. A
+// pick of anything but curves and edges answers 3 with *error
+// CMP_ERR_NOT_A_CURVE and no strings. Picked objects are highlighted
+// (DSS_HILT) when the answer is 3 and `highlight` holds.
+struct StringPick {
+    std::string waiting;  // what the waiting UI tells the scripted user
+    int min_strings = 1;
+    int max_strings = 1;
+    bool highlight = true;
+};
+int pick_strings(const StringPick& request, std::vector<std::vector<tag_t>>* strings, int* error);
+// Unhighlights each object of the profile's strings.
+void unhighlight(const CMP_profile_s* profile);
 }  // namespace hx::profile

@@ -313,3 +313,18 @@ CM_profile* CMP_set_cm_from_cmp(const CMP_profile_s* profile, int option1, int o
     const std::vector<tag_t> curves = entries(strings[static_cast<std::size_t>(string - 1)]);
     return curves.empty() ? nullptr : hx::profile::new_stored(curves);
 }
+
+namespace hx::profile {
+int append_strings(CMP_profile_s* profile, const std::vector<std::vector<tag_t>>& strings, const char* what) {
+    return fill(profile, strings, what);
+}
+
+bool usable(const CMP_profile_s* profile) { return state_of(profile) != State::Bad; }
+
+std::vector<std::vector<tag_t>> strings_of(const CMP_profile_s* profile) {
+    std::vector<std::vector<tag_t>> out;
+    if (state_of(profile) != State::Live) return out;
+    for (tag_t string : entries(profile->strings)) out.push_back(entries(string));
+    return out;
+}
+}  // namespace hx::profile

@@ -108,7 +108,6 @@ tag_t WRAP_ask_curve_collector(Norvik::FEATURE_PARMS* parms) {
     return NULL_TAG;
 }
 
-int CMP_display_snapshot(tag_t snapshot, int mode) { return hx::recorded<int>(__func__, snapshot, mode); }
 
 int em7013c(tag_t curve, double* length) { return hx::recorded<int>(__func__, curve, length); }
 

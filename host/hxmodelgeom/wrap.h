@@ -3,6 +3,8 @@
 // profile snapshots the dialog shows instead of replaced curves.
 #pragma once
 
+#include "hxfeature/cmp_display.h"
+
 #include <vector>
 
 #include "hxdialog/uifw.h"
@@ -54,8 +56,6 @@ int WRAP_update_frec(WRAP_data_s* data);
 int WRAP_validate_input(const WRAP_data_s* data);
 // The curve collector of a wrap feature's parameters, NULL_TAG for none.
 tag_t WRAP_ask_curve_collector(Norvik::FEATURE_PARMS* parms);
-// Shows (mode 1) or erases (mode 2) a profile snapshot.
-int CMP_display_snapshot(tag_t snapshot, int mode);
 // Arc length of a curve (lines, arcs, conics, splines); 0 or an error code.
 int em7013c(tag_t curve, double* length);
 // The kernel face type of a face (4001 plane ... 4003 cone).

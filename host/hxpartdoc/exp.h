@@ -26,6 +26,7 @@ inline constexpr int EXP_ERR_NO_PART = 1050011;     // not a part
 inline constexpr int EXP_ERR_BAD_NAME = 1050012;    // not a valid expression name
 inline constexpr int EXP_ERR_NAME_TAKEN = 1050013;  // the part has an expression of that name
 inline constexpr int EXP_ERR_IN_USE = 1050014;      // another expression refers to it
+inline constexpr int EXP_ERR_BAD_TOLERANCE = 1050049;  // a tolerance text that does not evaluate
 
 // Unit types of expressions.
 enum EXP_unit_type_t { EXP_UNITLESS = 0, EXP_LENGTH = 1, EXP_ANGLE = 2 };

@@ -248,6 +248,9 @@ namespace hx::collectors {
 // The section's curves in order, without journaling; SC_ERR_NOT_A_COLLECTOR
 // for no live section.
 int section_entities(tag_t section, std::vector<tag_t>* out);
+// A new section of the part holding the objects, a single rule each,
+// without journaling (what a section-builder dialog makes of a pick).
+SC_section* new_section(tag_t part, const double tolerances[3], const std::vector<tag_t>& objects);
 // The settings enabled now (UI_SC_enable_collectors), null for none.
 const UI_SC_data_s* enabled_settings();
 // The rule the user chose on the selection toolbar (0: none chosen).

@@ -332,6 +332,14 @@ int SC_section_reverse(SC_section* section) {
 }
 
 namespace hx::collectors {
+SC_section* new_section(tag_t part, const double tolerances[3], const std::vector<tag_t>& objects) {
+    SC_section* section = make_section(part, tolerances[0], tolerances[1], tolerances[2]);
+    SectionRow row = *row_of(section);
+    for (tag_t object : objects) row.rules.push_back({SC_RULE_SINGLE, object});
+    sections().put(tag_of(section), row, "section rules changed");
+    return section;
+}
+
 int section_entities(tag_t section, std::vector<tag_t>* out) {
     out->clear();
     const auto* object = static_cast<const SC_section*>(TAG_ask_pointer_of_tag(section));

@@ -7,6 +7,8 @@
 //   edge-flags e1 tangent
 //   collector top tangent e1
 //   expect collector top e1 e2 e3
+//   collector s1 section c2 c1 c3
+//   expect section s1 c1 c2 c3
 #include <algorithm>
 #include <array>
 #include <map>
@@ -86,8 +88,17 @@ const KeywordRegistrar edge_flags_kw{{
 }};
 
 const KeywordRegistrar collector_kw{{
-    "collector", "collector NAME RULE SEED [END|BOUNDARY...]", 3, 200,
+    "collector", "collector NAME RULE SEED [END|BOUNDARY...] or collector NAME section CURVE...", 3, 200,
     [](Replay& replay, const Line& line) {
+        if (line.arg(1) == "section") {
+            std::vector<tag_t> curves;
+            for (std::size_t i = 2; i < line.arg_count(); ++i) curves.push_back(tag_word(replay, line.arg(i)));
+            const tag_t part = work_part_for(replay, line.arg(0));
+            const double tolerances[3] = {0.001, 0.001, 0.5};
+            SC_section* section = hx::collectors::new_section(part, tolerances, curves);
+            replay.bind(line.arg(0), "tag", OM_ask_object_tag(section));
+            return;
+        }
         const int type = rule_names().at(line.arg(1));
         SC_rule_s rule{type, entity_word(replay, line.arg(2)), NULL_TAG, 0, 0.5, 0, nullptr};
         std::vector<tag_t> more;
@@ -107,10 +118,10 @@ const KeywordRegistrar collector_kw{{
         replay.bind(line.arg(0), "tag", OM_ask_object_tag(collector));
     },
     [](const Line& line) {
-        if (!rule_names().count(line.arg(1)))
+        if (!rule_names().count(line.arg(1)) && line.arg(1) != "section")
             throw SessionError("unknown rule \"" + line.arg(1) +
                                "\": single, chain, tangent, face-edges, body-edges, faces, region, tangent-faces, "
-                               "feature-faces or body-faces");
+                               "feature-faces, body-faces or section");
     },
 }};
 
@@ -128,6 +139,19 @@ const ExpectationRegistrar collector_kind{{
         return a == b ? std::string() : "the collector holds " + tags_text(found);
     },
     {"collector.created"},
+}};
+
+const ExpectationRegistrar section_kind{{
+    "section", "section NAME TAG...", 1, 400,
+    [](Replay& replay, const Line& line) -> std::string {
+        const tag_t section = tag_word(replay, line.arg(0));
+        std::vector<tag_t> expected;
+        for (std::size_t i = 1; i < line.arg_count(); ++i) expected.push_back(tag_word(replay, line.arg(i)));
+        std::vector<tag_t> found;
+        if (hx::collectors::section_entities(section, &found) != 0) return "\"" + line.arg(0) + "\" is no live section";
+        return found == expected ? std::string() : "the section lists " + tags_text(found) + " in chain order";
+    },
+    {"section.complete"},
 }};
 
 }  // namespace

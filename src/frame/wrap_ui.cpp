@@ -88,7 +88,7 @@ void free_snapshots(WRAP_data_s& r) {
 }
 
 void show_snapshots(const WRAP_data_s& r, int mode) {
-    for (int i = 0; i < r.n_snapshots; ++i) CMP_display_snapshot(r.snapshots[i], mode);
+    for (int i = 0; i < r.n_snapshots; ++i) CMP_display_snapshot(mode, 0, r.snapshots[i]);
 }
 
 // The snapshot standing for `object`, or the object itself.
@@ -275,7 +275,7 @@ void preset_edit_steps(UI_STEPS_data_p data, WRAP_data_s& r) {
         tag_t shown = r.curves[i];
         if (RM_ask_entity_type(shown) == kCurveEntity && shown_as(r, shown) != shown) {
             shown = shown_as(r, shown);
-            CMP_display_snapshot(shown, kSnapshotShow);
+            CMP_display_snapshot(kSnapshotShow, 0, shown);
         }
         curves.push_back(shown);
     }

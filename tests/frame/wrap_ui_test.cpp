@@ -172,7 +172,7 @@ TEST_F(WrapTest, EditShowsSnapshotsAndUpdatesWithTheObjectsTheyStandFor) {
     Norvik::UICOMP_wrap component;
     component.feature = hx::feature::record(feature);
     EXPECT_EQ(WRAP_create_dialog(&component), UI_STEPS_OK + 5);
-    EXPECT_TRUE(journal().contains_fields("CMP_display_snapshot", {std::to_string(snapshot), "1"}));
+    EXPECT_TRUE(journal().contains_fields("CMP_display_snapshot", {"1", "0", std::to_string(snapshot)}));
     EXPECT_THAT(hx::wrap::find(feature)->curves, ElementsAre(line, body));
     EXPECT_TRUE(journal().contains("feature.edited"));
 }

@@ -1,0 +1,139 @@
+// Session lines for feature builders: a builder made, set up, committed and
+// destroyed step by step as a command would, and how many builders and
+// builder profiles are alive.
+//
+//   builder b create mesh 3
+//   builder b profile 1 s1 s2
+//   builder b tolerances "0.01" "0.5"
+//   builder b commit skin
+//   builder b destroy
+//   expect builders 0
+#include <map>
+#include <string>
+#include <vector>
+
+#include "hxfeaturebuilders/feature_builders.h"
+#include "hxfeaturebuilders/mesh_builder.h"
+#include "hxpartdoc/part.h"
+#include "standin/journal.h"
+#include "standin/session.h"
+
+namespace hx::session {
+namespace {
+
+using CreateFn = int (*)(tag_t, tag_t, unsigned*);
+
+const std::map<std::string, CreateFn>& creators() {
+    static const std::map<std::string, CreateFn> table = {
+        {"mesh", &JA_FEATURE_create_mesh_surface_builder},
+        {"studio-spline", &JA_FEATURE_create_studio_spline_builder},
+        {"hole", &JA_FEATURE_create_hole_feature_builder},
+        {"block", &JA_FEATURE_create_block_feature_builder},
+        {"overcrown", &JA_FEATURE_create_overcrown_feature_builder},
+    };
+    return table;
+}
+
+unsigned builder_of(Replay& replay, const std::string& name) {
+    return static_cast<unsigned>(replay.lookup(name, "builder"));
+}
+
+// A host answer the line reports as an event rather than ending the session:
+// a session shows how a refusal looks.
+void report(const std::string& name, const std::string& what, int status) {
+    if (status != 0) hx::journal().add_event("builder.refused", {name, what, std::to_string(status)});
+}
+
+void create_line(Replay& replay, const Line& line) {
+    if (line.arg_count() < 3 || line.arg_count() > 5) throw SessionError("builder NAME create KIND [TYPE] [FEATURE]");
+    auto maker = creators().find(line.arg(2));
+    if (maker == creators().end())
+        throw SessionError("unknown builder \"" + line.arg(2) + "\": mesh, studio-spline, hole, block or overcrown");
+    const bool mesh = line.arg(2) == "mesh";
+    if (mesh && line.arg_count() < 4) throw SessionError("a mesh builder takes its feature type");
+    const std::size_t feature_at = mesh ? 4 : 3;
+    const tag_t feature = line.arg_count() > feature_at
+                              ? static_cast<tag_t>(replay.lookup(line.arg(feature_at), "feature"))
+                              : NULL_TAG;
+    unsigned builder = 0;
+    const int status = maker->second(CONTEXT_ask_work_part(), feature, &builder);
+    if (status != 0) throw SessionError("the builder was refused: " + std::to_string(status));
+    replay.bind(line.arg(0), "builder", builder);
+    if (mesh) report(line.arg(0), "type", JA_MESH_SURFACE_BUILDER_set_feature_type(builder, static_cast<int>(line.integer(3))));
+}
+
+void profile_line(Replay& replay, const Line& line) {
+    const unsigned builder = builder_of(replay, line.arg(0));
+    const int kind = static_cast<int>(line.integer(2));
+    std::vector<tag_t> sections;
+    for (std::size_t i = 3; i < line.arg_count(); ++i) sections.push_back(tag_word(replay, line.arg(i)));
+    CMP_profile_s* profile = nullptr;
+    if (int status = JA_MESH_SURFACE_BUILDER_new_profile(builder, &profile); status != 0) {
+        report(line.arg(0), "profile", status);
+        return;
+    }
+    report(line.arg(0), "profile",
+           JA_MESH_SURFACE_BUILDER_build_profile_from_sections(builder, false, kind, 0, 0, static_cast<int>(sections.size()),
+                                                               sections.data(), false, profile));
+}
+
+void tolerances_line(Replay& replay, const Line& line) {
+    std::vector<const char*> texts;
+    for (std::size_t i = 2; i < line.arg_count(); ++i) texts.push_back(line.arg(i).c_str());
+    report(line.arg(0), "tolerances",
+           JA_MESH_SURFACE_BUILDER_set_tolerance_string(builder_of(replay, line.arg(0)), static_cast<int>(texts.size()),
+                                                        texts.data()));
+}
+
+void commit_line(Replay& replay, const Line& line) {
+    unsigned feature = 0;
+    const int status = JA_FEATURE_BUILDER_commit_feature(builder_of(replay, line.arg(0)), &feature);
+    report(line.arg(0), "commit", status == -2 || status == -3 ? 0 : status);
+    if (feature != 0 && line.arg_count() > 2) replay.bind(line.arg(2), "feature", feature);
+}
+
+const KeywordRegistrar builder_kw{{
+    "builder",
+    "builder NAME create mesh TYPE [FEATURE] | create studio-spline|hole|block|overcrown [FEATURE] | "
+    "profile KIND SECTION... | tolerances TEXT... | commit [FEATURE-NAME] | destroy",
+    2, 200,
+    [](Replay& replay, const Line& line) {
+        const std::string& verb = line.arg(1);
+        if (verb == "create") create_line(replay, line);
+        else if (verb == "profile") profile_line(replay, line);
+        else if (verb == "tolerances") tolerances_line(replay, line);
+        else if (verb == "commit") commit_line(replay, line);
+        else report(line.arg(0), "destroy", JA_BUILDER_destroy(builder_of(replay, line.arg(0))));
+    },
+    [](const Line& line) {
+        const std::string& verb = line.arg(1);
+        if (verb != "create" && verb != "profile" && verb != "tolerances" && verb != "commit" && verb != "destroy")
+            throw SessionError("expected create, profile, tolerances, commit or destroy, got \"" + verb + "\"");
+        if (verb == "profile" && line.arg_count() < 4) throw SessionError("builder NAME profile KIND SECTION...");
+        if (verb == "tolerances" && (line.arg_count() < 3 || line.arg_count() > 5))
+            throw SessionError("builder NAME tolerances takes one to three texts");
+    },
+}};
+
+const ExpectationRegistrar builders_kind{{
+    "builders", "builders N", 1, 1,
+    [](Replay&, const Line& line) -> std::string {
+        const std::size_t n = hx::builders::live_count();
+        return n == static_cast<std::size_t>(line.integer(0)) ? std::string()
+                                                              : std::to_string(n) + " builder(s) alive";
+    },
+    {"builder.create", "builder.destroy"},
+}};
+
+const ExpectationRegistrar builder_profiles_kind{{
+    "builder-profiles", "builder-profiles N", 1, 1,
+    [](Replay&, const Line& line) -> std::string {
+        const std::size_t n = hx::builders::live_profiles();
+        return n == static_cast<std::size_t>(line.integer(0)) ? std::string()
+                                                              : std::to_string(n) + " builder profile(s) alive";
+    },
+    {"builder.create", "builder.destroy"},
+}};
+
+}  // namespace
+}  // namespace hx::session

@@ -1,0 +1,81 @@
+// The other feature builders the commands use: studio spline, hole, block
+// and overcrown. Their setters are recorded (journaled, answering what a
+// test programs) once the builder is known to be a live builder of their
+// kind (JA_BUILDER_ERR_NO_BUILDER otherwise); their commit makes a feature
+// record (JA_FEATURE_BUILDER_commit_feature, builder.h). Besides, the
+// builder layer's feature calls, recorded.
+#pragma once
+
+#include "hxfeaturebuilders/builder.h"
+
+int JA_FEATURE_create_studio_spline_builder(tag_t part, tag_t feature, unsigned* builder);
+int JA_STUDIO_SPLINE_BUILDER_set_associative(unsigned builder, logical associative);
+int JA_STUDIO_SPLINE_BUILDER_set_input_curve_option(unsigned builder, int option);
+int JA_STUDIO_SPLINE_BUILDER_set_spline_method(unsigned builder, int method);
+int JA_STUDIO_SPLINE_BUILDER_set_degree(unsigned builder, int degree);
+int JA_STUDIO_SPLINE_BUILDER_set_is_periodic(unsigned builder, logical periodic);
+int JA_STUDIO_SPLINE_BUILDER_set_match_knots(unsigned builder, int match);
+int JA_STUDIO_SPLINE_BUILDER_set_knots(unsigned builder, int count, const double* knots);
+int JA_STUDIO_SPLINE_BUILDER_set_parameters(unsigned builder, int count, const double* parameters);
+// Takes the curve as the builder's spline by `method`; the host's answer.
+int JA_STUDIO_SPLINE_BUILDER_set_non_parametric_spline(unsigned builder, tag_t curve, int method);
+// The builder's curve (NULL_TAG unless programmed).
+int JA_STUDIO_SPLINE_BUILDER_get_curve(unsigned builder, tag_t* curve);
+int JAX_STUDIO_SPLINE_BUILDER_get_curve(unsigned builder, tag_t* curve);
+
+int JA_FEATURE_create_hole_feature_builder(tag_t part, tag_t feature, unsigned* builder);
+int JA_HOLE_FEATURE_BUILDER_set_target_body(unsigned builder, tag_t body);
+int JA_HOLE_FEATURE_BUILDER_set_thru_face(unsigned builder, tag_t face);
+int JAX_HOLE_FEATURE_BUILDER_set_thru_face(unsigned builder, tag_t face);
+int JA_HOLE_FEATURE_BUILDER_set_depth_and_tip_angle(unsigned builder, const char* depth, const char* tip_angle);
+int JAX_HOLE_FEATURE_BUILDER_set_depth_and_tip_angle(unsigned builder, const char* depth, const char* tip_angle);
+int JA_HOLE_FEATURE_BUILDER_set_simple_hole(unsigned builder, const double point[3], logical reversed, tag_t face,
+                                            const char* diameter);
+int JAX_HOLE_FEATURE_BUILDER_set_simple_hole(unsigned builder, const double point[3], logical reversed, tag_t face,
+                                             const char* diameter);
+int JA_HOLE_FEATURE_BUILDER_set_counterbore_hole(unsigned builder, const double point[3], logical reversed, tag_t face,
+                                                 const char* diameter, const char* first, const char* second);
+int JAX_HOLE_FEATURE_BUILDER_set_counterbore_hole(unsigned builder, const double point[3], logical reversed,
+                                                  tag_t face, const char* diameter, const char* first,
+                                                  const char* second);
+int JA_HOLE_FEATURE_BUILDER_set_countersink_hole(unsigned builder, const double point[3], logical reversed, tag_t face,
+                                                 const char* diameter, const char* first, const char* second);
+int JAX_HOLE_FEATURE_BUILDER_set_countersink_hole(unsigned builder, const double point[3], logical reversed,
+                                                  tag_t face, const char* diameter, const char* first,
+                                                  const char* second);
+int JA_HOLE_FEATURE_BUILDER_create_hole(unsigned builder);
+
+// Positioning dimensions of the feature a builder makes (any kind of builder).
+int JA_RPO_BUILDER_set_expression(unsigned builder, const char* text);
+int JAX_RPO_BUILDER_set_expression(unsigned builder, const char* text);
+int JA_RPO_BUILDER_show_positioning_dimensions(unsigned builder);
+int JAX_RPO_BUILDER_show_positioning_dimensions(unsigned builder);
+int JA_RPO_BUILDER_hide_positioning_dimensions(unsigned builder);
+int JAX_RPO_BUILDER_hide_positioning_dimensions(unsigned builder);
+int JA_RPO_BUILDER_apply_positioning_dimensions(unsigned builder);
+int JAX_RPO_BUILDER_apply_positioning_dimensions(unsigned builder);
+int JA_RPO_BUILDER_undo_last_dimension(unsigned builder);
+int JAX_RPO_BUILDER_undo_last_dimension(unsigned builder);
+int JA_RPO_BUILDER_set_reference_direction(unsigned builder, const double direction[3]);
+int JAX_RPO_BUILDER_set_reference_direction(unsigned builder, const double direction[3]);
+
+int JA_FEATURE_create_block_feature_builder(tag_t part, tag_t feature, unsigned* builder);
+int JA_BLOCK_FEATURE_BUILDER_set_origin_and_lengths(unsigned builder, const double origin[3], const char* x_length,
+                                                    const char* y_length, const char* z_length);
+int JA_BLOCK_FEATURE_BUILDER_set_two_points_and_height(unsigned builder, const double origin[3],
+                                                       const double second[3], const char* height);
+int JA_BLOCK_FEATURE_BUILDER_set_two_diagonal_points(unsigned builder, const double origin[3], const double second[3]);
+int JA_BLOCK_FEATURE_BUILDER_set_boolean_operation_and_target(unsigned builder, int boolean, tag_t target);
+
+int JA_FEATURE_create_overcrown_feature_builder(tag_t part, tag_t feature, unsigned* builder);
+
+// Boolean features of a target and a tool body; *feature the new feature
+// (NULL_TAG unless programmed).
+int JA_FEATURE_create_unite_feature(tag_t target, tag_t tool, tag_t* feature);
+int JA_FEATURE_create_subtract_feature(tag_t target, tag_t tool, tag_t* feature);
+int JA_FEATURE_create_intersect_feature(tag_t target, tag_t tool, tag_t* feature);
+int JA_FEATURE_suppress_features(int count, const tag_t* features);
+int JA_FEATURE_unsuppress_features(int count, const tag_t* features);
+int JA_FEATURE_show_parents(tag_t feature);
+int JA_FEATURE_hide_parents(tag_t feature);
+int JA_FEATURE_remove_for_edit(tag_t feature);

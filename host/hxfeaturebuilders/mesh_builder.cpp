@@ -1,0 +1,595 @@
+// Mesh-surface builders: their state in an undoable table, their profiles
+// in a pool the host owns, and the skin records their commits keep.
+#include "hxfeaturebuilders/mesh_builder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "hxcore/sm.h"
+#include "hxpartdoc/exp.h"
+#include "hxpartdoc/exp_eval.h"
+#include "hxsteps/sc_collector.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/model_table.h"
+
+namespace {
+
+using hx::builders::Kind;
+using hx::builders::SkinRecord;
+using Strings = std::vector<std::vector<tag_t>>;
+
+constexpr int kSlots = JA_MESH_SURFACE_BUILDER_SLOTS;
+constexpr int kExtra = -1;  // made when all slots were taken
+constexpr int kCopy = -2;   // a copy handed out by get_profile
+
+struct MeshRow {
+    int feature_type = 0;
+    std::array<CMP_profile_s*, kSlots> slots{};
+    std::vector<CMP_profile_s*> extras;  // in the order made
+    std::map<int, std::vector<std::pair<int, double>>> points, points_aside;
+    std::optional<std::array<double, 3>> distance_vector;
+    std::optional<std::array<double, 6>> angle_points;
+    bool spine_alignment = true;
+    std::array<int, 10> parameters{};
+    std::array<std::string, 3> texts{"0.001", "0.5", "0.02"};
+    std::array<double, 3> values{0.001, 0.5, 0.02};
+    std::vector<int> flags;
+    std::vector<tag_t> collectors;
+    std::vector<int> types;
+    int direction = 0;
+};
+
+struct ProfileRow {
+    unsigned builder = 0;
+    int slot = kExtra;
+    int kind = 0;
+    int point_code = 0;
+};
+
+struct MeshState {
+    hx::model::LoggedTable<MeshRow> builders;
+    hx::model::LoggedTable<ProfileRow> profiles;  // profile id -> what it is
+    hx::model::LoggedTable<SkinRecord> skins;     // feature -> what it keeps
+    // Profile records stay allocated until the reset, so an undo that brings
+    // a profile back finds its record.
+    std::vector<std::unique_ptr<CMP_profile_s>> records;
+    std::map<const CMP_profile_s*, tag_t> id_of;
+    unsigned current = 0;  // SKIN_set_feature_builder
+};
+
+MeshState& mesh() {
+    static MeshState s;
+    return s;
+}
+
+const hx::StateRegistrar reset_mesh{"mesh builders", [] { mesh() = MeshState{}; }};
+
+MeshRow* row_of(unsigned builder) {
+    if (hx::builders::find(builder, Kind::mesh_surface) == nullptr) return nullptr;
+    return const_cast<MeshRow*>(mesh().builders.find(static_cast<tag_t>(builder)));
+}
+
+bool edit(unsigned builder, const std::function<void(MeshRow&)>& change, const char* what) {
+    return mesh().builders.change(static_cast<tag_t>(builder), change, what);
+}
+
+tag_t id_of(const CMP_profile_s* profile) {
+    auto it = mesh().id_of.find(profile);
+    return it != mesh().id_of.end() && mesh().profiles.has(it->second) ? it->second : NULL_TAG;
+}
+
+CMP_profile_s* new_profile(unsigned builder, int slot, const Strings& strings) {
+    mesh().records.push_back(std::make_unique<CMP_profile_s>());
+    CMP_profile_s* p = mesh().records.back().get();
+    hx::profile::append_strings(p, strings, "builder profile made");
+    const tag_t id = hx::model::new_tag();
+    mesh().id_of[p] = id;
+    mesh().profiles.put(id, ProfileRow{builder, slot, 0, 0}, "builder profile made");
+    return p;
+}
+
+void end_profile(CMP_profile_s* profile) {
+    const tag_t id = id_of(profile);
+    if (id == NULL_TAG) return;
+    CMP_free_cmp_profile(profile);
+    mesh().profiles.erase(id, "builder profile disposed");
+}
+
+const char* feature_class(unsigned builder) {
+    const MeshRow* row = row_of(builder);
+    return row && !row->collectors.empty() ? "Norvik::SKIN_CONSTR_feature_parms" : "Norvik::SKIN_PARMS";
+}
+
+void committed(unsigned builder, tag_t feature) {
+    const MeshRow* row = row_of(builder);
+    SkinRecord record;
+    record.feature_type = row->feature_type;
+    for (int s = 0; s < kSlots; ++s) record.slots[s] = hx::profile::strings_of(row->slots[s]);
+    record.parameters = row->parameters;
+    record.tolerance_texts = row->texts;
+    record.constraint_collectors = row->collectors;
+    mesh().skins.put(feature, record, "skin feature committed");
+}
+
+void destroyed(unsigned builder) {
+    std::vector<CMP_profile_s*> owned;
+    for (const auto& [p, id] : mesh().id_of) {
+        const ProfileRow* row = mesh().profiles.find(id);
+        if (row && row->builder == builder) owned.push_back(const_cast<CMP_profile_s*>(p));
+    }
+    for (CMP_profile_s* p : owned) end_profile(p);
+    mesh().builders.erase(static_cast<tag_t>(builder), "mesh builder destroyed");
+    if (mesh().current == builder) mesh().current = 0;
+}
+
+const bool hooks_set = (hx::builders::set_hooks(Kind::mesh_surface, {&feature_class, &committed, &destroyed}), true);
+
+// ---- operations shared by the JA_ and JAX_ calls -------------------------
+
+int create(const char* function, tag_t part, tag_t feature, unsigned* builder) {
+    hx::HostCall call(function, part, feature, builder);
+    if (call.programmed()) return call.result<int>();
+    if (int status = hx::builders::create(Kind::mesh_surface, part, feature, builder); status != 0) return status;
+    MeshRow row;
+    const SkinRecord* kept = feature != NULL_TAG ? mesh().skins.find(feature) : nullptr;
+    if (kept) {
+        row.feature_type = kept->feature_type;
+        row.parameters = kept->parameters;
+        row.texts = kept->tolerance_texts;
+        row.collectors = kept->constraint_collectors;
+    }
+    if (feature != NULL_TAG)
+        for (int s = 0; s < kSlots; ++s) row.slots[s] = new_profile(*builder, s, kept ? kept->slots[s] : Strings{});
+    mesh().builders.put(static_cast<tag_t>(*builder), row, "mesh builder created");
+    return 0;
+}
+
+int set_feature_type(const char* function, unsigned builder, int type) {
+    hx::HostCall call(function, builder, type);
+    if (call.programmed()) return call.result<int>();
+    if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    if (type < 1 || type > 8) return JA_BUILDER_ERR_BAD_ARGUMENT;
+    edit(builder, [&](MeshRow& r) { r.feature_type = type; }, "builder feature type");
+    return 0;
+}
+
+int make_profile(const char* function, unsigned builder, CMP_profile_s** profile) {
+    hx::HostCall call(function, builder, profile);
+    if (call.programmed()) return call.result<int>();
+    MeshRow* row = row_of(builder);
+    if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    if (profile == nullptr) return JA_BUILDER_ERR_BAD_ARGUMENT;
+    const auto free_slot = std::find(row->slots.begin(), row->slots.end(), nullptr);
+    const int slot = free_slot == row->slots.end() ? kExtra : static_cast<int>(free_slot - row->slots.begin());
+    CMP_profile_s* made = new_profile(builder, slot, {});
+    edit(builder, [&](MeshRow& r) {
+        if (slot == kExtra) r.extras.push_back(made);
+        else r.slots[static_cast<std::size_t>(slot)] = made;
+    }, "builder profile made");
+    *profile = made;
+    return 0;
+}
+
+int get_profile(const char* function, unsigned builder, int slot, CMP_profile_s** profile) {
+    hx::HostCall call(function, builder, slot, profile);
+    if (call.programmed()) return call.result<int>();
+    const MeshRow* row = row_of(builder);
+    if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    if (slot < 0 || slot >= kSlots || row->slots[static_cast<std::size_t>(slot)] == nullptr) return JA_BUILDER_ERR_NO_SLOT;
+    if (profile == nullptr) return JA_BUILDER_ERR_BAD_ARGUMENT;
+    *profile = new_profile(builder, kCopy, hx::profile::strings_of(row->slots[static_cast<std::size_t>(slot)]));
+    return 0;
+}
+
+int build_from_sections(const char* function, unsigned builder, logical option1, int kind, int feature_type,
+                        int point_code, int count, const tag_t* sections, logical option2, CMP_profile_s* profile) {
+    hx::HostCall call(function, builder, option1, kind, feature_type, point_code, count, sections, option2, profile);
+    if (call.programmed()) return call.result<int>();
+    if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    if (kind < JA_MESH_PROFILE_STRING_TYPE_SECTION || kind > JA_MESH_PROFILE_STRING_TYPE_SPINE || count <= 0 ||
+        sections == nullptr)
+        return JA_BUILDER_ERR_BAD_ARGUMENT;
+    const tag_t id = id_of(profile);
+    const ProfileRow* owner = mesh().profiles.find(id);
+    if (owner == nullptr || owner->builder != builder) return JA_BUILDER_ERR_NO_SLOT;
+    Strings strings;
+    for (int i = 0; i < count; ++i) {
+        std::vector<tag_t> curves;
+        if (hx::collectors::section_entities(sections[i], &curves) != 0 || curves.empty()) return CMP_ERR_BAD_STRINGS;
+        strings.push_back(std::move(curves));
+    }
+    if (int status = hx::profile::append_strings(profile, strings, "builder profile built"); status != 0) return status;
+    mesh().profiles.change(id, [&](ProfileRow& r) {
+        r.kind = kind;
+        r.point_code = point_code;
+    }, "builder profile built");
+    return 0;
+}
+
+int dispose(const char* function, CMP_profile_s* profile) {
+    hx::HostCall call(function, profile);
+    if (call.programmed()) return call.result<int>();
+    const ProfileRow* row = mesh().profiles.find(id_of(profile));
+    if (row == nullptr) return JA_BUILDER_ERR_NO_SLOT;
+    const unsigned builder = row->builder;
+    const int slot = row->slot;
+    end_profile(profile);
+    if (row_of(builder))
+        edit(builder, [&](MeshRow& r) {
+            if (slot >= 0) r.slots[static_cast<std::size_t>(slot)] = nullptr;
+            r.extras.erase(std::remove(r.extras.begin(), r.extras.end(), profile), r.extras.end());
+        }, "builder profile disposed");
+    return 0;
+}
+
+int set_point_alignment(const char* function, unsigned builder, int string, int count, const int* curve_indices,
+                        const double* positions) {
+    hx::HostCall call(function, builder, string, count, curve_indices, positions);
+    if (call.programmed()) return call.result<int>();
+    if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    if (string < 1 || count < 0 || (count > 0 && (curve_indices == nullptr || positions == nullptr)))
+        return JA_BUILDER_ERR_BAD_ARGUMENT;
+    std::vector<std::pair<int, double>> points;
+    for (int i = 0; i < count; ++i) {
+        if (positions[i] < 0 || positions[i] > 1) return JA_BUILDER_ERR_BAD_ARGUMENT;
+        points.emplace_back(curve_indices[i], positions[i]);
+    }
+    edit(builder, [&](MeshRow& r) { r.points[string] = points; }, "builder point alignment");
+    return 0;
+}
+
+// Tolerance texts: all of them evaluate, or none is taken.
+int set_tolerance_texts(const char* function, unsigned builder, int count, const char* const* texts) {
+    hx::HostCall call(function, builder, count, texts);
+    if (call.programmed()) return call.result<int>();
+    if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    if (count < 1 || count > 3 || texts == nullptr) return JA_BUILDER_ERR_BAD_ARGUMENT;
+    std::array<double, 3> values{};
+    const auto no_names = [](const std::string&, double*) { return hx::exp::EXP_ERR_UNKNOWN_NAME; };
+    for (int i = 0; i < count; ++i)
+        if (texts[i] == nullptr || hx::exp::evaluate(texts[i], no_names, &values[static_cast<std::size_t>(i)]) != 0 ||
+            values[static_cast<std::size_t>(i)] <= 0)
+            return EXP_ERR_BAD_TOLERANCE;
+    edit(builder, [&](MeshRow& r) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+            r.texts[i] = texts[i];
+            r.values[i] = values[i];
+        }
+    }, "builder tolerances");
+    return 0;
+}
+
+int set_constraints(const char* function, unsigned builder, int n_flags, const int* flags, int n_collectors,
+                    const tag_t* collectors, int n_types, const int* types) {
+    hx::HostCall call(function, builder, n_flags, flags, n_collectors, collectors, n_types, types);
+    if (call.programmed()) return call.result<int>();
+    if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    if (n_flags < 0 || n_collectors < 0 || n_types < 0 || (n_flags && !flags) || (n_collectors && !collectors) ||
+        (n_types && !types))
+        return JA_BUILDER_ERR_BAD_ARGUMENT;
+    int flagged = 0;
+    for (int i = 0; i < n_flags; ++i) flagged += flags[i];
+    if (flagged != n_collectors) return JA_BUILDER_ERR_BAD_ARGUMENT;  // the flags count each boundary's collectors
+    edit(builder, [&](MeshRow& r) {
+        r.flags.assign(flags, flags + n_flags);
+        r.collectors.assign(collectors, collectors + n_collectors);
+        r.types.assign(types, types + n_types);
+    }, "builder face constraints");
+    return 0;
+}
+
+int set_direction(const char* function, unsigned builder, int direction) {
+    hx::HostCall call(function, builder, direction);
+    if (call.programmed()) return call.result<int>();
+    if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    edit(builder, [&](MeshRow& r) { r.direction = direction; }, "builder constraint direction");
+    return 0;
+}
+
+// A state change of a builder with no arguments to check.
+int change_state(const char* function, unsigned builder, const std::function<void(MeshRow&)>& change) {
+    hx::HostCall call(function, builder);
+    if (call.programmed()) return call.result<int>();
+    if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    edit(builder, change, function);
+    return 0;
+}
+
+SKIN_PARAMETERS_s* new_block(const std::array<int, 10>& words) {
+    auto* block = static_cast<SKIN_PARAMETERS_s*>(SM_alloc(sizeof(SKIN_PARAMETERS_s)));
+    if (block) std::copy(words.begin(), words.end(), block->words);
+    return block;
+}
+
+}  // namespace
+
+namespace hx::builders {
+const SkinRecord* skin_of(tag_t feature) { return mesh().skins.find(feature); }
+
+Strings slot_strings(unsigned builder, int slot) {
+    const MeshRow* row = row_of(builder);
+    if (row == nullptr || slot < 0 || slot >= kSlots) return {};
+    return hx::profile::strings_of(row->slots[static_cast<std::size_t>(slot)]);
+}
+
+std::size_t live_profiles() { return mesh().profiles.rows().size(); }
+}  // namespace hx::builders
+
+int JA_FEATURE_create_mesh_surface_builder(tag_t part, tag_t feature, unsigned* builder) {
+    return create(__func__, part, feature, builder);
+}
+int JAX_FEATURE_create_mesh_surface_builder(tag_t part, tag_t feature, unsigned* builder) {
+    return create(__func__, part, feature, builder);
+}
+int JA_MESH_SURFACE_BUILDER_set_feature_type(unsigned builder, int type) {
+    return set_feature_type(__func__, builder, type);
+}
+int JAX_MESH_SURFACE_BUILDER_set_feature_type(unsigned builder, int type) {
+    return set_feature_type(__func__, builder, type);
+}
+int JA_MESH_SURFACE_BUILDER_new_profile(unsigned builder, CMP_profile_s** profile) {
+    return make_profile(__func__, builder, profile);
+}
+int JAX_MESH_SURFACE_BUILDER_new_profile(unsigned builder, CMP_profile_s** profile) {
+    return make_profile(__func__, builder, profile);
+}
+int JA_MESH_SURFACE_BUILDER_get_profile(unsigned builder, int slot, CMP_profile_s** profile) {
+    return get_profile(__func__, builder, slot, profile);
+}
+int JAX_MESH_SURFACE_BUILDER_get_profile(unsigned builder, int slot, CMP_profile_s** profile) {
+    return get_profile(__func__, builder, slot, profile);
+}
+int JA_MESH_SURFACE_BUILDER_build_profile_from_sections(unsigned builder, logical option1, int kind, int feature_type,
+                                                        int point_code, int count, const tag_t* sections,
+                                                        logical option2, CMP_profile_s* profile) {
+    return build_from_sections(__func__, builder, option1, kind, feature_type, point_code, count, sections, option2,
+                               profile);
+}
+int JAX_MESH_SURFACE_BUILDER_build_profile_from_sections(unsigned builder, logical option1, int kind, int feature_type,
+                                                         int point_code, int count, const tag_t* sections,
+                                                         logical option2, CMP_profile_s* profile) {
+    return build_from_sections(__func__, builder, option1, kind, feature_type, point_code, count, sections, option2,
+                               profile);
+}
+int JA_MESH_PROFILE_STRING_dispose(CMP_profile_s* profile) { return dispose(__func__, profile); }
+int JAX_MESH_PROFILE_STRING_dispose(CMP_profile_s* profile) { return dispose(__func__, profile); }
+
+int JA_MESH_SURFACE_BUILDER_insert_profile_string(unsigned builder, int slot, int order, int position) {
+    hx::HostCall call(__func__, builder, slot, order, position);
+    if (call.programmed()) return call.result<int>();
+    const MeshRow* row = row_of(builder);
+    if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    if (slot < 0 || slot >= kSlots || row->slots[static_cast<std::size_t>(slot)] == nullptr || row->extras.empty())
+        return JA_BUILDER_ERR_NO_SLOT;
+    const Strings fresh = hx::profile::strings_of(row->extras.back());
+    Strings strings = hx::profile::strings_of(row->slots[static_cast<std::size_t>(slot)]);
+    if (order < 1 || order > static_cast<int>(fresh.size()) || position < 0 ||
+        position > static_cast<int>(strings.size()))
+        return JA_BUILDER_ERR_BAD_ARGUMENT;
+    strings.insert(strings.begin() + position, fresh[static_cast<std::size_t>(order - 1)]);
+    CMP_profile_s* target = row->slots[static_cast<std::size_t>(slot)];
+    CMP_reset_cmp_profile(target);
+    return hx::profile::append_strings(target, strings, "builder string inserted");
+}
+
+int JA_MESH_SURFACE_BUILDER_remove_profile_string(unsigned builder, int slot, int position) {
+    hx::HostCall call(__func__, builder, slot, position);
+    if (call.programmed()) return call.result<int>();
+    const MeshRow* row = row_of(builder);
+    if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    if (slot < 0 || slot >= kSlots || row->slots[static_cast<std::size_t>(slot)] == nullptr) return JA_BUILDER_ERR_NO_SLOT;
+    CMP_profile_s* target = row->slots[static_cast<std::size_t>(slot)];
+    Strings strings = hx::profile::strings_of(target);
+    if (position < 1 || position > static_cast<int>(strings.size())) return JA_BUILDER_ERR_BAD_ARGUMENT;
+    strings.erase(strings.begin() + (position - 1));
+    CMP_reset_cmp_profile(target);
+    return strings.empty() ? 0 : hx::profile::append_strings(target, strings, "builder string removed");
+}
+
+int JA_MESH_SURFACE_BUILDER_reorder_profile_string_curves(unsigned builder, int position, tag_t curve) {
+    hx::HostCall call(__func__, builder, position, curve);
+    if (call.programmed()) return call.result<int>();
+    const MeshRow* row = row_of(builder);
+    if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    if (row->slots[0] == nullptr) return JA_BUILDER_ERR_NO_SLOT;
+    Strings strings = hx::profile::strings_of(row->slots[0]);
+    if (position < 1 || position > static_cast<int>(strings.size())) return JA_BUILDER_ERR_BAD_ARGUMENT;
+    std::vector<tag_t>& string = strings[static_cast<std::size_t>(position - 1)];
+    const auto start = std::find(string.begin(), string.end(), curve);
+    if (start == string.end()) return JA_BUILDER_ERR_BAD_ARGUMENT;
+    std::rotate(string.begin(), start, string.end());
+    CMP_reset_cmp_profile(row->slots[0]);
+    return hx::profile::append_strings(row->slots[0], strings, "builder string reordered");
+}
+
+int JA_MESH_SURFACE_BUILDER_set_profile_point_alignment(unsigned builder, int string, int count,
+                                                        const int* curve_indices, const double* positions) {
+    return set_point_alignment(__func__, builder, string, count, curve_indices, positions);
+}
+int JAX_MESH_SURFACE_BUILDER_set_profile_point_alignment(unsigned builder, int string, int count,
+                                                         const int* curve_indices, const double* positions) {
+    return set_point_alignment(__func__, builder, string, count, curve_indices, positions);
+}
+int JA_MESH_SURFACE_BUILDER_remove_points_alignment(unsigned builder) {
+    return change_state(__func__, builder, [](MeshRow& r) {
+        r.points_aside = r.points;
+        r.points.clear();
+    });
+}
+int JA_MESH_SURFACE_BUILDER_restore_points_alignment(unsigned builder) {
+    return change_state(__func__, builder, [](MeshRow& r) { r.points = r.points_aside; });
+}
+int JA_MESH_SURFACE_BUILDER_set_distance_alignment_vector(unsigned builder, const VEC3_s* vector) {
+    hx::HostCall call(__func__, builder, vector);
+    if (call.programmed()) return call.result<int>();
+    if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    if (vector == nullptr || (vector->x == 0 && vector->y == 0 && vector->z == 0)) return JA_BUILDER_ERR_BAD_ARGUMENT;
+    edit(builder, [&](MeshRow& r) { r.distance_vector = std::array<double, 3>{vector->x, vector->y, vector->z}; },
+         "builder distance alignment");
+    return 0;
+}
+int JA_MESH_SURFACE_BUILDER_set_angle_alignment_points(unsigned builder, const PNT3_s* first, const PNT3_s* second) {
+    hx::HostCall call(__func__, builder, first, second);
+    if (call.programmed()) return call.result<int>();
+    if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    if (first == nullptr || second == nullptr) return JA_BUILDER_ERR_BAD_ARGUMENT;
+    edit(builder, [&](MeshRow& r) {
+        r.angle_points = std::array<double, 6>{first->x, first->y, first->z, second->x, second->y, second->z};
+    }, "builder angle alignment");
+    return 0;
+}
+int JA_MESH_SURFACE_BUILDER_remove_spine_alignment(unsigned builder) {
+    return change_state(__func__, builder, [](MeshRow& r) { r.spine_alignment = false; });
+}
+
+int JA_MESH_SURFACE_BUILDER_new_parameters_data(unsigned builder, SKIN_PARAMETERS_s** data) {
+    hx::HostCall call(__func__, builder, data);
+    if (call.programmed()) return call.result<int>();
+    const MeshRow* row = row_of(builder);
+    if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    if (data == nullptr) return JA_BUILDER_ERR_BAD_ARGUMENT;
+    *data = new_block(row->parameters);
+    return *data ? 0 : CMP_ERR_NO_MEMORY;
+}
+int JA_MESH_SURFACE_BUILDER_get_parameters_data(unsigned builder, SKIN_PARAMETERS_s** data) {
+    hx::HostCall call(__func__, builder, data);
+    if (call.programmed()) return call.result<int>();
+    const MeshRow* row = row_of(builder);
+    if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    if (data == nullptr) return JA_BUILDER_ERR_BAD_ARGUMENT;
+    *data = new_block(row->parameters);
+    return *data ? 0 : CMP_ERR_NO_MEMORY;
+}
+int JA_MESH_PARAMETER_DATA_dispose(SKIN_PARAMETERS_s* data) {
+    hx::HostCall call(__func__, data);
+    if (call.programmed()) return call.result<int>();
+    SM_free(data);
+    return 0;
+}
+int SKIN_journal_feature_parameters(unsigned builder, SKIN_PARAMETERS_s* data, int feature_type, const int* words) {
+    hx::HostCall call(__func__, builder, data, feature_type, words);
+    if (call.programmed()) return call.result<int>();
+    if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    std::array<int, 10> taken{};
+    if (words) std::copy(words, words + 10, taken.begin());
+    else if (data) std::copy(data->words, data->words + 10, taken.begin());
+    if (data) std::copy(taken.begin(), taken.end(), data->words);
+    edit(builder, [&](MeshRow& r) {
+        r.parameters = taken;
+        r.feature_type = feature_type;
+    }, "builder parameters journaled");
+    return 0;
+}
+int JA_MESH_SURFACE_BUILDER_validate_feature_parameters(unsigned builder) {
+    hx::HostCall call(__func__, builder);
+    if (call.programmed()) return call.result<int>();
+    return row_of(builder) ? 0 : JA_BUILDER_ERR_NO_BUILDER;
+}
+
+int JA_MESH_SURFACE_BUILDER_set_tolerance_string(unsigned builder, int count, const char* const* texts) {
+    return set_tolerance_texts(__func__, builder, count, texts);
+}
+int JAX_MESH_SURFACE_BUILDER_set_tolerance_string(unsigned builder, int count, const char* const* texts) {
+    return set_tolerance_texts(__func__, builder, count, texts);
+}
+int JA_MESH_SURFACE_BUILDER_get_tolerance_string(unsigned builder, int count, char*** texts) {
+    hx::HostCall call(__func__, builder, count, texts);
+    if (call.programmed()) return call.result<int>();
+    const MeshRow* row = row_of(builder);
+    if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    if (count < 1 || count > 3 || texts == nullptr) return JA_BUILDER_ERR_BAD_ARGUMENT;
+    std::size_t size = sizeof(char*) * static_cast<std::size_t>(count);
+    for (int i = 0; i < count; ++i) size += row->texts[static_cast<std::size_t>(i)].size() + 1;
+    auto* block = static_cast<char**>(SM_alloc(size));
+    if (block == nullptr) return CMP_ERR_NO_MEMORY;
+    char* at = reinterpret_cast<char*>(block + count);
+    for (int i = 0; i < count; ++i) {
+        const std::string& text = row->texts[static_cast<std::size_t>(i)];
+        std::memcpy(at, text.c_str(), text.size() + 1);
+        block[i] = at;
+        at += text.size() + 1;
+    }
+    *texts = block;
+    return 0;
+}
+int JA_MESH_SURFACE_BUILDER_get_tolerances(unsigned builder, int count, double** values) {
+    hx::HostCall call(__func__, builder, count, values);
+    if (call.programmed()) return call.result<int>();
+    const MeshRow* row = row_of(builder);
+    if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    if (count < 1 || count > 3 || values == nullptr) return JA_BUILDER_ERR_BAD_ARGUMENT;
+    *values = static_cast<double*>(SM_alloc(sizeof(double) * static_cast<std::size_t>(count)));
+    if (*values == nullptr) return CMP_ERR_NO_MEMORY;
+    std::copy(row->values.begin(), row->values.begin() + count, *values);
+    return 0;
+}
+
+int JA_MESH_SURFACE_BUILDER_set_face_constraint_collectors(unsigned builder, int n_flags, const int* flags,
+                                                           int n_collectors, const tag_t* collectors, int n_types,
+                                                           const int* types) {
+    return set_constraints(__func__, builder, n_flags, flags, n_collectors, collectors, n_types, types);
+}
+int JAX_MESH_SURFACE_BUILDER_set_face_constraint_collectors(unsigned builder, int n_flags, const int* flags,
+                                                            int n_collectors, const tag_t* collectors, int n_types,
+                                                            const int* types) {
+    return set_constraints(__func__, builder, n_flags, flags, n_collectors, collectors, n_types, types);
+}
+int JA_MESH_SURFACE_BUILDER_set_face_constraint_types(unsigned builder, int n_types, const int* types) {
+    hx::HostCall call(__func__, builder, n_types, types);
+    if (call.programmed()) return call.result<int>();
+    if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    if (n_types < 0 || (n_types && !types)) return JA_BUILDER_ERR_BAD_ARGUMENT;
+    edit(builder, [&](MeshRow& r) { r.types.assign(types, types + n_types); }, "builder constraint types");
+    return 0;
+}
+int JA_MESH_SURFACE_BUILDER_set_face_constraint_direction(unsigned builder, int direction) {
+    return set_direction(__func__, builder, direction);
+}
+int JAX_MESH_SURFACE_BUILDER_set_face_constraint_direction(unsigned builder, int direction) {
+    return set_direction(__func__, builder, direction);
+}
+
+void SKIN_set_feature_builder(unsigned builder) {
+    hx::HostCall call(__func__, builder);
+    mesh().current = builder;
+}
+unsigned SKIN_get_feature_builder() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<unsigned>();
+    return mesh().current;
+}
+void SKIN_delete_feature_builder() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return;
+    const unsigned builder = mesh().current;
+    mesh().current = 0;
+    if (row_of(builder)) JA_BUILDER_destroy(builder);
+}
+void SKIN_sync_profile_with_feature_builder(unsigned builder, int slot, CMP_profile_s* profile) {
+    hx::HostCall call(__func__, builder, slot, profile);
+    if (call.programmed() || row_of(builder) == nullptr || !hx::profile::usable(profile)) return;
+    const Strings strings = hx::builders::slot_strings(builder, slot);
+    CMP_reset_cmp_profile(profile);
+    hx::profile::append_strings(profile, strings, "profile synchronised with the builder");
+}
+void SKIN_sync_data_with_feature_builder(unsigned builder, double tolerances[3], char* const texts[3],
+                                         int parameters[10], CMP_profile_s profiles[5]) {
+    hx::HostCall call(__func__, builder, tolerances, texts, parameters, profiles);
+    const MeshRow* row = row_of(builder);
+    if (call.programmed() || row == nullptr) return;
+    for (int s = 0; profiles && s < kSlots; ++s) {
+        if (!hx::profile::usable(&profiles[s])) continue;
+        CMP_reset_cmp_profile(&profiles[s]);
+        hx::profile::append_strings(&profiles[s], hx::builders::slot_strings(builder, s),
+                                    "profile synchronised with the builder");
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (tolerances) tolerances[i] = row->values[i];
+        if (texts && texts[i]) std::strcpy(texts[i], row->texts[i].c_str());
+    }
+    if (parameters) std::copy(row->parameters.begin(), row->parameters.end(), parameters);
+}

@@ -1,0 +1,151 @@
+// The mesh-surface feature builder: through curves (feature type 3),
+// through curve mesh (2), ruled (4) and the other skin surfaces. A command
+// creates it, sets the feature type, makes its profiles (one per string
+// kind, slots 0 to 4 in the order made), fills them from sections, sets
+// the alignment, the parameter block, three tolerance texts and the face
+// constraints, commits and destroys it. Every change of a builder's state
+// is undoable; what a commit keeps goes into the skin feature it makes.
+// Each call answers 0, JA_BUILDER_ERR_* (builder.h) or the code named; a
+// refused call changes nothing. JAX_ twins behave the same.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "hxfeature/cmp_profile.h"
+#include "hxfeaturebuilders/builder.h"
+
+struct VEC3_s {
+    double x, y, z;
+};
+struct PNT3_s {
+    double x, y, z;
+};
+
+// The skin parameter block: ten words whose meaning each command sets.
+struct SKIN_PARAMETERS_s {
+    int words[10];
+};
+static_assert(sizeof(SKIN_PARAMETERS_s) == 40, "the host's skin parameter block is ten 32-bit words");
+
+// String kinds of build_profile_from_sections.
+inline constexpr int JA_MESH_PROFILE_STRING_TYPE_SECTION = 1;  // sections or primary strings
+inline constexpr int JA_MESH_PROFILE_STRING_TYPE_CROSS = 2;
+inline constexpr int JA_MESH_PROFILE_STRING_TYPE_SECTION_TEMPLATE = 3;
+inline constexpr int JA_MESH_PROFILE_STRING_TYPE_CROSS_TEMPLATE = 4;
+inline constexpr int JA_MESH_PROFILE_STRING_TYPE_SPINE = 5;
+
+inline constexpr int JA_MESH_SURFACE_BUILDER_SLOTS = 5;
+
+// A builder for a new feature (`feature` NULL_TAG) or for the skin feature
+// given, whose kept strings fill slots 0 to 4.
+int JA_FEATURE_create_mesh_surface_builder(tag_t part, tag_t feature, unsigned* builder);
+int JAX_FEATURE_create_mesh_surface_builder(tag_t part, tag_t feature, unsigned* builder);
+int JA_MESH_SURFACE_BUILDER_set_feature_type(unsigned builder, int type);
+int JAX_MESH_SURFACE_BUILDER_set_feature_type(unsigned builder, int type);
+
+// Profiles. new_profile makes an empty profile in the first free slot (an
+// extra one, outside the slots, when all five are taken); the builder owns
+// it until JA_MESH_PROFILE_STRING_dispose or the builder's end.
+int JA_MESH_SURFACE_BUILDER_new_profile(unsigned builder, CMP_profile_s** profile);
+int JAX_MESH_SURFACE_BUILDER_new_profile(unsigned builder, CMP_profile_s** profile);
+// A copy of the slot's profile, disposed of by the caller.
+int JA_MESH_SURFACE_BUILDER_get_profile(unsigned builder, int slot, CMP_profile_s** profile);
+int JAX_MESH_SURFACE_BUILDER_get_profile(unsigned builder, int slot, CMP_profile_s** profile);
+// One string per section (its curves in chain order) into a profile of the
+// builder; `kind` 1 to 5 (JA_BUILDER_ERR_BAD_ARGUMENT otherwise), the
+// point code, the feature type and the two options are kept with it.
+// CMP_ERR_BAD_STRINGS for a dead or empty section, JA_BUILDER_ERR_NO_SLOT
+// for a profile the builder did not make.
+int JA_MESH_SURFACE_BUILDER_build_profile_from_sections(unsigned builder, logical option1, int kind, int feature_type,
+                                                        int point_code, int count, const tag_t* sections,
+                                                        logical option2, CMP_profile_s* profile);
+int JAX_MESH_SURFACE_BUILDER_build_profile_from_sections(unsigned builder, logical option1, int kind, int feature_type,
+                                                         int point_code, int count, const tag_t* sections,
+                                                         logical option2, CMP_profile_s* profile);
+// Ends a profile the builder made (its slot becomes free) or a copy.
+int JA_MESH_PROFILE_STRING_dispose(CMP_profile_s* profile);
+int JAX_MESH_PROFILE_STRING_dispose(CMP_profile_s* profile);
+// String `order` (from 1) of the newest extra profile goes into the slot
+// after its string `position` (0: first).
+int JA_MESH_SURFACE_BUILDER_insert_profile_string(unsigned builder, int slot, int order, int position);
+// Removes string `position` (from 1) of the slot.
+int JA_MESH_SURFACE_BUILDER_remove_profile_string(unsigned builder, int slot, int position);
+// String `position` (from 1) of slot 0 starts at `curve` from now on.
+int JA_MESH_SURFACE_BUILDER_reorder_profile_string_curves(unsigned builder, int position, tag_t curve);
+
+// Alignment. Points of string `string` (from 1): `count` curve indices
+// and positions (fractions 0 to 1 of the curve).
+int JA_MESH_SURFACE_BUILDER_set_profile_point_alignment(unsigned builder, int string, int count,
+                                                        const int* curve_indices, const double* positions);
+int JAX_MESH_SURFACE_BUILDER_set_profile_point_alignment(unsigned builder, int string, int count,
+                                                         const int* curve_indices, const double* positions);
+// Puts the point alignment aside, and back.
+int JA_MESH_SURFACE_BUILDER_remove_points_alignment(unsigned builder);
+int JA_MESH_SURFACE_BUILDER_restore_points_alignment(unsigned builder);
+int JA_MESH_SURFACE_BUILDER_set_distance_alignment_vector(unsigned builder, const VEC3_s* vector);
+int JA_MESH_SURFACE_BUILDER_set_angle_alignment_points(unsigned builder, const PNT3_s* first, const PNT3_s* second);
+int JA_MESH_SURFACE_BUILDER_remove_spine_alignment(unsigned builder);
+
+// Parameter blocks from the host allocator: a new one holding the
+// builder's words (disposed of with JA_MESH_PARAMETER_DATA_dispose), and a
+// copy the caller frees with SM_free.
+int JA_MESH_SURFACE_BUILDER_new_parameters_data(unsigned builder, SKIN_PARAMETERS_s** data);
+int JA_MESH_SURFACE_BUILDER_get_parameters_data(unsigned builder, SKIN_PARAMETERS_s** data);
+int JA_MESH_PARAMETER_DATA_dispose(SKIN_PARAMETERS_s* data);
+// The words (ten) go into the block and the builder; the feature type is
+// kept with them.
+int SKIN_journal_feature_parameters(unsigned builder, SKIN_PARAMETERS_s* data, int feature_type, const int* words);
+// Validation before a commit: 0 unless programmed (a code or an exception).
+int JA_MESH_SURFACE_BUILDER_validate_feature_parameters(unsigned builder);
+
+// Tolerance texts (up to three: distance, angle, chaining). Each must
+// evaluate; one that does not answers EXP_ERR_BAD_TOLERANCE and all stay as
+// they were.
+int JA_MESH_SURFACE_BUILDER_set_tolerance_string(unsigned builder, int count, const char* const* texts);
+int JAX_MESH_SURFACE_BUILDER_set_tolerance_string(unsigned builder, int count, const char* const* texts);
+// One block from the host allocator: `count` text pointers followed by the
+// texts (one SM_free frees all), or `count` values.
+int JA_MESH_SURFACE_BUILDER_get_tolerance_string(unsigned builder, int count, char*** texts);
+int JA_MESH_SURFACE_BUILDER_get_tolerances(unsigned builder, int count, double** values);
+
+// Face constraints: per boundary a flag (its collector count), the
+// collectors in boundary order, a continuity type per boundary.
+int JA_MESH_SURFACE_BUILDER_set_face_constraint_collectors(unsigned builder, int n_flags, const int* flags,
+                                                           int n_collectors, const tag_t* collectors, int n_types,
+                                                           const int* types);
+int JAX_MESH_SURFACE_BUILDER_set_face_constraint_collectors(unsigned builder, int n_flags, const int* flags,
+                                                            int n_collectors, const tag_t* collectors, int n_types,
+                                                            const int* types);
+int JA_MESH_SURFACE_BUILDER_set_face_constraint_types(unsigned builder, int n_types, const int* types);
+int JA_MESH_SURFACE_BUILDER_set_face_constraint_direction(unsigned builder, int direction);
+int JAX_MESH_SURFACE_BUILDER_set_face_constraint_direction(unsigned builder, int direction);
+
+// The skin commands' current builder (0 for none); deleting it destroys it.
+void SKIN_set_feature_builder(unsigned builder);
+unsigned SKIN_get_feature_builder();
+void SKIN_delete_feature_builder();
+// The caller's profile made a copy of the builder's slot.
+void SKIN_sync_profile_with_feature_builder(unsigned builder, int slot, CMP_profile_s* profile);
+// All five slots, the three tolerances and their texts (buffers of the
+// caller), and the parameter words, from the builder.
+void SKIN_sync_data_with_feature_builder(unsigned builder, double tolerances[3], char* const texts[3],
+                                         int parameters[10], CMP_profile_s profiles[5]);
+
+namespace hx::builders {
+// What a skin feature keeps from its last commit.
+struct SkinRecord {
+    int feature_type = 0;
+    std::array<std::vector<std::vector<tag_t>>, JA_MESH_SURFACE_BUILDER_SLOTS> slots;
+    std::array<int, 10> parameters{};
+    std::array<std::string, 3> tolerance_texts;
+    std::vector<tag_t> constraint_collectors;
+};
+// The record of a skin feature, null for none.
+const SkinRecord* skin_of(tag_t feature);
+// The builder's slot strings (none for a free slot or no builder), and how
+// many profiles of builders are alive.
+std::vector<std::vector<tag_t>> slot_strings(unsigned builder, int slot);
+std::size_t live_profiles();
+}  // namespace hx::builders

@@ -1,0 +1,328 @@
+// Feature builders: a through-curves run as the commands drive the mesh
+// builder, commits under the caller's undo mark (programmed answers and
+// exceptions), undo of a builder's state, tolerance texts that do not
+// evaluate, bad builder tags, kinds and slots, editing a skin feature, and
+// the balance of builders left alive.
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hxcore/error.h"
+#include "hxcore/sm.h"
+#include "hxentity/entity.h"
+#include "hxfeature/frec.h"
+#include "hxfeaturebuilders/feature_builders.h"
+#include "hxfeaturebuilders/mesh_builder.h"
+#include "hxmodelgeom/skin_profile.h"
+#include "hxpartdoc/exp.h"
+#include "hxpartdoc/part.h"
+#include "hxsteps/sc_collector.h"
+#include "hxundo/ja_session.h"
+#include "hxundo/undo.h"
+#include "support/host_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using Strings = std::vector<std::vector<tag_t>>;
+
+class MeshBuilderTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        part = hx::part::create_part("model");
+        hx::part::set_work_part(part);
+    }
+    // A section of one straight curve at height y.
+    tag_t section_at(double y, tag_t* curve) {
+        *curve = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
+        hx::skin::set_curve_points(*curve, {{0, y, 0}, {1, y, 0}});
+        const double tolerances[3] = {0.001, 0.001, 0.5};
+        return OM_ask_object_tag(hx::collectors::new_section(part, tolerances, {*curve}));
+    }
+    // A through-curves builder whose section profile holds two sections.
+    unsigned through_curves(std::vector<tag_t>* curves = nullptr) {
+        unsigned builder = 0;
+        EXPECT_EQ(JA_FEATURE_create_mesh_surface_builder(part, NULL_TAG, &builder), 0);
+        EXPECT_EQ(JA_MESH_SURFACE_BUILDER_set_feature_type(builder, 3), 0);
+        CMP_profile_s* sections = nullptr;
+        EXPECT_EQ(JA_MESH_SURFACE_BUILDER_new_profile(builder, &sections), 0);
+        tag_t c1 = NULL_TAG, c2 = NULL_TAG;
+        const tag_t tags[] = {section_at(0, &c1), section_at(1, &c2)};
+        EXPECT_EQ(JA_MESH_SURFACE_BUILDER_build_profile_from_sections(builder, false, 1, 3, 0, 2, tags, false, sections),
+                  0);
+        if (curves) *curves = {c1, c2};
+        return builder;
+    }
+    std::size_t skin_features() {
+        int n = 0;
+        FEATURE_RECORD_p_t* frecs = nullptr;
+        FREC_ask_frecs_of_part(part, &n, &frecs);
+        std::size_t skins = 0;
+        for (int i = 0; i < n; ++i)
+            if (hx::builders::skin_of(FREC_ask_feature_tag(frecs[i]))) ++skins;
+        SM_free(frecs);
+        return skins;
+    }
+    tag_t part = NULL_TAG;
+};
+
+TEST_F(MeshBuilderTest, AThroughCurvesRunLeavesTheBuilderCallsInOrderAndASkinFeature) {
+    std::vector<tag_t> curves;
+    const unsigned builder = through_curves(&curves);
+    CMP_profile_s* spine = nullptr;
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_new_profile(builder, &spine), 0);
+    const PNT3_s axis[2] = {{0, 0, 0}, {0, 1, 0}};
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_set_angle_alignment_points(builder, &axis[0], &axis[1]), 0);
+    SKIN_PARAMETERS_s* parameters = nullptr;
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_new_parameters_data(builder, &parameters), 0);
+    const int words[10] = {1, 3, 2, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(SKIN_journal_feature_parameters(builder, parameters, 3, words), 0);
+    EXPECT_EQ(parameters->words[1], 3);
+    const char* texts[] = {"0.01", "0.5", "0.02"};
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_set_tolerance_string(builder, 3, texts), 0);
+    const int flags[] = {0, 0};
+    const int types[] = {0, 0};
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_set_face_constraint_collectors(builder, 2, flags, 0, nullptr, 2, types), 0);
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_set_face_constraint_direction(builder, 1), 0);
+
+    int mark = 0;
+    ASSERT_EQ(JA_SESSION_set_undo_mark(1, "Through Curves", &mark), 0);
+    unsigned feature = 0;
+    ASSERT_EQ(JA_FEATURE_BUILDER_commit_feature(builder, &feature), 0);
+    EXPECT_EQ(JA_MESH_PARAMETER_DATA_dispose(parameters), 0);
+    EXPECT_EQ(JA_BUILDER_destroy(builder), 0);
+    JA_SESSION_delete_undo_mark(mark, nullptr);
+
+    EXPECT_TRUE(journal().has_subsequence(
+        {"JA_FEATURE_create_mesh_surface_builder", "JA_MESH_SURFACE_BUILDER_set_feature_type",
+         "JA_MESH_SURFACE_BUILDER_new_profile", "JA_MESH_SURFACE_BUILDER_build_profile_from_sections",
+         "JA_MESH_SURFACE_BUILDER_set_angle_alignment_points", "JA_MESH_SURFACE_BUILDER_new_parameters_data",
+         "SKIN_journal_feature_parameters", "JA_MESH_SURFACE_BUILDER_set_tolerance_string",
+         "JA_MESH_SURFACE_BUILDER_set_face_constraint_collectors", "JA_SESSION_set_undo_mark",
+         "JA_FEATURE_BUILDER_commit_feature", "JA_BUILDER_destroy"}));
+    const hx::builders::SkinRecord* skin = hx::builders::skin_of(feature);
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->feature_type, 3);
+    EXPECT_EQ(skin->slots[0], (Strings{{curves[0]}, {curves[1]}}));
+    EXPECT_EQ(skin->parameters[1], 3);
+    EXPECT_EQ(skin->tolerance_texts[0], "0.01");
+    EXPECT_EQ(hx::builders::live_count(), 0u);
+    EXPECT_EQ(hx::builders::live_profiles(), 0u);  // the builder's end takes its profiles
+}
+
+TEST_F(MeshBuilderTest, CommitAnswersDecideWhetherAFeatureIsMadeAfterTheMark) {
+    struct Case {
+        const char* what;
+        std::function<void()> program;
+        int answer;      // what the caller sees (0 for an exception caught below)
+        bool throws;
+        std::size_t made;
+    };
+    const Case cases[] = {
+        {"success", [] {}, 0, false, 1},
+        {"success with warnings (-2)", [] { hx::program("JA_FEATURE_BUILDER_commit_feature").returns(-2); }, -2, false, 1},
+        {"success with warnings (-3)", [] { hx::program("JA_FEATURE_BUILDER_commit_feature").returns(-3); }, -3, false, 1},
+        {"an error code", [] { hx::program("JA_FEATURE_BUILDER_commit_feature").returns(670463); }, 670463, false, 0},
+        {"an exception", [] { hx::program("JA_FEATURE_BUILDER_commit_feature").throws(670952); }, 670952, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const unsigned builder = through_curves();
+        int mark = 0;
+        ASSERT_EQ(JA_SESSION_set_undo_mark(1, "Through Curves", &mark), 0);
+        c.program();
+        unsigned feature = 0;
+        int answer = 0;
+        bool thrown = false;
+        try {
+            answer = JA_FEATURE_BUILDER_commit_feature(builder, &feature);
+        } catch (const Norvik::Error::Exception& e) {
+            thrown = true;
+            answer = e.askCode();
+        }
+        hx::clear_program("JA_FEATURE_BUILDER_commit_feature");
+        EXPECT_EQ(thrown, c.throws);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(skin_features(), c.made);
+        EXPECT_EQ(feature != 0, c.made == 1);
+        ASSERT_EQ(JA_SESSION_undo_to_mark(mark, nullptr), 0);
+        EXPECT_EQ(skin_features(), 0u);
+        JA_SESSION_delete_undo_mark(mark, nullptr);
+        EXPECT_EQ(JA_BUILDER_destroy(builder), 0);
+    }
+}
+
+TEST_F(MeshBuilderTest, UndoRestoresABuilderAndABadToleranceTextKeepsTheOld) {
+    const unsigned builder = through_curves();
+    const char* good[] = {"0.01", "0.5", "2*0.01"};
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_set_tolerance_string(builder, 3, good), 0);
+
+    const char* bad[] = {"0.02", "not a number", "0.03"};
+    EXPECT_EQ(JA_MESH_SURFACE_BUILDER_set_tolerance_string(builder, 3, bad), EXP_ERR_BAD_TOLERANCE);
+    char** texts = nullptr;
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_get_tolerance_string(builder, 3, &texts), 0);
+    EXPECT_STREQ(texts[0], "0.01");
+    EXPECT_STREQ(texts[2], "2*0.01");
+    SM_free(texts);
+    double* values = nullptr;
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_get_tolerances(builder, 3, &values), 0);
+    EXPECT_DOUBLE_EQ(values[2], 0.02);
+    SM_free(values);
+
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Edit");
+    const char* other[] = {"0.1"};
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_set_tolerance_string(builder, 1, other), 0);
+    const int words[10] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
+    ASSERT_EQ(SKIN_journal_feature_parameters(builder, nullptr, 3, words), 0);
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_remove_profile_string(builder, 0, 1), 0);
+    EXPECT_EQ(hx::builders::slot_strings(builder, 0).size(), 1u);
+    UNDO_QJ_undo_to_mark(mark, nullptr);
+    UNDO_QJ_delete_mark(mark, nullptr);
+
+    EXPECT_EQ(hx::builders::slot_strings(builder, 0).size(), 2u);
+    double tolerances[3] = {};
+    char buffers[3][64] = {};
+    char* const text_buffers[3] = {buffers[0], buffers[1], buffers[2]};
+    int parameters[10] = {};
+    SKIN_sync_data_with_feature_builder(builder, tolerances, text_buffers, parameters, nullptr);
+    EXPECT_STREQ(buffers[0], "0.01");
+    EXPECT_DOUBLE_EQ(tolerances[0], 0.01);
+    EXPECT_EQ(parameters[0], 0);
+    EXPECT_EQ(JA_BUILDER_destroy(builder), 0);
+}
+
+TEST_F(MeshBuilderTest, BadBuildersKindsAndSlotsAnswerAnErrorAndChangeNothing) {
+    const unsigned builder = through_curves();
+    CMP_profile_s* sections = nullptr;
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_get_profile(builder, 0, &sections), 0);
+    tag_t curve = NULL_TAG;
+    const tag_t section = section_at(5, &curve);
+    CMP_profile_s* spine = nullptr;
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_new_profile(builder, &spine), 0);
+    unsigned block = 0;
+    ASSERT_EQ(JA_FEATURE_create_block_feature_builder(part, NULL_TAG, &block), 0);
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+        int code;
+    };
+    const Case cases[] = {
+        {"no such builder", [&] { return JA_MESH_SURFACE_BUILDER_set_feature_type(4242, 3); }, JA_BUILDER_ERR_NO_BUILDER},
+        {"a block builder is no mesh builder", [&] { return JA_MESH_SURFACE_BUILDER_set_feature_type(block, 3); },
+         JA_BUILDER_ERR_NO_BUILDER},
+        {"a mesh builder is no block builder",
+         [&] { return JA_BLOCK_FEATURE_BUILDER_set_boolean_operation_and_target(builder, 1, NULL_TAG); },
+         JA_BUILDER_ERR_NO_BUILDER},
+        {"string kind 0",
+         [&] { return JA_MESH_SURFACE_BUILDER_build_profile_from_sections(builder, false, 0, 3, 0, 1, &section, false, spine); },
+         JA_BUILDER_ERR_BAD_ARGUMENT},
+        {"string kind 6",
+         [&] { return JA_MESH_SURFACE_BUILDER_build_profile_from_sections(builder, false, 6, 3, 0, 1, &section, false, spine); },
+         JA_BUILDER_ERR_BAD_ARGUMENT},
+        {"a profile the builder did not make",
+         [&] {
+             CMP_profile_s own{};
+             return JA_MESH_SURFACE_BUILDER_build_profile_from_sections(builder, false, 5, 3, 0, 1, &section, false, &own);
+         },
+         JA_BUILDER_ERR_NO_SLOT},
+        {"a slot not created", [&] {
+             CMP_profile_s* copy = nullptr;
+             return JA_MESH_SURFACE_BUILDER_get_profile(builder, 3, &copy);
+         },
+         JA_BUILDER_ERR_NO_SLOT},
+        {"a string position past the end", [&] { return JA_MESH_SURFACE_BUILDER_remove_profile_string(builder, 0, 3); },
+         JA_BUILDER_ERR_BAD_ARGUMENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.call(), c.code);
+        EXPECT_EQ(hx::builders::slot_strings(builder, 0).size(), 2u);
+        EXPECT_TRUE(hx::builders::slot_strings(builder, 1).empty());
+    }
+    // The copy is the caller's until disposed of; spine goes with the builder.
+    EXPECT_EQ(hx::profile::strings_of(sections).size(), 2u);
+    EXPECT_EQ(JA_MESH_PROFILE_STRING_dispose(sections), 0);
+    EXPECT_EQ(JA_MESH_PROFILE_STRING_dispose(sections), JA_BUILDER_ERR_NO_SLOT);
+    EXPECT_EQ(JA_BUILDER_destroy(builder), 0);
+    EXPECT_EQ(JA_BUILDER_destroy(builder), JA_BUILDER_ERR_NO_BUILDER);
+    EXPECT_EQ(JA_BUILDER_destroy(block), 0);
+}
+
+TEST_F(MeshBuilderTest, AnEditBuilderStartsFromTheFeatureAndItsCommitChangesItUndoably) {
+    std::vector<tag_t> curves;
+    const unsigned first = through_curves(&curves);
+    unsigned feature = 0;
+    ASSERT_EQ(JA_FEATURE_BUILDER_commit_feature(first, &feature), 0);
+    ASSERT_EQ(JA_BUILDER_destroy(first), 0);
+
+    unsigned builder = 0;
+    ASSERT_EQ(JAX_FEATURE_create_mesh_surface_builder(part, feature, &builder), 0);
+    EXPECT_EQ(hx::builders::slot_strings(builder, 0), (Strings{{curves[0]}, {curves[1]}}));
+    CMP_profile_s working{};
+    SKIN_sync_profile_with_feature_builder(builder, 0, &working);
+    EXPECT_EQ(hx::profile::strings_of(&working).size(), 2u);
+    CMP_free_cmp_profile(&working);
+
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Edit Parameters");
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_remove_profile_string(builder, 0, 2), 0);
+    unsigned edited = 0;
+    ASSERT_EQ(JAX_FEATURE_BUILDER_commit_feature(builder, &edited), 0);
+    EXPECT_EQ(edited, feature);
+    EXPECT_EQ(hx::builders::skin_of(feature)->slots[0], (Strings{{curves[0]}}));
+    UNDO_QJ_undo_to_mark(mark, nullptr);
+    UNDO_QJ_delete_mark(mark, nullptr);
+    EXPECT_EQ(hx::builders::skin_of(feature)->slots[0], (Strings{{curves[0]}, {curves[1]}}));
+    SKIN_set_feature_builder(builder);
+    SKIN_delete_feature_builder();
+    EXPECT_EQ(SKIN_get_feature_builder(), 0u);
+    EXPECT_EQ(hx::builders::live_count(), 0u);
+}
+
+TEST_F(MeshBuilderTest, EachBuilderKindCommitsAFeatureOfItsOwn) {
+    using Create = int (*)(tag_t, tag_t, unsigned*);
+    struct Case {
+        const char* name;
+        Create create;
+        std::function<int(unsigned)> setup;
+    };
+    const double origin[3] = {0, 0, 0}, corner[3] = {1, 1, 1};
+    const Case cases[] = {
+        {"Block", &JA_FEATURE_create_block_feature_builder,
+         [&](unsigned b) { return JA_BLOCK_FEATURE_BUILDER_set_two_diagonal_points(b, origin, corner); }},
+        {"Simple Hole", &JA_FEATURE_create_hole_feature_builder,
+         [&](unsigned b) { return JAX_HOLE_FEATURE_BUILDER_set_simple_hole(b, origin, false, NULL_TAG, "10"); }},
+        {"Studio Spline", &JA_FEATURE_create_studio_spline_builder,
+         [&](unsigned b) { return JA_STUDIO_SPLINE_BUILDER_set_degree(b, 3); }},
+        {"Overcrown", &JA_FEATURE_create_overcrown_feature_builder,
+         [&](unsigned b) { return JAX_RPO_BUILDER_show_positioning_dimensions(b); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unsigned builder = 0;
+        ASSERT_EQ(c.create(part, NULL_TAG, &builder), 0);
+        EXPECT_EQ(c.setup(builder), 0);
+        unsigned feature = 0;
+        ASSERT_EQ(JA_FEATURE_BUILDER_commit_feature(builder, &feature), 0);
+        EXPECT_EQ(hx::feature::name_of(hx::feature::record(feature)), c.name);
+        EXPECT_EQ(JA_BUILDER_destroy(builder), 0);
+        EXPECT_EQ(c.setup(builder), JA_BUILDER_ERR_NO_BUILDER);
+    }
+    // A builder for a feature that is not there is refused.
+    unsigned builder = 0;
+    EXPECT_EQ(JA_FEATURE_create_block_feature_builder(part, 4242, &builder), JA_BUILDER_ERR_NO_FEATURE);
+    EXPECT_EQ(builder, 0u);
+}
+
+TEST_F(MeshBuilderTest, ABuilderLeftAliveFailsTheBalance) {
+    unsigned builder = 0;
+    ASSERT_EQ(JA_FEATURE_create_studio_spline_builder(part, NULL_TAG, &builder), 0);
+    EXPECT_THAT(hx::check_balance(), testing::Contains(HasSubstr("builder(s) still alive")));
+    ASSERT_EQ(JA_BUILDER_destroy(builder), 0);
+    EXPECT_TRUE(hx::check_balance().empty());
+}
+
+}  // namespace
