@@ -79,7 +79,7 @@ TEST_F(ModelSessionTest, LinesThatCannotBeUsedAreRefused) {
         {"expect feature BLEND_PARMS \"Blend\" gone", "\"active\", \"suppressed\" or \"absent\""},
         {"expect expression \"width\" wide", "wide"},
         // Refused when the line runs.
-        {"expect exists nowhere yes", "\"nowhere\" names no body or feature"},
+        {"expect exists nowhere yes", "\"nowhere\" names no body, feature or entity"},
         {"expect feature NO_SUCH_PARMS count 1", "unknown feature-parameters class \"NO_SUCH_PARMS\""},
         {"edit-expression depth \"4\"", "the work part has no expression \"depth\""},
         {"edit-expression width \"width+1\"", "refused with"},
