@@ -84,6 +84,9 @@ TEST_F(ModelSessionTest, LinesThatCannotBeUsedAreRefused) {
         {"edit-expression depth \"4\"", "the work part has no expression \"depth\""},
         {"edit-expression width \"width+1\"", "refused with"},
         {"edit-expression width \"1+\"", "refused with"},
+        {"face top sheet1 1\nface-hole top 0 0.5 0.2 0.4", "\"top\" takes no such hole"},
+        {"face top sheet1 1\nface-hole top 0.2 0.5 0.2 0.4\nface-hole top 0.4 0.6 0.3 0.5", "without touching another hole"},
+        {"curve c fit 1", "an order of 2 to 32"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
