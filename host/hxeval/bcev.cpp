@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -378,6 +379,28 @@ int em0928(int n_poles, int order, const double* knots) {
     return 0;
 }
 
+namespace {
+// Runs a release when the scope ends: on a normal exit its host error
+// propagates; while an error is already leaving, it runs best-effort.
+template <typename F>
+struct Release {
+    F release;
+    int leaving = std::uncaught_exceptions();
+    ~Release() noexcept(false) {
+        if (std::uncaught_exceptions() == leaving) {
+            release();
+            return;
+        }
+        try {
+            release();
+        } catch (...) {
+        }
+    }
+};
+template <typename F>
+Release(F) -> Release<F>;
+}  // namespace
+
 namespace hx::geom {
 
 tag_t fit_spline_from_points_file(int order, int segments, std::string* problem) {
@@ -388,26 +411,33 @@ tag_t fit_spline_from_points_file(int order, int segments, std::string* problem)
         *problem = read == BC_PTS_CANCELLED ? "the points file was not chosen" : "the points file was refused";
         return NULL_TAG;
     }
-    BCDF_s* data = BCDF_create_df_from_pts(points, n, 3, 1);
+    // Every block is released on every path, a host exception's included.
+    BCDF_s* data = nullptr;
+    void* evaluator = nullptr;
+    Release release_data{[&] {
+        if (data == nullptr) SM_free(points);  // until the fit data holds them
+        else BCDF_free_structure(data);
+    }};
+    Release release_evaluator{[&] { evcrvf(evaluator); }};
+    data = BCDF_create_df_from_pts(points, n, 3, 1);
     if (data == nullptr) {
-        SM_free(points);
         *problem = "no fit data can be made from the points";
         return NULL_TAG;
     }
-    tag_t spline = NULL_TAG;
     int status = BCDF_change_order(data, order);
     if (status == GEOM_OK && segments > 0) {
         status = BCDF_convert_to_least_squares(data);
         if (status == GEOM_OK) status = BCDF_change_number_of_segments(data, segments);
     }
+    if (status != GEOM_OK) {
+        *problem = "the fit data refused the order or segments (" + std::to_string(status) + ")";
+        return NULL_TAG;
+    }
     double errors[2] = {0.0, 0.0};
     logical interpolated = 0;
-    void* evaluator = status == GEOM_OK ? BCEV_create_fitted(data, 0, errors, &interpolated) : nullptr;
-    if (evaluator != nullptr) spline = BC_generate_eid(data, evaluator, 1);
-    if (status != GEOM_OK) *problem = "the fit data refused the order or segments (" + std::to_string(status) + ")";
-    else if (spline == NULL_TAG) *problem = "the points cannot be fitted by a curve of order " + std::to_string(order);
-    evcrvf(evaluator);
-    BCDF_free_structure(data);
+    evaluator = BCEV_create_fitted(data, 0, errors, &interpolated);
+    const tag_t spline = evaluator ? BC_generate_eid(data, evaluator, 1) : NULL_TAG;
+    if (spline == NULL_TAG) *problem = "the points cannot be fitted by a curve of order " + std::to_string(order);
     return spline;
 }
 

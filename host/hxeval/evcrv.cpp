@@ -118,12 +118,13 @@ int evcrvu(tag_t curve, int* form, void** evaluator) {
 }
 
 void evcrvf(void* evaluator) {
+    // Released before the call can fail: a failing release leaves no block behind.
+    if (Evaluator* e = opened(evaluator)) {
+        state().open.erase(evaluator);
+        BCURVE_free(e->curve);
+        SM_free(e);
+    }
     hx::HostCall call(__func__, evaluator);
-    Evaluator* e = opened(evaluator);
-    if (e == nullptr) return;
-    state().open.erase(evaluator);
-    BCURVE_free(e->curve);
-    SM_free(e);
 }
 
 int evcrvp(void* evaluator, double range[2]) {

@@ -89,19 +89,21 @@ BCDF_s* BCDF_create_df_from_pts(double* points, int n_points, int dimension, int
 }
 
 void BCDF_free_structure(BCDF_s* data) {
+    // Released before the call can fail: a failing release leaves no block behind.
+    if (data != nullptr) {
+        SM_free(data->points);
+        SM_free(data->params);
+        SM_free(data->constraint_types);
+        PNTLST_free(data->slopes);
+        PNTLST_free(data->slope_params);
+        SM_free(data->slope_types);
+        PNTLST_free(data->curvatures);
+        PNTLST_free(data->curvature_params);
+        SM_free(data->curvature_types);
+        SM_free(data->knots);
+        SM_free(data);
+    }
     hx::HostCall call(__func__, data);
-    if (data == nullptr) return;
-    SM_free(data->points);
-    SM_free(data->params);
-    SM_free(data->constraint_types);
-    PNTLST_free(data->slopes);
-    PNTLST_free(data->slope_params);
-    SM_free(data->slope_types);
-    PNTLST_free(data->curvatures);
-    PNTLST_free(data->curvature_params);
-    SM_free(data->curvature_types);
-    SM_free(data->knots);
-    SM_free(data);
 }
 
 int BCDF_change_order(BCDF_s* data, int order) {

@@ -145,10 +145,12 @@ int BCURVE_ask_cos_data_v18(tag_t curve, BCURVE_COS_data_t** data) {
 }
 
 void BCURVE_free_cos_data_v18(BCURVE_COS_data_t* data) {
+    // Released before the call can fail: a failing release leaves no block behind.
+    if (data != nullptr) {
+        SM_free(data->points);
+        SM_free(data);
+    }
     hx::HostCall call(__func__, data);
-    if (data == nullptr) return;
-    SM_free(data->points);
-    SM_free(data);
 }
 
 int BCURVE_set_cos_parms_v18(tag_t curve, int max_degree, int max_segments) {
