@@ -69,7 +69,6 @@ using namespace hx::geom;
 
 int BCURVE_check(const BCURVE_DATA* curve) {
     if (curve == nullptr || curve->knots == nullptr || curve->poles == nullptr) return GEOM_ERR_NULL_ARGUMENT;
-    if (curve->knots == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     if (int status = check_knots(curve->n_poles, curve->order, curve->knots); status != GEOM_OK) return status;
     return check_poles(curve->n_poles, curve->poles);
 }
