@@ -2,11 +2,14 @@
 #include "hxdialog/pt_file.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "hxcore/file_root.h"
+#include "hxcore/sm.h"
+#include "hxmath/bcurve.h"
 #include "hxcore/wf.h"
 #include "hxdialog/filebox.h"
 #include "hxmessages/messages.h"
@@ -16,14 +19,18 @@ namespace {
 
 using Row = std::vector<double>;  // 4 doubles per point
 
-// Parses the file; an empty string on success, else what is wrong.
-std::string parse(const char* filename, std::vector<Row>& rows) {
-    std::ifstream in(filename);
-    if (!in) return std::string("Cannot open points file ") + filename;
+// Parses the file, one point per line of 3 numbers (or 4 with a weight when
+// `weights`); a blank line ends a row. An empty string on success, else what
+// is wrong, naming the line. The name is taken in the session's file system.
+std::string parse(const char* filename, bool weights, std::vector<Row>& rows) {
+    std::string path;
+    std::vector<std::string> lines;
+    if (hx::files::resolve(filename, &path) != 0 || !hx::files::read_lines(path, &lines))
+        return std::string("Cannot open points file ") + filename;
     Row row;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        line = line.substr(0, line.find('#'));
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const std::string where = "Points file " + std::string(filename) + " line " + std::to_string(index + 1);
+        const std::string line = lines[index].substr(0, lines[index].find('#'));
         std::istringstream words(line);
         std::vector<double> values;
         std::string word;
@@ -35,26 +42,26 @@ std::string parse(const char* filename, std::vector<Row>& rows) {
             } catch (const std::exception&) {
                 used = 0;
             }
-            if (used != word.size())
-                return "Points file " + std::string(filename) + " line " + std::to_string(number) + ": \"" + word +
-                       "\" is not a number";
+            if (used != word.size() || !std::isfinite(v)) return where + ": \"" + word + "\" is not a number";
             values.push_back(v);
         }
         if (values.empty()) {
             if (!row.empty()) rows.push_back(std::move(row)), row.clear();
             continue;
         }
-        if (values.size() != 3 && values.size() != 4)
-            return "Points file " + std::string(filename) + " line " + std::to_string(number) +
-                   ": a point needs 3 or 4 numbers";
+        if (!weights && values.size() != 3) return where + ": a point needs 3 numbers";
+        if (values.size() != 3 && values.size() != 4) return where + ": a point needs 3 or 4 numbers";
         if (values.size() == 3) values.push_back(1.0);
-        if (values[3] <= 0)
-            return "Points file " + std::string(filename) + " line " + std::to_string(number) +
-                   ": the weight must be positive";
+        if (values[3] <= 0) return where + ": the weight must be positive";
         row.insert(row.end(), values.begin(), values.end());
     }
     if (!row.empty()) rows.push_back(std::move(row));
     return {};
+}
+
+void show_problem(const std::string& problem) {
+    const char* line = problem.c_str();
+    mtMessage(MT_MESSAGE_ERROR, &line, 1);
 }
 
 }  // namespace
@@ -74,9 +81,8 @@ int PT_FILE_get_pt_row(int closed_u, int closed_v, int scratch, int* response, i
         return 0;
     }
     std::vector<Row> rows;
-    if (std::string problem = parse(filename, rows); !problem.empty()) {
-        const char* line = problem.c_str();
-        mtMessage(MT_MESSAGE_ERROR, &line, 1);
+    if (std::string problem = parse(filename, true, rows); !problem.empty()) {
+        show_problem(problem);
         *response = -4;
         return 0;
     }
@@ -97,4 +103,34 @@ int PT_FILE_get_pt_row(int closed_u, int closed_v, int scratch, int* response, i
 
 int PT_FILE_add_fname_obj_attr(tag_t object, const char* filename) {
     return hx::recorded<int>(__func__, object, filename);
+}
+
+int bc_get_pts(int source, int flags, int* format, int* option, int* n_points, double** points, int* dimension) {
+    hx::HostCall call(__func__, source, flags, format, option, n_points, points, dimension);
+    if (call.programmed()) return call.result<int>();
+    if (format == nullptr || option == nullptr || n_points == nullptr || points == nullptr || dimension == nullptr)
+        return BC_PTS_BAD_ARGUMENTS;
+    *n_points = 0;
+    *points = nullptr;
+    if (source != BC_PTS_FROM_FILE || *dimension != 3) return BC_PTS_BAD_ARGUMENTS;
+    char filename[BUI_filename_size] = {};
+    int box = 0;
+    BUI_create_filebox(0, "Points From File", "Select points file", filename, &box);
+    if (box != -2) return BC_PTS_CANCELLED;
+    std::vector<Row> rows;
+    if (std::string problem = parse(filename, false, rows); !problem.empty()) {
+        show_problem(problem);
+        return BC_PTS_BAD_FILE;
+    }
+    std::vector<double> xyz;
+    for (const Row& row : rows)
+        for (std::size_t i = 0; i < row.size(); i += 4) xyz.insert(xyz.end(), row.begin() + i, row.begin() + i + 3);
+    if (xyz.empty()) {
+        show_problem("Points file " + std::string(filename) + " holds no point");
+        return BC_PTS_BAD_FILE;
+    }
+    *points = hx::geom::copy_doubles(xyz.data(), static_cast<int>(xyz.size()));
+    if (*points == nullptr) return BC_PTS_BAD_ARGUMENTS;
+    *n_points = static_cast<int>(xyz.size() / 3);
+    return 0;
 }

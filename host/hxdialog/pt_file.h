@@ -4,6 +4,7 @@
 //
 // File syntax: one point per line as three or four numbers (x y z [w],
 // weight 1 when left out); a blank line ends a row; "#" starts a comment.
+// File names are taken in the session's file system (hxcore/file_root.h).
 #pragma once
 
 #include "hxcore/types.h"
@@ -19,3 +20,17 @@ int PT_FILE_get_pt_row(int closed_u, int closed_v, int scratch, int* response, i
                        int* max_points, char* filename);
 // Records the points file's name on the object (recorded).
 int PT_FILE_add_fname_obj_attr(tag_t object, const char* filename);
+
+// Points for a spline: the host asks for a points file (the file box) and
+// reads its "x y z" lines (blank lines and "#" comments aside) into
+// *points, a host block of *n_points x 3 doubles the caller frees. `source`
+// is where the points come from (BC_PTS_FROM_FILE); *format and *option are
+// the reader's settings, left as they are; *dimension must be 3. Returns 0
+// with the points, BC_PTS_CANCELLED when the user cancelled, BC_PTS_BAD_FILE
+// when the file cannot be read, holds no point or has a malformed line (the
+// user is told its number, and nothing is read), BC_PTS_BAD_ARGUMENTS.
+inline constexpr int BC_PTS_FROM_FILE = 4;
+inline constexpr int BC_PTS_BAD_ARGUMENTS = 1;
+inline constexpr int BC_PTS_CANCELLED = 2;
+inline constexpr int BC_PTS_BAD_FILE = 3;
+int bc_get_pts(int source, int flags, int* format, int* option, int* n_points, double** points, int* dimension);

@@ -6,14 +6,18 @@
 //   line edge1 0 0 0 10 0 0
 //   face top block 1
 //   curve rail 0 0 0 5 0 0 10 2 0
+//   type points.txt
+//   curve spline fit 4 10
 //   select centre top
 #include <array>
 #include <string>
 #include <vector>
 
 #include "hxentity/entity.h"
+#include "hxeval/bcev.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
+#include "standin/journal.h"
 #include "standin/session.h"
 
 namespace hx::session {
@@ -45,12 +49,32 @@ const KeywordRegistrar line_kw{{
     },
 }};
 
+// A spline of the work part fitted through the points of a points file the
+// host asks for (the scripted user's `type FILE` answers its file box): of
+// ORDER, by least squares on SEGMENTS spans, or through the points without.
+void fit_curve(Replay& replay, const Line& line) {
+    work_part(replay, line);  // refuses a bound name or no work part
+    const long long order = line.integer(2);
+    const long long segments = line.arg_count() > 3 ? line.integer(3) : 0;
+    if (order < 2 || order > 32 || segments < 0 || segments > 100000)
+        throw SessionError("a fitted curve takes an order of 2 to 32 and 0 to 100000 segments");
+    std::string problem;
+    const tag_t spline = hx::geom::fit_spline_from_points_file(static_cast<int>(order), static_cast<int>(segments), &problem);
+    if (spline == NULL_TAG) {
+        hx::journal().add_event("curve.refused", std::vector<std::string>{line.arg(0), problem});
+        return;
+    }
+    replay.bind(line.arg(0), "tag", spline);
+}
+
 // A polyline curve of the work part through two or more points (a line
 // through two); naming a curve declared above gives it new points instead
-// (an edit, undoable), which the smart objects on it follow.
+// (an edit, undoable), which the smart objects on it follow. With `fit`, a
+// spline fitted to a points file.
 const KeywordRegistrar curve_kw{{
-    "curve", "curve NAME X Y Z X Y Z...", 7, 3 * 1000 + 1,
+    "curve", "curve NAME X Y Z X Y Z... | curve NAME fit ORDER [SEGMENTS]", 3, 3 * 1000 + 1,
     [](Replay& replay, const Line& line) {
+        if (line.arg(1) == "fit") return fit_curve(replay, line);
         std::vector<std::array<double, 3>> points;
         for (std::size_t i = 1; i + 2 < line.arg_count() + 1; i += 3)
             points.push_back({line.real(i), line.real(i + 1), line.real(i + 2)});
@@ -67,6 +91,11 @@ const KeywordRegistrar curve_kw{{
         replay.bind(line.arg(0), "tag", curve);
     },
     [](const Line& line) {
+        if (line.arg(1) == "fit") {
+            if (line.arg_count() > 4) throw SessionError("usage: curve NAME fit ORDER [SEGMENTS]");
+            return;
+        }
+        if (line.arg_count() < 7) throw SessionError("a curve takes two or more points");
         if ((line.arg_count() - 1) % 3 != 0) throw SessionError("curve points come in threes: X Y Z");
     },
 }};

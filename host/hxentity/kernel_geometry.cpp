@@ -63,7 +63,7 @@ Geometry* find(tag_t tag) {
 }
 
 bool is_curve(const Geometry* g) {
-    return g && (g->kernel_class == JQ_CLASS_POLYLINE || g->kernel_class == JQ_CLASS_BCURVE ||
+    return g && (g->kernel_class == JQ_CLASS_POLYLINE || g->kernel_class == JQ_CLASS_LINE || g->kernel_class == JQ_CLASS_BCURVE ||
                  g->kernel_class == JQ_CLASS_SPCURVE);
 }
 
@@ -107,6 +107,10 @@ bool curve_point(tag_t tag, double t, Vec3& out) {
         return curve_point(g->basis, t, uv) && surface_point(g->surface, uv.x, uv.y, out);
     }
     if (g->kernel_class == JQ_CLASS_BCURVE) return curve_point(g->basis, t, out);
+    if (g->kernel_class == JQ_CLASS_LINE) {  // points[0] the point, points[1] the direction
+        out = {g->points[0].x + t * g->points[1].x, g->points[0].y + t * g->points[1].y, g->points[0].z + t * g->points[1].z};
+        return true;
+    }
     // A polyline over [0, 1], its segments of equal parameter length.
     double s = std::clamp(t, 0.0, 1.0) * static_cast<double>(g->points.size() - 1);
     std::size_t i = std::min(static_cast<std::size_t>(s), g->points.size() - 2);
@@ -247,6 +251,22 @@ tag_t create_bsurface(const Vec3 corners[4]) {
 int geometry_class(tag_t entity) {
     const Geometry* g = find(entity);
     return g ? g->kernel_class : 0;
+}
+
+tag_t create_line(const double point[3], const double direction[3]) {
+    Geometry g;
+    g.kernel_class = JQ_CLASS_LINE;
+    g.points = {{point[0], point[1], point[2]}, {direction[0], direction[1], direction[2]}};
+    g.derived = true;
+    return add(std::move(g));
+}
+
+bool line_geometry(tag_t line, double point[3], double direction[3]) {
+    const Geometry* g = find(line);
+    if (g == nullptr || g->kernel_class != JQ_CLASS_LINE) return false;
+    point[0] = g->points[0].x, point[1] = g->points[0].y, point[2] = g->points[0].z;
+    direction[0] = g->points[1].x, direction[1] = g->points[1].y, direction[2] = g->points[1].z;
+    return true;
 }
 
 void keep(tag_t entity) {

@@ -19,6 +19,7 @@
 
 // Kernel classes of free curves (surfaces: JQ_SURF_* of entity.h).
 inline constexpr int JQ_CLASS_POLYLINE = 3001;
+inline constexpr int JQ_CLASS_LINE = 3002;  // unbounded: point + t · direction
 inline constexpr int JQ_CLASS_BCURVE = 3005;
 inline constexpr int JQ_CLASS_SPCURVE = 3010;
 
@@ -51,6 +52,9 @@ tag_t create_bsurface(const hx::entity::Vec3 corners[4]);
 int geometry_class(tag_t entity);
 // Hands a derived curve to the part: no longer the asker's to delete.
 void keep(tag_t entity);
+// A kernel line (derived: the asker deletes it) and its point and direction.
+tag_t create_line(const double point[3], const double direction[3]);
+bool line_geometry(tag_t line, double point[3], double direction[3]);
 // Tolerance an approximation was made with, or -1 for no approximation.
 double approximation_tolerance(tag_t entity);
 // The point of a free surface at (u, v); false for a tag that names none.

@@ -57,6 +57,17 @@ int em015a(const BCURVE_DATA* curve, const double point[3], double* t, double fo
     return result.kind == FootKind::boundary ? 2 : 1;
 }
 
+BCURVE_DATA* em0918(const BSURF_DATA* surface, int direction, double param) {
+    hx::HostCall call(__func__, surface, direction, param);
+    if (call.programmed()) return nullptr;
+    if (surface == nullptr || BSURF_check(surface) != GEOM_OK || (direction != 1 && direction != 2)) return nullptr;
+    if (!std::isfinite(param) || param < 0.0 || param > 1.0) return nullptr;
+    double box[4];
+    surface_box(surface, box);
+    const double lo = direction == 1 ? box[0] : box[2], hi = direction == 1 ? box[1] : box[3];
+    return iso_curve(surface, direction == 1 ? 0 : 1, lo + param * (hi - lo));
+}
+
 namespace {
 
 FCP_table_t& fcp_table() {

@@ -37,6 +37,12 @@ BSURF_DATA* em4341(const BSURF_DATA* surface, const double* range);
 // lies in [0, 1], else no guess.
 int em015a(const BCURVE_DATA* curve, const double point[3], double* t, double foot[3]);
 
+// The iso-parameter curve of a surface: direction 1 at unit u = `param`
+// (running along v), direction 2 at unit v = `param` (running along u). A
+// new B-curve the caller frees with BCURVE_free; null for a bad surface,
+// direction or parameter (outside [0, 1]).
+BCURVE_DATA* em0918(const BSURF_DATA* surface, int direction, double param);
+
 // The evaluator's table of control-point data: an id names an entry (pole
 // rows, a surface, ...) that several host routines share. Id 0 is no entry.
 inline constexpr int FCP_TABLE_SIZE = 1024;

@@ -2,11 +2,17 @@
 #include "hxeval/evcrv.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
+#include <vector>
 #include <set>
 
 #include "hxcore/sm.h"
 #include "hxeval/bspline_eval.h"
+#include "hxmath/curve_fit.h"
+#include "hxmath/geom_vec.h"
+#include "hxmodelgeom/skin_profile.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -23,7 +29,7 @@ CurveState& state() {
 }
 
 void clear_bound() {
-    for (auto& [tag, curve] : state().bound) BCURVE_free(curve);
+    for (auto& [tag, curve] : state().bound) hx::geom::free_host_owned(curve);
     state().bound.clear();
 }
 
@@ -34,13 +40,15 @@ struct Evaluator {
     BCURVE_DATA* curve;
     bool limited;  // a trimmed evaluator: [t0, t1] of the curve over the unit parameter
     double t0, t1;
+    bool windowed;  // limited in place (ev_crv_set_p): [w0, w1] of its own parameters
+    double w0, w1;
 };
 
 // Opens an evaluator on a copy of `curve`, unlimited; null when memory runs out.
 Evaluator* open_on(const BCURVE_DATA* curve) {
     auto* e = static_cast<Evaluator*>(SM_alloc(sizeof(Evaluator)));
     if (e == nullptr) return nullptr;
-    *e = Evaluator{BCURVE_copy(curve), false, 0.0, 0.0};
+    *e = Evaluator{BCURVE_copy(curve), false, 0.0, 0.0, false, 0.0, 0.0};
     if (e->curve == nullptr) {
         SM_free(e);
         return nullptr;
@@ -53,6 +61,35 @@ Evaluator* opened(void* evaluator) {
     return state().open.count(evaluator) ? static_cast<Evaluator*>(evaluator) : nullptr;
 }
 
+void range_of(const Evaluator* e, double range[2]) {
+    if (e->limited) {
+        range[0] = 0.0;
+        range[1] = 1.0;
+    } else if (e->windowed) {
+        range[0] = e->w0;
+        range[1] = e->w1;
+    } else {
+        hx::geom::curve_range(e->curve, &range[0], &range[1]);
+    }
+}
+
+// The linear B-curve through a polyline's points over [0, 1] by arc length;
+// null for fewer than two points or points that all coincide.
+BCURVE_DATA* polyline_curve(const std::vector<std::array<double, 3>>& points) {
+    const int n = static_cast<int>(points.size());
+    if (n < 2) return nullptr;
+    std::vector<double> params(points.size()), knots;
+    if (hx::geom::chord_parameters(n, 3, points[0].data(), 1.0, true, params.data()) != 0) return nullptr;
+    knots.push_back(0.0);
+    knots.insert(knots.end(), params.begin(), params.end());
+    knots.push_back(1.0);
+    std::vector<double> poles;
+    for (const auto& p : points) poles.insert(poles.end(), {p[0], p[1], p[2], 1.0});
+    BCURVE_DATA* curve = nullptr;
+    BCURVE_create(n, 2, knots.data(), poles.data(), false, &curve);
+    return curve;
+}
+
 }  // namespace
 
 int evcrvu(tag_t curve, int* form, void** evaluator) {
@@ -60,22 +97,34 @@ int evcrvu(tag_t curve, int* form, void** evaluator) {
     if (call.programmed()) return call.result<int>();
     if (form) *form = 0;
     if (evaluator) *evaluator = nullptr;
-    auto it = state().bound.find(curve);
-    if (it == state().bound.end() || form == nullptr || evaluator == nullptr) return 0;
-    Evaluator* e = open_on(it->second);
+    if (form == nullptr || evaluator == nullptr) return 0;
+    if (auto it = state().bound.find(curve); it != state().bound.end()) {
+        Evaluator* e = open_on(it->second);
+        if (e == nullptr) return 1;
+        *form = 1;
+        *evaluator = e;
+        return 0;
+    }
+    const auto* points = hx::skin::curve_points(curve);
+    if (points == nullptr) return 0;
+    BCURVE_DATA* linear = polyline_curve(*points);
+    if (linear == nullptr) return 1;  // coincident points, or no memory
+    Evaluator* e = open_on(linear);
+    BCURVE_free(linear);
     if (e == nullptr) return 1;
-    *form = 1;
+    *form = 2;
     *evaluator = e;
     return 0;
 }
 
 void evcrvf(void* evaluator) {
+    // Released before the call can fail: a failing release leaves no block behind.
+    if (Evaluator* e = opened(evaluator)) {
+        state().open.erase(evaluator);
+        BCURVE_free(e->curve);
+        SM_free(e);
+    }
     hx::HostCall call(__func__, evaluator);
-    Evaluator* e = opened(evaluator);
-    if (e == nullptr) return;
-    state().open.erase(evaluator);
-    BCURVE_free(e->curve);
-    SM_free(e);
 }
 
 int evcrvp(void* evaluator, double range[2]) {
@@ -83,12 +132,7 @@ int evcrvp(void* evaluator, double range[2]) {
     if (call.programmed()) return call.result<int>();
     Evaluator* e = opened(evaluator);
     if (e == nullptr || range == nullptr) return 1;
-    if (e->limited) {
-        range[0] = 0.0;
-        range[1] = 1.0;
-    } else {
-        hx::geom::curve_range(e->curve, &range[0], &range[1]);
-    }
+    range_of(e, range);
     return 0;
 }
 
@@ -97,6 +141,7 @@ int evcrve(void* evaluator, double t, int derivatives, double* out) {
     if (call.programmed()) return call.result<int>();
     Evaluator* e = opened(evaluator);
     if (e == nullptr || out == nullptr || derivatives < 0 || derivatives > 2) return 1;
+    if (e->windowed && std::isfinite(t)) t = std::clamp(t, e->w0, e->w1);
     if (!e->limited) return hx::geom::eval_curve(e->curve, t, derivatives, out) == 0 ? 0 : 1;
     const double span = e->t1 - e->t0;
     if (hx::geom::eval_curve(e->curve, e->t0 + std::clamp(t, 0.0, 1.0) * span, derivatives, out) != 0) return 1;
@@ -107,6 +152,69 @@ int evcrve(void* evaluator, double t, int derivatives, double* out) {
 const BCURVE_DATA* evcrv_ask_bcurve(void* evaluator) {
     Evaluator* e = opened(evaluator);
     return e ? e->curve : nullptr;
+}
+
+int ev_crv_set_p(void* evaluator, const double range[2]) {
+    hx::HostCall call(__func__, evaluator, range);
+    if (call.programmed()) return call.result<int>();
+    Evaluator* e = opened(evaluator);
+    if (e == nullptr || range == nullptr || e->limited || !(range[0] < range[1])) return 1;
+    double r0, r1;
+    hx::geom::curve_range(e->curve, &r0, &r1);
+    constexpr double kTol = 1e-10;
+    if (!(range[0] >= r0 - kTol && range[1] <= r1 + kTol)) return 1;
+    e->windowed = true;
+    e->w0 = std::max(range[0], r0);
+    e->w1 = std::min(range[1], r1);
+    return 0;
+}
+
+double ev_crv_length(void* evaluator, double t0, double t1, double start_length) {
+    hx::HostCall call(__func__, evaluator, t0, t1, start_length);
+    if (call.programmed()) return call.result<double>();
+    Evaluator* e = opened(evaluator);
+    if (e == nullptr) return start_length;
+    if (e->limited) {  // unit parameters of the trimmed part
+        t0 = e->t0 + t0 * (e->t1 - e->t0);
+        t1 = e->t0 + t1 * (e->t1 - e->t0);
+    }
+    double length = 0.0;
+    if (hx::geom::curve_length(e->curve, t0, t1, 1e-9, &length) != 0) return start_length;
+    return start_length + length;
+}
+
+int ev_crv_is_g1_continous(void* evaluator, double angle_tolerance) {
+    hx::HostCall call(__func__, evaluator, angle_tolerance);
+    if (call.programmed()) return call.result<int>();
+    Evaluator* e = opened(evaluator);
+    if (e == nullptr) return -1;
+    const BCURVE_DATA* c = e->curve;
+    // Only a knot of multiplicity order - 1 can break the tangent: compare
+    // the derivatives just before and at it.
+    const int n_knots = c->n_poles + c->order;
+    for (int i = c->order; i < c->n_poles;) {
+        int j = i;
+        while (j < c->n_poles && c->knots[j] == c->knots[i]) ++j;
+        if (j - i >= c->order - 1) {
+            double before[6], after[6];
+            const double t = c->knots[i], eps = 1e-9 * (c->knots[n_knots - 1] - c->knots[0]);
+            hx::geom::eval_curve(c, t - eps, 1, before);
+            hx::geom::eval_curve(c, t + eps, 1, after);
+            double a[3] = {before[3], before[4], before[5]}, b[3] = {after[3], after[4], after[5]};
+            if (hx::geom::unitize3(a, 1e-12) && hx::geom::unitize3(b, 1e-12) &&
+                std::acos(std::clamp(hx::geom::dot3(a, b), -1.0, 1.0)) > angle_tolerance)
+                return 0;
+        }
+        i = j;
+    }
+    return 1;
+}
+
+void* ev09p1(const BCURVE_DATA* curve) {
+    hx::HostCall call(__func__, curve);
+    if (call.programmed()) return nullptr;
+    if (curve == nullptr || BCURVE_check(curve) != 0) return nullptr;
+    return open_on(curve);
 }
 
 int find_c0_breaks(int n_knots, const double* knots, int order, int* n_breaks, double** breaks) {
@@ -131,9 +239,36 @@ int find_c0_breaks(int n_knots, const double* knots, int order, int* n_breaks, d
 }
 
 namespace hx::geom {
+void* open_evaluator(const BCURVE_DATA* curve) { return curve ? open_on(curve) : nullptr; }
+
+bool replace_evaluator_curve(void* evaluator, BCURVE_DATA* curve) {
+    Evaluator* e = opened(evaluator);
+    if (e == nullptr || curve == nullptr) {
+        BCURVE_free(curve);
+        return false;
+    }
+    BCURVE_free(e->curve);
+    e->curve = curve;
+    e->limited = e->windowed = false;
+    return true;
+}
+
+bool evaluator_range(void* evaluator, double range[2]) {
+    Evaluator* e = opened(evaluator);
+    if (e == nullptr) return false;
+    range_of(e, range);
+    return true;
+}
+
+const BCURVE_DATA* bound_curve(tag_t curve) {
+    auto it = state().bound.find(curve);
+    return it == state().bound.end() ? nullptr : it->second;
+}
+
 void* limit_evaluator(void* evaluator, double t0, double t1) {
     Evaluator* e = opened(evaluator);
     if (e == nullptr || !(t0 < t1)) return nullptr;
+    if (e->windowed) return nullptr;
     // A trimmed evaluator is trimmed again within its own unit parameter.
     double r[2] = {0.0, 1.0};
     if (!e->limited) hx::geom::curve_range(e->curve, &r[0], &r[1]);
@@ -151,7 +286,8 @@ void* limit_evaluator(void* evaluator, double t0, double t1) {
 
 bool bind_curve(tag_t curve, const BCURVE_DATA* bcurve) {
     if (curve == NULL_TAG || bcurve == nullptr) return false;
-    BCURVE_DATA* copy = BCURVE_copy(bcurve);
+    // The host keeps the copy: it is no command's block.
+    BCURVE_DATA* copy = hx::geom::copy_host_owned(bcurve);
     if (copy == nullptr) return false;
     unbind_curve(curve);
     state().bound[curve] = copy;
@@ -161,7 +297,7 @@ bool bind_curve(tag_t curve, const BCURVE_DATA* bcurve) {
 void unbind_curve(tag_t curve) {
     auto it = state().bound.find(curve);
     if (it == state().bound.end()) return;
-    BCURVE_free(it->second);
+    hx::geom::free_host_owned(it->second);
     state().bound.erase(it);
 }
 }  // namespace hx::geom

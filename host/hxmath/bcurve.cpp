@@ -42,9 +42,36 @@ double* copy_doubles(const double* source, int count) {
     return copy;
 }
 
+BCURVE_DATA* copy_host_owned(const BCURVE_DATA* curve) {
+    auto* c = static_cast<BCURVE_DATA*>(hx::alloc_host_owned(sizeof(BCURVE_DATA)));
+    if (c == nullptr) return nullptr;
+    *c = *curve;
+    const std::size_t n_knots = static_cast<std::size_t>(curve->n_poles + curve->order);
+    c->knots = static_cast<double*>(hx::alloc_host_owned(n_knots * sizeof(double)));
+    c->poles = static_cast<double*>(hx::alloc_host_owned(4 * static_cast<std::size_t>(curve->n_poles) * sizeof(double)));
+    c->cache = static_cast<EV_cache_entry_s*>(hx::alloc_host_owned(EV_CACHE_ENTRIES * sizeof(EV_cache_entry_s)));
+    if (c->knots == nullptr || c->poles == nullptr || c->cache == nullptr) {
+        free_host_owned(c);
+        return nullptr;
+    }
+    std::memcpy(c->knots, curve->knots, n_knots * sizeof(double));
+    std::memcpy(c->poles, curve->poles, 4 * static_cast<std::size_t>(curve->n_poles) * sizeof(double));
+    c->n_cache = EV_CACHE_ENTRIES;
+    reset_cache_entries(c->cache, c->n_cache);
+    return c;
+}
+
+void free_host_owned(BCURVE_DATA* curve) { BCURVE_free(curve); }
+
 }  // namespace hx::geom
 
 using namespace hx::geom;
+
+int BCURVE_check(const BCURVE_DATA* curve) {
+    if (curve == nullptr || curve->knots == nullptr || curve->poles == nullptr) return GEOM_ERR_NULL_ARGUMENT;
+    if (int status = check_knots(curve->n_poles, curve->order, curve->knots); status != GEOM_OK) return status;
+    return check_poles(curve->n_poles, curve->poles);
+}
 
 void BCURVE_reset_cache(BCURVE_DATA* curve) {
     if (curve != nullptr) reset_cache_entries(curve->cache, curve->n_cache);

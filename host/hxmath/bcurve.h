@@ -44,6 +44,9 @@ int BCURVE_create(int n_poles, int order, const double* knots, const double* pol
 // A full copy; null when the source is null or memory runs out.
 BCURVE_DATA* BCURVE_copy(const BCURVE_DATA* curve);
 void BCURVE_free(BCURVE_DATA* curve);
+// Checks a record that came from elsewhere (counts, knots, weights, arrays):
+// 0 or a GEOM_ERR_* code.
+int BCURVE_check(const BCURVE_DATA* curve);
 
 // The pole i (4 doubles).
 inline double* BCURVE_pole(BCURVE_DATA* c, int i) { return c->poles + 4 * i; }
@@ -59,5 +62,9 @@ int check_poles(int count, const double* poles);
 int count_patches(int n_poles, int order, const double* knots);
 // Host-allocator copy of `count` doubles; null on failure.
 double* copy_doubles(const double* source, int count);
+// A copy the stand-in keeps (a curve bound to a tag): host-owned blocks, no
+// command's leak; null when memory runs out. Freed with free_host_owned.
+BCURVE_DATA* copy_host_owned(const BCURVE_DATA* curve);
+void free_host_owned(BCURVE_DATA* curve);
 
 }  // namespace hx::geom

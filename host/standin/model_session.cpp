@@ -208,14 +208,15 @@ const ExpectationRegistrar expression_kind{{
 
 // A bound body or feature; false when the name is bound to something else.
 bool exists(const Replay& replay, const std::string& name, bool& found) {
-    for (const char* kind : {"body", "feature"}) {
+    // A name bound to a tag (a curve, a point) stands for an entity of the model.
+    for (const char* kind : {"body", "feature", "tag"}) {
         tag_t tag = NULL_TAG;
         try {
             tag = static_cast<tag_t>(replay.lookup(name, kind));
         } catch (const SessionError&) {
             continue;
         }
-        found = std::string(kind) == "body" ? hx::entity::find(tag) != nullptr : hx::feature::record(tag) != nullptr;
+        found = std::string(kind) == "feature" ? hx::feature::record(tag) != nullptr : hx::entity::find(tag) != nullptr;
         return true;
     }
     return false;
@@ -225,7 +226,7 @@ const ExpectationRegistrar exists_kind{{
     "exists", "exists NAME yes|no", 2, 2,
     [](Replay& replay, const Line& line) -> std::string {
         bool found = false;
-        if (!exists(replay, line.arg(0), found)) throw SessionError("\"" + line.arg(0) + "\" names no body or feature");
+        if (!exists(replay, line.arg(0), found)) throw SessionError("\"" + line.arg(0) + "\" names no body, feature or entity");
         if (found == (line.arg(1) == "yes")) return "";
         return found ? "it exists" : "it does not exist";
     },

@@ -7,6 +7,7 @@
 #include "handles/bs_edit.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt_inspect.h"
+#include "hxcore/file_root.h"
 #include "hxdisplay/dss_view.h"
 #include "hxsteps/srf_animate.h"
 #include "hxeval/bsurf.h"
@@ -42,7 +43,7 @@ protected:
         return bs_edit_move_pole_pt(&face, &hidden, &flag, kind, changed);
     }
     std::string write_file(const std::string& text) {
-        std::string name = ::testing::TempDir() + "points_" +
+        std::string name = hx::files::root() + "/points_" +
                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
         std::ofstream(name) << text;
         return name;

@@ -79,11 +79,14 @@ TEST_F(ModelSessionTest, LinesThatCannotBeUsedAreRefused) {
         {"expect feature BLEND_PARMS \"Blend\" gone", "\"active\", \"suppressed\" or \"absent\""},
         {"expect expression \"width\" wide", "wide"},
         // Refused when the line runs.
-        {"expect exists nowhere yes", "\"nowhere\" names no body or feature"},
+        {"expect exists nowhere yes", "\"nowhere\" names no body, feature or entity"},
         {"expect feature NO_SUCH_PARMS count 1", "unknown feature-parameters class \"NO_SUCH_PARMS\""},
         {"edit-expression depth \"4\"", "the work part has no expression \"depth\""},
         {"edit-expression width \"width+1\"", "refused with"},
         {"edit-expression width \"1+\"", "refused with"},
+        {"face top sheet1 1\nface-hole top 0 0.5 0.2 0.4", "\"top\" takes no such hole"},
+        {"face top sheet1 1\nface-hole top 0.2 0.5 0.2 0.4\nface-hole top 0.4 0.6 0.3 0.5", "without touching another hole"},
+        {"curve c fit 1", "an order of 2 to 32"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

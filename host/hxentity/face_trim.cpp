@@ -1,0 +1,232 @@
+// Trims of faces (the box and its rectangular holes), containment, pick
+// rays meeting a face's plane, and the nearest point of a trimmed face.
+#include "hxentity/face_trim.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "hxcore/sm.h"
+#include "hxentity/entity.h"
+#include "hxentity/kernel_geometry.h"
+#include "hxmath/math_records.h"
+#include "hxundo/undo_log.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/model_table.h"
+
+namespace {
+
+struct Box {
+    double u0, u1, v0, v1;
+    bool contains(double u, double v) const { return u >= u0 && u <= u1 && v >= v0 && v <= v1; }
+    bool on_edge(double u, double v, double tolerance) const {
+        return contains(u, v) && (u - u0 <= tolerance || u1 - u <= tolerance || v - v0 <= tolerance ||
+                                  v1 - v <= tolerance);
+    }
+};
+constexpr Box kFaceBox{0.0, 1.0, 0.0, 1.0};
+constexpr double kOnEdge = 1e-9;
+
+struct Trim {
+    tag_t outer_loop = NULL_TAG;
+    std::vector<std::pair<tag_t, Box>> holes;  // loop tag and rectangle
+};
+
+std::map<tag_t, Trim>& trims() {  // by host face
+    static std::map<tag_t, Trim> store;
+    return store;
+}
+const hx::StateRegistrar reset_trims{"face trims", [] { trims().clear(); }};
+
+const hx::entity::Entity* host_face(tag_t face) {
+    const auto* e = hx::entity::find(face);
+    return e && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE ? e : nullptr;
+}
+const hx::entity::Entity* kernel_face(tag_t kernel) { return host_face(hx::entity::host_of_kernel(kernel)); }
+// A face's surface tag names the face too.
+const hx::entity::Entity* face_of_surface(tag_t surface) {
+    const auto* f = kernel_face(surface);
+    return f && f->surface == surface ? f : nullptr;
+}
+
+Trim& trim_of(const hx::entity::Entity& face) {
+    Trim& t = trims()[face.tag];
+    if (t.outer_loop == NULL_TAG) t.outer_loop = hx::model::new_tag();
+    return t;
+}
+
+double kernel_scale() { return qxsfac.part_to_kernel; }
+
+// (U,V) of a kernel-unit position over the face's plane, and back.
+void uv_of(const hx::entity::Entity& f, const double p[3], double uv[2]) {
+    uv[0] = p[0] / kernel_scale() - f.point.x + 0.5;
+    uv[1] = p[1] / kernel_scale() - f.point.y + 0.5;
+}
+void point_of(const hx::entity::Entity& f, const double uv[2], double p[3]) {
+    p[0] = (f.point.x + uv[0] - 0.5) * kernel_scale();
+    p[1] = (f.point.y + uv[1] - 0.5) * kernel_scale();
+    p[2] = f.point.z * kernel_scale();
+}
+
+int containment(const hx::entity::Entity& face, double u, double v) {
+    if (!kFaceBox.contains(u, v)) return JQ_CONTAINS_OUTSIDE;
+    if (kFaceBox.on_edge(u, v, kOnEdge)) return JQ_CONTAINS_BOUNDARY;
+    auto it = trims().find(face.tag);
+    if (it != trims().end())
+        for (const auto& [loop, hole] : it->second.holes) {
+            if (hole.on_edge(u, v, kOnEdge)) return JQ_CONTAINS_BOUNDARY;
+            if (hole.contains(u, v)) return JQ_CONTAINS_OUTSIDE;
+        }
+    return JQ_CONTAINS_INSIDE;
+}
+
+// The nearest point of the trimmed face to (u, v): clamped into the box,
+// then, inside a hole, out to the hole's nearest side.
+void nearest_uv(const hx::entity::Entity& face, double uv[2]) {
+    uv[0] = std::clamp(uv[0], kFaceBox.u0, kFaceBox.u1);
+    uv[1] = std::clamp(uv[1], kFaceBox.v0, kFaceBox.v1);
+    auto it = trims().find(face.tag);
+    if (it == trims().end()) return;
+    for (const auto& [loop, h] : it->second.holes) {
+        if (!h.contains(uv[0], uv[1])) continue;
+        const double to[4] = {uv[0] - h.u0, h.u1 - uv[0], uv[1] - h.v0, h.v1 - uv[1]};
+        const int side = static_cast<int>(std::min_element(to, to + 4) - to);
+        if (side == 0) uv[0] = h.u0;
+        else if (side == 1) uv[0] = h.u1;
+        else if (side == 2) uv[1] = h.v0;
+        else uv[1] = h.v1;
+        return;  // holes do not overlap
+    }
+}
+
+}  // namespace
+
+int JQ_FACE_find_uvbox(tag_t face, double uvbox[4]) {
+    hx::HostCall call(__func__, face, uvbox);
+    if (call.programmed()) return call.result<int>();
+    if (kernel_face(face) == nullptr || uvbox == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    uvbox[0] = kFaceBox.u0, uvbox[1] = kFaceBox.u1, uvbox[2] = kFaceBox.v0, uvbox[3] = kFaceBox.v1;
+    return 0;
+}
+
+int JQ_FACE_is_uvbox(tag_t face, logical* is_box) {
+    hx::HostCall call(__func__, face, is_box);
+    if (call.programmed()) return call.result<int>();
+    const auto* f = kernel_face(face);
+    if (f == nullptr || is_box == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    auto it = trims().find(f->tag);
+    *is_box = it == trims().end() || it->second.holes.empty();
+    return 0;
+}
+
+int JQ_FACE_ask_loops(tag_t face, int* n_loops, tag_t** loops) {
+    hx::HostCall call(__func__, face, n_loops, loops);
+    if (call.programmed()) return call.result<int>();
+    const auto* f = kernel_face(face);
+    if (f == nullptr || n_loops == nullptr || loops == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    *n_loops = 0;
+    *loops = nullptr;
+    const Trim& t = trim_of(*f);
+    std::vector<tag_t> all{t.outer_loop};
+    for (const auto& hole : t.holes) all.push_back(hole.first);
+    *loops = static_cast<tag_t*>(SM_alloc(all.size() * sizeof(tag_t)));
+    if (*loops == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    std::copy(all.begin(), all.end(), *loops);
+    *n_loops = static_cast<int>(all.size());
+    return 0;
+}
+
+int JQ_FACE_contains_vectors(tag_t face, int n, const double* positions, int* results) {
+    hx::HostCall call(__func__, face, n, positions, results);
+    if (call.programmed()) return call.result<int>();
+    const auto* f = kernel_face(face);
+    if (f == nullptr || n < 0 || (n > 0 && (positions == nullptr || results == nullptr))) return JQ_ERR_NOT_AN_ENTITY;
+    for (int i = 0; i < n; ++i) {
+        double uv[2];
+        uv_of(*f, positions + 3 * i, uv);
+        results[i] = containment(*f, uv[0], uv[1]);
+    }
+    return 0;
+}
+
+int JQ_FACE_ask_oriented_surf(tag_t face, tag_t* surface, logical* reversed) {
+    hx::HostCall call(__func__, face, surface, reversed);
+    if (call.programmed()) return call.result<int>();
+    const auto* f = kernel_face(face);
+    if (f == nullptr || surface == nullptr || reversed == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    *surface = f->surface;
+    *reversed = f->normal.z < 0;  // the surface's normal is +Z (its u along x, v along y)
+    return 0;
+}
+
+int JQ_LINE_create(const double point[3], const double direction[3], tag_t* line) {
+    hx::HostCall call(__func__, point, direction, line);
+    if (call.programmed()) return call.result<int>();
+    if (point == nullptr || direction == nullptr || line == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    *line = NULL_TAG;
+    const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+    if (!std::isfinite(length) || length < 1e-12) return JQ_ERR_WRONG_CLASS;
+    *line = hx::kernel::create_line(point, direction);
+    return 0;
+}
+
+int JQ_SURF_intersect_curve(tag_t surface, tag_t curve, const double interval[2], int* n_hits,
+                            JQ_intersection_s** hits) {
+    hx::HostCall call(__func__, surface, curve, interval, n_hits, hits);
+    if (call.programmed()) return call.result<int>();
+    if (n_hits == nullptr || hits == nullptr || interval == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    *n_hits = 0;
+    *hits = nullptr;
+    const auto* f = face_of_surface(surface);
+    double p[3], d[3];
+    if (f == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    if (!hx::kernel::line_geometry(curve, p, d)) return JQ_ERR_WRONG_CLASS;
+    // The plane z = height of the face's surface.
+    const double height = f->point.z * kernel_scale();
+    if (std::fabs(d[2]) < 1e-12) return JQ_ERR_NO_INTERSECTION;
+    const double t = (height - p[2]) / d[2];
+    if (t < interval[0] || t > interval[1]) return JQ_ERR_NO_INTERSECTION;
+    auto* hit = static_cast<JQ_intersection_s*>(SM_alloc(sizeof(JQ_intersection_s)));
+    if (hit == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    for (int k = 0; k < 3; ++k) hit->point[k] = p[k] + t * d[k];
+    hit->point[2] = height;
+    uv_of(*f, hit->point, hit->uv);
+    hit->t = t;
+    hit->type = JQ_INTERSECT_SIMPLE;
+    *hits = hit;
+    *n_hits = 1;
+    return 0;
+}
+
+int MODL_ask_face_parm(tag_t face, const double point[3], double uv[2], double position[3]) {
+    hx::HostCall call(__func__, face, point, uv, position);
+    if (call.programmed()) return call.result<int>();
+    const auto* f = host_face(face);
+    if (f == nullptr || point == nullptr || uv == nullptr || position == nullptr) return RM_ERR_NO_ENTITY;
+    const double kernel_point[3] = {point[0] * kernel_scale(), point[1] * kernel_scale(), point[2] * kernel_scale()};
+    uv_of(*f, kernel_point, uv);
+    nearest_uv(*f, uv);
+    point_of(*f, uv, position);
+    for (int k = 0; k < 3; ++k) position[k] /= kernel_scale();
+    return 0;
+}
+
+namespace hx::trim {
+bool add_hole(tag_t face, double u0, double u1, double v0, double v1) {
+    const auto* f = host_face(face);
+    if (f == nullptr || !(u0 < u1) || !(v0 < v1) || u0 <= kFaceBox.u0 || u1 >= kFaceBox.u1 || v0 <= kFaceBox.v0 ||
+        v1 >= kFaceBox.v1)
+        return false;
+    Trim& t = trim_of(*f);
+    for (const auto& [loop, h] : t.holes)
+        if (u0 < h.u1 && h.u0 < u1 && v0 < h.v1 && h.v0 < v1) return false;  // overlapping holes
+    t.holes.push_back({hx::model::new_tag(), Box{u0, u1, v0, v1}});
+    hx::undo::log_change("face hole", [face = f->tag] {
+        auto it = trims().find(face);
+        if (it != trims().end() && !it->second.holes.empty()) it->second.holes.pop_back();
+    });
+    return true;
+}
+}  // namespace hx::trim

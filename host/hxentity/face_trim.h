@@ -1,0 +1,60 @@
+// Trimmed faces and picks on them. A face's (U,V) box is [0, 1] x [0, 1]
+// around its midpoint (as its surface, kernel_interface.h); its outer loop is
+// that box, and rectangular inner loops (holes, hx::trim::add_hole) cut it.
+// Pick rays are kernel lines; a ray meets a face's plane at one point, which
+// containment then places inside, on the boundary of or outside the trim.
+// Points and lengths are in kernel units; the JQ_* calls take kernel tags.
+#pragma once
+
+#include "hxcore/types.h"
+
+// The kernel's answer when a curve does not meet a surface.
+inline constexpr int JQ_ERR_NO_INTERSECTION = 157;
+
+// Containment of a position in a face.
+inline constexpr int JQ_CONTAINS_OUTSIDE = 0;
+inline constexpr int JQ_CONTAINS_INSIDE = 1;
+inline constexpr int JQ_CONTAINS_BOUNDARY = 2;
+
+// Kinds of an intersection point.
+inline constexpr int JQ_INTERSECT_SIMPLE = 14301;
+
+struct JQ_intersection_s {
+    double point[3];
+    double uv[2];  // on the surface
+    double t;      // on the curve
+    int type;      // JQ_INTERSECT_*
+};
+
+// The face's (U,V) box: u-start, u-end, v-start, v-end. 0, or JQ_ERR_NOT_AN_ENTITY.
+int JQ_FACE_find_uvbox(tag_t face, double uvbox[4]);
+// Whether the face is its whole box (no inner loop).
+int JQ_FACE_is_uvbox(tag_t face, logical* is_box);
+// The face's loops, the outer one first: a kernel block (JQ_MEMORY_free).
+int JQ_FACE_ask_loops(tag_t face, int* n_loops, tag_t** loops);
+// Where each of `n` positions lies (3 doubles each; on the face's surface or
+// off it, taken at its foot): JQ_CONTAINS_* into results.
+int JQ_FACE_contains_vectors(tag_t face, int n, const double* positions, int* results);
+// The face's surface and whether the face runs against it (normal opposite).
+int JQ_FACE_ask_oriented_surf(tag_t face, tag_t* surface, logical* reversed);
+
+// A kernel line through `point` along `direction` (not null), parameter t
+// at point + t · direction; deleted with JQ_ENTITY_delete.
+int JQ_LINE_create(const double point[3], const double direction[3], tag_t* line);
+// Where a kernel line meets a face's surface within the line's `interval`:
+// *hits is a kernel block of *n_hits (JQ_MEMORY_free). JQ_ERR_NO_INTERSECTION
+// with none (a line parallel to the plane, or meeting it outside the
+// interval); JQ_ERR_WRONG_CLASS for a curve that is no line.
+int JQ_SURF_intersect_curve(tag_t surface, tag_t curve, const double interval[2], int* n_hits,
+                            JQ_intersection_s** hits);
+
+// The point of the (trimmed) host face nearest to `point` (model units): its
+// (U,V) and position. A point beside the face or over a hole gives the
+// nearest point of the trim's edges. 0, or RM_ERR_NO_ENTITY for no face.
+int MODL_ask_face_parm(tag_t face, const double point[3], double uv[2], double position[3]);
+
+namespace hx::trim {
+// Cuts a rectangular hole u0 < u < u1, v0 < v < v1 (inside the box) into the
+// host face (undoable). False for no face or a rectangle outside its box.
+bool add_hole(tag_t face, double u0, double u1, double v0, double v1);
+}  // namespace hx::trim

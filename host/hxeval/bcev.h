@@ -1,0 +1,77 @@
+// Splines made from curve-fit data (hxmath/bcdf.h), the defining data the host
+// keeps with a spline, and the B-curve edits the spline commands use.
+//
+// A fit interpolates the points (data not least squares: as many poles as
+// points, knots averaged from the parameters) or fits them by least squares
+// on fixed knots: an attached knot sequence, else `ls_segments` spans
+// (uniform or following the parameters), else the fewest spans, doubled from
+// one, that bring every point within `ls_tolerance` (interpolation when the
+// poles reach the points). Pass-through points weigh 10^6 times the others.
+// The fit's errors are the distances of the points from the curve at their
+// parameters: errors[0] the largest, errors[1] the average.
+#pragma once
+
+#include <string>
+
+#include "hxcore/types.h"
+#include "hxmath/bcdf.h"
+#include "hxmath/bcurve.h"
+
+// The host error a refit raises when the data cannot be fitted.
+inline constexpr int BCEV_ERR_FIT_FAILED = 1005326;
+
+// An evaluator (hxeval/evcrv.h; freed with evcrvf) on the interpolation of the
+// data; null when it cannot be made.
+void* BCEV_create_exact(BCDF_s* data);
+// The same from the data of an existing evaluator, which stays the caller's.
+void* BCEV_edit_exact(BCDF_s* data, void* old_evaluator, int option);
+// An evaluator on the fit of the data (interpolation or least squares, as
+// the data says); `errors` and *interpolated filled. Null when it cannot be made.
+void* BCEV_create_fitted(BCDF_s* data, int option, double errors[2], logical* interpolated);
+// Refits the evaluator's curve in place. 0; a fit the data cannot make raises
+// BCEV_ERR_FIT_FAILED with the evaluator unchanged; 1 for an evaluator this
+// service did not open.
+int BCEV_edit_ev(BCDF_s* data, void* evaluator, int keep_parameters, int option, double errors[2],
+                 logical* interpolated);
+// Parameters to sample the evaluator's curve at: *n evenly over its range
+// (method 1), with every knot inside the range added (method 2), so *n may
+// grow. *parameters is a host block the caller frees. 0, or a GEOM_ERR_* code.
+int BCEV_sample_parameters(void* evaluator, int method, int* n, double** parameters);
+
+// A spline of the work part whose geometry is the evaluator's curve and whose
+// defining data is a copy of `data` (undoable). NULL_TAG when it cannot be made.
+tag_t BC_generate_eid(BCDF_s* data, void* evaluator, int option);
+// Gives the spline the evaluator's curve and a copy of the data (undoable).
+// 0, or a GEOM_ERR_* code for a tag that is no spline or a bad evaluator.
+int BC_update_curve(tag_t spline, BCDF_s* data, void* evaluator);
+// A copy of the spline's defining data into *data (null when it has none),
+// which the caller frees with BCDF_free_structure. 0, or a GEOM_ERR_* code.
+int BC_read_df_data(tag_t spline, BCDF_s** data);
+int BC_read_df_data_internal(tag_t spline, BCDF_s** data);
+// Keeps a copy of the data with the spline, or drops it (undoable).
+int BC_store_df_data(tag_t spline, const BCDF_s* data);
+int BC_delete_df_data(tag_t spline);
+logical BC_ask_spline_has_def_data(tag_t spline);
+// Whether the spline's shape no longer follows its defining data (recorded).
+logical BC_is_spline_out_of_sync(tag_t spline);
+
+// Inserts the knot t `multiplicity` times into the curve in place (its shape
+// stays); no insertion where a knot lies within `tolerance`. 0, or a
+// GEOM_ERR_* code with the curve unchanged.
+int bc_insert_knot(BCURVE_DATA* curve, double t, int multiplicity, double tolerance);
+// Reverses the curve's direction in place. 0, or a GEOM_ERR_* code.
+int bc_rev_dir(BCURVE_DATA* curve);
+// The number of poles a periodic curve repeats at its wrap: order - 1 for
+// unclamped (periodic) knots, 0 for clamped ones.
+int em0928(int n_poles, int order, const double* knots);
+
+namespace hx::geom {
+// The fit of the data, as BCEV_create_fitted makes it (no journal).
+int fit_curve(const BCDF_s* data, BCURVE_DATA** curve, double errors[2], bool* interpolated);
+// What a host spline command does with a points file: asks for it and reads
+// it (bc_get_pts), fits a spline of `order` through the points (least squares
+// on `segments` spans when above 0, else interpolation) and makes it. The new
+// spline, or NULL_TAG when the user cancelled, the file was refused (the
+// user was told) or the points cannot be fitted (*problem says why).
+tag_t fit_spline_from_points_file(int order, int segments, std::string* problem);
+}  // namespace hx::geom
