@@ -105,7 +105,9 @@ Edit* edit_of(const XFM_s* object) {
 
 Handle* handle_of(const void* handle, HandleKind kind) {
     auto it = reg().handles.find(handle);
-    if (it == reg().handles.end() || it->second.kind != kind || edit_of(it->second.owner) == nullptr) return nullptr;
+    if (it == reg().handles.end() || it->second.kind != kind || !OM_valid_pointer(handle) ||
+        edit_of(it->second.owner) == nullptr)
+        return nullptr;
     return &it->second;
 }
 
@@ -247,24 +249,42 @@ void build_handles(XFM_s* object, Edit& e) {
     for (int r = 0; r < std::max(n.nv, 1); ++r)
         e.rows.push_back(new_handle<XFM_PLINE_s>(XFM_PLINE_c, {HandleKind::polyline, object, r, -1},
                                                  XFM_DISP_POLYLINE_KIND, 0, row_geometry(e, r), e.root));
+    // Undo of the step takes the handles' objects and displays away: forget them too.
+    hx::undo::log_change("xfm handles shown", [object] {
+        if (auto it = reg().edits.find(object); it != reg().edits.end()) {
+            Edit& live = it->second;
+            live.root = NULL_TAG;
+            live.points.clear();
+            live.rows.clear();
+            live.lines.clear();
+        }
+    });
 }
 
 void drop_handles(std::vector<XFM_LN_s*>& list) {
     for (auto* h : list) {
         DISP_OBJ_delete_objects(reg().handles[h].display, false, false);
-        reg().handles.erase(h);
         OM_delete_object(om(h));
     }
     list.clear();
 }
 
-void erase_handles(Edit& e) {
+void erase_handles(const XFM_s* object, Edit& e) {
     if (e.root == NULL_TAG) return;
+    // Undo of the step brings the handles back: so does their list.
+    hx::undo::log_change("xfm handles erased", [object, root = e.root, points = e.points, rows = e.rows, lines = e.lines] {
+        if (auto it = reg().edits.find(object); it != reg().edits.end()) {
+            Edit& live = it->second;
+            live.root = root;
+            live.points = points;
+            live.rows = rows;
+            live.lines = lines;
+        }
+    });
     // One by one: a display object's children are found by walking them all.
     auto drop = [](auto& list) {
         for (auto* h : list) {
             DISP_OBJ_delete_objects(reg().handles[h].display, false, false);
-            reg().handles.erase(h);
             OM_delete_object(om(h));
         }
         list.clear();
@@ -639,7 +659,7 @@ const XFM_methods_s kMethods = {
         c.edit->geometry = geometry;
         // The poles may have changed in number: show them afresh.
         if (c.edit->root != NULL_TAG && static_cast<int>(c.edit->points.size()) != counts_of(c.edit->entity).total()) {
-            erase_handles(*c.edit);
+            erase_handles(o, *c.edit);
             build_handles(o, *c.edit);
         } else {
             std::vector<int> all(c.edit->points.size());
@@ -790,7 +810,7 @@ const XFM_methods_s kMethods = {
         MethodCall c("erase", o, nullptr);
         if (c.programmed()) return c.result<int>(0);
         if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
-        erase_handles(*c.edit);
+        erase_handles(o, *c.edit);
         return 0;
     },
     [](XFM_s* o, const double window[4]) -> int {
@@ -919,7 +939,10 @@ Norvik::OM::Object* create_edit(Norvik::OM::ClassId cls, void* context) {
     e.edit_kind = data->edit_kind;
     e.geometry = data->geometry ? data->geometry : make_geometry(entity, e.kind);
     reg().edits[xfm] = std::move(e);
-    reg().order.push_back(xfm);
+    // An object made where an undone one lay takes its place in the order.
+    auto& order = reg().order;
+    order.erase(std::remove(order.begin(), order.end(), xfm), order.end());
+    order.push_back(xfm);
     hx::journal().add_event("xfm.created", std::vector<std::string>{OM_ask_class_name(cls), std::to_string(entity)});
     return object;
 }
