@@ -9,13 +9,17 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
 #include "hxcore/error.h"
 #include "hxdisplay/disp_obj.h"
+#include "hxeval/bs_hooks.h"
+#include "hxeval/bs_object.h"
 #include "hxeval/bsurf.h"
 #include "hxmodel/bs_face_edit.h"
+#include "hxmodel/xfm_hooks.h"
 #include "hxmodel/xfm_object_internal.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
@@ -67,6 +71,9 @@ struct Edit {
 
 struct Geometry {
     tag_t entity = NULL_TAG;
+    // A surface's pole grid is drawn through the host's B-surface object.
+    std::shared_ptr<BS_ur_s> record;
+    Norvik::BS* bs = nullptr;
     int words[2] = {0, 0};
     std::vector<Vec> original;
     bool arrows = false, deferred = false;
@@ -319,6 +326,29 @@ std::vector<int> selected_poles(const Edit& e) {
     for (auto* h : e.points)
         if (reg().handles[h].selected) out.push_back(reg().handles[h].index);
     return out;
+}
+
+// Draws the object through the hooks the application installed (nothing
+// when none is): a surface's pole grid, and every row of the control polygon.
+void draw(const Edit& e) {
+    if (e.kind == 2)
+        if (BS_display_poles_fn_t poles = hx::bs::display_poles_fn())
+            if (Geometry* g = geometry_of(e.geometry); g != nullptr && g->bs != nullptr) {
+                g->record->surface = hx::geom::face_surface(e.entity);
+                poles(g->bs, 0);
+            }
+    if (XFM_display_polyline_fn_t polyline = hx::xfm::installed().display_polyline) {
+        const Counts n = counts_of(e.entity);
+        std::vector<double> xyz;
+        for (int r = 0; r < std::max(n.nv, 1); ++r) {
+            xyz.clear();
+            for (int k : row_poles(e, r)) {
+                const Vec p = pole_at(e.entity, k);
+                xyz.insert(xyz.end(), p.begin(), p.end());
+            }
+            polyline(n.nu, xyz.data());
+        }
+    }
 }
 
 // --- geometry of a move ---------------------------------------------------------
@@ -740,6 +770,7 @@ const XFM_methods_s kMethods = {
         if (c.programmed()) return c.result<int>(0);
         if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
         build_handles(o, *c.edit);
+        draw(*c.edit);
         return 0;
     },
     [](XFM_s* o) -> int {
@@ -749,6 +780,7 @@ const XFM_methods_s kMethods = {
         std::vector<int> all(c.edit->points.size());
         for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<int>(k);
         refresh_handles(*c.edit, all);
+        draw(*c.edit);
         return 0;
     },
     [](XFM_s* o, logical flag) -> int {
@@ -771,6 +803,11 @@ const XFM_methods_s kMethods = {
         drop_handles(e.lines);
         if (e.root == NULL_TAG) return 0;
         const Counts n = counts_of(e.entity);
+        // A surface's parameter directions at each selected pole, through the installed hook.
+        if (XFM_display_direction_fn_t directions = hx::xfm::installed().display_direction; directions && n.nv > 0)
+            for (int k : selected_poles(e))
+                directions(hx::geom::face_surface(e.entity), double(k % n.nu) / (n.nu - 1),
+                           double(k / n.nu) / (n.nv - 1), "U", "V");
         for (int k : selected_poles(e))
             for (int dir = 0; dir < (n.nv == 0 ? 1 : 2); ++dir) {
                 const int step = dir == 0 ? 1 : n.nu;
@@ -914,6 +951,10 @@ XFM_geometry_t* make_geometry(tag_t entity, int kind) {
     Geometry state;
     state.entity = entity;
     state.original = all_poles(entity);
+    if (kind == 2) {
+        state.record = std::make_shared<BS_ur_s>(BS_ur_s{hx::geom::face_surface(entity), nullptr});
+        state.bs = hx::bs::make_object(state.record.get(), 1, 1);
+    }
     reg().geometries[g] = std::move(state);
     return g;
 }

@@ -39,7 +39,7 @@ int init_schemas() {
     return 0;
 }
 
-// Makes the edit object of a face (by poles, XSPL) or curve (XCPL) and starts it.
+// Makes the edit object of a face (by poles, XSPL) or curve (XCPL), starts and shows it.
 void create(Replay& replay, const Line& line) {
     const tag_t entity = hx::session::tag_word(replay, line.arg(1));
     double first[3];
@@ -51,7 +51,9 @@ void create(Replay& replay, const Line& line) {
     XFM_create_s data{entity, 0, nullptr};
     auto* object = reinterpret_cast<XFM_s*>(OM_ask_class_descriptor(cls)->create(cls, &data));
     if (object == nullptr) throw SessionError("no edit object is made on \"" + line.arg(1) + "\"");
+    // As the commands begin an edit: start, then show the object at once.
     XFM_ask_methods(object)->start(object);
+    XFM_ask_methods(object)->redisplay(object);
     replay.bind(line.arg(0), "edit-object", reinterpret_cast<std::uintptr_t>(object));
 }
 

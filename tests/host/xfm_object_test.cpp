@@ -11,6 +11,8 @@
 
 #include "hxcore/om_schema.h"
 #include "hxdisplay/disp_obj.h"
+#include "hxeval/bs_hooks.h"
+#include "hxmodel/xfm_hooks.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
 #include "hxeval/bsurf.h"
@@ -130,6 +132,35 @@ TEST_F(XfmObjectTest, ASurfaceOfFourByFivePolesShowsTwentyPointHandlesLeadingBac
     EXPECT_EQ(counts[0], 3);
     EXPECT_EQ(counts[1], 0);
     EXPECT_STREQ(OM_ask_class_name(methods(line).ask_geometry(line)->askClassId()), "BCA");
+}
+
+// What the installed drawing hooks were asked to draw.
+struct Drawn {
+    std::vector<int> polylines;  // point counts
+    int pole_grids = 0;
+    int directions = 0;
+};
+Drawn drawn;
+
+TEST_F(XfmObjectTest, TheObjectDrawsThroughTheInstalledHooksOnly) {
+    XFM_s* object = edit(XSPL_c, face);
+    methods(object).redisplay(object);  // nothing installed: nothing drawn, nothing fails
+    XFM_BS_set_display_polyline_fn([](int count, const double*) {
+        drawn.polylines.push_back(count);
+        return 0;
+    });
+    BS_set_display_poles_fn([](Norvik::BS*, int) { ++drawn.pole_grids; });
+    XFM_BS_set_display_direction_fn([](BSURF_DATA*, double, double, const char*, const char*) { ++drawn.directions; });
+    methods(object).redisplay(object);
+    EXPECT_EQ(drawn.polylines, (std::vector<int>{4, 4, 4, 4, 4}));  // a row of 4 poles, 5 rows
+    EXPECT_EQ(drawn.pole_grids, 1);
+    hx::xfm::select_poles(object, {0, 7});
+    methods(object).show_polygon_arrows(object);
+    EXPECT_EQ(drawn.directions, 2);
+    XFM_s* line = edit(XCPL_c, curve);
+    methods(line).redisplay(line);
+    EXPECT_EQ(drawn.polylines.back(), 3);
+    EXPECT_EQ(drawn.pole_grids, 1);  // a curve has no pole grid
 }
 
 TEST_F(XfmObjectTest, AModeZeroMoveOfTwoPolesIsUndoneAndRedone) {
