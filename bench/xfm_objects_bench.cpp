@@ -42,6 +42,9 @@ XFM_s* fresh_edit_object(int n) {
 
 void BM_XfmShowHandles(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    // Once untimed, so the first timed run does not pay for cold memory.
+    XFM_s* warm = fresh_edit_object(n);
+    XFM_ask_methods(warm)->start(warm);
     for (auto _ : state) {
         state.PauseTiming();
         XFM_s* object = fresh_edit_object(n);

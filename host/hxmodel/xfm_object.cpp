@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 #include "hxcore/error.h"
@@ -58,6 +59,7 @@ struct Edit {
     std::vector<XFM_PNT_s*> points;
     std::vector<XFM_PLINE_s*> rows;
     std::vector<XFM_LN_s*> lines;
+    std::set<int> selected;  // the selected poles, so a move never walks every handle
     bool active = true, modified = false, changed_since_status = false, show_changed = true, dependent = false,
          micro = false, along_polygon = false, slope_handles = false, drag_feedback = false, insert_knot = false,
          started = false, committed = false, ended = false;
@@ -264,6 +266,7 @@ void build_handles(XFM_s* object, Edit& e) {
             live.points.clear();
             live.rows.clear();
             live.lines.clear();
+            live.selected.clear();
         }
     });
 }
@@ -286,6 +289,8 @@ void erase_handles(const XFM_s* object, Edit& e) {
             live.points = points;
             live.rows = rows;
             live.lines = lines;
+            for (auto* h : points)
+                if (reg().handles[h].selected) live.selected.insert(reg().handles[h].index);
         }
     });
     // One by one: a display object's children are found by walking them all.
@@ -299,6 +304,7 @@ void erase_handles(const XFM_s* object, Edit& e) {
     drop(e.points);
     drop(e.rows);
     drop_handles(e.lines);
+    e.selected.clear();
     DISP_OBJ_delete_objects(e.root, false, false);
     e.root = NULL_TAG;
 }
@@ -321,12 +327,7 @@ void refresh_handles(Edit& e, const std::vector<int>& poles) {
         }
 }
 
-std::vector<int> selected_poles(const Edit& e) {
-    std::vector<int> out;
-    for (auto* h : e.points)
-        if (reg().handles[h].selected) out.push_back(reg().handles[h].index);
-    return out;
-}
+std::vector<int> selected_poles(const Edit& e) { return {e.selected.begin(), e.selected.end()}; }
 
 // Draws the object through the hooks the application installed (nothing
 // when none is): a surface's pole grid, and every row of the control polygon.
@@ -839,7 +840,11 @@ const XFM_methods_s kMethods = {
         MethodCall c("unselect_all_poles", o, nullptr);
         if (c.programmed()) return c.result<int>(0);
         if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
-        for (auto* h : c.edit->points) reg().handles[h].selected = reg().handles[h].preselected = false;
+        for (int k : c.edit->selected) {
+            Handle& h = reg().handles[c.edit->points[static_cast<std::size_t>(k)]];
+            h.selected = h.preselected = false;
+        }
+        c.edit->selected.clear();
         for (auto* h : c.edit->rows) reg().handles[h].selected = false;
         return 0;
     },
@@ -1050,7 +1055,18 @@ int handle_flag(const char* function, const void* h, HandleKind kind, logical on
 }
 }  // namespace
 
-int XFM_PNT_select(XFM_PNT_s* h, logical select) { return handle_flag(__func__, h, HandleKind::point, select, &Handle::selected); }
+int XFM_PNT_select(XFM_PNT_s* h, logical select) {
+    const int s = handle_flag(__func__, h, HandleKind::point, select, &Handle::selected);
+    if (s == 0)
+        if (const Handle* state = handle_of(h, HandleKind::point)) {
+            Edit* e = edit_of(state->owner);
+            if (select)
+                e->selected.insert(state->index);
+            else
+                e->selected.erase(state->index);
+        }
+    return s;
+}
 int XFM_PNT_highlight(XFM_PNT_s* h, logical on) { return handle_flag(__func__, h, HandleKind::point, on, &Handle::highlighted); }
 int XFM_PNT_show_arrows(XFM_PNT_s* h, logical on) { return handle_flag(__func__, h, HandleKind::point, on, &Handle::arrows); }
 int XFM_PNT_set_enlarged(XFM_PNT_s* h, logical on) { return handle_flag(__func__, h, HandleKind::point, on, &Handle::enlarged); }
