@@ -475,16 +475,16 @@ int set_status(int* status, int value) {
 
 // The moves: every selected pole by the descriptor (move, falloff and
 // proportional moves alike), or so that the dragged pole lands on `point`.
-int do_move(const char* method, XFM_s* object, const TRASNF_DESCRIPTOR_s* d, const double* point, int* status,
-            std::vector<std::string> fields = {}) {
+int do_move(const char* method, XFM_s* object, const TRASNF_DESCRIPTOR_s* d, bool to_point, const double* point,
+            int* status, std::vector<std::string> fields = {}) {
     MethodCall call(method, object, d, std::move(fields));
     if (call.programmed()) return set_status(status, call.result<int>(0));
     if (call.edit == nullptr) return set_status(status, XFM_ERR_NOT_OBJECT);
-    if (d == nullptr) return set_status(status, XFM_ERR_NO_DESCRIPTOR);
+    if (d == nullptr || (to_point && point == nullptr)) return set_status(status, XFM_ERR_NO_DESCRIPTOR);
     Edit& e = *call.edit;
     const std::vector<int> poles = selected_poles(e);
     Step step;
-    if (point != nullptr) {
+    if (to_point) {
         if (d->pole_index < 0 || d->pole_index >= counts_of(e.entity).total()) return set_status(status, XFM_ERR_BAD_POLE);
         const Vec delta = sub(vec(point), pole_at(e.entity, d->pole_index));
         for (int k : poles) step.poles.push_back(k), step.before.push_back(pole_at(e.entity, k)),
@@ -724,7 +724,7 @@ const XFM_methods_s kMethods = {
         build_handles(o, *c.edit);
         return 0;
     },
-    [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, int, int* status) { return do_move("move", o, d, nullptr, status); },
+    [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, int, int* status) { return do_move("move", o, d, false, nullptr, status); },
     [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, int, int* status) {
         MethodCall c("end_falloff_move", o, d);
         return set_status(status, c.programmed() ? c.result<int>(0) : c.edit ? 0 : XFM_ERR_NOT_OBJECT);
@@ -741,11 +741,11 @@ const XFM_methods_s kMethods = {
         return set_status(status, note("prepare_proportional", o, d));
     },
     [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, const XFM_prop_data_s* prop, int* status) {
-        return do_move("move_proportional", o, d, nullptr, status,
+        return do_move("move_proportional", o, d, false, nullptr, status,
                        {"prop_value=" + real(prop ? prop->falloff_value[0] : 0.0)});
     },
     [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, double falloff, logical micro, int* status) {
-        return do_move("move_falloff", o, d, nullptr, status, {"falloff=" + real(falloff), "micro=" + b(micro)});
+        return do_move("move_falloff", o, d, false, nullptr, status, {"falloff=" + real(falloff), "micro=" + b(micro)});
     },
     [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, double falloff, logical micro, int* status) {
         return set_status(status, note("begin_falloff", o, d, {"falloff=" + real(falloff), "micro=" + b(micro)}));
@@ -793,7 +793,7 @@ const XFM_methods_s kMethods = {
     },
     [](XFM_s* o, logical flag) { return note("prepare_update", o, nullptr, {"flag=" + b(flag)}); },
     [](XFM_s* o, const TRASNF_DESCRIPTOR_s* d, const double point[3], int* status) {
-        return do_move("move_to_point", o, d, point, status, {"point=" + (point ? triple(point) : std::string("null"))});
+        return do_move("move_to_point", o, d, true, point, status, {"point=" + (point ? triple(point) : std::string("null"))});
     },
     [](XFM_s* o) -> int {
         // One arrow per selected pole and direction, toward the next pole.

@@ -19,6 +19,7 @@
 #include "hxmodel/bs_face_edit.h"
 #include "hxmodel/xfm_object.h"
 #include "hxmodelgeom/skin_profile.h"
+#include "hxpartdoc/context_callbacks.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
 #include "standin/journal.h"
@@ -210,6 +211,49 @@ TEST_F(XfmObjectTest, HandlesFollowUndoOfTheirShowingAndErasing) {
     EXPECT_EQ(XFM_PNT_ask_owner(first), object);
 }
 
+// What a callback run after an undo's rollback finds of the edit object.
+struct AfterUndo {
+    XFM_s* object = nullptr;
+    int counts[2] = {0, 0};
+    int handles = 0, selected = 0;
+    double z = -1;
+};
+
+int look_after_undo(int, void* client) {
+    auto* seen = static_cast<AfterUndo*>(client);
+    const XFM_methods_s& m = *XFM_ask_methods(seen->object);
+    m.prepare_update(seen->object, true);
+    m.ask_pole_counts(seen->object, seen->counts);
+    XFM_PNT_s** handles = m.ask_pole_handles(seen->object);
+    for (int k = 0; handles && k < seen->counts[0] * seen->counts[1]; ++k) {
+        ++seen->handles;
+        seen->selected += XFM_PNT_is_selected(handles[k]) ? 1 : 0;
+    }
+    double at[3];
+    if (handles && XFM_PNT_ask_position(handles[5], at) == 0) seen->z = at[2];
+    m.redisplay(seen->object);
+    return 0;
+}
+
+TEST_F(XfmObjectTest, AnUndoCallbackFindsTheHandlesAndTheirSelection) {
+    AfterUndo seen;
+    seen.object = edit(XSPL_c, face);
+    hx::xfm::select_poles(seen.object, {5, 6});
+    int id = 0;
+    ASSERT_EQ(UNDO_QJ_register_misc_cb(3, -2, 2, look_after_undo, &seen, &id), 0);
+    const int mark = UNDO_QJ_set_mark(1, "R-Odid");
+    const TRASNF_DESCRIPTOR_s d = descriptor(0, {0, 0, 1}, 1.0);
+    int status = 0;
+    methods(seen.object).move(seen.object, &d, 0, &status);
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, "R-Odid"), 0);
+    UNDO_QJ_unregister_misc_cb(id);
+    EXPECT_EQ(seen.counts[0], 4);
+    EXPECT_EQ(seen.counts[1], 5);
+    EXPECT_EQ(seen.handles, 20);
+    EXPECT_EQ(seen.selected, 2);
+    EXPECT_EQ(seen.z, 0.0);  // the pole and its handle are back when the callback runs
+}
+
 TEST_F(XfmObjectTest, CancelAfterAMoveOnACurveRestoresItsPoints) {
     XFM_s* object = edit(XCPL_c, curve);
     const int session_mark = UNDO_QJ_set_mark(1, "R-Odid");
@@ -277,6 +321,8 @@ TEST_F(XfmObjectTest, BadInputIsRefusedWithACodeAndMovesNothing) {
     methods(object).move_to_point(object, &to, point, &status);
     EXPECT_EQ(status, XFM_ERR_BAD_POLE);
     methods(object).move(object, nullptr, 0, &status);
+    EXPECT_EQ(status, XFM_ERR_NO_DESCRIPTOR);
+    methods(object).move_to_point(object, &to, nullptr, &status);
     EXPECT_EQ(status, XFM_ERR_NO_DESCRIPTOR);
     double normal[3];
     EXPECT_EQ(methods(object).write_normal(object, 20, normal, NULL_TAG), XFM_ERR_BAD_POLE);
