@@ -172,22 +172,25 @@ void write_poles(Edit& e, const std::vector<int>& poles, const std::vector<Vec>&
     }
 }
 
-// Applies a step and logs it: undo puts the poles back and offers the step for redo.
+// Applies a step and logs it: undo puts the poles back, moves their handles
+// and offers the step for redo. Logged before the poles change, so that on
+// undo a curve's own log has put its points back when the handles follow.
 void apply_step(XFM_s* object, Edit& e, Step step, bool from_redo) {
+    const bool face = hx::geom::face_surface(e.entity) != nullptr;
+    hx::undo::log_change("xfm move", [object, step, face] {
+        Edit* live = edit_of(object);
+        if (live == nullptr) return;
+        if (face) write_poles(*live, step.poles, step.before);
+        refresh_handles(*live, step.poles);
+        live->redo.push_back(step);
+        live->changed_since_status = true;
+    });
     write_poles(e, step.poles, step.after);
     refresh_handles(e, step.poles);
     e.modified = e.changed_since_status = true;
     if (!from_redo) e.redo.clear();
     hx::journal().add_event("xfm.moved", std::vector<std::string>{std::to_string(OM_ask_object_tag(om(object))),
                                                                    std::to_string(step.poles.size())});
-    const bool face = hx::geom::face_surface(e.entity) != nullptr;
-    hx::undo::log_change("xfm move", [object, step = std::move(step), face] {
-        Edit* live = edit_of(object);
-        if (live == nullptr) return;
-        if (face) write_poles(*live, step.poles, step.before);  // a curve's points come back through its own log
-        live->redo.push_back(step);
-        live->changed_since_status = true;
-    });
 }
 
 // --- handles -------------------------------------------------------------------
@@ -241,8 +244,10 @@ T* new_handle(Norvik::OM::ClassId cls, Handle h, int kind, int subkind, const DI
     return reinterpret_cast<T*>(object);
 }
 
+// The handles, like their edit object, are host state outside undo.
 void build_handles(XFM_s* object, Edit& e) {
     if (e.root != NULL_TAG) return;
+    hx::undo::Untracked outside_undo;
     if (reg().display_owner == 0) reg().display_owner = DISP_OBJ_allocate_owner();
     DISP_OBJ_object_attr_s a{};
     a.mask = DISP_OBJ_ATTR_APPL_DATA;
@@ -258,20 +263,10 @@ void build_handles(XFM_s* object, Edit& e) {
     for (int r = 0; r < std::max(n.nv, 1); ++r)
         e.rows.push_back(new_handle<XFM_PLINE_s>(XFM_PLINE_c, {HandleKind::polyline, object, r, -1},
                                                  XFM_DISP_POLYLINE_KIND, 0, row_geometry(e, r), e.root));
-    // Undo of the step takes the handles' objects and displays away: forget them too.
-    hx::undo::log_change("xfm handles shown", [object] {
-        if (auto it = reg().edits.find(object); it != reg().edits.end()) {
-            Edit& live = it->second;
-            live.root = NULL_TAG;
-            live.points.clear();
-            live.rows.clear();
-            live.lines.clear();
-            live.selected.clear();
-        }
-    });
 }
 
 void drop_handles(std::vector<XFM_LN_s*>& list) {
+    hx::undo::Untracked outside_undo;
     for (auto* h : list) {
         DISP_OBJ_delete_objects(reg().handles[h].display, false, false);
         OM_delete_object(om(h));
@@ -279,20 +274,9 @@ void drop_handles(std::vector<XFM_LN_s*>& list) {
     list.clear();
 }
 
-void erase_handles(const XFM_s* object, Edit& e) {
+void erase_handles(Edit& e) {
     if (e.root == NULL_TAG) return;
-    // Undo of the step brings the handles back: so does their list.
-    hx::undo::log_change("xfm handles erased", [object, root = e.root, points = e.points, rows = e.rows, lines = e.lines] {
-        if (auto it = reg().edits.find(object); it != reg().edits.end()) {
-            Edit& live = it->second;
-            live.root = root;
-            live.points = points;
-            live.rows = rows;
-            live.lines = lines;
-            for (auto* h : points)
-                if (reg().handles[h].selected) live.selected.insert(reg().handles[h].index);
-        }
-    });
+    hx::undo::Untracked outside_undo;
     // One by one: a display object's children are found by walking them all.
     auto drop = [](auto& list) {
         for (auto* h : list) {
@@ -311,7 +295,8 @@ void erase_handles(const XFM_s* object, Edit& e) {
 
 // Moves the handles of the poles (and their rows) to where the poles are now.
 void refresh_handles(Edit& e, const std::vector<int>& poles) {
-    if (e.root == NULL_TAG || hx::undo::restoring()) return;
+    if (e.root == NULL_TAG) return;
+    hx::undo::Untracked outside_undo;
     const Counts n = counts_of(e.entity);
     std::vector<char> rows(static_cast<std::size_t>(std::max(n.nv, 1)), 0);
     for (int k : poles) {
@@ -690,7 +675,7 @@ const XFM_methods_s kMethods = {
         c.edit->geometry = geometry;
         // The poles may have changed in number: show them afresh.
         if (c.edit->root != NULL_TAG && static_cast<int>(c.edit->points.size()) != counts_of(c.edit->entity).total()) {
-            erase_handles(o, *c.edit);
+            erase_handles(*c.edit);
             build_handles(o, *c.edit);
         } else {
             std::vector<int> all(c.edit->points.size());
@@ -804,6 +789,7 @@ const XFM_methods_s kMethods = {
         drop_handles(e.lines);
         if (e.root == NULL_TAG) return 0;
         const Counts n = counts_of(e.entity);
+        hx::undo::Untracked outside_undo;
         // A surface's parameter directions at each selected pole, through the installed hook.
         if (XFM_display_direction_fn_t directions = hx::xfm::installed().display_direction; directions && n.nv > 0)
             for (int k : selected_poles(e))
@@ -852,7 +838,7 @@ const XFM_methods_s kMethods = {
         MethodCall c("erase", o, nullptr);
         if (c.programmed()) return c.result<int>(0);
         if (c.edit == nullptr) return XFM_ERR_NOT_OBJECT;
-        erase_handles(o, *c.edit);
+        erase_handles(*c.edit);
         return 0;
     },
     [](XFM_s* o, const double window[4]) -> int {
@@ -976,6 +962,8 @@ Norvik::OM::Object* create_edit(Norvik::OM::ClassId cls, void* context) {
         hx::journal().add_event("xfm.refused", std::vector<std::string>{OM_ask_class_name(cls), std::to_string(entity)});
         return nullptr;
     }
+    // An edit object lives until the command ends it, whatever the user undoes meanwhile.
+    hx::undo::Untracked outside_undo;
     Norvik::OM::Object* object = OM_create_object(cls);
     auto* xfm = reinterpret_cast<XFM_s*>(object);
     Edit e;

@@ -190,25 +190,31 @@ TEST_F(XfmObjectTest, AModeZeroMoveOfTwoPolesIsUndoneAndRedone) {
     EXPECT_EQ(methods(object).redo(object), 1);
 }
 
-TEST_F(XfmObjectTest, HandlesFollowUndoOfTheirShowingAndErasing) {
-    XFM_create_s data{face, 0, nullptr};
-    auto* object = reinterpret_cast<XFM_s*>(OM_ask_class_descriptor(XSPL_c)->create(XSPL_c, &data));
-    const int before_start = UNDO_QJ_set_mark(1, "start");
-    methods(object).start(object);
-    ASSERT_NE(methods(object).ask_pole_handles(object), nullptr);
-    ASSERT_EQ(UNDO_QJ_undo_to_mark(before_start, "start"), 0);
-    // The handles' objects went with the step: the object offers none, and shows them afresh.
-    EXPECT_EQ(methods(object).ask_pole_handles(object), nullptr);
-    EXPECT_EQ(hx::xfm::select_poles(object, {0}), XFM_ERR_NOT_OBJECT);
-    methods(object).show(object);
-    XFM_PNT_s* first = methods(object).ask_pole_handles(object)[0];
+TEST_F(XfmObjectTest, EditObjectsAndTheirHandlesOutliveUndo) {
+    // The commands set their session mark first and pick the objects afterwards.
+    const int session_mark = UNDO_QJ_set_mark(1, "R-Odid");
+    XFM_s* object = edit(XSPL_c, face);
+    hx::xfm::select_poles(object, {5});
+    const TRASNF_DESCRIPTOR_s d = descriptor(0, {0, 0, 1}, 4.0);
+    int status = 0;
+    methods(object).move(object, &d, 0, &status);
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(session_mark, "R-Odid"), 0);
+    // Only the move went back: the object, its handles and their selection stay.
+    ASSERT_NE(XFM_ask_methods(object), nullptr);
+    XFM_PNT_s** handles = methods(object).ask_pole_handles(object);
+    ASSERT_NE(handles, nullptr);
+    EXPECT_TRUE(XFM_PNT_is_selected(handles[5]));
+    EXPECT_EQ(pole(face, 1, 1)[2], 0.0);
+    DISP_OBJ_object_attr_s shown{};
+    ASSERT_EQ(DISP_OBJ_ask_object_attr(XFM_PNT_ask_display(handles[5]), &shown), 0);
+    EXPECT_EQ(shown.geometry.points[0][2], 0.0);  // the handle is drawn where its pole is again
+    EXPECT_EQ(methods(object).commit(object), 0);
+    // Erasing is not undone either.
     const int before_erase = UNDO_QJ_set_mark(1, "erase");
     methods(object).erase(object);
-    EXPECT_EQ(XFM_PNT_ask_owner(first), nullptr);
     ASSERT_EQ(UNDO_QJ_undo_to_mark(before_erase, "erase"), 0);
-    ASSERT_NE(methods(object).ask_pole_handles(object), nullptr);
-    EXPECT_EQ(methods(object).ask_pole_handles(object)[0], first);
-    EXPECT_EQ(XFM_PNT_ask_owner(first), object);
+    EXPECT_EQ(methods(object).ask_pole_handles(object), nullptr);
+    EXPECT_EQ(XFM_PNT_ask_owner(handles[0]), nullptr);
 }
 
 // What a callback run after an undo's rollback finds of the edit object.
@@ -255,8 +261,8 @@ TEST_F(XfmObjectTest, AnUndoCallbackFindsTheHandlesAndTheirSelection) {
 }
 
 TEST_F(XfmObjectTest, CancelAfterAMoveOnACurveRestoresItsPoints) {
-    XFM_s* object = edit(XCPL_c, curve);
     const int session_mark = UNDO_QJ_set_mark(1, "R-Odid");
+    XFM_s* object = edit(XCPL_c, curve);
     ASSERT_EQ(hx::xfm::select_poles(object, {2}), 0);
     TRASNF_DESCRIPTOR_s d = descriptor(1, {0, 0, 0}, 1.0);
     d.matrix[8] = 1.0;  // the XY plane: the drag's Z part is dropped
