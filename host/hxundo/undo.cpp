@@ -32,6 +32,7 @@ struct UndoState {
     std::vector<Mark> marks;  // oldest first
     int next_id = 1;
     bool restoring = false;
+    int untracked = 0;  // depth of Untracked scopes
     bool redo_enabled = true;
     unsigned long step_serial = 1;  // a new step starts at each mark set and each undo
     // Fixture baseline and expectations.
@@ -354,8 +355,8 @@ namespace hx::undo {
 void log_change(std::string what, std::function<void()> revert, std::function<void()> forget) {
     auto& s = state();
     if (s.restoring) return;
-    if (s.marks.empty()) {
-        // No mark can reach this change: it is final at once.
+    if (s.marks.empty() || s.untracked > 0) {
+        // No mark can reach this change (or it is host state outside undo): it is final at once.
         if (forget) forget();
         return;
     }
@@ -363,6 +364,9 @@ void log_change(std::string what, std::function<void()> revert, std::function<vo
 }
 
 bool restoring() { return state().restoring; }
+
+Untracked::Untracked() { ++state().untracked; }
+Untracked::~Untracked() { --state().untracked; }
 
 bool redo_enabled() { return state().redo_enabled; }
 

@@ -19,6 +19,17 @@ void log_change(std::string what, std::function<void()> revert, std::function<vo
 // True while an undo runs revert functions: services do not log then.
 bool restoring();
 
+// While one lives, changes are final at once: host state that lies outside
+// undo (the free-form commands' edit objects and their handles) is made and
+// changed in such a scope.
+class Untracked {
+public:
+    Untracked();
+    ~Untracked();
+    Untracked(const Untracked&) = delete;
+    Untracked& operator=(const Untracked&) = delete;
+};
+
 struct MarkInfo {
     int id;
     int visibility;

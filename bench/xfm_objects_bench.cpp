@@ -1,0 +1,82 @@
+// Free-form edit objects at the sizes designers reach: showing the handles
+// of an N x N-pole surface (one point handle per pole, one polyline per row),
+// and one mode-0 move of the selected poles per drag event, with up to 1,000
+// of 224 x 224 poles selected. Goal: both grow linearly (handles with the
+// poles, a move with the selected poles, not with the surface).
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench_support.h"
+#include "hxmodel/bs_face_edit.h"
+#include "hxmodel/xfm_object.h"
+#include "hxpartdoc/part.h"
+#include "standin/host_state.h"
+
+namespace {
+
+constexpr tag_t kFace = 4343;
+
+void init_schemas() {
+    for (auto init : {BC_init_schema, BCA_init_schema, BS_init_schema, BSA_init_schema, XFM_init_schema,
+                      XCPL_init_schema, XCPT_init_schema, XSPL_init_schema, XSPT_init_schema, XFM_PNT_init_schema,
+                      XFM_PLINE_init_schema, XFM_DLG_init_schema, LCH_init_schema, XFM_LN_init_schema})
+        init();
+}
+
+// A fresh host with an edit object on an n x n-pole face, not started yet.
+XFM_s* fresh_edit_object(int n) {
+    hx::reset_host();
+    hx::part::set_work_part(hx::part::create_part("bench.prt"));
+    init_schemas();
+    std::vector<double> poles;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) poles.insert(poles.end(), {double(i), double(j), 0.0, 1.0});
+    BSURF_DATA* s = nullptr;
+    BSURF_create(n, n, 4, 4, nullptr, nullptr, poles.data(), false, false, &s);
+    hx::geom::bind_face_surface(kFace, s);
+    ev4350(s);
+    XFM_create_s data{kFace, 0, nullptr};
+    return reinterpret_cast<XFM_s*>(OM_ask_class_descriptor(XSPL_c)->create(XSPL_c, &data));
+}
+
+void BM_XfmShowHandles(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    // Once untimed, so the first timed run does not pay for cold memory.
+    XFM_s* warm = fresh_edit_object(n);
+    XFM_ask_methods(warm)->start(warm);
+    for (auto _ : state) {
+        state.PauseTiming();
+        XFM_s* object = fresh_edit_object(n);
+        hx::journal().clear();
+        state.ResumeTiming();
+        XFM_ask_methods(object)->start(object);
+        brevel::bench::report_host_calls(state);
+    }
+    state.SetComplexityN(static_cast<benchmark::IterationCount>(n) * n);
+}
+BENCHMARK(BM_XfmShowHandles)->Arg(50)->Arg(100)->Arg(224)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_XfmMoveSelectedPoles(benchmark::State& state) {
+    const int selected = static_cast<int>(state.range(0));
+    XFM_s* object = fresh_edit_object(224);
+    XFM_ask_methods(object)->start(object);
+    std::vector<int> poles;
+    for (int k = 0; k < selected; ++k) poles.push_back(k * 37 % (224 * 224));
+    hx::xfm::select_poles(object, poles);
+    TRASNF_DESCRIPTOR_s d{};
+    d.direction[2] = 1.0;
+    d.value = 0.01;
+    d.pole_index = d.anchor_pole = -1;
+    hx::journal().clear();
+    int status = 0;
+    for (auto _ : state) {
+        XFM_ask_methods(object)->move(object, &d, 0, &status);
+        benchmark::DoNotOptimize(status);
+        brevel::bench::report_host_calls(state);
+    }
+    state.SetComplexityN(selected);
+}
+BENCHMARK(BM_XfmMoveSelectedPoles)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+
+}  // namespace
