@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hxcore/sm.h"
+#include "hxfeature/frec_query.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ char* name_without_time_stamp(FEATURE_RECORD_p_t frec) {
 
 char* FREC_ask_type_text(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
-    if (call.programmed() || frec == nullptr) return nullptr;
-    return name_without_time_stamp(frec);
+    if (call.programmed() || hx::feature::live(frec) == nullptr) return nullptr;
+    // A feature given a type of its own (feature-flags type=NAME) answers it.
+    const std::string type = hx::feature::flags(frec->Tag()).type;
+    return type.empty() ? name_without_time_stamp(frec) : SM_string_copy(type.c_str());
 }

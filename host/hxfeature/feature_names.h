@@ -6,5 +6,6 @@
 #include "hxfeature/feature_data.h"  // get_proper_feature_name
 
 // The feature's type text ("DATUM_PLANE", ...), from the host allocator
-// (SM_free); null for no feature. The stand-in's features are named by type.
+// (SM_free); null for no feature. A feature given a type name
+// (hx::feature::set_flags) answers it, any other its name.
 char* FREC_ask_type_text(FEATURE_RECORD_p_t frec);

@@ -12,6 +12,7 @@
 #include "hxentity/entity.h"
 #include "hxfeature/eref.h"
 #include "hxfeature/frec_record.h"
+#include "hxfeature/frec_relations.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -176,9 +177,8 @@ bool delete_feature(tag_t feature) {
 }
 
 bool set_suppressed(tag_t feature, bool suppressed) {
-    Norvik::FEATURE_RECORD* f = record(feature);
-    if (f == nullptr) return false;
-    RecordAccess::set_suppressed(*f, suppressed);
+    if (record(feature) == nullptr) return false;
+    set_suppress_reason(feature, SUP_FLAG_MANUAL, suppressed);
     return true;
 }
 

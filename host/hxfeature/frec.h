@@ -78,6 +78,11 @@ extern OM::ClassId BREP_PARMSClassId;
 
 using FEATURE_RECORD_p_t = Norvik::FEATURE_RECORD*;
 
+#ifdef BREVEL_EARLIER_RELEASE
+// The earlier release names the same record as a plain struct.
+using FEATURE_RECORD_s = Norvik::FEATURE_RECORD;
+#endif
+
 inline constexpr int FREC_ERR_NO_FEATURE = 1080001;
 inline constexpr int FREC_ERR_NOT_A_SHEET = 1;  // the code FLIPNORMAL_construct answers for a solid
 inline constexpr int FREC_ERR_NO_BODY = 1080002;
@@ -179,6 +184,8 @@ struct FeatureSpec {
 // that is not a feature-parameters class.
 tag_t create_feature(tag_t part, FeatureSpec spec);
 bool delete_feature(tag_t feature);
+// Suppresses the feature as the user does (or takes that back); its other
+// reasons of suppression stay (hxfeature/frec_relations.h).
 bool set_suppressed(tag_t feature, bool suppressed);
 // The live feature record of a tag, or null.
 Norvik::FEATURE_RECORD* record(tag_t feature);

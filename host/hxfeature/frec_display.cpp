@@ -9,6 +9,7 @@
 #include "hxentity/kernel_groups.h"
 #include "hxentity/kernel_interface.h"
 #include "hxfeature/frec_query.h"
+#include "hxmodel/iset.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/session.h"
@@ -78,13 +79,14 @@ logical SUP_ask_suppress_frec(FEATURE_RECORD_p_t frec) {
 logical ISET_is_an_initial_master_frec(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<logical>();
-    return display_of(frec).initial_master;
+    return display_of(frec).initial_master || ISET_is_a_master_frec(frec);
 }
 
 logical ISET_is_an_iset_frec(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<logical>();
-    return display_of(frec).iset;
+    Norvik::FEATURE_RECORD* f = hx::feature::live(frec);
+    return display_of(frec).iset || (f && hx::iset::find_array(f->Tag()) != nullptr);
 }
 
 logical FMA_without_keld_tag(FEATURE_RECORD_p_t frec) {

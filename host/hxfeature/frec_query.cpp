@@ -7,6 +7,7 @@
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxfeature/face_history.h"
+#include "hxfeature/frec_relations.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -65,7 +66,6 @@ const hx::feature::ParmsClassTable popup_parms_classes{popup_parms_rows};
 
 struct FlagState {
     hx::model::LoggedTable<hx::feature::Flags> flags;
-    hx::model::LoggedTable<std::vector<tag_t>> group_members;
 };
 
 FlagState& state() {
@@ -75,7 +75,6 @@ FlagState& state() {
 
 const hx::StateRegistrar reset_flags{"feature flags", [] {
     state().flags.clear();
-    state().group_members.clear();
 }};
 
 bool exists(FEATURE_RECORD_p_t frec) { return frec != nullptr && hx::feature::record(frec->Tag()) == frec; }
@@ -98,7 +97,8 @@ int FSET_ask_members_of_set(FEATURE_RECORD_p_t group, int* count, tag_t** member
     *count = 0;
     *members = nullptr;
     if (!exists(group) || !FREC_parms_is_a(hx::feature::parms_of(group->Tag()), Norvik::FSET_parmsClassId)) return 1;
-    const std::vector<tag_t>* list = state().group_members.find(group->Tag());
+    const hx::feature::Group* g = hx::feature::group_of(group->Tag());
+    const std::vector<tag_t>* list = g ? &g->members : nullptr;
     if (list == nullptr || list->empty()) return 0;
     *members = static_cast<tag_t*>(SM_alloc(list->size() * sizeof(tag_t)));
     if (*members == nullptr) return 1;
@@ -135,8 +135,6 @@ logical FREC_is_a_meta_frec(FEATURE_RECORD_p_t frec) {
     return frec && hx::feature::is_meta(frec->Tag());
 }
 logical FREC_is_valid_to_make_current_feature(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
-logical FREC_is_browseable_with_insert_mode(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
-logical FREC_can_be_copied(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
 logical FREC_has_info_diagnostics(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
 logical BOOLEAN_is_boolean_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
 
@@ -177,11 +175,6 @@ tag_t FREC_ask_body_eid_p(FEATURE_RECORD_p_t frec) {
     return bodies.empty() ? NULL_TAG : bodies.front();
 }
 
-int FMI_invoke_ask_parents(FEATURE_RECORD_p_t frec, int option, Norvik::OM::Set* parents) {
-    hx::HostCall call(__func__, frec, option, parents);
-    return call.result<int>();
-}
-
 tag_t CM_ask_cm_part_of_tag(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<tag_t>();
@@ -209,7 +202,11 @@ FEATURE_RECORD_p_t frec_by_eid(tag_t entity) {
     return hx::feature::record(hx::feature::feature_of_object(entity));
 }
 
-logical SUP_is_insert_mode_suppressed_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+logical SUP_is_insert_mode_suppressed_frec(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    return exists(frec) && (SUP_ask_suppress_flag(frec) & SUP_FLAG_INSERT_MODE) != 0;
+}
 
 logical SUP_is_feature_actually_suppressed(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
@@ -220,7 +217,7 @@ logical SUP_is_feature_actually_suppressed(FEATURE_RECORD_p_t frec) {
 logical SUP_is_manual_suppressed_frec(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<logical>();
-    return suppressed(frec);
+    return exists(frec) && (SUP_ask_suppress_flag(frec) & SUP_FLAG_MANUAL) != 0;
 }
 
 logical SUP_is_valid_suppress_feature(FEATURE_RECORD_p_t frec) {
@@ -230,12 +227,6 @@ logical SUP_is_valid_suppress_feature(FEATURE_RECORD_p_t frec) {
 }
 
 namespace hx::feature {
-
-tag_t create_group(tag_t part, const std::string& name, std::vector<tag_t> members) {
-    tag_t group = create_feature(part, {Norvik::FSET_parmsClassId, name, {}});
-    if (group != NULL_TAG) state().group_members.put(group, std::move(members), "group members");
-    return group;
-}
 
 void set_flags(tag_t feature, Flags flags) { state().flags.put(feature, std::move(flags), "feature flags"); }
 
@@ -263,12 +254,4 @@ tag_t feature_of_object(tag_t object) {
 
 void FREC_set_added_yet(tag_t frec, logical added) { hx::recorded<void>(__func__, frec, added); }
 
-namespace {
-FEATURE_RECORD_p_t programmed_frec(const hx::HostCall& call) {
-    return call.programmed() ? hx::feature::record(call.result<tag_t>()) : nullptr;
-}
-}  // namespace
-
-FEATURE_RECORD_p_t CM_ask_redef_frec() { return programmed_frec(hx::HostCall(__func__)); }
-FEATURE_RECORD_p_t get_initial_master(FEATURE_RECORD_p_t frec) { return programmed_frec(hx::HostCall(__func__, frec)); }
 int CMP_ask_logged_by_strings(FEATURE_RECORD_p_t frec, int mode) { return hx::recorded<int>(__func__, frec, mode); }

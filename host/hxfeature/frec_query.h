@@ -66,9 +66,9 @@ FEATURE_RECORD_p_t FREC__ask_sketch_of_section(FEATURE_RECORD_p_t frec, logical 
 // The feature's first body, NULL_TAG for none.
 tag_t FREC_ask_body_eid(tag_t feature);
 tag_t FREC_ask_body_eid_p(FEATURE_RECORD_p_t frec);
-// Adds the feature's parents to the caller's object-manager set (option 1
-// also the parents the feature reaches through its references); answers 0.
-// The stand-in keeps no parents: the set stays as it was.
+// Adds the feature's declared parents (hx::feature::set_parents) to the
+// caller's object-manager set of feature records, those not in it yet;
+// option 1 also their parents, recursively. 0, or FREC_ERR_NO_FEATURE.
 int FMI_invoke_ask_parents(FEATURE_RECORD_p_t frec, int option, Norvik::OM::Set* parents);
 // The feature-model record of the part holding the object.
 tag_t CM_ask_cm_part_of_tag(tag_t object);
@@ -87,11 +87,10 @@ logical SUP_is_manual_suppressed_frec(FEATURE_RECORD_p_t frec);
 // The feature exists and is not suppressed.
 logical SUP_is_valid_suppress_feature(FEATURE_RECORD_p_t frec);
 
-// The feature the host is redefining, null for none. The stand-in answers
-// the feature whose tag a test programs.
+// The feature the host is redefining (CM_set_redef_frec), null for none.
 FEATURE_RECORD_p_t CM_ask_redef_frec();
-// The master an instance feature was first made from (the feature whose tag
-// a test programs), null for none.
+// The master an instance feature was first made from (the master of its
+// instance array), null for none.
 FEATURE_RECORD_p_t get_initial_master(FEATURE_RECORD_p_t frec);
 // Lets the host log the strings the feature is made by (recorded).
 int CMP_ask_logged_by_strings(FEATURE_RECORD_p_t frec, int mode);

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "hxentity/entity.h"
+#include "hxfeature/frec_query.h"
+#include "hxmodel/iset.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -37,6 +39,12 @@ const hx::hole::Hole* hole_of(Norvik::FEATURE_RECORD* frec) {
     return frec ? holes().find(FREC_ask_feature_tag(frec)) : nullptr;
 }
 
+// The tag of a live feature record, NULL_TAG for anything else.
+tag_t instance_tag(Norvik::FEATURE_RECORD* frec) {
+    Norvik::FEATURE_RECORD* f = hx::feature::live(frec);
+    return f ? f->Tag() : NULL_TAG;
+}
+
 }  // namespace
 
 short HOLE_ask_thru_kind(Norvik::FEATURE_RECORD* frec) {
@@ -66,7 +74,10 @@ int get_face_ref_data(tag_t face, int* face_type, double normal[3]) {
 }
 
 logical FREC_search_greater_time_stamp(tag_t face, int time_stamp) {
-    return hx::recorded<logical>(__func__, face, time_stamp);
+    hx::HostCall call(__func__, face, time_stamp);
+    if (call.programmed()) return call.result<logical>();
+    const tag_t feature = hx::feature::feature_of_object(face);
+    return feature != NULL_TAG && FREC_ask_time_stamp(hx::feature::record(feature)) > time_stamp;
 }
 
 int qm9008(tag_t face) { return hx::recorded<int>(__func__, face); }
@@ -107,18 +118,21 @@ int CM_misc_set_trim_fref_list(int state) {
 logical ISET_is_an_instance_frec(Norvik::FEATURE_RECORD* frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<logical>();
+    if (hx::iset::array_of(instance_tag(frec)) != NULL_TAG) return true;
     const auto* h = hole_of(frec);
     return h && h->initial_master != NULL_TAG;
 }
 
 Norvik::FEATURE_RECORD* ISET_ask_initial_master_of_ins(Norvik::FEATURE_RECORD* frec) {
     hx::HostCall call(__func__, frec);
+    if (const auto* a = hx::iset::find_array(hx::iset::array_of(instance_tag(frec)))) return hx::feature::record(a->master);
     const auto* h = hole_of(frec);
     return h ? FREC_ask_frec_of_tag(h->initial_master) : nullptr;
 }
 
 Norvik::FEATURE_RECORD* ISET_ask_master_of_instance(Norvik::FEATURE_RECORD* frec) {
     hx::HostCall call(__func__, frec);
+    if (const auto* a = hx::iset::find_array(hx::iset::array_of(instance_tag(frec)))) return hx::feature::record(a->master);
     const auto* h = hole_of(frec);
     return h ? FREC_ask_frec_of_tag(h->instance_master) : nullptr;
 }

@@ -17,7 +17,9 @@ tag_t RPO_ask_frec_link_face(Norvik::FEATURE_RECORD* frec);
 // A face's surface type (4001 planar, 4002 cylindrical) and its normal (a
 // cylinder: its axis).
 int get_face_ref_data(tag_t face, int* face_type, double normal[3]);
-// True when the face belongs to a feature newer than `time_stamp`.
+// True when the face belongs to a feature newer than `time_stamp` (the
+// newest feature on its body); its twin FREC_search_lower_time_stamp is in
+// hxfeature/frec_relations.h.
 logical FREC_search_greater_time_stamp(tag_t face, int time_stamp);
 // Releases a face reference.
 int qm9008(tag_t face);

@@ -7,6 +7,7 @@
 
 #include "hxcore/sm.h"
 #include "hxfeature/frec_query.h"
+#include "hxfeature/frec_relations.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodelcore/dimension.h"
 #include "hxpartdoc/part.h"
@@ -154,55 +155,20 @@ logical FSET_frec_is_a_member(FEATURE_RECORD_p_t frec) {
     return false;
 }
 
-logical FSET_frec_is_a_hidden_member(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+// A member of a hidden (embedded) group.
+logical FSET_frec_is_a_hidden_member(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    FEATURE_RECORD_p_t f = hx::feature::live(frec);
+    if (f == nullptr) return false;
+    for (tag_t g : hx::feature::groups_holding(f->Tag()))
+        if (hx::feature::group_of(g)->embedded) return true;
+    return false;
+}
 int FSET_IsValidSetHiddenFlag(FEATURE_RECORD_p_t group, logical hidden) {
     return hx::recorded<int>(__func__, group, hidden);
 }
 logical ACUT_is_acut_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
-// ISET_is_an_instance_frec and ISET_ask_initial_master_of_ins keep instance
-// state with the hole records (hole_edit.cpp).
-namespace {
-
-struct InstanceOf {
-    tag_t set = NULL_TAG;
-    tag_t master = NULL_TAG;
-};
-
-std::map<tag_t, InstanceOf>& instances() {
-    static std::map<tag_t, InstanceOf> m;
-    return m;
-}
-
-const hx::StateRegistrar reset_instances{"instance sets", [] { instances().clear(); }};
-
-const InstanceOf* instance_of(FEATURE_RECORD_p_t frec) {
-    const FEATURE_RECORD_p_t f = hx::feature::live(frec);
-    auto it = f ? instances().find(f->Tag()) : instances().end();
-    return it == instances().end() ? nullptr : &it->second;
-}
-
-FEATURE_RECORD_p_t record_or_null(tag_t tag) { return tag == NULL_TAG ? nullptr : hx::feature::record(tag); }
-
-}  // namespace
-
-FEATURE_RECORD_p_t ISET_ask_set_of_instance(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
-    const InstanceOf* of = instance_of(frec);
-    return of ? record_or_null(of->set) : nullptr;
-}
-
-FEATURE_RECORD_p_t ISET_ask_master_feature(FEATURE_RECORD_p_t set) {
-    hx::HostCall call(__func__, set);
-    const FEATURE_RECORD_p_t s = hx::feature::live(set);
-    if (s == nullptr) return nullptr;
-    for (const auto& [instance, of] : instances())
-        if (of.set == s->Tag() && of.master != NULL_TAG) return record_or_null(of.master);
-    return nullptr;
-}
-
-namespace hx::feature {
-void make_instance(tag_t instance, tag_t set, tag_t master) { instances()[instance] = {set, master}; }
-}  // namespace hx::feature
 logical BREP_is_a_brep_feature(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
 
 namespace Norvik::ModlFeature {

@@ -49,9 +49,10 @@ logical FSET_frec_is_a_hidden_member(FEATURE_RECORD_p_t frec);
 // 0 when the group's hidden flag may take `hidden`.
 int FSET_IsValidSetHiddenFlag(FEATURE_RECORD_p_t group, logical hidden);
 logical ACUT_is_acut_frec(FEATURE_RECORD_p_t frec);
-// Instances: whether a feature is an instance and its initial master (both
-// from the hole records, hole_edit.h); the instance set a feature belongs
-// to and the set's master feature (null when none; hx::feature::make_instance).
+// Instances: whether a feature is an instance and its initial master (from
+// the instance arrays, hxmodel/iset.h, else the hole records, hole_edit.h);
+// the instance set a feature belongs to and the set's master feature (null
+// when none; hx::iset::create_array, hx::feature::make_instance).
 logical ISET_is_an_instance_frec(FEATURE_RECORD_p_t frec);
 FEATURE_RECORD_p_t ISET_ask_initial_master_of_ins(FEATURE_RECORD_p_t frec);
 FEATURE_RECORD_p_t ISET_ask_set_of_instance(FEATURE_RECORD_p_t frec);
@@ -60,7 +61,7 @@ logical BREP_is_a_brep_feature(FEATURE_RECORD_p_t frec);
 
 namespace hx::feature {
 // Makes `instance` an instance of the set `set`, whose master is `master`
-// (NULL_TAG: none). Fixture data of the session.
+// (NULL_TAG: none), without making an array of a kind. Undoable.
 void make_instance(tag_t instance, tag_t set, tag_t master);
 }  // namespace hx::feature
 

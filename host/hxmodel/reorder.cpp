@@ -4,19 +4,44 @@
 #include "hxmodel/reorder.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "hxfeature/frec_query.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
 
 namespace {
 
+// Positions of the features of one part, rebuilt when any part changed:
+// sorting a part's features compares each pair in constant time.
+struct PositionIndex {
+    tag_t part = NULL_TAG;
+    std::uint64_t revision = 0;
+    bool built = false;
+    std::unordered_map<tag_t, long> positions;
+};
+
+PositionIndex& position_index() {
+    static PositionIndex index;
+    return index;
+}
+
+const hx::StateRegistrar reset_positions{"feature positions", [] { position_index() = PositionIndex{}; }};
+
 // Position of the feature in its part's order, -1 when it is in none.
 long position_of(FEATURE_RECORD_p_t frec) {
-    const auto* p = hx::part::find_part(hx::feature::part_of(frec));
+    const tag_t part = hx::feature::part_of(frec);
+    const auto* p = hx::part::find_part(part);
     if (p == nullptr) return -1;
-    auto it = std::find(p->features.begin(), p->features.end(), frec->Tag());
-    return it == p->features.end() ? -1 : it - p->features.begin();
+    PositionIndex& index = position_index();
+    if (!index.built || index.part != part || index.revision != hx::part::parts_revision()) {
+        index.positions.clear();
+        for (std::size_t i = 0; i < p->features.size(); ++i) index.positions[p->features[i]] = static_cast<long>(i);
+        index = PositionIndex{part, hx::part::parts_revision(), true, std::move(index.positions)};
+    }
+    auto it = index.positions.find(frec->Tag());
+    return it == index.positions.end() ? -1 : it->second;
 }
 
 }  // namespace
@@ -73,4 +98,11 @@ void CM_sort_node_list(FEATURE_RECORD_p_t* frecs, int count, int (*compare)(FEAT
 FEATURE_RECORD_p_t MOD_UI_ask_frec_of_disp_entity(tag_t object) {
     hx::HostCall call(__func__, object);
     return hx::feature::record(hx::feature::feature_of_object(object));
+}
+
+int ui_move_feature(Norvik::CM_LIST* features, int method, double* points, int* error) {
+    hx::HostCall call(__func__, features, method, points, error);
+    const int code = call.programmed() ? call.result<int>() : 0;
+    if (error) *error = code;
+    return code;
 }

@@ -112,6 +112,15 @@ int FMI_invoke_ask_exps(FEATURE_RECORD_p_t frec, int* count, tag_t** exps, char*
 namespace hx::rpo {
 void add_constraint(tag_t feature, Constraint constraint) { state().constraints[feature].push_back(constraint); }
 bool shown(tag_t feature) { return state().shown.count(feature) > 0; }
+std::vector<tag_t> features_driven_by(tag_t exp) {
+    std::vector<tag_t> found;
+    for (const auto& [feature, all] : state().expressions)
+        if (hx::feature::record(feature) &&
+            std::any_of(all.begin(), all.end(), [exp](const LabelledExp& l) { return l.exp == exp; }))
+            found.push_back(feature);
+    return found;
+}
+
 void set_expressions(tag_t feature, std::vector<LabelledExp> expressions) {
     state().expressions[feature] = std::move(expressions);
 }

@@ -63,4 +63,6 @@ struct LabelledExp {
     std::string label;
 };
 void set_expressions(tag_t feature, std::vector<LabelledExp> expressions);
+// The live features driven by the expression, in tag order.
+std::vector<tag_t> features_driven_by(tag_t exp);
 }  // namespace hx::rpo

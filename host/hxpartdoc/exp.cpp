@@ -1,6 +1,7 @@
 #include "hxpartdoc/exp.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include <set>
 
 #include "hxcore/sm.h"
+#include "hxfeature/frec_relations.h"
+#include "hxmodel/rpo.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -23,6 +26,7 @@ struct Expression {
     std::string formula;
     int unit_type = EXP_UNITLESS;
     bool constant = false;
+    hx::exp::Flags flags;
 };
 
 struct ExpState {
@@ -51,14 +55,52 @@ tag_t find_by_name(tag_t part, const std::string& name) {
     return NULL_TAG;
 }
 
+std::string trimmed(const std::string& s) {
+    auto b = s.find_first_not_of(" \t");
+    auto e = s.find_last_not_of(" \t");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+// A string formula is a text in double quotes (\" inside for a quote).
+bool is_string_formula(const std::string& formula) {
+    const std::string t = trimmed(formula);
+    return t.size() >= 2 && t.front() == '"' && t.back() == '"';
+}
+
+// The text of a string formula: a quoted literal, or the name of a string
+// expression of the part.
+int string_value_in(tag_t part, const std::string& formula, std::set<tag_t>& visiting, std::string* value) {
+    const std::string t = trimmed(formula);
+    if (is_string_formula(t)) {
+        std::string out;
+        for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+            if (t[i] == '\\' && i + 2 < t.size() && t[i + 1] == '"') ++i;
+            else if (t[i] == '"') return EXP_ERR_SYNTAX;
+            out += t[i];
+        }
+        if (value) *value = out;
+        return 0;
+    }
+    const tag_t ref = find_by_name(part, t);
+    if (ref == NULL_TAG) return hx::exp::is_valid_name(t) ? EXP_ERR_UNKNOWN_NAME : EXP_ERR_TYPE;
+    if (!is_string_formula(find(ref)->formula) && !hx::exp::is_valid_name(trimmed(find(ref)->formula))) return EXP_ERR_TYPE;
+    if (visiting.size() > static_cast<std::size_t>(hx::exp::kMaxDepth)) return EXP_ERR_TOO_DEEP;
+    if (!visiting.insert(ref).second) return EXP_ERR_CYCLE;
+    int status = string_value_in(part, find(ref)->formula, visiting, value);
+    visiting.erase(ref);
+    return status;
+}
+
 // Evaluates `formula` in `part`, resolving names through the part's
 // expressions. `visiting` holds the expressions being evaluated above this
 // one: meeting one again is a cycle.
 int evaluate_in(tag_t part, const std::string& formula, std::set<tag_t>& visiting, double* value) {
     if (visiting.size() > static_cast<std::size_t>(hx::exp::kMaxDepth)) return EXP_ERR_TOO_DEEP;
+    if (is_string_formula(formula)) return EXP_ERR_TYPE;
     hx::exp::Lookup lookup = [&](const std::string& name, double* v) -> int {
         tag_t ref = find_by_name(part, name);
         if (ref == NULL_TAG) return EXP_ERR_UNKNOWN_NAME;
+        if (is_string_formula(find(ref)->formula)) return EXP_ERR_TYPE;
         if (!visiting.insert(ref).second) return EXP_ERR_CYCLE;
         int status = evaluate_in(part, find(ref)->formula, visiting, v);
         visiting.erase(ref);
@@ -72,6 +114,13 @@ int value_of(const Expression& e, double* value) {
     return evaluate_in(e.part, e.formula, visiting, value);
 }
 
+// Whether the expression holds together: a number or a string that evaluates.
+int check(const Expression& e) {
+    std::set<tag_t> visiting{e.tag};
+    if (string_value_in(e.part, e.formula, visiting, nullptr) == 0) return 0;
+    return value_of(e, nullptr);
+}
+
 // Splits "name=formula"; a text without "=" is a bare formula.
 void split_assignment(const std::string& text, std::string* name, std::string* formula) {
     auto eq = text.find('=');
@@ -80,12 +129,7 @@ void split_assignment(const std::string& text, std::string* name, std::string* f
         *formula = text;
         return;
     }
-    auto trim = [](std::string s) {
-        auto b = s.find_first_not_of(" \t");
-        auto e = s.find_last_not_of(" \t");
-        return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-    };
-    *name = trim(text.substr(0, eq));
+    *name = trimmed(text.substr(0, eq));
     *formula = text.substr(eq + 1);
 }
 
@@ -101,11 +145,11 @@ std::string next_free_name(tag_t part) {
 // expression that uses it must still evaluate.
 int validate(const Expression& candidate) {
     trial = &candidate;
-    int status = value_of(candidate, nullptr);
+    int status = check(candidate);
     if (status == 0)
         for (auto& [tag, e] : state().table.rows())
             if (e.part == candidate.part && tag != candidate.tag)
-                if (int s = value_of(e, nullptr); s != 0) {
+                if (int s = check(e); s != 0) {
                     status = s;
                     break;
                 }
@@ -141,6 +185,77 @@ int names_in_use(const Expression& e) {
         if (std::find(names.begin(), names.end(), e.name) != names.end()) return EXP_ERR_IN_USE;
     }
     return 0;
+}
+
+// The formula with every use of the name `from` written `to`: names are
+// words of letters, digits and "_" that are not numbers, not inside quotes
+// and not followed by "(" (a function).
+std::string renamed_in(const std::string& formula, const std::string& from, const std::string& to) {
+    std::string out;
+    std::size_t i = 0;
+    const auto is_word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    while (i < formula.size()) {
+        const char c = formula[i];
+        if (c == '"') {
+            std::size_t end = i + 1;
+            while (end < formula.size() && formula[end] != '"') end += formula[end] == '\\' ? 2 : 1;
+            end = std::min(end + 1, formula.size());
+            out += formula.substr(i, end - i);
+            i = end;
+        } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
+            // A number, with its exponent ("1e3" holds no name "e3").
+            std::size_t end = i;
+            while (end < formula.size() && (std::isdigit(static_cast<unsigned char>(formula[end])) || formula[end] == '.')) ++end;
+            if (end < formula.size() && (formula[end] == 'e' || formula[end] == 'E')) {
+                std::size_t exp = end + 1;
+                if (exp < formula.size() && (formula[exp] == '+' || formula[exp] == '-')) ++exp;
+                if (exp < formula.size() && std::isdigit(static_cast<unsigned char>(formula[exp]))) {
+                    end = exp;
+                    while (end < formula.size() && std::isdigit(static_cast<unsigned char>(formula[end]))) ++end;
+                }
+            }
+            out += formula.substr(i, end - i);
+            i = end;
+        } else if (is_word(c)) {
+            std::size_t end = i;
+            while (end < formula.size() && is_word(formula[end])) ++end;
+            const std::string word = formula.substr(i, end - i);
+            std::size_t next = formula.find_first_not_of(" \t", end);
+            const bool function = next != std::string::npos && formula[next] == '(';
+            out += word == from && !function ? to : word;
+            i = end;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::vector<tag_t> of_part(tag_t part) {
+    std::vector<tag_t> found;
+    for (auto& [tag, e] : state().table.rows())
+        if (e.part == part) found.push_back(tag);  // tags grow with creation
+    return found;
+}
+
+// Copies a list into a host block; no memory answers an empty list.
+int answer_tags(const std::vector<tag_t>& tags, int* count, tag_t** list) {
+    if (count) *count = 0;
+    if (list == nullptr) return 0;
+    *list = nullptr;
+    if (tags.empty()) return 0;
+    *list = static_cast<tag_t*>(SM_alloc(tags.size() * sizeof(tag_t)));
+    if (*list == nullptr) return 0;
+    std::copy(tags.begin(), tags.end(), *list);
+    if (count) *count = static_cast<int>(tags.size());
+    return 0;
+}
+
+bool uses_name(const Expression& e, const std::string& name) {
+    auto names = hx::exp::referenced_names(e.formula);
+    return std::find(names.begin(), names.end(), name) != names.end() ||
+           (!is_string_formula(e.formula) && trimmed(e.formula) == name);
 }
 
 const hx::part::OwnerRegistrar expression_owner{[](tag_t object) {
@@ -223,11 +338,23 @@ int EXP_rename_exp(tag_t exp, const char* name) {
     if (name == nullptr || !hx::exp::is_valid_name(name)) return EXP_ERR_BAD_NAME;
     if (e->name == name) return 0;
     if (find_by_name(e->part, name) != NULL_TAG) return EXP_ERR_NAME_TAKEN;
-    // Renaming would break the formulas that use the old name.
-    if (int status = names_in_use(*e); status != 0) return status;
+    const std::string from = e->name;
+    const tag_t part = e->part;
+    // The formulas that use the old name follow the rename.
+    std::vector<Expression> followers;
+    for (auto& [tag, other] : state().table.rows())
+        if (other.part == part && tag != exp) {
+            std::string rewritten = renamed_in(other.formula, from, name);
+            if (rewritten != other.formula) {
+                followers.push_back(other);
+                followers.back().formula = rewritten;
+            }
+        }
     Expression changed = *e;
     changed.name = name;
     state().table.put(exp, changed, "expression renamed");
+    for (const Expression& f : followers) state().table.put(f.tag, f, "formula follows a rename");
+    hx::journal().add_event("expression.renamed", {from, name, std::to_string(followers.size())});
     return 0;
 }
 
@@ -311,3 +438,166 @@ tag_t create(tag_t part, const std::string& name, const std::string& formula, in
     return tag;
 }
 }  // namespace hx::exp
+
+int EXP_ask_value_of_string_exp_str(tag_t part, const char* text, char** value) {
+    hx::HostCall call(__func__, part, text, value);
+    if (call.programmed()) return call.result<int>();
+    if (value) *value = nullptr;
+    if (hx::part::find_part(part) == nullptr) return EXP_ERR_NO_PART;
+    if (text == nullptr || value == nullptr) return EXP_ERR_SYNTAX;
+    std::set<tag_t> visiting;
+    std::string v;
+    if (int status = string_value_in(part, text, visiting, &v); status != 0) return status;
+    *value = SM_string_copy(v.c_str());
+    return 0;
+}
+
+int EXP_dissect_assignment(const char* text, char** name, char** formula) {
+    hx::HostCall call(__func__, text, name, formula);
+    if (call.programmed()) return call.result<int>();
+    if (name) *name = nullptr;
+    if (formula) *formula = nullptr;
+    if (text == nullptr || name == nullptr || formula == nullptr) return EXP_ERR_SYNTAX;
+    if (std::strchr(text, '=') == nullptr) return EXP_ERR_NOT_ASSIGNMENT;
+    std::string left, right;
+    split_assignment(text, &left, &right);
+    if (!hx::exp::is_valid_name(left)) return EXP_ERR_BAD_NAME;
+    *name = SM_string_copy(left.c_str());
+    *formula = SM_string_copy(trimmed(right).c_str());
+    return 0;
+}
+
+int EXP_ask_assignment_of_exp(tag_t exp, char** assignment, logical with_units) {
+    hx::HostCall call(__func__, exp, assignment, with_units);
+    if (call.programmed()) return call.result<int>();
+    if (assignment) *assignment = nullptr;
+    const Expression* e = find(exp);
+    if (e == nullptr) return EXP_ERR_NO_EXP;
+    if (assignment) *assignment = SM_string_copy((e->name + "=" + e->formula).c_str());
+    return 0;
+}
+
+char* EXP_ask_next_name_of_exp(tag_t part) {
+    hx::HostCall call(__func__, part);
+    if (hx::part::find_part(part) == nullptr) return nullptr;
+    return SM_string_copy(next_free_name(part).c_str());
+}
+
+int EXP_is_valid_syntax(tag_t part, const char* text, logical* bad, int* code) {
+    hx::HostCall call(__func__, part, text, bad, code);
+    if (call.programmed()) return call.result<int>();
+    int status = 0;
+    if (text == nullptr) {
+        status = EXP_ERR_SYNTAX;
+    } else if (std::strlen(text) > hx::exp::kMaxFormulaLength) {
+        status = EXP_ERR_TOO_LONG;
+    } else {
+        std::string name, formula;
+        split_assignment(text, &name, &formula);
+        if (std::strchr(text, '=') != nullptr && !hx::exp::is_valid_name(name)) {
+            status = EXP_ERR_BAD_NAME;
+        } else if (!is_string_formula(formula)) {
+            // Every name stands for 1: only the form of the text counts.
+            double v = 0;
+            status = hx::exp::evaluate(formula, [](const std::string&, double* one) {
+                if (one) *one = 1;
+                return 0;
+            }, &v);
+            if (status == EXP_ERR_MATH) status = 0;
+        }
+    }
+    if (bad) *bad = status != 0;
+    if (code) *code = status;
+    return 0;
+}
+
+int EXP_ask_vars_of_exp_str(const char* text, int* count, char*** names) {
+    hx::HostCall call(__func__, text, count, names);
+    if (call.programmed()) return call.result<int>();
+    if (count) *count = 0;
+    if (names) *names = nullptr;
+    if (text == nullptr || count == nullptr || names == nullptr) return EXP_ERR_SYNTAX;
+    logical bad = false;
+    int code = 0;
+    EXP_is_valid_syntax(NULL_TAG, text, &bad, &code);
+    if (bad) return code;
+    std::vector<std::string> found;
+    for (const std::string& n : hx::exp::referenced_names(text))
+        if (std::find(found.begin(), found.end(), n) == found.end()) found.push_back(n);
+    if (found.empty()) return 0;
+    *names = static_cast<char**>(SM_calloc(found.size(), sizeof(char*)));
+    if (*names == nullptr) return 0;
+    for (std::size_t i = 0; i < found.size(); ++i) (*names)[i] = SM_string_copy(found[i].c_str());
+    *count = static_cast<int>(found.size());
+    return 0;
+}
+
+int EXP_ask_vars_usedby_exps(tag_t part, const char* name, int* count, tag_t** exps) {
+    hx::HostCall call(__func__, part, name, count, exps);
+    if (call.programmed()) return call.result<int>();
+    if (hx::part::find_part(part) == nullptr) return answer_tags({}, count, exps), EXP_ERR_NO_PART;
+    std::vector<tag_t> users;
+    if (name != nullptr)
+        for (tag_t t : of_part(part))
+            if (find(t)->name != name && uses_name(*find(t), name)) users.push_back(t);
+    return answer_tags(users, count, exps);
+}
+
+int EXP_ask_refs_of_exp(tag_t exp, int* count, tag_t** refs) {
+    hx::HostCall call(__func__, exp, count, refs);
+    if (call.programmed()) return call.result<int>();
+    const Expression* e = find(exp);
+    if (e == nullptr) return answer_tags({}, count, refs), EXP_ERR_NO_EXP;
+    std::vector<tag_t> found;
+    for (tag_t t : of_part(e->part))
+        if (t != exp && uses_name(*find(t), e->name)) found.push_back(t);
+    std::vector<tag_t> features = hx::rpo::features_driven_by(exp);
+    for (tag_t f : hx::feature::features_using_expression(exp)) features.push_back(f);
+    for (tag_t f : features)
+        if (std::find(found.begin(), found.end(), f) == found.end()) found.push_back(f);
+    return answer_tags(found, count, refs);
+}
+
+char* EXP_generate_foreign_name(const char* part_name, const char* exp_name) {
+    hx::HostCall call(__func__, part_name, exp_name);
+    if (part_name == nullptr || exp_name == nullptr || *part_name == '\0' || *exp_name == '\0') return nullptr;
+    return SM_string_copy((std::string(part_name) + "::" + exp_name).c_str());
+}
+
+int EXP_ask_sorted_exps(tag_t part, int sort, int* count, tag_t** exps) {
+    hx::HostCall call(__func__, part, sort, count, exps);
+    if (call.programmed()) return call.result<int>();
+    if (hx::part::find_part(part) == nullptr) return answer_tags({}, count, exps), EXP_ERR_NO_PART;
+    std::vector<tag_t> sorted = of_part(part);
+    if (sort == 0)
+        std::stable_sort(sorted.begin(), sorted.end(), [](tag_t a, tag_t b) { return find(a)->name < find(b)->name; });
+    return answer_tags(sorted, count, exps);
+}
+
+int EXP_export_expressions(tag_t part, int mode, const char* file, int sort) {
+    return hx::recorded<int>(__func__, part, mode, file, sort);
+}
+
+namespace {
+logical flag_of(const hx::HostCall& call, tag_t exp, bool hx::exp::Flags::* flag) {
+    if (call.programmed()) return call.result<logical>();
+    const Expression* e = find(exp);
+    return e != nullptr && e->flags.*flag;
+}
+}  // namespace
+
+logical EXP_is_const(tag_t exp) {
+    hx::HostCall call(__func__, exp);
+    if (call.programmed()) return call.result<logical>();
+    const Expression* e = find(exp);
+    return e != nullptr && e->constant;
+}
+logical EXP_is_exp_locked(tag_t exp) { return flag_of(hx::HostCall(__func__, exp), exp, &hx::exp::Flags::locked); }
+logical EXP_is_user_locked(tag_t exp) { return flag_of(hx::HostCall(__func__, exp), exp, &hx::exp::Flags::user_locked); }
+logical EXP_is_edit_locked(tag_t exp) { return flag_of(hx::HostCall(__func__, exp), exp, &hx::exp::Flags::edit_locked); }
+logical EXP_zv_is_measure_exp(tag_t exp) { return flag_of(hx::HostCall(__func__, exp), exp, &hx::exp::Flags::measurement); }
+logical EXP_is_geom_exp(tag_t exp) { return flag_of(hx::HostCall(__func__, exp), exp, &hx::exp::Flags::geometric); }
+
+bool hx::exp::set_flags(tag_t exp, Flags flags) {
+    return state().table.change(exp, [&flags](Expression& e) { e.flags = flags; }, "expression flags");
+}

@@ -27,6 +27,8 @@ inline constexpr int EXP_ERR_BAD_NAME = 1050012;    // not a valid expression na
 inline constexpr int EXP_ERR_NAME_TAKEN = 1050013;  // the part has an expression of that name
 inline constexpr int EXP_ERR_IN_USE = 1050014;      // another expression refers to it
 inline constexpr int EXP_ERR_BAD_TOLERANCE = 1050049;  // a tolerance text that does not evaluate
+inline constexpr int EXP_ERR_NOT_ASSIGNMENT = 1050015;  // a text without "="
+inline constexpr int EXP_ERR_TYPE = 1050016;        // a string where a number is wanted, or back
 
 // Unit types of expressions.
 enum EXP_unit_type_t { EXP_UNITLESS = 0, EXP_LENGTH = 1, EXP_ANGLE = 2 };
@@ -47,6 +49,9 @@ int EXP_create_const(tag_t part, const char* text, tag_t* exp);
 // Gives the expression a new formula (a bare formula, or "name=formula" with
 // its own name).
 int EXP_edit_exp(tag_t exp, const char* text);
+// Renames the expression; the formulas of the part that use the old name
+// follow it (they are rewritten to the new name, undoably with the rename),
+// so a rename never breaks the part. EXP_ERR_BAD_NAME, EXP_ERR_NAME_TAKEN.
 int EXP_rename_exp(tag_t exp, const char* name);
 int EXP_delete_exp(tag_t exp);
 
@@ -64,6 +69,54 @@ int EXP_ask_unit_type(tag_t exp);
 // Whether the expression exists and its formula evaluates.
 logical EXP_is_exp_valid(tag_t exp);
 
+// A formula in double quotes ("\"steel\"") makes a string expression: its
+// value is the text, asked with EXP_ask_value_of_string_exp_str; asked as a
+// number (or used in a numeric formula) it answers EXP_ERR_TYPE.
+int EXP_ask_value_of_string_exp_str(tag_t part, const char* text, char** value);
+
+// Splits "name=formula" into its two sides, blanks around them removed, each
+// a copy from the host allocator (SM_free). EXP_ERR_NOT_ASSIGNMENT for a
+// text without "=", EXP_ERR_BAD_NAME for a left side that is not a name;
+// both out texts null then.
+int EXP_dissect_assignment(const char* text, char** name, char** formula);
+// "name=formula" of the expression, a copy (SM_free). `with_units` as the
+// library passes it; the stand-in's expressions carry no unit text.
+int EXP_ask_assignment_of_exp(tag_t exp, char** assignment, logical with_units);
+// The name a new expression of the part gets when none is given ("p<n>"),
+// a copy (SM_free); null for no part.
+char* EXP_ask_next_name_of_exp(tag_t part);
+// Checks the syntax of a formula or assignment without evaluating it: names
+// need not exist. 0 always for a part; *bad and *code tell a malformed text
+// (code EXP_ERR_SYNTAX, EXP_ERR_BAD_NAME, EXP_ERR_TOO_LONG).
+int EXP_is_valid_syntax(tag_t part, const char* text, logical* bad, int* code);
+// The names a formula uses, in order of appearance, each once: an array of
+// copies (SM_free each and the array; null with a count of 0).
+// EXP_ERR_SYNTAX for a malformed formula.
+int EXP_ask_vars_of_exp_str(const char* text, int* count, char*** names);
+// The expressions of the part whose formulas use the name, in creation order
+// (SM_free; null with a count of 0).
+int EXP_ask_vars_usedby_exps(tag_t part, const char* name, int* count, tag_t** exps);
+// What refers to the expression: the expressions that use it, then the
+// features it drives (their parameters, their suppression), each once
+// (SM_free; null with a count of 0). EXP_ERR_NO_EXP.
+int EXP_ask_refs_of_exp(tag_t exp, int* count, tag_t** refs);
+// "part::name", how a formula names an expression of another part; a copy
+// (SM_free), null when either name is missing or empty.
+char* EXP_generate_foreign_name(const char* part_name, const char* exp_name);
+// The part's expressions sorted: sort 0 by name, any other in creation
+// order (SM_free; null with a count of 0). EXP_ERR_NO_PART.
+int EXP_ask_sorted_exps(tag_t part, int sort, int* count, tag_t** exps);
+// Writes the expressions to the listing window or a file (recorded).
+int EXP_export_expressions(tag_t part, int mode, const char* file, int sort);
+
+// Flags of an expression; false for no expression.
+logical EXP_is_const(tag_t exp);
+logical EXP_is_exp_locked(tag_t exp);
+logical EXP_is_user_locked(tag_t exp);
+logical EXP_is_edit_locked(tag_t exp);
+logical EXP_zv_is_measure_exp(tag_t exp);
+logical EXP_is_geom_exp(tag_t exp);
+
 // The object of an expression, as laws and feature parameters hold it: one
 // object per expression for the session, null for no expression. And back:
 // the expression an object stands for, NULL_TAG once it has been deleted.
@@ -73,6 +126,17 @@ tag_t EXP_ask_exp_of_object(const Norvik::EXP_expression* object);
 namespace hx::exp {
 // Test helper: creates "name=formula" in the part; the tag, or NULL_TAG.
 tag_t create(tag_t part, const std::string& name, const std::string& formula, int unit_type = EXP_LENGTH);
+
+// What the part model keeps of an expression besides its formula.
+struct Flags {
+    bool locked = false;       // the system locked it
+    bool user_locked = false;  // the user locked it
+    bool edit_locked = false;  // its formula may not be edited
+    bool measurement = false;  // made by a measurement
+    bool geometric = false;    // made by a geometric expression feature
+};
+// Sets the flags (undoable); false for no expression.
+bool set_flags(tag_t exp, Flags flags);
 }  // namespace hx::exp
 
 // Shows the host's message for an expression error code.

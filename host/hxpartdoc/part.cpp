@@ -121,6 +121,8 @@ bool change_part(tag_t part, const std::function<void(PartRecord&)>& edit, const
     return state().parts.change(part, [&edit](PartRecord& p) { edit(p); p.modified = true; }, what);
 }
 
+std::uint64_t parts_revision() { return state().parts.revision(); }
+
 void set_no_history(tag_t part, bool no_history) {
     change_part(part, [no_history](PartRecord& p) { p.no_history = no_history; }, "no-history flag");
 }

@@ -6,6 +6,7 @@
 // is the identity.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -123,6 +124,8 @@ std::vector<tag_t> all_parts();
 tag_t find_part_by_name(const std::string& name);
 // Edits one part's record (undoable); false when there is no such part.
 bool change_part(tag_t part, const std::function<void(PartRecord&)>& edit, const std::string& what);
+// Grows with every change of any part record (undo included).
+std::uint64_t parts_revision();
 void set_no_history(tag_t part, bool no_history);
 
 // Adds `child` as a component of `parent` (an instance, undoable) and answers

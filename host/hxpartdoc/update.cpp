@@ -59,15 +59,65 @@ void run_deletions() {
     hx::journal().add_event("model.deleted", std::to_string(doomed.size()));
 }
 
+std::vector<std::function<void()>>& steps() {
+    static std::vector<std::function<void()>> s;
+    return s;
+}
+
+// What an update keeps while it runs and between runs. Not undoable: these
+// are the host's session settings, not the model.
+struct UpdateSession {
+    int lock = 0;
+    int lock_baseline = 0;
+    int deferred = 0;  // updates asked while locked
+    bool in_progress = false;
+    bool in_edu = false;
+    int disabled_edu_options = 0;
+    int default_edu_option = 0;
+    int edu_baseline[2] = {0, 0};
+};
+
+UpdateSession& session() {
+    static UpdateSession s;
+    return s;
+}
+
+const hx::StateRegistrar reset_session{"update lock", [] { session() = UpdateSession{}; }};
+
 int run_update() {
+    if (session().lock != 0) {
+        ++session().deferred;
+        hx::journal().add_event("update.deferred", std::to_string(session().deferred));
+        return 0;
+    }
+    session().deferred = 0;
+    struct InProgress {
+        InProgress() { session().in_progress = true; }
+        ~InProgress() { session().in_progress = false; }
+    } in_progress;
     run_deletions();
+    for (const auto& step : steps()) step();
     auto objects = logged();
     hx::journal().add_event("model.updated", std::to_string(objects.size()));
     if (!objects.empty()) pending().put(1, {}, "update done");
     return 0;
 }
 
+int log_for_update(tag_t object, const char* why) {
+    auto objects = logged();
+    if (std::find(objects.begin(), objects.end(), object) == objects.end()) {
+        objects.push_back(object);
+        pending().put(1, objects, "logged for update");
+    }
+    if (why) hx::journal().add_event("update.logged", {std::to_string(object), why});
+    return 0;
+}
+
 }  // namespace
+
+hx::update::StepRegistrar::StepRegistrar(std::function<void()> step) { steps().push_back(std::move(step)); }
+void hx::update::set_in_edu(bool in_edu) { session().in_edu = in_edu; }
+int hx::update::deferred_updates() { return session().deferred; }
 
 hx::update::DeleterRegistrar::DeleterRegistrar(std::function<bool(tag_t)> deleter) {
     deleters().push_back(std::move(deleter));
@@ -76,12 +126,76 @@ hx::update::DeleterRegistrar::DeleterRegistrar(std::function<bool(tag_t)> delete
 int UPDATE_log_object_to_update(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<int>();
+    return log_for_update(object, nullptr);
+}
+
+int UPDATE_log_object_changed(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<int>();
+    if (object == NULL_TAG) return UPDATE_ERR_NO_OBJECT;
+    return log_for_update(object, "changed");
+}
+
+int UPDATE_log_object_created(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<int>();
+    if (object == NULL_TAG) return UPDATE_ERR_NO_OBJECT;
+    return log_for_update(object, "created");
+}
+
+int UPDATE_unlog_object(tag_t object, int mode) {
+    hx::HostCall call(__func__, object, mode);
+    if (call.programmed()) return call.result<int>();
     auto objects = logged();
-    if (std::find(objects.begin(), objects.end(), object) == objects.end()) {
-        objects.push_back(object);
-        pending().put(1, objects, "logged for update");
-    }
+    auto it = std::find(objects.begin(), objects.end(), object);
+    if (it == objects.end()) return 0;
+    objects.erase(it);
+    pending().put(1, objects, "unlogged for update");
     return 0;
+}
+
+logical UPDATE_is_list_empty() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<logical>();
+    return logged().empty();
+}
+
+int UPDATE_check_empty_list() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    return logged().empty() ? 0 : run_update();
+}
+
+logical UPDATE_is_update_in_progress() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<logical>();
+    return session().in_progress;
+}
+
+logical UPDATE_is_in_edu() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<logical>();
+    return session().in_edu;
+}
+
+int UPDATE_disable_edu_options(int mask) {
+    hx::HostCall call(__func__, mask);
+    if (call.programmed()) return call.result<int>();
+    const int before = session().disabled_edu_options;
+    session().disabled_edu_options = mask;
+    return before;
+}
+
+void UPDATE_set_def_edu_option(int option) {
+    hx::HostCall call(__func__, option);
+    if (call.programmed()) return;
+    session().default_edu_option = option;
+}
+
+int UPDATE_ask_def_edu_option() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    return session().default_edu_option;
 }
 
 logical UPDATE_is_object_logged(tag_t object) {
@@ -123,28 +237,33 @@ int UPDATE_do_delete_no_update() {
 }
 namespace {
 
-struct UpdateLock {
-    int state = 0;
-    int baseline = 0;
-};
-
-UpdateLock& update_lock() {
-    static UpdateLock lock;
-    return lock;
-}
-
-const hx::StateRegistrar reset_lock{"update lock", [] { update_lock() = UpdateLock{}; }};
-
 const hx::BalanceRegistrar lock_balance{{
     "update lock",
     [] {
         std::vector<std::string> problems;
-        if (update_lock().state != update_lock().baseline)
-            problems.push_back("update lock state " + std::to_string(update_lock().state) + ", was " +
-                               std::to_string(update_lock().baseline));
+        if (session().lock != session().lock_baseline)
+            problems.push_back("update lock state " + std::to_string(session().lock) + ", was " +
+                               std::to_string(session().lock_baseline));
         return problems;
     },
-    [] { update_lock().baseline = update_lock().state; },
+    [] { session().lock_baseline = session().lock; },
+}};
+
+const hx::BalanceRegistrar edu_balance{{
+    "edu options",
+    [] {
+        std::vector<std::string> problems;
+        const int now[2] = {session().disabled_edu_options, session().default_edu_option};
+        const char* what[2] = {"disabled edu options ", "default edu option "};
+        for (int i = 0; i < 2; ++i)
+            if (now[i] != session().edu_baseline[i])
+                problems.push_back(what[i] + std::to_string(now[i]) + ", was " + std::to_string(session().edu_baseline[i]));
+        return problems;
+    },
+    [] {
+        session().edu_baseline[0] = session().disabled_edu_options;
+        session().edu_baseline[1] = session().default_edu_option;
+    },
 }};
 
 }  // namespace
@@ -152,19 +271,22 @@ const hx::BalanceRegistrar lock_balance{{
 int UPDATE_lock() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    const int before = update_lock().state;
-    update_lock().state = 1;
+    const int before = session().lock;
+    session().lock = 1;
     return before;
 }
 
 int UPDATE_ask_lock_state() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    return update_lock().state;
+    return session().lock;
 }
 
+// Taking the lock off runs the update that waited, once however often it
+// was asked.
 void UPDATE_set_lock_state(int state) {
     hx::HostCall call(__func__, state);
     if (call.programmed()) return;
-    update_lock().state = state;
+    session().lock = state;
+    if (state == 0 && session().deferred > 0) run_update();
 }

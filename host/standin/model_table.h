@@ -3,6 +3,7 @@
 // mark rolls all of them back together.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -26,6 +27,9 @@ public:
         return it == rows_.end() ? nullptr : &it->second;
     }
     bool has(tag_t tag) const { return rows_.count(tag) > 0; }
+    // Grows with every change of the table, undo included: an index built
+    // over the rows stays good while the revision is the same.
+    std::uint64_t revision() const { return revision_; }
     const std::map<tag_t, Record>& rows() const { return rows_; }
 
     // Inserts or replaces the row and logs how to take that back.
@@ -53,11 +57,16 @@ public:
         return true;
     }
     // Session reset: no logging.
-    void clear() { rows_.clear(); }
+    void clear() {
+        rows_.clear();
+        ++revision_;
+    }
 
 private:
     void log(tag_t tag, std::optional<Record> before, const std::string& what) {
+        ++revision_;
         hx::undo::log_change(what, [this, tag, before = std::move(before)] {
+            ++revision_;
             if (before)
                 rows_[tag] = *before;
             else
@@ -66,6 +75,7 @@ private:
     }
 
     std::map<tag_t, Record> rows_;
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace hx::model

@@ -86,7 +86,8 @@ TEST_F(ExpTest, ChangesThatWouldBreakThePartAreRefused) {
     EXPECT_EQ(EXP_create_system_exp(part.tag(), "2x=3", &created), EXP_ERR_BAD_NAME);
     EXPECT_EQ(EXP_create_system_exp(part.tag(), "=3", &created), EXP_ERR_BAD_NAME);
     EXPECT_EQ(EXP_delete_exp(width), EXP_ERR_IN_USE);
-    EXPECT_EQ(EXP_rename_exp(width, "w"), EXP_ERR_IN_USE);
+    EXPECT_EQ(EXP_rename_exp(width, "height"), EXP_ERR_NAME_TAKEN);
+    EXPECT_EQ(EXP_rename_exp(width, "2w"), EXP_ERR_BAD_NAME);
     EXPECT_EQ(created, NULL_TAG);
     double value = 0;
     ASSERT_EQ(EXP_ask_value_of_exp(height, &value), 0);
@@ -146,6 +147,138 @@ TEST_F(ExpTest, UndoTakesBackCreateEditAndDelete) {
     EXPECT_EQ(EXP_ask_value_of_exp(depth, &value), EXP_ERR_NO_EXP);
     ASSERT_EQ(EXP_ask_value_of_exp_str(part.tag(), "width+height", &value), 0);
     EXPECT_EQ(value, 25);
+}
+
+struct DissectCase {
+    const char* text;
+    int status;
+    const char* name;     // null: no out text
+    const char* formula;
+};
+
+TEST_F(ExpTest, AssignmentsSplitIntoNameAndFormula) {
+    const std::vector<DissectCase> cases{
+        {"a=5", 0, "a", "5"},
+        {"  depth = width / 2 ", 0, "depth", "width / 2"},
+        {"s=\"a=b\"", 0, "s", "\"a=b\""},
+        {"5", EXP_ERR_NOT_ASSIGNMENT, nullptr, nullptr},
+        {"=5", EXP_ERR_BAD_NAME, nullptr, nullptr},
+        {"2a=5", EXP_ERR_BAD_NAME, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        char* name = reinterpret_cast<char*>(1);
+        char* formula = reinterpret_cast<char*>(1);
+        ASSERT_EQ(EXP_dissect_assignment(c.text, &name, &formula), c.status);
+        if (c.name == nullptr) {
+            EXPECT_EQ(name, nullptr);
+            EXPECT_EQ(formula, nullptr);
+            continue;
+        }
+        EXPECT_STREQ(name, c.name);
+        EXPECT_STREQ(formula, c.formula);
+        SM_free(name);
+        SM_free(formula);
+    }
+}
+
+struct SyntaxCase {
+    const char* text;
+    int code;  // 0: valid
+};
+
+TEST_F(ExpTest, SyntaxIsCheckedWithoutTheNamesExisting) {
+    const std::vector<SyntaxCase> cases{
+        {"nosuch*2", 0},
+        {"a=b+c", 0},
+        {"1/0", 0},
+        {"\"text\"", 0},
+        {"1+", EXP_ERR_SYNTAX},
+        {"2a=1", EXP_ERR_BAD_NAME},
+        {"(", EXP_ERR_SYNTAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        logical bad = !c.code;
+        int code = -1;
+        ASSERT_EQ(EXP_is_valid_syntax(part.tag(), c.text, &bad, &code), 0);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(static_cast<bool>(bad), c.code != 0);
+    }
+    int count = -1;
+    char** names = nullptr;
+    ASSERT_EQ(EXP_ask_vars_of_exp_str("width*height + width - sin(30)", &count, &names), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(names[0], "width");
+    EXPECT_STREQ(names[1], "height");
+    for (int i = 0; i < count; ++i) SM_free(names[i]);
+    SM_free(names);
+    EXPECT_EQ(EXP_ask_vars_of_exp_str("1+", &count, &names), EXP_ERR_SYNTAX);
+    EXPECT_EQ(names, nullptr);
+}
+
+TEST_F(ExpTest, RenameTakesTheFormulasThatUseTheNameAlong) {
+    tag_t width = EXP_ask_exp_of_var(part.tag(), "width");
+    tag_t height = EXP_ask_exp_of_var(part.tag(), "height");
+    tag_t width_2 = hx::exp::create(part.tag(), "width_2", "1");
+    tag_t area = hx::exp::create(part.tag(), "area", "width*height + width_2 + max(width, 1e3)");
+    ASSERT_NE(area, NULL_TAG);
+    ASSERT_NE(width_2, NULL_TAG);
+    int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Rename");
+    ASSERT_EQ(EXP_rename_exp(width, "span"), 0);
+    char* text = EXP_ask_exp_str_of_exp(area);
+    EXPECT_STREQ(text, "span*height + width_2 + max(span, 1e3)");
+    SM_free(text);
+    int count = 0;
+    tag_t* users = nullptr;
+    ASSERT_EQ(EXP_ask_vars_usedby_exps(part.tag(), "span", &count, &users), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(users[0], height);
+    EXPECT_EQ(users[1], area);
+    SM_free(users);
+    double value = 0;
+    ASSERT_EQ(EXP_ask_value_of_exp(height, &value), 0);
+    EXPECT_EQ(value, 5);
+
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
+    UNDO_QJ_delete_mark(mark, nullptr);
+    char* assignment = nullptr;
+    ASSERT_EQ(EXP_ask_assignment_of_exp(height, &assignment, false), 0);
+    EXPECT_STREQ(assignment, "height=width/4");
+    SM_free(assignment);
+}
+
+TEST_F(ExpTest, NamesOrderAndStringValues) {
+    char* foreign = EXP_generate_foreign_name("bracket", "width");
+    EXPECT_STREQ(foreign, "bracket::width");
+    SM_free(foreign);
+    EXPECT_EQ(EXP_generate_foreign_name("", "width"), nullptr);
+    char* next = EXP_ask_next_name_of_exp(part.tag());
+    EXPECT_STREQ(next, "p0");
+    SM_free(next);
+
+    hx::exp::create(part.tag(), "angle", "30");
+    int count = 0;
+    tag_t* sorted = nullptr;
+    ASSERT_EQ(EXP_ask_sorted_exps(part.tag(), 0, &count, &sorted), 0);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(sorted[0], EXP_ask_exp_of_var(part.tag(), "angle"));
+    EXPECT_EQ(sorted[2], EXP_ask_exp_of_var(part.tag(), "width"));
+    SM_free(sorted);
+
+    tag_t material = hx::exp::create(part.tag(), "material", "\"steel \\\"C45\\\"\"");
+    ASSERT_NE(material, NULL_TAG);
+    char* value = nullptr;
+    ASSERT_EQ(EXP_ask_value_of_string_exp_str(part.tag(), "material", &value), 0);
+    EXPECT_STREQ(value, "steel \"C45\"");
+    SM_free(value);
+    double number = 0;
+    EXPECT_EQ(EXP_ask_value_of_exp(material, &number), EXP_ERR_TYPE);
+    EXPECT_EQ(EXP_ask_value_of_string_exp_str(part.tag(), "width", &value), EXP_ERR_TYPE);
+    EXPECT_EQ(value, nullptr);
+    tag_t bad = NULL_TAG;
+    EXPECT_EQ(EXP_create_system_exp(part.tag(), "twice=material*2", &bad), EXP_ERR_TYPE);
+    EXPECT_EQ(bad, NULL_TAG);
 }
 
 }  // namespace

@@ -1,0 +1,283 @@
+// Instance arrays of the part model: one undoable table of arrays by their
+// set feature and one of clock expressions by instance.
+#include "hxmodel/iset.h"
+
+#include <algorithm>
+#include <array>
+
+#include "hxcore/sm.h"
+#include "hxfeature/frec_query.h"
+#include "hxfeature/frec_relations.h"
+#include "hxmodel/modl_query.h"
+#include "hxmodel/reorder.h"
+#include "hxpartdoc/exp.h"
+#include "hxpartdoc/part.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/model_table.h"
+
+namespace Norvik {
+OM::ClassId ISET_parmsClassId = 0;
+}
+
+namespace hx::iset {
+namespace {
+
+const hx::feature::ParmsClassRow iset_rows[] = {{"Norvik::ISET_parms", &Norvik::ISET_parmsClassId, nullptr}};
+const hx::feature::ParmsClassTable iset_classes{iset_rows};
+
+using Clock = std::array<tag_t, 2>;
+
+struct IsetState {
+    hx::model::LoggedTable<Array> arrays;
+    hx::model::LoggedTable<Clock> clocks;
+};
+
+IsetState& state() {
+    static IsetState s;
+    return s;
+}
+
+const hx::StateRegistrar reset_isets{"instance sets", [] { state() = IsetState{}; }};
+
+tag_t tag_of(FEATURE_RECORD_p_t frec) {
+    Norvik::FEATURE_RECORD* f = hx::feature::live(frec);
+    return f && hx::feature::record(f->Tag()) == f ? f->Tag() : NULL_TAG;
+}
+
+const Array* array_of_frec(FEATURE_RECORD_p_t frec) { return find_array(tag_of(frec)); }
+
+bool is_kind(FEATURE_RECORD_p_t frec, int kind) {
+    const Array* a = array_of_frec(frec);
+    return a && a->kind == kind;
+}
+
+std::vector<tag_t> live_only(const std::vector<tag_t>& tags) {
+    std::vector<tag_t> out;
+    for (tag_t t : tags)
+        if (hx::feature::record(t)) out.push_back(t);
+    return out;
+}
+
+std::vector<tag_t> arrays_of_master(tag_t master) {
+    std::vector<tag_t> found;
+    for (const auto& [iset, a] : state().arrays.rows())
+        if (a.master == master && hx::feature::record(iset)) found.push_back(iset);
+    return found;
+}
+
+int answer(const std::vector<tag_t>& tags, int* count, FEATURE_RECORD_p_t** list) {
+    if (count == nullptr || list == nullptr) return FREC_ERR_NO_FEATURE;
+    *count = 0;
+    *list = nullptr;
+    std::vector<tag_t> live = live_only(tags);
+    if (live.empty()) return 0;
+    *list = static_cast<FEATURE_RECORD_p_t*>(SM_alloc(live.size() * sizeof(FEATURE_RECORD_p_t)));
+    if (*list == nullptr) return 0;
+    for (std::size_t i = 0; i < live.size(); ++i) (*list)[i] = hx::feature::record(live[i]);
+    *count = static_cast<int>(live.size());
+    return 0;
+}
+
+bool clockable(tag_t instance) {
+    const Array* a = find_array(array_of(instance));
+    return a && (a->kind == ISET_KIND_LINEAR || a->kind == ISET_KIND_CIRCULAR);
+}
+
+bool clocked(tag_t instance) {
+    const Clock* c = state().clocks.find(instance);
+    return c && ((*c)[0] != NULL_TAG || (*c)[1] != NULL_TAG);
+}
+
+}  // namespace
+
+tag_t create_array(tag_t master, int kind, int count, const std::string& name, tag_t daxis) {
+    Norvik::FEATURE_RECORD* m = hx::feature::record(master);
+    if (m == nullptr || count < 2 || kind < ISET_KIND_LINEAR || kind > ISET_KIND_TRANSFORM) return NULL_TAG;
+    const tag_t part = hx::feature::part_of(m);
+    const Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(master);
+    const tag_t iset = hx::feature::create_feature(part, {Norvik::ISET_parmsClassId, name, {}});
+    if (iset == NULL_TAG) return NULL_TAG;
+    hx::feature::set_parents(iset, {master});
+    Array a{kind, master, {}, kind == ISET_KIND_CIRCULAR ? daxis : NULL_TAG};
+    for (int i = 1; i < count; ++i) {
+        const tag_t instance = hx::feature::create_feature(
+            part, {parms ? parms->ClassId() : Norvik::FEATURE_PARMSClassId, hx::feature::name_of(m),
+                   hx::feature::bodies_of(master)});
+        hx::feature::set_parents(instance, {iset});
+        a.instances.push_back(instance);
+    }
+    state().arrays.put(iset, std::move(a), "instance array");
+    return iset;
+}
+
+const Array* find_array(tag_t iset) { return hx::feature::record(iset) ? state().arrays.find(iset) : nullptr; }
+
+tag_t array_of(tag_t instance) {
+    if (hx::feature::record(instance) == nullptr) return NULL_TAG;
+    for (const auto& [iset, a] : state().arrays.rows())
+        if (hx::feature::record(iset) && std::count(a.instances.begin(), a.instances.end(), instance)) return iset;
+    return NULL_TAG;
+}
+
+int clock(tag_t instance, tag_t first, tag_t second) {
+    if (!clockable(instance)) return ISET_ERR_NOT_CLOCKABLE;
+    const tag_t part = hx::feature::part_of(hx::feature::record(instance));
+    for (tag_t exp : {first, second}) {
+        double value = 0;
+        if (PART_ask_part_of_object(exp) != part || EXP_ask_value_of_exp(exp, &value) != 0) return ISET_ERR_BAD_CLOCK;
+    }
+    state().clocks.put(instance, Clock{first, second}, "instance clock");
+    return 0;
+}
+
+}  // namespace hx::iset
+
+// The older fixture data of instances: `instance` joins the set `set`.
+namespace hx::feature {
+void make_instance(tag_t instance, tag_t set, tag_t master) {
+    const hx::iset::Array* now = hx::iset::state().arrays.find(set);
+    hx::iset::Array a = now ? *now : hx::iset::Array{};
+    a.master = master;
+    if (!std::count(a.instances.begin(), a.instances.end(), instance)) a.instances.push_back(instance);
+    hx::iset::state().arrays.put(set, std::move(a), "instance set");
+}
+}  // namespace hx::feature
+
+using hx::iset::is_kind;
+using hx::iset::tag_of;
+
+logical ISET_is_a_linear_iset_frec(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    return is_kind(frec, ISET_KIND_LINEAR);
+}
+
+logical ISET_is_a_circular_iset_frec(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    return is_kind(frec, ISET_KIND_CIRCULAR);
+}
+
+logical ISET_is_a_transform_iset_frec(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    return is_kind(frec, ISET_KIND_TRANSFORM);
+}
+
+logical ISET_is_a_master_frec(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    const tag_t t = tag_of(frec);
+    return t != NULL_TAG && !hx::iset::arrays_of_master(t).empty();
+}
+
+FEATURE_RECORD_p_t ISET_ask_iset_of_instance(FEATURE_RECORD_p_t instance) {
+    hx::HostCall call(__func__, instance);
+    if (call.programmed()) return hx::feature::record(call.result<tag_t>());
+    return hx::feature::record(hx::iset::array_of(tag_of(instance)));
+}
+
+FEATURE_RECORD_p_t ISET_ask_set_of_instance(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return hx::feature::record(call.result<tag_t>());
+    return hx::feature::record(hx::iset::array_of(tag_of(frec)));
+}
+
+FEATURE_RECORD_p_t ISET_ask_master_feature(FEATURE_RECORD_p_t set) {
+    hx::HostCall call(__func__, set);
+    if (call.programmed()) return hx::feature::record(call.result<tag_t>());
+    const hx::iset::Array* a = hx::iset::array_of_frec(set);
+    return a ? hx::feature::record(a->master) : nullptr;
+}
+
+int ISET_ask_instances_of_master(FEATURE_RECORD_p_t master, int* count, FEATURE_RECORD_p_t** instances) {
+    hx::HostCall call(__func__, master, count, instances);
+    if (call.programmed()) return call.result<int>();
+    std::vector<tag_t> all;
+    for (tag_t iset : hx::iset::arrays_of_master(tag_of(master))) {
+        const auto& more = hx::iset::find_array(iset)->instances;
+        all.insert(all.end(), more.begin(), more.end());
+    }
+    std::sort(all.begin(), all.end(), [](tag_t a, tag_t b) {
+        return FREC_sort_frecs(hx::feature::record(a), hx::feature::record(b)) < 0;
+    });
+    return hx::iset::answer(all, count, instances);
+}
+
+int ISET_ask_isets_of_master(FEATURE_RECORD_p_t master, int* count, FEATURE_RECORD_p_t** isets) {
+    hx::HostCall call(__func__, master, count, isets);
+    if (call.programmed()) return call.result<int>();
+    return hx::iset::answer(hx::iset::arrays_of_master(tag_of(master)), count, isets);
+}
+
+int ISET_ask_instances_of_iset(FEATURE_RECORD_p_t iset, int* count, FEATURE_RECORD_p_t** instances) {
+    hx::HostCall call(__func__, iset, count, instances);
+    if (call.programmed()) return call.result<int>();
+    const hx::iset::Array* a = hx::iset::array_of_frec(iset);
+    if (a == nullptr) {
+        if (count) *count = 0;
+        if (instances) *instances = nullptr;
+        return ISET_ERR_NOT_AN_ARRAY;
+    }
+    return hx::iset::answer(a->instances, count, instances);
+}
+
+int ISET_circular_ask_daxis(FEATURE_RECORD_p_t iset, tag_t* daxis) {
+    hx::HostCall call(__func__, iset, daxis);
+    if (call.programmed()) return call.result<int>();
+    if (daxis) *daxis = NULL_TAG;
+    const hx::iset::Array* a = hx::iset::array_of_frec(iset);
+    if (a == nullptr || a->kind != ISET_KIND_CIRCULAR) return ISET_ERR_NOT_AN_ARRAY;
+    if (daxis) *daxis = a->daxis;
+    return 0;
+}
+
+int ISET_ask_clock_exp_of_instance(FEATURE_RECORD_p_t instance, tag_t exps[2]) {
+    hx::HostCall call(__func__, instance, exps);
+    if (call.programmed()) return call.result<int>();
+    if (exps) exps[0] = exps[1] = NULL_TAG;
+    const tag_t t = tag_of(instance);
+    if (!hx::iset::clockable(t)) return ISET_ERR_NOT_CLOCKABLE;
+    if (const auto* c = hx::iset::state().clocks.find(t); c && exps) {
+        exps[0] = (*c)[0];
+        exps[1] = (*c)[1];
+    }
+    return 0;
+}
+
+logical ISET_is_instance_clockable(FEATURE_RECORD_p_t instance) {
+    hx::HostCall call(__func__, instance);
+    if (call.programmed()) return call.result<logical>();
+    return hx::iset::clockable(tag_of(instance));
+}
+
+logical ISET_is_instance_clocked(FEATURE_RECORD_p_t instance) {
+    hx::HostCall call(__func__, instance);
+    if (call.programmed()) return call.result<logical>();
+    return hx::iset::clocked(tag_of(instance));
+}
+
+logical ISET_is_iset_clocked(FEATURE_RECORD_p_t iset) {
+    hx::HostCall call(__func__, iset);
+    if (call.programmed()) return call.result<logical>();
+    const hx::iset::Array* a = hx::iset::array_of_frec(iset);
+    return a && std::any_of(a->instances.begin(), a->instances.end(), hx::iset::clocked);
+}
+
+logical ISET_is_iset_deleted(FEATURE_RECORD_p_t iset) {
+    hx::HostCall call(__func__, iset);
+    if (call.programmed()) return call.result<logical>();
+    return tag_of(iset) == NULL_TAG;
+}
+
+int clock_instance(FEATURE_RECORD_p_t instance, const char* first, const char* second) {
+    return hx::recorded<int>(__func__, instance, first, second);
+}
+
+FEATURE_RECORD_p_t get_initial_master(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return hx::feature::record(call.result<tag_t>());
+    const hx::iset::Array* a = hx::iset::find_array(hx::iset::array_of(tag_of(frec)));
+    return a ? hx::feature::record(a->master) : nullptr;
+}

@@ -1,0 +1,79 @@
+// Instance arrays: an instance-set feature copies its master feature along
+// a line, around an axis or by a transform. Its instances are features of
+// their own, each after the set in the part's order; an instance of a
+// linear or circular array may be clocked by two expressions. The arrays
+// are part of the part model (undoable). The older instance queries
+// (ISET_is_an_instance_frec, ISET_ask_set_of_instance, ...) answer from the
+// arrays first (hxmodel/modl_query.h, hxmodel/hole_edit.h,
+// hxfeature/frec_display.h).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hxfeature/frec.h"
+
+inline constexpr int ISET_ERR_NOT_AN_ARRAY = 1080040;
+inline constexpr int ISET_ERR_NOT_CLOCKABLE = 1080041;  // not an instance of a linear or circular array
+inline constexpr int ISET_ERR_BAD_CLOCK = 1080042;      // a clock expression that is not of the part or does not evaluate
+
+namespace Norvik {
+extern OM::ClassId ISET_parmsClassId;  // the parameters class of instance-set features
+}
+
+enum ISET_kind_t { ISET_KIND_LINEAR = 1, ISET_KIND_CIRCULAR = 2, ISET_KIND_TRANSFORM = 3 };
+
+logical ISET_is_a_linear_iset_frec(FEATURE_RECORD_p_t frec);
+logical ISET_is_a_circular_iset_frec(FEATURE_RECORD_p_t frec);
+logical ISET_is_a_transform_iset_frec(FEATURE_RECORD_p_t frec);
+// The feature is the master of at least one array.
+logical ISET_is_a_master_frec(FEATURE_RECORD_p_t frec);
+// The array an instance belongs to, null for none.
+FEATURE_RECORD_p_t ISET_ask_iset_of_instance(FEATURE_RECORD_p_t instance);
+// Allocated arrays (SM_free; null with a count of 0): the instances of every
+// array of the master, in feature order; the arrays of the master; the
+// instances of one array. 0, or ISET_ERR_NOT_AN_ARRAY for an array query on
+// another feature (FREC_ERR_NO_FEATURE for no feature).
+int ISET_ask_instances_of_master(FEATURE_RECORD_p_t master, int* count, FEATURE_RECORD_p_t** instances);
+int ISET_ask_isets_of_master(FEATURE_RECORD_p_t master, int* count, FEATURE_RECORD_p_t** isets);
+int ISET_ask_instances_of_iset(FEATURE_RECORD_p_t iset, int* count, FEATURE_RECORD_p_t** instances);
+// A circular array's rotation axis (a datum axis or an edge reference).
+// 0, or ISET_ERR_NOT_AN_ARRAY for any other feature.
+int ISET_circular_ask_daxis(FEATURE_RECORD_p_t iset, tag_t* daxis);
+// The two clock expressions of an instance (NULL_TAG each when unclocked).
+// 0, or ISET_ERR_NOT_CLOCKABLE.
+int ISET_ask_clock_exp_of_instance(FEATURE_RECORD_p_t instance, tag_t exps[2]);
+logical ISET_is_instance_clockable(FEATURE_RECORD_p_t instance);
+logical ISET_is_instance_clocked(FEATURE_RECORD_p_t instance);
+// Some instance of the array is clocked.
+logical ISET_is_iset_clocked(FEATURE_RECORD_p_t iset);
+// The array feature no longer exists (its record is not live).
+logical ISET_is_iset_deleted(FEATURE_RECORD_p_t iset);
+// The host's clocking of an instance by two typed values (recorded: the
+// library's clock dialog calls it; hx::iset::clock sets the state).
+int clock_instance(FEATURE_RECORD_p_t instance, const char* first, const char* second);
+
+namespace hx::iset {
+
+struct Array {
+    int kind = 0;  // ISET_kind_t, 0 for a set made by make_instance
+    tag_t master = NULL_TAG;
+    std::vector<tag_t> instances;  // in the order made
+    tag_t daxis = NULL_TAG;
+};
+
+// Makes an array of `count` copies of the master (the master counts as the
+// first): an instance-set feature named `name` after the master's features,
+// then count - 1 instance features of the master's parameters class named
+// as the master. The set's parent is the master, each instance's the set.
+// Undoable. The set's tag, NULL_TAG for no master, a count below 2 or an
+// unknown kind.
+tag_t create_array(tag_t master, int kind, int count, const std::string& name, tag_t daxis = NULL_TAG);
+const Array* find_array(tag_t iset);
+// The array an instance belongs to, NULL_TAG for none.
+tag_t array_of(tag_t instance);
+// Clocks an instance by two expressions of its part. 0,
+// ISET_ERR_NOT_CLOCKABLE or ISET_ERR_BAD_CLOCK (nothing changed).
+int clock(tag_t instance, tag_t first, tag_t second);
+
+}  // namespace hx::iset
