@@ -28,5 +28,11 @@ const KeywordRegistrar free_kw{{
     },
 }};
 
+// A block the library freed already is no longer live and is left alone.
+const ReleaseRegistrar release_block{"block", [](std::uintptr_t value) {
+    void* block = reinterpret_cast<void*>(value);
+    if (hx::is_live_block(block)) SM_free(block);
+}};
+
 }  // namespace
 }  // namespace hx::session

@@ -56,6 +56,12 @@ const KeywordRegistrar mark_kw{{
     check_mark_form,
 }};
 
+// Only this mark goes: a mark undone or deleted by library code already
+// answers that it does not exist, and later marks are the commands'.
+const ReleaseRegistrar release_mark{"mark", [](std::uintptr_t value) {
+    hx::undo::delete_one(static_cast<int>(value));
+}};
+
 const KeywordRegistrar undo_to_kw{{
     "undo-to", "undo-to MARK", 1, 1,
     [](Replay& replay, const Line& line) {

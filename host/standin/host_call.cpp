@@ -115,6 +115,8 @@ void fail_nth_allocation(int n) {
     p.faults.push_back({allocation_key, p.allocations + n, 0, FailMode::return_code});
 }
 
+void disarm_faults() { programs().faults.clear(); }
+
 long long host_call_count() { return programs().host_calls; }
 long long allocation_count() { return programs().allocations; }
 

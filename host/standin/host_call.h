@@ -79,6 +79,8 @@ enum class FailMode { return_code, throw_exception };
 void fail_nth_call(const std::string& function, int n, int code, FailMode mode = FailMode::return_code);
 void fail_nth_host_call(int n, int code, FailMode mode = FailMode::return_code);
 void fail_nth_allocation(int n);
+// Drops every fault not fired yet.
+void disarm_faults();
 
 // How many host calls (allocations excluded) and allocations were made since reset.
 long long host_call_count();

@@ -11,6 +11,7 @@
 
 #include "hxcore/error.h"
 #include "hxsystem/ldr.h"
+#include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/scripted_user.h"
 
@@ -82,6 +83,29 @@ std::string Replay::name_of(std::uint32_t tag) const {
         if (binding.value == tag && (binding.kind == "feature" || binding.kind == "body" || binding.kind == "tag"))
             return name;
     return std::to_string(tag);
+}
+
+namespace {
+std::map<std::string, std::function<void(std::uintptr_t)>>& releases() {
+    static std::map<std::string, std::function<void(std::uintptr_t)>> by_kind;
+    return by_kind;
+}
+}  // namespace
+
+ReleaseRegistrar::ReleaseRegistrar(std::string kind, std::function<void(std::uintptr_t)> release) {
+    releases()[std::move(kind)] = std::move(release);
+}
+
+void Replay::release_own() {
+    for (auto it = names_.begin(); it != names_.end();) {
+        auto release = releases().find(it->second.kind);
+        if (release == releases().end()) {
+            ++it;
+            continue;
+        }
+        release->second(it->second.value);
+        it = names_.erase(it);
+    }
 }
 
 KeywordRegistrar::KeywordRegistrar(Keyword keyword) {
@@ -194,6 +218,10 @@ std::string play(const std::string& path, Replay& replay) {
         hx::record_balance_baseline();
         run(replay, lines);
     } catch (const SessionError& e) {
+        // The replay stopped early: a fault still armed must not fire while
+        // what the session's own lines made is given back.
+        hx::disarm_faults();
+        replay.release_own();
         return e.what();
     }
     return {};

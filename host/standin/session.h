@@ -59,6 +59,9 @@ public:
     void unbind(const std::string& name) { names_.erase(name); }
     // The name bound to the tag (a feature, body or tag), else its number.
     std::string name_of(std::uint32_t tag) const;
+    // Gives back what the session's own lines made and still hold (each
+    // binding of a kind with a ReleaseRegistrar) and forgets those names.
+    void release_own();
 
     // Failures reported by expectation keywords; the replay goes on after them.
     std::vector<std::string> failures;
@@ -88,6 +91,15 @@ struct KeywordRegistrar {
 };
 
 const std::vector<Keyword>& keywords();
+
+// How a binding of `kind` that a session line made is given back (a block
+// freed, a mark deleted) when the replay stops before the session's own
+// line would: a fault that ends a replay early must not count what the
+// session made as something the command left. `release` must accept a
+// value that library code gave back already.
+struct ReleaseRegistrar {
+    ReleaseRegistrar(std::string kind, std::function<void(std::uintptr_t)> release);
+};
 
 // An expectation kind. The check sees the line with the kind as its keyword,
 // so `line.arg(0)` is the first word after the kind. It returns an empty
