@@ -166,7 +166,14 @@ MODIFYSRF_data_t* record_from(const ModifyRow& row) {
         if (complete) std::memcpy(data->core, row.core.data(), row.core.size());
     }
     if (complete) {
-        data->surface = surface_at(face_of(row.face));
+        // The surface comes through host calls that may throw: the record
+        // built so far goes with the error.
+        try {
+            data->surface = surface_at(face_of(row.face));
+        } catch (...) {
+            free_record(data);
+            throw;
+        }
         complete = data->surface != nullptr;
     }
     if (!complete) {
@@ -311,6 +318,11 @@ int MODIFYSRF_ask_type(Norvik::FEATURE_PARMS* parms) {
 }
 
 namespace hx::modifysrf {
+void release(MODIFYSRF_data_t*& data) {
+    if (data != nullptr) free_record(data);
+    data = nullptr;
+}
+
 int type_of(tag_t feature) {
     const ModifyRow* row = hx::feature::record(feature) ? rows().find(feature) : nullptr;
     return row ? row->type : 0;

@@ -86,6 +86,9 @@ int MODIFYSRF_replace_face(tag_t face, BSURF_DATA* surface, int* status);
 int ABC_edit_point_ui(FEATURE_RECORD_p_t frec, int* status, int* result);
 
 namespace hx::modifysrf {
+// Frees a record as MODIFYSRF_init_api_data does, without a host call (for
+// the stand-in's own sessions, which must not leak when a call fails).
+void release(MODIFYSRF_data_t*& data);
 // The type the feature's record holds, 0 for a feature without one (no
 // journaling: for the stand-in's own queries and sessions).
 int type_of(tag_t feature);

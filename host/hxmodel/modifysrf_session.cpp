@@ -58,10 +58,10 @@ const KeywordRegistrar modify_surface_kw{{
             try {
                 MODIFYSRF_create_frec(record, &feature, &code);
             } catch (...) {
-                MODIFYSRF_init_api_data(MODIFYSRF_INIT_FREE, 0, &record);
+                hx::modifysrf::release(record);
                 throw;
             }
-            MODIFYSRF_init_api_data(MODIFYSRF_INIT_FREE, 0, &record);
+            hx::modifysrf::release(record);
         }
         hx::journal().add_event("modify-surface.created", {line.arg(0), std::to_string(type), std::to_string(code)});
         if (feature != nullptr) replay.bind(line.arg(0), "feature", feature->Tag());
@@ -77,10 +77,12 @@ const ExpectationRegistrar modify_surface_kind{{
         MODIFYSRF_data_t* record = nullptr;
         int error = 0;
         MODIFYSRF_populate_parm(hx::feature::record(tag), 1, &record, &error);
-        const std::string found = error != 0 ? "none (error " + std::to_string(error) + ")"
-                                             : "type " + std::to_string(record->type);
-        const bool holds = error != 0 ? wanted == "none" : wanted == std::to_string(record->type);
-        MODIFYSRF_init_api_data(MODIFYSRF_INIT_FREE, 0, &record);
+        // A programmed or injected failure may answer an error with no record.
+        const bool read = error == 0 && record != nullptr;
+        const std::string found = read ? "type " + std::to_string(record->type)
+                                       : "none (error " + std::to_string(error) + ")";
+        const bool holds = read ? wanted == std::to_string(record->type) : wanted == "none";
+        hx::modifysrf::release(record);
         return holds ? "" : found;
     },
     {"modify-surface.created", "MODIFYSRF_populate_parm"},

@@ -102,7 +102,14 @@ SURF* patch_at(Point c) {
     auto* surface = static_cast<SURF*>(SM_calloc(1, sizeof(SURF)));
     if (surface == nullptr) return nullptr;
     surface->type = 43;
-    if (BSURF_create(2, 2, 2, 2, nullptr, nullptr, poles, false, false, &surface->bsurf) != 0) {
+    int status = 0;
+    try {
+        status = BSURF_create(2, 2, 2, 2, nullptr, nullptr, poles, false, false, &surface->bsurf);
+    } catch (...) {
+        SM_free(surface);
+        throw;
+    }
+    if (status != 0) {
         SM_free(surface);
         return nullptr;
     }
