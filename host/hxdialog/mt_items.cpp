@@ -174,6 +174,9 @@ void MT_initialize_item(MT_item_s* item) {
     if (item != nullptr) std::memset(item, 0, sizeof *item);
 }
 
+// The item list answers 0; a list it cannot take is raised.
+const hx::RaisesOnFailure items_raise{"mtVaAddItems"};
+
 int mtVaAddItems(int kind, ...) {
     hx::HostCall call(__func__, kind);
     if (call.programmed()) return call.result<int>();

@@ -69,7 +69,12 @@ SEL_list_p make_list(const std::vector<tag_t>& objects) {
     list->objects = objects.empty() ? nullptr
                                     : static_cast<SEL_selected_object_s*>(
                                           SM_calloc(objects.size(), sizeof(SEL_selected_object_s)));
-    for (std::size_t i = 0; list->objects && i < objects.size(); ++i) list->objects[i].object = objects[i];
+    // No list rather than one that counts objects it cannot hold.
+    if (!objects.empty() && list->objects == nullptr) {
+        SM_free(list);
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < objects.size(); ++i) list->objects[i].object = objects[i];
     return list;
 }
 

@@ -46,6 +46,13 @@ tag_t add_view(const ViewSetup& setup) {
     return tag;
 }
 
+bool set_view_type(tag_t view, int type) {
+    auto it = views().views.find(view);
+    if (it == views().views.end()) return false;
+    it->second.type = type;
+    return true;
+}
+
 bool make_work_view(tag_t view) {
     if (!views().views.count(view)) return false;
     views().work = view;

@@ -15,6 +15,7 @@ struct ViewSetup {
     double center[3] = {0, 0, 0};
     double scale = 1.0;
     double zoom = 1.0;
+    int type = 0;  // what VIEW_ask_type answers (a sketch's view: 10, a model view)
 };
 
 // Tag of the work view the host starts with.
@@ -25,6 +26,8 @@ inline constexpr tag_t kDefaultWorkView = 0x7F000001u;
 bool set_work_view(const ViewSetup& setup);
 // Adds another view; returns its tag, or NULL_TAG when refused.
 tag_t add_view(const ViewSetup& setup);
+// Gives an existing view another type; false for an unknown tag.
+bool set_view_type(tag_t view, int type);
 // Makes an existing view the work view; false for an unknown tag.
 bool make_work_view(tag_t view);
 // The setup of a view, or null for an unknown tag.

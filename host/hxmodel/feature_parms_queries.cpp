@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "standin/host_state.h"
 
@@ -36,6 +37,9 @@ const hx::StateRegistrar reset_points{"point features", [] { feature_points().cl
 int copy_tags(const std::vector<tag_t>& tags, tag_t** out) {
     if (out == nullptr || tags.empty()) return static_cast<int>(tags.size());
     *out = static_cast<tag_t*>(SM_alloc(tags.size() * sizeof(tag_t)));
+    // The count is the answer: no block for it is the host's error, not "none".
+    if (*out == nullptr)
+        ERROR_raise(__FILE__, __LINE__, ERROR_INTERNAL_CODE, "no memory for %zu feature tags", tags.size());
     std::copy(tags.begin(), tags.end(), *out);
     return static_cast<int>(tags.size());
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "standin/journal.h"
 #include "standin/session.h"
@@ -53,6 +54,7 @@ char** column(const std::vector<Pattern>& list, std::string Pattern::*field, boo
     for (const Pattern& p : list) any = any || !(p.*field).empty();
     if (optional && !any) return nullptr;
     auto** out = static_cast<char**>(SM_calloc(list.size(), sizeof(char*)));
+    if (out == nullptr) ERROR_raise(__FILE__, __LINE__, ERROR_INTERNAL_CODE, "no memory for %zu pattern names", list.size());
     for (std::size_t i = 0; i < list.size(); ++i)
         out[i] = (list[i].*field).empty() ? nullptr : SM_string_copy((list[i].*field).c_str());
     return out;
@@ -87,8 +89,15 @@ const KeywordRegistrar hole_shape_pattern_kw{{
         auto release = reinterpret_cast<void (*)(Record*)>(library_entry(kFree));
         Record d;
         init(&d);
-        fill(d, line);
-        const int result = create(&d);
+        int result = 0;
+        // The host owns the record: it gives it back however the dialog ends.
+        try {
+            fill(d, line);
+            result = create(&d);
+        } catch (...) {
+            release(&d);
+            throw;
+        }
         journal().add_event("shape-pattern.chosen",
                             {std::to_string(result), d.selected_name ? d.selected_name : "",
                              d.selected_file ? d.selected_file : "", std::to_string(d.selected_index),

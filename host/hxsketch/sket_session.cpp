@@ -1,5 +1,8 @@
 // Session keywords of sketches and their dimensions:
 //   sketch profile                    a sketch of the work part, bound to profile
+//   sketch profile active view-type 3 members c1 c2
+//                                     ... the active one, seen in a view of type 3,
+//                                     with curves c1 and c2 as members
 //   sketch-dimension dim1 profile d1  a dimension of it driven by expression d1
 //   sketch-dimension loose profile    a dimension without expression
 #include "hxentity/entity.h"
@@ -20,9 +23,42 @@ void make_bound_object(Replay& replay, const Line& line, int type) {
     replay.bind(line.arg(0), "tag", hx::entity::create_object(part, type, 0));
 }
 
+// The words after NAME: `active`, `view-type N`, then `members OBJECT...` last.
+void check_sketch_words(const Line& line) {
+    for (std::size_t i = 1; i < line.arg_count(); ++i) {
+        const std::string& word = line.arg(i);
+        if (word == "active") continue;
+        if (word == "view-type" && i + 1 < line.arg_count()) {
+            line.integer(++i);
+            continue;
+        }
+        if (word == "members" && i + 1 < line.arg_count()) return;
+        throw SessionError("sketch NAME takes active, view-type N and members OBJECT..., not \"" + word + "\"");
+    }
+}
+
 const KeywordRegistrar sketch_kw{{
-    "sketch", "sketch NAME", 1, 1,
-    [](Replay& replay, const Line& line) { make_bound_object(replay, line, kSketchType); },
+    "sketch", "sketch NAME [active] [view-type N] [members OBJECT...]", 1, 64,
+    [](Replay& replay, const Line& line) {
+        std::vector<tag_t> members;
+        std::size_t i = 1;
+        for (; i < line.arg_count() && line.arg(i) != "members"; ++i) {}
+        for (++i; i < line.arg_count(); ++i) {
+            const auto member = static_cast<tag_t>(replay.lookup(line.arg(i), "tag"));
+            if (hx::sketch::owner(member) != NULL_TAG)
+                throw SessionError("\"" + line.arg(i) + "\" is already a member of a sketch");
+            members.push_back(member);
+        }
+        make_bound_object(replay, line, kSketchType);
+        const auto sketch = static_cast<tag_t>(replay.lookup(line.arg(0), "tag"));
+        hx::sketch::declare(sketch, line.arg(0));
+        hx::sketch::set_members(sketch, members);
+        for (i = 1; i < line.arg_count() && line.arg(i) != "members"; ++i) {
+            if (line.arg(i) == "active") hx::sketch::activate(sketch);
+            if (line.arg(i) == "view-type") hx::sketch::set_view_type(sketch, static_cast<int>(line.integer(++i)));
+        }
+    },
+    check_sketch_words,
 }};
 
 const KeywordRegistrar sketch_dimension_kw{{

@@ -8,8 +8,10 @@
 #include <cstdint>
 
 #include "hxcore/types.h"
-#include "hxdialog/gs.h"
+#include "hxdialog/one_position_picker.h"
 #include "hxfeature/frec.h"
+
+struct GS_dynamic_data_s;  // hxdialog/gs.h
 
 logical UI_SKETCH_is_sketch_editable(tag_t sketch);
 
@@ -58,4 +60,17 @@ bool AttachDimFilterCB(unsigned tag);
 bool CommonConvertToFromReferenceFilter(unsigned tag);
 bool AllowConversionToReference(GS_dynamic_data_s* data);
 bool AllowConversionToActive(GS_dynamic_data_s* data);
+
+// A sketch placed by one position (hxdialog/one_position_picker.h).
+// The planar object preselected when a command starts (recorded: NULL_TAG).
+tag_t GetPreSelectedPlanarObject();
+// Makes a sketch of the work part through the data's point (else the
+// planar object's position) with the planar object's normal (else Z),
+// makes it the active sketch and keeps it in data->sketch. The sketch;
+// NULL_TAG, nothing made, for null data or without a work part. `mode`
+// goes to the journal.
+tag_t CreateActiveSketchFrom1PPData(GIT_one_pp_data_s* data, int mode);
+// Clears the data; a sketch made from them that got no member is deactivated
+// and deleted.
+void CleanOnePPDataAndEmptySketch(GIT_one_pp_data_s* data);
 }  // namespace Norvik::SketchUI

@@ -12,7 +12,9 @@
 
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
+#include "hxdialog/infer_pt.h"
 #include "hxdisplay/dss_hilt.h"
+#include "hxdisplay/dss_view.h"
 #include "hxentity/entity.h"
 #include "hxfeature/cmerr.h"
 #include "hxmessages/messages.h"
@@ -67,6 +69,7 @@ struct UI_STEPS_data_s {
     int rollback_mark = 0;
     bool opened_once = false;
     bool initialised = false;  // the init callback ran, so the free callback must
+    bool takes_points = false;  // the snap toolbar offers the current step's point dialog
     QJUI_selection_s selection{};
     std::set<tag_t> lit;  // objects the engine highlighted
 
@@ -181,6 +184,8 @@ void show_cue(UI_STEPS_data_p d) {
     mtPromptArea(d->cue.c_str());
 }
 
+void sync_point_input(UI_STEPS_data_p d);
+
 // Makes `step` current: the filter of the step becomes current, the step is
 // journaled and the command told.
 void enter(UI_STEPS_data_p d, int step) {
@@ -191,6 +196,7 @@ void enter(UI_STEPS_data_p d, int step) {
     hx::journal().add_event("step", std::vector<std::string>{std::to_string(step), s.name});
     if (!s.filter_setters.empty() && s.filter_setters[static_cast<std::size_t>(s.filter)])
         s.filter_setters[static_cast<std::size_t>(s.filter)](d, step);
+    sync_point_input(d);
     show_cue(d);
     if (d->fn.enter_step_cb) d->fn.enter_step_cb(d);
     if (d->fn.dialog_update_cb && d->dialog) d->fn.dialog_update_cb(d->dialog, d);
@@ -234,9 +240,14 @@ void change_selection(UI_STEPS_data_p d, int step, const std::vector<tag_t>& add
     ask_states(d);
 }
 
+int current_mask(UI_STEPS_data_p d) {
+    const auto& s = d->steps[static_cast<std::size_t>(d->step)];
+    return s.filter_masks.empty() ? UI_STEPS_MASK_ANY : s.filter_masks[static_cast<std::size_t>(s.filter)];
+}
+
 bool accepts(UI_STEPS_data_p d, tag_t object) {
     const auto& s = d->steps[static_cast<std::size_t>(d->step)];
-    int mask = s.filter_masks.empty() ? UI_STEPS_MASK_ANY : s.filter_masks[static_cast<std::size_t>(s.filter)];
+    const int mask = current_mask(d);
     if (!mask_accepts(mask, object)) return false;
     // A step with a point or direction sub-dialog takes only what its
     // constructors' filters accept.
@@ -302,13 +313,95 @@ int filter_menu_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) 
     if (value->integer < 0 || value->integer >= static_cast<int>(s.filter_names.size())) return 0;
     s.filter = value->integer;
     if (s.filter_setters[static_cast<std::size_t>(s.filter)]) s.filter_setters[static_cast<std::size_t>(s.filter)](d, d->step);
+    sync_point_input(d);
     return 1;
+}
+
+// Points of a step whose filter takes them (UI_STEPS_MASK_POINT_DIALOG).
+// While such a step is current, the engine's gesture context offers the
+// step's point dialog on its snap toolbar, lets through only the snaps the
+// step's point filter accepts, and makes a click in the graphics window a
+// point of the step: at the rectified snap, or where the point inference
+// puts the cursor, a smart point when the position lies on a curve.
+
+UI_STEPS_data_p running_on(const QJUI_selection_s* selection) {
+    for (UI_STEPS_data_p d : engine().running)
+        if (&d->selection == selection) return d;
+    return nullptr;
+}
+
+// The snap-candidate callback: a snap stands only in a step that takes
+// points, on nothing or on an object its point filter accepts.
+logical steps_snap_candidate(QJUI_selection_s* selection, const GIT_snap_data_s* snap) {
+    UI_STEPS_data_p d = running_on(selection);
+    if (d == nullptr || !d->takes_points || snap == nullptr) return false;
+    const auto& options = d->steps[static_cast<std::size_t>(d->step)].point_options;
+    return snap->object == NULL_TAG || options.filter == nullptr || options.filter(snap->object, options.filter_data) != 0;
+}
+
+// The point of a click in the current point step.
+void take_position(UI_STEPS_data_p d, QJUI_selection_s* selection, int gesture) {
+    double at[3];
+    GIT_snap_data_s snap{};
+    if (gesture == GIT_GESTURE_SNAP_POSITION && GIT_ask_snap_data(selection, &snap) == 0) {
+        if (!INFER_PT_rectify_pos(&snap) || INFER_PT_ask_rectified_pos(&snap, at) != 0) return;
+    } else {
+        GIT_pick_s pick{};
+        if (GIT_ask_gesture_data(selection, &pick) != 0) return;
+        std::copy(pick.model, pick.model + 3, at);
+    }
+    ISP_client_data_t client{};
+    ISP_reset_client(&client);
+    if (ISP_load_infer_data(&client, at, DSS_VIEW_ask_work_view()) != 0) return;
+    tag_t point = NULL_TAG;
+    int status = 0;
+    try {
+        status = ISP_base_create(&client, &point);
+    } catch (...) {
+        // A bad parent throws: the data still go back, and the host's error leaves.
+        try {
+            ISP_free_data(&client);
+        } catch (...) {
+        }
+        throw;
+    }
+    ISP_free_data(&client);
+    if (status == 0 && point != NULL_TAG) pick(d, point);
+}
+
+// The snap toolbar's point dialog: the user constructs points with the
+// step's options; each goes into the step, until the dialog ends.
+void steps_point_dialog(QJUI_selection_s*, void* client, void*) {
+    auto* d = static_cast<UI_STEPS_data_p>(client);
+    if (!d->takes_points) return;
+    UI_POINT_options_s options = d->steps[static_cast<std::size_t>(d->step)].point_options;
+    const std::string title = d->steps[static_cast<std::size_t>(d->step)].name;
+    for (;;) {
+        tag_t point = NULL_TAG;
+        const int answer = UI_POINT_construct(title.c_str(), &options, &point);
+        if (point != NULL_TAG) pick(d, point);
+        // A dialog that goes on without handing out a point would never end.
+        if (answer != UI_POINT_MORE || point == NULL_TAG) return;
+    }
+}
+
+// Offers the point input while the current step's filter takes points.
+void sync_point_input(UI_STEPS_data_p d) {
+    const bool wanted = d->running && (current_mask(d) & UI_STEPS_MASK_POINT_DIALOG) != 0;
+    if (wanted == d->takes_points) return;
+    d->takes_points = wanted;
+    GIT_set_snap_toolbar(&d->selection, wanted ? 1 : 0);
+    GIT_set_snap_dialog_data(&d->selection, wanted ? d : nullptr, wanted ? steps_point_dialog : nullptr);
 }
 
 // Gestures in the graphics window while the steps dialog is up.
 int steps_gesture_cb(void* client, QJUI_selection_s* selection) {
     auto* d = static_cast<UI_STEPS_data_p>(client);
     int gesture = SEL_ask_gesture(selection);
+    if (gesture == GIT_GESTURE_POSITION || gesture == GIT_GESTURE_SNAP_POSITION) {
+        if (d->takes_points) take_position(d, selection, gesture);
+        return 0;
+    }
     int count = 0;
     tag_t* objects = nullptr;
     if (GIT_ask_gesture_objects(selection, &count, &objects) != 0) return 0;
@@ -706,6 +799,7 @@ int UI_STEPS_run_application(UI_STEPS_data_p data) {
     SEL_set_defaults(&d->selection, 0, 0, steps_selection_filter, nullptr, d);
     GIT_init_context(&d->selection, d);
     GIT_register_gesture_cb(&d->selection, steps_gesture_cb);
+    GIT_register_snap_candidate_cb(&d->selection, steps_snap_candidate);
 
     MT_attributes_s attributes;
     MT_init_attributes(&attributes, d->dialog_number);

@@ -58,6 +58,11 @@ inline constexpr int UI_STEPS_MASK_CURVES = 64;
 inline constexpr int UI_STEPS_MASK_PLANES = 128;
 inline constexpr int UI_STEPS_MASK_DATUM_PLANES = 256;
 inline constexpr int UI_STEPS_MASK_SKETCHES = 512;
+// A step whose current filter has the point bit takes points: its point
+// dialog is offered on the snap toolbar (each constructed point goes into
+// the step), only snaps its point options' filter accepts stand, and a
+// click in the graphics window (snapped or not) puts the point the
+// inference gives there into the step.
 inline constexpr int UI_STEPS_MASK_POINT_DIALOG = 0x4000;      // the step takes a point from its point options
 inline constexpr int UI_STEPS_MASK_DIRECTION_DIALOG = 0x8000;  // the step takes a direction
 inline constexpr int UI_STEPS_MASK_ANY = 0x1000000;            // anything; the command's filter decides

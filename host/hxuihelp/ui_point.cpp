@@ -7,6 +7,8 @@
 #include <string>
 
 #include "hxentity/entity.h"
+#include "hxgeom/smart_object.h"
+#include "hxgeom/smart_point.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
@@ -50,7 +52,11 @@ int UI_POINT_construct(const char* title, UI_POINT_options_s* options, tag_t* po
         if (t->values.size() != 3 || !read_real(t->values[0], xyz[0]) || !read_real(t->values[1], xyz[1]) ||
             !read_real(t->values[2], xyz[2]))
             hx::user().refuse(*t, "point dialog \"" + name + "\" needs three coordinates X Y Z");
-        *point = hx::entity::create_point(CONTEXT_ask_work_part(), {xyz[0], xyz[1], xyz[2]});
+        // An associative point is a smart point of its own coordinates, which
+        // a command can give parents later; otherwise a plain point.
+        *point = options->associative
+                     ? JA_POINT_COLLECTION_create_point(NULL_TAG, SO_update_within_modeling, xyz)
+                     : hx::entity::create_point(CONTEXT_ask_work_part(), {xyz[0], xyz[1], xyz[2]});
         return options->repeat ? UI_POINT_MORE : UI_POINT_OK;
     }
     hx::user().refuse(*action, "point dialog \"" + name + "\" waits for typed coordinates or an answer");

@@ -36,7 +36,8 @@ inline constexpr int UI_POINT_OK = 3;
 
 // The options a point dialog starts from.
 int UI_POINT_init_options(UI_POINT_options_s* options);
-// Waits for the user: typed coordinates make a point entity, in `*point`
+// Waits for the user: typed coordinates make a point entity (a smart point
+// of its own coordinates with the associative flag), in `*point`
 // (answer UI_POINT_MORE with the repeat flag, else UI_POINT_OK); Back,
 // Cancel and OK end the dialog with `*point` NULL_TAG.
 int UI_POINT_construct(const char* title, UI_POINT_options_s* options, tag_t* point);

@@ -1,6 +1,7 @@
 #include "standin/host_call.h"
 
 #include <deque>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -117,6 +118,15 @@ void fail_nth_allocation(int n) {
 
 void disarm_faults() { programs().faults.clear(); }
 
+namespace {
+std::set<std::string>& raising_functions() {
+    static std::set<std::string> names;
+    return names;
+}
+}  // namespace
+
+RaisesOnFailure::RaisesOnFailure(const char* function) { raising_functions().insert(function); }
+
 long long host_call_count() { return programs().host_calls; }
 long long allocation_count() { return programs().allocations; }
 
@@ -132,7 +142,8 @@ void HostCall::begin(Journaling journaling, std::vector<std::string> args) {
 
     if (auto fault = take_due_fault(name_, is_allocation)) {
         journal().add_event("fault", {name_, std::to_string(fault->code)});
-        if (fault->mode == FailMode::throw_exception) throw Norvik::Error::Exception(fault->code);
+        if (fault->mode == FailMode::throw_exception || raising_functions().count(name_) != 0)
+            throw Norvik::Error::Exception(fault->code);
         answer_ = Answer{};
         answer_->result = fault->code;
         answer_->injected_failure = true;

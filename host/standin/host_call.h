@@ -81,6 +81,13 @@ void fail_nth_host_call(int n, int code, FailMode mode = FailMode::return_code);
 void fail_nth_allocation(int n);
 // Drops every fault not fired yet.
 void disarm_faults();
+// A host function whose result is no status: it answers 0 and reports a
+// failure only by raising. A fault in return form on it raises instead, as
+// the host would; declared beside the function:
+//   const hx::RaisesOnFailure items_raise{"mtVaAddItems"};
+struct RaisesOnFailure {
+    explicit RaisesOnFailure(const char* function);
+};
 
 // How many host calls (allocations excluded) and allocations were made since reset.
 long long host_call_count();

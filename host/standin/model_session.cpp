@@ -99,7 +99,9 @@ const KeywordRegistrar delete_body_kw{{
     "delete-body", "delete-body BODY", 1, 1,
     [](Replay& replay, const Line& line) {
         tag_t body = static_cast<tag_t>(replay.lookup(line.arg(0), "body"));
-        if (!hx::entity::delete_body(body)) throw SessionError("\"" + line.arg(0) + "\" is already deleted");
+        // A facet body is an entity of its own kind; delete_entity takes a
+        // solid or sheet body whole with its faces and edges.
+        if (!hx::entity::delete_entity(body)) throw SessionError("\"" + line.arg(0) + "\" is already deleted");
     },
 }};
 

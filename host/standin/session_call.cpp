@@ -40,7 +40,7 @@ bool is_text_word(const std::string& word) { return word.rfind("text:", 0) == 0;
 bool is_tag_word(const std::string& word) { return word.rfind("tag:", 0) == 0 && word.size() > 4; }
 
 // What a tag argument may name: something the session bound to a tag.
-const std::vector<std::string> tag_kinds{"feature", "body",   "point",         "line",          "face",
+const std::vector<std::string> tag_kinds{"feature", "body",   "facet-body",    "point",         "line",          "face",
                                          "expression", "handle", "rpo-dimension", "sketch", "sketch-dimension"};
 
 // Argument i (from 1) must be of a kind above; names must be a feature or
@@ -50,7 +50,7 @@ void check_argument(const Line& line, std::size_t i, const std::vector<Line>& ea
     long long value = 0;
     if (word == "response" || word == "tags" || word == "none" || is_int_word(word, &value) || is_text_word(word)) return;
     if (is_tag_word(word) && declared_earlier(earlier, word.substr(4), tag_kinds)) return;
-    if (declared_earlier(earlier, word, {"feature", "body"})) return;
+    if (declared_earlier(earlier, word, {"feature", "body", "facet-body"})) return;
     throw SessionError("argument " + std::to_string(i) + " \"" + word +
                        "\" is none of response, int:N, text:TEXT, tag:NAME (a name declared above), tags, none, "
                        "or a feature or body declared above");

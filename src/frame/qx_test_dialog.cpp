@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/developer_menus.h"
+#include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/sel.h"
@@ -126,20 +127,26 @@ void list_result(const QueryFunction& f, int count, const tag_t* ids, tag_t sing
 int picked(QJUI_selection_s* selection, tag_t, logical selected, void*) {
     if (!selected) return 0;
     SEL_list_p list = state().picked_list = SEL_ask_list(selection);
+    // A host error while listing leaves through the dialog: the pick and
+    // the answered tags go with it.
+    brevel::ScopeExit free_pick([list] {
+        state().picked_list = nullptr;
+        SEL_free_list(list);
+    });
     int cursor = 0;
     tag_t object = SEL_find_next_in_list(list, &cursor);
     const QueryFunction& f = kFunctions[static_cast<std::size_t>(state().function)];
     int count = 0;
     tag_t* ids = nullptr;
+    brevel::ScopeExit free_ids([&ids] { SM_free(ids); });
     tag_t single = NULL_TAG;
     if (f.list)
         f.list(object, &count, state().count_only ? nullptr : &ids);
     else
         single = f.single(object);
     list_result(f, count, ids, single);
-    if (count > 0) SM_free(ids);
-    SEL_free_list(list);
-    state().picked_list = nullptr;
+    free_ids.end();
+    free_pick.end();
     hx::selection::replace(selection, {});  // forget the pick for the next one
     return 0;
 }

@@ -7,6 +7,9 @@ namespace {
 // A recorded host function as the stand-in declares them.
 int TEST_ask_count(int object, int* count, double* length) { return hx::recorded<int>("TEST_ask_count", object, count, length); }
 double TEST_ask_length(const char* name) { return hx::recorded<double>("TEST_ask_length", name); }
+// One whose result is no status: it fails only by raising.
+int TEST_add_entries(int first) { return hx::recorded<int>("TEST_add_entries", first); }
+const hx::RaisesOnFailure add_entries_raise{"TEST_add_entries"};
 
 class HostCallTest : public HostTest {};
 
@@ -106,6 +109,24 @@ TEST_F(HostCallTest, JournalQueriesFindOrderedSubsequences) {
     EXPECT_TRUE(journal().has_subsequence({"TEST_ask_length", "TEST_ask_count", "TEST_ask_length"}));
     EXPECT_FALSE(journal().has_subsequence({"TEST_ask_count", "TEST_ask_count"}));
     EXPECT_EQ(journal().count("TEST_ask_length"), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A return-form fault cannot answer a status the function never gives: the
+// caller would go on with what the call did not do. It raises instead.
+TEST_F(HostCallTest, ReturnFaultOnAFunctionWithoutStatusRaises) {
+    hx::fail_nth_call("TEST_add_entries", 2, 9, hx::FailMode::return_code);
+    EXPECT_EQ(TEST_add_entries(1), 0);
+    try {
+        TEST_add_entries(2);
+        ADD_FAILURE() << "the faulted call returned";
+    } catch (const Norvik::Error::Exception& e) {
+        EXPECT_EQ(e.askCode(), 9);
+    }
+    EXPECT_EQ(TEST_add_entries(3), 0);
 }
 
 }  // namespace

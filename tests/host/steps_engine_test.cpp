@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,10 +12,14 @@
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
+#include "hxdialog/infer_pt.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
+#include "hxgeom/smart_object.h"
+#include "hxgeom/smart_point.h"
 #include "hxmessages/messages.h"
+#include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/exp.h"
 #include "hxsteps/ui_steps.h"
 #include "hxundo/undo_log.h"
@@ -459,5 +464,130 @@ TEST_F(StepsSetupTest, ItemsStepsInUseAndActionItems) {
     EXPECT_TRUE(std::find(c.items_asked.begin(), c.items_asked.end(), 0) == c.items_asked.end())
         << "the engine's own items are not the command's to show";
 }
+
+}  // namespace
+
+namespace {
+
+// A step that takes points (filter mask 0x4000): a click in the graphics
+// window, snapped or not, or the snap toolbar's point dialog puts a point
+// into it; the step's point filter decides what a snap may lie on. Step 1
+// takes faces only.
+struct PointRun {
+    tag_t rail = NULL_TAG;     // a curve the filter lets a snap lie on
+    tag_t refused = NULL_TAG;  // a curve it refuses
+    bool repeat = false;       // the point dialog hands out points until stopped
+    std::vector<std::vector<tag_t>> held;  // the steps' objects when the user cancels
+};
+
+int point_filter(tag_t object, void* data) { return object != static_cast<PointRun*>(data)->refused; }
+
+const UI_STEPS_sel_step_s point_steps[] = {
+    {"Points", "Select points", "Point", UI_STEPS_SEVERAL_OBJECTS, nullptr},
+    {"Faces", "Select faces", "Faces", UI_STEPS_SEVERAL_OBJECTS, nullptr},
+};
+const UI_STEPS_sel_filter_s point_filters[] = {{"Point", UI_STEPS_MASK_POINT_DIALOG, nullptr, nullptr}};
+const char* const point_labels[] = {"Point", "Faces"};
+
+int run_points(PointRun& r) {
+    const UI_STEPS_functions_s none{};
+    UI_STEPS_data_p data = nullptr;
+    EXPECT_EQ(UI_STEPS_init_ui_data(UI_STEPS_CREATE, "Points", 7, point_labels, 2, &none, nullptr, 0, &r, &data), 0);
+    EXPECT_EQ(UI_STEPS_setup_steps(data, 0, point_steps, 2, nullptr, "", point_filters, 1, face_filters, 1), 0);
+    UI_POINT_options_s options{};
+    UI_POINT_init_options(&options);
+    options.filter = point_filter;
+    options.filter_data = &r;
+    options.repeat = r.repeat ? 1 : 0;
+    const int methods[] = {0, 1, 2};
+    EXPECT_EQ(UI_STEPS_opt_set_point_options(data, 0, 3, methods, &options), 0);
+    // What the steps hold, seen just before the user cancels.
+    hx::user().inspect([&r] { r.held = hx::steps::current().selected; });
+    hx::user().press("Cancel");
+    return UI_STEPS_run_application(data);
+}
+
+std::array<double, 3> where(tag_t point) {
+    std::array<double, 3> at{};
+    POINT_ask_coordinates(point, at.data());
+    return at;
+}
+
+struct PointCase {
+    const char* name;
+    void (*script)(PointRun&);
+    void (*check)(const PointRun&);
+};
+
+const PointCase point_cases[] = {
+    {"a snapped click near a curve end makes a smart point on the curve",
+     [](PointRun& r) { hx::pick(r.rail, hx::GesturePoint{0.2, 20.3, 0, true}, true); },
+     [](const PointRun& r) {
+         ASSERT_EQ(r.held.at(0).size(), 1u);
+         const tag_t point = r.held[0][0];
+         EXPECT_EQ(POINT_ask_on_curve(point), r.rail);
+         EXPECT_EQ(where(point), (std::array<double, 3>{0, 20, 0})) << "at the rectified snap";
+         hx::skin::set_curve_points(r.rail, {{3, 20, 0}, {0, 28, 0}});
+         EXPECT_EQ(where(point), (std::array<double, 3>{3, 20, 0})) << "and it follows the curve";
+     }},
+    {"a snap on a curve the point filter refuses is no snap and no pick",
+     [](PointRun& r) { hx::pick(r.refused, hx::GesturePoint{40.1, 0, 0, true}, true); },
+     [](const PointRun& r) {
+         EXPECT_TRUE(r.held.at(0).empty());
+         EXPECT_TRUE(hx::journal().contains_fields("select.refused", {std::to_string(r.refused)}));
+     }},
+    {"a click in space makes a point where the inference puts it",
+     [](PointRun&) { hx::pick_at(hx::GesturePoint{9.6, 0.2, 0, true}); },
+     [](const PointRun& r) {
+         ASSERT_EQ(r.held.at(0).size(), 1u);
+         EXPECT_EQ(where(r.held[0][0]), (std::array<double, 3>{10, 0, 0})) << "snapped to the declared point";
+         EXPECT_FALSE(POINT_is_on_curve(r.held[0][0]));
+     }},
+    {"the snap toolbar's point dialog puts each constructed smart point into the step",
+     [](PointRun& r) {
+         r.repeat = true;
+         hx::snap_point_dialog();
+         hx::user().type({"1", "2", "3"}).type({"4", "5", "6"}).answer(3);
+     },
+     [](const PointRun& r) {
+         ASSERT_EQ(r.held.at(0).size(), 2u);
+         EXPECT_EQ(where(r.held[0][1]), (std::array<double, 3>{4, 5, 6}));
+         EXPECT_TRUE(SO_is_so(r.held[0][0]) && SO_is_so(r.held[0][1])) << "the options ask for associative points";
+     }},
+    {"a step that takes no points ignores a click in space",
+     [](PointRun&) {
+         hx::user().set(0, "1");
+         hx::pick_at(hx::GesturePoint{9.6, 0.2, 0, true});
+     },
+     [](const PointRun& r) {
+         EXPECT_TRUE(r.held.at(0).empty());
+         EXPECT_TRUE(r.held.at(1).empty());
+     }},
+};
+
+class StepsPointTest : public HostTest, public ::testing::WithParamInterface<PointCase> {};
+
+TEST_P(StepsPointTest, PointsReachTheStep) {
+    const PointCase& k = GetParam();
+    FixturePart part{"points"};
+    PointRun r;
+    r.rail = hx::entity::create_curve(part.tag(), ENTITY_TYPE_SPLINE);
+    hx::skin::set_curve_points(r.rail, {{0, 20, 0}, {0, 28, 0}});
+    r.refused = hx::entity::create_curve(part.tag(), ENTITY_TYPE_SPLINE);
+    hx::skin::set_curve_points(r.refused, {{40, 0, 0}, {48, 0, 0}});
+    const double declared[3] = {10, 0, 0};
+    hx::infer::add_candidate(declared);
+    k.script(r);
+    EXPECT_EQ(run_points(r), UI_STEPS_CANCEL);
+    k.check(r);
+}
+
+std::string point_case_name(const ::testing::TestParamInfo<PointCase>& info) {
+    std::string out;
+    for (const char* p = info.param.name; *p; ++p) out += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StepsPointTest, ::testing::ValuesIn(point_cases), point_case_name);
 
 }  // namespace

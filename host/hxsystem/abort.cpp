@@ -1,0 +1,45 @@
+#include "hxsystem/abort.h"
+
+#include "hxcore/error.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+
+struct AbortState {
+    bool requested = false;
+};
+
+AbortState& state() {
+    static AbortState s;
+    return s;
+}
+
+const hx::StateRegistrar reset_abort{"abort", [] { state() = {}; }};
+
+}  // namespace
+
+logical ABORT_ask_flag_status() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<logical>();
+    return state().requested ? 1 : 0;
+}
+
+void ABORT_clear_abort() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return;
+    state().requested = false;
+}
+
+void ABORT_abort_if_pending() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return;
+    if (!state().requested) return;
+    state().requested = false;
+    throw Norvik::Error::Exception(ABORT_EXCEPTION_CODE, "operation aborted by the user");
+}
+
+void hx::abort::request() {
+    state().requested = true;
+    hx::journal().add_event("abort.requested", std::vector<std::string>{});
+}
