@@ -74,7 +74,6 @@ void HOLE_PACKAGE_list_information(Norvik::FEATURE_PARMS* parms, unsigned option
     hx::recorded<void>(__func__, parms, option);
 }
 
-int MODIFYSRF_ask_type(Norvik::FEATURE_PARMS* parms) { return hx::recorded<int>(__func__, parms); }
 tag_t MODIFYSRF_ask_parent_fref(Norvik::FEATURE_PARMS* parms) { return hx::recorded<tag_t>(__func__, parms); }
 int MODIFYSRF_ask_match_edge_type(Norvik::FEATURE_PARMS* parms) { return hx::recorded<int>(__func__, parms); }
 tag_t EDGE_SYMMETRY_ask_face_to_edit(Norvik::FEATURE_PARMS* parms) { return hx::recorded<tag_t>(__func__, parms); }

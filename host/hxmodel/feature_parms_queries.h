@@ -46,7 +46,8 @@ void set_link_source(Norvik::FEATURE_PARMS* linked, int state, std::string first
 // The hole package's own information listing for the inquire option word.
 void HOLE_PACKAGE_list_information(Norvik::FEATURE_PARMS* parms, unsigned option);
 
-// Modify-surface features: the modify-surface type (1 to 7), the face
+// Modify-surface features: the modify-surface type (1 to 7; the type of
+// the record the feature keeps, 0 for none, unless programmed), the face
 // reference of the parent face, and the type of the match-edge parameters
 // (3: edge symmetry).
 int MODIFYSRF_ask_type(Norvik::FEATURE_PARMS* parms);

@@ -137,33 +137,26 @@ Norvik::MODL_law* MODL_law_mk_multi_seg_pm(int n, const int* codes, const double
         set_error(error, status);
         return nullptr;
     }
-    auto* law = static_cast<Norvik::MODL_law*>(SM_calloc(1, sizeof(Norvik::MODL_law)));
-    if (law != nullptr) {
-        law->n = n;
-        law->codes = copy_array(codes, n);
-        law->parameters = copy_array(parameters, n);
-        law->values = copy_array(values, n);
-        if (expressions != nullptr) law->expressions = copy_array(expressions, n);
-    }
-    if (law == nullptr || law->codes == nullptr || law->parameters == nullptr || law->values == nullptr ||
-        (expressions != nullptr && law->expressions == nullptr)) {
-        MODL_law_pm_free(law);
-        set_error(error, MODL_LAW_ERR_NO_MEMORY);
-        return nullptr;
-    }
+    Norvik::MODL_law* law =
+        hx::law::make(n, codes, parameters, values, expressions, MODL_LAW_TYPE_MULTI_SEGMENT);
+    if (law == nullptr) set_error(error, MODL_LAW_ERR_NO_MEMORY);
     return law;
 }
 
 Norvik::MODL_law* MODL_law_create_constant(double value, int* error) {
     const int codes[2] = {MODL_LAW_CONSTANT, MODL_LAW_CONSTANT};
     const double parameters[2] = {0.0, 1.0}, values[2] = {value, value};
-    return MODL_law_mk_multi_seg_pm(2, codes, parameters, values, nullptr, nullptr, error);
+    Norvik::MODL_law* law = MODL_law_mk_multi_seg_pm(2, codes, parameters, values, nullptr, nullptr, error);
+    if (law != nullptr) law->law_type = MODL_LAW_TYPE_CONSTANT;
+    return law;
 }
 
 Norvik::MODL_law* MODL_law_create_linear(double start_value, double end_value, int* error) {
     const int codes[2] = {MODL_LAW_LINEAR, MODL_LAW_LINEAR};
     const double parameters[2] = {0.0, 1.0}, values[2] = {start_value, end_value};
-    return MODL_law_mk_multi_seg_pm(2, codes, parameters, values, nullptr, nullptr, error);
+    Norvik::MODL_law* law = MODL_law_mk_multi_seg_pm(2, codes, parameters, values, nullptr, nullptr, error);
+    if (law != nullptr) law->law_type = MODL_LAW_TYPE_LINEAR;
+    return law;
 }
 
 Norvik::MODL_law* MODL_law_create_cubic(double start_value, double end_value, double start_slope,
@@ -176,20 +169,12 @@ Norvik::MODL_law* MODL_law_create_cubic(double start_value, double end_value, do
     const double parameters[2] = {0.0, 1.0}, values[2] = {start_value, end_value};
     Norvik::MODL_law* law = MODL_law_mk_multi_seg_pm(2, codes, parameters, values, nullptr, nullptr, error);
     if (law != nullptr) {
+        law->law_type = MODL_LAW_TYPE_CUBIC;
         law->has_end_slopes = 1;
         law->start_slope = start_slope;
         law->end_slope = end_slope;
     }
     return law;
-}
-
-void MODL_law_pm_free(Norvik::MODL_law* law) {
-    if (law == nullptr) return;
-    SM_free(law->codes);
-    SM_free(law->parameters);
-    SM_free(law->values);
-    SM_free(law->expressions);
-    SM_free(law);
 }
 
 int MODL_law_evaluate(const Norvik::MODL_law* law, double t, double* value) {
@@ -208,6 +193,14 @@ int MODL_law_pm_2_td(const Norvik::MODL_law* law, MODL_law_t_data** data) {
     *data = nullptr;
     auto* d = static_cast<MODL_law_t_data*>(SM_calloc(1, sizeof(MODL_law_t_data)));
     if (d != nullptr) {
+        d->law_type = law->law_type;
+        d->factor = 1.0;
+        d->distance_tolerance = law->tol[0];
+        d->tolerance = law->tol[0];
+        d->fine_tolerance = law->tol[3];
+        d->spine = law->spine;
+        d->feature = law->feature;
+        d->version = 75;
         d->n = law->n;
         d->codes = copy_array(law->codes, law->n);
         d->parameters = copy_array(law->parameters, law->n);

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "hxcore/om_class.h"
+#include "hxcore/om_object.h"
+
 struct QF_CURVE_struct_s;
 namespace Norvik {
 class EXP_expression;
@@ -20,6 +23,14 @@ enum MODL_law_transition_t {
     MODL_LAW_DYNAMIC = 4,   // shaped like a blend
 };
 
+// Law types (MODL_law_read_pm_type).
+enum MODL_law_type_t {
+    MODL_LAW_TYPE_CONSTANT = 1,
+    MODL_LAW_TYPE_LINEAR = 2,
+    MODL_LAW_TYPE_CUBIC = 3,
+    MODL_LAW_TYPE_MULTI_SEGMENT = 8,
+};
+
 // Error codes of the law services.
 enum MODL_law_error_t {
     MODL_LAW_ERR_NO_KEYS = 740001,         // no station with a non-zero code
@@ -32,11 +43,17 @@ enum MODL_law_error_t {
     MODL_LAW_ERR_RANGE = 740008,           // a trim range that is empty, not finite or off the spine
 };
 
+struct CM_profile;
 namespace Norvik {
+class FEATURE_RECORD;
 
-// A law object. Keys hold every station as given (codes 0 included); the
-// evaluation uses the keys with a non-zero code.
-class MODL_law {
+extern OM::ClassId MODL_lawClassId;
+
+// A law object of the object manager. Keys hold every station as given
+// (codes 0 included); the evaluation uses the keys with a non-zero code. The
+// key arrays are the law's own host blocks, given back when the object is
+// released (its deletion no longer undoable, or its creation undone).
+class MODL_law : public OM::MethodicObject {
 public:
     int n;
     int* codes;
@@ -46,6 +63,25 @@ public:
     int has_end_slopes;            // cubic laws: slopes given at both ends
     double start_slope;
     double end_slope;
+    int law_type;                  // MODL_law_type_t
+
+    // Persistent attributes: write them through the object manager's
+    // attribute calls, which undo restores.
+    static OM::AttributeId spineAttId;     // "spine": the spine profile (CM_profile*), or null
+    static OM::AttributeId tolAttId;       // "tol": four tolerances
+    static OM::AttributeId sp_f_expsAttId; // "sp_f_exps": the expressions of the start and end values
+    static OM::AttributeId featureAttId;   // "feature": the feature record the law belongs to
+
+    CM_profile* spine;
+    double tol[4];
+    EXP_expression* sp_f_exps[2];
+    FEATURE_RECORD* feature;
+
+    ~MODL_law() override;
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+
+protected:
+    MODL_law(int memoryType, void* context) : MethodicObject(memoryType, context) {}
 };
 
 }  // namespace Norvik
@@ -87,17 +123,41 @@ static_assert(offsetof(MODL_law_r_data, parameters) == 144);
 static_assert(offsetof(MODL_law_r_data, values) == 152);
 static_assert(offsetof(MODL_law_r_data, version) == 176);
 
-// A law's keys as arrays (from MODL_law_pm_2_td; freed with MODL_law_td_free).
+// Law data: a law's definition as a record (from MODL_law_pm_2_td or
+// MODL_law_cre_new_td; freed with MODL_law_td_free), laid out as the host
+// lays it out. The key arrays are the record's; the profiles and the
+// feature are not.
 struct MODL_law_t_data {
-    int n;
+    int law_type;                 // MODL_law_type_t, 0 for a new definition
+    int unused_4;
+    double factor;                // 1.0
+    double distance_tolerance;
+    double unused_24;
+    double tolerance;
+    double fine_tolerance;        // a hundredth of the tolerance
+    CM_profile* spine;            // the spine profile, or null
+    CM_profile* second_profile;
+    int n;                        // stations
+    int unused_68;
     int* codes;
     double* parameters;
     double* values;
     Norvik::EXP_expression** expressions;  // null when the law has none
+    std::int64_t host_reserved[12];
+    Norvik::FEATURE_RECORD* feature;  // the feature the law belongs to
+    int version;
+    int unused_212;
 };
+static_assert(sizeof(MODL_law_t_data) == 216);
+static_assert(offsetof(MODL_law_t_data, factor) == 8);
+static_assert(offsetof(MODL_law_t_data, fine_tolerance) == 40);
+static_assert(offsetof(MODL_law_t_data, spine) == 48);
+static_assert(offsetof(MODL_law_t_data, second_profile) == 56);
+static_assert(offsetof(MODL_law_t_data, feature) == 200);
 
-// Law objects. Each returns null and writes a MODL_LAW_ERR_* code into
-// *error (when given) on bad input; free them with MODL_law_pm_free.
+// Law objects. Each returns a new object of the object manager, or null
+// and writes a MODL_LAW_ERR_* code into *error (when given) on bad input;
+// free them with MODL_law_pm_free, which deletes the object (undoably).
 Norvik::MODL_law* MODL_law_create_constant(double value, int* error);
 Norvik::MODL_law* MODL_law_create_linear(double start_value, double end_value, int* error);
 // Cubic from start_value to end_value with the given slopes (per unit parameter).
@@ -133,3 +193,52 @@ void MODL_law_cancel(int what);
 // empty, not finite or reaches beyond the spine's parameters (beyond [0, 1]
 // without a spine). The host may rewrite the parameters the law was made from.
 int MODL_law_trim_type_8_law(int law_id, double range[2], QF_CURVE_struct_s* spine, QF_CURVE_struct_s** trimmed_spine);
+
+// Law objects as the feature dialogs keep them.
+//
+// The type of a law and its values: the start and end values, and the
+// expression of the start value (null for none). 0, or an error code.
+int MODL_law_read_pm_type(const Norvik::MODL_law* law, int* type, Norvik::EXP_expression** expression, double* start,
+                          double* end);
+// A new law with the same keys and attributes; null on failure.
+Norvik::MODL_law* MODL_law_copy_parm(const Norvik::MODL_law* law);
+// Ties a law to a feature or unties it: mode 1 after the law was created
+// for the feature, 3 when it is linked in, 2 when it is unlinked (its
+// feature attribute is cleared). Undoable. 0, or an error code.
+int MODL_law_fix_up_links(int mode, Norvik::FEATURE_RECORD* feature, Norvik::MODL_law* law);
+// Puts `new_law` in the place of `old_law` in the feature: the old law is
+// deleted. The same law as both discards it (a copy the user did not
+// accept). Undoable. 0, or an error code.
+int MODL_law_feat_swap_law(Norvik::FEATURE_RECORD* feature, Norvik::MODL_law* old_law, Norvik::MODL_law* new_law);
+// A simple law on expressions: type 1 constant (the start expression's
+// value), 2 linear (start to end); a missing expression gives 0.
+Norvik::MODL_law* MODL_law_mk_smp_pm(int type, Norvik::EXP_expression* start, Norvik::EXP_expression* end);
+// Registers a law along a spine for evaluation: 0 with a runtime law id in
+// *law_id (0 when the law cannot be registered), or an error code.
+// MODL_law_cancel releases the registrations.
+int MODL_law_sp_regist(Norvik::MODL_law* law, const CM_profile* spine, int* law_id);
+// The smallest and largest value of a registered law over [0, 1]. 0 or an error code.
+int MODL_law_f_val_box(int law_id, double* minimum, double* maximum);
+// New law data of `law_type`: the modelling tolerances, two linear stations
+// at 0 and 1 of value 1.0, version 75. Null when memory runs out.
+MODL_law_t_data* MODL_law_cre_new_td(int law_type);
+// Writes law data into a law: into *law when it holds one (undoable), else
+// into a new law stored in *law. 0 or an error code.
+int MODL_law_td_2_pm(const MODL_law_t_data* data, Norvik::MODL_law** law);
+// The frees of laws made through section builders: the law data's own
+// profiles (still set) are deleted with it; a law object goes as with
+// MODL_law_pm_free.
+void MODL_law_td_free_with_section_builder(MODL_law_t_data* data);
+void MODL_law_pm_free_with_section_builder(Norvik::MODL_law* law);
+
+namespace hx::law {
+// A new law object of the object manager with a copy of the keys as its
+// own host blocks; null on bad keys or when memory runs out.
+Norvik::MODL_law* make(int n, const int* codes, const double* parameters, const double* values,
+                       Norvik::EXP_expression* const* expressions, int law_type);
+// Gives a live law new keys (a copy), undoably; false on bad keys or memory.
+bool set_keys(Norvik::MODL_law* law, int n, const int* codes, const double* parameters, const double* values,
+              Norvik::EXP_expression* const* expressions);
+// Whether `law` is a live law object.
+bool is_law(const Norvik::MODL_law* law);
+}  // namespace hx::law

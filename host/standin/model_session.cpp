@@ -13,6 +13,7 @@
 //   expect feature FLIPNORMAL_feature_parms count 1
 //   expect feature BLEND_PARMS "Blend" active
 #include <cmath>
+#include <memory>
 
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -242,10 +243,11 @@ std::vector<Norvik::FEATURE_RECORD*> features_of_class(const std::string& class_
     Norvik::FEATURE_RECORD** frecs = nullptr;
     if (int status = FREC_ask_frecs_of_part(work_part_or_fail(), &count, &frecs); status != 0)
         throw SessionError("the work part's features cannot be read: error " + std::to_string(status));
+    // The list goes back also when a parameters query throws.
+    std::unique_ptr<Norvik::FEATURE_RECORD*, void (*)(void*)> held(frecs, &SM_free);
     std::vector<Norvik::FEATURE_RECORD*> out;
     for (int i = 0; i < count; ++i)
         if (OM_check_ptr_class(FREC_ask_parms_of_frec(frecs[i]), cls)) out.push_back(frecs[i]);
-    SM_free(frecs);
     return out;
 }
 

@@ -1,0 +1,95 @@
+// Session lines of the modify-surface services, and the one-answer
+// programming of any host function:
+//   program-next MODIFYSRF_create_bsrf returns 670533
+//   modify-surface refit1 6 f1 [new]
+//   expect modify-surface refit1 6
+//   expect modify-surface refit1 none
+// `modify-surface` records a feature the way a tool does (allocate a record,
+// fill it, create the feature, free the record) and journals the outcome as
+// event `modify-surface.created` {name, type, code}; the feature is bound to
+// NAME only when it was made. The expectation reads the feature back through
+// MODIFYSRF_populate_parm.
+#include <string>
+
+#include "hxentity/entity.h"
+#include "hxmodel/modifysrf.h"
+#include "standin/host_call.h"
+#include "standin/journal.h"
+#include "standin/session.h"
+
+namespace hx::session {
+namespace {
+
+const KeywordRegistrar program_next_kw{{
+    "program-next", "program-next FUNCTION returns|throws CODE", 3, 3,
+    [](Replay&, const Line& line) {
+        const long long code = line.integer(2);
+        if (line.arg(1) == "returns")
+            hx::program_next(line.arg(0)).returns(code);
+        else
+            hx::program_next(line.arg(0)).throws(static_cast<int>(code));
+    },
+    [](const Line& line) {
+        if (line.arg(1) != "returns" && line.arg(1) != "throws")
+            throw SessionError("expected \"returns\" or \"throws\", got \"" + line.arg(1) + "\"");
+    },
+}};
+
+void check_new(const Line& line) {
+    if (line.arg_count() == 4 && line.arg(3) != "new") throw SessionError("expected \"new\", got \"" + line.arg(3) + "\"");
+}
+
+const KeywordRegistrar modify_surface_kw{{
+    "modify-surface", "modify-surface NAME TYPE FACE [new]", 3, 4,
+    [](Replay& replay, const Line& line) {
+        if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is already bound");
+        const long long type = line.integer(1);
+        const hx::entity::Entity* face = hx::entity::find(tag_word(replay, line.arg(2)));
+        if (face == nullptr || face->body == NULL_TAG) throw SessionError("\"" + line.arg(2) + "\" is no face");
+        const hx::entity::Entity* body = hx::entity::find(face->body);
+        MODIFYSRF_data_t* record = nullptr;
+        int code = MODIFYSRF_init_api_data(MODIFYSRF_INIT_CREATE, 0, &record);
+        Norvik::FEATURE_RECORD* feature = nullptr;
+        if (code == 0) {
+            record->type = static_cast<int>(type);
+            record->create_as_new = line.arg_count() == 4 ? 1 : 0;
+            record->face = face->kernel;
+            record->body = body ? body->kernel : NULL_TAG;
+            try {
+                MODIFYSRF_create_frec(record, &feature, &code);
+            } catch (...) {
+                hx::modifysrf::release(record);
+                throw;
+            }
+            hx::modifysrf::release(record);
+        }
+        hx::journal().add_event("modify-surface.created", {line.arg(0), std::to_string(type), std::to_string(code)});
+        if (feature != nullptr) replay.bind(line.arg(0), "feature", feature->Tag());
+    },
+    check_new,
+}};
+
+const ExpectationRegistrar modify_surface_kind{{
+    "modify-surface", "modify-surface FEATURE TYPE|none", 2, 2,
+    [](Replay& replay, const Line& line) -> std::string {
+        const std::string& wanted = line.arg(1);
+        const tag_t tag = static_cast<tag_t>(replay.lookup(line.arg(0), "feature"));
+        MODIFYSRF_data_t* record = nullptr;
+        int error = 0;
+        MODIFYSRF_populate_parm(hx::feature::record(tag), 1, &record, &error);
+        // A programmed or injected failure may answer an error with no record.
+        const bool read = error == 0 && record != nullptr;
+        const std::string found = read ? "type " + std::to_string(record->type)
+                                       : "none (error " + std::to_string(error) + ")";
+        const bool holds = read ? wanted == std::to_string(record->type) : wanted == "none";
+        hx::modifysrf::release(record);
+        return holds ? "" : found;
+    },
+    {"modify-surface.created", "MODIFYSRF_populate_parm"},
+    [](const Line& line) {
+        if (line.arg(1) != "none") line.integer(1);
+    },
+}};
+
+}  // namespace
+}  // namespace hx::session
