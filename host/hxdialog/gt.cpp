@@ -190,10 +190,8 @@ int gt133(C_MSG_PTR cue, double position[3], int* response) {
     if (auto* p = dynamic_cast<hx::PositionAction*>(action.get())) {
         if (position) std::copy(p->position, p->position + 3, position);
         code = 3;
-    } else if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && a->code >= 1 && a->code <= 2) {
-        code = a->code;
     } else {
-        hx::user().refuse(*action, waiting);
+        code = hx::user().answer_up_to(*action, 2, waiting);
     }
     if (response) *response = code;
     return 0;
@@ -246,10 +244,8 @@ int LOC_location(const char* cue, double point[3], int* response) {
     if (auto* p = dynamic_cast<hx::PositionAction*>(action.get())) {
         std::copy(p->position, p->position + 3, point);
         *response = 5;
-    } else if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && a->code >= 1 && a->code <= 2) {
-        *response = a->code;
     } else {
-        hx::user().refuse(*action, waiting);
+        *response = hx::user().answer_up_to(*action, 2, waiting);
     }
     return 0;
 }

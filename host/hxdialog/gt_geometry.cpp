@@ -20,8 +20,7 @@ int wait_vector(const std::string& title, double vector[3]) {
         if (vector) std::copy(v->vector, v->vector + 3, vector);
         return 3;
     }
-    if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && a->code >= 1 && a->code <= 3) return a->code;
-    hx::user().refuse(*action, waiting);
+    return hx::user().answer_up_to(*action, 3, waiting);
 }
 
 }  // namespace hx::classic
@@ -65,10 +64,8 @@ int wait_position(C_MSG_PTR title, int* response, double point[3]) {
     if (auto* p = dynamic_cast<hx::PositionAction*>(action.get())) {
         if (point) std::copy(p->position, p->position + 3, point);
         code = 5;
-    } else if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && a->code >= 1 && a->code <= 4) {
-        code = a->code;
     } else {
-        hx::user().refuse(*action, waiting);
+        code = hx::user().answer_up_to(*action, 4, waiting);
     }
     if (response) *response = code;
     return 0;
@@ -102,10 +99,8 @@ int b650(C_MSG_PTR title, int* option, int* axis_code, double point[3], double d
         if (point) std::copy(p->point, p->point + 3, point);
         if (direction) std::copy(p->normal, p->normal + 3, direction);
         code = 3;
-    } else if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && a->code >= 1 && a->code <= 2) {
-        code = a->code;
     } else {
-        hx::user().refuse(*action, waiting);
+        code = hx::user().answer_up_to(*action, 2, waiting);
     }
     if (response) *response = code;
     return 0;

@@ -78,9 +78,7 @@ int wait_pick(const std::string& title, int max_answer, tag_t* picked) {
             gt311(object);  // a picked object stays highlighted until the caller unhighlights it
             return 5;
         }
-        if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && a->code >= 1 && a->code <= max_answer)
-            return a->code;
-        hx::user().refuse(*action, waiting);
+        return hx::user().answer_up_to(*action, max_answer, waiting);
     }
 }
 
@@ -196,10 +194,8 @@ int b108(C_MSG_PTR title, int mode, int* response) {
                 hx::user().refuse(*s, "the selection filter of \"" + t + "\" refuses " + std::to_string(object));
         state().held = s->objects;
         code = 5;
-    } else if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && a->code >= 1 && a->code <= 4) {
-        code = a->code;
     } else {
-        hx::user().refuse(*action, waiting);
+        code = hx::user().answer_up_to(*action, 4, waiting);
     }
     if (response) *response = code;
     return 0;

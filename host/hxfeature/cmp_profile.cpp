@@ -94,10 +94,8 @@ int select(const std::string& title, tag_t* selection, int* response) {
             }
         curves = s->objects;
         code = 3;
-    } else if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && a->code >= 1 && a->code <= 3) {
-        code = a->code;
     } else {
-        hx::user().refuse(*action, waiting);
+        code = hx::user().answer_up_to(*action, 3, waiting);
     }
     if (response) *response = code;
     if (code == 3 && !curves.empty() && selection) {

@@ -43,10 +43,8 @@ LawAnswer ask(const char* kind, const std::string& title, const double shown[2],
         }
         if (!ok) hx::user().refuse(*t, "\"" + title + "\" takes two numbers: start and end value");
         answer.code = 3;
-    } else if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && a->code >= 1 && a->code <= 3) {
-        answer.code = a->code;
     } else {
-        hx::user().refuse(*action, waiting);
+        answer.code = hx::user().answer_up_to(*action, 3, waiting);
     }
     return answer;
 }

@@ -214,6 +214,12 @@ void ScriptedUser::refuse(const Action& action, const std::string& why) {
     throw ScriptRefused(text);
 }
 
+int ScriptedUser::answer_up_to(const Action& action, int highest, const std::string& waiting) {
+    auto* answer = dynamic_cast<const AnswerAction*>(&action);
+    if (answer == nullptr || answer->code < 1 || answer->code > highest) refuse(action, waiting);
+    return answer->code;
+}
+
 void ScriptedUser::record_failure(const std::string& text) {
     journal().add_event("user.failed", text);
     if (failure_.empty()) failure_ = text;

@@ -173,6 +173,9 @@ public:
     std::unique_ptr<Action> next(const std::string& waiting);
     // Records and throws ScriptRefused: "<origin>: <action>: <why>".
     [[noreturn]] void refuse(const Action& action, const std::string& why);
+    // The answer 1..highest (Back, Cancel, OK, ...) the action gives; any
+    // other action is refused with `waiting`.
+    int answer_up_to(const Action& action, int highest, const std::string& waiting);
 
     std::size_t pending() const { return queue_.size(); }
     std::vector<std::string> pending_descriptions() const;
