@@ -186,6 +186,14 @@ tag_t host_of_kernel(tag_t kernel) {
     return host ? *host : NULL_TAG;
 }
 
+bool is_curve_or_edge(tag_t entity) {
+    const Entity* e = find(entity);
+    if (e == nullptr) return false;
+    if (e->type == ENTITY_TYPE_SOLID) return e->subtype == ENTITY_SUBTYPE_EDGE;
+    return e->type == ENTITY_TYPE_LINE || e->type == ENTITY_TYPE_ARC || e->type == ENTITY_TYPE_CONIC ||
+           e->type == ENTITY_TYPE_SPLINE;
+}
+
 std::vector<tag_t> entities_of(tag_t part, int type) {
     std::vector<tag_t> out;
     for (auto& [tag, e] : state().entities.rows())

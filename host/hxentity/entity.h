@@ -136,6 +136,8 @@ bool move(tag_t entity, Vec3 position, Vec3 direction = {});
 bool set_name(tag_t entity, const std::string& name);
 
 const Entity* find(tag_t entity);
+// A curve (line, arc, conic, spline) or an edge: what a section string holds.
+bool is_curve_or_edge(tag_t entity);
 // Host tag of a kernel entity, NULL_TAG for none.
 tag_t host_of_kernel(tag_t kernel);
 // The bodies of a part, in creation order.

@@ -12,14 +12,6 @@
 
 namespace {
 
-bool is_string_object(tag_t object) {
-    const hx::entity::Entity* e = hx::entity::find(object);
-    if (e == nullptr) return false;
-    if (e->type == ENTITY_TYPE_SOLID) return e->subtype == ENTITY_SUBTYPE_EDGE;
-    return e->type == ENTITY_TYPE_LINE || e->type == ENTITY_TYPE_ARC || e->type == ENTITY_TYPE_CONIC ||
-           e->type == ENTITY_TYPE_SPLINE;
-}
-
 int select_into(logical deselect, const std::string& title, int min_strings, int max_strings, CMP_profile_s* profile,
                 int* response, int* error) {
     if (error) *error = 0;
@@ -63,7 +55,7 @@ int pick_strings(const StringPick& request, std::vector<std::vector<tag_t>>* str
         auto* s = dynamic_cast<hx::SelectAction*>(action.get());
         if (s == nullptr || s->deselect || s->objects.empty()) hx::user().refuse(*action, request.waiting);
         for (tag_t object : s->objects)
-            if (!is_string_object(object)) {
+            if (!hx::entity::is_curve_or_edge(object)) {
                 strings->clear();
                 *error = CMP_ERR_NOT_A_CURVE;
                 return 3;

@@ -59,14 +59,6 @@ const hx::BalanceRegistrar ui_balance{{
     [] { rt().bound_baseline = rt().bound.size(); },
 }};
 
-bool is_string_object(tag_t object) {
-    const hx::entity::Entity* e = hx::entity::find(object);
-    if (e == nullptr) return false;
-    if (e->type == ENTITY_TYPE_SOLID) return e->subtype == ENTITY_SUBTYPE_EDGE;
-    return e->type == ENTITY_TYPE_LINE || e->type == ENTITY_TYPE_ARC || e->type == ENTITY_TYPE_CONIC ||
-           e->type == ENTITY_TYPE_SPLINE;
-}
-
 // The handle of a live string of the set, NULL_TAG for none.
 tag_t handle(const CMP_RT_s* set, int string) {
     if (set == nullptr || set->strings == nullptr || string < 0 || string >= set->n_strings) return NULL_TAG;
@@ -150,7 +142,7 @@ int CMP_RT_replace_rm_entities(CMP_RT_s* set, int string, int count, const tag_t
     const tag_t h = handle(set, string);
     if (h == NULL_TAG || count < 0 || (count > 0 && entities == nullptr)) return CMP_ERR_BAD_STRINGS;
     std::vector<tag_t> objects(entities, entities + count);
-    if (!std::all_of(objects.begin(), objects.end(), is_string_object)) return CMP_ERR_NOT_A_CURVE;
+    if (!std::all_of(objects.begin(), objects.end(), hx::entity::is_curve_or_edge)) return CMP_ERR_NOT_A_CURVE;
     rt().strings.put(h, std::move(objects), "string replaced");
     return 0;
 }
@@ -288,7 +280,7 @@ logical CMP_RT_ui_filter(UI_STEPS_data_s* steps, tag_t object, int type) {
     hx::HostCall call(__func__, steps, object, type);
     if (call.programmed()) return call.result<logical>();
     CMP_RT_ui_data_s* ui = nullptr;
-    return current_string(steps, &ui) >= 0 && is_string_object(object);
+    return current_string(steps, &ui) >= 0 && hx::entity::is_curve_or_edge(object);
 }
 
 int CMP_RT_ui_process_multiple_select(UI_STEPS_data_s* steps, SEL_list_p added, SEL_list_p removed) {
@@ -302,7 +294,7 @@ int CMP_RT_ui_process_multiple_select(UI_STEPS_data_s* steps, SEL_list_p added, 
         objects.erase(std::remove(objects.begin(), objects.end(), removed->objects[i].object), objects.end());
     for (int i = 0; added && i < added->count; ++i) {
         const tag_t object = added->objects[i].object;
-        if (is_string_object(object) && std::find(objects.begin(), objects.end(), object) == objects.end())
+        if (hx::entity::is_curve_or_edge(object) && std::find(objects.begin(), objects.end(), object) == objects.end())
             objects.push_back(object);
     }
     rt().strings.put(handle(ui->strings, string), std::move(objects), "string selection changed");

@@ -52,14 +52,6 @@ const SectionRow* row_of(const SC_section* section) {
 
 tag_t tag_of(const SC_section* section) { return OM_ask_object_tag(section); }
 
-bool is_string_object(tag_t object) {
-    const hx::entity::Entity* e = hx::entity::find(object);
-    if (e == nullptr) return false;
-    if (e->type == ENTITY_TYPE_SOLID) return e->subtype == ENTITY_SUBTYPE_EDGE;
-    return e->type == ENTITY_TYPE_LINE || e->type == ENTITY_TYPE_ARC || e->type == ENTITY_TYPE_CONIC ||
-           e->type == ENTITY_TYPE_SPLINE;
-}
-
 using Point = std::array<double, 3>;
 
 bool near(const Point& a, const Point& b, double tolerance) {
@@ -101,7 +93,7 @@ std::vector<tag_t> joined_curves(tag_t seed, tag_t part, double tolerance) {
 }
 
 std::vector<tag_t> rule_members(const SectionRow& row, const SectionRule& rule) {
-    if (!is_string_object(rule.seed)) return {};
+    if (!hx::entity::is_curve_or_edge(rule.seed)) return {};
     if ((rule.type == SC_RULE_CHAIN || rule.type == SC_RULE_TANGENT) &&
         hx::entity::find(rule.seed)->type != ENTITY_TYPE_SOLID)
         return joined_curves(rule.seed, row.part, row.chaining);
@@ -251,7 +243,7 @@ int UI_SC_complete_section(QJUI_selection_s* selection, SC_section* section, UI_
         auto* s = dynamic_cast<hx::SelectAction*>(action.get());
         if (s == nullptr) hx::user().refuse(*action, waiting);
         for (tag_t object : s->objects)
-            if (!is_string_object(object)) hx::user().refuse(*action, "a section takes curves and edges");
+            if (!hx::entity::is_curve_or_edge(object)) hx::user().refuse(*action, "a section takes curves and edges");
         SectionRow row = *row_of(section);
         const UI_SC_data_s* settings = hx::collectors::enabled_settings();
         const int rule = settings && settings->curve_rule ? settings->curve_rule : SC_RULE_SINGLE;
