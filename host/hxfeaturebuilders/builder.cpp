@@ -106,17 +106,21 @@ int commit(const char* function, unsigned builder, unsigned* feature) {
 int destroy(const char* function, unsigned builder) {
     hx::HostCall call(function, builder);
     if (call.programmed()) return call.result<int>();
-    const Builder* b = any(builder);
-    if (b == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
-    if (auto hook = state().hooks[b->kind].destroyed) hook(builder);
-    state().live.erase(static_cast<tag_t>(builder), "builder destroyed");
-    hx::journal().add_event("builder.destroy", std::to_string(builder));
-    return 0;
+    return hx::builders::end(builder) ? 0 : JA_BUILDER_ERR_NO_BUILDER;
 }
 
 }  // namespace
 
 namespace hx::builders {
+
+bool end(unsigned builder) {
+    const Builder* b = any(builder);
+    if (b == nullptr) return false;
+    if (auto hook = state().hooks[b->kind].destroyed) hook(builder);
+    state().live.erase(static_cast<tag_t>(builder), "builder destroyed");
+    hx::journal().add_event("builder.destroy", std::to_string(builder));
+    return true;
+}
 
 int create(Kind kind, tag_t part, tag_t feature, unsigned* builder) {
     if (builder == nullptr) return JA_BUILDER_ERR_BAD_ARGUMENT;

@@ -46,6 +46,9 @@ const Builder* find(unsigned builder, Kind kind);
 bool is_live(unsigned builder);
 // How many builders are alive.
 std::size_t live_count();
+// Ends a live builder as destroying it does, without a host call (the
+// host's own clean-up); false for no live builder.
+bool end(unsigned builder);
 
 // A kind's own part of commit and destroy: which feature class a commit
 // makes (null: the kind's default), what the feature keeps once it is made

@@ -92,6 +92,11 @@ void commit_line(Replay& replay, const Line& line) {
     if (feature != 0 && line.arg_count() > 2) replay.bind(line.arg(2), "feature", feature);
 }
 
+// A replay stopped early ends the builders its own lines made and left alive.
+const hx::session::ReleaseRegistrar release_builder{"builder", [](std::uintptr_t value) {
+    hx::builders::end(static_cast<unsigned>(value));
+}};
+
 const KeywordRegistrar builder_kw{{
     "builder",
     "builder NAME create mesh TYPE [FEATURE] | create studio-spline|hole|block|overcrown [FEATURE] | "
