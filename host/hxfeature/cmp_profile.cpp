@@ -126,11 +126,20 @@ int CMP_select_profiles(int mode, int submode, C_MSG_PTR title, const double tol
 namespace hx::profile {
 CM_profile* new_stored(const std::vector<tag_t>& curves) {
     auto* p = static_cast<CM_profile*>(SM_alloc(sizeof(CM_profile)));
+    if (p == nullptr) return nullptr;
     p->n_curves = static_cast<int>(curves.size());
     p->curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * (curves.empty() ? 1 : curves.size())));
+    if (p->curves == nullptr) {
+        SM_free(p);
+        return nullptr;
+    }
     for (std::size_t i = 0; i < curves.size(); ++i) p->curves[i] = curves[i];
     stored().live[p];
     return p;
+}
+
+void delete_stored(CM_profile* profile) {
+    if (profile != nullptr && stored().live.count(profile)) free_stored(profile);
 }
 }  // namespace hx::profile
 
@@ -143,7 +152,7 @@ int CMP_set_cm_from_cmp(tag_t selection, CM_profile** profile) {
     std::vector<tag_t> curves(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) KI_gtinli(selection, i + 1, &curves[static_cast<std::size_t>(i)]);
     *profile = hx::profile::new_stored(curves);
-    return 0;
+    return *profile ? 0 : CMP_ERR_NO_MEMORY;
 }
 
 int CMP_unselect_profiles(tag_t selection) {
@@ -151,18 +160,23 @@ int CMP_unselect_profiles(tag_t selection) {
     if (call.programmed()) return call.result<int>();
     int count = 0;
     if (int status = KI_colist(selection, &count); status != 0) return status;
-    for (int i = 1; i <= count; ++i) {
-        tag_t c = NULL_TAG;
-        KI_gtinli(selection, i, &c);
-        gt310(c);
+    // The selection goes however the unhighlighting ends.
+    try {
+        for (int i = 1; i <= count; ++i) {
+            tag_t c = NULL_TAG;
+            KI_gtinli(selection, i, &c);
+            gt310(c);
+        }
+    } catch (...) {
+        KI_delist(selection);
+        throw;
     }
     return KI_delist(selection);
 }
 
 void CMP_delete_profile(CM_profile* profile) {
     hx::HostCall call(__func__, profile);
-    if (profile == nullptr || !stored().live.count(profile)) return;
-    free_stored(profile);
+    hx::profile::delete_stored(profile);
 }
 
 int CMP_fix_up_links(int mode, FEATURE_RECORD_p_t frec, CM_profile* profile) {

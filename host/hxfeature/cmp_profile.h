@@ -186,8 +186,11 @@ tag_t CMP_ask_eref_of_edge(tag_t edge);
 tag_t CMP_ask_edge_of_eref(tag_t eref);
 
 namespace hx::profile {
-// A new stored profile of the curves (what the CMP_set_cm_from_cmp calls make).
+// A new stored profile of the curves (what the CMP_set_cm_from_cmp calls
+// make); null when no memory could be had for it.
 CM_profile* new_stored(const std::vector<tag_t>& curves);
+// Gives back a stored profile without a host call (null or unknown: nothing).
+void delete_stored(CM_profile* profile);
 // Without journaling, for the stand-in's own services: appends the strings
 // to a created or all-zero profile, undoably (CMP_ERR_NOT_A_PROFILE for a
 // dead one), and the strings a live profile holds (none for any other).

@@ -172,6 +172,12 @@ int CMP_RT_to_om(const CMP_RT_s* set, const CMP_RT_check_list_s* checks, FEATURE
     for (int s = 0; s < set->n_strings; ++s) {
         const std::vector<tag_t> objects = objects_of(set, s);
         profiles[s] = objects.empty() ? nullptr : hx::profile::new_stored(objects);
+        if (!objects.empty() && profiles[s] == nullptr) {
+            // All the profiles or none.
+            for (int made = 0; made < s; ++made) hx::profile::delete_stored(profiles[made]);
+            std::fill(profiles, profiles + s, nullptr);
+            return CMP_ERR_NO_MEMORY;
+        }
     }
     return 0;
 }

@@ -380,5 +380,5 @@ int CMP_build_cm_profile_from_section_builder(tag_t section, int forward, int op
     if (hx::collectors::section_entities(section, &curves) != 0 || curves.empty()) return CMP_ERR_BAD_STRINGS;
     if (forward == 0) std::reverse(curves.begin(), curves.end());
     *profile = hx::profile::new_stored(curves);
-    return 0;
+    return *profile ? 0 : CMP_ERR_NO_MEMORY;
 }

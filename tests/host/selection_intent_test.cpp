@@ -343,6 +343,11 @@ TEST_F(SelectionIntentTest, UndoRestoresAProfilesListsAndBadWordsChangeNothing) 
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->n_curves, 2);
     EXPECT_EQ(CMP_set_cm_from_cmp(&profile, 0, 0, nullptr, 0.01, 2), nullptr);
+    // No memory for the record or for its curves: no profile, no block left.
+    for (int failing = 1; failing <= 2; ++failing) {
+        hx::fail_nth_allocation(failing);
+        EXPECT_EQ(CMP_set_cm_from_cmp(&profile, 0, 0, nullptr, 0.01, 1), nullptr) << "allocation " << failing;
+    }
     EXPECT_EQ(CMP_delete_profile(3, nullptr, stored), CMP_ERR_BAD_MODE);
     EXPECT_EQ(CMP_delete_profile(1, nullptr, stored), 0);
 
