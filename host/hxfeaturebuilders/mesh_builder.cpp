@@ -446,8 +446,10 @@ int JA_MESH_SURFACE_BUILDER_remove_spine_alignment(unsigned builder) {
     return change_state(__func__, builder, [](MeshRow& r) { r.spine_alignment = false; });
 }
 
-int JA_MESH_SURFACE_BUILDER_new_parameters_data(unsigned builder, SKIN_PARAMETERS_s** data) {
-    hx::HostCall call(__func__, builder, data);
+namespace {
+// A copy of the builder's parameters in a new host block, the caller's to free.
+int copy_parameters(const char* function, unsigned builder, SKIN_PARAMETERS_s** data) {
+    hx::HostCall call(function, builder, data);
     if (call.programmed()) return call.result<int>();
     const MeshRow* row = row_of(builder);
     if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
@@ -455,14 +457,13 @@ int JA_MESH_SURFACE_BUILDER_new_parameters_data(unsigned builder, SKIN_PARAMETER
     *data = new_block(row->parameters);
     return *data ? 0 : CMP_ERR_NO_MEMORY;
 }
+}  // namespace
+
+int JA_MESH_SURFACE_BUILDER_new_parameters_data(unsigned builder, SKIN_PARAMETERS_s** data) {
+    return copy_parameters(__func__, builder, data);
+}
 int JA_MESH_SURFACE_BUILDER_get_parameters_data(unsigned builder, SKIN_PARAMETERS_s** data) {
-    hx::HostCall call(__func__, builder, data);
-    if (call.programmed()) return call.result<int>();
-    const MeshRow* row = row_of(builder);
-    if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
-    if (data == nullptr) return JA_BUILDER_ERR_BAD_ARGUMENT;
-    *data = new_block(row->parameters);
-    return *data ? 0 : CMP_ERR_NO_MEMORY;
+    return copy_parameters(__func__, builder, data);
 }
 int JA_MESH_PARAMETER_DATA_dispose(SKIN_PARAMETERS_s* data) {
     hx::HostCall call(__func__, data);
