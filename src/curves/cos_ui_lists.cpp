@@ -174,7 +174,14 @@ void COS_close_feature(COS_dlg_data_s* dlg) {
     free_block(dlg->containment);
     if (dlg->face_evaluator) evsrff(static_cast<SURF*>(dlg->face_evaluator));
     dlg->face_evaluator = nullptr;
-    if (dlg->face) DSS_HILT_unhighlight_object(dlg->face);
+    if (dlg->face && DSS_HILT_is_highlighted(dlg->face)) DSS_HILT_unhighlight_object(dlg->face);
+    // Highlight ends before the display objects go.
+    for (int list : {COS_LIST_REGION_PT, COS_LIST_FEATURE_RP})
+        for (int i = 0; i < COS_list_length(dlg, list); ++i) {
+            const COS_list* p = COS_list_entry(dlg, list, i);
+            for (tag_t object : {p->ask_handle_tag(), p->ask_disp_point_tag()})
+                if (object != NULL_TAG && DSS_HILT_is_highlighted(object)) DSS_HILT_unhighlight_object(object);
+        }
     if (dlg->lists) {
         COS_close_list(dlg->lists, COS_undo_data::visibleAttId);
         COS_close_list(dlg->lists, COS_undo_data::region_ptAttId);
