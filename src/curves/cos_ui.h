@@ -160,6 +160,8 @@ const Norvik::OM::AttributeId& COS_list_attribute(int list_type);
 // Display objects of a defining point (cos_ui_add_points.cpp).
 void COS_create_point_display(COS_dlg_data_s* dlg, Norvik::COS_list* entry, logical handle_shown);
 void COS_move_point_display(Norvik::COS_list* entry);
+// Unhighlights and deletes the point's handle and marker.
+void COS_delete_point_display(const Norvik::COS_list* entry);
 void COS_show_display_object(tag_t object, logical show);
 void COS_highlight_marker(Norvik::COS_list* entry, logical on);
 

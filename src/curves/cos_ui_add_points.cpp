@@ -143,6 +143,14 @@ void COS_move_point_display(COS_list* entry) {
         if (object != NULL_TAG) DISP_OBJ_set_object_attr(object, &attributes);
 }
 
+void COS_delete_point_display(const COS_list* entry) {
+    for (tag_t object : {entry->ask_handle_tag(), entry->ask_disp_point_tag()}) {
+        if (object == NULL_TAG) continue;
+        while (DSS_HILT_is_highlighted(object)) DSS_HILT_unhighlight_object(object);
+        DISP_OBJ_delete_objects(object, false, false);
+    }
+}
+
 void COS_show_display_object(tag_t object, logical show) {
     if (object == NULL_TAG) return;
     DISP_OBJ_object_attr_s attributes{};

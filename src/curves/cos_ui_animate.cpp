@@ -251,8 +251,7 @@ void COS_add_to_edit(COS_dlg_data_s* dlg) {
             if (COS_search_undo_data(dlg, COS_LIST_FEATURE_RP, COS_ATTR_HANDLE_TAG, p->ask_handle_tag(), nullptr) <
                 feature_point_count(dlg))
                 continue;
-            for (tag_t object : {p->ask_handle_tag(), p->ask_disp_point_tag()})
-                if (object) DISP_OBJ_delete_objects(object, false, false);
+            COS_delete_point_display(p);
         }
         COS_close_list(dlg->lists, Norvik::COS_undo_data::region_ptAttId);
         dlg->points_placed = 0;

@@ -35,11 +35,8 @@ struct CosData {
 };
 
 void discard_region_points(COS_dlg_data_s* dlg) {
-    for (int i = 0; i < COS_list_length(dlg, COS_LIST_REGION_PT); ++i) {
-        const COS_list* p = COS_list_entry(dlg, COS_LIST_REGION_PT, i);
-        for (tag_t object : {p->ask_handle_tag(), p->ask_disp_point_tag()})
-            if (object != NULL_TAG) DISP_OBJ_delete_objects(object, false, false);
-    }
+    for (int i = 0; i < COS_list_length(dlg, COS_LIST_REGION_PT); ++i)
+        COS_delete_point_display(COS_list_entry(dlg, COS_LIST_REGION_PT, i));
     COS_close_list(dlg->lists, Norvik::COS_undo_data::region_ptAttId);
     dlg->points_placed = 0;
 }
