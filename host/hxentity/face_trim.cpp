@@ -265,4 +265,13 @@ bool edge_segment(tag_t edge, double start[3], double end[3]) {
     }
     return true;
 }
+
+bool face_point(tag_t face, double u, double v, double point[3]) {
+    const auto* f = host_face(face);
+    if (f == nullptr || std::fabs(f->normal.z) < 0.9 || !box_of(*f).contains(u, v)) return false;
+    point[0] = f->point.x + u - 0.5;
+    point[1] = f->point.y + v - 0.5;
+    point[2] = f->point.z;
+    return true;
+}
 }  // namespace hx::trim

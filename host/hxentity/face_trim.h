@@ -65,4 +65,8 @@ bool set_box(tag_t face, double u0, double u1, double v0, double v1);
 // face, by the edge's place k in that face's edges: side k mod 4 of the
 // box's corners (u0,v0) (u1,v0) (u1,v1) (u0,v1) in turn. False for no edge.
 bool edge_segment(tag_t edge, double start[3], double end[3]);
+// The model point of a face lying across Z (normal +Z or -Z) at (u, v) of
+// its box, as picks and containment place it. False for another face or a
+// (u, v) outside the box.
+bool face_point(tag_t face, double u, double v, double point[3]);
 }  // namespace hx::trim

@@ -28,11 +28,11 @@ protected:
         COS_close_feature(&dlg_);
         HostTest::TearDown();
     }
-    // A sheet face with its four border edges, and a feature on it.
-    tag_t make_face(hx::entity::Vec3 midpoint) {
+    // A sheet face with its four border edges, and (unless told) a feature on it.
+    tag_t make_face(hx::entity::Vec3 midpoint, bool with_feature = true) {
         const tag_t body = hx::entity::create_body(part_->tag(), true, {{JQ_SURF_PLANE, midpoint, {0, 0, 1}}},
                                                    {{0, -1}, {0, -1}, {0, -1}, {0, -1}});
-        part_->feature(Norvik::FEATURE_PARMSClassId, "Sheet", {body});
+        if (with_feature) part_->feature(Norvik::FEATURE_PARMSClassId, "Sheet", {body});
         return hx::entity::find(body)->faces[0];
     }
     // A pick at (U,V) of the fixture face.
