@@ -65,15 +65,14 @@ BENCHMARK(BM_CosDragMotion)->Unit(benchmark::kMicrosecond);
 void BM_CosPick(benchmark::State& state) {
     Feature f;
     const double outside = state.range(0) ? 0.7 : 0.1;
-    Norvik::COS_list* scratch = Norvik::COS_list::create(COS_LIST_REGION_PT);
     const double direction[3] = {0, 0, 1};
     hx::journal().clear();
     for (auto _ : state) {
         const double point[3] = {outside, 0.2, 0};
-        benchmark::DoNotOptimize(COS_get_rp_data(&f.dlg, point, direction, 1, scratch));
+        COS_rp_data_s found;
+        benchmark::DoNotOptimize(COS_find_rp(&f.dlg, point, direction, &found));
         brevel::bench::report_host_calls(state);
     }
-    OM_delete_object(scratch);
 }
 BENCHMARK(BM_CosPick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -170,6 +170,15 @@ void COS_transform_position(double point[3], logical forward);
 int COS_get_view_pos(UIPOS_position_s* pick, double view_point[3], double view_matrix[9]);
 logical COS_uvbox(const COS_dlg_data_s* dlg, const double uv[2]);
 logical COS_is_pt_on_face(const COS_dlg_data_s* dlg, const double uv[2]);
+// What a pick found on the face: COS_get_rp_data fills an entry with it.
+struct COS_rp_data_s {
+    double position[3] = {};
+    double uv[2] = {};
+    int region_pt_type = 0;
+    tag_t smart_pt_tag = NULL_TAG;  // a snapped point object
+    tag_t handle_tag = NULL_TAG;
+};
+logical COS_find_rp(COS_dlg_data_s* dlg, const double point[3], const double direction[3], COS_rp_data_s* found);
 logical COS_get_rp_data(COS_dlg_data_s* dlg, const double point[3], const double direction[3], int count,
                         Norvik::COS_list* entry);
 // A pick in Create Curve at `pick` (a selection's pick position).

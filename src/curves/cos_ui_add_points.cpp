@@ -68,14 +68,14 @@ bool hit_inside(const COS_dlg_data_s* dlg, const JQ_intersection_s& hit) {
     return JQ_FACE_contains_vectors(dlg->kernel_face, 1, hit.point, &answer) == 0 && answer > 0;
 }
 
-void store_position(COS_list* entry, double position[3]) {
-    COS_transform_position(position, true);
-    entry->set_reals(COS_list::positionAttId, 3, position);
+void store_position(COS_rp_data_s* found, const double position[3]) {
+    for (int k = 0; k < 3; ++k) found->position[k] = position[k];
+    COS_transform_position(found->position, true);
 }
 
 // The pick missed the face: the face-edge point nearest to the pick line.
 bool nearest_edge_point(COS_dlg_data_s* dlg, const double kernel_point[3], const double direction[3],
-                        COS_list* entry) {
+                        COS_rp_data_s* found) {
     const double k = qxsfac.kernel_to_part;
     double start[3];
     for (int i = 0; i < 3; ++i) start[i] = (kernel_point[i] - 1000.0 * direction[i]) * k;
@@ -101,23 +101,23 @@ bool nearest_edge_point(COS_dlg_data_s* dlg, const double kernel_point[3], const
     if (best >= 1e300) return false;
     double uv[2], position[3];
     if (MODL_ask_face_parm(dlg->face, best_point, uv, position) != 0) return false;
-    store_position(entry, position);
-    entry->set_reals(COS_list::uvAttId, 2, uv);
-    entry->set_int(COS_list::region_pt_typeAttId, COS_PT_EDGE);
+    store_position(found, position);
+    found->uv[0] = uv[0], found->uv[1] = uv[1];
+    found->region_pt_type = COS_PT_EDGE;
     return true;
 }
 
-bool existing_point(COS_dlg_data_s* dlg, COS_list* entry) {
+bool existing_point(COS_dlg_data_s* dlg, COS_rp_data_s* found) {
     const tag_t point = dlg->picked_point;
     dlg->picked_point = NULL_TAG;
     double coordinates[3], uv[2], position[3];
     if (ES_ask_coordinates_of_point(point, coordinates) != 0) return false;
     if (MODL_ask_face_parm(dlg->face, coordinates, uv, position) != 0) return false;
-    store_position(entry, position);
-    entry->set_tag(COS_list::smart_pt_tagAttId, point);
-    entry->set_int(COS_list::region_pt_typeAttId, COS_PT_EXISTING);
-    entry->set_reals(COS_list::uvAttId, 2, uv);
-    entry->set_tag(COS_list::handle_tagAttId, COS_ask_handle_tag(dlg, point));
+    store_position(found, position);
+    found->smart_pt_tag = point;
+    found->region_pt_type = COS_PT_EXISTING;
+    found->uv[0] = uv[0], found->uv[1] = uv[1];
+    found->handle_tag = COS_ask_handle_tag(dlg, point);
     return true;
 }
 
@@ -194,7 +194,20 @@ logical COS_is_pt_on_face(const COS_dlg_data_s* dlg, const double uv[2]) {
 
 logical COS_get_rp_data(COS_dlg_data_s* dlg, const double point[3], const double direction[3], int /*count*/,
                         COS_list* entry) {
-    if (dlg->picked_point != NULL_TAG) return existing_point(dlg, entry);
+    COS_rp_data_s found;
+    if (!COS_find_rp(dlg, point, direction, &found)) return false;
+    entry->set_reals(COS_list::positionAttId, 3, found.position);
+    entry->set_reals(COS_list::uvAttId, 2, found.uv);
+    entry->set_int(COS_list::region_pt_typeAttId, found.region_pt_type);
+    if (found.region_pt_type == COS_PT_EXISTING) {
+        entry->set_tag(COS_list::smart_pt_tagAttId, found.smart_pt_tag);
+        entry->set_tag(COS_list::handle_tagAttId, found.handle_tag);
+    }
+    return true;
+}
+
+logical COS_find_rp(COS_dlg_data_s* dlg, const double point[3], const double direction[3], COS_rp_data_s* found) {
+    if (dlg->picked_point != NULL_TAG) return existing_point(dlg, found);
 
     double p[3] = {point[0], point[1], point[2]};
     COS_transform_position(p, false);
@@ -219,7 +232,7 @@ logical COS_get_rp_data(COS_dlg_data_s* dlg, const double point[3], const double
             last_inside = i;
             ++n_inside;
         }
-    if (n_inside == 0) return nearest_edge_point(dlg, p, d, entry);
+    if (n_inside == 0) return nearest_edge_point(dlg, p, d, found);
 
     int chosen = first_inside;
     if (n_inside > 1) {
@@ -230,9 +243,9 @@ logical COS_get_rp_data(COS_dlg_data_s* dlg, const double point[3], const double
     }
     double position[3];
     for (int k = 0; k < 3; ++k) position[k] = hits[chosen].point[k] * qxsfac.kernel_to_part;
-    store_position(entry, position);
-    entry->set_reals(COS_list::uvAttId, 2, hits[chosen].uv);
-    entry->set_int(COS_list::region_pt_typeAttId, hits[0].type);
+    store_position(found, position);
+    found->uv[0] = hits[chosen].uv[0], found->uv[1] = hits[chosen].uv[1];
+    found->region_pt_type = hits[0].type;
     return true;
 }
 

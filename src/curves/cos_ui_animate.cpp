@@ -361,19 +361,14 @@ void COS_drag_motion(COS_dlg_data_s* dlg, const UIPOS_position_s& cursor) {
     } else {
         UIPOS_position_s where = cursor;
         double view_point[3], matrix[9];
-        COS_list* scratch = COS_list::create(COS_LIST_FEATURE_RP);
-        struct Drop {
-            COS_list* e;
-            ~Drop() { OM_delete_object(e); }
-        } drop{scratch};
-        double direction[3] = {0, 0, 1};
+        COS_rp_data_s found;
         on_face = COS_get_view_pos(&where, view_point, matrix) == 0;
         if (on_face) {
-            direction[0] = matrix[6], direction[1] = matrix[7], direction[2] = matrix[8];
-            on_face = COS_get_rp_data(dlg, view_point, direction, 1, scratch);
+            const double direction[3] = {matrix[6], matrix[7], matrix[8]};
+            on_face = COS_find_rp(dlg, view_point, direction, &found);
         }
         if (on_face) {
-            target[0] = scratch->ask_uv()[0], target[1] = scratch->ask_uv()[1];
+            target[0] = found.uv[0], target[1] = found.uv[1];
             dlg->last_uv[0] = target[0], dlg->last_uv[1] = target[1];
         }
         if (d.snapped) {
