@@ -209,6 +209,10 @@ int COS_reparent_curves(COS_dlg_data_s* dlg);
 void COS_edit_curve_orientation(COS_dlg_data_s* dlg, int edit_type);
 void COS_update_disp_obj_position(COS_dlg_data_s* dlg);
 
+// What the graphics window lets the user pick in the dialog's mode, and
+// its gesture callbacks (cos_ui_selection.cpp).
+void COS_dlg_config_selection(COS_dlg_data_s* dlg);
+
 // Edit Points (cos_ui_animate.cpp).
 void COS_display_handles(COS_dlg_data_s* dlg, logical show);
 void COS_display_point_objs(COS_dlg_data_s* dlg, logical show);
