@@ -259,9 +259,13 @@ logical COS_release_attached_curves(COS_dlg_data_s* dlg, tag_t curve, tag_t only
         int periodic = 0, codes[2];
         tag_t curves[2];
         COS_ask_curve_ends(other, &periodic, codes, curves);
+        // The end is looked at only when the start does not name the curve.
         int end = -1;
-        if (curves[0] == curve && codes[0] != 0) end = 0;
-        else if (curves[1] == curve && codes[1] != 0) end = 1;
+        if (curves[0] == curve) {
+            if (codes[0] != 0) end = 0;
+        } else if (curves[1] == curve && codes[1] != 0) {
+            end = 1;
+        }
         if (end < 0) continue;
         if (apply) {
             codes[end] = 0;

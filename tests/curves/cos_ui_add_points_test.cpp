@@ -119,6 +119,32 @@ TEST_F(CosAddPointsTest, AClosedCurveIsPeriodicWithSmoothAndEndsOnACopyOfItsStar
     }
 }
 
+TEST_F(CosAddPointsTest, AClosedCurveNeedsThreePointsOrATrueTriangle) {
+    pick(0.2, 0.2);
+    pick(0.6, 0.2);
+    struct Case {
+        const char* what;
+        int closed;
+        double u, v;
+        bool can;
+    };
+    const Case cases[] = {
+        {"Closed Curve off", 0, 0.4, 0.6, false},
+        {"a third point off the line", 1, 0.4, 0.6, true},
+        {"on the line through the two", 1, 0.9, 0.2, false},
+        {"on the first point", 1, 0.2, 0.2, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        COS_settings().closed_curve = k.closed;
+        const double uv[2] = {k.u, k.v};
+        EXPECT_EQ(COS_can_create_closed_curve(&dlg_, uv) != 0, k.can);
+    }
+    pick(0.4, 0.6);
+    const double any[2] = {0.2, 0.2};
+    EXPECT_TRUE(COS_can_create_closed_curve(&dlg_, any));
+}
+
 TEST_F(CosAddPointsTest, TooFewPointsOrAFailedFitMakeNoCurve) {
     hx::user().answer(1).answer(1).answer(1);
     pick(0.2, 0.2);
