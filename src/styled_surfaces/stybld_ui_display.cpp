@@ -25,6 +25,7 @@
 #include "hxeval/evsrf.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_display.h"
+#include "hxgeom/dplane_query.h"
 #include "hxmath/bcurve.h"
 #include "hxmodel/anim_obj.h"
 #include "hxmodel/bs_face_edit.h"
@@ -504,10 +505,7 @@ int STYBLD_draw_face_normal(STYBLD_data_s* data, bool show) {
     double* point = data->normal_point[step];
     double* direction = data->normal_direction[step];
     if (wall == 2 && data->wall2_is_datum) {
-        double origin[3] = {}, normal[3] = {};
-        QX_face_ask_normal_at_midpoint(face, origin, normal);
-        std::copy(origin, origin + 3, point);
-        std::copy(normal, normal + 3, direction);
+        if (DPLANE_ask_origin_and_normal(face, point, direction) != 0) return 1;
     } else {
         tag_t seed = NULL_TAG;
         double help[3] = {}, at[3] = {};

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "frame/scope_guards.h"
+
 #include "hxdisplay/dss_temp.h"
+#include "hxdisplay/dss_temp_show_through.h"
 #include "hxdisplay/dss_view.h"
 #include "hxentity/edge_curve.h"
 #include "hxentity/kernel_geometry.h"
@@ -33,6 +36,22 @@ struct ReportTexts {
 };
 constexpr ReportTexts component_texts{"min radius = %6f", "min radius = %6f (o.k.)", "min radius = %6f (not satisfied)"};
 constexpr ReportTexts dialog_texts{"Min radius = %6f", "Min radius = %6f (OK)", "Min radius = %6f (not satisfied)"};
+
+// Temporary display shows through the faces for the scope: a report drawn
+// on the blend would otherwise hide in it.
+class ShowThrough {
+public:
+    ShowThrough() : was_(DSS_TEMP_set_show_through(true)) {}
+    ShowThrough(const ShowThrough&) = delete;
+    ShowThrough& operator=(const ShowThrough&) = delete;
+    ~ShowThrough() noexcept(false) {
+        end_.run([this] { DSS_TEMP_set_show_through(was_); });
+    }
+
+private:
+    logical was_;
+    brevel::GuardEnd end_;
+};
 
 // Whether the radius found meets the constraint: a minimum radius may fall
 // short by the distance tolerance, a peak radius may miss by 3 per cent.
@@ -68,10 +87,13 @@ void show_report(STYBLD_data_s* data, const ReportTexts& texts) {
     const int color = holds ? kHoldsColor : kFailsColor;
     double point[3] = {found[0], found[1], found[2]};
     if (CONTEXT_ask_in_context()) CONTEXT_adjust_point(kWorkPartContext, found, kDisplayedPartContext, point);
-    DSS_TEMP_display_markers(kAllViews, kMarkerKind, color, kMarkerSize, 1, point);
     char text[256];
-    std::snprintf(text, sizeof text, nat110(texts.label), radius);
-    draw_text(point, text, color);
+    {
+        ShowThrough through;
+        DSS_TEMP_display_markers(kAllViews, kMarkerKind, color, kMarkerSize, 1, point);
+        std::snprintf(text, sizeof text, nat110(texts.label), radius);
+        draw_text(point, text, color);
+    }
     std::snprintf(text, sizeof text, nat110(holds ? texts.holds : texts.fails), radius);
     mtStatusArea(text);
 }
@@ -87,6 +109,7 @@ void STYBLD_show_labels_text(double point[3], const char* text, int color) {
     if (CONTEXT_ask_in_context()) CONTEXT_adjust_point(kWorkPartContext, point, kDisplayedPartContext, shown);
     char label[STYBLD_TEXT_SIZE];
     std::snprintf(label, sizeof label, "%s", text != nullptr ? text : "");
+    ShowThrough through;
     draw_text(shown, label, color);
 }
 

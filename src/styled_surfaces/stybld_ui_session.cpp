@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "analysis/faceanl_state.h"
 #include "frame/scope_guards.h"
@@ -23,6 +24,7 @@
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
 #include "hxsteps/sc_collector.h"
+#include "hxuihelp/edit_list_state.h"
 #include "hxuihelp/rdebug.h"
 #include "hxundo/undo.h"
 #include "styled_surfaces/stybld_ui.h"
@@ -119,6 +121,24 @@ void free_adjacent_records(STYBLD_data_s* data) {
         });
         STYBLD__clean_data(record, 1);
     }
+}
+
+// Profiles and builders the edited feature does not keep go with the
+// session; every pointer is forgotten.
+void release_sections(STYBLD_data_s* data) {
+    std::vector<tag_t> builders;
+    for (int i = 0; i < STYBLD_SECTIONS; ++i) {
+        if (data->section_builders[i] != nullptr && !data->builder_owned[i])
+            builders.push_back(tag_of_builder(data->section_builders[i]));
+        data->section_builders[i] = nullptr;
+    }
+    std::vector<CM_profile*> profiles;
+    for (int i = 0; i < STYBLD_SECTIONS; ++i) {
+        if (data->profiles[i] != nullptr && !data->profile_owned[i]) profiles.push_back(data->profiles[i]);
+        data->profiles[i] = nullptr;
+    }
+    brevel::end_all([&profiles] { brevel::end_each(profiles, [](CM_profile* p) { CMP_delete_profile(1, nullptr, p); }); },
+                    [&builders] { brevel::end_each(builders, [](tag_t b) { UPDATE_log_entity_to_delete(b); }); });
 }
 
 // Ends a session that its start refused and takes the model back to the mark.
@@ -283,41 +303,50 @@ void STYBLD_UI__update_edit_lists(STYBLD_data_s* data) {
     for (int i = 0; i < data->num_wall1_faces; ++i) add_missing(extra, data->wall1_faces[i]);
     if (!data->wall2_is_datum)
         for (int i = 0; i < data->num_wall2_faces; ++i) add_missing(extra, data->wall2_faces[i]);
+    const bool extra_in_use = OM_sizeof_set(extra) > 0;
+    set_edit_list_state(OM_sizeof_set(edit) > 0);
+    set_extra_edit_list_state(extra_in_use);
+    set_extra_edit_list_flag(extra_in_use);
 }
 
 void STYBLD_UI__free_edit_lists() {
     for (Norvik::OM::Set* list : {ask_edit_list(), ask_extra_edit_list()})
         if (OM_sizeof_set(list) > 0) OM_delete_all_from_set(list);
+    set_edit_list_state(false);
+    set_extra_edit_list_state(false);
+    set_extra_edit_list_flag(false);
 }
 
+// Every step of the end runs even when one fails (a host error): the first
+// error then leaves, and nothing the session made is left behind.
 void STYBLD_UI__free_session_data(STYBLD_data_s* data) {
-    STYBLD_UI__cleanup_temp_display(data);
-    STYBLD_UI__delete_curve_displays(data);
-    STYBLD_UI__delete_depth_curve(data);
-    STYBLD_UI__delete_law_curves(data);
-    STYBLD__clean_data(data, 0);
-    MODL_law_cancel(2);
-    data->shape_law_ids[0] = data->shape_law_ids[1] = 0;
-    data->depth_law = nullptr;
-    data->skew_law = nullptr;
-    data->magnitude_laws[0] = data->magnitude_laws[1] = nullptr;
+    brevel::end_all([data] { STYBLD_UI__cleanup_temp_display(data); },
+                    [data] { STYBLD_UI__delete_curve_displays(data); },
+                    [data] { STYBLD_UI__delete_depth_curve(data); },
+                    [data] { STYBLD_UI__delete_law_curves(data); },
+                    [data] { STYBLD__clean_data(data, 0); },
+                    [data] {
+                        data->shape_law_ids[0] = data->shape_law_ids[1] = 0;
+                        data->depth_law = nullptr;
+                        data->skew_law = nullptr;
+                        data->magnitude_laws[0] = data->magnitude_laws[1] = nullptr;
+                        MODL_law_cancel(2);
+                    });
 }
 
 void STYBLD_UI__end_session(STYBLD_data_s* data) {
-    mtClearStatusArea();
-    STYBLD_UI__free_session_data(data);
-    STYBLD_blank_feature_body(data, 0);
-    STYBLD_UI__free_edit_lists();
-    data->feature = nullptr;
-    for (int i = 0; i < STYBLD_SECTIONS; ++i) {
-        if (data->profiles[i] != nullptr && !data->profile_owned[i]) CMP_delete_profile(1, nullptr, data->profiles[i]);
-        if (data->section_builders[i] != nullptr && !data->builder_owned[i])
-            UPDATE_log_entity_to_delete(tag_of_builder(data->section_builders[i]));
-        data->profiles[i] = nullptr;
-        data->section_builders[i] = nullptr;
-    }
-    free_adjacent_records(data);
-    data->wall_collectors[0] = data->wall_collectors[1] = 0;
-    UPDATE_do_delete_no_update();
-    DSS_REFRSH_refresh_display();
+    brevel::end_all([] { mtClearStatusArea(); },
+                    [data] { STYBLD_UI__free_session_data(data); },
+                    [data] { STYBLD_blank_feature_body(data, 0); },
+                    [] { STYBLD_UI__free_edit_lists(); },
+                    [data] {
+                        data->feature = nullptr;
+                        release_sections(data);
+                    },
+                    [data] { free_adjacent_records(data); },
+                    [data] {
+                        data->wall_collectors[0] = data->wall_collectors[1] = 0;
+                        UPDATE_do_delete_no_update();
+                    },
+                    [] { DSS_REFRSH_refresh_display(); });
 }

@@ -4,14 +4,19 @@
 // replaced by their trimmed previews once.
 #include <string>
 
+#include "hxcore/error.h"
+#include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_temp.h"
 #include "hxentity/entity_display.h"
 #include "hxeval/bc_min_radius.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/anim_obj.h"
+#include "hxmodel/modifysrf_body.h"
 #include "hxpartdoc/update.h"
 #include "hxundo/undo.h"
+#include "hxuihelp/edit_list_state.h"
+#include "standin/host_call.h"
 #include "stybld_fixture.h"
 
 namespace {
@@ -281,6 +286,113 @@ TEST_F(StybldWallsTest, TheDialogReplacesTheWallsOnlyInThePreviewStep) {
     EXPECT_TRUE(ES_is_blanked(sheet_));
     STYBLD_unblank_walls(&data_);
     EXPECT_FALSE(ES_is_blanked(sheet_));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StybldDisplayTest, ASectionCurveArrowStartsAtItsBeginningOrAtTheEndOfAReversedCenterCurve) {
+    const double points[2][3] = {{0, 0, 0}, {10, 0, 0}};
+    QF_CURVE_struct_s* curve = QF_CURVE_create(2, points);
+    data_.section_curves[STYBLD_SECTION_CENTER] = curve;
+    struct Case {
+        int step;
+        int reverse;
+        double x;
+        double dx;
+    };
+    const Case cases[] = {{STYBLD_STEP_CENTER, 0, 0.25, 1.0},
+                          {STYBLD_STEP_CENTER, 1, 9.75, -1.0},
+                          {STYBLD_STEP_SPINE, 1, 0.25, 1.0}};  // the center's reversal only in its own step
+    for (const Case& c : cases) {
+        SCOPED_TRACE("step " + std::to_string(c.step) + " reverse " + std::to_string(c.reverse));
+        data_.step = c.step;
+        parms_.reverse_center = c.reverse;
+        STYBLD_draw_temp_curve(&data_, STYBLD_SECTION_CENTER, true, true);
+        EXPECT_TRUE(shown(data_.section_objects[STYBLD_SECTION_CENTER]));
+        EXPECT_EQ(hx::display::state_of(static_cast<tag_t>(data_.section_entities[STYBLD_SECTION_CENTER])).font, 2);
+        EXPECT_NEAR(data_.section_arrows[STYBLD_SECTION_CENTER][0][0], c.x, 1e-9);
+        EXPECT_NEAR(data_.section_arrows[STYBLD_SECTION_CENTER][1][0], c.dx, 1e-9);
+        const auto cones = hx::temp::cones();
+        ASSERT_FALSE(cones.empty());
+        EXPECT_NEAR(cones.back().point[0], c.x, 1e-9);
+        EXPECT_NEAR(cones.back().direction[0], c.dx, 1e-9);
+    }
+    STYBLD_draw_temp_curve(&data_, STYBLD_SECTION_CENTER, false, false);
+    EXPECT_FALSE(shown(data_.section_objects[STYBLD_SECTION_CENTER]));
+    EXPECT_EQ(data_.section_shown[STYBLD_SECTION_CENTER], 0);
+    EXPECT_EQ(hx::anim::objects().size(), 1u);  // one object, reused and kept until the end
+    STYBLD_UI__delete_curve_displays(&data_);
+    QF_CURVE_free(curve);
+}
+
+TEST_F(StybldDisplayTest, TheWallNormalStandsWhereTheSeedWasPickedAndFollowsTheReverseFlag) {
+    ASSERT_EQ(STYBLD__make_sewed_sheet(&data_, 1, false), 0);
+    data_.step = STYBLD_STEP_WALL1;
+    // No seed picked: nothing to stand on.
+    EXPECT_EQ(STYBLD_draw_face_normal(&data_, true), 1);
+    EXPECT_EQ(data_.normal_direction[0][2], 0.0);
+
+    data_.normal_seed[0] = 0;
+    hx::program("UI_SC_ask_seed_entity").returns(0).out(0, faces_[0]);
+    parms_.reverse_normal[0] = 1;
+    EXPECT_EQ(STYBLD_draw_face_normal(&data_, true), 1);
+    EXPECT_EQ(data_.normal_seed[0], static_cast<std::int32_t>(faces_[0]));
+    EXPECT_EQ(data_.normal_direction[0][2], -1.0);  // the face's +Z, reversed
+    EXPECT_EQ(STYBLD_draw_face_normal(&data_, true), 0);  // the same face: nothing changes
+
+    data_.step = STYBLD_STEP_CENTER;
+    EXPECT_EQ(STYBLD_draw_face_normal(&data_, true), 0);
+    data_.step = STYBLD_STEP_WALL1;
+    EXPECT_EQ(STYBLD_draw_face_normal(&data_, false), 0);
+    EXPECT_EQ(data_.normal_seed[0], 0);
+}
+
+TEST_F(StybldDisplayTest, ABlendFaceIsTheOneFaceOfAPreviewBodyOrTheBlendIsRefused) {
+    ASSERT_EQ(STYBLD__create_bsurf(&data_), 0);
+    ASSERT_EQ(STYBLD_UI__make_blend_face(&data_), 0);
+    ASSERT_NE(data_.preview_body, 0);
+    const tag_t body = static_cast<tag_t>(data_.preview_body);
+    ASSERT_NE(hx::entity::find(body), nullptr);
+    const tag_t face = hx::entity::find(body)->faces.front();
+    EXPECT_EQ(static_cast<tag_t>(data_.blend_face), face);
+    EXPECT_TRUE(OM_is_member_of_tag_set(ask_edit_list(), face));
+    EXPECT_TRUE(ask_edit_list_state());
+    EXPECT_TRUE(ask_extra_edit_list_flag());
+    EXPECT_EQ(STYBLD_UI__make_blend_face(&data_), 0);  // made once
+
+    // The blend face shows through an animation object and is hidden meanwhile.
+    data_.surface_dirty[0] = 1;
+    EXPECT_EQ(STYBLD__init_temp_surf(&data_, 0), 0);
+    EXPECT_TRUE(shown(data_.temp_objects[0]));
+    STYBLD_UI__cleanup_temp_display(&data_);
+    EXPECT_EQ(data_.blend_face, 0);
+    EXPECT_EQ(hx::entity::find(body), nullptr);
+    STYBLD_UI__free_edit_lists();
+
+    ASSERT_EQ(STYBLD__create_bsurf(&data_), 0);
+    hx::program_next("MODIFYSRF_mk_body_from_bs").returns(MODIFYSRF_ERR_NO_BODY);
+    EXPECT_EQ(STYBLD_UI__make_blend_face(&data_), STYBLD_BLEND_NOT_ONE_FACE);
+    EXPECT_EQ(data_.blend_face, 0);
+}
+
+TEST_F(StybldDisplayTest, AHostErrorWhileTheSessionEndsStillFreesEverything) {
+    data_.parms = STYBLD_UI__ask_parms();
+    STYBLD_data_s session{};
+    std::memcpy(&session, &data_, sizeof session);
+    std::memset(&data_, 0, sizeof data_);
+    ASSERT_EQ(STYBLD_UI__open_session(&session, nullptr, nullptr, 0), 0);
+    give_pieces(session, 1, 4);
+    STYBLD_UI__show_tangent_curves(&session, 1);
+    ASSERT_EQ(STYBLD__create_tube(&session, 1), 0);
+    session.surface_dirty[1] = 1;
+    STYBLD__init_temp_surf(&session, 1);
+    hx::program_next("MODL_law_cancel").throws(1395930);
+    EXPECT_THROW(STYBLD_UI__end_session(&session), Norvik::Error::Exception);
+    EXPECT_TRUE(hx::anim::objects().empty());
+    for (void* builder : session.section_builders) EXPECT_EQ(builder, nullptr);
+    EXPECT_EQ(session.tangent_pieces[0], nullptr);
 }
 
 }  // namespace
