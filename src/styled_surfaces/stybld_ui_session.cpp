@@ -276,13 +276,19 @@ STYBLD_data_s* STYBLD_UI__adjacent_data(STYBLD_data_s* data, int which) {
         return nullptr;
     }
     record->parms = parms;
-    // Kept in the session record at once: whatever happens next, the end of
-    // the session frees it.
+    // Kept in the session record at once: whatever a host call throws, the
+    // end of the session frees it. A blend that cannot be read is no record.
     data->adjacent_data[which] = record;
     STYBLD__init_data(record, true);
     record->feature = data->adjacent_frecs[which];
-    if (STYBLD_read_parms(record->feature, record) != 0) return nullptr;
-    return record;
+    if (STYBLD_read_parms(record->feature, record) == 0) return record;
+    data->adjacent_data[which] = nullptr;
+    brevel::ScopeExit free_blocks([record] {
+        SM_free(record->parms);
+        SM_free(record);
+    });
+    STYBLD__clean_data(record, 1);
+    return nullptr;
 }
 
 void STYBLD_UI__update_edit_lists(STYBLD_data_s* data) {

@@ -39,7 +39,7 @@ std::vector<tag_t> wall_faces(const STYBLD_data_s* data, int w) {
 }
 
 // The bodies of a wall's faces, one entry per face with a body, in a host
-// block the record owns. False when the block cannot be had (list empty).
+// block the record owns (no list when the block cannot be had).
 void list_wall_bodies(STYBLD_data_s* data, int w) {
     SM_free(data->wall_bodies[w]);
     data->wall_bodies[w] = nullptr;

@@ -15,6 +15,7 @@
 #include "hxfeature/frec_relations.h"
 #include "hxmodel/anim_obj.h"
 #include "hxsteps/sc_collector.h"
+#include "hxuihelp/rdebug.h"
 #include "hxundo/undo.h"
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
@@ -253,6 +254,7 @@ TEST_F(StybldSessionTest, AFailedReadEndsTheEditWithTheHostsTextAndKeepsTheSetti
     EXPECT_EQ(open(feature), -3);
     EXPECT_TRUE(journal().contains_fields("message", {"error", "Styled Blend", "Styled blend data cannot be read."}));
     EXPECT_EQ(parms->tube_radius, 10.0);  // the default the session started from
+    EXPECT_TRUE(journal().contains("UNDO_QJ_undo_to_mark"));
     EXPECT_TRUE(hx::anim::objects().empty());
     EXPECT_TRUE(hx::temp::labels().empty());
     EXPECT_FALSE(ES_is_blanked(sheet_));
@@ -271,6 +273,8 @@ TEST_F(StybldSessionTest, AnEmptyProfileListGivesNoBuilderAndTheSessionGoesOn) {
     // The feature's builder stays; the profiles the session held are deleted.
     EXPECT_NE(TAG_ask_pointer_of_tag(kept), nullptr);
     for (CM_profile* profile : data_.profiles) EXPECT_EQ(profile, nullptr);
+    EXPECT_TRUE(hx::anim::objects().empty());
+    EXPECT_TRUE(hx::temp::labels().empty());
 }
 
 TEST_F(StybldSessionTest, AnAdjacentBlendsRecordIsMadeOnceAndFreedWithTheSession) {
@@ -286,9 +290,33 @@ TEST_F(StybldSessionTest, AnAdjacentBlendsRecordIsMadeOnceAndFreedWithTheSession
     // A blend that cannot be read gives no record; what was made goes at the end.
     data_.adjacent_frecs[0] = nullptr;
     EXPECT_EQ(STYBLD_UI__adjacent_data(&data_, 0), nullptr);
+    EXPECT_EQ(data_.adjacent_data[0], nullptr);
+    EXPECT_EQ(STYBLD_UI__adjacent_data(&data_, 0), nullptr);  // asked again: still none
     STYBLD_UI__end_session(&data_);
     EXPECT_EQ(data_.adjacent_data[0], nullptr);
     EXPECT_EQ(data_.adjacent_data[1], nullptr);
+}
+
+TEST_F(StybldStatusTest, TraceTextsGoToTheSystemLogOnlyUnderTheDebugFlagWhenChecking) {
+    struct Case {
+        int level;
+        int flag;
+        bool written;
+    };
+    const Case cases[] = {{1, 1, true}, {0, 1, false}, {1, 0, false}};
+    const int level = MACH__checking_level;
+    for (const Case& c : cases) {
+        MACH__checking_level = c.level;
+        hx::set_debug_flag("Styled Blend", c.flag);
+        const std::size_t before = hx::system_log().size();
+        STYBLD__update_temp_surf(&data_, 0);
+        const bool written = hx::system_log().size() > before;
+        EXPECT_EQ(written, c.written) << "level " << c.level << " flag " << c.flag;
+        if (written) {
+            EXPECT_NE(hx::system_log().back().find("STYBLD__update_temp_surf"), std::string::npos);
+        }
+    }
+    MACH__checking_level = level;
 }
 
 }  // namespace
