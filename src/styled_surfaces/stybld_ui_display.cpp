@@ -21,6 +21,7 @@
 #include "hxentity/entity.h"
 #include "hxentity/entity_query.h"
 #include "hxentity/ki_face.h"
+#include "hxentity/rm_state.h"
 #include "hxeval/bsurf.h"
 #include "hxeval/evsrf.h"
 #include "hxfeature/frec.h"
@@ -270,7 +271,7 @@ void STYBLD_UI__cleanup_temp_display(STYBLD_data_s* data) {
     cg009();
     if (data->preview_body != 0) {
         UPDATE_log_entity_to_delete(static_cast<tag_t>(data->preview_body));
-        if (!UPDATE_is_in_edu()) UPDATE_do_delete_no_update();
+        if (!UPDATE_is_update_in_progress()) UPDATE_do_delete_no_update();
     }
     data->preview_body = 0;
     data->blend_face = 0;
@@ -408,12 +409,19 @@ void STYBLD_UI__delete_center_entity(STYBLD_data_s* data) {
     const tag_t entity = static_cast<tag_t>(data->snap_center_entity);
     if (entity == NULL_TAG) return;
     OM_remove_from_tag_set(ask_edit_list(), entity);
+    RM_set_sleep_state(entity, true);
     UPDATE_log_entity_to_delete(entity);
     data->snap_center_entity = 0;
 }
 
 void STYBLD_UI__delete_law_curves(STYBLD_data_s* data) {
     STYBLD_UI__delete_center_entity(data);
+    // The other entities that showed the center curve go with it.
+    for (std::int32_t* entity : {&data->extended_center_entity, &data->unextended_center_entities[0],
+                                 &data->unextended_center_entities[1]}) {
+        if (*entity != 0) UPDATE_log_entity_to_delete(static_cast<tag_t>(*entity));
+        *entity = 0;
+    }
     for (int i = 0; i < 2; ++i) {
         if (data->law_curves[i] != nullptr) QF_CURVE_free(data->law_curves[i]);
         data->law_curves[i] = nullptr;

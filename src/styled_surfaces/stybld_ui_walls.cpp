@@ -178,8 +178,12 @@ void show_blends(STYBLD_data_s* data, Path path) {
     }
 }
 
-void delete_preview(tag_t body) {
-    if (body != NULL_TAG) UPDATE_log_entity_to_delete(body);
+// Deletes the preview bodies now, without an update of the model.
+void delete_previews(const std::vector<tag_t>& bodies) {
+    bool logged = false;
+    for (tag_t body : bodies)
+        if (body != NULL_TAG) logged = UPDATE_log_entity_to_delete(body) == 0 || logged;
+    if (logged) UPDATE_do_delete_no_update();
 }
 
 }  // namespace
@@ -201,9 +205,12 @@ void STYBLD_unblank_blends(STYBLD_data_s* data) {
 }
 
 void STYBLD_cleanup_trim_walls(STYBLD_data_s* data) {
-    for (int w = 0; w < 2; ++w) {
+    std::vector<tag_t> previews;
+    for (int w = 0; w < 2; ++w)
         for (int i = 0; i < data->num_trimmed_wall_bodies[w] && data->trimmed_wall_bodies[w] != nullptr; ++i)
-            delete_preview(data->trimmed_wall_bodies[w][i]);
+            previews.push_back(data->trimmed_wall_bodies[w][i]);
+    brevel::ScopeExit delete_bodies([previews] { delete_previews(previews); });
+    for (int w = 0; w < 2; ++w) {
         for (tag_t** block : {&data->wall_bodies[w], &data->trimmed_wall_bodies[w], &data->input_faces[w],
                               &data->trimmed_faces[w]}) {
             SM_free(*block);
@@ -216,10 +223,12 @@ void STYBLD_cleanup_trim_walls(STYBLD_data_s* data) {
 }
 
 void STYBLD_cleanup_trim_blends(STYBLD_data_s* data) {
+    std::vector<tag_t> previews;
     for (std::int32_t& preview : data->trimmed_adjacent_bodies) {
-        delete_preview(static_cast<tag_t>(preview));
+        previews.push_back(static_cast<tag_t>(preview));
         preview = 0;
     }
+    delete_previews(previews);
 }
 
 void STYBLD_blank_feature_body(STYBLD_data_s* data, int blank) {

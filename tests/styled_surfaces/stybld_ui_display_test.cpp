@@ -13,6 +13,7 @@
 #include "hxmessages/messages.h"
 #include "hxmodel/anim_obj.h"
 #include "hxmodel/modifysrf_body.h"
+#include "hxmodelgeom/qf_curve_entity.h"
 #include "hxpartdoc/update.h"
 #include "hxundo/undo.h"
 #include "hxuihelp/edit_list_state.h"
@@ -393,6 +394,41 @@ TEST_F(StybldDisplayTest, AHostErrorWhileTheSessionEndsStillFreesEverything) {
     EXPECT_TRUE(hx::anim::objects().empty());
     for (void* builder : session.section_builders) EXPECT_EQ(builder, nullptr);
     EXPECT_EQ(session.tangent_pieces[0], nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StybldWallsTest, InAnAssemblyContextAWallBodyWithoutOccurrenceIsSkipped) {
+    hx::program("CONTEXT_ask_in_context").returns(1);
+    hx::program("CONTEXT_ask_work_occ").returns(777);
+    STYBLD_show_input_walls(&data_);
+    EXPECT_EQ(blankings_of(sheet_), 0u);
+    EXPECT_FALSE(ES_is_blanked(sheet_));
+    EXPECT_EQ(data_.walls_shown, 0);
+    EXPECT_TRUE(journal().contains("OCC_find_occurrence"));
+}
+
+TEST_F(StybldDisplayTest, TheExtendedCenterCurveShowsThroughAnEntityTheSessionDeletes) {
+    ASSERT_EQ(STYBLD__create_center_curve(&data_), 0);
+    STYBLD_update_snap_center_curve(&data_);
+    EXPECT_EQ(data_.snap_center_entity, 0);  // nothing extended yet
+    ASSERT_EQ(STYBLD__extend_center_curve(&data_), 0);
+    STYBLD_update_snap_center_curve(&data_);
+    const tag_t entity = static_cast<tag_t>(data_.snap_center_entity);
+    ASSERT_NE(entity, NULL_TAG);
+    EXPECT_FALSE(ES_is_blanked(entity));
+    EXPECT_EQ(hx::curve_entity::points_of(entity).size(), 2u);
+    STYBLD_blank_snap_center_curve(&data_);
+    EXPECT_TRUE(ES_is_blanked(entity));
+
+    OM_insert_into_tag_set(ask_edit_list(), entity);
+    STYBLD_UI__delete_law_curves(&data_);
+    EXPECT_EQ(data_.snap_center_entity, 0);
+    EXPECT_FALSE(OM_is_member_of_tag_set(ask_edit_list(), entity));
+    UPDATE_do_delete_no_update();
+    EXPECT_EQ(hx::entity::find(entity), nullptr);
 }
 
 }  // namespace
