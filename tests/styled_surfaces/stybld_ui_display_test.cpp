@@ -12,6 +12,8 @@
 #include "hxeval/bc_min_radius.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/anim_obj.h"
+#include "hxentity/kernel_geometry.h"
+#include "hxmath/math_records.h"
 #include "hxmodel/modifysrf_body.h"
 #include "hxmodelgeom/qf_curve_entity.h"
 #include "hxpartdoc/update.h"
@@ -429,6 +431,36 @@ TEST_F(StybldDisplayTest, TheExtendedCenterCurveShowsThroughAnEntityTheSessionDe
     EXPECT_FALSE(OM_is_member_of_tag_set(ask_edit_list(), entity));
     UPDATE_do_delete_no_update();
     EXPECT_EQ(hx::entity::find(entity), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StybldDisplayTest, LabelsStandBesideTheirPointAndAnEdgeIsLabelledAtItsMiddle) {
+    double at[3] = {1.0, 2.0, 3.0};
+    STYBLD_show_labels_text(at, "Wall 1", 5);
+    auto text = hx::temp::labels().back().drawings.back();
+    EXPECT_EQ(text.kind, "text");
+    EXPECT_EQ(text.text, "Wall 1");
+    EXPECT_EQ(text.colour, 5);
+    EXPECT_NEAR(text.points[0], 1.2, 1e-12);
+    EXPECT_NEAR(text.points[1], 2.0, 1e-12);
+
+    // The kernel edge's curve in kernel units: its middle, in part units.
+    const tag_t curve = hx::kernel::create_curve({{0, 0, 0}, {0.002, 0, 0}});
+    hx::program_next("JQ_EDGE_ask_curve").returns(0).out(1, curve);
+    char label[] = "Blend 1";
+    STYBLD_show_keldon_edge(4242, label, 6);
+    text = hx::temp::labels().back().drawings.back();
+    EXPECT_EQ(text.text, "Blend 1");
+    EXPECT_NEAR(text.points[0], 1.0 * qxsfac.kernel_to_part * 0.001 + 0.2, 1e-9);
+
+    // An edge without a curve is not labelled.
+    const std::size_t drawn = hx::temp::labels().back().drawings.size();
+    STYBLD_show_keldon_edge(4243, label, 6);
+    EXPECT_EQ(hx::temp::labels().back().drawings.size(), drawn);
+    DSS_TEMP_erase_temp_display(0);
 }
 
 }  // namespace
