@@ -8,10 +8,13 @@
 #include "hxcore/om_store.h"
 #include "hxcore/sm.h"
 #include "scratch_file.h"
+#include "standin/journal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool registered = (probe::register_classes(), true);
     (void)registered;
+    // The journal of host calls would grow with every input.
+    hx::journal().clear();
     const std::string& path = fuzz::write_scratch(data, size);
     int count = -1;
     Norvik::OM::Object** objects = nullptr;
