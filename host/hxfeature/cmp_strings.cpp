@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
@@ -94,11 +95,17 @@ private:
     bool committed_ = false;
 };
 
+// A kernel list call that fails raises its error, and the edit takes back
+// what it made: a profile is never left half changed.
+void checked(int status) {
+    if (status != 0) throw Norvik::Error::Exception(status);
+}
+
 tag_t new_list(ProfileEdit& edit, const std::vector<tag_t>& entries) {
     tag_t list = NULL_TAG;
-    KI_crlist(KI_LIST_TYPE_INTEGERS, &list);
+    checked(KI_crlist(KI_LIST_TYPE_INTEGERS, &list));
     edit.made(list);
-    for (tag_t entry : entries) KI_ptinli(list, entry);
+    for (tag_t entry : entries) checked(KI_ptinli(list, entry));
     return list;
 }
 
@@ -123,10 +130,10 @@ void create_lists(ProfileEdit& edit, CMP_profile_s* profile) {
 // and its objects' senses.
 void add_string(ProfileEdit& edit, CMP_profile_s* profile, const std::vector<tag_t>& objects, int flag,
                 const std::vector<tag_t>& senses) {
-    KI_ptinli(profile->strings, new_list(edit, objects));
-    KI_ptinli(profile->alignments, new_list(edit, {}));
-    KI_ptinli(profile->flags, static_cast<tag_t>(flag));
-    KI_ptinli(profile->senses, new_list(edit, senses));
+    checked(KI_ptinli(profile->strings, new_list(edit, objects)));
+    checked(KI_ptinli(profile->alignments, new_list(edit, {})));
+    checked(KI_ptinli(profile->flags, static_cast<tag_t>(flag)));
+    checked(KI_ptinli(profile->senses, new_list(edit, senses)));
 }
 
 bool is_string_object(tag_t object) {
