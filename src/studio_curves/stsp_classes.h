@@ -132,6 +132,7 @@ public:
     virtual bool is_uv_translation_type(tag_t handle);
     virtual bool get_cursor_tip_and_msg(tag_t handle, int* cursor, const char** message);
     STSP* get_current_spline_object() const { return current_spline_object; }
+    STSP_UI_data_t* get_client_data() const { return static_cast<STSP_UI_data_t*>(client_data); }
 
     static Norvik::OM::AttributeId drag_planeAttId;
     static Norvik::OM::AttributeId drag_plane_originAttId;

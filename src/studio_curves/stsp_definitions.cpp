@@ -151,6 +151,11 @@ void STSP::destroy_gwifs() { write_pointer(gwifs_dlg_data, nullptr); }
 void STSP::unmanage_gwifs() { OM_set_tag(this, gwif_handleAttId, NULL_TAG); }
 
 void STSP::implement_destroy() {
+    // The owned blocks are taken out of the object before anything logs it:
+    // an undo that brings the spline back then finds no pointer to a freed
+    // block, only none.
+    void* blocks[] = {drag_data, cached_data, guide_curve, m_sketchSnapData};
+    drag_data = cached_data = guide_curve = m_sketchSnapData = nullptr;
     OM_set_tag(this, spline_tagAttId, NULL_TAG);
     if (m_builder != NULL_TAG) JA_BUILDER_destroy(m_builder);
     // Written without a log entry: the object is going away.
@@ -167,10 +172,6 @@ void STSP::implement_destroy() {
         for (auto* set : sets)
             if (set != nullptr) OM_delete_object(set);
     }
-    // The owned blocks are cleared before they are freed, so a revived
-    // object never holds a pointer to a freed block.
-    void* blocks[] = {drag_data, cached_data, guide_curve, m_sketchSnapData};
-    drag_data = cached_data = guide_curve = m_sketchSnapData = nullptr;
     for (void* block : blocks) SM_free(block);
     Norvik::OM::Object* tools[2] = {xyz_tool, uv_tool};
     xyz_tool = nullptr;

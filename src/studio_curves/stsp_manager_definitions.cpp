@@ -11,6 +11,7 @@
 #include "hxdialog/git.h"
 #include "hxfeature/fmi.h"
 #include "hxmessages/messages.h"
+#include "hxpartdoc/context_callbacks.h"
 #include "studio_curves/stsp_classes.h"
 #include "studio_curves/stsp_status.h"
 #include "studio_curves/stsp_ui.h"
@@ -18,6 +19,28 @@
 namespace {
 
 constexpr int kDeferredGesture = 34;  // a held-back click replayed: no mark of its own
+
+constexpr int kAfterUndo = 3;
+constexpr int kAnyMark = -2;
+
+// The registration of the live manager's host undo callback; 0 = none.
+struct ManagerModule {
+    int post_undo_id = 0;
+};
+
+ManagerModule& module() {
+    static ManagerModule m;
+    return m;
+}
+
+// After the host undid a mark: the spline's fields come down and the
+// command's record and dialog follow the undo.
+int post_undo_cb(int, void* client) {
+    auto* manager = static_cast<Norvik::STSP_manager*>(client);
+    if (Norvik::STSP* spline = manager->get_current_spline_object()) spline->unmanage_gwifs();
+    STSP_UI__update_post_undo(manager->get_client_data());
+    return 0;
+}
 
 [[noreturn]] void no_method(int event) {
     ERROR_raise("stsp_manager", __LINE__, FMI_ERR_NO_METHOD, "no method serves studio spline event %d", event);
@@ -40,6 +63,8 @@ void STSP_manager::init_create(STSP_UI_data_t* record) {
     OM_set_pointer(this, current_spline_objectAttId, nullptr);
     OM_set_tag(this, orig_splineAttId, NULL_TAG);
     OM_set_tag(this, focusAttId, NULL_TAG);
+    if (module().post_undo_id == 0)
+        UNDO_QJ_register_misc_cb(kAfterUndo, kAnyMark, 0, post_undo_cb, this, &module().post_undo_id);
 }
 
 void STSP_manager::implement_destroy() {
@@ -55,6 +80,8 @@ void STSP_manager::implement_destroy() {
     SM_free(splines);
     for (auto* set : sets)
         if (set != nullptr) OM_delete_object(set);
+    if (module().post_undo_id != 0) UNDO_QJ_unregister_misc_cb(module().post_undo_id);
+    module().post_undo_id = 0;
 }
 
 void STSP_manager::init_spline() {

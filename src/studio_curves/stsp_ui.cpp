@@ -180,6 +180,15 @@ void roll_back_run(STSP_UI_data_t* data) {
     data->command_mark = 0;
 }
 
+template <typename Step>
+void hold_error(Step step, std::exception_ptr& pending) {
+    try {
+        step();
+    } catch (...) {
+        if (!pending) pending = std::current_exception();
+    }
+}
+
 }  // namespace
 
 namespace brevel::stsp {
@@ -236,14 +245,17 @@ int STSP_UI__create_or_edit(FEATURE_RECORD_p_t frec, int* response) {
             STSP_UI__create_dialog(&data, response);
         }
     } catch (const Norvik::Error::Exception& e) {
-        try {
-            report_exception(e);
-            roll_back_run(&data);
-        } catch (...) {
-            pending = std::current_exception();  // raised again after the clean-up below
-        }
+        // Each step on its own: an error while handling this one is held
+        // and raised again after the clean-up below.
+        hold_error([&] { report_exception(e); }, pending);
+        hold_error([&] { roll_back_run(&data); }, pending);
         *response = MT_CANCEL_RESPONSE;
         code = e.askCode();
+    } catch (...) {
+        // Not the host's error: nothing is reported, but nothing stays behind.
+        pending = std::current_exception();
+        hold_error([&] { roll_back_run(&data); }, pending);
+        *response = MT_CANCEL_RESPONSE;
     }
     // Always: what the run changed in the sketcher, the menubar and the help.
     sketch.restore_matrix();
