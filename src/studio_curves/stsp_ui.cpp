@@ -235,7 +235,8 @@ int STSP_UI__create_or_edit(FEATURE_RECORD_p_t frec, int* response) {
     try {
         code = STSP_UI__init_sdata(&data);
         if (stsp_refused(code)) {
-            STSP_UI__clean_ui_data(&data);
+            // Nothing of the refused start stays, its command mark neither.
+            roll_back_run(&data);
         } else {
             code = 0;
             GIT_init_context(&selection, &data);

@@ -203,10 +203,9 @@ int STSP_UI__create_point_on_curve(tag_t curve, const double position[3], tag_t 
     if (status != 1 && status != 2) return 1;
     const double unit = STSP_UI__normalize_parameter(t, ev.get());
     tag_t scalar = JA_SCALAR_COLLECTION_create_scalar(collection, update_option, unit, kPlainScalar);
-    tag_t made = JA_POINT_COLLECTION_create_point_on_curve(collection, update_option, OCC_ask_prototype_of_occ(curve)
-                                                                                          ? OCC_ask_prototype_of_occ(curve)
-                                                                                          : curve,
-                                                           scalar);
+    const tag_t prototype = OCC_ask_prototype_of_occ(curve);
+    tag_t made = JA_POINT_COLLECTION_create_point_on_curve(collection, update_option,
+                                                           prototype != NULL_TAG ? prototype : curve, scalar);
     *point = STSP_UI__extract_point(curve, made, collection, update_option);
     return 0;
 }
