@@ -240,6 +240,8 @@ public:
 private:
     // Direct writes of pointer attributes: logged first, so undo restores them.
     void write_pointer(void*& field, void* value);
+    template <typename Tool>
+    void own_tool(Tool*& field, Tool* tool);
     static Norvik::OM::AttributeId end_cnstr_keyAttId;
     static Norvik::OM::AttributeId knotsAttId;
     static Norvik::OM::AttributeId parametersAttId;

@@ -18,6 +18,7 @@
 #include "hxmessages/app.h"
 #include "hxsteps/edited_list.h"
 #include "studio_curves/stsp_classes.h"
+#include "studio_curves/stsp_cleanup.h"
 #include "studio_curves/stsp_status.h"
 #include "studio_curves/stsp_ui.h"
 
@@ -63,6 +64,19 @@ void STSP::write_pointer(void*& field, void* value) {
     field = value;
 }
 
+// A tool the spline made: stored at once, or deleted when it cannot be.
+template <typename Tool>
+void STSP::own_tool(Tool*& field, Tool* tool) {
+    if (tool == nullptr) return;
+    try {
+        Norvik::OM::log(this);
+    } catch (...) {
+        OM_delete_object(tool);
+        throw;
+    }
+    field = tool;
+}
+
 void STSP::init_create(STSP_UI_data_t* record, int ascending_keys) {
     write_pointer(client_data, record);
     auto* ordered = OM_create_b2tree_set(compare_key_with_member, compare_members);
@@ -85,7 +99,12 @@ void STSP::init_create(STSP_UI_data_t* record, int ascending_keys) {
     auto* drag = static_cast<STSP_UI_drag_data_t*>(SM_alloc(sizeof(STSP_UI_drag_data_t)));
     if (drag == nullptr) ERROR_raise("stsp_definitions", __LINE__, OM_ERR_NO_MEMORY, "no memory for the drag record");
     STSP_UI__init_drag_data(drag);
-    write_pointer(drag_data, drag);
+    try {
+        write_pointer(drag_data, drag);
+    } catch (...) {
+        SM_free(drag);  // not yet the object's: the failed creation leaves nothing
+        throw;
+    }
     write_pointer(cached_data, nullptr);
     create_xyz_uv_tools();
     create_specify_constraint_tools();
@@ -115,33 +134,33 @@ void STSP::create_xyz_uv_tools() {
     DYNCS_config_for_wcs_like_tool(&xyz);
     if (APP_ask_current_application() == 1 || STSP_UI_get_in_sketch()) xyz.object_mask = 0x2011A;
     xyz.automate_gwif_val_change = false;
+    // Each tool is the spline's as soon as it exists, so a later failure
+    // deletes it with the spline.
     DYNCS* tool = DYNCS_create_system(&xyz, this);
-    DYNCS_blank(tool, 0, true);
-    OM_set_pointer(this, xyz_toolAttId, tool);
+    own_tool(xyz_tool, tool);
     OM_set_tag(this, xyz_handleAttId, NULL_TAG);
+    DYNCS_blank(tool, 0, true);
 
     DYNUV_create_data_t uv{};
     DYNUV_reset_create_data(&uv);
     uv.enable_gwifs = true;
     DYNUV* uv_handle_tool = DYNUV_create_system(&uv, nullptr);
-    DYNUV_blank(uv_handle_tool, 0, true);
-    OM_set_pointer(this, uv_toolAttId, uv_handle_tool);
+    own_tool(uv_tool, uv_handle_tool);
     OM_set_tag(this, uv_handleAttId, NULL_TAG);
+    DYNUV_blank(uv_handle_tool, 0, true);
 }
 
 void STSP::create_specify_constraint_tools() {
-    DYNCS* tools[3] = {};
-    for (auto*& tool : tools) {
+    for (int i = 0; i < 3; ++i) {
         DYNCS_create_data_t data{};
         DYNCS_reset_create_data(&data);
         data.object_mask = GetSpecifyConstraintToolMask();
         data.angle_arc_span = 360.0;
         data.view_scalable_rotate_obj = true;
-        tool = DYNCS_create_system(&data, nullptr);
+        DYNCS* tool = DYNCS_create_system(&data, nullptr);
+        own_tool(specify_cnstr_tool[i], tool);
         DYNCS_blank(tool, GetSpecifyConstraintToolMask(), true);
     }
-    void* const pointers[3] = {tools[0], tools[1], tools[2]};
-    OM_set_pointers(this, specify_cnstr_toolAttId, 3, pointers);
 }
 
 // The inference input fields come with the constraint methods; until then
@@ -156,35 +175,37 @@ void STSP::implement_destroy() {
     // block, only none.
     void* blocks[] = {drag_data, cached_data, guide_curve, m_sketchSnapData};
     drag_data = cached_data = guide_curve = m_sketchSnapData = nullptr;
-    OM_set_tag(this, spline_tagAttId, NULL_TAG);
-    if (m_builder != NULL_TAG) JA_BUILDER_destroy(m_builder);
+    brevel::stsp::CleanupSteps steps;
+    steps.run([&] { OM_set_tag(this, spline_tagAttId, NULL_TAG); });
+    if (m_builder != NULL_TAG) steps.run([&] { JA_BUILDER_destroy(m_builder); });
     // Written without a log entry: the object is going away.
     m_builder = NULL_TAG;
     type = 0;
     degree = 5;
     periodic = false;
     if (constraints != nullptr) {
-        refresh();
+        steps.run([&] { refresh(); });
         Norvik::OM::Object* sets[3] = {constraints, influenced_poles, edit_set};
         constraints = nullptr;
         influenced_poles = nullptr;
         edit_set = nullptr;
         for (auto* set : sets)
-            if (set != nullptr) OM_delete_object(set);
+            if (set != nullptr) steps.run([&] { OM_delete_object(set); });
     }
     for (void* block : blocks) SM_free(block);
     Norvik::OM::Object* tools[2] = {xyz_tool, uv_tool};
     xyz_tool = nullptr;
     uv_tool = nullptr;
     for (auto* tool : tools)
-        if (tool != nullptr) OM_delete_object(tool);
+        if (tool != nullptr) steps.run([&] { OM_delete_object(tool); });
     DYNCS* specify[3] = {specify_cnstr_tool[0], specify_cnstr_tool[1], specify_cnstr_tool[2]};
     specify_cnstr_tool[0] = specify_cnstr_tool[1] = specify_cnstr_tool[2] = nullptr;
     for (auto* tool : specify) {
         if (tool == nullptr) break;
-        OM_delete_object(tool);
+        steps.run([&] { OM_delete_object(tool); });
     }
-    destroy_gwifs();
+    steps.run([&] { destroy_gwifs(); });
+    steps.finish();
 }
 
 // ---- accessors ----
@@ -370,14 +391,15 @@ void STSP::Activate(bool on) {
 
 void STSP::refresh() {
     if (constraints == nullptr) return;
-    OM_delete_all_from_set(edit_set);
-    int count = 0;
-    Norvik::OM::Object** members = nullptr;
-    OM_flatten_set(constraints, &count, &members);
-    OM_delete_all_from_set(constraints);
-    for (int i = 0; i < count; ++i) OM_delete_object(members[i]);
-    SM_free(members);
-    EDITED_LIST_refresh(0);
+    brevel::stsp::CleanupSteps steps;
+    steps.run([&] { OM_delete_all_from_set(edit_set); });
+    while (constraints->count() > 0) {
+        Norvik::OM::Object* member = constraints->at(0);
+        OM_remove_from_set(constraints, member);
+        steps.run([&] { OM_delete_object(member); });
+    }
+    steps.run([&] { EDITED_LIST_refresh(0); });
+    steps.finish();
 }
 
 void STSP::print() {

@@ -13,6 +13,7 @@
 #include "hxmessages/messages.h"
 #include "hxpartdoc/context_callbacks.h"
 #include "studio_curves/stsp_classes.h"
+#include "studio_curves/stsp_cleanup.h"
 #include "studio_curves/stsp_status.h"
 #include "studio_curves/stsp_ui.h"
 
@@ -68,20 +69,28 @@ void STSP_manager::init_create(STSP_UI_data_t* record) {
 }
 
 void STSP_manager::implement_destroy() {
-    Norvik::OM::Object* sets[2] = {spline_objects, edit_set};
-    int count = 0;
-    Norvik::OM::Object** splines = nullptr;
-    if (spline_objects != nullptr) OM_flatten_set(spline_objects, &count, &splines);
+    brevel::stsp::CleanupSteps steps;
+    // The undo callback goes first: nothing may call back into a manager on its way out.
+    if (module().post_undo_id != 0) {
+        const int id = module().post_undo_id;
+        module().post_undo_id = 0;
+        steps.run([&] { UNDO_QJ_unregister_misc_cb(id); });
+    }
+    Norvik::OM::Set* splines = spline_objects;
+    Norvik::OM::Object* held = edit_set;
     // Written without a log entry: the object is going away.
     spline_objects = nullptr;
     edit_set = nullptr;
     current_spline_object = nullptr;
-    for (int i = 0; i < count; ++i) OM_delete_object(splines[i]);
-    SM_free(splines);
-    for (auto* set : sets)
-        if (set != nullptr) OM_delete_object(set);
-    if (module().post_undo_id != 0) UNDO_QJ_unregister_misc_cb(module().post_undo_id);
-    module().post_undo_id = 0;
+    // A deleted member leaves the set: no copy of the members is needed.
+    while (splines != nullptr && splines->count() > 0) {
+        Norvik::OM::Object* spline = splines->at(0);
+        OM_remove_from_set(splines, spline);
+        steps.run([&] { OM_delete_object(spline); });
+    }
+    for (Norvik::OM::Object* set : {static_cast<Norvik::OM::Object*>(splines), held})
+        if (set != nullptr) steps.run([&] { OM_delete_object(set); });
+    steps.finish();
 }
 
 void STSP_manager::init_spline() {

@@ -34,6 +34,7 @@
 #include "hxundo/undo.h"
 #include "hxundo/undo_keld.h"
 #include "studio_curves/stsp_classes.h"
+#include "studio_curves/stsp_cleanup.h"
 #include "studio_curves/stsp_status.h"
 
 namespace {
@@ -170,26 +171,25 @@ void report_exception(const Norvik::Error::Exception& e) {
     mtErrorDialog(kTitle, lines, 2, false, nullptr);
 }
 
-// The run failed: end the spline and take back everything since the command mark.
-void roll_back_run(STSP_UI_data_t* data) {
-    STSP_UI__clean_ui_data(data);
+}  // namespace
+
+// The run ends without a result: the spline ends and everything since the
+// command mark is taken back. Without a command mark (the host refused it)
+// the spline's own marks are taken back instead, so nothing stays behind.
+void STSP_UI__undo_run(STSP_UI_data_t* data) {
+    const int oldest = data->mark_count > 0 ? data->marks[0] : 0;
+    brevel::stsp::CleanupSteps steps;
+    steps.run([&] { STSP_UI__clean_ui_data(data); });
     if (data->command_mark != 0) {
-        JA_SESSION_undo_to_mark(data->command_mark, kTitle);
-        JA_SESSION_delete_undo_marks_up_to_mark(data->command_mark, kTitle, false);
+        steps.run([&] { JA_SESSION_undo_to_mark(data->command_mark, kTitle); });
+        steps.run([&] { JA_SESSION_delete_undo_marks_up_to_mark(data->command_mark, kTitle, false); });
+    } else if (oldest != 0) {
+        steps.run([&] { UNDO_QJ_undo_to_mark(oldest, nullptr); });
+        steps.run([&] { UNDO_QJ_delete_to_mark(oldest, nullptr); });
     }
     data->command_mark = 0;
+    steps.finish();
 }
-
-template <typename Step>
-void hold_error(Step step, std::exception_ptr& pending) {
-    try {
-        step();
-    } catch (...) {
-        if (!pending) pending = std::current_exception();
-    }
-}
-
-}  // namespace
 
 namespace brevel::stsp {
 STSP_UI_settings& settings() { return module().settings; }
@@ -219,53 +219,52 @@ int STSP_UI__create_or_edit(FEATURE_RECORD_p_t frec, int* response) {
     STSP_UI_data_t data{};
     data.frec = frec;
     data.mode = frec != nullptr ? 1 : 0;
-    STSP_UI__set_session_mark(&data);
     SketchEnvironment sketch;
-    sketch.enter();
     QJUI_selection_s selection{};
-    data.settings = &module().settings;
-    STSP_UI__init_settings(&data);
-    data.selection = &selection;
-    data.dialog = nullptr;
     *response = 0;
-
     int code = 0;
-    bool dialog_context = false;
-    std::exception_ptr pending;
+    bool help_pushed = false, state_entered = false;
+    brevel::stsp::CleanupSteps steps;
     try {
+        STSP_UI__set_session_mark(&data);
+        sketch.enter();
+        data.settings = &module().settings;
+        STSP_UI__init_settings(&data);
+        data.selection = &selection;
+        data.dialog = nullptr;
         code = STSP_UI__init_sdata(&data);
         if (stsp_refused(code)) {
             // Nothing of the refused start stays, its command mark neither.
-            roll_back_run(&data);
+            STSP_UI__undo_run(&data);
         } else {
             code = 0;
             GIT_init_context(&selection, &data);
             HELP_push_context(kHelpContext);
-            dialog_context = true;
-            if (MB_ask_main_menubar() != nullptr) smUIenterState(kCommandState);
+            help_pushed = true;
+            if (MB_ask_main_menubar() != nullptr) state_entered = smUIenterState(kCommandState) == 0;
             STSP_UI__create_dialog(&data, response);
         }
     } catch (const Norvik::Error::Exception& e) {
         // Each step on its own: an error while handling this one is held
         // and raised again after the clean-up below.
-        hold_error([&] { report_exception(e); }, pending);
-        hold_error([&] { roll_back_run(&data); }, pending);
+        steps.run([&] { report_exception(e); });
+        steps.run([&] { STSP_UI__undo_run(&data); });
         *response = MT_CANCEL_RESPONSE;
         code = e.askCode();
     } catch (...) {
         // Not the host's error: nothing is reported, but nothing stays behind.
-        pending = std::current_exception();
-        hold_error([&] { roll_back_run(&data); }, pending);
+        steps.hold(std::current_exception());
+        steps.run([&] { STSP_UI__undo_run(&data); });
         *response = MT_CANCEL_RESPONSE;
     }
-    // Always: what the run changed in the sketcher, the menubar and the help.
-    sketch.restore_matrix();
-    for (int state : kLeftStates) smUIexitState(state);
-    sketch.restore_grid();
-    if (dialog_context) HELP_pop_context();
-    unlock_undo_button();
-    if (dialog_context && MB_ask_main_menubar() != nullptr) smUIexitState(kCommandState);
-    if (pending) brevel::rethrow_as_host(pending, "stsp_ui", __LINE__);
+    // Always, every step: what the run changed in the sketcher, the menubar and the help.
+    steps.run([&] { sketch.restore_matrix(); });
+    for (int state : kLeftStates) steps.run([&] { smUIexitState(state); });
+    steps.run([&] { sketch.restore_grid(); });
+    if (help_pushed) steps.run([&] { HELP_pop_context(); });
+    steps.run([&] { unlock_undo_button(); });
+    if (state_entered) steps.run([&] { smUIexitState(kCommandState); });
+    if (steps.failed()) brevel::rethrow_as_host(steps.error(), "stsp_ui", __LINE__);
     return stsp_in_failure_band(code) ? code : 0;
 }
 
@@ -291,21 +290,26 @@ int STSP_UI__init_sdata(STSP_UI_data_t* data) {
     return result;
 }
 
+// Every step runs; the first host error among them is raised at the end.
 void STSP_UI__clean_ui_data(STSP_UI_data_t* data) {
+    brevel::stsp::CleanupSteps steps;
     if (data->manager != nullptr) {
         Norvik::STSP_manager* manager = data->manager;
         data->manager = nullptr;
-        OM_delete_object(manager);
+        steps.run([&] { OM_delete_object(manager); });
     }
-    ISP_free_data(&data->point_client);
+    steps.run([&] { ISP_free_data(&data->point_client); });
     data->frec = nullptr;
     data->current_spline = NULL_TAG;
     data->popup_handle = NULL_TAG;
     free_marks(data);
-    if (data->command_mark != 0) UNDO_QJ_restore_mark_importance(data->command_mark, kTitle, false);
-    if (data->selection != nullptr) data->settings->snap_toggles = GIT_ask_snap_toggles_mask(data->selection);
+    if (data->command_mark != 0)
+        steps.run([&] { UNDO_QJ_restore_mark_importance(data->command_mark, kTitle, false); });
+    if (data->selection != nullptr)
+        steps.run([&] { data->settings->snap_toggles = GIT_ask_snap_toggles_mask(data->selection); });
     if (module().in_sketch && data->selection != nullptr)
-        Norvik::SketchUI::CleanOnePPDataAndEmptySketch(GIT_ask_one_pp_data(data->selection));
+        steps.run([&] { Norvik::SketchUI::CleanOnePPDataAndEmptySketch(GIT_ask_one_pp_data(data->selection)); });
+    steps.finish();
 }
 
 void STSP_UI__set_session_mark(STSP_UI_data_t* data) {

@@ -109,6 +109,9 @@ BREVEL_API int STSP_UI__create_or_edit(FEATURE_RECORD_p_t frec, int* response);
 // Operations on the command record.
 int STSP_UI__init_sdata(STSP_UI_data_t* data);
 void STSP_UI__clean_ui_data(STSP_UI_data_t* data);
+// Ends the run without a result: the spline ends, its marks and the
+// command mark are taken back.
+void STSP_UI__undo_run(STSP_UI_data_t* data);
 void STSP_UI__init_settings(STSP_UI_data_t* data);
 void STSP_UI__set_session_mark(STSP_UI_data_t* data);
 void STSP_UI__set_incremental_undo(STSP_UI_data_t* data, int event);

@@ -5,7 +5,6 @@
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_refresh.h"
 #include "hxmessages/messages.h"
-#include "hxundo/ja_session.h"
 #include "studio_curves/stsp_classes.h"
 #include "studio_curves/stsp_ui.h"
 
@@ -34,13 +33,8 @@ int ok_pressed(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
 
 int cancel_pressed(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     auto* data = static_cast<STSP_UI_data_t*>(client);
-    STSP_UI__clean_ui_data(data);
-    if (data->command_mark != 0) {
-        JA_SESSION_undo_to_mark(data->command_mark, kTitle);
-        JA_SESSION_delete_undo_marks_up_to_mark(data->command_mark, kTitle, false);
-        data->command_mark = 0;
-    }
     data->dialog = nullptr;
+    STSP_UI__undo_run(data);
     return 1;
 }
 
