@@ -259,6 +259,17 @@ bool remove_feature_parameters(tag_t curve) {
     return ECP_remove_parms(1, &feature) == 0;
 }
 
+// Undoes everything since the fit's mark (nothing when no mark could be set).
+void take_back(FTSP_UI_DATA_s* data) {
+    if (!data->undo_mark_set) return;
+    unhighlight(data->template_curve);
+    ftsp_ui_hdl__delete_handles(data);
+    UNDO_QJ_undo_to_mark(data->undo_mark, data->undo_mark_name);
+    UNDO_QJ_delete_mark(data->undo_mark, data->undo_mark_name);
+    data->undo_mark_set = false;
+    data->spline = NULL_TAG;
+}
+
 }  // namespace
 
 FTSP_UI_settings_s& ftsp_ui_settings() {
@@ -295,8 +306,11 @@ void FTSP_UI_create_dialog() {
         caught = std::current_exception();
     }
     // The clean-up runs whatever happened; the first error reaches the caller.
+    // A command an exception ends takes back what it made since its mark,
+    // as Cancel does, so no half-made fit stays in the model.
     try {
-        brevel::end_all([&] { if (initialised) ftsp_ui_free_data(&data, true); },
+        brevel::end_all([&] { if (caught && initialised) take_back(&data); },
+                        [&] { if (initialised) ftsp_ui_free_data(&data, true); },
                         [&] { if (locked && was_unlocked) unlock_undo_button(); },
                         [&] { if (help_pushed) HELP_pop_context(); });
     } catch (...) {
@@ -727,15 +741,7 @@ int ftsp_ui_apply_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
 }
 
 int ftsp_ui_cancel_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    FTSP_UI_DATA_s* data = record_of(client);
-    if (data->undo_mark_set) {
-        unhighlight(data->template_curve);
-        ftsp_ui_hdl__delete_handles(data);
-        UNDO_QJ_undo_to_mark(data->undo_mark, data->undo_mark_name);
-        UNDO_QJ_delete_mark(data->undo_mark, data->undo_mark_name);
-        data->undo_mark_set = false;
-        data->spline = NULL_TAG;
-    }
+    take_back(record_of(client));
     return 1;
 }
 
