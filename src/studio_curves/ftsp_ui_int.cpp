@@ -441,10 +441,12 @@ void ftsp_ui_init_selection(FTSP_UI_DATA_s* data) {
     GIT_set_snap_toggles_mask(sel, data->snap_toggles);
 }
 
-// Modes: a region or chain ends here; collecting the points it gathered
-// belongs to the point sources.
-void ftsp_ui_set_mode(FTSP_UI_DATA_s* data, int mode, bool collect) {
-    (void)collect;
+// Leaving a region or a chain, with or without taking in the points it
+// gathered. True when points were collected.
+bool ftsp_ui_set_mode(FTSP_UI_DATA_s* data, int mode, bool collect) {
+    bool collected = false;
+    if (collect && (data->mode == FTSP_MODE_REGION || data->mode == FTSP_MODE_CHAIN) && mode != data->mode)
+        collected = ftsp_ui_collect_mode_points(data);
     if (data->mode == FTSP_MODE_REGION && mode != FTSP_MODE_REGION) CRAYON_clear_data(&data->crayon);
     if (data->mode == FTSP_MODE_CHAIN && mode != FTSP_MODE_CHAIN) {
         unhighlight(data->chain_start);
@@ -452,6 +454,7 @@ void ftsp_ui_set_mode(FTSP_UI_DATA_s* data, int mode, bool collect) {
         data->chain_start = data->chain_end = NULL_TAG;
     }
     data->mode = mode;
+    return collected;
 }
 
 // ---------------------------------------------------------------- picking
@@ -556,9 +559,12 @@ int ftsp_ui_gesture_cb(void* client, QJUI_selection_s* selection) {
         return 0;
     }
     if (gesture != GIT_GESTURE_BEGIN_DRAG && gesture != GIT_GESTURE_POSITION) return 0;
+    ftsp_ui_update(data->dialog, data);
     if (data->step == FTSP_STEP_TEMPLATE) return 0;
     if (gesture == GIT_GESTURE_BEGIN_DRAG && GIT_ask_drag_handle(selection) != NULL_TAG) return 0;
-    if (data->target_method == FTSP_TARGET_INFER || data->target_method == FTSP_TARGET_REGION) {
+    // A press or drag in empty space starts drawing a region.
+    if (data->step == FTSP_STEP_TARGET &&
+        (data->target_method == FTSP_TARGET_INFER || data->target_method == FTSP_TARGET_REGION)) {
         ftsp_ui_set_mode(data, FTSP_MODE_REGION, false);
         CRAYON_process_gesture(&data->crayon, selection);
         data->flags |= FTSP_REQ_LAYOUT;
@@ -587,23 +593,30 @@ int ftsp_ui_target_step_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*
     const int option = data->target_method;
     if (option != FTSP_TARGET_INFER && option != FTSP_TARGET_CHAIN && option != FTSP_TARGET_REGION)
         end_mode_without_points(data);
+    bool collected = false;
     switch (option) {
     case FTSP_TARGET_INFER:
-        if (data->mode == FTSP_MODE_REGION || data->mode == FTSP_MODE_CHAIN) ftsp_ui_set_mode(data, FTSP_MODE_NONE, true);
+        if (data->mode == FTSP_MODE_REGION || data->mode == FTSP_MODE_CHAIN)
+            collected = ftsp_ui_set_mode(data, FTSP_MODE_NONE, true);
         break;
     case FTSP_TARGET_CHAIN:
-        ftsp_ui_set_mode(data, data->mode == FTSP_MODE_CHAIN ? FTSP_MODE_NONE : FTSP_MODE_CHAIN, true);
+        collected = ftsp_ui_set_mode(data, data->mode == FTSP_MODE_CHAIN ? FTSP_MODE_NONE : FTSP_MODE_CHAIN, true);
         break;
     case FTSP_TARGET_REGION:
-        ftsp_ui_set_mode(data, data->mode == FTSP_MODE_REGION ? FTSP_MODE_NONE : FTSP_MODE_REGION, true);
+        collected = ftsp_ui_set_mode(data, data->mode == FTSP_MODE_REGION ? FTSP_MODE_NONE : FTSP_MODE_REGION, true);
         break;
     case FTSP_TARGET_POINT_CONSTRUCTOR:
         data->target = NULL_TAG;
+        collected = ftsp_ui_points_from_constructor(data);
+        break;
+    case FTSP_TARGET_FILE:
+        collected = ftsp_ui_points_from_file(data);
         break;
     default:
         break;  // the other options only change what the filter accepts
     }
     data->flags |= FTSP_REQ_STEP_ITEMS | FTSP_REQ_LAYOUT | FTSP_REQ_HIGHLIGHT;
+    if (collected) data->flags |= FTSP_REQ_POINTS | FTSP_REQ_NEXT_STEP;
     ftsp_ui_update(dialog, data);
     return 1;
 }

@@ -201,7 +201,7 @@ int FTSP_UI__create_dialog(FTSP_UI_DATA_s* data);
 void ftsp_ui_init_data(FTSP_UI_DATA_s* data, bool first);
 void ftsp_ui_free_data(FTSP_UI_DATA_s* data, bool final);
 void ftsp_ui_init_selection(FTSP_UI_DATA_s* data);
-void ftsp_ui_set_mode(FTSP_UI_DATA_s* data, int mode, bool collect);
+bool ftsp_ui_set_mode(FTSP_UI_DATA_s* data, int mode, bool collect);
 void ftsp_ui_select_target(FTSP_UI_DATA_s* data, tag_t object);
 void ftsp_ui_select_template(FTSP_UI_DATA_s* data, tag_t object);
 void ftsp_ui_select_edit_spline(FTSP_UI_DATA_s* data, tag_t object);
@@ -278,3 +278,10 @@ void ftsp_ui_hdl__update_handles(FTSP_UI_DATA_s* data);
 void ftsp_ui_hdl__delete_handles(FTSP_UI_DATA_s* data);
 void ftsp_ui_hdl__show_tools(FTSP_UI_DATA_s* data, bool show);
 bool ftsp_ui_hdl__process_gesture(FTSP_UI_DATA_s* data, QJUI_selection_s* selection);
+
+// Point sources: the point constructor, a points file, and the points a
+// region or a chain gathered, into `points`. Each answers whether points
+// were gathered; until the point sources land none are.
+bool ftsp_ui_points_from_constructor(FTSP_UI_DATA_s* data);
+bool ftsp_ui_points_from_file(FTSP_UI_DATA_s* data);
+bool ftsp_ui_collect_mode_points(FTSP_UI_DATA_s* data);

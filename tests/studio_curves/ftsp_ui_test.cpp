@@ -17,6 +17,7 @@
 #include "hxeval/bcev.h"
 #include "hxeval/evcrv.h"
 #include "hxfeature/frec.h"
+#include "hxmath/bcurve.h"
 #include "hxmath/math_records.h"
 #include "hxmesh/facet_body.h"
 #include "hxmodelgeom/cproj.h"
@@ -450,17 +451,26 @@ TEST_F(FitSplineTest, DuplicateAuxiliaryPointsRemoveTheAuxiliarySpline) {
     ftsp_ui_free_data(&d, true);
 }
 
+// An edge is sampled through its curve, as a line is.
 TEST_F(FitSplineTest, ReversedAuxiliaryPointsSampleFromTheFirstToTheLast) {
-    FTSP_UI_DATA_s d{};
-    d.degree = 3;
-    d.target = line({0, 0, 0}, {10, 0, 0});
-    d.aux_bcdf = fit_data({{8, 0, 0}, {5, 0, 0}, {2, 0, 0}});
-    ftsp_ui_resample(&d);
-    ASSERT_GE(d.point_count, 100);
-    EXPECT_NEAR(d.points[0], 8, 1e-6);
-    EXPECT_NEAR(d.points[3 * (d.point_count - 1)], 2, 1e-6);
-    EXPECT_GT(d.points[0], d.points[3]);  // running toward the last placed point
-    ftsp_ui_free_data(&d, true);
+    const tag_t edge = hx::entity::find(part.sheet(2))->edges.at(0);  // the edge the two faces share
+    const double knots[4] = {0, 0, 1, 1}, poles[8] = {0, 0, 0, 1, 10, 0, 0, 1};
+    BCURVE_DATA* straight = nullptr;
+    ASSERT_EQ(BCURVE_create(2, 2, knots, poles, false, &straight), 0);
+    hx::geom::bind_curve(edge, straight);
+    BCURVE_free(straight);
+    for (const tag_t target : {line({0, 0, 0}, {10, 0, 0}), edge}) {
+        FTSP_UI_DATA_s d{};
+        d.degree = 3;
+        d.target = target;
+        d.aux_bcdf = fit_data({{8, 0, 0}, {5, 0, 0}, {2, 0, 0}});
+        ftsp_ui_resample(&d);
+        ASSERT_GE(d.point_count, 100) << "target " << target;
+        EXPECT_NEAR(d.points[0], 8, 1e-6);
+        EXPECT_NEAR(d.points[3 * (d.point_count - 1)], 2, 1e-6);
+        EXPECT_GT(d.points[0], d.points[3]);  // running toward the last placed point
+        ftsp_ui_free_data(&d, true);
+    }
 }
 
 TEST_F(FitSplineTest, PassThroughAuxiliaryPointsReplaceTheirNearestSamples) {
