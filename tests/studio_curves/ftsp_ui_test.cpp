@@ -14,6 +14,7 @@
 #include "hxdialog/mt_inspect.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
+#include "hxentity/rm_state.h"
 #include "hxeval/bcev.h"
 #include "hxeval/evcrv.h"
 #include "hxfeature/frec.h"
@@ -313,6 +314,40 @@ TEST_F(FitSplineTest, HostExceptionLeavesAfterTheCleanUp) {
     EXPECT_TRUE(journal().contains("syslog", "Fit Spline"));
     EXPECT_EQ(journal().count("HELP_pop_context"), 1);
     EXPECT_EQ(journal().count("UNDO_QJ_undo_to_mark"), 1);  // nothing half-made stays
+}
+
+TEST_F(FitSplineTest, FitGoesIntoTheActiveSketchAndAFailedRefitPutsTheSplineToSleep) {
+    hx::program("SKET_ask_active_sketch").returns(55);
+    hx::program("SKET_add_new_curve").returns(1);
+    start();
+    give_points(wave);
+    hx::user()
+        .inspect([&] {
+            ASSERT_NE(data.spline, NULL_TAG);
+            EXPECT_TRUE(journal().contains("SKET_add_new_curve", "55"));
+            EXPECT_TRUE(journal().contains("error.internal", "Failed to add fitted spline to sketch."));
+            hx::program_next("BCEV_edit_ev").throws(BCEV_ERR_FIT_FAILED);
+        })
+        .set("Degree", "4")
+        .inspect([&] {
+            EXPECT_TRUE(RM_ask_sleep_state(data.spline));  // a fit the host cannot make
+            EXPECT_EQ(hx::dialog::current().item("Fitting Errors:").visible, false);
+        })
+        .set("Degree", "3")
+        .inspect([&] { EXPECT_FALSE(RM_ask_sleep_state(data.spline)); })
+        .press("Cancel");
+    run_dialog();
+}
+
+TEST_F(FitSplineTest, OnePointMakesNoFitData) {
+    start();
+    give_points({{1, 2, 3}});
+    hx::user().press("Cancel");
+    run_dialog();
+    EXPECT_TRUE(journal().contains("error.internal", "Cannot create fit_bcdf data for spline fitting from points."));
+    EXPECT_EQ(data.fit_bcdf, nullptr);
+    EXPECT_EQ(data.points, nullptr);  // given back, not leaked
+    EXPECT_EQ(journal().count("BC_generate_eid"), 0);
 }
 
 // ---------------------------------------------------------------- reading back
