@@ -125,7 +125,28 @@ bool choose_hit(bool forward, double forward_d, const double* forward_hit, bool 
     return false;
 }
 
-bool project_to_facets(FTSP_UI_DATA_s* data, const double point[3], double out[3]) {
+// What a projection onto a facet body along the vector needs, asked once
+// per projection rather than per point.
+struct FacetFrame {
+    double v[3];             // the unit projection vector
+    MTX3_s m;                // rows X, Y and v
+    double to_model = 1;     // kernel lengths to model lengths
+    double to_kernel = 1;    // model lengths to kernel lengths
+    bool native = false;     // a native host facet body: intersected directly
+};
+
+FacetFrame facet_frame(const FTSP_UI_DATA_s* data) {
+    FacetFrame f{};
+    const double len = std::sqrt(length2(data->projection_vector));
+    for (int i = 0; i < 3; ++i) f.v[i] = data->projection_vector[i] / len;
+    f.native = FACET_is_jz_body(data->target);
+    if (f.native) return f;
+    MTX3_init_z(f.v, &f.m);
+    PART_ask_keld_scale_factors(data->target, &f.to_model, &f.to_kernel);
+    return f;
+}
+
+bool project_to_facets(FTSP_UI_DATA_s* data, const FacetFrame& f, const double point[3], double out[3]) {
     const tag_t body = data->target;
     if (data->projection_method == FTSP_PROJECT_FACE_NORMAL) {
         // The facet service reads the point from the buffer's second triple
@@ -136,38 +157,32 @@ bool project_to_facets(FTSP_UI_DATA_s* data, const double point[3], double out[3
         std::memcpy(out, buffer, 3 * sizeof(double));
         return true;
     }
-    const double len = std::sqrt(length2(data->projection_vector));
-    const double v[3] = {data->projection_vector[0] / len, data->projection_vector[1] / len,
-                         data->projection_vector[2] / len};
-    if (FACET_is_jz_body(body)) {
-        const double back[3] = {-v[0], -v[1], -v[2]};
+    if (f.native) {
+        const double back[3] = {-f.v[0], -f.v[1], -f.v[2]};
         double fh[3], bh[3], fd = 0, bd = 0;
-        const bool f = FACET_first_intersect_with_ray(body, point, v, 1, fh, &fd) == 0;
-        const bool b = FACET_first_intersect_with_ray(body, point, back, 1, bh, &bd) == 0;
-        return choose_hit(f, fd, fh, b, bd, bh, out);
+        const bool forward = FACET_first_intersect_with_ray(body, point, f.v, 1, fh, &fd) == 0;
+        const bool backward = FACET_first_intersect_with_ray(body, point, back, 1, bh, &bd) == 0;
+        return choose_hit(forward, fd, fh, backward, bd, bh, out);
     }
-    MTX3_s m;
-    MTX3_init_z(v, &m);
-    double to_model = 1, to_kernel = 1;
-    PART_ask_keld_scale_factors(body, &to_model, &to_kernel);
-    if (!data->facet_cache_built) build_facet_cache(data, m);
+    if (!data->facet_cache_built) build_facet_cache(data, f.m);
     if (!data->facet_cache_built) return false;
-    const double* r = m.m;
-    Norvik::Math::Point3 q{to_kernel * (r[0] * point[0] + r[1] * point[1] + r[2] * point[2]),
-                           to_kernel * (r[3] * point[0] + r[4] * point[1] + r[5] * point[2]),
-                           to_kernel * (r[6] * point[0] + r[7] * point[1] + r[8] * point[2])};
+    const double* r = f.m.m;
+    const double s2 = f.to_kernel;
+    Norvik::Math::Point3 q{s2 * (r[0] * point[0] + r[1] * point[1] + r[2] * point[2]),
+                           s2 * (r[3] * point[0] + r[4] * point[1] + r[5] * point[2]),
+                           s2 * (r[6] * point[0] + r[7] * point[1] + r[8] * point[2])};
     const Norvik::Facet::QuadQuery query(data->facet_tree);
     double z_forward = 0, z_backward = 0;
-    const bool f = query.AskPointClosestIntersection(q, 1, z_forward);
-    const bool b = query.AskPointClosestIntersection(q, -1, z_backward);
+    const bool forward = query.AskPointClosestIntersection(q, 1, z_forward);
+    const bool backward = query.AskPointClosestIntersection(q, -1, z_backward);
     // Back to model space: s1 · Mᵀ (x, y, z).
     const auto model = [&](double z, double hit[3]) {
-        for (int i = 0; i < 3; ++i) hit[i] = to_model * (r[i] * q.x + r[3 + i] * q.y + r[6 + i] * z);
+        for (int i = 0; i < 3; ++i) hit[i] = f.to_model * (r[i] * q.x + r[3 + i] * q.y + r[6 + i] * z);
     };
     double fh[3], bh[3];
     model(z_forward, fh);
     model(z_backward, bh);
-    return choose_hit(f, z_forward - q.z, fh, b, q.z - z_backward, bh, out);
+    return choose_hit(forward, z_forward - q.z, fh, backward, q.z - z_backward, bh, out);
 }
 
 }  // namespace
@@ -220,13 +235,14 @@ void ftsp_ui_project_points(FTSP_UI_DATA_s* data) {
     // A null vector projects nothing: the points stay where they are.
     if (along_vector && length2(data->projection_vector) <= kDuplicate2) return;
     const tag_t kernel_face = face ? ES_solid_ask_keldon_tag(data->target) : NULL_TAG;
+    const FacetFrame frame = !face && along_vector ? facet_frame(data) : FacetFrame{};
     int kept = 0;
     for (int i = 0; i < data->point_count; ++i) {
         const double* p = data->points + 3 * i;
         const int type = data->point_types != nullptr ? data->point_types[i] : 0;
         double q[3] = {p[0], p[1], p[2]};
         if (type != 1) {
-            const bool projected = face ? project_to_face(data, kernel_face, p, q) : project_to_facets(data, p, q);
+            const bool projected = face ? project_to_face(data, kernel_face, p, q) : project_to_facets(data, frame, p, q);
             if (!projected) continue;  // no projection: the sample is dropped
         }
         if (kept > 0 && distance2(q, data->points + 3 * (kept - 1)) < kDuplicate2) {
