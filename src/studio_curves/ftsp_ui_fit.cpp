@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_refresh.h"
@@ -75,10 +76,8 @@ void detach_template_knots(FTSP_UI_DATA_s* data) {
 // parameters when asked. False when nothing could be sampled.
 bool sample_evaluator(void* evaluator, int n, bool reversed, std::vector<double>& points, std::vector<double>* params) {
     double* parameters = nullptr;
-    if (BCEV_sample_parameters(evaluator, 2, &n, &parameters) != 0 || parameters == nullptr || n < 2) {
-        SM_free(parameters);
-        return false;
-    }
+    brevel::ScopeExit free_parameters([&parameters] { SM_free(parameters); });
+    if (BCEV_sample_parameters(evaluator, 2, &n, &parameters) != 0 || parameters == nullptr || n < 2) return false;
     points.assign(static_cast<std::size_t>(n) * 3, 0.0);
     if (params) params->assign(parameters, parameters + n);
     for (int i = 0; i < n; ++i) {
@@ -88,7 +87,6 @@ bool sample_evaluator(void* evaluator, int n, bool reversed, std::vector<double>
         std::memcpy(&points[static_cast<std::size_t>(i) * 3], out, 3 * sizeof(double));
         if (params && reversed) (*params)[static_cast<std::size_t>(i)] = parameters[k];
     }
-    SM_free(parameters);
     return true;
 }
 
@@ -195,8 +193,8 @@ void apply_fit_parameters(FTSP_UI_DATA_s* data) {
 void reread_template(FTSP_UI_DATA_s* data) {
     if (data->template_curve == NULL_TAG) return;
     void* evaluator = evaluator_of(data->template_curve);
+    brevel::ScopeExit free_template_evaluator([&evaluator] { free_evaluator(evaluator); });
     ftsp_ui_read_template(data, evaluator);
-    free_evaluator(evaluator);
 }
 
 // ---------------------------------------------------------------- sampling
@@ -206,6 +204,7 @@ void sample_target_curve(FTSP_UI_DATA_s* data) {
     if (aux == nullptr || BCDF_return_num_of_points(aux) < 2) return;
     void* evaluator = evaluator_of(data->target);
     if (evaluator == nullptr) return;
+    brevel::ScopeExit free_target_evaluator([&evaluator] { free_evaluator(evaluator); });
     const BCURVE_DATA* curve = evcrv_ask_bcurve(evaluator);
     double range[2]{};
     evcrvp(evaluator, range);
@@ -236,7 +235,6 @@ void sample_target_curve(FTSP_UI_DATA_s* data) {
     ev_crv_set_p(evaluator, u);
     std::vector<double> points;
     if (sample_evaluator(evaluator, kMinSamples, reversed, points, nullptr)) adopt_samples(data, points, nullptr, nullptr);
-    free_evaluator(evaluator);
 }
 
 bool create_aux_spline(FTSP_UI_DATA_s* data) {
@@ -244,14 +242,13 @@ bool create_aux_spline(FTSP_UI_DATA_s* data) {
         return false;
     void* exact = BCEV_create_exact(data->aux_bcdf);
     if (exact == nullptr) return false;
+    brevel::ScopeExit free_exact([&exact] { free_evaluator(exact); });
     const tag_t spline = BC_generate_eid(data->aux_bcdf, exact, 1);
-    if (spline == NULL_TAG) {
-        evcrvf(exact);
-        return false;
-    }
-    ES_write_font(spline, 2);  // dashed
+    if (spline == NULL_TAG) return false;
     data->aux_spline = spline;
     data->aux_curve = exact;
+    exact = nullptr;
+    ES_write_font(spline, 2);  // dashed
     return true;
 }
 
@@ -298,18 +295,20 @@ void sample_aux_spline(FTSP_UI_DATA_s* data) {
 // ---------------------------------------------------------------- shared helpers
 
 void ftsp_ui_free_points(FTSP_UI_DATA_s* data) {
-    SM_free(data->points);
-    SM_free(data->params);
-    SM_free(data->point_types);
+    double* points = data->points;
+    double* params = data->params;
+    int* types = data->point_types;
     data->points = data->params = nullptr;
     data->point_types = nullptr;
     data->point_count = 0;
+    brevel::end_all([points] { SM_free(points); }, [params] { SM_free(params); }, [types] { SM_free(types); });
 }
 
 void ftsp_ui_free_template_knots(FTSP_UI_DATA_s* data) {
-    SM_free(data->template_knots);
+    double* knots = data->template_knots;
     data->template_knots = nullptr;
     data->template_knot_count = 0;
+    SM_free(knots);
 }
 
 bool ftsp_ui_has_duplicate_points(const BCDF_s* data) {
@@ -402,6 +401,7 @@ void ftsp_ui_read_spline_for_edit(FTSP_UI_DATA_s* data) {
         return;
     }
     BCDF_s* stored = nullptr;
+    brevel::ScopeExit free_stored([&stored] { BCDF_free_structure(stored); });
     BC_read_df_data_internal(data->spline, &stored);
     if (stored != nullptr && BCDF_is_least_squares(stored) == 1) {
         const int version = BCDF_ask_algorithm_version(stored);
@@ -422,19 +422,18 @@ void ftsp_ui_read_spline_for_edit(FTSP_UI_DATA_s* data) {
             data->keep_template = false;
         }
         if (BCDF_return_constraint_type_array(stored) == nullptr) {
-            const int n = BCDF_return_num_of_points(stored);
+            const int n = stored->n_points;  // the host copies that many types
             std::vector<int> types(static_cast<std::size_t>(n), 0);
             // Old data passed through its ends.
             if (version == 0 && n > 0) types.front() = types.back() = 1;
             BCDF_add_constraint_type_array(stored, types.data());
         }
         data->fit_bcdf = stored;
+        stored = nullptr;
         return;
     }
-    if (stored != nullptr) {
-        save_end_conditions(data, stored);
-        BCDF_free_structure(stored);
-    }
+    if (stored != nullptr) save_end_conditions(data, stored);
+    free_stored.end();
     if (data->spline_curve == nullptr) data->spline_curve = evaluator_of(data->spline);
     const BCURVE_DATA* curve = data->spline_curve != nullptr ? evcrv_ask_bcurve(data->spline_curve) : nullptr;
     if (curve == nullptr || RM_ask_entity_type(data->spline) != ENTITY_TYPE_SPLINE) {
@@ -587,11 +586,12 @@ int ftsp_ui_create_fitted_spline(FTSP_UI_DATA_s* data) {
     logical interpolated = false;
     void* curve = BCEV_create_fitted(fit, 0, errors, &interpolated);
     if (curve == nullptr) return 2;
+    brevel::ScopeExit free_curve([&curve] { free_evaluator(curve); });
     const tag_t spline = BC_generate_eid(fit, curve, 1);
-    if (spline == NULL_TAG) {
-        evcrvf(curve);
-        return 2;
-    }
+    if (spline == NULL_TAG) return 2;
+    data->spline = spline;
+    data->spline_curve = curve;
+    curve = nullptr;
     data->max_error = errors[0];
     data->avg_error = errors[1];
     data->interpolated = interpolated ? 1 : 0;
@@ -599,8 +599,6 @@ int ftsp_ui_create_fitted_spline(FTSP_UI_DATA_s* data) {
     EDITED_LIST_add_to_list(0, spline);
     add_to_sketch(spline);
     DSS_REGEN_regen_object(spline);
-    data->spline = spline;
-    data->spline_curve = curve;
     data->edit_offered = false;
     return interpolated ? 1 : 0;
 }

@@ -393,33 +393,58 @@ void ftsp_ui_init_data(FTSP_UI_DATA_s* data, bool first) {
     data->undo_mark_set = status == 0;
 }
 
+// Every step runs even when one fails, so nothing the fit holds stays
+// behind; the first error then leaves.
 void ftsp_ui_free_data(FTSP_UI_DATA_s* data, bool final) {
-    BCDF_free_structure(data->aux_bcdf);
-    data->aux_bcdf = nullptr;
-    if (data->aux_curve != nullptr) evcrvf(data->aux_curve);
-    data->aux_curve = nullptr;
-    if (data->aux_spline != NULL_TAG) UPDATE_log_entity_to_delete(data->aux_spline);
-    data->aux_spline = NULL_TAG;
-    // A spline fitted to plain points keeps its fit data, so "Edit Spline"
-    // can refit it later; one sampled from geometry does not.
-    if (data->spline != NULL_TAG && ftsp_ui_use_resampling(data)) {
-        BC_delete_df_data(data->spline);
-        AO_replace_reference(data->spline, data->spline);
-    }
-    BCDF_free_structure(data->fit_bcdf);
-    data->fit_bcdf = nullptr;
-    data->knots_attached = 0;
-    if (data->spline_curve != nullptr) evcrvf(data->spline_curve);
-    data->spline_curve = nullptr;
-    ftsp_ui_free_points(data);
-    if (final || !data->keep_template) {
-        unhighlight(data->template_curve);
-        ftsp_ui_free_template_knots(data);
-    }
-    end_mode_without_points(data);
-    ftsp_ui_hdl__delete_handles(data);
-    ftsp_ui_free_facet_cache(data);
-    EDITED_LIST_refresh(0);
+    brevel::end_all(
+        [data] {
+            BCDF_s* aux = data->aux_bcdf;
+            data->aux_bcdf = nullptr;
+            BCDF_free_structure(aux);
+        },
+        [data] {
+            void* curve = data->aux_curve;
+            data->aux_curve = nullptr;
+            if (curve != nullptr) evcrvf(curve);
+        },
+        [data] {
+            const tag_t aux_spline = data->aux_spline;
+            data->aux_spline = NULL_TAG;
+            if (aux_spline != NULL_TAG) UPDATE_log_entity_to_delete(aux_spline);
+        },
+        [data] {
+            // A spline fitted to plain points keeps its fit data, so "Edit
+            // Spline" can refit it later; one sampled from geometry does not.
+            if (data->spline == NULL_TAG || !ftsp_ui_use_resampling(data)) return;
+            BC_delete_df_data(data->spline);
+            AO_replace_reference(data->spline, data->spline);
+        },
+        [data] {
+            BCDF_s* fit = data->fit_bcdf;
+            data->fit_bcdf = nullptr;
+            data->knots_attached = 0;
+            BCDF_free_structure(fit);
+        },
+        [data] {
+            void* curve = data->spline_curve;
+            data->spline_curve = nullptr;
+            if (curve != nullptr) evcrvf(curve);
+        },
+        [data] { ftsp_ui_free_points(data); },
+        [data, final] {
+            if (!final && data->keep_template) return;
+            unhighlight(data->template_curve);
+            ftsp_ui_free_template_knots(data);
+        },
+        [data, final] {
+            // What the command lit stays lit only while it runs.
+            if (!final) return;
+            for (tag_t object : {data->target, data->spline}) unhighlight(object);
+        },
+        [data] { end_mode_without_points(data); },
+        [data] { ftsp_ui_hdl__delete_handles(data); },
+        [data] { ftsp_ui_free_facet_cache(data); },
+        [] { EDITED_LIST_refresh(0); });
 }
 
 void ftsp_ui_init_selection(FTSP_UI_DATA_s* data) {
@@ -545,7 +570,7 @@ int ftsp_ui_gesture_cb(void* client, QJUI_selection_s* selection) {
         int count = 0;
         tag_t* objects = nullptr;
         GIT_ask_gesture_objects(selection, &count, &objects);
-        const tag_t object = count > 0 ? objects[count - 1] : NULL_TAG;
+        const tag_t object = count > 0 && objects != nullptr ? objects[count - 1] : NULL_TAG;
         SM_free(objects);
         if (object == NULL_TAG) return 0;
         SEL_add_to_list(selection, object);

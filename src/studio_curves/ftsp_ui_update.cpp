@@ -4,6 +4,8 @@
 // most one pending message.
 #include <cmath>
 
+#include "frame/scope_guards.h"
+
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdisplay/dss_hilt.h"
@@ -66,8 +68,8 @@ void set_real(DLG_cb_data_s* dialog, int item, double value) {
 
 void set_label(DLG_cb_data_s* dialog, int item, const char* format, double value) {
     char* text = SM_sprintf(format, value);
+    brevel::ScopeExit free_text([text] { SM_free(text); });
     mtChangeItemLabel(dialog, item, text != nullptr ? text : "");
-    SM_free(text);
 }
 
 bool spline_awake(const FTSP_UI_DATA_s* data) {
