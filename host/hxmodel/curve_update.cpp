@@ -4,9 +4,6 @@
 
 #include "standin/host_call.h"
 
-int AO_replace_reference(tag_t old_object, tag_t new_object) {
-    return hx::recorded<int>(__func__, old_object, new_object);
-}
 int df_delete_dims(tag_t curve) { return hx::recorded<int>(__func__, curve); }
 int INFO_CAC_ask_update_method() { return hx::recorded<int>(__func__); }
 int XS_update_crv(tag_t curve, int mode, void* data) { return hx::recorded<int>(__func__, curve, mode, data); }

@@ -1,14 +1,11 @@
 // What a command that changes a curve in place tells the rest of the model:
-// its references, its dimensions, the spreadsheet bridge, the update list,
+// its dimensions, the spreadsheet bridge, the update list,
 // and removing the parameters of a curve feature. Recorded calls.
 #pragma once
 
 #include "hxcore/types.h"
 #include "hxfeature/frec.h"
 
-// Points every reference to `old_object` at `new_object` (both may be the same
-// object, which refreshes them). 0, or an error code.
-int AO_replace_reference(tag_t old_object, tag_t new_object);
 // Deletes the dimensions of a curve. 0, or an error code.
 int df_delete_dims(tag_t curve);
 // The host's update method: 0 and 1 keep the spreadsheet bridge up to date.

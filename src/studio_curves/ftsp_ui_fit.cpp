@@ -21,6 +21,7 @@
 #include "hxeval/ev_routines.h"
 #include "hxeval/evcrv.h"
 #include "hxmodel/curve_update.h"
+#include "hxpartdoc/ao.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
 #include "hxsketch/sket.h"

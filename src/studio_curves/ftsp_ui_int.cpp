@@ -25,6 +25,7 @@
 #include "hxmath/math_records.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/curve_update.h"
+#include "hxpartdoc/ao.h"
 #include "hxpartdoc/update.h"
 #include "hxsketch/sket.h"
 #include "hxsteps/edited_list.h"
