@@ -783,7 +783,6 @@ int GIT_register_snap_rectify_cb(QJUI_selection_s* selection, GIT_snap_rectify_c
     return with_context(selection, [&](Context& c) { c.snap_rectify = callback; });
 }
 
-int SEL_add_to_options_mask(QJUI_selection_s* s, int b) { return hx::recorded<int>(__func__, s, b); }
 int GIT_set_drag_modifiers(QJUI_selection_s* s, int m) { return hx::recorded<int>(__func__, s, m); }
 int GIT_add_snap_toolbar_methods(QJUI_selection_s* s, int m) { return hx::recorded<int>(__func__, s, m); }
 int GIT_add_snap_type(QJUI_selection_s* s, int t) { return hx::recorded<int>(__func__, s, t); }

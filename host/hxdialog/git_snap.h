@@ -20,8 +20,7 @@ int GIT_register_snap_filter_mask_cb(QJUI_selection_s* selection, GIT_snap_filte
 int GIT_set_snap_filter(QJUI_selection_s* selection, GIT_snap_filter_cb_t filter);
 int GIT_register_snap_rectify_cb(QJUI_selection_s* selection, GIT_snap_rectify_cb_t callback);
 
-// Recorded settings.
-int SEL_add_to_options_mask(QJUI_selection_s* selection, int bits);
+// Recorded settings (option bits: hxdialog/sel_options.h).
 int GIT_set_drag_modifiers(QJUI_selection_s* selection, int modifiers);
 int GIT_add_snap_toolbar_methods(QJUI_selection_s* selection, int methods);
 int GIT_add_snap_type(QJUI_selection_s* selection, int type);

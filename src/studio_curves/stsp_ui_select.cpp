@@ -9,6 +9,7 @@
 #include "hxdialog/git.h"
 #include "hxdialog/git_snap.h"
 #include "hxdialog/infer_pt.h"
+#include "hxdialog/sel_options.h"
 #include "hxdialog/ui_special.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/view_query.h"
