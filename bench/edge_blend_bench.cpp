@@ -5,6 +5,7 @@
 
 #include "bench_support.h"
 #include "blends/blend_ui.h"
+#include "hxdefaults/cd.h"
 #include "hxdialog/git.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
@@ -26,6 +27,8 @@ struct ChainModel {
 // pick holds about `edges` edges.
 ChainModel build(long edges) {
     hx::reset_host();
+    hx::set_customer_default("Model_BlendRadius_EU", 0.25);
+    hx::set_customer_default("Model_BlendRadius_MU", 5.0);
     ChainModel m;
     m.part = hx::part::create_part("strip.prt");
     m.grid = hx::topology::create_grid(m.part, 1, static_cast<int>(edges / 3));
