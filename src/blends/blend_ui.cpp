@@ -523,7 +523,7 @@ int UI_BLEND__run_dialog(BLEND_dialog_data_s* d, int* response) {
 
 // The part of an edit load this dialog takes over from the feature's
 // record: the type, the radius, the edges (with their cliff edges) shown as
-// selected, and the collector.
+// selected and kept as the feature's inputs, and the collector.
 int take_feature_values(BLEND_dialog_data_s* d, const BLEND_ui_data_s& ui) {
     d->blend_type = ui.blend_type == BLEND_TYPE_CLIFF ? BLEND_TYPE_CLIFF : BLEND_TYPE_EDGE;
     std::strncpy(d->radius_text, ui.radius, UI_BLEND_TEXT_SIZE - 1);
@@ -535,11 +535,17 @@ int take_feature_values(BLEND_dialog_data_s* d, const BLEND_ui_data_s& ui) {
     d->edges = static_cast<tag_t*>(SM_alloc(size));
     d->cliff_edges = static_cast<tag_t*>(SM_alloc(size));
     if (d->edges == nullptr || d->cliff_edges == nullptr) return BLEND_ERR_NO_MEMORY;
+    auto take = [d](tag_t object) {
+        SEL_add_to_list(&d->selection, object);
+        SEL_selected_object_s input{};
+        SEL_initialize_selected_object(&input, object, 0, 0);
+        SEL_add_to_list(&d->feature_inputs, &input);
+    };
     for (int i = 0; i < ui.n_edges; ++i) {
         d->edges[i] = ui.edges[i].edge;
         d->cliff_edges[i] = ui.edges[i].cliff_edge;
-        SEL_add_to_list(&d->selection, d->edges[i]);
-        if (d->blend_type == BLEND_TYPE_CLIFF) SEL_add_to_list(&d->selection, d->cliff_edges[i]);
+        take(d->edges[i]);
+        if (d->blend_type == BLEND_TYPE_CLIFF) take(d->cliff_edges[i]);
     }
     d->n_edges = ui.n_edges;
     SEL_list_p list = UI_BLEND__ask_selection_list(d);

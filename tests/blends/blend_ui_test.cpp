@@ -21,6 +21,7 @@
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
+#include "hxfeature/cmp_profile.h"
 #include "hxmath/math_records.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/blend.h"
@@ -346,6 +347,33 @@ TEST_F(BlendUiTest, PreselectedEdgesArriveAsTangentChains) {
     create();
     EXPECT_EQ(journal().count("mark.set"), 1u);
     EXPECT_EQ(journal().count("mark.undone"), 1u);
+}
+
+// When editing, a snapshot curve stands for an edge of the feature:
+// deselecting the curve takes the edge out with it, selecting it again
+// brings the edge back.
+TEST_F(BlendUiTest, SnapshotCurveTakesItsEdgeOutAndBack) {
+    const tag_t blend = hx::blend::create_feature(part.tag(), body, {});
+    int error = 0;
+    const tag_t curve = CMP_ask_curve_snapshot(CMP_ask_eref_of_edge(edges[0]), FREC_ask_frec_of_tag(blend), 0, 0, &error);
+    ASSERT_NE(curve, NULL_TAG);
+    hx::blend::Stored stored;
+    stored.edges = {{edges[0], NULL_TAG}, {curve, NULL_TAG}, {edges[1], NULL_TAG}};
+    hx::blend::set(blend, stored);
+    unpick(curve);
+    hx::user().inspect([&] {
+        EXPECT_THAT(arrays().edges, ElementsAre(edges[1]));
+        EXPECT_THAT(hx::highlight::highlighted(), ElementsAre(edges[1]));
+    });
+    hx::pick(curve);
+    hx::user()
+        .inspect([&] {
+            EXPECT_EQ(sorted(arrays().edges), sorted({edges[0], curve, edges[1]}));
+            EXPECT_EQ(sorted(hx::highlight::highlighted()), sorted({edges[0], curve, edges[1]}));
+        })
+        .press("Cancel");
+    int response = 0;
+    EXPECT_EQ(edit(blend, &response), 0);
 }
 
 TEST_F(BlendUiTest, NullArgumentsAreRefused) {
