@@ -247,6 +247,8 @@ TEST_F(BlendUiTest, PicksFillTheParallelArrays) {
     }
 }
 
+// The type change starts the selection over; the dialog shown again after
+// an Apply it could not complete still takes picks.
 TEST_F(BlendUiTest, CliffEdgeBlendPromptsForEachEdgeOfAPair) {
     hx::user().choose("Blend Type", {"Cliff Edge"});
     hx::pick(edges[0]);
@@ -258,8 +260,16 @@ TEST_F(BlendUiTest, CliffEdgeBlendPromptsForEachEdgeOfAPair) {
             EXPECT_FALSE(hx::dialog::current().item("Angle Tolerance").sensitive);
             EXPECT_FALSE(hx::dialog::current().item("Overflow Options").sensitive);
         })
+        .press(UI_BLEND_ITEM_APPLY);
+    hx::pick(edges[2]);
+    hx::user()
+        .inspect([&] {
+            EXPECT_THAT(arrays().edges, ElementsAre(edges[0], edges[2]));
+            EXPECT_TRUE(arrays().cliff_pending);
+        })
         .press("Cancel");
     create();
+    EXPECT_EQ(journal().count("dialog.open"), 2u);
 }
 
 // A unit cube on a feature, the four edges of its top face tangent to each
