@@ -9,6 +9,7 @@
 
 // Kinds of value cdUIgetDefault reads.
 enum cdUI_value_kind_t { cdUI_INT = 0, cdUI_REAL = 1, cdUI_STRING = 2 };
+using QJUI_CD_t = cdUI_value_kind_t;
 // Unit variants: the value for any unit system, or for metric or inch parts.
 enum cdUI_unit_variant_t { cdUI_ANY_UNITS = 0, cdUI_METRIC = 1, cdUI_INCH = 2 };
 

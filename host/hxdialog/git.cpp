@@ -397,6 +397,10 @@ int GIT_init_context(QJUI_selection_s* selection, void* client_data) {
     Context c;
     c.client_data = client_data;
     c.depth = hx::dialog::open_count();
+    // A selection that had a context before keeps it as long as it did: a
+    // dialog that starts its context over stays a gesture context when it
+    // is shown again.
+    if (auto it = state().contexts.find(selection); it != state().contexts.end()) c.depth = std::min(c.depth, it->second.depth);
     c.order = state().next_order++;
     state().contexts[selection] = c;
     return 0;

@@ -38,13 +38,18 @@ struct QJUI_selection_s {
     SEL_filter_s type_filter;  // the types the multi-target step dialogs enable
 };
 
-// A picked object with its pick point, and its entity type and subtype
-// where the maker of the record gives them (0 otherwise).
+struct SC_rule_s;
+
+// A picked object with its pick point, its entity type and subtype where
+// the maker of the record gives them (0 otherwise), and the selection-intent
+// rule a collector brought it in by (null for a plain pick; the list's
+// maker owns the rule).
 struct SEL_selected_object_s {
     tag_t object;
     double pick_point[3];
     int type = 0;
     int subtype = 0;
+    SC_rule_s* rule = nullptr;
 };
 
 // A list of selected objects from the host allocator; freed with SEL_free_list.

@@ -10,6 +10,7 @@
 #include "hxdialog/uifw.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
+#include "hxmodel/blend.h"
 #include "hxmodelgeom/wrap.h"
 #include "hxsystem/ldr.h"
 #include "standin/host_state.h"
@@ -44,11 +45,14 @@ constexpr ComponentRow host_components[] = {
     {"UICOMP_wrap", "WRAP_create_dialog", CommandForm::component, "WRAP_create_dialog", CommandForm::component},
     {"UICOMP_position", "UI_RPO_create_dialog", CommandForm::component_response, nullptr, CommandForm::component},
     {"UICOMP_udf", "UDFS_bui_create_inst_frec_uifw", CommandForm::component, nullptr, CommandForm::component},
+    {"UICOMP_blend", "BLEND_create_blend_menu", CommandForm::component, "BLEND_edit_blend_menu",
+     CommandForm::component_feature_response},
 };
 
 // The component object a class gets; classes without a type of their own get the plain one.
 std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_name) {
     if (class_name == "UICOMP_wrap") return std::make_unique<Norvik::UICOMP_wrap>();
+    if (class_name == "UICOMP_blend") return std::make_unique<Norvik::UICOMP_blend>();
     if (class_name == "Norvik::ModlFeatureUI::Scale") return std::make_unique<Norvik::UICOMP_scale>();
     return std::make_unique<Norvik::UIFW_Component>();
 }

@@ -9,6 +9,7 @@
 
 #include "hxcore/om_set.h"
 #include "hxcore/sm.h"
+#include "hxfeature/eref.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec_record.h"
 #include "hxpartdoc/exp.h"
@@ -326,6 +327,8 @@ logical MODL_check_ref_time_stamp(FEATURE_RECORD_p_t frec, tag_t reference, int 
     if (call.programmed()) return call.result<logical>();
     Norvik::FEATURE_RECORD* f = hx::feature::live_record(frec);
     if (f == nullptr || reference == NULL_TAG) return false;
+    // A reference object made for an entity (an edge reference) is as old as its entity.
+    if (const tag_t target = hx::feature::reference_target(reference); target != NULL_TAG) return target < f->Tag();
     tag_t maker = NULL_TAG;
     if (FEATURE_RECORD_p_t by_face = FREF_ask_frec_of_fref(reference)) maker = by_face->Tag();
     if (maker == NULL_TAG) maker = hx::feature::feature_of_object(reference);

@@ -51,7 +51,9 @@ int show(const char* kind, const char* title, std::vector<std::string> lines, co
     if (answer == nullptr) hx::user().refuse(*action, waiting);
     if (answer->code < 1 || answer->code > 3 || !shown[answer->code - 1])
         hx::user().refuse(*action, "message \"" + title_text + "\" shows no button " + std::to_string(answer->code));
-    return button_answers[answer->code - 1];
+    const int chosen = answer->code - 1;
+    if (buttons != nullptr && buttons->response[chosen] != 0) return buttons->response[chosen];
+    return button_answers[chosen];
 }
 
 std::vector<std::string> lines_of(const char* const* lines, int count) {

@@ -1,6 +1,6 @@
 // Message boxes, the status and cue lines, and the host's message texts.
 // A message box waits for the scripted user's answer: button 1 answers -2,
-// button 2 -4, button 3 -3.
+// button 2 -4, button 3 -3, unless the button record gives its own responses.
 #pragma once
 
 #include <string>
@@ -12,9 +12,12 @@ struct MT_BUTTON_s {
     const char* label;
 };
 
-// The three buttons of a message box; without a record only an "OK" button shows.
+// The three buttons of a message box; without a record only an "OK" button
+// shows. A button whose response is set answers that response instead of
+// its position's answer.
 struct MT_BUTTONS_t {
     MT_BUTTON_s button[3];
+    int response[3] = {0, 0, 0};
 };
 
 inline constexpr int MT_MESSAGE_ERROR = 0;

@@ -1,6 +1,7 @@
 #include "hxpartdoc/part.h"
 
 #include "hxcore/object_class.h"
+#include "hxmath/math_records.h"
 #include "hxpartdoc/context_callbacks.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
@@ -154,6 +155,7 @@ void set_work_part(tag_t part, tag_t occurrence) {
     if (const Occurrence* occ = state().occurrences.find(occurrence)) c.displayed_part = occ->parent;
     else if (c.displayed_part == NULL_TAG) c.displayed_part = part;
     put_context(c);
+    if (const PartRecord* p = find_part(part)) acom.metric_part = p->units == PART_UNITS_MM ? 1 : 0;
 }
 
 void set_displayed_part(tag_t part) {

@@ -1,0 +1,59 @@
+// Edge Blend: one pick of an edge whose tangent chain runs over N edges, in
+// an edit of a blend that collects tangent chains. The pick must stay near
+// linear in the chain it takes: each edge is checked and listed once.
+#include <benchmark/benchmark.h>
+
+#include "bench_support.h"
+#include "blends/blend_ui.h"
+#include "hxdefaults/cd.h"
+#include "hxdialog/git.h"
+#include "hxentity/entity.h"
+#include "hxentity/topology.h"
+#include "hxfeature/frec.h"
+#include "hxmodel/blend.h"
+#include "hxpartdoc/part.h"
+#include "standin/host_state.h"
+#include "standin/scripted_user.h"
+
+namespace {
+
+struct ChainModel {
+    tag_t part = NULL_TAG;
+    tag_t grid = NULL_TAG;
+    Norvik::FEATURE_RECORD* blend = nullptr;
+};
+
+// A strip of faces whose edges are all tangent-continuous: the chain of a
+// pick holds about `edges` edges.
+ChainModel build(long edges) {
+    hx::reset_host();
+    hx::set_customer_default("Model_BlendRadius_EU", 0.25);
+    hx::set_customer_default("Model_BlendRadius_MU", 5.0);
+    ChainModel m;
+    m.part = hx::part::create_part("strip.prt");
+    m.grid = hx::topology::create_grid(m.part, 1, static_cast<int>(edges / 3));
+    for (tag_t edge : hx::entity::find(m.grid)->edges) hx::topology::set_edge_flags(edge, EDGE_FLAG_TANGENT);
+    hx::feature::create_feature(m.part, {Norvik::BLOCK_PARMSClassId, "Block", {m.grid}});
+    hx::blend::Stored stored;
+    stored.collect_tangent = true;
+    m.blend = FREC_ask_frec_of_tag(hx::blend::create_feature(m.part, m.grid, stored));
+    hx::journal().clear();
+    return m;
+}
+
+void BM_EdgeBlendTangentChainPick(benchmark::State& state) {
+    const ChainModel m = build(state.range(0));
+    const tag_t seed = hx::entity::find(m.grid)->edges.at(0);
+    Norvik::UICOMP_blend component;
+    for (auto _ : state) {
+        hx::pick(seed);
+        hx::user().press("Cancel");
+        int response = 0;
+        BLEND_edit_blend_menu(&component, m.blend, &response);
+        brevel::bench::report_host_calls(state);
+    }
+    state.SetComplexityN(static_cast<long>(hx::entity::find(m.grid)->edges.size()));
+}
+BENCHMARK(BM_EdgeBlendTangentChainPick)->RangeMultiplier(2)->Range(64, 512)->Complexity(benchmark::oN);
+
+}  // namespace

@@ -1,0 +1,5 @@
+#include "hxdialog/mt_dialog_vis.h"
+
+#include "standin/host_call.h"
+
+int MT_set_dialog_vis(DLG_cb_data_s* dialog, int mode) { return hx::recorded<int>(__func__, dialog, mode); }

@@ -1,0 +1,60 @@
+// Lists of a gesture's objects, whole-type filter switches and the taking
+// over of the persistent selection.
+#include "hxdialog/sel_gesture_lists.h"
+
+#include <vector>
+
+#include "hxcore/sm.h"
+#include "hxdialog/git.h"
+#include "hxdialog/pscm.h"
+#include "standin/host_call.h"
+
+namespace {
+
+bool is_select(int gesture) { return gesture == GIT_GESTURE_SELECT || gesture == GIT_GESTURE_RECT_SELECT; }
+bool is_deselect(int gesture) { return gesture == GIT_GESTURE_DESELECT || gesture == GIT_GESTURE_RECT_DESELECT; }
+
+int gesture_list(QJUI_selection_s* selection, SEL_list_p* list, bool (*wanted)(int)) {
+    if (list == nullptr) return 1;
+    *list = nullptr;
+    int gesture = SEL_ask_gesture(selection);
+    if (gesture < 0) return 1;
+    if (!wanted(gesture)) return 0;
+    int count = 0;
+    tag_t* objects = nullptr;
+    if (GIT_ask_gesture_objects(selection, &count, &objects) != 0) return 1;
+    std::vector<tag_t> tags(objects, objects + count);
+    SM_free(objects);
+    if (!tags.empty()) *list = hx::selection::make_list(tags);
+    return 0;
+}
+
+}  // namespace
+
+int SEL_ask_selected_objects(QJUI_selection_s* selection, SEL_list_p* list) {
+    hx::HostCall call(__func__, selection, list);
+    if (call.programmed()) return call.result<int>();
+    return gesture_list(selection, list, is_select);
+}
+
+int SEL_ask_deselected_objects(QJUI_selection_s* selection, SEL_list_p* list) {
+    hx::HostCall call(__func__, selection, list);
+    if (call.programmed()) return call.result<int>();
+    return gesture_list(selection, list, is_deselect);
+}
+
+int SEL_enable_all_wires(QJUI_selection_s* selection, logical flag) { return hx::recorded<int>(__func__, selection, flag); }
+
+int SEL_enable_all_edges(QJUI_selection_s* selection, logical flag) { return hx::recorded<int>(__func__, selection, flag); }
+
+logical SEL_inherit_persistent_list(QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, selection);
+    if (call.programmed()) return call.result<logical>();
+    if (selection == nullptr) return false;
+    const std::vector<tag_t> persistent = hx::pscm::list();
+    for (tag_t object : persistent)
+        if (selection->filter == nullptr || selection->filter(object, selection, selection->user_data) != 0)
+            SEL_add_to_list(selection, object);
+    hx::pscm::set_list({});
+    return !hx::selection::held(selection).empty();
+}

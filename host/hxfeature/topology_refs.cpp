@@ -1,0 +1,60 @@
+// Edge and body references found for picked topology.
+#include "hxfeature/topology_refs.h"
+
+#include "hxcore/error.h"
+#include "hxentity/entity.h"
+#include "hxfeature/eref.h"
+#include "hxfeature/frec.h"
+#include "hxcore/sm.h"
+#include "hxpartdoc/part.h"
+#include "standin/host_call.h"
+
+namespace {
+
+// The body's reference when at least one feature lives on the body.
+tag_t featured_bref(tag_t body) {
+    tag_t bref = BREF_ask_bref_of_eidbody(body);
+    if (bref == NULL_TAG) return NULL_TAG;
+    int count = 0;
+    FEATURE_RECORD_p_t* frecs = nullptr;
+    BREF_ask_frecs_of_bref(bref, &count, &frecs);
+    SM_free(frecs);
+    return count > 0 ? bref : NULL_TAG;
+}
+
+}  // namespace
+
+tag_t EREF_find_eref_of_edge(tag_t edge) {
+    hx::HostCall call(__func__, edge);
+    if (call.programmed()) return call.result<tag_t>();
+    const hx::entity::Entity* e = hx::entity::find(edge);
+    if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_EDGE) return NULL_TAG;
+    if (featured_bref(e->body) == NULL_TAG) return NULL_TAG;
+    tag_t eref = hx::feature::reference_of_entity(edge);
+    return eref != NULL_TAG ? eref : hx::feature::entity_reference(edge);
+}
+
+tag_t BREF_ask_bref_of_target(tag_t body) {
+    hx::HostCall call(__func__, body);
+    if (call.programmed()) return call.result<tag_t>();
+    const hx::entity::Entity* e = hx::entity::find(body);
+    if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_BODY) return NULL_TAG;
+    return featured_bref(body);
+}
+
+void* CM__ask_current_part_ptr() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return nullptr;
+    // The stand-in's part record stands for the feature model's.
+    return const_cast<hx::part::PartRecord*>(hx::part::find_part(CONTEXT_ask_work_part()));
+}
+
+int BREF_set_current_bref(void* part, tag_t bref) { return hx::recorded<int>(__func__, part, bref); }
+
+tag_t QX_look_checking(tag_t kernel_entity) {
+    hx::HostCall call(__func__, kernel_entity);
+    if (call.programmed()) return call.result<tag_t>();
+    tag_t host = qxlook(kernel_entity);
+    if (host == NULL_TAG) ERROR_lprintf("QX_look_checking: no host entity for kernel tag %u\n", kernel_entity);
+    return host;
+}

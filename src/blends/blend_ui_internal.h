@@ -1,0 +1,100 @@
+// What the edge blend's dialog frame, its edge selection and its later
+// parts (points and setbacks, values and apply, on-screen fields) share
+// inside the blends folder.
+#pragma once
+
+#include "blends/blend_ui.h"
+
+// The dialog's items.
+enum UI_BLEND_item_t {
+    UI_BLEND_ITEM_NAVIGATION,
+    UI_BLEND_ITEM_BLEND_TYPE,
+    UI_BLEND_ITEM_SEPARATOR_1,
+    UI_BLEND_ITEM_DEFAULT_RADIUS,
+    UI_BLEND_ITEM_ALL_INSTANCES,
+    UI_BLEND_ITEM_SEPARATOR_2,
+    UI_BLEND_ITEM_VARIABLE,
+    UI_BLEND_ITEM_SETBACK_MODE,
+    UI_BLEND_ITEM_MODIFY,
+    UI_BLEND_ITEM_VARIABLE_RADIUS,
+    UI_BLEND_ITEM_LIST,
+    UI_BLEND_ITEM_REMOVE,
+    UI_BLEND_ITEM_DISTANCE_TOLERANCE,
+    UI_BLEND_ITEM_ANGLE_TOLERANCE,
+    UI_BLEND_ITEM_OVERFLOW,
+    UI_BLEND_ITEM_SELECTION,
+    UI_BLEND_ITEM_SHOWN_CB,
+    UI_BLEND_ITEM_EXIT_CB,
+    UI_BLEND_ITEM_ACTIVATION_CB,
+    UI_BLEND_ITEM_SEPARATOR_3,
+    UI_BLEND_ITEM_ENABLE_PREVIEW,
+    UI_BLEND_ITEM_CONFIRM,
+    UI_BLEND_ITEM_APPLY,
+    UI_BLEND_ITEM_COUNT
+};
+inline constexpr int UI_BLEND_EDIT_ITEM_COUNT = UI_BLEND_ITEM_ACTIVATION_CB + 1;
+
+// What the user did last (BLEND_dialog_data_s::last_action).
+inline constexpr int UI_BLEND_ACTION_BLEND_TYPE = 1;
+inline constexpr int UI_BLEND_ACTION_ALL_INSTANCES = 4;
+inline constexpr int UI_BLEND_ACTION_MODIFY = 8;
+inline constexpr int UI_BLEND_ACTION_OVERFLOW = 14;
+inline constexpr int UI_BLEND_ACTION_SELECTION = 15;
+inline constexpr int UI_BLEND_ACTION_CONFIRM = 21;
+inline constexpr int UI_BLEND_ACTION_APPLY = 22;
+
+// Gesture bit of the point gesture of the variable-radius points.
+inline constexpr int UI_BLEND_POINT_GESTURE_BIT = 0x800000;
+
+// The record of the running dialog and the values kept beside it.
+BLEND_dialog_data_s& UI_BLEND__record();
+struct UI_BLEND_statics_s {
+    bool first_use = true;        // no run yet in this host process
+    double radius_english = 0.0;  // "Model_BlendRadius_EU"
+    double radius_metric = 0.0;   // "Model_BlendRadius_MU"
+    int confirm_state = 0;        // value of the "Confirm Upon Apply" toggle
+    int navigation[4] = {0, 0, 0, 0};
+    int list_row = 0;             // value of the point or setback list
+    int remembered_rule = SC_RULE_TANGENT;  // the collectors' rule type to go back to
+    bool run_open = false;        // between the initialisation and the close of a run
+};
+UI_BLEND_statics_s& UI_BLEND__statics();
+
+bool UI_BLEND__creating(const BLEND_dialog_data_s* d);
+void UI_BLEND__update_visibility(BLEND_dialog_data_s* d);
+void UI_BLEND__update_sensitivity(BLEND_dialog_data_s* d);
+// Unhighlights and empties the selection list.
+void UI_BLEND__free_selection_list(BLEND_dialog_data_s* d);
+// The selection list (a copy, SEL_free_list; null when empty) and its size.
+SEL_list_p UI_BLEND__ask_selection_list(BLEND_dialog_data_s* d);
+int UI_BLEND__selection_count(BLEND_dialog_data_s* d);
+
+// Edge selection.
+void UI_BLEND__register_gestures(BLEND_dialog_data_s* d);
+void UI_BLEND__set_filters(BLEND_dialog_data_s* d);
+void UI_BLEND__disable_collectors(BLEND_dialog_data_s* d);
+void UI_BLEND__enable_collectors(BLEND_dialog_data_s* d);
+void UI_BLEND__set_undo_mark(BLEND_dialog_data_s* d);
+bool UI_BLEND__inherit_preselection(BLEND_dialog_data_s* d);
+int UI_BLEND__gesture_cb(void* client_data, QJUI_selection_s* selection);
+int UI_BLEND__selection_filter(tag_t object, QJUI_selection_s* selection, void* client_data);
+int UI_BLEND__collector_filter(tag_t object, void* reserved1, void* reserved2, void* client_data);
+
+// Entries of the dialog's later parts: variable-radius points and setbacks,
+// value checks and apply, preview faces, the on-screen radius fields. Until
+// those parts are in, each answers FMI_ERR_NO_METHOD and changes nothing.
+int UI_BLEND__modify_point(BLEND_dialog_data_s* d);
+int UI_BLEND__modify_setback(BLEND_dialog_data_s* d);
+int UI_BLEND__remove_edge_points(BLEND_dialog_data_s* d, tag_t edge);
+int UI_BLEND__remove_edge_setbacks(BLEND_dialog_data_s* d, tag_t edge);
+int UI_BLEND__delete_point_marker(BLEND_dialog_data_s* d, UI_BLEND_point_t* point);
+int UI_BLEND__overflow_options(BLEND_dialog_data_s* d);
+int UI_BLEND__check_values(BLEND_dialog_data_s* d);
+int UI_BLEND__apply(BLEND_dialog_data_s* d);
+int UI_BLEND__make_preview(BLEND_dialog_data_s* d, int edge_index);
+int UI_BLEND__show_onscreen_fields(BLEND_dialog_data_s* d);
+int UI_BLEND__delete_onscreen_fields(BLEND_dialog_data_s* d);
+int UI_BLEND__move_radius_field(BLEND_dialog_data_s* d);
+int UI_BLEND__focus_radius_field(BLEND_dialog_data_s* d);
+int UI_BLEND__set_onscreen_ok(BLEND_dialog_data_s* d, bool available);
+int UI_BLEND__point_gesture(BLEND_dialog_data_s* d);
