@@ -122,7 +122,7 @@ Norvik::MODL_law* law_of(const Attribute& a, const Words& words) {
     return law;
 }
 
-void write(Replay& replay, P* parms, const Attribute& a, const Words& words) {
+void write(Replay& replay, P* parms, Norvik::FEATURE_RECORD* owner, const Attribute& a, const Words& words) {
     auto refused = [&](int status) {
         if (status != 0) throw SessionError(std::string("the host refused the value of \"") + a.name + "\": error " +
                                             std::to_string(status));
@@ -160,8 +160,12 @@ void write(Replay& replay, P* parms, const Attribute& a, const Words& words) {
                 words[0] == "none" ? nullptr : EXP_ask_object_of_exp(static_cast<tag_t>(replay.lookup(words[0], "tag")));
             return refused(OM_set_pointer(parms, *a.id, exp));
         }
-        case Kind::law:
-            return refused(OM_set_pointer(parms, *a.id, law_of(a, words)));
+        case Kind::law: {
+            // The feature keeps the law, as one the host stored.
+            Norvik::MODL_law* law = law_of(a, words);
+            if (law) refused(OM_set_pointer(law, Norvik::MODL_law::featureAttId, owner));
+            return refused(OM_set_pointer(parms, *a.id, law));
+        }
     }
 }
 
@@ -257,7 +261,9 @@ Words values_of(const Line& line) { return {line.words.begin() + 3, line.words.e
 const KeywordRegistrar feature_parms_kw{{
     "feature-parms", "feature-parms FEATURE ATTR VALUE...", 2, 4096,
     [](Replay& replay, const Line& line) {
-        write(replay, parms_named(replay, line.arg(0)), attribute_named(line.arg(1)), values_of(line));
+        P* parms = parms_named(replay, line.arg(0));
+        Norvik::FEATURE_RECORD* owner = hx::feature::record(static_cast<tag_t>(replay.lookup(line.arg(0), "feature")));
+        write(replay, parms, owner, attribute_named(line.arg(1)), values_of(line));
     },
 }};
 
