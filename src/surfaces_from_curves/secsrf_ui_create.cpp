@@ -69,6 +69,15 @@ void free_face_sets(Cycle& cycle) {
     }
 }
 
+// The strings' lists: the feature has what it needs of them.
+void free_strings(Cycle& cycle) {
+    for (CMP_profile_s& slot : cycle.strings)
+        if (hx::profile::usable(&slot) && slot.strings != NULL_TAG) CMP_free_cmp_profile(&slot);
+    if (hx::profile::usable(&cycle.spine) && cycle.spine.strings != NULL_TAG) CMP_free_cmp_profile(&cycle.spine);
+    for (CMP_profile_s& slot : cycle.strings) slot = {};
+    cycle.spine = {};
+}
+
 // Back or Cancel: the cycle's changes go, or only its mark.
 void leave_mark(Cycle& cycle, int& mark) {
     if (mark == 0) return;
@@ -174,6 +183,7 @@ Next run_cycle(Cycle& cycle, bool swoop_mode) {
     int mark = CMERR_set_undo_mark(mark_name);
     ScopeExit end_of_cycle([&cycle] {
         free_face_sets(cycle);
+        free_strings(cycle);
         forget_spine_representation(cycle);
         cycle.error = 0;
     });
