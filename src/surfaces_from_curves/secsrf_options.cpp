@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "hxdialog/mt.h"
 #include "hxmath/math_records.h"
@@ -48,6 +49,7 @@ constexpr double default_g2 = 0.5;
 struct Dialog {
     RebuildChoices& rebuild;
     int nav[4];
+    char accepted[3][40];  // the tolerance texts last accepted: the items write into the bound ones
 };
 
 void format_into(double value, char (&text)[40]) {
@@ -138,14 +140,16 @@ void show_text(DLG_cb_data_s* dialog, QJUI_value_cb_s* value, const char* text) 
 // A tolerance text: evaluated in the work part; a text that does not
 // evaluate keeps the value and text before, a value below 1e-10 becomes the
 // default.
-void tolerance_typed(DLG_cb_data_s* dialog, QJUI_value_cb_s* value, RebuildChoices& r, int index) {
-    const char* typed = value->text ? value->text : "";
+void tolerance_typed(DLG_cb_data_s* dialog, QJUI_value_cb_s* value, Dialog& d, int index) {
+    RebuildChoices& r = d.rebuild;
+    const std::string typed = value->text ? value->text : "";
     double tolerance = 0;
-    if (EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), typed, &tolerance) != 0) {
+    if (EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), typed.c_str(), &tolerance) != 0) {
+        std::snprintf(r.text[index], sizeof r.text[index], "%s", d.accepted[index]);
         show_text(dialog, value, r.text[index]);
         return;
     }
-    std::snprintf(r.text[index], sizeof r.text[index], "%s", typed);
+    std::snprintf(r.text[index], sizeof r.text[index], "%s", typed.c_str());
     if (tolerance < smallest_tolerance) {
         const double defaults[] = {srfc1.distance_tolerance, srfc1.angle_tolerance, default_g2};
         tolerance = defaults[index];
@@ -153,18 +157,19 @@ void tolerance_typed(DLG_cb_data_s* dialog, QJUI_value_cb_s* value, RebuildChoic
         show_text(dialog, value, r.text[index]);
     }
     r.tolerance[index] = tolerance;
+    std::snprintf(d.accepted[index], sizeof d.accepted[index], "%s", r.text[index]);
 }
 
 int secsrf_g0_tol_cb(DLG_cb_data_s* d, void* c, QJUI_value_cb_s* v) {
-    tolerance_typed(d, v, static_cast<Dialog*>(c)->rebuild, 0);
+    tolerance_typed(d, v, *static_cast<Dialog*>(c), 0);
     return 1;
 }
 int secsrf_g1_tol_cb(DLG_cb_data_s* d, void* c, QJUI_value_cb_s* v) {
-    tolerance_typed(d, v, static_cast<Dialog*>(c)->rebuild, 1);
+    tolerance_typed(d, v, *static_cast<Dialog*>(c), 1);
     return 1;
 }
 int secsrf_g2_tol_cb(DLG_cb_data_s* d, void* c, QJUI_value_cb_s* v) {
-    tolerance_typed(d, v, static_cast<Dialog*>(c)->rebuild, 2);
+    tolerance_typed(d, v, *static_cast<Dialog*>(c), 2);
     return 1;
 }
 
@@ -193,7 +198,8 @@ void ask_creation_options(Settings& settings, int& response) {
 
     RebuildChoices& r = remembered().rebuild;
     prepare(r);
-    Dialog d{r, {method_at_palette(settings.palette) ? 1 : 0, 1, 1, 1}};
+    Dialog d{r, {method_at_palette(settings.palette) ? 1 : 0, 1, 1, 1}, {}};
+    for (int t = 0; t < 3; ++t) std::snprintf(d.accepted[t], sizeof d.accepted[t], "%s", r.text[t]);
     MT_spin_options_s degrees{}, segments{};
     MT_init_spin_options_extended(&degrees, 2, 24, 1);
     MT_init_spin_options_extended(&segments, 1, 1000, 1);
