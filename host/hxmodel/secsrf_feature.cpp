@@ -1,11 +1,15 @@
 // The section-surface services of the stand-in.
 #include "hxmodel/secsrf_feature.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "hxcore/om_attribute.h"
+#include "hxcore/sm.h"
 #include "hxentity/topology.h"
+#include "hxeval/curve_enquiry.h"
+#include "standin/host_state.h"
 #include "hxmodelgeom/law.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -167,6 +171,44 @@ logical SECSRF_is_valid_angle(double start, double end) {
     if (call.programmed()) return call.result<logical>();
     auto within = [](double a) { return std::isfinite(a) && a >= 0.0 && a <= 180.0; };
     return within(start) && within(end);
+}
+
+namespace {
+struct TraceState {
+    int solutions = 1;
+};
+TraceState& trace_state() {
+    static TraceState s;
+    return s;
+}
+const hx::StateRegistrar trace_reset{"section-surface tracing", [] { trace_state() = TraceState{}; }};
+}  // namespace
+
+void hx::secsrf::set_trace_solutions(int count) { trace_state().solutions = count; }
+
+int BSRF_Trace_tan_to_crv(const QF_CURVE_struct_s* string, const QF_CURVE_struct_s* spine, int n_faces,
+                          const tag_t* faces, const int laws[3], double tolerance, int mode, int* n_solutions,
+                          QF_CURVE_struct_s*** solutions) {
+    hx::HostCall call(__func__, string, spine, n_faces, faces, laws, tolerance, mode, n_solutions, solutions);
+    if (n_solutions) *n_solutions = 0;
+    if (solutions) *solutions = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (string == nullptr || n_solutions == nullptr || solutions == nullptr) return 1;
+    const int n = std::max(0, trace_state().solutions);
+    if (n == 0) return 0;
+    auto** out = static_cast<QF_CURVE_struct_s**>(SM_calloc(static_cast<std::size_t>(n), sizeof(QF_CURVE_struct_s*)));
+    if (out == nullptr) return 1;
+    for (int i = 0; i < n; ++i) {
+        out[i] = QF_CURVE_create(string->n_points, string->points);
+        if (out[i] == nullptr) {
+            for (int j = 0; j < i; ++j) QF_CURVE_free(out[j]);
+            SM_free(out);
+            return 1;
+        }
+    }
+    *n_solutions = n;
+    *solutions = out;
+    return 0;
 }
 
 int APEX_extract_apex_curve(tag_t face, int mode, tag_t* curve) {

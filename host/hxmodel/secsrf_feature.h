@@ -12,6 +12,11 @@ namespace Norvik {
 class MODL_law;
 }
 
+namespace hx::secsrf {
+// How many solutions the tangent tracing finds from now on (reset: 1).
+void set_trace_solutions(int count);
+}  // namespace hx::secsrf
+
 inline constexpr int SECSRF_string_slots = 6;
 inline constexpr int SECSRF_int_values = 4;
 inline constexpr int SECSRF_real_values = 39;
@@ -53,6 +58,18 @@ int SECSRF_display_profile_dir(const CMP_profile_s* spine, FEATURE_RECORD_p_t fr
 // Whether an angle law running from `start` to `end` (degrees) can make a
 // section: both within 0 to 180.
 logical SECSRF_is_valid_angle(double start, double end);
+
+// Traces the sections tangent to the faces along the string and the spine
+// (mode 0 linear, 1 circular fillet arc, 2 circular cover arc; `laws` the
+// registration numbers {0, circular, linear}). 0 with *n_solutions curves
+// in *solutions (an array from the host allocator; free each curve with
+// QF_CURVE_free, then the array), or an error code with none. The stand-in
+// answers hx::secsrf::set_trace_solutions curves, each a copy of the
+// string curve (one unless set).
+struct QF_CURVE_struct_s;
+int BSRF_Trace_tan_to_crv(const QF_CURVE_struct_s* string, const QF_CURVE_struct_s* spine, int n_faces,
+                          const tag_t* faces, const int laws[3], double tolerance, int mode, int* n_solutions,
+                          QF_CURVE_struct_s*** solutions);
 
 // Extracts the apex curve of a conic section face (`mode` recorded): 0 with
 // the curve in *curve, or an error code. Recorded: program it.

@@ -34,3 +34,10 @@ int ask_radius_law(Cycle& cycle, Norvik::MODL_law** law);
 int ask_angle_law(Cycle& cycle, Norvik::MODL_law** law);
 
 }  // namespace brevel::secsrf
+
+// Lets the user choose among several tangent sections of a linear (mode 0)
+// or circular (1 fillet arc, 2 cover arc) tangent section surface: the
+// chosen solution from 1, or 0 when there is none, the user left (the
+// response 1 or 2) or the string or spine make no curve.
+int SECSRF_conf_trace(int mode, double* tolerance, Norvik::MODL_law* law, CM_profile* spine, CM_profile* string,
+                      int convert_tags, int face_count, tag_t* faces, int* response);

@@ -107,6 +107,22 @@ void create_feature(Cycle& cycle) {
     if (cycle.error == 0 && cycle.feature == nullptr) cycle.error = FREC_ERR_NO_FEATURE;
 }
 
+// Methods 18 and 19 with "Confirm - if multiple solutions": the solution
+// the user accepts goes into the integer block.
+void confirm_solution(Cycle& cycle) {
+    CM_profile* spine = spine_representation(cycle);
+    CM_profile* start = CMP_set_cm_from_cmp(&cycle.strings[0], 0, 0, nullptr, distance_tolerance(), 1);
+    ScopeExit delete_start([start] {
+        if (start) CMP_delete_profile(1, nullptr, start);
+    });
+    const bool linear = cycle.selector == 18;
+    const int mode = linear ? 0 : cycle.side == -1 ? 2 : 1;
+    double tolerance = distance_tolerance();
+    const int solution = SECSRF_conf_trace(mode, &tolerance, linear ? cycle.angle_law : cycle.radius_law, spine, start,
+                                           1, cycle.face_count[0], cycle.faces[0], &cycle.response);
+    if (cycle.response == response_ok) cycle.ints[1] = solution;
+}
+
 void extract_apex_curves(tag_t body) {
     tag_t* faces = nullptr;
     int count = 0;
@@ -200,6 +216,13 @@ Next run_cycle(Cycle& cycle, bool swoop_mode) {
         if (cycle.response == response_back || cycle.response == response_cancel || cycle.response == response_failed) {
             leave_mark(cycle, mark);
             return cycle.response == response_cancel ? Next::end : Next::cycle;
+        }
+        if (is_tangent(cycle.selector) && cycle.confirm != 0) {
+            confirm_solution(cycle);
+            if (cycle.response != response_ok) {
+                leave_mark(cycle, mark);
+                return cycle.response == response_cancel ? Next::end : Next::cycle;
+            }
         }
         if (cycle.feature == nullptr) {
             create_feature(cycle);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hxdialog/mt_inspect.h"
+#include "hxmodel/secsrf_feature.h"
 #include "hxmodelgeom/law.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
@@ -134,6 +135,51 @@ TEST_F(SecsrfParametersTest, ReversingTheSideTwiceRestoresIt) {
         EXPECT_EQ(journal().count("b601"), static_cast<std::size_t>(presses + 1));
         release(cycle);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class SecsrfConfirmTest : public SecsrfTest {
+protected:
+    // Traces with `solutions` answers; the user's answers are queued first.
+    int trace(int solutions, int* response) {
+        hx::secsrf::set_trace_solutions(solutions);
+        CM_profile* string = hx::profile::new_stored({curves[0]});
+        CM_profile* spine = hx::profile::new_stored({curves[1]});
+        Norvik::MODL_law* law = MODL_law_create_constant(2.0, nullptr);
+        double tolerance = 0.01;
+        const int result = SECSRF_conf_trace(0, &tolerance, law, spine, string, 1, 1, &faces[0], response);
+        MODL_law_pm_free(law);
+        hx::profile::delete_stored(string);
+        hx::profile::delete_stored(spine);
+        return result;
+    }
+};
+
+TEST_F(SecsrfConfirmTest, OneSolutionIsTakenWithoutAQuestion) {
+    int response = 0;
+    EXPECT_EQ(trace(1, &response), 1);
+    EXPECT_EQ(response, 3);
+    EXPECT_FALSE(journal().contains("gt101"));
+}
+
+TEST_F(SecsrfConfirmTest, ShowNextAfterTheLastOfThreeSolutionsShowsTheFirstAgain) {
+    hx::user().answer(6).answer(6).answer(6).answer(5);
+    int response = 0;
+    EXPECT_EQ(trace(3, &response), 1);
+    EXPECT_EQ(response, 3);
+    EXPECT_EQ(journal().count("gt101"), 4u);
+    EXPECT_EQ(journal().count("DSS_TEMP_display_polyline"), 4u);
+}
+
+TEST_F(SecsrfConfirmTest, LeavingTheQuestionGivesNoSolution) {
+    hx::user().answer(6).answer(2);
+    int response = 0;
+    EXPECT_EQ(trace(3, &response), 0);
+    EXPECT_EQ(response, 2);
+    EXPECT_TRUE(journal().contains("DSS_ATTN_clear_all"));
 }
 
 }  // namespace
