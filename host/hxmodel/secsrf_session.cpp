@@ -162,9 +162,18 @@ void write(Replay& replay, P* parms, Norvik::FEATURE_RECORD* owner, const Attrib
         }
         case Kind::law: {
             // The feature keeps the law, as one the host stored.
+            // A law the host refuses to store is given back.
             Norvik::MODL_law* law = law_of(a, words);
-            if (law) refused(OM_set_pointer(law, Norvik::MODL_law::featureAttId, owner));
-            return refused(OM_set_pointer(parms, *a.id, law));
+            int status = 0;
+            try {
+                if (law) status = OM_set_pointer(law, Norvik::MODL_law::featureAttId, owner);
+                if (status == 0) status = OM_set_pointer(parms, *a.id, law);
+            } catch (...) {
+                MODL_law_pm_free(law);
+                throw;
+            }
+            if (status != 0 && law) MODL_law_pm_free(law);
+            return refused(status);
         }
     }
 }

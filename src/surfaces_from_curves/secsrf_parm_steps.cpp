@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "frame/scope_guards.h"
 #include "hxdialog/gt.h"
 #include "hxdialog/mt.h"
 #include "hxdisplay/dss_refresh.h"
@@ -136,10 +137,13 @@ struct Working {
     Working(const Working&) = delete;
     Working& operator=(const Working&) = delete;
     Working() = default;
-    ~Working() {
-        free_law(radius_law);
-        free_law(angle_law);
-        erase_arrow();
+    // Laws not handed out and the arrow go on every exit (see GuardEnd).
+    ~Working() noexcept(false) {
+        end_.run([this] {
+            free_law(radius_law);
+            free_law(angle_law);
+            erase_arrow();
+        });
     }
     void erase_arrow() {
         if (arrow) b609(point, normal);
@@ -149,6 +153,9 @@ struct Working {
         b601(point, normal);
         arrow = true;
     }
+
+private:
+    brevel::GuardEnd end_;
 };
 
 void write_back(DLG_cb_data_s* dialog, QJUI_value_cb_s* value, double shown) {
