@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxsteps/secsrf_steps.h"
@@ -142,31 +143,26 @@ void run_parameter_step(Cycle& cycle, K kind) {
     }
 }
 
-void run_step(Cycle& cycle, const Step& step) {
+// Runs one step; a step the host fails answers its error code.
+int run_step(Cycle& cycle, const Step& step) {
     int& response = cycle.response;
     switch (step.kind) {
         case K::string:
-            SECSRF_get_profile(step.cue, 0, nullptr, slot_of(cycle, step), &response);
-            return;
+            return SECSRF_get_profile(step.cue, 0, nullptr, slot_of(cycle, step), &response);
         case K::optional_string:
-            SECSRF_get_opt_profile(step.cue, 0, nullptr, slot_of(cycle, step), &response);
-            return;
+            return SECSRF_get_opt_profile(step.cue, 0, nullptr, slot_of(cycle, step), &response);
         case K::slope_or_tangent:
             if (start_on_face(cycle))
-                SECSRF_get_opt_profile(start_slope_optional, 0, nullptr, slot_of(cycle, step), &response);
-            else
-                SECSRF_get_profile(step.cue, 0, nullptr, slot_of(cycle, step), &response);
-            return;
+                return SECSRF_get_opt_profile(start_slope_optional, 0, nullptr, slot_of(cycle, step), &response);
+            return SECSRF_get_profile(step.cue, 0, nullptr, slot_of(cycle, step), &response);
         case K::face_set:
-            SECSRF_get_face_wall(step.cue, nullptr, &cycle.faces[step.slot], &cycle.face_count[step.slot], title,
-                                 &response);
-            return;
+            return SECSRF_get_face_wall(step.cue, nullptr, &cycle.faces[step.slot], &cycle.face_count[step.slot],
+                                        title, &response);
         case K::spine:
-            SECSRF_get_profile(step.cue, 1, nullptr, &cycle.spine, &response);
-            return;
+            return SECSRF_get_profile(step.cue, 1, nullptr, &cycle.spine, &response);
         default:
             run_parameter_step(cycle, step.kind);
-            return;
+            return 0;
     }
 }
 
@@ -178,7 +174,7 @@ void undo_step(Cycle& cycle, const Step& step) {
         SECSRF_unselect_profile(slot_of(cycle, step));
 }
 
-int run_steps(Cycle& cycle, std::span<const Step> steps) {
+int walk_steps(Cycle& cycle, std::span<const Step> steps) {
     for (const Step& s : steps)
         if (is_string(s.kind)) CMP_reset_cmp_profile(slot_of(cycle, s));
     CMP_reset_cmp_profile(&cycle.spine);
@@ -190,7 +186,8 @@ int run_steps(Cycle& cycle, std::span<const Step> steps) {
     std::size_t i = 0;
     while (i < steps.size()) {
         const Step& step = steps[i];
-        run_step(cycle, step);
+        // A step the host fails ends the method as a Cancel would.
+        if (run_step(cycle, step) != 0) cycle.response = response_cancel;
         const int response = cycle.response;
         if (response == response_ok) {
             if (step.kind == K::spine && shows_spine_direction) SECSRF_display_profile_dir(&cycle.spine, nullptr, 1);
@@ -213,6 +210,22 @@ int run_steps(Cycle& cycle, std::span<const Step> steps) {
     unhighlight_faces(cycle);
     cycle.response = response_ok;
     return 0;
+}
+
+// The step machine; a host exception from a step lets go of the method's
+// selections before it leaves.
+int run_steps(Cycle& cycle, std::span<const Step> steps) {
+    try {
+        return walk_steps(cycle, steps);
+    } catch (...) {
+        try {
+            let_go_of_strings(cycle, steps, true);
+            unhighlight_faces(cycle);
+        } catch (...) {
+            log_dropped_host_error();
+        }
+        throw;
+    }
 }
 
 }  // namespace
