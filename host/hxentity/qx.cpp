@@ -23,8 +23,10 @@
 
 namespace {
 
+// A host tag, or the kernel tag of a body as features answer it.
 const hx::entity::Entity* topology(tag_t tag, int subtype) {
     const hx::entity::Entity* e = hx::entity::find(tag);
+    if (e == nullptr) e = hx::entity::find(hx::entity::host_of_kernel(tag));
     return e && e->type == ENTITY_TYPE_SOLID && e->subtype == subtype ? e : nullptr;
 }
 

@@ -32,6 +32,12 @@ int qx_tag_to_eid_list(tag_t kernel_list, tag_t* eid_list);
 // JQ_ERR_NOT_AN_ENTITY for a tag that names no free kernel curve.
 int QX_create_curve_from_keldon(tag_t kernel_curve, tag_t* curve);
 
+// The face's normal at the middle of its parameter box, and the point
+// there. Recorded: 0 with the point at the origin and the normal +Z unless
+// programmed (`out point`, `out normal` do not apply to arrays: program an
+// error code to make it fail).
+int QX_ask_face_normal_at_midpoint(tag_t face, double point[3], double normal[3]);
+
 namespace hx::qx {
 // The first line of every file the stand-in's exporter writes.
 inline constexpr const char* transmit_header = "KELDON TEXT TRANSMIT";

@@ -67,6 +67,11 @@ void cmerr(int code) {
     if (code > 0) hx::journal().add_event("error.print", {std::to_string(code), ERROR_decode(code)});
 }
 
+void pxerr(int code) {
+    hx::HostCall call(__func__, code);
+    if (code > 0) hx::journal().add_event("error.print", {std::to_string(code), ERROR_decode(code)});
+}
+
 int cmtemp(int* mark) {
     hx::HostCall call(__func__, mark);
     if (call.programmed()) return call.result<int>();

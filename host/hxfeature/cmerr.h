@@ -20,6 +20,8 @@ void CMERR_print_error(int code);
 // CMERR_print_error (a negative code reports nothing: the user backed out).
 int cmtemp();
 void cmerr(int code);
+// The same report for an error of the kernel's geometry queries.
+void pxerr(int code);
 // The form with a mark word a command keeps for a pass: with *mark 0 it
 // sets the temporary mark into it; with a mark it takes the model back to
 // that mark, which stays for the next pass. 0, or UNDO_QJ_ERR_NO_MARK (for

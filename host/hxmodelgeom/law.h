@@ -213,6 +213,11 @@ int MODL_law_feat_swap_law(Norvik::FEATURE_RECORD* feature, Norvik::MODL_law* ol
 // A simple law on expressions: type 1 constant (the start expression's
 // value), 2 linear (start to end); a missing expression gives 0.
 Norvik::MODL_law* MODL_law_mk_smp_pm(int type, Norvik::EXP_expression* start, Norvik::EXP_expression* end);
+// The same from values: type 1 constant (`start`), 2 linear (`start` to
+// `end`); the expressions, when given, are kept as the law's and their
+// values win over the numbers.
+Norvik::MODL_law* MODL_law_mk_smp_pm(int type, double start, double end, Norvik::EXP_expression* start_expression,
+                                     Norvik::EXP_expression* end_expression);
 // Registers a law along a spine for evaluation: 0 with a runtime law id in
 // *law_id (0 when the law cannot be registered), or an error code.
 // MODL_law_cancel releases the registrations.

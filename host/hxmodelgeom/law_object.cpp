@@ -276,6 +276,23 @@ Norvik::MODL_law* MODL_law_mk_smp_pm(int type, Norvik::EXP_expression* start, No
     return hx::law::make(2, codes, parameters, values, any ? expressions : nullptr, type);
 }
 
+Norvik::MODL_law* MODL_law_mk_smp_pm(int type, double start, double end, Norvik::EXP_expression* start_expression,
+                                     Norvik::EXP_expression* end_expression) {
+    hx::HostCall call(__func__, type, start, end, start_expression, end_expression);
+    if (call.programmed() || (type != MODL_LAW_TYPE_CONSTANT && type != MODL_LAW_TYPE_LINEAR)) return nullptr;
+    if (!std::isfinite(start) || !std::isfinite(end)) return nullptr;
+    const bool constant = type == MODL_LAW_TYPE_CONSTANT;
+    const int code = constant ? MODL_LAW_CONSTANT : MODL_LAW_LINEAR;
+    const int codes[2] = {code, code};
+    const double parameters[2] = {0.0, 1.0};
+    Norvik::EXP_expression* const last = constant ? start_expression : end_expression;
+    const double values[2] = {start_expression ? value_of(start_expression) : start,
+                              last ? value_of(last) : (constant ? start : end)};
+    Norvik::EXP_expression* const expressions[2] = {start_expression, last};
+    const bool any = start_expression != nullptr || last != nullptr;
+    return hx::law::make(2, codes, parameters, values, any ? expressions : nullptr, type);
+}
+
 int MODL_law_sp_regist(Norvik::MODL_law* law, const CM_profile* spine, int* law_id) {
     hx::HostCall call(__func__, law, spine, law_id);
     if (law_id) *law_id = 0;

@@ -25,6 +25,7 @@
 #include "frame/zvf_ui.h"
 #include "studio_curves/stsp_ui.h"
 #include "hxmodel/udobj.h"
+#include "surfaces_from_curves/secsrf_edit.h"
 #include "hxsteps/feature_ui.h"
 
 namespace brevel::frame {
@@ -53,7 +54,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"DD_UI_init_methods", DD_UI_init_methods, every_call},  // 16 frame
     {"THICKEN_SHEET_init_ui_method", nullptr, every_call},  // 17 sheet_editing
     {"ST_register_display_method", nullptr, every_call},  // 18 sheet_editing
-    {"SECSRF_init_ui_method", nullptr, every_call},  // 19 surfaces_from_curves
+    {"SECSRF_init_ui_method", &SECSRF_init_ui_method, every_call},  // 19 surfaces_from_curves
     {"NSIDECROWN_init_ui_method", nullptr, every_call},  // 20 sheet_editing
     {"CPROJ_CMB_init_ui_method", nullptr, every_call},  // 21 curves
     {"QUILT_init_ui_method", nullptr, every_call},  // 22 sheet_editing

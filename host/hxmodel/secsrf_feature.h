@@ -1,0 +1,76 @@
+// The host's section-surface services: the feature's creation from the
+// command's inputs, the names and tests the information listing uses, and
+// the checks and displays the creation steps ask for.
+#pragma once
+
+#include "hxcore/types.h"
+#include "hxfeature/cmp_profile.h"
+#include "hxfeature/secsrf_parms.h"
+#include "hxmodelgeom/rebuild.h"
+
+namespace Norvik {
+class MODL_law;
+}
+
+namespace hx::secsrf {
+// How many solutions the tangent tracing finds from now on (reset: 1).
+void set_trace_solutions(int count);
+}  // namespace hx::secsrf
+
+inline constexpr int SECSRF_string_slots = 6;
+inline constexpr int SECSRF_int_values = 4;
+inline constexpr int SECSRF_real_values = 39;
+
+// Creates a section-surface feature (an undoable feature on a new sheet
+// body) holding the inputs: its creation method, section type, tolerance
+// and rho texts (as expressions), rho method, the three laws (which the
+// feature keeps from then on), the face sets, side, the integer and real
+// blocks. *error is 0 with *frec the new feature, or an error code with
+// nothing made (program it, or an exception).
+void SECSRF_create_frec(int method, int section_type, const char* tolerance_text, int rho_method, const char* rho_text,
+                        Norvik::MODL_law* rho_law, Norvik::MODL_law* radius_law, Norvik::MODL_law* angle_law,
+                        CMP_profile_s strings[SECSRF_string_slots], tag_t* faces_1, int n_faces_1, tag_t* faces_2,
+                        int n_faces_2, int side, CM_profile* spine, int ints[SECSRF_int_values],
+                        double reals[SECSRF_real_values], REBUILD_data_s* rebuild, FEATURE_RECORD_p_t* frec,
+                        double* out_reals, int* error);
+
+// Names the listing prints: the creation method, the section type, the
+// fitting type and the rho definition method ("" for a value the host has
+// no name for).
+const char* SECSRF_get_surf_type_str(int method);
+const char* SECSRF_get_cubic_status_str(int section_type);
+const char* SECSRF_get_lofting_status_str(int fitting_type);
+const char* SECSRF_get_rho_defn_method_str(int rho_method);
+
+// What a feature's parameters hold: a rho (methods 5, 6 and 10), a constant
+// rho expression, a rho law, a radius (length) law, an angle law.
+logical SECSRF_has_a_rho(const Norvik::SECSRF_feature_parms* parms);
+logical SECSRF_has_constant_rho(const Norvik::SECSRF_feature_parms* parms);
+logical SECSRF_has_rho_law(const Norvik::SECSRF_feature_parms* parms);
+logical SECSRF_has_a_radius_law(const Norvik::SECSRF_feature_parms* parms);
+logical SECSRF_has_an_angle_law(const Norvik::SECSRF_feature_parms* parms);
+
+// Whether the profile's edges lie on a face (`mode` recorded): 0 and the
+// face in *face (NULL_TAG for none), or an error code. Recorded: program it.
+int SECSRF_ck_edge_in_profile(const CM_profile* profile, int mode, tag_t* face);
+// Shows (mode 1) or removes (-1) the direction arrow of a spine. Recorded.
+int SECSRF_display_profile_dir(const CMP_profile_s* spine, FEATURE_RECORD_p_t frec, int mode);
+// Whether an angle law running from `start` to `end` (degrees) can make a
+// section: both within 0 to 180.
+logical SECSRF_is_valid_angle(double start, double end);
+
+// Traces the sections tangent to the faces along the string and the spine
+// (mode 0 linear, 1 circular fillet arc, 2 circular cover arc; `laws` the
+// registration numbers {0, circular, linear}). 0 with *n_solutions curves
+// in *solutions (an array from the host allocator; free each curve with
+// QF_CURVE_free, then the array), or an error code with none. The stand-in
+// answers hx::secsrf::set_trace_solutions curves, each a copy of the
+// string curve (one unless set).
+struct QF_CURVE_struct_s;
+int BSRF_Trace_tan_to_crv(const QF_CURVE_struct_s* string, const QF_CURVE_struct_s* spine, int n_faces,
+                          const tag_t* faces, const int laws[3], double tolerance, int mode, int* n_solutions,
+                          QF_CURVE_struct_s*** solutions);
+
+// Extracts the apex curve of a conic section face (`mode` recorded): 0 with
+// the curve in *curve, or an error code. Recorded: program it.
+int APEX_extract_apex_curve(tag_t face, int mode, tag_t* curve);

@@ -1,0 +1,292 @@
+// Session lines of section-surface features: what a feature's parameters
+// hold, set as the host would have stored them, and stated as expectations.
+//
+//   feature sec SECSRF_feature_parms "Section"
+//   feature-parms sec creation_method 14
+//   feature-parms sec radius_law_parm 1 5
+//   feature-parms sec i_values
+//   expect feature-attribute sec creation_method 14
+//
+// Integers, reals and tags (numbers or bound names) take the attribute's
+// values (arrays any count, none for an empty one); `version` a number 0 to
+// 255; `tol_exp` and `const_rho_exp` a bound expression, or `none`, and
+// are expected by their value; the three laws `none` or TYPE START [END] (a
+// law of that type from START to END, END = START when left out).
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "hxcore/om_attribute.h"
+#include "hxcore/om_object.h"
+#include "hxfeature/secsrf_parms.h"
+#include "hxmodelgeom/law.h"
+#include "hxpartdoc/exp.h"
+#include "standin/session.h"
+
+namespace hx::session {
+namespace {
+
+using P = Norvik::SECSRF_feature_parms;
+using Words = std::vector<std::string>;
+
+enum class Kind { integer, integers, reals, tag, tags, version, expression, law };
+
+struct Attribute {
+    const char* name;
+    Kind kind;
+    const Norvik::OM::AttributeId* id;  // null for `version`
+};
+
+const Attribute attributes[] = {
+    {"creation_method", Kind::integer, &P::creation_methodAttId},
+    {"section_type", Kind::integer, &P::section_typeAttId},
+    {"rho_defn_method", Kind::integer, &P::rho_defn_methodAttId},
+    {"side", Kind::integer, &P::sideAttId},
+    {"flip_code", Kind::integer, &P::flip_codeAttId},
+    {"tol_exp", Kind::expression, &P::tol_expAttId},
+    {"const_rho_exp", Kind::expression, &P::const_rho_expAttId},
+    {"rho_law_parm", Kind::law, &P::rho_law_parmAttId},
+    {"radius_law_parm", Kind::law, &P::radius_law_parmAttId},
+    {"angle_law_parm", Kind::law, &P::angle_law_parmAttId},
+    {"tangent_faces_1", Kind::tags, &P::tangent_faces_1AttId},
+    {"tangent_faces_2", Kind::tags, &P::tangent_faces_2AttId},
+    {"tangent_collectors_1", Kind::tags, &P::tangent_collectors_1AttId},
+    {"i_values", Kind::integers, &P::i_valuesAttId},
+    {"r_values", Kind::reals, &P::r_valuesAttId},
+    {"smart_dir", Kind::tag, &P::smart_dirAttId},
+    {"help_objects", Kind::tags, &P::help_objectsAttId},
+    {"version", Kind::version, nullptr},
+};
+
+const Attribute& attribute_named(const std::string& name) {
+    for (const auto& a : attributes)
+        if (name == a.name) return a;
+    throw SessionError("section-surface parameters have no attribute \"" + name + "\"");
+}
+
+P* parms_named(const Replay& replay, const std::string& name) {
+    auto feature = static_cast<tag_t>(replay.lookup(name, "feature"));
+    P* parms = hx::secsrf::parms_of(feature);
+    if (parms == nullptr) throw SessionError("\"" + name + "\" is no live section-surface feature");
+    return parms;
+}
+
+long long integer_of(const std::string& word, long long low, long long high) {
+    char* end = nullptr;
+    long long n = std::strtoll(word.c_str(), &end, 10);
+    if (word.empty() || *end != '\0' || n < low || n > high)
+        throw SessionError("\"" + word + "\" is not an integer from " + std::to_string(low) + " to " + std::to_string(high));
+    return n;
+}
+
+double real_of(const std::string& word) {
+    char* end = nullptr;
+    double r = std::strtod(word.c_str(), &end);
+    if (word.empty() || *end != '\0' || !std::isfinite(r)) throw SessionError("\"" + word + "\" is not a finite number");
+    return r;
+}
+
+tag_t tag_of(const Replay& replay, const std::string& word) {
+    if (replay.has(word)) return static_cast<tag_t>(replay.lookup(word, replay.kind_of(word)));
+    return static_cast<tag_t>(integer_of(word, 0, UINT32_MAX));
+}
+
+void want_count(const Attribute& a, const Words& words, std::size_t low, std::size_t high) {
+    if (words.size() < low || words.size() > high)
+        throw SessionError(std::string("attribute \"") + a.name + "\" takes " + std::to_string(low) +
+                           (high > low ? " to " + std::to_string(high) : std::string()) + " values, got " +
+                           std::to_string(words.size()));
+}
+
+template <typename T>
+std::vector<T> elements(const Norvik::OM::VariableArray& array) {
+    const auto* at = static_cast<const T*>(array.elements);
+    return at ? std::vector<T>(at, at + array.length) : std::vector<T>{};
+}
+
+// The law the words describe: null for `none`.
+Norvik::MODL_law* law_of(const Attribute& a, const Words& words) {
+    if (words.size() == 1 && words[0] == "none") return nullptr;
+    want_count(a, words, 2, 3);
+    const int type = static_cast<int>(integer_of(words[0], 1, 8));
+    const double start = real_of(words[1]);
+    const double end = words.size() == 3 ? real_of(words[2]) : start;
+    const int code = type == 1 ? MODL_LAW_CONSTANT : MODL_LAW_LINEAR;
+    const int codes[2] = {code, code};
+    const double parameters[2] = {0.0, 1.0};
+    const double values[2] = {start, end};
+    Norvik::MODL_law* law = hx::law::make(2, codes, parameters, values, nullptr, type);
+    if (law == nullptr) throw SessionError("the host could not make the law");
+    return law;
+}
+
+void write(Replay& replay, P* parms, Norvik::FEATURE_RECORD* owner, const Attribute& a, const Words& words) {
+    auto refused = [&](int status) {
+        if (status != 0) throw SessionError(std::string("the host refused the value of \"") + a.name + "\": error " +
+                                            std::to_string(status));
+    };
+    switch (a.kind) {
+        case Kind::integer:
+            want_count(a, words, 1, 1);
+            return refused(OM_set_int(parms, *a.id, static_cast<int>(integer_of(words[0], INT32_MIN, INT32_MAX))));
+        case Kind::integers: {
+            std::vector<int> v;
+            for (const auto& w : words) v.push_back(static_cast<int>(integer_of(w, INT32_MIN, INT32_MAX)));
+            return refused(OM_set_ints(parms, *a.id, static_cast<int>(v.size()), v.data()));
+        }
+        case Kind::reals: {
+            std::vector<double> v;
+            for (const auto& w : words) v.push_back(real_of(w));
+            return refused(OM_set_reals(parms, *a.id, static_cast<int>(v.size()), v.data()));
+        }
+        case Kind::tag:
+            want_count(a, words, 1, 1);
+            return refused(OM_set_tag(parms, *a.id, tag_of(replay, words[0])));
+        case Kind::tags: {
+            std::vector<tag_t> v;
+            for (const auto& w : words) v.push_back(tag_of(replay, w));
+            return refused(OM_set_tags(parms, *a.id, static_cast<int>(v.size()), v.data()));
+        }
+        case Kind::version:
+            want_count(a, words, 1, 1);
+            Norvik::OM::OM__log(parms);
+            parms->version = static_cast<std::uint8_t>(integer_of(words[0], 0, 255));
+            return;
+        case Kind::expression: {
+            want_count(a, words, 1, 1);
+            Norvik::EXP_expression* exp =
+                words[0] == "none" ? nullptr : EXP_ask_object_of_exp(static_cast<tag_t>(replay.lookup(words[0], "tag")));
+            return refused(OM_set_pointer(parms, *a.id, exp));
+        }
+        case Kind::law: {
+            // The feature keeps the law, as one the host stored.
+            // A law the host refuses to store is given back.
+            Norvik::MODL_law* law = law_of(a, words);
+            int status = 0;
+            try {
+                if (law) status = OM_set_pointer(law, Norvik::MODL_law::featureAttId, owner);
+                if (status == 0) status = OM_set_pointer(parms, *a.id, law);
+            } catch (...) {
+                MODL_law_pm_free(law);
+                throw;
+            }
+            if (status != 0 && law) MODL_law_pm_free(law);
+            return refused(status);
+        }
+    }
+}
+
+std::string real_text(double r) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.10g", r);
+    return text;
+}
+
+// What the attribute holds, in the words of the line.
+Words read(const P* parms, const Attribute& a) {
+    Words out;
+    switch (a.kind) {
+        case Kind::integer: {
+            const int* fields[] = {&parms->creation_method, &parms->section_type, &parms->rho_defn_method,
+                                   &parms->side, &parms->flip_code};
+            const char* names[] = {"creation_method", "section_type", "rho_defn_method", "side", "flip_code"};
+            for (std::size_t i = 0; i < 5; ++i)
+                if (std::strcmp(names[i], a.name) == 0) out.push_back(std::to_string(*fields[i]));
+            return out;
+        }
+        case Kind::integers:
+            for (int v : elements<int>(parms->i_values)) out.push_back(std::to_string(v));
+            return out;
+        case Kind::reals:
+            for (double v : elements<double>(parms->r_values)) out.push_back(real_text(v));
+            return out;
+        case Kind::tag:
+            return {std::to_string(parms->smart_dir)};
+        case Kind::tags: {
+            const Norvik::OM::VariableArray* array = std::strcmp(a.name, "tangent_faces_1") == 0   ? &parms->tangent_faces_1
+                                                     : std::strcmp(a.name, "tangent_faces_2") == 0 ? &parms->tangent_faces_2
+                                                     : std::strcmp(a.name, "help_objects") == 0    ? &parms->help_objects
+                                                                                                   : &parms->tangent_collectors_1;
+            for (tag_t t : elements<tag_t>(*array)) out.push_back(std::to_string(t));
+            return out;
+        }
+        case Kind::version:
+            return {std::to_string(parms->version)};
+        case Kind::expression: {
+            const Norvik::EXP_expression* exp =
+                std::strcmp(a.name, "tol_exp") == 0 ? parms->tol_exp : parms->const_rho_exp;
+            if (exp == nullptr) return {"none"};
+            double value = 0;
+            EXP_ask_value_of_exp(EXP_ask_exp_of_object(exp), &value);
+            return {real_text(value)};
+        }
+        case Kind::law: {
+            const Norvik::MODL_law* law = std::strcmp(a.name, "rho_law_parm") == 0      ? parms->rho_law_parm
+                                          : std::strcmp(a.name, "radius_law_parm") == 0 ? parms->radius_law_parm
+                                                                                         : parms->angle_law_parm;
+            if (!hx::law::is_law(law) || law->n < 1) return {"none"};
+            return {std::to_string(law->law_type), real_text(law->values[0]), real_text(law->values[law->n - 1])};
+        }
+    }
+    return out;
+}
+
+// The expected words in the form `read` gives them.
+Words normalised(const Replay& replay, const Attribute& a, const Words& words) {
+    Words out;
+    switch (a.kind) {
+        case Kind::reals:
+            for (const auto& w : words) out.push_back(real_text(real_of(w)));
+            return out;
+        case Kind::tag:
+        case Kind::tags:
+            for (const auto& w : words) out.push_back(std::to_string(tag_of(replay, w)));
+            return out;
+        case Kind::expression:
+            if (words.size() == 1 && words[0] != "none") return {real_text(real_of(words[0]))};
+            return words;
+        case Kind::law:
+            if (words.size() == 1 && words[0] == "none") return words;
+            want_count(a, words, 2, 3);
+            return {std::to_string(integer_of(words[0], 1, 8)), real_text(real_of(words[1])),
+                    real_text(real_of(words.size() == 3 ? words[2] : words[1]))};
+        default:
+            for (const auto& w : words) out.push_back(std::to_string(integer_of(w, INT32_MIN, INT32_MAX)));
+            return out;
+    }
+}
+
+std::string joined(const Words& words) {
+    if (words.empty()) return "empty";
+    std::string text;
+    for (const auto& w : words) text += (text.empty() ? "" : " ") + w;
+    return text;
+}
+
+Words values_of(const Line& line) { return {line.words.begin() + 3, line.words.end()}; }
+
+const KeywordRegistrar feature_parms_kw{{
+    "feature-parms", "feature-parms FEATURE ATTR VALUE...", 2, 4096,
+    [](Replay& replay, const Line& line) {
+        P* parms = parms_named(replay, line.arg(0));
+        Norvik::FEATURE_RECORD* owner = hx::feature::record(static_cast<tag_t>(replay.lookup(line.arg(0), "feature")));
+        write(replay, parms, owner, attribute_named(line.arg(1)), values_of(line));
+    },
+}};
+
+const ExpectationRegistrar feature_attribute_kind{{
+    "feature-attribute", "feature-attribute FEATURE ATTR VALUE...", 2, 4096,
+    [](Replay& replay, const Line& line) -> std::string {
+        const Attribute& a = attribute_named(line.arg(1));
+        const Words found = read(parms_named(replay, line.arg(0)), a);
+        if (found == normalised(replay, a, values_of(line))) return "";
+        return line.arg(0) + "." + a.name + " is " + joined(found);
+    },
+    {"SECSRF_create_frec"},
+    [](const Line& line) { attribute_named(line.arg(1)); },
+}};
+
+}  // namespace
+}  // namespace hx::session

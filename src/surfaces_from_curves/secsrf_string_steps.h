@@ -1,0 +1,56 @@
+// The string, face-set and spine steps of the section surface's creation
+// methods: one step machine walks each method's table of steps, lets the
+// user go back one step at a time and ends with the method's parameter step.
+#pragma once
+
+#include <span>
+
+#include "surfaces_from_curves/secsrf_cycle.h"
+
+namespace brevel::secsrf {
+
+enum class StepKind {
+    string,           // SECSRF_get_profile into the slot
+    optional_string,  // SECSRF_get_opt_profile into the slot
+    slope_or_tangent, // method 7's start slope: optional when the start string lies on a face
+    face_set,         // SECSRF_get_face_wall into face set `slot` (0 or 1)
+    spine,
+    rho,              // the parameter steps
+    radius,
+    radius_angle,
+    linear_tangent,
+    circular_tangent,
+};
+
+struct Step {
+    StepKind kind;
+    const char* cue;
+    int slot;  // string slot, or face set
+};
+
+// The steps of a method 1..15 or 17..20 in order; empty for another number.
+std::span<const Step> steps_of(int method);
+
+// The step functions of the creation methods (each runs its method's steps
+// into the cycle and answers 0).
+int five_points(Cycle& cycle);
+int four_points_slope(Cycle& cycle);
+int three_points_two_slope(Cycle& cycle);
+int three_points_apex(Cycle& cycle);
+int two_points_apex_rho(Cycle& cycle);
+int two_points_two_slope_rho(Cycle& cycle);
+int two_points_slope_arc(Cycle& cycle);
+int three_points_arc(Cycle& cycle);
+int three_points_fillet(Cycle& cycle);
+int two_points_rho_fillet(Cycle& cycle);
+int two_points_two_slope_highlight(Cycle& cycle);
+int two_points_apex_highlight(Cycle& cycle);
+int two_points_highlight_fillet(Cycle& cycle);
+int two_points_radius(Cycle& cycle);
+int two_points_two_slope_cubic(Cycle& cycle);
+int point_radius_angle_arc(Cycle& cycle);
+int linear_tangent(Cycle& cycle);
+int circular_tangent(Cycle& cycle);
+int full_circle(Cycle& cycle);
+
+}  // namespace brevel::secsrf

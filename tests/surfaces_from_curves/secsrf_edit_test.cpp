@@ -1,0 +1,65 @@
+// The edit dispatch of section surfaces over every creation method and a
+// number on each side: the host command of methods 1 to 22, the classic
+// loop (not in the library yet: no method) for 23 to 25, nothing else. The
+// earlier release has no host commands and sends 1 to 25 to the loop.
+#include <gmock/gmock.h>
+
+#include <string>
+
+#include "hxcore/om_attribute.h"
+#include "hxfeature/fmi.h"
+#include "hxfeature/secsrf_parms.h"
+#include "standin/journal.h"
+#include "surfaces_from_curves/secsrf_edit.h"
+#include "surfaces_from_curves/secsrf_fixture.h"
+
+namespace {
+
+const char* const host_commands[] = {
+    nullptr,
+    "Norvik::ModlSurfaceUI::SectionSurfaceConicFp",    "Norvik::ModlSurfaceUI::SectionSurfaceConicFps",
+    "Norvik::ModlSurfaceUI::SectionSurfaceConicEss",   "Norvik::ModlSurfaceUI::SectionSurfaceConicEas",
+    "Norvik::ModlSurfaceUI::SectionSurfaceConicEar",   "Norvik::ModlSurfaceUI::SectionSurfaceConicEsr",
+    "Norvik::ModlSurfaceUI::SectionSurfaceCircleEsa",  "Norvik::ModlSurfaceUI::SectionSurfaceCircleTpa",
+    "Norvik::ModlSurfaceUI::SectionSurfaceConicFs",    "Norvik::ModlSurfaceUI::SectionSurfaceConicFr",
+    "Norvik::ModlSurfaceUI::SectionSurfaceConicEsh",   "Norvik::ModlSurfaceUI::SectionSurfaceConicEah",
+    "Norvik::ModlSurfaceUI::SectionSurfaceConicFh",    "Norvik::ModlSurfaceUI::SectionSurfaceCircleTpr",
+    "Norvik::ModlSurfaceUI::SectionSurfaceFilletEsc",  "Norvik::ModlSurfaceUI::SectionSurfaceFilletFb",
+    "Norvik::ModlSurfaceUI::SectionSurfaceCirclePraa", "Norvik::ModlSurfaceUI::SectionSurfaceLinearLt",
+    "Norvik::ModlSurfaceUI::SectionSurfaceCircleCt",   "Norvik::ModlSurfaceUI::SectionSurfaceCircleCir",
+    "Norvik::ModlSurfaceUI::SectionSurfaceFilletFb",   "Norvik::ModlSurfaceUI::SectionSurfaceFilletFb",
+};
+
+class SecsrfEditTest : public SecsrfTest {};
+
+TEST_F(SecsrfEditTest, EachCreationMethodGoesToItsEdit) {
+    SECSRF_init_ui_method();
+    const tag_t feature = hx::feature::create_feature(part, {Norvik::SECSRF_feature_parmsClassId, "Section", {}});
+    Norvik::FEATURE_RECORD* frec = hx::feature::record(feature);
+    auto* parms = hx::secsrf::parms_of(feature);
+    ASSERT_NE(parms, nullptr);
+    for (int method = 0; method <= 26; ++method) {
+        SCOPED_TRACE("method " + std::to_string(method));
+        journal().clear();
+        ASSERT_EQ(OM_set_int(parms, Norvik::SECSRF_feature_parms::creation_methodAttId, method), 0);
+        int response = 99;
+        const int status = FMI_invoke_do_edit_dialog(frec, &response);
+        const bool known = method >= 1 && method <= 25;
+#ifdef BREVEL_EARLIER_RELEASE
+        const char* command = nullptr;
+#else
+        const char* command = method >= 1 && method <= 22 ? host_commands[method] : nullptr;
+#endif
+        if (command) {
+            EXPECT_EQ(status, 0);
+            EXPECT_TRUE(journal().contains("UIFW_edit_command", std::string("\"") + command + "\""));
+            EXPECT_EQ(response, -2);  // an unscripted host command answers OK
+        } else {
+            EXPECT_EQ(status, known ? FMI_ERR_NO_METHOD : 0);
+            EXPECT_FALSE(journal().contains("UIFW_edit_command"));
+            EXPECT_EQ(response, 99);
+        }
+    }
+}
+
+}  // namespace
