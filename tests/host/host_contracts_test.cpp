@@ -249,7 +249,11 @@ TEST_F(HostContractsTest, ResetRunsOwnersBeforeTheAllocator) {
         EXPECT_NE(it, order.end()) << name;
         return it - order.begin();
     };
-    EXPECT_EQ(at("programs"), 0);
+    // The programmed answers (the programs and the programmable projectors)
+    // go before every owner of blocks and objects.
+    for (const char* answers : {"programs", "face projection"})
+        for (const char* owner : {"face_surfaces", "programmed_surfaces", "object manager"})
+            EXPECT_LT(at(answers), at(owner)) << answers << " before " << owner;
     for (const char* owner : {"face_surfaces", "programmed_surfaces", "object manager"})
         EXPECT_LT(at(owner), at("allocator")) << owner;
     for (const char* record : {"journal", "errors", "scripted user"}) EXPECT_GT(at(record), at("allocator")) << record;

@@ -114,7 +114,7 @@ TEST_F(ExpectTest, MalformedExpectationsAreRefusedBeforeAnythingRuns) {
         const char* message;
     } cases[] = {
         {"expect", "usage: expect KIND ARGUMENTS..."},
-        {"expect dialog-item Trim", "unknown expectation \"dialog-item\" (the kinds are listed in"},
+        {"expect dialog-layout Trim", "unknown expectation \"dialog-layout\" (the kinds are listed in"},
         {"expect call", "usage: expect call FUNCTION [\"ARGUMENT FRAGMENT\"]"},
         {"expect count mark.set", "usage: expect count NAME N"},
         {"expect count mark.set two", "\"two\" is not an integer"},
