@@ -20,6 +20,7 @@
 #include "hxmessages/messages.h"
 #include "hxundo/undo.h"
 #include "hxsteps/sc_collector.h"
+#include "hxsteps/ui_steps_lists.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -861,6 +862,18 @@ int UI_STEPS_ask_selected_array(UI_STEPS_data_p data, int step, tag_t** objects,
     if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
     const auto& sel = data->steps[static_cast<std::size_t>(step)].selected;
     *count = hx::copy_to_block(sel, objects);  // no memory: an empty list
+    return 0;
+}
+
+int UI_STEPS_ask_selection_list(UI_STEPS_data_p data, int step, SEL_list_p* list) {
+    hx::HostCall call(__func__, data, step, list);
+    if (list) *list = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    if (list == nullptr) return UI_STEPS_ERR_BAD_INPUT;
+    if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
+    const auto& sel = data->steps[static_cast<std::size_t>(step)].selected;
+    if (!sel.empty()) *list = hx::selection::make_list(sel);
     return 0;
 }
 

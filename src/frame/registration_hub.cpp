@@ -26,6 +26,7 @@
 #include "hxmodel/udobj.h"
 #include "hxsteps/feature_ui.h"
 #include "sheet_editing/sheet_edit_hooks.h"
+#include "sheet_editing/sph_corner_ui.h"
 
 namespace brevel::frame {
 namespace {
@@ -109,7 +110,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"ACUT_init_ui_method", nullptr, every_call},  // 72 form_features
     {"MIRROR_CRV_init_ui_method", &MIRROR_CRV_init_ui_method, every_call},  // 73 frame
     {"ABC_init_ui_method", &ABC_init_ui_method, every_call},  // 74 frame
-    {"UI_SPH_CORNER_init_method", nullptr, every_call},  // 75 sheet_editing
+    {"UI_SPH_CORNER_init_method", &UI_SPH_CORNER_init_method, every_call},  // 75 sheet_editing
     {"MEASURE_feature_init_ui_method", &MEASURE_feature_init_ui_method, every_call},  // 76 frame
     {"DAF_init_ui_method", &DAF_init_ui_method, every_call},  // 77 frame
     {"OFFSET_SHEET_init_ui_method", &OFFSET_SHEET_init_ui_method, every_call},  // 78 sheet_editing
