@@ -28,6 +28,7 @@ int SPH_CORNER_create_corner_from_qj_data(SPH_CORNER_qj_data_t* input, tag_t* bo
     const tag_t part = CONTEXT_ask_work_part();
     if (part == NULL_TAG) return 1;
     *body = ES_solid_ask_keldon_tag(hx::entity::create_body(part, true, 1));
+    input->orient_pending = 0;  // the walls are oriented now
     return 0;
 }
 

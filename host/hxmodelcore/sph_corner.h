@@ -31,7 +31,8 @@ struct SPH_CORNER_qj_data_t {
 // Computes a corner body from the input: 0 and the new kernel body, or an
 // error code (671060, 671061, 671615: reverse wall 1, 2, 3; 671612 to
 // 671614: wall 1 to 3 cannot be sewn; 671617 radius too large; 671618 radius
-// too small; others). Unprogrammed, a one-face sheet of the work part.
+// too small; others). Unprogrammed, a one-face sheet of the work part, with
+// the walls' orientation settled (orient pending cleared).
 int SPH_CORNER_create_corner_from_qj_data(SPH_CORNER_qj_data_t* input, tag_t* body);
 // Makes the feature in the work part: 0 and its tag, or an error code.
 int SPH_CORNER_create_feature(const QF_MODL_spherical_corner_s* record, tag_t* feature);

@@ -280,7 +280,8 @@ int init_items(UI_STEPS_data_p engine) {
     Data& d = *data_of(engine);
     MT_initialize_item(&items[kRadiusItem]);
     MT_initialize_item(&items[kRadiusItem + 1]);
-    mtVaAddItems(MT_TEXT_ITEM, &items[kRadiusItem], d.radius, static_cast<int>(sizeof d.radius), "Radius",
+    std::memcpy(d.radius_typed, d.radius, sizeof d.radius);
+    mtVaAddItems(MT_TEXT_ITEM, &items[kRadiusItem], d.radius_typed, static_cast<int>(sizeof d.radius_typed), "Radius",
                  MT_BUTTON_ITEM, &items[kRadiusItem + 1], "Reverse Face Normal", nullptr, 0);
     void* client = static_cast<void*>(engine);
     mtVaAddExtendedAttributes(-2, 1, &items[kRadiusItem], 5, MT_REASON_ACTIVATE, &radius_cb, client,

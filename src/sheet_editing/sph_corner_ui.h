@@ -25,6 +25,9 @@ struct UI_SPH_CORNER_data_t {
     int cone_label;
     char need_help_point;
     char orient_pending;
+    // The text the radius item shows and the user types into; it becomes
+    // `radius` only when it is a valid radius.
+    char radius_typed[1024];
 };
 
 // Host menu entry: makes a new corner.
