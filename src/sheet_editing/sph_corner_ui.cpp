@@ -420,11 +420,11 @@ int apply(UI_STEPS_data_p engine) {
         SC_rule_s* rules = nullptr;
         const int count = wall_rules(engine, wall, &rules);
         logical changed = false;
-        SC_collector_set_rules(record.collectors[wall], count, rules, &changed);
+        if (record.collectors[wall] != NULL_TAG) SC_collector_set_rules(record.collectors[wall], count, rules, &changed);
         SM_free(rules);
     }
     fill_walls(d, record);
-    POINT_set_coordinates(record.help_point, help);
+    if (record.help_point != NULL_TAG) POINT_set_coordinates(record.help_point, help);
     SPH_CORNER_edit_feature(d.feature, &record);
     UPDATE_log_object_to_update(d.feature->Tag());
     return 0;
