@@ -363,16 +363,20 @@ logical ready(UI_STEPS_data_p engine, int*, int*, const char**, int*) {
     return code == 0;
 }
 
-// The rules of a wall's selection, from the host allocator; the count.
-int wall_rules(UI_STEPS_data_p engine, int wall, SC_rule_s** rules) {
-    *rules = nullptr;
-    SEL_list_p list = nullptr;
+// The rules of a wall's selection, owned.
+struct WallRules {
+    SC_rule_s* rules = nullptr;
     int count = 0;
-    if (UI_STEPS_ask_selection_list(engine, wall, &list) == 0 && list != nullptr)
-        UI_SC_ask_rules_from_selection_list(list, &count, rules);
-    SEL_free_list(list);
-    return count;
-}
+    WallRules(UI_STEPS_data_p engine, int wall) {
+        SEL_list_p list = nullptr;
+        if (UI_STEPS_ask_selection_list(engine, wall, &list) != 0 || list == nullptr) return;
+        brevel::ScopeExit free_list([list] { SEL_free_list(list); });
+        if (UI_SC_ask_rules_from_selection_list(list, &count, &rules) != 0) count = 0;
+    }
+    ~WallRules() { SM_free(rules); }
+    WallRules(const WallRules&) = delete;
+    WallRules& operator=(const WallRules&) = delete;
+};
 
 void fill_walls(const Data& d, QF_MODL_spherical_corner_s& record) {
     record.distance_tolerance = d.distance_tolerance;
@@ -398,11 +402,9 @@ int apply(UI_STEPS_data_p engine) {
         QF_MODL_spherical_corner_s record{};
         const tag_t part = CONTEXT_ask_work_part();
         for (int wall = 0; wall < kWalls; ++wall) {
-            SC_rule_s* rules = nullptr;
-            const int count = wall_rules(engine, wall, &rules);
-            SC_collector* collector = SC_collectorFactory::from_rules(part, count, rules);
+            const WallRules rules(engine, wall);
+            SC_collector* collector = SC_collectorFactory::from_rules(part, rules.count, rules.rules);
             record.collectors[wall] = collector ? OM_ask_object_tag(collector) : NULL_TAG;
-            SM_free(rules);
         }
         fill_walls(d, record);
         record.help_point = ES_create_point_condemned(help);
@@ -417,11 +419,10 @@ int apply(UI_STEPS_data_p engine) {
     QF_MODL_spherical_corner_s record{};
     SPH_CORNER_ask_frec_data(d.feature, &record);
     for (int wall = 0; wall < kWalls; ++wall) {
-        SC_rule_s* rules = nullptr;
-        const int count = wall_rules(engine, wall, &rules);
+        const WallRules rules(engine, wall);
         logical changed = false;
-        if (record.collectors[wall] != NULL_TAG) SC_collector_set_rules(record.collectors[wall], count, rules, &changed);
-        SM_free(rules);
+        if (record.collectors[wall] != NULL_TAG)
+            SC_collector_set_rules(record.collectors[wall], rules.count, rules.rules, &changed);
     }
     fill_walls(d, record);
     if (record.help_point != NULL_TAG) POINT_set_coordinates(record.help_point, help);
@@ -560,9 +561,13 @@ int UI_SPH_CORNER__dialog(Norvik::FEATURE_RECORD* feature) {
         corner::show_normal(d, engine);
     }
     for (UI_SC_data_s& data : d.collector_data) data.filter_data = engine;
+    // A cancelled run, or one a host error ends, leaves no preview or cone.
+    brevel::ScopeExit clean_up([&d] {
+        corner::delete_cone(d);
+        corner::delete_preview(d);
+    });
     const int result = UI_STEPS_run_application(engine);
-    corner::delete_cone(d);
-    corner::delete_preview(d);
+    clean_up.end();
     pop_scope.end();
     return result;
 }
