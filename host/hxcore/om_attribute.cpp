@@ -244,7 +244,7 @@ int OM_set_array_length(OM_object_t* object, const OM_attribute_t& att, int leng
     const std::size_t size = hx::om::element_size(t.d->type);
     auto [elements, count] = elements_of(t);
     std::vector<unsigned char> grown(static_cast<std::size_t>(length) * size, 0);
-    if (elements) std::memcpy(grown.data(), elements, std::min(count, static_cast<std::size_t>(length)) * size);
+    if (elements && length > 0) std::memcpy(grown.data(), elements, std::min(count, static_cast<std::size_t>(length)) * size);
     return write(__func__, att, t, static_cast<std::size_t>(length), grown.data());
 }
 

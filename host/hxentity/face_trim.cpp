@@ -30,6 +30,7 @@ constexpr Box kFaceBox{0.0, 1.0, 0.0, 1.0};
 constexpr double kOnEdge = 1e-9;
 
 struct Trim {
+    Box box = kFaceBox;  // the (U,V) box, the outer loop
     tag_t outer_loop = NULL_TAG;
     std::vector<std::pair<tag_t, Box>> holes;  // loop tag and rectangle
 };
@@ -70,9 +71,15 @@ void point_of(const hx::entity::Entity& f, const double uv[2], double p[3]) {
     p[2] = f.point.z * kernel_scale();
 }
 
+Box box_of(const hx::entity::Entity& face) {
+    auto it = trims().find(face.tag);
+    return it == trims().end() ? kFaceBox : it->second.box;
+}
+
 int containment(const hx::entity::Entity& face, double u, double v) {
-    if (!kFaceBox.contains(u, v)) return JQ_CONTAINS_OUTSIDE;
-    if (kFaceBox.on_edge(u, v, kOnEdge)) return JQ_CONTAINS_BOUNDARY;
+    const Box box = box_of(face);
+    if (!box.contains(u, v)) return JQ_CONTAINS_OUTSIDE;
+    if (box.on_edge(u, v, kOnEdge)) return JQ_CONTAINS_BOUNDARY;
     auto it = trims().find(face.tag);
     if (it != trims().end())
         for (const auto& [loop, hole] : it->second.holes) {
@@ -85,8 +92,9 @@ int containment(const hx::entity::Entity& face, double u, double v) {
 // The nearest point of the trimmed face to (u, v): clamped into the box,
 // then, inside a hole, out to the hole's nearest side.
 void nearest_uv(const hx::entity::Entity& face, double uv[2]) {
-    uv[0] = std::clamp(uv[0], kFaceBox.u0, kFaceBox.u1);
-    uv[1] = std::clamp(uv[1], kFaceBox.v0, kFaceBox.v1);
+    const Box box = box_of(face);
+    uv[0] = std::clamp(uv[0], box.u0, box.u1);
+    uv[1] = std::clamp(uv[1], box.v0, box.v1);
     auto it = trims().find(face.tag);
     if (it == trims().end()) return;
     for (const auto& [loop, h] : it->second.holes) {
@@ -106,8 +114,10 @@ void nearest_uv(const hx::entity::Entity& face, double uv[2]) {
 int JQ_FACE_find_uvbox(tag_t face, double uvbox[4]) {
     hx::HostCall call(__func__, face, uvbox);
     if (call.programmed()) return call.result<int>();
-    if (kernel_face(face) == nullptr || uvbox == nullptr) return JQ_ERR_NOT_AN_ENTITY;
-    uvbox[0] = kFaceBox.u0, uvbox[1] = kFaceBox.u1, uvbox[2] = kFaceBox.v0, uvbox[3] = kFaceBox.v1;
+    const auto* f = kernel_face(face);
+    if (f == nullptr || uvbox == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    const Box box = box_of(*f);
+    uvbox[0] = box.u0, uvbox[1] = box.u1, uvbox[2] = box.v0, uvbox[3] = box.v1;
     return 0;
 }
 
@@ -216,9 +226,9 @@ int MODL_ask_face_parm(tag_t face, const double point[3], double uv[2], double p
 namespace hx::trim {
 bool add_hole(tag_t face, double u0, double u1, double v0, double v1) {
     const auto* f = host_face(face);
-    if (f == nullptr || !(u0 < u1) || !(v0 < v1) || u0 <= kFaceBox.u0 || u1 >= kFaceBox.u1 || v0 <= kFaceBox.v0 ||
-        v1 >= kFaceBox.v1)
-        return false;
+    if (f == nullptr) return false;
+    const Box box = box_of(*f);
+    if (!(u0 < u1) || !(v0 < v1) || u0 <= box.u0 || u1 >= box.u1 || v0 <= box.v0 || v1 >= box.v1) return false;
     Trim& t = trim_of(*f);
     for (const auto& [loop, h] : t.holes)
         if (u0 < h.u1 && h.u0 < u1 && v0 < h.v1 && h.v0 < v1) return false;  // overlapping holes
@@ -227,6 +237,41 @@ bool add_hole(tag_t face, double u0, double u1, double v0, double v1) {
         auto it = trims().find(face);
         if (it != trims().end() && !it->second.holes.empty()) it->second.holes.pop_back();
     });
+    return true;
+}
+
+bool set_box(tag_t face, double u0, double u1, double v0, double v1) {
+    const auto* f = host_face(face);
+    if (f == nullptr || !(u0 < u1) || !(v0 < v1)) return false;
+    trim_of(*f).box = Box{u0, u1, v0, v1};
+    return true;
+}
+
+bool edge_segment(tag_t edge, double start[3], double end[3]) {
+    const auto* e = hx::entity::find(edge);
+    if (e == nullptr || e->subtype != ENTITY_SUBTYPE_EDGE || e->faces.empty()) return false;
+    const auto* f = host_face(e->faces[0]);
+    if (f == nullptr) return false;
+    const auto at = std::find(f->edges.begin(), f->edges.end(), edge);
+    const int side = at == f->edges.end() ? 0 : static_cast<int>((at - f->edges.begin()) % 4);
+    const Box b = box_of(*f);
+    const double corners[4][2] = {{b.u0, b.v0}, {b.u1, b.v0}, {b.u1, b.v1}, {b.u0, b.v1}};
+    const double* from = corners[side];
+    const double* to = corners[(side + 1) % 4];
+    for (const auto& [uv, out] : {std::pair{from, start}, std::pair{to, end}}) {
+        out[0] = f->point.x + uv[0] - 0.5;
+        out[1] = f->point.y + uv[1] - 0.5;
+        out[2] = f->point.z;
+    }
+    return true;
+}
+
+bool face_point(tag_t face, double u, double v, double point[3]) {
+    const auto* f = host_face(face);
+    if (f == nullptr || std::fabs(f->normal.z) < 0.9 || !box_of(*f).contains(u, v)) return false;
+    point[0] = f->point.x + u - 0.5;
+    point[1] = f->point.y + v - 0.5;
+    point[2] = f->point.z;
     return true;
 }
 }  // namespace hx::trim

@@ -1,6 +1,7 @@
 // Trimmed faces and picks on them. A face's (U,V) box is [0, 1] x [0, 1]
-// around its midpoint (as its surface, kernel_interface.h); its outer loop is
-// that box, and rectangular inner loops (holes, hx::trim::add_hole) cut it.
+// (or the box hx::trim::set_box gave it) placed so that (0.5, 0.5) is its
+// midpoint (as its surface, kernel_interface.h); its outer loop is that box,
+// and rectangular inner loops (holes, hx::trim::add_hole) cut it.
 // Pick rays are kernel lines; a ray meets a face's plane at one point, which
 // containment then places inside, on the boundary of or outside the trim.
 // Points and lengths are in kernel units; the JQ_* calls take kernel tags.
@@ -57,4 +58,15 @@ namespace hx::trim {
 // Cuts a rectangular hole u0 < u < u1, v0 < v < v1 (inside the box) into the
 // host face (undoable). False for no face or a rectangle outside its box.
 bool add_hole(tag_t face, double u0, double u1, double v0, double v1);
+// Gives the face another (U,V) box: a test's fixture, not undoable. False
+// for no face or an empty box.
+bool set_box(tag_t face, double u0, double u1, double v0, double v1);
+// The geometry of an edge (model units): a side of the box of its first
+// face, by the edge's place k in that face's edges: side k mod 4 of the
+// box's corners (u0,v0) (u1,v0) (u1,v1) (u0,v1) in turn. False for no edge.
+bool edge_segment(tag_t edge, double start[3], double end[3]);
+// The model point of a face lying across Z (normal +Z or -Z) at (u, v) of
+// its box, as picks and containment place it. False for another face or a
+// (u, v) outside the box.
+bool face_point(tag_t face, double u, double v, double point[3]);
 }  // namespace hx::trim

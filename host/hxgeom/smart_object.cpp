@@ -8,6 +8,7 @@
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxentity/face_trim.h"
 #include "hxeval/bspline_eval.h"
 #include "hxmath/geom_vec.h"
 #include "hxmodel/bs_face_edit.h"
@@ -95,8 +96,12 @@ int scalar_of(tag_t tag, double* value) {
 // A face at unit parameters (u, v): its B-surface where it has one, else
 // the unit square around the midpoint of the planar face.
 int face_point(tag_t face, double u, double v, double point[3]) {
+    BSURF_DATA* s = hx::geom::face_surface(face);
+    // A plane across Z: (U,V) as picks on the trimmed face give it.
+    if (s == nullptr && std::fabs(hx::entity::find(face)->normal.z) >= 0.9)
+        return hx::trim::face_point(face, u, v, point) ? 0 : SO_ERR_OFF_RANGE;
     if (u < 0 || u > 1 || v < 0 || v > 1) return SO_ERR_OFF_RANGE;
-    if (BSURF_DATA* s = hx::geom::face_surface(face)) {
+    if (s != nullptr) {
         double box[4];
         hx::geom::surface_box(s, box);
         double out[18] = {};

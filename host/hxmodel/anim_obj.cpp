@@ -173,6 +173,28 @@ int ANIM_OBJ_unblank(tag_t object) {
     return set_blank(object, false);
 }
 
+int ANIM_OBJ_set_display(tag_t object, int color, logical shaded, logical face_analysis, int normal_sense,
+                         int display_mode) {
+    hx::HostCall call(__func__, object, color, shaded, face_analysis, normal_sense, display_mode);
+    if (call.programmed()) return call.result<int>();
+    hx::anim::Object* o = find_object(object);
+    if (o == nullptr) return ANIM_OBJ_ERR_NOT_OBJECT;
+    if (color < 0 || (normal_sense != 1 && normal_sense != -1)) return ANIM_OBJ_ERR_BAD_INPUT;
+    o->color = color;
+    o->shaded = shaded;
+    o->face_analysis = face_analysis;
+    o->normal_sense = normal_sense;
+    o->display_mode = display_mode;
+    return 0;
+}
+
+logical ANIM_OBJ_ask_face_analysis(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<logical>();
+    const hx::anim::Object* o = find_object(object);
+    return o != nullptr && o->face_analysis;
+}
+
 int ANIM_OBJ_set_resolution(int resolution) {
     hx::HostCall call(__func__, resolution);
     if (call.programmed()) return call.result<int>();

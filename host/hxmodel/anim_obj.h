@@ -36,6 +36,14 @@ int ANIM_OBJ_update_geometry(tag_t object, const BCURVE_DATA* curve, const SURF*
 int ANIM_OBJ_update_tri_mesh(tag_t object, tag_t face);
 int ANIM_OBJ_blank(tag_t object);
 int ANIM_OBJ_unblank(tag_t object);
+// Display settings of an object: colour, shaded display, face-analysis
+// display, normal sense (1 along the surface normal, -1 against it) and
+// display mode. 0, ANIM_OBJ_ERR_NOT_OBJECT, or ANIM_OBJ_ERR_BAD_INPUT for a
+// colour below 0 or a sense other than 1 and -1 (settings unchanged).
+int ANIM_OBJ_set_display(tag_t object, int color, logical shaded, logical face_analysis, int normal_sense,
+                         int display_mode);
+// The object's face-analysis display; false for no object.
+logical ANIM_OBJ_ask_face_analysis(tag_t object);
 // The preview resolution of every animation object (1 coarse to 6 fine;
 // 3 at start). 0 or ANIM_OBJ_ERR_BAD_INPUT.
 int ANIM_OBJ_set_resolution(int resolution);
@@ -98,6 +106,11 @@ struct Object {
     tag_t display_object = NULL_TAG;
     bool blanked = false;
     tag_t mesh_face = NULL_TAG;  // shows this face's facets when set
+    int color = -1;              // -1: never set
+    bool shaded = false;
+    bool face_analysis = false;
+    int normal_sense = 1;
+    int display_mode = 0;
     std::optional<Surface> surface;
     std::optional<Curve> curve;
 };

@@ -78,6 +78,16 @@ TEST_F(PreviewTest, AnimationObjectKeepsWhatItShowsUntilDeleted) {
     EXPECT_EQ(ANIM_OBJ_unblank(anim), 0);
     EXPECT_FALSE(hx::anim::find(anim)->blanked);
 
+    EXPECT_EQ(ANIM_OBJ_set_display(anim, 42, true, true, -1, 2), 0);
+    EXPECT_EQ(hx::anim::find(anim)->color, 42);
+    EXPECT_TRUE(ANIM_OBJ_ask_face_analysis(anim));
+    // A sense other than +1 or -1, or no colour, changes nothing.
+    EXPECT_EQ(ANIM_OBJ_set_display(anim, 3, false, false, 0, 2), ANIM_OBJ_ERR_BAD_INPUT);
+    EXPECT_EQ(ANIM_OBJ_set_display(anim, -1, false, false, 1, 2), ANIM_OBJ_ERR_BAD_INPUT);
+    EXPECT_EQ(hx::anim::find(anim)->normal_sense, -1);
+    EXPECT_TRUE(ANIM_OBJ_ask_face_analysis(anim));
+    EXPECT_EQ(ANIM_OBJ_set_display(0x7FFFFF01u, 3, false, false, 1, 2), ANIM_OBJ_ERR_NOT_OBJECT);
+
     EXPECT_EQ(ANIM_OBJ_set_resolution(5), 0);
     EXPECT_EQ(hx::anim::resolution(), 5);
     EXPECT_EQ(ANIM_OBJ_set_resolution(7), ANIM_OBJ_ERR_BAD_INPUT);

@@ -1,0 +1,5 @@
+#include "hxdisplay/cg.h"
+
+#include "standin/host_call.h"
+
+void cg009() { hx::recorded<void>(__func__); }

@@ -1,0 +1,83 @@
+// Line curves, their evaluators and closest points between them and edges.
+#include "hxentity/edge_closest.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "hxentity/face_trim.h"
+#include "hxentity/kernel_geometry.h"
+#include "standin/host_call.h"
+
+namespace {
+
+struct LineEvaluator {
+    double start[3];
+    double end[3];
+};
+
+double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Closest points of segments p0-p1 and q0-q1: parameters s, t in [0, 1].
+void closest_between(const double p0[3], const double p1[3], const double q0[3], const double q1[3], double* s,
+                     double* t) {
+    double d1[3], d2[3], r[3];
+    for (int k = 0; k < 3; ++k) d1[k] = p1[k] - p0[k], d2[k] = q1[k] - q0[k], r[k] = p0[k] - q0[k];
+    const double a = dot(d1, d1), e = dot(d2, d2), f = dot(d2, r), c = dot(d1, r), b = dot(d1, d2);
+    const double denominator = a * e - b * b;
+    *s = denominator > 1e-20 ? std::clamp((b * f - c * e) / denominator, 0.0, 1.0) : 0.0;
+    *t = e > 1e-20 ? (b * *s + f) / e : 0.0;
+    if (*t < 0 || *t > 1) {
+        *t = std::clamp(*t, 0.0, 1.0);
+        *s = a > 1e-20 ? std::clamp((b * *t - c) / a, 0.0, 1.0) : 0.0;
+    }
+}
+
+}  // namespace
+
+int kfp_c03(const double start[3], const double direction[3], double length, tag_t* line) {
+    hx::HostCall call(__func__, start, direction, length, line);
+    if (call.programmed()) return call.result<int>();
+    if (start == nullptr || direction == nullptr || line == nullptr) return KFP_ERR_BAD_CURVE;
+    *line = NULL_TAG;
+    const double norm = std::sqrt(dot(direction, direction));
+    if (!(norm > 1e-12) || !(length > 0)) return KFP_ERR_BAD_CURVE;
+    double d[3];
+    for (int k = 0; k < 3; ++k) d[k] = direction[k] / norm * length;
+    // The kernel line's parameter runs 0 to 1 over the curve.
+    *line = hx::kernel::create_line(start, d);
+    return 0;
+}
+
+void* kcrvev(tag_t line) {
+    hx::HostCall call(__func__, line);
+    double p[3], d[3];
+    if (!hx::kernel::line_geometry(line, p, d)) return nullptr;
+    auto* ev = new LineEvaluator{};
+    for (int k = 0; k < 3; ++k) ev->start[k] = p[k], ev->end[k] = p[k] + d[k];
+    return ev;
+}
+
+void kcrvev_free(void* evaluator) {
+    hx::HostCall call(__func__, evaluator);
+    delete static_cast<LineEvaluator*>(evaluator);
+}
+
+int qxclso(void* evaluator, tag_t edge, double point[3], double* distance) {
+    hx::HostCall call(__func__, evaluator, edge, point, distance);
+    if (call.programmed()) return call.result<int>();
+    const auto* ev = static_cast<const LineEvaluator*>(evaluator);
+    if (ev == nullptr || point == nullptr || distance == nullptr) return KFP_ERR_BAD_CURVE;
+    double q0[3], q1[3];
+    if (!hx::trim::edge_segment(edge, q0, q1)) return QXCLSO_ERR_NO_EDGE;
+    double s = 0, t = 0;
+    closest_between(ev->start, ev->end, q0, q1, &s, &t);
+    double on_line[3];
+    for (int k = 0; k < 3; ++k) {
+        on_line[k] = ev->start[k] + s * (ev->end[k] - ev->start[k]);
+        point[k] = q0[k] + t * (q1[k] - q0[k]);
+    }
+    *distance = std::sqrt((on_line[0] - point[0]) * (on_line[0] - point[0]) +
+                          (on_line[1] - point[1]) * (on_line[1] - point[1]) +
+                          (on_line[2] - point[2]) * (on_line[2] - point[2]));
+    return 0;
+}

@@ -1,0 +1,5 @@
+#include "hxmodelcore/ssao.h"
+
+#include "standin/host_call.h"
+
+void ssao_ui_int_set_minrad_flag(int flag) { hx::recorded<void>(__func__, flag); }

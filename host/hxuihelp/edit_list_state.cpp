@@ -1,0 +1,54 @@
+#include "hxuihelp/edit_list_state.h"
+
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+
+struct EditListStates {
+    bool edit = false;
+    bool extra = false;
+    bool extra_flag = false;
+};
+
+EditListStates& state() {
+    static EditListStates s;
+    return s;
+}
+
+const hx::StateRegistrar reset_state{"edit list states", [] { state() = EditListStates{}; }};
+
+}  // namespace
+
+void set_edit_list_state(logical in_use) {
+    hx::HostCall call(__func__, in_use);
+    state().edit = in_use;
+}
+
+void set_extra_edit_list_state(logical in_use) {
+    hx::HostCall call(__func__, in_use);
+    state().extra = in_use;
+}
+
+void set_extra_edit_list_flag(logical on) {
+    hx::HostCall call(__func__, on);
+    state().extra_flag = on;
+}
+
+logical ask_edit_list_state() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<logical>();
+    return state().edit;
+}
+
+logical ask_extra_edit_list_state() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<logical>();
+    return state().extra;
+}
+
+logical ask_extra_edit_list_flag() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<logical>();
+    return state().extra_flag;
+}

@@ -1,0 +1,236 @@
+// Curve on surface: the working state of the dialog that draws and edits
+// spline curves lying on one face, each defined by points in the face's
+// (U,V) parameters. The lists of points and curves built so far live in
+// object-manager objects (cos_classes.h) so that the host's undo restores
+// them with the model; the plain state record below is passed to every
+// callback of the dialog.
+#pragma once
+
+#include <cstdint>
+
+#include "curves/cos_classes.h"
+#include "hxcore/types.h"
+#include "hxdialog/sel.h"
+#include "hxdialog/uipos.h"
+#include "hxsteps/curve_ui.h"
+
+struct DLG_cb_data_s;
+namespace Norvik {
+class FEATURE_RECORD;
+}
+
+// Which list of the working lists; also the kind of entry made for it.
+enum COS_list_type_e : int {
+    COS_LIST_REGION_PT = 0,  // points of the curve being drawn
+    COS_LIST_HILITED = 1,
+    COS_LIST_SPLINE = 2,      // the curves
+    COS_LIST_VISIBLE = 3,     // the curves' end points, two per curve
+    COS_LIST_FEATURE_RP = 4,  // every defining point of every curve
+};
+
+// The attribute a search compares.
+enum COS_list_attr_type_e : int {
+    COS_ATTR_OBJECT = 0,
+    COS_ATTR_SMART_PT_TAG,
+    COS_ATTR_HANDLE_TAG,
+    COS_ATTR_COS_TAG,
+    COS_ATTR_DISP_POINT_TAG,
+    COS_ATTR_START_TAG,
+    COS_ATTR_END_TAG,
+    COS_ATTR_REGION_PT_TYPE,
+    COS_ATTR_START_PT,
+    COS_ATTR_END_PT,
+    COS_ATTR_SEGMENT,
+    COS_ATTR_DEGREE,
+    COS_ATTR_PERIODICITY,
+    COS_ATTR_LOCKED,
+    COS_ATTR_SELECTED,
+};
+
+enum COS_uv_edit_type_e : int { COS_SWITCH_UV = 0, COS_REVERSE_U = 1, COS_REVERSE_V = 2 };
+
+enum COS_mode_e : int { COS_MODE_SELECT_SURFACE = 0, COS_MODE_CREATE_CURVE = 1, COS_MODE_EDIT_POINTS = 2 };
+
+// How a defining point was found.
+inline constexpr int COS_PT_EDGE = -101;      // the pick missed the face: nearest edge point
+inline constexpr int COS_PT_EXISTING = -102;  // an existing point object
+inline constexpr int COS_PT_CLOSURE = 14611;  // the closing copy of a curve's first point
+
+// The dialog's remembered item values: one record for as long as the
+// library is loaded, shared by every run of the dialog.
+struct COS_settings_s {
+    int mode_page = 0;
+    int smooth = -1;  // -1: never initialised
+    int smooth_sensitivity = 0;
+    int single_segments = 0;
+    int single_segments_sensitivity = 0;
+    int closed_curve = 0;
+    int closed_curve_sensitivity = 0;
+    int insert_point = 0;
+    int insert_point_sensitivity = 0;
+    int lock = 0;
+    int micro_position = 0;  // 0 to 3
+    double distance_tolerance = -1.0;
+    int fit_method = -1;
+    int max_degree = 7;
+    int max_segments = 1;
+    int reverse_uv = 0;
+    int options_hidden = 1;
+    // The advanced fit's settings last loaded from a feature.
+    int loaded_max_degree = 0;
+    int loaded_max_segments = 0;
+};
+COS_settings_s& COS_settings();
+
+// The kernel's point-in-face query: the face's loops.
+struct COS_containment_s {
+    int n_loops = 0;
+    tag_t* loops = nullptr;  // kernel block
+    int n_vectors = 1;       // one vector per query
+};
+
+struct COS_dlg_data_s {
+    COS_settings_s* settings = nullptr;
+    int mode = COS_MODE_SELECT_SURFACE;
+    int fit_method = 0;   // 0 cubic, 1 quintic, 2 advanced
+    int smooth_mode = 1;  // 1 multi-point curves, 0 single segments
+    std::uint8_t nav_sensitivity[4] = {};
+    std::uint8_t mode_sensitivity[3] = {};
+    double distance_tolerance = 0.001;
+    QJUI_selection_s* selection = nullptr;
+    void* face_evaluator = nullptr;
+    tag_t face = NULL_TAG;
+    tag_t kernel_face = NULL_TAG;
+    tag_t kernel_surface = NULL_TAG;
+    int orientation = 1;  // the face runs with its surface
+    tag_t kernel_body = NULL_TAG;
+    tag_t body_entity = NULL_TAG;
+    double last_uv[2] = {};
+    double* uv_box = nullptr;  // umin, vmin, umax, vmax (host block)
+    logical face_is_box = false;
+    COS_containment_s* containment = nullptr;  // host block
+    int points_placed = 0;
+    Norvik::COS_undo_data* lists = nullptr;
+    int start_condition = 0;
+    int end_condition = 0;
+    tag_t start_curve = NULL_TAG;
+    tag_t end_curve = NULL_TAG;
+    DLG_cb_data_s* dialog = nullptr;
+    void* motion_callback = nullptr;
+    int display_device = 0;
+    tag_t preview_curve = NULL_TAG;
+    void* preview_analysis = nullptr;
+    int add_mark = 0;
+    tag_t picked_point = NULL_TAG;
+    tag_t last_curve = NULL_TAG;
+    tag_t drag_handle = NULL_TAG;
+    int editing = 0;
+    Norvik::FEATURE_RECORD* feature = nullptr;
+    tag_t display_owner = NULL_TAG;
+    int n_changed_curves = 0;
+    tag_t* changed_curves = nullptr;  // host block, one per curve
+    double micro_step = 0.1;
+    tag_t previous_face = NULL_TAG;
+    int n_curve_displays = 0;
+    CURVE_UI_display_data_s** curve_displays = nullptr;
+    int curve_display_flags = 0;
+    int edit_mark = 0;
+};
+
+// Working lists (cos_ui_lists.cpp).
+void COS_init_feature(COS_dlg_data_s* dlg);
+void COS_close_feature(COS_dlg_data_s* dlg);
+// The list of a kind; null for an unknown kind.
+Norvik::OM::VariableArray* COS_list_of(COS_dlg_data_s* dlg, int list_type);
+int COS_list_length(COS_dlg_data_s* dlg, int list_type);
+// Entry `index` of a list; null outside it.
+Norvik::COS_list* COS_list_entry(COS_dlg_data_s* dlg, int list_type, int index);
+void COS_close_list(Norvik::COS_undo_data* lists, const Norvik::OM::AttributeId& attribute);
+void COS_edit_lists(COS_dlg_data_s* dlg, const Norvik::OM::AttributeId& attribute, Norvik::COS_list* entry, int index,
+                    logical insert);
+// Appends an entry to the list of its kind.
+void COS_append(COS_dlg_data_s* dlg, int list_type, Norvik::COS_list* entry);
+// Deletes entry `index` of a list (nothing outside it).
+void COS_remove(COS_dlg_data_s* dlg, int list_type, int index);
+int COS_search_undo_data(COS_dlg_data_s* dlg, int list_type, int attribute_type, std::int64_t value,
+                         Norvik::COS_list** entry);
+tag_t COS_ask_handle_tag(COS_dlg_data_s* dlg, tag_t point);
+const Norvik::OM::AttributeId& COS_list_attribute(int list_type);
+
+// Display objects of a defining point (cos_ui_add_points.cpp).
+void COS_create_point_display(COS_dlg_data_s* dlg, Norvik::COS_list* entry, logical handle_shown);
+void COS_move_point_display(Norvik::COS_list* entry);
+// Unhighlights and deletes the point's handle and marker.
+void COS_delete_point_display(const Norvik::COS_list* entry);
+void COS_show_display_object(tag_t object, logical show);
+void COS_highlight_marker(Norvik::COS_list* entry, logical on);
+
+// Defining points and curves (cos_ui_add_points.cpp, cos_ui_create.cpp).
+void COS_transform_position(double point[3], logical forward);
+int COS_get_view_pos(UIPOS_position_s* pick, double view_point[3], double view_matrix[9]);
+logical COS_uvbox(const COS_dlg_data_s* dlg, const double uv[2]);
+logical COS_is_pt_on_face(const COS_dlg_data_s* dlg, const double uv[2]);
+// What a pick found on the face: COS_get_rp_data fills an entry with it.
+struct COS_rp_data_s {
+    double position[3] = {};
+    double uv[2] = {};
+    int region_pt_type = 0;
+    tag_t smart_pt_tag = NULL_TAG;  // a snapped point object
+    tag_t handle_tag = NULL_TAG;
+};
+logical COS_find_rp(COS_dlg_data_s* dlg, const double point[3], const double direction[3], COS_rp_data_s* found);
+logical COS_get_rp_data(COS_dlg_data_s* dlg, const double point[3], const double direction[3], int count,
+                        Norvik::COS_list* entry);
+// A pick in Create Curve at `pick` (a selection's pick position).
+int COS_add_points(COS_dlg_data_s* dlg, const UIPOS_position_s& pick);
+void COS_add_point_for_closure(COS_dlg_data_s* dlg);
+logical COS_can_create_closed_curve(const COS_dlg_data_s* dlg, const double uv[2]);
+tag_t COS__create(COS_dlg_data_s* dlg, logical finish);
+void COS_reset_rp_list(COS_dlg_data_s* dlg);
+void COS_ask_curve_ends(tag_t curve, int* periodic, int codes[2], tag_t curves[2]);
+void COS_set_curve_constraints(tag_t curve, int periodic, tag_t point, int index, const int codes[2],
+                               const tag_t curves[2], int which, logical evaluate);
+logical COS_release_attached_curves(COS_dlg_data_s* dlg, tag_t curve, tag_t only, logical apply);
+void COS_update_curve_ends(COS_dlg_data_s* dlg, Norvik::COS_list* curve_entry, int* curve_count, int* curve_index,
+                           logical* removed);
+logical COS_pt_is_shared_end(COS_dlg_data_s* dlg, tag_t point);
+// A new point object on the state's face at `uv`.
+tag_t COS_new_point_on_face(const COS_dlg_data_s* dlg, const double uv[2]);
+// The curve's analysis record read, the curve evaluated, shown and its record written back.
+void COS_evaluate_curve(tag_t curve);
+// Gesture of Select Surface and Create Curve; reason as the host's gesture codes.
+int COS_gesture_create(COS_dlg_data_s* dlg, int reason, const UIPOS_position_s* pick, tag_t object);
+
+// Face, reparenting and orientation (cos_ui_sel_face.cpp).
+int COS_init_face(COS_dlg_data_s* dlg, tag_t face);
+int COS_sel_face(COS_dlg_data_s* dlg, tag_t picked_face);
+void COS_move_pt_to_face(COS_dlg_data_s* dlg, Norvik::COS_list* point);
+int COS_reparent_curves(COS_dlg_data_s* dlg);
+void COS_edit_curve_orientation(COS_dlg_data_s* dlg, int edit_type);
+void COS_update_disp_obj_position(COS_dlg_data_s* dlg);
+
+// What the graphics window lets the user pick in the dialog's mode, and
+// its gesture callbacks (cos_ui_selection.cpp).
+void COS_dlg_config_selection(COS_dlg_data_s* dlg);
+
+// Edit Points (cos_ui_animate.cpp).
+void COS_display_handles(COS_dlg_data_s* dlg, logical show);
+void COS_display_point_objs(COS_dlg_data_s* dlg, logical show);
+void COS_dlg_visible_objects(COS_dlg_data_s* dlg, logical show);
+void COS_deselect_unlock_handles(COS_dlg_data_s* dlg);
+void COS_select_point(COS_dlg_data_s* dlg, tag_t handle, const double screen[3], logical select);
+void COS_select_curve(COS_dlg_data_s* dlg, tag_t curve, logical select);
+void COS_add_to_edit(COS_dlg_data_s* dlg);
+void COS_edit_to_add(COS_dlg_data_s* dlg);
+void COS_init_drag(COS_dlg_data_s* dlg);
+void COS_end_drag(COS_dlg_data_s* dlg);
+void COS_ask_curves_to_animate(COS_dlg_data_s* dlg, tag_t handle);
+void COS_edit_animate(COS_dlg_data_s* dlg);
+void COS_set_drag_pt(COS_dlg_data_s* dlg, const double uv[2], int index);
+// Drag of a handle: start (gesture modifier), a motion to the cursor, a
+// snap offered by point inference, the stop.
+void COS_drag_start(COS_dlg_data_s* dlg, tag_t handle, int modifier);
+void COS_drag_motion(COS_dlg_data_s* dlg, const UIPOS_position_s& cursor);
+logical COS_snap_candidate(COS_dlg_data_s* dlg, tag_t curve, int snap_type);
+void COS_snap_event(COS_dlg_data_s* dlg, tag_t curve, int snap_type);
+void COS_drag_stop(COS_dlg_data_s* dlg);

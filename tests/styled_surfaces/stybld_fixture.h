@@ -1,0 +1,37 @@
+// A styled blend session record over a small part: wall 1 is the first two
+// faces of a four-face sheet, wall 2 its fourth face.
+#pragma once
+
+#include <cstring>
+#include <vector>
+
+#include "hxentity/entity.h"
+#include "hxmodelgeom/stybld.h"
+#include "styled_surfaces/stybld_ui.h"
+#include "support/host_fixture.h"
+#include "support/model_builder.h"
+
+class StybldFixture : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        sheet_ = part_.sheet(4);
+        faces_ = hx::entity::find(sheet_)->faces;
+        wall1_[0] = faces_[0], wall1_[1] = faces_[1];
+        wall2_[0] = faces_[3];
+        std::memset(&data_, 0, sizeof data_);
+    }
+
+    // The walls as the test's own lists (the session never frees them).
+    void set_walls(STYBLD_data_s& data) {
+        data.wall1_faces = wall1_, data.num_wall1_faces = 2;
+        data.wall2_faces = wall2_, data.num_wall2_faces = 1;
+    }
+
+    FixturePart part_{"plate"};
+    tag_t sheet_ = NULL_TAG;
+    std::vector<tag_t> faces_;
+    tag_t wall1_[2] = {};
+    tag_t wall2_[1] = {};
+    STYBLD_data_s data_;
+};
