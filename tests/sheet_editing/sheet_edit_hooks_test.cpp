@@ -37,10 +37,12 @@ struct HookCase {
 const HookCase hook_cases[] = {
     {THICKEN_SHEET_init_ui_method, &THICKEN_SHEET_feature_parmsClassId, "Norvik::ModlFeatureUI::Thicken", nullptr,
      nullptr, -2, -3, false},
+#ifndef BREVEL_EARLIER_RELEASE
     {PATCH_init_ui_method, &PATCH_PARMSClassId, "Norvik::ModlFeatureUI::Patch", nullptr, nullptr, -2, -3, false},
     {SEED_SURF_ui_init_method, &EXTRACT_region_parmsClassId, "Norvik::ModlFeatureUI::ExtractFace", nullptr, nullptr,
      -2, -3, false},
     {SEW_init_ui_method, &SEW_PARMSClassId, "Norvik::ModlFeatureUI::Sew", nullptr, nullptr, -2, -3, false},
+#endif
     {RSO_UI_init_method, &RSO_PARMSClassId, "UICOMP_rough_offset", nullptr, nullptr, -2, -3, false},
     {RESIZEF_ui_init_methods, &RESIZEF_PARMSClassId, "UICOMP_resizef", "RESIZEF_is_new_resizef_feature",
      "Norvik::ModlDirectUI::ResizeFace", -2, -3, true},
@@ -128,7 +130,9 @@ TEST_F(SheetEditHooksTest, NamedHooksRunTheirRows) {
         ParmsClassId* parms_class;
         const char* command;
     } cases[] = {
+#ifndef BREVEL_EARLIER_RELEASE
         {SEED_SURF_edit_ui, &EXTRACT_region_parmsClassId, "Norvik::ModlFeatureUI::ExtractFace"},
+#endif
         {RESIZEF_ui_edit, &RESIZEF_PARMSClassId, "UICOMP_resizef"},
         {OFST_ui_edit, &DFO_OFFSET_PARMSClassId, "UICOMP_offset_region"},
         {MOVEF_ui_edit_wrap, &MOVEF_PARMSClassId, "UICOMP_movef"},
@@ -145,6 +149,24 @@ TEST_F(SheetEditHooksTest, NamedHooksRunTheirRows) {
         EXPECT_TRUE(journal().contains_fields("command.edit", {c.command})) << c.command;
     }
 }
+
+#ifdef BREVEL_EARLIER_RELEASE
+// The earlier release opens the library's own patch, sew and extract dialogs:
+// until they are built, no method serves those edits.
+TEST_F(SheetEditHooksTest, EarlierReleaseOwnDialogsAnswerNoMethodUntilBuilt) {
+    FixturePart part("own dialogs");
+    PATCH_init_ui_method();
+    SEW_init_ui_method();
+    SEED_SURF_ui_init_method();
+    EXPECT_TRUE(FMA_can_be_edited(EXTRACT_region_parmsClassId));
+    for (ParmsClassId* cls : {&PATCH_PARMSClassId, &SEW_PARMSClassId, &EXTRACT_region_parmsClassId}) {
+        int out = kUntouched;
+        EXPECT_EQ(FMI_invoke_do_edit_dialog(hx::feature::record(part.feature(*cls, "F")), &out), FMI_ERR_NO_METHOD);
+        EXPECT_EQ(out, kUntouched);
+        EXPECT_FALSE(journal().contains("UIFW_edit_command"));
+    }
+}
+#endif
 
 TEST_F(SheetEditHooksTest, OffsetFaceAndPatchRegisterOnlyOnce) {
     for (void (*registrar)() : {OFFSET_init_ui_method, PATCH_init_ui_method}) {
