@@ -17,6 +17,13 @@ if(BREVEL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(BREVEL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "BREVEL_FUZZ needs clang (CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(BREVEL_EARLIER_RELEASE)
   add_compile_definitions(BREVEL_EARLIER_RELEASE=1)
 endif()

@@ -17,6 +17,7 @@
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
+#include "standin/gives_back.h"
 
 namespace hx::om {
 namespace {
@@ -382,6 +383,7 @@ void register_base_classes() {
 }
 }  // namespace hx::om
 
+const hx::GivesBack delete_object_gives_back{"OM_delete_object"};
 int OM_delete_object(Norvik::OM::Object* object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<int>();

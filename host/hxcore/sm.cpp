@@ -53,9 +53,13 @@ struct Heap {
     void release_oldest_freed();
 };
 
+// Never destroyed: services whose own state outlives a replay (an undo
+// change holding a host block) give their blocks back while the process
+// exits, after every static of this file would be gone. The blocks stay
+// reachable from here, so the runtime's leak check does not report them.
 Heap& heap() {
-    static Heap h;
-    return h;
+    static Heap* h = new Heap;
+    return *h;
 }
 
 // A freed block is held back for a while, filled with a pattern and (under

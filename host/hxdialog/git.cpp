@@ -1,5 +1,6 @@
 // Gesture contexts and the delivery of the scripted user's gestures.
 #include "hxdialog/git.h"
+#include "hxdialog/git_snap.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +28,9 @@ struct Context {
     GIT_drag_filter_cb_t drag_filter = nullptr;
     void* drag_filter_data = nullptr;
     GIT_snap_candidate_cb_t snap_candidate = nullptr;
+    GIT_snap_filter_mask_cb_t snap_filter_mask = nullptr;
+    GIT_snap_filter_cb_t snap_filter = nullptr;
+    GIT_snap_rectify_cb_t snap_rectify = nullptr;
     GIT_dbclick_filter_cb_t dbclick_filter = nullptr;
     void* dbclick_filter_data = nullptr;
     GIT_popup_cb_t popup_cb = nullptr;
@@ -159,6 +163,9 @@ void offer_snap(QJUI_selection_s* sel, Context& c, tag_t object) {
     GIT_snap_data_s snap{object, {c.pick.model[0], c.pick.model[1], c.pick.model[2]}, INFER_PT_SNAP_NONE};
     hx::infer::describe(&snap);
     c.has_snap = c.snap_candidate == nullptr || c.snap_candidate(sel, &snap);
+    if (c.has_snap && c.snap_filter_mask != nullptr) c.snap_filter_mask(sel, c.appl_data);
+    if (c.has_snap && c.snap_filter != nullptr) c.has_snap = c.snap_filter(sel, &snap);
+    if (c.has_snap && c.snap_rectify != nullptr) c.has_snap = c.snap_rectify(sel, &snap, c.appl_data);
     c.snap = c.has_snap ? snap : GIT_snap_data_s{};
 }
 
@@ -757,3 +764,27 @@ void popup(tag_t handle, std::string entry) {
 }
 
 }  // namespace hx
+
+int GIT_register_snap_filter_mask_cb(QJUI_selection_s* selection, GIT_snap_filter_mask_cb_t callback) {
+    hx::HostCall call(__func__, selection);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.snap_filter_mask = callback; });
+}
+
+int GIT_set_snap_filter(QJUI_selection_s* selection, GIT_snap_filter_cb_t filter) {
+    hx::HostCall call(__func__, selection);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.snap_filter = filter; });
+}
+
+int GIT_register_snap_rectify_cb(QJUI_selection_s* selection, GIT_snap_rectify_cb_t callback) {
+    hx::HostCall call(__func__, selection);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.snap_rectify = callback; });
+}
+
+int GIT_set_drag_modifiers(QJUI_selection_s* s, int m) { return hx::recorded<int>(__func__, s, m); }
+int GIT_add_snap_toolbar_methods(QJUI_selection_s* s, int m) { return hx::recorded<int>(__func__, s, m); }
+int GIT_add_snap_type(QJUI_selection_s* s, int t) { return hx::recorded<int>(__func__, s, t); }
+int SEL_disable_all_types(QJUI_selection_s* s) { return hx::recorded<int>(__func__, s); }
+int SEL_bypass_global_filter(QJUI_selection_s* s, logical b) { return hx::recorded<int>(__func__, s, b); }

@@ -7,6 +7,7 @@
 
 #include "hxcore/error.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/mt_procs.h"
 #include "standin/host_call.h"
 
 namespace {
@@ -252,6 +253,14 @@ void MT_add_cancel_proc(MT_item_s* item, MT_callback_t callback, void* client_da
     if (item == nullptr) return;
     MT_initialize_item(item);
     item->kind = MT_CANCEL_CB_ITEM;
+    item->callback = callback;
+    item->client_data = client_data;
+}
+
+void MT_add_ok_proc(MT_item_s* item, MT_callback_t callback, void* client_data) {
+    if (item == nullptr) return;
+    MT_initialize_item(item);
+    item->kind = MT_OK_CB_ITEM;
     item->callback = callback;
     item->client_data = client_data;
 }

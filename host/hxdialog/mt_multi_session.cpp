@@ -102,5 +102,26 @@ const KeywordRegistrar multi_target_kw{{
     [](const Line& line) { action_of(line); },
 }};
 
+// A dialog the replay stopped before its `close` line ends as the toolkit
+// ends one: the active step's objects drawn unselected and each step's
+// selection cleared through the application's own functions, then the
+// dialog closed.
+const ReleaseRegistrar release_dialog{"multi-target dialog", [](std::uintptr_t value) {
+    void* mt = reinterpret_cast<void*>(value);
+    const MT_steps_functions_s& f = hx::mt_multi::registered_functions();
+    try {
+        const SEL_list_s* drawn = MT_steps_ask_selected_objects(mt, MT_steps_ask_active_step(mt));
+        for (int i = 0; f.draw_object != nullptr && drawn != nullptr && i < drawn->count; ++i)
+            f.draw_object(drawn->objects[i].object, 1);
+        UICOM_step_definition_s* definition = nullptr;
+        for (int step = 0; f.clear_selected_array != nullptr && MT_steps_ask_sel_step_rec(mt, step, &definition) == 0;
+             ++step)
+            f.clear_selected_array(mt, step);
+    } catch (...) {
+        // The dialog closes all the same; what stays lit the balance check reports.
+    }
+    hx::mt_multi::close(mt);
+}};
+
 }  // namespace
 }  // namespace hx::session

@@ -12,24 +12,17 @@
 #include "hxmath/bcurve.h"
 #include "hxcore/wf.h"
 #include "hxdialog/filebox.h"
+#include "hxdialog/pt_file_rows.h"
 #include "hxmessages/messages.h"
 #include "standin/host_call.h"
 
-namespace {
+namespace hx::points_file {
 
-using Row = std::vector<double>;  // 4 doubles per point
-
-// Parses the file, one point per line of 3 numbers (or 4 with a weight when
-// `weights`); a blank line ends a row. An empty string on success, else what
-// is wrong, naming the line. The name is taken in the session's file system.
-std::string parse(const char* filename, bool weights, std::vector<Row>& rows) {
-    std::string path;
-    std::vector<std::string> lines;
-    if (hx::files::resolve(filename, &path) != 0 || !hx::files::read_lines(path, &lines))
-        return std::string("Cannot open points file ") + filename;
+std::string parse_lines(const std::vector<std::string>& lines, const std::string& name, bool weights,
+                        std::vector<Row>& rows) {
     Row row;
     for (std::size_t index = 0; index < lines.size(); ++index) {
-        const std::string where = "Points file " + std::string(filename) + " line " + std::to_string(index + 1);
+        const std::string where = "Points file " + name + " line " + std::to_string(index + 1);
         const std::string line = lines[index].substr(0, lines[index].find('#'));
         std::istringstream words(line);
         std::vector<double> values;
@@ -57,6 +50,21 @@ std::string parse(const char* filename, bool weights, std::vector<Row>& rows) {
     }
     if (!row.empty()) rows.push_back(std::move(row));
     return {};
+}
+
+}  // namespace hx::points_file
+
+namespace {
+
+using hx::points_file::Row;
+
+// Reads the named file of the session's file system and parses it.
+std::string parse(const char* filename, bool weights, std::vector<Row>& rows) {
+    std::string path;
+    std::vector<std::string> lines;
+    if (hx::files::resolve(filename, &path) != 0 || !hx::files::read_lines(path, &lines))
+        return std::string("Cannot open points file ") + filename;
+    return hx::points_file::parse_lines(lines, filename, weights, rows);
 }
 
 void show_problem(const std::string& problem) {

@@ -14,6 +14,7 @@
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
+#include "standin/gives_back.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ int SEL_remove_object_from_list(SEL_list_p list, tag_t object) {
     return 1;
 }
 
+const hx::GivesBack free_list_gives_back{"SEL_free_list"};
 void SEL_free_list(SEL_list_p list) {
     hx::HostCall call(__func__, list);
     if (list == nullptr) return;

@@ -11,6 +11,7 @@
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
+#include "standin/gives_back.h"
 
 namespace hx::entity {
 
@@ -416,6 +417,7 @@ int JQ_EDGE_ask_body(tag_t edge, tag_t* body) {
     return 0;
 }
 
+const hx::GivesBack memory_free_gives_back{"JQ_MEMORY_free"};
 int JQ_MEMORY_free(void* memory) {
     hx::HostCall call(__func__, memory);
     SM_free(memory);

@@ -12,6 +12,7 @@
 #include "hxmath/math_records.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
+#include "standin/gives_back.h"
 
 namespace {
 
@@ -251,6 +252,7 @@ int KI_gtinli(tag_t list, int index, tag_t* item) {
     return 0;
 }
 
+const hx::GivesBack delist_gives_back{"KI_delist"};
 int KI_delist(tag_t list) {
     hx::HostCall call(__func__, list);
     if (call.programmed()) return call.result<int>();

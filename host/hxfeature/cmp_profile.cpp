@@ -159,9 +159,12 @@ int CMP_unselect_profiles(tag_t selection) {
     hx::HostCall call(__func__, selection);
     if (call.programmed()) return call.result<int>();
     int count = 0;
-    if (int status = KI_colist(selection, &count); status != 0) return status;
     // The selection goes however the unhighlighting ends.
     try {
+        if (int status = KI_colist(selection, &count); status != 0) {
+            KI_delist(selection);
+            return status;
+        }
         for (int i = 1; i <= count; ++i) {
             tag_t c = NULL_TAG;
             KI_gtinli(selection, i, &c);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
@@ -55,33 +56,56 @@ Image capture(const CMP_profile_s* profile) {
 
 // One change of a profile: what its lists held before, logged at the end
 // with what they hold after, so that undo deletes the lists the change made
-// and puts back the others.
+// and puts back the others. A change that a host call breaks off is taken
+// back whole: the lists it made are deleted, the others and the profile's
+// words are as they were.
 class ProfileEdit {
 public:
-    ProfileEdit(const CMP_profile_s* profile, std::string what) : before_(capture(profile)), what_(std::move(what)) {}
-    void commit(const CMP_profile_s* profile) {
-        Image after = capture(profile);
+    ProfileEdit(CMP_profile_s* profile, std::string what)
+        : profile_(profile), before_(capture(profile)), what_(std::move(what)) {
+        std::copy(words(profile), words(profile) + kWords, words_before_);
+    }
+    ProfileEdit(const ProfileEdit&) = delete;
+    ProfileEdit& operator=(const ProfileEdit&) = delete;
+    ~ProfileEdit() {
+        if (committed_) return;
+        for (const tag_t list : made_) hx::kernel::restore_list(list, 0, {});
+        for (const auto& [list, content] : before_) hx::kernel::restore_list(list, content.first, content.second);
+        std::copy(words_before_, words_before_ + kWords, words(profile_));
+    }
+    void commit() {
+        Image after = capture(profile_);
         for (const tag_t list : made_) after.emplace(list, std::make_pair(0, std::vector<tag_t>{}));
         hx::undo::log_change(what_, [before = before_, after = std::move(after)] {
             for (const auto& [list, content] : after)
                 if (!before.count(list)) hx::kernel::restore_list(list, 0, {});
             for (const auto& [list, content] : before) hx::kernel::restore_list(list, content.first, content.second);
         });
+        committed_ = true;
     }
     // A list the change made (kept in `after` even when nothing names it).
     void made(tag_t list) { made_.push_back(list); }
 
 private:
+    CMP_profile_s* profile_;
     Image before_;
+    tag_t words_before_[kWords] = {};
     std::string what_;
     std::vector<tag_t> made_;
+    bool committed_ = false;
 };
+
+// A kernel list call that fails raises its error, and the edit takes back
+// what it made: a profile is never left half changed.
+void checked(int status) {
+    if (status != 0) throw Norvik::Error::Exception(status);
+}
 
 tag_t new_list(ProfileEdit& edit, const std::vector<tag_t>& entries) {
     tag_t list = NULL_TAG;
-    KI_crlist(KI_LIST_TYPE_INTEGERS, &list);
-    for (tag_t entry : entries) KI_ptinli(list, entry);
+    checked(KI_crlist(KI_LIST_TYPE_INTEGERS, &list));
     edit.made(list);
+    for (tag_t entry : entries) checked(KI_ptinli(list, entry));
     return list;
 }
 
@@ -106,10 +130,10 @@ void create_lists(ProfileEdit& edit, CMP_profile_s* profile) {
 // and its objects' senses.
 void add_string(ProfileEdit& edit, CMP_profile_s* profile, const std::vector<tag_t>& objects, int flag,
                 const std::vector<tag_t>& senses) {
-    KI_ptinli(profile->strings, new_list(edit, objects));
-    KI_ptinli(profile->alignments, new_list(edit, {}));
-    KI_ptinli(profile->flags, static_cast<tag_t>(flag));
-    KI_ptinli(profile->senses, new_list(edit, senses));
+    checked(KI_ptinli(profile->strings, new_list(edit, objects)));
+    checked(KI_ptinli(profile->alignments, new_list(edit, {})));
+    checked(KI_ptinli(profile->flags, static_cast<tag_t>(flag)));
+    checked(KI_ptinli(profile->senses, new_list(edit, senses)));
 }
 
 bool is_string_object(tag_t object) {
@@ -149,7 +173,7 @@ int fill(CMP_profile_s* profile, const std::vector<std::vector<tag_t>>& strings,
     ProfileEdit edit(profile, what);
     if (s == State::Zero) create_lists(edit, profile);
     for (const auto& objects : strings) add_string(edit, profile, objects, 0, std::vector<tag_t>(objects.size(), 1));
-    edit.commit(profile);
+    edit.commit();
     return 0;
 }
 
@@ -161,7 +185,7 @@ int CMP_create_cmp_profile(CMP_profile_s* profile) {
     if (state_of(profile) != State::Zero) return CMP_ERR_NOT_A_PROFILE;  // a live record would lose its lists
     ProfileEdit edit(profile, "profile created");
     create_lists(edit, profile);
-    edit.commit(profile);
+    edit.commit();
     return 0;
 }
 
@@ -173,7 +197,7 @@ int CMP_reset_cmp_profile(CMP_profile_s* profile) {
     if (s == State::Bad) return CMP_ERR_NOT_A_PROFILE;
     ProfileEdit edit(profile, "profile reset");
     empty_profile(profile);
-    edit.commit(profile);
+    edit.commit();
     return 0;
 }
 
@@ -190,7 +214,7 @@ int CMP_free_cmp_profile(CMP_profile_s* profile) {
         words(profile)[w] = NULL_TAG;
     }
     profile->spare[0] = profile->spare[1] = 0;
-    edit.commit(profile);
+    edit.commit();
     return 0;
 }
 
@@ -291,7 +315,7 @@ int CMP_set_cmp_from_tags(int n_strings, int kind, int count, const tag_t* tags,
     } else {
         for (int i = 0; i < count; ++i) add_string(edit, profile, {tags[i]}, 0, {sense(i)});
     }
-    edit.commit(profile);
+    edit.commit();
     return 0;
 }
 

@@ -11,7 +11,7 @@ namespace Norvik {
 ParmsClassId DD_scale_body_parmsClassId, SLOT_PARMSClassId, RECT_SLOT_PARMSClassId, BALL_SLOT_PARMSClassId,
     U_SLOT_PARMSClassId, T_SLOT_PARMSClassId, DOVE_TAIL_SLOT_PARMSClassId, SMD_RECT_SLOT_PARMSClassId,
     LINK_FACE_PARMSClassId, SKETCH_PARMSClassId;
-ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, FACEPAIR_DEF_parmsClassId,
+ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, BCURVE_feature_parmsClassId, FACEPAIR_DEF_parmsClassId,
     FACEPAIR_SEL_parmsClassId, MIDSRF_feature_parmsClassId, MIDSRF_userdef_parmsClassId, EMBOSS_parmsClassId,
     UNTRIM_parmsClassId, MODL_mirror_body_parmsClassId, CYLINDER_PARMSClassId, CONE_PARMSClassId,
     SPHERE_PARMSClassId, CM_STUB_PARMSClassId, POINTS_PARMSClassId, CF_parmsClassId, CFS_parmsClassId,
@@ -59,6 +59,7 @@ using hx::feature::ParmsClassRow;
 const ParmsClassRow rows[] = {
     {"Norvik::MIRROR_CRV_feature_parms", &MIRROR_CRV_feature_parmsClassId, nullptr},
     {"Norvik::CURVELENGTH_parms", &CURVELENGTH_parmsClassId, nullptr},
+    {"Norvik::BCURVE_feature_parms", &BCURVE_feature_parmsClassId, nullptr},
     {"Norvik::FACEPAIR_DEF_parms", &FACEPAIR_DEF_parmsClassId, nullptr},
     {"Norvik::FACEPAIR_SEL_parms", &FACEPAIR_SEL_parmsClassId, nullptr},
     {"Norvik::MIDSRF_feature_parms", &MIDSRF_feature_parmsClassId, nullptr},

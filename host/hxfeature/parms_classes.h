@@ -17,6 +17,7 @@ extern ParmsClassId SLOT_PARMSClassId, RECT_SLOT_PARMSClassId, BALL_SLOT_PARMSCl
 extern ParmsClassId LINK_FACE_PARMSClassId;
 extern ParmsClassId SKETCH_PARMSClassId;
 extern ParmsClassId CURVELENGTH_parmsClassId;
+extern ParmsClassId BCURVE_feature_parmsClassId;
 extern ParmsClassId FACEPAIR_DEF_parmsClassId;
 extern ParmsClassId FACEPAIR_SEL_parmsClassId;
 extern ParmsClassId MIDSRF_feature_parmsClassId;

@@ -85,7 +85,12 @@ tag_t id_of(const CMP_profile_s* profile) {
 CMP_profile_s* new_profile(unsigned builder, int slot, const Strings& strings) {
     mesh().records.push_back(std::make_unique<CMP_profile_s>());
     CMP_profile_s* p = mesh().records.back().get();
-    hx::profile::append_strings(p, strings, "builder profile made");
+    try {
+        hx::profile::append_strings(p, strings, "builder profile made");
+    } catch (...) {
+        mesh().records.pop_back();  // the profile took its lists back
+        throw;
+    }
     const tag_t id = hx::model::new_tag();
     mesh().id_of[p] = id;
     mesh().profiles.put(id, ProfileRow{builder, slot, 0, 0}, "builder profile made");

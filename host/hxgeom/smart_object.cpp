@@ -8,6 +8,7 @@
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxentity/face_eval.h"
 #include "hxentity/face_trim.h"
 #include "hxeval/bspline_eval.h"
 #include "hxmath/geom_vec.h"
@@ -110,18 +111,9 @@ int face_point(tag_t face, double u, double v, double point[3]) {
         std::copy(out, out + 3, point);
         return 0;
     }
-    const auto* e = hx::entity::find(face);
-    double n[3] = {e->normal.x, e->normal.y, e->normal.z};
-    if (!hx::geom::unitize3(n)) return SO_ERR_BAD_PARENT;
-    // Any unit vector in the plane, then the one across it.
-    double a[3] = {1, 0, 0};
-    if (std::fabs(n[0]) > 0.9) a[0] = 0, a[1] = 1;
-    double b[3], c[3];
-    hx::geom::cross3(n, a, b);
-    hx::geom::unitize3(b);
-    hx::geom::cross3(n, b, c);
-    const double mid[3] = {e->point.x, e->point.y, e->point.z};
-    for (int k = 0; k < 3; ++k) point[k] = mid[k] + (u - 0.5) * c[k] + (v - 0.5) * b[k];
+    double mid[3], du[3], dv[3], n[3];
+    if (!QX_planar_face_frame(face, mid, du, dv, n)) return SO_ERR_BAD_PARENT;
+    for (int k = 0; k < 3; ++k) point[k] = mid[k] + (u - 0.5) * du[k] + (v - 0.5) * dv[k];
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "hxpartdoc/exp.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
+#include "standin/gives_back.h"
 
 // The descriptor table needs member positions of a class with virtual
 // functions; the compiler lays out single inheritance predictably.
@@ -200,6 +201,7 @@ bool is_law(const Norvik::MODL_law* law) {
 
 }  // namespace hx::law
 
+const hx::GivesBack law_free_gives_back{"MODL_law_pm_free"};
 void MODL_law_pm_free(Norvik::MODL_law* law) {
     hx::HostCall call(__func__, law);
     // A law an undo already took away is gone; anything else is not a law.

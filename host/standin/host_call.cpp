@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hxcore/error.h"
+#include "standin/gives_back.h"
 #include "standin/host_state.h"
 
 namespace hx {
@@ -127,20 +128,30 @@ std::set<std::string>& raising_functions() {
 
 RaisesOnFailure::RaisesOnFailure(const char* function) { raising_functions().insert(function); }
 
+namespace {
+std::set<std::string>& giving_back_functions() {
+    static std::set<std::string> names;
+    return names;
+}
+}  // namespace
+
+GivesBack::GivesBack(const char* function) { giving_back_functions().insert(function); }
+
 long long host_call_count() { return programs().host_calls; }
 long long allocation_count() { return programs().allocations; }
 
 void HostCall::begin(Journaling journaling, std::vector<std::string> args) {
     auto& p = programs();
     const bool is_allocation = journaling == Journaling::quiet;
+    const bool fault_point = is_allocation || giving_back_functions().count(name_) == 0;
     if (is_allocation)
         ++p.allocations;
-    else
+    else if (fault_point)
         ++p.host_calls;
-    ++p.calls_per_function[name_];
+    if (fault_point) ++p.calls_per_function[name_];
     if (journaling == Journaling::journal) journal().add_call(name_, std::move(args));
 
-    if (auto fault = take_due_fault(name_, is_allocation)) {
+    if (auto fault = fault_point ? take_due_fault(name_, is_allocation) : std::nullopt) {
         journal().add_event("fault", {name_, std::to_string(fault->code)});
         if (fault->mode == FailMode::throw_exception || raising_functions().count(name_) != 0)
             throw Norvik::Error::Exception(fault->code);

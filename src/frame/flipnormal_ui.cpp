@@ -53,12 +53,12 @@ bool first_face_normal(tag_t body, double point[3], double normal[3]) {
     if (kernel == NULL_TAG || !JQ_ENTITY_is(kernel)) return false;
     int n_faces = 0;
     tag_t* faces = nullptr;
-    if (JQ_BODY_ask_faces(kernel, &n_faces, &faces) != 0 || n_faces == 0) {
-        JQ_MEMORY_free(faces);
-        return false;
+    tag_t face = NULL_TAG;
+    {
+        brevel::ScopeExit free_faces([&] { JQ_MEMORY_free(faces); });
+        if (JQ_BODY_ask_faces(kernel, &n_faces, &faces) != 0 || n_faces == 0) return false;
+        face = qxlook(faces[0]);
     }
-    tag_t face = qxlook(faces[0]);
-    JQ_MEMORY_free(faces);
     return QX_face_ask_normal_at_midpoint(face, point, normal) == 0;
 }
 

@@ -100,8 +100,8 @@ std::map<tag_t, std::vector<tag_t>>& lit_bodies() {
     static std::map<tag_t, std::vector<tag_t>> lit;
     return lit;
 }
-std::set<tag_t>& lit_faces() {
-    static std::set<tag_t> lit;
+std::map<tag_t, std::vector<tag_t>>& lit_faces() {
+    static std::map<tag_t, std::vector<tag_t>> lit;
     return lit;
 }
 
@@ -167,13 +167,48 @@ void add_promoted_copies(FEATURE_RECORD* frec, tag_t list) {
     }
 }
 
-void highlight_faces(FEATURE_RECORD* frec, bool highlight) {
-    KernelList faces, entities;
+// The entries of a kernel list (counted from 1).
+std::vector<tag_t> list_entries(tag_t list) {
+    int count = 0;
+    KI_colist(list, &count);
+    std::vector<tag_t> entries;
+    for (int i = 1; i <= count; ++i) {
+        tag_t entity = NULL_TAG;
+        KI_gtinli(list, i, &entity);
+        entries.push_back(entity);
+    }
+    return entries;
+}
+
+// The feature's faces and their promoted copies, as display entities.
+void face_entities(FEATURE_RECORD* frec, KernelList& entities) {
+    KernelList faces;
     KI_crlist(KI_LIST_TYPE_ENTITIES, &faces.list);
     ui_get_feature_faces(frec, faces.list);
     qx_tag_to_eid_list(faces.list, &entities.list);
     add_promoted_copies(frec, entities.list);
-    highlight ? gt311s(entities.list) : gt310s(entities.list);
+}
+
+// Lights the feature's faces and records what was lit, so that turning off
+// unlights exactly those; a feature not lit here unlights its faces as
+// they are now.
+void highlight_faces(FEATURE_RECORD* frec, bool highlight) {
+    KernelList entities;
+    face_entities(frec, entities);
+    if (!highlight) {
+        gt310s(entities.list);
+        return;
+    }
+    std::vector<tag_t> lit = list_entries(entities.list);
+    gt311s(entities.list);
+    lit_faces()[frec->Tag()] = std::move(lit);
+}
+
+void unlight_faces(const std::vector<tag_t>& lit) {
+    KernelList entities;
+    KI_crlist(KI_LIST_TYPE_ENTITIES, &entities.list);
+    for (tag_t entity : lit) KI_ptinli(entities.list, entity);
+    gt310s(entities.list);
 }
 
 bool nothing_to_light(FEATURE_RECORD* frec) {
@@ -181,9 +216,7 @@ bool nothing_to_light(FEATURE_RECORD* frec) {
            FREC_ask_top_targets_of_frec_1(frec) == NULL_TAG;
 }
 
-int feature_highlight(FEATURE_RECORD* frec, logical highlight) {
-    // The feature under edit or update shows itself already.
-    if (frec == nullptr || frec == CM_update_ask_edu_frec()) return 0;
+int switch_highlight(FEATURE_RECORD* frec, bool highlight) {
     const bool proper_feature = FREC_is_a_feat_frec(frec);
     if (!proper_feature || FREC_displays_curves(frec)) {
         highlight_curves(frec, highlight);
@@ -197,8 +230,8 @@ int feature_highlight(FEATURE_RECORD* frec, logical highlight) {
             unlight_bodies(lit.mapped());
             return 0;
         }
-        if (lit_faces().erase(frec->Tag()) != 0) {
-            highlight_faces(frec, false);
+        if (auto lit = lit_faces().extract(frec->Tag())) {
+            unlight_faces(lit.mapped());
             return 0;
         }
     }
@@ -206,8 +239,23 @@ int feature_highlight(FEATURE_RECORD* frec, logical highlight) {
     int status = 0;
     if (highlight_whole_bodies(frec, highlight, status)) return status;
     highlight_faces(frec, highlight);
-    if (highlight) lit_faces().insert(frec->Tag());
     return 0;
+}
+
+int feature_highlight(FEATURE_RECORD* frec, logical highlight) {
+    // The feature under edit or update shows itself already.
+    if (frec == nullptr || frec == CM_update_ask_edu_frec()) return 0;
+    if (highlight) return switch_highlight(frec, true);
+    // Turning off must not leave lit what this feature lit, even when a
+    // query before the unlighting fails.
+    const tag_t feature = frec->Tag();
+    brevel::ScopeExit unlight_on_error([feature] {
+        if (auto lit = lit_bodies().extract(feature)) unlight_bodies(lit.mapped());
+        if (auto lit = lit_faces().extract(feature)) unlight_faces(lit.mapped());
+    });
+    const int status = switch_highlight(frec, false);
+    unlight_on_error.release();
+    return status;
 }
 
 int feature_edit(FEATURE_RECORD* frec, int* result) {

@@ -23,6 +23,7 @@
 #include "frame/varoff_ui.h"
 #include "frame/wrap_ui.h"
 #include "frame/zvf_ui.h"
+#include "studio_curves/stsp_ui.h"
 #include "hxmodel/udobj.h"
 #include "hxsteps/feature_ui.h"
 #include "sheet_editing/sheet_edit_hooks.h"
@@ -72,7 +73,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"GEXP_init_ui_method", nullptr, every_call},  // 34 analysis
     {"POINT_init_ui_method", &POINT_init_ui_method, every_call},  // 35 frame
     {"CF_init_ui_method", &CF_init_ui_method, every_call},  // 36 frame
-    {"STSP_UI_init_ui_method", nullptr, every_call},  // 37 studio_curves
+    {"STSP_UI_init_ui_method", &STSP_UI_init_ui_method, every_call},  // 37 studio_curves
     {"COS_init_ui_method", nullptr, every_call},  // 38 curves
     {"MODIFYSRF_init_ui_method", &MODIFYSRF_init_ui_method, every_call},  // 39 frame
     {"DATUM_CSYS_init_ui_method", &DATUM_CSYS_init_ui_method, every_call},  // 40 frame

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -189,29 +190,70 @@ tag_t entity_showing(tag_t object) {
     return entity;
 }
 
-void light_object(tag_t object, bool highlight) {
+// What each rule feature lit through its rule, by feature tag: turning the
+// highlight off unlights these, not what the rule answers by then.
+std::map<tag_t, std::vector<SEL_selected_object_s>>& lit_objects() {
+    static std::map<tag_t, std::vector<SEL_selected_object_s>> lit;
+    return lit;
+}
+
+void unlight_records(const std::vector<SEL_selected_object_s>& records) {
+    brevel::end_each(records, [](SEL_selected_object_s record) { SEL_unhighlight_single(&record); });
+}
+
+// The selection record of the entity showing the object; false for none.
+bool showing_record(tag_t object, SEL_selected_object_s& record) {
     const tag_t entity = entity_showing(object);
-    if (entity == NULL_TAG) return;
-    SEL_selected_object_s record{entity, {0, 0, 0}, 0, 0};
+    if (entity == NULL_TAG) return false;
+    record = {entity, {0, 0, 0}, 0, 0};
     RM_ask_entity_type_and_subtype(entity, &record.type, &record.subtype);
-    highlight ? SEL_highlight_single(&record) : SEL_unhighlight_single(&record);
+    return true;
+}
+
+// Lights or unlights what the rule names; what is lit is recorded as it is
+// lit, so a failure part way leaves the record true.
+int switch_rule_objects(FEATURE_RECORD* frec, bool highlight) {
+    if (body_reference_count(frec) > 1) return 0;
+    Instance* instance = instance_of(frec);
+    if (instance == nullptr) return 0;
+    // The rule names objects of the feature's part.
+    QuietWorkPart work_part(PART_ask_part_of_object(frec->Tag()));
+    RuleValue value;
+    ask_rule(instance, DFK_ask_token("%onObjectHighlight"), value);
+    auto* list = value.as<Norvik::IM::ListInstanceValue>(Norvik::IM::ListInstanceValueClassId);
+    if (list == nullptr) return value.answer;
+    for (int i = 0; i < list->count(); ++i) {
+        SEL_selected_object_s record{};
+        const tag_t object = object_of_element(list->element(i));
+        if (object == NULL_TAG || !showing_record(object, record)) continue;
+        if (!highlight) {
+            SEL_unhighlight_single(&record);
+            continue;
+        }
+        SEL_highlight_single(&record);
+        lit_objects()[frec->Tag()].push_back(record);
+    }
+    return value.answer;
 }
 
 int zv_highlight(FEATURE_RECORD* frec, logical highlight) {
     try {
+        const tag_t feature = frec->Tag();
+        // Whatever stops the switch part way, nothing this feature lit stays lit.
+        brevel::ScopeExit unlight_on_error([feature] {
+            if (auto lit = lit_objects().extract(feature)) unlight_records(lit.mapped());
+        });
         FMI_invoke_highlight_as_class(frec, Norvik::FEATURE_PARMSClassId, highlight);
-        if (body_reference_count(frec) > 1) return 0;
-        Instance* instance = instance_of(frec);
-        if (instance == nullptr) return 0;
-        // The rule names objects of the feature's part.
-        QuietWorkPart work_part(PART_ask_part_of_object(frec->Tag()));
-        RuleValue value;
-        ask_rule(instance, DFK_ask_token("%onObjectHighlight"), value);
-        auto* list = value.as<Norvik::IM::ListInstanceValue>(Norvik::IM::ListInstanceValueClassId);
-        if (list == nullptr) return value.answer;
-        for (int i = 0; i < list->count(); ++i)
-            if (tag_t object = object_of_element(list->element(i)); object != NULL_TAG) light_object(object, highlight);
-        return value.answer;
+        int answer = 0;
+        if (highlight) {
+            answer = switch_rule_objects(frec, true);
+        } else if (auto lit = lit_objects().extract(feature)) {
+            unlight_records(lit.mapped());
+        } else {
+            answer = switch_rule_objects(frec, false);
+        }
+        unlight_on_error.release();
+        return answer;
     } catch (...) {
         rethrow_as_host(std::current_exception(), source, __LINE__);
     }

@@ -1,5 +1,6 @@
 // Identifiers, construct and size callbacks and destroy chains of the
-// classes declared in stsp_classes.h.
+// classes declared in stsp_classes.h; each class's implement_destroy lives
+// with its behaviour.
 #include "studio_curves/stsp_classes.h"
 
 namespace Norvik {
@@ -82,17 +83,4 @@ Norvik::OM::AttributeId STSP::suppress_so_errorAttId = brevel::frame::unresolved
 BREVEL_DEFINE_DESTROY_CHAIN(STSP_cnstr, Norvik::OM::MethodicObject)
 BREVEL_DEFINE_DESTROY_CHAIN(STSP_manager, Norvik::OM::MethodicObject)
 BREVEL_DEFINE_DESTROY_CHAIN(STSP, Norvik::OM::MethodicObject)
-
-void STSP_cnstr::implement_destroy() {
-    // Owned by the command that owns the class; nothing is certain to release yet.
-}
-
-void STSP_manager::implement_destroy() {
-    // Owned by the command that owns the class; nothing is certain to release yet.
-}
-
-void STSP::implement_destroy() {
-    // Owned by the command that owns the class; nothing is certain to release yet.
-}
-
 }  // namespace Norvik

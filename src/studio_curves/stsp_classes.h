@@ -1,12 +1,15 @@
 // Persistent classes of the studio spline: the spline object, its point and
 // pole constraints and the manager of the splines one command edits.
 //
-// Declarations only: the members are the persistent attributes in descriptor
-// order (the order of the registration table); the behaviour of each class
-// arrives with the command that owns it.
+// The members are the persistent attributes in descriptor order (the order
+// of the registration table). The spline's behaviour is in stsp_definitions,
+// the manager's in stsp_manager_definitions, the position's in
+// stsp_cnstr_definitions.
 #pragma once
 
 #include <cstdint>
+
+#include "hxfeature/frec.h"
 
 #include "frame/persistent_class.h"
 #include "hxcore/om_set.h"
@@ -16,16 +19,54 @@ namespace Norvik {
 class DYNCS;
 class DYNUV;
 class STSP;
+class STSP_cnstr;
+class STSP_manager;
+}  // namespace Norvik
+
+struct STSP_UI_data_t;
+struct STSP_UI_drag_data_t;
+struct STSP_UI_sel_data_t;
+
+namespace Norvik {
 
 BREVEL_API extern Norvik::OM::ClassId STSP_cnstrClassId;
 BREVEL_API extern Norvik::OM::ClassId STSP_managerClassId;
 BREVEL_API extern Norvik::OM::ClassId STSPClassId;
+
+class BREVEL_API STSPFactory {
+public:
+    static STSP* create(STSP_UI_data_t* record, int ascending);
+};
+class BREVEL_API STSP_cnstrFactory {
+public:
+    static STSP_cnstr* create(STSP* spline);
+};
+class BREVEL_API STSP_managerFactory {
+public:
+    static STSP_manager* create(STSP_UI_data_t* record);
+};
 
 class BREVEL_API STSP_cnstr : public Norvik::OM::MethodicObject {
     BREVEL_PERSISTENT_CLASS(STSP_cnstr)
     BREVEL_DESTROY_CHAIN
 
 public:
+    virtual int get_symmetric();
+    virtual double get_key();
+    // Count of the G0 point, G1 direction, G2 and G3 tags that are set (the
+    // G1 magnitude is not counted).
+    virtual int get_num_constraints();
+    virtual void update_point_pole_geometry();
+    virtual void print();
+    virtual bool get_constraint_info(int* direction, int* magnitude, int* curvature, int* derivative);
+    tag_t get_pos_tag() const { return pos_tag; }
+    int cnstr_method_value() const { return cnstr_method; }
+    void init_create(STSP* spline);
+    void Activate(bool on);
+    // The spline's writes of the position's key and constraint tags.
+    void set_key(double value);
+    void set_constraint_tag(int kind, tag_t value);
+
     static Norvik::OM::AttributeId point_pole_geometryAttId;
     static Norvik::OM::AttributeId keyAttId;
     static Norvik::OM::AttributeId move_dir_infoAttId;
@@ -77,6 +118,22 @@ class BREVEL_API STSP_manager : public Norvik::OM::MethodicObject {
     BREVEL_DESTROY_CHAIN
 
 public:
+    void init_create(STSP_UI_data_t* record);
+    virtual void init_spline();
+    virtual int load_frec(FEATURE_RECORD_p_t frec);
+    virtual int manage_event(int event, tag_t object, void* client);
+    virtual void update_ui_data(bool into_object);
+    virtual void remove_dbclick();
+    virtual tag_t get_current_spline();
+    virtual int get_current_spline_size();
+    virtual int get_current_spline_degree();
+    virtual tag_t GetOriginalSpline();
+    virtual int get_object_type(tag_t handle, int* tool, int* part);
+    virtual bool is_uv_translation_type(tag_t handle);
+    virtual bool get_cursor_tip_and_msg(tag_t handle, int* cursor, const char** message);
+    STSP* get_current_spline_object() const { return current_spline_object; }
+    STSP_UI_data_t* get_client_data() const { return static_cast<STSP_UI_data_t*>(client_data); }
+
     static Norvik::OM::AttributeId drag_planeAttId;
     static Norvik::OM::AttributeId drag_plane_originAttId;
     static Norvik::OM::AttributeId spline_objectsAttId;
@@ -112,6 +169,79 @@ class BREVEL_API STSP : public Norvik::OM::MethodicObject {
     BREVEL_DESTROY_CHAIN
 
 public:
+    // Virtual operations in the order of the class's operation table.
+    virtual void create_xyz_uv_tools();
+    virtual void create_specify_constraint_tools();
+    virtual tag_t get_spline_tag();
+    virtual void set_spline_tag(tag_t tag);
+    virtual void set_orig_spline_tag(tag_t tag);
+    virtual tag_t GetBuilder();
+    virtual int get_degree();
+    virtual void set_degree(int value);
+    virtual int get_type();
+    virtual void set_type(int value);
+    virtual bool get_periodic();
+    virtual void set_periodic(bool value);
+    virtual bool get_match_knots();
+    virtual void set_match_knots(bool value);
+    virtual Norvik::OM::Set* get_constraints_set();
+    virtual STSP_UI_data_t* get_client_data();
+    virtual int get_cnstr_method(tag_t handle);
+    virtual bool get_first_drag_pos_flag();
+    virtual void set_first_drag_pos_flag(bool value);
+    virtual int get_constr_appln_status();
+    virtual void set_constr_appln_status(int value);
+    virtual int get_deferred_gesture();
+    virtual void set_deferred_gesture(int value);
+    virtual STSP_UI_drag_data_t* get_drag_data();
+    virtual void SetBeginDragPositions();
+    virtual STSP_UI_sel_data_t* get_cached_data();
+    virtual void set_cached_data(STSP_UI_sel_data_t* data);
+    virtual tag_t get_guide_object();
+    virtual tag_t get_original_uv_handle();
+    virtual void set_original_uv_handle(tag_t handle);
+    virtual int GetCachedUVHandleType();
+    virtual void SetCachedUVHandleType(int type);
+    virtual bool get_is_xyz_translation_handle();
+    virtual void set_is_xyz_translation_handle(bool value);
+    virtual bool get_xyz_uv_tool_moved();
+    virtual int create_g0_constraint(tag_t point, bool append);
+    virtual bool insert_constraint(STSP_cnstr* constraint);
+    virtual int get_size();
+    virtual int get_constr_index(STSP_cnstr* constraint);
+    virtual bool is_member(STSP_cnstr* constraint);
+    virtual bool is_end_constraint(tag_t handle);
+    virtual STSP_cnstr* get_constraint(tag_t handle);
+    virtual bool get_constraint_info(tag_t handle, int* direction, int* magnitude, int* curvature, int* derivative);
+    virtual int get_total_num_of_constrs(int* positions, int* g1, int* g2, int* g3, int* symmetric);
+    virtual bool IsG0OnSurface(tag_t handle);
+    virtual void get_end_constraints(STSP_cnstr** first, STSP_cnstr** last);
+    virtual int get_tool_type(tag_t handle);
+    virtual bool is_uv_translation_type(tag_t handle);
+    virtual void create_gwifs();
+    virtual void destroy_gwifs();
+    virtual void unmanage_gwifs();
+    virtual void set_suppress_so_error(bool value);
+    virtual void print();
+    virtual void refresh();
+    virtual void query_all(STSP_cnstr*** constraints, int* count);
+
+    void init_create(STSP_UI_data_t* record, int ascending_keys);
+    double GetParameter(int index) const;
+    int GetNumberOfParameters() const;
+    void* GetSketchSnapData() const { return m_sketchSnapData; }
+    void SetSketchSnapData(void* data);
+    tag_t GetOrigSplineTag() const { return orig_spline_tag; }
+    static int GetSpecifyConstraintToolMask() { return 0x18D8; }
+    void Activate(bool on);
+    // The settings of the dialog copied into the spline (true) or back.
+    virtual void UpdateUIData(bool into_object);
+
+private:
+    // Direct writes of pointer attributes: logged first, so undo restores them.
+    void write_pointer(void*& field, void* value);
+    template <typename Tool>
+    void own_tool(Tool*& field, Tool* tool);
     static Norvik::OM::AttributeId end_cnstr_keyAttId;
     static Norvik::OM::AttributeId knotsAttId;
     static Norvik::OM::AttributeId parametersAttId;

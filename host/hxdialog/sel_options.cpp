@@ -1,0 +1,17 @@
+// Selection settings kept for the record only (hxdialog/sel_options.h).
+#include "hxdialog/sel_options.h"
+
+#include "standin/host_call.h"
+
+int SEL_add_to_options_mask(QJUI_selection_s* selection, int bits) {
+    return hx::recorded<int>(__func__, selection, bits);
+}
+int GIT_set_drag_path_selection(QJUI_selection_s* selection, logical on) {
+    return hx::recorded<int>(__func__, selection, on);
+}
+int SEL_enable_all_faces(QJUI_selection_s* selection, logical on) {
+    return hx::recorded<int>(__func__, selection, on);
+}
+int SEL_inherit_persistent_list(int mode, int options, QJUI_selection_s* selection) {
+    return hx::recorded<int>(__func__, mode, options, selection);
+}

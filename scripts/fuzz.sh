@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The long fuzz run: builds the fuzz targets of fuzz/ with clang and the
+# coverage-guided fuzzer (build/fuzz, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each for a while from its seeds. New
+# inputs gather in build/fuzz/corpus/TARGET; a crashing input is written to
+# build/fuzz/TARGET-crash-* and the run stops with status 1.
+#
+#   scripts/fuzz.sh                        # every target, 10 minutes each
+#   scripts/fuzz.sh --time 3600 om_loader  # one target for an hour
+#
+# The test suite runs a bounded sample of the same targets with the usual
+# compiler (ctest -R fuzz:).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=600
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --time) seconds="$2"; shift 2 ;;
+    -*) echo "usage: scripts/fuzz.sh [--time SECONDS] [TARGET...]" >&2; exit 64 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+if [ ${#targets[@]} -eq 0 ]; then targets=(session_reader om_loader points_file); fi
+command -v clang++ >/dev/null || { echo "scripts/fuzz.sh needs clang++" >&2; exit 69; }
+dir=build/fuzz
+export CCACHE_DIR="${CCACHE_DIR:-$PWD/.ccache}"
+CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBREVEL_SANITIZE=ON -DBREVEL_FUZZ=ON \
+  -DBREVEL_BUILD_TESTS=OFF >/dev/null
+cmake --build "$dir" -j "$(nproc)" $(printf -- '--target fuzz_%s ' "${targets[@]}")
+export ASAN_OPTIONS=detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+for target in "${targets[@]}"; do
+  case "$target" in
+    session_reader) seeds=(tests/sessions examples) ;;
+    om_loader|points_file) seeds=("fuzz/seeds/$target") ;;
+    *) echo "unknown fuzz target: $target" >&2; exit 64 ;;
+  esac
+  mkdir -p "$dir/corpus/$target"
+  echo "== $target: $seconds s"
+  "$dir/bin/fuzz_$target" -max_total_time="$seconds" -artifact_prefix="$dir/$target-crash-" \
+    "$dir/corpus/$target" "${seeds[@]}"
+done
