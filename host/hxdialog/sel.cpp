@@ -1,5 +1,6 @@
 // Selection records, lists of selected objects and the default selection scope.
 #include "hxdialog/sel.h"
+#include "hxdialog/sel_scope.h"
 
 #include <algorithm>
 #include <cstring>
@@ -162,6 +163,14 @@ int SEL_ask_default_scope() {
 
 int SEL_push_default_scope(int scope) {
     hx::HostCall call(__func__, scope);
+    if (call.programmed()) return call.result<int>();
+    if (!valid_scope(scope)) return 1;
+    state().scopes.push_back(scope);
+    return 0;
+}
+
+int SEL_push_default_sel_scope(int scope, const void* types, const void* options) {
+    hx::HostCall call(__func__, scope, types, options);
     if (call.programmed()) return call.result<int>();
     if (!valid_scope(scope)) return 1;
     state().scopes.push_back(scope);

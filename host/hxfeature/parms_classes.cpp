@@ -2,6 +2,7 @@
 #include "hxfeature/parms_classes.h"
 
 #include "hxfeature/swoop_parms.h"
+#include "hxmodel/dfo_feature_queries.h"
 
 #include <string>
 
@@ -21,6 +22,12 @@ ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, BCURVE_f
     SS_PARMSClassId, GWRAP_SUPERClassId, SIMP_ASM_TOP_SUPERClassId, HEAL_PARMSClassId, HOLE_PARMSClassId,
     SIMPLE_HOLE_PARMSClassId, CBORE_HOLE_PARMSClassId, CSINK_HOLE_PARMSClassId, SMD_SIMPLE_HOLE_PARMSClassId,
     IMPORT_body_feature_parmsClassId, SWOOP_feature_parmsClassId, TRNG_parmsClassId, WRAP_UNWRAP_feature_parmsClassId, EXTND_LAW_feature_parmsClassId;
+ParmsClassId THICKEN_SHEET_feature_parmsClassId, PATCH_PARMSClassId, EXTRACT_region_parmsClassId, SEW_PARMSClassId,
+    SHEET_TRIM_parmsClassId, RSO_PARMSClassId, RESIZEF_PARMSClassId, DFO_OFFSET_PARMSClassId,
+    PATTERNFACE_RECT_PARMSClassId, PATTERNFACE_CIRC_PARMSClassId, PATTERNFACE_MIRROR_PARMSClassId,
+    DFO_LSCALE_PARMSClassId, MOVEF_PARMSClassId, DFO_REBLEND_PARMSClassId, OVERCROWN_feature_parmsClassId,
+    OFFSET_PARMSClassId, SFLANGE_feature_parmsClassId, OFFSET_SHEET_parmsClassId, TTG_feature_parmsClassId,
+    SPH_CORNER_parmsClassId;
 namespace ModlSurface {
 ParmsClassId EdgeSymmetryParmsClassId;
 }
@@ -129,6 +136,27 @@ const ParmsClassRow rows[] = {
     {"Norvik::SMD_RECT_SLOT_PARMS", &SMD_RECT_SLOT_PARMSClassId, "Norvik::RECT_SLOT_PARMS"},
     {"Norvik::LINK_FACE_PARMS", &LINK_FACE_PARMSClassId, nullptr},
     {"Norvik::SKETCH_PARMS", &SKETCH_PARMSClassId, nullptr},
+    {"Norvik::THICKEN_SHEET_feature_parms", &THICKEN_SHEET_feature_parmsClassId, nullptr},
+    {"Norvik::PATCH_PARMS", &PATCH_PARMSClassId, nullptr},
+    {"Norvik::EXTRACT_region_parms", &EXTRACT_region_parmsClassId, nullptr},
+    {"Norvik::SEW_PARMS", &SEW_PARMSClassId, nullptr},
+    {"Norvik::SHEET_TRIM_parms", &SHEET_TRIM_parmsClassId, nullptr},
+    {"Norvik::RSO_PARMS", &RSO_PARMSClassId, nullptr},
+    {"Norvik::RESIZEF_PARMS", &RESIZEF_PARMSClassId, nullptr},
+    {"Norvik::DFO_OFFSET_PARMS", &DFO_OFFSET_PARMSClassId, nullptr},
+    {"Norvik::PATTERNFACE_RECT_PARMS", &PATTERNFACE_RECT_PARMSClassId, nullptr},
+    {"Norvik::PATTERNFACE_CIRC_PARMS", &PATTERNFACE_CIRC_PARMSClassId, nullptr},
+    {"Norvik::PATTERNFACE_MIRROR_PARMS", &PATTERNFACE_MIRROR_PARMSClassId, nullptr},
+    {"Norvik::DFO_LSCALE_PARMS", &DFO_LSCALE_PARMSClassId, nullptr},
+    {"Norvik::MOVEF_PARMS", &MOVEF_PARMSClassId, nullptr},
+    {"Norvik::OVERCROWN_feature_parms", &OVERCROWN_feature_parmsClassId, nullptr},
+    {"Norvik::OFFSET_PARMS", &OFFSET_PARMSClassId, nullptr},
+    {"Norvik::SFLANGE_feature_parms", &SFLANGE_feature_parmsClassId, nullptr},
+    {"Norvik::OFFSET_SHEET_parms", &OFFSET_SHEET_parmsClassId, nullptr},
+    {"Norvik::TTG_feature_parms", &TTG_feature_parmsClassId, nullptr},
+    {"Norvik::SPH_CORNER_parms", &SPH_CORNER_parmsClassId, nullptr},
+    {"Norvik::DFO_REBLEND_PARMS", &DFO_REBLEND_PARMSClassId, nullptr,
+     {&DFO_REBLEND_PARMS::CreateCallback, &DFO_REBLEND_PARMS::Size}},
 };
 
 const hx::feature::ParmsClassTable declared{rows};

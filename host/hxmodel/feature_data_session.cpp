@@ -7,6 +7,7 @@
 //   feature-data w1 wrap collector 4242
 //   feature-data imp import-link bracket.bm 100
 //   feature-data series hole-series hole1 hole2
+//   feature-data corner sph-corner 5 face1 face2 face3
 //   feature-data daf daf source "Boss1" "BOSS"
 //   feature-data daf daf sub-object S1 Edge
 //   feature-data daf daf sub-parameter Radius 2
@@ -27,6 +28,10 @@
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/import_body.h"
 #include "hxmodel/udf.h"
+#include "hxmodelcore/sph_corner.h"
+#include "hxentity/entity.h"
+#include "hxpartdoc/part.h"
+#include "hxsteps/sc_collector.h"
 #include "hxmodelgeom/wrap.h"
 #include "standin/session.h"
 
@@ -132,6 +137,25 @@ const FieldForm field_forms[] = {
          auto children = tags_of(r, w);
          require_class(f, Norvik::ModlFeature::HoleOrchestratorParmsClassId, "hole series");
          hx::hole::set_series_children(FREC_ask_parms_of_frec(hx::feature::record(f)), children);
+     }},
+    {"sph-corner", nullptr, "sph-corner RADIUS FACE FACE FACE", 4, 4,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         require_class(f, Norvik::SPH_CORNER_parmsClassId, "spherical corner");
+         QF_MODL_spherical_corner_s record{};
+         if (w[0].size() >= sizeof record.radius) throw SessionError("a corner radius has at most 255 characters");
+         std::copy(w[0].begin(), w[0].end(), record.radius);
+         for (int wall = 0; wall < 3; ++wall) {
+             const tag_t face = tag_word(r, w[static_cast<std::size_t>(wall) + 1]);
+             const SC_rule_s rule{SC_RULE_FACES, face, NULL_TAG, 0, 0.0, 0, nullptr};
+             SC_collector* collector = SC_collectorFactory::from_rules(CONTEXT_ask_work_part(), 1, &rule);
+             if (collector == nullptr) throw SessionError("no collector of that face");
+             record.collectors[wall] = OM_ask_object_tag(collector);
+             record.body_refs[wall] = BREF_ask_bref_of_eidbody(ES_solid_ask_parent_body(face));
+             record.reverse[wall] = 1;
+         }
+         record.distance_tolerance = 0.01;
+         record.angular_tolerance = 0.5;
+         hx::sph_corner::set_record(f, record);
      }},
     {"daf", "source", "daf source NAME TYPE", 2, 2,
      [](Replay&, tag_t f, const Words& w, const Line&) {

@@ -9,6 +9,7 @@
 
 #include "hxcore/om_registry.h"
 #include "hxcore/om_tag_set.h"
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
 #include "hxentity/entity.h"
@@ -63,6 +64,8 @@ SC_rule_s* export_rules(const std::vector<Rule>& rules) {
     std::size_t tags = 0;
     for (const Rule& r : rules) tags += r.boundary.size();
     auto* block = static_cast<SC_rule_s*>(SM_alloc(rules.size() * sizeof(SC_rule_s) + tags * sizeof(tag_t)));
+    // The count goes with the block: no block for it is the host's error, not "no rules".
+    if (block == nullptr) ERROR_raise(__FILE__, __LINE__, ERROR_INTERNAL_CODE, "no memory for %zu rules", rules.size());
     auto* next = reinterpret_cast<tag_t*>(block + rules.size());
     for (std::size_t i = 0; i < rules.size(); ++i) {
         block[i] = rules[i].record;

@@ -20,6 +20,7 @@
 #include "hxmessages/messages.h"
 #include "hxundo/undo.h"
 #include "hxsteps/sc_collector.h"
+#include "hxsteps/ui_steps_lists.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -151,9 +152,15 @@ void darken(UI_STEPS_data_p d, tag_t t) {
 
 SEL_list_p list_of(const std::vector<tag_t>& tags) {
     if (tags.empty()) return nullptr;
+    // No memory: no list, as for no objects.
     auto* list = static_cast<SEL_list_s*>(SM_alloc(sizeof(SEL_list_s)));
+    if (list == nullptr) return nullptr;
     list->count = static_cast<int>(tags.size());
     list->objects = static_cast<SEL_selected_object_s*>(SM_calloc(tags.size(), sizeof(SEL_selected_object_s)));
+    if (list->objects == nullptr) {
+        SM_free(list);
+        return nullptr;
+    }
     for (std::size_t i = 0; i < tags.size(); ++i) list->objects[i].object = tags[i];
     return list;
 }
@@ -230,10 +237,18 @@ void change_selection(UI_STEPS_data_p d, int step, const std::vector<tag_t>& add
     for (tag_t t : added)
         if (d->fn.select_cb) d->fn.select_cb(d, t);
     if (d->fn.multi_select_cb) {
-        SEL_list_p a = list_of(added), r = list_of(removed);
-        d->fn.multi_select_cb(d, a, r);
-        if (a) SEL_free_list(a);
-        if (r) SEL_free_list(r);
+        // The lists go also when the callback leaves by a host error.
+        struct Lists {
+            SEL_list_p added, removed;
+            ~Lists() {
+                for (SEL_list_p l : {added, removed})
+                    if (l) {
+                        SM_free(l->objects);
+                        SM_free(l);
+                    }
+            }
+        } lists{list_of(added), list_of(removed)};
+        d->fn.multi_select_cb(d, lists.added, lists.removed);
     }
     if (d->fn.enter_step_cb) d->fn.enter_step_cb(d);
     if (d->fn.dialog_refresh_cb && d->dialog) d->fn.dialog_refresh_cb(d->dialog, d);
@@ -861,6 +876,18 @@ int UI_STEPS_ask_selected_array(UI_STEPS_data_p data, int step, tag_t** objects,
     if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
     const auto& sel = data->steps[static_cast<std::size_t>(step)].selected;
     *count = hx::copy_to_block(sel, objects);  // no memory: an empty list
+    return 0;
+}
+
+int UI_STEPS_ask_selection_list(UI_STEPS_data_p data, int step, SEL_list_p* list) {
+    hx::HostCall call(__func__, data, step, list);
+    if (list) *list = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    if (list == nullptr) return UI_STEPS_ERR_BAD_INPUT;
+    if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
+    const auto& sel = data->steps[static_cast<std::size_t>(step)].selected;
+    if (!sel.empty()) *list = hx::selection::make_list(sel);
     return 0;
 }
 

@@ -21,6 +21,8 @@
 #include "hxmodel/feature_parms_queries.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmessages/listing.h"
+#include "hxmodel/dfo_feature_queries.h"
+#include "sheet_editing/sheet_edit_hooks.h"
 
 namespace brevel::frame {
 namespace {
@@ -29,6 +31,9 @@ using namespace Norvik;
 constexpr EditAnswer unchanged = EditAnswer::command;
 constexpr EditAnswer plus_5 = EditAnswer::command_plus_5;
 constexpr EditAnswer two_or_three = EditAnswer::cancelled_or_applied;
+constexpr EditAnswer untouched = EditAnswer::untouched;
+constexpr unsigned returns_answer = launch_returns_answer;
+using brevel::sheet_editing::reblend_has_face_collector;
 
 constexpr LaunchRow launch_table[] = {
     {"MIRROR_CRV_init_ui_method", &MIRROR_CRV_feature_parmsClassId, "Norvik::ModlCurveUI::MirrorCurve", unchanged,
@@ -82,15 +87,46 @@ constexpr LaunchRow launch_table[] = {
     {"PRIM_init_ui_method", &CONE_PARMSClassId, "Norvik::ModlFeatureUI::Cone", unchanged, launch_refresh_display},
     {"PRIM_init_ui_method", &SPHERE_PARMSClassId, "Norvik::ModlFeatureUI::Sphere", unchanged,
      launch_refresh_display},
+    // Sheet and face-region features. Where a row names two commands, the
+    // test picks the second: the newer direct-modelling command, or the
+    // resize-blend command for reblend parameters with a face collector.
+    {"THICKEN_SHEET_init_ui_method", &THICKEN_SHEET_feature_parmsClassId, "Norvik::ModlFeatureUI::Thicken", unchanged,
+     launch_plain},
+    {"PATCH_init_ui_method", &PATCH_PARMSClassId, "Norvik::ModlFeatureUI::Patch", unchanged, launch_plain},
+    {"SEED_SURF_ui_init_method", &EXTRACT_region_parmsClassId, "Norvik::ModlFeatureUI::ExtractFace", unchanged,
+     launch_can_be_edited, nullptr, nullptr, &SEED_SURF_edit_ui},
+    {"SEW_init_ui_method", &SEW_PARMSClassId, "Norvik::ModlFeatureUI::Sew", unchanged, launch_refresh_display},
+    {"RSO_UI_init_method", &RSO_PARMSClassId, "UICOMP_rough_offset", unchanged, launch_plain},
+    {"RESIZEF_ui_init_methods", &RESIZEF_PARMSClassId, "UICOMP_resizef", unchanged, returns_answer,
+     &RESIZEF_is_new_resizef_feature, "Norvik::ModlDirectUI::ResizeFace", &RESIZEF_ui_edit},
+    {"OFST_ui_init_methods", &DFO_OFFSET_PARMSClassId, "UICOMP_offset_region", unchanged, returns_answer,
+     &OFST_is_new_ofst_feature, "Norvik::ModlDirectUI::OffsetRegion", &OFST_ui_edit},
+    {"PTRN_ui_init_methods", &PATTERNFACE_RECT_PARMSClassId, "UICOMP_ptrn", unchanged, launch_plain,
+     &PTRN_is_new_ptrn_feature, "Norvik::ModlDirectUI::PatternFace"},
+    {"PTRN_ui_init_methods", &PATTERNFACE_CIRC_PARMSClassId, "UICOMP_ptrn", unchanged, launch_shares_callback},
+    {"PTRN_ui_init_methods", &PATTERNFACE_MIRROR_PARMSClassId, "UICOMP_ptrn", unchanged, launch_shares_callback},
+    {"LSCALE_init_ui_methods", &DFO_LSCALE_PARMSClassId, "UICOMP_lscale", unchanged, launch_plain},
+    {"MOVEF_ui_init_methods", &MOVEF_PARMSClassId, "UICOMP_movef", unchanged, launch_plain,
+     &MOVEF_is_new_movef_feature, "Norvik::ModlDirectUI::MoveFace", &MOVEF_ui_edit_wrap},
+    {"REBLEND_ui_init_methods", &DFO_REBLEND_PARMSClassId, "UICOMP_reblend", unchanged, launch_plain,
+     &reblend_has_face_collector, "Norvik::ModlDirectUI::ResizeBlend", &REBLEND_ui_edit_wrap},
+    {"OVERCROWN_init_ui_method", &OVERCROWN_feature_parmsClassId, "UICOMP_overcrown", untouched, returns_answer},
+    {"OFFSET_init_ui_method", &OFFSET_PARMSClassId, "Norvik::ModlFeatureUI::OffsetFace", plus_5, launch_plain},
+    {"SFLANGE_init_ui_method", &SFLANGE_feature_parmsClassId, "Norvik::ModlSurfaceUI::SilhouetteFlange", unchanged,
+     launch_plain, nullptr, nullptr, &SFLANGE_ui_edit_dialog},
+    {"OFFSET_SHEET_init_ui_method", &OFFSET_SHEET_parmsClassId, "UICOMP_offsurf", unchanged, launch_plain},
+    {"TTG_UI_init_ui_method", &TTG_feature_parmsClassId, "TTG_UI", plus_5, launch_plain},
 };
 
 // Starts the row's command on the feature and writes the mapped answer.
 // Host exceptions pass to the host unchanged: nothing was changed here.
 int launch(const LaunchRow& row, FEATURE_RECORD* frec, int* result) {
-    int answer = UIFW_edit_command(row.command, frec, nullptr);
+    const char* command = row.command;
+    if (row.use_alternate && row.use_alternate(frec)) command = row.alternate;
+    int answer = UIFW_edit_command(command, frec, nullptr);
     if (row.flags & launch_refresh_display) DSS_REFRSH_refresh_display();
-    if (result) *result = edit_result_of(row.answer, answer);
-    return 0;
+    if (result && row.answer != EditAnswer::untouched) *result = edit_result_of(row.answer, answer);
+    return (row.flags & launch_returns_answer) ? answer : 0;
 }
 
 template <std::size_t Row>
@@ -114,21 +150,32 @@ int edit_result_of(EditAnswer mapping, int answer) {
     case EditAnswer::command: return answer;
     case EditAnswer::command_plus_5: return answer + 5;
     case EditAnswer::cancelled_or_applied: return answer == -3 ? 2 : 3;
+    case EditAnswer::untouched: return answer;
     }
     return answer;
 }
 
 void register_launchers(const char* registrar) {
+    FMI_do_edit_dialog_fn_t first = nullptr;
     for (std::size_t i = 0; i < std::size(launch_table); ++i) {
         const LaunchRow& row = launch_table[i];
         if (std::strcmp(row.registrar, registrar) != 0) continue;
-        FMI_set_do_edit_dialog(*row.parms_class, launchers[i]);
+        FMI_do_edit_dialog_fn_t hook = row.named ? row.named : launchers[i];
+        if ((row.flags & launch_shares_callback) && first) hook = first;
+        if (!first) first = hook;
+        FMI_set_do_edit_dialog(*row.parms_class, hook);
         if (row.flags & launch_can_be_edited) FMA_set_can_be_edited(*row.parms_class, true);
         if (row.flags & launch_can_be_inquired) {
             FMI_set_inquire(*row.parms_class, &feature_type_inquire);
             FMA_set_can_be_inquired(*row.parms_class, true);
         }
     }
+}
+
+int launch_row_of(const char* registrar, FEATURE_RECORD* frec, int* result) {
+    for (const LaunchRow& row : launch_table)
+        if (std::strcmp(row.registrar, registrar) == 0) return launch(row, frec, result);
+    return FMI_ERR_NO_METHOD;
 }
 
 namespace {

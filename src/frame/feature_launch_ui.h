@@ -16,7 +16,8 @@ namespace brevel::frame {
 enum class EditAnswer {
     command,             // the answer unchanged
     command_plus_5,      // the answer + 5 (-2 gives 3, -3 gives 2)
-    cancelled_or_applied // 2 when the answer is -3, else 3
+    cancelled_or_applied, // 2 when the answer is -3, else 3
+    untouched            // the result is left as the host gave it
 };
 
 // Extra marks and behaviour of a launcher row.
@@ -25,7 +26,12 @@ enum LaunchFlags : unsigned {
     launch_can_be_edited = 1u << 0,
     launch_can_be_inquired = 1u << 1,  // and the feature-type listing as inquire
     launch_refresh_display = 1u << 2,  // redraw after the command returns
+    launch_returns_answer = 1u << 3,   // the hook returns the command's answer, not 0
+    launch_shares_callback = 1u << 4,  // registered with the callback of the registrar's first row
 };
+
+// Which of two commands a row starts: the alternate one when the test holds.
+using LaunchChoice = logical (*)(Norvik::FEATURE_RECORD* frec);
 
 struct LaunchRow {
     const char* registrar;  // the registration function that registers the row
@@ -33,12 +39,17 @@ struct LaunchRow {
     const char* command;  // host command class name
     EditAnswer answer;
     unsigned flags;
+    LaunchChoice use_alternate = nullptr;     // null: always `command`
+    const char* alternate = nullptr;          // the command started when the test holds
+    FMI_do_edit_dialog_fn_t named = nullptr;  // the row's own named hook, registered in its place
 };
 
 std::span<const LaunchRow> launch_rows();
 int edit_result_of(EditAnswer mapping, int answer);
 // Registers the rows of `registrar`, in table order.
 void register_launchers(const char* registrar);
+// Runs the first row of `registrar` on the feature: what a named hook does.
+int launch_row_of(const char* registrar, Norvik::FEATURE_RECORD* frec, int* result);
 
 }  // namespace brevel::frame
 

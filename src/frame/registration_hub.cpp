@@ -27,6 +27,8 @@
 #include "hxmodel/udobj.h"
 #include "surfaces_from_curves/secsrf_edit.h"
 #include "hxsteps/feature_ui.h"
+#include "sheet_editing/sheet_edit_hooks.h"
+#include "sheet_editing/sph_corner_ui.h"
 
 namespace brevel::frame {
 namespace {
@@ -52,20 +54,20 @@ constexpr RegistrationEntry hub_table[] = {
     {"UI_TAPER_init_method", nullptr, every_call},  // 14 blends
     {"SKIN_CONSTR_init_ui_method", nullptr, once},  // 15 surfaces_from_curves
     {"DD_UI_init_methods", DD_UI_init_methods, every_call},  // 16 frame
-    {"THICKEN_SHEET_init_ui_method", nullptr, every_call},  // 17 sheet_editing
-    {"ST_register_display_method", nullptr, every_call},  // 18 sheet_editing
+    {"THICKEN_SHEET_init_ui_method", &THICKEN_SHEET_init_ui_method, every_call},  // 17 sheet_editing
+    {"ST_register_display_method", &ST_register_display_method, every_call},  // 18 sheet_editing
     {"SECSRF_init_ui_method", &SECSRF_init_ui_method, every_call},  // 19 surfaces_from_curves
     {"NSIDECROWN_init_ui_method", nullptr, every_call},  // 20 sheet_editing
     {"CPROJ_CMB_init_ui_method", nullptr, every_call},  // 21 curves
     {"QUILT_init_ui_method", nullptr, every_call},  // 22 sheet_editing
     {"GEN_PKTPAD_init_ui_method", nullptr, every_call},  // 23 form_features
     {"WRAP_init_ui_method", &WRAP_init_ui_method, every_call},  // 24 frame
-    {"PATCH_init_ui_method", nullptr, once},  // 25 sheet_editing
-    {"SEED_SURF_ui_init_method", nullptr, every_call},  // 26 sheet_editing
+    {"PATCH_init_ui_method", &PATCH_init_ui_method, once},  // 25 sheet_editing
+    {"SEED_SURF_ui_init_method", &SEED_SURF_ui_init_method, every_call},  // 26 sheet_editing
     {"CPROJ_init_ui_method", nullptr, every_call},  // 27 curves
     {"INTSEC_init_ui_method", nullptr, every_call},  // 28 curves
-    {"SEW_init_ui_method", nullptr, every_call},  // 29 sheet_editing
-    {"SHEET_TRIM_init_ui_method", nullptr, every_call},  // 30 sheet_editing
+    {"SEW_init_ui_method", &SEW_init_ui_method, every_call},  // 29 sheet_editing
+    {"SHEET_TRIM_init_ui_method", &SHEET_TRIM_init_ui_method, every_call},  // 30 sheet_editing
     {"TRIMSHEET_init_ui_method", &TRIMSHEET_init_ui_method, every_call},  // 31 host
     {"UI_EXTRBDY_init_methods", nullptr, every_call},  // 32 feature_editing
     {"UI_EXTRACT_init_methods", nullptr, every_call},  // 33 feature_editing
@@ -86,36 +88,36 @@ constexpr RegistrationEntry hub_table[] = {
     {"DIEENG_init_ui_method", nullptr, every_call},  // 48 form_features
     {"GWRAP_init_ui_init_method", GWRAP_init_ui_init_method, every_call},  // 49 frame
     {"HOLLOW_init_ui_method", nullptr, every_call},  // 50 feature_editing
-    {"RSO_UI_init_method", nullptr, every_call},  // 51 sheet_editing
+    {"RSO_UI_init_method", &RSO_UI_init_method, every_call},  // 51 sheet_editing
     {"DFO_ui_init_methods", nullptr, every_call},  // 52 form_features
-    {"RESIZEF_ui_init_methods", nullptr, every_call},  // 53 sheet_editing
-    {"OFST_ui_init_methods", nullptr, every_call},  // 54 sheet_editing
+    {"RESIZEF_ui_init_methods", &RESIZEF_ui_init_methods, every_call},  // 53 sheet_editing
+    {"OFST_ui_init_methods", &OFST_ui_init_methods, every_call},  // 54 sheet_editing
     {"REPF_ui_init_methods", nullptr, every_call},  // 55 sheet_editing
-    {"PTRN_ui_init_methods", nullptr, every_call},  // 56 sheet_editing
-    {"LSCALE_init_ui_methods", nullptr, every_call},  // 57 sheet_editing
-    {"MOVEF_ui_init_methods", nullptr, every_call},  // 58 sheet_editing
-    {"REBLEND_ui_init_methods", nullptr, every_call},  // 59 sheet_editing
-    {"OVERCROWN_init_ui_method", nullptr, every_call},  // 60 sheet_editing
+    {"PTRN_ui_init_methods", &PTRN_ui_init_methods, every_call},  // 56 sheet_editing
+    {"LSCALE_init_ui_methods", &LSCALE_init_ui_methods, every_call},  // 57 sheet_editing
+    {"MOVEF_ui_init_methods", &MOVEF_ui_init_methods, every_call},  // 58 sheet_editing
+    {"REBLEND_ui_init_methods", &REBLEND_ui_init_methods, every_call},  // 59 sheet_editing
+    {"OVERCROWN_init_ui_method", &OVERCROWN_init_ui_method, every_call},  // 60 sheet_editing
     {"ZVF_init_ui_method", &ZVF_init_ui_method, every_call},  // 61 frame
     {"SC_feature_init_ui_method", nullptr, every_call},  // 62 feature_editing
     {"DSTAPER_init_ui_method", nullptr, every_call},  // 63 feature_editing
     {"VSWEEP_init_ui_method", nullptr, every_call},  // 64 form_features
-    {"OFFSET_init_ui_method", nullptr, once},  // 65 sheet_editing
+    {"OFFSET_init_ui_method", &OFFSET_init_ui_method, once},  // 65 sheet_editing
     {"SKETCH_init_ui_method", &SKETCH_init_ui_method, every_call},  // 66 frame
     {"TREX_init_ui_method", nullptr, every_call},  // 67 feature_editing
     {"EMBOSS_init_ui_method", &EMBOSS_init_ui_method, once},  // 68 frame
     {"STYSWEEP_init_ui_method", nullptr, every_call},  // 69 styled_surfaces
     {"STYCORNER_init_ui_method", nullptr, every_call},  // 70 styled_surfaces
-    {"SFLANGE_init_ui_method", nullptr, every_call},  // 71 sheet_editing
+    {"SFLANGE_init_ui_method", &SFLANGE_init_ui_method, every_call},  // 71 sheet_editing
     {"ACUT_init_ui_method", nullptr, every_call},  // 72 form_features
     {"MIRROR_CRV_init_ui_method", &MIRROR_CRV_init_ui_method, every_call},  // 73 frame
     {"ABC_init_ui_method", &ABC_init_ui_method, every_call},  // 74 frame
-    {"UI_SPH_CORNER_init_method", nullptr, every_call},  // 75 sheet_editing
+    {"UI_SPH_CORNER_init_method", &UI_SPH_CORNER_init_method, every_call},  // 75 sheet_editing
     {"MEASURE_feature_init_ui_method", &MEASURE_feature_init_ui_method, every_call},  // 76 frame
     {"DAF_init_ui_method", &DAF_init_ui_method, every_call},  // 77 frame
-    {"OFFSET_SHEET_init_ui_method", nullptr, every_call},  // 78 sheet_editing
+    {"OFFSET_SHEET_init_ui_method", &OFFSET_SHEET_init_ui_method, every_call},  // 78 sheet_editing
     {"TRNG_init_ui_method", nullptr, every_call},  // 79 feature_editing
-    {"TTG_UI_init_ui_method", nullptr, every_call},  // 80 sheet_editing
+    {"TTG_UI_init_ui_method", &TTG_UI_init_ui_method, every_call},  // 80 sheet_editing
     {"CURVELENGTH_init_ui_method", &CURVELENGTH_init_ui_method, every_call},  // 81 frame
     {"PRIM_init_ui_method", &PRIM_init_ui_method, every_call},  // 82 frame
     {"UNTRIM_ui_init_method", &UNTRIM_ui_init_method, every_call},  // 83 frame
