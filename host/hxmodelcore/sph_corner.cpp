@@ -62,16 +62,6 @@ int SPH_CORNER_edit_feature(Norvik::FEATURE_RECORD* frec, const QF_MODL_spherica
     return 0;
 }
 
-double TOLER_ask_distance_tol() {
-    hx::HostCall call(__func__);
-    return call.result<double>(0.01);
-}
-
-double TOLER_ask_angular_tol() {
-    hx::HostCall call(__func__);
-    return call.result<double>(0.5);
-}
-
 tag_t ES_create_point_condemned(const double coordinates[3]) {
     hx::HostCall call(__func__, coordinates);
     if (call.programmed()) return call.result<tag_t>();

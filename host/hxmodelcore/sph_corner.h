@@ -41,10 +41,6 @@ int SPH_CORNER_ask_frec_data(Norvik::FEATURE_RECORD* frec, QF_MODL_spherical_cor
 // Gives the feature a new record; 0 or an error code.
 int SPH_CORNER_edit_feature(Norvik::FEATURE_RECORD* frec, const QF_MODL_spherical_corner_s* record);
 
-// The modelling tolerances of the work part.
-double TOLER_ask_distance_tol();
-double TOLER_ask_angular_tol();
-
 // A point object at the coordinates, deleted with the part's next update
 // unless something takes it in (a feature's help point).
 tag_t ES_create_point_condemned(const double coordinates[3]);

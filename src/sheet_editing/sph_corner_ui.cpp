@@ -28,6 +28,7 @@
 #include "hxmessages/messages.h"
 #include "hxmodel/modl_query.h"
 #include "hxmodel/preview_body.h"
+#include "hxmath/toler.h"
 #include "hxmodelcore/sph_corner.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
