@@ -6,6 +6,7 @@
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
+#include "standin/gives_back.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ int DSS_HILT_highlight_object(tag_t object) {
     return 0;
 }
 
+const hx::GivesBack unhighlight_gives_back{"DSS_HILT_unhighlight_object"};
 int DSS_HILT_unhighlight_object(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<int>();

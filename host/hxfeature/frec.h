@@ -86,6 +86,7 @@ using FEATURE_RECORD_s = Norvik::FEATURE_RECORD;
 inline constexpr int FREC_ERR_NO_FEATURE = 1080001;
 inline constexpr int FREC_ERR_NOT_A_SHEET = 1;  // the code FLIPNORMAL_construct answers for a solid
 inline constexpr int FREC_ERR_NO_BODY = 1080002;
+inline constexpr int FREC_ERR_NO_MEMORY = 1080003;  // no memory for an answer
 
 Norvik::FEATURE_PARMS* FREC_ask_parms_of_frec(FEATURE_RECORD_p_t frec);
 int FREC_ask_time_stamp(FEATURE_RECORD_p_t frec);

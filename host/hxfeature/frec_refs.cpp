@@ -29,6 +29,7 @@ int FREC_ask_referencing_frecs_of_object(tag_t object, int* count, Norvik::FEATU
             if (auto* frec = hx::feature::record(feature)) live.push_back(frec);
     if (live.empty()) return 0;
     *frecs = static_cast<Norvik::FEATURE_RECORD**>(SM_calloc(live.size(), sizeof(Norvik::FEATURE_RECORD*)));
+    if (*frecs == nullptr) return FREC_ERR_NO_MEMORY;
     for (std::size_t i = 0; i < live.size(); ++i) (*frecs)[i] = live[i];
     *count = static_cast<int>(live.size());
     return 0;

@@ -6,7 +6,7 @@
 #include "hxfeature/frec.h"
 
 // The referencing features, an array from the host allocator (SM_free); null
-// with a count of 0 when there are none.
+// with a count of 0 when there are none. 0, or FREC_ERR_NO_MEMORY (none given).
 int FREC_ask_referencing_frecs_of_object(tag_t object, int* count, Norvik::FEATURE_RECORD*** frecs);
 
 namespace hx::feature {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdialog/dim_dialog.h"
 #include "hxfeature/frec_refs.h"
@@ -66,11 +67,14 @@ int HEAL_edit_dialog(Norvik::FEATURE_RECORD* frec, int* response) {
 
     std::vector<double> values(exps.size());
     std::vector<UI_FEAT_dim_entry_s> entries(exps.size());
+    // The names go back however the dialog ends.
+    brevel::ScopeExit free_names([&] {
+        for (auto& entry : entries) SM_free(entry.name);
+    });
     for (std::size_t i = 0; i < exps.size(); ++i)
         entries[i] = {1, EXP_ask_var_name_of_exp(exps[i]), &values[i], exps[i]};
     int code = UI_FEAT_dim_dialog("Enter healing tolerance values", "Healing Tolerance", response,
                                   static_cast<int>(entries.size()), entries.data());
     if (code != 0) EXP_display_error(code);
-    for (auto& entry : entries) SM_free(entry.name);
     return code;
 }
