@@ -3,6 +3,7 @@
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
+#include "standin/gives_back.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ int HELP_push_primary_context(const char* context) {
     return push(context);
 }
 
+const hx::GivesBack pop_context_gives_back{"HELP_pop_context"};
 int HELP_pop_context() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
