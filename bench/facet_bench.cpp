@@ -14,6 +14,7 @@
 #include "hxmesh/facet_query.h"
 #include "hxmesh/quad_tree.h"
 #include "hxmesh/tri_mesh.h"
+#include "studio_curves/ftsp_ui_project.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -68,21 +69,6 @@ void BM_FacetRegionResolution(benchmark::State& state) {
 }
 BENCHMARK(BM_FacetRegionResolution)->RangeMultiplier(10)->Range(10000, 1000000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
-// One planar triangle as a quad-tree element, as the fit spline makes them.
-class PlanarTriangle : public Norvik::Facet::IQuadElem {
-public:
-    PlanarTriangle(const Norvik::Facet::TriMeshXY* mesh, int index) : mesh_(mesh), index_(index) {}
-    int GetVertexCount() const override { return 3; }
-    void GetVertexList(std::vector<Norvik::Math::Point3>& v) const override {
-        v.resize(3);
-        mesh_->GetVertices(index_, v.data());
-    }
-    void GetVertices(Norvik::Math::Point3* v) const override { mesh_->GetVertices(index_, v); }
-
-private:
-    const Norvik::Facet::TriMeshXY* mesh_;
-    int index_;
-};
 
 void BM_FacetQuadTreeBuildAndQuery(benchmark::State& state) {
     const tag_t body = sheet_of(state.range(0));
@@ -93,7 +79,7 @@ void BM_FacetQuadTreeBuildAndQuery(benchmark::State& state) {
         Norvik::Facet::ITriMesh* mesh = Norvik::Facet::ITriMesh::CreateTriMesh(body);
         Norvik::Facet::TriMeshXY planar(mesh, frame);
         Norvik::Facet::QuadTree tree(planar.GetTriangleCount());
-        for (int t = 0; t < planar.GetTriangleCount(); ++t) tree.AddElem(new PlanarTriangle(&planar, t));
+        for (int t = 0; t < planar.GetTriangleCount(); ++t) tree.AddElem(new Norvik::Facet::QuadTriElem(&planar, t));
         tree.BuildTree(planar.GetTriangleCount() > 1000000 ? 4 : 3, 200);
         Norvik::Facet::QuadQuery query(&tree);
         for (int i = 0; i < 1000; ++i) {

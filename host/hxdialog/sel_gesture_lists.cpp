@@ -47,14 +47,17 @@ int SEL_enable_all_wires(QJUI_selection_s* selection, logical flag) { return hx:
 
 int SEL_enable_all_edges(QJUI_selection_s* selection, logical flag) { return hx::recorded<int>(__func__, selection, flag); }
 
-logical SEL_inherit_persistent_list(QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
-    if (call.programmed()) return call.result<logical>();
-    if (selection == nullptr) return false;
+int SEL_inherit_persistent_list(int mode, int options, QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, mode, options, selection);
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr) return 0;
     const std::vector<tag_t> persistent = hx::pscm::list();
+    int taken = 0;
     for (tag_t object : persistent)
-        if (selection->filter == nullptr || selection->filter(object, selection, selection->user_data) != 0)
+        if (selection->filter == nullptr || selection->filter(object, selection, selection->user_data) != 0) {
             SEL_add_to_list(selection, object);
+            ++taken;
+        }
     hx::pscm::set_list({});
-    return !hx::selection::held(selection).empty();
+    return taken;
 }

@@ -21,6 +21,7 @@ int SEL_enable_all_wires(QJUI_selection_s* selection, logical flag);
 int SEL_enable_all_edges(QJUI_selection_s* selection, logical flag);
 
 // Takes the persistent selection into the context (through its filter
-// procedure) and empties the persistent list; answers whether the context
-// holds any object afterwards.
-logical SEL_inherit_persistent_list(QJUI_selection_s* selection);
+// procedure) and empties the persistent list; answers how many objects it
+// took (0 when nothing was selected). `mode` and `options` are the host's
+// take-over settings (recorded).
+int SEL_inherit_persistent_list(int mode, int options, QJUI_selection_s* selection);

@@ -12,6 +12,3 @@ int GIT_set_drag_path_selection(QJUI_selection_s* selection, logical on) {
 int SEL_enable_all_faces(QJUI_selection_s* selection, logical on) {
     return hx::recorded<int>(__func__, selection, on);
 }
-int SEL_inherit_persistent_list(int mode, int options, QJUI_selection_s* selection) {
-    return hx::recorded<int>(__func__, mode, options, selection);
-}

@@ -1,6 +1,7 @@
 // Selection settings of a gesture context that the stand-in keeps no
-// behaviour for: option bits, drag-path selection, faces as a whole, and the
-// take-over of the host's current (persistent) selection. Recorded calls.
+// behaviour for: option bits, drag-path selection and faces as a whole.
+// Recorded calls (the take-over of the persistent selection is in
+// hxdialog/sel_gesture_lists.h).
 #pragma once
 
 #include "hxcore/types.h"
@@ -11,6 +12,3 @@ struct QJUI_selection_s;
 int SEL_add_to_options_mask(QJUI_selection_s* selection, int bits);
 int GIT_set_drag_path_selection(QJUI_selection_s* selection, logical on);
 int SEL_enable_all_faces(QJUI_selection_s* selection, logical on);
-// Takes the host's current selection into the context, through its filter;
-// answers how many objects it took (0 when nothing was selected).
-int SEL_inherit_persistent_list(int mode, int options, QJUI_selection_s* selection);

@@ -491,7 +491,7 @@ bool UI_BLEND__inherit_preselection(BLEND_dialog_data_s* d) {
     static const int kSolidBodies[1][3] = {{ENTITY_TYPE_SOLID, ENTITY_SUBTYPE_BODY, 1}};
     SEL_enable_filter_triples(&d->selection, 1, kSolidBodies);
     if (PSCM_ask_num_objects_in_list(false) > 0) UI_BLEND__set_undo_mark(d);
-    if (!SEL_inherit_persistent_list(&d->selection)) return false;
+    if (SEL_inherit_persistent_list(0, 0, &d->selection) == 0) return false;
     SEL_list_p taken = UI_BLEND__ask_selection_list(d);
     SEL_clear_list(&d->selection);
     std::vector<tag_t> expanded;

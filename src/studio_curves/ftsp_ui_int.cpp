@@ -15,6 +15,7 @@
 #include "hxdialog/git.h"
 #include "hxdialog/infer_pt.h"
 #include "hxdialog/mt_procs.h"
+#include "hxdialog/sel_gesture_lists.h"
 #include "hxdialog/sel_options.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"

@@ -13,6 +13,7 @@
 #include "hxmesh/facet_query.h"
 #include "hxmesh/quad_tree.h"
 #include "hxmesh/tri_mesh.h"
+#include "studio_curves/ftsp_ui_project.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
@@ -158,23 +159,6 @@ TEST_F(FacetQueryTest, RegionRecordIsResolvedInModelUnits) {
     SM_free(region.vertex_points);
 }
 
-// One triangle of a planar mesh as a quad-tree element, as the fit spline
-// makes them.
-class TriangleElem : public Norvik::Facet::IQuadElem {
-public:
-    TriangleElem(const Norvik::Facet::TriMeshXY* mesh, int index) : mesh_(mesh), index_(index) {}
-    int GetVertexCount() const override { return 3; }
-    void GetVertexList(std::vector<Norvik::Math::Point3>& v) const override {
-        v.resize(3);
-        mesh_->GetVertices(index_, v.data());
-    }
-    void GetVertices(Norvik::Math::Point3* v) const override { mesh_->GetVertices(index_, v); }
-
-private:
-    const Norvik::Facet::TriMeshXY* mesh_;
-    int index_;
-};
-
 TEST_F(FacetQueryTest, QuadTreeAnswersTheNearestFacetAboveAndBelowAlongTheFrame) {
     // Two parallel sheets, at z = 0 and z = 4, seen along -Z (frame rows X,
     // -Y, -Z): in the frame the sheets lie at depths 0 and -4.
@@ -189,7 +173,7 @@ TEST_F(FacetQueryTest, QuadTreeAnswersTheNearestFacetAboveAndBelowAlongTheFrame)
     const MTX3_s frame{{1, 0, 0, 0, -1, 0, 0, 0, -1}};
     Norvik::Facet::TriMeshXY planar(mesh, frame);
     Norvik::Facet::QuadTree tree(planar.GetTriangleCount());
-    for (int t = 0; t < planar.GetTriangleCount(); ++t) tree.AddElem(new TriangleElem(&planar, t));
+    for (int t = 0; t < planar.GetTriangleCount(); ++t) tree.AddElem(new Norvik::Facet::QuadTriElem(&planar, t));
     tree.BuildTree(3, 4);
     Norvik::Facet::QuadQuery query(&tree);
     const double k = qxsfac.part_to_kernel;
