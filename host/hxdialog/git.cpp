@@ -790,5 +790,4 @@ int GIT_register_snap_rectify_cb(QJUI_selection_s* selection, GIT_snap_rectify_c
 int GIT_set_drag_modifiers(QJUI_selection_s* s, int m) { return hx::recorded<int>(__func__, s, m); }
 int GIT_add_snap_toolbar_methods(QJUI_selection_s* s, int m) { return hx::recorded<int>(__func__, s, m); }
 int GIT_add_snap_type(QJUI_selection_s* s, int t) { return hx::recorded<int>(__func__, s, t); }
-int SEL_disable_all_types(QJUI_selection_s* s) { return hx::recorded<int>(__func__, s); }
 int SEL_bypass_global_filter(QJUI_selection_s* s, logical b) { return hx::recorded<int>(__func__, s, b); }

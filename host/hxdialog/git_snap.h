@@ -24,5 +24,4 @@ int GIT_register_snap_rectify_cb(QJUI_selection_s* selection, GIT_snap_rectify_c
 int GIT_set_drag_modifiers(QJUI_selection_s* selection, int modifiers);
 int GIT_add_snap_toolbar_methods(QJUI_selection_s* selection, int methods);
 int GIT_add_snap_type(QJUI_selection_s* selection, int type);
-int SEL_disable_all_types(QJUI_selection_s* selection);
 int SEL_bypass_global_filter(QJUI_selection_s* selection, logical bypass);

@@ -264,7 +264,7 @@ void STSP_UI__configure_selection(STSP_UI_data_t* data) {
     GIT_register_snap_filter_mask_cb(s, snap_filter_mask);
     GIT_register_snap_rectify_cb(s, snap_rectify);
     // The popup menus come with the full dialog.
-    SEL_disable_all_types(s);
+    SEL_disable_all_types(&s->type_filter);
     const int spline_type[] = {kSplineType};
     SEL_enable_rm_types(s, 1, spline_type);
     SEL_set_object_selection(s, kObjectSelectionMode);
