@@ -33,9 +33,7 @@ int qx_tag_to_eid_list(tag_t kernel_list, tag_t* eid_list);
 int QX_create_curve_from_keldon(tag_t kernel_curve, tag_t* curve);
 
 // The face's normal at the middle of its parameter box, and the point
-// there. Recorded: 0 with the point at the origin and the normal +Z unless
-// programmed (`out point`, `out normal` do not apply to arrays: program an
-// error code to make it fail).
+// there: 0, 1 for a null array, RM_ERR_NO_ENTITY for a tag that is no face.
 int QX_ask_face_normal_at_midpoint(tag_t face, double point[3], double normal[3]);
 
 namespace hx::qx {

@@ -1,12 +1,16 @@
 // The face-normal query of the kernel extension.
 #include "hxentity/qx.h"
 
+#include "hxentity/entity.h"
 #include "standin/host_call.h"
 
 int QX_ask_face_normal_at_midpoint(tag_t face, double point[3], double normal[3]) {
     hx::HostCall call(__func__, face, point, normal);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr || normal == nullptr) return 1;
-    for (int i = 0; i < 3; ++i) point[i] = 0.0, normal[i] = i == 2 ? 1.0 : 0.0;
+    const hx::entity::Entity* e = hx::entity::find(face);
+    if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_FACE) return RM_ERR_NO_ENTITY;
+    point[0] = e->point.x, point[1] = e->point.y, point[2] = e->point.z;
+    normal[0] = e->normal.x, normal[1] = e->normal.y, normal[2] = e->normal.z;
     return 0;
 }
