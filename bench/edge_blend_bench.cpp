@@ -1,10 +1,16 @@
 // Edge Blend: one pick of an edge whose tangent chain runs over N edges, in
 // an edit of a blend that collects tangent chains. The pick must stay near
 // linear in the chain it takes: each edge is checked and listed once.
+// And one keystroke in the radius field of a create run with N edges
+// picked: every preview face is made again, once.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "bench_support.h"
 #include "blends/blend_ui.h"
+#include "blends/blend_ui_internal.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/git.h"
 #include "hxentity/entity.h"
@@ -55,5 +61,30 @@ void BM_EdgeBlendTangentChainPick(benchmark::State& state) {
     state.SetComplexityN(static_cast<long>(hx::entity::find(m.grid)->edges.size()));
 }
 BENCHMARK(BM_EdgeBlendTangentChainPick)->RangeMultiplier(2)->Range(64, 512)->Complexity(benchmark::oN);
+
+void BM_EdgeBlendRadiusKeystroke(benchmark::State& state) {
+    const ChainModel m = build(state.range(0));
+    for (tag_t edge : hx::entity::find(m.grid)->edges) hx::topology::set_edge_flags(edge, 0);
+    const std::vector<tag_t>& edges = hx::entity::find(m.grid)->edges;
+    const std::size_t n = std::min(edges.size(), static_cast<std::size_t>(state.range(0)));
+    for (std::size_t i = 0; i < n; ++i) hx::pick(edges[i]);
+    Norvik::UICOMP_blend component;
+    hx::user()
+        .inspect([&] {
+            BLEND_dialog_data_s* d = &UI_BLEND__record();
+            hx::journal().clear();
+            bool odd = false;
+            for (auto _ : state) {
+                QJUI_value_cb_s value{};
+                value.text = (odd = !odd) ? "3" : "4";
+                UI_BLEND__radius_cb(d->dialog, d, &value);
+                brevel::bench::report_host_calls(state);
+            }
+            state.SetComplexityN(d->n_edges);
+        })
+        .press("Cancel");
+    BLEND_create_blend_menu(&component);
+}
+BENCHMARK(BM_EdgeBlendRadiusKeystroke)->Arg(500);
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
+#include "standin/scripted_user.h"
 
 struct MT_gwif_attributes_s {
     int field_id;  // the box's identifier, unique among live boxes
@@ -34,6 +35,14 @@ DLG_cb_data_s* MT_gwif_create(int count, const MT_item_s* items, const MT_gwif_a
 int MT_gwif_manage(DLG_cb_data_s* box, logical show, int flags);
 int MT_gwif_set_position(DLG_cb_data_s* box, const MT_gwif_position_s* position);
 int MT_gwif_delete(DLG_cb_data_s* box);
+// The live box with this field id, or null.
+DLG_cb_data_s* MT_gwif_ask_dialog_data(int field_id);
+// Gives the box the input focus, or one of its items. 0, or 1 for an
+// unknown box or item.
+int MT_gwif_set_focus(DLG_cb_data_s* box);
+int MT_gwif_set_focus_to_item(DLG_cb_data_s* box, int item);
+// Relabels an item of a box or of an item dialog. 0, or 1 when unknown.
+int MT_change_item_label(DLG_cb_data_s* dialog, int item, const char* label);
 
 namespace hx::gwif {
 
@@ -43,6 +52,9 @@ struct BoxView {
     double anchor[3] = {0, 0, 0};
     int offset[2] = {0, 0};
     std::vector<hx::dialog::ItemView> items;
+    bool focused = false;      // the box has the input focus
+    int focus_item = -1;       // the item that has it, -1 none
+    const void* client_data = nullptr;
 };
 
 // The live box with this field id.
@@ -53,5 +65,33 @@ std::vector<int> field_ids();
 // the item shows the text and its typed-value callbacks (reason 13) run.
 // False when the box is unknown or hidden, or the item is hidden.
 bool type(int field_id, int item, const std::string& text);
+// The user presses item `item` of a shown box: a toggle flips and its
+// value-changed callbacks run, a push button's activate callbacks run.
+// False when the box is unknown or hidden, the item hidden or insensitive,
+// or neither a toggle nor a push button.
+bool press(int field_id, int item);
+
+}  // namespace hx::gwif
+
+namespace hx {
+// The user types into an item of a graphics-window field box (`text`) or
+// presses it (`press`). A box that stands for an expression field of an
+// item of the waiting dialog (its client data is that item's application
+// data) hands the typed text to that item, as if typed there.
+struct FieldAction : Action {
+    int field_id = 0;
+    int item = 0;
+    bool press = false;
+    std::string text;
+    std::string describe() const override;
+};
+}  // namespace hx
+
+namespace hx::gwif {
+// Takes the action for the waiting dialog; refuses it through the scripted
+// user when the box or item cannot take it. False when the box stands for
+// an item of `dialog`: the dialog then types `text` into that item
+// (*item_application_data tells which).
+bool perform(const FieldAction& action, const void** item_application_data);
 
 }  // namespace hx::gwif

@@ -17,6 +17,7 @@
 #include "hxcore/sm.h"
 #include "hxdialog/easytl.h"
 #include "hxdialog/git.h"
+#include "hxdialog/gwif.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/mt_state.h"
@@ -557,6 +558,22 @@ void apply_accelerator(Dialog& d, const hx::AcceleratorAction& a) {
     if (entry >= 0) call_entry(d, entry, a.key);
 }
 
+// Typing into a graphics-window field box; a box standing for an
+// expression field of one of the dialog's items passes the text to it.
+void apply_field(Dialog& d, const hx::FieldAction& a) {
+    const void* bound = nullptr;
+    if (hx::gwif::perform(a, &bound)) return;
+    for (std::size_t i = 0; i < d.items.size(); ++i) {
+        if (d.items[i].item->application_data != bound) continue;
+        hx::SetAction set;
+        set.item = hx::ItemRef(static_cast<int>(i));
+        set.text = a.text;
+        set.origin = a.origin;
+        return apply_set(d, set);
+    }
+    if (!hx::gwif::type(a.field_id, a.item, a.text)) hx::user().refuse(a, "the box cannot take the text");
+}
+
 void apply(Dialog& d, const hx::Action& action) {
     if (!d.sensitive) hx::user().refuse(action, "dialog \"" + d.title + "\" is insensitive");
     if (dynamic_cast<const hx::EnterAction*>(&action)) return apply_enter(d, action);
@@ -565,6 +582,7 @@ void apply(Dialog& d, const hx::Action& action) {
     // Clicks on the rows of a tree list go to the newest tree-list application.
     if (auto* a = dynamic_cast<const hx::TreeAction*>(&action)) return hx::tree::perform(*a);
     if (auto* a = dynamic_cast<const hx::SetAction*>(&action)) return apply_set(d, *a);
+    if (auto* a = dynamic_cast<const hx::FieldAction*>(&action)) return apply_field(d, *a);
     if (auto* a = dynamic_cast<const hx::PressAction*>(&action)) return apply_press(d, *a);
     if (auto* a = dynamic_cast<const hx::ChooseAction*>(&action)) return apply_choose(d, *a);
     if (auto* a = dynamic_cast<const hx::SelectAction*>(&action)) return apply_select(d, *a);

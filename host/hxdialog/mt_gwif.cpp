@@ -20,6 +20,8 @@ struct Box {
     std::vector<MT_item_s> items;  // the host's copies; the dialog's item states point here
     int field_id = 0;
     bool shown = false;
+    bool focused = false;
+    int focus_item = -1;
     MT_gwif_position_s position{};
     void* client_data = nullptr;
 };
@@ -72,6 +74,9 @@ hx::gwif::BoxView view_of(const Box& b) {
     for (int i = 0; i < 3; ++i) v.anchor[i] = b.position.anchor[i];
     v.offset[0] = b.position.offset[0];
     v.offset[1] = b.position.offset[1];
+    v.focused = b.focused;
+    v.focus_item = b.focus_item;
+    v.client_data = b.client_data;
     for (std::size_t i = 0; i < b.dialog.items.size(); ++i) {
         const ItemState& s = b.dialog.items[i];
         hx::dialog::ItemView iv;
@@ -169,6 +174,52 @@ int MT_gwif_delete(DLG_cb_data_s* handle) {
     return 0;
 }
 
+DLG_cb_data_s* MT_gwif_ask_dialog_data(int field_id) {
+    hx::HostCall call(__func__, field_id);
+    if (call.programmed()) return nullptr;
+    Box* b = find_box(field_id);
+    return b != nullptr ? &b->dialog.handle : nullptr;
+}
+
+int MT_gwif_set_focus(DLG_cb_data_s* handle) {
+    hx::HostCall call(__func__, handle);
+    if (call.programmed()) return call.result<int>();
+    Box* b = find_box(handle);
+    if (b == nullptr) return 1;
+    for (auto& other : boxes()) other->focused = false;
+    b->focused = true;
+    return 0;
+}
+
+int MT_gwif_set_focus_to_item(DLG_cb_data_s* handle, int item) {
+    hx::HostCall call(__func__, handle, item);
+    if (call.programmed()) return call.result<int>();
+    Box* b = find_box(handle);
+    if (b == nullptr || item < 0 || item >= static_cast<int>(b->dialog.items.size())) return 1;
+    b->focus_item = item;
+    return 0;
+}
+
+int MT_change_item_label(DLG_cb_data_s* dialog, int item, const char* label) {
+    hx::HostCall call(__func__, dialog, item, label);
+    if (call.programmed()) return call.result<int>();
+    ItemState* s = hx::mt_detail::find_item(dialog, item);
+    if (s == nullptr) {
+        Box* b = find_box(dialog);
+        if (b == nullptr || item < 0 || item >= static_cast<int>(b->dialog.items.size())) return 1;
+        s = &b->dialog.items[static_cast<std::size_t>(item)];
+    }
+    s->label = label != nullptr ? label : "";
+    return 0;
+}
+
+namespace hx {
+std::string FieldAction::describe() const {
+    return (press ? "press-field " : "type-field ") + std::to_string(field_id) + " " + std::to_string(item) +
+           (press ? "" : " \"" + text + "\"");
+}
+}  // namespace hx
+
 namespace hx::gwif {
 
 std::optional<BoxView> find(int field_id) {
@@ -204,6 +255,63 @@ bool type(int field_id, int item, const std::string& text) {
         v.text = held.c_str();
         cb.callback(handle, cb.client_data, &v);
     }
+    return true;
+}
+
+namespace {
+// The callbacks of an item for `reasons` (its single callback counts for any).
+std::vector<MT_item_callback_s> callbacks_of(const MT_item_s* it, std::initializer_list<int> reasons) {
+    std::vector<MT_item_callback_s> out;
+    if (it->callback != nullptr) out.push_back({0, it->callback, it->client_data});
+    for (int i = 0; i < std::clamp(it->callback_count, 0, MT_max_item_callbacks); ++i)
+        for (int r : reasons)
+            if (it->callbacks[i].reason == r && it->callbacks[i].callback != nullptr) out.push_back(it->callbacks[i]);
+    return out;
+}
+}  // namespace
+
+bool press(int field_id, int item) {
+    Box* b = find_box(field_id);
+    if (b == nullptr || !b->shown || item < 0 || item >= static_cast<int>(b->dialog.items.size())) return false;
+    ItemState& s = b->dialog.items[static_cast<std::size_t>(item)];
+    const int kind = s.item->kind;
+    if (!s.visible || !s.sensitive || (kind != MT_TOGGLE_ITEM && kind != MT_BUTTON_ITEM)) return false;
+    hx::journal().add_event("gwif.pressed", std::vector<std::string>{std::to_string(field_id), std::to_string(item)});
+    QJUI_value_cb_s v{};
+    v.item_index = item;
+    std::vector<MT_item_callback_s> callbacks;
+    if (kind == MT_TOGGLE_ITEM) {
+        s.shown_int = s.shown_int ? 0 : 1;
+        v.reason = MT_REASON_VALUE_CHANGED;
+        v.integer = s.shown_int;
+        callbacks = callbacks_of(s.item, {MT_REASON_VALUE_CHANGED});
+    } else {
+        v.reason = MT_REASON_ACTIVATE;
+        callbacks = callbacks_of(s.item, {MT_REASON_ACTIVATE});
+    }
+    DLG_cb_data_s* handle = &b->dialog.handle;
+    for (const auto& cb : callbacks) {
+        if (find_box(handle) == nullptr) break;
+        cb.callback(handle, cb.client_data, &v);
+    }
+    return true;
+}
+
+bool perform(const FieldAction& a, const void** item_application_data) {
+    Box* b = find_box(a.field_id);
+    if (b == nullptr) hx::user().refuse(a, "no field box " + std::to_string(a.field_id));
+    if (a.press) {
+        if (!press(a.field_id, a.item)) hx::user().refuse(a, "the box cannot take the press");
+        return true;
+    }
+    if (!a.press && b->client_data != nullptr && b->shown && item_application_data != nullptr && *item_application_data == nullptr) {
+        *item_application_data = b->client_data;
+        if (a.item >= 0 && a.item < static_cast<int>(b->dialog.items.size()))
+            b->dialog.items[static_cast<std::size_t>(a.item)].shown_text = a.text;
+        hx::journal().add_event("gwif.typed", std::vector<std::string>{std::to_string(a.field_id), std::to_string(a.item), a.text});
+        return false;
+    }
+    if (!type(a.field_id, a.item, a.text)) hx::user().refuse(a, "the box cannot take the text");
     return true;
 }
 

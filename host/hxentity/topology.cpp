@@ -25,6 +25,8 @@ struct Topology {
     // Fins are made when first asked for and never change, so they need no undo.
     std::map<std::pair<tag_t, tag_t>, tag_t> fin_of;  // (kernel edge, kernel face) -> fin
     std::map<tag_t, tag_t> edge_of_fin;                // fin -> kernel edge
+    // Vertices are made with their body and never move, so they need no undo.
+    std::map<tag_t, std::array<double, 3>> vertex_points;  // kernel vertex -> position
 };
 
 Topology& topo() {
@@ -37,6 +39,7 @@ const hx::StateRegistrar reset_topology{"topology", [] {
     topo().blends.clear();
     topo().fin_of.clear();
     topo().edge_of_fin.clear();
+    topo().vertex_points.clear();
 }};
 
 const hx::entity::Entity* solid(tag_t tag, int subtype) {
@@ -70,9 +73,13 @@ void kernel_out(const std::vector<tag_t>& kernels, int* count, tag_t** list) {
 
 // Records the vertices of the body's edges: `ends[i]` names the two grid
 // vertices of edge i by index; each index gets one kernel tag.
-void record_vertices(tag_t body, const std::vector<std::array<int, 2>>& ends, int n_vertices) {
-    std::vector<tag_t> vertex(static_cast<std::size_t>(n_vertices));
-    for (tag_t& v : vertex) v = hx::model::new_tag();
+void record_vertices(tag_t body, const std::vector<std::array<int, 2>>& ends,
+                     const std::vector<std::array<double, 3>>& positions) {
+    std::vector<tag_t> vertex(positions.size());
+    for (std::size_t i = 0; i < vertex.size(); ++i) {
+        vertex[i] = hx::model::new_tag();
+        topo().vertex_points[vertex[i]] = positions[i];
+    }
     const hx::entity::Entity* b = hx::entity::find(body);
     for (std::size_t i = 0; i < b->edges.size() && i < ends.size(); ++i)
         topo().edges.put(b->edges[i],
@@ -103,7 +110,10 @@ tag_t create_grid(tag_t part, int rows, int cols) {
     for (int c = 0; c <= cols; ++c)  // edges along Y, between the faces left and right
         for (int r = 0; r < rows; ++r) add(face(r, c - 1), face(r, c), vertex(r, c), vertex(r + 1, c));
     const tag_t body = hx::entity::create_body(part, true, faces, edges);
-    record_vertices(body, ends, (rows + 1) * (cols + 1));
+    std::vector<std::array<double, 3>> positions;
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c <= cols; ++c) positions.push_back({double(c), double(r), 0.0});
+    record_vertices(body, ends, positions);
     return body;
 }
 
@@ -134,13 +144,27 @@ tag_t create_block(tag_t part) {
                 ends.push_back({v0, v1});
             }
     const tag_t body = hx::entity::create_body(part, false, faces, edges);
-    record_vertices(body, ends, 8);
+    std::vector<std::array<double, 3>> positions;
+    for (int v = 0; v < 8; ++v) positions.push_back({double(v & 1), double((v >> 1) & 1), double((v >> 2) & 1)});
+    record_vertices(body, ends, positions);
     return body;
 }
 
 std::vector<tag_t> edge_vertices(tag_t edge) {
     const EdgeRow* row = topo().edges.find(edge);
     return row ? row->vertices : std::vector<tag_t>{};
+}
+
+bool vertex_point(tag_t vertex, double point[3]) {
+    auto it = topo().vertex_points.find(vertex);
+    if (it == topo().vertex_points.end()) return false;
+    for (int i = 0; i < 3; ++i) point[i] = it->second[static_cast<std::size_t>(i)];
+    return true;
+}
+
+bool edge_ends(tag_t edge, double start[3], double end[3]) {
+    const std::vector<tag_t> v = edge_vertices(edge);
+    return v.size() == 2 && vertex_point(v[0], start) && vertex_point(v[1], end);
 }
 
 bool set_edge_flags(tag_t edge, int flags) {

@@ -52,6 +52,10 @@ tag_t create_block(tag_t part);
 
 // Kernel tags of an edge's end vertices (none for an edge of a chain body).
 std::vector<tag_t> edge_vertices(tag_t edge);
+// The position of a kernel vertex of a grid or block; false for another tag.
+bool vertex_point(tag_t vertex, double point[3]);
+// The positions of a host edge's start and end vertices; false when it has none.
+bool edge_ends(tag_t edge, double start[3], double end[3]);
 bool set_edge_flags(tag_t edge, int flags);  // false for no edge
 int edge_flags(tag_t edge);
 bool set_face_blend(tag_t face, bool blend);  // false for no face

@@ -8,6 +8,7 @@
 //   feature-data imp import-link bracket.bm 100
 //   feature-data series hole-series hole1 hole2
 //   feature-data corner sph-corner 5 face1 face2 face3
+//   feature-data b1 blend 3 e1 e2
 //   feature-data daf daf source "Boss1" "BOSS"
 //   feature-data daf daf sub-object S1 Edge
 //   feature-data daf daf sub-parameter Radius 2
@@ -24,6 +25,7 @@
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/parms_classes.h"
+#include "hxmodel/blend.h"
 #include "hxmodel/daf.h"
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/import_body.h"
@@ -156,6 +158,14 @@ const FieldForm field_forms[] = {
          record.distance_tolerance = 0.01;
          record.angular_tolerance = 0.5;
          hx::sph_corner::set_record(f, record);
+     }},
+    {"blend", nullptr, "blend RADIUS EDGE...", 2, 256,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         require_class(f, Norvik::BLEND_feature_parmsClassId, "edge blend");
+         hx::blend::Stored stored;
+         stored.radius = w[0];
+         for (std::size_t i = 1; i < w.size(); ++i) stored.edges.emplace_back(tag_word(r, w[i]), NULL_TAG);
+         hx::blend::set(f, stored);
      }},
     {"daf", "source", "daf source NAME TYPE", 2, 2,
      [](Replay&, tag_t f, const Words& w, const Line&) {

@@ -60,9 +60,7 @@ int dialog_shown_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*);
 int exit_cb(DLG_cb_data_s*, void* data, QJUI_value_cb_s*);
 
 // One item of the dialog: its kind, callback and the reasons it is called
-// for (callback entries have none). Values are bound by bind_value. The
-// callbacks of items 3, 6, 7, 9-13, 18 and 20 belong to the points and
-// setbacks, the values and the on-screen fields of the dialog.
+// for (callback entries have none). Values are bound by bind_value.
 struct ItemRow {
     int kind;
     MT_callback_t callback;
@@ -73,24 +71,24 @@ constexpr ItemRow kItems[UI_BLEND_ITEM_COUNT] = {
     {MT_NAV_BUTTONS_ITEM, nullptr, {0, 0}},
     {MT_OPTION_MENU_ITEM, blend_type_cb, {MT_REASON_VALUE_CHANGED, 0}},
     {MT_SEPARATOR_ITEM, nullptr, {0, 0}},
-    {kComponentKind, nullptr, {0, 0}},
+    {kComponentKind, UI_BLEND__radius_cb, {MT_REASON_ACTIVATE, MT_REASON_FIELD_LEFT}},
     {MT_TOGGLE_ITEM, all_instances_cb, {MT_REASON_VALUE_CHANGED, 0}},
     {MT_SEPARATOR_ITEM, nullptr, {0, 0}},
-    {MT_TOGGLE_ITEM, nullptr, {0, 0}},
-    {MT_TOGGLE_ITEM, nullptr, {0, 0}},
+    {MT_TOGGLE_ITEM, UI_BLEND__variable_cb, {MT_REASON_VALUE_CHANGED, 0}},
+    {MT_TOGGLE_ITEM, UI_BLEND__setback_mode_cb, {MT_REASON_VALUE_CHANGED, 0}},
     {MT_BUTTON_ITEM, modify_point_cb, {MT_REASON_ACTIVATE, 0}},
-    {kComponentKind, nullptr, {0, 0}},
-    {MT_MULTI_LIST_ITEM, nullptr, {0, 0}},
-    {MT_BUTTON_ITEM, nullptr, {0, 0}},
-    {MT_TEXT_ITEM, nullptr, {0, 0}},
-    {MT_TEXT_ITEM, nullptr, {0, 0}},
+    {kComponentKind, UI_BLEND__variable_radius_cb, {MT_REASON_VALUE_CHANGED, 0}},
+    {MT_MULTI_LIST_ITEM, UI_BLEND__list_selection_cb, {MT_REASON_VALUE_CHANGED, MT_REASON_LIST_SELECTION}},
+    {MT_BUTTON_ITEM, UI_BLEND__remove_cb, {MT_REASON_ACTIVATE, 0}},
+    {MT_TEXT_ITEM, UI_BLEND__distance_tolerance_cb, {MT_REASON_FIELD_LEFT, MT_REASON_ACTIVATE}},
+    {MT_TEXT_ITEM, UI_BLEND__angle_tolerance_cb, {MT_REASON_ACTIVATE, MT_REASON_FIELD_LEFT}},
     {MT_BUTTON_ITEM, overflow_options_cb, {MT_REASON_ACTIVATE, 0}},
     {MT_SELECTION_ITEM, nullptr, {0, 0}},
     {MT_OPEN_CB_ITEM, dialog_shown_cb, {0, 0}},
     {kExitItemKind, exit_cb, {0, 0}},
-    {MT_ROLE50_CB_ITEM, nullptr, {0, 0}},
+    {MT_ROLE50_CB_ITEM, UI_BLEND__dialog_activation_cb, {0, 0}},
     {MT_SEPARATOR_ITEM, nullptr, {0, 0}},
-    {MT_TOGGLE_ITEM, nullptr, {0, 0}},
+    {MT_TOGGLE_ITEM, UI_BLEND__enable_preview_cb, {MT_REASON_VALUE_CHANGED, 0}},
     {MT_TOGGLE_ITEM, confirm_upon_apply_cb, {MT_REASON_VALUE_CHANGED, 0}},
     {MT_BUTTON_ITEM, apply_cb, {MT_REASON_ACTIVATE, 0}},
 };
@@ -133,7 +131,14 @@ void format_value(double value, char* text) { EXP_format_value(value, text); }
 
 void bind_value(BLEND_dialog_data_s* d, int index, MT_item_s& item) {
     UI_BLEND_statics_s& s = UI_BLEND__statics();
-    auto text = [&item](char* buffer) { item.value = buffer, item.text_size = UI_BLEND_TEXT_SIZE; };
+    // Typed texts are shown from copies: the callbacks compare the new text
+    // with the record's to see whether it changed.
+    auto text = [&item, &s, index](const char* record_text) {
+        char* shown = s.item_texts[index];
+        std::strncpy(shown, record_text, UI_BLEND_TEXT_SIZE - 1);
+        shown[UI_BLEND_TEXT_SIZE - 1] = '\0';
+        item.value = shown, item.text_size = UI_BLEND_TEXT_SIZE;
+    };
     switch (index) {
     case UI_BLEND_ITEM_NAVIGATION: item.value = s.navigation; break;
     case UI_BLEND_ITEM_BLEND_TYPE:
@@ -160,6 +165,7 @@ void UI_BLEND__build_items(BLEND_dialog_data_s* d, MT_item_s* items, int count) 
     const bool ok = !editing(d) && d->n_edges > 0 && !d->cliff_pending;
     s.navigation[0] = 1, s.navigation[1] = ok ? 1 : 0, s.navigation[2] = editing(d) ? 1 : 0, s.navigation[3] = 1;
     s.confirm_state = d->confirm ? 1 : 0;
+    s.list_row = -1;  // rows selected before are selected again when the dialog is shown
     type_choice() = d->blend_type;
     Norvik::UIFW_Component* fields[2] = {nullptr, nullptr};
     if (d->component != nullptr) d->component->AskSubComponents(2, fields);
@@ -181,9 +187,10 @@ void UI_BLEND__build_items(BLEND_dialog_data_s* d, MT_item_s* items, int count) 
     items[UI_BLEND_ITEM_DEFAULT_RADIUS].application_data = fields[0];
     items[UI_BLEND_ITEM_VARIABLE_RADIUS].application_data = fields[1];
     items[UI_BLEND_ITEM_BLEND_TYPE].insensitive = editing(d);
+    MT_add_list_procs(&items[UI_BLEND_ITEM_LIST], UI_BLEND__fill_rows, d);
 }
 
-void UI_BLEND__set_point_labels(BLEND_dialog_data_s* d) {
+void set_point_labels(BLEND_dialog_data_s* d) {
     const PointLabels& labels = d->setback_mode ? kSetbackLabels : kPointLabels;
     item_labels[UI_BLEND_ITEM_MODIFY] = labels.modify;
     item_labels[UI_BLEND_ITEM_VARIABLE_RADIUS] = labels.value;
@@ -338,7 +345,7 @@ void UI_BLEND__close(BLEND_dialog_data_s* d) {
     if (!s.run_open) return;
     s.run_open = false;
     free_feature_lists(d);
-    UI_BLEND__delete_onscreen_fields(d);
+    UI_BLEND__destroy_gwifs();
     UI_BLEND__free_dialog_data(d);
     SEL_pop_default_scope();
 }
@@ -421,10 +428,10 @@ int dialog_shown_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*) {
             GIT_add_gesture_bits(&d->selection, UI_BLEND_POINT_GESTURE_BIT);
             GIT_set_snap_toolbar(&d->selection, 1);
         }
-        UI_BLEND__set_point_labels(d);
+        set_point_labels(d);
     }
     UI_BLEND__update_visibility(d);
-    UI_BLEND__delete_onscreen_fields(d);
+    UI_BLEND__destroy_gwifs();
     if (d->full_dialog) {
         MT_set_dialog_vis(dialog, 0);
     } else {
@@ -462,7 +469,7 @@ enum class LoopStep { show_again, leave, done };
 // OK or Apply: check, apply, and either end, start the next blend or let
 // the user correct the input.
 LoopStep apply_step(BLEND_dialog_data_s* d, int answer, int* response, int* result) {
-    if (UI_BLEND__check_values(d) != 0) return LoopStep::show_again;
+    if (!UI_BLEND__check_values(d)) return LoopStep::show_again;
     const int r = UI_BLEND__apply(d);
     if (r == 0 || editing(d)) {
         if (answer == MT_OK_RESPONSE) {
@@ -479,9 +486,14 @@ LoopStep apply_step(BLEND_dialog_data_s* d, int answer, int* response, int* resu
         return LoopStep::leave;
     }
     if (answer == UI_BLEND_ACTION_APPLY) d->last_action = UI_BLEND_ACTION_SELECTION;
-    SEL_list_p list = UI_BLEND__ask_selection_list(d);
-    UI_highlight_selection_list(list);
-    SEL_free_list(list);
+    // Only a cliff edge blend's apply took the highlight off its picks; the
+    // picks of an edge blend are still lit, and lighting them twice would
+    // leave them lit after the run.
+    if (d->blend_type == BLEND_TYPE_CLIFF) {
+        SEL_list_p list = UI_BLEND__ask_selection_list(d);
+        UI_highlight_selection_list(list);
+        SEL_free_list(list);
+    }
     DSS_REFRSH_refresh_display();
     return LoopStep::show_again;
 }
@@ -521,43 +533,10 @@ int UI_BLEND__run_dialog(BLEND_dialog_data_s* d, int* response) {
     return 0;
 }
 
-// The part of an edit load this dialog takes over from the feature's
-// record: the type, the radius, the edges (with their cliff edges) shown as
-// selected and kept as the feature's inputs, and the collector.
-int take_feature_values(BLEND_dialog_data_s* d, const BLEND_ui_data_s& ui) {
-    d->blend_type = ui.blend_type == BLEND_TYPE_CLIFF ? BLEND_TYPE_CLIFF : BLEND_TYPE_EDGE;
-    std::strncpy(d->radius_text, ui.radius, UI_BLEND_TEXT_SIZE - 1);
-    d->radius_text[UI_BLEND_TEXT_SIZE - 1] = '\0';
-    d->collector = ui.collector;
-    d->collect_tangent = ui.collect_tangent;
-    if (ui.n_edges <= 0) return 0;
-    const std::size_t size = sizeof(tag_t) * static_cast<std::size_t>(ui.n_edges);
-    d->edges = static_cast<tag_t*>(SM_alloc(size));
-    d->cliff_edges = static_cast<tag_t*>(SM_alloc(size));
-    if (d->edges == nullptr || d->cliff_edges == nullptr) return BLEND_ERR_NO_MEMORY;
-    auto take = [d](tag_t object) {
-        SEL_add_to_list(&d->selection, object);
-        SEL_selected_object_s input{};
-        SEL_initialize_selected_object(&input, object, 0, 0);
-        SEL_add_to_list(&d->feature_inputs, &input);
-    };
-    for (int i = 0; i < ui.n_edges; ++i) {
-        d->edges[i] = ui.edges[i].edge;
-        d->cliff_edges[i] = ui.edges[i].cliff_edge;
-        take(d->edges[i]);
-        if (d->blend_type == BLEND_TYPE_CLIFF) take(d->cliff_edges[i]);
-    }
-    d->n_edges = ui.n_edges;
-    SEL_list_p list = UI_BLEND__ask_selection_list(d);
-    UI_highlight_selection_list(list);
-    SEL_free_list(list);
-    return 0;
-}
-
 int load_feature(BLEND_dialog_data_s* d, Norvik::FEATURE_RECORD* frec) {
     BLEND_ui_data_s ui{};
     int code = BLEND__load_ui_data_from_parms(frec, &ui);
-    if (code == 0) code = take_feature_values(d, ui);
+    if (code == 0) code = UI_BLEND__load_dialog_from_ui_data(&ui, d);
     BLEND_clean_ui_data(&ui);
     d->frec = frec;
     return code;
@@ -576,6 +555,8 @@ UI_BLEND_statics_s& UI_BLEND__statics() {
 }
 
 bool UI_BLEND__creating(const BLEND_dialog_data_s* d) { return !editing(d); }
+
+void UI_BLEND__set_point_labels(BLEND_dialog_data_s* d) { set_point_labels(d); }
 
 SEL_list_p UI_BLEND__ask_selection_list(BLEND_dialog_data_s* d) { return SEL_ask_list(&d->selection); }
 
@@ -624,7 +605,7 @@ void UI_BLEND__update_sensitivity(BLEND_dialog_data_s* d) {
     }
     const bool ok = !d->cliff_pending && UI_BLEND__selection_count(d) > 0;
     mtChangeNavButtonSensitivity(dialog, 0, ok);
-    if (!d->full_dialog) UI_BLEND__set_onscreen_ok(d, ok);
+    if (!d->full_dialog) UI_BLEND__update_gwif_ok_sensitivity(ok);
     if (!editing(d)) {
         mtChangeNavButtonSensitivity(dialog, 1, ok);
         mtChangeItemSensitivity(dialog, UI_BLEND_ITEM_ENABLE_PREVIEW, true);

@@ -36,10 +36,19 @@ inline constexpr int UI_BLEND_EDIT_ITEM_COUNT = UI_BLEND_ITEM_ACTIVATION_CB + 1;
 
 // What the user did last (BLEND_dialog_data_s::last_action).
 inline constexpr int UI_BLEND_ACTION_BLEND_TYPE = 1;
+inline constexpr int UI_BLEND_ACTION_DEFAULT_RADIUS = 3;
 inline constexpr int UI_BLEND_ACTION_ALL_INSTANCES = 4;
+inline constexpr int UI_BLEND_ACTION_VARIABLE = 6;
+inline constexpr int UI_BLEND_ACTION_SETBACK_MODE = 7;
 inline constexpr int UI_BLEND_ACTION_MODIFY = 8;
+inline constexpr int UI_BLEND_ACTION_VARIABLE_VALUE = 9;
+inline constexpr int UI_BLEND_ACTION_LIST = 10;
+inline constexpr int UI_BLEND_ACTION_REMOVE = 11;
+inline constexpr int UI_BLEND_ACTION_DISTANCE_TOLERANCE = 12;
+inline constexpr int UI_BLEND_ACTION_ANGLE_TOLERANCE = 13;
 inline constexpr int UI_BLEND_ACTION_OVERFLOW = 14;
 inline constexpr int UI_BLEND_ACTION_SELECTION = 15;
+inline constexpr int UI_BLEND_ACTION_ENABLE_PREVIEW = 20;
 inline constexpr int UI_BLEND_ACTION_CONFIRM = 21;
 inline constexpr int UI_BLEND_ACTION_APPLY = 22;
 
@@ -57,6 +66,7 @@ struct UI_BLEND_statics_s {
     int list_row = 0;             // value of the point or setback list
     int remembered_rule = SC_RULE_TANGENT;  // the collectors' rule type to go back to
     bool run_open = false;        // between the initialisation and the close of a run
+    char item_texts[UI_BLEND_ITEM_COUNT][UI_BLEND_TEXT_SIZE] = {};  // what the text items show
 };
 UI_BLEND_statics_s& UI_BLEND__statics();
 
@@ -80,21 +90,62 @@ int UI_BLEND__gesture_cb(void* client_data, QJUI_selection_s* selection);
 int UI_BLEND__selection_filter(tag_t object, QJUI_selection_s* selection, void* client_data);
 int UI_BLEND__collector_filter(tag_t object, void* reserved1, void* reserved2, void* client_data);
 
-// Entries of the dialog's later parts: variable-radius points and setbacks,
-// value checks and apply, preview faces, the on-screen radius fields. Until
-// those parts are in, each answers FMI_ERR_NO_METHOD and changes nothing.
-int UI_BLEND__modify_point(BLEND_dialog_data_s* d);
-int UI_BLEND__modify_setback(BLEND_dialog_data_s* d);
+void UI_BLEND__set_point_labels(BLEND_dialog_data_s* d);
+
+// Variable-radius points and setbacks.
+// The list's load procedure: the rows of the current mode.
+int UI_BLEND__fill_rows(void* descriptor, MT_list_loader_t loader, void* client_data);
+int UI_BLEND__load_point(BLEND_dialog_data_s* d, tag_t edge, double parameter, double stored_parameter, const char* radius);
+int UI_BLEND__load_setback(BLEND_dialog_data_s* d, tag_t edge, bool at_start, const char* distance);
+void UI_BLEND__delete_all_markers(BLEND_dialog_data_s* d);
+void UI_BLEND__create_all_markers(BLEND_dialog_data_s* d);
+void UI_BLEND__clear_point_selection(BLEND_dialog_data_s* d);
+int UI_BLEND__delete_point_marker(BLEND_dialog_data_s* d, UI_BLEND_point_t* point);
 int UI_BLEND__remove_edge_points(BLEND_dialog_data_s* d, tag_t edge);
 int UI_BLEND__remove_edge_setbacks(BLEND_dialog_data_s* d, tag_t edge);
-int UI_BLEND__delete_point_marker(BLEND_dialog_data_s* d, UI_BLEND_point_t* point);
-int UI_BLEND__overflow_options(BLEND_dialog_data_s* d);
-int UI_BLEND__check_values(BLEND_dialog_data_s* d);
-int UI_BLEND__apply(BLEND_dialog_data_s* d);
-int UI_BLEND__make_preview(BLEND_dialog_data_s* d, int edge_index);
-int UI_BLEND__show_onscreen_fields(BLEND_dialog_data_s* d);
-int UI_BLEND__delete_onscreen_fields(BLEND_dialog_data_s* d);
-int UI_BLEND__move_radius_field(BLEND_dialog_data_s* d);
-int UI_BLEND__focus_radius_field(BLEND_dialog_data_s* d);
-int UI_BLEND__set_onscreen_ok(BLEND_dialog_data_s* d, bool available);
 int UI_BLEND__point_gesture(BLEND_dialog_data_s* d);
+// "Modify Point" and "Modify Setback" are not in the library yet: each
+// answers FMI_ERR_NO_METHOD and changes nothing.
+int UI_BLEND__modify_point(BLEND_dialog_data_s* d);
+int UI_BLEND__modify_setback(BLEND_dialog_data_s* d);
+int UI_BLEND__variable_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
+int UI_BLEND__setback_mode_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
+int UI_BLEND__variable_radius_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
+int UI_BLEND__list_selection_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
+int UI_BLEND__remove_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
+
+// Values, previews, overflow options and apply.
+int UI_BLEND__radius_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
+int UI_BLEND__distance_tolerance_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
+int UI_BLEND__angle_tolerance_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
+int UI_BLEND__enable_preview_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
+int UI_BLEND__preview_edge(BLEND_dialog_data_s* d, tag_t edge, tag_t cliff_edge, tag_t current, tag_t* face);
+// The preview of the edge at `j` into `previews`; its error code, 0 when made or not wanted.
+int UI_BLEND__make_preview(BLEND_dialog_data_s* d, int j);
+void UI_BLEND__preview_all(BLEND_dialog_data_s* d);
+void UI_BLEND__blank_preview(BLEND_dialog_data_s* d);
+void UI_BLEND__delete_previews(BLEND_dialog_data_s* d);
+int UI_BLEND__overflow_options(BLEND_dialog_data_s* d);
+bool UI_BLEND__check_values(BLEND_dialog_data_s* d);
+int UI_BLEND__load_ui_data_from_dialog(BLEND_dialog_data_s* d, BLEND_ui_data_s* ui);
+int UI_BLEND__load_dialog_from_ui_data(const BLEND_ui_data_s* ui, BLEND_dialog_data_s* d);
+int UI_BLEND__confirm_result(BLEND_dialog_data_s* d);
+// 0 accepted, -1 confirmation cancelled, -2 rejected, else a host error code.
+int UI_BLEND__apply(BLEND_dialog_data_s* d);
+
+// The on-screen radius fields.
+void UI_BLEND__create_gwif(DLG_cb_data_s* dialog, Norvik::UICOMP_blend* component);
+DLG_cb_data_s* UI_BLEND__create_static_gwif(BLEND_dialog_data_s* d, DLG_cb_data_s* dialog, int toggle);
+int UI_BLEND__ask_edge_mid_point(tag_t edge, double point[3]);
+void UI_BLEND__update_gwif(tag_t edge);
+void UI_BLEND__display_radius_gwif();
+void UI_BLEND__hide_radius_gwif();
+void UI_BLEND__display_static_gwif();
+void UI_BLEND__hide_static_gwif();
+void UI_BLEND__destroy_gwifs();
+void UI_BLEND__update_gwif_radius_value(const char* text);
+void UI_BLEND__set_gwif_focus();
+void UI_BLEND__update_gwif_ok_sensitivity(bool available);
+void UI_BLEND__place_radius_gwif(int previous, BLEND_dialog_data_s* d);
+int UI_BLEND__dialog_activation_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);
+void UI_BLEND__show_onscreen_fields(BLEND_dialog_data_s* d);

@@ -13,6 +13,7 @@
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
+#include "hxdialog/git_snap.h"
 #include "hxdialog/pscm.h"
 #include "hxdialog/sel_gesture_lists.h"
 #include "hxentity/entity.h"
@@ -361,7 +362,8 @@ bool is_deselect(int gesture) { return gesture == GIT_GESTURE_DESELECT || gestur
 // bring back (or take away) their edges, then each object is added unless
 // held, or removed if held.
 void take_objects(BLEND_dialog_data_s* d, bool deselect, std::vector<tag_t> objects) {
-    const bool had_edges = d->n_edges > 0;
+    const int previous = d->n_edges;
+    const bool had_edges = previous > 0;
     for (std::size_t i = 0, n = objects.size(); i < n; ++i) {
         const Pick p = pick_of(objects[i]);
         if (p.type == ENTITY_TYPE_SOLID || creating(d)) continue;
@@ -378,7 +380,7 @@ void take_objects(BLEND_dialog_data_s* d, bool deselect, std::vector<tag_t> obje
     }
     d->changed = true;
     follow_variable_mode(d, had_edges);
-    if (!d->full_dialog) UI_BLEND__move_radius_field(d);
+    if (!d->full_dialog) UI_BLEND__place_radius_gwif(previous, d);
 }
 
 // The objects of a list, each once.
@@ -423,6 +425,7 @@ void UI_BLEND__cliff_gesture(BLEND_dialog_data_s* d, int gesture) {
     GIT_pick_s pick{};
     GIT_ask_gesture_data(&d->selection, &pick);
     const Pick p = pick_of(pick.object);
+    const int previous = d->n_edges;
     if (gesture == GIT_GESTURE_SELECT) {
         d->changed = true;
         UI_BLEND__add_object(d, p);
@@ -432,12 +435,45 @@ void UI_BLEND__cliff_gesture(BLEND_dialog_data_s* d, int gesture) {
         UI_BLEND__remove_object(d, p);
         if (p.type != ENTITY_TYPE_SOLID) mtStatusArea("Snapshot curve is deselected");
     }
-    if (!d->full_dialog) UI_BLEND__move_radius_field(d);
+    if (!d->full_dialog) UI_BLEND__place_radius_gwif(previous, d);
+}
+
+// Snapping of the point gesture: a snap counts on a point or on an object
+// already selected, and the snapped position moves onto the closest
+// selected edge.
+logical snap_filter(QJUI_selection_s* selection, const GIT_snap_data_s* snap) {
+    BLEND_dialog_data_s* d = record_of(GIT_ask_appl_data(selection));
+    const int gesture = SEL_ask_gesture(selection);
+    if (gesture == GIT_GESTURE_DESELECT || gesture == kGestureHost24) return true;
+    if (d == nullptr || snap->object == NULL_TAG) return false;
+    const Pick p = pick_of(prototype_of(snap->object));
+    if (!UI_BLEND__is_valid_pick(d, p)) return false;
+    if (p.type == ENTITY_TYPE_POINT) return true;
+    SEL_list_p list = UI_BLEND__ask_selection_list(d);
+    const bool selected = list != nullptr && SEL_find_in_list(list, p.object) >= 0;
+    SEL_free_list(list);
+    return selected;
+}
+
+int snap_filter_mask_cb(QJUI_selection_s* selection, void*) {
+    GIT_set_appl_data(selection, &UI_BLEND__record());
+    GIT_set_snap_filter(selection, snap_filter);
+    return 0;
+}
+
+logical snap_rectify_cb(QJUI_selection_s*, GIT_snap_data_s* snap, void* data) {
+    BLEND_dialog_data_s* d = record_of(data);
+    if (d == nullptr) return true;
+    int index = 0;
+    double foot[3];
+    if (BLEND_find_closest_edge(d->n_edges, d->edges, snap->position, &index, foot) == 0)
+        for (int i = 0; i < 3; ++i) snap->position[i] = foot[i];
+    return true;
 }
 
 void focus_after_gesture(BLEND_dialog_data_s* d) {
     if (!d->full_dialog && d->n_edges > 0) {
-        UI_BLEND__focus_radius_field(d);
+        UI_BLEND__set_gwif_focus();
         return;
     }
     if (d->dialog == nullptr) return;
@@ -452,6 +488,8 @@ void UI_BLEND__register_gestures(BLEND_dialog_data_s* d) {
     GIT_init_context(selection, d);
     GIT_register_gesture_cb(selection, UI_BLEND__gesture_cb);
     GIT_set_gesture_mask(selection, kGestureMask);
+    GIT_register_snap_filter_mask_cb(selection, snap_filter_mask_cb);
+    GIT_register_snap_rectify_cb(selection, snap_rectify_cb);
     if (UI_BLEND__statics().first_use) GIT_set_snap_toggles_mask(selection, kSnapToggles);
     SEL_set_filter_proc(selection, UI_BLEND__selection_filter, d);
     SEL_disable_all_types(&selection->type_filter);

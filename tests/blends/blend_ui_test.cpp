@@ -264,7 +264,8 @@ TEST_F(BlendUiTest, CliffEdgeBlendPromptsForEachEdgeOfAPair) {
     hx::pick(edges[2]);
     hx::user()
         .inspect([&] {
-            EXPECT_THAT(arrays().edges, ElementsAre(edges[0], edges[2]));
+            // The applied pair is a blend; the dialog starts the next one.
+            EXPECT_THAT(arrays().edges, ElementsAre(edges[2]));
             EXPECT_TRUE(arrays().cliff_pending);
         })
         .press("Cancel");
