@@ -147,8 +147,9 @@ void bind_value(BLEND_dialog_data_s* d, int index, MT_item_s& item) {
         break;
     case UI_BLEND_ITEM_DEFAULT_RADIUS: text(d->radius_text); break;
     case UI_BLEND_ITEM_ALL_INSTANCES: item.value = &d->all_instances; break;
-    case UI_BLEND_ITEM_VARIABLE: item.value = &d->variable; break;
-    case UI_BLEND_ITEM_SETBACK_MODE: item.value = &d->setback_mode; break;
+    // The two mode toggles too: their callbacks act on a change of mode.
+    case UI_BLEND_ITEM_VARIABLE: item.value = &(s.item_ints[index] = d->variable); break;
+    case UI_BLEND_ITEM_SETBACK_MODE: item.value = &(s.item_ints[index] = d->setback_mode); break;
     case UI_BLEND_ITEM_VARIABLE_RADIUS: text(d->var_radius_text); break;
     case UI_BLEND_ITEM_LIST: item.value = &s.list_row; break;
     case UI_BLEND_ITEM_DISTANCE_TOLERANCE: text(d->distance_tolerance_text); break;

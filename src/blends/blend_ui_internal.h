@@ -67,6 +67,7 @@ struct UI_BLEND_statics_s {
     int remembered_rule = SC_RULE_TANGENT;  // the collectors' rule type to go back to
     bool run_open = false;        // between the initialisation and the close of a run
     char item_texts[UI_BLEND_ITEM_COUNT][UI_BLEND_TEXT_SIZE] = {};  // what the text items show
+    int item_ints[UI_BLEND_ITEM_COUNT] = {};                          // what the mode toggles show
 };
 UI_BLEND_statics_s& UI_BLEND__statics();
 
@@ -104,8 +105,11 @@ int UI_BLEND__delete_point_marker(BLEND_dialog_data_s* d, UI_BLEND_point_t* poin
 int UI_BLEND__remove_edge_points(BLEND_dialog_data_s* d, tag_t edge);
 int UI_BLEND__remove_edge_setbacks(BLEND_dialog_data_s* d, tag_t edge);
 int UI_BLEND__point_gesture(BLEND_dialog_data_s* d);
-// "Modify Point" and "Modify Setback" are not in the library yet: each
-// answers FMI_ERR_NO_METHOD and changes nothing.
+// Moves the point of row `row` to the normalised parameter; other points of
+// its edge it now coincides with go.
+void UI_BLEND__move_point(BLEND_dialog_data_s* d, int row, double parameter);
+// "Modify Point" and "Modify Setback": -2 changed, -4 nothing changed, else
+// the point dialog's answer.
 int UI_BLEND__modify_point(BLEND_dialog_data_s* d);
 int UI_BLEND__modify_setback(BLEND_dialog_data_s* d);
 int UI_BLEND__variable_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value);

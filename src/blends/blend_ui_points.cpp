@@ -19,6 +19,7 @@
 #include "hxdisplay/dss_refresh.h"
 #include "hxentity/entity.h"
 #include "hxentity/es_point.h"
+#include "hxgeom/smart_point.h"
 #include "hxfeature/fmi.h"
 #include "hxmessages/messages.h"
 #include "hxpartdoc/exp.h"
@@ -52,6 +53,7 @@ void highlight_marker(tag_t marker, bool on) {
 
 tag_t create_marker(const double position[3]) {
     const tag_t marker = ES_create_point(position);
+    if (marker != NULL_TAG) DSS_regenerate_object(marker);
     return marker;
 }
 
@@ -204,6 +206,27 @@ void UI_BLEND__delete_all_markers(BLEND_dialog_data_s* d) {
 void UI_BLEND__create_all_markers(BLEND_dialog_data_s* d) {
     for (int i = 0; i < d->n_points; ++i)
         if (d->points[i].marker == NULL_TAG) d->points[i].marker = create_marker(d->points[i].position);
+}
+
+void UI_BLEND__move_point(BLEND_dialog_data_s* d, int row, double parameter) {
+    unhighlight_selected_markers(d);
+    UI_BLEND_point_t& moved = d->points[row];
+    moved.parameter = parameter;
+    BLEND_convert_param_to_point(moved.edge, parameter, moved.position);
+    if (moved.marker != NULL_TAG) {
+        POINT_set_coordinates(moved.marker, moved.position);
+        DSS_regenerate_object(moved.marker);
+    }
+    int selected = row;
+    for (int i = d->n_points - 1; i >= 0; --i) {
+        if (i == selected || d->points[i].edge != d->points[selected].edge) continue;
+        if (!UI_BLEND__is_same_point(d, d->points[selected].position, d->points[i])) continue;
+        remove_point_at(d, i);
+        if (i < selected) --selected;
+    }
+    set_selected_rows(d->selected_points, d->n_selected_points, &selected, 1);
+    highlight_marker(d->points[selected].marker, true);
+    DSS_REFRSH_refresh_display();
 }
 
 int UI_BLEND__delete_point_marker(BLEND_dialog_data_s*, UI_BLEND_point_t* point) {

@@ -19,6 +19,7 @@
 #include "hxentity/topology.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/blend.h"
+#include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
@@ -122,6 +123,70 @@ TEST_F(BlendValuesTest, PointClicksCoincideWithinTheDistanceTolerance) {
             .press("Cancel");
         create();
         EXPECT_THAT(hx::blend::live_previews(), IsEmpty());
+    }
+}
+
+// A point moved onto another point of its edge takes that point's place.
+TEST_F(BlendValuesTest, PointMovedOntoAnotherRemovesIt) {
+    hx::pick(x_edge);
+    hx::user().set("Allow Variable and Setback", "1");
+    click_on(x_edge, 0.2, 0, 0);
+    click_on(x_edge, 0.7, 0, 0);
+    hx::user()
+        .press("Modify Point")
+        .inspect([] { EXPECT_EQ(hx::dialog::current().item("Parameter").value, "0.7"); })
+        .set("Parameter", "0.2")
+        .press("OK")
+        .inspect([] {
+            const BLEND_dialog_data_s& d = UI_BLEND__record();
+            ASSERT_EQ(d.n_points, 1);
+            EXPECT_EQ(d.points[0].number, 1);
+            EXPECT_NEAR(d.points[0].parameter, 0.2, 1e-12);
+            EXPECT_EQ(list_rows(), std::vector<std::string>{"pt1  R = 5"});
+        })
+        .press("Cancel");
+    create();
+}
+
+// "Modify Setback" starts at the distance the text gives (an expression of
+// the part) and writes the new one measured from the setback's vertex.
+TEST_F(BlendValuesTest, ModifySetbackMeasuresFromItsVertex) {
+    tag_t r = NULL_TAG;
+    EXP_create_system_exp(part.tag(), "r=0.1", &r);
+    // Edges 3, 7 and 11 end at the corner (1, 1, 1).
+    struct Case {
+        const char* name;
+        std::vector<tag_t> corner;
+        bool at_start;
+        const char* distance;
+        const char* shown;
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"start, 2*r", {x_edge, y_edge, z_edge}, true, "2*r", "0.2", "0.3", "0.30000"},
+        {"end", {edges.at(3), edges.at(7), edges.at(11)}, false, "0.25", "0.25", "0.4", "0.60000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hx::blend::Stored stored;
+        stored.has_setbacks = true;
+        for (tag_t e : c.corner) {
+            hx::blend::StoredEdge entry(e, NULL_TAG);
+            (c.at_start ? entry.start_setback : entry.end_setback) = c.distance;
+            stored.edges.push_back(entry);
+        }
+        const tag_t blend = hx::blend::create_feature(part.tag(), cube, stored);
+        hx::user()
+            .choose(UI_BLEND_ITEM_LIST, {std::string("vertex0  D0 = ") + c.distance})
+            .press("Modify Setback")
+            .inspect([&] { EXPECT_EQ(hx::dialog::current().item("Parameter").value, c.shown); })
+            .set("Parameter", c.typed)
+            .press("OK")
+            .inspect([&] { EXPECT_STREQ(UI_BLEND__record().setback_vertices[0].distances[0], c.written); })
+            .press("Cancel");
+        int response = 0;
+        edit(blend, &response);
     }
 }
 
