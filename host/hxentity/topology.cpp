@@ -8,6 +8,7 @@
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxmath/math_records.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -27,6 +28,8 @@ struct Topology {
     std::map<tag_t, tag_t> edge_of_fin;                // fin -> kernel edge
     // Vertices are made with their body and never move, so they need no undo.
     std::map<tag_t, std::array<double, 3>> vertex_points;  // kernel vertex -> position
+    std::map<tag_t, tag_t> vertex_body;                     // kernel vertex -> host body
+    std::map<tag_t, tag_t> point_of_vertex, vertex_of_point;  // kernel points, made when first asked
 };
 
 Topology& topo() {
@@ -40,6 +43,9 @@ const hx::StateRegistrar reset_topology{"topology", [] {
     topo().fin_of.clear();
     topo().edge_of_fin.clear();
     topo().vertex_points.clear();
+    topo().vertex_body.clear();
+    topo().point_of_vertex.clear();
+    topo().vertex_of_point.clear();
 }};
 
 const hx::entity::Entity* solid(tag_t tag, int subtype) {
@@ -79,6 +85,7 @@ void record_vertices(tag_t body, const std::vector<std::array<int, 2>>& ends,
     for (std::size_t i = 0; i < vertex.size(); ++i) {
         vertex[i] = hx::model::new_tag();
         topo().vertex_points[vertex[i]] = positions[i];
+        topo().vertex_body[vertex[i]] = body;
     }
     const hx::entity::Entity* b = hx::entity::find(body);
     for (std::size_t i = 0; i < b->edges.size() && i < ends.size(); ++i)
@@ -307,5 +314,61 @@ int JQ_EDGE_find_g1_edges(tag_t edge, double angle_tolerance, int flag, int* n_e
     for (tag_t found : hx::topology::tangent_edges(e->tag, NULL_TAG))
         if (found != e->tag) kernels.push_back(hx::entity::find(found)->kernel);
     kernel_out(kernels, n_edges, edges);
+    return 0;
+}
+
+int JQ_VERTEX_ask_point(tag_t vertex, tag_t* point) {
+    hx::HostCall call(__func__, vertex, point);
+    if (call.programmed()) return call.result<int>();
+    if (topo().vertex_points.count(vertex) == 0 || point == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    tag_t& made = topo().point_of_vertex[vertex];
+    if (made == NULL_TAG) {
+        made = hx::model::new_tag();
+        topo().vertex_of_point[made] = vertex;
+    }
+    *point = made;
+    return 0;
+}
+
+int JQ_POINT_ask(tag_t point, double coordinates[3]) {
+    hx::HostCall call(__func__, point, coordinates);
+    if (call.programmed()) return call.result<int>();
+    auto it = topo().vertex_of_point.find(point);
+    if (it == topo().vertex_of_point.end() || coordinates == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    hx::topology::vertex_point(it->second, coordinates);
+    for (int i = 0; i < 3; ++i) coordinates[i] *= qxsfac.part_to_kernel;
+    return 0;
+}
+
+int JQ_VERTEX_ask_precision(tag_t vertex, double* precision) {
+    hx::HostCall call(__func__, vertex, precision);
+    if (call.programmed()) return call.result<int>();
+    if (topo().vertex_points.count(vertex) == 0 || precision == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    *precision = JQ_VERTEX_PRECISION;
+    return 0;
+}
+
+int JQ_VERTEX_ask_oriented_edges(tag_t vertex, int* n_edges, tag_t** edges, int** orientations) {
+    hx::HostCall call(__func__, vertex, n_edges, edges, orientations);
+    if (call.programmed()) return call.result<int>();
+    auto body = topo().vertex_body.find(vertex);
+    if (body == topo().vertex_body.end()) return JQ_ERR_NOT_AN_ENTITY;
+    std::vector<tag_t> kernels;
+    std::vector<int> senses;
+    for (tag_t edge : hx::topology::VertexIndex(body->second).edges_at(vertex, NULL_TAG)) {
+        const hx::entity::Entity* e = hx::entity::find(edge);
+        const std::vector<tag_t> ends = hx::topology::edge_vertices(edge);
+        if (e == nullptr || ends.size() != 2) continue;
+        kernels.push_back(e->kernel);
+        senses.push_back(ends[1] == vertex ? 1 : 0);
+    }
+    kernel_out(kernels, n_edges, edges);
+    if (orientations != nullptr) {
+        *orientations = nullptr;
+        if (!senses.empty()) {
+            *orientations = static_cast<int*>(SM_alloc(senses.size() * sizeof(int)));
+            std::copy(senses.begin(), senses.end(), *orientations);
+        }
+    }
     return 0;
 }

@@ -33,6 +33,16 @@ int JQP_EDGE_ask_convexity(tag_t edge, int* convexity);
 // transitively, without the edge itself; `angle_tolerance` in radians.
 // `flag` 1 walks both ways (the only way the stand-in walks).
 int JQ_EDGE_find_g1_edges(tag_t edge, double angle_tolerance, int flag, int* n_edges, tag_t** edges);
+// Kernel vertex queries. The vertex's kernel point (a kernel entity of its
+// own, the same tag each time), the point's coordinates in kernel units
+// (qxsfac), the vertex's precision (kernel units), and the edges meeting at
+// the vertex with the orientation of each there: 1 when the edge runs into
+// the vertex (it ends there), 0 when it starts there.
+inline constexpr double JQ_VERTEX_PRECISION = 1e-6;
+int JQ_VERTEX_ask_point(tag_t vertex, tag_t* point);
+int JQ_POINT_ask(tag_t point, double coordinates[3]);
+int JQ_VERTEX_ask_precision(tag_t vertex, double* precision);
+int JQ_VERTEX_ask_oriented_edges(tag_t vertex, int* n_edges, tag_t** edges, int** orientations);
 // The edge's fins: one per face the edge bounds, in the order of
 // JQ_EDGE_ask_faces (an edge on the rim of a sheet has one). A fin is a
 // kernel entity of its own, the same tag each time it is asked.

@@ -105,6 +105,8 @@ int UI_BLEND__delete_point_marker(BLEND_dialog_data_s* d, UI_BLEND_point_t* poin
 int UI_BLEND__remove_edge_points(BLEND_dialog_data_s* d, tag_t edge);
 int UI_BLEND__remove_edge_setbacks(BLEND_dialog_data_s* d, tag_t edge);
 int UI_BLEND__point_gesture(BLEND_dialog_data_s* d);
+// The temporary labels "vertex%d" and "D%d" of the setbacks.
+void UI_BLEND__display_setback_labels(BLEND_dialog_data_s* d);
 // Moves the point of row `row` to the normalised parameter; other points of
 // its edge it now coincides with go.
 void UI_BLEND__move_point(BLEND_dialog_data_s* d, int row, double parameter);

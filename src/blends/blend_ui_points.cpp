@@ -17,16 +17,22 @@
 #include "hxdisplay/dss_hilt.h"
 #include "hxdisplay/dss_object.h"
 #include "hxdisplay/dss_refresh.h"
+#include "hxdisplay/dss_temp.h"
 #include "hxentity/entity.h"
 #include "hxentity/es_point.h"
+#include "hxentity/topology.h"
 #include "hxgeom/smart_point.h"
-#include "hxfeature/fmi.h"
+#include "hxmath/math_records.h"
 #include "hxmessages/messages.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
 
 namespace {
+
+constexpr double kSameVertex = 1e-20;  // squared distance of a foot point at a vertex
+constexpr double kLabelSize = 0.125;
+constexpr int kCurrentView = -1;
 
 BLEND_dialog_data_s* record_of(void* data) { return static_cast<BLEND_dialog_data_s*>(data); }
 
@@ -87,8 +93,46 @@ void unhighlight_selected_markers(BLEND_dialog_data_s* d) {
         if (d->selected_points[i] < d->n_points) highlight_marker(d->points[d->selected_points[i]].marker, false);
 }
 
-// Two points of one edge are the same when they lie within the distance tolerance.
-bool UI_BLEND__is_same_point(BLEND_dialog_data_s* d, const double position[3], const UI_BLEND_point_t& other) {
+struct KernelVertex {
+    tag_t vertex = NULL_TAG;
+    double position[3] = {0.0, 0.0, 0.0};  // part units
+    double precision = 0.0;
+};
+
+// The kernel vertices of an edge of a solid; empty for anything else.
+std::vector<KernelVertex> vertices_of(tag_t edge) {
+    std::vector<KernelVertex> out;
+    int type = 0, subtype = 0;
+    RM_ask_entity_type_and_subtype(edge, &type, &subtype);
+    if (type != ENTITY_TYPE_SOLID || subtype != ENTITY_SUBTYPE_EDGE) return out;
+    int n = 0;
+    tag_t* vertices = nullptr;
+    if (JQ_EDGE_ask_vertices(ES_solid_ask_keldon_tag(edge), &n, &vertices) != 0) return out;
+    for (int i = 0; i < n; ++i) {
+        KernelVertex v{vertices[i]};
+        tag_t point = NULL_TAG;
+        if (JQ_VERTEX_ask_point(vertices[i], &point) != 0 || JQ_POINT_ask(point, v.position) != 0) continue;
+        JQ_VERTEX_ask_precision(vertices[i], &v.precision);
+        for (double& c : v.position) c *= qxsfac.kernel_to_part;
+        v.precision *= qxsfac.kernel_to_part;
+        out.push_back(v);
+    }
+    JQ_MEMORY_free(vertices);
+    return out;
+}
+
+// A new point at an end of an edge of a solid is the same as an existing
+// one when both lie within the precision of that end's vertex; otherwise
+// two points are the same within the distance tolerance.
+bool UI_BLEND__is_same_point(BLEND_dialog_data_s* d, const double position[3], tag_t edge, double parameter,
+                             const UI_BLEND_point_t& other) {
+    if (parameter == 0.0 || parameter == 1.0) {
+        for (const KernelVertex& v : vertices_of(edge)) {
+            const double limit = v.precision * v.precision;
+            if (squared_distance(position, v.position) <= limit && squared_distance(other.position, v.position) <= limit)
+                return true;
+        }
+    }
     double tolerance = 0.0;
     if (EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), d->distance_tolerance_text, &tolerance) != 0) tolerance = 0.0;
     return squared_distance(position, other.position) <= tolerance * tolerance;
@@ -144,7 +188,106 @@ void remake_previews_if_free(BLEND_dialog_data_s* d, bool removed) {
     if (removed && d->n_points == 0 && d->n_setback_vertices == 0) UI_BLEND__preview_all(d);
 }
 
+bool is_selected_edge(const BLEND_dialog_data_s* d, tag_t edge) {
+    for (int j = 0; j < d->n_edges; ++j)
+        if (d->edges[j] == edge) return true;
+    return false;
+}
+
+// The corner vertex of a setback at the foot point: a vertex of the edge
+// where more than two selected edges meet. Refusals prompt and change nothing.
+bool check_vertex_pick(BLEND_dialog_data_s* d, tag_t edge, const double foot[3], double parameter, KernelVertex* found) {
+    for (int v = 0; v < d->n_setback_vertices; ++v)
+        if (squared_distance(foot, d->setback_vertices[v].position) <= kSameVertex) {
+            mtPromptArea("Vertex corner is already selected");
+            return false;
+        }
+    if (std::abs(parameter - 0.5) <= 1e-10) {
+        mtPromptArea("A middle point is invalid for vertices");
+        return false;
+    }
+    const std::vector<KernelVertex> vertices = vertices_of(edge);
+    if (vertices.empty()) return false;
+    const KernelVertex* at = nullptr;
+    for (const KernelVertex& v : vertices)
+        if (squared_distance(foot, v.position) <= kSameVertex) at = &v;
+    int selected = 0;
+    if (at != nullptr) {
+        int n = 0;
+        tag_t* edges = nullptr;
+        int* orientations = nullptr;
+        if (JQ_VERTEX_ask_oriented_edges(at->vertex, &n, &edges, &orientations) == 0)
+            for (int i = 0; i < n; ++i) selected += is_selected_edge(d, qxlook(edges[i])) ? 1 : 0;
+        JQ_MEMORY_free(edges);
+        SM_free(orientations);
+    }
+    if (at == nullptr || selected <= 2) {
+        mtPromptArea("Vertex cannot be selected");
+        return false;
+    }
+    *found = *at;
+    return true;
+}
+
+// A setback vertex with every selected edge meeting at the kernel vertex.
+int add_edge_setback_vertex(BLEND_dialog_data_s* d, const KernelVertex& at) {
+    int n = 0;
+    tag_t* kernel_edges = nullptr;
+    int* orientations = nullptr;
+    if (JQ_VERTEX_ask_oriented_edges(at.vertex, &n, &kernel_edges, &orientations) != 0) return 0;
+    std::vector<std::pair<tag_t, bool>> meeting;  // host edge, at start
+    for (int j = 0; j < d->n_edges; ++j)
+        for (int i = 0; i < n; ++i)
+            if (qxlook(kernel_edges[i]) == d->edges[j]) meeting.emplace_back(d->edges[j], orientations[i] == 0);
+    JQ_MEMORY_free(kernel_edges);
+    SM_free(orientations);
+    for (const auto& [edge, at_start] : meeting)
+        if (UI_BLEND__load_setback(d, edge, at_start, d->setback_distance_text) != 0) return BLEND_ERR_NO_MEMORY;
+    return 0;
+}
+
+int place_setback(BLEND_dialog_data_s* d, tag_t edge, const double foot[3], double parameter) {
+    KernelVertex at;
+    if (!check_vertex_pick(d, edge, foot, parameter, &at)) return 0;
+    const bool first = d->n_setback_vertices == 0;
+    if (const int code = add_edge_setback_vertex(d, at); code != 0) return code;
+    const int rows = static_cast<int>(rows_of(d).size());
+    const int last = rows - 1;
+    set_selected_rows(d->selected_setbacks, d->n_selected_setbacks, &last, 1);
+    if (d->dialog != nullptr) {
+        reload_list(d);
+        QJUI_value_cb_s value{};
+        value.text = d->setback_distance_text;
+        mtSetItemValue(d->dialog, UI_BLEND_ITEM_VARIABLE_RADIUS, &value);
+        mtSelectListItems(d->dialog, UI_BLEND_ITEM_LIST, 1, &last);
+        mtSetListTopItem(d->dialog, UI_BLEND_ITEM_LIST, last);
+    }
+    UI_BLEND__display_setback_labels(d);
+    if (first) UI_BLEND__blank_preview(d);
+    return 0;
+}
+
 }  // namespace
+
+void UI_BLEND__display_setback_labels(BLEND_dialog_data_s* d) {
+    DSS_REFRSH_refresh_display();
+    DSS_TEMP_view_spec_s spec{};
+    DSS_TEMP_get_view_spec_from_opt(kCurrentView, &spec);
+    char text[32];
+    for (int i = 0; i < d->n_setback_vertices; ++i) {
+        const UI_BLEND_setback_vertex_t& v = d->setback_vertices[i];
+        if (v.n == 0) continue;
+        double at[3];
+        BLEND_convert_param_to_point(static_cast<tag_t>(v.edges[0]), v.at_start[0] ? 0.0 : 1.0, at);
+        std::snprintf(text, sizeof text, "vertex%d", i);
+        DSS_TEMP_display_text(&spec, 0, 0, at, text, kLabelSize, 0);
+        for (int j = 0; j < v.n; ++j) {
+            BLEND_convert_param_to_point(static_cast<tag_t>(v.edges[j]), v.at_start[j] ? 0.2 : 0.8, at);
+            std::snprintf(text, sizeof text, "D%d", j);
+            DSS_TEMP_display_text(&spec, 0, 0, at, text, kLabelSize, 0);
+        }
+    }
+}
 
 int UI_BLEND__fill_rows(void* descriptor, MT_list_loader_t loader, void* client_data) {
     for (const std::string& row : rows_of(record_of(client_data))) loader(descriptor, row.c_str());
@@ -220,7 +363,8 @@ void UI_BLEND__move_point(BLEND_dialog_data_s* d, int row, double parameter) {
     int selected = row;
     for (int i = d->n_points - 1; i >= 0; --i) {
         if (i == selected || d->points[i].edge != d->points[selected].edge) continue;
-        if (!UI_BLEND__is_same_point(d, d->points[selected].position, d->points[i])) continue;
+        if (!UI_BLEND__is_same_point(d, d->points[selected].position, d->points[selected].edge, parameter, d->points[i]))
+            continue;
         remove_point_at(d, i);
         if (i < selected) --selected;
     }
@@ -273,6 +417,7 @@ int UI_BLEND__remove_edge_setbacks(BLEND_dialog_data_s* d, tag_t edge) {
         --vertex.n;
     }
     reload_list(d);
+    UI_BLEND__display_setback_labels(d);
     if (d->n_setback_vertices == 0) {
         set_selected_rows(d->selected_setbacks, d->n_selected_setbacks, nullptr, 0);
         if (had && d->n_points == 0) UI_BLEND__preview_all(d);
@@ -285,7 +430,6 @@ int UI_BLEND__remove_edge_setbacks(BLEND_dialog_data_s* d, tag_t edge) {
 // point already there.
 int UI_BLEND__point_gesture(BLEND_dialog_data_s* d) {
     d->changed = true;
-    if (d->setback_mode) return FMI_ERR_NO_METHOD;
     GIT_snap_data_s snap{};
     if (GIT_ask_snap_data(&d->selection, &snap) != 0) return 0;
     tag_t snapped = NULL_TAG, second = NULL_TAG;
@@ -307,9 +451,10 @@ int UI_BLEND__point_gesture(BLEND_dialog_data_s* d) {
     const tag_t edge = d->edges[at >= 0 ? at : index];
     double parameter = 0.0;
     BLEND_ask_param_of_point(edge, foot, &parameter);
+    if (d->setback_mode) return place_setback(d, edge, foot, parameter);
     unhighlight_selected_markers(d);
     for (int i = 0; i < d->n_points; ++i) {
-        if (d->points[i].edge != edge || !UI_BLEND__is_same_point(d, foot, d->points[i])) continue;
+        if (d->points[i].edge != edge || !UI_BLEND__is_same_point(d, foot, edge, parameter, d->points[i])) continue;
         copy_text(d->var_radius_text, d->points[i].radius, UI_BLEND_TEXT_SIZE);
         select_row(d, i);
         return 0;
@@ -413,10 +558,12 @@ int UI_BLEND__list_selection_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb
     if (!d->setback_mode) unhighlight_selected_markers(d);
     MT_list_query_s query{};
     mtQueryList(dialog, UI_BLEND_ITEM_LIST, &query);
-    if (d->setback_mode)
+    if (d->setback_mode) {
         set_selected_rows(d->selected_setbacks, d->n_selected_setbacks, query.selected, query.selected_count);
-    else
+        UI_BLEND__display_setback_labels(d);
+    } else {
         set_selected_rows(d->selected_points, d->n_selected_points, query.selected, query.selected_count);
+    }
     mtFreeListQuery(&query);
     UI_BLEND__update_sensitivity(d);
     if (!d->setback_mode) {

@@ -190,6 +190,39 @@ TEST_F(BlendValuesTest, ModifySetbackMeasuresFromItsVertex) {
     }
 }
 
+// A setback needs a vertex where three or more selected edges meet; a used
+// vertex, the middle of an edge and a vertex of two selected edges are refused.
+TEST_F(BlendValuesTest, SetbackClicksNeedACornerOfThreeEdges) {
+    const tag_t x_to_corner = edges.at(5);  // (1,0,0)-(1,1,0): meets the x edge at (1,0,0)
+    for (tag_t e : {x_edge, y_edge, z_edge, x_to_corner}) hx::pick(e);
+    hx::user().set("Allow Variable and Setback", "1").set("Specify Setback Data", "1");
+    struct Case {
+        const char* name;
+        tag_t edge;
+        double x, y, z;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {"corner of three", x_edge, 0, 0, 0, "Select edges or vertices"},
+        {"used vertex", y_edge, 0, 0, 0, "Vertex corner is already selected"},
+        {"middle", y_edge, 0, 0.5, 0, "A middle point is invalid for vertices"},
+        {"vertex of two", x_edge, 1, 0, 0, "Vertex cannot be selected"},
+    };
+    for (const Case& c : cases) {
+        click_on(c.edge, c.x, c.y, c.z);
+        hx::user().inspect([&] {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(hx::messages::prompt_text(), c.prompt);
+            EXPECT_EQ(UI_BLEND__record().n_setback_vertices, 1);
+            EXPECT_EQ(list_rows(), (std::vector<std::string>{"vertex0  D0 = 0.25", "vertex0  D1 = 0.25", "vertex0  D2 = 0.25"}));
+        });
+    }
+    hx::user().press("Cancel");
+    create();
+    EXPECT_TRUE(journal().contains("DSS_TEMP_display_text", "\"vertex0\""));
+    EXPECT_TRUE(journal().contains("DSS_TEMP_display_text", "\"D2\""));
+}
+
 // Removing a point's edge removes its point; with no point left the preview
 // of the edges comes back.
 TEST_F(BlendValuesTest, DeselectingAnEdgeTakesItsPointsAndBringsPreviewsBack) {
