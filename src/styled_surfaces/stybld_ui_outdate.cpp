@@ -1,6 +1,7 @@
 // Styled blend stage rules as data: which update-status slots a stage that
 // succeeded marks out of date (the same for the dialog's chain and the
 // component's chains), and the texts a stage shows on either path.
+#include <algorithm>
 #include <iterator>
 
 #include "hxmessages/messages.h"
@@ -146,7 +147,23 @@ constexpr TextRow text_rows[] = {
     {StybldText::tangent2_failed, "Cannot build tangent curve for face chain 2... ", "Can't build tangent curve for wall 2... "},
 };
 
+// The stages' own failures: each is told in one error box, in the host's
+// words for the code.
+constexpr int stage_failures[] = {
+    STYBLD_NO_FACES_WALL1,  STYBLD_NO_FACES_WALL2,     STYBLD_NO_CURVE_SET1,   STYBLD_NO_CURVE_FROM_SET1,
+    STYBLD_TANGENT1_FAILED, STYBLD_NO_CURVE_SET2,      STYBLD_NO_CURVE_FROM_SET2, STYBLD_TANGENT2_FAILED,
+    STYBLD_NO_CENTER_CURVE, STYBLD_CENTER_FAILED,
+};
+
 }  // namespace
+
+bool STYBLD_UI__report_stage_failure(int code) {
+    if (std::find(std::begin(stage_failures), std::end(stage_failures), code) == std::end(stage_failures)) return false;
+    char text[128] = {};
+    UIERROR_decode_error(text, code);
+    STYBLD_UI__error_box(text);
+    return true;
+}
 
 void STYBLD_UI__outdate_after(STYBLD_data_s* data, StybldStage stage, StybldPath path) {
     const unsigned method = method_bit(data->parms->method);

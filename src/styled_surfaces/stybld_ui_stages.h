@@ -51,6 +51,9 @@ enum class StybldText {
 const char* STYBLD_UI__text(StybldText text, StybldPath path);
 // A modal error box titled "Styled Blend" with one line.
 void STYBLD_UI__error_box(const char* text);
+// The box of a stage failure (1395097 to 1395125, the host's text for the
+// code): true when the code is one, false (nothing shown) otherwise.
+bool STYBLD_UI__report_stage_failure(int code);
 
 // ---------------------------------------------------------------------------
 // Walls, adjacent blends and trimming edges.

@@ -406,3 +406,28 @@ TEST_F(StybldStagesTest, AShapeCylinderGetsItsLawOnlyWhenItsTransitionIsDynamic)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StybldStagesTest, AStageFailureIsToldInOneStyledBlendBoxOtherCodesAreNot) {
+    struct Case {
+        int code;
+        bool shown;
+    };
+    const Case cases[] = {{STYBLD_NO_FACES_WALL1, true}, {STYBLD_NO_CURVE_FROM_SET2, true}, {STYBLD_CENTER_FAILED, true},
+                          {STYBLD_SURFACE_FAILED, false}, {0, false}, {1395098, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::size_t boxes = journal().count("mtErrorDialog");
+        if (c.shown) hx::user().answer(1);
+        EXPECT_EQ(STYBLD_UI__report_stage_failure(c.code), c.shown);
+        EXPECT_EQ(journal().count("mtErrorDialog"), boxes + (c.shown ? 1 : 0));
+        if (c.shown) {
+            char text[128] = {};
+            UIERROR_decode_error(text, c.code);
+            EXPECT_TRUE(journal().contains_fields("message", {"error", "Styled Blend", text}));
+        }
+    }
+}
+
+}  // namespace
