@@ -324,6 +324,7 @@ void STYBLD_UI__free_session_data(STYBLD_data_s* data) {
                     [data] { STYBLD_UI__delete_curve_displays(data); },
                     [data] { STYBLD_UI__delete_depth_curve(data); },
                     [data] { STYBLD_UI__delete_law_curves(data); },
+                    [data] { STYBLD_UI__free_section_objects(data); },
                     [data] { STYBLD__clean_data(data, 0); },
                     [data] {
                         data->shape_law_ids[0] = data->shape_law_ids[1] = 0;

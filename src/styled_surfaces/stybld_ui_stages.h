@@ -11,6 +11,7 @@
 // number or error code; a chain stops at the first non-zero result.
 #pragma once
 
+#include "hxsteps/sc_collector.h"
 #include "styled_surfaces/stybld_ui.h"
 
 enum class StybldPath { component, dialog };
@@ -86,6 +87,13 @@ int STYBLD_UI__update_radius_law(STYBLD_data_s* data);
 int STYBLD_UI__update_tube(STYBLD_data_s* data, int tube, StybldPath path);
 int STYBLD_UI__update_profile_tube(STYBLD_data_s* data, StybldPath path);
 int STYBLD_UI__update_tangent(STYBLD_data_s* data, int wall, StybldPath path);
+// The section builders' change callback (client data: the record): the
+// section of the current curve step takes the builder's curves, a new
+// profile and its curve; the center curve is rebuilt, reversed, extended
+// and measured; the section curve is shown and the step's slot outdated.
+int STYBLD_UI__section_changed(SC_section* section, void* reserved, logical added, void* client_data);
+// The sections' object lists go with the session.
+void STYBLD_UI__free_section_objects(STYBLD_data_s* data);
 // The law of a shape cylinder on the dialog path: 1 made or not needed, 0 failed.
 int STYBLD_UI__make_tube_law(STYBLD_data_s* data, int tube);
 
@@ -111,8 +119,6 @@ int STYBLD_UI__trim_walls(STYBLD_data_s* data);
 int STYBLD_UI__trim_walls_preview(STYBLD_data_s* data);
 int STYBLD_UI__trim_adjacent(STYBLD_data_s* data);
 int STYBLD_UI__trim_adjacent_preview(STYBLD_data_s* data);
-// Pairs the wall's trimmed faces with its input faces (wall 0 or 1).
-void STYBLD_UI__pair_wall_faces(STYBLD_data_s* data, int wall);
 // Of the candidate host faces, the one whose sum of distances to the
 // trimmed kernel face's vertices is smallest (the first on a tie);
 // NULL_TAG when the vertices cannot be listed or there is no candidate.

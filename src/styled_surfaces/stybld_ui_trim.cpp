@@ -65,6 +65,7 @@ double summed_distance(const double* vertices, int n, tag_t face) {
 // face with the wall's input faces on the sheet body it was cut from.
 void pair_faces(STYBLD_data_s* data, int w, const tag_t* kernel_bodies, int n_bodies) {
     data->num_face_pairs[w] = 0;
+    if (data->input_faces[w] == nullptr || data->trimmed_faces[w] == nullptr) return;
     int n_sheets = 0;
     tag_t* sheets = nullptr;
     if (STYBLD_distinct_wall_sheet_body(data, w + 1, &n_sheets, &sheets) != 0) return;
@@ -203,11 +204,6 @@ int STYBLD_UI__trim_walls_preview(STYBLD_data_s* data) {
     }
     data->status_trim = STYBLD_STATUS_CURRENT;
     return 0;
-}
-
-void STYBLD_UI__pair_wall_faces(STYBLD_data_s* data, int wall) {
-    if (wall < 0 || wall > 1 || data->trimmed_wall_lists[wall] == nullptr) return;
-    pair_faces(data, wall, data->trimmed_wall_lists[wall], data->num_trimmed_wall_bodies[wall]);
 }
 
 int STYBLD_UI__trim_adjacent(STYBLD_data_s* data) {

@@ -431,3 +431,52 @@ TEST_F(StybldStagesTest, AStageFailureIsToldInOneStyledBlendBoxOtherCodesAreNot)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StybldStagesTest, AChangedSectionTakesTheBuildersCurvesAndAnEmptyCenterIsTheSystems) {
+    data_.section_tolerances[0] = 0.01;
+    data_.section_tolerances[1] = 0.01;
+    data_.section_tolerances[2] = 0.5;
+    std::vector<tag_t> curves;
+    for (int i = 0; i < 2; ++i) curves.push_back(hx::entity::create_curve(part_.tag(), ENTITY_TYPE_LINE));
+    SC_section* set1 = hx::collectors::new_section(part_.tag(), data_.section_tolerances, curves);
+    SC_section* center = hx::collectors::new_section(part_.tag(), data_.section_tolerances, {});
+    data_.section_builders[STYBLD_SECTION_SET1] = set1;
+    data_.section_builders[STYBLD_SECTION_CENTER] = center;
+
+    // Curve set 1: two curves, a profile and the curve along it.
+    data_.step = STYBLD_STEP_CURVE_SET1;
+    data_.status_tangent1 = STYBLD_STATUS_CURRENT;
+    EXPECT_EQ(STYBLD_UI__section_changed(set1, nullptr, true, &data_), 0);
+    EXPECT_EQ(data_.set1_count, 2);
+    ASSERT_NE(data_.set1_objects, nullptr);
+    EXPECT_EQ(data_.set1_objects[1], curves[1]);
+    ASSERT_NE(data_.profiles[STYBLD_SECTION_SET1], nullptr);
+    ASSERT_NE(data_.tangent_curve1, nullptr);
+    EXPECT_EQ(data_.section_curves[STYBLD_SECTION_SET1], data_.tangent_curve1);
+    EXPECT_EQ(data_.section_shown[STYBLD_SECTION_SET1], 1);
+    EXPECT_EQ(data_.status_tangent1, STYBLD_STATUS_OUT_OF_DATE);
+
+    // The center step with nothing selected: the system's curve, extended.
+    data_.step = STYBLD_STEP_CENTER;
+    data_.center_reversed = 1;
+    EXPECT_EQ(STYBLD_UI__section_changed(center, nullptr, false, &data_), 0);
+    EXPECT_EQ(data_.center_by_system, 1);
+    EXPECT_NE(data_.center_curve, nullptr);
+    ASSERT_NE(data_.center_extended_curve, nullptr);
+    EXPECT_EQ(data_.section_curves[STYBLD_SECTION_CENTER], data_.center_extended_curve);
+    EXPECT_GT(data_.center_length, 0.0);
+    EXPECT_EQ(data_.center_reversed, 0);
+    EXPECT_EQ(data_.status_center, STYBLD_STATUS_OUT_OF_DATE);  // the step's slot
+
+    STYBLD_UI__free_section_objects(&data_);
+    for (int s = 0; s < STYBLD_SECTIONS; ++s) {
+        if (data_.profiles[s] != nullptr) CMP_delete_profile(1, nullptr, data_.profiles[s]);
+        data_.profiles[s] = nullptr;
+    }
+    for (SC_section* builder : {set1, center}) UPDATE_log_entity_to_delete(OM_ask_object_tag(builder));
+    data_.section_builders[STYBLD_SECTION_SET1] = data_.section_builders[STYBLD_SECTION_CENTER] = nullptr;
+}
+
+}  // namespace
