@@ -41,7 +41,7 @@ bool is_datum_plane(tag_t entry) { return entry != NULL_TAG && RM_ask_entity_typ
 // A datum plane is a wall of its own only: among faces it is refused.
 // True when the entries hold one after a face (the sheet is then gone).
 bool refuse_mixed_datum(STYBLD_data_s* data, StybldPath path) {
-    const int n = data->num_wall2_faces;
+    const int n = data->wall2_faces != nullptr ? data->num_wall2_faces : 0;
     if (n != 1) data->wall2_is_datum = 0;
     if (n == 1) data->wall2_is_datum = is_datum_plane(data->wall2_faces[0]) ? 1 : 0;
     if (n < 2) return false;
@@ -55,7 +55,7 @@ bool refuse_mixed_datum(STYBLD_data_s* data, StybldPath path) {
 }
 
 int set_wall(STYBLD_data_s* data, int wall, StybldPath path) {
-    if (wall == 2 && data->wall2_faces != nullptr && refuse_mixed_datum(data, path)) return 0;
+    if (wall == 2 && refuse_mixed_datum(data, path)) return 0;
     const StybldText text = wall == 1                ? StybldText::building_wall1
                             : data->wall2_is_datum ? StybldText::updating_datum
                                                    : StybldText::building_wall2;
