@@ -539,6 +539,19 @@ int UI_BLEND__variable_radius_cb(DLG_cb_data_s*, void* data, QJUI_value_cb_s* va
     copy_text(text, typed, UI_BLEND_TEXT_SIZE);
     if (d->setback_mode) {
         d->changed = true;
+        if (d->n_selected_setbacks != 1) return 1;
+        int row = d->selected_setbacks[0];
+        for (int v = 0; v < d->n_setback_vertices; row -= d->setback_vertices[v++].n)
+            if (row < d->setback_vertices[v].n) {
+                copy_text(d->setback_vertices[v].distances[row], typed, UI_BLEND_TEXT_SIZE);
+                break;
+            }
+        if (d->dialog != nullptr) {
+            const int selected = d->selected_setbacks[0];
+            reload_list(d);
+            mtSelectListItems(d->dialog, UI_BLEND_ITEM_LIST, 1, &selected);
+            mtSetListTopItem(d->dialog, UI_BLEND_ITEM_LIST, selected);
+        }
         return 1;
     }
     if (d->n_selected_points != 1) return 1;

@@ -293,13 +293,17 @@ TEST_F(BlendValuesTest, DeselectingAnEdgeOfASetbackVertex) {
 }
 
 // An edit hands the host the whole record: the points and setbacks it
-// loaded, "-1.0" where an edge has no setback, and the new radius.
+// loaded (one distance changed in the dialog), "-1.0" where an edge has no
+// setback, and the new radius.
 TEST_F(BlendValuesTest, EditWritesPointsAndSetbacksBack) {
     const tag_t blend = corner_blend();
     hx::user()
         .inspect([] {
             EXPECT_EQ(list_rows(), (std::vector<std::string>{"vertex0  D0 = 0.5", "vertex0  D1 = 0.5", "vertex0  D2 = 0.5"}));
         })
+        .choose(UI_BLEND_ITEM_LIST, {"vertex0  D1 = 0.5"})
+        .set("Setback Distance", "0.75")
+        .inspect([] { EXPECT_EQ(list_rows().at(1), "vertex0  D1 = 0.75"); })
         .set("Default Radius", "4")
         .press("OK");
     int response = 0;
@@ -310,9 +314,10 @@ TEST_F(BlendValuesTest, EditWritesPointsAndSetbacksBack) {
     EXPECT_EQ(s->radius, "4");
     EXPECT_TRUE(s->has_setbacks);
     ASSERT_EQ(s->edges.size(), 3u);
-    for (const hx::blend::StoredEdge& e : s->edges) {
-        EXPECT_EQ(e.start_setback, "0.5");
-        EXPECT_EQ(e.end_setback, "-1.0");
+    const char* starts[] = {"0.5", "0.75", "0.5"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(s->edges[i].start_setback, starts[i]);
+        EXPECT_EQ(s->edges[i].end_setback, "-1.0");
     }
     ASSERT_EQ(s->edges[0].points.size(), 1u);
     EXPECT_EQ(s->edges[0].points[0].radius, "2");
