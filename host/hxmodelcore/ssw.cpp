@@ -37,7 +37,9 @@ void hand_out(const std::vector<hx::ssw::Result>& results, QF_MODL_thicken_retur
     for (const hx::ssw::Result& r : results) {
         QF_MODL_thicken_result_s& rec = records[out->n_results++];
         rec.type = r.type;
-        rec.n_entities = hx::copy_to_block(r.entities, &rec.entities);
+        std::vector<tag_t> kernel;
+        for (tag_t t : r.entities) kernel.push_back(ES_solid_ask_keldon_tag(t));
+        rec.n_entities = hx::copy_to_block(kernel, &rec.entities);
         for (int i = 0; i < 3; ++i) rec.point[i] = r.point[i];
     }
 }

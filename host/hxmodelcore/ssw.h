@@ -13,7 +13,7 @@
 struct QF_MODL_thicken_result_s {
     int type;
     int n_entities;
-    tag_t* entities;  // host allocator
+    tag_t* entities;  // kernel entities, host allocator
     double point[3];
 };
 
@@ -45,7 +45,7 @@ int SSW_thicken_sheet_expert(tag_t target, int n_tools, const tag_t* tools, doub
 namespace hx::ssw {
 struct Result {
     int type = 0;
-    std::vector<tag_t> entities;
+    std::vector<tag_t> entities;  // host bodies, faces or edges; handed out as their kernel entities
     double point[3] = {};
 };
 // The next attempt fails with `code` and answers these records.
