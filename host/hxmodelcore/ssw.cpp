@@ -1,7 +1,7 @@
 // The analysing thicken service.
 #include "hxmodelcore/ssw.h"
 
-#include <optional>
+#include <deque>
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
@@ -17,7 +17,7 @@ struct Failure {
 };
 
 struct State {
-    std::optional<Failure> next;
+    std::deque<Failure> next;
     hx::ssw::LastOptions last;
 };
 
@@ -69,9 +69,9 @@ int SSW_thicken_sheet_expert(tag_t target, int n_tools, const tag_t* tools, doub
     const tag_t part = CONTEXT_ask_work_part();
     std::vector<tag_t> sheets{target};
     sheets.insert(sheets.end(), tools, tools + n_tools);
-    if (s.next) {
-        Failure f = std::move(*s.next);
-        s.next.reset();
+    if (!s.next.empty()) {
+        Failure f = std::move(s.next.front());
+        s.next.pop_front();
         // What the attempt got to: the sheets sewn into one, not thickened.
         hx::entity::create_body(part, true, 1);
         hand_out(f.results, results);
@@ -89,6 +89,6 @@ int SSW_thicken_sheet_expert(tag_t target, int n_tools, const tag_t* tools, doub
 }
 
 namespace hx::ssw {
-void fail_next(int code, std::vector<Result> results) { state().next = Failure{code, std::move(results)}; }
+void fail_next(int code, std::vector<Result> results) { state().next.push_back(Failure{code, std::move(results)}); }
 const LastOptions& last_options() { return state().last; }
 }  // namespace hx::ssw

@@ -48,7 +48,7 @@ struct Result {
     std::vector<tag_t> entities;  // host bodies, faces or edges; handed out as their kernel entities
     double point[3] = {};
 };
-// The next attempt fails with `code` and answers these records.
+// The next attempt (after those already lined up) fails with `code` and answers these records.
 void fail_next(int code, std::vector<Result> results);
 // The remedies and boundary options the last attempt was given.
 struct LastOptions {

@@ -1,7 +1,7 @@
 // Session keyword of the analysing thicken service:
 //   ssw-failure 670100 result 1 sheet2 result 5 sheet3
-// makes the next attempt fail with that code and answer those analysis
-// records (each `result TYPE ENTITY...`).
+// lines up a failure for the next attempt not yet given one: it fails with
+// that code and answers those analysis records (each `result TYPE ENTITY...`).
 #include <vector>
 
 #include "hxmodelcore/ssw.h"

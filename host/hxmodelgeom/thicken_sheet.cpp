@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <deque>
 #include <optional>
 
 #include "hxcore/sm.h"
@@ -23,7 +24,7 @@ struct Failure {
 
 struct State {
     std::map<tag_t, hx::thicken::Stored> features;
-    std::optional<Failure> next_failure;
+    std::deque<Failure> next_failures;
 };
 
 State& state() {
@@ -35,10 +36,13 @@ const hx::StateRegistrar reset_thicken{"thicken features", [] { state() = State{
 
 // A scripted failure: its code, and its faces handed to the record.
 std::optional<int> take_failure(THICKEN_SHEET_s* record) {
-    if (!state().next_failure) return std::nullopt;
-    Failure f = std::move(*state().next_failure);
-    state().next_failure.reset();
-    if (!f.faces.empty()) record->n_failed_faces = hx::copy_to_block(f.faces, &record->failed_faces);
+    if (state().next_failures.empty()) return std::nullopt;
+    Failure f = std::move(state().next_failures.front());
+    state().next_failures.pop_front();
+    // The kernel names the faces by its own tags.
+    std::vector<tag_t> kernel;
+    for (tag_t face : f.faces) kernel.push_back(ES_solid_ask_keldon_tag(face));
+    if (!kernel.empty()) record->n_failed_faces = hx::copy_to_block(kernel, &record->failed_faces);
     return f.code;
 }
 
@@ -154,5 +158,5 @@ const Stored* find(tag_t feature) {
     return it == state().features.end() ? nullptr : &it->second;
 }
 void set(tag_t feature, const Stored& stored) { state().features[feature] = {kept_copy(stored.record), stored.has_tolerance}; }
-void fail_next(int code, std::vector<tag_t> faces) { state().next_failure = Failure{code, std::move(faces)}; }
+void fail_next(int code, std::vector<tag_t> faces) { state().next_failures.push_back(Failure{code, std::move(faces)}); }
 }  // namespace hx::thicken

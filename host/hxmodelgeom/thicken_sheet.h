@@ -16,7 +16,7 @@ struct THICKEN_SHEET_s {
     char second_offset[1024];
     tag_t target;             // the solid the result is combined with; NULL_TAG none
     double tolerance;         // in part units
-    int n_failed_faces;       // faces a failed construction names (host
+    int n_failed_faces;       // kernel faces a failed construction names (host
     tag_t* failed_faces;      // allocator; the record's owner frees them)
     tag_t collector;          // the face collector of the feature
     tag_t arrow_face;         // where the direction arrow is drawn; NULL_TAG none
@@ -63,7 +63,7 @@ struct Stored {
 };
 const Stored* find(tag_t feature);
 void set(tag_t feature, const Stored& stored);
-// The next construction or rebuild answers `code` and names these faces as
-// failed (a copy from the host allocator in the record).
+// The next construction or rebuild (after those already lined up) answers `code` and names these host
+// faces as failed (their kernel faces, a block of the host allocator in the record).
 void fail_next(int code, std::vector<tag_t> faces);
 }  // namespace hx::thicken

@@ -1,7 +1,8 @@
 // Session keyword of the thicken service:
 //   thicken-failure 2 face1 face2
-// makes the next thicken construction or rebuild fail with that code and
-// name those faces as the ones that caused it.
+// lines up a failure for the next thicken construction or rebuild not yet
+// given one: it fails with that code and names those faces as the ones
+// that caused it.
 #include <vector>
 
 #include "hxmodelgeom/thicken_sheet.h"

@@ -469,6 +469,7 @@ int apply(UI_STEPS_data_p engine) {
     const int code = apply_code_of(result);
     const bool faces_named = (result == 2 || result == 3) && report_kernel_failure(r);
     record_failure(d, faces_named, code);
+    UI_STEPS_control_menu(engine);
     return code;
 }
 
