@@ -335,9 +335,10 @@ bool factors_of_units(tag_t part, tag_t reported, double* to_kernel, double* to_
         ERROR_internal(__FILE__, __LINE__, "Part of %u has invalid units", static_cast<unsigned>(reported));
         return false;
     }
+    // Part lengths to the kernel's metres, and back.
     const double scale = units == 0 ? 0.001 : 0.0254;
-    *to_part = scale;
-    *to_kernel = 1.0 / scale;
+    *to_kernel = scale;
+    *to_part = 1.0 / scale;
     return true;
 }
 

@@ -70,6 +70,7 @@ const char* const labels[] = {"All", "Faces", "Bodies"};
 
 class StepsListsTest : public HostTest {
 protected:
+
     FixturePart part{"lists"};
     tag_t solid = part.solid(3);
     tag_t sheet = part.sheet(1);
