@@ -82,6 +82,7 @@ TEST_F(SswTest, RemediesGoInTheirOrder) {
 TEST_F(SswTest, EachAttemptTakesTheLastFailedOneBackAndCancelTheLast) {
     const std::size_t before = bodies(part.tag());
     const std::size_t marks = hx::undo::marks().size();
+    const std::size_t attempts = hx::journal().count("SSW_thicken_sheet_expert");
     hx::ssw::fail_next(670100, {});
     hx::ssw::fail_next(670100, {});
     hx::user()
@@ -95,7 +96,7 @@ TEST_F(SswTest, EachAttemptTakesTheLastFailedOneBackAndCancelTheLast) {
     SSW_ui();
     EXPECT_EQ(bodies(part.tag()), before);
     EXPECT_EQ(hx::undo::marks().size(), marks);
-    EXPECT_EQ(hx::journal().count("SSW_thicken_sheet_expert"), 2u);
+    EXPECT_EQ(hx::journal().count("SSW_thicken_sheet_expert"), attempts + 2);
 }
 
 TEST_F(SswTest, ASuccessfulApplyKeepsTheSolidAndStartsAfresh) {
