@@ -92,8 +92,9 @@ void show_normal(Data& d) {
     int n = 0;
     tag_t* faces = nullptr;
     if (JQ_BODY_ask_faces(ES_solid_ask_keldon_tag(d.target), &n, &faces) != 0) n = 0;
+    brevel::ScopeExit free_faces([faces] { SM_free(faces); });
     const tag_t face = n > 0 ? qxlook(faces[0]) : NULL_TAG;
-    SM_free(faces);
+    free_faces.end();
     double point[3] = {}, normal[3] = {};
     if (face == NULL_TAG || QX_face_ask_normal_at_midpoint(face, point, normal) != 0) return;
     d.arrow_label = DSS_TEMP_new_label();
@@ -475,11 +476,16 @@ void build_items(Data& d, MT_item_s* items) {
 
 // Everything the run holds goes on every exit.
 void release(Data& d) {
+    // Each step runs even when a host error ends one before it.
+    brevel::ScopeExit free_memory([&d] {
+        free_results(d);
+        set_tools(d, {});
+    });
+    brevel::ScopeExit delete_labels([&d] {
+        brevel::ScopeExit arrow([&d] { delete_label(d.arrow_label); });
+        for (const Display& display : kDisplays) delete_label(d.*display.label);
+    });
     for (tag_t t : std::vector<tag_t>(lit().begin(), lit().end())) darken(t);
-    for (const Display& display : kDisplays) delete_label(d.*display.label);
-    delete_label(d.arrow_label);
-    free_results(d);
-    set_tools(d, {});
 }
 
 }  // namespace

@@ -149,8 +149,9 @@ bool arrow_geometry(const Dialog& d, double point[3], double direction[3]) {
     int n = 0;
     tag_t* faces = nullptr;
     if (JQ_BODY_ask_faces(body, &n, &faces) != 0) n = 0;
+    brevel::ScopeExit free_faces([faces] { SM_free(faces); });
     const tag_t face = n > 0 ? qxlook(faces[0]) : NULL_TAG;
-    SM_free(faces);
+    free_faces.end();
     if (face == NULL_TAG) return false;
     direction[0] = 1, direction[1] = 0, direction[2] = 0;
     return MOD_UI_get_face_dir_at_mid_point(face, point, direction) == 0;
@@ -611,9 +612,8 @@ int THICKEN_SHEET_ui_create(Norvik::UICOMP_thicken_sheet* component) {
     }
     r.tolerance = kept.tolerance;
     THICKEN_SHEET_dialog_t d{&r, nullptr, 0, true, component, {}, r.action};
-    const int result = thicken::run(d);
-    thicken::free_failed_faces(r);
-    return result;
+    brevel::ScopeExit free_faces([&r] { thicken::free_failed_faces(r); });
+    return thicken::run(d);
 }
 
 int THICKEN_SHEET_edit(Norvik::FEATURE_RECORD* feature, Norvik::UICOMP_thicken_sheet* component) {
