@@ -381,11 +381,10 @@ Added select_new_string(Norvik::FEATURE_RECORD* frec, int parameters[10], const 
     if (*response == 1) return Added::back;
     const std::vector<tag_t> strings = list_entries(fresh.strings);
     if (strings.empty()) return Added::again;
-    if (own_object(frec, list_entries(strings[0]))) {
-        message("Cannot select face/edges as string from itself");
-        return Added::done;
-    }
+    const bool own = own_object(frec, list_entries(strings[0]));
+    if (own) message("Cannot select face/edges as string from itself");
     CMP_hilite_glist(2, strings[0]);
+    if (own) return Added::done;
     show_orienting_face(fresh);
     CMP_insert_cmp_profile(&profiles[target.slot], target.before, target.position, &fresh);
     int count = 0;

@@ -31,15 +31,15 @@ TEST_F(SkinMenuTest, EntriesFollowTheTypeAndVersion) {
         const char* expected;
     };
     const Case cases[] = {
-        {"through curves", {3, 20, {1, 2, 0, 3, 0, 2, 0, 0, 0, 0}, {3, 0, 0, 0, 0}}, 0,
+        {"through curves", {3, 20, {1, 2, 0, 3, 0, 2, 0, 0, 0, 0}, {3, 0, 0, 0, 0}, false, {}}, 0,
          "\"Tolerance*Edit Curve*Edit V Degree*Add String*Remove String*Respecify Starting Curve*Edit Alignment*"
          "Display Parameters*\""},
-        {"through curve mesh", {2, 20, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {2, 2, 0, 0, 0}}, 0,
+        {"through curve mesh", {2, 20, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {2, 2, 0, 0, 0}, false, {}}, 0,
          "\"Tolerance*Edit Curve*Add String*Remove String*Respecify Starting Curve*Display Parameters*\""},
-        {"swept, version 0", {1, 0, {1, 0, 2, 0, 0, 2, 0, 0, 0, 0}, {2, 1, 0, 0, 0}, true}, 3,
+        {"swept, version 0", {1, 0, {1, 0, 2, 0, 0, 2, 0, 0, 0, 0}, {2, 1, 0, 0, 0}, true, {}}, 3,
          "\"Tolerance*Edit Curve*Add String*Remove String*Respecify Starting Curve*Edit Alignment*"
          "Display Parameters*\""},
-        {"swept, versioned", {1, 20, {1, 0, 2, 0, 0, 2, 0, 0, 0, 0}, {2, 1, 0, 0, 0}, true}, 3,
+        {"swept, versioned", {1, 20, {1, 0, 2, 0, 0, 2, 0, 0, 0, 0}, {2, 1, 0, 0, 0}, true, {}}, 3,
          "\"Tolerance*Edit Curve*Add String*Remove String*Respecify Starting Curve*Edit Alignment*Edit Blend*"
          "Edit Orient Law*Edit Scale Law*Display Parameters*Rebuild*\""},
     };

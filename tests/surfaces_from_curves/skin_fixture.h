@@ -45,12 +45,13 @@ protected:
         std::vector<int> params{0, 2, 0, 3, 0, 2, 0, 0, 0, 0};
         std::vector<int> strings{3, 0, 0, 0, 0};  // one-curve strings per slot
         bool swept_class = false;
+        std::vector<tag_t> bodies;  // the feature lives on them
     };
 
     // The skin feature: each slot's strings are single curves taken in turn.
     Norvik::FEATURE_RECORD* make_skin(const Spec& spec) {
         const auto cls = spec.swept_class ? Norvik::FF_SWEPT_PARMS_c : Norvik::SKIN_PARMS_c;
-        const tag_t made = hx::feature::create_feature(part, {cls, "Skin", {}});
+        const tag_t made = hx::feature::create_feature(part, {cls, "Skin", spec.bodies});
         parms = hx::skin::parms_of(made);
         feature = made;
         OM_set_int(parms, Norvik::SKIN_PARMS::typeAttId, spec.type);
@@ -70,6 +71,22 @@ protected:
         }
         hx::builders::put_skin(made, record);
         return hx::feature::record(made);
+    }
+
+    // The working data of an edit of the feature, freed at the end of the test.
+    CMP_profile_s* load(Norvik::FEATURE_RECORD* frec) {
+        int error = 0;
+        double tolerances[3];
+        char buffers[3][SKIN_TEXT_SIZE];
+        char* const texts[3] = {buffers[0], buffers[1], buffers[2]};
+        for (CMP_profile_s& p : profiles) CMP_free_cmp_profile(&p);
+        skin_ask_cmp_from_cm(frec, tolerances, texts, SKIN_edit_parameters().words, &profiles[0], &profiles[1],
+                             &profiles[2], &profiles[3], &profiles[4], &error);
+        return profiles;
+    }
+    void TearDown() override {
+        for (CMP_profile_s& p : profiles) CMP_free_cmp_profile(&p);
+        HostTest::TearDown();
     }
 
     // The curves of a slot's strings as the feature keeps them (one curve each).
@@ -110,4 +127,5 @@ protected:
     std::vector<tag_t> tolerance_exps;
     std::vector<tag_t> slot_strings[5];
     Norvik::SKIN_PARMS* parms = nullptr;
+    CMP_profile_s profiles[5]{};
 };
