@@ -15,6 +15,7 @@
 #include "hxfeature/cmp_profile_edit.h"
 #include "hxfeature/eref.h"
 #include "hxundo/undo_log.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 
 namespace {
@@ -190,6 +191,9 @@ int CMP_create_cmp_profile(CMP_profile_s* profile) {
     edit.commit();
     return 0;
 }
+
+// Freeing a profile only gives its lists back.
+const hx::GivesBack free_profile_gives_back{"CMP_free_cmp_profile"};
 
 int CMP_reset_cmp_profile(CMP_profile_s* profile) {
     hx::HostCall call(__func__, profile);

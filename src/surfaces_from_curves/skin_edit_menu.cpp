@@ -417,8 +417,8 @@ void SKIN_edit_menu(Norvik::FEATURE_RECORD* frec, int* response, int* error) {
     bool applied = false;
     brevel::ScopeExit end_mark{[&] {
         if (mark == 0) return;
-        if (!applied) UNDO_QJ_undo_to_mark(mark, nullptr);
-        UNDO_QJ_delete_mark(mark, nullptr);
+        brevel::end_all([&] { if (!applied) UNDO_QJ_undo_to_mark(mark, nullptr); },
+                        [&] { UNDO_QJ_delete_mark(mark, nullptr); });
     }};
     brevel::ScopeExit drop_data{[&] { free_profiles(m); }};
     build_menu(m);

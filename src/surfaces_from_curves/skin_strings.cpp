@@ -144,10 +144,11 @@ public:
 
 private:
     StringPick data_;
+    // The list goes first: giving it back cannot fail, unregistering can.
     brevel::ScopeExit<std::function<void()>> end_{[this] {
-        gt1052x_register_filter(nullptr, nullptr);
         if (data_.candidates != NULL_TAG) KI_delist(data_.candidates);
         data_.candidates = NULL_TAG;
+        gt1052x_register_filter(nullptr, nullptr);
     }};
 };
 
@@ -173,15 +174,11 @@ int SKIN_string_pick_filter(tag_t picked, const int type[2], void* client_data, 
         for (tag_t string : list_entries(slot)) {
             int n = 0;
             tag_t* members = nullptr;
+            brevel::ScopeExit free_members{[&] { SM_free(members); }};
             if (const int error = CMP_ask_snapshot_list(string, data->frec, &n, &members))
                 ERROR_raise(__FILE__, __LINE__, error, "string members not found");
-            if (n == 0) {
-                SM_free(members);
-                return 0;
-            }
-            const int index = SWEEP_search_index(object, n, members);
-            SM_free(members);
-            if (index == -1) continue;
+            if (n == 0) return 0;
+            if (SWEEP_search_index(object, n, members) == -1) continue;
             KI_ptinli(data->candidates, object);
             KI_ptinli(data->candidates, string);
             return 1;
@@ -365,7 +362,11 @@ Added select_new_string(Norvik::FEATURE_RECORD* frec, int parameters[10], const 
     const int aligned = alignment >= 0 && parameters[alignment] != 6;
     const int kind = target.as_template ? 5 : target.slot + 1;
     CMP_profile_s fresh{};
-    brevel::ScopeExit drop_fresh{[&] { CMP_free_cmp_profile(&fresh); }};
+    bool lit = false;  // the selection's picks are highlighted
+    brevel::ScopeExit drop_fresh{[&] {
+        if (lit) CMP_unselect_profiles(&fresh, false);
+        CMP_free_cmp_profile(&fresh);
+    }};
     int error = 0;
     if (SKIN_has_section_builders(frec)) {
         // The section-builder selection is the host's block dialog, which
@@ -373,10 +374,15 @@ Added select_new_string(Norvik::FEATURE_RECORD* frec, int parameters[10], const 
         error = FMI_ERR_NO_METHOD;
         *response = 2;
     } else {
-        CMP_select_profiles(kind, type, cue, frec, 1, aligned, 0, 0, 0, 0, &profiles[0], &profiles[1], tolerances,
-                            false, &fresh, nullptr, response, &error);
+        const int status = CMP_select_profiles(kind, type, cue, frec, 1, aligned, 0, 0, 0, 0, &profiles[0],
+                                               &profiles[1], tolerances, false, &fresh, nullptr, response, &error);
+        if (status != 0 && error == 0) error = status;
+        lit = status == 0 && error == 0 && *response == 3;
     }
-    if (error != 0) cmerr(error);
+    if (error != 0) {
+        cmerr(error);
+        return Added::done;
+    }
     if (*response == 2) return Added::done;
     if (*response == 1) return Added::back;
     const std::vector<tag_t> strings = list_entries(fresh.strings);
@@ -384,6 +390,7 @@ Added select_new_string(Norvik::FEATURE_RECORD* frec, int parameters[10], const 
     const bool own = own_object(frec, list_entries(strings[0]));
     if (own) message("Cannot select face/edges as string from itself");
     CMP_hilite_glist(2, strings[0]);
+    lit = false;
     if (own) return Added::done;
     show_orienting_face(fresh);
     CMP_insert_cmp_profile(&profiles[target.slot], target.before, target.position, &fresh);
