@@ -15,7 +15,9 @@
 
 extern "C" {
 // The menu of a skin feature, for the edit-parameters dispatcher: *error is
-// 0 when it returns (types 4 and 5 leave it), *response the last response.
+// 0 when it returns (types 4 and 5 leave it; a feature without skin
+// parameters gets SKIN_ERR_NOT_A_SKIN and no menu), *response the last
+// response.
 BREVEL_API void SKIN_edit_menu(Norvik::FEATURE_RECORD* frec, int* response, int* error);
 }
 
