@@ -10,7 +10,9 @@
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxcore/om_object.h"
 #include "hxeval/bcev.h"
+#include "hxfeature/cos_feature.h"
 #include "hxeval/evcrv.h"
 #include "hxmath/bcdf.h"
 #include "hxpartdoc/part.h"
@@ -24,13 +26,39 @@ namespace {
 struct CosData {
     BCURVE_COS_data_t scalars{};  // points null
     std::vector<tag_t> points;
+    tag_t parms = NULL_TAG;  // the parameters object; NULL_TAG once dropped
+    bool visible = true;
 };
+
+// The report advanced fits leave, as a test sets it.
+struct RebuildReport {
+    std::string text;
+    bool pending = false;
+};
+RebuildReport& rebuild_report() {
+    static RebuildReport report;
+    return report;
+}
 
 std::map<tag_t, CosData>& curves() {
     static std::map<tag_t, CosData> store;
     return store;
 }
-const hx::StateRegistrar reset_curves{"curves on surfaces", [] { curves().clear(); }};
+const hx::StateRegistrar reset_curves{"curves on surfaces", [] {
+    curves().clear();
+    rebuild_report() = RebuildReport{};
+}};
+
+// An advanced fit leaves the report a test set; any other fit none.
+void note_fit(const BCURVE_COS_data_t* data) {
+    RebuildReport& r = rebuild_report();
+    r.pending = data->fit_method == 2 && !r.text.empty();
+}
+
+tag_t new_parms_object() {
+    Norvik::OM::Object* parms = Norvik::OM::ObjectFactory::CreateObject(Norvik::BCURVE_cos_parmsClassId, 0, nullptr);
+    return OM_ask_object_tag(parms);
+}
 
 // Checks the data and gives the spline through the points' positions, or
 // raises the host's error.
@@ -63,8 +91,8 @@ BCURVE_DATA* spline_of(const BCURVE_COS_data_t* data) {
     return curve;
 }
 
-CosData value_of(const BCURVE_COS_data_t* data) {
-    CosData v;
+CosData value_of(const BCURVE_COS_data_t* data, const CosData* before = nullptr) {
+    CosData v = before ? *before : CosData{};
     v.scalars = *data;
     v.scalars.points = nullptr;
     v.points.assign(data->points, data->points + data->n_points);
@@ -111,7 +139,10 @@ tag_t BCURVE_create_cos_v18(int update_option, const BCURVE_COS_data_t* data) {
         hx::entity::delete_entity(curve);  // nothing half made
         throw;
     }
-    keep(curve, value_of(data));
+    CosData value = value_of(data);
+    value.parms = new_parms_object();
+    keep(curve, std::move(value));
+    note_fit(data);
     return curve;
 }
 
@@ -121,7 +152,8 @@ void BCURVE_edit_cos_v18(tag_t curve, const BCURVE_COS_data_t* data, int update_
     if (curves().count(curve) == 0)
         ERROR_raise(__FILE__, __LINE__, BCURVE_ERR_COS_FAILED, "%u is no curve on a surface", curve);
     give_geometry(curve, spline_of(data));
-    keep(curve, value_of(data));
+    keep(curve, value_of(data, &curves()[curve]));
+    note_fit(data);
 }
 
 int BCURVE_ask_cos_data_v18(tag_t curve, BCURVE_COS_data_t** data) {
@@ -164,3 +196,88 @@ int BCURVE_set_cos_parms_v18(tag_t curve, int max_degree, int max_segments) {
     keep(curve, std::move(changed));
     return 0;
 }
+
+int COS_fit_spline(tag_t face, int n_points, const tag_t* points, double tolerance, int degree, const int end_codes[2],
+                   const tag_t end_curves[2], int periodic, int single_segment, tag_t* spline) {
+    hx::HostCall call(__func__, face, n_points, points, tolerance, degree, end_codes, end_curves, periodic,
+                      single_segment, spline);
+    if (spline) *spline = NULL_TAG;
+    if (call.programmed()) return call.result<int>();
+    if (spline == nullptr || points == nullptr) return BCURVE_ERR_COS_FAILED;
+    BCURVE_COS_data_t data{};
+    data.face = face;
+    data.n_points = n_points;
+    data.points = const_cast<tag_t*>(points);
+    data.tolerance = tolerance;
+    data.degree = degree;
+    data.periodic = periodic;
+    data.single_segment = single_segment;
+    for (int i = 0; i < 2; ++i) {
+        data.end_codes[i] = end_codes ? end_codes[i] : 0;
+        data.end_curves[i] = end_curves ? end_curves[i] : NULL_TAG;
+    }
+    try {
+        BCURVE_DATA* shape = spline_of(&data);
+        const tag_t part = CONTEXT_ask_work_part();
+        const tag_t curve = part == NULL_TAG ? NULL_TAG : hx::entity::create_curve(part, ENTITY_TYPE_SPLINE);
+        if (curve == NULL_TAG) {
+            BCURVE_free(shape);
+            return BCURVE_ERR_COS_FAILED;
+        }
+        try {
+            give_geometry(curve, shape);
+        } catch (...) {
+            hx::entity::delete_entity(curve);
+            throw;
+        }
+        *spline = curve;
+        return 0;
+    } catch (const Norvik::Error::Exception& e) {
+        return e.askCode();
+    }
+}
+
+logical bc_rebuild_ask_status(const char** message) {
+    hx::HostCall call(__func__, message);
+    if (call.programmed()) return call.result<logical>();
+    const RebuildReport& r = rebuild_report();
+    if (message) *message = r.pending ? r.text.c_str() : nullptr;
+    return r.pending;
+}
+
+namespace hx::cos_curve {
+
+bool is_curve(tag_t curve) { return curves().count(curve) != 0 && hx::entity::find(curve) != nullptr; }
+
+tag_t parms_of(tag_t curve) {
+    auto it = curves().find(curve);
+    return it == curves().end() ? NULL_TAG : it->second.parms;
+}
+
+bool drop_parms(tag_t curve) {
+    auto it = curves().find(curve);
+    if (it == curves().end() || it->second.parms == NULL_TAG) return false;
+    CosData changed = it->second;
+    changed.parms = NULL_TAG;
+    keep(curve, std::move(changed));
+    return true;
+}
+
+bool set_visible(tag_t curve, bool shown) {
+    auto it = curves().find(curve);
+    if (it == curves().end()) return false;
+    if (it->second.visible == shown) return true;
+    CosData changed = it->second;
+    changed.visible = shown;
+    keep(curve, std::move(changed));
+    return true;
+}
+
+bool visible(tag_t curve) {
+    auto it = curves().find(curve);
+    return it != curves().end() && it->second.visible;
+}
+
+void set_rebuild_report(std::string text) { rebuild_report() = RebuildReport{std::move(text), false}; }
+
+}  // namespace hx::cos_curve

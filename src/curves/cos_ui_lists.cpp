@@ -163,6 +163,7 @@ void COS_init_feature(COS_dlg_data_s* dlg) {
 }
 
 void COS_close_feature(COS_dlg_data_s* dlg) {
+    COS_delete_preview(dlg);
     if (dlg->editing && dlg->curve_displays) {
         CURVE_UI_local_update_end(dlg->n_curve_displays, dlg->curve_displays);
         for (int i = 0; i < dlg->n_curve_displays; ++i) SM_free(dlg->curve_displays[i]);

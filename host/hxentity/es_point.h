@@ -1,0 +1,9 @@
+// Plain point entities of the work part, made at coordinates (a temporary
+// point a command deletes again, say).
+#pragma once
+
+#include "hxcore/types.h"
+
+// A new point of the work part at the coordinates (undoable), NULL_TAG for
+// no work part or no coordinates.
+tag_t ES_create_point(const double coordinates[3]);
