@@ -419,6 +419,7 @@ int SO_set_visibility_option(tag_t object, int visible) {
 int SO_evaluate(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<int>();
+    if (hx::smart::find(object) == nullptr && hx::cos_curve::is_curve(object)) return hx::cos_curve::refit(object);
     return hx::smart::evaluate(object);
 }
 

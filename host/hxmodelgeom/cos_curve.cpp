@@ -254,6 +254,21 @@ tag_t parms_of(tag_t curve) {
     return it == curves().end() ? NULL_TAG : it->second.parms;
 }
 
+int refit(tag_t curve) {
+    auto it = curves().find(curve);
+    if (it == curves().end() || it->second.parms == NULL_TAG) return BCURVE_ERR_COS_FAILED;
+    BCURVE_COS_data_t data = it->second.scalars;
+    std::vector<tag_t> points = it->second.points;
+    data.points = points.data();
+    data.n_points = static_cast<int>(points.size());
+    try {
+        give_geometry(curve, spline_of(&data));
+    } catch (const Norvik::Error::Exception& e) {
+        return e.askCode();
+    }
+    return 0;
+}
+
 bool drop_parms(tag_t curve) {
     auto it = curves().find(curve);
     if (it == curves().end() || it->second.parms == NULL_TAG) return false;

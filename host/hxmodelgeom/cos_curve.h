@@ -5,8 +5,8 @@
 // points (degree and point count permitting); the periodic flag, the end
 // conditions and the fit settings are kept, not modelled in the shape.
 // A curve on a surface is an associative object: SO_is_so, SO_ask_parms,
-// SO_delete_parms and SO_set_visibility_option (hxgeom/smart_object.h)
-// answer for it from this store.
+// SO_delete_parms, SO_set_visibility_option and SO_evaluate
+// (hxgeom/smart_object.h) answer for it from this store.
 #pragma once
 
 #include <string>
@@ -67,6 +67,9 @@ bool is_curve(tag_t curve);
 // The tag of the curve's parameters object (class Norvik::BCURVE_cos_parms),
 // NULL_TAG once they are dropped or for another object.
 tag_t parms_of(tag_t curve);
+// Fits the curve again through its point objects where they are now (as
+// SO_evaluate does for it). 0, or BCURVE_ERR_COS_FAILED with the shape as it was.
+int refit(tag_t curve);
 // Drops the curve's parameters (undoable): it keeps its shape and data.
 bool drop_parms(tag_t curve);
 // The curve's shown state (undoable); a new curve is shown.

@@ -232,6 +232,8 @@ void start_next_feature(COS_dlg_data_s* dlg) {
     finish_created_feature(dlg, true);
     dlg->edit_mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Curve on Surface");
     COS_init_feature(dlg);
+    // The reset's default tolerance would drop the one the dialog shows.
+    dlg->distance_tolerance = dlg->settings->distance_tolerance;
     dlg->mode = COS_MODE_SELECT_SURFACE;
 }
 

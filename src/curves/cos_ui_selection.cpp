@@ -134,8 +134,11 @@ int edit_gesture(void* data, QJUI_selection_s* selection) {
     case GIT_GESTURE_SNAP_END_DRAG:
         COS_drag_stop(dlg);
         break;
+    case GIT_GESTURE_POSITION:
+        if (dlg->settings->insert_point) COS_insert_pt(dlg);
+        break;
     default:
-        break;  // insertion (reason 0) and preselection belong to the dialog's other modes
+        break;  // preselection belongs to the dialog's other modes
     }
     return 0;
 }
