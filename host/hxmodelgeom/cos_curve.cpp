@@ -74,15 +74,18 @@ BCURVE_DATA* spline_of(const BCURVE_COS_data_t* data) {
             ERROR_raise(__FILE__, __LINE__, BCURVE_ERR_COS_FAILED, "Point %d of the curve is no point", i + 1);
         xyz.insert(xyz.end(), {point->point.x, point->point.y, point->point.z});
     }
+    // A periodic curve closes through its first point again.
+    const int n_fit = data->n_points + (data->periodic && data->n_points > 2 ? 1 : 0);
+    if (n_fit > data->n_points) xyz.insert(xyz.end(), {xyz[0], xyz[1], xyz[2]});
     BCDF_s* fit = hx::geom::fit_data_record(hx::geom::FitDataValue{});
     BCURVE_DATA* curve = nullptr;
     if (fit != nullptr) {
-        fit->n_points = data->n_points;
+        fit->n_points = n_fit;
         fit->dimension = 3;
-        fit->order = std::min(data->degree + 1, data->n_points);
+        fit->order = std::min(data->degree + 1, n_fit);
         fit->points = hx::geom::copy_doubles(xyz.data(), static_cast<int>(xyz.size()));
-        fit->params = static_cast<double*>(SM_alloc(sizeof(double) * static_cast<std::size_t>(data->n_points)));
-        if (fit->points && fit->params && BCDF_CALC_parameters(data->n_points, 3, fit->points, 1.0, false, fit->params) == 0)
+        fit->params = static_cast<double*>(SM_alloc(sizeof(double) * static_cast<std::size_t>(n_fit)));
+        if (fit->points && fit->params && BCDF_CALC_parameters(n_fit, 3, fit->points, 1.0, false, fit->params) == 0)
             hx::geom::fit_curve(fit, &curve, nullptr, nullptr);
         BCDF_free_structure(fit);
     }

@@ -2,8 +2,9 @@
 // face, with a tolerance, a degree, a periodic flag, end conditions
 // attaching them to other curves, and how they are fitted. The host keeps
 // each curve's data (undoable) and gives the curve the spline through its
-// points (degree and point count permitting); the periodic flag, the end
-// conditions and the fit settings are kept, not modelled in the shape.
+// points (degree and point count permitting; a periodic curve of three or
+// more points closes through its first point again); the end conditions and
+// the fit settings are kept, not modelled in the shape.
 // A curve on a surface is an associative object: SO_is_so, SO_ask_parms,
 // SO_delete_parms, SO_set_visibility_option and SO_evaluate
 // (hxgeom/smart_object.h) answer for it from this store.
