@@ -290,7 +290,7 @@ int COS_update_curves(COS_dlg_data_s* dlg);
 void COS_report_rebuild_status();
 
 // The edit entry, feature load and write-back (cos_ui_edit.cpp).
-BREVEL_API void COS_init_ui_method();
+extern "C" BREVEL_API void COS_init_ui_method();
 int COS_edit_feature_cb(Norvik::FEATURE_RECORD* frec, int* out_code);
 int COS_edit(Norvik::FEATURE_RECORD* frec, int* out_code);
 int COS_load_feature(COS_dlg_data_s* dlg);
@@ -301,7 +301,7 @@ int COS_misc_undo_cb(int mark, void* dlg);
 #ifdef BREVEL_EARLIER_RELEASE
 // The creation run (cos_ui_create_run.cpp): the menu entry that draws new
 // curve-on-surface features, one per return to Select Surface.
-BREVEL_API void COS_info_dialog();
+extern "C" BREVEL_API void COS_info_dialog();
 // Makes sure the two curve-on-surface classes are known to the object
 // manager: 0 at once, as they are registered when the library loads.
 int COS_UI_init_schema();
