@@ -91,6 +91,8 @@ const char* const kMicroSteps[] = {"0.1", "0.01", "0.001", "0.0001"};
 const char* const kFitMethods[] = {"Cubic", "Quintic", "##13Advanced"};
 const char* const kReverse[] = {"Reverse U", "Reverse V"};
 constexpr double kMicroStepValues[] = {0.1, 0.01, 0.001, 0.0001};
+constexpr MT_spin_options_s kDegreeRange{3, 24, 1};
+constexpr MT_spin_options_s kSegmentRange{1, 999, 1};
 
 // What an item shows: a field of the settings record, the dialog's
 // selection, its navigation array, or nothing.
@@ -406,6 +408,13 @@ int fit_method_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
 // limit; a fit that fails brings the limit in use back.
 void limit_changed(DLG_cb_data_s* dialog, COS_dlg_data_s* dlg, int item, int COS_settings_s::*field, int& accepted,
                    int typed) {
+    // A typed value outside the spin field's range goes back as the arrows would keep it.
+    const MT_spin_options_s& range = item == ITEM_MAX_DEGREE ? kDegreeRange : kSegmentRange;
+    if (typed < range.minimum || typed > range.maximum) {
+        dlg->settings->*field = accepted;
+        put_int(dialog, item, accepted);
+        return;
+    }
     dlg->settings->*field = typed;
     if (COS_update_curves(dlg) != 0) {
         dlg->settings->*field = accepted;
@@ -650,11 +659,8 @@ int COS__create_dialog(COS_dlg_data_s* dlg) {
     COS_init_dialog(dlg);
     int navigation[4];
     for (int i = 0; i < 4; ++i) navigation[i] = dlg->nav_sensitivity[i];
-    MT_spin_options_s degrees{}, segments{};
-    MT_init_spin_options_extended(&degrees, 3, 24, 1);
-    MT_init_spin_options_extended(&segments, 1, 999, 1);
     MT_item_s items[ITEM_COUNT];
-    for (int i = 0; i < ITEM_COUNT; ++i) build_item(kItems[i], items[i], dlg, navigation, &degrees, &segments);
+    for (int i = 0; i < ITEM_COUNT; ++i) build_item(kItems[i], items[i], dlg, navigation, &kDegreeRange, &kSegmentRange);
     items[ITEM_OPTIONS].label = dlg->settings->options_hidden ? "More Options" : "Less Options";
     items[ITEM_OPTIONS].bitmap = dlg->settings->options_hidden ? "options_more_small" : "options_less_small";
     MT_attributes_s attributes{};

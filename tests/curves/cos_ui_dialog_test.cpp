@@ -1,6 +1,7 @@
 // The "Curve on Surface" dialog: what its toggles, fit options and
 // navigation let the user do while editing a feature of two curves.
 #include <functional>
+#include <string>
 
 #include "curves/cos_fixture.h"
 #include "hxcore/error.h"
@@ -96,6 +97,19 @@ TEST_F(CosDialogTest, TheFitMethodRefitsEveryCurveAtItsDegree) {
     hx::user().inspect([&] { EXPECT_EQ(data_of(first_).degree, 3); });
     hx::user().press("Cancel");
     edit(feature_);
+}
+
+TEST_F(CosDialogTest, AMaxDegreeOutsideItsRangeGoesBackInItsItem) {
+    std::string before;
+    hx::user().press("More Options").choose("Curve Fit Method", {"##13Advanced"});
+    hx::user().inspect([&] { before = hx::dialog::current().item("Max Degree").value; });
+    hx::user().set("Max Degree", "30");
+    hx::user().inspect([&] { EXPECT_EQ(hx::dialog::current().item("Max Degree").value, before); });
+    hx::user().set("Max Degree", "10");
+    hx::user().inspect([&] { EXPECT_EQ(data_of(first_).max_degree, 10); });
+    hx::user().press("Cancel");
+    edit(feature_);
+    EXPECT_FALSE(before.empty());
 }
 
 TEST_F(CosDialogTest, ARefitTheHostCannotComputeKeepsTheFitMethod) {
