@@ -2,6 +2,7 @@
 #include "hxmodelgeom/cos_curve.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -74,8 +75,11 @@ BCURVE_DATA* spline_of(const BCURVE_COS_data_t* data) {
             ERROR_raise(__FILE__, __LINE__, BCURVE_ERR_COS_FAILED, "Point %d of the curve is no point", i + 1);
         xyz.insert(xyz.end(), {point->point.x, point->point.y, point->point.z});
     }
-    // A periodic curve closes through its first point again.
-    const int n_fit = data->n_points + (data->periodic && data->n_points > 2 ? 1 : 0);
+    // A periodic curve closes through its first point again, unless its
+    // last point already lies there.
+    const std::size_t last = xyz.size() - 3;
+    const bool open_ends = std::hypot(xyz[last] - xyz[0], xyz[last + 1] - xyz[1], xyz[last + 2] - xyz[2]) > 1e-9;
+    const int n_fit = data->n_points + (data->periodic && data->n_points > 2 && open_ends ? 1 : 0);
     if (n_fit > data->n_points) xyz.insert(xyz.end(), {xyz[0], xyz[1], xyz[2]});
     BCDF_s* fit = hx::geom::fit_data_record(hx::geom::FitDataValue{});
     BCURVE_DATA* curve = nullptr;
