@@ -89,9 +89,18 @@ BCURVE_DATA* spline_of(const BCURVE_COS_data_t* data) {
         fit->order = std::min(data->degree + 1, n_fit);
         fit->points = hx::geom::copy_doubles(xyz.data(), static_cast<int>(xyz.size()));
         fit->params = static_cast<double*>(SM_alloc(sizeof(double) * static_cast<std::size_t>(n_fit)));
-        if (fit->points && fit->params && BCDF_CALC_parameters(n_fit, 3, fit->points, 1.0, false, fit->params) == 0)
-            hx::geom::fit_curve(fit, &curve, nullptr, nullptr);
-        BCDF_free_structure(fit);
+        // The fit record and the shape go whatever the fit's own host calls do.
+        bool fit_freed = false;
+        try {
+            if (fit->points && fit->params && BCDF_CALC_parameters(n_fit, 3, fit->points, 1.0, false, fit->params) == 0)
+                hx::geom::fit_curve(fit, &curve, nullptr, nullptr);
+            fit_freed = true;  // the release frees before it can fail
+            BCDF_free_structure(fit);
+        } catch (...) {
+            if (!fit_freed) BCDF_free_structure(fit);
+            if (curve != nullptr) BCURVE_free(curve);
+            throw;
+        }
     }
     if (curve == nullptr)
         ERROR_raise(__FILE__, __LINE__, BCURVE_ERR_COS_FAILED, "The points of the curve cannot be fitted");
@@ -123,9 +132,41 @@ void give_geometry(tag_t curve, BCURVE_DATA* spline) {
     void* evaluator = hx::geom::open_evaluator(spline);
     BCURVE_free(spline);
     if (evaluator == nullptr) ERROR_raise(__FILE__, __LINE__, BCURVE_ERR_COS_FAILED, "No memory for the curve");
-    const int status = BC_update_curve(curve, nullptr, evaluator);
+    int status = 0;
+    try {
+        status = BC_update_curve(curve, nullptr, evaluator);
+    } catch (...) {
+        evcrvf(evaluator);
+        throw;
+    }
     evcrvf(evaluator);
     if (status != 0) ERROR_raise(__FILE__, __LINE__, BCURVE_ERR_COS_FAILED, "The curve cannot take its shape");
+}
+
+// A new spline curve of the work part through the data's points; a failing
+// step leaves neither the curve nor its shape behind.
+tag_t new_fitted_curve(const BCURVE_COS_data_t* data) {
+    const tag_t part = CONTEXT_ask_work_part();
+    if (part == NULL_TAG) ERROR_raise(__FILE__, __LINE__, BCURVE_ERR_COS_FAILED, "No work part for the curve on the surface");
+    BCURVE_DATA* spline = spline_of(data);
+    tag_t curve = NULL_TAG;
+    try {
+        curve = hx::entity::create_curve(part, ENTITY_TYPE_SPLINE);
+    } catch (...) {
+        BCURVE_free(spline);
+        throw;
+    }
+    if (curve == NULL_TAG) {
+        BCURVE_free(spline);
+        ERROR_raise(__FILE__, __LINE__, BCURVE_ERR_COS_FAILED, "No curve of the work part made");
+    }
+    try {
+        give_geometry(curve, spline);
+    } catch (...) {
+        hx::entity::delete_entity(curve);
+        throw;
+    }
+    return curve;
 }
 
 }  // namespace
@@ -133,21 +174,14 @@ void give_geometry(tag_t curve, BCURVE_DATA* spline) {
 tag_t BCURVE_create_cos_v18(int update_option, const BCURVE_COS_data_t* data) {
     hx::HostCall call(__func__, update_option, data);
     if (call.programmed()) return call.result<tag_t>();
-    BCURVE_DATA* spline = spline_of(data);
-    const tag_t part = CONTEXT_ask_work_part();
-    const tag_t curve = part == NULL_TAG ? NULL_TAG : hx::entity::create_curve(part, ENTITY_TYPE_SPLINE);
-    if (curve == NULL_TAG) {
-        BCURVE_free(spline);
-        ERROR_raise(__FILE__, __LINE__, BCURVE_ERR_COS_FAILED, "No work part for the curve on the surface");
-    }
+    const tag_t curve = new_fitted_curve(data);
+    CosData value = value_of(data);
     try {
-        give_geometry(curve, spline);
+        value.parms = new_parms_object();
     } catch (...) {
         hx::entity::delete_entity(curve);  // nothing half made
         throw;
     }
-    CosData value = value_of(data);
-    value.parms = new_parms_object();
     keep(curve, std::move(value));
     note_fit(data);
     return curve;
@@ -224,19 +258,7 @@ int COS_fit_spline(tag_t face, int n_points, const tag_t* points, double toleran
         data.end_curves[i] = end_curves ? end_curves[i] : NULL_TAG;
     }
     try {
-        BCURVE_DATA* shape = spline_of(&data);
-        const tag_t part = CONTEXT_ask_work_part();
-        const tag_t curve = part == NULL_TAG ? NULL_TAG : hx::entity::create_curve(part, ENTITY_TYPE_SPLINE);
-        if (curve == NULL_TAG) {
-            BCURVE_free(shape);
-            return BCURVE_ERR_COS_FAILED;
-        }
-        try {
-            give_geometry(curve, shape);
-        } catch (...) {
-            hx::entity::delete_entity(curve);
-            throw;
-        }
+        const tag_t curve = new_fitted_curve(&data);
         *spline = curve;
         return 0;
     } catch (const Norvik::Error::Exception& e) {
