@@ -30,10 +30,10 @@ namespace {
 
 using namespace OM;
 
-// Attribute codes of the schema past those of the section-surface parameters (0x80000401...).
+// Attribute codes of the schema past those of the section-surface (0x80000401...) and skin (0x80000501...) parameters.
 const ClassAttributeStruct attributes[] = {
     {&COS_feature_parmsClassId, &COS_feature_parms::cos_curvesAttId, "cos_curves", nullptr, nullptr, nullptr, {},
-     {0, -1, -1}, 0x80000501, 0, static_cast<std::int32_t>(offsetof(COS_feature_parms, cos_curves)), OM_ATT_VARIABLE,
+     {0, -1, -1}, 0x80000601, 0, static_cast<std::int32_t>(offsetof(COS_feature_parms, cos_curves)), OM_ATT_VARIABLE,
      OM_TYPE_TAG, OM_ARRAY_VARIABLE, 0, 0, 0, {}},
 };
 
