@@ -35,6 +35,21 @@ bool enabled(const SEL_class_filter_s& filter, int type) {
     return std::find(filter.types, filter.types + filter.type_count, type) != filter.types + filter.type_count;
 }
 
+// Points, curves and bodies with their faces and edges.
+bool standard(int type) {
+    switch (type) {
+    case ENTITY_TYPE_POINT:
+    case ENTITY_TYPE_LINE:
+    case ENTITY_TYPE_ARC:
+    case ENTITY_TYPE_CONIC:
+    case ENTITY_TYPE_SPLINE:
+    case ENTITY_TYPE_SOLID:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 int SEL_clear_class_filter(SEL_class_filter_s* filter) {
@@ -99,6 +114,7 @@ logical SEL_class_accepts(const QJUI_selection_s* selection, tag_t object) {
     int entity_type = 0, subtype = 0;
     RM_ask_entity_type_and_subtype(object, &entity_type, &subtype);
     if (entity_type == ENTITY_TYPE_SOLID && subtype == ENTITY_SUBTYPE_FACE && it->second.all_faces) return true;
+    if (it->second.standard_types && standard(entity_type)) return true;
     return enabled(it->second, type);
 }
 

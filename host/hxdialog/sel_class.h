@@ -9,8 +9,9 @@
 
 inline constexpr int SEL_max_class_types = 64;
 
-// A class filter: the standard types, every face, and entity types by
-// number (a feature is SEL_type_feature).
+// A class filter: the standard types (points, curves, bodies with their
+// faces and edges), every face, and entity types by number (a feature is
+// SEL_type_feature).
 struct SEL_class_filter_s {
     logical standard_types;
     logical all_faces;

@@ -236,7 +236,10 @@ void select_and_recolour() {
     QJUI_selection_s inherited{};
     SEL_set_filter_proc(&inherited, VELLMAR_prefs_obj_disp_filter_cb, nullptr);
     SEL_init_select_class(&inherited, kSelectionMode, &with_features, &t.shadow);
+    // What was selected is lit only while the action runs.
     brevel::ScopeExit free_lists([&] {
+        for (tag_t object : held_objects(&selection))
+            if (DSS_HILT_is_highlighted(object)) DSS_HILT_unhighlight_object(object);
         SEL_clear_list(&inherited);
         SEL_clear_list(&selection);
     });

@@ -120,7 +120,7 @@ TEST_F(VellmarToolbarTest, PreselectedFeatureRecoloursItsTopFaces) {
     EXPECT_EQ(press_object_display(), 0);
     for (tag_t face : hx::entity::find(body)->faces) {
         EXPECT_EQ(colour_of(face), kBlue);
-        DSS_HILT_unhighlight_object(face);
+        EXPECT_FALSE(DSS_HILT_is_highlighted(face));
     }
     EXPECT_EQ(colour_of(hx::entity::find(other)->faces[0]), ES_DEFAULT_COLOR);
     EXPECT_FALSE(smUIinState(58));
@@ -136,7 +136,6 @@ TEST_F(VellmarToolbarTest, CancelChangesNoColourAndTheUsersFilterIsKept) {
     hx::user().select({face}).answer(3).press("Cancel");
     press_object_display();
     EXPECT_EQ(colour_of(face), ES_DEFAULT_COLOR);
-    DSS_HILT_unhighlight_object(face);
 
     // The next use runs with the narrowed filter: a point is refused.
     const tag_t point = hx::entity::create_point(part.tag(), {1, 2, 3});
