@@ -6,9 +6,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -21,6 +23,12 @@ std::map<const QJUI_selection_s*, SEL_class_filter_s>& class_filters() {
     return filters;
 }
 
+// The objects each class selection highlighted.
+std::map<const QJUI_selection_s*, std::vector<tag_t>>& lit_objects() {
+    static std::map<const QJUI_selection_s*, std::vector<tag_t>> lit;
+    return lit;
+}
+
 std::optional<SEL_class_filter_s>& user_filter() {
     static std::optional<SEL_class_filter_s> filter;
     return filter;
@@ -28,6 +36,7 @@ std::optional<SEL_class_filter_s>& user_filter() {
 
 const hx::StateRegistrar reset_filters{"class selections", [] {
     class_filters().clear();
+    lit_objects().clear();
     user_filter().reset();
 }};
 
@@ -145,9 +154,25 @@ int SEL_select_class_or_inherit(const char* cue, QJUI_selection_s* selection, in
                 hx::journal().add_event("selection.refused", std::to_string(object));
                 continue;
             }
-            if (SEL_add_to_list(selection, object) == 0) DSS_HILT_highlight_object(object);
+            if (SEL_add_to_list(selection, object) != 0) continue;
+            DSS_HILT_highlight_object(object);
+            lit_objects()[selection].push_back(object);
         }
     }
+}
+
+const hx::GivesBack free_class_gives_back{"SEL_free_select_class"};
+
+int SEL_free_select_class(QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, selection);
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr) return 1;
+    for (tag_t object : lit_objects()[selection])
+        if (hx::highlight::is_highlighted(object)) DSS_HILT_unhighlight_object(object);
+    lit_objects().erase(selection);
+    class_filters().erase(selection);
+    SEL_clear_list(selection);
+    return 0;
 }
 
 int SEL_set_default_shadow_scope(int scope) { return hx::recorded<int>(__func__, scope); }

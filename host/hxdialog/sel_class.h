@@ -39,6 +39,9 @@ int SEL_ask_class_filter(const QJUI_selection_s* selection, SEL_class_filter_s* 
 // procedure, are held and highlighted; *response is 3 when the user accepts
 // (OK), 1 Back, 2 Cancel. 0, or 1 when the selection was not set up.
 int SEL_select_class_or_inherit(const char* cue, QJUI_selection_s* selection, int* response);
+// Ends a class selection: the objects it holds leave it, those it lit lose
+// that highlight, and its filter is forgotten. 0, or 1 for a null selection.
+int SEL_free_select_class(QJUI_selection_s* selection);
 // Whether the selection's class filter takes the object.
 logical SEL_class_accepts(const QJUI_selection_s* selection, tag_t object);
 // The default scope of the shadow (recorded).

@@ -76,12 +76,14 @@ ToolbarState& toolbar() {
 // The objects a selection holds.
 std::vector<tag_t> held_objects(const QJUI_selection_s* selection) {
     SEL_list_p list = SEL_ask_list(selection);
+    brevel::ScopeExit free_list([list] {
+        if (list != nullptr) SEL_free_list(list, false);
+    });
     std::vector<tag_t> objects;
     int cursor = 0;
     for (tag_t object = SEL_find_next_in_list(list, &cursor); object != NULL_TAG;
          object = SEL_find_next_in_list(list, &cursor))
         objects.push_back(object);
-    if (list != nullptr) SEL_free_list(list, false);
     return objects;
 }
 
@@ -184,7 +186,8 @@ void build_object_display_filter() {
 
 // Moves the objects taken over from the preselection into the selection: a
 // feature stands for its top faces.
-void VELLMAR_prefs_convert_inherited_selection(QJUI_selection_s* inherited, QJUI_selection_s* selection) {
+void VELLMAR_prefs_convert_inherited_selection(QJUI_selection_s* inherited, QJUI_selection_s* selection,
+                                               std::vector<tag_t>& lit) {
     const std::vector<tag_t> taken = held_objects(inherited);
     for (tag_t object : taken) {
         SEL_find_and_remove_from_list(inherited, object);
@@ -198,8 +201,11 @@ void VELLMAR_prefs_convert_inherited_selection(QJUI_selection_s* inherited, QJUI
         tag_t* faces = nullptr;
         FREC_ask_top_faces(feature, &count, &faces);
         brevel::ScopeExit free_faces([faces] { SM_free(faces); });
-        for (int i = 0; i < count; ++i)
-            if (SEL_add_to_list(selection, faces[i]) == 0) DSS_HILT_highlight_object(faces[i]);
+        for (int i = 0; i < count; ++i) {
+            if (SEL_add_to_list(selection, faces[i]) != 0) continue;
+            lit.push_back(faces[i]);
+            DSS_HILT_highlight_object(faces[i]);
+        }
     }
 }
 
@@ -236,17 +242,20 @@ void select_and_recolour() {
     QJUI_selection_s inherited{};
     SEL_set_filter_proc(&inherited, VELLMAR_prefs_obj_disp_filter_cb, nullptr);
     SEL_init_select_class(&inherited, kSelectionMode, &with_features, &t.shadow);
-    // What was selected is lit only while the action runs.
+    // The faces lit here for a preselected feature are lit only while the
+    // action runs; the host unlights what the user picked.
+    std::vector<tag_t> lit;
     brevel::ScopeExit free_lists([&] {
-        for (tag_t object : held_objects(&selection))
-            if (DSS_HILT_is_highlighted(object)) DSS_HILT_unhighlight_object(object);
-        SEL_clear_list(&inherited);
-        SEL_clear_list(&selection);
+        brevel::end_all(
+            [&] {
+                for (tag_t face : lit) DSS_HILT_unhighlight_object(face);
+            },
+            [&] { SEL_free_select_class(&inherited); }, [&] { SEL_free_select_class(&selection); });
     });
 
     int response = 3;
     const int taken = SEL_inherit_persistent_list(0, 0, &inherited);
-    if (taken > 0) VELLMAR_prefs_convert_inherited_selection(&inherited, &selection);
+    if (taken > 0) VELLMAR_prefs_convert_inherited_selection(&inherited, &selection, lit);
     int search_hierarchy = 0;
     cdUIgetDefault("QJ_searchObjectHierarchy", cdUI_INT, cdUI_ANY_UNITS, &search_hierarchy);
     if (taken <= 0 || search_hierarchy != 0) {
