@@ -7,6 +7,7 @@
 #include "blends/blend_ui.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "blends/blend_ui_internal.h"
@@ -526,8 +527,7 @@ int UI_BLEND__run_dialog(BLEND_dialog_data_s* d, int* response) {
 // selected and kept as the feature's inputs, and the collector.
 int take_feature_values(BLEND_dialog_data_s* d, const BLEND_ui_data_s& ui) {
     d->blend_type = ui.blend_type == BLEND_TYPE_CLIFF ? BLEND_TYPE_CLIFF : BLEND_TYPE_EDGE;
-    std::strncpy(d->radius_text, ui.radius, UI_BLEND_TEXT_SIZE - 1);
-    d->radius_text[UI_BLEND_TEXT_SIZE - 1] = '\0';
+    std::snprintf(d->radius_text, UI_BLEND_TEXT_SIZE, "%.*s", UI_BLEND_TEXT_SIZE - 1, ui.radius);
     d->collector = ui.collector;
     d->collect_tangent = ui.collect_tangent;
     if (ui.n_edges <= 0) return 0;
