@@ -37,8 +37,15 @@ ManagerModule& module() {
 
 // After the host undid a mark: the spline's fields come down and the
 // command's record and dialog follow the undo.
-int post_undo_cb(int, void* client) {
+// Only an undo to one of the event marks counts: the spline's operations
+// undo their own unnamed marks inside an event, which must not cost the
+// event its mark.
+int post_undo_cb(int mark, void* client) {
     auto* manager = static_cast<Norvik::STSP_manager*>(client);
+    const STSP_UI_data_t* record = manager->get_client_data();
+    bool event_mark = false;
+    for (int i = 0; record != nullptr && i < record->mark_count; ++i) event_mark |= record->marks[i] == mark;
+    if (!event_mark) return 0;
     if (Norvik::STSP* spline = manager->get_current_spline_object()) spline->unmanage_gwifs();
     STSP_UI__update_post_undo(manager->get_client_data());
     return 0;
