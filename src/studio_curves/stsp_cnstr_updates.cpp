@@ -308,8 +308,11 @@ int STSP_cnstr::update_free(int kind, const STSP_UI_drag_data_t* drag, tag_t tag
         VEC3_angle_between(from, to, drag->rotation_axis, &angle);
         double degrees = angle * kDegreesPerRadian;
         if (degrees > 180.0) degrees -= 360.0;
+        // The rotation service turns by radians (MTX4_rotation): the angle,
+        // reckoned in degrees, goes back to radians there.
         status = STSP_UI__assign_constraint(STSP_UI_CNSTR_G1, c.update_option, c.collection, curve, g, current,
-                                            degrees * r, drag->translation, drag->rotation_axis, results);
+                                            degrees * r / kDegreesPerRadian, drag->translation, drag->rotation_axis,
+                                            results);
         if (status > 199) return status;
     } else {
         double tip[3];
