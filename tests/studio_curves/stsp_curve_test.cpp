@@ -162,13 +162,13 @@ TEST_F(StspCurveTest, KeysFollowTheParametersOfThePoints) {
         bool periodic;
         std::vector<Xyz> points;
         std::vector<double> keys;
-        double end_key;
+        double end_key;  // negative: the end key is not renumbered
     };
     const Case cases[] = {
         {"open: 0, 4, 10", false, {{0, 0, 0}, {4, 0, 0}, {10, 0, 0}}, {0.0, 0.4, 1.0}, 1.0},
         {"closed: the closing chord counts", true, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}, {0.0, 4.0 / 12, 7.0 / 12},
          7.0 / 12},
-        {"coincident points leave the keys", false, {{0, 0, 0}, {0, 0, 0}, {10, 0, 0}}, {0.0, 1.0, 2.0}, 2.0},
+        {"coincident points leave the keys", false, {{0, 0, 0}, {0, 0, 0}, {10, 0, 0}}, {0.0, 1.0, 2.0}, -1},
     };
     settings.method = STSP_UI_TYPE_THRU_POINTS;
     for (const Case& k : cases) {
@@ -181,9 +181,10 @@ TEST_F(StspCurveTest, KeysFollowTheParametersOfThePoints) {
         const auto found = keys(*s);
         ASSERT_EQ(found.size(), k.keys.size());
         for (std::size_t i = 0; i < found.size(); ++i) EXPECT_NEAR(found[i], k.keys[i], 1e-12);
-        Norvik::STSP_cnstr *first = nullptr, *last = nullptr;
-        s->get_end_constraints(&first, &last);
-        if (k.end_key != 2.0) {
+        if (k.end_key >= 0) {
+            Norvik::STSP_cnstr *first = nullptr, *last = nullptr;
+            s->get_end_constraints(&first, &last);
+            ASSERT_NE(last, nullptr);
             EXPECT_NEAR(last->get_key(), k.end_key, 1e-12);
         }
         s->set_spline_tag(NULL_TAG);
