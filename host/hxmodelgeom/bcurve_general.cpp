@@ -92,14 +92,29 @@ BCURVE_DATA* through_points(const GeneralData& v, std::vector<double> xyz) {
     BCDF_s* fit = hx::geom::fit_data_record(hx::geom::FitDataValue{});
     BCURVE_DATA* curve = nullptr;
     if (fit != nullptr) {
-        fit->n_points = n;
-        fit->dimension = 3;
-        fit->order = std::min(v.scalars.degree + 1, n);
-        fit->points = hx::geom::copy_doubles(xyz.data(), static_cast<int>(xyz.size()));
-        fit->params = static_cast<double*>(SM_alloc(sizeof(double) * static_cast<std::size_t>(n)));
-        if (fit->points && fit->params && BCDF_CALC_parameters(n, 3, fit->points, 1.0, false, fit->params) == 0)
-            hx::geom::fit_curve(fit, &curve, nullptr, nullptr);
-        BCDF_free_structure(fit);
+        // Every way out lets go of the record and of a curve made from it.
+        try {
+            fit->n_points = n;
+            fit->dimension = 3;
+            fit->order = std::min(v.scalars.degree + 1, n);
+            fit->points = hx::geom::copy_doubles(xyz.data(), static_cast<int>(xyz.size()));
+            fit->params = static_cast<double*>(SM_alloc(sizeof(double) * static_cast<std::size_t>(n)));
+            if (fit->points && fit->params && BCDF_CALC_parameters(n, 3, fit->points, 1.0, false, fit->params) == 0)
+                hx::geom::fit_curve(fit, &curve, nullptr, nullptr);
+        } catch (...) {
+            BCURVE_free(curve);
+            try {
+                BCDF_free_structure(fit);
+            } catch (...) {
+            }
+            throw;
+        }
+        try {
+            BCDF_free_structure(fit);
+        } catch (...) {
+            BCURVE_free(curve);
+            throw;
+        }
     }
     if (curve == nullptr) refuse("the points cannot be interpolated");
     return curve;
@@ -127,7 +142,13 @@ void give_geometry(tag_t curve, BCURVE_DATA* spline) {
     void* evaluator = hx::geom::open_evaluator(spline);
     BCURVE_free(spline);
     if (evaluator == nullptr) refuse("no memory for the curve");
-    const int status = BC_update_curve(curve, nullptr, evaluator);
+    int status = 0;
+    try {
+        status = BC_update_curve(curve, nullptr, evaluator);
+    } catch (...) {
+        evcrvf(evaluator);
+        throw;
+    }
     evcrvf(evaluator);
     if (status != 0) refuse("the curve cannot take its shape");
 }
@@ -153,8 +174,8 @@ tag_t BCURVE_create_general(int update_option, const BCURVE_GENERAL_data_s* data
     hx::HostCall call(__func__, update_option, data);
     if (call.programmed()) return call.result<tag_t>();
     GeneralData value = value_of(data);
+    const tag_t part = CONTEXT_ask_work_part();  // asked first: a failing call leaves no shape behind
     BCURVE_DATA* spline = shape_of(value);
-    const tag_t part = CONTEXT_ask_work_part();
     const tag_t curve = part == NULL_TAG ? NULL_TAG : hx::entity::create_curve(part, ENTITY_TYPE_SPLINE);
     if (curve == NULL_TAG) {
         BCURVE_free(spline);

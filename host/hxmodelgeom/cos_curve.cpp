@@ -49,14 +49,29 @@ BCURVE_DATA* spline_of(const BCURVE_COS_data_t* data) {
     BCDF_s* fit = hx::geom::fit_data_record(hx::geom::FitDataValue{});
     BCURVE_DATA* curve = nullptr;
     if (fit != nullptr) {
-        fit->n_points = data->n_points;
-        fit->dimension = 3;
-        fit->order = std::min(data->degree + 1, data->n_points);
-        fit->points = hx::geom::copy_doubles(xyz.data(), static_cast<int>(xyz.size()));
-        fit->params = static_cast<double*>(SM_alloc(sizeof(double) * static_cast<std::size_t>(data->n_points)));
-        if (fit->points && fit->params && BCDF_CALC_parameters(data->n_points, 3, fit->points, 1.0, false, fit->params) == 0)
-            hx::geom::fit_curve(fit, &curve, nullptr, nullptr);
-        BCDF_free_structure(fit);
+        // Every way out lets go of the record and of a curve made from it.
+        try {
+            fit->n_points = data->n_points;
+            fit->dimension = 3;
+            fit->order = std::min(data->degree + 1, data->n_points);
+            fit->points = hx::geom::copy_doubles(xyz.data(), static_cast<int>(xyz.size()));
+            fit->params = static_cast<double*>(SM_alloc(sizeof(double) * static_cast<std::size_t>(data->n_points)));
+            if (fit->points && fit->params && BCDF_CALC_parameters(data->n_points, 3, fit->points, 1.0, false, fit->params) == 0)
+                hx::geom::fit_curve(fit, &curve, nullptr, nullptr);
+        } catch (...) {
+            BCURVE_free(curve);
+            try {
+                BCDF_free_structure(fit);
+            } catch (...) {
+            }
+            throw;
+        }
+        try {
+            BCDF_free_structure(fit);
+        } catch (...) {
+            BCURVE_free(curve);
+            throw;
+        }
     }
     if (curve == nullptr)
         ERROR_raise(__FILE__, __LINE__, BCURVE_ERR_COS_FAILED, "The points of the curve cannot be fitted");
@@ -88,7 +103,13 @@ void give_geometry(tag_t curve, BCURVE_DATA* spline) {
     void* evaluator = hx::geom::open_evaluator(spline);
     BCURVE_free(spline);
     if (evaluator == nullptr) ERROR_raise(__FILE__, __LINE__, BCURVE_ERR_COS_FAILED, "No memory for the curve");
-    const int status = BC_update_curve(curve, nullptr, evaluator);
+    int status = 0;
+    try {
+        status = BC_update_curve(curve, nullptr, evaluator);
+    } catch (...) {
+        evcrvf(evaluator);
+        throw;
+    }
     evcrvf(evaluator);
     if (status != 0) ERROR_raise(__FILE__, __LINE__, BCURVE_ERR_COS_FAILED, "The curve cannot take its shape");
 }
@@ -98,8 +119,8 @@ void give_geometry(tag_t curve, BCURVE_DATA* spline) {
 tag_t BCURVE_create_cos_v18(int update_option, const BCURVE_COS_data_t* data) {
     hx::HostCall call(__func__, update_option, data);
     if (call.programmed()) return call.result<tag_t>();
+    const tag_t part = CONTEXT_ask_work_part();  // asked first: a failing call leaves no spline behind
     BCURVE_DATA* spline = spline_of(data);
-    const tag_t part = CONTEXT_ask_work_part();
     const tag_t curve = part == NULL_TAG ? NULL_TAG : hx::entity::create_curve(part, ENTITY_TYPE_SPLINE);
     if (curve == NULL_TAG) {
         BCURVE_free(spline);

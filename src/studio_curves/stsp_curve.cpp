@@ -166,6 +166,7 @@ int STSP::update_so() {
         return STSP_CANNOT_BUILD_YET;
     }
     Positions positions(this);
+    if (positions.count != n) return STSP_HOST_CURVE_FAILED;  // the host could not list the positions
     GeneralData data;
     BCURVE_init_general(data.get());
     BCURVE_GENERAL_data_s& d = *data.get();
@@ -269,6 +270,7 @@ void STSP::reassign_keys() {
         return;
     }
     Positions positions(this);
+    if (positions.count != n) return;
     if (type != STSP_UI_TYPE_THRU_POINTS) {
         for (int i = 0; i < n; ++i) positions[i]->set_key(static_cast<double>(i));
         OM_set_real(this, end_cnstr_keyAttId, static_cast<double>(n - 1));
