@@ -411,11 +411,15 @@ void STSP::refresh() {
     if (constraints == nullptr) return;
     brevel::stsp::CleanupSteps steps;
     steps.run([&] { OM_delete_all_from_set(edit_set); });
-    while (constraints->count() > 0) {
-        Norvik::OM::Object* member = constraints->at(0);
-        OM_remove_from_set(constraints, member);
-        steps.run([&] { OM_delete_object(member); });
-    }
+    // A removal the host refuses ends the loop, not the clean-up: the
+    // curves the spline listed as edited still leave the list.
+    steps.run([&] {
+        while (constraints->count() > 0) {
+            Norvik::OM::Object* member = constraints->at(0);
+            OM_remove_from_set(constraints, member);
+            steps.run([&] { OM_delete_object(member); });
+        }
+    });
     steps.run([&] { EDITED_LIST_refresh(0); });
     steps.finish();
 }
