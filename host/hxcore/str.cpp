@@ -1,5 +1,8 @@
-// The host's wildcard pattern match.
+// The host's wildcard pattern match and text formatting.
 #include "hxcore/str.h"
+
+#include <cstdarg>
+#include <cstdio>
 
 #include "standin/host_call.h"
 
@@ -30,4 +33,15 @@ logical l1021a(const char* pattern, const char* text) {
     hx::HostCall call(__func__, pattern, text);
     if (call.programmed()) return call.result<logical>();
     return pattern != nullptr && text != nullptr && glob(pattern, text);
+}
+
+int STR_snprintf(char* buffer, unsigned long size, const char* format, ...) {
+    hx::HostCall call(__func__, size, format);
+    if (call.programmed()) return call.result<int>();
+    if (buffer == nullptr || format == nullptr) return -1;
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buffer, size, format, args);
+    va_end(args);
+    return n;
 }

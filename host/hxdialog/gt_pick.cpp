@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hxdialog/gt.h"
+#include "hxdialog/ui_modl_sel.h"
 #include "hxdisplay/highlight.h"
 #include "hxentity/entity.h"
 #include "standin/host_call.h"
@@ -223,4 +224,37 @@ int b233() {
     state().held.clear();
     state().next_held = 0;
     return 0;
+}
+
+int UI_MODL_ref_sel(C_MSG_PTR cue, C_MSG_PTR second, int option, int n_types, const int* types, int* response,
+                    tag_t* selected) {
+    hx::HostCall call(__func__, cue, second, option, n_types, types, response, selected);
+    if (call.programmed()) return call.result<int>();
+    if (response == nullptr) return 1;
+    const std::string t = hx::classic::title_text(cue);
+    hx::classic::journal_prompt(t, {});
+    const std::string waiting = "reference selection \"" + t + "\" waits for a pick or an answer";
+    for (;;) {
+        std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+        auto* s = dynamic_cast<hx::SelectAction*>(action.get());
+        if (s == nullptr || s->deselect || s->objects.size() != 1 || s->objects[0] == NULL_TAG) {
+            *response = hx::user().answer_up_to(*action, 4, waiting);
+            return 0;
+        }
+        const tag_t object = s->objects[0];
+        const hx::entity::Entity* e = hx::entity::find(object);
+        const int type[2] = {e ? e->type : 0, e ? e->subtype : 0};
+        const bool allowed =
+            e != nullptr && (state().filter == nullptr || state().filter(object, type, state().client_data, nullptr) != 0);
+        if (s->refused && allowed)
+            hx::user().refuse(*s, "\"" + t + "\" takes " + std::to_string(object) + "; the script expected a refusal");
+        if (s->refused || !allowed) {
+            if (!s->refused) hx::user().refuse(*s, "the selection filter of \"" + t + "\" refuses " + std::to_string(object));
+            hx::journal().add_event("pick.refused", std::to_string(object));
+            continue;
+        }
+        if (selected) *selected = object;
+        *response = 5;
+        return 0;
+    }
 }

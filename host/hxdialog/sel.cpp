@@ -177,6 +177,9 @@ int SEL_push_default_sel_scope(int scope, const void* types, const void* options
     return 0;
 }
 
+// Popping takes back the scope the caller pushed.
+const hx::GivesBack pop_scope_gives_back{"SEL_pop_default_scope"};
+
 int SEL_pop_default_scope() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();

@@ -11,6 +11,7 @@
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/blend.h"
+#include "hxmodelgeom/thicken_sheet.h"
 #include "hxmodelgeom/wrap.h"
 #include "hxsystem/ldr.h"
 #include "standin/host_state.h"
@@ -47,6 +48,8 @@ constexpr ComponentRow host_components[] = {
     {"UICOMP_udf", "UDFS_bui_create_inst_frec_uifw", CommandForm::component, nullptr, CommandForm::component},
     {"UICOMP_blend", "BLEND_create_blend_menu", CommandForm::component, "BLEND_edit_blend_menu",
      CommandForm::component_feature_response},
+    {"Norvik::ModlFeatureUI::Thicken", "THICKEN_SHEET_ui_create", CommandForm::component, "THICKEN_SHEET_edit",
+     CommandForm::feature_component},
 };
 
 // The component object a class gets; classes without a type of their own get the plain one.
@@ -54,6 +57,7 @@ std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_
     if (class_name == "UICOMP_wrap") return std::make_unique<Norvik::UICOMP_wrap>();
     if (class_name == "UICOMP_blend") return std::make_unique<Norvik::UICOMP_blend>();
     if (class_name == "Norvik::ModlFeatureUI::Scale") return std::make_unique<Norvik::UICOMP_scale>();
+    if (class_name == "Norvik::ModlFeatureUI::Thicken") return std::make_unique<Norvik::UICOMP_thicken_sheet>();
     return std::make_unique<Norvik::UIFW_Component>();
 }
 

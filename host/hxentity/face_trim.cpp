@@ -148,6 +148,26 @@ int JQ_FACE_ask_loops(tag_t face, int* n_loops, tag_t** loops) {
     return 0;
 }
 
+int JQ_FACE_ask_vertex_positions(tag_t face, int* n_vertices, double** positions) {
+    hx::HostCall call(__func__, face, n_vertices, positions);
+    if (n_vertices != nullptr) *n_vertices = 0;
+    if (positions != nullptr) *positions = nullptr;
+    if (call.programmed()) return call.result<int>();
+    const auto* f = kernel_face(face);
+    if (f == nullptr || n_vertices == nullptr || positions == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    const Box b = box_of(*f);
+    const double corners[4][2] = {{b.u0, b.v0}, {b.u1, b.v0}, {b.u1, b.v1}, {b.u0, b.v1}};
+    auto* out = static_cast<double*>(SM_alloc(4 * 3 * sizeof(double)));
+    if (out == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    for (int k = 0; k < 4; ++k) {
+        point_of(*f, corners[k], out + 3 * k);
+        for (int m = 0; m < 3; ++m) out[3 * k + m] /= kernel_scale();
+    }
+    *positions = out;
+    *n_vertices = 4;
+    return 0;
+}
+
 int JQ_FACE_contains_vectors(tag_t face, int n, const double* positions, int* results) {
     hx::HostCall call(__func__, face, n, positions, results);
     if (call.programmed()) return call.result<int>();

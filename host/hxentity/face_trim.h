@@ -39,6 +39,11 @@ int JQ_FACE_contains_vectors(tag_t face, int n, const double* positions, int* re
 // The face's surface and whether the face runs against it (normal opposite).
 int JQ_FACE_ask_oriented_surf(tag_t face, tag_t* surface, logical* reversed);
 
+// The positions of the face's vertices, the corners of its box (model
+// units): a kernel block (JQ_MEMORY_free) of 3 doubles per vertex. 0, or
+// JQ_ERR_NOT_AN_ENTITY with none.
+int JQ_FACE_ask_vertex_positions(tag_t face, int* n_vertices, double** positions);
+
 // A kernel line through `point` along `direction` (not null), parameter t
 // at point + t · direction; deleted with JQ_ENTITY_delete.
 int JQ_LINE_create(const double point[3], const double direction[3], tag_t* line);

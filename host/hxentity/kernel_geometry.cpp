@@ -137,9 +137,20 @@ int JQ_ENTITY_delete(int count, const tag_t* entities) {
     hx::HostCall call(__func__, count, entities);
     if (call.programmed()) return call.result<int>();
     if (count < 0 || (count > 0 && entities == nullptr)) return JQ_ERR_NOT_AN_ENTITY;
+    // Free geometry, or a body of the kernel (a sheet made from geometry).
+    const auto body_of = [](tag_t tag) {
+        const tag_t host = hx::entity::host_of_kernel(tag);
+        const hx::entity::Entity* e = hx::entity::find(host);
+        return e != nullptr && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_BODY ? host : NULL_TAG;
+    };
     for (int i = 0; i < count; ++i)
-        if (find(entities[i]) == nullptr) return lookup_status(entities[i]);
-    for (int i = 0; i < count; ++i) state().live.erase(entities[i]);
+        if (find(entities[i]) == nullptr && body_of(entities[i]) == NULL_TAG) return lookup_status(entities[i]);
+    for (int i = 0; i < count; ++i) {
+        if (const tag_t body = body_of(entities[i]); body != NULL_TAG)
+            hx::entity::delete_body(body);
+        else
+            state().live.erase(entities[i]);
+    }
     return 0;
 }
 

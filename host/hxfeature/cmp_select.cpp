@@ -33,7 +33,21 @@ int select_into(logical deselect, const std::string& title, int min_strings, int
         return 0;
     }
     if (answer != 3 || strings.empty()) return 0;
-    return hx::profile::append_strings(profile, strings, "profile selected");
+    // A selection that cannot be kept takes back the highlight of its picks.
+    auto unlight = [&] {
+        for (const auto& string : strings)
+            for (tag_t object : string)
+                if (hx::highlight::is_highlighted(object)) DSS_HILT_unhighlight_object(object);
+    };
+    int appended = 0;
+    try {
+        appended = hx::profile::append_strings(profile, strings, "profile selected");
+    } catch (...) {
+        unlight();
+        throw;
+    }
+    if (appended != 0) unlight();
+    return appended;
 }
 
 }  // namespace

@@ -8,11 +8,14 @@
 
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
 #include "hxfeature/cmp_profile.h"
+#include "hxfeature/cmp_profile_edit.h"
 #include "hxfeature/eref.h"
 #include "hxundo/undo_log.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 
 namespace {
@@ -189,6 +192,9 @@ int CMP_create_cmp_profile(CMP_profile_s* profile) {
     return 0;
 }
 
+// Freeing a profile only gives its lists back.
+const hx::GivesBack free_profile_gives_back{"CMP_free_cmp_profile"};
+
 int CMP_reset_cmp_profile(CMP_profile_s* profile) {
     hx::HostCall call(__func__, profile);
     if (call.programmed()) return call.result<int>();
@@ -352,3 +358,143 @@ std::vector<std::vector<tag_t>> strings_of(const CMP_profile_s* profile) {
     return out;
 }
 }  // namespace hx::profile
+
+// ---- one string at a time (hxfeature/cmp_profile_edit.h) ------------------------
+
+namespace {
+// The per-string words: their lists hold one entry per string.
+constexpr int kPerString[] = {0, 1, 2, 4};
+
+int string_count(const CMP_profile_s* profile) { return static_cast<int>(entries(profile->strings).size()); }
+}  // namespace
+
+int CMP_delete_cmp_profile(CMP_profile_s* profile, int position) {
+    hx::HostCall call(__func__, profile, position);
+    if (call.programmed()) return call.result<int>();
+    if (state_of(profile) != State::Live) return CMP_ERR_NOT_A_PROFILE;
+    if (position < 1 || position > string_count(profile)) return CMP_ERR_BAD_SELECTION;
+    ProfileEdit edit(profile, "profile string deleted");
+    for (int w : kPerString) {
+        const tag_t list = words(profile)[w];
+        std::vector<tag_t> content = entries(list);
+        if (position > static_cast<int>(content.size())) continue;
+        const tag_t entry = content[position - 1];
+        if (holds_lists(w) && hx::kernel::list_type(entry)) KI_delist(entry);
+        content.erase(content.begin() + (position - 1));
+        hx::kernel::restore_list(list, KI_LIST_TYPE_INTEGERS, content);
+    }
+    edit.commit();
+    return 0;
+}
+
+int CMP_insert_cmp_profile(CMP_profile_s* target, logical before, int position, const CMP_profile_s* source) {
+    hx::HostCall call(__func__, target, before, position, source);
+    if (call.programmed()) return call.result<int>();
+    const State s = state_of(target);
+    if (s == State::Bad || state_of(source) != State::Live) return CMP_ERR_NOT_A_PROFILE;
+    const int count = s == State::Live ? string_count(target) : 0;
+    if (position < 0 || position > count || (before && position < 1)) return CMP_ERR_BAD_SELECTION;
+    const std::size_t at = static_cast<std::size_t>(before ? position - 1 : position);
+    ProfileEdit edit(target, "profile strings inserted");
+    if (s == State::Zero) create_lists(edit, target);
+    for (int w : kPerString) {
+        const tag_t list = words(target)[w];
+        std::vector<tag_t> content = entries(list);
+        std::vector<tag_t> added;
+        for (tag_t entry : entries(words(source)[w]))
+            added.push_back(holds_lists(w) ? new_list(edit, entries(entry)) : entry);
+        content.insert(content.begin() + static_cast<std::ptrdiff_t>(std::min(at, content.size())), added.begin(),
+                       added.end());
+        hx::kernel::restore_list(list, KI_LIST_TYPE_INTEGERS, content);
+    }
+    edit.commit();
+    return 0;
+}
+
+namespace {
+int hand_out(const std::vector<tag_t>& tags, int* count, tag_t** out) {
+    *count = 0;
+    *out = nullptr;
+    if (tags.empty()) return 0;
+    auto* block = static_cast<tag_t*>(SM_alloc(tags.size() * sizeof(tag_t)));
+    if (block == nullptr) return CMP_ERR_NO_MEMORY;
+    std::copy(tags.begin(), tags.end(), block);
+    *count = static_cast<int>(tags.size());
+    *out = block;
+    return 0;
+}
+
+bool is_edge(tag_t object) {
+    const hx::entity::Entity* e = hx::entity::find(object);
+    return e && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_EDGE;
+}
+}  // namespace
+
+int CMP_ask_snapshot_list(tag_t string, FEATURE_RECORD_p_t frec, int* count, tag_t** members) {
+    hx::HostCall call(__func__, string, frec, count, members);
+    if (call.programmed()) return call.result<int>();
+    if (count == nullptr || members == nullptr) return CMP_ERR_BAD_SELECTION;
+    *count = 0;
+    *members = nullptr;
+    if (hx::kernel::list_type(string) != KI_LIST_TYPE_INTEGERS) return CMP_ERR_NOT_A_PROFILE;
+    std::vector<tag_t> seen;
+    for (tag_t object : entries(string)) seen.push_back(is_edge(object) ? CMP_ask_eref_of_edge(object) : object);
+    return hand_out(seen, count, members);
+}
+
+int CMP_get_eref_from_selected(tag_t object, int option, int* count, tag_t** erefs) {
+    hx::HostCall call(__func__, object, option, count, erefs);
+    if (call.programmed()) return call.result<int>();
+    if (count == nullptr || erefs == nullptr) return CMP_ERR_BAD_SELECTION;
+    if (!is_edge(object)) return hand_out({}, count, erefs);
+    return hand_out({CMP_ask_eref_of_edge(object)}, count, erefs);
+}
+
+tag_t CM_ask_eid_of_object(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<tag_t>();
+    return object;
+}
+
+int SWEEP_search_index(tag_t object, int count, const tag_t* members) {
+    hx::HostCall call(__func__, object, count, members);
+    if (call.programmed()) return call.result<int>();
+    for (int i = 0; members && i < count; ++i)
+        if (members[i] == object) return i;
+    return -1;
+}
+
+tag_t CM_ask_object_of_eid(tag_t eid) {
+    hx::HostCall call(__func__, eid);
+    if (call.programmed()) return call.result<tag_t>();
+    return eid;
+}
+
+int CM_ask_objects_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** objects) {
+    hx::HostCall call(__func__, frec, count, objects);
+    if (call.programmed()) return call.result<int>();
+    if (count == nullptr || objects == nullptr) return CMP_ERR_BAD_SELECTION;
+    *count = 0;
+    *objects = nullptr;
+    const Norvik::FEATURE_RECORD* live = hx::feature::live(frec);
+    if (live == nullptr) return FREC_ERR_NO_FEATURE;
+    std::vector<tag_t> own;
+    for (tag_t body : hx::feature::bodies_of(live->Tag()))
+        if (const hx::entity::Entity* e = hx::entity::find(body)) {
+            own.insert(own.end(), e->faces.begin(), e->faces.end());
+            own.insert(own.end(), e->edges.begin(), e->edges.end());
+        }
+    return hand_out(own, count, objects);
+}
+
+int CMP_hilite_glist(int mode, tag_t list) {
+    hx::HostCall call(__func__, mode, list);
+    if (call.programmed()) return call.result<int>();
+    if (mode != 1 && mode != 2) return CMP_ERR_BAD_MODE;
+    for (tag_t object : entries(list)) {
+        const bool lit = hx::highlight::is_highlighted(object);
+        if (mode == 1 && !lit) DSS_HILT_highlight_object(object);
+        if (mode == 2 && lit) DSS_HILT_unhighlight_object(object);
+    }
+    return 0;
+}

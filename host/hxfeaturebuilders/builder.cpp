@@ -11,7 +11,7 @@
 #include "standin/model_table.h"
 
 namespace Norvik {
-OM::ClassId SKIN_PARMS_c, SKIN_CONSTR_feature_parms_c, STUDIO_SPLINE_PARMSClassId, OVERCROWN_PARMSClassId;
+OM::ClassId STUDIO_SPLINE_PARMSClassId, OVERCROWN_PARMSClassId;
 }  // namespace Norvik
 
 namespace {
@@ -20,8 +20,6 @@ using hx::builders::Builder;
 using hx::builders::Kind;
 
 const hx::feature::ParmsClassRow builder_parms_rows[] = {
-    {"Norvik::SKIN_PARMS", &Norvik::SKIN_PARMS_c, nullptr},
-    {"Norvik::SKIN_CONSTR_feature_parms", &Norvik::SKIN_CONSTR_feature_parms_c, "Norvik::SKIN_PARMS"},
     {"Norvik::STUDIO_SPLINE_PARMS", &Norvik::STUDIO_SPLINE_PARMSClassId, nullptr},
     {"Norvik::OVERCROWN_PARMS", &Norvik::OVERCROWN_PARMSClassId, nullptr},
 };

@@ -315,6 +315,8 @@ SKIN_PARAMETERS_s* new_block(const std::array<int, 10>& words) {
 namespace hx::builders {
 const SkinRecord* skin_of(tag_t feature) { return mesh().skins.find(feature); }
 
+void put_skin(tag_t feature, const SkinRecord& record) { mesh().skins.put(feature, record, "skin feature written"); }
+
 Strings slot_strings(unsigned builder, int slot) {
     const MeshRow* row = row_of(builder);
     if (row == nullptr || slot < 0 || slot >= kSlots) return {};

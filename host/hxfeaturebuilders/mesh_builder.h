@@ -144,6 +144,8 @@ struct SkinRecord {
 };
 // The record of a skin feature, null for none.
 const SkinRecord* skin_of(tag_t feature);
+// What the skin feature keeps from now on (undoably).
+void put_skin(tag_t feature, const SkinRecord& record);
 // The builder's slot strings (none for a free slot or no builder), and how
 // many profiles of builders are alive.
 std::vector<std::vector<tag_t>> slot_strings(unsigned builder, int slot);

@@ -8,6 +8,7 @@
 //   feature-data imp import-link bracket.bm 100
 //   feature-data series hole-series hole1 hole2
 //   feature-data corner sph-corner 5 face1 face2 face3
+//   feature-data t1 thicken 1 "2.5" "0" none face1 face2
 //   feature-data daf daf source "Boss1" "BOSS"
 //   feature-data daf daf sub-object S1 Edge
 //   feature-data daf daf sub-parameter Radius 2
@@ -29,6 +30,7 @@
 #include "hxmodel/import_body.h"
 #include "hxmodel/udf.h"
 #include "hxmodelcore/sph_corner.h"
+#include "hxmodelgeom/thicken_sheet.h"
 #include "hxentity/entity.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/sc_collector.h"
@@ -156,6 +158,28 @@ const FieldForm field_forms[] = {
          record.distance_tolerance = 0.01;
          record.angular_tolerance = 0.5;
          hx::sph_corner::set_record(f, record);
+     }},
+    {"thicken", nullptr, "thicken ACTION FIRST SECOND TOLERANCE|none FACE...", 5, 60,
+     [](Replay& r, tag_t f, const Words& w, const Line& line) {
+         require_class(f, Norvik::THICKEN_SHEET_feature_parmsClassId, "thicken feature");
+         hx::thicken::Stored s;
+         const long long action = line.integer(2);
+         if (action < 0 || action > 3) throw SessionError("a thicken action is 0 to 3");
+         s.record.action = static_cast<int>(action);
+         for (std::size_t k = 1; k <= 2; ++k)
+             if (w[k].size() >= sizeof s.record.first_offset) throw SessionError("an offset text has at most 1023 characters");
+         std::copy(w[1].begin(), w[1].end(), s.record.first_offset);
+         std::copy(w[2].begin(), w[2].end(), s.record.second_offset);
+         s.has_tolerance = w[3] != "none";
+         s.record.tolerance = s.has_tolerance ? line.real(5) : 0.1;
+         std::vector<SC_rule_s> rules;
+         for (tag_t face : tags_of(r, Words(w.begin() + 4, w.end())))
+             rules.push_back({SC_RULE_FACES, face, NULL_TAG, 0, 0.0, 0, nullptr});
+         SC_collector* collector =
+             SC_collectorFactory::from_rules(CONTEXT_ask_work_part(), static_cast<int>(rules.size()), rules.data());
+         if (collector == nullptr) throw SessionError("no collector of those faces");
+         s.record.collector = OM_ask_object_tag(collector);
+         hx::thicken::set(f, s);
      }},
     {"daf", "source", "daf source NAME TYPE", 2, 2,
      [](Replay&, tag_t f, const Words& w, const Line&) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hxentity/entity.h"
+#include "hxpartdoc/update.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -43,6 +44,17 @@ hx::preview::Body* find(tag_t tag) {
         if (b.tag == tag) return &b;
     return nullptr;
 }
+
+// A preview body logged for deletion goes at the next flush, as the host's
+// delete-update takes preview bodies with model entities.
+const hx::update::DeleterRegistrar preview_deleter{[](tag_t object) {
+    auto& bodies = state().bodies;
+    const auto at = std::find_if(bodies.begin(), bodies.end(), [object](const auto& b) { return b.tag == object; });
+    if (at == bodies.end()) return false;
+    bodies.erase(at);
+    hx::journal().add_event("preview.delete", std::to_string(object));
+    return true;
+}};
 
 bool is_kernel_body(tag_t kernel_body) {
     const auto* e = hx::entity::find(hx::entity::host_of_kernel(kernel_body));

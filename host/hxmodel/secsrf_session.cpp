@@ -1,5 +1,6 @@
 // Session lines of section-surface features: what a feature's parameters
 // hold, set as the host would have stored them, and stated as expectations.
+// Skin features' parameters go through the same lines (hxmodel/skin_session.h).
 //
 //   feature sec SECSRF_feature_parms "Section"
 //   feature-parms sec creation_method 14
@@ -21,6 +22,7 @@
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
 #include "hxfeature/secsrf_parms.h"
+#include "hxmodel/skin_session.h"
 #include "hxmodelgeom/law.h"
 #include "hxpartdoc/exp.h"
 #include "standin/session.h"
@@ -270,6 +272,7 @@ Words values_of(const Line& line) { return {line.words.begin() + 3, line.words.e
 const KeywordRegistrar feature_parms_kw{{
     "feature-parms", "feature-parms FEATURE ATTR VALUE...", 2, 4096,
     [](Replay& replay, const Line& line) {
+        if (hx::skin::session::is_skin(replay, line.arg(0))) return hx::skin::session::write(replay, line);
         P* parms = parms_named(replay, line.arg(0));
         Norvik::FEATURE_RECORD* owner = hx::feature::record(static_cast<tag_t>(replay.lookup(line.arg(0), "feature")));
         write(replay, parms, owner, attribute_named(line.arg(1)), values_of(line));
@@ -279,13 +282,16 @@ const KeywordRegistrar feature_parms_kw{{
 const ExpectationRegistrar feature_attribute_kind{{
     "feature-attribute", "feature-attribute FEATURE ATTR VALUE...", 2, 4096,
     [](Replay& replay, const Line& line) -> std::string {
+        if (hx::skin::session::is_skin(replay, line.arg(0))) return hx::skin::session::expect(replay, line);
         const Attribute& a = attribute_named(line.arg(1));
         const Words found = read(parms_named(replay, line.arg(0)), a);
         if (found == normalised(replay, a, values_of(line))) return "";
         return line.arg(0) + "." + a.name + " is " + joined(found);
     },
     {"SECSRF_create_frec"},
-    [](const Line& line) { attribute_named(line.arg(1)); },
+    [](const Line& line) {
+        if (!hx::skin::session::is_attribute(line.arg(1))) attribute_named(line.arg(1));
+    },
 }};
 
 }  // namespace

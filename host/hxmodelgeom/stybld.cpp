@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxeval/curve_record.h"
 #include "hxmath/math_records.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -45,6 +47,12 @@ struct StybldState {
     std::set<const void*> made;
     Norvik::OM::Set* edit_list = nullptr;
     Norvik::OM::Set* extra_edit_list = nullptr;
+    // The last depth curve handed to each record: the host's until the
+    // record keeps it as its depth_curve.
+    std::map<const STYBLD_data_s*, QF_CURVE_struct_s*> depth_curves;
+    // The dynamic law curve of each record, which the host keeps until the
+    // record is cleaned whatever the record's pointer says.
+    std::map<const STYBLD_data_s*, QF_CURVE_struct_s*> dynamic_law_curves;
 };
 
 StybldState& state() {
@@ -55,6 +63,8 @@ StybldState& state() {
 const hx::StateRegistrar reset_state{"styled blends", [] {
                                          state().features.clear();
                                          state().made.clear();
+                                         state().depth_curves.clear();
+                                         state().dynamic_law_curves.clear();
                                          state().edit_list = state().extra_edit_list = nullptr;
                                      }};
 
@@ -66,7 +76,11 @@ T* made(T* block) {
 
 // Whether the block is one this service made and is still live; forgets it.
 bool take_made(const void* block) {
-    if (block == nullptr || state().made.erase(block) == 0) return false;
+    if (block == nullptr) return false;
+    // Curve records made from a stage's B-curve (a reversed center curve)
+    // go with the record like the stages' own.
+    if (hx::curve_record::take(block)) return true;
+    if (state().made.erase(block) == 0) return false;
     return hx::is_live_block(block);
 }
 
@@ -82,6 +96,15 @@ void free_surface(SURF*& surface) {
 
 void free_block(void* block) {
     if (take_made(block)) SM_free(block);
+}
+
+// Frees the depth curve last handed to the record unless the record kept it.
+void drop_unclaimed_depth_curve(const STYBLD_data_s* data) {
+    auto it = state().depth_curves.find(data);
+    if (it == state().depth_curves.end()) return;
+    QF_CURVE_struct_s* curve = it->second;
+    state().depth_curves.erase(it);
+    if (curve != data->depth_curve) free_curve(curve);
 }
 
 using Point = hx::entity::Vec3;
@@ -227,6 +250,12 @@ void STYBLD__init_data(STYBLD_data_s* data, logical first_use) {
 void STYBLD__clean_data(STYBLD_data_s* data, int mode) {
     hx::HostCall call(__func__, data, mode);
     if (call.programmed() || data == nullptr) return;
+    drop_unclaimed_depth_curve(data);
+    if (auto it = state().dynamic_law_curves.find(data); it != state().dynamic_law_curves.end()) {
+        if (data->dynamic_law_curve == it->second) data->dynamic_law_curve = nullptr;
+        free_curve(it->second);
+        state().dynamic_law_curves.erase(it);
+    }
     for (QF_CURVE_struct_s** curve :
          {&data->spine_curve, &data->tangent_curve1, &data->tangent_curve2, &data->profile_curve, &data->center_curve,
           &data->center_extended_curve, &data->dynamic_law_curve, &data->depth_curve, &data->law_curves[0],
@@ -467,9 +496,12 @@ int STYBLD_make_depth_curve(STYBLD_data_s* data, QF_CURVE_struct_s** curve, void
     if (curve) *curve = nullptr;
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || curve == nullptr) return STYBLD_ERR_BAD_ARGUMENT;
+    drop_unclaimed_depth_curve(data);
     const Point a = wall_point(data, 1), b = wall_point(data, 2);
     *curve = line({a.x, a.y, a.z + 0.5}, {b.x, b.y, b.z + 0.5});
-    return *curve ? 0 : STYBLD_ERR_NO_MEMORY;
+    if (*curve == nullptr) return STYBLD_ERR_NO_MEMORY;
+    state().depth_curves[data] = *curve;
+    return 0;
 }
 
 int STYBLD_trim(STYBLD_data_s* data, logical preview, tag_t* lists[2], int counts[2]) {
@@ -478,12 +510,14 @@ int STYBLD_trim(STYBLD_data_s* data, logical preview, tag_t* lists[2], int count
     if (counts) counts[0] = counts[1] = 0;
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || lists == nullptr || counts == nullptr) return STYBLD_ERR_BAD_ARGUMENT;
-    // The trimmed walls: the bodies the wall faces lie on.
+    // The trimmed walls: the kernel bodies the wall faces lie on.
     for (int w = 0; w < 2; ++w) {
         std::vector<tag_t> bodies;
-        for (const hx::entity::Entity* f : live_faces(data, w + 1))
-            if (f->body != NULL_TAG && std::find(bodies.begin(), bodies.end(), f->body) == bodies.end())
-                bodies.push_back(f->body);
+        for (const hx::entity::Entity* f : live_faces(data, w + 1)) {
+            const hx::entity::Entity* body = hx::entity::find(f->body);
+            if (body != nullptr && std::find(bodies.begin(), bodies.end(), body->kernel) == bodies.end())
+                bodies.push_back(body->kernel);
+        }
         std::int32_t count = 0;
         if (!copy_list(bodies, lists[w], count)) {
             if (w == 1) free_block(lists[0]), lists[0] = nullptr, counts[0] = 0;
@@ -627,4 +661,90 @@ Norvik::OM::Set* ask_edit_list() {
 Norvik::OM::Set* ask_extra_edit_list() {
     hx::HostCall call(__func__);
     return edit_list_of(state().extra_edit_list);
+}
+
+int STYBLD_distinct_wall_sheet_body(STYBLD_data_s* data, int wall, int* n_bodies, tag_t** bodies) {
+    hx::HostCall call(__func__, data, wall, n_bodies, bodies);
+    int limit = -1;
+    if (const hx::Answer* answer = call.programmed()) {
+        if (answer->result.value_or(0) != 0 || answer->throw_code || answer->injected_failure) {
+            if (n_bodies) *n_bodies = 0;
+            if (bodies) *bodies = nullptr;
+            return call.result<int>();
+        }
+        if (auto it = answer->outs.find(2); it != answer->outs.end()) limit = static_cast<int>(it->second);
+    }
+    if (n_bodies) *n_bodies = 0;
+    if (bodies) *bodies = nullptr;
+    if (data == nullptr || n_bodies == nullptr || bodies == nullptr || (wall != 1 && wall != 2))
+        return STYBLD_ERR_BAD_ARGUMENT;
+    std::vector<tag_t> kernels;
+    for (const hx::entity::Entity* f : live_faces(data, wall)) {
+        const hx::entity::Entity* body = hx::entity::find(f->body);
+        if (body != nullptr && body->sheet && std::find(kernels.begin(), kernels.end(), body->kernel) == kernels.end())
+            kernels.push_back(body->kernel);
+    }
+    if (limit >= 0 && static_cast<std::size_t>(limit) < kernels.size()) kernels.resize(static_cast<std::size_t>(limit));
+    if (kernels.empty()) return 0;
+    auto* block = static_cast<tag_t*>(SM_alloc(kernels.size() * sizeof(tag_t)));
+    if (block == nullptr) return STYBLD_ERR_NO_MEMORY;
+    std::copy(kernels.begin(), kernels.end(), block);
+    *bodies = block;
+    *n_bodies = static_cast<int>(kernels.size());
+    return 0;
+}
+
+int STYBLD_adjacent_blend_compatible_error(STYBLD_data_s* data, int* code) {
+    hx::HostCall call(__func__, data, code);
+    if (call.programmed()) return call.result<int>();
+    return 1;  // nothing to report
+}
+
+int STYBLD_adjacent_compatible(STYBLD_data_s* data) { return hx::recorded<int>(__func__, data); }
+
+int STYBLD_adjacent_continuity(STYBLD_data_s* data, int** codes, int* n_codes) {
+    hx::HostCall call(__func__, data, codes, n_codes);
+    if (codes) *codes = nullptr;
+    if (call.programmed()) {
+        if (n_codes) *n_codes = 0;
+        return call.result<int>();
+    }
+    if (n_codes) *n_codes = 0;
+    return data == nullptr || codes == nullptr || n_codes == nullptr ? STYBLD_ERR_BAD_ARGUMENT : 0;
+}
+
+int STYBLD_adjacent_warning_code_message(int code, const char** text) {
+    hx::HostCall call(__func__, code, text);
+    if (text) *text = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (text == nullptr) return STYBLD_ERR_BAD_ARGUMENT;
+    *text = "Adjacent blend continuity changes along the face chain";
+    return 0;
+}
+
+int STYBLD_adjacent_warnings(STYBLD_data_s* data, int mode) { return hx::recorded<int>(__func__, data, mode); }
+int STYBLD_match_tangent_curve_ends(STYBLD_data_s* data) { return hx::recorded<int>(__func__, data); }
+int STYBLD_reset_feature_profile(STYBLD_data_s* data, int section) {
+    return hx::recorded<int>(__func__, data, section);
+}
+
+int STYBLD_create_dynamic_law_curve(STYBLD_data_s* data) {
+    hx::HostCall call(__func__, data);
+    if (call.programmed()) return call.result<int>();
+    if (data == nullptr) return STYBLD_ERR_BAD_ARGUMENT;
+    QF_CURVE_struct_s*& kept = state().dynamic_law_curves[data];
+    if (kept == nullptr) kept = line(wall_point(data, 1), wall_point(data, 2));
+    data->dynamic_law_curve = kept;
+    return kept ? 0 : STYBLD_ERR_NO_MEMORY;
+}
+
+int STYBLD__get_scale_data(STYBLD_data_s* data, STYBLD_scale_data_s* scale) {
+    hx::HostCall call(__func__, data, scale);
+    if (call.programmed()) return call.result<int>();
+    if (data == nullptr || scale == nullptr || data->parms == nullptr) return STYBLD_ERR_BAD_ARGUMENT;
+    scale->law_ids[0] = data->law_ids[0];
+    scale->law_ids[1] = data->law_ids[1];
+    scale->control_type = data->parms->control_type;
+    scale->factor = 1.0;
+    return 0;
 }

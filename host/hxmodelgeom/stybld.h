@@ -262,11 +262,44 @@ int STYBLD_set_adjacent_shape_law(STYBLD_data_s* data);
 int STYBLD__update_body_geometry(STYBLD_data_s* adjacent, std::uint32_t edge, int link, std::uint32_t* boundary_tag,
                                  SURF** surface, QF_CURVE_struct_s** curve, double* parameter, int* same_direction);
 int STYBLD__create_bsurf(STYBLD_data_s* data);
+// The depth curve stays the host's: it is freed with the record
+// (STYBLD__clean_data) unless the caller keeps it in data->depth_curve.
 int STYBLD_make_depth_curve(STYBLD_data_s* data, QF_CURVE_struct_s** curve, void* reserved);
 int STYBLD_make_constrained_blend(STYBLD_data_s* data);
 // Trims the walls: per wall a host block of trimmed body tags and its count.
 int STYBLD_trim(STYBLD_data_s* data, logical preview, tag_t* lists[2], int counts[2]);
 int STYBLD_trim_adj_blends(STYBLD_data_s* data, logical preview, tag_t bodies[2]);
+// The kernel sheet bodies a wall's faces lie on, each once, in the order of
+// the faces: a host block (SM_free) of *n_bodies kernel tags. A programmed
+// answer with out-value n_bodies keeps no more than that many.
+int STYBLD_distinct_wall_sheet_body(STYBLD_data_s* data, int wall, int* n_bodies, tag_t** bodies);
+// Whether the two adjacent blends go together: non-zero when they do (code
+// untouched); 0 with the reason in *code (0 to 5) when they do not.
+int STYBLD_adjacent_blend_compatible_error(STYBLD_data_s* data, int* code);
+// The dialog's check of the same: 0 when they go together, else a code.
+int STYBLD_adjacent_compatible(STYBLD_data_s* data);
+// The continuity warnings of linked adjacent blends: a host block (SM_free)
+// of *n_codes codes; none by default. 0 or a code.
+int STYBLD_adjacent_continuity(STYBLD_data_s* data, int** codes, int* n_codes);
+// The text of a continuity warning (static, the host's); 0 with *text set.
+int STYBLD_adjacent_warning_code_message(int code, const char** text);
+// The dialog's display of those warnings.
+int STYBLD_adjacent_warnings(STYBLD_data_s* data, int mode);
+// Makes the ends of the two tangent curves meet the adjacent blends.
+int STYBLD_match_tangent_curve_ends(STYBLD_data_s* data);
+// Builds data->dynamic_law_curve when it is missing; the host keeps it with
+// the record (freed by STYBLD__clean_data). 0 or a code.
+int STYBLD_create_dynamic_law_curve(STYBLD_data_s* data);
+// Scaling of the blend surface by the dynamic laws.
+struct STYBLD_scale_data_s {
+    std::int32_t law_ids[2];
+    std::int32_t control_type;
+    double factor;
+};
+int STYBLD__get_scale_data(STYBLD_data_s* data, STYBLD_scale_data_s* scale);
+// Forgets the edited feature's profile of a section (edit mode).
+int STYBLD_reset_feature_profile(STYBLD_data_s* data, int section);
+
 // A curve of the section profile (host-owned, freed by STYBLD__clean_data
 // once stored in the record), null for an empty profile.
 QF_CURVE_struct_s* STYBLD__profile_to_crv(CM_profile* profile);

@@ -292,11 +292,9 @@ int SC_collector_ask_members(tag_t collector, int* n_members, tag_t** members) {
     std::vector<tag_t> found;
     if (const int status = hx::collectors::members(collector, &found); status != 0) return status;
     refill(*row_of(collector), found);
-    if (n_members) *n_members = static_cast<int>(found.size());
-    if (members && !found.empty()) {
-        *members = static_cast<tag_t*>(SM_alloc(found.size() * sizeof(tag_t)));
-        std::copy(found.begin(), found.end(), *members);
-    }
+    // No memory for the list: no members, never a count without a list.
+    const int n = members ? hx::copy_to_block(found, members) : static_cast<int>(found.size());
+    if (n_members) *n_members = n;
     return 0;
 }
 

@@ -13,14 +13,17 @@
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/infer_pt.h"
+#include "hxdialog/mt_default_action.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxdisplay/dss_view.h"
 #include "hxentity/entity.h"
+#include "hxpartdoc/exp.h"
 #include "hxfeature/cmerr.h"
 #include "hxmessages/messages.h"
 #include "hxundo/undo.h"
 #include "hxsteps/sc_collector.h"
 #include "hxsteps/ui_steps_lists.h"
+#include "hxsteps/ui_steps_options.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -57,6 +60,18 @@ struct UI_STEPS_data_s {
     int item_offset = 0;
     bool rollback_if_cancel = false, allow_undo = true, hide_back = false;
     int dialog_number = 0;
+    bool ok_bypass = false;        // Enter is OK from the start
+    bool default_ok = false;       // Enter is OK now
+    bool resizable = false;
+    int focus_item = -1;
+    bool steps_suppressed = false;
+    bool confirm_visible = true;
+
+    // What the Apply that runs now changed through the engine, oldest first:
+    // put back when the engine rolls that Apply back.
+    bool applying = false;
+    std::vector<std::pair<tag_t*, tag_t>> pointer_log;
+    std::vector<std::pair<tag_t, std::string>> exp_log;
 
     // The run.
     bool running = false;
@@ -176,7 +191,8 @@ bool step_in_use(UI_STEPS_data_p d, int step) { return d->fn.step_in_use_cb == n
 void ask_states(UI_STEPS_data_p d) {
     if (d->dialog == nullptr) return;
     for (int s = 0; s < static_cast<int>(d->steps.size()); ++s) {
-        MT_set_step_visibility(d->dialog, s, step_in_use(d, s));
+        // A suppressed step bar shows the user only the current step.
+        MT_set_step_visibility(d->dialog, s, step_in_use(d, s) && (!d->steps_suppressed || s == d->step));
         MT_set_step_sensitivity(d->dialog, s, d->fn.step_sensitivity_cb == nullptr || d->fn.step_sensitivity_cb(d, s));
     }
     for (int i = 0; i < d->item_count; ++i) {
@@ -460,9 +476,40 @@ int open_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
         show_cue(d);
     }
     d->opened_once = true;
+    if (d->focus_item >= 0) mtSetFocusToItem(dialog, d->focus_item);
+    if (d->default_ok) MT_set_default_action(dialog, MT_OK_RESPONSE, 1);
     if (d->fn.dialog_refresh_cb) d->fn.dialog_refresh_cb(dialog, d);
     ask_states(d);
     return 1;
+}
+
+// After the undo of a rolled-back Apply: the references and formulas the
+// Apply changed through the engine go back, newest first.
+void restore_apply_changes(UI_STEPS_data_p d) {
+    d->applying = false;
+    auto pointers = std::move(d->pointer_log);
+    auto exps = std::move(d->exp_log);
+    d->pointer_log.clear();
+    d->exp_log.clear();
+    for (auto it = pointers.rbegin(); it != pointers.rend(); ++it) *it->first = it->second;
+    for (auto it = exps.rbegin(); it != exps.rend(); ++it) {
+        char* now = EXP_ask_exp_str_of_exp(it->first);
+        if (now == nullptr) continue;  // gone with the undo
+        const bool same = it->second == now;
+        SM_free(now);
+        if (!same) EXP_edit_exp(it->first, it->second.c_str());
+    }
+}
+
+void keep_apply_changes(UI_STEPS_data_p d) {
+    d->applying = false;
+    d->pointer_log.clear();
+    d->exp_log.clear();
+}
+
+void roll_back_apply(UI_STEPS_data_p d, int mark) {
+    if (mark) UNDO_QJ_undo_to_mark(mark, nullptr), UNDO_QJ_delete_mark(mark, nullptr);
+    restore_apply_changes(d);
 }
 
 // The input check, then the apply under a visible mark. True when applied.
@@ -481,29 +528,33 @@ bool check_and_apply(UI_STEPS_data_p d) {
     if (!d->busy_message.empty()) mtStatusArea(d->busy_message.c_str());
     int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, d->title.c_str());
     int code = 0;
+    d->applying = true;
+    d->pointer_log.clear();
+    d->exp_log.clear();
     try {
         code = d->fn.apply_cb(d);
     } catch (...) {
-        if (mark) UNDO_QJ_undo_to_mark(mark, nullptr), UNDO_QJ_delete_mark(mark, nullptr);
+        roll_back_apply(d, mark);
         throw;
     }
     hx::journal().add_event("steps.apply", std::vector<std::string>{d->title, std::to_string(code)});
     if (code != 0) {
         // Nothing of a failed apply stays: back to the mark, and the error shown.
-        if (mark) UNDO_QJ_undo_to_mark(mark, nullptr), UNDO_QJ_delete_mark(mark, nullptr);
+        roll_back_apply(d, mark);
         CMERR_print_error(code);
         if (d->fn.revalidate_cb) d->fn.revalidate_cb(d);
         return false;
     }
-    if (d->confirm_upon_apply && d->mode == UI_STEPS_CREATE) {
+    if (d->confirm_upon_apply && d->confirm_visible && d->mode == UI_STEPS_CREATE) {
         MT_BUTTONS_t buttons{{{true, "Accept"}, {false, nullptr}, {true, "Reject"}}};
         const char* lines[] = {"Accept the result?"};
         if (mtInformationDialog(d->title.c_str(), lines, 1, false, &buttons) != MT_OK_RESPONSE) {
-            if (mark) UNDO_QJ_undo_to_mark(mark, nullptr), UNDO_QJ_delete_mark(mark, nullptr);
+            roll_back_apply(d, mark);
             if (d->fn.revalidate_cb) d->fn.revalidate_cb(d);
             return false;
         }
     }
+    keep_apply_changes(d);
     if (d->fn.next_dialog_cb && d->fn.next_dialog_cb(d) == UI_STEPS_BACK) return false;
     return true;
 }
@@ -959,3 +1010,171 @@ StepsView current() {
     return v;
 }
 }  // namespace hx::steps
+
+// Lists of a step, asked and changed from the command's callbacks.
+
+tag_t UI_STEPS_ask_selected_object(UI_STEPS_data_p data, int step) {
+    hx::HostCall call(__func__, data, step);
+    if (call.programmed()) return call.result<tag_t>();
+    if (!live(data) || !data->valid_step(step)) return NULL_TAG;
+    const auto& sel = data->steps[static_cast<std::size_t>(step)].selected;
+    return sel.empty() ? NULL_TAG : sel.front();
+}
+
+logical UI_STEPS_check_selected_list(UI_STEPS_data_p data, int step, tag_t object, UI_STEPS_compare_fn_t compare) {
+    hx::HostCall call(__func__, data, step, object);
+    if (call.programmed()) return call.result<logical>();
+    if (!live(data) || !data->valid_step(step) || compare == nullptr) return false;
+    // A copy: the comparison may change the step's objects.
+    const std::vector<tag_t> listed = data->steps[static_cast<std::size_t>(step)].selected;
+    for (tag_t t : listed)
+        if (compare(object, t)) return true;
+    return false;
+}
+
+namespace {
+// Adds or removes one object of a step, as a pick or a release would.
+int change_one(UI_STEPS_data_p data, int step, tag_t object, bool add) {
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
+    if (object == NULL_TAG) return UI_STEPS_ERR_BAD_INPUT;
+    auto& s = data->steps[static_cast<std::size_t>(step)];
+    const bool held = std::find(s.selected.begin(), s.selected.end(), object) != s.selected.end();
+    if (held == add) return 0;
+    std::vector<tag_t> added, removed;
+    if (add) {
+        added.push_back(object);
+        if (s.one_object()) removed = s.selected;
+    } else {
+        removed.push_back(object);
+    }
+    if (!data->running) {
+        for (tag_t t : removed) s.selected.erase(std::remove(s.selected.begin(), s.selected.end(), t), s.selected.end());
+        for (tag_t t : added) s.selected.push_back(t);
+        return 0;
+    }
+    change_selection(data, step, added, removed);
+    return 0;
+}
+}  // namespace
+
+int UI_STEPS_add_object_to_sel_list(UI_STEPS_data_p data, int step, tag_t object) {
+    hx::HostCall call(__func__, data, step, object);
+    if (call.programmed()) return call.result<int>();
+    return change_one(data, step, object, true);
+}
+
+int UI_STEPS_remove_object_from_sel_list(UI_STEPS_data_p data, int step, tag_t object) {
+    hx::HostCall call(__func__, data, step, object);
+    if (call.programmed()) return call.result<int>();
+    return change_one(data, step, object, false);
+}
+
+int UI_STEPS_ask_number_of_filter(UI_STEPS_data_p data, int step, int* index) {
+    hx::HostCall call(__func__, data, step, index);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    if (index == nullptr) return UI_STEPS_ERR_BAD_INPUT;
+    if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
+    const auto& s = data->steps[static_cast<std::size_t>(step)];
+    *index = s.filter;
+    if (s.filter_names.empty()) return 0;
+    const std::string& name = s.filter_names[static_cast<std::size_t>(s.filter)];
+    for (std::size_t i = 0; i < data->filter_labels.size(); ++i)
+        if (data->filter_labels[i] == name) {
+            *index = static_cast<int>(i);
+            break;
+        }
+    return 0;
+}
+
+// Options of a run.
+
+int UI_STEPS_set_ok_bypass(UI_STEPS_data_p data, logical bypass) {
+    hx::HostCall call(__func__, data, bypass);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    data->ok_bypass = bypass != 0;
+    data->default_ok = data->ok_bypass;
+    if (data->dialog && data->default_ok) MT_set_default_action(data->dialog, MT_OK_RESPONSE, 1);
+    return 0;
+}
+
+int UI_STEPS_set_default_action_with_ok_bypass(UI_STEPS_data_p data, logical ok) {
+    hx::HostCall call(__func__, data, ok);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    data->default_ok = ok != 0;
+    if (data->dialog == nullptr) return 0;
+    if (data->default_ok) return MT_set_default_action(data->dialog, MT_OK_RESPONSE, 1);
+    return hx::dialog::clear_default_action(data->dialog);
+}
+
+int UI_STEPS_set_dialog_resize_policy(UI_STEPS_data_p data, logical resizable) {
+    hx::HostCall call(__func__, data, resizable);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    data->resizable = resizable != 0;
+    return 0;
+}
+
+int UI_STEPS_set_item_focus(UI_STEPS_data_p data, int item) {
+    hx::HostCall call(__func__, data, item);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    if (item < 0 || item >= data->item_count || data->is_engine_item(item)) return UI_STEPS_ERR_BAD_INPUT;
+    data->focus_item = item;
+    if (data->dialog) mtSetFocusToItem(data->dialog, item);
+    return 0;
+}
+
+int UI_STEPS_suppress_steps(UI_STEPS_data_p data, logical suppress) {
+    hx::HostCall call(__func__, data, suppress);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    data->steps_suppressed = suppress != 0;
+    ask_states(data);
+    return 0;
+}
+
+int UI_STEPS_set_step_cue(UI_STEPS_data_p data, int step, const char* cue) {
+    hx::HostCall call(__func__, data, step, cue);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
+    data->steps[static_cast<std::size_t>(step)].cue = text(cue);
+    if (data->running && step == data->step) show_cue(data);
+    return 0;
+}
+
+int UI_STEPS_set_confirm_vis(UI_STEPS_data_p data, logical visible) {
+    hx::HostCall call(__func__, data, visible);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    data->confirm_visible = visible != 0;
+    return 0;
+}
+
+int UI_STEPS_set_pointer_ref(UI_STEPS_data_p data, tag_t* reference, tag_t value) {
+    hx::HostCall call(__func__, data, reference, value);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    if (reference == nullptr) return UI_STEPS_ERR_BAD_INPUT;
+    if (data->applying) data->pointer_log.emplace_back(reference, *reference);
+    *reference = value;
+    return 0;
+}
+
+int UI_STEPS_edit_exp(UI_STEPS_data_p data, tag_t exp, const char* text) {
+    hx::HostCall call(__func__, data, exp, text);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    if (text == nullptr) return UI_STEPS_ERR_BAD_INPUT;
+    char* before = EXP_ask_exp_str_of_exp(exp);
+    if (before == nullptr) return EXP_ERR_NO_EXP;
+    std::string formula = before;
+    SM_free(before);
+    const int status = EXP_edit_exp(exp, text);
+    if (status == 0 && data->applying) data->exp_log.emplace_back(exp, std::move(formula));
+    return status;
+}

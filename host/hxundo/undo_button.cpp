@@ -6,6 +6,7 @@
 #include "hxundo/undo.h"
 #include "hxundo/undo_log.h"
 #include "standin/journal.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -44,6 +45,9 @@ logical lock_undo_button() {
     state().locked = true;
     return was;
 }
+
+// Unlocking takes back a lock the caller was handed.
+const hx::GivesBack unlock_gives_back{"unlock_undo_button"};
 
 void unlock_undo_button() {
     hx::HostCall call(__func__);

@@ -82,8 +82,8 @@ inline constexpr int STYBLD_TUBE_MESH_FAILED = 670961;
 // The slot's value (slot 1..23).
 std::int32_t& STYBLD_status(STYBLD_data_s* data, STYBLD_status_slot_t slot);
 // Slots 1-20 and 23 to -1 / to 0; slots 21 and 22 are left alone.
-void STYBLD_outdate_status(STYBLD_data_s* data);
-void STYBLD_reset_status(STYBLD_data_s* data);
+BREVEL_API void STYBLD_outdate_status(STYBLD_data_s* data);
+BREVEL_API void STYBLD_reset_status(STYBLD_data_s* data);
 // As STYBLD_reset_status, and the dirty flags and preview_valid cleared.
 void STYBLD_UI__reset_all_status(STYBLD_data_s* data);
 // Marks the slot the current step stands for out of date (step 9: none).
@@ -94,7 +94,7 @@ bool STYBLD_UI__is_curve_step(const STYBLD_data_s* data);
 bool STYBLD_UI__is_preview_ready(const STYBLD_data_s* data);
 // Takes null tags out of both wall lists, in order: STYBLD_FACES_REMOVED
 // when any was taken out, else 0.
-int STYBLD_update_face_lists(STYBLD_data_s* data);
+BREVEL_API int STYBLD_update_face_lists(STYBLD_data_s* data);
 
 // ---------------------------------------------------------------------------
 // Session.
@@ -153,6 +153,10 @@ void STYBLD_UI__show_blends_for_step(STYBLD_data_s* data);
 int STYBLD_UI__make_blend_face(STYBLD_data_s* data);
 int STYBLD_UI__refresh_tube_mesh(STYBLD_data_s* data, int index, const void* previous_surface);
 int STYBLD_UI__show_tube_body(STYBLD_data_s* data, int tube);
+// Face analysis and references go back from the trimmed previews to the
+// input walls' faces, and from the trimmed blends' faces to the blends'.
+void STYBLD_UI__hand_back_wall_faces(STYBLD_data_s* data);
+void STYBLD_UI__hand_back_blend_faces(STYBLD_data_s* data);
 void STYBLD_UI__show_min_radius(STYBLD_data_s* data);
 
 // Exported: the host's styled blend component calls these.

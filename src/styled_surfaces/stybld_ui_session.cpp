@@ -27,11 +27,10 @@
 #include "hxuihelp/edit_list_state.h"
 #include "hxuihelp/rdebug.h"
 #include "hxundo/undo.h"
-#include "styled_surfaces/stybld_ui.h"
+#include "styled_surfaces/stybld_ui_stages.h"
 
 namespace {
 
-constexpr const char* kTitle = "Styled Blend";
 constexpr std::int32_t kLowestEditVersion = 75;
 
 // Settings carried from one styled blend command to the next.
@@ -43,11 +42,6 @@ struct StybldModule {
 StybldModule& module() {
     static StybldModule m;
     return m;
-}
-
-void error_box(const char* text) {
-    const char* lines[] = {nat110(text)};
-    mtErrorDialog(nat110(kTitle), lines, 1, false, nullptr);
 }
 
 void read_rule(const char* key, std::int32_t& rule) {
@@ -207,7 +201,7 @@ int STYBLD_UI__read_feature(STYBLD_data_s* data) {
     data->version = std::max(data->version, kLowestEditVersion);
     if (read != 0) {
         *p = *before;
-        error_box(ERROR_decode(read));
+        STYBLD_UI__error_box(ERROR_decode(read));
         return 0;
     }
 
@@ -221,11 +215,11 @@ int STYBLD_UI__read_feature(STYBLD_data_s* data) {
 
     const bool redefining = CM_ask_redef_frec() != nullptr;
     if (STYBLD_init_face_normal_point(data) == 0 && !redefining) {
-        error_box("Walls are trimmed away - use Edit with Rollback instead.");
+        STYBLD_UI__error_box("Walls are trimmed away - use Edit with Rollback instead.");
         return 0;
     }
     if (adjacent_linked(data) && p->trim_method == 3 && !redefining) {
-        error_box("Adjacent blends are trimmed - use Edit with Rollback instead.");
+        STYBLD_UI__error_box("Adjacent blends are trimmed - use Edit with Rollback instead.");
         return 0;
     }
     if (p->trim_method != 0) STYBLD_blank_feature_body(data, 1);
@@ -330,6 +324,7 @@ void STYBLD_UI__free_session_data(STYBLD_data_s* data) {
                     [data] { STYBLD_UI__delete_curve_displays(data); },
                     [data] { STYBLD_UI__delete_depth_curve(data); },
                     [data] { STYBLD_UI__delete_law_curves(data); },
+                    [data] { STYBLD_UI__free_section_objects(data); },
                     [data] { STYBLD__clean_data(data, 0); },
                     [data] {
                         data->shape_law_ids[0] = data->shape_law_ids[1] = 0;

@@ -193,6 +193,20 @@ void STYBLD_UI__show_walls_for_step(STYBLD_data_s* data) { show_walls(data, Path
 void STYBLD_show_input_blends(STYBLD_data_s* data) { show_blends(data, Path::component); }
 void STYBLD_UI__show_blends_for_step(STYBLD_data_s* data) { show_blends(data, Path::dialog); }
 
+void STYBLD_UI__hand_back_wall_faces(STYBLD_data_s* data) {
+    for (int w = 0; w < 2; ++w)
+        for (int i = 0; i < data->num_face_pairs[w] && data->input_faces[w] && data->trimmed_faces[w]; ++i)
+            hand_over(data->trimmed_faces[w][i], data->input_faces[w][i]);
+}
+
+void STYBLD_UI__hand_back_blend_faces(STYBLD_data_s* data) {
+    for (int i = 0; i < 2; ++i) {
+        const tag_t preview_face = only_face(static_cast<tag_t>(data->trimmed_adjacent_bodies[i]));
+        const tag_t blend_face = only_face(static_cast<tag_t>(data->adjacent_bodies[i]));
+        if (preview_face != NULL_TAG && blend_face != NULL_TAG) AO_replace_reference(preview_face, blend_face);
+    }
+}
+
 void STYBLD_unblank_walls(STYBLD_data_s* data) {
     if (data->parms->trim_method != kTrimInputWalls) return;
     for (int w = 0; w < 2; ++w)

@@ -159,7 +159,7 @@ TEST_F(StybldTest, AProgrammedStageFailureReachesTheCallerAndQueuedAnswersGoInOr
     EXPECT_THROW(STYBLD_trim(&data_, true, lists, counts), Norvik::Error::Exception);
     ASSERT_EQ(STYBLD_trim(&data_, true, lists, counts), 0);
     ASSERT_EQ(counts[0], 1);
-    EXPECT_EQ(lists[0][0], sheet_);
+    EXPECT_EQ(lists[0][0], hx::entity::find(sheet_)->kernel);
     SM_free(lists[0]);
     SM_free(lists[1]);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "hxentity/entity.h"
@@ -26,6 +27,20 @@ protected:
     void set_walls(STYBLD_data_s& data) {
         data.wall1_faces = wall1_, data.num_wall1_faces = 2;
         data.wall2_faces = wall2_, data.num_wall2_faces = 1;
+    }
+
+    // A styled blend feature on the fixture's walls, with its settings.
+    FEATURE_RECORD_p_t make_feature(void (*settings)(STYBLD_parms_s&)) {
+        auto parms = std::make_unique<STYBLD_parms_s>();
+        STYBLD_data_s maker{};
+        maker.parms = parms.get();
+        STYBLD__init_data(&maker, true);
+        settings(*parms);
+        set_walls(maker);
+        FEATURE_RECORD_p_t feature = nullptr;
+        EXPECT_EQ(STYBLD_create_frec(&maker, &feature), 0);
+        STYBLD__clean_data(&maker, 1);
+        return feature;
     }
 
     FixturePart part_{"plate"};

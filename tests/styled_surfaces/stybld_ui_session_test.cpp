@@ -121,19 +121,6 @@ protected:
     }
 
     // A styled blend feature on the walls with the given settings.
-    FEATURE_RECORD_p_t make_feature(void (*settings)(STYBLD_parms_s&)) {
-        auto parms = std::make_unique<STYBLD_parms_s>();
-        STYBLD_data_s maker{};
-        maker.parms = parms.get();
-        STYBLD__init_data(&maker, true);
-        settings(*parms);
-        set_walls(maker);
-        FEATURE_RECORD_p_t feature = nullptr;
-        EXPECT_EQ(STYBLD_create_frec(&maker, &feature), 0);
-        STYBLD__clean_data(&maker, 1);
-        return feature;
-    }
-
     int open(FEATURE_RECORD_p_t feature) {
         mark_ = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Styled Blend");
         return STYBLD_UI__open_session(&data_, nullptr, feature, mark_);

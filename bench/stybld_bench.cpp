@@ -1,0 +1,89 @@
+// Styled blend: pairing the trimmed faces of two 50-face walls with their
+// input faces (closest points of the stand-in), and one run of the three
+// component chains after the depth control changed. Goal: pairing well
+// under a millisecond per wall face, a full chain run in a few
+// milliseconds.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "hxentity/entity.h"
+#include "hxmodelgeom/law.h"
+#include "hxpartdoc/part.h"
+#include "hxpartdoc/update.h"
+#include "standin/host_state.h"
+#include "styled_surfaces/stybld_ui_stages.h"
+#include "bench_support.h"
+
+namespace {
+
+struct Blend {
+    STYBLD_parms_s parms{};
+    STYBLD_data_s data{};
+    std::vector<tag_t> walls[2];
+};
+
+// Two sheets of `faces` faces each, one per wall.
+void make_blend(Blend& b, int faces) {
+    hx::reset_host();
+    const tag_t part = hx::part::create_part("walls.prt");
+    hx::part::set_work_part(part);
+    for (int w = 0; w < 2; ++w) b.walls[w] = hx::entity::find(hx::entity::create_body(part, true, faces))->faces;
+    std::memset(&b.data, 0, sizeof b.data);
+    b.data.parms = &b.parms;
+    STYBLD__init_data(&b.data, true);
+    b.data.wall1_faces = b.walls[0].data(), b.data.num_wall1_faces = faces;
+    b.data.wall2_faces = b.walls[1].data(), b.data.num_wall2_faces = faces;
+    b.data.center_by_system = 1;
+}
+
+void end_blend(Blend& b) {
+    STYBLD_UI__cleanup_temp_display(&b.data);
+    STYBLD_UI__delete_curve_displays(&b.data);
+    STYBLD_UI__delete_law_curves(&b.data);
+    STYBLD__clean_data(&b.data, 0);
+    MODL_law_cancel(2);
+    UPDATE_do_delete_no_update();
+    hx::journal().clear();
+}
+
+void BM_StybldPairWallFaces(benchmark::State& state) {
+    Blend b;
+    make_blend(b, static_cast<int>(state.range(0)));
+    b.parms.trim_method = 2;
+    hx::journal().clear();
+    for (auto _ : state) {
+        b.data.status_trim = STYBLD_STATUS_OUT_OF_DATE;
+        benchmark::DoNotOptimize(STYBLD_UI__trim_walls_preview(&b.data));
+        brevel::bench::report_host_calls(state);
+    }
+    state.counters["pairs"] = b.data.num_face_pairs[0] + b.data.num_face_pairs[1];
+    STYBLD_cleanup_trim_walls(&b.data);
+    end_blend(b);
+}
+BENCHMARK(BM_StybldPairWallFaces)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+void BM_StybldChainsAfterDepthChange(benchmark::State& state) {
+    Blend b;
+    make_blend(b, 4);
+    b.parms.method = 1;
+    b.parms.control_type = 2;
+    b.parms.transitions[2] = 4;
+    STYBLD_update_walls_curve(&b.data);
+    STYBLD_update_tangent_curves(&b.data);
+    STYBLD_update_blend_surface(&b.data);
+    hx::journal().clear();
+    for (auto _ : state) {
+        // A new depth value: the surface is shaped again from its laws.
+        b.data.status_surface = STYBLD_STATUS_OUT_OF_DATE;
+        benchmark::DoNotOptimize(STYBLD_update_walls_curve(&b.data));
+        benchmark::DoNotOptimize(STYBLD_update_tangent_curves(&b.data));
+        benchmark::DoNotOptimize(STYBLD_update_blend_surface(&b.data));
+        brevel::bench::report_host_calls(state);
+    }
+    end_blend(b);
+}
+BENCHMARK(BM_StybldChainsAfterDepthChange)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

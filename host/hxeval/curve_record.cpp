@@ -1,0 +1,112 @@
+// Curve records and B-curves: order-2 B-curves through a record's points,
+// records sampled from B-curves, and curve entities made from them.
+#include "hxeval/curve_record.h"
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "hxeval/bspline_eval.h"
+#include "hxmodelgeom/qf_curve_entity.h"
+#include "hxcore/sm.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+
+constexpr int kSamplesPerPole = 4;
+
+std::set<const void*>& made_records() {
+    static std::set<const void*> made;
+    return made;
+}
+
+const hx::StateRegistrar reset_records{"curve records", [] { made_records().clear(); }};
+
+// The record's points as a B-curve run in the given sense.
+BCURVE_DATA* bcurve_of_record(const QF_CURVE_struct_s* curve, int sense) {
+    if (curve == nullptr || curve->n_points < 2 || curve->points == nullptr || (sense != 1 && sense != -1))
+        return nullptr;
+    const int n = curve->n_points;
+    std::vector<double> poles;
+    for (int k = 0; k < n; ++k) {
+        const double* p = curve->points[sense == 1 ? k : n - 1 - k];
+        poles.insert(poles.end(), {p[0], p[1], p[2], 1.0});
+    }
+    BCURVE_DATA* b = nullptr;
+    return BCURVE_create(n, 2, nullptr, poles.data(), false, &b) == 0 ? b : nullptr;
+}
+
+std::vector<double> points_along(const BCURVE_DATA* curve) {
+    std::vector<double> points;
+    if (curve == nullptr || BCURVE_check(curve) != 0) return points;
+    const auto take = [&points](const double* p) { points.insert(points.end(), {p[0], p[1], p[2]}); };
+    if (curve->order == 2) {
+        for (int k = 0; k < curve->n_poles; ++k) {
+            const double* h = curve->poles + 4 * k;
+            const double p[3] = {h[0] / h[3], h[1] / h[3], h[2] / h[3]};
+            take(p);
+        }
+        return points;
+    }
+    double t0 = 0, t1 = 1;
+    hx::geom::curve_range(curve, &t0, &t1);
+    const int steps = kSamplesPerPole * curve->n_poles;
+    for (int k = 0; k <= steps; ++k) {
+        double out[9] = {};
+        if (hx::geom::eval_curve(curve, t0 + (t1 - t0) * k / steps, 0, out) != 0) return {};
+        take(out);
+    }
+    return points;
+}
+
+QF_CURVE_struct_s* record_of(const BCURVE_DATA* curve) {
+    const std::vector<double> points = points_along(curve);
+    if (points.size() < 6) return nullptr;
+    return QF_CURVE_create(static_cast<int>(points.size() / 3), reinterpret_cast<const double(*)[3]>(points.data()));
+}
+
+}  // namespace
+
+BCURVE_DATA* em0960(const QF_CURVE_struct_s* curve, int sense) {
+    hx::HostCall call(__func__, curve, sense);
+    if (call.programmed()) return nullptr;
+    return bcurve_of_record(curve, sense);
+}
+
+QF_CURVE_struct_s* QF_CURVE_create_from_bcurve(const BCURVE_DATA* curve) {
+    hx::HostCall call(__func__, curve);
+    if (call.programmed()) return nullptr;
+    QF_CURVE_struct_s* record = record_of(curve);
+    if (record != nullptr) made_records().insert(record);
+    return record;
+}
+
+int k0990c(const BCURVE_DATA* curve, tag_t* entity) {
+    hx::HostCall call(__func__, curve, entity);
+    if (entity != nullptr) *entity = NULL_TAG;
+    if (call.programmed()) return call.result<int>();
+    if (entity == nullptr) return CURVE_RECORD_ERR_BAD_CURVE;
+    QF_CURVE_struct_s* record = record_of(curve);
+    if (record == nullptr) return CURVE_RECORD_ERR_BAD_CURVE;
+    const int status = QF_CURVE_create_entity(record, entity);
+    QF_CURVE_free(record);
+    return status;
+}
+
+int j0990c(tag_t entity, const BCURVE_DATA* curve) {
+    hx::HostCall call(__func__, entity, curve);
+    if (call.programmed()) return call.result<int>();
+    QF_CURVE_struct_s* record = record_of(curve);
+    if (record == nullptr) return CURVE_RECORD_ERR_BAD_CURVE;
+    const int status = QF_CURVE_update_entity(entity, record);
+    QF_CURVE_free(record);
+    return status;
+}
+
+namespace hx::curve_record {
+bool take(const void* block) {
+    if (block == nullptr || made_records().erase(block) == 0) return false;
+    return hx::is_live_block(block);
+}
+}  // namespace hx::curve_record

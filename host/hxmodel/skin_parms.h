@@ -1,0 +1,81 @@
+// The skin feature's parameters object (surfaces through curves, through a
+// curve mesh, swept, ruled, bounded plane) and the swept skin's own class
+// with its refit data. Attributes are written through the object manager's
+// calls, which undo restores; a direct write of `edit_flags` or `version` is
+// preceded by Norvik::OM::OM__log on the object.
+#pragma once
+
+#include <cstdint>
+
+#include "hxcore/om_class.h"
+#include "hxfeature/frec.h"
+#include "hxmodelgeom/rebuild.h"
+
+namespace Norvik {
+
+class MODL_law;
+
+class SKIN_PARMS : public FEATURE_PARMS {
+public:
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+
+    int type;                      // 1 swept, 2 through curve mesh, 3 through curves, 4 ruled, 5 bounded plane
+    OM::VariableArray params;      // ints: the stored parameter words (ten)
+    OM::VariableArray tol_exps;    // tags: expressions of the distance, angle and intersection tolerances
+    OM::VariableArray surf_laws;   // MODL_law*: [0] orientation law, [1] scaling law
+    OM::VariableArray profiles;    // CM_profile*: the stored strings, the first profile first
+    tag_t reference_1;             // two further references the host keeps
+    tag_t reference_2;
+    std::uint16_t edit_flags;      // bit 0x800: edited, 0x1000: strings of sketches or curves edited
+    std::uint8_t version;          // parameter version
+
+    static OM::AttributeId typeAttId, paramsAttId, tol_expsAttId, surf_lawsAttId, profilesAttId, reference_1AttId,
+        reference_2AttId;
+
+protected:
+    SKIN_PARMS(int memoryType, void* context) : FEATURE_PARMS(memoryType, context) {}
+};
+
+// The host's refit data of a swept skin: what its rebuild record held.
+struct MODL_refit_data_s {
+    int rebuild_type[2];
+    int degree[2];
+    int max_degree[2];
+    int max_segments[2];
+    double tolerance[REBUILD_tolerance_count];
+};
+
+class FF_SWEPT_PARMS : public SKIN_PARMS {
+public:
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+    MODL_refit_data_s* GetRefitData() const { return do_refit; }
+
+    MODL_refit_data_s* do_refit;  // sub-object: the refit data, or null
+
+    static OM::AttributeId do_refitAttId;
+
+protected:
+    FF_SWEPT_PARMS(int memoryType, void* context) : SKIN_PARMS(memoryType, context) {}
+};
+
+extern OM::ClassId SKIN_PARMS_c, SKIN_CONSTR_feature_parms_c, FF_SWEPT_PARMS_c;
+
+}  // namespace Norvik
+
+// A sub-object pointer attribute takes the object given (undoably).
+int OM_set_subobject_pointer(Norvik::OM::Object* object, const Norvik::OM::AttributeId& att, void* value);
+
+// Refit data and rebuild records: a record filled from refit data, checked
+// (degrees 2..24, segments 1..1000, tolerances below 1e-10 the default) and
+// written into refit data (`exists` 0 or a null *refit makes new refit data,
+// which the host keeps; 1 writes the data given, undoably). 0, or
+// REBUILD_ERR_BAD_ARGUMENT for a null record.
+int MODL_refit_populate_parm(const Norvik::MODL_refit_data_s* refit, REBUILD_data_s* record);
+int MODL_refit_validate_rb_data(REBUILD_data_s* record);
+int MODL_refit_set_parm(const REBUILD_data_s* record, int exists, Norvik::MODL_refit_data_s** refit);
+
+namespace hx::skin {
+// The feature's skin parameters (of any skin class), or null.
+Norvik::SKIN_PARMS* parms_of(tag_t feature);
+Norvik::SKIN_PARMS* parms_of(const Norvik::FEATURE_RECORD* frec);
+}  // namespace hx::skin

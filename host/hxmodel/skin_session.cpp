@@ -1,0 +1,210 @@
+// Session access to skin features' parameters (see hxmodel/skin_session.h).
+#include "hxmodel/skin_session.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "hxcore/om_attribute.h"
+#include "hxcore/om_object.h"
+#include "hxfeaturebuilders/mesh_builder.h"
+#include "hxmodel/skin_parms.h"
+#include "hxpartdoc/exp.h"
+
+namespace hx::skin::session {
+namespace {
+
+using hx::session::Line;
+using hx::session::Replay;
+using hx::session::SessionError;
+using Words = std::vector<std::string>;
+using P = Norvik::SKIN_PARMS;
+
+const char* const kNames[] = {"type", "version", "edit_flags", "params", "tol_exps", "reference_1", "reference_2",
+                              "strings", "refit"};
+
+long long number(const std::string& word, long long low, long long high) {
+    char* end = nullptr;
+    const long long n = std::strtoll(word.c_str(), &end, 10);
+    if (word.empty() || *end != '\0' || n < low || n > high)
+        throw SessionError("\"" + word + "\" is not an integer from " + std::to_string(low) + " to " + std::to_string(high));
+    return n;
+}
+
+tag_t tag_of(const Replay& replay, const std::string& word) {
+    if (replay.has(word)) return static_cast<tag_t>(replay.lookup(word, replay.kind_of(word)));
+    return static_cast<tag_t>(number(word, 0, UINT32_MAX));
+}
+
+std::string real_text(double r) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.10g", r);
+    return text;
+}
+
+tag_t feature_of(const Replay& replay, const std::string& name) {
+    return static_cast<tag_t>(replay.lookup(name, "feature"));
+}
+
+P* parms_named(const Replay& replay, const std::string& name) {
+    P* parms = hx::skin::parms_of(feature_of(replay, name));
+    if (parms == nullptr) throw SessionError("\"" + name + "\" is no live skin feature");
+    return parms;
+}
+
+void refused(const std::string& name, int status) {
+    if (status != 0)
+        throw SessionError("the host refused the value of \"" + name + "\": error " + std::to_string(status));
+}
+
+void want_one(const std::string& name, const Words& words) {
+    if (words.size() != 1) throw SessionError("attribute \"" + name + "\" takes one value");
+}
+
+template <typename T>
+std::vector<T> elements(const Norvik::OM::VariableArray& array) {
+    const auto* at = static_cast<const T*>(array.elements);
+    return at ? std::vector<T>(at, at + array.length) : std::vector<T>{};
+}
+
+// "c1 / c2 c3" as strings of tags.
+std::vector<std::vector<tag_t>> strings_of(const Replay& replay, const Words& words) {
+    std::vector<std::vector<tag_t>> strings;
+    std::vector<tag_t> current;
+    for (const auto& w : words) {
+        if (w == "/") {
+            if (current.empty()) throw SessionError("an empty string between \"/\"");
+            strings.push_back(std::move(current));
+            current.clear();
+            continue;
+        }
+        current.push_back(tag_of(replay, w));
+    }
+    if (!current.empty()) strings.push_back(std::move(current));
+    else if (!strings.empty()) throw SessionError("a string list ends with \"/\"");
+    return strings;
+}
+
+Words read(const Replay& replay, const Line& line, const P* parms) {
+    const std::string& name = line.arg(1);
+    if (name == "type") return {std::to_string(parms->type)};
+    if (name == "version") return {std::to_string(parms->version)};
+    if (name == "edit_flags") return {std::to_string(parms->edit_flags)};
+    if (name == "reference_1") return {std::to_string(parms->reference_1)};
+    if (name == "reference_2") return {std::to_string(parms->reference_2)};
+    Words out;
+    if (name == "params") {
+        for (int v : elements<int>(parms->params)) out.push_back(std::to_string(v));
+    } else if (name == "tol_exps") {
+        for (tag_t exp : elements<tag_t>(parms->tol_exps)) {
+            double value = 0;
+            EXP_ask_value_of_exp(exp, &value);
+            out.push_back(real_text(value));
+        }
+    } else if (name == "strings") {
+        const int slot = static_cast<int>(number(line.arg(2), 0, 4));
+        const hx::builders::SkinRecord* record = hx::builders::skin_of(feature_of(replay, line.arg(0)));
+        if (record == nullptr) return out;
+        for (const auto& string : record->slots[slot]) {
+            if (!out.empty()) out.push_back("/");
+            for (tag_t t : string) out.push_back(std::to_string(t));
+        }
+    } else if (name == "refit") {
+        const Norvik::FEATURE_PARMS* any = parms;
+        const bool swept = OM_check_ptr_class(const_cast<Norvik::FEATURE_PARMS*>(any), Norvik::FF_SWEPT_PARMS_c);
+        const auto* refit = swept ? static_cast<const Norvik::FF_SWEPT_PARMS*>(parms)->GetRefitData() : nullptr;
+        out.push_back(refit ? real_text(refit->tolerance[0]) : "none");
+    }
+    return out;
+}
+
+// The line's values in the form `read` gives them.
+Words expected(const Replay& replay, const Line& line) {
+    const std::string& name = line.arg(1);
+    const std::size_t first = name == "strings" ? 3 : 2;
+    Words out;
+    for (std::size_t i = first; i < line.words.size() - 1; ++i) {
+        const std::string& w = line.arg(i);
+        if (name == "tol_exps" || (name == "refit" && w != "none")) {
+            char* end = nullptr;
+            const double r = std::strtod(w.c_str(), &end);
+            if (w.empty() || *end != '\0' || !std::isfinite(r)) throw SessionError("\"" + w + "\" is not a finite number");
+            out.push_back(real_text(r));
+        } else if (name == "strings" || name == "reference_1" || name == "reference_2") {
+            out.push_back(w == "/" ? w : std::to_string(tag_of(replay, w)));
+        } else {
+            out.push_back(name == "refit" ? w : std::to_string(number(w, INT32_MIN, INT32_MAX)));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool is_attribute(const std::string& name) {
+    for (const char* n : kNames)
+        if (name == n) return true;
+    return false;
+}
+
+bool is_skin(const Replay& replay, const std::string& feature) {
+    return replay.has(feature) && replay.kind_of(feature) == "feature" &&
+           hx::skin::parms_of(feature_of(replay, feature)) != nullptr;
+}
+
+void write(Replay& replay, const Line& line) {
+    P* parms = parms_named(replay, line.arg(0));
+    const std::string& name = line.arg(1);
+    const Words words(line.words.begin() + 3, line.words.end());
+    if (name == "type") {
+        want_one(name, words);
+        return refused(name, OM_set_int(parms, P::typeAttId, static_cast<int>(number(words[0], 1, 5))));
+    }
+    if (name == "version" || name == "edit_flags") {
+        want_one(name, words);
+        Norvik::OM::OM__log(parms);
+        if (name == "version")
+            parms->version = static_cast<std::uint8_t>(number(words[0], 0, 255));
+        else
+            parms->edit_flags = static_cast<std::uint16_t>(number(words[0], 0, 65535));
+        return;
+    }
+    if (name == "params") {
+        std::vector<int> v;
+        for (const auto& w : words) v.push_back(static_cast<int>(number(w, INT32_MIN, INT32_MAX)));
+        return refused(name, OM_set_ints(parms, P::paramsAttId, static_cast<int>(v.size()), v.data()));
+    }
+    if (name == "tol_exps") {
+        std::vector<tag_t> v;
+        for (const auto& w : words) v.push_back(static_cast<tag_t>(replay.lookup(w, "tag")));
+        return refused(name, OM_set_tags(parms, P::tol_expsAttId, static_cast<int>(v.size()), v.data()));
+    }
+    if (name == "reference_1" || name == "reference_2") {
+        want_one(name, words);
+        return refused(name, OM_set_tag(parms, name == "reference_1" ? P::reference_1AttId : P::reference_2AttId,
+                                        tag_of(replay, words[0])));
+    }
+    if (name == "strings") {
+        if (words.empty()) throw SessionError("attribute \"strings\" takes a slot 0 to 4 first");
+        const int slot = static_cast<int>(number(words[0], 0, 4));
+        const tag_t feature = feature_of(replay, line.arg(0));
+        const hx::builders::SkinRecord* kept = hx::builders::skin_of(feature);
+        hx::builders::SkinRecord record = kept ? *kept : hx::builders::SkinRecord{};
+        record.feature_type = parms->type;
+        record.slots[slot] = strings_of(replay, Words(words.begin() + 1, words.end()));
+        hx::builders::put_skin(feature, record);
+        return;
+    }
+    throw SessionError("attribute \"" + name + "\" of skin features is expected only");
+}
+
+std::string expect(Replay& replay, const Line& line) {
+    const Words found = read(replay, line, parms_named(replay, line.arg(0)));
+    if (found == expected(replay, line)) return "";
+    std::string text;
+    for (const auto& w : found) text += (text.empty() ? "" : " ") + w;
+    return line.arg(0) + "." + line.arg(1) + " is " + (text.empty() ? "empty" : text);
+}
+
+}  // namespace hx::skin::session

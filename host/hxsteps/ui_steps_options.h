@@ -1,0 +1,35 @@
+// Options of a selection-step run that some commands set, and the command
+// state an Apply changes through the engine so that the engine can take it
+// back when it rolls that Apply back.
+#pragma once
+
+#include "hxsteps/ui_steps.h"
+
+// OK may end the run before every step was visited: Enter is OK from the
+// moment the dialog shows (without it the dialog has no default action).
+int UI_STEPS_set_ok_bypass(UI_STEPS_data_p data, logical bypass);
+// During the run: Enter becomes OK (true) or does nothing (false).
+int UI_STEPS_set_default_action_with_ok_bypass(UI_STEPS_data_p data, logical ok);
+// Whether the user may resize the dialog (kept with the run; the stand-in's
+// dialogs have no size to change).
+int UI_STEPS_set_dialog_resize_policy(UI_STEPS_data_p data, logical resizable);
+// The command item that takes the keyboard focus when the dialog shows.
+int UI_STEPS_set_item_focus(UI_STEPS_data_p data, int item);
+// Hides the step bar: the user sees and chooses only the current step; the
+// command still moves between steps (UI_STEPS_set_step).
+int UI_STEPS_suppress_steps(UI_STEPS_data_p data, logical suppress);
+// A new cue for a step; shown at once when it is the current step.
+int UI_STEPS_set_step_cue(UI_STEPS_data_p data, int step, const char* cue);
+// Whether the confirm-upon-apply choice is offered: hidden, no Apply asks
+// the user to accept its result.
+int UI_STEPS_set_confirm_vis(UI_STEPS_data_p data, logical visible);
+
+// Sets *reference to `value`. Inside an Apply the engine keeps the old value
+// and puts it back when it rolls that Apply back (a failed Apply, a rejected
+// result, a host exception), newest first, after the undo; a kept Apply
+// forgets it. Outside an Apply the change simply stands.
+int UI_STEPS_set_pointer_ref(UI_STEPS_data_p data, tag_t* reference, tag_t value);
+// Gives the expression a new formula (EXP_edit_exp) and, inside an Apply,
+// gives it back its formula when the engine rolls that Apply back. 0 or the
+// expression service's error code.
+int UI_STEPS_edit_exp(UI_STEPS_data_p data, tag_t exp, const char* text);
