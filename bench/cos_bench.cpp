@@ -1,11 +1,16 @@
 // The curve-on-surface dialog's interactive paths on a busy feature: 50
 // curves of 10 points each (500 defining points) on a face with 200 edges.
 // A drag motion finds its points by index and rewrites no list; a pick that
-// misses the face walks the face's edges once.
+// misses the face walks the face's edges once. Cursor motions: with Insert
+// Point on, each finds the nearest of the 50 curves; in Create Curve with 50
+// points placed, each fits the rubber-band spline through them.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include "bench_support.h"
 #include "curves/cos_ui.h"
+#include "hxdialog/git_tcb.h"
 #include "hxentity/entity.h"
 #include "hxcore/om_object.h"
 #include "hxfeature/frec.h"
@@ -17,8 +22,9 @@ namespace {
 struct Feature {
     COS_dlg_data_s dlg{};
     tag_t face = NULL_TAG;
+    QJUI_selection_s selection{};
 
-    Feature() {
+    explicit Feature(int curves = 50) {
         hx::reset_host();
         const tag_t part = hx::part::create_part("plate");
         hx::part::set_work_part(part);
@@ -31,7 +37,7 @@ struct Feature {
         COS_init_feature(&dlg);
         COS_init_face(&dlg, face);
         dlg.mode = COS_MODE_CREATE_CURVE;
-        for (int c = 0; c < 50; ++c) {
+        for (int c = 0; c < curves; ++c) {
             for (int p = 0; p < 10; ++p)
                 COS_add_points(&dlg, UIPOS_position_s{0.05 + 0.09 * p - 0.5, 0.02 + 0.019 * c - 0.5, NULL_TAG});
             COS__create(&dlg, true);
@@ -41,7 +47,51 @@ struct Feature {
         COS_close_feature(&dlg);
         hx::reset_host();
     }
+    // The dialog's gesture context with the tool control bar on.
+    void follow_cursor() {
+        dlg.selection = &selection;
+        GIT_init_context(&selection, &dlg);
+        GIT_TCB_register_callback(&selection, COS_git_tcb_callback, &dlg);
+        GIT_TCB_set_state(&selection, true);
+    }
 };
+
+void move_cursor(double x, double y) {
+    hx::CursorAction motion;
+    motion.at = hx::GesturePoint{x, y};
+    hx::gesture::perform(motion);
+}
+
+void BM_CosInsertPointMotion(benchmark::State& state) {
+    Feature f;
+    COS_add_to_edit(&f.dlg);
+    COS_settings().insert_point = 1;
+    f.follow_cursor();
+    hx::journal().clear();
+    double x = 0;
+    for (auto _ : state) {
+        x = x > 0.3 ? 0 : x + 0.001;
+        move_cursor(x - 0.2, 0.1);
+        brevel::bench::report_host_calls(state);
+    }
+}
+BENCHMARK(BM_CosInsertPointMotion)->Unit(benchmark::kMicrosecond);
+
+void BM_CosCreateCurveMotion(benchmark::State& state) {
+    Feature f(0);
+    for (int p = 0; p < 50; ++p)
+        COS_add_points(&f.dlg, UIPOS_position_s{0.45 * std::cos(p * 0.12), 0.45 * std::sin(p * 0.12), NULL_TAG});
+    f.follow_cursor();
+    hx::journal().clear();
+    double x = 0;
+    for (auto _ : state) {
+        x = x > 0.3 ? 0 : x + 0.001;
+        move_cursor(x - 0.2, -0.3);
+        brevel::bench::report_host_calls(state);
+    }
+    COS_delete_preview(&f.dlg);
+}
+BENCHMARK(BM_CosCreateCurveMotion)->Unit(benchmark::kMicrosecond);
 
 void BM_CosDragMotion(benchmark::State& state) {
     Feature f;

@@ -1,6 +1,7 @@
 // Gesture contexts and the delivery of the scripted user's gestures.
 #include "hxdialog/git.h"
 #include "hxdialog/git_snap.h"
+#include "hxdialog/git_tcb.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +46,10 @@ struct Context {
     bool snap_toolbar = false;
     GIT_snap_dialog_cb_t snap_dialog = nullptr;
     void* snap_dialog_data = nullptr;
+    // The tool control bar's motion callback.
+    GIT_TCB_motion_cb_t motion_cb = nullptr;
+    void* motion_data = nullptr;
+    bool tool_bar_on = false;
     // The gesture being delivered.
     int gesture = -1;
     GIT_pick_s pick{};
@@ -376,6 +381,22 @@ void perform_preselect(const hx::PreselectAction& a) {
     deliver(sel, GIT_GESTURE_PRESELECT);
 }
 
+// A motion goes to the motion callback of the newest context whose tool
+// control bar is on; nothing listening refuses it, as a session line that
+// cannot reach the command it is meant for.
+void perform_cursor(const hx::CursorAction& a) {
+    QJUI_selection_s* sel = active();
+    Context* c = sel ? find(sel) : nullptr;
+    if (c == nullptr || !c->tool_bar_on || c->motion_cb == nullptr)
+        hx::user().refuse(a, "no tool control bar follows the cursor");
+    set_pick(*c, GIT_GESTURE_MOTION, NULL_TAG, a.at, a);
+    UIPOS_position_s cursor{c->pick.screen[0], c->pick.screen[1], c->pick.view};
+    hx::journal().add_event("cursor", std::vector<std::string>{std::to_string(cursor.x), std::to_string(cursor.y)});
+    c->gesture = GIT_GESTURE_MOTION;
+    c->motion_cb(&cursor, c->motion_data);
+    if ((c = find(sel)) != nullptr) c->gesture = -1;
+}
+
 void perform_snap_dialog(const hx::SnapDialogAction& a) {
     QJUI_selection_s* sel = active();
     Context* c = sel ? find(sel) : nullptr;
@@ -476,6 +497,18 @@ int GIT_register_popup_callback(QJUI_selection_s* selection, GIT_popup_list_cb_t
 int GIT_register_popup_callback(QJUI_selection_s* selection, std::nullptr_t, GIT_popup_choice_cb_t choice,
                                 void* client_data) {
     return GIT_register_popup_callback(selection, static_cast<GIT_popup_cb_t>(nullptr), choice, client_data);
+}
+
+int GIT_TCB_register_callback(QJUI_selection_s* selection, GIT_TCB_motion_cb_t callback, void* client_data) {
+    hx::HostCall call(__func__, selection, callback, client_data);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.motion_cb = callback, c.motion_data = client_data; });
+}
+
+int GIT_TCB_set_state(QJUI_selection_s* selection, logical on) {
+    hx::HostCall call(__func__, selection, on);
+    if (call.programmed()) return call.result<int>();
+    return with_context(selection, [&](Context& c) { c.tool_bar_on = on; });
 }
 
 int GIT_register_rub_callback(QJUI_selection_s* selection, GIT_rub_cb_t callback, void* client_data) {
@@ -710,6 +743,7 @@ void perform(const GestureAction& action) {
     if (auto* a = dynamic_cast<const PopupAction*>(&action)) return perform_popup(*a);
     if (auto* a = dynamic_cast<const SnapDialogAction*>(&action)) return perform_snap_dialog(*a);
     if (auto* a = dynamic_cast<const PreselectAction*>(&action)) return perform_preselect(*a);
+    if (auto* a = dynamic_cast<const CursorAction*>(&action)) return perform_cursor(*a);
     user().refuse(action, "the graphics window does not know this gesture");
 }
 
@@ -758,6 +792,13 @@ void snap_point_dialog() { queue(std::make_unique<SnapDialogAction>()); }
 void preselect(tag_t object) {
     auto a = std::make_unique<PreselectAction>();
     a->object = object;
+    queue(std::move(a));
+}
+
+std::string CursorAction::describe() const { return "cursor " + at.describe(); }
+void cursor(GesturePoint at) {
+    auto a = std::make_unique<CursorAction>();
+    a->at = at;
     queue(std::move(a));
 }
 

@@ -7,10 +7,12 @@
 //   popup HANDLE "PATH"             an entry by its path through cascades ("Transitions/Linear")
 //   snap-point-dialog
 //   preselect OBJECT
+//   cursor X Y                      a motion of the cursor, for the tool control bar's motion callback
 //   expect popup-entry "PATH" checked|unchecked|unavailable
 #include <memory>
 
 #include "hxdialog/git.h"
+#include "hxdialog/git_tcb.h"
 #include "standin/session.h"
 
 namespace hx::session {
@@ -117,6 +119,15 @@ const KeywordRegistrar preselect_kw{{
     [](Replay& replay, const Line& line) {
         auto a = std::make_unique<PreselectAction>();
         a->object = static_cast<tag_t>(tag_word(replay, line.arg(0)));
+        queue(std::move(a), line);
+    },
+}};
+
+const KeywordRegistrar cursor_kw{{
+    "cursor", "cursor X Y", 2, 2,
+    [](Replay&, const Line& line) {
+        auto a = std::make_unique<CursorAction>();
+        a->at = GesturePoint{line.real(0), line.real(1), 0, false};
         queue(std::move(a), line);
     },
 }};

@@ -1,4 +1,5 @@
 #include "hxdialog/mb.h"
+#include "hxdialog/mb_toggle.h"
 
 #include <map>
 #include <set>
@@ -188,14 +189,35 @@ int smUIexitState(int state) {
     return 0;
 }
 
+namespace hx::menubar {
+bool press_toggle(int id, bool on, int* answer) {
+    if (callbacks().find(id) == callbacks().end() || !button(id).available) return false;
+    main_menubar().buttons[id].on = on;
+    return press(id, answer);
+}
+}  // namespace hx::menubar
+
+logical MB_ask_toggle_state(MB_menubar_t menubar, int button) {
+    hx::HostCall call(__func__, menubar, button);
+    if (call.programmed()) return call.result<logical>();
+    return menubar != nullptr && menubar->buttons[button].on;
+}
+
 namespace hx::session {
 namespace {
 const KeywordRegistrar press_kw{{
-    "press-button", "press-button ID", 1, 1,
+    "press-button", "press-button ID [on|off]", 1, 2,
     [](Replay&, const Line& line) {
         int id = static_cast<int>(line.integer(0));
-        if (!hx::menubar::press(id))
-            throw SessionError("button " + std::to_string(id) + " has no callback or is unavailable");
+        bool pressed = false;
+        if (line.arg_count() == 1) {
+            pressed = hx::menubar::press(id);
+        } else {
+            const std::string& state = line.arg(1);
+            if (state != "on" && state != "off") throw SessionError("press-button takes on or off after the ID");
+            pressed = hx::menubar::press_toggle(id, state == "on");
+        }
+        if (!pressed) throw SessionError("button " + std::to_string(id) + " has no callback or is unavailable");
     },
 }};
 }  // namespace

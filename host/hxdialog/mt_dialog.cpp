@@ -55,13 +55,18 @@ QJUI_value_cb_s value_of(Dialog& d, int index, int reason) {
 }
 
 // Calls the item's callbacks registered for any of `reasons`, in the order
-// they were added, until one ends the loop. Returns the last callback's answer.
+// they were added, until one ends the loop. One user action calls a callback
+// once, even when it is registered for several of the reasons (under the
+// first of them). Returns the last callback's answer.
 int fire(Dialog& d, int index, std::initializer_list<int> reasons, QJUI_value_cb_s value) {
     MT_item_s* it = d.items[static_cast<std::size_t>(index)].item;
     std::vector<MT_item_callback_s> callbacks(it->callbacks, it->callbacks + std::clamp(it->callback_count, 0, MT_max_item_callbacks));
     int answer = 1;
+    std::vector<std::pair<MT_callback_t, void*>> called;
     for (const auto& cb : callbacks) {
         if (cb.callback == nullptr || std::find(reasons.begin(), reasons.end(), cb.reason) == reasons.end()) continue;
+        if (std::find(called.begin(), called.end(), std::make_pair(cb.callback, cb.client_data)) != called.end()) continue;
+        called.emplace_back(cb.callback, cb.client_data);
         value.reason = cb.reason;
         answer = cb.callback(&d.handle, cb.client_data, &value);
         if (d.end_code) break;

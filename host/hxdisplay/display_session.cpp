@@ -1,6 +1,7 @@
 // Session keywords and expectations of the display: handles to drag, what is
 // highlighted, and temporary display left open.
 //   handle NAME X Y [Z]          a point handle (a display object) at a model point
+//   work-view zoom Z             the work view shows the model Z times larger
 //   expect highlight OBJECT N    the object is highlighted N times now
 //   expect temp-open N           N temporary-display labels are open now
 //   expect layout default|changed   the layout the host starts with is current, or another
@@ -8,6 +9,7 @@
 #include "hxdisplay/dss_layout.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxdisplay/dss_temp.h"
+#include "hxdisplay/dss_view.h"
 #include "standin/session.h"
 
 namespace hx::session {
@@ -23,6 +25,17 @@ const KeywordRegistrar handle_kw{{
         tag_t handle = DISP_OBJ_create_object(DISP_OBJ_allocate_owner(), NULL_TAG, 2, 0, &attr);
         if (handle == NULL_TAG) throw SessionError("the host made no handle");
         replay.bind(line.arg(0), "tag", handle);
+    },
+}};
+
+const KeywordRegistrar work_view_kw{{
+    "work-view", "work-view zoom Z", 2, 2,
+    [](Replay&, const Line& line) {
+        if (line.arg(0) != "zoom") throw SessionError("expected \"zoom\", got \"" + line.arg(0) + "\"");
+        const hx::view::ViewSetup* now = hx::view::find_view(hx::view::work_view());
+        hx::view::ViewSetup setup = now ? *now : hx::view::ViewSetup{};
+        setup.zoom = line.real(1);
+        if (!hx::view::set_work_view(setup)) throw SessionError("a zoom above 0, please");
     },
 }};
 

@@ -5,6 +5,7 @@
 
 #include "hxcore/object_class.h"
 #include "hxcore/sm.h"
+#include "hxentity/entity_cycle.h"
 #include "hxentity/kernel_geometry.h"
 #include "hxfeature/frec.h"
 #include "hxpartdoc/part.h"
@@ -434,6 +435,22 @@ int ES_cycle_entities_by_subtype(tag_t part, int type, int subtype, tag_t* entit
     for (auto& [tag, e] : hx::entity::state().entities.rows()) {
         if (tag <= previous || e.part != part || e.type != type || e.subtype != subtype) continue;
         *entity = tag;
+        break;
+    }
+    return 0;
+}
+int ES_cycle_entities_by_type(tag_t part, int type, tag_t* entity) {
+    hx::HostCall call(__func__, part, type, entity);
+    if (call.programmed()) return call.result<int>();
+    if (entity == nullptr) return RM_ERR_NO_ENTITY;
+    const tag_t previous = *entity;
+    *entity = NULL_TAG;
+    // Tags grow with creation, so the rows are in creation order; the walk
+    // starts after the previous one.
+    const auto& rows = hx::entity::state().entities.rows();
+    for (auto it = rows.upper_bound(previous); it != rows.end(); ++it) {
+        if (it->second.part != part || it->second.type != type) continue;
+        *entity = it->first;
         break;
     }
     return 0;

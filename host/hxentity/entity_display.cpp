@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "hxdisplay/dss_view_layers.h"
 #include "hxentity/entity.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -335,7 +336,8 @@ logical ES_is_hidden_in_view(tag_t entity, tag_t view, logical drawing_view) {
     if (call.programmed()) return call.result<logical>();
     if (!known(entity)) return false;
     auto d = hx::display::state_of(entity);
-    return d.blanked || std::find(d.hidden_views.begin(), d.hidden_views.end(), view) != d.hidden_views.end();
+    return d.blanked || !hx::view::layer_visible(view, d.layer) ||
+           std::find(d.hidden_views.begin(), d.hidden_views.end(), view) != d.hidden_views.end();
 }
 
 int ES_set_highlit(tag_t entity, logical on) {

@@ -76,7 +76,8 @@ int QX_face_ask_normdir(tag_t face);
 int ES_set_layer(tag_t entity, int layer);
 int ES_ask_entity_layer(tag_t entity);
 
-// True when the entity is blanked or hidden in `view`; `drawing_view` as the
+// True when the entity is blanked, hidden in `view` or on a layer the view
+// does not show (hxdisplay/dss_view_layers.h); `drawing_view` as the
 // library passes it (the view is a drawing member view). False for no entity.
 logical ES_is_hidden_in_view(tag_t entity, tag_t view, logical drawing_view);
 // The entity's highlight flag. 0 or RM_ERR_NO_ENTITY.

@@ -8,13 +8,19 @@
 //   curve rail 0 0 0 5 0 0 10 2 0
 //   type points.txt
 //   curve spline fit 4 10
+//   curve trace on top 0.2 0.5 0.8 0.5
 //   select centre top
 #include <array>
 #include <string>
 #include <vector>
 
 #include "hxentity/entity.h"
+#include "hxcore/error.h"
 #include "hxeval/bcev.h"
+#include "hxgeom/smart_object.h"
+#include "hxgeom/smart_point.h"
+#include "hxgeom/smart_scalar.h"
+#include "hxmodelgeom/cos_curve.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "standin/journal.h"
@@ -67,14 +73,43 @@ void fit_curve(Replay& replay, const Line& line) {
     replay.bind(line.arg(0), "tag", spline);
 }
 
+// A curve on a surface of the work part through points on the face at the
+// (U,V)s: cubic, free ends, the host's modelling tolerance.
+void curve_on_surface(Replay& replay, const Line& line) {
+    if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is already bound");
+    const auto face = static_cast<tag_t>(replay.lookup(line.arg(2), "tag"));
+    const tag_t part = work_part(replay, line);
+    std::vector<tag_t> points;
+    for (std::size_t i = 3; i + 1 < line.arg_count(); i += 2) {
+        const tag_t u = SCALAR_create_double(part, SO_update_within_modeling, line.real(i), 0);
+        const tag_t v = SCALAR_create_double(part, SO_update_within_modeling, line.real(i + 1), 0);
+        const tag_t point = POINT_create_on_surf(part, SO_update_within_modeling, face, u, v);
+        if (point == NULL_TAG) throw SessionError("no point of the face at (U,V) word " + std::to_string(i + 1));
+        points.push_back(point);
+    }
+    BCURVE_COS_data_t data{};
+    data.face = face;
+    data.n_points = static_cast<int>(points.size());
+    data.points = points.data();
+    data.tolerance = 0.001;
+    data.degree = 3;
+    try {
+        replay.bind(line.arg(0), "tag", BCURVE_create_cos_v18(1, &data));
+    } catch (const Norvik::Error::Exception& e) {
+        throw SessionError(std::string("no curve on the surface: ") + e.what());
+    }
+}
+
 // A polyline curve of the work part through two or more points (a line
 // through two); naming a curve declared above gives it new points instead
 // (an edit, undoable), which the smart objects on it follow. With `fit`, a
 // spline fitted to a points file.
 const KeywordRegistrar curve_kw{{
-    "curve", "curve NAME X Y Z X Y Z... | curve NAME fit ORDER [SEGMENTS]", 3, 3 * 1000 + 1,
+    "curve", "curve NAME X Y Z X Y Z... | curve NAME fit ORDER [SEGMENTS] | curve NAME on FACE U V U V...", 3,
+    3 * 1000 + 1,
     [](Replay& replay, const Line& line) {
         if (line.arg(1) == "fit") return fit_curve(replay, line);
+        if (line.arg(1) == "on") return curve_on_surface(replay, line);
         std::vector<std::array<double, 3>> points;
         for (std::size_t i = 1; i + 2 < line.arg_count() + 1; i += 3)
             points.push_back({line.real(i), line.real(i + 1), line.real(i + 2)});
@@ -93,6 +128,11 @@ const KeywordRegistrar curve_kw{{
     [](const Line& line) {
         if (line.arg(1) == "fit") {
             if (line.arg_count() > 4) throw SessionError("usage: curve NAME fit ORDER [SEGMENTS]");
+            return;
+        }
+        if (line.arg(1) == "on") {
+            if (line.arg_count() < 7 || (line.arg_count() - 3) % 2 != 0)
+                throw SessionError("a curve on a surface takes a face and two or more (U,V) pairs");
             return;
         }
         if (line.arg_count() < 7) throw SessionError("a curve takes two or more points");

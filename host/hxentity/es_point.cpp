@@ -1,3 +1,4 @@
+// Point entities made at coordinates.
 #include "hxentity/es_point.h"
 
 #include "hxentity/entity.h"
@@ -7,6 +8,7 @@
 tag_t ES_create_point(const double coordinates[3]) {
     hx::HostCall call(__func__, coordinates);
     if (call.programmed()) return call.result<tag_t>();
-    if (coordinates == nullptr) return NULL_TAG;
-    return hx::entity::create_point(CONTEXT_ask_work_part(), {coordinates[0], coordinates[1], coordinates[2]});
+    const tag_t part = CONTEXT_ask_work_part();
+    if (part == NULL_TAG || coordinates == nullptr) return NULL_TAG;
+    return hx::entity::create_point(part, {coordinates[0], coordinates[1], coordinates[2]});
 }

@@ -1,8 +1,9 @@
-// Plain point objects of the work part that commands make to show a
-// position (markers that can be picked).
+// Plain point entities of the work part, made at coordinates (a temporary
+// point a command deletes again, say).
 #pragma once
 
 #include "hxcore/types.h"
 
-// A new point of the work part at the coordinates; NULL_TAG when none is made.
+// A new point of the work part at the coordinates (undoable), NULL_TAG for
+// no work part or no coordinates.
 tag_t ES_create_point(const double coordinates[3]);

@@ -55,6 +55,13 @@ int UICO_create_color_cube_dialog(const char* title, int count, const int* initi
         hx::user().refuse(*action, "colour dialog \"" + name + "\" takes a colour or Cancel");
     }
     auto* out = static_cast<int*>(SM_alloc(sizeof(int) * static_cast<std::size_t>(count)));
+    if (out == nullptr) {
+        // Without memory for the answer the dialog ends as cancelled.
+        *colors = nullptr;
+        *free_colors = false;
+        hx::journal().add_event("colour.close", std::vector<std::string>{name, std::to_string(MT_CANCEL_RESPONSE), ""});
+        return MT_CANCEL_RESPONSE;
+    }
     std::copy(chosen.begin(), chosen.end(), out);
     *colors = out;
     *free_colors = true;

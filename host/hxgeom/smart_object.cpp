@@ -1,4 +1,5 @@
 #include "hxgeom/smart_object.h"
+#include "hxmodelgeom/cos_curve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -402,13 +403,15 @@ logical SO_is_so(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<logical>();
     const Record* r = hx::smart::find(object);
-    return r != nullptr && r->has_parms;
+    if (r == nullptr) return hx::cos_curve::parms_of(object) != NULL_TAG;  // a curve on a surface
+    return r->has_parms;
 }
 
 int SO_set_visibility_option(tag_t object, int visible) {
     hx::HostCall call(__func__, object, visible);
     if (call.programmed()) return call.result<int>();
-    if (hx::smart::find(object) == nullptr) return SO_ERR_NOT_SMART;
+    if (hx::smart::find(object) == nullptr)
+        return hx::cos_curve::set_visible(object, visible != 0) ? 0 : SO_ERR_NOT_SMART;
     hx::smart::store().objects.change(object, [visible](Record& r) { r.visible = visible != 0; }, "smart visibility");
     return 0;
 }
@@ -416,6 +419,7 @@ int SO_set_visibility_option(tag_t object, int visible) {
 int SO_evaluate(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<int>();
+    if (hx::smart::find(object) == nullptr && hx::cos_curve::is_curve(object)) return hx::cos_curve::refit(object);
     return hx::smart::evaluate(object);
 }
 
@@ -485,7 +489,8 @@ tag_t SO_ask_parms(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<tag_t>();
     const Record* r = hx::smart::find(object);
-    return r && r->has_parms ? r->parms : NULL_TAG;
+    if (r == nullptr) return hx::cos_curve::parms_of(object);
+    return r->has_parms ? r->parms : NULL_TAG;
 }
 
 int SO_replace_parms(tag_t object, tag_t new_object) {
@@ -530,7 +535,8 @@ int SO_delete_parms(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<int>();
     const Record* r = hx::smart::find(object);
-    if (r == nullptr || !r->has_parms) return SO_ERR_NOT_SMART;
+    if (r == nullptr) return hx::cos_curve::drop_parms(object) ? 0 : SO_ERR_NOT_SMART;
+    if (!r->has_parms) return SO_ERR_NOT_SMART;
     hx::smart::store().objects.change(
         object,
         [](Record& rec) {

@@ -1,11 +1,14 @@
 #include "hxmessages/messages.h"
 
 #include <cstring>
+#include <map>
+#include <string>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include "hxcore/error.h"
+#include "hxmessages/message_catalogue.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -107,8 +110,19 @@ void UIERROR_decode_error(char buffer[128], int code) {
 // The stand-in speaks one language: a text reads as given, except that a
 // key prefix "##" and two digits, which tells translators apart entries of
 // like wording, is not shown ("##92Normal" reads "Normal").
+namespace {
+std::map<std::string, std::string>& catalogue() {
+    static std::map<std::string, std::string> texts;
+    return texts;
+}
+const hx::StateRegistrar reset_catalogue{"message catalogue", [] { catalogue().clear(); }};
+}  // namespace
+
+void hx::messages::set_translation(const std::string& key, const std::string& text) { catalogue()[key] = text; }
+
 const char* nat110(const char* text) {
     if (text == nullptr) return text;
+    if (auto it = catalogue().find(text); it != catalogue().end()) return it->second.c_str();
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     if (text[0] == '#' && text[1] == '#' && digit(text[2]) && digit(text[3])) return text + 4;
     return text;

@@ -3,6 +3,7 @@
 // holds, and the record the dialog reads it into.
 #include "hxmodel/blend.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <new>
@@ -126,8 +127,7 @@ void BLEND_init_ui_data(BLEND_ui_data_s* data) {
 namespace {
 
 void copy_text(char* to, const std::string& from, std::size_t size) {
-    std::strncpy(to, from.c_str(), size - 1);
-    to[size - 1] = '\0';
+    std::snprintf(to, size, "%.*s", static_cast<int>(size - 1), from.c_str());
 }
 
 // The record's copy of what a feature holds; false when memory runs out

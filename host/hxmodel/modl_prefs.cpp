@@ -1,9 +1,27 @@
 #include "hxmodel/modl_prefs.h"
 
 #include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+
+// The preview resolution is kept: -1 until something sets it.
+int& preview_resolution() {
+    static int value = -1;
+    return value;
+}
+
+const hx::StateRegistrar reset_preview{"preview resolution", [] { preview_resolution() = -1; }};
+
+}  // namespace
 
 int JAX_MODL_PREFS_get_body_type(int* v) { return hx::recorded<int>(__func__, v); }
-int JAX_MODL_PREFS_get_preview_resolution(int* v) { return hx::recorded<int>(__func__, v); }
+int JAX_MODL_PREFS_get_preview_resolution(int* v) {
+    hx::HostCall call(__func__, v);
+    if (call.programmed()) return call.result<int>();
+    if (v != nullptr) *v = preview_resolution();
+    return 0;
+}
 int JAX_MODL_PREFS_get_spline_default_action_type(int* v) { return hx::recorded<int>(__func__, v); }
 int JAX_MODL_PREFS_get_enable_trimmed_animation(int* v) { return hx::recorded<int>(__func__, v); }
 int JAX_MODL_PREFS_get_use_triangular_mesh(int* v) { return hx::recorded<int>(__func__, v); }
@@ -37,7 +55,12 @@ int JAX_MODL_PREFS_get_polyline_edit_color(int* v) { return hx::recorded<int>(__
 int JAX_MODL_PREFS_get_polyline_edit_style(int* v) { return hx::recorded<int>(__func__, v); }
 int JAX_MODL_PREFS_get_edit_with_rollback_upon_double_click(int* v) { return hx::recorded<int>(__func__, v); }
 int JA_MODL_PREFS_set_body_type(int v) { return hx::recorded<int>(__func__, v); }
-int JA_MODL_PREFS_set_preview_resolution(int v) { return hx::recorded<int>(__func__, v); }
+int JA_MODL_PREFS_set_preview_resolution(int v) {
+    hx::HostCall call(__func__, v);
+    if (call.programmed()) return call.result<int>();
+    preview_resolution() = v;
+    return 0;
+}
 int JA_MODL_PREFS_set_spline_default_action_type(int v) { return hx::recorded<int>(__func__, v); }
 int JA_MODL_PREFS_set_enable_trimmed_animation(int v) { return hx::recorded<int>(__func__, v); }
 int JA_MODL_PREFS_set_use_triangular_mesh(int v) { return hx::recorded<int>(__func__, v); }

@@ -2,7 +2,8 @@
 // JA_MODL_PREFS_set_*) and preferences of a part (JAX_MODELING_PREFS_get_* /
 // JA_MODELING_PREFS_set_*, with the part first). Getters write the value and
 // return 0 (a getter that is not programmed writes nothing); setters return 0.
-// The stand-in records them; tests program what the getters answer.
+// The stand-in records them; tests program what the getters answer. The
+// preview resolution is kept: -1 until it is set.
 #pragma once
 
 #include "hxcore/types.h"

@@ -1,4 +1,5 @@
 #include "hxpartdoc/part.h"
+#include "hxpartdoc/context_work_part.h"
 
 #include "hxcore/object_class.h"
 #include "hxmath/math_records.h"
@@ -150,12 +151,14 @@ std::vector<Occurrence> occurrences_of(tag_t child) {
 
 void set_work_part(tag_t part, tag_t occurrence) {
     Context c = context();
+    const bool changed = c.work_part != part;
     c.work_part = part;
     c.work_occ = occurrence;
     if (const Occurrence* occ = state().occurrences.find(occurrence)) c.displayed_part = occ->parent;
     else if (c.displayed_part == NULL_TAG) c.displayed_part = part;
     put_context(c);
     if (const PartRecord* p = find_part(part)) acom.metric_part = p->units == PART_UNITS_MM ? 1 : 0;
+    if (changed) hx::run_work_part_callbacks();
 }
 
 void set_displayed_part(tag_t part) {

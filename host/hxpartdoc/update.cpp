@@ -1,4 +1,6 @@
 #include "hxpartdoc/update.h"
+#include "hxpartdoc/update_log.h"
+#include "hxfeature/frec.h"
 
 #include <algorithm>
 #include <string>
@@ -51,7 +53,9 @@ void run_deletions() {
     if (doomed.empty()) return;
     pending().put(2, {}, "deletions done");
     for (tag_t object : doomed) {
-        if (auto* om = static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(object)))
+        if (hx::feature::record(object) != nullptr)
+            hx::feature::delete_feature(object);
+        else if (auto* om = static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(object)))
             OM_delete_object(om);
         else if (!deleted_by_a_service(object))
             hx::entity::delete_entity(object);
@@ -217,8 +221,9 @@ int UPDATE_do_update_no_message() {
     return run_update();
 }
 
-int UPDATE_log_entity_to_delete(tag_t object) {
-    hx::HostCall call(__func__, object);
+namespace {
+int log_for_deletion(const char* name, tag_t object) {
+    hx::HostCall call(name, object);
     if (call.programmed()) return call.result<int>();
     if (object == NULL_TAG) return UPDATE_ERR_NO_OBJECT;
     auto doomed = logged_deletions();
@@ -228,6 +233,11 @@ int UPDATE_log_entity_to_delete(tag_t object) {
     }
     return 0;
 }
+}  // namespace
+
+int UPDATE_log_entity_to_delete(tag_t object) { return log_for_deletion(__func__, object); }
+int UPDATE_log_entity_to_be_deleted(tag_t object) { return log_for_deletion(__func__, object); }
+int UPDATE_log_object_to_delete(tag_t object) { return log_for_deletion(__func__, object); }
 
 int UPDATE_do_delete_no_update() {
     hx::HostCall call(__func__);

@@ -7,6 +7,7 @@
 #include "blends/blend_ui.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "blends/blend_ui_internal.h"
@@ -135,8 +136,7 @@ void bind_value(BLEND_dialog_data_s* d, int index, MT_item_s& item) {
     // with the record's to see whether it changed.
     auto text = [&item, &s, index](const char* record_text) {
         char* shown = s.item_texts[index];
-        std::strncpy(shown, record_text, UI_BLEND_TEXT_SIZE - 1);
-        shown[UI_BLEND_TEXT_SIZE - 1] = '\0';
+        std::snprintf(shown, UI_BLEND_TEXT_SIZE, "%.*s", UI_BLEND_TEXT_SIZE - 1, record_text);
         item.value = shown, item.text_size = UI_BLEND_TEXT_SIZE;
     };
     switch (index) {

@@ -4,6 +4,7 @@
 // record and make (or change) the blend under a temporary mark "Blend",
 // which a host error, a rejected or a cancelled confirmation takes back.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -42,9 +43,9 @@ bool evaluate(const char* text, double* value) {
     return text != nullptr && EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), text, value) == 0;
 }
 
+// A bounded copy: a longer text is cut at the buffer's size.
 void copy_text(char* to, const char* from, std::size_t size) {
-    std::strncpy(to, from != nullptr ? from : "", size - 1);
-    to[size - 1] = '\0';
+    std::snprintf(to, size, "%.*s", static_cast<int>(size - 1), from != nullptr ? from : "");
 }
 
 bool shapes_blocked(const BLEND_dialog_data_s* d) {

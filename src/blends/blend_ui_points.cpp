@@ -36,9 +36,9 @@ constexpr int kCurrentView = -1;
 
 BLEND_dialog_data_s* record_of(void* data) { return static_cast<BLEND_dialog_data_s*>(data); }
 
+// A bounded copy: a longer text is cut at the buffer's size.
 void copy_text(char* to, const char* from, std::size_t size) {
-    std::strncpy(to, from != nullptr ? from : "", size - 1);
-    to[size - 1] = '\0';
+    std::snprintf(to, size, "%.*s", static_cast<int>(size - 1), from != nullptr ? from : "");
 }
 
 double squared_distance(const double a[3], const double b[3]) {

@@ -79,6 +79,16 @@ struct COS_settings_s {
     // The advanced fit's settings last loaded from a feature.
     int loaded_max_degree = 0;
     int loaded_max_segments = 0;
+    // Library-wide values of the creation run: a Cancel asks the Edit Points
+    // stay to be dropped; what the customer default and the modelling
+    // tolerance read at the previous run, so that a change is picked up; the
+    // rebuild preferences, read once.
+    int drag_cancel = 0;
+    int last_output_quintic = -1;
+    double last_model_tolerance = -1.0;
+    bool preference_limits_read = false;
+    int preference_max_degree = 0;
+    int preference_max_segments = 0;
 };
 COS_settings_s& COS_settings();
 
@@ -134,7 +144,12 @@ struct COS_dlg_data_s {
     int n_curve_displays = 0;
     CURVE_UI_display_data_s** curve_displays = nullptr;
     int curve_display_flags = 0;
-    int edit_mark = 0;
+    int edit_mark = 0;      // the run's mark: "COS edit undo", or a creation run's "Curve on Surface"
+    int edit_pts_mark = 0;  // "edit_pts" of the stay in Edit Points
+    // The Max Degree and Max Segments in use: a re-fit that fails brings them back.
+    int accepted_max_degree = 0;
+    int accepted_max_segments = 0;
+    int creation_error = 0;  // what the last feature creation of a creation run answered
 };
 
 // Working lists (cos_ui_lists.cpp).
@@ -166,6 +181,12 @@ void COS_show_display_object(tag_t object, logical show);
 void COS_highlight_marker(Norvik::COS_list* entry, logical on);
 
 // Defining points and curves (cos_ui_add_points.cpp, cos_ui_create.cpp).
+// The point of the face under a cursor position into the entry (device
+// point, view matrix, position, (U,V), how it was found); false when the
+// cursor finds no point of the face.
+logical COS_cursor_point(COS_dlg_data_s* dlg, const UIPOS_position_s& cursor, Norvik::COS_list* entry);
+// Shows "(U,V) = (u, v)" in the dialog's read-out.
+void COS_show_uv(COS_dlg_data_s* dlg, const double uv[2]);
 void COS_transform_position(double point[3], logical forward);
 int COS_get_view_pos(UIPOS_position_s* pick, double view_point[3], double view_matrix[9]);
 logical COS_uvbox(const COS_dlg_data_s* dlg, const double uv[2]);
@@ -198,6 +219,10 @@ logical COS_pt_is_shared_end(COS_dlg_data_s* dlg, tag_t point);
 tag_t COS_new_point_on_face(const COS_dlg_data_s* dlg, const double uv[2]);
 // The curve's analysis record read, the curve evaluated, shown and its record written back.
 void COS_evaluate_curve(tag_t curve);
+// Whether the host's dynamic update of dependent curves is on; in an edit
+// run it then brings their display up to date (`changed_only`: only in the
+// continuous mode).
+void COS_refresh_curve_displays(COS_dlg_data_s* dlg, logical changed_only);
 // Gesture of Select Surface and Create Curve; reason as the host's gesture codes.
 int COS_gesture_create(COS_dlg_data_s* dlg, int reason, const UIPOS_position_s* pick, tag_t object);
 
@@ -222,6 +247,9 @@ void COS_select_point(COS_dlg_data_s* dlg, tag_t handle, const double screen[3],
 void COS_select_curve(COS_dlg_data_s* dlg, tag_t curve, logical select);
 void COS_add_to_edit(COS_dlg_data_s* dlg);
 void COS_edit_to_add(COS_dlg_data_s* dlg);
+// Empties the list of the curve being drawn; points that are feature points
+// keep their display objects there.
+void COS_discard_region_points(COS_dlg_data_s* dlg);
 void COS_init_drag(COS_dlg_data_s* dlg);
 void COS_end_drag(COS_dlg_data_s* dlg);
 void COS_ask_curves_to_animate(COS_dlg_data_s* dlg, tag_t handle);
@@ -234,3 +262,47 @@ void COS_drag_motion(COS_dlg_data_s* dlg, const UIPOS_position_s& cursor);
 logical COS_snap_candidate(COS_dlg_data_s* dlg, tag_t curve, int snap_type);
 void COS_snap_event(COS_dlg_data_s* dlg, tag_t curve, int snap_type);
 void COS_drag_stop(COS_dlg_data_s* dlg);
+
+// Inserting and deleting defining points (cos_ui_insert_delete.cpp).
+// Insertion at the cursor of the dialog's selection: a pick (gesture 0)
+// inserts, a motion only shows where.
+void COS_insert_pt(COS_dlg_data_s* dlg);
+int COS_delete(COS_dlg_data_s* dlg);
+// Whether something other than the feature depends on the curve.
+logical COS_curve_has_dependents(COS_dlg_data_s* dlg, tag_t curve);
+
+// Cursor tracking and the rubber-band preview (cos_ui_preview.cpp).
+logical COS_git_tcb_callback(UIPOS_position_s* cursor, void* dlg);
+void COS_animate(COS_dlg_data_s* dlg, Norvik::COS_list* cursor_entry);
+// Deletes the preview spline and its analysis object, if any.
+void COS_delete_preview(COS_dlg_data_s* dlg);
+
+// The dialog (cos_ui_dialog.cpp).
+inline constexpr const char* COS_DIALOG_TITLE = "Curve on Surface";
+int COS__create_dialog(COS_dlg_data_s* dlg);
+void COS_run_dialog(COS_dlg_data_s* dlg, int* out_code);
+void COS_init_dialog(COS_dlg_data_s* dlg);
+void COS_update_dialog(DLG_cb_data_s* dialog, COS_dlg_data_s* dlg);
+void COS_update_dialog_navigation(COS_dlg_data_s* dlg, int a, int b, int c);
+void COS_set_navigation(COS_dlg_data_s* dlg);
+int COS_update_curves(COS_dlg_data_s* dlg);
+// Asks the host for the report of the last advanced fit and shows it.
+void COS_report_rebuild_status();
+
+// The edit entry, feature load and write-back (cos_ui_edit.cpp).
+extern "C" BREVEL_API void COS_init_ui_method();
+int COS_edit_feature_cb(Norvik::FEATURE_RECORD* frec, int* out_code);
+int COS_edit(Norvik::FEATURE_RECORD* frec, int* out_code);
+int COS_load_feature(COS_dlg_data_s* dlg);
+void COS_process_feature(COS_dlg_data_s* dlg, logical finish);
+// The misc undo callback of a run: forgets the "Add Curve on Surface" mark an undo reached.
+int COS_misc_undo_cb(int mark, void* dlg);
+
+#ifdef BREVEL_EARLIER_RELEASE
+// The creation run (cos_ui_create_run.cpp): the menu entry that draws new
+// curve-on-surface features, one per return to Select Surface.
+extern "C" BREVEL_API void COS_info_dialog();
+// Makes sure the two curve-on-surface classes are known to the object
+// manager: 0 at once, as they are registered when the library loads.
+int COS_UI_init_schema();
+#endif

@@ -249,36 +249,42 @@ logical COS_find_rp(COS_dlg_data_s* dlg, const double point[3], const double dir
     return true;
 }
 
+logical COS_cursor_point(COS_dlg_data_s* dlg, const UIPOS_position_s& cursor, COS_list* entry) {
+    UIPOS_position_s where = cursor;
+    double view_point[3], matrix[9];
+    if (COS_get_view_pos(&where, view_point, matrix) != 0) return false;
+    double dc[2] = {};
+    DSS_DVC_map_device_point(dlg->display_device, &where, dc);
+    entry->set_reals(COS_list::dcAttId, 2, dc);
+    entry->set_reals(COS_list::view_matAttId, 9, matrix);
+    double direction[3] = {matrix[6], matrix[7], matrix[8]};
+    const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+    if (length > 0)
+        for (double& c : direction) c /= length;
+    return COS_get_rp_data(dlg, view_point, direction, 1, entry);
+}
+
+void COS_show_uv(COS_dlg_data_s* dlg, const double uv[2]) {
+    if (dlg->dialog == nullptr) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "(U,V) = (%5.3f, %5.3f)", uv[0], uv[1]);
+    mtChangeItemLabel(dlg->dialog, kUvItem, text);
+}
+
 int COS_add_points(COS_dlg_data_s* dlg, const UIPOS_position_s& pick) {
     if (dlg->points_placed == 0) {
         if (dlg->add_mark == 0) dlg->add_mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Add Curve on Surface");
         dlg->points_placed = 0;
-        dlg->preview_analysis = nullptr;
-        dlg->preview_curve = NULL_TAG;
+        COS_delete_preview(dlg);
     }
     dlg->mode = COS_MODE_CREATE_CURVE;
 
-    UIPOS_position_s where = pick;
-    double view_point[3], matrix[9];
-    if (COS_get_view_pos(&where, view_point, matrix) != 0) {
-        show_error("Pick point not on selected face");
-        return 0;
-    }
     COS_list* entry = COS_list::create(COS_LIST_REGION_PT);
     bool kept = false;
     brevel::ScopeExit drop([&] {
         if (!kept) delete_entry(entry);
     });
-    double dc[2] = {};
-    DSS_DVC_map_device_point(dlg->display_device, &where, dc);
-    entry->set_reals(COS_list::dcAttId, 2, dc);
-    entry->set_reals(COS_list::view_matAttId, 9, matrix);
-
-    double direction[3] = {matrix[6], matrix[7], matrix[8]};
-    const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
-    if (length > 0)
-        for (double& c : direction) c /= length;
-    if (!COS_get_rp_data(dlg, view_point, direction, 1, entry)) {
+    if (!COS_cursor_point(dlg, pick, entry)) {
         show_error("Pick point not on selected face");
         return 0;
     }
@@ -286,11 +292,7 @@ int COS_add_points(COS_dlg_data_s* dlg, const UIPOS_position_s& pick) {
     ++dlg->points_placed;
     dlg->last_uv[0] = entry->ask_uv()[0];
     dlg->last_uv[1] = entry->ask_uv()[1];
-    if (dlg->dialog) {
-        char text[64];
-        std::snprintf(text, sizeof text, "(U,V) = (%5.3f, %5.3f)", entry->ask_uv()[0], entry->ask_uv()[1]);
-        mtChangeItemLabel(dlg->dialog, kUvItem, text);
-    }
+    COS_show_uv(dlg, entry->ask_uv());
     if (entry->ask_region_pt_type() == COS_PT_CLOSURE) entry->set_tag(COS_list::smart_pt_tagAttId, NULL_TAG);
 
     const int n = COS_list_length(dlg, COS_LIST_REGION_PT);

@@ -85,12 +85,6 @@ void clear_drag() {
     drag() = DragState{};
 }
 
-void refresh_curve_displays(COS_dlg_data_s* dlg, bool changed_only) {
-    int mode = 0;
-    if (!dlg->editing || dlg->curve_displays == nullptr || CURVE_UI_ask_DynamicUpdate(&mode) != 0 || mode == 0) return;
-    if (changed_only && mode != 2) return;
-    CURVE_UI_update_objs(dlg->n_curve_displays, nullptr, dlg->curve_displays, mode == 2);
-}
 
 // The feature point at the target's curve end.
 COS_list* target_feature_point(COS_dlg_data_s* dlg) {
@@ -167,6 +161,13 @@ void commit_snap(COS_dlg_data_s* dlg) {
 }
 
 }  // namespace
+
+void COS_refresh_curve_displays(COS_dlg_data_s* dlg, logical changed_only) {
+    int mode = 0;
+    if (!dlg->editing || dlg->curve_displays == nullptr || CURVE_UI_ask_DynamicUpdate(&mode) != 0 || mode == 0) return;
+    if (changed_only && mode != 2) return;
+    CURVE_UI_update_objs(dlg->n_curve_displays, nullptr, dlg->curve_displays, mode == 2);
+}
 
 void COS_display_handles(COS_dlg_data_s* dlg, logical show) {
     for (int i = 0; i < feature_point_count(dlg); ++i) COS_show_display_object(feature_point(dlg, i)->ask_handle_tag(), show);
@@ -245,23 +246,26 @@ void COS_add_to_edit(COS_dlg_data_s* dlg) {
     if (dlg->mode == COS_MODE_CREATE_CURVE && dlg->points_placed >= 2) {
         COS__create(dlg, true);
     } else {
-        for (int i = 0; i < COS_list_length(dlg, COS_LIST_REGION_PT); ++i) {
-            const COS_list* p = COS_list_entry(dlg, COS_LIST_REGION_PT, i);
-            // A point that became a feature point keeps its display objects there.
-            if (COS_search_undo_data(dlg, COS_LIST_FEATURE_RP, COS_ATTR_HANDLE_TAG, p->ask_handle_tag(), nullptr) <
-                feature_point_count(dlg))
-                continue;
-            COS_delete_point_display(p);
-        }
-        COS_close_list(dlg->lists, Norvik::COS_undo_data::region_ptAttId);
-        dlg->points_placed = 0;
-        dlg->preview_analysis = nullptr;
-        dlg->preview_curve = NULL_TAG;
+        COS_discard_region_points(dlg);
+        COS_delete_preview(dlg);
     }
     COS_display_handles(dlg, true);
     COS_display_point_objs(dlg, false);
     COS_dlg_visible_objects(dlg, false);
     dlg->mode = COS_MODE_EDIT_POINTS;
+}
+
+void COS_discard_region_points(COS_dlg_data_s* dlg) {
+    for (int i = 0; i < COS_list_length(dlg, COS_LIST_REGION_PT); ++i) {
+        const COS_list* p = COS_list_entry(dlg, COS_LIST_REGION_PT, i);
+        // A point that became a feature point keeps its display objects there.
+        if (COS_search_undo_data(dlg, COS_LIST_FEATURE_RP, COS_ATTR_HANDLE_TAG, p->ask_handle_tag(), nullptr) <
+            feature_point_count(dlg))
+            continue;
+        COS_delete_point_display(p);
+    }
+    COS_close_list(dlg->lists, Norvik::COS_undo_data::region_ptAttId);
+    dlg->points_placed = 0;
 }
 
 void COS_edit_to_add(COS_dlg_data_s* dlg) {
@@ -276,7 +280,7 @@ void COS_init_drag(COS_dlg_data_s* dlg) {
     auto* changed = static_cast<tag_t*>(SM_alloc(std::max(n, 1) * sizeof(tag_t)));
     if (changed == nullptr) ERROR_raise(__FILE__, __LINE__, OM_ERR_NO_MEMORY, "no memory for the changed curves");
     std::fill_n(changed, std::max(n, 1), NULL_TAG);
-    dlg->edit_mark = UNDO_QJ_set_mark(UNDO_QJ_visible, "edit_pts");
+    dlg->edit_pts_mark = UNDO_QJ_set_mark(UNDO_QJ_visible, "edit_pts");
     dlg->changed_curves = changed;
     dlg->n_changed_curves = n;
 }
@@ -285,8 +289,14 @@ void COS_end_drag(COS_dlg_data_s* dlg) {
     SM_free(dlg->changed_curves);
     dlg->changed_curves = nullptr;
     dlg->n_changed_curves = 0;
-    if (dlg->edit_mark) UNDO_QJ_delete_mark(dlg->edit_mark, "edit_pts");
-    dlg->edit_mark = 0;
+    // A creation run's Cancel drops what this stay in Edit Points changed.
+    if (dlg->settings->drag_cancel && dlg->edit_pts_mark) {
+        UNDO_QJ_undo_to_mark(dlg->edit_pts_mark, "edit_pts");
+        dlg->settings->drag_cancel = 0;
+        COS_dlg_visible_objects(dlg, false);
+    }
+    if (dlg->edit_pts_mark) UNDO_QJ_delete_mark(dlg->edit_pts_mark, "edit_pts");
+    dlg->edit_pts_mark = 0;
 }
 
 void COS_ask_curves_to_animate(COS_dlg_data_s* dlg, tag_t handle) {
@@ -304,7 +314,7 @@ void COS_ask_curves_to_animate(COS_dlg_data_s* dlg, tag_t handle) {
 void COS_edit_animate(COS_dlg_data_s* dlg) {
     for (int i = 0; i < dlg->n_changed_curves; ++i)
         if (dlg->changed_curves[i] != NULL_TAG) COS_evaluate_curve(dlg->changed_curves[i]);
-    refresh_curve_displays(dlg, true);
+    COS_refresh_curve_displays(dlg, true);
 }
 
 void COS_set_drag_pt(COS_dlg_data_s* dlg, const double uv[2], int index) {
@@ -474,5 +484,5 @@ void COS_drag_stop(COS_dlg_data_s* dlg) {
     COS_edit_animate(dlg);
     clear_drag();
     dlg->drag_handle = NULL_TAG;
-    refresh_curve_displays(dlg, false);
+    COS_refresh_curve_displays(dlg, false);
 }

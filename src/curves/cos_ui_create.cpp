@@ -41,12 +41,6 @@ void discard_region_points(COS_dlg_data_s* dlg) {
     dlg->points_placed = 0;
 }
 
-void delete_preview(COS_dlg_data_s* dlg) {
-    // The preview spline and its analysis object are the cursor preview's;
-    // nothing of them outlives a made curve.
-    dlg->preview_analysis = nullptr;
-    dlg->preview_curve = NULL_TAG;
-}
 
 // The point objects of the curve being drawn, made where needed.
 std::vector<tag_t> point_objects(COS_dlg_data_s* dlg) {
@@ -187,7 +181,7 @@ tag_t COS__create(COS_dlg_data_s* dlg, logical finish) {
         error("Cannot compute curve on surface");
         DSS_TEMP_erase_temp_display(0);
         discard_region_points(dlg);
-        delete_preview(dlg);
+        COS_delete_preview(dlg);
         return NULL_TAG;
     }
 
@@ -204,7 +198,7 @@ tag_t COS__create(COS_dlg_data_s* dlg, logical finish) {
     }
     dlg->end_condition = 0;
     dlg->end_curve = NULL_TAG;
-    delete_preview(dlg);
+    COS_delete_preview(dlg);
     Norvik::OM::Set* edits = ask_edit_list();
     if (!OM_is_member_of_tag_set(edits, curve)) OM_insert_into_tag_set(edits, curve);
     DSS_regenerate_object(curve);

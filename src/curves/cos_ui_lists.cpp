@@ -2,6 +2,7 @@
 // being drawn, the curves, their end points, every defining point) and the
 // set-up and clean-up of the run's state record.
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "curves/cos_ui.h"
@@ -133,8 +134,24 @@ tag_t COS_ask_handle_tag(COS_dlg_data_s* dlg, tag_t point) {
 }
 
 void COS_init_feature(COS_dlg_data_s* dlg) {
+    // Tags, counts, conditions and owned blocks start afresh; the run's own
+    // settings (mode, fit, navigation, selection, dialog, feature, marks) stay.
+    const COS_dlg_data_s run = *dlg;
     *dlg = COS_dlg_data_s{};
-    dlg->settings = &COS_settings();
+    dlg->settings = run.settings ? run.settings : &COS_settings();
+    dlg->mode = run.mode;
+    dlg->fit_method = run.fit_method;
+    dlg->smooth_mode = run.smooth_mode;
+    std::copy(std::begin(run.nav_sensitivity), std::end(run.nav_sensitivity), dlg->nav_sensitivity);
+    std::copy(std::begin(run.mode_sensitivity), std::end(run.mode_sensitivity), dlg->mode_sensitivity);
+    dlg->selection = run.selection;
+    dlg->dialog = run.dialog;
+    dlg->motion_callback = run.motion_callback;
+    dlg->editing = run.editing;
+    dlg->feature = run.feature;
+    dlg->edit_mark = run.edit_mark;
+    dlg->accepted_max_degree = run.accepted_max_degree;
+    dlg->accepted_max_segments = run.accepted_max_segments;
     dlg->distance_tolerance = 0.001;
     dlg->micro_step = 0.1;
     dlg->orientation = 1;
@@ -163,6 +180,7 @@ void COS_init_feature(COS_dlg_data_s* dlg) {
 }
 
 void COS_close_feature(COS_dlg_data_s* dlg) {
+    COS_delete_preview(dlg);
     if (dlg->editing && dlg->curve_displays) {
         CURVE_UI_local_update_end(dlg->n_curve_displays, dlg->curve_displays);
         for (int i = 0; i < dlg->n_curve_displays; ++i) SM_free(dlg->curve_displays[i]);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "curves/cos_ui.h"
+#include "hxdialog/mt.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_device.h"
@@ -61,12 +62,6 @@ void rebuild_curves(COS_dlg_data_s* dlg) {
     }
 }
 
-void refresh_curve_displays(COS_dlg_data_s* dlg) {
-    int mode = 0;
-    if (!dlg->editing || dlg->curve_displays == nullptr || CURVE_UI_ask_DynamicUpdate(&mode) != 0 || mode == 0) return;
-    CURVE_UI_update_objs(dlg->n_curve_displays, nullptr, dlg->curve_displays, mode == 2);
-}
-
 const char* reparent_refusal(COS_dlg_data_s* dlg) {
     const tag_t fref = FREF_ask_fref_of_face(dlg->kernel_face);
     if (fref == NULL_TAG) return "Unable to reference the face";
@@ -85,7 +80,12 @@ int COS_init_face(COS_dlg_data_s* dlg, tag_t face) {
     dlg->face = face;
     const tag_t kernel = ES_solid_ask_keldon_tag(face);
     if (kernel == NULL_TAG) {
-        error("Cannot Edit Curve on Surface.\nUnable to reference face of the feature.\nTry making it current feature.");
+        if (dlg->editing) {
+            error("Cannot Edit Curve on Surface.\nUnable to reference face of the feature.\nTry making it current feature.");
+        } else {
+            const char* text = "Unable to reference face.";
+            mtInformationDialog(kTitle, &text, 1, false, nullptr);
+        }
         return 0;
     }
     dlg->kernel_face = kernel;
@@ -121,6 +121,15 @@ int COS_sel_face(COS_dlg_data_s* dlg, tag_t picked) {
     dlg->previous_face = current;
     if (COS_init_face(dlg, picked)) {
         DSS_HILT_highlight_object(picked);
+        // A creation run draws on the face at once.
+        if (!dlg->editing) {
+            dlg->mode = COS_MODE_CREATE_CURVE;
+            if (dlg->dialog) {
+                MT_update_dialog_data(dlg->dialog);
+                COS_update_dialog(dlg->dialog, dlg);
+                COS_set_navigation(dlg);
+            }
+        }
     } else if (current != NULL_TAG) {
         // A face that cannot be used leaves the curves where they are.
         take_back(dlg, NULL_TAG, current);
@@ -169,7 +178,7 @@ int COS_reparent_curves(COS_dlg_data_s* dlg) {
         return 0;
     }
     UNDO_QJ_delete_mark(mark, "COS reparent");
-    refresh_curve_displays(dlg);
+    COS_refresh_curve_displays(dlg, false);
     dlg->previous_face = NULL_TAG;
     return 1;
 }
@@ -225,5 +234,5 @@ void COS_edit_curve_orientation(COS_dlg_data_s* dlg, int edit_type) {
         return;
     }
     UNDO_QJ_delete_mark(mark, "Curve orientation");
-    refresh_curve_displays(dlg);
+    COS_refresh_curve_displays(dlg, false);
 }

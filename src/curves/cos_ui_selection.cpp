@@ -85,7 +85,10 @@ int create_gesture(void* data, QJUI_selection_s* selection) {
     GIT_pick_s pick;
     const UIPOS_position_s at = pick_position(selection, &pick);
     const tag_t object = reason == 1 || reason == 13 ? first_selected(selection) : NULL_TAG;
-    return COS_gesture_create(dlg, reason, &at, object != NULL_TAG ? object : pick.object);
+    const int answer = COS_gesture_create(dlg, reason, &at, object != NULL_TAG ? object : pick.object);
+    if (reason == GIT_GESTURE_POSITION || reason == GIT_GESTURE_SELECT || reason == GIT_GESTURE_PRESELECT)
+        COS_set_navigation(dlg);
+    return answer;
 }
 
 void select_object(COS_dlg_data_s* dlg, QJUI_selection_s* selection, tag_t object, const double screen[3],
@@ -112,12 +115,14 @@ int edit_gesture(void* data, QJUI_selection_s* selection) {
         const std::vector<tag_t> objects = gesture_objects(selection);
         if (!objects.empty())
             select_object(dlg, selection, objects.back(), screen, SEL_ask_gesture(selection) == GIT_GESTURE_SELECT);
+        COS_set_navigation(dlg);
         break;
     }
     case GIT_GESTURE_RECT_SELECT:
     case GIT_GESTURE_RECT_DESELECT:
         for (tag_t object : gesture_objects(selection))
             select_object(dlg, selection, object, nullptr, SEL_ask_gesture(selection) == GIT_GESTURE_RECT_SELECT);
+        COS_set_navigation(dlg);
         break;
     case GIT_GESTURE_BEGIN_DRAG:
         COS_drag_start(dlg, GIT_ask_drag_handle(selection), GIT_ask_drag_pos_modifier(selection));
@@ -134,8 +139,11 @@ int edit_gesture(void* data, QJUI_selection_s* selection) {
     case GIT_GESTURE_SNAP_END_DRAG:
         COS_drag_stop(dlg);
         break;
+    case GIT_GESTURE_POSITION:
+        if (dlg->settings->insert_point) COS_insert_pt(dlg);
+        break;
     default:
-        break;  // insertion (reason 0) and preselection belong to the dialog's other modes
+        break;  // preselection belongs to the dialog's other modes
     }
     return 0;
 }

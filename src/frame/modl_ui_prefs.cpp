@@ -628,6 +628,7 @@ void apply_preview_resolution(int resolution) { JA_MODL_PREFS_set_preview_resolu
 
 int on_preview_resolution(DLG_cb_data_s*, void*, QJUI_value_cb_s* value) {
     apply_preview_resolution(value->integer);
+    VELLMAR_prefs_update_preview_combo();
     return 1;
 }
 
@@ -778,6 +779,7 @@ void restore_live_settings(const PrefsDialog& d) {
         ANIM_OBJ_set_use_triangular_mesh(o.triangular_mesh);
         MB_set_toggle_state(MB_ask_main_menubar(), kToggleTriangularMesh, o.triangular_mesh);
     }
+    VELLMAR_prefs_update_preview_combo();
     const tag_t root = CONTEXT_ask_root_part();
     bool face_display_written = false;
     auto put_back = [&](PartGetter get, PartSetter set, int opened) {

@@ -23,6 +23,7 @@
 #include "frame/varoff_ui.h"
 #include "frame/wrap_ui.h"
 #include "frame/zvf_ui.h"
+#include "curves/cos_ui.h"
 #include "studio_curves/stsp_ui.h"
 #include "hxmodel/udobj.h"
 #include "surfaces_from_curves/secsrf_edit.h"
@@ -75,7 +76,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"POINT_init_ui_method", &POINT_init_ui_method, every_call},  // 35 frame
     {"CF_init_ui_method", &CF_init_ui_method, every_call},  // 36 frame
     {"STSP_UI_init_ui_method", &STSP_UI_init_ui_method, every_call},  // 37 studio_curves
-    {"COS_init_ui_method", nullptr, every_call},  // 38 curves
+    {"COS_init_ui_method", &COS_init_ui_method, every_call},  // 38 curves
     {"MODIFYSRF_init_ui_method", &MODIFYSRF_init_ui_method, every_call},  // 39 frame
     {"DATUM_CSYS_init_ui_method", &DATUM_CSYS_init_ui_method, every_call},  // 40 frame
     {"BOOLEAN_init_ui_method", nullptr, every_call},  // 41 form_features

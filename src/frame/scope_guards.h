@@ -4,6 +4,7 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -123,7 +124,8 @@ public:
     template <typename... Args>
     Guard& emplace(Args&&... args) {
         end();
-        return guard_.emplace(std::forward<Args>(args)...);
+        guard_ = std::make_unique<Guard>(std::forward<Args>(args)...);
+        return *guard_;
     }
     // Ends the guard now (see GuardEnd) and forgets it.
     void end() {
@@ -131,12 +133,14 @@ public:
         guard_->end();  // an error leaves the guard ended: its destructor does nothing more
         guard_.reset();
     }
-    explicit operator bool() const { return guard_.has_value(); }
-    Guard* operator->() { return &*guard_; }
+    explicit operator bool() const { return guard_ != nullptr; }
+    Guard* operator->() { return guard_.get(); }
     Guard& operator*() { return *guard_; }
 
 private:
-    std::optional<Guard> guard_;
+    // Held on the heap, not in an optional: an optimising compiler took the
+    // optional's unset payload for a read of uninitialised members.
+    std::unique_ptr<Guard> guard_;
 };
 
 // The help context of a dialog, pushed for the dialog's lifetime; a primary

@@ -468,22 +468,6 @@ void ftsp_ui_init_selection(FTSP_UI_DATA_s* data) {
     GIT_set_snap_toggles_mask(sel, data->snap_toggles);
 }
 
-// Leaving a region or a chain, with or without taking in the points it
-// gathered. True when points were collected.
-bool ftsp_ui_set_mode(FTSP_UI_DATA_s* data, int mode, bool collect) {
-    bool collected = false;
-    if (collect && (data->mode == FTSP_MODE_REGION || data->mode == FTSP_MODE_CHAIN) && mode != data->mode)
-        collected = ftsp_ui_collect_mode_points(data);
-    if (data->mode == FTSP_MODE_REGION && mode != FTSP_MODE_REGION) CRAYON_clear_data(&data->crayon);
-    if (data->mode == FTSP_MODE_CHAIN && mode != FTSP_MODE_CHAIN) {
-        unhighlight(data->chain_start);
-        unhighlight(data->chain_end);
-        data->chain_start = data->chain_end = NULL_TAG;
-    }
-    data->mode = mode;
-    return collected;
-}
-
 // ---------------------------------------------------------------- picking
 
 void ftsp_ui_select_target(FTSP_UI_DATA_s* data, tag_t object) {
@@ -493,13 +477,7 @@ void ftsp_ui_select_target(FTSP_UI_DATA_s* data, tag_t object) {
         data->target = NULL_TAG;
     }
     if (ftsp_ui_is_point(object)) {
-        // Points start or end a point chain (the point sources gather them).
-        if (data->chain_start == NULL_TAG) {
-            data->chain_start = object;
-            data->mode = FTSP_MODE_CHAIN;
-        } else {
-            data->chain_end = object;
-        }
+        ftsp_ui_select_chain_point(data, object);
     } else {
         data->target = object;
         if (ftsp_ui_is_facet_body(object)) ftsp_ui_free_facet_cache(data);
@@ -633,11 +611,10 @@ int ftsp_ui_target_step_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*
         collected = ftsp_ui_set_mode(data, data->mode == FTSP_MODE_REGION ? FTSP_MODE_NONE : FTSP_MODE_REGION, true);
         break;
     case FTSP_TARGET_POINT_CONSTRUCTOR:
-        data->target = NULL_TAG;
-        collected = ftsp_ui_points_from_constructor(data);
+        collected = ftsp_ui_construct_points(data);
         break;
     case FTSP_TARGET_FILE:
-        collected = ftsp_ui_points_from_file(data);
+        collected = ftsp_ui_read_points_from_file(data);
         break;
     default:
         break;  // the other options only change what the filter accepts

@@ -201,6 +201,8 @@ int FTSP_UI__create_dialog(FTSP_UI_DATA_s* data);
 void ftsp_ui_init_data(FTSP_UI_DATA_s* data, bool first);
 void ftsp_ui_free_data(FTSP_UI_DATA_s* data, bool final);
 void ftsp_ui_init_selection(FTSP_UI_DATA_s* data);
+// Leaves the current mode (a region or chain gathers its points when
+// `collect`) and enters `mode`; true when points were collected.
 bool ftsp_ui_set_mode(FTSP_UI_DATA_s* data, int mode, bool collect);
 void ftsp_ui_select_target(FTSP_UI_DATA_s* data, tag_t object);
 void ftsp_ui_select_template(FTSP_UI_DATA_s* data, tag_t object);
@@ -279,9 +281,19 @@ void ftsp_ui_hdl__delete_handles(FTSP_UI_DATA_s* data);
 void ftsp_ui_hdl__show_tools(FTSP_UI_DATA_s* data, bool show);
 bool ftsp_ui_hdl__process_gesture(FTSP_UI_DATA_s* data, QJUI_selection_s* selection);
 
-// Point sources: the point constructor, a points file, and the points a
-// region or a chain gathered, into `points`. Each answers whether points
-// were gathered; until the point sources land none are.
-bool ftsp_ui_points_from_constructor(FTSP_UI_DATA_s* data);
-bool ftsp_ui_points_from_file(FTSP_UI_DATA_s* data);
-bool ftsp_ui_collect_mode_points(FTSP_UI_DATA_s* data);
+// Point sources (ftsp_ui_sources.cpp): the point constructor and a points
+// file add to `points`; a chain and a region gather the visible points of
+// the work part into them. Each answers whether points were taken in.
+bool ftsp_ui_select_chain_point(FTSP_UI_DATA_s* data, tag_t point);
+bool ftsp_ui_construct_points(FTSP_UI_DATA_s* data);
+bool ftsp_ui_read_points_from_file(FTSP_UI_DATA_s* data);
+// The visible points of the work part: a host block of *count tags (the
+// caller frees it), null for none.
+void ftsp_ui_ask_visible_points(int* count, tag_t** points);
+bool ftsp_ui_is_point_in_region(tag_t point, const CRAYON__data_s* region);
+// Keeps, in order, the first *count points that lie inside the region.
+void ftsp_ui_filter_points_in_region(const CRAYON__data_s* region, int* count, tag_t* points);
+// Chained points as a host block of *count x, y, z triples (the caller frees
+// it), null with 0 when fewer than 2 points chain.
+void ftsp_ui_chain_points(tag_t start, tag_t end, int* count, double** points);
+void ftsp_ui_chain_all_points(int count, const tag_t* tags, int* out_count, double** out_points);

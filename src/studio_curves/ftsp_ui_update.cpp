@@ -353,7 +353,3 @@ void ftsp_ui_hdl__delete_handles(FTSP_UI_DATA_s*) {}
 void ftsp_ui_hdl__show_tools(FTSP_UI_DATA_s*, bool) {}
 bool ftsp_ui_hdl__process_gesture(FTSP_UI_DATA_s*, QJUI_selection_s*) { return false; }
 
-// The point sources are not built yet: no source gathers points.
-bool ftsp_ui_points_from_constructor(FTSP_UI_DATA_s*) { return false; }
-bool ftsp_ui_points_from_file(FTSP_UI_DATA_s*) { return false; }
-bool ftsp_ui_collect_mode_points(FTSP_UI_DATA_s*) { return false; }

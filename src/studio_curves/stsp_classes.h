@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "hxfeature/frec.h"
+#include "hxmath/point3.h"
 
 #include "frame/persistent_class.h"
 #include "hxcore/om_set.h"
@@ -26,6 +27,8 @@ class STSP_manager;
 struct STSP_UI_data_t;
 struct STSP_UI_drag_data_t;
 struct STSP_UI_sel_data_t;
+struct DYNCS_update_data_t;
+struct BCURVE_GENERAL_data_s;
 
 namespace Norvik {
 
@@ -51,22 +54,104 @@ class BREVEL_API STSP_cnstr : public Norvik::OM::MethodicObject {
     BREVEL_DESTROY_CHAIN
 
 public:
+    // Virtual operations in the order of the class's operation table. Kinds
+    // are STSP_UI_cnstr_type_t, methods STSP_UI_cnstr_method_t, direction
+    // types STSP_UI_parm_dir_t (stsp_ui_geometry.h).
+    virtual tag_t get_constraint(int kind);
+    virtual void set_constraint(int kind, tag_t tag);
     virtual int get_symmetric();
     virtual double get_key();
+    virtual void set_key(double value);
+    virtual tag_t get_point_pole_handle();
+    virtual bool is_point_pole_type(tag_t handle);
+    virtual int get_spec_tool_handle_type(tag_t handle);
+    virtual tag_t get_spec_tool_handle(int part);
+    virtual int get_constr_type(tag_t handle);
+    virtual bool get_constr_handle_pos(int kind, double position[3]);
     // Count of the G0 point, G1 direction, G2 and G3 tags that are set (the
     // G1 magnitude is not counted).
     virtual int get_num_constraints();
+    virtual int get_cnstr_method();
+    virtual void set_cnstr_method(int method);
+    virtual DYNCS* get_cnstr_tool();
+    virtual void set_cnstr_tool(DYNCS* tool);
+    virtual bool get_cnstr_tool_update_flag();
+    virtual void set_cnstr_tool_update_flag(bool value);
+    virtual void get_move_dir_info(double origin[3], int* condition);
+    virtual void set_move_dir_info(const double line[6], int condition);
+    virtual void GetBeginDragPosition(Norvik::Math::Point3* position);
+    virtual void SetBeginDragPosition();
+    virtual int GetG1DirectionType();
+    virtual void SetG1DirectionType(int type);
+    virtual bool GetAutoConstraint();
+    virtual void SetAutoConstraint(bool value);
+    virtual bool GetAutoCnstrTypeDirection(int* ctype, int* g1_dir_type);
+    virtual int update_constraint(int kind, tag_t tag, STSP_UI_drag_data_t* drag, bool snap);
+    virtual int adopt_g1_direction(int uv_part);
+    virtual void calculate_help_dir(double vector[3]);
+    virtual bool get_constraint_info(double direction[3], double* magnitude, double curvature[3],
+                                     double derivative[3]);
+    virtual void sync_so_with_g0_handle();
+    virtual void LogAllObjectsToDelete();
+    virtual void delete_constraint(int kind);
+    virtual void make_g0_dumb();
+    virtual void AskCnstrMethodAndG1DirType(int* method, int* type);
+    virtual void LoadConstrMethod(int ctype, int g1_dir_type);
+    virtual void SwitchG1DirectionType();
+    virtual void ChangeAutoProperty(bool on);
+    virtual bool get_g0_or_g1_value(int kind, double vector[3]);
+    virtual bool is_constraint_so(int kind);
+    virtual bool is_g0_on_object(bool* on_object);
+    virtual bool IsG0OnSurface();
+    virtual bool is_g1_on_object();
+    virtual bool get_uv_direction(double position[3], double uv[2], double tangent[3], double second[3],
+                                  bool* reversed);
+    virtual double GetG1SectionAngle();
+    virtual bool get_on_object_g1_info(tag_t* parent, int* type, int* code);
+    virtual void get_constraint_parent(int kind, Norvik::OM::Set* parents);
+    virtual bool get_infer_point_info(tag_t* parent, tag_t parameters[2], double position[3]);
+    virtual bool GetInferDirectionInfo(tag_t* parent, tag_t parameters[2]);
+    virtual int get_assigned_constr_type();
+    virtual void assign_key(bool append);
+    virtual void update_constr_tool(DYNCS_update_data_t* update);
+    virtual void update_constr_tool_size(double size);
+    virtual void blank_point_pole(bool hide);
+    virtual void create_point_pole();
+    virtual void delete_point_pole();
     virtual void update_point_pole_geometry();
+    virtual void update_constr_symbols_display();
+    virtual void SetPointPoleUVGeometry(const double uv[2]);
+    virtual void get_drag_plane(tag_t handle, double plane[9], double origin[3]);
     virtual void print();
-    virtual bool get_constraint_info(int* direction, int* magnitude, int* curvature, int* derivative);
+
+    void init_create(STSP* spline);
+    void SetCanJournalDeletion(bool value);
+    void Activate(bool on);
+    bool GetCanJournalDeletion() const { return m_canJournalDeletion; }
     tag_t get_pos_tag() const { return pos_tag; }
     int cnstr_method_value() const { return cnstr_method; }
-    void init_create(STSP* spline);
-    void Activate(bool on);
-    // The spline's writes of the position's key and constraint tags.
-    void set_key(double value);
-    void set_constraint_tag(int kind, tag_t value);
+    STSP* get_spline() const { return spline_object; }
 
+private:
+    void set_symmetric_direction(tag_t tag);
+    // A replaced or removed object of the kind goes: journalled, or logged
+    // for deletion after the G1 direction was removed.
+    void delete_replaced(int kind, tag_t object);
+    void require_tool() const;
+    bool curve_uv_direction(tag_t curve, double uv[2], double tangent[3], double second[3]);
+    bool face_uv_direction(tag_t face, double uv[2], double tangent[3], double second[3], bool* reversed);
+    void set_marker_geometry();
+    void redraw_marker_and_symbol();
+    // The updating operations' steps (stsp_cnstr_updates).
+    int update_g0(tag_t tag, const STSP_UI_drag_data_t* drag);
+    int update_magnitude(const STSP_UI_drag_data_t* drag);
+    int update_symmetric();
+    int update_inferred(tag_t tag, bool snap, tag_t inferred[3], bool* made);
+    int infer_again(int direction_type, int request_kind, tag_t parent, const tag_t parameters[2], bool was_auto);
+    int update_free(int kind, const STSP_UI_drag_data_t* drag, tag_t tags[4]);
+    void write_back(const tag_t tags[4]);
+
+public:
     static Norvik::OM::AttributeId point_pole_geometryAttId;
     static Norvik::OM::AttributeId keyAttId;
     static Norvik::OM::AttributeId move_dir_infoAttId;
@@ -170,6 +255,7 @@ class BREVEL_API STSP : public Norvik::OM::MethodicObject {
 
 public:
     // Virtual operations in the order of the class's operation table.
+    virtual void CreateBuilder();
     virtual void create_xyz_uv_tools();
     virtual void create_specify_constraint_tools();
     virtual tag_t get_spline_tag();
@@ -212,10 +298,23 @@ public:
     virtual bool is_member(STSP_cnstr* constraint);
     virtual bool is_end_constraint(tag_t handle);
     virtual STSP_cnstr* get_constraint(tag_t handle);
-    virtual bool get_constraint_info(tag_t handle, int* direction, int* magnitude, int* curvature, int* derivative);
+    virtual bool get_constraint_info(tag_t handle, double direction[3], double* magnitude, double curvature[3],
+                                     double derivative[3]);
     virtual int get_total_num_of_constrs(int* positions, int* g1, int* g2, int* g3, int* symmetric);
     virtual bool IsG0OnSurface(tag_t handle);
     virtual void get_end_constraints(STSP_cnstr** first, STSP_cnstr** last);
+    // The direction a new constraint at the position leans to (zero with
+    // fewer than two positions).
+    virtual void get_help_dir(STSP_cnstr* position, double vector[3]);
+    // The curve of the spline: its build, keys, loading and journalling.
+    virtual void reassign_keys();
+    virtual int update_so();
+    virtual void SyncAutoConstraints();
+    virtual void JournalParameters();
+    virtual void DeleteSO();
+    virtual int load_so(tag_t curve);
+    virtual int adopt_as_so(tag_t curve);
+    virtual void reset_knots_or_parameters(bool knots, bool parameters);
     virtual int get_tool_type(tag_t handle);
     virtual bool is_uv_translation_type(tag_t handle);
     virtual void create_gwifs();
@@ -240,6 +339,11 @@ public:
 private:
     // Direct writes of pointer attributes: logged first, so undo restores them.
     void write_pointer(void*& field, void* value);
+    // The curve refresh after a build: evaluated first when asked.
+    int refresh_curve(bool evaluate);
+    int build_curve(const BCURVE_GENERAL_data_s& data);
+    // Replaces an array attribute's values (logged through the setters).
+    void set_doubles(Norvik::OM::AttributeId att, int count, const double* values);
     template <typename Tool>
     void own_tool(Tool*& field, Tool* tool);
     static Norvik::OM::AttributeId end_cnstr_keyAttId;

@@ -3,6 +3,7 @@
 // state in persistent attributes so that the host's undo restores it.
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "frame/persistent_class.h"
 #include "handles/handle_client.h"
@@ -12,6 +13,7 @@
 #include "hxcore/om_error.h"
 #include "hxcore/om_set.h"
 #include "hxcore/sm.h"
+#include "hxmath/bcdf.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxfeature/fmi.h"
 #include "hxfeaturebuilders/builder.h"
@@ -19,6 +21,8 @@
 #include "hxsteps/edited_list.h"
 #include "studio_curves/stsp_classes.h"
 #include "studio_curves/stsp_cleanup.h"
+#include "studio_curves/stsp_operation_mark.h"
+#include "studio_curves/stsp_ui_geometry.h"
 #include "studio_curves/stsp_status.h"
 #include "studio_curves/stsp_ui.h"
 
@@ -119,12 +123,21 @@ void STSP::init_create(STSP_UI_data_t* record, int ascending_keys) {
 }
 
 void STSP::UpdateUIData(bool into_object) {
-    const STSP_UI_settings* s = client_data ? static_cast<STSP_UI_data_t*>(client_data)->settings : nullptr;
-    if (s == nullptr || !into_object) return;  // the way back to the settings comes with the curve build
-    OM_set_int(this, typeAttId, s->method);
-    OM_set_int(this, degreeAttId, s->degree);
-    OM_set_logical(this, periodicAttId, s->closed != 0);
-    OM_set_logical(this, match_knotsAttId, s->matched_knot != 0);
+    STSP_UI_settings* s = client_data ? static_cast<STSP_UI_data_t*>(client_data)->settings : nullptr;
+    if (s == nullptr) return;
+    if (into_object) {
+        OM_set_int(this, typeAttId, s->method);
+        OM_set_int(this, degreeAttId, s->degree);
+        OM_set_logical(this, periodicAttId, s->closed != 0);
+        OM_set_logical(this, match_knotsAttId, s->matched_knot != 0);
+        return;
+    }
+    s->method = type;
+    s->degree = degree;
+    s->closed = periodic ? 1 : 0;
+    s->matched_knot = match_knots ? 1 : 0;
+    if (type == STSP_UI_TYPE_BY_POLES && spline_tag != NULL_TAG && s->single_segment && get_size() != degree + 1)
+        s->single_segment = 0;
 }
 
 // The xyz tool looks like the work-coordinate-system tool; the uv tool has
@@ -329,16 +342,16 @@ void STSP::query_all(STSP_cnstr*** out, int* count) {
     *out = reinterpret_cast<STSP_cnstr**>(members);
 }
 
-bool STSP::get_constraint_info(tag_t handle, int* direction, int* magnitude, int* curvature, int* derivative) {
+bool STSP::get_constraint_info(tag_t handle, double direction[3], double* magnitude, double curvature[3],
+                               double derivative[3]) {
     STSP_cnstr* c = get_constraint(handle);
     if (c == nullptr) return false;
     return c->get_constraint_info(direction, magnitude, curvature, derivative);
 }
 
-bool STSP::IsG0OnSurface(tag_t) {
-    // Which object carries a position comes with the constraint methods; a
-    // position without that knowledge is not on a surface.
-    return false;
+bool STSP::IsG0OnSurface(tag_t handle) {
+    STSP_cnstr* c = get_constraint(handle);
+    return c != nullptr && c->IsG0OnSurface();
 }
 
 int STSP::get_total_num_of_constrs(int* positions, int* g1, int* g2, int* g3, int* symmetric) {
@@ -365,22 +378,27 @@ bool STSP::insert_constraint(STSP_cnstr* constraint) {
     return true;
 }
 
-// A new position at the end of the spline, at the given point. Keys follow
-// the position's place; the keys of a spline through points are renumbered
-// from its parameters once the curve is built.
+// A new position at the given point, inside an unnamed undo mark: keyed,
+// inserted, and the curve rebuilt; a rebuild that fails takes it all back.
+// The end-constraint admission, the inference at the first position and
+// the tools come with the position operations.
 int STSP::create_g0_constraint(tag_t point, bool append) {
-    if (constraints == nullptr) return STSP_HOST_CURVE_FAILED;
-    if (!append) ERROR_raise("stsp_definitions", __LINE__, FMI_ERR_NO_METHOD, "inserting a position inside the spline");
+    if (constraints == nullptr || point == NULL_TAG) return STSP_DONE;
+    brevel::stsp::OperationMark mark;
     STSP_cnstr* c = STSP_cnstrFactory::create(this);
-    const double key = static_cast<double>(get_size());
-    c->set_key(key);
-    c->set_constraint_tag(0, point);
+    c->set_constraint(STSP_UI_CNSTR_G0, point);
+    c->assign_key(append);
     if (!insert_constraint(c)) {
-        OM_delete_object(c);
+        mark.undo();
         return STSP_KEY_PRESENT;
     }
-    OM_set_real(this, end_cnstr_keyAttId, key);
-    return STSP_CANNOT_BUILD_YET;
+    reset_knots_or_parameters(true, true);
+    const int status = update_so();
+    if (status > 199)
+        mark.undo();
+    else
+        reassign_keys();
+    return status;
 }
 
 void STSP::Activate(bool on) {
@@ -393,11 +411,15 @@ void STSP::refresh() {
     if (constraints == nullptr) return;
     brevel::stsp::CleanupSteps steps;
     steps.run([&] { OM_delete_all_from_set(edit_set); });
-    while (constraints->count() > 0) {
-        Norvik::OM::Object* member = constraints->at(0);
-        OM_remove_from_set(constraints, member);
-        steps.run([&] { OM_delete_object(member); });
-    }
+    // A removal the host refuses ends the loop, not the clean-up: the
+    // curves the spline listed as edited still leave the list.
+    steps.run([&] {
+        while (constraints->count() > 0) {
+            Norvik::OM::Object* member = constraints->at(0);
+            OM_remove_from_set(constraints, member);
+            steps.run([&] { OM_delete_object(member); });
+        }
+    });
     steps.run([&] { EDITED_LIST_refresh(0); });
     steps.finish();
 }
@@ -419,6 +441,33 @@ void STSP::print() {
         }
     stsp_report("STSP report End\n");
     stsp_report("*****************\n\n\n\n");
+}
+
+}  // namespace Norvik
+
+namespace Norvik {
+
+// Through points: the automatic slope of the defining data at the
+// position; by poles: along the first or the last leg of the polygon.
+void STSP::get_help_dir(STSP_cnstr* position, double vector[3]) {
+    vector[0] = vector[1] = vector[2] = 0.0;
+    const int n = get_size();
+    const int index = get_constr_index(position);
+    if (n < 2 || index < 0) return;
+    std::vector<double> xyz(3 * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) static_cast<STSP_cnstr*>(constraints->at(i))->get_g0_or_g1_value(0, &xyz[3 * i]);
+    if (type == STSP_UI_TYPE_THRU_POINTS) {
+        BCDF_s* data = BCDF_create_df_from_pts(xyz.data(), n, 3, 0);
+        if (data == nullptr) return;
+        BCDF_CALC_auto_slope(data, index, vector);
+        BCDF_free_structure(data);
+        return;
+    }
+    int from = -1, to = -1;
+    if (index == 0) from = 0, to = 1;
+    else if (index == n - 1) from = n - 2, to = n - 1;
+    if (from < 0) return;
+    for (int k = 0; k < 3; ++k) vector[k] = xyz[3 * to + k] - xyz[3 * from + k];
 }
 
 }  // namespace Norvik

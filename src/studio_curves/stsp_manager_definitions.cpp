@@ -10,6 +10,7 @@
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxfeature/fmi.h"
+#include "hxfeaturebuilders/builder.h"
 #include "hxmessages/messages.h"
 #include "hxpartdoc/context_callbacks.h"
 #include "studio_curves/stsp_classes.h"
@@ -36,11 +37,30 @@ ManagerModule& module() {
 
 // After the host undid a mark: the spline's fields come down and the
 // command's record and dialog follow the undo.
-int post_undo_cb(int, void* client) {
+// Only an undo to one of the event marks counts: the spline's operations
+// undo their own unnamed marks inside an event, which must not cost the
+// event its mark.
+int post_undo_cb(int mark, void* client) {
     auto* manager = static_cast<Norvik::STSP_manager*>(client);
+    const STSP_UI_data_t* record = manager->get_client_data();
+    bool event_mark = false;
+    for (int i = 0; record != nullptr && i < record->mark_count; ++i) event_mark |= record->marks[i] == mark;
+    if (!event_mark) return 0;
     if (Norvik::STSP* spline = manager->get_current_spline_object()) spline->unmanage_gwifs();
     STSP_UI__update_post_undo(manager->get_client_data());
     return 0;
+}
+
+// A new spline becomes a feature: the spline journals its parameters and
+// its builder commits. Editing a feature or a loaded spline, the analysis
+// record, the sketch and the hand-over of the curve's references come with
+// the manager's finishing of edits.
+int finish_spline(Norvik::STSP* spline) {
+    if (spline == nullptr) return STSP_DONE;
+    spline->JournalParameters();
+    unsigned feature = 0;
+    const int code = JA_FEATURE_BUILDER_commit_feature(spline->GetBuilder(), &feature);
+    return code == 0 || code == -2 || code == -3 ? STSP_DONE : STSP_COMMIT_FAILED;
 }
 
 [[noreturn]] void no_method(int event) {
@@ -114,6 +134,8 @@ int STSP_manager::manage_event(int event, tag_t object, void*) {
     int status = STSP_DONE;
     if (event == STSP_EVENT_CREATE_POSITION && spline != nullptr && object != NULL_TAG)
         status = spline->create_g0_constraint(object, true);
+    else if (event == STSP_EVENT_FINISH)
+        status = finish_spline(spline);
     else
         no_method(event);
     const int application_status = spline ? spline->get_constr_appln_status() : 0;

@@ -6,6 +6,7 @@
 #include "hxdialog/mt_refresh.h"
 #include "hxmessages/messages.h"
 #include "studio_curves/stsp_classes.h"
+#include "studio_curves/stsp_status.h"
 #include "studio_curves/stsp_ui.h"
 
 namespace {
@@ -22,9 +23,17 @@ int dialog_opened(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     return 1;
 }
 
-// OK: the spline's event marks fold into the run's mark, and the spline ends.
+// OK: the current spline becomes a feature, the spline's event marks fold
+// into the run's mark, and the spline ends. A commit that fails takes the
+// whole run back.
 int ok_pressed(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     auto* data = static_cast<STSP_UI_data_t*>(client);
+    if (data->manager != nullptr && data->manager->get_current_spline() != NULL_TAG &&
+        data->manager->manage_event(STSP_EVENT_FINISH, NULL_TAG, nullptr) == STSP_COMMIT_FAILED) {
+        data->dialog = nullptr;
+        STSP_UI__undo_run(data);
+        return 1;
+    }
     STSP_UI__set_incremental_undo(data, STSP_EVENT_FINISH);
     STSP_UI__clean_ui_data(data);
     data->dialog = nullptr;

@@ -28,6 +28,20 @@ enum STSP_UI_parm_dir_t : int {
     STSP_UI_DIR_SECTIONAL = 4,
 };
 
+// How a position's constraints are inferred: G1, G2 or G3 from the object
+// under it; 3 shows the specify-constraint tool; -1 none.
+enum STSP_UI_cnstr_method_t : int {
+    STSP_UI_METHOD_NONE = -1,
+    STSP_UI_METHOD_G1 = 0,
+    STSP_UI_METHOD_G2 = 1,
+    STSP_UI_METHOD_G3 = 2,
+    STSP_UI_METHOD_SPECIFIED = 3,
+};
+
+// How a position may move along its move-direction line: freely, only
+// forward of the line's origin, or not at all.
+enum STSP_UI_c1_conditions_t : int { STSP_UI_C1_FREE = 0, STSP_UI_C1_FORWARD = 1, STSP_UI_C1_FIXED = 2 };
+
 // What a constraint is inferred from, in the caller's record.
 struct STSP_UI_infer_data_t {
     int kind;               // STSP_UI_cnstr_type_t

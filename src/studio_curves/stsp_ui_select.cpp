@@ -195,6 +195,7 @@ void report_point_failure(const Norvik::Error::Exception& e) {
 
 void point_constructor_cb(QJUI_selection_s* selection, void*, void*) {
     STSP_UI_data_t* data = record_of(selection);
+    if (data == nullptr || data->manager == nullptr) return;  // the host lost the command's record: nothing to add to
     UI_POINT_options_s options{};
     UI_POINT_init_options(&options);
     options.repeat = 1;  // one point after another until the user ends the dialog

@@ -11,6 +11,7 @@
 #include "hxfeature/frec.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
+#include "hxdialog/git.h"
 
 class CosTest : public HostTest {
 protected:
@@ -49,4 +50,24 @@ protected:
     std::unique_ptr<FixturePart> part_;
     tag_t face_ = NULL_TAG;
     COS_dlg_data_s dlg_{};
+};
+
+// A curve-on-surface feature to edit: curves on a one-face sheet (the plane
+// z = 0, midpoint at the origin) seen by a work view zoomed 100 times, so
+// (U,V) lies on the screen at ((U - 0.5) * 100, (V - 0.5) * 100).
+class CosFeatureTest : public HostTest {
+protected:
+    void SetUp() override;
+    // A curve on the face through points at the (U,V)s.
+    tag_t cos_curve(std::vector<std::pair<double, double>> uvs, int periodic = 0, int single_segment = 0);
+    tag_t feature(std::vector<tag_t> curves);
+    // The host asks the library to edit the feature: the out code.
+    int edit(tag_t feature);
+    static hx::GesturePoint at(double u, double v) { return {(u - 0.5) * 100, (v - 0.5) * 100}; }
+    // The (U,V) of the curve's defining points, in order.
+    std::vector<std::pair<double, double>> points_of(tag_t curve);
+    std::vector<tag_t> curves_of(tag_t feature);
+
+    std::unique_ptr<FixturePart> part_;
+    tag_t face_ = NULL_TAG;
 };

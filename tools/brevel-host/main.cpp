@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "hxcore/om_class.h"
+#include "hxdialog/mb.h"
 #include "hxfeature/fmi.h"
 #include "hxsystem/ldr.h"
 #include "standin/host_state.h"
@@ -206,6 +207,23 @@ bool collect_sessions(const std::vector<std::string>& roots, std::vector<std::st
     return true;
 }
 
+// The menubar buttons whose callbacks the host's menu files name in the
+// library: the free-form preference toggles and actions.
+struct ButtonBinding {
+    int id;
+    const char* name;
+};
+constexpr ButtonBinding kButtonBindings[] = {
+    {48129, "VELLMAR_prefs_trim_anim"}, {48130, "VELLMAR_prefs_tri_mesh"}, {48131, "VELLMAR_prefs_asso_ff"},
+    {48132, "VELLMAR_prefs_show_grid"}, {48133, "VELLMAR_prefs_obj_disp"},
+};
+
+void bind_menubar_buttons(const hx::loader::ExportResolver& find) {
+    for (const ButtonBinding& b : kButtonBindings)
+        if (void* callback = find(b.name))
+            hx::menubar::register_callback(b.id, b.name, reinterpret_cast<MB_button_callback_t>(callback), nullptr);
+}
+
 // The library loaded by name as the host loads it, its start-up
 // registration run; null (with the message on stderr) when it cannot load.
 void* load_library(const std::string& name) {
@@ -224,6 +242,7 @@ void* load_library(const std::string& name) {
     // Host commands and session lines find the library's own entries through the loader.
     hx::loader::set_library_exports(find);
     hx::loader::run_startup_registration(find);
+    bind_menubar_buttons(find);
     return library;
 }
 

@@ -1,0 +1,6 @@
+#include "hxdialog/git_cursor.h"
+
+#include "standin/host_call.h"
+
+int GIT_set_cursor(QJUI_selection_s* selection, int cursor) { return hx::recorded<int>(__func__, selection, cursor); }
+int GIT_enable_drag_crayon(int on) { return hx::recorded<int>(__func__, on); }

@@ -1,0 +1,7 @@
+#include "hxdialog/mt_bitmap.h"
+
+#include "standin/host_call.h"
+
+int mtChangeItemBitmap(DLG_cb_data_s* dialog, int item, const char* bitmap) {
+    return hx::recorded<int>(__func__, dialog, item, bitmap);
+}

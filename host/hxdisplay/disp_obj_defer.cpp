@@ -1,0 +1,23 @@
+#include "hxdisplay/disp_obj_defer.h"
+
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+struct DeferState {
+    bool deferred = false;
+};
+DeferState& state() {
+    static DeferState s;
+    return s;
+}
+const hx::StateRegistrar reset_state{"display update deferral", [] { state().deferred = false; }};
+}  // namespace
+
+logical DISP_OBJ_defer_display_updates(logical defer) {
+    hx::HostCall call(__func__, defer);
+    if (call.programmed()) return call.result<logical>();
+    const bool before = state().deferred;
+    state().deferred = defer != 0;
+    return before;
+}

@@ -1,0 +1,6 @@
+#include "hxeval/curve_scale.h"
+
+#include "standin/host_call.h"
+
+int es0918i(tag_t curve) { return hx::recorded<int>(__func__, curve); }
+double es0918p(tag_t curve, int index) { return hx::recorded<double>(__func__, curve, index); }

@@ -1,0 +1,260 @@
+// The store of general B-curves: their data, kept as values, and the shape
+// the stand-in gives them from their points.
+#include "hxmodelgeom/bcurve_general.h"
+
+#include <cstring>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "hxcore/error.h"
+#include "hxcore/sm.h"
+#include "hxentity/entity.h"
+#include "hxeval/bcev.h"
+#include "hxeval/evcrv.h"
+#include "hxgeom/smart_object.h"
+#include "hxmath/bcdf.h"
+#include "hxmath/bcurve.h"
+#include "hxpartdoc/part.h"
+#include "hxundo/undo_log.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+
+// The data as values: the record's scalars (arrays null) and each array.
+struct GeneralData {
+    BCURVE_GENERAL_data_s scalars{};
+    std::vector<double> knots, parameters;
+    std::vector<int> constraint_types, g1_direction_types;
+    std::vector<tag_t> points, directions, magnitudes, curvatures, derivatives;
+};
+
+std::map<tag_t, GeneralData>& curves() {
+    static std::map<tag_t, GeneralData> store;
+    return store;
+}
+const hx::StateRegistrar reset_curves{"general B-curves", [] { curves().clear(); }};
+
+[[noreturn]] void refuse(const char* why) { ERROR_raise(__FILE__, __LINE__, SO_ERR_BAD_INPUT, "%s", why); }
+
+template <typename T>
+std::vector<T> values(const T* array, int count) {
+    if (array == nullptr) refuse("an array of the general data is null");
+    return std::vector<T>(array, array + count);
+}
+
+GeneralData value_of(const BCURVE_GENERAL_data_s* data) {
+    if (data == nullptr || data->n_points < 2) refuse("a general B-curve needs two positions");
+    const int n = data->n_points;
+    GeneralData v;
+    v.scalars = *data;
+    v.scalars.knots = v.scalars.parameters = nullptr;
+    v.scalars.constraint_types = v.scalars.g1_direction_types = nullptr;
+    v.scalars.points = v.scalars.g1_directions = v.scalars.g1_magnitudes = nullptr;
+    v.scalars.g2_curvatures = v.scalars.g3_derivatives = nullptr;
+    if (data->n_knots > 0) v.knots = values(data->knots, data->n_knots);
+    if (data->parameters != nullptr) v.parameters = values(data->parameters, n + (data->periodic ? 1 : 0));
+    v.constraint_types = values(data->constraint_types, n);
+    v.g1_direction_types = values(data->g1_direction_types, n);
+    v.points = values(data->points, n);
+    v.directions = values(data->g1_directions, n);
+    v.magnitudes = values(data->g1_magnitudes, n);
+    v.curvatures = values(data->g2_curvatures, n);
+    v.derivatives = values(data->g3_derivatives, n);
+    return v;
+}
+
+std::vector<double> positions_of(const GeneralData& v) {
+    std::vector<double> xyz;
+    for (tag_t point : v.points) {
+        const auto* e = hx::entity::find(point);
+        if (e == nullptr || e->type != ENTITY_TYPE_POINT) refuse("a position of the curve is no point");
+        xyz.insert(xyz.end(), {e->point.x, e->point.y, e->point.z});
+    }
+    return xyz;
+}
+
+BCURVE_DATA* by_poles(const GeneralData& v, const std::vector<double>& xyz) {
+    const int n = static_cast<int>(v.points.size());
+    if (v.scalars.degree >= n) refuse("a curve by poles needs more poles than its degree");
+    std::vector<double> poles;
+    for (int i = 0; i < n; ++i) poles.insert(poles.end(), {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2], 1.0});
+    BCURVE_DATA* curve = nullptr;
+    if (BCURVE_create(n, v.scalars.degree + 1, nullptr, poles.data(), v.scalars.periodic != 0, &curve) != 0)
+        refuse("the poles make no curve");
+    return curve;
+}
+
+BCURVE_DATA* through_points(const GeneralData& v, std::vector<double> xyz) {
+    if (v.scalars.periodic) xyz.insert(xyz.end(), xyz.begin(), xyz.begin() + 3);  // back to the first point
+    const int n = static_cast<int>(xyz.size() / 3);
+    BCDF_s* fit = hx::geom::fit_data_record(hx::geom::FitDataValue{});
+    BCURVE_DATA* curve = nullptr;
+    if (fit != nullptr) {
+        // Every way out lets go of the record and of a curve made from it.
+        try {
+            fit->n_points = n;
+            fit->dimension = 3;
+            fit->order = std::min(v.scalars.degree + 1, n);
+            fit->points = hx::geom::copy_doubles(xyz.data(), static_cast<int>(xyz.size()));
+            fit->params = static_cast<double*>(SM_alloc(sizeof(double) * static_cast<std::size_t>(n)));
+            if (fit->points && fit->params && BCDF_CALC_parameters(n, 3, fit->points, 1.0, false, fit->params) == 0)
+                hx::geom::fit_curve(fit, &curve, nullptr, nullptr);
+        } catch (...) {
+            BCURVE_free(curve);
+            try {
+                BCDF_free_structure(fit);
+            } catch (...) {
+            }
+            throw;
+        }
+        try {
+            BCDF_free_structure(fit);
+        } catch (...) {
+            BCURVE_free(curve);
+            throw;
+        }
+    }
+    if (curve == nullptr) refuse("the points cannot be interpolated");
+    return curve;
+}
+
+BCURVE_DATA* shape_of(const GeneralData& v) {
+    const int n = static_cast<int>(v.points.size());
+    if (v.scalars.degree < 1 || v.scalars.degree > 24) refuse("a degree outside 1 to 24");
+    if (v.scalars.periodic && n < 3) refuse("a closed curve needs three positions");
+    std::vector<double> xyz = positions_of(v);
+    return v.scalars.method == 1 ? by_poles(v, xyz) : through_points(v, std::move(xyz));
+}
+
+void keep(tag_t curve, GeneralData value) {
+    std::optional<GeneralData> old;
+    if (auto it = curves().find(curve); it != curves().end()) old = it->second;
+    curves()[curve] = std::move(value);
+    hx::undo::log_change("general B-curve data", [curve, old] {
+        if (old) curves()[curve] = *old;
+        else curves().erase(curve);
+    });
+}
+
+void give_geometry(tag_t curve, BCURVE_DATA* spline) {
+    void* evaluator = hx::geom::open_evaluator(spline);
+    BCURVE_free(spline);
+    if (evaluator == nullptr) refuse("no memory for the curve");
+    int status = 0;
+    try {
+        status = BC_update_curve(curve, nullptr, evaluator);
+    } catch (...) {
+        evcrvf(evaluator);
+        throw;
+    }
+    evcrvf(evaluator);
+    if (status != 0) refuse("the curve cannot take its shape");
+}
+
+template <typename T>
+T* block_of(const std::vector<T>& v) {
+    if (v.empty()) return nullptr;
+    auto* block = static_cast<T*>(SM_alloc(sizeof(T) * v.size()));
+    if (block != nullptr) std::memcpy(block, v.data(), sizeof(T) * v.size());
+    return block;
+}
+
+}  // namespace
+
+void BCURVE_init_general(BCURVE_GENERAL_data_s* data) {
+    hx::HostCall call(__func__, data);
+    if (data == nullptr) return;
+    *data = BCURVE_GENERAL_data_s{};
+    data->degree = 3;
+}
+
+tag_t BCURVE_create_general(int update_option, const BCURVE_GENERAL_data_s* data) {
+    hx::HostCall call(__func__, update_option, data);
+    if (call.programmed()) return call.result<tag_t>();
+    GeneralData value = value_of(data);
+    const tag_t part = CONTEXT_ask_work_part();  // asked first: a failing call leaves no shape behind
+    BCURVE_DATA* spline = shape_of(value);
+    const tag_t curve = part == NULL_TAG ? NULL_TAG : hx::entity::create_curve(part, ENTITY_TYPE_SPLINE);
+    if (curve == NULL_TAG) {
+        BCURVE_free(spline);
+        refuse("no work part for the curve");
+    }
+    try {
+        give_geometry(curve, spline);
+    } catch (...) {
+        hx::entity::delete_entity(curve);  // nothing half made
+        throw;
+    }
+    keep(curve, std::move(value));
+    return curve;
+}
+
+void BCURVE_edit_general(tag_t curve, const BCURVE_GENERAL_data_s* data) {
+    hx::HostCall call(__func__, curve, data);
+    if (call.programmed()) return;
+    if (curves().count(curve) == 0) refuse("the curve is no general B-curve");
+    GeneralData value = value_of(data);
+    give_geometry(curve, shape_of(value));
+    keep(curve, std::move(value));
+}
+
+int BCURVE_ask_general(tag_t curve, BCURVE_GENERAL_data_s* data) {
+    hx::HostCall call(__func__, curve, data);
+    if (call.programmed()) return call.result<int>();
+    if (data == nullptr) return RM_ERR_NO_ENTITY;
+    *data = BCURVE_GENERAL_data_s{};
+    auto it = curves().find(curve);
+    if (it == curves().end()) return RM_ERR_NO_ENTITY;
+    const GeneralData& v = it->second;
+    *data = v.scalars;
+    data->knots = block_of(v.knots);
+    data->parameters = block_of(v.parameters);
+    data->constraint_types = block_of(v.constraint_types);
+    data->g1_direction_types = block_of(v.g1_direction_types);
+    data->points = block_of(v.points);
+    data->g1_directions = block_of(v.directions);
+    data->g1_magnitudes = block_of(v.magnitudes);
+    data->g2_curvatures = block_of(v.curvatures);
+    data->g3_derivatives = block_of(v.derivatives);
+    return 0;
+}
+
+void BCURVE_free_general(BCURVE_GENERAL_data_s* data) {
+    // Released before the call can fail: a failing release leaves no block behind.
+    if (data != nullptr) {
+        for (void* block : {static_cast<void*>(data->knots), static_cast<void*>(data->parameters),
+                            static_cast<void*>(data->constraint_types), static_cast<void*>(data->g1_direction_types),
+                            static_cast<void*>(data->points), static_cast<void*>(data->g1_directions),
+                            static_cast<void*>(data->g1_magnitudes), static_cast<void*>(data->g2_curvatures),
+                            static_cast<void*>(data->g3_derivatives)})
+            SM_free(block);
+        *data = BCURVE_GENERAL_data_s{};
+    }
+    hx::HostCall call(__func__, data);
+}
+
+int BCURVE_get_constraint_type(tag_t point, tag_t direction, tag_t magnitude, tag_t curvature, tag_t derivative) {
+    hx::HostCall call(__func__, point, direction, magnitude, curvature, derivative);
+    if (call.programmed()) return call.result<int>();
+    if (point == NULL_TAG) return BCURVE_GENERAL_CTYPE_NONE;
+    if (derivative != NULL_TAG) return BCURVE_GENERAL_CTYPE_G3;
+    if (curvature != NULL_TAG) return BCURVE_GENERAL_CTYPE_G2;
+    if (direction != NULL_TAG || magnitude != NULL_TAG) return BCURVE_GENERAL_CTYPE_G1;
+    return BCURVE_GENERAL_CTYPE_G0;
+}
+
+int BCURVE_remove_constraint(tag_t curve, int first, int last) {
+    hx::HostCall call(__func__, curve, first, last);
+    if (call.programmed()) return call.result<int>();
+    auto it = curves().find(curve);
+    if (it == curves().end()) return RM_ERR_NO_ENTITY;
+    const int n = static_cast<int>(it->second.points.size());
+    if (first < 0 || last >= n || first > last) return SO_ERR_BAD_INPUT;
+    GeneralData changed = it->second;
+    for (int i = first; i <= last; ++i)
+        changed.directions[i] = changed.magnitudes[i] = changed.curvatures[i] = changed.derivatives[i] = NULL_TAG;
+    keep(curve, std::move(changed));
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "hxsketch/sketch_draft.h"
+
+#include "standin/host_call.h"
+
+namespace Norvik::Sketch {
+int MapPointsDraftToModel(int count, double points[]) { return hx::recorded<int>(__func__, count, points); }
+}  // namespace Norvik::Sketch

@@ -1,0 +1,12 @@
+// The shared empty callback: one body for every callback slot of a dialog
+// that must be filled and has nothing to do.
+#pragma once
+
+#include "frame/brevel_export.h"
+
+struct DLG_cb_data_s;
+struct QJUI_value_cb_s;
+
+// Takes the item callback's arguments and does nothing; answers 0 (the
+// toolkit reads no answer from the slots it fills).
+BREVEL_API int UI_UTIL_do_nothing(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s* value);
