@@ -46,23 +46,6 @@ const char* method_name(int code) {
     return "";
 }
 
-std::vector<tag_t> list_entries(tag_t list) {
-    std::vector<tag_t> out;
-    int count = 0;
-    if (list == NULL_TAG || KI_colist(list, &count) != 0) return out;
-    for (int i = 1; i <= count; ++i) {
-        tag_t entry = NULL_TAG;
-        if (KI_gtinli(list, i, &entry) == 0) out.push_back(entry);
-    }
-    return out;
-}
-
-const Norvik::SKIN_PARMS* skin_parms_of(Norvik::FEATURE_RECORD* frec) {
-    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);
-    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::SKIN_PARMS_c)) return nullptr;
-    return static_cast<const Norvik::SKIN_PARMS*>(parms);
-}
-
 void status(const char* text) { mtStatusArea(nat110(text)); }
 
 bool is_edge(tag_t object) {
@@ -94,8 +77,8 @@ void show_cone(tag_t curve, bool reversed, int mode) { CMP_display_cone_directio
 // Rebuilds string `index` of profile 0 from its new start.
 int rebuild_from_start(Norvik::FEATURE_RECORD* frec, int type, const double tolerances[3], CMP_profile_s* first,
                        const StartChange& change, int flags) {
-    const std::vector<tag_t> strings = list_entries(first->strings);
-    const std::vector<tag_t> objects = list_entries(strings[change.index]);
+    const std::vector<tag_t> strings = SKIN_list_entries(first->strings);
+    const std::vector<tag_t> objects = SKIN_list_entries(strings[change.index]);
     CMP_profile_s one{}, rebuilt{};
     tag_t* sorted = nullptr;
     brevel::ScopeExit release{[&] {
@@ -120,7 +103,7 @@ int rebuild_from_start(Norvik::FEATURE_RECORD* frec, int type, const double tole
 }
 
 void mark_strings(Norvik::FEATURE_RECORD* frec, const CMP_profile_s* first, bool builders, bool mark) {
-    const std::vector<tag_t> strings = list_entries(first->strings);
+    const std::vector<tag_t> strings = SKIN_list_entries(first->strings);
     for (std::size_t i = 0; i < strings.size(); ++i) {
         if (builders)
             CMP_show_output_cmp_profile(mark, false, first, static_cast<int>(i) + 1);
@@ -147,8 +130,8 @@ void SKIN_reselect_starting_curve(Norvik::FEATURE_RECORD* frec, int parameters[1
         *response = 3;
         return;
     }
-    const std::vector<tag_t> strings = list_entries(first->strings);
-    const std::vector<tag_t> flags = list_entries(first->flags);
+    const std::vector<tag_t> strings = SKIN_list_entries(first->strings);
+    const std::vector<tag_t> flags = SKIN_list_entries(first->flags);
     auto flags_of = [&](int index) { return index < static_cast<int>(flags.size()) ? static_cast<int>(flags[index]) : 0; };
     const bool builders = SKIN_has_section_builders(frec);
     mark_strings(frec, first, builders, true);
@@ -169,7 +152,7 @@ void SKIN_reselect_starting_curve(Norvik::FEATURE_RECORD* frec, int parameters[1
                 if (changes.empty()) break;
                 const StartChange last = changes.back();
                 changes.pop_back();
-                const std::vector<tag_t> objects = list_entries(strings[last.index]);
+                const std::vector<tag_t> objects = SKIN_list_entries(strings[last.index]);
                 show_cone(last.start, false, -1);
                 if (!objects.empty()) show_cone(objects[0], flags_of(last.index) & kReversed, 1);
                 continue;
@@ -184,10 +167,10 @@ void SKIN_reselect_starting_curve(Norvik::FEATURE_RECORD* frec, int parameters[1
             }
             int index = -1;
             for (std::size_t i = 0; i < strings.size() && index < 0; ++i)
-                if (index_of(list_entries(strings[i]), picked) >= 0 || index_of(list_entries(strings[i]), start) >= 0)
+                if (index_of(SKIN_list_entries(strings[i]), picked) >= 0 || index_of(SKIN_list_entries(strings[i]), start) >= 0)
                     index = static_cast<int>(i);
             if (index < 0 || flags_of(index) & kLeftAlone) continue;
-            const std::vector<tag_t> objects = list_entries(strings[index]);
+            const std::vector<tag_t> objects = SKIN_list_entries(strings[index]);
             CMP_remember_starting_curve(strings[index], start, frec);
             if (flags_of(index) & kOpen)
                 CMP_ask_1st_for_open_profile(static_cast<int>(objects.size()), objects.data(), tolerances[0], &start);
@@ -199,7 +182,7 @@ void SKIN_reselect_starting_curve(Norvik::FEATURE_RECORD* frec, int parameters[1
         }
     }
     if (*response == 2 || changes.empty()) return;
-    const Norvik::SKIN_PARMS* parms = skin_parms_of(frec);
+    const Norvik::SKIN_PARMS* parms = SKIN_parms_of(frec);
     const int type = parms ? parms->type : 0;
     const int alignment = SKIN_ask_alignment_index(type);
     if (alignment >= 0 && parameters[alignment] == kByPoints) status("Please check order of Alignment Points");
@@ -243,7 +226,7 @@ void SKIN_select_adjustable_alignment_point(const char* cue, Norvik::FEATURE_REC
     brevel::ScopeExit unregister{[] { gt1052x_register_filter(nullptr, nullptr); }};
     CMP_snapshot_set_curve_tol(frec, 0, 0);
     const C_MSG_s title = C_MSG_title(cue);
-    const std::vector<tag_t> objects = list_entries(string);
+    const std::vector<tag_t> objects = SKIN_list_entries(string);
     for (;;) {
         const C_MSG_s menu = C_MSG_entries(nat110(adjustable_switch() ? "Adjustable - Yes*" : "Adjustable - No*"));
         tag_t picked = NULL_TAG;
@@ -294,8 +277,8 @@ void SKIN_select_adjustable_alignment_point(const char* cue, Norvik::FEATURE_REC
 }
 
 void SKIN_unhilite_alignment_points(int mode, tag_t string, Norvik::FEATURE_RECORD* frec, tag_t points) {
-    const std::vector<tag_t> objects = list_entries(string);
-    std::vector<tag_t> pairs = list_entries(points);
+    const std::vector<tag_t> objects = SKIN_list_entries(string);
+    std::vector<tag_t> pairs = SKIN_list_entries(points);
     for (std::size_t i = pairs.size(); i >= 2; i -= 2) {
         const int index = static_cast<int>(pairs[i - 2]);
         const int value = static_cast<int>(pairs[i - 1]);
@@ -357,9 +340,9 @@ void SKIN_select_alignment_points(int check, int /*type*/, CMP_profile_s* first,
             return;
         }
     }
-    const std::vector<tag_t> strings = list_entries(first->strings);
-    const std::vector<tag_t> lists = list_entries(first->alignments);
-    const std::vector<tag_t> flag_words = list_entries(first->flags);
+    const std::vector<tag_t> strings = SKIN_list_entries(first->strings);
+    const std::vector<tag_t> lists = SKIN_list_entries(first->alignments);
+    const std::vector<tag_t> flag_words = SKIN_list_entries(first->flags);
     const int n = static_cast<int>(std::min(strings.size(), lists.size()));
     if (n == 0) {
         *response = 3;
@@ -401,7 +384,7 @@ void SKIN_select_alignment_points(int check, int /*type*/, CMP_profile_s* first,
         if (*response != 5) continue;
         if (restricted)
             if (const char* refusal =
-                    end_refusal(frec, list_entries(strings[i]), flags_of(i), index, value, tolerances[0])) {
+                    end_refusal(frec, SKIN_list_entries(strings[i]), flags_of(i), index, value, tolerances[0])) {
                 status(refusal);
                 continue;
             }
@@ -433,21 +416,21 @@ using PointSets = std::vector<std::vector<tag_t>>;
 
 PointSets take_points(const CMP_profile_s* first) {
     PointSets saved;
-    for (tag_t list : list_entries(first->alignments)) {
-        saved.push_back(list_entries(list));
+    for (tag_t list : SKIN_list_entries(first->alignments)) {
+        saved.push_back(SKIN_list_entries(list));
         if (!saved.back().empty()) KI_delivl(list, 1, static_cast<int>(saved.back().size()));
     }
     return saved;
 }
 
 bool has_points(const CMP_profile_s* first) {
-    for (tag_t list : list_entries(first->alignments))
-        if (!list_entries(list).empty()) return true;
+    for (tag_t list : SKIN_list_entries(first->alignments))
+        if (!SKIN_list_entries(list).empty()) return true;
     return false;
 }
 
 void put_points(const CMP_profile_s* first, const PointSets& saved) {
-    const std::vector<tag_t> lists = list_entries(first->alignments);
+    const std::vector<tag_t> lists = SKIN_list_entries(first->alignments);
     for (std::size_t i = 0; i < lists.size() && i < saved.size(); ++i)
         for (tag_t word : saved[i]) KI_ptinli(lists[i], word);
 }
@@ -456,7 +439,7 @@ void put_points(const CMP_profile_s* first, const PointSets& saved) {
 
 void SKIN_edit_alignment_method(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
                                 CMP_profile_s profiles[5], int* response) {
-    const Norvik::SKIN_PARMS* parms = skin_parms_of(frec);
+    const Norvik::SKIN_PARMS* parms = SKIN_parms_of(frec);
     const int type = parms ? parms->type : 0;
     const int alignment = SKIN_ask_alignment_index(type);
     if (alignment < 0) {
@@ -484,7 +467,7 @@ void SKIN_edit_alignment_method(Norvik::FEATURE_RECORD* frec, int parameters[10]
     int choice = 0;
     for (std::size_t i = 0; i < offered.size(); ++i)
         if (offered[i] == saved_method) choice = static_cast<int>(i);
-    const bool location_shown = list_entries(first->strings).size() == 1 && parms && parms->version > 5;
+    const bool location_shown = SKIN_list_entries(first->strings).size() == 1 && parms && parms->version > 5;
     int location = parameters[2] == 3 ? 1 : 0;
     const char* location_labels[2] = {nat110(kLocations[0]), nat110(kLocations[1])};
     for (bool again = !offered.empty(); again;) {
@@ -504,7 +487,7 @@ void SKIN_edit_alignment_method(Norvik::FEATURE_RECORD* frec, int parameters[10]
         if (fit >= 0) parameters[fit] = SKIN_ask_fit_for_alignment(saved_fit == 1, method);
         if (method != kByPoints) break;
         DSS_REFRSH_refresh_display();
-        const std::vector<tag_t> strings = list_entries(first->strings);
+        const std::vector<tag_t> strings = SKIN_list_entries(first->strings);
         for (tag_t s : strings) CMP_hilite_glist(1, s);
         int labelled_count = 0, shown = 0;
         SKIN_display_string_name(frec, 1, profiles, &labelled_count);

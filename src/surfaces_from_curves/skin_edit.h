@@ -6,6 +6,8 @@
 // answer the classic responses 1 Back, 2 Cancel, 3 OK.
 #pragma once
 
+#include <vector>
+
 #include "frame/brevel_export.h"
 #include "hxdialog/mt.h"
 #include "hxfeature/cmp_profile.h"
@@ -23,6 +25,11 @@ BREVEL_API void SKIN_edit_menu(Norvik::FEATURE_RECORD* frec, int* response, int*
 
 // Ruled surfaces and bounded planes: the host command's result as *response.
 void SKIN_edit_by_command(Norvik::FEATURE_RECORD* frec, int* response, int* error);
+
+// The feature's skin parameters (null when it has none), and the entries of
+// a host list (none for a list that is gone).
+Norvik::SKIN_PARMS* SKIN_parms_of(Norvik::FEATURE_RECORD* frec);
+std::vector<tag_t> SKIN_list_entries(tag_t list);
 
 // The parameter words of the edit that runs: one menu at a time.
 SKIN_PARAMETERS_s& SKIN_edit_parameters();

@@ -89,12 +89,6 @@ struct SkinMenu {
     bool unhighlighted = false;
 };
 
-SKIN_PARMS* skin_parms_of(Norvik::FEATURE_RECORD* frec) {
-    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);
-    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::SKIN_PARMS_c)) return nullptr;
-    return static_cast<SKIN_PARMS*>(parms);
-}
-
 int* parameter_words() { return SKIN_edit_parameters().words; }
 
 tag_t tolerance_expression(const SKIN_PARMS* parms, int slot) {
@@ -390,7 +384,7 @@ SKIN_PARAMETERS_s& SKIN_edit_parameters() {
 }
 
 void SKIN_edit_by_command(Norvik::FEATURE_RECORD* frec, int* response, int* /*error*/) {
-    const SKIN_PARMS* parms = skin_parms_of(frec);
+    const SKIN_PARMS* parms = SKIN_parms_of(frec);
     const char* command = parms && parms->type == 4 ? "Norvik::ModlSurfaceUI::Ruled" : "Norvik::ModlSurfaceUI::BoundedPlane";
     const int answer = UIFW_edit_command(command, frec, nullptr);
     if (response) *response = answer;
@@ -403,7 +397,7 @@ void SKIN_edit_menu(Norvik::FEATURE_RECORD* frec, int* response, int* error) {
     SkinMenu m;
     m.frec = frec;
     m.error = error;
-    m.parms = skin_parms_of(frec);
+    m.parms = SKIN_parms_of(frec);
     if (m.parms == nullptr) {
         *error = SKIN_ERR_NOT_A_SKIN;
         return;

@@ -46,12 +46,6 @@ SkinDialogState& state() {
     return s;
 }
 
-SKIN_PARMS* skin_parms_of(Norvik::FEATURE_RECORD* frec) {
-    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);
-    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::SKIN_PARMS_c)) return nullptr;
-    return static_cast<SKIN_PARMS*>(parms);
-}
-
 FF_SWEPT_PARMS* swept_parms_of(Norvik::FEATURE_RECORD* frec) {
     Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);
     if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::FF_SWEPT_PARMS_c)) return nullptr;
@@ -113,7 +107,7 @@ struct AlignmentWords {
 };
 
 AlignmentWords alignment_words(Norvik::FEATURE_RECORD* frec) {
-    const SKIN_PARMS* parms = skin_parms_of(frec);
+    const SKIN_PARMS* parms = SKIN_parms_of(frec);
     const int type = parms ? parms->type : 0;
     return {SKIN_ask_alignment_index(type), SKIN_ask_fit_index(type)};
 }
@@ -176,7 +170,7 @@ int SKIN_tolerance_item_cb(DLG_cb_data_s* dialog, void* old_value, QJUI_value_cb
 void SKIN_edit_tolerance(Norvik::FEATURE_RECORD* frec, int parameters[10], double initial_tolerance,
                          double tolerances[3], SKIN_tolerance_texts texts, int* response, int* error) {
     *error = 0;
-    const SKIN_PARMS* parms = skin_parms_of(frec);
+    const SKIN_PARMS* parms = SKIN_parms_of(frec);
     const bool mesh = parms && parms->type == 2;
     const AlignmentWords words = alignment_words(frec);
     const int method = words.alignment >= 0 ? parameters[words.alignment] : 0;
@@ -505,7 +499,7 @@ constexpr LawMessage kLawMessages[MODL_LAW_UI_TEXTS] = {
 };
 
 const CM_profile* first_stored_profile(Norvik::FEATURE_RECORD* frec) {
-    const SKIN_PARMS* parms = skin_parms_of(frec);
+    const SKIN_PARMS* parms = SKIN_parms_of(frec);
     if (parms == nullptr || parms->profiles.elements == nullptr || parms->profiles.length < 1) return nullptr;
     return static_cast<CM_profile* const*>(parms->profiles.elements)[0];
 }

@@ -39,25 +39,8 @@ constexpr int kSelectOption = 260;
 constexpr int kStringTypes[] = {15, 21, 31, 32, 33, 35, 16, 17, 18, 19, 20};
 constexpr int kCandidate = -999;
 
-std::vector<tag_t> list_entries(tag_t list) {
-    std::vector<tag_t> out;
-    int count = 0;
-    if (list == NULL_TAG || KI_colist(list, &count) != 0) return out;
-    for (int i = 1; i <= count; ++i) {
-        tag_t entry = NULL_TAG;
-        if (KI_gtinli(list, i, &entry) == 0) out.push_back(entry);
-    }
-    return out;
-}
-
-const Norvik::SKIN_PARMS* skin_parms_of(Norvik::FEATURE_RECORD* frec) {
-    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);
-    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::SKIN_PARMS_c)) return nullptr;
-    return static_cast<const Norvik::SKIN_PARMS*>(parms);
-}
-
 int skin_type_of(Norvik::FEATURE_RECORD* frec) {
-    const Norvik::SKIN_PARMS* parms = skin_parms_of(frec);
+    const Norvik::SKIN_PARMS* parms = SKIN_parms_of(frec);
     return parms ? parms->type : 0;
 }
 
@@ -78,12 +61,12 @@ void message(const char* text) {
     mtMessage(MT_MESSAGE_ERROR, lines, 1);
 }
 
-int string_count(const CMP_profile_s& profile) { return static_cast<int>(list_entries(profile.strings).size()); }
+int string_count(const CMP_profile_s& profile) { return static_cast<int>(SKIN_list_entries(profile.strings).size()); }
 
 // Marks (mode 1) or unmarks (mode 2, 8) every string of the five slots.
 void mark_all(Norvik::FEATURE_RECORD* frec, const CMP_profile_s profiles[5], int mode) {
     for (int p = 0; p < 5; ++p)
-        for (tag_t string : list_entries(profiles[p].strings)) CMP_display_string(mode, kCandidate, frec, string);
+        for (tag_t string : SKIN_list_entries(profiles[p].strings)) CMP_display_string(mode, kCandidate, frec, string);
 }
 
 // The first slot holding the string and its position there (from 1); -1
@@ -105,7 +88,7 @@ Place place_of(const CMP_profile_s profiles[5], tag_t string) {
 
 // The string the filter paired with the picked object, NULL_TAG for none.
 tag_t string_of_pick(tag_t candidates, tag_t picked) {
-    const std::vector<tag_t> pairs = list_entries(candidates);
+    const std::vector<tag_t> pairs = SKIN_list_entries(candidates);
     for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
         if (pairs[i] == picked) return pairs[i + 1];
     return NULL_TAG;
@@ -171,7 +154,7 @@ int SKIN_string_pick_filter(tag_t picked, const int type[2], void* client_data, 
         object = CM_ask_eid_of_object(first);
     }
     for (tag_t slot : data->slots)
-        for (tag_t string : list_entries(slot)) {
+        for (tag_t string : SKIN_list_entries(slot)) {
             int n = 0;
             tag_t* members = nullptr;
             brevel::ScopeExit free_members{[&] { SM_free(members); }};
@@ -342,9 +325,9 @@ bool own_object(Norvik::FEATURE_RECORD* frec, const std::vector<tag_t>& objects)
 
 // Shows the face a new string was oriented by, when it has one.
 void show_orienting_face(const CMP_profile_s& fresh) {
-    const std::vector<tag_t> faces = list_entries(fresh.faces);
+    const std::vector<tag_t> faces = SKIN_list_entries(fresh.faces);
     if (faces.empty()) return;
-    const std::vector<tag_t> first = list_entries(faces[0]);
+    const std::vector<tag_t> first = SKIN_list_entries(faces[0]);
     if (!first.empty()) qm9008(CM_ask_object_of_eid(first[0]));
 }
 
@@ -385,9 +368,9 @@ Added select_new_string(Norvik::FEATURE_RECORD* frec, int parameters[10], const 
     }
     if (*response == 2) return Added::done;
     if (*response == 1) return Added::back;
-    const std::vector<tag_t> strings = list_entries(fresh.strings);
+    const std::vector<tag_t> strings = SKIN_list_entries(fresh.strings);
     if (strings.empty()) return Added::again;
-    const bool own = own_object(frec, list_entries(strings[0]));
+    const bool own = own_object(frec, SKIN_list_entries(strings[0]));
     if (own) message("Cannot select face/edges as string from itself");
     CMP_hilite_glist(2, strings[0]);
     lit = false;
@@ -405,7 +388,7 @@ void SKIN_ui_add_string(Norvik::FEATURE_RECORD* frec, int parameters[10], const 
                         CMP_profile_s profiles[5], int* response) {
     int total = 0;
     SKIN_display_string_name(frec, 1, profiles, &total);
-    const Norvik::SKIN_PARMS* parms = skin_parms_of(frec);
+    const Norvik::SKIN_PARMS* parms = SKIN_parms_of(frec);
     const int type = parms ? parms->type : 0;
     if (swept_or_mesh(type) && (string_count(profiles[0]) == 0 || string_count(profiles[1]) == 0)) {
         message("No clue to follow string type, restart editing");
