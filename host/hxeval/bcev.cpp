@@ -145,6 +145,25 @@ void* exact_evaluator(const BCDF_s* data) {
 
 }  // namespace
 
+namespace hx::geom {
+
+int give_curve_shape(tag_t spline, BCURVE_DATA* curve) {
+    void* evaluator = open_evaluator(curve);
+    BCURVE_free(curve);
+    if (evaluator == nullptr) return -1;
+    int status = 0;
+    try {
+        status = BC_update_curve(spline, nullptr, evaluator);
+    } catch (...) {
+        evcrvf(evaluator);
+        throw;
+    }
+    evcrvf(evaluator);
+    return status;
+}
+
+}  // namespace hx::geom
+
 void* BCEV_create_exact(BCDF_s* data) {
     hx::HostCall call(__func__, data);
     if (call.programmed()) return nullptr;

@@ -74,4 +74,8 @@ int fit_curve(const BCDF_s* data, BCURVE_DATA** curve, double errors[2], bool* i
 // spline, or NULL_TAG when the user cancelled, the file was refused (the
 // user was told) or the points cannot be fitted (*problem says why).
 tag_t fit_spline_from_points_file(int order, int segments, std::string* problem);
+// Gives the spline the curve's shape through BC_update_curve (undoable). The
+// curve is adopted and freed on every path, a host exception included.
+// 0; -1 when memory runs out; else the update's code.
+int give_curve_shape(tag_t spline, BCURVE_DATA* curve);
 }  // namespace hx::geom

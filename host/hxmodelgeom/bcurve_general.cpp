@@ -139,17 +139,8 @@ void keep(tag_t curve, GeneralData value) {
 }
 
 void give_geometry(tag_t curve, BCURVE_DATA* spline) {
-    void* evaluator = hx::geom::open_evaluator(spline);
-    BCURVE_free(spline);
-    if (evaluator == nullptr) refuse("no memory for the curve");
-    int status = 0;
-    try {
-        status = BC_update_curve(curve, nullptr, evaluator);
-    } catch (...) {
-        evcrvf(evaluator);
-        throw;
-    }
-    evcrvf(evaluator);
+    const int status = hx::geom::give_curve_shape(curve, spline);
+    if (status == -1) refuse("no memory for the curve");
     if (status != 0) refuse("the curve cannot take its shape");
 }
 

@@ -129,17 +129,8 @@ void keep(tag_t curve, CosData value) {
 // Gives the curve the spline (bound undoably through the fit data store's
 // path: BC_update_curve logs its change).
 void give_geometry(tag_t curve, BCURVE_DATA* spline) {
-    void* evaluator = hx::geom::open_evaluator(spline);
-    BCURVE_free(spline);
-    if (evaluator == nullptr) ERROR_raise(__FILE__, __LINE__, BCURVE_ERR_COS_FAILED, "No memory for the curve");
-    int status = 0;
-    try {
-        status = BC_update_curve(curve, nullptr, evaluator);
-    } catch (...) {
-        evcrvf(evaluator);
-        throw;
-    }
-    evcrvf(evaluator);
+    const int status = hx::geom::give_curve_shape(curve, spline);
+    if (status == -1) ERROR_raise(__FILE__, __LINE__, BCURVE_ERR_COS_FAILED, "No memory for the curve");
     if (status != 0) ERROR_raise(__FILE__, __LINE__, BCURVE_ERR_COS_FAILED, "The curve cannot take its shape");
 }
 
