@@ -21,44 +21,18 @@
 #include "studio_curves/stsp_status.h"
 #include "studio_curves/stsp_ui.h"
 #include "studio_curves/stsp_ui_geometry.h"
+#include "studio_curves/stsp_fixture.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
 namespace {
 
-struct Deleter {
-    void operator()(Norvik::OM::Object* o) const { OM_delete_object(o); }
-};
-using SplinePtr = std::unique_ptr<Norvik::STSP, Deleter>;
-
-class StspCnstrTest : public HostTest {
+class StspCnstrTest : public StspFixture {
 protected:
-    FixturePart part{"plate"};
-    STSP_UI_settings settings{};
-    STSP_UI_data_t record{};
-
-    void SetUp() override {
-        HostTest::SetUp();
-        settings.method = STSP_UI_TYPE_THRU_POINTS;
-        settings.degree = 3;
-        record.settings = &settings;
-    }
-    SplinePtr make() { return SplinePtr(Norvik::STSPFactory::create(&record, 1)); }
-    static tag_t point(double x, double y = 0) {
-        const double at[3] = {x, y, 0};
-        return JA_POINT_COLLECTION_create_point(NULL_TAG, 0, at);
-    }
+    StspCnstrTest() : StspFixture(STSP_UI_TYPE_THRU_POINTS) {}
     static tag_t direction(double x, double y, double z) {
         const double origin[3] = {}, v[3] = {x, y, z};
         return JA_DIRECTION_COLLECTION_create_direction(NULL_TAG, 0, origin, v);
-    }
-    static std::vector<Norvik::STSP_cnstr*> members(Norvik::STSP& s) {
-        Norvik::STSP_cnstr** all = nullptr;
-        int count = 0;
-        s.query_all(&all, &count);
-        std::vector<Norvik::STSP_cnstr*> out(all, all + count);
-        SM_free(all);
-        return out;
     }
     // A spline through (0,0,0), (10,0,0), (20,0,0) with its curve built.
     SplinePtr straight_spline() {

@@ -20,36 +20,21 @@
 #include "studio_curves/stsp_status.h"
 #include "studio_curves/stsp_ui.h"
 #include "studio_curves/stsp_ui_geometry.h"
+#include "studio_curves/stsp_fixture.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
 namespace {
 
-struct Deleter {
-    void operator()(Norvik::OM::Object* o) const { OM_delete_object(o); }
-};
-using SplinePtr = std::unique_ptr<Norvik::STSP, Deleter>;
-
 struct Xyz {
     double x, y, z;
 };
 
-class StspCurveTest : public HostTest {
+class StspCurveTest : public StspFixture {
 protected:
-    FixturePart part{"plate"};
-    STSP_UI_settings settings{};
-    STSP_UI_data_t record{};
-
-    void SetUp() override {
-        HostTest::SetUp();
-        settings.degree = 3;
-        record.settings = &settings;
-    }
-    SplinePtr make() { return SplinePtr(Norvik::STSPFactory::create(&record, 1)); }
-    static tag_t point(const Xyz& p) {
-        const double at[3] = {p.x, p.y, p.z};
-        return JA_POINT_COLLECTION_create_point(NULL_TAG, 0, at);
-    }
+    StspCurveTest() : StspFixture(STSP_UI_TYPE_THRU_POINTS) {}
+    using StspFixture::point;
+    static tag_t point(const Xyz& p) { return StspFixture::point(p.x, p.y, p.z); }
     // Positions keyed 0, 1, 2, ... without building the curve.
     static void place(Norvik::STSP& s, const std::vector<Xyz>& points) {
         for (const Xyz& p : points) {

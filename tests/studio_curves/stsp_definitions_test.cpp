@@ -14,45 +14,19 @@
 #include "studio_curves/stsp_classes.h"
 #include "studio_curves/stsp_status.h"
 #include "studio_curves/stsp_ui.h"
+#include "studio_curves/stsp_fixture.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
 namespace {
 
-struct Deleter {
-    void operator()(Norvik::OM::Object* o) const { OM_delete_object(o); }
-};
-using SplinePtr = std::unique_ptr<Norvik::STSP, Deleter>;
-
-class StspObjectTest : public HostTest {
+class StspObjectTest : public StspFixture {
 protected:
-    FixturePart part{"plate"};
-    STSP_UI_settings settings{};
-    STSP_UI_data_t record{};
-
-    void SetUp() override {
-        HostTest::SetUp();
-        settings.method = STSP_UI_TYPE_BY_POLES;
-        settings.degree = 3;
-        record.settings = &settings;
-    }
-    SplinePtr make() { return SplinePtr(Norvik::STSPFactory::create(&record, 1)); }
-    tag_t point(double x) {
-        const double at[3] = {x, 0, 0};
-        return JA_POINT_COLLECTION_create_point(NULL_TAG, 0, at);
-    }
+    StspObjectTest() : StspFixture(STSP_UI_TYPE_BY_POLES) {}
     // Positions at the next keys, one per point (the curve is built once
     // there are more poles than the degree).
     static void add_positions(Norvik::STSP& s, std::vector<tag_t> points) {
         for (tag_t p : points) ASSERT_LT(s.create_g0_constraint(p, true), 200);
-    }
-    static std::vector<Norvik::STSP_cnstr*> members(Norvik::STSP& s) {
-        Norvik::STSP_cnstr** all = nullptr;
-        int count = 0;
-        s.query_all(&all, &count);
-        std::vector<Norvik::STSP_cnstr*> out(all, all + count);
-        SM_free(all);
-        return out;
     }
 };
 

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "hxentity/entity.h"
+#include "hxmodelgeom/law.h"
 #include "hxmodelgeom/stybld.h"
+#include "hxpartdoc/update.h"
 #include "styled_surfaces/stybld_ui.h"
+#include "styled_surfaces/stybld_ui_stages.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
@@ -49,4 +52,28 @@ protected:
     tag_t wall1_[2] = {};
     tag_t wall2_[1] = {};
     STYBLD_data_s data_;
+};
+
+// The fixture's record on its walls as a command starts it, torn down whole:
+// temporary display, curve displays, law curves, the record and the pending
+// deletions.
+class StybldRecordFixture : public StybldFixture {
+protected:
+    void SetUp() override {
+        StybldFixture::SetUp();
+        data_.parms = &parms_;
+        STYBLD__init_data(&data_, true);
+        set_walls(data_);
+    }
+    void TearDown() override {
+        STYBLD_UI__cleanup_temp_display(&data_);
+        STYBLD_UI__delete_curve_displays(&data_);
+        STYBLD_UI__delete_law_curves(&data_);
+        STYBLD__clean_data(&data_, 0);
+        MODL_law_cancel(2);
+        UPDATE_do_delete_no_update();
+        StybldFixture::TearDown();
+    }
+
+    STYBLD_parms_s parms_{};
 };

@@ -16,27 +16,14 @@
 
 namespace {
 
-class StybldChainsTest : public StybldFixture {
+class StybldChainsTest : public StybldRecordFixture {
 protected:
     void SetUp() override {
-        StybldFixture::SetUp();
-        data_.parms = &parms_;
-        STYBLD__init_data(&data_, true);
-        set_walls(data_);
+        StybldRecordFixture::SetUp();
         data_.center_by_system = 1;
-    }
-    void TearDown() override {
-        STYBLD_UI__cleanup_temp_display(&data_);
-        STYBLD_UI__delete_curve_displays(&data_);
-        STYBLD_UI__delete_law_curves(&data_);
-        STYBLD__clean_data(&data_, 0);
-        MODL_law_cancel(2);
-        UPDATE_do_delete_no_update();
-        StybldFixture::TearDown();
     }
     std::size_t calls(const char* function) { return journal().count(function); }
 
-    STYBLD_parms_s parms_{};
 };
 
 TEST_F(StybldChainsTest, CurveSetsRunOnlyTheSpineTrimmingEdgeAndTangentStages) {

@@ -24,29 +24,14 @@
 
 namespace {
 
-class StybldDisplayTest : public StybldFixture {
+class StybldDisplayTest : public StybldRecordFixture {
 protected:
-    void SetUp() override {
-        StybldFixture::SetUp();
-        data_.parms = &parms_;
-        STYBLD__init_data(&data_, true);
-        set_walls(data_);
-    }
-    void TearDown() override {
-        STYBLD_UI__cleanup_temp_display(&data_);
-        STYBLD_UI__delete_curve_displays(&data_);
-        STYBLD__clean_data(&data_, 0);
-        UPDATE_do_delete_no_update();
-        StybldFixture::TearDown();
-    }
-
     const hx::anim::Object* object(std::int32_t tag) { return hx::anim::find(static_cast<tag_t>(tag)); }
     bool shown(std::int32_t tag) {
         const hx::anim::Object* o = object(tag);
         return o != nullptr && !o->blanked;
     }
 
-    STYBLD_parms_s parms_{};
 };
 
 std::string text_of(const char* format, double radius) {

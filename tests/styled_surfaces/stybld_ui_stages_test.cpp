@@ -27,24 +27,8 @@ namespace {
 using Slots = std::set<int>;
 using P = StybldPath;
 
-class StybldStagesTest : public StybldFixture {
+class StybldStagesTest : public StybldRecordFixture {
 protected:
-    void SetUp() override {
-        StybldFixture::SetUp();
-        data_.parms = &parms_;
-        STYBLD__init_data(&data_, true);
-        set_walls(data_);
-    }
-    void TearDown() override {
-        STYBLD_UI__cleanup_temp_display(&data_);
-        STYBLD_UI__delete_curve_displays(&data_);
-        STYBLD_UI__delete_law_curves(&data_);
-        STYBLD__clean_data(&data_, 0);
-        MODL_law_cancel(2);
-        UPDATE_do_delete_no_update();
-        StybldFixture::TearDown();
-    }
-
     void set_stale(const Slots& stale) {
         for (int slot = 1; slot <= STYBLD_STATUS_SLOTS; ++slot)
             STYBLD_status(&data_, static_cast<STYBLD_status_slot_t>(slot)) =
@@ -64,7 +48,6 @@ protected:
         return out;
     }
 
-    STYBLD_parms_s parms_{};
 };
 
 enum : int {

@@ -21,23 +21,11 @@
 
 namespace {
 
-class StybldSurfaceTest : public StybldFixture {
+class StybldSurfaceTest : public StybldRecordFixture {
 protected:
-    void SetUp() override {
-        StybldFixture::SetUp();
-        data_.parms = &parms_;
-        STYBLD__init_data(&data_, true);
-        set_walls(data_);
-    }
     void TearDown() override {
         for (SURF*& own : own_surfaces_) evsrff(own);
-        STYBLD_UI__cleanup_temp_display(&data_);
-        STYBLD_UI__delete_curve_displays(&data_);
-        STYBLD_UI__delete_law_curves(&data_);
-        STYBLD__clean_data(&data_, 0);
-        MODL_law_cancel(2);
-        UPDATE_do_delete_no_update();
-        StybldFixture::TearDown();
+        StybldRecordFixture::TearDown();
     }
 
     // A bilinear patch from `origin` spanning `size` in X and Y, with orders
@@ -55,7 +43,6 @@ protected:
         return s;
     }
 
-    STYBLD_parms_s parms_{};
     std::vector<SURF*> own_surfaces_;
 };
 
