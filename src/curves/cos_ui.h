@@ -12,6 +12,7 @@
 #include "hxcore/types.h"
 #include "hxdialog/sel.h"
 #include "hxdialog/uipos.h"
+#include "hxmodelgeom/cos_curve.h"
 #include "hxsteps/curve_ui.h"
 
 struct DLG_cb_data_s;
@@ -165,6 +166,10 @@ void COS_edit_lists(COS_dlg_data_s* dlg, const Norvik::OM::AttributeId& attribut
                     logical insert);
 // Appends an entry to the list of its kind.
 void COS_append(COS_dlg_data_s* dlg, int list_type, Norvik::COS_list* entry);
+// A new spline-list entry for `curve` carrying the shape settings of the
+// host's curve data (segments, degree, periodicity, end conditions); nothing
+// is left behind when a setting fails.
+Norvik::COS_list* COS_new_spline_entry(tag_t curve, const BCURVE_COS_data_t& data);
 // Deletes entry `index` of a list (nothing outside it).
 void COS_remove(COS_dlg_data_s* dlg, int list_type, int index);
 int COS_search_undo_data(COS_dlg_data_s* dlg, int list_type, int attribute_type, std::int64_t value,

@@ -65,18 +65,12 @@ std::vector<tag_t> point_objects(COS_dlg_data_s* dlg) {
 void append_curve_entries(COS_dlg_data_s* dlg, tag_t curve, const BCURVE_COS_data_t& data) {
     const int n = data.n_points;
     const int first = COS_list_length(dlg, COS_LIST_FEATURE_RP);
-    COS_list* entry = COS_list::create(COS_LIST_SPLINE);
+    COS_list* entry = COS_new_spline_entry(curve, data);
     try {
-        entry->set_tag(COS_list::cos_tagAttId, curve);
         entry->set_tag(COS_list::start_tagAttId, data.points[0]);
         entry->set_tag(COS_list::end_tagAttId, data.points[n - 1]);
         entry->set_int(COS_list::start_ptAttId, first);
         entry->set_int(COS_list::end_ptAttId, first + n - 1);
-        entry->set_int(COS_list::segmentAttId, data.single_segment);
-        entry->set_int(COS_list::degreeAttId, data.degree);
-        entry->set_int(COS_list::periodicityAttId, data.periodic);
-        entry->set_ints(COS_list::cflagsAttId, 2, data.end_codes);
-        entry->set_tags(COS_list::ccurvesAttId, 2, data.end_curves);
         COS_append(dlg, COS_LIST_SPLINE, entry);
     } catch (...) {
         OM_delete_object(entry);

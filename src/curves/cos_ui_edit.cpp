@@ -86,14 +86,8 @@ void append_feature_point(COS_dlg_data_s* dlg, tag_t curve, tag_t point) {
 }
 
 void append_curve_entry(COS_dlg_data_s* dlg, tag_t curve, const BCURVE_COS_data_t& data) {
-    COS_list* entry = COS_list::create(COS_LIST_SPLINE);
+    COS_list* entry = COS_new_spline_entry(curve, data);
     try {
-        entry->set_tag(COS_list::cos_tagAttId, curve);
-        entry->set_int(COS_list::segmentAttId, data.single_segment);
-        entry->set_int(COS_list::degreeAttId, data.degree);
-        entry->set_int(COS_list::periodicityAttId, data.periodic);
-        entry->set_ints(COS_list::cflagsAttId, 2, data.end_codes);
-        entry->set_tags(COS_list::ccurvesAttId, 2, data.end_curves);
         COS_append(dlg, COS_LIST_SPLINE, entry);
     } catch (...) {
         OM_delete_object(entry);

@@ -102,6 +102,22 @@ void COS_append(COS_dlg_data_s* dlg, int list_type, COS_list* entry) {
     COS_edit_lists(dlg, COS_list_attribute(list_type), entry, COS_list_length(dlg, list_type), true);
 }
 
+COS_list* COS_new_spline_entry(tag_t curve, const BCURVE_COS_data_t& data) {
+    COS_list* entry = COS_list::create(COS_LIST_SPLINE);
+    try {
+        entry->set_tag(COS_list::cos_tagAttId, curve);
+        entry->set_int(COS_list::segmentAttId, data.single_segment);
+        entry->set_int(COS_list::degreeAttId, data.degree);
+        entry->set_int(COS_list::periodicityAttId, data.periodic);
+        entry->set_ints(COS_list::cflagsAttId, 2, data.end_codes);
+        entry->set_tags(COS_list::ccurvesAttId, 2, data.end_curves);
+    } catch (...) {
+        OM_delete_object(entry);
+        throw;
+    }
+    return entry;
+}
+
 void COS_remove(COS_dlg_data_s* dlg, int list_type, int index) {
     COS_edit_lists(dlg, COS_list_attribute(list_type), nullptr, index, false);
 }
