@@ -12,6 +12,7 @@
 #include "handles/handle_records.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/disp_obj.h"
+#include "hxentity/entity.h"
 #include "hxgeom/smart_direction.h"
 #include "hxgeom/smart_object.h"
 #include "hxgeom/smart_on_face.h"
@@ -372,6 +373,45 @@ TEST_F(StspOnFaceTest, AnArrowAlongTheDirectionOnlySwitchesAutoOff) {
     EXPECT_FALSE(c->GetAutoConstraint());
     EXPECT_EQ(c->get_constraint(STSP_UI_CNSTR_G1), g1);
     OM_delete_object(c);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a magnitude object the tangent magnitude is the curve's derivative
+// length brought to its parameter range: divided by the host's first scale
+// item when the curve has one, else by the spline's last parameter (none
+// for an empty list).
+TEST_F(StspCnstrTest, TheFreeMagnitudeIsTheDerivativeLengthOverTheCurvesScale) {
+    struct Case {
+        const char* name;
+        int scale_items;
+        double scale;
+    };
+    const Case cases[] = {{"host scale item", 1, 4.0}, {"no scale item", 0, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SplinePtr s = straight_spline();
+        Norvik::STSP_cnstr* member = members(*s)[1];
+        hx::program("es0918i").returns(c.scale_items);
+        hx::program("es0918p").returns(c.scale);
+        double at[3] = {}, tangent[3] = {}, length = 0.0;
+        ES_ask_coordinates_of_point(member->get_constraint(STSP_UI_CNSTR_G0), at);
+        STSP_UI__ask_slope(s->get_spline_tag(), at, tangent, &length);
+        ASSERT_GT(length, 0.0);
+        // An empty parameter list divides nothing.
+        const int n = s->GetNumberOfParameters();
+        const double divisor = c.scale_items >= 1 ? c.scale : n > 0 ? s->GetParameter(n - 1) : 1.0;
+        ASSERT_GT(divisor, 0.0);
+
+        double direction[3], magnitude = 0.0, curvature[3], derivative[3];
+        ASSERT_TRUE(member->get_constraint_info(direction, &magnitude, curvature, derivative));
+        EXPECT_NEAR(magnitude, length / divisor, 1e-9);
+        EXPECT_NEAR(std::fabs(direction[0]), 1.0, 1e-9);
+        hx::clear_program("es0918i");
+        hx::clear_program("es0918p");
+    }
 }
 
 }  // namespace
