@@ -270,7 +270,10 @@ int STSP::get_cnstr_method(tag_t handle) {
     return c ? c->cnstr_method_value() : -1;
 }
 
-void STSP::SetBeginDragPositions() {}
+void STSP::SetBeginDragPositions() {
+    if (constraints == nullptr) return;
+    for (auto* member : *constraints) static_cast<STSP_cnstr*>(member)->SetBeginDragPosition();
+}
 
 // ---- the ordered set ----
 
