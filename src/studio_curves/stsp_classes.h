@@ -30,6 +30,7 @@ struct STSP_UI_sel_data_t;
 struct DYNCS_update_data_t;
 struct BCURVE_GENERAL_data_s;
 struct BCURVE_DATA;
+struct STSP_sketch_snap_s;
 namespace brevel::stsp {
 class OperationMark;
 }
@@ -388,6 +389,14 @@ public:
     bool STSP__can_move_member(int size, STSP_cnstr* constraint, bool dragged);
     bool STSP__is_snap_on_own_spline();
     void STSP__give_constr_appl_status_message(int status);
+
+    // A spline drawn in a sketch (stsp_sketch).
+    void map_spline_for_drafting_sketch(tag_t old_curve, tag_t new_curve, bool keep_depth);
+    void assign_sketch_constraints(tag_t sketch);
+    void SaveSketchSnapData();
+    void STSP__add_sketch_constraints(tag_t sketch);
+    void STSP__build_sketch_snap_data();
+    void STSP__classify_sketch_snap_point(tag_t point, STSP_sketch_snap_s* record);
 
 private:
     // Direct writes of pointer attributes: logged first, so undo restores them.
