@@ -413,7 +413,7 @@ private:
     bool replace_positions_by_poles(const BCURVE_DATA& curve, bool reset_on_delete);
     void capture_knots(const BCURVE_DATA& curve);
     bool in_sketch_case();
-    void update_sketch_vertices(int index, bool add, bool toggle_closed);
+    void update_sketch_vertices(const int* indices, int count, bool add, bool toggle_closed);
     int STSP__current_gesture();
     int STSP__cache_gesture();
     void STSP__free_cached_gesture();

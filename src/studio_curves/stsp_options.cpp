@@ -361,7 +361,7 @@ int STSP::change_periodicity() {
     const int status = update_so();
     if (status == STSP_DONE) {
         reassign_keys();
-        update_sketch_vertices(p, closing, !closing);
+        update_sketch_vertices(&p, 1, closing, !closing);
     } else {
         mark.undo();
     }

@@ -15,14 +15,16 @@
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxeval/ev_routines.h"
-#include "hxfeature/fmi.h"
 #include "hxgeom/smart_object.h"
 #include "hxgeom/smart_point.h"
 #include "hxmessages/messages.h"
 #include "hxmodelgeom/bcurve_general.h"
 #include "hxpartdoc/update.h"
 #include "hxroute/route.h"
+#include "hxmath/bcdf_edit.h"
 #include "hxsketch/sket.h"
+#include "hxsketch/skutil.h"
+#include "hxsketch/ui_sketch.h"
 #include "studio_curves/stsp_classes.h"
 #include "studio_curves/stsp_cnstr_internal.h"
 #include "studio_curves/stsp_curve_record.h"
@@ -107,6 +109,22 @@ tag_t new_point(const double at[3]) { return JA_POINT_COLLECTION_create_point(NU
 
 // The edit set walked here comes with the handle queries; the deletions
 // work on the handle they are given.
+// Reads the curve's defining data, edits it and gives the curve its new
+// shape and data.
+template <typename Edit>
+void edit_defining_data(tag_t curve, Edit edit) {
+    BCDF_s* data = nullptr;
+    const int read = BC_read_df_data(curve, &data);
+    brevel::ScopeExit free_data([&data] { BCDF_free_structure(data); });
+    if (read != 0 || data == nullptr) return;
+    edit(data);
+    void* evaluator = BCEV_create_exact(data);
+    if (evaluator == nullptr) return;
+    brevel::ScopeExit free_evaluator([evaluator] { evcrvf(evaluator); });
+    const int updated = BC_update_curve(curve, data, evaluator);
+    if (updated != 0) ERROR_raise(kSource, __LINE__, updated, "the sketch's spline %u takes no new data", curve);
+}
+
 bool routing_enabled() { return ENV_translate_variable(kRoutingVariable) != nullptr; }
 
 }  // namespace
@@ -165,7 +183,7 @@ int STSP::add_position(tag_t point, bool append) {
     reassign_keys();
     if (append) set_move_dir_info_for_poles(true);
     const int index = get_constr_index(c);
-    update_sketch_vertices(index, true, false);
+    update_sketch_vertices(&index, 1, true, false);
     return status;
 }
 
@@ -351,8 +369,7 @@ int STSP::delete_constraint(int event, tag_t handle) {
     }
     reassign_keys();
     set_move_dir_info_for_poles(true);
-    std::sort(removed.begin(), removed.end(), std::greater<int>());
-    for (int index : removed) update_sketch_vertices(index, false, false);
+    if (!removed.empty()) update_sketch_vertices(removed.data(), static_cast<int>(removed.size()), false, false);
     return status;
 }
 
@@ -501,10 +518,43 @@ bool STSP::in_sketch_case() {
            orig_spline_tag != NULL_TAG && SKET_ask_parent_sketch(orig_spline_tag) != NULL_TAG;
 }
 
-void STSP::update_sketch_vertices(int index, bool add, bool toggle_closed) {
-    if (!in_sketch_case() || (add && index == -1)) return;
-    (void)toggle_closed;
-    ERROR_raise(kSource, __LINE__, FMI_ERR_NO_METHOD, "no method updates the sketch's copy of the spline");
+// The sketch's copy O of the spline follows the spline's curve S: its
+// defining data, its sketch vertices and its spline dimensions.
+void STSP::update_sketch_vertices(const int* indices, int count, bool add, bool toggle_closed) {
+    if (!in_sketch_case() || count < 1) return;
+    const tag_t curve = spline_tag, copy = orig_spline_tag;
+    const bool copy_has_data = BC_ask_spline_has_def_data(copy);
+    const bool curve_has_data = BC_ask_spline_has_def_data(curve);
+    if (add) {
+        if (indices[0] == -1) return;
+        STSP_UI__update_curve(copy, curve);
+        if (curve_has_data) {
+            if (copy_has_data)
+                SKET_add_remove_cs2_vertex(copy, indices[0] + 1, 0);
+            else
+                CS2_synch_verts_between_splines(curve, copy);
+        } else if (copy_has_data) {
+            SKET_remove_cons_and_defining_points(SKET_ask_parent_sketch(copy), copy, false);
+        }
+    } else {
+        if (curve_has_data && copy_has_data) {
+            if (toggle_closed) {
+                edit_defining_data(copy, [](BCDF_s* data) { BCDF_toggle_periodicity(data); });
+                SKET_add_remove_cs2_vertex(copy, indices[0] + 1, 1);
+            } else {
+                std::vector<int> descending(indices, indices + count);
+                std::sort(descending.begin(), descending.end(), std::greater<int>());
+                for (int index : descending) {
+                    edit_defining_data(copy, [index](BCDF_s* data) { BCDF_remove_defining_points(data, index, 1); });
+                    SKET_add_remove_cs2_vertex(copy, index + 1, 1);
+                }
+            }
+        } else if (copy_has_data) {
+            SKET_remove_cons_and_defining_points(SKET_ask_parent_sketch(copy), copy, false);
+        }
+        STSP_UI__update_curve(copy, curve);
+    }
+    Sketch_SynchronizeSplineDimensions(copy);
 }
 
 }  // namespace Norvik

@@ -16,6 +16,9 @@
 #include "hxgeom/smart_point.h"
 #include "hxgeom/smart_scalar.h"
 #include "hxroute/route.h"
+#include "hxcore/object_class.h"
+#include "hxmath/bcdf.h"
+#include "hxsketch/sket.h"
 #include "studio_curves/stsp_classes.h"
 #include "studio_curves/stsp_fixture.h"
 #include "studio_curves/stsp_status.h"
@@ -260,6 +263,60 @@ TEST_F(StspPositionsTest, APortAlignedPointBecomesTheHostsPointsOnlyWithRouting)
         EXPECT_EQ(journal().contains("UPDATE_log_entity_to_delete", std::to_string(picked)), routing);
     }
     hx::unset_environment("QJOV_ROUTING_ENABLE_SPLINES");
+}
+
+}  // namespace
+
+namespace {
+
+// Editing a sketch's spline through points: the sketch's copy follows each
+// added and deleted point.
+class StspSketchCopyTest : public StspFixture {
+protected:
+    StspSketchCopyTest() : StspFixture(STSP_UI_TYPE_THRU_POINTS) {}
+};
+
+// With defining data of its own the spline adds and removes the copy's
+// vertices one by one; without, the copy's sketch constraints and defining
+// points go.
+TEST_F(StspSketchCopyTest, TheSketchsCopyGainsAndLosesVertices) {
+    double xyz[9] = {0, 0, 0, 10, 5, 0, 20, 0, 0};
+    auto spline_with_data = [&xyz]() {
+        BCDF_s* data = BCDF_create_df_from_pts(xyz, 3, 3, 0);
+        void* evaluator = BCEV_create_exact(data);
+        const tag_t curve = BC_generate_eid(data, evaluator, 0);
+        evcrvf(evaluator);
+        BCDF_free_structure(data);
+        return curve;
+    };
+    for (bool own_data : {false, true}) {
+        SCOPED_TRACE(own_data);
+        record.mode = 0;
+        SplinePtr s = spline_of(3);
+        ASSERT_NE(s->get_spline_tag(), NULL_TAG);
+        if (own_data) {
+            BCDF_s* data = BCDF_create_df_from_pts(xyz, 3, 3, 0);
+            BC_store_df_data(s->get_spline_tag(), data);
+            BCDF_free_structure(data);
+        }
+        const tag_t copy = spline_with_data();
+        const tag_t sketch = hx::entity::create_object(part.tag(), ENTITY_TYPE_SKETCH, ENTITY_SUBTYPE_SKETCH);
+        hx::sketch::declare(sketch);
+        ASSERT_EQ(hx::sketch::add_member(sketch, copy), 0);
+        s->set_orig_spline_tag(copy);
+        record.mode = 2;
+        journal().clear();
+        ASSERT_LT(s->create_g0_constraint(point(30, 5), true), 200);
+        EXPECT_EQ(journal().contains("SKET_add_remove_cs2_vertex", std::to_string(copy) + ", 4, 0"), own_data);
+        EXPECT_EQ(journal().count("SKET_remove_cons_and_defining_points"), own_data ? 0u : 1u);
+        EXPECT_EQ(journal().count("Sketch_SynchronizeSplineDimensions"), 1u);
+        journal().clear();
+        ASSERT_EQ(s->delete_constraint(10002, members(*s)[1]->get_point_pole_handle()), STSP_DONE);
+        EXPECT_EQ(journal().count("Sketch_SynchronizeSplineDimensions"), 1u);
+        EXPECT_EQ(journal().contains("BCDF_remove_defining_points", "1, 1"), own_data);
+        EXPECT_EQ(journal().contains("SKET_add_remove_cs2_vertex", std::to_string(copy) + ", 2, 1"), own_data);
+    }
+    record.mode = 0;
 }
 
 }  // namespace
