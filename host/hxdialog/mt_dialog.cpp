@@ -19,6 +19,7 @@
 #include "hxdialog/git.h"
 #include "hxdialog/gwif.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/mt_accelerator.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/mt_state.h"
 #include "hxdialog/sel.h"
@@ -559,7 +560,8 @@ void apply_undo(Dialog& d, const hx::Action& a) {
 void apply_accelerator(Dialog& d, const hx::AcceleratorAction& a) {
     if (std::find(d.accelerators.begin(), d.accelerators.end(), a.key) == d.accelerators.end())
         hx::user().refuse(a, "dialog \"" + d.title + "\" has no accelerator " + std::to_string(a.key));
-    const int entry = find_entry(d, MT_ACCELERATOR_CB_ITEM);
+    int entry = find_entry(d, MT_ACCELERATOR_CB_ITEM);
+    if (entry < 0) entry = find_entry(d, MT_ACCELERATOR_KEY_CB_ITEM);
     if (entry >= 0) call_entry(d, entry, a.key);
 }
 
