@@ -42,6 +42,7 @@ constexpr int curve_feature_type = 205;
 struct ShownChoices {
     int reference_method = 0;
     int law_method = 0;
+    int step = 0;
 };
 
 // The option record's values the items bind, with the toolkit's records.
@@ -663,13 +664,14 @@ void build_items(DialogItems& d, UI_EXT_data_t* data) {
     MT_init_button_layout_options(&d.law_buttons, 2, law_button_labels, -1, 2, nullptr, false);
     d.shown.reference_method = o.reference_method;
     d.shown.law_method = o.law_method;
+    d.shown.step = data->current_step;
 
     mtVaAddItems(MT_BITMAP_CHOICE_ITEM, &it[0], &d.shown.reference_method, "Reference Method", 2, reference_methods,
                  reference_bitmaps,
                  MT_SEPARATOR_ITEM, &it[1],
                  MT_SELECTION_ITEM, &it[2], data->selection, "",
                  MT_STEPS_ITEM, &it[3], "Selection Steps", "ui_ext_ss.zbm", d.steps, int(UI_EXT_STEP_COUNT), data,
-                 &data->current_step,
+                 &d.shown.step,
                  MT_SENSITIVITY_CB_ITEM, &it[4], sensitivity_cb, data,
                  MT_VISIBILITY_CB_ITEM, &it[5], visibility_cb, data,
                  0);
