@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "form_features/ui_util_return_null.h"
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt_accelerator.h"
@@ -54,8 +55,6 @@ struct DialogItems {
     int navigation[4] = {0, 0, 0, 1};
     ShownChoices shown;
 };
-
-DialogItems* open_items = nullptr;  // the items of the running dialog
 
 // ---- steps and filters ---------------------------------------------------------
 
@@ -884,13 +883,17 @@ void UI_EXT__update_for_selection_step_change(UI_EXT_data_t* data, int step, int
 
 void UI_EXT__create_dialog(UI_EXT_data_t* data, int* result) {
     DialogItems items{};
-    open_items = &items;
-    struct Forget {
-        ~Forget() { open_items = nullptr; }
-    } forget;
     QJUI_selection_s selection{};
     data->selection = &selection;
     data->collector_data.selection = &selection;
+    // The direction frame and the selection live as long as the dialog, on
+    // every way out of it.
+    brevel::ScopeExit release([data] {
+        if (data->direction_frame) UI_DIRR_free(data->direction_frame);
+        data->direction_frame = nullptr;
+        data->selection = nullptr;
+        data->collector_data.selection = nullptr;
+    });
     build_items(items, data);
     MT_attributes_s attributes{};
     MT_init_attributes(&attributes, UI_EXT__selection_list_id(data));
@@ -919,7 +922,4 @@ void UI_EXT__create_dialog(UI_EXT_data_t* data, int* result) {
                 break;
         }
     }
-    if (data->direction_frame) UI_DIRR_free(data->direction_frame);
-    data->direction_frame = nullptr;
-    data->selection = nullptr;
 }

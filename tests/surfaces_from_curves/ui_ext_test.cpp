@@ -10,6 +10,7 @@
 #include "hxcore/om_attribute.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
+#include "hxdialog/mt_spin.h"
 #include "hxfeature/secsrf_parms.h"
 #include "hxmath/math_records.h"
 #include "hxmessages/messages.h"
@@ -31,6 +32,7 @@ struct Doubles {
     int edits = 0;
     int edit_answer = 0;
     bool throw_on_load = false;
+    bool throw_on_check = false;
 };
 Doubles doubles;
 
@@ -55,7 +57,11 @@ UI_EXT_services_t double_services() {
         if (doubles.throw_on_load) ERROR_raise(__FILE__, __LINE__, 671366, "the feature cannot be read");
         return 0;
     };
-    s.validate_entities = [](UI_EXT_data_t*, int, int) { return 0; };
+    s.validate_entities = [](UI_EXT_data_t* data, int, int) {
+        if (doubles.throw_on_check && data->current_step == UI_EXT_STEP_REFERENCE_FACES)
+            ERROR_raise(__FILE__, __LINE__, 671366, "the inputs cannot be checked");
+        return 0;
+    };
     s.edit_feature = [](UI_EXT_data_t* data) {
         ++doubles.edits;
         // The feature takes the current laws; the record keeps the others.
@@ -162,6 +168,19 @@ TEST_F(UiExtTest, RebuildValuesOutsideTheirLimitsAreClampedAndShown) {
         hx::user().press("Cancel");
         edit();
     }
+}
+
+TEST_F(UiExtTest, TheSpinArrowsReachTheRebuildOptions) {
+    hx::user().choose(18, {"Manual"}).set(19, "23");
+    hx::spin(19, true);
+    hx::spin(19, true);
+    hx::user().inspect([] {
+        EXPECT_EQ(hx::dialog::current().at(19).value, "24");
+        EXPECT_EQ(doubles.data->rebuild->degree[0], 24);
+    });
+    hx::spin(19, false);
+    hx::user().inspect([] { EXPECT_EQ(doubles.data->rebuild->degree[0], 23); }).press("Cancel");
+    edit();
 }
 
 TEST_F(UiExtTest, AToleranceThatDoesNotEvaluateLeavesTheRebuildOptions) {
@@ -304,6 +323,15 @@ TEST_F(UiExtTest, AHostExceptionEndsTheCommandUndoneAndCleaned) {
     EXPECT_TRUE(journal().contains("MT_steps_delete_selection_lists", "5626"));
     EXPECT_TRUE(journal().contains("UNDO_QJ_undo_to_mark", "\"Law Extension\""));
     EXPECT_FALSE(journal().contains("dialog.open"));
+}
+
+TEST_F(UiExtTest, AHostExceptionInsideTheDialogClosesItAndGivesEverythingBack) {
+    doubles.throw_on_check = true;
+    hx::user().set(3, "0").select({curves[0]}, 3).set(3, "1");
+    EXPECT_EQ(edit(), MT_CANCEL_RESPONSE);
+    EXPECT_TRUE(journal().contains("UI_DIRR_free"));
+    EXPECT_TRUE(journal().contains("UNDO_QJ_undo_to_mark", "\"Law Extension\""));
+    EXPECT_TRUE(journal().contains_fields("dialog.close", {"Law Extension", "error"}));
 }
 
 TEST_F(UiExtTest, AnUnexpectedDialogEndIsTakenAsCancel) {
