@@ -291,6 +291,38 @@ void direction_selected(void* client, tag_t direction) {
     if (data->dialog) refresh(data);
 }
 
+// ---- smart sections ------------------------------------------------------------------
+
+// A change of the base curve or spine section: the inputs are to be checked
+// and the law systems placed again.
+int section_changed(SC_section*, void*, logical, void* client) {
+    UI_EXT_data_t* data = record_of(client);
+    UI_EXT__mark_inputs_changed(data);
+    data->version_level = UI_EXT_VERSION_LEVEL;
+    if (data->dialog) refresh(data);
+    return 0;
+}
+
+// Completing the section asks nothing more of the dialog.
+int section_complete(void*, void*) { return 0; }
+
+// Smart mode, steps 0 and 3: the user collects the section of the step with
+// the step's stored rule (in edit mode the rule the section suggests).
+void collect_section(UI_EXT_data_t* data, int step) {
+    SC_section* section = step == UI_EXT_STEP_BASE_CURVE ? data->base_section : data->spine_section;
+    int rule = step == UI_EXT_STEP_BASE_CURVE ? data->options->base_curve_rule : data->options->spine_rule;
+    if (!data->creation_mode && section) {
+        int flag1 = 0, flag2 = 0;
+        UI_SC_section_ask_suggested_type(section, &rule, &flag1, &flag2, nullptr, nullptr);
+    }
+    data->collector_data.curve_rule = rule;
+    data->collector_data.option = 103;
+    data->collector_data.curve_rule_mask = 5;
+    data->collector_data.flags = 1;
+    UI_SC_enable_collectors(&data->collector_data);
+    if (section) UI_SC_complete_section(data->selection, section, section_changed, 0, section_complete, data);
+}
+
 // ---- the law handles' second length -----------------------------------------------
 
 void update_length2_law(UI_EXT_data_t* data) {
@@ -849,15 +881,16 @@ void UI_EXT__update_for_selection_step_change(UI_EXT_data_t* data, int step, int
     switch (step) {
         case UI_EXT_STEP_BASE_CURVE:
         case UI_EXT_STEP_SPINE:
-            if (data->smart_mode) {
-                data->collector_data.curve_rule = step == UI_EXT_STEP_BASE_CURVE ? data->options->base_curve_rule
-                                                                                 : data->options->spine_rule;
-                UI_SC_enable_collectors(&data->collector_data);
-            }
+            if (data->smart_mode) collect_section(data, step);
             break;
         case UI_EXT_STEP_REFERENCE_FACES:
             if (data->smart_mode) {
-                data->collector_data.face_rule = data->options->reference_face_rule;
+                int rule = data->options->reference_face_rule;
+                if (!data->creation_mode && data->face_collector != NULL_TAG)
+                    UI_SC_collector_ask_suggested_type(data->face_collector, &rule, nullptr);
+                data->collector_data.face_rule = rule;
+                data->collector_data.option = 63;
+                data->collector_data.face_rule_mask = 16;
                 UI_SC_enable_collectors(&data->collector_data);
             }
             break;

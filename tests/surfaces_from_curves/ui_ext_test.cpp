@@ -373,13 +373,14 @@ TEST_F(UiExtTest, ACurrentFeatureGoesToTheHostCommand) {
         SCOPED_TRACE(c.entries);
         journal().clear();
         hx::program("CMP_ask_cm_profile_section_entries").returns(0).out(1, c.entries);
+#ifdef BREVEL_EARLIER_RELEASE
+        // The earlier release has no host command: every feature opens the dialog.
+        hx::user().press("Cancel");
+        EXPECT_EQ(edit(), MT_CANCEL_RESPONSE);
+        EXPECT_FALSE(journal().contains("UIFW_edit_command"));
+#else
         if (!c.host_command) hx::user().press("Cancel");
         const int response = edit();
-#ifdef BREVEL_EARLIER_RELEASE
-        EXPECT_FALSE(journal().contains("UIFW_edit_command"));
-        (void)response;
-        if (c.host_command) hx::user().press("Cancel"), edit();
-#else
         EXPECT_EQ(journal().contains("UIFW_edit_command", "\"Norvik::ModlSurfaceUI::LawExtension\""), c.host_command);
         EXPECT_EQ(response, c.host_command ? MT_OK_RESPONSE : MT_CANCEL_RESPONSE);
 #endif
