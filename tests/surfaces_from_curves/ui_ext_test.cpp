@@ -8,6 +8,7 @@
 
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
+#include "hxentity/rm_state.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/mt_spin.h"
@@ -33,6 +34,7 @@ struct Doubles {
     int edit_answer = 0;
     bool throw_on_load = false;
     bool throw_on_check = false;
+    CM_profile* base_profile = nullptr;  // what the feature's load gives as base curve
 };
 Doubles doubles;
 
@@ -55,6 +57,7 @@ UI_EXT_services_t double_services() {
     s.load_feature = [](UI_EXT_data_t* data) {
         doubles.data = data;
         if (doubles.throw_on_load) ERROR_raise(__FILE__, __LINE__, 671366, "the feature cannot be read");
+        data->base_profile = doubles.base_profile;
         return 0;
     };
     s.validate_entities = [](UI_EXT_data_t* data, int, int) {
@@ -210,6 +213,24 @@ TEST_F(UiExtTest, AFacePickedAsBaseCurveBecomesItsEdges) {
     });
     hx::user().press("Cancel");
     edit();
+}
+
+TEST_F(UiExtTest, SleepingBaseCurvesAreWokenWhileSelectedOnly) {
+    const tag_t kept = curves[3], released = curves[4];
+    for (tag_t c : {kept, released}) ASSERT_EQ(RM_set_sleep_state(c, true), 0);
+    doubles.base_profile = hx::profile::new_stored({kept, released});
+    hx::user().set(3, "0").inspect([&] {
+        EXPECT_THAT(hx::dialog::current().at(3).objects, ::testing::ElementsAre(kept, released));
+        EXPECT_FALSE(RM_ask_sleep_state(kept));
+        EXPECT_FALSE(RM_ask_sleep_state(released));
+    });
+    hx::user().deselect({released}, 3).inspect([&] {
+        EXPECT_FALSE(RM_ask_sleep_state(kept));
+        EXPECT_TRUE(RM_ask_sleep_state(released));
+    });
+    hx::user().press("Cancel");
+    edit();
+    EXPECT_TRUE(RM_ask_sleep_state(kept));
 }
 
 TEST_F(UiExtTest, GeneralLawsSetSymmetricallyAndEachMethodKeepsItsLaws) {
