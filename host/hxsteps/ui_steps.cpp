@@ -1178,3 +1178,5 @@ int UI_STEPS_edit_exp(UI_STEPS_data_p data, tag_t exp, const char* text) {
     if (status == 0 && data->applying) data->exp_log.emplace_back(exp, std::move(formula));
     return status;
 }
+
+int UI_STEPS_opt_add_back(UI_STEPS_data_p data) { return hx::recorded<int>(__func__, data); }
