@@ -42,13 +42,25 @@ using Norvik::FEATURE_RECORD;
 namespace brevel::form_features {
 namespace {
 
-constexpr const char* kTitle = "Feature Group";
-constexpr const char* kCue = "Add/Remove features from Groups";
+// What the dialog calls things: the earlier release speaks of feature sets
+// and shows its toggle right after the name.
+struct GroupWording {
+    const char* title;
+    const char* cue;
+    const char* create_mark;
+    const char* name_label;
+    const char* list_label;
+    const char* embed_label;
+    bool toggle_after_name;
+};
+#ifdef BREVEL_EARLIER_RELEASE
+constexpr GroupWording kWording{"Sets of Features", "Add/Remove features from Sets", "Feature Sets", "Feature Set Name",
+                                "Features in Set", "Hide Feature Set Members", true};
+#else
+constexpr GroupWording kWording{"Feature Group", "Add/Remove features from Groups", "Feature Groups",
+                                "Feature Group Name", "Features in Group", "Embed Feature Group Members", false};
+#endif
 constexpr const char* kHelp = "DSN_feature_set";
-constexpr const char* kNameLabel = "Feature Group Name";
-constexpr const char* kEmbedLabel = "Embed Feature Group Members";
-constexpr const char* kListLabel = "Features in Group";
-constexpr const char* kCreateMark = "Feature Groups";
 constexpr const char* kEditMark = "Add/Remove Group Members";
 constexpr int kNameSize = 134;  // the name field shows up to 133 characters
 constexpr int kEventCloseAfterUndo = 2060;
@@ -209,7 +221,7 @@ void apply_group(DLG_cb_data_s* dialog, FSET__dialog_data_t* record) {
         Norvik::Attr::UserName::Set(group->Tag(), name.c_str());
         if (static_cast<bool>(old) != (record->embed == 1) || modified) UPDATE_log_object_changed(group->Tag());
     } else {
-        CMERR_set_undo_mark(kCreateMark);
+        CMERR_set_undo_mark(kWording.create_mark);
         write_feature_journal("GROUP_FEATURES " + name + " " + shown + " ", list);
         FEATURE_RECORD* made = FSET_create_fset(members, count, record->embed, name.c_str());
         announce_bodies_updated(list);
@@ -321,18 +333,18 @@ void build_items(std::vector<MT_item_s>& items, FSET__dialog_data_t* record, FEA
     GroupCommand& c = command();
     const std::string name = TEXT_ask_string(record->name);
     std::snprintf(c.name_text, sizeof c.name_text, "%s", name.c_str());
-    mtVaAddItems(MT_TEXT_ITEM, &items[NAME], c.name_text, kNameSize, kNameLabel,
+    mtVaAddItems(MT_TEXT_ITEM, &items[NAME], c.name_text, kNameSize, kWording.name_label,
                  MT_NAV_BUTTONS_ITEM, &items[NAV_BUTTONS], c.nav,
                  MT_ROLE32_CB_ITEM, &items[EVENTS], &event_cb, record, 0);
-    const int last = FSET_dialog_set_item(items.data(), MEMBER_LIST_FIRST, record->fset, group, kListLabel);
-    mtVaAddItems(MT_TOGGLE_ITEM, &items[EMBED], &record->embed, kEmbedLabel,
+    const int last = FSET_dialog_set_item(items.data(), MEMBER_LIST_FIRST, record->fset, group, kWording.list_label);
+    mtVaAddItems(MT_TOGGLE_ITEM, &items[EMBED], &record->embed, kWording.embed_label,
                  MT_APPLY_CB_ITEM, &items[APPLY], &apply_cb, record,
                  MT_SELECTION_ITEM, &items[SELECTION], &c.selection, "",
                  MT_OPEN_CB_ITEM, &items[START], &add_preselected_cb, record,
                  MT_SENSITIVITY_CB_ITEM, &items[SENSITIVITY], &ask_item_sensitivity_cb, record, 0);
     mtVaAddExtendedAttributes(-2,
         1, &items[NAME], 9, 2, 9, 3, 17, 28, 5, 13, &name_cb, record, 1, &name_cb, record, 0, 0,
-        1, &items[EMBED], 8, 1, last, 9, 2, 5, 1, &embed_cb, record, 0, 0,
+        1, &items[EMBED], 8, 1, kWording.toggle_after_name ? static_cast<int>(NAME) : last, 9, 2, 5, 1, &embed_cb, record, 0, 0,
         0);
 }
 
@@ -377,7 +389,7 @@ int display(FSET__dialog_data_t* record, FEATURE_RECORD* group) {
     MT_init_attributes(&attributes, 0);
     attributes.edit_flag = true;
     SelectionScope scope(SEL_scope_work_part);
-    return mtDialogExtended(kCue, kTitle, FSET_NUM_ITEMS, items.data(), &attributes);
+    return mtDialogExtended(kWording.cue, kWording.title, FSET_NUM_ITEMS, items.data(), &attributes);
 }
 
 // The member record starts each display without lists or step data.
@@ -409,7 +421,7 @@ bool FSET__check_name(FSET__dialog_data_t* record, bool report) {
     }
     const std::string line = std::string("\"") + name + "\" " + nat110("is not a valid feature name.");
     const char* lines[] = {line.c_str()};
-    mtErrorDialog(nat110(kNameLabel), lines, 1, false, nullptr);
+    mtErrorDialog(nat110(kWording.name_label), lines, 1, false, nullptr);
     return false;
 }
 
