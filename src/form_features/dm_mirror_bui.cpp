@@ -147,9 +147,15 @@ int init_dialog_items(UI_STEPS_data_p steps) {
     return 0;
 }
 
+// The engine calls this as its run ends, also while a host error leaves
+// the run: the clean-up is best-effort then, its own error dropped.
 void close_member_lists(void* appl_data) {
     // Closing remembers nothing: the filter and toggles are kept at OK and Apply.
-    FSET_dialog_cancel(static_cast<FSET_data_ui_t*>(appl_data));
+    try {
+        FSET_dialog_cancel(static_cast<FSET_data_ui_t*>(appl_data));
+    } catch (...) {
+        brevel::log_dropped_host_error();
+    }
 }
 
 logical ask_item_sensitivity(UI_STEPS_data_p, int item) { return FSET_dialog_ask_sensitivity(item) != 0; }
