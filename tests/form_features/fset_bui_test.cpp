@@ -22,7 +22,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr int kPartList = 8, kChosenList = 11;
+constexpr int kNameItem = 0, kPartList = 8, kChosenList = 11;
 
 class FeatureGroupTest : public HostTest {
 protected:
@@ -47,11 +47,11 @@ TEST_F(FeatureGroupTest, EditingAcceptsTheGroupsOwnNameAndRefusesAnotherFeatures
     feature("BLOCK");
     const tag_t g = group("HOLDER", {feature("BLEND")});
     hx::user().inspect([] { EXPECT_TRUE(hx::dialog::current().ok_sensitive); });
-    hx::user().set("Feature Group Name", "BLOCK").inspect([] {
+    hx::user().set(kNameItem, "BLOCK").inspect([] {
         EXPECT_FALSE(hx::dialog::current().ok_sensitive);
         EXPECT_EQ(last_status(), "Name exists.  Key in a new name");
     });
-    hx::user().set("Feature Group Name", "HOLDER").inspect([] {
+    hx::user().set(kNameItem, "HOLDER").inspect([] {
         EXPECT_TRUE(hx::dialog::current().ok_sensitive);
         EXPECT_FALSE(hx::dialog::current().apply_sensitive);  // an edit is applied by OK only
     });

@@ -29,7 +29,7 @@ using ::testing::IsEmpty;
 // Positions of the block's lists in the group dialog and in the mirror's.
 constexpr int kGroupPartList = 8, kGroupChosenList = 11;
 constexpr int kMirrorPartList = 13, kMirrorChosenList = 16;
-constexpr int kStepsItem = 0;
+constexpr int kStepsItem = 0, kNameItem = 0;
 
 class MemberListTest : public HostTest {
 protected:
@@ -83,7 +83,7 @@ TEST_F(MemberListTest, FilterAndTogglesReachTheOtherClientAfterOkOrApplyButNotAf
     DM_mirror_pattern_menu(nullptr, &response);
 
     // OK in the group dialog hands them to the mirror; the mirror's Cancel does not change them.
-    hx::user().set("Feature Group Name", "G");
+    hx::user().set(kNameItem, "G");
     change_settings(kGroupBlock, "B*", "1");
     hx::user().press("OK");
     FSET_create_menu();
@@ -145,7 +145,7 @@ TEST_F(MemberListTest, ARowPicksExactlyTheFeatureItShows) {
         tag_t expected;
     } cases[] = {{"X(1)", features.front()}, {"X(12)", features.back()}};
     for (const auto& c : cases) {
-        hx::user().set("Feature Group Name", std::string("G_") + (c.expected == features.front() ? "FIRST" : "LAST"));
+        hx::user().set(kNameItem, std::string("G_") + (c.expected == features.front() ? "FIRST" : "LAST"));
         hx::user().choose(kGroupPartList, {c.row}).press("OK");
         FSET_create_menu();
         EXPECT_THAT(newest_group_members(), ElementsAre(c.expected)) << c.row;
