@@ -17,6 +17,7 @@
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec_relations.h"
 #include "hxmodel/udf.h"
+#include "standin/host_call.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -131,6 +132,18 @@ TEST_F(MemberListTest, AFeatureOfAPlacedUserDefinedFeatureEntersAsItsGroup) {
     int response = 0;
     hx::user().choose(kMirrorPartList, {"POCKET(2)"}).inspect([] {
         EXPECT_THAT(entries(kMirrorChosenList), ElementsAre("UDF_GROUP(3)"));
+    });
+    hx::user().press("Cancel");
+    DM_mirror_pattern_menu(nullptr, &response);
+}
+
+TEST_F(MemberListTest, AStepClientCannotAddWhileTheHostEditsDuringUpdate) {
+    const tag_t block = feature("BLOCK");
+    hx::program("CM_update_ask_edu_frec").returns(block);
+    int response = 0;
+    hx::user().choose(kMirrorPartList, {"BLOCK(1)"}).inspect([] {
+        EXPECT_THAT(entries(kMirrorChosenList), IsEmpty());
+        EXPECT_EQ(hx::journal().named("status").back().fields.at(0), "Can not add during update");
     });
     hx::user().press("Cancel");
     DM_mirror_pattern_menu(nullptr, &response);
