@@ -288,8 +288,23 @@ using namespace brevel::form_features;
 int DM_mirror_pattern_menu(FEATURE_RECORD* mirror, int* response) {
     FSET_data_ui_t data{};
     data.frec = mirror;
-    brevel::ScopeExit free_candidates([&data] { SM_free(data.candidates); });
+    // The engine's close routine ends the member lists; when the run never
+    // starts (a host error while it is set up) this does, and finds nothing
+    // left to end otherwise.
+    brevel::ScopeExit tidy([&data] {
+        FSET_dialog_cancel(&data);
+        SM_free(data.candidates);
+    });
     set_candidates(&data);
+    if (mirror) {
+        // The features the mirror copies fill the chosen list before the engine is set up.
+        int n = 0;
+        FEATURE_RECORD** inputs = nullptr;
+        DM_ask_user_input_frec(mirror, &n, &inputs);
+        brevel::ScopeExit free_inputs([&inputs] { SM_free(inputs); });
+        data.in_list = OM_create_set();
+        for (int i = 0; i < n; ++i) OM_insert_into_set(data.in_list, inputs[i]);
+    }
     command() = MirrorCommand{};
     static const UI_STEPS_sel_step_s steps[] = {
         {"Feature to Mirror", "Select feature to mirror", "Feature", 129, nullptr},
@@ -311,16 +326,7 @@ int DM_mirror_pattern_menu(FEATURE_RECORD* mirror, int* response) {
     UI_STEPS_setup_steps(run, 0, steps, 2, nullptr, kBitmap, feature_filter, 1, plane_filter, 1);
     UI_STEPS_set_dialog_id(run, kDialogId);
     UI_STEPS_set_dialog_resize_policy(run, true);
-    if (mirror) {
-        int n = 0;
-        FEATURE_RECORD** inputs = nullptr;
-        DM_ask_user_input_frec(mirror, &n, &inputs);
-        brevel::ScopeExit free_inputs([&inputs] { SM_free(inputs); });
-        data.in_list = OM_create_set();
-        for (int i = 0; i < n; ++i) OM_insert_into_set(data.in_list, inputs[i]);
-    } else {
-        UI_STEPS_opt_add_back(run);
-    }
+    if (!mirror) UI_STEPS_opt_add_back(run);
     const int result = UI_STEPS_run_application(run);
     *response = mirror && result == MT_CANCEL_RESPONSE ? 2 : result;
     mtStatusArea(" ");
