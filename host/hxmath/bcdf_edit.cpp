@@ -120,8 +120,7 @@ int BCDF_replace_defining_point(BCDF_s* data, int index, const double* point, in
 int BCDF_remove_defining_points(BCDF_s* data, int index, int count) {
     hx::HostCall call(__func__, data, index, count);
     if (call.programmed()) return call.result<int>();
-    if (data == nullptr) return GEOM_ERR_NULL_ARGUMENT;
-    if (count < 1 || !valid_index(data, index) || index + count > data->n_points) return GEOM_ERR_BAD_INDEX;
+    if (data == nullptr || count < 1 || !valid_index(data, index) || index + count > data->n_points) return 1;
     std::vector<Entry> slopes = read(data, slopes_of(data));
     std::vector<Entry> curvatures = read(data, curvatures_of(data));
     for (auto* list : {&slopes, &curvatures})

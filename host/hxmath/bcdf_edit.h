@@ -6,11 +6,12 @@
 
 #include "hxmath/bcdf.h"
 
-// Every call answers 0, or a GEOM_ERR_* code with the data unchanged
+// The others answer 0, or a GEOM_ERR_* code with the data unchanged
 // (GEOM_ERR_BAD_INDEX for a point the data does not have).
 int BCDF_replace_defining_point(BCDF_s* data, int index, const double* point, int dimension);
 // Removes `count` points from `index` with their types and the tangents and
-// curvatures given at them.
+// curvatures given at them. 0, or 1 for null data or a range outside the
+// points (nothing changed).
 int BCDF_remove_defining_points(BCDF_s* data, int index, int count);
 // Gives the points these parameters (n_points values), or with null their
 // chord lengths from 0.

@@ -38,6 +38,8 @@ struct FTSP_end_tools_s {
 FTSP_end_tools_s ftsp_ui_hdl__end_tools(FTSP_UI_DATA_s* data, int end);
 
 FTSP_UI_marker_s* ftsp_ui_hdl__marker_record(tag_t object);
+// The record of marker `index`, or null.
+FTSP_UI_marker_s* ftsp_ui_hdl__marker_at(const FTSP_UI_DATA_s* data, int index);
 // A marker of the fit (owner 42, not the polyline).
 bool ftsp_ui_hdl__is_marker(const FTSP_UI_DATA_s* data, tag_t object);
 bool ftsp_ui_hdl__is_selected(const FTSP_UI_DATA_s* data, tag_t object);
@@ -56,6 +58,9 @@ void ftsp_ui_hdl__focus_tool_part(FTSP_UI_DATA_s* data, tag_t object, bool on);
 // (0 translation, 1 start tangent, 2 end tangent, 3 start surface, 4 end surface).
 int ftsp_ui_hdl__tool_part(const FTSP_UI_DATA_s* data, tag_t object, int* which);
 bool ftsp_ui_hdl__is_view_aligned(const FTSP_UI_DATA_s* data, tag_t object);
+
+// Points to displayed-part coordinates.
+void ftsp_ui_hdl__to_display(const double in[3], double out[3]);
 
 // Frames at an end of the displayed spline and of the object a point lies on.
 struct FTSP_end_frame_s {

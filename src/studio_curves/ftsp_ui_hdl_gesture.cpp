@@ -23,6 +23,7 @@
 #include "hxeval/evc.h"
 #include "hxeval/evcrv.h"
 #include "hxmath/bcdf_edit.h"
+#include "hxmath/geom_vec.h"
 #include "hxmessages/messages.h"
 #include "hxmodelgeom/crvanl.h"
 #include "hxpartdoc/part.h"
@@ -32,7 +33,6 @@ namespace {
 
 FTSP_UI_DATA_s* record_of(void* data) { return static_cast<FTSP_UI_DATA_s*>(data); }
 
-double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 void to_work(const double in[3], double out[3]) {
     std::memcpy(out, in, 3 * sizeof(double));
@@ -131,7 +131,7 @@ bool cursor_in_plane(const FTSP_UI_DATA_s* data, const double plane[9], const do
     if (GIT_ask_gesture_data(&data->selection, &pick) != 0) return false;
     const double* n = plane + 6;
     const double d[3] = {pick.model[0] - through[0], pick.model[1] - through[1], pick.model[2] - through[2]};
-    const double along = dot(d, n);
+    const double along = hx::geom::dot3(d, n);
     for (int k = 0; k < 3; ++k) out[k] = pick.model[k] - along * n[k];
     return true;
 }
@@ -178,9 +178,9 @@ bool select_handle(FTSP_UI_DATA_s* data, QJUI_selection_s* selection) {
             if (rec == nullptr) continue;
             double d[3];
             for (int k = 0; k < 3; ++k) d[k] = rec->position[k] - cursor[k];
-            const double along = dot(d, view + 6);
+            const double along = hx::geom::dot3(d, view + 6);
             for (int k = 0; k < 3; ++k) d[k] -= along * view[6 + k];
-            const double d2 = dot(d, d);
+            const double d2 = hx::geom::dot3(d, d);
             if (index < 0 || d2 < best) {
                 best = d2;
                 index = i;

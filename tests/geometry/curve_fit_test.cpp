@@ -294,7 +294,7 @@ TEST_F(CurveFitTest, EditedDataKeepsTangentsWithTheirPoints) {
     EXPECT_EQ(data->curvatures, nullptr);
     EXPECT_EQ(BCDF_remove_curvature(data, 1), 0);
     EXPECT_EQ(BCDF_replace_slope(data, 3, up, 2), GEOM_ERR_BAD_INDEX);
-    EXPECT_EQ(BCDF_remove_defining_points(data, 2, 2), GEOM_ERR_BAD_INDEX);
+    EXPECT_EQ(BCDF_remove_defining_points(data, 2, 2), 1);
     EXPECT_EQ(data->n_points, 3);
     BCDF_free_structure(data);
 }
