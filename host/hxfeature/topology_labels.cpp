@@ -1,0 +1,43 @@
+#include "hxfeature/topology_labels.h"
+
+#include "hxentity/entity.h"
+#include "hxfeature/eref.h"
+#include "hxfeature/frec_query.h"
+#include "standin/host_call.h"
+
+namespace {
+
+FEATURE_RECORD_p_t feature_of(tag_t object) { return hx::feature::record(hx::feature::feature_of_object(object)); }
+
+}  // namespace
+
+int EREF_ask_edge_on_top_target(tag_t eref, tag_t* kernel_edge) {
+    hx::HostCall call(__func__, eref, kernel_edge);
+    if (call.programmed()) return call.result<int>();
+    const tag_t edge = EREF_ask_qj_eid_of_eref(eref);
+    const tag_t kernel = edge != NULL_TAG ? ES_solid_ask_keldon_tag(edge) : NULL_TAG;
+    if (kernel == NULL_TAG) return EREF_ERR_NO_REFERENCE;
+    if (kernel_edge) *kernel_edge = kernel;
+    return 0;
+}
+
+int EREF_ask_edge_label_of_eref(tag_t eref, FEATURE_RECORD_p_t* first, FEATURE_RECORD_p_t* second) {
+    hx::HostCall call(__func__, eref, first, second);
+    if (call.programmed()) return call.result<int>();
+    const tag_t edge = EREF_ask_qj_eid_of_eref(eref);
+    const hx::entity::Entity* e = edge != NULL_TAG ? hx::entity::find(edge) : nullptr;
+    if (e == nullptr) return EREF_ERR_NO_REFERENCE;
+    const tag_t a = e->faces.empty() ? edge : e->faces.front(), b = e->faces.empty() ? edge : e->faces.back();
+    if (first) *first = feature_of(a);
+    if (second) *second = feature_of(b);
+    return 0;
+}
+
+int FREF_ask_face_label_of_fref(tag_t fref, FEATURE_RECORD_p_t* frec) {
+    hx::HostCall call(__func__, fref, frec);
+    if (call.programmed()) return call.result<int>();
+    const tag_t face = FREF_ask_face_of_fref(fref);
+    if (face == NULL_TAG) return EREF_ERR_NO_REFERENCE;
+    if (frec) *frec = feature_of(face);
+    return 0;
+}
