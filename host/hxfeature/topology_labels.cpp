@@ -3,11 +3,23 @@
 #include "hxentity/entity.h"
 #include "hxfeature/eref.h"
 #include "hxfeature/frec_query.h"
+#include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 
 namespace {
 
-FEATURE_RECORD_p_t feature_of(tag_t object) { return hx::feature::record(hx::feature::feature_of_object(object)); }
+// The stand-in does not record which feature made a face: the label names the
+// first feature that lives on the face's body, the one that made the body.
+FEATURE_RECORD_p_t feature_of(tag_t object) {
+    const hx::entity::Entity* e = hx::entity::find(object);
+    const hx::part::PartRecord* p = e != nullptr ? hx::part::find_part(e->part) : nullptr;
+    if (p == nullptr) return nullptr;
+    const tag_t body = e->subtype == ENTITY_SUBTYPE_BODY ? e->tag : e->body;
+    for (tag_t feature : p->features)
+        for (tag_t b : hx::feature::bodies_of(feature))
+            if (b == body) return hx::feature::record(feature);
+    return nullptr;
+}
 
 }  // namespace
 
