@@ -316,6 +316,13 @@ TEST_F(FaceBlendTest, LaterTopologyIsRefusedWhileEditing) {
     d.frec = nullptr;
     EXPECT_TRUE(BLEF__check_object_age(true, &d, later_face, NULL_TAG)) << "creating takes anything";
 
+    const tag_t plane = hx::entity::create_datum(part.tag(), ENTITY_TYPE_DATUM_PLANE, {0, 0, 2}, {0, 0, 1});
+    part.feature(Norvik::DATUM_PARMSClassId, "Datum Plane", {plane});
+    step(3);
+    hx::user().refused_pick(plane).press("Cancel");
+    edit(feature);
+    EXPECT_THAT(statuses(), testing::Contains("Datum is from a later feature"));
+
     hx::program("MODL_check_eid_time_stamp").returns(0);
     hx::user().refused_pick(face(0)).press("Cancel");
     edit(feature);
