@@ -14,6 +14,8 @@
 #include "hxdefaults/cd.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
+#include "hxcore/error.h"
+#include "hxuihelp/rdebug.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmath/math_records.h"
@@ -217,8 +219,11 @@ TEST_F(FaceBlendTest, WallConflictsRefuseWithTheirMessages) {
 }
 
 // An edge picked for the first wall with the filter "All" gives way to the
-// faces left of it; the second wall takes the faces right of it.
+// faces left of it; the second wall takes the faces right of it. With the
+// debug flag on a checking host the chain goes to the system log.
 TEST_F(FaceBlendTest, EdgeChainFillsBothWalls) {
+    MACH__checking_level = 1;
+    hx::set_debug_flag("FB_Edge_Selection", 1);
     const tag_t edge = hx::entity::find(face(1))->edges.at(0);
     const hx::entity::Entity& e = *hx::entity::find(edge);
     hx::user()
@@ -229,7 +234,12 @@ TEST_F(FaceBlendTest, EdgeChainFillsBothWalls) {
         })
         .press("Cancel");
     create();
+    MACH__checking_level = 0;
     EXPECT_EQ(journal().count("JQP_EDGE_find_left_right_facesets"), 1u);
+    std::vector<std::string> log;
+    for (const auto& entry : journal().named("syslog")) log.push_back(entry.fields.at(0));
+    EXPECT_THAT(log, testing::IsSupersetOf({std::string("Kernel edge ids in selected chain \n "),
+                                            "Edge Ids: " + std::to_string(e.kernel) + "\n"}));
 }
 
 // Convexity 2 of the first edge starts both walls unreversed, once.
