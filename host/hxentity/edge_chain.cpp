@@ -1,6 +1,7 @@
 #include "hxentity/edge_chain.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "hxcore/sm.h"
@@ -71,8 +72,12 @@ int JQP_EDGE_find_left_right_facesets(int n_edges, const tag_t* chain, int* n_le
         const hx::entity::Entity* e = hx::entity::find(qxlook(chain[i]));
         if (e == nullptr) return JQ_ERR_NOT_AN_ENTITY;
         if (e->faces.size() < 2) return JQP_ERR_OPEN_EDGE;
-        add(lefts, ES_solid_ask_keldon_tag(e->faces[0]));
-        add(rights, ES_solid_ask_keldon_tag(e->faces[1]));
+        tag_t a = ES_solid_ask_keldon_tag(e->faces[0]), b = ES_solid_ask_keldon_tag(e->faces[1]);
+        // A face met before keeps its side along the chain.
+        const auto has = [](const std::vector<tag_t>& set, tag_t f) { return std::find(set.begin(), set.end(), f) != set.end(); };
+        if (has(lefts, b) || has(rights, a)) std::swap(a, b);
+        add(lefts, a);
+        add(rights, b);
     }
     if (const int status = to_block(lefts, n_left, left); status != 0) return status;
     if (const int status = to_block(rights, n_right, right); status != 0) {

@@ -12,7 +12,8 @@ inline constexpr int JQP_ERR_NO_MEMORY = 1070103;
 // Orders the edges into one chain joined at their vertices (G0), starting
 // with `start` (one of them). Every edge must be reached.
 int JQP_EDGE_chainG0_edges(int n_edges, const tag_t* edges, tag_t start, int* n_chain, tag_t** chain);
-// The faces left of the chain (each edge's first face) and right of it (its
-// second face), each face once, in chain order.
+// The faces left and right of the chain, each face once, in chain order:
+// the first edge's first face is on the left, and a face met before keeps
+// its side (the stand-in's edges carry no sense along the chain).
 int JQP_EDGE_find_left_right_facesets(int n_edges, const tag_t* chain, int* n_left, tag_t** left, int* n_right,
                                       tag_t** right);
