@@ -142,8 +142,11 @@ void check_text(char* text, double* value, bool (*in_range)(double), double fall
 
 void check_remembered_texts(BLEF_UI_face_blend_data_t& d) {
     auto positive = [](double v) { return v > 0.0; };
-    check_text(d.radius_text_english, &d.radius, positive, kBuiltInRadius);
-    check_text(d.radius_text_metric, &d.radius, positive, kBuiltInRadius);
+    // Both unit systems' texts; the radius is the value of the one in use.
+    double english = 0.0, metric = 0.0;
+    check_text(d.radius_text_english, &english, positive, kBuiltInRadius);
+    check_text(d.radius_text_metric, &metric, positive, kBuiltInRadius);
+    d.radius = acom.metric_part == 1 ? metric : english;
     check_text(d.first_offset_text, &d.first_offset, positive, kBuiltInRadius);
     check_text(d.second_offset_text, &d.second_offset, positive, kBuiltInRadius);
     check_text(d.rho_text, &d.rho, [](double v) { return v >= 0.01 && v < 0.99; }, 0.5);
