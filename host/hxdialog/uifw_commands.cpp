@@ -10,6 +10,7 @@
 #include "hxdialog/uifw.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
+#include "hxmodel/blef.h"
 #include "hxmodel/blend.h"
 #include "hxmodelgeom/thicken_sheet.h"
 #include "hxmodelgeom/wrap.h"
@@ -50,12 +51,18 @@ constexpr ComponentRow host_components[] = {
      CommandForm::component_feature_response},
     {"Norvik::ModlFeatureUI::Thicken", "THICKEN_SHEET_ui_create", CommandForm::component, "THICKEN_SHEET_edit",
      CommandForm::feature_component},
+    {"UICOMP_face_blend", "BLEF_UI_create_blend", CommandForm::component, "BLEF_UI_edit_blend",
+     CommandForm::component_feature_response},
+    {"UICOMP_soft_blend", "BLEF_UI_create_soft_blend", CommandForm::component, "BLEF_UI_edit_soft_blend",
+     CommandForm::component_feature_response},
 };
 
 // The component object a class gets; classes without a type of their own get the plain one.
 std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_name) {
     if (class_name == "UICOMP_wrap") return std::make_unique<Norvik::UICOMP_wrap>();
     if (class_name == "UICOMP_blend") return std::make_unique<Norvik::UICOMP_blend>();
+    if (class_name == "UICOMP_face_blend") return std::make_unique<Norvik::UICOMP_face_blend>();
+    if (class_name == "UICOMP_soft_blend") return std::make_unique<Norvik::UICOMP_soft_blend>();
     if (class_name == "Norvik::ModlFeatureUI::Scale") return std::make_unique<Norvik::UICOMP_scale>();
     if (class_name == "Norvik::ModlFeatureUI::Thicken") return std::make_unique<Norvik::UICOMP_thicken_sheet>();
     return std::make_unique<Norvik::UIFW_Component>();

@@ -1,6 +1,8 @@
 // Reference objects of bodies, faces and edges.
 #include "hxfeature/eref.h"
 
+#include "hxfeature/topology_refs.h"
+
 #include "hxcore/om_object.h"
 #include "hxcore/tag.h"
 #include "hxentity/entity.h"
@@ -75,7 +77,10 @@ tag_t ASSO_lookup_into_eid_ref_map(tag_t entity) {
         if (tag_t fref = hx::feature::face_reference(entity); fref != NULL_TAG) return fref;
         return hx::feature::reference_of_entity(entity);
     }
-    return e->subtype == ENTITY_SUBTYPE_EDGE ? hx::feature::reference_of_entity(entity) : NULL_TAG;
+    if (e->subtype != ENTITY_SUBTYPE_EDGE) return NULL_TAG;
+    // The feature model labels the edges of the bodies features live on.
+    const tag_t eref = hx::feature::reference_of_entity(entity);
+    return eref != NULL_TAG ? eref : EREF_find_eref_of_edge(entity);
 }
 
 tag_t ASSO_ask_qj_eid_of_fref(tag_t fref) {

@@ -9,6 +9,7 @@
 //   feature-data series hole-series hole1 hole2
 //   feature-data corner sph-corner 5 face1 face2 face3
 //   feature-data b1 blend 3 e1 e2
+//   feature-data fb1 face-blend 5 old-ui editable
 //   feature-data t1 thicken 1 "2.5" "0" none face1 face2
 //   feature-data daf daf source "Boss1" "BOSS"
 //   feature-data daf daf sub-object S1 Edge
@@ -26,6 +27,7 @@
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/parms_classes.h"
+#include "hxmodel/blef.h"
 #include "hxmodel/blend.h"
 #include "hxmodel/daf.h"
 #include "hxmodel/feature_parms_queries.h"
@@ -168,6 +170,16 @@ const FieldForm field_forms[] = {
          stored.radius = w[0];
          for (std::size_t i = 1; i < w.size(); ++i) stored.edges.emplace_back(tag_word(r, w[i]), NULL_TAG);
          hx::blend::set(f, stored);
+     }},
+    {"face-blend", nullptr, "face-blend TYPE new-ui|old-ui editable|fixed", 3, 3,
+     [](Replay&, tag_t f, const Words& w, const Line& line) {
+         hx::blef::Stored s;
+         s.blend_type = static_cast<int>(line.integer(2));
+         if (w[1] != "new-ui" && w[1] != "old-ui") throw SessionError("the command is new-ui or old-ui");
+         if (w[2] != "editable" && w[2] != "fixed") throw SessionError("the walls are editable or fixed");
+         s.new_ui = w[1] == "new-ui";
+         s.faces_editable = w[2] == "editable";
+         if (!hx::blef::set(f, s)) throw SessionError("the feature is no face blend");
      }},
     {"thicken", nullptr, "thicken ACTION FIRST SECOND TOLERANCE|none FACE...", 5, 60,
      [](Replay& r, tag_t f, const Words& w, const Line& line) {

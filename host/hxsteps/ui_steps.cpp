@@ -91,6 +91,7 @@ struct UI_STEPS_data_s {
 
     int engine_item(int k) const { return item_offset + k; }
     bool is_engine_item(int i) const { return i >= item_offset && i < item_offset + UI_STEPS_ENGINE_ITEMS; }
+    bool no_active_step = false;  // set up with first step -1
     bool valid_step(int s) const { return s >= 0 && s < static_cast<int>(steps.size()); }
 };
 
@@ -277,6 +278,7 @@ int current_mask(UI_STEPS_data_p d) {
 }
 
 bool accepts(UI_STEPS_data_p d, tag_t object) {
+    if (!d->valid_step(d->step)) return false;  // no step is active: nothing is taken
     const auto& s = d->steps[static_cast<std::size_t>(d->step)];
     const int mask = current_mask(d);
     if (!mask_accepts(mask, object)) return false;
@@ -294,6 +296,7 @@ bool accepts(UI_STEPS_data_p d, tag_t object) {
 // A pick in the current step: a one-object step replaces what it holds; a
 // step with collector settings takes what the settings' rule gives.
 void pick(UI_STEPS_data_p d, tag_t object) {
+    if (!d->valid_step(d->step)) return;
     const auto& s = d->steps[static_cast<std::size_t>(d->step)];
     if (std::find(s.selected.begin(), s.selected.end(), object) != s.selected.end()) return;
     std::vector<tag_t> added{object};
@@ -309,6 +312,7 @@ void pick(UI_STEPS_data_p d, tag_t object) {
 }
 
 void release(UI_STEPS_data_p d, tag_t object) {
+    if (!d->valid_step(d->step)) return;
     const auto& s = d->steps[static_cast<std::size_t>(d->step)];
     if (std::find(s.selected.begin(), s.selected.end(), object) == s.selected.end()) return;
     change_selection(d, d->step, {}, {object});
@@ -324,6 +328,7 @@ int steps_filter_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value)
 
 int steps_selection_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     UI_STEPS_data_p d = data_of(dialog, client);
+    if (!d->valid_step(d->step)) return 1;
     mirror(d, d->step);  // the engine's record is what the step shows
     if (value->integer)
         pick(d, value->object);
@@ -334,6 +339,7 @@ int steps_selection_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* val
 
 int steps_changed_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     UI_STEPS_data_p d = data_of(dialog, client);
+    if (d->no_active_step) return 1;  // the selections cannot be changed
     if (change_step(d, value->integer) != 0) MT_set_active_step(d->dialog, d->engine_item(item_steps), d->step);
     return 1;
 }
@@ -350,6 +356,7 @@ void construct_direction(UI_STEPS_data_p d) {
 
 int filter_menu_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     UI_STEPS_data_p d = data_of(dialog, client);
+    if (!d->valid_step(d->step)) return 0;
     auto& s = d->steps[static_cast<std::size_t>(d->step)];
     if (value->integer < 0 || value->integer >= static_cast<int>(s.filter_names.size())) return 0;
     s.filter = value->integer;
@@ -439,6 +446,7 @@ void sync_point_input(UI_STEPS_data_p d) {
 // Gestures in the graphics window while the steps dialog is up.
 int steps_gesture_cb(void* client, QJUI_selection_s* selection) {
     auto* d = static_cast<UI_STEPS_data_p>(client);
+    if (!d->valid_step(d->step)) return 0;
     int gesture = SEL_ask_gesture(selection);
     if (gesture == GIT_GESTURE_POSITION || gesture == GIT_GESTURE_SNAP_POSITION) {
         if (d->takes_points) take_position(d, selection, gesture);
@@ -469,7 +477,9 @@ int open_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     // A first step that is not in use is skipped for the next one that is.
     while (d->valid_step(step) && !step_in_use(d, step)) ++step;
     if (!d->valid_step(step)) step = d->step;
-    if (!d->opened_once || step != d->step) {
+    if (d->no_active_step) {
+        mtPromptArea("");
+    } else if (!d->opened_once || step != d->step) {
         enter(d, step);
     } else {
         MT_set_active_step(dialog, d->engine_item(item_steps), d->step);
@@ -686,7 +696,8 @@ int UI_STEPS_setup_steps(UI_STEPS_data_p data, int first_step, const UI_STEPS_se
     hx::HostCall call(__func__, data, first_step, steps, step_count, group_label, bitmap);
     if (call.programmed()) return call.result<int>();
     if (!live(data) || data->running) return UI_STEPS_ERR_BAD_DATA;
-    if (step_count <= 0 || steps == nullptr || first_step < 0 || first_step >= step_count) return UI_STEPS_ERR_BAD_INPUT;
+    // A first step of -1 makes no step active: the selections cannot be changed.
+    if (step_count <= 0 || steps == nullptr || first_step < -1 || first_step >= step_count) return UI_STEPS_ERR_BAD_INPUT;
     std::vector<UI_STEPS_data_s::Step> made;
     va_list args;
     va_start(args, bitmap);
@@ -715,6 +726,7 @@ int UI_STEPS_setup_steps(UI_STEPS_data_p data, int first_step, const UI_STEPS_se
     data->steps = std::move(made);
     data->steps_set = true;
     data->step = first_step;
+    data->no_active_step = first_step < 0;
     data->group_label = text(group_label);
     data->bitmap = text(bitmap);
     return 0;

@@ -180,7 +180,8 @@ inline constexpr int UI_STEPS_ERR_ONE_OBJECT = 734004;  // several objects for a
 int UI_STEPS_init_ui_data(int mode, const char* title, int item_count, const char* const* filter_names,
                           int filter_count, const UI_STEPS_functions_s* functions, const char* busy_message,
                           char confirm_upon_apply, void* appl_data, UI_STEPS_data_p* data);
-// Steps, then per step its filters and their count:
+// Steps, then per step its filters and their count (a first step of -1
+// makes no step active: the user can pick, release or change nothing):
 //   UI_STEPS_setup_steps(data, 0, steps, 2, nullptr, "x.zbm", filters0, 2, filters1, 1)
 int UI_STEPS_setup_steps(UI_STEPS_data_p data, int first_step, const UI_STEPS_sel_step_s* steps, int step_count,
                          const char* group_label, const char* bitmap, ...);

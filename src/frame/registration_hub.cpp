@@ -23,6 +23,7 @@
 #include "frame/varoff_ui.h"
 #include "frame/wrap_ui.h"
 #include "frame/zvf_ui.h"
+#include "blends/blef_ui.h"
 #include "curves/cos_ui.h"
 #include "form_features/fset_bui.h"
 #include "studio_curves/stsp_ui.h"
@@ -50,7 +51,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"DATUM_init_ui_method", &DATUM_init_ui_method, once},  // 8 frame
     {"HEAL_init_ui_method", HEAL_init_ui_method, every_call},  // 9 frame
     {"MODL__mirror_init_ui_method", &MODL__mirror_init_ui_method, every_call},  // 10 frame
-    {"BLEF_init_ui_method", nullptr, every_call},  // 11 blends
+    {"BLEF_init_ui_method", &BLEF_init_ui_method, every_call},  // 11 blends
     {"GENERAL_SURF_init_ui_method", nullptr, every_call},  // 12 styled_surfaces
     {"STYBLD_init_ui_method", nullptr, every_call},  // 13 styled_surfaces
     {"UI_TAPER_init_method", nullptr, every_call},  // 14 blends

@@ -1,0 +1,9 @@
+#include "hxdialog/mt_input_focus.h"
+
+#include "standin/host_call.h"
+
+int mtSetInputFocus(DLG_cb_data_s* dialog) {
+    hx::HostCall call(__func__, dialog);
+    if (call.programmed()) return call.result<int>();
+    return dialog != nullptr ? 0 : 1;
+}

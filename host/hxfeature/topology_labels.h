@@ -1,0 +1,18 @@
+// The feature labels of faces and edges: which features made a face, or the
+// faces either side of an edge, so that a command editing a feature can
+// refuse topology made after it. And the kernel edge an edge reference
+// stands for on the top target body.
+#pragma once
+
+#include "hxcore/types.h"
+#include "hxfeature/frec.h"
+
+inline constexpr int EREF_ERR_NO_REFERENCE = 1090201;  // no live reference of that tag
+
+// The kernel tag of the edge the reference names.
+int EREF_ask_edge_on_top_target(tag_t eref, tag_t* kernel_edge);
+// The two features the edge's label names (those of the faces either side;
+// the same one twice for an edge with one face).
+int EREF_ask_edge_label_of_eref(tag_t eref, FEATURE_RECORD_p_t* first, FEATURE_RECORD_p_t* second);
+// The feature the face's label names.
+int FREF_ask_face_label_of_fref(tag_t fref, FEATURE_RECORD_p_t* frec);
