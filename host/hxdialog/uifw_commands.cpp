@@ -11,6 +11,7 @@
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/blend.h"
+#include "hxmodelcore/thd.h"
 #include "hxmodelgeom/thicken_sheet.h"
 #include "hxmodelgeom/wrap.h"
 #include "hxsystem/ldr.h"
@@ -50,12 +51,15 @@ constexpr ComponentRow host_components[] = {
      CommandForm::component_feature_response},
     {"Norvik::ModlFeatureUI::Thicken", "THICKEN_SHEET_ui_create", CommandForm::component, "THICKEN_SHEET_edit",
      CommandForm::feature_component},
+    // Thread features are edited through the host's own edit hooks (hxmodelcore/thd.h).
+    {"UICOMP_thread", "THD_dialog", CommandForm::component, nullptr, CommandForm::component},
 };
 
 // The component object a class gets; classes without a type of their own get the plain one.
 std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_name) {
     if (class_name == "UICOMP_wrap") return std::make_unique<Norvik::UICOMP_wrap>();
     if (class_name == "UICOMP_blend") return std::make_unique<Norvik::UICOMP_blend>();
+    if (class_name == "UICOMP_thread") return std::make_unique<Norvik::UICOMP_thread>();
     if (class_name == "Norvik::ModlFeatureUI::Scale") return std::make_unique<Norvik::UICOMP_scale>();
     if (class_name == "Norvik::ModlFeatureUI::Thicken") return std::make_unique<Norvik::UICOMP_thicken_sheet>();
     return std::make_unique<Norvik::UIFW_Component>();

@@ -20,11 +20,66 @@
 
 #include <cstddef>
 
+#include <string>
+
+#include "hxcore/om_class.h"
+#include "hxcore/om_object.h"
 #include "hxcore/types.h"
+#include "hxdialog/uifw.h"
+#include "hxfeature/frec.h"
 
 namespace Norvik {
-class UICOMP_thread;
-}
+
+// The block-style component of the host's thread command.
+class UICOMP_thread : public UIFW_Component {};
+
+// A detailed thread's parameters, attributes of the object manager.
+class THD_PARMS : public FEATURE_PARMS {
+public:
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+    OM::VariableArray thd_type;  // ints: face kind, flags, rotation, fourth int
+    OM::VariableArray frefs;     // tags: the face and the start face references
+    OM::VariableArray angle;     // tags: the angle expression
+    OM::VariableArray diameter;  // tags: major and minor diameter expressions
+    OM::VariableArray root;      // tags: constants of the axis point (0-2) and direction (3-5)
+    OM::VariableArray crest;     // tags: the same
+    tag_t pitch;                 // expression
+    tag_t length;                // expression
+    static OM::AttributeId thd_typeAttId, frefsAttId, angleAttId, diameterAttId, rootAttId, crestAttId, pitchAttId,
+        lengthAttId;
+
+protected:
+    THD_PARMS(int memoryType, void* context) : FEATURE_PARMS(memoryType, context) {}
+};
+
+// A symbolic thread's parameters: what THD_get_symb_thd_parms answers, the
+// face kind, and the symbolic geometry objects that show the thread.
+class SYMB_THD_PARMS : public FEATURE_PARMS {
+public:
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+    int face_type;
+    OM::VariableArray geoms;  // tags: SYMB_THD_geom objects
+    static OM::AttributeId face_typeAttId, geomsAttId;
+
+protected:
+    SYMB_THD_PARMS(int memoryType, void* context) : FEATURE_PARMS(memoryType, context) {}
+};
+
+// One symbolic geometry object of a symbolic thread: the display data it
+// keeps (an entity of the part) is what an edit logs for update.
+class SYMB_THD_geom : public FEATURE_PARMS {
+public:
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+    tag_t thd_symbolic_data;
+    static OM::AttributeId thd_symbolic_dataAttId;
+
+protected:
+    SYMB_THD_geom(int memoryType, void* context) : FEATURE_PARMS(memoryType, context) {}
+};
+
+extern OM::ClassId THD_PARMSClassId, SYMB_THD_PARMSClassId, SYMB_THD_geomClassId;
+
+}  // namespace Norvik
 
 // The host face record of a thread: a face reference and, for the picked
 // cylindrical face, its axis point, axis direction and radius.
@@ -131,3 +186,76 @@ int THD__scan_fields(THD_table_entry_t* entry, int face_kind, const char* line, 
 // values then fill the record.
 logical THD__get_callout(thread* record, const char* line, const char* current_path, const char* const paths[2],
                          int* section_state, int* field_a, int* field_b, int* error);
+
+// Error codes of the thread services.
+inline constexpr int THD_ERR_BAD_RECORD = 1610001;   // a record without a face or values
+inline constexpr int THD_ERR_OLD_PARMS = 1610002;    // old parameters the host cannot convert
+inline constexpr int THD_ERR_NOT_A_THREAD = 1610003;
+inline constexpr int THD_DIAMETER_CONFLICT = -1;     // THD_create_symb_thd_frec: the face does not fit
+
+// The defaults of a thread on the record's face: the diameters, pitch and
+// length from the face's radius, the size from its kind. 0, or
+// THD_ERR_BAD_RECORD for a record without a face record.
+int THD__set_defaults(thread* record);
+// The start face of a thread on the cylindrical kernel face: the planar
+// face next to it in its body (NULL_TAG when it has none), with the axis of
+// the face; *flag_a gets the axis-sense flag the start face's side gives
+// (THD_FLAG_SENSE_A or _B), *flag_b whether the axis was turned to meet it.
+tag_t THD__find_base(tag_t face, int kind, double radius, const double point[3], double axis_point[3],
+                     double axis_direction[3], int mode, int* flag_a, int* flag_b);
+// Where the thread's axis meets its start face or datum plane: 0, or 1 when
+// they do not meet (the start lies along the axis, or names nothing).
+int THD__start_point(THD_FACE_HACK_t* face, THD_FACE_HACK_t* start, int mode);
+
+// A symbolic thread feature from the record, on the body of its face:
+// 0 and the feature, THD_DIAMETER_CONFLICT when the face's diameter lies
+// outside the thread's minor and major diameters, or an error code.
+int THD_create_symb_thd_frec(thread* record, tag_t* feature, int flag);
+logical THD_is_symb_thd_frec(Norvik::FEATURE_RECORD* frec);
+// The symbolic parameters in the host's order; the three texts are copies
+// from the host allocator (SM_free). 0 or THD_ERR_NOT_A_THREAD.
+int THD_get_symb_thd_parms(Norvik::FEATURE_RECORD* frec, int* type, int* tapered, int* flags, int* rotation,
+                           int* number_of_starts, int* full_thread, int* include_instances, char** form,
+                           char** method, char** callout, tag_t* length, tag_t* pitch, tag_t* angle,
+                           tag_t* major_diameter, tag_t* minor_diameter, tag_t* size, tag_t* fref,
+                           tag_t* start_entity);
+// Writes the record into the symbolic feature (undoably). 0 or an error code.
+int THD_edit_parameters(Norvik::FEATURE_RECORD* frec, thread* record);
+// Whether the thread took its values from the tables, and switching its
+// expressions between their table kind (true) and their plain kind.
+logical THD_symbl_used_table_frec(Norvik::FEATURE_RECORD* frec);
+int THD_symbl_change_exps_types(Norvik::FEATURE_RECORD* frec, logical table);
+// The body the thread lives on, NULL_TAG for none.
+tag_t THD_get_top_body_of_thread(Norvik::FEATURE_RECORD* frec);
+// Converts a detailed thread's older parameters (a face kind below 5) in
+// place; *error 0, or THD_ERR_OLD_PARMS when they cannot be converted.
+void THD__hack_parms(Norvik::THD_PARMS* parms, int* error);
+
+// A new parameters object of the class, not yet of any feature (deleted with
+// OM_delete_object). Null for a class that is no feature-parameters class.
+Norvik::FEATURE_PARMS* CM_create_object(Norvik::OM::ClassId class_id);
+// Creates a feature of the object's class in the work part, on the current
+// target body, from the object's attributes (the object stays the caller's):
+// the feature's tag, or NULL_TAG with *error set.
+tag_t ui_create_feature(int mode, int feature_type, int subtype, int sign, Norvik::FEATURE_PARMS* parms, int* error);
+// The body new features of the part are made on (a kernel body tag).
+int BREF_set_current_target(tag_t part, tag_t body);
+// The reference of a datum plane.
+tag_t FREF_ask_fref_of_dplane(tag_t dplane);
+
+namespace hx::thread {
+// What a session or test gives a symbolic thread feature: its values (texts
+// evaluated in the work part), callout and form; it gets one symbolic
+// geometry object and the face reference of `face` (a host face, or NULL_TAG).
+struct Symbolic {
+    std::string callout, form, method;
+    double major, minor, pitch, angle, size, length;
+    int face_kind = THD_FACE_INTERNAL;
+    int rotation = 1;
+    tag_t face = NULL_TAG;
+    bool used_table = false;
+};
+void set_symbolic(tag_t feature, const Symbolic& values);
+// The body new features are made on (BREF_set_current_target), a kernel tag.
+tag_t current_target();
+}  // namespace hx::thread
