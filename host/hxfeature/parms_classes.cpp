@@ -27,7 +27,7 @@ ParmsClassId THICKEN_SHEET_feature_parmsClassId, PATCH_PARMSClassId, EXTRACT_reg
     PATTERNFACE_RECT_PARMSClassId, PATTERNFACE_CIRC_PARMSClassId, PATTERNFACE_MIRROR_PARMSClassId,
     DFO_LSCALE_PARMSClassId, MOVEF_PARMSClassId, DFO_REBLEND_PARMSClassId, OVERCROWN_feature_parmsClassId,
     OFFSET_PARMSClassId, SFLANGE_feature_parmsClassId, OFFSET_SHEET_parmsClassId, TTG_feature_parmsClassId,
-    SPH_CORNER_parmsClassId;
+    SPH_CORNER_parmsClassId, BLEF_attach_parmsClassId;
 namespace ModlSurface {
 ParmsClassId EdgeSymmetryParmsClassId;
 }
@@ -155,6 +155,7 @@ const ParmsClassRow rows[] = {
     {"Norvik::OFFSET_SHEET_parms", &OFFSET_SHEET_parmsClassId, nullptr},
     {"Norvik::TTG_feature_parms", &TTG_feature_parmsClassId, nullptr},
     {"Norvik::SPH_CORNER_parms", &SPH_CORNER_parmsClassId, nullptr},
+    {"Norvik::BLEF_attach_parms", &BLEF_attach_parmsClassId, nullptr},
     {"Norvik::DFO_REBLEND_PARMS", &DFO_REBLEND_PARMSClassId, nullptr,
      {&DFO_REBLEND_PARMS::CreateCallback, &DFO_REBLEND_PARMS::Size}},
 };
