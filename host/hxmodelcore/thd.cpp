@@ -51,9 +51,10 @@ namespace {
 
 using namespace OM;
 
+// Attribute codes past those of the curve-on-surface parameters (0x80000601).
 constexpr ClassAttributeStruct attribute(ClassId* cls, AttributeId* id, const char* name, std::uint32_t n,
                                          std::size_t offset, std::uint16_t type, bool variable) {
-    return {cls, id, name, nullptr, nullptr, nullptr, {}, {0, -1, -1}, 0x80000600 + n, 0,
+    return {cls, id, name, nullptr, nullptr, nullptr, {}, {0, -1, -1}, 0x80000700 + n, 0,
             static_cast<std::int32_t>(offset), variable ? OM_ATT_VARIABLE : OM_ATT_PLAIN, type,
             variable ? OM_ARRAY_VARIABLE : std::uint16_t{0}, 0, 0, 0, {}};
 }
