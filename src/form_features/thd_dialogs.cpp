@@ -710,17 +710,18 @@ THD_state_s& THD__state() {
 thread* THD__alloc_thread_record() {
     auto* record = static_cast<thread*>(SM_alloc(sizeof(thread)));
     if (record == nullptr) return nullptr;
+    std::memset(record, 0, sizeof *record);
+    // The record goes back if the host fails while it is made.
+    brevel::ScopeExit free_record([record] { THD__free_thread_record(record); });
     THD_initialize_symb_thd_parameters(record);
     record->face_data = static_cast<THD_FACE_HACK_t*>(SM_alloc(sizeof(THD_FACE_HACK_t)));
     record->start_data = static_cast<THD_FACE_HACK_t*>(SM_alloc(sizeof(THD_FACE_HACK_t)));
-    if (record->face_data == nullptr || record->start_data == nullptr) {
-        THD__free_thread_record(record);
-        return nullptr;
-    }
+    if (record->face_data == nullptr || record->start_data == nullptr) return nullptr;
     std::memset(record->face_data, 0, sizeof *record->face_data);
     std::memset(record->start_data, 0, sizeof *record->start_data);
     init_thread_record(record);
     record->length.text[0] = '\0';
+    free_record.release();
     return record;
 }
 
@@ -786,8 +787,6 @@ int THD__det_dialog(thread* record, int function) { return run_dialog(record, fu
 int THD_dialog(Norvik::UICOMP_thread* component) {
     THD_state_s& s = THD__state();
     brevel::HelpContext help(kHelpContext);
-    s.records[THD_TYPE_SYMBOLIC] = THD__alloc_thread_record();
-    s.records[THD_TYPE_DETAILED] = THD__alloc_thread_record();
     brevel::ScopeExit free_records([&s] {
         THD__free_face_nodes();
         for (thread*& record : s.records) {
@@ -795,6 +794,8 @@ int THD_dialog(Norvik::UICOMP_thread* component) {
             record = nullptr;
         }
     });
+    s.records[THD_TYPE_SYMBOLIC] = THD__alloc_thread_record();
+    s.records[THD_TYPE_DETAILED] = THD__alloc_thread_record();
     if (s.records[0] == nullptr || s.records[1] == nullptr) return 0;
     s.records[THD_TYPE_DETAILED]->type = THD_TYPE_DETAILED;
     s.head = THD__new_face_node();

@@ -10,6 +10,7 @@
 
 #include "form_features/thd_internal.h"
 #include "form_features/thd_tables.h"
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_class.h"
 #include "hxcore/sm.h"
@@ -84,10 +85,10 @@ void cone(const thread_face* node, bool on) {
 void ray_pick_point(tag_t face_kernel, const QJUI_selection_s* selection, double point[3]) {
     double pick[3] = {0, 0, 0};
     if (SEL_list_p list = SEL_ask_list(selection)) {
+        brevel::ScopeExit free_list([list] { SEL_free_list(list); });
         for (int i = 0; i < list->count; ++i)
             if (ES_solid_ask_keldon_tag(list->objects[i].object) == face_kernel)
                 std::memcpy(pick, list->objects[i].pick_point, sizeof pick);
-        SEL_free_list(list);
     }
     const tag_t view = DSS_VIEW_ask_work_view();
     double model[3] = {0, 0, 0};
@@ -100,13 +101,15 @@ void ray_pick_point(tag_t face_kernel, const QJUI_selection_s* selection, double
     if (KI_idscen(face_kernel, KI_SCEN_BODY, &body) != 0) return;
     for (int attempt = 0; attempt < 2; ++attempt) {
         tag_t faces = NULL_TAG, points = NULL_TAG;
+        brevel::ScopeExit delete_lists([&faces, &points] {
+            if (faces != NULL_TAG) KI_delist(faces);
+            if (points != NULL_TAG) KI_delist(points);
+        });
         int hits = 0;
         const int status = KI_rayfir(1, &body, point, direction, &faces, &points, &hits);
         int position = -1;
         if (status == 0 && hits > 0 && KI_srchtg(faces, face_kernel, &position) == 0 && position >= 1)
             KI_gtrlli(points, 3 * (position - 1) + 1, 3, point);
-        if (faces != NULL_TAG) KI_delist(faces);
-        if (points != NULL_TAG) KI_delist(points);
         if (status != 0 || hits > 0) return;
         reverse(direction);
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdefaults/cd_thd.h"
 #include "hxdialog/mt.h"
@@ -239,13 +240,15 @@ int load_table_names(void* descriptor, MT_list_loader_t insert, void* client) {
     int last = 0;
     thread_name* names = THD__get_names(choice.record, &last);
     if (names == nullptr) return 1;
+    // The rest of the list goes back whatever the host's insert does.
+    brevel::ScopeExit free_rest([&names] { THD__free_names(names); });
     while (names != nullptr) {
-        thread_name* next = names->next;
-        insert(descriptor, names->name);
-        choice.names.emplace_back(names->name);
-        SM_free(names->name);
-        SM_free(names);
-        names = next;
+        thread_name* entry = names;
+        names = names->next;
+        entry->next = nullptr;
+        brevel::ScopeExit free_entry([entry] { THD__free_names(entry); });
+        insert(descriptor, entry->name);
+        choice.names.emplace_back(entry->name);
     }
     return 1;
 }
@@ -293,11 +296,10 @@ int THD__read_table_files(thread* record, THD_line_fn per_line) {
         if (path[0] == '\0') continue;
         std::FILE* file = std::fopen(path, "r");
         if (file == nullptr) continue;
+        brevel::ScopeExit close_file([file] { std::fclose(file); });
         copy_bounded(s.current_path, sizeof s.current_path, path);
         status_with_path("Scanning thread table file ", path);
-        const int result = read_file(file, record, per_line);
-        std::fclose(file);
-        if (result != 0) return result;
+        if (const int result = read_file(file, record, per_line); result != 0) return result;
     }
     return 0;
 }
@@ -360,8 +362,14 @@ int THD__scan_tables(thread* record, int by_callout) {
 
 thread_name* THD__get_names(thread* record, int* n) {
     reset_scan();
-    THD__read_table_files(record, THD__collect_name_cb);
     ScanState& s = scan();
+    try {
+        THD__read_table_files(record, THD__collect_name_cb);
+    } catch (...) {
+        THD__free_names(s.names);
+        s.names = s.last_name = nullptr;
+        throw;
+    }
     thread_name* names = s.names;
     const int count = s.name_count;
     s.names = s.last_name = nullptr;
