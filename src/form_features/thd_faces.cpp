@@ -43,7 +43,9 @@ constexpr int kFaceFilter[1][3] = {{16, 0, 21}};
 constexpr int kStartFilters[2][3] = {{ENTITY_TYPE_SOLID, ENTITY_SUBTYPE_FACE, 21}, {ENTITY_TYPE_DATUM_PLANE, 0, -1}};
 constexpr int kStartSelectionMode = 4;
 constexpr int kPicked = 4;  // SEL_select_single: the user picked an object
-constexpr int kReverseAnswer = 5;
+constexpr int kSelected = 5;  // a start face was chosen (the older menus' first option)
+constexpr int kReverseAnswer = 5;     // the start conditions: "Reverse Thread Axis"
+constexpr int kOlderAnswerOffset = 5;  // the item dialog's answers in the older scheme
 
 bool symbolic() { return THD__state().current_type == THD_TYPE_SYMBOLIC; }
 
@@ -437,9 +439,9 @@ void THD__edit_start(thread* record, int* answer) {
     cone(s.head, false);
     THD__select_start(record, answer);
     if (*answer != 2) cone(s.head, true);
-    if (*answer != kReverseAnswer) {
+    if (*answer != kSelected) {
         s.defaults_changed = true;
-        *answer -= kReverseAnswer;
+        *answer -= kSelected;
         return;
     }
     if (std::strcmp(record->length.text, formatted) != 0) record->flags |= THD_FLAG_LENGTH_TYPED;
@@ -462,6 +464,7 @@ void THD__select_start(thread* record, int* answer) {
             *answer = picked == kPicked ? 2 : picked;
             return;
         }
+        // From here the selection's answer is the host's "selected" (5).
         const tag_t start = list->objects[0].object;
         SEL_free_list(list);
         DSS_HILT_unhighlight_object(start);
@@ -508,7 +511,7 @@ void THD__select_start(thread* record, int* answer) {
         record->flags |= THD_FLAG_START_DEFINED;
         record->flags_copy = record->flags;
         if (s.head != nullptr) s.head->start_tag = record->start_tag, s.head->start_kernel_tag = record->start_kernel_tag;
-        *answer = conditions;
+        *answer = kSelected;
         return;
     }
 }
@@ -522,5 +525,5 @@ int THD__start_conditions_dialog(int title_index, int* extend) {
     items[2].kind = MT_LABEL_ITEM, items[2].label = "Start Conditions";
     items[3].kind = MT_OPTION_MENU_ITEM, items[3].value = extend, items[3].choice_count = 2, items[3].choices = kExtend;
     // -4 Back, -3 Cancel, -2 OK and the button (0) become 1, 2, 3 and 5.
-    return mtDialog("Reverse Thread Axis", title_index == 0 ? "Thread" : "Edit Thread", 4, items) + kReverseAnswer;
+    return mtDialog("Reverse Thread Axis", title_index == 0 ? "Thread" : "Edit Thread", 4, items) + kOlderAnswerOffset;
 }
