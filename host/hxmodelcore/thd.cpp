@@ -18,6 +18,7 @@
 #include "hxentity/entity.h"
 #include "hxentity/ki_ray.h"
 #include "hxfeature/fmi.h"
+#include "hxmodel/feature_kinds.h"
 #include "hxmodelcore/thd.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"

@@ -211,7 +211,6 @@ int THD__start_point(THD_FACE_HACK_t* face, THD_FACE_HACK_t* start, int mode);
 // 0 and the feature, THD_DIAMETER_CONFLICT when the face's diameter lies
 // outside the thread's minor and major diameters, or an error code.
 int THD_create_symb_thd_frec(thread* record, tag_t* feature, int flag);
-logical THD_is_symb_thd_frec(Norvik::FEATURE_RECORD* frec);
 // The symbolic parameters in the host's order; the three texts are copies
 // from the host allocator (SM_free). 0 or THD_ERR_NOT_A_THREAD.
 int THD_get_symb_thd_parms(Norvik::FEATURE_RECORD* frec, int* type, int* tapered, int* flags, int* rotation,
