@@ -1,5 +1,10 @@
 #include "hxdefaults/cd.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "hxdefaults/cd_thd.h"
+
 #include "hxcore/sm.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -89,6 +94,60 @@ void cdUIaskoutput_quintic(int* quintic) {
 void cdUIaskoutput_editff_assoc(int* assoc) {
     hx::HostCall call(__func__, assoc);
     if (assoc) ask_int("Model_EditFreeForm_Associative", assoc);
+}
+
+namespace {
+
+// The thread options cdUIaskTHDoptions last answered: the texts and the
+// null-ended pointer arrays over them, kept until the next call.
+struct ThreadOptions {
+    std::vector<std::string> methods, forms;
+    std::vector<const char*> method_ptrs, form_ptrs;
+};
+
+ThreadOptions& thread_options() {
+    static ThreadOptions options;
+    return options;
+}
+
+const hx::StateRegistrar reset_thread_options{"thread options", [] { thread_options() = {}; }};
+
+std::vector<std::string> option_list(const char* key, std::vector<std::string> fallback) {
+    bool own = true;
+    const hx::SettingValue* v = lookup(key, cdUI_ANY_UNITS, &own);
+    if (v == nullptr || !std::holds_alternative<std::string>(*v)) return fallback;
+    std::vector<std::string> entries;
+    const std::string& text = std::get<std::string>(*v);
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(';', start), text.size());
+        if (end > start) entries.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return entries;
+}
+
+std::vector<const char*> pointers_of(const std::vector<std::string>& texts) {
+    std::vector<const char*> pointers;
+    for (const std::string& t : texts) pointers.push_back(t.c_str());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
+int cdUIaskTHDoptions(THD_cd_opts_t* options) {
+    hx::HostCall call(__func__, options);
+    if (call.programmed()) return call.result<int>();
+    if (options == nullptr) return 1;
+    ThreadOptions& held = thread_options();
+    held.methods = option_list("Solids_Thread_Methods", {"Rolled", "Cut", "Milled", "Ground"});
+    held.forms = option_list("Solids_Thread_Forms", {"Unified", "Metric", "Trapezoidal", "Acme", "Buttress"});
+    held.method_ptrs = pointers_of(held.methods);
+    held.form_ptrs = pointers_of(held.forms);
+    options->methods = held.method_ptrs.data();
+    options->forms = held.form_ptrs.data();
+    return 0;
 }
 
 void cdUIaskInterpart(int* allowed) {

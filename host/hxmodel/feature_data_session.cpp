@@ -11,6 +11,7 @@
 //   feature-data b1 blend 3 e1 e2
 //   feature-data fb1 face-blend 5 old-ui editable
 //   feature-data t1 thicken 1 "2.5" "0" none face1 face2
+//   feature-data th thread M10X Unified 10 8.5 1.5 60 10 30 bore table
 //   feature-data daf daf source "Boss1" "BOSS"
 //   feature-data daf daf sub-object S1 Edge
 //   feature-data daf daf sub-parameter Radius 2
@@ -34,6 +35,7 @@
 #include "hxmodel/import_body.h"
 #include "hxmodel/udf.h"
 #include "hxmodelcore/sph_corner.h"
+#include "hxmodelcore/thd.h"
 #include "hxmodelgeom/thicken_sheet.h"
 #include "hxentity/entity.h"
 #include "hxpartdoc/part.h"
@@ -162,6 +164,18 @@ const FieldForm field_forms[] = {
          record.distance_tolerance = 0.01;
          record.angular_tolerance = 0.5;
          hx::sph_corner::set_record(f, record);
+     }},
+    {"thread", nullptr, "thread CALLOUT FORM MAJOR MINOR PITCH ANGLE SIZE LENGTH FACE [table]", 9, 10,
+     [](Replay& r, tag_t f, const Words& w, const Line& line) {
+         require_class(f, Norvik::SYMB_THD_PARMSClassId, "symbolic thread");
+         if (w.size() == 10 && w[9] != "table") throw SessionError("the last word is \"table\" or nothing");
+         hx::thread::Symbolic s;
+         s.callout = w[0], s.form = w[1], s.method = "Rolled";
+         s.major = line.real(4), s.minor = line.real(5), s.pitch = line.real(6), s.angle = line.real(7);
+         s.size = line.real(8), s.length = line.real(9);
+         s.face = tag_word(r, w[8]);
+         s.used_table = w.size() == 10;
+         hx::thread::set_symbolic(f, s);
      }},
     {"blend", nullptr, "blend RADIUS EDGE...", 2, 256,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

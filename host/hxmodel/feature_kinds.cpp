@@ -71,7 +71,7 @@ logical BREF_frec_lives_on_bref(FEATURE_RECORD_p_t frec) {
 }
 
 logical CF_is_a_control_frec(FEATURE_RECORD_p_t frec) { return is_of(__func__, frec, Norvik::CF_parmsClassId); }
-logical THD_is_symb_thd_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+// THD_is_symb_thd_frec answers from the thread features (hxmodelcore/thd.cpp).
 logical INSTFLNG_is_a_inset_flange_frec(FEATURE_RECORD_p_t frec) {
     return is_of(__func__, frec, Norvik::INSTFLNG_parmsClassId);
 }

@@ -178,6 +178,12 @@ FEATURE_RECORD_p_t ISET_ask_iset_of_instance(FEATURE_RECORD_p_t instance) {
     return hx::feature::record(hx::iset::array_of(tag_of(instance)));
 }
 
+logical ISET_is_instance_with_iset(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    return hx::iset::array_of(tag_of(frec)) != NULL_TAG;
+}
+
 FEATURE_RECORD_p_t ISET_ask_set_of_instance(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return hx::feature::record(call.result<tag_t>());

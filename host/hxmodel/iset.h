@@ -30,6 +30,8 @@ logical ISET_is_a_transform_iset_frec(FEATURE_RECORD_p_t frec);
 logical ISET_is_a_master_frec(FEATURE_RECORD_p_t frec);
 // The array an instance belongs to, null for none.
 FEATURE_RECORD_p_t ISET_ask_iset_of_instance(FEATURE_RECORD_p_t instance);
+// Whether the feature is an instance of an instance array.
+logical ISET_is_instance_with_iset(FEATURE_RECORD_p_t frec);
 // Allocated arrays (SM_free; null with a count of 0): the instances of every
 // array of the master, in feature order; the arrays of the master; the
 // instances of one array. 0, or ISET_ERR_NOT_AN_ARRAY for an array query on

@@ -176,6 +176,12 @@ logical UPDATE_is_update_in_progress() {
     return session().in_progress;
 }
 
+logical CM_update_is_in_progress() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<logical>();
+    return session().in_progress;
+}
+
 logical UPDATE_is_in_edu() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<logical>();

@@ -27,6 +27,8 @@ int UPDATE_check_empty_list();
 int UPDATE_do_update();
 int UPDATE_do_update_no_message();
 logical UPDATE_is_update_in_progress();
+// The feature library's name of the same question.
+logical CM_update_is_in_progress();
 // Whether the host is in an edit during update (the user edits a feature
 // the update failed on); hx::update::set_in_edu sets it for tests.
 logical UPDATE_is_in_edu();

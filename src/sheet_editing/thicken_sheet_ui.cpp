@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/failure_menu.h"
+#include "form_features/thd_dialogs.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
@@ -309,7 +309,7 @@ void step_entered(UI_STEPS_data_p engine) { show_arrow(dialog_of(engine), engine
 void free_data(void* appl) { delete_arrow(*static_cast<Dialog*>(appl)); }
 
 int show_failure_data(UI_STEPS_data_p) {
-    UI_FAILURE_menu();
+    UI_FAILURE_menu_action();
     return 0;
 }
 
