@@ -11,6 +11,7 @@
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/blend.h"
+#include "hxmodelgeom/stybld.h"
 #include "hxmodelgeom/thicken_sheet.h"
 #include "hxmodelgeom/wrap.h"
 #include "hxsystem/ldr.h"
@@ -50,12 +51,15 @@ constexpr ComponentRow host_components[] = {
      CommandForm::component_feature_response},
     {"Norvik::ModlFeatureUI::Thicken", "THICKEN_SHEET_ui_create", CommandForm::component, "THICKEN_SHEET_edit",
      CommandForm::feature_component},
+    {"UICOMP_stybld", "STYBLD_ui_create_styled_blend", CommandForm::component, "STYBLD_ui_edit_styled_blend",
+     CommandForm::component_feature_response},
 };
 
 // The component object a class gets; classes without a type of their own get the plain one.
 std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_name) {
     if (class_name == "UICOMP_wrap") return std::make_unique<Norvik::UICOMP_wrap>();
     if (class_name == "UICOMP_blend") return std::make_unique<Norvik::UICOMP_blend>();
+    if (class_name == "UICOMP_stybld") return std::make_unique<Norvik::UICOMP_stybld>();
     if (class_name == "Norvik::ModlFeatureUI::Scale") return std::make_unique<Norvik::UICOMP_scale>();
     if (class_name == "Norvik::ModlFeatureUI::Thicken") return std::make_unique<Norvik::UICOMP_thicken_sheet>();
     return std::make_unique<Norvik::UIFW_Component>();

@@ -21,16 +21,7 @@
 #include "standin/host_state.h"
 #include "standin/model_table.h"
 
-namespace Norvik {
-OM::ClassId STYBLD_feature_parmsClassId = 0;
-}
-
 namespace {
-
-const hx::feature::ParmsClassRow stybld_rows[] = {
-    {"Norvik::STYBLD_feature_parms", &Norvik::STYBLD_feature_parmsClassId, nullptr},
-};
-const hx::feature::ParmsClassTable stybld_classes{stybld_rows};
 
 // What a styled blend feature keeps. The parameter block is large; it is
 // held by pointer so that the undo log copies a pointer, not the block.

@@ -17,14 +17,17 @@
 #include "hxeval/curve_enquiry.h"
 #include "hxeval/evsrf.h"
 #include "hxfeature/cmp_profile.h"
+#include "hxdialog/uifw.h"
 #include "hxfeature/frec.h"
+#include "hxfeature/parms_classes.h"
 #include "hxmodelgeom/law.h"
 #include "hxmodelgeom/rebuild.h"
 
 struct STYBLD_interact_s;  // the command layer's interaction record
 
 namespace Norvik {
-extern OM::ClassId STYBLD_feature_parmsClassId;
+// The host's block-style component that runs the styled blend command.
+class UICOMP_stybld : public UIFW_Component {};
 }
 
 inline constexpr int STYBLD_TEXT_SIZE = 1024;
