@@ -66,11 +66,13 @@ enum STYBLD_item_t {
 inline constexpr int STYBLD_CREATE_DIALOG = 5635;
 inline constexpr int STYBLD_EDIT_DIALOG = 5636;
 
-// Entries: the edit hook, and the two the host's component calls.
+// Entries: the edit hook, and the two the host's component calls by name.
 BREVEL_API void STYBLD_init_ui_method();
+extern "C" {
 BREVEL_API int STYBLD_ui_create_styled_blend(Norvik::UICOMP_stybld* component);
 BREVEL_API int STYBLD_ui_edit_styled_blend(Norvik::UICOMP_stybld* component, Norvik::FEATURE_RECORD* feature,
                                            int* result);
+}
 int STYBLD_UI__run_command(Norvik::UICOMP_stybld* component, FEATURE_RECORD_p_t feature);
 
 // The dialog's values bound to its items, kept with the process.
