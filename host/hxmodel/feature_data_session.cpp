@@ -27,6 +27,7 @@
 #include "hxfeature/frec_query.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/blend.h"
+#include "hxmodelgeom/stybld.h"
 #include "hxmodel/daf.h"
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/import_body.h"
@@ -168,6 +169,11 @@ const FieldForm field_forms[] = {
          stored.radius = w[0];
          for (std::size_t i = 1; i < w.size(); ++i) stored.edges.emplace_back(tag_word(r, w[i]), NULL_TAG);
          hx::blend::set(f, stored);
+     }},
+    {"stybld", nullptr, "stybld WALL1-FACE WALL2-FACE", 2, 2,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         require_class(f, Norvik::STYBLD_feature_parmsClassId, "styled blend");
+         hx::stybld::set(f, {tag_word(r, w[0])}, {tag_word(r, w[1])});
      }},
     {"thicken", nullptr, "thicken ACTION FIRST SECOND TOLERANCE|none FACE...", 5, 60,
      [](Replay& r, tag_t f, const Words& w, const Line& line) {

@@ -739,3 +739,17 @@ int STYBLD__get_scale_data(STYBLD_data_s* data, STYBLD_scale_data_s* scale) {
     scale->factor = 1.0;
     return 0;
 }
+
+namespace hx::stybld {
+
+void set(tag_t feature, const std::vector<tag_t>& wall1, const std::vector<tag_t>& wall2) {
+    auto parms = std::make_shared<STYBLD_parms_s>();
+    set_default_parms(*parms);
+    StybldRow row;
+    row.parms = parms;
+    row.walls[0] = wall1;
+    row.walls[1] = wall2;
+    state().features.put(feature, row, "styled blend parameters");
+}
+
+}  // namespace hx::stybld

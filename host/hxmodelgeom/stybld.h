@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "hxcore/om_set.h"
 #include "hxcore/types.h"
@@ -326,3 +327,9 @@ int STYBLD_law_parms_to_ids(const Norvik::MODL_law* law, QF_CURVE_struct_s* curv
 // session; made on first ask).
 Norvik::OM::Set* ask_edit_list();
 Norvik::OM::Set* ask_extra_edit_list();
+
+namespace hx::stybld {
+// Gives a feature of the styled blend class what the host keeps of a styled
+// blend: the default settings and one face list per wall (undoable).
+void set(tag_t feature, const std::vector<tag_t>& wall1, const std::vector<tag_t>& wall2);
+}  // namespace hx::stybld

@@ -345,7 +345,8 @@ void STYBLD_UI__check_trim_walls(STYBLD_data_s* data) {
     auto scan = [](const tag_t* faces, int n, std::vector<tag_t>& bodies) {
         for (int i = 0; i < n && faces != nullptr; ++i) {
             tag_t body = NULL_TAG;
-            if (JQ_FACE_ask_body(faces[i], &body) != 0 || body == NULL_TAG) break;
+            const tag_t kernel_face = ES_solid_ask_keldon_tag(faces[i]);
+            if (kernel_face == NULL_TAG || JQ_FACE_ask_body(kernel_face, &body) != 0 || body == NULL_TAG) break;
             bodies.push_back(body);
         }
         return std::any_of(bodies.begin(), bodies.end(), [](tag_t body) {

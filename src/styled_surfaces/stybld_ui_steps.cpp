@@ -260,8 +260,7 @@ void STYBLD_UI__restore_steps(STYBLD_data_s* data) {
         if (faces == nullptr || n <= 0) continue;
         MT_steps_set_selected_array(dialog, w, n, faces);
         for (int i = 0; i < n; ++i) {
-            tag_t body = NULL_TAG;
-            if (!(w == 1 && data->wall2_is_datum) && JQ_FACE_ask_body(faces[i], &body) != 0) {
+            if (!(w == 1 && data->wall2_is_datum) && ES_solid_ask_keldon_tag(faces[i]) == NULL_TAG) {
                 mtStatusArea(ERROR_decode(kNoEntity[w]));
                 break;
             }
