@@ -200,6 +200,26 @@ void set_default_parms(STYBLD_parms_s& p) {
     p.surface_degree[0] = 1;
     p.surface_degree[1] = 5;
     p.trim_method = 1;
+    // Each control's transition values: the two tangent curves 10, depth and
+    // skew 50, the two tangent magnitudes 100; slopes and positions 50.
+    struct ControlDefault {
+        double value;
+        const char* text;
+    };
+    const ControlDefault controls[STYBLD_CONTROLS] = {{10.0, "10.00000"},  {10.0, "10.00000"}, {50.0, "50.00000"},
+                                                      {50.0, "50.00000"},  {100.0, "100.0000"}, {100.0, "100.0000"}};
+    for (int c = 0; c < STYBLD_CONTROLS; ++c) {
+        p.start[c] = p.end[c] = p.peak[c] = controls[c].value;
+        std::strcpy(p.start_text[c], controls[c].text);
+        std::strcpy(p.end_text[c], controls[c].text);
+        std::strcpy(p.peak_text[c], controls[c].text);
+        p.slope[c] = p.position[c] = 50.0;
+        std::strcpy(p.slope_text[c], "50.00000");
+        std::strcpy(p.position_text[c], "50.00000");
+    }
+    const char* const texts[8] = {"10.00000", "10.00000", "10.00000", "50.00000", "50.00000",
+                                  "100.0000", "100.0000", "50.00000"};
+    for (int i = 0; i < 8; ++i) std::strcpy(p.control_texts[i], texts[i]);
 }
 
 void set_all_slots(STYBLD_data_s* d, std::int32_t value) {

@@ -41,6 +41,7 @@ constexpr int kAccelerator = 2048;
 struct DialogModule {
     STYBLD_dialog_values_s values{};
     DLG_cb_data_s* dialog = nullptr;
+    STYBLD_data_s* session = nullptr;  // the record of the command running now
     // The rebuild settings carried to the next command; the options record
     // itself is the host's and goes with each command.
     bool rebuild_kept = false;
@@ -585,6 +586,8 @@ int ok_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
 
 STYBLD_dialog_values_s& STYBLD_UI__dialog_values() { return module().values; }
 
+STYBLD_data_s* STYBLD_UI__current_session() { return module().session; }
+
 DLG_cb_data_s* STYBLD_UI__dialog(STYBLD_data_s* data) {
     return data != nullptr && data->interact != nullptr ? data->interact->dialog : nullptr;
 }
@@ -649,6 +652,7 @@ int STYBLD_UI__run_command(Norvik::UICOMP_stybld* component, FEATURE_RECORD_p_t 
     STYBLD_data_s data{};
     STYBLD_interact_s interact{};
     QJUI_selection_s selection{};
+    brevel::ScopeExit forget([previous = std::exchange(module().session, &data)] { module().session = previous; });
     interact.selection = &selection;
     data.component = component;
     const bool editing = feature != nullptr;

@@ -91,6 +91,8 @@ struct STYBLD_dialog_values_s {
     UI_SC_data_s collector_settings;
 };
 STYBLD_dialog_values_s& STYBLD_UI__dialog_values();
+// The session record of the styled blend command running now; null when none runs.
+STYBLD_data_s* STYBLD_UI__current_session();
 DLG_cb_data_s* STYBLD_UI__dialog(STYBLD_data_s* data);
 // Changes of the open dialog's items; nothing before it opens.
 void STYBLD_UI__item_sens(STYBLD_data_s* data, int item, bool sensitive);

@@ -12,6 +12,7 @@
 #include "hxdialog/git.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_hilt.h"
+#include "hxfeature/fmi.h"
 #include "styled_surfaces/stybld_ui_interact.h"
 
 namespace {
@@ -148,9 +149,11 @@ void STYBLD_blank_direction_handles(STYBLD_data_s* data) {
 
 int STYBLD_extended_gesture_cb(STYBLD_data_s*) { return 0; }
 
+// The law through a list's handles is laid by the handle unit, which is not
+// part of this library yet: a list asks for it and is answered "no method".
 int STYBLD_create_handle_law_parms(STYBLD_data_s* data, int control, Norvik::MODL_law** law) {
     if (law != nullptr) *law = nullptr;
-    return STYBLD_UI__control_list(data, control) == nullptr ? 1 : 0;
+    return STYBLD_UI__control_list(data, control) == nullptr ? 1 : FMI_ERR_NO_METHOD;
 }
 
 void STYBLD_UI__clear_active_handle(STYBLD_data_s* data) {
