@@ -9,6 +9,7 @@
 #include <memory>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "hxcore/om_object.h"
@@ -286,9 +287,15 @@ void STYBLD__clean_data(STYBLD_data_s* data, int mode) {
         free_block(data->trimmed_wall_lists[w]);
         data->trimmed_wall_lists[w] = nullptr;
     }
-    // Wall lists the host read from a feature are the record's.
-    free_block(data->wall1_faces);
-    free_block(data->wall2_faces);
+    // Wall lists the host read from a feature are the record's; a list it
+    // frees is no longer in the record.
+    for (auto [list, count] : {std::pair{&data->wall1_faces, &data->num_wall1_faces},
+                               std::pair{&data->wall2_faces, &data->num_wall2_faces}}) {
+        if (!take_made(*list)) continue;
+        SM_free(*list);
+        *list = nullptr;
+        *count = 0;
+    }
     delete_sheet(data->wall1_sheet);
     delete_sheet(data->wall2_sheet);
     for (QF_CURVE_struct_s*& shown : data->section_curves) shown = nullptr;  // never owned

@@ -652,25 +652,44 @@ int STYBLD_UI__run_command(Norvik::UICOMP_stybld* component, FEATURE_RECORD_p_t 
     STYBLD_data_s data{};
     STYBLD_interact_s interact{};
     QJUI_selection_s selection{};
-    brevel::ScopeExit forget([previous = std::exchange(module().session, &data)] { module().session = previous; });
     interact.selection = &selection;
+    brevel::ScopeExit forget([previous = std::exchange(module().session, &data)] { module().session = previous; });
     data.component = component;
-    const bool editing = feature != nullptr;
-    const int mark = set_session_mark(editing ? 1 : 0);
-    if (STYBLD_UI__open_session(&data, &interact, feature, mark) != 0) {
+    const int mark = set_session_mark(feature != nullptr ? 1 : 0);
+    int opened = 0;
+    try {
+        opened = STYBLD_UI__open_session(&data, &interact, feature, mark);
+    } catch (...) {
+        // The start took the model back to the mark; the mark goes too.
+        if (mark != 0) brevel::end_all([mark] { UNDO_QJ_delete_mark(mark, nullptr); });
+        throw;
+    }
+    if (opened != 0) {
         if (mark != 0) UNDO_QJ_delete_mark(mark, nullptr);
         return -3;
     }
-    int result = 0;
+    brevel::ScopeExit rebuild([&data] { release_rebuild(data.parms); });
     brevel::HelpContext help(STYBLD_UI__help_context(data.parms->type));
+    // Whatever ends the dialog early, nothing of the session stays: the
+    // dialog is gone, the session ends, the model goes back to the mark.
+    const auto abandon = [&data, &interact](int code) {
+        interact.dialog = nullptr;
+        module().dialog = nullptr;
+        brevel::end_all([code] { if (code != 0) CMERR_print_error(code); }, [&data] { STYBLD_UI__end_session(&data); },
+                        [&data] { MT_steps_delete_selection_lists(list_id(&data)); }, [&data] { undo_session(&data); });
+    };
     try {
-        result = run_dialog(&data);
+        return run_dialog(&data);
     } catch (const Norvik::Error::Exception& e) {
-        brevel::end_all([&] { CMERR_print_error(e.askCode()); }, [&] { STYBLD_UI__end_session(&data); },
-                        [&] { MT_steps_delete_selection_lists(list_id(&data)); }, [&] { undo_session(&data); });
-        result = -3;
+        abandon(e.askCode());
+        return -3;
+    } catch (...) {
+        const std::exception_ptr caught = std::current_exception();
+        try {
+            abandon(0);
+        } catch (...) {
+            brevel::log_dropped_host_error();
+        }
+        std::rethrow_exception(caught);
     }
-    release_rebuild(data.parms);
-    // The help shown may have followed the type while the dialog ran.
-    return result;
 }

@@ -38,23 +38,28 @@ bool in_preview(const STYBLD_data_s* data) { return data->step == STYBLD_STEP_PR
 // The text an expression item holds now, as the dialog keeps it.
 const char* item_text(const QJUI_value_cb_s* value) { return value->text != nullptr ? value->text : ""; }
 
+// A text that does not evaluate changes nothing: entered (13) its error is
+// reported and the focus goes back to the item; left (11) the item shows the
+// stored text again and the error goes to the status area.
+void expression_refused(STYBLD_data_s* data, DLG_cb_data_s* dialog, const QJUI_value_cb_s* v,
+                        const char* stored_text, int error) {
+    if (v->reason == MT_REASON_ACTIVATE) {
+        CMERR_print_error(error);
+        mtSetFocusToItem(dialog, v->item_index);
+    } else {
+        STYBLD_UI__set_text(data, v->item_index, stored_text);
+        mtStatusArea(ERROR_decode(error));
+    }
+}
+
 // An expression typed into an item: true with *value when the value is to be
-// taken. A text that does not evaluate changes nothing: entered (13) its
-// error is reported and the focus goes back to the item; left (11) the item
-// shows the stored text again and the error goes to the status area.
+// taken (always when entered, when it changed by 1e-10 or more when left).
 bool take_expression(STYBLD_data_s* data, DLG_cb_data_s* dialog, const QJUI_value_cb_s* v, double stored,
                      const char* stored_text, double* value) {
     mtClearStatusArea();
     double typed = 0.0;
-    const int error = EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), item_text(v), &typed);
-    if (error != 0) {
-        if (v->reason == MT_REASON_ACTIVATE) {
-            CMERR_print_error(error);
-            mtSetFocusToItem(dialog, v->item_index);
-        } else {
-            STYBLD_UI__set_text(data, v->item_index, stored_text);
-            mtStatusArea(ERROR_decode(error));
-        }
+    if (const int error = EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), item_text(v), &typed); error != 0) {
+        expression_refused(data, dialog, v, stored_text, error);
         return false;
     }
     if (v->reason != MT_REASON_ACTIVATE && std::fabs(typed - stored) < kTolerance) return false;
@@ -420,9 +425,9 @@ int transition_value_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* v)
     return 1;
 }
 
-// G0 and G1 of the rebuild options. A G0 below 1e-10 becomes the modeling
-// distance tolerance before the section builders get it, so that they never
-// take a zero tolerance.
+// G0 and G1 of the rebuild options. G0 goes to the five section builders
+// first; a value below 1e-10 becomes the modeling tolerance before that, so
+// that the builders never take a zero tolerance.
 int tolerance_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* v) {
     STYBLD_data_s* data = data_of(client);
     STYBLD_parms_s* p = data->parms;
@@ -433,17 +438,14 @@ int tolerance_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* v) {
     const char* stored_text = rebuild->tolerance_text != nullptr && rebuild->tolerance_text[k] != nullptr
                                   ? rebuild->tolerance_text[k]
                                   : "";
+    mtClearStatusArea();
     double value = 0.0;
-    if (!take_expression(data, dialog, v, rebuild->tolerance[k], stored_text, &value)) {
-        // An entered value equal to the stored one is taken too; nothing else.
+    if (const int error = EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), item_text(v), &value); error != 0) {
+        expression_refused(data, dialog, v, stored_text, error);
         return 1;
     }
-    char text[STYBLD_TEXT_SIZE] = {};
-    if (value < kTolerance) {
-        value = g0 ? srfc1.distance_tolerance : srfc1.angle_tolerance;
-        EXP_format_value(value, text);
-        STYBLD_UI__set_text(data, v->item_index, text);
-    }
+    const bool corrected = value < kTolerance;
+    if (corrected) value = g0 ? srfc1.distance_tolerance : srfc1.angle_tolerance;
     if (g0) {
         tag_t builders[STYBLD_SECTIONS] = {};
         int n = 0;
@@ -452,7 +454,10 @@ int tolerance_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* v) {
         UI_SC_process_tol_change(&STYBLD_UI__dialog_values().collector_settings, n, builders, 0, nullptr, value, value,
                                  -1.0);
     }
+    if (v->reason != MT_REASON_ACTIVATE && !corrected && std::fabs(value - rebuild->tolerance[k]) < kTolerance) return 1;
+    char text[STYBLD_TEXT_SIZE] = {};
     EXP_format_value(value, text);
+    if (corrected) STYBLD_UI__set_text(data, v->item_index, text);
     if (rebuild->tolerance_text != nullptr) {
         SM_free(rebuild->tolerance_text[k]);
         rebuild->tolerance_text[k] = SM_string_copy(text);

@@ -92,7 +92,7 @@ void set_collectors(STYBLD_data_s* data, int step) {
     settings.angle_tolerance = data->section_tolerances[2];
     settings.feature = data->feature;
     if (step == STYBLD_STEP_WALL1 || step == STYBLD_STEP_WALL2) {
-        int rule = data->face_si_rule;
+        int rule = data->parms->face_rule;
         const int collector = data->wall_collectors[step];
         if (STYBLD_UI__is_editing(data) && collector != 0)
             UI_SC_collector_ask_suggested_type(static_cast<tag_t>(collector), &rule, nullptr);
@@ -102,7 +102,7 @@ void set_collectors(STYBLD_data_s* data, int step) {
         UI_SC_enable_collectors(&settings);
         return;
     }
-    settings.curve_rule = data->curve_si_rule;
+    settings.curve_rule = data->parms->curve_rule;
     settings.curve_rule_mask = kCurveRules;
     settings.option = kCurveOption;
     UI_SC_enable_collectors(&settings);
