@@ -19,6 +19,8 @@
 #include "hxdialog/git.h"
 #include "hxdialog/gwif.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/mt_accelerator.h"
+#include "hxdialog/mt_spin.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/mt_state.h"
 #include "hxdialog/sel.h"
@@ -567,8 +569,27 @@ void apply_undo(Dialog& d, const hx::Action& a) {
 void apply_accelerator(Dialog& d, const hx::AcceleratorAction& a) {
     if (std::find(d.accelerators.begin(), d.accelerators.end(), a.key) == d.accelerators.end())
         hx::user().refuse(a, "dialog \"" + d.title + "\" has no accelerator " + std::to_string(a.key));
-    const int entry = find_entry(d, MT_ACCELERATOR_CB_ITEM);
+    int entry = find_entry(d, MT_ACCELERATOR_CB_ITEM);
+    if (entry < 0) entry = find_entry(d, MT_ACCELERATOR_KEY_CB_ITEM);
     if (entry >= 0) call_entry(d, entry, a.key);
+}
+
+// The spin arrows step an integer or real item with spin options by its
+// increment, within its limits; the item hears reason 11.
+void apply_spin(Dialog& d, const hx::SpinAction& a) {
+    const int index = resolve(d, a, a.item);
+    ItemState& s = d.items[static_cast<std::size_t>(index)];
+    const MT_spin_options_s* spin = s.item->spin;
+    if ((s.item->kind != MT_INTEGER_ITEM && s.item->kind != MT_REAL_ITEM) || spin == nullptr)
+        hx::user().refuse(a, "item \"" + s.label + "\" has no spin arrows");
+    const double step = a.up ? spin->increment : -spin->increment;
+    if (s.item->kind == MT_INTEGER_ITEM)
+        s.shown_int = static_cast<int>(std::clamp(s.shown_int + step, spin->minimum, spin->maximum));
+    else
+        s.shown_real = std::clamp(s.shown_real + step, spin->minimum, spin->maximum);
+    write_bound(s);
+    fire(d, index, {MT_REASON_FIELD_LEFT}, value_of(d, index, MT_REASON_FIELD_LEFT));
+    changed(d, index);
 }
 
 // Typing into a graphics-window field box; a box standing for an
@@ -591,6 +612,7 @@ void apply(Dialog& d, const hx::Action& action) {
     if (!d.sensitive) hx::user().refuse(action, "dialog \"" + d.title + "\" is insensitive");
     if (dynamic_cast<const hx::EnterAction*>(&action)) return apply_enter(d, action);
     if (auto* a = dynamic_cast<const hx::AcceleratorAction*>(&action)) return apply_accelerator(d, *a);
+    if (auto* a = dynamic_cast<const hx::SpinAction*>(&action)) return apply_spin(d, *a);
     if (dynamic_cast<const hx::UndoButtonAction*>(&action)) return apply_undo(d, action);
     // Clicks on the rows of a tree list go to the newest tree-list application.
     if (auto* a = dynamic_cast<const hx::TreeAction*>(&action)) return hx::tree::perform(*a);

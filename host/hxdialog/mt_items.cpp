@@ -7,6 +7,7 @@
 
 #include "hxcore/error.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/mt_accelerator.h"
 #include "hxdialog/mt_procs.h"
 #include "standin/host_call.h"
 
@@ -23,7 +24,7 @@ bool is_callback_entry(int kind) {
     case MT_APPLY_CB_ITEM: case MT_ROLE22_CB_ITEM: case MT_CLOSE_CB_ITEM: case MT_ROLE25_CB_ITEM:
     case MT_OK_CB_ITEM: case MT_CANCEL_CB_ITEM: case MT_ROLE30_CB_ITEM: case MT_OPEN_CB_ITEM:
     case MT_ROLE32_CB_ITEM: case MT_ROLE33_CB_ITEM: case MT_ROLE50_CB_ITEM:
-    case MT_SENSITIVITY_CB_ITEM: case MT_VISIBILITY_CB_ITEM:
+    case MT_SENSITIVITY_CB_ITEM: case MT_VISIBILITY_CB_ITEM: case MT_ACCELERATOR_KEY_CB_ITEM:
         return true;
     default:
         return kind == MT_EXIT_HOOK_CB_ITEM || kind == 29;

@@ -124,11 +124,13 @@ int CMP_select_profiles(int mode, int submode, C_MSG_PTR title, const double tol
 }
 
 namespace hx::profile {
+// The blocks belong to the model (a feature keeps the profile); a profile
+// neither kept nor deleted is reported by the balance check "cm profiles".
 CM_profile* new_stored(const std::vector<tag_t>& curves) {
-    auto* p = static_cast<CM_profile*>(SM_alloc(sizeof(CM_profile)));
+    auto* p = static_cast<CM_profile*>(SM_alloc_persistent(sizeof(CM_profile)));
     if (p == nullptr) return nullptr;
     p->n_curves = static_cast<int>(curves.size());
-    p->curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * (curves.empty() ? 1 : curves.size())));
+    p->curves = static_cast<tag_t*>(SM_alloc_persistent(sizeof(tag_t) * (curves.empty() ? 1 : curves.size())));
     if (p->curves == nullptr) {
         SM_free(p);
         return nullptr;

@@ -12,7 +12,8 @@
 // values (arrays any count, none for an empty one); `version` a number 0 to
 // 255; `tol_exp` and `const_rho_exp` a bound expression, or `none`, and
 // are expected by their value; the three laws `none` or TYPE START [END] (a
-// law of that type from START to END, END = START when left out).
+// law of that type from START to END, END = START when left out);
+// `control_curves` the curves of one control string (none: no string).
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@
 
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
+#include "hxfeature/cmp_profile.h"
 #include "hxfeature/secsrf_parms.h"
 #include "hxmodel/skin_session.h"
 #include "hxmodelgeom/law.h"
@@ -33,7 +35,7 @@ namespace {
 using P = Norvik::SECSRF_feature_parms;
 using Words = std::vector<std::string>;
 
-enum class Kind { integer, integers, reals, tag, tags, version, expression, law };
+enum class Kind { integer, integers, reals, tag, tags, version, expression, law, profile };
 
 struct Attribute {
     const char* name;
@@ -52,6 +54,7 @@ const Attribute attributes[] = {
     {"rho_law_parm", Kind::law, &P::rho_law_parmAttId},
     {"radius_law_parm", Kind::law, &P::radius_law_parmAttId},
     {"angle_law_parm", Kind::law, &P::angle_law_parmAttId},
+    {"control_curves", Kind::profile, &P::control_curvesAttId},
     {"tangent_faces_1", Kind::tags, &P::tangent_faces_1AttId},
     {"tangent_faces_2", Kind::tags, &P::tangent_faces_2AttId},
     {"tangent_collectors_1", Kind::tags, &P::tangent_collectors_1AttId},
@@ -162,6 +165,20 @@ void write(Replay& replay, P* parms, Norvik::FEATURE_RECORD* owner, const Attrib
                 words[0] == "none" ? nullptr : EXP_ask_object_of_exp(static_cast<tag_t>(replay.lookup(words[0], "tag")));
             return refused(OM_set_pointer(parms, *a.id, exp));
         }
+        case Kind::profile: {
+            // One control string of these curves (none: no control curves),
+            // stored as the host stores a feature's profile.
+            std::vector<tag_t> curves;
+            for (const auto& w : words) curves.push_back(tag_of(replay, w));
+            if (curves.empty()) return refused(OM_set_pointers(parms, *a.id, 0, nullptr));
+            CM_profile* profile = hx::profile::new_stored(curves);
+            if (profile == nullptr) throw SessionError("the host could not store the profile");
+            void* const profiles[1] = {profile};
+            int status = OM_set_pointers(parms, *a.id, 1, profiles);
+            if (status == 0) status = CMP_fix_up_links(CMP_LINK, owner, profile);
+            if (status != 0) hx::profile::delete_stored(profile);
+            return refused(status);
+        }
         case Kind::law: {
             // The feature keeps the law, as one the host stored.
             // A law the host refuses to store is given back.
@@ -216,6 +233,12 @@ Words read(const P* parms, const Attribute& a) {
         }
         case Kind::version:
             return {std::to_string(parms->version)};
+        case Kind::profile: {
+            const auto profiles = elements<CM_profile*>(parms->control_curves);
+            if (!profiles.empty() && profiles[0] != nullptr)
+                for (int c = 0; c < profiles[0]->n_curves; ++c) out.push_back(std::to_string(profiles[0]->curves[c]));
+            return out;
+        }
         case Kind::expression: {
             const Norvik::EXP_expression* exp =
                 std::strcmp(a.name, "tol_exp") == 0 ? parms->tol_exp : parms->const_rho_exp;
@@ -244,6 +267,7 @@ Words normalised(const Replay& replay, const Attribute& a, const Words& words) {
             return out;
         case Kind::tag:
         case Kind::tags:
+        case Kind::profile:
             for (const auto& w : words) out.push_back(std::to_string(tag_of(replay, w)));
             return out;
         case Kind::expression:

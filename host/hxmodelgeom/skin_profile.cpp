@@ -86,3 +86,15 @@ int convert_profile_2_cv(int n, QF_CURVE_struct_s* const* curves, double toleran
     *joined = QF_CURVE_create(static_cast<int>(points.size()), reinterpret_cast<const double(*)[3]>(points.data()));
     return 0;
 }
+
+int SKIN_assign_skin_profile_p(const CM_profile* profile, int* n, tag_t** entities) {
+    hx::HostCall call(__func__, profile, n, entities);
+    if (call.programmed()) return call.result<int>();
+    if (profile == nullptr || n == nullptr || entities == nullptr || profile->n_curves < 1) return SKIN_ERR_NO_GEOMETRY;
+    auto* out = static_cast<tag_t*>(SM_alloc(static_cast<std::size_t>(profile->n_curves) * sizeof(tag_t)));
+    if (out == nullptr) return SKIN_ERR_NO_MEMORY;
+    std::copy(profile->curves, profile->curves + profile->n_curves, out);
+    *n = profile->n_curves;
+    *entities = out;
+    return 0;
+}

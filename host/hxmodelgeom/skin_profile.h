@@ -29,3 +29,7 @@ void set_curve_points(tag_t curve, std::vector<std::array<double, 3>> points);
 const std::vector<std::array<double, 3>>* curve_points(tag_t curve);
 std::vector<tag_t> curves_with_points();
 }  // namespace hx::skin
+// The entities (curves and edges) of the profile's strings, a copy from the
+// host allocator in *entities (caller frees). SKIN_ERR_NO_GEOMETRY for an
+// empty or missing profile.
+int SKIN_assign_skin_profile_p(const CM_profile* profile, int* n, tag_t** entities);

@@ -222,6 +222,15 @@ int UI_DIRR_set_dialog_data(UI_DIRR_frame_s* frame, DLG_cb_data_s* dialog) {
     return 0;
 }
 
+int UI_DIRR_option_menu_cb(DLG_cb_data_s* dialog, void* frame, QJUI_value_cb_s* value) {
+    hx::HostCall call(__func__, dialog, frame, value);
+    if (call.programmed()) return call.result<int>();
+    auto* f = live(static_cast<UI_DIRR_frame_s*>(frame));
+    if (f == nullptr) return 0;
+    if (value != nullptr && value->integer >= 0 && value->integer < static_cast<int>(f->methods.size())) f->choice = value->integer;
+    return 1;
+}
+
 int UI_DIRR_ask_method(UI_DIRR_frame_s* frame) {
     hx::HostCall call(__func__, frame);
     if (call.programmed()) return call.result<int>();

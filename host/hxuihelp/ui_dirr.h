@@ -61,6 +61,10 @@ struct UI_DIRR_frame_s;
 int UI_DIRR_add_menu(int item, MT_item_s* items, void* buffer, int method_count, const int* methods, const char* label,
                      UI_DIRR_options_s* options, UI_DIRR_frame_s** frame);
 int UI_DIRR_set_dialog_data(UI_DIRR_frame_s* frame, DLG_cb_data_s* dialog);
+// The method menu's item callback (client data: the frame): the chosen entry
+// becomes the frame's method. Answers 1; 0 for no frame.
+struct QJUI_value_cb_s;
+int UI_DIRR_option_menu_cb(DLG_cb_data_s* dialog, void* frame, QJUI_value_cb_s* value);
 // The method chosen in the menu (-1 for no frame); set_method chooses one
 // of the offered methods (1 for a method not offered).
 int UI_DIRR_ask_method(UI_DIRR_frame_s* frame);

@@ -1,7 +1,8 @@
 // The fillet-bridge, clay-sweeper and swoop steps of the section surface
 // command, and the classic edit loop of section surfaces. They belong to the
 // section drag; until it is in the library each answers that no method
-// serves it (FMI_ERR_NO_METHOD) and changes nothing.
+// serves it (FMI_ERR_NO_METHOD) and changes nothing, except that the edit
+// loop already sends a law extension (method 25) to its edit.
 #pragma once
 
 #include "hxfeature/frec.h"
