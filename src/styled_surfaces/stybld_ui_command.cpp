@@ -13,7 +13,7 @@
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/gwif.h"
-#include "hxdialog/mt_steps_lists.h"
+#include "hxdialog/mt_selection_lists.h"
 #include "hxdisplay/dss_temp.h"
 #include "hxfeature/cmerr.h"
 #include "hxfeature/fmi.h"
