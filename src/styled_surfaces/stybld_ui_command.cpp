@@ -402,13 +402,14 @@ int run_dialog(STYBLD_data_s* data) {
         module().dialog = nullptr;
         data->interact->dialog = nullptr;
     } while (response == 0);
-    if (response == MT_BACK_RESPONSE || response == MT_CANCEL_RESPONSE) {
-        brevel::end_all([data] { UI_SC_disable_collectors(data->interact->selection); },
-                        [data] { STYBLD_UI__end_session(data); }, [data] { undo_session(data); },
-                        [data] { MT_steps_delete_selection_lists(list_id(data)); });
-    } else if (response != -5 && response != MT_OK_RESPONSE) {
+    if (response == -5 || response == MT_OK_RESPONSE) return response;
+    // Any other answer than Back or Cancel is not the dialog's; the session
+    // still ends as at Cancel, so that nothing of it stays behind.
+    if (response != MT_BACK_RESPONSE && response != MT_CANCEL_RESPONSE)
         ERROR_assertion_failed(__FILE__, __LINE__, "styled blend dialog response");
-    }
+    brevel::end_all([data] { UI_SC_disable_collectors(data->interact->selection); },
+                    [data] { STYBLD_UI__end_session(data); }, [data] { undo_session(data); },
+                    [data] { MT_steps_delete_selection_lists(list_id(data)); });
     return response;
 }
 
