@@ -197,7 +197,11 @@ void perform_pick(const hx::PickAction& a) {
     } else if (object == NULL_TAG) {
         gesture = GIT_GESTURE_POSITION;
     } else {
-        if (!a.deselect && !filter_accepts(sel, object)) {
+        // The filter judges the object for the gesture it would get.
+        c.gesture = GIT_GESTURE_SELECT;
+        const bool accepted = a.deselect || filter_accepts(sel, object);
+        if (Context* after = find(sel)) after->gesture = -1;
+        if (!accepted) {
             hx::journal().add_event("select.refused", std::to_string(object));
             return;
         }

@@ -156,7 +156,7 @@ bool add_attribute(MT_item_s* item, int code, va_list& ap) {
         return true;
     case 11:
         return true;
-    case MT_ATTR_WIDTH: case MT_ATTR_HEIGHT: case 15: case 17: case 19: {
+    case MT_ATTR_WIDTH: case MT_ATTR_HEIGHT: case 15: case 17: case 19: case 33: {
         // Layout values: kept as given for the toolkit's layout.
         const int value = va_arg(ap, int);
         if (item->layout_count < MT_max_layout_attributes) {

@@ -106,3 +106,13 @@ PrivateSelection private_selection(int client) {
 }
 
 }  // namespace hx::pscm
+
+int PSCM_for_all_client_objects(int client, logical transient, PSCM_object_cb_t callback, void* data) {
+    hx::HostCall call(__func__, client, transient, data);
+    if (call.programmed()) return call.result<int>();
+    if (callback == nullptr) return 0;
+    const std::vector<tag_t> objects = hx::pscm::list();  // a copy: the callback may change the list
+    for (tag_t object : objects)
+        if (!callback(object, data)) break;
+    return 0;
+}

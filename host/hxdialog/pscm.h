@@ -28,6 +28,11 @@ struct PSCM_registration_s {
 // Registers a client; its identifier (from 0), or -1 for a record without a
 // callback or of another version. Clients stay registered for the session.
 int PSCM_client_register(const PSCM_registration_s* registration);
+// Calls `callback` for each object of the manager's list (`transient` false:
+// the persistent one; `client` -1 for any client) with `data`, in list
+// order, until it answers false. 0.
+using PSCM_object_cb_t = logical (*)(tag_t object, void* data);
+int PSCM_for_all_client_objects(int client, logical transient, PSCM_object_cb_t callback, void* data);
 logical PSCM_is_transient_selection_active();
 // Number of objects in the manager's list (`transient` false: the persistent one).
 int PSCM_ask_num_objects_in_list(logical transient);

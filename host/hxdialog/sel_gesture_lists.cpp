@@ -47,6 +47,12 @@ int SEL_enable_all_wires(QJUI_selection_s* selection, logical flag) { return hx:
 
 int SEL_enable_all_edges(QJUI_selection_s* selection, logical flag) { return hx::recorded<int>(__func__, selection, flag); }
 
+int SEL_enable_all_solid_curve_features(QJUI_selection_s* selection, logical flag) {
+    return hx::recorded<int>(__func__, selection, flag);
+}
+
+int SEL_enable_all_dual_features(QJUI_selection_s* selection) { return hx::recorded<int>(__func__, selection); }
+
 int SEL_inherit_persistent_list(int mode, int options, QJUI_selection_s* selection) {
     hx::HostCall call(__func__, mode, options, selection);
     if (call.programmed()) return call.result<int>();

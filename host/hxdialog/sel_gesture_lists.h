@@ -19,6 +19,9 @@ int SEL_ask_deselected_objects(QJUI_selection_s* selection, SEL_list_p* list);
 // through the filter procedure only.
 int SEL_enable_all_wires(QJUI_selection_s* selection, logical flag);
 int SEL_enable_all_edges(QJUI_selection_s* selection, logical flag);
+// Every solid, curve and feature type, and the dual features (recorded, as above).
+int SEL_enable_all_solid_curve_features(QJUI_selection_s* selection, logical flag);
+int SEL_enable_all_dual_features(QJUI_selection_s* selection);
 
 // Takes the persistent selection into the context (through its filter
 // procedure) and empties the persistent list; answers how many objects it

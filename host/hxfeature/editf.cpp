@@ -11,3 +11,9 @@ int UI_EDITF_edit_update(int mode, int* status) {
     if (status) *status = answer;
     return answer;
 }
+
+int UI_EDITF_get_update_mode() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    return 1;
+}

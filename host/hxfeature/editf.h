@@ -8,3 +8,6 @@
 // host's update messages). *status (may be null) gets the update's answer;
 // returns it too.
 int UI_EDITF_edit_update(int mode, int* status);
+// The update mode the edit commands pass to UI_EDITF_edit_update: 1 (update
+// with messages) unless a test programs another.
+int UI_EDITF_get_update_mode();

@@ -3,12 +3,19 @@
 // tables beside the feature records.
 #include "hxfeature/frec_relations.h"
 
+#include <map>
+#include <string>
+
+#include "hxfeature/fset_rules.h"
+#include "standin/journal.h"
+
 #include <algorithm>
 #include <functional>
 #include <set>
 
 #include "hxcore/om_set.h"
 #include "hxcore/sm.h"
+#include "hxcore/user_name.h"
 #include "hxfeature/eref.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec_record.h"
@@ -41,6 +48,7 @@ struct RelationState {
     hx::model::LoggedTable<Suppression> suppression;
     hx::model::LoggedTable<Group> groups;
     Redefinition redefinition;
+    std::map<tag_t, FSET_edit_function_t> group_edit_functions;  // session settings, not undone
 };
 
 RelationState& state() {
@@ -127,6 +135,13 @@ void answer_list(const std::vector<T>& items, int* count, T** list) {
     if (*list == nullptr) return;  // no memory: an empty answer, never a count without a list
     std::copy(items.begin(), items.end(), *list);
     *count = static_cast<int>(items.size());
+}
+
+// Tags in an allocated array ended by NULL_TAG (SM_free): the offenders of
+// the group checks, whose callers get no count.
+void answer_terminated(const std::vector<tag_t>& tags, tag_t** list) {
+    *list = static_cast<tag_t*>(SM_calloc(tags.size() + 1, sizeof(tag_t)));
+    if (*list != nullptr) std::copy(tags.begin(), tags.end(), *list);
 }
 
 std::vector<FEATURE_RECORD_p_t> records_of(const std::vector<tag_t>& tags) {
@@ -269,6 +284,7 @@ int make_group(tag_t part, const std::string& name, const std::vector<tag_t>& me
     const tag_t made = create_group(part, name, members);
     if (made == NULL_TAG) return FSET_ERR_BAD_MEMBER;
     if (embedded) state().groups.change(made, [](Group& g) { g.embedded = true; }, "group hidden flag");
+    Norvik::OM::UserObjectName::Set(made, name.c_str());  // the name the group dialogs show
     *group = made;
     return 0;
 }
@@ -635,10 +651,7 @@ logical members_in_groups(FEATURE_RECORD_p_t group, int count, FEATURE_RECORD_p_
     Norvik::FEATURE_RECORD* g = hx::feature::live_record(group);
     std::vector<tag_t> found;
     hx::feature::membership_conflict(g ? g->Tag() : NULL_TAG, tags, any_group, &found);
-    if (offenders && !found.empty()) {
-        int n = 0;
-        hx::feature::answer_list(found, &n, offenders);
-    }
+    if (offenders && !found.empty()) hx::feature::answer_terminated(found, offenders);
     return !found.empty();
 }
 }  // namespace
@@ -656,3 +669,78 @@ logical FSET_IsAnyMemberBelongsToEmbeddedGroup(FEATURE_RECORD_p_t group, int cou
     if (call.programmed()) return call.result<logical>();
     return members_in_groups(group, count, members, offenders, false);
 }
+
+// --- group rules ------------------------------------------------------------
+
+logical FSET_set_hidden_flag_quiet(FEATURE_RECORD_p_t group, logical hidden) {
+    hx::HostCall call(__func__, group, hidden);
+    if (call.programmed()) return call.result<logical>();
+    const hx::feature::Group* g = hx::feature::live_record(group) ? hx::feature::group_of(group->Tag()) : nullptr;
+    if (g == nullptr) return false;
+    const bool old = g->embedded;
+    const bool to = hidden;
+    if (old != to)
+        state().groups.change(group->Tag(), [to](hx::feature::Group& changed) { changed.embedded = to; }, "group hidden flag");
+    return old;
+}
+
+logical FSET_IsHiddenByParent(FEATURE_RECORD_p_t group) {
+    hx::HostCall call(__func__, group);
+    if (call.programmed()) return call.result<logical>();
+    Norvik::FEATURE_RECORD* g = hx::feature::live_record(group);
+    if (g == nullptr) return false;
+    for (tag_t holder : hx::feature::groups_holding(g->Tag())) {
+        const hx::feature::Group* h = hx::feature::group_of(holder);
+        if (h && h->embedded) return true;
+    }
+    return false;
+}
+
+logical FSET_IsAnyMemberHasHigherTimeStamp(FEATURE_RECORD_p_t group, int count, FEATURE_RECORD_p_t* members,
+                                           tag_t** offenders) {
+    hx::HostCall call(__func__, group, count, members, offenders);
+    if (offenders) *offenders = nullptr;
+    if (call.programmed()) return call.result<logical>();
+    Norvik::FEATURE_RECORD* g = hx::feature::live_record(group);
+    std::vector<tag_t> tags;
+    if (g == nullptr || !hx::feature::tags_of(members, count, &tags)) return false;
+    const auto& order = hx::feature::order_of(RecordAccess::part(*g));
+    const long at = hx::feature::position_in(order, g->Tag());
+    std::vector<tag_t> found;
+    for (tag_t t : tags)
+        if (hx::feature::position_in(order, t) > at) found.push_back(t);
+    if (offenders && !found.empty()) hx::feature::answer_terminated(found, offenders);
+    return !found.empty();
+}
+
+FSET_edit_function_t FSET_ask_edit_function_of_feature(FEATURE_RECORD_p_t group) {
+    hx::HostCall call(__func__, group);
+    if (call.programmed()) return nullptr;
+    Norvik::FEATURE_RECORD* g = hx::feature::live_record(group);
+    if (g == nullptr) return nullptr;
+    auto it = state().group_edit_functions.find(g->Tag());
+    return it == state().group_edit_functions.end() ? nullptr : it->second;
+}
+
+int LogErrorMessages(const std::map<int, std::vector<tag_t>>& refused) {
+    hx::HostCall call(__func__, static_cast<int>(refused.size()));
+    if (call.programmed()) return call.result<int>();
+    for (const auto& [code, tags] : refused) {
+        std::vector<std::string> fields{std::to_string(code)};
+        for (tag_t t : tags) {
+            const Norvik::FEATURE_RECORD* f = hx::feature::record(t);
+            fields.push_back(f ? RecordAccess::name(*f) : std::to_string(t));
+        }
+        hx::journal().add_event("members.refused", fields);
+    }
+    return refused.empty() ? 0 : refused.begin()->first;
+}
+
+namespace hx::feature {
+void set_group_edit_function(tag_t group, FSET_edit_function_t function) {
+    if (function)
+        state().group_edit_functions[group] = function;
+    else
+        state().group_edit_functions.erase(group);
+}
+}  // namespace hx::feature

@@ -127,7 +127,7 @@ int FSET_set_hidden_flag(FEATURE_RECORD_p_t group, logical hidden, logical* old)
 logical FSET_ask_hidden_flag(FEATURE_RECORD_p_t group);
 // Whether any of the members belongs to a group other than `group`
 // (to an embedded one); the offending members' tags in *offenders when
-// asked (SM_free).
+// asked, ended by NULL_TAG (SM_free).
 logical FSET_IsAnyMemberBelongsToOtherGroup(FEATURE_RECORD_p_t group, int count, FEATURE_RECORD_p_t* members,
                                            tag_t** offenders);
 logical FSET_IsAnyMemberBelongsToEmbeddedGroup(FEATURE_RECORD_p_t group, int count, FEATURE_RECORD_p_t* members,

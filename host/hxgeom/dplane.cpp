@@ -68,7 +68,14 @@ int UI_DPLANE_CONSTR_create_plane_or_dplane(int method, tag_t part, int update_o
     if (feature) *feature = nullptr;
     if (part == NULL_TAG) part = CONTEXT_ask_work_part();
     Plane p;
-    if (int answer = wait_plane(&p); answer != 0) return answer;
+    // Methods 1 to 3 are the fixed XY, YZ and XZ planes: the host makes them
+    // without asking.
+    if (method >= 1 && method <= 3) {
+        static const hx::entity::Vec3 normals[] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+        p = {{0, 0, 0}, normals[method - 1]};
+    } else if (int answer = wait_plane(&p); answer != 0) {
+        return answer;
+    }
     const tag_t made = hx::entity::create_datum(part, ENTITY_TYPE_DATUM_PLANE, p.point, p.normal);
     if (made == NULL_TAG) return -3;
     if (feature) {

@@ -142,6 +142,12 @@ tag_t POINT_ask_extracted_from(tag_t point) {
     return parent(smart_point(point, Kind::point_extract), 0);
 }
 
+tag_t POINT_ask_center_of_conic(tag_t point) {
+    hx::HostCall call(__func__, point);
+    if (call.programmed()) return call.result<tag_t>();
+    return parent(smart_point(point, Kind::point_center), 0);
+}
+
 int POINT_ask_coordinates(tag_t point, double coordinates[3]) {
     hx::HostCall call(__func__, point, coordinates);
     if (call.programmed()) return call.result<int>();

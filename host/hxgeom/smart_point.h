@@ -34,6 +34,8 @@ int POINT_ask_surface_parms(tag_t point, tag_t* face, double uv[2]);
 logical POINT_is_extracted_point(tag_t point);
 // The point an extracted point follows, NULL_TAG for none.
 tag_t POINT_ask_extracted_from(tag_t point);
+// The conic whose centre a centre point is, NULL_TAG for any other point.
+tag_t POINT_ask_center_of_conic(tag_t point);
 // The position of any point entity. 0 or JQ_ERR_NOT_AN_ENTITY.
 int POINT_ask_coordinates(tag_t point, double coordinates[3]);
 // Moves a point: a smart point loses its parameters first. 0, or

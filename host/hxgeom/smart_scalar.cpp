@@ -143,6 +143,15 @@ tag_t JA_OFFSET_COLLECTION_create_curvature_derivative(tag_t collection, int upd
     return create_or_throw(collection, update_option, from(Kind::offset_curvature_derivative, {curve, parameter}));
 }
 
+void OFFSET_set_point(tag_t offset, const double point[3]) {
+    hx::HostCall call(__func__, offset, point);
+    if (call.programmed()) return;
+    if (of_kind(offset, hx::smart::is_offset_kind) == nullptr || point == nullptr)
+        ERROR_raise(__FILE__, __LINE__, SO_ERR_NOT_SMART, "no offset %u", offset);
+    const std::array<double, 3> at{point[0], point[1], point[2]};
+    hx::smart::set_own(offset, &at, nullptr, nullptr);
+}
+
 void JA_OFFSET_set_vector(tag_t offset, const double vector[3]) {
     hx::HostCall call(__func__, offset, vector);
     if (call.programmed()) return;

@@ -37,3 +37,5 @@ tag_t JA_OFFSET_COLLECTION_create_curvature_derivative(tag_t collection, int upd
                                                         tag_t parameter);
 // An offset takes a vector of its own (its parameters go).
 void JA_OFFSET_set_vector(tag_t offset, const double vector[3]);
+// The point an offset is drawn from (undoable); its vector stays.
+void OFFSET_set_point(tag_t offset, const double point[3]);

@@ -58,6 +58,7 @@ int MODL_divide_replace_curve(Norvik::FEATURE_RECORD* frec, tag_t curve, tag_t r
 }
 
 int MODL_unhighlight_frec(Norvik::FEATURE_RECORD* frec) { return hx::recorded<int>(__func__, frec); }
+int MODL_highlight_frec(Norvik::FEATURE_RECORD* frec) { return hx::recorded<int>(__func__, frec); }
 
 namespace hx::divide {
 

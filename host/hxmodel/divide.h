@@ -19,6 +19,8 @@ logical MODL_divide_check_dependency(Norvik::FEATURE_RECORD* frec, tag_t curve);
 int MODL_divide_replace_curve(Norvik::FEATURE_RECORD* frec, tag_t curve, tag_t replacement);
 // Removes the highlight of a feature's objects.
 int MODL_unhighlight_frec(Norvik::FEATURE_RECORD* frec);
+// Highlights a feature's objects (recorded).
+int MODL_highlight_frec(Norvik::FEATURE_RECORD* frec);
 
 namespace hx::divide {
 tag_t create_divide(tag_t part, const std::vector<tag_t>& curves);

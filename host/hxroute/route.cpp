@@ -6,6 +6,7 @@
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxgeom/smart_object.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -16,7 +17,14 @@ std::map<tag_t, std::vector<double>>& port_distances() {
     static std::map<tag_t, std::vector<double>> table;
     return table;
 }
-const hx::StateRegistrar reset_ports{"routing ports", [] { port_distances().clear(); }};
+std::map<tag_t, Norvik::POINT_on_port_align_parms>& aligned_parms() {
+    static std::map<tag_t, Norvik::POINT_on_port_align_parms> table;
+    return table;
+}
+const hx::StateRegistrar reset_ports{"routing ports", [] {
+                                         port_distances().clear();
+                                         aligned_parms().clear();
+                                     }};
 
 const hx::entity::Entity* port_entity(tag_t port) {
     const hx::entity::Entity* e = hx::entity::find(port);
@@ -28,6 +36,17 @@ const hx::entity::Entity* port_entity(tag_t port) {
 
 void hx::route::set_port_distances(tag_t port, std::vector<double> distances) {
     port_distances()[port] = std::move(distances);
+}
+
+void hx::route::set_port_aligned(tag_t point, tag_t port) {
+    const tag_t parms = SO_ask_parms(point);
+    if (parms != NULL_TAG) aligned_parms()[parms].port = port;
+}
+
+const Norvik::POINT_on_port_align_parms* ROUTE_ask_port_align_parms(tag_t parms) {
+    hx::HostCall call(__func__, parms);
+    auto it = aligned_parms().find(parms);
+    return it == aligned_parms().end() ? nullptr : &it->second;
 }
 
 int ROUTE_calc_distances_for_port(tag_t port, int mode, logical use_distances, int* count, double** distances) {

@@ -26,7 +26,21 @@ int ROUTE_create_port_aligned_points(tag_t port, int count, const double* distan
 // Whether the port is a fixture's port (recorded).
 logical ES_ROUTE_is_port_fixture_port(tag_t port);
 
+namespace Norvik {
+// The parameters of a smart point aligned to a routing port: the port the
+// point follows.
+class POINT_on_port_align_parms {
+public:
+    tag_t port = NULL_TAG;
+};
+}  // namespace Norvik
+// The parameters (SO_ask_parms of a smart point) as port-align parameters;
+// null when they are of another class.
+const Norvik::POINT_on_port_align_parms* ROUTE_ask_port_align_parms(tag_t parms);
+
 namespace hx::route {
 // The distances ROUTE_calc_distances_for_port answers for the port (session state).
 void set_port_distances(tag_t port, std::vector<double> distances);
+// Marks the point's current parameters as aligned to the port (session state).
+void set_port_aligned(tag_t point, tag_t port);
 }  // namespace hx::route

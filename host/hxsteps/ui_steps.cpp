@@ -859,7 +859,13 @@ int UI_STEPS_set_dialog_id(UI_STEPS_data_p data, int dialog_number) {
 
 int UI_STEPS_run_application(UI_STEPS_data_p data) {
     hx::HostCall call(__func__, data);
-    if (call.programmed()) return call.result<int>();
+    if (call.programmed()) {
+        // A programmed answer ends the run without showing it: its data is
+        // released all the same, as after every run.
+        const int answer = call.result<int>();
+        if (live(data) && !data->running) RunEnd{data, answer, true};
+        return answer;
+    }
     if (!live(data) || data->running) return UI_STEPS_ERR_BAD_DATA;
     UI_STEPS_data_p d = data;
     RunEnd end{d};
@@ -1178,3 +1184,5 @@ int UI_STEPS_edit_exp(UI_STEPS_data_p data, tag_t exp, const char* text) {
     if (status == 0 && data->applying) data->exp_log.emplace_back(exp, std::move(formula));
     return status;
 }
+
+int UI_STEPS_opt_add_back(UI_STEPS_data_p data) { return hx::recorded<int>(__func__, data); }

@@ -23,6 +23,9 @@ int UI_STEPS_set_step_cue(UI_STEPS_data_p data, int step, const char* cue);
 // Whether the confirm-upon-apply choice is offered: hidden, no Apply asks
 // the user to accept its result.
 int UI_STEPS_set_confirm_vis(UI_STEPS_data_p data, logical visible);
+// Offers a Back button. The stand-in's dialogs show Back already, so the
+// call is recorded (0).
+int UI_STEPS_opt_add_back(UI_STEPS_data_p data);
 
 // Sets *reference to `value`. Inside an Apply the engine keeps the old value
 // and puts it back when it rolls that Apply back (a failed Apply, a rejected

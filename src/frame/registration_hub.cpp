@@ -24,6 +24,7 @@
 #include "frame/wrap_ui.h"
 #include "frame/zvf_ui.h"
 #include "curves/cos_ui.h"
+#include "form_features/fset_bui.h"
 #include "studio_curves/stsp_ui.h"
 #include "hxmodel/udobj.h"
 #include "surfaces_from_curves/secsrf_edit.h"
@@ -81,7 +82,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"MODIFYSRF_init_ui_method", &MODIFYSRF_init_ui_method, every_call},  // 39 frame
     {"DATUM_CSYS_init_ui_method", &DATUM_CSYS_init_ui_method, every_call},  // 40 frame
     {"BOOLEAN_init_ui_method", nullptr, every_call},  // 41 form_features
-    {"FSET_init_ui_method", nullptr, every_call},  // 42 form_features
+    {"FSET_init_ui_method", &FSET_init_ui_method, every_call},  // 42 form_features
     {"SUBDIV_ISOCLINE_init_ui_method", nullptr, every_call},  // 43 styled_surfaces
     {"UDOBJ_init_udo_feature_ui_methods", &UDOBJ_init_udo_feature_ui_methods, every_call},  // 44 host
     {"IMPORT_body_init_feature_parms_ui_methods", IMPORT_body_init_feature_parms_ui_methods, every_call},  // 45 frame

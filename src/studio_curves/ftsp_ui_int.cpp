@@ -2,6 +2,7 @@
 // selection context and what a pick does. Every callback only records what
 // changed as request bits and ends with the one update cycle.
 #include "studio_curves/ftsp_ui_int.h"
+#include "studio_curves/ftsp_ui_handles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -464,7 +465,9 @@ void ftsp_ui_init_selection(FTSP_UI_DATA_s* data) {
     const int types[] = {ENTITY_TYPE_LINE, ENTITY_TYPE_ARC, ENTITY_TYPE_CONIC, ENTITY_TYPE_SPLINE, ENTITY_TYPE_POINT};
     SEL_enable_rm_types(sel, 5, types);
     SEL_set_object_selection(sel, 15);
+    ftsp_ui_hdl__register_drag_filter(data);
     GIT_set_appl_data(sel, data);
+    ftsp_ui_hdl__register_callbacks(data);
     GIT_set_snap_toggles_mask(sel, data->snap_toggles);
 }
 
@@ -515,7 +518,7 @@ void ftsp_ui_select_edit_spline(FTSP_UI_DATA_s* data, tag_t object) {
     data->edit_offered = false;
 }
 
-int ftsp_ui_selection_filter_cb(tag_t object, QJUI_selection_s*, void* client) {
+int ftsp_ui_selection_filter_cb(tag_t object, QJUI_selection_s* selection, void* client) {
     const FTSP_UI_DATA_s* data = record_of(client);
     if (data->mode == FTSP_MODE_REGION) return 0;
     if (object == NULL_TAG) return 0;
@@ -523,7 +526,7 @@ int ftsp_ui_selection_filter_cb(tag_t object, QJUI_selection_s*, void* client) {
     if (data->mode == FTSP_MODE_EDIT_SPLINE)
         return spline && data->spline == NULL_TAG && object != data->target && object != data->template_curve;
     if (data->step == FTSP_STEP_TEMPLATE) return spline && object != data->spline && object != data->template_curve;
-    if (data->step == FTSP_STEP_CONSTRAINTS) return 0;  // handle picks: the handle rules
+    if (data->step == FTSP_STEP_CONSTRAINTS) return ftsp_ui_hdl__selection_filter(data, object, selection);
     const int option = data->target_method;
     const auto offered = [option](int kind) { return option == FTSP_TARGET_INFER || option == kind; };
     if (ftsp_ui_is_point(object))

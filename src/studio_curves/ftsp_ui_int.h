@@ -15,6 +15,11 @@
 #include "hxdialog/sel.h"
 #include "hxmath/bcdf.h"
 
+namespace Norvik {
+class DYNCS;
+class DYNUV;
+}  // namespace Norvik
+
 namespace Norvik::Facet {
 class ITriMesh;
 class TriMeshXY;
@@ -120,6 +125,31 @@ enum FTSP_error_t : int {
 
 inline constexpr int FTSP_MAX_DEGREE = 24;
 
+struct FTSP_UI_DATA_s;
+
+// Point kinds of a marker: free, pass-through, with a tangent, with a
+// tangent and a curvature.
+enum FTSP_point_kind_t : int { FTSP_POINT_FREE = -1, FTSP_POINT_G0 = 0, FTSP_POINT_G1 = 1, FTSP_POINT_G2 = 2 };
+
+// The application data of a marker display object (index -1: the
+// polyline's) and the client data of the tool active at its point.
+struct FTSP_UI_marker_s {
+    int index;
+    int kind;
+    double position[3];  // displayed-part coordinates
+    tag_t symbol;        // the constraint symbol beside the marker
+    tag_t snapped;       // curve, edge or face the point lies on
+    FTSP_UI_DATA_s* record;
+};
+
+// A click held back while a double click may follow.
+struct FTSP_UI_click_s {
+    int gesture;
+    tag_t candidate;
+    double position[3];
+    int view_sequence;
+};
+
 // The command record; lives on the stack of the command for one run.
 struct FTSP_UI_DATA_s {
     DLG_cb_data_s* dialog;
@@ -174,6 +204,45 @@ struct FTSP_UI_DATA_s {
     Norvik::Facet::TriMeshXY* facet_mesh_xy;
     Norvik::Facet::QuadTree* facet_tree;
     bool facet_cache_built;
+    // Handles of the constraint step (ftsp_ui_handles.cpp).
+    bool show_all_points;
+    bool show_aux_spline;
+    tag_t polyline;
+    int polyline_count;
+    double* polyline_points;
+    int handle_count;
+    tag_t* handles;
+    bool popup_registered;
+    int popup_index;
+    bool tools_created;
+    bool move_tool_on;
+    Norvik::DYNCS* move_tool;
+    int move_tool_index;
+    bool start_tool_on;
+    Norvik::DYNCS* start_tool;
+    bool start_surface_tool_on;
+    Norvik::DYNUV* start_surface_tool;
+    int start_infer;
+    int start_direction;
+    bool end_tool_on;
+    Norvik::DYNCS* end_tool;
+    bool end_surface_tool_on;
+    Norvik::DYNUV* end_surface_tool;
+    int end_infer;
+    int end_direction;
+    int infer_index;
+    DLG_cb_data_s* infer_fields;
+    double drag_start[3];
+    double drag_origin[3];
+    double drag_plane[9];
+    double curvature_scale;
+    void* slide_curve;  // evaluator, owned
+    int drag_count;
+    int* drag_indices;
+    double* drag_positions;
+    FTSP_UI_click_s* pending_click;
+    tag_t last_snap_object;
+    FTSP_UI_marker_s* polyline_record;
 };
 
 // The settings kept between runs of the command in one host process.
@@ -273,8 +342,8 @@ bool ftsp_ui_set_projection_direction(FTSP_UI_DATA_s* data, int option);
 void ftsp_ui_project_points(FTSP_UI_DATA_s* data);
 void ftsp_ui_free_facet_cache(FTSP_UI_DATA_s* data);
 
-// Handles of the points and end conditions on screen; the handle module
-// fills these in (until then there are no handles to show).
+// Handles of the points and end conditions on screen (ftsp_ui_handles.cpp,
+// ftsp_ui_hdl_gesture.cpp, ftsp_ui_hdl_popup.cpp).
 void ftsp_ui_hdl__preset_handles(FTSP_UI_DATA_s* data);
 void ftsp_ui_hdl__update_handles(FTSP_UI_DATA_s* data);
 void ftsp_ui_hdl__delete_handles(FTSP_UI_DATA_s* data);

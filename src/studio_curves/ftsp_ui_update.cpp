@@ -343,13 +343,3 @@ void ftsp_ui_update(DLG_cb_data_s* dialog, FTSP_UI_DATA_s* data) {
     report_error(data);
     data->flags = 0;
 }
-
-// The handles of the points and end conditions are not built yet: without
-// them there is nothing to preset, show, update or delete, and no gesture of
-// the constraint step changes the fit.
-void ftsp_ui_hdl__preset_handles(FTSP_UI_DATA_s*) {}
-void ftsp_ui_hdl__update_handles(FTSP_UI_DATA_s*) {}
-void ftsp_ui_hdl__delete_handles(FTSP_UI_DATA_s*) {}
-void ftsp_ui_hdl__show_tools(FTSP_UI_DATA_s*, bool) {}
-bool ftsp_ui_hdl__process_gesture(FTSP_UI_DATA_s*, QJUI_selection_s*) { return false; }
-

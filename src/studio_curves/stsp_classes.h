@@ -29,6 +29,11 @@ struct STSP_UI_drag_data_t;
 struct STSP_UI_sel_data_t;
 struct DYNCS_update_data_t;
 struct BCURVE_GENERAL_data_s;
+struct BCURVE_DATA;
+struct STSP_sketch_snap_s;
+namespace brevel::stsp {
+class OperationMark;
+}
 
 namespace Norvik {
 
@@ -336,6 +341,63 @@ public:
     // The settings of the dialog copied into the spline (true) or back.
     virtual void UpdateUIData(bool into_object);
 
+    // Positions: adding, deleting and inserting (stsp_positions). Events
+    // 10001 to 10007 delete; the gestures go to the event operations.
+    int manage_constraint(int event, tag_t handle);
+    int create_g0_for_detached_drag(tag_t* handle);
+    int delete_constraint(int event, tag_t handle);
+    void delete_g0_constraint(STSP_cnstr* constraint, int event, bool reset);
+    bool is_cnstr_deletion_allowed(int event, tag_t handle);
+    int get_delete_event(tag_t handle, bool* has_magnitude);
+    void can_insert_pole(tag_t handle, bool* before, bool* after);
+    int insert_pole(tag_t handle, bool after);
+    int insert_knot(const double position[3]);
+
+    // The dialog's options and constraint admission (stsp_options).
+    int change_method();
+    int change_degree();
+    int change_periodicity();
+    int change_segmentation();
+    int change_match_knots();
+    bool is_cnstr_application_allowed(tag_t handle, STSP_cnstr* position, int kind, bool report, int* status);
+    void GetPossibleConstraintMethods(tag_t handle, STSP_cnstr* position, bool flags[6]);
+    bool can_enable_datums(tag_t handle, int* status);
+    void config_sel_for_datums(bool datums);
+
+    // Poles tied to constrained ends (stsp_pole_ties).
+    void set_move_dir_info_for_poles(bool reset_all);
+    void sync_so_with_g0_handle_for_poles();
+    void set_tool_update_flags_at_ends(bool only_edited);
+    void reset_tool_update_flags_for_all();
+    void load_influenced_pole_set();
+    void refresh_influenced_pole_set();
+    bool is_influenced_pole(STSP_cnstr* constraint);
+
+    // The event operations (stsp_definitions_internal).
+    int STSP__single_or_snap_position(int gesture);
+    int STSP__drag_or_snap_drag_position();
+    int STSP__begin_drag();
+    int STSP__end_drag();
+    int STSP__single_selection();
+    int STSP__assign_symmetric_constraint();
+    int STSP__infer_constraint_at_first_position();
+    int STSP__create_so_point(tag_t* point);
+    tag_t STSP__create_point_in_drawing_plane(tag_t view, const double screen[2]);
+    bool STSP__same_as_last_point(tag_t point);
+    bool STSP__same_as_neighbor(STSP_cnstr* constraint, tag_t point, const double translation[3]);
+    bool STSP__start_and_end_coincide();
+    bool STSP__can_move_member(int size, STSP_cnstr* constraint, bool dragged);
+    bool STSP__is_snap_on_own_spline();
+    void STSP__give_constr_appl_status_message(int status);
+
+    // A spline drawn in a sketch (stsp_sketch).
+    void map_spline_for_drafting_sketch(tag_t old_curve, tag_t new_curve, bool keep_depth);
+    void assign_sketch_constraints(tag_t sketch);
+    void SaveSketchSnapData();
+    void STSP__add_sketch_constraints(tag_t sketch);
+    void STSP__build_sketch_snap_data();
+    void STSP__classify_sketch_snap_point(tag_t point, STSP_sketch_snap_s* record);
+
 private:
     // Direct writes of pointer attributes: logged first, so undo restores them.
     void write_pointer(void*& field, void* value);
@@ -346,6 +408,16 @@ private:
     void set_doubles(Norvik::OM::AttributeId att, int count, const double* values);
     template <typename Tool>
     void own_tool(Tool*& field, Tool* tool);
+    int add_position(tag_t point, bool append);
+    int add_port_positions(tag_t point, tag_t port);
+    bool replace_positions_by_poles(const BCURVE_DATA& curve, bool reset_on_delete);
+    void capture_knots(const BCURVE_DATA& curve);
+    bool in_sketch_case();
+    void update_sketch_vertices(const int* indices, int count, bool add, bool toggle_closed);
+    int STSP__current_gesture();
+    int STSP__cache_gesture();
+    void STSP__free_cached_gesture();
+    int STSP__common_end(brevel::stsp::OperationMark& mark, int status, bool moved, bool undo_on_101);
     static Norvik::OM::AttributeId end_cnstr_keyAttId;
     static Norvik::OM::AttributeId knotsAttId;
     static Norvik::OM::AttributeId parametersAttId;

@@ -270,7 +270,10 @@ int STSP::get_cnstr_method(tag_t handle) {
     return c ? c->cnstr_method_value() : -1;
 }
 
-void STSP::SetBeginDragPositions() {}
+void STSP::SetBeginDragPositions() {
+    if (constraints == nullptr) return;
+    for (auto* member : *constraints) static_cast<STSP_cnstr*>(member)->SetBeginDragPosition();
+}
 
 // ---- the ordered set ----
 
@@ -376,29 +379,6 @@ bool STSP::insert_constraint(STSP_cnstr* constraint) {
     if (OM_insert_into_set(constraints, constraint) == OM_ERR_DUPLICATE_MEMBER) return false;
     constraint->update_point_pole_geometry();
     return true;
-}
-
-// A new position at the given point, inside an unnamed undo mark: keyed,
-// inserted, and the curve rebuilt; a rebuild that fails takes it all back.
-// The end-constraint admission, the inference at the first position and
-// the tools come with the position operations.
-int STSP::create_g0_constraint(tag_t point, bool append) {
-    if (constraints == nullptr || point == NULL_TAG) return STSP_DONE;
-    brevel::stsp::OperationMark mark;
-    STSP_cnstr* c = STSP_cnstrFactory::create(this);
-    c->set_constraint(STSP_UI_CNSTR_G0, point);
-    c->assign_key(append);
-    if (!insert_constraint(c)) {
-        mark.undo();
-        return STSP_KEY_PRESENT;
-    }
-    reset_knots_or_parameters(true, true);
-    const int status = update_so();
-    if (status > 199)
-        mark.undo();
-    else
-        reassign_keys();
-    return status;
 }
 
 void STSP::Activate(bool on) {

@@ -1,8 +1,10 @@
 // The manager of the splines one run of Studio Spline edits: it makes the
 // splines, keeps the current one and hands each user event to it inside
 // the event's undo mark. This is the part the command's frame needs: a new
-// spline, a position made from a constructed point and the queries the
-// filters ask; the other events answer that no method serves them yet.
+// spline, a position made from a constructed point, the gestures and
+// deletions the spline answers itself, the degree, closed and single
+// segment options, and the queries the filters ask; the other events
+// answer that no method serves them yet.
 #include "frame/persistent_class.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
@@ -21,6 +23,10 @@
 namespace {
 
 constexpr int kDeferredGesture = 34;  // a held-back click replayed: no mark of its own
+constexpr int kChangeDegree = 10009;
+constexpr int kChangePeriodicity = 10010;
+constexpr int kChangeSegmentation = 10011;
+constexpr int kDatumPicked = 10016;
 
 constexpr int kAfterUndo = 3;
 constexpr int kAnyMark = -2;
@@ -132,10 +138,21 @@ int STSP_manager::manage_event(int event, tag_t object, void*) {
     if (spline != nullptr && event >= STSP_EVENT_CREATE_POSITION && event <= STSP_EVENT_INHERIT)
         spline->unmanage_gwifs();
     int status = STSP_DONE;
+    const bool to_spline = event < STSP_EVENT_CREATE_POSITION ||
+                           (event >= STSP_EVENT_DELETE_SELECTED && event <= STSP_EVENT_DELETE_G3) ||
+                           event == kDatumPicked || event == STSP_EVENT_CACHED;
     if (event == STSP_EVENT_CREATE_POSITION && spline != nullptr && object != NULL_TAG)
         status = spline->create_g0_constraint(object, true);
     else if (event == STSP_EVENT_FINISH)
         status = finish_spline(spline);
+    else if (to_spline)
+        status = spline ? spline->manage_constraint(event, object) : STSP_DONE;
+    else if (event == kChangeDegree)
+        status = spline ? spline->change_degree() : STSP_DONE;
+    else if (event == kChangePeriodicity)
+        status = spline ? spline->change_periodicity() : STSP_DONE;
+    else if (event == kChangeSegmentation)
+        status = spline ? spline->change_segmentation() : STSP_DONE;
     else
         no_method(event);
     const int application_status = spline ? spline->get_constr_appln_status() : 0;

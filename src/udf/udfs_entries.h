@@ -5,6 +5,7 @@
 #pragma once
 
 #include "hxcore/types.h"
+#include "hxfeature/frec.h"
 
 // The definition wizard ("QJ_UDF_WIZARD").
 void bui_Export_UserFeature() __attribute__((weak));
@@ -18,3 +19,9 @@ void UDFS_pal_select_and_load_lib() __attribute__((weak));
 int UDFS_ui_init_lib_mgmt() __attribute__((weak));
 // The "Edit parameters for %s" dialog the host calls while placing.
 int udf_inst_ip_dialog(tag_t record) __attribute__((weak));
+// Registers the edit hooks of placed user-defined features and their
+// definitions, and the placement's positioning menu.
+void UDFS_init_ui_method() __attribute__((weak));
+// Edits a feature group as a user-defined feature ("UICOMP_udf" in edit
+// mode); the command's answer in *response. Answers 0.
+int UDFS_edit_fset_as_udf(Norvik::FEATURE_RECORD* group, int* response) __attribute__((weak));

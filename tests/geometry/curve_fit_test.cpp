@@ -19,6 +19,7 @@
 #include "hxeval/evcrv.h"
 #include "hxeval/ev_routines.h"
 #include "hxmath/bcdf.h"
+#include "hxmath/bcdf_edit.h"
 #include "hxmath/geom_vec.h"
 #include "hxmodelgeom/crvanl.h"
 #include "hxmodelgeom/skin_profile.h"
@@ -265,6 +266,36 @@ TEST_F(CurveFitTest, TangentsAndCurvaturesAreFoundAtTheirPointsByParameter) {
     EXPECT_EQ(out[1], 6.0);
     EXPECT_EQ(type, 2);
     EXPECT_EQ(BCDF_copy_single_3d_slope(data, 1, out, &type), GEOM_ERR_BAD_INDEX);
+    BCDF_free_structure(data);
+}
+
+TEST_F(CurveFitTest, EditedDataKeepsTangentsWithTheirPoints) {
+    BCDF_s* data = data_of({0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0});
+    const int types[] = {1, 0, 1, 1};
+    BCDF_add_constraint_type_array(data, types);
+    const double up[] = {0, 1, 0}, bend[] = {1, 0, 0}, far[] = {3, 4, 0};
+    ASSERT_EQ(BCDF_replace_slope(data, 3, up, 2), 0);
+    ASSERT_EQ(BCDF_replace_curvature(data, 3, bend, 0), 0);
+    ASSERT_EQ(BCDF_replace_slope(data, 0, up, 2), 0);
+    // A moved point and its new chord parameters: the tangent stays at point 3.
+    ASSERT_EQ(BCDF_replace_defining_point(data, 3, far, 3), 0);
+    ASSERT_EQ(BCDF_add_params(data, nullptr), 0);
+    EXPECT_NEAR(data->params[3], 2 + std::sqrt(17.0), 1e-12);
+    EXPECT_EQ(BCDF_curvature_at_slope(data, 3), 1);
+    // Removing point 1 moves the later points, their types and tangents down.
+    ASSERT_EQ(BCDF_remove_defining_points(data, 1, 1), 0);
+    EXPECT_EQ(data->n_points, 3);
+    EXPECT_EQ(std::vector<int>(data->constraint_types, data->constraint_types + 3), std::vector<int>({1, 1, 1}));
+    EXPECT_EQ(BCDF_slope_at_point(data, 2), 1);
+    EXPECT_EQ(BCDF_curvature_at_slope(data, 2), 1);
+    EXPECT_EQ(BCDF_slope_at_point(data, 0), 1);
+    // Taking a tangent away takes its curvature; points it lacks are no error.
+    ASSERT_EQ(BCDF_remove_slope(data, 2), 0);
+    EXPECT_EQ(data->curvatures, nullptr);
+    EXPECT_EQ(BCDF_remove_curvature(data, 1), 0);
+    EXPECT_EQ(BCDF_replace_slope(data, 3, up, 2), GEOM_ERR_BAD_INDEX);
+    EXPECT_EQ(BCDF_remove_defining_points(data, 2, 2), 1);
+    EXPECT_EQ(data->n_points, 3);
     BCDF_free_structure(data);
 }
 

@@ -8,6 +8,7 @@
 
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
+#include "hxgeom/smart_direction.h"
 #include "hxgeom/smart_point.h"
 #include "studio_curves/stsp_classes.h"
 #include "studio_curves/stsp_ui.h"
@@ -47,6 +48,24 @@ protected:
         SM_free(all);
         return out;
     }
+
+    static tag_t direction(double x, double y, double z) {
+        const double origin[3] = {}, v[3] = {x, y, z};
+        return JA_DIRECTION_COLLECTION_create_direction(NULL_TAG, 0, origin, v);
+    }
+    // A spline of the fixture's method with a position at each x (y alternating
+    // 0 and 5), appended one after another.
+    SplinePtr spline_at(std::vector<double> xs) {
+        SplinePtr s = make();
+        for (std::size_t i = 0; i < xs.size(); ++i) s->create_g0_constraint(point(xs[i], (i % 2) * 5.0), true);
+        return s;
+    }
+    SplinePtr spline_of(int positions) {
+        std::vector<double> xs;
+        for (int i = 0; i < positions; ++i) xs.push_back(10.0 * i);
+        return spline_at(xs);
+    }
+    bool status_shown(const char* text) { return journal().contains_fields("status", {text}); }
 
 private:
     std::int32_t method_;
