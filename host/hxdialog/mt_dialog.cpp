@@ -178,6 +178,14 @@ hx::dialog::DialogView view_of(const Dialog& d) {
             iv.objects = hx::selection::held(static_cast<QJUI_selection_s*>(s.item->value));
         if (iv.kind == MT_STEPS_ITEM && s.shown_int >= 0 && s.shown_int < int(s.step_objects.size()))
             iv.objects = s.step_objects[static_cast<std::size_t>(s.shown_int)];
+        // A steps item's entries are its steps, shown or hidden, sensitive or not.
+        if (iv.kind == MT_STEPS_ITEM && s.item->steps != nullptr) {
+            for (int k = 0; k < s.item->step_count; ++k) {
+                iv.entries.push_back(s.item->steps[k].label ? s.item->steps[k].label : "");
+                iv.entry_visible.push_back(s.step_visible[static_cast<std::size_t>(k)]);
+                iv.entry_sensitive.push_back(s.step_sensitive[static_cast<std::size_t>(k)]);
+            }
+        }
         v.items.push_back(std::move(iv));
     }
     return v;

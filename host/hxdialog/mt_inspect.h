@@ -19,7 +19,7 @@ struct ItemView {
                         // the rows a frame or table (36) shows
     bool sensitive = true;
     bool visible = true;
-    std::vector<std::string> entries;        // choices or list entries
+    std::vector<std::string> entries;        // choices or list entries; a steps item's steps
     std::vector<bool> entry_sensitive;
     std::vector<bool> entry_visible;
     std::vector<int> selected;               // list positions

@@ -13,6 +13,7 @@
 #include "hxmodel/blef.h"
 #include "hxmodel/blend.h"
 #include "hxmodelcore/thd.h"
+#include "hxmodelgeom/stybld.h"
 #include "hxmodelgeom/thicken_sheet.h"
 #include "hxmodelgeom/wrap.h"
 #include "hxsystem/ldr.h"
@@ -58,6 +59,8 @@ constexpr ComponentRow host_components[] = {
      CommandForm::component_feature_response},
     // Thread features are edited through the host's own edit hooks (hxmodelcore/thd.h).
     {"UICOMP_thread", "THD_dialog", CommandForm::component, nullptr, CommandForm::component},
+    {"UICOMP_stybld", "STYBLD_ui_create_styled_blend", CommandForm::component, "STYBLD_ui_edit_styled_blend",
+     CommandForm::component_feature_response},
 };
 
 // The component object a class gets; classes without a type of their own get the plain one.
@@ -67,6 +70,7 @@ std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_
     if (class_name == "UICOMP_face_blend") return std::make_unique<Norvik::UICOMP_face_blend>();
     if (class_name == "UICOMP_soft_blend") return std::make_unique<Norvik::UICOMP_soft_blend>();
     if (class_name == "UICOMP_thread") return std::make_unique<Norvik::UICOMP_thread>();
+    if (class_name == "UICOMP_stybld") return std::make_unique<Norvik::UICOMP_stybld>();
     if (class_name == "Norvik::ModlFeatureUI::Scale") return std::make_unique<Norvik::UICOMP_scale>();
     if (class_name == "Norvik::ModlFeatureUI::Thicken") return std::make_unique<Norvik::UICOMP_thicken_sheet>();
     return std::make_unique<Norvik::UIFW_Component>();

@@ -58,6 +58,7 @@ extern ParmsClassId CSINK_HOLE_PARMSClassId;       // derived from HOLE_PARMS
 extern ParmsClassId SMD_SIMPLE_HOLE_PARMSClassId;  // derived from SIMPLE_HOLE_PARMS
 extern ParmsClassId IMPORT_body_feature_parmsClassId;
 extern ParmsClassId TRNG_parmsClassId;
+extern ParmsClassId STYBLD_feature_parmsClassId;
 extern ParmsClassId WRAP_UNWRAP_feature_parmsClassId;
 extern ParmsClassId EXTND_LAW_feature_parmsClassId;
 // Sheet and face-region features (DFO_REBLEND_PARMS: hxmodel/dfo_feature_queries.h).

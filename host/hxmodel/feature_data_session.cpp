@@ -30,6 +30,7 @@
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/blef.h"
 #include "hxmodel/blend.h"
+#include "hxmodelgeom/stybld.h"
 #include "hxmodel/daf.h"
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/import_body.h"
@@ -194,6 +195,11 @@ const FieldForm field_forms[] = {
          s.new_ui = w[1] == "new-ui";
          s.faces_editable = w[2] == "editable";
          if (!hx::blef::set(f, s)) throw SessionError("the feature is no face blend");
+     }},
+    {"stybld", nullptr, "stybld WALL1-FACE WALL2-FACE", 2, 2,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         require_class(f, Norvik::STYBLD_feature_parmsClassId, "styled blend");
+         hx::stybld::set(f, {tag_word(r, w[0])}, {tag_word(r, w[1])});
      }},
     {"thicken", nullptr, "thicken ACTION FIRST SECOND TOLERANCE|none FACE...", 5, 60,
      [](Replay& r, tag_t f, const Words& w, const Line& line) {

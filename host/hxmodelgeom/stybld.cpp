@@ -9,6 +9,7 @@
 #include <memory>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "hxcore/om_object.h"
@@ -21,16 +22,7 @@
 #include "standin/host_state.h"
 #include "standin/model_table.h"
 
-namespace Norvik {
-OM::ClassId STYBLD_feature_parmsClassId = 0;
-}
-
 namespace {
-
-const hx::feature::ParmsClassRow stybld_rows[] = {
-    {"Norvik::STYBLD_feature_parms", &Norvik::STYBLD_feature_parmsClassId, nullptr},
-};
-const hx::feature::ParmsClassTable stybld_classes{stybld_rows};
 
 // What a styled blend feature keeps. The parameter block is large; it is
 // held by pointer so that the undo log copies a pointer, not the block.
@@ -209,6 +201,26 @@ void set_default_parms(STYBLD_parms_s& p) {
     p.surface_degree[0] = 1;
     p.surface_degree[1] = 5;
     p.trim_method = 1;
+    // Each control's transition values: the two tangent curves 10, depth and
+    // skew 50, the two tangent magnitudes 100; slopes and positions 50.
+    struct ControlDefault {
+        double value;
+        const char* text;
+    };
+    const ControlDefault controls[STYBLD_CONTROLS] = {{10.0, "10.00000"},  {10.0, "10.00000"}, {50.0, "50.00000"},
+                                                      {50.0, "50.00000"},  {100.0, "100.0000"}, {100.0, "100.0000"}};
+    for (int c = 0; c < STYBLD_CONTROLS; ++c) {
+        p.start[c] = p.end[c] = p.peak[c] = controls[c].value;
+        std::strcpy(p.start_text[c], controls[c].text);
+        std::strcpy(p.end_text[c], controls[c].text);
+        std::strcpy(p.peak_text[c], controls[c].text);
+        p.slope[c] = p.position[c] = 50.0;
+        std::strcpy(p.slope_text[c], "50.00000");
+        std::strcpy(p.position_text[c], "50.00000");
+    }
+    const char* const texts[8] = {"10.00000", "10.00000", "10.00000", "50.00000", "50.00000",
+                                  "100.0000", "100.0000", "50.00000"};
+    for (int i = 0; i < 8; ++i) std::strcpy(p.control_texts[i], texts[i]);
 }
 
 void set_all_slots(STYBLD_data_s* d, std::int32_t value) {
@@ -275,9 +287,15 @@ void STYBLD__clean_data(STYBLD_data_s* data, int mode) {
         free_block(data->trimmed_wall_lists[w]);
         data->trimmed_wall_lists[w] = nullptr;
     }
-    // Wall lists the host read from a feature are the record's.
-    free_block(data->wall1_faces);
-    free_block(data->wall2_faces);
+    // Wall lists the host read from a feature are the record's; a list it
+    // frees is no longer in the record.
+    for (auto [list, count] : {std::pair{&data->wall1_faces, &data->num_wall1_faces},
+                               std::pair{&data->wall2_faces, &data->num_wall2_faces}}) {
+        if (!take_made(*list)) continue;
+        SM_free(*list);
+        *list = nullptr;
+        *count = 0;
+    }
     delete_sheet(data->wall1_sheet);
     delete_sheet(data->wall2_sheet);
     for (QF_CURVE_struct_s*& shown : data->section_curves) shown = nullptr;  // never owned
@@ -748,3 +766,17 @@ int STYBLD__get_scale_data(STYBLD_data_s* data, STYBLD_scale_data_s* scale) {
     scale->factor = 1.0;
     return 0;
 }
+
+namespace hx::stybld {
+
+void set(tag_t feature, const std::vector<tag_t>& wall1, const std::vector<tag_t>& wall2) {
+    auto parms = std::make_shared<STYBLD_parms_s>();
+    set_default_parms(*parms);
+    StybldRow row;
+    row.parms = parms;
+    row.walls[0] = wall1;
+    row.walls[1] = wall2;
+    state().features.put(feature, row, "styled blend parameters");
+}
+
+}  // namespace hx::stybld

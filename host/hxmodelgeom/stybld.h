@@ -11,20 +11,24 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "hxcore/om_set.h"
 #include "hxcore/types.h"
 #include "hxeval/curve_enquiry.h"
 #include "hxeval/evsrf.h"
 #include "hxfeature/cmp_profile.h"
+#include "hxdialog/uifw.h"
 #include "hxfeature/frec.h"
+#include "hxfeature/parms_classes.h"
 #include "hxmodelgeom/law.h"
 #include "hxmodelgeom/rebuild.h"
 
 struct STYBLD_interact_s;  // the command layer's interaction record
 
 namespace Norvik {
-extern OM::ClassId STYBLD_feature_parmsClassId;
+// The host's block-style component that runs the styled blend command.
+class UICOMP_stybld : public UIFW_Component {};
 }
 
 inline constexpr int STYBLD_TEXT_SIZE = 1024;
@@ -323,3 +327,9 @@ int STYBLD_law_parms_to_ids(const Norvik::MODL_law* law, QF_CURVE_struct_s* curv
 // session; made on first ask).
 Norvik::OM::Set* ask_edit_list();
 Norvik::OM::Set* ask_extra_edit_list();
+
+namespace hx::stybld {
+// Gives a feature of the styled blend class what the host keeps of a styled
+// blend: the default settings and one face list per wall (undoable).
+void set(tag_t feature, const std::vector<tag_t>& wall1, const std::vector<tag_t>& wall2);
+}  // namespace hx::stybld

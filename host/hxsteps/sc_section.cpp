@@ -301,10 +301,18 @@ int SC_section_ask_entities(SC_section* section, int* n_entities, tag_t** entiti
     const SectionRow* row = row_of(section);
     if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
     const auto list = ordered(*row);
-    if (n_entities) *n_entities = static_cast<int>(list.size());
     if (list.empty()) return 0;
-    if (entities) *entities = static_cast<tag_t*>(SM_alloc(list.size() * sizeof(tag_t)));
-    if (senses) *senses = static_cast<int*>(SM_alloc(list.size() * sizeof(int)));
+    tag_t* made_entities = entities ? static_cast<tag_t*>(SM_alloc(list.size() * sizeof(tag_t))) : nullptr;
+    int* made_senses = senses ? static_cast<int*>(SM_alloc(list.size() * sizeof(int))) : nullptr;
+    // Without memory for a list the section answers none, never a count without its list.
+    if ((entities && made_entities == nullptr) || (senses && made_senses == nullptr)) {
+        SM_free(made_entities);
+        SM_free(made_senses);
+        return SC_ERR_BAD_LIST;
+    }
+    if (n_entities) *n_entities = static_cast<int>(list.size());
+    if (entities) *entities = made_entities;
+    if (senses) *senses = made_senses;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (entities) (*entities)[i] = list[i].first;
         if (senses) (*senses)[i] = list[i].second;

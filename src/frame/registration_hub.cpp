@@ -32,6 +32,7 @@
 #include "hxsteps/feature_ui.h"
 #include "sheet_editing/sheet_edit_hooks.h"
 #include "sheet_editing/sph_corner_ui.h"
+#include "styled_surfaces/stybld_ui_dialog.h"
 
 namespace brevel::frame {
 namespace {
@@ -53,7 +54,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"MODL__mirror_init_ui_method", &MODL__mirror_init_ui_method, every_call},  // 10 frame
     {"BLEF_init_ui_method", &BLEF_init_ui_method, every_call},  // 11 blends
     {"GENERAL_SURF_init_ui_method", nullptr, every_call},  // 12 styled_surfaces
-    {"STYBLD_init_ui_method", nullptr, every_call},  // 13 styled_surfaces
+    {"STYBLD_init_ui_method", &STYBLD_init_ui_method, every_call},  // 13 styled_surfaces
     {"UI_TAPER_init_method", nullptr, every_call},  // 14 blends
     {"SKIN_CONSTR_init_ui_method", nullptr, once},  // 15 surfaces_from_curves
     {"DD_UI_init_methods", DD_UI_init_methods, every_call},  // 16 frame

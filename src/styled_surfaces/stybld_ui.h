@@ -110,6 +110,9 @@ int STYBLD_UI__start_session(STYBLD_data_s* data, bool first_use);
 // 1 when the edited feature was read and may be edited, 0 when refused.
 int STYBLD_UI__read_feature(STYBLD_data_s* data);
 void STYBLD_UI__end_session(STYBLD_data_s* data);
+// The dialog's own wall lists are let go (the host's lists of an edited
+// feature given back to the record).
+void STYBLD_UI__release_wall_lists(STYBLD_data_s* data);
 void STYBLD_UI__free_session_data(STYBLD_data_s* data);
 void STYBLD_UI__update_edit_lists(STYBLD_data_s* data);
 void STYBLD_UI__free_edit_lists();

@@ -27,6 +27,7 @@
 #include "hxuihelp/edit_list_state.h"
 #include "hxuihelp/rdebug.h"
 #include "hxundo/undo.h"
+#include "styled_surfaces/stybld_ui_interact.h"
 #include "styled_surfaces/stybld_ui_stages.h"
 
 namespace {
@@ -337,6 +338,12 @@ void STYBLD_UI__free_session_data(STYBLD_data_s* data) {
 
 void STYBLD_UI__end_session(STYBLD_data_s* data) {
     brevel::end_all([] { mtClearStatusArea(); },
+                    [data] {
+                        STYBLD_UI__highlight_wall(data, 1, false);
+                        STYBLD_UI__highlight_wall(data, 2, false);
+                    },
+                    [data] { STYBLD_UI__release_wall_lists(data); },
+                    [data] { STYBLD_interact_clean_data(data); },
                     [data] { STYBLD_UI__free_session_data(data); },
                     [data] { STYBLD_blank_feature_body(data, 0); },
                     [] { STYBLD_UI__free_edit_lists(); },

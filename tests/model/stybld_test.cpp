@@ -93,9 +93,11 @@ TEST_F(StybldTest, AFeatureReadsBackItsSettingsAndWallsAndUndoTakesAnEditBack) {
     UNDO_QJ_delete_mark(mark, nullptr);
     ASSERT_EQ(STYBLD_read_parms(feature, &read), 0);
     EXPECT_EQ(read_parms.tube_radius, 7.5);
-    // The wall lists read from the feature are the record's: the clean-up frees them.
+    // The wall lists read from the feature are the record's: the clean-up
+    // frees them and they leave the record.
     STYBLD__clean_data(&read, 1);
-    EXPECT_EQ(read.num_wall1_faces, 2);
+    EXPECT_EQ(read.wall1_faces, nullptr);
+    EXPECT_EQ(read.num_wall1_faces, 0);
 }
 
 TEST_F(StybldTest, FeatureCallsRefuseWhatTheyCannotUse) {
