@@ -243,9 +243,9 @@ int switch_highlight(FEATURE_RECORD* frec, bool highlight) {
 }
 
 int feature_highlight(FEATURE_RECORD* frec, logical highlight) {
+    if (frec == nullptr) return 0;
     // The feature under edit or update shows itself already.
-    if (frec == nullptr || frec == CM_update_ask_edu_frec()) return 0;
-    if (highlight) return switch_highlight(frec, true);
+    if (highlight) return frec == CM_update_ask_edu_frec() ? 0 : switch_highlight(frec, true);
     // Turning off must not leave lit what this feature lit, even when a
     // query before the unlighting fails.
     const tag_t feature = frec->Tag();
@@ -253,6 +253,10 @@ int feature_highlight(FEATURE_RECORD* frec, logical highlight) {
         if (auto lit = lit_bodies().extract(feature)) unlight_bodies(lit.mapped());
         if (auto lit = lit_faces().extract(feature)) unlight_faces(lit.mapped());
     });
+    if (frec == CM_update_ask_edu_frec()) {
+        unlight_on_error.release();
+        return 0;
+    }
     const int status = switch_highlight(frec, false);
     unlight_on_error.release();
     return status;

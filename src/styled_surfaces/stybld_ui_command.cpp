@@ -522,8 +522,8 @@ int apply_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
         if (code != 0) CMERR_print_error(code);
         return 0;
     }
-    const int mark = std::exchange(data->undo_mark, 0);
-    if (mark != 0) UNDO_QJ_set_mark_visibility(mark, nullptr, UNDO_QJ_visible);
+    // The session's invisible mark stays, as it does after OK.
+    data->undo_mark = 0;
     finish_feature(data, feature);
     data->transient_flag = 0;
     STYBLD_interact_s* interact = data->interact;
@@ -567,8 +567,7 @@ int ok_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     FEATURE_RECORD_p_t feature = nullptr;
     const int code = STYBLD_create_frec(data, &feature);
     if (code == 0 && feature != nullptr) {
-        const int mark = std::exchange(data->undo_mark, 0);
-        if (mark != 0) UNDO_QJ_set_mark_visibility(mark, nullptr, UNDO_QJ_visible);
+        data->undo_mark = 0;
         finish_feature(data, feature);
         return 1;
     }

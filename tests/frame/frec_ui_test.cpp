@@ -78,6 +78,18 @@ TEST_F(FrecUiTest, FaceGroupsLightWholeBodiesOrTheirFaces) {
     }
 }
 
+// Turning off takes back what the feature lit even when the host fails in
+// its first query, asking for the feature under edit.
+TEST_F(FrecUiTest, AFailingFirstQueryWhenTurningOffStillUnlights) {
+    const tag_t a = part.solid(3);
+    FEATURE_RECORD* frec = feature({a}, {faces_of(a)});
+    EXPECT_EQ(FMI_invoke_highlight(frec, true), 0);
+    ASSERT_FALSE(hx::highlight::highlighted().empty());
+    hx::program_next("CM_update_ask_edu_frec").throws(ERROR_INTERNAL_CODE);
+    EXPECT_THROW(FMI_invoke_highlight(frec, false), Norvik::Error::Exception);
+    EXPECT_TRUE(hx::highlight::highlighted().empty());
+}
+
 TEST_F(FrecUiTest, BooleanAndInstanceSetFeaturesLightFacesEvenOfWholeBodies) {
     const tag_t a = part.solid(2);
     hx::feature::Display iset;

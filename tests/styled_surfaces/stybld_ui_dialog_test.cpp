@@ -19,6 +19,7 @@
 #include "hxpartdoc/exp.h"
 #include "hxuihelp/help.h"
 #include "hxundo/undo.h"
+#include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
 #include "styled_surfaces/stybld_fixture.h"
@@ -117,6 +118,8 @@ TEST_F(StybldDialogTest, AFailingStageWithdrawsTheHandlesAndGreysOutOkAndApplyUn
         .press("OK");
     EXPECT_EQ(create(), MT_OK_RESPONSE);
     EXPECT_EQ(journal().count("STYBLD_create_frec"), 1u);
+    // The created blend keeps the session's invisible mark.
+    hx::undo::expect_marks_left(1, 0);
 }
 
 TEST_F(StybldDialogTest, OkWithAHandleSelectedOnlyDeselectsItASecondOkCreates) {
@@ -135,6 +138,8 @@ TEST_F(StybldDialogTest, OkWithAHandleSelectedOnlyDeselectsItASecondOkCreates) {
         .press("OK");
     EXPECT_EQ(create(), MT_OK_RESPONSE);
     EXPECT_EQ(journal().count("STYBLD_create_frec"), 1u);
+    // The created blend keeps the session's invisible mark.
+    hx::undo::expect_marks_left(1, 0);
 }
 
 // A dynamic law that cannot be made keeps the dialog open, and the user is
@@ -156,6 +161,7 @@ TEST_F(StybldDialogTest, ADynamicLawThatCannotBeMadeKeepsTheDialogOpenAndSaysSo)
     EXPECT_EQ(create(), MT_OK_RESPONSE);
     EXPECT_EQ(parms().transitions[3], 0);
     EXPECT_EQ(journal().count("STYBLD_create_frec"), 1u);
+    hx::undo::expect_marks_left(1, 0);
 }
 
 TEST_F(StybldDialogTest, ApplyKeepsTheBlendAndStartsANewSessionAtTheFirstStep) {
@@ -169,9 +175,10 @@ TEST_F(StybldDialogTest, ApplyKeepsTheBlendAndStartsANewSessionAtTheFirstStep) {
         .press("Cancel");
     EXPECT_EQ(create(), MT_CANCEL_RESPONSE);
     EXPECT_EQ(journal().count("STYBLD_create_frec"), 1u);
-    // The applied blend stays, with its mark for Undo; the second session's mark is gone.
+    // The applied blend stays under its invisible mark; the second session's mark is gone.
     EXPECT_EQ(styled_blends(part_.tag()), 1);
     EXPECT_EQ(journal().count("mark.deleted"), 1u);
+    hx::undo::expect_marks_left(1, 0);
 }
 
 TEST_F(StybldDialogTest, CancelTakesTheModelBackToTheSessionsMark) {

@@ -75,6 +75,10 @@ void write_all(int fd, const std::string& text) {
                                     int report_fd) {
     if (!load()) std::_Exit(exit_no_library);
     hx::reset_host();
+    // Services that register the host's own hooks on a reset make host calls
+    // then; the points of a replay are counted from here, as faults are armed.
+    const long long calls_before = hx::host_call_count();
+    const long long allocations_before = hx::allocation_count();
     if (form == Form::allocation)
         hx::fail_nth_allocation(static_cast<int>(point));
     else if (form != Form::none)
@@ -83,8 +87,8 @@ void write_all(int fd, const std::string& text) {
                                                              : hx::FailMode::return_code);
     hx::session::Replay replay;
     hx::session::play(path, replay);  // a failure under a fault is expected
-    std::string report = "calls " + std::to_string(hx::host_call_count()) + "\n";
-    report += "allocations " + std::to_string(hx::allocation_count()) + "\n";
+    std::string report = "calls " + std::to_string(hx::host_call_count() - calls_before) + "\n";
+    report += "allocations " + std::to_string(hx::allocation_count() - allocations_before) + "\n";
     report += std::string("fired ") + (hx::journal().contains("fault") ? "1" : "0") + "\n";
     // Script steps a faulted command never reached are no imbalance of the command's.
     for (const auto& problem : hx::check_balance({"scripted user"})) {
