@@ -8,6 +8,7 @@
 
 #include "blends/blef_ui_internal.h"
 #include "frame/scope_guards.h"
+#include "frame/step_objects.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -60,18 +61,7 @@ Kind kind_of(tag_t object) {
     return k;
 }
 
-// A step's objects, owned.
-struct StepObjects {
-    tag_t* tags = nullptr;
-    int count = 0;
-    StepObjects(UI_STEPS_data_p engine, int step) {
-        if (UI_STEPS_ask_selected_array(engine, step, &tags, &count) != 0) count = 0;
-    }
-    ~StepObjects() { SM_free(tags); }
-    StepObjects(const StepObjects&) = delete;
-    StepObjects& operator=(const StepObjects&) = delete;
-    bool holds(tag_t object) const { return std::find(tags, tags + count, object) != tags + count; }
-};
+using brevel::StepObjects;
 
 void refuse_with(bool report, const char* message) {
     if (report) mtStatusAreaImmediate(message);

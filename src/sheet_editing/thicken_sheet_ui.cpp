@@ -11,6 +11,7 @@
 
 #include "form_features/thd_dialogs.h"
 #include "frame/scope_guards.h"
+#include "frame/step_objects.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -84,17 +85,7 @@ int top_targets() {
     return targets;
 }
 
-// A step's objects, owned.
-struct StepObjects {
-    tag_t* tags = nullptr;
-    int count = 0;
-    StepObjects(UI_STEPS_data_p engine, int step) {
-        if (UI_STEPS_ask_selected_array(engine, step, &tags, &count) != 0) count = 0;
-    }
-    ~StepObjects() { SM_free(tags); }
-    StepObjects(const StepObjects&) = delete;
-    StepObjects& operator=(const StepObjects&) = delete;
-};
+using brevel::StepObjects;
 
 // The selection-intent rules of a step's selection list, owned.
 struct StepRules {

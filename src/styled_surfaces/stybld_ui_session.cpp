@@ -27,6 +27,7 @@
 #include "hxuihelp/edit_list_state.h"
 #include "hxuihelp/rdebug.h"
 #include "hxundo/undo.h"
+#include "styled_surfaces/stybld_ui_dialog.h"
 #include "styled_surfaces/stybld_ui_interact.h"
 #include "styled_surfaces/stybld_ui_stages.h"
 
@@ -60,20 +61,6 @@ tag_t tag_of_builder(void* builder) { return static_cast<Norvik::OM::Object*>(bu
 void create_missing_builders(STYBLD_data_s* data) {
     for (int i = 0; i < STYBLD_SECTIONS; ++i)
         if (data->section_builders[i] == nullptr) data->section_builders[i] = new_section_builder(data);
-}
-
-// The saved copy of every control's transition values and texts.
-void save_transitions(STYBLD_parms_s* p) {
-    std::copy(std::begin(p->start), std::end(p->start), std::begin(p->saved_start));
-    std::copy(std::begin(p->end), std::end(p->end), std::begin(p->saved_end));
-    std::copy(std::begin(p->peak), std::end(p->peak), std::begin(p->saved_peak));
-    std::copy(std::begin(p->slope), std::end(p->slope), std::begin(p->saved_slope));
-    std::copy(std::begin(p->position), std::end(p->position), std::begin(p->saved_position));
-    std::memcpy(p->saved_start_text, p->start_text, sizeof p->start_text);
-    std::memcpy(p->saved_end_text, p->end_text, sizeof p->end_text);
-    std::memcpy(p->saved_peak_text, p->peak_text, sizeof p->peak_text);
-    std::memcpy(p->saved_slope_text, p->slope_text, sizeof p->slope_text);
-    std::memcpy(p->saved_position_text, p->position_text, sizeof p->position_text);
 }
 
 // The section builders of an edited feature are the objects its profiles
@@ -187,7 +174,7 @@ int STYBLD_UI__start_session(STYBLD_data_s* data, bool first_use) {
     } else {
         create_missing_builders(data);
     }
-    save_transitions(p);
+    STYBLD_UI__save_control_values(p);
     return 1;
 }
 
