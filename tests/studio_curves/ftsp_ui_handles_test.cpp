@@ -24,7 +24,7 @@
 #include "hxundo/undo.h"
 #include "standin/scripted_user.h"
 #include "studio_curves/ftsp_ui_handles.h"
-#include "support/host_fixture.h"
+#include "studio_curves/ftsp_fixture.h"
 #include "support/model_builder.h"
 
 namespace {
@@ -44,28 +44,11 @@ BCDF_s* fit_data(const std::vector<Point>& points, const std::vector<int>& types
 
 const std::vector<Point> row = {{0, 0, 0}, {1, 0.5, 0}, {2, 0.7, 0}, {3, 0.4, 0}, {4, 0, 0}};
 
-class FitSplineHandlesTest : public HostTest {
+class FitSplineHandlesTest : public FtspRecordFixture {
 protected:
-    FixturePart part{"model"};
-    FTSP_UI_DATA_s data{};
-    bool started = false;
-
-    void SetUp() override {
-        HostTest::SetUp();
-        ftsp_ui_settings() = FTSP_UI_settings_s{};
-    }
-    void TearDown() override {
-        if (started) {
-            ftsp_ui_free_data(&data, true);
-            if (data.undo_mark_set) UNDO_QJ_delete_mark(data.undo_mark, data.undo_mark_name);
-        }
-        HostTest::TearDown();
-    }
     // The record in the constraint step with this fit data as the current one.
     void start(BCDF_s* fit, tag_t target = NULL_TAG) {
-        ftsp_ui_init_data(&data, true);
-        ftsp_ui_init_selection(&data);
-        started = true;
+        start_record();
         data.step = FTSP_STEP_CONSTRAINTS;
         data.target = target;
         if (target != NULL_TAG) data.aux_bcdf = fit;

@@ -23,7 +23,7 @@
 #include "standin/scripted_user.h"
 #include "studio_curves/ftsp_ui_chain.h"
 #include "studio_curves/ftsp_ui_int.h"
-#include "support/host_fixture.h"
+#include "studio_curves/ftsp_fixture.h"
 #include "support/model_builder.h"
 
 namespace {
@@ -31,28 +31,9 @@ namespace {
 using ftsp_chain::Point;
 using Points = std::vector<Point>;
 
-class FitSplineSourcesTest : public HostTest {
+class FitSplineSourcesTest : public FtspRecordFixture {
 protected:
-    FixturePart part{"model"};
-    FTSP_UI_DATA_s data{};
-    bool started = false;
-
-    void SetUp() override {
-        HostTest::SetUp();
-        ftsp_ui_settings() = FTSP_UI_settings_s{};
-    }
-    void TearDown() override {
-        if (started) {
-            ftsp_ui_free_data(&data, true);
-            if (data.undo_mark_set) UNDO_QJ_delete_mark(data.undo_mark, data.undo_mark_name);
-        }
-        HostTest::TearDown();
-    }
-    void start() {
-        ftsp_ui_init_data(&data, true);
-        ftsp_ui_init_selection(&data);
-        started = true;
-    }
+    void start() { start_record(); }
     std::vector<tag_t> make_points(const Points& at) {
         std::vector<tag_t> tags;
         for (const Point& p : at) tags.push_back(hx::entity::create_point(part.tag(), {p[0], p[1], p[2]}));
