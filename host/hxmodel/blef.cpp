@@ -6,11 +6,14 @@
 #include <new>
 #include <optional>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxfeature/cmp_profile.h"
+#include "hxmodelgeom/law.h"
 #include "hxpartdoc/context_callbacks.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -235,6 +238,36 @@ hx::blef::Stored stored_of_record(const BLEF_ui_data_t& d, hx::blef::Stored s) {
     return s;
 }
 
+// The laws the record hands over, and the spines they run along.
+std::vector<Norvik::MODL_law*> laws_of(const BLEF_ui_data_t& d) {
+    std::vector<Norvik::MODL_law*> laws;
+    for (Norvik::MODL_law* law : {d.radius_law, d.first_offset_law, d.second_offset_law})
+        if (law != nullptr) laws.push_back(law);
+    return laws;
+}
+std::vector<CM_profile*> spines_of(const std::vector<Norvik::MODL_law*>& laws) {
+    std::vector<CM_profile*> spines;
+    for (Norvik::MODL_law* law : laws)
+        if (law->spine != nullptr && std::find(spines.begin(), spines.end(), law->spine) == spines.end())
+            spines.push_back(law->spine);
+    return spines;
+}
+
+// A blend feature keeps the laws and their spines.
+void give_laws_to(Norvik::FEATURE_RECORD* frec, const BLEF_ui_data_t& d) {
+    const std::vector<Norvik::MODL_law*> laws = laws_of(d);
+    for (Norvik::MODL_law* law : laws) MODL_law_fix_up_links(1, frec, law);
+    for (CM_profile* spine : spines_of(laws)) CMP_fix_up_links(CMP_LINK, frec, spine);
+}
+
+// An unparameterized blend uses the laws up: they and their spines go.
+void use_up_laws(const BLEF_ui_data_t& d) {
+    const std::vector<Norvik::MODL_law*> laws = laws_of(d);
+    const std::vector<CM_profile*> spines = spines_of(laws);
+    for (Norvik::MODL_law* law : laws) MODL_law_pm_free(law);
+    for (CM_profile* spine : spines) CMP_delete_profile(1, nullptr, spine);
+}
+
 tag_t body_of_wall(const BLEF_ui_data_t& d) {
     const tag_t object = d.first_wall_faces[0];
     int type = 0, subtype = 0;
@@ -263,6 +296,7 @@ tag_t BLEF_create_feature(BLEF_ui_data_t* data, void* options, int* result) {
         return NULL_TAG;
     }
     hx::blef::set(feature, stored_of_record(*data, hx::blef::Stored{}));
+    give_laws_to(FREC_ask_frec_of_tag(feature), *data);
     hx::journal().add_event("face-blend.created", std::vector<std::string>{std::to_string(feature), "parametric"});
     return feature;
 }
@@ -293,8 +327,10 @@ int BLEF_create_blend(BLEF_ui_data_t* data, int* n_faces, tag_t** faces, tag_t* 
         *faces = static_cast<tag_t*>(SM_alloc(static_cast<int>(sizeof(tag_t))));
         if (*faces != nullptr) (*faces)[0] = hx::model::new_tag(), *n_faces = 1;
     }
-    if (code == 0)
+    if (code == 0) {
+        use_up_laws(*data);
         hx::journal().add_event("face-blend.created", std::vector<std::string>{std::to_string(feature), "unparameterized"});
+    }
     if (result != nullptr) *result = code;
     return code;
 }
