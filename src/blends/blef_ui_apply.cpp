@@ -313,16 +313,22 @@ int create_from_record(BLEF_UI_face_blend_data_t& d) {
 
 }  // namespace
 
-int BLEF_UI__apply_face_blend(UI_STEPS_data_p engine) {
-    BLEF_UI_face_blend_data_t& d = *BLEF_UI__data_of(engine);
-    BLEF_init_ui_data(&d.ui_data);
-    const int code = BLEF_UI__fill_face_blend_ui_data(engine, &d.ui_data, false);
-    if (code != 0) {
-        handed().restore();
-        free_pair_blocks(d.ui_data);
-        free_record_arrays(d.ui_data);
-        return code;
+namespace {
+
+// Releases what a fill put into a local record, on every exit.
+struct RecordArrays {
+    BLEF_ui_data_t& record;
+    ~RecordArrays() {
+        free_record_arrays(record);
+        free_pair_blocks(record);
     }
+};
+
+// The apply once the reference-error callback may be registered: *handle
+// names it while it is.
+int apply_record(UI_STEPS_data_p engine, BLEF_UI_face_blend_data_t& d, int* handle) {
+    const int code = BLEF_UI__fill_face_blend_ui_data(engine, &d.ui_data, false);
+    if (code != 0) return code;
     if (DLG_cb_data_s* dialog = UI_STEPS_ask_dialog_data(engine)) mtSetFocusToItem(dialog, kFocusAfterApply);
     // The preview is set aside while the blend is made.
     d.saved_preview_count = d.preview_count;
@@ -330,37 +336,42 @@ int BLEF_UI__apply_face_blend(UI_STEPS_data_p engine) {
     if (d.preview_count > 0) BLEF_delete_preview_blend(d.preview_count, d.preview_faces);
     d.preview_count = 0;
     d.preview_faces = nullptr;
-    int result = 0;
+    *handle = CALLBACK_add_function(BLEF_ask_ref_error_data_reason(), &BLEF_ret_data_CB, &d.ui_data);
+    int result = create_from_record(d);
+    if (*handle != 0) CALLBACK_remove_function(*handle);
+    *handle = 0;
+    if (result == 0) handed().keep();
+    if (result != 0) BLEF_UI__report_radius_suggestion(&result, &d.ui_data);
+    return result;
+}
+
+}  // namespace
+
+int BLEF_UI__apply_face_blend(UI_STEPS_data_p engine) {
+    BLEF_UI_face_blend_data_t& d = *BLEF_UI__data_of(engine);
+    BLEF_init_ui_data(&d.ui_data);
     int handle = 0;
-    try {
-        handle = CALLBACK_add_function(BLEF_ask_ref_error_data_reason(), &BLEF_ret_data_CB, &d.ui_data);
-        result = create_from_record(d);
+    // Whatever ends the apply, the callback goes, what the state handed over
+    // comes back unless the blend kept it, and the record's arrays are freed.
+    auto release = [&d, &handle] {
         if (handle != 0) CALLBACK_remove_function(handle);
         handle = 0;
+        handed().restore();
+        free_pair_blocks(d.ui_data);
+        free_record_arrays(d.ui_data);
+    };
+    try {
+        const int result = apply_record(engine, d, &handle);
+        release();
+        return result;
     } catch (Norvik::Error::Exception& e) {
         e.addLocation(kSourceName, kApplyLocationLine);
-        if (handle != 0) CALLBACK_remove_function(handle);
-        handed().restore();
-        free_pair_blocks(d.ui_data);
-        free_record_arrays(d.ui_data);
+        release();
         throw;
     } catch (const std::exception& e) {
-        if (handle != 0) CALLBACK_remove_function(handle);
-        handed().restore();
-        free_pair_blocks(d.ui_data);
-        free_record_arrays(d.ui_data);
+        release();
         throw Norvik::Error::Severe(e);
     }
-    free_record_arrays(d.ui_data);
-    if (result == 0)
-        handed().keep();
-    else
-        handed().restore();
-    if (result != 0) {
-        free_pair_blocks(d.ui_data);
-        BLEF_UI__report_radius_suggestion(&result, &d.ui_data);
-    }
-    return result;
 }
 
 int BLEF_UI__report_radius_suggestion(int* result, const BLEF_ui_data_t* record) {
@@ -383,12 +394,19 @@ int BLEF_UI__ok_edit_face_blend(UI_STEPS_data_p engine) {
     if (walls || d.radius_method != d.loaded_radius_method) BLEF_UI__set_modified(&d, true);
     BLEF_ui_data_t record;
     BLEF_init_ui_data(&record);
+    const RecordArrays release{record};
+    // What the state handed over comes back when the host throws.
+    struct Handed {
+        bool kept = false;
+        ~Handed() {
+            if (!kept) handed().restore();
+        }
+    } hand_back;
     // A value the fill cannot hand over leaves the feature's own.
     BLEF_UI__fill_face_blend_ui_data(engine, &record, false);
     BLEF_load_blef_parms(d.frec, &record, false);
     handed().keep();
-    free_record_arrays(record);
-    free_pair_blocks(record);
+    hand_back.kept = true;
     return 0;
 }
 
@@ -405,6 +423,7 @@ void BLEF_UI__update_face_blend_preview(bool ready, UI_STEPS_data_p engine) {
     if (!ready || !d.enable_preview || d.three_face) return;
     BLEF_ui_data_t record;
     BLEF_init_ui_data(&record);
+    const RecordArrays release{record};
     if (BLEF_UI__fill_face_blend_ui_data(engine, &record, true) == 0) {
         const int old_count = d.preview_count;
         tag_t* old_faces = d.preview_faces;
@@ -419,5 +438,4 @@ void BLEF_UI__update_face_blend_preview(bool ready, UI_STEPS_data_p engine) {
             SM_free(old_faces);
         }
     }
-    free_record_arrays(record);
 }
