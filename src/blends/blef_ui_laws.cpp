@@ -174,9 +174,8 @@ int second_or_rho_law(UI_STEPS_data_p engine, const SpineLaw& s) {
     if (!accepted(response) && d.*s.curve == nullptr)
         d.*s.method = s.value == kRho ? BLEF_UI__statics().remembered_rho_method : BLEF_CONSTANT;
     if (accepted(response) && !d.modified) d.modified = changed;
-    // A cancelled law or spine dialog goes back to the face blend dialog, as
-    // for the radius and first offset laws, rather than ending the command.
-    return to_engine(response, true);
+    // Unlike the radius and first offset laws, Cancel stays Cancel here.
+    return to_engine(response, false);
 }
 
 // A constant-value law along the spine: its expression edited to the text,

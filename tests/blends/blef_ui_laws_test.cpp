@@ -69,21 +69,20 @@ TEST_F(FaceBlendLawsTest, SecondOffsetAndRhoRunTheSpineFirst) {
     }
 }
 
-// A cancelled new law, or a dialog answering a code it does not use, gives
-// the rho method back to the one the command started with ("Auto").
-TEST_F(FaceBlendLawsTest, RefusedNewRhoLawRestoresTheRememberedMethod) {
+// A cancelled new rho law, or a dialog answering a code it does not use,
+// ends the command as its Cancel does: unlike the radius and first offset
+// laws, this action hands the engine Cancel itself. No law is left.
+TEST_F(FaceBlendLawsTest, RefusedNewRhoLawEndsTheCommandAsCancel) {
     for (bool unexpected : {false, true}) {
         SCOPED_TRACE(unexpected ? "unexpected code" : "cancel");
         const tag_t spine = line({0, 0, 0}, {0, 0, 1});
-        int method = -1;
         conic_with_spine(spine);
         if (unexpected) hx::program_next("MODL_law_ui_c_sp_pm").returns(0);
         hx::user().choose(BLEF_ITEM_RHO_METHOD, {"Law Controlled"});
         if (!unexpected) hx::user().answer(2);
-        hx::user().inspect([&] { method = state().rho_method; }).press("Cancel");
-        create();
-        EXPECT_EQ(method, BLEF_AUTO);
+        EXPECT_EQ(create(), UI_STEPS_CANCEL);
         EXPECT_EQ(BLEF_UI__record().rho_curve_law, nullptr);
+        EXPECT_EQ(journal().count("BLEF_create_blend") + journal().count("BLEF_create_feature"), 0u);
     }
 }
 
