@@ -8,6 +8,7 @@
 #include <map>
 #include <new>
 
+#include "hxcore/om_registry.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxmodelgeom/skin_profile.h"
@@ -313,7 +314,90 @@ int CMP_RT__get_curves_of_frec(FEATURE_RECORD_p_t frec, int* n_curves, tag_t** c
 tag_t CM_ask_geometry_of_reference(tag_t reference) { return hx::recorded<tag_t>(__func__, reference); }
 int UI_DIRR_display_temp_dirr(tag_t direction) { return hx::recorded<int>(__func__, direction); }
 
+void Norvik::CPROJ_gap::GetStartPoint(double point[3]) const { std::copy(start, start + 3, point); }
+void Norvik::CPROJ_gap::GetEndPoint(double point[3]) const { std::copy(end, end + 3, point); }
+
+namespace {
+// The feature whose parameters these are, NULL_TAG for none.
+tag_t feature_of(Norvik::FEATURE_PARMS* parms) {
+    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::CPROJ_feature_parmsClassId)) return NULL_TAG;
+    for (const auto& [feature, kept] : state().features.rows())
+        if (hx::feature::parms_of(feature) == parms) return feature;
+    return NULL_TAG;
+}
+const hx::cproj::Stored kNothingKept{};
+const hx::cproj::Stored& kept_of(tag_t feature) {
+    const hx::cproj::Stored* kept = state().features.find(feature);
+    return kept ? *kept : kNothingKept;
+}
+}  // namespace
+
+int CPROJ_ask_gaps(Norvik::FEATURE_PARMS* parms, int* n_gaps, const Norvik::CPROJ_gap** gaps, double* max_gap,
+                   logical* auto_bridge) {
+    hx::HostCall call(__func__, parms, n_gaps, gaps, max_gap, auto_bridge);
+    if (n_gaps) *n_gaps = 0;
+    if (gaps) *gaps = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (n_gaps == nullptr || gaps == nullptr || max_gap == nullptr || auto_bridge == nullptr) return 1;
+    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::CPROJ_feature_parmsClassId)) return CPROJ_ERR_NO_PARMS;
+    const hx::cproj::Stored& kept = kept_of(feature_of(parms));
+    *n_gaps = static_cast<int>(kept.gaps.size());
+    *gaps = kept.gaps.empty() ? nullptr : kept.gaps.data();
+    *max_gap = kept.max_gap;
+    *auto_bridge = kept.auto_bridge;
+    return 0;
+}
+
+double CPROJ_adjust_tolerance(Norvik::FEATURE_PARMS* parms, double tolerance) {
+    hx::HostCall call(__func__, parms, tolerance);
+    if (call.programmed()) return call.result<double>();
+    return tolerance;
+}
+
+SC_section* CPROJ_ask_section(Norvik::FEATURE_PARMS* parms) {
+    hx::HostCall call(__func__, parms);
+    if (call.programmed()) return nullptr;
+    const tag_t section = kept_of(feature_of(parms)).section;
+    if (section == NULL_TAG) return nullptr;
+    const hx::om::ObjectHandle handle = hx::om::find_tag(section);
+    return handle ? dynamic_cast<SC_section*>(handle->object) : nullptr;
+}
+
+logical CPROJ_section_test(SC_section* section) { return hx::recorded<logical>(__func__, section); }
+
+int CPROJ_ask_all_output_curves(FEATURE_RECORD_p_t frec, int* n_curves, tag_t** curves) {
+    hx::HostCall call(__func__, frec, n_curves, curves);
+    if (n_curves) *n_curves = 0;
+    if (curves) *curves = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (n_curves == nullptr || curves == nullptr) return 1;
+    const tag_t feature = frec ? feature_of(FREC_ask_parms_of_frec(frec)) : NULL_TAG;
+    if (feature == NULL_TAG) return CPROJ_ERR_NO_PARMS;
+    *n_curves = hx::copy_to_block(kept_of(feature).outputs, curves);
+    return 0;
+}
+
+int CPROJ_initialize_gap_info(CPROJ_gap_info_s* info, const double start[3], const double end[3], double distance) {
+    hx::HostCall call(__func__, info, start, end, distance);
+    if (call.programmed()) return call.result<int>();
+    if (info == nullptr || start == nullptr || end == nullptr) return 1;
+    std::copy(start, start + 3, info->start);
+    std::copy(end, end + 3, info->end);
+    info->distance = distance;
+    return 0;
+}
+
+int CPROJ_display_temp_text(const char* text, const double point[3], double size) {
+    return hx::recorded<int>(__func__, text, point, size);
+}
+int CPROJ_display_text_of_gap_distance(const CPROJ_gap_info_s* info) { return hx::recorded<int>(__func__, info); }
+
 namespace hx::cproj {
+void change(tag_t feature, const std::function<void(Stored&)>& edit) {
+    Stored kept = kept_of(feature);
+    edit(kept);
+    state().features.put(feature, kept, "projected-curve feature changed");
+}
 const Stored* find_feature(tag_t feature) { return state().features.find(feature); }
 void set_curves_made(tag_t curve, int count) { state().curves_made[curve] = count; }
 std::vector<tag_t> joined_curves() { return state().joined; }

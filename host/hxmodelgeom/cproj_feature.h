@@ -10,12 +10,14 @@
 // feature keeps a copy of the record, its inputs and its targets, undoably.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "hxcore/om_tag_set.h"
 #include "hxcore/types.h"
 #include "hxdialog/uifw.h"
 #include "hxfeature/frec.h"
+#include "hxsteps/sc_collector.h"
 
 namespace Norvik {
 // The feature-parameters classes: CPROJ_feature_parms and one subclass per
@@ -115,6 +117,42 @@ tag_t CM_ask_geometry_of_reference(tag_t reference);
 // Shows the direction as a temporary arrow (recorded).
 int UI_DIRR_display_temp_dirr(tag_t direction);
 
+// The gap report of a projected-curve feature.
+namespace Norvik {
+// A gap between two output curves the projection could not close.
+class CPROJ_gap {
+public:
+    void GetStartPoint(double point[3]) const;
+    void GetEndPoint(double point[3]) const;
+    double GetDistance() const { return distance; }
+
+    double start[3] = {}, end[3] = {};
+    double distance = 0;
+};
+}  // namespace Norvik
+inline constexpr int CPROJ_ERR_NO_PARMS = 690000;  // the feature has no projected-curve parameters
+// The parameters' gaps (host-owned, valid until the feature changes), their
+// maximum gap size and whether gaps up to it are bridged automatically.
+// 0, or CPROJ_ERR_NO_PARMS.
+int CPROJ_ask_gaps(Norvik::FEATURE_PARMS* parms, int* n_gaps, const Norvik::CPROJ_gap** gaps, double* max_gap,
+                   logical* auto_bridge);
+// The parameters' tolerance operation: the distance tolerance as the feature adjusts it.
+double CPROJ_adjust_tolerance(Norvik::FEATURE_PARMS* parms, double tolerance);
+// The parameters' section (null for none).
+SC_section* CPROJ_ask_section(Norvik::FEATURE_PARMS* parms);
+// The section's own test (recorded: false).
+logical CPROJ_section_test(SC_section* section);
+// The feature's output curves (host allocator). 0, or CPROJ_ERR_NO_PARMS.
+int CPROJ_ask_all_output_curves(FEATURE_RECORD_p_t frec, int* n_curves, tag_t** curves);
+// The on-screen marks of a gap report (recorded).
+struct CPROJ_gap_info_s {
+    double start[3], end[3];
+    double distance;
+};
+int CPROJ_initialize_gap_info(CPROJ_gap_info_s* info, const double start[3], const double end[3], double distance);
+int CPROJ_display_temp_text(const char* text, const double point[3], double size);
+int CPROJ_display_text_of_gap_distance(const CPROJ_gap_info_s* info);
+
 namespace hx::cproj {
 // What a projected-curve feature keeps.
 struct Stored {
@@ -122,8 +160,14 @@ struct Stored {
     std::vector<tag_t> curves, faces;
     tag_t section = NULL_TAG;
     double tolerance[2] = {};
+    std::vector<tag_t> outputs;
+    std::vector<Norvik::CPROJ_gap> gaps;
+    double max_gap = 0;
+    bool auto_bridge = false;
 };
 const Stored* find_feature(tag_t feature);
+// Changes what the feature keeps (from the defaults when it kept nothing), undoably.
+void change(tag_t feature, const std::function<void(Stored&)>& edit);
 // How many curves CPROJ_create_curves makes of `curve` (default 1).
 void set_curves_made(tag_t curve, int count);
 // The curves the last joins made, oldest first.

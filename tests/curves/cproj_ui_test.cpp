@@ -19,7 +19,9 @@
 #include "hxentity/entity.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec_relations.h"
+#include "hxmath/toler.h"
 #include "hxmesh/facet_body.h"
+#include "hxmessages/message_catalogue.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxsketch/sket.h"
 #include "standin/scripted_user.h"
@@ -300,6 +302,89 @@ TEST_F(ProjectCurveTest, EditRoutesByVersionBit) {
         EXPECT_EQ(FMI_invoke_do_edit_dialog(FREC_ask_frec_of_tag(f), &status), 0);
         EXPECT_TRUE(hx::journal().contains("UIFW_edit_command", c.command)) << c.command;
     }
+}
+
+// A projected-curve feature whose section holds two lines and a point, with
+// two output lines and a point, and three gaps: one over the maximum gap
+// size, one under the tolerance, one bridged.
+class ProjectCurveGapTest : public ProjectCurveTest {
+protected:
+    tag_t feature = part.feature(Norvik::CPROJ_vector_feature_parmsClassId, "Projected Curve");
+    std::vector<std::string> listing() const {
+        std::vector<std::string> lines;
+        for (const auto& e : hx::journal().named("listing")) lines.push_back(e.fields.at(0));
+        return lines;
+    }
+    static Norvik::CPROJ_gap gap(double x, double distance) {
+        Norvik::CPROJ_gap g;
+        g.start[0] = x;
+        g.end[0] = x + distance;
+        g.distance = distance;
+        return g;
+    }
+    void SetUp() override {
+        ProjectCurveTest::SetUp();
+        const double tolerances[3] = {0.01, 0.0095, 0.5};
+        const tag_t point = hx::entity::create_point(part.tag(), {3, 0, 0});
+        SC_section* section = hx::collectors::new_section(part.tag(), tolerances, {line(0, 1), line(1, 2), point});
+        ASSERT_NE(section, nullptr);
+        const std::vector<tag_t> outputs = {line(0, 1), line(1, 2), hx::entity::create_point(part.tag(), {0, 0, 0})};
+        const double t = TOLER_ask_distance_tol();
+        hx::cproj::change(feature, [&](hx::cproj::Stored& kept) {
+            kept.section = OM_ask_object_tag(section);
+            kept.outputs = outputs;
+            kept.gaps = {gap(10, 5.0), gap(20, t * 0.5), gap(30, 0.5)};
+            kept.max_gap = 1.0;
+            kept.auto_bridge = true;
+        });
+        CPROJ_init_ui_method();
+    }
+    int inquire() {
+        int result = 0;
+        return FMI_invoke_inquire(FREC_ask_frec_of_tag(feature), 0, nullptr, &result);
+    }
+};
+
+TEST_F(ProjectCurveGapTest, ListsCountsAndGapsAboveTheToleranceWithTheirPointNumbers) {
+    EXPECT_EQ(inquire(), 0);
+    const std::vector<std::string> lines = listing();
+    ASSERT_GE(lines.size(), 11u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6),
+              (std::vector<std::string>{"Gap Information", "Input Curve Segments: 2", "Output Curve Segments: 2",
+                                        "Number of gaps bigger than maximum gap size: 1",
+                                        "Number of gaps automatically bridged: 1",
+                                        "Found gap 5.000000 between point #1 and point #2"}));
+    EXPECT_EQ(lines.at(6).rfind("    XC=10.000000 YC=0.000000 ZC=0.000000 X=10.000000", 0), 0u) << lines.at(6);
+    // The gap under the tolerance is not listed; the third keeps points 5 and 6.
+    EXPECT_EQ(lines.at(8), "Found gap 0.500000 between point #5 and point #6");
+    EXPECT_EQ(lines.size(), 11u);
+    EXPECT_TRUE(hx::journal().contains("CPROJ_display_temp_text", "\"#5\""));
+    EXPECT_TRUE(hx::journal().contains("CPROJ_display_temp_text", "\"#6\""));
+    EXPECT_FALSE(hx::journal().contains("CPROJ_display_temp_text", "\"#3\""));
+    EXPECT_EQ(hx::journal().count("CPROJ_display_text_of_gap_distance"), 2);
+}
+
+TEST_F(ProjectCurveGapTest, BridgingOffSectionTestAndTranslationsThatHoldConversions) {
+    hx::cproj::change(feature, [](hx::cproj::Stored& kept) { kept.auto_bridge = false; });
+    // A translation with conversions of its own is shown as text, never used as a format.
+    hx::messages::set_translation("Output Curve Segments: %d", "Segments %s %n: %d");
+    EXPECT_EQ(inquire(), 0);
+    const std::vector<std::string> lines = listing();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines.at(2), "Segments %s %n: 2");
+    EXPECT_EQ(lines.at(4), "Number of gaps automatically bridged: 0");
+    hx::journal().clear();
+    hx::program("CPROJ_section_test").returns(1);
+    EXPECT_EQ(inquire(), 0);
+    EXPECT_TRUE(listing().empty()) << "the section's own test holds: nothing is listed";
+}
+
+TEST_F(ProjectCurveGapTest, AFeatureWithoutParametersAnswers690000) {
+    const tag_t other = part.feature(Norvik::CPROJ_normal_feature_parmsClassId, "Projected Curve");
+    int result = 0;
+    // The host finds the class by the first query; the inquiry's own finds none.
+    hx::fail_nth_call("FREC_ask_parms_of_frec", 2, 0);
+    EXPECT_EQ(FMI_invoke_inquire(FREC_ask_frec_of_tag(other), 0, nullptr, &result), 690000);
 }
 
 }  // namespace
