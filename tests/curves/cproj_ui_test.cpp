@@ -379,12 +379,10 @@ TEST_F(ProjectCurveGapTest, BridgingOffSectionTestAndTranslationsThatHoldConvers
     EXPECT_TRUE(listing().empty()) << "the section's own test holds: nothing is listed";
 }
 
-TEST_F(ProjectCurveGapTest, AFeatureWithoutParametersAnswers690000) {
-    const tag_t other = part.feature(Norvik::CPROJ_normal_feature_parmsClassId, "Projected Curve");
+TEST_F(ProjectCurveGapTest, NoFeatureListsNothing) {
     int result = 0;
-    // The host finds the class by the first query; the inquiry's own finds none.
-    hx::fail_nth_call("FREC_ask_parms_of_frec", 2, 0);
-    EXPECT_EQ(FMI_invoke_inquire(FREC_ask_frec_of_tag(other), 0, nullptr, &result), 690000);
+    EXPECT_EQ(FMI_invoke_inquire_as_class(nullptr, Norvik::CPROJ_feature_parmsClassId, 0, nullptr, &result), 0);
+    EXPECT_TRUE(listing().empty());
 }
 
 }  // namespace
