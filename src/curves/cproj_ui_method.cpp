@@ -38,6 +38,7 @@ int CPROJ_UI_edit_hook(Norvik::FEATURE_RECORD* frec, int* status) {
     return 0;
 }
 
+#ifndef BREVEL_EARLIER_RELEASE
 // The gap report's numbers go into the translated texts by position, never
 // with a translated text as the format: a translation holding other
 // conversions must not read arguments that are not there.
@@ -148,6 +149,8 @@ int CPROJ_UI_inquire_gaps(Norvik::FEATURE_RECORD* frec, unsigned, INQUIRE_PARAME
     }
     return 0;
 }
+
+#endif
 
 }  // namespace
 

@@ -290,7 +290,14 @@ TEST_F(ProjectCurveTest, EditRoutesByVersionBit) {
     struct Case {
         int version;
         const char* command;
-    } cases[] = {{0x400, "Norvik::ModlCurveUI::ProjectCurve"}, {0, "UICOMP_cproj"}};
+    } cases[] = {
+#ifdef BREVEL_EARLIER_RELEASE
+        // The earlier release has no block-style command for projected curves.
+        {0x400, "UICOMP_cproj"},
+#else
+        {0x400, "Norvik::ModlCurveUI::ProjectCurve"},
+#endif
+        {0, "UICOMP_cproj"}};
     CPROJ_init_ui_method();
     for (const Case& c : cases) {
         const tag_t f = part.feature(Norvik::CPROJ_point_feature_parmsClassId, "Projected Curve");
@@ -304,6 +311,8 @@ TEST_F(ProjectCurveTest, EditRoutesByVersionBit) {
     }
 }
 
+#ifndef BREVEL_EARLIER_RELEASE
+// The earlier release registers no inquiry for projected curves.
 // A projected-curve feature whose section holds two lines and a point, with
 // two output lines and a point, and three gaps: one over the maximum gap
 // size, one under the tolerance, one bridged.
@@ -384,5 +393,7 @@ TEST_F(ProjectCurveGapTest, NoFeatureListsNothing) {
     EXPECT_EQ(FMI_invoke_inquire_as_class(nullptr, Norvik::CPROJ_feature_parmsClassId, 0, nullptr, &result), 0);
     EXPECT_TRUE(listing().empty());
 }
+
+#endif
 
 }  // namespace
