@@ -267,10 +267,8 @@ int plane_action(UI_STEPS_data_p engine) {
                                                 &feature, true) == UI_STEPS_OK &&
         feature != nullptr) {
         const tag_t body = FREC_ask_body_eid_p(feature);
-        if (body != NULL_TAG) {
-            UI_STEPS_add_object_to_sel_list(engine, kFaceStep, body);
-            DSS_HILT_highlight_object(body);
-        }
+        // The step highlights what it holds, and takes the highlight back with it.
+        if (body != NULL_TAG) UI_STEPS_add_object_to_sel_list(engine, kFaceStep, body);
     }
     return UI_STEPS_OK;
 }

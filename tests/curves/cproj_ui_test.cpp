@@ -182,6 +182,23 @@ TEST_F(ProjectCurveTest, FacetBodiesLeaveCopyAndTwoDirectionsMixedTargetsKeepAss
     EXPECT_TRUE(hx::journal().contains("message", "Associative method not supported for facet body"));
 }
 
+TEST_F(ProjectCurveTest, PlaneMethodAddsTheNewPlaneToTheTargets) {
+    hx::user()
+        .inspect([] { EXPECT_FALSE(hx::dialog::current().item("Plane Method").sensitive) << "curves step"; });
+    step(1);
+    hx::user()
+        .choose("Plane Method", {"Set to XY Plane"})
+        .inspect([] {
+            const std::vector<tag_t> targets = hx::steps::current().selected.at(1);
+            ASSERT_EQ(targets.size(), 1u);
+            EXPECT_EQ(RM_ask_entity_type(targets[0]), ENTITY_TYPE_DATUM_PLANE);
+        })
+        .press("Cancel");
+    create();
+    EXPECT_EQ(cproj::remembered().plane_method, 1);
+    EXPECT_TRUE(hx::journal().contains("UI_DPLANE_CONSTR_create_plane_or_dplane", "1, "));
+}
+
 TEST_F(ProjectCurveTest, SecondCreateStartsFromTheFirstRunsSettings) {
     const tag_t curve = line(0, 1);
     pick({curve}, {face(0)});
