@@ -250,14 +250,17 @@ TEST_F(ProjectCurveTest, CopyAndMoveResults) {
         int answer;  // the cannot-move question: 1 "C&reate Copies", 3 "&Cancel"; 0 not asked
         int code;
         std::size_t new_curves;
+        bool source_stays;
     };
     const Case cases[] = {
-        {"copy", "Copy", false, 1, 0, 0, 0, 1},
-        {"nothing projected", "Copy", false, 0, 0, 0, 670416, 0},
-        {"interrupted", "Copy", false, 1, 1800001, 0, 670053, 0},
-        {"other exception", "Copy", false, 1, 42, 0, 670416, 0},
-        {"move of a sketch curve, cancel", "Move", true, 1, 0, 3, -3, 0},
-        {"move of a sketch curve, create copies", "Move", true, 1, 0, 1, 0, 1},
+        {"copy", "Copy", false, 1, 0, 0, 0, 1, true},
+        {"move", "Move", false, 1, 0, 0, 0, 1, false},
+        {"nothing projected", "Copy", false, 0, 0, 0, 670416, 0, true},
+        {"move, nothing projected", "Move", false, 0, 0, 0, 670416, 0, true},
+        {"interrupted", "Copy", false, 1, 1800001, 0, 670053, 0, true},
+        {"other exception", "Copy", false, 1, 42, 0, 670416, 0, true},
+        {"move of a sketch curve, cancel", "Move", true, 1, 0, 3, -3, 0, true},
+        {"move of a sketch curve, create copies", "Move", true, 1, 0, 1, 0, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,7 +281,7 @@ TEST_F(ProjectCurveTest, CopyAndMoveResults) {
         EXPECT_EQ(applied_code(), c.code);
         EXPECT_EQ(hx::journal().contains("MT_user_controlled_message", "Modeling_CurveProjectCantMove"), c.answer != 0);
         EXPECT_EQ(new_lines(before).size(), c.new_curves);
-        EXPECT_TRUE(hx::entity::find(curve) != nullptr) << "a sketch member is never moved away";
+        EXPECT_EQ(hx::entity::find(curve) != nullptr, c.source_stays) << "a sketch member is never moved away";
         hx::journal().clear();
     }
 }
