@@ -3,11 +3,14 @@
 // would; `expect popup-offers OP ["LABEL"]` and `expect no-popup-offer OP`
 // state what that popup showed; `feature-flags FEATURE ...` sets the flags
 // the popup rules read.
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "hxdialog/gs.h"
 #include "hxfeature/frec_query.h"
+#include "hxfeature/frec_relations.h"
 #include "standin/host_state.h"
 #include "standin/session.h"
 
@@ -52,11 +55,21 @@ const KeywordRegistrar popup_kw{{
     },
 }};
 
+// The version bits of a feature record: a number 0 to 2^31-1 (0x... allowed).
+int version_bits(const std::string& word) {
+    char* end = nullptr;
+    const long long value = std::strtoll(word.c_str(), &end, 0);
+    if (end == word.c_str() || *end != '\0' || value < 0 || value > 0x7fffffff)
+        throw SessionError("a feature version is a number from 0 to 2147483647, not \"" + word + "\"");
+    return static_cast<int>(value);
+}
+
 const KeywordRegistrar feature_flags_kw{{
-    "feature-flags", "feature-flags FEATURE [hidden] [history-free] [type=NAME]", 1, 4,
+    "feature-flags", "feature-flags FEATURE [hidden] [history-free] [type=NAME] [version=N]", 1, 5,
     [](Replay& replay, const Line& line) {
         tag_t feature = static_cast<tag_t>(replay.lookup(line.arg(0), "feature"));
         hx::feature::Flags flags;
+        std::optional<int> version;
         for (std::size_t i = 1; i < line.arg_count(); ++i) {
             const std::string& word = line.arg(i);
             if (word == "hidden")
@@ -65,10 +78,17 @@ const KeywordRegistrar feature_flags_kw{{
                 flags.history_free = true;
             else if (word.rfind("type=", 0) == 0 && word.size() > 5)
                 flags.type = word.substr(5);
+            else if (word.rfind("version=", 0) == 0 && word.size() > 8)
+                version = version_bits(word.substr(8));
             else
                 throw SessionError("unknown feature flag \"" + word + "\"");
         }
         hx::feature::set_flags(feature, flags);
+        if (version) {
+            hx::feature::Relations relations = hx::feature::relations(feature);
+            relations.version = *version;
+            hx::feature::set_relations(feature, relations);
+        }
     },
 }};
 

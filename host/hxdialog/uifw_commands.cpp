@@ -13,6 +13,7 @@
 #include "hxmodel/blef.h"
 #include "hxmodel/blend.h"
 #include "hxmodelcore/thd.h"
+#include "hxmodelgeom/cproj_feature.h"
 #include "hxmodelgeom/stybld.h"
 #include "hxmodelgeom/thicken_sheet.h"
 #include "hxmodelgeom/wrap.h"
@@ -61,6 +62,7 @@ constexpr ComponentRow host_components[] = {
     {"UICOMP_thread", "THD_dialog", CommandForm::component, nullptr, CommandForm::component},
     {"UICOMP_stybld", "STYBLD_ui_create_styled_blend", CommandForm::component, "STYBLD_ui_edit_styled_blend",
      CommandForm::component_feature_response},
+    {"UICOMP_cproj", "CPROJ_create_ui", CommandForm::component, "CPROJ_edit", CommandForm::component_response},
 };
 
 // The component object a class gets; classes without a type of their own get the plain one.
@@ -71,6 +73,7 @@ std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_
     if (class_name == "UICOMP_soft_blend") return std::make_unique<Norvik::UICOMP_soft_blend>();
     if (class_name == "UICOMP_thread") return std::make_unique<Norvik::UICOMP_thread>();
     if (class_name == "UICOMP_stybld") return std::make_unique<Norvik::UICOMP_stybld>();
+    if (class_name == "UICOMP_cproj") return std::make_unique<Norvik::UICOMP_cproj>();
     if (class_name == "Norvik::ModlFeatureUI::Scale") return std::make_unique<Norvik::UICOMP_scale>();
     if (class_name == "Norvik::ModlFeatureUI::Thicken") return std::make_unique<Norvik::UICOMP_thicken_sheet>();
     return std::make_unique<Norvik::UIFW_Component>();

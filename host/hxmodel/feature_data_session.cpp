@@ -37,6 +37,7 @@
 #include "hxmodel/udf.h"
 #include "hxmodelcore/sph_corner.h"
 #include "hxmodelcore/thd.h"
+#include "hxmodelgeom/cproj_feature.h"
 #include "hxmodelgeom/thicken_sheet.h"
 #include "hxentity/entity.h"
 #include "hxpartdoc/part.h"
@@ -222,6 +223,41 @@ const FieldForm field_forms[] = {
          if (collector == nullptr) throw SessionError("no collector of those faces");
          s.record.collector = OM_ask_object_tag(collector);
          hx::thicken::set(f, s);
+     }},
+    {"cproj", "outputs", "cproj outputs CURVE...", 1, 60,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         require_class(f, Norvik::CPROJ_feature_parmsClassId, "projected-curve feature");
+         const std::vector<tag_t> curves = tags_of(r, w);
+         hx::cproj::change(f, [&](hx::cproj::Stored& s) { s.outputs = curves; });
+     }},
+    {"cproj", "section", "cproj section CURVE...", 1, 60,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         require_class(f, Norvik::CPROJ_feature_parmsClassId, "projected-curve feature");
+         const double tolerances[3] = {0.01, 0.0095, 0.5};
+         SC_section* section = hx::collectors::new_section(CONTEXT_ask_work_part(), tolerances, tags_of(r, w));
+         if (section == nullptr) throw SessionError("no section of those curves");
+         hx::cproj::change(f, [&](hx::cproj::Stored& s) { s.section = OM_ask_object_tag(section); });
+     }},
+    {"cproj", "gap", "cproj gap X1 Y1 Z1 X2 Y2 Z2 DISTANCE", 7, 7,
+     [](Replay&, tag_t f, const Words&, const Line& line) {
+         require_class(f, Norvik::CPROJ_feature_parmsClassId, "projected-curve feature");
+         Norvik::CPROJ_gap gap;
+         for (int i = 0; i < 3; ++i) {
+             gap.start[i] = line.real(static_cast<std::size_t>(3 + i));
+             gap.end[i] = line.real(static_cast<std::size_t>(6 + i));
+         }
+         gap.distance = line.real(9);
+         hx::cproj::change(f, [&](hx::cproj::Stored& s) { s.gaps.push_back(gap); });
+     }},
+    {"cproj", "gap-size", "cproj gap-size MAXIMUM auto|manual", 2, 2,
+     [](Replay&, tag_t f, const Words& w, const Line& line) {
+         require_class(f, Norvik::CPROJ_feature_parmsClassId, "projected-curve feature");
+         if (w[1] != "auto" && w[1] != "manual") throw SessionError("gap bridging is auto or manual");
+         const double maximum = line.real(3);
+         hx::cproj::change(f, [&](hx::cproj::Stored& s) {
+             s.max_gap = maximum;
+             s.auto_bridge = w[1] == "auto";
+         });
      }},
     {"daf", "source", "daf source NAME TYPE", 2, 2,
      [](Replay&, tag_t f, const Words& w, const Line&) {

@@ -25,6 +25,7 @@
 #include "frame/zvf_ui.h"
 #include "blends/blef_ui.h"
 #include "curves/cos_ui.h"
+#include "curves/cproj_ui.h"
 #include "form_features/fset_bui.h"
 #include "studio_curves/stsp_ui.h"
 #include "hxmodel/udobj.h"
@@ -68,7 +69,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"WRAP_init_ui_method", &WRAP_init_ui_method, every_call},  // 24 frame
     {"PATCH_init_ui_method", &PATCH_init_ui_method, once},  // 25 sheet_editing
     {"SEED_SURF_ui_init_method", &SEED_SURF_ui_init_method, every_call},  // 26 sheet_editing
-    {"CPROJ_init_ui_method", nullptr, every_call},  // 27 curves
+    {"CPROJ_init_ui_method", &CPROJ_init_ui_method, every_call},  // 27 curves
     {"INTSEC_init_ui_method", nullptr, every_call},  // 28 curves
     {"SEW_init_ui_method", &SEW_init_ui_method, every_call},  // 29 sheet_editing
     {"SHEET_TRIM_init_ui_method", &SHEET_TRIM_init_ui_method, every_call},  // 30 sheet_editing
