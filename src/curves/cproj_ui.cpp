@@ -595,14 +595,8 @@ const UI_STEPS_sel_step_s kCreateSteps[] = {
     {"Curves/Edges/Points", "Select curves, edges and points or change options", "Section", 0x81, nullptr},
     {"Faces/Planes", "Select faces, planes or facet body to project", "Any", 1, nullptr},
 };
-// The engine ends its run on any response an action gives; the dialog's
-// own -2 and -4 ("done", "back to the dialog") show the dialog again, and
-// only Cancel ends the command.
-int shown_again_unless_cancelled(int response) { return response == UI_STEPS_CANCEL ? response : 0; }
-int plane_entry(UI_STEPS_data_p engine) { return shown_again_unless_cancelled(plane_action(engine)); }
-int direction_entry(UI_STEPS_data_p engine) { return shown_again_unless_cancelled(direction_action(engine)); }
-const UI_STEPS_appl_action_s kCreateActions[] = {{kPlaneAction, nullptr, &plane_entry},
-                                                 {kDirectionAction, nullptr, &direction_entry}};
+const UI_STEPS_appl_action_s kCreateActions[] = {{kPlaneAction, nullptr, &plane_action},
+                                                 {kDirectionAction, nullptr, &direction_action}};
 
 // The rules last chosen on the selection toolbar start the next run.
 void keep_toolbar(Remembered& kept) {
