@@ -222,7 +222,7 @@ int STSP::STSP__infer_constraint_at_any_position(int method, tag_t handle) {
         const int kind = kKinds[method];
         const int assigned = type == STSP_UI_TYPE_BY_POLES ? c->get_assigned_constr_type() : -1;
         int refused = 0;
-        if (is_cnstr_application_allowed(handle, c, kind, true, &refused)) {
+        if (is_cnstr_application_allowed(NULL_TAG, c, kind, true, &refused)) {
             try {
                 status = c->update_constraint(kind, NULL_TAG, nullptr, false);
             } catch (const Norvik::Error::Exception& e) {

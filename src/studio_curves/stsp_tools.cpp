@@ -529,11 +529,14 @@ void STSP::uv_value_changed(DYNUV_gwif_type_t kind, DYNUV_gwif_item_t item, unsi
     STSP_UI_data_t* record = spline->get_client_data();
     DYNUV* tool = spline->uv_tool;
     const bool marked = brevel::stsp::set_event_mark(record, kind == DYNUV_GWIF_PARAMETERS ? kChangePosition : kChangeSectionAngle);
-    // The field shows the tool's value again and the event's mark goes.
+    // The field shows the tool's value again and the event's mark goes. The
+    // position's fields show percentages of the face's parameter ranges,
+    // the tool holds the parameters themselves: put back what was shown.
     auto restore = [&] {
         double shown[2] = {};
         DYNUV_get_gwif_values(tool, kind, false, shown);
-        show_text(dialog, item, "%6.6lf", item >= 0 && item < 2 ? shown[item] : 0.0);
+        const double scale = kind == DYNUV_GWIF_PARAMETERS ? 100.0 : 1.0;
+        show_text(dialog, item, "%6.6lf", item >= 0 && item < 2 ? scale * shown[item] : 0.0);
         if (marked) STSP_UI__undo_and_delete_last(record);
     };
     double typed = 0.0;
