@@ -12,10 +12,11 @@
 #include "hxcore/om_set.h"
 #include "hxdialog/git.h"
 #include "hxdialog/infer_pt.h"
+#include "hxdialog/sel.h"
 #include "hxdialog/uipos.h"
+#include "hxdisplay/dss_hilt.h"
 #include "hxdisplay/dss_view.h"
 #include "hxentity/entity.h"
-#include "hxfeature/fmi.h"
 #include "hxgeom/smart_object.h"
 #include "hxgeom/smart_point.h"
 #include "hxmath/wcs.h"
@@ -186,8 +187,45 @@ int STSP::STSP__cache_gesture() {
 }
 void STSP::STSP__free_cached_gesture() { free_cached_data(); }
 
+// A datum picked while one position is selected: a symmetric constraint
+// along it, or with the section handle focused, a sectional direction.
 int STSP::STSP__assign_symmetric_constraint() {
-    ERROR_raise(kSource, __LINE__, FMI_ERR_NO_METHOD, "no method assigns a symmetric constraint from a datum");
+    QJUI_selection_s* selection = selection_of(this);
+    tag_t datum = NULL_TAG;
+    if (selection != nullptr) {
+        SEL_list_p list = SEL_ask_list(selection);
+        if (list != nullptr && list->count > 0) datum = list->objects[list->count - 1].object;
+        SEL_free_list(list);
+    }
+    auto drop_datum = [&] {
+        if (datum == NULL_TAG || selection == nullptr) return;
+        DSS_HILT_unhighlight_object(datum);
+        SEL_find_and_remove_from_list(selection, datum);
+    };
+    if (IsSectionHandleInFocus()) {
+        const int status = AssignSectionalDirection(datum);
+        drop_datum();
+        return status;
+    }
+    if (get_edit_set_size() != 1) return STSP_DONE;
+    const tag_t h = get_next_in_edit_set(NULL_TAG);
+    STSP_cnstr* c = get_constraint(h);
+    if (c == nullptr) return STSP_DONE;
+    brevel::stsp::OperationMark mark;
+    int status = c->update_constraint(STSP_UI_CNSTR_SYMMETRIC, NULL_TAG, nullptr, true);
+    if (status == kConstraintChanged) {
+        log_to_edit(h, false, true);
+        drop_datum();
+        config_sel_for_datums(false);
+    }
+    if (status > 199) {
+        if (status > 200) mark.undo();
+        STSP__give_constr_appl_status_message(status);
+        return status;
+    }
+    status = STSP__common_end(mark, status, false, true, 0, false);
+    STSP__give_constr_appl_status_message(status);
+    return status;
 }
 
 int STSP::STSP__single_selection() {
@@ -336,7 +374,17 @@ int STSP::STSP__create_so_point(tag_t* point) {
     GIT_pick_s pick{};
     GIT_ask_gesture_data(selection, &pick);
     GIT_snap_data_s snap{};
-    const bool snapped = snap_of(selection, &snap);
+    bool snapped = false;
+    // A click held back for a double click brings its own snap and view.
+    if (const STSP_UI_sel_data_t* held = get_cached_data(); held != nullptr) {
+        pick.view = held->view != NULL_TAG ? held->view : pick.view;
+        if (held->snap != nullptr) {
+            snap = *held->snap;
+            snapped = true;
+        }
+    } else {
+        snapped = snap_of(selection, &snap);
+    }
     if (!snapped && !STSP_UI_get_in_sketch()) {
         *point = STSP__create_point_in_drawing_plane(pick.view, pick.screen);
         return STSP_DONE;

@@ -159,8 +159,7 @@ bool STSP::can_display_uv_tool(STSP_cnstr* position) {
 void STSP::take_tool_off(tag_t handle, bool log) {
     const bool xyz = handle == xyz_handle;
     if (log) log_to_edit(handle, false, true);
-    set_focus(STSP_UI_TOOL_XYZ, NULL_TAG, -1, false);
-    set_focus(STSP_UI_TOOL_UV, NULL_TAG, -1, false);
+    set_focus(STSP_UI_TOOL_XYZ, NULL_TAG, -1, false);  // both tools lose their focus
     if (xyz) {
         DYNCS_blank(xyz_tool, 0, true);
     } else {

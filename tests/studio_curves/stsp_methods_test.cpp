@@ -10,6 +10,8 @@
 #include "hxdialog/git.h"
 #include "hxdialog/gwif.h"
 #include "hxdialog/infer_pt.h"
+#include "hxdialog/sel.h"
+#include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
 #include "hxgeom/smart_point.h"
 #include "hxgeom/smart_scalar.h"
@@ -203,6 +205,31 @@ TEST_F(StspMethodsTest, ThePopupLabelNamesTheOtherDirectionType) {
     all[1]->SetG1DirectionType(STSP_UI_DIR_SECTIONAL);
     EXPECT_TRUE(s->GetSwitchG1DirPopupLabel(marker(all[1]), &label));
     EXPECT_STREQ(label, "Switch to Isoparametric Constraint");
+}
+
+}  // namespace
+
+namespace {
+
+// A datum picked with one position selected makes the position symmetric
+// along it; the position and the datum leave the selection.
+TEST_F(StspMethodsTest, APickedDatumMakesTheSelectedPositionSymmetric) {
+    SplinePtr s = spline_of(6);
+    Norvik::STSP_cnstr* c = members(*s)[2];
+    s->log_to_edit(marker(c), true, false);
+    SEL_add_to_list(&selection, marker(c));
+    DSS_HILT_highlight_object(marker(c));
+    const tag_t axis = hx::entity::create_datum(part.tag(), ENTITY_TYPE_DATUM_AXIS, {0, 0, 0}, {1, 0, 0});
+    SEL_add_to_list(&selection, axis);
+    DSS_HILT_highlight_object(axis);
+    const int status = s->STSP__assign_symmetric_constraint();
+    EXPECT_LT(status, 200);
+    EXPECT_NE(c->get_constraint(STSP_UI_CNSTR_SYMMETRIC), NULL_TAG);
+    EXPECT_EQ(s->get_edit_set_size(), 0);
+    EXPECT_EQ(hx::highlight::count(axis), 0);
+    EXPECT_EQ(hx::highlight::count(marker(c)), 0);
+    // Without exactly one selected position nothing happens.
+    EXPECT_EQ(s->STSP__assign_symmetric_constraint(), STSP_DONE);
 }
 
 }  // namespace

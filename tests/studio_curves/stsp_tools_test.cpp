@@ -10,6 +10,8 @@
 #include "handles/handle_client.h"
 #include "hxdialog/gwif.h"
 #include "hxentity/entity.h"
+#include "hxeval/bsurf.h"
+#include "hxmodel/bs_face_edit.h"
 #include "hxgeom/smart_point.h"
 #include "hxgeom/smart_scalar.h"
 #include "hxmodelgeom/skin_profile.h"
@@ -196,6 +198,49 @@ TEST_F(StspToolsTest, AUvArrowWithoutAGuideTranslatesNothing) {
     s->process_xyz_uv_end_drag();
     EXPECT_EQ(s->get_guide_object(), NULL_TAG);
     s->display_xyz_uv_tool(marker(middle), true, true);
+}
+
+}  // namespace
+
+namespace {
+
+// A uv arrow on a B-surface face slides along the iso-parameter curve
+// through the position: the translation keeps the other parameter.
+TEST_F(StspToolsTest, AUvArrowSlidesAlongTheIsoCurveOfTheFace) {
+    const tag_t body = hx::entity::create_body(part.tag(), true, {{JQ_SURF_BSURF, {}, {0, 0, 1}}});
+    const tag_t face = hx::entity::find(body)->faces.at(0);
+    std::vector<double> poles;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) poles.insert(poles.end(), {double(i), double(j), 0.0, 1.0});
+    BSURF_DATA* grid = nullptr;
+    ASSERT_EQ(BSURF_create(4, 4, 4, 4, nullptr, nullptr, poles.data(), false, false, &grid), 0);
+    ASSERT_TRUE(hx::geom::bind_face_surface(face, grid));
+    ev4350(grid);
+    SplinePtr s = spline_with(JA_POINT_COLLECTION_create_point_on_surface(NULL_TAG, 0, face, scalar(0.5), scalar(0.5)));
+    Norvik::STSP_cnstr* middle = members(*s)[1];
+    s->display_xyz_uv_tool(marker(middle), false, false);
+    Norvik::DYNCS* tool = nullptr;
+    Norvik::DYNUV* uv = nullptr;
+    s->get_xyz_uv_tools(&tool, &uv);
+    middle->SetBeginDragPosition();
+    for (auto part : {DYNUV_U_PLUS_HANDLE, DYNUV_V_MINUS_HANDLE}) {
+        SCOPED_TRACE(part);
+        const tag_t arrow = DYNUV_get_object(uv, part);
+        ASSERT_EQ(s->process_xyz_uv_begin_drag(arrow), STSP_DONE);
+        EXPECT_NE(s->get_guide_curve(), nullptr);
+        EXPECT_EQ(s->get_guide_object(), face);
+        const double cursor[3] = {0, 0, 0};
+        const int projected = s->process_xyz_uv_drag_position(arrow, cursor);
+        EXPECT_TRUE(projected == 1 || projected == 2) << projected;
+        const STSP_UI_drag_data_t* drag = s->get_drag_data();
+        // Along u the y stays, along v the x stays; the face is flat.
+        EXPECT_NEAR(drag->translation[part == DYNUV_U_PLUS_HANDLE ? 1 : 0], 0.0, 1e-9);
+        EXPECT_NEAR(drag->translation[2], 0.0, 1e-9);
+        s->process_xyz_uv_end_drag();
+        EXPECT_EQ(s->get_guide_curve(), nullptr);
+    }
+    s->display_xyz_uv_tool(marker(middle), true, true);
+    hx::geom::unbind_face_surface(face);
 }
 
 }  // namespace
