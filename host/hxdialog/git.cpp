@@ -684,6 +684,16 @@ int GIT_ask_snap_data(const QJUI_selection_s* selection, GIT_snap_data_s* snap) 
     return 0;
 }
 
+GIT_snap_data_s* GIT_copy_snap_data(const QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, selection);
+    if (call.programmed()) return nullptr;
+    const Context* c = find(selection);
+    if (c == nullptr || !c->has_snap) return nullptr;
+    auto* copy = static_cast<GIT_snap_data_s*>(SM_alloc(sizeof(GIT_snap_data_s)));
+    if (copy != nullptr) *copy = c->snap;
+    return copy;
+}
+
 int GIT_set_dbclick_candidate(QJUI_selection_s* selection, tag_t object) {
     hx::HostCall call(__func__, selection, object);
     if (call.programmed()) return call.result<int>();

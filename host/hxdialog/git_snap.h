@@ -25,3 +25,8 @@ int GIT_set_drag_modifiers(QJUI_selection_s* selection, int modifiers);
 int GIT_add_snap_toolbar_methods(QJUI_selection_s* selection, int methods);
 int GIT_add_snap_type(QJUI_selection_s* selection, int type);
 int SEL_bypass_global_filter(QJUI_selection_s* selection, logical bypass);
+
+// A copy of the snap of the current gesture, from the host allocator (the
+// caller frees it with SM_free); null when the gesture has no snap or memory
+// runs out.
+GIT_snap_data_s* GIT_copy_snap_data(const QJUI_selection_s* selection);

@@ -40,7 +40,6 @@ const char* const ref_DYNVEC = "Norvik::DYNVEC";
 const char* const ref_EXP_expression = "Norvik::EXP_expression";
 const char* const ref_FEATURE_RECORD = "Norvik::FEATURE_RECORD";
 const char* const ref_GLS = "Norvik::GLS";
-const char* const ref_OM_AutoSet = "Norvik::OM::AutoSet";
 const char* const ref_OM_Set = "Norvik::OM::Set";
 const char* const ref_PEM = "Norvik::PEM";
 const char* const ref_STSP = "Norvik::STSP";
@@ -435,7 +434,7 @@ const ClassAttributeStruct ClassTable::attributes[] = {
     REFERENCE(STSP, constraints, 9, 0, OM_ATT_PLAIN, ref_OM_Set),
     REFERENCE(STSP, influenced_poles, 10, 0, OM_ATT_PLAIN, ref_OM_Set),
     ATTRIBUTE(STSP, client_data, 12, OM_TYPE_POINTER, 0, OM_ATT_PLAIN),
-    REFERENCE(STSP, edit_set, 13, 0, OM_ATT_PLAIN, ref_OM_AutoSet),
+    REFERENCE(STSP, edit_set, 13, 0, OM_ATT_PLAIN, ref_OM_Set),
     ATTRIBUTE(STSP, drag_data, 17, OM_TYPE_POINTER, 0, OM_ATT_PLAIN),
     ATTRIBUTE(STSP, cached_data, 18, OM_TYPE_POINTER, 0, OM_ATT_PLAIN),
     REFERENCE(STSP, specify_cnstr_tool, 19, 3, OM_ATT_PLAIN, ref_DYNCS),

@@ -25,6 +25,7 @@
 #include "hxmessages/messages.h"
 #include "hxmodelgeom/crvanl.h"
 #include "hxsketch/sket.h"
+#include "studio_curves/freeform_inference.h"
 #include "studio_curves/ftsp_ui_handles.h"
 
 using hx::geom::cross3;
@@ -227,13 +228,6 @@ int infer_g2_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     return 1;
 }
 
-// Snap types the fields are never offered for.
-bool snap_offers_inference(int type) {
-    for (int refused : {0, 5, 6, 11, 12, 13, -1})
-        if (type == refused) return false;
-    return true;
-}
-
 }  // namespace
 
 void ftsp_ui_hdl__show_inference_fields(FTSP_UI_DATA_s* data, int index) {
@@ -241,7 +235,7 @@ void ftsp_ui_hdl__show_inference_fields(FTSP_UI_DATA_s* data, int index) {
     if (end < 0 || ftsp_ui_hdl__ask_snap_kind(data, index) == 0) return;
     if (SKET_ask_active_sketch() != NULL_TAG) return;
     GIT_snap_data_s snap{};
-    if (GIT_ask_snap_data(&data->selection, &snap) != 0 || !snap_offers_inference(INFER_PT_ask_snap_type(&snap))) return;
+    if (GIT_ask_snap_data(&data->selection, &snap) != 0 || !brevel::freeform::snap_offers_inference(INFER_PT_ask_snap_type(&snap))) return;
     FTSP_end_tools_s t = ftsp_ui_hdl__end_tools(data, end);
     const int level = t.surface_on ? 0 : t.infer;
     if (data->infer_fields == nullptr) {

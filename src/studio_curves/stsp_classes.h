@@ -14,6 +14,7 @@
 
 #include "frame/persistent_class.h"
 #include "hxcore/om_set.h"
+#include "handles/handle_records.h"
 
 namespace Norvik {
 
@@ -27,10 +28,11 @@ class STSP_manager;
 struct STSP_UI_data_t;
 struct STSP_UI_drag_data_t;
 struct STSP_UI_sel_data_t;
-struct DYNCS_update_data_t;
 struct BCURVE_GENERAL_data_s;
 struct BCURVE_DATA;
 struct STSP_sketch_snap_s;
+struct DLG_cb_data_s;
+struct QJUI_value_cb_s;
 namespace brevel::stsp {
 class OperationMark;
 }
@@ -325,6 +327,7 @@ public:
     virtual void create_gwifs();
     virtual void destroy_gwifs();
     virtual void unmanage_gwifs();
+    virtual void manage_gwifs(STSP_cnstr* position);
     virtual void set_suppress_so_error(bool value);
     virtual void print();
     virtual void refresh();
@@ -364,6 +367,61 @@ public:
     bool can_enable_datums(tag_t handle, int* status);
     void config_sel_for_datums(bool datums);
 
+    // Constraint methods, directions on faces and the inference fields
+    // (stsp_methods).
+    int set_cnstr_method(tag_t handle, int method);
+    void reset_infer_cnstr_method();
+    bool can_infer_constraint(STSP_cnstr* position, bool* extracted);
+    bool can_infer_constraint_at_obj(tag_t handle, bool* extracted);
+    void ChangeAutoProperty(bool automatic);
+    int adopt_g1_direction(tag_t handle);
+    int AssignSectionalDirection(tag_t object);
+    bool GetSwitchG1DirPopupLabel(tag_t handle, const char** label);
+    void SwitchG1DirectionOnSurface(tag_t handle);
+    void highlight_parents();
+    tag_t get_gwif_handle() const { return gwif_handle; }
+    void* get_gwifs() const { return gwifs_dlg_data; }
+
+    // The translation tools (stsp_tools).
+    int GetUIHandleType(tag_t handle);
+    bool is_xyz_translation_type(tag_t handle);
+    bool IsSectionHandleInFocus();
+    void get_tool_g0_handles(tag_t* xyz, tag_t* uv);
+    void get_xyz_uv_tools(DYNCS** xyz, DYNUV** uv);
+    bool can_display_uv_tool(STSP_cnstr* position);
+    void display_xyz_uv_tool(tag_t handle, bool hide, bool log);
+    void update_xyz_uv_tool(int tool, tag_t handle);
+    void set_focus(int tool, tag_t part, int item, bool highlight);
+    tag_t get_focus(int tool);
+    void process_xyz_uv_deselect(int tool, tag_t handle);
+    int process_xyz_uv_begin_drag(tag_t handle);
+    int process_xyz_uv_drag_position(tag_t handle, const double cursor[3]);
+    void process_xyz_uv_end_drag();
+    void get_xyz_uv_tool_drag_plane(tag_t handle, double origin[3], double plane[9]);
+    void get_xyz_uv_tool_handle_pos(tag_t handle, double position[3]);
+    void* get_guide_curve() const { return guide_curve; }
+
+    // The specify-constraint tools, handle queries, the edit set and the
+    // held-back gesture (stsp_cnstr_tools).
+    void update_all_tools(bool all, bool assign, STSP_cnstr* except);
+    void update_constr_tools(bool all, STSP_cnstr* except);
+    void update_constr_tool_arcs(tag_t handle, const double position[3]);
+    void release_cnstr_tool(STSP_cnstr* position);
+    void get_position(tag_t handle, double position[3]);
+    void get_nth_position(int index, double position[3]);
+    void get_end_position(double position[3]);
+    bool calculate_drag_plane(tag_t handle, double origin[3], double plane[9]);
+    bool calculate_detached_drag_plane(double origin[3], double plane[9]);
+    void get_object_type(tag_t handle, bool* marker, int* specify_part, int* xyz_part, int* uv_part);
+    int get_edit_set_size();
+    tag_t get_next_in_edit_set(tag_t after);
+    bool is_member_of_edit_set(tag_t handle);
+    void log_to_edit(tag_t handle, bool add, bool unhighlight);
+    void refresh_edit_set();
+    void cache_selection_data(int gesture);
+    void free_cached_data();
+    bool get_cursor_tip_and_msg(tag_t handle, int* cursor, const char** text);
+
     // Poles tied to constrained ends (stsp_pole_ties).
     void set_move_dir_info_for_poles(bool reset_all);
     void sync_so_with_g0_handle_for_poles();
@@ -381,6 +439,9 @@ public:
     int STSP__single_selection();
     int STSP__assign_symmetric_constraint();
     int STSP__infer_constraint_at_first_position();
+    int STSP__infer_constraint_at_any_position(int method, tag_t handle);
+    int STSP__apply_section_angle(const char* angle);
+    void STSP__remove_inferred_constraints(STSP_cnstr* position);
     int STSP__create_so_point(tag_t* point);
     tag_t STSP__create_point_in_drawing_plane(tag_t view, const double screen[2]);
     bool STSP__same_as_last_point(tag_t point);
@@ -417,7 +478,22 @@ private:
     int STSP__current_gesture();
     int STSP__cache_gesture();
     void STSP__free_cached_gesture();
-    int STSP__common_end(brevel::stsp::OperationMark& mark, int status, bool moved, bool undo_on_101);
+    // The typed values of the translation tools and the inference toggles.
+    static void xyz_value_changed(DYNCS_gwif_type_t kind, DYNCS_gwif_item_t item, unsigned int handle, void* spline,
+                                  DLG_cb_data_s* dialog, QJUI_value_cb_s* value);
+    static void uv_value_changed(DYNUV_gwif_type_t kind, DYNUV_gwif_item_t item, unsigned int handle, void* spline,
+                                 DLG_cb_data_s* dialog, QJUI_value_cb_s* value);
+    tag_t STSP__ask_dragged_position_handle();
+    int move_edited_positions(tag_t dragged, int gesture, bool* moved);
+    int drag_constraint_tool(tag_t handle, bool* moved, bool* move_dirs);
+    static int infer_toggled(DLG_cb_data_s* dialog, void* spline, QJUI_value_cb_s* value);
+    void show_tool_at(int tool, tag_t handle, bool log);
+    void take_tool_off(tag_t handle, bool log);
+    int STSP__common_end(brevel::stsp::OperationMark& mark, int status, bool moved, bool undo_on_101, int end_flags,
+                         bool move_dirs);
+    int STSP__edit_selected_position(brevel::stsp::OperationMark& mark, int gesture);
+    int STSP__ask_g0_object_type(STSP_cnstr* c);
+    void STSP__refresh_translation_tool(tag_t handle, int before, int after);
     static Norvik::OM::AttributeId end_cnstr_keyAttId;
     static Norvik::OM::AttributeId knotsAttId;
     static Norvik::OM::AttributeId parametersAttId;
@@ -461,7 +537,7 @@ protected:
     Norvik::OM::Set* constraints;
     Norvik::OM::Set* influenced_poles;
     void* client_data;
-    Norvik::OM::AutoSet* edit_set;
+    Norvik::OM::Set* edit_set;  // a tag set: the handles are display objects
     void* drag_data;
     void* cached_data;
     DYNCS* specify_cnstr_tool[3];

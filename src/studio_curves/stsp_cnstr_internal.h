@@ -24,6 +24,13 @@ void to_absolute(const double in[3], double out[3]);
 void to_work(const double in[3], double out[3]);
 // The view of the selection's current gesture, else the work view.
 tag_t active_view(const STSP_UI_data_t* record);
+// An object of another part of the assembly cannot carry a G1, G2 or G3
+// constraint (status line shown, false); an occurrence of the work part
+// stands for its prototype.
+bool same_part(tag_t* object);
+// Sets the command's mark for an event; true when a new one was set, which a
+// refusal may then take back without touching the marks of earlier events.
+bool set_event_mark(STSP_UI_data_t* record, int event);
 // The command's settings through the position's spline; null without them.
 const STSP_UI_settings* settings_of(Norvik::STSP_cnstr* constraint);
 

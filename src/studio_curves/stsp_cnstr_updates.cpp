@@ -54,18 +54,7 @@ int request_kind_of_method(int method) {
     return method == 0 ? STSP_UI_CNSTR_G1 : (method == 1 ? STSP_UI_CNSTR_G2 : STSP_UI_CNSTR_G3);
 }
 
-// An object of another part of the assembly cannot carry a G1, G2 or G3
-// constraint; an occurrence of the work part stands for its prototype.
-// False (status line shown) when refused.
-bool same_part(tag_t* object) {
-    if (!OCC_is_occurrence(*object)) return true;
-    if (OCC_ask_part_occurrence(*object) != CONTEXT_ask_work_occ()) {
-        mtStatusArea(kOtherPart);
-        return false;
-    }
-    *object = OCC_ask_prototype_of_occ(*object);
-    return true;
-}
+using brevel::stsp::same_part;
 
 // The command's creation context for new smart objects.
 struct Creation {
@@ -89,6 +78,16 @@ void copy_parameters(const Creation& c, const tag_t in[2], tag_t out[2]) {
 }
 
 }  // namespace
+
+bool brevel::stsp::same_part(tag_t* object) {
+    if (!OCC_is_occurrence(*object)) return true;
+    if (OCC_ask_part_occurrence(*object) != CONTEXT_ask_work_occ()) {
+        mtStatusArea(kOtherPart);
+        return false;
+    }
+    *object = OCC_ask_prototype_of_occ(*object);
+    return true;
+}
 
 namespace Norvik {
 

@@ -12,8 +12,10 @@
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_error.h"
 #include "hxcore/om_set.h"
+#include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
 #include "hxmath/bcdf.h"
+#include "hxeval/evcrv.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxfeature/fmi.h"
 #include "hxfeaturebuilders/builder.h"
@@ -90,7 +92,7 @@ void STSP::init_create(STSP_UI_data_t* record, int ascending_keys) {
     module().ascending = ascending_keys;
     OM_set_int(this, ascendingAttId, ascending_keys);
     Norvik::OM::log(this);
-    edit_set = Norvik::OM::AutoSet::create();
+    edit_set = OM_create_tag_set();
     OM_set_tag(this, spline_tagAttId, NULL_TAG);
     OM_set_tag(this, orig_spline_tagAttId, NULL_TAG);
     UpdateUIData(true);
@@ -151,14 +153,17 @@ void STSP::create_xyz_uv_tools() {
     // deletes it with the spline.
     DYNCS* tool = DYNCS_create_system(&xyz, this);
     own_tool(xyz_tool, tool);
+    DYNCS_register_gwif_value_ch_cb(tool, &STSP::xyz_value_changed);
     OM_set_tag(this, xyz_handleAttId, NULL_TAG);
     DYNCS_blank(tool, 0, true);
 
+    // The uv tool reports the spline too: its typed values need it.
     DYNUV_create_data_t uv{};
     DYNUV_reset_create_data(&uv);
     uv.enable_gwifs = true;
-    DYNUV* uv_handle_tool = DYNUV_create_system(&uv, nullptr);
+    DYNUV* uv_handle_tool = DYNUV_create_system(&uv, this);
     own_tool(uv_tool, uv_handle_tool);
+    DYNUV_register_gwif_value_ch_cb(uv_handle_tool, &STSP::uv_value_changed);
     OM_set_tag(this, uv_handleAttId, NULL_TAG);
     DYNUV_blank(uv_handle_tool, 0, true);
 }
@@ -176,18 +181,17 @@ void STSP::create_specify_constraint_tools() {
     }
 }
 
-// The inference input fields come with the constraint methods; until then
-// the spline has none and shows none.
-void STSP::create_gwifs() { write_pointer(gwifs_dlg_data, nullptr); }
-void STSP::destroy_gwifs() { write_pointer(gwifs_dlg_data, nullptr); }
-void STSP::unmanage_gwifs() { OM_set_tag(this, gwif_handleAttId, NULL_TAG); }
-
 void STSP::implement_destroy() {
     // The owned blocks are taken out of the object before anything logs it:
     // an undo that brings the spline back then finds no pointer to a freed
     // block, only none.
-    void* blocks[] = {drag_data, cached_data, guide_curve, m_sketchSnapData};
+    // The guide is an evaluator and the held-back click owns a snap copy:
+    // each goes its own way.
+    void* guide = guide_curve;
+    auto* held = static_cast<STSP_UI_sel_data_t*>(cached_data);
+    void* blocks[] = {drag_data, held ? held->snap : nullptr, cached_data, m_sketchSnapData};
     drag_data = cached_data = guide_curve = m_sketchSnapData = nullptr;
+    if (guide != nullptr) evcrvf(guide);
     brevel::stsp::CleanupSteps steps;
     steps.run([&] { OM_set_tag(this, spline_tagAttId, NULL_TAG); });
     if (m_builder != NULL_TAG) steps.run([&] { JA_BUILDER_destroy(m_builder); });

@@ -184,9 +184,12 @@ int STSP_manager::get_current_spline_degree() {
 
 tag_t STSP_manager::GetOriginalSpline() { return orig_spline; }
 
+// The tool the handle belongs to, and the spline's second answer about it
+// (the specify-constraint tool part).
 int STSP_manager::get_object_type(tag_t handle, int* tool, int* part) {
     *tool = current_spline_object ? current_spline_object->get_tool_type(handle) : STSP_UI_TOOL_NONE;
     *part = -1;
+    if (current_spline_object != nullptr) current_spline_object->get_object_type(handle, nullptr, part, nullptr, nullptr);
     return *tool;
 }
 
@@ -194,6 +197,8 @@ bool STSP_manager::is_uv_translation_type(tag_t handle) {
     return current_spline_object != nullptr && current_spline_object->is_uv_translation_type(handle);
 }
 
-bool STSP_manager::get_cursor_tip_and_msg(tag_t, int*, const char**) { return false; }
+bool STSP_manager::get_cursor_tip_and_msg(tag_t handle, int* cursor, const char** message) {
+    return current_spline_object != nullptr && current_spline_object->get_cursor_tip_and_msg(handle, cursor, message);
+}
 
 }  // namespace Norvik

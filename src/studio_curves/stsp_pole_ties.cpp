@@ -5,6 +5,7 @@
 // dragged, marks their tools for refresh and writes their kernel positions
 // back into their points. A spline through points has no tied poles.
 #include "hxcore/om_set.h"
+#include "hxcore/om_tag_set.h"
 #include "studio_curves/stsp_classes.h"
 #include "studio_curves/stsp_operation_mark.h"
 #include "studio_curves/stsp_ui.h"
@@ -129,7 +130,7 @@ void STSP::sync_so_with_g0_handle_for_poles() {
             for (int i = held->count() - 1; i >= 0; --i) {
                 Norvik::OM::Object* member = held->at(i);
                 STSP_cnstr* c = static_cast<STSP_cnstr*>(member);
-                if (OM_is_member_of_set(edit_set, c)) {
+                if (OM_is_member_of_tag_set(edit_set, c->get_point_pole_handle())) {
                     OM_remove_from_set(held, c);
                     taken = true;
                 }
@@ -153,7 +154,13 @@ void STSP::set_tool_update_flags_at_ends(bool only_edited) {
             continue;
         }
         const int tied = tied_count(e.end->get_assigned_constr_type());
-        auto edited = [this](STSP_cnstr* c) { return c != nullptr && OM_is_member_of_set(edit_set, c); };
+        // A position is edited when one of its handles (marker or tool part) is.
+        auto edited = [this](STSP_cnstr* c) {
+            if (c == nullptr) return false;
+            for (tag_t h = get_next_in_edit_set(NULL_TAG); h != NULL_TAG; h = get_next_in_edit_set(h))
+                if (get_constraint(h) == c) return true;
+            return false;
+        };
         bool any = edited(e.end);
         for (int k = 0; k < tied; ++k) {
             if (any && e.neighbour[k] != nullptr) e.neighbour[k]->set_cnstr_tool_update_flag(true);

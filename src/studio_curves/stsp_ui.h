@@ -14,6 +14,7 @@
 #include "hxfeature/frec.h"
 
 struct QJUI_selection_s;
+struct GIT_snap_data_s;
 struct DLG_cb_data_s;
 namespace Norvik {
 class STSP_manager;
@@ -81,6 +82,14 @@ struct STSP_UI_drag_data_t {
     double translation[3];    // accumulated translation of the current drag
 };
 static_assert(sizeof(STSP_UI_drag_data_t) == 13 * sizeof(double));
+
+// A click held back while the host waits for a possible double click.
+struct STSP_UI_sel_data_t {
+    double position[3];         // the cursor (gesture 0) or the snap position (gesture 31)
+    tag_t view;                 // the view of the gesture
+    tag_t dbclick_candidate;    // what a double click would load
+    GIT_snap_data_s* snap;      // a copy of the snap (host heap), gesture 31 only
+};
 
 enum STSP_UI_type_t : int { STSP_UI_TYPE_THRU_POINTS = 0, STSP_UI_TYPE_BY_POLES = 1 };
 enum STSP_UI_tool_t : int { STSP_UI_TOOL_NONE = -1, STSP_UI_TOOL_XYZ = 0, STSP_UI_TOOL_UV = 1 };

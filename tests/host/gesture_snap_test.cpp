@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/git_snap.h"
 #include "hxdialog/mt.h"
@@ -25,6 +26,7 @@ struct SnapTool {
     int gesture = -1;
     GIT_snap_data_s snap{};
     bool had_snap = false;
+    bool copied = false;  // a copy of the snap could be taken, the same as asked
 };
 
 SnapTool* tool_of(QJUI_selection_s* selection) { return static_cast<SnapTool*>(GIT_ask_appl_data(selection)); }
@@ -52,6 +54,11 @@ int gesture_cb(void* client, QJUI_selection_s* s) {
     auto* t = static_cast<SnapTool*>(client);
     t->gesture = SEL_ask_gesture(s);
     t->had_snap = GIT_ask_snap_data(s, &t->snap) == 0;
+    if (GIT_snap_data_s* copy = GIT_copy_snap_data(s)) {
+        t->copied = copy->object == t->snap.object && copy->position[1] == t->snap.position[1] &&
+                    copy->type == t->snap.type;
+        SM_free(copy);
+    }
     return 0;
 }
 
@@ -101,6 +108,7 @@ TEST_F(GestureSnapTest, ASnappedPickPassesCandidateFilterAndRectifyInOrder) {
         EXPECT_EQ(tool.calls, c.calls);
         EXPECT_EQ(tool.gesture, c.gesture);
         EXPECT_EQ(tool.had_snap, c.gesture == GIT_GESTURE_SNAP_POSITION);
+        EXPECT_EQ(tool.copied, tool.had_snap);
         if (tool.had_snap) {
             EXPECT_EQ(tool.snap.position[1], 7.0) << "the rectified position is the snap's";
         }

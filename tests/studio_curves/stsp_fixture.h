@@ -8,6 +8,9 @@
 
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
+#include "hxdisplay/disp_obj.h"
+#include "hxdialog/git.h"
+#include "hxdialog/sel.h"
 #include "hxgeom/smart_direction.h"
 #include "hxgeom/smart_point.h"
 #include "studio_curves/stsp_classes.h"
@@ -66,6 +69,27 @@ protected:
         return spline_at(xs);
     }
     bool status_shown(const char* text) { return journal().contains_fields("status", {text}); }
+    // Whether a display object (a marker, a tool part) is hidden now.
+    static bool hidden(tag_t object) {
+        DISP_OBJ_object_attr_s attr{};
+        attr.mask = DISP_OBJ_ATTR_BLANK;
+        DISP_OBJ_ask_object_attr(object, &attr);
+        return attr.blank;
+    }
+    static tag_t marker(Norvik::STSP_cnstr* c) { return c->get_point_pole_handle(); }
+
+    // Gives the command record a gesture context, as the command's dialog
+    // does; its pick list is what the spline's highlight follows.
+    QJUI_selection_s selection{};
+    void with_selection() {
+        GIT_init_context(&selection, &record);
+        record.selection = &selection;
+    }
+    void TearDown() override {
+        if (record.selection != nullptr) hx::gesture::forget(&selection);
+        SM_free(record.marks);
+        HostTest::TearDown();
+    }
 
 private:
     std::int32_t method_;
