@@ -10,7 +10,9 @@
 #include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/mt_multi_steps.h"
 #include "hxentity/entity.h"
+#include "hxentity/rm_state.h"
 #include "hxfeature/cmerr.h"
 #include "hxfeature/eref.h"
 #include "hxfeature/frec.h"
@@ -64,16 +66,42 @@ void free_dynamic_laws(UI_EXT_data_t* data) {
     }
 }
 
-// A face collector of the work part with the rules of the reference step.
-tag_t new_face_collector(UI_EXT_data_t* data) {
+// The reference step's list, as the dialog keeps it.
+SEL_list_p reference_list(UI_EXT_data_t* data) {
+    if (data->dialog == nullptr) return nullptr;
+    SEL_list_p list = MT_steps_ask_sel_list(data->dialog, UI_EXT_STEP_REFERENCE_FACES);
+    return list ? list : MT_steps_ask_selected_objects(data->dialog, UI_EXT_STEP_REFERENCE_FACES);
+}
+
+// The rules of the reference step: as its list remembers them, or, where
+// the toolkit keeps no list, one rule per picked object (a body's faces,
+// or the face).
+std::vector<SC_rule_s> reference_rules(UI_EXT_data_t* data) {
+    std::vector<SC_rule_s> result;
     int n_rules = 0;
     SC_rule_s* rules = nullptr;
-    tag_t collector = NULL_TAG;
-    if (UI_SC_ask_rules_from_selection_list(SEL_ask_list(data->selection), &n_rules, &rules) == 0)
-        if (SC_collector* c = SC_collectorFactory::from_rules(CONTEXT_ask_work_part(), n_rules, rules))
-            collector = c->askTag();
+    if (SEL_list_p list = reference_list(data); list && UI_SC_ask_rules_from_selection_list(list, &n_rules, &rules) == 0)
+        result.assign(rules, rules + n_rules);
     SM_free(rules);
-    return collector;
+    if (!result.empty()) return result;
+    for (int r = 0; r < data->reference_object_count; ++r) {
+        const tag_t object = data->reference_objects[r];
+        int type = 0, subtype = 0;
+        RM_ask_entity_type_and_subtype(object, &type, &subtype);
+        SC_rule_s rule{};
+        rule.type = type == 70 && subtype == 0 ? SC_RULE_BODY_FACES : SC_RULE_FACES;
+        rule.seed = object;
+        result.push_back(rule);
+    }
+    return result;
+}
+
+// A face collector of the work part with the rules of the reference step.
+tag_t new_face_collector(UI_EXT_data_t* data) {
+    const std::vector<SC_rule_s> rules = reference_rules(data);
+    if (rules.empty()) return NULL_TAG;
+    SC_collector* c = SC_collectorFactory::from_rules(CONTEXT_ask_work_part(), static_cast<int>(rules.size()), rules.data());
+    return c ? c->askTag() : NULL_TAG;
 }
 
 // The reference faces formed again, the nearest first.
@@ -159,12 +187,9 @@ bool write_references(UI_EXT_data_t* data, P* parms, std::vector<int>& values) {
             }
     OM_set_tag(parms, P::smart_dirAttId, NULL_TAG);
     if (data->smart_mode) {
-        int n_rules = 0;
-        SC_rule_s* rules = nullptr;
-        if (data->face_collector != NULL_TAG &&
-            UI_SC_ask_rules_from_selection_list(SEL_ask_list(data->selection), &n_rules, &rules) == 0)
-            SC_collector_set_rules(data->face_collector, n_rules, rules, nullptr);
-        SM_free(rules);
+        const std::vector<SC_rule_s> rules = reference_rules(data);
+        if (data->face_collector != NULL_TAG && !rules.empty())
+            SC_collector_set_rules(data->face_collector, static_cast<int>(rules.size()), rules.data(), nullptr);
         values[0] = values[3] = 0;
         return true;
     }
