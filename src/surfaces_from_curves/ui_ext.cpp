@@ -331,6 +331,13 @@ int UI_EXT__run_dialog(Norvik::FEATURE_RECORD* frec) {
         UI_EXT__clean_client_data(&data);
         undo_command(&data);
         result = MT_CANCEL_RESPONSE;
+    } catch (...) {
+        // Anything else leaving the dialog still ends what the command
+        // began (handles, preview, hidden body, profiles) before it goes on.
+        MT_steps_delete_selection_lists(UI_EXT__selection_list_id(&data));
+        UI_EXT__clean_client_data(&data);
+        undo_command(&data);
+        throw;
     }
     return result;
 }
