@@ -21,7 +21,6 @@
 #include "hxgeom/smart_direction.h"
 #include "hxmath/math_records.h"
 #include "hxmessages/messages.h"
-#include "hxmodelcore/thd.h"
 #include "hxmodelgeom/law.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -196,51 +195,35 @@ bool UI_EXT__check_general_laws(UI_EXT_data_t* data) {
     return true;
 }
 
-int UI_EXT__run_law_dialog(UI_EXT_data_t* data, Norvik::MODL_law* law, int create, int law_index, int* status) {
+int UI_EXT__run_law_dialog(UI_EXT_data_t* data, Norvik::MODL_law** law, int create, int law_index, int* status) {
     MODL_law_t_data* td = nullptr;
+    const ControlList controls;
     if (create) {
+        // A two-point definition from the kind's defaults.
         td = MODL_law_cre_new_td(0);
         if (td == nullptr) return 0;
         double tolerance = srfc1.distance_tolerance;
         double value = 0;
         if (EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), data->options->distance_tolerance, &value) == 0)
             tolerance = value;
-        td->law_type = 0;
         td->factor = 1.0;
-        td->distance_tolerance = tolerance;
-        td->tolerance = tolerance;
+        td->distance_tolerance = td->tolerance = tolerance;
         td->fine_tolerance = tolerance * 0.01;
         const double start = law_index == kLength ? 1.0 : 0.0;
-        const int codes[2] = {MODL_LAW_LINEAR, MODL_LAW_LINEAR};
-        const double parameters[2] = {0.0, 1.0};
-        const double values[2] = {start, start};
-        td->n = 2;
-        td->codes = static_cast<int*>(SM_alloc(2 * sizeof(int)));
-        td->parameters = static_cast<double*>(SM_alloc(2 * sizeof(double)));
-        td->values = static_cast<double*>(SM_alloc(2 * sizeof(double)));
-        if (td->codes == nullptr || td->parameters == nullptr || td->values == nullptr) {
-            MODL_law_td_free(td);
-            return 0;
-        }
-        std::memcpy(td->codes, codes, sizeof codes);
-        std::memcpy(td->parameters, parameters, sizeof parameters);
-        std::memcpy(td->values, values, sizeof values);
+        for (int k = 0; k < 2; ++k) td->codes[k] = MODL_LAW_LINEAR, td->parameters[k] = k, td->values[k] = start;
         td->feature = data->feature;
         td->version = UI_EXT_VERSION_LEVEL;
-        const ControlList controls;
         logical keep = false;
         MODL_law_ui_td_cre(data->smart_mode, controls.messages, 1, td, status, &keep);
     } else {
-        if (MODL_law_pm_2_td(law, &td) != 0 || td == nullptr) return 0;
-        const ControlList controls;
+        if (*law == nullptr || MODL_law_pm_2_td(*law, &td) != 0 || td == nullptr) return 0;
         MODL_law_ui_td_edit_ok(data->smart_mode, controls.messages, 0, td, 0, status);
     }
     if (*status == 1 || *status == 2) {
         MODL_law_td_free(td);
         return 0;
     }
-    Norvik::MODL_law* target = law;
-    const int rc = MODL_law_td_2_pm(td, &target);
+    const int rc = MODL_law_td_2_pm(td, law);
     MODL_law_td_free(td);
     return rc == 0 ? 1 : 0;
 }
@@ -261,20 +244,16 @@ void UI_EXT__define_law(UI_EXT_data_t* data, int law_index, double tolerance, in
             accepted = MODL_law_ui_e_sp_pm(data->smart_mode, cues.pointers, 0, curve, values, nullptr, defined, status) == 1;
             OM_set_pointer(defined, Norvik::MODL_law::spineAttId, nullptr);
         } else {
-            accepted = UI_EXT__run_law_dialog(data, defined, UI_EXT__law_needs_spine(existing) ? 1 : 0, law_index, status) == 1;
+            accepted = UI_EXT__run_law_dialog(data, &defined, UI_EXT__law_needs_spine(existing) ? 1 : 0, law_index, status) == 1;
         }
     } else if (curve) {
         defined = MODL_law_ui_c_sp_pm(data->smart_mode, cues.pointers, curve, values, nullptr, values + 2, status);
         accepted = defined != nullptr && *status >= 3;
         if (defined) OM_set_pointer(defined, Norvik::MODL_law::spineAttId, nullptr);
     } else {
-        defined = static_cast<Norvik::MODL_law*>(static_cast<void*>(CM_create_object(Norvik::MODL_lawClassId)));
-        if (defined == nullptr) return;
-        accepted = UI_EXT__run_law_dialog(data, defined, 1, law_index, status) == 1;
-        if (!accepted) {
-            MODL_law_pm_free(defined);
-            defined = nullptr;
-        }
+        // The law is made from the accepted definition: nothing to free
+        // when the user backs out.
+        accepted = UI_EXT__run_law_dialog(data, &defined, 1, law_index, status) == 1;
     }
     if (accepted) {
         if (existing && !(data->creation_mode == 0 && feature_owns(data, law_index, existing)))

@@ -31,7 +31,9 @@ int UI_EXT__edit_feature(UI_EXT_data_t* data);
 // ---- laws and law handles ----
 int UI_EXT__general_law_dialog(UI_EXT_data_t* data, int law_index);
 void UI_EXT__define_law(UI_EXT_data_t* data, int law_index, double tolerance, int* status);
-int UI_EXT__run_law_dialog(UI_EXT_data_t* data, Norvik::MODL_law* law, int create, int law_index, int* status);
+// The host's law dialog on a new two-point law (create) or on *law; the
+// accepted definition is written into *law (made when null). 1 accepted.
+int UI_EXT__run_law_dialog(UI_EXT_data_t* data, Norvik::MODL_law** law, int create, int law_index, int* status);
 bool UI_EXT__check_general_laws(UI_EXT_data_t* data);
 bool UI_EXT__is_law_valid(UI_EXT_data_t* data, int law_index);
 bool UI_EXT__law_needs_spine(const Norvik::MODL_law* law);
