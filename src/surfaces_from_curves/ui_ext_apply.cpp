@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
@@ -286,10 +287,17 @@ int UI_EXT__create_feature(UI_EXT_data_t* data) {
     const int mark = UNDO_QJ_set_mark(1, kCreateMark, &status);
     FEATURE_RECORD_p_t created = nullptr;
     int error = 0;
+    // A host exception takes the attempt back as an error code does.
+    brevel::ScopeExit on_exception([mark] {
+        if (mark == 0) return;
+        UNDO_QJ_undo_to_mark(mark, kCreateMark);
+        UNDO_QJ_delete_to_mark(mark, kCreateMark);
+    });
     SECSRF_create_frec(SECSRF_LAW_EXT_METHOD, o.distance_tolerance, data->laws[2], data->laws[0], data->laws[1],
                        data->base_profile, vector ? data->reference_direction : NULL_TAG, collector,
                        classic_faces ? data->reference_faces : nullptr, classic_faces ? data->reference_face_count : 0,
                        data->spine_profile, 5, values, 1, reals, data->rebuild, &created, &error);
+    on_exception.release();
     if (error != 0 && mark != 0) UNDO_QJ_undo_to_mark(mark, kCreateMark);
     if (mark != 0) UNDO_QJ_delete_to_mark(mark, kCreateMark);
     UI_EXT__drop_formed_inputs(data);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/attention.h"
@@ -132,13 +133,10 @@ int check_spine(UI_EXT_data_t* data, const double tolerances[2]) {
     if (data->spine_profile == nullptr) return 0;
     QF_CURVE_struct_s* spine = curve_of_profile(data, data->spine_profile, tolerances);
     if (spine == nullptr) return 7;
-    int result = 0;
-    if (ev_crv_is_g1_continous(static_cast<void*>(spine), tolerances[1] * kPi / 180.0) != 1)
-        result = 8;
-    else
-        show_curve_direction(spine);
-    evcrvf(spine);
-    return result;
+    brevel::ScopeExit free_spine([spine] { evcrvf(spine); });
+    if (ev_crv_is_g1_continous(static_cast<void*>(spine), tolerances[1] * kPi / 180.0) != 1) return 8;
+    show_curve_direction(spine);
+    return 0;
 }
 
 // Distance from the point to the nearest point of the face; < 0 for none.
@@ -207,6 +205,7 @@ void orient_nearest_face(UI_EXT_data_t* data, int flipped) {
     KI_idsoff(kernel_face, &kernel_surface, &reversed);
     SURF* surface = nullptr;
     if (ev70u0p(kernel_face, &surface) != 0 || surface == nullptr) return;
+    brevel::ScopeExit free_surface([surface] { evsrff(surface); });
     if ((reversed ? -1 : 0) != flipped) {
         SURF* s = surface;
         while (s->type == EVSRF_OFFSET_SURFACE_TYPE && s->base) {
@@ -218,13 +217,15 @@ void orient_nearest_face(UI_EXT_data_t* data, int flipped) {
     std::swap(data->reference_faces[0], data->reference_faces[data->nearest_face]);
     data->nearest_face = 0;
     FCP_table_t* table = EV_ask_fcp_table();
-    const int surface_id = FCP_allocate_id(table, surface);
-    const int curve_id = FCP_allocate_id(table, data->base_curve);
-    k43167(surface_id, curve_id, 2);
-    FCP_free_id(surface_id);
-    FCP_free_id(curve_id);
+    int ids[2] = {0, 0};
+    brevel::ScopeExit free_ids([&ids] {
+        for (int id : ids)
+            if (id != 0) FCP_free_id(id);
+    });
+    ids[0] = FCP_allocate_id(table, surface);
+    ids[1] = FCP_allocate_id(table, data->base_curve);
+    k43167(ids[0], ids[1], 2);
     show_curve_direction(data->base_curve);
-    evsrff(surface);
 }
 
 void orient_reference_faces(UI_EXT_data_t* data, double tolerance) {
@@ -450,9 +451,9 @@ void UI_EXT__expand_reference_faces(UI_EXT_data_t* data) {
         }
         int n = 0;
         tag_t* kernel_faces = nullptr;
+        brevel::ScopeExit free_faces([&kernel_faces] { JQ_MEMORY_free(kernel_faces); });
         if (JQ_BODY_ask_faces(ES_solid_ask_keldon_tag(object), &n, &kernel_faces) == 0)
             for (int f = 0; f < n; ++f) faces.push_back(QX_look_checking(kernel_faces[f]));
-        JQ_MEMORY_free(kernel_faces);
     }
     if (faces.empty()) return;
     data->reference_faces = static_cast<tag_t*>(SM_alloc(faces.size() * sizeof(tag_t)));
@@ -515,6 +516,8 @@ int UI_EXT__form_base_curve(UI_EXT_data_t* data, const double tolerances[2]) {
         CMERR_print_error(UI_EXT_ERR_PROFILES);
         return 0;
     }
+    // The profiles are built for this check only, whatever way it ends.
+    brevel::ScopeExit drop_profiles([data] { delete_profiles(data); });
     DSS_TEMP_erase_temp_display(0);
     int result = check_spine(data, tolerances);
     if (result == 0) {
@@ -527,7 +530,6 @@ int UI_EXT__form_base_curve(UI_EXT_data_t* data, const double tolerances[2]) {
             result = check_reference(data, tolerances);
         }
     }
-    delete_profiles(data);
     return result;
 }
 

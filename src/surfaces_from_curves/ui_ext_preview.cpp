@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "frame/rebuild_options.h"
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
@@ -55,10 +56,9 @@ tag_t only_face(UI_EXT_data_t* data) {
     if (body == NULL_TAG) return NULL_TAG;
     int n = 0;
     tag_t* faces = nullptr;
-    tag_t face = NULL_TAG;
-    if (JQ_BODY_ask_faces(ES_solid_ask_keldon_tag(body), &n, &faces) == 0 && n == 1) face = QX_look_checking(faces[0]);
-    JQ_MEMORY_free(faces);
-    return face;
+    brevel::ScopeExit free_faces([&faces] { JQ_MEMORY_free(faces); });
+    if (JQ_BODY_ask_faces(ES_solid_ask_keldon_tag(body), &n, &faces) != 0 || n != 1) return NULL_TAG;
+    return QX_look_checking(faces[0]);
 }
 
 int preview_color(tag_t face) {
@@ -123,11 +123,23 @@ BSURF_DATA* rebuilt(UI_EXT_data_t* data, BSURF_DATA* surface) {
 
 // The sheet of the current inputs; null for a failure.
 BSURF_DATA* compute_surface(UI_EXT_data_t* data, const double tolerances[2]) {
-    SURF* face_surface = reference_surface(data);
+    SURF* face_surface = nullptr;
+    QF_CURVE_struct_s* trimmed = nullptr;
+    int laws[3] = {0, 0, 0};
+    BSURF_DATA* surface = nullptr;
+    // What the computation made goes whatever way it ends.
+    brevel::ScopeExit release([&] {
+        if (face_surface) evsrff(face_surface);
+        if (trimmed) evcrvf(trimmed);
+        for (int id : laws)
+            if (id != 0) MODL_law_id_free(id);
+    });
+    brevel::ScopeExit free_surface([&surface] {
+        if (surface) ev4350(surface);
+    });
+    face_surface = reference_surface(data);
     double range[2] = {0, 1};
     GLS_ask_end_system_parameters(&data->law_handles, range);
-    int laws[3] = {0, 0, 0};
-    QF_CURVE_struct_s* trimmed = nullptr;
     int status = 0;
     if (range[0] > kWholeStart || range[1] < kWholeEnd) {
         status = GLS_create_trimmed_runtime_law(&data->law_handles, range, &trimmed, laws);
@@ -135,35 +147,28 @@ BSURF_DATA* compute_surface(UI_EXT_data_t* data, const double tolerances[2]) {
     } else {
         status = GLS_create_runtime_law(&data->law_handles, laws);
     }
-    BSURF_DATA* surface = nullptr;
-    if (status == 0) {
-        const UI_EXT_options_t& o = *data->options;
-        const int ints[SECSRF_LAW_EXT_INT_OPTIONS] = {0, data->reference_face_count, o.merge_faces, o.both_sides, 0, 1};
-        const double reals[SECSRF_LAW_EXT_REAL_OPTIONS] = {tolerances[1], 0, 0, 0, 0, 0, 0, range[0], range[1]};
-        const double tolerance_pair[2] = {tolerances[0], 0};
-        const double reserved[10] = {};
-        try {
-            if (SECSRF_mk_law_ext_bs(data->reference_face_count, data->sewn_body, data->reference_direction, face_surface,
-                                     trimmed ? trimmed : data->base_curve, nullptr, ints, reals, laws[0], laws[1],
-                                     laws[2], UI_EXT_VERSION_LEVEL, tolerance_pair, reserved, &surface) != 0 &&
-                surface) {
-                ev4350(surface);
-                surface = nullptr;
-            }
-        } catch (const Norvik::Error::Exception&) {
-            surface = nullptr;  // the builder's failure is the preview's
-        }
-        if (surface && data->rebuild && data->options->rebuild_method != UI_EXT_REBUILD_NONE) {
-            BSURF_DATA* result = rebuilt(data, surface);
-            ev4350(surface);
-            surface = result;
-        }
+    if (status != 0) return nullptr;
+    const UI_EXT_options_t& o = *data->options;
+    const int ints[SECSRF_LAW_EXT_INT_OPTIONS] = {0, data->reference_face_count, o.merge_faces, o.both_sides, 0, 1};
+    const double reals[SECSRF_LAW_EXT_REAL_OPTIONS] = {tolerances[1], 0, 0, 0, 0, 0, 0, range[0], range[1]};
+    const double tolerance_pair[2] = {tolerances[0], 0};
+    const double reserved[10] = {};
+    try {
+        if (SECSRF_mk_law_ext_bs(data->reference_face_count, data->sewn_body, data->reference_direction, face_surface,
+                                 trimmed ? trimmed : data->base_curve, nullptr, ints, reals, laws[0], laws[1], laws[2],
+                                 UI_EXT_VERSION_LEVEL, tolerance_pair, reserved, &surface) != 0)
+            return nullptr;
+    } catch (const Norvik::Error::Exception&) {
+        return nullptr;  // the builder's failure is the preview's
     }
-    if (face_surface) evsrff(face_surface);
-    if (trimmed) evcrvf(trimmed);
-    for (int id : laws)
-        if (id != 0) MODL_law_id_free(id);
-    return surface;
+    if (surface && data->rebuild && data->options->rebuild_method != UI_EXT_REBUILD_NONE) {
+        BSURF_DATA* result = rebuilt(data, surface);
+        ev4350(surface);
+        surface = result;
+    }
+    BSURF_DATA* made = surface;
+    surface = nullptr;
+    return made;
 }
 
 }  // namespace
@@ -180,11 +185,11 @@ int UI_EXT__begin_animation(UI_EXT_data_t* data) {
     if (first == NULL_TAG) return 0;
     const tag_t occurrence = CONTEXT_ask_work_occ();
     const tag_t owner = occurrence != NULL_TAG ? occurrence : first;
+    const tag_t target = only_face(data);
     data->preview_wrapper = static_cast<SURF*>(evallo(static_cast<int>(sizeof(SURF)), "evsrfu"));
     if (data->preview_wrapper == nullptr) return 0;
     data->preview_wrapper->type = BSURF_SURFACE_TYPE;
     data->preview_wrapper->bsurf = nullptr;
-    const tag_t target = only_face(data);
     data->animation_object = ANIM_OBJ_create(ANIM_OBJ_KIND_SURFACE, owner, target, NULL_TAG, data->preview_wrapper);
     if (data->animation_object == NULL_TAG) {
         SM_free(data->preview_wrapper);
