@@ -5,6 +5,7 @@
 
 #include "hxdialog/gwif.h"
 #include "hxdialog/mt_state.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -160,6 +161,8 @@ int MT_gwif_set_position(DLG_cb_data_s* handle, const MT_gwif_position_s* positi
     b->position = *position;
     return 0;
 }
+
+const hx::GivesBack gwif_delete_gives_back{"MT_gwif_delete"};
 
 int MT_gwif_delete(DLG_cb_data_s* handle) {
     hx::HostCall call(__func__, handle);

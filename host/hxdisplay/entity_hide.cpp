@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -43,6 +44,8 @@ void gt314(tag_t entity) {
     ++state().hidden[entity];
     hx::journal().add_event("entity.hide", std::to_string(entity));
 }
+
+const hx::GivesBack show_gives_back{"gt315s"};
 
 void gt315s(tag_t entity) {
     hx::HostCall call(__func__, entity);

@@ -12,6 +12,7 @@
 #include "hxdisplay/highlight.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
+#include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 #include "standin/host_state.h"
@@ -57,10 +58,21 @@ const hx::BalanceRegistrar stored_balance{{
     [] { stored().baseline = stored().unkept(); },
 }};
 
+// A deleted profile comes back with an undo, as the features that kept it
+// do: its blocks stay until the deletion can no longer be undone.
 void free_stored(CM_profile* profile) {
+    const auto it = stored().live.find(profile);
+    const StoredRow row = it != stored().live.end() ? it->second : StoredRow{};
     stored().live.erase(profile);
-    SM_free(profile->curves);
-    SM_free(profile);
+    auto release = [profile] {
+        SM_free(profile->curves);
+        SM_free(profile);
+    };
+    if (hx::undo::restoring()) {
+        release();
+        return;
+    }
+    hx::undo::log_change("stored profile deleted", [profile, row] { stored().live[profile] = row; }, release);
 }
 
 bool is_curve(tag_t object) {
@@ -137,6 +149,14 @@ CM_profile* new_stored(const std::vector<tag_t>& curves) {
     }
     for (std::size_t i = 0; i < curves.size(); ++i) p->curves[i] = curves[i];
     stored().live[p];
+    // Undone, the profile goes again (it is live then: a deletion after it
+    // was undone first).
+    if (!hx::undo::restoring())
+        hx::undo::log_change("stored profile made", [p] {
+            stored().live.erase(p);
+            SM_free(p->curves);
+            SM_free(p);
+        });
     return p;
 }
 
@@ -189,13 +209,21 @@ int CMP_fix_up_links(int mode, FEATURE_RECORD_p_t frec, CM_profile* profile) {
     if (call.programmed()) return call.result<int>();
     auto it = stored().live.find(profile);
     if (it == stored().live.end()) return CMP_ERR_BAD_SELECTION;
+    // Links change with the model: undo takes them back.
+    const CM_profile* key = profile;
     switch (mode) {
     case CMP_LINK:
     case CMP_RELINK:
-        it->second.features.insert(frec);
+        if (it->second.features.insert(frec).second && !hx::undo::restoring())
+            hx::undo::log_change("profile linked", [key, frec] {
+                if (auto row = stored().live.find(key); row != stored().live.end()) row->second.features.erase(frec);
+            });
         return 0;
     case CMP_UNLINK:
-        it->second.features.erase(frec);
+        if (it->second.features.erase(frec) > 0 && !hx::undo::restoring())
+            hx::undo::log_change("profile unlinked", [key, frec] {
+                if (auto row = stored().live.find(key); row != stored().live.end()) row->second.features.insert(frec);
+            });
         return 0;
     default:
         return CMP_ERR_BAD_MODE;

@@ -121,7 +121,8 @@ tag_t ANIM_OBJ_create(int kind, tag_t owner, tag_t target, tag_t face, const SUR
     o.owner = owner;
     o.target = target;
     o.face = face;
-    if (surface != nullptr) {
+    // An evaluator record that carries no B-surface yet shows nothing yet.
+    if (surface != nullptr && surface->bsurf != nullptr) {
         o.surface = copy_surface(surface);
         if (!o.surface) return refuse("geometry");
     }

@@ -25,8 +25,9 @@ inline constexpr int ANIM_OBJ_ERR_BAD_INPUT = 1080101;
 // Creates an animation object of `kind` owned by `owner` (an entity or an
 // occurrence; its part shows it) previewing `target` (the face edited, or
 // NULL_TAG) for `face` (or NULL_TAG), showing `surface` (kind 2; its
-// B-surface is copied; null shows nothing yet). Returns its tag, or NULL_TAG
-// for bad input (event "anim.refused" {reason}; nothing drawn).
+// B-surface is copied; null, or a record without a B-surface yet, shows
+// nothing yet). Returns its tag, or NULL_TAG for bad input (event
+// "anim.refused" {reason}; nothing drawn).
 tag_t ANIM_OBJ_create(int kind, tag_t owner, tag_t target, tag_t face, const SURF* surface);
 // Gives the object new geometry: `curve` for a curve object, `surface` for a
 // surface object (the other null). 0, ANIM_OBJ_ERR_NOT_OBJECT or

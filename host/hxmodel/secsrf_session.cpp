@@ -23,6 +23,9 @@
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
 #include "hxfeature/cmp_profile.h"
+#include "hxentity/entity.h"
+#include "hxfeature/eref.h"
+#include "hxfeature/frec.h"
 #include "hxfeature/secsrf_parms.h"
 #include "hxmodel/skin_session.h"
 #include "hxmodelgeom/law.h"
@@ -151,7 +154,16 @@ void write(Replay& replay, P* parms, Norvik::FEATURE_RECORD* owner, const Attrib
             return refused(OM_set_tag(parms, *a.id, tag_of(replay, words[0])));
         case Kind::tags: {
             std::vector<tag_t> v;
-            for (const auto& w : words) v.push_back(tag_of(replay, w));
+            // `ref:FACE` is the face reference of a bound face, as the host keeps it.
+            for (const auto& w : words) {
+                if (w.rfind("ref:", 0) != 0) {
+                    v.push_back(tag_of(replay, w));
+                    continue;
+                }
+                const tag_t fref = FREF_ask_fref_of_face(ES_solid_ask_keldon_tag(tag_of(replay, w.substr(4))));
+                if (fref == NULL_TAG) throw SessionError("\"" + w.substr(4) + "\" has no face reference");
+                v.push_back(fref);
+            }
             return refused(OM_set_tags(parms, *a.id, static_cast<int>(v.size()), v.data()));
         }
         case Kind::version:

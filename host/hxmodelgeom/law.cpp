@@ -10,6 +10,7 @@
 
 #include "hxcore/sm.h"
 #include "hxeval/evcrv.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -263,6 +264,8 @@ int MODL_law_ev_e(int law_id, int derivative, double t, double* value) {
     *value = evaluate(it->second, t);
     return 0;
 }
+
+const hx::GivesBack law_id_free_gives_back{"MODL_law_id_free"};
 
 void MODL_law_id_free(int law_id) {
     hx::HostCall call(__func__, law_id);

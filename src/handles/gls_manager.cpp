@@ -94,8 +94,10 @@ void GLS_manager::query_all_gls_systems(GLS*** out, int* count) {
     *out = nullptr;
     *count = 0;
     if (gls_systems == nullptr || gls_systems->count() == 0) return;
+    // Without memory for the list there are no stations to hand out.
+    *out = static_cast<GLS**>(SM_alloc(sizeof(GLS*) * gls_systems->count()));
+    if (*out == nullptr) return;
     *count = gls_systems->count();
-    *out = static_cast<GLS**>(SM_alloc(sizeof(GLS*) * *count));
     for (int i = 0; i < *count; ++i) (*out)[i] = static_cast<GLS*>(gls_systems->at(i));
 }
 

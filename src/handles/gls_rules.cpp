@@ -184,9 +184,11 @@ int evaluate_dependents(GLS_law_arrays_t& a, int law, bool trim, double range[2]
         if (trimmed) evcrvf(trimmed);
     });
     int status = 0;
+    if (record == nullptr) return MODL_LAW_ERR_NO_MEMORY;
     if (trim) {
         // The host trim may rewrite the parameters the law was made from.
         parameters_copy = new_array<double>(a.n);
+        if (parameters_copy == nullptr) return MODL_LAW_ERR_NO_MEMORY;
         std::memcpy(parameters_copy, a.parameters, sizeof(double) * a.n);
         record->parameters = parameters_copy;
     }
@@ -242,7 +244,10 @@ int GLS__ask_system_law_data(Norvik::GLS_manager* manager, GLS_law_type_t law_ty
         out->codes[l] = new_array<int>(n);
         out->values[l] = new_array<double>(n);
         if (purpose == 2) out->expressions[l] = new_array<Norvik::EXP_expression*>(n);
+        if (out->codes[l] == nullptr || out->values[l] == nullptr || (purpose == 2 && out->expressions[l] == nullptr))
+            return MODL_LAW_ERR_NO_MEMORY;
     }
+    if (out->parameters == nullptr) return MODL_LAW_ERR_NO_MEMORY;
     const tag_t part = CONTEXT_ask_work_part();
     for (int i = 0; i < n; ++i) {
         Norvik::GLS* s = stations[i];
@@ -270,6 +275,7 @@ void forget_number_texts() { number_text_values() = NumberTextValues{}; }
 MODL_law_r_data* GLS__make_runtime_law_data(int n, double* parameters, double* values, int* codes,
                                             QF_CURVE_struct_s* spine) {
     auto* r = static_cast<MODL_law_r_data*>(SM_calloc(1, sizeof(MODL_law_r_data)));
+    if (r == nullptr) return nullptr;
     r->law_type = 8;
     r->factor = 1.0;
     r->distance_tolerance = srfc1.distance_tolerance;
@@ -372,6 +378,10 @@ int GLS__create_runtime_law(GLS_client_s* client, bool trim, double range[2], in
             MODL_law_r_data* record =
                 GLS__make_runtime_law_data(a.n, a.parameters, a.values[l], a.codes[l], in->spine);
             brevel::ScopeExit free_record([&] { SM_free(record); });
+            if (record == nullptr) {
+                status = MODL_LAW_ERR_NO_MEMORY;
+                break;
+            }
             law_ids[l] = MODL_law_rd_ini(record, &status);
             if (status == 0 && law_ids[l] == 0) status = MODL_LAW_ERR_NO_LAW;
         }

@@ -28,6 +28,7 @@
 #include "hxprefs/pman.h"
 #include "hxundo/undo.h"
 #include "surfaces_from_curves/ui_ext_dlg.h"
+#include "surfaces_from_curves/ui_ext_parts.h"
 #include "surfaces_from_curves/ui_ext_services.h"
 
 namespace {
@@ -104,6 +105,16 @@ void copy_rebuild_options(UI_EXT_data_t* data) {
 void forget_or_delete_section(SC_section*& section, bool keep) {
     if (section != nullptr && !keep) OM_delete_object(section);
     section = nullptr;
+}
+
+bool feature_keeps(const UI_EXT_data_t* data, const CM_profile* profile) {
+    const Norvik::SECSRF_feature_parms* parms = data->creation_mode ? nullptr : hx::secsrf::parms_of(data->feature);
+    if (parms == nullptr) return false;
+    if (profile == parms->spine_curve) return true;
+    const auto* curves = static_cast<CM_profile* const*>(parms->control_curves.elements);
+    for (int c = 0; curves && c < parms->control_curves.length; ++c)
+        if (curves[c] == profile) return true;
+    return false;
 }
 
 void free_tags(tag_t*& tags, int& count) {
@@ -237,8 +248,10 @@ void UI_EXT__clean_client_data(UI_EXT_data_t* data) {
     data->flags[UI_EXT_FLAG_MISSING_FACE] = 0;
     free_tags(data->reference_objects, data->reference_object_count);
     data->reference_direction = NULL_TAG;
-    if (data->base_profile) CMP_delete_profile(1, data->feature, data->base_profile);
-    if (data->spine_profile) CMP_delete_profile(1, data->feature, data->spine_profile);
+    // Profiles the edited feature keeps (those the feature was loaded with)
+    // are the feature's; only those built for a check are deleted.
+    for (CM_profile* profile : {data->base_profile, data->spine_profile})
+        if (profile && !feature_keeps(data, profile)) CMP_delete_profile(1, data->feature, profile);
     data->base_profile = nullptr, data->spine_profile = nullptr;
     if (data->creation_mode) {
         forget_or_delete_section(data->base_section, false);
@@ -248,11 +261,7 @@ void UI_EXT__clean_client_data(UI_EXT_data_t* data) {
         forget_or_delete_section(data->base_section, true);
         forget_or_delete_section(data->spine_section, parms != nullptr && parms->spine_curve != nullptr);
     }
-    // The reference faces, the sewn body and the base curve are made and
-    // freed by the inputs' checks; the record only forgets them.
-    free_tags(data->reference_faces, data->reference_face_count);
-    data->sewn_body = NULL_TAG;
-    data->base_curve = nullptr;
+    UI_EXT__drop_formed_inputs(data);
     UI_EXT__sleep_sleepy_entities(0, 0, data);
     // The current laws belong to the feature or were handed to it.
     for (Norvik::MODL_law*& law : data->laws) law = nullptr;
@@ -322,6 +331,13 @@ int UI_EXT__run_dialog(Norvik::FEATURE_RECORD* frec) {
         UI_EXT__clean_client_data(&data);
         undo_command(&data);
         result = MT_CANCEL_RESPONSE;
+    } catch (...) {
+        // Anything else leaving the dialog still ends what the command
+        // began (handles, preview, hidden body, profiles) before it goes on.
+        MT_steps_delete_selection_lists(UI_EXT__selection_list_id(&data));
+        UI_EXT__clean_client_data(&data);
+        undo_command(&data);
+        throw;
     }
     return result;
 }

@@ -19,7 +19,7 @@
 struct CM_profile;
 struct BSURF_DATA;
 struct QF_CURVE_struct_s;
-struct QF_SURFACE_struct_s;
+struct SURF;
 namespace Norvik {
 class MODL_law;
 }
@@ -113,7 +113,7 @@ struct UI_EXT_data_t {
     std::uint8_t handles_set_up;
     int rebuild_handles;
     BSURF_DATA* preview_surface;
-    QF_SURFACE_struct_s* preview_wrapper;
+    SURF* preview_wrapper;  // the evaluator surface record that carries the preview surface
     tag_t animation_object;
     REBUILD_data_s* rebuild;
     int rebuild_error;

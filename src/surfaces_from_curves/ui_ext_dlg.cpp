@@ -325,7 +325,9 @@ void collect_section(UI_EXT_data_t* data, int step) {
 
 // ---- the law handles' second length -----------------------------------------------
 
-void update_length2_law(UI_EXT_data_t* data) {
+}  // namespace
+
+void UI_EXT__update_length2_law(UI_EXT_data_t* data) {
     if (data->options->symmetry == UI_EXT_ASYMMETRIC) {
         GLS_set_symmetric_length2_all(&data->law_handles);
         GLS_enable_length2_law(&data->law_handles, false);
@@ -334,6 +336,8 @@ void update_length2_law(UI_EXT_data_t* data) {
     }
     UI_EXT__services().do_animation(data);
 }
+
+namespace {
 
 // ---- item callbacks ---------------------------------------------------------------
 
@@ -405,13 +409,13 @@ int both_sides_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
         UI_EXT__services().do_animation(data);
     } else {
         mtChangeItemSensitivity(dialog, UI_EXT_ITEM_SYMMETRY, true);
-        update_length2_law(data);
+        UI_EXT__update_length2_law(data);
     }
     return 1;
 }
 
 int symmetry_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    update_length2_law(record_of(client));
+    UI_EXT__update_length2_law(record_of(client));
     return 1;
 }
 

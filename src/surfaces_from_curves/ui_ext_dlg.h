@@ -63,3 +63,6 @@ void UI_EXT__mark_inputs_changed(UI_EXT_data_t* data);
 // Cancel and Back: collectors off, record cleaned, the command undone, the
 // selection lists of the mode deleted.
 void UI_EXT__cancel(UI_EXT_data_t* data);
+// The second length law follows the symmetry: one law for both sides, or a
+// law of its own; the preview is redone.
+void UI_EXT__update_length2_law(UI_EXT_data_t* data);

@@ -1,10 +1,11 @@
-// The law extension dialog's calls into the parts not yet in the library:
-// each answers FMI_ERR_NO_METHOD; creating and editing the feature also show
-// it, so an OK or Apply the library cannot carry out is never taken for done.
+// The law extension dialog's table of its inputs, apply, laws and preview,
+// and the table of entries that answer FMI_ERR_NO_METHOD (creating and
+// editing also show it), which tests use to take a part away.
 #include "surfaces_from_curves/ui_ext_services.h"
 
 #include "hxfeature/cmerr.h"
 #include "hxfeature/fmi.h"
+#include "surfaces_from_curves/ui_ext_parts.h"
 
 namespace {
 
@@ -26,10 +27,19 @@ constexpr UI_EXT_services_t no_method_table{
     no_method,          no_method,            no_method,     no_method,
 };
 
+int manage_deactivation(UI_EXT_data_t* data) { return UI_EXT__manage_gls_deactivation(data); }
+
+constexpr UI_EXT_services_t library_table{
+    UI_EXT__load_feature,           UI_EXT__validate_entities,      UI_EXT__create_feature,
+    UI_EXT__edit_feature,           UI_EXT__general_law_dialog,     UI_EXT__manage_gls_activation,
+    manage_deactivation,            UI_EXT__cache_start_law_values, UI_EXT__delete_laws,
+    UI_EXT__begin_animation,        UI_EXT__do_animation,           UI_EXT__end_animation,
+};
+
 }  // namespace
 
 UI_EXT_services_t& UI_EXT__services() {
-    static UI_EXT_services_t table = no_method_table;
+    static UI_EXT_services_t table = library_table;
     return table;
 }
 

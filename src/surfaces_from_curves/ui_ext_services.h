@@ -1,7 +1,6 @@
 // What the law extension dialog asks of its laws and law handles, its
 // preview and its inputs and feature apply. The dialog calls them through
-// this one table; until those parts are in the library every entry answers
-// that no method serves it (FMI_ERR_NO_METHOD) and changes nothing.
+// this one table, which tests may fill with doubles.
 #pragma once
 
 #include "surfaces_from_curves/ui_ext.h"
@@ -24,8 +23,7 @@ struct UI_EXT_services_t {
     int (*end_animation)(UI_EXT_data_t* data);
 };
 
-// The table the dialog calls; the parts that serve it fill their entries,
-// and tests put doubles in.
+// The table the dialog calls: the library's routines unless a test put doubles in.
 UI_EXT_services_t& UI_EXT__services();
 // The table of entries that answer no method.
 const UI_EXT_services_t& UI_EXT__no_method_services();

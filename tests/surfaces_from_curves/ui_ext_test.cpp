@@ -231,6 +231,9 @@ TEST_F(UiExtTest, SleepingBaseCurvesAreWokenWhileSelectedOnly) {
     hx::user().press("Cancel");
     edit();
     EXPECT_TRUE(RM_ask_sleep_state(kept));
+    // Cancel undid the command, the deletion of this stand-alone profile
+    // with it: the test gives it back.
+    hx::profile::delete_stored(doubles.base_profile);
 }
 
 TEST_F(UiExtTest, GeneralLawsSetSymmetricallyAndEachMethodKeepsItsLaws) {
