@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "handles/handle_classes.h"
+#include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
+#include "hxcore/om_error.h"
 #include "hxcore/sm.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -44,6 +46,7 @@ void GLS::init_create(double key, double origin_param, DYNVEC_data_t* data, bool
     // Both vectors share one block holding the station's key: a display
     // object's client data leads back to its station.
     auto* shared_key = static_cast<double*>(SM_alloc(sizeof(double)));
+    if (shared_key == nullptr) ERROR_raise("gls", __LINE__, OM_ERR_NO_MEMORY, "no memory for a law station's key");
     *shared_key = key;
     try {
         SetDynamicVector(DYNVECFactory::create(data, shared_key));

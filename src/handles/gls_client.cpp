@@ -10,6 +10,7 @@
 #include "handles/handle_classes.h"
 #include "handles/handle_geometry.h"
 #include "hxcore/error.h"
+#include "hxcore/om_error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/gwif.h"
@@ -157,6 +158,7 @@ Norvik::GLS_manager* GLS_init(void* user_data, GLS_client_s* client) {
     // An unknown law type is reported and its stations get the mask 0.
     const int mask = object_mask_of(client->law_type);
     auto* in = static_cast<GLS__data_s*>(SM_alloc(sizeof(GLS__data_s)));
+    if (in == nullptr) ERROR_raise("gls_client", __LINE__, OM_ERR_NO_MEMORY, "no memory for the law handles' data");
     init_data(in);
     brevel::gls::forget_number_texts();
     in->law_type = client->law_type;
