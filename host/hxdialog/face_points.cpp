@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hxdialog/gt.h"
+#include "hxentity/entity.h"
 #include "hxeval/bspline_eval.h"
 #include "hxmodel/bs_face_edit.h"
 #include "standin/host_call.h"
@@ -38,4 +39,17 @@ int UI_CRV_select_diagonal(tag_t face, double values[4], int* response) {
     }
     if (response) *response = code;
     return 0;
+}
+
+int b405z(const double pick[3], tag_t object, int* kind, double point[3]) {
+    hx::HostCall call(__func__, pick, object, kind, point);
+    if (call.programmed()) return call.result<int>();
+    for (int k = 0; k < 3; ++k) point[k] = pick[k];
+    if (kind) *kind = 0;
+    if (object == NULL_TAG) return 0;
+    const int type = RM_ask_entity_type(object);
+    if (type < 0) return 2;
+    if (kind) *kind = type;
+    if (type == 2) ES_ask_coordinates_of_point(object, point);
+    return 1;
 }

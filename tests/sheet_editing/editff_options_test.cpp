@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "hxdialog/mt_inspect.h"
 #include "hxentity/entity.h"
+#include "hxentity/face_eval.h"
 #include "hxentity/face_trim.h"
 #include "hxentity/kernel_interface.h"
 #include "hxeval/bspline_eval.h"
@@ -76,6 +78,16 @@ protected:
     }
     void degree() { editff_change_degree(&face, &body, &count, &changed, &result); }
     void stiffness() { editff_change_stiffness(&face, &body, &count, &changed, &result); }
+    BSURF_DATA* divide(int mode = 1) {
+        BSURF_DATA* piece = nullptr;
+        UI_EDITF_iso_divide(mode, &face, &body, &count, &piece, &changed, &result);
+        return piece;
+    }
+    // The fraction the host was asked to divide at, by its journal entry.
+    double divide_fraction() {
+        const auto calls = journal().named("j4339_do_feature");
+        return calls.empty() ? -99.0 : std::stod(calls.back().fields.at(5));
+    }
     tag_t trim() {
         tag_t new_surface = 99;
         editff_iso_trim(&face, &body, &count, &changed, &result, &new_surface);
@@ -348,6 +360,82 @@ TEST_F(EditffOptionsTest, ATrimOfAFaceThatIsNotRectangularIsRefused) {
     trim();
     EXPECT_THAT(messages(), ElementsAre("Isoparametric trim only allowed on rectangularly parameterized face"));
     EXPECT_EQ(result, 1);
+}
+
+TEST_F(EditffOptionsTest, DividePercentagesAtAndBeyondTheBoundaries) {
+    struct Case {
+        const char* name;
+        Grid grid;
+        const char* typed;
+        const char* shown;          // null: no message
+        bool host_asked;
+    } cases[] = {
+        {"at 0 %", {}, "0", "Isoparametric divide only allowed on non-boundary", false},
+        {"at 100 %", {}, "100", "Isoparametric divide only allowed on non-boundary", false},
+        {"at -10 %", {}, "-10", "Isoparametric divide failed / Respecify parameter value", true},
+        {"at 110 %", {}, "110", "Isoparametric divide failed / Respecify parameter value", true},
+        {"-10 % by a degenerate side", {4, 4, 4, 4, false, true}, "-10",
+         "Isoparametric divide not allowed due to surface degeneracy", false},
+        {"periodic direction", {4, 4, 4, 4, true}, "40", "Isoparametric divide not allowed in periodic direction",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal().clear();
+        surface(c.grid);
+        hx::user().set("Division Value", c.typed).press("OK").answer(1).press("Cancel");
+        BSURF_DATA* piece = divide();
+        EXPECT_EQ(piece, nullptr);
+        EXPECT_EQ(result, 2);
+        EXPECT_EQ(changed, 0);
+        EXPECT_THAT(messages(), ElementsAre(c.shown));
+        EXPECT_EQ(journal().count("j4339_do_feature"), c.host_asked ? 1 : 0);
+        if (c.host_asked) {
+            EXPECT_NEAR(divide_fraction(), std::stod(c.typed) / 100, 1e-12);
+        }
+        EXPECT_EQ(bsurf()->n_poles_u, c.grid.n_u) << "the face is as it was";
+    }
+}
+
+TEST_F(EditffOptionsTest, AssociativeDivideHandsBackThePiece) {
+    surface();
+    hx::user().choose(0, {"Constant V"}).set("Division Value", "25").press("OK");
+    BSURF_DATA* piece = divide();
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(result, 3);
+    EXPECT_EQ(changed, 1);
+    EXPECT_NEAR(divide_fraction(), 0.25, 1e-12);
+    EXPECT_EQ(BSURF_check(piece), 0) << "the piece outlives the dialog's allocator mark";
+    // The face keeps the lower quarter, the piece is the rest.
+    EXPECT_THAT(point(1.0, 1.0), testing::Pointwise(testing::DoubleNear(1e-9), {3.0, 0.75, 0.0}));
+    double at[18];
+    double box[4];
+    hx::geom::surface_box(piece, box);
+    hx::geom::eval_surface(piece, box[1], box[3], 0, at);
+    EXPECT_NEAR(at[1], 3.0, 1e-9);
+    ev4350(piece);
+}
+
+TEST_F(EditffOptionsTest, APickedPointGivesThePercentage) {
+    surface();
+    const tag_t mark = hx::entity::create_point(part.tag(), {1.5, 2.25, 0.0});
+    hx::user().choose(0, {"Constant V"}).select({mark}).inspect([] {
+        EXPECT_EQ(hx::dialog::current().item("Division Value").value, "75");
+    }).press("Cancel");
+    BSURF_DATA* piece = divide();
+    EXPECT_EQ(piece, nullptr);
+    EXPECT_EQ(result, 2);
+    EXPECT_THAT(messages(), testing::IsEmpty());
+    EXPECT_EQ(journal().count("j4339_do_feature"), 0) << "a pick only fills the value";
+}
+
+TEST_F(EditffOptionsTest, APointThatDoesNotReachTheFaceGivesNoPercentage) {
+    surface();
+    const tag_t far_away = hx::entity::create_point(part.tag(), {9.0, 9.0, 0.0});
+    hx::program("QX_get_near_pt_on_face_srf").returns(QX_ERR_NO_HIT);
+    hx::user().select({far_away}).answer(1).press("Cancel");
+    divide();
+    EXPECT_THAT(messages(), ElementsAre("Unable to find parameter percentage from point"));
 }
 
 }  // namespace
