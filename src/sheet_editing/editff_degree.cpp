@@ -6,7 +6,6 @@
 
 #include "hxdialog/gt.h"
 #include "hxdisplay/dss_refresh.h"
-#include "hxdisplay/face_marks.h"
 #include "hxentity/entity.h"
 #include "hxentity/entity_query.h"
 #include "hxentity/face_eval.h"
@@ -16,6 +15,7 @@
 #include "hxmodel/bs_face_options.h"
 #include "sheet_editing/editff_options.h"
 #include "sheet_editing/editff_state.h"
+#include "sheet_editing/editff_surface_facts.h"
 
 namespace {
 
@@ -39,14 +39,9 @@ const char* limit_message(const int degrees[2], const DegreeLimits& limits) {
     return nullptr;
 }
 
-void show(std::initializer_list<const char*> lines) {
-    mtMessage(MT_MESSAGE_ERROR, lines.begin(), static_cast<int>(lines.size()));
-}
-
 // Marks the face at the middle of its parameter box.
 void mark_middle(tag_t face, const double box[4]) {
-    const double middle[2] = {(box[0] + box[1]) / 2, (box[2] + box[3]) / 2};
-    b614(face, middle, 3);
+    editff_mark_middle(face, EditffSurfaceFacts{{box[0], box[1]}, {box[2], box[3]}, {}, {}});
 }
 
 // Shows the degree menu once: the response; `degrees` holds what was typed.
@@ -108,7 +103,7 @@ void editff_change_degree(tag_t* face, tag_t* body, int* count, int* changed, in
             return;
         }
         if (const char* text = limit_message(degrees, limits)) {
-            show({text});
+            editff_show({text});
             continue;
         }
         int status = 0;
@@ -119,8 +114,8 @@ void editff_change_degree(tag_t* face, tag_t* body, int* count, int* changed, in
             *result = EDITFF_PASS_ACCEPTED;
             DSS_REGEN_regen_object(*face);
             return;
-        case BS_DEGREE_TOO_BIG: show({"Could not change degree", "Maximum size exceeded"}); break;
-        case BS_DEGREE_MULTI_PATCH: show({"Can not decrease degree", "of multi-patch B-surface"}); break;
+        case BS_DEGREE_TOO_BIG: editff_show({"Could not change degree", "Maximum size exceeded"}); break;
+        case BS_DEGREE_MULTI_PATCH: editff_show({"Can not decrease degree", "of multi-patch B-surface"}); break;
         default: qxerr(error); break;
         }
         *result = EDITFF_PASS_BACK;
@@ -137,13 +132,13 @@ void editff_change_stiffness(tag_t* face, tag_t* body, int* count, int* changed,
         return;
     }
     if (closed[0] || closed[1]) {
-        show({"Can not change stiffness", "of closed B-Surface"});
+        editff_show({"Can not change stiffness", "of closed B-Surface"});
         *result = EDITFF_PASS_BACK;
         return;
     }
     double box[4];
     if (trimmed_face(*face, box)) {
-        show({"Could not edit surface"});
+        editff_show({"Could not edit surface"});
         *result = EDITFF_PASS_BACK;
         return;
     }
@@ -163,7 +158,7 @@ void editff_change_stiffness(tag_t* face, tag_t* body, int* count, int* changed,
             return;
         }
         if (const char* text = limit_message(degrees, limits)) {
-            show({text});
+            editff_show({text});
             continue;
         }
         int status = 0, error = 0;

@@ -70,13 +70,11 @@ enum DivideItem : int {
 constexpr int answer_point_constructor = 5;
 constexpr const char* directions[2] = {"Constant U", "Constant V"};
 
-void show(const char* line) { mtMessage(MT_MESSAGE_ERROR, &line, 1); }
-
 // The face's box into the record; false (after saying so) when it cannot be read.
 bool read_box(DivideRecord& r) {
     double box[4];
     if (qxpben(r.face, box) != 0) {
-        show("Unable to read parameter box for face");
+        editff_show({"Unable to read parameter box for face"});
         DSS_HILT_unhighlight_object(r.face);
         mtClearStatusArea();
         return false;
@@ -167,7 +165,7 @@ int editff_divide_apply(DivideRecord* record) {
     }
     int far_side = 0;
     if (const char* refusal = divide_refusal(*record, facts, &far_side)) {
-        show(refusal);
+        editff_show({refusal});
         divide.result = EDITFF_PASS_CANCEL;
         return 1;
     }
@@ -180,8 +178,7 @@ int editff_divide_apply(DivideRecord* record) {
     if (status != 0) {
         ev4350(piece);
         if (status == 1) {
-            const char* lines[2] = {"Isoparametric divide failed", "Respecify parameter value"};
-            mtMessage(MT_MESSAGE_ERROR, lines, 2);
+            editff_show({"Isoparametric divide failed", "Respecify parameter value"});
         }
         divide.result = EDITFF_PASS_CANCEL;
         return 1;
@@ -250,7 +247,7 @@ int editff_divide_pick_cb(QJUI_selection_s* selection, tag_t, logical selected, 
     const tag_t object = take_picked(selection, pick);
     DLG_cb_data_s* dialog = mtAskDialogOfSelection(selection);
     if (dialog == nullptr || !editff_divide_percent_from_pick(dialog, record, object, pick))
-        show("Unable to find parameter percentage from point");
+        editff_show({"Unable to find parameter percentage from point"});
     mtClearStatusArea();
     return 0;
 }
@@ -266,7 +263,7 @@ int editff_divide_point_constructor(DivideRecord* record) {
     if (divide.constructor_response != 5) return 0;
     double uv[2], position[3];
     if (QX_get_near_pt_on_face_srf(record->face, point, uv, position) != 0) {
-        show("Fail to project point onto surface on this view");
+        editff_show({"Fail to project point onto surface on this view"});
         return 0;
     }
     DSS_TEMP_display_markers(0, 3, 0, 0, 1, position);

@@ -41,7 +41,7 @@ bool editff_read_surface_facts(tag_t kernel_face, const char* not_rectangular, E
         return false;
     }
     if (!rectangular) {
-        if (not_rectangular != nullptr) mtMessage(MT_MESSAGE_ERROR, &not_rectangular, 1);
+        if (not_rectangular != nullptr) editff_show({not_rectangular});
         return false;
     }
     tag_t surface = NULL_TAG, u_list = NULL_TAG, v_list = NULL_TAG;
@@ -79,4 +79,8 @@ void editff_map_knots(BSURF_DATA* record, const EditffSurfaceFacts& facts, bool 
 void editff_mark_middle(tag_t face, const EditffSurfaceFacts& facts) {
     const double middle[2] = {(facts.u_range[0] + facts.u_range[1]) / 2, (facts.v_range[0] + facts.v_range[1]) / 2};
     b614(face, middle, 3);
+}
+
+void editff_show(std::initializer_list<const char*> lines) {
+    mtMessage(MT_MESSAGE_ERROR, lines.begin(), static_cast<int>(lines.size()));
 }

@@ -4,6 +4,8 @@
 // knot mapping between a record over the unit square and the face's box.
 #pragma once
 
+#include <initializer_list>
+
 #include "hxcore/types.h"
 #include "hxeval/bsurf.h"
 
@@ -24,3 +26,5 @@ int editff_face_box(tag_t face, EditffSurfaceFacts* facts);
 void editff_map_knots(BSURF_DATA* record, const EditffSurfaceFacts& facts, bool onto_box);
 // Marks the face at the middle of its box (the parameter directions).
 void editff_mark_middle(tag_t face, const EditffSurfaceFacts& facts);
+// A refusal or failure of an option editor: one message box of these lines.
+void editff_show(std::initializer_list<const char*> lines);

@@ -25,10 +25,6 @@ constexpr double fraction_tolerance = 1e-8;
 constexpr double record_tolerance = 0.001;
 constexpr double default_window[4] = {0.0, 100.0, 0.0, 100.0};
 
-void show(std::initializer_list<const char*> lines) {
-    mtMessage(MT_MESSAGE_ERROR, lines.begin(), static_cast<int>(lines.size()));
-}
-
 bool near(double a, double b) { return std::fabs(a - b) <= fraction_tolerance; }
 
 // The trim menu: the window in percent; `no_change` shows it as the answer
@@ -198,7 +194,7 @@ void editff_iso_trim(tag_t* face, tag_t* body, int* count, int* changed, int* re
                 return;
             }
             if (!window_from_diagonal(diagonal, facts, percent)) {
-                show({"Identical point or point not on sheet"});
+                editff_show({"Identical point or point not on sheet"});
                 std::copy(default_window, default_window + 4, percent);
             }
             continue;
@@ -207,7 +203,7 @@ void editff_iso_trim(tag_t* face, tag_t* body, int* count, int* changed, int* re
         for (int k = 0; k < 4; ++k) f[k] = percent[k] / 100;
         std::copy(default_window, default_window + 4, percent);
         if (const char* refusal = window_refusal(f, facts)) {
-            show({refusal});
+            editff_show({refusal});
             continue;
         }
         if (near(f[0], 0) && near(f[1], 1) && near(f[2], 0) && near(f[3], 1)) {
@@ -236,7 +232,7 @@ void editff_iso_trim(tag_t* face, tag_t* body, int* count, int* changed, int* re
             return;
         }
         ev4350(record);
-        show({"Isoparametric trim failed", "Respecify parameter value"});
+        editff_show({"Isoparametric trim failed", "Respecify parameter value"});
         *result = EDITFF_PASS_BACK;
     }
 }
