@@ -198,9 +198,8 @@ int editff_divide_apply(DivideRecord* record) {
     return 0;
 }
 
-int editff_divide_apply_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s*) {
+int editff_divide_apply_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s*) {
     auto* record = static_cast<DivideRecord*>(client_data);
-    MT_update_dialog_data(dialog);
     editff_divide_apply(record);
     return 0;
 }

@@ -416,6 +416,20 @@ TEST_F(EditffOptionsTest, AssociativeDivideHandsBackThePiece) {
     ev4350(piece);
 }
 
+TEST_F(EditffOptionsTest, ApplyDividesAndKeepsTheDialogOpen) {
+    surface();
+    // Item 6 is the Apply push button.
+    hx::user().set("Division Value", "50").press(6).inspect([] {
+        EXPECT_EQ(hx::dialog::current().title, "Isoparametric Divide");
+    }).press("Cancel");
+    BSURF_DATA* piece = divide();
+    EXPECT_NEAR(divide_fraction(), 0.5, 1e-12);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(result, 3) << "the divide Apply made stands";
+    ASSERT_NE(piece, nullptr);
+    ev4350(piece);
+}
+
 TEST_F(EditffOptionsTest, APickedPointGivesThePercentage) {
     surface();
     const tag_t mark = hx::entity::create_point(part.tag(), {1.5, 2.25, 0.0});
