@@ -3,6 +3,7 @@
 // each cut replacing the face's surface in place where the face takes it.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "hxdialog/face_points.h"
 #include "hxdialog/gt.h"
@@ -24,6 +25,9 @@ namespace {
 constexpr double fraction_tolerance = 1e-8;
 constexpr double record_tolerance = 0.001;
 constexpr double default_window[4] = {0.0, 100.0, 0.0, 100.0};
+
+// A record this editor owns until it hands it on.
+using SurfaceRecord = std::unique_ptr<BSURF_DATA, void (*)(BSURF_DATA*)>;
 
 bool near(double a, double b) { return std::fabs(a - b) <= fraction_tolerance; }
 
@@ -110,51 +114,40 @@ int editff_trim_cuts(double lo, double hi, bool periodic, EditffCut cuts[2]) {
 
 int editff_trim_direction(tag_t face, tag_t body, int count, int direction, const double* values, int mode,
                           BSURF_DATA** record, int* error) {
-    BSURF_DATA* input = *record;
+    SurfaceRecord input(*record, ev4350);
     *record = nullptr;
     const bool from_face = input == nullptr;
     if (from_face) {
-        input = bs_from_rec_face(es7010_no_occ(face), editff_record_extraction_mode(), record_tolerance, error);
-        if (input == nullptr || *error != 0) {
-            ev4350(input);
-            return EDITFF_CUT_NO_SURFACE;
-        }
+        input.reset(bs_from_rec_face(es7010_no_occ(face), editff_record_extraction_mode(), record_tolerance, error));
+        if (input == nullptr || *error != 0) return EDITFF_CUT_NO_SURFACE;
     }
-    BSURF_DATA* kept = nullptr;
+    SurfaceRecord kept(nullptr, ev4350);
     if (mode == EDITFF_KEEP_WINDOW) {
         const double window[4] = {direction == 1 ? values[0] : 0.0, direction == 1 ? values[1] : 1.0,
                                   direction == 2 ? values[0] : 0.0, direction == 2 ? values[1] : 1.0};
-        kept = em4341(input, window);
+        kept.reset(em4341(input.get(), window));
     } else {
-        BSURF_DATA* lower = nullptr;
-        BSURF_DATA* upper = nullptr;
-        if (em4340(input, direction, values[0], &lower, &upper) != 0) {
-            ev4350(input);
-            return EDITFF_CUT_FAILED;
-        }
-        kept = mode == EDITFF_KEEP_LOWER ? lower : upper;
-        ev4350(mode == EDITFF_KEEP_LOWER ? upper : lower);
+        BSURF_DATA* parts[2] = {nullptr, nullptr};
+        const int split = em4340(input.get(), direction, values[0], &parts[0], &parts[1]);
+        SurfaceRecord lower(parts[0], ev4350), upper(parts[1], ev4350);
+        if (split != 0) return EDITFF_CUT_FAILED;
+        kept = std::move(mode == EDITFF_KEEP_LOWER ? lower : upper);
     }
-    ev4350(input);
+    input.reset();
     if (kept == nullptr) return EDITFF_CUT_FAILED;
 
     // A record taken from the face runs over the unit square: lay its knots
     // over the face's box so the face keeps its parameters.
     EditffSurfaceFacts facts{};
     const bool mapped = from_face && editff_face_box(face, &facts) == 0;
-    if (mapped) editff_map_knots(kept, facts, true);
+    if (mapped) editff_map_knots(kept.get(), facts, true);
     tag_t surface = NULL_TAG;
-    if (qxbss1(kept, &surface) != 0) {
-        ev4350(kept);
-        return EDITFF_CUT_NOT_CREATED;
-    }
+    if (qxbss1(kept.get(), &surface) != 0) return EDITFF_CUT_NOT_CREATED;
     int answer = EDITFF_CUT_REPLACED;
     if (qxresu(&body, &face, &surface, &count, error) != 0) {
-        if (mapped) editff_map_knots(kept, facts, false);
-        *record = kept;
+        if (mapped) editff_map_knots(kept.get(), facts, false);
+        *record = kept.release();
         answer = EDITFF_CUT_HANDED_BACK;
-    } else {
-        ev4350(kept);
     }
     DSS_REGEN_regen_object(face);
     return answer;
@@ -210,9 +203,10 @@ void editff_iso_trim(tag_t* face, tag_t* body, int* count, int* changed, int* re
             no_change = true;
             continue;
         }
-        BSURF_DATA* record = nullptr;
+        BSURF_DATA* handed_back = nullptr;
         int error = 0;
-        const int last = cut_window(*face, *body, *count, f, facts, &record, &error);
+        const int last = cut_window(*face, *body, *count, f, facts, &handed_back, &error);
+        SurfaceRecord record(handed_back, ev4350);
         if (last == EDITFF_CUT_REPLACED) {
             // The face took the cut: the user may trim it again.
             *changed = 1;
@@ -225,13 +219,12 @@ void editff_iso_trim(tag_t* face, tag_t* body, int* count, int* changed, int* re
             continue;
         }
         if (last == EDITFF_CUT_HANDED_BACK && record != nullptr) {
-            qxbss1(record, new_surface);
-            ev4350(record);
+            qxbss1(record.get(), new_surface);
             *changed = 1;
             *result = EDITFF_PASS_ACCEPTED;
             return;
         }
-        ev4350(record);
+        record.reset();
         editff_show({"Isoparametric trim failed", "Respecify parameter value"});
         *result = EDITFF_PASS_BACK;
     }

@@ -3,6 +3,7 @@
 #include "sheet_editing/k09fit.h"
 
 #include <cmath>
+#include <memory>
 
 #include "hxcore/sm.h"
 #include "hxeval/crvfit.h"
@@ -296,6 +297,8 @@ void run_projection_fit(SURF* source, const int* kind, void* curve, const int* s
     ProjectionContext* p = nullptr;
     *status = create_projection_context(source, *kind, curve, *side_sign, range, target, &p);
     if (*status != K09_FITTED) return;
+    // Freed on every way out, a host error from the fitter's included.
+    const std::unique_ptr<ProjectionContext, void (*)(ProjectionContext*)> owned(p, free_projection_context);
     *status = K09_FAILED;
     // The cross tangents are fitted to the distance tolerance alone.
     const double cross_tolerances[2] = {tolerances[0], 0.0};
@@ -304,7 +307,6 @@ void run_projection_fit(SURF* source, const int* kind, void* curve, const int* s
     crvfit(p, p->sampler, range, n_knots, knots, cross_tangents ? cross_tolerances : tolerances, &fitter_mode, limit,
            fitted, nullptr, &fitter);
     *status = fit_status(fitter);
-    free_projection_context(p);
 }
 
 }  // namespace
@@ -315,11 +317,11 @@ void k09fit_edge(SURF* source, const int* kind, void* curve, const int* side_sig
     EdgeContext* edge = nullptr;
     *status = create_edge_context(source, *kind, curve, *side_sign, range, &edge);
     if (*status != K09_FITTED) return;
+    const std::unique_ptr<EdgeContext, void (*)(void*)> owned(edge, SM_free);
     *status = K09_FAILED;
     int fitter = CRVFIT_FAILED;
     crvfit(edge, edge->sampler, range, n_knots, knots, tolerances, &fitter_mode, limit, fitted, nullptr, &fitter);
     *status = fit_status(fitter);
-    SM_free(edge);
 }
 
 void k09fit_eontof(SURF* source, const int* kind, void* curve, const int* side_sign, const double range[2],

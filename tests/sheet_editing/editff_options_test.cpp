@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/error.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxentity/entity.h"
 #include "hxentity/face_eval.h"
@@ -428,6 +429,14 @@ TEST_F(EditffOptionsTest, ApplyDividesAndKeepsTheDialogOpen) {
     EXPECT_EQ(result, 3) << "the divide Apply made stands";
     ASSERT_NE(piece, nullptr);
     ev4350(piece);
+}
+
+TEST_F(EditffOptionsTest, AHostErrorInTheDivideClosesItsAllocatorMark) {
+    surface();
+    hx::program("j4339_do_feature").throws(670077);
+    hx::user().press("OK");
+    EXPECT_THROW(divide(), Norvik::Error::Exception);
+    // The fixture finds no memory mark left open and no block leaked.
 }
 
 TEST_F(EditffOptionsTest, APickedPointGivesThePercentage) {

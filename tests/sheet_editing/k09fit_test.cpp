@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "hxcore/error.h"
 #include "hxeval/bspline_eval.h"
 #include "hxeval/crvfit.h"
 #include "hxsystem/abort.h"
@@ -205,6 +206,15 @@ TEST_F(K09FitTest, AFitterThatRunsOutOfMemoryAnswersNoMemory) {
     fit_edge(line);
     EXPECT_EQ(status, K09_NO_MEMORY);
     EXPECT_EQ(fitted, nullptr);
+}
+
+TEST_F(K09FitTest, AHostErrorOfTheFitterFreesTheContexts) {
+    UvLine line(0.0, 0.5, 1.0, 0.5);
+    for (auto fit : {&K09FitTest::fit_edge, &K09FitTest::fit_onto_target, &K09FitTest::fit_cross_tangents}) {
+        hx::program_next("crvfit").throws(1);
+        EXPECT_THROW((this->*fit)(line), Norvik::Error::Exception);
+    }
+    // The fixture finds no block left.
 }
 
 }  // namespace
