@@ -155,7 +155,7 @@ int value_entry(C_MSG_PTR title, C_MSG_PTR labels, int* response, T* values) {
             parsed.push_back(x);
         }
         std::copy(parsed.begin(), parsed.end(), values);
-    });
+    }, 5);  // entered values answer as the first entry (k + 4); OK without typing answers 3
     if (response) *response = code;
     return 0;
 }

@@ -49,7 +49,8 @@ int gt101(C_MSG_PTR title, C_MSG_PTR entries, int* default_item, int* flags, int
 int gt104(C_MSG_PTR title, char* text, int max_length, int* response);
 // An error cue, shown without waiting.
 int gt112(C_MSG_PTR cue);
-// Integer and real entry: one value per label, in and out.
+// Integer and real entry: one value per label, in and out. Entered values
+// answer 5 (as the first entry); `answer 3` accepts the values shown.
 int gt116(C_MSG_PTR title, C_MSG_PTR labels, int* option, int* response, int* values);
 int gt118(C_MSG_PTR title, C_MSG_PTR labels, int* option, int* response, double* values);
 // Screen position: three coordinates out.

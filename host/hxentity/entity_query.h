@@ -20,3 +20,6 @@ int es7034(tag_t* face, tag_t* base, int* usable);
 // The kernel entity that stands for a host body or face in the work
 // context (its occurrence's, where it has one); 0 for none.
 tag_t es7010_occ(tag_t entity);
+// The kernel entity of the host body or face itself, not of its occurrence;
+// 0 for none.
+tag_t es7010_no_occ(tag_t entity);

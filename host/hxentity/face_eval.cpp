@@ -73,11 +73,65 @@ int qxeval2(tag_t face, double u, double v, double out[12]) {
     return 0;
 }
 
+namespace {
+// Where a line meets a B-surface: alternate closest points between the two
+// until they meet (a hit within 1e-7) or stop moving.
+int bsurface_line_hit(const BSURF_DATA* s, const double point[3], const double direction[3], double uv[2],
+                      double position[3]) {
+    const double length = std::sqrt(hx::geom::dot3(direction, direction));
+    if (!(length > 0.0)) return QX_ERR_NO_HIT;
+    double d[3], on_line[3];
+    for (int k = 0; k < 3; ++k) d[k] = direction[k] / length, on_line[k] = point[k];
+    hx::geom::SurfaceFoot foot;
+    const double* guess = nullptr;
+    double previous[2];
+    for (int step = 0; step < 50; ++step) {
+        if (hx::geom::closest_point_on_surface(s, on_line, guess, &foot) != 0) return QX_ERR_NO_HIT;
+        double rel[3];
+        for (int k = 0; k < 3; ++k) rel[k] = foot.point[k] - point[k];
+        const double t = hx::geom::dot3(rel, d);
+        double gap = 0.0;
+        for (int k = 0; k < 3; ++k) on_line[k] = point[k] + t * d[k], gap += (foot.point[k] - on_line[k]) * (foot.point[k] - on_line[k]);
+        if (gap <= 1e-14) {
+            double box[4];
+            hx::geom::surface_box(s, box);
+            uv[0] = foot.u, uv[1] = foot.v;
+            for (int k = 0; k < 3; ++k) position[k] = foot.point[k];
+            return 0;
+        }
+        previous[0] = foot.u, previous[1] = foot.v;
+        guess = previous;
+    }
+    return QX_ERR_NO_HIT;
+}
+}  // namespace
+
+int QX_get_near_pt_on_face_srf(tag_t face, const double point[3], double uv[2], double position[3]) {
+    hx::HostCall call(__func__, face, point, uv, position);
+    if (call.programmed()) return call.result<int>();
+    if (const BSURF_DATA* s = hx::geom::face_surface(face)) {
+        hx::geom::SurfaceFoot foot;
+        if (hx::geom::closest_point_on_surface(s, point, nullptr, &foot) != 0) return QX_ERR_NO_HIT;
+        uv[0] = foot.u, uv[1] = foot.v;
+        for (int k = 0; k < 3; ++k) position[k] = foot.point[k];
+        return 0;
+    }
+    double m[3], du[3], dv[3], n[3];
+    if (!QX_planar_face_frame(face, m, du, dv, n)) return QX_ERR_NOT_FACE;
+    double rel[3];
+    for (int k = 0; k < 3; ++k) rel[k] = point[k] - m[k];
+    uv[0] = 0.5 + hx::geom::dot3(rel, du);
+    uv[1] = 0.5 + hx::geom::dot3(rel, dv);
+    const double off = hx::geom::dot3(rel, n);
+    for (int k = 0; k < 3; ++k) position[k] = point[k] - off * n[k];
+    return 0;
+}
+
 int QX_int_face_srf_and_line(tag_t face, const double point[3], const double direction[3], double uv[2],
                              double position[3]) {
     hx::HostCall call(__func__, face, point, direction, uv, position);
     if (call.programmed()) return call.result<int>();
-    if (hx::geom::face_surface(face) != nullptr) return QX_ERR_NO_HIT;
+    if (const BSURF_DATA* s = hx::geom::face_surface(face)) return bsurface_line_hit(s, point, direction, uv, position);
     double m[3], du[3], dv[3], n[3];
     if (!QX_planar_face_frame(face, m, du, dv, n)) return QX_ERR_NOT_FACE;
     const double along = hx::geom::dot3(direction, n);

@@ -2,7 +2,7 @@
 // normal and first derivatives, and the first hit of a line. A face with a
 // B-surface is that surface; a planar face is the unit square around its
 // midpoint (the frame smart points on the face use). A line meets a planar
-// face's plane; B-surface faces answer no hit.
+// face's plane, or a B-surface face's surface.
 #pragma once
 
 #include "hxcore/types.h"
@@ -19,6 +19,10 @@ int qxpben(tag_t face, double box[4]);
 // of the face's own parameters. 0 or QX_ERR_NOT_FACE.
 int qxeval2(tag_t face, double u, double v, double out[12]);
 // The first hit of the line through `point` along `direction` with the
-// face's surface: its (u, v) and position. 0, QX_ERR_NO_HIT, or QX_ERR_NOT_FACE.
+// face's surface (a B-surface's, or the plane of a planar face): its (u, v)
+// and position. 0, QX_ERR_NO_HIT, or QX_ERR_NOT_FACE.
 int QX_int_face_srf_and_line(tag_t face, const double point[3], const double direction[3], double uv[2],
                              double position[3]);
+// The point of the face's surface nearest to `point`: its (u, v) and
+// position. 0, QX_ERR_NO_HIT, or QX_ERR_NOT_FACE.
+int QX_get_near_pt_on_face_srf(tag_t face, const double point[3], double uv[2], double position[3]);

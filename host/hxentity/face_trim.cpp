@@ -33,6 +33,8 @@ struct Trim {
     Box box = kFaceBox;  // the (U,V) box, the outer loop
     tag_t outer_loop = NULL_TAG;
     std::vector<std::pair<tag_t, Box>> holes;  // loop tag and rectangle
+    bool box_given = false;
+    bool rectangular = true;
 };
 
 std::map<tag_t, Trim>& trims() {  // by host face
@@ -264,7 +266,28 @@ bool set_box(tag_t face, double u0, double u1, double v0, double v1) {
     const auto* f = host_face(face);
     if (f == nullptr || !(u0 < u1) || !(v0 < v1)) return false;
     trim_of(*f).box = Box{u0, u1, v0, v1};
+    trim_of(*f).box_given = true;
     return true;
+}
+
+bool given_box(tag_t face, double box[4]) {
+    auto it = trims().find(face);
+    if (it == trims().end() || !it->second.box_given) return false;
+    const Box& b = it->second.box;
+    box[0] = b.u0, box[1] = b.u1, box[2] = b.v0, box[3] = b.v1;
+    return true;
+}
+
+bool set_rectangular(tag_t face, bool rectangular) {
+    const auto* f = host_face(face);
+    if (f == nullptr) return false;
+    trim_of(*f).rectangular = rectangular;
+    return true;
+}
+
+bool is_rectangular(tag_t face) {
+    auto it = trims().find(face);
+    return it == trims().end() || it->second.rectangular;
 }
 
 bool edge_segment(tag_t edge, double start[3], double end[3]) {

@@ -66,6 +66,12 @@ bool add_hole(tag_t face, double u0, double u1, double v0, double v1);
 // Gives the face another (U,V) box: a test's fixture, not undoable. False
 // for no face or an empty box.
 bool set_box(tag_t face, double u0, double u1, double v0, double v1);
+// The box set_box gave the face (u0, u1, v0, v1); false when none was given.
+bool given_box(tag_t face, double box[4]);
+// Whether the face's boundary runs along iso-parameter lines of its surface
+// (true unless a test's fixture says otherwise; not undoable).
+bool set_rectangular(tag_t face, bool rectangular);
+bool is_rectangular(tag_t face);
 // The geometry of an edge (model units): a side of the box of its first
 // face, by the edge's place k in that face's edges: side k mod 4 of the
 // box's corners (u0,v0) (u1,v0) (u1,v1) (u0,v1) in turn. False for no edge.

@@ -8,7 +8,10 @@
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxentity/face_trim.h"
 #include "hxentity/kernel_geometry.h"
+#include "hxeval/bspline_eval.h"
+#include "hxmodel/bs_face_edit.h"
 #include "hxmath/math_records.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -159,6 +162,8 @@ int KI_idcoen(tag_t entity, int kernel_class, tag_t* list) {
     const auto* e = hx::entity::find(hx::entity::host_of_kernel(entity));
     if (e == nullptr || list == nullptr) return KI_ERR_BAD_ENTITY;
     std::vector<tag_t> items;
+    if (kernel_class == KI_CLASS_SURFACE && e->subtype == ENTITY_SUBTYPE_FACE && e->surface != NULL_TAG)
+        items.push_back(e->surface);
     if (kernel_class == JQ_CLASS_FACE) {
         if (e->subtype == ENTITY_SUBTYPE_FACE) items.push_back(e->kernel);
         for (tag_t face : e->subtype == ENTITY_SUBTYPE_BODY ? e->faces : std::vector<tag_t>{})
@@ -188,14 +193,79 @@ int KI_enbyty(tag_t body, int* type) {
     return 0;
 }
 
-int KI_enfapr(tag_t face, double u_range[2], double v_range[2]) {
-    hx::HostCall call(__func__, face, u_range, v_range);
+int KI_enfapr(tag_t face, double u_range[2], double v_range[2], logical* rectangular) {
+    hx::HostCall call(__func__, face, u_range, v_range, rectangular);
     if (call.programmed()) return call.result<int>();
-    if (face_of(face) == nullptr) return KI_ERR_BAD_ENTITY;
-    u_range[0] = v_range[0] = 0.0;
-    u_range[1] = v_range[1] = 1.0;
+    const auto* f = face_of(face);
+    if (f == nullptr) return KI_ERR_BAD_ENTITY;
+    double box[4] = {0.0, 1.0, 0.0, 1.0};
+    if (!hx::trim::given_box(f->tag, box))
+        if (const BSURF_DATA* s = hx::geom::face_surface(f->tag)) hx::geom::surface_box(s, box);
+    u_range[0] = box[0], u_range[1] = box[1], v_range[0] = box[2], v_range[1] = box[3];
+    if (rectangular != nullptr) *rectangular = hx::trim::is_rectangular(f->tag);
     return 0;
 }
+
+namespace {
+std::map<tag_t, std::vector<tag_t>>& surface_curves() {  // by host face
+    static std::map<tag_t, std::vector<tag_t>> store;
+    return store;
+}
+const hx::StateRegistrar reset_surface_curves{"surface curves", [] { surface_curves().clear(); }};
+
+// Whether the poles of one boundary row or column all coincide.
+bool degenerate_boundary(const BSURF_DATA* s, bool along_u, bool high) {
+    const int n = along_u ? s->n_poles_v : s->n_poles_u;
+    const int fixed = along_u ? (high ? s->n_poles_u - 1 : 0) : (high ? s->n_poles_v - 1 : 0);
+    const double* first = along_u ? BSURF_pole(s, fixed, 0) : BSURF_pole(s, 0, fixed);
+    for (int k = 1; k < n; ++k) {
+        const double* p = along_u ? BSURF_pole(s, fixed, k) : BSURF_pole(s, k, fixed);
+        for (int c = 0; c < 3; ++c)
+            if (std::fabs(p[c] / p[3] - first[c] / first[3]) > 1e-9) return false;
+    }
+    return true;
+}
+}  // namespace
+
+int KI_ensupa(tag_t surface, tag_t* u_properties, tag_t* v_properties, int u_boundaries[2], int v_boundaries[2]) {
+    hx::HostCall call(__func__, surface, u_properties, v_properties, u_boundaries, v_boundaries);
+    if (call.programmed()) return call.result<int>();
+    const auto* f = face_of(surface);
+    if (f == nullptr || f->surface != surface || u_properties == nullptr || v_properties == nullptr ||
+        u_boundaries == nullptr || v_boundaries == nullptr)
+        return KI_ERR_BAD_ENTITY;
+    const BSURF_DATA* s = hx::geom::face_surface(f->tag);
+    *u_properties = ++lists().next;
+    lists().live[*u_properties] = List{KI_LIST_TYPE_INTEGERS, {}, {}};
+    *v_properties = ++lists().next;
+    lists().live[*v_properties] = List{KI_LIST_TYPE_INTEGERS, {}, {}};
+    for (int side = 0; side < 2; ++side) u_boundaries[side] = v_boundaries[side] = KI_BOUNDARY_REGULAR;
+    if (s == nullptr) return 0;
+    if (s->closed_u) lists().live[*u_properties].words.push_back(KI_TOKEN_PERIODIC);
+    if (s->closed_v) lists().live[*v_properties].words.push_back(KI_TOKEN_PERIODIC);
+    for (int side = 0; side < 2; ++side) {
+        // The u boundaries are the columns of constant u, the v boundaries the rows.
+        if (degenerate_boundary(s, true, side == 1)) u_boundaries[side] = KI_BOUNDARY_DEGENERATE;
+        if (degenerate_boundary(s, false, side == 1)) v_boundaries[side] = KI_BOUNDARY_DEGENERATE;
+    }
+    return 0;
+}
+
+int bsrf_ftn_ask_spcurves_of_face(tag_t face, tag_t list) {
+    hx::HostCall call(__func__, face, list);
+    if (call.programmed()) return call.result<int>();
+    const auto* f = face_of(face);
+    List* l = find_list(list);
+    if (f == nullptr || f->kernel != face) return KI_ERR_BAD_ENTITY;
+    if (l == nullptr || l->type != KI_LIST_TYPE_TAGS) return KI_ERR_BAD_LIST;
+    auto it = surface_curves().find(f->tag);
+    if (it != surface_curves().end()) l->words.insert(l->words.end(), it->second.begin(), it->second.end());
+    return 0;
+}
+
+namespace hx::kernel {
+void set_surface_curves(tag_t face, std::vector<tag_t> curves) { surface_curves()[face] = std::move(curves); }
+}  // namespace hx::kernel
 
 int JQ_SURF_eval(tag_t surface, double u, double v, double point[3]) {
     hx::HostCall call(__func__, surface, u, v, point);

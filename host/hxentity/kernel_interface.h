@@ -10,6 +10,14 @@
 #include "hxcore/types.h"
 #include "hxentity/ki_face.h"  // KI_idsoff: a face's surface and sense
 
+// The kernel's class of surfaces, for KI_idcoen.
+inline constexpr int KI_CLASS_SURFACE = 2003;
+// Tokens of KI_ensupa: a periodic direction; a degenerate boundary (one that
+// collapses to a point), and one that does not.
+inline constexpr int KI_TOKEN_PERIODIC = 13701;
+inline constexpr int KI_BOUNDARY_DEGENERATE = 13741;
+inline constexpr int KI_BOUNDARY_REGULAR = 13740;
+
 // Kinds of kernel-interface lists: integers (entities among them), reals, tags.
 inline constexpr int KI_LIST_TYPE_ENTITIES = 10001;
 inline constexpr int KI_LIST_TYPE_INTEGERS = 10001;
@@ -25,16 +33,34 @@ inline constexpr int KI_ERR_WRONG_LIST_TYPE = 1071004;
 int KI_enenty(tag_t entity, int* type);
 // The kernel body type (JQ_BODY_TYPE_*).
 int KI_enbyty(tag_t body, int* type);
-// The parameter box of a face: u range and v range.
-int KI_enfapr(tag_t face, double u_range[2], double v_range[2]);
+// The parameter box of a face (its B-surface's box, or the box its trim was
+// given, else [0, 1] x [0, 1]): u range and v range, and whether the face is
+// rectangularly parameterised (its boundary runs along iso-parameter lines).
+int KI_enfapr(tag_t face, double u_range[2], double v_range[2], logical* rectangular);
+// Properties of a face's surface (a surface tag of KI_idcoen): per direction
+// a new integer list of property tokens (KI_TOKEN_PERIODIC for a periodic
+// direction; the caller deletes both lists) and the codes of its two
+// boundaries (low and high parameter), KI_BOUNDARY_DEGENERATE for one whose
+// poles all coincide. A surface without a B-surface has none of either.
+int KI_ensupa(tag_t surface, tag_t* u_properties, tag_t* v_properties, int u_boundaries[2], int v_boundaries[2]);
+// Appends the curves lying on the face's surface (its trimming curves in
+// parameter space) to the tag list. None unless a test's fixture gave some.
+int bsrf_ftn_ask_spcurves_of_face(tag_t face, tag_t list);
 // The kind of a surface (JQ_SURF_*).
 int KI_outsur(tag_t surface, int* type);
 // A new list (deleted with KI_delist) of the entities of `kernel_class`
-// that `entity` holds: JQ_CLASS_FACE gives a body's faces in order.
+// that `entity` holds: JQ_CLASS_FACE gives a body's faces in order,
+// KI_CLASS_SURFACE a face's surface.
 int KI_idcoen(tag_t entity, int kernel_class, tag_t* list);
 // The entries of a list, an array from the host allocator (SM_free; null
 // for an empty list).
 int KI_gttgli(tag_t list, int* count, tag_t** items);
+namespace hx::kernel {
+// The curves a face's surface carries (bsrf_ftn_ask_spcurves_of_face), by
+// host face: a test's fixture.
+void set_surface_curves(tag_t face, std::vector<tag_t> curves);
+}  // namespace hx::kernel
+
 // The point of a surface at (u, v).
 int JQ_SURF_eval(tag_t surface, double u, double v, double point[3]);
 

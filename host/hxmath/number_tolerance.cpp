@@ -10,3 +10,5 @@ double EQ_ask_number_tolerance() {
 
 double EQ_ask_length_tolerance() { return srfc1.distance_tolerance; }
 double EQ_ask_systol() { return 1e-10; }
+
+int eqz(double value) { return value >= -1e-10 && value <= 1e-10 ? 1 : 0; }

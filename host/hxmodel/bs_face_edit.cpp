@@ -500,15 +500,8 @@ int qxeval(tag_t face, double u, double v, double point[3], double normal[3]) {
     return 0;
 }
 
-int qxbss1(const BSURF_DATA* surface) {
-    hx::HostCall call(__func__, surface);
-    if (call.programmed()) return call.result<int>();
-    return BSURF_check(surface);
-}
-
-int qxresu(tag_t face, const BSURF_DATA* surface) {
-    hx::HostCall call(__func__, face, surface);
-    if (call.programmed()) return call.result<int>();
+namespace hx::geom {
+int replace_face_surface(tag_t face, const BSURF_DATA* surface) {
     if (face_surface(face) == nullptr) return BS_EDIT_ERR_NO_SURFACE;
     if (int status = BSURF_check(surface); status != GEOM_OK) return status;
     // The undo entry owns the previous surface until the log lets it go.
@@ -518,6 +511,19 @@ int qxresu(tag_t face, const BSURF_DATA* surface) {
     if (!hx::undo::restoring())
         hx::undo::log_change("face surface replace", [face, before] { bind_face_surface(face, before.get()); });
     return 0;
+}
+}  // namespace hx::geom
+
+int qxbss1(const BSURF_DATA* surface) {
+    hx::HostCall call(__func__, surface);
+    if (call.programmed()) return call.result<int>();
+    return BSURF_check(surface);
+}
+
+int qxresu(tag_t face, const BSURF_DATA* surface) {
+    hx::HostCall call(__func__, face, surface);
+    if (call.programmed()) return call.result<int>();
+    return replace_face_surface(face, surface);
 }
 
 int BS_can_preserve_crvtr(const int definition[6], int selection_mode, const int first_index[3],

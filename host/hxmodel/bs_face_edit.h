@@ -18,6 +18,9 @@ bool bind_face_surface(tag_t face, const BSURF_DATA* surface);
 // The face's live surface, or null.
 BSURF_DATA* face_surface(tag_t face);
 void unbind_face_surface(tag_t face);
+// Replaces the face's surface by a copy of `surface`, undoably (event
+// `face.surface_replaced` {face}). 0, or an error code with nothing changed.
+int replace_face_surface(tag_t face, const BSURF_DATA* surface);
 
 }  // namespace hx::geom
 

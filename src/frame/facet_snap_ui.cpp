@@ -120,7 +120,7 @@ int is_face_replaced(tag_t new_face, tag_t old_face) {
     constexpr int unmeasured = 1;
     double u[2] = {0, 0}, v[2] = {0, 0}, middle[3] = {0, 0, 0};
     tag_t new_surface = NULL_TAG;
-    if (KI_enfapr(new_face, u, v) != 0 || JQ_FACE_ask_surf(new_face, &new_surface) != 0 ||
+    if (KI_enfapr(new_face, u, v, nullptr) != 0 || JQ_FACE_ask_surf(new_face, &new_surface) != 0 ||
         JQ_SURF_eval(new_surface, (u[0] + u[1]) / 2, (v[0] + v[1]) / 2, middle) != 0)
         return unmeasured;
 

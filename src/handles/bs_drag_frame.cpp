@@ -17,7 +17,7 @@
 #include "hxpartdisplay/part_display.h"
 #include "hxsteps/srf_animate.h"
 #include "hxuihelp/analysis_dialog.h"
-#include "sheet_editing/editff_face.h"
+#include "sheet_editing/editff_state.h"
 
 namespace brevel::bsdrag {
 

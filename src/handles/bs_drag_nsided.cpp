@@ -12,7 +12,7 @@
 #include "hxeval/ev_routines.h"
 #include "hxmodel/bs_face_edit.h"
 #include "hxsteps/srf_animate.h"
-#include "sheet_editing/editff_face.h"
+#include "sheet_editing/editff_state.h"
 
 namespace {
 

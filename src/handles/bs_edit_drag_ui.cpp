@@ -31,7 +31,7 @@
 #include "hxpartdoc/part.h"
 #include "hxsteps/srf_animate.h"
 #include "hxundo/undo.h"
-#include "sheet_editing/editff_face.h"
+#include "sheet_editing/editff_state.h"
 
 namespace {
 

@@ -83,7 +83,7 @@ TEST_F(ClassicMenuTest, ValueEntriesTakeAllValuesOrNone) {
     int option = 0, response = 0;
     hx::user().type({"2.5", "-1"});
     gt118(&title, &labels, &option, &response, values);
-    EXPECT_EQ(response, 3);
+    EXPECT_EQ(response, 5) << "entered values answer as the first entry";
     EXPECT_THAT(values, ElementsAre(2.5, -1));
 
     for (std::vector<std::string> bad : {std::vector<std::string>{"7", "x"}, std::vector<std::string>{"7"}}) {
