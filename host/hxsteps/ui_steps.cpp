@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/infer_pt.h"
@@ -187,10 +188,17 @@ SEL_list_p list_of(const std::vector<tag_t>& tags) {
     return list;
 }
 
+// The step item shows a step's objects, and the curves of its section.
 void mirror(UI_STEPS_data_p d, int step) {
     if (d->dialog == nullptr) return;
-    const auto& sel = d->steps[static_cast<std::size_t>(step)].selected;
-    MT_steps_set_selected_array(d->dialog, step, static_cast<int>(sel.size()), sel.data());
+    const auto& s = d->steps[static_cast<std::size_t>(step)];
+    std::vector<tag_t> shown = s.selected;
+    std::vector<tag_t> curves;
+    if (s.section && s.section->section &&
+        hx::collectors::section_entities(OM_ask_object_tag(s.section->section), &curves) == 0)
+        for (tag_t c : curves)
+            if (std::find(shown.begin(), shown.end(), c) == shown.end()) shown.push_back(c);
+    MT_steps_set_selected_array(d->dialog, step, static_cast<int>(shown.size()), shown.data());
 }
 
 bool step_in_use(UI_STEPS_data_p d, int step) { return d->fn.step_in_use_cb == nullptr || d->fn.step_in_use_cb(d, step); }
@@ -299,16 +307,21 @@ bool accepts(UI_STEPS_data_p d, tag_t object) {
     return d->fn.sel_filter_cb == nullptr || d->fn.sel_filter_cb(d, object);
 }
 
-// A step with a section collects the curves and edges picked in it into the
-// section (a rule per pick, under the section settings' curve rule; a
-// release drops the rule that brought the object in) and tells the
-// section's callback; the step's own objects keep what a section does not
-// take. False when the step has no section or the object is no curve or edge.
+// A step with a section collects the curves and edges picked in it, while
+// its current filter is the collector one (any object), into the section (a
+// rule per pick, under the section settings' curve rule; a release drops
+// the rule that brought the object in) and tells the section's callback;
+// the step's own objects keep what a section does not take. False when the
+// step has no section, another filter is current, or the object is no curve
+// or edge.
 bool section_pick(UI_STEPS_data_p d, tag_t object, bool add) {
     const auto& s = d->steps[static_cast<std::size_t>(d->step)];
-    if (s.section == nullptr || s.section->section == nullptr || !hx::entity::is_curve_or_edge(object)) return false;
+    if (s.section == nullptr || s.section->section == nullptr || current_mask(d) != UI_STEPS_MASK_ANY ||
+        !hx::entity::is_curve_or_edge(object))
+        return false;
     const int rule = s.section_settings && s.section_settings->curve_rule ? s.section_settings->curve_rule : SC_RULE_SINGLE;
     if (!hx::collectors::section_pick(s.section->section, object, rule, add)) return true;
+    mirror(d, d->step);
     if (s.section->changed_cb) s.section->changed_cb(s.section->section, nullptr, add, s.section->client_data);
     ask_states(d);
     return true;
@@ -1030,6 +1043,13 @@ int UI_STEPS_control_menu(UI_STEPS_data_p data) {
 int UI_STEPS_draw_object(tag_t object, int mode) {
     hx::HostCall call(__func__, object, mode);
     if (call.programmed()) return call.result<int>();
+    // An object a running engine shows selected is drawn once: drawing it
+    // again adds nothing, undrawing it ends the engine's highlight.
+    for (UI_STEPS_data_p d : engine().running) {
+        if (d->lit.count(object) == 0) continue;
+        if (mode == 1) darken(d, object);
+        return mode == 0 || mode == 1 ? 0 : UI_STEPS_ERR_BAD_INPUT;
+    }
     if (mode == 0) return DSS_HILT_highlight_object(object);
     if (mode == 1) return DSS_HILT_unhighlight_object(object);
     return UI_STEPS_ERR_BAD_INPUT;
