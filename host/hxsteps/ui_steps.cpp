@@ -1043,13 +1043,6 @@ int UI_STEPS_control_menu(UI_STEPS_data_p data) {
 int UI_STEPS_draw_object(tag_t object, int mode) {
     hx::HostCall call(__func__, object, mode);
     if (call.programmed()) return call.result<int>();
-    // An object a running engine shows selected is drawn once: drawing it
-    // again adds nothing, undrawing it ends the engine's highlight.
-    for (UI_STEPS_data_p d : engine().running) {
-        if (d->lit.count(object) == 0) continue;
-        if (mode == 1) darken(d, object);
-        return mode == 0 || mode == 1 ? 0 : UI_STEPS_ERR_BAD_INPUT;
-    }
     if (mode == 0) return DSS_HILT_highlight_object(object);
     if (mode == 1) return DSS_HILT_unhighlight_object(object);
     return UI_STEPS_ERR_BAD_INPUT;

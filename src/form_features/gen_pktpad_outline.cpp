@@ -94,8 +94,9 @@ int add_to_outline(GEN_PKTPAD_ui_data_t* ui, UI_STEPS_data_p steps, int step, ta
     if (is_axis(object)) {
         // The axis alone stands for the outline: the taper follows it.
         GEN_PKTPAD_empty_section(steps, step);
+        // The engine draws the step's objects as it takes them; drawing the
+        // axis once more would leave it lit after the axis is dropped.
         set_step_selection(steps, step, {object});
-        UI_STEPS_draw_object(object, 0);
         ui->taper_vector_option = GEN_PKTPAD_OPTION_DATUM_AXIS;
         GEN_PKTPAD_refresh_item(ui, GEN_PKTPAD_ITEM_TAPER_VECTOR);
         record->taper_direction = 1;
