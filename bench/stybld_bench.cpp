@@ -1,18 +1,25 @@
 // Styled blend: pairing the trimmed faces of two 50-face walls with their
-// input faces (closest points of the stand-in), and one run of the three
-// component chains after the depth control changed. Goal: pairing well
-// under a millisecond per wall face, a full chain run in a few
-// milliseconds.
+// input faces (closest points of the stand-in), one run of the three
+// component chains after the depth control changed, and the runtime laws of
+// a Dynamic Depth control with 20 handle nodes rebuilt and every handle
+// placed again. Goal: pairing well under a millisecond per wall face, a
+// full chain run in a few milliseconds, the handle laws and placement under
+// 1 % of a 60 Hz frame (167 microseconds) of library time.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxeval/bsurf.h"
+#include "hxeval/curve_enquiry.h"
+#include "hxeval/evsrf.h"
 #include "hxmodelgeom/law.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
 #include "standin/host_state.h"
+#include "styled_surfaces/stybld_ui_interact.h"
 #include "styled_surfaces/stybld_ui_stages.h"
 #include "bench_support.h"
 
@@ -85,5 +92,40 @@ void BM_StybldChainsAfterDepthChange(benchmark::State& state) {
     end_blend(b);
 }
 BENCHMARK(BM_StybldChainsAfterDepthChange)->Unit(benchmark::kMicrosecond);
+
+void BM_StybldHandleLawsAndPlacement(benchmark::State& state) {
+    Blend b;
+    make_blend(b, 4);
+    STYBLD_interact_s in{};
+    b.data.interact = &in;
+    b.parms.control_type = 2;
+    b.parms.transitions[2] = 4;
+    // A blend 10 wide and 20 long, bulging between its walls.
+    const double poles[] = {0, 0, 0, 1, 5, 0, 5, 1, 10, 0, 0, 1, 0, 20, 0, 1, 5, 20, 5, 1, 10, 20, 0, 1};
+    SURF surface{};
+    surface.type = 43;
+    BSURF_create(3, 2, 3, 2, nullptr, nullptr, poles, false, false, &surface.bsurf);
+    b.data.temp_surfaces[0] = &surface;
+    const double line[2][3] = {{5, 0, 0}, {5, 20, 0}};
+    b.data.dynamic_law_curve = QF_CURVE_create(2, line);
+    STYBLD_select_control_handles(&b.data);
+    const int nodes = static_cast<int>(state.range(0));
+    for (int i = 1; i < nodes - 1; ++i) STYBLD_insert_dynamic_handle(&b.data, static_cast<double>(i) / (nodes - 1));
+    for (STYBLD_handle_set_s* node = in.head; node != nullptr; node = node->next) node->types[0] = 2;
+    hx::journal().clear();
+    for (auto _ : state) {
+        STYBLD_evaluate_dynamic_handles(&b.data);
+        brevel::bench::report_host_calls(state);
+    }
+    state.counters["nodes"] = in.num_sets;
+    STYBLD_delete_handles(&b.data, true);
+    b.data.temp_surfaces[0] = nullptr;
+    ev4350(surface.bsurf);
+    QF_CURVE_free(b.data.dynamic_law_curve);
+    b.data.dynamic_law_curve = nullptr;
+    b.data.interact = nullptr;
+    end_blend(b);
+}
+BENCHMARK(BM_StybldHandleLawsAndPlacement)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

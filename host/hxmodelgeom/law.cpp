@@ -132,6 +132,10 @@ Norvik::MODL_law* MODL_law_mk_multi_seg_pm(int n, const int* codes, const double
                                            Norvik::EXP_expression* const* expressions, void* profile, int* error) {
     hx::HostCall call(__func__, n, codes, parameters, values, expressions, profile, error);
     set_error(error, 0);
+    if (call.programmed()) {
+        set_error(error, call.result<int>());
+        return nullptr;
+    }
     std::vector<Key> keys;
     if (int status = collect_keys(n, codes, parameters, values, keys); status != 0) {
         set_error(error, status);

@@ -4,6 +4,7 @@
 #include "hxmodelgeom/stybld.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
@@ -30,6 +32,9 @@ struct StybldRow {
     std::shared_ptr<const STYBLD_parms_s> parms;
     std::vector<tag_t> walls[2];
     tag_t blend_face = NULL_TAG;  // kernel face of the blend
+    // The feature's laws of the Dynamic shape controls: Depth, Skew, both
+    // Tangent Magnitudes, both Tangent Curves (null where none).
+    Norvik::MODL_law* laws[6] = {};
 };
 
 struct StybldState {
@@ -164,13 +169,28 @@ const StybldRow* row_of(FEATURE_RECORD_p_t feature) {
     return live ? state().features.find(live->Tag()) : nullptr;
 }
 
+// The record's laws of the Dynamic shape controls, in the row's order.
+template <typename Data>
+auto record_laws(Data* data) {
+    return std::array{&data->depth_law, &data->skew_law, &data->magnitude_laws[0], &data->magnitude_laws[1],
+                      &data->tangent_laws[0], &data->tangent_laws[1]};
+}
+
 StybldRow row_from(const STYBLD_data_s* data, tag_t blend_face) {
     StybldRow row;
+    const auto laws = record_laws(data);
+    for (std::size_t i = 0; i < laws.size(); ++i) row.laws[i] = hx::law::is_law(*laws[i]) ? *laws[i] : nullptr;
     row.parms = std::make_shared<const STYBLD_parms_s>(*data->parms);
     row.walls[0] = wall_faces(data, 1);
     row.walls[1] = wall_faces(data, 2);
     row.blend_face = blend_face;
     return row;
+}
+
+// The feature takes the row's laws as its own (undoably).
+void give_laws(const StybldRow& row, Norvik::FEATURE_RECORD* feature) {
+    for (Norvik::MODL_law* law : row.laws)
+        if (law != nullptr) OM_set_pointer(law, Norvik::MODL_law::featureAttId, feature);
 }
 
 // A copy of `faces` in a host block the record owns; false when memory runs out.
@@ -320,8 +340,9 @@ int STYBLD_create_frec(STYBLD_data_s* data, FEATURE_RECORD_p_t* feature) {
     const hx::entity::Entity* blend_body = hx::entity::find(blend);
     const tag_t created = hx::feature::create_feature(part, {Norvik::STYBLD_feature_parmsClassId, "Styled Blend", bodies});
     if (created == NULL_TAG || blend_body == nullptr) return STYBLD_ERR_NOT_STYBLD;
-    state().features.put(created, row_from(data, hx::entity::find(blend_body->faces.front())->kernel),
-                         "styled blend feature");
+    StybldRow row = row_from(data, hx::entity::find(blend_body->faces.front())->kernel);
+    give_laws(row, hx::feature::record(created));
+    state().features.put(created, std::move(row), "styled blend feature");
     *feature = hx::feature::record(created);
     return 0;
 }
@@ -333,7 +354,9 @@ int STYBLD_edit_frec(STYBLD_data_s* data) {
     const StybldRow* row = row_of(data->feature);
     if (row == nullptr) return STYBLD_ERR_NOT_STYBLD;
     if (live_faces(data, 1).empty()) return STYBLD_ERR_NO_WALLS;
-    state().features.put(data->feature->Tag(), row_from(data, row->blend_face), "styled blend parameters");
+    StybldRow edited = row_from(data, row->blend_face);
+    give_laws(edited, data->feature);
+    state().features.put(data->feature->Tag(), std::move(edited), "styled blend parameters");
     return 0;
 }
 
@@ -354,6 +377,10 @@ int STYBLD_read_parms(FEATURE_RECORD_p_t feature, STYBLD_data_s* data) {
     free_block(data->wall2_faces);
     data->wall1_faces = lists[0], data->num_wall1_faces = counts[0];
     data->wall2_faces = lists[1], data->num_wall2_faces = counts[1];
+    // The feature's laws stay the feature's: the record only points to them.
+    const auto laws = record_laws(data);
+    for (std::size_t i = 0; i < laws.size(); ++i)
+        *laws[i] = hx::law::is_law(row->laws[i]) ? row->laws[i] : nullptr;
     return 0;
 }
 

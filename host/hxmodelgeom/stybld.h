@@ -237,10 +237,12 @@ void STYBLD__init_data(STYBLD_data_s* data, logical first_use);
 void STYBLD__clean_data(STYBLD_data_s* data, int mode);
 
 // Features. STYBLD_create_frec makes a styled blend feature (undoable) on
-// the bodies of wall 1 keeping the parameter block and the wall lists;
-// STYBLD_edit_frec gives record->feature the record's values;
+// the bodies of wall 1 keeping the parameter block, the wall lists and the
+// record's laws of the Dynamic shape controls (they become the feature's);
+// STYBLD_edit_frec gives record->feature the record's values and laws;
 // STYBLD_read_parms fills the record and its parameter block from a
-// feature (the wall lists in new host blocks the record owns). 0 or a code.
+// feature (the wall lists in new host blocks the record owns; the laws
+// stay the feature's, the record points to them). 0 or a code.
 int STYBLD_create_frec(STYBLD_data_s* data, FEATURE_RECORD_p_t* feature);
 int STYBLD_edit_frec(STYBLD_data_s* data);
 int STYBLD_read_parms(FEATURE_RECORD_p_t feature, STYBLD_data_s* data);

@@ -497,8 +497,7 @@ int dialog_start_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
 }
 
 void delete_handles_and_markers(STYBLD_data_s* data) {
-    STYBLD_delete_handle_set(data);
-    STYBLD_delete_g_markers(data);
+    STYBLD_delete_handles(data, true);
 }
 
 // A failed preparation of the dynamic laws stops the create or edit; the

@@ -199,7 +199,7 @@ bool STYBLD_UI__prepare_dynamic_laws(STYBLD_data_s* data) {
     };
     for (const LawSlot& slot : slots) {
         if (!slot.wanted || p->transitions[slot.control] != 4) continue;
-        const int made = STYBLD_create_handle_law_parms(data, slot.control, slot.law);
+        const int made = STYBLD_UI__control_law_parms(data, slot.control, slot.law);
         if (made == 1) {
             p->transitions[slot.control] = 0;  // no handles to take the law from: constant
         } else if (made != 0) {

@@ -42,8 +42,7 @@ void withdraw_handles(STYBLD_data_s* data) {
             MT_gwif_manage(data->interact->value_field, false, 0);
     }
     data->preview_valid = 0;
-    STYBLD_delete_handle_set(data);
-    STYBLD_delete_g_markers(data);
+    STYBLD_delete_handles(data, true);
 }
 
 void show_result(int result) {

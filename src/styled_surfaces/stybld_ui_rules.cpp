@@ -463,7 +463,7 @@ void STYBLD_UI__inherit_feature(STYBLD_data_s* data, FEATURE_RECORD_p_t feature)
     data->depth_law = other->depth_law, data->skew_law = other->skew_law;
     data->magnitude_laws[0] = other->magnitude_laws[0], data->magnitude_laws[1] = other->magnitude_laws[1];
     data->tangent_laws[0] = other->tangent_laws[0], data->tangent_laws[1] = other->tangent_laws[1];
-    STYBLD_delete_handle_set(data);
+    STYBLD_delete_handles(data, false);
     if (data->magnitude_laws[0] == nullptr) p->control_type = 2;
     STYBLD_UI__set_int(data, STYBLD_ITEM_CONTROL_TYPE, p->control_type);
     p->transition = p->transitions[p->control_type];
@@ -484,15 +484,13 @@ void STYBLD_UI__reset_handle_sets(STYBLD_data_s* data) {
         STYBLD_handle_set_s* last = first;
         while (last->next != nullptr) last = last->next;
         // The nodes between the first and the last go.
-        for (STYBLD_handle_set_s* node = first->next; node != nullptr && node != last;) {
-            STYBLD_handle_set_s* next = node->next;
-            node->next = nullptr;
-            STYBLD_handle_set_s* single = node;
-            STYBLD_delete_handle_node(&single);
-            node = next;
+        if (last != first && first->next != last) {
+            STYBLD_handle_set_s* middle = first->next;
+            last->prev->next = nullptr;
+            first->next = last;
+            last->prev = first;
+            STYBLD_free_handle_list(middle);
         }
-        first->next = last != first ? last : nullptr;
-        if (last != first) last->prev = first;
         for (STYBLD_handle_set_s* node : {first, last}) node->values[0] = node->values[1] = values[l];
     }
     in->num_sets = 0;

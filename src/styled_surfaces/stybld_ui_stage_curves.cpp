@@ -288,11 +288,3 @@ int STYBLD_UI__make_tube_law(STYBLD_data_s* data, int tube) {
     data->shape_law_ids[w] = id;
     return id != 0 ? 1 : 0;
 }
-
-bool STYBLD_UI__handle_law(const STYBLD_data_s* data, int control, int entry, int* law_id) {
-    // Handle sets live in the interaction record, which only the handle
-    // unit fills; until it has placed handles there is no set to ask.
-    (void)data, (void)control, (void)entry;
-    if (law_id != nullptr) *law_id = 0;
-    return false;
-}

@@ -148,13 +148,15 @@ TEST_F(StybldDialogTest, ADynamicLawThatCannotBeMadeKeepsTheDialogOpenAndSaysSo)
     to_preview()
         .inspect([] {
             parms().transitions[2] = 4;
-            add_depth_handle(session());
+            STYBLD_show_handles(&session());
+            ASSERT_NE(session().interact->control_lists[0], nullptr);
+            hx::program_next("MODL_law_mk_multi_seg_pm").returns(MODL_LAW_ERR_PARAMETERS);
         })
         .press("OK")
         .inspect([] {
             EXPECT_EQ(hx::messages::status_text(), "Cannot create the dynamic laws of the shape controls");
             EXPECT_EQ(hx::journal().count("STYBLD_create_frec"), 0u);
-            STYBLD_delete_handle_set(&session());
+            STYBLD_delete_handles(&session(), false);
             parms().transitions[3] = 4;
         })
         .press("OK");
