@@ -42,6 +42,7 @@ public:
     tag_t face_set_collectors[2] = {NULL_TAG, NULL_TAG};
     tag_t tangency_collectors[2] = {NULL_TAG, NULL_TAG};
     int trim_option = 0;  // the host trim option, 0 to 10
+    logical isoparameter = false;  // the blend may be an isoparameter blend (its edit offers the type)
 
 protected:
     BLEF_attach_parms(int memoryType, void* context) : FEATURE_PARMS(memoryType, context) {}
@@ -148,6 +149,52 @@ int BLEF_delete_preview_blend(int count, tag_t* faces);
 // Whether the feature is edited with the host's newer face-blend command.
 logical FACEBLEND_invoke_new_UI(Norvik::FEATURE_RECORD* frec);
 
+// Face blend results the commands name.
+inline constexpr int BLEF_ERR_RADIUS_TOO_SMALL = 671058;   // the record's suggested radius says what fits
+inline constexpr int BLEF_ERR_RADIUS_TOO_LARGE = 671059;
+inline constexpr int BLEF_ERR_RADIUS_SUGGESTED = 672028;   // a refused radius the user was told about
+inline constexpr int BLEF_ERR_BAD_RECORD = 672001;         // a record the blend cannot be made from
+inline constexpr int BLEF_ERR_NO_MEMORY = 672002;
+// Results of an unparameterized blend after which the handed-over
+// expressions and laws are the caller's to delete.
+inline constexpr int BLEF_BLEND_RESULT_FIRST = 674001, BLEF_BLEND_RESULT_LAST = 674055;
+
+// Makes a face blend feature from the record (undoable): the walls, the
+// expressions and laws handed over belong to the feature from then on.
+// `options` is reserved (null). *result 0, or an error code (nothing made;
+// a radius refused by 671058/671059 fills suggested_radius). The feature,
+// or NULL_TAG.
+tag_t BLEF_create_feature(BLEF_ui_data_t* data, void* options, int* result);
+// Makes an unparameterized blend (undoable): its faces (a host block the
+// caller frees) and two kernel lists of what it replaced (KI_delist). 0,
+// or an error code with *result the same.
+int BLEF_create_blend(BLEF_ui_data_t* data, int* n_faces, tag_t** faces, tag_t* first_list, tag_t* second_list,
+                      int* result);
+// Writes the record into the feature's parameters (undoable); `update`
+// asks for an update at once. 0, or an error code changing nothing.
+int BLEF_load_blef_parms(Norvik::FEATURE_RECORD* frec, const BLEF_ui_data_t* data, logical update);
+// A wall of the record from the step's objects: its type (1 when a whole
+// body is among them, else 0) and its faces and bodies as a new host block.
+int BLEF_fill_faces_set(Norvik::FEATURE_RECORD* frec, int count, const tag_t* objects, int* wall_type,
+                        int* n_faces, tag_t** faces);
+// Whether every object of both walls lies on one body.
+logical BLEF__walls_on_one_body(int n_first, const tag_t* first, int n_second, const tag_t* second);
+// Whether the trim option (0 to 10) can be used with the two walls.
+logical BLEF_is_trim_option_valid(Norvik::FEATURE_RECORD* frec, int trim_option, int n_first, const tag_t* first,
+                                  int n_second, const tag_t* second);
+// Shows a preview blend of the record in place of the old one (deleted):
+// its faces as a new host block. 0, or an error code with the old preview
+// kept and nothing new.
+int BLEF_create_preview_blend_with_display(BLEF_ui_data_t* data, const char* radius, const char* tolerance,
+                                           int n_old, tag_t* old_faces, int* n_faces, tag_t** faces);
+// Blanks (true) or shows again the preview faces.
+int BLEF_blank_preview_blend(logical blank, int count, tag_t* faces);
+// The callback reason the host calls while it makes a blend, with the
+// reference-error data of a failed wall reference, and the host's function
+// for it (client data: the record being made).
+int BLEF_ask_ref_error_data_reason();
+void BLEF_ret_data_CB(void* call_data, void* client_data);
+
 namespace hx::blef {
 // What a face blend feature holds (the stand-in's store; tests and sessions set it).
 struct Stored {
@@ -158,6 +205,9 @@ struct Stored {
     std::vector<tag_t> first_wall, second_wall;
     tag_t face_set_collectors[2] = {NULL_TAG, NULL_TAG};
     tag_t tangency_collectors[2] = {NULL_TAG, NULL_TAG};
+    int radius_type = 0;
+    int section_kind = 0;
+    double radius = 0.0;          // the radius expression's value when made (0 without)
 };
 // Undoable; false for a feature that is no face blend.
 bool set(tag_t feature, Stored stored);
@@ -168,4 +218,18 @@ void set_classification(tag_t object, int flags);
 // Preview faces made for tests (BLEF_delete_preview_blend deletes them).
 tag_t make_preview_face();
 std::vector<tag_t> live_previews();
+// The blanked ones among them.
+std::vector<tag_t> blanked_previews();
+// The largest radius a blend can take (BLEF_ERR_RADIUS_TOO_LARGE above it,
+// with this value suggested); unlimited after a reset.
+void set_largest_radius(double radius);
+// What the last BLEF_create_feature, BLEF_create_blend or
+// BLEF_load_blef_parms was handed (the arrays copied), for tests.
+struct Captured {
+    BLEF_ui_data_t record{};
+    std::vector<tag_t> first_wall, second_wall, first_tangency, second_tangency, middle_faces;
+    double radius = 0.0, tolerance = 0.0;   // values of the handed expressions (0 without)
+    bool had_reference_callback = false;    // a callback of the reference-error reason was registered
+};
+const Captured& last_record();
 }  // namespace hx::blef

@@ -659,13 +659,13 @@ void build_items(UI_STEPS_data_p d) {
     d->nav[2] = d->hide_back ? 0 : 1;
 }
 
-// Runs the action of a code that ended the event loop; a response ends the run.
+// Runs the action of a code that ended the event loop; its Cancel ends the run.
 std::optional<int> run_action(UI_STEPS_data_p d, int code) {
     for (const auto& a : d->actions) {
         if (a.code != code) continue;
         if (a.condition && a.condition(d) == 0) return std::nullopt;
         int response = a.action ? a.action(d) : 0;
-        if (response == UI_STEPS_OK || response == UI_STEPS_CANCEL || response == UI_STEPS_BACK) return response;
+        if (response == UI_STEPS_CANCEL) return response;
         return std::nullopt;
     }
     return std::nullopt;

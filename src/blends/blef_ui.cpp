@@ -33,7 +33,7 @@ namespace {
 
 constexpr const char* kHelpContext = "DSN_fff_face_blend";
 constexpr const char* kBitmap = "mui_blend.zbm";
-constexpr int kCreateItems = 38, kEditItems = 37;
+constexpr int kCreateItems = BLEF_CREATE_ITEMS, kEditItems = BLEF_EDIT_ITEMS;
 constexpr int kAnyObject = 16777216;
 constexpr int kSoftBlendTypes[] = {5, 6};
 constexpr int kFirstSetFaceKind = 16;  // entity kind of a first set without a collector
@@ -100,8 +100,8 @@ const UI_STEPS_appl_action_s kActions[] = {
     {23, nullptr, &BLEF_UI__second_offset_law_action},
     {25, nullptr, &BLEF_UI__rho_law_action},
     {34, nullptr, &BLEF_UI__limit_plane_action},
-    {26, nullptr, &BLEF_UI__spine_action},
-    {27, nullptr, &BLEF_UI__define_law_action},
+    {26, nullptr, &BLEF_UI__define_spine_action},
+    {27, nullptr, &BLEF_UI__three_face_law_action},
     {36, &BLEF_UI__help_point_precheck, &BLEF_UI__define_help_point},
     {13, nullptr, &BLEF_UI__sections_action},
 };

@@ -11,8 +11,55 @@ inline constexpr int BLEF_STEP_FIRST_SET = 0, BLEF_STEP_SECOND_SET = 1, BLEF_STE
                      BLEF_STEP_TANGENCY = 3, BLEF_STEP_COUNT = 4;
 // Positions in the filter names handed to the engine.
 inline constexpr int BLEF_FILTER_ALL = 0, BLEF_FILTER_FACES = 1, BLEF_FILTER_EDGES = 3;
-// Dialog items the frame and the steps name.
-inline constexpr int BLEF_ITEM_REVERSE_NORMAL = 7, BLEF_ITEM_RADIUS = 17;
+// The command's dialog items (the engine's are 0 to 6).
+enum BLEF_item_t : int {
+    BLEF_ITEM_REVERSE_NORMAL = 7,
+    BLEF_ITEM_ROLL_OVER = 9,
+    BLEF_ITEM_END_OVERFLOW = 10,
+    BLEF_ITEM_SELF_INTERSECTIONS = 11,
+    BLEF_ITEM_ATTACH_LABEL = 12,
+    BLEF_ITEM_ATTACH = 13,
+    BLEF_ITEM_BLEND_TYPE = 15,
+    BLEF_ITEM_VALUES_GROUP = 16,
+    BLEF_ITEM_RADIUS = 17,
+    BLEF_ITEM_RADIUS_METHOD_LABEL = 18,
+    BLEF_ITEM_RADIUS_METHOD = 19,
+    BLEF_ITEM_FIRST_OFFSET = 20,
+    BLEF_ITEM_FIRST_OFFSET_METHOD = 21,
+    BLEF_ITEM_SECOND_OFFSET = 22,
+    BLEF_ITEM_SECOND_OFFSET_METHOD = 23,
+    BLEF_ITEM_RHO = 24,
+    BLEF_ITEM_RHO_METHOD = 25,
+    BLEF_ITEM_SPINE = 26,
+    BLEF_ITEM_DEFINE_LAW = 27,
+    BLEF_ITEM_START_3FACE = 28,
+    BLEF_ITEM_END_3FACE = 29,
+    BLEF_ITEM_VALUES_GROUP_END = 30,
+    BLEF_ITEM_PROJECT = 32,
+    BLEF_ITEM_LIMITS = 34,
+    BLEF_ITEM_TOLERANCE = 35,
+    BLEF_ITEM_HELP_POINT = 36,
+    BLEF_ITEM_ENABLE_PREVIEW = 37,
+};
+inline constexpr int BLEF_CREATE_ITEMS = 38, BLEF_EDIT_ITEMS = 37;
+// Blend types, radius, offset and rho methods, attachment entries as the lists show them.
+enum BLEF_section_t : int { BLEF_SPHERE = 0, BLEF_CONIC = 1, BLEF_DISC = 2, BLEF_ISOPARAMETER = 3 };
+enum BLEF_method_t : int { BLEF_CONSTANT = 0, BLEF_LAW_CONTROLLED = 1, BLEF_TANGENCY_CONTROLLED = 2, BLEF_AUTO = 2 };
+inline constexpr int BLEF_ATTACH_TRIM_BLEND = 4, BLEF_ATTACH_NO_TRIM = 7, BLEF_ATTACH_CREATE_SECTIONS = 8;
+// Action codes the items end the event loop with.
+enum BLEF_action_code_t : int {
+    BLEF_ACTION_SECTIONS = 13,
+    BLEF_ACTION_RADIUS_LAW = 19,
+    BLEF_ACTION_FIRST_OFFSET_LAW = 21,
+    BLEF_ACTION_SECOND_OFFSET_LAW = 23,
+    BLEF_ACTION_RHO_LAW = 25,
+    BLEF_ACTION_SPINE = 26,
+    BLEF_ACTION_DEFINE_LAW = 27,
+    BLEF_ACTION_LIMITS = 34,
+    BLEF_ACTION_HELP_POINT = 36,
+};
+// Classic answers of the host's law dialogs and menus.
+inline constexpr int BLEF_GT_BACK = 1, BLEF_GT_CANCEL = 2, BLEF_GT_OK = 3, BLEF_GT_ENTRY_1 = 5, BLEF_GT_ENTRY_2 = 6;
 // Collector record kinds (BLEF_UI__init_collector_data).
 enum BLEF_collector_kind_t { BLEF_COLLECT_FACES = 0, BLEF_COLLECT_TANGENCY = 1, BLEF_COLLECT_SPINE = 2 };
 
@@ -76,23 +123,46 @@ bool BLEF__top_edge_of_edge(tag_t edge, tag_t* kernel_edge);
 void BLEF_UI__show_set_normal(UI_STEPS_data_p engine, bool show);
 int BLEF_UI__reverse_normal_cb(DLG_cb_data_s* dialog, void* engine, QJUI_value_cb_s* value);
 
-// Items and readiness, laws and spine, apply and preview, the edit load and
-// the point actions: entries of the later parts of the command. Until they
-// are in the library each answers that no method serves it (FMI_ERR_NO_METHOD),
-// changes nothing, and the readiness check keeps OK and Apply away.
-int BLEF_UI__apply_face_blend(UI_STEPS_data_p engine);
-int BLEF_UI__ok_edit_face_blend(UI_STEPS_data_p engine);
+// Items, sensitivity, visibility and readiness.
 int BLEF_UI__build_face_blend_items(UI_STEPS_data_p engine);
 logical BLEF_UI__face_blend_item_active(UI_STEPS_data_p engine, int item);
 logical BLEF_UI__face_blend_ready(UI_STEPS_data_p engine, int* step, int* item, const char** message, int* value);
 void BLEF_UI__face_blend_control_menu(DLG_cb_data_s* dialog, UI_STEPS_data_p engine);
+// Which blend-type items a dialog shows: 0 sphere, 1 conic, 2 disc or
+// isoparameter of a three-face blend, 3 of a two-wall blend.
+int BLEF_UI__visibility_set(const BLEF_UI_face_blend_data_t* data);
+void BLEF_UI__show_section_items(DLG_cb_data_s* dialog, int set);
+void BLEF_UI__manage_items(DLG_cb_data_s* dialog, const int* show, int n_show, const int* hide, int n_hide);
+bool BLEF_UI__face_blend_trim_valid(UI_STEPS_data_p engine);
+// The host trim option of an attachment entry; -1 for an entry outside 0 to 8.
+int BLEF_UI__trim_option_of(int attach_method);
+// The number of objects a step holds.
+int BLEF_UI__step_count(UI_STEPS_data_p engine, int step);
+// The value of a text in the work part, when it evaluates.
+bool BLEF_UI__value_of(const char* text, double* value);
+
+// Laws and spine.
 int BLEF_UI__radius_law_action(UI_STEPS_data_p engine);
+int BLEF_UI__three_face_law_action(UI_STEPS_data_p engine);
+int BLEF_UI__sphere_radius_law_action(UI_STEPS_data_p engine);
 int BLEF_UI__first_offset_law_action(UI_STEPS_data_p engine);
 int BLEF_UI__second_offset_law_action(UI_STEPS_data_p engine);
 int BLEF_UI__rho_law_action(UI_STEPS_data_p engine);
+int BLEF_UI__define_spine_action(UI_STEPS_data_p engine);
+void BLEF_UI__select_spine(BLEF_UI_face_blend_data_t* data, int* result);
+void BLEF_UI__make_value_laws(UI_STEPS_data_p engine);
+
+// Host record, apply and preview.
+int BLEF_UI__fill_face_blend_ui_data(UI_STEPS_data_p engine, BLEF_ui_data_t* record, bool preview);
+int BLEF_UI__apply_face_blend(UI_STEPS_data_p engine);
+int BLEF_UI__ok_edit_face_blend(UI_STEPS_data_p engine);
+void BLEF_UI__update_face_blend_preview(bool ready, UI_STEPS_data_p engine);
+int BLEF_UI__report_radius_suggestion(int* result, const BLEF_ui_data_t* record);
+int BLEF_UI__set_exp_with_units(UI_STEPS_data_p engine, tag_t* exp, const char* text);
+
+// The edit load and the point actions: not in the library yet. Each
+// answers that no method serves it (FMI_ERR_NO_METHOD) and changes nothing.
 int BLEF_UI__limit_plane_action(UI_STEPS_data_p engine);
-int BLEF_UI__spine_action(UI_STEPS_data_p engine);
-int BLEF_UI__define_law_action(UI_STEPS_data_p engine);
 int BLEF_UI__help_point_precheck(UI_STEPS_data_p engine);
 int BLEF_UI__define_help_point(UI_STEPS_data_p engine);
 int BLEF_UI__sections_action(UI_STEPS_data_p engine);

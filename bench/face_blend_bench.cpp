@@ -1,0 +1,51 @@
+// Face Blend: one selection change with 100 faces in each wall: the step's
+// change callback, then the readiness check that fills the host record and
+// asks for a new preview, as the dialog runs them after every pick.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench_support.h"
+#include "blends/blef_ui.h"
+#include "blends/blef_ui_internal.h"
+#include "hxdefaults/cd.h"
+#include "hxentity/entity.h"
+#include "hxfeature/frec.h"
+#include "hxpartdoc/part.h"
+#include "standin/host_state.h"
+#include "standin/scripted_user.h"
+
+namespace {
+
+void BM_FaceBlendSelectionChange(benchmark::State& state) {
+    hx::reset_host();
+    hx::set_customer_default("Model_BlendRadius_EU", 0.25);
+    hx::set_customer_default("Model_BlendRadius_MU", 5.0);
+    const tag_t part = hx::part::create_part("walls.prt");
+    hx::part::set_work_part(part);
+    const int per_wall = static_cast<int>(state.range(0));
+    const tag_t body = hx::entity::create_body(part, false, 2 * per_wall);
+    hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "Block", {body}});
+    const std::vector<tag_t>& faces = hx::entity::find(body)->faces;
+    const std::vector<tag_t> first(faces.begin(), faces.begin() + per_wall), second(faces.begin() + per_wall, faces.end());
+    Norvik::UICOMP_face_blend component;
+    hx::user().select(first).set(0, "1").select(second).set(BLEF_ITEM_RADIUS, "2");
+    hx::user()
+        .inspect([&] {
+            // The collectors carry the run's engine data.
+            auto engine = static_cast<UI_STEPS_data_p>(BLEF_UI__record().first_set_sc.filter_data);
+            hx::journal().clear();
+            for (auto _ : state) {
+                int step = -1, item = -1, value = 0;
+                const char* message = nullptr;
+                BLEF_UI__face_blend_selection_end(engine);
+                benchmark::DoNotOptimize(BLEF_UI__face_blend_ready(engine, &step, &item, &message, &value));
+                brevel::bench::report_host_calls(state);
+            }
+        })
+        .press("Cancel");
+    BLEF_UI_create_blend(&component);
+}
+BENCHMARK(BM_FaceBlendSelectionChange)->Arg(100);
+
+}  // namespace
