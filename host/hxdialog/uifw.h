@@ -57,8 +57,16 @@ int UIFW_launch_command();
 namespace hx {
 // How a bound entry takes the component: (component) answering the answer;
 // (component, int* response), (component, feature, int* response) answering
-// the response; (feature, component) answering the answer.
-enum class CommandForm { component, component_response, component_feature_response, feature_component };
+// the response; (feature, component) answering the answer; (component,
+// feature, int* response) returning a status: a non-zero status is the
+// answer (the response is then not set), else the response.
+enum class CommandForm {
+    component,
+    component_response,
+    component_feature_response,
+    feature_component,
+    component_feature_response_status
+};
 
 // Binds command class `class_name` to the library export `entry` for
 // creating (`create`), editing (`edit`) or both; the host finds the export

@@ -12,6 +12,7 @@
 #include "hxfeature/frec.h"
 #include "hxmodel/blef.h"
 #include "hxmodel/blend.h"
+#include "hxmodel/gen_pktpad.h"
 #include "hxmodelcore/thd.h"
 #include "hxmodelgeom/cproj_feature.h"
 #include "hxmodelgeom/stybld.h"
@@ -63,10 +64,19 @@ constexpr ComponentRow host_components[] = {
     {"UICOMP_stybld", "STYBLD_ui_create_styled_blend", CommandForm::component, "STYBLD_ui_edit_styled_blend",
      CommandForm::component_feature_response},
     {"UICOMP_cproj", "CPROJ_create_ui", CommandForm::component, "CPROJ_edit", CommandForm::component_response},
+    // An edit of a general pocket or pad runs with the host's adopt component.
+    {"UICOMP_gen_pad", "GEN_PKTPAD_pad_dialog", CommandForm::component_response, "GEN_PKTPAD_edit",
+     CommandForm::component_feature_response_status},
+    {"UICOMP_gen_pocket", "GEN_PKTPAD_pocket_dialog", CommandForm::component_response, "GEN_PKTPAD_edit",
+     CommandForm::component_feature_response_status},
 };
 
 // The component object a class gets; classes without a type of their own get the plain one.
-std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_name) {
+std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_name, CommandMode mode) {
+    const bool general_pktpad = class_name == "UICOMP_gen_pad" || class_name == "UICOMP_gen_pocket";
+    if (general_pktpad && mode == CommandMode::edit) return std::make_unique<Norvik::UICOMP_adopt>();
+    if (class_name == "UICOMP_gen_pad") return std::make_unique<Norvik::UICOMP_gen_pad>();
+    if (class_name == "UICOMP_gen_pocket") return std::make_unique<Norvik::UICOMP_gen_pocket>();
     if (class_name == "UICOMP_wrap") return std::make_unique<Norvik::UICOMP_wrap>();
     if (class_name == "UICOMP_blend") return std::make_unique<Norvik::UICOMP_blend>();
     if (class_name == "UICOMP_face_blend") return std::make_unique<Norvik::UICOMP_face_blend>();
@@ -118,6 +128,11 @@ int call_entry(void* address, CommandForm form, Norvik::UIFW_Component* componen
         case CommandForm::feature_component:
             return reinterpret_cast<int (*)(Norvik::FEATURE_RECORD*, Norvik::UIFW_Component*)>(address)(
                 component->feature, component);
+        case CommandForm::component_feature_response_status: {
+            const int status = reinterpret_cast<int (*)(Norvik::UIFW_Component*, Norvik::FEATURE_RECORD*, int*)>(
+                address)(component, component->feature, &response);
+            return status != 0 ? status : response;
+        }
     }
     return response;
 }
@@ -160,7 +175,7 @@ bool run_bound_command(const std::string& class_name, CommandMode mode, void* ob
         journal().add_event("command.answer", {class_name, std::to_string(*answer)});
         return true;
     }
-    std::unique_ptr<Norvik::UIFW_Component> component = make_component(class_name);
+    std::unique_ptr<Norvik::UIFW_Component> component = make_component(class_name, mode);
     component->feature = static_cast<Norvik::FEATURE_RECORD*>(object);
     component->user_data = user_data;
     journal().add_event("command.run", {class_name, entry.name});

@@ -50,6 +50,15 @@ tag_t CMP_ask_eref_of_edge(tag_t edge) {
     return eref != NULL_TAG ? eref : hx::feature::entity_reference(edge);
 }
 
+tag_t EREF_ask_eref_of_edge(tag_t kernel_edge) {
+    hx::HostCall call(__func__, kernel_edge);
+    if (call.programmed()) return call.result<tag_t>();
+    const tag_t edge = qxlook(kernel_edge);
+    if (!is_edge(edge)) return NULL_TAG;
+    const tag_t eref = hx::feature::reference_of_entity(edge);
+    return eref != NULL_TAG ? eref : hx::feature::entity_reference(edge);
+}
+
 tag_t CMP_ask_edge_of_eref(tag_t eref) {
     hx::HostCall call(__func__, eref);
     if (call.programmed()) return call.result<tag_t>();

@@ -12,6 +12,10 @@
 // edge is gone.
 tag_t EREF_ask_qj_eid_of_eref(tag_t eref);
 
+// The reference of the edge whose kernel tag is given (made when it has
+// none); NULL_TAG for anything that is no edge.
+tag_t EREF_ask_eref_of_edge(tag_t kernel_edge);
+
 // The reference's curve snapshot for the feature (hxfeature/cmp_profile.h),
 // NULL_TAG for none; and whether that snapshot lives.
 tag_t EREF_find_curve_snapshot(tag_t eref, FEATURE_RECORD_p_t frec);

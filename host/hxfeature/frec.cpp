@@ -4,6 +4,8 @@
 // FREF_* queries.
 #include "hxfeature/frec.h"
 
+#include <cstdint>
+#include <unordered_map>
 #include <algorithm>
 
 #include "hxcore/om_attribute.h"
@@ -37,6 +39,9 @@ struct FaceRef {
 struct FeatureState {
     hx::model::LoggedTable<BodyRef> brefs;
     hx::model::LoggedTable<FaceRef> frefs;
+    // The first reference of each face, as of the references' revision.
+    std::unordered_map<tag_t, tag_t> fref_index;
+    std::uint64_t fref_index_revision = ~std::uint64_t{0};
 };
 
 FeatureState& state() {
@@ -57,10 +62,18 @@ tag_t bref_of_body(tag_t body) {
     return NULL_TAG;
 }
 
+// The references of many faces are asked in one command: the index is
+// rebuilt only when the table changed, so that stays linear.
 tag_t fref_of_face(tag_t face) {
-    for (auto& [tag, f] : state().frefs.rows())
-        if (f.face == face) return tag;
-    return NULL_TAG;
+    FeatureState& st = state();
+    auto& index = st.fref_index;
+    if (st.fref_index_revision != st.frefs.revision()) {
+        index.clear();
+        for (auto& [tag, f] : st.frefs.rows()) index.emplace(f.face, tag);  // rows in tag order: the first stays
+        st.fref_index_revision = st.frefs.revision();
+    }
+    auto it = index.find(face);
+    return it == index.end() ? NULL_TAG : it->second;
 }
 
 template <typename T>

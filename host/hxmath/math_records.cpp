@@ -7,13 +7,13 @@
 #include "standin/host_state.h"
 
 // A part in millimetres over a kernel in metres.
-ACOM_s acom{1.0, 1.0, 1.0, 0, 1, 0, 1, {0, 0}, 1};
+ACOM_s acom{1.0, 1.0, 1.0, 0, 1, 0, 1, {0, 0}, 1, 1e-4};
 QXSFAC_s qxsfac{0.001, 1000.0};
 SRFC1_s srfc1{0.0254, 0.5};
 
 namespace {
 const hx::StateRegistrar reset_math_records{"math_records", [] {
-    acom = ACOM_s{1.0, 1.0, 1.0, 0, 1, 0, 1, {0, 0}, 1};
+    acom = ACOM_s{1.0, 1.0, 1.0, 0, 1, 0, 1, {0, 0}, 1, 1e-4};
     qxsfac = QXSFAC_s{0.001, 1000.0};
     srfc1 = SRFC1_s{0.0254, 0.5};
 }};

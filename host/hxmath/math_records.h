@@ -15,6 +15,7 @@ struct ACOM_s {
     int translucency;         // 1 opaque, 2 25 %, 3 50 %, 4 75 %
     int grid_curves[2];       // grid curves in the two directions
     int metric_part;          // 1 while the work part's units are metric, 0 for inch
+    double chaining_tolerance_squared;  // the square of the face collectors' chaining tolerance
 };
 
 struct QXSFAC_s {

@@ -1,6 +1,7 @@
 // Collector objects, their rules and members, and the settings a dialog
 // hands to the host while the user picks with selection intent.
 #include "hxsteps/sc_collector.h"
+#include "hxsteps/sc_section_query.h"
 
 #include <algorithm>
 #include <map>
@@ -440,6 +441,8 @@ int UI_SC_process_tol_change(UI_SC_data_s* data, int n_objects, const tag_t* obj
 }
 
 namespace hx::collectors {
+
+void set_last_seed(tag_t seed) { state().last_seed = seed; }
 
 std::vector<tag_t> pick_members(const UI_SC_data_s& settings, tag_t object) {
     const hx::entity::Entity* e = hx::entity::find(object);

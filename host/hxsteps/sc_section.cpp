@@ -16,6 +16,7 @@
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/sc_collector.h"
+#include "hxsteps/sc_section_query.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -347,6 +348,85 @@ int section_entities(tag_t section, std::vector<tag_t>* out) {
     if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
     for (const auto& entry : ordered(*row)) out->push_back(entry.first);
     return 0;
+}
+}  // namespace hx::collectors
+
+int SC_section_ask_seed_curves(SC_section* section, tag_t seed, int* n_curves, tag_t** curves) {
+    hx::HostCall call(__func__, section, seed, n_curves, curves);
+    if (n_curves) *n_curves = 0;
+    if (curves) *curves = nullptr;
+    if (call.programmed()) return call.result<int>();
+    const SectionRow* row = row_of(section);
+    if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
+    for (const SectionRule& rule : row->rules) {
+        if (rule.seed != seed) continue;
+        const std::vector<tag_t> members = rule_members(*row, rule);
+        const int n = hx::copy_to_block(members, curves);
+        if (n_curves) *n_curves = n;
+        break;
+    }
+    return 0;
+}
+
+int SC_section_ask_rule_of_entity(SC_section* section, tag_t entity, int* rule) {
+    hx::HostCall call(__func__, section, entity, rule);
+    if (rule) *rule = -1;
+    if (call.programmed()) return call.result<int>();
+    const SectionRow* row = row_of(section);
+    if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
+    for (std::size_t i = 0; i < row->rules.size(); ++i) {
+        const std::vector<tag_t> members = rule_members(*row, row->rules[i]);
+        if (std::find(members.begin(), members.end(), entity) != members.end()) {
+            if (rule) *rule = static_cast<int>(i);
+            break;
+        }
+    }
+    return 0;
+}
+
+int SC_section_remove_rule(SC_section* section, int rule) {
+    hx::HostCall call(__func__, section, rule);
+    if (call.programmed()) return call.result<int>();
+    const SectionRow* row = row_of(section);
+    if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
+    if (rule < 0 || rule >= static_cast<int>(row->rules.size())) return SC_ERR_BAD_RULE;
+    SectionRow changed = *row;
+    changed.rules.erase(changed.rules.begin() + rule);
+    sections().put(tag_of(section), changed, "section rule removed");
+    return 0;
+}
+
+int SC_section_ask_tolerances(SC_section* section, double* distance, double* chaining, double* angle) {
+    hx::HostCall call(__func__, section, distance, chaining, angle);
+    if (call.programmed()) return call.result<int>();
+    const SectionRow* row = row_of(section);
+    if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
+    if (distance) *distance = row->distance;
+    if (chaining) *chaining = row->chaining;
+    if (angle) *angle = row->angle;
+    return 0;
+}
+
+namespace hx::collectors {
+bool section_pick(SC_section* section, tag_t object, int rule, bool add) {
+    const SectionRow* found = row_of(section);
+    if (found == nullptr) return false;
+    SectionRow row = *found;
+    auto holds = [&](const SectionRule& r) {
+        const std::vector<tag_t> m = rule_members(row, r);
+        return std::find(m.begin(), m.end(), object) != m.end();
+    };
+    if (add) {
+        if (std::any_of(row.rules.begin(), row.rules.end(), holds)) return false;
+        row.rules.push_back({rule, object});
+        set_last_seed(object);
+    } else {
+        const std::size_t before = row.rules.size();
+        row.rules.erase(std::remove_if(row.rules.begin(), row.rules.end(), holds), row.rules.end());
+        if (row.rules.size() == before) return false;
+    }
+    sections().put(tag_of(section), row, "section rules changed");
+    return true;
 }
 }  // namespace hx::collectors
 

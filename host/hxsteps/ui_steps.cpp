@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/infer_pt.h"
@@ -22,6 +23,7 @@
 #include "hxmessages/messages.h"
 #include "hxundo/undo.h"
 #include "hxsteps/sc_collector.h"
+#include "hxsteps/sc_section_query.h"
 #include "hxsteps/ui_steps_lists.h"
 #include "hxsteps/ui_steps_options.h"
 #include "standin/host_call.h"
@@ -63,6 +65,7 @@ struct UI_STEPS_data_s {
     bool ok_bypass = false;        // Enter is OK from the start
     bool default_ok = false;       // Enter is OK now
     bool resizable = false;
+    int columns = 1;
     int focus_item = -1;
     bool steps_suppressed = false;
     bool confirm_visible = true;
@@ -131,6 +134,9 @@ bool live(UI_STEPS_data_p d) { return d != nullptr && engine().live.count(d) > 0
 std::string text(const char* t) { return t ? t : ""; }
 
 // Which mask bit an object answers to.
+// Datum axes, a mask only some commands' filters use.
+constexpr int kMaskDatumAxes = 1024;
+
 int mask_of(tag_t object) {
     const hx::entity::Entity* e = hx::entity::find(object);
     if (e == nullptr) return 0;
@@ -143,6 +149,7 @@ int mask_of(tag_t object) {
     case ENTITY_TYPE_LINE: case ENTITY_TYPE_ARC: case ENTITY_TYPE_CONIC: case ENTITY_TYPE_SPLINE:
         return UI_STEPS_MASK_CURVES;
     case ENTITY_TYPE_DATUM_PLANE: return UI_STEPS_MASK_DATUM_PLANES;
+    case ENTITY_TYPE_DATUM_AXIS: return kMaskDatumAxes;
     default: return 0;
     }
 }
@@ -181,10 +188,17 @@ SEL_list_p list_of(const std::vector<tag_t>& tags) {
     return list;
 }
 
+// The step item shows a step's objects, and the curves of its section.
 void mirror(UI_STEPS_data_p d, int step) {
     if (d->dialog == nullptr) return;
-    const auto& sel = d->steps[static_cast<std::size_t>(step)].selected;
-    MT_steps_set_selected_array(d->dialog, step, static_cast<int>(sel.size()), sel.data());
+    const auto& s = d->steps[static_cast<std::size_t>(step)];
+    std::vector<tag_t> shown = s.selected;
+    std::vector<tag_t> curves;
+    if (s.section && s.section->section &&
+        hx::collectors::section_entities(OM_ask_object_tag(s.section->section), &curves) == 0)
+        for (tag_t c : curves)
+            if (std::find(shown.begin(), shown.end(), c) == shown.end()) shown.push_back(c);
+    MT_steps_set_selected_array(d->dialog, step, static_cast<int>(shown.size()), shown.data());
 }
 
 bool step_in_use(UI_STEPS_data_p d, int step) { return d->fn.step_in_use_cb == nullptr || d->fn.step_in_use_cb(d, step); }
@@ -293,10 +307,31 @@ bool accepts(UI_STEPS_data_p d, tag_t object) {
     return d->fn.sel_filter_cb == nullptr || d->fn.sel_filter_cb(d, object);
 }
 
+// A step with a section collects the curves and edges picked in it, while
+// its current filter is the collector one (any object), into the section (a
+// rule per pick, under the section settings' curve rule; a release drops
+// the rule that brought the object in) and tells the section's callback;
+// the step's own objects keep what a section does not take. False when the
+// step has no section, another filter is current, or the object is no curve
+// or edge.
+bool section_pick(UI_STEPS_data_p d, tag_t object, bool add) {
+    const auto& s = d->steps[static_cast<std::size_t>(d->step)];
+    if (s.section == nullptr || s.section->section == nullptr || current_mask(d) != UI_STEPS_MASK_ANY ||
+        !hx::entity::is_curve_or_edge(object))
+        return false;
+    const int rule = s.section_settings && s.section_settings->curve_rule ? s.section_settings->curve_rule : SC_RULE_SINGLE;
+    if (!hx::collectors::section_pick(s.section->section, object, rule, add)) return true;
+    mirror(d, d->step);
+    if (s.section->changed_cb) s.section->changed_cb(s.section->section, nullptr, add, s.section->client_data);
+    ask_states(d);
+    return true;
+}
+
 // A pick in the current step: a one-object step replaces what it holds; a
 // step with collector settings takes what the settings' rule gives.
 void pick(UI_STEPS_data_p d, tag_t object) {
     if (!d->valid_step(d->step)) return;
+    if (section_pick(d, object, true)) return;
     const auto& s = d->steps[static_cast<std::size_t>(d->step)];
     if (std::find(s.selected.begin(), s.selected.end(), object) != s.selected.end()) return;
     std::vector<tag_t> added{object};
@@ -313,6 +348,7 @@ void pick(UI_STEPS_data_p d, tag_t object) {
 
 void release(UI_STEPS_data_p d, tag_t object) {
     if (!d->valid_step(d->step)) return;
+    if (section_pick(d, object, false)) return;
     const auto& s = d->steps[static_cast<std::size_t>(d->step)];
     if (std::find(s.selected.begin(), s.selected.end(), object) == s.selected.end()) return;
     change_selection(d, d->step, {}, {object});
@@ -1126,6 +1162,37 @@ int UI_STEPS_set_default_action_with_ok_bypass(UI_STEPS_data_p data, logical ok)
     if (data->dialog == nullptr) return 0;
     if (data->default_ok) return MT_set_default_action(data->dialog, MT_OK_RESPONSE, 1);
     return hx::dialog::clear_default_action(data->dialog);
+}
+
+int UI_STEPS_opt_set_num_columns(UI_STEPS_data_p data, int columns) {
+    hx::HostCall call(__func__, data, columns);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    if (columns < 1) return UI_STEPS_ERR_BAD_INPUT;
+    data->columns = columns;
+    return 0;
+}
+
+int UI_STEPS_clear_selected_array(UI_STEPS_data_p data, int step) {
+    hx::HostCall call(__func__, data, step);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
+    auto& sel = data->steps[static_cast<std::size_t>(step)].selected;
+    for (tag_t t : sel) darken(data, t);
+    sel.clear();
+    mirror(data, step);
+    return 0;
+}
+
+int UI_STEPS_draw_selected_objects(UI_STEPS_data_p data, int mode) {
+    hx::HostCall call(__func__, data, mode);
+    if (call.programmed()) return call.result<int>();
+    if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
+    if (mode != 0 && mode != 1) return UI_STEPS_ERR_BAD_INPUT;
+    if (!data->valid_step(data->step)) return UI_STEPS_ERR_BAD_STEP;
+    for (tag_t t : data->steps[static_cast<std::size_t>(data->step)].selected) mode == 0 ? light(data, t) : darken(data, t);
+    return 0;
 }
 
 int UI_STEPS_set_dialog_resize_policy(UI_STEPS_data_p data, logical resizable) {

@@ -26,6 +26,12 @@ logical UI_STEPS_check_selected_list(UI_STEPS_data_p data, int step, tag_t objec
 int UI_STEPS_add_object_to_sel_list(UI_STEPS_data_p data, int step, tag_t object);
 int UI_STEPS_remove_object_from_sel_list(UI_STEPS_data_p data, int step, tag_t object);
 
+// Empties the step without telling the command (its objects are
+// unhighlighted). 0 or an error code.
+int UI_STEPS_clear_selected_array(UI_STEPS_data_p data, int step);
+// Highlights (mode 0) or unhighlights (1) every object of the current step.
+int UI_STEPS_draw_selected_objects(UI_STEPS_data_p data, int mode);
+
 // The position of the step's current filter in the run's filter labels (the
 // list handed to UI_STEPS_init_ui_data); a filter without a label there
 // answers its position among the step's own filters. 0 or an error code.

@@ -13,6 +13,9 @@ int UI_STEPS_set_default_action_with_ok_bypass(UI_STEPS_data_p data, logical ok)
 // Whether the user may resize the dialog (kept with the run; the stand-in's
 // dialogs have no size to change).
 int UI_STEPS_set_dialog_resize_policy(UI_STEPS_data_p data, logical resizable);
+// How many columns the command's items are laid out in (kept with the run;
+// the stand-in lays out none). 0, or UI_STEPS_ERR_BAD_INPUT below 1.
+int UI_STEPS_opt_set_num_columns(UI_STEPS_data_p data, int columns);
 // The command item that takes the keyboard focus when the dialog shows.
 int UI_STEPS_set_item_focus(UI_STEPS_data_p data, int item);
 // Hides the step bar: the user sees and chooses only the current step; the

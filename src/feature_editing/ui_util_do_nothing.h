@@ -10,3 +10,6 @@ struct QJUI_value_cb_s;
 // Takes the item callback's arguments and does nothing; answers 0 (the
 // toolkit reads no answer from the slots it fills).
 BREVEL_API int UI_UTIL_do_nothing(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s* value);
+// The same for a callback slot of the section-completion form (a section
+// record's completion callback).
+BREVEL_API int UI_UTIL_do_nothing(void* reserved, void* client_data);

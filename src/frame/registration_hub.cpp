@@ -27,6 +27,7 @@
 #include "curves/cos_ui.h"
 #include "curves/cproj_ui.h"
 #include "form_features/fset_bui.h"
+#include "form_features/gen_pktpad_ui.h"
 #include "studio_curves/stsp_ui.h"
 #include "hxmodel/udobj.h"
 #include "surfaces_from_curves/secsrf_edit.h"
@@ -65,7 +66,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"NSIDECROWN_init_ui_method", nullptr, every_call},  // 20 sheet_editing
     {"CPROJ_CMB_init_ui_method", nullptr, every_call},  // 21 curves
     {"QUILT_init_ui_method", nullptr, every_call},  // 22 sheet_editing
-    {"GEN_PKTPAD_init_ui_method", nullptr, every_call},  // 23 form_features
+    {"GEN_PKTPAD_init_ui_method", &GEN_PKTPAD_init_ui_method, every_call},  // 23 form_features
     {"WRAP_init_ui_method", &WRAP_init_ui_method, every_call},  // 24 frame
     {"PATCH_init_ui_method", &PATCH_init_ui_method, once},  // 25 sheet_editing
     {"SEED_SURF_ui_init_method", &SEED_SURF_ui_init_method, every_call},  // 26 sheet_editing

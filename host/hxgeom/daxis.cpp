@@ -1,0 +1,6 @@
+// Datum axes: the stand-in's recorded answers.
+#include "hxgeom/daxis.h"
+
+#include "standin/host_call.h"
+
+logical DAXIS_is_datum_csys_axis(tag_t axis) { return hx::recorded<logical>(__func__, axis); }

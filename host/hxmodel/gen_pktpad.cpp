@@ -1,0 +1,203 @@
+// General pocket and pad: the parameters classes, the block components, and
+// the record services over what the stand-in keeps of each stored feature.
+#include "hxmodel/gen_pktpad.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "hxcore/sm.h"
+#include "hxmath/math_records.h"
+#include "hxmodelgeom/law.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/model_table.h"
+
+namespace Norvik {
+OM::ClassId GEN_PKTPAD_PARMSClassId = 0;
+OM::ClassId GEN_PKT_PARMSClassId = 0;
+OM::ClassId GEN_PAD_PARMSClassId = 0;
+
+int UICOMP_gen_pktpad_base::AskSubComponents(int count, UIFW_Component** blocks) {
+    int filled = 0;
+    for (; blocks != nullptr && filled < count && filled < 6; ++filled) blocks[filled] = &blocks_[filled];
+    return filled;
+}
+}  // namespace Norvik
+
+namespace {
+
+const hx::feature::ParmsClassRow gen_pktpad_rows[] = {
+    {"Norvik::GEN_PKTPAD_PARMS", &Norvik::GEN_PKTPAD_PARMSClassId, nullptr},
+    {"Norvik::GEN_PKT_PARMS", &Norvik::GEN_PKT_PARMSClassId, "Norvik::GEN_PKTPAD_PARMS"},
+    {"Norvik::GEN_PAD_PARMS", &Norvik::GEN_PAD_PARMSClassId, "Norvik::GEN_PKTPAD_PARMS"},
+};
+const hx::feature::ParmsClassTable gen_pktpad_classes{gen_pktpad_rows};
+
+hx::model::LoggedTable<hx::gen_pktpad::Stored>& stored_features() {
+    static hx::model::LoggedTable<hx::gen_pktpad::Stored> table;
+    return table;
+}
+const hx::StateRegistrar reset_stored{"general pockets and pads", [] { stored_features().clear(); }};
+
+// The kind of a feature by the class of its parameters; 0 for neither.
+int kind_of(Norvik::FEATURE_RECORD* feature) {
+    Norvik::FEATURE_RECORD* live = hx::feature::live(feature);
+    if (live == nullptr) return 0;
+    const Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(live->Tag());
+    if (OM_check_ptr_class(parms, Norvik::GEN_PKT_PARMSClassId)) return GEN_PKTPAD_POCKET;
+    if (OM_check_ptr_class(parms, Norvik::GEN_PAD_PARMSClassId)) return GEN_PKTPAD_PAD;
+    return 0;
+}
+
+void copy_text(char (&to)[GEN_PKTPAD_TEXT_LENGTH], const char* text) {
+    std::strncpy(to, text, GEN_PKTPAD_TEXT_LENGTH - 1);
+    to[GEN_PKTPAD_TEXT_LENGTH - 1] = '\0';
+}
+
+// A heap copy of the values; false when the memory is refused (nothing made).
+template <typename T>
+bool heap_copy(const std::vector<T>& values, T** out) {
+    *out = nullptr;
+    if (values.empty()) return true;
+    *out = static_cast<T*>(SM_alloc(values.size() * sizeof(T)));
+    if (*out == nullptr) return false;
+    std::copy(values.begin(), values.end(), *out);
+    return true;
+}
+
+// A constant law record standing for a stored radius law.
+MODL_law_t_data* stored_law() {
+    auto* law = static_cast<MODL_law_t_data*>(SM_calloc(1, sizeof(MODL_law_t_data)));
+    if (law) {
+        law->law_type = MODL_LAW_TYPE_CONSTANT;
+        law->factor = 1.0;
+    }
+    return law;
+}
+
+}  // namespace
+
+int GEN_PKTPAD_initialize_data(int kind, GEN_PKTPAD_data_s* data) {
+    hx::HostCall call(__func__, kind, data);
+    if (call.programmed()) return call.result<int>();
+    if (data == nullptr || (kind != GEN_PKTPAD_POCKET && kind != GEN_PKTPAD_PAD)) return GEN_PKTPAD_ERR_BAD_KIND;
+    *data = GEN_PKTPAD_data_s{};
+    data->kind = kind;
+    copy_text(data->taper_angle, "0");
+    copy_text(data->offset_from_placement, "10");
+    copy_text(data->offset_of_floor, "0");
+    copy_text(data->placement_radius, "0");
+    copy_text(data->floor_radius, "0");
+    copy_text(data->corner_radius, "0");
+    data->distance_tolerance = srfc1.distance_tolerance;
+    data->attach = 1;
+    return 0;
+}
+
+void GEN_PKTPAD_free_data(GEN_PKTPAD_data_s* data) {
+    hx::HostCall call(__func__, data);
+    if (call.programmed() || data == nullptr) return;
+    for (tag_t** block : {&data->placement_outline, &data->floor_outline, &data->placement_faces, &data->floor_faces,
+                          &data->alignment_placement_curves, &data->alignment_floor_curves}) {
+        SM_free(*block);
+        *block = nullptr;
+    }
+    for (double** block : {&data->alignment_placement_parameters, &data->alignment_floor_parameters}) {
+        SM_free(*block);
+        *block = nullptr;
+    }
+    data->n_placement_outline = data->n_floor_outline = data->n_placement_faces = data->n_floor_faces = 0;
+    data->n_alignment_pairs = 0;
+    if (data->outline_laws) {
+        const std::size_t n = SM_length(data->outline_laws) / sizeof(MODL_law_t_data*);
+        for (std::size_t i = 0; i < n; ++i) MODL_law_td_free(data->outline_laws[i]);
+        SM_free(data->outline_laws);
+        data->outline_laws = nullptr;
+    }
+    for (MODL_law_t_data** law : {&data->taper_law, &data->placement_radius_law, &data->floor_radius_law}) {
+        MODL_law_td_free(*law);
+        *law = nullptr;
+    }
+}
+
+int GEN_PKTPAD__get_frec_parms(logical for_update, Norvik::FEATURE_RECORD* feature, GEN_PKTPAD_data_s* data) {
+    hx::HostCall call(__func__, for_update, feature, data);
+    if (call.programmed()) return call.result<int>();
+    const int kind = kind_of(feature);
+    if (kind == 0 || data == nullptr) return GEN_PKTPAD_ERR_NOT_GENERAL;
+    static const hx::gen_pktpad::Stored none;
+    const hx::gen_pktpad::Stored* found = stored_features().find(feature->Tag());
+    const hx::gen_pktpad::Stored& s = found ? *found : none;
+    GEN_PKTPAD_data_s read = *data;
+    read.feature = feature;
+    read.kind = kind;
+    // What this read makes starts empty, so that a refused block frees only that.
+    read.placement_radius_law = read.floor_radius_law = nullptr;
+    read.placement_outline = read.floor_outline = read.placement_faces = read.floor_faces = nullptr;
+    read.alignment_placement_curves = read.alignment_floor_curves = nullptr;
+    read.alignment_placement_parameters = read.alignment_floor_parameters = nullptr;
+    bool ok = heap_copy(s.placement_outline, &read.placement_outline) && heap_copy(s.floor_outline, &read.floor_outline) &&
+              heap_copy(s.placement_faces, &read.placement_faces) && heap_copy(s.floor_faces, &read.floor_faces) &&
+              heap_copy(s.alignment_placement_curves, &read.alignment_placement_curves) &&
+              heap_copy(s.alignment_floor_curves, &read.alignment_floor_curves) &&
+              heap_copy(s.alignment_placement_parameters, &read.alignment_placement_parameters) &&
+              heap_copy(s.alignment_floor_parameters, &read.alignment_floor_parameters);
+    if (ok && s.placement_radius_law) ok = (read.placement_radius_law = stored_law()) != nullptr;
+    if (ok && s.floor_radius_law) ok = (read.floor_radius_law = stored_law()) != nullptr;
+    if (!ok) {
+        // Nothing half read: the caller's record stays as it was.
+        GEN_PKTPAD_data_s partial{};
+        partial.placement_outline = read.placement_outline;
+        partial.floor_outline = read.floor_outline;
+        partial.placement_faces = read.placement_faces;
+        partial.floor_faces = read.floor_faces;
+        partial.alignment_placement_curves = read.alignment_placement_curves;
+        partial.alignment_floor_curves = read.alignment_floor_curves;
+        partial.alignment_placement_parameters = read.alignment_placement_parameters;
+        partial.alignment_floor_parameters = read.alignment_floor_parameters;
+        partial.placement_radius_law = read.placement_radius_law;
+        partial.floor_radius_law = read.floor_radius_law;
+        GEN_PKTPAD_free_data(&partial);
+        return GEN_PKTPAD_ERR_NO_MEMORY;
+    }
+    read.n_placement_outline = static_cast<int>(s.placement_outline.size());
+    read.n_floor_outline = static_cast<int>(s.floor_outline.size());
+    read.n_placement_faces = static_cast<int>(s.placement_faces.size());
+    read.n_floor_faces = static_cast<int>(s.floor_faces.size());
+    read.n_alignment_pairs = static_cast<int>(s.alignment_placement_curves.size());
+    read.placement_kind = s.placement_kind;
+    read.floor_kind = s.floor_kind;
+    read.placement_plane = s.placement_plane;
+    read.floor_plane = s.floor_plane;
+    read.placement_projection = s.placement_projection;
+    read.floor_projection = s.floor_projection;
+    std::copy(s.placement_projection_vector, s.placement_projection_vector + 3, read.placement_projection_vector);
+    std::copy(s.floor_projection_vector, s.floor_projection_vector + 3, read.floor_projection_vector);
+    read.placement_projection_axis = s.placement_projection_axis;
+    read.floor_projection_axis = s.floor_projection_axis;
+    read.taper_type = s.taper_type;
+    read.taper_direction = s.taper_direction;
+    read.taper_axis = s.taper_axis;
+    std::copy(s.taper_vector, s.taper_vector + 3, read.taper_vector);
+    read.floor_mode = s.floor_mode;
+    read.translation_axis = s.translation_axis;
+    std::copy(s.translation_vector, s.translation_vector + 3, read.translation_vector);
+    read.alignment_method = s.alignment_method;
+    read.region_side = s.region_side;
+    read.placement_section = s.placement_section;
+    read.floor_section = s.floor_section;
+    read.placement_face_collector = s.placement_face_collector;
+    read.floor_face_collector = s.floor_face_collector;
+    copy_text(read.taper_angle, s.taper_angle.c_str());
+    read.attach = 0;
+    *data = read;
+    return 0;
+}
+
+namespace hx::gen_pktpad {
+bool store(tag_t feature, const Stored& stored) {
+    if (kind_of(hx::feature::record(feature)) == 0) return false;
+    stored_features().put(feature, stored, "general pocket or pad stored");
+    return true;
+}
+}  // namespace hx::gen_pktpad

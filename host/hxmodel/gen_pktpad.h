@@ -1,0 +1,159 @@
+// General pocket and general pad: the host keeps both feature kinds and does
+// all their modeling. The dialog works on the host's parameter record
+// (GEN_PKTPAD_data_s): the host fills it for a new feature or from a stored
+// one, frees what it holds, and builds the feature from it. The block
+// components "UICOMP_gen_pad" and "UICOMP_gen_pocket" start the dialog; an
+// edit runs with the host's adopt component.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hxcore/types.h"
+#include "hxdialog/uifw.h"
+#include "hxfeature/frec.h"
+
+struct MODL_law_t_data;
+namespace Norvik {
+class EXP_expression;
+}
+
+// Kinds.
+inline constexpr int GEN_PKTPAD_POCKET = 1;
+inline constexpr int GEN_PKTPAD_PAD = 2;
+
+// Error codes of the host's record services.
+inline constexpr int GEN_PKTPAD_ERR_BAD_KIND = 675001;     // a kind other than 1 (pocket) or 2 (pad)
+inline constexpr int GEN_PKTPAD_ERR_NOT_GENERAL = 675002;  // the feature is no general pocket or pad
+inline constexpr int GEN_PKTPAD_ERR_NO_MEMORY = 675003;
+
+inline constexpr int GEN_PKTPAD_TEXT_LENGTH = 1024;
+
+// The host's parameter record, the fields in the host's order. Heap arrays
+// come from the host allocator and belong to the record
+// (GEN_PKTPAD_free_data). Face references are the host's face-reference
+// tags (FREF_*), outline objects curves or edge-reference tags.
+struct GEN_PKTPAD_data_s {
+    Norvik::FEATURE_RECORD* feature;          // the feature edited; null when creating
+    int kind;                                 // 1 pocket, 2 pad; 0: not initialised
+    int placement_outline_type;               // 0 Theoretical, 1 Tangent
+    int n_placement_outline;
+    tag_t* placement_outline;                 // heap
+    int placement_outline_reversed;
+    int placement_projection;                 // 0 normal to the curves' plane, 1 vector, 2 datum axis, 3 stored kind
+    double placement_projection_vector[3];
+    tag_t placement_projection_axis;
+    int floor_outline_type;
+    int n_floor_outline;
+    tag_t* floor_outline;                     // heap
+    int floor_outline_reversed;
+    int floor_projection;
+    double floor_projection_vector[3];
+    tag_t floor_projection_axis;
+    int placement_kind;                       // 0 faces, 1 datum plane, 2 plane
+    int n_placement_faces;
+    tag_t* placement_faces;                   // heap: face references
+    tag_t placement_plane;
+    int floor_kind;
+    int n_floor_faces;
+    tag_t* floor_faces;                       // heap: face references
+    tag_t floor_plane;
+    int taper_type;                           // 0 Constant, 1 Law Controlled, 2 By Outline
+    char taper_angle[GEN_PKTPAD_TEXT_LENGTH];
+    Norvik::EXP_expression* taper_angle_exp;
+    MODL_law_t_data* taper_law;
+    int taper_direction;                      // 0 face normals, 1 vector or datum axis
+    tag_t taper_axis;
+    double taper_vector[3];
+    MODL_law_t_data** outline_laws;           // heap: one per outline curve (By Outline); SM_length / 8 entries
+    int floor_mode;                           // 0 Offset, 1 Translation
+    char offset_from_placement[GEN_PKTPAD_TEXT_LENGTH];
+    char offset_of_floor[GEN_PKTPAD_TEXT_LENGTH];
+    tag_t translation_axis;
+    double translation_vector[3];
+    char placement_radius[GEN_PKTPAD_TEXT_LENGTH];
+    Norvik::EXP_expression* placement_radius_exp;
+    MODL_law_t_data* placement_radius_law;
+    char floor_radius[GEN_PKTPAD_TEXT_LENGTH];
+    Norvik::EXP_expression* floor_radius_exp;
+    MODL_law_t_data* floor_radius_law;
+    double distance_tolerance;
+    char corner_radius[GEN_PKTPAD_TEXT_LENGTH];
+    Norvik::EXP_expression* corner_radius_exp;
+    tag_t target_body;
+    int attach;                               // create only
+    int alignment_method;                     // 0 Align Ends, 1 Specify Points, 2 Parametric, 3 Arc Length, 4/5 spines
+    int n_alignment_pairs;
+    tag_t* alignment_placement_curves;        // heap
+    double* alignment_placement_parameters;   // heap, normalised 0..1
+    tag_t* alignment_floor_curves;            // heap
+    double* alignment_floor_parameters;       // heap
+    int region_side;                          // 0 none, 1 as computed, 2 reversed
+    tag_t placement_section;                  // 0: none stored
+    tag_t floor_section;
+    tag_t placement_face_collector;           // 0: none
+    tag_t floor_face_collector;
+};
+
+// Clears the record for a new feature of `kind` and fills the host's
+// defaults (expression texts, tolerance). 0 or GEN_PKTPAD_ERR_BAD_KIND
+// (the record untouched).
+int GEN_PKTPAD_initialize_data(int kind, GEN_PKTPAD_data_s* data);
+// Frees every heap array and law the record holds and clears their counts;
+// kind, options and texts stay.
+void GEN_PKTPAD_free_data(GEN_PKTPAD_data_s* data);
+// Reads the feature's stored parameters into the record (heap arrays of the
+// host allocator). `for_update` as the host's apply asks. 0, or
+// GEN_PKTPAD_ERR_NOT_GENERAL for another feature; programmable.
+int GEN_PKTPAD__get_frec_parms(logical for_update, Norvik::FEATURE_RECORD* feature, GEN_PKTPAD_data_s* data);
+
+namespace Norvik {
+extern OM::ClassId GEN_PKTPAD_PARMSClassId;
+extern OM::ClassId GEN_PKT_PARMSClassId;
+extern OM::ClassId GEN_PAD_PARMSClassId;
+
+// The block components. Each hands out the handles of its expression
+// fields: the first `count` (at most 6) of them.
+class UICOMP_gen_pktpad_base : public UIFW_Component {
+public:
+    virtual int AskSubComponents(int count, UIFW_Component** blocks);
+
+private:
+    UIFW_Component blocks_[6];
+};
+class UICOMP_gen_pad : public UICOMP_gen_pktpad_base {};
+class UICOMP_gen_pocket : public UICOMP_gen_pktpad_base {};
+// The component the host hands an edit of a stored feature.
+class UICOMP_adopt : public UICOMP_gen_pktpad_base {};
+}  // namespace Norvik
+
+namespace hx::gen_pktpad {
+// What a stored general pocket or pad holds, as GEN_PKTPAD__get_frec_parms
+// hands it out (arrays become heap blocks). Tests and sessions set it.
+struct Stored {
+    int placement_kind = 0, floor_kind = 0;
+    std::vector<tag_t> placement_outline, floor_outline;
+    std::vector<tag_t> placement_faces, floor_faces;  // face references
+    tag_t placement_plane = NULL_TAG, floor_plane = NULL_TAG;
+    int placement_projection = 0, floor_projection = 0;
+    double placement_projection_vector[3] = {0, 0, 0}, floor_projection_vector[3] = {0, 0, 0};
+    tag_t placement_projection_axis = NULL_TAG, floor_projection_axis = NULL_TAG;
+    int taper_type = 0, taper_direction = 0;
+    tag_t taper_axis = NULL_TAG;
+    double taper_vector[3] = {0, 0, 0};
+    int floor_mode = 0;
+    tag_t translation_axis = NULL_TAG;
+    double translation_vector[3] = {0, 0, 0};
+    int alignment_method = 0;
+    std::vector<tag_t> alignment_placement_curves, alignment_floor_curves;
+    std::vector<double> alignment_placement_parameters, alignment_floor_parameters;
+    int region_side = 0;
+    tag_t placement_section = NULL_TAG, floor_section = NULL_TAG;
+    tag_t placement_face_collector = NULL_TAG, floor_face_collector = NULL_TAG;
+    bool placement_radius_law = false, floor_radius_law = false;
+    std::string taper_angle = "0";
+};
+// Sets what the feature holds (undoable); false for a feature that is no
+// general pocket or pad.
+bool store(tag_t feature, const Stored& stored);
+}  // namespace hx::gen_pktpad

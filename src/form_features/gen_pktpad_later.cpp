@@ -1,0 +1,68 @@
+// General pocket and pad: the entries of the command's later parts (vectors,
+// taper and laws; alignment points, open-outline side and temporary
+// display; completeness and apply). They are not built yet: each answers the
+// host's "no method" and prints it as the feature library's error, so that
+// nothing the user asks of them passes for done.
+#include "form_features/gen_pktpad_ui.h"
+#include "hxfeature/cmerr.h"
+#include "hxfeature/fmi.h"
+
+namespace {
+
+int no_method() {
+    CMERR_print_error(FMI_ERR_NO_METHOD);
+    return FMI_ERR_NO_METHOD;
+}
+
+bool vector_step(int step) {
+    return step == GEN_PKTPAD_STEP_PLACEMENT_PROJECTION || step == GEN_PKTPAD_STEP_TRANSLATION ||
+           step == GEN_PKTPAD_STEP_FLOOR_PROJECTION;
+}
+
+}  // namespace
+
+int GEN_PKTPAD_apply_cb(UI_STEPS_data_p) { return no_method(); }
+
+// The completeness check lets the engine reach the apply, which refuses.
+logical GEN_PKTPAD_check_steps_cb(UI_STEPS_data_p, int*, int*, const char**, int*) { return true; }
+
+void GEN_PKTPAD_display_cb(UI_STEPS_data_p) { no_method(); }
+
+void GEN_PKTPAD_axis_selected_cb(UI_STEPS_data_p steps, tag_t) {
+    if (vector_step(UI_STEPS_ask_step(steps))) no_method();
+}
+
+void GEN_PKTPAD_check_laws_cb(UI_STEPS_data_p) { no_method(); }
+
+int GEN_PKTPAD_delete_new_references(GEN_PKTPAD_ui_data_t*) { return no_method(); }
+
+void GEN_PKTPAD_alignment_points_changed(UI_STEPS_data_p, SEL_list_p, SEL_list_p) { no_method(); }
+
+int GEN_PKTPAD_show_outline_direction(UI_STEPS_data_p, int, bool) { return no_method(); }
+
+int GEN_PKTPAD_show_taper_vector(UI_STEPS_data_p, int) { return no_method(); }
+
+bool GEN_PKTPAD_region_side_computable(UI_STEPS_data_p) {
+    no_method();
+    return false;
+}
+
+// The action table's entries: a change callback answering 0 runs no action.
+int GEN_PKTPAD_placement_projection_option_cb(UI_STEPS_data_p) { return no_method() == 0; }
+int GEN_PKTPAD_placement_projection_vector_cb(UI_STEPS_data_p) { return no_method(); }
+int GEN_PKTPAD_floor_projection_option_cb(UI_STEPS_data_p) { return no_method() == 0; }
+int GEN_PKTPAD_floor_projection_vector_cb(UI_STEPS_data_p) { return no_method(); }
+int GEN_PKTPAD_taper_vector_option_cb(UI_STEPS_data_p) { return no_method() == 0; }
+int GEN_PKTPAD_taper_vector_cb(UI_STEPS_data_p) { return no_method(); }
+int GEN_PKTPAD_translation_option_cb(UI_STEPS_data_p) { return no_method() == 0; }
+int GEN_PKTPAD_translation_vector_cb(UI_STEPS_data_p) { return no_method(); }
+int GEN_PKTPAD_reverse_placement_cb(UI_STEPS_data_p) { return no_method() == 0; }
+int GEN_PKTPAD_reverse_floor_cb(UI_STEPS_data_p) { return no_method() == 0; }
+int GEN_PKTPAD_taper_type_cb(UI_STEPS_data_p) { return no_method() == 0; }
+int GEN_PKTPAD_taper_law_cb(UI_STEPS_data_p) { return no_method(); }
+int GEN_PKTPAD_placement_radius_option_cb(UI_STEPS_data_p) { return no_method() == 0; }
+int GEN_PKTPAD_placement_radius_law_cb(UI_STEPS_data_p) { return no_method(); }
+int GEN_PKTPAD_floor_radius_option_cb(UI_STEPS_data_p) { return no_method() == 0; }
+int GEN_PKTPAD_floor_radius_law_cb(UI_STEPS_data_p) { return no_method(); }
+int GEN_PKTPAD_point_constructor_cb(UI_STEPS_data_p) { return no_method(); }
+int GEN_PKTPAD_reverse_region_cb(UI_STEPS_data_p) { return no_method(); }
