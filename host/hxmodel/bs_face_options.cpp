@@ -152,7 +152,10 @@ int j4328(tag_t* face, tag_t* body, const int degrees[2], int* count, int* statu
 
 BSURF_DATA* bs_from_rec_face(tag_t kernel_face, int mode, double tolerance, int* error) {
     hx::HostCall call(__func__, kernel_face, mode, tolerance, error);
-    if (call.programmed()) return nullptr;
+    if (call.programmed()) {
+        if (error) *error = call.result<int>();
+        return nullptr;
+    }
     const BSURF_DATA* s = face_surface(surface_face(kernel_face));
     if (s == nullptr) {
         if (error) *error = BS_EDIT_ERR_NO_SURFACE;

@@ -34,7 +34,7 @@ int j4328(tag_t* face, tag_t* body, const int degrees[2], int* count, int* statu
 // The kernel face's surface as a record whose knots run over [0, 1] in both
 // directions (the caller frees it with ev4350); `mode` (0, or 10 for the
 // newer extraction) and `tolerance` are the host's. Null with *error for a
-// face without a B-surface.
+// face without a B-surface (a programmed answer is that error).
 BSURF_DATA* bs_from_rec_face(tag_t kernel_face, int mode, double tolerance, int* error);
 // Splits a record at the unit `fraction` of direction 1 (u) or 2 (v) into
 // the part below and the part above (each freed with ev4350). 0, or 1 for a

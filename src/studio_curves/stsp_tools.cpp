@@ -27,7 +27,7 @@
 #include "hxeval/bsurf.h"
 #include "hxmath/bcurve.h"
 #include "hxmath/toler.h"
-#include "hxmodel/bs_from_face.h"
+#include "hxmodel/bs_face_options.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "studio_curves/stsp_classes.h"
