@@ -102,25 +102,6 @@ std::vector<tag_t> project(tag_t curve) {
     return made;
 }
 
-bool near(const Point& a, const Point& b, double tolerance) {
-    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) <= tolerance;
-}
-
-bool ends_of(tag_t curve, Point* start, Point* end) {
-    const auto* points = hx::skin::curve_points(curve);
-    if (points == nullptr || points->size() < 2) return false;
-    *start = points->front();
-    *end = points->back();
-    return true;
-}
-
-// Whether two curves share an end within the tolerance.
-bool meet(tag_t a, tag_t b, double tolerance) {
-    Point as, ae, bs, be;
-    if (!ends_of(a, &as, &ae) || !ends_of(b, &bs, &be)) return false;
-    return near(as, bs, tolerance) || near(as, be, tolerance) || near(ae, bs, tolerance) || near(ae, be, tolerance);
-}
-
 CRV_LST_list_s* make_list(const std::vector<std::vector<tag_t>>& chains) {
     auto* list = static_cast<CRV_LST_list_s*>(SM_alloc(sizeof(CRV_LST_list_s)));
     if (list == nullptr) return nullptr;
@@ -245,14 +226,14 @@ int CRV_LST_make_loops(int option, int n_curves, const tag_t* curves, double tol
         left.erase(left.begin());
         for (std::size_t i = 0; i < chain.size(); ++i)
             for (auto it = left.begin(); it != left.end();)
-                if (meet(chain[i], *it, tolerance)) {
+                if (hx::skin::curves_meet(chain[i], *it, tolerance)) {
                     chain.push_back(*it);
                     it = left.erase(it);
                 } else {
                     ++it;
                 }
         // A chain of three or more whose last curve meets its first is closed.
-        const bool is_closed = chain.size() > 2 && meet(chain.front(), chain.back(), tolerance);
+        const bool is_closed = chain.size() > 2 && hx::skin::curves_meet(chain.front(), chain.back(), tolerance);
         (is_closed ? closed_chains : open_chains).push_back(chain);
     }
     *open = make_list(open_chains);

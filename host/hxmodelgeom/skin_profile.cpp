@@ -1,6 +1,7 @@
 #include "hxmodelgeom/skin_profile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "hxcore/sm.h"
@@ -31,6 +32,23 @@ void set_curve_points(tag_t curve, std::vector<std::array<double, 3>> points) {
 }
 
 const std::vector<std::array<double, 3>>* curve_points(tag_t curve) { return geometry().find(curve); }
+
+bool curve_ends(tag_t curve, std::array<double, 3>* start, std::array<double, 3>* end) {
+    const auto* points = curve_points(curve);
+    if (points == nullptr || points->size() < 2) return false;
+    *start = points->front();
+    *end = points->back();
+    return true;
+}
+
+bool curves_meet(tag_t a, tag_t b, double tolerance) {
+    std::array<double, 3> as{}, ae{}, bs{}, be{};
+    if (!curve_ends(a, &as, &ae) || !curve_ends(b, &bs, &be)) return false;
+    const auto near = [tolerance](const std::array<double, 3>& p, const std::array<double, 3>& q) {
+        return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]) <= tolerance;
+    };
+    return near(as, bs) || near(as, be) || near(ae, bs) || near(ae, be);
+}
 
 std::vector<tag_t> curves_with_points() {
     std::vector<tag_t> curves;

@@ -28,6 +28,10 @@ void set_curve_points(tag_t curve, std::vector<std::array<double, 3>> points);
 // A curve's points (null for a curve without geometry), and every curve given geometry.
 const std::vector<std::array<double, 3>>* curve_points(tag_t curve);
 std::vector<tag_t> curves_with_points();
+// A curve's two ends (false for a curve without geometry), and whether two
+// curves share an end within the tolerance.
+bool curve_ends(tag_t curve, std::array<double, 3>* start, std::array<double, 3>* end);
+bool curves_meet(tag_t a, tag_t b, double tolerance);
 }  // namespace hx::skin
 // The entities (curves and edges) of the profile's strings, a copy from the
 // host allocator in *entities (caller frees). SKIN_ERR_NO_GEOMETRY for an

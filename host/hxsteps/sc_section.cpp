@@ -59,15 +59,6 @@ bool near(const Point& a, const Point& b, double tolerance) {
     return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) <= tolerance;
 }
 
-// A curve's two ends; false for a curve without geometry.
-bool ends_of(tag_t curve, Point* start, Point* end) {
-    const auto* points = hx::skin::curve_points(curve);
-    if (points == nullptr || points->size() < 2) return false;
-    *start = points->front();
-    *end = points->back();
-    return true;
-}
-
 // The live curves of the part joined end to end with `seed`, the seed first.
 std::vector<tag_t> joined_curves(tag_t seed, tag_t part, double tolerance) {
     std::vector<tag_t> candidates;
@@ -77,12 +68,8 @@ std::vector<tag_t> joined_curves(tag_t seed, tag_t part, double tolerance) {
     }
     std::vector<tag_t> found{seed};
     for (std::size_t i = 0; i < found.size(); ++i) {
-        Point s, e;
-        if (!ends_of(found[i], &s, &e)) continue;
         for (auto it = candidates.begin(); it != candidates.end();) {
-            Point cs, ce;
-            if (ends_of(*it, &cs, &ce) && (near(s, cs, tolerance) || near(s, ce, tolerance) || near(e, cs, tolerance) ||
-                                           near(e, ce, tolerance))) {
+            if (hx::skin::curves_meet(found[i], *it, tolerance)) {
                 found.push_back(*it);
                 it = candidates.erase(it);
             } else {
@@ -110,7 +97,7 @@ std::vector<std::pair<tag_t, int>> walk(const std::vector<tag_t>& members, std::
         moved = false;
         for (tag_t c : members) {
             Point s, e;
-            if (taken.count(c) || !ends_of(c, &s, &e)) continue;
+            if (taken.count(c) || !hx::skin::curve_ends(c, &s, &e)) continue;
             if (near(s, at, tolerance)) {
                 path.emplace_back(c, 1);
                 at = e;
@@ -142,7 +129,7 @@ std::vector<std::pair<tag_t, int>> ordered(const SectionRow& row) {
     const tag_t seed = members.front();
     std::unordered_set<tag_t> taken{seed};
     Point s, e;
-    if (ends_of(seed, &s, &e)) {
+    if (hx::skin::curve_ends(seed, &s, &e)) {
         std::vector<std::pair<tag_t, int>> behind = walk(members, taken, s, row.chaining);
         for (auto it = behind.rbegin(); it != behind.rend(); ++it) out.emplace_back(it->first, -it->second);
         out.emplace_back(seed, 1);
