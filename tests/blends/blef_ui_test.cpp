@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "blef_fixture.h"
 #include "blends/blef_ui_internal.h"
 #include "hxdefaults/cd.h"
 #include "hxentity/entity.h"
@@ -28,36 +29,9 @@
 
 namespace {
 
-constexpr int kStepsItem = 0;
-
-class FaceBlendTest : public HostTest {
+class FaceBlendTest : public FaceBlendDialogTest {
 protected:
-    void SetUp() override {
-        HostTest::SetUp();
-        hx::set_customer_default("Model_BlendRadius_EU", 0.25);
-        hx::set_customer_default("Model_BlendRadius_MU", 5.0);
-    }
-
-    FixturePart part{"blend"};
-    tag_t cube = hx::topology::create_block(part.tag());
-    tag_t block = part.feature(Norvik::BLOCK_PARMSClassId, "Block", {cube});
-    Norvik::UICOMP_face_blend component;
-
     const hx::entity::Entity& body(tag_t b) const { return *hx::entity::find(b); }
-    tag_t face(int i) const { return body(cube).faces.at(static_cast<std::size_t>(i)); }
-    int create() { return BLEF_UI_create_blend(&component); }
-    // A face blend feature on the cube holding `stored`.
-    tag_t face_blend(hx::blef::Stored stored = {}) {
-        const tag_t f = part.feature(Norvik::BLEF_attach_parmsClassId, "Face Blend", {cube});
-        hx::blef::set(f, stored);
-        return f;
-    }
-    int edit(tag_t feature) {
-        int status = 0;
-        EXPECT_EQ(BLEF_UI_edit_blend(&component, FREC_ask_frec_of_tag(feature), &status), 0);
-        return status;
-    }
-    static void step(int s) { hx::user().set(kStepsItem, std::to_string(s)); }
     static std::vector<tag_t> held(int s) { return hx::steps::current().selected.at(static_cast<std::size_t>(s)); }
     std::vector<std::string> statuses() {
         std::vector<std::string> out;

@@ -26,6 +26,7 @@
 #include "hxundo/undo.h"
 #include "standin/scripted_user.h"
 #include "sheet_editing/futil.h"
+#include "studio_curves/ftsp_fixture.h"
 #include "studio_curves/ftsp_ui_int.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -64,26 +65,8 @@ void add_start_condition(BCDF_s* data, bool curvature) {
 const std::vector<Point> wave = {{0, 0, 0}, {1, 0.8, 0}, {2, 1.2, 0.1}, {3, 1.1, 0.2}, {4, 0.6, 0.2},
                                  {5, 0, 0.1}, {6, -0.5, 0}, {7, -0.7, 0}, {8, -0.4, 0.1}, {9, 0.2, 0.2}};
 
-class FitSplineTest : public HostTest {
+class FitSplineTest : public FtspRecordFixture {
 protected:
-    FixturePart part{"model"};
-    FTSP_UI_DATA_s data{};
-    bool started = false;
-
-    void SetUp() override {
-        HostTest::SetUp();
-        ftsp_ui_settings() = FTSP_UI_settings_s{};
-    }
-    void TearDown() override {
-        if (started) ftsp_ui_free_data(&data, true);
-        HostTest::TearDown();
-    }
-    // The record as the command sets it up, before its dialog runs.
-    void start() {
-        ftsp_ui_init_data(&data, true);
-        ftsp_ui_init_selection(&data);
-        started = true;
-    }
     // Plain points to fit, taken in by the dialog's first update.
     void give_points(const std::vector<Point>& points) {
         data.points = host_points(points);
@@ -124,7 +107,7 @@ class FitSplineDegreeTest : public FitSplineTest, public ::testing::WithParamInt
 
 TEST_P(FitSplineDegreeTest, TypedDegreeIsCorrectedInTheItem) {
     const DegreeCase c = GetParam();
-    start();
+    start_record();
     if (c.end_condition > 0) {
         data.aux_bcdf = fit_data({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}});
         add_start_condition(data.aux_bcdf, c.end_condition == 2);
@@ -147,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Corrections, FitSplineDegreeTest,
                          });
 
 TEST_F(FitSplineTest, SegmentsBelowOneBecomeOne) {
-    start();
+    start_record();
     hx::user().set("##01Segments", "0").press("Cancel");
     run_dialog();
     EXPECT_EQ(hx::dialog::last_closed().item("##01Segments").value, "1");
@@ -157,7 +140,7 @@ TEST_F(FitSplineTest, SegmentsBelowOneBecomeOne) {
 TEST_F(FitSplineTest, ToleranceOfZeroShowsTheHostToleranceAndTinyChangesDoNotRefit) {
     srfc1.distance_tolerance = 0.0254;
     ftsp_ui_settings().fit_method = FTSP_FIT_TOLERANCE;
-    start();
+    start_record();
     give_points(wave);
     hx::user()
         .set("Tolerance", "0")
@@ -204,7 +187,7 @@ TEST_F(FitSplineTest, FirstRunTakesTheHostToleranceLaterRunsTheRememberedValues)
 
 TEST_F(FitSplineTest, TemplateStepEnteredAgainWithoutTemplateTellsTheUser) {
     const char* text = "Please select template spline or choose different fit type.";
-    start();
+    start_record();
     hx::user()
         .choose(FTSP_ITEM_FIT_TYPE, {"Template Curve"})
         .inspect([&] {
@@ -226,7 +209,7 @@ TEST_F(FitSplineTest, EditingAFeatureCurveAsksBeforeItsParametersGo) {
     const tag_t spline = spline_through(wave);
     part.feature(Norvik::BLOCK_PARMSClassId, "Curve Feature", {spline});
     for (const bool yes : {false, true}) {
-        start();
+        start_record();
         hx::user().press("Edit Spline");
         hx::pick(spline);
         hx::user()
@@ -250,7 +233,7 @@ TEST_F(FitSplineTest, EditingAFeatureCurveAsksBeforeItsParametersGo) {
 
 TEST_F(FitSplineTest, CancelledVectorDialogKeepsThePreviousDirection) {
     const tag_t face = hx::entity::find(part.sheet(1))->faces.front();
-    start();
+    start_record();
     hx::pick(face);
     hx::user()
         .choose("Projection Direction", {"Vector"})
@@ -270,7 +253,7 @@ TEST_F(FitSplineTest, CancelledVectorDialogKeepsThePreviousDirection) {
 TEST_F(FitSplineTest, ApplyKeepsTheTemplateOnlyWhenAsked) {
     for (const bool keep : {true, false}) {
         const tag_t template_curve = spline_through(wave);
-        start();
+        start_record();
         data.keep_template = keep;
         data.template_curve = template_curve;
         give_points(wave);
@@ -297,7 +280,7 @@ TEST_F(FitSplineTest, CancelWithoutAMarkUndoesNothing) {
 }
 
 TEST_F(FitSplineTest, CancelTakesBackTheFittedSpline) {
-    start();
+    start_record();
     give_points(wave);
     tag_t made = NULL_TAG;
     hx::user().inspect([&] { made = data.spline; }).press("Cancel");
@@ -319,7 +302,7 @@ TEST_F(FitSplineTest, HostExceptionLeavesAfterTheCleanUp) {
 TEST_F(FitSplineTest, FitGoesIntoTheActiveSketchAndAFailedRefitPutsTheSplineToSleep) {
     hx::program("SKET_ask_active_sketch").returns(55);
     hx::program("SKET_add_new_curve").returns(1);
-    start();
+    start_record();
     give_points(wave);
     hx::user()
         .inspect([&] {
@@ -340,7 +323,7 @@ TEST_F(FitSplineTest, FitGoesIntoTheActiveSketchAndAFailedRefitPutsTheSplineToSl
 }
 
 TEST_F(FitSplineTest, OnePointMakesNoFitData) {
-    start();
+    start_record();
     give_points({{1, 2, 3}});
     hx::user().press("Cancel");
     run_dialog();
@@ -557,7 +540,7 @@ TEST_F(FitSplineTest, FaceProjectionTakesTheNearestHitAndDropsPointsWithoutOne) 
 
 TEST_F(FitSplineTest, FacetTreeIsBuiltOnceAndDroppedWhenTheVectorChanges) {
     const tag_t body = part.facet(hx::facet::grid(4, 4));
-    start();
+    start_record();
     hx::pick(body);
     hx::user().inspect([&] {
         data.projection_method = FTSP_PROJECT_ZC;
