@@ -326,7 +326,6 @@ protected:
         StspCnstrTest::SetUp();
         face = hx::entity::find(part.sheet(1))->faces.at(0);
     }
-    static tag_t scalar(double v) { return JA_SCALAR_COLLECTION_create_scalar(NULL_TAG, 0, v, 0); }
     Norvik::STSP_cnstr* on_face(Norvik::STSP& s, double u_point, double u_direction) {
         Norvik::STSP_cnstr* c = Norvik::STSP_cnstrFactory::create(&s);
         c->set_constraint(STSP_UI_CNSTR_G0,

@@ -2,6 +2,7 @@
 // tests of the spline object, its positions and its curve.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -11,8 +12,11 @@
 #include "hxdisplay/disp_obj.h"
 #include "hxdialog/git.h"
 #include "hxdialog/sel.h"
+#include "hxentity/entity.h"
 #include "hxgeom/smart_direction.h"
 #include "hxgeom/smart_point.h"
+#include "hxgeom/smart_scalar.h"
+#include "hxmodelgeom/skin_profile.h"
 #include "studio_curves/stsp_classes.h"
 #include "studio_curves/stsp_ui.h"
 #include "support/host_fixture.h"
@@ -41,6 +45,26 @@ protected:
     static tag_t point(double x, double y = 0, double z = 0) {
         const double at[3] = {x, y, z};
         return JA_POINT_COLLECTION_create_point(NULL_TAG, 0, at);
+    }
+    static tag_t scalar(double v) { return JA_SCALAR_COLLECTION_create_scalar(NULL_TAG, 0, v, 0); }
+    // A point at parameter t of a new line of the part from `from` to `to`.
+    tag_t on_line(std::array<double, 3> from, std::array<double, 3> to, double t) {
+        const tag_t curve = hx::entity::create_curve(part.tag(), ENTITY_TYPE_LINE);
+        hx::skin::set_curve_points(curve, {from, to});
+        return JA_POINT_COLLECTION_create_point_on_curve(NULL_TAG, 1, curve, scalar(t));
+    }
+    // A point at (u, v) of the part's sheet face.
+    tag_t on_face(double u, double v) {
+        const tag_t face = hx::entity::find(part.sheet(1))->faces.at(0);
+        return JA_POINT_COLLECTION_create_point_on_surface(NULL_TAG, 0, face, scalar(u), scalar(v));
+    }
+    // A spline through points in space at x = -10 and 20 and the given point between.
+    SplinePtr spline_with(tag_t middle) {
+        SplinePtr s = make();
+        s->create_g0_constraint(point(-10), true);
+        s->create_g0_constraint(middle, true);
+        s->create_g0_constraint(point(20), true);
+        return s;
     }
     // The spline's positions in key order.
     static std::vector<Norvik::STSP_cnstr*> members(Norvik::STSP& s) {

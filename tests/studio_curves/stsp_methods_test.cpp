@@ -36,23 +36,7 @@ protected:
         with_selection();
         settings.degree = 5;
     }
-    static tag_t scalar(double v) { return JA_SCALAR_COLLECTION_create_scalar(NULL_TAG, 0, v, 0); }
-    tag_t on_curve(double t) {
-        const tag_t curve = hx::entity::create_curve(part.tag(), ENTITY_TYPE_LINE);
-        hx::skin::set_curve_points(curve, {{0, -5, 0}, {10, 5, 0}});
-        return JA_POINT_COLLECTION_create_point_on_curve(NULL_TAG, 1, curve, scalar(t));
-    }
-    tag_t on_face(double u, double v) {
-        const tag_t face = hx::entity::find(part.sheet(1))->faces.at(0);
-        return JA_POINT_COLLECTION_create_point_on_surface(NULL_TAG, 0, face, scalar(u), scalar(v));
-    }
-    SplinePtr spline_with(tag_t middle) {
-        SplinePtr s = make();
-        s->create_g0_constraint(point(-10), true);
-        s->create_g0_constraint(middle, true);
-        s->create_g0_constraint(point(20), true);
-        return s;
-    }
+    tag_t on_curve(double t) { return on_line({0, -5, 0}, {10, 5, 0}, t); }
     // The click the spline holds back carries a snap of this type.
     static void snapped(Norvik::STSP& s, int snap_type) {
         auto* held = static_cast<STSP_UI_sel_data_t*>(SM_alloc(sizeof(STSP_UI_sel_data_t)));

@@ -32,24 +32,7 @@ protected:
         StspFixture::SetUp();
         with_selection();
     }
-    static tag_t scalar(double v) { return JA_SCALAR_COLLECTION_create_scalar(NULL_TAG, 0, v, 0); }
-    tag_t on_face(double u, double v) {
-        const tag_t face = hx::entity::find(part.sheet(1))->faces.at(0);
-        return JA_POINT_COLLECTION_create_point_on_surface(NULL_TAG, 0, face, scalar(u), scalar(v));
-    }
-    tag_t on_curve(double t) {
-        const tag_t curve = hx::entity::create_curve(part.tag(), ENTITY_TYPE_LINE);
-        hx::skin::set_curve_points(curve, {{0, -5, 0}, {0, 5, 0}});
-        return JA_POINT_COLLECTION_create_point_on_curve(NULL_TAG, 1, curve, scalar(t));
-    }
-    // A spline through points in space at x = 0, 10, 20 and the given point between.
-    SplinePtr spline_with(tag_t middle) {
-        SplinePtr s = make();
-        s->create_g0_constraint(point(-10), true);
-        s->create_g0_constraint(middle, true);
-        s->create_g0_constraint(point(20), true);
-        return s;
-    }
+    tag_t on_curve(double t) { return on_line({0, -5, 0}, {0, 5, 0}, t); }
     static std::vector<double> xyz(Norvik::STSP_cnstr* c) {
         double v[3] = {};
         c->get_g0_or_g1_value(STSP_UI_CNSTR_G0, v);
