@@ -59,6 +59,15 @@ protected:
         SecsrfTest::TearDown();
     }
 
+    // What one case of a table formed and picked, so that the next starts clean.
+    void drop_case_inputs() {
+        UI_EXT__drop_formed_inputs(&data);
+        OM_delete_object(data.base_section);
+        data.base_section = nullptr;
+        SM_free(data.reference_objects);
+        data.reference_objects = nullptr;
+        data.reference_object_count = 0;
+    }
     tag_t curve_through(const Points& points) {
         const tag_t c = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
         hx::skin::set_curve_points(c, points);
@@ -189,12 +198,7 @@ TEST_F(UiExtPartsTest, ABaseCurveLeavingTheFacesWarnsAndIsKept) {
         EXPECT_NE(data.base_curve, nullptr);
         EXPECT_EQ(data.reference_face_count, 1);
         EXPECT_EQ(journal().contains("MT_user_controlled_message", "\"Face Reference Warning\""), c.warned);
-        UI_EXT__drop_formed_inputs(&data);
-        OM_delete_object(data.base_section);
-        data.base_section = nullptr;
-        SM_free(data.reference_objects);
-        data.reference_objects = nullptr;
-        data.reference_object_count = 0;
+        drop_case_inputs();
     }
 }
 
@@ -313,12 +317,7 @@ TEST_F(UiExtPartsTest, NewHandlesStartAtNinetyDegreesOnFacesUnlessValuesWereCach
         GLS_reset(&data.law_handles);
         data.law_handles.law_type = GLS_LENGTH_ANGLE_AND_LENGTH2_LAW;
         GLS_init(&data, &data.law_handles);
-        UI_EXT__drop_formed_inputs(&data);
-        OM_delete_object(data.base_section);
-        data.base_section = nullptr;
-        SM_free(data.reference_objects);
-        data.reference_objects = nullptr;
-        data.reference_object_count = 0;
+        drop_case_inputs();
     }
 }
 
