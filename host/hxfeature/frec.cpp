@@ -255,6 +255,7 @@ const Norvik::FEATURE_RECORD* find(FEATURE_RECORD_p_t frec) { return hx::feature
 
 Norvik::FEATURE_PARMS* FREC_ask_parms_of_frec(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
+    if (call.programmed()) return nullptr;  // a programmed answer or fault: no parameters
     const auto* f = find(frec);
     return f ? RecordAccess::parms(*f) : nullptr;
 }

@@ -38,6 +38,8 @@
 #include "hxmodelcore/sph_corner.h"
 #include "hxmodelcore/thd.h"
 #include "hxmodelgeom/cproj_feature.h"
+#include "hxmodelgeom/cproj_parms.h"
+#include "hxcore/om_attribute.h"
 #include "hxmodelgeom/thicken_sheet.h"
 #include "hxentity/entity.h"
 #include "hxpartdoc/part.h"
@@ -258,6 +260,27 @@ const FieldForm field_forms[] = {
              s.max_gap = maximum;
              s.auto_bridge = w[1] == "auto";
          });
+     }},
+    {"cproj", "curves", "cproj curves CURVE...", 1, 60,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         require_class(f, Norvik::CPROJ_feature_parmsClassId, "projected-curve feature");
+         const std::vector<tag_t> curves = tags_of(r, w);
+         OM_replace_tag_elems(hx::feature::parms_of(f), Norvik::CPROJ_feature_parms::curvesAttId,
+                              static_cast<int>(curves.size()), curves.data());
+     }},
+    {"cproj", "targets", "cproj targets TARGET...", 1, 60,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         require_class(f, Norvik::CPROJ_feature_parmsClassId, "projected-curve feature");
+         const std::vector<tag_t> targets = tags_of(r, w);
+         OM_replace_tag_elems(hx::feature::parms_of(f), Norvik::CPROJ_feature_parms::facesAttId,
+                              static_cast<int>(targets.size()), targets.data());
+     }},
+    {"cproj", "lookup", "cproj lookup CURVE TARGET OUTPUT...", 2, 60,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         require_class(f, Norvik::CPROJ_feature_parmsClassId, "projected-curve feature");
+         const std::vector<tag_t> tags = tags_of(r, w);
+         hx::cproj::add_lookup_entry(hx::feature::parms_of(f),
+                                     {tags[0], tags[1], std::vector<tag_t>(tags.begin() + 2, tags.end())});
      }},
     {"daf", "source", "daf source NAME TYPE", 2, 2,
      [](Replay&, tag_t f, const Words& w, const Line&) {

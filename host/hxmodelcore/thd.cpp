@@ -391,12 +391,6 @@ void THD__hack_parms(Norvik::THD_PARMS* parms, int* error) {
     }
 }
 
-Norvik::FEATURE_PARMS* CM_create_object(Norvik::OM::ClassId class_id) {
-    hx::HostCall call(__func__, class_id);
-    if (call.programmed()) return nullptr;
-    if (!hx::feature::is_parms_class(class_id)) return nullptr;
-    return static_cast<Norvik::FEATURE_PARMS*>(OM_create_object(class_id));
-}
 
 tag_t ui_create_feature(int mode, int feature_type, int subtype, int sign, Norvik::FEATURE_PARMS* parms, int* error) {
     hx::HostCall call(__func__, mode, feature_type, subtype, sign, parms, error);

@@ -22,6 +22,7 @@
 
 #include <string>
 
+#include "hxcore/cm_object.h"
 #include "hxcore/om_class.h"
 #include "hxcore/om_object.h"
 #include "hxcore/types.h"
@@ -230,9 +231,6 @@ tag_t THD_get_top_body_of_thread(Norvik::FEATURE_RECORD* frec);
 // place; *error 0, or THD_ERR_OLD_PARMS when they cannot be converted.
 void THD__hack_parms(Norvik::THD_PARMS* parms, int* error);
 
-// A new parameters object of the class, not yet of any feature (deleted with
-// OM_delete_object). Null for a class that is no feature-parameters class.
-Norvik::FEATURE_PARMS* CM_create_object(Norvik::OM::ClassId class_id);
 // Creates a feature of the object's class in the work part, on the current
 // target body, from the object's attributes (the object stays the caller's):
 // the feature's tag, or NULL_TAG with *error set.

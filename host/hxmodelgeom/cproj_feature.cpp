@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 
+#include "hxcore/om_attribute.h"
 #include "hxcore/om_registry.h"
+#include "hxmodelgeom/cproj_parms.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxmodelgeom/skin_profile.h"
@@ -20,28 +23,11 @@
 
 namespace Norvik {
 
-OM::ClassId CPROJ_feature_parmsClassId = 0, CPROJ_normal_feature_parmsClassId = 0,
-            CPROJ_point_feature_parmsClassId = 0, CPROJ_line_feature_parmsClassId = 0,
-            CPROJ_vector_feature_parmsClassId = 0, CPROJ_angvec_feature_parmsClassId = 0,
-            CPROJ_arclen_feature_parmsClassId = 0;
-
 void* UICOMP_cproj::AskAngleEntry(int which) {
     hx::HostCall call("Norvik::UICOMP_cproj::AskAngleEntry", which);
     return which == 1 ? static_cast<void*>(&angle_entry_) : nullptr;
 }
 
-namespace {
-const hx::feature::ParmsClassRow rows[] = {
-    {"Norvik::CPROJ_feature_parms", &CPROJ_feature_parmsClassId, nullptr},
-    {"Norvik::CPROJ_normal_feature_parms", &CPROJ_normal_feature_parmsClassId, "Norvik::CPROJ_feature_parms"},
-    {"Norvik::CPROJ_point_feature_parms", &CPROJ_point_feature_parmsClassId, "Norvik::CPROJ_feature_parms"},
-    {"Norvik::CPROJ_line_feature_parms", &CPROJ_line_feature_parmsClassId, "Norvik::CPROJ_feature_parms"},
-    {"Norvik::CPROJ_vector_feature_parms", &CPROJ_vector_feature_parmsClassId, "Norvik::CPROJ_feature_parms"},
-    {"Norvik::CPROJ_angvec_feature_parms", &CPROJ_angvec_feature_parmsClassId, "Norvik::CPROJ_feature_parms"},
-    {"Norvik::CPROJ_arclen_feature_parms", &CPROJ_arclen_feature_parmsClassId, "Norvik::CPROJ_feature_parms"},
-};
-const hx::feature::ParmsClassTable table{rows};
-}  // namespace
 }  // namespace Norvik
 
 struct CRV_LST_loop_s {
@@ -54,7 +40,7 @@ namespace {
 using Point = std::array<double, 3>;
 
 struct State {
-    hx::model::LoggedTable<hx::cproj::Stored> features;
+    hx::model::LoggedTable<hx::cproj::Stored> features;  // by the parameters object's tag
     std::map<tag_t, int> curves_made;
     std::map<tag_t, int> failing_joins;
     std::map<tag_t, tag_t> origin;  // projected curve -> the curve it was projected from
@@ -131,7 +117,95 @@ bool collector_has_members(tag_t collector) {
     return collector != NULL_TAG && hx::collectors::members(collector, &members) == 0 && !members.empty();
 }
 
+// What a parameters object keeps is keyed by its tag; NULL_TAG for
+// parameters of another class.
+tag_t feature_of(Norvik::FEATURE_PARMS* parms) {
+    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::CPROJ_feature_parmsClassId)) return NULL_TAG;
+    return OM_ask_object_tag(parms);
+}
+tag_t parms_key(tag_t feature) { return feature_of(hx::feature::parms_of(feature)); }
+const hx::cproj::Stored kNothingKept{};
+const hx::cproj::Stored& kept_of(tag_t key) {
+    const hx::cproj::Stored* kept = state().features.find(key);
+    return kept ? *kept : kNothingKept;
+}
+
+// The record a feature was made from, as its parameters' attributes.
+void write_attributes(Norvik::FEATURE_PARMS* parms, const hx::cproj::Stored& kept, tag_t face_collector) {
+    if (parms == nullptr) return;
+    using P = Norvik::CPROJ_feature_parms;
+    const CPROJ_data_s& d = kept.data;
+    OM_set_real(parms, P::tolAttId, kept.tolerance[0] * pxsfac.factor[0]);
+    OM_set_int(parms, P::join_typeAttId, d.join_method);
+    OM_set_int(parms, P::out_quintic_typeAttId, d.curve_fit);
+    OM_set_int(parms, P::algorithm_versionAttId, d.version);
+    OM_set_int(parms, P::directionsAttId, d.directions);
+    OM_set_tag(parms, P::sectionAttId, kept.section);
+    OM_replace_tag_elems(parms, P::curvesAttId, static_cast<int>(kept.curves.size()), kept.curves.data());
+    OM_replace_tag_elems(parms, P::facesAttId, static_cast<int>(kept.faces.size()), kept.faces.data());
+    OM_set_tag(parms, P::face_collectorAttId, face_collector);
+    const Norvik::OM::ClassId cls = parms->ClassId();
+    if (cls == Norvik::CPROJ_point_feature_parmsClassId) {
+        OM_set_tag(parms, Norvik::CPROJ_point_feature_parms::proj_pntAttId, d.reference);
+    } else if (cls == Norvik::CPROJ_line_feature_parmsClassId) {
+        OM_set_tag(parms, Norvik::CPROJ_line_feature_parms::proj_lineAttId, d.reference);
+    } else if (cls == Norvik::CPROJ_vector_feature_parmsClassId) {
+        OM_set_reals(parms, Norvik::CPROJ_vector_feature_parms::proj_vecAttId, 3, d.projection_vector);
+    } else if (cls == Norvik::CPROJ_angvec_feature_parmsClassId) {
+        OM_set_reals(parms, Norvik::CPROJ_angvec_feature_parms::proj_vecAttId, 3, d.projection_vector);
+    } else if (cls == Norvik::CPROJ_arclen_feature_parmsClassId) {
+        OM_set_tag(parms, Norvik::CPROJ_arclen_feature_parms::proj_pntAttId, d.reference);
+        OM_set_reals(parms, Norvik::CPROJ_arclen_feature_parms::proj_vecAttId, 3, d.projection_vector);
+        OM_set_reals(parms, Norvik::CPROJ_arclen_feature_parms::xvecAttId, 3, d.x_vector);
+        OM_set_int(parms, Norvik::CPROJ_arclen_feature_parms::arcl_optAttId, d.arclength_option);
+    }
+}
+
 }  // namespace
+
+// The output data a parameters object hands over in an edit: a snapshot the
+// host keeps until the session is reset.
+class Norvik::CPROJ_output_data {
+public:
+    std::vector<tag_t> outputs;
+    std::vector<Norvik::CPROJ_gap> gaps;
+    double max_gap = 0;
+    bool auto_bridge = false;
+};
+
+namespace {
+std::vector<std::unique_ptr<Norvik::CPROJ_output_data>>& handed_out() {
+    static std::vector<std::unique_ptr<Norvik::CPROJ_output_data>> all;
+    return all;
+}
+const hx::StateRegistrar reset_handed{"projected-curve output data", [] { handed_out().clear(); }};
+}  // namespace
+
+Norvik::CPROJ_output_data* Norvik::CPROJ_feature_parms::AskOutputData() {
+    hx::HostCall call("Norvik::CPROJ_feature_parms::AskOutputData", OM_ask_object_tag(this));
+    if (call.programmed()) return nullptr;
+    const hx::cproj::Stored* kept = state().features.find(OM_ask_object_tag(this));
+    if (kept == nullptr) return nullptr;
+    auto data = std::make_unique<CPROJ_output_data>();
+    data->outputs = kept->outputs;
+    data->gaps = kept->gaps;
+    data->max_gap = kept->max_gap;
+    data->auto_bridge = kept->auto_bridge;
+    handed_out().push_back(std::move(data));
+    return handed_out().back().get();
+}
+
+void Norvik::CPROJ_feature_parms::SetOutputData(CPROJ_output_data* data) {
+    hx::HostCall call("Norvik::CPROJ_feature_parms::SetOutputData", OM_ask_object_tag(this), data);
+    if (call.programmed()) return;
+    const tag_t key = OM_ask_object_tag(this);
+    hx::cproj::Stored kept = kept_of(key);
+    kept.outputs = data ? data->outputs : std::vector<tag_t>{};
+    kept.gaps = data ? data->gaps : std::vector<Norvik::CPROJ_gap>{};
+    kept.max_gap = data ? data->max_gap : 0;
+    kept.auto_bridge = data ? data->auto_bridge : false;
+    state().features.put(key, kept, "projected-curve output data");
+}
 
 int CPROJ_init_data(CPROJ_data_s* data) {
     hx::HostCall call(__func__, data);
@@ -175,7 +249,8 @@ int CPROJ_create_feature(int n_curves, const tag_t* curves, tag_t section, int n
         kept.section = section;
         kept.tolerance[0] = tolerance[0];
         kept.tolerance[1] = tolerance[1];
-        state().features.put(*feature, kept, "projected-curve feature created");
+        write_attributes(hx::feature::parms_of(*feature), kept, face_collector);
+        state().features.put(parms_key(*feature), kept, "projected-curve feature created");
     }
     if (error) *error = code;
     return code;
@@ -298,20 +373,6 @@ int UI_DIRR_display_temp_dirr(tag_t direction) { return hx::recorded<int>(__func
 void Norvik::CPROJ_gap::GetStartPoint(double point[3]) const { std::copy(start, start + 3, point); }
 void Norvik::CPROJ_gap::GetEndPoint(double point[3]) const { std::copy(end, end + 3, point); }
 
-namespace {
-// The feature whose parameters these are, NULL_TAG for none.
-tag_t feature_of(Norvik::FEATURE_PARMS* parms) {
-    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::CPROJ_feature_parmsClassId)) return NULL_TAG;
-    for (const auto& [feature, kept] : state().features.rows())
-        if (hx::feature::parms_of(feature) == parms) return feature;
-    return NULL_TAG;
-}
-const hx::cproj::Stored kNothingKept{};
-const hx::cproj::Stored& kept_of(tag_t feature) {
-    const hx::cproj::Stored* kept = state().features.find(feature);
-    return kept ? *kept : kNothingKept;
-}
-}  // namespace
 
 int CPROJ_ask_gaps(Norvik::FEATURE_PARMS* parms, int* n_gaps, const Norvik::CPROJ_gap** gaps, double* max_gap,
                    logical* auto_bridge) {
@@ -337,11 +398,8 @@ double CPROJ_adjust_tolerance(Norvik::FEATURE_PARMS* parms, double tolerance) {
 
 SC_section* CPROJ_ask_section(Norvik::FEATURE_PARMS* parms) {
     hx::HostCall call(__func__, parms);
-    if (call.programmed()) return nullptr;
-    const tag_t section = kept_of(feature_of(parms)).section;
-    if (section == NULL_TAG) return nullptr;
-    const hx::om::ObjectHandle handle = hx::om::find_tag(section);
-    return handle ? dynamic_cast<SC_section*>(handle->object) : nullptr;
+    if (call.programmed() || feature_of(parms) == NULL_TAG) return nullptr;
+    return static_cast<Norvik::CPROJ_feature_parms*>(parms)->GetSection();
 }
 
 logical CPROJ_section_test(SC_section* section) { return hx::recorded<logical>(__func__, section); }
@@ -352,9 +410,9 @@ int CPROJ_ask_all_output_curves(FEATURE_RECORD_p_t frec, int* n_curves, tag_t** 
     if (curves) *curves = nullptr;
     if (call.programmed()) return call.result<int>();
     if (n_curves == nullptr || curves == nullptr) return 1;
-    const tag_t feature = frec ? feature_of(FREC_ask_parms_of_frec(frec)) : NULL_TAG;
-    if (feature == NULL_TAG) return CPROJ_ERR_NO_PARMS;
-    *n_curves = hx::copy_to_block(kept_of(feature).outputs, curves);
+    const tag_t key = frec ? feature_of(FREC_ask_parms_of_frec(frec)) : NULL_TAG;
+    if (key == NULL_TAG) return CPROJ_ERR_NO_PARMS;
+    *n_curves = hx::copy_to_block(kept_of(key).outputs, curves);
     return 0;
 }
 
@@ -375,11 +433,28 @@ int CPROJ_display_text_of_gap_distance(const CPROJ_gap_info_s* info) { return hx
 
 namespace hx::cproj {
 void change(tag_t feature, const std::function<void(Stored&)>& edit) {
-    Stored kept = kept_of(feature);
+    const tag_t key = parms_key(feature);
+    if (key == NULL_TAG) return;
+    Stored kept = kept_of(key);
+    const tag_t section = kept.section;
     edit(kept);
-    state().features.put(feature, kept, "projected-curve feature changed");
+    if (kept.section != section)
+        OM_set_tag(hx::feature::parms_of(feature), Norvik::CPROJ_feature_parms::sectionAttId, kept.section);
+    state().features.put(key, kept, "projected-curve feature changed");
 }
-const Stored* find_feature(tag_t feature) { return state().features.find(feature); }
+const Stored* find_feature(tag_t feature) { return state().features.find(parms_key(feature)); }
+Rebuild rebuild_of(Norvik::FEATURE_PARMS* parms) {
+    const Stored& kept = kept_of(feature_of(parms));
+    return {kept.rebuild_degree, kept.rebuild_segments};
+}
+void set_rebuild(Norvik::FEATURE_PARMS* parms, Rebuild rebuild) {
+    const tag_t key = feature_of(parms);
+    if (key == NULL_TAG) return;
+    Stored kept = kept_of(key);
+    kept.rebuild_degree = rebuild.max_degree;
+    kept.rebuild_segments = rebuild.max_segments;
+    state().features.put(key, kept, "projected-curve rebuild limits");
+}
 void set_curves_made(tag_t curve, int count) { state().curves_made[curve] = count; }
 std::vector<tag_t> joined_curves() { return state().joined; }
 void fail_join(tag_t curve, int code) { state().failing_joins[curve] = code; }

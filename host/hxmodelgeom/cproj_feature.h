@@ -21,7 +21,7 @@
 
 namespace Norvik {
 // The feature-parameters classes: CPROJ_feature_parms and one subclass per
-// direction method.
+// direction method (hxmodelgeom/cproj_parms.h).
 extern OM::ClassId CPROJ_feature_parmsClassId, CPROJ_normal_feature_parmsClassId,
     CPROJ_point_feature_parmsClassId, CPROJ_line_feature_parmsClassId, CPROJ_vector_feature_parmsClassId,
     CPROJ_angvec_feature_parmsClassId, CPROJ_arclen_feature_parmsClassId;
@@ -138,7 +138,7 @@ int CPROJ_ask_gaps(Norvik::FEATURE_PARMS* parms, int* n_gaps, const Norvik::CPRO
                    logical* auto_bridge);
 // The parameters' tolerance operation: the distance tolerance as the feature adjusts it.
 double CPROJ_adjust_tolerance(Norvik::FEATURE_PARMS* parms, double tolerance);
-// The parameters' section (null for none).
+// The parameters' section (null for none): GetSection of the parameters.
 SC_section* CPROJ_ask_section(Norvik::FEATURE_PARMS* parms);
 // The section's own test (recorded: false).
 logical CPROJ_section_test(SC_section* section);
@@ -154,7 +154,9 @@ int CPROJ_display_temp_text(const char* text, const double point[3], double size
 int CPROJ_display_text_of_gap_distance(const CPROJ_gap_info_s* info);
 
 namespace hx::cproj {
-// What a projected-curve feature keeps.
+// What a projected-curve feature keeps beside its parameters' attributes,
+// with its parameters object: replaced parameters keep only what an edit
+// hands over (the output data: outputs, gaps, gap size and bridging).
 struct Stored {
     CPROJ_data_s data{};
     std::vector<tag_t> curves, faces;
@@ -164,10 +166,19 @@ struct Stored {
     std::vector<Norvik::CPROJ_gap> gaps;
     double max_gap = 0;
     bool auto_bridge = false;
+    int rebuild_degree = 0, rebuild_segments = 0;
 };
+// What the feature's current parameters keep (null for nothing).
 const Stored* find_feature(tag_t feature);
-// Changes what the feature keeps (from the defaults when it kept nothing), undoably.
+// Changes what the feature's parameters keep (from the defaults when they
+// kept nothing), undoably; a section given is also the parameters' section.
 void change(tag_t feature, const std::function<void(Stored&)>& edit);
+// The rebuild limits kept with parameters (bc_rebuild_*).
+struct Rebuild {
+    int max_degree = 0, max_segments = 0;
+};
+Rebuild rebuild_of(Norvik::FEATURE_PARMS* parms);
+void set_rebuild(Norvik::FEATURE_PARMS* parms, Rebuild rebuild);
 // How many curves CPROJ_create_curves makes of `curve` (default 1).
 void set_curves_made(tag_t curve, int count);
 // The curves the last joins made, oldest first.

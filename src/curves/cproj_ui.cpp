@@ -38,6 +38,8 @@
 #include "hxsteps/ui_steps_lists.h"
 #include "hxsteps/ui_steps_options.h"
 #include "hxundo/undo.h"
+#include "hxsteps/sc_section_mapping.h"
+#include "hxmodelgeom/cproj_parms.h"
 
 namespace brevel::curves::cproj {
 namespace {
@@ -606,7 +608,7 @@ void keep_toolbar(Remembered& kept) {
     if (method.flags != 0) kept.face_toolbar = method;
 }
 
-void prepare_selection_data(CPROJ_UI_data_t& d) {
+void fill_selection_data(CPROJ_UI_data_t& d) {
     Remembered& kept = remembered();
     for (UI_SC_data_s* sc : {&d.curve_sc, &d.face_sc}) {
         UI_SC_init_sc_data(sc);
@@ -670,7 +672,90 @@ int run_create(CPROJ_UI_data_t& d) {
     return code != 0 ? code : response;
 }
 
+// The edit dialog starts with the temporary plane list empty.
+int start_edit(void* appl) {
+    auto& d = *static_cast<CPROJ_UI_data_t*>(appl);
+    if (d.temp_plane_list != NULL_TAG) KI_delist(d.temp_plane_list);
+    d.temp_plane_list = NULL_TAG;
+    d.temp_plane_count = 0;
+    return 0;
+}
+
+UI_STEPS_functions_s edit_functions() {
+    UI_STEPS_functions_s f = create_functions();
+    f.init_data_cb = &start_edit;
+    f.multi_select_cb = &record_replacements;
+    return f;
+}
+const UI_STEPS_functions_s kEditFunctions = edit_functions();
+
+// Features without a section or a face collector pick their inputs as objects.
+const char* const kEditFilterNames[] = {"Any",        "Curve", "Point",       "Sketch",        "Feature",
+                                        "Sheet Body", "Face",  "Plane", "Datum Plane", "Faceted Models"};
+const UI_STEPS_sel_filter_s kEditCurveFilters[] = {{"Any", 0x100260, nullptr, nullptr},
+                                                   {"Curve", 0x40, nullptr, nullptr},
+                                                   {"Point", 0x20, nullptr, nullptr},
+                                                   {"Sketch", 0x200, nullptr, nullptr},
+                                                   {"Feature", 0x100000, nullptr, nullptr}};
+const UI_STEPS_sel_filter_s kEditTargetFilters[] = {{"Any", 0x800192, nullptr, nullptr},
+                                                    {"Sheet Body", 0x10, nullptr, nullptr},
+                                                    {"Face", 0x2, nullptr, nullptr},
+                                                    {"Plane", 0x80, nullptr, nullptr},
+                                                    {"Datum Plane", 0x100, nullptr, nullptr},
+                                                    {"Faceted Models", 0x800000, nullptr, nullptr}};
+const UI_STEPS_sel_step_s kEditSteps[] = {
+    {"Curves/Points", "Select curve, point, or sketch", "Any", 0x81, nullptr},
+    {"Faces/Planes", "Select sheet body, facet body, face, or plane", "Any", 1, nullptr},
+};
+const UI_STEPS_appl_action_s kEditActions[] = {{kEditItems.direction, nullptr, &direction_action}};
+
+int run_edit(CPROJ_UI_data_t& d) {
+    const bool with_section = d.section != NULL_TAG && d.face_collector != NULL_TAG;
+    UI_STEPS_data_p engine = nullptr;
+    int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, kEditTitle, kEditItems.count,
+                                     with_section ? kCreateFilterNames : kEditFilterNames, with_section ? 7 : 10,
+                                     &kEditFunctions, "Updating curve projection feature. . .",
+                                     remembered().confirm ? 1 : 0, &d, &engine);
+    if (code != 0 || engine == nullptr) return code != 0 ? code : UI_STEPS_ERR_BAD_DATA;
+    if (with_section) {
+        code = UI_STEPS_setup_steps(engine, kCurveStep, kCreateSteps, 2, nullptr, "mui_crv_projection.zbm",
+                                    kSectionFilters, 1, kTargetFilters, 5);
+    } else {
+        code = UI_STEPS_setup_steps(engine, kCurveStep, kEditSteps, 2, nullptr, "mui_crv_projection.zbm",
+                                    kEditCurveFilters, 5, kEditTargetFilters, 6);
+    }
+    if (code == 0) {
+        if (with_section) {
+            UI_STEPS_set_step_data_from_collector(engine, kFaceStep, d.face_collector);
+            UI_STEPS_set_selected_array(engine, kCurveStep, &d.section, 1);
+            UI_STEPS_set_collector_data(engine, kCurveStep, &d.curve_sc);
+            UI_STEPS_set_collector_data(engine, kFaceStep, &d.face_sc);
+            UI_STEPS_set_section_data(engine, kCurveStep, &d.curve_sc, &d.section_data);
+        } else {
+            if (d.curve_count > 0) UI_STEPS_set_selected_array(engine, kCurveStep, d.curves, d.curve_count);
+            if (d.face_count > 0) UI_STEPS_set_selected_array(engine, kFaceStep, d.faces, d.face_count);
+        }
+        UI_STEPS_setup_appl_actions(engine, kEditActions, 1);
+        UI_STEPS_set_rollback_if_cancel(engine, true);
+        UI_STEPS_set_dialog_resize_policy(engine, true);
+        UI_STEPS_hide_back_button(engine);
+    }
+    SC_section* section = d.section_data.section;
+    if (with_section) UI_SC_section_prepare_mapping_data(1, section);
+    const int response = UI_STEPS_run_application(engine);
+    mtClearStatusArea();
+    if (with_section) {
+        if (response == UI_STEPS_OK || response == -5)
+            UI_SC_section_mapping(1, section, nullptr, nullptr, d.feature, true, true);
+        UI_SC_section_clean_mapping_data(1, section);
+    }
+    if (code != 0) return code;
+    return response == UI_STEPS_CANCEL ? UI_STEPS_BACK : response;
+}
+
 }  // namespace
+
+void prepare_selection_data(CPROJ_UI_data_t& d) { fill_selection_data(d); }
 
 const DirectionRow& direction_row(int method) {
     return method >= kNormals && method <= kEqualArclength ? kDirections[method] : kDirections[0];
@@ -694,7 +779,7 @@ bool validate(UI_STEPS_data_p engine, int* step, int* item, const char** message
         return false;
     }
     const StepObjects targets(engine, kFaceStep);
-    if (targets.count == 0) {
+    if (targets.count + count_non_face_targets(d) == 0) {
         *message = "You must have at least one face or plane";
         *step = kFaceStep;
         return false;
@@ -729,10 +814,7 @@ bool validate(UI_STEPS_data_p engine, int* step, int* item, const char** message
 }
 
 int run_dialog(int mode, CPROJ_UI_data_t& data) {
-    // Editing through this dialog is not built: the host's block-style
-    // command edits current features.
-    if (mode != UI_STEPS_CREATE) return UI_STEPS_ERR_BAD_DATA;
-    return run_create(data);
+    return mode == UI_STEPS_EDIT ? run_edit(data) : run_create(data);
 }
 
 int section_curve_count(const CPROJ_UI_data_t& d) {

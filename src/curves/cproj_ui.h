@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "frame/brevel_export.h"
 #include "hxcore/types.h"
 #include "hxfeature/frec.h"
 #include "hxmodelgeom/cproj_feature.h"
 #include "hxsteps/sc_collector.h"
+#include "hxdialog/sel.h"
 #include "hxsteps/ui_steps.h"
 
 // The dialog's record: one per run, on the caller's stack, handed to the
@@ -82,6 +84,8 @@ struct Remembered {
 };
 Remembered& remembered();
 
+// The selection data of the two steps, from the record and the remembered rules.
+void prepare_selection_data(CPROJ_UI_data_t& d);
 // The OK check: true when the dialog may apply; else the failing step or
 // item (the other -1) and the message.
 bool validate(UI_STEPS_data_p engine, int* step, int* item, const char** message);
@@ -91,6 +95,23 @@ int run_dialog(int mode, CPROJ_UI_data_t& data);
 int apply(UI_STEPS_data_p engine);
 // The number of curves the record's section holds (0 without a section).
 int section_curve_count(const CPROJ_UI_data_t& d);
+// The targets of the edited feature that are no faces (planes and the like):
+// they count as targets though no step shows them.
+int count_non_face_targets(const CPROJ_UI_data_t& d);
+
+// Which inputs the user swapped for which while editing: the k-th removed
+// entry is paired with the k-th added one. One set per edit, from reading the
+// feature to the end of the apply.
+struct Replacements {
+    std::vector<tag_t> removed_curves, added_curves, removed_faces, added_faces;
+    std::size_t curve_room = 0, face_room = 0;  // twice the feature's counts
+    void reset() { *this = Replacements{}; }
+};
+Replacements& replacements();
+// The engine's selection-change callback: records replacements while editing.
+void record_replacements(UI_STEPS_data_p engine, SEL_list_p added, SEL_list_p removed);
+// The rest of an apply in edit mode: new parameters for the feature.
+int apply_edit(UI_STEPS_data_p engine, CPROJ_UI_data_t& d);
 
 // Items of the create dialog (the edit dialog has no plane and copy method).
 enum CreateItem {
@@ -102,4 +123,8 @@ enum CreateItem {
 }  // namespace brevel::curves::cproj
 
 extern "C" BREVEL_API int CPROJ_create_ui(Norvik::UICOMP_cproj* component);
+extern "C" BREVEL_API void CPROJ_edit(Norvik::UICOMP_cproj* component, int* status);
+// Reads the feature into a dialog record, runs the edit dialog and answers
+// its result; *status 1 Back or Cancel, 3 OK, else 2. `cell` is cleared.
+int CPROJ_edit_ui(Norvik::UICOMP_cproj* component, Norvik::FEATURE_RECORD* feature, int* cell, int* status);
 extern "C" BREVEL_API void CPROJ_init_ui_method();

@@ -58,6 +58,19 @@ tag_t make_face_collector(UI_STEPS_data_p engine) {
     return collector ? OM_ask_object_tag(collector) : NULL_TAG;
 }
 
+// An edit's face collector takes the rules of the targets now selected.
+void replace_collector_rules(UI_STEPS_data_p engine, tag_t collector) {
+    SEL_list_p list = nullptr;
+    if (UI_STEPS_ask_selection_list(engine, kFaceStep, &list) != 0 || list == nullptr) return;
+    brevel::ScopeExit free_list([list] { SEL_free_list(list); });
+    int n = 0;
+    SC_rule_s* rules = nullptr;
+    if (UI_SC_ask_rules_from_selection_list(list, &n, &rules) != 0) n = 0;
+    brevel::ScopeExit free_rules([rules] { SM_free(rules); });
+    logical changed = false;
+    if (n > 0) SC_collector_set_rules(collector, n, rules, &changed);
+}
+
 // The inputs and targets of the apply, held by the record while it runs.
 struct Inputs {
     std::vector<tag_t> curves, faces;
@@ -273,8 +286,11 @@ int apply(UI_STEPS_data_p engine) {
     UNIT_ask_default_unit_obj_for_measure(kAngleMeasure);
     CPROJ_data_s data{};
     if (const int code = CPROJ_init_data(&data); code != 0) return code;
-    d.face_collector = make_face_collector(engine);
+    const bool editing = UI_STEPS_ask_mode(engine) == UI_STEPS_EDIT;
+    if (!editing) d.face_collector = make_face_collector(engine);
+    else if (d.face_collector != NULL_TAG) replace_collector_rules(engine, d.face_collector);
     const Inputs inputs(d, engine);
+    if (editing) return apply_edit(engine, d);
     if (const int code = fill_record(d, data); code != 0) return code;
     int result = 0;
     if (d.copy_method == kAssociate) {

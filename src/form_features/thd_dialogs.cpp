@@ -256,7 +256,7 @@ tag_t constant_of(double value) {
 // A detailed thread feature from the record.
 void THD__create_parameters(thread* record, int* error) {
     *error = 0;
-    Norvik::FEATURE_PARMS* parms = CM_create_object(Norvik::THD_PARMSClassId);
+    auto* parms = static_cast<Norvik::FEATURE_PARMS*>(CM_create_object(Norvik::THD_PARMSClassId));
     if (parms == nullptr) {
         *error = THD_ERR_BAD_RECORD;
         return;
