@@ -1,5 +1,6 @@
 // Project Curve: an OK of the Copy method on 1,000 picked lines onto one
-// face, the whole dialog run from start to the last new curve. The apply
+// face, the whole dialog run from start to the last new curve; and an edit
+// whose lookup table follows a swapped input. The Copy apply
 // calls the projection once per curve and makes each copy's display and
 // view dependency; nothing in it walks the picked curves per curve.
 #include <benchmark/benchmark.h>
@@ -9,6 +10,9 @@
 #include "bench_support.h"
 #include "curves/cproj_ui.h"
 #include "hxentity/entity.h"
+#include "hxcore/om_attribute.h"
+#include "hxfeature/frec.h"
+#include "hxmodelgeom/cproj_parms.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_state.h"
@@ -40,5 +44,47 @@ void BM_CprojCopyOfCurves(benchmark::State& state) {
     hx::reset_host();
 }
 BENCHMARK(BM_CprojCopyOfCurves)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Project Curve edit: an older feature whose lookup table holds N entries,
+// one input curve swapped for another, OK; the apply copies every entry with
+// the swapped curve.
+void BM_CprojEditRemap(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        hx::reset_host();
+        const tag_t part = hx::part::create_part("projection");
+        hx::part::set_work_part(part);
+        const tag_t face = hx::entity::find(hx::entity::create_body(part, true, 1))->faces[0];
+        std::vector<tag_t> curves;
+        for (int i = 0; i < count; ++i) {
+            curves.push_back(hx::entity::create_curve(part, ENTITY_TYPE_LINE));
+            hx::skin::set_curve_points(curves.back(), {{double(i), 0, 0}, {i + 0.5, 0, 0}});
+        }
+        const tag_t swap_in = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
+        hx::skin::set_curve_points(swap_in, {{-2, 0, 0}, {-1, 0, 0}});
+        const tag_t feature =
+            hx::feature::create_feature(part, {Norvik::CPROJ_normal_feature_parmsClassId, "Projected Curve", {}});
+        Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
+        OM_replace_tag_elems(parms, Norvik::CPROJ_feature_parms::curvesAttId, count, curves.data());
+        OM_replace_tag_elems(parms, Norvik::CPROJ_feature_parms::facesAttId, 1, &face);
+        OM_set_real(parms, Norvik::CPROJ_feature_parms::tolAttId, 0.01);
+        for (tag_t c : curves) hx::cproj::add_lookup_entry(parms, {c, face, {c}});
+        hx::user().deselect({curves.front()}).select({swap_in}).press("OK");
+        Norvik::UICOMP_cproj component;
+        component.feature = FREC_ask_frec_of_tag(feature);
+        hx::journal().clear();
+        state.ResumeTiming();
+        int status = 0;
+        CPROJ_edit(&component, &status);
+        brevel::bench::report_host_calls(state);
+    }
+    hx::reset_host();
+}
+BENCHMARK(BM_CprojEditRemap)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

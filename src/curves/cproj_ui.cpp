@@ -555,13 +555,18 @@ int start_create(void* appl) {
     return 0;
 }
 
+// The engine ends every run from its own clean-up, a host error leaving the
+// run included: nothing may be thrown out of here, so hiding the section is
+// best-effort and its host error is dropped.
 void end_dialog(void* appl) {
     auto& d = *static_cast<CPROJ_UI_data_t*>(appl);
-    if (d.temp_plane_list != NULL_TAG) KI_delist(d.temp_plane_list);
-    d.temp_plane_list = NULL_TAG;
-    if (d.section != NULL_TAG) {
+    try {
+        if (d.temp_plane_list != NULL_TAG) KI_delist(d.temp_plane_list);
+        d.temp_plane_list = NULL_TAG;
+        if (d.section == NULL_TAG) return;
         UI_SC_section_hide(d.section_data.section, false);
         gt316(d.section);
+    } catch (const Norvik::Error::Exception&) {
     }
 }
 

@@ -22,7 +22,11 @@
 #include "hxmath/toler.h"
 #include "hxmesh/facet_body.h"
 #include "hxmessages/message_catalogue.h"
+#include "hxmodelgeom/cproj_parms.h"
 #include "hxmodelgeom/skin_profile.h"
+#include "hxcore/om_attribute.h"
+#include "hxcore/om_reference.h"
+#include "hxpartdoc/exp.h"
 #include "hxsketch/sket.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -34,6 +38,7 @@ namespace cproj = brevel::curves::cproj;
 
 constexpr int kStepsItem = 0;
 constexpr const char* kTitle = "Project Curve";
+constexpr int kEditDirectionItem = 8;  // the edit dialog's Direction Method
 
 class ProjectCurveTest : public HostTest {
 protected:
@@ -330,6 +335,159 @@ TEST_F(ProjectCurveTest, EditRoutesByVersionBit) {
         EXPECT_TRUE(hx::journal().contains("UIFW_edit_command", c.command)) << c.command;
     }
 }
+
+
+#ifndef BREVEL_EARLIER_RELEASE
+// An older projected-curve feature of two lines onto a face of the sheet,
+// with one lookup entry per line, edited through the component.
+class ProjectCurveEditTest : public ProjectCurveTest {
+protected:
+    using Parms = Norvik::CPROJ_feature_parms;
+    tag_t c1 = line(0, 1), c2 = line(1, 2), o1 = line(0, 1), o2 = line(1, 2);
+    tag_t feature = NULL_TAG;
+
+    void make(Norvik::OM::ClassId cls, std::vector<tag_t> targets = {}) {
+        feature = part.feature(cls, "Projected Curve");
+        Norvik::FEATURE_PARMS* p = parms();
+        const std::vector<tag_t> curves{c1, c2};
+        if (targets.empty()) targets = {face(0)};
+        ASSERT_EQ(OM_replace_tag_elems(p, Parms::curvesAttId, 2, curves.data()), 0);
+        ASSERT_EQ(OM_replace_tag_elems(p, Parms::facesAttId, static_cast<int>(targets.size()), targets.data()), 0);
+        ASSERT_EQ(OM_set_real(p, Parms::tolAttId, 0.01), 0);
+        ASSERT_TRUE(hx::cproj::add_lookup_entry(p, {c1, face(0), {o1}}));
+        ASSERT_TRUE(hx::cproj::add_lookup_entry(p, {c2, face(0), {o2}}));
+    }
+    Norvik::FEATURE_PARMS* parms() const { return hx::feature::parms_of(feature); }
+    int edit() {
+        Norvik::UICOMP_cproj edit_component;
+        edit_component.feature = FREC_ask_frec_of_tag(feature);
+        int status = 0;
+        CPROJ_edit(&edit_component, &status);
+        return status;
+    }
+    tag_t angle_expression(const char* text) {
+        tag_t exp = NULL_TAG;
+        EXP_create_sys_exp_with_units(part.tag(), text, EXP_ANGLE, &exp);
+        OM_set_tag(parms(), Norvik::CPROJ_angvec_feature_parms::angle_expAttId, exp);
+        return exp;
+    }
+    static bool expression_alive(tag_t exp) {
+        char* text = EXP_ask_exp_str_of_exp(exp);
+        SM_free(text);
+        return text != nullptr;
+    }
+};
+
+TEST_F(ProjectCurveEditTest, CancelKeepsTheOldParameters) {
+    make(Norvik::CPROJ_vector_feature_parmsClassId);
+    Norvik::FEATURE_PARMS* before = parms();
+    hx::user().choose(kEditDirectionItem, {"Along Face Normals"}).press("Cancel");
+    EXPECT_EQ(edit(), 1);
+    EXPECT_EQ(parms(), before);
+    EXPECT_EQ(parms()->ClassId(), Norvik::CPROJ_vector_feature_parmsClassId);
+    EXPECT_EQ(hx::journal().count("UPDATE_log_object_to_update"), 0);
+}
+
+TEST_F(ProjectCurveEditTest, OneRemovalAndTwoAdditionsPairOnlyTheFirst) {
+    const tag_t c3 = line(5, 6), c4 = line(7, 8);  // older than the feature: they may be picked
+    make(Norvik::CPROJ_normal_feature_parmsClassId);
+    hx::user().deselect({c1}).select({c3}).select({c4}).press("OK");
+    EXPECT_EQ(edit(), 3);
+    ASSERT_EQ(parms()->ClassId(), Norvik::CPROJ_normal_feature_parmsClassId);
+    const std::vector<hx::cproj::LookupEntry> table = hx::cproj::lookup_entries(parms());
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[0].input_curve, c3) << "c1 was swapped for the first curve added";
+    EXPECT_EQ(table[0].output_curves, std::vector<tag_t>{o1});
+    EXPECT_EQ(table[1].input_curve, c2);
+    EXPECT_EQ(hx::cproj::tags_of(parms(), "curves"), (std::vector<tag_t>{c2, c3, c4}));
+    EXPECT_TRUE(hx::journal().contains("UPDATE_log_object_to_update", std::to_string(feature)));
+}
+
+TEST_F(ProjectCurveEditTest, TargetsWithoutKernelEntityStayWithNoFaceSelected) {
+    const tag_t plane = hx::entity::create_object(part.tag(), 46, 0);
+    make(Norvik::CPROJ_normal_feature_parmsClassId, {face(0), plane});
+    step(1);
+    hx::user().deselect({face(0), plane}).press("OK");
+    EXPECT_EQ(edit(), 3);
+    EXPECT_EQ(hx::cproj::tags_of(parms(), "faces"), std::vector<tag_t>{plane})
+        << "the plane counts as a target and is carried over";
+}
+
+TEST_F(ProjectCurveEditTest, AngleExpressionIsKeptMadeOrDeleted) {
+    const tag_t other = part.feature(Norvik::CPROJ_normal_feature_parmsClassId, "Other");
+    struct Case {
+        const char* name;
+        Norvik::OM::ClassId from;
+        const char* to;
+        bool referenced;
+        bool old_alive;
+        const char* new_text;  // the new object's expression text; null: none
+    };
+    const Case cases[] = {
+        {"angle to vector, edited", Norvik::CPROJ_angvec_feature_parmsClassId, nullptr, false, true, "20"},
+        {"to along vector, unreferenced", Norvik::CPROJ_angvec_feature_parmsClassId, "Along Vector", false, false,
+         nullptr},
+        {"to along vector, referenced", Norvik::CPROJ_angvec_feature_parmsClassId, "Along Vector", true, true, nullptr},
+        {"from along vector", Norvik::CPROJ_vector_feature_parmsClassId, "Angle to Vector", false, true, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make(c.from);
+        const tag_t exp = c.from == Norvik::CPROJ_angvec_feature_parmsClassId ? angle_expression("30") : NULL_TAG;
+        if (c.referenced) hx::references::add(other, exp);
+        if (c.to) hx::user().choose(kEditDirectionItem, {c.to}).vector(0, 0, 1);
+        if (!c.to) hx::user().set("Angle", "20");
+        hx::user().press("OK");
+        EXPECT_EQ(edit(), 3);
+        if (exp != NULL_TAG) {
+            EXPECT_EQ(expression_alive(exp), c.old_alive);
+        }
+        tag_t now = NULL_TAG;
+        if (c.new_text) {
+            ASSERT_EQ(OM_ask_tag(parms(), Norvik::CPROJ_angvec_feature_parms::angle_expAttId, &now), 0);
+            char* text = EXP_ask_exp_str_of_exp(now);
+            EXPECT_STREQ(text ? text : "", c.new_text);
+            SM_free(text);
+        }
+        int version = 0;
+        OM_ask_int(parms(), Norvik::CPROJ_feature_parms::algorithm_versionAttId, &version);
+        EXPECT_EQ(version, c.to ? CPROJ_latest_version() : 0) << "a new method takes the latest version";
+        hx::journal().clear();
+    }
+}
+
+// The apply changes nothing when one of its steps fails: the angle
+// expression keeps its text, the feature its parameters, and no new
+// parameters object is left over.
+TEST_F(ProjectCurveEditTest, AFailingStepLeavesTheExpressionAndTheParameters) {
+    make(Norvik::CPROJ_angvec_feature_parmsClassId);
+    const tag_t exp = angle_expression("30");
+    Norvik::FEATURE_PARMS* before = parms();
+    const std::size_t objects = hx::om::live_object_count();
+    hx::program_next("CM_create_object").returns(0);
+    hx::user().set("Angle", "20").press("OK").press("Cancel");
+    EXPECT_EQ(edit(), 1);
+    EXPECT_EQ(parms(), before);
+    char* text = EXP_ask_exp_str_of_exp(exp);
+    EXPECT_STREQ(text, "30");
+    SM_free(text);
+    EXPECT_EQ(hx::om::live_object_count(), objects);
+    EXPECT_EQ(hx::journal().count("EXP_edit_exp"), 0);
+}
+
+TEST_F(ProjectCurveEditTest, FeatureWithoutParametersIsRefused) {
+    make(Norvik::CPROJ_normal_feature_parmsClassId);
+    hx::journal().clear();
+    hx::program("FREC_ask_parms_of_frec").returns(0);
+    EXPECT_EQ(edit(), 2);
+    int result = 0;
+    CPROJ_init_ui_method();
+    EXPECT_EQ(FMI_invoke_inquire_as_class(FREC_ask_frec_of_tag(feature), Norvik::CPROJ_feature_parmsClassId, 0,
+                                          nullptr, &result),
+              690000);
+    EXPECT_FALSE(hx::journal().contains("dialog.open", "Edit Projection Curve Feature"));
+}
+#endif
 
 #ifndef BREVEL_EARLIER_RELEASE
 // The earlier release registers no inquiry for projected curves.
