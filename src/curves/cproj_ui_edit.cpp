@@ -178,7 +178,7 @@ int write_lookup_table(Norvik::FEATURE_PARMS* parms, Norvik::FEATURE_PARMS* old)
         if (entry != nullptr && !OM_check_ptr_class(entry, Norvik::CPROJ_lookup_tableClassId)) entry = nullptr;
         if (entry == nullptr) continue;
         Norvik::OM::Object* copy = CM_create_object(Norvik::CPROJ_lookup_tableClassId);
-        if (copy == nullptr) return CPROJ_ERR_NO_PARMS;
+        if (copy == nullptr) return FREC_ERR_NO_MEMORY;
         made.push_back(OM_ask_object_tag(copy));
         if (MACH__checking_level > 0 && !OM_check_ptr_class(copy, Norvik::CPROJ_lookup_tableClassId))
             ERROR_assertion_failed("cproj_ui", 5049, "OM_check_ptr_class(lookup_table)");
@@ -364,7 +364,7 @@ int apply_edit(UI_STEPS_data_p, CPROJ_UI_data_t& d) {
     if (old == nullptr || !OM_check_ptr_class(old, Norvik::CPROJ_feature_parmsClassId)) return CPROJ_ERR_NO_PARMS;
     remembered().copy_method = d.copy_method;
     auto* parms = static_cast<Norvik::FEATURE_PARMS*>(OM_create_object(*direction_row(d.direction_method).parms_class));
-    if (parms == nullptr) return CPROJ_ERR_NO_PARMS;
+    if (parms == nullptr) return FREC_ERR_NO_MEMORY;
     // A new object the feature does not take is deleted again, never left over.
     bool attached = false;
     brevel::ScopeExit drop_new([parms, &attached] {

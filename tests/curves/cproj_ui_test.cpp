@@ -26,6 +26,7 @@
 #include "hxmodelgeom/skin_profile.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_reference.h"
+#include "hxcore/om_registry.h"
 #include "hxpartdoc/exp.h"
 #include "hxsketch/sket.h"
 #include "standin/scripted_user.h"
@@ -463,16 +464,42 @@ TEST_F(ProjectCurveEditTest, AFailingStepLeavesTheExpressionAndTheParameters) {
     make(Norvik::CPROJ_angvec_feature_parmsClassId);
     const tag_t exp = angle_expression("30");
     Norvik::FEATURE_PARMS* before = parms();
-    const std::size_t objects = hx::om::live_object_count();
+    // Parameters objects alive, the old one included; looked at while the
+    // dialog is still open, before Cancel rolls anything back.
+    auto parms_objects = [] {
+        int n = 0;
+        for (const auto& o : hx::om::live_objects())
+            if (Norvik::OM::IsSubClass(o->cls, Norvik::CPROJ_feature_parmsClassId)) ++n;
+        return n;
+    };
+    const int objects = parms_objects();
     hx::program_next("CM_create_object").returns(0);
-    hx::user().set("Angle", "20").press("OK").press("Cancel");
+    hx::user()
+        .set("Angle", "20")
+        .press("OK")
+        .inspect([&] {
+            EXPECT_EQ(parms(), before);
+            EXPECT_EQ(parms_objects(), objects) << "the new parameters object is deleted again";
+            EXPECT_EQ(hx::journal().count("EXP_edit_exp"), 0) << "the expression is edited only after every step";
+            char* text = EXP_ask_exp_str_of_exp(exp);
+            EXPECT_STREQ(text, "30");
+            SM_free(text);
+        })
+        .press("Cancel");
     EXPECT_EQ(edit(), 1);
-    EXPECT_EQ(parms(), before);
-    char* text = EXP_ask_exp_str_of_exp(exp);
-    EXPECT_STREQ(text, "30");
-    SM_free(text);
-    EXPECT_EQ(hx::om::live_object_count(), objects);
-    EXPECT_EQ(hx::journal().count("EXP_edit_exp"), 0);
+    EXPECT_EQ(applied_code(), FREC_ERR_NO_MEMORY);
+}
+
+// An Along Vector feature of algorithm version 1 cannot change its directions.
+TEST_F(ProjectCurveEditTest, DirectionsFollowTheAlgorithmVersion) {
+    for (int version : {1, 2}) {
+        make(Norvik::CPROJ_vector_feature_parmsClassId);
+        OM_set_int(parms(), Norvik::CPROJ_feature_parms::algorithm_versionAttId, version);
+        hx::user()
+            .inspect([version] { EXPECT_EQ(hx::dialog::current().item("Directions").sensitive, version >= 2); })
+            .press("Cancel");
+        EXPECT_EQ(edit(), 1);
+    }
 }
 
 TEST_F(ProjectCurveEditTest, FeatureWithoutParametersIsRefused) {
