@@ -677,12 +677,25 @@ int run_create(CPROJ_UI_data_t& d) {
     return code != 0 ? code : response;
 }
 
-// The edit dialog starts with the temporary plane list empty.
+// The edit dialog starts with the temporary plane list empty; an "Equal
+// Arclength" feature must still have its reference point on its face.
 int start_edit(void* appl) {
     auto& d = *static_cast<CPROJ_UI_data_t*>(appl);
     if (d.temp_plane_list != NULL_TAG) KI_delist(d.temp_plane_list);
     d.temp_plane_list = NULL_TAG;
     d.temp_plane_count = 0;
+    if (d.direction_method != kEqualArclength) return 0;
+    if (d.face_count == 0) {
+        show_message("You must first select a face");
+        return UI_STEPS_BACK;
+    }
+    int subtype = 0;
+    double foot[3] = {};
+    if (d.reference == NULL_TAG || entity_type(d.faces[0], &subtype) != ENTITY_TYPE_SOLID ||
+        subtype != ENTITY_SUBTYPE_FACE || CPROJ_arclength_point(d.reference, d.faces[0], d.projection_vector, foot) != 0) {
+        show_message("Unable to project the point");
+        return UI_STEPS_BACK;
+    }
     return 0;
 }
 

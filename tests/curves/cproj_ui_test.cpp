@@ -490,6 +490,15 @@ TEST_F(ProjectCurveEditTest, AFailingStepLeavesTheExpressionAndTheParameters) {
     EXPECT_EQ(applied_code(), FREC_ERR_NO_MEMORY);
 }
 
+// An "Equal Arclength" feature whose reference point is gone says so when
+// its dialog starts.
+TEST_F(ProjectCurveEditTest, EqualArclengthWithoutItsPointSaysSo) {
+    make(Norvik::CPROJ_arclen_feature_parmsClassId);
+    hx::user().answer(1).press("Cancel");
+    EXPECT_EQ(edit(), 1);
+    EXPECT_TRUE(hx::journal().contains("message", "Unable to project the point"));
+}
+
 // An Along Vector feature of algorithm version 1 cannot change its directions.
 TEST_F(ProjectCurveEditTest, DirectionsFollowTheAlgorithmVersion) {
     for (int version : {1, 2}) {
