@@ -376,6 +376,7 @@ int chedge_store_surface(ChedgeContext* c) {
     }
     if (mapped) editff_map_knots(c->bsurf, facts, false);
     if (status != CHEDGE_DONE) return status;
+    c->stored = true;
     em7190(&face, c->edited.side);
     return rebuild_edited_curves(c) ? CHEDGE_DONE : CHEDGE_NO_MESSAGE;
 }
@@ -461,9 +462,14 @@ void UI_EDITF__change_edge(tag_t* face, tag_t* body, int* count, int* changed, i
             if (original) d7000(original.get(), &original_points);
         }
         c->operation = chedge_resolve_match(c->operation, c->target.kind);
+        c->stored = false;
         c->status = run_operation(c.get());
         if (c->status == CHEDGE_DONE) c->status = chedge_store_surface(c.get());
         if (c->status != CHEDGE_DONE) {
+            // The normals step writes the matched edge into the face before
+            // it fits the normals: when that fit fails the face has still
+            // changed, and the pass must say so.
+            if (c->stored) *changed = 1;
             chedge_report_error(c->status, c->kernel_error);
             *result = EDITFF_PASS_CANCEL;
             return;

@@ -41,6 +41,7 @@ struct ChedgeContext {
     double vector[3];
     double tolerances[2];
     int status;
+    bool stored;  // this edge's surface went into the face (the normals step writes it back midway)
     bool check_deviation;
     bool curvature;
     tag_t highlighted;  // the target picked last, lit until released

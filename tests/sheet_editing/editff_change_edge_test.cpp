@@ -15,6 +15,7 @@
 #include "hxentity/entity.h"
 #include "hxentity/face_trim.h"
 #include "hxeval/bspline_eval.h"
+#include "hxeval/crvfit.h"
 #include "hxeval/evcrv.h"
 #include "hxmessages/listing.h"
 #include "hxmodel/bs_face_edit.h"
@@ -276,6 +277,16 @@ TEST_F(EditffChangeEdgeTest, EdgeAndNormalsLeavesTheEdgeInTheOtherSheetsTangentP
     const auto su = at(1.0, 0.5, true);
     EXPECT_NEAR(su[2], 0.0, 1e-6);
     EXPECT_GT(su[0], 0.0);
+}
+
+TEST_F(EditffChangeEdgeTest, ANormalsFitFailingAfterTheEdgeWasWrittenReportsTheFaceChanged) {
+    hx::fail_nth_call("crvfit", 2, CRVFIT_FAILED);  // the fit of the normals
+    edge(u_high).answer(6).answer(6).select({second.body}).answer(1);
+    run();
+    EXPECT_THAT(messages(), ElementsAre("Unable to change edge"));
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(changed, 1) << "the edge went into the face before the normals were fitted";
+    EXPECT_NEAR(at(1.0, 0.5)[2], 1.0, 1e-6);
 }
 
 TEST_F(EditffChangeEdgeTest, EdgeAndCurvatureGoesBackToTheOptionMenu) {
