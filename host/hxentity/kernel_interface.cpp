@@ -10,6 +10,7 @@
 #include "hxentity/entity.h"
 #include "hxentity/face_trim.h"
 #include "hxentity/kernel_geometry.h"
+#include "hxentity/ki_edge.h"
 #include "hxeval/bspline_eval.h"
 #include "hxmodel/bs_face_edit.h"
 #include "hxmath/math_records.h"
@@ -164,6 +165,10 @@ int KI_idcoen(tag_t entity, int kernel_class, tag_t* list) {
     std::vector<tag_t> items;
     if (kernel_class == KI_CLASS_SURFACE && e->subtype == ENTITY_SUBTYPE_FACE && e->surface != NULL_TAG)
         items.push_back(e->surface);
+    if (kernel_class == KI_CLASS_EDGE)
+        for (tag_t edge : e->subtype == ENTITY_SUBTYPE_FACE || e->subtype == ENTITY_SUBTYPE_BODY ? e->edges
+                                                                                                  : std::vector<tag_t>{})
+            if (const auto* x = hx::entity::find(edge)) items.push_back(x->kernel);
     if (kernel_class == JQ_CLASS_FACE) {
         if (e->subtype == ENTITY_SUBTYPE_FACE) items.push_back(e->kernel);
         for (tag_t face : e->subtype == ENTITY_SUBTYPE_BODY ? e->faces : std::vector<tag_t>{})

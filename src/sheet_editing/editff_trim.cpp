@@ -72,16 +72,19 @@ bool window_from_diagonal(const double d[4], const EditffSurfaceFacts& facts, do
 }
 
 // Cuts U, then V. The last cut's answer; a record one cut hands back goes to
-// the next, and the last one's stays in *record.
+// the next, and the last one's stays in *record. *replaced tells whether a
+// cut was put into the face, which keeps it when a later cut fails.
 int cut_window(tag_t face, tag_t body, int count, const double f[4], const EditffSurfaceFacts& facts,
-               BSURF_DATA** record, int* error) {
+               BSURF_DATA** record, int* error, bool* replaced) {
     int last = EDITFF_CUT_REPLACED;
+    *replaced = false;
     for (int direction = 1; direction <= 2; ++direction) {
         EditffCut cuts[2];
         const int n = editff_trim_cuts(f[2 * direction - 2], f[2 * direction - 1], facts.periodic[direction - 1], cuts);
         for (int k = 0; k < n; ++k) {
             last = editff_trim_direction(face, body, count, direction, cuts[k].values, cuts[k].mode, record, error);
             if (last >= EDITFF_CUT_FAILED) return last;
+            *replaced = *replaced || last == EDITFF_CUT_REPLACED;
         }
     }
     return last;
@@ -205,7 +208,8 @@ void editff_iso_trim(tag_t* face, tag_t* body, int* count, int* changed, int* re
         }
         BSURF_DATA* handed_back = nullptr;
         int error = 0;
-        const int last = cut_window(*face, *body, *count, f, facts, &handed_back, &error);
+        bool replaced = false;
+        const int last = cut_window(*face, *body, *count, f, facts, &handed_back, &error, &replaced);
         SurfaceRecord record(handed_back, ev4350);
         if (last == EDITFF_CUT_REPLACED) {
             // The face took the cut: the user may trim it again.
@@ -227,5 +231,12 @@ void editff_iso_trim(tag_t* face, tag_t* body, int* count, int* changed, int* re
         record.reset();
         editff_show({"Isoparametric trim failed", "Respecify parameter value"});
         *result = EDITFF_PASS_BACK;
+        // The cuts made before the failing one stay in the face: the pass
+        // changed it, and the next window is checked against its new box.
+        if (replaced) {
+            *changed = 1;
+            DSS_REGEN_regen_object(*face);
+            if (!editff_read_surface_facts(es7010_occ(*face), nullptr, &facts)) return;
+        }
     }
 }

@@ -277,6 +277,18 @@ TEST_F(EditffOptionsTest, TrimCutsTheFaceInPlaceAndAsksAgain) {
     EXPECT_THAT(point(1.0, 1.0), testing::Pointwise(testing::DoubleNear(1e-9), {2.25, 1.5, 0.0}));
 }
 
+TEST_F(EditffOptionsTest, ATrimFailingAfterACutReportsTheFaceChanged) {
+    surface();
+    // U 25 to 75 %: the cut at 25 % goes into the face, the next one fails.
+    hx::fail_nth_call("em4340", 2, 1);
+    hx::user().type({"25", "75", "0", "100"}).answer(1).answer(2);
+    EXPECT_EQ(trim(), NULL_TAG);
+    EXPECT_THAT(messages(), ElementsAre("Isoparametric trim failed / Respecify parameter value"));
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(changed, 1) << "the face keeps the first cut";
+    EXPECT_THAT(point(0.0, 0.0), testing::Pointwise(testing::DoubleNear(1e-9), {0.75, 0.0, 0.0}));
+}
+
 TEST_F(EditffOptionsTest, TrimWindowRefusals) {
     struct Case {
         const char* name;
