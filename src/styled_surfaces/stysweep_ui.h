@@ -196,6 +196,7 @@ struct STYSWEEP_UI_data_t {
     STYSWEEP_UI_limit_handles_t limit_handles;
     STYSWEEP_UI_current_handle_t current;
     bool feature_body_blanked;
+    bool ended;                    // clean-up done: nothing of the session is left
 };
 
 // ---- command and session ------------------------------------------------------------
@@ -207,6 +208,9 @@ void STYSWEEP_UI_run_command(FEATURE_RECORD_p_t feature, int* result);
 void STYSWEEP_UI_init_client_data(STYSWEEP_UI_data_t* data, FEATURE_RECORD_p_t feature, int undo_mark);
 void STYSWEEP_UI_reset_client_data(STYSWEEP_UI_data_t* data, bool new_mark);
 void STYSWEEP_UI_clean_client_data(STYSWEEP_UI_data_t* data);
+// Ends a cancelled session: the preview, the inserted sections' profiles,
+// the session, and the model back to the command's mark.
+void STYSWEEP_UI__cancel_session(STYSWEEP_UI_data_t* data);
 // The process's settings record (what the next session starts from).
 STYSWEEP_UI_settings_t* STYSWEEP_UI_ask_settings();
 

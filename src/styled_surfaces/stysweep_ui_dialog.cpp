@@ -8,8 +8,11 @@
 #include "hxdialog/mt.h"
 #include "hxdialog/sel.h"
 #include "hxcore/sm.h"
+#include "hxdisplay/dss_temp.h"
 #include "hxentity/entity.h"
 #include "hxmessages/messages.h"
+#include "hxpartdoc/update.h"
+#include "hxundo/undo.h"
 #include "styled_surfaces/stysweep_ui.h"
 
 namespace {
@@ -59,19 +62,21 @@ void change_list(STYSWEEP_UI_data_t* data, bool guide, QJUI_value_cb_s* value) {
         return;
     }
     STYSWEEP_UI_string_t* string = nullptr;
+    STYSWEEP_UI_section_t* section = nullptr;
+    // Until the list holds it, the new string (or section) is this pick's.
+    brevel::ScopeExit drop([&] {
+        if (section) STYSWEEP_UI__free_section(&section);
+        else STYSWEEP_UI__free_string(&string);
+    });
     STYSWEEP_UI__new_string_from_entities(1, &value->object, STYSWEEP_UI__list_size(list) + 1, data, &string);
     if (string == nullptr) return;
     if (guide) {
-        if (FFU_list_append(list, string) != 0) STYSWEEP_UI__free_string(&string);
+        if (FFU_list_append(list, string) == 0) string = nullptr;
         return;
     }
-    STYSWEEP_UI_section_t* section = nullptr;
     STYSWEEP_UI__new_section(&section, string, data);
-    if (section == nullptr) {
-        STYSWEEP_UI__free_string(&string);
-        return;
-    }
-    if (FFU_list_append(list, section) != 0) STYSWEEP_UI__free_section(&section);
+    if (section == nullptr) return;
+    if (FFU_list_append(list, section) == 0) section = nullptr, string = nullptr;
 }
 
 int guides_changed(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
@@ -91,17 +96,30 @@ int preview_changed(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     return 1;
 }
 
-int ok_pressed(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    return STYSWEEP_UI_apply_stysweep(session(client)) == 0 ? 1 : 0;
+// After a feature was made or changed: the preview goes, the model updates.
+void finish_feature(STYSWEEP_UI_data_t* data) {
+    STYSWEEP_UI_end_animation(data, true);
+    DSS_TEMP_erase_temp_display(0);
+    if (data->mode == 0) UPDATE_do_update_no_message();
+}
+
+int ok_pressed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+    STYSWEEP_UI_data_t* data = session(client);
+    MT_update_dialog_data(dialog);
+    if (STYSWEEP_UI_apply_stysweep(data) != 0) return 0;
+    finish_feature(data);
+    STYSWEEP_UI_clean_client_data(data);
+    return 1;
 }
 
 int apply_pressed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     STYSWEEP_UI_data_t* data = session(client);
+    MT_update_dialog_data(dialog);
     if (STYSWEEP_UI_apply_stysweep(data) != 0) return 0;
     // The next feature starts with empty strings.
-    STYSWEEP_UI_end_animation(data, true);
     mtSetSelectionData(dialog, GUIDES, 0, nullptr);
     mtSetSelectionData(dialog, SECTIONS, 0, nullptr);
+    finish_feature(data);
     STYSWEEP_UI_reset_client_data(data, true);
     return 1;
 }
@@ -127,4 +145,5 @@ void STYSWEEP_UI__run_dialog(STYSWEEP_UI_data_t* data, int* result) {
     mtSetDefaultAttributes(&attributes);
     *result = mtDialogExtended("Select guide and section strings", "Styled Sweep", ITEM_COUNT, items, &attributes);
     data->dialog = nullptr;
+    if (*result == MT_CANCEL_RESPONSE || *result == MT_BACK_RESPONSE) STYSWEEP_UI__cancel_session(data);
 }

@@ -262,11 +262,13 @@ void STYSWEEP_UI__new_string(STYSWEEP_UI_string_t** holder, STYSWEEP_UI_data_t* 
     *holder = nullptr;
     auto* string = static_cast<STYSWEEP_UI_string_t*>(SM_calloc(1, sizeof(STYSWEEP_UI_string_t)));
     if (string == nullptr) return;
+    brevel::ScopeExit drop([&string] { STYSWEEP_UI__free_string(&string); });
+    string->index = -1;
+    string->direction = true;
     string->section = SC_sectionFactory::object(CONTEXT_ask_work_part(), data->sc_data->distance_tolerance,
                                                 data->sc_data->chaining_tolerance, data->sc_data->angle_tolerance);
     string->rule = data->sc_data->curve_rule;
-    string->direction = true;
-    string->index = -1;
+    drop.release();
     *holder = string;
 }
 
@@ -275,6 +277,8 @@ void STYSWEEP_UI__new_string_from_entities(int count, const tag_t* entities, int
     STYSWEEP_UI__new_string(holder, data);
     STYSWEEP_UI_string_t* string = *holder;
     if (string == nullptr || string->section == nullptr) return;
+    // A host error on the way leaves no half-made string behind.
+    brevel::ScopeExit drop([holder] { STYSWEEP_UI__free_string(holder); });
     // One rule per group, edges first, then curves, then faces.
     std::vector<SC_rule_s> edges, curves, faces;
     for (int i = 0; i < count; ++i) {
@@ -297,12 +301,18 @@ void STYSWEEP_UI__new_string_from_entities(int count, const tag_t* entities, int
         SC_collector* collector = SC_sorted_collectorFactory::from_rules(
             CONTEXT_ask_work_part(), static_cast<int>(rules.size()), rules.data(), tolerance);
         if (collector != nullptr) {
-            SC_collector_use* use = SC_collector_useFactory::chain_use(OM_ask_object_tag(collector), tolerance, 0,
+            const tag_t collector_tag = OM_ask_object_tag(collector);
+            brevel::ScopeExit unused([collector_tag] {
+                if (auto* left = TAG_ask_pointer_of_tag(collector_tag))
+                    OM_delete_object(static_cast<Norvik::OM::Object*>(left));
+            });
+            SC_collector_use* use = SC_collector_useFactory::chain_use(collector_tag, tolerance, 0,
                                                                        data->sc_data->distance_tolerance);
-            if (use != nullptr) SC_section_add_collector_use(string->section, use);
-            else OM_delete_object(collector);
+            // The section takes the collector with the use.
+            if (use != nullptr && SC_section_add_collector_use(string->section, use) == 0) unused.release();
         }
     }
+    drop.release();
     string->defined = true;
     string->rule = 4;
     string->direction = true;
@@ -368,7 +378,8 @@ void STYSWEEP_UI__new_section(STYSWEEP_UI_section_t** holder, STYSWEEP_UI_string
     *holder = nullptr;
     auto* s = static_cast<STYSWEEP_UI_section_t*>(SM_calloc(1, sizeof(STYSWEEP_UI_section_t)));
     if (s == nullptr) return;
-    s->string = string;
+    // The string is the caller's until the section is whole.
+    brevel::ScopeExit drop([&s] { STYSWEEP_UI__free_section(&s); });
     s->rotation_position = 1.0;
     s->rotation[0] = s->rotation[4] = s->rotation[8] = 1.0;
     s->scale_value = s->scale_control = 1.0;
@@ -381,6 +392,8 @@ void STYSWEEP_UI__new_section(STYSWEEP_UI_section_t** holder, STYSWEEP_UI_string
     STYSWEEP_UI__blank_pivot_handles(&s->pivot_handles, true, true);
     STYSWEEP_UI__blank_rotation_handles(&s->rotation_handles, true, true, true);
     STYSWEEP_UI__blank_scale_handles(&s->scale_handles, true, true, true, true);
+    drop.release();
+    s->string = string;
     *holder = s;
 }
 
@@ -634,6 +647,10 @@ int STYSWEEP_UI_create_om_profiles(STYSWEEP_UI_data_t* data, STYSWEEP_data_t** h
     std::vector<int> inserted(n, 0);
     std::vector<CM_profile*> made, replaced;
     CM_profile *guide1 = nullptr, *guide2 = nullptr, *spine = nullptr, *scale = nullptr;
+    // Until the host data holds them, the profiles made now are this step's.
+    brevel::ScopeExit drop_made([&made] {
+        brevel::end_each(made, [](CM_profile* p) { CMP_delete_profile_and_collectors(1, nullptr, p); });
+    });
     const double tolerances[2] = {data->sc_data->distance_tolerance, data->sc_data->angle_tolerance};
     int error = 0;
     // Builds or reuses the profile of one slot.
@@ -675,31 +692,32 @@ int STYSWEEP_UI_create_om_profiles(STYSWEEP_UI_data_t* data, STYSWEEP_data_t** h
     else if (host && host->spine) replaced.push_back(host->spine);
     if (entity_count(data->scale) > 0) fill(data->scale, host ? host->scale : nullptr, false, &scale);
     else if (host && host->scale) replaced.push_back(host->scale);
-    if (error != 0) {
-        for (CM_profile* p : made) CMP_delete_profile_and_collectors(1, nullptr, p);
-        return -2;
-    }
+    if (error != 0) return -2;
     // 4. The host call; sections beyond the list are dropped.
     const int count = n_list;
     for (int i = count; i < n; ++i)
         if (section_profiles[i]) replaced.push_back(section_profiles[i]);
     char* texts[2] = {data->tolerance_texts[0], data->tolerance_texts[1]};
     if (host != nullptr) {
+        // The tolerance texts are evaluated before the data changes: a text
+        // that does not evaluate fails the step with its message and leaves
+        // the data as it was (it would otherwise keep its old values silently).
+        double values[2] = {};
+        for (int i = 0; i < 2 && error == 0; ++i)
+            error = EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), texts[i], &values[i]);
+        if (error != 0) {
+            const char* text = ERROR_decode(error);
+            mtStatusArea(text && *text ? text : "Invalid input string(s).");
+            return error;
+        }
         STYSWEEP_update_st_swp_data(host, 1, s.preview, s.scale_method, s.transition, guide1, guide2, spine, scale,
                                     data->vector, count, section_profiles.data(), inserted.data(), s.limits[0],
                                     s.limits[1], s.limits[2], s.limits[3], &error);
-        if (error == 0) {
+        if (error == 0)
             for (int i = 0; i < 2; ++i) {
                 std::snprintf(host->tolerance_text[i], 1024, "%s", texts[i]);
-                // A text that does not evaluate fails the step with its
-                // message; the old value would silently stay otherwise.
-                if (error == 0) error = EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), texts[i], &host->tolerance[i]);
+                host->tolerance[i] = values[i];
             }
-            if (error != 0) {
-                const char* text = ERROR_decode(error);
-                mtStatusArea(text && *text ? text : "Invalid input string(s).");
-            }
-        }
     } else {
         STYSWEEP_create_st_swp_data(s.sweep_type, s.orientation, s.reference, s.hinge, s.alternate_solution, 1,
                                     s.preview, s.scale_method, s.transition, fixed_code,
@@ -710,14 +728,10 @@ int STYSWEEP_UI_create_om_profiles(STYSWEEP_UI_data_t* data, STYSWEEP_data_t** h
     }
     // 5. Profiles made now go on an error, replaced ones on success.
     if (error != 0 || host == nullptr) {
-        if (host != nullptr) {
-            // The data keeps the profiles it had: only those made now go.
-            for (CM_profile* p : made) CMP_delete_profile_and_collectors(1, nullptr, p);
-        } else {
-            for (CM_profile* p : made) CMP_delete_profile_and_collectors(1, nullptr, p);
-        }
+        // The data keeps the profiles it had; those made now go (drop_made).
         return error != 0 ? error : -2;
     }
+    drop_made.release();
     std::sort(replaced.begin(), replaced.end());
     replaced.erase(std::unique(replaced.begin(), replaced.end()), replaced.end());
     for (CM_profile* p : replaced) STYSWEEP_UI_del_cmp_profile(p, data);
@@ -967,6 +981,8 @@ void STYSWEEP_UI_init_client_data(STYSWEEP_UI_data_t* data, FEATURE_RECORD_p_t f
     const int mode = data->mode;
     *data = STYSWEEP_UI_data_t{};
     data->mode = mode;
+    data->undo_mark = undo_mark;
+    data->ended = false;  // from here on the session holds what clean-up gives back
     set_up(data, feature, undo_mark);
 }
 
@@ -1005,6 +1021,7 @@ void STYSWEEP_UI_reset_client_data(STYSWEEP_UI_data_t* data, bool new_mark) {
 }
 
 void STYSWEEP_UI_clean_client_data(STYSWEEP_UI_data_t* data) {
+    data->ended = true;
     release_model(data);
     free_rebuild_and_texts(data);
     SM_free(data->feature_profiles);

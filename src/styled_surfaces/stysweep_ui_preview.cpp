@@ -387,44 +387,62 @@ bool STYSWEEP_UI__handle_value_cb(STYSWEEP_UI_data_t* data, int reason, void*, v
 // ---------------------------------------------------------------------------
 // The command.
 
+void STYSWEEP_UI__cancel_session(STYSWEEP_UI_data_t* data) {
+    STYSWEEP_UI_end_animation(data, true);
+    if (STYSWEEP_data_t* host = data->host)
+        for (int i = 0; i < host->n_sections; ++i)
+            if (host->sections[i].inserted && host->sections[i].profile) {
+                CMP_delete_profile_and_collectors(1, nullptr, host->sections[i].profile);
+                host->sections[i].profile = nullptr;
+            }
+    STYSWEEP_UI_clean_client_data(data);
+    DSS_TEMP_erase_temp_display(0);
+    if (data->undo_mark != 0) {
+        UNDO_QJ_undo_to_mark(data->undo_mark, kTitle);
+        UNDO_QJ_delete_to_mark(data->undo_mark, kTitle);
+    }
+    data->undo_mark = 0;
+}
+
+namespace {
+int command_mode(FEATURE_RECORD_p_t feature) {
+    if (feature == nullptr) return 0;
+    return feature == CM_ask_redef_frec() || feature == CM_update_ask_edu_frec() ? 2 : 1;
+}
+
+int set_command_mark(int mode) {
+    int status = 0;
+    if (mode != 0) {
+        const int mark = UNDO_QJ_set_mark(1, kTitle, &status);
+        return status != 0 ? 0 : mark;
+    }
+    const int mark = UNDO_QJ_set_mark(0, kTitle, &status);
+    if (status != 0 || mark == 0) {
+        CMERR_print_error(status);
+        return 0;
+    }
+    UNDO_QJ_set_mark_importance(mark, kTitle);  // its error is not looked at
+    return mark;
+}
+}  // namespace
+
 void STYSWEEP_UI_run_command(FEATURE_RECORD_p_t feature, int* result) {
     STYSWEEP_UI_data_t data{};
-    data.mode = feature == nullptr ? 0
-                : (feature == CM_ask_redef_frec() || feature == CM_update_ask_edu_frec()) ? 2
-                                                                                          : 1;
-    int mark = 0, status = 0;
-    if (data.mode != 0) {
-        mark = UNDO_QJ_set_mark(1, kTitle, &status);
-        if (status != 0) mark = 0;
-    } else {
-        mark = UNDO_QJ_set_mark(0, kTitle, &status);
-        if (status != 0 || mark == 0) {
-            CMERR_print_error(status);
-            mark = 0;
-        } else {
-            UNDO_QJ_set_mark_importance(mark, kTitle);
-        }
-    }
-    STYSWEEP_UI_init_client_data(&data, feature, mark);
-    HELP_push_context("VLR_styled_sweep");
-    brevel::ScopeExit pop([] { HELP_pop_context(); });
+    data.mode = command_mode(feature);
+    data.ended = true;
+    const int mark = set_command_mark(data.mode);
+    // Whatever way the command leaves, a session the dialog did not end is
+    // ended as a cancelled one.
+    brevel::ScopeExit end_session([&data] {
+        if (!data.ended) STYSWEEP_UI__cancel_session(&data);
+    });
     try {
+        STYSWEEP_UI_init_client_data(&data, feature, mark);
+        brevel::HelpContext help("VLR_styled_sweep");
         STYSWEEP_UI__run_dialog(&data, result);
-        STYSWEEP_UI_end_animation(&data, true);
-        STYSWEEP_UI_clean_client_data(&data);
-        if (*result != -2 && data.undo_mark != 0) {
-            UNDO_QJ_undo_to_mark(data.undo_mark, kTitle);
-            UNDO_QJ_delete_to_mark(data.undo_mark, kTitle);
-        }
     } catch (const Norvik::Error::Exception& e) {
         CMERR_print_error(e.askCode());
-        STYSWEEP_UI_end_animation(&data, true);
-        STYSWEEP_UI_clean_client_data(&data);
-        DSS_TEMP_erase_temp_display(0);
-        if (data.undo_mark != 0) {
-            UNDO_QJ_undo_to_mark(data.undo_mark, kTitle);
-            UNDO_QJ_delete_to_mark(data.undo_mark, kTitle);
-        }
+        STYSWEEP_UI__cancel_session(&data);
         *result = -3;
     }
 }
