@@ -228,14 +228,13 @@ void STYSWEEP_UI_end_animation(STYSWEEP_UI_data_t* data, bool keep_feature) {
         data->animation_surface = nullptr;
     }
     if (data->preview_face != NULL_TAG) {
-        // The temporary body of the animated face goes at the next deletion.
+        // The temporary body of the animated face goes at the next deletion
+        // (not hidden first: a hidden entity must be shown again, and this
+        // one is not there to be shown).
         const tag_t face = data->preview_face;
         data->preview_face = NULL_TAG;
         const tag_t body = QX_face_ask_body_sm(face);
-        if (body != NULL_TAG) {
-            gt314(body);
-            UPDATE_log_entity_to_delete(body);
-        }
+        if (body != NULL_TAG) UPDATE_log_entity_to_delete(body);
     }
     if (data->preview_body != NULL_TAG) {
         ASSO_blank_or_unblank_preview_body(data->preview_body, true);
