@@ -197,6 +197,7 @@ struct STYSWEEP_UI_data_t {
     STYSWEEP_UI_current_handle_t current;
     bool feature_body_blanked;
     bool ended;                    // clean-up done: nothing of the session is left
+    int load_error;                // edit mode: why the feature could not be read (0 read)
 };
 
 // ---- command and session ------------------------------------------------------------

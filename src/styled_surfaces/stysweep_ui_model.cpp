@@ -14,8 +14,10 @@
 #include "hxcore/om_object.h"
 #include "hxcore/tag.h"
 #include "hxdisplay/disp_obj.h"
+#include "hxdisplay/entity_hide.h"
 #include "hxdisplay/dss_temp.h"
 #include "hxentity/entity.h"
+#include "hxentity/qx.h"
 #include "hxeval/curve_enquiry.h"
 #include "hxeval/curve_record.h"
 #include "hxeval/evcrv.h"
@@ -868,9 +870,8 @@ void set_up(STYSWEEP_UI_data_t* data, FEATURE_RECORD_p_t feature, int undo_mark)
     STYSWEEP_UI__update_partial_limits(data);
 }
 
-// What reset and clean-up share: the vector, the lists and strings, the
-// host data with its profiles, the partial-sweep handles.
-void release_model(STYSWEEP_UI_data_t* data) {
+// The vector and the strings: the first steps of reset and clean-up.
+void release_strings(STYSWEEP_UI_data_t* data) {
     if (data->vector != NULL_TAG) UPDATE_log_entity_to_delete(data->vector);
     data->vector = NULL_TAG;
     data->vector_selection_active = false;
@@ -879,17 +880,25 @@ void release_model(STYSWEEP_UI_data_t* data) {
     STYSWEEP_UI__free_string(&data->spare);
     STYSWEEP_UI__free_string(&data->spine);
     STYSWEEP_UI__free_string(&data->scale);
-    if (data->host != nullptr) {
-        // The session's rebuild options are the session's, not the data's.
-        if (data->host->rebuild == data->rebuild) data->host->rebuild = nullptr;
-        drop_host_data(data);
-    }
+}
+
+// The host data with the profiles it holds that are not the feature's.
+void release_host_data(STYSWEEP_UI_data_t* data) {
+    if (data->host == nullptr) return;
+    // The session's rebuild options are the session's, not the data's.
+    if (data->host->rebuild == data->rebuild) data->host->rebuild = nullptr;
+    drop_host_data(data);
+}
+
+// The partial-sweep handles, and the field numbering starts again.
+void release_limit_handles(STYSWEEP_UI_data_t* data) {
     STYSWEEP_UI__delete_limit_handles(&data->limit_handles);
     STYSWEEP_UI__reset_value_field_ids();
 }
 
 void free_rebuild_and_texts(STYSWEEP_UI_data_t* data) {
     if (data->rebuild != nullptr) rebuild_to_settings(*data->rebuild, module().settings.rebuild);
+    if (data->host != nullptr && data->host->rebuild == data->rebuild) data->host->rebuild = nullptr;
     REBUILD_init_api_data(REBUILD_FREE, &data->rebuild);
     for (char*& text : data->tolerance_texts) SM_free(text), text = nullptr;
 }
@@ -901,12 +910,17 @@ void load_feature(STYSWEEP_UI_data_t* data) {
     STYSWEEP_populate_parm(data->feature, 0, &host, &error);
     if (error != 0 || host == nullptr) {
         // Going on without the feature's data would fill the session with
-        // nothing it could apply: the edit is refused.
+        // nothing it could apply: the command refuses the edit.
         STYSWEEP_init_api_data(STYSWEEP_FREE, &host);
-        mtStatusArea(error != 0 && ERROR_decode(error) && *ERROR_decode(error) ? ERROR_decode(error)
-                                                                             : "Unable to perform the operation");
+        data->load_error = error != 0 ? error : -2;
         return;
     }
+    if (data->mode == 1 && data->feature_body != NULL_TAG) {
+        gt314(data->feature_body);
+        data->feature_body_blanked = true;
+    }
+    // The feature's faces: those of its body.
+    if (data->feature_body != NULL_TAG) QX_body_ask_faces_sm(data->feature_body, &data->n_feature_faces, &data->feature_faces);
     STYSWEEP_UI_settings_t& s = *data->settings;
     s.sweep_type = host->sweep_type;
     s.selection_step = 1;
@@ -953,9 +967,9 @@ void load_feature(STYSWEEP_UI_data_t* data) {
         CM_profile* profile = swap && i == 0 ? host->guide1 : host->sections[i].profile;
         STYSWEEP_UI_string_t* string = profile ? string_of(profile) : nullptr;
         if (string == nullptr && !host->sections[i].inserted) {
-            // A section without its builder cannot be loaded: refuse the
-            // edit rather than go on with an empty section.
-            mtStatusArea("Unable to perform the operation");
+            // A section without its builder cannot be loaded: the edit is
+            // refused rather than gone on with an empty section.
+            data->load_error = -2;
             break;
         }
         if (string) string->index = i + 1;
@@ -987,7 +1001,9 @@ void STYSWEEP_UI_init_client_data(STYSWEEP_UI_data_t* data, FEATURE_RECORD_p_t f
 }
 
 void STYSWEEP_UI_reset_client_data(STYSWEEP_UI_data_t* data, bool new_mark) {
-    release_model(data);
+    release_strings(data);
+    release_host_data(data);
+    release_limit_handles(data);
     int mark = 0;
     if (new_mark) {
         int status = 0;
@@ -1022,13 +1038,15 @@ void STYSWEEP_UI_reset_client_data(STYSWEEP_UI_data_t* data, bool new_mark) {
 
 void STYSWEEP_UI_clean_client_data(STYSWEEP_UI_data_t* data) {
     data->ended = true;
-    release_model(data);
+    release_strings(data);
     free_rebuild_and_texts(data);
+    release_host_data(data);
     SM_free(data->feature_profiles);
     data->feature_profiles = nullptr;
     data->n_feature_profiles = 0;
     SM_free(data->feature_faces);
     data->feature_faces = nullptr;
     data->n_feature_faces = 0;
+    release_limit_handles(data);
     UPDATE_do_delete_no_update();
 }

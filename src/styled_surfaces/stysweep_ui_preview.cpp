@@ -10,6 +10,7 @@
 #include "frame/host_exceptions.h"
 #include "frame/rebuild_options.h"
 #include "frame/scope_guards.h"
+#include "hxcore/error.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_temp.h"
@@ -182,6 +183,19 @@ void move_references_back(STYSWEEP_UI_data_t* data) {
     for (int i = 0; i < data->n_feature_faces; ++i) AO_replace_reference(data->preview_face, data->feature_faces[i]);
 }
 
+// References of the preview face go to the faces of the feature made or
+// changed (from the preview body's faces when there is no animation).
+void move_references_to_feature(STYSWEEP_UI_data_t* data) {
+    if (data->feature == nullptr) return;
+    const tag_t body = FREC_ask_body_eid_p(data->feature);
+    int n = 0;
+    tag_t* faces = nullptr;
+    if (body == NULL_TAG || QX_body_ask_faces_sm(body, &n, &faces) != 0) return;
+    brevel::ScopeExit free_faces([&faces] { SM_free(faces); });
+    if (data->preview_face != NULL_TAG)
+        for (int i = 0; i < n; ++i) AO_replace_reference(data->preview_face, faces[i]);
+}
+
 }  // namespace
 
 bool STYSWEEP_UI__rebuild_pending() { return module().rebuild_pending; }
@@ -309,6 +323,7 @@ int STYSWEEP_UI_apply_stysweep(STYSWEEP_UI_data_t* data) {
             if (taken[i]) host->sections[i].profile = taken[i];
         return error;
     }
+    move_references_to_feature(data);
     for (CM_profile* p : taken)
         if (p) CMP_delete_profile_and_collectors(1, nullptr, p);
     // The feature owns its profiles now.
@@ -437,6 +452,14 @@ void STYSWEEP_UI_run_command(FEATURE_RECORD_p_t feature, int* result) {
     });
     try {
         STYSWEEP_UI_init_client_data(&data, feature, mark);
+        if (data.load_error != 0) {
+            // The feature cannot be read back whole: no edit on partial data.
+            const char* text = data.load_error > 0 ? ERROR_decode(data.load_error) : nullptr;
+            const char* lines[1] = {text && *text ? text : "Unable to perform the operation"};
+            mtErrorDialog(kTitle, lines, 1, false, nullptr);
+            *result = data.load_error;
+            return;  // end_session cancels what was set up
+        }
         brevel::HelpContext help("VLR_styled_sweep");
         STYSWEEP_UI__run_dialog(&data, result);
     } catch (const Norvik::Error::Exception& e) {

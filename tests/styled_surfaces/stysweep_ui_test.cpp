@@ -456,4 +456,24 @@ TEST_F(StysweepTest, AFailedCreateIsUndoneAndLeavesNothing) {
     EXPECT_EQ(data.host->guide1, nullptr);
 }
 
+TEST_F(StysweepTest, AnEditOfAFeatureThatCannotBeReadIsRefused) {
+    start_session();
+    one_guide_two_sections();
+    data.settings->preview = 0;
+    ASSERT_EQ(STYSWEEP_UI_apply_stysweep(&data), 0);
+    FEATURE_RECORD_p_t feature = data.feature;
+    end_session();
+    hx::program_next("STYSWEEP_populate_parm").returns(STYSWEEP_ERR_NOT_STYSWEEP);
+    hx::user().answer(1);
+    int result = 0;
+    STYSWEEP_UI_run_command(feature, &result);
+    EXPECT_EQ(result, STYSWEEP_ERR_NOT_STYSWEEP);
+    EXPECT_TRUE(journal().contains_fields("message", {"error", "Styled Sweep"}));
+    EXPECT_FALSE(journal().contains("dialog.open"));
+    EXPECT_TRUE(journal().contains("mark.undone", "Styled Sweep"));
+    int n = 0;
+    EXPECT_TRUE(hx::stysweep::feature_values(feature->Tag(), &n, nullptr));
+    EXPECT_EQ(n, 2);
+}
+
 }  // namespace
