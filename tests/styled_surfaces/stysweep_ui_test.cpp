@@ -476,4 +476,18 @@ TEST_F(StysweepTest, AnEditOfAFeatureThatCannotBeReadIsRefused) {
     EXPECT_EQ(n, 2);
 }
 
+// ---------------------------------------------------------------- the command
+
+TEST_F(StysweepTest, AHostErrorInTheDialogIsReportedAndUndone) {
+    hx::program_next("STYSWEEP_create_st_swp_data").throws(671399);
+    hx::user().select({rail}, hx::ItemRef("Guide String")).select({s1}, hx::ItemRef("Section String"));
+    int result = 0;
+    STYSWEEP_UI_run_command(nullptr, &result);
+    EXPECT_EQ(result, -3);
+    EXPECT_TRUE(journal().contains("CMERR_print_error", "671399"));
+    EXPECT_TRUE(journal().contains("mark.undone", "Styled Sweep"));
+    EXPECT_TRUE(journal().contains("HELP_pop_context"));
+    EXPECT_EQ(hx::gwif::field_ids().size(), 0u);
+}
+
 }  // namespace
