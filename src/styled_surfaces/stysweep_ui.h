@@ -249,6 +249,8 @@ void STYSWEEP_UI_end_animation(STYSWEEP_UI_data_t* data, bool keep_feature);
 bool STYSWEEP_UI_begin_animation(STYSWEEP_UI_data_t* data, BSURF_DATA* surface);
 int STYSWEEP_UI_apply_stysweep(STYSWEEP_UI_data_t* data);
 void STYSWEEP_UI__ask_locked_handle_groups(STYSWEEP_UI_data_t* data, bool locked[4]);
+// Whether the options alone lock a group (0 pivot, 1 rotation, 2 scaling, 3 partial).
+bool STYSWEEP_UI__group_locked_by_options(const STYSWEEP_UI_settings_t& settings, int group);
 void STYSWEEP_UI_switch_handle_group(STYSWEEP_UI_data_t* data, int hide, int show);
 void STYSWEEP_UI__update_partial_limit(STYSWEEP_UI_data_t* data, int which);
 void STYSWEEP_UI__update_partial_limits(STYSWEEP_UI_data_t* data);

@@ -760,10 +760,9 @@ int STYSWEEP_UI__update_local_section(int i, STYSWEEP_UI_data_t* data, STYSWEEP_
         section->angle_changed = false;
         mode = 3;
     }
-    bool locked[4];
-    STYSWEEP_UI__ask_locked_handle_groups(data, locked);
-    // The rotation group's availability does not depend on the surface.
-    const bool rotation = !locked[1] || data->auxiliary == nullptr;
+    // Whether rotation is available by the options (the surface that the
+    // handles also need may not be made yet).
+    const bool rotation = !STYSWEEP_UI__group_locked_by_options(*data->settings, 1);
     if (rotation) std::copy(section->rotation, section->rotation + 9, host->sections[i].rotation);
     const bool swap = section_fixed(data);
     const double first = swap ? section->on_guide : section->on_section;

@@ -333,12 +333,17 @@ int STYSWEEP_UI_apply_stysweep(STYSWEEP_UI_data_t* data) {
 }
 
 void STYSWEEP_UI__ask_locked_handle_groups(STYSWEEP_UI_data_t* data, bool locked[4]) {
-    const STYSWEEP_UI_settings_t& s = *data->settings;
-    const bool none = data->auxiliary == nullptr;
-    locked[0] = none || pivot_locked(s);
-    locked[1] = none || rotation_locked(s);
-    locked[2] = none || scaling_locked(s);
-    locked[3] = none;
+    for (int group = 0; group < 4; ++group)
+        locked[group] = data->auxiliary == nullptr || STYSWEEP_UI__group_locked_by_options(*data->settings, group);
+}
+
+bool STYSWEEP_UI__group_locked_by_options(const STYSWEEP_UI_settings_t& settings, int group) {
+    switch (group) {
+        case 0: return pivot_locked(settings);
+        case 1: return rotation_locked(settings);
+        case 2: return scaling_locked(settings);
+        default: return false;
+    }
 }
 
 void STYSWEEP_UI_switch_handle_group(STYSWEEP_UI_data_t* data, int hide, int show) {
