@@ -3,6 +3,7 @@
 
 #include "hxfeature/swoop_parms.h"
 #include "hxmodel/dfo_feature_queries.h"
+#include "hxmodelgeom/stysweep.h"
 
 #include <string>
 
@@ -21,7 +22,7 @@ ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, BCURVE_f
     ZV_feature_parmsClassId, VAROFF_feature_parmsClassId, MODL_divide_feature_parmsClassId, DIVIDEFACE_PARMSClassId,
     SS_PARMSClassId, GWRAP_SUPERClassId, SIMP_ASM_TOP_SUPERClassId, HEAL_PARMSClassId, HOLE_PARMSClassId,
     SIMPLE_HOLE_PARMSClassId, CBORE_HOLE_PARMSClassId, CSINK_HOLE_PARMSClassId, SMD_SIMPLE_HOLE_PARMSClassId,
-    IMPORT_body_feature_parmsClassId, SWOOP_feature_parmsClassId, TRNG_parmsClassId, STYBLD_feature_parmsClassId,
+    IMPORT_body_feature_parmsClassId, SWOOP_feature_parmsClassId, TRNG_parmsClassId, STYBLD_feature_parmsClassId, STYSWEEP_feature_parmsClassId,
     WRAP_UNWRAP_feature_parmsClassId, EXTND_LAW_feature_parmsClassId;
 ParmsClassId THICKEN_SHEET_feature_parmsClassId, PATCH_PARMSClassId, EXTRACT_region_parmsClassId, SEW_PARMSClassId,
     SHEET_TRIM_parmsClassId, RSO_PARMSClassId, RESIZEF_PARMSClassId, DFO_OFFSET_PARMSClassId,
@@ -124,6 +125,7 @@ const ParmsClassRow rows[] = {
     {"Norvik::IMPORT_body_feature_parms", &IMPORT_body_feature_parmsClassId, nullptr},
     {"Norvik::TRNG_parms", &TRNG_parmsClassId, nullptr},
     {"Norvik::STYBLD_feature_parms", &STYBLD_feature_parmsClassId, nullptr},
+    {"Norvik::STYSWEEP_feature_parms", &STYSWEEP_feature_parmsClassId, nullptr},
     {"Norvik::SWOOP_feature_parms", &SWOOP_feature_parmsClassId, nullptr,
      {&SWOOP_feature_parms::CreateCallback, &SWOOP_feature_parms::Size}},
     {"Norvik::WRAP_UNWRAP_feature_parms", &WRAP_UNWRAP_feature_parmsClassId, nullptr},

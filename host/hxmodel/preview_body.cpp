@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hxentity/entity.h"
+#include "hxentity/kernel_geometry.h"
 #include "hxpartdoc/update.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -56,9 +57,12 @@ const hx::update::DeleterRegistrar preview_deleter{[](tag_t object) {
     return true;
 }};
 
+// A body of the model, or a kernel sheet made straight from a B-surface
+// (qxbsby_a), which the stand-in keeps as free B-surface geometry.
 bool is_kernel_body(tag_t kernel_body) {
     const auto* e = hx::entity::find(hx::entity::host_of_kernel(kernel_body));
-    return e && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_BODY;
+    if (e) return e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_BODY;
+    return hx::kernel::geometry_class(kernel_body) == JQ_SURF_BSURF;
 }
 
 }  // namespace

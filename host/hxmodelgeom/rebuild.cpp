@@ -26,6 +26,7 @@ void free_record(REBUILD_data_s* data) {
     if (data->tolerance_text)
         for (int i = 0; i < REBUILD_tolerance_count; ++i) SM_free(data->tolerance_text[i]);
     SM_free(data->tolerance_text);
+    SM_free(data->extra_tolerance_text);
     SM_free(data);
 }
 
@@ -52,6 +53,9 @@ int REBUILD_init_api_data(int mode, REBUILD_data_s** data) {
         record->tolerance_text[i] = SM_string_copy(text);
         complete = record->tolerance_text[i] != nullptr;
     }
+    record->extra_tolerance[0] = record->extra_tolerance[1] = srfc1.distance_tolerance;
+    record->extra_tolerance_text = complete ? SM_string_copy(text) : nullptr;
+    complete = complete && record->extra_tolerance_text != nullptr;
     if (!complete) {
         free_record(record);
         return REBUILD_ERR_NO_MEMORY;

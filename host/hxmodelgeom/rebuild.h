@@ -30,6 +30,10 @@ struct REBUILD_data_s {
     int extra_item_sensitive[2];
     int base_index;              // index of the rebuild group item in the caller's dialog
     int swap;                    // non-zero: block 1 shows direction 2 and block 2 direction 1
+    // Two further tolerances some surface commands keep (distance tolerances
+    // by default) and the text of the first of them (owned, as the others).
+    double extra_tolerance[2];
+    char* extra_tolerance_text;
 };
 
 inline constexpr int REBUILD_CREATE = 0;

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_set>
 
+#include "hxcore/om_object.h"
 #include "hxcore/om_registry.h"
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
@@ -16,6 +18,7 @@
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/sc_collector.h"
+#include "hxsteps/sc_collector_use.h"
 #include "hxsteps/sc_section_query.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -44,7 +47,16 @@ hx::model::LoggedTable<SectionRow>& sections() {
     return table;
 }
 
-const hx::StateRegistrar reset_sections{"sections", [] { sections().clear(); }};
+// The builder each stored profile was built from.
+std::map<const CM_profile*, tag_t>& profile_builders() {
+    static std::map<const CM_profile*, tag_t> builders;
+    return builders;
+}
+
+const hx::StateRegistrar reset_sections{"sections", [] {
+                                            sections().clear();
+                                            profile_builders().clear();
+                                        }};
 
 const SectionRow* row_of(const SC_section* section) {
     if (!OM_check_ptr_class(section, SC_section_c)) return nullptr;
@@ -455,5 +467,72 @@ int CMP_build_cm_profile_from_section_builder(tag_t section, int forward, int op
     if (hx::collectors::section_entities(section, &curves) != 0 || curves.empty()) return CMP_ERR_BAD_STRINGS;
     if (forward == 0) std::reverse(curves.begin(), curves.end());
     *profile = hx::profile::new_stored(curves);
-    return *profile ? 0 : CMP_ERR_NO_MEMORY;
+    if (*profile == nullptr) return CMP_ERR_NO_MEMORY;
+    profile_builders()[*profile] = section;
+    return 0;
+}
+
+SC_collector* SC_sorted_collectorFactory::from_rules(tag_t part, int n_rules, const SC_rule_s* rules, double tolerance) {
+    hx::HostCall call("SC_sorted_collectorFactory::from_rules", part, n_rules, rules, tolerance);
+    if (call.programmed()) return nullptr;
+    return SC_collectorFactory::from_rules(part, n_rules, rules);
+}
+
+SC_collector_use* SC_collector_useFactory::chain_use(tag_t collector, double tolerance, int flag,
+                                                     double section_tolerance) {
+    hx::HostCall call("SC_collector_useFactory::chain_use", collector, tolerance, flag, section_tolerance);
+    if (call.programmed()) return nullptr;
+    if (!OM_check_ptr_class(TAG_ask_pointer_of_tag(collector), SC_collector_c)) return nullptr;
+    auto* use = static_cast<SC_collector_use*>(SM_calloc(1, sizeof(SC_collector_use)));
+    if (use) *use = SC_collector_use{collector, tolerance, flag, section_tolerance};
+    return use;
+}
+
+int SC_section_add_collector_use(SC_section* section, SC_collector_use* use) {
+    hx::HostCall call(__func__, section, use);
+    const tag_t collector = use ? use->collector : NULL_TAG;
+    SM_free(use);
+    if (call.programmed()) return call.result<int>();
+    const SectionRow* found = row_of(section);
+    if (found == nullptr || !OM_check_ptr_class(TAG_ask_pointer_of_tag(collector), SC_collector_c))
+        return SC_ERR_NOT_A_COLLECTOR;
+    int n = 0;
+    tag_t* members = nullptr;
+    if (const int status = SC_collector_ask_members(collector, &n, &members); status != 0) return status;
+    SectionRow row = *found;
+    for (int i = 0; i < n; ++i) row.rules.push_back({SC_RULE_SINGLE, members[i]});
+    SM_free(members);
+    sections().put(tag_of(section), row, "section rules changed");
+    OM_delete_object(static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(collector)));
+    return 0;
+}
+
+SC_section* CMP_ask_section_builder_of_profile(const CM_profile* profile) {
+    hx::HostCall call(__func__, profile);
+    if (call.programmed()) return nullptr;
+    auto it = profile_builders().find(profile);
+    if (it == profile_builders().end()) return nullptr;
+    auto* section = static_cast<SC_section*>(TAG_ask_pointer_of_tag(it->second));
+    return row_of(section) ? section : nullptr;
+}
+
+int SC_section_ask_start(SC_section* section, double point[3], double direction[3]) {
+    hx::HostCall call(__func__, section, point, direction);
+    if (call.programmed()) return call.result<int>();
+    const SectionRow* row = row_of(section);
+    if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
+    const auto list = ordered(*row);
+    if (list.empty()) return SC_ERR_NOT_A_COLLECTOR;
+    const auto* points = hx::skin::curve_points(list.front().first);
+    if (points == nullptr || points->size() < 2) return SC_ERR_NOT_A_COLLECTOR;
+    const bool forward = list.front().second > 0;
+    const Point& a = forward ? points->front() : points->back();
+    const Point& b = forward ? (*points)[1] : (*points)[points->size() - 2];
+    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double length = std::hypot(d[0], d[1], d[2]);
+    for (int k = 0; k < 3; ++k) {
+        point[k] = a[k];
+        direction[k] = length > 0 ? d[k] / length : 0.0;
+    }
+    return 0;
 }
