@@ -21,11 +21,6 @@ bool vector_step(int step) {
 
 }  // namespace
 
-int GEN_PKTPAD_apply_cb(UI_STEPS_data_p) { return no_method(); }
-
-// The completeness check lets the engine reach the apply, which refuses.
-logical GEN_PKTPAD_check_steps_cb(UI_STEPS_data_p, int*, int*, const char**, int*) { return true; }
-
 void GEN_PKTPAD_display_cb(UI_STEPS_data_p) { no_method(); }
 
 void GEN_PKTPAD_axis_selected_cb(UI_STEPS_data_p steps, tag_t) {
@@ -33,8 +28,6 @@ void GEN_PKTPAD_axis_selected_cb(UI_STEPS_data_p steps, tag_t) {
 }
 
 void GEN_PKTPAD_check_laws_cb(UI_STEPS_data_p) { no_method(); }
-
-int GEN_PKTPAD_delete_new_references(GEN_PKTPAD_ui_data_t*) { return no_method(); }
 
 void GEN_PKTPAD_alignment_points_changed(UI_STEPS_data_p, SEL_list_p, SEL_list_p) { no_method(); }
 

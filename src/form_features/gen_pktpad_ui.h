@@ -216,16 +216,25 @@ bool GEN_PKTPAD_append_tag(tag_t** array, int* count, tag_t value);
 // freed. False when the array does not hold it.
 bool GEN_PKTPAD_remove_tag(tag_t** array, int* count, tag_t value);
 
+// Completeness and apply (9.126). The check answers through the engine's
+// input-check slot: the step to go to, the item to focus (always -1), the
+// message and a value (always 0).
+logical GEN_PKTPAD_check_steps_cb(UI_STEPS_data_p steps, int* step, int* item, const char** message, int* value);
+int GEN_PKTPAD_apply_cb(UI_STEPS_data_p steps);
+// A face step's picks into the record: kind and plane, or a collector of
+// the picks' rules. 0, or 671131 for a plane while face references remain.
+int GEN_PKTPAD_collect_faces(UI_STEPS_data_p steps, int step, int mode, int* face_count, int* kind, tag_t* plane,
+                             tag_t* collector);
+int GEN_PKTPAD_relink_feature_references(GEN_PKTPAD_ui_data_t* ui);
+int GEN_PKTPAD_delete_new_references(GEN_PKTPAD_ui_data_t* ui);
+
 // Vectors, taper and laws; alignment points, region side and temporary
 // display; completeness and apply: the later parts of the command. Until
 // they are built each entry answers the host's "no method" (printed as the
 // feature library's error), never success.
-int GEN_PKTPAD_apply_cb(UI_STEPS_data_p steps);
-logical GEN_PKTPAD_check_steps_cb(UI_STEPS_data_p steps, int* step, int* item, const char** message, int* value);
 void GEN_PKTPAD_display_cb(UI_STEPS_data_p steps);
 void GEN_PKTPAD_axis_selected_cb(UI_STEPS_data_p steps, tag_t object);
 void GEN_PKTPAD_check_laws_cb(UI_STEPS_data_p steps);
-int GEN_PKTPAD_delete_new_references(GEN_PKTPAD_ui_data_t* ui);
 void GEN_PKTPAD_alignment_points_changed(UI_STEPS_data_p steps, SEL_list_p added, SEL_list_p removed);
 int GEN_PKTPAD_delete_points_on_curve(GEN_PKTPAD_ui_data_t* ui, int step, tag_t curve);
 // Draws an outline's direction (step 1 or 3) and, with `with_side`, the
