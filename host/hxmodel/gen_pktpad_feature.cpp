@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hxcore/om_object.h"
+#include "hxcore/om_reference.h"
 #include "hxentity/entity.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/gen_pktpad.h"
@@ -142,6 +143,10 @@ int GEN_PKTPAD_construct(GEN_PKTPAD_data_s* data, tag_t* feature) {
          pocket ? "General Pocket" : "General Pad", body != NULL_TAG ? std::vector<tag_t>{body} : std::vector<tag_t>{}});
     if (made == NULL_TAG) return GEN_PKTPAD_ERR_NOT_GENERAL;
     hx::gen_pktpad::store(made, stored_of(*data));
+    // The feature keeps its sections and collectors.
+    for (tag_t kept : {data->placement_section, data->floor_section, data->placement_face_collector,
+                       data->floor_face_collector})
+        if (kept != NULL_TAG) hx::references::add(made, kept);
     if (feature) *feature = made;
     hx::journal().add_event("gen-pktpad.created", std::vector<std::string>{std::to_string(made), pocket ? "pocket" : "pad"});
     return 0;
