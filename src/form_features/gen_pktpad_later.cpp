@@ -14,20 +14,9 @@ int no_method() {
     return FMI_ERR_NO_METHOD;
 }
 
-bool vector_step(int step) {
-    return step == GEN_PKTPAD_STEP_PLACEMENT_PROJECTION || step == GEN_PKTPAD_STEP_TRANSLATION ||
-           step == GEN_PKTPAD_STEP_FLOOR_PROJECTION;
-}
-
 }  // namespace
 
 void GEN_PKTPAD_display_cb(UI_STEPS_data_p) { no_method(); }
-
-void GEN_PKTPAD_axis_selected_cb(UI_STEPS_data_p steps, tag_t) {
-    if (vector_step(UI_STEPS_ask_step(steps))) no_method();
-}
-
-void GEN_PKTPAD_check_laws_cb(UI_STEPS_data_p) { no_method(); }
 
 void GEN_PKTPAD_alignment_points_changed(UI_STEPS_data_p, SEL_list_p, SEL_list_p) { no_method(); }
 
@@ -40,22 +29,5 @@ bool GEN_PKTPAD_region_side_computable(UI_STEPS_data_p) {
     return false;
 }
 
-// The action table's entries: a change callback answering 0 runs no action.
-int GEN_PKTPAD_placement_projection_option_cb(UI_STEPS_data_p) { return no_method() == 0; }
-int GEN_PKTPAD_placement_projection_vector_cb(UI_STEPS_data_p) { return no_method(); }
-int GEN_PKTPAD_floor_projection_option_cb(UI_STEPS_data_p) { return no_method() == 0; }
-int GEN_PKTPAD_floor_projection_vector_cb(UI_STEPS_data_p) { return no_method(); }
-int GEN_PKTPAD_taper_vector_option_cb(UI_STEPS_data_p) { return no_method() == 0; }
-int GEN_PKTPAD_taper_vector_cb(UI_STEPS_data_p) { return no_method(); }
-int GEN_PKTPAD_translation_option_cb(UI_STEPS_data_p) { return no_method() == 0; }
-int GEN_PKTPAD_translation_vector_cb(UI_STEPS_data_p) { return no_method(); }
-int GEN_PKTPAD_reverse_placement_cb(UI_STEPS_data_p) { return no_method() == 0; }
-int GEN_PKTPAD_reverse_floor_cb(UI_STEPS_data_p) { return no_method() == 0; }
-int GEN_PKTPAD_taper_type_cb(UI_STEPS_data_p) { return no_method() == 0; }
-int GEN_PKTPAD_taper_law_cb(UI_STEPS_data_p) { return no_method(); }
-int GEN_PKTPAD_placement_radius_option_cb(UI_STEPS_data_p) { return no_method() == 0; }
-int GEN_PKTPAD_placement_radius_law_cb(UI_STEPS_data_p) { return no_method(); }
-int GEN_PKTPAD_floor_radius_option_cb(UI_STEPS_data_p) { return no_method() == 0; }
-int GEN_PKTPAD_floor_radius_law_cb(UI_STEPS_data_p) { return no_method(); }
 int GEN_PKTPAD_point_constructor_cb(UI_STEPS_data_p) { return no_method(); }
 int GEN_PKTPAD_reverse_region_cb(UI_STEPS_data_p) { return no_method(); }

@@ -243,6 +243,14 @@ int GEN_PKTPAD_show_outline_direction(UI_STEPS_data_p steps, int step, bool with
 int GEN_PKTPAD_show_taper_vector(UI_STEPS_data_p steps, int at_step);
 // Whether the open-outline side can be computed (item 40), without display.
 bool GEN_PKTPAD_region_side_computable(UI_STEPS_data_p steps);
+// Vectors, taper and laws (9.124). The vector sub-dialog answers -2 with a
+// new vector (*defined 1) or -4, keeping the earlier vector (*defined 0
+// when there is none). A law dialog answers -2 defined, -3 Cancel, -4 Back.
+int GEN_PKTPAD_ask_vector(const char* title, int* defined, double vector[3]);
+int GEN_PKTPAD_define_law(int per_curve, tag_t curve, Norvik::FEATURE_RECORD* feature, MODL_law_t_data** law);
+int GEN_PKTPAD_define_outline_laws(UI_STEPS_data_p steps, GEN_PKTPAD_data_s* record);
+bool GEN_PKTPAD_law_spine_is_stale(MODL_law_t_data* law);
+void GEN_PKTPAD_free_law(MODL_law_t_data** law);
 int GEN_PKTPAD_placement_projection_option_cb(UI_STEPS_data_p steps);
 int GEN_PKTPAD_placement_projection_vector_cb(UI_STEPS_data_p steps);
 int GEN_PKTPAD_floor_projection_option_cb(UI_STEPS_data_p steps);
