@@ -141,7 +141,8 @@ int GEN_PKTPAD__get_sections_builders(Norvik::FEATURE_RECORD* feature, tag_t* to
 // *n_chains, and per curve its chain in `chain` (caller's array of n).
 // 0, or GEN_PKTPAD_ERR_NO_CURVES for a curve without geometry.
 int GEN_PKTPAD__sort_curves(int n, const tag_t* curves, double tolerance, int* n_chains, int* chain);
-// Orders one chain end to end from its first curve, in place; reversed[i]
+// Orders one chain end to end through its first curve (which runs forward),
+// in place; reversed[i]
 // is 1 where curve i of the ordered chain runs against it. `closed_ok` as
 // the callers pass it (0). *result is 0 when ordered, else
 // GEN_PKTPAD_ERR_NO_CURVES (the array as it was); answers *result.

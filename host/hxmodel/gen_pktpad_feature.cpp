@@ -223,22 +223,29 @@ int GEN_PKTPAD_order_curves(double tolerance, int n, tag_t* curves, int closed_o
     if (call.programmed()) {
         code = call.result<int>();
     } else if (n > 0 && curves != nullptr && reversed != nullptr) {
-        // From the first curve's end onwards; the first runs forward.
+        // The first curve runs forward; the chain grows from its end, then
+        // back from its start.
         std::vector<tag_t> left(curves + 1, curves + n), ordered{curves[0]};
         std::vector<int> flags{0};
         P start{}, end{};
-        bool ok = points_of(curves[0]) != nullptr && hx::skin::curve_ends(curves[0], &start, &end);
-        P at = end;
+        bool ok = hx::skin::curve_ends(curves[0], &start, &end);
+        P ahead = end, behind = start;
         while (ok && !left.empty()) {
             ok = false;
-            for (auto it = left.begin(); it != left.end(); ++it) {
+            for (auto it = left.begin(); it != left.end() && !ok; ++it) {
                 P a{}, b{};
                 if (!hx::skin::curve_ends(*it, &a, &b)) break;
-                const bool forward = dist(a, at) <= tolerance, backward = dist(b, at) <= tolerance;
-                if (!forward && !backward) continue;
-                ordered.push_back(*it);
-                flags.push_back(forward ? 0 : 1);
-                at = forward ? b : a;
+                if (dist(a, ahead) <= tolerance || dist(b, ahead) <= tolerance) {
+                    const bool forward = dist(a, ahead) <= tolerance;
+                    ordered.push_back(*it), flags.push_back(forward ? 0 : 1);
+                    ahead = forward ? b : a;
+                } else if (dist(b, behind) <= tolerance || dist(a, behind) <= tolerance) {
+                    const bool forward = dist(b, behind) <= tolerance;
+                    ordered.insert(ordered.begin(), *it), flags.insert(flags.begin(), forward ? 0 : 1);
+                    behind = forward ? a : b;
+                } else {
+                    continue;
+                }
                 left.erase(it);
                 ok = true;
                 break;
