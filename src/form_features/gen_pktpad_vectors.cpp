@@ -78,10 +78,12 @@ int projection_option(UI_STEPS_data_p steps, int option, const double ui_vector[
 int vector_action(UI_STEPS_data_p steps, const char* title, int* defined, double ui_vector[3], int* option,
                   double record_vector[3], int defined_option, int undefined_option) {
     const int answer = GEN_PKTPAD_ask_vector(title, defined, ui_vector);
-    if (answer == kDefined) {
+    if (answer == kDefined || nonzero(ui_vector)) {
+        // A new vector, or the one given before when the user backed out.
+        *defined = 1;
         *option = defined_option;
         copy3(ui_vector, record_vector);
-    } else if (*defined == 0) {
+    } else {
         *option = undefined_option;
     }
     GEN_PKTPAD_display_cb(steps);
@@ -265,8 +267,7 @@ int GEN_PKTPAD_taper_vector_cb(UI_STEPS_data_p steps) {
 
 int GEN_PKTPAD_translation_vector_cb(UI_STEPS_data_p steps) {
     GEN_PKTPAD_ui_data_t* ui = begin(steps);
-    // A vector specified before stays the translation's when the user backs out.
-    int defined = nonzero(ui->translation_vector) ? 1 : 0;
+    int defined = 0;
     return vector_action(steps, "Translation Vector", &defined, ui->translation_vector, &ui->translation_option,
                          ui->record->translation_vector, GEN_PKTPAD_TRANSLATION_SPECIFIED, 1);
 }
