@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "form_features/gen_pktpad_ui.h"
+#include "hxcore/om_object.h"
 #include "hxcore/sm.h"
+#include "hxcore/tag.h"
+#include "hxsteps/sc_collector.h"
 #include "hxentity/entity.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/gen_pktpad.h"
@@ -170,6 +173,30 @@ TEST_F(GenPktpadApplyTest, AnExpressionTheHostRefusesFailsTheEditAndKeepsTheFeat
     EXPECT_EQ(response, 2);
     EXPECT_EQ(journal().count("GEN_PKTPAD__update_frec_parms"), 0u);
     EXPECT_THAT(hx::gen_pktpad::stored(f)->placement_outline, ::testing::ElementsAre(p));
+}
+
+TEST_F(GenPktpadApplyTest, AnEditThatTradesItsPlacementFacesForADatumPlaneDeletesTheOldCollector) {
+    const tag_t p = line(0, 0, 1, 0);
+    const tag_t plane = hx::entity::create_datum(part.tag(), ENTITY_TYPE_DATUM_PLANE, {0, 0, 4}, {0, 0, 1});
+    const SC_rule_s rule{SC_RULE_FACES, face(0), NULL_TAG, 0, 0.0, 0, nullptr};
+    const tag_t collector = OM_ask_object_tag(SC_collectorFactory::from_rules(part.tag(), 1, &rule));
+    const tag_t f = part.feature(Norvik::GEN_PKT_PARMSClassId, "General Pocket", {cube});
+    hx::gen_pktpad::Stored stored;
+    stored.placement_outline = {p};
+    stored.placement_face_collector = collector;
+    hx::gen_pktpad::store(f, stored);
+    hx::program("DPLANE_is_datum_csys_plane").returns(1);  // stored as itself
+    hx::user().deselect({face(0)}).select({plane}).press("OK");
+    Norvik::UICOMP_adopt component;
+    int response = 0;
+    EXPECT_EQ(GEN_PKTPAD_edit(&component, hx::feature::record(f), &response), 0);
+    EXPECT_EQ(response, 3);
+    EXPECT_EQ(TAG_ask_pointer_of_tag(collector), nullptr);
+    const hx::gen_pktpad::Stored* now = hx::gen_pktpad::stored(f);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->placement_kind, 1);
+    EXPECT_EQ(now->placement_plane, plane);
+    EXPECT_EQ(now->placement_face_collector, NULL_TAG);
 }
 
 }  // namespace
