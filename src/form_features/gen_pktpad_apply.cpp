@@ -413,7 +413,6 @@ logical GEN_PKTPAD_check_steps_cb(UI_STEPS_data_p steps, int* step, int* item, c
 
 int GEN_PKTPAD_collect_faces(UI_STEPS_data_p steps, int step, int mode, int* face_count, int* kind, tag_t* plane,
                              tag_t* collector) {
-    (void)face_count;
     *kind = 0;
     *plane = NULL_TAG;
     const std::vector<tag_t> objects = objects_of(steps, step);

@@ -50,9 +50,7 @@ void arrow(const double point[3], const double direction[3]) {
 
 void delete_display(GEN_PKTPAD_ui_data_t* ui) {
     if (ui->display_label == 0) return;
-    DSS_TEMP_view_spec_s views{};
-    DSS_TEMP_get_view_spec_from_opt(-3, &views);
-    DSS_TEMP_delete_by_label(views, ui->display_label, true);
+    DSS_TEMP_delete_by_label(DSS_TEMP_view_spec_s{0, -1}, ui->display_label, true);
     ui->display_label = 0;
 }
 
