@@ -1,4 +1,5 @@
 #include "hxcore/sm.h"
+#include "hxcore/sm_mark.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -224,6 +225,16 @@ void SM_free_to_mark() {
     for (auto& [block, info] : h.live)
         if (info.serial >= first && !info.host_owned) since.push_back(block);
     for (const void* block : since) give_back(h.live.find(block));
+}
+
+void SM_delete_mark() {
+    hx::HostCall call(__func__);
+    Heap& h = heap();
+    if (h.marks.empty()) {
+        ERROR_note("sm", __LINE__, "%s", "SM_delete_mark without an open memory mark");
+        return;
+    }
+    h.marks.pop_back();
 }
 
 void SM_free(void* block) {

@@ -195,6 +195,8 @@ int GEN_PKTPAD__get_frec_parms(logical for_update, Norvik::FEATURE_RECORD* featu
 }
 
 namespace hx::gen_pktpad {
+const Stored* stored(tag_t feature) { return stored_features().find(feature); }
+
 bool store(tag_t feature, const Stored& stored) {
     if (kind_of(hx::feature::record(feature)) == 0) return false;
     stored_features().put(feature, stored, "general pocket or pad stored");

@@ -107,6 +107,64 @@ void GEN_PKTPAD_free_data(GEN_PKTPAD_data_s* data);
 // GEN_PKTPAD_ERR_NOT_GENERAL for another feature; programmable.
 int GEN_PKTPAD__get_frec_parms(logical for_update, Norvik::FEATURE_RECORD* feature, GEN_PKTPAD_data_s* data);
 
+// Error codes of the feature services.
+inline constexpr int GEN_PKTPAD_ERR_NO_PLACEMENT = 675004;  // no placement faces, plane or collector
+inline constexpr int GEN_PKTPAD_ERR_NO_OUTLINE = 675005;    // neither outline holds an object
+inline constexpr int GEN_PKTPAD_ERR_NO_CURVES = 675006;     // curves that cannot be ordered or evaluated
+
+// Builds a general pocket (kind 1) or pad (kind 2) from the record, on the
+// record's target body (else the placement faces' body), undoably: the new
+// feature keeps what the record holds (its outlines, faces, collectors,
+// sections, vectors and alignment pairs) and *feature names it. 0, or a
+// code with nothing made: GEN_PKTPAD_ERR_BAD_KIND, _NO_PLACEMENT,
+// _NO_OUTLINE. Programmable (codes and exceptions). Event
+// `gen-pktpad.created` {feature, pocket|pad}.
+int GEN_PKTPAD_construct(GEN_PKTPAD_data_s* data, tag_t* feature);
+// The host's check of a record before an update (`mode` as the apply
+// passes it, 2): the codes of GEN_PKTPAD_construct. Programmable.
+int GEN_PKTPAD__check_data(GEN_PKTPAD_data_s* data, int mode);
+// Writes the record into the edited feature (undoably). 0, or
+// GEN_PKTPAD_ERR_NOT_GENERAL. Programmable.
+int GEN_PKTPAD__update_frec_parms(GEN_PKTPAD_data_s* data, int mode, Norvik::FEATURE_RECORD* feature);
+// Drops the feature's references to faces and edges the record no longer
+// names (recorded: 0).
+int GEN_PKTPAD__delete_refds(Norvik::FEATURE_RECORD* feature, logical all, GEN_PKTPAD_data_s* data);
+// The feature's placement (top) and floor (bottom) face collectors, and its
+// outline section builders; NULL_TAG where it has none. 0, or
+// GEN_PKTPAD_ERR_NOT_GENERAL. Programmable.
+int GEN_PKTPAD__get_face_collectors(Norvik::FEATURE_RECORD* feature, tag_t* top, tag_t* bottom);
+int GEN_PKTPAD__get_sections_builders(Norvik::FEATURE_RECORD* feature, tag_t* top, tag_t* bottom);
+
+// Outline geometry. Curves and edge references of an outline (an edge
+// reference stands for its edge's snapshot curve).
+// Groups the curves into chains joined end to end within `tolerance`:
+// *n_chains, and per curve its chain in `chain` (caller's array of n).
+// 0, or GEN_PKTPAD_ERR_NO_CURVES for a curve without geometry.
+int GEN_PKTPAD__sort_curves(int n, const tag_t* curves, double tolerance, int* n_chains, int* chain);
+// Orders one chain end to end through its first curve (which runs forward),
+// in place; reversed[i]
+// is 1 where curve i of the ordered chain runs against it. `closed_ok` as
+// the callers pass it (0). *result is 0 when ordered, else
+// GEN_PKTPAD_ERR_NO_CURVES (the array as it was); answers *result.
+int GEN_PKTPAD_order_curves(double tolerance, int n, tag_t* curves, int closed_ok, int* reversed, int* result);
+// The point of the curves nearest `point`: the curve's index, its
+// parameter normalised to 0..1 over the curve, the point. 0, or
+// GEN_PKTPAD_ERR_NO_CURVES.
+int GEN_PKTPAD_curve_close_to_pt(int n, const tag_t* curves, const double point[3], int* index, double* parameter,
+                                 double closest[3]);
+// The unit normal of the plane the curves lie in (within `distance`), for
+// `flag` 1 as the callers pass it. 0, or GEN_PKTPAD_ERR_NO_CURVES when they
+// are not planar or define no plane (straight and in line).
+int GEN_PKTPAD_outline_normal_chk(int n, const tag_t* curves, double distance, double angle, int flag,
+                                  double normal[3]);
+// A new curve of the work part with the curve's geometry (undoably). 0, or
+// GEN_PKTPAD_ERR_NO_CURVES.
+int GEN_PKTPAD_curve_copy(tag_t curve, tag_t* copy);
+// Origin and unit normal of a datum plane, and of a plane. 0, or
+// GEN_PKTPAD_ERR_NO_PLACEMENT for another object.
+int GEN_PKTPAD_datum_plane_info(tag_t datum_plane, double origin[3], double normal[3]);
+int GEN_PKTPAD_qj_plane_info(tag_t plane, double origin[3], double normal[3]);
+
 namespace Norvik {
 extern OM::ClassId GEN_PKTPAD_PARMSClassId;
 extern OM::ClassId GEN_PKT_PARMSClassId;
@@ -156,4 +214,6 @@ struct Stored {
 // Sets what the feature holds (undoable); false for a feature that is no
 // general pocket or pad.
 bool store(tag_t feature, const Stored& stored);
+// What a stored feature holds; null for none.
+const Stored* stored(tag_t feature);
 }  // namespace hx::gen_pktpad

@@ -109,6 +109,19 @@ void edit_data(const char* kind, MODL_law_t_data* law, int with_spine, int* resp
     law->values[law->n - 1] = answer.values[1];
 }
 
+// The law types a dialog offers, from the caller's control list (eight
+// counted texts: "CONTROL_LAW_TYPES", then ALLOW or NOOP per law type);
+// without one it offers every type. Event `law.types` {words}.
+void offered_types(const void* options) {
+    std::string words = "all";
+    const auto* list = static_cast<const C_MSG_s*>(options);
+    if (list != nullptr && hx::classic::title_text(&list[0]) == "CONTROL_LAW_TYPES") {
+        words.clear();
+        for (int i = 1; i < 8; ++i) words += (i > 1 ? " " : "") + hx::classic::title_text(&list[i]);
+    }
+    hx::journal().add_event("law.types", words);
+}
+
 }  // namespace
 
 Norvik::MODL_law* MODL_law_ui_c_sp_pm(logical create, const C_MSG_s* const texts[MODL_LAW_UI_TEXTS],
@@ -149,6 +162,7 @@ void MODL_law_ui_td_cre(logical smart, const void* options, int with_spine, MODL
         if (response) *response = call.result<int>();
         return;
     }
+    offered_types(options);
     edit_data("data create", law, with_spine, response);
 }
 
@@ -168,5 +182,6 @@ void MODL_law_ui_td_edit_ok(logical smart, const void* options, int mode, MODL_l
         if (response) *response = call.result<int>();
         return;
     }
+    offered_types(options);
     edit_data("data edit", law, with_spine, response);
 }

@@ -70,8 +70,9 @@ std::vector<tag_t> step_selection(UI_STEPS_data_p steps, int step) {
     return out;
 }
 
-// Sets a step's objects as the dialog decides (not a pick of the user).
-void set_step_selection(UI_STEPS_data_p steps, int step, const std::vector<tag_t>& objects) {
+}  // namespace
+
+void GEN_PKTPAD_set_step_objects(UI_STEPS_data_p steps, int step, const std::vector<tag_t>& objects) {
     GEN_PKTPAD_module_s& m = GEN_PKTPAD_module();
     const bool before = m.setting_selection;
     m.setting_selection = true;
@@ -79,6 +80,8 @@ void set_step_selection(UI_STEPS_data_p steps, int step, const std::vector<tag_t
     UI_STEPS_clear_selected_array(steps, step);
     if (!objects.empty()) UI_STEPS_set_selected_array(steps, step, objects.data(), static_cast<int>(objects.size()));
 }
+
+namespace {
 
 std::vector<tag_t> section_curves(SC_section* section) {
     int n = 0;
@@ -96,7 +99,7 @@ int add_to_outline(GEN_PKTPAD_ui_data_t* ui, UI_STEPS_data_p steps, int step, ta
         GEN_PKTPAD_empty_section(steps, step);
         // The engine draws the step's objects as it takes them; drawing the
         // axis once more would leave it lit after the axis is dropped.
-        set_step_selection(steps, step, {object});
+        GEN_PKTPAD_set_step_objects(steps, step, {object});
         ui->taper_vector_option = GEN_PKTPAD_OPTION_DATUM_AXIS;
         GEN_PKTPAD_refresh_item(ui, GEN_PKTPAD_ITEM_TAPER_VECTOR);
         record->taper_direction = 1;
@@ -105,7 +108,7 @@ int add_to_outline(GEN_PKTPAD_ui_data_t* ui, UI_STEPS_data_p steps, int step, ta
     std::vector<tag_t> selection = step_selection(steps, step);
     if (std::any_of(selection.begin(), selection.end(), is_axis)) {
         selection.erase(std::remove_if(selection.begin(), selection.end(), is_axis), selection.end());
-        set_step_selection(steps, step, selection);
+        GEN_PKTPAD_set_step_objects(steps, step, selection);
         UI_STEPS_draw_selected_objects(steps, 0);
     }
     OutlineSlot slot = outline_of(record, step);

@@ -432,11 +432,10 @@ void GEN_PKTPAD_exit_cb(void* data) {
     free_block(&record->floor_faces);
     record->n_placement_faces = record->n_floor_faces = 0;
     record->placement_face_collector = record->floor_face_collector = NULL_TAG;
-    MODL_law_td_free(record->taper_law);
-    record->taper_law = nullptr;
+    GEN_PKTPAD_free_law(&record->taper_law);
     if (record->outline_laws) {
         const std::size_t n = SM_length(record->outline_laws) / sizeof(MODL_law_t_data*);
-        for (std::size_t i = 0; i < n; ++i) MODL_law_td_free(record->outline_laws[i]);
+        for (std::size_t i = 0; i < n; ++i) GEN_PKTPAD_free_law(&record->outline_laws[i]);
         free_block(&record->outline_laws);
     }
     record->taper_type = 0;

@@ -7,6 +7,8 @@
 // dialog adds to it.
 #pragma once
 
+#include <vector>
+
 #include "frame/brevel_export.h"
 #include "hxcore/types.h"
 #include "hxdialog/mt.h"
@@ -216,24 +218,28 @@ bool GEN_PKTPAD_append_tag(tag_t** array, int* count, tag_t value);
 // freed. False when the array does not hold it.
 bool GEN_PKTPAD_remove_tag(tag_t** array, int* count, tag_t value);
 
-// Vectors, taper and laws; alignment points, region side and temporary
-// display; completeness and apply: the later parts of the command. Until
-// they are built each entry answers the host's "no method" (printed as the
-// feature library's error), never success.
-int GEN_PKTPAD_apply_cb(UI_STEPS_data_p steps);
+// Completeness and apply (9.126). The check answers through the engine's
+// input-check slot: the step to go to, the item to focus (always -1), the
+// message and a value (always 0).
 logical GEN_PKTPAD_check_steps_cb(UI_STEPS_data_p steps, int* step, int* item, const char** message, int* value);
-void GEN_PKTPAD_display_cb(UI_STEPS_data_p steps);
+int GEN_PKTPAD_apply_cb(UI_STEPS_data_p steps);
+// A face step's picks into the record: kind and plane, or a collector of
+// the picks' rules. 0, or 671131 for a plane while face references remain.
+int GEN_PKTPAD_collect_faces(UI_STEPS_data_p steps, int step, int mode, int* face_count, int* kind, tag_t* plane,
+                             tag_t* collector);
+int GEN_PKTPAD_relink_feature_references(GEN_PKTPAD_ui_data_t* ui);
+int GEN_PKTPAD_delete_new_references(GEN_PKTPAD_ui_data_t* ui);
+
+// Vectors, taper and laws (9.124). The vector sub-dialog answers -2 with a
+// new vector (*defined 1) or -4, keeping the earlier vector (*defined 0
+// when there is none). A law dialog answers -2 defined, -3 Cancel, -4 Back.
+int GEN_PKTPAD_ask_vector(const char* title, int* defined, double vector[3]);
+int GEN_PKTPAD_define_law(int per_curve, tag_t curve, Norvik::FEATURE_RECORD* feature, MODL_law_t_data** law);
+int GEN_PKTPAD_define_outline_laws(UI_STEPS_data_p steps, GEN_PKTPAD_data_s* record);
+bool GEN_PKTPAD_law_spine_is_stale(MODL_law_t_data* law);
+void GEN_PKTPAD_free_law(MODL_law_t_data** law);
 void GEN_PKTPAD_axis_selected_cb(UI_STEPS_data_p steps, tag_t object);
 void GEN_PKTPAD_check_laws_cb(UI_STEPS_data_p steps);
-int GEN_PKTPAD_delete_new_references(GEN_PKTPAD_ui_data_t* ui);
-void GEN_PKTPAD_alignment_points_changed(UI_STEPS_data_p steps, SEL_list_p added, SEL_list_p removed);
-int GEN_PKTPAD_delete_points_on_curve(GEN_PKTPAD_ui_data_t* ui, int step, tag_t curve);
-// Draws an outline's direction (step 1 or 3) and, with `with_side`, the
-// open-outline side; answers 0 or the host's code.
-int GEN_PKTPAD_show_outline_direction(UI_STEPS_data_p steps, int step, bool with_side);
-int GEN_PKTPAD_show_taper_vector(UI_STEPS_data_p steps, int at_step);
-// Whether the open-outline side can be computed (item 40), without display.
-bool GEN_PKTPAD_region_side_computable(UI_STEPS_data_p steps);
 int GEN_PKTPAD_placement_projection_option_cb(UI_STEPS_data_p steps);
 int GEN_PKTPAD_placement_projection_vector_cb(UI_STEPS_data_p steps);
 int GEN_PKTPAD_floor_projection_option_cb(UI_STEPS_data_p steps);
@@ -250,5 +256,34 @@ int GEN_PKTPAD_placement_radius_option_cb(UI_STEPS_data_p steps);
 int GEN_PKTPAD_placement_radius_law_cb(UI_STEPS_data_p steps);
 int GEN_PKTPAD_floor_radius_option_cb(UI_STEPS_data_p steps);
 int GEN_PKTPAD_floor_radius_law_cb(UI_STEPS_data_p steps);
-int GEN_PKTPAD_point_constructor_cb(UI_STEPS_data_p steps);
+
+// Alignment points, open-outline side and temporary display (9.125).
+void GEN_PKTPAD_display_cb(UI_STEPS_data_p steps);
+void GEN_PKTPAD_show_face_normal(UI_STEPS_data_p steps, int step, bool use_vector, const double* vector);
+// Draws an outline's direction (step 1 or 3) and, with `with_side`, the
+// open-outline side; answers 0.
+int GEN_PKTPAD_show_outline_direction(UI_STEPS_data_p steps, int step, bool with_side);
+void GEN_PKTPAD_show_projection_vector(UI_STEPS_data_p steps, bool reversed, const double vector[3], int step);
+int GEN_PKTPAD_show_taper_vector(UI_STEPS_data_p steps, int at_step);
+// The side of a single open outline: true and the record's region side set
+// (the arrow drawn with `display`), or false and no side.
+bool GEN_PKTPAD_open_outline_side(UI_STEPS_data_p steps, bool display);
+bool GEN_PKTPAD_show_open_outline_side(UI_STEPS_data_p steps);
+bool GEN_PKTPAD_region_side_computable(UI_STEPS_data_p steps);
 int GEN_PKTPAD_reverse_region_cb(UI_STEPS_data_p steps);
+// Where a point at `parameter` on the object at chain position `position`
+// goes among `count` points kept in chain order.
+int GEN_PKTPAD_alignment_insert_index(int position, double parameter, int count, const double* parameters,
+                                      const int* positions, const int* reversed);
+void GEN_PKTPAD_order_outline_for_points(int count, const tag_t* objects, const tag_t* record_list, bool reversed,
+                                         double tolerance, int n_points, const tag_t* point_curves,
+                                         tag_t** ordered_out, int** reversed_out, int** positions_out);
+void GEN_PKTPAD_label_alignment_points(GEN_PKTPAD_ui_data_t* ui);
+void GEN_PKTPAD_add_alignment_point(UI_STEPS_data_p steps, const double point[3], bool redisplay);
+void GEN_PKTPAD_point_selected_cb(const SEL_selected_object_s* selected, UI_STEPS_data_p steps);
+void GEN_PKTPAD_delete_alignment_point(const SEL_selected_object_s* selected, UI_STEPS_data_p steps);
+void GEN_PKTPAD_alignment_points_changed(UI_STEPS_data_p steps, SEL_list_p added, SEL_list_p removed);
+int GEN_PKTPAD_delete_points_on_curve(GEN_PKTPAD_ui_data_t* ui, int step, tag_t curve);
+int GEN_PKTPAD_point_constructor_cb(UI_STEPS_data_p steps);
+// Sets a step's objects as the dialog decides (not a pick of the user).
+void GEN_PKTPAD_set_step_objects(UI_STEPS_data_p steps, int step, const std::vector<tag_t>& objects);
