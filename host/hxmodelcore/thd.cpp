@@ -22,6 +22,7 @@
 #include "hxmodelcore/thd.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "hxpartdoc/unit.h"
 #include "hxsystem/ldr.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
@@ -180,7 +181,8 @@ const hx::StateRegistrar reset_threads{"thread features", [] {
 
 tag_t new_expression(const char* text, int unit) {
     tag_t exp = NULL_TAG;
-    EXP_create_sys_exp_with_units(CONTEXT_ask_work_part(), text, unit, &exp);
+    const int measure = unit == EXP_ANGLE ? UNIT_MEASURE_ANGLE : UNIT_MEASURE_LENGTH;
+    EXP_create_sys_exp_with_units(CONTEXT_ask_work_part(), text, UNIT_ask_default_unit_obj_for_measure(measure), &exp);
     return exp;
 }
 

@@ -361,7 +361,6 @@ int CRV_JOIN_create_joined_curve(int n_curves, const tag_t* curves, int join_met
 }
 
 logical DROP_is_curve_a_drop(tag_t curve) { return hx::recorded<logical>(__func__, curve); }
-tag_t UNIT_ask_default_unit_obj_for_measure(int measure) { return hx::recorded<tag_t>(__func__, measure); }
 int CMP_RT__get_curves_of_frec(FEATURE_RECORD_p_t frec, int* n_curves, tag_t** curves) {
     if (n_curves) *n_curves = 0;
     if (curves) *curves = nullptr;

@@ -17,6 +17,7 @@
 #include "hxcore/types.h"
 #include "hxdialog/uifw.h"
 #include "hxfeature/frec.h"
+#include "hxpartdoc/unit.h"
 #include "hxsteps/sc_collector.h"
 
 namespace Norvik {
@@ -108,8 +109,6 @@ int CRV_JOIN_create_joined_curve(int n_curves, const tag_t* curves, int join_met
 
 // Whether the curve is a drop curve of a drawing view (recorded: false).
 logical DROP_is_curve_a_drop(tag_t curve);
-// The default unit of a measure (7: angle), recorded.
-tag_t UNIT_ask_default_unit_obj_for_measure(int measure);
 // The curves a feature made (recorded: 0 and none).
 int CMP_RT__get_curves_of_frec(FEATURE_RECORD_p_t frec, int* n_curves, tag_t** curves);
 // The geometry of an edge reference (recorded).

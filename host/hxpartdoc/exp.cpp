@@ -1,4 +1,5 @@
 #include "hxpartdoc/exp.h"
+#include "hxpartdoc/unit.h"
 
 #include <algorithm>
 #include <cctype>
@@ -301,9 +302,11 @@ int EXP_create_system_exp(tag_t part, const char* text, tag_t* exp) {
     return create(part, text, EXP_UNITLESS, false, exp);
 }
 
-int EXP_create_sys_exp_with_units(tag_t part, const char* text, int unit_type, tag_t* exp) {
-    hx::HostCall call(__func__, part, text, unit_type, exp);
+int EXP_create_sys_exp_with_units(tag_t part, const char* text, tag_t unit, tag_t* exp) {
+    hx::HostCall call(__func__, part, text, unit, exp);
     if (call.programmed()) return call.result<int>();
+    const int unit_type = hx::unit::expression_unit_type(unit);
+    if (unit_type < 0) return EXP_ERR_NO_UNIT;
     return create(part, text, unit_type, false, exp);
 }
 

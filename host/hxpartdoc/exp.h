@@ -29,6 +29,7 @@ inline constexpr int EXP_ERR_IN_USE = 1050014;      // another expression refers
 inline constexpr int EXP_ERR_BAD_TOLERANCE = 1050049;  // a tolerance text that does not evaluate
 inline constexpr int EXP_ERR_NOT_ASSIGNMENT = 1050015;  // a text without "="
 inline constexpr int EXP_ERR_TYPE = 1050016;        // a string where a number is wanted, or back
+inline constexpr int EXP_ERR_NO_UNIT = 1050017;     // not a unit object (hxpartdoc/unit.h)
 
 // Unit types of expressions.
 enum EXP_unit_type_t { EXP_UNITLESS = 0, EXP_LENGTH = 1, EXP_ANGLE = 2 };
@@ -44,7 +45,9 @@ int EXP_format_value(double value, char* text);
 // `text` is "name=formula" or a bare formula (the expression then gets the
 // next free name "p<n>"). Returns 0 and the new expression's tag.
 int EXP_create_system_exp(tag_t part, const char* text, tag_t* exp);
-int EXP_create_sys_exp_with_units(tag_t part, const char* text, int unit_type, tag_t* exp);
+// In the unit `unit` (UNIT_ask_default_unit_obj_for_measure); EXP_ERR_NO_UNIT
+// for a tag that is no unit.
+int EXP_create_sys_exp_with_units(tag_t part, const char* text, tag_t unit, tag_t* exp);
 int EXP_create_const(tag_t part, const char* text, tag_t* exp);
 // Gives the expression a new formula (a bare formula, or "name=formula" with
 // its own name).

@@ -18,6 +18,7 @@
 #include "hxpartdoc/context_callbacks.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "hxpartdoc/unit.h"
 #include "hxpartdoc/update.h"
 #include "hxsteps/ui_steps_options.h"
 
@@ -222,7 +223,8 @@ int BLEF_UI__set_exp_with_units(UI_STEPS_data_p engine, tag_t* exp, const char* 
     if (exp == nullptr || text == nullptr) return EXP_ERR_NO_EXP;
     if (*exp != NULL_TAG) return EXP_edit_exp(*exp, text);
     tag_t made = NULL_TAG;
-    const int code = EXP_create_sys_exp_with_units(CONTEXT_ask_work_part(), text, EXP_LENGTH, &made);
+    const int code = EXP_create_sys_exp_with_units(CONTEXT_ask_work_part(), text,
+                                                   UNIT_ask_default_unit_obj_for_measure(UNIT_MEASURE_LENGTH), &made);
     if (code != 0) return code;
     return UI_STEPS_set_pointer_ref(engine, exp, made);
 }

@@ -19,6 +19,7 @@
 #include "hxmodelgeom/law.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "hxpartdoc/unit.h"
 #include "hxsteps/cmp_section_builders.h"
 #include "hxsteps/law_ui.h"
 #include "hxsteps/ui_steps_options.h"
@@ -187,7 +188,7 @@ void make_value_law(UI_STEPS_data_p engine, BLEF_UI_face_blend_data_t& d, MODL_l
     } else if (law == nullptr) {
         tag_t exp = NULL_TAG;
         const tag_t part = CONTEXT_ask_work_part();
-        const int code = with_unit ? EXP_create_sys_exp_with_units(part, text, EXP_LENGTH, &exp)
+        const int code = with_unit ? EXP_create_sys_exp_with_units(part, text, UNIT_ask_default_unit_obj_for_measure(UNIT_MEASURE_LENGTH), &exp)
                                    : EXP_create_system_exp(part, text, &exp);
         if (code != 0) return;
         Norvik::EXP_expression* object = EXP_ask_object_of_exp(exp);

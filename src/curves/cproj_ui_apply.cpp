@@ -25,6 +25,7 @@
 #include "hxmodelgeom/cos_curve.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "hxpartdoc/unit.h"
 #include "hxpartdoc/update.h"
 #include "hxsketch/sket.h"
 #include "hxsteps/ui_steps_lists.h"
@@ -33,7 +34,6 @@ namespace brevel::curves::cproj {
 namespace {
 
 constexpr double kDegreesToRadians = 0.01745329251994328;
-constexpr int kAngleMeasure = 7;
 constexpr int kCantMoveCancel = -3;
 constexpr int kJoinInterruptedCode = 1800001;
 
@@ -109,15 +109,15 @@ struct Inputs {
 };
 
 // An angle text evaluated as a temporary angle expression: 0 and its value.
-int evaluate_angle(const char* text, double* degrees) {
+int evaluate_angle(const char* text, tag_t angle_unit, double* degrees) {
     tag_t exp = NULL_TAG;
-    if (const int code = EXP_create_sys_exp_with_units(CONTEXT_ask_work_part(), text, EXP_ANGLE, &exp); code != 0)
+    if (const int code = EXP_create_sys_exp_with_units(CONTEXT_ask_work_part(), text, angle_unit, &exp); code != 0)
         return code;
     brevel::ScopeExit delete_exp([exp] { EXP_delete_exp(exp); });
     return EXP_ask_value_of_exp(exp, degrees);
 }
 
-int fill_record(CPROJ_UI_data_t& d, CPROJ_data_s& data) {
+int fill_record(CPROJ_UI_data_t& d, tag_t angle_unit, CPROJ_data_s& data) {
     const DirectionRow& row = direction_row(d.direction_method);
     data.projection_type = row.projection_type;
     data.reference = d.reference;
@@ -128,7 +128,7 @@ int fill_record(CPROJ_UI_data_t& d, CPROJ_data_s& data) {
     data.angle = 0;
     if (d.direction_method == kAngleToVector) {
         std::copy(d.angle_text, d.angle_text + CPROJ_ANGLE_TEXT_SIZE, data.angle_text);
-        if (const int code = evaluate_angle(d.angle_text, &d.angle); code != 0) return code;
+        if (const int code = evaluate_angle(d.angle_text, angle_unit, &d.angle); code != 0) return code;
         data.angle = d.angle * kDegreesToRadians;
     }
     if (d.reference != NULL_TAG) DSS_HILT_unhighlight_object(d.reference);
@@ -283,7 +283,7 @@ void report_refit(const CPROJ_UI_data_t& d) {
 
 int apply(UI_STEPS_data_p engine) {
     CPROJ_UI_data_t& d = *static_cast<CPROJ_UI_data_t*>(UI_STEPS_ask_appl_data(engine));
-    UNIT_ask_default_unit_obj_for_measure(kAngleMeasure);
+    const tag_t angle_unit = UNIT_ask_default_unit_obj_for_measure(UNIT_MEASURE_ANGLE);
     CPROJ_data_s data{};
     if (const int code = CPROJ_init_data(&data); code != 0) return code;
     const bool editing = UI_STEPS_ask_mode(engine) == UI_STEPS_EDIT;
@@ -291,7 +291,7 @@ int apply(UI_STEPS_data_p engine) {
     else if (d.face_collector != NULL_TAG) replace_collector_rules(engine, d.face_collector);
     const Inputs inputs(d, engine);
     if (editing) return apply_edit(engine, d);
-    if (const int code = fill_record(d, data); code != 0) return code;
+    if (const int code = fill_record(d, angle_unit, data); code != 0) return code;
     int result = 0;
     if (d.copy_method == kAssociate) {
         data.creation_kind = 1;

@@ -24,6 +24,7 @@
 #include "hxmodelgeom/cproj_parms.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "hxpartdoc/unit.h"
 #include "hxpartdoc/update.h"
 
 namespace brevel::curves::cproj {
@@ -223,8 +224,9 @@ int set_angle(AngleStep& step, Norvik::FEATURE_PARMS* parms, Norvik::FEATURE_PAR
         if (const int c = EXP_edit_exp(step.expression, d.angle_text); c != 0) return c;
     } else if (step.kind == AngleStep::kCreate) {
         EXP_format_value(d.angle, d.angle_text);
-        if (const int c = EXP_create_sys_exp_with_units(CONTEXT_ask_work_part(), d.angle_text, EXP_ANGLE,
-                                                        &step.expression);
+        if (const int c = EXP_create_sys_exp_with_units(
+                CONTEXT_ask_work_part(), d.angle_text, UNIT_ask_default_unit_obj_for_measure(UNIT_MEASURE_ANGLE),
+                &step.expression);
             c != 0)
             return c;
     } else {

@@ -21,10 +21,10 @@
 #include "hxmath/math_records.h"
 #include "hxmodel/gen_pktpad_calls.h"
 #include "hxmodel/varoff.h"
-#include "hxmodelgeom/cproj_feature.h"
 #include "hxmodelgeom/law.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "hxpartdoc/unit.h"
 #include "hxpartdoc/update.h"
 #include "hxpartdoc/update_log.h"
 #include "hxsteps/sc_collector.h"
@@ -281,7 +281,7 @@ void values_from_dialog(UI_STEPS_data_p steps, GEN_PKTPAD_ui_data_t* ui, GEN_PKT
 void make_expression(tag_t part, const char* text, int measure, Norvik::EXP_expression** field,
                      std::vector<Norvik::EXP_expression**>& made) {
     tag_t exp = NULL_TAG;
-    const int code = EXP_create_sys_exp_with_units(part, text, static_cast<int>(UNIT_ask_default_unit_obj_for_measure(measure)), &exp);
+    const int code = EXP_create_sys_exp_with_units(part, text, UNIT_ask_default_unit_obj_for_measure(measure), &exp);
     if (code != 0 || exp == NULL_TAG) {
         *field = nullptr;
         for (Norvik::EXP_expression** earlier : made) *earlier = nullptr;

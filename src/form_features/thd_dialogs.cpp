@@ -20,6 +20,7 @@
 #include "hxmodel/iset.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "hxpartdoc/unit.h"
 #include "hxpartdoc/update.h"
 #include "hxuihelp/help.h"
 #include "hxundo/kernel_interface.h"
@@ -274,12 +275,14 @@ void THD__create_parameters(thread* record, int* error) {
     const tag_t part = CONTEXT_ask_work_part();
     struct ExpressionRow {
         const THD_value_t* value;
-        int unit;
+        int measure;
         tag_t made = NULL_TAG;
-    } expressions[] = {{&record->major_diameter, EXP_LENGTH}, {&record->minor_diameter, EXP_LENGTH},
-                       {&record->angle, EXP_ANGLE}, {&record->pitch, EXP_LENGTH}, {&record->length, EXP_LENGTH}};
+    } expressions[] = {{&record->major_diameter, UNIT_MEASURE_LENGTH}, {&record->minor_diameter, UNIT_MEASURE_LENGTH},
+                       {&record->angle, UNIT_MEASURE_ANGLE}, {&record->pitch, UNIT_MEASURE_LENGTH},
+                       {&record->length, UNIT_MEASURE_LENGTH}};
     for (ExpressionRow& row : expressions) {
-        if (const int code = EXP_create_sys_exp_with_units(part, row.value->text, row.unit, &row.made); code != 0) {
+        const tag_t unit = UNIT_ask_default_unit_obj_for_measure(row.measure);
+        if (const int code = EXP_create_sys_exp_with_units(part, row.value->text, unit, &row.made); code != 0) {
             *error = code;
             return;
         }

@@ -368,7 +368,7 @@ protected:
     }
     tag_t angle_expression(const char* text) {
         tag_t exp = NULL_TAG;
-        EXP_create_sys_exp_with_units(part.tag(), text, EXP_ANGLE, &exp);
+        EXP_create_sys_exp_with_units(part.tag(), text, UNIT_ask_default_unit_obj_for_measure(UNIT_MEASURE_ANGLE), &exp);
         OM_set_tag(parms(), Norvik::CPROJ_angvec_feature_parms::angle_expAttId, exp);
         return exp;
     }

@@ -4,6 +4,7 @@
 
 #include "hxcore/sm.h"
 #include "hxpartdoc/exp.h"
+#include "hxpartdoc/unit.h"
 #include "hxundo/undo.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -279,6 +280,30 @@ TEST_F(ExpTest, NamesOrderAndStringValues) {
     tag_t bad = NULL_TAG;
     EXPECT_EQ(EXP_create_system_exp(part.tag(), "twice=material*2", &bad), EXP_ERR_TYPE);
     EXPECT_EQ(bad, NULL_TAG);
+}
+
+TEST_F(ExpTest, ExpressionsWithUnitsTakeTheUnitObjectOfTheirMeasure) {
+    const tag_t length = UNIT_ask_default_unit_obj_for_measure(UNIT_MEASURE_LENGTH);
+    const tag_t angle = UNIT_ask_default_unit_obj_for_measure(UNIT_MEASURE_ANGLE);
+    ASSERT_NE(length, NULL_TAG);
+    ASSERT_NE(angle, NULL_TAG);
+    EXPECT_NE(length, angle);
+    EXPECT_EQ(UNIT_ask_default_unit_obj_for_measure(UNIT_MEASURE_ANGLE), angle) << "one unit object per measure";
+    EXPECT_EQ(UNIT_ask_default_unit_obj_for_measure(3), NULL_TAG) << "a measure without a unit here";
+    struct Case {
+        tag_t unit;
+        int status;
+        int unit_type;
+    } cases[] = {{length, 0, EXP_LENGTH}, {angle, 0, EXP_ANGLE}, {NULL_TAG, EXP_ERR_NO_UNIT, -1}, {part.tag(), EXP_ERR_NO_UNIT, -1}};
+    for (const Case& c : cases) {
+        tag_t exp = NULL_TAG;
+        EXPECT_EQ(EXP_create_sys_exp_with_units(part.tag(), "30", c.unit, &exp), c.status) << c.unit;
+        if (c.status == 0) {
+            EXPECT_EQ(EXP_ask_unit_type(exp), c.unit_type) << c.unit;
+        } else {
+            EXPECT_EQ(exp, NULL_TAG) << "nothing made";
+        }
+    }
 }
 
 }  // namespace
