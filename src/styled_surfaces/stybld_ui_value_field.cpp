@@ -49,8 +49,8 @@ constexpr LabelRow kLabels[] = {
     {STYBLD_HANDLE_SKEW, STYBLD_POSITION_END, kEither, {{"End Skew", "End Skew"}, {"End Skew", "End Skew"}}},
     {STYBLD_HANDLE_SKEW, STYBLD_POSITION_MIDDLE, kValue, {{"Peak", "Peak"}, {"Skew", "Skew"}}},
     {STYBLD_HANDLE_SKEW, STYBLD_POSITION_MIDDLE, kStation, {{"position", "position"}, {"position", "position"}}},
-    {STYBLD_HANDLE_MAGNITUDE, STYBLD_POSITION_START, kValue, {{"Start Tangent 1", "Start Tangent 2"}, {"Start Tangent 1", "Start Tangent 2"}}},
-    {STYBLD_HANDLE_MAGNITUDE, STYBLD_POSITION_END, kValue, {{"End Tangent 1", "End Tangent 2"}, {"End Tangent 1", "End Tangent 2"}}},
+    {STYBLD_HANDLE_MAGNITUDE, STYBLD_POSITION_START, kEither, {{"Start Tangent 1", "Start Tangent 2"}, {"Start Tangent 1", "Start Tangent 2"}}},
+    {STYBLD_HANDLE_MAGNITUDE, STYBLD_POSITION_END, kEither, {{"End Tangent 1", "End Tangent 2"}, {"End Tangent 1", "End Tangent 2"}}},
     {STYBLD_HANDLE_MAGNITUDE, STYBLD_POSITION_MIDDLE, kStation, {{"Position", "Position"}, {"Position", "Position"}}},
     {STYBLD_HANDLE_MAGNITUDE, STYBLD_POSITION_MIDDLE, kValue, {{"Peak 1", "Peak 2"}, {"Tangent 1", "Tangent 2"}}},
 };
@@ -108,7 +108,7 @@ double field_value(const STYBLD_data_s* data, const STYBLD_handle_set_s* node, i
         return dynamic ? node->values[node->kind == STYBLD_HANDLE_DEPTH ? 0 : 1] : static_value(p, i, position);
     }
     case STYBLD_HANDLE_MAGNITUDE:
-        if (station) return dynamic ? list_percent(in, node) : p->position[4];
+        if (station && position == STYBLD_POSITION_MIDDLE) return dynamic ? list_percent(in, node) : p->position[4];
         return dynamic ? node->values[second ? 1 : 0] : static_value(p, second ? 5 : 4, position);
     default: return 0.0;
     }
