@@ -100,19 +100,34 @@ constexpr GestureRow kGestures[] = {
     {GIT_GESTURE_DOUBLE_CLICK, STYBLD_flip_direction_handle},
 };
 
-// The status-line hint of a handle part: by kind, position and part.
+// The status-line hints of the handle parts, first match wins: a kind (0
+// any), a position (-1 any, -2 an end node), a part (-1 any) and the text.
+struct HintRow {
+    int kind;
+    int position;
+    int part;
+    const char* hint;
+};
+constexpr int kAny = -1, kEnd = -2;
+constexpr HintRow kHints[] = {
+    {STYBLD_HANDLE_TRIM_BLEND, kAny, kAny, "Trim adjacent blend"},
+    {0, STYBLD_POSITION_MIDDLE, DYNVEC_ORIGIN_HANDLE, "Change position"},
+    {0, kEnd, DYNVEC_ORIGIN_HANDLE, "Change shape control type"},
+    {0, kAny, DYNVEC_TRANSLATE_HANDLE, "Change radius"},
+    {0, kAny, DYNVEC_ANGLE_ARC, "Change radius"},
+    {STYBLD_HANDLE_SLOPE, kAny, DYNVEC_ROTATE_HANDLE, "Change slope"},
+    {STYBLD_HANDLE_SKEW, kAny, DYNVEC_ROTATE_HANDLE, "Change skew"},
+};
+
 const char* handle_hint(const STYBLD_handle_set_s* node, int position, int part) {
-    if (node->kind == STYBLD_HANDLE_TRIM_BLEND) return "Trim adjacent blend";
-    switch (part) {
-    case DYNVEC_ORIGIN_HANDLE: return position == STYBLD_POSITION_MIDDLE ? "Change position" : "Change shape control type";
-    case DYNVEC_TRANSLATE_HANDLE:
-    case DYNVEC_ANGLE_ARC: return "Change radius";
-    case DYNVEC_ROTATE_HANDLE:
-        if (node->kind == STYBLD_HANDLE_SLOPE) return "Change slope";
-        if (node->kind == STYBLD_HANDLE_SKEW) return "Change skew";
-        return nullptr;
-    default: return nullptr;
+    for (const HintRow& row : kHints) {
+        if (row.kind != 0 && row.kind != node->kind) continue;
+        if (row.position == kEnd ? position == STYBLD_POSITION_MIDDLE : row.position != kAny && row.position != position)
+            continue;
+        if (row.part != kAny && row.part != part) continue;
+        return row.hint;
     }
+    return nullptr;
 }
 
 }  // namespace

@@ -314,6 +314,7 @@ void set_blend_continuity(STYBLD_data_s* data, int continuity) {
 void shape_entry_cb(int effect, tag_t, void* client) {
     STYBLD_data_s* data = data_of(client);
     STYBLD_parms_s* p = data->parms;
+    if ((shape_item_state(data, effect) & kUnavailable) != 0) return;
     switch (effect) {
     case kSingleWall:
         toggle(p->single_wall_control);
@@ -358,7 +359,10 @@ void transition_entry_cb(int effect, tag_t, void* client) {
 }
 
 void wall_entry_cb(int effect, tag_t, void* client) {
-    if (effect >= kContinuity0 && effect < kNodeType0) set_wall_value(data_of(client), effect);
+    STYBLD_data_s* data = data_of(client);
+    if (effect < kContinuity0 || effect >= kNodeType0) return;
+    if ((wall_continuity_item_state(data, effect, data->interact->popup_target) & kUnavailable) != 0) return;
+    set_wall_value(data, effect);
 }
 
 void blend_entry_cb(int effect, tag_t, void* client) {

@@ -123,8 +123,12 @@ TEST_F(StybldPopupsTest, SingleWallControlLeavesNoSecondTangentCurve) {
     EXPECT_TRUE(entry(open(origin_of(in_.head)), "Tangent Curve 2        ")->available);
     parms_.single_wall_control = 1;
     const auto entries = open(origin_of(in_.head));
-    EXPECT_FALSE(entry(entries, "Tangent Curve 2        ")->available);
+    const hx::popup_list::EntryView* second = entry(entries, "Tangent Curve 2        ");
+    EXPECT_FALSE(second->available);
     EXPECT_TRUE(entry(entries, "Single Wall Control    ")->checked);
+    // Chosen anyway, it changes nothing.
+    second->item->callback(second->id, origin_of(in_.head), second->item->client_data);
+    EXPECT_EQ(parms_.control_type, kDepth);
 }
 
 TEST_F(StybldPopupsTest, ReverseBlendDirectionStepsThroughTheSideFlags) {
@@ -192,8 +196,11 @@ TEST_F(StybldPopupsTest, ContinuityMenusFollowTheWallsAndAdjacentBlends) {
     for (const auto& e : open(wall2)) {
         if (e.kind != DYN_POP_SEPARATOR_ITEM) {
             EXPECT_FALSE(e.available) << e.path;
+            e.item->callback(e.id, wall2, e.item->client_data);
         }
     }
+    EXPECT_EQ(parms_.continuities[1], 2);
+    EXPECT_EQ(parms_.directions[1], 3);
 
     // The middle vector of trim handle 1 opens adjacent blend 1's menu.
     data_.step = STYBLD_STEP_PREVIEW;
