@@ -2,14 +2,17 @@
 // input faces (closest points of the stand-in), one run of the three
 // component chains after the depth control changed, and the runtime laws of
 // a Dynamic Depth control with 20 handle nodes rebuilt and every handle
-// placed again. Goal: pairing well under a millisecond per wall face, a
-// full chain run in a few milliseconds, the handle laws and placement under
-// 1 % of a 60 Hz frame (167 microseconds) of library time.
+// placed again, and one drag step of a Depth handle among 20 nodes with the
+// preview chain it starts. Goal: pairing well under a millisecond per wall
+// face, a full chain run in a few milliseconds, the handle laws and
+// placement and the drag step under 1 % of a 60 Hz frame (167 microseconds)
+// of library time.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "handles/handle_client.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxeval/bsurf.h"
@@ -19,6 +22,7 @@
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
 #include "standin/host_state.h"
+#include "styled_surfaces/stybld_ui_drag.h"
 #include "styled_surfaces/stybld_ui_interact.h"
 #include "styled_surfaces/stybld_ui_stages.h"
 #include "bench_support.h"
@@ -127,5 +131,48 @@ void BM_StybldHandleLawsAndPlacement(benchmark::State& state) {
     end_blend(b);
 }
 BENCHMARK(BM_StybldHandleLawsAndPlacement)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+void BM_StybldDepthDragStep(benchmark::State& state) {
+    Blend b;
+    make_blend(b, 4);
+    STYBLD_interact_s in{};
+    b.data.interact = &in;
+    b.parms.method = 1;
+    b.parms.control_type = 2;
+    b.parms.transitions[2] = 4;
+    const double top[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::memcpy(in.view_matrix, top, sizeof top);
+    STYBLD_update_walls_curve(&b.data);
+    STYBLD_update_tangent_curves(&b.data);
+    STYBLD_update_blend_surface(&b.data);
+    const double line[2][3] = {{5, 0, 0}, {5, 20, 0}};
+    b.data.dynamic_law_curve = QF_CURVE_create(2, line);
+    STYBLD_select_control_handles(&b.data);
+    const int nodes = static_cast<int>(state.range(0));
+    for (int i = 1; i < nodes - 1; ++i) STYBLD_insert_dynamic_handle(&b.data, static_cast<double>(i) / (nodes - 1));
+    STYBLD_handle_set_s* node = in.head;
+    for (int i = 0; i < nodes / 2 && node->next != nullptr; ++i) node = node->next;
+    Norvik::DYNVEC* vector = node->vectors[0];
+    double origin[3];
+    DYNVEC_get_origin(vector, origin);
+    hx::journal().clear();
+    int step = 0;
+    for (auto _ : state) {
+        // The cursor moves along the handle's axis; the preview follows.
+        const double at[3] = {origin[0] + 0.1 * (1 + step++ % 5), origin[1], origin[2]};
+        benchmark::DoNotOptimize(STYBLD_drag_dynamic_handle(&b.data, at, node, vector, DYNVEC_TRANSLATE_HANDLE, true));
+        benchmark::DoNotOptimize(STYBLD_update_walls_curve(&b.data));
+        benchmark::DoNotOptimize(STYBLD_update_tangent_curves(&b.data));
+        benchmark::DoNotOptimize(STYBLD_update_blend_surface(&b.data));
+        brevel::bench::report_host_calls(state);
+    }
+    state.counters["nodes"] = in.num_sets;
+    STYBLD_delete_handles(&b.data, true);
+    QF_CURVE_free(b.data.dynamic_law_curve);
+    b.data.dynamic_law_curve = nullptr;
+    b.data.interact = nullptr;
+    end_blend(b);
+}
+BENCHMARK(BM_StybldDepthDragStep)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

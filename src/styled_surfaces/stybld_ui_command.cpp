@@ -12,6 +12,7 @@
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxdialog/git.h"
 #include "hxdialog/gwif.h"
 #include "hxdialog/mt_selection_lists.h"
 #include "hxdisplay/dss_temp.h"
@@ -28,6 +29,7 @@
 #include "hxuihelp/help.h"
 #include "hxundo/undo.h"
 #include "styled_surfaces/stybld_ui_dialog.h"
+#include "styled_surfaces/stybld_ui_drag.h"
 #include "styled_surfaces/stybld_ui_stages.h"
 
 namespace {
@@ -452,10 +454,22 @@ void finish_feature(STYBLD_data_s* data, FEATURE_RECORD_p_t feature) {
     UPDATE_do_update();
 }
 
+// The graphics window's gestures on the dialog's selection go to the
+// handles' gesture handler.
+int gesture_cb(void* client, QJUI_selection_s*) { return STYBLD_extended_gesture_cb(data_of(client)); }
+
+void start_gestures(STYBLD_data_s* data) {
+    QJUI_selection_s* selection = data->interact->selection;
+    GIT_init_context(selection, data);
+    GIT_register_gesture_cb(selection, gesture_cb);
+}
+
 int dialog_start_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     STYBLD_data_s* data = data_of(client);
     module().dialog = dialog;
     data->interact->dialog = dialog;
+    start_gestures(data);
+    STYBLD_interact_init_data(data);
     STYBLD_parms_s* p = data->parms;
     STYBLD_UI__clear_host_transitions(p);
     STYBLD_UI__update_rebuild_items(data);
@@ -492,6 +506,7 @@ int dialog_start_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
         MT_set_active_step(dialog, STYBLD_ITEM_STEPS, data->step);
         STYBLD_UI__set_step(data, data->step);
     }
+    STYBLD_register_popup_cb(data->interact->selection, data, true);
     MT_add_dialog_accelerator(dialog, kAccelerator);
     return 0;
 }
@@ -530,6 +545,7 @@ int apply_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     fresh.component = data->component;
     *data = fresh;
     STYBLD_UI__open_session(data, interact, nullptr, set_session_mark(0));
+    STYBLD_interact_init_data(data);
     for (int step = STYBLD_STEP_WALL1; step <= STYBLD_STEP_PREVIEW; ++step)
         if (step < STYBLD_STEP_BLEND1 || step == STYBLD_STEP_PREVIEW) MT_steps_clear_selected_array(dialog, step);
     MT_set_active_step(dialog, STYBLD_ITEM_STEPS, STYBLD_STEP_WALL1);

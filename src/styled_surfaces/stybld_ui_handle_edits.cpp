@@ -9,6 +9,7 @@
 
 #include "hxeval/curve_enquiry.h"
 #include "styled_surfaces/stybld_ui_dialog.h"
+#include "styled_surfaces/stybld_ui_drag.h"
 #include "styled_surfaces/stybld_ui_interact.h"
 #include "styled_surfaces/stybld_ui_stages.h"
 
@@ -35,15 +36,6 @@ Field value_field(STYBLD_parms_s* p, int i, int position) {
     return {&p->peak[i], p->peak_text[i]};
 }
 
-// A start or end station of the center curve, kept inside its bounds
-// against the other station: the corrected value, or the typed one.
-double corrected_station(double v, double other) {
-    const double bound = 0.1 - (other + 100.0);
-    if (v >= 0.0 || (v >= -99.9 && v >= bound)) return v;
-    if (v < -99.9) return std::max(bound, -99.9);
-    return bound;
-}
-
 void write_back_station(STYBLD_interact_s* in, double value, char* text) {
     STYBLD_format_value(text, value);
     if (in != nullptr) STYBLD_format_value(in->value_text, value, sizeof in->value_text);
@@ -67,6 +59,13 @@ void redraw(STYBLD_data_s* data, STYBLD_handle_set_s* node, int position) {
 
 }  // namespace
 
+double STYBLD_UI__corrected_station(double v, double other) {
+    const double bound = 0.1 - (other + 100.0);
+    if (v >= 0.0 || (v >= -99.9 && v >= bound)) return v;
+    if (v < -99.9) return std::max(bound, -99.9);
+    return bound;
+}
+
 int STYBLD_set_static_handle_by_value(STYBLD_data_s* data, STYBLD_handle_set_s* node, int vector, int position,
                                       bool value_flag, double v, const char* text) {
     STYBLD_parms_s* p = data->parms;
@@ -87,7 +86,7 @@ int STYBLD_set_static_handle_by_value(STYBLD_data_s* data, STYBLD_handle_set_s* 
     } else if (c <= 1 && position != STYBLD_POSITION_MIDDLE) {
         const bool start = position == STYBLD_POSITION_START;
         const Field f = start ? Field{&p->start_center, p->start_center_text} : Field{&p->end_center, p->end_center_text};
-        const double corrected = corrected_station(v, start ? p->end_center : p->start_center);
+        const double corrected = STYBLD_UI__corrected_station(v, start ? p->end_center : p->start_center);
         *f.value = corrected;
         if (corrected != v)
             write_back_station(data->interact, corrected, f.text);

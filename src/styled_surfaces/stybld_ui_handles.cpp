@@ -33,6 +33,7 @@
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
 #include "styled_surfaces/stybld_ui_dialog.h"
+#include "styled_surfaces/stybld_ui_drag.h"
 #include "styled_surfaces/stybld_ui_interact.h"
 #include "styled_surfaces/stybld_ui_stages.h"
 
@@ -59,8 +60,9 @@ void hide_value_field(STYBLD_interact_s* in) {
 
 void clear_selection(STYBLD_data_s* data) {
     STYBLD_UI__clear_preview_selection(data);
-    STYBLD_interact_s* in = data->interact;
-    in->drag_handle = in->selected_object = 0;
+    // A picked handle is highlighted: its highlight goes with the pick.
+    STYBLD_UI__clear_active_handle(data);
+    data->interact->selected_object = 0;
 }
 
 // A node made again in its own record (continuity handles are no list members).
@@ -257,23 +259,30 @@ void STYBLD_create_g_markers(STYBLD_data_s* data) {
 void STYBLD_create_trim_handle(STYBLD_data_s* data, int b) {
     STYBLD_interact_s* in = interact_of(data);
     const STYBLD_adjacent_s& blend = data->adjacent[b];
-    BSURF_DATA* surface = blend.surface != nullptr ? blend.surface->bsurf : nullptr;
-    if (in == nullptr || surface == nullptr) return;
+    if (in == nullptr || blend.surface == nullptr || blend.surface->bsurf == nullptr) return;
     auto* node = static_cast<STYBLD_handle_set_s*>(SM_calloc(1, sizeof(STYBLD_handle_set_s)));
     if (node == nullptr) return;
     in->trim_sets[b] = node;
     STYBLD_init_handle_set(data, node, STYBLD_HANDLE_TRIM_BLEND);
+    STYBLD_place_trim_handle(data, b);
+}
+
+void STYBLD_place_trim_handle(STYBLD_data_s* data, int b) {
+    STYBLD_interact_s* in = interact_of(data);
+    const STYBLD_adjacent_s& blend = data->adjacent[b];
+    BSURF_DATA* surface = blend.surface != nullptr ? blend.surface->bsurf : nullptr;
+    STYBLD_handle_set_s* node = in != nullptr ? in->trim_sets[b] : nullptr;
+    if (node == nullptr || surface == nullptr) return;
     node->parameter = blend.attach_fraction;
     const double v = attach_v(blend, surface);
     const double at[3] = {0.0, 0.5, 1.0};
     for (int k = 0; k < 3 && k < node->num_vectors; ++k) {
         double out[EV_RESULT_SIZE] = {};
         if (!evaluate(surface, EV_REQUEST_DU | EV_REQUEST_DV, at[k], unit_v(surface, v), out)) continue;
-        double du[3] = {out[3], out[4], out[5]}, dv[3] = {out[6], out[7], out[8]}, csys[9];
+        double dv[3] = {out[6], out[7], out[8]}, csys[9];
         const double n = std::sqrt(dv[0] * dv[0] + dv[1] * dv[1] + dv[2] * dv[2]);
         if (n < 1e-10) continue;
         for (double& x : dv) x /= n;
-        (void)du;
         STYBLD_UI__orientation(dv, true, csys);
         place_vector(node->vectors[k], out, csys, true);
     }
@@ -535,7 +544,8 @@ void STYBLD_delete_handles(STYBLD_data_s* data, bool all) {
     STYBLD_handle_set_s* current = std::exchange(in->head, nullptr);
     in->tail = nullptr;
     in->num_sets = 0;
-    in->drag_handle = in->selected_object = 0;
+    STYBLD_UI__clear_active_handle(data);
+    in->selected_object = 0;
     constexpr int lists[] = {0, 1, 2, 3, 4};
     brevel::end_all(
         [in, current, &lists] {
@@ -556,10 +566,13 @@ void STYBLD_delete_handles(STYBLD_data_s* data, bool all) {
         [in] { hide_value_field(in); });
 }
 
-// The on-screen value field is made with the dialog by the drag code; until
-// then the record has none to hide.
+// The on-screen value field lives from the dialog's start to the session's
+// end: made once, then only hidden and shown.
 void STYBLD_interact_init_data(STYBLD_data_s* data) {
-    if (STYBLD_interact_s* in = interact_of(data)) hide_value_field(in);
+    STYBLD_interact_s* in = interact_of(data);
+    if (in == nullptr) return;
+    if (in->value_field == nullptr) STYBLD_create_value_field(data);
+    hide_value_field(in);
 }
 
 void STYBLD_interact_clean_data(STYBLD_data_s* data) {
@@ -574,17 +587,14 @@ void STYBLD_interact_clean_data(STYBLD_data_s* data) {
             if (in->selection != nullptr) data->parms->snap_mask = GIT_ask_snap_toggles_mask(in->selection);
         },
         [data] { STYBLD_delete_handles(data, true); },
-        [in] {
-            if (in->value_field != nullptr) MT_gwif_delete(std::exchange(in->value_field, nullptr));
-        });
+        [data] { STYBLD_delete_value_field(data); });
 }
 
 // ---- the active handle -------------------------------------------------------------------
 
-// The chord curve the drags move along is made by the drag code.
+// The drags measure against each node's own chord segment and the law
+// curve of the blend, both kept with the handles: no separate curve is made.
 void STYBLD_create_drag_chord_curve(STYBLD_data_s*) {}
-
-int STYBLD_extended_gesture_cb(STYBLD_data_s*) { return 0; }
 
 void STYBLD_UI__clear_active_handle(STYBLD_data_s* data) {
     STYBLD_interact_s* in = interact_of(data);

@@ -18,6 +18,7 @@
 #include "hxmath/math_records.h"
 #include "hxmath/toler.h"
 #include "styled_surfaces/stybld_ui_dialog.h"
+#include "styled_surfaces/stybld_ui_drag.h"
 
 namespace {
 
@@ -62,7 +63,12 @@ bool is_handle(STYBLD_data_s* data, tag_t object) {
     if (is_vector_handle(data, object)) return true;
     STYBLD_handle_set_s* node = nullptr;
     if (!STYBLD_UI__find_handle(data, object, &node) || node == nullptr) return false;
-    return (node->prev != nullptr && node->next != nullptr) || node->kind == 4 || node->kind == 9;
+    if ((node->prev != nullptr && node->next != nullptr) || node->kind == 4 || node->kind == 9) return true;
+    // A vector part other than the origin of a node at either end.
+    int position = -1, part = 0;
+    Norvik::DYNVEC* vector = nullptr;
+    return STYBLD_get_handle_type_by_eid(data, object, &node, &position, nullptr, &vector, &part) &&
+           vector != nullptr && part != 0;
 }
 
 STYBLD_data_s* data_of(void* client) { return static_cast<STYBLD_data_s*>(client); }

@@ -314,6 +314,12 @@ void STYBLD_UI__set_step(STYBLD_data_s* data, int step) {
     }
     data->step = step;
     STYBLD_UI__dialog_values().step = step;
+    // The step's gestures are set up as it becomes current, before it
+    // enables what it selects (its filters set them up again).
+    if (step == STYBLD_STEP_PREVIEW)
+        STYBLD_UI__set_preview_gestures(data);
+    else
+        STYBLD_UI__set_step_gestures(data);
     if (step <= STYBLD_STEP_SPINE) {
         set_collectors(data, step);
     } else if (step == STYBLD_STEP_PREVIEW) {
