@@ -1,6 +1,7 @@
 // Classic numbered menus and prompts, answered by the scripted user.
 #include "hxdialog/gt.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -115,6 +116,32 @@ int gt101(C_MSG_PTR title, C_MSG_PTR entries, int* default_item, int* flags, int
     if (response) *response = code;
     if (code >= 5 && default_item) *default_item = code - 4;
     return 0;
+}
+
+int gt102(C_MSG_PTR title, C_MSG_PTR entries, int* option, int* response, int* bits) {
+    hx::HostCall call(__func__, title, entries, option, response, bits);
+    if (call.programmed()) return call.result<int>();
+    const std::string t = hx::classic::title_text(title);
+    const std::vector<std::string> e = hx::classic::entries(entries);
+    journal_menu(t, e);
+    if (e.size() > 31) ERROR_raise(__FILE__, __LINE__, ERROR_INTERNAL_CODE, "toggle menu with %d entries", int(e.size()));
+    int shown = bits ? *bits : 0;
+    const std::string waiting = "toggle menu \"" + t + "\" waits for an entry to flip or an answer 1, 2 or 3";
+    for (;;) {
+        std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+        if (auto* c = dynamic_cast<hx::ChooseAction*>(action.get()); c && c->item.empty()) {
+            for (const std::string& entry : c->entries) {
+                auto at = std::find(e.begin(), e.end(), entry);
+                if (at == e.end()) hx::user().refuse(*c, "toggle menu \"" + t + "\" has no entry \"" + entry + "\"");
+                shown ^= 1 << (at - e.begin());
+            }
+            continue;
+        }
+        const int code = hx::user().answer_up_to(*action, 3, waiting);
+        if (code == 3 && bits) *bits = shown;
+        if (response) *response = code;
+        return 0;
+    }
 }
 
 int gt104(C_MSG_PTR title, char* text, int max_length, int* response) {

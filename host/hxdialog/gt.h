@@ -78,6 +78,10 @@ int b4001(C_MSG_PTR title, int* mode, int* option, int* response, int* work, dou
 // Axis prompt: a `plane` action gives the axis (its normal as the
 // direction, its point) and answers 3; 1 Back and 2 Cancel leave both.
 int b650(C_MSG_PTR title, int* option, int* axis_code, double point[3], double direction[3], int* response);
+// Toggle menu: each `choose "Entry"` flips that entry's bit (entry k is
+// bit k, from 0), shown from *bits; 3 OK writes the bits back, 1 Back and
+// 2 Cancel leave them. `option` is kept as the caller gives it.
+int gt102(C_MSG_PTR title, C_MSG_PTR entries, int* option, int* response, int* bits);
 // One-value real menu: as gt118 without the option word.
 int gt107(C_MSG_PTR title, C_MSG_PTR labels, int* response, double* values);
 // Direction arrows: b601 (dss_refresh.h) draws one, b609 and b601i erase

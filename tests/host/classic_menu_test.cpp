@@ -1,6 +1,8 @@
 // Classic numbered menus and prompts: counted texts, answers, values in and out.
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "hxcore/error.h"
 #include "hxdialog/gt.h"
 #include "standin/scripted_user.h"
@@ -125,6 +127,38 @@ TEST_F(ClassicMenuTest, TextEntryPositionAndErrorCue) {
     C_MSG_s error = C_MSG_title("Same point - reselect");
     gt112(&error);
     EXPECT_TRUE(journal().contains_fields("message", {"error", "", "Same point - reselect"}));
+}
+
+TEST_F(ClassicMenuTest, ToggleMenuFlipsEntriesAndWritesThemOnlyOnOK) {
+    C_MSG_s title = C_MSG_title("2D Analysis*Model Properties");
+    C_MSG_s list = C_MSG_entries("Model Centroid*Model Principal Axes*");
+    struct Case {
+        const char* what;
+        std::function<void(hx::ScriptedUser&)> script;
+        int response;
+        int bits;
+    } cases[] = {
+        {"flip the second on", [](auto& u) { u.choose("Model Principal Axes").answer(3); }, 3, 0b11},
+        {"flip the first off", [](auto& u) { u.choose("Model Centroid").answer(3); }, 3, 0b00},
+        {"flip twice", [](auto& u) { u.choose("Model Centroid").choose("Model Centroid").answer(3); }, 3, 0b01},
+        {"Back leaves them", [](auto& u) { u.choose("Model Principal Axes").answer(1); }, 1, 0b01},
+        {"Cancel leaves them", [](auto& u) { u.choose("Model Centroid").answer(2); }, 2, 0b01},
+    };
+    for (const Case& c : cases) {
+        int bits = 0b01, response = 0, option = 0;
+        c.script(hx::user());
+        ASSERT_EQ(gt102(&title, &list, &option, &response, &bits), 0) << c.what;
+        EXPECT_EQ(response, c.response) << c.what;
+        EXPECT_EQ(bits, c.bits) << c.what;
+    }
+    int bits = 0b01, response = 0, option = 0;
+    hx::user().choose("Model Mass");
+    EXPECT_THROW(gt102(&title, &list, &option, &response, &bits), hx::ScriptRefused);
+    EXPECT_THAT(hx::user().take_failure(), HasSubstr("has no entry \"Model Mass\""));
+    hx::user().answer(5);
+    EXPECT_THROW(gt102(&title, &list, &option, &response, &bits), hx::ScriptRefused);
+    EXPECT_THAT(hx::user().take_failure(), HasSubstr("an answer 1, 2 or 3"));
+    EXPECT_EQ(bits, 0b01);
 }
 
 }  // namespace

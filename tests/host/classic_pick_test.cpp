@@ -3,10 +3,15 @@
 // pick counts, and typed vectors written only when they are whole.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "hxcore/sm.h"
 #include "hxdialog/gt.h"
+#include "hxdialog/sel_select.h"
+#include "hxdisplay/dss_hilt.h"
 #include "hxdisplay/highlight.h"
 #include "hxsteps/feat_dialogs.h"
 #include "standin/scripted_user.h"
@@ -241,6 +246,106 @@ TEST_F(ClassicPickTest, PointAxisAndPlanePromptsWriteOnlyWhatTheUserGave) {
     EXPECT_THAT(hx::user().take_failure(), HasSubstr("takes datum planes and planar faces only"));
     EXPECT_EQ(r.point[0], 9.0);
     EXPECT_EQ(r.plane, 9u);
+}
+
+// The prompts that take several objects, as each is called.
+struct MultiPrompt {
+    const char* name;
+    std::function<int(QJUI_selection_s*, std::vector<tag_t>*)> run;  // the answer and what came back
+};
+
+std::vector<MultiPrompt> multi_prompts() {
+    static const int face_triple[3] = {ENTITY_TYPE_SOLID, ENTITY_SUBTYPE_FACE, 0};
+    auto held = [](QJUI_selection_s* s, std::vector<tag_t>* out) { *out = hx::selection::held(s); };
+    auto by_triple = [](auto prompt) {
+        return [prompt](QJUI_selection_s*, std::vector<tag_t>* out) {
+            int count = -1;
+            tag_t* objects = reinterpret_cast<tag_t*>(1);
+            const int answer = prompt("Edit Sheet Boundary*Select faces", "", 0, 1, face_triple, &count, &objects);
+            out->assign(objects, objects + count);
+            if (count == 0) {
+                EXPECT_EQ(objects, nullptr);
+            }
+            SM_free(objects);
+            return answer;
+        };
+    };
+    return {
+        {"SEL_select_multiple",
+         [held](QJUI_selection_s* s, std::vector<tag_t>* out) {
+             const int answer = SEL_select_multiple("Select holes to remove", "Select holes to remove", 0, nullptr, s);
+             held(s, out);
+             return answer;
+         }},
+        {"SEL_select_class",
+         [held](QJUI_selection_s* s, std::vector<tag_t>* out) {
+             const int answer = SEL_select_class("Select edges to be replaced", nullptr, s, 1);
+             held(s, out);
+             return answer;
+         }},
+        {"SEL_select_faces", by_triple(SEL_select_faces)},
+        {"SEL_select_bodies", by_triple(SEL_select_bodies)},
+    };
+}
+
+TEST_F(ClassicPickTest, SeveralPicksAreHeldUntilTheAnswer) {
+    const tag_t second = hx::entity::find(body)->faces[1];
+    struct Case {
+        const char* what;
+        std::function<void(hx::ScriptedUser&)> script;
+        int answer;
+        std::vector<tag_t> held;
+    };
+    const Case cases[] = {
+        {"two picks, OK", [&](auto& u) { u.select({face}).select({second}).answer(3); }, 3, {face, second}},
+        {"a pick released again", [&](auto& u) { u.select({face, second}).deselect({face}).answer(3); }, 3, {second}},
+        {"OK with none", [](auto& u) { u.answer(3); }, 3, {}},
+        {"Back lets go of the picks", [&](auto& u) { u.select({face}).answer(1); }, 1, {}},
+        {"Cancel lets go of the picks", [&](auto& u) { u.select({face}).answer(2); }, 2, {}},
+        {"an expected refusal, then a pick", [&](auto& u) { u.refused_pick(edge).select({second}).answer(3); }, 3, {second}},
+    };
+    for (const MultiPrompt& prompt : multi_prompts())
+        for (const Case& c : cases) {
+            QJUI_selection_s selection{};
+            SEL_set_defaults(&selection, 0, 0, nullptr, nullptr, nullptr);
+            const int faces[1][3] = {{ENTITY_TYPE_SOLID, ENTITY_SUBTYPE_FACE, 0}};
+            SEL_enable_filter_triples(&selection, 1, faces);
+            c.script(hx::user());
+            std::vector<tag_t> got;
+            EXPECT_EQ(prompt.run(&selection, &got), c.answer) << prompt.name << ": " << c.what;
+            EXPECT_EQ(got, c.held) << prompt.name << ": " << c.what;
+            for (tag_t f : {face, second})
+                EXPECT_EQ(hx::highlight::is_highlighted(f), std::count(got.begin(), got.end(), f) == 1)
+                    << prompt.name << ": " << c.what << ": a held pick is lit, a released one is not";
+            for (tag_t f : got) DSS_HILT_unhighlight_object(f);
+            EXPECT_EQ(hx::user().pending(), 0u) << prompt.name << ": " << c.what;
+        }
+    EXPECT_TRUE(journal().contains_fields("selection.refused", {std::to_string(edge)}));
+}
+
+TEST_F(ClassicPickTest, SeveralPicksRefuseWhatTheFilterRefuses) {
+    for (const MultiPrompt& prompt : multi_prompts()) {
+        QJUI_selection_s selection{};
+        SEL_set_defaults(&selection, 0, 0, nullptr, nullptr, nullptr);
+        const int faces[1][3] = {{ENTITY_TYPE_SOLID, ENTITY_SUBTYPE_FACE, 0}};
+        SEL_enable_filter_triples(&selection, 1, faces);
+        hx::user().select({edge});
+        std::vector<tag_t> got;
+        EXPECT_THROW(prompt.run(&selection, &got), hx::ScriptRefused) << prompt.name;
+        EXPECT_THAT(hx::user().take_failure(), HasSubstr("refuses " + std::to_string(edge))) << prompt.name;
+        EXPECT_TRUE(hx::selection::held(&selection).empty()) << prompt.name;
+        hx::user().answer(4);
+        EXPECT_THROW(prompt.run(&selection, &got), hx::ScriptRefused) << prompt.name << ": no answer 4";
+        EXPECT_THAT(hx::user().take_failure(), HasSubstr("waits for picks or an answer 1, 2 or 3")) << prompt.name;
+    }
+    // The record's filter procedure is asked too.
+    QJUI_selection_s selection{};
+    SEL_set_defaults(&selection, 0, 0, [](tag_t o, QJUI_selection_s*, void* refused) { return o == *static_cast<tag_t*>(refused) ? 0 : 1; },
+                     nullptr, const_cast<tag_t*>(&face));
+    hx::user().select({face});
+    EXPECT_THROW(SEL_select_multiple("Select target bodies", "Split Body", 0, nullptr, &selection), hx::ScriptRefused);
+    hx::user().take_failure();
+    EXPECT_TRUE(hx::selection::held(&selection).empty());
 }
 
 }  // namespace
