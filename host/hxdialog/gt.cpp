@@ -225,6 +225,30 @@ int gt133(C_MSG_PTR cue, double position[3], int* response) {
 }
 
 
+int gt1050(C_MSG_PTR title, C_MSG_PTR options, C_MSG_PTR banner, int setting_a, int setting_b, void* answer_record,
+           double position[3], int* response) {
+    hx::HostCall call(__func__, title, options, banner, setting_a, setting_b, answer_record, position, response);
+    if (call.programmed()) return call.result<int>();
+    if (response == nullptr) return 1;
+    const std::string t = hx::classic::title_text(title);
+    const std::vector<std::string> e = hx::classic::entries(options);
+    journal_menu(t, e);
+    hx::journal().add_event("banner", hx::classic::title_text(banner));
+    const std::string waiting = "dimension-or-option menu \"" + t + "\" waits for a position, an option or an answer 1, 2 or 3";
+    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+    if (auto* p = dynamic_cast<hx::PositionAction*>(action.get())) {
+        if (position) std::copy(p->position, p->position + 3, position);
+        *response = 5;
+    } else if (auto* c = dynamic_cast<hx::ChooseAction*>(action.get()); c && c->item.empty() && c->entries.size() == 1) {
+        auto at = std::find(e.begin(), e.end(), c->entries[0]);
+        if (at == e.end()) hx::user().refuse(*c, "dimension-or-option menu \"" + t + "\" has no option \"" + c->entries[0] + "\"");
+        *response = 7 + static_cast<int>(at - e.begin());
+    } else {
+        *response = hx::user().answer_up_to(*action, 3, waiting);
+    }
+    return 0;
+}
+
 int b1073(C_MSG_PTR title, int mode, int* response, tag_t* selected) {
     hx::HostCall call(__func__, title, mode, response, selected);
     if (call.programmed()) return call.result<int>();

@@ -5,6 +5,7 @@
 
 #include "hxcore/error.h"
 #include "hxdialog/gt.h"
+#include "hxfeature/cm_boolean_menu.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 
@@ -159,6 +160,62 @@ TEST_F(ClassicMenuTest, ToggleMenuFlipsEntriesAndWritesThemOnlyOnOK) {
     EXPECT_THROW(gt102(&title, &list, &option, &response, &bits), hx::ScriptRefused);
     EXPECT_THAT(hx::user().take_failure(), HasSubstr("an answer 1, 2 or 3"));
     EXPECT_EQ(bits, 0b01);
+}
+
+TEST_F(ClassicMenuTest, DimensionOrOptionMenuAnswersPositionsAndOptions) {
+    C_MSG_s title = C_MSG_title("Edit Parameters*Indicate new location for dimension");
+    C_MSG_s options = C_MSG_entries("Feature Dialog*Reattach*");
+    C_MSG_s banner = C_MSG_title("Banner");
+    struct Case {
+        const char* what;
+        std::function<void(hx::ScriptedUser&)> script;
+        int response;
+        double x;
+    } cases[] = {
+        {"position", [](auto& u) { u.position(4, 5, 6); }, 5, 4},
+        {"first option", [](auto& u) { u.choose("Feature Dialog"); }, 7, -1},
+        {"second option", [](auto& u) { u.choose("Reattach"); }, 8, -1},
+        {"Back", [](auto& u) { u.answer(1); }, 1, -1},
+        {"OK", [](auto& u) { u.answer(3); }, 3, -1},
+    };
+    for (const Case& c : cases) {
+        double at[3] = {-1, -1, -1};
+        int response = 0;
+        c.script(hx::user());
+        ASSERT_EQ(gt1050(&title, &options, &banner, 0, 0, nullptr, at, &response), 0) << c.what;
+        EXPECT_EQ(response, c.response) << c.what;
+        EXPECT_EQ(at[0], c.x) << c.what;
+    }
+    EXPECT_TRUE(journal().contains_fields("banner", {"Banner"}));
+    int response = 0;
+    hx::user().choose("Delete");
+    EXPECT_THROW(gt1050(&title, &options, &banner, 0, 0, nullptr, nullptr, &response), hx::ScriptRefused);
+    EXPECT_THAT(hx::user().take_failure(), HasSubstr("has no option \"Delete\""));
+}
+
+TEST_F(ClassicMenuTest, BooleanMenuSetsTheSignChosen) {
+    struct Case {
+        const char* what;
+        std::function<void(hx::ScriptedUser&)> script;
+        int sign_in;
+        int response;
+        int sign;
+    } cases[] = {
+        {"Subtract chosen", [](auto& u) { u.choose("Subtract"); }, 1, 5, CM_SIGN_SUBTRACT},
+        {"Create chosen", [](auto& u) { u.choose("Create"); }, 1, 5, CM_SIGN_CREATE},
+        {"OK keeps the sign shown", [](auto& u) { u.answer(3); }, CM_SIGN_INTERSECT, 3, CM_SIGN_INTERSECT},
+        {"OK on an unknown sign creates", [](auto& u) { u.answer(3); }, 9, 3, CM_SIGN_CREATE},
+        {"Back leaves it", [](auto& u) { u.answer(1); }, CM_SIGN_UNITE, 1, CM_SIGN_UNITE},
+        {"Cancel leaves it", [](auto& u) { u.answer(2); }, 9, 2, 9},
+    };
+    for (const Case& c : cases) {
+        int sign = c.sign_in, response = 0;
+        c.script(hx::user());
+        ASSERT_EQ(CM_boolean_menu(1, &sign, &response), 0) << c.what;
+        EXPECT_EQ(response, c.response) << c.what;
+        EXPECT_EQ(sign, c.sign) << c.what;
+    }
+    EXPECT_EQ(CM_boolean_menu(1, nullptr, nullptr), 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "hxcore/sm.h"
 #include "hxdialog/gt.h"
+#include "hxdialog/sel_ftn.h"
 #include "hxdialog/sel_select.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxdisplay/highlight.h"
@@ -53,6 +54,7 @@ TEST_F(ClassicPickTest, EachKindOfActionAnswersItsCodeAndObject) {
         {"b100", [&](int* r, tag_t* t) { return b100(&title, 0, r, t); }},
         {"b109", [&](int* r, tag_t* t) { double at[3]; return b109(&title, 0, r, t, at); }},
         {"b1073", [&](int* r, tag_t* t) { return b1073(&title, 2, r, t); }},
+        {"tol851", [&](int* r, tag_t* t) { return tol851(&title, r, t); }},
     };
     for (const auto& [name, prompt] : prompts)
         for (const Case& c : cases) {
@@ -346,6 +348,88 @@ TEST_F(ClassicPickTest, SeveralPicksRefuseWhatTheFilterRefuses) {
     EXPECT_THROW(SEL_select_multiple("Select target bodies", "Split Body", 0, nullptr, &selection), hx::ScriptRefused);
     hx::user().take_failure();
     EXPECT_TRUE(hx::selection::held(&selection).empty());
+}
+
+TEST_F(ClassicPickTest, SelectionPromptsWithAMenuAnswerPicksEntriesAndButtons) {
+    C_MSG_s menu = C_MSG_entries("Adjustable - No*");
+    using Prompt = std::function<int(int*, tag_t*)>;
+    struct Named {
+        const char* name;
+        Prompt run;
+        bool has_menu;
+    };
+    const Named prompts[] = {
+        {"sel_ftn_select_with_menu", [&](int* r, tag_t* t) { return sel_ftn_select_with_menu(&title, &menu, r, t); }, true},
+        {"sel_ftn_select_with_menu_x",
+         [&](int* r, tag_t* t) { double at[3]; return sel_ftn_select_with_menu_x(&title, &menu, 0, r, t, at); }, true},
+        {"sel_ftn_select_no_menu_x",
+         [&](int* r, tag_t* t) { double at[3]; return sel_ftn_select_no_menu_x(&title, 0, r, t, at); }, false},
+        {"sel_ftn_select_single_face",
+         [&](int* r, tag_t* t) { return sel_ftn_select_single_face(&title, nullptr, 0, 1, 70, 2, 20, r, t); }, false},
+    };
+    struct Case {
+        const char* what;
+        std::function<void(hx::ScriptedUser&)> script;
+        int response;
+        bool picked;
+        bool needs_menu;
+    };
+    const Case cases[] = {
+        {"pick", [&](auto& u) { u.select({face}); }, 5, true, false},
+        {"menu entry", [](auto& u) { u.choose("Adjustable - No"); }, 6, false, true},
+        {"Back", [](auto& u) { u.answer(1); }, 1, false, false},
+        {"Cancel", [](auto& u) { u.answer(2); }, 2, false, false},
+        {"OK", [](auto& u) { u.answer(3); }, 3, false, false},
+        {"refused pick, then a pick", [&](auto& u) { u.refused_pick(edge).select({face}); }, 5, true, false},
+    };
+    for (const Named& prompt : prompts)
+        for (const Case& c : cases) {
+            if (c.needs_menu && !prompt.has_menu) continue;
+            b120();
+            b1271(72);
+            c.script(hx::user());
+            int response = 0;
+            tag_t picked = NULL_TAG;
+            EXPECT_EQ(prompt.run(&response, &picked), 0) << prompt.name << ": " << c.what;
+            EXPECT_EQ(response, c.response) << prompt.name << ": " << c.what;
+            EXPECT_EQ(picked, c.picked ? face : NULL_TAG) << prompt.name << ": " << c.what;
+            if (picked != NULL_TAG) gt310(picked);
+        }
+    // No menu, no entry; no answer 4.
+    int response = 0;
+    tag_t picked = NULL_TAG;
+    hx::user().choose("Adjustable - No");
+    EXPECT_THROW(sel_ftn_select_no_menu_x(&title, 0, &response, &picked, nullptr), hx::ScriptRefused);
+    hx::user().take_failure();
+    hx::user().answer(4);
+    EXPECT_THROW(sel_ftn_select_with_menu(&title, &menu, &response, &picked), hx::ScriptRefused);
+    hx::user().take_failure();
+}
+
+TEST_F(ClassicPickTest, SingleFaceAndBodyPromptsTakeOnlyTheirType) {
+    struct Case {
+        const char* what;
+        std::function<int(int*, tag_t*)> prompt;
+        tag_t refused, taken;
+    };
+    const Case cases[] = {
+        {"a face, not an edge", [&](int* r, tag_t* t) { return sel_ftn_select_single_face(&title, nullptr, 0, 1, 70, 2, 20, r, t); }, edge, face},
+        {"a body, not a face", [&](int* r, tag_t* t) { return sel_ftn_select_single_body(&title, 70, 0, r, t); }, face, body},
+    };
+    for (const Case& c : cases) {
+        b120();  // an empty mask takes anything: the prompt's own type decides
+        hx::user().refused_pick(c.refused).select({c.taken});
+        int response = 0;
+        tag_t picked = NULL_TAG;
+        ASSERT_EQ(c.prompt(&response, &picked), 0) << c.what;
+        EXPECT_EQ(response, 5) << c.what;
+        EXPECT_EQ(picked, c.taken) << c.what;
+        gt310(picked);
+        hx::user().select({c.refused});
+        EXPECT_THROW(c.prompt(&response, &picked), hx::ScriptRefused) << c.what;
+        EXPECT_THAT(hx::user().take_failure(), HasSubstr("refuses " + std::to_string(c.refused))) << c.what;
+    }
+    EXPECT_EQ(sel_ftn_select_single_body(&title, 70, 0, nullptr, nullptr), 1) << "no response, no prompt";
 }
 
 }  // namespace
