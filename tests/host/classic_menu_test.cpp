@@ -6,8 +6,10 @@
 #include "hxcore/error.h"
 #include "hxdialog/gt.h"
 #include "hxfeature/cm_boolean_menu.h"
+#include "hxsteps/feat_dialogs.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
+#include "support/model_builder.h"
 
 namespace {
 
@@ -216,6 +218,39 @@ TEST_F(ClassicMenuTest, BooleanMenuSetsTheSignChosen) {
         EXPECT_EQ(sign, c.sign) << c.what;
     }
     EXPECT_EQ(CM_boolean_menu(1, nullptr, nullptr), 1);
+}
+
+TEST_F(ClassicMenuTest, ParameterDialogWritesTextsAndTheirValuesOnOK) {
+    FixturePart part{"parms"};
+    part.expression("p1", "4");
+    struct Case {
+        const char* what;
+        std::function<void(hx::ScriptedUser&)> script;
+        int response;
+        std::string text;
+        double value;
+    } cases[] = {
+        {"typed", [](auto& u) { u.type({"2.5", "p1*2"}); }, 3, "2.5", 2.5},
+        {"OK evaluates what is shown", [](auto& u) { u.answer(3); }, 3, "1", 1},
+        {"a text that does not evaluate keeps it", [](auto& u) { u.type({"abc", "1"}); }, 3, "abc", -7},
+        {"Back leaves texts and values", [](auto& u) { u.answer(1); }, 1, "1", -7},
+    };
+    for (const Case& c : cases) {
+        char texts[2][UI_FEAT_TEXT_SIZE] = {"1", "2"};
+        double values[2] = {-7, -7};
+        UI_FEAT_parm_item_s items[2] = {{"Diameter", texts[0], &values[0], 1}, {"Height", texts[1], &values[1], 1}};
+        c.script(hx::user());
+        int response = 0;
+        ASSERT_EQ(UI_FEAT_parms_dialog("Enter Cylinder parameters", "Cylinder", nullptr, &response, 2, items), 0) << c.what;
+        EXPECT_EQ(response, c.response) << c.what;
+        EXPECT_EQ(std::string(texts[0]), c.text) << c.what;
+        EXPECT_EQ(values[0], c.value) << c.what;
+        if (std::string(c.what) == "typed") {
+            EXPECT_EQ(values[1], 8.0) << "an expression of the part";
+        }
+    }
+    EXPECT_TRUE(journal().contains_fields("parms_dialog", {"Cylinder", "Enter Cylinder parameters", "Diameter=1", "Height=2"}));
+    EXPECT_EQ(UI_FEAT_parms_dialog("Enter Cylinder parameters", "Cylinder", nullptr, nullptr, 0, nullptr), 1);
 }
 
 }  // namespace
