@@ -79,6 +79,10 @@ int b4001(C_MSG_PTR title, int* mode, int* option, int* response, int* work, dou
 // Axis prompt: a `plane` action gives the axis (its normal as the
 // direction, its point) and answers 3; 1 Back and 2 Cancel leave both.
 int b650(C_MSG_PTR title, int* option, int* axis_code, double point[3], double direction[3], int* response);
+// Line prompt: as b650; the axis comes back as two points, its point in
+// axis[0..2] and that point moved along the direction in axis[3..5]. The
+// two option words are the host's, kept as given.
+int b500(C_MSG_PTR title, int* option, int* mode, double axis[6], int* response);
 // Toggle menu: each `choose "Entry"` flips that entry's bit (entry k is
 // bit k, from 0), shown from *bits; 3 OK writes the bits back, 1 Back and
 // 2 Cancel leave them. `option` is kept as the caller gives it.

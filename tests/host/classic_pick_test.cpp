@@ -214,6 +214,13 @@ TEST_F(ClassicPickTest, PointAxisAndPlanePromptsWriteOnlyWhatTheUserGave) {
     const Prompt point_prompt = [&](Result& r) { int m = 0, o = 0; b401(&cue, &m, &o, &r.response, r.point); };
     const Prompt point_prompt_2 = [&](Result& r) { int m = 0, o = 0, w = 0; b4001(&cue, &m, &o, &r.response, &w, r.point); };
     const Prompt axis_prompt = [&](Result& r) { int o = 0, a = 0; b650(&cue, &o, &a, r.point, r.direction, &r.response); };
+    const Prompt line_prompt = [&](Result& r) {
+        int o = 0, m = 0;
+        double axis[6] = {9, 9, 9, 9, 9, 9};
+        b500(&cue, &o, &m, axis, &r.response);
+        std::copy(axis, axis + 3, r.point);
+        std::copy(axis + 3, axis + 6, r.direction);  // the line's second point
+    };
     const Prompt plane_prompt = [&](Result& r) { int o = 0; v7010(&cue, &o, &r.response, r.point, r.direction, &r.plane); };
     const double normal[3] = {0, 0, 2}, at[3] = {4, 5, 6};
     struct Case {
@@ -229,6 +236,8 @@ TEST_F(ClassicPickTest, PointAxisAndPlanePromptsWriteOnlyWhatTheUserGave) {
         {"b4001 position", &point_prompt_2, [](auto& u) { u.position(4, 0, 0); }, 5, 4, 9, 9},
         {"b650 axis", &axis_prompt, [&](auto& u) { u.plane(normal, at); }, 3, 4, 2, 9},
         {"b650 Cancel", &axis_prompt, [](auto& u) { u.answer(2); }, 2, 9, 9, 9},
+        {"b500 line", &line_prompt, [&](auto& u) { u.plane(normal, at); }, 3, 4, 8, 9},
+        {"b500 Back", &line_prompt, [](auto& u) { u.answer(1); }, 1, 9, 9, 9},
         {"v7010 typed plane", &plane_prompt, [&](auto& u) { u.plane(normal, at); }, 3, 4, 1, NULL_TAG},
         {"v7010 datum plane", &plane_prompt, [&](auto& u) { u.select({dplane}); }, 3, 0, 0, dplane},
         {"v7010 Cancel", &plane_prompt, [](auto& u) { u.answer(2); }, 2, 9, 9, 9},
