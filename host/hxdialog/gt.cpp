@@ -1,6 +1,7 @@
 // Classic numbered menus and prompts, answered by the scripted user.
 #include "hxdialog/gt.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -117,6 +118,32 @@ int gt101(C_MSG_PTR title, C_MSG_PTR entries, int* default_item, int* flags, int
     return 0;
 }
 
+int gt102(C_MSG_PTR title, C_MSG_PTR entries, int* option, int* response, int* bits) {
+    hx::HostCall call(__func__, title, entries, option, response, bits);
+    if (call.programmed()) return call.result<int>();
+    const std::string t = hx::classic::title_text(title);
+    const std::vector<std::string> e = hx::classic::entries(entries);
+    journal_menu(t, e);
+    if (e.size() > 31) ERROR_raise(__FILE__, __LINE__, ERROR_INTERNAL_CODE, "toggle menu with %d entries", int(e.size()));
+    int shown = bits ? *bits : 0;
+    const std::string waiting = "toggle menu \"" + t + "\" waits for an entry to flip or an answer 1, 2 or 3";
+    for (;;) {
+        std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+        if (auto* c = dynamic_cast<hx::ChooseAction*>(action.get()); c && c->item.empty()) {
+            for (const std::string& entry : c->entries) {
+                auto at = std::find(e.begin(), e.end(), entry);
+                if (at == e.end()) hx::user().refuse(*c, "toggle menu \"" + t + "\" has no entry \"" + entry + "\"");
+                shown ^= 1 << (at - e.begin());
+            }
+            continue;
+        }
+        const int code = hx::user().answer_up_to(*action, 3, waiting);
+        if (code == 3 && bits) *bits = shown;
+        if (response) *response = code;
+        return 0;
+    }
+}
+
 int gt104(C_MSG_PTR title, char* text, int max_length, int* response) {
     hx::HostCall call(__func__, title, text, max_length, response);
     if (call.programmed()) return call.result<int>();
@@ -197,6 +224,30 @@ int gt133(C_MSG_PTR cue, double position[3], int* response) {
     return 0;
 }
 
+
+int gt1050(C_MSG_PTR title, C_MSG_PTR options, C_MSG_PTR banner, int setting_a, int setting_b, void* answer_record,
+           double position[3], int* response) {
+    hx::HostCall call(__func__, title, options, banner, setting_a, setting_b, answer_record, position, response);
+    if (call.programmed()) return call.result<int>();
+    if (response == nullptr) return 1;
+    const std::string t = hx::classic::title_text(title);
+    const std::vector<std::string> e = hx::classic::entries(options);
+    journal_menu(t, e);
+    hx::journal().add_event("banner", hx::classic::title_text(banner));
+    const std::string waiting = "dimension-or-option menu \"" + t + "\" waits for a position, an option or an answer 1, 2 or 3";
+    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+    if (auto* p = dynamic_cast<hx::PositionAction*>(action.get())) {
+        if (position) std::copy(p->position, p->position + 3, position);
+        *response = 5;
+    } else if (auto* c = dynamic_cast<hx::ChooseAction*>(action.get()); c && c->item.empty() && c->entries.size() == 1) {
+        auto at = std::find(e.begin(), e.end(), c->entries[0]);
+        if (at == e.end()) hx::user().refuse(*c, "dimension-or-option menu \"" + t + "\" has no option \"" + c->entries[0] + "\"");
+        *response = 7 + static_cast<int>(at - e.begin());
+    } else {
+        *response = hx::user().answer_up_to(*action, 3, waiting);
+    }
+    return 0;
+}
 
 int b1073(C_MSG_PTR title, int mode, int* response, tag_t* selected) {
     hx::HostCall call(__func__, title, mode, response, selected);

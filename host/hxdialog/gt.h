@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,23 @@ int b4001(C_MSG_PTR title, int* mode, int* option, int* response, int* work, dou
 // Axis prompt: a `plane` action gives the axis (its normal as the
 // direction, its point) and answers 3; 1 Back and 2 Cancel leave both.
 int b650(C_MSG_PTR title, int* option, int* axis_code, double point[3], double direction[3], int* response);
+// Line prompt: as b650; the axis comes back as two points, its point in
+// axis[0..2] and that point moved along the direction in axis[3..5]. The
+// two option words are the host's, kept as given.
+int b500(C_MSG_PTR title, int* option, int* mode, double axis[6], int* response);
+// Toggle menu: each `choose "Entry"` flips that entry's bit (entry k is
+// bit k, from 0), shown from *bits; 3 OK writes the bits back, 1 Back and
+// 2 Cancel leave them. `option` is kept as the caller gives it.
+int gt102(C_MSG_PTR title, C_MSG_PTR entries, int* option, int* response, int* bits);
+// Dimension-or-option menu: a screen position (`position X Y Z`) answers 5
+// and is written to `position`; option k of the list (from 0) answers
+// 7 + k; else 1 Back, 2 Cancel, 3 OK. The banner record is journaled with
+// the title; the two settings and the answer record are the host's, passed
+// through unchanged. Returns 0, or 1 for a null response.
+int gt1050(C_MSG_PTR title, C_MSG_PTR options, C_MSG_PTR banner, int setting_a, int setting_b, void* answer_record,
+           double position[3], int* response);
+// Sketch pick: as b100 without the mode.
+int tol851(C_MSG_PTR title, int* response, tag_t* selected);
 // One-value real menu: as gt118 without the option word.
 int gt107(C_MSG_PTR title, C_MSG_PTR labels, int* response, double* values);
 // Direction arrows: b601 (dss_refresh.h) draws one, b609 and b601i erase
@@ -160,6 +178,17 @@ bool pick_allowed(tag_t object);
 // refuse fails the script unless the script expects the refusal (event
 // `pick.refused` {tag}; the prompt then waits again).
 int wait_pick(const std::string& title, int max_answer, tag_t* picked);
+// A pick prompt with a menu of entries: `choose "Entry"` answers
+// first_entry_answer + k for entry k (from 0); a pick must also pass
+// `takes` (when given) besides the mask and filter.
+struct MenuPick {
+    std::string title;
+    std::vector<std::string> entries;
+    int first_entry_answer = 0;
+    int max_answer = 4;
+    std::function<bool(tag_t)> takes;
+};
+int wait_menu_pick(const MenuPick& prompt, tag_t* picked);
 // Journals a prompt's title record: the event `menu` {text, entries...}
 // and the event `cue` {title, cue}, split at the first "*" (the cue ends
 // at the next one).

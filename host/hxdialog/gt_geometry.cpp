@@ -85,23 +85,46 @@ int b4001(C_MSG_PTR title, int* mode, int* option, int* response, int* work, dou
     return wait_position(title, response, point);
 }
 
-int b650(C_MSG_PTR title, int* option, int* axis_code, double point[3], double direction[3], int* response) {
-    hx::HostCall call(__func__, title, option, axis_code, point, direction, response);
-    if (call.programmed()) return call.result<int>();
+namespace {
+
+// An axis from a `plane` action (its normal at its point), or an answer 1 or 2.
+int wait_axis(C_MSG_PTR title, double point[3], double direction[3]) {
     const std::string t = hx::classic::title_text(title);
     hx::classic::journal_prompt(t, {});
     const std::string waiting = "axis prompt \"" + t + "\" waits for an axis (a plane's normal at its point) or an answer";
     std::unique_ptr<hx::Action> action = hx::user().next(waiting);
-    int code = 0;
     if (auto* p = dynamic_cast<hx::PlaneAction*>(action.get())) {
         const double length = std::sqrt(p->normal[0] * p->normal[0] + p->normal[1] * p->normal[1] + p->normal[2] * p->normal[2]);
         if (!(length > 0.0) || !std::isfinite(length)) hx::user().refuse(*p, "\"" + t + "\" takes no axis without a direction");
-        if (point) std::copy(p->point, p->point + 3, point);
-        if (direction) std::copy(p->normal, p->normal + 3, direction);
-        code = 3;
-    } else {
-        code = hx::user().answer_up_to(*action, 2, waiting);
+        std::copy(p->point, p->point + 3, point);
+        std::copy(p->normal, p->normal + 3, direction);
+        return 3;
     }
+    return hx::user().answer_up_to(*action, 2, waiting);
+}
+
+}  // namespace
+
+int b650(C_MSG_PTR title, int* option, int* axis_code, double point[3], double direction[3], int* response) {
+    hx::HostCall call(__func__, title, option, axis_code, point, direction, response);
+    if (call.programmed()) return call.result<int>();
+    double at[3], along[3];
+    const int code = wait_axis(title, at, along);
+    if (code == 3) {
+        if (point) std::copy(at, at + 3, point);
+        if (direction) std::copy(along, along + 3, direction);
+    }
+    if (response) *response = code;
+    return 0;
+}
+
+int b500(C_MSG_PTR title, int* option, int* mode, double axis[6], int* response) {
+    hx::HostCall call(__func__, title, option, mode, axis, response);
+    if (call.programmed()) return call.result<int>();
+    double at[3], along[3];
+    const int code = wait_axis(title, at, along);
+    if (code == 3 && axis)
+        for (int i = 0; i < 3; ++i) axis[i] = at[i], axis[i + 3] = at[i] + along[i];
     if (response) *response = code;
     return 0;
 }

@@ -60,13 +60,25 @@ bool pick_allowed(tag_t object) {
 }
 
 int wait_pick(const std::string& title, int max_answer, tag_t* picked) {
+    return wait_menu_pick(MenuPick{title, {}, 0, max_answer, nullptr}, picked);
+}
+
+int wait_menu_pick(const MenuPick& prompt, tag_t* picked) {
+    const std::string& title = prompt.title;
     const std::string waiting = "selection menu \"" + title + "\" waits for a pick or an answer";
     for (;;) {
         std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+        if (auto* c = dynamic_cast<hx::ChooseAction*>(action.get());
+            c && c->item.empty() && c->entries.size() == 1 && !prompt.entries.empty()) {
+            auto at = std::find(prompt.entries.begin(), prompt.entries.end(), c->entries[0]);
+            if (at == prompt.entries.end())
+                hx::user().refuse(*c, "selection menu \"" + title + "\" has no entry \"" + c->entries[0] + "\"");
+            return prompt.first_entry_answer + static_cast<int>(at - prompt.entries.begin());
+        }
         if (auto* s = dynamic_cast<hx::SelectAction*>(action.get());
             s && !s->deselect && s->objects.size() == 1 && s->objects[0] != NULL_TAG) {
             const tag_t object = s->objects[0];
-            const bool allowed = pick_allowed(object);
+            const bool allowed = pick_allowed(object) && (!prompt.takes || prompt.takes(object));
             if (s->refused && allowed)
                 hx::user().refuse(*s, "\"" + title + "\" takes " + std::to_string(object) + "; the script expected a refusal");
             if (s->refused) {
@@ -79,7 +91,7 @@ int wait_pick(const std::string& title, int max_answer, tag_t* picked) {
             gt311(object);  // a picked object stays highlighted until the caller unhighlights it
             return 5;
         }
-        return hx::user().answer_up_to(*action, max_answer, waiting);
+        return hx::user().answer_up_to(*action, prompt.max_answer, waiting);
     }
 }
 
@@ -171,6 +183,12 @@ int b109(C_MSG_PTR title, int mode, int* response, tag_t* selected, double pick_
     hx::HostCall call(__func__, title, mode, response, selected, pick_point);
     if (call.programmed()) return call.result<int>();
     return single_pick(title, response, selected, pick_point);
+}
+
+int tol851(C_MSG_PTR title, int* response, tag_t* selected) {
+    hx::HostCall call(__func__, title, response, selected);
+    if (call.programmed()) return call.result<int>();
+    return single_pick(title, response, selected, nullptr);
 }
 
 int b1074(C_MSG_PTR title, int mode, int* response, tag_t* selected) {

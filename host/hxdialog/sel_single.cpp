@@ -4,26 +4,12 @@
 #include <string>
 
 #include "hxdialog/sel.h"
+#include "hxdialog/sel_select.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
-
-namespace {
-
-bool triples_accept(const QJUI_selection_s* selection, tag_t object) {
-    if (selection->triple_count == 0) return true;
-    int type = 0, subtype = 0;
-    if (RM_ask_entity_type_and_subtype(object, &type, &subtype) != 0) return false;
-    for (int i = 0; i < selection->triple_count; ++i) {
-        const int* t = selection->triples[i];
-        if (t[0] == type && (t[1] == -1 || t[1] == subtype)) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 int SEL_select_single(const char* cue, const char* title, QJUI_selection_s* selection, SEL_list_p* list) {
     hx::HostCall call(__func__, cue, title, selection, list);
@@ -40,7 +26,7 @@ int SEL_select_single(const char* cue, const char* title, QJUI_selection_s* sele
         auto* s = dynamic_cast<hx::SelectAction*>(action.get());
         if (s == nullptr || s->deselect || !s->item.empty()) hx::user().refuse(*action, what + " takes picks only");
         for (tag_t object : s->objects) {
-            bool accepted = triples_accept(selection, object) &&
+            bool accepted = hx::selection::triples_take(selection, object) &&
                             (selection->filter == nullptr || selection->filter(object, selection, selection->user_data) != 0);
             if (!accepted) {
                 hx::journal().add_event("selection.refused", std::to_string(object));

@@ -4,16 +4,23 @@
 #include <memory>
 
 #include "hxdialog/gt.h"
+#include "hxpartdoc/exp.h"
+#include "hxpartdoc/part.h"
 #include "standin/scripted_user.h"
 
-int UI_FEAT_parms_dialog(const char* cue, const char* title, int n_items, UI_FEAT_parm_item_s* items) {
-    hx::HostCall call(__func__, cue, title, n_items, items);
-    if (call.programmed()) return call.result<int>();
-    const std::string t = title ? title : "";
-    std::vector<std::string> fields{t, cue ? cue : ""};
-    for (int i = 0; i < n_items; ++i)
-        fields.push_back(std::string(items[i].label ? items[i].label : "") + "=" + (items[i].text ? items[i].text : ""));
-    hx::journal().add_event("parms_dialog", fields);
+namespace {
+
+// Writes the value of each item's text through its value pointer.
+void write_values(int n_items, UI_FEAT_parm_item_s* items) {
+    const tag_t part = CONTEXT_ask_work_part();
+    for (int i = 0; i < n_items; ++i) {
+        double value = 0;
+        if (items[i].value && items[i].text && EXP_ask_value_of_exp_str(part, items[i].text, &value) == 0)
+            *items[i].value = value;
+    }
+}
+
+int wait_for_parms(const std::string& t, int n_items, UI_FEAT_parm_item_s* items) {
     const std::string waiting = "parameter dialog \"" + t + "\" waits for typed values or an answer";
     std::unique_ptr<hx::Action> action = hx::user().next(waiting);
     if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get())) {
@@ -28,6 +35,23 @@ int UI_FEAT_parms_dialog(const char* cue, const char* title, int n_items, UI_FEA
         if (v.size() >= static_cast<std::size_t>(UI_FEAT_TEXT_SIZE)) hx::user().refuse(*typed, "a text is too long");
     for (int i = 0; i < n_items; ++i) std::memcpy(items[i].text, typed->values[i].c_str(), typed->values[i].size() + 1);
     return 3;
+}
+
+}  // namespace
+
+int UI_FEAT_parms_dialog(const char* cue, const char* title, const char* bitmap, int* response, int n_items,
+                         UI_FEAT_parm_item_s* items) {
+    hx::HostCall call(__func__, cue, title, bitmap, response, n_items, items);
+    if (call.programmed()) return call.result<int>();
+    if (response == nullptr) return 1;
+    const std::string t = title ? title : "";
+    std::vector<std::string> fields{t, cue ? cue : ""};
+    for (int i = 0; i < n_items; ++i)
+        fields.push_back(std::string(items[i].label ? items[i].label : "") + "=" + (items[i].text ? items[i].text : ""));
+    hx::journal().add_event("parms_dialog", fields);
+    *response = wait_for_parms(t, n_items, items);
+    if (*response == 3) write_values(n_items, items);
+    return 0;
 }
 
 int UI_FEAT_vector_dialog(const char* cue, int* response, double direction[3]) {

@@ -1,7 +1,10 @@
 // The host's parameter dialog of features: one labelled text field per
-// expression item. The scripted user types the texts of all fields in item
-// order (the dialog then answers 3, OK) or answers with a code (1 Back,
-// 2 Cancel, 3 OK with the texts as they are, other codes as given).
+// item. The scripted user types the texts of all fields in item order (the
+// dialog then answers 3, OK) or answers with a code (1 Back, 2 Cancel, 3 OK
+// with the texts as they are, other codes as given). On OK each text is
+// evaluated in the work part and its value written through the item's value
+// pointer (when it has one); a text that does not evaluate is kept as typed
+// and leaves its value as it was, for the caller to refuse.
 #pragma once
 
 #include "standin/host_call.h"
@@ -10,11 +13,15 @@ inline constexpr int UI_FEAT_TEXT_SIZE = 1024;
 
 struct UI_FEAT_parm_item_s {
     const char* label;
-    int unit_type;
-    char* text;  // UI_FEAT_TEXT_SIZE characters, edited in place
+    char* text;     // UI_FEAT_TEXT_SIZE characters, edited in place
+    double* value;  // receives the text's value on OK; may be null
+    int unit_type;  // 0: no unit
 };
 
-int UI_FEAT_parms_dialog(const char* cue, const char* title, int n_items, UI_FEAT_parm_item_s* items);
+// (cue, title, bitmap (null for none), answer out, item count, items).
+// Returns 0, or 1 for a null answer.
+int UI_FEAT_parms_dialog(const char* cue, const char* title, const char* bitmap, int* response, int n_items,
+                         UI_FEAT_parm_item_s* items);
 
 // The host's vector sub-dialog of feature commands: the user gives a
 // vector (`vector X Y Z`, not zero), written to `direction` with

@@ -47,6 +47,7 @@ constexpr int answer_ok = 3;
 struct VaroffDialog {
     std::array<tag_t, VAROFF_N_EXPS> exps{};
     std::array<std::array<char, UI_FEAT_TEXT_SIZE>, VAROFF_N_EXPS> texts{};
+    std::array<double, VAROFF_N_EXPS> values{};  // what the dialog evaluates; the texts are written
     std::array<UI_FEAT_parm_item_s, VAROFF_N_EXPS> items{};
 };
 
@@ -86,7 +87,7 @@ void show_point_numbers(Norvik::FEATURE_PARMS* parms, const VaroffDialog& d) {
 void build_items(VaroffDialog& d) {
     for (int i = 0; i < VAROFF_N_EXPS; ++i) {
         EXP_format_value(value_of_exp(d.exps[i]), d.texts[i].data());
-        d.items[i] = {labels[i], EXP_ask_unit_type(d.exps[i]), d.texts[i].data()};
+        d.items[i] = {labels[i], d.texts[i].data(), &d.values[i], EXP_ask_unit_type(d.exps[i])};
     }
 }
 
@@ -130,8 +131,8 @@ bool write_texts(const VaroffDialog& d) {
 int run_dialog(VaroffDialog& d) {
     int answer = 0;
     do {
-        answer = UI_FEAT_parms_dialog("Edit Variable Offset Surface parameters", "Edit Variable Offset Surface",
-                                      VAROFF_N_EXPS, d.items.data());
+        UI_FEAT_parms_dialog("Edit Variable Offset Surface parameters", "Edit Variable Offset Surface", nullptr,
+                             &answer, VAROFF_N_EXPS, d.items.data());
         if (answer == answer_ok && !(texts_accepted(d) && write_texts(d))) answer = answer_ok + 1;
     } while (answer > answer_ok);
     return answer;

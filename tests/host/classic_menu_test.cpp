@@ -1,10 +1,15 @@
 // Classic numbered menus and prompts: counted texts, answers, values in and out.
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "hxcore/error.h"
 #include "hxdialog/gt.h"
+#include "hxfeature/cm_boolean_menu.h"
+#include "hxsteps/feat_dialogs.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
+#include "support/model_builder.h"
 
 namespace {
 
@@ -125,6 +130,127 @@ TEST_F(ClassicMenuTest, TextEntryPositionAndErrorCue) {
     C_MSG_s error = C_MSG_title("Same point - reselect");
     gt112(&error);
     EXPECT_TRUE(journal().contains_fields("message", {"error", "", "Same point - reselect"}));
+}
+
+TEST_F(ClassicMenuTest, ToggleMenuFlipsEntriesAndWritesThemOnlyOnOK) {
+    C_MSG_s title = C_MSG_title("2D Analysis*Model Properties");
+    C_MSG_s list = C_MSG_entries("Model Centroid*Model Principal Axes*");
+    struct Case {
+        const char* what;
+        std::function<void(hx::ScriptedUser&)> script;
+        int response;
+        int bits;
+    } cases[] = {
+        {"flip the second on", [](auto& u) { u.choose("Model Principal Axes").answer(3); }, 3, 0b11},
+        {"flip the first off", [](auto& u) { u.choose("Model Centroid").answer(3); }, 3, 0b00},
+        {"flip twice", [](auto& u) { u.choose("Model Centroid").choose("Model Centroid").answer(3); }, 3, 0b01},
+        {"Back leaves them", [](auto& u) { u.choose("Model Principal Axes").answer(1); }, 1, 0b01},
+        {"Cancel leaves them", [](auto& u) { u.choose("Model Centroid").answer(2); }, 2, 0b01},
+    };
+    for (const Case& c : cases) {
+        int bits = 0b01, response = 0, option = 0;
+        c.script(hx::user());
+        ASSERT_EQ(gt102(&title, &list, &option, &response, &bits), 0) << c.what;
+        EXPECT_EQ(response, c.response) << c.what;
+        EXPECT_EQ(bits, c.bits) << c.what;
+    }
+    int bits = 0b01, response = 0, option = 0;
+    hx::user().choose("Model Mass");
+    EXPECT_THROW(gt102(&title, &list, &option, &response, &bits), hx::ScriptRefused);
+    EXPECT_THAT(hx::user().take_failure(), HasSubstr("has no entry \"Model Mass\""));
+    hx::user().answer(5);
+    EXPECT_THROW(gt102(&title, &list, &option, &response, &bits), hx::ScriptRefused);
+    EXPECT_THAT(hx::user().take_failure(), HasSubstr("an answer 1, 2 or 3"));
+    EXPECT_EQ(bits, 0b01);
+}
+
+TEST_F(ClassicMenuTest, DimensionOrOptionMenuAnswersPositionsAndOptions) {
+    C_MSG_s title = C_MSG_title("Edit Parameters*Indicate new location for dimension");
+    C_MSG_s options = C_MSG_entries("Feature Dialog*Reattach*");
+    C_MSG_s banner = C_MSG_title("Banner");
+    struct Case {
+        const char* what;
+        std::function<void(hx::ScriptedUser&)> script;
+        int response;
+        double x;
+    } cases[] = {
+        {"position", [](auto& u) { u.position(4, 5, 6); }, 5, 4},
+        {"first option", [](auto& u) { u.choose("Feature Dialog"); }, 7, -1},
+        {"second option", [](auto& u) { u.choose("Reattach"); }, 8, -1},
+        {"Back", [](auto& u) { u.answer(1); }, 1, -1},
+        {"OK", [](auto& u) { u.answer(3); }, 3, -1},
+    };
+    for (const Case& c : cases) {
+        double at[3] = {-1, -1, -1};
+        int response = 0;
+        c.script(hx::user());
+        ASSERT_EQ(gt1050(&title, &options, &banner, 0, 0, nullptr, at, &response), 0) << c.what;
+        EXPECT_EQ(response, c.response) << c.what;
+        EXPECT_EQ(at[0], c.x) << c.what;
+    }
+    EXPECT_TRUE(journal().contains_fields("banner", {"Banner"}));
+    int response = 0;
+    hx::user().choose("Delete");
+    EXPECT_THROW(gt1050(&title, &options, &banner, 0, 0, nullptr, nullptr, &response), hx::ScriptRefused);
+    EXPECT_THAT(hx::user().take_failure(), HasSubstr("has no option \"Delete\""));
+}
+
+TEST_F(ClassicMenuTest, BooleanMenuSetsTheSignChosen) {
+    struct Case {
+        const char* what;
+        std::function<void(hx::ScriptedUser&)> script;
+        int sign_in;
+        int response;
+        int sign;
+    } cases[] = {
+        {"Subtract chosen", [](auto& u) { u.choose("Subtract"); }, 1, 5, CM_SIGN_SUBTRACT},
+        {"Create chosen", [](auto& u) { u.choose("Create"); }, 1, 5, CM_SIGN_CREATE},
+        {"OK keeps the sign shown", [](auto& u) { u.answer(3); }, CM_SIGN_INTERSECT, 3, CM_SIGN_INTERSECT},
+        {"OK on an unknown sign creates", [](auto& u) { u.answer(3); }, 9, 3, CM_SIGN_CREATE},
+        {"Back leaves it", [](auto& u) { u.answer(1); }, CM_SIGN_UNITE, 1, CM_SIGN_UNITE},
+        {"Cancel leaves it", [](auto& u) { u.answer(2); }, 9, 2, 9},
+    };
+    for (const Case& c : cases) {
+        int sign = c.sign_in, response = 0;
+        c.script(hx::user());
+        ASSERT_EQ(CM_boolean_menu(1, &sign, &response), 0) << c.what;
+        EXPECT_EQ(response, c.response) << c.what;
+        EXPECT_EQ(sign, c.sign) << c.what;
+    }
+    EXPECT_EQ(CM_boolean_menu(1, nullptr, nullptr), 1);
+}
+
+TEST_F(ClassicMenuTest, ParameterDialogWritesTextsAndTheirValuesOnOK) {
+    FixturePart part{"parms"};
+    part.expression("p1", "4");
+    struct Case {
+        const char* what;
+        std::function<void(hx::ScriptedUser&)> script;
+        int response;
+        std::string text;
+        double value;
+    } cases[] = {
+        {"typed", [](auto& u) { u.type({"2.5", "p1*2"}); }, 3, "2.5", 2.5},
+        {"OK evaluates what is shown", [](auto& u) { u.answer(3); }, 3, "1", 1},
+        {"a text that does not evaluate keeps it", [](auto& u) { u.type({"abc", "1"}); }, 3, "abc", -7},
+        {"Back leaves texts and values", [](auto& u) { u.answer(1); }, 1, "1", -7},
+    };
+    for (const Case& c : cases) {
+        char texts[2][UI_FEAT_TEXT_SIZE] = {"1", "2"};
+        double values[2] = {-7, -7};
+        UI_FEAT_parm_item_s items[2] = {{"Diameter", texts[0], &values[0], 1}, {"Height", texts[1], &values[1], 1}};
+        c.script(hx::user());
+        int response = 0;
+        ASSERT_EQ(UI_FEAT_parms_dialog("Enter Cylinder parameters", "Cylinder", nullptr, &response, 2, items), 0) << c.what;
+        EXPECT_EQ(response, c.response) << c.what;
+        EXPECT_EQ(std::string(texts[0]), c.text) << c.what;
+        EXPECT_EQ(values[0], c.value) << c.what;
+        if (std::string(c.what) == "typed") {
+            EXPECT_EQ(values[1], 8.0) << "an expression of the part";
+        }
+    }
+    EXPECT_TRUE(journal().contains_fields("parms_dialog", {"Cylinder", "Enter Cylinder parameters", "Diameter=1", "Height=2"}));
+    EXPECT_EQ(UI_FEAT_parms_dialog("Enter Cylinder parameters", "Cylinder", nullptr, nullptr, 0, nullptr), 1);
 }
 
 }  // namespace

@@ -3,10 +3,16 @@
 // pick counts, and typed vectors written only when they are whole.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "hxcore/sm.h"
 #include "hxdialog/gt.h"
+#include "hxdialog/sel_ftn.h"
+#include "hxdialog/sel_select.h"
+#include "hxdisplay/dss_hilt.h"
 #include "hxdisplay/highlight.h"
 #include "hxsteps/feat_dialogs.h"
 #include "standin/scripted_user.h"
@@ -48,6 +54,7 @@ TEST_F(ClassicPickTest, EachKindOfActionAnswersItsCodeAndObject) {
         {"b100", [&](int* r, tag_t* t) { return b100(&title, 0, r, t); }},
         {"b109", [&](int* r, tag_t* t) { double at[3]; return b109(&title, 0, r, t, at); }},
         {"b1073", [&](int* r, tag_t* t) { return b1073(&title, 2, r, t); }},
+        {"tol851", [&](int* r, tag_t* t) { return tol851(&title, r, t); }},
     };
     for (const auto& [name, prompt] : prompts)
         for (const Case& c : cases) {
@@ -207,6 +214,13 @@ TEST_F(ClassicPickTest, PointAxisAndPlanePromptsWriteOnlyWhatTheUserGave) {
     const Prompt point_prompt = [&](Result& r) { int m = 0, o = 0; b401(&cue, &m, &o, &r.response, r.point); };
     const Prompt point_prompt_2 = [&](Result& r) { int m = 0, o = 0, w = 0; b4001(&cue, &m, &o, &r.response, &w, r.point); };
     const Prompt axis_prompt = [&](Result& r) { int o = 0, a = 0; b650(&cue, &o, &a, r.point, r.direction, &r.response); };
+    const Prompt line_prompt = [&](Result& r) {
+        int o = 0, m = 0;
+        double axis[6] = {9, 9, 9, 9, 9, 9};
+        b500(&cue, &o, &m, axis, &r.response);
+        std::copy(axis, axis + 3, r.point);
+        std::copy(axis + 3, axis + 6, r.direction);  // the line's second point
+    };
     const Prompt plane_prompt = [&](Result& r) { int o = 0; v7010(&cue, &o, &r.response, r.point, r.direction, &r.plane); };
     const double normal[3] = {0, 0, 2}, at[3] = {4, 5, 6};
     struct Case {
@@ -222,6 +236,8 @@ TEST_F(ClassicPickTest, PointAxisAndPlanePromptsWriteOnlyWhatTheUserGave) {
         {"b4001 position", &point_prompt_2, [](auto& u) { u.position(4, 0, 0); }, 5, 4, 9, 9},
         {"b650 axis", &axis_prompt, [&](auto& u) { u.plane(normal, at); }, 3, 4, 2, 9},
         {"b650 Cancel", &axis_prompt, [](auto& u) { u.answer(2); }, 2, 9, 9, 9},
+        {"b500 line", &line_prompt, [&](auto& u) { u.plane(normal, at); }, 3, 4, 8, 9},
+        {"b500 Back", &line_prompt, [](auto& u) { u.answer(1); }, 1, 9, 9, 9},
         {"v7010 typed plane", &plane_prompt, [&](auto& u) { u.plane(normal, at); }, 3, 4, 1, NULL_TAG},
         {"v7010 datum plane", &plane_prompt, [&](auto& u) { u.select({dplane}); }, 3, 0, 0, dplane},
         {"v7010 Cancel", &plane_prompt, [](auto& u) { u.answer(2); }, 2, 9, 9, 9},
@@ -241,6 +257,188 @@ TEST_F(ClassicPickTest, PointAxisAndPlanePromptsWriteOnlyWhatTheUserGave) {
     EXPECT_THAT(hx::user().take_failure(), HasSubstr("takes datum planes and planar faces only"));
     EXPECT_EQ(r.point[0], 9.0);
     EXPECT_EQ(r.plane, 9u);
+}
+
+// The prompts that take several objects, as each is called.
+struct MultiPrompt {
+    const char* name;
+    std::function<int(QJUI_selection_s*, std::vector<tag_t>*)> run;  // the answer and what came back
+};
+
+std::vector<MultiPrompt> multi_prompts() {
+    static const int face_triple[3] = {ENTITY_TYPE_SOLID, ENTITY_SUBTYPE_FACE, 0};
+    auto held = [](QJUI_selection_s* s, std::vector<tag_t>* out) { *out = hx::selection::held(s); };
+    auto by_triple = [](auto prompt) {
+        return [prompt](QJUI_selection_s*, std::vector<tag_t>* out) {
+            int count = -1;
+            tag_t* objects = reinterpret_cast<tag_t*>(1);
+            const int answer = prompt("Edit Sheet Boundary*Select faces", "", 0, 1, face_triple, &count, &objects);
+            out->assign(objects, objects + count);
+            if (count == 0) {
+                EXPECT_EQ(objects, nullptr);
+            }
+            SM_free(objects);
+            return answer;
+        };
+    };
+    return {
+        {"SEL_select_multiple",
+         [held](QJUI_selection_s* s, std::vector<tag_t>* out) {
+             const int answer = SEL_select_multiple("Select holes to remove", "Select holes to remove", 0, nullptr, s);
+             held(s, out);
+             return answer;
+         }},
+        {"SEL_select_class",
+         [held](QJUI_selection_s* s, std::vector<tag_t>* out) {
+             const int answer = SEL_select_class("Select edges to be replaced", nullptr, s, 1);
+             held(s, out);
+             return answer;
+         }},
+        {"SEL_select_faces", by_triple(SEL_select_faces)},
+        {"SEL_select_bodies", by_triple(SEL_select_bodies)},
+    };
+}
+
+TEST_F(ClassicPickTest, SeveralPicksAreHeldUntilTheAnswer) {
+    const tag_t second = hx::entity::find(body)->faces[1];
+    struct Case {
+        const char* what;
+        std::function<void(hx::ScriptedUser&)> script;
+        int answer;
+        std::vector<tag_t> held;
+    };
+    const Case cases[] = {
+        {"two picks, OK", [&](auto& u) { u.select({face}).select({second}).answer(3); }, 3, {face, second}},
+        {"a pick released again", [&](auto& u) { u.select({face, second}).deselect({face}).answer(3); }, 3, {second}},
+        {"OK with none", [](auto& u) { u.answer(3); }, 3, {}},
+        {"Back lets go of the picks", [&](auto& u) { u.select({face}).answer(1); }, 1, {}},
+        {"Cancel lets go of the picks", [&](auto& u) { u.select({face}).answer(2); }, 2, {}},
+        {"an expected refusal, then a pick", [&](auto& u) { u.refused_pick(edge).select({second}).answer(3); }, 3, {second}},
+    };
+    for (const MultiPrompt& prompt : multi_prompts())
+        for (const Case& c : cases) {
+            QJUI_selection_s selection{};
+            SEL_set_defaults(&selection, 0, 0, nullptr, nullptr, nullptr);
+            const int faces[1][3] = {{ENTITY_TYPE_SOLID, ENTITY_SUBTYPE_FACE, 0}};
+            SEL_enable_filter_triples(&selection, 1, faces);
+            c.script(hx::user());
+            std::vector<tag_t> got;
+            EXPECT_EQ(prompt.run(&selection, &got), c.answer) << prompt.name << ": " << c.what;
+            EXPECT_EQ(got, c.held) << prompt.name << ": " << c.what;
+            for (tag_t f : {face, second})
+                EXPECT_EQ(hx::highlight::is_highlighted(f), std::count(got.begin(), got.end(), f) == 1)
+                    << prompt.name << ": " << c.what << ": a held pick is lit, a released one is not";
+            for (tag_t f : got) DSS_HILT_unhighlight_object(f);
+            EXPECT_EQ(hx::user().pending(), 0u) << prompt.name << ": " << c.what;
+        }
+    EXPECT_TRUE(journal().contains_fields("selection.refused", {std::to_string(edge)}));
+}
+
+TEST_F(ClassicPickTest, SeveralPicksRefuseWhatTheFilterRefuses) {
+    for (const MultiPrompt& prompt : multi_prompts()) {
+        QJUI_selection_s selection{};
+        SEL_set_defaults(&selection, 0, 0, nullptr, nullptr, nullptr);
+        const int faces[1][3] = {{ENTITY_TYPE_SOLID, ENTITY_SUBTYPE_FACE, 0}};
+        SEL_enable_filter_triples(&selection, 1, faces);
+        hx::user().select({edge});
+        std::vector<tag_t> got;
+        EXPECT_THROW(prompt.run(&selection, &got), hx::ScriptRefused) << prompt.name;
+        EXPECT_THAT(hx::user().take_failure(), HasSubstr("refuses " + std::to_string(edge))) << prompt.name;
+        EXPECT_TRUE(hx::selection::held(&selection).empty()) << prompt.name;
+        hx::user().answer(4);
+        EXPECT_THROW(prompt.run(&selection, &got), hx::ScriptRefused) << prompt.name << ": no answer 4";
+        EXPECT_THAT(hx::user().take_failure(), HasSubstr("waits for picks or an answer 1, 2 or 3")) << prompt.name;
+    }
+    // The record's filter procedure is asked too.
+    QJUI_selection_s selection{};
+    SEL_set_defaults(&selection, 0, 0, [](tag_t o, QJUI_selection_s*, void* refused) { return o == *static_cast<tag_t*>(refused) ? 0 : 1; },
+                     nullptr, const_cast<tag_t*>(&face));
+    hx::user().select({face});
+    EXPECT_THROW(SEL_select_multiple("Select target bodies", "Split Body", 0, nullptr, &selection), hx::ScriptRefused);
+    hx::user().take_failure();
+    EXPECT_TRUE(hx::selection::held(&selection).empty());
+}
+
+TEST_F(ClassicPickTest, SelectionPromptsWithAMenuAnswerPicksEntriesAndButtons) {
+    C_MSG_s menu = C_MSG_entries("Adjustable - No*");
+    using Prompt = std::function<int(int*, tag_t*)>;
+    struct Named {
+        const char* name;
+        Prompt run;
+        bool has_menu;
+    };
+    const Named prompts[] = {
+        {"sel_ftn_select_with_menu", [&](int* r, tag_t* t) { return sel_ftn_select_with_menu(&title, &menu, r, t); }, true},
+        {"sel_ftn_select_with_menu_x",
+         [&](int* r, tag_t* t) { double at[3]; return sel_ftn_select_with_menu_x(&title, &menu, 0, r, t, at); }, true},
+        {"sel_ftn_select_no_menu_x",
+         [&](int* r, tag_t* t) { double at[3]; return sel_ftn_select_no_menu_x(&title, 0, r, t, at); }, false},
+        {"sel_ftn_select_single_face",
+         [&](int* r, tag_t* t) { return sel_ftn_select_single_face(&title, nullptr, 0, 1, 70, 2, 20, r, t); }, false},
+    };
+    struct Case {
+        const char* what;
+        std::function<void(hx::ScriptedUser&)> script;
+        int response;
+        bool picked;
+        bool needs_menu;
+    };
+    const Case cases[] = {
+        {"pick", [&](auto& u) { u.select({face}); }, 5, true, false},
+        {"menu entry", [](auto& u) { u.choose("Adjustable - No"); }, 6, false, true},
+        {"Back", [](auto& u) { u.answer(1); }, 1, false, false},
+        {"Cancel", [](auto& u) { u.answer(2); }, 2, false, false},
+        {"OK", [](auto& u) { u.answer(3); }, 3, false, false},
+        {"refused pick, then a pick", [&](auto& u) { u.refused_pick(edge).select({face}); }, 5, true, false},
+    };
+    for (const Named& prompt : prompts)
+        for (const Case& c : cases) {
+            if (c.needs_menu && !prompt.has_menu) continue;
+            b120();
+            b1271(72);
+            c.script(hx::user());
+            int response = 0;
+            tag_t picked = NULL_TAG;
+            EXPECT_EQ(prompt.run(&response, &picked), 0) << prompt.name << ": " << c.what;
+            EXPECT_EQ(response, c.response) << prompt.name << ": " << c.what;
+            EXPECT_EQ(picked, c.picked ? face : NULL_TAG) << prompt.name << ": " << c.what;
+            if (picked != NULL_TAG) gt310(picked);
+        }
+    // No menu, no entry; no answer 4.
+    int response = 0;
+    tag_t picked = NULL_TAG;
+    hx::user().choose("Adjustable - No");
+    EXPECT_THROW(sel_ftn_select_no_menu_x(&title, 0, &response, &picked, nullptr), hx::ScriptRefused);
+    hx::user().take_failure();
+    hx::user().answer(4);
+    EXPECT_THROW(sel_ftn_select_with_menu(&title, &menu, &response, &picked), hx::ScriptRefused);
+    hx::user().take_failure();
+}
+
+TEST_F(ClassicPickTest, SingleFaceAndBodyPromptsTakeOnlyTheirType) {
+    struct Case {
+        const char* what;
+        std::function<int(int*, tag_t*)> prompt;
+        tag_t refused, taken;
+    };
+    const Case cases[] = {
+        {"a face, not an edge", [&](int* r, tag_t* t) { return sel_ftn_select_single_face(&title, nullptr, 0, 1, 70, 2, 20, r, t); }, edge, face},
+        {"a body, not a face", [&](int* r, tag_t* t) { return sel_ftn_select_single_body(&title, 70, 0, r, t); }, face, body},
+    };
+    for (const Case& c : cases) {
+        b120();  // an empty mask takes anything: the prompt's own type decides
+        hx::user().refused_pick(c.refused).select({c.taken});
+        int response = 0;
+        tag_t picked = NULL_TAG;
+        ASSERT_EQ(c.prompt(&response, &picked), 0) << c.what;
+        EXPECT_EQ(response, 5) << c.what;
+        EXPECT_EQ(picked, c.taken) << c.what;
+        gt310(picked);
+        hx::user().select({c.refused});
+        EXPECT_THROW(c.prompt(&response, &picked), hx::ScriptRefused) << c.what;
+        EXPECT_THAT(hx::user().take_failure(), HasSubstr("refuses " + std::to_string(c.refused))) << c.what;
+    }
+    EXPECT_EQ(sel_ftn_select_single_body(&title, 70, 0, nullptr, nullptr), 1) << "no response, no prompt";
 }
 
 }  // namespace
