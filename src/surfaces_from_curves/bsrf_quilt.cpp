@@ -352,15 +352,27 @@ void BSRF_create_quilt_surface_menu() {
     QuiltRun run;
     format_texts(run);
     const bool was_locked = !undo_is_unlocked();
-    ScopeExit finish([&run, was_locked] {
-        if (run.options_mark != 0) {
-            UNDO_QJ_undo_to_mark(run.options_mark, nullptr);
-            UNDO_QJ_delete_to_mark(run.options_mark, nullptr);
-        }
+    // Ends run in reverse: what the options changed is undone, then the mark
+    // goes even when the undo failed, then the Undo button is as it was.
+    ScopeExit undo_button([was_locked] {
         if (was_locked)
             lock_undo_button();
         else
             unlock_undo_button();
+    });
+    ScopeExit delete_mark([&run] {
+        if (run.options_mark == 0) return;
+        // A hidden mark must not stay: the mark alone when the host refused the rest.
+        try {
+            if (UNDO_QJ_delete_to_mark(run.options_mark, nullptr) == 0) return;
+        } catch (...) {
+            UNDO_QJ_delete_mark(run.options_mark, nullptr);
+            throw;
+        }
+        UNDO_QJ_delete_mark(run.options_mark, nullptr);
+    });
+    ScopeExit undo_options([&run] {
+        if (run.options_mark != 0) UNDO_QJ_undo_to_mark(run.options_mark, nullptr);
     });
     Stage stage = Stage::options;
     while (stage != Stage::leave) {
@@ -370,8 +382,13 @@ void BSRF_create_quilt_surface_menu() {
             case Stage::vector: stage = vector_stage(); break;
             case Stage::targets: stage = targets_stage(run); break;
             case Stage::create:
-                // A fresh options mark after each attempt: leaving must not take the quilt back.
-                if (run.options_mark != 0) UNDO_QJ_delete_to_mark(run.options_mark, nullptr);
+                // A fresh options mark after each attempt: leaving must not
+                // take the quilt back. A mark the host keeps leaves no room
+                // for a quilt: the options open again.
+                if (run.options_mark != 0 && UNDO_QJ_delete_to_mark(run.options_mark, nullptr) != 0) {
+                    stage = Stage::options;
+                    break;
+                }
                 run.options_mark = 0;
                 create_quilt(run);
                 stage = Stage::options;
