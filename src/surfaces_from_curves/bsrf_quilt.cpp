@@ -300,9 +300,11 @@ void create_quilt(QuiltRun& run) {
     run.driver = NULL_TAG;
     BSRF_quilt_report(error, achieved);
     if (error == 0) {
+        // The format is our own, never a translated text: the counts are
+        // filled in first and the finished line is what is translated.
         char text[134] = {};
-        std::snprintf(text, sizeof text, nat110("Surface created: %d U Poles, %d V Poles"), u_poles, v_poles);
-        mtStatusArea(text);
+        std::snprintf(text, sizeof text, "Surface created: %d U Poles, %d V Poles", u_poles, v_poles);
+        mtStatusArea(nat110(text));
     }
 }
 
