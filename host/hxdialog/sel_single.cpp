@@ -34,6 +34,8 @@ int SEL_select_single(const char* cue, const char* title, QJUI_selection_s* sele
             }
             DSS_HILT_highlight_object(object);
             if (list) *list = hx::selection::make_list({object});
+            // Without its list the caller has no object to take the highlight off.
+            if (list && *list == nullptr) DSS_HILT_unhighlight_object(object);
             return 4;
         }
     }

@@ -61,7 +61,7 @@ struct SurfaceKindWord {
     int kind;
 };
 constexpr SurfaceKindWord surface_kind_words[] = {
-    {"plane", JQ_SURF_PLANE}, {"cylinder", JQ_SURF_CYLINDER}, {"cone", JQ_SURF_CONE}};
+    {"plane", JQ_SURF_PLANE}, {"cylinder", JQ_SURF_CYLINDER}, {"cone", JQ_SURF_CONE}, {"bsurface", JQ_SURF_BSURF}};
 
 int surface_kind_of(const std::string& word) {
     for (const SurfaceKindWord& k : surface_kind_words)
@@ -70,7 +70,7 @@ int surface_kind_of(const std::string& word) {
 }
 
 const KeywordRegistrar body_kw{{
-    "body", "body NAME sheet|solid FACES [plane|cylinder|cone...]", 3, 1003,
+    "body", "body NAME sheet|solid FACES [plane|cylinder|cone|bsurface...]", 3, 1003,
     [](Replay& replay, const Line& line) {
         const std::string& kind = line.arg(1);
         if (kind != "sheet" && kind != "solid") throw SessionError("expected sheet or solid, got \"" + kind + "\"");

@@ -1,0 +1,76 @@
+// Skin creation from the menus: bounded planes are one-face sheets of the
+// work part under a skin feature of type 5; other types are recorded.
+#include "hxmodel/skin_create.h"
+
+#include <algorithm>
+
+#include "hxcore/om_attribute.h"
+#include "hxentity/entity.h"
+#include "hxmodel/skin_parms.h"
+#include "hxpartdoc/part.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+
+constexpr int bounded_plane = 5;
+
+struct CreatedFeature {
+    tag_t feature = NULL_TAG;
+};
+
+CreatedFeature& created_last() {
+    static CreatedFeature c;
+    return c;
+}
+
+const hx::StateRegistrar reset_created{"skin creation", [] { created_last() = CreatedFeature{}; }};
+
+bool has_strings(const CMP_profile_s* profile) {
+    if (profile == nullptr) return false;
+    const auto strings = hx::profile::strings_of(profile);
+    return std::any_of(strings.begin(), strings.end(), [](const auto& s) { return !s.empty(); });
+}
+
+int answer(int* error, int code) {
+    if (error) *error = code;
+    return code;
+}
+
+}  // namespace
+
+int SKIN_ask_bplane_condition(FEATURE_RECORD_p_t frec, const CMP_profile_s* profile, int* error) {
+    hx::HostCall call(__func__, frec, profile, error);
+    if (call.programmed()) return answer(error, call.result<int>());
+    return answer(error, has_strings(profile) ? 0 : SKIN_ERR_BPLANE_NO_BOUNDARY);
+}
+
+int SKIN_ui_create(int type, int option, char* const texts[3], int parameters[SKIN_PARAMETER_COUNT],
+                   CMP_profile_s* p0, CMP_profile_s* p1, CMP_profile_s* p2, CMP_profile_s* p3, CMP_profile_s* p4,
+                   Norvik::MODL_law* laws[2], int version, int flag, int* created, int* error) {
+    hx::HostCall call(__func__, type, option, texts, parameters, p0, p1, p2, p3, p4, laws, version, flag, created, error);
+    if (created) *created = 0;
+    if (call.programmed()) return answer(error, call.result<int>());
+    if (type != bounded_plane) return answer(error, 0);
+    if (!has_strings(p0)) return answer(error, SKIN_ERR_BPLANE_NO_BOUNDARY);
+    const tag_t part = CONTEXT_ask_work_part();
+    const tag_t sheet = hx::entity::create_body(part, true, 1);
+    const tag_t feature =
+        sheet == NULL_TAG ? NULL_TAG : hx::feature::create_feature(part, {Norvik::SKIN_PARMS_c, "BOUNDED_PLANE", {sheet}});
+    if (feature == NULL_TAG) return answer(error, SKIN_ERR_BPLANE_NO_BOUNDARY);
+    if (Norvik::SKIN_PARMS* parms = hx::skin::parms_of(feature))
+        OM_set_int(parms, Norvik::SKIN_PARMS::typeAttId, bounded_plane);
+    created_last().feature = feature;
+    if (created) *created = 1;
+    return answer(error, 0);
+}
+
+void SKIN_display_body_type() { hx::recorded<void>(__func__); }
+
+FEATURE_RECORD_p_t CM_GBL_ask_created_frec() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return nullptr;
+    return hx::feature::record(created_last().feature);
+}
+
+void SKIN_undo_post_cb(void* call_data, void* client_data) { hx::recorded<void>(__func__, call_data, client_data); }
