@@ -336,6 +336,10 @@ void free_loaded_arrays(BLEF_ui_data_t& r) {
     free_counted(r.second_tangency_count, r.second_tangency_edges);
     free_counted(r.second_tangency_count, r.second_tangency_curves);
     free_counted(r.cliff_edge_count, r.cliff_edges);
+    // The blocks of the pair expressions are the edit's too (the expressions stay the feature's).
+    SM_free(r.start_end);
+    SM_free(r.start_end_2);
+    r.start_end = r.start_end_2 = nullptr;
 }
 
 void load_edited_feature(BLEF_UI_face_blend_data_t& d, const PendingEdit& edit) {

@@ -160,11 +160,22 @@ void BLEF_UI__update_face_blend_preview(bool ready, UI_STEPS_data_p engine);
 int BLEF_UI__report_radius_suggestion(int* result, const BLEF_ui_data_t* record);
 int BLEF_UI__set_exp_with_units(UI_STEPS_data_p engine, tag_t* exp, const char* text);
 
-// The edit load and the point actions: not in the library yet. Each
-// answers that no method serves it (FMI_ERR_NO_METHOD) and changes nothing.
+// The edit load and the point actions.
 int BLEF_UI__limit_plane_action(UI_STEPS_data_p engine);
 int BLEF_UI__help_point_precheck(UI_STEPS_data_p engine);
 int BLEF_UI__define_help_point(UI_STEPS_data_p engine);
 int BLEF_UI__sections_action(UI_STEPS_data_p engine);
 void BLEF_UI__load_face_blend_values(BLEF_UI_face_blend_data_t* data);
 void BLEF_UI__load_face_blend_selections(BLEF_ui_data_t* record, UI_STEPS_data_p engine);
+// Asks for a limit plane (the plane sub-dialog, then the side of its
+// normal): UI_STEPS_OK with its origin and normal, UI_STEPS_BACK when the
+// sub-dialog went back, UI_STEPS_CANCEL otherwise (both left unwritten).
+int BLEF_UI__ask_limit_plane(bool end, double origin[3], double normal[3]);
+// The attachment entry of a host trim option; -1 (reported) outside 0 to 10.
+int BLEF_UI__attach_entry_of_trim(int trim_option);
+// The body of the feature's first body reference, for the trim options
+// whose blend attaches to it; NULL_TAG for the others.
+tag_t BLEF_UI__target_body_of(Norvik::FEATURE_RECORD* frec, int trim_option);
+// Seeds a wall's arrow cache from its first object (a body stands for its
+// first face, the second object becomes the alternative face).
+void BLEF_UI__seed_arrow(int wall, int count, const tag_t* objects, bool reversed);

@@ -477,12 +477,17 @@ bool BLEF__check_object_age(bool report, const BLEF_UI_face_blend_data_t* d, tag
 
 namespace {
 
-bool midpoint_normal(tag_t face, double origin[3], double direction[3]) {
-    if (QX_ask_face_normal_at_midpoint(face, origin, direction) != 0) return false;
+// Turns a face's surface normal into the face's own.
+void follow_face_sense(tag_t face, double direction[3]) {
     tag_t surface = NULL_TAG;
     int reversed = 0;
     if (KI_idsoff(ES_solid_ask_keldon_tag(face), &surface, &reversed) == 0 && reversed)
         for (int i = 0; i < 3; ++i) direction[i] = -direction[i];
+}
+
+bool midpoint_normal(tag_t face, double origin[3], double direction[3]) {
+    if (QX_ask_face_normal_at_midpoint(face, origin, direction) != 0) return false;
+    follow_face_sense(face, direction);
     return true;
 }
 
@@ -566,6 +571,25 @@ void show_middle_normal(UI_STEPS_data_p engine, bool reverse) {
 }
 
 }  // namespace
+
+void BLEF_UI__seed_arrow(int wall, int count, const tag_t* objects, bool reversed) {
+    if (wall < 0 || wall > 1 || count <= 0 || objects == nullptr) return;
+    BLEF_arrow_cache_t& cache = BLEF_UI__statics().arrows[wall];
+    const tag_t face = face_of(objects[0]);
+    double origin[3] = {0, 0, 0}, direction[3] = {0, 0, 1};
+    if (QX_ask_face_normal_at_midpoint(face, origin, direction) != 0) {
+        std::fill(origin, origin + 3, 0.0);
+        direction[0] = direction[1] = 0.0, direction[2] = 1.0;
+    }
+    follow_face_sense(face, direction);
+    if (reversed)
+        for (double& v : direction) v = -v;
+    cache.face = face;
+    cache.reversed = reversed;
+    std::copy(origin, origin + 3, cache.origin);
+    std::copy(direction, direction + 3, cache.direction);
+    cache.alternative = count > 1 ? objects[1] : NULL_TAG;
+}
 
 void BLEF_UI__show_set_normal(UI_STEPS_data_p engine, bool show) {
     BLEF_UI_statics_t& s = BLEF_UI__statics();
