@@ -379,8 +379,8 @@ int BLEF_load_blef_parms(Norvik::FEATURE_RECORD* frec, const BLEF_ui_data_t* dat
     if (copy.first_wall_count == 0) next.first_wall = s->first_wall, next.second_wall = s->second_wall;
     hx::blef::set(frec->Tag(), next);
     hx::journal().add_event("face-blend.written",
-                            std::vector<std::string>{std::to_string(frec->Tag()),
-                                                     copy.has_help_point ? "help-point" : "no-help-point"});
+                            std::vector<std::string>{copy.has_help_point ? "help-point" : "no-help-point",
+                                                     std::to_string(frec->Tag())});
     return 0;
 }
 
