@@ -218,7 +218,11 @@ int check_record(BLEF_ui_data_t* d) {
         d->second_wall_faces == nullptr)
         return BLEF_ERR_BAD_RECORD;
     if (d->trim_option < 0 || d->trim_option >= kTrimOptionCount) return BLEF_ERR_BAD_RECORD;
-    if (d->radius_type < 0 || d->radius_type > kLargestRadiusType) return BLEF_ERR_BAD_RECORD;
+    if (d->radius_type < 0 || d->radius_type > kLargestRadiusType + 2) return BLEF_ERR_BAD_RECORD;
+    // A soft blend: match tangents along the skew law, or curvature with a rho law too.
+    if (d->radius_type == kLargestRadiusType + 1 && d->first_offset_law == nullptr) return BLEF_ERR_BAD_RECORD;
+    if (d->radius_type == kLargestRadiusType + 2 && (d->first_offset_law == nullptr || d->second_offset_law == nullptr))
+        return BLEF_ERR_BAD_RECORD;
     if (d->tolerance_exp != NULL_TAG && !(value_of(d->tolerance_exp) > 0.0)) return BLEF_ERR_BAD_RECORD;
     if (d->radius_type == 0) {
         const double radius = value_of(d->radius_exp);
