@@ -490,8 +490,7 @@ const char* BLEF_UI__soft_step_cue(UI_STEPS_data_p engine) {
 }
 
 int BLEF_UI__soft_trim_option_of(int attach_method) {
-    const int trim = attach_method == 7 ? 6 : BLEF_UI__trim_option_of(attach_method);
-    if (trim >= 0 && attach_method < kAttachEntries) return trim;
+    if (attach_method >= 0 && attach_method < kAttachEntries) return BLEF_UI__trim_option_of(attach_method);
     ERROR_internal(kSourceName, __LINE__, "Unexpected trim option %d", attach_method);
     return 6;
 }

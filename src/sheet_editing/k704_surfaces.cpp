@@ -5,6 +5,7 @@
 
 #include "hxdialog/gt.h"
 #include "hxdisplay/dss_refresh.h"
+#include "hxentity/kernel_geometry.h"
 #include "hxentity/kernel_plane.h"
 #include "hxmath/math_records.h"
 #include "hxmessages/messages.h"
@@ -64,6 +65,8 @@ int k7041(int* mode, tag_t* surface, int* sense, int* answer) {
             mtMessage(1, lines, 1);
             continue;
         }
+        // Without a place for the plane there is no one to delete it.
+        if (surface == nullptr) JQ_ENTITY_delete(1, &made);
         if (surface != nullptr) *surface = made;
         if (sense != nullptr) *sense = 1;
         if (answer != nullptr) *answer = kDone;
