@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hxentity/kernel_interface.h"
+#include "hxentity/kernel_plane.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -270,6 +271,22 @@ tag_t create_line(const double point[3], const double direction[3]) {
     g.points = {{point[0], point[1], point[2]}, {direction[0], direction[1], direction[2]}};
     g.derived = true;
     return add(std::move(g));
+}
+
+tag_t create_plane(const double point[3], const double normal[3]) {
+    Geometry g;
+    g.kernel_class = JQ_SURF_PLANE;
+    g.points = {{point[0], point[1], point[2]}, {normal[0], normal[1], normal[2]}};
+    g.derived = true;
+    return add(std::move(g));
+}
+
+bool plane_geometry(tag_t plane, double point[3], double normal[3]) {
+    const Geometry* g = find(plane);
+    if (g == nullptr || g->kernel_class != JQ_SURF_PLANE) return false;
+    point[0] = g->points[0].x, point[1] = g->points[0].y, point[2] = g->points[0].z;
+    normal[0] = g->points[1].x, normal[1] = g->points[1].y, normal[2] = g->points[1].z;
+    return true;
 }
 
 bool line_geometry(tag_t line, double point[3], double direction[3]) {

@@ -7,6 +7,7 @@
 
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
+#include "hxentity/kernel_plane.h"
 #include "hxentity/ki_face.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -72,7 +73,14 @@ int KI_outsur(tag_t surface, int* type, KI_surface_data_s* data) {
     hx::HostCall call(__func__, surface, type, data);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* f = face_of_surface(surface);
-    if (f == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    if (f == nullptr) {
+        // A free plane of the kernel.
+        double point[3], normal[3];
+        if (!hx::kernel::plane_geometry(surface, point, normal)) return JQ_ERR_NOT_AN_ENTITY;
+        if (type) *type = JQ_SURF_PLANE;
+        if (data) *data = KI_surface_data_s{JQ_SURF_PLANE, 1, {point[0], point[1], point[2]}, {normal[0], normal[1], normal[2]}, 0.0};
+        return 0;
+    }
     if (type) *type = f->surface_kind;
     if (data) fill_data(*f, data);
     return 0;

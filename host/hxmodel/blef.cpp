@@ -106,7 +106,19 @@ int BLEF_load_ui_data_from_parms(Norvik::BLEF_attach_parms* parms, char frec_fla
     for (const auto& [feature, stored] : state().stored)
         if (hx::feature::parms_of(feature) == parms) s = hx::blef::find(feature);
     if (s == nullptr) return BLEF_ERR_NOT_FACE_BLEND;
+    *data = s->values;
     data->trim_option = s->trim_option;
+    data->cliff_edges = copy_tags(s->cliff_edges, &data->cliff_edge_count);
+    int count = 0;
+    tag_t* first = copy_tags(s->first_tangency, &count);
+    (s->first_tangency_edges ? data->first_tangency_edges : data->first_tangency_curves) = first;
+    data->first_tangency_count = count;
+    tag_t* second = copy_tags(s->second_tangency, &count);
+    (s->second_tangency_edges ? data->second_tangency_edges : data->second_tangency_curves) = second;
+    data->second_tangency_count = count;
+    data->middle_faces = copy_tags(s->middle_faces, &data->middle_face_count);
+    data->start_end = s->start_end.size() == 2 ? copy_tags(s->start_end, &count) : nullptr;
+    data->start_end_2 = s->start_end_2.size() == 2 ? copy_tags(s->start_end_2, &count) : nullptr;
     data->first_wall_faces = copy_tags(s->first_wall, &data->first_wall_count);
     data->second_wall_faces = copy_tags(s->second_wall, &data->second_wall_count);
     data->first_wall_collector = s->face_set_collectors[0];
@@ -206,7 +218,11 @@ int check_record(BLEF_ui_data_t* d) {
         d->second_wall_faces == nullptr)
         return BLEF_ERR_BAD_RECORD;
     if (d->trim_option < 0 || d->trim_option >= kTrimOptionCount) return BLEF_ERR_BAD_RECORD;
-    if (d->radius_type < 0 || d->radius_type > kLargestRadiusType) return BLEF_ERR_BAD_RECORD;
+    if (d->radius_type < 0 || d->radius_type > kLargestRadiusType + 2) return BLEF_ERR_BAD_RECORD;
+    // A soft blend: match tangents along the skew law, or curvature with a rho law too.
+    if (d->radius_type == kLargestRadiusType + 1 && d->first_offset_law == nullptr) return BLEF_ERR_BAD_RECORD;
+    if (d->radius_type == kLargestRadiusType + 2 && (d->first_offset_law == nullptr || d->second_offset_law == nullptr))
+        return BLEF_ERR_BAD_RECORD;
     if (d->tolerance_exp != NULL_TAG && !(value_of(d->tolerance_exp) > 0.0)) return BLEF_ERR_BAD_RECORD;
     if (d->radius_type == 0) {
         const double radius = value_of(d->radius_exp);
@@ -225,6 +241,23 @@ int check_record(BLEF_ui_data_t* d) {
 }
 
 hx::blef::Stored stored_of_record(const BLEF_ui_data_t& d, hx::blef::Stored s) {
+    s.values = d;
+    for (tag_t** block : {&s.values.first_wall_faces, &s.values.second_wall_faces, &s.values.cliff_edges,
+                          &s.values.first_tangency_edges, &s.values.first_tangency_curves,
+                          &s.values.second_tangency_edges, &s.values.second_tangency_curves, &s.values.middle_faces,
+                          &s.values.start_end, &s.values.start_end_2})
+        *block = nullptr;
+    s.values.first_wall_count = s.values.second_wall_count = s.values.cliff_edge_count = 0;
+    s.values.first_tangency_count = s.values.second_tangency_count = s.values.middle_face_count = 0;
+    s.cliff_edges = tags_of(d.cliff_edge_count, d.cliff_edges);
+    s.first_tangency_edges = d.first_tangency_edges != nullptr;
+    s.first_tangency = tags_of(d.first_tangency_count, s.first_tangency_edges ? d.first_tangency_edges : d.first_tangency_curves);
+    s.second_tangency_edges = d.second_tangency_edges != nullptr;
+    s.second_tangency = tags_of(d.second_tangency_count,
+                                s.second_tangency_edges ? d.second_tangency_edges : d.second_tangency_curves);
+    s.middle_faces = tags_of(d.middle_face_count, d.middle_faces);
+    s.start_end = d.has_start_end ? tags_of(2, d.start_end) : std::vector<tag_t>{};
+    s.start_end_2 = d.has_start_end_2 ? tags_of(2, d.start_end_2) : std::vector<tag_t>{};
     s.trim_option = d.trim_option;
     s.first_wall = tags_of(d.first_wall_count, d.first_wall_faces);
     s.second_wall = tags_of(d.second_wall_count, d.second_wall_faces);
@@ -349,6 +382,9 @@ int BLEF_load_blef_parms(Norvik::FEATURE_RECORD* frec, const BLEF_ui_data_t* dat
     hx::blef::Stored next = stored_of_record(copy, *s);
     if (copy.first_wall_count == 0) next.first_wall = s->first_wall, next.second_wall = s->second_wall;
     hx::blef::set(frec->Tag(), next);
+    hx::journal().add_event("face-blend.written",
+                            std::vector<std::string>{copy.has_help_point ? "help-point" : "no-help-point",
+                                                     std::to_string(frec->Tag())});
     return 0;
 }
 

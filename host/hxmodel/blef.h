@@ -208,6 +208,13 @@ struct Stored {
     int radius_type = 0;
     int section_kind = 0;
     double radius = 0.0;          // the radius expression's value when made (0 without)
+    // The rest of what an edit loads: the record's other fields as the
+    // feature holds them (flags, help point, expressions, laws and law
+    // kinds; its arrays unused), and its objects and pair expressions.
+    BLEF_ui_data_t values{};
+    std::vector<tag_t> cliff_edges, first_tangency, second_tangency, middle_faces;
+    bool first_tangency_edges = false, second_tangency_edges = false;  // edges, else curves
+    std::vector<tag_t> start_end, start_end_2;
 };
 // Undoable; false for a feature that is no face blend.
 bool set(tag_t feature, Stored stored);

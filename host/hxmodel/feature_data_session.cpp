@@ -10,6 +10,7 @@
 //   feature-data corner sph-corner 5 face1 face2 face3
 //   feature-data b1 blend 3 e1 e2
 //   feature-data fb1 face-blend 5 old-ui editable
+//   feature-data fb2 face-blend 0 old-ui fixed trim 3
 //   feature-data t1 thicken 1 "2.5" "0" none face1 face2
 //   feature-data th thread M10X Unified 10 8.5 1.5 60 10 30 bore table
 //   feature-data daf daf source "Boss1" "BOSS"
@@ -189,12 +190,18 @@ const FieldForm field_forms[] = {
          for (std::size_t i = 1; i < w.size(); ++i) stored.edges.emplace_back(tag_word(r, w[i]), NULL_TAG);
          hx::blend::set(f, stored);
      }},
-    {"face-blend", nullptr, "face-blend TYPE new-ui|old-ui editable|fixed", 3, 3,
+    {"face-blend", nullptr, "face-blend TYPE new-ui|old-ui editable|fixed [trim OPTION]", 3, 5,
      [](Replay&, tag_t f, const Words& w, const Line& line) {
          hx::blef::Stored s;
          s.blend_type = static_cast<int>(line.integer(2));
          if (w[1] != "new-ui" && w[1] != "old-ui") throw SessionError("the command is new-ui or old-ui");
          if (w[2] != "editable" && w[2] != "fixed") throw SessionError("the walls are editable or fixed");
+         if (w.size() == 4 || (w.size() == 5 && w[3] != "trim")) throw SessionError("expected \"trim OPTION\"");
+         if (w.size() == 5) {
+             s.trim_option = static_cast<int>(line.integer(6));
+             if (s.trim_option < 0 || s.trim_option >= BLEF_TRIM_OPTION_COUNT)
+                 throw SessionError("the trim option is 0 to 10");
+         }
          s.new_ui = w[1] == "new-ui";
          s.faces_editable = w[2] == "editable";
          if (!hx::blef::set(f, s)) throw SessionError("the feature is no face blend");

@@ -12,6 +12,7 @@
 #include "form_features/ui_feat_default.h"
 #include "frame/scope_guards.h"
 #include "hxcore/om_attribute.h"
+#include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/sel.h"
@@ -269,7 +270,7 @@ void delete_exp(tag_t& exp) {
 
 // An offset law's spine belongs to the record's spine, deleted on its own.
 void free_law_without_spine(Norvik::MODL_law*& law, bool delete_expression) {
-    if (law != nullptr) OM_set_pointer(law, Norvik::MODL_law::spineAttId, nullptr);
+    if (law != nullptr && OM_valid_pointer(law)) OM_set_pointer(law, Norvik::MODL_law::spineAttId, nullptr);
     BLEF__free_law(&law, delete_expression);
 }
 
@@ -336,6 +337,10 @@ void free_loaded_arrays(BLEF_ui_data_t& r) {
     free_counted(r.second_tangency_count, r.second_tangency_edges);
     free_counted(r.second_tangency_count, r.second_tangency_curves);
     free_counted(r.cliff_edge_count, r.cliff_edges);
+    // The blocks of the pair expressions are the edit's too (the expressions stay the feature's).
+    SM_free(r.start_end);
+    SM_free(r.start_end_2);
+    r.start_end = r.start_end_2 = nullptr;
 }
 
 void load_edited_feature(BLEF_UI_face_blend_data_t& d, const PendingEdit& edit) {
@@ -477,6 +482,11 @@ int BLEF_convert_gt_to_qjui(int code) { return code == 5 ? UI_STEPS_OK : code - 
 void BLEF__free_law(Norvik::MODL_law** law, bool delete_expression) {
     if (law == nullptr || *law == nullptr) return;
     Norvik::MODL_law* l = *law;
+    // A law made during a cancelled run went with the rollback, before the release.
+    if (!OM_valid_pointer(l)) {
+        *law = nullptr;
+        return;
+    }
     if (delete_expression && l->sp_f_exps[0] != nullptr) {
         const tag_t exp = EXP_ask_exp_of_object(l->sp_f_exps[0]);
         void* kept[2] = {nullptr, l->sp_f_exps[1]};

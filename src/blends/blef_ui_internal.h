@@ -4,7 +4,9 @@
 #pragma once
 
 #include "blends/blef_ui.h"
+#include "hxdialog/gt.h"
 #include "hxdialog/mt.h"
+#include "hxsteps/law_ui.h"
 
 // The steps.
 inline constexpr int BLEF_STEP_FIRST_SET = 0, BLEF_STEP_SECOND_SET = 1, BLEF_STEP_CLIFF_EDGES = 2,
@@ -115,6 +117,15 @@ bool BLEF_UI__check_face_set_object(tag_t object, UI_STEPS_data_p engine, bool r
 bool BLEF_UI__check_cliff_edge(tag_t object, UI_STEPS_data_p engine, bool report);
 bool BLEF_UI__check_tangency_object(tag_t object, UI_STEPS_data_p engine, bool report);
 logical BLEF_UI__same_set_conflict(tag_t a, tag_t b);
+// The two comparisons for the walls of a blend of `frec` (null while creating).
+bool BLEF_UI__set_conflict(Norvik::FEATURE_RECORD* frec, tag_t a, tag_t b, bool same_set);
+// BLEF__check_object_age for a blend of `frec` attached to `target_body`.
+bool BLEF_UI__check_object_age_of(bool report, Norvik::FEATURE_RECORD* frec, tag_t target_body, tag_t object,
+                                  tag_t body);
+// The normal arrow of a wall object (a body stands for its first face):
+// the face's normal at its midpoint, flipped for a reversed wall. False
+// when the face has no normal there.
+bool BLEF_UI__wall_arrow(tag_t object, bool reversed, double origin[3], double direction[3]);
 logical BLEF_UI__other_set_conflict(tag_t a, tag_t b);
 bool BLEF_UI__on_face_set_body(const BLEF_UI_face_blend_data_t* data, tag_t object, const tag_t* objects, int count);
 bool BLEF_UI__edges_to_face_sets(UI_STEPS_data_p engine, bool* edge_mode, int* n_left, tag_t** left, int* n_right,
@@ -134,6 +145,10 @@ int BLEF_UI__visibility_set(const BLEF_UI_face_blend_data_t* data);
 void BLEF_UI__show_section_items(DLG_cb_data_s* dialog, int set);
 void BLEF_UI__manage_items(DLG_cb_data_s* dialog, const int* show, int n_show, const int* hide, int n_hide);
 bool BLEF_UI__face_blend_trim_valid(UI_STEPS_data_p engine);
+// In an edit, the attachment entries of item `item` that the feature's trim
+// option allows: an attaching blend keeps the attaching entries, a blend
+// that trims itself the others.
+void BLEF_UI__restrict_attach_entries(DLG_cb_data_s* dialog, int item, int trim_option);
 // The host trim option of an attachment entry; -1 for an entry outside 0 to 8.
 int BLEF_UI__trim_option_of(int attach_method);
 // The number of objects a step holds.
@@ -151,6 +166,25 @@ int BLEF_UI__rho_law_action(UI_STEPS_data_p engine);
 int BLEF_UI__define_spine_action(UI_STEPS_data_p engine);
 void BLEF_UI__select_spine(BLEF_UI_face_blend_data_t* data, int* result);
 void BLEF_UI__make_value_laws(UI_STEPS_data_p engine);
+// The nine message records of a law dialog: a value's own four texts and
+// the spine prompt, with the shared expression prompts.
+struct BLEF_UI_law_texts {
+    C_MSG_s records[MODL_LAW_UI_TEXTS];
+    const C_MSG_s* pointers[MODL_LAW_UI_TEXTS];
+    BLEF_UI_law_texts(const char* choose, const char* define, const char* curve, const char* point, const char* spine);
+};
+// The law dialogs answer 1 Back, 2 Cancel, 3 or 5 accepted; anything else is taken as Cancel.
+int BLEF_UI__classic_law_response(int response);
+// A law made for a command: logged and tied to the edited feature.
+void BLEF_UI__adopt_law(Norvik::MODL_law* law, Norvik::FEATURE_RECORD* frec);
+// A law's type (0 without a law).
+int BLEF_UI__law_kind(const Norvik::MODL_law* law);
+void BLEF_UI__show_spine(CM_profile* spine, Norvik::FEATURE_RECORD* frec, bool show);
+// Asks for a spine string into *spine with the collector record: *result
+// 3 (OK, *spine made), 1 after an error (answered, not reported), or the
+// dialog's classic answer. The error, 0 for none.
+int BLEF_UI__select_spine_into(Norvik::FEATURE_RECORD* frec, UI_SC_data_s* collector, double tolerance,
+                               CM_profile** spine, int* result);
 
 // Host record, apply and preview.
 int BLEF_UI__fill_face_blend_ui_data(UI_STEPS_data_p engine, BLEF_ui_data_t* record, bool preview);
@@ -160,11 +194,22 @@ void BLEF_UI__update_face_blend_preview(bool ready, UI_STEPS_data_p engine);
 int BLEF_UI__report_radius_suggestion(int* result, const BLEF_ui_data_t* record);
 int BLEF_UI__set_exp_with_units(UI_STEPS_data_p engine, tag_t* exp, const char* text);
 
-// The edit load and the point actions: not in the library yet. Each
-// answers that no method serves it (FMI_ERR_NO_METHOD) and changes nothing.
+// The edit load and the point actions.
 int BLEF_UI__limit_plane_action(UI_STEPS_data_p engine);
 int BLEF_UI__help_point_precheck(UI_STEPS_data_p engine);
 int BLEF_UI__define_help_point(UI_STEPS_data_p engine);
 int BLEF_UI__sections_action(UI_STEPS_data_p engine);
 void BLEF_UI__load_face_blend_values(BLEF_UI_face_blend_data_t* data);
 void BLEF_UI__load_face_blend_selections(BLEF_ui_data_t* record, UI_STEPS_data_p engine);
+// Asks for a limit plane (the plane sub-dialog, then the side of its
+// normal): UI_STEPS_OK with its origin and normal, UI_STEPS_BACK when the
+// sub-dialog went back, UI_STEPS_CANCEL otherwise (both left unwritten).
+int BLEF_UI__ask_limit_plane(bool end, double origin[3], double normal[3]);
+// The attachment entry of a host trim option; -1 (reported) outside 0 to 10.
+int BLEF_UI__attach_entry_of_trim(int trim_option);
+// The body of the feature's first body reference, for the trim options
+// whose blend attaches to it; NULL_TAG for the others.
+tag_t BLEF_UI__target_body_of(Norvik::FEATURE_RECORD* frec, int trim_option);
+// Seeds a wall's arrow cache from its first object (a body stands for its
+// first face, the second object becomes the alternative face).
+void BLEF_UI__seed_arrow(int wall, int count, const tag_t* objects, bool reversed);

@@ -349,13 +349,7 @@ int feature_trim_option(const BLEF_UI_face_blend_data_t& d) {
 void restrict_attach_entries(UI_STEPS_data_p engine, const BLEF_UI_face_blend_data_t& d) {
     DLG_cb_data_s* dialog = UI_STEPS_ask_dialog_data(engine);
     if (dialog == nullptr || !editing(d)) return;
-    const int trim = feature_trim_option(d);
-    bool attach_all = false;
-    for (int t : {0, 1, 7, 8, 9, 10}) attach_all = attach_all || t == trim;
-    const bool trim_only = trim >= 2 && trim <= 6;
-    if (!attach_all && !trim_only) return;
-    for (int entry = 0; entry <= kTrimOnlyLast; ++entry)
-        mtChangeSensWithinItem(dialog, BLEF_ITEM_ATTACH, entry, (entry < kTrimOnlyFirst) == attach_all);
+    BLEF_UI__restrict_attach_entries(dialog, BLEF_ITEM_ATTACH, feature_trim_option(d));
 }
 
 bool project_sensitive(UI_STEPS_data_p engine, const BLEF_UI_face_blend_data_t& d) {
@@ -475,6 +469,15 @@ bool BLEF_UI__value_of(const char* text, double* value) {
 }
 
 int BLEF_UI__step_count(UI_STEPS_data_p engine, int step) { return brevel::StepObjects(engine, step).count; }
+
+void BLEF_UI__restrict_attach_entries(DLG_cb_data_s* dialog, int item, int trim) {
+    bool attach_all = false;
+    for (int t : {0, 1, 7, 8, 9, 10}) attach_all = attach_all || t == trim;
+    const bool trim_only = trim >= 2 && trim <= 6;
+    if (!attach_all && !trim_only) return;
+    for (int entry = 0; entry <= kTrimOnlyLast; ++entry)
+        mtChangeSensWithinItem(dialog, item, entry, (entry < kTrimOnlyFirst) == attach_all);
+}
 
 int BLEF_UI__trim_option_of(int attach_method) {
     return attach_method >= 0 && attach_method < kAttachEntries ? kTrimOfAttach[attach_method] : -1;

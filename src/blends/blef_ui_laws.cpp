@@ -50,16 +50,10 @@ constexpr const char* kCommonTexts[] = {"Face Blend*Select spine", "Enter parame
                                         "Enter function expression", "Enter point on base curve"};
 
 // The nine message records of one value's law dialog.
-struct DialogTexts {
-    C_MSG_s records[MODL_LAW_UI_TEXTS];
-    const C_MSG_s* pointers[MODL_LAW_UI_TEXTS];
-    explicit DialogTexts(LawValue value) {
-        const LawTexts& t = kLawTexts[value];
-        const char* texts[MODL_LAW_UI_TEXTS] = {t.choose,         t.define,         t.curve,          kCommonTexts[0],
-                                                kCommonTexts[1], kCommonTexts[2], kCommonTexts[3], t.point,
-                                                t.choose};
-        for (int i = 0; i < MODL_LAW_UI_TEXTS; ++i) records[i] = C_MSG_title(texts[i]), pointers[i] = &records[i];
-    }
+struct DialogTexts : BLEF_UI_law_texts {
+    explicit DialogTexts(LawValue value)
+        : BLEF_UI_law_texts(kLawTexts[value].choose, kLawTexts[value].define, kLawTexts[value].curve,
+                            kLawTexts[value].point, kCommonTexts[0]) {}
 };
 
 // The tolerances a new law is made with.
@@ -69,25 +63,12 @@ struct Tolerances {
         : block{d.tolerance, TOLER_ask_angular_tol(), d.tolerance, d.tolerance * 0.1} {}
 };
 
-// The law dialogs answer 1 Back, 2 Cancel, 3 or 5 accepted; anything else is taken as Cancel.
-int classic(int response) {
-    switch (response) {
-    case BLEF_GT_BACK:
-    case BLEF_GT_CANCEL:
-    case BLEF_GT_OK:
-    case BLEF_GT_ENTRY_1: return response;
-    default: return BLEF_GT_CANCEL;
-    }
-}
+int classic(int response) { return BLEF_UI__classic_law_response(response); }
 bool accepted(int response) { return response == BLEF_GT_OK || response == BLEF_GT_ENTRY_1; }
 
 bool editing(const BLEF_UI_face_blend_data_t& d) { return d.frec != nullptr; }
 
-// A law made for the command: logged and tied to the edited feature.
-void adopt(MODL_law* law, const BLEF_UI_face_blend_data_t& d) {
-    Norvik::OM::OM__log(law);
-    OM_set_pointer(law, MODL_law::featureAttId, d.frec);
-}
+void adopt(MODL_law* law, const BLEF_UI_face_blend_data_t& d) { BLEF_UI__adopt_law(law, d.frec); }
 
 // Creates or edits the radius law without a spine; the change flag.
 bool run_radius_law(BLEF_UI_face_blend_data_t& d, int* response) {
@@ -125,13 +106,7 @@ MODL_law* create_along_spine(BLEF_UI_face_blend_data_t& d, LawValue value, doubl
     return law;
 }
 
-int law_kind(const MODL_law* law) {
-    int type = 0;
-    Norvik::EXP_expression* exp = nullptr;
-    double start = 0.0, end = 0.0;
-    if (law == nullptr || MODL_law_read_pm_type(law, &type, &exp, &start, &end) != 0) return 0;
-    return type;
-}
+int law_kind(const MODL_law* law) { return BLEF_UI__law_kind(law); }
 
 // The offset and rho laws along the spine, in the order the actions name them.
 struct SpineLaw {
@@ -209,14 +184,7 @@ void make_value_law(UI_STEPS_data_p engine, BLEF_UI_face_blend_data_t& d, MODL_l
     if (with_spine) OM_set_pointer(law, MODL_law::spineAttId, d.spine);
 }
 
-void show_spine(const BLEF_UI_face_blend_data_t& d, bool show) {
-    if (CMP_has_section_builder(d.spine))
-        CMP_show_output_cm_profile(d.spine, show, show);
-    else if (show)
-        CMP_display_profile(3, 0, d.frec, d.spine);
-    else
-        CMP_display_profile(2, -1, d.frec, d.spine);
-}
+void show_spine(const BLEF_UI_face_blend_data_t& d, bool show) { BLEF_UI__show_spine(d.spine, d.frec, show); }
 
 // A new spine replaces the old: laws of kinds 4 and 6 do not carry over.
 void take_new_spine(BLEF_UI_face_blend_data_t& d, CM_profile* old) {
@@ -325,14 +293,15 @@ int BLEF_UI__second_offset_law_action(UI_STEPS_data_p engine) { return second_or
 
 int BLEF_UI__rho_law_action(UI_STEPS_data_p engine) { return second_or_rho_law(engine, kSpineLaws[2]); }
 
-void BLEF_UI__select_spine(BLEF_UI_face_blend_data_t* d, int* result) {
+int BLEF_UI__select_spine_into(Norvik::FEATURE_RECORD* frec, UI_SC_data_s* collector, double tolerance,
+                               CM_profile** spine, int* result) {
     CMP_profile_s profile{};
     int error = CMP_create_cmp_profile(&profile);
     SELECT_PROFILE_UI_data_s selection{};
     selection.title = "Spine";
     selection.cue = "Select spine string";
-    selection.frec = d->frec;
-    selection.collector = &d->spine_sc;
+    selection.frec = frec;
+    selection.collector = collector;
     selection.min_strings = 1;
     selection.max_strings = 1;
     int answer = UI_STEPS_CANCEL;
@@ -342,21 +311,24 @@ void BLEF_UI__select_spine(BLEF_UI_face_blend_data_t* d, int* result) {
         if (answer > 0) error = answer, answer = UI_STEPS_CANCEL;
         if (error == 0 && selection.error != 0) error = selection.error;
         if (answer == UI_STEPS_OK && error == 0)
-            error = CMP_build_cmp_profile_from_sections(false, false, d->frec, 22, 5, selection.n_sections,
+            error = CMP_build_cmp_profile_from_sections(false, false, frec, 22, 5, selection.n_sections,
                                                         selection.sections, nullptr, &profile);
         CMP_select_profile_section_builders_free_data(&selection);
     }
     *result = answer + 5;
     if (*result == BLEF_GT_OK && error == 0) {
-        CM_profile* spine = CMP_set_cm_from_cmp(&profile, 0, 0, d->frec, d->tolerance, 1);
-        if (spine != nullptr) d->spine = spine;
-        if (spine == nullptr) error = CMP_ERR_BAD_SELECTION;
+        CM_profile* made = CMP_set_cm_from_cmp(&profile, 0, 0, frec, tolerance, 1);
+        if (made != nullptr) *spine = made;
+        if (made == nullptr) error = CMP_ERR_BAD_SELECTION;
     }
     CMP_free_cmp_profile(&profile);
-    if (error != 0) {
-        *result = BLEF_GT_BACK;
+    if (error != 0) *result = BLEF_GT_BACK;
+    return error;
+}
+
+void BLEF_UI__select_spine(BLEF_UI_face_blend_data_t* d, int* result) {
+    if (const int error = BLEF_UI__select_spine_into(d->frec, &d->spine_sc, d->tolerance, &d->spine, result); error != 0)
         cmerr(error);
-    }
 }
 
 int BLEF_UI__define_spine_action(UI_STEPS_data_p engine) {
@@ -400,4 +372,43 @@ int BLEF__replace_spine_link(CM_profile*, Norvik::FEATURE_RECORD*, Norvik::FEATU
     // The walk of the profile's edge references and their snapshots is not
     // in the library yet.
     return FMI_ERR_NO_METHOD;
+}
+
+BLEF_UI_law_texts::BLEF_UI_law_texts(const char* choose, const char* define, const char* curve, const char* point,
+                                     const char* spine) {
+    const char* texts[MODL_LAW_UI_TEXTS] = {choose, define, curve, spine, kCommonTexts[1], kCommonTexts[2],
+                                            kCommonTexts[3], point, choose};
+    for (int i = 0; i < MODL_LAW_UI_TEXTS; ++i) records[i] = C_MSG_title(texts[i]), pointers[i] = &records[i];
+}
+
+int BLEF_UI__classic_law_response(int response) {
+    switch (response) {
+    case BLEF_GT_BACK:
+    case BLEF_GT_CANCEL:
+    case BLEF_GT_OK:
+    case BLEF_GT_ENTRY_1: return response;
+    default: return BLEF_GT_CANCEL;
+    }
+}
+
+void BLEF_UI__adopt_law(Norvik::MODL_law* law, Norvik::FEATURE_RECORD* frec) {
+    Norvik::OM::OM__log(law);
+    OM_set_pointer(law, MODL_law::featureAttId, frec);
+}
+
+int BLEF_UI__law_kind(const Norvik::MODL_law* law) {
+    int type = 0;
+    Norvik::EXP_expression* exp = nullptr;
+    double start = 0.0, end = 0.0;
+    if (law == nullptr || MODL_law_read_pm_type(law, &type, &exp, &start, &end) != 0) return 0;
+    return type;
+}
+
+void BLEF_UI__show_spine(CM_profile* spine, Norvik::FEATURE_RECORD* frec, bool show) {
+    if (CMP_has_section_builder(spine))
+        CMP_show_output_cm_profile(spine, show, show);
+    else if (show)
+        CMP_display_profile(3, 0, frec, spine);
+    else
+        CMP_display_profile(2, -1, frec, spine);
 }

@@ -90,18 +90,20 @@ struct Classified {
     tag_t body = NULL_TAG;
 };
 
-Classified classify(tag_t object) {
+Classified classify_for(Norvik::FEATURE_RECORD* frec, tag_t object) {
     Classified c;
-    c.known = BLEF_classify_entity(BLEF_UI__statics().compared_frec, object, &c.flags, &c.body);
+    c.known = BLEF_classify_entity(frec, object, &c.flags, &c.body);
     return c;
 }
+Classified classify(tag_t object) { return classify_for(BLEF_UI__statics().compared_frec, object); }
 
 int time_stamp(Norvik::FEATURE_RECORD* frec) { return frec != nullptr ? FREC_ask_time_stamp(frec) : -1; }
 
 // Whether `feature` comes after the edited feature (or is it).
-bool not_older(Norvik::FEATURE_RECORD* feature, const BLEF_UI_face_blend_data_t& d) {
-    return feature != nullptr && time_stamp(feature) >= time_stamp(d.frec);
+bool not_older(Norvik::FEATURE_RECORD* feature, Norvik::FEATURE_RECORD* edited) {
+    return feature != nullptr && time_stamp(feature) >= time_stamp(edited);
 }
+bool not_older(Norvik::FEATURE_RECORD* feature, const BLEF_UI_face_blend_data_t& d) { return not_older(feature, d.frec); }
 
 bool converting = false;  // the first wall is being rebuilt from picked edges
 
@@ -349,8 +351,20 @@ bool BLEF_UI__check_face_set_object(tag_t object, UI_STEPS_data_p engine, bool r
 }
 
 logical BLEF_UI__same_set_conflict(tag_t a, tag_t b) {
+    return BLEF_UI__set_conflict(BLEF_UI__statics().compared_frec, a, b, true);
+}
+
+logical BLEF_UI__other_set_conflict(tag_t a, tag_t b) {
+    return BLEF_UI__set_conflict(BLEF_UI__statics().compared_frec, a, b, false);
+}
+
+bool BLEF_UI__set_conflict(Norvik::FEATURE_RECORD* frec, tag_t a, tag_t b, bool same_set) {
     if (a == b) return true;
-    const Classified ca = classify(a), cb = classify(b);
+    const Classified ca = classify_for(frec, a), cb = classify_for(frec, b);
+    if (!same_set) {
+        if (!ca.known || !cb.known || ca.body != cb.body) return false;
+        return (ca.flags & BLEF_CLASS_WHOLE_BODY) || ((ca.flags & BLEF_CLASS_FACE) && (cb.flags & BLEF_CLASS_WHOLE_BODY));
+    }
     if (!ca.known || !cb.known) return false;
     const int fa = ca.flags, fb = cb.flags;
     const bool same_body = ca.body == cb.body;
@@ -362,12 +376,6 @@ logical BLEF_UI__same_set_conflict(tag_t a, tag_t b) {
     return same_body;
 }
 
-logical BLEF_UI__other_set_conflict(tag_t a, tag_t b) {
-    if (a == b) return true;
-    const Classified ca = classify(a), cb = classify(b);
-    if (!ca.known || !cb.known || ca.body != cb.body) return false;
-    return (ca.flags & BLEF_CLASS_WHOLE_BODY) || ((ca.flags & BLEF_CLASS_FACE) && (cb.flags & BLEF_CLASS_WHOLE_BODY));
-}
 
 bool BLEF_UI__on_face_set_body(const BLEF_UI_face_blend_data_t*, tag_t object, const tag_t* objects, int count) {
     const tag_t body = ES_solid_ask_parent_body(object);
@@ -440,13 +448,18 @@ bool BLEF_UI__check_tangency_object(tag_t object, UI_STEPS_data_p engine, bool r
 }
 
 bool BLEF__check_object_age(bool report, const BLEF_UI_face_blend_data_t* d, tag_t object, tag_t body) {
-    if (d == nullptr || d->frec == nullptr) return true;
+    return d == nullptr || BLEF_UI__check_object_age_of(report, d->frec, d->target_body, object, body);
+}
+
+bool BLEF_UI__check_object_age_of(bool report, Norvik::FEATURE_RECORD* frec, tag_t target_body, tag_t object,
+                                  tag_t body) {
+    if (frec == nullptr) return true;
     if (body != NULL_TAG) {
-        const auto* parms = static_cast<const Norvik::BLEF_attach_parms*>(FREC_ask_parms_of_frec(d->frec));
+        const auto* parms = static_cast<const Norvik::BLEF_attach_parms*>(FREC_ask_parms_of_frec(frec));
         const int trim = parms != nullptr ? parms->trim_option : -1;
         const bool on_target = std::find(std::begin(kTrimOptionsOnTarget), std::end(kTrimOptionsOnTarget), trim) !=
                                std::end(kTrimOptionsOnTarget);
-        if (on_target && body != d->target_body) {
+        if (on_target && body != target_body) {
             refuse_with(report, "Face is not on the same body");
             return false;
         }
@@ -455,7 +468,7 @@ bool BLEF__check_object_age(bool report, const BLEF_UI_face_blend_data_t* d, tag
     if (k.face()) {
         Norvik::FEATURE_RECORD* maker = nullptr;
         const tag_t fref = ASSO_lookup_into_eid_ref_map(object);
-        if (fref != NULL_TAG && FREF_ask_face_label_of_fref(fref, &maker) == 0 && not_older(maker, *d)) {
+        if (fref != NULL_TAG && FREF_ask_face_label_of_fref(fref, &maker) == 0 && not_older(maker, frec)) {
             refuse_with(report, "Face is from a later feature");
             return false;
         }
@@ -464,7 +477,7 @@ bool BLEF__check_object_age(bool report, const BLEF_UI_face_blend_data_t* d, tag
         const tag_t eref = ASSO_lookup_into_eid_ref_map(object);
         if (eref != NULL_TAG && EREF_ask_edge_label_of_eref(eref, &first, &second) == 0) {
             Norvik::FEATURE_RECORD* later = time_stamp(first) >= time_stamp(second) ? first : second;
-            if (not_older(later, *d)) {
+            if (not_older(later, frec)) {
                 refuse_with(report, "Edge is from a later feature");
                 return false;
             }
@@ -477,12 +490,17 @@ bool BLEF__check_object_age(bool report, const BLEF_UI_face_blend_data_t* d, tag
 
 namespace {
 
-bool midpoint_normal(tag_t face, double origin[3], double direction[3]) {
-    if (QX_ask_face_normal_at_midpoint(face, origin, direction) != 0) return false;
+// Turns a face's surface normal into the face's own.
+void follow_face_sense(tag_t face, double direction[3]) {
     tag_t surface = NULL_TAG;
     int reversed = 0;
     if (KI_idsoff(ES_solid_ask_keldon_tag(face), &surface, &reversed) == 0 && reversed)
         for (int i = 0; i < 3; ++i) direction[i] = -direction[i];
+}
+
+bool midpoint_normal(tag_t face, double origin[3], double direction[3]) {
+    if (QX_ask_face_normal_at_midpoint(face, origin, direction) != 0) return false;
+    follow_face_sense(face, direction);
     return true;
 }
 
@@ -566,6 +584,33 @@ void show_middle_normal(UI_STEPS_data_p engine, bool reverse) {
 }
 
 }  // namespace
+
+bool BLEF_UI__wall_arrow(tag_t object, bool reversed, double origin[3], double direction[3]) {
+    const tag_t face = face_of(object);
+    if (!midpoint_normal(face, origin, direction)) return false;
+    if (reversed)
+        for (int i = 0; i < 3; ++i) direction[i] = -direction[i];
+    return true;
+}
+
+void BLEF_UI__seed_arrow(int wall, int count, const tag_t* objects, bool reversed) {
+    if (wall < 0 || wall > 1 || count <= 0 || objects == nullptr) return;
+    BLEF_arrow_cache_t& cache = BLEF_UI__statics().arrows[wall];
+    const tag_t face = face_of(objects[0]);
+    double origin[3] = {0, 0, 0}, direction[3] = {0, 0, 1};
+    if (QX_ask_face_normal_at_midpoint(face, origin, direction) != 0) {
+        std::fill(origin, origin + 3, 0.0);
+        direction[0] = direction[1] = 0.0, direction[2] = 1.0;
+    }
+    follow_face_sense(face, direction);
+    if (reversed)
+        for (double& v : direction) v = -v;
+    cache.face = face;
+    cache.reversed = reversed;
+    std::copy(origin, origin + 3, cache.origin);
+    std::copy(direction, direction + 3, cache.direction);
+    cache.alternative = count > 1 ? objects[1] : NULL_TAG;
+}
 
 void BLEF_UI__show_set_normal(UI_STEPS_data_p engine, bool show) {
     BLEF_UI_statics_t& s = BLEF_UI__statics();

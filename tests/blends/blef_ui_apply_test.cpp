@@ -98,6 +98,8 @@ TEST_F(FaceBlendApplyTest, SectionsOrLateHelpPointMakeAnUnparameterizedBlend) {
         hx::user().choose(BLEF_ITEM_BLEND_TYPE, {c.type});
         if (std::string(c.type) == "Disc") hx::user().press("Define Law").type({"1", "2"});
         hx::user().choose(BLEF_ITEM_ATTACH, {"@" + std::to_string(c.entry)});
+        // "Create Sections" asks for the sectioning options first.
+        if (c.entry == BLEF_ATTACH_CREATE_SECTIONS) hx::user().press("OK");
         if (c.help_point) hx::user().inspect([] { state().has_help_point = true; });
         hx::user().press("OK");
         EXPECT_EQ(create(), UI_STEPS_OK);
