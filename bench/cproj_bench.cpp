@@ -20,20 +20,31 @@
 
 namespace {
 
+// A fresh host with a work part, one face and `count` short lines side by side.
+struct Scene {
+    tag_t part = NULL_TAG, face = NULL_TAG;
+    std::vector<tag_t> curves;
+};
+
+Scene make_scene(int count) {
+    hx::reset_host();
+    Scene s;
+    s.part = hx::part::create_part("projection");
+    hx::part::set_work_part(s.part);
+    s.face = hx::entity::find(hx::entity::create_body(s.part, true, 1))->faces[0];
+    for (int i = 0; i < count; ++i) {
+        s.curves.push_back(hx::entity::create_curve(s.part, ENTITY_TYPE_LINE));
+        hx::skin::set_curve_points(s.curves.back(), {{double(i), 0, 0}, {i + 0.5, 0, 0}});
+    }
+    return s;
+}
+
 void BM_CprojCopyOfCurves(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        hx::reset_host();
-        const tag_t part = hx::part::create_part("projection");
-        hx::part::set_work_part(part);
-        const tag_t face = hx::entity::find(hx::entity::create_body(part, true, 1))->faces[0];
-        std::vector<tag_t> curves;
-        for (int i = 0; i < count; ++i) {
-            curves.push_back(hx::entity::create_curve(part, ENTITY_TYPE_LINE));
-            hx::skin::set_curve_points(curves.back(), {{double(i), 0, 0}, {i + 0.5, 0, 0}});
-        }
-        hx::user().select(curves).set(0, "1").select({face}).choose("Copy Method", {"Copy"}).press("OK");
+        const Scene scene = make_scene(count);
+        hx::user().select(scene.curves).set(0, "1").select({scene.face}).choose("Copy Method", {"Copy"}).press("OK");
         brevel::curves::cproj::remembered() = {};
         Norvik::UICOMP_cproj component;
         hx::journal().clear();
@@ -45,10 +56,6 @@ void BM_CprojCopyOfCurves(benchmark::State& state) {
 }
 BENCHMARK(BM_CprojCopyOfCurves)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-namespace {
-
 // Project Curve edit: an older feature whose lookup table holds N entries,
 // one input curve swapped for another, OK; the apply copies every entry with
 // the swapped curve.
@@ -56,15 +63,9 @@ void BM_CprojEditRemap(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        hx::reset_host();
-        const tag_t part = hx::part::create_part("projection");
-        hx::part::set_work_part(part);
-        const tag_t face = hx::entity::find(hx::entity::create_body(part, true, 1))->faces[0];
-        std::vector<tag_t> curves;
-        for (int i = 0; i < count; ++i) {
-            curves.push_back(hx::entity::create_curve(part, ENTITY_TYPE_LINE));
-            hx::skin::set_curve_points(curves.back(), {{double(i), 0, 0}, {i + 0.5, 0, 0}});
-        }
+        const Scene scene = make_scene(count);
+        const tag_t part = scene.part, face = scene.face;
+        const std::vector<tag_t>& curves = scene.curves;
         const tag_t swap_in = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
         hx::skin::set_curve_points(swap_in, {{-2, 0, 0}, {-1, 0, 0}});
         const tag_t feature =

@@ -447,11 +447,5 @@ int BLEF_UI__define_soft_spine_action(UI_STEPS_data_p engine) {
 int BLEF_UI__soft_limit_plane_action(UI_STEPS_data_p engine) {
     BLEF_UI_soft_blend_data_t& d = *BLEF_UI__soft_data_of(engine);
     const bool end = d.limit_end_chosen == 1;
-    double origin[3], normal[3];
-    const int result = BLEF_UI__ask_limit_plane(end, origin, normal);
-    if (result != UI_STEPS_OK) return result;
-    (end ? d.has_limit_end : d.has_limit_start) = true;
-    std::copy(origin, origin + 3, end ? d.limit_end_point : d.limit_start_point);
-    std::copy(normal, normal + 3, end ? d.limit_end_dir : d.limit_start_dir);
-    return result;
+    return BLEF_UI__take_limit_plane(d, end);
 }

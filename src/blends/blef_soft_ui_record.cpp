@@ -190,18 +190,12 @@ int BLEF_UI__apply_soft_blend(UI_STEPS_data_p engine) {
         UPDATE_do_update_no_message();
         BLEF_create_feature(&r, nullptr, &result);
     } else if (result == 0) {
-        int n_faces = 0;
-        tag_t* faces = nullptr;
-        tag_t first = NULL_TAG, second = NULL_TAG;
-        BLEF_create_blend(&r, &n_faces, &faces, &first, &second, &result);
-        if (first != NULL_TAG) KI_delist(first);
-        if (second != NULL_TAG) KI_delist(second);
-        SM_free(faces);
-        const bool consumed = result == 0 || (result >= BLEF_BLEND_RESULT_FIRST && result <= BLEF_BLEND_RESULT_LAST);
+        result = BLEF_UI__create_unparameterized_blend(&r);
+        const bool consumed = BLEF_UI__unparameterized_result_consumed(result);
         if (consumed && r.tolerance_exp != NULL_TAG) EXP_delete_exp(r.tolerance_exp);
         if (consumed) r.tolerance_exp = NULL_TAG;
     }
-    if (result != 0 && !(result >= BLEF_BLEND_RESULT_FIRST && result <= BLEF_BLEND_RESULT_LAST)) handed.give_back();
+    if (!BLEF_UI__unparameterized_result_consumed(result)) handed.give_back();
     free_wall_arrays(r);
     free_tangency_arrays(r);
     return result;

@@ -219,6 +219,21 @@ int fill_radius(UI_STEPS_data_p engine, BLEF_UI_face_blend_data_t& d, BLEF_ui_da
 
 }  // namespace
 
+bool BLEF_UI__unparameterized_result_consumed(int result) {
+    return result == 0 || (result >= BLEF_BLEND_RESULT_FIRST && result <= BLEF_BLEND_RESULT_LAST);
+}
+
+int BLEF_UI__create_unparameterized_blend(BLEF_ui_data_t* record) {
+    int result = 0, n_faces = 0;
+    tag_t* faces = nullptr;
+    tag_t first = NULL_TAG, second = NULL_TAG;
+    BLEF_create_blend(record, &n_faces, &faces, &first, &second, &result);
+    if (first != NULL_TAG) KI_delist(first);
+    if (second != NULL_TAG) KI_delist(second);
+    SM_free(faces);
+    return result;
+}
+
 int BLEF_UI__set_exp_with_units(UI_STEPS_data_p engine, tag_t* exp, const char* text) {
     if (exp == nullptr || text == nullptr) return EXP_ERR_NO_EXP;
     if (*exp != NULL_TAG) return EXP_edit_exp(*exp, text);
@@ -280,10 +295,6 @@ int BLEF_UI__fill_face_blend_ui_data(UI_STEPS_data_p engine, BLEF_ui_data_t* rec
 
 namespace {
 
-bool unparameterized_result_consumed(int result) {
-    return result == 0 || (result >= BLEF_BLEND_RESULT_FIRST && result <= BLEF_BLEND_RESULT_LAST);
-}
-
 int create_from_record(BLEF_UI_face_blend_data_t& d) {
     BLEF_ui_data_t& r = d.ui_data;
     int result = 0;
@@ -294,14 +305,8 @@ int create_from_record(BLEF_UI_face_blend_data_t& d) {
         free_pair_blocks(r);
         return result;
     }
-    int n_faces = 0;
-    tag_t* faces = nullptr;
-    tag_t first = NULL_TAG, second = NULL_TAG;
-    BLEF_create_blend(&r, &n_faces, &faces, &first, &second, &result);
-    if (first != NULL_TAG) KI_delist(first);
-    if (second != NULL_TAG) KI_delist(second);
-    SM_free(faces);
-    if (unparameterized_result_consumed(result)) {
+    result = BLEF_UI__create_unparameterized_blend(&r);
+    if (BLEF_UI__unparameterized_result_consumed(result)) {
         // The blend keeps none of the expressions; the laws went with it.
         for (tag_t exp : {r.tolerance_exp, r.radius_exp})
             if (exp != NULL_TAG) EXP_delete_exp(exp);

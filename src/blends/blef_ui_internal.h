@@ -3,6 +3,8 @@
 // actions) share inside the blends folder.
 #pragma once
 
+#include <algorithm>
+
 #include "blends/blef_ui.h"
 #include "hxdialog/gt.h"
 #include "hxdialog/mt.h"
@@ -205,6 +207,24 @@ void BLEF_UI__load_face_blend_selections(BLEF_ui_data_t* record, UI_STEPS_data_p
 // normal): UI_STEPS_OK with its origin and normal, UI_STEPS_BACK when the
 // sub-dialog went back, UI_STEPS_CANCEL otherwise (both left unwritten).
 int BLEF_UI__ask_limit_plane(bool end, double origin[3], double normal[3]);
+// Makes the blend without a feature from the record, letting go of the
+// lists and faces the host answers with it; the host's result.
+int BLEF_UI__create_unparameterized_blend(BLEF_ui_data_t* record);
+// Whether the blend took the record's expressions and laws with it: made,
+// or refused with one of the host's blend results.
+bool BLEF_UI__unparameterized_result_consumed(int result);
+// Asks for the start or end limit plane of a face or soft blend and keeps
+// it in the blend's dialog data; answers as BLEF_UI__ask_limit_plane.
+template <typename BlendData>
+int BLEF_UI__take_limit_plane(BlendData& d, bool end) {
+    double origin[3], normal[3];
+    const int result = BLEF_UI__ask_limit_plane(end, origin, normal);
+    if (result != UI_STEPS_OK) return result;
+    (end ? d.has_limit_end : d.has_limit_start) = true;
+    std::copy(origin, origin + 3, end ? d.limit_end_point : d.limit_start_point);
+    std::copy(normal, normal + 3, end ? d.limit_end_dir : d.limit_start_dir);
+    return result;
+}
 // The attachment entry of a host trim option; -1 (reported) outside 0 to 10.
 int BLEF_UI__attach_entry_of_trim(int trim_option);
 // The body of the feature's first body reference, for the trim options

@@ -73,13 +73,7 @@ int BLEF_UI__limit_plane_action(UI_STEPS_data_p engine) {
         static const MT_BUTTONS_t yes_no{{{true, "&Yes"}, {false, nullptr}, {true, "&No"}}};
         if (mtWarningDialog("Warning", lines, 1, false, &yes_no) == UI_STEPS_CANCEL) return UI_STEPS_BACK;
     }
-    double origin[3], normal[3];
-    const int result = BLEF_UI__ask_limit_plane(end, origin, normal);
-    if (result != UI_STEPS_OK) return result;
-    (end ? d.has_limit_end : d.has_limit_start) = true;
-    std::copy(origin, origin + 3, end ? d.limit_end_point : d.limit_start_point);
-    std::copy(normal, normal + 3, end ? d.limit_end_dir : d.limit_start_dir);
-    return result;
+    return BLEF_UI__take_limit_plane(d, end);
 }
 
 int BLEF_UI__help_point_precheck(UI_STEPS_data_p engine) {

@@ -39,21 +39,11 @@ constexpr const char* kMarkName = "GEN_PKTPAD__apply";
 constexpr int kEntityDatumAxis = 196, kEntityDatumPlane = 197, kEntityPlane = 46;
 constexpr int kErrPlaneWithFaces = 671131;
 constexpr int kTaperByOutline = 2;
-constexpr int kMeasureLength = 0, kMeasureAngle = 7;
 
 bool is_type(tag_t object, int type) { return RM_ask_entity_type(object) == type; }
 
-std::vector<tag_t> objects_of(UI_STEPS_data_p steps, int step) {
-    tag_t* objects = nullptr;
-    int count = 0;
-    GEN_PKTPAD_ask_step_objects(steps, step, &objects, &count);
-    std::vector<tag_t> out(objects, objects + count);
-    SM_free(objects);
-    return out;
-}
-
 tag_t first_object(UI_STEPS_data_p steps, int step) {
-    const std::vector<tag_t> objects = objects_of(steps, step);
+    const std::vector<tag_t> objects = GEN_PKTPAD_step_objects(steps, step);
     return objects.empty() ? NULL_TAG : objects.front();
 }
 
@@ -79,7 +69,7 @@ struct Input {
 // when it has none; a lone datum axis without a section counts 0 and gives
 // the taper axis.
 int outline_count(UI_STEPS_data_p steps, int step, bool* taper_axis) {
-    const std::vector<tag_t> objects = objects_of(steps, step);
+    const std::vector<tag_t> objects = GEN_PKTPAD_step_objects(steps, step);
     int count = static_cast<int>(objects.size());
     tag_t section = NULL_TAG;
     if (count == 0) GEN_PKTPAD_collect_section(steps, step, &section, &count, nullptr);
@@ -94,7 +84,7 @@ Input read_input(UI_STEPS_data_p steps) {
     const GEN_PKTPAD_ui_data_t* ui = GEN_PKTPAD_ui_of(steps);
     const GEN_PKTPAD_data_s* r = ui->record;
     Input in;
-    in.faces = static_cast<int>(objects_of(steps, GEN_PKTPAD_STEP_PLACEMENT_FACE).size()) + r->n_placement_faces;
+    in.faces = static_cast<int>(GEN_PKTPAD_step_objects(steps, GEN_PKTPAD_STEP_PLACEMENT_FACE).size()) + r->n_placement_faces;
     in.placement = outline_count(steps, GEN_PKTPAD_STEP_PLACEMENT_OUTLINE, &in.taper_axis);
     in.floor = outline_count(steps, GEN_PKTPAD_STEP_FLOOR_OUTLINE, &in.taper_axis);
     in.taper_type = r->taper_type;
@@ -103,8 +93,8 @@ Input read_input(UI_STEPS_data_p steps) {
     in.placement_option = ui->placement_projection_option;
     in.floor_option = ui->floor_projection_option;
     in.taper_option = ui->taper_vector_option;
-    in.placement_axes = static_cast<int>(objects_of(steps, GEN_PKTPAD_STEP_PLACEMENT_PROJECTION).size());
-    in.floor_axes = static_cast<int>(objects_of(steps, GEN_PKTPAD_STEP_FLOOR_PROJECTION).size());
+    in.placement_axes = static_cast<int>(GEN_PKTPAD_step_objects(steps, GEN_PKTPAD_STEP_PLACEMENT_PROJECTION).size());
+    in.floor_axes = static_cast<int>(GEN_PKTPAD_step_objects(steps, GEN_PKTPAD_STEP_FLOOR_PROJECTION).size());
     in.placement_points = ui->n_placement_points;
     in.floor_points = ui->n_floor_points;
     return in;
@@ -230,7 +220,7 @@ void projection_axis(UI_STEPS_data_p steps, int step, int count, int kind, tag_t
 
 // The lone datum axis of an empty outline's step, if any.
 tag_t lone_axis(UI_STEPS_data_p steps, int step) {
-    const std::vector<tag_t> objects = objects_of(steps, step);
+    const std::vector<tag_t> objects = GEN_PKTPAD_step_objects(steps, step);
     return objects.size() == 1 && is_type(objects[0], kEntityDatumAxis) ? objects[0] : NULL_TAG;
 }
 
@@ -295,7 +285,7 @@ int update_edited(GEN_PKTPAD_data_s* r, tag_t part) {
     std::vector<Norvik::EXP_expression**> made;
     const bool one_outline = r->n_placement_outline == 0 || r->n_floor_outline == 0;
     if (one_outline && r->taper_law == nullptr && r->taper_angle_exp == nullptr && r->taper_type == 0)
-        make_expression(part, r->taper_angle, kMeasureAngle, &r->taper_angle_exp, made);
+        make_expression(part, r->taper_angle, UNIT_MEASURE_ANGLE, &r->taper_angle_exp, made);
     if (!one_outline) {
         r->taper_angle_exp = nullptr;
         r->taper_law = nullptr;
@@ -304,14 +294,14 @@ int update_edited(GEN_PKTPAD_data_s* r, tag_t part) {
     }
     if (r->taper_type == kTaperByOutline) r->placement_outline_reversed = r->floor_outline_reversed = 0;
     if (r->placement_radius_exp == nullptr && r->placement_radius_law == nullptr)
-        make_expression(part, r->placement_radius, kMeasureLength, &r->placement_radius_exp, made);
+        make_expression(part, r->placement_radius, UNIT_MEASURE_LENGTH, &r->placement_radius_exp, made);
     if (r->floor_radius_exp == nullptr && r->floor_radius_law == nullptr)
-        make_expression(part, r->floor_radius, kMeasureLength, &r->floor_radius_exp, made);
+        make_expression(part, r->floor_radius, UNIT_MEASURE_LENGTH, &r->floor_radius_exp, made);
     const Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(r->feature);
     const bool general = OM_check_ptr_class(parms, Norvik::GEN_PKT_PARMSClassId) ||
                          OM_check_ptr_class(parms, Norvik::GEN_PAD_PARMSClassId);
     if (general && r->corner_radius_exp == nullptr)
-        make_expression(part, r->corner_radius, kMeasureLength, &r->corner_radius_exp, made);
+        make_expression(part, r->corner_radius, UNIT_MEASURE_LENGTH, &r->corner_radius_exp, made);
     if (r->taper_law) r->taper_angle_exp = nullptr;
     if (r->placement_radius_law) r->placement_radius_exp = nullptr;
     if (r->floor_radius_law) r->floor_radius_exp = nullptr;
@@ -415,7 +405,7 @@ int GEN_PKTPAD_collect_faces(UI_STEPS_data_p steps, int step, int mode, int* fac
                              tag_t* collector) {
     *kind = 0;
     *plane = NULL_TAG;
-    const std::vector<tag_t> objects = objects_of(steps, step);
+    const std::vector<tag_t> objects = GEN_PKTPAD_step_objects(steps, step);
     const bool editing = mode == UI_STEPS_EDIT;
     auto drop_stored_collector = [&] {
         if (!editing || *collector == NULL_TAG) return;

@@ -54,14 +54,6 @@ void delete_display(GEN_PKTPAD_ui_data_t* ui) {
     ui->display_label = 0;
 }
 
-std::vector<tag_t> step_objects(UI_STEPS_data_p steps, int step) {
-    tag_t* objects = nullptr;
-    int count = 0;
-    GEN_PKTPAD_ask_step_objects(steps, step, &objects, &count);
-    std::vector<tag_t> out(objects, objects + count);
-    SM_free(objects);
-    return out;
-}
 
 // The outline list of an outline step (1 or 3) in the host record.
 std::vector<tag_t> outline_list(const GEN_PKTPAD_data_s* r, int step) {
@@ -109,7 +101,7 @@ double distance(const double a[3], const double b[3]) {
 // face normal; on the placement faces while no floor face is picked.
 void show_floor_normal(UI_STEPS_data_p steps, GEN_PKTPAD_ui_data_t* ui, int step) {
     GEN_PKTPAD_data_s* r = ui->record;
-    const bool floor_faces = !step_objects(steps, GEN_PKTPAD_STEP_FLOOR_FACE).empty();
+    const bool floor_faces = !GEN_PKTPAD_step_objects(steps, GEN_PKTPAD_STEP_FLOOR_FACE).empty();
     const int face_step = floor_faces ? GEN_PKTPAD_STEP_FLOOR_FACE : GEN_PKTPAD_STEP_PLACEMENT_FACE;
     const double* vector = nullptr;
     double axis_direction[3] = {0, 0, 0};
@@ -117,7 +109,7 @@ void show_floor_normal(UI_STEPS_data_p steps, GEN_PKTPAD_ui_data_t* ui, int step
         const double* v = r->translation_vector;
         if (v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > 1e-20) vector = v;
     } else if (r->floor_mode == 1 && step == GEN_PKTPAD_STEP_FLOOR_FACE) {
-        const std::vector<tag_t> axis = step_objects(steps, GEN_PKTPAD_STEP_TRANSLATION);
+        const std::vector<tag_t> axis = GEN_PKTPAD_step_objects(steps, GEN_PKTPAD_STEP_TRANSLATION);
         if (!axis.empty() && DAXIS_ask_direction(axis.front(), axis_direction) == 0) vector = axis_direction;
     }
     GEN_PKTPAD_show_face_normal(steps, face_step, vector != nullptr, vector);
@@ -232,7 +224,7 @@ void GEN_PKTPAD_display_cb(UI_STEPS_data_p steps) {
 
 void GEN_PKTPAD_show_face_normal(UI_STEPS_data_p steps, int step, bool use_vector, const double* vector) {
     GEN_PKTPAD_ui_data_t* ui = GEN_PKTPAD_ui_of(steps);
-    const std::vector<tag_t> objects = step_objects(steps, step);
+    const std::vector<tag_t> objects = GEN_PKTPAD_step_objects(steps, step);
     if (objects.empty()) return;
     const tag_t object = objects.front();
     double origin[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
@@ -328,7 +320,7 @@ bool GEN_PKTPAD_open_outline_side(UI_STEPS_data_p steps, bool display) {
     if (kind == 1) {
         std::copy(vector, vector + 3, normal);
     } else if (kind == 2) {
-        const std::vector<tag_t> axis = step_objects(steps, projection_step);
+        const std::vector<tag_t> axis = GEN_PKTPAD_step_objects(steps, projection_step);
         if (axis.empty() || DAXIS_ask_direction(axis.front(), normal) != 0) return none();
     } else if (kind == 0) {
         if (GEN_PKTPAD_outline_normal_chk(n, curves.data(), tolerance, tolerance, 1, normal) != 0) return none();

@@ -170,6 +170,15 @@ void refresh_step(UI_STEPS_data_p steps, int step) {
 
 }  // namespace
 
+std::vector<tag_t> GEN_PKTPAD_step_objects(UI_STEPS_data_p steps, int step) {
+    tag_t* objects = nullptr;
+    int count = 0;
+    GEN_PKTPAD_ask_step_objects(steps, step, &objects, &count);
+    std::vector<tag_t> out(objects, objects + count);
+    SM_free(objects);
+    return out;
+}
+
 int GEN_PKTPAD_ask_step_objects(UI_STEPS_data_p steps, int step, tag_t** objects, int* count) {
     *objects = nullptr;
     *count = 0;

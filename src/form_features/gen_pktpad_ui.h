@@ -287,3 +287,5 @@ int GEN_PKTPAD_delete_points_on_curve(GEN_PKTPAD_ui_data_t* ui, int step, tag_t 
 int GEN_PKTPAD_point_constructor_cb(UI_STEPS_data_p steps);
 // Sets a step's objects as the dialog decides (not a pick of the user).
 void GEN_PKTPAD_set_step_objects(UI_STEPS_data_p steps, int step, const std::vector<tag_t>& objects);
+// What GEN_PKTPAD_ask_step_objects answers, as a vector.
+std::vector<tag_t> GEN_PKTPAD_step_objects(UI_STEPS_data_p steps, int step);

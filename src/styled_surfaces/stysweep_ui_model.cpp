@@ -854,6 +854,16 @@ void set_up_tolerances(STYSWEEP_UI_data_t* data) {
     }
 }
 
+// The limit handles of a new session, blanked, with no current handle.
+void make_limit_handles(STYSWEEP_UI_data_t* data) {
+    STYSWEEP_UI_settings_t& s = *data->settings;
+    STYSWEEP_UI__create_limit_handles(&data->limit_handles, &s.limits[0], &s.limits[1], &s.limits[2], &s.limits[3],
+                                      STYSWEEP_UI__handle_value_cb, data);
+    STYSWEEP_UI__blank_limit_handles(&data->limit_handles, true);
+    STYSWEEP_UI__reset_current_handle(data);
+    STYSWEEP_UI__update_partial_limits(data);
+}
+
 void set_up(STYSWEEP_UI_data_t* data, FEATURE_RECORD_p_t feature, int undo_mark) {
     fill_session(data, feature, undo_mark);
     if (feature != nullptr) load_feature(data);
@@ -861,12 +871,7 @@ void set_up(STYSWEEP_UI_data_t* data, FEATURE_RECORD_p_t feature, int undo_mark)
     if (data->scale == nullptr) STYSWEEP_UI__new_string(&data->scale, data);
     set_up_rebuild(data);
     set_up_tolerances(data);
-    STYSWEEP_UI_settings_t& s = *data->settings;
-    STYSWEEP_UI__create_limit_handles(&data->limit_handles, &s.limits[0], &s.limits[1], &s.limits[2], &s.limits[3],
-                                      STYSWEEP_UI__handle_value_cb, data);
-    STYSWEEP_UI__blank_limit_handles(&data->limit_handles, true);
-    STYSWEEP_UI__reset_current_handle(data);
-    STYSWEEP_UI__update_partial_limits(data);
+    make_limit_handles(data);
 }
 
 // The vector and the strings: the first steps of reset and clean-up.
@@ -1027,12 +1032,7 @@ void STYSWEEP_UI_reset_client_data(STYSWEEP_UI_data_t* data, bool new_mark) {
     STYSWEEP_UI__new_string(&data->scale, data);
     data->rebuild = rebuild;
     std::copy(texts, texts + 3, data->tolerance_texts);
-    STYSWEEP_UI_settings_t& s = *data->settings;
-    STYSWEEP_UI__create_limit_handles(&data->limit_handles, &s.limits[0], &s.limits[1], &s.limits[2], &s.limits[3],
-                                      STYSWEEP_UI__handle_value_cb, data);
-    STYSWEEP_UI__blank_limit_handles(&data->limit_handles, true);
-    STYSWEEP_UI__reset_current_handle(data);
-    STYSWEEP_UI__update_partial_limits(data);
+    make_limit_handles(data);
 }
 
 void STYSWEEP_UI_clean_client_data(STYSWEEP_UI_data_t* data) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "form_features/gen_pktpad_fixture.h"
 #include "form_features/gen_pktpad_ui.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -25,27 +26,9 @@
 
 namespace {
 
-class GenPktpadApplyTest : public HostTest {
+class GenPktpadApplyTest : public GenPktpadFixture {
 protected:
-    FixturePart part{"plate"};
-    tag_t cube = part.solid(4);
     tag_t base = part.feature(Norvik::BLOCK_PARMSClassId, "Block", {cube});
-
-    tag_t line(double x0, double y0, double x1, double y1) {
-        const tag_t curve = hx::entity::create_curve(part.tag(), ENTITY_TYPE_LINE);
-        hx::skin::set_curve_points(curve, {{x0, y0, 0}, {x1, y1, 0}});
-        return curve;
-    }
-    tag_t face(int n) { return hx::entity::find(cube)->faces.at(static_cast<std::size_t>(n)); }
-    static GEN_PKTPAD_ui_data_t& running() {
-        return *static_cast<GEN_PKTPAD_ui_data_t*>(GEN_PKTPAD_module().placement_section.client_data);
-    }
-    static int create_pocket() {
-        int response = 0;
-        Norvik::UICOMP_gen_pocket component;
-        GEN_PKTPAD_pocket_dialog(&component, &response);
-        return response;
-    }
     // The check as the engine asks it: the step and message, or -1 and "" when complete.
     static std::pair<int, std::string> check() {
         int step = 0, item = 0, value = 1;
@@ -102,7 +85,7 @@ TEST_F(GenPktpadApplyTest, TheFirstMissingInputNamesItsStepAndMessage) {
                 EXPECT_EQ(message, c.message) << c.what;
             })
             .press("Cancel");
-        EXPECT_EQ(create_pocket(), 2) << c.what;
+        EXPECT_EQ(create(GEN_PKTPAD_POCKET), 2) << c.what;
     }
 }
 
@@ -125,7 +108,7 @@ TEST_F(GenPktpadApplyTest, AlignmentPointsMustBeGivenInPairs) {
             ui.n_placement_points = ui.n_floor_points = 0;
         })
         .press("Cancel");
-    EXPECT_EQ(create_pocket(), 2);
+    EXPECT_EQ(create(GEN_PKTPAD_POCKET), 2);
 }
 
 TEST_F(GenPktpadApplyTest, AFailingCreateLeavesNoFeatureNoMarkAndTheRecordAsBefore) {
@@ -152,7 +135,7 @@ TEST_F(GenPktpadApplyTest, AFailingCreateLeavesNoFeatureNoMarkAndTheRecordAsBefo
             EXPECT_EQ(SM_length(r->placement_outline), SM_length(before.placement_outline));
         })
         .press("Cancel");
-    EXPECT_EQ(create_pocket(), 2);
+    EXPECT_EQ(create(GEN_PKTPAD_POCKET), 2);
     EXPECT_EQ(journal().count("gen-pktpad.created"), 0u);
     EXPECT_EQ(journal().count("SM_free_to_mark"), 1u);
     EXPECT_EQ(hx::allocator_stats().bad_frees, 0u);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "form_features/gen_pktpad_fixture.h"
 #include "form_features/gen_pktpad_ui.h"
 #include "hxdisplay/dss_temp.h"
 #include "hxentity/entity.h"
@@ -20,30 +21,12 @@ namespace {
 
 using P = std::array<double, 3>;
 
-class GenPktpadDisplayTest : public HostTest {
+class GenPktpadDisplayTest : public GenPktpadFixture {
 protected:
-    FixturePart part{"plate"};
-    tag_t cube = part.solid(4);
-
     tag_t curve(std::vector<P> points) {
         const tag_t c = hx::entity::create_curve(part.tag(), ENTITY_TYPE_LINE);
         hx::skin::set_curve_points(c, std::move(points));
         return c;
-    }
-    tag_t face(int n) { return hx::entity::find(cube)->faces.at(static_cast<std::size_t>(n)); }
-    static GEN_PKTPAD_ui_data_t& running() {
-        return *static_cast<GEN_PKTPAD_ui_data_t*>(GEN_PKTPAD_module().placement_section.client_data);
-    }
-    static int create(int kind) {
-        int response = 0;
-        if (kind == GEN_PKTPAD_PAD) {
-            Norvik::UICOMP_gen_pad component;
-            GEN_PKTPAD_pad_dialog(&component, &response);
-        } else {
-            Norvik::UICOMP_gen_pocket component;
-            GEN_PKTPAD_pocket_dialog(&component, &response);
-        }
-        return response;
     }
     // The texts shown now, in drawing order.
     static std::vector<std::string> texts() {

@@ -26,6 +26,7 @@
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
+#include "form_features/gen_pktpad_fixture.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
@@ -36,19 +37,10 @@ using ::testing::ElementsAreArray;
 
 constexpr int kStepsItem = 0;
 
-class GenPktpadTest : public HostTest {
+class GenPktpadTest : public GenPktpadFixture {
 protected:
-    FixturePart part{"plate"};
-    tag_t cube = part.solid(4);
     tag_t base = part.feature(Norvik::BLOCK_PARMSClassId, "Block", {cube});
-
-    tag_t line(double x0, double y0, double x1, double y1) {
-        const tag_t curve = hx::entity::create_curve(part.tag(), ENTITY_TYPE_LINE);
-        hx::skin::set_curve_points(curve, {{x0, y0, 0}, {x1, y1, 0}});
-        return curve;
-    }
     tag_t axis() { return hx::entity::create_datum(part.tag(), ENTITY_TYPE_DATUM_AXIS, {0, 0, 0}, {0, 0, 1}); }
-    tag_t face(int n) { return hx::entity::find(cube)->faces.at(static_cast<std::size_t>(n)); }
     tag_t pocket(const hx::gen_pktpad::Stored& stored = {}, int version = 0) {
         const tag_t f = part.feature(Norvik::GEN_PKT_PARMSClassId, "General Pocket", {cube});
         hx::gen_pktpad::store(f, stored);
@@ -57,29 +49,12 @@ protected:
     }
     static Norvik::FEATURE_RECORD* frec(tag_t f) { return hx::feature::record(f); }
 
-    // Runs the create dialog of a pad or pocket as the user scripted it.
-    static int create(int kind) {
-        int response = 0;
-        if (kind == GEN_PKTPAD_PAD) {
-            Norvik::UICOMP_gen_pad component;
-            GEN_PKTPAD_pad_dialog(&component, &response);
-        } else {
-            Norvik::UICOMP_gen_pocket component;
-            GEN_PKTPAD_pocket_dialog(&component, &response);
-        }
-        return response;
-    }
     static int edit(tag_t feature, int* code = nullptr) {
         Norvik::UICOMP_adopt component;
         int response = -99;
         const int status = GEN_PKTPAD_edit(&component, frec(feature), &response);
         if (code) *code = status;
         return response;
-    }
-    // The dialog's record while a create or edit waits for the user (the
-    // outline sections' records call back with it).
-    static GEN_PKTPAD_ui_data_t& running() {
-        return *static_cast<GEN_PKTPAD_ui_data_t*>(GEN_PKTPAD_module().placement_section.client_data);
     }
     static UI_STEPS_data_p current_steps() { return running().steps; }
     static std::vector<tag_t> outline(int step) {

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "form_features/gen_pktpad_fixture.h"
 #include "form_features/gen_pktpad_ui.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
@@ -18,25 +19,8 @@
 
 namespace {
 
-class GenPktpadVectorsTest : public HostTest {
+class GenPktpadVectorsTest : public GenPktpadFixture {
 protected:
-    FixturePart part{"plate"};
-    tag_t cube = part.solid(4);
-
-    tag_t line(double x0, double y0, double x1, double y1) {
-        const tag_t curve = hx::entity::create_curve(part.tag(), ENTITY_TYPE_LINE);
-        hx::skin::set_curve_points(curve, {{x0, y0, 0}, {x1, y1, 0}});
-        return curve;
-    }
-    static GEN_PKTPAD_ui_data_t& running() {
-        return *static_cast<GEN_PKTPAD_ui_data_t*>(GEN_PKTPAD_module().placement_section.client_data);
-    }
-    static int create_pad() {
-        int response = 0;
-        Norvik::UICOMP_gen_pad component;
-        GEN_PKTPAD_pad_dialog(&component, &response);
-        return response;
-    }
     static int laws() {
         const GEN_PKTPAD_data_s* r = running().record;
         return r->outline_laws ? static_cast<int>(SM_length(r->outline_laws) / sizeof(MODL_law_t_data*)) : 0;
@@ -79,7 +63,7 @@ TEST_F(GenPktpadVectorsTest, ACancelledTaperLawLeavesTheTaperConstant) {
             EXPECT_TRUE(journal().contains_fields("law.types", {"ALLOW NOOP NOOP ALLOW ALLOW ALLOW ALLOW"}));
         })
         .press("Cancel");
-    EXPECT_EQ(create_pad(), 2);
+    EXPECT_EQ(create(GEN_PKTPAD_PAD), 2);
 }
 
 TEST_F(GenPktpadVectorsTest, ByOutlineAsksALawPerCurveWithBackToThePreviousOne) {
@@ -116,7 +100,7 @@ TEST_F(GenPktpadVectorsTest, ByOutlineAsksALawPerCurveWithBackToThePreviousOne) 
             EXPECT_DOUBLE_EQ(running().record->outline_laws[0]->values[0], 3.0);
         })
         .press("Cancel");
-    EXPECT_EQ(create_pad(), 2);
+    EXPECT_EQ(create(GEN_PKTPAD_PAD), 2);
 }
 
 }  // namespace
