@@ -31,6 +31,8 @@
 #include "hxmodel/blef.h"
 #include "hxmodel/blend.h"
 #include "hxmodelgeom/stybld.h"
+#include "hxmodelgeom/bcurve_feature.h"
+#include "hxcore/om_attribute.h"
 #include "hxmodel/daf.h"
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/import_body.h"
@@ -178,6 +180,12 @@ const FieldForm field_forms[] = {
          s.face = tag_word(r, w[8]);
          s.used_table = w.size() == 10;
          hx::thread::set_symbolic(f, s);
+     }},
+    {"bcurve", nullptr, "bcurve CURVE", 1, 1,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         require_class(f, Norvik::BCURVE_feature_parmsClassId, "B-curve feature");
+         const tag_t curve = tag_word(r, w[0]);
+         OM_set_tag(FREC_ask_parms_of_frec(hx::feature::record(f)), Norvik::BCURVE_feature_parms::bcurveAttId, curve);
      }},
     {"blend", nullptr, "blend RADIUS EDGE...", 2, 256,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

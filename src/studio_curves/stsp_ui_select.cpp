@@ -79,9 +79,10 @@ int selection_filter(tag_t object, QJUI_selection_s*, void* client) {
     if (DISP_OBJ_is_display_object(object)) {
         const int owner = DISP_OBJ_ask_owner(object);
         if (owner == kXyzToolOwner) {
-            int tool = 0, part = 0;
-            data->manager->get_object_type(object, &tool, &part);
-            return part != 2;
+            bool marker = false;
+            int xyz_part = -1, specify_part = -1, uv_part = -1;
+            data->manager->get_object_type(object, &marker, &xyz_part, &specify_part, &uv_part);
+            return xyz_part != 2;
         }
         return owner == kUvToolOwner;
     }
