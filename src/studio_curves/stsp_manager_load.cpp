@@ -307,7 +307,9 @@ bool commit(STSP* spline, unsigned* feature) {
 
 int STSP_manager::STSP_manager__finish_spline() {
     STSP* spline = current_spline_object;
-    if (spline == nullptr) return STSP_DONE;
+    // A spline without a curve yet has nothing to commit: finishing it is
+    // not a failed commit.
+    if (spline == nullptr || spline->get_spline_tag() == NULL_TAG) return STSP_DONE;
     STSP_UI_data_t* record = record_of(client_data);
     const bool associative = record->settings->associative != 0;
     spline->JournalParameters();

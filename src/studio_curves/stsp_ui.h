@@ -149,8 +149,20 @@ double STSP_UI__ask_micro_positioning_factor(const STSP_UI_data_t* data);
 void STSP_UI__configure_selection(STSP_UI_data_t* data);
 // The dialog of the command; returns when it closes, its response in *response.
 void STSP_UI__create_dialog(STSP_UI_data_t* data, int* response);
-// Refreshes the dialog's items after a change (change codes of the dialog).
+// Refreshes the dialog's items after a change: the item that changed (2, 5
+// to 8), the start of a spline (26), a loaded spline (102, 103), an undo (112).
 void STSP_UI__update_dlg_items(STSP_UI_data_t* data, int change);
+// The current spline's degree becomes the degree kept for the model or the
+// sketch; with `refresh` the dialog shows it.
+void STSP_UI__store_degree(STSP_UI_data_t* data, bool refresh);
+// The model update after a spline made outside a feature or a loaded spline
+// was edited (never in a sketch).
+void STSP_UI__update_model(STSP_UI_data_t* data);
+// The popup menu of the handle under the cursor (registered on the selection).
+struct GIT_popup_event_s;
+struct DYN_POP_manager_list_s;
+void STSP_UI__popup_cb(QJUI_selection_s* selection, GIT_popup_event_s* event, void* client,
+                       DYN_POP_manager_list_s** list);
 
 // The name of the incremental mark of an event seen under a gesture; null
 // when no mark is set for it (gestures 17, 21, 30, 32, and event 10013).

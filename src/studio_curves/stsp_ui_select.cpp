@@ -265,7 +265,7 @@ void STSP_UI__configure_selection(STSP_UI_data_t* data) {
     GIT_register_snap_candidate_cb(s, snap_candidate);
     GIT_register_snap_filter_mask_cb(s, snap_filter_mask);
     GIT_register_snap_rectify_cb(s, snap_rectify);
-    // The popup menus come with the full dialog.
+    GIT_register_popup_callback(s, STSP_UI__popup_cb, static_cast<GIT_popup_choice_cb_t>(nullptr), data);
     SEL_disable_all_types(&s->type_filter);
     const int spline_type[] = {kSplineType};
     SEL_enable_rm_types(s, 1, spline_type);
