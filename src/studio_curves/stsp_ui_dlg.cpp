@@ -636,9 +636,11 @@ int accelerator_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     return 0;
 }
 
+// The host tells the focus state in the reason: 1 when the dialog has the
+// focus (it opened, or a dialog over it closed).
 int dialog_focus_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     STSP_UI_data_t* data = record_of(client);
-    if (data->manager != nullptr) data->manager->manage_dialog_focus(value != nullptr && value->integer == 1);
+    if (data->manager != nullptr) data->manager->manage_dialog_focus(value != nullptr && value->reason == 1);
     return 1;
 }
 

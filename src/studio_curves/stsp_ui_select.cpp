@@ -46,9 +46,12 @@ STSP_UI_data_t* record_of(QJUI_selection_s* selection) {
 }
 
 // Objects created after the edited feature cannot take part in its edit.
+// The command's own handles are display objects, not model objects: they
+// are always newer than the feature, and an edit must still be able to
+// drag them.
 bool time_stamp_allows(const STSP_UI_data_t* data, tag_t object) {
     const bool editing = data->mode == 1 || (data->mode == 2 && data->frec != nullptr);
-    return !editing || MODL_check_eid_time_stamp(data->frec, object, 1);
+    return !editing || DISP_OBJ_is_display_object(object) || MODL_check_eid_time_stamp(data->frec, object, 1);
 }
 
 tag_t prototype(tag_t object) {
