@@ -384,7 +384,7 @@ void STSP_manager::STSP_manager__sync_after_undo() {
     DSS_ATTR_end_series_of_changes();
     tag_t xyz = NULL_TAG, uv = NULL_TAG;
     spline->get_tool_g0_handles(&xyz, &uv);
-    bool restored[2] = {false, false};
+    const tag_t at[2] = {xyz, uv};
     SEL_list_p list = SEL_ask_list(selection);
     int count = 0;
     tag_t* tags = nullptr;
@@ -392,6 +392,11 @@ void STSP_manager::STSP_manager__sync_after_undo() {
     SEL_free_list(list);
     const std::vector<tag_t> selected(tags, tags + count);
     SM_free(tags);
+    // A tool that is not shown loses its focus first: taking a focus away
+    // lets go of every focused tool handle, the restored ones too.
+    for (int tool : {STSP_UI_TOOL_XYZ, STSP_UI_TOOL_UV})
+        if (at[tool] == NULL_TAG) spline->set_focus(tool, NULL_TAG, -1, false);
+    bool restored[2] = {false, false};
     for (tag_t t : selected) {
         if (spline->is_member_of_edit_set(t)) continue;
         bool marker = false;
@@ -407,15 +412,10 @@ void STSP_manager::STSP_manager__sync_after_undo() {
             DSS_HILT_unhighlight_object(t);
         }
     }
-    const tag_t at[2] = {xyz, uv};
     for (int tool : {STSP_UI_TOOL_XYZ, STSP_UI_TOOL_UV}) {
-        if (restored[tool]) continue;
-        if (at[tool] != NULL_TAG) {
-            spline->display_xyz_uv_tool(at[tool], false, false);
-            if (SEL_add_to_list(selection, at[tool]) == 0) DSS_HILT_highlight_object(at[tool]);
-        } else {
-            spline->set_focus(tool, NULL_TAG, -1, false);
-        }
+        if (restored[tool] || at[tool] == NULL_TAG) continue;
+        spline->display_xyz_uv_tool(at[tool], false, false);
+        if (SEL_add_to_list(selection, at[tool]) == 0) DSS_HILT_highlight_object(at[tool]);
     }
     spline->update_constr_tools(true, nullptr);
     set_focus(NULL_TAG);
