@@ -356,8 +356,9 @@ void spline_changed(STSP_UI_data_t* data) {
 int method_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     STSP_UI_data_t* data = record_of(client);
     STSP_UI_settings& s = settings_of(data);
-    const int old = s.method;
     refresh(data);
+    // The other of the two entries: the host has written the choice already.
+    const int old = s.method == STSP_UI_TYPE_BY_POLES ? STSP_UI_TYPE_THRU_POINTS : STSP_UI_TYPE_BY_POLES;
     if (data->manager == nullptr) return 1;
     if (!has_spline(data)) {
         data->manager->update_ui_data(true);
@@ -428,7 +429,11 @@ constexpr int kDegreeOutOfRange = 208;
 int degree_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     STSP_UI_data_t* data = record_of(client);
     STSP_UI_settings& s = settings_of(data);
-    const int old = s.degree;
+    // The degree before the change: the spline's, or the one kept for new
+    // splines (the host may have written the typed value already).
+    const int old = data->manager && data->manager->GetCurrentSplineObject()
+                        ? data->manager->get_current_spline_degree()
+                        : (STSP_UI_get_in_sketch() ? s.degree_in_sketch : s.model_degree);
     refresh(data);
     int result = kDegreeOutOfRange;
     if (s.degree >= 1 && s.degree <= 24)
@@ -450,8 +455,8 @@ int degree_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
 int closed_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     STSP_UI_data_t* data = record_of(client);
     STSP_UI_settings& s = settings_of(data);
-    const int old = s.closed;
     refresh(data);
+    const int old = s.closed ? 0 : 1;  // a toggle flips
     const int result = data->manager ? data->manager->manage_event(STSP_EVENT_CHANGE_PERIODICITY, NULL_TAG, nullptr)
                                      : STSP_DONE;
     if (result == STSP_DONE) {
@@ -472,8 +477,8 @@ int closed_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
 
 int single_segment_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     STSP_UI_data_t* data = record_of(client);
-    const int old = settings_of(data).single_segment;
     refresh(data);
+    const int old = settings_of(data).single_segment ? 0 : 1;  // a toggle flips
     const int result = data->manager ? data->manager->manage_event(STSP_EVENT_CHANGE_SEGMENTATION, NULL_TAG, nullptr)
                                      : STSP_DONE;
     if (result > STSP_CANNOT_BUILD_YET) {
@@ -489,8 +494,8 @@ int single_segment_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
 
 int matched_knot_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     STSP_UI_data_t* data = record_of(client);
-    const int old = settings_of(data).matched_knot;
     refresh(data);
+    const int old = settings_of(data).matched_knot ? 0 : 1;  // a toggle flips
     const int result = data->manager ? data->manager->manage_event(STSP_EVENT_CHANGE_MATCH_KNOTS, NULL_TAG, nullptr)
                                      : STSP_DONE;
     if (result == STSP_DONE) {
