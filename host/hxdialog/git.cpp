@@ -1,5 +1,6 @@
 // Gesture contexts and the delivery of the scripted user's gestures.
 #include "hxdialog/git.h"
+#include "hxdialog/git_popup_at.h"
 #include "hxdialog/git_snap.h"
 #include "hxdialog/git_tcb.h"
 
@@ -355,26 +356,33 @@ void perform_popup(const hx::PopupAction& a) {
     Context* c = sel ? find(sel) : nullptr;
     if (c == nullptr || (c->popup_cb == nullptr && c->popup_list_cb == nullptr))
         hx::user().refuse(a, "no popup menu is registered");
+    tag_t handle = a.handle;
+    if (const auto* over = dynamic_cast<const hx::PopupAtAction*>(&a)) {
+        double screen[2] = {}, model[3] = {};
+        if (!to_screen(over->at, screen, model)) hx::user().refuse(a, "the position is not in the work view");
+        handle = object_under(screen);
+        if (handle == NULL_TAG) hx::user().refuse(a, "there is no handle under " + over->at.describe());
+    }
     GIT_popup_menu_s menu{};
     ListGuard list;
     std::vector<hx::popup_list::EntryView> entries;
     if (c->popup_list_cb != nullptr) {
-        GIT_popup_event_s event{a.handle, {0, 0}};
+        GIT_popup_event_s event{handle, {0, 0}};
         c->popup_list_cb(sel, &event, c->popup_data, &list.list);
         if (list.list == nullptr) hx::user().refuse(a, "the handle shows no popup menu");
         entries = hx::popup_list::entries(list.list);
     } else {
-        if (!c->popup_cb(sel, a.handle, &menu, c->popup_data)) hx::user().refuse(a, "the handle shows no popup menu");
+        if (!c->popup_cb(sel, handle, &menu, c->popup_data)) hx::user().refuse(a, "the handle shows no popup menu");
         entries = menu_entries(menu);
     }
     remember_shown(entries);
     const hx::popup_list::EntryView& entry = chosen_entry(a, entries);
-    hx::journal().add_event("popup", std::vector<std::string>{std::to_string(a.handle), a.entry});
+    hx::journal().add_event("popup", std::vector<std::string>{std::to_string(handle), a.entry});
     // An entry made from an item with its own callback goes to that callback.
     if (entry.item->callback != nullptr)
-        entry.item->callback(entry.id, a.handle, entry.item->client_data);
+        entry.item->callback(entry.id, handle, entry.item->client_data);
     else if ((c = find(sel)) && c->popup_choice)
-        c->popup_choice(sel, a.handle, entry.id, c->popup_data);
+        c->popup_choice(sel, handle, entry.id, c->popup_data);
 }
 
 void perform_preselect(const hx::PreselectAction& a) {

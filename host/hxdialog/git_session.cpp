@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "hxdialog/git.h"
+#include "hxdialog/git_popup_at.h"
 #include "hxdialog/git_tcb.h"
 #include "standin/session.h"
 
@@ -100,11 +101,20 @@ const KeywordRegistrar rubber_band_kw{{
 }};
 
 const KeywordRegistrar popup_kw{{
-    "popup", "popup HANDLE \"PATH\"", 2, 2,
+    "popup", "popup HANDLE|- [at X Y | at-model X Y Z] \"PATH\"", 2, 6,
     [](Replay& replay, const Line& line) {
-        auto a = std::make_unique<PopupAction>();
-        a->handle = static_cast<tag_t>(tag_word(replay, line.arg(0)));
-        a->entry = line.arg(1);
+        if (line.arg(0) != "-") {
+            if (line.arg_count() != 2) throw SessionError("a named handle takes only the entry's path");
+            auto a = std::make_unique<PopupAction>();
+            a->handle = static_cast<tag_t>(tag_word(replay, line.arg(0)));
+            a->entry = line.arg(1);
+            queue(std::move(a), line);
+            return;
+        }
+        auto a = std::make_unique<PopupAtAction>();
+        if (line.arg_count() < 5) throw SessionError("popup - needs a position");
+        if (point_words(line, 1, a->at) != line.arg_count() - 1) throw SessionError("unexpected words before the path");
+        a->entry = line.arg(line.arg_count() - 1);
         queue(std::move(a), line);
     },
 }};

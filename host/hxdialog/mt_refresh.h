@@ -1,5 +1,6 @@
 // Shows the values of an item dialog's bound variables again after the
-// command changed them outside an item callback. Recorded.
+// command changed them outside an item callback. 0, or 1 for a dialog
+// that is not open.
 #pragma once
 
 struct DLG_cb_data_s;

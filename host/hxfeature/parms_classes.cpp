@@ -61,7 +61,7 @@ using hx::feature::ParmsClassRow;
 const ParmsClassRow rows[] = {
     {"Norvik::MIRROR_CRV_feature_parms", &MIRROR_CRV_feature_parmsClassId, nullptr},
     {"Norvik::CURVELENGTH_parms", &CURVELENGTH_parmsClassId, nullptr},
-    {"Norvik::BCURVE_feature_parms", &BCURVE_feature_parmsClassId, nullptr},
+    // Norvik::BCURVE_feature_parms: with its spline, in hxmodelgeom/bcurve_feature.cpp.
     {"Norvik::FACEPAIR_DEF_parms", &FACEPAIR_DEF_parmsClassId, nullptr},
     {"Norvik::FACEPAIR_SEL_parms", &FACEPAIR_SEL_parmsClassId, nullptr},
     {"Norvik::MIDSRF_feature_parms", &MIDSRF_feature_parmsClassId, nullptr},

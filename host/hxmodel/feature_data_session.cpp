@@ -32,6 +32,9 @@
 #include "hxmodel/blef.h"
 #include "hxmodel/blend.h"
 #include "hxmodelgeom/stybld.h"
+#include "hxmodelgeom/bcurve_feature.h"
+#include "hxmodelgeom/bcurve_general.h"
+#include "hxcore/om_attribute.h"
 #include "hxmodel/daf.h"
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/import_body.h"
@@ -181,6 +184,33 @@ const FieldForm field_forms[] = {
          s.face = tag_word(r, w[8]);
          s.used_table = w.size() == 10;
          hx::thread::set_symbolic(f, s);
+     }},
+    {"bcurve", nullptr, "bcurve CURVE | bcurve through POINT POINT...", 1, 64,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         require_class(f, Norvik::BCURVE_feature_parmsClassId, "B-curve feature");
+         tag_t curve = NULL_TAG;
+         if (w[0] != "through") {
+             if (w.size() != 1) throw SessionError("a curve, or \"through\" and its points");
+             curve = tag_word(r, w[0]);
+         } else {
+             // A general B-curve through the points, as the spline commands make it.
+             std::vector<tag_t> points;
+             for (std::size_t i = 1; i < w.size(); ++i) points.push_back(tag_word(r, w[i]));
+             if (points.size() < 2) throw SessionError("a curve through points needs two or more");
+             const std::size_t n = points.size();
+             std::vector<tag_t> none(n, NULL_TAG);
+             std::vector<int> types(n, BCURVE_GENERAL_CTYPE_G0), directions(n, BCURVE_GENERAL_G1_DIR_OTHER);
+             BCURVE_GENERAL_data_s data{};
+             BCURVE_init_general(&data);
+             data.degree = static_cast<int>(std::min<std::size_t>(3, n - 1));
+             data.n_points = static_cast<int>(n);
+             data.points = points.data();
+             data.constraint_types = types.data();
+             data.g1_direction_types = directions.data();
+             data.g1_directions = data.g1_magnitudes = data.g2_curvatures = data.g3_derivatives = none.data();
+             curve = BCURVE_create_general(0, &data);
+         }
+         OM_set_tag(FREC_ask_parms_of_frec(hx::feature::record(f)), Norvik::BCURVE_feature_parms::bcurveAttId, curve);
      }},
     {"blend", nullptr, "blend RADIUS EDGE...", 2, 256,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

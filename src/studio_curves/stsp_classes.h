@@ -211,21 +211,97 @@ class BREVEL_API STSP_manager : public Norvik::OM::MethodicObject {
 
 public:
     void init_create(STSP_UI_data_t* record);
-    virtual void init_spline();
-    virtual int load_frec(FEATURE_RECORD_p_t frec);
+    // Virtual operations in the order of the class's operation table. Most
+    // forward to the current spline and answer a default without one.
+    virtual int get_size();
+    virtual int init_spline();
+    virtual void refresh();
     virtual int manage_event(int event, tag_t object, void* client);
+    virtual int load_frec(FEATURE_RECORD_p_t frec);
     virtual void update_ui_data(bool into_object);
-    virtual void remove_dbclick();
+    virtual void end_dbclick();
     virtual tag_t get_current_spline();
-    virtual int get_current_spline_size();
     virtual int get_current_spline_degree();
-    virtual tag_t GetOriginalSpline();
-    virtual int get_object_type(tag_t handle, int* tool, int* part);
+    virtual int get_current_spline_size();
+    virtual bool is_point_pole_type(tag_t handle);
+    // Whether the handle is a position marker, and the part of the xyz
+    // tool, of the specify-constraint tool and of the uv tool it is (-1: none).
+    virtual void get_object_type(tag_t handle, bool* marker, int* xyz_part, int* specify_part, int* uv_part);
+    virtual int get_cnstr_method(tag_t handle);
+    virtual int set_cnstr_method(tag_t handle, int method);
+    virtual void reset_infer_cnstr_method();
+    virtual void get_tool_g0_handles(tag_t* xyz, tag_t* uv);
+    virtual void GetPossibleConstraintMethods(tag_t handle, bool flags[6]);
+    virtual bool can_infer_constraint(tag_t handle, bool* extracted);
+    virtual void can_insert_pole(tag_t handle, bool* previous, bool* next);
+    virtual int get_delete_event(tag_t handle, bool* has_magnitude);
+    virtual bool is_end_constraint(tag_t handle);
+    virtual bool is_periodic();
     virtual bool is_uv_translation_type(tag_t handle);
+    virtual void blank_tool(tag_t handle);
+    virtual int AssignSectionalDirection(tag_t direction);
+    virtual bool GetSwitchG1DirPopupLabel(tag_t handle, const char** label);
+    virtual void SwitchG1DirectionOnSurface(tag_t handle);
+    virtual void remove_dbclick();
     virtual bool get_cursor_tip_and_msg(tag_t handle, int* cursor, const char** message);
+    virtual tag_t get_focus();
+    virtual void set_focus(tag_t handle);
+    virtual void manage_dialog_focus(bool in);
+    virtual int insert_pole(tag_t handle, bool next);
+    virtual void ChangeAutoProperty(bool automatic);
+    virtual void print();
+    virtual void query_all(STSP*** splines, int* count);
+    virtual STSP* get_spline(tag_t handle);
+    virtual void setup_drag_plane(tag_t handle, bool detached);
+
+    STSP* GetCurrentSplineObject() const { return current_spline_object; }
     STSP* get_current_spline_object() const { return current_spline_object; }
+    tag_t GetOriginalSpline() const { return orig_spline; }
     STSP_UI_data_t* get_client_data() const { return static_cast<STSP_UI_data_t*>(client_data); }
 
+private:
+    // Edit sets and selection bookkeeping (stsp_manager_events).
+    void STSP_manager__log_to_edit(tag_t handle, bool add, bool current);
+    void STSP_manager__clear_edit_sets();
+    void STSP_manager__remove_duplicate_selection(bool deferred);
+    int STSP_manager__gesture_step(int gesture);
+    int STSP_manager__select_handle(bool deferred);
+    void STSP_manager__deselect_handle();
+    void STSP_manager__select_handles();
+    void STSP_manager__deselect_handles();
+    void STSP_manager__prepare_position_event(int gesture, bool deferred);
+    int STSP_manager__begin_drag();
+    int STSP_manager__drag_step(int gesture);
+    void STSP_manager__compute_drag_translation(tag_t handle, int gesture);
+    void STSP_manager__end_drag();
+    bool drag_position(tag_t handle, int gesture, double position[3]);
+    int STSP_manager__double_click();
+    void STSP_manager__replay_deferred_gesture();
+    int to_splines(int event, tag_t object);
+    // Loading, the original spline and its dependents (stsp_manager_load).
+    int STSP_manager__load_spline(tag_t curve);
+    int STSP_manager__load_selected_spline();
+    void STSP_manager__set_original_spline(tag_t curve, bool hide);
+    void STSP_manager__clear_original_spline();
+    void STSP_manager__copy_analysis_record(bool to_original, bool force);
+    void STSP_manager__set_analysis_flag(bool on);
+    void STSP_manager__load_display_data();
+    void STSP_manager__update_dependents();
+    bool STSP_manager__confirm_defining_data_deletion(tag_t curve, bool loading, bool* will_delete);
+    void STSP_manager__drop_defining_data();
+    bool STSP_manager__remove_sketch_dimensions(tag_t curve);
+    int STSP_manager__change_method();
+    int STSP_manager__change_match_knots();
+    int STSP_manager__finish_spline();
+    void STSP_manager__add_spline_to_sketch();
+    // Host undo callbacks (stsp_manager_definitions).
+    static int STSP_manager__post_undo_cb(int mark, void* manager);
+    static int STSP_manager__sketch_undo_cb(int mark, void* manager);
+    void STSP_manager__sync_after_undo();
+    void register_undo_callbacks();
+    void unregister_undo_callbacks();
+
+public:
     static Norvik::OM::AttributeId drag_planeAttId;
     static Norvik::OM::AttributeId drag_plane_originAttId;
     static Norvik::OM::AttributeId spline_objectsAttId;

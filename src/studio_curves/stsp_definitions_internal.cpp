@@ -609,12 +609,7 @@ int STSP::STSP__begin_drag() {
     } else {
         set_constr_appln_status(status);
     }
-    // The drag is measured from where it began.
-    STSP_UI_drag_data_t* drag = get_drag_data();
-    GIT_pick_s pick{};
-    GIT_ask_gesture_data(selection, &pick);
-    std::memcpy(drag->start, pick.model, sizeof drag->start);
-    std::memset(drag->translation, 0, sizeof drag->translation);
+    // The drag record (where the drag began) is the manager's.
     SetBeginDragPositions();
     return STSP_DONE;
 }
@@ -714,21 +709,13 @@ int STSP::STSP__drag_or_snap_drag_position() {
         if (status > 200) mark.undo();
         return status;
     }
-    const tag_t under = selection ? GIT_ask_drag_handle(selection) : NULL_TAG;
     tag_t dragged = STSP__ask_dragged_position_handle();
     const tag_t first_edited = get_next_in_edit_set(NULL_TAG);
     if (dragged == NULL_TAG && get_edit_set_size() == 1) dragged = first_edited;
     STSP_cnstr* c = get_constraint(dragged);
     if (c == nullptr) return STSP_DONE;
-    // A handle of the spline's own dragged by the cursor: the translation is
-    // the cursor's way from the drag start. A translation tool's drag has
-    // written its own.
-    if (under != NULL_TAG && get_tool_type(under) == STSP_UI_TOOL_NONE) {
-        STSP_UI_drag_data_t* drag = get_drag_data();
-        GIT_pick_s pick{};
-        GIT_ask_gesture_data(selection, &pick);
-        for (int k = 0; k < 3; ++k) drag->translation[k] = pick.model[k] - drag->start[k];
-    }
+    // The translation is in the drag record: the manager measured it in the
+    // drag plane, or the translation tool's drag wrote its own.
     STSP_cnstr* first_member = get_constraint(first_edited);
     const bool positions = c->is_point_pole_type(dragged) ||
                            (first_member != nullptr && first_edited == first_member->get_point_pole_handle());

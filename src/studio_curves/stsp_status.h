@@ -15,6 +15,7 @@ enum STSP_status_t : int {
     STSP_SINGLE_SEGMENT_DEGREE = 203,
     STSP_END_HAS_G3 = 204,
     STSP_END_HAS_SYMMETRY = 205,
+    STSP_CANNOT_LOAD = 206,              // manager: the curve or feature cannot be loaded, or a spline cannot join
     STSP_TOO_FEW_POLES = 207,
     STSP_DEGREE_TOO_LOW_G1 = 209,
     STSP_DEGREE_TOO_LOW_G2 = 210,
@@ -27,9 +28,11 @@ enum STSP_status_t : int {
     STSP_HOST_CURVE_FAILED = 217,
     STSP_COMMIT_FAILED = 220,            // event 10013: the new spline could not be committed
     STSP_KEY_PRESENT = 219,
+    STSP_EDIT_COMMIT_FAILED = 221,       // event 10013 of an edit, or a refused matched-knot change
     STSP_CANNOT_ADOPT_FIRST = 222,
     STSP_CANNOT_ADOPT_LAST = 227,
     STSP_CANNOT_READ_CURVE = 228,
+    STSP_METHOD_CHANGE_REFUSED = 228,    // manager: the user kept the original's defining data
     STSP_NO_KNOT = 229,
     STSP_NOT_ADMITTED_FIRST = 230,
     STSP_NO_DIRECTION = 231,             // geometry services: no usable direction or section

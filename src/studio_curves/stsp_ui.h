@@ -98,9 +98,24 @@ enum STSP_UI_tool_t : int { STSP_UI_TOOL_NONE = -1, STSP_UI_TOOL_XYZ = 0, STSP_U
 enum STSP_UI_event_t : int {
     STSP_EVENT_CREATE_POSITION = 10000,
     STSP_EVENT_DELETE_SELECTED = 10001,
+    STSP_EVENT_DELETE_POSITION = 10002,
+    STSP_EVENT_DELETE_G0 = 10003,
+    STSP_EVENT_DELETE_G1 = 10004,
+    STSP_EVENT_DELETE_G1_MAGNITUDE = 10005,
+    STSP_EVENT_DELETE_G2 = 10006,
     STSP_EVENT_DELETE_G3 = 10007,
     STSP_EVENT_CHANGE_METHOD = 10008,
+    STSP_EVENT_CHANGE_DEGREE = 10009,
+    STSP_EVENT_CHANGE_PERIODICITY = 10010,
+    STSP_EVENT_CHANGE_SEGMENTATION = 10011,
+    STSP_EVENT_CHANGE_MATCH_KNOTS = 10012,
     STSP_EVENT_FINISH = 10013,
+    STSP_EVENT_DATUM_PICKED = 10016,
+    STSP_EVENT_CONSTRAINT_METHOD = 10017,
+    STSP_EVENT_SWITCH_DIRECTION = 10023,
+    STSP_EVENT_REPLAY_SELECTION = 10024,
+    STSP_EVENT_REPLAY_POSITION = 10025,
+    STSP_EVENT_REPLAY_SNAP = 10026,
     STSP_EVENT_DOUBLE_CLICK_UNDO = 10027,
     STSP_EVENT_CACHED = 10028,
     STSP_EVENT_INHERIT = 10029,
@@ -134,8 +149,20 @@ double STSP_UI__ask_micro_positioning_factor(const STSP_UI_data_t* data);
 void STSP_UI__configure_selection(STSP_UI_data_t* data);
 // The dialog of the command; returns when it closes, its response in *response.
 void STSP_UI__create_dialog(STSP_UI_data_t* data, int* response);
-// Refreshes the dialog's items after a change (change codes of the dialog).
+// Refreshes the dialog's items after a change: the item that changed (2, 5
+// to 8), the start of a spline (26), a loaded spline (102, 103), an undo (112).
 void STSP_UI__update_dlg_items(STSP_UI_data_t* data, int change);
+// The current spline's degree becomes the degree kept for the model or the
+// sketch; with `refresh` the dialog shows it.
+void STSP_UI__store_degree(STSP_UI_data_t* data, bool refresh);
+// The model update after a spline made outside a feature or a loaded spline
+// was edited (never in a sketch).
+void STSP_UI__update_model(STSP_UI_data_t* data);
+// The popup menu of the handle under the cursor (registered on the selection).
+struct GIT_popup_event_s;
+struct DYN_POP_manager_list_s;
+void STSP_UI__popup_cb(QJUI_selection_s* selection, GIT_popup_event_s* event, void* client,
+                       DYN_POP_manager_list_s** list);
 
 // The name of the incremental mark of an event seen under a gesture; null
 // when no mark is set for it (gestures 17, 21, 30, 32, and event 10013).

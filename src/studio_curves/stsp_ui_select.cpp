@@ -46,9 +46,12 @@ STSP_UI_data_t* record_of(QJUI_selection_s* selection) {
 }
 
 // Objects created after the edited feature cannot take part in its edit.
+// The command's own handles are display objects, not model objects: they
+// are always newer than the feature, and an edit must still be able to
+// drag them.
 bool time_stamp_allows(const STSP_UI_data_t* data, tag_t object) {
     const bool editing = data->mode == 1 || (data->mode == 2 && data->frec != nullptr);
-    return !editing || MODL_check_eid_time_stamp(data->frec, object, 1);
+    return !editing || DISP_OBJ_is_display_object(object) || MODL_check_eid_time_stamp(data->frec, object, 1);
 }
 
 tag_t prototype(tag_t object) {
@@ -79,9 +82,10 @@ int selection_filter(tag_t object, QJUI_selection_s*, void* client) {
     if (DISP_OBJ_is_display_object(object)) {
         const int owner = DISP_OBJ_ask_owner(object);
         if (owner == kXyzToolOwner) {
-            int tool = 0, part = 0;
-            data->manager->get_object_type(object, &tool, &part);
-            return part != 2;
+            bool marker = false;
+            int xyz_part = -1, specify_part = -1, uv_part = -1;
+            data->manager->get_object_type(object, &marker, &xyz_part, &specify_part, &uv_part);
+            return xyz_part != 2;
         }
         return owner == kUvToolOwner;
     }
@@ -264,7 +268,7 @@ void STSP_UI__configure_selection(STSP_UI_data_t* data) {
     GIT_register_snap_candidate_cb(s, snap_candidate);
     GIT_register_snap_filter_mask_cb(s, snap_filter_mask);
     GIT_register_snap_rectify_cb(s, snap_rectify);
-    // The popup menus come with the full dialog.
+    GIT_register_popup_callback(s, STSP_UI__popup_cb, static_cast<GIT_popup_choice_cb_t>(nullptr), data);
     SEL_disable_all_types(&s->type_filter);
     const int spline_type[] = {kSplineType};
     SEL_enable_rm_types(s, 1, spline_type);

@@ -247,11 +247,11 @@ TEST_F(StspUiTest, AnErrorInsideTheRunIsShownByItsCodeAndTakesTheRunBack) {
 }
 
 TEST_F(StspUiTest, AnEditThatCannotLoadEndsBeforeTheDialog) {
+    // The host does not take the feature for a B-curve feature.
     tag_t curve_feature = part.feature(Norvik::BCURVE_feature_parmsClassId, "Studio Spline(1)");
-    hx::user().answer(1);  // the error box
     int response = 0;
     const int result = STSP_UI__create_or_edit(FREC_ask_frec_of_tag(curve_feature), &response);
-    EXPECT_EQ(result, FMI_ERR_NO_METHOD) << "loading a feature comes with the full manager";
+    EXPECT_EQ(result, STSP_CANNOT_LOAD);
     EXPECT_EQ(journal().count("mtDialogExtended"), 0);
     EXPECT_TRUE(journal().contains("mark.undone", "Studio Spline"));
     EXPECT_EQ(journal().count("HELP_push_context"), 0);
