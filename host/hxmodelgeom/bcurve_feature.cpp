@@ -23,10 +23,10 @@ namespace {
 
 using namespace OM;
 
-// Attribute codes past those of the thread parameters (0x80000700).
+// Attribute codes past those of the projected-curve parameters (0x80000801...).
 const ClassAttributeStruct attributes[] = {
     {&BCURVE_feature_parmsClassId, &BCURVE_feature_parms::bcurveAttId, "bcurve", nullptr, nullptr, nullptr, {},
-     {0, -1, -1}, 0x80000801, 0, static_cast<std::int32_t>(offsetof(BCURVE_feature_parms, bcurve)), OM_ATT_PLAIN,
+     {0, -1, -1}, 0x80000901, 0, static_cast<std::int32_t>(offsetof(BCURVE_feature_parms, bcurve)), OM_ATT_PLAIN,
      OM_TYPE_TAG, 0, 0, 0, 0, {}},
 };
 
