@@ -17,6 +17,7 @@
 #include "hxmodelgeom/rebuild.h"
 #include "hxmodelgeom/stysweep.h"
 #include "hxsteps/sc_collector.h"
+#include "hxuihelp/ui_dirr.h"
 
 struct QF_CURVE_struct_s;
 
@@ -170,7 +171,8 @@ struct STYSWEEP_UI_data_t {
     int current_step;
     bool vector_selection_active;
     tag_t vector;
-    void* vector_frame;
+    void* vector_frame;            // the dialog's direction sub-dialog frame (UI_DIRR_frame_s)
+    UI_DIRR_options_s vector_options;
     FFU_list_s* guides;            // of STYSWEEP_UI_string_t*
     FFU_list_s* sections;          // of STYSWEEP_UI_section_t*
     STYSWEEP_UI_string_t* spare;
@@ -324,6 +326,7 @@ enum {
     STYSWEEP_UI_SECTION_LIST_ITEM = 17,
     STYSWEEP_UI_SPINE_CURVE_ITEM = 28,
     STYSWEEP_UI_SCALE_CURVE_ITEM = 54,
+    STYSWEEP_UI_HINGE_ITEM = 26,
 };
 // String kinds: the lists' and the labels'.
 enum { STYSWEEP_UI_SECTION_STRING = 0, STYSWEEP_UI_GUIDE_STRING = 1, STYSWEEP_UI_SPINE_STRING = 2,
@@ -367,6 +370,18 @@ void STYSWEEP_UI__reverse_string(STYSWEEP_UI_data_t* data, int kind, int p);
 void STYSWEEP_UI__set_step(STYSWEEP_UI_data_t* data, int step, bool refresh);
 int STYSWEEP_UI__string_select_cb(SC_section* section, void*, logical selected, void* session);
 int STYSWEEP_UI__string_done_cb(void*, void* session);
+// The spine and scale items: "Reference", "Specify Hinge Vector", the
+// spine's "Select Curve" toggle, the scaling "Method" and the "Scale Curve"
+// toggle, each with the value the user gave.
+void STYSWEEP_UI__reference_changed(STYSWEEP_UI_data_t* data, int reference);
+void STYSWEEP_UI__hinge_changed(STYSWEEP_UI_data_t* data, bool on);
+void STYSWEEP_UI__spine_curve_changed(STYSWEEP_UI_data_t* data, bool on);
+void STYSWEEP_UI__scale_method_changed(STYSWEEP_UI_data_t* data, int method);
+void STYSWEEP_UI__scale_curve_changed(STYSWEEP_UI_data_t* data, bool on);
+// Vectors from the direction sub-dialog of the dialog (item 30).
+void STYSWEEP_UI__vector_method_used(STYSWEEP_UI_data_t* data, QJUI_value_cb_s* value);
+void STYSWEEP_UI__create_vector(STYSWEEP_UI_data_t* data);
+void STYSWEEP_UI__vector_done_cb(void* session, tag_t vector);
 // The user picked the entry at 0-based position p of a list (section or
 // guide kind): it becomes the string collected. A new string not completed
 // is freed with its builder; an emptied entry must be picked again first.

@@ -3,6 +3,7 @@
 // picked on the preview may go, the list buttons and the object filter.
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,43 @@ TEST_F(StysweepStringsTest, RemovingTheCurrentSectionSpreadsTheRestAndClearsTheH
     EXPECT_THAT(on_guide(), testing::ElementsAre(0.0, 0.5, 1.0));
     EXPECT_EQ(data.current.section, -1);
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(STYSWEEP_UI__list_string(0, data.sections, i)->index, i);
+}
+
+// ---------------------------------------------------------------- spine and scale
+
+TEST_F(StysweepStringsTest, SpineAndScaleItemsTakeTheStepOfTheirString) {
+    start_session();
+    settings().selection_step = STYSWEEP_UI_STEP_SECTION;
+    const tag_t scale_builder = OM_ask_object_tag(data.scale->section);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int step, spine_toggle, scale_toggle;
+    };
+    const Case cases[] = {
+        {"To Spine Curve", [&] { STYSWEEP_UI__reference_changed(&data, STYSWEEP_TO_SPINE_CURVE); },
+         STYSWEEP_UI_STEP_SPINE, 1, 0},
+        {"Scale Curve method", [&] { STYSWEEP_UI__scale_method_changed(&data, STYSWEEP_SCALE_CURVE); },
+         STYSWEEP_UI_STEP_SCALE, 0, 1},
+        {"spine toggle on", [&] { STYSWEEP_UI__spine_curve_changed(&data, true); }, STYSWEEP_UI_STEP_SPINE, 1, 0},
+        {"spine toggle off", [&] { STYSWEEP_UI__spine_curve_changed(&data, false); }, STYSWEEP_UI_STEP_SECTION, 0,
+         0},
+        {"scale toggle on", [&] { STYSWEEP_UI__scale_curve_changed(&data, true); }, STYSWEEP_UI_STEP_SCALE, 0, 1},
+        {"Uniform method", [&] { STYSWEEP_UI__scale_method_changed(&data, STYSWEEP_UNIFORM); },
+         STYSWEEP_UI_STEP_SECTION, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hx::user().answer(2);  // the user leaves the collection the step starts
+        c.change();
+        EXPECT_EQ(data.current_step, c.step);
+        EXPECT_EQ(settings().spine_curve_step, c.spine_toggle);
+        EXPECT_EQ(settings().scale_curve_toggle, c.scale_toggle);
+    }
+    // A method other than Scale Curve drops the scale string for a new one.
+    ASSERT_NE(data.scale, nullptr);
+    EXPECT_NE(OM_ask_object_tag(data.scale->section), scale_builder);
+    EXPECT_TRUE(journal().contains_fields("UPDATE_log_object_to_delete", {std::to_string(scale_builder)}));
 }
 
 // ---------------------------------------------------------------- picks
