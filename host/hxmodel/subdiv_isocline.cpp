@@ -52,6 +52,13 @@ void change(const SUBDIV_ISOCLINE_parms* parms, Change change_record) {
     hx::undo::log_change("subdivide isocline parameters", [parms, before] { records()[parms] = before; });
 }
 
+// A face's reference: the feature's face reference where the face has one,
+// else a reference object made for it.
+tag_t reference_of_face(tag_t face) {
+    const tag_t fref = FREF_ask_fref_of_face(face);
+    return fref != NULL_TAG ? fref : hx::feature::entity_reference(face);
+}
+
 void hand_out(const std::vector<tag_t>& tags, int* count, tag_t** out) {
     if (count) *count = 0;
     if (out) *out = nullptr;
@@ -80,7 +87,7 @@ void SUBDIV_ISOCLINE_parms::SetExcludedFaces(int count, const tag_t* faces) {
     if (call.programmed()) return;
     std::vector<tag_t> frefs;
     for (int i = 0; faces && i < count; ++i)
-        if (const tag_t fref = FREF_ask_fref_of_face(faces[i]); fref != NULL_TAG) frefs.push_back(fref);
+        if (const tag_t fref = reference_of_face(faces[i]); fref != NULL_TAG) frefs.push_back(fref);
     change(this, [&](Held& h) { h.excluded_frefs = frefs; });
 }
 
@@ -138,7 +145,7 @@ bool set(tag_t feature, const Stored& stored) {
     Held h;
     h.body_reference = BREF_ask_bref_of_frec(hx::feature::record(feature));
     for (tag_t face : stored.excluded_faces)
-        if (const tag_t fref = FREF_ask_fref_of_face(face); fref != NULL_TAG) h.excluded_frefs.push_back(fref);
+        if (const tag_t fref = Norvik::reference_of_face(face); fref != NULL_TAG) h.excluded_frefs.push_back(fref);
     if (EXP_create_system_exp(part, stored.angle.c_str(), &h.angle) != 0) return false;
     const double origin[3] = {0, 0, 0};
     h.direction = DIRR_create_doubles(part, 0, origin, stored.direction.data());

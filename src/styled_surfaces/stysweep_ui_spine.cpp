@@ -39,6 +39,12 @@ void renew(STYSWEEP_UI_data_t* data, STYSWEEP_UI_string_t** string) {
     STYSWEEP_UI__new_string(string, data);
 }
 
+// The step logic with refresh runs for the current step: it becomes `step` first.
+void refresh_step(STYSWEEP_UI_data_t* data, int step) {
+    data->current_step = step;
+    STYSWEEP_UI__set_step(data, step, true);
+}
+
 UI_DIRR_frame_s* frame_of(STYSWEEP_UI_data_t* data) { return static_cast<UI_DIRR_frame_s*>(data->vector_frame); }
 
 // The user gives a vector instead of collecting strings.
@@ -69,13 +75,13 @@ void STYSWEEP_UI__reference_changed(STYSWEEP_UI_data_t* data, int reference) {
         case STYSWEEP_TO_GUIDE:
             set_toggle(data, STYSWEEP_UI_SPINE_CURVE_ITEM, 0);
             renew(data, &data->spine);
-            STYSWEEP_UI__set_step(data, settings.selection_step, true);
+            refresh_step(data, settings.selection_step);
             break;
         case STYSWEEP_TO_SPINE_CURVE:
             deselect_lists(data);
             set_toggle(data, STYSWEEP_UI_SPINE_CURVE_ITEM, 1);
             set_toggle(data, STYSWEEP_UI_SCALE_CURVE_ITEM, 0);
-            STYSWEEP_UI__set_step(data, STYSWEEP_UI_STEP_SPINE, true);
+            refresh_step(data, STYSWEEP_UI_STEP_SPINE);
             break;
         case STYSWEEP_TO_SPINE_VECTOR:
             set_toggle(data, STYSWEEP_UI_SPINE_CURVE_ITEM, 0);
@@ -93,7 +99,7 @@ void STYSWEEP_UI__hinge_changed(STYSWEEP_UI_data_t* data, bool on) {
     forget_vector(data);
     data->current_step = data->settings->selection_step;
     if (!on) {
-        STYSWEEP_UI__set_step(data, data->current_step, true);
+        refresh_step(data, data->current_step);
         return;
     }
     ask_vector(data, "Define hinge vector");
@@ -106,7 +112,7 @@ void STYSWEEP_UI__spine_curve_changed(STYSWEEP_UI_data_t* data, bool on) {
     deselect_lists(data);
     set_toggle(data, STYSWEEP_UI_SCALE_CURVE_ITEM, 0);
     if (on) STYSWEEP_UI__set_step(data, STYSWEEP_UI_STEP_SPINE, false);
-    else STYSWEEP_UI__set_step(data, data->settings->selection_step, true);
+    else refresh_step(data, data->settings->selection_step);
 }
 
 void STYSWEEP_UI__scale_method_changed(STYSWEEP_UI_data_t* data, int method) {
@@ -121,8 +127,7 @@ void STYSWEEP_UI__scale_method_changed(STYSWEEP_UI_data_t* data, int method) {
         set_toggle(data, STYSWEEP_UI_SCALE_CURVE_ITEM, 0);
         renew(data, &data->scale);
     }
-    data->current_step = step;
-    STYSWEEP_UI__set_step(data, step, true);
+    refresh_step(data, step);
 }
 
 void STYSWEEP_UI__scale_curve_changed(STYSWEEP_UI_data_t* data, bool on) {
@@ -130,7 +135,7 @@ void STYSWEEP_UI__scale_curve_changed(STYSWEEP_UI_data_t* data, bool on) {
     deselect_lists(data);
     set_toggle(data, STYSWEEP_UI_SPINE_CURVE_ITEM, 0);
     if (on) STYSWEEP_UI__set_step(data, STYSWEEP_UI_STEP_SCALE, false);
-    else STYSWEEP_UI__set_step(data, data->settings->selection_step, true);
+    else refresh_step(data, data->settings->selection_step);
 }
 
 void STYSWEEP_UI__vector_method_used(STYSWEEP_UI_data_t* data, QJUI_value_cb_s* value) {

@@ -187,6 +187,7 @@ TEST_F(StysweepStringsTest, FullSectionsShowTheMessageOfTheirLimit) {
         settings().fixed_string = c.fixed;
         for (int i = 0; i < c.sections; ++i) add_section(s1);
         journal().clear();
+        if (c.line) hx::user().answer(1);
         EXPECT_EQ(STYSWEEP_UI__check_section_limit(&data), c.line != nullptr);
         if (c.line) EXPECT_TRUE(journal().contains_fields("message", {"error", "Styled Sweep", c.line}));
         else EXPECT_FALSE(journal().contains("message"));
@@ -298,18 +299,20 @@ TEST_F(StysweepStringsTest, SpineAndScaleItemsTakeTheStepOfTheirString) {
 TEST_F(StysweepStringsTest, InsertedCurvesAndThePreviewOfASolidCannotJoinAString) {
     start_session();
     STYSWEEP_UI_section_t* inserted = add_section(s1);
+    const tag_t dummy = hx::entity::create_curve(part.tag(), ENTITY_TYPE_SPLINE);
     inserted->inserted = 1;
-    inserted->inserted_curve = s2;
+    inserted->inserted_curve = dummy;
     const tag_t preview = part.solid(2);
     data.preview_body = preview;
     const tag_t preview_face = hx::entity::find(preview)->faces.at(0);
     settings().body_type = STYSWEEP_SOLID;
-    EXPECT_EQ(STYSWEEP_UI__filter_object(s2, nullptr, nullptr, &data), 0);
+    EXPECT_EQ(STYSWEEP_UI__filter_object(dummy, nullptr, nullptr, &data), 0);
     EXPECT_EQ(STYSWEEP_UI__filter_object(preview_face, nullptr, nullptr, &data), 0);
     EXPECT_EQ(STYSWEEP_UI__filter_object(rail, nullptr, nullptr, &data), 1);
     settings().body_type = STYSWEEP_SURFACE;
     EXPECT_EQ(STYSWEEP_UI__filter_object(preview_face, nullptr, nullptr, &data), 1);
     data.preview_body = NULL_TAG;
+    inserted->inserted_curve = NULL_TAG;  // the fixture's curve, not the session's to delete
 }
 
 TEST_F(StysweepStringsTest, PickingAListEntryFreesAStringLeftUncompleted) {

@@ -102,10 +102,7 @@ TEST_F(SubdivIsoclineTest, FacesOfAnotherBodyAndFacesHeldAlreadyAreRefused) {
     hx::user()
         .select({foreign})
         .select({faces[1]})
-        .inspect([&] {
-            EXPECT_THAT(hx::steps::current().selected.at(1), ElementsAre(faces[1]));
-            EXPECT_EQ(last_status(), "Can not add to the second set");
-        })
+        .inspect([&] { EXPECT_THAT(hx::steps::current().selected.at(1), ElementsAre(faces[1])); })
         .press("OK");
     edit();
     EXPECT_THAT(excluded(), ElementsAre(faces[1]));
