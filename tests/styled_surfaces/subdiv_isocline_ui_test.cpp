@@ -153,6 +153,18 @@ TEST_F(SubdivIsoclineTest, APlainNewDirectionUpdatesTheOldObjectInPlace) {
     EXPECT_NE(built[0].fields.at(0), std::to_string(direction));
 }
 
+TEST_F(SubdivIsoclineTest, ASmartNewDirectionGivesItsParametersAndIsDeleted) {
+    give({"30", {0, 0, 1}, std::nullopt, {}, {}});
+    const tag_t direction = held().direction;
+    hx::user().press("Direction").vector(0, 1, 0).press("OK");
+    edit();
+    EXPECT_EQ(held().direction, direction);
+    EXPECT_TRUE(hx::journal().contains("SO_replace_parms", std::to_string(direction)));
+    const auto built = hx::journal().named("UPDATE_log_entity_to_delete");
+    ASSERT_EQ(built.size(), 1u);  // the new object is no one's once its parameters are taken
+    EXPECT_NE(built[0].fields.at(0), std::to_string(direction));
+}
+
 TEST_F(SubdivIsoclineTest, AnUnansweredDirectionDialogChangesNothing) {
     give({"30", {0, 0, 1}, std::nullopt, {}, {}});
     hx::user().press("Direction").answer(1).press("OK");  // Back: the dialog shows again
