@@ -229,6 +229,11 @@ int DISPLAY_ask_system_color() {
     return call.result<int>(DISPLAY_SYSTEM_COLOR);
 }
 
+int DISPLAY_ask_pre_sel_color() {
+    hx::HostCall call(__func__);
+    return call.result<int>(DISPLAY_PRE_SEL_COLOR);
+}
+
 void CSYS_ask_axis_colors(int colors[3]) {
     hx::HostCall call(__func__, colors);
     for (int i = 0; i < 3; ++i) colors[i] = CSYS_AXIS_COLORS[i];

@@ -100,6 +100,10 @@ int gt316(tag_t object);
 inline constexpr int DISPLAY_SYSTEM_COLOR = 1;
 inline constexpr int CSYS_AXIS_COLORS[3] = {186, 36, 211};
 int DISPLAY_ask_system_color();
+// The colour of pre-selected objects (what temporary labels of picked
+// strings are drawn in).
+inline constexpr int DISPLAY_PRE_SEL_COLOR = 186;
+int DISPLAY_ask_pre_sel_color();
 void CSYS_ask_axis_colors(int colors[3]);
 
 namespace hx::display {

@@ -47,6 +47,12 @@ tag_t QX_face_ask_body_sm(tag_t face) {
 }
 
 logical CRV_is_infinite_line(tag_t curve) { return hx::recorded<logical>(__func__, curve); }
+tag_t es7009(tag_t entity) {
+    hx::HostCall call(__func__, entity);
+    if (call.programmed()) return call.result<tag_t>();
+    return ES_solid_ask_parent_body(entity);
+}
+
 const hx::ParameterNames es7034_names{"es7034", {"face", "base", "usable"}};
 int es7034(tag_t* face, tag_t* base, int* usable) { return hx::recorded<int>(__func__, face, base, usable); }
 tag_t es7010_no_occ(tag_t entity) {

@@ -14,6 +14,9 @@ logical ES_solid_is_a_sheet_body(tag_t body);
 int QX_face_ask_type(tag_t face, int* type);
 // The body of a face, NULL_TAG for none.
 tag_t QX_face_ask_body_sm(tag_t face);
+// The body of a face, edge or body (a body answers itself), as the older
+// selection filters ask it; NULL_TAG for anything else.
+tag_t es7009(tag_t entity);
 logical CRV_is_infinite_line(tag_t curve);
 // The object a derived face is based on and whether the base is usable.
 int es7034(tag_t* face, tag_t* base, int* usable);

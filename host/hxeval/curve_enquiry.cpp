@@ -7,6 +7,7 @@
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxmath/geom_vec.h"
+#include "hxmodelgeom/skin_profile.h"
 #include "standin/host_call.h"
 
 namespace {
@@ -142,3 +143,13 @@ int em700p(tag_t face, const double point[3], double foot[3]) {
 }
 
 int k43167(int surface_id, int curve_id, int mode) { return hx::recorded<int>(__func__, surface_id, curve_id, mode); }
+
+int em20(tag_t curve, double start[3], double end[3]) {
+    hx::HostCall call(__func__, curve, start, end);
+    if (call.programmed()) return call.result<int>();
+    const std::vector<std::array<double, 3>>* points = hx::skin::curve_points(curve);
+    if (points == nullptr || points->size() < 2) return 1;
+    if (start) std::copy(points->front().begin(), points->front().end(), start);
+    if (end) std::copy(points->back().begin(), points->back().end(), end);
+    return 0;
+}

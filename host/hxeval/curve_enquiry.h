@@ -14,6 +14,10 @@ struct QF_CURVE_struct_s {
 QF_CURVE_struct_s* QF_CURVE_create(int n, const double (*points)[3]);
 void QF_CURVE_free(QF_CURVE_struct_s* curve);
 
+// The start and end points of a host curve with geometry. 0, or 1 for an
+// object without curve geometry (outputs untouched).
+int em20(tag_t curve, double start[3], double end[3]);
+
 // The parameter range of a curve.
 int evcrvp(const QF_CURVE_struct_s* curve, double range[2]);
 // Classifies the curve over `range`: kind 0 zero length, 1 a line (vectors

@@ -4,8 +4,16 @@
 //
 //   inquire-feature imported
 //   expect listing "Import Brightmoor Body Feature"
+//
+// And the host's redefinition state, for edits that behave differently
+// while the host redefines a feature (edit with rollback):
+//
+//   redefine corner
+//   edit-feature corner
+//   redefine none
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
+#include "hxfeature/frec_relations.h"
 #include "standin/session.h"
 
 namespace hx::session {
@@ -20,6 +28,20 @@ const KeywordRegistrar inquire_feature_kw{{
         int result = 0;
         if (FMI_invoke_inquire(frec, 0, nullptr, &result) == FMI_ERR_NO_METHOD)
             throw SessionError("no inquire callback is registered for \"" + line.arg(0) + "\"");
+    },
+}};
+
+const KeywordRegistrar redefine_kw{{
+    "redefine", "redefine FEATURE|none", 1, 1,
+    [](Replay& replay, const Line& line) {
+        if (line.arg(0) == "none") {
+            CM_set_redef_frec(nullptr);
+            return;
+        }
+        tag_t feature = static_cast<tag_t>(replay.lookup(line.arg(0), "feature"));
+        Norvik::FEATURE_RECORD* frec = hx::feature::record(feature);
+        if (frec == nullptr) throw SessionError("\"" + line.arg(0) + "\" no longer exists");
+        CM_set_redef_frec(frec);
     },
 }};
 

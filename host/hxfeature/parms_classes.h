@@ -59,6 +59,13 @@ extern ParmsClassId SMD_SIMPLE_HOLE_PARMSClassId;  // derived from SIMPLE_HOLE_P
 extern ParmsClassId IMPORT_body_feature_parmsClassId;
 extern ParmsClassId TRNG_parmsClassId;
 extern ParmsClassId STYBLD_feature_parmsClassId;
+// Free-form surface features: the styled sweep, the general (studio)
+// surface, the styled corner (hxmodelgeom/freeform_parms.h) and subdivide
+// isocline (hxmodel/subdiv_isocline.h).
+extern ParmsClassId STYSWEEP_feature_parmsClassId;
+extern ParmsClassId GENERAL_SURF_parmsClassId;
+extern ParmsClassId STYCORNER_feature_parmsClassId;
+extern ParmsClassId SUBDIV_ISOCLINE_parmsClassId;
 extern ParmsClassId WRAP_UNWRAP_feature_parmsClassId;
 extern ParmsClassId EXTND_LAW_feature_parmsClassId;
 // Sheet and face-region features (DFO_REBLEND_PARMS: hxmodel/dfo_feature_queries.h).

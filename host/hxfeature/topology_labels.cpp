@@ -33,6 +33,15 @@ int EREF_ask_edge_on_top_target(tag_t eref, tag_t* kernel_edge) {
     return 0;
 }
 
+tag_t EREF_ask_edge_of_eref_1(tag_t eref, tag_t kernel_body) {
+    hx::HostCall call(__func__, eref, kernel_body);
+    if (call.programmed()) return call.result<tag_t>();
+    const tag_t edge = EREF_ask_qj_eid_of_eref(eref);
+    if (edge == NULL_TAG || kernel_body == NULL_TAG) return NULL_TAG;
+    if (ES_solid_ask_keldon_tag(ES_solid_ask_parent_body(edge)) != kernel_body) return NULL_TAG;
+    return ES_solid_ask_keldon_tag(edge);
+}
+
 int EREF_ask_edge_label_of_eref(tag_t eref, FEATURE_RECORD_p_t* first, FEATURE_RECORD_p_t* second) {
     hx::HostCall call(__func__, eref, first, second);
     if (call.programmed()) return call.result<int>();

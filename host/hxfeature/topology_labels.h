@@ -11,6 +11,9 @@ inline constexpr int EREF_ERR_NO_REFERENCE = 1090201;  // no live reference of t
 
 // The kernel tag of the edge the reference names.
 int EREF_ask_edge_on_top_target(tag_t eref, tag_t* kernel_edge);
+// The kernel edge of the reference when that edge lies on the body of
+// kernel tag `kernel_body`; NULL_TAG when the edge is gone or on another body.
+tag_t EREF_ask_edge_of_eref_1(tag_t eref, tag_t kernel_body);
 // The two features the edge's label names (those of the faces either side;
 // the same one twice for an edge with one face).
 int EREF_ask_edge_label_of_eref(tag_t eref, FEATURE_RECORD_p_t* first, FEATURE_RECORD_p_t* second);

@@ -16,6 +16,9 @@
 //   feature-data daf daf source "Boss1" "BOSS"
 //   feature-data daf daf sub-object S1 Edge
 //   feature-data daf daf sub-parameter Radius 2
+//   feature-data iso subdiv-isocline "30" 0 0 1 cut 1 0 0 exclude face2 edges e1
+//   feature-data corner styled-corner 0 0 0 0 0 0 0 0 0 3
+//   feature-data studio general-surface set1
 //   data-file bracket.bm import-body 100
 //   data-file boss.udf udf-definition placement 1 tool-body tool
 #include <algorithm>
@@ -38,7 +41,9 @@
 #include "hxmodel/daf.h"
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/import_body.h"
+#include "hxmodel/subdiv_isocline.h"
 #include "hxmodel/udf.h"
+#include "hxmodelgeom/freeform_parms.h"
 #include "hxmodelcore/sph_corner.h"
 #include "hxmodelcore/thd.h"
 #include "hxmodelgeom/cproj_feature.h"
@@ -235,6 +240,47 @@ const FieldForm field_forms[] = {
          s.new_ui = w[1] == "new-ui";
          s.faces_editable = w[2] == "editable";
          if (!hx::blef::set(f, s)) throw SessionError("the feature is no face blend");
+     }},
+    {"subdiv-isocline", nullptr,
+     "subdiv-isocline ANGLE X Y Z [cut X Y Z] [exclude FACE...] [edges EDGE...]", 4, 256,
+     [](Replay& r, tag_t f, const Words& w, const Line& line) {
+         require_class(f, Norvik::SUBDIV_ISOCLINE_parmsClassId, "subdivide isocline");
+         hx::subdiv_isocline::Stored s;
+         s.angle = w[0];
+         s.direction = {line.real(3), line.real(4), line.real(5)};
+         std::vector<tag_t>* into = nullptr;
+         for (std::size_t i = 4; i < w.size(); ++i) {
+             if (w[i] == "cut") {
+                 if (i + 3 >= w.size()) throw SessionError("\"cut\" takes X Y Z");
+                 s.cut_direction = std::array<double, 3>{line.real(i + 3), line.real(i + 4), line.real(i + 5)};
+                 i += 3;
+                 into = nullptr;
+             } else if (w[i] == "exclude") {
+                 into = &s.excluded_faces;
+             } else if (w[i] == "edges") {
+                 into = &s.edges;
+             } else if (into == nullptr) {
+                 throw SessionError("expected \"cut\", \"exclude\" or \"edges\" before \"" + w[i] + "\"");
+             } else {
+                 into->push_back(tag_word(r, w[i]));
+             }
+         }
+         if (!hx::subdiv_isocline::set(f, s)) throw SessionError("the angle \"" + s.angle + "\" is no expression");
+     }},
+    {"styled-corner", nullptr, "styled-corner INT...", 1, 64,
+     [](Replay&, tag_t f, const Words& w, const Line& line) {
+         require_class(f, Norvik::STYCORNER_feature_parmsClassId, "styled corner");
+         std::vector<int> values;
+         for (std::size_t i = 0; i < w.size(); ++i) values.push_back(static_cast<int>(line.integer(i + 2)));
+         OM_set_ints(FREC_ask_parms_of_frec(hx::feature::record(f)), Norvik::STYCORNER_feature_parms::idataAttId,
+                     static_cast<int>(values.size()), values.data());
+     }},
+    {"general-surface", nullptr, "general-surface [SET...]", 0, 64,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         require_class(f, Norvik::GENERAL_SURF_parmsClassId, "general surface");
+         const std::vector<tag_t> sets = tags_of(r, w);
+         OM_replace_tag_elems(FREC_ask_parms_of_frec(hx::feature::record(f)),
+                              Norvik::GENERAL_SURF_parms::parm_listAttId, static_cast<int>(sets.size()), sets.data());
      }},
     {"stybld", nullptr, "stybld WALL1-FACE WALL2-FACE", 2, 2,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

@@ -243,3 +243,9 @@ tag_t MOD_UI_disp_entity_of_ref(tag_t object) {
     if (call.programmed()) return call.result<tag_t>();
     return object;
 }
+
+logical MODL_edit_simple_solid_filter(tag_t object, void* frec) {
+    hx::HostCall call(__func__, object, frec);
+    if (call.programmed()) return call.result<logical>();
+    return true;
+}

@@ -20,6 +20,10 @@ logical MODL_is_feature_valid_to_make_current(tag_t object);
 // Whether the object may be used by the feature: it is older than the
 // feature (created before it). `mode` as the library passes it (1).
 logical MODL_check_eid_time_stamp(FEATURE_RECORD_p_t frec, tag_t object, int mode);
+// The selection filter of a simple-solid feature's edit, handed to the
+// default selection scope with the feature as its data (recorded: true
+// unless programmed).
+logical MODL_edit_simple_solid_filter(tag_t object, void* frec);
 logical MODL_is_feature_valid_to_display_dimensions(tag_t object);
 logical MODL_is_feature_valid_to_edit_parms(tag_t object);  // a feature that is not suppressed
 logical MODL_is_feature_valid_to_position(tag_t object);

@@ -19,10 +19,6 @@
 
 struct QF_CURVE_struct_s;
 
-namespace Norvik {
-extern ParmsClassId STYSWEEP_feature_parmsClassId;
-}
-
 // Fixed-string codes of the host.
 inline constexpr int STYSWEEP_FIXED_GUIDE_AND_SECTION = 0;
 inline constexpr int STYSWEEP_FIXED_GUIDE = 1;

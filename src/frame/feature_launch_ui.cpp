@@ -22,7 +22,10 @@
 #include "hxfeature/parms_classes.h"
 #include "hxmessages/listing.h"
 #include "hxmodel/dfo_feature_queries.h"
+#include "hxmodelgeom/freeform_parms.h"
 #include "sheet_editing/sheet_edit_hooks.h"
+#include "styled_surfaces/general_surf_ui_method.h"
+#include "styled_surfaces/stysweep_ui.h"
 
 namespace brevel::frame {
 namespace {
@@ -87,6 +90,13 @@ constexpr LaunchRow launch_table[] = {
     {"PRIM_init_ui_method", &CONE_PARMSClassId, "Norvik::ModlFeatureUI::Cone", unchanged, launch_refresh_display},
     {"PRIM_init_ui_method", &SPHERE_PARMSClassId, "Norvik::ModlFeatureUI::Sphere", unchanged,
      launch_refresh_display},
+    // Free-form surfaces: their named hooks decide whether the command starts.
+    {"GENERAL_SURF_init_ui_method", &GENERAL_SURF_parmsClassId, "Norvik::ModlSurfaceUI::StudioSurface", unchanged,
+     launch_plain, nullptr, nullptr, &GENSURF_UI_edit},
+    {"STYSWEEP_init_ui_method", &STYSWEEP_feature_parmsClassId, "Norvik::ModlSurfaceUI::StyledSweep", plus_5,
+     launch_plain, nullptr, nullptr, &STYSWEEP_edit},
+    {"STYCORNER_init_ui_method", &STYCORNER_feature_parmsClassId, "Norvik::ModlSurfaceUI::StyledCorner", unchanged,
+     launch_plain, nullptr, nullptr, &STYCORNER_UI_edit},
     // Sheet and face-region features. Where a row names two commands, the
     // test picks the second: the newer direct-modelling command, or the
     // resize-blend command for reblend parameters with a face collector.

@@ -34,6 +34,7 @@
 #include "hxsteps/curve_ui.h"
 #include "hxundo/kernel_interface.h"
 #include "studio_curves/vellmar_prefs.h"
+#include "styled_surfaces/general_surf_ui_method.h"
 
 namespace {
 
@@ -624,7 +625,10 @@ int on_max_segments(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s* value) {
     return 1;
 }
 
-void apply_preview_resolution(int resolution) { JA_MODL_PREFS_set_preview_resolution(resolution); }
+void apply_preview_resolution(int resolution) {
+    JA_MODL_PREFS_set_preview_resolution(resolution);
+    GENSURF_update_preview_grid_count(resolution);
+}
 
 int on_preview_resolution(DLG_cb_data_s*, void*, QJUI_value_cb_s* value) {
     apply_preview_resolution(value->integer);

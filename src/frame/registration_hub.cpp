@@ -34,7 +34,10 @@
 #include "hxsteps/feature_ui.h"
 #include "sheet_editing/sheet_edit_hooks.h"
 #include "sheet_editing/sph_corner_ui.h"
+#include "styled_surfaces/general_surf_ui_method.h"
 #include "styled_surfaces/stybld_ui_dialog.h"
+#include "styled_surfaces/stysweep_ui.h"
+#include "styled_surfaces/subdiv_isocline_ui.h"
 
 namespace brevel::frame {
 namespace {
@@ -55,7 +58,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"HEAL_init_ui_method", HEAL_init_ui_method, every_call},  // 9 frame
     {"MODL__mirror_init_ui_method", &MODL__mirror_init_ui_method, every_call},  // 10 frame
     {"BLEF_init_ui_method", &BLEF_init_ui_method, every_call},  // 11 blends
-    {"GENERAL_SURF_init_ui_method", nullptr, every_call},  // 12 styled_surfaces
+    {"GENERAL_SURF_init_ui_method", &GENERAL_SURF_init_ui_method, every_call},  // 12 styled_surfaces
     {"STYBLD_init_ui_method", &STYBLD_init_ui_method, every_call},  // 13 styled_surfaces
     {"UI_TAPER_init_method", nullptr, every_call},  // 14 blends
     {"SKIN_CONSTR_init_ui_method", nullptr, once},  // 15 surfaces_from_curves
@@ -86,7 +89,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"DATUM_CSYS_init_ui_method", &DATUM_CSYS_init_ui_method, every_call},  // 40 frame
     {"BOOLEAN_init_ui_method", nullptr, every_call},  // 41 form_features
     {"FSET_init_ui_method", &FSET_init_ui_method, every_call},  // 42 form_features
-    {"SUBDIV_ISOCLINE_init_ui_method", nullptr, every_call},  // 43 styled_surfaces
+    {"SUBDIV_ISOCLINE_init_ui_method", &SUBDIV_ISOCLINE_init_ui_method, every_call},  // 43 styled_surfaces
     {"UDOBJ_init_udo_feature_ui_methods", &UDOBJ_init_udo_feature_ui_methods, every_call},  // 44 host
     {"IMPORT_body_init_feature_parms_ui_methods", IMPORT_body_init_feature_parms_ui_methods, every_call},  // 45 frame
     {"FLIPNORMAL_init_ui_method", FLIPNORMAL_init_ui_method, every_call},  // 46 frame
@@ -112,8 +115,8 @@ constexpr RegistrationEntry hub_table[] = {
     {"SKETCH_init_ui_method", &SKETCH_init_ui_method, every_call},  // 66 frame
     {"TREX_init_ui_method", nullptr, every_call},  // 67 feature_editing
     {"EMBOSS_init_ui_method", &EMBOSS_init_ui_method, once},  // 68 frame
-    {"STYSWEEP_init_ui_method", nullptr, every_call},  // 69 styled_surfaces
-    {"STYCORNER_init_ui_method", nullptr, every_call},  // 70 styled_surfaces
+    {"STYSWEEP_init_ui_method", &STYSWEEP_init_ui_method, every_call},  // 69 styled_surfaces
+    {"STYCORNER_init_ui_method", &STYCORNER_init_ui_method, every_call},  // 70 styled_surfaces
     {"SFLANGE_init_ui_method", &SFLANGE_init_ui_method, every_call},  // 71 sheet_editing
     {"ACUT_init_ui_method", nullptr, every_call},  // 72 form_features
     {"MIRROR_CRV_init_ui_method", &MIRROR_CRV_init_ui_method, every_call},  // 73 frame

@@ -17,6 +17,7 @@
 #include "hxmodelgeom/rebuild.h"
 #include "hxmodelgeom/stysweep.h"
 #include "hxsteps/sc_collector.h"
+#include "hxuihelp/ui_dirr.h"
 
 struct QF_CURVE_struct_s;
 
@@ -170,7 +171,8 @@ struct STYSWEEP_UI_data_t {
     int current_step;
     bool vector_selection_active;
     tag_t vector;
-    void* vector_frame;
+    void* vector_frame;            // the dialog's direction sub-dialog frame (UI_DIRR_frame_s)
+    UI_DIRR_options_s vector_options;
     FFU_list_s* guides;            // of STYSWEEP_UI_string_t*
     FFU_list_s* sections;          // of STYSWEEP_UI_section_t*
     STYSWEEP_UI_string_t* spare;
@@ -206,6 +208,13 @@ extern "C" {
 BREVEL_API void STYSWEEP_UI_create();
 }
 void STYSWEEP_UI_run_command(FEATURE_RECORD_p_t feature, int* result);
+// Registration (the hub) and the edit hook of styled sweep features.
+void STYSWEEP_init_ui_method();
+int STYSWEEP_edit(Norvik::FEATURE_RECORD* frec, int* result);
+#ifdef BREVEL_EARLIER_RELEASE
+// The earlier release's edit: *result 0, then the library's own command.
+int STYSWEEP_UI_edit(Norvik::FEATURE_RECORD* frec, int* result);
+#endif
 void STYSWEEP_UI_init_client_data(STYSWEEP_UI_data_t* data, FEATURE_RECORD_p_t feature, int undo_mark);
 void STYSWEEP_UI_reset_client_data(STYSWEEP_UI_data_t* data, bool new_mark);
 void STYSWEEP_UI_clean_client_data(STYSWEEP_UI_data_t* data);
@@ -308,6 +317,75 @@ void STYSWEEP_UI__move_value_pair_field(STYSWEEP_UI_value_pair_field_t* field, c
 void STYSWEEP_UI__delete_value_field(STYSWEEP_UI_value_field_t* field);
 void STYSWEEP_UI__delete_value_pair_field(STYSWEEP_UI_value_pair_field_t* field);
 void STYSWEEP_UI__set_value_field_range(STYSWEEP_UI_value_field_t* field, double min, double max);
+
+// ---- strings, lists and selection steps ----------------------------------------------
+// Items of the Styled Sweep dialog the string steps drive.
+enum {
+    STYSWEEP_UI_STEPS_ITEM = 5,
+    STYSWEEP_UI_GUIDE_LIST_ITEM = 9,
+    STYSWEEP_UI_SECTION_LIST_ITEM = 17,
+    STYSWEEP_UI_SPINE_CURVE_ITEM = 28,
+    STYSWEEP_UI_SCALE_CURVE_ITEM = 54,
+    STYSWEEP_UI_HINGE_ITEM = 26,
+};
+// String kinds: the lists' and the labels'.
+enum { STYSWEEP_UI_SECTION_STRING = 0, STYSWEEP_UI_GUIDE_STRING = 1, STYSWEEP_UI_SPINE_STRING = 2,
+       STYSWEEP_UI_SCALE_STRING = 3 };
+// Selection steps: the spare string as a section or a guide, the spine, the
+// scale, or nothing left to collect.
+enum { STYSWEEP_UI_STEP_SECTION = 0, STYSWEEP_UI_STEP_GUIDE = 1, STYSWEEP_UI_STEP_SPINE = 2,
+       STYSWEEP_UI_STEP_SCALE = 3, STYSWEEP_UI_STEP_DONE = 4 };
+inline constexpr int STYSWEEP_UI_LIST_TEXT_SIZE = 133;
+
+bool STYSWEEP_UI__sections_full(const STYSWEEP_UI_data_t* data);
+bool STYSWEEP_UI__guides_full(const STYSWEEP_UI_data_t* data);
+int STYSWEEP_UI__next_step(const STYSWEEP_UI_data_t* data);
+// The list entry of position i (from 1) of a list (section or guide kind)
+// into `text` (STYSWEEP_UI_LIST_TEXT_SIZE bytes); "" for an undefined string.
+void STYSWEEP_UI__list_text(int kind, int i, const STYSWEEP_UI_data_t* data, char* text);
+void STYSWEEP_UI__add_list_entry(int kind, int i, STYSWEEP_UI_data_t* data);
+void STYSWEEP_UI__refresh_list(int kind, STYSWEEP_UI_data_t* data);
+void STYSWEEP_UI__show_string_label(int kind, STYSWEEP_UI_string_t* string, STYSWEEP_UI_data_t* data);
+void STYSWEEP_UI__show_string_direction(STYSWEEP_UI_string_t* string, STYSWEEP_UI_data_t* data);
+void STYSWEEP_UI__finish_string(int kind, STYSWEEP_UI_string_t* string, STYSWEEP_UI_data_t* data);
+void STYSWEEP_UI__relabel_string(int kind, STYSWEEP_UI_string_t* string, STYSWEEP_UI_data_t* data);
+void STYSWEEP_UI__erase_string_display(STYSWEEP_UI_string_t* string);
+void STYSWEEP_UI__show_all_strings(STYSWEEP_UI_data_t* data);
+STYSWEEP_UI_section_t* STYSWEEP_UI__find_list_entry(STYSWEEP_UI_data_t* data, const STYSWEEP_UI_string_t* string);
+void STYSWEEP_UI__spread_sections(STYSWEEP_UI_data_t* data);
+void STYSWEEP_UI__swap_section_positions(STYSWEEP_UI_data_t* data, int a, int b);
+// Shows the message of full sections and answers true, else false.
+bool STYSWEEP_UI__check_section_limit(STYSWEEP_UI_data_t* data);
+// Where a section at on-guide d goes (from 1), 0 when nowhere: between two
+// sections and, unless both strings are fixed, 0.01 away from them.
+int STYSWEEP_UI__insertion_position(const STYSWEEP_UI_data_t* data, double d);
+int STYSWEEP_UI__filter_object(tag_t object, void*, void*, void* session);
+void STYSWEEP_UI__toolbar_rule_cb(STYSWEEP_UI_data_t* data);
+// The list buttons on the entry at 0-based position p of a list (section or
+// guide kind): Up, Down, Remove String, Reverse String.
+void STYSWEEP_UI__move_string(STYSWEEP_UI_data_t* data, int kind, int p, bool up);
+void STYSWEEP_UI__remove_string(STYSWEEP_UI_data_t* data, int kind, int p);
+void STYSWEEP_UI__reverse_string(STYSWEEP_UI_data_t* data, int kind, int p);
+// The step logic and the section builder's callbacks.
+void STYSWEEP_UI__set_step(STYSWEEP_UI_data_t* data, int step, bool refresh);
+int STYSWEEP_UI__string_select_cb(SC_section* section, void*, logical selected, void* session);
+int STYSWEEP_UI__string_done_cb(void*, void* session);
+// The spine and scale items: "Reference", "Specify Hinge Vector", the
+// spine's "Select Curve" toggle, the scaling "Method" and the "Scale Curve"
+// toggle, each with the value the user gave.
+void STYSWEEP_UI__reference_changed(STYSWEEP_UI_data_t* data, int reference);
+void STYSWEEP_UI__hinge_changed(STYSWEEP_UI_data_t* data, bool on);
+void STYSWEEP_UI__spine_curve_changed(STYSWEEP_UI_data_t* data, bool on);
+void STYSWEEP_UI__scale_method_changed(STYSWEEP_UI_data_t* data, int method);
+void STYSWEEP_UI__scale_curve_changed(STYSWEEP_UI_data_t* data, bool on);
+// Vectors from the direction sub-dialog of the dialog (item 30).
+void STYSWEEP_UI__vector_method_used(STYSWEEP_UI_data_t* data, QJUI_value_cb_s* value);
+void STYSWEEP_UI__create_vector(STYSWEEP_UI_data_t* data);
+void STYSWEEP_UI__vector_done_cb(void* session, tag_t vector);
+// The user picked the entry at 0-based position p of a list (section or
+// guide kind): it becomes the string collected. A new string not completed
+// is freed with its builder; an emptied entry must be picked again first.
+void STYSWEEP_UI__pick_list_entry(STYSWEEP_UI_data_t* data, int kind, int p);
 
 // ---- the dialog (its entry; the items are the dialog's own) ---------------------------
 // Runs the Styled Sweep dialog on the session; *result is its answer.

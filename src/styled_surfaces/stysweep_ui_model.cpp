@@ -874,11 +874,23 @@ void set_up(STYSWEEP_UI_data_t* data, FEATURE_RECORD_p_t feature, int undo_mark)
     make_limit_handles(data);
 }
 
+// Whether the spare string is an entry of a list (picked to be collected
+// again): the list owns it then.
+bool spare_is_listed(const STYSWEEP_UI_data_t* data) {
+    if (data->spare == nullptr) return false;
+    for (int i = 1; i <= STYSWEEP_UI__list_size(data->guides); ++i)
+        if (STYSWEEP_UI__list_string(1, data->guides, i) == data->spare) return true;
+    for (int i = 1; i <= STYSWEEP_UI__list_size(data->sections); ++i)
+        if (STYSWEEP_UI__list_string(0, data->sections, i) == data->spare) return true;
+    return false;
+}
+
 // The vector and the strings: the first steps of reset and clean-up.
 void release_strings(STYSWEEP_UI_data_t* data) {
     if (data->vector != NULL_TAG) UPDATE_log_entity_to_delete(data->vector);
     data->vector = NULL_TAG;
     data->vector_selection_active = false;
+    if (spare_is_listed(data)) data->spare = nullptr;  // freed with its list
     delete_list(data->guides);
     delete_list(data->sections);
     STYSWEEP_UI__free_string(&data->spare);

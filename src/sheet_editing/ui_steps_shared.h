@@ -1,0 +1,12 @@
+// Callbacks that several selection-step commands hand to the host's step
+// engine: a step table's sensitivity for commands whose only steps are 0
+// and 1, and the comparison of a conflict check between step sets.
+#pragma once
+
+#include "hxcore/types.h"
+#include "hxsteps/ui_steps.h"
+
+// True for steps 0 and 1, false for any other.
+logical UI_STEPS_steps_0_1_cb(UI_STEPS_data_p data, int step);
+// True when the two tags are the same object (UI_STEPS_check_selected_list).
+logical UI_tags_equal_cb(tag_t object, tag_t listed);
