@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hxcore/sm.h"
+#include "hxmodel/iset.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
@@ -77,4 +78,11 @@ logical filter_select_feature(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<logical>();
     return frec != nullptr && !FREC_is_suppressed(frec);
+}
+
+logical filter_instance_feature(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    const Norvik::FEATURE_PARMS* parms = frec ? FREC_ask_parms_of_frec(frec) : nullptr;
+    return parms != nullptr && !Norvik::OM::IsSubClass(parms->ClassId(), Norvik::ISET_parmsClassId);
 }

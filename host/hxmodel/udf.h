@@ -62,6 +62,11 @@ UDF_meta_record_s* UDF_ask_meta_record(tag_t meta);
 // The current target body of the placement.
 int BREF_set_current_bref(tag_t bref);
 tag_t BREF_ask_current_bref();
+// The feature-model record of the work part.
+tag_t CM_ask_current_part_ptr();
+// The kernel tag of the body of the current body reference of the
+// feature-model record, NULL_TAG when there is none.
+tag_t BREF_ask_current_target(tag_t cm_part);
 void get_init_horz_dir();
 void null_horz_vert_refs();
 // Host face type of a face reference.
