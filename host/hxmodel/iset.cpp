@@ -348,7 +348,7 @@ int ui_create_circular_iset(tag_t* list, char* point_x, char* point_y, char* poi
 logical FMA_can_be_instanced(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<logical>();
-    const Norvik::FEATURE_PARMS* parms = frec ? FREC_ask_parms_of_frec(frec) : nullptr;
-    if (parms == nullptr) return false;
-    return !Norvik::OM::IsSubClass(parms->ClassId(), Norvik::ISET_parmsClassId);
+    if (frec == nullptr) return false;
+    const Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);
+    return parms == nullptr || !Norvik::OM::IsSubClass(parms->ClassId(), Norvik::ISET_parmsClassId);
 }

@@ -257,10 +257,8 @@ TEST_F(IsetCommandTest, FeaturesOfASecondSolidAreRefusedOneMessageEach) {
         .select({hole, other1, other2})
         .answer(1)
         .answer(1)
-        .press("Cancel")
-        .answer(1)
-        .answer(2);
-    UI_ISET_command(&component);
+        .press("Cancel");
+    EXPECT_EQ(UI_ISET_command(&component), 2);
     EXPECT_EQ(journal().count("message"), 2u);
     for (const auto& m : journal().named("message"))
         EXPECT_THAT(m.fields, ::testing::Contains("All features must be from the same solid."));
@@ -279,7 +277,7 @@ class IsetRefusalTest : public IsetCommandTest, public ::testing::WithParamInter
 TEST_P(IsetRefusalTest, RefusedFeatureIsSkippedWithItsMessage) {
     if (std::string(GetParam().name) == "suppressed") hx::program("SUP_ask_suppress_frec").returns(1);
     else hx::program("FMA_can_be_instanced").returns(0);
-    hx::user().choose("Rectangular Array").select({hole}).answer(1).answer(1).answer(2);
+    hx::user().choose("Rectangular Array").select({hole}).answer(1).answer(2);
     UI_ISET_command(&component);
     EXPECT_TRUE(journal().contains("message", GetParam().message));
     EXPECT_FALSE(journal().contains("dialog.open"));
@@ -297,8 +295,7 @@ TEST_F(IsetCommandTest, AGroupLimitsTheMethodToGeneral) {
         .choose("Rectangular Array")
         .select({group})
         .inspect([] { EXPECT_EQ(hx::dialog::current().item("Method").entries.size(), 1u); })
-        .press("Cancel")
-        .answer(2);
+        .press("Cancel");
     EXPECT_EQ(UI_ISET_command(&component), 2);
 }
 

@@ -75,8 +75,7 @@ TEST_F(FormFeatureMenuTest, ASecondRectangularPadStartsFromTheFirstsValues) {
         .choose("Rectangular")
         .select({faces[0]})
         .select({faces[1]})
-        .answer(2)   // Cancel the parameters
-        .answer(2);  // and the type menu
+        .answer(2);  // Cancel the parameters: the menu ends
     EXPECT_EQ(UI_FEAT_pad_menu(&pad_component), 2);
     EXPECT_EQ(created("Rectangular Pad", "1"), 1u);
     EXPECT_THAT(last_parameters(), ::testing::ElementsAre("Length=2", "Width=3", "Height=4", "Corner Radius=0",
@@ -140,8 +139,7 @@ TEST_F(FormFeatureMenuTest, RectangularSlotShowsLengthFirstWithItsStartValues) {
         })
         .answer(3)
         .answer(3)
-        .answer(2)   // Cancel the next placement face
-        .press("Cancel");
+        .answer(2);  // Cancel the next placement face ends the command
     UI_FEAT_slot_menu();
     EXPECT_EQ(created("Rectangular Slot", "0"), 1u);
     // The texts go to the host in value order: width, depth, length.
@@ -158,12 +156,13 @@ TEST_F(FormFeatureMenuTest, ThruFaceParallelToTheHorizontalIsAskedAgain) {
         .select({faces[1]})  // horizontal direction along X
         .select({faces[4]})  // normal Y: parallel with X
         .answer(1)
-        .answer(2)           // Cancel the thru face
-        .inspect([] { EXPECT_EQ(hx::dialog::current().item("Thru Slot").value, "1"); })
-        .press("Cancel");
+        .answer(2);          // Cancel the thru face ends the command
     UI_FEAT_slot_menu();
     EXPECT_TRUE(journal().contains("message", "Selected face parallel with horizontal direction"));
     EXPECT_EQ(journal().count("UI_MODL_mrpo_refs_sel_menu"), 2u);
+
+    hx::user().inspect([] { EXPECT_EQ(hx::dialog::current().item("Thru Slot").value, "1"); }).press("Cancel");
+    UI_FEAT_slot_menu();
 
     hx::user().inspect([] { EXPECT_EQ(hx::dialog::current().item("Thru Slot").value, "0"); }).press("Cancel");
     UI_FEAT_slot_menu();
@@ -180,7 +179,7 @@ struct GrooveFaceCase {
 class GrooveFaceTest : public FormFeatureMenuTest, public ::testing::WithParamInterface<GrooveFaceCase> {};
 
 TEST_P(GrooveFaceTest, AFaceNotCylindricalOrConicalIsRefusedAndAskedAgain) {
-    hx::user().choose("Rectangular").select({faces[GetParam().face]}).answer(1).answer(2).answer(2);
+    hx::user().choose("Rectangular").select({faces[GetParam().face]}).answer(1).answer(2);
     UI_FEAT_groove_menu();
     EXPECT_TRUE(journal().contains("message", GetParam().message));
     EXPECT_EQ(journal().count("UI_MODL_frefs_sel_menu"), 2u);
@@ -209,7 +208,6 @@ TEST_F(EnglishGrooveTest, EnglishPartsStartAtTheEnglishDefaults) {
         })
         .answer(3)
         .answer(3)
-        .answer(2)
         .answer(2);
     UI_FEAT_groove_menu();
     EXPECT_EQ(created("Rectangular Groove", "0"), 1u);
