@@ -184,8 +184,8 @@ int parameters(FlowRun& r) {
     return response;
 }
 
-// Answers the response; -2 after a create error (back to the parameters),
-// -1 after a positioning error (back to the placement face).
+// Answers the response; UI_FEAT_CREATE_FAILED back to the parameters,
+// UI_FEAT_POSITION_FAILED back to the placement face.
 int create_and_position(FlowRun& r) {
     double matrix[9];
     UI_FEAT__placement_matrix(r.place.direction, r.place.horizontal, matrix);
@@ -193,21 +193,10 @@ int create_and_position(FlowRun& r) {
     UI_FEAT__format_vector(r.place.point, 1, r.texts[0][0]);
     UI_FEAT__format_vector(r.place.direction, r.shape.pocket ? -1 : 1, r.texts[1][0]);
     UI_FEAT__format_vector(r.place.horizontal, 1, r.texts[2][0]);
-    const bool with_horizontal = r.shape.horizontal_reference;
-    int error = 0;
-    r.shape.create(r.texts[0][0], r.texts[1][0], with_horizontal ? r.texts[2][0] : nullptr, r.parameters[0], &error);
-    if (error != 0) {
-        cmerr(error);
-        r.roll_back();
-        return -2;
-    }
-    int response = kCancel;
-    create_rpo_dim_menu(module().positioning_code, matrix, r.place.point, &response, &error);
-    if (error != 0) {
-        cmerr(error);
-        r.roll_back();
-        return -1;
-    }
+    char* horizontal = r.shape.horizontal_reference ? r.texts[2][0] : nullptr;
+    const int response = UI_FEAT__create_and_position(
+        [&](int* error) { r.shape.create(r.texts[0][0], r.texts[1][0], horizontal, r.parameters[0], error); },
+        module().positioning_code, matrix, r.place.point, &r.mark, r.shape.mark);
     if (response == kBack && r.mark != 0) {
         cmerr(-1);
         r.roll_back();
@@ -221,16 +210,9 @@ int create_and_position(FlowRun& r) {
 
 int finish(FlowRun& r) {
     CM_GBL_set_creation_option(r.option);
-    int error = 0;
-    ui_create_feature(2, &error);
-    if (error == 0) {
-        r.mark = 0;  // the finished feature keeps its mark as its undo step
-        return kOk;
-    }
-    CMERR_clear_error_logs();
-    cmerr(error);
-    r.abandon();
-    return kCancel;
+    const int response = UI_FEAT__finish_feature(&r.mark, r.shape.mark);
+    if (response != kOk) r.abandon();
+    return response;
 }
 
 void run_flow(const FixedShape& shape, double* values, Placement& place, int* response) {
@@ -248,7 +230,7 @@ void run_flow(const FixedShape& shape, double* values, Placement& place, int* re
             default: answer = finish(r); break;
         }
         if (answer < 0) {  // an error: back to the state it names
-            state = answer == -2 ? 2 : 0;
+            state = answer == UI_FEAT_CREATE_FAILED ? 2 : 0;
             *response = kOk;
             continue;
         }
@@ -283,6 +265,38 @@ int type_menu(bool pad, Norvik::UIFW_Component* component) {
 }
 
 }  // namespace
+
+int UI_FEAT__create_and_position(const std::function<void(int* error)>& create, int code, const double matrix[9],
+                                 const double point[3], int* mark, const char* mark_name) {
+    int error = 0;
+    create(&error);
+    if (error != 0) {
+        cmerr(error);
+        if (*mark != 0) CMERR_undo_and_delete_mark(mark, mark_name);
+        return UI_FEAT_CREATE_FAILED;
+    }
+    int response = kCancel;
+    create_rpo_dim_menu(code, matrix, point, &response, &error);
+    if (error != 0) {
+        cmerr(error);
+        if (*mark != 0) CMERR_undo_and_delete_mark(mark, mark_name);
+        return UI_FEAT_POSITION_FAILED;
+    }
+    return response;
+}
+
+int UI_FEAT__finish_feature(int* mark, const char* mark_name) {
+    int error = 0;
+    ui_create_feature(2, &error);
+    if (error == 0) {
+        *mark = 0;  // the finished feature keeps its mark as its undo step
+        return kOk;
+    }
+    CMERR_clear_error_logs();
+    cmerr(error);
+    if (*mark != 0) CMERR_undo_and_delete_mark(mark, mark_name);
+    return kCancel;
+}
 
 void UI_FEAT__placement_matrix(const double d[3], const double h[3], double matrix[9]) {
     const double y[3] = {d[1] * h[2] - d[2] * h[1], d[2] * h[0] - d[0] * h[2], d[0] * h[1] - d[1] * h[0]};

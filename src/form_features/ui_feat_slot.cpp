@@ -200,7 +200,8 @@ int slot_parameters(SlotRun& r) {
     return response;
 }
 
-// -1: back to the placement face; -4: back to the parameters.
+// UI_FEAT_POSITION_FAILED back to the placement face, UI_FEAT_CREATE_FAILED
+// back to the parameters.
 int slot_create_and_position(SlotRun& r) {
     SlotModule& m = slot_module();
     double matrix[9];
@@ -209,20 +210,11 @@ int slot_create_and_position(SlotRun& r) {
     UI_FEAT__format_vector(m.point, 1, r.texts[0][0]);
     UI_FEAT__format_vector(m.direction, 1, r.texts[1][0]);
     UI_FEAT__format_vector(m.horizontal, 1, r.texts[2][0]);
-    int error = 0;
-    SLOT_create_functions[r.shape](r.texts[0][0], r.texts[1][0], r.texts[2][0], r.parameters[0], &error);
-    if (error != 0) {
-        cmerr(error);
-        r.roll_back();
-        return -4;
-    }
-    int response = kCancel;
-    create_rpo_dim_menu(m.positioning_code, matrix, m.point, &response, &error);
-    if (error != 0) {
-        cmerr(error);
-        r.roll_back();
-        return -1;
-    }
+    const int response = UI_FEAT__create_and_position(
+        [&](int* error) {
+            SLOT_create_functions[r.shape](r.texts[0][0], r.texts[1][0], r.texts[2][0], r.parameters[0], error);
+        },
+        m.positioning_code, matrix, m.point, &r.mark, "Slot");
     if (response == kBack && r.mark != 0) {
         cmerr(-1);
         r.roll_back();
@@ -231,19 +223,6 @@ int slot_create_and_position(SlotRun& r) {
         r.abandon();
     }
     return response;
-}
-
-int form_feature_finish(int* mark, const char* mark_name) {
-    int error = 0;
-    ui_create_feature(2, &error);
-    if (error == 0) {
-        *mark = 0;  // the finished feature keeps its mark as its undo step
-        return kOk;
-    }
-    CMERR_clear_error_logs();
-    cmerr(error);
-    if (*mark != 0) CMERR_undo_and_delete_mark(mark, mark_name);
-    return kCancel;
 }
 
 // ---------------------------------------------------------------- groove
@@ -394,7 +373,8 @@ int groove_parameters(GrooveRun& r) {
     return response;
 }
 
-// -1: back to the face; -3: back to the parameters.
+// UI_FEAT_POSITION_FAILED back to the face, UI_FEAT_CREATE_FAILED back to
+// the parameters.
 int groove_create_and_position(GrooveRun& r) {
     GrooveModule& m = groove_module();
     CM_misc_set_link_fref_list(1);
@@ -406,20 +386,9 @@ int groove_create_and_position(GrooveRun& r) {
     save_users_z_dir(1);
     UI_FEAT__format_vector(m.origin, 1, r.texts[0][0]);
     UI_FEAT__format_vector(m.axis, 1, r.texts[1][0]);
-    int error = 0;
-    GROOVE_create_functions[r.shape](r.texts[0][0], r.texts[1][0], r.parameters[0], &error);
-    if (error != 0) {
-        cmerr(error);
-        r.roll_back();
-        return -3;
-    }
-    int response = kCancel;
-    create_rpo_dim_menu(m.positioning_code, matrix, m.origin, &response, &error);
-    if (error != 0) {
-        cmerr(error);
-        r.roll_back();
-        return -1;
-    }
+    const int response = UI_FEAT__create_and_position(
+        [&](int* error) { GROOVE_create_functions[r.shape](r.texts[0][0], r.texts[1][0], r.parameters[0], error); },
+        m.positioning_code, matrix, m.origin, &r.mark, "Groove");
     if (response == kBack && r.mark != 0) {
         cmerr(-1);
         r.roll_back();
@@ -466,7 +435,7 @@ void UI_FEAT__slot_flow(int shape, int* response) {
                 r.free_face_list();
                 if (error != 0) {
                     cmerr(error);
-                    answer = -1;
+                    answer = UI_FEAT_POSITION_FAILED;  // back to the placement face
                 } else if (answer == kPick) {
                     b601(m.point, m.horizontal);
                 } else if (r.reversible) {
@@ -492,10 +461,10 @@ void UI_FEAT__slot_flow(int shape, int* response) {
                 break;
             case 4: answer = slot_parameters(r); break;
             case 5: answer = slot_create_and_position(r); break;
-            default: answer = form_feature_finish(&r.mark, "Slot"); break;
+            default: answer = UI_FEAT__finish_feature(&r.mark, "Slot"); break;
         }
         if (answer < 0) {
-            state = answer == -1 ? 0 : 4;
+            state = answer == UI_FEAT_POSITION_FAILED ? 0 : 4;
             *response = kOk;
             continue;
         }
@@ -516,10 +485,10 @@ void UI_FEAT__groove_flow(int shape, int* response) {
             case 0: answer = groove_face(r); break;
             case 1: answer = groove_parameters(r); break;
             case 2: answer = groove_create_and_position(r); break;
-            default: answer = form_feature_finish(&r.mark, "Groove"); break;
+            default: answer = UI_FEAT__finish_feature(&r.mark, "Groove"); break;
         }
-        if (answer == -1 || answer == -3) {
-            state = answer == -1 ? 0 : 1;
+        if (answer == UI_FEAT_POSITION_FAILED || answer == UI_FEAT_CREATE_FAILED) {
+            state = answer == UI_FEAT_POSITION_FAILED ? 0 : 1;
             *response = kOk;
             continue;
         }
