@@ -83,7 +83,5 @@ logical filter_select_feature(FEATURE_RECORD_p_t frec) {
 logical filter_instance_feature(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<logical>();
-    if (frec == nullptr) return false;
-    const Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);
-    return parms == nullptr || !Norvik::OM::IsSubClass(parms->ClassId(), Norvik::ISET_parmsClassId);
+    return frec != nullptr && !hx::iset::is_array_feature(frec);
 }

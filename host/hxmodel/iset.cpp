@@ -122,6 +122,11 @@ tag_t array_of(tag_t instance) {
     return NULL_TAG;
 }
 
+bool is_array_feature(FEATURE_RECORD_p_t frec) {
+    const Norvik::FEATURE_PARMS* parms = frec ? FREC_ask_parms_of_frec(frec) : nullptr;
+    return parms != nullptr && Norvik::OM::IsSubClass(parms->ClassId(), Norvik::ISET_parmsClassId);
+}
+
 int clock(tag_t instance, tag_t first, tag_t second) {
     if (!clockable(instance)) return ISET_ERR_NOT_CLOCKABLE;
     const tag_t part = hx::feature::part_of(hx::feature::record(instance));
@@ -348,7 +353,5 @@ int ui_create_circular_iset(tag_t* list, char* point_x, char* point_y, char* poi
 logical FMA_can_be_instanced(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<logical>();
-    if (frec == nullptr) return false;
-    const Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);
-    return parms == nullptr || !Norvik::OM::IsSubClass(parms->ClassId(), Norvik::ISET_parmsClassId);
+    return frec != nullptr && !hx::iset::is_array_feature(frec);
 }
