@@ -149,8 +149,7 @@ int SEL_ask_num_objects_in_list(const SEL_list_s* list);
 int SEL_ask_tags_in_list(const SEL_list_s* list, int* count, tag_t** tags);
 // The object under the cursor when the list was made: the host puts it first.
 tag_t SEL_ask_current_object(const SEL_list_s* list);
-// SEL_free_list; `free_objects` also drops the list's hold on its objects:
-// each is unhighlighted once.
+// SEL_free_list; `free_objects` also drops the list's hold on its objects.
 void SEL_free_list(SEL_list_p list, logical free_objects);
 // The list of the selection the user is working on (the host keeps it), or
 // null when no selection context is current.

@@ -51,6 +51,7 @@ tag_t SEL_ask_current_object(const SEL_list_s* list) {
     return list && list->count > 0 ? list->objects[0].object : NULL_TAG;
 }
 
+// With `free_objects` the list's objects are also unhighlighted, once each.
 void SEL_free_list(SEL_list_p list, logical free_objects) {
     if (list == &context().list) return;  // the context's list is the host's
     if (free_objects && list != nullptr)

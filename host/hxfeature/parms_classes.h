@@ -61,12 +61,10 @@ extern ParmsClassId TRNG_parmsClassId;
 extern ParmsClassId STYBLD_feature_parmsClassId;
 extern ParmsClassId WRAP_UNWRAP_feature_parmsClassId;
 extern ParmsClassId EXTND_LAW_feature_parmsClassId;
-// Sheet and face-region features (DFO_REBLEND_PARMS: hxmodel/dfo_feature_queries.h); the
-// face patterns derive from PATTERNFACE_PARMS.
+// Sheet and face-region features (DFO_REBLEND_PARMS: hxmodel/dfo_feature_queries.h).
 extern ParmsClassId THICKEN_SHEET_feature_parmsClassId, PATCH_PARMSClassId, EXTRACT_region_parmsClassId,
     SEW_PARMSClassId, SHEET_TRIM_parmsClassId, RSO_PARMSClassId, RESIZEF_PARMSClassId, DFO_OFFSET_PARMSClassId,
-    PATTERNFACE_PARMSClassId, PATTERNFACE_RECT_PARMSClassId, PATTERNFACE_CIRC_PARMSClassId,
-    PATTERNFACE_MIRROR_PARMSClassId,
+    PATTERNFACE_RECT_PARMSClassId, PATTERNFACE_CIRC_PARMSClassId, PATTERNFACE_MIRROR_PARMSClassId,
     DFO_LSCALE_PARMSClassId, MOVEF_PARMSClassId, OVERCROWN_feature_parmsClassId, OFFSET_PARMSClassId,
     SFLANGE_feature_parmsClassId, OFFSET_SHEET_parmsClassId, TTG_feature_parmsClassId, SPH_CORNER_parmsClassId;
 

@@ -24,7 +24,7 @@
 #include "hxfeature/face_history.h"
 #include "hxfeature/frec_display.h"
 #include "hxfeature/frec_relations.h"
-#include "hxfeature/parms_classes.h"
+#include "hxfeature/pattern_face.h"
 #include "hxfeature/topology_refs.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/divide.h"
