@@ -337,14 +337,17 @@ const hx::ParameterNames ui_create_circular_iset_names{
 
 int ui_create_linear_iset(tag_t* list, char* number_x, char* offset_x, char* number_y, char* offset_y, int method,
                           int* error) {
-    hx::HostCall call(__func__, *list, number_x, offset_x, number_y, offset_y, method, error);
+    using text = const char*;
+    hx::HostCall call(__func__, *list, text(number_x), text(offset_x), text(number_y), text(offset_y), method, error);
     if (call.programmed()) return call.result<int>();
     return make_array(*list, ISET_KIND_LINEAR, whole_number(number_x) * whole_number(number_y), NULL_TAG, error);
 }
 
 int ui_create_circular_iset(tag_t* list, char* point_x, char* point_y, char* point_z, double direction[3],
                             tag_t daxis, char* number, char* angle, int method, int* error) {
-    hx::HostCall call(__func__, *list, point_x, point_y, point_z, daxis, number, angle, method, error);
+    using text = const char*;
+    hx::HostCall call(__func__, *list, text(point_x), text(point_y), text(point_z), daxis, text(number), text(angle),
+                      method, error);
     if (call.programmed()) return call.result<int>();
     (void)direction;
     return make_array(*list, ISET_KIND_CIRCULAR, whole_number(number), daxis, error);

@@ -94,6 +94,7 @@ struct DialogState {
     int method;
     tag_t axis;
     void* item_data[Norvik::UICOMP_iset::kValueItemCount];
+    int navigation[4];
 };
 
 void build_items(DialogState& s, MT_item_s* items, bool group_kind) {
@@ -118,9 +119,9 @@ void build_items(DialogState& s, MT_item_s* items, bool group_kind) {
             button.insensitive = true;
         }
     }
-    int flags[4];
-    std::memcpy(flags, kNavigationFlags, sizeof flags);
-    mtVaAddItems(MT_NAV_BUTTONS_ITEM, &items[s.at.count - 1], flags, 0);
+    // The row's words stay bound to the item while the dialog runs.
+    std::memcpy(s.navigation, kNavigationFlags, sizeof s.navigation);
+    mtVaAddItems(MT_NAV_BUTTONS_ITEM, &items[s.at.count - 1], s.navigation, 0);
 }
 
 // The point strings follow the value fields.

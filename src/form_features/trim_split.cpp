@@ -53,14 +53,6 @@ bool warning_accepted() {
     return true;
 }
 
-void unhighlight_listed(tag_t list) {
-    int count = 0;
-    tag_t* kernel = nullptr;
-    KI_gttgli(list, &count, &kernel);
-    brevel::ScopeExit free_kernel([&] { SM_free(kernel); });
-    for (int i = 0; i < count; ++i) DSS_HILT_unhighlight_object(qxlook(kernel[i]));
-}
-
 int refusal_of(tag_t body) {
     if (PROM_is_object_a_promotion(body)) return TRIM_SPLIT_ERR_PROMOTION;
     if (PROM_is_base_body_of_prom(body)) return TRIM_SPLIT_ERR_BASE_OF_PROMOTION;
@@ -159,8 +151,17 @@ void UI_FEAT__select_target_bodies(int, tag_t* list, int* error) {
     SEL_enable_filter_triples(&selection, 1, kSolidBodies);
     const int response = SEL_select_multiple("Select target bodies", kTitle, 0, nullptr, &selection);
     SEL_list_p chosen = SEL_ask_list(&selection);
-    brevel::ScopeExit free_chosen([&chosen] {
-        if (chosen) SEL_free_list(chosen);
+    // Until the choice is complete, a way out (a refusal, a host error) lets
+    // go of the chosen bodies' highlight and of the list.
+    bool complete = false;
+    brevel::ScopeExit release([&] {
+        if (complete) return;
+        if (chosen) {
+            for (int i = 0; i < chosen->count; ++i) DSS_HILT_unhighlight_object(chosen->objects[i].object);
+            SEL_free_list(chosen);
+        }
+        if (*list != NULL_TAG) KI_delist(*list);
+        *list = NULL_TAG;
     });
     if (response != 3 && response != 5) {
         *error = TRIM_SPLIT_ERR_NO_TARGET;
@@ -173,11 +174,6 @@ void UI_FEAT__select_target_bodies(int, tag_t* list, int* error) {
         *error = refusal_of(body);
         if (*error != 0) {
             CMERR_print_error(*error);
-            DSS_HILT_unhighlight_object(body);
-            unhighlight_listed(*list);
-            for (int j = i + 1; j < count; ++j) DSS_HILT_unhighlight_object(chosen->objects[j].object);
-            KI_delist(*list);
-            *list = NULL_TAG;
             return;
         }
         const tag_t kernel = ES_solid_ask_keldon_tag(body);
@@ -187,8 +183,8 @@ void UI_FEAT__select_target_bodies(int, tag_t* list, int* error) {
         BREF_set_current_bref(BREF_ask_bref_of_target(kernel));
     }
     mtStatusAreaImmediate("Target Body Defined");
+    complete = true;
     SEL_free_list(chosen, true);
-    chosen = nullptr;
 }
 
 void UI_FEAT_trim_menu() {
@@ -201,6 +197,17 @@ void UI_FEAT_split_menu() {
     if (!warning_accepted()) return;
     lock_undo_button();
     SplitPass pass;
-    while (split_once(pass)) {
+    try {
+        while (split_once(pass)) {
+        }
+    } catch (...) {
+        // A host error leaving the command: what it began ends, then the
+        // error goes on to the host.
+        try {
+            pass.back_out();
+        } catch (...) {
+            brevel::log_dropped_host_error();
+        }
+        throw;
     }
 }

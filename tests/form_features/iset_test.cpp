@@ -125,7 +125,8 @@ TEST_F(IsetDialogTest, MethodIsWrittenOnOkOnlyAndAGroupOffersGeneralOnly) {
     Values values({"2", "90"});
     hx::user()
         .inspect([] {
-            const auto& method = hx::dialog::current().item("Method");
+            const hx::dialog::DialogView dialog = hx::dialog::current();
+            const auto& method = dialog.item("Method");
             EXPECT_EQ(method.entries, (std::vector<std::string>{"General", "Simple", "Identical"}));
             EXPECT_EQ(method.value, "2");
         })
@@ -241,7 +242,12 @@ TEST_F(IsetCommandTest, RectangularArrayIsMadeUnderItsMarkAndTheMenuReopensOnIt)
         .answer(2);  // Cancel the type menu
     EXPECT_EQ(UI_ISET_command(&component), 2);
     EXPECT_EQ(arrays(), 1);
-    EXPECT_TRUE(journal().contains("ui_create_linear_iset", "\"3\""));
+    // 2 along XC by 3 along YC: the master and five instances.
+    FEATURE_RECORD_p_t made = FREC_ask_frec_from_name(part->tag(), "Rectangular Array");
+    ASSERT_NE(made, nullptr);
+    const hx::iset::Array* array = hx::iset::find_array(FREC_ask_feature_tag(made));
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->instances.size(), 5u);
     EXPECT_TRUE(journal().contains("mark.set", "Instance"));
     EXPECT_FALSE(journal().contains("mark.undone", "Instance"));
     // The menu opened again, on the rectangular choice.
