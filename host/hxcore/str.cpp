@@ -45,3 +45,9 @@ int STR_snprintf(char* buffer, unsigned long size, const char* format, ...) {
     va_end(args);
     return n;
 }
+
+int percent_g(double value, char* text, int size) {
+    if (!text || size < 1) return -1;
+    const int n = std::snprintf(text, static_cast<std::size_t>(size), "%.15g", value);
+    return n < size ? n : size - 1;
+}

@@ -12,3 +12,8 @@ logical l1021a(const char* pattern, const char* text);
 // Formats into `buffer` of `size` bytes (always terminated when size > 0);
 // answers the length of the formatted text, or -1 for a bad format.
 int STR_snprintf(char* buffer, unsigned long size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+// The host's shortest "%g"-style text of a value, as the classic dialogs
+// show numbers: into `text` of `size` bytes (always terminated when size >
+// 0). Answers the length written, or -1 for a null text or a size below 1.
+int percent_g(double value, char* text, int size);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hxcore/sm.h"
+#include "hxmodel/iset.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
@@ -23,6 +24,10 @@ std::vector<FEATURE_RECORD_p_t> offered(FREC_list_filter_fn filter, const char* 
     int count = 0;
     FEATURE_RECORD_p_t* all = nullptr;
     FREC_ask_frecs_of_part(CONTEXT_ask_work_part(), &count, &all);
+    // The host's own array goes back even when a filter raises an error.
+    std::unique_ptr<FEATURE_RECORD_p_t, void (*)(FEATURE_RECORD_p_t*)> owned(all, [](FEATURE_RECORD_p_t* p) {
+        SM_free(p);
+    });
     std::vector<FEATURE_RECORD_p_t> out;
     for (int i = 0; i < count; ++i) {
         std::string name = hx::feature::name_of(all[i]);
@@ -30,7 +35,6 @@ std::vector<FEATURE_RECORD_p_t> offered(FREC_list_filter_fn filter, const char* 
             (name_filter == nullptr || *name_filter == '\0' || glob_match(name_filter, name.c_str())))
             out.push_back(all[i]);
     }
-    SM_free(all);
     return out;
 }
 
@@ -77,4 +81,10 @@ logical filter_select_feature(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<logical>();
     return frec != nullptr && !FREC_is_suppressed(frec);
+}
+
+logical filter_instance_feature(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    return frec != nullptr && !hx::iset::is_array_feature(frec);
 }

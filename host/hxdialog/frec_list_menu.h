@@ -20,3 +20,6 @@ int UI_MODL_frec_list_sel_menu(const char* cue, const char* title, int mode, int
                                const char* name_filter, int* count, FEATURE_RECORD_p_t** frecs, int* response);
 // The host's filter of selectable features: those not suppressed.
 logical filter_select_feature(FEATURE_RECORD_p_t frec);
+// The host's filter of features an array may copy: those that are not
+// arrays themselves (suppressed ones are offered; the command refuses them).
+logical filter_instance_feature(FEATURE_RECORD_p_t frec);

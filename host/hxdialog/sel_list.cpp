@@ -4,6 +4,7 @@
 
 #include "hxcore/sm.h"
 #include "hxdialog/sel.h"
+#include "hxdisplay/dss_hilt.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -50,8 +51,11 @@ tag_t SEL_ask_current_object(const SEL_list_s* list) {
     return list && list->count > 0 ? list->objects[0].object : NULL_TAG;
 }
 
-void SEL_free_list(SEL_list_p list, logical) {
+// With `free_objects` the list's objects are also unhighlighted, once each.
+void SEL_free_list(SEL_list_p list, logical free_objects) {
     if (list == &context().list) return;  // the context's list is the host's
+    if (free_objects && list != nullptr)
+        for (int i = 0; i < list->count; ++i) DSS_HILT_unhighlight_object(list->objects[i].object);
     SEL_free_list(list);
 }
 

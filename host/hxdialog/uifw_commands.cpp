@@ -13,6 +13,7 @@
 #include "hxmodel/blef.h"
 #include "hxmodel/blend.h"
 #include "hxmodel/gen_pktpad.h"
+#include "hxmodel/iset.h"
 #include "hxmodelcore/thd.h"
 #include "hxmodelgeom/cproj_feature.h"
 #include "hxmodelgeom/stybld.h"
@@ -69,6 +70,8 @@ constexpr ComponentRow host_components[] = {
      CommandForm::component_feature_response_status},
     {"UICOMP_gen_pocket", "GEN_PKTPAD_pocket_dialog", CommandForm::component_response, "GEN_PKTPAD_edit",
      CommandForm::component_feature_response_status},
+    // One entry creates and edits: it asks the component for the array it edits.
+    {"UICOMP_iset", "UI_ISET_command", CommandForm::component, "UI_ISET_command", CommandForm::component},
 };
 
 // The component object a class gets; classes without a type of their own get the plain one.
@@ -83,6 +86,7 @@ std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_
     if (class_name == "UICOMP_soft_blend") return std::make_unique<Norvik::UICOMP_soft_blend>();
     if (class_name == "UICOMP_thread") return std::make_unique<Norvik::UICOMP_thread>();
     if (class_name == "UICOMP_stybld") return std::make_unique<Norvik::UICOMP_stybld>();
+    if (class_name == "UICOMP_iset") return std::make_unique<Norvik::UICOMP_iset>();
     if (class_name == "UICOMP_cproj") return std::make_unique<Norvik::UICOMP_cproj>();
     if (class_name == "Norvik::ModlFeatureUI::Scale") return std::make_unique<Norvik::UICOMP_scale>();
     if (class_name == "Norvik::ModlFeatureUI::Thicken") return std::make_unique<Norvik::UICOMP_thicken_sheet>();

@@ -2,6 +2,7 @@
 #include "hxfeature/cm_list.h"
 
 #include "hxcore/sm.h"
+#include "hxentity/kernel_interface.h"
 #include "standin/host_call.h"
 
 Norvik::CM_LIST* CM_create_list() {
@@ -32,4 +33,18 @@ void CM_delete_list(Norvik::CM_LIST* list) {
     if (list == nullptr) return;
     SM_free(list->nodes);
     SM_free(list);
+}
+
+int CM_ptcmtgli(tag_t list, int position, int count, const tag_t* values) {
+    hx::HostCall call(__func__, list, position, count);
+    if (call.programmed()) return call.result<int>();
+    return KI_pttgli(list, position, count, values);
+}
+
+int CM_gtcmtgli(tag_t list, int position, int count, tag_t* values) {
+    hx::HostCall call(__func__, list, position, count);
+    if (call.programmed()) return call.result<int>();
+    for (int i = 0; i < count; ++i)
+        if (const int error = KI_gtinli(list, position + i, &values[i])) return error;
+    return 0;
 }

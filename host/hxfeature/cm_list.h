@@ -17,3 +17,10 @@ Norvik::CM_LIST* CM_create_list();
 // Appends a node for the feature; 0, or 1 for no list, no feature or no memory.
 int CM_append_node(Norvik::CM_LIST* list, FEATURE_RECORD_p_t frec);
 void CM_delete_list(Norvik::CM_LIST* list);
+
+// The feature library's access to kernel-interface tag lists (KI_crlist
+// 10001) of features or face references: puts `count` tags from `position`
+// on (counted from 1; count + 1 appends), or reads them. 0, or the list
+// error of KI_pttgli / KI_gtinli (nothing read past the end).
+int CM_ptcmtgli(tag_t list, int position, int count, const tag_t* values);
+int CM_gtcmtgli(tag_t list, int position, int count, tag_t* values);

@@ -1,5 +1,6 @@
 // Declares the feature-parameters classes of parms_classes.h at load.
 #include "hxfeature/parms_classes.h"
+#include "hxfeature/pattern_face.h"
 
 #include "hxfeature/swoop_parms.h"
 #include "hxmodel/dfo_feature_queries.h"
@@ -26,8 +27,8 @@ ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, BCURVE_f
     WRAP_UNWRAP_feature_parmsClassId, EXTND_LAW_feature_parmsClassId;
 ParmsClassId THICKEN_SHEET_feature_parmsClassId, PATCH_PARMSClassId, EXTRACT_region_parmsClassId, SEW_PARMSClassId,
     SHEET_TRIM_parmsClassId, RSO_PARMSClassId, RESIZEF_PARMSClassId, DFO_OFFSET_PARMSClassId,
-    PATTERNFACE_RECT_PARMSClassId, PATTERNFACE_CIRC_PARMSClassId, PATTERNFACE_MIRROR_PARMSClassId,
-    DFO_LSCALE_PARMSClassId, MOVEF_PARMSClassId, DFO_REBLEND_PARMSClassId, OVERCROWN_feature_parmsClassId,
+    PATTERNFACE_PARMSClassId, PATTERNFACE_RECT_PARMSClassId, PATTERNFACE_CIRC_PARMSClassId,
+    PATTERNFACE_MIRROR_PARMSClassId, DFO_LSCALE_PARMSClassId, MOVEF_PARMSClassId, DFO_REBLEND_PARMSClassId, OVERCROWN_feature_parmsClassId,
     OFFSET_PARMSClassId, SFLANGE_feature_parmsClassId, OFFSET_SHEET_parmsClassId, TTG_feature_parmsClassId,
     SPH_CORNER_parmsClassId;
 namespace ModlSurface {
@@ -148,9 +149,10 @@ const ParmsClassRow rows[] = {
     {"Norvik::RSO_PARMS", &RSO_PARMSClassId, nullptr},
     {"Norvik::RESIZEF_PARMS", &RESIZEF_PARMSClassId, nullptr},
     {"Norvik::DFO_OFFSET_PARMS", &DFO_OFFSET_PARMSClassId, nullptr},
-    {"Norvik::PATTERNFACE_RECT_PARMS", &PATTERNFACE_RECT_PARMSClassId, nullptr},
-    {"Norvik::PATTERNFACE_CIRC_PARMS", &PATTERNFACE_CIRC_PARMSClassId, nullptr},
-    {"Norvik::PATTERNFACE_MIRROR_PARMS", &PATTERNFACE_MIRROR_PARMSClassId, nullptr},
+    {"Norvik::PATTERNFACE_PARMS", &PATTERNFACE_PARMSClassId, nullptr},
+    {"Norvik::PATTERNFACE_RECT_PARMS", &PATTERNFACE_RECT_PARMSClassId, "Norvik::PATTERNFACE_PARMS"},
+    {"Norvik::PATTERNFACE_CIRC_PARMS", &PATTERNFACE_CIRC_PARMSClassId, "Norvik::PATTERNFACE_PARMS"},
+    {"Norvik::PATTERNFACE_MIRROR_PARMS", &PATTERNFACE_MIRROR_PARMSClassId, "Norvik::PATTERNFACE_PARMS"},
     {"Norvik::DFO_LSCALE_PARMS", &DFO_LSCALE_PARMSClassId, nullptr},
     {"Norvik::MOVEF_PARMS", &MOVEF_PARMSClassId, nullptr},
     {"Norvik::OVERCROWN_feature_parms", &OVERCROWN_feature_parmsClassId, nullptr},

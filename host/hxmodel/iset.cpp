@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "hxcore/sm.h"
+#include "hxentity/kernel_interface.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec_relations.h"
 #include "hxmodel/modl_query.h"
@@ -118,6 +120,11 @@ tag_t array_of(tag_t instance) {
     for (const auto& [iset, a] : state().arrays.rows())
         if (hx::feature::record(iset) && std::count(a.instances.begin(), a.instances.end(), instance)) return iset;
     return NULL_TAG;
+}
+
+bool is_array_feature(FEATURE_RECORD_p_t frec) {
+    const Norvik::FEATURE_PARMS* parms = frec ? FREC_ask_parms_of_frec(frec) : nullptr;
+    return parms != nullptr && Norvik::OM::IsSubClass(parms->ClassId(), Norvik::ISET_parmsClassId);
 }
 
 int clock(tag_t instance, tag_t first, tag_t second) {
@@ -286,4 +293,68 @@ FEATURE_RECORD_p_t get_initial_master(FEATURE_RECORD_p_t frec) {
     if (call.programmed()) return hx::feature::record(call.result<tag_t>());
     const hx::iset::Array* a = hx::iset::find_array(hx::iset::array_of(tag_of(frec)));
     return a ? hx::feature::record(a->master) : nullptr;
+}
+
+int Norvik::UICOMP_iset::AskItemData(int kind, void* entries[kValueItemCount]) {
+    hx::HostCall call("UICOMP_iset::AskItemData", kind);
+    if (kind != kValueItemData || !entries) return 0;
+    for (int i = 0; i < kValueItemCount; ++i) entries[i] = &fields_[i];
+    return kValueItemCount;
+}
+
+namespace {
+// The whole number a text gives in the work part, 0 when it gives none.
+int whole_number(const char* text) {
+    double value = 0;
+    if (!text || EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), text, &value) != 0) return 0;
+    const double rounded = std::floor(value + 0.5);
+    return std::fabs(value - rounded) < 1e-9 && rounded >= 1 && rounded < 100000 ? static_cast<int>(rounded) : 0;
+}
+
+// The master of a list of features to copy: its first entry.
+tag_t master_of_list(tag_t list) {
+    tag_t master = NULL_TAG;
+    int count = 0;
+    if (KI_colist(list, &count) != 0 || count < 1 || KI_gtinli(list, 1, &master) != 0) return NULL_TAG;
+    return master;
+}
+
+int make_array(tag_t list, int kind, int copies, tag_t daxis, int* error) {
+    const tag_t master = master_of_list(list);
+    if (copies < 2) return *error = ISET_ERR_BAD_NUMBER, 0;
+    if (master == NULL_TAG) return *error = ISET_ERR_NOT_AN_ARRAY, 0;
+    const char* name = kind == ISET_KIND_LINEAR ? "Rectangular Array" : "Circular Array";
+    *error = hx::iset::create_array(master, kind, copies, name, daxis) != NULL_TAG ? 0 : ISET_ERR_NOT_AN_ARRAY;
+    return 0;
+}
+}  // namespace
+
+const hx::ParameterNames ui_create_linear_iset_names{
+    "ui_create_linear_iset", {"list", "number_x", "offset_x", "number_y", "offset_y", "method", "error"}};
+const hx::ParameterNames ui_create_circular_iset_names{
+    "ui_create_circular_iset",
+    {"list", "point_x", "point_y", "point_z", "daxis", "number", "angle", "method", "error"}};
+
+int ui_create_linear_iset(tag_t* list, char* number_x, char* offset_x, char* number_y, char* offset_y, int method,
+                          int* error) {
+    using text = const char*;
+    hx::HostCall call(__func__, *list, text(number_x), text(offset_x), text(number_y), text(offset_y), method, error);
+    if (call.programmed()) return call.result<int>();
+    return make_array(*list, ISET_KIND_LINEAR, whole_number(number_x) * whole_number(number_y), NULL_TAG, error);
+}
+
+int ui_create_circular_iset(tag_t* list, char* point_x, char* point_y, char* point_z, double direction[3],
+                            tag_t daxis, char* number, char* angle, int method, int* error) {
+    using text = const char*;
+    hx::HostCall call(__func__, *list, text(point_x), text(point_y), text(point_z), daxis, text(number), text(angle),
+                      method, error);
+    if (call.programmed()) return call.result<int>();
+    (void)direction;
+    return make_array(*list, ISET_KIND_CIRCULAR, whole_number(number), daxis, error);
+}
+
+logical FMA_can_be_instanced(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    return frec != nullptr && !hx::iset::is_array_feature(frec);
 }

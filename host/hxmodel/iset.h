@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hxdialog/uifw.h"
 #include "hxfeature/frec.h"
 
 inline constexpr int ISET_ERR_NOT_AN_ARRAY = 1080040;
@@ -19,6 +20,21 @@ inline constexpr int ISET_ERR_BAD_CLOCK = 1080042;      // a clock expression th
 
 namespace Norvik {
 extern OM::ClassId ISET_parmsClassId;  // the parameters class of instance-set features
+
+// The host's instance component ("UICOMP_iset"): the array it edits (null
+// when creating) and the item data of the array dialog's value fields.
+class UICOMP_iset : public UIFW_Component {
+public:
+    static constexpr int kValueItemData = 13;
+    static constexpr int kValueItemCount = 7;
+    // Writes the item data of the seven value fields into `entries` (the
+    // four rectangular fields, then number, angle and radius) and answers
+    // 7; any other kind answers 0 and writes nothing.
+    virtual int AskItemData(int kind, void* entries[kValueItemCount]);
+
+private:
+    int fields_[kValueItemCount] = {};
+};
 }
 
 enum ISET_kind_t { ISET_KIND_LINEAR = 1, ISET_KIND_CIRCULAR = 2, ISET_KIND_TRANSFORM = 3 };
@@ -51,6 +67,23 @@ logical ISET_is_instance_clocked(FEATURE_RECORD_p_t instance);
 logical ISET_is_iset_clocked(FEATURE_RECORD_p_t iset);
 // The array feature no longer exists (its record is not live).
 logical ISET_is_iset_deleted(FEATURE_RECORD_p_t iset);
+// The host's create functions of the classic array menus. *list is a tag
+// list (KI_crlist 10001) of the features to copy, the first of them the
+// master; the host may hand back another list in its place. The number
+// texts must evaluate in the work part to whole numbers of at least 1 and
+// give at least two copies in all (else *error ISET_ERR_BAD_NUMBER); the
+// other texts are kept as given. On success one array feature is made,
+// undoably, and *error is 0. Answers 0; a programmed answer makes nothing.
+inline constexpr int ISET_ERR_BAD_NUMBER = 1080043;
+int ui_create_linear_iset(tag_t* list, char* number_x, char* offset_x, char* number_y, char* offset_y, int method,
+                          int* error);
+int ui_create_circular_iset(tag_t* list, char* point_x, char* point_y, char* point_z, double direction[3],
+                            tag_t daxis, char* number, char* angle, int method, int* error);
+// Whether the feature may be copied into an array: false for blends,
+// chamfers, tapers, offsets, hollows, datums, trims, arrays and free-form
+// features (the stand-in refuses arrays; tests program the others).
+logical FMA_can_be_instanced(FEATURE_RECORD_p_t frec);
+
 // The host's clocking of an instance by two typed values (recorded: the
 // library's clock dialog calls it; hx::iset::clock sets the state).
 int clock_instance(FEATURE_RECORD_p_t instance, const char* first, const char* second);
@@ -74,6 +107,8 @@ tag_t create_array(tag_t master, int kind, int count, const std::string& name, t
 const Array* find_array(tag_t iset);
 // The array an instance belongs to, NULL_TAG for none.
 tag_t array_of(tag_t instance);
+// Whether the feature's parameters are of the instance-set class.
+bool is_array_feature(FEATURE_RECORD_p_t frec);
 // Clocks an instance by two expressions of its part. 0,
 // ISET_ERR_NOT_CLOCKABLE or ISET_ERR_BAD_CLOCK (nothing changed).
 int clock(tag_t instance, tag_t first, tag_t second);

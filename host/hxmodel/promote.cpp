@@ -23,3 +23,6 @@ void PROM_enable_promotions() {
     if (!allowed()) hx::journal().add_event("promotions.enabled", "");
     allowed() = true;
 }
+
+logical PROM_is_object_a_promotion(tag_t object) { return hx::recorded<logical>(__func__, object); }
+logical PROM_is_base_body_of_prom(tag_t body) { return hx::recorded<logical>(__func__, body); }

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "hxcore/sm.h"
+#include "hxentity/entity.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -145,6 +146,20 @@ tag_t BREF_ask_current_bref() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<tag_t>();
     return state().current_bref;
+}
+
+tag_t CM_ask_current_part_ptr() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<tag_t>();
+    return PART_ask_cm_part_of_part(CONTEXT_ask_work_part());
+}
+
+tag_t BREF_ask_current_target(tag_t cm_part) {
+    hx::HostCall call(__func__, cm_part);
+    if (call.programmed()) return call.result<tag_t>();
+    const tag_t bref = state().current_bref;
+    const tag_t body = bref != NULL_TAG ? BREF_ask_qjeid_of_bref(bref) : NULL_TAG;
+    return body != NULL_TAG ? ES_solid_ask_keldon_tag(body) : NULL_TAG;
 }
 
 void get_init_horz_dir() { hx::recorded<void>(__func__); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hxdialog/gt.h"
 #include "hxfeature/frec.h"
 
 // The definition record being placed and its meta record (NULL_TAG: none).
@@ -62,6 +63,11 @@ UDF_meta_record_s* UDF_ask_meta_record(tag_t meta);
 // The current target body of the placement.
 int BREF_set_current_bref(tag_t bref);
 tag_t BREF_ask_current_bref();
+// The feature-model record of the work part.
+tag_t CM_ask_current_part_ptr();
+// The kernel tag of the body of the current body reference of the
+// feature-model record, NULL_TAG when there is none.
+tag_t BREF_ask_current_target(tag_t cm_part);
 void get_init_horz_dir();
 void null_horz_vert_refs();
 // Host face type of a face reference.
@@ -81,6 +87,45 @@ int CM_change_solid_menu(tag_t* body);
 // MODL_ERR_REFERENCE_PARALLEL; else *error is 0. `option` is kept as given.
 inline constexpr int MODL_ERR_REFERENCE_PARALLEL = 670290;
 tag_t UI_MODL_dref_sel_menu(int option, const double direction[3], double reference[3], int* response, int* error);
+// The full forms the classic form-feature menus (pad, pocket, slot,
+// groove) call. The placement-face menu: a planar face the user picks
+// answers *response 5 with a new face list (KI_crlist 10001, holding the
+// face; the caller deletes it), the face's body in *target, its midpoint
+// in `point` and its normal in `direction`; *reversible is 0 (a face has
+// one side). 1 Back, 2 Cancel: nothing written. `mode` and `option` are
+// kept as given; *error is 0 unless programmed.
+int UI_MODL_lface_sel_menu(int mode, C_MSG_PTR prompt, int option, tag_t* face_list, tag_t* target,
+                           double point[3], double direction[3], logical* reversible, int* response, int* error);
+// The face menu of a groove: any face the user picks answers 5 with a new
+// face list (kind 10001) holding it and its body in *target; 1 Back,
+// 2 Cancel. The three codes are kept as given.
+int UI_MODL_frefs_sel_menu(C_MSG_PTR prompt, int code1, int code2, int code3, tag_t* target, tag_t* face_list,
+                           int* response);
+// The positioning menu of a new form feature: 3 OK (the feature stays
+// where it is), 1 Back, 2 Cancel (the user's answer); *error 0 unless
+// programmed. The prompt reads "Positioning*Choose positioning method".
+int create_rpo_dim_menu(int code, const double matrix[9], const double point[3], int* response, int* error);
+void blank_rpo_dim(int code);
+// A horizontal direction at right angles to `direction` (the work
+// coordinate system's X made perpendicular, else its Y); `option` as given.
+void get_init_horz_dir(const double direction[3], int option, double horizontal[3]);
+// The origin of the placement: the midpoint of the list's first face.
+void get_init_origin(int code, tag_t face_list, double origin[3]);
+// The user's X direction (a matrix) and Z choice for the next placement.
+void save_users_x_dir(const double matrix[9]);
+void save_users_z_dir(int choice);
+// Turns the length (horizontal) direction a quarter turn about `direction`
+// (sign +1 or -1); `point` is where its arrow is drawn.
+void flip_length_dir(const double point[3], int sign, const double direction[3], double horizontal[3]);
+// The axis of a feature with one (holes, bosses, grooves, cylindrical
+// pockets; tests set it): 1 with the axis, 0 without.
+int get_feature_axis(FEATURE_RECORD_p_t frec, double axis[3]);
+// Turns a groove's placement matrix (rows X, Y, Z) as the groove needs it.
+void rpo_rotate_csys_for_groove(double matrix[9]);
+// The horizontal reference object of the feature library's module root.
+tag_t CM_ask_module_root_horz_reference();
+void CM_set_module_root_horz_reference(tag_t reference);
+
 // Face selection on a body; *faces from the host allocator (SM_free).
 int b1071(const char* cue, tag_t body, int* count, tag_t** faces);
 // Positions the feature; `dimension_menu` is the dimension menu callback.
@@ -125,6 +170,8 @@ struct Definition {
 };
 // Makes `file` a definition file udf_import_file can import.
 void add_definition(const std::string& file, Definition definition);
+// The axis get_feature_axis answers for a feature (until reset).
+void set_feature_axis(tag_t feature, const double axis[3]);
 // Marks a feature as a placed user-defined feature.
 void mark_placed(tag_t feature);
 }  // namespace hx::udf

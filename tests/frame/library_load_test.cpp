@@ -56,13 +56,15 @@ TEST_F(LibraryLoadTest, TheFacePatternStepsAreCompleted) {
 
 // Each table entry reaches the host function of its type.
 TEST_F(LibraryLoadTest, GrooveAndSlotTablesCallTheCreateFunctionOfEachType) {
-    char a[] = "10", b[] = "5", c[] = "2", d[] = "1";
+    // Each create function takes blocks of 1024-byte texts.
+    static char a[6][1024] = {"10"}, b[6][1024] = {"5"}, c[6][1024] = {"2"}, d[6][1024] = {"1"};
     int status = 0;
     const char* grooves[] = {"ui_create_rect_groove", "ui_create_ball_groove", "ui_create_u_groove"};
     for (int type = 1; type <= 3; ++type) {
         ASSERT_NE(GROOVE_create_functions[type - 1], nullptr);
+        hx::program(grooves[type - 1]).returns(0);
         journal().clear();
-        GROOVE_create_functions[type - 1](a, b, c, &status);
+        GROOVE_create_functions[type - 1](a[0], b[0], c[0], &status);
         EXPECT_EQ(journal().count(grooves[type - 1]), 1u) << type;
         EXPECT_EQ(journal().size(), 1u);
     }
@@ -70,8 +72,9 @@ TEST_F(LibraryLoadTest, GrooveAndSlotTablesCallTheCreateFunctionOfEachType) {
                            "ui_create_dove_tail_slot"};
     for (int type = 1; type <= 5; ++type) {
         ASSERT_NE(SLOT_create_functions[type - 1], nullptr);
+        hx::program(slots[type - 1]).returns(0);
         journal().clear();
-        SLOT_create_functions[type - 1](a, b, c, d, &status);
+        SLOT_create_functions[type - 1](a[0], b[0], c[0], d[0], &status);
         EXPECT_EQ(journal().count(slots[type - 1]), 1u) << type;
         EXPECT_EQ(journal().size(), 1u);
     }
