@@ -224,6 +224,23 @@ int gt133(C_MSG_PTR cue, double position[3], int* response) {
     return 0;
 }
 
+int gt133(C_MSG_PTR prompt, int* mode, int* answer, double position[3]) {
+    hx::HostCall call(__func__, prompt, mode, answer, position);
+    if (call.programmed()) return call.result<int>();
+    std::string t = hx::classic::title_text(prompt);
+    journal_menu(t, {});
+    std::string waiting = "classic menu \"" + t + "\" waits for a screen position or an answer";
+    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+    int code = 0;
+    if (auto* p = dynamic_cast<hx::PositionAction*>(action.get())) {
+        if (position) std::copy(p->position, p->position + 3, position);
+        code = 5;
+    } else {
+        code = hx::user().answer_up_to(*action, 4, waiting);
+    }
+    if (answer) *answer = code;
+    return 0;
+}
 
 int gt1050(C_MSG_PTR title, C_MSG_PTR options, C_MSG_PTR banner, int setting_a, int setting_b, void* answer_record,
            double position[3], int* response) {

@@ -3,6 +3,7 @@
 // references between features and entities, and the FREC_* / BREF_* /
 // FREF_* queries.
 #include "hxfeature/frec.h"
+#include "hxfeature/topology_refs.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -358,6 +359,15 @@ tag_t BREF_ask_qjeid_of_bref_tol(tag_t bref) {
 }
 
 int BREF_ask_frecs_of_bref(tag_t bref, int* count, FEATURE_RECORD_p_t** frecs) {
+    hx::HostCall call(__func__, bref, count, frecs);
+    if (call.programmed()) return call.result<int>();
+    const auto* b = state().brefs.find(bref);
+    if (b == nullptr) return FREC_ERR_NO_BODY;
+    hx::feature::allocated_list(hx::feature::records_of(b->features), count, frecs);
+    return 0;
+}
+
+int BREF_ask_all_frecs_of_bref(tag_t bref, int* count, FEATURE_RECORD_p_t** frecs) {
     hx::HostCall call(__func__, bref, count, frecs);
     if (call.programmed()) return call.result<int>();
     const auto* b = state().brefs.find(bref);
