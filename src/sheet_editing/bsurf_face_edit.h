@@ -35,7 +35,11 @@ int j4315(const int* mode, const int* poles_per_row, const int* rows, const int*
           const int* row_value_entry, const double* positions, double* poles, double* values, int* columns,
           int* row_indices);
 
-// The drag callbacks (exposed for the tests): rebuild the live surface from
+// Sets up the transform of `live` about the centre (absolute coordinates,
+// or the occurrence's space the live surface is in): the work coordinate
+// system, the nine parameters at their start and a copy of the poles.
+void j43transrf_begin(const double centre[3], const BSURF_DATA* live);
+// The drag callbacks (exposed for the tests and the bench): rebuild the live surface from
 // the 25 deform fractions (status: out code, in switch flag), or apply one
 // transform control (status: out code, in control number).
 void j43defsrf_update(double* parameters, BS_DRAG_client_s* client, BSURF_DATA* live, int* status);

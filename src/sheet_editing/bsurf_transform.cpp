@@ -130,6 +130,15 @@ int ask_centre(double centre[3]) {
 
 }  // namespace
 
+void j43transrf_begin(const double centre[3], const BSURF_DATA* live) {
+    TransformState& st = state();
+    work_frames(st.frame, st.inverse);
+    std::copy_n(centre, 3, st.centre);
+    map_point(st.inverse, st.centre);
+    reset_parameters(st.previous);
+    st.start.assign(live->poles, live->poles + 4 * live->n_poles_u * live->n_poles_v);
+}
+
 void j43transrf_update(double* parameters, BS_DRAG_client_s* client, BSURF_DATA* live, int* status) {
     const int control = status[1];
     if (control == -1) return;
@@ -151,37 +160,31 @@ int j43transrf(const tag_t* face_tag, int* result) {
     int mark = 0;
     CMERR_set_temp_undo_mark(&mark, "temp mark");
     auto refuse = [&] {
+        *result = -3;
         CMERR_undo_and_delete_mark(&mark);
         tell("Cannot transform surface");
         return 0;
     };
     if (!brevel::bsurfdrag::accepts(face, false)) return refuse();
 
-    TransformState& st = state();
-    st = TransformState{};
-    work_frames(st.frame, st.inverse);
     double centre[3] = {0, 0, 0};
     const int answer = ask_centre(centre);
     if (answer != 3 && answer != 5) {
         if (answer == 1) *result = -4;
         return UNDO_QJ_delete_mark(mark, "");
     }
-    reset_parameters(st.previous);
 
     brevel::bsurfdrag::FaceDrag drag;
     brevel::ScopeExit release([&] {
         drag.release();
-        st.start.clear();
+        state().start.clear();
     });
     if (!drag.load(face, j43transrf_update)) {
         release.end();
         return refuse();
     }
     if (drag.in_occurrence) map_point(drag.to_occurrence, centre);
-    std::copy_n(centre, 3, st.centre);
-    map_point(st.inverse, st.centre);
-    const BSURF_DATA* live = drag.loaded.preview->bsurf;
-    st.start.assign(live->poles, live->poles + 4 * live->n_poles_u * live->n_poles_v);
+    j43transrf_begin(centre, drag.loaded.preview->bsurf);
 
     const int response = BS_DRAG4_event_loop(&drag.animate, drag.size, 0);
     if (drag.preview.analysis) ES_write_srfanl(face, true);
@@ -189,7 +192,6 @@ int j43transrf(const tag_t* face_tag, int* result) {
         *result = MT_OK_RESPONSE;
         drag.leave_occurrence_space();
         if (drag.replace_surface() != 0) {
-            *result = -3;
             release.end();
             return refuse();
         }

@@ -157,12 +157,21 @@ TEST_F(BsurfFaceEditTest, TransformCancelAndBackLeaveTheSheet) {
 }
 
 TEST_F(BsurfFaceEditTest, ZeroPreviousScaleKeepsThePolesFinite) {
-    // The record's first use, before any transform set its previous values.
     BSURF_DATA* live = BSURF_copy(hx::geom::face_surface(face));
-    double parameters[9] = {2, 1, 1, 0, 0, 0, 0, 0, 0};
-    int status[2] = {0, 0};
-    j43transrf_update(parameters, nullptr, live, status);
+    const double centre[3] = {1, 1, 0};
+    j43transrf_begin(centre, live);
+    int status[2] = {0, 0};  // control 0: scale X
+    double flattened[9] = {0, 1, 1, 0, 0, 0, 0, 0, 0};
+    j43transrf_update(flattened, nullptr, live, status);
+    double grown[9] = {2, 1, 1, 0, 0, 0, 0, 0, 0};
+    j43transrf_update(grown, nullptr, live, status);
     for (int p = 0; p < 4 * live->n_poles_u * live->n_poles_v; ++p) EXPECT_TRUE(std::isfinite(live->poles[p])) << p;
+    double ninety[9] = {2, 1, 1, 0, 0, 90, 0, 0, 0};  // the other controls still act
+    status[1] = 5;
+    j43transrf_update(ninety, nullptr, live, status);
+    const double* pole = BSURF_pole(live, 3, 0);  // (3, 0) flattened onto x = 1, then turned
+    EXPECT_NEAR(pole[0] / pole[3], 0.0, 1e-9);
+    EXPECT_NEAR(pole[1] / pole[3], 1.0, 1e-9);
     ev4350(live);
 }
 
