@@ -1,5 +1,6 @@
 // Classic numbered menus and prompts, answered by the scripted user.
 #include "hxdialog/gt.h"
+#include "hxdialog/gt_pick.h"
 
 #include <algorithm>
 #include <cstdlib>

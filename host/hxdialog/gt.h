@@ -56,11 +56,6 @@ int gt116(C_MSG_PTR title, C_MSG_PTR labels, int* option, int* response, int* va
 int gt118(C_MSG_PTR title, C_MSG_PTR labels, int* option, int* response, double* values);
 // Screen position: three coordinates out.
 int gt133(C_MSG_PTR cue, double position[3], int* response);
-// The menu form of the screen-position prompt: a position answers 5 and is
-// written to `position`; answers 1 to 4 are the menu's (1 Back, 2 Cancel,
-// 3 OK, 4 another ending). *mode (0, or 4 once something was picked) is the
-// host's, kept as given.
-int gt133(C_MSG_PTR prompt, int* mode, int* answer, double position[3]);
 // Point prompt: *response 5 with the point the user indicates (work-part
 // coordinates), 1 Back, 2 Cancel. 0, or 1 for bad arguments.
 int LOC_location(const char* cue, double point[3], int* response);

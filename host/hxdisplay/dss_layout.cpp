@@ -1,5 +1,6 @@
 // Layouts, view copies, view sequence numbers and display modes.
 #include "hxdisplay/dss_layout.h"
+#include "hxdisplay/classic_view.h"
 
 #include <algorithm>
 #include <map>

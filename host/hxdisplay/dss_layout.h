@@ -48,9 +48,3 @@ int DSS_VIEW_copy_cache_by_layout(tag_t from, tag_t to);
 struct PVT_view_info_s;
 // Deletes a component preview the assembly up-calls made (recorded).
 int PVT_delete_preview(PVT_view_info_s* preview);
-
-// The classic view queries: the sequence number of the work view, and the
-// direction the view looks along (into the screen, model coordinates).
-// 0, or 1 for no such view.
-int dsp599(int* vseq);
-int dsp412(const int* vseq, double direction[3]);

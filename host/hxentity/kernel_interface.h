@@ -100,7 +100,3 @@ void restore_list(tag_t list, int type, std::vector<tag_t> words);
 }  // namespace hx::kernel
 // The smallest distance from `point` to the surfaces of the list.
 int KI_clpten(tag_t list, const double point[3], double* distance);
-
-// The box of a kernel face or body (low x, y, z, high x, y, z; kernel units)
-// from its faces' B-surface poles. 0, or 1 for an entity without one.
-int KI_enbxen(tag_t entity, double box[6]);

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "hxentity/entity.h"
-#include "hxentity/kernel_interface.h"
+#include "hxentity/ki_box.h"
 #include "hxmath/math_records.h"
 #include "hxmodel/bs_face_edit.h"
 #include "standin/host_call.h"

@@ -3,6 +3,7 @@
 // "body <tag> faces <n> edges <m>". The whole text is built first, so a bad
 // body list writes nothing.
 #include "hxentity/qx.h"
+#include "hxentity/qx_body.h"
 
 #include <cstdio>
 #include <filesystem>

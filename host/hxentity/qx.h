@@ -22,8 +22,6 @@ int QX_body_ask_faces_sm(tag_t body, int* count, tag_t** list);
 int QX_edge_ask_faces_sm(tag_t edge, int* count, tag_t** list);
 int QX_face_ask_edges_sm(tag_t face, int* count, tag_t** list);
 tag_t QX_edge_ask_body_sm(tag_t edge);
-// The host body of a body given by its host or kernel tag; NULL_TAG for none.
-tag_t QX_ask_tag_of_body(tag_t body);
 // Fills a new kernel-interface list (deleted with KI_delist) with the host
 // entities of the kernel entities of `kernel_list`, in order; kernel tags
 // with no host entity are left out.

@@ -1,4 +1,4 @@
-#include "hxeval/ev_routines.h"
+#include "hxeval/bsurf_transform.h"
 #include "standin/host_call.h"
 
 int ev_bsrf_4x4_trans(BSURF_DATA* surface, const double matrix[16]) {

@@ -55,8 +55,3 @@ FCP_table_t* EV_ask_fcp_table();
 int FCP_allocate_id(FCP_table_t* table, void* entry);
 // Releases an id (the entry itself stays the owner's).
 void FCP_free_id(int id);
-
-// Moves every pole of the surface by the 4x4 transform (row-major, points as
-// columns; the translation scales with each pole's weight) and resets its
-// cached evaluations. 0, or 1 for a null surface or matrix.
-int ev_bsrf_4x4_trans(BSURF_DATA* surface, const double matrix[16]);

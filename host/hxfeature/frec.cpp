@@ -3,7 +3,7 @@
 // references between features and entities, and the FREC_* / BREF_* /
 // FREF_* queries.
 #include "hxfeature/frec.h"
-#include "hxfeature/topology_refs.h"
+#include "hxfeature/bref_frecs.h"
 
 #include <cstdint>
 #include <unordered_map>

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "hxcore/types.h"
-#include "hxfeature/frec.h"
 
 // The edge reference of an edge of a body that a feature lives on (made
 // when the edge has none yet, as the feature model labels its edges);
@@ -13,9 +12,6 @@
 tag_t EREF_find_eref_of_edge(tag_t edge);
 // The body reference of a body that a feature lives on; NULL_TAG for none.
 tag_t BREF_ask_bref_of_target(tag_t body);
-// Every feature of the body reference, in creation order (a host block the
-// caller frees with SM_free). 0, or FREC_ERR_NO_BODY.
-int BREF_ask_all_frecs_of_bref(tag_t bref, int* count, Norvik::FEATURE_RECORD*** frecs);
 
 // The current part as the feature model's part record (opaque to commands).
 void* CM__ask_current_part_ptr();

@@ -1,4 +1,5 @@
 #include "hxmath/wcs.h"
+#include "hxmath/wcs_classic.h"
 
 #include <algorithm>
 

@@ -13,7 +13,3 @@ bool set(const double origin[3], const double matrix[9]);
 // The WCS as it stands, without a host call.
 void ask(double origin[3], double matrix[9]);
 }  // namespace hx::wcs
-
-// The classic form of the WCS: the nine matrix values (rows X, Y, Z) and
-// the origin. Answers 0.
-int v6051(double matrix[9], double origin[3]);

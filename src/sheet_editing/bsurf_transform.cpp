@@ -10,7 +10,7 @@
 #include "hxdialog/mt.h"
 #include "hxentity/entity_display.h"
 #include "hxfeature/cmerr.h"
-#include "hxmath/wcs.h"
+#include "hxmath/wcs_classic.h"
 #include "hxmessages/messages.h"
 #include "hxundo/undo.h"
 #include "sheet_editing/bsurf_face_drag.h"

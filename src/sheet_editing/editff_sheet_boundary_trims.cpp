@@ -9,7 +9,7 @@
 #include "hxcore/sm.h"
 #include "hxfeature/face_history.h"
 #include "hxfeature/frec.h"
-#include "hxfeature/topology_refs.h"
+#include "hxfeature/bref_frecs.h"
 #include "hxmessages/messages.h"
 #include "sheet_editing/editff_sheet_boundary.h"
 

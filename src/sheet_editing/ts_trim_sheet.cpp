@@ -11,13 +11,16 @@
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdialog/gt.h"
-#include "hxdisplay/dss_layout.h"
+#include "hxdialog/gt_pick.h"
+#include "hxdisplay/classic_view.h"
 #include "hxdisplay/highlight.h"
 #include "hxdisplay/legacy_marks.h"
 #include "hxdrafting/drafting_query.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
 #include "hxentity/qx.h"
+#include "hxentity/qx_body.h"
+#include "hxfeature/bref_frecs.h"
 #include "hxfeature/feature_data.h"
 #include "hxfeature/feature_names.h"
 #include "hxfeature/topology_refs.h"
@@ -76,16 +79,6 @@ std::string feature_name(FEATURE_RECORD_p_t frec) {
     std::string text = name != nullptr ? name : "";
     SM_free(name);
     return text;
-}
-
-// The list's kernel tags, in order.
-std::vector<tag_t> list_entries(tag_t list) {
-    int count = 0;
-    tag_t* items = nullptr;
-    KI_gttgli(list, &count, &items);
-    std::vector<tag_t> out(items, items + count);
-    SM_free(items);
-    return out;
 }
 
 void visit_imprint_group(void (*highlight)(tag_t)) {
