@@ -27,6 +27,7 @@ using Point = std::array<double, 3>;
 constexpr double kPi = 3.141592653589793;
 
 // The transform's rotate slider position for an angle in degrees.
+// (to six decimals: the angle is good to about 1e-6 degrees).
 std::string rotate_slider(double degrees) { return std::to_string((degrees + 90) / 1.8); }
 
 class BsurfFaceEditTest : public HostTest {
@@ -81,7 +82,7 @@ protected:
     static void expect_points(const std::vector<Point>& actual, const std::vector<Point>& expected) {
         ASSERT_EQ(actual.size(), expected.size());
         for (std::size_t p = 0; p < actual.size(); ++p)
-            for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[p][k], expected[p][k], 1e-9) << "pole " << p << " axis " << k;
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[p][k], expected[p][k], 1e-6) << "pole " << p << " axis " << k;
     }
 };
 
