@@ -79,7 +79,9 @@ Change change_of(int control, const double* now, const double* previous) {
         const double a = (now[control] - previous[control]) * kRadiansPerDegree, c = std::cos(a), s = std::sin(a);
         // The rotations as the surface routines have always made them: about
         // X and Z the sine terms turn the other way from the rotation about
-        // Y. Kept so that a given slider move turns a surface as it always has.
+        // Y. That may well be intended (it matches how the sliders read on
+        // screen), so it is kept: a given slider move turns a surface as it
+        // always has.
         if (control == 3) {
             const double m[9] = {1, 0, 0, 0, c, s, 0, -s, c};
             std::copy_n(m, 9, ch.m);
