@@ -1,5 +1,6 @@
 // Classic numbered menus and prompts, answered by the scripted user.
 #include "hxdialog/gt.h"
+#include "hxdialog/gt_pick.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -206,24 +207,37 @@ int gt107(C_MSG_PTR title, C_MSG_PTR labels, int* response, double* values) {
     return value_entry(title, labels, response, values);
 }
 
+namespace {
+// A screen position (answered `position_code`) or an answer up to `last_answer`.
+int wait_screen_position(C_MSG_PTR cue, const std::string& waiting_for, int position_code, int last_answer,
+                         double position[3]) {
+    std::string t = hx::classic::title_text(cue);
+    journal_menu(t, {});
+    std::string waiting = "classic menu \"" + t + "\" waits for " + waiting_for;
+    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+    if (auto* p = dynamic_cast<hx::PositionAction*>(action.get())) {
+        if (position) std::copy(p->position, p->position + 3, position);
+        return position_code;
+    }
+    return hx::user().answer_up_to(*action, last_answer, waiting);
+}
+}  // namespace
+
 int gt133(C_MSG_PTR cue, double position[3], int* response) {
     hx::HostCall call(__func__, cue, position, response);
     if (call.programmed()) return call.result<int>();
-    std::string t = hx::classic::title_text(cue);
-    journal_menu(t, {});
-    std::string waiting = "classic menu \"" + t + "\" waits for a screen position";
-    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
-    int code = 0;
-    if (auto* p = dynamic_cast<hx::PositionAction*>(action.get())) {
-        if (position) std::copy(p->position, p->position + 3, position);
-        code = 3;
-    } else {
-        code = hx::user().answer_up_to(*action, 2, waiting);
-    }
+    const int code = wait_screen_position(cue, "a screen position", 3, 2, position);
     if (response) *response = code;
     return 0;
 }
 
+int gt133(C_MSG_PTR prompt, int* mode, int* answer, double position[3]) {
+    hx::HostCall call(__func__, prompt, mode, answer, position);
+    if (call.programmed()) return call.result<int>();
+    const int code = wait_screen_position(prompt, "a screen position or an answer", 5, 4, position);
+    if (answer) *answer = code;
+    return 0;
+}
 
 int gt1050(C_MSG_PTR title, C_MSG_PTR options, C_MSG_PTR banner, int setting_a, int setting_b, void* answer_record,
            double position[3], int* response) {

@@ -1,5 +1,6 @@
 // Layouts, view copies, view sequence numbers and display modes.
 #include "hxdisplay/dss_layout.h"
+#include "hxdisplay/classic_view.h"
 
 #include <algorithm>
 #include <map>
@@ -146,4 +147,22 @@ int DSS_VIEW_copy_cache_by_layout(tag_t from, tag_t to) { return hx::recorded<in
 
 int PVT_delete_preview(PVT_view_info_s* preview) {
     return hx::recorded<int>(__func__, static_cast<void*>(preview));
+}
+
+int dsp599(int* vseq) {
+    hx::HostCall call(__func__, vseq);
+    if (call.programmed()) return call.result<int>();
+    const int seq = DSS_VIEW_ask_vseq_of_tag(DSS_VIEW_ask_work_view());
+    if (vseq) *vseq = seq;
+    return seq > 0 ? 0 : 1;
+}
+
+int dsp412(const int* vseq, double direction[3]) {
+    hx::HostCall call(__func__, vseq, direction);
+    if (call.programmed()) return call.result<int>();
+    const hx::view::ViewSetup* v = vseq ? hx::view::find_view(hx::view::view_of_vseq(*vseq)) : nullptr;
+    if (v == nullptr || direction == nullptr) return 1;
+    // The view's third row points out of the screen, towards the viewer.
+    for (int k = 0; k < 3; ++k) direction[k] = -v->matrix[6 + k];
+    return 0;
 }

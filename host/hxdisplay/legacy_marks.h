@@ -3,3 +3,6 @@
 #pragma once
 
 int gt502(const int* code, const int* kind, const double point[3], const int* work);
+// The same marker adjusted to the view: code, kind, point, the caller's
+// state word and an adjustment kind. Recorded.
+int gt502_adjust(const int* code, const int* kind, const double point[3], int* state, const int* adjust);

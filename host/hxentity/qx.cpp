@@ -3,6 +3,7 @@
 // "body <tag> faces <n> edges <m>". The whole text is built first, so a bad
 // body list writes nothing.
 #include "hxentity/qx.h"
+#include "hxentity/qx_body.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -81,6 +82,16 @@ int QX_body_ask_faces_sm(tag_t body, int* count, tag_t** list) {
     if (call.programmed()) return call.result<int>();
     const auto* e = topology(body, ENTITY_SUBTYPE_BODY);
     return answer_list(e ? &e->faces : nullptr, count, list);
+}
+
+tag_t QX_ask_tag_of_body(tag_t body) {
+    hx::HostCall call(__func__, body);
+    if (call.programmed()) return call.result<tag_t>();
+    for (tag_t candidate : {body, hx::entity::host_of_kernel(body)}) {
+        const hx::entity::Entity* e = hx::entity::find(candidate);
+        if (e != nullptr && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_BODY) return candidate;
+    }
+    return NULL_TAG;
 }
 
 int QX_edge_ask_faces_sm(tag_t edge, int* count, tag_t** list) {

@@ -3,6 +3,7 @@
 // references between features and entities, and the FREC_* / BREF_* /
 // FREF_* queries.
 #include "hxfeature/frec.h"
+#include "hxfeature/bref_frecs.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -357,13 +358,25 @@ tag_t BREF_ask_qjeid_of_bref_tol(tag_t bref) {
     return b && hx::entity::find(b->body) ? b->body : NULL_TAG;
 }
 
-int BREF_ask_frecs_of_bref(tag_t bref, int* count, FEATURE_RECORD_p_t** frecs) {
-    hx::HostCall call(__func__, bref, count, frecs);
-    if (call.programmed()) return call.result<int>();
+namespace {
+int answer_frecs_of_bref(tag_t bref, int* count, FEATURE_RECORD_p_t** frecs) {
     const auto* b = state().brefs.find(bref);
     if (b == nullptr) return FREC_ERR_NO_BODY;
     hx::feature::allocated_list(hx::feature::records_of(b->features), count, frecs);
     return 0;
+}
+}  // namespace
+
+int BREF_ask_frecs_of_bref(tag_t bref, int* count, FEATURE_RECORD_p_t** frecs) {
+    hx::HostCall call(__func__, bref, count, frecs);
+    if (call.programmed()) return call.result<int>();
+    return answer_frecs_of_bref(bref, count, frecs);
+}
+
+int BREF_ask_all_frecs_of_bref(tag_t bref, int* count, FEATURE_RECORD_p_t** frecs) {
+    hx::HostCall call(__func__, bref, count, frecs);
+    if (call.programmed()) return call.result<int>();
+    return answer_frecs_of_bref(bref, count, frecs);
 }
 
 tag_t FREF_ask_fref_of_face(tag_t face) {

@@ -1,4 +1,7 @@
 #include "hxmath/wcs.h"
+#include "hxmath/wcs_classic.h"
+
+#include <algorithm>
 
 #include "hxmath/math_records.h"
 #include "standin/host_call.h"
@@ -49,3 +52,13 @@ bool set(const double origin[3], const double matrix[9]) {
     return true;
 }
 }  // namespace hx::wcs
+
+int v6051(double matrix[9], double origin[3]) {
+    hx::HostCall call(__func__, matrix, origin);
+    if (call.programmed()) return call.result<int>();
+    double m[9], o[3];
+    hx::wcs::ask(o, m);
+    if (matrix != nullptr) std::copy_n(m, 9, matrix);
+    if (origin != nullptr) std::copy_n(o, 3, origin);
+    return 0;
+}

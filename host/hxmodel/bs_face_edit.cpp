@@ -28,6 +28,10 @@ struct FaceRegistry {
         double* data;
         BSURF_DATA* copy;
         int copy_id;
+        double* column_values;  // unit parameter of each column's poles
+        double* row_values;     // and of each row's
+        int column_values_id;
+        int row_values_id;
     };
     std::map<int, Loaded> loaded;
     std::size_t baseline_loaded = 0;
@@ -43,6 +47,8 @@ void release_all() {
     for (auto& [id, loaded] : registry().loaded) {
         SM_free(loaded.rows);
         SM_free(loaded.data);
+        SM_free(loaded.column_values);
+        SM_free(loaded.row_values);
         ev4350(loaded.copy);
     }
     registry() = FaceRegistry{};
@@ -266,6 +272,28 @@ int j4311(tag_t face, int kind, int definition[6], int further[2], int fcp_ids[5
     if (kind == BS_EDIT_POLES) std::memcpy(data, s->poles, sizeof(double) * static_cast<std::size_t>(4 * n_u * n_v));
     else defining_points(s, data);
     for (int j = 0; j < n_v; ++j) rows[j] = data + 4 * j * n_u;
+    // Defining points lie on the surface at their poles' mean knot parameters.
+    auto* column_values = static_cast<double*>(SM_alloc(sizeof(double) * static_cast<std::size_t>(n_u)));
+    auto* row_values = static_cast<double*>(SM_alloc(sizeof(double) * static_cast<std::size_t>(n_v)));
+    const int column_values_id = column_values ? FCP_allocate_id(table, column_values) : 0;
+    const int row_values_id = row_values && column_values_id ? FCP_allocate_id(table, row_values) : 0;
+    if (row_values_id == 0) {
+        if (column_values_id) FCP_free_id(column_values_id);
+        FCP_free_id(rows_id);
+        FCP_free_id(copy_id);
+        SM_free(rows);
+        SM_free(data);
+        SM_free(column_values);
+        SM_free(row_values);
+        ev4350(copy);
+        return fail(column_values && row_values ? BS_EDIT_ERR_TABLE_FULL : GEOM_ERR_NO_MEMORY);
+    }
+    auto unit = [](const double* knots, int order, int n, int i) {
+        const double lo = knots[order - 1], hi = knots[n];
+        return hi > lo ? (greville(knots, order, i) - lo) / (hi - lo) : 0.0;
+    };
+    for (int i = 0; i < n_u; ++i) column_values[i] = unit(s->knots_u, s->order_u, n_u, i);
+    for (int j = 0; j < n_v; ++j) row_values[j] = unit(s->knots_v, s->order_v, n_v, j);
 
     const int values[6] = {n_u, n_v, s->order_u, s->order_v, s->closed_u, s->closed_v};
     std::copy_n(values, 6, definition);
@@ -273,8 +301,10 @@ int j4311(tag_t face, int kind, int definition[6], int further[2], int fcp_ids[5
     further[1] = s->n_patches_v;
     fcp_ids[0] = rows_id;
     fcp_ids[1] = copy_id;
-    fcp_ids[2] = fcp_ids[3] = fcp_ids[4] = 0;
-    registry().loaded[rows_id] = {rows, data, copy, copy_id};
+    fcp_ids[2] = column_values_id;
+    fcp_ids[3] = row_values_id;
+    fcp_ids[4] = 0;
+    registry().loaded[rows_id] = {rows, data, copy, copy_id, column_values, row_values, column_values_id, row_values_id};
     if (error_code) *error_code = 0;
     return 0;
 }
@@ -286,8 +316,12 @@ void j4313(int fcp_ids[5]) {
     if (it == registry().loaded.end()) return;
     FCP_free_id(it->first);
     FCP_free_id(it->second.copy_id);
+    FCP_free_id(it->second.column_values_id);
+    FCP_free_id(it->second.row_values_id);
     SM_free(it->second.rows);
     SM_free(it->second.data);
+    SM_free(it->second.column_values);
+    SM_free(it->second.row_values);
     ev4350(it->second.copy);
     registry().loaded.erase(it);
     for (int k = 0; k < 5; ++k) fcp_ids[k] = 0;
@@ -448,40 +482,6 @@ int j4311a(const int definition[6], int rows_id) { return hx::recorded<int>(__fu
 
 int j4311a(int selector, int display_first, int display_second, int poles_u, int poles_v, int fcp_id, int mode) {
     return hx::recorded<int>(__func__, selector, display_first, display_second, poles_u, poles_v, fcp_id, mode);
-}
-
-int j4315(const int definition[6], int rows_id, const double position[3], int* index_u, int* index_v,
-          double pole[4], double parameters[2]) {
-    hx::HostCall call(__func__, definition, rows_id, position, index_u, index_v, pole, parameters);
-    if (call.programmed()) return call.result<int>();
-    auto it = registry().loaded.find(rows_id);
-    if (definition == nullptr || position == nullptr || index_u == nullptr || index_v == nullptr ||
-        pole == nullptr || it == registry().loaded.end())
-        return 1;
-    const int n_u = definition[0], n_v = definition[1];
-    double best = -1;
-    for (int j = 0; j < n_v; ++j)
-        for (int i = 0; i < n_u; ++i) {
-            const double* p = it->second.rows[j] + 4 * i;
-            double d = 0;
-            for (int k = 0; k < 3; ++k) d += (p[k] / p[3] - position[k]) * (p[k] / p[3] - position[k]);
-            if (best >= 0 && d >= best) continue;
-            best = d;
-            *index_u = i;
-            *index_v = j;
-            std::copy_n(p, 4, pole);
-        }
-    if (parameters != nullptr) {
-        // Defining points lie on the surface at their poles' mean knot parameters.
-        const BSURF_DATA* s = it->second.copy;
-        auto unit = [](const double* knots, int order, int n, int i) {
-            const double lo = knots[order - 1], hi = knots[n];
-            return hi > lo ? (greville(knots, order, i) - lo) / (hi - lo) : 0.0;
-        };
-        parameters[0] = unit(s->knots_u, s->order_u, s->n_poles_u, *index_u);
-        parameters[1] = unit(s->knots_v, s->order_v, s->n_poles_v, *index_v);
-    }
-    return 0;
 }
 
 int qxeval(tag_t face, double u, double v, double point[3], double normal[3]) {

@@ -37,7 +37,10 @@ inline constexpr int BS_EDIT_ERR_TABLE_FULL = 750002;  // no free control-point 
 // Loads the face's definition: definition = poles per row, rows, order u,
 // order v, closed u, closed v; further = patches u, patches v; fcp_ids[0]
 // the rows of points or poles (an array of row pointers, 4 doubles per point
-// or pole), fcp_ids[1] a copy of the face's BSURF_DATA, fcp_ids[2..4] 0.
+// or pole), fcp_ids[1] a copy of the face's BSURF_DATA, fcp_ids[2] and [3]
+// the unit surface parameters of the columns and of the rows (one double
+// each: where the surface passes through a defining point), fcp_ids[4] 0.
+// The pole nearest to a pick is the library's j4315.
 // Returns 0, or 1 with *error_code set (nothing loaded).
 int j4311(tag_t face, int kind, int definition[6], int further[2], int fcp_ids[5], int* error_code);
 // Releases what j4311 loaded under these ids; unknown ids are ignored.
@@ -60,12 +63,6 @@ int j4311a(const int definition[6], int rows_id);
 // display values, the pole counts along u and v, the control-point table id
 // of the poles (0: none) and the drawing mode (recorded).
 int j4311a(int selector, int display_first, int display_second, int poles_u, int poles_v, int fcp_id, int mode);
-// The pole or point of the loaded rows nearest to `position` (by Cartesian
-// distance): its first (u) and second (v) direction index, the homogeneous
-// pole and, for defining points, the unit surface parameters at which the
-// surface passes through it. 0, or 1 for bad arguments or an unknown id.
-int j4315(const int definition[6], int rows_id, const double position[3], int* index_u, int* index_v,
-          double pole[4], double parameters[2]);
 // The face's point and unit normal at unit parameters (u, v). 0, or a
 // kernel error code (no B-surface, degenerate normal).
 int qxeval(tag_t face, double u, double v, double point[3], double normal[3]);

@@ -93,3 +93,10 @@ void release(MODIFYSRF_data_t*& data);
 // journaling: for the stand-in's own queries and sessions).
 int type_of(tag_t feature);
 }  // namespace hx::modifysrf
+
+// Replaces the surface of a one-face sheet body (host tag) by a kernel
+// surface (DEFSRF_create_keld_surf, hxmodel/defsrf.h), undoably, within the
+// tolerance (kernel units); `flag` 1 keeps the face's sense. 0, or
+// MODIFYSRF_ERR_NO_FACE for a body without exactly one face with a surface,
+// MODIFYSRF_ERR_BAD_RECORD for an unknown kernel surface.
+int MODIFYSRF_resush(tag_t body, tag_t kernel_surface, double tolerance, int flag);

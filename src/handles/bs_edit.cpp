@@ -24,6 +24,7 @@
 #include "hxmath/wcs.h"
 #include "hxmessages/messages.h"
 #include "hxpartdoc/part.h"
+#include "sheet_editing/bsurf_face_edit.h"
 
 namespace {
 
@@ -451,8 +452,20 @@ int brevel::bsedit::ask_corner(BS_EDIT_DATA_s& d, const char* cue, int corner) {
     if (response != 3) return response;
     BS_EDIT_POLES_s& ps = *d.poles;
     double pole[4];
-    j4315(ps.definition, ps.fcp_ids[0], position, &ps.first_index[corner], &ps.second_index[corner], pole, nullptr);
+    nearest_pole(ps, position, &ps.first_index[corner], &ps.second_index[corner], pole, nullptr);
     return 3;
+}
+
+void brevel::bsedit::nearest_pole(const BS_EDIT_POLES_s& ps, const double position[3], int* index_u, int* index_v,
+                                  double pole[4], double uv[2]) {
+    // One pole (mode 0) with the values of its column and row: the unit
+    // parameters at which the surface passes through a defining point.
+    const int mode = J4315_POLE;
+    const int* d = ps.definition;
+    double values[2] = {0, 0};
+    j4315(&mode, &d[0], &d[1], &d[4], &d[5], &ps.fcp_ids[0], &ps.fcp_ids[2], &ps.fcp_ids[3], position, pole, values,
+          index_u, index_v);
+    if (uv != nullptr) std::copy_n(values, 2, uv);
 }
 
 bool brevel::bsedit::closed(const BS_EDIT_POLES_s& ps) { return ps.definition[4] != 0 || ps.definition[5] != 0; }
@@ -534,7 +547,7 @@ int run_move_pole_steps(BS_EDIT_DATA_s& d, BS_EDIT_POLES_s& ps, int kind, const 
                 break;
             }
             if (response != steps.position_response) return 2;
-            j4315(ps.definition, ps.fcp_ids[0], position, &ps.first_index[0], &ps.second_index[0], d.pole, d.uv);
+            nearest_pole(ps, position, &ps.first_index[0], &ps.second_index[0], d.pole, d.uv);
             steps.pole_picked();
             step = d.selection_mode == BS_EDIT_ARRAY ? Step::SecondCorner : Step::Edit;
             break;

@@ -44,6 +44,10 @@ int points_from_file(BS_EDIT_DATA_s& d);
 int ask_corner(BS_EDIT_DATA_s& d, const char* cue, int corner);
 // Whether the loaded surface is closed in either direction.
 bool closed(const BS_EDIT_POLES_s& ps);
+// The loaded pole nearest to a screen position (j4315, one pole) and, when
+// uv is given, the unit parameters of its column and row.
+void nearest_pole(const BS_EDIT_POLES_s& ps, const double position[3], int* index_u, int* index_v, double pole[4],
+                  double uv[2]);
 
 // The selection dialog of both commands: its four selection-mode entries
 // and its cue for poles or defining points (`kind`) and a selection mode.

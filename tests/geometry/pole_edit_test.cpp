@@ -151,8 +151,18 @@ TEST_F(PoleEditTest, FaceDefinitionIsLoadedIntoTheTableAndReleased) {
     ASSERT_TRUE(rows && copy);
     EXPECT_EQ(rows[3][4 * 2 + 2], BSURF_pole(s, 2, 3)[2]);
     EXPECT_NE(copy, face_surface(face)) << "a copy, not the face's live surface";
+    // The unit parameters of the columns and rows, where the surface passes
+    // through the defining points: from 0 to 1, in order.
+    const auto* columns = static_cast<const double*>(EV_ask_fcp_table()->entry[ids[2]]);
+    const auto* row_values = static_cast<const double*>(EV_ask_fcp_table()->entry[ids[3]]);
+    ASSERT_TRUE(columns && row_values);
+    EXPECT_EQ(columns[0], 0.0);
+    EXPECT_EQ(columns[4], 1.0);
+    EXPECT_LT(columns[1], columns[2]);
+    EXPECT_EQ(row_values[3], 1.0);
+    const std::vector<int> loaded(ids, ids + 4);
     j4313(ids);
-    EXPECT_EQ(EV_ask_fcp_table()->entry[ids[0]], nullptr);
+    for (int id : loaded) EXPECT_EQ(EV_ask_fcp_table()->entry[id], nullptr) << id;
     EXPECT_EQ(j4311(999, BS_EDIT_POLES, definition, further, ids, &error), 1);
     EXPECT_EQ(error, BS_EDIT_ERR_NO_SURFACE);
     ev4350(s);

@@ -184,6 +184,10 @@ protected:
         std::copy(rows, rows + 9, front.matrix);
         ASSERT_TRUE(hx::view::set_work_view(front));
     }
+    // Picks are screen positions and, seen from the front, the pole rows lie
+    // one behind the other: the user picks a pole from the top, then drags
+    // it seen from the front.
+    static void look_from_top() { ASSERT_TRUE(hx::view::set_work_view(hx::view::ViewSetup{})); }
     int run(bool* changed) {
         tag_t face = kFace, hidden = NULL_TAG;
         int flag = 0;
@@ -296,9 +300,8 @@ void drag_pole(std::vector<hx::GesturePoint> path, int modifier = 0) {
 
 TEST_F(DragMovePoleTest, TheFirstPressDoesNotJumpAndThePoleFollowsAlongTheDragVector) {
     make_face();
-    look_from_front();
     bool changed = false;
-    hx::user().position(1, 1, 0);
+    hx::user().inspect(look_from_top).position(1, 1, 0).inspect(look_from_front);
     drag_pole({{5, 5, 2}, {5, 5, 3}, {5, 5, 3.5}});  // grabbed far from the pole
     hx::user().press("OK").press("OK");
     EXPECT_EQ(run(&changed), 3);
@@ -311,9 +314,8 @@ TEST_F(DragMovePoleTest, TheFirstPressDoesNotJumpAndThePoleFollowsAlongTheDragVe
 
 TEST_F(DragMovePoleTest, CtrlMovesAtTheMicroFactorAndAGrabAgainContinuesFromThere) {
     make_face();
-    look_from_front();
     bool changed = false;
-    hx::user().position(1, 1, 0);
+    hx::user().inspect(look_from_top).position(1, 1, 0).inspect(look_from_front);
     drag_pole({{1, 1, 0}, {1, 1, 1}}, 1);  // Ctrl held: a tenth
     drag_pole({{9, 9, 7}, {9, 9, 8}});     // without: full travel, from where the pole stopped
     hx::user().press("OK").press("OK");
@@ -323,11 +325,10 @@ TEST_F(DragMovePoleTest, CtrlMovesAtTheMicroFactorAndAGrabAgainContinuesFromTher
 
 TEST_F(DragMovePoleTest, ASecondPoleDragDoesNotCarryTheFirstPolesOffset) {
     make_face();
-    look_from_front();
     bool changed = false;
-    hx::user().position(1, 1, 0);
+    hx::user().inspect(look_from_top).position(1, 1, 0).inspect(look_from_front);
     drag_pole({{1, 1, 0}, {1, 1, 2}});
-    hx::user().press("OK").position(2, 2, 0);
+    hx::user().press("OK").inspect(look_from_top).position(2, 2, 0).inspect(look_from_front);
     drag_pole({{2, 2, 5}, {2, 2, 6}});
     hx::user().press("OK").press("OK");
     EXPECT_EQ(run(&changed), 3);
@@ -338,9 +339,8 @@ TEST_F(DragMovePoleTest, ASecondPoleDragDoesNotCarryTheFirstPolesOffset) {
 
 TEST_F(DragMovePoleTest, DragsAreIgnoredAfterATypedDeltaWasApplied) {
     make_face();
-    look_from_front();
     bool changed = false;
-    hx::user().position(1, 1, 0).set("DXC", "1").press(kApplyItem);
+    hx::user().inspect(look_from_top).position(1, 1, 0).inspect(look_from_front).set("DXC", "1").press(kApplyItem);
     drag_pole({{2, 1, 0}, {2, 1, 5}});
     hx::user().press("OK").press("OK");
     EXPECT_EQ(run(&changed), 3);
@@ -350,9 +350,8 @@ TEST_F(DragMovePoleTest, DragsAreIgnoredAfterATypedDeltaWasApplied) {
 
 TEST_F(DragMovePoleTest, CancelDropsADrag) {
     make_face();
-    look_from_front();
     bool changed = false;
-    hx::user().position(1, 1, 0);
+    hx::user().inspect(look_from_top).position(1, 1, 0).inspect(look_from_front);
     drag_pole({{1, 1, 0}, {1, 1, 2}});
     hx::user().press("Cancel");
     EXPECT_EQ(run(&changed), 2);
@@ -412,10 +411,9 @@ TEST_F(DragMovePoleTest, TheDragAlongTheNormalMovesThePoleAlongTheSurfaceNormal)
         SCOPED_TRACE(c.name);
         SetUp();
         make_face(1.0);
-        look_from_front();
         if (c.degenerate) hx::program("bs_get_normal").returns(0);  // answers without writing a normal
         bool changed = false;
-        hx::user().position(1, 1, 1).choose(0, {"Along Normal"});
+        hx::user().inspect(look_from_top).position(1, 1, 1).inspect(look_from_front).choose(0, {"Along Normal"});
         // On screen the normal runs up-left: half a unit left and up is 1/sqrt 2 along it.
         drag_pole(c.degenerate ? std::vector<hx::GesturePoint>{{1, 1, 1}, {1.5, 1, 1}}
                                : std::vector<hx::GesturePoint>{{1, 1, 1}, {0.75, 1, 1.25}, {0.5, 1, 1.5}});
@@ -429,9 +427,8 @@ TEST_F(DragMovePoleTest, TheDragAlongTheNormalMovesThePoleAlongTheSurfaceNormal)
 
 TEST_F(DragMovePoleTest, DragAlongTangentKeepsARowInTheTangentPlane) {
     make_face(1.0);  // the plane z = x
-    look_from_front();
     bool changed = false;
-    hx::user().choose("Poles to Move", {"Entire Row (constant v)"}).position(1, 1, 1);
+    hx::user().choose("Poles to Move", {"Entire Row (constant v)"}).inspect(look_from_top).position(1, 1, 1).inspect(look_from_front);
     hx::user().set("Drag Along Tangent", "1").inspect([] {
         EXPECT_FALSE(hx::dialog::current().at(0).sensitive);  // the tangent decides the direction
     });
@@ -461,9 +458,8 @@ TEST_F(DragMovePoleTest, OnTheTangentPlaneThePoleStaysInThePlane) {
 
 TEST_F(DragMovePoleTest, AFailedSurfaceReplacementIsReportedAndLeavesTheFaceUnchanged) {
     make_face();
-    look_from_front();
     bool changed = true;
-    hx::user().position(1, 1, 0);
+    hx::user().inspect(look_from_top).position(1, 1, 0).inspect(look_from_front);
     drag_pole({{1, 1, 0}, {1, 1, 2}});
     hx::user().press("OK").answer(1);
     hx::program_next("qxresu").returns(1);
@@ -476,10 +472,9 @@ TEST_F(DragMovePoleTest, AFailedSurfaceReplacementIsReportedAndLeavesTheFaceUnch
 
 TEST_F(DragMovePoleTest, KeepCurvatureAfterADragCommitsItAndReopensOnTheSamePoleWithoutANewMark) {
     make_face();
-    look_from_front();
     hx::program("BS_can_preserve_crvtr").returns(1);
     bool changed = false;
-    hx::user().position(1, 1, 0);
+    hx::user().inspect(look_from_top).position(1, 1, 0).inspect(look_from_front);
     drag_pole({{1, 1, 0}, {1, 1, 1}});
     hx::user().set("Keep Curvature", "1").inspect([&] {
         auto d = hx::dialog::current();
@@ -496,9 +491,8 @@ TEST_F(DragMovePoleTest, KeepCurvatureAfterADragCommitsItAndReopensOnTheSamePole
 
 TEST_F(DragMovePoleTest, ARowDraggedInTwoPressesMovesByTheWholeTravelOnce) {
     make_face();
-    look_from_front();
     bool changed = false;
-    hx::user().choose("Poles to Move", {"Entire Row (constant v)"}).position(1, 2, 0);
+    hx::user().choose("Poles to Move", {"Entire Row (constant v)"}).inspect(look_from_top).position(1, 2, 0).inspect(look_from_front);
     drag_pole({{1, 2, 0}, {1, 2, 1}});
     drag_pole({{3, 2, 5}, {3, 2, 6}});
     hx::user().press("OK").press("OK");
@@ -509,9 +503,8 @@ TEST_F(DragMovePoleTest, ARowDraggedInTwoPressesMovesByTheWholeTravelOnce) {
 
 TEST_F(DragMovePoleTest, TheVectorDialogsOkEndsTheEditDialogAndCommitsTheDrag) {
     make_face();
-    look_from_front();
     bool changed = false;
-    hx::user().position(1, 1, 0);
+    hx::user().inspect(look_from_top).position(1, 1, 0).inspect(look_from_front);
     drag_pole({{1, 1, 0}, {1, 1, 0.5}});
     hx::user().press("Define Drag Vector").press("OK");
     hx::program_next("b600").returns(2);
@@ -522,9 +515,8 @@ TEST_F(DragMovePoleTest, TheVectorDialogsOkEndsTheEditDialogAndCommitsTheDrag) {
 
 TEST_F(DragMovePoleTest, AHostExceptionIsAnnotatedAndLeavesNothingRunning) {
     make_face();
-    look_from_front();
     bool changed = false;
-    hx::user().position(1, 1, 0);
+    hx::user().inspect(look_from_top).position(1, 1, 0).inspect(look_from_front);
     drag_pole({{1, 1, 0}, {1, 1, 0.5}});
     hx::user().press("OK");
     hx::program_next("qxresu").throws(9001);
@@ -553,9 +545,8 @@ std::vector<std::string> labels_of(const std::string& name) {
 
 TEST_F(DragMovePoleTest, ThePoleMarkersAreDrawnUnderTheirLabelWhichGoesAtTheEnd) {
     make_face();
-    look_from_front();
     bool changed = false;
-    hx::user().position(1, 1, 0);
+    hx::user().inspect(look_from_top).position(1, 1, 0).inspect(look_from_front);
     drag_pole({{1, 1, 0}, {1, 1, 1}});
     hx::user().press("OK").press("Cancel");
     EXPECT_EQ(run(&changed), 2);
@@ -568,10 +559,9 @@ TEST_F(DragMovePoleTest, ThePoleMarkersAreDrawnUnderTheirLabelWhichGoesAtTheEnd)
 
 TEST_F(DragMovePoleTest, AtTheEndOfADragTheEntityIsShownThenThePreviewEndsThenTheButtonReturns) {
     make_face();
-    look_from_front();
     hx::program("es7034").out(2, 1);  // the hidden entity is usable: the drag hides it
     bool changed = false;
-    hx::user().position(1, 1, 0);
+    hx::user().inspect(look_from_top).position(1, 1, 0).inspect(look_from_front);
     drag_pole({{1, 1, 0}, {1, 1, 1}});
     hx::user().press("OK").press("OK");
     tag_t face = kFace, hidden = kFace;

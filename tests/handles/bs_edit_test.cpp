@@ -240,6 +240,11 @@ void look_from_front() {
     ASSERT_TRUE(hx::view::set_work_view(front));
 }
 
+// Picks are screen positions and, seen from the front, the pole rows lie one
+// behind the other: the user picks a pole from the top, then drags it seen
+// from the front.
+void look_from_top() { ASSERT_TRUE(hx::view::set_work_view(hx::view::ViewSetup{})); }
+
 void drag_at(std::vector<hx::GesturePoint> path) {
     for (auto& p : path) p.model = true;
     hx::drag(kFace, std::move(path));
@@ -247,9 +252,8 @@ void drag_at(std::vector<hx::GesturePoint> path) {
 
 TEST_F(MovePoleTest, TheClassicDragDoesNotJumpAtTheGrabAndReturnsWhereItWasLeft) {
     make_face();
-    look_from_front();
     bool changed = false;
-    hx::user().position(1, 1, 0).press("Drag").inspect([] {
+    hx::user().inspect(look_from_top).position(1, 1, 0).inspect(look_from_front).press("Drag").inspect([] {
         auto d = hx::dialog::current();
         EXPECT_EQ(d.title, "Drag");
         EXPECT_EQ(d.items.size(), 1u);
@@ -271,9 +275,8 @@ TEST_F(MovePoleTest, TheClassicDragDoesNotJumpAtTheGrabAndReturnsWhereItWasLeft)
 
 TEST_F(MovePoleTest, AtTheEndOfAClassicDragTheFaceIsShownThenThePreviewEndsThenTheButtonReturns) {
     make_face();
-    look_from_front();
     hx::program("es7034").out(2, 1);  // the hidden entity is usable: the drag hides it
-    hx::user().position(1, 1, 0).press("Drag");
+    hx::user().inspect(look_from_top).position(1, 1, 0).inspect(look_from_front).press("Drag");
     drag_at({{1, 1, 0}, {1, 1, 1}});
     hx::user().press("OK").press("OK");
     tag_t face = kFace, hidden = kFace;
@@ -299,9 +302,8 @@ TEST_F(MovePoleTest, AClassicDragLineSeenEndOnIgnoresTheCursor) {
 
 TEST_F(MovePoleTest, CancellingTheClassicDragKeepsTheFaceAndEndsTheCommand) {
     make_face();
-    look_from_front();
     bool changed = true;
-    hx::user().position(1, 1, 0).press("Drag");
+    hx::user().inspect(look_from_top).position(1, 1, 0).inspect(look_from_front).press("Drag");
     drag_at({{1, 1, 0}, {1, 1, 2}});
     hx::user().press("Cancel");
     EXPECT_EQ(run(BS_EDIT_POLES, &changed), 2);
@@ -312,9 +314,8 @@ TEST_F(MovePoleTest, CancellingTheClassicDragKeepsTheFaceAndEndsTheCommand) {
 
 TEST_F(MovePoleTest, AClassicDragTheKernelRefusesIsReportedAndTheFaceKept) {
     make_face();
-    look_from_front();
     bool changed = true;
-    hx::user().position(1, 1, 0).press("Drag");
+    hx::user().inspect(look_from_top).position(1, 1, 0).inspect(look_from_front).press("Drag");
     drag_at({{1, 1, 0}, {1, 1, 2}});
     hx::user().press("OK").answer(1);
     hx::program_next("BSRF_create_surf_with_pars").returns(1);
