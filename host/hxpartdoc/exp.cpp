@@ -397,6 +397,12 @@ char* EXP_ask_exp_str_of_exp(tag_t exp) {
     return e ? SM_string_copy(e->formula.c_str()) : nullptr;
 }
 
+char* EXP_ask_exp_str_of_exp_wide(tag_t exp) {
+    hx::HostCall call(__func__, exp);
+    const Expression* e = find(exp);
+    return e ? SM_string_copy(e->formula.c_str()) : nullptr;
+}
+
 char* EXP_ask_var_name_of_exp(tag_t exp) {
     hx::HostCall call(__func__, exp);
     const Expression* e = find(exp);
