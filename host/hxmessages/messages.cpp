@@ -73,6 +73,12 @@ int mtMessage(int kind, const char* const* lines, int count) {
     return show("message", "", lines_of(lines, count), nullptr);
 }
 
+int CMP_mtMessage(int kind, const char* const* lines, int count) {
+    hx::HostCall call(__func__, kind, lines, count);
+    if (call.programmed()) return call.result<int>();
+    return show("message", "", lines_of(lines, count), nullptr);
+}
+
 int mtErrorDialog(const char* title, const char* const* lines, int count, logical flag, const MT_BUTTONS_t* buttons) {
     hx::HostCall call(__func__, title, lines, count, flag, buttons);
     if (call.programmed()) return call.result<int>();

@@ -220,7 +220,7 @@ TEST_P(OffsetRefusedTest, RefusedCreationReopensTheDialog) {
 INSTANTIATE_TEST_SUITE_P(Inputs, OffsetRefusedTest,
                          ::testing::Values(RefusedCase{"no_face", false, "1.0"},
                                            RefusedCase{"not_a_formula", true, "2+*"},
-                                           RefusedCase{"text_of_1024_characters", true, std::string(1024, '9')}),
+                                           RefusedCase{"longest_text_the_field_takes", true, std::string(1023, '9')}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
