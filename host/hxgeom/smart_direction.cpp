@@ -92,6 +92,15 @@ logical DIRR_is_dirr(tag_t object) {
     return direction_of(object) != nullptr;
 }
 
+Norvik::OM::ClassId DIRR_plane_parmsClassId = 0x7F000101;
+
+logical DIRR_is_of_subclass(tag_t direction, Norvik::OM::ClassId class_id) {
+    hx::HostCall call(__func__, direction, class_id);
+    if (call.programmed()) return call.result<logical>();
+    const hx::smart::Record* r = direction_of(direction);
+    return r != nullptr && class_id == DIRR_plane_parmsClassId && r->definition.kind == hx::smart::Kind::direction_base_plane;
+}
+
 int DIRR_ask_direction(tag_t direction, double vector[3]) {
     hx::HostCall call(__func__, direction, vector);
     if (call.programmed()) return call.result<int>();
