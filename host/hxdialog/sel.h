@@ -174,10 +174,6 @@ int SEL_ask_entity_type(tag_t object);
 int SEL_set_object_selection(QJUI_selection_s* selection, int mode);
 int SEL_set_type(QJUI_selection_s* selection, int type);
 int SEL_set_filter_proc(QJUI_selection_s* selection, SEL_filter_proc_t filter, void* user_data);
-// Preselection: whether objects under the cursor are highlighted before a
-// pick (on at start). The set call answers 0.
-logical SEL_ask_preselection_mode();
-int SEL_set_preselection_mode(logical on);
 
 // The pick list of a selection context (the objects it holds): a command
 // that handles picks itself adds an object, takes one out, or empties the

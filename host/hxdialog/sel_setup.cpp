@@ -1,5 +1,6 @@
 // Selection set-up calls of a selection context.
 #include "hxdialog/sel.h"
+#include "hxdialog/sel_preselection.h"
 #include "hxentity/entity.h"
 #include "hxfeature/frec.h"
 #include "standin/host_call.h"

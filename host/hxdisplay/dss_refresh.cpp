@@ -1,4 +1,5 @@
 #include "hxdisplay/dss_refresh.h"
+#include "hxdisplay/dss_update.h"
 
 #include "standin/host_call.h"
 

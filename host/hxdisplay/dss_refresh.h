@@ -6,8 +6,6 @@
 void DSS_REFRSH_refresh_display();
 // Clears the attention display (the emphasis of picked objects).
 void DSS_clear_attention_display();
-// Brings the graphics window up to date at once (recorded, 0).
-int DSS_update_ws_immediate();
 // Regenerates the display; `code` chooses what is regenerated (5: the work part).
 int DSS_REGEN_regenerate_display(int code);
 // Redraws one object of the model from its current data and display

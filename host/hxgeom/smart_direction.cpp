@@ -1,4 +1,5 @@
 #include "hxgeom/smart_direction.h"
+#include "hxgeom/smart_direction_class.h"
 
 #include <array>
 

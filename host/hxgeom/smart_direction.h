@@ -4,7 +4,6 @@
 // smart_object.h for the store they live in.
 #pragma once
 
-#include "hxcore/om_class.h"
 #include "hxcore/types.h"
 
 // A direction of its own origin and vector in `part` (NULL_TAG: the work
@@ -14,10 +13,6 @@ tag_t DIRR_create_doubles(tag_t part, int update_option, const double point[3], 
 tag_t DAXIS_create_doubles(tag_t part, int update_option, const double point[3], const double direction[3]);
 
 logical DIRR_is_dirr(tag_t object);
-// The parameters class of directions normal to a plane (datum plane or planar face).
-extern Norvik::OM::ClassId DIRR_plane_parmsClassId;
-// Whether the direction's parameters are of `class_id` (DIRR_plane_parmsClassId).
-logical DIRR_is_of_subclass(tag_t direction, Norvik::OM::ClassId class_id);
 // The direction's unit vector (flipped when it is flipped) and origin.
 // 0 or SO_ERR_NOT_SMART.
 int DIRR_ask_direction(tag_t direction, double vector[3]);

@@ -1,4 +1,5 @@
 #include "hxmessages/messages.h"
+#include "hxmessages/cmp_message.h"
 
 #include <cstring>
 #include <map>

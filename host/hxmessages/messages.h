@@ -26,8 +26,6 @@ inline constexpr int MT_MESSAGE_INFORMATION = 2;
 
 // Message box of kind 0 error, 1 warning, 2 information; returns the answer.
 int mtMessage(int kind, const char* const* lines, int count);
-// The same message box as the modeling components show it.
-int CMP_mtMessage(int kind, const char* const* lines, int count);
 int mtErrorDialog(const char* title, const char* const* lines, int count, logical flag, const MT_BUTTONS_t* buttons);
 int mtWarningDialog(const char* title, const char* const* lines, int count, logical flag, const MT_BUTTONS_t* buttons);
 int mtInformationDialog(const char* title, const char* const* lines, int count, logical flag,

@@ -1,4 +1,5 @@
 #include "hxpartdoc/exp.h"
+#include "hxpartdoc/exp_wide.h"
 #include "hxpartdoc/unit.h"
 
 #include <algorithm>

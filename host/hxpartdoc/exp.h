@@ -62,8 +62,6 @@ int EXP_ask_value_of_exp(tag_t exp, double* value);
 // Copies from the host allocator, freed by the caller with SM_free; null for
 // no expression.
 char* EXP_ask_exp_str_of_exp(tag_t exp);
-// The same text in the host's wide form, which the stand-in keeps as UTF-8.
-char* EXP_ask_exp_str_of_exp_wide(tag_t exp);
 char* EXP_ask_var_name_of_exp(tag_t exp);
 // The expression of `part` named `name`, NULL_TAG when there is none.
 tag_t EXP_ask_exp_of_var(tag_t part, const char* name);

@@ -31,6 +31,7 @@
 #include "hxmodel/modl_query.h"
 #include "hxmodel/sheet_body_queries.h"
 #include "hxpartdoc/exp.h"
+#include "hxpartdoc/exp_wide.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
 #include "hxsteps/sc_collector.h"
