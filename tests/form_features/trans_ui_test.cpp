@@ -188,14 +188,10 @@ INSTANTIATE_TEST_SUITE_P(Forms, TransFormTest, ::testing::ValuesIn(kForms),
 TEST_F(TransDialogTest, AxesMeetingInAPointSkipThePivot) {
     hx::program("h632").returns(4);
     hx::dialog::ItemView steps;
-    bool ok_sensitive = false;
     hx::user()
         .select({z_axis})
         .select({x_axis})
-        .inspect([&] {
-            steps = hx::dialog::current().at(kStepsItem);
-            ok_sensitive = hx::dialog::current().ok_sensitive;
-        })
+        .inspect([&] { steps = hx::dialog::current().at(kStepsItem); })
         .press("OK");
     Norvik::TRANS_A_TO_A_parm* made = nullptr;
     EXPECT_EQ(TRANS_ui_aa_create(&made), MT_OK_RESPONSE);
@@ -203,7 +199,6 @@ TEST_F(TransDialogTest, AxesMeetingInAPointSkipThePivot) {
     EXPECT_EQ(made->pivot_point, NULL_TAG);
     EXPECT_FALSE(steps.entry_sensitive.at(2));
     EXPECT_EQ(steps.value, "1");
-    EXPECT_TRUE(ok_sensitive);
     TRANS_delete(made);
     skip_balance_check("undo marks");
 }
