@@ -476,7 +476,7 @@ PassResult run_pass(Norvik::FEATURE_RECORD* feature, Norvik::UICOMP_face_offset*
     d.feature = feature;
     d.component = component;
     const int mark = UNDO_QJ_set_mark(1, kMarkName);
-    brevel::SelectionScope scope(SEL_scope_work_part);
+    brevel::LaterGuard<brevel::SelectionScope> scope;  // pushed for the dialog, popped last
     SEL_set_defaults(&m.selection, 0, 0, nullptr, nullptr, nullptr);
     GIT_init_context(&m.selection, &d);
     GIT_set_gesture_mask(&m.selection, kGestureMask);
@@ -505,6 +505,7 @@ PassResult run_pass(Norvik::FEATURE_RECORD* feature, Norvik::UICOMP_face_offset*
     m.carried.clear();
     UI_SC_enable_collectors(&d.collectors);
 
+    scope.emplace(SEL_scope_work_part);
     const int response = run_items(d);
     const std::vector<tag_t> faces = held_faces();
     if (response != MT_OK_RESPONSE && response != kApplyResponse) {

@@ -122,6 +122,14 @@ TEST_F(ConstrainFaceTest, OneFaceRegionBecomesTheTargetAndOkCreatesOnce) {
     skip_balance_check("undo marks");
 }
 
+TEST_F(ConstrainFaceTest, FailedCreationIsRolledBackAndReported) {
+    hx::program("DFO_create").returns(DFO_ERR_NOT_ALLOWED);
+    pick_region().set(kStepsItem, "3").set(kStepsItem, "4").select({parallel_axis}).press("OK").press("Cancel");
+    EXPECT_EQ(DFO_ui_create(&component), 0);
+    EXPECT_TRUE(journal().contains("CMERR_print_error", std::to_string(DFO_ERR_NOT_ALLOWED)));
+    EXPECT_FALSE(journal().contains_fields("steps.apply", {"Constrain Face", "0"}));
+}
+
 TEST_F(ConstrainFaceTest, TypeChangeKeepsTheRegionAndGoesBackToTheSeeds) {
     hx::dialog::ItemView steps;
     pick_region()
