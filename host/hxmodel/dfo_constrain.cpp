@@ -68,8 +68,6 @@ std::vector<tag_t> tags_of(const DFO_region_list_s& list) {
     return list.faces ? std::vector<tag_t>(list.faces, list.faces + list.count) : std::vector<tag_t>{};
 }
 
-bool is_datum_plane(tag_t object) { return RM_ask_entity_type(object) == ENTITY_TYPE_DATUM_PLANE; }
-
 // The normal of a planar face or datum plane, or the axis of a cylinder;
 // false for anything else.
 bool target_axis(tag_t target, double axis[3]) {
