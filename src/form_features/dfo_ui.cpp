@@ -63,6 +63,7 @@ struct DfoModule {
     UI_POINT_options_s point{};
     UI_DIRR_options_s direction{};
     tag_t highlighted_parent = NULL_TAG;  // the reference parent the direction filter showed
+    std::vector<tag_t> lit;               // what the command highlighted itself
 };
 
 DfoModule& module() {
@@ -123,8 +124,23 @@ bool contains(const DFO_region_list_s& list, tag_t object) {
     return false;
 }
 
+// The command's own highlight: each object at most once, and taken back
+// only where the command gave it, so the engine's highlight of the steps'
+// selections keeps its count.
 void draw(tag_t object, bool highlighted) {
-    if (object != NULL_TAG) UI_STEPS_draw_object(object, highlighted ? 0 : 1);
+    if (object == NULL_TAG) return;
+    std::vector<tag_t>& lit = module().lit;
+    const auto at = std::find(lit.begin(), lit.end(), object);
+    if (highlighted == (at != lit.end())) return;
+    if (highlighted)
+        lit.push_back(object);
+    else
+        lit.erase(at);
+    UI_STEPS_draw_object(object, highlighted ? 0 : 1);
+}
+
+void draw_nothing() {
+    while (!module().lit.empty()) draw(module().lit.back(), false);
 }
 
 void draw_all(const std::vector<tag_t>& objects, bool highlighted) {
@@ -390,6 +406,9 @@ int direction_filter(tag_t object, void*) {
     DfoModule& m = module();
     const tag_t parent = constraint() ? constraint()->reference_parent : NULL_TAG;
     if (parent != m.highlighted_parent) {
+        // The parent shown before goes dark unless it is still the reference's.
+        if (m.highlighted_parent != NULL_TAG && (constraint() == nullptr || m.highlighted_parent != constraint()->reference))
+            draw(m.highlighted_parent, false);
         draw(parent, true);
         m.highlighted_parent = parent;
     }
@@ -624,6 +643,7 @@ UI_STEPS_functions_s callbacks() {
 
 void init_constructor_options() {
     DfoModule& m = module();
+    m.lit.clear();
     UI_POINT_init_options(&m.point);
     m.point.inference = m.point.associative = m.point.show_offset = m.point.repeat = 1;
     m.point.create = 1;
@@ -697,6 +717,7 @@ int run_dialog(Norvik::UICOMP_constrain_face* component, int mode, Norvik::FEATU
     init_data(feature, mode, response);
     data().component = component;
     brevel::ScopeExit release([&m] {
+        draw_nothing();
         m.kept_type = data().previous_type;
         m.kept_option = static_cast<char>(data().option_flag);
         DFO_data_set_current(nullptr);

@@ -195,7 +195,7 @@ TEST_F(ConstrainFaceTest, EditHookRefusesAFutureFeatureAndStartsTheComponentOthe
     EXPECT_EQ(response, MT_CANCEL_RESPONSE);
     EXPECT_TRUE(journal().contains_fields(
         "message", {"message", "", "Unable to edit the feature. The feature was created in a future release."}));
-    hx::user().press("OK");
+    // The component itself runs in the loaded library (the session drives it).
     DFO_ui_edit(feature, &response);
     EXPECT_TRUE(journal().contains("UIFW_edit_command", "UICOMP_constrain_face"));
     skip_balance_check("undo marks");
