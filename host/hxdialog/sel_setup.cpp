@@ -1,8 +1,10 @@
 // Selection set-up calls of a selection context.
 #include "hxdialog/sel.h"
+#include "hxdialog/sel_preselection.h"
 #include "hxentity/entity.h"
 #include "hxfeature/frec.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
 
 int SEL_set_object_selection(QJUI_selection_s* selection, int mode) {
     hx::HostCall call(__func__, selection, mode);
@@ -35,4 +37,25 @@ int SEL_ask_entity_type(tag_t object) {
     if (hx::feature::record(object) != nullptr) return SEL_type_feature;
     const hx::entity::Entity* entity = hx::entity::find(object);
     return entity != nullptr ? entity->type : 0;
+}
+
+namespace {
+bool& preselection() {
+    static bool on = true;
+    return on;
+}
+const hx::StateRegistrar reset_preselection{"preselection mode", [] { preselection() = true; }};
+}  // namespace
+
+logical SEL_ask_preselection_mode() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>() != 0;
+    return preselection();
+}
+
+int SEL_set_preselection_mode(logical on) {
+    hx::HostCall call(__func__, on);
+    if (call.programmed()) return call.result<int>();
+    preselection() = on;
+    return 0;
 }

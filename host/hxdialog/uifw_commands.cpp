@@ -12,8 +12,10 @@
 #include "hxfeature/frec.h"
 #include "hxmodel/blef.h"
 #include "hxmodel/blend.h"
+#include "hxmodel/dfo_constrain.h"
 #include "hxmodel/gen_pktpad.h"
 #include "hxmodel/iset.h"
+#include "hxmodel/offset_face.h"
 #include "hxmodelcore/thd.h"
 #include "hxmodelgeom/cproj_feature.h"
 #include "hxmodelgeom/stybld.h"
@@ -65,6 +67,9 @@ constexpr ComponentRow host_components[] = {
     {"UICOMP_stybld", "STYBLD_ui_create_styled_blend", CommandForm::component, "STYBLD_ui_edit_styled_blend",
      CommandForm::component_feature_response},
     {"UICOMP_cproj", "CPROJ_create_ui", CommandForm::component, "CPROJ_edit", CommandForm::component_response},
+    {"UICOMP_constrain_face", "DFO_ui_create", CommandForm::component, "DFO_ui_create", CommandForm::component},
+    {"UICOMP_face_offset", "UI_OFFSET_FACE__create_dialog", CommandForm::component, "UI_OFFSET_FACE__create_dialog",
+     CommandForm::component},
     // An edit of a general pocket or pad runs with the host's adopt component.
     {"UICOMP_gen_pad", "GEN_PKTPAD_pad_dialog", CommandForm::component_response, "GEN_PKTPAD_edit",
      CommandForm::component_feature_response_status},
@@ -88,6 +93,8 @@ std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_
     if (class_name == "UICOMP_stybld") return std::make_unique<Norvik::UICOMP_stybld>();
     if (class_name == "UICOMP_iset") return std::make_unique<Norvik::UICOMP_iset>();
     if (class_name == "UICOMP_cproj") return std::make_unique<Norvik::UICOMP_cproj>();
+    if (class_name == "UICOMP_constrain_face") return std::make_unique<Norvik::UICOMP_constrain_face>();
+    if (class_name == "UICOMP_face_offset") return std::make_unique<Norvik::UICOMP_face_offset>();
     if (class_name == "Norvik::ModlFeatureUI::Scale") return std::make_unique<Norvik::UICOMP_scale>();
     if (class_name == "Norvik::ModlFeatureUI::Thicken") return std::make_unique<Norvik::UICOMP_thicken_sheet>();
     return std::make_unique<Norvik::UIFW_Component>();

@@ -156,7 +156,7 @@ const ParmsClassRow rows[] = {
     {"Norvik::DFO_LSCALE_PARMS", &DFO_LSCALE_PARMSClassId, nullptr},
     {"Norvik::MOVEF_PARMS", &MOVEF_PARMSClassId, nullptr},
     {"Norvik::OVERCROWN_feature_parms", &OVERCROWN_feature_parmsClassId, nullptr},
-    {"Norvik::OFFSET_PARMS", &OFFSET_PARMSClassId, nullptr},
+    // Norvik::OFFSET_PARMS has members of its own: hxmodel/offset_face.cpp.
     {"Norvik::SFLANGE_feature_parms", &SFLANGE_feature_parmsClassId, nullptr},
     {"Norvik::OFFSET_SHEET_parms", &OFFSET_SHEET_parmsClassId, nullptr},
     {"Norvik::TTG_feature_parms", &TTG_feature_parmsClassId, nullptr},

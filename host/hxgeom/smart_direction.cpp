@@ -1,4 +1,5 @@
 #include "hxgeom/smart_direction.h"
+#include "hxgeom/smart_direction_class.h"
 
 #include <array>
 
@@ -90,6 +91,15 @@ logical DIRR_is_dirr(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<logical>();
     return direction_of(object) != nullptr;
+}
+
+Norvik::OM::ClassId DIRR_plane_parmsClassId = 0x7F000101;
+
+logical DIRR_is_of_subclass(tag_t direction, Norvik::OM::ClassId class_id) {
+    hx::HostCall call(__func__, direction, class_id);
+    if (call.programmed()) return call.result<logical>();
+    const hx::smart::Record* r = direction_of(direction);
+    return r != nullptr && class_id == DIRR_plane_parmsClassId && r->definition.kind == hx::smart::Kind::direction_base_plane;
 }
 
 int DIRR_ask_direction(tag_t direction, double vector[3]) {

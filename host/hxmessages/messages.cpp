@@ -1,4 +1,5 @@
 #include "hxmessages/messages.h"
+#include "hxmessages/cmp_message.h"
 
 #include <cstring>
 #include <map>
@@ -68,6 +69,12 @@ std::vector<std::string> lines_of(const char* const* lines, int count) {
 }  // namespace
 
 int mtMessage(int kind, const char* const* lines, int count) {
+    hx::HostCall call(__func__, kind, lines, count);
+    if (call.programmed()) return call.result<int>();
+    return show("message", "", lines_of(lines, count), nullptr);
+}
+
+int CMP_mtMessage(int kind, const char* const* lines, int count) {
     hx::HostCall call(__func__, kind, lines, count);
     if (call.programmed()) return call.result<int>();
     return show("message", "", lines_of(lines, count), nullptr);

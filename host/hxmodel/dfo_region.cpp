@@ -57,6 +57,8 @@ int DFO_region_process(DFO_region_s* region) {
         if (const int status = extract(region->seeds.faces[0], region->boundary.faces, region->boundary.count, &faces);
             status != 0)
             return status;
+        // The extraction stays with the region: a later step asks its faces.
+        assign(region->region, faces);
     }
     std::vector<tag_t> blends;
     for (tag_t face : faces)

@@ -30,8 +30,9 @@ inline constexpr int DFO_ERR_BAD_REGION = 1720002;
 // The faces reached from `seed` over shared edges without entering a
 // boundary face, the seed first, in a new block (SM_free).
 int DFO_region_extract(tag_t seed, const tag_t* boundary, int n_boundary, tag_t** faces, int* count);
-// Finds the blend candidates: the faces of the region (extracted from the
-// first seed when the region list is empty) that are blends.
+// Finds the blend candidates: the faces of the region that are blends. An
+// empty region list is first filled with the faces extracted from the first
+// seed.
 int DFO_region_process(DFO_region_s* region);
 // Drop the blend results and the extraction results.
 int DFO_region_blend_clear(DFO_region_s* region);

@@ -5,6 +5,7 @@
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxfeature/topology_refs.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 
@@ -12,6 +13,17 @@ tag_t MOD_UI_ask_fref_of_disp_entity(tag_t face) {
     hx::HostCall call(__func__, face);
     if (call.programmed()) return call.result<tag_t>();
     return FREF_ask_fref_of_face(ES_solid_ask_keldon_tag(face));
+}
+
+tag_t MOD_UI_ask_ref_of_disp_entity(tag_t entity) {
+    hx::HostCall call(__func__, entity);
+    if (call.programmed()) return call.result<tag_t>();
+    int type = 0, subtype = 0;
+    if (RM_ask_entity_type_and_subtype(entity, &type, &subtype) != 0 || type != ENTITY_TYPE_SOLID) return NULL_TAG;
+    if (subtype == ENTITY_SUBTYPE_FACE) return FREF_ask_fref_of_face(ES_solid_ask_keldon_tag(entity));
+    if (subtype == ENTITY_SUBTYPE_EDGE) return EREF_find_eref_of_edge(entity);
+    if (subtype == ENTITY_SUBTYPE_BODY) return BREF_ask_bref_of_eidbody(entity);
+    return NULL_TAG;
 }
 
 int MOD_UI_get_face_dir_at_mid_point(tag_t face, double point[3], double direction[3]) {

@@ -9,6 +9,10 @@
 
 // The face reference of a displayed face; NULL_TAG for none.
 tag_t MOD_UI_ask_fref_of_disp_entity(tag_t face);
+// The feature model's reference of a displayed entity: a face's face
+// reference, an edge's edge reference, a body's body reference; NULL_TAG
+// for none.
+tag_t MOD_UI_ask_ref_of_disp_entity(tag_t entity);
 // The mid point of a face and its direction there (the surface normal,
 // reversed on a reversed face): 0, or 1 for no live face (both untouched).
 int MOD_UI_get_face_dir_at_mid_point(tag_t face, double point[3], double direction[3]);

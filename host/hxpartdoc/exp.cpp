@@ -1,4 +1,5 @@
 #include "hxpartdoc/exp.h"
+#include "hxpartdoc/exp_wide.h"
 #include "hxpartdoc/unit.h"
 
 #include <algorithm>
@@ -392,6 +393,12 @@ int EXP_ask_value_of_exp(tag_t exp, double* value) {
 }
 
 char* EXP_ask_exp_str_of_exp(tag_t exp) {
+    hx::HostCall call(__func__, exp);
+    const Expression* e = find(exp);
+    return e ? SM_string_copy(e->formula.c_str()) : nullptr;
+}
+
+char* EXP_ask_exp_str_of_exp_wide(tag_t exp) {
     hx::HostCall call(__func__, exp);
     const Expression* e = find(exp);
     return e ? SM_string_copy(e->formula.c_str()) : nullptr;

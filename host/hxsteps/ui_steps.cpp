@@ -394,8 +394,18 @@ int filter_menu_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) 
     UI_STEPS_data_p d = data_of(dialog, client);
     if (!d->valid_step(d->step)) return 0;
     auto& s = d->steps[static_cast<std::size_t>(d->step)];
-    if (value->integer < 0 || value->integer >= static_cast<int>(s.filter_names.size())) return 0;
-    s.filter = value->integer;
+    // The menu lists the run's filter labels; the step takes its own filter
+    // of the chosen label, wherever it stands in the step's list.
+    int chosen = -1;
+    if (value->integer >= 0 && value->integer < static_cast<int>(d->filter_labels.size())) {
+        const auto at = std::find(s.filter_names.begin(), s.filter_names.end(),
+                                  d->filter_labels[static_cast<std::size_t>(value->integer)]);
+        if (at != s.filter_names.end()) chosen = static_cast<int>(at - s.filter_names.begin());
+    }
+    if (chosen < 0 && value->integer >= 0 && value->integer < static_cast<int>(s.filter_names.size()))
+        chosen = value->integer;
+    if (chosen < 0) return 0;
+    s.filter = chosen;
     if (s.filter_setters[static_cast<std::size_t>(s.filter)]) s.filter_setters[static_cast<std::size_t>(s.filter)](d, d->step);
     sync_point_input(d);
     if (s.filter_masks[static_cast<std::size_t>(s.filter)] & UI_STEPS_MASK_DIRECTION_DIALOG) construct_direction(d);

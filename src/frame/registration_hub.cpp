@@ -26,6 +26,7 @@
 #include "blends/blef_ui.h"
 #include "curves/cos_ui.h"
 #include "curves/cproj_ui.h"
+#include "form_features/dfo_ui.h"
 #include "form_features/fset_bui.h"
 #include "form_features/gen_pktpad_ui.h"
 #include "studio_curves/stsp_ui.h"
@@ -98,7 +99,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"GWRAP_init_ui_init_method", GWRAP_init_ui_init_method, every_call},  // 49 frame
     {"HOLLOW_init_ui_method", nullptr, every_call},  // 50 feature_editing
     {"RSO_UI_init_method", &RSO_UI_init_method, every_call},  // 51 sheet_editing
-    {"DFO_ui_init_methods", nullptr, every_call},  // 52 form_features
+    {"DFO_ui_init_methods", &DFO_ui_init_methods, every_call},  // 52 form_features
     {"RESIZEF_ui_init_methods", &RESIZEF_ui_init_methods, every_call},  // 53 sheet_editing
     {"OFST_ui_init_methods", &OFST_ui_init_methods, every_call},  // 54 sheet_editing
     {"REPF_ui_init_methods", nullptr, every_call},  // 55 sheet_editing

@@ -1,0 +1,158 @@
+// Offset face features: their parameters class, their creation and the
+// grouping of faces that offset together.
+#include "hxmodel/offset_face.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "hxcore/om_attribute.h"
+#include "hxcore/om_registry.h"
+#include "hxcore/sm.h"
+#include "hxentity/entity.h"
+#include "hxfeature/frec_query.h"
+#include "hxfeature/frec_refs.h"
+#include "hxfeature/topology_refs.h"
+#include "hxpartdoc/exp.h"
+#include "hxpartdoc/part.h"
+#include "hxsteps/sc_collector.h"
+#include "standin/host_call.h"
+
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
+namespace Norvik {
+
+OM::AttributeId OFFSET_PARMS::face_refsAttId{0, -1, -1}, OFFSET_PARMS::offsetAttId{0, -1, -1},
+    OFFSET_PARMS::face_collectorAttId{0, -1, -1};
+
+OM::Object* OFFSET_PARMS::CreateCallback(void* memory, int memoryType, void* context) {
+    return memory ? new (memory) OFFSET_PARMS(memoryType, context) : nullptr;
+}
+
+void* UICOMP_face_offset::AskItemData(int kind) { return kind == 1 ? &value_field_ : nullptr; }
+
+namespace {
+
+using namespace OM;
+using P = OFFSET_PARMS;
+
+// Attribute codes past those of the B-curve parameters (0x80000901).
+constexpr ClassAttributeStruct attribute(AttributeId* id, const char* name, std::uint32_t n, std::size_t offset,
+                                         std::uint16_t length = 0) {
+    return {&OFFSET_PARMSClassId, id, name, nullptr, nullptr, nullptr, {}, {0, -1, -1}, 0x80000A00 + n, 0,
+            static_cast<std::int32_t>(offset), length == OM_ARRAY_VARIABLE ? OM_ATT_VARIABLE : OM_ATT_PLAIN,
+            OM_TYPE_TAG, length, 0, 0, 0, {}};
+}
+
+const ClassAttributeStruct attributes[] = {
+    attribute(&P::face_refsAttId, "face_refs", 1, offsetof(P, face_refs), OM_ARRAY_VARIABLE),
+    attribute(&P::offsetAttId, "offset", 2, offsetof(P, offset)),
+    attribute(&P::face_collectorAttId, "face_collector", 3, offsetof(P, face_collector)),
+};
+
+std::uint64_t parms_size(void*) { return sizeof(P); }
+
+const hx::feature::ParmsClassRow rows[] = {
+    {"Norvik::OFFSET_PARMS", &OFFSET_PARMSClassId, nullptr, {&P::CreateCallback, &parms_size}},
+};
+
+const struct AtLoad {
+    AtLoad() {
+        const hx::feature::ParmsClassTable classes{rows};
+        for (const auto& d : attributes)
+            if (hx::om::find_attribute(OFFSET_PARMSClassId, d.name) == nullptr)
+                hx::om::append_attribute(OFFSET_PARMSClassId, &d);
+    }
+} at_load;
+
+std::vector<tag_t> collector_faces(tag_t collector) {
+    int n = 0;
+    tag_t* members = nullptr;
+    if (collector == NULL_TAG || SC_collector_ask_members(collector, &n, &members) != 0) return {};
+    std::vector<tag_t> faces(members, members + n);
+    SM_free(members);
+    return faces;
+}
+
+// Neighbouring faces: those sharing an edge with `face` (host tags).
+std::vector<tag_t> neighbours(tag_t face) {
+    std::vector<tag_t> result;
+    int n_edges = 0;
+    tag_t* edges = nullptr;
+    if (JQ_FACE_ask_edges(ES_solid_ask_keldon_tag(face), &n_edges, &edges) != 0) return result;
+    for (int e = 0; e < n_edges; ++e) {
+        int n_faces = 0;
+        tag_t* faces = nullptr;
+        if (JQ_EDGE_ask_faces(edges[e], &n_faces, &faces) != 0) continue;
+        for (int f = 0; f < n_faces; ++f) result.push_back(qxlook(faces[f]));
+        SM_free(faces);
+    }
+    SM_free(edges);
+    return result;
+}
+
+}  // namespace
+}  // namespace Norvik
+
+int OFFSET_create_frec(tag_t bref, const char* value, tag_t collector, tag_t* feature) {
+    hx::HostCall call(__func__, bref, value, collector, feature);
+    if (feature) *feature = NULL_TAG;
+    if (call.programmed()) return call.result<int>();
+    const tag_t body = BREF_ask_qjeid_of_bref(bref);
+    const std::vector<tag_t> faces = Norvik::collector_faces(collector);
+    if (feature == nullptr || value == nullptr || body == NULL_TAG || faces.empty()) return OFFSET_ERR_BAD_INPUT;
+    const tag_t part = CONTEXT_ask_work_part();
+    tag_t exp = NULL_TAG;
+    if (const int code = EXP_create_system_exp(part, value, &exp); code != 0) return code;
+    const tag_t made = hx::feature::create_feature(part, {Norvik::OFFSET_PARMSClassId, "Offset Face", {body}});
+    Norvik::FEATURE_PARMS* parms = made != NULL_TAG ? FREC_ask_parms_of_frec(FREC_ask_frec_of_tag(made)) : nullptr;
+    if (parms == nullptr) {
+        EXP_delete_exp(exp);
+        return OFFSET_ERR_BAD_INPUT;
+    }
+    OM_set_tag(parms, Norvik::OFFSET_PARMS::offsetAttId, exp);
+    OM_set_tag(parms, Norvik::OFFSET_PARMS::face_collectorAttId, collector);
+    for (tag_t face : faces) {
+        const tag_t fref = FREF_ask_fref_of_face(ES_solid_ask_keldon_tag(face));
+        if (fref != NULL_TAG) hx::feature::add_referencing(fref, made);
+    }
+    *feature = made;
+    return 0;
+}
+
+int OFFSET_SHEET_group_faces(int n_faces, const tag_t* faces, int* n_groups, int** sizes, tag_t** ordered) {
+    hx::HostCall call(__func__, n_faces, faces, n_groups, sizes, ordered);
+    *n_groups = 0, *sizes = nullptr, *ordered = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (n_faces <= 0) return 0;
+    const std::vector<tag_t> given(faces, faces + n_faces);
+    for (tag_t f : given)
+        if (ES_solid_ask_keldon_tag(f) == NULL_TAG) return 1;
+    std::vector<tag_t> order;
+    std::vector<int> group_sizes;
+    std::vector<bool> taken(given.size(), false);
+    for (std::size_t seed = 0; seed < given.size(); ++seed) {
+        if (taken[seed]) continue;
+        // The faces of the list reached from the seed over shared edges.
+        std::vector<std::size_t> queue{seed};
+        taken[seed] = true;
+        for (std::size_t q = 0; q < queue.size(); ++q) {
+            order.push_back(given[queue[q]]);
+            for (tag_t next : Norvik::neighbours(given[queue[q]]))
+                for (std::size_t i = 0; i < given.size(); ++i)
+                    if (!taken[i] && given[i] == next) taken[i] = true, queue.push_back(i);
+        }
+        group_sizes.push_back(static_cast<int>(queue.size()));
+    }
+    *sizes = static_cast<int*>(SM_alloc(group_sizes.size() * sizeof(int)));
+    *ordered = static_cast<tag_t*>(SM_alloc(order.size() * sizeof(tag_t)));
+    if (*sizes == nullptr || *ordered == nullptr) {
+        SM_free(*sizes), SM_free(*ordered);
+        *sizes = nullptr, *ordered = nullptr;
+        return 1;
+    }
+    std::copy(group_sizes.begin(), group_sizes.end(), *sizes);
+    std::copy(order.begin(), order.end(), *ordered);
+    *n_groups = static_cast<int>(group_sizes.size());
+    return 0;
+}
