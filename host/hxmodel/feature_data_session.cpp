@@ -38,6 +38,7 @@
 #include "hxmodel/daf.h"
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/import_body.h"
+#include "hxmodel/sweep.h"
 #include "hxmodel/udf.h"
 #include "hxmodelcore/sph_corner.h"
 #include "hxmodelcore/thd.h"
@@ -147,6 +148,17 @@ const FieldForm field_forms[] = {
          const long long date = line.integer(3);
          if (!hx::import_body::set_link(f, w[0], static_cast<int>(date)))
              throw SessionError("the feature is no import body feature");
+     }},
+    {"sweep", nullptr, "sweep TYPE VERSION START END CURVE...", 5, 256,
+     [](Replay& r, tag_t f, const Words& w, const Line& line) {
+         hx::sweep::FeatureSpec spec;
+         spec.type = static_cast<int>(line.integer(2));
+         spec.version = static_cast<int>(line.integer(3));
+         spec.limits[0] = w[2].c_str();
+         spec.limits[1] = w[3].c_str();
+         spec.stored.sections = tags_of(r, Words(w.begin() + 4, w.end()));
+         if (spec.version < 0 || spec.version > 255) throw SessionError("a sweep version is 0 to 255");
+         if (!hx::sweep::configure(f, spec)) throw SessionError("the feature has no sweep parameters");
      }},
     {"hole-series", nullptr, "hole-series CHILD...", 0, 256,
      [](Replay& r, tag_t f, const Words& w, const Line&) {
