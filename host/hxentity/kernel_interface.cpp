@@ -280,7 +280,7 @@ int KI_crlicu(const double point[3], const double direction[3], double start, do
     hx::HostCall call(__func__, point, direction, start, end, line);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr || direction == nullptr || line == nullptr) return 1;
-    return KI_crlist(2, line);  // a kernel entity KI_delent takes back
+    return KI_crlist(KI_LIST_TYPE_TAGS, line);  // a kernel entity KI_delent takes back
 }
 
 int KI_incusu(tag_t line, tag_t surface, const double box[6], int* count, double** points) {

@@ -151,14 +151,14 @@ const FieldForm field_forms[] = {
      }},
     {"sweep", nullptr, "sweep TYPE VERSION START END CURVE...", 5, 256,
      [](Replay& r, tag_t f, const Words& w, const Line& line) {
-         hx::sweep::FeatureSpec spec;
-         spec.type = static_cast<int>(line.integer(2));
-         spec.version = static_cast<int>(line.integer(3));
-         spec.limits[0] = w[2].c_str();
-         spec.limits[1] = w[3].c_str();
-         spec.stored.sections = tags_of(r, Words(w.begin() + 4, w.end()));
-         if (spec.version < 0 || spec.version > 255) throw SessionError("a sweep version is 0 to 255");
-         if (!hx::sweep::configure(f, spec)) throw SessionError("the feature has no sweep parameters");
+         hx::sweep::FeatureSpec shape;
+         shape.type = static_cast<int>(line.integer(2));
+         shape.version = static_cast<int>(line.integer(3));
+         shape.limits[0] = w[2].c_str();
+         shape.limits[1] = w[3].c_str();
+         shape.stored.sections = tags_of(r, Words(w.begin() + 4, w.end()));
+         if (shape.version < 0 || shape.version > 255) throw SessionError("a sweep version is 0 to 255");
+         if (!hx::sweep::configure(f, shape)) throw SessionError("the feature has no sweep parameters");
      }},
     {"hole-series", nullptr, "hole-series CHILD...", 0, 256,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

@@ -16,6 +16,7 @@
 #include "hxcore/tag.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxentity/entity_query.h"
 #include "hxentity/kernel_interface.h"
 #include "hxfeature/cmerr.h"
 #include "hxmath/math_records.h"
@@ -327,7 +328,7 @@ tag_t SWEEP__ask_parm_profiles(int kind, const Norvik::SWEEP_based_parms* parms)
     const std::vector<tag_t>& strings = kind == 5 ? stored.curve_strings : stored.sketch_strings;
     if ((kind != 5 && kind != 8) || strings.empty()) return NULL_TAG;
     tag_t list = NULL_TAG;
-    KI_crlist(2, &list);
+    KI_crlist(KI_LIST_TYPE_TAGS, &list);
     KI_pttgli(list, 1, static_cast<int>(strings.size()), strings.data());
     return list;
 }
@@ -499,7 +500,7 @@ int FREF_ask_top_targets_of_fref(tag_t fref, int* count, tag_t** bodies) {
     if (bodies) *bodies = nullptr;
     if (call.programmed()) return call.result<int>();
     tag_t body = NULL_TAG;
-    const tag_t face = FREF_ask_face_of_fref(fref);
+    const tag_t face = es7010_occ(FREF_ask_face_of_fref(fref));
     if (face == NULL_TAG || JQ_FACE_ask_body(face, &body) != 0 || body == NULL_TAG) return 0;
     if (count) *count = 1;
     if (bodies) *bodies = tag_block({body});
@@ -551,35 +552,35 @@ tag_t expression(tag_t part, const char* formula) {
 }
 }  // namespace
 
-bool configure(tag_t feature, const FeatureSpec& spec) {
+bool configure(tag_t feature, const FeatureSpec& shape) {
     Norvik::SWEEP_based_parms* parms = parms_of(feature);
     const tag_t part = hx::feature::part_of(hx::feature::record(feature));
     if (parms == nullptr || part == NULL_TAG) return false;
     Norvik::OM::OM__log(parms);
-    parms->type = static_cast<std::uint16_t>(spec.type);
-    parms->version = static_cast<std::uint8_t>(spec.version);
+    parms->type = static_cast<std::uint16_t>(shape.type);
+    parms->version = static_cast<std::uint8_t>(shape.version);
     for (int i = 0; i < 2; ++i) {
-        parms->limit_exps[i] = expression(part, spec.limits[i]);
-        parms->offset_exps[i] = expression(part, spec.offsets[i]);
+        parms->limit_exps[i] = expression(part, shape.limits[i]);
+        parms->offset_exps[i] = expression(part, shape.offsets[i]);
     }
-    parms->taper_exp = expression(part, spec.taper);
-    std::copy(spec.direction, spec.direction + 3, parms->direction);
+    parms->taper_exp = expression(part, shape.taper);
+    std::copy(shape.direction, shape.direction + 3, parms->direction);
     double stored_tolerances[4];
-    for (int i = 0; i < 4; ++i) stored_tolerances[i] = spec.tolerances[i] * qxsfac.part_to_kernel;
+    for (int i = 0; i < 4; ++i) stored_tolerances[i] = shape.tolerances[i] * qxsfac.part_to_kernel;
     OM_set_reals(parms, Norvik::SWEEP_based_parms::tolAttId, 4, stored_tolerances);
-    if (!spec.stored.sections.empty())
-        OM_set_tags(parms, Norvik::SWEEP_based_parms::section_grefAttId, static_cast<int>(spec.stored.sections.size()),
-                    spec.stored.sections.data());
-    if (!spec.stored.guides.empty())
-        OM_set_tags(parms, Norvik::SWEEP_based_parms::guide_grefAttId, static_cast<int>(spec.stored.guides.size()),
-                    spec.stored.guides.data());
-    store()[feature] = spec.stored;
+    if (!shape.stored.sections.empty())
+        OM_set_tags(parms, Norvik::SWEEP_based_parms::section_grefAttId, static_cast<int>(shape.stored.sections.size()),
+                    shape.stored.sections.data());
+    if (!shape.stored.guides.empty())
+        OM_set_tags(parms, Norvik::SWEEP_based_parms::guide_grefAttId, static_cast<int>(shape.stored.guides.size()),
+                    shape.stored.guides.data());
+    store()[feature] = shape.stored;
     return true;
 }
 
-tag_t create_feature(tag_t part, const FeatureSpec& spec) {
-    const tag_t feature = hx::feature::create_feature(part, {class_of(spec.type), "Extrude", spec.bodies});
-    return configure(feature, spec) ? feature : NULL_TAG;
+tag_t create_feature(tag_t part, const FeatureSpec& shape) {
+    const tag_t feature = hx::feature::create_feature(part, {class_of(shape.type), "Extrude", shape.bodies});
+    return configure(feature, shape) ? feature : NULL_TAG;
 }
 
 Norvik::SWEEP_based_parms* parms_of(tag_t feature) {

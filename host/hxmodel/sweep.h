@@ -231,8 +231,8 @@ logical DATUM_is_an_absolute_dplane(tag_t dplane);
 // Whether the face reference is a datum plane's (made by
 // FREF_ask_fref_of_dplane).
 logical DATUM_is_a_datum_fref(tag_t fref);
-// The top target bodies of a face reference's feature: *count and a new
-// array (SM_free); the face's body for a face reference.
+// The top target bodies (kernel tags) of a face reference: *count and a
+// new array (SM_free); the face's body.
 int FREF_ask_top_targets_of_fref(tag_t fref, int* count, tag_t** bodies);
 // The face a face reference names (NULL_TAG once deleted).
 tag_t CMP_ask_face_of_fref(tag_t fref);
@@ -274,10 +274,10 @@ struct FeatureSpec {
 
 // A sweep feature of the work part: parameters of the class the type
 // gives, expressions of the limits, taper and offsets. Undoable.
-tag_t create_feature(tag_t part, const FeatureSpec& spec);
-// Gives an existing feature of a sweep parameters class what the spec says
+tag_t create_feature(tag_t part, const FeatureSpec& shape);
+// Gives an existing feature of a sweep parameters class what the shape says
 // (as create_feature does); false for any other feature.
-bool configure(tag_t feature, const FeatureSpec& spec);
+bool configure(tag_t feature, const FeatureSpec& shape);
 Norvik::SWEEP_based_parms* parms_of(tag_t feature);
 Stored* stored(tag_t feature);
 

@@ -220,9 +220,11 @@ void SWEEP__edit_extrude_direction(SWEEP__ap_s* r, std::uint8_t* changed, int* r
         }
         if (*response != SWEEP_OK) continue;
         *changed = 1;
-        double vector[3] = {0, 0, 0};
-        DIRR_ask_direction(r->direction_tag, vector);
-        if (parms != nullptr && r->type == SWEEP_TYPE_THROUGH_ALL) store_direction(parms, r->direction_tag, vector);
+        if (parms != nullptr && r->type == SWEEP_TYPE_THROUGH_ALL) {
+            double vector[3] = {0, 0, 0};
+            DIRR_ask_direction(r->direction_tag, vector);
+            store_direction(parms, r->direction_tag, vector);
+        }
         double unit[3];
         if (!unit_direction(r, "Extruded Body", "The extrusion direction is not valid.", unit)) continue;
         std::memcpy(r->direction, unit, sizeof unit);
@@ -409,9 +411,9 @@ void SWEEP__define_region_point(SWEEP__ap_s* r, int* response, int* error) {
         return;
     }
     if (first_list != NULL_TAG) CMP_hilite_glist(1, first_list);
-    DSS_TEMP_view_spec_s spec{};
-    DSS_TEMP_get_view_spec_from_opt(-1, &spec);
-    DSS_TEMP_display_keldon(&spec, r->temporary_display, 11, 1, 0);
+    DSS_TEMP_view_spec_s view{};
+    DSS_TEMP_get_view_spec_from_opt(-1, &view);
+    DSS_TEMP_display_keldon(&view, r->temporary_display, 11, 1, 0);
     const int code = -1, kind = 3, work = 0;
     gt502(&code, &kind, r->cut_data->region_point, &work);
     if (r->mode == SWEEP_MODE_CREATE) {

@@ -74,12 +74,12 @@ bool datum_accepted(tag_t dplane) {
 
 bool face_accepted(tag_t face) {
     const TrimDialog& d = dialog_state();
-    const tag_t fref = FREF_find_fref_of_face(face);
+    const tag_t fref = FREF_find_fref_of_face(es7010_occ(face));
     if (d.edit && !older_than_limit(face)) return false;
     if (d.extension == kExtend && !SWEEP__fref_is_ok(fref)) return false;
     if (d.body != NULL_TAG) {
         tag_t body = NULL_TAG;
-        JQ_FACE_ask_body(face, &body);
+        JQ_FACE_ask_body(es7010_occ(face), &body);
         if (body != d.body) return false;
     }
     return !d.planar_only || SWEEP__fref_is_planar(fref);
@@ -123,10 +123,11 @@ void take_result(TrimDialog& d, tag_t* body, tag_t* fref, int* extension) {
             if (!d.edit && target != NULL_TAG) BREF_set_current_target(CONTEXT_ask_work_part(), target);
             *body = d.edit ? NULL_TAG : target;
         } else {
-            *fref = FREF_ask_fref_of_face(es7010_occ(d.picked));
+            const tag_t kernel_face = es7010_occ(d.picked);
+            *fref = FREF_ask_fref_of_face(kernel_face);
             tag_t face_body = NULL_TAG;
-            JQ_FACE_ask_body(d.picked, &face_body);
-            if (!d.edit) BREF_set_current_bref(BREF_ask_bref_of_eidbody(face_body));
+            JQ_FACE_ask_body(kernel_face, &face_body);
+            if (!d.edit) BREF_set_current_bref(BREF_ask_bref_of_eidbody(qxlook(face_body)));
             *body = face_body;
         }
     }
@@ -189,7 +190,7 @@ int SWEEP__trim_select_cb(DLG_cb_data_s* dialog, QJUI_selection_s* selection, ta
         mtChangeNavButtonSensitivity(dialog, 0, true);
         mtChangeItemSensitivity(dialog, kFilterItem, false);
         selection->selection_flags = kPickedMode;
-        if (!is_datum_plane(object) && !SWEEP__fref_is_ok(FREF_find_fref_of_face(object)))
+        if (!is_datum_plane(object) && !SWEEP__fref_is_ok(FREF_find_fref_of_face(es7010_occ(object))))
             mtChangeSensWithinItem(dialog, kOptionsItem, kExtend, false);
         mtPromptArea(nat110("Select options and/or hit OK"));
     } else {

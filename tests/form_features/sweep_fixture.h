@@ -23,11 +23,11 @@ protected:
         for (int i = 0; i < 4; ++i) curves.push_back(hx::entity::create_curve(part, ENTITY_TYPE_LINE));
     }
 
-    // A sweep of the spec; its section is the part's curves unless the spec
+    // A sweep of the shape; its section is the part's curves unless the shape
     // names its own.
-    Norvik::FEATURE_RECORD* make_sweep(hx::sweep::FeatureSpec spec = {}) {
-        if (spec.stored.sections.empty()) spec.stored.sections = curves;
-        feature = hx::sweep::create_feature(part, spec);
+    Norvik::FEATURE_RECORD* make_sweep(hx::sweep::FeatureSpec shape = {}) {
+        if (shape.stored.sections.empty()) shape.stored.sections = curves;
+        feature = hx::sweep::create_feature(part, shape);
         parms = hx::sweep::parms_of(feature);
         return hx::feature::record(feature);
     }

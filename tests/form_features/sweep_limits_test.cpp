@@ -2,8 +2,11 @@
 // trimming-face dialog's picks.
 #include <string>
 
+#include "hxentity/entity_query.h"
 #include "hxentity/kernel_interface.h"
 #include "hxfeature/frec.h"
+#include "hxfeature/parms_classes.h"
+#include "hxmath/math_records.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxmodelcore/thd.h"
 #include "sweep_fixture.h"
@@ -53,14 +56,15 @@ TEST_F(SweepLimitsTest, ExtensionStateAndItsBits) {
 }
 
 TEST_F(SweepLimitsTest, ZeroDirectionIsRefusedAndAskedAgain) {
-    hx::sweep::FeatureSpec spec;
-    spec.type = SWEEP_TYPE_EXTRUDE_DEFAULT_DIR;
-    spec.version = 4;
-    SWEEP__ap_s* r = record_of(make_sweep(spec));
-    hx::user().vector(1e-4, 0, 0).vector(0, 1, 0);
+    hx::sweep::FeatureSpec shape;
+    shape.type = SWEEP_TYPE_EXTRUDE_DEFAULT_DIR;
+    shape.version = 4;
+    SWEEP__ap_s* r = record_of(make_sweep(shape));
+    hx::program_next("DIRR_ask_direction").returns(0);  // the first direction made is of zero length
+    hx::user().vector(1, 0, 0).answer(1).vector(0, 1, 0);
     SWEEP__edit_extrude_direction(r, &changed, &response);
     EXPECT_EQ(response, 3);
-    EXPECT_TRUE(journal().contains("mtErrorDialog", "The extrusion direction is not valid."));
+    EXPECT_TRUE(journal().contains_fields("message", {"error", "Extruded Body", "The extrusion direction is not valid."}));
     EXPECT_EQ(journal().count("UI_DIRR_edit_dialog"), 2u);
     EXPECT_DOUBLE_EQ(r->direction[1], 1);
     EXPECT_EQ(r->type, SWEEP_TYPE_EXTRUDE_DIR_DIST);
@@ -68,9 +72,9 @@ TEST_F(SweepLimitsTest, ZeroDirectionIsRefusedAndAskedAgain) {
 }
 
 TEST_F(SweepLimitsTest, RegionPointMissKeepsTheOldPoint) {
-    hx::sweep::FeatureSpec spec;
-    spec.stored.cut = true;
-    SWEEP__ap_s* r = record_of(make_sweep(spec));
+    hx::sweep::FeatureSpec shape;
+    shape.stored.cut = true;
+    SWEEP__ap_s* r = record_of(make_sweep(shape));
     r->cut_data->region_point[0] = 7;
     hx::user().position(1, 2, 3);
     int error = 0;
@@ -81,15 +85,16 @@ TEST_F(SweepLimitsTest, RegionPointMissKeepsTheOldPoint) {
 }
 
 TEST_F(SweepLimitsTest, RegionPointHitMakesTheCutSheet) {
-    hx::sweep::FeatureSpec spec;
-    spec.stored.cut = true;
-    SWEEP__ap_s* r = record_of(make_sweep(spec));
-    hx::kernel::queue_line_surface_hits({4, 5, 6, 9, 9, 9});
+    hx::sweep::FeatureSpec shape;
+    shape.stored.cut = true;
+    SWEEP__ap_s* r = record_of(make_sweep(shape));
+    const double k = qxsfac.part_to_kernel;
+    hx::kernel::queue_line_surface_hits({4 * k, 5 * k, 6 * k, 9 * k, 9 * k, 9 * k});
     hx::user().position(1, 2, 3);
     int error = 0;
     SWEEP__define_region_point(r, &response, &error);
     EXPECT_EQ(error, 0);
-    EXPECT_DOUBLE_EQ(r->cut_data->region_point[1], 5);
+    EXPECT_NEAR(r->cut_data->region_point[1], 5, 1e-9);
     EXPECT_TRUE(journal().has_subsequence({"KI_crlicu", "KI_error_set_hit_list", "KI_incusu", "KI_delent",
                                           "SWEEP__create_cut_sheet"}));
 }
@@ -113,6 +118,7 @@ TEST_F(SweepLimitsTest, PlanarOnlyRefusesCurvedFaces) {
     hx::entity::FaceSpec flat{}, curved{};
     curved.surface_kind = JQ_SURF_CYLINDER;
     const tag_t solid = hx::entity::create_body(part, false, {flat, curved});
+    hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "Block", {solid}});  // the faces' feature
     const std::vector<tag_t> faces = hx::entity::find(solid)->faces;
     tag_t body = NULL_TAG, fref = NULL_TAG;
     int extension = 0;
@@ -120,24 +126,26 @@ TEST_F(SweepLimitsTest, PlanarOnlyRefusesCurvedFaces) {
     const int result = SWEEP__select_trim_to_face_dialog(180, true, true, "Select face", true, 0, &body, &fref,
                                                          &extension);
     EXPECT_EQ(result, -2);
-    EXPECT_EQ(fref, FREF_ask_fref_of_face(faces.at(0)));
-    EXPECT_EQ(body, solid);
+    EXPECT_EQ(fref, FREF_ask_fref_of_face(es7010_occ(faces.at(0))));
+    EXPECT_EQ(body, ES_solid_ask_keldon_tag(solid));
 }
 
 TEST_F(SweepLimitsTest, RevolutionTrimFacesOfferNoExtension) {
-    hx::sweep::FeatureSpec spec;
-    spec.type = SWEEP_TYPE_REV_TRIM_TO_FACE;
+    hx::sweep::FeatureSpec shape;
+    shape.type = SWEEP_TYPE_REV_TRIM_TO_FACE;
     const tag_t solid = hx::entity::create_body(part, false, 2);
+    hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "Block", {solid}});
     const std::vector<tag_t> faces = hx::entity::find(solid)->faces;
-    spec.stored.trim_faces = {FREF_ask_fref_of_face(faces.at(0))};
-    SWEEP__ap_s* r = record_of(make_sweep(spec));
+    shape.stored.trim_faces = {FREF_ask_fref_of_face(es7010_occ(faces.at(0)))};
+    ASSERT_NE(shape.stored.trim_faces[0], NULL_TAG);
+    SWEEP__ap_s* r = record_of(make_sweep(shape));
     hx::user().press("OK");
     EXPECT_EQ(SWEEP__edit_trim_faces(r, 180, &changed), 3);
     const hx::dialog::DialogView shown = hx::dialog::last_closed();
     EXPECT_EQ(shown.cue, "Edit first trimming face");
     EXPECT_FALSE(shown.item("Trimming Face Options").sensitive);
     EXPECT_EQ(changed, 0);
-    EXPECT_EQ(r->trim_faces[0], FREF_ask_fref_of_face(faces.at(0))) << "OK without a pick keeps the face";
+    EXPECT_EQ(r->trim_faces[0], FREF_ask_fref_of_face(es7010_occ(faces.at(0)))) << "OK without a pick keeps the face";
 }
 
 }  // namespace

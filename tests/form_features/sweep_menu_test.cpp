@@ -47,14 +47,14 @@ TEST_F(SweepMenuTest, EntriesFollowTheFeature) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         journal().clear();
-        hx::sweep::FeatureSpec spec;
-        spec.type = c.type;
-        spec.version = c.version;
-        if (c.offsets) spec.offsets[0] = "1", spec.offsets[1] = "2";
-        if (c.sketch_strings) spec.stored.sketch_strings = {curves[0]};
-        if (c.trimmed) spec.stored.trim_faces = {curves[1]};
-        spec.stored.cut = c.cut;
-        Norvik::FEATURE_RECORD* frec = make_sweep(spec);
+        hx::sweep::FeatureSpec shape;
+        shape.type = c.type;
+        shape.version = c.version;
+        if (c.offsets) shape.offsets[0] = "1", shape.offsets[1] = "2";
+        if (c.sketch_strings) shape.stored.sketch_strings = {curves[0]};
+        if (c.trimmed) shape.stored.trim_faces = {curves[1]};
+        shape.stored.cut = c.cut;
+        Norvik::FEATURE_RECORD* frec = make_sweep(shape);
         if (c.sketch_strings) hx::program("CMP_ask_logged_by_strings").out(3, 1);
         if (c.instance) {
             const tag_t array = hx::iset::create_array(feature, ISET_KIND_LINEAR, 2, "Array");
@@ -113,12 +113,12 @@ TEST_F(SweepMenuTest, ChangedSweepWithoutSectionEndsWithItsErrorAndRollsBack) {
 }
 
 TEST_F(SweepMenuTest, GuideWithoutSnapshotDirectionAsksTheDirectionOnce) {
-    hx::sweep::FeatureSpec spec;
-    spec.type = SWEEP_TYPE_ALONG_GUIDE;
-    spec.offsets[0] = "0", spec.offsets[1] = "1";
-    spec.stored.guides = {curves[2], curves[3]};
-    spec.stored.guide_flags = 0;
-    Norvik::FEATURE_RECORD* frec = make_sweep(spec);
+    hx::sweep::FeatureSpec shape;
+    shape.type = SWEEP_TYPE_ALONG_GUIDE;
+    shape.offsets[0] = "0", shape.offsets[1] = "1";
+    shape.stored.guides = {curves[2], curves[3]};
+    shape.stored.guide_flags = 0;
+    Norvik::FEATURE_RECORD* frec = make_sweep(shape);
     hx::user().choose("Edit Tolerances").type({"0.02", "0.01"}).answer(3).choose("Change Direction");
     EXPECT_EQ(edit(frec), 3);
     EXPECT_EQ(journal().count("SWEEP_reverse_array"), 2u) << "the guide, then the stored section";

@@ -29,9 +29,9 @@ protected:
 };
 
 TEST_F(SweepParmsTest, InvalidFieldsAreListedInOneMessageAndKeepTheirValues) {
-    hx::sweep::FeatureSpec spec;
-    spec.offsets[0] = "1", spec.offsets[1] = "2";
-    SWEEP__ap_s* r = record_of(make_sweep(spec));
+    hx::sweep::FeatureSpec shape;
+    shape.offsets[0] = "1", shape.offsets[1] = "2";
+    SWEEP__ap_s* r = record_of(make_sweep(shape));
     hx::user().set("Start Distance", "bad1").set("End Distance", "bad2").set("First Offset", "bad3").press("OK");
     hx::user().set("Start Distance", "0").set("End Distance", "12").set("First Offset", "1").press("OK");
     SWEEP__extrude_parms_dialog("Edit Parameters", r, &changed, &response);
@@ -86,11 +86,11 @@ TEST_F(SweepParmsTest, AThousandCharacterValueIsCutToTheField) {
 }
 
 TEST_F(SweepParmsTest, OldExtrusionKeepsTheTaperNoItemShows) {
-    hx::sweep::FeatureSpec spec;
-    spec.version = 2;
-    spec.type = SWEEP_TYPE_EXTRUDE_UNSET;
-    spec.taper = "5";
-    SWEEP__ap_s* r = record_of(make_sweep(spec));
+    hx::sweep::FeatureSpec shape;
+    shape.version = 2;
+    shape.type = SWEEP_TYPE_EXTRUDE_UNSET;
+    shape.taper = "5";
+    SWEEP__ap_s* r = record_of(make_sweep(shape));
     hx::program("wi_modeling_for_body_type").out(1, 1);
     hx::user().type({"0", "20"});
     SWEEP__old_extrude_parms_dialog("Edit Parameters", r, &changed, &response);
@@ -108,10 +108,10 @@ TEST_F(SweepParmsTest, RevolutionAnglesAreCheckedFromVersionFifty) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         journal().clear();
-        hx::sweep::FeatureSpec spec;
-        spec.type = SWEEP_TYPE_AXIS_ANGLE;
-        spec.version = c.version;
-        SWEEP__ap_s* r = record_of(make_sweep(spec));
+        hx::sweep::FeatureSpec shape;
+        shape.type = SWEEP_TYPE_AXIS_ANGLE;
+        shape.version = c.version;
+        SWEEP__ap_s* r = record_of(make_sweep(shape));
         hx::user().type({"0", "400"});
         if (c.refused) hx::user().answer(2);
         SWEEP__revolve_parms_dialog("Edit Parameters", r, &changed, &response);

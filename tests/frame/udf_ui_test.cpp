@@ -201,12 +201,12 @@ TEST_F(UdfTest, HostExceptionLeavesThePlacementClosedAndPassesOn) {
 // A definition with guide curves runs the sweep edit menu on its guide
 // sweep once, after the boolean; Cancel there ends the placement.
 TEST_F(UdfTest, GuideCurvesAreEditedAfterTheBoolean) {
-    hx::sweep::FeatureSpec spec;
-    spec.type = SWEEP_TYPE_ALONG_GUIDE;
-    spec.stored.sections = {part.solid(1)};
-    spec.stored.guides = {part.solid(1)};
+    hx::sweep::FeatureSpec shape;
+    shape.type = SWEEP_TYPE_ALONG_GUIDE;
+    shape.stored.sections = {part.solid(1)};
+    shape.stored.guides = {part.solid(1)};
     hx::udf::Definition guided{0, tool, NULL_TAG, true, {}};
-    guided.guide_feature = hx::sweep::create_feature(part.tag(), spec);
+    guided.guide_feature = hx::sweep::create_feature(part.tag(), shape);
     hx::udf::add_definition("guided.udf", guided);
     const struct {
         int answer;
