@@ -26,6 +26,13 @@ inline constexpr int SWEEP_BACK = 1, SWEEP_CANCEL = 2, SWEEP_OK = 3, SWEEP_FIRST
 // The feature's sweep parameters, null when it has none.
 Norvik::SWEEP_based_parms* SWEEP_parms_of(Norvik::FEATURE_RECORD* frec);
 
+// An item of the host's item dialogs of the given kind, label and bound value.
+struct MT_item_s;
+MT_item_s SWEEP_dialog_item(int kind, const char* label, void* value);
+// `text` with its "%s" replaced by `value`, cut to `size` characters with the
+// terminator; the translated text is never used as a format. The length.
+int SWEEP_fill_text(char* out, int size, const char* text, const char* value);
+
 // Type classes.
 bool SWEEP_is_extrude_type(int type);
 bool SWEEP_is_revolve_type(int type);

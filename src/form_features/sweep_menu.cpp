@@ -154,14 +154,9 @@ bool shown(SweepMenu& m, Shown when) {
 // The translated title with the feature's name in place of its "%s": the
 // translation is text, never a format.
 void format_title(SweepMenu& m) {
-    const char* text = nat110("Edit Parameters*Edit parameters for %s");
     char* name = get_proper_feature_name(m.master);
     brevel::ScopeExit free_name{[&] { SM_free(name); }};
-    const char* slot = std::strstr(text, "%s");
-    const int prefix = slot ? static_cast<int>(slot - text) : static_cast<int>(std::strlen(text));
-    const int n = STR_snprintf(m.title.text, kTitleSize, "%.*s%s%s", prefix, text, slot && name ? name : "",
-                               slot ? slot + 2 : "");
-    m.title.count = n < 0 ? 0 : n > kTitleSize - 1 ? kTitleSize - 1 : n;
+    m.title.count = SWEEP_fill_text(m.title.text, kTitleSize, nat110("Edit Parameters*Edit parameters for %s"), name);
 }
 
 void build_items(SweepMenu& m) {

@@ -125,31 +125,20 @@ void value_part(const char* text, char field[kFieldSize]) {
 void note_invalid(char message[kMessageSize], const char* typed) {
     const std::size_t used = std::strlen(message);
     if (used == 0) {
-        const char* format = nat110("Expression is not valid: %s");
-        const char* slot = std::strstr(format, "%s");
-        const int prefix = slot ? static_cast<int>(slot - format) : static_cast<int>(std::strlen(format));
-        std::snprintf(message, kMessageSize, "%.*s%s%s", prefix, format, typed, slot ? slot + 2 : "");
+        SWEEP_fill_text(message, kMessageSize, nat110("Expression is not valid: %s"), typed);
     } else if (used < static_cast<std::size_t>(kMessageLimit)) {
         std::snprintf(message + used, kMessageSize - used, ", %s", typed);
     }
 }
 
 MT_item_s text_item(const char* label, char* field) {
-    MT_item_s item;
-    MT_initialize_item(&item);
-    item.kind = MT_TEXT_ITEM;
-    item.label = label;
-    item.value = field;
+    MT_item_s item = SWEEP_dialog_item(MT_TEXT_ITEM, label, field);
     item.text_size = kFieldSize;
     return item;
 }
 
 MT_item_s choice_item(const char* label, int* value, int count, const char* const* choices) {
-    MT_item_s item;
-    MT_initialize_item(&item);
-    item.kind = MT_OPTION_MENU_ITEM;
-    item.label = label;
-    item.value = value;
+    MT_item_s item = SWEEP_dialog_item(MT_OPTION_MENU_ITEM, label, value);
     item.choice_count = count;
     item.choices = choices;
     return item;
@@ -232,6 +221,23 @@ UI_FEAT_dim_entry_s dim_entry(DimRow& row, const char* label, double value, tag_
 }
 
 }  // namespace
+
+MT_item_s SWEEP_dialog_item(int kind, const char* label, void* value) {
+    MT_item_s item;
+    MT_initialize_item(&item);
+    item.kind = kind;
+    item.label = label;
+    item.value = value;
+    return item;
+}
+
+int SWEEP_fill_text(char* out, int size, const char* text, const char* value) {
+    const char* slot = std::strstr(text, "%s");
+    const int prefix = slot ? static_cast<int>(slot - text) : static_cast<int>(std::strlen(text));
+    const int n = std::snprintf(out, static_cast<std::size_t>(size), "%.*s%s%s", prefix, text, slot && value ? value : "",
+                                slot ? slot + 2 : "");
+    return n < 0 ? 0 : n > size - 1 ? size - 1 : n;
+}
 
 bool SWEEP__values_equal_within_tol(const double a[2], const double b[2], double tolerance) {
     return !differs(a[0], b[0], tolerance) && !differs(a[1], b[1], tolerance);

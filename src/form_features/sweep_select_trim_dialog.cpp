@@ -99,15 +99,6 @@ int option_changed(DLG_cb_data_s*, void*, QJUI_value_cb_s* value) {
     return SWEEP__trim_option_changed_cb(value->integer);
 }
 
-MT_item_s make_item(int kind, const char* label, void* value) {
-    MT_item_s item;
-    MT_initialize_item(&item);
-    item.kind = kind;
-    item.label = label;
-    item.value = value;
-    return item;
-}
-
 // The face the reference stands for: a datum plane's reference directly,
 // a face reference through its face.
 tag_t shown_object(tag_t fref) { return DATUM_is_a_datum_fref(fref) ? fref : CMP_ask_face_of_fref(fref); }
@@ -232,10 +223,10 @@ int SWEEP__select_trim_to_face_dialog(int version, logical creating, logical pla
 
     int navigation[4] = {1, 0, 1, 1};
     MT_item_s items[kItemCount] = {
-        make_item(MT_RADIO_BOX_ITEM, "Filter", &d.filter),
-        make_item(MT_OPTION_MENU_ITEM, "Trimming Face Options", &d.extension),
-        make_item(MT_SELECTION_ITEM, "", &d.selection),
-        make_item(MT_NAV_BUTTONS_ITEM, "", navigation),
+        SWEEP_dialog_item(MT_RADIO_BOX_ITEM, "Filter", &d.filter),
+        SWEEP_dialog_item(MT_OPTION_MENU_ITEM, "Trimming Face Options", &d.extension),
+        SWEEP_dialog_item(MT_SELECTION_ITEM, "", &d.selection),
+        SWEEP_dialog_item(MT_NAV_BUTTONS_ITEM, "", navigation),
     };
     items[kFilterItem].choice_count = 3;
     items[kFilterItem].choices = kFilterChoices;

@@ -44,6 +44,18 @@ protected:
         return calls.empty() ? std::string() : calls.back().fields.at(1);
     }
 
+    // The record of an existing feature, released at the end of the test.
+    SWEEP__ap_s* record_of(Norvik::FEATURE_RECORD* frec) {
+        logical flag = false;
+        int error = 0;
+        record = SWEEP__ask_editing_ap(frec, nullptr, &flag, &error);
+        return record;
+    }
+    void TearDown() override {
+        if (record) SWEEP__free_ap(0, 1, nullptr, record);
+        HostTest::TearDown();
+    }
+
     int edit(Norvik::FEATURE_RECORD* frec) {
         int response = 0;
         SWEEP_edit_menu(frec, &response);
@@ -54,4 +66,7 @@ protected:
     std::vector<tag_t> curves;
     tag_t feature = NULL_TAG;
     Norvik::SWEEP_based_parms* parms = nullptr;
+    SWEEP__ap_s* record = nullptr;
+    std::uint8_t changed = 0;
+    int response = 0;
 };

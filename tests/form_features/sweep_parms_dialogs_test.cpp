@@ -10,23 +10,7 @@
 
 namespace {
 
-class SweepParmsTest : public SweepTest {
-protected:
-    // The record of an existing feature, released at the end of the test.
-    SWEEP__ap_s* record_of(Norvik::FEATURE_RECORD* frec) {
-        logical flag = false;
-        int error = 0;
-        record = SWEEP__ask_editing_ap(frec, nullptr, &flag, &error);
-        return record;
-    }
-    void TearDown() override {
-        if (record) SWEEP__free_ap(0, 1, nullptr, record);
-        SweepTest::TearDown();
-    }
-    SWEEP__ap_s* record = nullptr;
-    std::uint8_t changed = 0;
-    int response = 0;
-};
+class SweepParmsTest : public SweepTest {};
 
 TEST_F(SweepParmsTest, InvalidFieldsAreListedInOneMessageAndKeepTheirValues) {
     hx::sweep::FeatureSpec shape;
