@@ -268,7 +268,43 @@ int bsrf_ftn_ask_spcurves_of_face(tag_t face, tag_t list) {
     return 0;
 }
 
+namespace {
+std::vector<double>& queued_hits() {
+    static std::vector<double> hits;
+    return hits;
+}
+const hx::StateRegistrar reset_hits{"line surface hits", [] { queued_hits().clear(); }};
+}  // namespace
+
+int KI_crlicu(const double point[3], const double direction[3], double start, double end, tag_t* line) {
+    hx::HostCall call(__func__, point, direction, start, end, line);
+    if (call.programmed()) return call.result<int>();
+    if (point == nullptr || direction == nullptr || line == nullptr) return 1;
+    return KI_crlist(KI_LIST_TYPE_TAGS, line);  // a kernel entity KI_delent takes back
+}
+
+int KI_incusu(tag_t line, tag_t surface, const double box[6], int* count, double** points) {
+    hx::HostCall call(__func__, line, surface, box, count, points);
+    if (count) *count = 0;
+    if (points) *points = nullptr;
+    if (call.programmed()) return call.result<int>();
+    std::vector<double> hits;
+    hits.swap(queued_hits());
+    if (hits.empty() || count == nullptr || points == nullptr) return 0;
+    *points = static_cast<double*>(SM_alloc(hits.size() * sizeof(double)));
+    if (*points == nullptr) return 0;
+    std::copy(hits.begin(), hits.end(), *points);
+    *count = static_cast<int>(hits.size() / 3);
+    return 0;
+}
+const hx::ParameterNames incusu_names{"KI_incusu", {"line", "surface", "box", "count", "points"}};
+
+int KI_error_set_hit_list(int count, const int* codes) { return hx::recorded<int>(__func__, count, codes); }
+
 namespace hx::kernel {
+
+void queue_line_surface_hits(std::vector<double> points) { queued_hits() = std::move(points); }
+
 void set_surface_curves(tag_t face, std::vector<tag_t> curves) { surface_curves()[face] = std::move(curves); }
 }  // namespace hx::kernel
 

@@ -89,6 +89,17 @@ int KI_srchtg(tag_t list, tag_t value, int* position);
 // Removes `count` entries from `position` on (counted from 1).
 int KI_delivl(tag_t list, int position, int count);
 
+// A kernel line through `point` along `direction`, bounded from `start` to
+// `end` along it (deleted with KI_delent). 0, or 1 for a null argument.
+int KI_crlicu(const double point[3], const double direction[3], double start, double end, tag_t* line);
+// The points where a line meets a surface (a face) inside the box (low
+// corner, then high corner): *count and a new array of 3 * count doubles
+// (SM_free; null with a count of 0). The stand-in answers the hits queued
+// by hx::kernel::queue_line_surface_hits, else none.
+int KI_incusu(tag_t line, tag_t surface, const double box[6], int* count, double** points);
+// Declares the kernel error codes the next calls expect (recorded).
+int KI_error_set_hit_list(int count, const int* codes);
+
 namespace hx::kernel {
 // The kind of a live list, 0 for none.
 int list_type(tag_t list);
@@ -96,6 +107,8 @@ int list_type(tag_t list);
 // as it was (made again with the same tag when it was deleted; type 0
 // deletes it): how a service that keeps its state in lists undoes a change.
 std::vector<tag_t> list_words(tag_t list);
+// The hits the next KI_incusu answers (x, y, z each).
+void queue_line_surface_hits(std::vector<double> points);
 void restore_list(tag_t list, int type, std::vector<tag_t> words);
 }  // namespace hx::kernel
 // The smallest distance from `point` to the surfaces of the list.

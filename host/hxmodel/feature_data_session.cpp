@@ -42,6 +42,7 @@
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/import_body.h"
 #include "hxmodel/subdiv_isocline.h"
+#include "hxmodel/sweep.h"
 #include "hxmodel/udf.h"
 #include "hxmodelgeom/freeform_parms.h"
 #include "hxmodelcore/sph_corner.h"
@@ -152,6 +153,17 @@ const FieldForm field_forms[] = {
          const long long date = line.integer(3);
          if (!hx::import_body::set_link(f, w[0], static_cast<int>(date)))
              throw SessionError("the feature is no import body feature");
+     }},
+    {"sweep", nullptr, "sweep TYPE VERSION START END CURVE...", 5, 256,
+     [](Replay& r, tag_t f, const Words& w, const Line& line) {
+         hx::sweep::FeatureSpec shape;
+         shape.type = static_cast<int>(line.integer(2));
+         shape.version = static_cast<int>(line.integer(3));
+         shape.limits[0] = w[2].c_str();
+         shape.limits[1] = w[3].c_str();
+         shape.stored.sections = tags_of(r, Words(w.begin() + 4, w.end()));
+         if (shape.version < 0 || shape.version > 255) throw SessionError("a sweep version is 0 to 255");
+         if (!hx::sweep::configure(f, shape)) throw SessionError("the feature has no sweep parameters");
      }},
     {"hole-series", nullptr, "hole-series CHILD...", 0, 256,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

@@ -170,6 +170,13 @@ logical CMP_is_equal(const double first[3], const double second[3]) {
     return std::hypot(first[0] - second[0], first[1] - second[1], first[2] - second[2]) < 1e-6;
 }
 
+logical CMP_is_equal(const double first[3], const double second[3], double tolerance) {
+    hx::HostCall call(__func__, first, second, tolerance);
+    if (call.programmed()) return call.result<logical>();
+    if (first == nullptr || second == nullptr) return false;
+    return std::hypot(first[0] - second[0], first[1] - second[1], first[2] - second[2]) <= tolerance;
+}
+
 int CMP_ask_connection_with_curve(tag_t curve, int end, tag_t other, double tolerance, logical* connected) {
     hx::HostCall call(__func__, curve, end, other, tolerance, connected);
     if (call.programmed()) return call.result<int>();

@@ -47,6 +47,8 @@ int sel_ftn_select_with_menu_x(C_MSG_PTR cue, C_MSG_PTR menu, int* response, tag
 int CMP_ask_connection_with_curve(tag_t curve, int end, tag_t other, double tolerance, logical* connected);
 // Two positions within the modelling tolerance.
 logical CMP_is_equal(const double first[3], const double second[3]);
+// Two positions within `tolerance` of each other.
+logical CMP_is_equal(const double first[3], const double second[3], double tolerance);
 // The end point (0 start, 1 end) or the point at `percent` of a curve.
 int CMP_ask_curve_point(tag_t curve, double percent, double point[3]);
 // Shows (mode 1) or removes (mode 2) an alignment point's number (recorded).

@@ -110,6 +110,15 @@ logical UDF_has_guide_curves(tag_t record) {
     return d && d->guide_curves;
 }
 
+FEATURE_RECORD_p_t UDF_ask_guide_curve_frec(tag_t record) {
+    hx::HostCall call(__func__, record);
+    if (call.programmed()) return hx::feature::record(call.result<tag_t>());
+    const auto* d = definition(record);
+    return d ? hx::feature::record(d->guide_feature) : nullptr;
+}
+
+int FREC_set_global_feature_record(tag_t record) { return hx::recorded<int>(__func__, record); }
+
 int UDF_ask_component_list_of_udf(tag_t record, int* count, tag_t** components) {
     hx::HostCall call(__func__, record, count, components);
     const auto* d = definition(record);

@@ -44,6 +44,11 @@ tag_t UDF_ask_tool_body(tag_t record);
 // The definition's own tool face reference, NULL_TAG when it carries none.
 tag_t UDF_get_tool_face(tag_t record);
 logical UDF_has_guide_curves(tag_t record);
+// The sweep feature of the definition whose guide curves the placement
+// edits, null for none.
+FEATURE_RECORD_p_t UDF_ask_guide_curve_frec(tag_t record);
+// Makes the record the host's global feature record (recorded).
+int FREC_set_global_feature_record(tag_t record);
 // The definition's components, an allocated array (SM_free).
 int UDF_ask_component_list_of_udf(tag_t record, int* count, tag_t** components);
 // Unites the placed feature with the target; 0 or an error code.
@@ -167,6 +172,7 @@ struct Definition {
     tag_t tool_face = NULL_TAG;  // face reference
     bool guide_curves = false;
     std::vector<tag_t> components;
+    tag_t guide_feature = NULL_TAG;  // the sweep whose guide curves are edited
 };
 // Makes `file` a definition file udf_import_file can import.
 void add_definition(const std::string& file, Definition definition);

@@ -37,6 +37,12 @@ tag_t UNIT_ask_default_unit_obj_for_measure(int measure) {
     return NULL_TAG;
 }
 
+int UNIT_ask_sys_default_unit_type_for_measure(int measure) {
+    hx::HostCall call(__func__, measure);
+    if (call.programmed()) return call.result<int>();
+    return measure == UNIT_MEASURE_LENGTH ? 1 : measure == UNIT_MEASURE_ANGLE ? 2 : 0;
+}
+
 namespace hx::unit {
 
 int expression_unit_type(tag_t unit) {

@@ -11,6 +11,9 @@ inline constexpr int UNIT_MEASURE_ANGLE = 7;
 // session; NULL_TAG for a measure this host keeps no unit of (only length
 // and angle). Programmable.
 tag_t UNIT_ask_default_unit_obj_for_measure(int measure);
+// The unit type a dialog item of the measure shows (EXP_LENGTH for length,
+// EXP_ANGLE for angle, EXP_UNITLESS for any other). Programmable.
+int UNIT_ask_sys_default_unit_type_for_measure(int measure);
 
 namespace hx::unit {
 // The expression unit type (EXP_LENGTH, EXP_ANGLE) of a unit object; -1 for

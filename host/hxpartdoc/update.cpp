@@ -215,6 +215,19 @@ logical UPDATE_is_object_logged(tag_t object) {
     return std::find(objects.begin(), objects.end(), object) != objects.end();
 }
 
+logical UPDATE_is_entity_logged(tag_t entity) {
+    hx::HostCall call(__func__, entity);
+    if (call.programmed()) return call.result<logical>();
+    auto objects = logged();
+    return std::find(objects.begin(), objects.end(), entity) != objects.end();
+}
+
+int UPDATE_unlog_entity(tag_t entity) {
+    hx::HostCall call(__func__, entity);
+    if (call.programmed()) return call.result<int>();
+    return UPDATE_unlog_object(entity, 0);
+}
+
 int UPDATE_do_update() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();

@@ -14,6 +14,9 @@ int UPDATE_log_object_created(tag_t object);
 // also when it was not on it.
 int UPDATE_unlog_object(tag_t object, int mode);
 logical UPDATE_is_object_logged(tag_t object);
+// The same two, as the sweep commands name them for a single entity.
+logical UPDATE_is_entity_logged(tag_t entity);
+int UPDATE_unlog_entity(tag_t entity);
 logical UPDATE_is_list_empty();
 // Brings the model up to date when objects wait on the list, so the caller
 // starts from an empty one. Returns what the update returned, 0 when

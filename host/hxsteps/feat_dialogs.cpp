@@ -65,3 +65,15 @@ int UI_FEAT_vector_dialog(const char* cue, int* response, double direction[3]) {
 }
 
 void DIM_FEAT_delete_all() { hx::recorded<void>(__func__); }
+
+int DIM_FEAT_feature(FEATURE_RECORD_p_t frec, int mode, int* error) {
+    if (error) *error = 0;
+    return hx::recorded<int>(__func__, frec, mode, error);
+}
+const hx::ParameterNames dim_feat_feature_names{"DIM_FEAT_feature", {"frec", "mode", "error"}};
+
+int UI_FEAT_parms_dialog_1(const char* cue, const char* title, int* response, int n_items, UI_FEAT_parm_item_s* items) {
+    hx::HostCall call(__func__, cue, title, response, n_items, items);
+    if (call.programmed()) return call.result<int>();
+    return UI_FEAT_parms_dialog(cue, title, nullptr, response, n_items, items);
+}

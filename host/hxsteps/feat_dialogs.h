@@ -7,6 +7,7 @@
 // and leaves its value as it was, for the caller to refuse.
 #pragma once
 
+#include "hxfeature/frec.h"
 #include "standin/host_call.h"
 
 inline constexpr int UI_FEAT_TEXT_SIZE = 1024;
@@ -22,6 +23,8 @@ struct UI_FEAT_parm_item_s {
 // Returns 0, or 1 for a null answer.
 int UI_FEAT_parms_dialog(const char* cue, const char* title, const char* bitmap, int* response, int n_items,
                          UI_FEAT_parm_item_s* items);
+// The same dialog without a bitmap, as the sweep tolerances use it.
+int UI_FEAT_parms_dialog_1(const char* cue, const char* title, int* response, int n_items, UI_FEAT_parm_item_s* items);
 
 // The host's vector sub-dialog of feature commands: the user gives a
 // vector (`vector X Y Z`, not zero), written to `direction` with
@@ -31,3 +34,7 @@ int UI_FEAT_vector_dialog(const char* cue, int* response, double direction[3]);
 
 // Clears the feature dimensions shown on screen.
 void DIM_FEAT_delete_all();
+// Shows the feature's dimensions on screen (`mode` as the library passes
+// it, 1); *error 0, or the host's code (670269, 670305: none can be shown;
+// programmable).
+int DIM_FEAT_feature(FEATURE_RECORD_p_t frec, int mode, int* error);

@@ -2,8 +2,8 @@
 // wizard, the insert entry, replace, the palette and the library set-up; the
 // insert entry opens the newer instantiation browser or walks the user
 // through the classic placement: import the definition, set its parameters,
-// pick the placement faces, position it, choose trim and tool faces and
-// unite it with the target.
+// pick the placement faces, position it, choose trim and tool faces, unite
+// it with the target and edit its guide curves.
 #include "frame/udf_ui.h"
 
 #include "frame/scope_guards.h"
@@ -25,6 +25,8 @@
 #include "hxsketch/sket.h"
 #include "hxundo/undo.h"
 #include "udf/udfs_entries.h"
+#include "form_features/sweep_edit.h"
+#include "hxgeom/smart_object.h"
 
 namespace {
 
@@ -79,6 +81,7 @@ int loop_outcome(int response) { return response == NEXT ? NEXT : response == BA
 constexpr const char* kUndoMark = "UDF Instance";
 constexpr int kRegenerateWorkPart = 5;
 constexpr int kFirstPlacementError = 672028, kLastPlacementError = 672272;
+constexpr int kGuideEditRefused = 670024;
 
 // What the placement keeps between its steps.
 struct Placement {
@@ -89,6 +92,7 @@ struct Placement {
     bool tool_face_taken = false;
     int error = 0;           // ends the placement when set
     bool ended = false;
+    bool back_to_parameters = false;  // Back from the guide-curve edit
 };
 
 void message(const char* text) {
@@ -283,6 +287,29 @@ void log_definition_for_update() {
     UPDATE_do_update();
 }
 
+// The guide curves of the placed definition are edited with the sweep
+// edit menu; a refusal of the host (670024) answers -1 and is reported.
+int edit_guide_curves() {
+    int response = 0;
+    try {
+        SWEEP_edit_menu(UDF_ask_guide_curve_frec(Udf_Record_Tag), &response);
+    } catch (const Norvik::Error::Exception& e) {
+        if (e.askCode() != kGuideEditRefused) throw;
+        cmerr(-1);
+        return -1;
+    }
+    if (response == BACK || response == CANCEL) return response;
+    int count = 0;
+    tag_t* components = nullptr;
+    UDF_ask_component_list_of_udf(Udf_Record_Tag, &count, &components);
+    brevel::ScopeExit free_components{[&] { SM_free(components); }};
+    for (int i = 0; i < count; ++i)
+        if (SO_is_so(components[i])) UPDATE_log_object_to_update(components[i]);
+    FREC_set_global_feature_record(Udf_Meta_Tag);
+    UPDATE_do_update();
+    return response;
+}
+
 int trim_and_boolean_step(Placement& p, int placement_value) {
     if (placement_value != 0) {
         int response = trim_and_tool_face_menu();
@@ -291,6 +318,11 @@ int trim_and_boolean_step(Placement& p, int placement_value) {
     if (int error = boolean_udf_uf(Udf_Record_Tag)) {
         p.error = error;
         return CANCEL;
+    }
+    if (UDF_has_guide_curves(Udf_Record_Tag)) {
+        const int response = edit_guide_curves();
+        p.back_to_parameters = response == BACK;
+        if (response == BACK || response == CANCEL) return response;
     }
     if (placement_value != 0) log_definition_for_update();
     return NEXT;
@@ -321,7 +353,11 @@ void place(Placement& p) {
                 CMERR_undo_to_mark(p.parameters_mark);
             }
             break;
-        default: response = trim_and_boolean_step(p, placement_value); break;
+        default:
+            response = trim_and_boolean_step(p, placement_value);
+            if (p.back_to_parameters) index = PLACEMENT_FACES;  // the back move below lands on the parameters
+            p.back_to_parameters = false;
+            break;
         }
         if (p.ended || p.error != 0) break;
         if (step_loop_ends(response, &index, STEP_COUNT - 1)) {

@@ -11,8 +11,10 @@
 #include "hxfeature/fmi.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/mb.h"
+#include "hxmodel/sweep.h"
 #include "hxmodel/udf.h"
 #include "hxuihelp/help.h"
+#include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
@@ -194,6 +196,32 @@ TEST_F(UdfTest, HostExceptionLeavesThePlacementClosedAndPassesOn) {
     EXPECT_EQ(inq_udf_status(), UDF_STATUS_DONE);
     EXPECT_EQ(Udf_Meta_Tag, NULL_TAG);
     EXPECT_TRUE(journal().has_subsequence({"boolean_udf_uf", "mark.undone", "SKET_set_deactivate_sketch", "UPDATE_do_update"}));
+}
+
+// A definition with guide curves runs the sweep edit menu on its guide
+// sweep once, after the boolean; Cancel there ends the placement.
+TEST_F(UdfTest, GuideCurvesAreEditedAfterTheBoolean) {
+    hx::sweep::FeatureSpec shape;
+    shape.type = SWEEP_TYPE_ALONG_GUIDE;
+    shape.stored.sections = {part.solid(1)};
+    shape.stored.guides = {part.solid(1)};
+    hx::udf::Definition guided{0, tool, NULL_TAG, true, {}};
+    guided.guide_feature = hx::sweep::create_feature(part.tag(), shape);
+    hx::udf::add_definition("guided.udf", guided);
+    const struct {
+        int answer;
+        bool placed;
+    } cases[] = {{3, true}, {2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        journal().clear();
+        hx::user().answer(c.answer);
+        display_udf_menu("guided.udf");
+        EXPECT_EQ(journal().count("gt101"), 1u);
+        EXPECT_TRUE(journal().has_subsequence({"boolean_udf_uf", "gt101"}));
+        EXPECT_EQ(journal().contains("FREC_set_global_feature_record"), c.placed);
+        EXPECT_EQ(journal().contains("mark.undone", "UDF Instance"), !c.placed);
+    }
 }
 
 }  // namespace
