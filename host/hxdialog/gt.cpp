@@ -286,6 +286,14 @@ int v7040(C_MSG_PTR title, int* option, int* response, V7040_plane_s* plane, dou
     return 0;
 }
 
+int LOC_defaultOptions(LOC_options_s* options) {
+    hx::HostCall call(__func__, options);
+    if (call.programmed()) return call.result<int>();
+    if (options == nullptr) return 1;
+    *options = LOC_options_s{};
+    return 0;
+}
+
 int LOC_location(const char* cue, double point[3], int* response) {
     hx::HostCall call(__func__, cue, point, response);
     if (call.programmed()) return call.result<int>();
