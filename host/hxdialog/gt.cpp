@@ -218,7 +218,8 @@ int gt133(C_MSG_PTR cue, double position[3], int* response) {
         if (position) std::copy(p->position, p->position + 3, position);
         code = 3;
     } else {
-        code = hx::user().answer_up_to(*action, 2, waiting);
+        // 4 is the prompt's alternative (a constructor the caller offers).
+        code = hx::user().answer_up_to(*action, 4, waiting);
     }
     if (response) *response = code;
     return 0;

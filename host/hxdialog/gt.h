@@ -54,7 +54,9 @@ int gt112(C_MSG_PTR cue);
 // answer 5 (as the first entry); `answer 3` accepts the values shown.
 int gt116(C_MSG_PTR title, C_MSG_PTR labels, int* option, int* response, int* values);
 int gt118(C_MSG_PTR title, C_MSG_PTR labels, int* option, int* response, double* values);
-// Screen position: three coordinates out.
+// Screen position: three coordinates out and *response 3; else the answer
+// 1 Back, 2 Cancel, 3 OK or 4 (the prompt's alternative, such as a point
+// constructor the cue offers).
 int gt133(C_MSG_PTR cue, double position[3], int* response);
 // Point prompt: *response 5 with the point the user indicates (work-part
 // coordinates), 1 Back, 2 Cancel. 0, or 1 for bad arguments.

@@ -11,6 +11,7 @@
 #include "hxcore/sm.h"
 #include "hxmessages/messages.h"
 #include "hxentity/entity.h"
+#include "hxfeature/swoop_parms.h"
 #include "hxentity/entity_query.h"
 #include "hxmodel/bs_face_edit.h"
 #include "hxeval/curve_enquiry.h"
@@ -23,6 +24,7 @@
 namespace {
 
 using P = Norvik::SECSRF_feature_parms;
+constexpr int kSwoopMethod = 23;
 
 // An expression of the work part for a text the command formatted; null for none.
 Norvik::EXP_expression* expression_of(tag_t part, const char* text) {
@@ -79,6 +81,16 @@ void SECSRF_create_frec(int method, int section_type, const char* tolerance_text
     if (code != 0) return;
     const tag_t part = CONTEXT_ask_work_part();
     const tag_t sheet = section_sheet(part);
+    if (method == kSwoopMethod) {
+        // A swoop is made as the host's swoop feature: its frame and control
+        // values, its degree from the section type.
+        const bool quintic = section_type == 2;
+        hx::swoop::Stored stored{std::vector<double>(reals, reals + SECSRF_real_values), 3, quintic ? 1 : 0, 0,
+                                 quintic ? 2 : 1};
+        *frec = hx::feature::record(hx::swoop::create_feature(part, sheet, stored));
+        if (*frec == nullptr) *error = 1;
+        return;
+    }
     const tag_t feature =
         hx::feature::create_feature(part, {Norvik::SECSRF_feature_parmsClassId, "Section Surface", {sheet}});
     P* parms = hx::secsrf::parms_of(feature);

@@ -25,8 +25,10 @@ inline constexpr int SECSRF_real_values = 39;
 // body) holding the inputs: its creation method, section type, tolerance
 // and rho texts (as expressions), rho method, the three laws (which the
 // feature keeps from then on), the face sets, side, the integer and real
-// blocks. *error is 0 with *frec the new feature, or an error code with
-// nothing made (program it, or an exception).
+// blocks. The sheet is one B-surface face (a flat 4 x 4 cubic grid). Method
+// 23 (a swoop) makes the host's swoop feature (hxfeature/swoop_parms.h)
+// from the frame and control values instead. *error is 0 with *frec the new
+// feature, or an error code with nothing made (program it, or an exception).
 void SECSRF_create_frec(int method, int section_type, const char* tolerance_text, int rho_method, const char* rho_text,
                         Norvik::MODL_law* rho_law, Norvik::MODL_law* radius_law, Norvik::MODL_law* angle_law,
                         CMP_profile_s strings[SECSRF_string_slots], tag_t* faces_1, int n_faces_1, tag_t* faces_2,

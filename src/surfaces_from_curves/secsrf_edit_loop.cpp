@@ -141,9 +141,11 @@ Next pass(Loop& loop) {
     if (p == nullptr) return Next::end;
     const int method = p->creation_method;
     if (method == swoop_method) {
-        loop.restore = 0;
+        // The swoop drag tells whether the designer used it: only then is
+        // there something for Back or Cancel to restore.
         bool used = false;
         loop.response = SWOOP_drag(loop.frec, 1, &used);
+        loop.restore = used ? 1 : 0;
         refresh_after_drag(loop);
         loop.limit = 3;
     } else if (method == law_extension_method) {

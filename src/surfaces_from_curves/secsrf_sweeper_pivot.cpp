@@ -29,7 +29,6 @@ namespace {
 
 constexpr double kEndGap = 0.005;      // how near an end a pivot snaps to it
 constexpr double kOpenGap = 1e-7;      // ends further apart than this: an open curve
-constexpr int kScreenPick = 5;
 constexpr int kPointConstructor = 4;
 constexpr int kAccept = 5;
 constexpr int kReverse = 6;
@@ -179,13 +178,14 @@ void ask_sweeper_pivot(const CMP_profile_s* shape, double tolerance, double* t_o
         double position[3] = {};
         int answer = 0;
         gt133(&screen, position, &answer);
-        if (answer == kPointConstructor) LOC_location("Enter pivot point on shape string", position, &answer);
+        const bool constructed = answer == kPointConstructor;
+        if (constructed) LOC_location("Enter pivot point on shape string", position, &answer);
         if (answer < 3) {
             *response = answer;
             return;
         }
         double t = 0, point[3] = {};
-        if (answer == kScreenPick) {
+        if (!constructed) {
             if (!pick_on_curve(p, position, t, point)) continue;
         } else if (!project_on_curve(p, position, t, point)) {
             // A point that does not project is asked for again.
