@@ -33,12 +33,11 @@ constexpr int kMethodOf[] = {0, 16, 21, 22, swoop_method, 24};
 constexpr int kRebuildError = 672031;
 constexpr int kRebuildErrorDialog = 444;
 
-constexpr const char* title = "##01Section";
-constexpr const char* first_faces = "##01Select first set of faces";
-constexpr const char* second_faces = "##01Select second set of faces";
-constexpr const char* first_face_string = "##01Section*Select string on first set of faces";
-constexpr const char* second_face_string = "##01Section*Select string on second set of faces";
-constexpr const char* spine_cue = "##01Section*Select spine";
+constexpr const char* first_faces = first_faces_cue;
+constexpr const char* second_faces = second_faces_cue;
+constexpr const char* first_face_string = first_face_string_cue;
+constexpr const char* second_face_string = second_face_string_cue;
+constexpr const char* spine_cue = spine_step_cue;
 
 using K = StepKind;
 constexpr Step matched[] = {{K::face_set, first_faces, 0},  {K::string, first_face_string, 0},

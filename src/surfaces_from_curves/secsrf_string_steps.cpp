@@ -31,12 +31,12 @@ constexpr const char* shoulder = "##01Section*Select shoulder";
 constexpr const char* apex = "##01Section*Select apex";
 constexpr const char* highlight_start = "##01Section*Select highlight start";
 constexpr const char* highlight_end = "##01Section*Select hHighlight end";
-constexpr const char* first_face_string = "##01Section*Select string on first set of faces";
-constexpr const char* second_face_string = "##01Section*Select string on second set of faces";
+constexpr const char* first_face_string = first_face_string_cue;
+constexpr const char* second_face_string = second_face_string_cue;
 constexpr const char* orientation = "##01Section*Select orientation curve";
-constexpr const char* spine_cue = "##01Section*Select spine";
-constexpr const char* first_faces = "##01Select first set of faces";
-constexpr const char* second_faces = "##01Select second set of faces";
+constexpr const char* spine_cue = spine_step_cue;
+constexpr const char* first_faces = first_faces_cue;
+constexpr const char* second_faces = second_faces_cue;
 constexpr const char* tangent_faces = "##01Select set of tangent faces";
 
 using K = StepKind;

@@ -24,6 +24,13 @@ enum class StepKind {
     circular_tangent,
 };
 
+// Cues of the face-set steps and their strings, shared by the methods' steps.
+inline constexpr const char* first_faces_cue = "##01Select first set of faces";
+inline constexpr const char* second_faces_cue = "##01Select second set of faces";
+inline constexpr const char* first_face_string_cue = "##01Section*Select string on first set of faces";
+inline constexpr const char* second_face_string_cue = "##01Section*Select string on second set of faces";
+inline constexpr const char* spine_step_cue = "##01Section*Select spine";
+
 struct Step {
     StepKind kind;
     const char* cue;
