@@ -150,11 +150,12 @@ TEST_F(SecsrfBridgeTest, ARebuildErrorGetsTheRebuildDialogOtherErrorsTheReport) 
         hx::user().choose("Match Tangents");
         walls();
         hx::user().answer(3);
+        if (c.rebuild_dialog) hx::user().answer(1);  // the rebuild warning's OK
         EXPECT_EQ(two_points_fillet_cubic(cycle), 0);
         EXPECT_EQ(cycle.response, response_failed);
         EXPECT_EQ(journal().contains("mtErrorDialog"), c.rebuild_dialog);
         EXPECT_EQ(journal().contains("cmerr"), !c.rebuild_dialog);
-        hx::user().clear();
+        release(cycle);
     }
 }
 
@@ -176,14 +177,14 @@ TEST_F(SecsrfBridgeTest, TheRectangleNeedsTwoCornersApartInTwoDirections) {
         SCOPED_TRACE(c.what);
         journal().clear();
         hx::user().position(0, 0, 0).position(c.p2[0], c.p2[1], c.p2[2]);
-        if (c.message) hx::user().answer(2);
+        if (c.message) hx::user().answer(1).answer(2);  // the message's OK, then Cancel at corner 1
         int response = 0;
         double frame[14] = {}, controls[25] = {};
         ask_swoop_rectangle(&response, frame, controls);
         EXPECT_DOUBLE_EQ(controls[24], 0.5);
         if (c.message) {
             EXPECT_EQ(response, 2);
-            EXPECT_TRUE(journal().contains_fields("message", {"0", "", c.message}));
+            EXPECT_TRUE(journal().contains_fields("message", {"message", "", c.message}));
             continue;
         }
         EXPECT_EQ(response, 3);

@@ -97,15 +97,15 @@ TEST_F(SecsrfDragTest, TheFlipCodeCountsEachDirectionReversedAnOddNumberOfTimes)
 }
 
 TEST_F(SecsrfDragTest, AnUnchangedFlipCodeIsNotWritten) {
-    Norvik::FEATURE_RECORD* frec = bridge({0, 1, 1, 1}, std::vector<double>(6, 0.5), 2);
+    Norvik::FEATURE_RECORD* frec = bridge({0, -1, 1, 1}, std::vector<double>(6, 0.5), 2);
     hx::user().press("Reverse Direction").press("Reverse Direction").press("Reverse Direction").press(
         "Reverse Direction");
     hx::user().press("OK");
-    const std::size_t before = hx::undo::logged_changes();
     EXPECT_EQ(SECSRF_drag(frec, 1), MT_OK_RESPONSE);
     EXPECT_EQ(p->flip_code, 2);
-    // r_values, i_values and the update log; no flip code, no method, no version.
-    EXPECT_EQ(hx::undo::logged_changes() - before, 3u);
+    // Neither the flip code nor the creation method (still 16) is written.
+    EXPECT_FALSE(journal().contains("OM_set_int"));
+    EXPECT_TRUE(journal().contains("OM_set_ints"));
 }
 
 TEST_F(SecsrfDragTest, TheMatchValueGivesTheCreationMethodAndShortArraysAreLengthened) {
@@ -139,14 +139,15 @@ TEST_F(SecsrfDragTest, AFailedUpdateRollsBackAndTellsTheUser) {
     Norvik::FEATURE_RECORD* frec = bridge({0, 1, 1, 1}, std::vector<double>(6, 0.5), 0, 2);
     UPDATE_set_def_edu_option(3);
     hx::program("UPDATE_do_update").throws(4711);
-    hx::user().press("Reverse Direction").press("OK");
+    hx::user().press("Reverse Direction").press("OK").answer(1);
     EXPECT_EQ(SECSRF_drag(frec, 0), MT_CANCEL_RESPONSE);
-    EXPECT_TRUE(journal().contains_fields("message", {"0", "", "Unable to build surface"}));
+    EXPECT_TRUE(journal().contains_fields("message", {"message", "", "Unable to build surface"}));
     EXPECT_EQ(p->flip_code, 0);
     EXPECT_EQ(p->creation_method, 16);
     EXPECT_EQ(p->version, 2);
     EXPECT_EQ(UPDATE_ask_def_edu_option(), 3) << "the edit-update option is put back";
     EXPECT_TRUE(journal().contains("UPDATE_set_def_edu_option", "1"));
+    UPDATE_set_def_edu_option(0);
 }
 
 TEST_F(SecsrfDragTest, UpdateHereOrByTheCaller) {

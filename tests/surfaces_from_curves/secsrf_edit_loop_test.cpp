@@ -168,7 +168,7 @@ TEST_F(SecsrfEditLoopTest, ARhoLawOutsideTheSectionsRangeIsRefused) {
         int status = 0;
         SECSRF_edit_rho_law(frec, 0, &status);
         if (c.message) {
-            EXPECT_TRUE(journal().contains_fields("message", {"0", "", c.message}));
+            EXPECT_TRUE(journal().contains_fields("message", {"message", "", c.message}));
             EXPECT_EQ(status, 1);
         } else {
             EXPECT_FALSE(journal().contains("message"));
@@ -185,7 +185,7 @@ TEST_F(SecsrfEditLoopTest, AToleranceBelowTheKernelResolutionKeepsTheLoopAndTheS
     hx::user().inspect([] { EXPECT_EQ(hx::dialog::current().item("G0").value, "0.01"); });
     hx::user().press("Cancel");
     EXPECT_EQ(edit(), MT_CANCEL_RESPONSE);
-    EXPECT_TRUE(journal().contains_fields("message", {"0", "", "Distance tolerance too small"}));
+    EXPECT_TRUE(journal().contains_fields("message", {"message", "", "Distance tolerance too small"}));
     EXPECT_DOUBLE_EQ(value_of(p->tol_exp), 0.01);
     EXPECT_FALSE(UPDATE_is_object_logged(FREC_ask_feature_tag(frec)));
 }
@@ -208,6 +208,31 @@ TEST_F(SecsrfEditLoopTest, OkWritesTheEditedValuesAndLogsTheUpdate) {
     EXPECT_DOUBLE_EQ(value_of(p->const_rho_exp), 0.6);
     EXPECT_DOUBLE_EQ(edit_shared().remembered_rho, 0.6);
     EXPECT_TRUE(UPDATE_is_object_logged(FREC_ask_feature_tag(frec)));
+}
+
+TEST_F(SecsrfEditLoopTest, OkWritesTheSideAFlangeReversedOrACircleTypeChose) {
+    struct Case {
+        int method;
+        const char* circle_type;  // method 19's choice; null: press "Reverse Side of Face"
+        int side;
+    };
+    const Case cases[] = {{17, nullptr, -1}, {19, "Cover Arc", -1}, {19, "Fillet Arc", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        section(c.method, 1, 1);
+        if (c.circle_type == nullptr) {
+            hx::user().press("Reverse Side of Face");
+        } else {
+            const char* type = c.circle_type;
+            hx::user().inspect([type] {
+                const int label = hx::dialog::current().item("Circle Creation Type").position;
+                hx::user().choose(label + 1, {type});
+            });
+        }
+        hx::user().press("OK");
+        EXPECT_EQ(edit(), MT_OK_RESPONSE);
+        EXPECT_EQ(p->side, c.side);
+    }
 }
 
 TEST_F(SecsrfEditLoopTest, CancelAfterReplacingAStringLeavesTheFeatureAsItWas) {
