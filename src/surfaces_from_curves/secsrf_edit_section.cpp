@@ -97,6 +97,7 @@ struct Display {
     REBUILD_data_s* rebuild;
     char tolerance_text[3][kTextSize];
     int constant_rho = -1, rho_law = -1;
+    int rho_option = 0;  // the option shown before the last choice (the choice writes the bound one first)
     int shown_type = 0;  // a cubic section's type as its two-choice box shows it
     int fitting = -1, degree = -1, max_group_begin = -1, max_group_end = -1, tolerances[3] = {-1, -1, -1};
 };
@@ -243,12 +244,12 @@ int rho_method_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value) {
     const int option = std::clamp(value->integer, 0, 2);
     const int code = kRhoCodes[option];
     mtChangeItemSensitivity(dialog, d.constant_rho, code == 1);
-    if (code == 1 && option != d.data->rho_option) {
+    if (code == 1 && option != d.rho_option) {
         d.data->rho_value = edit_shared().remembered_rho;
         show_real(dialog, d.constant_rho, d.data->rho_value);
     }
     mtChangeItemSensitivity(dialog, d.rho_law, code == 5);
-    d.data->rho_option = option;
+    d.rho_option = d.data->rho_option = option;
     return 0;
 }
 
@@ -366,6 +367,7 @@ int SECSRF_edit_section_dialog(Norvik::FEATURE_RECORD* frec, int* limit, SECSRF_
         return data->drag_result;
 
     Display d{data, prepare_rebuild(*p, *data), {}};
+    d.rho_option = data->rho_option;
     if (d.rebuild == nullptr) return MT_CANCEL_RESPONSE;
     for (int index = 0; index < 3; ++index) {
         std::strncpy(d.tolerance_text[index], d.rebuild->tolerance_text[index] ? d.rebuild->tolerance_text[index] : "",

@@ -164,7 +164,7 @@ TEST_F(SecsrfEditLoopTest, ARhoLawOutsideTheSectionsRangeIsRefused) {
         SCOPED_TRACE(c.section_type);
         section(10, c.section_type, 2);
         hx::user().type({"0.8", "0.8"});
-        if (c.message) hx::user().answer(2);  // the edit asked again, left
+        if (c.message) hx::user().answer(1).answer(2);  // the message's OK; the edit asked again, left
         int status = 0;
         SECSRF_edit_rho_law(frec, 0, &status);
         if (c.message) {
@@ -181,7 +181,7 @@ TEST_F(SecsrfEditLoopTest, ARhoLawOutsideTheSectionsRangeIsRefused) {
 TEST_F(SecsrfEditLoopTest, AToleranceBelowTheKernelResolutionKeepsTheLoopAndTheStoredValue) {
     section(24, 1, 3);
     hx::program("KI_oumodp").returns(0).out(1, 0.05);
-    hx::user().press("OK");
+    hx::user().press("OK").answer(1);
     hx::user().inspect([] { EXPECT_EQ(hx::dialog::current().item("G0").value, "0.01"); });
     hx::user().press("Cancel");
     EXPECT_EQ(edit(), MT_CANCEL_RESPONSE);
@@ -221,15 +221,15 @@ TEST_F(SecsrfEditLoopTest, OkWritesTheSideAFlangeReversedOrACircleTypeChose) {
         SCOPED_TRACE(c.method);
         section(c.method, 1, 1);
         if (c.circle_type == nullptr) {
-            hx::user().press("Reverse Side of Face");
+            hx::user().press("Reverse Side of Face").press("OK");
         } else {
             const char* type = c.circle_type;
             hx::user().inspect([type] {
+                // The radio box has no label of its own: the one after its label item.
                 const int label = hx::dialog::current().item("Circle Creation Type").position;
-                hx::user().choose(label + 1, {type});
+                hx::user().choose(label + 1, {type}).press("OK");
             });
         }
-        hx::user().press("OK");
         EXPECT_EQ(edit(), MT_OK_RESPONSE);
         EXPECT_EQ(p->side, c.side);
     }
