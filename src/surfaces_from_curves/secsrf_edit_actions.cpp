@@ -34,6 +34,7 @@
 namespace brevel::secsrf {
 namespace {
 
+using brevel::log_dropped_host_error;
 using P = Norvik::SECSRF_feature_parms;
 
 constexpr int kMissingFaces = 674021;
@@ -80,14 +81,24 @@ void pick_string(Norvik::FEATURE_RECORD* frec, const char* cue, bool optional, C
         if (old) SECSRF_temp_highlight_profile(old, -1);
     });
     *status = response_ok;
-    if (optional)
-        SECSRF_get_opt_profile(cue, 0, frec, &slot, status);
-    else
-        SECSRF_get_profile(cue, 0, frec, &slot, status);
-    if (*status == response_back || *status == response_cancel)
-        SECSRF_unselect_profile(&slot);
-    else
-        SECSRF_unhilite_profile(&slot);
+    int failed = 0;
+    try {
+        failed = optional ? SECSRF_get_opt_profile(cue, 0, frec, &slot, status)
+                          : SECSRF_get_profile(cue, 0, frec, &slot, status);
+    } catch (...) {
+        try {
+            SECSRF_unselect_profile(&slot);
+        } catch (...) {
+            log_dropped_host_error();
+        }
+        throw;
+    }
+    // A pick that failed, or whose highlight cannot be taken off, is let go
+    // of as a Cancel, so nothing stays lit and nothing is half replaced.
+    if (failed != 0) *status = response_cancel;
+    if (*status != response_back && *status != response_cancel && SECSRF_unhilite_profile(&slot) == 0) return;
+    if (*status != response_back) *status = response_cancel;
+    SECSRF_unselect_profile(&slot);
 }
 
 // Method 7: whether control string 0's edges lie on a face.
