@@ -226,7 +226,8 @@ int wait_screen_position(C_MSG_PTR cue, const std::string& waiting_for, int posi
 int gt133(C_MSG_PTR cue, double position[3], int* response) {
     hx::HostCall call(__func__, cue, position, response);
     if (call.programmed()) return call.result<int>();
-    const int code = wait_screen_position(cue, "a screen position", 3, 2, position);
+    // 4 is the prompt's alternative (a constructor the caller offers).
+    const int code = wait_screen_position(cue, "a screen position", 3, 4, position);
     if (response) *response = code;
     return 0;
 }
@@ -297,6 +298,14 @@ int v7040(C_MSG_PTR title, int* option, int* response, V7040_plane_s* plane, dou
         write(v, v + 3);
     }, 3, [&](const hx::PlaneAction& a) { write(a.normal, a.point); });
     if (response) *response = code;
+    return 0;
+}
+
+int LOC_defaultOptions(LOC_options_s* options) {
+    hx::HostCall call(__func__, options);
+    if (call.programmed()) return call.result<int>();
+    if (options == nullptr) return 1;
+    *options = LOC_options_s{};
     return 0;
 }
 

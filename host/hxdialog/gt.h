@@ -54,11 +54,19 @@ int gt112(C_MSG_PTR cue);
 // answer 5 (as the first entry); `answer 3` accepts the values shown.
 int gt116(C_MSG_PTR title, C_MSG_PTR labels, int* option, int* response, int* values);
 int gt118(C_MSG_PTR title, C_MSG_PTR labels, int* option, int* response, double* values);
-// Screen position: three coordinates out.
+// Screen position: three coordinates out and *response 3; else the answer
+// 1 Back, 2 Cancel, 3 OK or 4 (the prompt's alternative, such as a point
+// constructor the cue offers).
 int gt133(C_MSG_PTR cue, double position[3], int* response);
 // Point prompt: *response 5 with the point the user indicates (work-part
 // coordinates), 1 Back, 2 Cancel. 0, or 1 for bad arguments.
 int LOC_location(const char* cue, double point[3], int* response);
+// The point constructor's options, as the host keeps them (their meaning is
+// the host's); LOC_defaultOptions fills the host defaults (0, or 1 for null).
+struct LOC_options_s {
+    int values[8];
+};
+int LOC_defaultOptions(LOC_options_s* options);
 // Plane prompt: a `plane` action, or a picked datum plane or planar face,
 // answers 3 with the plane's point and unit normal; *plane is the picked
 // plane (NULL_TAG for a typed one). 1 Back and 2 Cancel leave them all.
@@ -76,6 +84,14 @@ int b600(C_MSG_PTR title, int* method, int* option, int* mode, double vector[3],
 // mode and option words are kept as given; `work` is the host's.
 int b401(C_MSG_PTR title, int* mode, int* option, int* response, double point[3]);
 int b4001(C_MSG_PTR title, int* mode, int* option, int* response, int* work, double point[3]);
+// A rubber-band rectangle in the work coordinate system from `corner`, drawn
+// by the host while the next corner prompt waits (recorded).
+int gts_wcs_rectangle(const double corner[3]);
+// The host's rubber-band callback of that rectangle (recorded).
+void gtcb_wcs_rectangle(const double position[3]);
+// As b401, with the rubber band `rubber_band` following the cursor.
+int b401_rubberband(C_MSG_PTR title, int* mode, int* option, int* response, double point[3],
+                    void (*rubber_band)(const double position[3]));
 // Axis prompt: a `plane` action gives the axis (its normal as the
 // direction, its point) and answers 3; 1 Back and 2 Cancel leave both.
 int b650(C_MSG_PTR title, int* option, int* axis_code, double point[3], double direction[3], int* response);

@@ -85,6 +85,17 @@ int b4001(C_MSG_PTR title, int* mode, int* option, int* response, int* work, dou
     return wait_position(title, response, point);
 }
 
+int gts_wcs_rectangle(const double corner[3]) { return hx::recorded<int>(__func__, corner); }
+
+void gtcb_wcs_rectangle(const double position[3]) { hx::HostCall call(__func__, position); }
+
+int b401_rubberband(C_MSG_PTR title, int* mode, int* option, int* response, double point[3],
+                    void (*rubber_band)(const double position[3])) {
+    hx::HostCall call(__func__, title, mode, option, response, point, reinterpret_cast<void*>(rubber_band));
+    if (call.programmed()) return call.result<int>();
+    return wait_position(title, response, point);
+}
+
 namespace {
 
 // An axis from a `plane` action (its normal at its point), or an answer 1 or 2.

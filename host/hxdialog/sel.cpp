@@ -172,6 +172,7 @@ int SEL_push_default_scope(int scope) {
 int SEL_push_default_sel_scope(int scope, const void* types, const void* options) {
     hx::HostCall call(__func__, scope, types, options);
     if (call.programmed()) return call.result<int>();
+    if (scope == SEL_scope_unchanged) scope = state().scopes.back();
     if (!valid_scope(scope)) return 1;
     state().scopes.push_back(scope);
     return 0;
@@ -271,3 +272,5 @@ int SEL_clear_list(QJUI_selection_s* selection) {
     state().held.erase(selection);
     return 0;
 }
+
+int MODL_redefine_post_filter(tag_t object, void* feature) { return hx::recorded<int>(__func__, object, feature); }

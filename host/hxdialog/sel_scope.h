@@ -3,4 +3,13 @@
 // for a bad scope.
 #pragma once
 
+#include "hxcore/types.h"
+
+// SEL_scope_unchanged pushes the scope in force again, with the settings.
+inline constexpr int SEL_scope_unchanged = -99;
 int SEL_push_default_sel_scope(int scope, const void* types, const void* options);
+
+// The host's selection filter of the redefine commands, handed as the
+// types of a default scope; it passes what the feature being edited may
+// take (recorded).
+int MODL_redefine_post_filter(tag_t object, void* feature);

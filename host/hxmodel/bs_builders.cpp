@@ -89,3 +89,26 @@ BSURF_DATA* k43_crown_bs(const K43_crown_data_s* crown, int mode, const double v
     }
     return hx::geom::answer(call, status);
 }
+
+int bs_scale_soft_c2(int mode, const BSURF_DATA* surface, const int match[2], int option, const int flip_signs[2],
+                     const double shape[6], BSURF_DATA** result) {
+    hx::HostCall call(__func__, mode, surface, match, option, flip_signs, shape, result);
+    if (result) *result = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (result == nullptr || surface == nullptr) return 1;
+    int status = 0;
+    BSURF_DATA* answered = hx::geom::answer(call, &status);
+    *result = answered ? answered : BSURF_copy(surface);
+    return *result ? 0 : 1;
+}
+
+int SECSRF_create_tmp_bs(Norvik::FEATURE_RECORD* frec, int flip_code, int match, int flow_1, int flow_2,
+                         const double shape[6], BSURF_DATA** surface) {
+    hx::HostCall call(__func__, frec, flip_code, match, flow_1, flow_2, shape, surface);
+    if (surface) *surface = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (surface == nullptr || frec == nullptr) return 1;
+    int status = 0;
+    *surface = hx::geom::answer(call, &status);
+    return status;
+}

@@ -6,7 +6,8 @@
 #include "hxeval/bsurf.h"
 
 namespace hx::geom {
-// Every later call of `function` (BSRF_cre_swoop_sf or k43_crown_bs)
+// Every later call of `function` (BSRF_cre_swoop_sf, k43_crown_bs,
+// SECSRF_create_tmp_bs or bs_scale_soft_c2)
 // returns a copy of `surface` with status 0; null clears it (the builder then
 // fails with status 1). False for a surface that does not check.
 bool program_result_surface(const char* function, const BSURF_DATA* surface);
@@ -33,3 +34,26 @@ K43_crown_data_s* k43init_crown(tag_t base_face, const double crown_values[K43_C
 // A crown surface; null with *status 1 when none can be built.
 BSURF_DATA* k43_crown_bs(const K43_crown_data_s* crown, int mode, const double values[K43_CROWN_VALUES], void* tables,
                          int* status);
+
+namespace Norvik {
+class FEATURE_RECORD;
+}
+
+// The fillet-bridge section surface's soft reshape: `surface` reshaped by
+// the match pair {match value, continuity}, the two flip signs (+1 or -1)
+// and the six shape fractions (depth and skew of the whole surface, its
+// start and its end). `mode` and `option` are the host's. 0 and a new
+// surface in *result (the caller frees it with ev4350), or an error code
+// and none. The stand-in does not compute the reshape: it answers a copy of
+// the programmed surface, else a copy of `surface`; a programmed code is
+// answered with no surface.
+int bs_scale_soft_c2(int mode, const BSURF_DATA* surface, const int match[2], int option, const int flip_signs[2],
+                     const double shape[6], BSURF_DATA** result);
+
+// A fillet-bridge surface built afresh from the feature's walls with this
+// flip code, match value, flow directions on the two walls and shape
+// fractions. 0 and the surface in *surface (the caller frees it), or an
+// error code and none. The stand-in answers a copy of the programmed
+// surface, else error 1; a programmed code is answered with no surface.
+int SECSRF_create_tmp_bs(Norvik::FEATURE_RECORD* frec, int flip_code, int match, int flow_1, int flow_2,
+                         const double shape[6], BSURF_DATA** surface);

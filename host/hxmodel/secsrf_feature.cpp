@@ -3,11 +3,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "hxcore/om_attribute.h"
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
-#include "hxentity/topology.h"
+#include "hxmessages/messages.h"
+#include "hxentity/entity.h"
+#include "hxfeature/swoop_parms.h"
+#include "hxentity/entity_query.h"
+#include "hxmodel/bs_face_edit.h"
 #include "hxeval/curve_enquiry.h"
 #include "standin/host_state.h"
 #include "hxmodelgeom/law.h"
@@ -18,6 +24,7 @@
 namespace {
 
 using P = Norvik::SECSRF_feature_parms;
+constexpr int kSwoopMethod = 23;
 
 // An expression of the work part for a text the command formatted; null for none.
 Norvik::EXP_expression* expression_of(tag_t part, const char* text) {
@@ -31,6 +38,23 @@ void keep_law(P* parms, const Norvik::OM::AttributeId& att, Norvik::MODL_law* la
     if (!hx::law::is_law(law)) return;
     OM_set_pointer(parms, att, law);
     OM_set_pointer(law, Norvik::MODL_law::featureAttId, frec);
+}
+
+// The feature's sheet: one B-surface face carrying a flat 4 x 4 cubic
+// grid, what the shape drags of the bridge and swoop surfaces load.
+tag_t section_sheet(tag_t part) {
+    const tag_t sheet = hx::entity::create_body(part, true, {{JQ_SURF_BSURF, {0.5, 0.5, 0}, {0, 0, 1}}});
+    const auto* body = hx::entity::find(sheet);
+    if (body == nullptr || body->faces.empty()) return sheet;
+    std::vector<double> poles;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) poles.insert(poles.end(), {double(i), double(j), 0.0, 1.0});
+    BSURF_DATA* grid = nullptr;
+    if (BSURF_create(4, 4, 4, 4, nullptr, nullptr, poles.data(), false, false, &grid) == 0) {
+        hx::geom::bind_face_surface(body->faces.front(), grid);
+        ev4350(grid);
+    }
+    return sheet;
 }
 
 const char* name_in(int value, std::initializer_list<std::pair<int, const char*>> names) {
@@ -56,7 +80,17 @@ void SECSRF_create_frec(int method, int section_type, const char* tolerance_text
     if (error) *error = code;
     if (code != 0) return;
     const tag_t part = CONTEXT_ask_work_part();
-    const tag_t sheet = hx::topology::create_grid(part, 1, 1);
+    const tag_t sheet = section_sheet(part);
+    if (method == kSwoopMethod) {
+        // A swoop is made as the host's swoop feature: its frame and control
+        // values, its degree from the section type.
+        const bool quintic = section_type == 2;
+        hx::swoop::Stored stored{std::vector<double>(reals, reals + SECSRF_real_values), 3, quintic ? 1 : 0, 0,
+                                 quintic ? 2 : 1};
+        *frec = hx::feature::record(hx::swoop::create_feature(part, sheet, stored));
+        if (*frec == nullptr) *error = 1;
+        return;
+    }
     const tag_t feature =
         hx::feature::create_feature(part, {Norvik::SECSRF_feature_parmsClassId, "Section Surface", {sheet}});
     P* parms = hx::secsrf::parms_of(feature);
@@ -215,3 +249,71 @@ int APEX_extract_apex_curve(tag_t face, int mode, tag_t* curve) {
     if (curve) *curve = NULL_TAG;
     return hx::recorded<int>(__func__, face, mode, curve);
 }
+
+logical SECSRF_is_valid_radius(double start, double end) {
+    hx::HostCall call(__func__, start, end);
+    if (call.programmed()) return call.result<logical>();
+    return std::isfinite(start) && std::isfinite(end) && start > 0.0 && end > 0.0;
+}
+
+namespace {
+bool method_in(const Norvik::SECSRF_feature_parms* parms, std::initializer_list<int> methods) {
+    return parms != nullptr && std::find(methods.begin(), methods.end(), parms->creation_method) != methods.end();
+}
+}  // namespace
+
+int SECSRF_get_curves_count(int method) {
+    hx::HostCall call(__func__, method);
+    if (call.programmed()) return call.result<int>();
+    static constexpr int counts[] = {0, 5, 5, 5, 4, 3, 4, 3, 3, 3, 2, 6, 5, 4, 2, 4, 2, 1, 1, 1, 2, 2, 4, 0, 3, 1};
+    return method >= 0 && method < int(std::size(counts)) ? counts[method] : 0;
+}
+
+logical SECSRF_is_fillet(const Norvik::SECSRF_feature_parms* parms) {
+    hx::HostCall call(__func__, parms);
+    if (call.programmed()) return call.result<logical>();
+    return method_in(parms, {9, 10, 13, 16, 21, 22});
+}
+
+logical SECSRF_is_flange(const Norvik::SECSRF_feature_parms* parms) {
+    hx::HostCall call(__func__, parms);
+    if (call.programmed()) return call.result<logical>();
+    return method_in(parms, {17});
+}
+
+logical SECSRF_is_tangent(const Norvik::SECSRF_feature_parms* parms) {
+    hx::HostCall call(__func__, parms);
+    if (call.programmed()) return call.result<logical>();
+    return method_in(parms, {18, 19});
+}
+
+logical SECSRF_has_a_cubic(const Norvik::SECSRF_feature_parms* parms) {
+    hx::HostCall call(__func__, parms);
+    if (call.programmed()) return call.result<logical>();
+    return method_in(parms, {15, 16, 21, 22, 23, 24});
+}
+
+int SECSRF_is_valid(const Norvik::SECSRF_feature_parms* parms) {
+    hx::HostCall call(__func__, parms);
+    if (call.programmed()) return call.result<int>();
+    return 0;
+}
+
+void SECSRF_UI_is_valid(int code) {
+    hx::HostCall call(__func__, code);
+    const char* text = ERROR_decode(code);
+    mtMessage(MT_MESSAGE_ERROR, &text, 1);
+}
+
+int SECSRF_change_rho_method(Norvik::SECSRF_feature_parms* parms, int method) {
+    hx::HostCall call(__func__, parms, method);
+    if (call.programmed()) return call.result<int>();
+    if (parms == nullptr || (method != 1 && method != 4 && method != 5)) return 1;
+    return OM_set_int(parms, P::rho_defn_methodAttId, method);
+}
+
+int SECSRF_temp_highlight_profile(const CM_profile* profile, int on) {
+    return hx::recorded<int>(__func__, profile, on);
+}
+
+int SECSRF_temp_highlight_face(tag_t face, int on) { return hx::recorded<int>(__func__, face, on); }

@@ -25,8 +25,10 @@ inline constexpr int SECSRF_real_values = 39;
 // body) holding the inputs: its creation method, section type, tolerance
 // and rho texts (as expressions), rho method, the three laws (which the
 // feature keeps from then on), the face sets, side, the integer and real
-// blocks. *error is 0 with *frec the new feature, or an error code with
-// nothing made (program it, or an exception).
+// blocks. The sheet is one B-surface face (a flat 4 x 4 cubic grid). Method
+// 23 (a swoop) makes the host's swoop feature (hxfeature/swoop_parms.h)
+// from the frame and control values instead. *error is 0 with *frec the new
+// feature, or an error code with nothing made (program it, or an exception).
 void SECSRF_create_frec(int method, int section_type, const char* tolerance_text, int rho_method, const char* rho_text,
                         Norvik::MODL_law* rho_law, Norvik::MODL_law* radius_law, Norvik::MODL_law* angle_law,
                         CMP_profile_s strings[SECSRF_string_slots], tag_t* faces_1, int n_faces_1, tag_t* faces_2,
@@ -58,6 +60,35 @@ int SECSRF_display_profile_dir(const CMP_profile_s* spine, FEATURE_RECORD_p_t fr
 // Whether an angle law running from `start` to `end` (degrees) can make a
 // section: both within 0 to 180.
 logical SECSRF_is_valid_angle(double start, double end);
+// Whether a radius law running from `start` to `end` can make a section:
+// both positive.
+logical SECSRF_is_valid_radius(double start, double end);
+
+// The classic edit's questions about a section-surface feature.
+// The number of control strings a creation method keeps (0 for a number
+// the host does not know).
+int SECSRF_get_curves_count(int method);
+// Fillet sections (two walls: methods 9, 10, 13, 16, 21, 22), flange
+// sections (one wall: 17), tangent sections (18, 19), and sections whose
+// section type is Cubic or Quintic only (15, 16, 21, 22, 23, 24).
+logical SECSRF_is_fillet(const Norvik::SECSRF_feature_parms* parms);
+logical SECSRF_is_flange(const Norvik::SECSRF_feature_parms* parms);
+logical SECSRF_is_tangent(const Norvik::SECSRF_feature_parms* parms);
+logical SECSRF_has_a_cubic(const Norvik::SECSRF_feature_parms* parms);
+// Whether the feature's parameters can make a surface: 0, or the code
+// SECSRF_UI_is_valid explains. The stand-in answers 0 unless programmed.
+int SECSRF_is_valid(const Norvik::SECSRF_feature_parms* parms);
+// Tells the user what an invalid-feature code means (a message; event
+// `message` with the host's text for the code).
+void SECSRF_UI_is_valid(int code);
+// Switches the rho definition method (1 constant, 4 least tension, 5
+// general): the stored method changes (undoably); a constant rho
+// expression stays. 0, or 1 for bad arguments.
+int SECSRF_change_rho_method(Norvik::SECSRF_feature_parms* parms, int method);
+// Temporary highlight of a stored profile's curves or of a face: `on` 1
+// shows it, -1 takes it away (recorded).
+int SECSRF_temp_highlight_profile(const CM_profile* profile, int on);
+int SECSRF_temp_highlight_face(tag_t face, int on);
 
 // Traces the sections tangent to the faces along the string and the spine
 // (mode 0 linear, 1 circular fillet arc, 2 circular cover arc; `laws` the

@@ -13,7 +13,7 @@
 // 255; `tol_exp` and `const_rho_exp` a bound expression, or `none`, and
 // are expected by their value; the three laws `none` or TYPE START [END] (a
 // law of that type from START to END, END = START when left out);
-// `control_curves` the curves of one control string (none: no string).
+// `control_curves` the curves of the control strings, parted by "/" (none: no string).
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -178,17 +178,30 @@ void write(Replay& replay, P* parms, Norvik::FEATURE_RECORD* owner, const Attrib
             return refused(OM_set_pointer(parms, *a.id, exp));
         }
         case Kind::profile: {
-            // One control string of these curves (none: no control curves),
-            // stored as the host stores a feature's profile.
-            std::vector<tag_t> curves;
-            for (const auto& w : words) curves.push_back(tag_of(replay, w));
-            if (curves.empty()) return refused(OM_set_pointers(parms, *a.id, 0, nullptr));
-            CM_profile* profile = hx::profile::new_stored(curves);
-            if (profile == nullptr) throw SessionError("the host could not store the profile");
-            void* const profiles[1] = {profile};
-            int status = OM_set_pointers(parms, *a.id, 1, profiles);
-            if (status == 0) status = CMP_fix_up_links(CMP_LINK, owner, profile);
-            if (status != 0) hx::profile::delete_stored(profile);
+            // Control strings of these curves, parted by "/" (none: no
+            // control curves), stored as the host stores a feature's profiles.
+            std::vector<std::vector<tag_t>> strings(1);
+            for (const auto& w : words) {
+                if (w == "/")
+                    strings.emplace_back();
+                else
+                    strings.back().push_back(tag_of(replay, w));
+            }
+            if (words.empty()) return refused(OM_set_pointers(parms, *a.id, 0, nullptr));
+            std::vector<void*> profiles;
+            for (const auto& curves : strings) {
+                CM_profile* profile = curves.empty() ? nullptr : hx::profile::new_stored(curves);
+                if (profile == nullptr) {
+                    for (void* made : profiles) hx::profile::delete_stored(static_cast<CM_profile*>(made));
+                    throw SessionError("the host could not store a control string (an empty one?)");
+                }
+                profiles.push_back(profile);
+            }
+            int status = OM_set_pointers(parms, *a.id, static_cast<int>(profiles.size()), profiles.data());
+            for (std::size_t i = 0; status == 0 && i < profiles.size(); ++i)
+                status = CMP_fix_up_links(CMP_LINK, owner, static_cast<CM_profile*>(profiles[i]));
+            if (status != 0)
+                for (void* made : profiles) hx::profile::delete_stored(static_cast<CM_profile*>(made));
             return refused(status);
         }
         case Kind::law: {
@@ -247,8 +260,11 @@ Words read(const P* parms, const Attribute& a) {
             return {std::to_string(parms->version)};
         case Kind::profile: {
             const auto profiles = elements<CM_profile*>(parms->control_curves);
-            if (!profiles.empty() && profiles[0] != nullptr)
-                for (int c = 0; c < profiles[0]->n_curves; ++c) out.push_back(std::to_string(profiles[0]->curves[c]));
+            for (std::size_t i = 0; i < profiles.size(); ++i) {
+                if (i > 0) out.push_back("/");
+                for (int c = 0; profiles[i] && c < profiles[i]->n_curves; ++c)
+                    out.push_back(std::to_string(profiles[i]->curves[c]));
+            }
             return out;
         }
         case Kind::expression: {
@@ -280,7 +296,7 @@ Words normalised(const Replay& replay, const Attribute& a, const Words& words) {
         case Kind::tag:
         case Kind::tags:
         case Kind::profile:
-            for (const auto& w : words) out.push_back(std::to_string(tag_of(replay, w)));
+            for (const auto& w : words) out.push_back(w == "/" ? w : std::to_string(tag_of(replay, w)));
             return out;
         case Kind::expression:
             if (words.size() == 1 && words[0] != "none") return {real_text(real_of(words[0]))};

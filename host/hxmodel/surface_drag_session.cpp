@@ -61,11 +61,16 @@ const KeywordRegistrar face_surface_kw{{
 }};
 
 const KeywordRegistrar builder_surface_kw{{
-    "builder-surface", "builder-surface BSRF_cre_swoop_sf|k43_crown_bs POLES-U POLES-V ORDER-U ORDER-V", 5, 5,
+    "builder-surface",
+    "builder-surface BSRF_cre_swoop_sf|k43_crown_bs|SECSRF_create_tmp_bs|bs_scale_soft_c2 POLES-U POLES-V ORDER-U "
+    "ORDER-V",
+    5, 5,
     [](Replay&, const Line& line) {
         const std::string& function = line.arg(0);
-        if (function != "BSRF_cre_swoop_sf" && function != "k43_crown_bs")
-            throw SessionError("expected BSRF_cre_swoop_sf or k43_crown_bs, got \"" + function + "\"");
+        if (function != "BSRF_cre_swoop_sf" && function != "k43_crown_bs" && function != "SECSRF_create_tmp_bs" &&
+            function != "bs_scale_soft_c2")
+            throw SessionError("expected BSRF_cre_swoop_sf, k43_crown_bs, SECSRF_create_tmp_bs or bs_scale_soft_c2, got \"" +
+                               function + "\"");
         BSURF_DATA* s = grid_of(line, 1);
         hx::geom::program_result_surface(function.c_str(), s);
         ev4350(s);

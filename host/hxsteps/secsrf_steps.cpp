@@ -29,11 +29,20 @@ int get_string(const char* cue, bool optional, CMP_profile_s* slot, int* respons
         if (error != 0) continue;  // the step refuses the pick and asks again
         if (response) *response = answer;
         if (answer != 3 || strings.empty()) return 0;
-        const int status = hx::profile::append_strings(slot, strings, "section string selected");
-        // A string the slot could not take is not left lit.
-        if (status != 0)
+        // A string the slot could not take (an error code or a raised
+        // error) is not left lit.
+        const auto unlight = [&strings] {
             for (const auto& string : strings)
                 for (tag_t object : string) DSS_HILT_unhighlight_object(object);
+        };
+        int status = 0;
+        try {
+            status = hx::profile::append_strings(slot, strings, "section string selected");
+        } catch (...) {
+            unlight();
+            throw;
+        }
+        if (status != 0) unlight();
         return status;
     }
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "hxcore/types.h"
+#include "hxdialog/gt.h"
 #include "hxfeature/cmp_profile.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/secsrf_feature.h"
+#include "hxmodelgeom/rebuild.h"
 
 namespace Norvik {
 class MODL_law;
@@ -50,6 +52,9 @@ struct Remembered {
     Settings settings;
     RebuildChoices rebuild;
     int bridge_option = 1;  // the fillet bridge's Bridge Section option
+    int bridge_match = 1;   // the match value of the last accepted Match Curvatures drag
+    bool reset_point_options = true;  // the pivot's point constructor starts from reset options
+    LOC_options_s point_options{};
 };
 Remembered& remembered();
 
@@ -83,5 +88,9 @@ double distance_tolerance();
 CM_profile* spine_representation(Cycle& cycle);
 // Deletes the shared representation, if any.
 void forget_spine_representation(Cycle& cycle);
+// The host's rebuild record for one creation, filled from the remembered
+// choices (null when the host makes none); free it with
+// REBUILD_init_api_data(REBUILD_FREE, ...).
+REBUILD_data_s* rebuild_record();
 
 }  // namespace brevel::secsrf

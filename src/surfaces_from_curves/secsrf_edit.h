@@ -13,8 +13,7 @@ BREVEL_API void SECSRF_init_ui_method();
 }
 
 // The edit callback: 0 with *response the edit's answer; a method outside
-// 1 to 25 starts nothing and leaves *response. FMI_ERR_NO_METHOD when the
-// edit the method needs is not in the library.
+// 1 to 25 starts nothing and leaves *response.
 int SECSRF_edit(Norvik::FEATURE_RECORD* frec, int* response);
 // The inquire callback: writes the listing and answers 0.
 int SECSRF_inquire(Norvik::FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETERS* parms, int* result);

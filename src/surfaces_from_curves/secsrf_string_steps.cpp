@@ -9,6 +9,7 @@
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxsteps/secsrf_steps.h"
+#include "surfaces_from_curves/secsrf_bridge.h"
 #include "surfaces_from_curves/secsrf_parm_steps.h"
 
 namespace brevel::secsrf {
@@ -30,12 +31,12 @@ constexpr const char* shoulder = "##01Section*Select shoulder";
 constexpr const char* apex = "##01Section*Select apex";
 constexpr const char* highlight_start = "##01Section*Select highlight start";
 constexpr const char* highlight_end = "##01Section*Select hHighlight end";
-constexpr const char* first_face_string = "##01Section*Select string on first set of faces";
-constexpr const char* second_face_string = "##01Section*Select string on second set of faces";
+constexpr const char* first_face_string = first_face_string_cue;
+constexpr const char* second_face_string = second_face_string_cue;
 constexpr const char* orientation = "##01Section*Select orientation curve";
-constexpr const char* spine_cue = "##01Section*Select spine";
-constexpr const char* first_faces = "##01Select first set of faces";
-constexpr const char* second_faces = "##01Select second set of faces";
+constexpr const char* spine_cue = spine_step_cue;
+constexpr const char* first_faces = first_faces_cue;
+constexpr const char* second_faces = second_faces_cue;
 constexpr const char* tangent_faces = "##01Select set of tangent faces";
 
 using K = StepKind;
@@ -90,6 +91,7 @@ constexpr MethodSteps all_steps[] = {{1, m1},   {2, m2},   {3, m3},   {4, m4},  
 
 bool is_string(K kind) { return kind == K::string || kind == K::optional_string || kind == K::slope_or_tangent; }
 bool is_parameter(K kind) { return kind >= K::rho; }
+bool is_spine(K kind) { return kind == K::spine || kind == K::optional_spine; }
 
 bool tangent_method(std::span<const Step> steps) {
     return std::any_of(steps.begin(), steps.end(),
@@ -97,7 +99,7 @@ bool tangent_method(std::span<const Step> steps) {
 }
 
 CMP_profile_s* slot_of(Cycle& cycle, const Step& step) {
-    return step.kind == K::spine ? &cycle.spine : &cycle.strings[step.slot];
+    return is_spine(step.kind) ? &cycle.spine : &cycle.strings[step.slot];
 }
 
 // Unhighlights a face set's faces, gives the array back and empties it.
@@ -117,7 +119,7 @@ void unhighlight_faces(Cycle& cycle) {
 // or only unhighlighted (the selections stay for the creation).
 void let_go_of_strings(Cycle& cycle, std::span<const Step> steps, bool unselect) {
     for (const Step& s : steps)
-        if (is_string(s.kind) || s.kind == K::spine)
+        if (is_string(s.kind) || is_spine(s.kind))
             unselect ? SECSRF_unselect_profile(slot_of(cycle, s)) : SECSRF_unhilite_profile(slot_of(cycle, s));
 }
 
@@ -132,13 +134,14 @@ bool start_on_face(Cycle& cycle) {
     return status == 0 && face != NULL_TAG;
 }
 
-void run_parameter_step(Cycle& cycle, K kind) {
-    switch (kind) {
+void run_parameter_step(Cycle& cycle, const Step& step) {
+    switch (step.kind) {
         case K::rho: return ask_rho_data(cycle);
         case K::radius: return ask_radius_data(cycle);
         case K::radius_angle: return ask_radius_angle_options(cycle);
         case K::linear_tangent: return ask_linear_tangent_options(cycle);
         case K::circular_tangent: return ask_circular_tangent_options(cycle);
+        case K::sweeper_pivot: return ask_sweeper_pivot_step(cycle, step.slot);
         default: return;
     }
 }
@@ -160,8 +163,10 @@ int run_step(Cycle& cycle, const Step& step) {
                                         title, &response);
         case K::spine:
             return SECSRF_get_profile(step.cue, 1, nullptr, &cycle.spine, &response);
+        case K::optional_spine:
+            return SECSRF_get_opt_profile(step.cue, 1, nullptr, &cycle.spine, &response);
         default:
-            run_parameter_step(cycle, step.kind);
+            run_parameter_step(cycle, step);
             return 0;
     }
 }
@@ -170,27 +175,29 @@ int run_step(Cycle& cycle, const Step& step) {
 void undo_step(Cycle& cycle, const Step& step) {
     if (step.kind == K::face_set)
         release_faces(cycle, step.slot);
-    else if (is_string(step.kind) || step.kind == K::spine)
+    else if (is_string(step.kind) || is_spine(step.kind))
         SECSRF_unselect_profile(slot_of(cycle, step));
 }
 
-int walk_steps(Cycle& cycle, std::span<const Step> steps) {
-    for (const Step& s : steps)
-        if (is_string(s.kind)) CMP_reset_cmp_profile(slot_of(cycle, s));
-    CMP_reset_cmp_profile(&cycle.spine);
-    for (int set = 0; set < 2; ++set) cycle.faces[set] = nullptr, cycle.face_count[set] = 0;
+int walk_steps(Cycle& cycle, std::span<const Step> steps, std::size_t first) {
+    if (first == 0) {
+        for (const Step& s : steps)
+            if (is_string(s.kind)) CMP_reset_cmp_profile(slot_of(cycle, s));
+        CMP_reset_cmp_profile(&cycle.spine);
+        for (int set = 0; set < 2; ++set) cycle.faces[set] = nullptr, cycle.face_count[set] = 0;
+    }
     if (std::any_of(steps.begin(), steps.end(), [](const Step& s) { return s.kind == K::rho; })) cycle.rho_method = 1;
     const bool shows_spine_direction = tangent_method(steps);
     cycle.response = response_ok;
 
-    std::size_t i = 0;
+    std::size_t i = first;
     while (i < steps.size()) {
         const Step& step = steps[i];
         // A step the host fails ends the method as a Cancel would.
         if (run_step(cycle, step) != 0) cycle.response = response_cancel;
         const int response = cycle.response;
         if (response == response_ok) {
-            if (step.kind == K::spine && shows_spine_direction) SECSRF_display_profile_dir(&cycle.spine, nullptr, 1);
+            if (is_spine(step.kind) && shows_spine_direction) SECSRF_display_profile_dir(&cycle.spine, nullptr, 1);
             ++i;
             continue;
         }
@@ -212,11 +219,13 @@ int walk_steps(Cycle& cycle, std::span<const Step> steps) {
     return 0;
 }
 
+}  // namespace
+
 // The step machine; a host exception from a step lets go of the method's
 // selections before it leaves.
-int run_steps(Cycle& cycle, std::span<const Step> steps) {
+int run_steps(Cycle& cycle, std::span<const Step> steps, std::size_t first) {
     try {
-        return walk_steps(cycle, steps);
+        return walk_steps(cycle, steps, first);
     } catch (...) {
         try {
             let_go_of_strings(cycle, steps, true);
@@ -228,7 +237,10 @@ int run_steps(Cycle& cycle, std::span<const Step> steps) {
     }
 }
 
-}  // namespace
+void let_go_of_selections(Cycle& cycle, std::span<const Step> steps, bool unselect) {
+    let_go_of_strings(cycle, steps, unselect);
+    unhighlight_faces(cycle);
+}
 
 std::span<const Step> steps_of(int method) {
     for (const MethodSteps& m : all_steps)

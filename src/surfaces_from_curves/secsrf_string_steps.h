@@ -15,12 +15,21 @@ enum class StepKind {
     slope_or_tangent, // method 7's start slope: optional when the start string lies on a face
     face_set,         // SECSRF_get_face_wall into face set `slot` (0 or 1)
     spine,
+    optional_spine,   // a spine the user may skip with OK
     rho,              // the parameter steps
+    sweeper_pivot,    // the clay sweeper's pivot on its shape string (slot)
     radius,
     radius_angle,
     linear_tangent,
     circular_tangent,
 };
+
+// Cues of the face-set steps and their strings, shared by the methods' steps.
+inline constexpr const char* first_faces_cue = "##01Select first set of faces";
+inline constexpr const char* second_faces_cue = "##01Select second set of faces";
+inline constexpr const char* first_face_string_cue = "##01Section*Select string on first set of faces";
+inline constexpr const char* second_face_string_cue = "##01Section*Select string on second set of faces";
+inline constexpr const char* spine_step_cue = "##01Section*Select spine";
 
 struct Step {
     StepKind kind;
@@ -30,6 +39,17 @@ struct Step {
 
 // The steps of a method 1..15 or 17..20 in order; empty for another number.
 std::span<const Step> steps_of(int method);
+
+// Runs the steps into the cycle from step `first` on and sets
+// cycle.response: 3 when all are done (strings then unhighlighted, the
+// selections kept), 1 for Back at step 0 and 2 for Cancel (every selection
+// of the steps let go). From step 0 the slots, the spine and the face sets
+// start empty; from a later step what the earlier ones selected stays. A
+// host exception lets go of the selections before it leaves. Answers 0.
+int run_steps(Cycle& cycle, std::span<const Step> steps, std::size_t first = 0);
+// The steps' string slots and spine unselected (or only unhighlighted) and
+// the face sets unhighlighted.
+void let_go_of_selections(Cycle& cycle, std::span<const Step> steps, bool unselect);
 
 // The step functions of the creation methods (each runs its method's steps
 // into the cycle and answers 0).

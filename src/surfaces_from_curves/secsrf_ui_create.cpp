@@ -37,7 +37,8 @@ bool makes_cubic(int selector) { return selector == 15 || selector == 16 || sele
 bool is_tangent(int selector) { return selector == 18 || selector == 19; }
 bool has_rho(int selector) { return selector == 5 || selector == 6 || selector == 10; }
 
-// The host's rebuild record for one creation, from the remembered choices.
+}  // namespace
+
 REBUILD_data_s* rebuild_record() {
     REBUILD_data_s* record = nullptr;
     if (REBUILD_init_api_data(REBUILD_CREATE, &record) != 0 || record == nullptr) return nullptr;
@@ -60,6 +61,8 @@ REBUILD_data_s* rebuild_record() {
     record->boundary_continuity[0] = record->boundary_continuity[1] = 1;
     return record;
 }
+
+namespace {
 
 void free_face_sets(Cycle& cycle) {
     for (int set = 0; set < 2; ++set) {

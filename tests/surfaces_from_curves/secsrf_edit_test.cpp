@@ -1,8 +1,9 @@
 // The edit dispatch of section surfaces over every creation method and a
 // number on each side: the host command of methods 1 to 22, the classic
-// loop (not in the library yet: no method) for 23 and 24, the law extension
-// edit for 25, nothing else. The
-// earlier release has no host commands and sends 1 to 25 to the loop.
+// loop for 23 (the swoop drag, which refuses a feature that is no swoop)
+// and 24 (the Edit Section dialog), the law extension edit for 25, nothing
+// else. The earlier release has no host commands and sends 1 to 25 to the
+// loop.
 #include <gmock/gmock.h>
 
 #include <string>
@@ -43,27 +44,24 @@ TEST_F(SecsrfEditTest, EachCreationMethodGoesToItsEdit) {
         SCOPED_TRACE("method " + std::to_string(method));
         journal().clear();
         ASSERT_EQ(OM_set_int(parms, Norvik::SECSRF_feature_parms::creation_methodAttId, method), 0);
-        // A law extension opens its dialog (its own tests), left with Cancel.
-        if (method == 25) hx::user().press("Cancel");
-        int response = 99;
-        const int status = FMI_invoke_do_edit_dialog(frec, &response);
-        const bool known = method >= 1 && method <= 24;
 #ifdef BREVEL_EARLIER_RELEASE
         const char* command = nullptr;
 #else
         const char* command = method >= 1 && method <= 22 ? host_commands[method] : nullptr;
 #endif
-        if (method == 25) {
-            EXPECT_EQ(status, 0);
-            EXPECT_EQ(response, -3);
-        } else if (command) {
-            EXPECT_EQ(status, 0);
+        const bool known = method >= 1 && method <= 25;
+        // A law extension and the Edit Section dialog open, left with Cancel.
+        const bool dialog = known && !command && method != 23;
+        if (dialog) hx::user().press("Cancel");
+        int response = 99;
+        const int status = FMI_invoke_do_edit_dialog(frec, &response);
+        EXPECT_EQ(status, 0);
+        if (command) {
             EXPECT_TRUE(journal().contains("UIFW_edit_command", std::string("\"") + command + "\""));
             EXPECT_EQ(response, -2);  // an unscripted host command answers OK
         } else {
-            EXPECT_EQ(status, known ? FMI_ERR_NO_METHOD : 0);
             EXPECT_FALSE(journal().contains("UIFW_edit_command"));
-            EXPECT_EQ(response, 99);
+            EXPECT_EQ(response, known ? -3 : 99);
         }
     }
 }

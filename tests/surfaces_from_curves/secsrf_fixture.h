@@ -7,7 +7,9 @@
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
+#include "hxeval/bsurf.h"
 #include "hxfeature/cmp_profile.h"
+#include "hxmodel/bs_builders.h"
 #include "hxmodelgeom/law.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
@@ -28,6 +30,14 @@ protected:
             curves.push_back(c);
         }
         faces = hx::entity::find(hx::topology::create_grid(part, 1, 3))->faces;
+        // What the fillet bridge's drag rebuilds from the feature.
+        std::vector<double> poles;
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i) poles.insert(poles.end(), {double(i), double(j), 0.0, 1.0});
+        BSURF_DATA* grid = nullptr;
+        BSURF_create(4, 4, 4, 4, nullptr, nullptr, poles.data(), false, false, &grid);
+        hx::geom::program_result_surface("SECSRF_create_tmp_bs", grid);
+        ev4350(grid);
     }
 
     // The user's answer to a step: a curve for a string, a face for a face

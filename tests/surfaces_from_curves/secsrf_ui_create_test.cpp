@@ -126,12 +126,13 @@ TEST_F(SecsrfCommandTest, SwoopModeTakesItsTypesFromTheSwoopDegree) {
         SCOPED_TRACE(c.degree_mode);
         journal().clear();
         SECSRF_save_swoop_deg_mode(c.degree_mode);
+        hx::user().answer(2);  // Cancel at the rectangle's first corner
         SECSRF_cre_swoop_menu();
         EXPECT_EQ(remembered().settings.section_type, c.section_type);
         EXPECT_EQ(remembered().settings.fitting_type, c.fitting_type);
-        // The swoop steps are not in the library: the host's report, no mark left.
-        EXPECT_TRUE(journal().contains_fields("error.print", {std::to_string(FMI_ERR_NO_METHOD)}));
-        EXPECT_TRUE(journal().contains_fields("mark.set", {}));
+        // The cycle's "Swoop" mark is undone: nothing was made.
+        EXPECT_TRUE(journal().contains_fields("mark.undone", {}));
+        EXPECT_FALSE(journal().contains("SECSRF_create_frec"));
     }
     SECSRF_save_swoop_deg_mode(1);
 }
