@@ -4,6 +4,9 @@
 // first split after loading it warns that the bodies lose their parameters.
 #include "form_features/trim_split.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "feature_editing/instance_edit.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
@@ -133,6 +136,18 @@ bool split_once(SplitPass& p) {
     return false;
 }
 
+// The pick callback of the target selection: the Undo lock of every
+// selection, and a note of what is picked, so that a way out can let go of
+// the picks' highlight even when the host cannot hand out their list.
+int note_pick(QJUI_selection_s* selection, tag_t object, logical selected, void* user_data) {
+    auto& picked = *static_cast<std::vector<tag_t>*>(user_data);
+    if (selected)
+        picked.push_back(object);
+    else
+        picked.erase(std::remove(picked.begin(), picked.end(), object), picked.end());
+    return UI_FEAT_lock_undo_cb(selection, object, selected, nullptr);
+}
+
 }  // namespace
 
 void UI_FEAT__select_target_bodies(int, tag_t* list, int* error) {
@@ -147,7 +162,8 @@ void UI_FEAT__select_target_bodies(int, tag_t* list, int* error) {
     }
     static constexpr int kSolidBodies[1][3] = {{ENTITY_TYPE_SOLID, 0, 0}};
     QJUI_selection_s selection{};
-    SEL_set_defaults(&selection, 20, 0, nullptr, &UI_FEAT_lock_undo_cb, nullptr);
+    std::vector<tag_t> picked;
+    SEL_set_defaults(&selection, 20, 0, nullptr, &note_pick, &picked);
     SEL_enable_filter_triples(&selection, 1, kSolidBodies);
     const int response = SEL_select_multiple("Select target bodies", kTitle, 0, nullptr, &selection);
     SEL_list_p chosen = SEL_ask_list(&selection);
@@ -156,15 +172,20 @@ void UI_FEAT__select_target_bodies(int, tag_t* list, int* error) {
     bool complete = false;
     brevel::ScopeExit release([&] {
         if (complete) return;
-        if (chosen) {
-            for (int i = 0; i < chosen->count; ++i) DSS_HILT_unhighlight_object(chosen->objects[i].object);
-            SEL_free_list(chosen);
-        }
+        if (response == 3 || response == 5)
+            for (tag_t object : picked) DSS_HILT_unhighlight_object(object);
+        if (chosen) SEL_free_list(chosen);
         if (*list != NULL_TAG) KI_delist(*list);
         *list = NULL_TAG;
     });
     if (response != 3 && response != 5) {
         *error = TRIM_SPLIT_ERR_NO_TARGET;
+        return;
+    }
+    if (chosen == nullptr && !picked.empty()) {
+        // Bodies were picked but the host could not hand out their list.
+        *error = TRIM_SPLIT_ERR_NO_TARGET;
+        CMERR_print_error(*error);
         return;
     }
     KI_crlist(kTargetList, list);
