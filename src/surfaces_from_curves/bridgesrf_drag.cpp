@@ -41,7 +41,10 @@ void cartesian(const double* pole, double out[3]) {
     for (int k = 0; k < 3; ++k) out[k] = pole[k] / w;
 }
 
-void to_screen(const double model[3], double screen[3]) { map02(NULL_TAG, model, screen); }
+void to_screen(const double model[3], double screen[3]) {
+    screen[0] = screen[1] = screen[2] = 0;
+    map02(DSS_VIEW_ask_work_view(), model, screen);
+}
 
 double squared(const double a[3], const double b[3], int n = 3) {
     double d = 0;

@@ -124,27 +124,31 @@ tag_t last_of(SEL_list_p list, double pick[3]) {
     return last.object;
 }
 
-void record_wall(BRIDGESRF_UI_data_t* ui, BRIDGESRF_wall_s& wall, tag_t face, const double pick[3], double point[3],
-                 double display[6]) {
+// The face just picked into the free wall of the pair (the primary walls
+// keep their arrows in the record); its slot, or -1 when none is free.
+int add_wall(BRIDGESRF_UI_data_t* ui, BRIDGESRF_wall_s walls[2], int step, double point[3], double* display) {
+    double pick[3] = {};
+    SEL_list_p list = SEL_ask_list(&ui->selection);
+    ScopeExit free_list([list] { SEL_free_list(list); });
+    const tag_t face = last_of(list, pick);
+    if (face == NULL_TAG || ui->count[step] >= 2) return -1;
+    const int slot = walls[0].face != NULL_TAG ? 1 : 0;
+    BRIDGESRF_wall_s& wall = walls[slot];
     wall.face = face;
     wall.edge = QX_get_close_edge_of_face(face, pick);
-    BRIDGESRF_ask_edge_dir(ui->data->frec, face, wall.edge, pick, &wall.edge_direction, point, display);
+    BRIDGESRF_ask_edge_dir(ui->data->frec, face, wall.edge, pick, &wall.edge_direction, point,
+                           display ? display : ui->wall_display[slot]);
+    ++ui->count[step];
+    ++ui->data->face_count;
+    return slot;
 }
 
 void pick_primary_face(BRIDGESRF_UI_data_t* ui, QJUI_value_cb_s* value) {
     BRIDGESRF_data_s* d = ui->data;
     if (value->integer == 1) {
-        double pick[3] = {};
-        SEL_list_p list = SEL_ask_list(&ui->selection);
-        ScopeExit free_list([list] { SEL_free_list(list); });
-        const tag_t face = last_of(list, pick);
-        if (face == NULL_TAG || ui->count[0] >= 2) return;
-        const int slot = d->primary[0].face != NULL_TAG ? 1 : 0;
         double point[3] = {};
-        record_wall(ui, d->primary[slot], face, pick, point, ui->wall_display[slot]);
-        b601(ui->wall_display[slot], ui->wall_display[slot] + 3);
-        ++ui->count[0];
-        ++d->face_count;
+        const int slot = add_wall(ui, d->primary, BRIDGESRF_PRIMARY_FACES, point, nullptr);
+        if (slot >= 0) b601(ui->wall_display[slot], ui->wall_display[slot] + 3);
         return;
     }
     const int slot = d->primary[0].face == value->object ? 0 : d->primary[1].face == value->object ? 1 : -1;
@@ -159,17 +163,9 @@ void pick_primary_face(BRIDGESRF_UI_data_t* ui, QJUI_value_cb_s* value) {
 void pick_side_face(BRIDGESRF_UI_data_t* ui, QJUI_value_cb_s* value) {
     BRIDGESRF_data_s* d = ui->data;
     if (value->integer == 1) {
-        double pick[3] = {};
-        SEL_list_p list = SEL_ask_list(&ui->selection);
-        ScopeExit free_list([list] { SEL_free_list(list); });
-        const tag_t face = last_of(list, pick);
-        if (face == NULL_TAG || ui->count[1] >= 2) return;
-        const int slot = d->side[0].face != NULL_TAG ? 1 : 0;
         double point[3] = {}, display[6] = {};
-        record_wall(ui, d->side[slot], face, pick, point, display);
-        DSS_TEMP_display_markers(0, 3, -1, 0, 1, point);
-        ++ui->count[1];
-        ++d->face_count;
+        if (add_wall(ui, d->side, BRIDGESRF_SIDE_FACES, point, display) >= 0)
+            DSS_TEMP_display_markers(0, 3, -1, 0, 1, point);
         return;
     }
     const int slot = d->side[0].face == value->object ? 0 : d->side[1].face == value->object ? 1 : -1;
@@ -334,8 +330,11 @@ int run_items(BRIDGESRF_UI_data_t* ui, bool drag_sensitive) {
     ui->step_item = 0;
     ui->continuity_item = 1;
     ui->drag_item = kDragItem;
-    mtVaAddItems(MT_BITMAP_CHOICE_ITEM, &items[0], &ui->step, "Selection Steps", 4, step_labels, step_bitmaps,
-                 MT_RADIO_BOX_ITEM, &items[1], &ui->continuity, "Continuity type", 2, continuities,
+    // The radios' own variables: the toolkit writes them before their
+    // callbacks run, which compare the new value with the record's.
+    int shown_step = ui->step, shown_continuity = ui->continuity;
+    mtVaAddItems(MT_BITMAP_CHOICE_ITEM, &items[0], &shown_step, "Selection Steps", 4, step_labels, step_bitmaps,
+                 MT_RADIO_BOX_ITEM, &items[1], &shown_continuity, "Continuity type", 2, continuities,
                  MT_SEPARATOR_ITEM, &items[2],
                  MT_BUTTON_ITEM, &items[3], "Drag", static_cast<const char*>(nullptr),
                  MT_SELECTION_ITEM, &items[4], &ui->selection, "",
@@ -365,7 +364,11 @@ void BRIDGESRF_UI_dialog(BRIDGESRF_UI_data_t* ui, int* status) {
         DSS_clear_attention_display();
         DSS_REFRSH_refresh_display();
         end_record(ui);
-        if (was_locked) lock_undo_button();
+        // The picks lock the button: the one found unlocked is left unlocked.
+        if (was_locked)
+            lock_undo_button();
+        else
+            unlock_undo_button();
     });
     for (;;) {
         const int response = run_items(ui, drag_sensitive);

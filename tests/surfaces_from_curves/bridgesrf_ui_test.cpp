@@ -36,7 +36,9 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         part.emplace("bridge");
-        faces = hx::entity::find(hx::topology::create_grid(part->tag(), 2, 3))->faces;
+        const tag_t grid = hx::topology::create_grid(part->tag(), 2, 3);
+        part->feature(Norvik::BREP_PARMSClassId, "Base", {grid});  // the faces' references
+        faces = hx::entity::find(grid)->faces;
         line = hx::entity::create_curve(part->tag(), ENTITY_TYPE_LINE);
     }
     static std::string step() { return hx::dialog::current().item("Selection Steps").value; }
@@ -171,6 +173,7 @@ TEST_F(BridgeTest, ApplyKeepsTheBridgeUnderItsMarkAndOffersTheDragByType) {
     } cases[] = {{0, false, true}, {5, false, true}, {0, true, false}};
     for (const Case& c : cases) {
         hx::bridge::set_plain_type(c.plain_type);
+        const std::size_t marks_before = mark_names().size();
         hx::user().select({faces[0], faces[2]});
         if (c.side_faces) hx::user().select({faces[3]});
         hx::user().press("Apply");
@@ -179,14 +182,15 @@ TEST_F(BridgeTest, ApplyKeepsTheBridgeUnderItsMarkAndOffersTheDragByType) {
             EXPECT_FALSE(hx::dialog::current().apply_sensitive);
             EXPECT_EQ(step(), "0");
             // The bridge's own mark and a fresh one.
-            EXPECT_THAT(mark_names(), ElementsAre("Bridge Surface", "Bridge Surface"));
+            EXPECT_EQ(mark_names().size(), marks_before + 2);
+            EXPECT_EQ(mark_names().back(), "Bridge Surface");
         });
         hx::user().press("Cancel");
         const std::size_t before = bridges().size();
         BRIDGESRF_ui_create();
         EXPECT_EQ(bridges().size(), before + 1);
         // Cancel only took back the fresh mark.
-        EXPECT_EQ(mark_names().size(), bridges().size());
+        EXPECT_EQ(mark_names().size(), marks_before + 1);
     }
 }
 
@@ -240,6 +244,31 @@ TEST_F(BridgeTest, AReferenceThatCannotBeHadChangesNothing) {
     }
     EXPECT_TRUE(journal().contains_fields("error.print", {"670077"}));
     EXPECT_TRUE(journal().contains_fields("error.print", {"670178"}));
+}
+
+TEST_F(BridgeTest, AnEditShowsEachSideStringInItsStepAndKeepsBoth) {
+    const tag_t second_line = hx::entity::create_curve(part->tag(), ENTITY_TYPE_LINE);
+    hx::user().select({faces[0], faces[2]});
+    set_step(2);
+    hx::user().select({line});
+    set_step(3);
+    hx::user().select({second_line}).press("OK");
+    BRIDGESRF_ui_create();
+    ASSERT_EQ(bridges().size(), 1u);
+    const tag_t bridge = bridges().front();
+
+    set_step(2);
+    hx::user().inspect([&] { EXPECT_THAT(hx::dialog::current().at(4).objects, ElementsAre(line)); });
+    set_step(3);
+    hx::user().inspect([&] { EXPECT_THAT(hx::dialog::current().at(4).objects, ElementsAre(second_line)); });
+    hx::user().press("OK");
+    EXPECT_EQ(edit(bridge), 3);
+    const auto* parms = hx::bridge::parms_of(bridge);
+    ASSERT_NE(parms->cmp1, nullptr);
+    ASSERT_NE(parms->cmp2, nullptr);
+    EXPECT_THAT(std::vector<tag_t>(parms->cmp1->curves, parms->cmp1->curves + parms->cmp1->n_curves), ElementsAre(line));
+    EXPECT_THAT(std::vector<tag_t>(parms->cmp2->curves, parms->cmp2->curves + parms->cmp2->n_curves),
+                ElementsAre(second_line));
 }
 
 TEST_F(BridgeTest, AnObjectMadeAfterTheBridgeLeavesTheEditSelection) {
@@ -318,11 +347,11 @@ TEST_F(BridgeDragTest, ADegenerateWallPoleCannotBePicked) {
 TEST_F(BridgeTest, TheDragWritesTheDraggedMagnitudesAndKeepsThemAboveTheFloor) {
     struct Case {
         double stored;  // the magnitude the feature holds before
-        std::vector<hx::GesturePoint> path;
+        std::vector<hx::GesturePoint> path;  // pressed at the first, the wall picked at the second
         double expected;  // the first wall's magnitude written
     } cases[] = {
-        {0.0, {{0, 1.5}, {1, 1.5}}, 1.0 + 0.2},       // 0 is read as 1; one handle length inward
-        {1.0, {{0, 1.5}, {-40, 1.5}}, 1e-4},          // far outward: the floor
+        {0.0, {{0, 1.5}, {0, 1.5}, {1, 1.5}}, 1.0 + 0.2},  // 0 is read as 1; one handle length inward
+        {1.0, {{0, 1.5}, {0, 1.5}, {-40, 1.5}}, 1e-4},     // far outward: the floor
     };
     for (const Case& c : cases) {
         const tag_t bridge = applied_bridge();
