@@ -66,8 +66,14 @@ bool validate_string(const std::vector<tag_t>& objects, double tolerance, CMP_pr
     return CMP_validate_strings(2, nullptr, 2, 2, 0, &strings, tolerances, profile, &error) == 0 && error == 0;
 }
 
+// An empty profile again. Its lists stay: they were made before the
+// dialog's mark, and a profile made anew after it would be taken by the
+// undo of a Cancel while the old lists came back with no one to free them.
 void renew_profile(CMP_profile_s& profile) {
-    if (profile_exists(profile)) CMP_free_cmp_profile(&profile);
+    if (profile_exists(profile)) {
+        CMP_reset_cmp_profile(&profile);
+        return;
+    }
     profile = {};
     CMP_create_cmp_profile(&profile);
 }
@@ -213,8 +219,7 @@ int apply(BRIDGESRF_UI_data_t* ui) {
         for (int i = 0; i < 2; ++i)
             if (walls[i].face != NULL_TAG) walls[i].reference_map = ASSO_look_for_reference_map(es7010_occ(walls[i].face));
     if (BRIDGESRF_set_type(d) != 0) {
-        for (CMP_profile_s& profile : ui->side_profile)
-            if (profile_exists(profile)) CMP_free_cmp_profile(&profile);
+        for (CMP_profile_s& profile : ui->side_profile) renew_profile(profile);
         d->valid_strings = 0;
         message("Cannot bridge trimmed surface with one side object");
         return 4;

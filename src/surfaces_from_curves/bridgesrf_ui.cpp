@@ -300,6 +300,12 @@ int BRIDGESRF_UI_ok_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     return 1;
 }
 
+int bridge_type_of(FEATURE_RECORD_p_t frec) {
+    Norvik::FEATURE_PARMS* parms = frec ? FREC_ask_parms_of_frec(frec) : nullptr;
+    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::BRIDGESRF_feature_parmsClassId)) return 0;
+    return static_cast<Norvik::BRIDGESRF_feature_parms*>(parms)->bridge_type;
+}
+
 int BRIDGESRF_UI_apply_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     auto* ui = static_cast<BRIDGESRF_UI_data_t*>(client);
     if (apply(ui) != 0) {
@@ -307,7 +313,8 @@ int BRIDGESRF_UI_apply_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*)
     } else {
         show_radio(dialog, ui->step_item, ui->step);
         mtChangeNavButtonSensitivity(dialog, kApplyButton, false);
-        const int type = ui->data->type;
+        // The data is ready for the next bridge: the type is the new bridge's.
+        const int type = bridge_type_of(ui->feature);
         set_drag_sensitive(dialog, type < 3 || type == 5);
     }
     enter_step(ui);

@@ -360,7 +360,8 @@ TEST_F(BridgeTest, TheDragWritesTheDraggedMagnitudesAndKeepsThemAboveTheFloor) {
         hx::bridge::parms_of(bridge)->magnitudes[1] = c.stored;
         journal().clear();
         hx::user().press("Drag");
-        hx::drag(NULL_TAG, c.path);
+        const tag_t sheet_face = hx::entity::find(hx::feature::bodies_of(bridge).front())->faces.front();
+        hx::drag(sheet_face, c.path);
         hx::user().press("OK");
         EXPECT_EQ(edit(bridge), 3);  // the accepted drag ends the edit with OK
         const auto* parms = hx::bridge::parms_of(bridge);
