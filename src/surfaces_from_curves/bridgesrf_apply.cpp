@@ -260,9 +260,12 @@ void init_record(BRIDGESRF_UI_data_t* ui, BRIDGESRF_data_s* data, std::vector<ta
 }
 
 void end_record(BRIDGESRF_UI_data_t* ui) {
+    // Freed without asking first: a dead profile is refused and left alone.
     ScopeExit free_profiles([ui] {
-        for (CMP_profile_s& profile : ui->side_profile)
-            if (profile_exists(profile)) CMP_free_cmp_profile(&profile);
+        for (CMP_profile_s& profile : ui->side_profile) {
+            if (profile.strings != NULL_TAG) CMP_free_cmp_profile(&profile);
+            profile = {};
+        }
     });
     ScopeExit free_lists([ui] {
         for (int s = 0; s < 4; ++s) free_step_list(ui, s);
