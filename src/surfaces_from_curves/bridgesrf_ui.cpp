@@ -459,8 +459,10 @@ void BRIDGESRF_ui_create() {
     std::vector<tag_t> lit;
     BRIDGESRF_data_s data{};
     BRIDGESRF_UI_data_t ui{};
-    init_record(&ui, &data, &lit);
+    ui.data = &data;
+    ui.lit = &lit;
     ScopeExit end([&ui] { end_record(&ui); });  // also when the dialog never opened
+    init_record(&ui, &data, &lit);
     ui.undo_mark = CMERR_set_undo_mark(kMark);
     BRIDGESRF_init_data(&data, BRIDGESRF_MODE_CREATE);
     int status = 0;
@@ -497,8 +499,10 @@ int BRIDGESRF_UI_edit(Norvik::FEATURE_RECORD* frec, int* status) {
     std::vector<tag_t> lit;
     BRIDGESRF_data_s data{};
     BRIDGESRF_UI_data_t ui{};
-    init_record(&ui, &data, &lit);
+    ui.data = &data;
+    ui.lit = &lit;
     ScopeExit end([&ui] { end_record(&ui); });  // also when the dialog never opened
+    init_record(&ui, &data, &lit);
     if (BRIDGESRF_set_data_from_frec(frec, &data) != 0) {
         message("Invalid parent face references");
         data.face_count = (data.primary[0].face != NULL_TAG) + (data.primary[1].face != NULL_TAG);
