@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "frame/scope_guards.h"
 #include "hxcore/om_object.h"
@@ -455,14 +456,35 @@ void load_from_data(BRIDGESRF_UI_data_t* ui) {
 
 }  // namespace brevel::bridgesrf
 
-void BRIDGESRF_ui_create() {
+namespace {
+
+// The record and bridge data of an entry point, ended on every way out,
+// also when the dialog never opened.
+struct EntryRecord {
+    EntryRecord() {
+        ui.data = &data;
+        ui.lit = &lit;
+        end_guard.emplace(this);
+        init_record(&ui, &data, &lit);
+    }
+    // A scope guard: its end's host error leaves only when none is leaving.
+    struct End {
+        explicit End(EntryRecord* r) : exit([r] { end_record(&r->ui); }) {}
+        void end() { exit.end(); }
+        ScopeExit<std::function<void()>> exit;
+    };
     std::vector<tag_t> lit;
     BRIDGESRF_data_s data{};
     BRIDGESRF_UI_data_t ui{};
-    ui.data = &data;
-    ui.lit = &lit;
-    ScopeExit end([&ui] { end_record(&ui); });  // also when the dialog never opened
-    init_record(&ui, &data, &lit);
+    brevel::LaterGuard<End> end_guard;
+};
+
+}  // namespace
+
+void BRIDGESRF_ui_create() {
+    EntryRecord entry;
+    BRIDGESRF_UI_data_t& ui = entry.ui;
+    BRIDGESRF_data_s& data = entry.data;
     ui.undo_mark = CMERR_set_undo_mark(kMark);
     BRIDGESRF_init_data(&data, BRIDGESRF_MODE_CREATE);
     int status = 0;
@@ -496,13 +518,9 @@ int BRIDGESRF_UI_edit(Norvik::FEATURE_RECORD* frec, int* status) {
             return code;
         }
     }
-    std::vector<tag_t> lit;
-    BRIDGESRF_data_s data{};
-    BRIDGESRF_UI_data_t ui{};
-    ui.data = &data;
-    ui.lit = &lit;
-    ScopeExit end([&ui] { end_record(&ui); });  // also when the dialog never opened
-    init_record(&ui, &data, &lit);
+    EntryRecord entry;
+    BRIDGESRF_UI_data_t& ui = entry.ui;
+    BRIDGESRF_data_s& data = entry.data;
     if (BRIDGESRF_set_data_from_frec(frec, &data) != 0) {
         message("Invalid parent face references");
         data.face_count = (data.primary[0].face != NULL_TAG) + (data.primary[1].face != NULL_TAG);
