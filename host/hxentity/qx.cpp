@@ -38,6 +38,10 @@ int answer_list(const std::vector<tag_t>* related, int* count, tag_t** list) {
     *list = nullptr;
     if (n > 0) {
         *list = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * static_cast<std::size_t>(n)));
+        if (*list == nullptr) {  // no memory: no list, and the count says so
+            if (count) *count = 0;
+            return 1;
+        }
         for (int i = 0; i < n; ++i) (*list)[i] = (*related)[static_cast<std::size_t>(i)];
     }
     return related ? 0 : 1;

@@ -8,6 +8,7 @@
 //   feature-data imp import-link bracket.bm 100
 //   feature-data series hole-series hole1 hole2
 //   feature-data corner sph-corner 5 face1 face2 face3
+//   feature-data b1 bridge face1 face3
 //   feature-data b1 blend 3 e1 e2
 //   feature-data fb1 face-blend 5 old-ui editable
 //   feature-data fb2 face-blend 0 old-ui fixed trim 3
@@ -33,6 +34,7 @@
 #include "hxfeature/frec_query.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/blef.h"
+#include "hxmodel/bridgesrf.h"
 #include "hxmodel/blend.h"
 #include "hxmodelgeom/stybld.h"
 #include "hxmodelgeom/bcurve_feature.h"
@@ -293,6 +295,11 @@ const FieldForm field_forms[] = {
          const std::vector<tag_t> sets = tags_of(r, w);
          OM_replace_tag_elems(FREC_ask_parms_of_frec(hx::feature::record(f)),
                               Norvik::GENERAL_SURF_parms::parm_listAttId, static_cast<int>(sets.size()), sets.data());
+     }},
+    {"bridge", nullptr, "bridge FACE FACE", 2, 2,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         require_class(f, Norvik::BRIDGESRF_feature_parmsClassId, "bridge");
+         if (!hx::bridge::store(f, tag_word(r, w[0]), tag_word(r, w[1]))) throw SessionError("the walls are two faces");
      }},
     {"stybld", nullptr, "stybld WALL1-FACE WALL2-FACE", 2, 2,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

@@ -27,6 +27,7 @@
 #include "hxfeature/eref.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/secsrf_parms.h"
+#include "hxmodel/bridgesrf.h"
 #include "hxmodel/skin_session.h"
 #include "hxmodelgeom/law.h"
 #include "hxpartdoc/exp.h"
@@ -335,6 +336,7 @@ const ExpectationRegistrar feature_attribute_kind{{
     "feature-attribute", "feature-attribute FEATURE ATTR VALUE...", 2, 4096,
     [](Replay& replay, const Line& line) -> std::string {
         if (hx::skin::session::is_skin(replay, line.arg(0))) return hx::skin::session::expect(replay, line);
+        if (hx::bridge::session::is_bridge(replay, line.arg(0))) return hx::bridge::session::expect(replay, line);
         const Attribute& a = attribute_named(line.arg(1));
         const Words found = read(parms_named(replay, line.arg(0)), a);
         if (found == normalised(replay, a, values_of(line))) return "";
@@ -342,7 +344,8 @@ const ExpectationRegistrar feature_attribute_kind{{
     },
     {"SECSRF_create_frec"},
     [](const Line& line) {
-        if (!hx::skin::session::is_attribute(line.arg(1))) attribute_named(line.arg(1));
+        if (!hx::skin::session::is_attribute(line.arg(1)) && !hx::bridge::session::is_attribute(line.arg(1)))
+            attribute_named(line.arg(1));
     },
 }};
 

@@ -31,6 +31,7 @@
 #include "form_features/gen_pktpad_ui.h"
 #include "studio_curves/stsp_ui.h"
 #include "hxmodel/udobj.h"
+#include "surfaces_from_curves/bridgesrf_ui.h"
 #include "surfaces_from_curves/secsrf_edit.h"
 #include "hxsteps/feature_ui.h"
 #include "sheet_editing/sheet_edit_hooks.h"
@@ -52,7 +53,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"ISET_init_ui_method", nullptr, once},  // 2 curves
     {"VAROFF_init_ui_method", &VAROFF_init_ui_method, once},  // 3 frame
     {"JOINSRF_init_ui_method", nullptr, once},  // 4 sheet_editing
-    {"BRIDGESRF_init_ui_method", nullptr, once},  // 5 surfaces_from_curves
+    {"BRIDGESRF_init_ui_method", &BRIDGESRF_init_ui_method, once},  // 5 surfaces_from_curves
     {"MODL__divide_init_ui_method", MODL__divide_init_ui_method, every_call},  // 6 frame
     {"MODL__divideface_init_ui_method", MODL__divideface_init_ui_method, every_call},  // 7 frame
     {"DATUM_init_ui_method", &DATUM_init_ui_method, once},  // 8 frame

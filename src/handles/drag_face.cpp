@@ -18,18 +18,6 @@ namespace {
 
 void tell(const char* text) { mtMessage(MT_MESSAGE_ERROR, &text, 1); }
 
-// The kernel faces of the target body, in order.
-std::vector<tag_t> faces_of(tag_t target) {
-    const tag_t body = qxlook(target);
-    tag_t list = NULL_TAG;
-    if (KI_idcoen(es7010_occ(body), JQ_CLASS_FACE, &list) != 0) return {};
-    ScopeExit delete_list([&] { KI_delist(list); });
-    int count = 0;
-    tag_t* items = nullptr;
-    if (KI_gttgli(list, &count, &items) != 0) return {};
-    ScopeExit free_items([&] { SM_free(items); });
-    return std::vector<tag_t>(items, items + count);
-}
 
 int surface_kind(tag_t face) {
     tag_t surface = NULL_TAG;
@@ -56,13 +44,25 @@ tag_t free_form_of_three(const std::vector<tag_t>& faces) {
 
 }  // namespace
 
+std::vector<tag_t> kernel_faces(tag_t target) {
+    const tag_t body = qxlook(target);
+    tag_t list = NULL_TAG;
+    if (KI_idcoen(es7010_occ(body), JQ_CLASS_FACE, &list) != 0) return {};
+    ScopeExit delete_list([&] { KI_delist(list); });
+    int count = 0;
+    tag_t* items = nullptr;
+    if (KI_gttgli(list, &count, &items) != 0) return {};
+    ScopeExit free_items([&] { SM_free(items); });
+    return std::vector<tag_t>(items, items + count);
+}
+
 std::optional<DragFace> find(FEATURE_RECORD_p_t frec) {
     const tag_t target = FREC_ask_top_target_of_frec(frec);
     if (target == NULL_TAG) {
         tell("Cannot edit a suppressed object");
         return std::nullopt;
     }
-    const std::vector<tag_t> faces = faces_of(target);
+    const std::vector<tag_t> faces = kernel_faces(target);
     if (faces.empty()) {
         tell("Face has no surface");
         return std::nullopt;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "handles/bs_drag.h"
 #include "hxcore/types.h"
@@ -15,6 +16,9 @@ struct DragFace {
     tag_t face;        // the host face, or its occurrence in the work occurrence
     tag_t occurrence;  // that occurrence, NULL_TAG outside assembly context
 };
+
+// The kernel faces of a feature's target body (a kernel tag), in order.
+std::vector<tag_t> kernel_faces(tag_t target);
 
 // Finds the feature's face. When it cannot be dragged the user is told why
 // ("Cannot edit a suppressed object", "Cannot drag booleaned face", "Face

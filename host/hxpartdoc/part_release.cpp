@@ -1,0 +1,6 @@
+// The release number of a part (recorded).
+#include "hxpartdoc/part_release.h"
+
+#include "standin/host_call.h"
+
+int PART_ask_release_number(tag_t part) { return hx::recorded<int>(__func__, part); }
