@@ -60,6 +60,24 @@ void BM_StudioSplineManagerDrag(benchmark::State& state) {
     // lands on it where the last drag left it.
     const double x = 10.0 * (positions / 2);
     double y = (positions / 2 % 2) * 5.0;
+    // The drag must reach the position: one drag before timing, checked.
+    Norvik::STSP* spline = command.manager->get_current_spline_object();
+    Norvik::STSP_cnstr** all = nullptr;
+    int count = 0;
+    spline->query_all(&all, &count);
+    const tag_t handle = all[positions / 2]->get_point_pole_handle();
+    SM_free(all);
+    double before[3] = {}, after[3] = {};
+    spline->get_position(handle, before);
+    hx::DragAction probe;
+    probe.path = {{x, y}, {x, y + 1}, {x, y + 1}};
+    hx::gesture::perform(probe);
+    spline->get_position(handle, after);
+    if (after[1] - before[1] < 0.5) {
+        state.SkipWithError("the drag did not move the position");
+        return;
+    }
+    y += 1;
     hx::journal().clear();
     for (auto _ : state) {
         hx::DragAction drag;
