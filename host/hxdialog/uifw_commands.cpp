@@ -13,6 +13,7 @@
 #include "hxmodel/blef.h"
 #include "hxmodel/blend.h"
 #include "hxmodel/gen_pktpad.h"
+#include "hxmodelcore/taper.h"
 #include "hxmodelcore/thd.h"
 #include "hxmodelgeom/cproj_feature.h"
 #include "hxmodelgeom/stybld.h"
@@ -67,6 +68,9 @@ constexpr ComponentRow host_components[] = {
     // An edit of a general pocket or pad runs with the host's adopt component.
     {"UICOMP_gen_pad", "GEN_PKTPAD_pad_dialog", CommandForm::component_response, "GEN_PKTPAD_edit",
      CommandForm::component_feature_response_status},
+    // The taper's one entry takes the feature from its component: "UICOMP_draft" edits.
+    {"UICOMP_taper", "UI_TAPER_command", CommandForm::component, "UI_TAPER_command", CommandForm::component},
+    {"UICOMP_draft", "UI_TAPER_command", CommandForm::component, "UI_TAPER_command", CommandForm::component},
     {"UICOMP_gen_pocket", "GEN_PKTPAD_pocket_dialog", CommandForm::component_response, "GEN_PKTPAD_edit",
      CommandForm::component_feature_response_status},
 };
@@ -81,6 +85,7 @@ std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_
     if (class_name == "UICOMP_blend") return std::make_unique<Norvik::UICOMP_blend>();
     if (class_name == "UICOMP_face_blend") return std::make_unique<Norvik::UICOMP_face_blend>();
     if (class_name == "UICOMP_soft_blend") return std::make_unique<Norvik::UICOMP_soft_blend>();
+    if (class_name == "UICOMP_taper" || class_name == "UICOMP_draft") return std::make_unique<Norvik::UICOMP_taper>();
     if (class_name == "UICOMP_thread") return std::make_unique<Norvik::UICOMP_thread>();
     if (class_name == "UICOMP_stybld") return std::make_unique<Norvik::UICOMP_stybld>();
     if (class_name == "UICOMP_cproj") return std::make_unique<Norvik::UICOMP_cproj>();

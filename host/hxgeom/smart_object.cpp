@@ -619,3 +619,7 @@ int SO_temp_display_delete(tag_t object, int view) {
     hx::journal().add_event("smart.temp.delete", {std::to_string(object), std::to_string(view)});
     return 0;
 }
+
+Norvik::FEATURE_RECORD* SO_ask_terminal_frec(tag_t object, tag_t part) {
+    return hx::recorded<Norvik::FEATURE_RECORD*>(__func__, object, part);
+}

@@ -9,6 +9,7 @@
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec_relations.h"
 #include "hxfeature/parms_classes.h"
+#include "hxentity/entity.h"
 #include "hxmodelcore/dimension.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
@@ -242,4 +243,11 @@ tag_t MOD_UI_disp_entity_of_ref(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<tag_t>();
     return object;
+}
+
+logical MOD_UI_is_from_same_body(tag_t object, tag_t body) {
+    hx::HostCall call(__func__, object, body);
+    if (call.programmed()) return call.result<logical>();
+    if (body == NULL_TAG || RM_ask_entity_type(object) != ENTITY_TYPE_SOLID) return true;
+    return ES_solid_ask_parent_body(object) == body;
 }
