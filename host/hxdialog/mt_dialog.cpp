@@ -25,7 +25,7 @@
 #include "hxdialog/mt_state.h"
 #include "hxdialog/sel.h"
 #include "hxundo/undo.h"
-#include "hxuihelp/ui_dirr.h"
+#include "hxuihelp/sub_dialog_input.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"

@@ -1,5 +1,6 @@
 // Reference objects of bodies, faces and edges.
 #include "hxfeature/eref.h"
+#include "hxfeature/eref_suppressed.h"
 
 #include "hxfeature/topology_refs.h"
 

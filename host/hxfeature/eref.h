@@ -20,8 +20,6 @@ tag_t EREF_ask_eref_of_edge(tag_t kernel_edge);
 // NULL_TAG for none; and whether that snapshot lives.
 tag_t EREF_find_curve_snapshot(tag_t eref, FEATURE_RECORD_p_t frec);
 logical EREF_is_snapshot_alive(tag_t eref, FEATURE_RECORD_p_t frec);
-// Whether the referenced edge is suppressed in the model (recorded: false).
-logical EREF_ask_suppressed_edge(tag_t eref);
 
 // The host's map from faces and edges to their references, as the
 // associativity layer asks it: the reference of a face (a feature's face

@@ -1,4 +1,5 @@
 #include "hxgeom/smart_object.h"
+#include "hxgeom/smart_object_frec.h"
 #include "hxmodelgeom/cos_curve.h"
 
 #include <algorithm>

@@ -19,12 +19,9 @@
 
 #include "hxcore/types.h"
 
-namespace Norvik {
-class FEATURE_RECORD;
-namespace OM {
+namespace Norvik::OM {
 class Set;
 }
-}  // namespace Norvik
 
 // When a smart object is brought up to date by the model update.
 enum SO_update_option_t : int {
@@ -61,9 +58,6 @@ int SO_ask_parents(tag_t object, int depth, Norvik::OM::Set* parents);
 // SO_PARENT_GONE once a parent (or a parent's parent) is deleted, else 0;
 // -1 for no smart object.
 int SO_ask_parent_status(tag_t object);
-// The feature at the end of the smart object's parent chain in `part`, null
-// when none (recorded: a test programs it).
-Norvik::FEATURE_RECORD* SO_ask_terminal_frec(tag_t object, tag_t part);
 // The smart objects with this object among their parents, in creation
 // order: an array of the host allocator (SM_free; null with a count of 0).
 int SO_ask_children(tag_t object, int* count, tag_t** children);

@@ -1,5 +1,6 @@
 // Modeling queries of the stand-in host.
 #include "hxmodel/modl_query.h"
+#include "hxmodel/modl_same_body.h"
 
 #include <algorithm>
 #include <map>

@@ -12,9 +12,6 @@ tag_t MODL_ask_feature_of_general_object(tag_t object);
 // The entity that displays a referenced object; the stand-in answers the
 // object itself (a test programs another answer).
 tag_t MOD_UI_disp_entity_of_ref(tag_t object);
-// Whether an object lies on `body` (a body, or a face or edge of it); true
-// while no body is known (NULL_TAG) and for objects that are not solids.
-logical MOD_UI_is_from_same_body(tag_t object, tag_t body);
 // The feature's type name, a copy the caller frees with SM_free; answers 0.
 int MODL_ask_feat_type(tag_t feature, char** type);
 

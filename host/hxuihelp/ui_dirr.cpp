@@ -3,6 +3,7 @@
 // `select OBJECT` a datum axis, datum plane or planar face, `answer 3`
 // accepts the default direction, `answer 1` / `answer 2` go back or cancel.
 #include "hxuihelp/ui_dirr.h"
+#include "hxuihelp/sub_dialog_input.h"
 
 #include <algorithm>
 #include <cstring>

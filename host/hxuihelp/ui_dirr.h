@@ -83,8 +83,4 @@ int UI_DIRR_free(UI_DIRR_frame_s* frame);
 namespace hx::dirr {
 // Whether the frame's selection is active (false for no frame).
 bool selection_active(const UI_DIRR_frame_s* frame);
-// A vector the user gives an item dialog: the newest frame whose selection
-// is active makes a direction of it and hands it to its selection callback.
-// False when no frame's selection is active (or for a zero vector).
-bool take_vector(const double vector[3]);
 }  // namespace hx::dirr

@@ -1,6 +1,8 @@
 // The point sub-dialog, answered by the scripted user: `type X Y Z` makes a
 // point, `answer 1|2|3` ends the dialog.
 #include "hxuihelp/ui_point.h"
+#include "hxuihelp/ui_point_frame.h"
+#include "hxuihelp/sub_dialog_input.h"
 
 #include <cstdlib>
 #include <map>

@@ -28,6 +28,7 @@
 #include "hxmath/toler.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/modl_query.h"
+#include "hxfeature/eref_suppressed.h"
 #include "hxmodel/divide.h"
 #include "hxmodelgeom/thicken_sheet.h"
 #include "hxpartdoc/exp.h"

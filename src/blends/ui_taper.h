@@ -14,7 +14,7 @@
 #include "hxmodelcore/taper.h"
 #include "hxsteps/sc_collector.h"
 #include "hxuihelp/ui_dirr.h"
-#include "hxuihelp/ui_point.h"
+#include "hxuihelp/ui_point_frame.h"
 
 inline constexpr int UI_TAPER_TEXT_SIZE = 1024;
 inline constexpr int UI_TAPER_TOLERANCE_SIZE = 133;

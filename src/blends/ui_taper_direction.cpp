@@ -15,6 +15,7 @@
 #include "hxentity/rm_state.h"
 #include "hxgeom/smart_direction.h"
 #include "hxgeom/smart_object.h"
+#include "hxgeom/smart_object_frec.h"
 #include "hxgeom/smart_point.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/modl_query.h"

@@ -20,6 +20,7 @@
 #include "hxmath/vec3.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/modl_query.h"
+#include "hxmodel/modl_same_body.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
 #include "hxundo/undo.h"
