@@ -5,6 +5,7 @@
 // Also the "Preview Faces to Taper" button.
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/s4010_ui.h"
@@ -331,36 +332,31 @@ int UI_TAPER__preview_faces_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_
     double vector[3] = {0, 0, 0}, angle = 0.0;
     DIRR_ask_direction(d->draw_direction, vector);
     UI_TAPER__check_tolerance(2, kept().angle_tolerance, &angle);
-    std::vector<tag_t> found;  // kernel faces, in the order found
+    // Each edge of a face already found names that face (the first found
+    // wins), so that every reference edge is looked up once.
+    std::unordered_map<tag_t, tag_t> face_of_edge;
+    d->preview_faces = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * static_cast<std::size_t>(d->edges.count)));
+    if (d->preview_faces == nullptr) return 1;
     for (int i = 0; i < d->edges.count; ++i) {
         const tag_t edge = d->edges.objects[i].object;
         const tag_t kernel = RM_ask_entity_type(edge) == ENTITY_TYPE_SOLID ? ES_solid_ask_keldon_tag(edge) : NULL_TAG;
         if (kernel == NULL_TAG) continue;
         tag_t face = NULL_TAG;
-        if (version > 7) {
-            // An edge of a face found for an earlier edge tapers that face again.
-            for (tag_t earlier : found) {
-                int n = 0;
-                tag_t* edges = nullptr;
-                JQ_FACE_ask_edges(earlier, &n, &edges);
-                for (int j = 0; j < n && face == NULL_TAG; ++j)
-                    if (edges[j] == kernel) face = earlier;
-                SM_free(edges);
-                if (face != NULL_TAG) break;
-            }
-        }
+        if (version > 7)
+            if (auto it = face_of_edge.find(kernel); it != face_of_edge.end()) face = it->second;
         if (face == NULL_TAG) {
             tag_t other = NULL_TAG;
             int third = 0;
             DD__get_face_and_edge_to_taper(kernel, vector, angle, version < 16, false, false, &face, &other, &third);
+            if (face == NULL_TAG) continue;
+            int n = 0;
+            tag_t* edges = nullptr;
+            JQ_FACE_ask_edges(face, &n, &edges);
+            for (int j = 0; j < n; ++j) face_of_edge.emplace(edges[j], face);
+            SM_free(edges);
         }
-        if (face == NULL_TAG) continue;
-        found.push_back(face);
         const tag_t shown = qxlook(face);
         DSS_HILT_highlight_object(shown);
-        auto* grown = static_cast<tag_t*>(SM_realloc(d->preview_faces, sizeof(tag_t) * static_cast<std::size_t>(d->n_preview_faces + 1)));
-        if (grown == nullptr) break;
-        d->preview_faces = grown;
         d->preview_faces[d->n_preview_faces++] = shown;
     }
     if (d->n_preview_faces == 0) {
