@@ -50,6 +50,10 @@ struct ShownTexts {
     char angle_tolerance[UI_TAPER_TOLERANCE_SIZE];
     const char* step_labels[4];
     int navigation[4];
+    // The Type and Selection Steps items show copies: their callbacks
+    // compare the chosen entry with the state's type and step.
+    int type_choice;
+    int step_choice;
     MT_item_s vector_menu;
     bool vector_menu_made;
 };
@@ -122,12 +126,14 @@ void bind_value(UI_TAPER_data_t* d, int index, MT_item_s& item) {
     };
     switch (index) {
     case UI_TAPER_ITEM_TYPE:
-        item.value = &k.type, item.choice_count = 4, item.choices = kTypes, item.choice_bitmaps = kTypeBitmaps;
+        s.type_choice = k.type;
+        item.value = &s.type_choice, item.choice_count = 4, item.choices = kTypes, item.choice_bitmaps = kTypeBitmaps;
         break;
     case UI_TAPER_ITEM_STEPS:
         s.step_labels[0] = "Faces to Taper", s.step_labels[1] = "Reference Edges", s.step_labels[2] = "Draw Direction";
         s.step_labels[3] = k.type == UI_TAPER_FROM_EDGES ? "Variable Angle Point" : "Reference Point";
-        item.value = d, item.choice_count = 4, item.choices = s.step_labels, item.choice_bitmaps = kStepBitmaps;
+        s.step_choice = d->step;
+        item.value = &s.step_choice, item.choice_count = 4, item.choices = s.step_labels, item.choice_bitmaps = kStepBitmaps;
         break;
     case UI_TAPER_ITEM_VARIABLE_ANGLE: text(s.variable_angle, k.variable_angle, UI_TAPER_TEXT_SIZE); break;
     case UI_TAPER_ITEM_ANGLE: item.value = k.angle, item.text_size = UI_TAPER_TEXT_SIZE; break;
