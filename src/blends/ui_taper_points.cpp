@@ -120,14 +120,14 @@ void set_selected_rows(int count, const int* rows) {
 
 void display_labels(UI_TAPER_data_t* d, bool draw) {
     const UI_TAPER_kept_s& k = kept();
-    DSS_TEMP_view_spec_s spec{};
-    DSS_TEMP_get_view_spec_from_opt(-1, &spec);
+    DSS_TEMP_view_spec_s view{};
+    DSS_TEMP_get_view_spec_from_opt(-1, &view);
     for (int i = 0; i < k.n_selected_rows; ++i) {
         const int row = k.selected_rows[i];
         if (row < 0 || row >= d->n_points) continue;
         char label[32];
         std::snprintf(label, sizeof label, "pt%d", d->points[row].number);
-        DSS_TEMP_display_text(&spec, 3, 0, d->points[row].position, label, kLabelHeight, draw ? 0 : -1);
+        DSS_TEMP_display_text(&view, 3, 0, d->points[row].position, label, kLabelHeight, draw ? 0 : -1);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "blends/ui_taper_internal.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdisplay/dss_hilt.h"
+#include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
 #include "hxfeature/topology_refs.h"
@@ -47,6 +48,25 @@ public:
         tag_t exp = NULL_TAG;
         EXP_create_system_exp(CONTEXT_ask_work_part(), text, &exp);
         return exp;
+    }
+    int feature_count() {
+        int count = 0;
+        Norvik::FEATURE_RECORD** frecs = nullptr;
+        FREC_ask_frecs_of_part(part.tag(), &count, &frecs);
+        SM_free(frecs);
+        return count;
+    }
+    // A faces taper run up to Apply with "Confirm Upon Apply" on.
+    void pick_faces_taper_inputs() {
+        UI_TAPER__kept().type = UI_TAPER_FACES;
+        UI_TAPER__kept().first_use = false;
+        UI_TAPER__kept().confirm_upon_apply = 1;
+        std::snprintf(UI_TAPER__kept().distance_tolerance, UI_TAPER_TOLERANCE_SIZE, "0.01");
+        std::snprintf(UI_TAPER__kept().angle_tolerance, UI_TAPER_TOLERANCE_SIZE, "0.5");
+        hx::user().select({faces[0]});
+        hx::user().choose("Selection Steps", {"Draw Direction"});
+        hx::user().choose("Selection Steps", {"Reference Point"});
+        hx::user().type({"0", "0", "5"});
     }
     tag_t direction() {
         const double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
@@ -257,6 +277,32 @@ TEST_F(TaperTest, RemovedRowsKeepTheirNumbersAndTheNextPointTakesANewOne) {
     EXPECT_FALSE(journal().contains("taper.created"));
 }
 
+TEST_F(TaperTest, FreeingTheStateDeletesEveryRowsPointPastARowWithout) {
+    // An edit sets no mark that would take the points back.
+    const tag_t feature = part.feature(Norvik::DD_taper_edges_body_parmsClassId, "Taper", {body});
+    Norvik::DD_taper_edges_body_parms* p = hx::taper::edges_parms(feature);
+    p->angle = expression("7");
+    p->smart_dir = direction();
+    p->n_edge_def = 1;
+    p->edge_def[0].edge = EREF_find_eref_of_edge(edges[0]);
+    std::vector<tag_t> markers;
+    hx::user().choose("Selection Steps", {"Variable Angle Point"});
+    hx::user().inspect([&] {
+        for (double x : {0.0, 1.0, 2.0}) {
+            const double at[3] = {x, 0, 0};
+            UI_TAPER__add_point(&state(), edges[0], at, x / 4, -1.0, state().dialog);
+        }
+        for (int i = 0; i < state().n_points; ++i) markers.push_back(state().points[i].marker);
+        // The first row loses its point before the state is freed.
+        UI_TAPER__delete_temp_object(markers[0]);
+        state().points[0].marker = NULL_TAG;
+    });
+    hx::user().press("Cancel");
+    edit(feature);
+    ASSERT_EQ(markers.size(), 3u);
+    for (tag_t marker : markers) EXPECT_FALSE(RM_is_entity(marker)) << marker;
+}
+
 TEST_F(TaperTest, ReversingADirectionOfThisRunTwiceGivesItBack) {
     hx::user().choose("Selection Steps", {"Draw Direction"});
     hx::user().inspect([&] {
@@ -296,25 +342,46 @@ TEST_F(TaperTest, APreviewNeedsEdgesAndADirectionAndItsButtonToggles) {
 }
 
 TEST_F(TaperTest, ConfirmationRejectUndoesTheTaperAndKeepsTheSelection) {
-    UI_TAPER__kept().type = UI_TAPER_FACES;
-    UI_TAPER__kept().first_use = false;
-    UI_TAPER__kept().confirm_upon_apply = 1;
-    std::snprintf(UI_TAPER__kept().distance_tolerance, UI_TAPER_TOLERANCE_SIZE, "0.01");
-    std::snprintf(UI_TAPER__kept().angle_tolerance, UI_TAPER_TOLERANCE_SIZE, "0.5");
-    hx::user().select({faces[0]});
-    hx::user().choose("Selection Steps", {"Draw Direction"});
-    hx::user().choose("Selection Steps", {"Reference Point"});
-    hx::user().type({"0", "0", "5"});
+    pick_faces_taper_inputs();
     hx::user().press("Apply");
     hx::user().choose("Reject Result");
     hx::user().inspect([&] {
         EXPECT_EQ(state().faces.count, 1);
-        EXPECT_EQ(hx::feature::bodies_of(block).size(), 1u);
+        EXPECT_EQ(feature_count(), 1);
     });
     hx::user().press("Cancel");
     create();
     EXPECT_EQ(journal().count("taper.created"), 1u);
     EXPECT_TRUE(journal().contains("mark.undone"));
+}
+
+TEST_F(TaperTest, ReversingInTheConfirmationAndAcceptingKeepsTheReversedDirection) {
+    pick_faces_taper_inputs();
+    hx::user().press("Apply");
+    hx::user().choose("Reverse Draw Direction");
+    hx::user().choose("Accept Result");
+    hx::user().press("Cancel");
+    create();
+    EXPECT_EQ(journal().count("taper.created"), 2u);
+    double vector[3] = {0, 0, 0};
+    DIRR_ask_direction(hx::taper::last_created().direction, vector);
+    EXPECT_DOUBLE_EQ(vector[2], -1.0);
+    // The accepted taper stays; the run's Cancel takes back only what came after it.
+    EXPECT_EQ(feature_count(), 2);
+}
+
+TEST_F(TaperTest, AnEditRefusesADirectionMadeAfterTheTaper) {
+    const tag_t feature = faces_taper();
+    const tag_t before = hx::taper::faces_parms(feature)->smart_dir;
+    hx::program("MODL_check_eid_time_stamp").returns(0);
+    hx::user().choose("Selection Steps", {"Draw Direction"});
+    hx::user().vector(1, 0, 0);
+    hx::user().press("Cancel");
+    edit(feature);
+    EXPECT_TRUE(journal().contains("message", "Warning"));
+    double vector[3] = {0, 0, 0};
+    DIRR_ask_direction(before, vector);
+    EXPECT_DOUBLE_EQ(vector[2], 1.0);
 }
 
 TEST_F(TaperTest, TheCommandLeavesTheHelpStackAsItFoundIt) {
