@@ -226,6 +226,7 @@ const FieldForm field_forms[] = {
              p->face_refs[p->n_face_refs++] = FREF_ask_fref_of_face(ES_solid_ask_keldon_tag(tag_word(r, w[i])));
          const double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
          p->smart_dir = DIRR_create_doubles(CONTEXT_ask_work_part(), SO_update_never, origin, z);
+         p->smart_point = hx::entity::create_point(CONTEXT_ask_work_part(), {0, 0, 5});
          p->dist_tol = 0.01;
      }},
     {"taper", "reblended", "taper reblended", 0, 0,

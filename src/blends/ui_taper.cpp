@@ -43,6 +43,13 @@ constexpr const char* kHelpContext = "DSN_taper_feature";
 constexpr int kCreateDialog = 5461, kEditDialog = 5462;
 constexpr int kDefaultScope = 1;
 
+// Whether the state holds what a reset gave it (freed once, by the loop or,
+// when a host error leaves the dialog, by the run's guard).
+bool& state_held() {
+    static bool held = false;
+    return held;
+}
+
 void free_list(SEL_list_s& list) {
     SM_free(list.objects);
     list = SEL_list_s{0, nullptr};
@@ -132,6 +139,7 @@ void init_dialog_data(UI_TAPER_data_t* d, Norvik::FEATURE_RECORD* feature) {
     for (SEL_list_s* list : {&d->faces, &d->edges, &d->direction_parents, &d->point_parents, &d->point_markers,
                              &d->feature_edges, &d->removed_edges})
         *list = SEL_list_s{0, nullptr};
+    state_held() = true;
     SEL_set_defaults(&d->selection, 132, 4, UI_TAPER__selection_filter, UI_TAPER__selection_cb, d);
     SEL_disable_all_types(&d->selection.type_filter);
     d->step = k.type == UI_TAPER_FROM_EDGES || k.type == UI_TAPER_SPLIT_LINE ? UI_TAPER_STEP_EDGES : UI_TAPER_STEP_FACES;
@@ -141,6 +149,9 @@ void init_dialog_data(UI_TAPER_data_t* d, Norvik::FEATURE_RECORD* feature) {
 
 void free_dialog_data(UI_TAPER_data_t* d) {
     UI_TAPER_kept_s& k = UI_TAPER__kept();
+    state_held() = false;
+    UI_TAPER__erase_direction_display(d);
+    UI_TAPER__erase_point_display(d);
     // Every row's temporary point goes; a row without one is skipped, not the
     // end of the walk, so that no later row's point is left in the model.
     for (int i = 0; i < d->n_points && d->points != nullptr; ++i) UI_TAPER__delete_temp_object(d->points[i].marker);
@@ -358,6 +369,9 @@ int UI_TAPER__run_dialog(const char* title, Norvik::FEATURE_RECORD* feature, int
         d->point_frame = nullptr, d->direction_frame = nullptr;
         if (creating) unlock_undo_button();
     });
+    brevel::ScopeExit free_state([d] {
+        if (state_held()) free_dialog_data(d);
+    });
     brevel::ScopeExit undo_run([d, creating] {
         if (creating && d->undo_mark != 0) CMERR_undo_and_delete_mark(&d->undo_mark);
     });
@@ -383,8 +397,12 @@ int UI_TAPER__run_dialog(const char* title, Norvik::FEATURE_RECORD* feature, int
         UI_POINT_deactivate_selection(d->point_frame);
         if (answer(d, response, status) == Loop::leave) break;
     }
-    undo_run.end();
+    // The host's order: the sub-dialogs and the undo button, the selection
+    // scope, then the mark of a new taper that OK did not keep.
+    free_state.end();
     end_run.end();
+    scope.end();
+    undo_run.end();
     return response;
 }
 

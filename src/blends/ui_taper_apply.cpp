@@ -94,7 +94,7 @@ std::vector<TAPER_vat_point_data_t> point_data(const UI_TAPER_data_t* d) {
     for (int i = 0; i < d->n_points; ++i) {
         TAPER_vat_point_data_t& p = points[static_cast<std::size_t>(i)];
         p.edge = d->points[i].edge;
-        std::snprintf(p.angle, sizeof p.angle, "%s", d->points[i].radius);
+        std::snprintf(p.angle, sizeof p.angle, "%.*s", static_cast<int>(sizeof p.angle) - 1, d->points[i].radius);
         p.parameter = d->points[i].parameter, p.stored_parameter = d->points[i].stored_parameter;
     }
     return points;

@@ -57,16 +57,6 @@ bool is_older_than_feature(UI_TAPER_data_t* d, tag_t object) {
 
 void warn_too_late() { mtWarningDialog("Warning", kTooLate, 1, false, nullptr); }
 
-void remove_from_list(SEL_list_s* list, tag_t object) {
-    for (int i = 0; i < list->count; ++i) {
-        if (list->objects[i].object != object) continue;
-        std::memmove(&list->objects[i], &list->objects[i + 1],
-                     sizeof(SEL_selected_object_s) * static_cast<std::size_t>(list->count - i - 1));
-        --list->count;
-        return;
-    }
-}
-
 // The displayable parent of a smart reference, highlighted and kept in the
 // current list in place of the one before.
 void highlight_reference_parent(UI_TAPER_data_t* d, tag_t object, tag_t* parent) {

@@ -244,7 +244,7 @@ void UI_TAPER__add_point(UI_TAPER_data_t* d, tag_t edge, const double position[3
     for (int i = 0; i < d->n_points; ++i) {
         if (!is_same_point(position, edge, parameter, d->points[i])) continue;
         set_selected_rows(1, &i);
-        std::snprintf(k.variable_angle, UI_TAPER_TEXT_SIZE, "%s", d->points[i].radius);
+        std::snprintf(k.variable_angle, UI_TAPER_TEXT_SIZE, "%.*s", UI_TAPER_TEXT_SIZE - 1, d->points[i].radius);
         if (dialog != nullptr) {
             QJUI_value_cb_s value{};
             value.text = k.variable_angle;
@@ -416,7 +416,7 @@ int UI_TAPER__point_list_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s*)
     mtFreeListQuery(&query);
     UI_TAPER__update_sensitivity(dialog, d);
     if (k.n_selected_rows == 1 && k.selected_rows[0] < d->n_points) {
-        std::snprintf(k.variable_angle, UI_TAPER_TEXT_SIZE, "%s", d->points[k.selected_rows[0]].radius);
+        std::snprintf(k.variable_angle, UI_TAPER_TEXT_SIZE, "%.*s", UI_TAPER_TEXT_SIZE - 1, d->points[k.selected_rows[0]].radius);
         QJUI_value_cb_s value{};
         value.text = k.variable_angle;
         mtSetItemValue(dialog, UI_TAPER_ITEM_VARIABLE_ANGLE, &value);

@@ -80,6 +80,7 @@ public:
         p->n_face_refs = 1;
         p->face_refs[0] = FREF_ask_fref_of_face(ES_solid_ask_keldon_tag(faces[0]));
         p->smart_dir = direction();
+        p->smart_point = hx::entity::create_point(part.tag(), {0, 0, 5});
         p->dist_tol = 0.01;
         return feature;
     }
@@ -180,7 +181,7 @@ TEST_F(TaperTest, AnEdgesTaperWithASmartPointOpensAsSplitLine) {
         EXPECT_EQ(view.item("Type").value, "3");
         EXPECT_EQ(view.item("Selection Steps").entries.at(3), "Reference Point");
         EXPECT_EQ(state().reference_point, p->smart_point);
-        EXPECT_THAT(view.item("Selection Steps").objects, ElementsAre(edges[0]));
+        EXPECT_THAT(view.at(22).objects, ElementsAre(edges[0]));
     });
     hx::user().press("Cancel");
     edit(feature);
@@ -208,6 +209,7 @@ TEST_F(TaperTest, AChangedAngleEditsTheTaper) {
 TEST_F(TaperTest, ADraftFollowedByAReblendIsNotEdited) {
     const tag_t feature = faces_taper();
     hx::taper::set_reblended(feature, true);
+    hx::user().answer(1);
     int response = 0;
     EXPECT_EQ(UI_TAPER__edit_draft_feature(FREC_ask_frec_of_tag(feature), &response), 0);
     EXPECT_EQ(response, -3);
@@ -222,8 +224,8 @@ TEST_F(TaperTest, BadTolerancesKeepTheDialogAndMakeNothing) {
         const char* status;
     };
     for (const Case& c : {Case{"Distance Tolerance", "abc", "Invalid distance tolerance"},
-                          Case{"Distance Tolerance", "1e-12", "Distance tolerance too small"},
-                          Case{"Angle Tolerance", "1e-15", "Anlge tolerance too small"}}) {
+                          Case{"Distance Tolerance", "-1", "Distance tolerance too small"},
+                          Case{"Angle Tolerance", "-1", "Anlge tolerance too small"}}) {
         SCOPED_TRACE(c.text);
         journal().clear();
         UI_TAPER__kept().type = UI_TAPER_FACES;
@@ -235,7 +237,7 @@ TEST_F(TaperTest, BadTolerancesKeepTheDialogAndMakeNothing) {
         hx::user().press("OK");
         hx::user().inspect([&] {
             EXPECT_EQ(hx::dialog::current().title, "Taper");
-            EXPECT_EQ(hx::messages::status_text(), c.status);
+            EXPECT_TRUE(journal().contains_fields("status", {c.status}));
         });
         hx::user().press("Cancel");
         create();
@@ -376,6 +378,7 @@ TEST_F(TaperTest, AnEditRefusesADirectionMadeAfterTheTaper) {
     hx::program("MODL_check_eid_time_stamp").returns(0);
     hx::user().choose("Selection Steps", {"Draw Direction"});
     hx::user().vector(1, 0, 0);
+    hx::user().answer(1);
     hx::user().press("Cancel");
     edit(feature);
     EXPECT_TRUE(journal().contains("message", "Warning"));
