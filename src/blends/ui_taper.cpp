@@ -55,14 +55,16 @@ void free_list(SEL_list_s& list) {
     list = SEL_list_s{0, nullptr};
 }
 
-void add_to_list(SEL_list_s& list, tag_t object) {
+// False when the list could not take the object.
+bool add_to_list(SEL_list_s& list, tag_t object) {
     for (int i = 0; i < list.count; ++i)
-        if (list.objects[i].object == object) return;
+        if (list.objects[i].object == object) return true;
     auto* grown = static_cast<SEL_selected_object_s*>(
         SM_realloc(list.objects, sizeof(SEL_selected_object_s) * static_cast<std::size_t>(list.count + 1)));
-    if (grown == nullptr) return;
+    if (grown == nullptr) return false;
     list.objects = grown;
     SEL_initialize_selected_object(&list.objects[list.count++], object, 0, 0);
+    return true;
 }
 
 bool evaluates(const char* text) {
@@ -166,7 +168,13 @@ void free_dialog_data(UI_TAPER_data_t* d) {
         RM_set_sleep_state(object, true);
     }
     UI_TAPER__remove_preview(d);
-    UI_unhighlight_selection_list(UI_TAPER__step_list(d, d->step, k.type));
+    // Whatever any step or the selection holds goes dark, also after a step
+    // change that could not store its list.
+    SEL_list_p held = SEL_ask_list(&d->selection);
+    UI_unhighlight_selection_list(held);
+    SEL_free_list(held);
+    for (SEL_list_s* list : {&d->faces, &d->edges, &d->direction_parents, &d->point_parents, &d->point_markers})
+        UI_unhighlight_selection_list(list);
     for (SEL_list_s* list : {&d->faces, &d->edges, &d->direction_parents, &d->point_parents, &d->point_markers,
                              &d->feature_edges, &d->removed_edges})
         free_list(*list);
@@ -191,10 +199,7 @@ void load_edge_defs(UI_TAPER_data_t* d, Norvik::DD_taper_edges_body_parms* p) {
         }
         const bool snapshot = RM_ask_entity_type(found) != ENTITY_TYPE_SOLID;
         if (snapshot) RM_set_sleep_state(found, false);
-        if (snapshot || p->edge_collector == NULL_TAG) {
-            DSS_HILT_highlight_object(found);
-            add_to_list(d->edges, found);
-        }
+        if ((snapshot || p->edge_collector == NULL_TAG) && add_to_list(d->edges, found)) DSS_HILT_highlight_object(found);
         add_to_list(d->feature_edges, found);
         const tag_t snapshot_curve = EREF_find_curve_snapshot(def.edge, d->feature);
         const tag_t carrier = snapshot_curve != NULL_TAG ? snapshot_curve : found;
@@ -212,9 +217,7 @@ void load_edge_defs(UI_TAPER_data_t* d, Norvik::DD_taper_edges_body_parms* p) {
 void load_face_refs(UI_TAPER_data_t* d, int count, const tag_t* refs) {
     for (int i = 0; i < count; ++i) {
         const tag_t face = FREF_ask_qj_eid_of_fref(refs[i]);
-        if (face == NULL_TAG) continue;
-        DSS_HILT_highlight_object(face);
-        add_to_list(d->faces, face);
+        if (face != NULL_TAG && add_to_list(d->faces, face)) DSS_HILT_highlight_object(face);
     }
 }
 

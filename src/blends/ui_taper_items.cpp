@@ -180,15 +180,19 @@ void set_undo_display_item(DLG_cb_data_s* dialog, UI_TAPER_data_t* d) {
     mtSetItemValue(dialog, UI_TAPER_ITEM_STEPS, &value);
 }
 
+// Replaces `to` by a copy of `from`; when the copy cannot be made `to`
+// keeps what it held, so that nothing it lit is lost.
 void copy_objects(const SEL_list_s* from, SEL_list_s* to) {
+    SEL_selected_object_s* objects = nullptr;
+    const int count = from != nullptr ? from->count : 0;
+    if (count > 0) {
+        const std::size_t bytes = sizeof(SEL_selected_object_s) * static_cast<std::size_t>(count);
+        objects = static_cast<SEL_selected_object_s*>(SM_alloc(bytes));
+        if (objects == nullptr) return;
+        std::memcpy(objects, from->objects, bytes);
+    }
     SM_free(to->objects);
-    *to = SEL_list_s{0, nullptr};
-    if (from == nullptr || from->count == 0) return;
-    const std::size_t bytes = sizeof(SEL_selected_object_s) * static_cast<std::size_t>(from->count);
-    to->objects = static_cast<SEL_selected_object_s*>(SM_alloc(bytes));
-    if (to->objects == nullptr) return;
-    std::memcpy(to->objects, from->objects, bytes);
-    to->count = from->count;
+    to->objects = objects, to->count = count;
 }
 
 bool point_row_selected_once() { return kept().n_selected_rows == 1; }
@@ -395,6 +399,7 @@ SEL_list_s* UI_TAPER__step_list(UI_TAPER_data_t* d, int step, int type) {
 
 void UI_TAPER__store_current_list(UI_TAPER_data_t* d) {
     SEL_list_p held = SEL_ask_list(&d->selection);
+    if (held == nullptr) return;  // the host could not hand out the list: the step keeps its own
     copy_objects(held, UI_TAPER__step_list(d, d->step, kept().type));
     SEL_free_list(held);
 }
