@@ -39,6 +39,15 @@ inline constexpr double UI_TAPER_DEGREES = 57.29577951308235;
 
 bool UI_TAPER__creating(const UI_TAPER_data_t* d);
 
+// The command's runs: a new taper ("Taper"), an edit ("Edit Taper", the
+// three entries are one), and the dialog loop they share, which answers the
+// last dialog response and writes the last OK or Apply's status.
+int UI_TAPER_create_taper();
+int UI_TAPER__edit_taper_face(Norvik::FEATURE_RECORD* feature, int* response);
+int UI_TAPER__edit_taper_edge(Norvik::FEATURE_RECORD* feature, int* response);
+int UI_TAPER__edit_taper_tang(Norvik::FEATURE_RECORD* feature, int* response);
+int UI_TAPER__run_dialog(const char* title, Norvik::FEATURE_RECORD* feature, int* status);
+
 // Items and steps.
 void UI_TAPER__build_items(UI_TAPER_data_t* d, MT_item_s* items, int count);
 void UI_TAPER__change_step(DLG_cb_data_s* dialog, int type, int step, UI_TAPER_data_t* d);

@@ -173,7 +173,7 @@ void vector_method_item(UI_TAPER_data_t* d, MT_item_s* items) {
     item.attachments[item.attachment_count][0] = 1, item.attachments[item.attachment_count++][1] = UI_TAPER_ITEM_STEPS;
 }
 
-void set_undo_display_item(DLG_cb_data_s* dialog, UI_TAPER_data_t* d) {
+void show_step_in_item(DLG_cb_data_s* dialog, UI_TAPER_data_t* d) {
     if (dialog == nullptr) return;
     QJUI_value_cb_s value{};
     value.integer = d->step;
@@ -474,7 +474,7 @@ void UI_TAPER__change_step(DLG_cb_data_s* dialog, int type, int step, UI_TAPER_d
     }
     UI_TAPER__redisplay_references(d);
     UI_highlight_selection_list(UI_TAPER__step_list(d, step, type));
-    set_undo_display_item(dialog, d);
+    show_step_in_item(dialog, d);
     UI_TAPER__update_sensitivity(dialog, d);
     UI_TAPER__show_step_prompt(d);
     activate_step_selection(d);
