@@ -152,15 +152,23 @@ void init_dialog_data(UI_TAPER_data_t* d, Norvik::FEATURE_RECORD* feature) {
 void free_dialog_data(UI_TAPER_data_t* d) {
     UI_TAPER_kept_s& k = UI_TAPER__kept();
     state_held() = false;
+    // The memory goes however the host answers the display calls below.
+    brevel::ScopeExit free_memory([d, &k] {
+        SM_free(d->points);
+        d->points = nullptr, d->n_points = 0;
+        SM_free(k.selected_rows);
+        k.selected_rows = nullptr, k.n_selected_rows = 0;
+        for (SEL_list_s* list : {&d->faces, &d->edges, &d->direction_parents, &d->point_parents, &d->point_markers,
+                                 &d->feature_edges, &d->removed_edges})
+            free_list(*list);
+        SM_free(d->rules);
+        d->rules = nullptr, d->n_rules = 0;
+    });
     UI_TAPER__erase_direction_display(d);
     UI_TAPER__erase_point_display(d);
     // Every row's temporary point goes; a row without one is skipped, not the
     // end of the walk, so that no later row's point is left in the model.
     for (int i = 0; i < d->n_points && d->points != nullptr; ++i) UI_TAPER__delete_temp_object(d->points[i].marker);
-    SM_free(d->points);
-    d->points = nullptr, d->n_points = 0;
-    SM_free(k.selected_rows);
-    k.selected_rows = nullptr, k.n_selected_rows = 0;
     for (int i = 0; i < d->feature_edges.count; ++i) {
         const tag_t object = d->feature_edges.objects[i].object;
         if (RM_ask_entity_type(object) == ENTITY_TYPE_SOLID) continue;
@@ -175,15 +183,11 @@ void free_dialog_data(UI_TAPER_data_t* d) {
     SEL_free_list(held);
     for (SEL_list_s* list : {&d->faces, &d->edges, &d->direction_parents, &d->point_parents, &d->point_markers})
         UI_unhighlight_selection_list(list);
-    for (SEL_list_s* list : {&d->faces, &d->edges, &d->direction_parents, &d->point_parents, &d->point_markers,
-                             &d->feature_edges, &d->removed_edges})
-        free_list(*list);
-    SM_free(d->rules);
-    d->rules = nullptr, d->n_rules = 0;
     if (k.reversed_direction != NULL_TAG) UI_TAPER__delete_temp_object(k.reversed_direction);
     k.reversed_direction = NULL_TAG;
     UPDATE_do_delete_no_update();
     DSS_REFRSH_refresh_display();
+    free_memory.end();
 }
 
 // The feature's reference objects found in the model, with the points
