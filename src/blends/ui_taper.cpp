@@ -366,7 +366,6 @@ int UI_TAPER__run_dialog(const char* title, Norvik::FEATURE_RECORD* feature, int
     if (d->component != nullptr) d->component->AskSubComponents(1, &angle_block);
     init_dialog_data(d, feature);
     brevel::SelectionScope scope(kDefaultScope);
-    set_up_sub_dialogs(d);
     const bool creating = feature == nullptr;
     // However the loop ends, the sub-dialogs go, the undo button is given back
     // and a new taper's mark is taken back unless OK kept it.
@@ -376,6 +375,7 @@ int UI_TAPER__run_dialog(const char* title, Norvik::FEATURE_RECORD* feature, int
         d->point_frame = nullptr, d->direction_frame = nullptr;
         if (creating) unlock_undo_button();
     });
+    set_up_sub_dialogs(d);
     brevel::ScopeExit free_state([d] {
         if (state_held()) free_dialog_data(d);
     });
