@@ -25,6 +25,7 @@
 #include "hxdialog/mt_state.h"
 #include "hxdialog/sel.h"
 #include "hxundo/undo.h"
+#include "hxuihelp/sub_dialog_input.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -624,6 +625,10 @@ void apply(Dialog& d, const hx::Action& action) {
     if (auto* a = dynamic_cast<const hx::PositionAction*>(&action)) return apply_position(d, *a);
     // Gestures in the graphics window go to the newest gesture context.
     if (auto* a = dynamic_cast<const hx::GestureAction*>(&action)) return hx::gesture::perform(*a);
+    // A vector, or typed coordinates, go to the direction or point sub-dialog
+    // whose selection is active inside the dialog.
+    if (auto* a = dynamic_cast<const hx::VectorAction*>(&action); a && hx::dirr::take_vector(a->vector)) return;
+    if (auto* a = dynamic_cast<const hx::TypeAction*>(&action); a && hx::point::take_typed(a->values)) return;
     hx::user().refuse(action, "dialog \"" + d.title + "\" is waiting for an item action");
 }
 

@@ -16,6 +16,7 @@
 #include "hxmodel/gen_pktpad.h"
 #include "hxmodel/iset.h"
 #include "hxmodel/offset_face.h"
+#include "hxmodelcore/taper.h"
 #include "hxmodelcore/thd.h"
 #include "hxmodelgeom/cproj_feature.h"
 #include "hxmodelgeom/stybld.h"
@@ -73,6 +74,9 @@ constexpr ComponentRow host_components[] = {
     // An edit of a general pocket or pad runs with the host's adopt component.
     {"UICOMP_gen_pad", "GEN_PKTPAD_pad_dialog", CommandForm::component_response, "GEN_PKTPAD_edit",
      CommandForm::component_feature_response_status},
+    // The taper's one entry takes the feature from its component: "UICOMP_draft" edits.
+    {"UICOMP_taper", "UI_TAPER_command", CommandForm::component, "UI_TAPER_command", CommandForm::component},
+    {"UICOMP_draft", "UI_TAPER_command", CommandForm::component, "UI_TAPER_command", CommandForm::component},
     {"UICOMP_gen_pocket", "GEN_PKTPAD_pocket_dialog", CommandForm::component_response, "GEN_PKTPAD_edit",
      CommandForm::component_feature_response_status},
     // One entry creates and edits: it asks the component for the array it edits.
@@ -89,6 +93,7 @@ std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_
     if (class_name == "UICOMP_blend") return std::make_unique<Norvik::UICOMP_blend>();
     if (class_name == "UICOMP_face_blend") return std::make_unique<Norvik::UICOMP_face_blend>();
     if (class_name == "UICOMP_soft_blend") return std::make_unique<Norvik::UICOMP_soft_blend>();
+    if (class_name == "UICOMP_taper" || class_name == "UICOMP_draft") return std::make_unique<Norvik::UICOMP_taper>();
     if (class_name == "UICOMP_thread") return std::make_unique<Norvik::UICOMP_thread>();
     if (class_name == "UICOMP_stybld") return std::make_unique<Norvik::UICOMP_stybld>();
     if (class_name == "UICOMP_iset") return std::make_unique<Norvik::UICOMP_iset>();

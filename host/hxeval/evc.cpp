@@ -130,3 +130,30 @@ int BoxCurve(void* evaluator, const double range[2], int* n_axes, double axes[9]
     }
     return 0;
 }
+
+int EVC_initialize(tag_t curve, void** evaluator) {
+    hx::HostCall call(__func__, curve, evaluator);
+    if (call.programmed()) return call.result<int>();
+    if (evaluator == nullptr) return 1;
+    int form = 0;
+    *evaluator = nullptr;
+    if (evcrvu(curve, &form, evaluator) != 0 || *evaluator == nullptr) return 1;
+    return 0;
+}
+
+int EVC_ask_curve_limits(void* evaluator, double limits[2]) {
+    hx::HostCall call(__func__, evaluator, limits);
+    if (call.programmed()) return call.result<int>();
+    return evcrvp(evaluator, limits);
+}
+
+int EVC_evaluate(void* evaluator, int derivatives, double t, double* out) {
+    hx::HostCall call(__func__, evaluator, derivatives, t, out);
+    if (call.programmed()) return call.result<int>();
+    return evcrve(evaluator, t, derivatives, out);
+}
+
+void EVC_free(void* evaluator) {
+    hx::HostCall call(__func__, evaluator);
+    if (evaluator != nullptr) evcrvf(evaluator);
+}

@@ -8,6 +8,14 @@
 
 #include "hxcore/types.h"
 
+// The curve evaluator of a curve (an evcrvu evaluator): open it, its
+// parameter limits, the point and derivatives up to `derivatives` at t (3
+// doubles each), release it. 0, or 1 for a curve or evaluator it cannot serve.
+int EVC_initialize(tag_t curve, void** evaluator);
+int EVC_ask_curve_limits(void* evaluator, double limits[2]);
+int EVC_evaluate(void* evaluator, int derivatives, double t, double* out);
+void EVC_free(void* evaluator);
+
 // Status of em015a: 1 a perpendicular foot, 2 an end of the curve, 3 bad input.
 int EVC_ask_closest_point(void* evaluator, const double point[3], double* t, double foot[3]);
 // (t - t0) / (t1 - t0) of the evaluator's range. 0, or 1 for an evaluator this service did not open.

@@ -1,5 +1,6 @@
 // Reference objects of bodies, faces and edges.
 #include "hxfeature/eref.h"
+#include "hxfeature/eref_suppressed.h"
 
 #include "hxfeature/topology_refs.h"
 
@@ -106,3 +107,5 @@ tag_t ASSO_ask_keld_tag_of_eref(tag_t eref) {
     if (call.programmed()) return call.result<tag_t>();
     return kernel_of(hx::feature::referenced_entity(eref, ENTITY_SUBTYPE_EDGE));
 }
+
+logical EREF_ask_suppressed_edge(tag_t eref) { return hx::recorded<logical>(__func__, eref); }

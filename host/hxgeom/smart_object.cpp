@@ -1,4 +1,5 @@
 #include "hxgeom/smart_object.h"
+#include "hxgeom/smart_object_frec.h"
 #include "hxmodelgeom/cos_curve.h"
 
 #include <algorithm>
@@ -618,4 +619,8 @@ int SO_temp_display_delete(tag_t object, int view) {
     shown.erase(it);
     hx::journal().add_event("smart.temp.delete", {std::to_string(object), std::to_string(view)});
     return 0;
+}
+
+Norvik::FEATURE_RECORD* SO_ask_terminal_frec(tag_t object, tag_t part) {
+    return hx::recorded<Norvik::FEATURE_RECORD*>(__func__, object, part);
 }

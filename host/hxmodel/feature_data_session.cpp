@@ -57,6 +57,9 @@
 #include "hxpartdoc/part.h"
 #include "hxsteps/sc_collector.h"
 #include "hxmodelgeom/wrap.h"
+#include "hxmodelcore/taper.h"
+#include "hxgeom/smart_direction.h"
+#include "hxpartdoc/exp.h"
 #include "standin/session.h"
 
 namespace hx::session {
@@ -230,6 +233,27 @@ const FieldForm field_forms[] = {
              curve = BCURVE_create_general(0, &data);
          }
          OM_set_tag(FREC_ask_parms_of_frec(hx::feature::record(f)), Norvik::BCURVE_feature_parms::bcurveAttId, curve);
+     }},
+    {"taper", "faces", "taper faces ANGLE FACE...", 2, TAPER_MAX_EDGE_DEFS + 1,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         Norvik::TAPER_PARMS* p = hx::taper::faces_parms(f);
+         if (p == nullptr) throw SessionError("the feature is no faces taper (TAPER_PARMS)");
+         if (EXP_create_system_exp(CONTEXT_ask_work_part(), w[0].c_str(), &p->angle) != 0)
+             throw SessionError("the angle \"" + w[0] + "\" does not evaluate");
+         p->n_face_refs = 0;
+         for (std::size_t i = 1; i < w.size(); ++i)
+             p->face_refs[p->n_face_refs++] = FREF_ask_fref_of_face(ES_solid_ask_keldon_tag(tag_word(r, w[i])));
+         const double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+         p->smart_dir = DIRR_create_doubles(CONTEXT_ask_work_part(), SO_update_never, origin, z);
+         p->smart_point = hx::entity::create_point(CONTEXT_ask_work_part(), {0, 0, 5});
+         p->dist_tol = 0.01;
+     }},
+    {"taper", "reblended", "taper reblended", 0, 0,
+     [](Replay&, tag_t f, const Words&, const Line&) {
+         if (hx::taper::faces_parms(f) == nullptr && hx::taper::edges_parms(f) == nullptr &&
+             hx::taper::tangent_parms(f) == nullptr)
+             throw SessionError("the feature is no taper");
+         hx::taper::set_reblended(f, true);
      }},
     {"blend", nullptr, "blend RADIUS EDGE...", 2, 256,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

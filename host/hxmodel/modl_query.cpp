@@ -1,5 +1,6 @@
 // Modeling queries of the stand-in host.
 #include "hxmodel/modl_query.h"
+#include "hxmodel/modl_same_body.h"
 
 #include <algorithm>
 #include <map>
@@ -9,6 +10,7 @@
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec_relations.h"
 #include "hxfeature/parms_classes.h"
+#include "hxentity/entity.h"
 #include "hxmodelcore/dimension.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
@@ -248,4 +250,11 @@ logical MODL_edit_simple_solid_filter(tag_t object, void* frec) {
     hx::HostCall call(__func__, object, frec);
     if (call.programmed()) return call.result<logical>();
     return true;
+}
+
+logical MOD_UI_is_from_same_body(tag_t object, tag_t body) {
+    hx::HostCall call(__func__, object, body);
+    if (call.programmed()) return call.result<logical>();
+    if (body == NULL_TAG || RM_ask_entity_type(object) != ENTITY_TYPE_SOLID) return true;
+    return ES_solid_ask_parent_body(object) == body;
 }

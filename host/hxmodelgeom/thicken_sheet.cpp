@@ -145,6 +145,11 @@ double JQ_SESSION_ask_precision() {
     return call.result<double>(1.0e-8);
 }
 
+double JQ_SESSION_ask_angle_precision() {
+    hx::HostCall call(__func__);
+    return call.result<double>(1.0e-11);
+}
+
 namespace Norvik {
 void UICOMP_thicken_sheet::AskExpressionHandles(int count, void** handles) {
     hx::HostCall call("UICOMP_thicken_sheet::AskExpressionHandles", count, handles);

@@ -41,6 +41,8 @@ int THICKEN_SHEET_set_tolerance(Norvik::FEATURE_RECORD* feature, double toleranc
 
 // The kernel's precision (model units of the kernel).
 double JQ_SESSION_ask_precision();
+// The kernel's angular precision, radians.
+double JQ_SESSION_ask_angle_precision();
 
 namespace Norvik {
 // The component of the host's Thicken command: it owns the expression-field

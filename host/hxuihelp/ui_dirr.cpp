@@ -3,6 +3,7 @@
 // `select OBJECT` a datum axis, datum plane or planar face, `answer 3`
 // accepts the default direction, `answer 1` / `answer 2` go back or cancel.
 #include "hxuihelp/ui_dirr.h"
+#include "hxuihelp/sub_dialog_input.h"
 
 #include <algorithm>
 #include <cstring>
@@ -289,6 +290,19 @@ int UI_DIRR_free(UI_DIRR_frame_s* frame) {
 }
 
 namespace hx::dirr {
+bool take_vector(const double vector[3]) {
+    if (!nonzero(vector)) return false;
+    for (auto& [key, frame] : frames().live) {
+        if (!frame->selection_active || frame->selected == nullptr) continue;
+        const double origin[3] = {0, 0, 0};
+        const tag_t direction = own_direction(origin, vector);
+        hx::journal().add_event("direction.constructed", std::to_string(direction));
+        frame->selected(frame->options.client_data, direction);
+        return true;
+    }
+    return false;
+}
+
 bool selection_active(const UI_DIRR_frame_s* frame) {
     auto it = frames().live.find(frame);
     return it != frames().live.end() && it->second->selection_active;

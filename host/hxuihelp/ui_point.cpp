@@ -1,8 +1,11 @@
 // The point sub-dialog, answered by the scripted user: `type X Y Z` makes a
 // point, `answer 1|2|3` ends the dialog.
 #include "hxuihelp/ui_point.h"
+#include "hxuihelp/ui_point_frame.h"
+#include "hxuihelp/sub_dialog_input.h"
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -11,6 +14,8 @@
 #include "hxgeom/smart_point.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/journal.h"
 #include "standin/scripted_user.h"
 
 namespace {
@@ -61,3 +66,133 @@ int UI_POINT_construct(const char* title, UI_POINT_options_s* options, tag_t* po
     }
     hx::user().refuse(*action, "point dialog \"" + name + "\" waits for typed coordinates or an answer");
 }
+
+struct UI_POINT_frame_s {
+    UI_POINT_options_s options{};
+    void* filter_data = nullptr;
+    DLG_cb_data_s* dialog = nullptr;
+    int method = 0;
+    bool selection_active = false;
+    UI_POINT_selected_fn_t selected = nullptr;
+};
+
+namespace {
+
+struct PointFrames {
+    std::map<const UI_POINT_frame_s*, std::unique_ptr<UI_POINT_frame_s>> live;
+};
+
+PointFrames& point_frames() {
+    static PointFrames f;
+    return f;
+}
+
+const hx::StateRegistrar reset_point_frames{"point frames", [] { point_frames() = {}; }};
+std::size_t baseline_point_frames = 0;
+const hx::BalanceRegistrar balance_point_frames{
+    {"point frames",
+     [] {
+         std::vector<std::string> problems;
+         if (point_frames().live.size() > baseline_point_frames)
+             problems.push_back(std::to_string(point_frames().live.size() - baseline_point_frames) + " point frames not freed");
+         return problems;
+     },
+     [] { baseline_point_frames = point_frames().live.size(); }}};
+
+UI_POINT_frame_s* live_frame(UI_POINT_frame_s* frame) { return point_frames().live.count(frame) ? frame : nullptr; }
+
+}  // namespace
+
+UI_POINT_frame_s* UI_POINT_show_toolbar(int flag, void* parent, UI_POINT_options_s* options) {
+    hx::HostCall call(__func__, flag, parent, options);
+    if (call.programmed() || options == nullptr) return nullptr;
+    auto f = std::make_unique<UI_POINT_frame_s>();
+    f->options = *options;
+    f->filter_data = options->filter_data;
+    UI_POINT_frame_s* frame = f.get();
+    point_frames().live.emplace(frame, std::move(f));
+    return frame;
+}
+
+int UI_POINT_set_filter_data(UI_POINT_frame_s* frame, void* data) {
+    hx::HostCall call(__func__, frame, data);
+    if (call.programmed()) return call.result<int>();
+    if (live_frame(frame) == nullptr) return 1;
+    frame->filter_data = data;
+    return 0;
+}
+
+int UI_POINT_set_dialog_data(UI_POINT_frame_s* frame, DLG_cb_data_s* dialog) {
+    hx::HostCall call(__func__, frame, dialog);
+    if (call.programmed()) return call.result<int>();
+    if (live_frame(frame) == nullptr) return 1;
+    frame->dialog = dialog;
+    return 0;
+}
+
+int UI_POINT_set_method(UI_POINT_frame_s* frame, int method) {
+    hx::HostCall call(__func__, frame, method);
+    if (call.programmed()) return call.result<int>();
+    if (live_frame(frame) == nullptr) return 1;
+    frame->method = method;
+    return 0;
+}
+
+int UI_POINT_activate_selection(DLG_cb_data_s* dialog, UI_POINT_frame_s* frame, const char* title,
+                                UI_POINT_selected_fn_t selected) {
+    hx::HostCall call(__func__, dialog, frame, title, selected);
+    if (call.programmed()) return call.result<int>();
+    if (live_frame(frame) == nullptr) return 1;
+    if (dialog) frame->dialog = dialog;
+    frame->selection_active = true;
+    frame->selected = selected;
+    hx::journal().add_event("cue", std::vector<std::string>{"Point", title ? title : ""});
+    return 0;
+}
+
+int UI_POINT_deactivate_selection(UI_POINT_frame_s* frame) {
+    hx::HostCall call(__func__, frame);
+    if (call.programmed()) return call.result<int>();
+    if (live_frame(frame) == nullptr) return 1;
+    frame->selection_active = false;
+    frame->selected = nullptr;
+    return 0;
+}
+
+int UI_POINT_free(UI_POINT_frame_s* frame) {
+    hx::HostCall call(__func__, frame);
+    if (call.programmed()) return call.result<int>();
+    return point_frames().live.erase(frame) ? 0 : 1;
+}
+
+UI_POINT_options_s* UI_POINT_ask_options_ptr(UI_POINT_frame_s* frame) {
+    hx::HostCall call(__func__, frame);
+    if (call.programmed() || live_frame(frame) == nullptr) return nullptr;
+    return &frame->options;
+}
+
+namespace hx::point {
+bool selection_active(const UI_POINT_frame_s* frame) {
+    auto it = point_frames().live.find(frame);
+    return it != point_frames().live.end() && it->second->selection_active;
+}
+
+bool take_typed(const std::vector<std::string>& values) {
+    UI_POINT_frame_s* active = nullptr;
+    for (auto& [key, frame] : point_frames().live)
+        if (frame->selection_active && frame->selected != nullptr) active = frame.get();
+    if (active == nullptr) return false;
+    double xyz[3];
+    if (values.size() != 3 || !read_real(values[0], xyz[0]) || !read_real(values[1], xyz[1]) || !read_real(values[2], xyz[2]))
+        return false;
+    const tag_t point = active->options.associative
+                            ? JA_POINT_COLLECTION_create_point(NULL_TAG, SO_update_within_modeling, xyz)
+                            : hx::entity::create_point(CONTEXT_ask_work_part(), {xyz[0], xyz[1], xyz[2]});
+    if (active->options.filter != nullptr && active->options.filter(point, active->filter_data) == 0) {
+        hx::journal().add_event("pick.refused", std::to_string(point));
+        return true;
+    }
+    active->selected(active->filter_data, point);
+    return true;
+}
+}  // namespace hx::point

@@ -24,6 +24,7 @@
 #include "frame/wrap_ui.h"
 #include "frame/zvf_ui.h"
 #include "blends/blef_ui.h"
+#include "blends/ui_taper.h"
 #include "curves/cos_ui.h"
 #include "curves/cproj_ui.h"
 #include "form_features/dfo_ui.h"
@@ -62,7 +63,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"BLEF_init_ui_method", &BLEF_init_ui_method, every_call},  // 11 blends
     {"GENERAL_SURF_init_ui_method", &GENERAL_SURF_init_ui_method, every_call},  // 12 styled_surfaces
     {"STYBLD_init_ui_method", &STYBLD_init_ui_method, every_call},  // 13 styled_surfaces
-    {"UI_TAPER_init_method", nullptr, every_call},  // 14 blends
+    {"UI_TAPER_init_method", &UI_TAPER_init_method, every_call},  // 14 blends
     {"SKIN_CONSTR_init_ui_method", nullptr, once},  // 15 surfaces_from_curves
     {"DD_UI_init_methods", DD_UI_init_methods, every_call},  // 16 frame
     {"THICKEN_SHEET_init_ui_method", &THICKEN_SHEET_init_ui_method, every_call},  // 17 sheet_editing

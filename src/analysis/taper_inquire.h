@@ -1,0 +1,10 @@
+// Information on taper features for the host's feature inquiry: the
+// feature's type, its draft angles, its reference point and draw direction.
+#pragma once
+
+#include "hxfeature/fmi.h"
+
+// For the faces taper's parameters class.
+int UI_TAPER__inquire_taper_faces(Norvik::FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETERS* parms, int* handled);
+// For the edges, tangent and split-line tapers.
+int UI_TAPER__inquire_body_taper(Norvik::FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETERS* parms, int* handled);
