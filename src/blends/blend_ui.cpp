@@ -5,6 +5,7 @@
 // until the user ends it. A create run works under the undo mark "Blend",
 // set at the first pick, so Cancel removes everything the run did.
 #include "blends/blend_ui.h"
+#include "blends/item_row_callbacks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -177,13 +178,7 @@ void UI_BLEND__build_items(BLEND_dialog_data_s* d, MT_item_s* items, int count) 
         item.kind = row.kind == kComponentKind ? MT_ask_component_type(kExpressionField) : row.kind;
         item.label = item_labels[i];
         bind_value(d, i, item);
-        if (row.callback == nullptr) continue;
-        if (row.reasons[0] == 0) {
-            item.callback = row.callback, item.client_data = d;
-            continue;
-        }
-        for (int reason : row.reasons)
-            if (reason != 0) item.callbacks[item.callback_count++] = {reason, row.callback, d};
+        brevel::blends::attach_row_callbacks(item, row.callback, row.reasons, d);
     }
     items[UI_BLEND_ITEM_DEFAULT_RADIUS].application_data = fields[0];
     items[UI_BLEND_ITEM_VARIABLE_RADIUS].application_data = fields[1];

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "blends/ui_taper_internal.h"
+#include "blends/item_row_callbacks.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt_default_action.h"
 #include "hxdialog/mt_input_focus.h"
@@ -423,13 +424,7 @@ void UI_TAPER__build_items(UI_TAPER_data_t* d, MT_item_s* items, int count) {
         item.kind = row.kind == kComponentKind ? MT_ask_component_type(kExpressionField) : row.kind;
         item.label = row.label;
         bind_value(d, i, item);
-        if (row.callback == nullptr) continue;
-        if (row.reasons[0] == 0) {
-            item.callback = row.callback, item.client_data = d;
-            continue;
-        }
-        for (int reason : row.reasons)
-            if (reason != 0) item.callbacks[item.callback_count++] = {reason, row.callback, d};
+        brevel::blends::attach_row_callbacks(item, row.callback, row.reasons, d);
     }
     MT_item_s& list = items[UI_TAPER_ITEM_POINT_LIST];
     set_layout(list, 6, 3), set_layout(list, 12, 1);

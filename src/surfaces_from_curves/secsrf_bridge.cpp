@@ -9,6 +9,7 @@
 
 #include "frame/rebuild_options.h"
 #include "frame/scope_guards.h"
+#include "frame/undo_on_error.h"
 #include "hxcore/om_object.h"
 #include "hxdialog/gt.h"
 #include "hxentity/kernel_interface.h"
@@ -128,16 +129,7 @@ enum class After { done, ask_spine_again };
 After create_and_drag(Cycle& cycle, int option, std::span<const Step> steps) {
     int mark = 0;
     CMERR_set_temp_undo_mark(&mark, "drag temp mark");
-    try {
-        create_bridge(cycle, option);
-    } catch (...) {
-        try {
-            CMERR_undo_and_delete_mark(&mark);
-        } catch (...) {
-            log_dropped_host_error();
-        }
-        throw;
-    }
+    brevel::undo_on_error([&] { create_bridge(cycle, option); }, [&] { CMERR_undo_and_delete_mark(&mark); });
     if (cycle.error != 0) {
         CMERR_undo_and_delete_mark(&mark);
         forget_spine_representation(cycle);

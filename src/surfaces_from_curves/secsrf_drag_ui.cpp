@@ -10,6 +10,7 @@
 
 #include "frame/host_exceptions.h"
 #include "frame/scope_guards.h"
+#include "frame/undo_on_error.h"
 #include "handles/drag_face.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
@@ -136,16 +137,7 @@ void write_back(Norvik::FEATURE_RECORD* frec, P& p) {
 // then the update here or by the caller.
 int accept(Norvik::FEATURE_RECORD* frec, P& p, int update_deferred, int response) {
     int mark = CMERR_set_undo_mark("Drag Section Surface");
-    try {
-        write_back(frec, p);
-    } catch (...) {
-        try {
-            CMERR_undo_and_delete_mark(&mark);
-        } catch (...) {
-            log_dropped_host_error();
-        }
-        throw;
-    }
+    brevel::undo_on_error([&] { write_back(frec, p); }, [&] { CMERR_undo_and_delete_mark(&mark); });
     if (update_deferred != 0) {
         CMERR_delete_to_mark(mark);
         return response;
