@@ -94,6 +94,8 @@ TEST_F(FreeformEditHookTest, StudioSurfaceWithoutParameterSetsIsRefusedWithAMess
     EXPECT_EQ(response, -3);
 }
 
+#ifndef BREVEL_EARLIER_RELEASE
+// The earlier release edits a styled sweep with the library's own command.
 TEST_F(FreeformEditHookTest, StyledSweepStartsTheHostCommandAndShiftsItsAnswer) {
     STYSWEEP_init_ui_method();
     FEATURE_RECORD* frec = hx::feature::record(part.feature(STYSWEEP_feature_parmsClassId, "Styled Sweep"));
@@ -105,6 +107,7 @@ TEST_F(FreeformEditHookTest, StyledSweepStartsTheHostCommandAndShiftsItsAnswer) 
     EXPECT_EQ(response, 3);
     EXPECT_FALSE(journal().contains("mtDialogExtended"));  // not the library's own dialog
 }
+#endif
 
 TEST(GensurfLabelText, NumbersAndLongNamesStayInTheField) {
     struct Case {
