@@ -8,6 +8,7 @@
 
 #include "curves/cos_ui.h"
 #include "feature_editing/ui_util_do_nothing.h"
+#include "frame/item_values.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxdefaults/cd.h"
@@ -187,20 +188,6 @@ void apply_options_visibility(DLG_cb_data_s* dialog, const COS_settings_s& setti
     }
 }
 
-void put_real(DLG_cb_data_s* dialog, int item, double value) {
-    QJUI_value_cb_s shown{};
-    shown.item_index = item;
-    shown.real = value;
-    mtSetItemValue(dialog, item, &shown);
-}
-
-void put_int(DLG_cb_data_s* dialog, int item, int value) {
-    QJUI_value_cb_s shown{};
-    shown.item_index = item;
-    shown.integer = value;
-    mtSetItemValue(dialog, item, &shown);
-}
-
 void sync_sensitivities(DLG_cb_data_s* dialog, const COS_settings_s& s) {
     mtChangeItemSensitivity(dialog, ITEM_SMOOTH, s.smooth_sensitivity != 0);
     mtChangeItemSensitivity(dialog, ITEM_SINGLE_SEGMENTS, s.single_segments_sensitivity != 0);
@@ -373,13 +360,13 @@ int tolerance_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     const double typed = value->real;
     if (typed <= 0) {
         CMERR_print_error(kToleranceError);
-        put_real(dialog, ITEM_TOLERANCE, dlg->distance_tolerance);
+        brevel::show_item_real(dialog, ITEM_TOLERANCE, dlg->distance_tolerance);
     } else if (typed != dlg->distance_tolerance) {
         const double before = dlg->distance_tolerance;
         dlg->distance_tolerance = typed;
         if (COS_update_curves(dlg) != 0) {
             dlg->distance_tolerance = before;
-            put_real(dialog, ITEM_TOLERANCE, before);
+            brevel::show_item_real(dialog, ITEM_TOLERANCE, before);
         }
     }
     dlg->settings->distance_tolerance = dlg->distance_tolerance;
@@ -395,7 +382,7 @@ int fit_method_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
         if (COS_update_curves(dlg) != 0) {
             dlg->fit_method = before;
             dlg->settings->fit_method = before;
-            put_int(dialog, ITEM_FIT_METHOD, before);
+            brevel::show_item_integer(dialog, ITEM_FIT_METHOD, before);
         } else if (chosen == 2) {
             COS_report_rebuild_status();
         }
@@ -412,13 +399,13 @@ void limit_changed(DLG_cb_data_s* dialog, COS_dlg_data_s* dlg, int item, int COS
     const MT_spin_options_s& range = item == ITEM_MAX_DEGREE ? kDegreeRange : kSegmentRange;
     if (typed < range.minimum || typed > range.maximum) {
         dlg->settings->*field = accepted;
-        put_int(dialog, item, accepted);
+        brevel::show_item_integer(dialog, item, accepted);
         return;
     }
     dlg->settings->*field = typed;
     if (COS_update_curves(dlg) != 0) {
         dlg->settings->*field = accepted;
-        put_int(dialog, item, accepted);
+        brevel::show_item_integer(dialog, item, accepted);
         return;
     }
     accepted = typed;

@@ -4,6 +4,7 @@
 // most one pending message.
 #include <cmath>
 
+#include "frame/item_values.h"
 #include "frame/scope_guards.h"
 
 #include "hxcore/sm.h"
@@ -52,20 +53,6 @@ const TargetPrompt target_prompts[] = {
 // Attachment side of an item placed below another.
 constexpr int kAttachTop = 1;
 
-void set_int(DLG_cb_data_s* dialog, int item, int value) {
-    QJUI_value_cb_s v{};
-    v.item_index = item;
-    v.integer = value;
-    mtSetItemValue(dialog, item, &v);
-}
-
-void set_real(DLG_cb_data_s* dialog, int item, double value) {
-    QJUI_value_cb_s v{};
-    v.item_index = item;
-    v.real = value;
-    mtSetItemValue(dialog, item, &v);
-}
-
 void set_label(DLG_cb_data_s* dialog, int item, const char* format, double value) {
     char* text = SM_sprintf(format, value);
     brevel::ScopeExit free_text([text] { SM_free(text); });
@@ -86,27 +73,27 @@ void update_error_labels(DLG_cb_data_s* dialog, const FTSP_UI_DATA_s* data) {
 }
 
 void write_step_items(DLG_cb_data_s* dialog, FTSP_UI_DATA_s* data) {
-    set_int(dialog, FTSP_ITEM_TARGET_STEP, data->target_method);
-    set_int(dialog, FTSP_ITEM_TEMPLATE_STEP, data->step == FTSP_STEP_TEMPLATE);
-    set_int(dialog, FTSP_ITEM_CONSTRAINT_STEP, data->step == FTSP_STEP_CONSTRAINTS);
+    brevel::show_item_integer(dialog, FTSP_ITEM_TARGET_STEP, data->target_method);
+    brevel::show_item_integer(dialog, FTSP_ITEM_TEMPLATE_STEP, data->step == FTSP_STEP_TEMPLATE);
+    brevel::show_item_integer(dialog, FTSP_ITEM_CONSTRAINT_STEP, data->step == FTSP_STEP_CONSTRAINTS);
     mtSetFocusToItem(dialog, FTSP_ITEM_TARGET_STEP + data->step);
     data->flags |= FTSP_REQ_LAYOUT;
 }
 
 void write_all_values(DLG_cb_data_s* dialog, FTSP_UI_DATA_s* data) {
-    set_int(dialog, FTSP_ITEM_FIT_TYPE, data->fit_method);
+    brevel::show_item_integer(dialog, FTSP_ITEM_FIT_TYPE, data->fit_method);
     write_step_items(dialog, data);
-    set_int(dialog, FTSP_ITEM_KEEP_TEMPLATE, data->keep_template);
-    set_int(dialog, FTSP_ITEM_DEGREE, data->degree);
-    set_int(dialog, FTSP_ITEM_SEGMENTS, data->segments);
+    brevel::show_item_integer(dialog, FTSP_ITEM_KEEP_TEMPLATE, data->keep_template);
+    brevel::show_item_integer(dialog, FTSP_ITEM_DEGREE, data->degree);
+    brevel::show_item_integer(dialog, FTSP_ITEM_SEGMENTS, data->segments);
     QJUI_value_cb_s shown{};
     mtAskItemValue(dialog, FTSP_ITEM_TOLERANCE, &shown);
-    if (std::fabs(shown.real - data->tolerance) >= 1e-6) set_real(dialog, FTSP_ITEM_TOLERANCE, data->tolerance);
-    set_int(dialog, FTSP_ITEM_UNIFORM, data->uniform_segments);
-    set_int(dialog, FTSP_ITEM_PROJECTION, data->projection_method);
-    set_int(dialog, FTSP_ITEM_ASSOCIATIVE, data->associative);
-    set_int(dialog, FTSP_ITEM_CLOSED, data->closed);
-    set_int(dialog, FTSP_ITEM_EDIT_SPLINE, data->mode == FTSP_MODE_EDIT_SPLINE);
+    if (std::fabs(shown.real - data->tolerance) >= 1e-6) brevel::show_item_real(dialog, FTSP_ITEM_TOLERANCE, data->tolerance);
+    brevel::show_item_integer(dialog, FTSP_ITEM_UNIFORM, data->uniform_segments);
+    brevel::show_item_integer(dialog, FTSP_ITEM_PROJECTION, data->projection_method);
+    brevel::show_item_integer(dialog, FTSP_ITEM_ASSOCIATIVE, data->associative);
+    brevel::show_item_integer(dialog, FTSP_ITEM_CLOSED, data->closed);
+    brevel::show_item_integer(dialog, FTSP_ITEM_EDIT_SPLINE, data->mode == FTSP_MODE_EDIT_SPLINE);
 }
 
 void update_layout(DLG_cb_data_s* dialog, const FTSP_UI_DATA_s* data) {
@@ -206,7 +193,7 @@ void update_dialog(DLG_cb_data_s* dialog, FTSP_UI_DATA_s* data) {
     if (data->flags & FTSP_REQ_ALL_VALUES) {
         write_all_values(dialog, data);
     } else {
-        if (data->flags & FTSP_REQ_KEEP_TEMPLATE) set_int(dialog, FTSP_ITEM_KEEP_TEMPLATE, data->keep_template);
+        if (data->flags & FTSP_REQ_KEEP_TEMPLATE) brevel::show_item_integer(dialog, FTSP_ITEM_KEEP_TEMPLATE, data->keep_template);
         if (data->flags & FTSP_REQ_STEP_ITEMS) write_step_items(dialog, data);
     }
     if (data->flags & FTSP_REQ_LAYOUT) update_layout(dialog, data);

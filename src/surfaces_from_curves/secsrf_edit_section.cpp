@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "frame/item_values.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/sel.h"
@@ -144,27 +145,6 @@ MT_item_s& add_choice(std::vector<MT_item_s>& items, int kind, const char* label
     return item;
 }
 
-void show_text(DLG_cb_data_s* dialog, int item, const char* text) {
-    QJUI_value_cb_s shown{};
-    shown.item_index = item;
-    shown.text = text;
-    mtSetItemValue(dialog, item, &shown);
-}
-
-void show_integer(DLG_cb_data_s* dialog, int item, int value) {
-    QJUI_value_cb_s shown{};
-    shown.item_index = item;
-    shown.integer = value;
-    mtSetItemValue(dialog, item, &shown);
-}
-
-void show_real(DLG_cb_data_s* dialog, int item, double value) {
-    QJUI_value_cb_s shown{};
-    shown.item_index = item;
-    shown.real = value;
-    mtSetItemValue(dialog, item, &shown);
-}
-
 void refresh(DLG_cb_data_s* dialog, const Display& d) {
     const int type = d.rebuild->rebuild_type[1];
     mtChangeItemVisibility(dialog, d.fitting, type == 0);
@@ -187,7 +167,7 @@ int rb_type_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value) {
 
 int clamped(DLG_cb_data_s* dialog, QJUI_value_cb_s* value, int minimum, int maximum, int& field) {
     field = std::clamp(value->integer, minimum, maximum);
-    if (field != value->integer) show_integer(dialog, value->item_index, field);
+    if (field != value->integer) brevel::show_item_integer(dialog, value->item_index, field);
     return 0;
 }
 
@@ -213,7 +193,7 @@ int tolerance_cb(DLG_cb_data_s* dialog, Display& d, QJUI_value_cb_s* value, int 
         char formatted[kTextSize] = {};
         EXP_format_value(tolerance, formatted);
         set_text(*d.rebuild, index, formatted);
-        show_text(dialog, value->item_index, formatted);
+        brevel::show_item_text(dialog, value->item_index, formatted);
     }
     d.rebuild->tolerance[index] = tolerance;
     return 0;
@@ -246,7 +226,7 @@ int rho_method_cb(DLG_cb_data_s* dialog, void* data, QJUI_value_cb_s* value) {
     mtChangeItemSensitivity(dialog, d.constant_rho, code == 1);
     if (code == 1 && option != d.rho_option) {
         d.data->rho_value = edit_shared().remembered_rho;
-        show_real(dialog, d.constant_rho, d.data->rho_value);
+        brevel::show_item_real(dialog, d.constant_rho, d.data->rho_value);
     }
     mtChangeItemSensitivity(dialog, d.rho_law, code == 5);
     d.rho_option = d.data->rho_option = option;
