@@ -24,8 +24,19 @@ if(BREVEL_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-if(BREVEL_EARLIER_RELEASE)
-  add_compile_definitions(BREVEL_EARLIER_RELEASE=1)
+# The release a build serves is a generated header, not a compiler flag: only
+# the files that include it differ between the two configurations, so every
+# other object compiles once for both (the compiler cache serves the second).
+configure_file(${CMAKE_CURRENT_LIST_DIR}/brevel_release.h.in
+  ${PROJECT_BINARY_DIR}/generated/brevel_release.h)
+include_directories(${PROJECT_BINARY_DIR}/generated)
+
+# The sanitized executables are large: lld links them several times faster
+# than the default linker. Where it is missing the default one links.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld BREVEL_HAVE_LLD)
+if(BREVEL_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 
 # Collects the sources of one folder; new files join the build without editing CMake.
