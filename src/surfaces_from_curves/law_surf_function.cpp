@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
@@ -98,9 +99,14 @@ bool every_string_has_curves(const LAW_SURF_s* r) {
     return true;
 }
 
+// What the boundary step holds: the section's curves from version 3 on.
+int boundary_count(UI_STEPS_data_p steps, const LAW_SURF_s* r) {
+    return collector_version(r) ? section_curve_count(r) : step_count(steps, kRegionStep);
+}
+
 // The height items: a point in a closed region.
 bool height_items_active(UI_STEPS_data_p steps, const LAW_SURF_s* r) {
-    return RM_ask_entity_type(step_object(steps, kPointStep)) == ENTITY_TYPE_POINT && step_count(steps, kRegionStep) > 0 &&
+    return RM_ask_entity_type(step_object(steps, kPointStep)) == ENTITY_TYPE_POINT && boundary_count(steps, r) > 0 &&
            every_string_has_curves(r) && region_closed(r);
 }
 
@@ -187,6 +193,8 @@ logical input_check(UI_STEPS_data_p steps, int* step, int* item, const char** me
         if (collector_version(r)) UI_STEPS_set_selected_array(steps, kRegionStep, &r->section_tag, 1);
         return true;
     }
+    // The step is changed here, so that the refusal's cue replaces the step's own.
+    if (refused->step >= 0 && refused->step != UI_STEPS_ask_step(steps)) UI_STEPS_set_step(steps, refused->step);
     *step = refused->step;
     *item = refused->item;
     *message = refused->message;
@@ -341,7 +349,8 @@ void object_picked(UI_STEPS_data_p steps, tag_t object) {
 
 void selection_changed(UI_STEPS_data_p steps, SEL_list_p added, SEL_list_p removed) {
     LAW_SURF_s* r = record_of(steps);
-    if (collector_version(r) || UI_STEPS_ask_step(steps) != kRegionStep) return;
+    // The centre finder's own changes of the point and direction steps are no boundary picks.
+    if (collector_version(r) || memory().finding_centre || UI_STEPS_ask_step(steps) != kRegionStep) return;
     CMP_RT_ui_process_multiple_select(steps, added, removed);
     find_centre_of_strings(steps, r, height_items_active(steps, r));
 }
@@ -367,9 +376,8 @@ int init(void* appl) {
 int apply(UI_STEPS_data_p steps) {
     LAW_SURF_s* r = record_of(steps);
     copy_step_selections(steps, r);
-    const int code = LAW_SURF_populate_parms(r);
+    const int code = populate(r);
     if (variable_offset(r)) delete_cones();
-    if (code != 0) ERROR_raise(__FILE__, __LINE__, code, "populate parms failed \n");
     return code;
 }
 
@@ -468,6 +476,7 @@ int run_by_function_page(LAW_SURF_s* r) {
     strings_ui.frec = r->frec;
     strings_ui.appl_data = r;
     CMP_RT_ui_init(&strings_ui, steps);
+    brevel::ScopeExit end_strings_ui([&strings_ui] { CMP_RT_ui_term(&strings_ui); });
     UI_STEPS_opt_set_point_options(steps, kPointStep, std::size(kPointMethods), kPointMethods, &points);
     UI_STEPS_opt_set_dirr_options(steps, kDirectionStep, std::size(kDirectionMethods), kDirectionMethods, &directions);
     if (stretch(r))
@@ -490,7 +499,7 @@ int run_by_function_page(LAW_SURF_s* r) {
     }
     // The engine runs what was set up, and releases it, whatever the result.
     const int result = run_page(steps, "DSN_law_surf_curve");
-    CMP_RT_ui_term(&strings_ui);
+    end_strings_ui.end();
     if (collector_version(r)) keep_toolbar_method();
     return result;
 }

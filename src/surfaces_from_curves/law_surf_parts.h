@@ -24,6 +24,7 @@ struct Memory {
     tag_t automatic_centre = NULL_TAG;  // the centre point the section path made
     int point_method = 0;           // the construction methods last chosen
     int direction_method = 0;
+    bool finding_centre = false;    // the finder's own step changes come back as selection changes
     bool toolbar_remembered = false;
     UI_SC_toolbar_method_data_s toolbar{};
 };
@@ -45,7 +46,8 @@ void free_facets(LAW_SURF_s* record);
 // Runs the engine under the help context; deletes the preview label when
 // the user leaves without accepting.
 int run_page(UI_STEPS_data_p steps, const char* help_context);
-// Raises "populate parms failed \n" with the host's code, when not 0.
+// The host parameters from the record; a failure is noted as "populate
+// parms failed \n" and its code returned.
 int populate(LAW_SURF_s* record);
 void hide_smart_object(tag_t object);
 void delete_preview_label();

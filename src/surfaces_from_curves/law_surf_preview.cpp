@@ -141,6 +141,10 @@ tag_t point_from_coordinates(const LAW_SURF_s* r, const double at[3]) {
 
 // The centre of the boundary curves onto the point and direction steps.
 void propose_centre(UI_STEPS_data_p steps, LAW_SURF_s* r, const std::vector<tag_t>& curves, bool by_section) {
+    Memory& m = memory();
+    if (m.finding_centre) return;
+    m.finding_centre = true;
+    brevel::ScopeExit found([&m] { m.finding_centre = false; });
     const tag_t part = CONTEXT_ask_work_part();
     if (curves.size() == 1 && is_circle_or_ellipse(curves[0])) {
         const tag_t point = by_section ? JA_POINT_COLLECTION_create_point_edge_center(part, kUpdateOption, curves[0])
@@ -271,7 +275,7 @@ void draw_cones(LAW_SURF_s* r) {
     {
         brevel::ScopeExit end([label] { DSS_TEMP_end_label(label); });
         for (int g = 0; g < r->n_face_groups; ++g) {
-            const tag_t face = ES_solid_ask_keldon_tag(r->face_groups[g][0]);
+            const tag_t face = r->face_groups[g][0];
             double box[4], eval[12];
             if (qxpben(face, box) != 0 ||
                 qxeval2(face, 0.5 * (box[0] + box[1]), 0.5 * (box[2] + box[3]), eval) != 0)

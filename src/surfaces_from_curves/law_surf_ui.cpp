@@ -85,7 +85,9 @@ int run_page(UI_STEPS_data_p steps, const char* help_context) {
 
 int populate(LAW_SURF_s* record) {
     const int code = LAW_SURF_populate_parms(record);
-    if (code != 0) ERROR_raise(__FILE__, __LINE__, code, "populate parms failed \n");
+    // Reported, not thrown: the engine shows the code's message and keeps
+    // the dialog, where an exception would end it.
+    if (code != 0) ERROR_note(__FILE__, __LINE__, "populate parms failed \n");
     return code;
 }
 
