@@ -288,7 +288,8 @@ int build_items(UI_STEPS_data_p steps) {
     static const char* const transition_bitmaps[] = {"law_surf_trans.zbm", "law_surf_trans.zbm", "law_surf_trans.zbm"};
     double height = 1.0;
     if (!evaluate_height(r->height_text, &height)) height = 1.0;
-    static MT_scale_options_s height_scale, shape_scale;
+    MT_scale_options_s& height_scale = memory().height_scale;
+    MT_scale_options_s& shape_scale = memory().shape_scale;
     double low = 0, high = 0;
     height_limits(height, &low, &high);
     MT_init_scale_options_extended(&height_scale, low, high, nullptr, nullptr);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "hxdialog/mt.h"
 #include "hxmodelgeom/law_surf.h"
 #include "hxsteps/ui_steps.h"
 
@@ -27,6 +28,7 @@ struct Memory {
     bool finding_centre = false;    // the finder's own step changes come back as selection changes
     bool toolbar_remembered = false;
     UI_SC_toolbar_method_data_s toolbar{};
+    MT_scale_options_s height_scale{}, shape_scale{};  // the By Function scales' limits, for the dialog's life
 };
 Memory& memory();
 

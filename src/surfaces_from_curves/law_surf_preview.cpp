@@ -193,17 +193,22 @@ void clear_facet_bodies(LAW_SURF_s* r) { discard_bodies(&r->n_facet_bodies, &r->
 int preview(LAW_SURF_s* r) {
     clear_facet_bodies(r);
     if (const int code = LAW_SURF_copy_topol(r); code != 0) return code;
-    CopiesInPlace copies(r);
-    try {
-        DIE_PUNCH_overcrown_faces(r, r->n_facet_bodies, r->facet_bodies);
-    } catch (const Norvik::Error::Exception& e) {
-        // A shaping that fails never leaves the dialog: the user reads why.
-        char text[128] = {};
-        UIERROR_decode_error(text, e.askCode());
-        mtStatusAreaImmediate(text);
-        return e.askCode();
+    int code = 0;
+    {
+        CopiesInPlace copies(r);
+        try {
+            DIE_PUNCH_overcrown_faces(r, r->n_facet_bodies, r->facet_bodies);
+        } catch (const Norvik::Error::Exception& e) {
+            // A shaping that fails never leaves the dialog: the user reads why.
+            char text[128] = {};
+            UIERROR_decode_error(text, e.askCode());
+            mtStatusAreaImmediate(text);
+            code = e.askCode();
+        }
     }
-    return 0;
+    // Unshaped copies would show the faces as if shaped: the preview shows nothing new.
+    if (code != 0) clear_facet_bodies(r);
+    return code;
 }
 
 void preview_switch(LAW_SURF_s* r, DLG_cb_data_s* dialog, int facet_item, bool) {

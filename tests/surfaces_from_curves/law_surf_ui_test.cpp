@@ -241,7 +241,8 @@ TEST_F(LawSurfaceTest, AFailingShapingShowsItsMessageInTheStatusLineAndKeepsTheD
     hx::user().select({point});
     step(2);
     hx::user().select({vector}).set("Enable preview", "1").inspect([&rec] {
-        EXPECT_EQ(rec.r.n_facet_bodies, 3) << "the copies stay, unshaped";
+        EXPECT_EQ(rec.r.n_topology, 3);
+        EXPECT_EQ(rec.r.n_facet_bodies, 0) << "no unshaped copies are shown";
     });
     hx::user().press("Cancel");
     EXPECT_EQ(LAW_SURF_dialog(&rec.r), -3);
