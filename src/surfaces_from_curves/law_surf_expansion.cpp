@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "frame/item_values.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
 #include "hxsteps/ui_steps_options.h"
@@ -48,17 +49,13 @@ int material_chosen(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     QJUI_value_cb_s value{};
     if (mtAskItemValue(dialog, kMaterialItem, &value) == 0) r->shaping_type = value.integer;
     set_factor(r);
-    QJUI_value_cb_s shown{};
-    shown.item_index = kFactorItem;
-    shown.text = r->height_text;
-    mtSetItemValue(dialog, kFactorItem, &shown);
+    brevel::show_item_text(dialog, kFactorItem, r->height_text);
     return 1;
 }
 
 int build_items(UI_STEPS_data_p steps) {
-    MT_item_s* items = nullptr;
-    int count = 0;
-    if (UI_STEPS_ask_items(steps, &items, &count) != 0 || count < kItemCount) return 1;
+    MT_item_s* items = page_items(steps, kItemCount);
+    if (items == nullptr) return 1;
     LAW_SURF_s* r = record_of(steps);
     static const char* const names[] = {kMaterials[0].name, kMaterials[1].name, kMaterials[2].name};
     mtVaAddItems(MT_LABEL_ITEM, &items[kFactorLabelItem], "Expansion Factor",

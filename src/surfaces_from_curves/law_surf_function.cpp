@@ -9,6 +9,7 @@
 
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
+#include "frame/item_values.h"
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
 #include "hxdialog/mt.h"
@@ -209,10 +210,7 @@ int height_dragged(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) 
     EXP_format_value(value->real, text);
     std::snprintf(r->height_text, sizeof r->height_text, "%s", text);
     r->height = value->real;
-    QJUI_value_cb_s shown{};
-    shown.item_index = kHeightItem;
-    shown.text = r->height_text;
-    mtSetItemValue(dialog, kHeightItem, &shown);
+    brevel::show_item_text(dialog, kHeightItem, r->height_text);
     copy_step_selections(steps, r);
     preview(r);
     return 1;
@@ -278,9 +276,8 @@ int facet_toggled(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
 }
 
 int build_items(UI_STEPS_data_p steps) {
-    MT_item_s* items = nullptr;
-    int count = 0;
-    if (UI_STEPS_ask_items(steps, &items, &count) != 0 || count < kItemCount) return 1;
+    MT_item_s* items = page_items(steps, kItemCount);
+    if (items == nullptr) return 1;
     LAW_SURF_s* r = record_of(steps);
     static const char* const pages[] = {"Curve", "Control"};
     static const char* const page_bitmaps[] = {"law_surf_type.zbm", "law_surf_type.zbm"};

@@ -38,6 +38,8 @@ void read_confirm_setting();
 // Point and direction options of the steps, keeping the last chosen methods.
 UI_POINT_options_s point_options();
 UI_DIRR_options_s direction_options();
+// The page's item array from the engine, null when it holds fewer than `needed`.
+MT_item_s* page_items(UI_STEPS_data_p steps, int needed);
 // The first object of a step, NULL_TAG when none.
 tag_t step_object(UI_STEPS_data_p steps, int step);
 int step_count(UI_STEPS_data_p steps, int step);

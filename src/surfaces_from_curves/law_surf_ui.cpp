@@ -48,6 +48,13 @@ UI_DIRR_options_s direction_options() {
     return options;
 }
 
+MT_item_s* page_items(UI_STEPS_data_p steps, int needed) {
+    MT_item_s* items = nullptr;
+    int count = 0;
+    if (UI_STEPS_ask_items(steps, &items, &count) != 0 || count < needed) return nullptr;
+    return items;
+}
+
 tag_t step_object(UI_STEPS_data_p steps, int step) {
     tag_t* objects = nullptr;
     int count = 0;
