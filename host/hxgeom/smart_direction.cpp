@@ -1,12 +1,14 @@
 #include "hxgeom/smart_direction.h"
 #include "hxgeom/smart_direction_class.h"
 
+#include <algorithm>
 #include <array>
 
 #include "hxcore/error.h"
 #include "hxentity/entity.h"
 #include "hxgeom/smart_object.h"
 #include "hxmath/geom_vec.h"
+#include "hxmodelgeom/skin_profile.h"
 #include "standin/host_call.h"
 
 namespace {
@@ -77,6 +79,43 @@ tag_t DIRR_create_doubles(tag_t part, int update_option, const double point[3], 
     if (point == nullptr || vector == nullptr) return NULL_TAG;
     int error = 0;
     return hx::smart::create(part, update_option, own(Kind::direction, point, vector), &error);
+}
+
+tag_t DIRR_create_axis_of_conic(tag_t part, int update_option, tag_t conic) {
+    hx::HostCall call(__func__, part, update_option, conic);
+    if (call.programmed()) return call.result<tag_t>();
+    const int type = RM_ask_entity_type(conic);
+    const auto* geometry = hx::skin::curve_points(conic);
+    if ((type != ENTITY_TYPE_ARC && type != ENTITY_TYPE_CONIC) || geometry == nullptr || geometry->empty()) return NULL_TAG;
+    auto points = *geometry;
+    if (points.size() > 1 && hx::geom::distance3(points.front().data(), points.back().data()) <= 1e-9) points.pop_back();
+    double centre[3] = {0, 0, 0};
+    for (const auto& p : points)
+        for (int k = 0; k < 3; ++k) centre[k] += p[k] / static_cast<double>(points.size());
+    double normal[3] = {0, 0, 1};
+    if (points.size() >= 3) {
+        double a[3], b[3], n[3];
+        for (int k = 0; k < 3; ++k) a[k] = points[0][k] - centre[k], b[k] = points[1][k] - centre[k];
+        hx::geom::cross3(a, b, n);
+        if (hx::geom::unitize3(n)) std::copy(n, n + 3, normal);
+    }
+    int error = 0;
+    return hx::smart::create(part, update_option, own(Kind::direction, centre, normal), &error);
+}
+
+tag_t JAUTL_DIRECTION_COLLECTION_create_direction_axis_of_conical_obj(tag_t collection, int update_option, tag_t conic,
+                                                                      int sense) {
+    hx::HostCall call(__func__, collection, update_option, conic, sense);
+    if (call.programmed()) return call.result<tag_t>();
+    const tag_t axis = DIRR_create_axis_of_conic(collection, update_option, conic);
+    if (axis == NULL_TAG) ERROR_raise(__FILE__, __LINE__, SO_ERR_BAD_PARENT, "no axis of a conical object");
+    if (sense == 1) {
+        double vector[3];
+        DIRR_ask_direction(axis, vector);
+        for (double& c : vector) c = -c;
+        set_own(axis, nullptr, vector);
+    }
+    return axis;
 }
 
 tag_t DAXIS_create_doubles(tag_t part, int update_option, const double point[3], const double direction[3]) {

@@ -9,6 +9,10 @@
 // A direction of its own origin and vector in `part` (NULL_TAG: the work
 // part); NULL_TAG for a zero vector.
 tag_t DIRR_create_doubles(tag_t part, int update_option, const double point[3], const double vector[3]);
+// The axis of a conic (circle, ellipse): a direction of its own at the
+// centre of the conic's points along the normal of its plane (+Z for a
+// conic without a plane). NULL_TAG for no conic or no points.
+tag_t DIRR_create_axis_of_conic(tag_t part, int update_option, tag_t conic);
 // A datum axis of its own point and direction (an entity of the part).
 tag_t DAXIS_create_doubles(tag_t part, int update_option, const double point[3], const double direction[3]);
 
@@ -47,6 +51,10 @@ tag_t JA_DIRECTION_COLLECTION_create_direction(tag_t collection, int update_opti
                                                const double vector[3]);
 tag_t JA_DIRECTION_COLLECTION_create_direction_on_curve(tag_t collection, int update_option, tag_t curve,
                                                         tag_t parameter, int sense);
+// The axis of a conical object (a circular or elliptic curve or edge), as
+// DIRR_create_axis_of_conic, in the collection's part.
+tag_t JAUTL_DIRECTION_COLLECTION_create_direction_axis_of_conical_obj(tag_t collection, int update_option, tag_t conic,
+                                                                      int sense);
 tag_t JA_DIRECTION_COLLECTION_create_direction_datum_axis(tag_t collection, int update_option, tag_t axis, int sense);
 tag_t JA_DIRECTION_COLLECTION_create_direction_base_plane(tag_t collection, int update_option, tag_t plane, int sense);
 // A direction of its own vector or origin takes a new one; a derived one

@@ -147,6 +147,18 @@ int CMP_RT_replace_rm_entities(CMP_RT_s* set, int string, int count, const tag_t
     return 0;
 }
 
+int CMP_RT_ask_rm_entities(const CMP_RT_s* set, int string, int* count, tag_t** entities) {
+    hx::HostCall call(__func__, set, string, count, entities);
+    if (call.programmed()) return call.result<int>();
+    if (count == nullptr || entities == nullptr) return CMP_ERR_BAD_STRINGS;
+    *count = 0;
+    *entities = nullptr;
+    if (set == nullptr || string < 0 || string >= set->n_strings || handle(set, string) == NULL_TAG)
+        return CMP_ERR_BAD_STRINGS;
+    *count = hx::copy_to_block(objects_of(set, string), entities);
+    return 0;
+}
+
 int CMP_RT_check(const CMP_RT_s* set, int n_checks, const int* checks) {
     hx::HostCall call(__func__, set, n_checks, checks);
     if (call.programmed()) return call.result<int>();

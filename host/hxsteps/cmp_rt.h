@@ -59,6 +59,10 @@ int CMP_RT_free(CMP_RT_s* set);
 // CMP_ERR_NOT_A_CURVE for another object (the string unchanged). Undoable.
 int CMP_RT_replace_rm_entities(CMP_RT_s* set, int string, int count, const tag_t* entities,
                                FEATURE_RECORD_p_t frec);
+// The curves and edges of string `string` (from 0), as a host block the
+// caller frees (null with a count of 0 for an empty string).
+// CMP_ERR_BAD_STRINGS for no such string.
+int CMP_RT_ask_rm_entities(const CMP_RT_s* set, int string, int* count, tag_t** entities);
 // 0 when every string passes each check (CMP_ERR_CHECK_FAILED otherwise).
 int CMP_RT_check(const CMP_RT_s* set, int n_checks, const int* checks);
 // Stored profiles of the strings, one per string into `profiles` (null for

@@ -9,6 +9,7 @@
 //   call UI_TRNG_edit_feature_dialog sweep1 "text:12.5" returns   # a const char*
 //   call MODL_ui_select_parameters "text:Pick" tag:block1 response tags response returns
 //                                           # a feature's tag; a tag array the function fills
+//   call LAW_SURF_dialog block:record returns   # a record the caller allocated (`alloc`)
 //
 // `returns` last says the function answers an int. After the call, event
 // "call.answer" {function, the int it returned, each int word's value in
@@ -38,6 +39,7 @@ bool is_int_word(const std::string& word, long long* value) {
 
 bool is_text_word(const std::string& word) { return word.rfind("text:", 0) == 0; }
 bool is_tag_word(const std::string& word) { return word.rfind("tag:", 0) == 0 && word.size() > 4; }
+bool is_block_word(const std::string& word) { return word.rfind("block:", 0) == 0 && word.size() > 6; }
 
 // What a tag argument may name: something the session bound to a tag.
 const std::vector<std::string> tag_kinds{"feature", "body",   "facet-body",    "point",         "line",          "face",
@@ -50,9 +52,11 @@ void check_argument(const Line& line, std::size_t i, const std::vector<Line>& ea
     long long value = 0;
     if (word == "response" || word == "tags" || word == "none" || is_int_word(word, &value) || is_text_word(word)) return;
     if (is_tag_word(word) && declared_earlier(earlier, word.substr(4), tag_kinds)) return;
+    if (is_block_word(word) && declared_earlier(earlier, word.substr(6), {"alloc"})) return;
     if (declared_earlier(earlier, word, {"feature", "body", "facet-body"})) return;
     throw SessionError("argument " + std::to_string(i) + " \"" + word +
-                       "\" is none of response, int:N, text:TEXT, tag:NAME (a name declared above), tags, none, "
+                       "\" is none of response, int:N, text:TEXT, tag:NAME (a name declared above), block:NAME (a block "
+                       "allocated above), tags, none, "
                        "or a feature or body declared above");
 }
 
@@ -85,6 +89,7 @@ std::uintptr_t pass(Replay& replay, const Line& line, std::size_t i, Outs& outs)
     if (word == "response") return reinterpret_cast<std::uintptr_t>(&ints.emplace_back(0));
     if (word == "tags") return reinterpret_cast<std::uintptr_t>(&outs.arrays.emplace_back(nullptr));
     if (is_tag_word(word)) return tag_of(replay, word.substr(4));
+    if (is_block_word(word)) return replay.lookup(word.substr(6), "block");
     if (word == "none") return 0;
     if (is_int_word(word, &value)) return reinterpret_cast<std::uintptr_t>(&ints.emplace_back(static_cast<int>(value)));
     if (is_text_word(word)) return reinterpret_cast<std::uintptr_t>(word.c_str() + 5);
@@ -122,7 +127,7 @@ void answer_tags(const Replay& replay, Outs& outs, std::vector<std::string>& ans
 }
 
 const KeywordRegistrar call_kw{{
-    "call", "call EXPORTED_FUNCTION [response|int:N|text:TEXT|tag:NAME|tags|none|FEATURE|BODY]... [returns]", 1,
+    "call", "call EXPORTED_FUNCTION [response|int:N|text:TEXT|tag:NAME|block:NAME|tags|none|FEATURE|BODY]... [returns]", 1,
     2 + kMaxArguments,
     [](Replay& replay, const Line& line) {
         void* entry = library_entry(line.arg(0));

@@ -1,0 +1,59 @@
+// The vehicle-design library's shaping services: the computation itself is
+// recorded (a test programs its failure); grouping and the section's
+// profile are real.
+#include "hxvehicle/die_punch.h"
+
+#include <vector>
+
+#include "hxcore/sm.h"
+#include "hxsteps/sc_collector.h"
+#include "standin/host_call.h"
+
+void DIE_PUNCH_overcrown_faces(LAW_SURF_s* record, int n_bodies, const tag_t* bodies) {
+    hx::recorded<void>(__func__, record, n_bodies, bodies);
+}
+
+int DIE_PUNCH_find_string_center(int n_curves, const tag_t* curves, double distance_tolerance, int* status,
+                                 double point[3], double vector[3]) {
+    return hx::recorded<int>(__func__, n_curves, curves, distance_tolerance, status, point, vector);
+}
+
+int OVERCROWN_group_faces(int n_faces, const tag_t* faces, double distance_tolerance, int* n_groups, tag_t*** groups) {
+    hx::HostCall call(__func__, n_faces, faces, distance_tolerance, n_groups, groups);
+    if (call.programmed()) return call.result<int>();
+    if (n_groups == nullptr || groups == nullptr) return 1;
+    *n_groups = 0;
+    *groups = nullptr;
+    if (n_faces <= 0 || faces == nullptr) return 1;
+    auto** made = static_cast<tag_t**>(SM_calloc(static_cast<std::size_t>(n_faces), sizeof(tag_t*)));
+    if (made == nullptr) return 1;
+    for (int i = 0; i < n_faces; ++i) {
+        made[i] = static_cast<tag_t*>(SM_alloc(sizeof(tag_t)));
+        if (made[i] == nullptr) {
+            for (int k = 0; k < i; ++k) SM_free(made[k]);
+            SM_free(made);
+            return 1;
+        }
+        made[i][0] = faces[i];
+    }
+    *n_groups = n_faces;
+    *groups = made;
+    return 0;
+}
+
+int Overcrown_build_cm_profile_from_section_builder(SC_section* section, double distance_tolerance,
+                                                    double angle_tolerance, CM_profile** profile) {
+    hx::HostCall call(__func__, section, distance_tolerance, angle_tolerance, profile);
+    if (call.programmed()) return call.result<int>();
+    if (profile == nullptr) return 1;
+    *profile = nullptr;
+    int n = 0;
+    tag_t* entities = nullptr;
+    int* senses = nullptr;
+    if (section == nullptr || SC_section_ask_entities(section, &n, &entities, &senses) != 0) return 1;
+    const std::vector<tag_t> curves(entities, entities + n);
+    SM_free(entities);
+    SM_free(senses);
+    if (!curves.empty()) *profile = hx::profile::new_stored(curves);
+    return 0;
+}

@@ -1,0 +1,34 @@
+// The host's vehicle-design library: the shaping computation of the
+// global-shaping feature (over-crown, stretch, variable offset of a region
+// of faces) and its helpers, which the law surface dialog previews with.
+#pragma once
+
+#include "hxcore/types.h"
+#include "hxfeature/cmp_profile.h"
+
+struct LAW_SURF_s;
+class SC_section;
+
+// Statuses of DIE_PUNCH_find_string_center: a centre and a vector found
+// (1 in the plane of a closed string, 2 from a best-fit plane); any other
+// value: none.
+inline constexpr int DIE_PUNCH_CENTER_IN_PLANE = 1;
+inline constexpr int DIE_PUNCH_CENTER_BEST_FIT = 2;
+
+// Shapes `n_bodies` facet bodies as the record asks. Recorded; a failing
+// computation raises the host exception of its code.
+void DIE_PUNCH_overcrown_faces(LAW_SURF_s* record, int n_bodies, const tag_t* bodies);
+// The centre of a string of curves and the vector at it. Recorded (status 0
+// unless programmed: out status, point, vector).
+int DIE_PUNCH_find_string_center(int n_curves, const tag_t* curves, double distance_tolerance, int* status,
+                                 double point[3], double vector[3]);
+
+// Faces of one surface region in groups: *groups is a host block of
+// *n_groups host blocks of one face each (SM_free each, then the array).
+// Without programming, every face makes a group of its own. 0, or 1 for no
+// faces (no groups).
+int OVERCROWN_group_faces(int n_faces, const tag_t* faces, double distance_tolerance, int* n_groups, tag_t*** groups);
+// A stored profile of a section's curves, to delete with CMP_delete_profile;
+// null for a section without curves. 0 or an error code.
+int Overcrown_build_cm_profile_from_section_builder(SC_section* section, double distance_tolerance,
+                                                    double angle_tolerance, CM_profile** profile);
