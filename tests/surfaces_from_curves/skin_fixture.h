@@ -46,11 +46,14 @@ protected:
         std::vector<int> strings{3, 0, 0, 0, 0};  // one-curve strings per slot
         bool swept_class = false;
         std::vector<tag_t> bodies;  // the feature lives on them
+        bool constraint_class = false;  // through curves and meshes whose boundaries can meet faces
     };
 
     // The skin feature: each slot's strings are single curves taken in turn.
     Norvik::FEATURE_RECORD* make_skin(const Spec& spec) {
-        const auto cls = spec.swept_class ? Norvik::FF_SWEPT_PARMS_c : Norvik::SKIN_PARMS_c;
+        const auto cls = spec.swept_class        ? Norvik::FF_SWEPT_PARMS_c
+                         : spec.constraint_class ? Norvik::SKIN_CONSTR_feature_parms_c
+                                                 : Norvik::SKIN_PARMS_c;
         const tag_t made = hx::feature::create_feature(part, {cls, "Skin", spec.bodies});
         parms = hx::skin::parms_of(made);
         feature = made;
@@ -61,6 +64,12 @@ protected:
         parms->version = static_cast<std::uint8_t>(spec.version);
         hx::builders::SkinRecord record;
         record.feature_type = spec.type;
+        if (spec.constraint_class) {
+            // What the feature builder starts an edit from: the same words and tolerance texts.
+            for (std::size_t i = 0; i < record.parameters.size() && i < spec.params.size(); ++i)
+                record.parameters[i] = spec.params[i];
+            record.tolerance_texts = {"0.01", "0.5", "0.02"};
+        }
         std::size_t next = 0;
         for (int slot = 0; slot < 5; ++slot) {
             slot_strings[slot].clear();
