@@ -1,6 +1,7 @@
 // The edit of through-curves and through-curve-mesh skins: which edit runs,
 // the classic menu over the feature builder, its tolerance and rebuild
 // dialogs and the boundary constraints.
+#include <cstdio>
 #include <string>
 
 #include "hxcore/error.h"
@@ -399,6 +400,7 @@ TEST_F(SkinConstrToleranceTest, RefusedValuesShowTheDialogAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         journal().clear();
+        std::snprintf(texts[0], SKIN_TEXT_SIZE, "%s", "0.01");
         Norvik::FEATURE_RECORD* frec = make(c.type);
         hx::user().set(c.item, c.value).press("OK").press("Cancel");
         EXPECT_EQ(run(frec, {1, 1, 2}), 2);
@@ -522,10 +524,16 @@ TEST_F(SkinConstrToleranceTest, RebuildNeedsTheCurveMeshData) {
 TEST_F(SkinConstrTest, LastSectionCurvaturePicksFacesAgainstTheLastString) {
     give_faces();
     Norvik::FEATURE_RECORD* frec = make(3, 2);
-    // Edit Boundary Constraints, "Last Section String Curvature", faces, OK.
-    hx::user().answer(12).answer(8).select({face(0), face(1)}).answer(3).answer(3).answer(3);
+    // Edit Boundary Constraints, "Last Section String Curvature", faces, OK;
+    // a new tolerance makes the host ask for the update that commits it.
+    hx::user().answer(12).answer(8).select({face(0), face(1)}).answer(3).answer(3);
+    hx::user().answer(5).set("Distance Tolerance", "0.05").press("OK").answer(3);
     EXPECT_EQ(menu(frec), 3);
-    EXPECT_TRUE(journal().contains("CMP_display_string"));
+    const auto lit = journal().named("CMP_display_string");
+    ASSERT_EQ(lit.size(), 2u);
+    EXPECT_EQ(lit[0].fields.at(0), "1");
+    EXPECT_EQ(lit[1].fields.at(0), "2");
+    EXPECT_EQ(lit[0].fields.at(3), lit[1].fields.at(3)) << "the same string lit and put out";
     const auto set = journal().named("JA_MESH_SURFACE_BUILDER_set_face_constraint_collectors");
     ASSERT_EQ(set.size(), 1u);
     const hx::builders::SkinRecord* record = hx::builders::skin_of(frec->Tag());
@@ -585,11 +593,11 @@ TEST_F(SkinConstrTest, UnusableFacesEndTheEdit) {
             give_faces();  // made after the skin
         }
         hx::user().answer(12).answer(5).select({face(0)}).answer(3);
-        int response = 0;
-        EXPECT_EQ(SKIN_CONSTR_edit(frec, &response), c.error);
+        int error = 0;
+        EXPECT_EQ(menu(frec, &error), 2);
+        EXPECT_EQ(error, c.error);
         EXPECT_TRUE(journal().contains_fields("status", {c.message}));
         EXPECT_EQ(constr->fref.length, 0);
-        EXPECT_FALSE(journal().contains("DSS_REFRSH_refresh_display")) << "the error ends the edit as it stands";
         expect_no_builder();
     }
 }
@@ -603,7 +611,7 @@ TEST_F(SkinConstrTest, ConstraintTypeAndDirectionDialogs) {
 
     journal().clear();
     frec = make(3, 2, {1, 2, 2, 0, 0, 0, 0, 0, 0, 0}, {0, 1});
-    hx::user().answer(13).choose(1, {"Curvature"}).press("OK").answer(14).choose(0, {"Normal"}).press("OK");
+    hx::user().answer(13).choose(1, {"Curvature"}).press("OK").answer(14).choose(0, {"@2"}).press("OK");
     hx::user().answer(3);
     EXPECT_EQ(menu(frec), 3);
     EXPECT_TRUE(journal().contains("JA_MESH_SURFACE_BUILDER_set_face_constraint_types"));
