@@ -449,12 +449,13 @@ int run_menu(ConstrMenu& m, int* response) {
 }
 
 void fold_toggles(ConstrMenu& m) {
+    // A changed special type overrides the toggles; only the option it turns
+    // on counts as changed.
     if (m.special_changed) {
         m.simple = m.special == 2;
         m.spline_points = m.special == 1;
         m.simple_changed = m.simple_changed || m.simple;
         m.spline_changed = m.spline_changed || m.spline_points;
-        if (m.special == 0) m.simple_changed = m.spline_changed = true;
     }
     if (m.type == 3) {
         if (m.simple_changed) m.parameters[1] = m.patch_type + (m.simple ? kSimpleOffset : 0);

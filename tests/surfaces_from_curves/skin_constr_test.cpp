@@ -25,14 +25,14 @@ protected:
     // A constraint skin: through curves by default, version 20, three section strings.
     Norvik::FEATURE_RECORD* make(int type = 3, int version = 20, std::vector<int> params = {1, 1, 2, 0, 0, 0, 0, 0, 0, 0},
                                  std::vector<int> ctype = {0, 0}) {
-        Spec spec;
-        spec.type = type;
-        spec.version = version;
-        spec.params = std::move(params);
-        spec.strings = type == 2 ? std::vector<int>{2, 2, 0, 0, 0} : std::vector<int>{3, 0, 0, 0, 0};
-        spec.constraint_class = true;
-        spec.bodies = bodies;
-        Norvik::FEATURE_RECORD* frec = make_skin(spec);
+        Spec shape;
+        shape.type = type;
+        shape.version = version;
+        shape.params = std::move(params);
+        shape.strings = type == 2 ? std::vector<int>{2, 2, 0, 0, 0} : std::vector<int>{3, 0, 0, 0, 0};
+        shape.constraint_class = true;
+        shape.bodies = bodies;
+        Norvik::FEATURE_RECORD* frec = make_skin(shape);
         constr = static_cast<SKIN_CONSTR_feature_parms*>(parms);
         OM_set_ints(constr, SKIN_CONSTR_feature_parms::ctypeAttId, static_cast<int>(ctype.size()), ctype.data());
         return frec;
