@@ -12,6 +12,7 @@
 #include "hxmath/toler.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdisplay/dss_hilt.h"
+#include "hxentity/kernel_interface.h"
 #include "hxmessages/messages.h"
 #include "skin_fixture.h"
 #include "surfaces_from_curves/skin_constr.h"
@@ -263,6 +264,25 @@ TEST_F(SkinConstrTest, BuilderOperationsNotInTheLibraryAnswerNoMethod) {
         EXPECT_TRUE(journal().contains("cmerr", std::to_string(FMI_ERR_NO_METHOD)));
         expect_no_builder();
     }
+}
+
+TEST_F(SkinConstrTest, CurveEditDropsItsOwnMarkAndMarksTheStringsEdited) {
+    Norvik::FEATURE_RECORD* frec = make(1);
+    tag_t list = NULL_TAG;
+    KI_crlist(KI_LIST_TYPE_INTEGERS, &list);
+    KI_ptinli(list, curves[0]);
+    hx::program_next("SKIN__ask_parm_profiles").returns(NULL_TAG);  // no sketch strings
+    hx::program_next("SKIN__ask_parm_profiles").returns(list);      // the curve strings
+    hx::program("SKIN_has_section_builders").returns(1);
+    hx::program("CURVE_UI_edit_tool_no_update").returns(3);
+    hx::program_next("CM__ask_rollback_id").returns(3);
+    hx::program_next("CM__ask_rollback_id").returns(7);  // the curve edit set a mark
+    hx::user().answer(6).answer(3);
+    EXPECT_EQ(menu(frec), 3);
+    EXPECT_NE(shown().find("Tolerance*Edit Curve*"), std::string::npos) << shown();
+    EXPECT_TRUE(journal().contains("UNDO_QJ_delete_mark", "7"));
+    EXPECT_EQ(parms->edit_flags, 0x1800);
+    EXPECT_EQ(hx::kernel::list_type(list), 0) << "the curve-string list is released";
 }
 
 // ---- leaving and applying ---------------------------------------------------------
