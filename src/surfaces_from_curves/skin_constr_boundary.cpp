@@ -240,18 +240,23 @@ int reference_of(Norvik::FEATURE_RECORD* frec, tag_t face, tag_t* reference) {
     return 0;
 }
 
+// The parameters of a skin whose boundaries take constraints now; a surface
+// closed in V refuses them with Back.
+SKIN_CONSTR_feature_parms* constrainable(Norvik::FEATURE_RECORD* frec, int closed_in_v, int* response) {
+    SKIN_CONSTR_feature_parms* parms = SKIN_CONSTR_parms_of(frec);
+    if (parms == nullptr || parms->type != 3 || closed_in_v != 1) return parms;
+    mtStatusArea(nat110("Constraint not applied to v-closed surface"));
+    *response = kBack;
+    return nullptr;
+}
+
 }  // namespace
 
 void SKIN_CONSTR_edit_boundary_collectors(Norvik::FEATURE_RECORD* frec, CMP_profile_s* primary, CMP_profile_s* cross,
                                           int closed_in_v, int* response, int* error) {
     *error = 0;
-    SKIN_CONSTR_feature_parms* parms = SKIN_CONSTR_parms_of(frec);
+    SKIN_CONSTR_feature_parms* parms = constrainable(frec, closed_in_v, response);
     if (parms == nullptr) return;
-    if (parms->type == 3 && closed_in_v == 1) {
-        mtStatusArea(nat110("Constraint not applied to v-closed surface"));
-        *response = kBack;
-        return;
-    }
     Boundaries b = read_boundaries(parms);
     collector_menu(frec, parms->type, primary, cross, b, response);
     if (*response == kBack || *response == kCancel) return;
@@ -266,13 +271,8 @@ void SKIN_CONSTR_edit_boundary_collectors(Norvik::FEATURE_RECORD* frec, CMP_prof
 void SKIN_CONSTR_edit_boundary_faces(Norvik::FEATURE_RECORD* frec, CMP_profile_s* primary, CMP_profile_s* cross,
                                      int closed_in_v, int* response, int* error) {
     *error = 0;
-    SKIN_CONSTR_feature_parms* parms = SKIN_CONSTR_parms_of(frec);
+    SKIN_CONSTR_feature_parms* parms = constrainable(frec, closed_in_v, response);
     if (parms == nullptr) return;
-    if (parms->type == 3 && closed_in_v == 1) {
-        mtStatusArea(nat110("Constraint not applied to v-closed surface"));
-        *response = kBack;
-        return;
-    }
     const Boundaries before = read_boundaries(parms);
     Boundaries b = before;
     single_face_menu(frec, parms->type, primary, cross, b, response);

@@ -444,13 +444,7 @@ TEST_F(SkinConstrToleranceTest, RefitDataFollowsOnlyAnAcceptedTolerance) {
     for (const char* leave : {"OK", "Cancel"}) {
         SCOPED_TRACE(leave);
         Norvik::FEATURE_RECORD* frec = make(2);
-        REBUILD_data_s* r = nullptr;
-        REBUILD_init_api_data(REBUILD_CREATE, &r);
-        r->tolerance[0] = 0.01;
-        Norvik::MODL_refit_data_s* refit = nullptr;
-        MODL_refit_set_parm(r, 0, &refit);
-        REBUILD_init_api_data(REBUILD_FREE, &r);
-        OM_set_pointer(constr, SKIN_CONSTR_feature_parms::do_refitAttId, refit);
+        OM_set_pointer(constr, SKIN_CONSTR_feature_parms::do_refitAttId, make_refit(0.01));
         hx::user().set("Distance Tolerance", "0.05").press(leave);
         run(frec, {0, 0, 0});
         EXPECT_DOUBLE_EQ(constr->GetRefitData()->tolerance[0], std::string(leave) == "OK" ? 0.05 : 0.01);

@@ -124,6 +124,17 @@ protected:
         return law;
     }
 
+    // Refit data whose G0 tolerance is `g0`, as the host keeps it.
+    static Norvik::MODL_refit_data_s* make_refit(double g0) {
+        REBUILD_data_s* r = nullptr;
+        REBUILD_init_api_data(REBUILD_CREATE, &r);
+        r->tolerance[0] = g0;
+        Norvik::MODL_refit_data_s* refit = nullptr;
+        MODL_refit_set_parm(r, 0, &refit);
+        REBUILD_init_api_data(REBUILD_FREE, &r);
+        return refit;
+    }
+
     double expression_value(int slot) const {
         double v = 0;
         EXP_ask_value_of_exp(tolerance_exps[slot], &v);
