@@ -89,6 +89,19 @@ int cmundo() {
     return hx::undo::delete_one(newest);
 }
 
+int CM__ask_rollback_id() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    return hx::undo::newest_mark(false);
+}
+
+void cmbail(const int* code) {
+    hx::HostCall call(__func__, code ? *code : 0);
+    if (code == nullptr || *code == 0) return;
+    hx::journal().add_event("error.print", {std::to_string(*code), ERROR_decode(*code)});
+    ERROR_raise(__FILE__, __LINE__, *code, "feature operation aborted");
+}
+
 int CMERR_set_keld_failure_reason(int code, int state, int detail, int count, const tag_t* entities) {
     hx::HostCall call(__func__, code, state, detail, count, entities);
     if (call.programmed()) return call.result<int>();

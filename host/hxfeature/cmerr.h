@@ -31,6 +31,13 @@ int cmtemp(int* mark);
 // UNDO_QJ_ERR_NO_MARK when there is none.
 int cmundo();
 
+// The host's rollback id: the newest undo mark of either visibility (0 for
+// none); a command that sees it change knows a mark was set meanwhile.
+int CM__ask_rollback_id();
+// Aborts the feature operation on a nonzero *code: reports it like cmerr and
+// raises it as a host error. A zero code (or null) does nothing.
+void cmbail(const int* code);
+
 // The last kernel failure of a modeling operation, with the entities that
 // caused it, for the failure-data dialog. Recording copies the entities;
 // asking gives a copy the caller frees with SM_free (null for none). Each

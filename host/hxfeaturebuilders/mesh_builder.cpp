@@ -492,6 +492,13 @@ int SKIN_journal_feature_parameters(unsigned builder, SKIN_PARAMETERS_s* data, i
     }, "builder parameters journaled");
     return 0;
 }
+int SKIN_journal_surface_rebuilder_data(unsigned builder, const REBUILD_data_s* rebuild) {
+    hx::HostCall call(__func__, builder, rebuild ? rebuild->rebuild_type[0] : -1,
+                      rebuild ? rebuild->rebuild_type[1] : -1);
+    if (call.programmed()) return call.result<int>();
+    if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    return rebuild ? 0 : JA_BUILDER_ERR_BAD_ARGUMENT;
+}
 int JA_MESH_SURFACE_BUILDER_validate_feature_parameters(unsigned builder) {
     hx::HostCall call(__func__, builder);
     if (call.programmed()) return call.result<int>();

@@ -15,6 +15,7 @@
 
 #include "hxfeature/cmp_profile.h"
 #include "hxfeaturebuilders/builder.h"
+#include "hxmodelgeom/rebuild.h"
 
 struct VEC3_s {
     double x, y, z;
@@ -97,6 +98,9 @@ int JA_MESH_PARAMETER_DATA_dispose(SKIN_PARAMETERS_s* data);
 // The words (ten) go into the block and the builder; the feature type is
 // kept with them.
 int SKIN_journal_feature_parameters(unsigned builder, SKIN_PARAMETERS_s* data, int feature_type, const int* words);
+// The rebuild options the feature is refitted with on commit (journaled
+// with the builder). JA_BUILDER_ERR_BAD_ARGUMENT for a null record.
+int SKIN_journal_surface_rebuilder_data(unsigned builder, const REBUILD_data_s* rebuild);
 // Validation before a commit: 0 unless programmed (a code or an exception).
 int JA_MESH_SURFACE_BUILDER_validate_feature_parameters(unsigned builder);
 

@@ -189,6 +189,25 @@ int SKIN_ask_alignment_method(const Norvik::SKIN_PARMS* parms) {
     return index < 0 ? 0 : word_of(parms, index);
 }
 
+int SKIN_ask_fit_method(double distance_tolerance, int alignment_method) {
+    hx::HostCall call(__func__, distance_tolerance, alignment_method);
+    if (call.programmed()) return call.result<int>();
+    return distance_tolerance <= 1e-6 ? 1 : 2;
+}
+
+int get_cvmesh_data(Norvik::FEATURE_RECORD* frec, SKIN_cvmesh_data_s* data) {
+    hx::HostCall call(__func__, frec, data);
+    if (call.programmed()) return call.result<int>();
+    const Norvik::SKIN_PARMS* parms = hx::skin::parms_of(frec);
+    if (parms == nullptr || data == nullptr) return SKIN_ERR_NOT_A_SKIN;
+    const auto* exps = static_cast<const tag_t*>(parms->tol_exps.elements);
+    double values[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        if (exps && i < parms->tol_exps.length) EXP_ask_value_of_exp(exps[i], &values[i]);
+    *data = {values[0], values[1], values[2]};
+    return 0;
+}
+
 int SKIN_ask_blend_method(const Norvik::SKIN_PARMS* parms) {
     hx::HostCall call(__func__, parms);
     if (call.programmed()) return call.result<int>();

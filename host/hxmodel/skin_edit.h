@@ -74,6 +74,21 @@ int SKIN_ask_alignment_method(const Norvik::SKIN_PARMS* parms);
 int SKIN_ask_blend_method(const Norvik::SKIN_PARMS* parms);
 int SKIN_ask_law_exist(const Norvik::SKIN_PARMS* parms, Norvik::MODL_law** orientation, Norvik::MODL_law** scaling);
 
+// The fit method for a distance tolerance under an alignment method: 1
+// (exact fitting) for a tolerance of at most 1e-6, else 2 (programmable).
+int SKIN_ask_fit_method(double distance_tolerance, int alignment_method);
+
+// The curve-mesh data of a through-curve-mesh feature where the rebuild
+// options start from: its distance, angle and intersection tolerances (the
+// values of its tolerance expressions). 0, or SKIN_ERR_NOT_A_SKIN for a
+// feature without skin parameters (*data untouched).
+struct SKIN_cvmesh_data_s {
+    double distance_tolerance;
+    double angle_tolerance;
+    double intersect_tolerance;
+};
+int get_cvmesh_data(Norvik::FEATURE_RECORD* frec, SKIN_cvmesh_data_s* data);
+
 // Display while the edit runs (recorded). The parameter summary; the
 // strings of `count` profiles shown or hidden; one profile's string
 // `position` (from 1; 0 all) shown or hidden; the strings labelled by name

@@ -25,10 +25,17 @@ OM::ClassId SKIN_PARMS_c = 0, SKIN_CONSTR_feature_parms_c = 0, FF_SWEPT_PARMS_c 
 OM::AttributeId SKIN_PARMS::typeAttId{0, -1, -1}, SKIN_PARMS::paramsAttId{0, -1, -1},
     SKIN_PARMS::tol_expsAttId{0, -1, -1}, SKIN_PARMS::surf_lawsAttId{0, -1, -1}, SKIN_PARMS::profilesAttId{0, -1, -1},
     SKIN_PARMS::reference_1AttId{0, -1, -1}, SKIN_PARMS::reference_2AttId{0, -1, -1},
-    FF_SWEPT_PARMS::do_refitAttId{0, -1, -1};
+    FF_SWEPT_PARMS::do_refitAttId{0, -1, -1}, SKIN_CONSTR_feature_parms::ctypeAttId{0, -1, -1},
+    SKIN_CONSTR_feature_parms::numfAttId{0, -1, -1}, SKIN_CONSTR_feature_parms::frefAttId{0, -1, -1},
+    SKIN_CONSTR_feature_parms::collectorsAttId{0, -1, -1}, SKIN_CONSTR_feature_parms::directionAttId{0, -1, -1},
+    SKIN_CONSTR_feature_parms::do_refitAttId{0, -1, -1};
 
 OM::Object* SKIN_PARMS::CreateCallback(void* memory, int memoryType, void* context) {
     return memory ? new (memory) SKIN_PARMS(memoryType, context) : nullptr;
+}
+
+OM::Object* SKIN_CONSTR_feature_parms::CreateCallback(void* memory, int memoryType, void* context) {
+    return memory ? new (memory) SKIN_CONSTR_feature_parms(memoryType, context) : nullptr;
 }
 
 OM::Object* FF_SWEPT_PARMS::CreateCallback(void* memory, int memoryType, void* context) {
@@ -61,7 +68,21 @@ const ClassAttributeStruct swept_attributes[] = {
               OM_TYPE_POINTER, false),
 };
 
+using C = SKIN_CONSTR_feature_parms;
+const ClassAttributeStruct constraint_attributes[] = {
+    attribute(&SKIN_CONSTR_feature_parms_c, &C::ctypeAttId, "ctype", 16, offsetof(C, ctype), OM_TYPE_INT, true),
+    attribute(&SKIN_CONSTR_feature_parms_c, &C::numfAttId, "numf", 17, offsetof(C, numf), OM_TYPE_INT, true),
+    attribute(&SKIN_CONSTR_feature_parms_c, &C::frefAttId, "fref", 18, offsetof(C, fref), OM_TYPE_TAG, true),
+    attribute(&SKIN_CONSTR_feature_parms_c, &C::collectorsAttId, "collectors", 19, offsetof(C, collectors),
+              OM_TYPE_INT, true),
+    attribute(&SKIN_CONSTR_feature_parms_c, &C::directionAttId, "direction", 20, offsetof(C, direction), OM_TYPE_INT,
+              false),
+    attribute(&SKIN_CONSTR_feature_parms_c, &C::do_refitAttId, "do_refit", 21, offsetof(C, do_refit),
+              OM_TYPE_POINTER, false),
+};
+
 std::uint64_t skin_size(void*) { return sizeof(SKIN_PARMS); }
+std::uint64_t constraint_size(void*) { return sizeof(SKIN_CONSTR_feature_parms); }
 std::uint64_t swept_size(void*) { return sizeof(FF_SWEPT_PARMS); }
 
 const hx::feature::ParmsClassRow skin_rows[] = {
@@ -69,7 +90,7 @@ const hx::feature::ParmsClassRow skin_rows[] = {
 };
 const hx::feature::ParmsClassRow derived_rows[] = {
     {"Norvik::SKIN_CONSTR_feature_parms", &SKIN_CONSTR_feature_parms_c, "Norvik::SKIN_PARMS",
-     {&SKIN_PARMS::CreateCallback, &skin_size}},
+     {&SKIN_CONSTR_feature_parms::CreateCallback, &constraint_size}},
     {"Norvik::FF_SWEPT_PARMS", &FF_SWEPT_PARMS_c, "Norvik::SKIN_PARMS", {&FF_SWEPT_PARMS::CreateCallback, &swept_size}},
 };
 
@@ -87,6 +108,7 @@ const struct AtLoad {
         add_attributes(SKIN_PARMS_c, skin_attributes);
         const hx::feature::ParmsClassTable derived{derived_rows};
         add_attributes(FF_SWEPT_PARMS_c, swept_attributes);
+        add_attributes(SKIN_CONSTR_feature_parms_c, constraint_attributes);
     }
 } at_load;
 
@@ -158,6 +180,18 @@ int MODL_refit_set_parm(const REBUILD_data_s* record, int exists, Norvik::MODL_r
     if (!hx::undo::restoring())
         hx::undo::log_change("refit data written", [target, before] { *target = before; });
     return 0;
+}
+
+int SKIN_ask_param_size(int type) {
+    hx::HostCall call(__func__, type);
+    if (call.programmed()) return call.result<int>();
+    return type >= 1 && type <= 5 ? 10 : 0;
+}
+
+int SKIN_ask_constraint_size(int type) {
+    hx::HostCall call(__func__, type);
+    if (call.programmed()) return call.result<int>();
+    return type == 3 ? 2 : type == 2 ? 4 : 0;
 }
 
 namespace hx::skin {

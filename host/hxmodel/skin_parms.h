@@ -58,6 +58,32 @@ protected:
     FF_SWEPT_PARMS(int memoryType, void* context) : SKIN_PARMS(memoryType, context) {}
 };
 
+// Through curves and through curve mesh, the skins whose boundary strings
+// can meet faces: per boundary a constraint type (0 none, 1 tangency, 2
+// curvature), a face count and, for features before version 2, one face
+// reference; from version 2 on one face collector per boundary. The
+// constraint direction (0 not specified, 1 isoparametric, 2 normal) and the
+// refit data of the rebuild options. `logged` is set once the object was
+// logged for undo by an edit.
+class SKIN_CONSTR_feature_parms : public SKIN_PARMS {
+public:
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+    MODL_refit_data_s* GetRefitData() const { return do_refit; }
+
+    OM::VariableArray ctype;       // ints, one per constrainable boundary
+    OM::VariableArray numf;        // ints, faces per boundary
+    OM::VariableArray fref;        // tags: the face reference of each boundary (older features)
+    OM::VariableArray collectors;  // ints: the face collector tag of each boundary (NULL_TAG for none)
+    int direction;
+    MODL_refit_data_s* do_refit;   // sub-object: the refit data, or null
+    logical logged;
+
+    static OM::AttributeId ctypeAttId, numfAttId, frefAttId, collectorsAttId, directionAttId, do_refitAttId;
+
+protected:
+    SKIN_CONSTR_feature_parms(int memoryType, void* context) : SKIN_PARMS(memoryType, context) {}
+};
+
 extern OM::ClassId SKIN_PARMS_c, SKIN_CONSTR_feature_parms_c, FF_SWEPT_PARMS_c;
 
 }  // namespace Norvik
@@ -73,6 +99,12 @@ int OM_set_subobject_pointer(Norvik::OM::Object* object, const Norvik::OM::Attri
 int MODL_refit_populate_parm(const Norvik::MODL_refit_data_s* refit, REBUILD_data_s* record);
 int MODL_refit_validate_rb_data(REBUILD_data_s* record);
 int MODL_refit_set_parm(const REBUILD_data_s* record, int exists, Norvik::MODL_refit_data_s** refit);
+
+// Sizes of a skin type's stored arrays: the parameter words the type
+// expects and its constrainable boundaries (through curves 2, through curve
+// mesh 4, others 0).
+int SKIN_ask_param_size(int type);
+int SKIN_ask_constraint_size(int type);
 
 namespace hx::skin {
 // The feature's skin parameters (of any skin class), or null.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "hxcore/om_attribute.h"
@@ -153,6 +154,17 @@ bool is_skin(const Replay& replay, const std::string& feature) {
            hx::skin::parms_of(feature_of(replay, feature)) != nullptr;
 }
 
+// The words and tolerance texts the feature builder starts an edit from
+// follow what the feature's parameters hold.
+void keep_in_record(Replay& replay, const Line& line, const std::function<void(hx::builders::SkinRecord&)>& change) {
+    const tag_t feature = feature_of(replay, line.arg(0));
+    const hx::builders::SkinRecord* kept = hx::builders::skin_of(feature);
+    hx::builders::SkinRecord record = kept ? *kept : hx::builders::SkinRecord{};
+    record.feature_type = hx::skin::parms_of(feature)->type;
+    change(record);
+    hx::builders::put_skin(feature, record);
+}
+
 void write(Replay& replay, const Line& line) {
     P* parms = parms_named(replay, line.arg(0));
     const std::string& name = line.arg(1);
@@ -173,12 +185,24 @@ void write(Replay& replay, const Line& line) {
     if (name == "params") {
         std::vector<int> v;
         for (const auto& w : words) v.push_back(static_cast<int>(number(w, INT32_MIN, INT32_MAX)));
-        return refused(name, OM_set_ints(parms, P::paramsAttId, static_cast<int>(v.size()), v.data()));
+        refused(name, OM_set_ints(parms, P::paramsAttId, static_cast<int>(v.size()), v.data()));
+        return keep_in_record(replay, line, [&](hx::builders::SkinRecord& r) {
+            for (std::size_t i = 0; i < r.parameters.size() && i < v.size(); ++i) r.parameters[i] = v[i];
+        });
     }
     if (name == "tol_exps") {
         std::vector<tag_t> v;
         for (const auto& w : words) v.push_back(static_cast<tag_t>(replay.lookup(w, "tag")));
-        return refused(name, OM_set_tags(parms, P::tol_expsAttId, static_cast<int>(v.size()), v.data()));
+        refused(name, OM_set_tags(parms, P::tol_expsAttId, static_cast<int>(v.size()), v.data()));
+        return keep_in_record(replay, line, [&](hx::builders::SkinRecord& r) {
+            for (std::size_t i = 0; i < r.tolerance_texts.size() && i < v.size(); ++i) {
+                double value = 0;
+                char text[64] = {};
+                EXP_ask_value_of_exp(v[i], &value);
+                std::snprintf(text, sizeof text, "%.10g", value);
+                r.tolerance_texts[i] = text;
+            }
+        });
     }
     if (name == "reference_1" || name == "reference_2") {
         want_one(name, words);

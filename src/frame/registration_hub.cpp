@@ -34,6 +34,7 @@
 #include "hxmodel/udobj.h"
 #include "surfaces_from_curves/bridgesrf_ui.h"
 #include "surfaces_from_curves/secsrf_edit.h"
+#include "surfaces_from_curves/skin_constr.h"
 #include "hxsteps/feature_ui.h"
 #include "sheet_editing/sheet_edit_hooks.h"
 #include "sheet_editing/sph_corner_ui.h"
@@ -64,7 +65,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"GENERAL_SURF_init_ui_method", &GENERAL_SURF_init_ui_method, every_call},  // 12 styled_surfaces
     {"STYBLD_init_ui_method", &STYBLD_init_ui_method, every_call},  // 13 styled_surfaces
     {"UI_TAPER_init_method", &UI_TAPER_init_method, every_call},  // 14 blends
-    {"SKIN_CONSTR_init_ui_method", nullptr, once},  // 15 surfaces_from_curves
+    {"SKIN_CONSTR_init_ui_method", &SKIN_CONSTR_init_ui_method, once},  // 15 surfaces_from_curves
     {"DD_UI_init_methods", DD_UI_init_methods, every_call},  // 16 frame
     {"THICKEN_SHEET_init_ui_method", &THICKEN_SHEET_init_ui_method, every_call},  // 17 sheet_editing
     {"ST_register_display_method", &ST_register_display_method, every_call},  // 18 sheet_editing

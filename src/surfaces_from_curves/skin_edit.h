@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/brevel_export.h"
+#include "hxdialog/gt.h"
 #include "hxdialog/mt.h"
 #include "hxfeature/cmp_profile.h"
 #include "hxfeature/frec.h"
@@ -30,6 +31,10 @@ void SKIN_edit_by_command(Norvik::FEATURE_RECORD* frec, int* response, int* erro
 // a host list (none for a list that is gone).
 Norvik::SKIN_PARMS* SKIN_parms_of(Norvik::FEATURE_RECORD* frec);
 std::vector<tag_t> SKIN_list_entries(tag_t list);
+
+// A menu title from a translated format whose "%s" takes `name` (the
+// translation is text, never a format), cut to `size` - 1 characters.
+void SKIN_format_title(const char* format, const char* name, int size, C_MSG_s* title);
 
 // The parameter words of the edit that runs: one menu at a time.
 SKIN_PARAMETERS_s& SKIN_edit_parameters();

@@ -139,14 +139,9 @@ bool offered(SkinMenu& m, Offered when) {
 // The translated title with the feature's name in place of its "%s": the
 // translation is text, never a format.
 void format_title(SkinMenu& m) {
-    const char* text = nat110("Edit Parameters*Edit parameters for %s");
     char* name = get_proper_feature_name(m.frec);
     brevel::ScopeExit free_name{[&] { SM_free(name); }};
-    const char* slot = std::strstr(text, "%s");
-    const int prefix = slot ? static_cast<int>(slot - text) : static_cast<int>(std::strlen(text));
-    const int n = STR_snprintf(m.title.text, 133, "%.*s%s%s", prefix, text, slot && name ? name : "",
-                               slot ? slot + 2 : "");
-    m.title.count = n < 0 ? 0 : n > 132 ? 132 : n;
+    SKIN_format_title(nat110("Edit Parameters*Edit parameters for %s"), name, 133, &m.title);
 }
 
 // The entries offered, each translated; the codes at the entries' positions.
@@ -377,6 +372,14 @@ void finish(SkinMenu& m) {
 }
 
 }  // namespace
+
+void SKIN_format_title(const char* format, const char* name, int size, C_MSG_s* title) {
+    const char* slot = std::strstr(format, "%s");
+    const int prefix = slot ? static_cast<int>(slot - format) : static_cast<int>(std::strlen(format));
+    const int n = STR_snprintf(title->text, size, "%.*s%s%s", prefix, format, slot && name ? name : "",
+                               slot ? slot + 2 : "");
+    title->count = n < 0 ? 0 : n > size - 1 ? size - 1 : n;
+}
 
 SKIN_PARAMETERS_s& SKIN_edit_parameters() {
     static SKIN_PARAMETERS_s parameters{};

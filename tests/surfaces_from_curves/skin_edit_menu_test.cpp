@@ -128,13 +128,7 @@ TEST_F(SkinMenuTest, CancelLeavesTheFeatureAsItWas) {
     Norvik::FEATURE_RECORD* frec = make_skin(spec);
     // Refit data the tolerance dialog writes into goes back too.
     auto* swept = static_cast<Norvik::FF_SWEPT_PARMS*>(parms);
-    REBUILD_data_s* r = nullptr;
-    REBUILD_init_api_data(REBUILD_CREATE, &r);
-    r->tolerance[0] = 0.01;
-    Norvik::MODL_refit_data_s* refit = nullptr;
-    MODL_refit_set_parm(r, 0, &refit);
-    REBUILD_init_api_data(REBUILD_FREE, &r);
-    OM_set_subobject_pointer(swept, Norvik::FF_SWEPT_PARMS::do_refitAttId, refit);
+    OM_set_subobject_pointer(swept, Norvik::FF_SWEPT_PARMS::do_refitAttId, make_refit(0.01));
     hx::user().choose("Tolerance").set("Tolerance", "0.005").press("OK").answer(2);
     EXPECT_EQ(run(frec), 2);
     EXPECT_DOUBLE_EQ(swept->GetRefitData()->tolerance[0], 0.01);

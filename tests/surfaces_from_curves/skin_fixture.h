@@ -46,11 +46,14 @@ protected:
         std::vector<int> strings{3, 0, 0, 0, 0};  // one-curve strings per slot
         bool swept_class = false;
         std::vector<tag_t> bodies;  // the feature lives on them
+        bool constraint_class = false;  // through curves and meshes whose boundaries can meet faces
     };
 
     // The skin feature: each slot's strings are single curves taken in turn.
     Norvik::FEATURE_RECORD* make_skin(const Spec& spec) {
-        const auto cls = spec.swept_class ? Norvik::FF_SWEPT_PARMS_c : Norvik::SKIN_PARMS_c;
+        const auto cls = spec.swept_class        ? Norvik::FF_SWEPT_PARMS_c
+                         : spec.constraint_class ? Norvik::SKIN_CONSTR_feature_parms_c
+                                                 : Norvik::SKIN_PARMS_c;
         const tag_t made = hx::feature::create_feature(part, {cls, "Skin", spec.bodies});
         parms = hx::skin::parms_of(made);
         feature = made;
@@ -61,6 +64,12 @@ protected:
         parms->version = static_cast<std::uint8_t>(spec.version);
         hx::builders::SkinRecord record;
         record.feature_type = spec.type;
+        if (spec.constraint_class) {
+            // What the feature builder starts an edit from: the same words and tolerance texts.
+            for (std::size_t i = 0; i < record.parameters.size() && i < spec.params.size(); ++i)
+                record.parameters[i] = spec.params[i];
+            record.tolerance_texts = {"0.01", "0.5", "0.02"};
+        }
         std::size_t next = 0;
         for (int slot = 0; slot < 5; ++slot) {
             slot_strings[slot].clear();
@@ -113,6 +122,17 @@ protected:
         OM_set_array_length(parms, Norvik::SKIN_PARMS::surf_lawsAttId, 2);
         OM_set_pointer_elem(parms, Norvik::SKIN_PARMS::surf_lawsAttId, law, 1, &index);
         return law;
+    }
+
+    // Refit data whose G0 tolerance is `g0`, as the host keeps it.
+    static Norvik::MODL_refit_data_s* make_refit(double g0) {
+        REBUILD_data_s* r = nullptr;
+        REBUILD_init_api_data(REBUILD_CREATE, &r);
+        r->tolerance[0] = g0;
+        Norvik::MODL_refit_data_s* refit = nullptr;
+        MODL_refit_set_parm(r, 0, &refit);
+        REBUILD_init_api_data(REBUILD_FREE, &r);
+        return refit;
     }
 
     double expression_value(int slot) const {
