@@ -6,7 +6,9 @@
 #include "frame/brevel_export.h"
 #include "hxmodelcore/lscale.h"
 
+extern "C" {
 // Create mode, title "Local Scale"; the engine's response goes to *response. 0.
 BREVEL_API int LSCALE_ui_create(Norvik::UICOMP_lscale* component, int* response);
 // Edit mode on the feature, title "Edit Local Scale". 0.
 BREVEL_API int LSCALE_ui_edit(Norvik::UICOMP_lscale* component, Norvik::FEATURE_RECORD* feature, int* response);
+}
