@@ -1,7 +1,114 @@
-// The stand-in's move-face functions: recorded calls.
+// Move-face features: the command record's services and the features'
+// stored data (undoable, by feature tag). A feature owns its transformation.
 #include "hxmodelcore/movef.h"
 
-#include "standin/host_call.h"
+#include <cstring>
+#include <memory>
+#include <vector>
 
-int MOVEF_create(MOVEF_data_t* data) { return hx::recorded<int>(__func__, data); }
-int MOVEF_edit(MOVEF_data_t* data) { return hx::recorded<int>(__func__, data); }
+#include "hxcore/error.h"
+#include "hxcore/sm.h"
+#include "hxentity/entity.h"
+#include "hxfeature/parms_classes.h"
+#include "hxpartdoc/part.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/model_table.h"
+
+namespace {
+
+struct Stored {
+    std::vector<tag_t> seeds, boundary, non_blends;
+    int method = Norvik::TRANS_P_TO_P;
+    std::shared_ptr<Norvik::TRANS_parm> transformation;
+};
+
+hx::model::LoggedTable<Stored>& features() {
+    static hx::model::LoggedTable<Stored> table;
+    return table;
+}
+
+const hx::StateRegistrar reset_movef{"move-face features", [] { features().clear(); }};
+
+void set_list(DFO_region_list_s& list, const std::vector<tag_t>& tags) {
+    list = DFO_region_list_s{nullptr, 0};
+    if (tags.empty()) return;
+    list.faces = static_cast<tag_t*>(SM_alloc(tags.size() * sizeof(tag_t)));
+    if (list.faces == nullptr) return;
+    std::memcpy(list.faces, tags.data(), tags.size() * sizeof(tag_t));
+    list.count = static_cast<int>(tags.size());
+}
+
+std::vector<tag_t> tags_of(const DFO_region_list_s& list) {
+    return list.faces ? std::vector<tag_t>(list.faces, list.faces + list.count) : std::vector<tag_t>{};
+}
+
+int check(const MOVEF_data_t& d) {
+    if (d.region.seeds.count <= 0 || d.region.seeds.faces == nullptr) return MOVEF_ERR_NO_REGION;
+    if (d.transformation == nullptr || d.transformation->type != d.motion_type) return MOVEF_ERR_NO_TRANSFORMATION;
+    return 0;
+}
+
+void store_region(Stored& s, const MOVEF_data_t& d) {
+    s.seeds = tags_of(d.region.seeds);
+    s.boundary = tags_of(d.region.boundary);
+    s.non_blends = tags_of(d.region.non_blends);
+    s.method = d.motion_type;
+}
+
+}  // namespace
+
+void MOVEF_data_init_data(Norvik::FEATURE_RECORD* feature, int mode, MOVEF_data_t* data) {
+    hx::HostCall call(__func__, feature, mode, data);
+    if (call.programmed()) {
+        if (const int code = call.result<int>(); code != 0) throw Norvik::Error::Exception(code);
+    }
+    if (data == nullptr) throw Norvik::Error::Exception(ERROR_INTERNAL_CODE);
+    const Stored* stored = nullptr;
+    if (feature != nullptr) {
+        stored = features().find(feature->Tag());
+        if (stored == nullptr) throw Norvik::Error::Exception(MOVEF_ERR_BAD_FEATURE);
+    }
+    std::memset(static_cast<void*>(data), 0, sizeof *data);
+    data->mode = mode;
+    if (stored == nullptr) return;
+    data->edited_feature = feature->Tag();
+    data->feature = data->second_feature = feature;
+    data->motion_type = stored->method;
+    data->transformation = stored->transformation.get();
+    set_list(data->region.seeds, stored->seeds);
+    set_list(data->region.boundary, stored->boundary);
+    set_list(data->region.non_blends, stored->non_blends);
+}
+
+int MOVEF_create(MOVEF_data_t* data) {
+    hx::HostCall call(__func__, data);
+    if (call.programmed()) return call.result<int>();
+    if (data == nullptr) return ERROR_INTERNAL_CODE;
+    if (const int code = check(*data); code != 0) return code;
+    const tag_t body = ES_solid_ask_parent_body(data->region.seeds.faces[0]);
+    const tag_t feature =
+        hx::feature::create_feature(CONTEXT_ask_work_part(), {Norvik::MOVEF_PARMSClassId, "Move Region", {body}});
+    if (feature == NULL_TAG) return ERROR_INTERNAL_CODE;
+    Stored s;
+    store_region(s, *data);
+    s.transformation.reset(data->transformation);
+    data->transformation = nullptr;
+    features().put(feature, std::move(s), "move-face feature");
+    return 0;
+}
+
+int MOVEF_edit(MOVEF_data_t* data) {
+    hx::HostCall call(__func__, data);
+    if (call.programmed()) return call.result<int>();
+    if (data == nullptr || data->feature == nullptr) return MOVEF_ERR_BAD_FEATURE;
+    const Stored* stored = features().find(data->feature->Tag());
+    if (stored == nullptr) return MOVEF_ERR_BAD_FEATURE;
+    if (const int code = check(*data); code != 0) return code;
+    Stored s = *stored;
+    store_region(s, *data);
+    // A transformation of another method replaced the feature's own.
+    if (data->transformation != s.transformation.get()) s.transformation.reset(data->transformation);
+    features().put(data->feature->Tag(), std::move(s), "move-face feature");
+    return 0;
+}
