@@ -18,6 +18,7 @@
 #include "hxmodel/offset_face.h"
 #include "hxmodelcore/lscale.h"
 #include "hxmodelcore/movef.h"
+#include "hxmodelcore/ofst.h"
 #include "hxmodelcore/taper.h"
 #include "hxmodelcore/thd.h"
 #include "hxmodelgeom/cproj_feature.h"
@@ -87,6 +88,8 @@ constexpr ComponentRow host_components[] = {
      CommandForm::component_feature_response},
     {"UICOMP_movef", "MOVEF_ui_create", CommandForm::component, "MOVEF_ui_edit",
      CommandForm::component_feature_response},
+    // One entry creates and edits: it asks the component for the feature it edits.
+    {"UICOMP_offset_region", "OFST_ui_create", CommandForm::component, "OFST_ui_create", CommandForm::component},
 };
 
 // The component object a class gets; classes without a type of their own get the plain one.
@@ -107,6 +110,7 @@ std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_
     if (class_name == "UICOMP_constrain_face") return std::make_unique<Norvik::UICOMP_constrain_face>();
     if (class_name == "UICOMP_lscale") return std::make_unique<Norvik::UICOMP_lscale>();
     if (class_name == "UICOMP_movef") return std::make_unique<Norvik::UICOMP_movef>();
+    if (class_name == "UICOMP_offset_region") return std::make_unique<Norvik::UICOMP_offset_region>();
     if (class_name == "UICOMP_face_offset") return std::make_unique<Norvik::UICOMP_face_offset>();
     if (class_name == "Norvik::ModlFeatureUI::Scale") return std::make_unique<Norvik::UICOMP_scale>();
     if (class_name == "Norvik::ModlFeatureUI::Thicken") return std::make_unique<Norvik::UICOMP_thicken_sheet>();
