@@ -50,22 +50,6 @@ void set_preview_label(RegionSteps& r, DLG_cb_data_s* dialog) {
     if (dialog) mtChangeItemLabel(dialog, r.dialog->preview_item, r.preview_shown ? kClearPreview : r.dialog->preview_label);
 }
 
-// Lights the candidates the user has not declared non-blends. The non-blend
-// faces are looked up in a set: both lists can be long.
-void show_candidates(RegionSteps& r) {
-    const DFO_region_s& region = *r.region;
-    const std::unordered_set<tag_t> non_blends(region.non_blends.faces,
-                                               region.non_blends.faces + std::max(region.non_blends.count, 0));
-    for (tag_t face : non_blends) UI_STEPS_draw_object(face, 1);
-    r.candidates.reserve(static_cast<std::size_t>(std::max(region.blends.count, 0)));
-    for (int i = 0; i < region.blends.count; ++i) {
-        const tag_t face = region.blends.faces[i];
-        if (non_blends.count(face)) continue;
-        UI_STEPS_draw_object(face, 0);
-        r.candidates.push_back(face);
-    }
-}
-
 }  // namespace
 
 RegionDialog region_dialog(int preview_item, const char* preview_label, int reset_item, bool offset_arrow) {
@@ -79,6 +63,22 @@ RegionDialog region_dialog(int preview_item, const char* preview_label, int rese
                         preview_label,
                         reset_item,
                         offset_arrow};
+}
+
+// Lights the candidates the user has not declared non-blends. The non-blend
+// faces are looked up in a set: both lists can be long.
+void region_show_candidates(RegionSteps& r) {
+    const DFO_region_s& region = *r.region;
+    const std::unordered_set<tag_t> non_blends(region.non_blends.faces,
+                                               region.non_blends.faces + std::max(region.non_blends.count, 0));
+    for (tag_t face : non_blends) UI_STEPS_draw_object(face, 1);
+    r.candidates.reserve(static_cast<std::size_t>(std::max(region.blends.count, 0)));
+    for (int i = 0; i < region.blends.count; ++i) {
+        const tag_t face = region.blends.faces[i];
+        if (non_blends.count(face)) continue;
+        UI_STEPS_draw_object(face, 0);
+        r.candidates.push_back(face);
+    }
 }
 
 void RegionSteps::start(const RegionDialog& row, DFO_region_s* region_record, int run_mode,
@@ -141,7 +141,7 @@ void region_enter_step(RegionSteps& r, UI_STEPS_data_p engine) {
     }
     if (region.blends.count <= 0 && region.non_blends.count <= 0) return;
     SEL_set_preselection_mode(false);
-    show_candidates(r);
+    region_show_candidates(r);
 }
 
 void region_exit_step(RegionSteps& r, UI_STEPS_data_p engine) {

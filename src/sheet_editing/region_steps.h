@@ -48,6 +48,9 @@ logical region_filter(RegionSteps& r, UI_STEPS_data_p engine, tag_t object);
 void region_selection_changed(RegionSteps& r, UI_STEPS_data_p engine);
 void region_enter_step(RegionSteps& r, UI_STEPS_data_p engine);
 void region_exit_step(RegionSteps& r, UI_STEPS_data_p engine);
+// Entering the Non-Blend step: the non-blend faces dark, every other
+// candidate lit (and kept in r.candidates).
+void region_show_candidates(RegionSteps& r);
 void region_preview_pressed(RegionSteps& r, DLG_cb_data_s* dialog, UI_STEPS_data_p engine);
 void region_reset_pressed(RegionSteps& r, DLG_cb_data_s* dialog, UI_STEPS_data_p engine);
 // The offset arrow on the first seed face, shown (true) or erased.
