@@ -125,3 +125,30 @@ int DFO_util_draw_arrow_for_qj_face(tag_t face, int reserved, int show) {
 }
 
 std::vector<tag_t> hx::dfo::arrows_shown() { return arrows(); }
+
+namespace {
+void fill(DFO_region_list_s& list, const std::vector<tag_t>& tags) {
+    list = DFO_region_list_s{nullptr, 0};
+    if (tags.empty()) return;
+    list.faces = static_cast<tag_t*>(SM_alloc(tags.size() * sizeof(tag_t)));
+    if (list.faces == nullptr) return;
+    std::copy(tags.begin(), tags.end(), list.faces);
+    list.count = static_cast<int>(tags.size());
+}
+
+std::vector<tag_t> tags_of(const DFO_region_list_s& list) {
+    return list.faces ? std::vector<tag_t>(list.faces, list.faces + std::max(list.count, 0)) : std::vector<tag_t>{};
+}
+}  // namespace
+
+hx::dfo::StoredRegion hx::dfo::stored_region(const DFO_region_s& region) {
+    return {tags_of(region.seeds), tags_of(region.boundary), tags_of(region.non_blends)};
+}
+
+void hx::dfo::load_region(DFO_region_s& region, const StoredRegion& stored) {
+    fill(region.seeds, stored.seeds);
+    fill(region.boundary, stored.boundary);
+    fill(region.non_blends, stored.non_blends);
+}
+
+bool hx::dfo::has_seeds(const DFO_region_s& region) { return region.seeds.count > 0 && region.seeds.faces != nullptr; }

@@ -57,4 +57,14 @@ int DFO_util_draw_arrow_for_qj_face(tag_t face, int reserved, int show);
 namespace hx::dfo {
 // The faces whose normal arrow is shown.
 std::vector<tag_t> arrows_shown();
+
+// What a region feature keeps of its command's region record.
+struct StoredRegion {
+    std::vector<tag_t> seeds, boundary, non_blends;
+};
+StoredRegion stored_region(const DFO_region_s& region);
+// The record's seed, boundary and non-blend lists become new host blocks of
+// the stored faces (the other lists are left alone).
+void load_region(DFO_region_s& region, const StoredRegion& stored);
+bool has_seeds(const DFO_region_s& region);
 }  // namespace hx::dfo

@@ -23,7 +23,7 @@ namespace {
 struct Stored {
     int type = LSCALE_UNIFORM;
     tag_t point = NULL_TAG, axis = NULL_TAG, csys = NULL_TAG;
-    std::vector<tag_t> seeds, boundary, non_blends;
+    hx::dfo::StoredRegion region;
     std::array<std::string, LSCALE_FACTOR_COUNT> factors;
 };
 
@@ -33,19 +33,6 @@ hx::model::LoggedTable<Stored>& features() {
 }
 
 const hx::StateRegistrar reset_lscale{"local-scale features", [] { features().clear(); }};
-
-void set_list(DFO_region_list_s& list, const std::vector<tag_t>& tags) {
-    list = DFO_region_list_s{nullptr, 0};
-    if (tags.empty()) return;
-    list.faces = static_cast<tag_t*>(SM_alloc(tags.size() * sizeof(tag_t)));
-    if (list.faces == nullptr) return;
-    std::memcpy(list.faces, tags.data(), tags.size() * sizeof(tag_t));
-    list.count = static_cast<int>(tags.size());
-}
-
-std::vector<tag_t> tags_of(const DFO_region_list_s& list) {
-    return list.faces ? std::vector<tag_t>(list.faces, list.faces + list.count) : std::vector<tag_t>{};
-}
 
 Norvik::OM::ClassId class_of_type(int type) {
     switch (type) {
@@ -76,7 +63,7 @@ bool has_reference(const LSCALE_data_t& d) {
 
 // 0 when the record can make a feature, else the first fault's code.
 int check(const LSCALE_data_t& d) {
-    if (d.region.seeds.count <= 0 || d.region.seeds.faces == nullptr) return LSCALE_ERR_NO_REGION;
+    if (!hx::dfo::has_seeds(d.region)) return LSCALE_ERR_NO_REGION;
     if (class_of_type(d.type) == 0 || !has_reference(d)) return LSCALE_ERR_NO_REFERENCE;
     for (int f : factors_of_type(d.type)) {
         double value = 0;
@@ -93,9 +80,7 @@ Stored stored_of(const LSCALE_data_t& d) {
     s.point = d.reference_point;
     s.axis = d.reference_axis;
     s.csys = d.reference_csys;
-    s.seeds = tags_of(d.region.seeds);
-    s.boundary = tags_of(d.region.boundary);
-    s.non_blends = tags_of(d.region.non_blends);
+    s.region = hx::dfo::stored_region(d.region);
     for (int f = 0; f < LSCALE_FACTOR_COUNT; ++f) s.factors[f] = d.factors[f];
     return s;
 }
@@ -125,9 +110,7 @@ void LSCALE_load_data(Norvik::FEATURE_RECORD* feature, int mode, LSCALE_data_t* 
     data->reference_point = stored->point;
     data->reference_axis = stored->axis;
     data->reference_csys = stored->csys;
-    set_list(data->region.seeds, stored->seeds);
-    set_list(data->region.boundary, stored->boundary);
-    set_list(data->region.non_blends, stored->non_blends);
+    hx::dfo::load_region(data->region, stored->region);
     for (int f = 0; f < LSCALE_FACTOR_COUNT; ++f)
         std::snprintf(data->factors[f], LSCALE_TEXT_SIZE, "%s", stored->factors[f].c_str());
 }

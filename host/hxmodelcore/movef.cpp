@@ -18,7 +18,7 @@
 namespace {
 
 struct Stored {
-    std::vector<tag_t> seeds, boundary, non_blends;
+    hx::dfo::StoredRegion region;
     int method = Norvik::TRANS_P_TO_P;
     std::shared_ptr<Norvik::TRANS_parm> transformation;
 };
@@ -30,29 +30,14 @@ hx::model::LoggedTable<Stored>& features() {
 
 const hx::StateRegistrar reset_movef{"move-face features", [] { features().clear(); }};
 
-void set_list(DFO_region_list_s& list, const std::vector<tag_t>& tags) {
-    list = DFO_region_list_s{nullptr, 0};
-    if (tags.empty()) return;
-    list.faces = static_cast<tag_t*>(SM_alloc(tags.size() * sizeof(tag_t)));
-    if (list.faces == nullptr) return;
-    std::memcpy(list.faces, tags.data(), tags.size() * sizeof(tag_t));
-    list.count = static_cast<int>(tags.size());
-}
-
-std::vector<tag_t> tags_of(const DFO_region_list_s& list) {
-    return list.faces ? std::vector<tag_t>(list.faces, list.faces + list.count) : std::vector<tag_t>{};
-}
-
 int check(const MOVEF_data_t& d) {
-    if (d.region.seeds.count <= 0 || d.region.seeds.faces == nullptr) return MOVEF_ERR_NO_REGION;
+    if (!hx::dfo::has_seeds(d.region)) return MOVEF_ERR_NO_REGION;
     if (d.transformation == nullptr || d.transformation->type != d.motion_type) return MOVEF_ERR_NO_TRANSFORMATION;
     return 0;
 }
 
 void store_region(Stored& s, const MOVEF_data_t& d) {
-    s.seeds = tags_of(d.region.seeds);
-    s.boundary = tags_of(d.region.boundary);
-    s.non_blends = tags_of(d.region.non_blends);
+    s.region = hx::dfo::stored_region(d.region);
     s.method = d.motion_type;
 }
 
@@ -76,9 +61,7 @@ void MOVEF_data_init_data(Norvik::FEATURE_RECORD* feature, int mode, MOVEF_data_
     data->feature = data->second_feature = feature;
     data->motion_type = stored->method;
     data->transformation = stored->transformation.get();
-    set_list(data->region.seeds, stored->seeds);
-    set_list(data->region.boundary, stored->boundary);
-    set_list(data->region.non_blends, stored->non_blends);
+    hx::dfo::load_region(data->region, stored->region);
 }
 
 int MOVEF_create(MOVEF_data_t* data) {

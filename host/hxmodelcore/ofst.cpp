@@ -20,7 +20,7 @@
 namespace {
 
 struct Stored {
-    std::vector<tag_t> seeds, boundary, non_blends;
+    hx::dfo::StoredRegion region;
     std::string offset;
 };
 
@@ -31,21 +31,8 @@ hx::model::LoggedTable<Stored>& features() {
 
 const hx::StateRegistrar reset_ofst{"offset-region features", [] { features().clear(); }};
 
-void set_list(DFO_region_list_s& list, const std::vector<tag_t>& tags) {
-    list = DFO_region_list_s{nullptr, 0};
-    if (tags.empty()) return;
-    list.faces = static_cast<tag_t*>(SM_alloc(tags.size() * sizeof(tag_t)));
-    if (list.faces == nullptr) return;
-    std::memcpy(list.faces, tags.data(), tags.size() * sizeof(tag_t));
-    list.count = static_cast<int>(tags.size());
-}
-
-std::vector<tag_t> tags_of(const DFO_region_list_s& list) {
-    return list.faces ? std::vector<tag_t>(list.faces, list.faces + list.count) : std::vector<tag_t>{};
-}
-
 int check(const OFST_data_t& d) {
-    if (d.region.seeds.count <= 0 || d.region.seeds.faces == nullptr) return OFST_ERR_NO_REGION;
+    if (!hx::dfo::has_seeds(d.region)) return OFST_ERR_NO_REGION;
     double value = 0;
     if (::strnlen(d.offset, OFST_TEXT_SIZE) == OFST_TEXT_SIZE ||
         EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), d.offset, &value) != 0)
@@ -54,7 +41,7 @@ int check(const OFST_data_t& d) {
 }
 
 Stored stored_of(const OFST_data_t& d) {
-    return {tags_of(d.region.seeds), tags_of(d.region.boundary), tags_of(d.region.non_blends), d.offset};
+    return {hx::dfo::stored_region(d.region), d.offset};
 }
 
 }  // namespace
@@ -76,9 +63,7 @@ void OFST_data_init_data(Norvik::FEATURE_RECORD* feature, int mode, OFST_data_t*
     if (stored == nullptr) return;
     data->feature = data->second_feature = feature;
     std::snprintf(data->offset, OFST_TEXT_SIZE, "%s", stored->offset.c_str());
-    set_list(data->region.seeds, stored->seeds);
-    set_list(data->region.boundary, stored->boundary);
-    set_list(data->region.non_blends, stored->non_blends);
+    hx::dfo::load_region(data->region, stored->region);
 }
 
 int OFST_create(OFST_data_t* data) {

@@ -25,12 +25,6 @@ enum Item { kMethodItem = 7, kDefineItem = 8, kSeparatorItem = 9, kPreviewItem =
 
 const char* const kMethodLabels[] = {"Translate Point to Point", "Translate Direction & Distance",
                                      "Rotate About an Axis", "Rotate Between Two Axes"};
-const char* const kFilterLabels[kStepCount] = {"Seed", "Boundary", "Non-Blend"};
-const UI_STEPS_sel_filter_s kFilters[kStepCount] = {
-    {"Seed", UI_STEPS_MASK_FACES, nullptr, nullptr},
-    {"Boundary", UI_STEPS_MASK_FACES, nullptr, nullptr},
-    {"Non-Blend", UI_STEPS_MASK_FACES, nullptr, nullptr},
-};
 const RegionDialog kRegion = region_dialog(kPreviewItem, "Preview Move Region", kResetItem, false);
 
 // The run's record and what the command keeps while the library is loaded.
@@ -101,8 +95,6 @@ void release(void*) {
     DSS_REFRSH_refresh_display();
 }
 
-logical every_step(UI_STEPS_data_p, int) { return true; }
-
 logical ok_allowed(UI_STEPS_data_p engine, int* step, int*, const char**, int*) {
     const MOVEF_data_t& d = data();
     logical ok = true;
@@ -169,7 +161,7 @@ UI_STEPS_functions_s callbacks() {
     f.apply_cb = apply;
     f.create_dialog_cb = build_items;
     f.free_data_cb = release;
-    f.step_sensitivity_cb = every_step;
+    f.step_sensitivity_cb = region_every_step_available;
     Region::fill(f);
     f.ok_sensitivity_cb = ok_allowed;
     return f;
@@ -191,12 +183,9 @@ void load_saved_selections(UI_STEPS_data_p engine) {
 
 int setup(UI_STEPS_data_p engine) {
     MovefModule& m = module();
-    UI_STEPS_sel_step_s steps[kStepCount];
-    m.region.copy_steps(steps);
     static const UI_STEPS_appl_action_s actions[] = {{kTransformationAction, nullptr, define_transformation},
                                                      {kTransformationAction2, nullptr, define_transformation}};
-    int status = UI_STEPS_setup_steps(engine, REGION_SEED_STEP, steps, kStepCount, nullptr, "move_region.zbm",
-                                      &kFilters[0], 1, &kFilters[1], 1, &kFilters[2], 1);
+    int status = region_setup_standard_steps(m.region, engine, "move_region.zbm");
     if (status == 0) status = UI_STEPS_set_ok_bypass(engine, true);
     if (status == 0) status = UI_STEPS_setup_appl_actions(engine, actions, 2);
     if (status == 0) status = UI_STEPS_opt_set_item_offset(engine, 0);
@@ -219,7 +208,7 @@ int run(Norvik::UICOMP_movef* component, int mode, Norvik::FEATURE_RECORD* featu
     m.region.start(kRegion, &m.data.region, mode, feature);
     const UI_STEPS_functions_s functions = callbacks();
     UI_STEPS_data_p engine = nullptr;
-    int status = UI_STEPS_init_ui_data(mode, "Move Region", kItemCount, kFilterLabels, kStepCount, &functions,
+    int status = UI_STEPS_init_ui_data(mode, "Move Region", kItemCount, REGION_filter_labels, kStepCount, &functions,
                                        "Move region ...", m.data.confirm_upon_apply, &m.data, &engine);
     if (status == 0) status = setup(engine);
     if (status != 0) {

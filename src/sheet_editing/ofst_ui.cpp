@@ -21,12 +21,6 @@ constexpr int kStepCount = 3;
 
 enum Item { kOffsetItem = 7, kPreviewItem = 8, kResetItem = 9 };
 
-const char* const kFilterLabels[kStepCount] = {"Seed", "Boundary", "Non-Blend"};
-const UI_STEPS_sel_filter_s kFilters[kStepCount] = {
-    {"Seed", UI_STEPS_MASK_FACES, nullptr, nullptr},
-    {"Boundary", UI_STEPS_MASK_FACES, nullptr, nullptr},
-    {"Non-Blend", UI_STEPS_MASK_FACES, nullptr, nullptr},
-};
 const RegionDialog kRegion = region_dialog(kPreviewItem, "Preview Offset Region", kResetItem, true);
 
 // The run's record and what the command keeps while the library is loaded:
@@ -79,8 +73,6 @@ void release(void*) {
     data().feature = data().second_feature = nullptr;
 }
 
-logical every_step(UI_STEPS_data_p, int) { return true; }
-
 logical ok_allowed(UI_STEPS_data_p, int* step, int*, const char**, int*) {
     if (editing() || data().region.seeds.count > 0) return true;
     if (step) *step = 0;
@@ -96,7 +88,7 @@ UI_STEPS_functions_s callbacks() {
     f.apply_cb = apply;
     f.create_dialog_cb = build_items;
     f.free_data_cb = release;
-    f.step_sensitivity_cb = every_step;
+    f.step_sensitivity_cb = region_every_step_available;
     Region::fill(f);
     f.ok_sensitivity_cb = ok_allowed;
     f.dialog_refresh_cb = dialog_refreshed;
@@ -104,10 +96,7 @@ UI_STEPS_functions_s callbacks() {
 }
 
 int setup(UI_STEPS_data_p engine) {
-    UI_STEPS_sel_step_s steps[kStepCount];
-    module().region.copy_steps(steps);
-    int status = UI_STEPS_setup_steps(engine, REGION_SEED_STEP, steps, kStepCount, nullptr, "offset_region.zbm",
-                                      &kFilters[0], 1, &kFilters[1], 1, &kFilters[2], 1);
+    int status = region_setup_standard_steps(module().region, engine, "offset_region.zbm");
     if (status == 0) status = UI_STEPS_set_item_focus(engine, kOffsetItem);
     if (status == 0) status = UI_STEPS_setup_appl_actions(engine, nullptr, 0);
     if (status == 0) status = UI_STEPS_opt_set_item_offset(engine, 0);
@@ -129,7 +118,7 @@ void run(Norvik::UICOMP_offset_region* component, int mode, Norvik::FEATURE_RECO
     m.region.start(kRegion, &m.data.region, mode, feature);
     const UI_STEPS_functions_s functions = callbacks();
     UI_STEPS_data_p engine = nullptr;
-    int status = UI_STEPS_init_ui_data(mode, "Offset Region", kItemCount, kFilterLabels, kStepCount, &functions,
+    int status = UI_STEPS_init_ui_data(mode, "Offset Region", kItemCount, REGION_filter_labels, kStepCount, &functions,
                                        "Offset region ...", m.data.confirm_upon_apply, &m.data, &engine);
     if (status == 0) status = setup(engine);
     if (status != 0) {

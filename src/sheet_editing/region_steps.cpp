@@ -81,6 +81,22 @@ void region_show_candidates(RegionSteps& r) {
     }
 }
 
+const char* const REGION_filter_labels[3] = {"Seed", "Boundary", "Non-Blend"};
+
+int region_setup_standard_steps(const RegionSteps& r, UI_STEPS_data_p engine, const char* bitmap) {
+    static const UI_STEPS_sel_filter_s filters[3] = {
+        {REGION_filter_labels[0], UI_STEPS_MASK_FACES, nullptr, nullptr},
+        {REGION_filter_labels[1], UI_STEPS_MASK_FACES, nullptr, nullptr},
+        {REGION_filter_labels[2], UI_STEPS_MASK_FACES, nullptr, nullptr},
+    };
+    UI_STEPS_sel_step_s steps[3];
+    r.copy_steps(steps);
+    return UI_STEPS_setup_steps(engine, REGION_SEED_STEP, steps, r.dialog->step_count, nullptr, bitmap, &filters[0], 1,
+                                &filters[1], 1, &filters[2], 1);
+}
+
+logical region_every_step_available(UI_STEPS_data_p, int) { return true; }
+
 void RegionSteps::start(const RegionDialog& row, DFO_region_s* region_record, int run_mode,
                         Norvik::FEATURE_RECORD* edited) {
     dialog = &row;

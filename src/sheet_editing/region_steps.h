@@ -28,6 +28,8 @@ struct RegionDialog {
 
 // The standard rows: "Seed", "Boundary", "Non-Blend".
 RegionDialog region_dialog(int preview_item, const char* preview_label, int reset_item, bool offset_arrow);
+// The standard rows' filter labels, as the engine's set-up takes them.
+extern const char* const REGION_filter_labels[3];
 
 // What a region dialog's run keeps besides its region record.
 struct RegionSteps {
@@ -55,6 +57,11 @@ void region_preview_pressed(RegionSteps& r, DLG_cb_data_s* dialog, UI_STEPS_data
 void region_reset_pressed(RegionSteps& r, DLG_cb_data_s* dialog, UI_STEPS_data_p engine);
 // The offset arrow on the first seed face, shown (true) or erased.
 void region_draw_arrow(const RegionSteps& r, bool show);
+// A dialog of the standard rows alone: its steps from step 0, one face
+// filter each, with the bitmap file. 0 or the engine's error code.
+int region_setup_standard_steps(const RegionSteps& r, UI_STEPS_data_p engine, const char* bitmap);
+// Step sensitivity of a dialog whose every step is available.
+logical region_every_step_available(UI_STEPS_data_p engine, int step);
 // At the end of the run: dark again, the lists released, the display refreshed.
 void region_release(RegionSteps& r);
 // Edit mode, before the run: the feature's seed, boundary and non-blend faces.
