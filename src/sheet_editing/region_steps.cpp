@@ -225,7 +225,10 @@ void region_reset_pressed(RegionSteps& r, DLG_cb_data_s* dialog, UI_STEPS_data_p
 void region_release(RegionSteps& r) {
     unlight(r.previewed);
     unlight(r.candidates);
-    if (r.region) DFO_region_destroy(r.region);
+    if (!r.region) return DSS_REFRSH_refresh_display();
+    // A run that ends in the seed step has not left it: its arrow goes here.
+    region_draw_arrow(r, false);
+    DFO_region_destroy(r.region);
     DSS_REFRSH_refresh_display();
 }
 

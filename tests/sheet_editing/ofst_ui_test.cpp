@@ -82,7 +82,10 @@ TEST_F(OffsetRegionTest, TheArrowShowsOnTheFirstSeedInTheSeedStepOnly) {
     EXPECT_TRUE(arrows[1].empty()) << "left the seed step";
     EXPECT_THAT(arrows[2], ElementsAre(faces[1]));
     EXPECT_TRUE(arrows[3].empty()) << "Reset erases it";
-    EXPECT_TRUE(hx::dfo::arrows_shown().empty());
+
+    hx::user().select({faces[0]}).press("Cancel");
+    OFST_ui_create(&component);
+    EXPECT_TRUE(hx::dfo::arrows_shown().empty()) << "the end of the run erases it";
 }
 
 TEST_F(OffsetRegionTest, OkNeedsASeedFaceAndATextThatEvaluates) {
