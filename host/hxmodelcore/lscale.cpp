@@ -13,6 +13,7 @@
 #include "hxentity/entity.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "hxmodel/dfo_region_store.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -89,15 +90,7 @@ Stored stored_of(const LSCALE_data_t& d) {
 
 void LSCALE_load_data(Norvik::FEATURE_RECORD* feature, int mode, LSCALE_data_t* data) {
     hx::HostCall call(__func__, feature, mode, data);
-    if (call.programmed()) {
-        if (const int code = call.result<int>(); code != 0) throw Norvik::Error::Exception(code);
-    }
-    if (data == nullptr) throw Norvik::Error::Exception(ERROR_INTERNAL_CODE);
-    const Stored* stored = nullptr;
-    if (feature != nullptr) {
-        stored = features().find(feature->Tag());
-        if (stored == nullptr) throw Norvik::Error::Exception(LSCALE_ERR_BAD_FEATURE);
-    }
+    const Stored* stored = hx::dfo::find_for_init(call, features(), feature, data, LSCALE_ERR_BAD_FEATURE);
     std::memset(static_cast<void*>(data), 0, sizeof *data);
     data->mode = mode;
     data->feature = feature;

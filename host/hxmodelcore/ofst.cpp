@@ -13,6 +13,7 @@
 #include "hxfeature/parms_classes.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "hxmodel/dfo_region_store.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -48,15 +49,7 @@ Stored stored_of(const OFST_data_t& d) {
 
 void OFST_data_init_data(Norvik::FEATURE_RECORD* feature, int mode, OFST_data_t* data) {
     hx::HostCall call(__func__, feature, mode, data);
-    if (call.programmed()) {
-        if (const int code = call.result<int>(); code != 0) throw Norvik::Error::Exception(code);
-    }
-    if (data == nullptr) throw Norvik::Error::Exception(ERROR_INTERNAL_CODE);
-    const Stored* stored = nullptr;
-    if (feature != nullptr) {
-        stored = features().find(feature->Tag());
-        if (stored == nullptr) throw Norvik::Error::Exception(OFST_ERR_BAD_FEATURE);
-    }
+    const Stored* stored = hx::dfo::find_for_init(call, features(), feature, data, OFST_ERR_BAD_FEATURE);
     std::memset(static_cast<void*>(data), 0, sizeof *data);
     data->mode = mode;
     std::strcpy(data->offset, "0");
