@@ -16,6 +16,9 @@
 #include "hxmodel/gen_pktpad.h"
 #include "hxmodel/iset.h"
 #include "hxmodel/offset_face.h"
+#include "hxmodelcore/lscale.h"
+#include "hxmodelcore/movef.h"
+#include "hxmodelcore/ofst.h"
 #include "hxmodelcore/taper.h"
 #include "hxmodelcore/thd.h"
 #include "hxmodelgeom/cproj_feature.h"
@@ -81,6 +84,12 @@ constexpr ComponentRow host_components[] = {
      CommandForm::component_feature_response_status},
     // One entry creates and edits: it asks the component for the array it edits.
     {"UICOMP_iset", "UI_ISET_command", CommandForm::component, "UI_ISET_command", CommandForm::component},
+    {"UICOMP_lscale", "LSCALE_ui_create", CommandForm::component_response, "LSCALE_ui_edit",
+     CommandForm::component_feature_response},
+    {"UICOMP_movef", "MOVEF_ui_create", CommandForm::component, "MOVEF_ui_edit",
+     CommandForm::component_feature_response},
+    // One entry creates and edits: it asks the component for the feature it edits.
+    {"UICOMP_offset_region", "OFST_ui_create", CommandForm::component, "OFST_ui_create", CommandForm::component},
 };
 
 // The component object a class gets; classes without a type of their own get the plain one.
@@ -99,6 +108,9 @@ std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_
     if (class_name == "UICOMP_iset") return std::make_unique<Norvik::UICOMP_iset>();
     if (class_name == "UICOMP_cproj") return std::make_unique<Norvik::UICOMP_cproj>();
     if (class_name == "UICOMP_constrain_face") return std::make_unique<Norvik::UICOMP_constrain_face>();
+    if (class_name == "UICOMP_lscale") return std::make_unique<Norvik::UICOMP_lscale>();
+    if (class_name == "UICOMP_movef") return std::make_unique<Norvik::UICOMP_movef>();
+    if (class_name == "UICOMP_offset_region") return std::make_unique<Norvik::UICOMP_offset_region>();
     if (class_name == "UICOMP_face_offset") return std::make_unique<Norvik::UICOMP_face_offset>();
     if (class_name == "Norvik::ModlFeatureUI::Scale") return std::make_unique<Norvik::UICOMP_scale>();
     if (class_name == "Norvik::ModlFeatureUI::Thicken") return std::make_unique<Norvik::UICOMP_thicken_sheet>();

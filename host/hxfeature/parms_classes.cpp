@@ -28,7 +28,8 @@ ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, BCURVE_f
 ParmsClassId THICKEN_SHEET_feature_parmsClassId, PATCH_PARMSClassId, EXTRACT_region_parmsClassId, SEW_PARMSClassId,
     SHEET_TRIM_parmsClassId, RSO_PARMSClassId, RESIZEF_PARMSClassId, DFO_OFFSET_PARMSClassId,
     PATTERNFACE_PARMSClassId, PATTERNFACE_RECT_PARMSClassId, PATTERNFACE_CIRC_PARMSClassId,
-    PATTERNFACE_MIRROR_PARMSClassId, DFO_LSCALE_PARMSClassId, MOVEF_PARMSClassId, DFO_REBLEND_PARMSClassId, OVERCROWN_feature_parmsClassId,
+    PATTERNFACE_MIRROR_PARMSClassId, DFO_LSCALE_PARMSClassId, DFO_UNIFORM_LSCALE_PARMSClassId,
+    DFO_AXIS_LSCALE_PARMSClassId, DFO_NON_UNI_LSCALE_PARMSClassId, MOVEF_PARMSClassId, DFO_REBLEND_PARMSClassId, OVERCROWN_feature_parmsClassId,
     OFFSET_PARMSClassId, SFLANGE_feature_parmsClassId, OFFSET_SHEET_parmsClassId, TTG_feature_parmsClassId,
     SPH_CORNER_parmsClassId;
 namespace ModlSurface {
@@ -154,6 +155,9 @@ const ParmsClassRow rows[] = {
     {"Norvik::PATTERNFACE_CIRC_PARMS", &PATTERNFACE_CIRC_PARMSClassId, "Norvik::PATTERNFACE_PARMS"},
     {"Norvik::PATTERNFACE_MIRROR_PARMS", &PATTERNFACE_MIRROR_PARMSClassId, "Norvik::PATTERNFACE_PARMS"},
     {"Norvik::DFO_LSCALE_PARMS", &DFO_LSCALE_PARMSClassId, nullptr},
+    {"Norvik::DFO_UNIFORM_LSCALE_PARMS", &DFO_UNIFORM_LSCALE_PARMSClassId, "Norvik::DFO_LSCALE_PARMS"},
+    {"Norvik::DFO_AXIS_LSCALE_PARMS", &DFO_AXIS_LSCALE_PARMSClassId, "Norvik::DFO_LSCALE_PARMS"},
+    {"Norvik::DFO_NON_UNI_LSCALE_PARMS", &DFO_NON_UNI_LSCALE_PARMSClassId, "Norvik::DFO_LSCALE_PARMS"},
     {"Norvik::MOVEF_PARMS", &MOVEF_PARMSClassId, nullptr},
     {"Norvik::OVERCROWN_feature_parms", &OVERCROWN_feature_parmsClassId, nullptr},
     // Norvik::OFFSET_PARMS has members of its own: hxmodel/offset_face.cpp.

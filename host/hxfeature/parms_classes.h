@@ -74,6 +74,8 @@ extern ParmsClassId THICKEN_SHEET_feature_parmsClassId, PATCH_PARMSClassId, EXTR
     PATTERNFACE_RECT_PARMSClassId, PATTERNFACE_CIRC_PARMSClassId, PATTERNFACE_MIRROR_PARMSClassId,
     DFO_LSCALE_PARMSClassId, MOVEF_PARMSClassId, OVERCROWN_feature_parmsClassId, OFFSET_PARMSClassId,
     SFLANGE_feature_parmsClassId, OFFSET_SHEET_parmsClassId, TTG_feature_parmsClassId, SPH_CORNER_parmsClassId;
+// The three kinds of local scale (of DFO_LSCALE_PARMS): uniform, axisymmetric, general.
+extern ParmsClassId DFO_UNIFORM_LSCALE_PARMSClassId, DFO_AXIS_LSCALE_PARMSClassId, DFO_NON_UNI_LSCALE_PARMSClassId;
 
 namespace ModlCurve {
 extern ParmsClassId VirtualCurveParmsClassId;

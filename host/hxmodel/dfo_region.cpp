@@ -9,6 +9,7 @@
 #include "hxentity/topology.h"
 #include "hxsteps/sc_collector.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
 
 namespace {
 
@@ -91,3 +92,63 @@ int DFO_region_destroy(DFO_region_s* region) {
         release(*list);
     return 0;
 }
+
+namespace {
+std::vector<tag_t>& arrows() {
+    static std::vector<tag_t> shown;
+    return shown;
+}
+const hx::StateRegistrar reset_arrows{"face-normal arrows", [] { arrows().clear(); }};
+}  // namespace
+
+logical DFO_util_belong_to_array(tag_t object, const tag_t* tags, int count) {
+    hx::HostCall call(__func__, object, tags, count);
+    if (tags == nullptr || count <= 0) return false;
+    return std::find(tags, tags + count, object) != tags + count;
+}
+
+logical DFO_util_eid_allowed_for_frec(tag_t object, Norvik::FEATURE_RECORD* feature) {
+    hx::HostCall call(__func__, object, feature);
+    if (call.programmed()) return call.result<int>() != 0;
+    return true;
+}
+
+int DFO_util_draw_arrow_for_qj_face(tag_t face, int reserved, int show) {
+    hx::HostCall call(__func__, face, reserved, show);
+    if (call.programmed()) return call.result<int>();
+    if (face == NULL_TAG) return 1;
+    auto& shown = arrows();
+    const auto at = std::find(shown.begin(), shown.end(), face);
+    if (show != 0 && at == shown.end()) shown.push_back(face);
+    if (show == 0 && at != shown.end()) shown.erase(at);
+    return 0;
+}
+
+std::vector<tag_t> hx::dfo::arrows_shown() { return arrows(); }
+
+namespace {
+void fill(DFO_region_list_s& list, const std::vector<tag_t>& tags) {
+    list = DFO_region_list_s{nullptr, 0};
+    if (tags.empty()) return;
+    list.faces = static_cast<tag_t*>(SM_alloc(tags.size() * sizeof(tag_t)));
+    if (list.faces == nullptr) return;
+    std::copy(tags.begin(), tags.end(), list.faces);
+    list.count = static_cast<int>(tags.size());
+}
+
+std::vector<tag_t> tags_of(const DFO_region_list_s& list) {
+    return list.faces ? std::vector<tag_t>(list.faces, list.faces + std::max(list.count, 0)) : std::vector<tag_t>{};
+}
+}  // namespace
+
+hx::dfo::StoredRegion hx::dfo::stored_region(const DFO_region_s& region) {
+    return {tags_of(region.seeds), tags_of(region.boundary), tags_of(region.non_blends)};
+}
+
+void hx::dfo::load_region(DFO_region_s& region, const StoredRegion& stored) {
+    fill(region.seeds, stored.seeds);
+    fill(region.boundary, stored.boundary);
+    fill(region.non_blends, stored.non_blends);
+}
+
+bool hx::dfo::has_seeds(const DFO_region_s& region) { return region.seeds.count > 0 && region.seeds.faces != nullptr; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "hxcore/types.h"
 
@@ -39,3 +40,31 @@ int DFO_region_blend_clear(DFO_region_s* region);
 int DFO_region_extraction_clear(DFO_region_s* region);
 // Releases every list of the region.
 int DFO_region_destroy(DFO_region_s* region);
+
+namespace Norvik {
+class FEATURE_RECORD;
+}
+
+// Utilities of the region dialogs.
+// True when `object` is one of the `count` tags of `tags`.
+logical DFO_util_belong_to_array(tag_t object, const tag_t* tags, int count);
+// False when `feature` may not use `object` (the stand-in: true unless programmed).
+logical DFO_util_eid_allowed_for_frec(tag_t object, Norvik::FEATURE_RECORD* feature);
+// Shows (show 1) or erases (0) the normal arrow of a face; `reserved` is 0.
+// 0, or 1 for no face (the stand-in journals each call and keeps the faces shown).
+int DFO_util_draw_arrow_for_qj_face(tag_t face, int reserved, int show);
+
+namespace hx::dfo {
+// The faces whose normal arrow is shown.
+std::vector<tag_t> arrows_shown();
+
+// What a region feature keeps of its command's region record.
+struct StoredRegion {
+    std::vector<tag_t> seeds, boundary, non_blends;
+};
+StoredRegion stored_region(const DFO_region_s& region);
+// The record's seed, boundary and non-blend lists become new host blocks of
+// the stored faces (the other lists are left alone).
+void load_region(DFO_region_s& region, const StoredRegion& stored);
+bool has_seeds(const DFO_region_s& region);
+}  // namespace hx::dfo

@@ -52,7 +52,8 @@ TEST_F(ModlStepsTest, PreselectedArraysGoToTheirStepsWhenTheyHoldAnything) {
 TEST_F(ModlStepsTest, ApplyEditsTheNamedFeatureOrCreatesOne) {
     for (tag_t edited : {tag_t{0}, tag_t{77}}) {
         journal().clear();
-        MOVEF_data_t movef{edited, 0, nullptr, 0};
+        MOVEF_data_t movef{};
+        movef.edited_feature = edited;
         UI_STEPS_data_p data = nullptr;
         ASSERT_EQ(UI_STEPS_init_ui_data(UI_STEPS_CREATE, "Move Face", 9, filter_labels, 1, &movef_functions, nullptr, 0,
                                         &movef, &data), 0);
