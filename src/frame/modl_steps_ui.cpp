@@ -13,9 +13,7 @@ void MODL_ui_set_steps_selected_arrays(UI_STEPS_data_p data, const MODL_steps_se
 int MOVEF_ui_apply_step(UI_STEPS_data_p data) {
     auto* movef = static_cast<MOVEF_data_t*>(UI_STEPS_ask_appl_data(data));
     if (movef == nullptr) return 0;
-    if (movef->edited_feature != NULL_TAG)
-        MOVEF_edit(movef);
-    else
-        MOVEF_create(movef);
-    return 0;
+    // The host's refusal goes back to the step engine, which keeps the dialog
+    // open and reports it, instead of ending as if the feature were made.
+    return movef->edited_feature != NULL_TAG ? MOVEF_edit(movef) : MOVEF_create(movef);
 }

@@ -2,6 +2,8 @@
 // move-face apply step creates or edits.
 #include "frame/modl_steps_ui.h"
 
+#include <string>
+
 #include "hxmodelcore/movef.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -52,6 +54,8 @@ TEST_F(ModlStepsTest, PreselectedArraysGoToTheirStepsWhenTheyHoldAnything) {
 TEST_F(ModlStepsTest, ApplyEditsTheNamedFeatureOrCreatesOne) {
     for (tag_t edited : {tag_t{0}, tag_t{77}}) {
         journal().clear();
+        hx::program("MOVEF_edit").returns(0);
+        hx::program("MOVEF_create").returns(0);
         MOVEF_data_t movef{};
         movef.edited_feature = edited;
         UI_STEPS_data_p data = nullptr;
@@ -62,6 +66,23 @@ TEST_F(ModlStepsTest, ApplyEditsTheNamedFeatureOrCreatesOne) {
         UI_STEPS_run_application(data);
         EXPECT_EQ(journal().count("MOVEF_edit"), edited ? 1u : 0u);
         EXPECT_EQ(journal().count("MOVEF_create"), edited ? 0u : 1u);
+    }
+}
+
+TEST_F(ModlStepsTest, ApplyPassesOnTheHostsRefusal) {
+    for (const char* call : {"MOVEF_create", "MOVEF_edit"}) {
+        journal().clear();
+        hx::program(call).returns(MOVEF_ERR_NO_REGION);
+        MOVEF_data_t movef{};
+        movef.edited_feature = std::string(call) == "MOVEF_edit" ? tag_t{77} : NULL_TAG;
+        UI_STEPS_data_p data = nullptr;
+        ASSERT_EQ(UI_STEPS_init_ui_data(UI_STEPS_CREATE, "Move Face", 9, filter_labels, 1, &movef_functions, nullptr, 0,
+                                        &movef, &data), 0);
+        ASSERT_EQ(UI_STEPS_setup_steps(data, 0, face_step, 1, nullptr, "", face_filters, 1, nullptr, 0), 0);
+        hx::user().press("OK");
+        UI_STEPS_run_application(data);
+        EXPECT_TRUE(journal().contains_fields("steps.apply", {"Move Face", std::to_string(MOVEF_ERR_NO_REGION)})) << call;
+        hx::clear_program(call);
     }
 }
 
