@@ -24,12 +24,9 @@ if(BREVEL_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# The release a build serves is a generated header, not a compiler flag: only
-# the files that include it differ between the two configurations, so every
-# other object compiles once for both (the compiler cache serves the second).
-configure_file(${CMAKE_CURRENT_LIST_DIR}/brevel_release.h.in
-  ${PROJECT_BINARY_DIR}/generated/brevel_release.h)
-include_directories(${PROJECT_BINARY_DIR}/generated)
+if(BREVEL_EARLIER_RELEASE)
+  add_compile_definitions(BREVEL_EARLIER_RELEASE=1)
+endif()
 
 # The sanitized executables are large: lld links them several times faster
 # than the default linker. Where it is missing the default one links.

@@ -9,9 +9,6 @@ if [ $# -eq 0 ]; then set -- current earlier-release; fi
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export CCACHE_DIR="${CCACHE_DIR:-$PWD/.ccache}"
-# Paths relative to the tree and no build folder in the hash: an object that
-# does not depend on the configuration is compiled once for both.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 for config in "$@"; do
   case "$config" in
     current) earlier=OFF; bench=ON ;;
@@ -20,10 +17,8 @@ for config in "$@"; do
   esac
   dir="build/test-$config"
   echo "== $config: configure and build"
-  # Line tables are all a sanitizer's report needs: they compile and link
-  # faster than full debugging information.
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-    -DBREVEL_SANITIZE=ON -DBREVEL_EARLIER_RELEASE=$earlier -DBREVEL_BUILD_BENCH=$bench >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBREVEL_SANITIZE=ON \
+    -DBREVEL_EARLIER_RELEASE=$earlier -DBREVEL_BUILD_BENCH=$bench >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== $config: test"
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300

@@ -3,8 +3,6 @@
 // gaps the projection left and marks them on screen.
 #include <string>
 
-#include "brevel_release.h"
-
 #include "curves/cproj_ui.h"
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"

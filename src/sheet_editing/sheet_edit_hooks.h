@@ -4,8 +4,6 @@
 // sheet-trim edit and the sheet-trim display listers are the rest.
 #pragma once
 
-#include "brevel_release.h"
-
 #include "hxfeature/fmi.h"
 
 // Registration functions the hub calls.

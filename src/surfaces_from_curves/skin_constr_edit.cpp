@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "brevel_release.h"
-
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"

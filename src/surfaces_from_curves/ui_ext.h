@@ -6,8 +6,6 @@
 // survives from command to command, and the entries.
 #pragma once
 
-#include "brevel_release.h"
-
 #include <cstdint>
 
 #include "frame/brevel_export.h"

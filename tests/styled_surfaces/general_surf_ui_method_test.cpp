@@ -2,8 +2,6 @@
 // name label of a curve set.
 #include "styled_surfaces/general_surf_ui_method.h"
 
-#include "brevel_release.h"
-
 #include <gmock/gmock.h>
 
 #include <array>
