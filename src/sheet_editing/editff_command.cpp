@@ -35,9 +35,9 @@ constexpr std::size_t name_size = 133;
 // The command's module state, one instance.
 struct EditffCommand {
     int pass_flag = 0;
-    // Trim/Divide menu memory (default item, menu state) of each path.
+    // Trim/Divide menu memory of the associative path (default item, menu
+    // state).
     int associative_menu[2] = {1, 0};
-    int in_body_menu[2] = {1, 0};
 };
 EditffCommand command;
 
