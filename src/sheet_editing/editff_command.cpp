@@ -126,9 +126,10 @@ void editff_associative(int option, int* selected, bool* ended) {
 
     static QJUI_selection_s selection;
     int choice = 0;
-    int pass_word = 0;
     command.pass_flag = 0;
     for (;;) {
+        // Each pass sets its own temporary mark; a failed pass goes back to it.
+        int pass_word = 0;
         cmtemp(&pass_word);
         tag_t face = NULL_TAG;
         const Pick pick = pick_face(option, &choice, selection, &face);
