@@ -25,10 +25,10 @@ namespace hx::geom {
 tag_t one_face_sheet(tag_t part, tag_t like, const BSURF_DATA* surface) {
     const hx::entity::Entity* model = hx::entity::find(like);
     if (BSURF_check(surface) != hx::geom::GEOM_OK) return NULL_TAG;
-    hx::entity::FaceSpec spec{JQ_SURF_BSURF, {}, {0, 0, 1}};
-    if (model != nullptr) spec = {JQ_SURF_BSURF, model->point, model->normal};
+    hx::entity::FaceSpec placement{JQ_SURF_BSURF, {}, {0, 0, 1}};
+    if (model != nullptr) placement = {JQ_SURF_BSURF, model->point, model->normal};
     // The copy is bounded by its four border edges.
-    const tag_t body = hx::entity::create_body(part, true, {spec}, {{0, -1}, {0, -1}, {0, -1}, {0, -1}});
+    const tag_t body = hx::entity::create_body(part, true, {placement}, {{0, -1}, {0, -1}, {0, -1}, {0, -1}});
     const hx::entity::Entity* made = hx::entity::find(body);
     if (made == nullptr || made->faces.empty()) return body;
     const tag_t face = made->faces.front();
