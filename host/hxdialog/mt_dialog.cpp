@@ -512,6 +512,11 @@ void apply_select(Dialog& d, const hx::SelectAction& a) {
         v.integer = a.deselect ? 0 : 1;
         fire(d, index, {MT_REASON_SELECTION_CHANGED}, v);
         if (d.end_code) return;
+        if (!a.deselect && s.item->kind == MT_SELECTION_ITEM &&
+            (static_cast<QJUI_selection_s*>(s.item->value)->type_flags & SEL_TYPE_PICK_ENDS_DIALOG)) {
+            d.end_code = SEL_PICKED_RESPONSE;
+            return;
+        }
     }
 }
 

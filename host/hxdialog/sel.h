@@ -62,6 +62,12 @@ typedef SEL_list_s* SEL_list_p;
 inline constexpr int SEL_scope_work_part = 1;
 inline constexpr int SEL_scope_across_parts = 3;
 
+// A type flag of the record: a pick in the item dialog's selection item
+// bound to it ends the dialog with SEL_PICKED_RESPONSE (the free-form
+// editor's face and body dialogs).
+inline constexpr int SEL_TYPE_PICK_ENDS_DIALOG = 64;
+inline constexpr int SEL_PICKED_RESPONSE = -1;
+
 // Clears the record (and the objects it held) and sets its procedures and
 // the client data they get.
 int SEL_set_defaults(QJUI_selection_s* selection, int type_flags, int options, SEL_filter_proc_t filter,

@@ -55,6 +55,7 @@ tag_t es7009(tag_t entity) {
 
 const hx::ParameterNames es7034_names{"es7034", {"face", "base", "usable"}};
 int es7034(tag_t* face, tag_t* base, int* usable) { return hx::recorded<int>(__func__, face, base, usable); }
+int es_solid_set_entity_form(tag_t body, int form) { return hx::recorded<int>(__func__, body, form); }
 tag_t es7010_no_occ(tag_t entity) {
     hx::HostCall call(__func__, entity);
     if (call.programmed()) return call.result<tag_t>();

@@ -20,6 +20,9 @@ tag_t es7009(tag_t entity);
 logical CRV_is_infinite_line(tag_t curve);
 // The object a derived face is based on and whether the base is usable.
 int es7034(tag_t* face, tag_t* base, int* usable);
+// Sets the entity form of a body (its body type less 5600: 1 solid, 2
+// sheet), as the host shows it after a free-form edit (recorded).
+int es_solid_set_entity_form(tag_t body, int form);
 // The kernel entity that stands for a host body or face in the work
 // context (its occurrence's, where it has one); 0 for none.
 tag_t es7010_occ(tag_t entity);

@@ -8,6 +8,9 @@
 #include "hxeval/bspline_eval.h"
 #include "hxeval/bsurf_subrange.h"
 #include "hxmodel/bs_face_edit.h"
+#include "hxmodel/face_sheet.h"
+#include "hxmodel/modifysrf.h"
+#include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -277,3 +280,16 @@ const hx::ParameterNames divide_names{"j4339_do_feature",
                                       {"mode", "face", "body", "count", "direction", "fraction", "far_side",
                                        "status", "error", "piece", "new_face", "version"}};
 }  // namespace
+
+tag_t MODIFYSRF_mk_body_for_sftag(tag_t surface, int mode, int* error) {
+    hx::HostCall call(__func__, surface, mode, error);
+    if (call.programmed()) {
+        if (error != nullptr) *error = call.result<int>();
+        return NULL_TAG;
+    }
+    const BSURF_DATA* record = surface_entity(surface);
+    const tag_t body = record ? hx::geom::one_face_sheet(CONTEXT_ask_work_part(), NULL_TAG, record) : NULL_TAG;
+    const hx::entity::Entity* made = hx::entity::find(body);
+    if (error != nullptr) *error = made ? 0 : MODIFYSRF_ERR_BAD_RECORD;
+    return made ? made->kernel : NULL_TAG;
+}

@@ -15,6 +15,7 @@
 #include "hxentity/entity.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/bs_face_edit.h"
+#include "hxmodel/face_sheet.h"
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/tool_answers.h"
 #include "standin/host_call.h"
@@ -36,6 +37,9 @@ struct ModifyRow {
     tag_t face = NULL_TAG;
     std::vector<unsigned char> core;
     int version = kNewFeatureVersion;
+    int edit_option = 0;
+    double surface_tolerance = 0;
+    double reserved = 0;
 };
 
 hx::model::LoggedTable<ModifyRow>& rows() {
@@ -50,6 +54,7 @@ struct TypeName {
     const char* name;
 };
 constexpr TypeName type_names[] = {
+    {MODIFYSRF_TYPE_EDIT_FREEFORM, "Edit Freeform"},
     {MODIFYSRF_TYPE_MATCH_EDGE, "Match Edge"},
     {MODIFYSRF_TYPE_SNIP, "Snip Surface"},
     {MODIFYSRF_TYPE_REFIT, "Refit Face"},
@@ -108,6 +113,9 @@ ModifyRow row_from(const MODIFYSRF_data_t* data, int version) {
         row.core.assign(bytes, bytes + SM_length(data->core));
     }
     row.version = version;
+    row.edit_option = data->edit_option;
+    row.surface_tolerance = data->surface_tolerance;
+    row.reserved = data->reserved;
     return row;
 }
 
@@ -153,6 +161,9 @@ MODIFYSRF_data_t* record_from(const ModifyRow& row) {
     data->body = row.body;
     data->face = row.face;
     data->version = row.version;
+    data->edit_option = row.edit_option;
+    data->surface_tolerance = row.surface_tolerance;
+    data->reserved = row.reserved;
     bool complete = true;
     if (row.texts) {
         data->texts = static_cast<MODIFYSRF_text_pair_t*>(SM_calloc(1, sizeof(MODIFYSRF_text_pair_t)));
@@ -181,6 +192,55 @@ MODIFYSRF_data_t* record_from(const ModifyRow& row) {
         return nullptr;
     }
     return data;
+}
+
+// An Edit Freeform feature gives its face the surface it carries.
+int carry_surface(tag_t face, const BSURF_DATA* surface) {
+    if (surface == nullptr) return MODIFYSRF_ERR_BAD_RECORD;
+    return hx::geom::replace_face_surface(face, surface) == 0 ? 0 : MODIFYSRF_ERR_BAD_RECORD;
+}
+
+// Type 2: the face takes the record's surface, or a new sheet body of the
+// face's part does; the feature stands on the body that changed.
+int create_edit_freeform(const MODIFYSRF_data_t* data, FEATURE_RECORD_p_t* feature, int* error) {
+    hx::HostCall call("MODIFYSRF_create_frec", data, feature, error);
+    if (feature != nullptr) *feature = nullptr;
+    if (call.programmed()) {
+        set_error(error, call.result<int>());
+        return call.result<int>();
+    }
+    const hx::entity::Entity* face = face_of(data->face);
+    int code = 0;
+    tag_t body = NULL_TAG;
+    if (feature == nullptr)
+        code = MODIFYSRF_ERR_BAD_ARGUMENT;
+    else if (face == nullptr)
+        code = MODIFYSRF_ERR_NO_FACE;
+    else if (data->surface == nullptr || BSURF_check(data->surface) != hx::geom::GEOM_OK)
+        code = MODIFYSRF_ERR_BAD_RECORD;
+    else if (data->create_as_new)
+        body = hx::geom::one_face_sheet(face->part, face->tag, data->surface);
+    else if ((code = carry_surface(face->tag, data->surface)) == 0)
+        body = face->body;
+    if (code == 0 && body == NULL_TAG) code = MODIFYSRF_ERR_BAD_RECORD;
+    if (code == 0) {
+        const hx::entity::Entity* owner = hx::entity::find(body);
+        const tag_t created = hx::feature::create_feature(
+            owner->part, {Norvik::MODIFYSRF_feature_parmsClassId, name_of_type(data->type), {body}});
+        if (created == NULL_TAG) {
+            code = MODIFYSRF_ERR_NOT_MODIFYSRF;
+        } else {
+            ModifyRow row = row_from(data, data->version > 0 ? data->version : kNewFeatureVersion);
+            if (data->create_as_new) {
+                row.body = owner->kernel;
+                row.face = hx::entity::find(owner->faces.front())->kernel;
+            }
+            rows().put(created, row, "modify-surface feature");
+            *feature = hx::feature::record(created);
+        }
+    }
+    set_error(error, code);
+    return code;
 }
 
 }  // namespace
@@ -234,6 +294,9 @@ int MODIFYSRF_set_parms(FEATURE_RECORD_p_t feature, const MODIFYSRF_data_t* data
         code = MODIFYSRF_ERR_BAD_RECORD;
     else if (face_of(data->face) == nullptr)
         code = MODIFYSRF_ERR_NO_FACE;
+    else if (data->type == MODIFYSRF_TYPE_EDIT_FREEFORM &&
+             (code = carry_surface(face_of(data->face)->tag, data->surface)) != 0)
+        ;
     else
         rows().put(feature->Tag(), row_from(data, row->version), "modify-surface parameters");
     set_error(error, code);
@@ -241,6 +304,7 @@ int MODIFYSRF_set_parms(FEATURE_RECORD_p_t feature, const MODIFYSRF_data_t* data
 }
 
 int MODIFYSRF_create_frec(const MODIFYSRF_data_t* data, FEATURE_RECORD_p_t* feature, int* error) {
+    if (data != nullptr && data->type == MODIFYSRF_TYPE_EDIT_FREEFORM) return create_edit_freeform(data, feature, error);
     hx::HostCall call(__func__, data, feature, error);
     if (feature != nullptr) *feature = nullptr;
     if (call.programmed()) {
@@ -322,6 +386,8 @@ void release(MODIFYSRF_data_t*& data) {
     if (data != nullptr) free_record(data);
     data = nullptr;
 }
+
+BSURF_DATA* surface_for(tag_t face) { return surface_at(hx::entity::find(face)); }
 
 int type_of(tag_t feature) {
     const ModifyRow* row = hx::feature::record(feature) ? rows().find(feature) : nullptr;

@@ -17,6 +17,7 @@
 
 // Modify-surface types the tools record.
 enum MODIFYSRF_type_t : int {
+    MODIFYSRF_TYPE_EDIT_FREEFORM = 2,
     MODIFYSRF_TYPE_MATCH_EDGE = 3,
     MODIFYSRF_TYPE_SNIP = 5,
     MODIFYSRF_TYPE_REFIT = 6,
@@ -40,8 +41,13 @@ struct MODIFYSRF_data_t {
     tag_t body;                     // kernel body of the changed face
     tag_t face;                     // kernel face
     void* core;                     // the tool's core record (one host block)
-    int version;                    // surface-evaluation version of the face
+    int version;                    // surface-evaluation version of the face (Edit Freeform: its fit version)
     BSURF_DATA* surface;            // the face's B-surface the feature carries (set when reading), or null
+    // Edit Freeform (type 2) only: the edit option the surface was made with,
+    // its surface tolerance and a reserved value the editor sets to 0.
+    int edit_option;
+    double surface_tolerance;
+    double reserved;
 };
 
 inline constexpr int MODIFYSRF_INIT_CREATE = 0;
@@ -64,12 +70,17 @@ int MODIFYSRF_init_api_data(int mode, int options, MODIFYSRF_data_t** data);
 // record holds the feature's values, with a copy of the face's surface;
 // answers *error too.
 int MODIFYSRF_populate_parm(FEATURE_RECORD_p_t feature, int mode, MODIFYSRF_data_t** data, int* error);
-// Gives an edited modify-surface feature the record's values (undoable).
-// The record stays the caller's. *error 0 or a code; answers it.
+// Gives an edited modify-surface feature the record's values (undoable);
+// an Edit Freeform record's surface replaces the face's. The record stays
+// the caller's. *error 0 or a code; answers it.
 int MODIFYSRF_set_parms(FEATURE_RECORD_p_t feature, const MODIFYSRF_data_t* data, int mode, int* error);
 // Creates the associative feature (undoable) on the body of the record's
 // face, keeping the record's values; *feature null and nothing made on an
-// error. The record stays the caller's. Answers *error.
+// error. The record stays the caller's. Answers *error. An Edit Freeform
+// record (type 2) carries its surface: the face takes it, or, with the
+// create-as-new flag, a new one-face sheet body of the face's part gets it
+// and the feature stands on that body; a record without a surface is
+// MODIFYSRF_ERR_BAD_RECORD.
 int MODIFYSRF_create_frec(const MODIFYSRF_data_t* data, FEATURE_RECORD_p_t* feature, int* error);
 // Computes the changed surface without a feature: 0 with a new surface in
 // *surface (the caller frees it with ev4350), else a code and null.
@@ -85,6 +96,12 @@ int MODIFYSRF_replace_face(tag_t face, BSURF_DATA* surface, int* status);
 // The host's point editor of an associative basic curve defining a point.
 int ABC_edit_point_ui(FEATURE_RECORD_p_t frec, int* status, int* result);
 
+// A one-face sheet body of the work part for a kernel surface of qxbss1
+// (hxmodel/bs_face_options.h); `mode` 1 is the editor's. The new body's
+// kernel tag, or NULL_TAG with *error MODIFYSRF_ERR_BAD_RECORD for an
+// unknown surface.
+tag_t MODIFYSRF_mk_body_for_sftag(tag_t surface, int mode, int* error);
+
 namespace hx::modifysrf {
 // Frees a record as MODIFYSRF_init_api_data does, without a host call (for
 // the stand-in's own sessions, which must not leak when a call fails).
@@ -92,6 +109,9 @@ void release(MODIFYSRF_data_t*& data);
 // The type the feature's record holds, 0 for a feature without one (no
 // journaling: for the stand-in's own queries and sessions).
 int type_of(tag_t feature);
+// What a tool's feature carries for a host face: a copy of its B-surface,
+// else a flat unit patch at its midpoint (freed with ev4350).
+BSURF_DATA* surface_for(tag_t face);
 }  // namespace hx::modifysrf
 
 // Replaces the surface of a one-face sheet body (host tag) by a kernel

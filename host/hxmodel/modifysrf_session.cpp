@@ -4,11 +4,16 @@
 //   modify-surface refit1 6 f1 [new]
 //   expect modify-surface refit1 6
 //   expect modify-surface refit1 none
+//   editff-feature edit1 sheet1 10 [75]
 // `modify-surface` records a feature the way a tool does (allocate a record,
 // fill it, create the feature, free the record) and journals the outcome as
 // event `modify-surface.created` {name, type, code}; the feature is bound to
 // NAME only when it was made. The expectation reads the feature back through
-// MODIFYSRF_populate_parm.
+// MODIFYSRF_populate_parm. `editff-feature` records an Edit Freeform
+// feature (type 2) on the body's first face the way the free-form editor
+// does: the record carries the edit option, the fit version (75 unless
+// given) and the face's surface (a flat patch for a face without a
+// B-surface); the same event tells the outcome, with type 2.
 #include <string>
 
 #include "hxentity/entity.h"
@@ -39,6 +44,23 @@ void check_new(const Line& line) {
     if (line.arg_count() == 4 && line.arg(3) != "new") throw SessionError("expected \"new\", got \"" + line.arg(3) + "\"");
 }
 
+// Creates the feature of a filled record, frees the record and journals the
+// outcome; NAME is bound to the feature when it was made.
+void create_and_bind(Replay& replay, const std::string& name, MODIFYSRF_data_t* record, int code, int type) {
+    Norvik::FEATURE_RECORD* feature = nullptr;
+    if (code == 0) {
+        try {
+            MODIFYSRF_create_frec(record, &feature, &code);
+        } catch (...) {
+            hx::modifysrf::release(record);
+            throw;
+        }
+    }
+    hx::modifysrf::release(record);
+    hx::journal().add_event("modify-surface.created", {name, std::to_string(type), std::to_string(code)});
+    if (feature != nullptr) replay.bind(name, "feature", feature->Tag());
+}
+
 const KeywordRegistrar modify_surface_kw{{
     "modify-surface", "modify-surface NAME TYPE FACE [new]", 3, 4,
     [](Replay& replay, const Line& line) {
@@ -48,25 +70,43 @@ const KeywordRegistrar modify_surface_kw{{
         if (face == nullptr || face->body == NULL_TAG) throw SessionError("\"" + line.arg(2) + "\" is no face");
         const hx::entity::Entity* body = hx::entity::find(face->body);
         MODIFYSRF_data_t* record = nullptr;
-        int code = MODIFYSRF_init_api_data(MODIFYSRF_INIT_CREATE, 0, &record);
-        Norvik::FEATURE_RECORD* feature = nullptr;
+        const int code = MODIFYSRF_init_api_data(MODIFYSRF_INIT_CREATE, 0, &record);
         if (code == 0) {
             record->type = static_cast<int>(type);
             record->create_as_new = line.arg_count() == 4 ? 1 : 0;
             record->face = face->kernel;
             record->body = body ? body->kernel : NULL_TAG;
-            try {
-                MODIFYSRF_create_frec(record, &feature, &code);
-            } catch (...) {
-                hx::modifysrf::release(record);
-                throw;
-            }
-            hx::modifysrf::release(record);
         }
-        hx::journal().add_event("modify-surface.created", {line.arg(0), std::to_string(type), std::to_string(code)});
-        if (feature != nullptr) replay.bind(line.arg(0), "feature", feature->Tag());
+        create_and_bind(replay, line.arg(0), record, code, static_cast<int>(type));
     },
     check_new,
+}};
+
+const KeywordRegistrar editff_feature_kw{{
+    "editff-feature", "editff-feature NAME BODY OPTION [VERSION]", 3, 4,
+    [](Replay& replay, const Line& line) {
+        if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is already bound");
+        const hx::entity::Entity* body = hx::entity::find(static_cast<tag_t>(replay.lookup(line.arg(1), "body")));
+        if (body == nullptr || body->faces.empty()) throw SessionError("\"" + line.arg(1) + "\" is no body with faces");
+        const hx::entity::Entity* face = hx::entity::find(body->faces.front());
+        const int option = static_cast<int>(line.integer(2));
+        const int version = line.arg_count() == 4 ? static_cast<int>(line.integer(3)) : 75;
+        MODIFYSRF_data_t* record = nullptr;
+        const int code = MODIFYSRF_init_api_data(MODIFYSRF_INIT_CREATE, 0, &record);
+        if (code == 0) {
+            record->type = MODIFYSRF_TYPE_EDIT_FREEFORM;
+            record->edit_option = option;
+            record->version = version;
+            record->face = face->kernel;
+            record->body = body->kernel;
+            record->surface = hx::modifysrf::surface_for(face->tag);
+        }
+        create_and_bind(replay, line.arg(0), record, code, MODIFYSRF_TYPE_EDIT_FREEFORM);
+    },
+    [](const Line& line) {
+        line.integer(2);
+        if (line.arg_count() == 4 && line.integer(3) <= 0) throw SessionError("the fit version must be above 0");
+    },
 }};
 
 const ExpectationRegistrar modify_surface_kind{{

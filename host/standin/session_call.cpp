@@ -4,6 +4,7 @@
 //   call showModeling                       # no arguments
 //   call reorder_feature_menu response      # an int* the function answers in
 //   call d7116 int:10 response              # an int* holding 10 on the way in
+//   call UI_EDITF_freeform value:10 response returns   # an int passed by value
 //   call SCALE_edit_wrap scale1 response    # a feature (its record), a body (its tag)
 //   call MODL_REDEF_replace_frecs_ui none   # a null pointer
 //   call UI_TRNG_edit_feature_dialog sweep1 "text:12.5" returns   # a const char*
@@ -18,6 +19,7 @@
 // it, else as its number; the host frees the arrays after the call.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "hxcore/sm.h"
@@ -30,12 +32,17 @@ namespace {
 
 constexpr std::size_t kMaxArguments = 6;
 
-bool is_int_word(const std::string& word, long long* value) {
-    if (word.rfind("int:", 0) != 0 || word.size() == 4) return false;
+// A 32-bit integer after `prefix` ("int:" an int* holding it, "value:" the
+// int itself).
+bool is_number_word(const std::string& word, const char* prefix, long long* value) {
+    const std::size_t n = std::strlen(prefix);
+    if (word.rfind(prefix, 0) != 0 || word.size() == n) return false;
     char* end = nullptr;
-    *value = std::strtoll(word.c_str() + 4, &end, 0);
+    *value = std::strtoll(word.c_str() + n, &end, 0);
     return *end == '\0' && *value >= std::numeric_limits<int>::min() && *value <= std::numeric_limits<int>::max();
 }
+bool is_int_word(const std::string& word, long long* value) { return is_number_word(word, "int:", value); }
+bool is_value_word(const std::string& word, long long* value) { return is_number_word(word, "value:", value); }
 
 bool is_text_word(const std::string& word) { return word.rfind("text:", 0) == 0; }
 bool is_tag_word(const std::string& word) { return word.rfind("tag:", 0) == 0 && word.size() > 4; }
@@ -50,12 +57,14 @@ const std::vector<std::string> tag_kinds{"feature", "body",   "facet-body",    "
 void check_argument(const Line& line, std::size_t i, const std::vector<Line>& earlier) {
     const std::string& word = line.arg(i);
     long long value = 0;
-    if (word == "response" || word == "tags" || word == "none" || is_int_word(word, &value) || is_text_word(word)) return;
+    if (word == "response" || word == "tags" || word == "none" || is_int_word(word, &value) ||
+        is_value_word(word, &value) || is_text_word(word))
+        return;
     if (is_tag_word(word) && declared_earlier(earlier, word.substr(4), tag_kinds)) return;
     if (is_block_word(word) && declared_earlier(earlier, word.substr(6), {"alloc"})) return;
     if (declared_earlier(earlier, word, {"feature", "body", "facet-body"})) return;
     throw SessionError("argument " + std::to_string(i) + " \"" + word +
-                       "\" is none of response, int:N, text:TEXT, tag:NAME (a name declared above), block:NAME (a block "
+                       "\" is none of response, int:N, value:N, text:TEXT, tag:NAME (a name declared above), block:NAME (a block "
                        "allocated above), tags, none, "
                        "or a feature or body declared above");
 }
@@ -92,6 +101,7 @@ std::uintptr_t pass(Replay& replay, const Line& line, std::size_t i, Outs& outs)
     if (is_block_word(word)) return replay.lookup(word.substr(6), "block");
     if (word == "none") return 0;
     if (is_int_word(word, &value)) return reinterpret_cast<std::uintptr_t>(&ints.emplace_back(static_cast<int>(value)));
+    if (is_value_word(word, &value)) return static_cast<std::uintptr_t>(static_cast<unsigned>(static_cast<int>(value)));
     if (is_text_word(word)) return reinterpret_cast<std::uintptr_t>(word.c_str() + 5);
     if (replay.kind_of(word) == "body") return replay.lookup(word, "body");
     Norvik::FEATURE_RECORD* frec = hx::feature::record(static_cast<tag_t>(replay.lookup(word, "feature")));
@@ -127,7 +137,7 @@ void answer_tags(const Replay& replay, Outs& outs, std::vector<std::string>& ans
 }
 
 const KeywordRegistrar call_kw{{
-    "call", "call EXPORTED_FUNCTION [response|int:N|text:TEXT|tag:NAME|block:NAME|tags|none|FEATURE|BODY]... [returns]", 1,
+    "call", "call EXPORTED_FUNCTION [response|int:N|value:N|text:TEXT|tag:NAME|block:NAME|tags|none|FEATURE|BODY]... [returns]", 1,
     2 + kMaxArguments,
     [](Replay& replay, const Line& line) {
         void* entry = library_entry(line.arg(0));

@@ -69,8 +69,7 @@ int run_as_current(FEATURE_RECORD* frec, Edit edit, const char* source, int line
 }
 
 // The edit of each modify-surface type; types 2, 5 and 7 are the
-// surface-editing commands' own. The free-form re-edit of type 2 joins the
-// library with those commands: until then its address is null.
+// surface-editing commands' own.
 struct ModifyType {
     int type;
     FMI_do_edit_dialog_fn_t edit;

@@ -6,6 +6,12 @@
 
 #include "hxcore/types.h"
 
+// The command: loops over sheet bodies the user picks until Back or Cancel.
+// *answer holds the last answer (the body dialog's -4 or -3, or the
+// operation menu's); *nothing_accepted is true when the body dialog never
+// answered anything but Back or Cancel.
+void UI_EDITF__sheet_boundary(int* answer, bool* nothing_accepted);
+
 // 1 when the body has no body reference, 2 when trimmed-sheet features
 // trimmed it (after listing their time stamps), 0 otherwise.
 int sheet_boundary_check_trimmed(tag_t body);

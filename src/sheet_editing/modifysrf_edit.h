@@ -4,11 +4,8 @@
 #pragma once
 
 #include "hxfeature/fmi.h"
+#include "sheet_editing/editff_command.h"  // type 2: MODIFYSRF_2_edit, the Edit Freeform feature
 
-// Type 2: edits the feature again through the free-form edit and updates it.
-// Declared weak: the free-form edit joins the library on its own; until then
-// the address is null and the dispatcher answers that no method serves it.
-int MODIFYSRF_2_edit(Norvik::FEATURE_RECORD* frec, int* result) __attribute__((weak));
 // Type 5: the snip-surface command; its answer is the edit result.
 int MODIFYSRF_5_edit(Norvik::FEATURE_RECORD* frec, int* result);
 // Type 7: the pole-smoothing command; its answer is the edit result.

@@ -1,0 +1,52 @@
+// The free-form face editor: the command the feature-editing menus start
+// with an option, its face dialog, the associative and in-body loops that
+// run one editing pass per picked face, the Edit Freeform feature it
+// creates, and the re-edit of such a feature.
+#pragma once
+
+#include "frame/brevel_export.h"
+#include "hxcore/types.h"
+#include "hxdialog/sel.h"
+#include "hxeval/bsurf.h"
+#include "hxfeature/frec.h"
+#include "sheet_editing/editff_state.h"
+
+// Runs the option on faces the user picks. Returns 3 when a selection was
+// processed (and for options 0 and 8, unless a sheet-boundary edit was
+// cancelled), 2 when the command ended without one; *ended tells the menu
+// not to start it again.
+extern "C" BREVEL_API int UI_EDITF_freeform(UI_EDITF_edit_ff_t option, bool* ended);
+
+// The re-edit of an Edit Freeform feature: 0 or a host error code;
+// *response -2 accepted, -3 cancelled, -4 back or failure.
+int MODIFYSRF_2_edit(Norvik::FEATURE_RECORD* frec, int* response);
+
+// Chooses the associative or the in-body loop by the customer default.
+void editff_run(int option, int* selected, bool* ended);
+// The in-body loop: the edited surface replaces the face in its own body.
+void editff_replace_in_body(int option, int* selected, bool* ended);
+// The in-body path of the Trim/Divide option.
+void editff_trim_divide_in_body(int option, int* result, int* selected, bool* ended);
+
+// The face dialog: -1 a face was picked, -2 a typed name was used (OK
+// without one is Back), -3 Cancel, -4 Back. `pass_flag`
+// enables Back; `choice` is 0 "Edit Original Sheet", 1 "Edit a Copy".
+int editff_select_face(int option, int pass_flag, char* name, int* choice, SEL_filter_proc_t filter,
+                       QJUI_selection_s* selection);
+// True when the face's body is a sheet body.
+int editff_sheet_body_filter(tag_t object, QJUI_selection_s* selection, void* user_data);
+
+// One editing pass on a copy of the face (kernel_face, its host tag face):
+// makes the temporary one-face sheet (*temp_body, *sheet_face), runs the
+// option's editor on it and returns the pass's result code. *changed tells
+// whether the surface changed; *bsurf gets a divided-off piece and
+// *new_surface a trim's new surface tag, where the option makes them.
+int editff_edit_face(tag_t kernel_face, tag_t face, int option, tag_t* temp_body, tag_t* sheet_face, int* changed,
+                     int keep_highlight, BSURF_DATA** bsurf, tag_t* new_surface);
+
+// Creates the Edit Freeform feature for the B-surface on the kernel face,
+// as a new body when `new_body` is set (or the user agrees to one after the
+// face could not be replaced). Takes `bsurf` over. *error 0 or the host's
+// code.
+void editff_create_frec(int new_body, int option, tag_t kernel_face, BSURF_DATA* bsurf, Norvik::FEATURE_RECORD** frec,
+                        int* error);
