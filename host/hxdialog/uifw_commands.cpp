@@ -10,6 +10,7 @@
 #include "hxdialog/uifw.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
+#include "hxfeaturebuilders/positioning.h"
 #include "hxmodel/blef.h"
 #include "hxmodel/blend.h"
 #include "hxmodel/dfo_constrain.h"
@@ -89,6 +90,7 @@ std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_
     if (general_pktpad && mode == CommandMode::edit) return std::make_unique<Norvik::UICOMP_adopt>();
     if (class_name == "UICOMP_gen_pad") return std::make_unique<Norvik::UICOMP_gen_pad>();
     if (class_name == "UICOMP_gen_pocket") return std::make_unique<Norvik::UICOMP_gen_pocket>();
+    if (class_name == "UICOMP_position") return std::make_unique<Norvik::UICOMP_position>();
     if (class_name == "UICOMP_wrap") return std::make_unique<Norvik::UICOMP_wrap>();
     if (class_name == "UICOMP_blend") return std::make_unique<Norvik::UICOMP_blend>();
     if (class_name == "UICOMP_face_blend") return std::make_unique<Norvik::UICOMP_face_blend>();

@@ -23,14 +23,6 @@ int set(const char* function, Kind kind, unsigned builder, const Args&... args) 
     return hx::builders::find(builder, kind) ? 0 : JA_BUILDER_ERR_NO_BUILDER;
 }
 
-// A call about any live builder.
-template <typename... Args>
-int about_any(const char* function, unsigned builder, const Args&... args) {
-    hx::HostCall call(function, builder, args...);
-    if (call.programmed()) return call.result<int>();
-    return hx::builders::is_live(builder) ? 0 : JA_BUILDER_ERR_NO_BUILDER;
-}
-
 int get_curve(const char* function, unsigned builder, tag_t* curve) {
     if (curve) *curve = NULL_TAG;
     hx::HostCall call(function, builder, curve);
@@ -119,23 +111,6 @@ int JAX_HOLE_FEATURE_BUILDER_set_countersink_hole(unsigned builder, const double
     return set(__func__, Kind::hole, builder, point, reversed, face, diameter, first, second);
 }
 int JA_HOLE_FEATURE_BUILDER_create_hole(unsigned builder) { return set(__func__, Kind::hole, builder); }
-
-int JA_RPO_BUILDER_set_expression(unsigned builder, const char* text) { return about_any(__func__, builder, text); }
-int JAX_RPO_BUILDER_set_expression(unsigned builder, const char* text) { return about_any(__func__, builder, text); }
-int JA_RPO_BUILDER_show_positioning_dimensions(unsigned builder) { return about_any(__func__, builder); }
-int JAX_RPO_BUILDER_show_positioning_dimensions(unsigned builder) { return about_any(__func__, builder); }
-int JA_RPO_BUILDER_hide_positioning_dimensions(unsigned builder) { return about_any(__func__, builder); }
-int JAX_RPO_BUILDER_hide_positioning_dimensions(unsigned builder) { return about_any(__func__, builder); }
-int JA_RPO_BUILDER_apply_positioning_dimensions(unsigned builder) { return about_any(__func__, builder); }
-int JAX_RPO_BUILDER_apply_positioning_dimensions(unsigned builder) { return about_any(__func__, builder); }
-int JA_RPO_BUILDER_undo_last_dimension(unsigned builder) { return about_any(__func__, builder); }
-int JAX_RPO_BUILDER_undo_last_dimension(unsigned builder) { return about_any(__func__, builder); }
-int JA_RPO_BUILDER_set_reference_direction(unsigned builder, const double direction[3]) {
-    return about_any(__func__, builder, direction);
-}
-int JAX_RPO_BUILDER_set_reference_direction(unsigned builder, const double direction[3]) {
-    return about_any(__func__, builder, direction);
-}
 
 int JA_FEATURE_create_block_feature_builder(tag_t part, tag_t feature, unsigned* builder) {
     return create(__func__, Kind::block, part, feature, builder);

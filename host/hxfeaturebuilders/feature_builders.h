@@ -7,6 +7,7 @@
 #pragma once
 
 #include "hxfeaturebuilders/builder.h"
+#include "hxfeaturebuilders/positioning.h"
 
 int JA_FEATURE_create_studio_spline_builder(tag_t part, tag_t feature, unsigned* builder);
 int JA_STUDIO_SPLINE_BUILDER_set_associative(unsigned builder, logical associative);
@@ -45,19 +46,7 @@ int JAX_HOLE_FEATURE_BUILDER_set_countersink_hole(unsigned builder, const double
                                                   const char* second);
 int JA_HOLE_FEATURE_BUILDER_create_hole(unsigned builder);
 
-// Positioning dimensions of the feature a builder makes (any kind of builder).
-int JA_RPO_BUILDER_set_expression(unsigned builder, const char* text);
-int JAX_RPO_BUILDER_set_expression(unsigned builder, const char* text);
-int JA_RPO_BUILDER_show_positioning_dimensions(unsigned builder);
-int JAX_RPO_BUILDER_show_positioning_dimensions(unsigned builder);
-int JA_RPO_BUILDER_hide_positioning_dimensions(unsigned builder);
-int JAX_RPO_BUILDER_hide_positioning_dimensions(unsigned builder);
-int JA_RPO_BUILDER_apply_positioning_dimensions(unsigned builder);
-int JAX_RPO_BUILDER_apply_positioning_dimensions(unsigned builder);
-int JA_RPO_BUILDER_undo_last_dimension(unsigned builder);
-int JAX_RPO_BUILDER_undo_last_dimension(unsigned builder);
-int JA_RPO_BUILDER_set_reference_direction(unsigned builder, const double direction[3]);
-int JAX_RPO_BUILDER_set_reference_direction(unsigned builder, const double direction[3]);
+// Positioning of the feature a builder makes: hxfeaturebuilders/positioning.h.
 
 int JA_FEATURE_create_block_feature_builder(tag_t part, tag_t feature, unsigned* builder);
 int JA_BLOCK_FEATURE_BUILDER_set_origin_and_lengths(unsigned builder, const double origin[3], const char* x_length,
