@@ -21,6 +21,7 @@
 #include "hxdisplay/dss_refresh.h"
 #include "hxdisplay/dss_temp.h"
 #include "hxentity/entity.h"
+#include "hxentity/qx.h"
 #include "hxfeature/frec_query.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/rpo.h"
@@ -475,12 +476,9 @@ logical object_selectable(UI_STEPS_data_p, tag_t object) {
     }
     if (type == ENTITY_TYPE_SOLID && (subtype == ENTITY_SUBTYPE_FACE || subtype == ENTITY_SUBTYPE_EDGE)) {
         if (feature_type() == "SKETCH") return true;
-        tag_t body = NULL_TAG;
-        if (subtype == ENTITY_SUBTYPE_FACE)
-            JQ_FACE_ask_body(object, &body);
-        else
-            JQ_EDGE_ask_body(object, &body);
-        return body != NULL_TAG && body == BREF_ask_current_target(CM_ask_current_part_ptr());
+        const tag_t body = subtype == ENTITY_SUBTYPE_FACE ? QX_face_ask_body_sm(object) : QX_edge_ask_body_sm(object);
+        const tag_t target = BREF_ask_current_target(CM_ask_current_part_ptr());
+        return body != NULL_TAG && target != NULL_TAG && ES_solid_ask_keldon_tag(body) == target;
     }
     return true;
 }
@@ -535,7 +533,7 @@ void object_picked(UI_STEPS_data_p engine, tag_t object) {
 
 void dialog_shown(DLG_cb_data_s* d, UI_STEPS_data_p engine) {
     Positioning& p = rpo();
-    for (int method : p.hidden) mtChangeSensWithinItem(d, kMethodItem, method, false);
+    for (int method : p.hidden) MT_change_vis_within_item(d, kMethodItem, method, false);
     int status = 0;
     if (report_status(&status) == 0 && fully_specified(status)) {
         p.finish = true;
