@@ -239,6 +239,17 @@ void make_expressions() {
     }
 }
 
+// Shows the current texts in their fields again.
+void refresh_fields() {
+    DLG_cb_data_s* dialog = hole().engine ? UI_STEPS_ask_dialog_data(hole().engine) : nullptr;
+    if (dialog == nullptr) return;
+    for (int i = 0; i < text_count(); ++i) {
+        QJUI_value_cb_s value{};
+        value.text = current_text(i);
+        mtSetItemValue(dialog, kFirstField + first_text() + i, &value);
+    }
+}
+
 // Takes the current texts into the expressions: "name=formula" makes a new
 // named expression in the parameter's place; 0 or the first error.
 int take_texts(int check, bool keep_formulas) {
@@ -278,7 +289,7 @@ int take_texts(int check, bool keep_formulas) {
         SM_free(formula);
         if (code != 0) return code;
     }
-    if (named && d.engine) UI_STEPS_control_menu(d.engine);
+    if (named) refresh_fields();
     return 0;
 }
 
