@@ -174,19 +174,37 @@ void update_backups() {
     }
 }
 
-void init_record(bool dialog_start) {
+// The 26 text blocks, once for the library's life; all or none.
+bool allocate_texts() {
+    HoleModule& m = module();
+    bool all = true;
+    for (int i = 0; i < kTexts; ++i) {
+        m.texts[i] = static_cast<char*>(SM_alloc_persistent(kTextSize));
+        m.backups[i] = static_cast<char*>(SM_alloc_persistent(kTextSize));
+        all = all && m.texts[i] && m.backups[i];
+    }
+    for (int i = 0; i < kTexts; ++i) {
+        if (!all) {
+            SM_free(m.texts[i]);
+            SM_free(m.backups[i]);
+            m.texts[i] = m.backups[i] = nullptr;
+            continue;
+        }
+        std::snprintf(m.texts[i], kTextSize, "0");
+        std::snprintf(m.backups[i], kTextSize, "0");
+    }
+    return all;
+}
+
+// False when the texts could not be allocated.
+bool init_record(bool dialog_start) {
     HoleModule& m = module();
     HoleDialog& d = hole();
     load_defaults();
     if (m.texts[0] == nullptr) {
         m.type = kSimple;
         m.confirm = 0;
-        for (int i = 0; i < kTexts; ++i) {
-            m.texts[i] = static_cast<char*>(SM_alloc_persistent(kTextSize));
-            m.backups[i] = static_cast<char*>(SM_alloc_persistent(kTextSize));
-            std::snprintf(m.texts[i], kTextSize, "0");
-            std::snprintf(m.backups[i], kTextSize, "0");
-        }
+        if (!allocate_texts()) return false;
         for (tag_t& e : d.exps) e = NULL_TAG;
     }
     FORMF_format_doubles(text_count(), values() + first_text(), m.texts + first_text());
@@ -202,6 +220,7 @@ void init_record(bool dialog_start) {
     d.focused = 0;
     d.in_activate = d.in_apply = d.rebuild = false;
     d.dialog = nullptr;
+    return true;
 }
 
 // The unit of the parameter at `position` (0 to 4) of the five expressions.
@@ -766,7 +785,7 @@ int run_dialog(int mode) {
     static const char* const filters[] = {"Any", "Face", "Datum Plane", "Solid"};
     const UI_STEPS_functions_s functions = callbacks();
     UI_STEPS_data_p engine = nullptr;
-    init_record(true);
+    if (!init_record(true)) return UI_STEPS_CANCEL;
     d.mode = mode;
     if (UI_STEPS_init_ui_data(mode, kTitle, kItemCount, filters, 4, &functions, "Creating Hole ...", module().confirm,
                               &d, &engine) != 0)
