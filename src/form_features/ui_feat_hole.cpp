@@ -105,6 +105,7 @@ struct HoleModule {
     char* texts[kTexts] = {};    // host persistent blocks of kTextSize
     char* backups[kTexts] = {};  // the last accepted texts
     int type = kSimple;
+    int shown_type = kSimple;  // the Type item's value; `type` follows it on a change
     char confirm = 0;
 };
 
@@ -167,7 +168,7 @@ void update_backups() {
     HoleModule& m = module();
     for (int i = 0; i < kTexts; ++i) {
         const char* text = m.texts[i];
-        if (UI_FEAT_check_exp_strings(1, &text, 0) == 0)
+        if (UI_FEAT_check_exp_strings(1, &text, 1) == 0)
             std::snprintf(m.backups[i], kTextSize, "%s", m.texts[i]);
         else
             std::snprintf(m.texts[i], kTextSize, "%s", m.backups[i]);
@@ -497,7 +498,7 @@ void deselected(UI_STEPS_data_p engine, tag_t object) {
 
 int type_changed(DLG_cb_data_s*, void*, QJUI_value_cb_s* value) {
     HoleDialog& d = hole();
-    const int type = value ? value->integer : module().type;
+    const int type = value ? value->integer : module().shown_type;
     if (type < 0 || type >= kTypeCount || type == module().type) return 1;
     module().type = type;
     static const char* const unit_names[] = {"MilliMeter", "Degrees"};
@@ -582,7 +583,8 @@ int build_items(UI_STEPS_data_p engine) {
     }
     static const char* const labels[kTypeCount] = {"Simple", "Counterbore", "Countersink"};
     static const char* const bitmaps[kTypeCount] = {"hole_type.zbm", "hole_type.zbm", "hole_type.zbm"};
-    mtVaAddItems(MT_BITMAP_CHOICE_ITEM, &items[kTypeItem], &module().type, "Type", kTypeCount, labels, bitmaps,
+    module().shown_type = module().type;
+    mtVaAddItems(MT_BITMAP_CHOICE_ITEM, &items[kTypeItem], &module().shown_type, "Type", kTypeCount, labels, bitmaps,
                  MT_SEPARATOR_ITEM, &items[kSeparatorItem], MT_FRAME_BEGIN_ITEM, &items[kFrameItem], 5,
                  MT_FRAME_END_ITEM, &items[kFrameEndItem], 0);
     const int field = MT_ask_component_type(kExpressionField);
@@ -626,14 +628,6 @@ logical step_sensitive(UI_STEPS_data_p, int step) {
 }
 
 logical step_in_use(UI_STEPS_data_p, int step) { return step != kTargetStep || hole().target_needed; }
-
-void redraw(UI_STEPS_data_p engine) {
-    HoleDialog& d = hole();
-    const int step = UI_STEPS_ask_step(engine);
-    if (d.placement != NULL_TAG && step != kPlacementStep) DSS_HILT_highlight_object(d.placement);
-    if (d.thru != NULL_TAG && step != kThruStep) DSS_HILT_highlight_object(d.thru);
-    if (d.target != NULL_TAG && step != kTargetStep) DSS_HILT_highlight_object(d.target);
-}
 
 void refreshed(DLG_cb_data_s* dialog, UI_STEPS_data_p) {
     HoleDialog& d = hole();
@@ -775,7 +769,6 @@ UI_STEPS_functions_s callbacks() {
     f.next_dialog_cb = after_apply;
     f.revalidate_cb = reset_expressions;
     f.step_in_use_cb = step_in_use;
-    f.exit_step_cb = redraw;
     return f;
 }
 
