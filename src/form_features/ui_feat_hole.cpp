@@ -168,10 +168,14 @@ void update_backups() {
     HoleModule& m = module();
     for (int i = 0; i < kTexts; ++i) {
         const char* text = m.texts[i];
-        if (UI_FEAT_check_exp_strings(1, &text, 1) == 0)
+        if (UI_FEAT_check_exp_strings(1, &text, 1) == 0) {
             std::snprintf(m.backups[i], kTextSize, "%s", m.texts[i]);
-        else
+        } else {
+            // The user hears of the text that is given up.
+            const std::string message = std::string("Invalid expression for") + " " + m.texts[i];
+            mtStatusArea(message.c_str());
             std::snprintf(m.texts[i], kTextSize, "%s", m.backups[i]);
+        }
     }
 }
 

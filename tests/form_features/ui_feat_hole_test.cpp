@@ -102,7 +102,7 @@ TEST_F(HoleTest, ASecondHoleStartsWithTheTypeAndValuesOfTheFirst) {
 }
 
 // Typing a text ends with Enter: the field falls back to its last accepted
-// text, the error is reported, and nothing of the text stays.
+// text, the user is told, and nothing of the text stays.
 TEST_F(HoleTest, ATextThatDoesNotEvaluateFallsBackToTheLastAcceptedOne) {
     hx::user()
         .answer(kSuppressWarning)
@@ -110,7 +110,7 @@ TEST_F(HoleTest, ATextThatDoesNotEvaluateFallsBackToTheLastAcceptedOne) {
         .inspect([] { EXPECT_EQ(shown(kDiameter), "25"); })
         .press("Cancel");
     EXPECT_EQ(run(), -3);
-    EXPECT_TRUE(journal().contains("CMERR_print_error"));
+    EXPECT_TRUE(journal().contains_fields("status", {"Invalid expression for abc"}));
     hx::user().inspect([] { EXPECT_EQ(shown(kDiameter), "25"); }).press("Cancel");
     EXPECT_EQ(run(), -3);
 }
