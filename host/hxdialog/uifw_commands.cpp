@@ -10,9 +10,11 @@
 #include "hxdialog/uifw.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
+#include "hxfeaturebuilders/positioning.h"
 #include "hxmodel/blef.h"
 #include "hxmodel/blend.h"
 #include "hxmodel/dfo_constrain.h"
+#include "hxmodel/formf.h"
 #include "hxmodel/gen_pktpad.h"
 #include "hxmodel/iset.h"
 #include "hxmodel/offset_face.h"
@@ -57,6 +59,8 @@ constexpr ComponentRow host_components[] = {
      CommandForm::component_feature_response},
     {"UICOMP_wrap", "WRAP_create_dialog", CommandForm::component, "WRAP_create_dialog", CommandForm::component},
     {"UICOMP_position", "UI_RPO_create_dialog", CommandForm::component_response, nullptr, CommandForm::component},
+    {"UICOMP_hole", "UI_FEAT_hole", CommandForm::component, nullptr, CommandForm::component},
+    {"UICOMP_boss", "UI_FEAT_boss", CommandForm::component, nullptr, CommandForm::component},
     {"UICOMP_udf", "UDFS_bui_create_inst_frec_uifw", CommandForm::component, nullptr, CommandForm::component},
     {"UICOMP_blend", "BLEND_create_blend_menu", CommandForm::component, "BLEND_edit_blend_menu",
      CommandForm::component_feature_response},
@@ -98,6 +102,9 @@ std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_
     if (general_pktpad && mode == CommandMode::edit) return std::make_unique<Norvik::UICOMP_adopt>();
     if (class_name == "UICOMP_gen_pad") return std::make_unique<Norvik::UICOMP_gen_pad>();
     if (class_name == "UICOMP_gen_pocket") return std::make_unique<Norvik::UICOMP_gen_pocket>();
+    if (class_name == "UICOMP_position") return std::make_unique<Norvik::UICOMP_position>();
+    if (class_name == "UICOMP_hole") return std::make_unique<Norvik::UICOMP_hole>();
+    if (class_name == "UICOMP_boss") return std::make_unique<Norvik::UICOMP_boss>();
     if (class_name == "UICOMP_wrap") return std::make_unique<Norvik::UICOMP_wrap>();
     if (class_name == "UICOMP_blend") return std::make_unique<Norvik::UICOMP_blend>();
     if (class_name == "UICOMP_face_blend") return std::make_unique<Norvik::UICOMP_face_blend>();

@@ -11,7 +11,7 @@
 #include "standin/model_table.h"
 
 namespace Norvik {
-OM::ClassId STUDIO_SPLINE_PARMSClassId, OVERCROWN_PARMSClassId;
+OM::ClassId STUDIO_SPLINE_PARMSClassId, OVERCROWN_PARMSClassId, BOSS_PARMSClassId;
 }  // namespace Norvik
 
 namespace {
@@ -22,6 +22,7 @@ using hx::builders::Kind;
 const hx::feature::ParmsClassRow builder_parms_rows[] = {
     {"Norvik::STUDIO_SPLINE_PARMS", &Norvik::STUDIO_SPLINE_PARMSClassId, nullptr},
     {"Norvik::OVERCROWN_PARMS", &Norvik::OVERCROWN_PARMSClassId, nullptr},
+    {"Norvik::BOSS_PARMS", &Norvik::BOSS_PARMSClassId, nullptr},
 };
 const hx::feature::ParmsClassTable builder_parms_classes{builder_parms_rows};
 
@@ -37,6 +38,7 @@ constexpr KindRow kind_rows[] = {
     {Kind::hole, "Norvik::SIMPLE_HOLE_PARMS", "Simple Hole"},
     {Kind::block, "Norvik::BLOCK_PARMS", "Block"},
     {Kind::overcrown, "Norvik::OVERCROWN_PARMS", "Overcrown"},
+    {Kind::boss, "Norvik::BOSS_PARMS", "Boss"},
 };
 
 const KindRow& row_of(Kind kind) {
@@ -138,6 +140,13 @@ const Builder* find(unsigned builder, Kind kind) {
 }
 
 bool is_live(unsigned builder) { return any(builder) != nullptr; }
+
+const Builder* find_any(unsigned builder) { return any(builder); }
+
+bool set_feature(unsigned builder, tag_t feature) {
+    return state().live.change(static_cast<tag_t>(builder), [feature](Builder& b) { b.feature = feature; },
+                               "builder feature set");
+}
 
 std::size_t live_count() { return state().live.rows().size(); }
 

@@ -29,7 +29,7 @@ int JAX_BUILDER_destroy(unsigned builder);
 
 namespace hx::builders {
 
-enum class Kind { mesh_surface, studio_spline, hole, block, overcrown };
+enum class Kind { mesh_surface, studio_spline, hole, block, overcrown, boss };
 
 // What the host keeps of a live builder, for its own calls.
 struct Builder {
@@ -44,6 +44,12 @@ int create(Kind kind, tag_t part, tag_t feature, unsigned* builder);
 // The live builder of that kind, or null.
 const Builder* find(unsigned builder, Kind kind);
 bool is_live(unsigned builder);
+// The live builder of any kind, or null.
+const Builder* find_any(unsigned builder);
+// The feature a builder places before its commit (a hole made by its
+// builder), undoably; its commit then keeps that feature. False for no
+// live builder.
+bool set_feature(unsigned builder, tag_t feature);
 // How many builders are alive.
 std::size_t live_count();
 // Ends a live builder as destroying it does, without a host call (the

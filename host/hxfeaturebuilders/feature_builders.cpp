@@ -2,7 +2,17 @@
 // feature calls of the builder layer.
 #include "hxfeaturebuilders/feature_builders.h"
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "hxentity/entity.h"
+#include "hxfeature/frec.h"
+#include "hxfeature/frec_query.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/journal.h"
 
 namespace {
 
@@ -23,12 +33,60 @@ int set(const char* function, Kind kind, unsigned builder, const Args&... args) 
     return hx::builders::find(builder, kind) ? 0 : JA_BUILDER_ERR_NO_BUILDER;
 }
 
-// A call about any live builder.
+enum HoleKind { kSimple, kCounterbore, kCountersink };
+struct HoleType {
+    const char* parms_class;
+    const char* type;
+};
+constexpr HoleType kHoleTypes[] = {{"Norvik::SIMPLE_HOLE_PARMS", "SIMPLE HOLE"},
+                                   {"Norvik::CBORE_HOLE_PARMS", "CBORE_HOLE"},
+                                   {"Norvik::CSUNK_HOLE_PARMS", "CSUNK_HOLE"}};
+
+// The hole a builder was last given, and the preview bodies it made.
+struct HoleSetting {
+    int type = kSimple;
+    tag_t face = NULL_TAG;
+};
+struct Holes {
+    std::map<unsigned, HoleSetting> set;
+    std::map<unsigned, std::vector<tag_t>> previews;
+    std::size_t baseline = 0;
+};
+Holes& holes() {
+    static Holes h;
+    return h;
+}
+std::size_t live_previews() {
+    std::size_t n = 0;
+    for (const auto& [builder, bodies] : holes().previews)
+        for (tag_t body : bodies) n += hx::entity::find(body) != nullptr;
+    return n;
+}
+const hx::StateRegistrar reset_holes{"hole builders", [] { holes() = Holes{}; }};
+const hx::BalanceRegistrar previews_balance{{
+    "hole preview bodies",
+    [] {
+        std::vector<std::string> problems;
+        if (live_previews() > holes().baseline)
+            problems.push_back(std::to_string(live_previews() - holes().baseline) +
+                               " hole preview bod(ies) not deleted (JAUTL_HOLE_FEATURE_BUILDER_delete_hole_body)");
+        return problems;
+    },
+    [] { holes().baseline = live_previews(); },
+}};
+
+// A hole on a face: the face must be planar (a datum plane is).
 template <typename... Args>
-int about_any(const char* function, unsigned builder, const Args&... args) {
-    hx::HostCall call(function, builder, args...);
+int set_hole(const char* function, unsigned builder, int type, const double point[3], logical reversed, tag_t face,
+             const Args&... texts) {
+    hx::HostCall call(function, builder, point, reversed, face, texts...);
     if (call.programmed()) return call.result<int>();
-    return hx::builders::is_live(builder) ? 0 : JA_BUILDER_ERR_NO_BUILDER;
+    if (!hx::builders::find(builder, Kind::hole)) return JA_BUILDER_ERR_NO_BUILDER;
+    const hx::entity::Entity* e = hx::entity::find(face);
+    if (e && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE && e->surface_kind != JQ_SURF_PLANE)
+        return HOLE_ERR_NOT_PLANAR;
+    holes().set[builder] = HoleSetting{type, face};
+    return 0;
 }
 
 int get_curve(const char* function, unsigned builder, tag_t* curve) {
@@ -94,47 +152,98 @@ int JAX_HOLE_FEATURE_BUILDER_set_depth_and_tip_angle(unsigned builder, const cha
 }
 int JA_HOLE_FEATURE_BUILDER_set_simple_hole(unsigned builder, const double point[3], logical reversed, tag_t face,
                                             const char* diameter) {
-    return set(__func__, Kind::hole, builder, point, reversed, face, diameter);
+    return set_hole(__func__, builder, kSimple, point, reversed, face, diameter);
 }
 int JAX_HOLE_FEATURE_BUILDER_set_simple_hole(unsigned builder, const double point[3], logical reversed, tag_t face,
                                              const char* diameter) {
-    return set(__func__, Kind::hole, builder, point, reversed, face, diameter);
+    return set_hole(__func__, builder, kSimple, point, reversed, face, diameter);
 }
 int JA_HOLE_FEATURE_BUILDER_set_counterbore_hole(unsigned builder, const double point[3], logical reversed, tag_t face,
                                                  const char* diameter, const char* first, const char* second) {
-    return set(__func__, Kind::hole, builder, point, reversed, face, diameter, first, second);
+    return set_hole(__func__, builder, kCounterbore, point, reversed, face, diameter, first, second);
 }
 int JAX_HOLE_FEATURE_BUILDER_set_counterbore_hole(unsigned builder, const double point[3], logical reversed,
                                                   tag_t face, const char* diameter, const char* first,
                                                   const char* second) {
-    return set(__func__, Kind::hole, builder, point, reversed, face, diameter, first, second);
+    return set_hole(__func__, builder, kCounterbore, point, reversed, face, diameter, first, second);
 }
 int JA_HOLE_FEATURE_BUILDER_set_countersink_hole(unsigned builder, const double point[3], logical reversed, tag_t face,
                                                  const char* diameter, const char* first, const char* second) {
-    return set(__func__, Kind::hole, builder, point, reversed, face, diameter, first, second);
+    return set_hole(__func__, builder, kCountersink, point, reversed, face, diameter, first, second);
 }
 int JAX_HOLE_FEATURE_BUILDER_set_countersink_hole(unsigned builder, const double point[3], logical reversed,
                                                   tag_t face, const char* diameter, const char* first,
                                                   const char* second) {
-    return set(__func__, Kind::hole, builder, point, reversed, face, diameter, first, second);
+    return set_hole(__func__, builder, kCountersink, point, reversed, face, diameter, first, second);
 }
-int JA_HOLE_FEATURE_BUILDER_create_hole(unsigned builder) { return set(__func__, Kind::hole, builder); }
 
-int JA_RPO_BUILDER_set_expression(unsigned builder, const char* text) { return about_any(__func__, builder, text); }
-int JAX_RPO_BUILDER_set_expression(unsigned builder, const char* text) { return about_any(__func__, builder, text); }
-int JA_RPO_BUILDER_show_positioning_dimensions(unsigned builder) { return about_any(__func__, builder); }
-int JAX_RPO_BUILDER_show_positioning_dimensions(unsigned builder) { return about_any(__func__, builder); }
-int JA_RPO_BUILDER_hide_positioning_dimensions(unsigned builder) { return about_any(__func__, builder); }
-int JAX_RPO_BUILDER_hide_positioning_dimensions(unsigned builder) { return about_any(__func__, builder); }
-int JA_RPO_BUILDER_apply_positioning_dimensions(unsigned builder) { return about_any(__func__, builder); }
-int JAX_RPO_BUILDER_apply_positioning_dimensions(unsigned builder) { return about_any(__func__, builder); }
-int JA_RPO_BUILDER_undo_last_dimension(unsigned builder) { return about_any(__func__, builder); }
-int JAX_RPO_BUILDER_undo_last_dimension(unsigned builder) { return about_any(__func__, builder); }
-int JA_RPO_BUILDER_set_reference_direction(unsigned builder, const double direction[3]) {
-    return about_any(__func__, builder, direction);
+int JA_HOLE_FEATURE_BUILDER_create_hole(unsigned builder) {
+    hx::HostCall call(__func__, builder);
+    if (call.programmed()) return call.result<int>();
+    const hx::builders::Builder* b = hx::builders::find(builder, Kind::hole);
+    if (b == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    auto it = holes().set.find(builder);
+    if (it == holes().set.end()) return JA_BUILDER_ERR_BAD_ARGUMENT;
+    const HoleType& type = kHoleTypes[it->second.type];
+    const tag_t body = it->second.face != NULL_TAG ? hx::entity::find(it->second.face)
+                                                        ? hx::entity::find(it->second.face)->body
+                                                        : NULL_TAG
+                                                  : NULL_TAG;
+    const tag_t feature = hx::feature::create_feature(
+        b->part, {hx::feature::parms_class_of_name(type.parms_class), type.type,
+                  body != NULL_TAG ? std::vector<tag_t>{body} : std::vector<tag_t>{}});
+    if (feature == NULL_TAG) return JA_BUILDER_ERR_NO_FEATURE;
+    hx::feature::set_flags(feature, {false, type.type, true});
+    hx::builders::set_feature(builder, feature);
+    hx::journal().add_event("hole.created", {std::to_string(feature), type.type});
+    return 0;
 }
-int JAX_RPO_BUILDER_set_reference_direction(unsigned builder, const double direction[3]) {
-    return about_any(__func__, builder, direction);
+
+int JAUTL_HOLE_FEATURE_BUILDER_create_hole_body(unsigned builder, int count, const tag_t* expressions, tag_t* body,
+                                                tag_t* kernel_body) {
+    if (body) *body = NULL_TAG;
+    if (kernel_body) *kernel_body = NULL_TAG;
+    hx::HostCall call(__func__, builder, count, expressions, body, kernel_body);
+    if (call.programmed()) return call.result<int>();
+    const hx::builders::Builder* b = hx::builders::find(builder, Kind::hole);
+    if (b == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    if ((count != 3 && count != 5) || body == nullptr || holes().set.count(builder) == 0)
+        return JA_BUILDER_ERR_BAD_ARGUMENT;
+    *body = hx::entity::create_body(b->part, false, count);
+    if (kernel_body) *kernel_body = ES_solid_ask_keldon_tag(*body);
+    holes().previews[builder].push_back(*body);
+    hx::journal().add_event("hole.preview", std::to_string(*body));
+    return 0;
+}
+
+int JAUTL_HOLE_FEATURE_BUILDER_delete_hole_body(unsigned builder, tag_t body) {
+    hx::HostCall call(__func__, builder, body);
+    if (call.programmed()) return call.result<int>();
+    if (!hx::builders::find(builder, Kind::hole)) return JA_BUILDER_ERR_NO_BUILDER;
+    if (body == NULL_TAG) return 0;
+    auto& mine = holes().previews[builder];
+    auto it = std::find(mine.begin(), mine.end(), body);
+    if (it == mine.end()) return JA_BUILDER_ERR_BAD_ARGUMENT;
+    mine.erase(it);
+    hx::entity::delete_body(body);
+    return 0;
+}
+
+int JAUTL_HOLE_FEATURE_BUILDER_delete_hole_preview_body(unsigned builder) {
+    hx::HostCall call(__func__, builder);
+    if (call.programmed()) return call.result<int>();
+    if (!hx::builders::find(builder, Kind::hole)) return JA_BUILDER_ERR_NO_BUILDER;
+    for (tag_t body : holes().previews[builder]) hx::entity::delete_body(body);
+    holes().previews.erase(builder);
+    return 0;
+}
+
+int JAUTL_HOLE_FEATURE_BUILDER_highlight_dimension(unsigned builder, int index, logical on) {
+    return set(__func__, Kind::hole, builder, index, on);
+}
+
+int JAUTL_FEATURE_create_boss_feature_builder(tag_t part, unsigned* builder) {
+    return create(__func__, Kind::boss, part, NULL_TAG, builder);
 }
 
 int JA_FEATURE_create_block_feature_builder(tag_t part, tag_t feature, unsigned* builder) {

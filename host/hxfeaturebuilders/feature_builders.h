@@ -7,6 +7,7 @@
 #pragma once
 
 #include "hxfeaturebuilders/builder.h"
+#include "hxfeaturebuilders/positioning.h"
 
 int JA_FEATURE_create_studio_spline_builder(tag_t part, tag_t feature, unsigned* builder);
 int JA_STUDIO_SPLINE_BUILDER_set_associative(unsigned builder, logical associative);
@@ -43,21 +44,12 @@ int JA_HOLE_FEATURE_BUILDER_set_countersink_hole(unsigned builder, const double 
 int JAX_HOLE_FEATURE_BUILDER_set_countersink_hole(unsigned builder, const double point[3], logical reversed,
                                                   tag_t face, const char* diameter, const char* first,
                                                   const char* second);
+// Makes the hole of the builder's last set_*_hole (undoably): a feature of
+// type "SIMPLE HOLE", "CBORE_HOLE" or "CSUNK_HOLE" that the builder places
+// and its commit keeps. JA_BUILDER_ERR_BAD_ARGUMENT before any hole was set.
 int JA_HOLE_FEATURE_BUILDER_create_hole(unsigned builder);
 
-// Positioning dimensions of the feature a builder makes (any kind of builder).
-int JA_RPO_BUILDER_set_expression(unsigned builder, const char* text);
-int JAX_RPO_BUILDER_set_expression(unsigned builder, const char* text);
-int JA_RPO_BUILDER_show_positioning_dimensions(unsigned builder);
-int JAX_RPO_BUILDER_show_positioning_dimensions(unsigned builder);
-int JA_RPO_BUILDER_hide_positioning_dimensions(unsigned builder);
-int JAX_RPO_BUILDER_hide_positioning_dimensions(unsigned builder);
-int JA_RPO_BUILDER_apply_positioning_dimensions(unsigned builder);
-int JAX_RPO_BUILDER_apply_positioning_dimensions(unsigned builder);
-int JA_RPO_BUILDER_undo_last_dimension(unsigned builder);
-int JAX_RPO_BUILDER_undo_last_dimension(unsigned builder);
-int JA_RPO_BUILDER_set_reference_direction(unsigned builder, const double direction[3]);
-int JAX_RPO_BUILDER_set_reference_direction(unsigned builder, const double direction[3]);
+// Positioning of the feature a builder makes: hxfeaturebuilders/positioning.h.
 
 int JA_FEATURE_create_block_feature_builder(tag_t part, tag_t feature, unsigned* builder);
 int JA_BLOCK_FEATURE_BUILDER_set_origin_and_lengths(unsigned builder, const double origin[3], const char* x_length,
@@ -79,3 +71,25 @@ int JA_FEATURE_unsuppress_features(int count, const tag_t* features);
 int JA_FEATURE_show_parents(tag_t feature);
 int JA_FEATURE_hide_parents(tag_t feature);
 int JA_FEATURE_remove_for_edit(tag_t feature);
+
+// The hole builder's preview and dimensions. The preview body is a solid of
+// the work part made from the builder's last hole (3 expressions of a
+// simple hole, 5 of the others); each made must be deleted (balance check
+// "hole preview bodies"). *body the displayed body, *kernel_body its
+// kernel tag. JA_BUILDER_ERR_NO_BUILDER, JA_BUILDER_ERR_BAD_ARGUMENT (a
+// count other than 3 or 5, or no hole set yet).
+int JAUTL_HOLE_FEATURE_BUILDER_create_hole_body(unsigned builder, int count, const tag_t* expressions, tag_t* body,
+                                                tag_t* kernel_body);
+// Deletes one preview body the builder made (NULL_TAG: nothing); the
+// builder's answer for a body it did not make is JA_BUILDER_ERR_BAD_ARGUMENT.
+int JAUTL_HOLE_FEATURE_BUILDER_delete_hole_body(unsigned builder, tag_t body);
+// Deletes every preview body the builder made.
+int JAUTL_HOLE_FEATURE_BUILDER_delete_hole_preview_body(unsigned builder);
+// Highlights (or unhighlights) the preview dimension of parameter `index`; recorded.
+int JAUTL_HOLE_FEATURE_BUILDER_highlight_dimension(unsigned builder, int index, logical on);
+// The builder's answer for a placement face that is not planar.
+inline constexpr int HOLE_ERR_NOT_PLANAR = 670052;
+
+// The boss builder: a builder of the work part whose feature the boss
+// dialog makes with FORMF_create_boss_exp (hxmodel/formf.h).
+int JAUTL_FEATURE_create_boss_feature_builder(tag_t part, unsigned* builder);

@@ -117,7 +117,23 @@ FEATURE_RECORD_p_t UDF_ask_guide_curve_frec(tag_t record) {
     return d ? hx::feature::record(d->guide_feature) : nullptr;
 }
 
-int FREC_set_global_feature_record(tag_t record) { return hx::recorded<int>(__func__, record); }
+namespace {
+tag_t global_feature_record = NULL_TAG;
+const hx::StateRegistrar reset_global_record{"global feature record", [] { global_feature_record = NULL_TAG; }};
+}  // namespace
+
+int FREC_set_global_feature_record(tag_t record) {
+    hx::HostCall call(__func__, record);
+    if (call.programmed()) return call.result<int>();
+    global_feature_record = record;
+    return 0;
+}
+
+tag_t FREC_ask_global_feature_record() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<tag_t>();
+    return hx::feature::record(global_feature_record) ? global_feature_record : NULL_TAG;
+}
 
 int UDF_ask_component_list_of_udf(tag_t record, int* count, tag_t** components) {
     hx::HostCall call(__func__, record, count, components);

@@ -47,8 +47,10 @@ logical UDF_has_guide_curves(tag_t record);
 // The sweep feature of the definition whose guide curves the placement
 // edits, null for none.
 FEATURE_RECORD_p_t UDF_ask_guide_curve_frec(tag_t record);
-// Makes the record the host's global feature record (recorded).
+// Makes the record the host's global feature record (NULL_TAG: none).
 int FREC_set_global_feature_record(tag_t record);
+// The host's global feature record, NULL_TAG for none (or a deleted one).
+tag_t FREC_ask_global_feature_record();
 // The definition's components, an allocated array (SM_free).
 int UDF_ask_component_list_of_udf(tag_t record, int* count, tag_t** components);
 // Unites the placed feature with the target; 0 or an error code.

@@ -142,5 +142,12 @@ struct Flags {
 bool set_flags(tag_t exp, Flags flags);
 }  // namespace hx::exp
 
+// Deletes the part's system expressions that nothing uses (recorded: the
+// stand-in keeps them; 0).
+int EXP_cleanup_unused_system_exp(tag_t part);
+// Gives the expression a new formula of `type` ("Number") in the unit named
+// `unit_name` (the stand-in keeps the expression's unit); as EXP_edit_exp.
+int EXP_zv_edit_exp(tag_t exp, const char* text, const char* type, const char* unit_name);
+
 // Shows the host's message for an expression error code.
 int EXP_display_error(int code);

@@ -11,3 +11,11 @@ int EXP_display_error(int code) {
     hx::journal().add_event("expression.error", std::vector<std::string>{std::to_string(code), text});
     return 0;
 }
+
+int EXP_cleanup_unused_system_exp(tag_t part) { return hx::recorded<int>(__func__, part); }
+
+int EXP_zv_edit_exp(tag_t exp, const char* text, const char* type, const char* unit_name) {
+    hx::HostCall call(__func__, exp, text, type, unit_name);
+    if (call.programmed()) return call.result<int>();
+    return EXP_edit_exp(exp, text);
+}

@@ -675,7 +675,9 @@ std::optional<int> run_action(UI_STEPS_data_p d, int code) {
         if (a.code != code) continue;
         if (a.condition && a.condition(d) == 0) return std::nullopt;
         int response = a.action ? a.action(d) : 0;
-        if (response == UI_STEPS_CANCEL) return response;
+        // Cancel ends the run, and so does an answer of the command's own
+        // (from 5 up, where the classic options begin): the run answers it.
+        if (response == UI_STEPS_CANCEL || response >= 5) return response;
         return std::nullopt;
     }
     return std::nullopt;

@@ -99,8 +99,9 @@ struct UI_STEPS_sel_filter_s {
 // An item whose callback ends the event loop with `code` (mtEndEventLoop),
 // or a push button without callback at that position, runs this entry: the
 // action runs when the condition is null or answers non-zero; its Cancel
-// (-3) ends the run, any other answer (an accepted -2 and a Back -4
-// included) shows the dialog again.
+// (-3) and an answer of the command's own (5 and up) end the run with that
+// answer, any other answer (an accepted -2 and a Back -4 included) shows
+// the dialog again.
 struct UI_STEPS_appl_action_s {
     int code;
     int (*condition)(UI_STEPS_data_p data);

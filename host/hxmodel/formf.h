@@ -1,0 +1,55 @@
+// Placement services of the form features (hole, boss): the placement face
+// or datum plane and the thru face, and the parameter texts' formatting
+// and checks.
+#pragma once
+
+#include <array>
+
+#include "hxcore/types.h"
+#include "hxdialog/uifw.h"
+
+namespace Norvik {
+// A form-feature command's component with one expression block per
+// parameter field, in the order of the dialog's fields.
+template <int N>
+class UICOMP_form_feature : public UIFW_Component {
+public:
+    // Fills `blocks` with the first `count` blocks (at most N); answers how many.
+    int AskBlocks(int count, UIFW_Component** blocks) {
+        int n = 0;
+        for (UIFW_Component& block : blocks_)
+            if (n < count) blocks[n++] = &block;
+        return n;
+    }
+
+private:
+    std::array<UIFW_Component, N> blocks_;
+};
+// The Hole command's component: its 13 parameter fields.
+class UICOMP_hole : public UICOMP_form_feature<13> {};
+// The Boss command's component: diameter, height and taper angle.
+class UICOMP_boss : public UICOMP_form_feature<3> {};
+}  // namespace Norvik
+
+// A planar face of a solid places a feature on that solid (*target_needed
+// false, *reversible false); a datum plane needs a target body and lets the
+// user reverse the side (both true). *direction is the face or plane normal
+// (unit), *x_direction a unit direction at right angles to it; the face
+// goes into the host's link-face list. HOLE_ERR_NOT_PLANAR (670052) for a
+// face that is not planar, FORMF_ERR_NO_FACE for an object that is neither.
+int FORMF_process_link_face(tag_t face, const double point[3], logical* target_needed, logical* reversible,
+                            double direction[3], double x_direction[3]);
+// The thru face goes into the host's trim-face list; FORMF_ERR_NO_FACE for
+// an object that is no face.
+int FORMF_process_thru_face(tag_t face);
+inline constexpr int FORMF_ERR_NO_FACE = 670043;
+
+// Writes each value as the form-feature dialogs show it ("%.10g" without
+// trailing zeros) into its text (texts of at least 32 bytes).
+void FORMF_format_doubles(int count, const double* values, char* const* texts);
+
+// Checks the parameter texts of a form-feature dialog: each is a formula or
+// "name=formula" that parses; with `check` set each formula must also
+// evaluate to a number in the work part. 0, or the first text's expression
+// error code.
+int UI_FEAT_check_exp_strings(int count, const char* const* texts, int check);
