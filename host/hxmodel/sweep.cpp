@@ -382,11 +382,14 @@ int SWEEP__ask_cmp_snapshot(Norvik::FEATURE_RECORD* frec, CMP_profile_s* guide, 
         // A new sweep: the snapshot of the profile's first string.
         const auto strings = hx::profile::strings_of(guide);
         const std::vector<tag_t> curves = strings.empty() ? std::vector<tag_t>{} : strings[0];
+        tag_t* block = tag_block(curves);
         if (guide_curves) {
             SM_free(*guide_curves);
-            *guide_curves = tag_block(curves);
+            *guide_curves = block;
+        } else {
+            SM_free(block);
         }
-        if (guide_count) *guide_count = static_cast<int>(curves.size());
+        if (guide_count) *guide_count = block ? static_cast<int>(curves.size()) : 0;
         if (loop_count) *loop_count = static_cast<int>(strings.size());
         if (flags) *flags = SWEEP_GUIDE_DIRECTION_KNOWN;
         return 0;

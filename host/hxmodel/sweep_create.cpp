@@ -149,8 +149,9 @@ int SWEEP__create_sweeps(SWEEP__ap_s* record, int sign) {
     hx::HostCall call(__func__, record, sign);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr) return SWEEP_ERR_NO_SECTION;
-    if (record->section_count == 0 && record->type != SWEEP_TYPE_TUBE) return SWEEP_ERR_NO_SECTION;
-    if (record->guide_count == 0) return SWEEP_ERR_NO_GUIDE;
+    if ((record->section_count == 0 || record->section_curves == nullptr) && record->type != SWEEP_TYPE_TUBE)
+        return SWEEP_ERR_NO_SECTION;
+    if (record->guide_count == 0 || record->guide_curves == nullptr) return SWEEP_ERR_NO_GUIDE;
     const tag_t part = CONTEXT_ask_work_part();
     hx::sweep::FeatureSpec shape;
     const bool tube = record->type == SWEEP_TYPE_TUBE;
@@ -166,7 +167,7 @@ int SWEEP__create_sweeps(SWEEP__ap_s* record, int sign) {
     shape.offsets[0] = !tube && !texts[3].empty() ? texts[3].c_str() : nullptr;
     shape.offsets[1] = !tube && !texts[4].empty() ? texts[4].c_str() : nullptr;
     std::copy(record->tolerances, record->tolerances + 4, shape.tolerances);
-    if (record->section_curves) shape.stored.sections.assign(record->section_curves, record->section_curves + record->section_count);
+    if (record->section_curves && record->section_count > 0) shape.stored.sections.assign(record->section_curves, record->section_curves + record->section_count);
     shape.stored.guides.assign(record->guide_curves, record->guide_curves + record->guide_count);
     const tag_t feature = hx::sweep::create_feature(part, shape);
     if (feature == NULL_TAG) return SWEEP_ERR_NOT_A_SWEEP;

@@ -561,6 +561,10 @@ void SWEEP__tube_diameters_dialog(SWEEP__ap_s* r, void*, int* response) {
     MT_item_s items[3];
     for (MT_item_s& item : items) MT_initialize_item(&item);
     const int expression_kind = MT_ask_component_type(kExpressionField);
+    if (expression_kind <= 0) {  // the host has no expression fields: nothing can be typed
+        *response = SWEEP_CANCEL;
+        return;
+    }
     mtVaAddItems(expression_kind, &items[0], texts[0], SWEEP_TEXT_SIZE, "Outer Diameter", expression_kind,
                  &items[1], texts[1], SWEEP_TEXT_SIZE, "Inner Diameter", MT_OPTION_MENU_ITEM, &items[2], &output,
                  "Output Type", 2, kOutputTypes, 0);
