@@ -24,12 +24,6 @@ constexpr int kRealsPerObject = 6;
 
 using Point = std::array<double, 3>;
 
-int list_count(tag_t list) {
-    int count = 0;
-    KI_colist(list, &count);
-    return count;
-}
-
 tag_t entry(tag_t list, int position) {
     tag_t item = NULL_TAG;
     KI_gtinli(list, position, &item);
