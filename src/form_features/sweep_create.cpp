@@ -389,10 +389,7 @@ struct LoopCopies {
 void take_loop(Command& c, LoopCopies& copies, int j) {
     SWEEP__ap_s& r = c.record;
     CMP_reset_cmp_profile(&c.section_profile);
-    CM_profile*& copy = copies.sections[static_cast<std::size_t>(j)];
-    if (copy) CMP_set_cmp_from_cm(copy, &c.section_profile);
-    if (copy) CMP_delete_profile(1, nullptr, copy);
-    copy = nullptr;
+    if (CM_profile* copy = copies.sections[static_cast<std::size_t>(j)]) CMP_set_cmp_from_cm(copy, &c.section_profile);
     if (copies.guide) {
         CMP_reset_cmp_profile(&c.guide_profile);
         CMP_set_cmp_from_cm(copies.guide, &c.guide_profile);
@@ -454,6 +451,11 @@ int create_step(Command& c) {
             } else if (temporary != 0) {
                 CMERR_delete_to_mark(temporary);
             }
+            // The copy goes once the loop's mark is settled: an undo of a
+            // failed loop would bring back a copy deleted under its mark.
+            CM_profile*& copy = copies.sections[static_cast<std::size_t>(j)];
+            if (copy) CMP_delete_profile(1, nullptr, copy);
+            copy = nullptr;
         }
     }
     if (failures > 0 && failures < loops && loops > 1 && keep_partial_result()) error = 0;
