@@ -18,6 +18,7 @@
 #include "hxmodel/gen_pktpad.h"
 #include "hxmodel/iset.h"
 #include "hxmodel/offset_face.h"
+#include "hxmodel/sweep.h"
 #include "hxmodelcore/lscale.h"
 #include "hxmodelcore/movef.h"
 #include "hxmodelcore/ofst.h"
@@ -94,6 +95,8 @@ constexpr ComponentRow host_components[] = {
      CommandForm::component_feature_response},
     // One entry creates and edits: it asks the component for the feature it edits.
     {"UICOMP_offset_region", "OFST_ui_create", CommandForm::component, "OFST_ui_create", CommandForm::component},
+    // Tubes are edited through the sweep edit menu.
+    {"UICOMP_cable", "SWEEP_create_cable_menu", CommandForm::component, nullptr, CommandForm::component},
 };
 
 // The component object a class gets; classes without a type of their own get the plain one.
@@ -112,6 +115,7 @@ std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_
     if (class_name == "UICOMP_taper" || class_name == "UICOMP_draft") return std::make_unique<Norvik::UICOMP_taper>();
     if (class_name == "UICOMP_thread") return std::make_unique<Norvik::UICOMP_thread>();
     if (class_name == "UICOMP_stybld") return std::make_unique<Norvik::UICOMP_stybld>();
+    if (class_name == "UICOMP_cable") return std::make_unique<Norvik::UICOMP_cable>();
     if (class_name == "UICOMP_iset") return std::make_unique<Norvik::UICOMP_iset>();
     if (class_name == "UICOMP_cproj") return std::make_unique<Norvik::UICOMP_cproj>();
     if (class_name == "UICOMP_constrain_face") return std::make_unique<Norvik::UICOMP_constrain_face>();

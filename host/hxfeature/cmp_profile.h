@@ -115,7 +115,8 @@ logical CMP_is_equal(const CMP_profile_s* first, const CMP_profile_s* second);
 // String lists.
 void CMP_init_string_list(CMP_STRING_s* strings);
 // `n_items[i]` objects of string i, taken in order from `items`; directions
-// may be null (all forward). CMP_ERR_BAD_STRINGS for no string or an empty one.
+// may be null (all forward). CMP_ERR_BAD_STRINGS for no string or an empty one,
+// CMP_ERR_NO_MEMORY (the record empty) when its blocks cannot be had.
 int CMP_create_string_list(int n_strings, const int* n_items, const tag_t* items, const int* directions,
                            CMP_STRING_s* strings);
 void CMP_free_string_list(CMP_STRING_s* strings);

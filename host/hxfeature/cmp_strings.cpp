@@ -255,6 +255,13 @@ int CMP_create_string_list(int n_strings, const int* n_items, const tag_t* items
     strings->n_items = static_cast<int*>(SM_alloc(n * sizeof(int)));
     strings->directions = static_cast<int*>(SM_alloc(n * sizeof(int)));
     strings->items = static_cast<tag_t*>(SM_alloc(total * sizeof(tag_t)));
+    if (strings->n_items == nullptr || strings->directions == nullptr || strings->items == nullptr) {
+        SM_free(strings->n_items);
+        SM_free(strings->directions);
+        SM_free(strings->items);
+        *strings = CMP_STRING_s{0, nullptr, nullptr, nullptr};
+        return CMP_ERR_NO_MEMORY;
+    }
     std::copy(n_items, n_items + n, strings->n_items);
     for (std::size_t i = 0; i < n; ++i) strings->directions[i] = directions ? directions[i] : 1;
     std::copy(items, items + total, strings->items);

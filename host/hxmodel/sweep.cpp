@@ -378,7 +378,23 @@ int SWEEP__ask_cmp_snapshot(Norvik::FEATURE_RECORD* frec, CMP_profile_s* guide, 
     hx::HostCall call(__func__, frec, guide, mode, loop_count, guide_count, guide_curves, flags, error);
     if (error) *error = 0;
     if (call.programmed()) return call.result<int>();
-    const hx::sweep::Stored* stored = frec ? hx::sweep::stored(frec->Tag()) : nullptr;
+    if (frec == nullptr) {
+        // A new sweep: the snapshot of the profile's first string.
+        const auto strings = hx::profile::strings_of(guide);
+        const std::vector<tag_t> curves = strings.empty() ? std::vector<tag_t>{} : strings[0];
+        tag_t* block = tag_block(curves);
+        if (guide_curves) {
+            SM_free(*guide_curves);
+            *guide_curves = block;
+        } else {
+            SM_free(block);
+        }
+        if (guide_count) *guide_count = block ? static_cast<int>(curves.size()) : 0;
+        if (loop_count) *loop_count = static_cast<int>(strings.size());
+        if (flags) *flags = SWEEP_GUIDE_DIRECTION_KNOWN;
+        return 0;
+    }
+    const hx::sweep::Stored* stored = hx::sweep::stored(frec->Tag());
     if (stored == nullptr) {
         if (error) *error = SWEEP_ERR_NOT_A_SWEEP;
         return SWEEP_ERR_NOT_A_SWEEP;
@@ -441,7 +457,8 @@ int SWEEP_find_trim_body_limit(SWEEP__ap_s* record) { return hx::recorded<int>(_
 logical SWEEP__ask_cut_condition(const SWEEP__ap_s* record) {
     hx::HostCall call(__func__, record);
     if (call.programmed()) return call.result<logical>();
-    return record && record->cut_data;
+    // A new sweep's section is a cut only when programmed so.
+    return record && record->cut_data && record->mode != SWEEP_MODE_CREATE;
 }
 
 int SWEEP__create_planar_sheet(SWEEP__ap_s* record, tag_t* sheet, int* error) {
@@ -579,7 +596,7 @@ bool configure(tag_t feature, const FeatureSpec& shape) {
 }
 
 tag_t create_feature(tag_t part, const FeatureSpec& shape) {
-    const tag_t feature = hx::feature::create_feature(part, {class_of(shape.type), "Extrude", shape.bodies});
+    const tag_t feature = hx::feature::create_feature(part, {class_of(shape.type), shape.label, shape.bodies});
     return configure(feature, shape) ? feature : NULL_TAG;
 }
 

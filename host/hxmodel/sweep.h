@@ -12,6 +12,7 @@
 #include "hxcore/om_class.h"
 #include "hxfeature/cmp_profile.h"
 #include "hxfeature/frec.h"
+#include "hxdialog/uifw.h"
 
 // Sweep type codes.
 inline constexpr int SWEEP_TYPE_EXTRUDE_UNSET = 100, SWEEP_TYPE_EXTRUDE_DEFAULT_DIR = 101,
@@ -194,7 +195,9 @@ int SWEEP_set_trimmed_frefs(Norvik::FEATURE_RECORD* frec, int count, const tag_t
 // unless programmed); the record's section curves are then read again.
 int SWEEP_edit_str_object(SWEEP__ap_s** record, int* response);
 // A new snapshot of the guide: *guide_curves (the old block released) with
-// its count, the loop count and the snapshot flags.
+// its count, the loop count and the snapshot flags. Without a feature (a
+// new sweep) the snapshot of the profile's first string, its loop count the
+// profile's string count, the direction known.
 int SWEEP__ask_cmp_snapshot(Norvik::FEATURE_RECORD* frec, CMP_profile_s* guide, int mode, int* loop_count,
                             int* guide_count, tag_t** guide_curves, int* flags, int* error);
 // Whether the feature needs an update after the edit (programmable; false).
@@ -214,6 +217,7 @@ logical SWEEP_dir_has_point(tag_t direction, double point[3]);
 // 1 for a planar face (or datum plane) reference, else 0.
 int SWEEP__is_planar_face(tag_t fref);
 int SWEEP_find_trim_body_limit(SWEEP__ap_s* record);
+// Whether the record's section is a cut (a record of a new sweep: only when programmed).
 logical SWEEP__ask_cut_condition(const SWEEP__ap_s* record);
 int SWEEP__create_planar_sheet(SWEEP__ap_s* record, tag_t* sheet, int* error);
 int SWEEP__create_cut_sheet(SWEEP__ap_s* record, int* error);
@@ -247,6 +251,61 @@ int OM_delete_referenced_object(Norvik::OM::Object* object, const Norvik::OM::At
 // ask it): *status 1 when sweeps make sheet bodies only (programmable; 0).
 int wi_modeling_for_body_type(int kind, int* status);
 
+// ---- creating sweeps along a guide and tubes ------------------------------
+
+inline constexpr int SWEEP_ERR_SECTION_BUILD = 670463;   // a section or guide string that cannot be built
+inline constexpr int SWEEP_ERR_MANY_SECTIONS = 1070008;  // a sweep along a guide takes one section string
+inline constexpr int SWEEP_ERR_OFFSET_LOOPS = 1070041;   // offsets on a section with inner loops
+
+// Initialises the new sweep's section from the record's section profile:
+// the host splits the profile's first string into its loops (curves joined
+// end to end within the chaining tolerance), puts one string per loop back
+// into the profile, and fills the record's section members (the first
+// loop's curves), loop count, solid flag (the first loop is closed), planar
+// flag and section normal. 0, SWEEP_ERR_NO_SECTION for a profile without
+// curves (the record unchanged).
+int SWEEP__ask_init_section(SWEEP__ap_s* record);
+// The normal of the record's planar section again, from its section members.
+int SWEEP_recomp_swept_profile_normal(SWEEP__ap_s* record);
+// Whether the new sweep makes a solid (*solid) and the body it would join
+// (*target, NULL_TAG for none; the stand-in: none). A closed section makes
+// a solid unless the modelling body type asks for sheets.
+int SWEEP__ask_solid_condition(SWEEP__ap_s* record, logical* solid, tag_t* target);
+// Whether offsets are refused: the record has a non-zero offset and its
+// section more than one loop.
+logical stop_offsets_with_inner_loops(const SWEEP__ap_s* record);
+// Creates the sweep the record describes (its section and guide members,
+// texts, option flags) with the boolean `sign` as one undoable feature of
+// the work part, and links it into the record. Returns 0, or the error of
+// the failed creation (SWEEP_ERR_NO_SECTION / SWEEP_ERR_NO_GUIDE for a
+// record without them); program it to make a loop fail.
+int SWEEP__create_sweeps(SWEEP__ap_s* record, int sign);
+// Releases what the host made for the record: `what` 1 its feature data
+// (section members, loop count and the linked feature), 2 its guide data
+// (guide members and snapshot flags). The caller's texts, profiles and cut
+// data stay. 0, or 1 for no record or another `what`.
+int SWEEP__free_ap_frec(SWEEP__ap_s* record, int what);
+// After a creation: with `error` 0 releases the feature and guide data
+// (as SWEEP__free_ap_frec), else leaves the record for the caller.
+int SWEEP_free_ap_if_success(SWEEP__ap_s* record, int error);
+// Whether the host's sweep debugging is on (recorded: false).
+logical SWEEP__is_debug_mode();
+// Shows a face of the command (recorded).
+int cmdisplay(tag_t face, int mode, int colour);
+
+namespace Norvik {
+// The tube command's component: the data of its two diameter fields.
+class UICOMP_cable : public UIFW_Component {
+public:
+    // Writes the field data of the first `count` diameter fields (outer,
+    // inner) into `fields`; answers how many it wrote (at most 2).
+    int AskFieldData(int count, void** fields);
+
+private:
+    int diameter_fields_[2] = {};
+};
+}  // namespace Norvik
+
 namespace hx::sweep {
 
 // What the model keeps of a sweep feature besides its parameters.
@@ -261,6 +320,7 @@ struct Stored {
 };
 
 struct FeatureSpec {
+    const char* label = "Extrude";
     int type = SWEEP_TYPE_EXTRUDE_DIR_DIST;
     int version = 180;
     const char* limits[2] = {"0", "10"};  // formulas; a tube's diameters

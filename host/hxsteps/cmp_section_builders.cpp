@@ -67,3 +67,15 @@ int CMP_select_profile_section_builders_free_data(SELECT_PROFILE_UI_data_s* data
     clear_out(data);
     return 0;
 }
+
+int CMP_sc_profile_delete_last_section(SELECT_PROFILE_UI_data_s* data) {
+    hx::HostCall call(__func__, data);
+    if (call.programmed()) return call.result<int>();
+    if (data == nullptr || data->n_sections <= 0 || data->sections == nullptr) return 1;
+    data->sections[--data->n_sections] = nullptr;
+    if (data->n_sections == 0) {
+        SM_free(data->sections);
+        data->sections = nullptr;
+    }
+    return 0;
+}

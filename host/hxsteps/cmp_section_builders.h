@@ -24,6 +24,8 @@ struct SELECT_PROFILE_UI_data_s {
     SC_section** sections;  // in pick order, host allocator
     int point_choice;       // the selected-point choice of the picks (0: none)
     int error;              // CMP_ERR_NOT_A_CURVE for a pick of another object
+    int completion;         // the caller's 1 before the dialog; 2 when the user finished with the
+                            // dialog's finishing choice (the stand-in keeps the caller's value)
 };
 
 // Answers of the dialog: the user's response is the answer plus 5.
@@ -37,5 +39,8 @@ int CMP_select_profile_section_builders_init_data(int max_sections, SELECT_PROFI
 // picked, reaching max_strings accepts at once. The sections of an earlier
 // run of the record are let go of first. No work part: 1.
 int CMP_select_profile_section_builders_dialog(SELECT_PROFILE_UI_data_s* data);
+// Lets go of the last section of the record (it stays in the part); the
+// record's other sections stay. 0, or 1 for no record or no section.
+int CMP_sc_profile_delete_last_section(SELECT_PROFILE_UI_data_s* data);
 // Frees the section array (the sections stay in the part).
 int CMP_select_profile_section_builders_free_data(SELECT_PROFILE_UI_data_s* data);

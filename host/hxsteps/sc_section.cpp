@@ -450,9 +450,21 @@ int CMP_build_cmp_profile_from_sections(logical option1, logical option2, FEATUR
     CMP_init_string_list(&strings);
     if (const int status = CMP_create_string_list(n_sections, counts.data(), tags.data(), nullptr, &strings); status != 0)
         return status;
+    // The list's blocks go back also when the validation raises a host error.
+    struct FreeStrings {
+        CMP_STRING_s* strings;
+        bool freed = false;
+        ~FreeStrings() {
+            if (freed) return;
+            SM_free(strings->n_items);
+            SM_free(strings->directions);
+            SM_free(strings->items);
+        }
+    } free_strings{&strings};
     int error = 0;
     const double tolerances[3] = {0, 0, 0};
     CMP_validate_strings(2, frec, 2, 2, 0, &strings, tolerances, profile, &error);
+    free_strings.freed = true;
     CMP_free_string_list(&strings);
     return error;
 }

@@ -58,9 +58,11 @@ inline constexpr int UNDO_QJ_ERR_BAD_ARGUMENT = 2102;
 
 // The menubar's Undo button. A command that must not be undone halfway locks
 // it while it runs. lock_undo_button answers whether the button was locked
-// already, so that the command unlocks it at the end only when it was not.
+// already, so that the command unlocks it at the end only when it was not;
+// unlock_undo_button answers the same, so that a command that unlocks it
+// for its run locks it again at the end when it was locked.
 logical lock_undo_button();
-void unlock_undo_button();
+logical unlock_undo_button();
 // Whether the Undo button is unlocked now.
 logical undo_is_unlocked();
 

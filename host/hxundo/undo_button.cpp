@@ -49,9 +49,11 @@ logical lock_undo_button() {
 // Unlocking takes back a lock the caller was handed.
 const hx::GivesBack unlock_gives_back{"unlock_undo_button"};
 
-void unlock_undo_button() {
+logical unlock_undo_button() {
     hx::HostCall call(__func__);
+    const bool was = state().locked;
     state().locked = false;
+    return was;
 }
 
 logical undo_is_unlocked() {

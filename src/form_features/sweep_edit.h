@@ -33,6 +33,16 @@ MT_item_s SWEEP_dialog_item(int kind, const char* label, void* value);
 // terminator; the translated text is never used as a format. The length.
 int SWEEP_fill_text(char* out, int size, const char* text, const char* value);
 
+// Whether a typed text is a valid entry (no assignment to a name the work
+// part has, a value that evaluates) and its value.
+bool SWEEP_evaluate_entry(const char* typed, double* value);
+// The value part of an expression text ("name=formula" or a formula) in a
+// field of `size` characters, terminator included.
+void SWEEP_value_part(const char* text, char* field, int size);
+// Adds an invalid text to the message: "Expression is not valid: %s", then
+// ", %s" while the message is shorter than 100 characters.
+void SWEEP_note_invalid(char* message, int size, const char* typed);
+
 // Type classes.
 bool SWEEP_is_extrude_type(int type);
 bool SWEEP_is_revolve_type(int type);

@@ -91,46 +91,6 @@ void take_expression_text(tag_t exp, char** slot) {
 
 int length_unit() { return UNIT_ask_sys_default_unit_type_for_measure(UNIT_MEASURE_LENGTH); }
 
-// Whether the typed text is a valid entry: not an assignment to a name the
-// work part already has, and a value that evaluates.
-bool evaluate_entry(const char* typed, double* value) {
-    char* name = nullptr;
-    char* formula = nullptr;
-    brevel::ScopeExit free_parts{[&] {
-        SM_free(name);
-        SM_free(formula);
-    }};
-    const tag_t part = CONTEXT_ask_work_part();
-    const char* value_text = typed;
-    if (EXP_dissect_assignment(typed, &name, &formula) == 0) {
-        if (name && EXP_ask_exp_of_var(part, name) != NULL_TAG) return false;
-        value_text = formula ? formula : "";
-    }
-    return EXP_ask_value_of_exp_str(part, value_text, value) == 0;
-}
-
-// The value part of an expression text, cut to a field.
-void value_part(const char* text, char field[kFieldSize]) {
-    field[0] = '\0';
-    if (text == nullptr) return;
-    char* name = nullptr;
-    char* formula = nullptr;
-    const bool split = EXP_dissect_assignment(text, &name, &formula) == 0;
-    std::snprintf(field, kFieldSize, "%s", split && formula ? formula : text);
-    SM_free(name);
-    SM_free(formula);
-}
-
-// Adds one invalid text to the message under the length rule.
-void note_invalid(char message[kMessageSize], const char* typed) {
-    const std::size_t used = std::strlen(message);
-    if (used == 0) {
-        SWEEP_fill_text(message, kMessageSize, nat110("Expression is not valid: %s"), typed);
-    } else if (used < static_cast<std::size_t>(kMessageLimit)) {
-        std::snprintf(message + used, kMessageSize - used, ", %s", typed);
-    }
-}
-
 MT_item_s text_item(const char* label, char* field) {
     MT_item_s item = SWEEP_dialog_item(MT_TEXT_ITEM, label, field);
     item.text_size = kFieldSize;
@@ -222,6 +182,44 @@ UI_FEAT_dim_entry_s dim_entry(DimRow& row, const char* label, double value, tag_
 
 }  // namespace
 
+// Whether the typed text is a valid entry: not an assignment to a name the
+// work part already has, and a value that evaluates.
+bool SWEEP_evaluate_entry(const char* typed, double* value) {
+    char* name = nullptr;
+    char* formula = nullptr;
+    brevel::ScopeExit free_parts{[&] {
+        SM_free(name);
+        SM_free(formula);
+    }};
+    const tag_t part = CONTEXT_ask_work_part();
+    const char* value_text = typed;
+    if (EXP_dissect_assignment(typed, &name, &formula) == 0) {
+        if (name && EXP_ask_exp_of_var(part, name) != NULL_TAG) return false;
+        value_text = formula ? formula : "";
+    }
+    return EXP_ask_value_of_exp_str(part, value_text, value) == 0;
+}
+
+void SWEEP_value_part(const char* text, char* field, int size) {
+    field[0] = '\0';
+    if (text == nullptr) return;
+    char* name = nullptr;
+    char* formula = nullptr;
+    const bool split = EXP_dissect_assignment(text, &name, &formula) == 0;
+    std::snprintf(field, static_cast<std::size_t>(size), "%s", split && formula ? formula : text);
+    SM_free(name);
+    SM_free(formula);
+}
+
+void SWEEP_note_invalid(char* message, int size, const char* typed) {
+    const std::size_t used = std::strlen(message);
+    if (used == 0) {
+        SWEEP_fill_text(message, size, nat110("Expression is not valid: %s"), typed);
+    } else if (used < static_cast<std::size_t>(kMessageLimit)) {
+        std::snprintf(message + used, static_cast<std::size_t>(size) - used, ", %s", typed);
+    }
+}
+
 MT_item_s SWEEP_dialog_item(int kind, const char* label, void* value) {
     MT_item_s item;
     MT_initialize_item(&item);
@@ -252,7 +250,7 @@ int SWEEP__extrude_parms_items_dialog(const char* title, char* texts[SWEEP_EXTRU
     int count = 0;
     for (int i = 0; i < SWEEP_EXTRUDE_FIELDS; ++i) {
         if (!shown[i] || texts[i] == nullptr) continue;
-        value_part(texts[i], fields[i]);
+        SWEEP_value_part(texts[i], fields[i], kFieldSize);
         field_of_item[count] = i;
         items[count++] = text_item(kFieldLabels[i], fields[i]);
     }
@@ -268,8 +266,8 @@ int SWEEP__extrude_parms_items_dialog(const char* title, char* texts[SWEEP_EXTRU
         for (int k = 0; k < text_items; ++k) {
             const int i = field_of_item[k];
             double value = 0;
-            if (!evaluate_entry(fields[i], &value)) {
-                note_invalid(message, fields[i]);
+            if (!SWEEP_evaluate_entry(fields[i], &value)) {
+                SWEEP_note_invalid(message, kMessageSize, fields[i]);
                 continue;
             }
             std::snprintf(texts[i], SWEEP_TEXT_SIZE, "%s", fields[i]);
