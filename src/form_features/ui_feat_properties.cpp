@@ -255,6 +255,9 @@ private:
 bool rename_feature(DLG_cb_data_s* dialog, GeneralPage& p) {
     const std::string typed = field_text(dialog, kFeatureName, p.feature_name);
     copy_name(p.feature_name, typed.c_str());
+    // An empty field renames nothing: a feature's own name goes only with
+    // "Discard Name", never because a name could not be read.
+    if (typed.empty()) return false;
     if (!FREC_name_changed(FREC_ask_frec_of_tag(p.feature), typed.c_str())) return false;
     if (JA_NXOBJECT_set_name(p.feature, typed.c_str()) != 0) {
         const char* lines[] = {nat110("The feature name entered was not valid.")};

@@ -9,6 +9,7 @@
 #include "form_features/ui_feat_properties.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/object_class.h"
+#include "hxcore/sm.h"
 #include "hxcore/user_name.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/obj_properties.h"
@@ -26,8 +27,8 @@
 namespace {
 
 // Positions of the page's items in the host's dialog (the page comes first).
-constexpr const char* kObjectName = "@6";
-constexpr const char* kFeatureName = "@12";
+constexpr int kObjectName = 6;
+constexpr int kFeatureName = 12;
 
 class PropertiesPageTest : public HostTest {
 protected:
@@ -100,7 +101,7 @@ TEST_F(PropertiesPageTest, RenamingAFeatureThenDiscardingItsName) {
     UI_OBJ_edit_properties(block);
     EXPECT_EQ(displayed_name(block), "Block(1)");
     EXPECT_TRUE(journal().contains("mark.set", "Discard Name"));
-    skip_balance_check("invisible undo marks");
+    skip_balance_check("undo marks");
 }
 
 TEST_F(PropertiesPageTest, InvalidFeatureNameIsRefusedAndItsMarkDropped) {
@@ -109,6 +110,14 @@ TEST_F(PropertiesPageTest, InvalidFeatureNameIsRefusedAndItsMarkDropped) {
     EXPECT_TRUE(journal().contains_fields("message", {"information", "New Name", "The feature name entered was not valid."}));
     EXPECT_EQ(displayed_name(block), "Block(1)");
     EXPECT_TRUE(journal().contains("mark.deleted", "Assign Name"));
+}
+
+TEST_F(PropertiesPageTest, EmptyFeatureNameKeepsTheFeaturesOwnName) {
+    Norvik::OM::UserObjectName::Set(block, "Base");
+    hx::user().set(kFeatureName, "").press("OK");
+    UI_OBJ_edit_properties(block);
+    EXPECT_EQ(displayed_name(block), "Base");
+    EXPECT_EQ(journal().count("JA_NXOBJECT_set_name"), 0);
 }
 
 TEST_F(PropertiesPageTest, SketchNameCannotBeClearedAndOldNameComesBack) {
@@ -149,7 +158,7 @@ TEST_F(PropertiesPageTest, SketchRenamedTellsTheSketcher) {
     EXPECT_EQ(UI_OBJ_edit_properties(sketch), MT_OK_RESPONSE);
     EXPECT_EQ(hx::sketch::name(sketch), "Profile");
     EXPECT_EQ(journal().count("UI_SKETCH_update_sketch_name"), 1);
-    skip_balance_check("invisible undo marks");
+    skip_balance_check("undo marks");
 }
 
 TEST_F(PropertiesPageTest, SameNameInAnotherLetterCaseChangesNothing) {
@@ -175,16 +184,16 @@ TEST_F(PropertiesPageTest, DeletingAnObjectNameAndNothingToDelete) {
     UI_OBJ_edit_properties(body);
     EXPECT_STREQ(Norvik::OM::UserObjectName::Get(body), "");
     EXPECT_TRUE(journal().contains("mark.set", "Delete Name"));
-    skip_balance_check("invisible undo marks");
+    skip_balance_check("undo marks");
 }
 
 TEST_F(PropertiesPageTest, NameLocationAloneCountsAsApplied) {
     hx::model::set_dual(block, body);
-    hx::user().press("Specify name location").type("1", "2", "3").press("OK");
+    hx::user().press("Specify name location").type({"1", "2", "3"}).press("OK");
     UI_OBJ_edit_properties(body);
     EXPECT_EQ(journal().count("JA_DISPLAYABLE_OBJECT_set_name_location"), 1);
     EXPECT_EQ(journal().count("JA_NXOBJECT_set_name"), 0);
-    skip_balance_check("invisible undo marks");
+    skip_balance_check("undo marks");
 }
 
 class PropertiesInAssemblyTest : public PropertiesPageTest {
@@ -224,7 +233,7 @@ TEST_F(PropertiesInAssemblyTest, ApplyToWorkPartNamesThePrototypeAndDropsTheOver
     UI_OBJ_edit_properties(occurrence);
     EXPECT_STREQ(Norvik::OM::UserObjectName::Get(body), "SIDE");
     EXPECT_FALSE(hx::names::has_own(occurrence));
-    skip_balance_check("invisible undo marks");
+    skip_balance_check("undo marks");
 }
 
 TEST_F(PropertiesInAssemblyTest, InheritedNameCannotBeDeletedAtTheAssembly) {
