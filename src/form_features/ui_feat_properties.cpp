@@ -171,10 +171,16 @@ bool delete_sensitive(const GeneralPage& p) {
 
 // --- names ---------------------------------------------------------------
 
+// A text the host allocated, taken over and freed at once, so no later
+// host error can leave it behind.
+std::string take_host_text(char* text) {
+    std::string taken = text ? text : "";
+    SM_free(text);
+    return taken;
+}
+
 void load_feature_name(GeneralPage& p) {
-    char* displayed = FREC_ask_displayed_name(FREC_ask_frec_of_tag(p.feature));
-    copy_name(p.feature_name, displayed);
-    SM_free(displayed);
+    copy_name(p.feature_name, take_host_text(FREC_ask_displayed_name(FREC_ask_frec_of_tag(p.feature))).c_str());
 }
 
 void load_object_name(GeneralPage& p) {
@@ -223,27 +229,35 @@ public:
     NamingMark(tag_t object, const char* name) : name_(name) {
         if (object != NULL_TAG) ES_set_highlit(object, false);
         JA_SESSION_set_undo_mark(0, name, &mark_);
-        if (object != NULL_TAG) ES_set_highlit(object, true);
+        try {
+            if (object != NULL_TAG) ES_set_highlit(object, true);
+        } catch (...) {
+            // The destructor of an unfinished constructor does not run.
+            take_back();
+            throw;
+        }
     }
     NamingMark(const NamingMark&) = delete;
     NamingMark& operator=(const NamingMark&) = delete;
-    ~NamingMark() noexcept(false) {
-        end_.run([this] {
-            if (mark_ == 0) return;
-            JA_SESSION_undo_to_mark(mark_, name_);
-            JA_SESSION_delete_undo_mark(mark_, name_);
-        });
-    }
+    ~NamingMark() noexcept(false) { take_back(); }
     // The action changed the model: the mark stays for the user's Undo.
     void keep() { end_.cancel(); }
-    // Nothing changed: the mark goes, under the name given.
+    // Nothing changed: the mark goes, under the name given. A delete the
+    // host refuses leaves the mark to the take-back when the scope ends.
     void drop(const char* name) {
-        end_.cancel();
-        if (mark_ != 0) JA_SESSION_delete_undo_mark(mark_, name);
+        if (mark_ == 0 || JA_SESSION_delete_undo_mark(mark_, name) == 0) end_.cancel();
     }
     void settle(bool changed, const char* name) { changed ? keep() : drop(name); }
 
 private:
+    void take_back() {
+        end_.run([this] {
+            if (mark_ == 0) return;
+            brevel::end_all([this] { JA_SESSION_undo_to_mark(mark_, name_); },
+                            [this] { JA_SESSION_delete_undo_mark(mark_, name_); });
+        });
+    }
+
     const char* name_;
     int mark_ = 0;
     brevel::GuardEnd end_;
@@ -286,9 +300,7 @@ int discard_name_cb(DLG_cb_data_s* dialog, void* record, QJUI_value_cb_s*) {
         show_information("Discard Name", lines, 1);
         return 0;
     }
-    char* default_name = FREC_ask_default_name(FREC_ask_frec_of_tag(p.feature));
-    copy_name(p.feature_name, default_name);
-    SM_free(default_name);
+    copy_name(p.feature_name, take_host_text(FREC_ask_default_name(FREC_ask_frec_of_tag(p.feature))).c_str());
     show_field(dialog, kFeatureName, p.feature_name);
     mtChangeItemSensitivity(dialog, item(kDiscard), false);
     return 0;
@@ -484,12 +496,9 @@ logical apply_page(DLG_cb_data_s* dialog, void* record) {
 void update_page(DLG_cb_data_s* dialog, void* record) {
     GeneralPage& p = page_of(record);
     FEATURE_RECORD_p_t frec = FREC_ask_frec_of_tag(p.feature);
-    char* displayed = FREC_ask_displayed_name(frec);
-    char* default_name = FREC_ask_default_name(frec);
-    const bool own = displayed && default_name && std::strcmp(displayed, default_name) != 0;
-    SM_free(displayed);
-    SM_free(default_name);
-    mtChangeItemSensitivity(dialog, item(kDiscard), own);
+    const std::string displayed = take_host_text(FREC_ask_displayed_name(frec));
+    const std::string default_name = take_host_text(FREC_ask_default_name(frec));
+    mtChangeItemSensitivity(dialog, item(kDiscard), !displayed.empty() && !default_name.empty() && displayed != default_name);
 }
 
 void free_page(void* record) {
