@@ -263,6 +263,16 @@ private:
     brevel::GuardEnd end_;
 };
 
+// Runs one naming action under its mark; a mark of an action that changed
+// nothing is deleted under `drop_name`.
+template <typename Action>
+bool under_mark(GeneralPage& p, const char* name, const char* drop_name, Action action) {
+    NamingMark mark(p.object, name);
+    const bool changed = action();
+    mark.settle(changed, drop_name);
+    return changed;
+}
+
 // --- the feature's name --------------------------------------------------
 
 // Renames the feature to the typed name when it differs from the shown one.
@@ -283,10 +293,8 @@ bool rename_feature(DLG_cb_data_s* dialog, GeneralPage& p) {
 
 int rename_feature_cb(DLG_cb_data_s* dialog, void* record, QJUI_value_cb_s*) {
     GeneralPage& p = page_of(record);
-    NamingMark mark(p.object, "Assign Name");
-    const bool changed = rename_feature(dialog, p);
-    mark.settle(changed, "Assign Name");
-    if (changed) mtChangeItemSensitivity(dialog, item(kDiscard), true);
+    if (under_mark(p, "Assign Name", "Assign Name", [&] { return rename_feature(dialog, p); }))
+        mtChangeItemSensitivity(dialog, item(kDiscard), true);
     return 0;
 }
 
@@ -351,8 +359,7 @@ bool delete_object_name(DLG_cb_data_s* dialog, GeneralPage& p) {
 
 int delete_object_name_cb(DLG_cb_data_s* dialog, void* record, QJUI_value_cb_s*) {
     GeneralPage& p = page_of(record);
-    NamingMark mark(p.object, "Delete Name");
-    mark.settle(delete_object_name(dialog, p), "Assign Name");
+    under_mark(p, "Delete Name", "Assign Name", [&] { return delete_object_name(dialog, p); });
     return 0;
 }
 
@@ -438,8 +445,7 @@ bool assign_object_name(DLG_cb_data_s* dialog, GeneralPage& p) {
 
 int assign_object_name_cb(DLG_cb_data_s* dialog, void* record, QJUI_value_cb_s*) {
     GeneralPage& p = page_of(record);
-    NamingMark mark(p.object, "Assign Name");
-    mark.settle(assign_object_name(dialog, p), "Assign Name");
+    under_mark(p, "Assign Name", "Assign Name", [&] { return assign_object_name(dialog, p); });
     return 0;
 }
 
@@ -476,19 +482,10 @@ int information_cb(DLG_cb_data_s*, void* record, QJUI_value_cb_s*) {
 
 logical apply_page(DLG_cb_data_s* dialog, void* record) {
     GeneralPage& p = page_of(record);
-    bool changed = false;
-    {
-        NamingMark mark(p.object, "Assign Name");
-        changed = rename_feature(dialog, p);
-        mark.settle(changed, "Assign Name");
-    }
+    bool changed = under_mark(p, "Assign Name", "Assign Name", [&] { return rename_feature(dialog, p); });
     if (changed) mtChangeItemSensitivity(dialog, item(kDiscard), true);
-    if (p.combined) {
-        NamingMark mark(p.object, "Assign Name");
-        const bool assigned = assign_object_name(dialog, p);
-        mark.settle(assigned, "Assign Name");
-        changed = changed || assigned;
-    }
+    if (p.combined && under_mark(p, "Assign Name", "Assign Name", [&] { return assign_object_name(dialog, p); }))
+        changed = true;
     return changed;
 }
 
@@ -542,28 +539,28 @@ void prepare_point_options(GeneralPage& p) {
 }
 
 void add_row(MT_item_s* items, int index, Row row, GeneralPage& p) {
-    const RowSpec& spec = kRows[row];
+    const RowSpec& shape = kRows[row];
     MT_item_s* it = &items[index];
-    switch (spec.kind) {
+    switch (shape.kind) {
     case MT_PAGE_BEGIN_ITEM:
-    case MT_LABEL_ITEM: mtVaAddItems(spec.kind, it, nat110(spec.text), 0); break;
+    case MT_LABEL_ITEM: mtVaAddItems(shape.kind, it, nat110(shape.text), 0); break;
     case MT_TEXT_ITEM:
         if (row == kObjectName)
-            mtVaAddItems(spec.kind, it, p.shown_object_name, kNameSize, spec.text, 0);
+            mtVaAddItems(shape.kind, it, p.shown_object_name, kNameSize, shape.text, 0);
         else
-            mtVaAddItems(spec.kind, it, p.feature_name, kNameSize, spec.text, 0);
+            mtVaAddItems(shape.kind, it, p.feature_name, kNameSize, shape.text, 0);
         break;
-    case MT_BUTTON_ITEM: mtVaAddItems(spec.kind, it, nat110(spec.text), spec.bitmap, 0); break;
-    case MT_TOGGLE_ITEM: mtVaAddItems(spec.kind, it, &p.apply_to_work_part, nat110(spec.text), 0); break;
-    default: mtVaAddItems(spec.kind, it, 0); break;
+    case MT_BUTTON_ITEM: mtVaAddItems(shape.kind, it, nat110(shape.text), shape.bitmap, 0); break;
+    case MT_TOGGLE_ITEM: mtVaAddItems(shape.kind, it, &p.apply_to_work_part, nat110(shape.text), 0); break;
+    default: mtVaAddItems(shape.kind, it, 0); break;
     }
-    if (spec.kind == MT_LABEL_ITEM && spec.bitmap) it->bitmap = spec.bitmap;
+    if (shape.kind == MT_LABEL_ITEM && shape.bitmap) it->bitmap = shape.bitmap;
     // The store writes the toggle into the page's own int; every other row
     // hears the page record.
-    void* client = spec.callback == UI_UTIL_store_item_value ? static_cast<void*>(&p.apply_to_work_part)
+    void* client = shape.callback == UI_UTIL_store_item_value ? static_cast<void*>(&p.apply_to_work_part)
                                                              : static_cast<void*>(&p);
-    if (spec.callback) mtVaAddExtendedAttributes(-2, 1, it, 5, spec.reason, spec.callback, client, 0, 0, 0);
-    it->hidden = !row_shown(p, spec.shown);
+    if (shape.callback) mtVaAddExtendedAttributes(-2, 1, it, 5, shape.reason, shape.callback, client, 0, 0, 0);
+    it->hidden = !row_shown(p, shape.shown);
     g_items.index[row] = index;
 }
 
