@@ -373,6 +373,11 @@ int OCC_ask_transform_of_occurrence(tag_t occurrence, double transform[12]) {
 
 namespace hx::occ {
 
+tag_t entity_prototype(tag_t occurrence) {
+    auto it = state().entity.find(occurrence);
+    return it == state().entity.end() ? NULL_TAG : it->second.second;
+}
+
 void set_promoted_object(tag_t object, tag_t part_occurrence, tag_t promoted) {
     state().promoted[{object, part_occurrence}] = promoted;
     state().promotion_part_occ[promoted] = part_occurrence;

@@ -109,6 +109,9 @@ logical OCC_is_instance(tag_t object);
 tag_t OCC_ask_part_occ_of_instance(tag_t instance);
 
 namespace hx::occ {
+// The object an entity occurrence stands for, NULL_TAG for anything else
+// (not journaled).
+tag_t entity_prototype(tag_t occurrence);
 // Also makes `part_occurrence` a part occurrence.
 void set_promoted_object(tag_t object, tag_t part_occurrence, tag_t promoted);
 // `occurrence` stands for `object` in the part occurrence (made with

@@ -4,18 +4,28 @@
 #include <optional>
 #include <string>
 
+#include "hxassemblyref/occ.h"
+#include "hxsketch/sket.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
 namespace {
 
-std::map<tag_t, std::string>& names() {
+std::map<tag_t, std::string>& own_names() {
     static std::map<tag_t, std::string> n;
     return n;
 }
 
-const hx::StateRegistrar reset_names{"user object names", [] { names().clear(); }};
+std::map<tag_t, std::string>& borrowed() {
+    static std::map<tag_t, std::string> n;
+    return n;
+}
+
+const hx::StateRegistrar reset_names{"user object names", [] {
+    own_names().clear();
+    borrowed().clear();
+}};
 
 }  // namespace
 
@@ -23,24 +33,48 @@ namespace Norvik::OM {
 
 const char* UserObjectName::Get(tag_t object) {
     hx::HostCall call("Norvik::OM::UserObjectName::Get", object);
-    auto it = names().find(object);
-    return it == names().end() ? "" : it->second.c_str();
+    return hx::names::shown(object).c_str();
 }
 
 void UserObjectName::Set(tag_t object, const char* name) {
     hx::HostCall call("Norvik::OM::UserObjectName::Set", object, name);
+    if (hx::sketch::is_sketch(object)) {
+        // A sketch's user name is its name.
+        hx::sketch::rename(object, name ? name : "");
+        return;
+    }
     std::optional<std::string> before;
-    if (auto it = names().find(object); it != names().end()) before = it->second;
+    if (auto it = own_names().find(object); it != own_names().end()) before = it->second;
     if (name && *name)
-        names()[object] = name;
+        own_names()[object] = name;
     else
-        names().erase(object);
+        own_names().erase(object);
     hx::undo::log_change("user name", [object, before] {
         if (before)
-            names()[object] = *before;
+            own_names()[object] = *before;
         else
-            names().erase(object);
+            own_names().erase(object);
     });
 }
 
 }  // namespace Norvik::OM
+
+namespace hx::names {
+
+bool has_own(tag_t object) { return own_names().count(object) > 0; }
+
+const std::string& shown(tag_t object) {
+    if (auto it = own_names().find(object); it != own_names().end()) return it->second;
+    // Names that are not kept here are answered from a copy per object, so
+    // an answer stays valid while other objects are asked.
+    std::string& answer = borrowed()[object];
+    if (hx::sketch::is_sketch(object))
+        answer = hx::sketch::name(object);
+    else if (auto prototype = hx::occ::entity_prototype(object); prototype != NULL_TAG)
+        answer = shown(prototype);  // an entity occurrence without an override shows its prototype's
+    else
+        answer.clear();
+    return answer;
+}
+
+}  // namespace hx::names

@@ -1,15 +1,28 @@
 // Names users give objects (a face called "TOP"). Undoable.
 #pragma once
 
+#include <string>
+
 #include "hxcore/types.h"
 
 namespace Norvik::OM {
 
 struct UserObjectName {
-    // The object's name, "" when it has none (never null).
+    // The object's name, "" when it has none (never null): a sketch's is its
+    // sketch name; an entity occurrence without a name of its own (an
+    // occurrence override) shows its prototype's. Valid until the object's
+    // name changes.
     static const char* Get(tag_t object);
-    // Names the object; null or "" removes the name.
+    // Names the object; null or "" removes the name (of an occurrence: its
+    // override).
     static void Set(tag_t object, const char* name);
 };
 
 }  // namespace Norvik::OM
+
+namespace hx::names {
+// Whether the object carries a name of its own (an occurrence: an override).
+bool has_own(tag_t object);
+// What UserObjectName::Get answers, not journaled.
+const std::string& shown(tag_t object);
+}  // namespace hx::names

@@ -10,9 +10,9 @@ namespace {
 
 // The feature's name without its time stamp, as a host text.
 char* name_without_time_stamp(FEATURE_RECORD_p_t frec) {
-    char* displayed = FREC_ask_displayed_name(frec);
+    char* displayed = FREC_ask_default_name(frec);
     if (displayed == nullptr) return nullptr;
-    // The displayed name is "Name(time stamp)".
+    // The default name is "Name(time stamp)".
     std::string name(displayed);
     SM_free(displayed);
     if (auto open = name.rfind('('); open != std::string::npos && name.back() == ')') name.erase(open);

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "hxcore/om_attribute.h"
+#include "hxcore/user_name.h"
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
 #include "hxentity/entity.h"
@@ -274,11 +275,38 @@ tag_t FREC_ask_feature_tag(FEATURE_RECORD_p_t frec) {
     return f ? f->Tag() : NULL_TAG;
 }
 
+namespace {
+// "Name(time stamp)": what a feature is called until it is given a name.
+std::string default_name(const Norvik::FEATURE_RECORD& f) {
+    return RecordAccess::name(f) + "(" + std::to_string(RecordAccess::time_stamp(f)) + ")";
+}
+
+// The name shown for the feature: its own (user) name, else its default name.
+std::string displayed_name(const Norvik::FEATURE_RECORD& f) {
+    const char* own = Norvik::OM::UserObjectName::Get(f.Tag());
+    return own && *own ? std::string(own) : default_name(f);
+}
+}  // namespace
+
 char* FREC_ask_displayed_name(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     const auto* f = find(frec);
     if (f == nullptr) return nullptr;
-    return SM_string_copy((RecordAccess::name(*f) + "(" + std::to_string(RecordAccess::time_stamp(*f)) + ")").c_str());
+    return SM_string_copy(displayed_name(*f).c_str());
+}
+
+char* FREC_ask_default_name(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    const auto* f = find(frec);
+    if (f == nullptr) return nullptr;
+    return SM_string_copy(default_name(*f).c_str());
+}
+
+logical FREC_name_changed(FEATURE_RECORD_p_t frec, const char* name) {
+    hx::HostCall call(__func__, frec, name);
+    if (call.programmed()) return call.result<logical>();
+    const auto* f = find(frec);
+    return f != nullptr && displayed_name(*f) != (name ? name : "");
 }
 
 logical FREC_is_suppressed(FEATURE_RECORD_p_t frec) {

@@ -93,8 +93,15 @@ int FREC_ask_time_stamp(FEATURE_RECORD_p_t frec);
 // Whether feature names show in the legacy form (1) or not (0).
 int FREC_ask_legacy_name_preference(int* legacy);
 tag_t FREC_ask_feature_tag(FEATURE_RECORD_p_t frec);
-// "Name(time stamp)", from the host allocator (the caller frees it).
+// The feature's own name (its user name) when it has one, else its default
+// name "Name(time stamp)"; from the host allocator (the caller frees it).
 char* FREC_ask_displayed_name(FEATURE_RECORD_p_t frec);
+// The default name "Name(time stamp)", whatever the feature's own name is
+// (host allocator).
+char* FREC_ask_default_name(FEATURE_RECORD_p_t frec);
+// Whether `name` differs from the displayed name (exactly, letter case
+// included); false for no feature.
+logical FREC_name_changed(FEATURE_RECORD_p_t frec, const char* name);
 logical FREC_is_suppressed(FEATURE_RECORD_p_t frec);
 // The body references the feature lives on, an allocated array (SM_free).
 int FREC_ask_brefs(FEATURE_RECORD_p_t frec, int* count, tag_t** brefs);

@@ -10,3 +10,21 @@ logical APP_is_current_application(int application) {
     if (call.programmed()) return call.result<logical>();
     return APP_ask_current_application() == application;
 }
+
+struct Application_s {
+    int unused = 0;
+};
+
+Application_s* Application_GetCurrent() {
+    hx::HostCall call(__func__);
+    static Application_s current;
+    return &current;
+}
+
+logical Application_IsViewerAvailable(Application_s* application) {
+    hx::HostCall call(__func__, application);
+    if (call.programmed()) return call.result<logical>();
+    return application != nullptr;
+}
+
+void UI_PART_SIL_display_viewer_blocked_error() { hx::recorded<void>(__func__); }

@@ -7,3 +7,11 @@
 int APP_ask_current_application();
 // True when `application` is the current one (as APP_ask_current_application answers).
 logical APP_is_current_application(int application);
+
+// The current application as an object (never null in a session), and
+// whether its viewer can be used (true unless programmed).
+struct Application_s;
+Application_s* Application_GetCurrent();
+logical Application_IsViewerAvailable(Application_s* application);
+// The host's error box for a viewer the licence blocks (recorded).
+void UI_PART_SIL_display_viewer_blocked_error();

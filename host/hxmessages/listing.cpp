@@ -154,3 +154,5 @@ int base_ListWin_OutputReal(const char* label, double value) {
     std::snprintf(buffer, sizeof buffer, "%.6g", value);
     return listUIaddLine((std::string(label ? label : "") + " = " + buffer).c_str());
 }
+
+int bui_Object_ListInfo_odb(int count, const tag_t* objects) { return hx::recorded<int>(__func__, count, objects); }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/types.h"
+
 // Opens (shows) the listing window; the texts name a title, a file and options, all optional.
 int listUIopen(const char* title, const char* file, const char* options);
 int listUIaddLine(const char* line);
@@ -13,6 +15,8 @@ int listUIprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void base_ListWin_OutputInteger(const char* text, int value);
 // The host's listing of a feature's details (mode 0: the usual details).
 void JAX_INFORMATION_display_feature_details(unsigned int feature, int mode);
+// The host's information listing of objects (recorded).
+int bui_Object_ListInfo_odb(int count, const tag_t* objects);
 // Empties the window.
 int listUIcleanText();
 

@@ -9,6 +9,10 @@
 // The feature of an object (a feature tag is its own); 0, or 1 for none.
 int MODL_GetFeatureOfObject(tag_t object, tag_t* feature);
 tag_t MODL_ask_feature_of_general_object(tag_t object);
+// The dual of an object: of a feature the object it stands for (a sketch's
+// feature: the sketch), of such an object its feature. False with *dual
+// NULL_TAG when the object has none.
+logical MODL_map_object_to_dual_object(tag_t object, tag_t* dual);
 // The entity that displays a referenced object; the stand-in answers the
 // object itself (a test programs another answer).
 tag_t MOD_UI_disp_entity_of_ref(tag_t object);
@@ -85,3 +89,8 @@ logical IsDimensionDeletable(tag_t object);
 namespace Norvik::ModlUtilsUI::FreeFormModelingPreferences {
 int GetSplineDefaultAction();
 }  // namespace Norvik::ModlUtilsUI::FreeFormModelingPreferences
+
+namespace hx::model {
+// Makes `feature` and `object` each other's dual (session state).
+void set_dual(tag_t feature, tag_t object);
+}  // namespace hx::model

@@ -91,6 +91,31 @@ void set_constraints(std::vector<Constraint> kept) {
 
 namespace hx::sketch {
 
+std::string name(tag_t sketch) {
+    const Sketch* s = find_sketch(sketch);
+    return s ? s->name : std::string();
+}
+
+tag_t named_like(const std::string& name) {
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    for (const auto& [tag, sketch] : store().sketches)
+        if (lower(sketch.name) == lower(name)) return tag;
+    return NULL_TAG;
+}
+
+void rename(tag_t sketch, const std::string& name) {
+    Sketch* s = find_sketch(sketch);
+    if (s == nullptr) return;
+    std::string before = s->name;
+    s->name = name;
+    hx::undo::log_change("sketch name", [sketch, before] {
+        if (Sketch* back = find_sketch(sketch)) back->name = before;
+    });
+}
+
 void declare(tag_t sketch, const std::string& name) {
     if (sketch == NULL_TAG || find_sketch(sketch)) return;
     Sketch s;
@@ -369,3 +394,5 @@ int SKET_ask_asso_sket_frecs(FEATURE_RECORD_p_t master, int* count, FEATURE_RECO
 }
 int SKET_UI_regen_sketch_dialog(int active) { return hx::recorded<int>(__func__, active); }
 int SKET_regen_list_dialog() { return hx::recorded<int>(__func__); }
+logical SKET_UI_is_sketch_dialog_active() { return hx::recorded<logical>(__func__); }
+logical SKET_UI_is_list_dialog_active() { return hx::recorded<logical>(__func__); }

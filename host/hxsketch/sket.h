@@ -106,6 +106,9 @@ int SKET_ask_asso_sket_frecs(FEATURE_RECORD_p_t master, int* count, FEATURE_RECO
 // Regenerates the sketch dialog (1: it is active) or the sketch list dialog (recorded).
 int SKET_UI_regen_sketch_dialog(int active);
 int SKET_regen_list_dialog();
+// Whether the sketch dialog or the sketch list dialog is up (recorded: false).
+logical SKET_UI_is_sketch_dialog_active();
+logical SKET_UI_is_list_dialog_active();
 logical SKETCH_is_extracted_frec(FEATURE_RECORD_p_t frec);
 // 1 for a sketch solved by constraints, 0 for an older one (recorded).
 int SKET_ask_sketch_type(tag_t sketch);
@@ -139,6 +142,12 @@ void declare(tag_t sketch, const std::string& name = {});
 bool is_sketch(tag_t sketch);
 // The sketch the object is a member of, NULL_TAG for none (not journaled).
 tag_t owner(tag_t object);
+// The sketch's name ("" for no sketch), and a new one, undoably (the user
+// name of a sketch is its name: hxcore/user_name.h). Not journaled.
+std::string name(tag_t sketch);
+void rename(tag_t sketch, const std::string& name);
+// The sketch whose name is `name` in any letter case, NULL_TAG for none.
+tag_t named_like(const std::string& name);
 // The sketch's plane: a point of it and its normal (made unit).
 void set_plane(tag_t sketch, const std::array<double, 3>& origin, const std::array<double, 3>& normal);
 // The type its view answers (VIEW_ask_type).

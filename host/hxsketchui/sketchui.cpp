@@ -8,6 +8,7 @@
 #include "standin/journal.h"
 
 logical UI_SKETCH_is_sketch_editable(tag_t sketch) { return hx::recorded<logical>(__func__, sketch); }
+void UI_SKETCH_update_sketch_name(tag_t sketch) { hx::recorded<void>(__func__, sketch); }
 
 namespace Norvik::SketchUI {
 bool TimestampFilterCB(unsigned tag) { return hx::recorded<bool>("Norvik::SketchUI::TimestampFilterCB", tag); }

@@ -14,6 +14,8 @@
 struct GS_dynamic_data_s;  // hxdialog/gs.h
 
 logical UI_SKETCH_is_sketch_editable(tag_t sketch);
+// Tells the sketcher that the sketch was renamed (recorded).
+void UI_SKETCH_update_sketch_name(tag_t sketch);
 
 // The host's record of a sketch task. The caller sets the sketch, clears
 // the word after it and sets the entry options; the task sets `cancelled`.
