@@ -515,6 +515,15 @@ void STYSWEEP_UI_create_dialog(STYSWEEP_UI_data_t* data, int* result) {
     *result = 0;
     while (*result == 0) {
         DialogFrame f{};
+        // Whatever way the dialog ends, its frame and selection go with it.
+        brevel::ScopeExit end_frame([data] {
+            if (data->vector_frame) UI_DIRR_free(static_cast<UI_DIRR_frame_s*>(data->vector_frame));
+            data->vector_frame = nullptr;
+            data->dialog = nullptr;
+            data->selection = nullptr;
+            if (data->sc_data) data->sc_data->selection = nullptr;
+            for (void*& row : data->settings->limit_items) row = nullptr;
+        });
         GIT_init_context(&f.selection, data);
         data->selection = &f.selection;
         if (data->sc_data) data->sc_data->selection = &f.selection;
@@ -523,12 +532,6 @@ void STYSWEEP_UI_create_dialog(STYSWEEP_UI_data_t* data, int* result) {
         if (data->mode != 0) f.attributes.edit_flag = 3;
         *result = mtDialogExtended("Select guide string", "Styled Sweep", STYSWEEP_UI_DIALOG_ITEM_COUNT, f.items,
                                    &f.attributes);
-        if (data->vector_frame) UI_DIRR_free(static_cast<UI_DIRR_frame_s*>(data->vector_frame));
-        data->vector_frame = nullptr;
-        data->dialog = nullptr;
-        data->selection = nullptr;
-        if (data->sc_data) data->sc_data->selection = nullptr;
-        for (void*& row : data->settings->limit_items) row = nullptr;
     }
     if (*result == MT_CANCEL_RESPONSE || *result == MT_BACK_RESPONSE) {
         UI_SC_disable_collectors(nullptr);
