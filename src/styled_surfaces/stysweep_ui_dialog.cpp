@@ -131,8 +131,26 @@ int alternate_pressed(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     STYSWEEP_UI_update_preview(data, false);
     return 1;
 }
-int step_changed(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
-    STYSWEEP_UI__set_step(session(client), value->integer, false);
+// The steps item: after a completed string (the in-step flag set) the
+// current step runs again with refresh; a click of the user runs the clicked step.
+int step_changed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
+    STYSWEEP_UI_data_t* data = session(client);
+    STYSWEEP_UI__deselect_handle(data);
+    mtDeselectAllListItems(dialog, STYSWEEP_UI_GUIDE_LIST_ITEM);
+    mtDeselectAllListItems(dialog, STYSWEEP_UI_SECTION_LIST_ITEM);
+    QJUI_value_cb_s off{};
+    for (int item : {STYSWEEP_UI_SPINE_CURVE_ITEM, STYSWEEP_UI_SCALE_CURVE_ITEM}) {
+        off.item_index = item;
+        mtSetItemValue(dialog, item, &off);
+    }
+    data->settings->spine_curve_step = data->settings->scale_curve_toggle = 0;
+    // The flag is cleared first: the next string's completion sets it again.
+    const bool after_completion = data->in_step;
+    data->in_step = false;
+    if (after_completion)
+        STYSWEEP_UI__set_step(data, data->current_step, true);
+    else
+        STYSWEEP_UI__set_step(data, value->integer, false);
     return 1;
 }
 int list_picked(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
