@@ -166,3 +166,9 @@ void STYSWEEP_UI__end_handle_drag(STYSWEEP_UI_data_t* session);
 // Which display objects may be picked, and dragged (answer 2 allows, 1 refuses).
 int STYSWEEP_UI__handle_filter_cb(tag_t object, QJUI_selection_s* selection, void* session);
 logical STYSWEEP_UI__drag_filter_cb(const GIT_pick_s* pick, void* session, int* answer);
+
+// ---- shared helpers of the dialog and the handles ---------------------------------------
+void STYSWEEP_UI__set_item_value(STYSWEEP_UI_data_t* session, int item, int value);
+void STYSWEEP_UI__deselect_lists(STYSWEEP_UI_data_t* session);
+// The section of the current-handle record, null for none.
+STYSWEEP_UI_section_t* STYSWEEP_UI__current_section(STYSWEEP_UI_data_t* session);

@@ -45,11 +45,6 @@ bool unit(const double in[3], double out[3]) {
 }
 double handle_size_tolerance() { return acom.unit_length * 1e-6; }
 
-STYSWEEP_UI_section_t* current_section(STYSWEEP_UI_data_t* data) {
-    const int at = data->current.section;
-    if (at < 0 || at >= STYSWEEP_UI__list_size(data->sections)) return nullptr;
-    return STYSWEEP_UI__section(data, at + 1);
-}
 
 void to_displayed(double p[3]) {
     if (CONTEXT_ask_in_context()) CONTEXT_adjust_point(4, p, 3, p);
@@ -130,7 +125,7 @@ const QF_CURVE_struct_s* first_guide_curve(STYSWEEP_UI_data_t* data) {
 
 void drag_pivot(STYSWEEP_UI_data_t* data, const double point[3]) {
     STYSWEEP_data_t* host = data->host;
-    STYSWEEP_UI_section_t* section = current_section(data);
+    STYSWEEP_UI_section_t* section = STYSWEEP_UI__current_section(data);
     if (host == nullptr || host->sections == nullptr || section == nullptr ||
         data->current.section >= host->n_sections || data->settings->shape_control != STYSWEEP_PIVOT)
         return;
@@ -247,7 +242,7 @@ void drag_depth(STYSWEEP_UI_data_t* data, STYSWEEP_UI_section_t* section, const 
 }
 
 void drag_part1(STYSWEEP_UI_data_t* data, const double previous[3], const double next[3], int gesture) {
-    STYSWEEP_UI_section_t* section = current_section(data);
+    STYSWEEP_UI_section_t* section = STYSWEEP_UI__current_section(data);
     if (section == nullptr) return;
     const double* pivot = section->pivot;
     const double* normal = section->axes + 6;
@@ -295,7 +290,7 @@ void drag_slide(STYSWEEP_UI_data_t* data, Norvik::DYNCS* handle, int part, const
     const double distance = DYNCS_get_translation_distance(handle, &update);
     STYSWEEP_UI_settings_t& s = *data->settings;
     if (part == 2 || part == 4) {
-        STYSWEEP_UI_section_t* section = current_section(data);
+        STYSWEEP_UI_section_t* section = STYSWEEP_UI__current_section(data);
         if (section == nullptr || section->section_curve == nullptr) return;
         double& t = part == 2 ? section->rotation_position : section->scale_position;
         t = STYSWEEP_UI__move_along_curve(section->section_curve, t, distance);
@@ -372,7 +367,7 @@ double STYSWEEP_UI__move_along_curve(const QF_CURVE_struct_s* curve, double t, d
 void STYSWEEP_UI__set_drag_plane(STYSWEEP_UI_data_t* data, Norvik::DYNCS* handle, int part) {
     STYSWEEP_UI_current_handle_t& current = data->current;
     if (handle == nullptr) return;
-    STYSWEEP_UI_section_t* section = current_section(data);
+    STYSWEEP_UI_section_t* section = STYSWEEP_UI__current_section(data);
     if (part == 0) {
         double geometry[12] = {};
         handle->get_obj_geometry_data(DYNCS_ORIGIN_HANDLE, geometry);

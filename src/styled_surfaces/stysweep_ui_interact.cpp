@@ -43,16 +43,7 @@ int part_of(tag_t object) {
     return handle ? static_cast<int>(DYNCS_get_object_type(handle, object)) : -1;
 }
 
-STYSWEEP_UI_section_t* current_section(STYSWEEP_UI_data_t* data) {
-    const int at = data->current.section;
-    if (at < 0 || at >= STYSWEEP_UI__list_size(data->sections)) return nullptr;
-    return STYSWEEP_UI__section(data, at + 1);
-}
 
-void deselect_lists(STYSWEEP_UI_data_t* data) {
-    mtDeselectAllListItems(data->dialog, STYSWEEP_UI_GUIDE_LIST_ITEM);
-    mtDeselectAllListItems(data->dialog, STYSWEEP_UI_SECTION_LIST_ITEM);
-}
 
 // A selected handle other than `keep` leaves the selection list and its highlight.
 void drop_selected(STYSWEEP_UI_data_t* data, tag_t keep) {
@@ -120,7 +111,7 @@ void pick(STYSWEEP_UI_data_t* data) {
         return;
     }
     STYSWEEP_UI__hide_current_field(data);
-    deselect_lists(data);
+    STYSWEEP_UI__deselect_lists(data);
     MT_control_menu(data->dialog);
     drop_selected(data, object);
     SEL_add_to_list(data->selection, object);
@@ -140,7 +131,7 @@ void deselect(STYSWEEP_UI_data_t* data) {
 
 void drag_start(STYSWEEP_UI_data_t* data) {
     STYSWEEP_UI__hide_current_field(data);
-    deselect_lists(data);
+    STYSWEEP_UI__deselect_lists(data);
     MT_control_menu(data->dialog);
     const tag_t dragged = GIT_ask_drag_handle(data->selection);
     Norvik::DYNCS* handle = handle_of(dragged);
@@ -334,7 +325,7 @@ CurrentField current_field(STYSWEEP_UI_data_t* data) {
         if (sub >= 0 && sub < 4) f.single = &data->limit_handles.fields[sub];
         return f;
     }
-    STYSWEEP_UI_section_t* s = data->current.section >= 0 ? current_section(data) : nullptr;
+    STYSWEEP_UI_section_t* s = data->current.section >= 0 ? STYSWEEP_UI__current_section(data) : nullptr;
     if (s == nullptr) return f;
     if (method == STYSWEEP_PIVOT && (sub == 0 || sub == 1)) f.single = &s->pivot_handles.fields[sub];
     if (method == STYSWEEP_ROTATION && sub == 1) f.pair = &s->rotation_handles.angle_field, f.second = s->rotation_flag;

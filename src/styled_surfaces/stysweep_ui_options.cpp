@@ -24,12 +24,7 @@ ShownOptions& shown() {
 
 int section_count(const STYSWEEP_UI_data_t* data) { return STYSWEEP_UI__list_size(data->sections); }
 
-void set_item(STYSWEEP_UI_data_t* data, int item, int value) {
-    QJUI_value_cb_s v{};
-    v.item_index = item;
-    v.integer = value;
-    mtSetItemValue(data->dialog, item, &v);
-}
+void set_item(STYSWEEP_UI_data_t* data, int item, int value) { STYSWEEP_UI__set_item_value(data, item, value); }
 
 // Shows the entries as `shown()` has them; a current entry now hidden gives
 // way to the type's default.
@@ -387,4 +382,22 @@ bool STYSWEEP_UI__item_visible(const STYSWEEP_UI_data_t* data, int item) {
     case STYSWEEP_UI_BODY_TYPE_END_ITEM: return false;
     default: return true;
     }
+}
+
+void STYSWEEP_UI__set_item_value(STYSWEEP_UI_data_t* data, int item, int value) {
+    QJUI_value_cb_s v{};
+    v.item_index = item;
+    v.integer = value;
+    mtSetItemValue(data->dialog, item, &v);
+}
+
+void STYSWEEP_UI__deselect_lists(STYSWEEP_UI_data_t* data) {
+    mtDeselectAllListItems(data->dialog, STYSWEEP_UI_GUIDE_LIST_ITEM);
+    mtDeselectAllListItems(data->dialog, STYSWEEP_UI_SECTION_LIST_ITEM);
+}
+
+STYSWEEP_UI_section_t* STYSWEEP_UI__current_section(STYSWEEP_UI_data_t* data) {
+    const int at = data->current.section;
+    if (at < 0 || at >= STYSWEEP_UI__list_size(data->sections)) return nullptr;
+    return STYSWEEP_UI__section(data, at + 1);
 }

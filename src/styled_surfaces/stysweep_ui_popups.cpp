@@ -1,5 +1,6 @@
 // Styled Sweep handle popup menus: the list a handle shows by method and
 // part, each list a table of entries, and what each entry does.
+#include <algorithm>
 #include <iterator>
 
 #include "handles/dyn_pop_fill.h"
@@ -15,36 +16,25 @@ using Entry = STYSWEEP_UI_popup_entry_t;
 
 STYSWEEP_UI_data_t* session(void* client) { return static_cast<STYSWEEP_UI_data_t*>(client); }
 
-STYSWEEP_UI_section_t* current_section(STYSWEEP_UI_data_t* data) {
-    const int at = data->current.section;
-    if (at < 0 || at >= STYSWEEP_UI__list_size(data->sections)) return nullptr;
-    return STYSWEEP_UI__section(data, at + 1);
-}
 
-void set_item(STYSWEEP_UI_data_t* data, int item, int value) {
-    QJUI_value_cb_s v{};
-    v.item_index = item;
-    v.integer = value;
-    mtSetItemValue(data->dialog, item, &v);
-}
 
-void deselect_lists(STYSWEEP_UI_data_t* data) {
-    mtDeselectAllListItems(data->dialog, STYSWEEP_UI_GUIDE_LIST_ITEM);
-    mtDeselectAllListItems(data->dialog, STYSWEEP_UI_SECTION_LIST_ITEM);
+
+void reset_rotation(STYSWEEP_UI_section_t& s) {
+    s.angle_changed = false;
+    s.angle = s.previous_angle = 0;
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::copy(identity, identity + 9, s.rotation);
 }
 
 void reset_section(STYSWEEP_UI_section_t& s) {
     s.loaded = false;
     s.on_guide = s.on_section = 0;
-    s.angle_changed = false;
-    s.angle = s.previous_angle = 0;
+    reset_rotation(s);
     s.rotation_position = 1.0;
     s.scale_value = s.scale_control = 1.0;
     s.scale_position = 0.5;
     for (double& v : s.scale_curve_values) v = 0;
     for (int& v : s.scale_curve_ints) v = 0;
-    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    std::copy(identity, identity + 9, s.rotation);
 }
 
 void reset_limits(STYSWEEP_UI_data_t* data) {
@@ -64,7 +54,7 @@ void reset_all(STYSWEEP_UI_data_t* data) {
     STYSWEEP_UI__show_handle_values(data, true, true, true, true);
     STYSWEEP_UI__deselect_handle(data);
     STYSWEEP_UI__reset_current_handle(data);
-    deselect_lists(data);
+    STYSWEEP_UI__deselect_lists(data);
     MT_control_menu(data->dialog);
     STYSWEEP_UI_update_preview(data, false);
 }
@@ -72,7 +62,7 @@ void reset_all(STYSWEEP_UI_data_t* data) {
 void choose_method(STYSWEEP_UI_data_t* data, int method) {
     const int old = data->settings->shape_control;
     data->settings->shape_control = method;
-    set_item(data, STYSWEEP_UI_METHOD_ITEM, method);
+    STYSWEEP_UI__set_item_value(data, STYSWEEP_UI_METHOD_ITEM, method);
     MT_control_menu(data->dialog);
     STYSWEEP_UI__layout_shape_control(data->dialog, data);
     STYSWEEP_UI_switch_handle_group(data, old, method);
@@ -90,7 +80,7 @@ void act(Entry entry, STYSWEEP_UI_data_t* data) {
     case STYSWEEP_UI_POPUP_CUBIC:
     case STYSWEEP_UI_POPUP_BLEND:
         s.transition = entry - STYSWEEP_UI_POPUP_LINEAR;
-        set_item(data, STYSWEEP_UI_TRANSITION_ITEM, s.transition);
+        STYSWEEP_UI__set_item_value(data, STYSWEEP_UI_TRANSITION_ITEM, s.transition);
         STYSWEEP_UI_update_preview(data, false);
         return;
     case STYSWEEP_UI_POPUP_RESET_ALL: reset_all(data); return;
@@ -111,7 +101,7 @@ void act(Entry entry, STYSWEEP_UI_data_t* data) {
     default: break;
     }
     // Entries of the current section.
-    STYSWEEP_UI_section_t* c = current_section(data);
+    STYSWEEP_UI_section_t* c = STYSWEEP_UI__current_section(data);
     if (c == nullptr) return;
     switch (entry) {
     case STYSWEEP_UI_POPUP_DYNAMIC_ROTATION:
@@ -121,15 +111,11 @@ void act(Entry entry, STYSWEEP_UI_data_t* data) {
         STYSWEEP_UI__show_value_field(&c->rotation_handles.position_field, false);
         STYSWEEP_UI__deselect_handle(data);
         return;
-    case STYSWEEP_UI_POPUP_RESET_ROTATE: {
-        c->angle_changed = false;
-        c->angle = c->previous_angle = 0;
-        const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-        std::copy(identity, identity + 9, c->rotation);
+    case STYSWEEP_UI_POPUP_RESET_ROTATE:
+        reset_rotation(*c);
         STYSWEEP_UI__show_handle_values(data, false, true, false, false);
         STYSWEEP_UI_update_preview(data, false);
         return;
-    }
     case STYSWEEP_UI_POPUP_RESET_ROTATION_POSITION:
         c->rotation_position = 1.0;
         STYSWEEP_UI__show_handle_values(data, false, true, false, false);
@@ -281,7 +267,7 @@ struct Builder {
         for (int t = 0; t < 3; ++t) checkable(static_cast<Entry>(STYSWEEP_UI_POPUP_LINEAR + t), s.transition == t);
     }
     void one(Entry e) {
-        const STYSWEEP_UI_section_t* c = current_section(data);
+        const STYSWEEP_UI_section_t* c = STYSWEEP_UI__current_section(data);
         if (e == STYSWEEP_UI_POPUP_DYNAMIC_ROTATION) return checkable(e, c && c->rotation_flag);
         if (e == STYSWEEP_UI_POPUP_DYNAMIC_SCALING) return checkable(e, c && c->scale_flag);
         plain(e);

@@ -17,7 +17,7 @@ constexpr const char* kTitle = "Styled Sweep";
 
 // What a row edits: its settings field, its section field and on-screen
 // field, and the value it falls back to when no section can take it.
-struct RowSpec {
+struct RowBinding {
     int first;
     int method;
     double fallback;
@@ -27,7 +27,7 @@ struct RowSpec {
     double (*of_section)(const STYSWEEP_UI_section_t&);
 };
 
-const RowSpec kRows[] = {
+const RowBinding kRows[] = {
     {STYSWEEP_UI_ON_SECTION_ROW, STYSWEEP_PIVOT, 0.0, [](STYSWEEP_UI_settings_t& s) { return &s.on_section; },
      [](STYSWEEP_UI_section_t& c, double v) {
          c.on_section = v;
@@ -91,7 +91,7 @@ RowsModule& module() {
     return m;
 }
 
-int spec_index(int item) {
+int row_index(int item) {
     for (int i = 0; i < kRowCount; ++i)
         if (item >= kRows[i].first && item < kRows[i].first + 3) return i;
     return -1;
@@ -126,7 +126,7 @@ constexpr int kPartner[4] = {1, 0, 3, 2};
 }  // namespace
 
 STYSWEEP_UI_value_row_t* STYSWEEP_UI__value_row(int first_item) {
-    const int i = spec_index(first_item);
+    const int i = row_index(first_item);
     return i < 0 ? nullptr : module().rows[i];
 }
 
@@ -149,7 +149,7 @@ void STYSWEEP_UI__init_value_row(STYSWEEP_UI_value_row_t* row, int adaptive, con
     row->step = step;
     row->callback = callback;
     row->client = session;
-    const int i = spec_index(label_id);
+    const int i = row_index(label_id);
     if (i >= 0) module().rows[i] = row;
 }
 
@@ -216,10 +216,10 @@ int STYSWEEP_UI__value_row_text_cb(DLG_cb_data_s* dialog, void* client, QJUI_val
 }
 
 void STYSWEEP_UI__value_row_cb(STYSWEEP_UI_data_t* data, int item) {
-    const int i = spec_index(item);
+    const int i = row_index(item);
     STYSWEEP_UI_settings_t& s = *data->settings;
     if (i >= 0 && kRows[i].method == s.shape_control && kRows[i].to_section) {
-        const RowSpec& spec = kRows[i];
+        const RowBinding& binding = kRows[i];
         const int n = STYSWEEP_UI__list_size(data->sections);
         const int at = data->current.section;
         STYSWEEP_UI_section_t* section = at >= 0 && at < n ? STYSWEEP_UI__section(data, at + 1) : nullptr;
@@ -231,12 +231,12 @@ void STYSWEEP_UI__value_row_cb(STYSWEEP_UI_data_t* data, int item) {
         if (message) {
             const char* lines[1] = {nat110(message)};
             mtErrorDialog(kTitle, lines, 1, false, nullptr);
-            show_row_value(spec.first, spec.fallback);
+            show_row_value(binding.first, binding.fallback);
         } else {
-            spec.to_section(*section, *spec.bound(s));
+            binding.to_section(*section, *binding.bound(s));
         }
     } else if (i >= 0 && kRows[i].method == STYSWEEP_PARTIAL && s.shape_control == STYSWEEP_PARTIAL) {
-        const int limit = i - spec_index(STYSWEEP_UI_U_START_ROW);
+        const int limit = i - row_index(STYSWEEP_UI_U_START_ROW);
         STYSWEEP_UI__set_value_field_text(&data->limit_handles.fields[limit], s.limits[limit]);
         STYSWEEP_UI__update_partial_limit(data, kPartner[limit]);
     }
@@ -274,13 +274,13 @@ void STYSWEEP_UI__show_handle_values(STYSWEEP_UI_data_t* data, bool pivot, bool 
     const bool flags[3] = {pivot, rotation, scaling};
     STYSWEEP_UI_section_t* section = STYSWEEP_UI__section(data, data->current.section + 1);
     if (section != nullptr && data->current.section >= 0) {
-        for (const RowSpec& spec : kRows) {
-            if (spec.method > STYSWEEP_SCALING || !flags[spec.method]) continue;
+        for (const RowBinding& binding : kRows) {
+            if (binding.method > STYSWEEP_SCALING || !flags[binding.method]) continue;
             // The section's value goes to the row, its settings field and its on-screen field.
-            const double value = spec.of_section(*section);
-            *spec.bound(s) = value;
-            show_row_value(spec.first, value);
-            spec.to_section(*section, value);
+            const double value = binding.of_section(*section);
+            *binding.bound(s) = value;
+            show_row_value(binding.first, value);
+            binding.to_section(*section, value);
         }
         if (rotation || scaling) {
             const struct {
