@@ -178,6 +178,12 @@ int ES_write_color(tag_t entity, int color) {
     return write(entity, "colour", [&](EntityDisplay& d) { d.color = color; });
 }
 
+int es0131(tag_t entity) {
+    hx::HostCall call(__func__, entity);
+    if (call.programmed()) return call.result<int>();
+    return known(entity) ? 0 : RM_ERR_NO_ENTITY;
+}
+
 int ES_write_font(tag_t entity, int font) {
     hx::HostCall call(__func__, entity, font);
     if (call.programmed()) return call.result<int>();

@@ -36,6 +36,9 @@ logical ES_is_blanked(tag_t entity);
 // Colour and font (1 solid, 2 dashed, ...). 0, RM_ERR_NO_ENTITY or ES_ERR_BAD_VALUE.
 int ES_write_color(tag_t entity, int color);
 int ES_write_font(tag_t entity, int font);
+// Prepares a new entity for display (its display record; recorded). 0, or
+// RM_ERR_NO_ENTITY.
+int es0131(tag_t entity);
 // *color gets the entity's colour. 0, or RM_ERR_NO_ENTITY (colour untouched).
 int ES_ask_entity_color(tag_t entity, int* color);
 // The face's colour, -1 for no entity.

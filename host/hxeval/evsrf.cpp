@@ -35,6 +35,16 @@ int evsrfu_ver(tag_t face, int version, SURF** surface) {
     return evsrfu(face, surface);
 }
 
+int FFU_BSURF_DATA_to_SURF(const BSURF_DATA* bsurf, SURF* surface) {
+    hx::HostCall call(__func__, bsurf, surface);
+    if (call.programmed()) return call.result<int>();
+    if (bsurf == nullptr || surface == nullptr) return EVSRF_ERR_NO_SURFACE;
+    BSURF_DATA* copy = BSURF_copy(bsurf);
+    if (copy == nullptr) return EVSRF_ERR_NO_SURFACE;
+    *surface = SURF{BSURF_SURFACE_TYPE, copy, NULL_TAG};
+    return 0;
+}
+
 void evsrff(SURF* surface) {
     hx::HostCall call(__func__, surface);
     while (surface != nullptr) {

@@ -27,6 +27,11 @@ inline constexpr int EVSRF_ERR_NO_SURFACE = 733001;
 // Opens an evaluator surface on `face`. 0 and *surface, or EVSRF_ERR_NO_SURFACE
 // (or a memory error) and null.
 int evsrfu(tag_t face, SURF** surface);
+// Makes `surface` (a zeroed block of at least sizeof(SURF), such as evallo
+// gives) an evaluator surface over a copy of the B-surface; release it with
+// evsrff. 0, or EVSRF_ERR_NO_SURFACE for a null or bad B-surface (the block
+// stays as it was).
+int FFU_BSURF_DATA_to_SURF(const BSURF_DATA* bsurf, SURF* surface);
 // Releases the evaluator surface, whatever BSURF_DATA it holds now and the
 // chain of surfaces it offsets.
 void evsrff(SURF* surface);

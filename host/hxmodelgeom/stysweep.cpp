@@ -10,6 +10,7 @@
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxeval/curve_enquiry.h"
+#include "hxeval/evc.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodelgeom/skin_profile.h"
@@ -336,6 +337,33 @@ QF_CURVE_struct_s* STYSWEEP__cnvt_prof_2_cv(void* reserved, const CM_profile* pr
         return nullptr;
     }
     return curve_of(profile_points(profile));
+}
+
+int STYSWEEP_set_sect_station(void* curve, const CM_profile* guide, double* on_section, double* on_guide, int* error) {
+    hx::HostCall call(__func__, curve, guide, on_section, on_guide, error);
+    if (error) *error = 0;
+    if (call.programmed()) return fail(error, call.result<int>());
+    if (curve == nullptr || on_section == nullptr || on_guide == nullptr) return fail(error, STYSWEEP_ERR_BAD_ARGUMENT);
+    const std::vector<Point> points = profile_points(guide);
+    if (points.size() < 2) return fail(error, STYSWEEP_ERR_BAD_PROFILE);
+    double limits[2] = {0, 1};
+    if (EVC_ask_curve_limits(curve, limits) != 0) return fail(error, STYSWEEP_ERR_BAD_ARGUMENT);
+    // The guide point nearest the curve, sampled along the guide.
+    constexpr int kSamples = 400;
+    double best = -1;
+    for (int i = 0; i <= kSamples; ++i) {
+        const double g = static_cast<double>(i) / kSamples;
+        const Point p = point_at(points, g);
+        double t = 0, foot[3];
+        if (EVC_ask_closest_point(curve, p.data(), &t, foot) == 3) return fail(error, STYSWEEP_ERR_BAD_ARGUMENT);
+        const double d = std::hypot(foot[0] - p[0], foot[1] - p[1], foot[2] - p[2]);
+        if (best < 0 || d < best) {
+            best = d;
+            *on_guide = g;
+            *on_section = limits[1] > limits[0] ? (t - limits[0]) / (limits[1] - limits[0]) : 0.0;
+        }
+    }
+    return 0;
 }
 
 int STYSWEEP_create_frec(STYSWEEP_data_t* data, FEATURE_RECORD_p_t* feature, int* error) {

@@ -122,6 +122,11 @@ QF_CURVE_struct_s* STYSWEEP__cnvt_prof_2_cv(void* reserved, const CM_profile* pr
 // A styled sweep feature of the work part from the data: a sheet of one
 // face; the feature keeps the data's profiles (linked) from then on.
 // Undoable. 0 and *feature, or the error (also in *error).
+// Where a curve across the guide meets it: the parameter of the meeting on
+// the curve (an open curve evaluator, hxeval/evcrv.h) as *on_section and on
+// the guide profile as *on_guide, both unit parameters. 0, or
+// STYSWEEP_ERR_BAD_ARGUMENT / STYSWEEP_ERR_BAD_PROFILE (also in *error).
+int STYSWEEP_set_sect_station(void* curve, const CM_profile* guide, double* on_section, double* on_guide, int* error);
 int STYSWEEP_create_frec(STYSWEEP_data_t* data, FEATURE_RECORD_p_t* feature, int* error);
 // Gives the feature the data's parameters and profiles (undoable).
 int STYSWEEP_set_parms(FEATURE_RECORD_p_t feature, STYSWEEP_data_t* data, int option, int* error);

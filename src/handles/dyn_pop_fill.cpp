@@ -33,3 +33,10 @@ void DYN_POP_fill_action_item(DYN_POP_item_s** item, const char* label, DYN_POP_
     entry->callback = callback;
     entry->client_data = client_data;
 }
+
+void POPUP_init_separator_item(DYN_POP_item_s* item) {
+    if (item == nullptr) return;
+    DYN_POP_init_item(item);
+    item->kind = DYN_POP_SEPARATOR_ITEM;
+    item->presentation = kChoiceGroupPresentation;
+}

@@ -16,3 +16,6 @@ BREVEL_API void DYN_POP_fill_item(DYN_POP_item_s* item, int id, const char* labe
 // `callback` with `client_data`. Nothing for a null item.
 BREVEL_API void DYN_POP_fill_action_item(DYN_POP_item_s** item, const char* label, DYN_POP_item_cb_t callback,
                                          void* client_data);
+
+// Makes `item` a separator of a handle's menu. Nothing for a null item.
+BREVEL_API void POPUP_init_separator_item(DYN_POP_item_s* item);

@@ -46,8 +46,7 @@ TransitionChoice transition_choice;
 
 void add_separator(GIT_popup_menu_s* menu) {
     DYN_POP_item_s item;
-    DYN_POP_init_item(&item);
-    item.kind = DYN_POP_SEPARATOR_ITEM;
+    POPUP_init_separator_item(&item);
     GIT_popup_add_item(menu, &item);
 }
 

@@ -206,8 +206,7 @@ void fill(DYN_POP_manager_list_s* list, const PopupRow (&rows)[N], const PopupCo
         if (!row.present(c)) continue;
         DYN_POP_item_s item{};
         if (row.entry == SEPARATOR) {
-            DYN_POP_init_item(&item);
-            item.kind = DYN_POP_SEPARATOR_ITEM;
+            POPUP_init_separator_item(&item);
         } else if (row.checked != nullptr) {
             DYN_POP_fill_item(&item, row.entry, STSP_UI_popup_labels[row.entry],
                               row.checked(c) ? DYN_POP_STATE_CHECKED : DYN_POP_STATE_UNCHECKED, entry_chosen, c.data);

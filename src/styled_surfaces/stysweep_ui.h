@@ -316,6 +316,9 @@ void STYSWEEP_UI__move_value_field(STYSWEEP_UI_value_field_t* field, const doubl
 void STYSWEEP_UI__move_value_pair_field(STYSWEEP_UI_value_pair_field_t* field, const double point[3], bool two_lines);
 void STYSWEEP_UI__delete_value_field(STYSWEEP_UI_value_field_t* field);
 void STYSWEEP_UI__delete_value_pair_field(STYSWEEP_UI_value_pair_field_t* field);
+// Writes a value into an on-screen field (the first or second of a pair).
+void STYSWEEP_UI__set_value_field_text(STYSWEEP_UI_value_field_t* field, double value);
+void STYSWEEP_UI__set_value_pair_field_text(STYSWEEP_UI_value_pair_field_t* field, int which, double value);
 void STYSWEEP_UI__set_value_field_range(STYSWEEP_UI_value_field_t* field, double min, double max);
 
 // ---- strings, lists and selection steps ----------------------------------------------
@@ -359,6 +362,8 @@ bool STYSWEEP_UI__check_section_limit(STYSWEEP_UI_data_t* data);
 // Where a section at on-guide d goes (from 1), 0 when nowhere: between two
 // sections and, unless both strings are fixed, 0.01 away from them.
 int STYSWEEP_UI__insertion_position(const STYSWEEP_UI_data_t* data, double d);
+// A section inserted on the preview surface where the user snapped (model coordinates).
+void STYSWEEP_UI__insert_section_at_point(STYSWEEP_UI_data_t* data, const double point[3]);
 int STYSWEEP_UI__filter_object(tag_t object, void*, void*, void* session);
 void STYSWEEP_UI__toolbar_rule_cb(STYSWEEP_UI_data_t* data);
 // The list buttons on the entry at 0-based position p of a list (section or

@@ -274,6 +274,23 @@ void STYSWEEP_UI__delete_value_pair_field(STYSWEEP_UI_value_pair_field_t* field)
     field->field = nullptr;
 }
 
+void STYSWEEP_UI__set_value_field_text(STYSWEEP_UI_value_field_t* field, double value) {
+    format(value, field->value_text);
+    if (field->field == nullptr) return;
+    QJUI_value_cb_s shown{};
+    shown.text = field->value_text;
+    mtSetItemValue(field->field, 0, &shown);
+}
+
+void STYSWEEP_UI__set_value_pair_field_text(STYSWEEP_UI_value_pair_field_t* field, int which, double value) {
+    format(value, field->value_text[which]);
+    if (field->field == nullptr) return;
+    QJUI_value_cb_s shown{};
+    shown.item_index = which;
+    shown.text = field->value_text[which];
+    mtSetItemValue(field->field, which, &shown);
+}
+
 void STYSWEEP_UI__set_value_field_range(STYSWEEP_UI_value_field_t* field, double min, double max) {
     if (min < max) field->min = min, field->max = max;
 }

@@ -36,6 +36,7 @@
 #include "hxundo/undo.h"
 #include "hxundo/undo_keld.h"
 #include "styled_surfaces/stysweep_ui.h"
+#include "styled_surfaces/stysweep_ui_dialog.h"
 
 namespace {
 
@@ -260,8 +261,8 @@ void STYSWEEP_UI_end_animation(STYSWEEP_UI_data_t* data, bool keep_feature) {
     if (data->auxiliary) ev4350(data->auxiliary), data->auxiliary = nullptr;
 }
 
-bool STYSWEEP_UI_update_preview(STYSWEEP_UI_data_t* data, bool from_handle) {
-    module().rebuild_pending = false;
+namespace {
+bool preview_once(STYSWEEP_UI_data_t* data, bool from_handle) {
     const int group = data->settings->shape_control;
     if (!STYSWEEP_UI_validate_input(data)) {
         STYSWEEP_UI_end_animation(data, false);
@@ -277,11 +278,22 @@ bool STYSWEEP_UI_update_preview(STYSWEEP_UI_data_t* data, bool from_handle) {
     if (shown || from_handle) place_handles(data);
     if (shown) {
         STYSWEEP_UI_switch_handle_group(data, -1, group);
-    } else {
-        STYSWEEP_UI_end_animation(data, false);
-        STYSWEEP_UI_switch_handle_group(data, group, -1);
+        return true;
     }
-    return shown;
+    STYSWEEP_UI_end_animation(data, false);
+    if (from_handle)
+        STYSWEEP_UI__end_handle_drag(data);
+    else
+        STYSWEEP_UI_switch_handle_group(data, group, -1);
+    return false;
+}
+}  // namespace
+
+bool STYSWEEP_UI_update_preview(STYSWEEP_UI_data_t* data, bool from_handle) {
+    module().rebuild_pending = false;
+    const bool ok = preview_once(data, from_handle);
+    if (data->dialog) STYSWEEP_UI__set_result_state(data, ok);
+    return ok;
 }
 
 int STYSWEEP_UI_apply_stysweep(STYSWEEP_UI_data_t* data) {
@@ -385,6 +397,9 @@ void STYSWEEP_UI__update_partial_limit(STYSWEEP_UI_data_t* data, int which) {
         default: return;
     }
     STYSWEEP_UI__set_value_field_range(&data->limit_handles.fields[which], min, max);
+    // The dialog's row of the limit, while the dialog runs.
+    if (auto* row = static_cast<STYSWEEP_UI_value_row_t*>(data->settings->limit_items[which]); row && min < max)
+        row->min = min, row->max = max;
 }
 
 void STYSWEEP_UI__update_partial_limits(STYSWEEP_UI_data_t* data) {

@@ -23,6 +23,7 @@
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 #include "standin/scripted_user.h"
+#include "styled_surfaces/stysweep_ui_dialog.h"
 
 namespace {
 
@@ -415,8 +416,8 @@ TEST_F(StysweepTest, AnEditOfAFeatureThatCannotBeReadIsRefused) {
 // ---------------------------------------------------------------- the command
 
 TEST_F(StysweepTest, AHostErrorInTheDialogIsReportedAndUndone) {
-    hx::program_next("STYSWEEP_create_st_swp_data").throws(671399);
-    hx::user().select({rail}, hx::ItemRef("Guide String")).select({s1}, hx::ItemRef("Section String"));
+    // The host fails while the dialog starts collecting the first string.
+    hx::program_next("UI_SC_complete_section").throws(671399);
     int result = 0;
     STYSWEEP_UI_run_command(nullptr, &result);
     EXPECT_EQ(result, -3);
