@@ -3,9 +3,11 @@
 // every accepted pass an Edit Freeform feature.
 #include <cstring>
 #include <exception>
+#include <vector>
 
 #include "frame/host_exceptions.h"
 #include "frame/scope_guards.h"
+#include "frame/undo_on_error.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/gt.h"
 #include "hxdialog/mt.h"
@@ -22,6 +24,7 @@
 #include "hxmodel/sheet_body_queries.h"
 #include "hxmodel/udf.h"
 #include "hxpartdoc/update.h"
+#include "hxundo/undo.h"
 #include "hxundo/undo_keld.h"
 #include "feature_editing/edit_frec.h"
 #include "sheet_editing/editff_command.h"
@@ -116,21 +119,14 @@ bool ask_trim_or_divide(int* menu, bool* divide, bool* ended) {
     return true;
 }
 
-void editff_associative(int option, int* selected, bool* ended) {
-    brevel::LaterGuard<brevel::HelpContext> help;
-    if (option == UI_EDITF_DEFORM) help.emplace("DSN_deform_surface");
-    if (option == UI_EDITF_TRANSFORM) help.emplace("DSN_transform_surface");
-    bool divide = false;
-    if (option == UI_EDITF_TRIM_DIVIDE && !ask_trim_or_divide(command.associative_menu, &divide, ended)) return;
-    const int pass_option = divide ? UI_EDITF_ISO_DIVIDE : option;
-
-    static QJUI_selection_s selection;
-    int choice = 0;
-    command.pass_flag = 0;
+// The passes of the associative command, each under a mark of its own.
+void run_passes(int option, int pass_option, int& choice, QJUI_selection_s& selection, std::vector<int>& pass_marks,
+                int* selected, bool* ended) {
     for (;;) {
         // Each pass sets its own temporary mark; a failed pass goes back to it.
         int pass_word = 0;
         cmtemp(&pass_word);
+        if (pass_word != 0) pass_marks.push_back(pass_word);
         tag_t face = NULL_TAG;
         const Pick pick = pick_face(option, &choice, selection, &face);
         if (pick == Pick::cancel && command.pass_flag == 0) *ended = true;
@@ -190,6 +186,29 @@ void editff_associative(int option, int* selected, bool* ended) {
             return;
         }
     }
+}
+
+void editff_associative(int option, int* selected, bool* ended) {
+    brevel::LaterGuard<brevel::HelpContext> help;
+    if (option == UI_EDITF_DEFORM) help.emplace("DSN_deform_surface");
+    if (option == UI_EDITF_TRANSFORM) help.emplace("DSN_transform_surface");
+    bool divide = false;
+    if (option == UI_EDITF_TRIM_DIVIDE && !ask_trim_or_divide(command.associative_menu, &divide, ended)) return;
+    const int pass_option = divide ? UI_EDITF_ISO_DIVIDE : option;
+
+    static QJUI_selection_s selection;
+    int choice = 0;
+    command.pass_flag = 0;
+    // The passes' marks stay for the calling menu; an error that leaves the
+    // command takes its pass back and deletes them, leaving nothing behind.
+    std::vector<int> pass_marks;
+    brevel::undo_on_error([&] { run_passes(option, pass_option, choice, selection, pass_marks, selected, ended); },
+                          [&] {
+                              if (pass_marks.empty()) return;
+                              UNDO_QJ_undo_to_mark(pass_marks.back(), nullptr);
+                              for (auto mark = pass_marks.rbegin(); mark != pass_marks.rend(); ++mark)
+                                  UNDO_QJ_delete_mark(*mark, nullptr);
+                          });
 }
 
 // Option 0: the feature-editing subsystem's edit by dimensions. Until that

@@ -47,8 +47,13 @@ void editff_create_frec(int new_body, int option, tag_t kernel_face, BSURF_DATA*
     *frec = nullptr;
     *error = 0;
     MODIFYSRF_text_pair_t texts{};
-    EXP_format_value(srfc1.distance_tolerance, texts[0]);
-    EXP_format_value(srfc1.angle_tolerance, texts[1]);
+    try {
+        EXP_format_value(srfc1.distance_tolerance, texts[0]);
+        EXP_format_value(srfc1.angle_tolerance, texts[1]);
+    } catch (...) {
+        ev4350(bsurf);  // handed over, not yet in a record that frees it
+        throw;
+    }
     for (;;) {
         CreationRecord record;
         if (int code = MODIFYSRF_init_api_data(MODIFYSRF_INIT_CREATE, 0, &record.data); code != 0) {

@@ -60,6 +60,7 @@ TEST_F(ModifySurfaceTest, EachTypeStartsItsCommandAndMapsTheAnswer) {
         const char* command;  // null: nothing starts
         int result_of_ok;     // 99: left as it was
         int answer = 0;       // of the edit callback
+        const char* message = nullptr;  // an error the edit shows first
     } cases[] = {
         {1, 0, "Norvik::ModlSurfaceUI::StudioXformEx", 3},
         {3, 3, "Norvik::ModlSurfaceUI::EdgeSymmetry", -2},
@@ -68,7 +69,9 @@ TEST_F(ModifySurfaceTest, EachTypeStartsItsCommandAndMapsTheAnswer) {
         {5, 0, "Norvik::ModlSurfaceUI::SnipSurface", -2},
         {6, 0, "Norvik::ModlSurfaceUI::RefitFace", -2},
         {7, 0, "Norvik::ModlSurfaceUI::PoleSmoothing", -2},
-        {2, 0, nullptr, 99, FMI_ERR_NO_METHOD},  // the free-form re-edit is not in the library
+        // The library's free-form re-edit: this feature holds no face it can
+        // edit, so it says so and goes Back.
+        {2, 0, nullptr, -4, 670077, "Could not edit surface"},
         {8, 0, nullptr, -2},
         {0, 0, nullptr, -2},
     };
@@ -77,9 +80,13 @@ TEST_F(ModifySurfaceTest, EachTypeStartsItsCommandAndMapsTheAnswer) {
         hx::program("MODIFYSRF_ask_type").returns(c.type);
         hx::program("MODIFYSRF_ask_match_edge_type").returns(c.match_edge_type);
         journal().clear();
+        if (c.message) hx::user().answer(1);
         int result = 99;
         EXPECT_EQ(FMI_invoke_do_edit_dialog(f, &result), c.answer);
         EXPECT_EQ(result, c.result_of_ok);
+        if (c.message) {
+            EXPECT_TRUE(journal().contains("message", c.message));
+        }
         if (c.command) {
             EXPECT_TRUE(journal().contains_fields("command.edit", {c.command}));
             EXPECT_EQ(hx::last_command_object(), f);

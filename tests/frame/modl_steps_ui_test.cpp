@@ -79,7 +79,7 @@ TEST_F(ModlStepsTest, ApplyPassesOnTheHostsRefusal) {
         ASSERT_EQ(UI_STEPS_init_ui_data(UI_STEPS_CREATE, "Move Face", 9, filter_labels, 1, &movef_functions, nullptr, 0,
                                         &movef, &data), 0);
         ASSERT_EQ(UI_STEPS_setup_steps(data, 0, face_step, 1, nullptr, "", face_filters, 1, nullptr, 0), 0);
-        hx::user().press("OK");
+        hx::user().press("OK").press("Cancel");  // the refused dialog stays open
         UI_STEPS_run_application(data);
         EXPECT_TRUE(journal().contains_fields("steps.apply", {"Move Face", std::to_string(MOVEF_ERR_NO_REGION)})) << call;
         hx::clear_program(call);
