@@ -8,6 +8,7 @@
 
 #include "hxeval/bspline_eval.h"
 #include "hxeval/bsurf_subrange.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -92,6 +93,8 @@ int FCP_allocate_id(FCP_table_t* table, void* entry) {
         }
     return 0;
 }
+
+const hx::GivesBack fcp_free_gives_back{"FCP_free_id"};
 
 void FCP_free_id(int id) {
     hx::HostCall call(__func__, id);

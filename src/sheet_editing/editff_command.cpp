@@ -41,8 +41,17 @@ struct EditffCommand {
     // Trim/Divide menu memory of the associative path (default item, menu
     // state).
     int associative_menu[2] = {1, 0};
+    // The marks of this run's passes: they stay for the calling menu when
+    // the command ends; an error that leaves it deletes them.
+    std::vector<int> pass_marks;
 };
 EditffCommand command;
+
+void delete_pass_marks() {
+    for (auto mark = command.pass_marks.rbegin(); mark != command.pass_marks.rend(); ++mark)
+        UNDO_QJ_delete_mark(*mark, nullptr);
+    command.pass_marks.clear();
+}
 
 // The face dialog's items, re-initialised on each display.
 struct FaceDialog {
@@ -120,13 +129,12 @@ bool ask_trim_or_divide(int* menu, bool* divide, bool* ended) {
 }
 
 // The passes of the associative command, each under a mark of its own.
-void run_passes(int option, int pass_option, int& choice, QJUI_selection_s& selection, std::vector<int>& pass_marks,
-                int* selected, bool* ended) {
+void run_passes(int option, int pass_option, int& choice, QJUI_selection_s& selection, int* selected, bool* ended) {
     for (;;) {
         // Each pass sets its own temporary mark; a failed pass goes back to it.
         int pass_word = 0;
         cmtemp(&pass_word);
-        if (pass_word != 0) pass_marks.push_back(pass_word);
+        if (pass_word != 0) command.pass_marks.push_back(pass_word);
         tag_t face = NULL_TAG;
         const Pick pick = pick_face(option, &choice, selection, &face);
         if (pick == Pick::cancel && command.pass_flag == 0) *ended = true;
@@ -199,15 +207,10 @@ void editff_associative(int option, int* selected, bool* ended) {
     static QJUI_selection_s selection;
     int choice = 0;
     command.pass_flag = 0;
-    // The passes' marks stay for the calling menu; an error that leaves the
-    // command takes its pass back and deletes them, leaving nothing behind.
-    std::vector<int> pass_marks;
-    brevel::undo_on_error([&] { run_passes(option, pass_option, choice, selection, pass_marks, selected, ended); },
-                          [&] {
-                              if (pass_marks.empty()) return;
-                              UNDO_QJ_undo_to_mark(pass_marks.back(), nullptr);
-                              for (auto mark = pass_marks.rbegin(); mark != pass_marks.rend(); ++mark)
-                                  UNDO_QJ_delete_mark(*mark, nullptr);
+    // An error that leaves a pass takes that pass back.
+    brevel::undo_on_error([&] { run_passes(option, pass_option, choice, selection, selected, ended); },
+                          [] {
+                              if (!command.pass_marks.empty()) UNDO_QJ_undo_to_mark(command.pass_marks.back(), nullptr);
                           });
 }
 
@@ -307,10 +310,16 @@ void editff_run(int option, int* selected, bool* ended) {
 }
 
 int UI_EDITF_freeform(UI_EDITF_edit_ff_t option, bool* ended) {
+    command.pass_marks.clear();  // an earlier run's marks are the menu's
     try {
         return run_option(option, ended);
     } catch (...) {
         std::exception_ptr held = std::current_exception();
+        try {
+            delete_pass_marks();
+        } catch (...) {
+            brevel::log_dropped_host_error();
+        }
         set_editff_original_face(NULL_TAG);
         brevel::rethrow_as_host(held, "ui_editf_freeform", 426);
     }
