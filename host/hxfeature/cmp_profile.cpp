@@ -13,6 +13,7 @@
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
 #include "hxundo/undo_log.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 #include "standin/host_state.h"
@@ -176,6 +177,10 @@ int CMP_set_cm_from_cmp(tag_t selection, CM_profile** profile) {
     *profile = hx::profile::new_stored(curves);
     return *profile ? 0 : CMP_ERR_NO_MEMORY;
 }
+
+// Both forms only take back: the highlight of a selection, and this one the
+// selection list itself.
+const hx::GivesBack unselect_gives_back{"CMP_unselect_profiles"};
 
 int CMP_unselect_profiles(tag_t selection) {
     hx::HostCall call(__func__, selection);
