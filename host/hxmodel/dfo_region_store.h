@@ -1,9 +1,12 @@
 // The stand-in's store of region features (local scale, move face, offset
-// region): the common start of filling a command's record from a feature.
+// region): the common start of filling a command's record from a feature,
+// and the create and edit of features whose row is all their record holds.
 #pragma once
 
 #include "hxcore/error.h"
+#include "hxentity/entity.h"
 #include "hxfeature/frec.h"
+#include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/model_table.h"
 
@@ -23,6 +26,32 @@ const Stored* find_for_init(hx::HostCall& call, const hx::model::LoggedTable<Sto
     const Stored* stored = table.find(feature->Tag());
     if (stored == nullptr) throw Norvik::Error::Exception(bad_feature);
     return stored;
+}
+
+// A programmed answer first; then the command's check; the new feature of
+// class `cls` lies on the body of the first seed face and keeps `row(*data)`.
+template <typename Stored, typename Data, typename Check, typename Row>
+int create_region_feature(hx::HostCall& call, hx::model::LoggedTable<Stored>& table, Data* data, Check check, Row row,
+                          Norvik::OM::ClassId cls, const char* name, const char* what) {
+    if (call.programmed()) return call.result<int>();
+    if (data == nullptr) return ERROR_INTERNAL_CODE;
+    if (const int code = check(*data); code != 0) return code;
+    const tag_t body = ES_solid_ask_parent_body(data->region.seeds.faces[0]);
+    const tag_t feature = hx::feature::create_feature(CONTEXT_ask_work_part(), {cls, name, {body}});
+    if (feature == NULL_TAG) return ERROR_INTERNAL_CODE;
+    table.put(feature, row(*data), what);
+    return 0;
+}
+
+// The edit of a feature the table keeps: its row replaced by `row(*data)`.
+template <typename Stored, typename Data, typename Check, typename Row>
+int edit_region_feature(hx::HostCall& call, hx::model::LoggedTable<Stored>& table, Data* data, Check check, Row row,
+                        int bad_feature, const char* what) {
+    if (call.programmed()) return call.result<int>();
+    if (data == nullptr || data->feature == nullptr || !table.has(data->feature->Tag())) return bad_feature;
+    if (const int code = check(*data); code != 0) return code;
+    table.put(data->feature->Tag(), row(*data), what);
+    return 0;
 }
 
 }  // namespace hx::dfo

@@ -110,23 +110,12 @@ void LSCALE_load_data(Norvik::FEATURE_RECORD* feature, int mode, LSCALE_data_t* 
 
 int LSCALE_create(LSCALE_data_t* data) {
     hx::HostCall call(__func__, data);
-    if (call.programmed()) return call.result<int>();
-    if (data == nullptr) return ERROR_INTERNAL_CODE;
-    if (const int code = check(*data); code != 0) return code;
-    const tag_t body = ES_solid_ask_parent_body(data->region.seeds.faces[0]);
-    const tag_t feature =
-        hx::feature::create_feature(CONTEXT_ask_work_part(), {class_of_type(data->type), "Local Scale", {body}});
-    if (feature == NULL_TAG) return ERROR_INTERNAL_CODE;
-    features().put(feature, stored_of(*data), "local-scale feature");
-    return 0;
+    return hx::dfo::create_region_feature(call, features(), data, check, stored_of,
+                                          data ? class_of_type(data->type) : 0, "Local Scale", "local-scale feature");
 }
 
 int LSCALE_edit(LSCALE_data_t* data) {
     hx::HostCall call(__func__, data);
-    if (call.programmed()) return call.result<int>();
-    if (data == nullptr || data->feature == nullptr || !features().has(data->feature->Tag()))
-        return LSCALE_ERR_BAD_FEATURE;
-    if (const int code = check(*data); code != 0) return code;
-    features().put(data->feature->Tag(), stored_of(*data), "local-scale feature");
-    return 0;
+    return hx::dfo::edit_region_feature(call, features(), data, check, stored_of, LSCALE_ERR_BAD_FEATURE,
+                                        "local-scale feature");
 }

@@ -61,25 +61,14 @@ void OFST_data_init_data(Norvik::FEATURE_RECORD* feature, int mode, OFST_data_t*
 
 int OFST_create(OFST_data_t* data) {
     hx::HostCall call(__func__, data);
-    if (call.programmed()) return call.result<int>();
-    if (data == nullptr) return ERROR_INTERNAL_CODE;
-    if (const int code = check(*data); code != 0) return code;
-    const tag_t body = ES_solid_ask_parent_body(data->region.seeds.faces[0]);
-    const tag_t feature =
-        hx::feature::create_feature(CONTEXT_ask_work_part(), {Norvik::DFO_OFFSET_PARMSClassId, "Offset Region", {body}});
-    if (feature == NULL_TAG) return ERROR_INTERNAL_CODE;
-    features().put(feature, stored_of(*data), "offset-region feature");
-    return 0;
+    return hx::dfo::create_region_feature(call, features(), data, check, stored_of, Norvik::DFO_OFFSET_PARMSClassId,
+                                          "Offset Region", "offset-region feature");
 }
 
 int OFST_edit(OFST_data_t* data) {
     hx::HostCall call(__func__, data);
-    if (call.programmed()) return call.result<int>();
-    if (data == nullptr || data->feature == nullptr || !features().has(data->feature->Tag()))
-        return OFST_ERR_BAD_FEATURE;
-    if (const int code = check(*data); code != 0) return code;
-    features().put(data->feature->Tag(), stored_of(*data), "offset-region feature");
-    return 0;
+    return hx::dfo::edit_region_feature(call, features(), data, check, stored_of, OFST_ERR_BAD_FEATURE,
+                                        "offset-region feature");
 }
 
 logical OFFSURF_sheet_log_diagnostics(int code, const char* text, int count, void* objects, int kind) {
