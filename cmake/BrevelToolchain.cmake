@@ -24,9 +24,17 @@ if(BREVEL_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# The release a build is for reaches the code through one generated header,
+# included only by the files that differ between releases: every other file
+# compiles the same in both configurations, so the compiler cache serves the
+# second configuration's build from the first's.
 if(BREVEL_EARLIER_RELEASE)
-  add_compile_definitions(BREVEL_EARLIER_RELEASE=1)
+  set(BREVEL_RELEASE_DEFINE "#define BREVEL_EARLIER_RELEASE 1")
+else()
+  set(BREVEL_RELEASE_DEFINE "// current release: BREVEL_EARLIER_RELEASE stays undefined")
 endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/brevel_release.h.in ${PROJECT_BINARY_DIR}/generated/brevel_release.h @ONLY)
+include_directories(${PROJECT_BINARY_DIR}/generated)
 
 # The sanitized executables are large: lld links them several times faster
 # than the default linker. Where it is missing the default one links.

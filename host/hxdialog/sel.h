@@ -99,6 +99,10 @@ void SEL_free_list(SEL_list_p list);
 int SEL_initialize_selected_object(SEL_selected_object_s* record, tag_t object, int view, int mode);
 // Appends a copy of the record; 0, or 1 for a null list or record.
 int SEL_add_to_list(SEL_list_p list, const SEL_selected_object_s* record);
+// Makes *list a new empty list (host allocator, SEL_free_list) that objects
+// can be added to; whatever *list held before is not freed. 0, or 1 (and a
+// null *list) when no memory is left.
+int SEL_initialize_selection_list(SEL_list_p* list);
 // 0 when removed, 1 when the object was not in the list.
 int SEL_find_and_remove_from_list(SEL_list_p list, tag_t object);
 // Calls `apply` for each object in order with `data`.

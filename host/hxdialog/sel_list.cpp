@@ -112,6 +112,14 @@ int SEL_add_to_list(SEL_list_p list, const SEL_selected_object_s* record) {
     return 0;
 }
 
+int SEL_initialize_selection_list(SEL_list_p* list) {
+    hx::HostCall call(__func__, list);
+    if (call.programmed()) return call.result<int>();
+    if (list == nullptr) return 1;
+    *list = static_cast<SEL_list_s*>(SM_calloc(1, sizeof(SEL_list_s)));
+    return *list == nullptr ? 1 : 0;
+}
+
 int SEL_find_and_remove_from_list(SEL_list_p list, tag_t object) {
     hx::HostCall call(__func__, list, object);
     if (call.programmed()) return call.result<int>();

@@ -78,10 +78,8 @@ extern OM::ClassId BREP_PARMSClassId;
 
 using FEATURE_RECORD_p_t = Norvik::FEATURE_RECORD*;
 
-#ifdef BREVEL_EARLIER_RELEASE
-// The earlier release names the same record as a plain struct.
+// The earlier release's name of the same record, as a plain struct.
 using FEATURE_RECORD_s = Norvik::FEATURE_RECORD;
-#endif
 
 inline constexpr int FREC_ERR_NO_FEATURE = 1080001;
 inline constexpr int FREC_ERR_NOT_A_SHEET = 1;  // the code FLIPNORMAL_construct answers for a solid

@@ -6,6 +6,8 @@
 // callback of the dialog.
 #pragma once
 
+#include "brevel_release.h"
+
 #include <cstdint>
 
 #include "curves/cos_classes.h"

@@ -3,6 +3,8 @@
 // and edits their points; each return to Select Surface makes the curves
 // drawn so far a feature under an undo mark of its own, and OK makes the
 // last one.
+#include "brevel_release.h"
+
 #ifdef BREVEL_EARLIER_RELEASE
 
 #include "curves/cos_ui.h"

@@ -3,6 +3,8 @@
 // gaps the projection left and marks them on screen.
 #include <string>
 
+#include "brevel_release.h"
+
 #include "curves/cproj_ui.h"
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"

@@ -5,6 +5,8 @@
 // OK creates (or changes the edited group) and closes.
 #include "form_features/fset_bui.h"
 
+#include "brevel_release.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>

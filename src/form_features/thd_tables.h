@@ -4,6 +4,8 @@
 // the callouts of a form ("Choose from Table") and the values of one callout.
 #pragma once
 
+#include "brevel_release.h"
+
 #include "frame/brevel_export.h"
 #include "hxmodelcore/thd.h"
 

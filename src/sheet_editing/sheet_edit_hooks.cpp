@@ -3,6 +3,8 @@
 // register them and hold what is not a launcher.
 #include "sheet_editing/sheet_edit_hooks.h"
 
+#include "brevel_release.h"
+
 #include <exception>
 
 #include "frame/feature_launch_ui.h"

@@ -4,6 +4,8 @@
 // sheet-trim edit and the sheet-trim display listers are the rest.
 #pragma once
 
+#include "brevel_release.h"
+
 #include "hxfeature/fmi.h"
 
 // Registration functions the hub calls.

@@ -6,6 +6,8 @@
 // services the dialog, the string steps and the handle interaction use.
 #pragma once
 
+#include "brevel_release.h"
+
 #include "frame/brevel_export.h"
 #include "handles/handle_client.h"
 #include "hxdialog/mt.h"

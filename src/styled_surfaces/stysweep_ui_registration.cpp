@@ -3,6 +3,8 @@
 // the answer shifted by 5). The earlier release edits it with the
 // library's own Styled Sweep command instead.
 #include "frame/feature_launch_ui.h"
+
+#include "brevel_release.h"
 #include "styled_surfaces/stysweep_ui.h"
 
 void STYSWEEP_init_ui_method() { brevel::frame::register_launchers("STYSWEEP_init_ui_method"); }

@@ -1,6 +1,8 @@
 // The creation-method table of the section surface.
 #include "surfaces_from_curves/secsrf_methods.h"
 
+#include "brevel_release.h"
+
 #include "surfaces_from_curves/secsrf_bridge.h"
 #include "surfaces_from_curves/secsrf_string_steps.h"
 

@@ -3,6 +3,8 @@
 // what the user is told, and the end of the cycle.
 #include "surfaces_from_curves/secsrf_ui_create.h"
 
+#include "brevel_release.h"
+
 #include <cstring>
 #include <exception>
 

@@ -3,6 +3,8 @@
 // method's steps under one undo mark and has the host create the feature.
 #pragma once
 
+#include "brevel_release.h"
+
 #include "frame/brevel_export.h"
 #include "surfaces_from_curves/secsrf_cycle.h"
 

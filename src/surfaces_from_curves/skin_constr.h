@@ -6,6 +6,8 @@
 // ones: 1 Back, 2 Cancel, 3 OK; item dialogs report their result + 5.
 #pragma once
 
+#include "brevel_release.h"
+
 #include "frame/brevel_export.h"
 #include "hxdialog/mt.h"
 #include "hxfeature/cmp_profile.h"

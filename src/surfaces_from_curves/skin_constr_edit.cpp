@@ -5,6 +5,8 @@
 // parameters); accepting validates and commits the builder, Back and Cancel
 // take everything back to the state at entry.
 #include <algorithm>
+
+#include "brevel_release.h"
 #include <cstring>
 
 #include "frame/scope_guards.h"

@@ -3,6 +3,8 @@
 // clean-up, and what OK and Apply do.
 #include "surfaces_from_curves/ui_ext.h"
 
+#include "brevel_release.h"
+
 #include <cstdio>
 #include <cstring>
 

@@ -6,6 +6,8 @@
 // survives from command to command, and the entries.
 #pragma once
 
+#include "brevel_release.h"
+
 #include <cstdint>
 
 #include "frame/brevel_export.h"

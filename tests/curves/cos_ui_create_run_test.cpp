@@ -1,5 +1,7 @@
 // The creation run of the curve-on-surface dialog (earlier release): one
 // feature per return to Select Surface, and the settings each run starts from.
+#include "brevel_release.h"
+
 #ifdef BREVEL_EARLIER_RELEASE
 
 #include "curves/cos_fixture.h"

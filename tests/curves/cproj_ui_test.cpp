@@ -4,6 +4,8 @@
 // a host exception, view dependency, joins, the angle) and the edit routing.
 #include "curves/cproj_ui.h"
 
+#include "brevel_release.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

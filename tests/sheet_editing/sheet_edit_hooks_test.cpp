@@ -3,6 +3,8 @@
 // result, and the hooks that are not plain launchers.
 #include "sheet_editing/sheet_edit_hooks.h"
 
+#include "brevel_release.h"
+
 #include <gmock/gmock.h>
 
 #include <stdexcept>

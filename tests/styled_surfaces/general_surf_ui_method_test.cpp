@@ -2,6 +2,8 @@
 // name label of a curve set.
 #include "styled_surfaces/general_surf_ui_method.h"
 
+#include "brevel_release.h"
+
 #include <gmock/gmock.h>
 
 #include <array>

@@ -6,6 +6,8 @@
 // loop.
 #include <gmock/gmock.h>
 
+#include "brevel_release.h"
+
 #include <string>
 
 #include "hxcore/om_attribute.h"

@@ -2,6 +2,8 @@
 // the classic menu over the feature builder, its tolerance and rebuild
 // dialogs and the boundary constraints.
 #include <cstdio>
+
+#include "brevel_release.h"
 #include <string>
 
 #include "hxcore/error.h"

@@ -4,6 +4,8 @@
 // visibility, OK, Cancel, an exception and unexpected dialog ends.
 #include <gmock/gmock.h>
 
+#include "brevel_release.h"
+
 #include <string>
 
 #include "hxcore/error.h"
