@@ -59,6 +59,14 @@ protected:
         if (curves) *curves = {c1, c2};
         return builder;
     }
+    // A through-curves feature committed from such a builder.
+    unsigned committed_through_curves(std::vector<tag_t>* curves) {
+        const unsigned first = through_curves(curves);
+        unsigned feature = 0;
+        EXPECT_EQ(JA_FEATURE_BUILDER_commit_feature(first, &feature), 0);
+        EXPECT_EQ(JA_BUILDER_destroy(first), 0);
+        return feature;
+    }
     std::size_t skin_features() {
         int n = 0;
         FEATURE_RECORD_p_t* frecs = nullptr;
@@ -260,11 +268,7 @@ TEST_F(MeshBuilderTest, BadBuildersKindsAndSlotsAnswerAnErrorAndChangeNothing) {
 
 TEST_F(MeshBuilderTest, AnEditBuilderStartsFromTheFeatureAndItsCommitChangesItUndoably) {
     std::vector<tag_t> curves;
-    const unsigned first = through_curves(&curves);
-    unsigned feature = 0;
-    ASSERT_EQ(JA_FEATURE_BUILDER_commit_feature(first, &feature), 0);
-    ASSERT_EQ(JA_BUILDER_destroy(first), 0);
-
+    const unsigned feature = committed_through_curves(&curves);
     unsigned builder = 0;
     ASSERT_EQ(JAX_FEATURE_create_mesh_surface_builder(part, feature, &builder), 0);
     EXPECT_EQ(hx::builders::slot_strings(builder, 0), (Strings{{curves[0]}, {curves[1]}}));
@@ -294,10 +298,7 @@ TEST_F(MeshBuilderTest, AnEditBuilderStartsFromTheFeatureAndItsCommitChangesItUn
 
 TEST_F(MeshBuilderTest, AnEditAddsStringsThroughAnExtraProfileAndCopiesCarryThePoints) {
     std::vector<tag_t> curves;
-    const unsigned first = through_curves(&curves);
-    unsigned feature = 0;
-    ASSERT_EQ(JA_FEATURE_BUILDER_commit_feature(first, &feature), 0);
-    ASSERT_EQ(JA_BUILDER_destroy(first), 0);
+    const unsigned feature = committed_through_curves(&curves);
     unsigned builder = 0;
     ASSERT_EQ(JA_FEATURE_create_mesh_surface_builder(part, feature, &builder), 0);
 
