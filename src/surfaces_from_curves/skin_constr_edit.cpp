@@ -41,6 +41,7 @@ constexpr int kFlagEdited = 0x0800;
 constexpr int kFlagStringsEdited = 0x1000;
 constexpr int kConstraintVersion = 40;
 constexpr int kSimpleOffset = 10;
+constexpr int kPointAlignment = 6;
 constexpr int kSplinePointAlignment = 7;
 constexpr int kMatchStringPatch = 4;
 constexpr int kMultiplePatch = 2;
@@ -317,6 +318,12 @@ void edit_alignment(ConstrMenu& m, int* response) {
     SKIN_edit_alignment_method_ja(m.frec, m.parameters, m.tolerances, m.profiles, response);
     if (m.parameters[0] != kSplinePointAlignment || (!m.simple && !m.constrained)) return;
     m.parameters[0] = before;
+    // The alignment points were put aside for the new method; the old one
+    // takes them back, or "By Points" would stand without its points.
+    if (before == kPointAlignment) {
+        if (const int status = JA_MESH_SURFACE_BUILDER_restore_points_alignment(m.builder)) cmerr(status);
+        SKIN_sync_profile_with_feature_builder(m.builder, 0, &m.profiles[0]);
+    }
     message(m.constrained ? "Constraint not allowed for spline point option"
                           : "Cannot choose both simple and spline point options");
 }

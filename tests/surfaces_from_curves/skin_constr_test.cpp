@@ -271,6 +271,29 @@ TEST_F(SkinConstrTest, SplinePointsToggleIsRefusedUnderConstraints) {
     EXPECT_NE(shown(1).find("Spline Points - ON *"), std::string::npos);
 }
 
+// Spline points refused after "By Points": the points the alignment dialog
+// put aside come back with the earlier method.
+TEST_F(SkinConstrTest, RefusedSplinePointsGiveByPointsItsPointsBack) {
+    Norvik::FEATURE_RECORD* frec = make(3, 2, {6, 11, 2, 0, 0, 0, 0, 0, 0, 0}, {0, 0});
+    const std::string text = shown_entries(frec);
+    const int alignment = 5 + entry_position(text, "Edit Alignment*");
+    const int curve = 1;
+    const double at = 0.25;
+    hx::user().inspect([&] {
+        ASSERT_EQ(JA_MESH_SURFACE_BUILDER_set_profile_point_alignment(SKIN_get_feature_builder(), 2, 1, &curve, &at), 0);
+    });
+    hx::user().answer(alignment).choose("Alignment Method", {"Spline Points"}).press("OK");
+    hx::user().inspect([&] {
+        auto points = hx::builders::point_alignment(SKIN_get_feature_builder());
+        EXPECT_EQ(points[2], (std::vector<std::pair<int, double>>{{curve, at}}));
+    });
+    hx::user().answer(2);
+    menu(frec);
+    EXPECT_TRUE(journal().contains_fields("status", {"Cannot choose both simple and spline point options"}));
+    EXPECT_TRUE(journal().contains("JA_MESH_SURFACE_BUILDER_restore_points_alignment"));
+    expect_no_builder();
+}
+
 // Remove String on the builder: accepted, the feature keeps what the
 // builder holds; cancelled, it keeps its strings.
 TEST_F(SkinConstrTest, StringEditsReachTheFeatureOnlyWhenAccepted) {
