@@ -173,15 +173,19 @@ TEST_F(MeshBuilderTest, UndoRestoresABuilderAndABadToleranceTextKeepsTheOld) {
 
     const char* bad[] = {"0.02", "not a number", "0.03"};
     EXPECT_EQ(JA_MESH_SURFACE_BUILDER_set_tolerance_string(builder, 3, bad), EXP_ERR_BAD_TOLERANCE);
-    char** texts = nullptr;
-    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_get_tolerance_string(builder, 3, &texts), 0);
-    EXPECT_STREQ(texts[0], "0.01");
-    EXPECT_STREQ(texts[2], "2*0.01");
-    SM_free(texts);
-    double* values = nullptr;
-    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_get_tolerances(builder, 3, &values), 0);
-    EXPECT_DOUBLE_EQ(values[2], 0.02);
-    SM_free(values);
+    // Tolerance `i` as the builder hands it out: its text and its value.
+    const auto tolerance = [&](int i) {
+        char** texts = nullptr;
+        double* values = nullptr;
+        EXPECT_EQ(JA_MESH_SURFACE_BUILDER_get_tolerance_string(builder, 3, &texts), 0);
+        EXPECT_EQ(JA_MESH_SURFACE_BUILDER_get_tolerances(builder, 3, &values), 0);
+        const std::pair<std::string, double> out{texts ? texts[i] : "", values ? values[i] : -1};
+        SM_free(texts);
+        SM_free(values);
+        return out;
+    };
+    EXPECT_EQ(tolerance(0).first, "0.01");
+    EXPECT_EQ(tolerance(2), (std::pair<std::string, double>{"2*0.01", 0.02}));
 
     const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Edit");
     const char* other[] = {"0.1"};
@@ -194,14 +198,7 @@ TEST_F(MeshBuilderTest, UndoRestoresABuilderAndABadToleranceTextKeepsTheOld) {
     UNDO_QJ_delete_mark(mark, nullptr);
 
     EXPECT_EQ(hx::builders::slot_strings(builder, 0).size(), 2u);
-    char** back = nullptr;
-    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_get_tolerance_string(builder, 3, &back), 0);
-    EXPECT_STREQ(back[0], "0.01");
-    SM_free(back);
-    double* values_back = nullptr;
-    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_get_tolerances(builder, 3, &values_back), 0);
-    EXPECT_DOUBLE_EQ(values_back[0], 0.01);
-    SM_free(values_back);
+    EXPECT_EQ(tolerance(0), (std::pair<std::string, double>{"0.01", 0.01}));
     SKIN_PARAMETERS_s* words_back = nullptr;
     ASSERT_EQ(JA_MESH_SURFACE_BUILDER_get_parameters_data(builder, &words_back), 0);
     EXPECT_EQ(words_back->words[0], 0);
