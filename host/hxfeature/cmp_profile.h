@@ -199,6 +199,10 @@ int append_strings(CMP_profile_s* profile, const std::vector<std::vector<tag_t>>
 std::vector<std::vector<tag_t>> strings_of(const CMP_profile_s* profile);
 // True for a created or an all-zero profile.
 bool usable(const CMP_profile_s* profile);
+// Without journaling: the alignment list of string `string` (from 0) of a
+// live profile holds `pairs` from now on (undoably). CMP_ERR_NOT_A_PROFILE
+// or CMP_ERR_BAD_SELECTION (no such string), the profile unchanged.
+int set_alignment(CMP_profile_s* profile, int string, const std::vector<tag_t>& pairs, const char* what);
 
 // The user's picks of a string selection: one string per `select`, ended by
 // an answer (3 OK, 1 Back, 2 Cancel) or by reaching `max_strings`. OK with

@@ -16,6 +16,12 @@ int CMP_delete_cmp_profile(CMP_profile_s* profile, int position);
 // 0, CMP_ERR_NOT_A_PROFILE or CMP_ERR_BAD_SELECTION, the target unchanged.
 int CMP_insert_cmp_profile(CMP_profile_s* target, logical before, int position, const CMP_profile_s* source);
 
+// Makes `target` (created or all-zero) a copy of `source`: its strings with
+// their alignment points, flag words and senses, and its face lists; what
+// the target held goes. 0, or CMP_ERR_NOT_A_PROFILE (a dead profile, or the
+// source itself as target) with the target unchanged.
+int CMP_copy_cmp_profile_1(const CMP_profile_s* source, CMP_profile_s* target);
+
 // The members of a string (a list of the profile's word 0) as picks see
 // them: curves as they are, edges by their references; an array from the
 // host allocator (SM_free), null with 0 members. CMP_ERR_NOT_A_PROFILE for

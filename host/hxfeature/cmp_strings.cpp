@@ -358,6 +358,16 @@ int append_strings(CMP_profile_s* profile, const std::vector<std::vector<tag_t>>
 
 bool usable(const CMP_profile_s* profile) { return state_of(profile) != State::Bad; }
 
+int set_alignment(CMP_profile_s* profile, int string, const std::vector<tag_t>& pairs, const char* what) {
+    if (state_of(profile) != State::Live) return CMP_ERR_NOT_A_PROFILE;
+    const std::vector<tag_t> lists = entries(profile->alignments);
+    if (string < 0 || string >= static_cast<int>(lists.size())) return CMP_ERR_BAD_SELECTION;
+    ProfileEdit edit(profile, what);
+    hx::kernel::restore_list(lists[static_cast<std::size_t>(string)], KI_LIST_TYPE_INTEGERS, pairs);
+    edit.commit();
+    return 0;
+}
+
 std::vector<std::vector<tag_t>> strings_of(const CMP_profile_s* profile) {
     std::vector<std::vector<tag_t>> out;
     if (state_of(profile) != State::Live) return out;
@@ -413,6 +423,26 @@ int CMP_insert_cmp_profile(CMP_profile_s* target, logical before, int position, 
         content.insert(content.begin() + static_cast<std::ptrdiff_t>(std::min(at, content.size())), added.begin(),
                        added.end());
         hx::kernel::restore_list(list, KI_LIST_TYPE_INTEGERS, content);
+    }
+    edit.commit();
+    return 0;
+}
+
+int CMP_copy_cmp_profile_1(const CMP_profile_s* source, CMP_profile_s* target) {
+    hx::HostCall call(__func__, source, target);
+    if (call.programmed()) return call.result<int>();
+    const State s = state_of(target);
+    if (s == State::Bad || source == target || state_of(source) != State::Live) return CMP_ERR_NOT_A_PROFILE;
+    ProfileEdit edit(target, "profile copied");
+    if (s == State::Zero)
+        create_lists(edit, target);
+    else
+        empty_profile(target);
+    for (int w = 0; w < kWords; ++w) {
+        std::vector<tag_t> content;
+        for (tag_t entry : entries(words(source)[w]))
+            content.push_back(holds_lists(w) ? new_list(edit, entries(entry)) : entry);
+        hx::kernel::restore_list(words(target)[w], KI_LIST_TYPE_INTEGERS, content);
     }
     edit.commit();
     return 0;

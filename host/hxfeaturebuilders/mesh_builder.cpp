@@ -3,6 +3,7 @@
 #include "hxfeaturebuilders/mesh_builder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -186,7 +187,21 @@ int get_profile(const char* function, unsigned builder, int slot, CMP_profile_s*
     if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
     if (slot < 0 || slot >= kSlots || row->slots[static_cast<std::size_t>(slot)] == nullptr) return JA_BUILDER_ERR_NO_SLOT;
     if (profile == nullptr) return JA_BUILDER_ERR_BAD_ARGUMENT;
-    *profile = new_profile(builder, kCopy, hx::profile::strings_of(row->slots[static_cast<std::size_t>(slot)]));
+    CMP_profile_s* copy =
+        new_profile(builder, kCopy, hx::profile::strings_of(row->slots[static_cast<std::size_t>(slot)]));
+    // The section strings carry the point alignment as the profile keeps it.
+    if (slot == 0)
+        for (const auto& [string, points] : row->points) {
+            std::vector<tag_t> pairs;
+            for (const auto& [curve, position] : points) {
+                pairs.push_back(static_cast<tag_t>(curve));
+                pairs.push_back(static_cast<tag_t>(position <= 0   ? 0
+                                                   : position >= 1 ? 1
+                                                                   : static_cast<int>(std::lround(position * 10000))));
+            }
+            hx::profile::set_alignment(copy, string - 1, pairs, "builder profile copied");
+        }
+    *profile = copy;
     return 0;
 }
 
@@ -324,6 +339,11 @@ Strings slot_strings(unsigned builder, int slot) {
 }
 
 std::size_t live_profiles() { return mesh().profiles.rows().size(); }
+
+std::map<int, std::vector<std::pair<int, double>>> point_alignment(unsigned builder) {
+    const MeshRow* row = row_of(builder);
+    return row ? row->points : std::map<int, std::vector<std::pair<int, double>>>{};
+}
 }  // namespace hx::builders
 
 int JA_FEATURE_create_mesh_surface_builder(tag_t part, tag_t feature, unsigned* builder) {
@@ -365,6 +385,20 @@ int JAX_MESH_SURFACE_BUILDER_build_profile_from_sections(unsigned builder, logic
 int JA_MESH_PROFILE_STRING_dispose(CMP_profile_s* profile) { return dispose(__func__, profile); }
 int JAX_MESH_PROFILE_STRING_dispose(CMP_profile_s* profile) { return dispose(__func__, profile); }
 
+int JA_MESH_SURFACE_BUILDER_adopt_profile(unsigned builder, int kind, CMP_profile_s* profile) {
+    hx::HostCall call(__func__, builder, kind, profile);
+    if (call.programmed()) return call.result<int>();
+    if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    if (kind < JA_MESH_PROFILE_STRING_TYPE_SECTION || kind > JA_MESH_PROFILE_STRING_TYPE_SPINE)
+        return JA_BUILDER_ERR_BAD_ARGUMENT;
+    const tag_t id = id_of(profile);
+    const ProfileRow* owner = mesh().profiles.find(id);
+    if (owner == nullptr || owner->builder != builder) return JA_BUILDER_ERR_NO_SLOT;
+    if (hx::profile::strings_of(profile).empty()) return CMP_ERR_BAD_STRINGS;
+    mesh().profiles.change(id, [&](ProfileRow& r) { r.kind = kind; }, "builder profile adopted");
+    return 0;
+}
+
 int JA_MESH_SURFACE_BUILDER_insert_profile_string(unsigned builder, int slot, int order, int position) {
     hx::HostCall call(__func__, builder, slot, order, position);
     if (call.programmed()) return call.result<int>();
@@ -374,10 +408,12 @@ int JA_MESH_SURFACE_BUILDER_insert_profile_string(unsigned builder, int slot, in
         return JA_BUILDER_ERR_NO_SLOT;
     const Strings fresh = hx::profile::strings_of(row->extras.back());
     Strings strings = hx::profile::strings_of(row->slots[static_cast<std::size_t>(slot)]);
-    if (order < 1 || order > static_cast<int>(fresh.size()) || position < 0 ||
+    const bool before = order == JA_MESH_PROFILE_STRING_ORDER_BEFORE;
+    if ((order != JA_MESH_PROFILE_STRING_ORDER_AFTER && !before) || position < (before ? 1 : 0) ||
         position > static_cast<int>(strings.size()))
         return JA_BUILDER_ERR_BAD_ARGUMENT;
-    strings.insert(strings.begin() + position, fresh[static_cast<std::size_t>(order - 1)]);
+    if (fresh.empty()) return CMP_ERR_BAD_STRINGS;
+    strings.insert(strings.begin() + (before ? position - 1 : position), fresh.begin(), fresh.end());
     CMP_profile_s* target = row->slots[static_cast<std::size_t>(slot)];
     CMP_reset_cmp_profile(target);
     return hx::profile::append_strings(target, strings, "builder string inserted");
@@ -583,28 +619,4 @@ void SKIN_delete_feature_builder() {
     const unsigned builder = mesh().current;
     mesh().current = 0;
     if (row_of(builder)) JA_BUILDER_destroy(builder);
-}
-void SKIN_sync_profile_with_feature_builder(unsigned builder, int slot, CMP_profile_s* profile) {
-    hx::HostCall call(__func__, builder, slot, profile);
-    if (call.programmed() || row_of(builder) == nullptr || !hx::profile::usable(profile)) return;
-    const Strings strings = hx::builders::slot_strings(builder, slot);
-    CMP_reset_cmp_profile(profile);
-    hx::profile::append_strings(profile, strings, "profile synchronised with the builder");
-}
-void SKIN_sync_data_with_feature_builder(unsigned builder, double tolerances[3], char* const texts[3],
-                                         int parameters[10], CMP_profile_s profiles[5]) {
-    hx::HostCall call(__func__, builder, tolerances, texts, parameters, profiles);
-    const MeshRow* row = row_of(builder);
-    if (call.programmed() || row == nullptr) return;
-    for (int s = 0; profiles && s < kSlots; ++s) {
-        if (!hx::profile::usable(&profiles[s])) continue;
-        CMP_reset_cmp_profile(&profiles[s]);
-        hx::profile::append_strings(&profiles[s], hx::builders::slot_strings(builder, s),
-                                    "profile synchronised with the builder");
-    }
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (tolerances) tolerances[i] = row->values[i];
-        if (texts && texts[i]) std::strcpy(texts[i], row->texts[i].c_str());
-    }
-    if (parameters) std::copy(row->parameters.begin(), row->parameters.end(), parameters);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,10 @@ int JAX_MESH_SURFACE_BUILDER_set_feature_type(unsigned builder, int type);
 // it until JA_MESH_PROFILE_STRING_dispose or the builder's end.
 int JA_MESH_SURFACE_BUILDER_new_profile(unsigned builder, CMP_profile_s** profile);
 int JAX_MESH_SURFACE_BUILDER_new_profile(unsigned builder, CMP_profile_s** profile);
-// A copy of the slot's profile, disposed of by the caller.
+// A copy of the slot's profile, disposed of by the caller; the copy of slot
+// 0 carries the builder's alignment points in its strings' alignment lists
+// (pairs of curve index and position: 0 start, 1 end, else hundredths of a
+// percent).
 int JA_MESH_SURFACE_BUILDER_get_profile(unsigned builder, int slot, CMP_profile_s** profile);
 int JAX_MESH_SURFACE_BUILDER_get_profile(unsigned builder, int slot, CMP_profile_s** profile);
 // One string per section (its curves in chain order) into a profile of the
@@ -68,8 +72,19 @@ int JAX_MESH_SURFACE_BUILDER_build_profile_from_sections(unsigned builder, logic
 // Ends a profile the builder made (its slot becomes free) or a copy.
 int JA_MESH_PROFILE_STRING_dispose(CMP_profile_s* profile);
 int JAX_MESH_PROFILE_STRING_dispose(CMP_profile_s* profile);
-// String `order` (from 1) of the newest extra profile goes into the slot
-// after its string `position` (0: first).
+// The builder takes strings selected straight into a profile it made
+// (new_profile) as strings of `kind` (1 to 5, as build_profile_from_sections).
+// JA_BUILDER_ERR_NO_SLOT for a profile of another builder, CMP_ERR_BAD_STRINGS
+// for one without strings.
+int JA_MESH_SURFACE_BUILDER_adopt_profile(unsigned builder, int kind, CMP_profile_s* profile);
+// Where insert_profile_string puts the strings.
+inline constexpr int JA_MESH_PROFILE_STRING_ORDER_AFTER = 0;
+inline constexpr int JA_MESH_PROFILE_STRING_ORDER_BEFORE = 1;
+// The strings of the newest extra profile (made by new_profile when all
+// slots were taken, and filled) go into the slot after its string
+// `position` (0: in front), or before string `position` (from 1).
+// JA_BUILDER_ERR_NO_SLOT without such a profile or slot, CMP_ERR_BAD_STRINGS
+// for an empty one.
 int JA_MESH_SURFACE_BUILDER_insert_profile_string(unsigned builder, int slot, int order, int position);
 // Removes string `position` (from 1) of the slot.
 int JA_MESH_SURFACE_BUILDER_remove_profile_string(unsigned builder, int slot, int position);
@@ -130,12 +145,6 @@ int JAX_MESH_SURFACE_BUILDER_set_face_constraint_direction(unsigned builder, int
 void SKIN_set_feature_builder(unsigned builder);
 unsigned SKIN_get_feature_builder();
 void SKIN_delete_feature_builder();
-// The caller's profile made a copy of the builder's slot.
-void SKIN_sync_profile_with_feature_builder(unsigned builder, int slot, CMP_profile_s* profile);
-// All five slots, the three tolerances and their texts (buffers of the
-// caller), and the parameter words, from the builder.
-void SKIN_sync_data_with_feature_builder(unsigned builder, double tolerances[3], char* const texts[3],
-                                         int parameters[10], CMP_profile_s profiles[5]);
 
 namespace hx::builders {
 // What a skin feature keeps from its last commit.
@@ -153,5 +162,8 @@ void put_skin(tag_t feature, const SkinRecord& record);
 // The builder's slot strings (none for a free slot or no builder), and how
 // many profiles of builders are alive.
 std::vector<std::vector<tag_t>> slot_strings(unsigned builder, int slot);
+// The builder's alignment points: per string (from 1) its (curve index,
+// position) pairs; none for no builder.
+std::map<int, std::vector<std::pair<int, double>>> point_alignment(unsigned builder);
 std::size_t live_profiles();
 }  // namespace hx::builders

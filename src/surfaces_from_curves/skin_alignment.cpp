@@ -1,6 +1,9 @@
 // How the section strings of a skin correspond: a new starting object for
 // strings, the alignment method, and alignment points picked on each
-// string, one set after another, when the method is "By Points".
+// string, one set after another, when the method is "By Points". Each
+// dialog serves the edit of the working profile and, through its _ja
+// twin, the edit on the host's skin feature builder, which then takes the
+// new starts and points.
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -23,6 +26,7 @@
 #include "hxfeature/cmp_profile_edit.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/skin_alignment.h"
+#include "hxmodel/skin_edit.h"
 #include "surfaces_from_curves/skin_edit.h"
 
 namespace {
@@ -118,17 +122,17 @@ int index_of(const std::vector<tag_t>& list, tag_t value) {
     return -1;
 }
 
-}  // namespace
-
-void SKIN_reselect_starting_curve(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
-                                  CMP_profile_s* first, int* response) {
+// The new starts the user picks, one per string (a second pick on a string
+// replaces its first); none after Cancel.
+std::vector<StartChange> pick_new_starts(Norvik::FEATURE_RECORD* frec, const double tolerances[3],
+                                         CMP_profile_s* first, int* response) {
     int shown = 0;
     SKIN_display_starting_direction(frec, first, &shown);
     if (shown == 0) {
         const char* lines[] = {nat110("No starting object exists")};
         mtMessage(MT_MESSAGE_ERROR, lines, 1);
         *response = 3;
-        return;
+        return {};
     }
     const std::vector<tag_t> strings = SKIN_list_entries(first->strings);
     const std::vector<tag_t> flags = SKIN_list_entries(first->flags);
@@ -181,16 +185,57 @@ void SKIN_reselect_starting_curve(Norvik::FEATURE_RECORD* frec, int parameters[1
             show_cone(start, false, 1);
         }
     }
-    if (*response == 2 || changes.empty()) return;
+    if (*response == 2) changes.clear();
+    return changes;
+}
+
+int skin_type_of(Norvik::FEATURE_RECORD* frec) {
     const Norvik::SKIN_PARMS* parms = SKIN_parms_of(frec);
-    const int type = parms ? parms->type : 0;
+    return parms ? parms->type : 0;
+}
+
+// Alignment points follow the curves of their strings: a new start reorders them.
+void warn_point_order(int type, const int parameters[10]) {
     const int alignment = SKIN_ask_alignment_index(type);
     if (alignment >= 0 && parameters[alignment] == kByPoints) status("Please check order of Alignment Points");
+}
+
+int flag_word(const CMP_profile_s* first, int index) {
+    const std::vector<tag_t> flags = SKIN_list_entries(first->flags);
+    return index < static_cast<int>(flags.size()) ? static_cast<int>(flags[static_cast<std::size_t>(index)]) : 0;
+}
+
+}  // namespace
+
+void SKIN_reselect_starting_curve(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
+                                  CMP_profile_s* first, int* response) {
+    const std::vector<StartChange> changes = pick_new_starts(frec, tolerances, first, response);
+    if (changes.empty()) return;
+    const int type = skin_type_of(frec);
+    warn_point_order(type, parameters);
     for (const StartChange& change : changes)
-        if (const int error = rebuild_from_start(frec, type, tolerances, first, change, flags_of(change.index))) {
+        if (const int error = rebuild_from_start(frec, type, tolerances, first, change, flag_word(first, change.index))) {
             CMERR_print_error(error);
             return;
         }
+}
+
+void SKIN_reselect_starting_curve_ja(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
+                                     CMP_profile_s* first, int* response) {
+    SKIN_on_builder target;
+    if (!SKIN_use_current_builder(&target, response)) return;
+    const std::vector<StartChange> changes = pick_new_starts(frec, tolerances, first, response);
+    if (changes.empty()) return;
+    warn_point_order(skin_type_of(frec), parameters);
+    for (const StartChange& change : changes)
+        if (const int error =
+                JA_MESH_SURFACE_BUILDER_reorder_profile_string_curves(target.builder, change.index + 1, change.start)) {
+            CMERR_print_error(error);
+            break;
+        }
+    // The working strings follow the builder's, so that later picks count
+    // curves as the builder does.
+    SKIN_sync_profile_with_feature_builder(target.builder, 0, first);
 }
 
 // ---- alignment points ---------------------------------------------------------------
@@ -435,10 +480,51 @@ void put_points(const CMP_profile_s* first, const PointSets& saved) {
         for (tag_t word : saved[i]) KI_ptinli(lists[i], word);
 }
 
-}  // namespace
+// The earlier points of "By Points" put aside while another method is
+// tried: the working profile's, or the builder's (the working profiles
+// then follow the builder).
+PointSets set_points_aside(CMP_profile_s profiles[5], const SKIN_on_builder& target) {
+    if (!target.on) return take_points(&profiles[0]);
+    if (const int status = JA_MESH_SURFACE_BUILDER_remove_points_alignment(target.builder)) {
+        CMERR_print_error(status);
+        return {};
+    }
+    for (int slot = 0; slot < 5; ++slot) SKIN_sync_profile_with_feature_builder(target.builder, slot, &profiles[slot]);
+    return {};
+}
 
-void SKIN_edit_alignment_method(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
-                                CMP_profile_s profiles[5], int* response) {
+void put_points_back(CMP_profile_s* first, const PointSets& saved, const SKIN_on_builder& target) {
+    if (!target.on) return put_points(first, saved);
+    if (const int status = JA_MESH_SURFACE_BUILDER_restore_points_alignment(target.builder)) {
+        CMERR_print_error(status);
+        return;
+    }
+    SKIN_sync_profile_with_feature_builder(target.builder, 0, first);
+}
+
+// The points just picked go to the builder, string by string, each as its
+// curve index and its place along the curve as a fraction.
+void send_points(const CMP_profile_s* first, const SKIN_on_builder& target) {
+    const std::vector<tag_t> lists = SKIN_list_entries(first->alignments);
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        const std::vector<tag_t> pairs = SKIN_list_entries(lists[i]);
+        std::vector<int> curves;
+        std::vector<double> fractions;
+        for (std::size_t k = 0; k + 1 < pairs.size(); k += 2) {
+            curves.push_back(static_cast<int>(pairs[k]));
+            fractions.push_back(SKIN_alignment_fraction(static_cast<int>(pairs[k + 1])));
+        }
+        if (const int status = JA_MESH_SURFACE_BUILDER_set_profile_point_alignment(
+                target.builder, static_cast<int>(i) + 1, static_cast<int>(curves.size()), curves.data(),
+                fractions.data())) {
+            CMERR_print_error(status);
+            return;
+        }
+    }
+}
+
+void edit_alignment_method(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
+                           CMP_profile_s profiles[5], int* response, const SKIN_on_builder& target) {
     const Norvik::SKIN_PARMS* parms = SKIN_parms_of(frec);
     const int type = parms ? parms->type : 0;
     const int alignment = SKIN_ask_alignment_index(type);
@@ -451,7 +537,8 @@ void SKIN_edit_alignment_method(Norvik::FEATURE_RECORD* frec, int parameters[10]
     const int saved_method = parameters[alignment];
     const int saved_fit = fit >= 0 ? parameters[fit] : 0;
     CMP_profile_s* first = &profiles[0];
-    const PointSets saved_points = saved_method == kByPoints ? take_points(first) : PointSets{};
+    const bool aside = saved_method == kByPoints;
+    const PointSets saved_points = aside ? set_points_aside(profiles, target) : PointSets{};
     const std::string original = std::string(nat110("Original Alignment Method - ")) + nat110(method_name(saved_method));
     mtStatusArea(original.c_str());
 
@@ -484,7 +571,9 @@ void SKIN_edit_alignment_method(Norvik::FEATURE_RECORD* frec, int parameters[10]
         const int method = offered[static_cast<std::size_t>(choice)];
         parameters[alignment] = method;
         if (location_shown) parameters[2] = location == 1 ? 3 : 1;
-        if (fit >= 0) parameters[fit] = SKIN_ask_fit_for_alignment(saved_fit == 1, method);
+        if (fit >= 0)
+            parameters[fit] = target.on ? SKIN_ask_fit_method(tolerances[0], method)
+                                        : SKIN_ask_fit_for_alignment(saved_fit == 1, method);
         if (method != kByPoints) break;
         DSS_REFRSH_refresh_display();
         const std::vector<tag_t> strings = SKIN_list_entries(first->strings);
@@ -502,6 +591,8 @@ void SKIN_edit_alignment_method(Norvik::FEATURE_RECORD* frec, int parameters[10]
         if (error != 0) {
             CMERR_print_error(error);
             again = true;
+        } else if (target.on) {
+            send_points(first, target);
         }
     }
     mtClearStatusArea();
@@ -509,5 +600,19 @@ void SKIN_edit_alignment_method(Norvik::FEATURE_RECORD* frec, int parameters[10]
         parameters[alignment] = saved_method;
         if (fit >= 0) parameters[fit] = saved_fit;
     }
-    if (parameters[alignment] == kByPoints && !has_points(first)) put_points(first, saved_points);
+    if (aside && parameters[alignment] == kByPoints && !has_points(first)) put_points_back(first, saved_points, target);
+}
+
+}  // namespace
+
+void SKIN_edit_alignment_method(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
+                                CMP_profile_s profiles[5], int* response) {
+    edit_alignment_method(frec, parameters, tolerances, profiles, response, {});
+}
+
+void SKIN_edit_alignment_method_ja(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
+                                   CMP_profile_s profiles[5], int* response) {
+    SKIN_on_builder target;
+    if (SKIN_use_current_builder(&target, response))
+        edit_alignment_method(frec, parameters, tolerances, profiles, response, target);
 }

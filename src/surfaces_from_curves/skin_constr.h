@@ -25,19 +25,6 @@ int SKIN_CONSTR_edit(Norvik::FEATURE_RECORD* frec, int* response);
 // The classic menu: *response the last response, *error a feature error or 0.
 void SKIN_CONSTR_edit_menu(Norvik::FEATURE_RECORD* frec, int* response, int* error);
 
-// The builder-side string and alignment operations of the menu. Declared
-// weak: they join the library with the builder edits of strings and
-// alignment; until then their addresses are null and the menu answers that
-// no method serves them.
-void SKIN_ui_add_string_ja(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
-                           CMP_profile_s profiles[5], int* response) __attribute__((weak));
-void SKIN_ui_remove_string_ja(Norvik::FEATURE_RECORD* frec, CMP_profile_s profiles[5], int* response)
-    __attribute__((weak));
-void SKIN_reselect_starting_curve_ja(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
-                                     CMP_profile_s* first, int* response) __attribute__((weak));
-void SKIN_edit_alignment_method_ja(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
-                                   CMP_profile_s profiles[5], int* response) __attribute__((weak));
-
 #ifdef BREVEL_EARLIER_RELEASE
 // The earlier release's own dialogs of section-builder skins (through
 // curves, through curve mesh). Weak until they join the library: a null

@@ -41,6 +41,7 @@ constexpr int kFlagEdited = 0x0800;
 constexpr int kFlagStringsEdited = 0x1000;
 constexpr int kConstraintVersion = 40;
 constexpr int kSimpleOffset = 10;
+constexpr int kPointAlignment = 6;
 constexpr int kSplinePointAlignment = 7;
 constexpr int kMatchStringPatch = 4;
 constexpr int kMultiplePatch = 2;
@@ -312,23 +313,17 @@ void edit_curves(ConstrMenu& m, int* response) {
         CMP_ask_logged_by_strings(0, m.frec, m.curve_strings, &m.strings_edited);
 }
 
-// A builder operation that is not in the library yet.
-template <typename Operation, typename... Args>
-void run_builder_operation(Operation* operation, int* response, Args... args) {
-    if (operation == nullptr) {
-        cmerr(FMI_ERR_NO_METHOD);
-        *response = 2;
-        return;
-    }
-    operation(args..., response);
-}
-
 void edit_alignment(ConstrMenu& m, int* response) {
     const int before = m.parameters[0];
-    run_builder_operation(SKIN_edit_alignment_method_ja, response, m.frec, m.parameters,
-                          static_cast<const double*>(m.tolerances), m.profiles);
+    SKIN_edit_alignment_method_ja(m.frec, m.parameters, m.tolerances, m.profiles, response);
     if (m.parameters[0] != kSplinePointAlignment || (!m.simple && !m.constrained)) return;
     m.parameters[0] = before;
+    // The alignment points were put aside for the new method; the old one
+    // takes them back, or "By Points" would stand without its points.
+    if (before == kPointAlignment) {
+        if (const int status = JA_MESH_SURFACE_BUILDER_restore_points_alignment(m.builder)) cmerr(status);
+        SKIN_sync_profile_with_feature_builder(m.builder, 0, &m.profiles[0]);
+    }
     message(m.constrained ? "Constraint not allowed for spline point option"
                           : "Cannot choose both simple and spline point options");
 }
@@ -398,13 +393,10 @@ int run_entry(ConstrMenu& m, const PlacedEntry& entry, int* response) {
         }
         case kEditSketch: return edit_sketch(m, response), 0;
         case kEditCurve: return edit_curves(m, response), 0;
-        case kAddString:
-            return run_builder_operation(SKIN_ui_add_string_ja, response, m.frec, m.parameters,
-                                         static_cast<const double*>(m.tolerances), m.profiles), 0;
-        case kRemoveString: return run_builder_operation(SKIN_ui_remove_string_ja, response, m.frec, m.profiles), 0;
+        case kAddString: return SKIN_ui_add_string_ja(m.frec, m.parameters, m.tolerances, m.profiles, response), 0;
+        case kRemoveString: return SKIN_ui_remove_string_ja(m.frec, m.profiles, response), 0;
         case kStartingCurve:
-            return run_builder_operation(SKIN_reselect_starting_curve_ja, response, m.frec, m.parameters,
-                                         static_cast<const double*>(m.tolerances), &m.profiles[0]), 0;
+            return SKIN_reselect_starting_curve_ja(m.frec, m.parameters, m.tolerances, &m.profiles[0], response), 0;
         case kAlignment: return edit_alignment(m, response), 0;
         case kShowParameters: return SKIN_display_params(m.frec, m.parameters, m.profiles), 0;
         case kVDegree:

@@ -42,10 +42,29 @@ SKIN_PARAMETERS_s& SKIN_edit_parameters();
 // Tolerance texts of the working data, one buffer per tolerance.
 using SKIN_tolerance_texts = char[3][SKIN_TEXT_SIZE];
 
-// Strings.
+// Strings. The _ja twins make the same change on the host's current skin
+// feature builder (SKIN_get_feature_builder) and take the changed slots
+// back into the working profiles.
 void SKIN_ui_remove_string(Norvik::FEATURE_RECORD* frec, CMP_profile_s profiles[5], int* response);
 void SKIN_ui_add_string(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
                         CMP_profile_s profiles[5], int* response);
+void SKIN_ui_remove_string_ja(Norvik::FEATURE_RECORD* frec, CMP_profile_s profiles[5], int* response);
+void SKIN_ui_add_string_ja(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
+                           CMP_profile_s profiles[5], int* response);
+// The builder an edit operation works on: none for the working data alone.
+struct SKIN_on_builder {
+    bool on = false;
+    unsigned builder = 0;
+};
+// The current skin builder for a _ja operation; false (reported, *response
+// 2 Cancel) when there is none.
+bool SKIN_use_current_builder(SKIN_on_builder* target, int* response);
+// Working data from the builder: one profile from builder slot 0..4, or
+// all five with the three tolerances, their texts (SKIN_TEXT_SIZE buffers)
+// and the ten parameter words.
+void SKIN_sync_profile_with_feature_builder(unsigned builder, int slot, CMP_profile_s* profile);
+void SKIN_sync_data_with_feature_builder(unsigned builder, double tolerances[3], char* const texts[3],
+                                         int parameters[10], CMP_profile_s profiles[5]);
 int SKIN_string_pick_filter(tag_t picked, const int type[2], void* client_data, void* selection);
 // The prompt of slot 1..5 of skin type 1..5 into `buffer` (26 bytes at least).
 void SKIN_ask_string_prompt(int type, int slot, char* buffer);
@@ -65,11 +84,16 @@ void SKIN_select_blending_method(int* method, int* response);
 void SKIN_edit_swept_law(int index, Norvik::FEATURE_RECORD* frec, SKIN_law_set_s* laws, const double tolerances[3],
                          int changed[2], int* response);
 
-// Starting curves and alignment.
+// Starting curves and alignment; the _ja twins apply the result to the
+// current skin feature builder.
 void SKIN_reselect_starting_curve(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
                                   CMP_profile_s* first, int* response);
 void SKIN_edit_alignment_method(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
                                 CMP_profile_s profiles[5], int* response);
+void SKIN_reselect_starting_curve_ja(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
+                                     CMP_profile_s* first, int* response);
+void SKIN_edit_alignment_method_ja(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
+                                   CMP_profile_s profiles[5], int* response);
 // 1 (Preserve Shape kept) when it was on and the method is 1, 6 or 7; else 2.
 int SKIN_ask_fit_for_alignment(bool preserve_shape, int method);
 // Alignment points: one set of one point per section string at a time, up

@@ -1,6 +1,10 @@
 // Adding one string to, and removing strings from, the five string slots
 // of a skin being edited; the pick filter that finds the string holding a
-// picked object, and the selection prompt of each slot.
+// picked object, and the selection prompt of each slot. The same dialogs
+// serve the edit on the working profiles alone and the edit on the host's
+// skin feature builder, which takes each change first and hands the
+// changed slots back to the working profiles.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -8,6 +12,7 @@
 #include "frame/scope_guards.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/error.h"
+#include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxdialog/gt.h"
 #include "hxdialog/ui_modl_sel.h"
@@ -18,9 +23,9 @@
 #include "hxfeature/cmerr.h"
 #include "hxfeature/cmp_display.h"
 #include "hxfeature/cmp_profile_edit.h"
-#include "hxfeature/fmi.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/hole_edit.h"
+#include "hxsteps/cmp_section_builders.h"
 #include "surfaces_from_curves/skin_edit.h"
 
 namespace {
@@ -137,6 +142,8 @@ private:
 
 bool swept_or_mesh(int type) { return type == 1 || type == 2; }
 
+using OnBuilder = SKIN_on_builder;
+
 }  // namespace
 
 int SKIN_string_pick_filter(tag_t picked, const int type[2], void* client_data, void* /*selection*/) {
@@ -219,19 +226,27 @@ void unchoose_last(Removal& r, const CMP_profile_s profiles[5]) {
     if (const int slot = first_two_slot(profiles, string); slot >= 0) ++r.kept[slot];
 }
 
-void delete_chosen(Removal& r, CMP_profile_s profiles[5]) {
+// The builder loses each string before the working profiles do; a string
+// it keeps (its refusal reported) stays in them too, so that the positions
+// of the strings after it still match the builder's.
+void delete_chosen(Removal& r, CMP_profile_s profiles[5], const OnBuilder& target) {
     for (tag_t string : r.chosen) {
         const Place place = place_of(profiles, string);
         if (place.slot < 0) continue;
+        if (target.on)
+            if (const int status =
+                    JA_MESH_SURFACE_BUILDER_remove_profile_string(target.builder, place.slot, place.position)) {
+                cmerr(status);
+                CMP_display_string(2, 0, r.frec, string);
+                continue;
+            }
         CMP_show_output_cmp_profile(false, true, &profiles[place.slot], place.position);
         CMP_delete_cmp_profile(&profiles[place.slot], place.position);
         CMP_display_string(2, 0, r.frec, string);
     }
 }
 
-}  // namespace
-
-void SKIN_ui_remove_string(Norvik::FEATURE_RECORD* frec, CMP_profile_s profiles[5], int* response) {
+void remove_strings(Norvik::FEATURE_RECORD* frec, CMP_profile_s profiles[5], int* response, const OnBuilder& target) {
     int count = 0;
     SKIN_display_string_name(frec, 1, profiles, &count);
     if (count == 0) {
@@ -272,9 +287,22 @@ void SKIN_ui_remove_string(Norvik::FEATURE_RECORD* frec, CMP_profile_s profiles[
         mark_all(frec, profiles, 8);
     }
     if (cancelled) return;
-    delete_chosen(r, profiles);
+    delete_chosen(r, profiles, target);
+    if (target.on)
+        for (int slot = 0; slot < 5; ++slot) SKIN_sync_profile_with_feature_builder(target.builder, slot, &profiles[slot]);
     DSS_REFRSH_refresh_display();
     SKIN_display_string_name(frec, 1, profiles, &count);
+}
+
+}  // namespace
+
+void SKIN_ui_remove_string(Norvik::FEATURE_RECORD* frec, CMP_profile_s profiles[5], int* response) {
+    remove_strings(frec, profiles, response, {});
+}
+
+void SKIN_ui_remove_string_ja(Norvik::FEATURE_RECORD* frec, CMP_profile_s profiles[5], int* response) {
+    OnBuilder target;
+    if (SKIN_use_current_builder(&target, response)) remove_strings(frec, profiles, response, target);
 }
 
 // ---- add ----------------------------------------------------------------------
@@ -333,34 +361,139 @@ void show_orienting_face(const CMP_profile_s& fresh) {
 
 enum class Added { done, again, back };
 
+// The profile a new string is selected into: the operation's own, or one
+// the builder makes and takes back at the end.
+class FreshProfile {
+public:
+    explicit FreshProfile(const OnBuilder& target) : target_(target) {}
+    ~FreshProfile() noexcept(false) { end_.end(); }
+    // False (reported) when the builder cannot make one.
+    bool make() {
+        if (!target_.on) return true;
+        if (const int status = JA_MESH_SURFACE_BUILDER_new_profile(target_.builder, &made_)) {
+            made_ = nullptr;
+            cmerr(status);
+            return false;
+        }
+        return true;
+    }
+    CMP_profile_s* get() { return made_ ? made_ : &own_; }
+    // The selection's picks stay highlighted until taken back.
+    bool lit = false;
+
+private:
+    OnBuilder target_;
+    CMP_profile_s own_{};
+    CMP_profile_s* made_ = nullptr;
+    brevel::ScopeExit<std::function<void()>> end_{[this] {
+        brevel::end_all([&] { if (lit) CMP_unselect_profiles(get(), false); },
+                        [&] {
+                            if (made_)
+                                JA_MESH_PROFILE_STRING_dispose(made_);
+                            else
+                                CMP_free_cmp_profile(&own_);
+                        });
+    }};
+};
+
+// The new string at its place: in the builder, which hands the slot back,
+// or in the working profile alone.
+int insert_new_string(CMP_profile_s profiles[5], const Target& where, CMP_profile_s* fresh, const OnBuilder& target) {
+    if (!target.on) return CMP_insert_cmp_profile(&profiles[where.slot], where.before, where.position, fresh);
+    const int order = where.before ? JA_MESH_PROFILE_STRING_ORDER_BEFORE : JA_MESH_PROFILE_STRING_ORDER_AFTER;
+    if (const int status = JA_MESH_SURFACE_BUILDER_insert_profile_string(target.builder, where.slot, order, where.position))
+        return status;
+    SKIN_sync_profile_with_feature_builder(target.builder, where.slot, &profiles[where.slot]);
+    return 0;
+}
+
+// The selection options the section-builder selection keeps for the edit,
+// set by its first run after loading.
+struct SectionOptions {
+    bool set = false;
+    int options[8]{};
+};
+SectionOptions& section_options() {
+    static SectionOptions options;
+    return options;
+}
+
+constexpr int kAlignedSectionOption = 524;
+constexpr int kSectionRule = 111;
+constexpr int kSectionBuildError = 670463;  // the picked sections make no string
+
+// One string picked as a section of the host's section-builder dialog and
+// built into the fresh profile: by the builder, or as a working profile.
+// The classic response in *response; 0 or an error.
+int select_sections(Norvik::FEATURE_RECORD* frec, int type, int kind, bool aligned, const double tolerances[3],
+                    CMP_profile_s* fresh, int* response, const OnBuilder& target) {
+    SectionOptions& kept = section_options();
+    if (!kept.set) {
+        kept.set = true;
+        if (aligned && (type == 4 || (type == 2 && kind == 1))) kept.options[0] = kAlignedSectionOption;
+    }
+    SELECT_PROFILE_UI_data_s data{};
+    CMP_select_profile_section_builders_init_data(1, &data);
+    brevel::ScopeExit free_data{[&] { CMP_select_profile_section_builders_free_data(&data); }};
+    data.title = nat110("Edit Parameters");
+    data.cue = nat110(type != 2 ? "Select section" : kind == 2 ? "Select cross" : "Select primary");
+    data.frec = frec;
+    data.min_strings = 1;
+    data.max_strings = 1;
+    std::copy(std::begin(kept.options), std::end(kept.options), data.options);
+    data.rule = kSectionRule;
+    if (tolerances) std::copy(tolerances, tolerances + 3, data.tolerances);
+    const int answer = CMP_select_profile_section_builders_dialog(&data);
+    if (answer > 0) {
+        *response = 2;
+        return answer;
+    }
+    *response = answer + 5;
+    if (answer != CMP_SECTION_DIALOG_OK) return 0;
+    if (data.error != 0) return data.error;
+    int status = 0;
+    if (target.on) {
+        std::vector<tag_t> sections;
+        for (int i = 0; i < data.n_sections; ++i) sections.push_back(OM_ask_object_tag(data.sections[i]));
+        status = JA_MESH_SURFACE_BUILDER_build_profile_from_sections(target.builder, false, kind, type,
+                                                                     data.point_choice, data.n_sections,
+                                                                     sections.data(), true, fresh);
+    } else {
+        status = CMP_build_cmp_profile_from_sections(false, false, frec, kind, type, data.n_sections, data.sections,
+                                                     nullptr, fresh);
+    }
+    if (status == 0) return 0;
+    CMP_reset_cmp_profile(fresh);
+    return kSectionBuildError;
+}
+
 // Selects the new string into a fresh profile and inserts it at the target.
 Added select_new_string(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
-                        CMP_profile_s profiles[5], const Target& target, int* response) {
+                        CMP_profile_s profiles[5], const Target& where, int* response, const OnBuilder& target) {
     const int type = skin_type_of(frec);
     char prompt[26];
-    SKIN_ask_string_prompt(type, target.slot + 1, prompt);
+    SKIN_ask_string_prompt(type, where.slot + 1, prompt);
     char cue[64];
     std::snprintf(cue, sizeof cue, "%s%s", nat110("Edit Parameters*"), nat110(prompt));
     const int alignment = SKIN_ask_alignment_index(type);
     const int aligned = alignment >= 0 && parameters[alignment] != 6;
-    const int kind = target.as_template ? 5 : target.slot + 1;
-    CMP_profile_s fresh{};
-    bool lit = false;  // the selection's picks are highlighted
-    brevel::ScopeExit drop_fresh{[&] {
-        if (lit) CMP_unselect_profiles(&fresh, false);
-        CMP_free_cmp_profile(&fresh);
-    }};
+    const int kind = where.as_template ? 5 : where.slot + 1;
+    FreshProfile fresh(target);
+    if (!fresh.make()) {
+        *response = 2;
+        return Added::done;
+    }
     int error = 0;
     if (SKIN_has_section_builders(frec)) {
-        // The section-builder selection is the host's block dialog, which
-        // this stand-alone edit does not drive yet.
-        error = FMI_ERR_NO_METHOD;
-        *response = 2;
+        error = select_sections(frec, type, kind, aligned, tolerances, fresh.get(), response, target);
     } else {
         const int status = CMP_select_profiles(kind, type, cue, frec, 1, aligned, 0, 0, 0, 0, &profiles[0],
-                                               &profiles[1], tolerances, false, &fresh, nullptr, response, &error);
+                                               &profiles[1], tolerances, false, fresh.get(), nullptr, response, &error);
         if (status != 0 && error == 0) error = status;
-        lit = status == 0 && error == 0 && *response == 3;
+        fresh.lit = status == 0 && error == 0 && *response == 3;
+        // The builder takes what was selected into its profile as strings of the kind.
+        if (fresh.lit && target.on && !SKIN_list_entries(fresh.get()->strings).empty())
+            error = JA_MESH_SURFACE_BUILDER_adopt_profile(target.builder, kind, fresh.get());
     }
     if (error != 0) {
         cmerr(error);
@@ -368,24 +501,25 @@ Added select_new_string(Norvik::FEATURE_RECORD* frec, int parameters[10], const 
     }
     if (*response == 2) return Added::done;
     if (*response == 1) return Added::back;
-    const std::vector<tag_t> strings = SKIN_list_entries(fresh.strings);
+    const std::vector<tag_t> strings = SKIN_list_entries(fresh.get()->strings);
     if (strings.empty()) return Added::again;
     const bool own = own_object(frec, SKIN_list_entries(strings[0]));
     if (own) message("Cannot select face/edges as string from itself");
     CMP_hilite_glist(2, strings[0]);
-    lit = false;
+    fresh.lit = false;
     if (own) return Added::done;
-    show_orienting_face(fresh);
-    CMP_insert_cmp_profile(&profiles[target.slot], target.before, target.position, &fresh);
+    show_orienting_face(*fresh.get());
+    if (const int status = insert_new_string(profiles, where, fresh.get(), target)) {
+        cmerr(status);
+        return Added::done;
+    }
     int count = 0;
     SKIN_display_string_name(frec, 1, profiles, &count);
     return Added::done;
 }
 
-}  // namespace
-
-void SKIN_ui_add_string(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
-                        CMP_profile_s profiles[5], int* response) {
+void add_string(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
+                CMP_profile_s profiles[5], int* response, const OnBuilder& on) {
     int total = 0;
     SKIN_display_string_name(frec, 1, profiles, &total);
     const Norvik::SKIN_PARMS* parms = SKIN_parms_of(frec);
@@ -437,9 +571,22 @@ void SKIN_ui_add_string(Norvik::FEATURE_RECORD* frec, int parameters[10], const 
             SKIN_display_starting_direction(frec, &profiles[0], &shown);
             directions_shown = true;
         }
-        const Added added = select_new_string(frec, parameters, tolerances, profiles, target, response);
+        const Added added = select_new_string(frec, parameters, tolerances, profiles, target, response, on);
         if (reference != NULL_TAG) CMP_display_string(2, 0, frec, reference);
         if (added == Added::done || (added == Added::back && total == 0)) break;
     }
     mark_all(frec, profiles, 8);
+}
+
+}  // namespace
+
+void SKIN_ui_add_string(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
+                        CMP_profile_s profiles[5], int* response) {
+    add_string(frec, parameters, tolerances, profiles, response, {});
+}
+
+void SKIN_ui_add_string_ja(Norvik::FEATURE_RECORD* frec, int parameters[10], const double tolerances[3],
+                           CMP_profile_s profiles[5], int* response) {
+    OnBuilder target;
+    if (SKIN_use_current_builder(&target, response)) add_string(frec, parameters, tolerances, profiles, response, target);
 }

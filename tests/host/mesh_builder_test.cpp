@@ -12,6 +12,8 @@
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxentity/kernel_interface.h"
+#include "hxfeature/cmp_profile_edit.h"
 #include "hxfeature/frec.h"
 #include "hxfeaturebuilders/feature_builders.h"
 #include "hxfeaturebuilders/mesh_builder.h"
@@ -56,6 +58,14 @@ protected:
                   0);
         if (curves) *curves = {c1, c2};
         return builder;
+    }
+    // A through-curves feature committed from such a builder.
+    unsigned committed_through_curves(std::vector<tag_t>* curves) {
+        const unsigned first = through_curves(curves);
+        unsigned feature = 0;
+        EXPECT_EQ(JA_FEATURE_BUILDER_commit_feature(first, &feature), 0);
+        EXPECT_EQ(JA_BUILDER_destroy(first), 0);
+        return feature;
     }
     std::size_t skin_features() {
         int n = 0;
@@ -163,15 +173,19 @@ TEST_F(MeshBuilderTest, UndoRestoresABuilderAndABadToleranceTextKeepsTheOld) {
 
     const char* bad[] = {"0.02", "not a number", "0.03"};
     EXPECT_EQ(JA_MESH_SURFACE_BUILDER_set_tolerance_string(builder, 3, bad), EXP_ERR_BAD_TOLERANCE);
-    char** texts = nullptr;
-    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_get_tolerance_string(builder, 3, &texts), 0);
-    EXPECT_STREQ(texts[0], "0.01");
-    EXPECT_STREQ(texts[2], "2*0.01");
-    SM_free(texts);
-    double* values = nullptr;
-    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_get_tolerances(builder, 3, &values), 0);
-    EXPECT_DOUBLE_EQ(values[2], 0.02);
-    SM_free(values);
+    // Tolerance `i` as the builder hands it out: its text and its value.
+    const auto tolerance = [&](int i) {
+        char** texts = nullptr;
+        double* values = nullptr;
+        EXPECT_EQ(JA_MESH_SURFACE_BUILDER_get_tolerance_string(builder, 3, &texts), 0);
+        EXPECT_EQ(JA_MESH_SURFACE_BUILDER_get_tolerances(builder, 3, &values), 0);
+        const std::pair<std::string, double> out{texts ? texts[i] : "", values ? values[i] : -1};
+        SM_free(texts);
+        SM_free(values);
+        return out;
+    };
+    EXPECT_EQ(tolerance(0).first, "0.01");
+    EXPECT_EQ(tolerance(2), (std::pair<std::string, double>{"2*0.01", 0.02}));
 
     const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Edit");
     const char* other[] = {"0.1"};
@@ -184,14 +198,11 @@ TEST_F(MeshBuilderTest, UndoRestoresABuilderAndABadToleranceTextKeepsTheOld) {
     UNDO_QJ_delete_mark(mark, nullptr);
 
     EXPECT_EQ(hx::builders::slot_strings(builder, 0).size(), 2u);
-    double tolerances[3] = {};
-    char buffers[3][64] = {};
-    char* const text_buffers[3] = {buffers[0], buffers[1], buffers[2]};
-    int parameters[10] = {};
-    SKIN_sync_data_with_feature_builder(builder, tolerances, text_buffers, parameters, nullptr);
-    EXPECT_STREQ(buffers[0], "0.01");
-    EXPECT_DOUBLE_EQ(tolerances[0], 0.01);
-    EXPECT_EQ(parameters[0], 0);
+    EXPECT_EQ(tolerance(0), (std::pair<std::string, double>{"0.01", 0.01}));
+    SKIN_PARAMETERS_s* words_back = nullptr;
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_get_parameters_data(builder, &words_back), 0);
+    EXPECT_EQ(words_back->words[0], 0);
+    SM_free(words_back);
     EXPECT_EQ(JA_BUILDER_destroy(builder), 0);
 }
 
@@ -254,18 +265,18 @@ TEST_F(MeshBuilderTest, BadBuildersKindsAndSlotsAnswerAnErrorAndChangeNothing) {
 
 TEST_F(MeshBuilderTest, AnEditBuilderStartsFromTheFeatureAndItsCommitChangesItUndoably) {
     std::vector<tag_t> curves;
-    const unsigned first = through_curves(&curves);
-    unsigned feature = 0;
-    ASSERT_EQ(JA_FEATURE_BUILDER_commit_feature(first, &feature), 0);
-    ASSERT_EQ(JA_BUILDER_destroy(first), 0);
-
+    const unsigned feature = committed_through_curves(&curves);
     unsigned builder = 0;
     ASSERT_EQ(JAX_FEATURE_create_mesh_surface_builder(part, feature, &builder), 0);
     EXPECT_EQ(hx::builders::slot_strings(builder, 0), (Strings{{curves[0]}, {curves[1]}}));
+    CMP_profile_s* copy = nullptr;
+    ASSERT_EQ(JAX_MESH_SURFACE_BUILDER_get_profile(builder, 0, &copy), 0);
     CMP_profile_s working{};
-    SKIN_sync_profile_with_feature_builder(builder, 0, &working);
-    EXPECT_EQ(hx::profile::strings_of(&working).size(), 2u);
+    ASSERT_EQ(CMP_copy_cmp_profile_1(copy, &working), 0);
+    EXPECT_EQ(hx::profile::strings_of(&working), (Strings{{curves[0]}, {curves[1]}}));
+    EXPECT_EQ(CMP_copy_cmp_profile_1(&working, &working), CMP_ERR_NOT_A_PROFILE);
     CMP_free_cmp_profile(&working);
+    EXPECT_EQ(JAX_MESH_PROFILE_STRING_dispose(copy), 0);
 
     const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Edit Parameters");
     ASSERT_EQ(JA_MESH_SURFACE_BUILDER_remove_profile_string(builder, 0, 2), 0);
@@ -280,6 +291,52 @@ TEST_F(MeshBuilderTest, AnEditBuilderStartsFromTheFeatureAndItsCommitChangesItUn
     SKIN_delete_feature_builder();
     EXPECT_EQ(SKIN_get_feature_builder(), 0u);
     EXPECT_EQ(hx::builders::live_count(), 0u);
+}
+
+TEST_F(MeshBuilderTest, AnEditAddsStringsThroughAnExtraProfileAndCopiesCarryThePoints) {
+    std::vector<tag_t> curves;
+    const unsigned feature = committed_through_curves(&curves);
+    unsigned builder = 0;
+    ASSERT_EQ(JA_FEATURE_create_mesh_surface_builder(part, feature, &builder), 0);
+
+    CMP_profile_s* fresh = nullptr;
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_new_profile(builder, &fresh), 0);
+    EXPECT_EQ(JA_MESH_SURFACE_BUILDER_adopt_profile(builder, 1, fresh), CMP_ERR_BAD_STRINGS) << "nothing selected yet";
+    const tag_t added = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
+    ASSERT_EQ(CMP_set_cmp_from_tags(1, 1, 1, &added, nullptr, fresh), 0);
+    EXPECT_EQ(JA_MESH_SURFACE_BUILDER_adopt_profile(builder, 6, fresh), JA_BUILDER_ERR_BAD_ARGUMENT);
+    EXPECT_EQ(JA_MESH_SURFACE_BUILDER_adopt_profile(builder, 1, fresh), 0);
+    const struct {
+        int order, position, code;
+    } refused[] = {{2, 1, JA_BUILDER_ERR_BAD_ARGUMENT}, {JA_MESH_PROFILE_STRING_ORDER_BEFORE, 0, JA_BUILDER_ERR_BAD_ARGUMENT},
+                   {JA_MESH_PROFILE_STRING_ORDER_AFTER, 3, JA_BUILDER_ERR_BAD_ARGUMENT}};
+    for (const auto& r : refused)
+        EXPECT_EQ(JA_MESH_SURFACE_BUILDER_insert_profile_string(builder, 0, r.order, r.position), r.code);
+    EXPECT_EQ(hx::builders::slot_strings(builder, 0), (Strings{{curves[0]}, {curves[1]}}));
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_insert_profile_string(builder, 0, JA_MESH_PROFILE_STRING_ORDER_BEFORE, 2), 0);
+    EXPECT_EQ(hx::builders::slot_strings(builder, 0), (Strings{{curves[0]}, {added}, {curves[1]}}));
+    ASSERT_EQ(JA_MESH_PROFILE_STRING_dispose(fresh), 0);
+    EXPECT_EQ(JA_MESH_SURFACE_BUILDER_insert_profile_string(builder, 0, 0, 0), JA_BUILDER_ERR_NO_SLOT)
+        << "no extra profile left";
+
+    const int indices[] = {1, 1};
+    const double positions[] = {0.5, 1.0};
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_set_profile_point_alignment(builder, 2, 2, indices, positions), 0);
+    const auto points_of_copy = [&] {
+        CMP_profile_s* copy = nullptr;
+        EXPECT_EQ(JA_MESH_SURFACE_BUILDER_get_profile(builder, 0, &copy), 0);
+        std::vector<std::vector<tag_t>> lists;
+        for (tag_t list : hx::kernel::list_words(copy->alignments)) lists.push_back(hx::kernel::list_words(list));
+        JA_MESH_PROFILE_STRING_dispose(copy);
+        return lists;
+    };
+    EXPECT_EQ(points_of_copy(), (Strings{{}, {1, 5000, 1, 1}, {}}));
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_remove_points_alignment(builder), 0);
+    EXPECT_EQ(points_of_copy(), (Strings{{}, {}, {}}));
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_restore_points_alignment(builder), 0);
+    EXPECT_EQ(points_of_copy(), (Strings{{}, {1, 5000, 1, 1}, {}}));
+    EXPECT_EQ(JA_BUILDER_destroy(builder), 0);
+    EXPECT_EQ(hx::builders::live_profiles(), 0u);
 }
 
 TEST_F(MeshBuilderTest, EachBuilderKindCommitsAFeatureOfItsOwn) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hxentity/kernel_interface.h"
+#include "hxfeaturebuilders/mesh_builder.h"
 #include "hxmodel/skin_alignment.h"
 #include "skin_fixture.h"
 
@@ -170,6 +171,83 @@ TEST_F(SkinAlignmentTest, MethodChangeSetsTheFitWord) {
     EXPECT_EQ(response, 3);
     EXPECT_EQ(words[0], 7);
     EXPECT_EQ(words[5], 1);
+}
+
+// ---- on the feature builder ----------------------------------------------------
+
+TEST_F(SkinAlignmentTest, BuilderStartsReorderTheBuilderStrings) {
+    const struct {
+        const char* what;
+        std::vector<int> picks;
+        int answer;
+        std::vector<std::vector<int>> expected;
+    } cases[] = {
+        {"accepted", {1, 2, 4}, 3, {{2, 0, 1}, {4, 3}}},
+        {"cancelled", {1, 4}, 2, {{0, 1, 2}, {3, 4}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        journal().clear();
+        Norvik::FEATURE_RECORD* frec = make_skin({});
+        const unsigned builder = start_builder(frec, {{0, 1, 2}, {3, 4}});
+        for (int pick : c.picks) hx::user().select({curves[static_cast<std::size_t>(pick)]});
+        hx::user().answer(c.answer);
+        int response = 0;
+        SKIN_reselect_starting_curve_ja(frec, SKIN_edit_parameters().words, tolerances, &profiles[0], &response);
+        std::vector<std::vector<tag_t>> expected;
+        for (const auto& string : c.expected) {
+            expected.emplace_back();
+            for (int i : string) expected.back().push_back(curves[static_cast<std::size_t>(i)]);
+        }
+        EXPECT_EQ(hx::builders::slot_strings(builder, 0), expected);
+        EXPECT_EQ(strings(), expected) << "the working strings follow the builder";
+        EXPECT_EQ(journal().count("JA_MESH_SURFACE_BUILDER_reorder_profile_string_curves"), c.answer == 3 ? 2u : 0u);
+        EXPECT_FALSE(journal().contains("CMP_sort_profile_curves")) << "the builder rebuilds its strings itself";
+        SKIN_delete_feature_builder();
+    }
+}
+
+TEST_F(SkinAlignmentTest, BuilderPointsAreSetAsideAndComeBackOnCancel) {
+    Norvik::FEATURE_RECORD* frec = make_skin({});
+    const unsigned builder = start_builder(frec, {{0}, {1}});
+    const int index = 1;
+    const double start = 0.0;
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_set_profile_point_alignment(builder, 1, 1, &index, &start), 0);
+    SKIN_sync_profile_with_feature_builder(builder, 0, &profiles[0]);
+    ASSERT_EQ(points_of(1), (std::vector<tag_t>{1, 0}));
+    int words[10] = {6, 2, 0, 3, 0, 1, 0, 0, 0, 0};
+    hx::user().inspect([&] {
+        EXPECT_TRUE(points_of(1).empty()) << "set aside while the dialog runs";
+        EXPECT_TRUE(hx::builders::point_alignment(builder)[1].empty());
+    });
+    hx::user().choose("Alignment Method", {"Parameter"}).press("Cancel");
+    int response = 0;
+    SKIN_edit_alignment_method_ja(frec, words, tolerances, profiles, &response);
+    EXPECT_EQ(response, 2);
+    EXPECT_EQ(words[0], 6);
+    EXPECT_EQ(hx::builders::point_alignment(builder)[1], (std::vector<std::pair<int, double>>{{1, 0.0}}));
+    EXPECT_EQ(points_of(1), (std::vector<tag_t>{1, 0}));
+}
+
+TEST_F(SkinAlignmentTest, BuilderTakesThePickedPointsAndTheHostsFit) {
+    Norvik::FEATURE_RECORD* frec = make_skin({});
+    const unsigned builder = start_builder(frec, {{0}, {1}});
+    int words[10] = {2, 2, 0, 3, 0, 2, 0, 0, 0, 0};
+    hx::program_next("SKIN_ask_fit_method").returns(1);
+    hx::user().choose("Alignment Method", {"By Points"}).press("OK");
+    hx::user().select({curves[0]}).select({curves[1]}).answer(3);
+    int response = 0;
+    SKIN_edit_alignment_method_ja(frec, words, tolerances, profiles, &response);
+    EXPECT_EQ(words[0], 6);
+    EXPECT_EQ(words[5], 1) << "the host's fit for the method, not the classic rule";
+    const auto points = hx::builders::point_alignment(builder);
+    ASSERT_EQ(points.size(), 2u);
+    for (int string : {1, 2}) {
+        ASSERT_EQ(points.at(string).size(), 1u) << string;
+        EXPECT_EQ(points.at(string)[0].first, 1);
+        const tag_t value = points_of(string).at(1);
+        EXPECT_DOUBLE_EQ(points.at(string)[0].second, SKIN_alignment_fraction(static_cast<int>(value)));
+    }
 }
 
 }  // namespace

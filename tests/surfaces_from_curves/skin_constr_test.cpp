@@ -1,6 +1,7 @@
 // The edit of through-curves and through-curve-mesh skins: which edit runs,
 // the classic menu over the feature builder, its tolerance and rebuild
 // dialogs and the boundary constraints.
+#include <algorithm>
 #include <cstdio>
 
 #include "brevel_release.h"
@@ -49,6 +50,19 @@ protected:
     std::string shown(std::size_t n = 0) {
         const auto calls = journal().named("gt101");
         return n < calls.size() ? calls[n].fields.at(1) : std::string();
+    }
+    // The entries the menu offers for the feature (shown once and cancelled).
+    std::string shown_entries(Norvik::FEATURE_RECORD* frec) {
+        const std::size_t before = journal().named("gt101").size();
+        hx::user().answer(2);
+        menu(frec);
+        return shown(before);
+    }
+    // The position (from 0) of an entry in a menu text.
+    static int entry_position(const std::string& text, const std::string& entry) {
+        const std::size_t at = text.find(entry);
+        EXPECT_NE(at, std::string::npos) << text;
+        return static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '*'));
     }
     std::vector<int> ctype() const {
         const auto* v = static_cast<const int*>(constr->ctype.elements);
@@ -257,13 +271,72 @@ TEST_F(SkinConstrTest, SplinePointsToggleIsRefusedUnderConstraints) {
     EXPECT_NE(shown(1).find("Spline Points - ON *"), std::string::npos);
 }
 
-TEST_F(SkinConstrTest, BuilderOperationsNotInTheLibraryAnswerNoMethod) {
-    for (int entry : {6, 7, 8}) {  // Add String, Remove String, Respecify Starting Curve
+// Spline points refused after "By Points": the points the alignment dialog
+// put aside come back with the earlier method.
+TEST_F(SkinConstrTest, RefusedSplinePointsGiveByPointsItsPointsBack) {
+    Norvik::FEATURE_RECORD* frec = make(3, 2, {6, 11, 2, 0, 0, 0, 0, 0, 0, 0}, {0, 0});
+    const std::string text = shown_entries(frec);
+    const int alignment = 5 + entry_position(text, "Edit Alignment*");
+    const int curve = 1;
+    const double at = 0.25;
+    hx::user().inspect([&] {
+        ASSERT_EQ(JA_MESH_SURFACE_BUILDER_set_profile_point_alignment(SKIN_get_feature_builder(), 2, 1, &curve, &at), 0);
+    });
+    hx::user().answer(alignment).choose("Alignment Method", {"Spline Points"}).press("OK");
+    hx::user().inspect([&] {
+        auto points = hx::builders::point_alignment(SKIN_get_feature_builder());
+        EXPECT_EQ(points[2], (std::vector<std::pair<int, double>>{{curve, at}}));
+    });
+    hx::user().answer(2);
+    menu(frec);
+    EXPECT_TRUE(journal().contains_fields("status", {"Cannot choose both simple and spline point options"}));
+    EXPECT_TRUE(journal().contains("JA_MESH_SURFACE_BUILDER_restore_points_alignment"));
+    expect_no_builder();
+}
+
+// Remove String on the builder: accepted, the feature keeps what the
+// builder holds; cancelled, it keeps its strings.
+TEST_F(SkinConstrTest, StringEditsReachTheFeatureOnlyWhenAccepted) {
+    for (int leave : {3, 2}) {
+        SCOPED_TRACE(leave);
         journal().clear();
         Norvik::FEATURE_RECORD* frec = make(2);
-        hx::user().answer(entry);
-        EXPECT_EQ(menu(frec), 2);
-        EXPECT_TRUE(journal().contains("cmerr", std::to_string(FMI_ERR_NO_METHOD)));
+        const std::vector<tag_t> primaries = kept(frec->Tag(), 0);
+        hx::user().answer(7).select({primaries[0]}).answer(3).answer(leave);  // Remove String
+        EXPECT_EQ(menu(frec), leave);
+        const std::vector<tag_t> expected = leave == 3 ? std::vector<tag_t>{primaries[1]} : primaries;
+        EXPECT_EQ(kept(frec->Tag(), 0), expected);
+        EXPECT_EQ(leave == 3, journal().contains("JA_FEATURE_BUILDER_commit_feature"));
+        EXPECT_EQ(parms->edit_flags, leave == 3 ? 0x0800 : 0);
+        expect_no_builder();
+    }
+}
+
+TEST_F(SkinConstrTest, SplinePointAlignmentIsUndoneUnderSimpleOrConstraints) {
+    struct Case {
+        const char* what;
+        std::vector<int> params, ctype;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Simple on", {1, 11, 2, 0, 0, 0, 0, 0, 0, 0}, {0, 0}, "Cannot choose both simple and spline point options"},
+        {"a boundary constraint", {1, 2, 2, 0, 0, 0, 0, 0, 0, 0}, {1, 0}, "Constraint not allowed for spline point option"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        journal().clear();
+        Norvik::FEATURE_RECORD* frec = make(3, 2, c.params, c.ctype);
+        const std::string text = shown_entries(frec);
+        const int alignment = 5 + entry_position(text, "Edit Alignment*");
+        // Spline Points in the method dialog, then a new tolerance so that
+        // the accepted edit is committed with the words it ends with.
+        hx::user().answer(alignment).choose("Alignment Method", {"Spline Points"}).press("OK");
+        hx::user().answer(5).set("Distance Tolerance", "0.05").press("OK").answer(3);
+        EXPECT_EQ(menu(frec), 3);
+        EXPECT_TRUE(journal().contains_fields("status", {c.message})) << journal().tail(12);
+        const hx::builders::SkinRecord* record = hx::builders::skin_of(frec->Tag());
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->parameters[0], 1) << "the earlier method stays";
         expect_no_builder();
     }
 }
@@ -346,7 +419,7 @@ TEST_F(SkinConstrTest, FailedValidationReloadsTheMenu) {
         hx::user().answer(3).answer(2);
         EXPECT_EQ(menu(frec), 2);
         EXPECT_TRUE(journal().contains("CMERR_print_error", "670321"));
-        EXPECT_EQ(journal().count("SKIN_sync_data_with_feature_builder"), 2u);
+        EXPECT_EQ(journal().count("JA_MESH_SURFACE_BUILDER_get_parameters_data"), 2u) << "the builder's state reloaded";
         EXPECT_EQ(parms->edit_flags, 0);
         expect_no_builder();
     }

@@ -93,8 +93,28 @@ protected:
                              &profiles[2], &profiles[3], &profiles[4], &error);
         return profiles;
     }
+    // An edit of the feature on a mesh-surface builder, made the current skin
+    // builder, with the working profiles taken from it; `strings` replaces
+    // the section strings the feature keeps (curve indexes per string).
+    unsigned start_builder(Norvik::FEATURE_RECORD* frec, const std::vector<std::vector<int>>& strings = {}) {
+        if (!strings.empty()) {
+            hx::builders::SkinRecord record = *hx::builders::skin_of(frec->Tag());
+            record.slots[0].clear();
+            for (const auto& s : strings) {
+                record.slots[0].emplace_back();
+                for (int i : s) record.slots[0].back().push_back(curves[static_cast<std::size_t>(i)]);
+            }
+            hx::builders::put_skin(frec->Tag(), record);
+        }
+        unsigned builder = 0;
+        EXPECT_EQ(JA_FEATURE_create_mesh_surface_builder(part, frec->Tag(), &builder), 0);
+        SKIN_set_feature_builder(builder);
+        for (int slot = 0; slot < 5; ++slot) SKIN_sync_profile_with_feature_builder(builder, slot, &profiles[slot]);
+        return builder;
+    }
     void TearDown() override {
         for (CMP_profile_s& p : profiles) CMP_free_cmp_profile(&p);
+        SKIN_delete_feature_builder();
         HostTest::TearDown();
     }
 
