@@ -8,25 +8,28 @@
 
 namespace {
 
-// Moves every pole along its row by the end fractions of U and along its
-// column by those of V: pole i of n goes by (-lo (1 - s) + hi s) times the
-// row's span from its first to its last pole, s = i / (n - 1).
-void stretch(BSURF_DATA* s, const double f[4]) {
-    const int nu = s->n_poles_u, nv = s->n_poles_v;
-    BSURF_DATA* base = BSURF_copy(s);
-    if (base == nullptr) return;
-    for (int j = 0; j < nv; ++j)
+// Moves every pole of `grown` (a copy of `base`) along its row by the end
+// fractions of U and along its column by those of V: pole i of n goes by
+// (-lo (1 - s) + hi s) times the row's span from its first to its last
+// pole, s = i / (n - 1).
+void stretch(const BSURF_DATA* base, BSURF_DATA* grown, const double f[4]) {
+    const int nu = base->n_poles_u, nv = base->n_poles_v;
+    for (int j = 0; j < nv; ++j) {
+        const double* first = BSURF_pole(base, 0, j);
+        const double* last = BSURF_pole(base, nu - 1, j);
+        const double row_span[3] = {last[0] - first[0], last[1] - first[1], last[2] - first[2]};
+        const double sv = nv > 1 ? double(j) / (nv - 1) : 0.0;
+        const double av = -f[2] * (1 - sv) + f[3] * sv;
         for (int i = 0; i < nu; ++i) {
-            const double su = nu > 1 ? double(i) / (nu - 1) : 0.0, sv = nv > 1 ? double(j) / (nv - 1) : 0.0;
-            const double au = -f[0] * (1 - su) + f[1] * su, av = -f[2] * (1 - sv) + f[3] * sv;
-            double* p = BSURF_pole(s, i, j);
-            for (int k = 0; k < 3; ++k) {
-                p[k] += au * (BSURF_pole(base, nu - 1, j)[k] - BSURF_pole(base, 0, j)[k]);
-                p[k] += av * (BSURF_pole(base, i, nv - 1)[k] - BSURF_pole(base, i, 0)[k]);
-            }
+            const double su = nu > 1 ? double(i) / (nu - 1) : 0.0;
+            const double au = -f[0] * (1 - su) + f[1] * su;
+            const double* bottom = BSURF_pole(base, i, 0);
+            const double* top = BSURF_pole(base, i, nv - 1);
+            double* p = BSURF_pole(grown, i, j);
+            for (int k = 0; k < 3; ++k) p[k] += au * row_span[k] + av * (top[k] - bottom[k]);
         }
-    ev4350(base);
-    BSURF_reset_cache(s);
+    }
+    BSURF_reset_cache(grown);
 }
 
 }  // namespace
@@ -91,11 +94,12 @@ BSURF_DATA* BSRF_enlarge_srf(const SURF* surface, int type, int flag, const doub
         *error = BSRF_ERR_BAD_FRACTIONS;
         return nullptr;
     }
-    BSURF_DATA* grown = BSURF_copy(surface->bsurf);
+    // The working surface is the host's own, checked when it was built.
+    BSURF_DATA* grown = hx::geom::copy_checked(surface->bsurf);
     if (grown == nullptr) {
         *error = BSRF_ERR_NO_SURFACE;
         return nullptr;
     }
-    stretch(grown, f);
+    stretch(surface->bsurf, grown, f);
     return grown;
 }

@@ -4,6 +4,7 @@
 
 #include "hxcore/om_object.h"
 #include "hxentity/entity.h"
+#include "hxentity/ki_edge.h"
 #include "hxfeature/parms_classes.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -83,7 +84,7 @@ int get_ssextend_data(Norvik::FEATURE_RECORD* frec, SSEXTEND_data_s* data) {
     if (call.programmed()) return call.result<int>();
     const hx::ssextend::Record* r = frec != nullptr ? hx::ssextend::record_of(frec->Tag()) : nullptr;
     if (r == nullptr || data == nullptr) return SSEXTEND_ERR_BAD_INPUT;
-    *data = {r->kind, FREF_ask_fref_of_face(r->face), r->curve, r->side};
+    *data = {r->kind, FREF_ask_fref_of_face(es7010(r->face)), r->curve, r->side};
     return 0;
 }
 

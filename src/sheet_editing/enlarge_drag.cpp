@@ -103,7 +103,7 @@ tag_t face_to_drag(Norvik::FEATURE_RECORD* frec) {
     tag_t list = NULL_TAG;
     int count = 0;
     tag_t* faces = nullptr;
-    if (KI_idcoen(es7010(body), JQ_CLASS_FACE, &list) == 0 && list != NULL_TAG) KI_gttgli(list, &count, &faces);
+    if (KI_idcoen(body, JQ_CLASS_FACE, &list) == 0 && list != NULL_TAG) KI_gttgli(list, &count, &faces);
     if (list != NULL_TAG) KI_delist(list);
     brevel::ScopeExit free_faces([faces] {
         if (faces != nullptr) SM_free(faces);
@@ -147,10 +147,8 @@ void read_feature(const tag_t* exps) {
     for (int i = 0; i < 4; ++i) {
         s.percentages[i] = value(exps[i]);
         char* text = EXP_ask_exp_str_of_exp(exps[i]);
-        if (text != nullptr) {
-            std::snprintf(s.texts[i], kTextSize, "%s", text);
-            SM_free(text);
-        }
+        if (text != nullptr && s.texts[i] != nullptr) std::snprintf(s.texts[i], kTextSize, "%s", text);
+        if (text != nullptr) SM_free(text);
     }
     s.tolerance[0] = value(exps[4]);
     s.four_value = 1;
@@ -207,6 +205,8 @@ bool build_surfaces(tag_t kernel_face) {
 int ENLARGE_drag_prepare(BS_DRAG_animate_s* animate, Norvik::FEATURE_RECORD* frec, const tag_t* exps,
                          int arrows_hidden, int* fit_version) {
     EnlargeState& s = state();
+    s.animate = animate;
+    s.parms = FREC_ask_parms_of_frec(frec);
     *fit_version = kWantedFitVersion;
     s.natural = 1;
     std::fill(std::begin(s.percentages), std::end(s.percentages), 50.0);
