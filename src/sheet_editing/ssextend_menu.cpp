@@ -313,12 +313,15 @@ Stage Chain::position_prompt() {
     int display_kind = 1;
     if (e_.kind == kCorner) {
         display_kind = 2;
-        if (pick_corner(e_.face, position, &e_.side) != kFound) {
+        int state = kUndetermined;
+        ssextend_pick_corner(e_.face, position, &e_.side, &state);
+        if (state != kFound) {
             show_message("Unable to determine corner");
             return Stage::position;
         }
     } else {
-        const int state = pick_edge(e_.face, position, &e_.side);
+        int state = kUndetermined;
+        ssextend_pick_edge(e_.face, position, &e_.side, &state);
         if (state != kFound) {
             show_message(state == kNotIsoParametric ? "Selected edge is not iso-parametric" : "Unable to determine edge");
             return Stage::position;
@@ -441,7 +444,7 @@ private:
 
 }  // namespace
 
-int ask_extension(Extension& extension) {
+int ssextend_ask_extension(Extension& extension) {
     Chain chain(extension);
     return chain.run();
 }
@@ -465,7 +468,7 @@ void UI_FEAT_ssextend_menu() {
         int mark = CMERR_set_undo_mark(kMarkName);
         // A host error leaving the cycle takes back what the cycle did.
         brevel::ScopeExit undo_cycle([&mark] { CMERR_undo_and_delete_mark(&mark, kMarkName); });
-        const int answer = ask_extension(e);
+        const int answer = ssextend_ask_extension(e);
         if (answer == kBack || answer == kCancel) return;  // the guard undoes the cycle
         undo_cycle.release();
         EXP_format_value(e.tolerance, texts.tolerance());

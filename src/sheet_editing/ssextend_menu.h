@@ -42,14 +42,15 @@ struct Extension {
 // The dialog chain: entered with kind 0 the first time and with the last
 // extension's kind afterwards; answers the last classic answer (1 Back and 2
 // Cancel end the command).
-int ask_extension(Extension& extension);
+int ssextend_ask_extension(Extension& extension);
 
 // Pick states.
 enum PickState { kFound = 0, kUndetermined = 1, kNotIsoParametric = 2 };
-// The side of the face's parameter box nearest to the screen position.
-int pick_edge(tag_t face, const double position[3], int* side);
+// The side of the face's parameter box nearest to the screen position;
+// *state one of PickState (the side is left as it was unless found).
+void ssextend_pick_edge(tag_t face, const double position[3], int* side, int* state);
 // The corner of the face's parameter box nearest to the screen position.
-int pick_corner(tag_t face, const double position[3], int* corner);
+void ssextend_pick_corner(tag_t face, const double position[3], int* corner, int* state);
 
 // The values the next run starts from, as last typed.
 struct Remembered {

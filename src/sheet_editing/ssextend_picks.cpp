@@ -70,6 +70,7 @@ bool near(double a, double b, double tolerance) { return std::fabs(a - b) <= tol
 
 }  // namespace
 
+namespace {
 int pick_edge(tag_t face, const double position[3], int* side) {
     if (QX_ask_count_of_nhloops(face) == 0) return kUndetermined;
     Box box{};
@@ -124,6 +125,15 @@ int pick_corner(tag_t face, const double position[3], int* corner) {
     else return kUndetermined;
     return kFound;
 }
+}  // namespace
+
+void ssextend_pick_edge(tag_t face, const double position[3], int* side, int* state) {
+    *state = pick_edge(face, position, side);
+}
+
+void ssextend_pick_corner(tag_t face, const double position[3], int* corner, int* state) {
+    *state = pick_corner(face, position, corner);
+}
 
 }  // namespace brevel::sheet_editing::ssextend
 
@@ -136,8 +146,8 @@ struct Arrow {
 };
 
 void draw_arrows(const double point[3], const Arrow* arrows, int count) {
-    DSS_TEMP_view_spec_s spec{};
-    DSS_TEMP_get_view_spec_from_opt(-1, &spec);
+    DSS_TEMP_view_spec_s views{};
+    DSS_TEMP_get_view_spec_from_opt(-1, &views);
     const double length = acom.arrow_length / DSS_VIEW_ask_scale(DSS_VIEW_ask_work_view());
     double points[6], directions[6];
     for (int a = 0; a < count; ++a)
@@ -146,7 +156,7 @@ void draw_arrows(const double point[3], const Arrow* arrows, int count) {
     for (int a = 0; a < count; ++a) {
         double tip[3];
         for (int k = 0; k < 3; ++k) tip[k] = point[k] + length * arrows[a].direction[k];
-        DSS_TEMP_display_text(&spec, 0, 4, tip, arrows[a].label, 0.125, 0);
+        DSS_TEMP_display_text(&views, 0, 4, tip, arrows[a].label, 0.125, 0);
     }
 }
 

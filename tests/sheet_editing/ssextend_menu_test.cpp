@@ -314,24 +314,29 @@ TEST_F(SsextendTest, EdgePickGivesTheSideOfTheNearestEdge) {
     for (const Case c : {Case{0, 3}, Case{1, 2}, Case{2, 4}, Case{3, 1}}) {
         SCOPED_TRACE(c.edge);
         hx::program_next("QX_get_close_edge_of_face").returns(edge(c.edge));
-        int side = 0;
+        int side = 0, state = -1;
         const double position[3] = {1.5, 1.5, 5};
-        EXPECT_EQ(ext::pick_edge(face, position, &side), ext::kFound);
+        ext::ssextend_pick_edge(face, position, &side, &state);
+        EXPECT_EQ(state, ext::kFound);
         EXPECT_EQ(side, c.side);
     }
 }
 
 TEST_F(SsextendTest, PicksThatCannotBeResolvedSayWhy) {
     const double position[3] = {1.5, 1.5, 5};
-    int side = 0;
+    int side = 0, state = -1;
     hx::trim::set_rectangular(face, false);
     hx::program_next("QX_get_close_edge_of_face").returns(edge(0));
-    EXPECT_EQ(ext::pick_edge(face, position, &side), ext::kNotIsoParametric);
+    ext::ssextend_pick_edge(face, position, &side, &state);
+    EXPECT_EQ(state, ext::kNotIsoParametric);
     hx::trim::set_rectangular(face, true);
     hx::program("QX_ask_count_of_nhloops").returns(2);
-    EXPECT_EQ(ext::pick_corner(face, position, &side), ext::kUndetermined);
+    ext::ssextend_pick_corner(face, position, &side, &state);
+    EXPECT_EQ(state, ext::kUndetermined);
     hx::program("QX_ask_count_of_nhloops").returns(0);
-    EXPECT_EQ(ext::pick_edge(face, position, &side), ext::kUndetermined);
+    ext::ssextend_pick_edge(face, position, &side, &state);
+    EXPECT_EQ(state, ext::kUndetermined);
+    EXPECT_EQ(side, 0) << "no side is given when none is found";
 }
 
 }  // namespace
