@@ -144,6 +144,7 @@ TEST_F(SsextendTest, BackReturnsToTheStageBefore) {
         UI_FEAT_ssextend_menu();
         EXPECT_EQ(last_menu(), c.shown_after_back);
         EXPECT_EQ(hx::journal().count("unhighlight"), hx::journal().count("highlight"));
+        EXPECT_EQ(hx::journal().count("evfsf"), hx::journal().count("FCP_allocate_id")) << "evaluators released";
     }
     EXPECT_TRUE(extensions().empty());
 }
