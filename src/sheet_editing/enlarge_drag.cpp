@@ -9,6 +9,7 @@
 #include "feature_editing/enlarge_drag_loop.h"
 #include "frame/scope_guards.h"
 #include "hxassemblyref/occ.h"
+#include "hxcore/error.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_hilt.h"
@@ -328,7 +329,11 @@ void write_back(tag_t* exps) {
 }  // namespace
 
 int ENLARGE_drag(Norvik::FEATURE_RECORD* frec, tag_t* exps, int mode, int* reselect) {
-    *reselect = 0;
+    if (reselect != nullptr) *reselect = 0;
+    if (frec == nullptr || exps == nullptr || reselect == nullptr) {
+        ERROR_internal("enlarge_drag", __LINE__, "no feature or expressions to drag");
+        return kCancelled;
+    }
     EnlargeState& s = state();
     s = EnlargeState{};
     for (char*& t : s.texts) t = static_cast<char*>(SM_alloc(kTextSize));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "feature_editing/enlarge_drag_loop.h"
+#include "hxcore/error.h"
 #include "hxdialog/mt.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
@@ -331,6 +332,15 @@ TEST_F(EnlargeDragTest, InAnOccurrenceEnlargedPolesMoveWithTheirWeight) {
     drag(enlarge(2, 0), out, &reselect);
     // The point (1, 0, 0) of weight 2 turns to (0, 1, 0) and moves to (10, 1, 0).
     EXPECT_THAT(moved, ::testing::Pointwise(::testing::DoubleNear(1e-12), std::vector<double>{20, 2, 0, 2}));
+}
+
+TEST_F(EnlargeDragTest, NoFeatureIsAnInternalErrorAndNothingIsBegun) {
+    std::array<tag_t, 5> out{};
+    int reselect = 7;
+    EXPECT_EQ(ENLARGE_drag(nullptr, out.data(), 1, &reselect), kCancelled);
+    EXPECT_EQ(reselect, 0);
+    EXPECT_EQ(hx::internal_errors().size(), 1u);
+    EXPECT_EQ(hx::journal().count("CMERR_set_temp_undo_mark"), 0u);
 }
 
 }  // namespace

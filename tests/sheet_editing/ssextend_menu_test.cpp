@@ -16,7 +16,10 @@
 #include "hxentity/entity.h"
 #include "hxentity/face_trim.h"
 #include "hxentity/topology.h"
+#include "hxdisplay/dss_temp.h"
 #include "hxeval/bsurf.h"
+#include "hxeval/ev_handles.h"
+#include "hxeval/ev_routines.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/bs_face_edit.h"
@@ -338,6 +341,39 @@ TEST_F(SsextendTest, PicksThatCannotBeResolvedSayWhy) {
     ext::ssextend_pick_edge(face, position, &side, &state);
     EXPECT_EQ(state, ext::kUndetermined);
     EXPECT_EQ(side, 0) << "no side is given when none is found";
+}
+
+// The arrows point out of the side, out of the corner, or along U and V at
+// the middle of the face, each labelled at its tip.
+TEST_F(SsextendTest, ArrowsShowWhereTheExtensionGrows) {
+    struct Case {
+        int display_kind, number;
+        std::vector<double> point;
+        std::vector<std::vector<double>> directions;
+    };
+    const Case cases[] = {
+        {1, 1, {0, 1.5, 0}, {{-1, 0, 0}}},           {1, 2, {3, 1.5, 0}, {{1, 0, 0}}},
+        {1, 3, {1.5, 0, 0}, {{0, -1, 0}}},           {1, 4, {1.5, 3, 0}, {{0, 1, 0}}},
+        {2, 1, {0, 0, 0}, {{-1, 0, 0}, {0, -1, 0}}}, {2, 4, {3, 3, 0}, {{1, 0, 0}, {0, 1, 0}}},
+        {3, 0, {1.5, 1.5, 0}, {{1, 0, 0}, {0, 1, 0}}},
+    };
+    int handle = FCP_allocate_id(EV_ask_fcp_table(), ev70u0_ck_dir(face));
+    ASSERT_NE(handle, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.display_kind) + "/" + std::to_string(c.number));
+        const std::size_t before = hx::temp::cones().size();
+        SS_extend_k43146(&handle, &c.number, &c.display_kind);
+        const auto cones = hx::temp::cones();
+        ASSERT_EQ(cones.size() - before, c.directions.size());
+        for (std::size_t k = 0; k < c.directions.size(); ++k) {
+            const auto& cone = cones[before + k];
+            EXPECT_THAT(std::vector<double>(cone.point, cone.point + 3),
+                        ::testing::Pointwise(::testing::DoubleNear(1e-9), c.point));
+            EXPECT_THAT(std::vector<double>(cone.direction, cone.direction + 3),
+                        ::testing::Pointwise(::testing::DoubleNear(1e-9), c.directions[k]));
+        }
+    }
+    evfsf(&handle);
 }
 
 }  // namespace
