@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 
 #include "frame/extnd_law_ui.h"
 #include "frame/scope_guards.h"
