@@ -243,16 +243,33 @@ int interpolate_grid(int n_u, int n_v, int order_u, int order_v, const double* k
 
 using namespace hx::geom;
 
+namespace {
+int load_definition(const BSURF_DATA* s, int kind, int definition[6], int further[2], int fcp_ids[5],
+                    int* error_code);
+}  // namespace
+
 int j4311(tag_t face, int kind, int definition[6], int further[2], int fcp_ids[5], int* error_code) {
     hx::HostCall call(__func__, face, kind, definition, further, fcp_ids, error_code);
     if (call.programmed()) return call.result<int>();
+    return load_definition(face_surface(face), kind, definition, further, fcp_ids, error_code);
+}
+
+int j4311_bs(const BSURF_DATA* surface, const int* kind, int definition[6], int further[2], int fcp_ids[5],
+             int* error_code) {
+    hx::HostCall call(__func__, surface, kind, definition, further, fcp_ids, error_code);
+    if (call.programmed()) return call.result<int>();
+    return load_definition(surface, kind ? *kind : 0, definition, further, fcp_ids, error_code);
+}
+
+namespace {
+int load_definition(const BSURF_DATA* s, int kind, int definition[6], int further[2], int fcp_ids[5],
+                    int* error_code) {
     auto fail = [&](int code) {
         if (error_code) *error_code = code;
         return 1;
     };
     if (definition == nullptr || further == nullptr || fcp_ids == nullptr) return fail(GEOM_ERR_NULL_ARGUMENT);
     if (kind != BS_EDIT_POINTS && kind != BS_EDIT_POLES) return fail(GEOM_ERR_BAD_PARAMETER);
-    const BSURF_DATA* s = face_surface(face);
     if (s == nullptr) return fail(BS_EDIT_ERR_NO_SURFACE);
 
     const int n_u = s->n_poles_u, n_v = s->n_poles_v;
@@ -308,6 +325,7 @@ int j4311(tag_t face, int kind, int definition[6], int further[2], int fcp_ids[5
     if (error_code) *error_code = 0;
     return 0;
 }
+}  // namespace
 
 void j4313(int fcp_ids[5]) {
     hx::HostCall call(__func__, fcp_ids);

@@ -43,7 +43,11 @@ inline constexpr int BS_EDIT_ERR_TABLE_FULL = 750002;  // no free control-point 
 // The pole nearest to a pick is the library's j4315.
 // Returns 0, or 1 with *error_code set (nothing loaded).
 int j4311(tag_t face, int kind, int definition[6], int further[2], int fcp_ids[5], int* error_code);
-// Releases what j4311 loaded under these ids; unknown ids are ignored.
+// The same from B-surface data (the surface a drag builds) instead of a
+// face; *kind as j4311's kind.
+int j4311_bs(const BSURF_DATA* surface, const int* kind, int definition[6], int further[2], int fcp_ids[5],
+             int* error_code);
+// Releases what j4311 or j4311_bs loaded under these ids; unknown ids are ignored.
 void j4313(int fcp_ids[5]);
 
 // Edits the face: moves the selected poles (kind 2) or defining points
