@@ -53,10 +53,6 @@ enum Item {
 };
 
 const char* const kTitles[] = {"Overcrown by Function", "Stretch by Function", "Variable Offset by Function"};
-const char* const kAnyFilters[] = {"Any", "Point", "Curve", "Edge", "Face", "Sketch", "##032String", "Sheet Body", "Vector"};
-const char* const kCollectorFilters[] = {"Collector", "Point", "Curve", "Edge", "Face", "Sketch", "##032String",
-                                         "Sheet Body", "Vector"};
-constexpr int kPointMethods[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 15};
 constexpr int kDirectionMethods[] = {0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, 19};
 
 const UI_STEPS_sel_step_s kSteps[2][4] = {
@@ -452,7 +448,7 @@ int run_by_function_page(LAW_SURF_s* r) {
     const UI_STEPS_functions_s functions = page_functions();
     UI_STEPS_data_p steps = nullptr;
     int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, kTitles[type], kItemCount,
-                                     collector_filters ? kCollectorFilters : kAnyFilters, 9, &functions,
+                                     filter_menu(collector_filters), kFilterMenuSize, &functions,
                                      "Creating surface(s)", memory().confirm_upon_apply, r, &steps);
     if (code != 0) return code;
     const bool boundary_by_collector = collector_version(r) || variable_offset(r);

@@ -29,10 +29,18 @@ struct Memory {
     bool toolbar_remembered = false;
     UI_SC_toolbar_method_data_s toolbar{};
     MT_scale_options_s height_scale{}, shape_scale{};  // the By Function scales' limits, for the dialog's life
+    LAW_SURF_s* pole_edited = nullptr;  // while the move-pole dialog runs on a By Surface sheet
+    bool placing_sheet = false;         // the By Surface page's own step changes are no user picks
 };
 Memory& memory();
 
 LAW_SURF_s* record_of(UI_STEPS_data_p steps);
+// The filter menu of every page: the "Any" list, or the "Collector" list
+// (record version 3 and later; variable offset on the boundary pages).
+inline constexpr int kFilterMenuSize = 9;
+const char* const* filter_menu(bool collector);
+// The point methods of the point steps.
+inline constexpr int kPointMethods[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 15};
 // Reads the confirm-upon-apply preference once after loading.
 void read_confirm_setting();
 // Point and direction options of the steps, keeping the last chosen methods.
