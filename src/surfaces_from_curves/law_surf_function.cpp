@@ -244,11 +244,6 @@ int transition_chosen(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s*) {
     return 1;
 }
 
-int reverse_pressed(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    reverse_normal(record_of(static_cast<UI_STEPS_data_p>(client)));
-    return 1;
-}
-
 int preview_toggled(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     auto* steps = static_cast<UI_STEPS_data_p>(client);
     LAW_SURF_s* r = record_of(steps);
@@ -263,11 +258,6 @@ int preview_toggled(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value)
     } else {
         preview_switch(r, dialog, kFacetItem, false);
     }
-    return 1;
-}
-
-int facet_toggled(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
-    facet_switch(record_of(static_cast<UI_STEPS_data_p>(client)), dialog, kFacetItem);
     return 1;
 }
 
@@ -314,7 +304,7 @@ int build_items(UI_STEPS_data_p steps) {
         client, 0, 0,
         1, &items[kReverseItem], 5, MT_REASON_ACTIVATE, reverse_pressed, client, 0, 0,
         1, &items[kPreviewItem], 5, MT_REASON_VALUE_CHANGED, preview_toggled, client, 0, 0,
-        1, &items[kFacetItem], 5, MT_REASON_VALUE_CHANGED, facet_toggled, client, 0, 0, 0);
+        1, &items[kFacetItem], 5, MT_REASON_VALUE_CHANGED, facet_toggled<kFacetItem>, client, 0, 0, 0);
     return 0;
 }
 

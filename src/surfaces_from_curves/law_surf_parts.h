@@ -79,6 +79,14 @@ void free_face_groups(LAW_SURF_s* record);
 void draw_cones(LAW_SURF_s* record);
 void delete_cones();
 int reverse_normal(LAW_SURF_s* record);
+// Item callbacks of the boundary pages (the client is the engine's data):
+// "Reverse Normal", and "Facet display" at the page's item.
+int reverse_pressed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value);
+template <int facet_item>
+int facet_toggled(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+    facet_switch(record_of(static_cast<UI_STEPS_data_p>(client)), dialog, facet_item);
+    return 1;
+}
 // Centre of the region boundary onto the point and direction steps; the
 // preview's result when it ran, else 0.
 int find_centre_of_strings(UI_STEPS_data_p steps, LAW_SURF_s* record, bool height_items_active);

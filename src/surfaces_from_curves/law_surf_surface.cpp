@@ -158,7 +158,7 @@ int copy_face_to_sheet(tag_t face, tag_t* body, tag_t* sheet_face) {
     try {
         const tag_t kernel_face = ES_solid_ask_keldon_tag(face);
         j4300c(&kernel_face, &kWholeFace, body, sheet_face);
-    } catch (Norvik::Error::Exception&) {
+    } catch (...) {
         UNDO_QJ_undo_to_mark(mark, nullptr);
         throw;
     }
@@ -307,11 +307,6 @@ logical item_visible(UI_STEPS_data_p steps, int item) {
     }
 }
 
-int reverse_pressed(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    reverse_normal(record_of(static_cast<UI_STEPS_data_p>(client)));
-    return 1;
-}
-
 int preview_toggled(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     auto* steps = static_cast<UI_STEPS_data_p>(client);
     LAW_SURF_s* r = record_of(steps);
@@ -322,11 +317,6 @@ int preview_toggled(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value)
         mtChangeItemSensitivity(dialog, kFacetItem, true);
         facet_switch(r, dialog, kFacetItem);
     }
-    return 1;
-}
-
-int facet_toggled(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
-    facet_switch(record_of(static_cast<UI_STEPS_data_p>(client)), dialog, kFacetItem);
     return 1;
 }
 
@@ -353,7 +343,7 @@ int build_items(UI_STEPS_data_p steps) {
         1, &items[kMovePoleItem], 8, 1, kFrameBeginItem, 9, 2, 9, 3, 0,
         1, &items[kReverseItem], 5, MT_REASON_ACTIVATE, reverse_pressed, client, 0, 0,
         1, &items[kPreviewItem], 5, MT_REASON_VALUE_CHANGED, preview_toggled, client, 0, 0,
-        1, &items[kFacetItem], 5, MT_REASON_VALUE_CHANGED, facet_toggled, client, 0, 0, 0);
+        1, &items[kFacetItem], 5, MT_REASON_VALUE_CHANGED, facet_toggled<kFacetItem>, client, 0, 0, 0);
     return 0;
 }
 
@@ -400,7 +390,7 @@ int move_pole(UI_STEPS_data_p steps) {
                 made_here = true;
             }
         }
-    } catch (Norvik::Error::Exception&) {
+    } catch (...) {
         end_pole_edit(r, mark, false);
         throw;
     }
@@ -423,7 +413,8 @@ int move_pole(UI_STEPS_data_p steps) {
         tag_t edited_face = face, edited_body = copy;
         int hidden = kPoleEditHidden;
         code = bs_edit_move_pole_pt_new(&edited_face, &edited_body, &hidden, kPoleEditKind, &changed);
-    } catch (Norvik::Error::Exception&) {
+    } catch (...) {
+        // A host exception (or any other) takes back what the action did.
         end_pole_edit(r, mark, false);
         if (made_here) copy = NULL_TAG;
         throw;
