@@ -140,17 +140,6 @@ logical item_active(UI_STEPS_data_p steps, int item) {
     }
 }
 
-logical item_visible(UI_STEPS_data_p steps, int item) {
-    const LAW_SURF_s* r = record_of(steps);
-    switch (item) {
-        case kPageItem:
-        case kTopSeparatorItem: return false;
-        case kReverseItem: return variable_offset(r);
-        case kPreviewItem: return collector_version(r);
-        default: return true;
-    }
-}
-
 logical step_in_use(UI_STEPS_data_p steps, int step) { return step != kStretchStep || stretch(record_of(steps)); }
 
 void copy_step_selections(UI_STEPS_data_p steps, LAW_SURF_s* r) {
@@ -393,7 +382,7 @@ UI_STEPS_functions_s page_functions() {
     f.ok_sensitivity_cb = input_check;
     f.multi_select_cb = selection_changed;
     f.dialog_update_cb = step_entered;
-    f.item_visibility_cb = item_visible;
+    f.item_visibility_cb = item_visible<kReverseItem, kPreviewItem>;
     f.step_in_use_cb = step_in_use;
     return f;
 }

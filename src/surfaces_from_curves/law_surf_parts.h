@@ -82,6 +82,17 @@ int reverse_normal(LAW_SURF_s* record);
 // Item callbacks of the boundary pages (the client is the engine's data):
 // "Reverse Normal", and "Facet display" at the page's item.
 int reverse_pressed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value);
+// Visibility on the boundary pages: the page choice (item 0) and its
+// separator hidden, "Reverse Normal" for variable offset only, "Enable
+// preview" from record version 3 on.
+template <int reverse_item, int preview_item>
+logical item_visible(UI_STEPS_data_p steps, int item) {
+    const LAW_SURF_s* r = record_of(steps);
+    if (item == 0 || item == 1) return false;
+    if (item == reverse_item) return r->shaping_type == LAW_SURF_VARIABLE_OFFSET;
+    if (item == preview_item) return r->version >= 3;
+    return true;
+}
 template <int facet_item>
 int facet_toggled(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     facet_switch(record_of(static_cast<UI_STEPS_data_p>(client)), dialog, facet_item);

@@ -296,17 +296,6 @@ logical item_active(UI_STEPS_data_p steps, int item) {
     }
 }
 
-logical item_visible(UI_STEPS_data_p steps, int item) {
-    const LAW_SURF_s* r = record_of(steps);
-    switch (item) {
-        case kPageItem:
-        case kTopSeparatorItem: return false;
-        case kReverseItem: return variable_offset(r);
-        case kPreviewItem: return r->version >= 3;
-        default: return true;
-    }
-}
-
 int preview_toggled(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     auto* steps = static_cast<UI_STEPS_data_p>(client);
     LAW_SURF_s* r = record_of(steps);
@@ -507,7 +496,7 @@ UI_STEPS_functions_s page_functions() {
     f.item_sensitivity_cb = item_active;
     f.sel_filter_cb = object_allowed;
     f.select_cb = object_picked;
-    f.item_visibility_cb = item_visible;
+    f.item_visibility_cb = item_visible<kReverseItem, kPreviewItem>;
     f.deselect_cb = object_released;
     return f;
 }
