@@ -284,6 +284,16 @@ void ANIMBB_set_overcrown_cb_fn(ANIMBB_overcrown_cb_t callback) {
     state().overcrown = callback;
 }
 
+void* ANIM_OBJ_ask_geometry(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return nullptr;
+    hx::anim::Object* o = find_object(object);
+    if (o == nullptr) return nullptr;
+    if (o->surface) return &*o->surface;
+    if (o->curve) return &*o->curve;
+    return nullptr;
+}
+
 namespace hx::anim {
 
 tag_t add_object(tag_t part, int kind, tag_t display_object) {
@@ -311,6 +321,26 @@ bool notify_overcrown(tag_t face, ANIM_DATA_s* data) {
     if (state().overcrown == nullptr) return false;
     state().overcrown(face, data);
     return true;
+}
+
+void animate_overcrown(tag_t face, const SURF* surface) {
+    if (state().overcrown == nullptr) return;
+    Object o;
+    o.part = part_of_owner(face);
+    o.kind = ANIM_OBJ_KIND_SURFACE;
+    o.owner = o.target = o.face = face;
+    o.surface = copy_surface(surface);
+    const tag_t tag = add(o);
+    // Gone however the callback ends.
+    struct Drop {
+        tag_t tag;
+        ~Drop() {
+            state().objects.erase(tag);
+            std::erase(state().order, tag);
+        }
+    } drop{tag};
+    ANIM_DATA_s data{tag};
+    state().overcrown(face, &data);
 }
 
 }  // namespace hx::anim

@@ -80,8 +80,15 @@ struct ANIM_DATA_s {
 };
 typedef void (*ANIMBB_overcrown_cb_t)(tag_t face, ANIM_DATA_s* data);
 // Registers the callback the host calls while a face is over-crowned (null
-// clears it).
+// clears it). While it is registered, every instant animation of a face
+// (ANIMBB_instant_animation, hxmodel/bs_pole_drag.h) calls it with an
+// animation object of the face that shows the animated surface and lives
+// for the call.
 void ANIMBB_set_overcrown_cb_fn(ANIMBB_overcrown_cb_t callback);
+// The geometry the object shows now, as the host's shaping computations
+// read it (a host-owned copy, valid until the object changes); null for no
+// object or one that shows nothing.
+void* ANIM_OBJ_ask_geometry(tag_t object);
 
 namespace hx::anim {
 
@@ -125,5 +132,8 @@ int resolution();
 // The registered over-crown callback, as the host would call it; false when
 // none is registered.
 bool notify_overcrown(tag_t face, ANIM_DATA_s* data);
+// What an instant animation of a face does for the over-crown callback: a
+// transient animation object of the face showing `surface` goes to it.
+void animate_overcrown(tag_t face, const SURF* surface);
 
 }  // namespace hx::anim

@@ -4,6 +4,7 @@
 #include "hxeval/bspline_eval.h"
 #include "hxeval/ev_routines.h"
 #include "hxmath/bspline_basis.h"
+#include "hxmodel/anim_obj.h"
 #include "standin/host_call.h"
 
 namespace {
@@ -92,5 +93,8 @@ int BSRF_create_surf_with_pars(const BSURF_DATA* surface) {
 }
 
 int ANIMBB_instant_animation(int mode, tag_t face, SURF* surface) {
-    return hx::recorded<int>(__func__, mode, face, surface);
+    hx::HostCall call(__func__, mode, face, surface);
+    if (call.programmed()) return call.result<int>();
+    hx::anim::animate_overcrown(face, surface);
+    return 0;
 }

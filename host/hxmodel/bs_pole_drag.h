@@ -52,5 +52,6 @@ int bs_find_crvtr_drag_vec(const BS_trasf_data_s* data, double vector[3]);
 int BSRF_create_surf_with_pars(const BSURF_DATA* surface);
 
 // Shows an edited surface once (animation objects): mode, the face and an
-// evaluator surface of it (recorded).
+// evaluator surface of it; a registered over-crown callback is called
+// (hxmodel/anim_obj.h). 0.
 int ANIMBB_instant_animation(int mode, tag_t face, SURF* surface);

@@ -4,6 +4,8 @@
 // the facet services of its preview.
 #pragma once
 
+#include <cstddef>
+
 #include "hxcore/types.h"
 #include "hxfeature/frec.h"
 #include "hxmodelgeom/law.h"
@@ -59,6 +61,9 @@ struct LAW_SURF_s {
     int reverse_normal;
     UICOMP_overcrown* component;      // the global-shaping component, the caller's
 };
+
+// Sessions hand the dialog a record whose page they write at this offset.
+static_assert(offsetof(LAW_SURF_s, page) == 12, "the page follows the feature pointer and the creation marker");
 
 // Fills the feature's parameters from the record: 0 or an error code.
 int LAW_SURF_populate_parms(LAW_SURF_s* record);

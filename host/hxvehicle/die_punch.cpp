@@ -18,6 +18,14 @@ int DIE_PUNCH_find_string_center(int n_curves, const tag_t* curves, double dista
     return hx::recorded<int>(__func__, n_curves, curves, distance_tolerance, status, point, vector);
 }
 
+int DIE_PUNCH_check_base(int n_faces, const tag_t* kernel_faces, LAW_SURF_s* record, double distance_tolerance) {
+    hx::HostCall call(__func__, n_faces, kernel_faces, record, distance_tolerance);
+    if (call.programmed()) return call.result<int>();
+    return 1;
+}
+
+void DIE_PUNCH_display_rectangle(LAW_SURF_s* record) { hx::recorded<void>(__func__, record); }
+
 int OVERCROWN_group_faces(int n_faces, const tag_t* faces, double distance_tolerance, int* n_groups, tag_t*** groups) {
     hx::HostCall call(__func__, n_faces, faces, distance_tolerance, n_groups, groups);
     if (call.programmed()) return call.result<int>();

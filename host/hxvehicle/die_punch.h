@@ -23,6 +23,13 @@ void DIE_PUNCH_overcrown_faces(LAW_SURF_s* record, int n_bodies, const tag_t* bo
 int DIE_PUNCH_find_string_center(int n_curves, const tag_t* curves, double distance_tolerance, int* status,
                                  double point[3], double vector[3]);
 
+// Whether the record's base sheet covers the faces to shape (their kernel
+// tags) within the tolerance: 1 it does, 0 it may be too small. Answers 1
+// unless programmed.
+int DIE_PUNCH_check_base(int n_faces, const tag_t* kernel_faces, LAW_SURF_s* record, double distance_tolerance);
+// Shows the rectangle the base sheet must cover (recorded).
+void DIE_PUNCH_display_rectangle(LAW_SURF_s* record);
+
 // Faces of one surface region in groups: *groups is a host block of
 // *n_groups host blocks of one face each (SM_free each, then the array).
 // Without programming, every face makes a group of its own. 0, or 1 for no

@@ -34,10 +34,6 @@ const char* factor_of(int material) {
     return kMaterials[material >= 0 && material < kMaterialCount ? material : kMaterialCount - 1].factor;
 }
 
-const char* const kAnyFilters[] = {"Any", "Point", "Curve", "Edge", "Face", "Sketch", "##032String", "Sheet Body", "Vector"};
-const char* const kCollectorFilters[] = {"Collector", "Point", "Curve", "Edge", "Face", "Sketch", "##032String",
-                                         "Sheet Body", "Vector"};
-constexpr int kPointMethods[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 15};
 const UI_STEPS_sel_step_s kSteps[] = {
     {"Point In Region", "Select a point in the forming region", "Point", 0x88, nullptr}};
 const UI_STEPS_sel_filter_s kPointFilters[] = {{"Point", 0x4000, nullptr, nullptr}};
@@ -83,7 +79,7 @@ int run_expansion_page(LAW_SURF_s* r) {
     functions.create_dialog_cb = build_items;
     UI_STEPS_data_p steps = nullptr;
     const int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, "Membrane Expansion", kItemCount,
-                                           r->version >= 3 ? kCollectorFilters : kAnyFilters, 9, &functions,
+                                           filter_menu(r->version >= 3), kFilterMenuSize, &functions,
                                            "Creating surface(s)", memory().confirm_upon_apply, r, &steps);
     if (code != 0) return code;
     UI_STEPS_setup_steps(steps, kPointOnlyStep, kSteps, 1, nullptr, "law_surf_curve.zbm", kPointFilters, 1);

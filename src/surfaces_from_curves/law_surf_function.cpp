@@ -53,10 +53,6 @@ enum Item {
 };
 
 const char* const kTitles[] = {"Overcrown by Function", "Stretch by Function", "Variable Offset by Function"};
-const char* const kAnyFilters[] = {"Any", "Point", "Curve", "Edge", "Face", "Sketch", "##032String", "Sheet Body", "Vector"};
-const char* const kCollectorFilters[] = {"Collector", "Point", "Curve", "Edge", "Face", "Sketch", "##032String",
-                                         "Sheet Body", "Vector"};
-constexpr int kPointMethods[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 15};
 constexpr int kDirectionMethods[] = {0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, 19};
 
 const UI_STEPS_sel_step_s kSteps[2][4] = {
@@ -140,17 +136,6 @@ logical item_active(UI_STEPS_data_p steps, int item) {
         case kShapeScaleItem:
         case kPreviewItem:
         case kFacetItem: return shaping_items_active(steps, r, item);
-        default: return true;
-    }
-}
-
-logical item_visible(UI_STEPS_data_p steps, int item) {
-    const LAW_SURF_s* r = record_of(steps);
-    switch (item) {
-        case kPageItem:
-        case kTopSeparatorItem: return false;
-        case kReverseItem: return variable_offset(r);
-        case kPreviewItem: return collector_version(r);
         default: return true;
     }
 }
@@ -248,11 +233,6 @@ int transition_chosen(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s*) {
     return 1;
 }
 
-int reverse_pressed(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    reverse_normal(record_of(static_cast<UI_STEPS_data_p>(client)));
-    return 1;
-}
-
 int preview_toggled(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     auto* steps = static_cast<UI_STEPS_data_p>(client);
     LAW_SURF_s* r = record_of(steps);
@@ -267,11 +247,6 @@ int preview_toggled(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value)
     } else {
         preview_switch(r, dialog, kFacetItem, false);
     }
-    return 1;
-}
-
-int facet_toggled(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
-    facet_switch(record_of(static_cast<UI_STEPS_data_p>(client)), dialog, kFacetItem);
     return 1;
 }
 
@@ -318,7 +293,7 @@ int build_items(UI_STEPS_data_p steps) {
         client, 0, 0,
         1, &items[kReverseItem], 5, MT_REASON_ACTIVATE, reverse_pressed, client, 0, 0,
         1, &items[kPreviewItem], 5, MT_REASON_VALUE_CHANGED, preview_toggled, client, 0, 0,
-        1, &items[kFacetItem], 5, MT_REASON_VALUE_CHANGED, facet_toggled, client, 0, 0, 0);
+        1, &items[kFacetItem], 5, MT_REASON_VALUE_CHANGED, facet_toggled<kFacetItem>, client, 0, 0, 0);
     return 0;
 }
 
@@ -407,7 +382,7 @@ UI_STEPS_functions_s page_functions() {
     f.ok_sensitivity_cb = input_check;
     f.multi_select_cb = selection_changed;
     f.dialog_update_cb = step_entered;
-    f.item_visibility_cb = item_visible;
+    f.item_visibility_cb = item_visible<kReverseItem, kPreviewItem>;
     f.step_in_use_cb = step_in_use;
     return f;
 }
@@ -452,7 +427,7 @@ int run_by_function_page(LAW_SURF_s* r) {
     const UI_STEPS_functions_s functions = page_functions();
     UI_STEPS_data_p steps = nullptr;
     int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, kTitles[type], kItemCount,
-                                     collector_filters ? kCollectorFilters : kAnyFilters, 9, &functions,
+                                     filter_menu(collector_filters), kFilterMenuSize, &functions,
                                      "Creating surface(s)", memory().confirm_upon_apply, r, &steps);
     if (code != 0) return code;
     const bool boundary_by_collector = collector_version(r) || variable_offset(r);

@@ -29,10 +29,18 @@ struct Memory {
     bool toolbar_remembered = false;
     UI_SC_toolbar_method_data_s toolbar{};
     MT_scale_options_s height_scale{}, shape_scale{};  // the By Function scales' limits, for the dialog's life
+    LAW_SURF_s* pole_edited = nullptr;  // while the move-pole dialog runs on a By Surface sheet
+    bool placing_sheet = false;         // the By Surface page's own step changes are no user picks
 };
 Memory& memory();
 
 LAW_SURF_s* record_of(UI_STEPS_data_p steps);
+// The filter menu of every page: the "Any" list, or the "Collector" list
+// (record version 3 and later; variable offset on the boundary pages).
+inline constexpr int kFilterMenuSize = 9;
+const char* const* filter_menu(bool collector);
+// The point methods of the point steps.
+inline constexpr int kPointMethods[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 15};
 // Reads the confirm-upon-apply preference once after loading.
 void read_confirm_setting();
 // Point and direction options of the steps, keeping the last chosen methods.
@@ -71,6 +79,25 @@ void free_face_groups(LAW_SURF_s* record);
 void draw_cones(LAW_SURF_s* record);
 void delete_cones();
 int reverse_normal(LAW_SURF_s* record);
+// Item callbacks of the boundary pages (the client is the engine's data):
+// "Reverse Normal", and "Facet display" at the page's item.
+int reverse_pressed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value);
+// Visibility on the boundary pages: the page choice (item 0) and its
+// separator hidden, "Reverse Normal" for variable offset only, "Enable
+// preview" from record version 3 on.
+template <int reverse_item, int preview_item>
+logical item_visible(UI_STEPS_data_p steps, int item) {
+    const LAW_SURF_s* r = record_of(steps);
+    if (item == 0 || item == 1) return false;
+    if (item == reverse_item) return r->shaping_type == LAW_SURF_VARIABLE_OFFSET;
+    if (item == preview_item) return r->version >= 3;
+    return true;
+}
+template <int facet_item>
+int facet_toggled(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
+    facet_switch(record_of(static_cast<UI_STEPS_data_p>(client)), dialog, facet_item);
+    return 1;
+}
 // Centre of the region boundary onto the point and direction steps; the
 // preview's result when it ran, else 0.
 int find_centre_of_strings(UI_STEPS_data_p steps, LAW_SURF_s* record, bool height_items_active);

@@ -304,6 +304,11 @@ int reverse_normal(LAW_SURF_s* r) {
     return UI_STEPS_OK;
 }
 
+int reverse_pressed(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
+    reverse_normal(record_of(static_cast<UI_STEPS_data_p>(client)));
+    return 1;
+}
+
 int section_curve_count(const LAW_SURF_s* r) {
     if (r->section == nullptr) return 0;
     int n = 0;

@@ -26,6 +26,14 @@ Memory& memory() {
 
 LAW_SURF_s* record_of(UI_STEPS_data_p steps) { return static_cast<LAW_SURF_s*>(UI_STEPS_ask_appl_data(steps)); }
 
+const char* const* filter_menu(bool collector) {
+    static const char* const any[kFilterMenuSize] = {"Any",    "Point",       "Curve",      "Edge",  "Face",
+                                                     "Sketch", "##032String", "Sheet Body", "Vector"};
+    static const char* const by_collector[kFilterMenuSize] = {"Collector", "Point",       "Curve",      "Edge",  "Face",
+                                                              "Sketch",    "##032String", "Sheet Body", "Vector"};
+    return collector ? by_collector : any;
+}
+
 void read_confirm_setting() {
     Memory& m = memory();
     if (m.confirm_read) return;

@@ -20,5 +20,10 @@ BREVEL_API int LAW_SURF_define_law(int restrict_types, tag_t spine, Norvik::FEAT
                                    MODL_law_t_data** law);
 }
 
+struct ANIM_DATA_s;
+// Registered with the host while a By Surface sheet's poles are moved: each
+// animation of the edited face shapes the preview by the animated surface.
+void LAW_SURF_overcrown_update_cb(tag_t face, ANIM_DATA_s* data);
+
 // Frees the law and clears the pointer.
 void LAW_SURF_free_law(MODL_law_t_data** law);

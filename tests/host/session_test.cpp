@@ -1,6 +1,7 @@
 // The session-file format: words, quoting, checking before running.
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include "hxcore/sm.h"
 #include "hxmodel/udf.h"
@@ -84,6 +85,24 @@ TEST_F(SessionTest, NotANumberIsRefused) {
     auto lines = hx::session::parse_file(write_session("alloc a twelve\n"));
     EXPECT_THROW(hx::session::run(replay, lines), SessionError);
     EXPECT_FALSE(replay.has("a"));
+}
+
+// "alloc ... int OFFSET VALUE" fills members of the record the block stands
+// for; an offset outside the block or off a 4-byte boundary, or a word that
+// is not "int", refuses the line before a block is made.
+TEST_F(SessionTest, AllocWritesIntsIntoTheBlock) {
+    hx::session::Replay replay;
+    hx::session::run(replay, hx::session::parse_file(write_session("alloc r 16 zeroed int 4 7 int 12 -2\n")));
+    const auto* words = reinterpret_cast<const int*>(replay.lookup("r", "block"));
+    EXPECT_EQ(std::vector<int>(words, words + 4), (std::vector<int>{0, 7, 0, -2}));
+    for (const char* bad : {"alloc b 8 int 6 1\n", "alloc b 8 int 8 1\n", "alloc b 8 zeroed int 4\n",
+                            "alloc b 8 zeroed word 4 1\n"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(hx::session::run(replay, hx::session::parse_file(write_session(bad))), SessionError);
+        EXPECT_FALSE(replay.has("b"));
+    }
+    SM_free(const_cast<int*>(words));
+    replay.unbind("r");
 }
 
 // "program ... out NAME VALUE" sets out-parameters by declared name or by
