@@ -35,8 +35,8 @@ protected:
 
     // A face of the kind, its normal along +Z (sense false) or -Z (sense true).
     tag_t face(int kind, bool sense = false, bool closed = false, double diameter = 10) {
-        hx::entity::FaceSpec spec{kind, {0, 0, 0}, {0, 0, sense ? -1.0 : 1.0}};
-        const tag_t f = hx::entity::find(hx::entity::create_body(part, false, {spec}))->faces[0];
+        hx::entity::FaceSpec shape{kind, {0, 0, 0}, {0, 0, sense ? -1.0 : 1.0}};
+        const tag_t f = hx::entity::find(hx::entity::create_body(part, false, {shape}))->faces[0];
         hx::entity::Analytic size;
         size.radius = diameter / 2 / 1000;
         size.closed_u = closed;
