@@ -3,7 +3,8 @@
 // optionally bounding faces, and the faces among the detected blends that
 // are not blends; Preview shows the region the host would take, Reset
 // starts over. Each dialog describes its differences in one row and hands
-// the engine the callbacks of RegionCallbacks.
+// the engine the callbacks of RegionCallbacks. Resize and replace face take
+// targets and non-blend faces alike, and use the Non-Blend step's services.
 #pragma once
 
 #include <vector>
