@@ -154,7 +154,13 @@ void object_picked(UI_STEPS_data_p engine, tag_t object) {
 
 void selection_changed(UI_STEPS_data_p engine, SEL_list_p, SEL_list_p) {
     const int step = UI_STEPS_ask_step(engine);
-    if (step == kTargetStep) region_take_selection(engine, kTargetStep, data().region.seeds);
+    if (step == kTargetStep) {
+        // New targets make a new region: what was found for the old ones goes.
+        DFO_region_s& region = data().region;
+        region_take_selection(engine, kTargetStep, region.seeds);
+        DFO_region_extraction_clear(&region);
+        DFO_region_blend_clear(&region);
+    }
     if (step == kNonBlendStep) region_take_non_blends(module().region, engine, kNonBlendStep);
 }
 

@@ -9,6 +9,7 @@
 
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/uifw.h"
+#include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
 #include "hxfeature/fmi.h"
@@ -28,13 +29,14 @@ using ::testing::ElementsAre;
 
 constexpr int kStepsItem = 0;
 
-class ReplaceFaceTest : public HostTest {
+class ReplaceFaceEditTest : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
         part = hx::part::create_part("replace");
         body = hx::topology::create_grid(part, 1, 4);
         faces = hx::entity::find(body)->faces;
+        other_faces = hx::entity::find(hx::topology::create_grid(part, 1, 2))->faces;
         feature_tag = hx::feature::create_feature(part, {Norvik::REPLACEFACE_PARMSClassId, "Replace Face", {body}});
         ASSERT_TRUE(hx::dfo::set_replace_face(feature_tag, {faces[0]}, faces[3]));
         feature = FREC_ask_frec_of_tag(feature_tag);
@@ -54,11 +56,11 @@ protected:
     }
 
     tag_t part = NULL_TAG, body = NULL_TAG, feature_tag = NULL_TAG;
-    std::vector<tag_t> faces;
+    std::vector<tag_t> faces, other_faces;
     Norvik::FEATURE_RECORD* feature = nullptr;
 };
 
-TEST_F(ReplaceFaceTest, ANewerFeatureIsEditedByTheHostCommand) {
+TEST_F(ReplaceFaceEditTest, ANewerFeatureIsEditedByTheHostCommand) {
     hx::program("REPF_is_new_repf_feature").returns(1);
     hx::script_command("Norvik::ModlDirectUI::ReplaceFace", -2);
     EXPECT_EQ(edit(), -2);
@@ -66,7 +68,7 @@ TEST_F(ReplaceFaceTest, ANewerFeatureIsEditedByTheHostCommand) {
     EXPECT_FALSE(journal().contains("UI_STEPS_init_ui_data"));
 }
 
-TEST_F(ReplaceFaceTest, TheHubRegistersTheEditOfReplaceFaceFeatures) {
+TEST_F(ReplaceFaceEditTest, TheHubRegistersTheEditOfReplaceFaceFeatures) {
     REPF_ui_init_methods();
     hx::user().press("Cancel");
     int result = 0;
@@ -75,7 +77,7 @@ TEST_F(ReplaceFaceTest, TheHubRegistersTheEditOfReplaceFaceFeatures) {
     EXPECT_EQ(hx::dialog::last_closed().title, "Replace Face");
 }
 
-TEST_F(ReplaceFaceTest, SimplifyDropsTheToolFaceAndItsSteps) {
+TEST_F(ReplaceFaceEditTest, SimplifyDropsTheToolFaceAndItsSteps) {
     std::vector<bool> steps_on, steps_off;
     hx::user()
         .press("Simplify Surface")
@@ -93,7 +95,7 @@ TEST_F(ReplaceFaceTest, SimplifyDropsTheToolFaceAndItsSteps) {
     skip_balance_check("undo marks");
 }
 
-TEST_F(ReplaceFaceTest, SimplifyOnIsKeptWithoutAToolFace) {
+TEST_F(ReplaceFaceEditTest, SimplifyOnIsKeptWithoutAToolFace) {
     hx::user().press("Simplify Surface").press("OK");
     EXPECT_EQ(edit(), UI_STEPS_OK);
     const REPF_data_t d = stored();
@@ -102,7 +104,7 @@ TEST_F(ReplaceFaceTest, SimplifyOnIsKeptWithoutAToolFace) {
     skip_balance_check("undo marks");
 }
 
-TEST_F(ReplaceFaceTest, TheArrowFollowsTheToolStepReverseAndAnotherToolFace) {
+TEST_F(ReplaceFaceEditTest, TheArrowFollowsTheToolStepReverseAndAnotherToolFace) {
     bool reverse_outside = true, reverse_inside = false;
     std::vector<tag_t> arrows_in_step;
     hx::user()
@@ -131,7 +133,26 @@ TEST_F(ReplaceFaceTest, TheArrowFollowsTheToolStepReverseAndAnotherToolFace) {
     skip_balance_check("undo marks");
 }
 
-TEST_F(ReplaceFaceTest, FacesNewerThanTheFeatureAreRefusedInEveryStep) {
+TEST_F(ReplaceFaceEditTest, NewTargetsFindTheBlendsNextToThemNotNextToTheOldOnes) {
+    hx::topology::set_face_blend(faces[1], true);
+    hx::topology::set_face_blend(other_faces[1], true);
+    std::vector<tag_t> lit_first, lit_after_new_targets;
+    hx::user()
+        .set(kStepsItem, "1")
+        .inspect([&] { lit_first = hx::highlight::highlighted(); })
+        .set(kStepsItem, "0")
+        .deselect({faces[0]})
+        .select({other_faces[0]})
+        .set(kStepsItem, "1")
+        .inspect([&] { lit_after_new_targets = hx::highlight::highlighted(); })
+        .press("Cancel");
+    EXPECT_EQ(edit(), UI_STEPS_CANCEL);
+    EXPECT_THAT(lit_first, ::testing::Contains(faces[1]));
+    EXPECT_THAT(lit_after_new_targets, ::testing::Contains(other_faces[1]));
+    EXPECT_THAT(lit_after_new_targets, ::testing::Not(::testing::Contains(faces[1])));
+}
+
+TEST_F(ReplaceFaceEditTest, FacesNewerThanTheFeatureAreRefusedInEveryStep) {
     const tag_t newer = hx::entity::find(hx::topology::create_grid(part, 1, 1))->faces[0];
     hx::user()
         .select({newer})
