@@ -22,6 +22,8 @@
 #include "hxmodelcore/lscale.h"
 #include "hxmodelcore/movef.h"
 #include "hxmodelcore/ofst.h"
+#include "hxmodelcore/ptrn.h"
+#include "hxmodelcore/resizef.h"
 #include "hxmodelcore/taper.h"
 #include "hxmodelcore/thd.h"
 #include "hxmodelgeom/cproj_feature.h"
@@ -95,6 +97,12 @@ constexpr ComponentRow host_components[] = {
      CommandForm::component_feature_response},
     // One entry creates and edits: it asks the component for the feature it edits.
     {"UICOMP_offset_region", "OFST_ui_create", CommandForm::component, "OFST_ui_create", CommandForm::component},
+    // One entry creates and edits: edit mode when it is handed a feature.
+    {"UICOMP_ptrn", "PTRN_ui_create1", CommandForm::component_feature_response, "PTRN_ui_create1",
+     CommandForm::component_feature_response},
+    // One entry creates and edits: it asks the component for the feature it edits.
+    {"UICOMP_resizef", "RESIZEF_ui_create", CommandForm::component_response, "RESIZEF_ui_create",
+     CommandForm::component_response},
     // Tubes are edited through the sweep edit menu.
     {"UICOMP_cable", "SWEEP_create_cable_menu", CommandForm::component, nullptr, CommandForm::component},
 };
@@ -122,6 +130,8 @@ std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_
     if (class_name == "UICOMP_lscale") return std::make_unique<Norvik::UICOMP_lscale>();
     if (class_name == "UICOMP_movef") return std::make_unique<Norvik::UICOMP_movef>();
     if (class_name == "UICOMP_offset_region") return std::make_unique<Norvik::UICOMP_offset_region>();
+    if (class_name == "UICOMP_ptrn") return std::make_unique<Norvik::UICOMP_ptrn>();
+    if (class_name == "UICOMP_resizef") return std::make_unique<Norvik::UICOMP_resizef>();
     if (class_name == "UICOMP_face_offset") return std::make_unique<Norvik::UICOMP_face_offset>();
     if (class_name == "Norvik::ModlFeatureUI::Scale") return std::make_unique<Norvik::UICOMP_scale>();
     if (class_name == "Norvik::ModlFeatureUI::Thicken") return std::make_unique<Norvik::UICOMP_thicken_sheet>();

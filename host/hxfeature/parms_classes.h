@@ -72,6 +72,7 @@ extern ParmsClassId EXTND_LAW_feature_parmsClassId;
 extern ParmsClassId THICKEN_SHEET_feature_parmsClassId, PATCH_PARMSClassId, EXTRACT_region_parmsClassId,
     SEW_PARMSClassId, SHEET_TRIM_parmsClassId, RSO_PARMSClassId, RESIZEF_PARMSClassId, DFO_OFFSET_PARMSClassId,
     PATTERNFACE_RECT_PARMSClassId, PATTERNFACE_CIRC_PARMSClassId, PATTERNFACE_MIRROR_PARMSClassId,
+    REPLACEFACE_PARMSClassId,
     DFO_LSCALE_PARMSClassId, MOVEF_PARMSClassId, OVERCROWN_feature_parmsClassId, OFFSET_PARMSClassId,
     SFLANGE_feature_parmsClassId, OFFSET_SHEET_parmsClassId, TTG_feature_parmsClassId, SPH_CORNER_parmsClassId;
 // The three kinds of local scale (of DFO_LSCALE_PARMS): uniform, axisymmetric, general.

@@ -11,6 +11,7 @@ logical PTRN_is_new_ptrn_feature(Norvik::FEATURE_RECORD* frec) { return hx::reco
 logical RESIZEF_is_new_resizef_feature(Norvik::FEATURE_RECORD* frec) {
     return hx::recorded<logical>(__func__, frec);
 }
+logical REPF_is_new_repf_feature(Norvik::FEATURE_RECORD* frec) { return hx::recorded<logical>(__func__, frec); }
 
 namespace Norvik {
 

@@ -1,6 +1,7 @@
-// Queries about the face-region features (move, offset, pattern, resize and
-// reblend face) that their edit hooks ask: whether a feature was made by the
-// newer direct-modelling command, and the reblend parameters' face collector.
+// Queries about the face-region features (move, offset, pattern, resize,
+// replace and reblend face) that their edit hooks ask: whether a feature was
+// made by the newer direct-modelling command, and the reblend parameters'
+// face collector.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@ logical MOVEF_is_new_movef_feature(Norvik::FEATURE_RECORD* frec);
 logical OFST_is_new_ofst_feature(Norvik::FEATURE_RECORD* frec);
 logical PTRN_is_new_ptrn_feature(Norvik::FEATURE_RECORD* frec);
 logical RESIZEF_is_new_resizef_feature(Norvik::FEATURE_RECORD* frec);
+logical REPF_is_new_repf_feature(Norvik::FEATURE_RECORD* frec);
 
 namespace Norvik {
 

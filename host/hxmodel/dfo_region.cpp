@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hxcore/sm.h"
+#include "hxentity/entity.h"
 #include "hxentity/topology.h"
 #include "hxsteps/sc_collector.h"
 #include "standin/host_call.h"
@@ -111,6 +112,15 @@ logical DFO_util_eid_allowed_for_frec(tag_t object, Norvik::FEATURE_RECORD* feat
     hx::HostCall call(__func__, object, feature);
     if (call.programmed()) return call.result<int>() != 0;
     return true;
+}
+
+logical DFO_util_is_planar_object(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<int>() != 0;
+    const hx::entity::Entity* e = hx::entity::find(object);
+    if (e == nullptr) return false;
+    if (e->type == ENTITY_TYPE_DATUM_PLANE) return true;
+    return e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE && e->surface_kind == JQ_SURF_PLANE;
 }
 
 int DFO_util_draw_arrow_for_qj_face(tag_t face, int reserved, int show) {

@@ -50,6 +50,8 @@ class FEATURE_RECORD;
 logical DFO_util_belong_to_array(tag_t object, const tag_t* tags, int count);
 // False when `feature` may not use `object` (the stand-in: true unless programmed).
 logical DFO_util_eid_allowed_for_frec(tag_t object, Norvik::FEATURE_RECORD* feature);
+// True for a planar face or a datum plane.
+logical DFO_util_is_planar_object(tag_t object);
 // Shows (show 1) or erases (0) the normal arrow of a face; `reserved` is 0.
 // 0, or 1 for no face (the stand-in journals each call and keeps the faces shown).
 int DFO_util_draw_arrow_for_qj_face(tag_t face, int reserved, int show);

@@ -1,6 +1,7 @@
 // The stand-in's store of region features (local scale, move face, offset
-// region): the common start of filling a command's record from a feature,
-// and the create and edit of features whose row is all their record holds.
+// region, pattern, resize and replace face): the common start of filling a
+// command's record from a feature, and the create and edit of features
+// whose row is all their record holds.
 #pragma once
 
 #include "hxcore/error.h"
@@ -29,10 +30,11 @@ const Stored* find_for_init(hx::HostCall& call, const hx::model::LoggedTable<Sto
 }
 
 // A programmed answer first; then the command's check; the new feature of
-// class `cls` lies on the body of the first seed face and keeps `row(*data)`.
+// class `cls` lies on the body of the first seed face and keeps `row(*data)`
+// (its tag in *made, when given).
 template <typename Stored, typename Data, typename Check, typename Row>
 int create_region_feature(hx::HostCall& call, hx::model::LoggedTable<Stored>& table, Data* data, Check check, Row row,
-                          Norvik::OM::ClassId cls, const char* name, const char* what) {
+                          Norvik::OM::ClassId cls, const char* name, const char* what, tag_t* made = nullptr) {
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return ERROR_INTERNAL_CODE;
     if (const int code = check(*data); code != 0) return code;
@@ -40,6 +42,7 @@ int create_region_feature(hx::HostCall& call, hx::model::LoggedTable<Stored>& ta
     const tag_t feature = hx::feature::create_feature(CONTEXT_ask_work_part(), {cls, name, {body}});
     if (feature == NULL_TAG) return ERROR_INTERNAL_CODE;
     table.put(feature, row(*data), what);
+    if (made) *made = feature;
     return 0;
 }
 

@@ -8,6 +8,7 @@
 //   feature-data imp import-link bracket.bm 100
 //   feature-data series hole-series hole1 hole2
 //   feature-data corner sph-corner 5 face1 face2 face3
+//   feature-data rf replace-face tool target1 target2
 //   feature-data b1 bridge face1 face3
 //   feature-data b1 blend 3 e1 e2
 //   feature-data fb1 face-blend 5 old-ui editable
@@ -47,6 +48,7 @@
 #include "hxmodel/sweep.h"
 #include "hxmodel/udf.h"
 #include "hxmodelgeom/freeform_parms.h"
+#include "hxmodelcore/repf.h"
 #include "hxmodelcore/sph_corner.h"
 #include "hxmodelcore/thd.h"
 #include "hxmodelgeom/cproj_feature.h"
@@ -194,6 +196,12 @@ const FieldForm field_forms[] = {
          record.distance_tolerance = 0.01;
          record.angular_tolerance = 0.5;
          hx::sph_corner::set_record(f, record);
+     }},
+    {"replace-face", nullptr, "replace-face TOOL|none TARGET...", 2, 256,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         const tag_t tool = w[0] == "none" ? NULL_TAG : tag_word(r, w[0]);
+         if (!hx::dfo::set_replace_face(f, tags_of(r, Words(w.begin() + 1, w.end())), tool))
+             throw SessionError("the feature is no replace-face feature");
      }},
     {"thread", nullptr, "thread CALLOUT FORM MAJOR MINOR PITCH ANGLE SIZE LENGTH FACE [table]", 9, 10,
      [](Replay& r, tag_t f, const Words& w, const Line& line) {

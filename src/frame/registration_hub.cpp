@@ -36,6 +36,7 @@
 #include "surfaces_from_curves/secsrf_edit.h"
 #include "surfaces_from_curves/skin_constr.h"
 #include "hxsteps/feature_ui.h"
+#include "sheet_editing/repf_ui.h"
 #include "sheet_editing/sheet_edit_hooks.h"
 #include "sheet_editing/sph_corner_ui.h"
 #include "styled_surfaces/general_surf_ui_method.h"
@@ -105,7 +106,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"DFO_ui_init_methods", &DFO_ui_init_methods, every_call},  // 52 form_features
     {"RESIZEF_ui_init_methods", &RESIZEF_ui_init_methods, every_call},  // 53 sheet_editing
     {"OFST_ui_init_methods", &OFST_ui_init_methods, every_call},  // 54 sheet_editing
-    {"REPF_ui_init_methods", nullptr, every_call},  // 55 sheet_editing
+    {"REPF_ui_init_methods", &REPF_ui_init_methods, every_call},  // 55 sheet_editing
     {"PTRN_ui_init_methods", &PTRN_ui_init_methods, every_call},  // 56 sheet_editing
     {"LSCALE_init_ui_methods", &LSCALE_init_ui_methods, every_call},  // 57 sheet_editing
     {"MOVEF_ui_init_methods", &MOVEF_ui_init_methods, every_call},  // 58 sheet_editing

@@ -63,8 +63,9 @@ bool accepts(tag_t face, bool bounded_forms) {
         surface_class != JQ_SURF_BSURF)
         return false;
     if (!bounded_forms) return true;
-    int forms[2] = {0, 0};
-    return JQ_SURF_ask_params(surface, forms) == 0 && forms[0] == JQ_PARAM_BOUNDED && forms[1] == JQ_PARAM_BOUNDED;
+    JQ_SURF_params_s params{};
+    return JQ_SURF_ask_params(surface, &params) == 0 && params.form[0] == JQ_PARAM_BOUNDED &&
+           params.form[1] == JQ_PARAM_BOUNDED;
 }
 
 bool FaceDrag::load(tag_t edited, BS_DRAG_update_cb_t update) {

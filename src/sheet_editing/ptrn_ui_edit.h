@@ -9,9 +9,8 @@
 #include "hxfeature/frec.h"
 #include "hxmodel/iset.h"
 
-// Edits a face-pattern feature in the "Pattern Face" dialog; writes the
-// dialog's response and answers its status. Until the face-pattern dialog
-// joins the library both are FMI_ERR_NO_METHOD, after the host's report.
+// Edits a face-pattern feature in the "Pattern Face" dialog (ptrn_ui.cpp);
+// writes the dialog's response and answers 0.
 BREVEL_API int PTRN_ui_edit(Norvik::UICOMP_iset* component, Norvik::FEATURE_RECORD* feature, int* response);
 
 // Locks the Undo button; answers 0. Installed as a selection's callback.

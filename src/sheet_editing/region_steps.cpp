@@ -20,16 +20,6 @@ void release_list(DFO_region_list_s& list) {
     list = DFO_region_list_s{nullptr, 0};
 }
 
-// The step's objects become the list (the engine's copy is a host block).
-void take_selection(UI_STEPS_data_p engine, int step, DFO_region_list_s& list) {
-    tag_t* objects = nullptr;
-    int count = 0;
-    if (UI_STEPS_ask_selected_array(engine, step, &objects, &count) != 0) return;
-    release_list(list);
-    list.faces = objects;
-    list.count = objects ? count : 0;
-}
-
 bool has_seeds(const DFO_region_s& region) { return region.seeds.count > 0 && region.seeds.faces != nullptr; }
 
 void unlight(std::vector<tag_t>& lit) {
@@ -81,6 +71,15 @@ void region_show_candidates(RegionSteps& r) {
     }
 }
 
+void region_take_selection(UI_STEPS_data_p engine, int step, DFO_region_list_s& list) {
+    tag_t* objects = nullptr;
+    int count = 0;
+    if (UI_STEPS_ask_selected_array(engine, step, &objects, &count) != 0) return;
+    release_list(list);
+    list.faces = objects;
+    list.count = objects ? count : 0;
+}
+
 const char* const REGION_filter_labels[3] = {"Seed", "Boundary", "Non-Blend"};
 
 int region_setup_standard_steps(const RegionSteps& r, UI_STEPS_data_p engine, const char* bitmap) {
@@ -119,6 +118,10 @@ logical region_filter(RegionSteps& r, UI_STEPS_data_p engine, tag_t object) {
         if (r.feature && !DFO_util_eid_allowed_for_frec(object, r.feature)) return false;
     }
     if (!non_blend_step(r, UI_STEPS_ask_step(engine))) return true;
+    return region_accept_candidate(r, object);
+}
+
+logical region_accept_candidate(RegionSteps& r, tag_t object) {
     const DFO_region_list_s& blends = r.region->blends;
     if (!DFO_util_belong_to_array(object, blends.faces, blends.count)) return false;
     UI_STEPS_draw_object(object, 1);
@@ -126,30 +129,39 @@ logical region_filter(RegionSteps& r, UI_STEPS_data_p engine, tag_t object) {
     return true;
 }
 
+void region_take_non_blends(RegionSteps& r, UI_STEPS_data_p engine, int step) {
+    DFO_region_s& region = *r.region;
+    region_take_selection(engine, step, region.non_blends);
+    for (int i = 0; i < region.non_blends.count; ++i) {
+        UI_STEPS_draw_object(region.non_blends.faces[i], 1);
+        forget(r.candidates, region.non_blends.faces[i]);
+    }
+}
+
 void region_selection_changed(RegionSteps& r, UI_STEPS_data_p engine) {
     DFO_region_s& region = *r.region;
     const int step = UI_STEPS_ask_step(engine);
     if (step == REGION_SEED_STEP || step == REGION_BOUNDARY_STEP) {
-        take_selection(engine, step, step == REGION_SEED_STEP ? region.seeds : region.boundary);
+        region_take_selection(engine, step, step == REGION_SEED_STEP ? region.seeds : region.boundary);
         DFO_region_extraction_clear(&region);
         DFO_region_blend_clear(&region);
     } else if (non_blend_step(r, step)) {
-        take_selection(engine, step, region.non_blends);
-        for (int i = 0; i < region.non_blends.count; ++i) {
-            UI_STEPS_draw_object(region.non_blends.faces[i], 1);
-            forget(r.candidates, region.non_blends.faces[i]);
-        }
+        region_take_non_blends(r, engine, step);
     }
 }
 
 void region_enter_step(RegionSteps& r, UI_STEPS_data_p engine) {
-    DFO_region_s& region = *r.region;
     const int step = UI_STEPS_ask_step(engine);
     if (!non_blend_step(r, step)) {
         UI_STEPS_draw_selected_objects(engine, 0);
         if (step == REGION_SEED_STEP) region_draw_arrow(r, true);
         return;
     }
+    region_enter_non_blend(r);
+}
+
+void region_enter_non_blend(RegionSteps& r) {
+    DFO_region_s& region = *r.region;
     DFO_region_blend_clear(&region);
     if (const int code = DFO_region_process(&region); code != 0) {
         CMERR_print_error(code);
@@ -160,16 +172,19 @@ void region_enter_step(RegionSteps& r, UI_STEPS_data_p engine) {
     region_show_candidates(r);
 }
 
+void region_exit_non_blend(RegionSteps& r) {
+    unlight(r.candidates);
+    DFO_region_blend_clear(r.region);
+    DFO_region_process(r.region);  // its code was reported on entering
+    SEL_set_preselection_mode(true);
+}
+
 void region_exit_step(RegionSteps& r, UI_STEPS_data_p engine) {
     const int step = UI_STEPS_ask_step(engine);
-    if (non_blend_step(r, step)) {
-        unlight(r.candidates);
-        DFO_region_blend_clear(r.region);
-        DFO_region_process(r.region);  // its code was reported on entering
-        SEL_set_preselection_mode(true);
-    } else if (step == REGION_SEED_STEP) {
+    if (non_blend_step(r, step))
+        region_exit_non_blend(r);
+    else if (step == REGION_SEED_STEP)
         region_draw_arrow(r, false);
-    }
 }
 
 void region_draw_arrow(const RegionSteps& r, bool show) {

@@ -3,7 +3,8 @@
 // optionally bounding faces, and the faces among the detected blends that
 // are not blends; Preview shows the region the host would take, Reset
 // starts over. Each dialog describes its differences in one row and hands
-// the engine the callbacks of RegionCallbacks.
+// the engine the callbacks of RegionCallbacks. Resize and replace face take
+// targets and non-blend faces alike, and use the Non-Blend step's services.
 #pragma once
 
 #include <vector>
@@ -46,6 +47,9 @@ struct RegionSteps {
     void copy_steps(UI_STEPS_sel_step_s* out) const;
 };
 
+// The step's objects become the list (the engine's copy, a host block; the
+// list's old block is released).
+void region_take_selection(UI_STEPS_data_p engine, int step, DFO_region_list_s& list);
 logical region_filter(RegionSteps& r, UI_STEPS_data_p engine, tag_t object);
 void region_selection_changed(RegionSteps& r, UI_STEPS_data_p engine);
 void region_enter_step(RegionSteps& r, UI_STEPS_data_p engine);
@@ -53,6 +57,15 @@ void region_exit_step(RegionSteps& r, UI_STEPS_data_p engine);
 // Entering the Non-Blend step: the non-blend faces dark, every other
 // candidate lit (and kept in r.candidates).
 void region_show_candidates(RegionSteps& r);
+// The Non-Blend step of any dialog: entering it processes the region afresh
+// (an error is reported and nothing lit) and lights the candidates; leaving
+// it darkens them, processes again and turns preselection back on. A pick
+// is taken only among the candidates, and darkened at once; the step's
+// selection becomes the non-blend faces, dark.
+void region_enter_non_blend(RegionSteps& r);
+void region_exit_non_blend(RegionSteps& r);
+logical region_accept_candidate(RegionSteps& r, tag_t object);
+void region_take_non_blends(RegionSteps& r, UI_STEPS_data_p engine, int step);
 void region_preview_pressed(RegionSteps& r, DLG_cb_data_s* dialog, UI_STEPS_data_p engine);
 void region_reset_pressed(RegionSteps& r, DLG_cb_data_s* dialog, UI_STEPS_data_p engine);
 // The offset arrow on the first seed face, shown (true) or erased.

@@ -21,6 +21,7 @@
 #include "hxfeature/frec_relations.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/iset.h"
+#include "hxmodelcore/ptrn.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
 #include "standin/scripted_user.h"
@@ -359,10 +360,13 @@ TEST_F(IsetCommandTest, DirectModellingGoesStraightToPatternFace) {
     EXPECT_TRUE(journal().contains("command.create", "Norvik::ModlDirectUI::PatternFace"));
 }
 
-TEST_F(IsetCommandTest, EditOfAFacePatternOrArrayAnswersNoMethodUntilTheirEditsJoin) {
+TEST_F(IsetCommandTest, EditOfAFacePatternGoesToItsDialogOfAnArrayAnswersNoMethod) {
+    // A pattern feature the host keeps nothing of: the dialog reports the host's refusal.
     const tag_t pattern = part->feature(Norvik::PATTERNFACE_RECT_PARMSClassId, "Pattern Face", {body});
     component.feature = FREC_ask_frec_of_tag(pattern);
-    EXPECT_EQ(UI_ISET_command(&component), FMI_ERR_NO_METHOD);
+    EXPECT_EQ(UI_ISET_command(&component), 0);
+    EXPECT_TRUE(journal().contains("PTRN_data_init_data"));
+    EXPECT_TRUE(journal().contains("CMERR_print_error", std::to_string(PTRN_ERR_BAD_FEATURE)));
     const tag_t array = hx::iset::create_array(hole, ISET_KIND_LINEAR, 2, "Rectangular Array");
     component.feature = FREC_ask_frec_of_tag(array);
     EXPECT_EQ(UI_ISET_command(&component), FMI_ERR_NO_METHOD);
