@@ -112,6 +112,9 @@ int SEL_replace_list(QJUI_selection_s* selection, SEL_list_p list);
 // Filter records: no type enabled, or up to SEL_max_filter_triples more
 // triples (1 when there are more; the record keeps what fitted).
 int SEL_disable_all_types(SEL_filter_s* filter);
+// Enables curves (lines, arcs, conics, splines) and edges in the filter;
+// `flag` is the host's option (recorded). 0, or 1 for a null or full filter.
+int SEL_enable_all_wires_and_edges(SEL_filter_s* filter, logical flag);
 int SEL_enable_filter_triples(SEL_filter_s* filter, const int (*triples)[3], int count, int mode);
 
 // Default scope: 1 work part, 3 across parts. Push and pop are paired around a

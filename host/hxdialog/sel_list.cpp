@@ -4,6 +4,7 @@
 
 #include "hxcore/sm.h"
 #include "hxdialog/sel.h"
+#include "hxentity/entity.h"
 #include "hxdisplay/dss_hilt.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -155,6 +156,20 @@ int SEL_disable_all_types(SEL_filter_s* filter) {
     if (call.programmed()) return call.result<int>();
     if (filter == nullptr) return 1;
     filter->triple_count = 0;
+    return 0;
+}
+
+int SEL_enable_all_wires_and_edges(SEL_filter_s* filter, logical flag) {
+    hx::HostCall call(__func__, filter, flag);
+    if (call.programmed()) return call.result<int>();
+    if (filter == nullptr) return 1;
+    constexpr int kEdgeSubtype = 3;
+    const int wires_and_edges[][3] = {{ENTITY_TYPE_LINE, 0, 0}, {ENTITY_TYPE_ARC, 0, 0}, {ENTITY_TYPE_CONIC, 0, 0},
+                                      {ENTITY_TYPE_SPLINE, 0, 0}, {ENTITY_TYPE_SOLID, kEdgeSubtype, 0}};
+    for (const auto& triple : wires_and_edges) {
+        if (filter->triple_count == SEL_max_filter_triples) return 1;
+        std::memcpy(filter->triples[filter->triple_count++], triple, sizeof triple);
+    }
     return 0;
 }
 

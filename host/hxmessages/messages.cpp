@@ -21,6 +21,8 @@ struct MessageState {
     std::set<std::string> switched_off;
     std::string status;
     std::string prompt;
+    std::string pending;
+    std::string taken;  // the last message taken, readable until the next take
 };
 
 MessageState& state() {
@@ -159,7 +161,18 @@ void mtPromptArea(const char* text) {
     hx::journal().add_event("prompt", state().prompt);
 }
 
+const char* QJUI_ask_message(int take) {
+    hx::HostCall call(__func__, take);
+    if (call.programmed()) return nullptr;
+    if (state().pending.empty()) return nullptr;
+    if (take != 1) return state().pending.c_str();
+    state().taken = std::move(state().pending);
+    state().pending.clear();
+    return state().taken.c_str();
+}
+
 namespace hx::messages {
+void set_pending_message(const std::string& text) { state().pending = text; }
 void switch_off(const std::string& identifier) { state().switched_off.insert(identifier); }
 const std::string& status_text() { return state().status; }
 const std::string& prompt_text() { return state().prompt; }

@@ -49,10 +49,16 @@ void mtStatusArea(const char* text);
 void mtStatusAreaImmediate(const char* text);
 void mtClearStatusArea();
 void mtPromptArea(const char* text);
+// The message a host service left pending for the next prompt (a refused
+// pick's reason, ...), null when none is; with `take` 1 it is no longer
+// pending afterwards (the text stays readable until the next take).
+const char* QJUI_ask_message(int take);
 
 namespace hx::messages {
 // Switches a user-controlled message off, as the user's "do not show again".
 void switch_off(const std::string& identifier);
 const std::string& status_text();
 const std::string& prompt_text();
+// Leaves a message pending for the next prompt (QJUI_ask_message).
+void set_pending_message(const std::string& text);
 }  // namespace hx::messages

@@ -480,5 +480,9 @@ int members(tag_t collector, std::vector<tag_t>* out) {
 
 const UI_SC_data_s* enabled_settings() { return state().enabled; }
 
-void set_toolbar_rule(int rule) { state().toolbar_rule = rule; }
+void set_toolbar_rule(int rule) {
+    state().toolbar_rule = rule;
+    const UI_SC_data_s* enabled = state().enabled;
+    if (enabled && enabled->rule_callback) enabled->rule_callback(enabled->rule_data);
+}
 }  // namespace hx::collectors

@@ -50,6 +50,9 @@ static_assert(sizeof(SC_rule_s) == 40 && offsetof(SC_rule_s, angle_tolerance) ==
 
 // Answers 1 to accept a member, 0 to refuse it (the two middle arguments are null).
 using UI_SC_filter_fn_t = int (*)(tag_t object, void* reserved1, void* reserved2, void* client_data);
+// Told when the user chooses another rule on the selection toolbar while the
+// settings are enabled; the dialog asks the rule (UI_SC_ask_toolbar_method).
+using UI_SC_rule_fn_t = void (*)(void* client_data);
 
 // A dialog's collector settings. Fields the host reads are named; the
 // others are the dialog's.
@@ -68,7 +71,8 @@ struct UI_SC_data_s {
     double angle_tolerance;       // 72: degrees
     UI_SC_filter_fn_t filter;     // 80
     void* filter_data;            // 88
-    void* reserved_96[2];
+    UI_SC_rule_fn_t rule_callback;  // 96: the selection-rule callback
+    void* rule_data;               // 104: its client data
     FEATURE_RECORD_p_t feature;   // 112: the feature being edited (time stamps)
     int flags;                    // 120
     int reserved_124[7];
@@ -80,6 +84,7 @@ struct UI_SC_data_s {
 };
 static_assert(offsetof(UI_SC_data_s, option) == 36 && offsetof(UI_SC_data_s, selection) == 40 &&
                   offsetof(UI_SC_data_s, distance_tolerance) == 56 && offsetof(UI_SC_data_s, filter) == 80 &&
+                  offsetof(UI_SC_data_s, rule_callback) == 96 &&
                   offsetof(UI_SC_data_s, feature) == 112 && offsetof(UI_SC_data_s, reported_face_rule) == 152 &&
                   offsetof(UI_SC_data_s, reported_rules) == 200 && sizeof(UI_SC_data_s) == 208,
               "the host's collector settings layout");
@@ -253,7 +258,8 @@ int section_entities(tag_t section, std::vector<tag_t>* out);
 SC_section* new_section(tag_t part, const double tolerances[3], const std::vector<tag_t>& objects);
 // The settings enabled now (UI_SC_enable_collectors), null for none.
 const UI_SC_data_s* enabled_settings();
-// The rule the user chose on the selection toolbar (0: none chosen).
+// The user chooses a rule on the selection toolbar (0: none chosen); the
+// enabled settings' selection-rule callback hears of it.
 void set_toolbar_rule(int rule);
 // The members a pick brings in under the settings' rule (see
 // UI_STEPS_set_collector_data), filtered; the object alone when the rule

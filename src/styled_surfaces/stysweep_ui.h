@@ -367,7 +367,9 @@ int STYSWEEP_UI__insertion_position(const STYSWEEP_UI_data_t* data, double d);
 // A section inserted on the preview surface where the user snapped (model coordinates).
 void STYSWEEP_UI__insert_section_at_point(STYSWEEP_UI_data_t* data, const double point[3]);
 int STYSWEEP_UI__filter_object(tag_t object, void*, void*, void* session);
-void STYSWEEP_UI__toolbar_rule_cb(STYSWEEP_UI_data_t* data);
+// The selection-rule callback of the collector settings: the toolbar's rule
+// becomes the rule of the string collected now.
+void STYSWEEP_UI__toolbar_rule_cb(void* session);
 // The list buttons on the entry at 0-based position p of a list (section or
 // guide kind): Up, Down, Remove String, Reverse String.
 void STYSWEEP_UI__move_string(STYSWEEP_UI_data_t* data, int kind, int p, bool up);

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "frame/scope_guards.h"
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt.h"
@@ -22,6 +23,8 @@ constexpr int kOptionMenu = 8;
 constexpr int kRadioBox = 9;
 constexpr int kCreateDialog = 5633, kEditDialog = 5634;
 constexpr int kAccelerator = 2048;
+// A further answer of the host that ends the dialog as OK does.
+constexpr int kHostOkResponse = 30;
 
 STYSWEEP_UI_data_t* session(void* client) { return static_cast<STYSWEEP_UI_data_t*>(client); }
 
@@ -159,10 +162,11 @@ int list_picked(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
     STYSWEEP_UI__pick_list_entry(session(client), kind, value->integer);
     return 1;
 }
-// The list buttons act on the entry selected in either list.
+// The list buttons act on the entry selected in either list (a section
+// before a guide: Reverse String asks the section list first).
 int list_button(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     STYSWEEP_UI_data_t* data = session(client);
-    for (int kind : {STYSWEEP_UI_GUIDE_STRING, STYSWEEP_UI_SECTION_STRING}) {
+    for (int kind : {STYSWEEP_UI_SECTION_STRING, STYSWEEP_UI_GUIDE_STRING}) {
         MT_list_query_s q{};
         const int list = kind == STYSWEEP_UI_GUIDE_STRING ? STYSWEEP_UI_GUIDE_LIST_ITEM : STYSWEEP_UI_SECTION_LIST_ITEM;
         if (mtQueryList(dialog, list, &q) != 0) continue;
@@ -554,6 +558,9 @@ void STYSWEEP_UI_create_dialog(STYSWEEP_UI_data_t* data, int* result) {
     if (*result == MT_CANCEL_RESPONSE || *result == MT_BACK_RESPONSE) {
         UI_SC_disable_collectors(nullptr);
         STYSWEEP_UI__cancel_session(data);
+    } else if (*result != MT_OK_RESPONSE && *result != kHostOkResponse) {
+        // OK, Apply and Cancel are the only ways out of this dialog.
+        ERROR_assertion_failed(__FILE__, __LINE__, "a Styled Sweep dialog ends by OK or Cancel");
     }
     EDITED_LIST_refresh(0);
 }

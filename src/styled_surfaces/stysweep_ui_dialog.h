@@ -125,6 +125,9 @@ void STYSWEEP_UI__forget_value_rows();
 // ---- result state --------------------------------------------------------------------
 void STYSWEEP_UI__set_result_state(STYSWEEP_UI_data_t* session, bool ok);
 void STYSWEEP_UI__set_default_action(STYSWEEP_UI_data_t* session);
+// Enter goes to the selection-steps item's current step (while a string is
+// collected); Enter no longer presses OK.
+void STYSWEEP_UI__set_step_default_action(STYSWEEP_UI_data_t* session);
 // Whether Enter now presses OK (the step logic reads it).
 bool STYSWEEP_UI__default_is_ok();
 

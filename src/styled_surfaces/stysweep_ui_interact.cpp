@@ -242,6 +242,7 @@ logical snap_filter(QJUI_selection_s* selection, const GIT_snap_data_s* snap) {
 }
 
 int snap_filter_mask(QJUI_selection_s* selection, void* client) {
+    SEL_enable_all_wires_and_edges(&selection->type_filter, false);
     GIT_set_snap_filter(selection, snap_filter);
     GIT_set_appl_data(selection, client);
     return 0;

@@ -6,10 +6,11 @@
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/sel.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxmessages/messages.h"
 #include "hxuihelp/ui_dirr.h"
-#include "styled_surfaces/stysweep_ui.h"
+#include "styled_surfaces/stysweep_ui_dialog.h"
 
 namespace {
 
@@ -62,6 +63,18 @@ void append_spare(STYSWEEP_UI_data_t* data, int kind) {
     STYSWEEP_UI__finish_string(kind, string, data);
 }
 
+// The step starts from an empty selection list: the host's list is given
+// up and a new empty one takes its place.
+void empty_selection_list(STYSWEEP_UI_data_t* data) {
+    if (data->selection == nullptr) return;
+    SEL_list_p list = SEL_ask_list(data->selection);
+    SEL_free_list(list);
+    list = nullptr;
+    if (SEL_initialize_selection_list(&list) != 0) return;
+    SEL_replace_list(data->selection, list);
+    SEL_free_list(list);
+}
+
 // The new empty spare string the next pick goes to; a spare the lists do
 // not hold is freed first.
 void renew_spare(STYSWEEP_UI_data_t* data) {
@@ -81,6 +94,8 @@ void STYSWEEP_UI__set_step(STYSWEEP_UI_data_t* data, int a, bool refresh) {
     if (data->sc_data) {
         data->sc_data->filter = &STYSWEEP_UI__filter_object;
         data->sc_data->filter_data = data;
+        data->sc_data->rule_callback = &STYSWEEP_UI__toolbar_rule_cb;
+        data->sc_data->rule_data = data;
     }
     UI_SC_disable_collectors(data->selection);
     if (data->spare && data->spare->section) UI_SC_disable_section(data->spare->section);
@@ -93,9 +108,13 @@ void STYSWEEP_UI__set_step(STYSWEEP_UI_data_t* data, int a, bool refresh) {
             STYSWEEP_UI__new_string(&data->spare, data);
         }
     }
+    empty_selection_list(data);
+    STYSWEEP_UI__hide_current_field(data);
+    const char* message = nullptr;
     if (refresh) {
         STYSWEEP_UI_update_preview(data, false);
-        a = data->current_step;
+        a = STYSWEEP_UI__default_is_ok() ? STYSWEEP_UI_STEP_DONE : data->current_step;
+        message = QJUI_ask_message(1);
     }
 
     STYSWEEP_UI_string_t* collect = nullptr;
@@ -125,10 +144,14 @@ void STYSWEEP_UI__set_step(STYSWEEP_UI_data_t* data, int a, bool refresh) {
         const STYSWEEP_UI_section_t* entry = STYSWEEP_UI__find_list_entry(data, data->spare);
         if (entry && entry->inserted) inserted = entry, collect = nullptr;
     }
-    if (inserted) DSS_HILT_highlight_object(inserted->inserted_curve);
+    if (inserted) {
+        DSS_HILT_highlight_object(inserted->inserted_curve);
+        SEL_add_to_list(data->selection, inserted->inserted_curve);
+    }
     GIT_set_snap_toolbar(data->selection, collect == nullptr ? 1 : 0);
 
     mtPromptArea(prompt);
+    if (message != nullptr) mtStatusArea(message);
     data->current_step = a;
     MT_control_menu(data->dialog);
     if (a <= STYSWEEP_UI_STEP_SCALE) {
@@ -138,7 +161,10 @@ void STYSWEEP_UI__set_step(STYSWEEP_UI_data_t* data, int a, bool refresh) {
             value.integer = a;
             mtSetItemValue(data->dialog, STYSWEEP_UI_STEPS_ITEM, &value);
         }
-        if (collect || inserted) MT_set_default_action(data->dialog, STYSWEEP_UI_STEPS_ITEM, settings.selection_step);
+        if (collect || inserted)
+            STYSWEEP_UI__set_step_default_action(data);
+        else if (!STYSWEEP_UI__default_is_ok())
+            STYSWEEP_UI__set_default_action(data);
     }
 
     if (collect == nullptr || collect->section == nullptr) return;
@@ -208,7 +234,8 @@ int STYSWEEP_UI__string_done_cb(void*, void* session) {
     return 0;
 }
 
-void STYSWEEP_UI__toolbar_rule_cb(STYSWEEP_UI_data_t* data) {
+void STYSWEEP_UI__toolbar_rule_cb(void* session) {
+    auto* data = static_cast<STYSWEEP_UI_data_t*>(session);
     UI_SC_toolbar_method_data_s method{};
     if (UI_SC_ask_toolbar_method(&method) != 0) return;
     if (STYSWEEP_UI_string_t* string = string_of_step(data, data->current_step)) string->rule = method.method;
@@ -217,6 +244,7 @@ void STYSWEEP_UI__toolbar_rule_cb(STYSWEEP_UI_data_t* data) {
 
 void STYSWEEP_UI__pick_list_entry(STYSWEEP_UI_data_t* data, int kind, int p) {
     const bool guide = kind == STYSWEEP_UI_GUIDE_STRING;
+    STYSWEEP_UI__deselect_handle(data);
     mtDeselectAllListItems(data->dialog, guide ? STYSWEEP_UI_SECTION_LIST_ITEM : STYSWEEP_UI_GUIDE_LIST_ITEM);
     QJUI_value_cb_s off{};
     mtSetItemValue(data->dialog, STYSWEEP_UI_SPINE_CURVE_ITEM, &off);
@@ -235,6 +263,9 @@ void STYSWEEP_UI__pick_list_entry(STYSWEEP_UI_data_t* data, int kind, int p) {
         STYSWEEP_UI__free_string(&data->spare);
     }
     data->spare = picked;
-    if (!guide) data->current.section = p;
+    if (!guide) {
+        data->current.section = p;
+        STYSWEEP_UI__show_handle_values(data, true, true, true, true);
+    }
     STYSWEEP_UI__set_step(data, guide ? STYSWEEP_UI_STEP_GUIDE : STYSWEEP_UI_STEP_SECTION, false);
 }

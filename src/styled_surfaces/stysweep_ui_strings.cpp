@@ -24,7 +24,7 @@
 #include "hxmodel/modl_query.h"
 #include "hxpartdoc/part.h"
 #include "styled_surfaces/general_surf_ui_method.h"
-#include "styled_surfaces/stysweep_ui.h"
+#include "styled_surfaces/stysweep_ui_dialog.h"
 
 namespace {
 
@@ -325,6 +325,7 @@ void STYSWEEP_UI__move_string(STYSWEEP_UI_data_t* data, int kind, int p, bool up
         // takes the position of the slot it moves into.
         STYSWEEP_UI__swap_section_positions(data, first - 1, first);
         data->current.section = moved_to;  // 0-based, as the handles keep it
+        STYSWEEP_UI__show_handle_values(data, true, false, false, false);
     }
     MT_control_menu(data->dialog);
     STYSWEEP_UI_update_preview(data, false);
@@ -345,7 +346,8 @@ void STYSWEEP_UI__remove_string(STYSWEEP_UI_data_t* data, int kind, int p) {
         if (data->current.section == p) STYSWEEP_UI__reset_current_handle(data);
         else if (data->current.section > p) --data->current.section;
     }
-    STYSWEEP_UI_update_preview(data, false);
+    STYSWEEP_UI__update_type_options(data, false);
+    STYSWEEP_UI__set_step(data, data->settings->selection_step, true);
 }
 
 void STYSWEEP_UI__reverse_string(STYSWEEP_UI_data_t* data, int kind, int p) {

@@ -130,15 +130,18 @@ void STYSWEEP_UI__set_result_state(STYSWEEP_UI_data_t* data, bool ok) {
 }
 
 void STYSWEEP_UI__set_default_action(STYSWEEP_UI_data_t* data) {
-    const int step = data->settings->selection_step;
-    if (module().ok && step == STYSWEEP_UI_STEP_GUIDE) {
+    if (module().ok && data->settings->selection_step == STYSWEEP_UI_STEP_GUIDE) {
         MT_set_default_action(data->dialog, -3, -3);
         MT_set_default_action(data->dialog, -2, 0);
         module().default_is_ok = true;
     } else {
-        MT_set_default_action(data->dialog, STYSWEEP_UI_STEPS_ITEM, step);
-        module().default_is_ok = false;
+        STYSWEEP_UI__set_step_default_action(data);
     }
+}
+
+void STYSWEEP_UI__set_step_default_action(STYSWEEP_UI_data_t* data) {
+    MT_set_default_action(data->dialog, STYSWEEP_UI_STEPS_ITEM, data->settings->selection_step);
+    module().default_is_ok = false;
 }
 
 bool STYSWEEP_UI__default_is_ok() { return module().default_is_ok; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxmath/math_records.h"
@@ -191,6 +192,17 @@ TEST_F(StysweepDialogTest, TheDialogNeverShowsBodyTypeAndCancelUndoes) {
     STYSWEEP_UI_run_command(nullptr, &result);
     EXPECT_EQ(result, MT_CANCEL_RESPONSE);
     EXPECT_THAT(body_type, ::testing::Each(false));
+    EXPECT_TRUE(journal().contains("mark.undone", "Styled Sweep"));
+}
+
+TEST_F(StysweepDialogTest, AnAnswerOtherThanOKOrCancelIsAnInternalErrorAndLeavesNothing) {
+    MACH__checking_level = 1;
+    hx::program_next("mtDialogExtended").returns(7);
+    int result = 0;
+    STYSWEEP_UI_run_command(nullptr, &result);
+    MACH__checking_level = 0;
+    EXPECT_EQ(result, 7);
+    EXPECT_TRUE(journal().contains("error.internal", "assertion failed: a Styled Sweep dialog ends by OK or Cancel"));
     EXPECT_TRUE(journal().contains("mark.undone", "Styled Sweep"));
 }
 

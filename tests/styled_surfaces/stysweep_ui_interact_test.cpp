@@ -136,6 +136,40 @@ TEST_F(StysweepInteractTest, DepthControlIsTheRatioToTheReferenceOffset) {
     EXPECT_EQ(STYSWEEP_UI__depth_control(1.0, 0.0, 5.0), 0);
 }
 
+TEST_F(StysweepInteractTest, ADepthDragFromASmallControlMeasuresAgainstTheOffsetOfControlOne) {
+    // A first section bulging 1 off its chord at its middle (the scale
+    // position): the offset the host's section gives at control 1.0.
+    start_session();
+    add_guide(rail);
+    const tag_t bulge = hx::entity::create_curve(part.tag(), ENTITY_TYPE_SPLINE);
+    hx::skin::set_curve_points(bulge, {{-1, 0, 0}, {0, 1, 0}, {1, 0, 0}});
+    STYSWEEP_UI_section_t* section = add_section(bulge);
+    add_section(s2);
+    ASSERT_TRUE(STYSWEEP_UI_update_preview(&data, false));
+    settings().shape_control = STYSWEEP_SCALING;
+    struct Case {
+        const char* what;
+        double control;
+        double to[3];
+        double expected;
+    };
+    const Case cases[] = {
+        // From 0.2 the control is the new distance over that offset, not 0.2 times it.
+        {"2.5 off on the bulge's side", 0.2, {0.3, 2.5, 0}, 2.5},
+        {"1.5 off on the other side", -0.3, {0, -1.5, 4}, -1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        section->scale_control = c.control;
+        data.current.section = 0;
+        data.current.sub_kind = 2;
+        data.current.dragged = object_of(section->scale_handles.handles[2], 1);
+        ASSERT_NE(data.current.dragged, NULL_TAG);
+        STYSWEEP_UI__drag_handle_to(&data, c.to, GIT_GESTURE_SNAP_POSITION);
+        EXPECT_NEAR(section->scale_control, c.expected, 1e-9);
+    }
+}
+
 TEST_F(StysweepInteractTest, LimitsStopOnePercentBeforeTheirPartner) {
     struct Case {
         const char* what;

@@ -9,8 +9,12 @@
 
 #include "hxcore/sm.h"
 #include "hxcore/user_name.h"
+#include "hxdialog/sel.h"
+#include "hxmessages/messages.h"
+#include "hxsteps/sc_collector.h"
 #include "standin/scripted_user.h"
 #include "styled_surfaces/stysweep_fixture.h"
+#include "styled_surfaces/stysweep_ui_dialog.h"
 
 namespace {
 
@@ -115,6 +119,61 @@ TEST_F(StysweepStringsTest, AFullListGivesTheLimitTextAndCollectsNothing) {
     EXPECT_TRUE(journal().contains("UI_SC_complete_section"));
     EXPECT_EQ(data.current_step, STYSWEEP_UI_STEP_GUIDE);
     EXPECT_EQ(settings().selection_step, STYSWEEP_UI_STEP_GUIDE);
+}
+
+TEST_F(StysweepStringsTest, ARefreshedStepStartsFromAnEmptyListAndShowsThePendingMessage) {
+    start_session();
+    QJUI_selection_s selection{};
+    data.selection = &selection;
+    hx::selection::pick(&selection, rail);
+    hx::messages::set_pending_message("Curve refused: it lies in another part");
+    // Without refresh the message stays pending.
+    hx::user().answer(2);
+    STYSWEEP_UI__set_step(&data, STYSWEEP_UI_STEP_SECTION, false);
+    EXPECT_TRUE(hx::selection::held(&selection).empty());
+    EXPECT_FALSE(status_shown("Curve refused: it lies in another part"));
+    // A refresh takes it for the status area, once.
+    hx::user().answer(2);
+    STYSWEEP_UI__set_step(&data, STYSWEEP_UI_STEP_SECTION, true);
+    EXPECT_TRUE(status_shown("Curve refused: it lies in another part"));
+    EXPECT_EQ(QJUI_ask_message(0), nullptr);
+    data.selection = nullptr;
+}
+
+TEST_F(StysweepStringsTest, OnceEnterPressesOKARefreshCollectsNothingMore) {
+    // The preview succeeded in the guide step: Enter now presses OK, and
+    // the refreshed step waits for OK or a handle.
+    start_session();
+    one_guide_two_sections();
+    settings().selection_step = STYSWEEP_UI_STEP_GUIDE;
+    data.current_step = STYSWEEP_UI_STEP_GUIDE;
+    STYSWEEP_UI__set_result_state(&data, true);
+    ASSERT_TRUE(STYSWEEP_UI__default_is_ok());
+    journal().clear();
+    STYSWEEP_UI__set_step(&data, STYSWEEP_UI_STEP_GUIDE, true);
+    EXPECT_EQ(data.current_step, STYSWEEP_UI_STEP_DONE);
+    EXPECT_TRUE(journal().contains_fields(
+        "prompt", {"Press MB2 to create the feature, or select dynamic handle and manipulate it"}));
+    EXPECT_FALSE(journal().contains("UI_SC_complete_section"));
+
+    // Back in the section step a string is collected again and Enter goes to the steps item.
+    journal().clear();
+    hx::user().answer(2);
+    settings().selection_step = STYSWEEP_UI_STEP_SECTION;
+    STYSWEEP_UI__set_step(&data, STYSWEEP_UI_STEP_SECTION, false);
+    EXPECT_TRUE(journal().contains("UI_SC_complete_section"));
+    EXPECT_FALSE(STYSWEEP_UI__default_is_ok());
+}
+
+TEST_F(StysweepStringsTest, TheToolbarRuleBecomesTheRuleOfTheStringCollected) {
+    start_session();
+    hx::user().answer(2);
+    STYSWEEP_UI__set_step(&data, STYSWEEP_UI_STEP_SECTION, false);
+    ASSERT_NE(data.spare, nullptr);
+    hx::collectors::set_toolbar_rule(SC_RULE_TANGENT);
+    EXPECT_EQ(data.spare->rule, SC_RULE_TANGENT);
+    EXPECT_EQ(data.sc_data->curve_rule, SC_RULE_TANGENT);
+    EXPECT_NE(data.spine->rule, SC_RULE_TANGENT);
 }
 
 TEST_F(StysweepStringsTest, AnEmptiedListEntryIsKeptAndSaysSo) {
@@ -250,6 +309,7 @@ TEST_F(StysweepStringsTest, RemovingTheCurrentSectionSpreadsTheRestAndClearsTheH
     for (tag_t curve : {s1, s3, s2, s1}) add_section(curve);
     STYSWEEP_UI__spread_sections(&data);
     data.current.section = 1;
+    hx::user().answer(2);  // the section step that follows is left at once
     STYSWEEP_UI__remove_string(&data, STYSWEEP_UI_SECTION_STRING, 1);
     EXPECT_THAT(section_curves(), testing::ElementsAre(s1, s2, s1));
     EXPECT_THAT(on_guide(), testing::ElementsAre(0.0, 0.5, 1.0));
