@@ -348,10 +348,11 @@ void SWEEP__replace_init_cb(DLG_cb_data_s* dialog, SWEEP_replace_data_s* d) {
 int SWEEP__string_type_changed_cb(SWEEP_replace_data_s* d, int type) {
     const int old = d->string_type;
     if (type == old || (type != SWEEP_STRING_SECTION && type != SWEEP_STRING_GUIDE)) return 0;
+    if (!d->loaded[old]) return 0;  // the loading failed and was reported: the dialog stays empty
     d->string_type = type;
     SEL_clear_list(&d->selection);
     if (!d->loaded[type]) {
-        if (!d->loaded[old] || SWEEP__build_string_list(d, type) != 0) SWEEP__replace_inconsistent(__LINE__);
+        if (SWEEP__build_string_list(d, type) != 0) SWEEP__replace_inconsistent(__LINE__);
         d->loaded[type] = 1;
     } else {
         SEL_replace_list(&d->selection, d->selections[type]);

@@ -114,19 +114,44 @@ TEST_F(SweepReplaceDialogTest, StringTypesFollowTheSweep) {
     }
 }
 
-TEST_F(SweepReplaceDialogTest, ADatumAxisReplacingTheDirectionLineGivesDirectionAndPoint) {
-    const tag_t direction_line = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
-    hx::skin::set_curve_points(direction_line, {{0, 0, 0}, {0, 0, 5}});
-    extrusion({direction_line});
-    const tag_t axis = hx::entity::create_datum(part, ENTITY_TYPE_DATUM_AXIS, {1, 2, 3}, {0, 1, 0});
-    hx::user().choose("String Type", {"Guide"}).deselect({direction_line}).select({axis}).press("OK");
-    EXPECT_EQ(replace(), MT_OK_RESPONSE);
-    ASSERT_NE(record, nullptr);
-    EXPECT_DOUBLE_EQ(record->direction[1], 1);
-    EXPECT_DOUBLE_EQ(record->axis_point[0], 1);
-    EXPECT_DOUBLE_EQ(record->axis_point[2], 3);
-    EXPECT_EQ(hx::sweep::stored(feature)->guides, std::vector<tag_t>{axis});
-    EXPECT_EQ(hx::sweep::stored(feature)->sections, section) << "the section stays";
+TEST_F(SweepReplaceDialogTest, ANewDirectionObjectGivesDirectionAndPoint) {
+    struct Case {
+        const char* what;
+        bool axis;
+        double point[3], direction[3];
+        bool from_object;
+    };
+    // The stand-in picks at the origin: a line runs from its far end toward it.
+    const Case cases[] = {
+        {"a datum axis gives its own", true, {1, 2, 3}, {0, 1, 0}, false},
+        {"a line runs from the end far from the pick", false, {2, 0, 8}, {0, 0, -8}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const tag_t direction_line = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
+        hx::skin::set_curve_points(direction_line, {{0, 0, 0}, {0, 0, 5}});
+        extrusion({direction_line});
+        tag_t replacement = NULL_TAG;
+        if (c.axis) {
+            replacement = hx::entity::create_datum(part, ENTITY_TYPE_DATUM_AXIS, {1, 2, 3}, {0, 1, 0});
+        } else {
+            replacement = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
+            hx::skin::set_curve_points(replacement, {{2, 0, 0}, {2, 0, 8}});
+        }
+        hx::user().choose("String Type", {"Guide"}).deselect({direction_line}).select({replacement}).press("OK");
+        EXPECT_EQ(replace(), MT_OK_RESPONSE);
+        ASSERT_NE(record, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_DOUBLE_EQ(record->axis_point[i], c.point[i]);
+            EXPECT_DOUBLE_EQ(record->direction[i], c.direction[i]);
+        }
+        EXPECT_EQ((record->option_flags & SWEEP_OPT_DIR_FROM_OBJECT) != 0, c.from_object);
+        EXPECT_EQ((parms->option_flags & SWEEP_OPT_DIR_FROM_OBJECT) != 0, c.from_object) << "written to the feature";
+        EXPECT_EQ(hx::sweep::stored(feature)->guides, std::vector<tag_t>{replacement});
+        EXPECT_EQ(hx::sweep::stored(feature)->sections, section) << "the section stays";
+        SWEEP__free_ap(0, 1, nullptr, record);
+        record = nullptr;
+    }
 }
 
 TEST_F(SweepReplaceDialogTest, CancelPutsBackToSleepAndBlankWhatTheDialogWokeOrShowed) {
@@ -158,6 +183,16 @@ TEST_F(SweepReplaceDialogTest, ARefusedReleaseChangesNoChain) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].fields.at(2), "1");
     EXPECT_EQ(hx::sweep::stored(feature)->sections, (std::vector<tag_t>{replacement, section[1], section[2]}));
+}
+
+TEST_F(SweepReplaceDialogTest, ALoadingErrorIsReportedAndLeavesAnEmptyDialog) {
+    SWEEP__ap_s* menu_record = extrusion();
+    hx::program_next("SWEEP__ask_editing_ap").returns(0).out(3, SWEEP_ERR_NOT_A_SWEEP);
+    hx::user().choose("String Type", {"Guide"}).press("OK");
+    EXPECT_EQ(replace(), MT_OK_RESPONSE);
+    EXPECT_TRUE(journal().contains("SWEEP__edit_replace_error", std::to_string(SWEEP_ERR_NOT_A_SWEEP)));
+    EXPECT_FALSE(journal().contains("SWEEP__replace_string_objects"));
+    EXPECT_EQ(record, menu_record) << "the menu keeps its record";
 }
 
 }  // namespace
