@@ -22,6 +22,7 @@
 #include "hxmath/math_records.h"
 #include "hxmodel/udf.h"
 #include "hxpartdoc/exp.h"
+#include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -164,11 +165,16 @@ void read_values(const Norvik::SWEEP_based_parms* parms, SWEEP__ap_s* record) {
 CMP_profile_s* profile_of(const std::vector<tag_t>& objects) {
     if (objects.empty()) return nullptr;
     auto* profile = static_cast<CMP_profile_s*>(SM_calloc(1, sizeof(CMP_profile_s)));
-    if (profile && hx::profile::append_strings(profile, {objects}, "sweep profile") != 0) {
-        SM_free(profile);
-        return nullptr;
+    if (profile == nullptr) return nullptr;
+    hx::undo::Untracked scratch;  // the record's working copy, not a change of the model
+    try {
+        if (hx::profile::append_strings(profile, {objects}, "sweep profile") == 0) return profile;
+    } catch (...) {
+        SM_free(profile);  // the profile's lists went back with the failed edit
+        throw;
     }
-    return profile;
+    SM_free(profile);
+    return nullptr;
 }
 
 void read_sections(const hx::sweep::Stored& stored, SWEEP__ap_s* record) {
@@ -187,8 +193,11 @@ void release_record(SWEEP__ap_s* record, int heap) {
     }
     SM_free(record->taper_text);
     SM_free(record->cut_data);
-    if (record->section_profile) CMP_free_cmp_profile(record->section_profile);
-    if (record->guide_profile) CMP_free_cmp_profile(record->guide_profile);
+    {
+        hx::undo::Untracked scratch;  // giving back the working profiles is no change of the model either
+        if (record->section_profile) CMP_free_cmp_profile(record->section_profile);
+        if (record->guide_profile) CMP_free_cmp_profile(record->guide_profile);
+    }
     SM_free(record->section_profile);
     SM_free(record->guide_profile);
     if (heap == 1)
