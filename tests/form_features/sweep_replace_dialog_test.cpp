@@ -185,6 +185,22 @@ TEST_F(SweepReplaceDialogTest, ARefusedReleaseChangesNoChain) {
     EXPECT_EQ(hx::sweep::stored(feature)->sections, (std::vector<tag_t>{replacement, section[1], section[2]}));
 }
 
+TEST_F(SweepReplaceDialogTest, ASweepAlongAGuideReplacesObjectForObject) {
+    section = {line(0, 0, 10, 0), line(10, 0, 20, 0), line(20, 0, 30, 0)};
+    hx::sweep::FeatureSpec shape;
+    shape.type = SWEEP_TYPE_ALONG_GUIDE;
+    shape.stored.sections = section;
+    shape.stored.guides = {line(0, 0, 0, 10)};
+    record_of(make_sweep(shape));
+    hx::user().deselect({section[0]}).deselect({section[1]}).select({line(0, 5, 20, 0)}).press("OK").answer(1).press(
+        "Cancel");
+    EXPECT_EQ(replace(), MT_CANCEL_RESPONSE);
+    EXPECT_TRUE(journal().contains(
+        "message", "The number of objects selected for the new section must be equal to\nthe number of objects "
+                   "selected for the original section."));
+    EXPECT_FALSE(journal().contains("SWEEP__replace_string_objects"));
+}
+
 TEST_F(SweepReplaceDialogTest, ALoadingErrorIsReportedAndLeavesAnEmptyDialog) {
     SWEEP__ap_s* menu_record = extrusion();
     hx::program_next("SWEEP__ask_editing_ap").returns(0).out(3, SWEEP_ERR_NOT_A_SWEEP);
