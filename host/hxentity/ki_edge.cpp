@@ -10,6 +10,7 @@
 #include "hxeval/bspline_eval.h"
 #include "hxeval/evcrv.h"
 #include "hxmodel/bs_face_edit.h"
+#include "hxeval/evc.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -74,6 +75,26 @@ double distance(const double* a, const double* b) {
 
 // The curve of an edge's curve tag or of a curve entity, or null.
 const BCURVE_DATA* curve_of(tag_t curve) { return hx::geom::bound_curve(curve); }
+
+// Any other curve through its evaluator: its ends, and the nearest of 65
+// points along it.
+int curve_direction(tag_t curve, const double pick[3], int* direction, double nearest[3]) {
+    void* evaluator = nullptr;
+    if (EVC_initialize(curve, &evaluator) != 0) return 1;
+    double limits[2] = {0, 1}, start[3], end[3];
+    const bool ok = EVC_ask_curve_limits(evaluator, limits) == 0 && EVC_evaluate(evaluator, 0, limits[0], start) == 0 &&
+                    EVC_evaluate(evaluator, 0, limits[1], end) == 0;
+    if (ok) {
+        *direction = distance(pick, start) <= distance(pick, end) ? 1 : 2;
+        double best = HUGE_VAL, at[3];
+        for (int k = 0; nearest && k <= 64; ++k) {
+            if (EVC_evaluate(evaluator, 0, limits[0] + (limits[1] - limits[0]) * k / 64, at) != 0) continue;
+            if (const double d = distance(at, pick); d < best) best = d, std::copy(at, at + 3, nearest);
+        }
+    }
+    EVC_free(evaluator);
+    return ok ? 0 : 1;
+}
 
 }  // namespace
 
@@ -204,8 +225,9 @@ int es7114(tag_t* surface, int codes[2]) {
 int em21(tag_t* curve, const double pick[3], int* direction, double nearest[3]) {
     hx::HostCall call(__func__, curve, pick, direction, nearest);
     if (call.programmed()) return call.result<int>();
-    const BCURVE_DATA* c = curve ? curve_of(*curve) : nullptr;
-    if (c == nullptr || pick == nullptr || direction == nullptr) return 1;
+    if (curve == nullptr || pick == nullptr || direction == nullptr) return 1;
+    const BCURVE_DATA* c = curve_of(*curve);
+    if (c == nullptr) return curve_direction(*curve, pick, direction, nearest);
     double t0 = 0, t1 = 1, start[3], end[3];
     hx::geom::curve_range(c, &t0, &t1);
     hx::geom::eval_curve(c, t0, 0, start);

@@ -248,6 +248,22 @@ int JQ_EDGE_ask_vertices(tag_t edge, int* n_vertices, tag_t** vertices) {
     return 0;
 }
 
+int KI_ougeef(tag_t edge, double start[3], double end[3]) {
+    hx::HostCall call(__func__, edge, start, end);
+    if (call.programmed()) return call.result<int>();
+    int status = 0;
+    const hx::entity::Entity* e = kernel_edge(edge, &status);
+    if (e == nullptr) return status;
+    double a[3], b[3];
+    if (!hx::topology::edge_ends(e->tag, a, b)) return 1;
+    for (int i = 0; i < 3; ++i) {
+        if (start) start[i] = a[i];
+        if (end) end[i] = b[i];
+    }
+    return 0;
+}
+const hx::ParameterNames ougeef_names{"KI_ougeef", {"edge", "start", "end"}};
+
 int JQ_EDGE_ask_fins(tag_t edge, int* n_fins, tag_t** fins) {
     hx::HostCall call(__func__, edge, n_fins, fins);
     if (call.programmed()) return call.result<int>();

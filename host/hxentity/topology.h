@@ -27,7 +27,10 @@ inline constexpr int JQ_EDGE_TYPE_LINEAR = 3001;
 // freed with JQ_MEMORY_free; JQ_ERR_* for a tag that is no kernel edge).
 // The edge's end vertices, at most two.
 int JQ_EDGE_ask_vertices(tag_t edge, int* n_vertices, tag_t** vertices);
-int JQ_EDGE_ask_type(tag_t edge, int* type);
+int JQ_EDGE_ask_type(tag_t edge, int* type);// The positions (kernel units) of a kernel edge's start and end vertex.
+// 0, or JQ_ERR_* for no kernel edge, 1 for an edge without two vertices.
+int KI_ougeef(tag_t edge, double start[3], double end[3]);
+
 int JQP_EDGE_ask_convexity(tag_t edge, int* convexity);
 // The edges that continue `edge` tangentially (G1) through its vertices,
 // transitively, without the edge itself; `angle_tolerance` in radians.

@@ -185,6 +185,10 @@ int CMP_delete_snapshot(tag_t eref, FEATURE_RECORD_p_t frec);
 // The edge's reference (made when it has none), and the live edge of a reference.
 tag_t CMP_ask_eref_of_edge(tag_t edge);
 tag_t CMP_ask_edge_of_eref(tag_t eref);
+// Shows a profile object (a curve, an edge or its reference) in one of the
+// host's profile highlight modes: 5 highlighted, 2 as it was, 4 a curve
+// snapshot as a snapshot shows. 0, or 1 for another mode (recorded).
+int CMP_hilite_gref(int mode, tag_t object);
 
 namespace hx::profile {
 // A new stored profile of the curves (what the CMP_set_cm_from_cmp calls

@@ -65,6 +65,13 @@ tag_t CMP_ask_edge_of_eref(tag_t eref) {
     return hx::feature::referenced_entity(eref, ENTITY_SUBTYPE_EDGE);
 }
 
+int CMP_hilite_gref(int mode, tag_t object) {
+    hx::HostCall call(__func__, mode, object);
+    if (call.programmed()) return call.result<int>();
+    return mode == 2 || mode == 4 || mode == 5 ? 0 : 1;
+}
+const hx::ParameterNames hilite_gref_names{"CMP_hilite_gref", {"mode", "object"}};
+
 tag_t CMP_ask_curve_snapshot(tag_t object, FEATURE_RECORD_p_t frec, int option, int mode, int* error) {
     hx::HostCall call(__func__, object, frec, option, mode, error);
     if (call.programmed()) return call.result<tag_t>();

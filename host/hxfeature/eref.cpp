@@ -109,3 +109,10 @@ tag_t ASSO_ask_keld_tag_of_eref(tag_t eref) {
 }
 
 logical EREF_ask_suppressed_edge(tag_t eref) { return hx::recorded<logical>(__func__, eref); }
+
+tag_t EREF_ask_eref_of_daxis(tag_t daxis) {
+    hx::HostCall call(__func__, daxis);
+    if (call.programmed()) return call.result<tag_t>();
+    const hx::entity::Entity* e = hx::entity::find(daxis);
+    return e && e->type == ENTITY_TYPE_DATUM_AXIS ? daxis : NULL_TAG;
+}

@@ -16,6 +16,11 @@ tag_t EREF_ask_qj_eid_of_eref(tag_t eref);
 // none); NULL_TAG for anything that is no edge.
 tag_t EREF_ask_eref_of_edge(tag_t kernel_edge);
 
+// The edge reference a datum axis stands for in a profile. The stand-in's
+// datum axes have no edge: an axis is its own reference (NULL_TAG for a tag
+// that is no datum axis).
+tag_t EREF_ask_eref_of_daxis(tag_t daxis);
+
 // The reference's curve snapshot for the feature (hxfeature/cmp_profile.h),
 // NULL_TAG for none; and whether that snapshot lives.
 tag_t EREF_find_curve_snapshot(tag_t eref, FEATURE_RECORD_p_t frec);

@@ -161,14 +161,18 @@ const FieldForm field_forms[] = {
          if (!hx::import_body::set_link(f, w[0], static_cast<int>(date)))
              throw SessionError("the feature is no import body feature");
      }},
-    {"sweep", nullptr, "sweep TYPE VERSION START END CURVE...", 5, 256,
+    {"sweep", nullptr, "sweep TYPE VERSION START END CURVE... [guide CURVE...]", 5, 256,
      [](Replay& r, tag_t f, const Words& w, const Line& line) {
          hx::sweep::FeatureSpec shape;
          shape.type = static_cast<int>(line.integer(2));
          shape.version = static_cast<int>(line.integer(3));
          shape.limits[0] = w[2].c_str();
          shape.limits[1] = w[3].c_str();
-         shape.stored.sections = tags_of(r, Words(w.begin() + 4, w.end()));
+         const auto guide = std::find(w.begin() + 4, w.end(), "guide");
+         if (guide == w.begin() + 4) throw SessionError("a sweep has a section curve before its guide");
+         if (guide != w.end() && guide + 1 == w.end()) throw SessionError("\"guide\" is followed by its curves");
+         shape.stored.sections = tags_of(r, Words(w.begin() + 4, guide));
+         if (guide != w.end()) shape.stored.guides = tags_of(r, Words(guide + 1, w.end()));
          if (shape.version < 0 || shape.version > 255) throw SessionError("a sweep version is 0 to 255");
          if (!hx::sweep::configure(f, shape)) throw SessionError("the feature has no sweep parameters");
      }},

@@ -22,6 +22,7 @@
 #include "hxmath/math_records.h"
 #include "hxmodel/udf.h"
 #include "hxpartdoc/exp.h"
+#include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -160,26 +161,52 @@ void read_values(const Norvik::SWEEP_based_parms* parms, SWEEP__ap_s* record) {
     record->taper_angle = value_of(parms->taper_exp);
 }
 
+// A profile of one string of the objects, null for none.
+CMP_profile_s* profile_of(const std::vector<tag_t>& objects) {
+    if (objects.empty()) return nullptr;
+    auto* profile = static_cast<CMP_profile_s*>(SM_calloc(1, sizeof(CMP_profile_s)));
+    if (profile == nullptr) return nullptr;
+    hx::undo::Untracked scratch;  // the record's working copy, not a change of the model
+    try {
+        if (hx::profile::append_strings(profile, {objects}, "sweep profile") == 0) return profile;
+    } catch (...) {
+        SM_free(profile);  // the profile's lists went back with the failed edit
+        throw;
+    }
+    SM_free(profile);
+    return nullptr;
+}
+
 void read_sections(const hx::sweep::Stored& stored, SWEEP__ap_s* record) {
     SM_free(record->section_curves);
     record->section_curves = tag_block(stored.sections);
     record->section_count = record->section_curves ? static_cast<int>(stored.sections.size()) : 0;
 }
 
-}  // namespace
-
-SWEEP__ap_s* SWEEP__ask_editing_ap(Norvik::FEATURE_RECORD* frec, void* reserved, logical* flag, int* error) {
-    hx::HostCall call(__func__, frec, reserved, flag, error);
-    if (flag) *flag = false;
-    if (error) *error = 0;
-    if (call.programmed()) return call.result<SWEEP__ap_s*>();
-    Norvik::SWEEP_based_parms* parms = sweep_parms(frec);
-    if (parms == nullptr) {
-        if (error) *error = SWEEP_ERR_NOT_A_SWEEP;
-        return nullptr;
+void release_record(SWEEP__ap_s* record, int heap) {
+    if (record == nullptr) return;
+    SM_free(record->section_curves);
+    SM_free(record->guide_curves);
+    for (int i = 0; i < 2; ++i) {
+        SM_free(record->limit_texts[i]);
+        SM_free(record->offset_texts[i]);
     }
-    auto* r = static_cast<SWEEP__ap_s*>(SM_calloc(1, sizeof(SWEEP__ap_s)));
-    if (r == nullptr) return nullptr;
+    SM_free(record->taper_text);
+    SM_free(record->cut_data);
+    {
+        hx::undo::Untracked scratch;  // giving back the working profiles is no change of the model either
+        if (record->section_profile) CMP_free_cmp_profile(record->section_profile);
+        if (record->guide_profile) CMP_free_cmp_profile(record->guide_profile);
+    }
+    SM_free(record->section_profile);
+    SM_free(record->guide_profile);
+    if (heap == 1)
+        SM_free(record);
+    else
+        *record = SWEEP__ap_s{};
+}
+
+void fill_editing_record(Norvik::FEATURE_RECORD* frec, Norvik::SWEEP_based_parms* parms, SWEEP__ap_s* r) {
     const hx::sweep::Stored& stored = store()[frec->Tag()];
     r->feature = frec;
     r->type = parms->type;
@@ -190,6 +217,8 @@ SWEEP__ap_s* SWEEP__ask_editing_ap(Norvik::FEATURE_RECORD* frec, void* reserved,
     r->guide_curves = tag_block(stored.guides);
     r->guide_count = r->guide_curves ? static_cast<int>(stored.guides.size()) : 0;
     r->guide_snapshot_flags = stored.guide_flags;
+    r->section_profile = profile_of(stored.sections);
+    r->guide_profile = profile_of(stored.guides);
     r->solid_section = 1;
     for (std::size_t i = 0; i < 2 && i < stored.trim_faces.size(); ++i) r->trim_faces[i] = stored.trim_faces[i];
     for (int i = 0; i < 2; ++i) {
@@ -206,8 +235,31 @@ SWEEP__ap_s* SWEEP__ask_editing_ap(Norvik::FEATURE_RECORD* frec, void* reserved,
         r->direction_tag = static_cast<Norvik::SWEEP_revolved_parms*>(parms)->smart_dir;
     if (stored.cut) r->cut_data = static_cast<SWEEP_cut_data_s*>(SM_calloc(1, sizeof(SWEEP_cut_data_s)));
     r->mode = SWEEP_MODE_EDIT;
+}
+
+}  // namespace
+
+SWEEP__ap_s* SWEEP__ask_editing_ap(Norvik::FEATURE_RECORD* frec, void* reserved, logical* flag, int* error) {
+    hx::HostCall call(__func__, frec, reserved, flag, error);
+    if (flag) *flag = false;
+    if (error) *error = 0;
+    if (call.programmed()) return call.result<SWEEP__ap_s*>();
+    Norvik::SWEEP_based_parms* parms = sweep_parms(frec);
+    if (parms == nullptr) {
+        if (error) *error = SWEEP_ERR_NOT_A_SWEEP;
+        return nullptr;
+    }
+    auto* r = static_cast<SWEEP__ap_s*>(SM_calloc(1, sizeof(SWEEP__ap_s)));
+    if (r == nullptr) return nullptr;
+    try {
+        fill_editing_record(frec, parms, r);
+    } catch (...) {
+        release_record(r, 1);  // a failed query gives back what was made so far
+        throw;
+    }
     return r;
 }
+
 const hx::ParameterNames editing_ap_names{"SWEEP__ask_editing_ap", {"frec", "reserved", "flag", "error"}};
 
 int SWEEP__init_ap(int type, SWEEP__ap_s* record) {
@@ -225,23 +277,7 @@ int SWEEP__init_ap(int type, SWEEP__ap_s* record) {
 int SWEEP__free_ap(int reserved, int heap, void* unused, SWEEP__ap_s* record) {
     hx::HostCall call(__func__, reserved, heap, unused, record);
     if (call.programmed()) return call.result<int>();
-    if (record == nullptr) return 0;
-    SM_free(record->section_curves);
-    SM_free(record->guide_curves);
-    for (int i = 0; i < 2; ++i) {
-        SM_free(record->limit_texts[i]);
-        SM_free(record->offset_texts[i]);
-    }
-    SM_free(record->taper_text);
-    SM_free(record->cut_data);
-    if (record->section_profile) CMP_free_cmp_profile(record->section_profile);
-    if (record->guide_profile) CMP_free_cmp_profile(record->guide_profile);
-    SM_free(record->section_profile);
-    SM_free(record->guide_profile);
-    if (heap == 1)
-        SM_free(record);
-    else
-        *record = SWEEP__ap_s{};
+    release_record(record, heap);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hxcore/om_class.h"
+#include "hxcore/om_set.h"
 #include "hxfeature/cmp_profile.h"
 #include "hxfeature/frec.h"
 #include "hxdialog/uifw.h"
@@ -292,6 +293,40 @@ int SWEEP_free_ap_if_success(SWEEP__ap_s* record, int error);
 logical SWEEP__is_debug_mode();
 // Shows a face of the command (recorded).
 int cmdisplay(tag_t face, int mode, int colour);
+
+// ---- replacing defining objects ----------------------------------------
+
+inline constexpr int SWEEP_ERR_REPLACE_TIME_STAMP = 1070065;  // a new object is not older than the feature
+inline constexpr int SWEEP_ERR_NOT_IN_STRING = 671381;        // an object to replace is not in the string
+
+// The kind of a feature, by its parameters' class: false for no feature or
+// a feature of another class.
+logical SWEEP_is_a_cable_frec(Norvik::FEATURE_RECORD* frec);
+logical SWEEP_is_an_extruded_frec(Norvik::FEATURE_RECORD* frec);
+logical SWEEP_is_a_revolved_frec(Norvik::FEATURE_RECORD* frec);
+logical SWEEP_is_a_swept_frec(Norvik::FEATURE_RECORD* frec);
+// Whether the new references may define the record's feature: each one
+// made before the feature (a reference of the feature itself or a later
+// one is refused). True for no feature.
+logical SWEEP__check_time_stamp_grefs(Norvik::FEATURE_RECORD* frec, int count, const tag_t* references);
+// Replaces, in the section (`string` 0) or guide (1) of the record's
+// feature, the original objects (their references; the curves are read
+// only) by the new ones: the new references take the place of the first
+// original one, in order. The record's section or guide curves follow.
+// Undoable. Returns 0 with *error 0; else *error (and the answer)
+// SWEEP_ERR_NOT_IN_STRING for an original object the string does not hold,
+// SWEEP_ERR_NOT_A_SWEEP for a record without feature, and nothing changes.
+int SWEEP__replace_string_objects(SWEEP__ap_s* record, int string, int original_count, const tag_t* original_curves,
+                                  const tag_t* original_references, int new_count, const tag_t* new_curves,
+                                  const tag_t* new_references, int* error);
+// After the replace dialog: the curve snapshots it made are put back to
+// sleep; the curves it woke go back to sleep, the curves it showed are
+// blanked again (each set may be null). 0.
+int SWEEP__turnoff_snapshots(int count, const tag_t* snapshots);
+int SWEEP__turnoff_sleep_curves(Norvik::OM::Set* curves);
+int SWEEP__turnoff_blank_curves(Norvik::OM::Set* curves);
+// Reports an error of loading the replace dialog (the host's error box).
+int SWEEP__edit_replace_error(int error);
 
 namespace Norvik {
 // The tube command's component: the data of its two diameter fields.

@@ -122,6 +122,3 @@ int SWEEP__select_trim_to_face_dialog(int version, logical creating, logical pla
                                       logical options_active, int time_stamp_limit, tag_t* body, tag_t* fref,
                                       int* extension);
 
-// Defined by the replace-defining-objects dialog; until that joins the
-// library its address is null and the menu reports that no method serves it.
-void SWEEP_replace_str_object(SWEEP__ap_s** record, int* response) __attribute__((weak));

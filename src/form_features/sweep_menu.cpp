@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "form_features/sweep_edit.h"
+#include "form_features/sweep_replace_dialog.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
@@ -18,7 +19,6 @@
 #include "hxentity/kernel_interface.h"
 #include "hxfeature/cmerr.h"
 #include "hxfeature/feature_data.h"
-#include "hxfeature/fmi.h"
 #include "hxfeature/frec_display.h"
 #include "hxfeature/editf.h"
 #include "hxmessages/messages.h"
@@ -288,13 +288,7 @@ void edit_curves(SweepMenu& m, int* response) {
     m.changed = logged == 1;
 }
 
-// Returns false when no method serves the replace dialog yet: nothing ran.
 bool replace_strings(SweepMenu& m, int* response) {
-    if (SWEEP_replace_str_object == nullptr) {
-        CMERR_print_error(FMI_ERR_NO_METHOD);
-        *response = -1;
-        return false;
-    }
     SWEEP_replace_str_object(&m.record, response);
     *response += 5;
     return true;

@@ -11,7 +11,10 @@
 #include "hxcore/error.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
+#include "hxentity/rm_state.h"
+#include "hxentity/topology.h"
 #include "hxeval/evc.h"
+#include "hxmath/math_records.h"
 #include "hxmessages/messages.h"
 
 namespace {
@@ -20,7 +23,7 @@ constexpr const char* kSource = "sweep_replace_string_menu";
 constexpr const char* kInconsistent = "Serious system error. Save the parts and restart the application";
 constexpr int kRealsPerObject = 6;
 
-[[noreturn]] void inconsistent(int line) { ERROR_raise(kSource, line, ERROR_INTERNAL_CODE, "%s", kInconsistent); }
+[[noreturn]] void inconsistent(int line) { SWEEP__replace_inconsistent(line); }
 
 using Point = std::array<double, 3>;
 
@@ -50,9 +53,9 @@ void swap_points(double a[3], double b[3]) {
     for (int i = 0; i < 3; ++i) std::swap(a[i], b[i]);
 }
 
-double tolerance_of(const SWEEP_replace_chains_s* data) { return data->record ? data->record->tolerances[0] : 0; }
+double tolerance_of(const SWEEP_replace_data_s* data) { return data->record ? data->record->tolerances[0] : 0; }
 
-SWEEP_chain_s& target_chain(SWEEP_replace_chains_s* data) {
+SWEEP_chain_s& target_chain(SWEEP_replace_data_s* data) {
     switch (data->pick_class) {
         case SWEEP_PICK_ORIGINAL_SECTION: return data->chains[SWEEP_ORIGINAL_SECTION];
         case SWEEP_PICK_ORIGINAL_GUIDE: return data->chains[SWEEP_ORIGINAL_GUIDE];
@@ -64,7 +67,7 @@ SWEEP_chain_s& target_chain(SWEEP_replace_chains_s* data) {
 
 // A one-object chain: the current object joins behind it, turning either
 // round so that the chain's end meets the current start.
-int join_single(SWEEP_replace_chains_s* data, SWEEP_chain_s& chain, double t) {
+int join_single(SWEEP_replace_data_s* data, SWEEP_chain_s& chain, double t) {
     double a[3], b[3];
     ends_of(chain, 1, a, b);
     if (SWEEP__points_coincide(t, a, b)) return 0;
@@ -90,7 +93,7 @@ int join_single(SWEEP_replace_chains_s* data, SWEEP_chain_s& chain, double t) {
 }
 
 // The current object fills a gap the chain has; 0 when it fits none.
-int fill_gap(SWEEP_replace_chains_s* data, SWEEP_chain_s& chain, double t) {
+int fill_gap(SWEEP_replace_data_s* data, SWEEP_chain_s& chain, double t) {
     double* s = data->current_start;
     double* e = data->current_end;
     bool gap_found = false;
@@ -116,7 +119,9 @@ int fill_gap(SWEEP_replace_chains_s* data, SWEEP_chain_s& chain, double t) {
 
 }  // namespace
 
-void SWEEP__create_chain_lists(SWEEP_replace_chains_s* data) {
+void SWEEP__replace_inconsistent(int line) { ERROR_raise(kSource, line, ERROR_INTERNAL_CODE, "%s", kInconsistent); }
+
+void SWEEP__create_chain_lists(SWEEP_replace_data_s* data) {
     for (int type = 0; type < 2; ++type) {
         KI_crlist(KI_LIST_TYPE_INTEGERS, &data->all_objects[type]);
         KI_crlist(KI_LIST_TYPE_INTEGERS, &data->members[type]);
@@ -129,7 +134,7 @@ void SWEEP__create_chain_lists(SWEEP_replace_chains_s* data) {
     }
 }
 
-void SWEEP__delete_chain_lists(SWEEP_replace_chains_s* data) {
+void SWEEP__delete_chain_lists(SWEEP_replace_data_s* data) {
     const auto drop = [](tag_t& list) {
         if (list != NULL_TAG) KI_delist(list);
         list = NULL_TAG;
@@ -149,6 +154,14 @@ void SWEEP__delete_chain_lists(SWEEP_replace_chains_s* data) {
 bool SWEEP__ask_object_end_points(tag_t object, double start[3], double end[3]) {
     for (int i = 0; i < 3; ++i) start[i] = end[i] = 0;
     if (RM_ask_entity_type(object) == ENTITY_TYPE_DATUM_AXIS) return true;
+    if (RM_ask_entity_type(object) == ENTITY_TYPE_SOLID && RM_ask_entity_subtype(object) == ENTITY_SUBTYPE_EDGE) {
+        if (KI_ougeef(ES_solid_ask_keldon_tag(object), start, end) != 0) return false;
+        for (int i = 0; i < 3; ++i) {
+            start[i] *= qxsfac.kernel_to_part;
+            end[i] *= qxsfac.kernel_to_part;
+        }
+        return true;
+    }
     void* evaluator = nullptr;
     if (EVC_initialize(object, &evaluator) != 0) return false;
     brevel::ScopeExit free_evaluator{[&] { EVC_free(evaluator); }};
@@ -216,7 +229,7 @@ void SWEEP__remove_list_entry(int position, int* count, tag_t objects, tag_t joi
     --*count;
 }
 
-int SWEEP__find_chain_position(SWEEP_replace_chains_s* data) {
+int SWEEP__find_chain_position(SWEEP_replace_data_s* data) {
     const double t = tolerance_of(data);
     double* s = data->current_start;
     double* e = data->current_end;
@@ -246,7 +259,7 @@ int SWEEP__find_chain_position(SWEEP_replace_chains_s* data) {
     return fill_gap(data, chain, t);
 }
 
-int SWEEP__classify_pick(SWEEP_replace_chains_s* data, tag_t object) {
+int SWEEP__classify_pick(SWEEP_replace_data_s* data, tag_t object) {
     if (!SWEEP__ask_object_end_points(object, data->current_start, data->current_end)) return 0;
     const bool guide = data->string_type == SWEEP_STRING_GUIDE;
     const tag_t all = data->all_objects[guide ? 1 : 0];
@@ -272,6 +285,12 @@ int SWEEP__classify_pick(SWEEP_replace_chains_s* data, tag_t object) {
         data->pick_class = guide ? SWEEP_PICK_ORIGINAL_GUIDE : SWEEP_PICK_ORIGINAL_SECTION;
     }
     data->current = object;
+    // A datum axis has no ends to join by: it only starts an empty chain
+    // (the direction of an extrusion or revolution).
+    if (RM_ask_entity_type(object) == ENTITY_TYPE_DATUM_AXIS && target_chain(data).count == 0) {
+        data->position = 0;
+        return 1;
+    }
     return SWEEP__find_chain_position(data);
 }
 
@@ -282,7 +301,7 @@ bool SWEEP__chain_has_gap(const SWEEP_chain_s* chain) {
     return false;
 }
 
-void SWEEP__move_to_replace_list(SWEEP_replace_chains_s* data, tag_t object) {
+void SWEEP__move_to_replace_list(SWEEP_replace_data_s* data, tag_t object) {
     if (object != data->current) inconsistent(__LINE__);
     const int c = data->pick_class;
     const bool guide = c == SWEEP_PICK_ORIGINAL_GUIDE || c == SWEEP_PICK_NEW_GUIDE;
@@ -301,7 +320,7 @@ void SWEEP__move_to_replace_list(SWEEP_replace_chains_s* data, tag_t object) {
                              chain.objects, chain.joined, chain.end_points);
 }
 
-void SWEEP__undo_list_pick(SWEEP_replace_chains_s* data, tag_t object) {
+void SWEEP__undo_list_pick(SWEEP_replace_data_s* data, tag_t object) {
     const int c = data->pick_class;
     const bool guide = c == SWEEP_PICK_UNDO_ORIGINAL_GUIDE || c == SWEEP_PICK_DROP_NEW_GUIDE;
     const tag_t members = data->members[guide ? 1 : 0];

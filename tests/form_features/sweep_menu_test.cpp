@@ -2,7 +2,6 @@
 // and the instance options leave on the model, and the checks at its end.
 #include <string>
 
-#include "hxfeature/fmi.h"
 #include "hxmodel/iset.h"
 #include "hxpartdoc/update.h"
 #include "sweep_fixture.h"
@@ -125,11 +124,12 @@ TEST_F(SweepMenuTest, GuideWithoutSnapshotDirectionAsksTheDirectionOnce) {
     EXPECT_TRUE(journal().contains("UPDATE_log_object_to_update"));
 }
 
-TEST_F(SweepMenuTest, ReplaceDefiningStringReportsThatNoMethodServesIt) {
+TEST_F(SweepMenuTest, ReplaceDefiningStringCancelledCancelsTheWholeEdit) {
     Norvik::FEATURE_RECORD* frec = make_sweep();
-    hx::user().choose("Replace Defining String").answer(3);
-    EXPECT_EQ(edit(frec), 3);
-    EXPECT_TRUE(journal().contains("CMERR_print_error", std::to_string(FMI_ERR_NO_METHOD)));
+    hx::user().choose("Replace Defining String").press("Cancel");
+    EXPECT_EQ(edit(frec), 2);
+    EXPECT_TRUE(journal().contains("mtDialogExtended", "Replace Defining Objects"));
+    EXPECT_FALSE(journal().contains("SWEEP__replace_string_objects"));
     EXPECT_FALSE(journal().contains("UPDATE_log_object_to_update"));
 }
 

@@ -75,7 +75,7 @@ protected:
 
     tag_t part = NULL_TAG;
     SWEEP__ap_s record{};
-    SWEEP_replace_chains_s data{};
+    SWEEP_replace_data_s data{};
 };
 
 TEST_F(SweepReplaceChainTest, NewCurvesJoinWhereTheyTouch) {
