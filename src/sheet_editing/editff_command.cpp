@@ -61,12 +61,6 @@ FaceDialog face_dialog;
 
 enum FaceItem { FACE_SELECTION, FACE_NAME, FACE_SEPARATOR, FACE_COPY_CHOICE, FACE_NAV, FACE_ITEM_COUNT };
 
-int name_changed(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s* value) {
-    const bool typed = value != nullptr && value->text != nullptr && value->text[0] != '\0';
-    mtChangeNavButtonSensitivity(dialog, 0, typed);
-    return 0;
-}
-
 // The answer of a dialog pass as the loops read it: Cancel and Back as
 // the dialog gave them, a picked face, or a name that resolved to nothing.
 enum class Pick { face, back, cancel, nothing };
@@ -269,6 +263,12 @@ int run_option(UI_EDITF_edit_ff_t option, bool* ended) {
 
 }  // namespace
 
+int editff_name_changed_cb(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s* value) {
+    const bool typed = value != nullptr && value->text != nullptr && value->text[0] != '\0';
+    mtChangeNavButtonSensitivity(dialog, 0, typed);
+    return 0;
+}
+
 int editff_sheet_body_filter(tag_t object, QJUI_selection_s*, void*) {
     int type = 0;
     return QX_body_ask_type(ES_solid_ask_parent_body(object), &type) == 0 && type == sheet_body_type ? 1 : 0;
@@ -287,7 +287,7 @@ int editff_select_face(int option, int pass_flag, char* name, int* choice, SEL_f
     mtVaAddItems(MT_SELECTION_ITEM, &items[FACE_SELECTION], selection, "", MT_TEXT_ITEM, &items[FACE_NAME], name,
                  static_cast<int>(name_size), "Name", MT_SEPARATOR_ITEM, &items[FACE_SEPARATOR], MT_RADIO_BOX_ITEM,
                  &items[FACE_COPY_CHOICE], choice, "", 2, copy_choices, MT_NAV_BUTTONS_ITEM, &items[FACE_NAV], nav, 0);
-    mtVaAddExtendedAttributes(-2, 1, &items[FACE_NAME], 5, MT_REASON_VALUE_CHANGED, &name_changed,
+    mtVaAddExtendedAttributes(-2, 1, &items[FACE_NAME], 5, MT_REASON_VALUE_CHANGED, &editff_name_changed_cb,
                               static_cast<void*>(&command.pass_flag), 0, 0, 0);
     MT_attributes_s attributes;
     MT_init_attributes(&attributes, 0);

@@ -6,6 +6,7 @@
 
 #include "frame/brevel_export.h"
 #include "hxcore/types.h"
+#include "hxdialog/mt.h"
 #include "hxdialog/sel.h"
 #include "hxeval/bsurf.h"
 #include "hxfeature/frec.h"
@@ -33,6 +34,9 @@ void editff_trim_divide_in_body(int option, int* result, int* selected, bool* en
 // enables Back; `choice` is 0 "Edit Original Sheet", 1 "Edit a Copy".
 int editff_select_face(int option, int pass_flag, char* name, int* choice, SEL_filter_proc_t filter,
                        QJUI_selection_s* selection);
+// The Name item's value callback of the face and body dialogs: OK is
+// sensitive exactly while a name is typed.
+int editff_name_changed_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s* value);
 // True when the face's body is a sheet body.
 int editff_sheet_body_filter(tag_t object, QJUI_selection_s* selection, void* user_data);
 
