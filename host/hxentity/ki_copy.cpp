@@ -4,14 +4,20 @@
 
 #include "hxentity/entity.h"
 #include "standin/host_call.h"
+#include "standin/model_table.h"
 
 int KI_copyen(tag_t entity, tag_t* copy) {
     hx::HostCall call(__func__, entity, copy);
     if (copy != nullptr) *copy = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* b = hx::entity::find(hx::entity::host_of_kernel(entity));
-    if (copy == nullptr || b == nullptr || b->kernel != entity || b->subtype != ENTITY_SUBTYPE_BODY)
-        return KI_ERR_NOT_COPYABLE;
+    if (copy == nullptr || b == nullptr) return KI_ERR_NOT_COPYABLE;
+    // A face's surface is copied as a kernel entity of its own.
+    if (b->subtype == ENTITY_SUBTYPE_FACE && b->surface == entity && entity != NULL_TAG) {
+        *copy = hx::model::new_tag();
+        return 0;
+    }
+    if (b->kernel != entity || b->subtype != ENTITY_SUBTYPE_BODY) return KI_ERR_NOT_COPYABLE;
     std::vector<hx::entity::FaceSpec> faces;
     for (tag_t f : b->faces) {
         const hx::entity::Entity* face = hx::entity::find(f);

@@ -8,6 +8,7 @@
 inline constexpr int KI_ERR_NOT_COPYABLE = 1070401;
 
 // *copy the kernel tag of a new body like the kernel body `entity`
-// (undoable; the copy's host body is es7000 of it). 0, or
-// KI_ERR_NOT_COPYABLE with *copy NULL_TAG for anything but a body.
+// (undoable; the copy's host body is es7000 of it), or of a new kernel
+// entity standing for a copy of a face's kernel surface. 0, or
+// KI_ERR_NOT_COPYABLE with *copy NULL_TAG for anything else.
 int KI_copyen(tag_t entity, tag_t* copy);

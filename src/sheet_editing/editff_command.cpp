@@ -61,21 +61,10 @@ FaceDialog face_dialog;
 
 enum FaceItem { FACE_SELECTION, FACE_NAME, FACE_SEPARATOR, FACE_COPY_CHOICE, FACE_NAV, FACE_ITEM_COUNT };
 
-// The answer of a dialog pass as the loops read it: Cancel and Back as
-// the dialog gave them, a picked face, or a name that resolved to nothing.
-enum class Pick { face, back, cancel, nothing };
+using Pick = EditffPick;
 
-// Shows the face dialog and reads the pick.
 Pick pick_face(int option, int* choice, QJUI_selection_s& selection, tag_t* face) {
-    SEL_filter_proc_t filter =
-        option == UI_EDITF_MOVE_DEFINING_POINT || option == UI_EDITF_MOVE_POLE ? nullptr : &editff_sheet_body_filter;
-    const int response = editff_select_face(option, command.pass_flag, face_dialog.name, choice, filter, &selection);
-    if (response == MT_CANCEL_RESPONSE) return Pick::cancel;
-    if (response == MT_BACK_RESPONSE) return Pick::back;
-    SEL_list_p list = SEL_ask_list(&selection);
-    *face = list != nullptr && list->count > 0 ? list->objects[0].object : NULL_TAG;
-    SEL_free_list(list);
-    return *face != NULL_TAG ? Pick::face : Pick::nothing;
+    return editff_pick_face(option, command.pass_flag, choice, &selection, face);
 }
 
 // Creates the features of an accepted associative pass: the divided-off
@@ -107,9 +96,9 @@ void delete_temporary(tag_t* temp_body) {
     *temp_body = NULL_TAG;
 }
 
-// Option 7 asks first whether to trim or divide; false when the user backed
-// out (ended set).
-bool ask_trim_or_divide(int* menu, bool* divide, bool* ended) {
+}  // namespace
+
+bool editff_ask_trim_or_divide(int* menu, bool* divide, bool* ended) {
     const C_MSG_s title = C_MSG_title("Trim/Divide*Choose Isoparametric option");
     const C_MSG_s items = C_MSG_entries("Isoparametric Trim*Isoparametric Divide*");
     int response = 0;
@@ -121,6 +110,8 @@ bool ask_trim_or_divide(int* menu, bool* divide, bool* ended) {
     *divide = response == 6;
     return true;
 }
+
+namespace {
 
 // The passes of the associative command, each under a mark of its own.
 void run_passes(int option, int pass_option, int& choice, QJUI_selection_s& selection, int* selected, bool* ended) {
@@ -195,7 +186,7 @@ void editff_associative(int option, int* selected, bool* ended) {
     if (option == UI_EDITF_DEFORM) help.emplace("DSN_deform_surface");
     if (option == UI_EDITF_TRANSFORM) help.emplace("DSN_transform_surface");
     bool divide = false;
-    if (option == UI_EDITF_TRIM_DIVIDE && !ask_trim_or_divide(command.associative_menu, &divide, ended)) return;
+    if (option == UI_EDITF_TRIM_DIVIDE && !editff_ask_trim_or_divide(command.associative_menu, &divide, ended)) return;
     const int pass_option = divide ? UI_EDITF_ISO_DIVIDE : option;
 
     static QJUI_selection_s selection;
@@ -262,6 +253,18 @@ int run_option(UI_EDITF_edit_ff_t option, bool* ended) {
 }
 
 }  // namespace
+
+EditffPick editff_pick_face(int option, int pass_flag, int* choice, QJUI_selection_s* selection, tag_t* face) {
+    SEL_filter_proc_t filter =
+        option == UI_EDITF_MOVE_DEFINING_POINT || option == UI_EDITF_MOVE_POLE ? nullptr : &editff_sheet_body_filter;
+    const int response = editff_select_face(option, pass_flag, face_dialog.name, choice, filter, selection);
+    if (response == MT_CANCEL_RESPONSE) return EditffPick::cancel;
+    if (response == MT_BACK_RESPONSE) return EditffPick::back;
+    SEL_list_p list = SEL_ask_list(selection);
+    *face = list != nullptr && list->count > 0 ? list->objects[0].object : NULL_TAG;
+    SEL_free_list(list);
+    return *face != NULL_TAG ? EditffPick::face : EditffPick::nothing;
+}
 
 int editff_name_changed_cb(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s* value) {
     const bool typed = value != nullptr && value->text != nullptr && value->text[0] != '\0';

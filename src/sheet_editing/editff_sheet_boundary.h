@@ -21,6 +21,10 @@ int sheet_boundary_check_trimmed(tag_t body);
 // features, sorted, ten to a line.
 void sheet_boundary_list_trims(int count, const int* stamps);
 
+// Takes back the highlight of the objects the selection holds (a host error
+// leaving a prompt that picked them).
+void sheet_boundary_unhighlight_selection(QJUI_selection_s& selection);
+
 // Remove Hole on the body worked on: the user picks hole edges, whose faces
 // are filled; a failure shows "Unable to remove hole" and asks again.
 // *answer is the selection's last answer.

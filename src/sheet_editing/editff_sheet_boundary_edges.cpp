@@ -77,9 +77,9 @@ void add_record(const BOUND_DATA& record) { table.records[table.count++] = recor
 
 // Takes back what a bounding object left: its highlight, a plane made for
 // it, its kernel plane surface.
-void release_objects(const BOUND_DATA* records, int count, bool drop_planes) {
+void release_objects(const BOUND_DATA* records, int count, bool drop_planes, bool unhighlight = true) {
     for (int k = 0; k < count; ++k) {
-        DSS_HILT_unhighlight_object(records[k].object);
+        if (unhighlight) DSS_HILT_unhighlight_object(records[k].object);
         if (!drop_planes) continue;
         if (records[k].kind == BOUND_CREATED_PLANE) UPDATE_log_entity_to_delete(records[k].object);
         if (records[k].plane_surface != NULL_TAG) KI_delent(records[k].plane_surface);
@@ -92,9 +92,10 @@ struct EdgePair {
     std::vector<BOUND_DATA> objects;
 };
 
-void release_pair(const EdgePair& pair, bool drop_planes) {
-    for (tag_t edge : pair.edges) DSS_HILT_unhighlight_object(edge);
-    release_objects(pair.objects.data(), static_cast<int>(pair.objects.size()), drop_planes);
+void release_pair(const EdgePair& pair, bool drop_planes, bool unhighlight = true) {
+    if (unhighlight)
+        for (tag_t edge : pair.edges) DSS_HILT_unhighlight_object(edge);
+    release_objects(pair.objects.data(), static_cast<int>(pair.objects.size()), drop_planes, unhighlight);
 }
 
 int select_faces(tag_t face) {
@@ -205,19 +206,28 @@ void sheet_boundary_select_edges(tag_t face, tag_t** edges, int* count, int* ans
     const tag_t kernel_body = ES_solid_ask_keldon_tag(ES_solid_ask_parent_body(face));
     static const int edge_triple[1][3] = {{70, 3, 1}};
     QJUI_selection_s selection{};
+    // The picks stay highlighted from the prompt until they are read.
+    bool picks_shown = false;
+    brevel::ScopeExit picks([&] {
+        if (picks_shown) sheet_boundary_unhighlight_selection(selection);
+    });
     for (;;) {
         SEL_set_defaults(&selection, 32, 0x1020040, &sheet_boundary_edge_filter, nullptr,
                          reinterpret_cast<void*>(static_cast<std::uintptr_t>(kernel_body)));
         SEL_enable_filter_triples(&selection, 1, edge_triple);
         SEL_load_maxFilter(&selection);
         *answer = SEL_select_class("Select edges to be replaced", nullptr, &selection, 1);
+        picks_shown = true;
         std::vector<tag_t> picked;
         if (SEL_list_p list = SEL_ask_list(&selection)) {
             for (int k = 0; k < list->count; ++k) picked.push_back(list->objects[k].object);
             SEL_free_list(list);
         }
         SEL_terminate_selection(&selection);
-        if (*answer != 3 || picked.empty()) return;
+        if (*answer != 3 || picked.empty()) {
+            picks_shown = false;
+            return;
+        }
         std::vector<tag_t> kernel_edges;
         for (tag_t edge : picked) kernel_edges.push_back(es7010_no_occ(edge));
         int n_ordered = 0, closed = 0, connected = 0;
@@ -227,6 +237,8 @@ void sheet_boundary_select_edges(tag_t face, tag_t** edges, int* count, int* ans
                                &closed, &start, &connected);
         SM_free(ordered);
         if (connected) {
+            // The pair takes the edges over, highlighted.
+            picks_shown = false;
             *edges = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * picked.size()));
             if (*edges == nullptr) {
                 *answer = 2;
@@ -238,6 +250,7 @@ void sheet_boundary_select_edges(tag_t face, tag_t** edges, int* count, int* ans
         }
         error_dialog("Edges not connected");
         for (tag_t edge : picked) DSS_HILT_unhighlight_object(edge);
+        picks_shown = false;
     }
 }
 
@@ -305,9 +318,13 @@ void sheet_boundary_replace_edge(tag_t face, int* answer) {
     CMERR_set_temp_undo_mark(&mark, kReplaceMark);
     const double tolerance = std::fabs(srfc1.distance_tolerance) * qxsfac.part_to_kernel;
     std::vector<EdgePair> pairs;
+    EdgePair pair;  // the pair being defined
     bool pairs_released = false;
+    bool highlights_removed = false;
     auto release_all = [&](bool drop_planes) {
-        for (const EdgePair& pair : pairs) release_pair(pair, drop_planes);
+        release_pair(pair, drop_planes, !highlights_removed);
+        pair = EdgePair{};
+        for (const EdgePair& done : pairs) release_pair(done, drop_planes, !highlights_removed);
         pairs_released = true;
     };
     brevel::ScopeExit cleanup([&] {
@@ -324,7 +341,7 @@ void sheet_boundary_replace_edge(tag_t face, int* answer) {
         tag_t* edges = nullptr;
         int n_edges = 0;
         sheet_boundary_select_edges(face, &edges, &n_edges, answer);
-        EdgePair pair;
+        pair = EdgePair{};
         pair.edges.assign(edges, edges + (edges != nullptr ? n_edges : 0));
         SM_free(edges);
         if (*answer == 1) {
@@ -346,13 +363,12 @@ void sheet_boundary_replace_edge(tag_t face, int* answer) {
         SM_free(objects);
         if (*answer == 1) {
             release_pair(pair, true);
+            pair = EdgePair{};
             continue;
         }
-        if (*answer < 3) {
-            release_pair(pair, true);
-            return fail(*answer);
-        }
+        if (*answer < 3) return fail(*answer);
         pairs.push_back(std::move(pair));
+        pair = EdgePair{};
         if (static_cast<int>(pairs.size()) == kMostPairs) {
             // The pairs given go on to the replacement; no further pair is taken.
             error_dialog("Reach maximum 50 pairs of edge replacement");
@@ -360,7 +376,8 @@ void sheet_boundary_replace_edge(tag_t face, int* answer) {
         }
     }
 
-    for (const EdgePair& pair : pairs) release_pair(pair, false);
+    for (const EdgePair& done : pairs) release_pair(done, false);
+    highlights_removed = true;
     if (ts_make_body_dumb(ES_solid_ask_keldon_tag(ES_solid_ask_parent_body(face))) != 0) {
         CMERR_print_error(kMakeDumbFailed);
         return fail(2);
@@ -368,11 +385,11 @@ void sheet_boundary_replace_edge(tag_t face, int* answer) {
     std::vector<tag_t*> edge_arrays;
     std::vector<int> edge_counts, object_counts;
     std::vector<BOUND_DATA*> object_arrays;
-    for (EdgePair& pair : pairs) {
-        edge_arrays.push_back(pair.edges.data());
-        edge_counts.push_back(static_cast<int>(pair.edges.size()));
-        object_arrays.push_back(pair.objects.data());
-        object_counts.push_back(static_cast<int>(pair.objects.size()));
+    for (EdgePair& done : pairs) {
+        edge_arrays.push_back(done.edges.data());
+        edge_counts.push_back(static_cast<int>(done.edges.size()));
+        object_arrays.push_back(done.objects.data());
+        object_counts.push_back(static_cast<int>(done.objects.size()));
     }
     tag_t sheet = NULL_TAG;
     int error = 0;

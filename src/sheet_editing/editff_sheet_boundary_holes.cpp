@@ -78,6 +78,12 @@ bool collect_faces(tag_t edge, tag_t face_list) {
 
 }  // namespace
 
+void sheet_boundary_unhighlight_selection(QJUI_selection_s& selection) {
+    SEL_list_p list = SEL_ask_list(&selection);
+    for (int k = 0; list != nullptr && k < list->count; ++k) DSS_HILT_unhighlight_object(list->objects[k].object);
+    SEL_free_list(list);
+}
+
 int sheet_boundary_hole_edge_filter(tag_t object, QJUI_selection_s*, void* body) {
     const hx::entity::Entity* e = hx::entity::find(object);
     if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != kEdgeSubtype) return 0;
@@ -99,19 +105,28 @@ void sheet_boundary_remove_holes(tag_t body, int* answer) {
     brevel::ScopeExit drop([&] { KI_delist(face_list); });
     static const int hole_edges[] = {73};
     QJUI_selection_s selection{};
+    // The picks stay highlighted from the prompt until they are taken.
+    bool picks_shown = false;
+    brevel::ScopeExit picks([&] {
+        if (picks_shown) sheet_boundary_unhighlight_selection(selection);
+    });
     for (;;) {
         SEL_set_defaults(&selection, 32, 0, &sheet_boundary_hole_edge_filter, nullptr,
                          reinterpret_cast<void*>(static_cast<std::uintptr_t>(body)));
         SEL_enable_rm_subtypes(&selection, 1, hole_edges);
         *answer = SEL_select_multiple("Select holes to remove", "Select holes to remove", 0, nullptr, &selection);
         if (*answer < 3) return;
-        SEL_list_p list = SEL_ask_list(&selection);
-        bool collected = true;
-        for (int k = 0; list != nullptr && k < list->count; ++k) {
-            DSS_HILT_unhighlight_object(list->objects[k].object);
-            if (collected) collected = collect_faces(list->objects[k].object, face_list);
+        picks_shown = true;
+        std::vector<tag_t> edges;
+        if (SEL_list_p list = SEL_ask_list(&selection)) {
+            for (int k = 0; k < list->count; ++k) edges.push_back(list->objects[k].object);
+            SEL_free_list(list);
         }
-        SEL_free_list(list);
+        for (tag_t edge : edges) DSS_HILT_unhighlight_object(edge);
+        picks_shown = false;
+        bool collected = true;
+        for (tag_t edge : edges)
+            if (collected) collected = collect_faces(edge, face_list);
         if (collected) {
             int error = 0;
             ts1010h(&body, &face_list, &error);
