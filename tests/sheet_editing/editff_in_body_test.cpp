@@ -121,4 +121,23 @@ TEST_F(EditffInBodyTest, FaceWithoutAFeatureEndsTheCommand) {
     EXPECT_FALSE(journal().contains("j4300c"));
 }
 
+TEST_F(EditffInBodyTest, TrimInTheBodyReplacesTheSheetAndBackAtTheMenuEnds) {
+    const tag_t body = sheet(1);
+    const tag_t feature = feature_on(body, true);
+    hx::user().answer(5).select({first_face(body)}).type({"25", "75", "0", "50"}).answer(2);
+    EXPECT_EQ(UI_EDITF_freeform(UI_EDITF_TRIM_DIVIDE, &ended), 3);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(journal().contains("gt101", "Trim/Divide*Choose Isoparametric option"));
+    EXPECT_TRUE(journal().contains_fields("feature.body-replaced", {std::to_string(feature)}))
+        << "the trimmed surface replaced the sheet";
+    EXPECT_TRUE(journal().contains("UPDATE_log_entity_to_delete")) << "the temporary copy goes at the update";
+
+    journal().clear();
+    ended = false;
+    hx::user().answer(1);  // Back at the Trim/Divide menu
+    EXPECT_EQ(UI_EDITF_freeform(UI_EDITF_TRIM_DIVIDE, &ended), 2);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(journal().contains("mtDialogExtended"));
+}
+
 }  // namespace
