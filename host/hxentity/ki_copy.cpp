@@ -32,10 +32,10 @@ int KI_copyen(tag_t entity, tag_t* copy) {
     };
     for (tag_t e : b->edges) {
         const hx::entity::Entity* edge = hx::entity::find(e);
-        hx::entity::EdgeSpec spec;
-        if (edge != nullptr && !edge->faces.empty()) spec.face0 = index_of(edge->faces[0]);
-        if (edge != nullptr && edge->faces.size() > 1) spec.face1 = index_of(edge->faces[1]);
-        edges.push_back(spec);
+        hx::entity::EdgeSpec edge_faces;
+        if (edge != nullptr && !edge->faces.empty()) edge_faces.face0 = index_of(edge->faces[0]);
+        if (edge != nullptr && edge->faces.size() > 1) edge_faces.face1 = index_of(edge->faces[1]);
+        edges.push_back(edge_faces);
     }
     const hx::entity::Entity* made = hx::entity::find(hx::entity::create_body(b->part, b->sheet, faces, edges));
     if (made == nullptr) return KI_ERR_NOT_COPYABLE;

@@ -121,7 +121,19 @@ int QX_ask_tags_of_edge(tag_t edge, tag_t* owners, tag_t* neighbours) {
     if (neighbours != nullptr) *neighbours = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     if (owners == nullptr || neighbours == nullptr || hx::entity::host_of_kernel(edge) == NULL_TAG) return 1;
-    KI_crlist(KI_LIST_TYPE_TAGS, owners);
-    KI_crlist(KI_LIST_TYPE_TAGS, neighbours);
-    return 0;
+    if (const int status = KI_crlist(KI_LIST_TYPE_TAGS, owners)) return status;
+    // The first list goes again when the second cannot be made.
+    int status = 1;
+    try {
+        status = KI_crlist(KI_LIST_TYPE_TAGS, neighbours);
+    } catch (...) {
+        KI_delist(*owners);
+        *owners = NULL_TAG;
+        throw;
+    }
+    if (status != 0) {
+        KI_delist(*owners);
+        *owners = NULL_TAG;
+    }
+    return status;
 }
