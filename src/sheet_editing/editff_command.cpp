@@ -3,6 +3,7 @@
 // every accepted pass an Edit Freeform feature.
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <vector>
 
 #include "frame/host_exceptions.h"
@@ -117,9 +118,7 @@ namespace {
 void run_passes(int option, int pass_option, int& choice, QJUI_selection_s& selection, int* selected, bool* ended) {
     for (;;) {
         // Each pass sets its own temporary mark; a failed pass goes back to it.
-        int pass_word = 0;
-        cmtemp(&pass_word);
-        if (pass_word != 0) command.pass_marks.push_back(pass_word);
+        int pass_word = editff_set_pass_mark();
         tag_t face = NULL_TAG;
         const Pick pick = pick_face(option, &choice, selection, &face);
         if (pick == Pick::cancel && command.pass_flag == 0) *ended = true;
@@ -192,11 +191,7 @@ void editff_associative(int option, int* selected, bool* ended) {
     static QJUI_selection_s selection;
     int choice = 0;
     command.pass_flag = 0;
-    // An error that leaves a pass takes that pass back.
-    brevel::undo_on_error([&] { run_passes(option, pass_option, choice, selection, selected, ended); },
-                          [] {
-                              if (!command.pass_marks.empty()) UNDO_QJ_undo_to_mark(command.pass_marks.back(), nullptr);
-                          });
+    editff_take_back_on_error([&] { run_passes(option, pass_option, choice, selection, selected, ended); });
 }
 
 // Option 0: the feature-editing subsystem's edit by dimensions. Until that
@@ -253,6 +248,19 @@ int run_option(UI_EDITF_edit_ff_t option, bool* ended) {
 }
 
 }  // namespace
+
+int editff_set_pass_mark() {
+    int pass_word = 0;
+    cmtemp(&pass_word);
+    if (pass_word != 0) command.pass_marks.push_back(pass_word);
+    return pass_word;
+}
+
+void editff_take_back_on_error(const std::function<void()>& passes) {
+    brevel::undo_on_error(passes, [] {
+        if (!command.pass_marks.empty()) UNDO_QJ_undo_to_mark(command.pass_marks.back(), nullptr);
+    });
+}
 
 EditffPick editff_pick_face(int option, int pass_flag, int* choice, QJUI_selection_s* selection, tag_t* face) {
     SEL_filter_proc_t filter =

@@ -4,6 +4,8 @@
 // creates, and the re-edit of such a feature.
 #pragma once
 
+#include <functional>
+
 #include "frame/brevel_export.h"
 #include "hxcore/types.h"
 #include "hxdialog/mt.h"
@@ -37,6 +39,13 @@ void editff_label_free_edges(tag_t body);
 // enables Back; `choice` is 0 "Edit Original Sheet", 1 "Edit a Copy".
 int editff_select_face(int option, int pass_flag, char* name, int* choice, SEL_filter_proc_t filter,
                        QJUI_selection_s* selection);
+// Sets the temporary mark of a pass (cmtemp) and keeps it with the
+// command's others: they stay for the calling menu, an error leaving the
+// command deletes them. Answers the pass's mark word.
+int editff_set_pass_mark();
+// Runs the passes of a loop; an error leaving them takes the last pass back
+// to its mark.
+void editff_take_back_on_error(const std::function<void()>& passes);
 // One display of the face dialog as the loops read it: a picked face (in
 // *face), Back, Cancel, or a name that resolved to nothing.
 enum class EditffPick { face, back, cancel, nothing };

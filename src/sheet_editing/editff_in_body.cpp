@@ -321,13 +321,14 @@ void editff_label_free_edges(tag_t body) {
     }
 }
 
-void editff_replace_in_body(int option, int* selected, bool* ended) {
+namespace {
+
+void replace_passes(int option, int* selected, bool* ended) {
     static QJUI_selection_s selection;
     int choice = 0;
     int pass_flag = 0;
     for (;;) {
-        int pass_word = 0;
-        cmtemp(&pass_word);
+        int pass_word = editff_set_pass_mark();
         tag_t face = NULL_TAG;
         const EditffPick pick = editff_pick_face(option, pass_flag, &choice, &selection, &face);
         if (pick == EditffPick::cancel) {
@@ -387,6 +388,12 @@ void editff_replace_in_body(int option, int* selected, bool* ended) {
             return;
         }
     }
+}
+
+}  // namespace
+
+void editff_replace_in_body(int option, int* selected, bool* ended) {
+    editff_take_back_on_error([&] { replace_passes(option, selected, ended); });
 }
 
 namespace {
@@ -483,8 +490,7 @@ TrimLoop trim_divide_passes(int option, bool divide, int* result, int* selected,
     int choice = 0;
     int pass_flag = 0;
     for (;;) {
-        int pass_word = 0;
-        cmtemp(&pass_word);
+        int pass_word = editff_set_pass_mark();
         tag_t face = NULL_TAG;
         const EditffPick pick = editff_pick_face(option, pass_flag, &choice, &selection, &face);
         if (pick == EditffPick::back) return TrimLoop::menu;
@@ -556,6 +562,8 @@ void editff_trim_divide_in_body(int option, int* result, int* selected, bool* en
             *result = EDITFF_PASS_CANCEL;
             return;
         }
-        if (trim_divide_passes(option, divide, result, selected, ended) == TrimLoop::done) return;
+        TrimLoop next = TrimLoop::done;
+        editff_take_back_on_error([&] { next = trim_divide_passes(option, divide, result, selected, ended); });
+        if (next == TrimLoop::done) return;
     }
 }

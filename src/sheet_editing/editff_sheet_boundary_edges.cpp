@@ -219,10 +219,12 @@ void sheet_boundary_select_edges(tag_t face, tag_t** edges, int* count, int* ans
         *answer = SEL_select_class("Select edges to be replaced", nullptr, &selection, 1);
         picks_shown = true;
         std::vector<tag_t> picked;
-        if (SEL_list_p list = SEL_ask_list(&selection)) {
-            for (int k = 0; k < list->count; ++k) picked.push_back(list->objects[k].object);
-            SEL_free_list(list);
-        }
+        SEL_list_p list = SEL_ask_list(&selection);
+        // No list: none picked, or the picks could not be read (asked once
+        // more to take their highlight back).
+        if (list == nullptr) sheet_boundary_unhighlight_selection(selection);
+        for (int k = 0; list != nullptr && k < list->count; ++k) picked.push_back(list->objects[k].object);
+        SEL_free_list(list);
         SEL_terminate_selection(&selection);
         if (*answer != 3 || picked.empty()) {
             picks_shown = false;

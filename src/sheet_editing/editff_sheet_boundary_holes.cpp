@@ -118,10 +118,12 @@ void sheet_boundary_remove_holes(tag_t body, int* answer) {
         if (*answer < 3) return;
         picks_shown = true;
         std::vector<tag_t> edges;
-        if (SEL_list_p list = SEL_ask_list(&selection)) {
-            for (int k = 0; k < list->count; ++k) edges.push_back(list->objects[k].object);
-            SEL_free_list(list);
-        }
+        SEL_list_p list = SEL_ask_list(&selection);
+        // No list: none picked, or the picks could not be read (asked once
+        // more to take their highlight back).
+        if (list == nullptr) sheet_boundary_unhighlight_selection(selection);
+        for (int k = 0; list != nullptr && k < list->count; ++k) edges.push_back(list->objects[k].object);
+        SEL_free_list(list);
         for (tag_t edge : edges) DSS_HILT_unhighlight_object(edge);
         picks_shown = false;
         bool collected = true;
