@@ -109,6 +109,8 @@ int PT_FILE_get_pt_row(int closed_u, int closed_v, int scratch, int* response, i
     return 0;
 }
 
+char* PT_FILE_ask_fname_obj_attr(tag_t object) { return hx::recorded<char*>(__func__, object); }
+
 int PT_FILE_add_fname_obj_attr(tag_t object, const char* filename) {
     return hx::recorded<int>(__func__, object, filename);
 }

@@ -20,6 +20,9 @@ int PT_FILE_get_pt_row(int closed_u, int closed_v, int scratch, int* response, i
                        int* max_points, char* filename);
 // Records the points file's name on the object (recorded).
 int PT_FILE_add_fname_obj_attr(tag_t object, const char* filename);
+// The points file's name recorded on the object: a host string (SM_free),
+// null for none (recorded).
+char* PT_FILE_ask_fname_obj_attr(tag_t object);
 
 // Points for a spline: the host asks for a points file (the file box) and
 // reads its "x y z" lines (blank lines and "#" comments aside) into

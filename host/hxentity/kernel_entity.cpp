@@ -10,6 +10,13 @@ int es7000(tag_t kernel_body, tag_t* entity) {
     hx::HostCall call(__func__, kernel_body, entity);
     if (entity != nullptr) *entity = NULL_TAG;
     if (call.programmed()) return call.result<int>();
+    // A kernel body that already stands for a model body (a kernel copy of
+    // one) is that body.
+    if (const hx::entity::Entity* b = hx::entity::find(hx::entity::host_of_kernel(kernel_body));
+        entity != nullptr && b != nullptr && b->subtype == ENTITY_SUBTYPE_BODY && b->kernel == kernel_body) {
+        *entity = b->tag;
+        return 0;
+    }
     const tag_t part = CONTEXT_ask_work_part();
     if (entity == nullptr || part == NULL_TAG || hx::kernel::geometry_class(kernel_body) != JQ_SURF_BSURF)
         return ES7000_ERR_NOT_A_BODY;

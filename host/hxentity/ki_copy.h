@@ -1,12 +1,14 @@
-// Copies of kernel entities. The stand-in copies bodies: the copy is a new
-// body of the same part with faces where the original's lie, each carrying a
-// copy of its original's B-surface where that has one (undoable, like every
-// body made).
+// Copies of kernel entities. A body is copied whole into a new body of the
+// same part (faces where the original's lie, each carrying a copy of its
+// original's B-surface where that has one, and edges between the same faces;
+// undoable, like every body made; the copy's host body is es7000 of it). A
+// face's kernel surface is copied as a kernel entity of its own.
 #pragma once
 
 #include "hxcore/types.h"
 
-// Copies the kernel entity into *copy (its kernel tag). 0, or
-// JQ_ERR_NOT_AN_ENTITY / JQ_ERR_WRONG_CLASS (hxentity/entity.h) with *copy
-// NULL_TAG for a tag that is no kernel body.
+inline constexpr int KI_ERR_NOT_COPYABLE = 1070401;
+
+// *copy the kernel tag of the copy. 0, or KI_ERR_NOT_COPYABLE with *copy
+// NULL_TAG for anything that is neither a kernel body nor a face's surface.
 int KI_copyen(tag_t entity, tag_t* copy);

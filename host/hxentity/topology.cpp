@@ -74,6 +74,11 @@ void kernel_out(const std::vector<tag_t>& kernels, int* count, tag_t** list) {
     *list = nullptr;
     if (kernels.empty()) return;
     *list = static_cast<tag_t*>(SM_alloc(kernels.size() * sizeof(tag_t)));
+    // No memory: an empty list, never a count without entries.
+    if (*list == nullptr) {
+        if (count) *count = 0;
+        return;
+    }
     std::copy(kernels.begin(), kernels.end(), *list);
 }
 

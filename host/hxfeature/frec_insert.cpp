@@ -1,12 +1,10 @@
-// Feature insertion and pristine bodies.
+// Feature insertion.
 #include "hxfeature/frec_insert.h"
 
 #include <vector>
 
 #include "hxcore/sm.h"
 #include "standin/host_call.h"
-
-int FREC_save_pristine_body(Norvik::FEATURE_RECORD* frec) { return hx::recorded<int>(__func__, frec); }
 
 int FREC_insert_feature_no_checking(Norvik::FEATURE_RECORD* frec, Norvik::FEATURE_RECORD* relative, int mode,
                                     int* n_objects, tag_t** objects) {

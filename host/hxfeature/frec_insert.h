@@ -1,12 +1,9 @@
-// Placing a feature in the part's order, and the pristine body a feature
-// keeps of its result before it is edited with a new body.
+// Placing a feature in the part's order.
 #pragma once
 
 #include "hxcore/types.h"
 #include "hxfeature/frec.h"
 
-// Keeps the feature's current body as its pristine body (recorded). 0.
-int FREC_save_pristine_body(Norvik::FEATURE_RECORD* frec);
 // Inserts `frec` relative to `relative` (mode 1: before it) without checking
 // the order's dependencies; *objects (a host block, SM_free) gets the objects
 // the move touched: the stand-in reports the inserted feature. 0, or

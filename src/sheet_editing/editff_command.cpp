@@ -3,6 +3,7 @@
 // every accepted pass an Edit Freeform feature.
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <vector>
 
 #include "frame/host_exceptions.h"
@@ -61,27 +62,10 @@ FaceDialog face_dialog;
 
 enum FaceItem { FACE_SELECTION, FACE_NAME, FACE_SEPARATOR, FACE_COPY_CHOICE, FACE_NAV, FACE_ITEM_COUNT };
 
-int name_changed(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s* value) {
-    const bool typed = value != nullptr && value->text != nullptr && value->text[0] != '\0';
-    mtChangeNavButtonSensitivity(dialog, 0, typed);
-    return 0;
-}
+using Pick = EditffPick;
 
-// The answer of a dialog pass as the loops read it: Cancel and Back as
-// the dialog gave them, a picked face, or a name that resolved to nothing.
-enum class Pick { face, back, cancel, nothing };
-
-// Shows the face dialog and reads the pick.
 Pick pick_face(int option, int* choice, QJUI_selection_s& selection, tag_t* face) {
-    SEL_filter_proc_t filter =
-        option == UI_EDITF_MOVE_DEFINING_POINT || option == UI_EDITF_MOVE_POLE ? nullptr : &editff_sheet_body_filter;
-    const int response = editff_select_face(option, command.pass_flag, face_dialog.name, choice, filter, &selection);
-    if (response == MT_CANCEL_RESPONSE) return Pick::cancel;
-    if (response == MT_BACK_RESPONSE) return Pick::back;
-    SEL_list_p list = SEL_ask_list(&selection);
-    *face = list != nullptr && list->count > 0 ? list->objects[0].object : NULL_TAG;
-    SEL_free_list(list);
-    return *face != NULL_TAG ? Pick::face : Pick::nothing;
+    return editff_pick_face(option, command.pass_flag, choice, &selection, face);
 }
 
 // Creates the features of an accepted associative pass: the divided-off
@@ -113,9 +97,9 @@ void delete_temporary(tag_t* temp_body) {
     *temp_body = NULL_TAG;
 }
 
-// Option 7 asks first whether to trim or divide; false when the user backed
-// out (ended set).
-bool ask_trim_or_divide(int* menu, bool* divide, bool* ended) {
+}  // namespace
+
+bool editff_ask_trim_or_divide(int* menu, bool* divide, bool* ended) {
     const C_MSG_s title = C_MSG_title("Trim/Divide*Choose Isoparametric option");
     const C_MSG_s items = C_MSG_entries("Isoparametric Trim*Isoparametric Divide*");
     int response = 0;
@@ -128,13 +112,13 @@ bool ask_trim_or_divide(int* menu, bool* divide, bool* ended) {
     return true;
 }
 
+namespace {
+
 // The passes of the associative command, each under a mark of its own.
 void run_passes(int option, int pass_option, int& choice, QJUI_selection_s& selection, int* selected, bool* ended) {
     for (;;) {
         // Each pass sets its own temporary mark; a failed pass goes back to it.
-        int pass_word = 0;
-        cmtemp(&pass_word);
-        if (pass_word != 0) command.pass_marks.push_back(pass_word);
+        int pass_word = editff_set_pass_mark();
         tag_t face = NULL_TAG;
         const Pick pick = pick_face(option, &choice, selection, &face);
         if (pick == Pick::cancel && command.pass_flag == 0) *ended = true;
@@ -201,17 +185,13 @@ void editff_associative(int option, int* selected, bool* ended) {
     if (option == UI_EDITF_DEFORM) help.emplace("DSN_deform_surface");
     if (option == UI_EDITF_TRANSFORM) help.emplace("DSN_transform_surface");
     bool divide = false;
-    if (option == UI_EDITF_TRIM_DIVIDE && !ask_trim_or_divide(command.associative_menu, &divide, ended)) return;
+    if (option == UI_EDITF_TRIM_DIVIDE && !editff_ask_trim_or_divide(command.associative_menu, &divide, ended)) return;
     const int pass_option = divide ? UI_EDITF_ISO_DIVIDE : option;
 
     static QJUI_selection_s selection;
     int choice = 0;
     command.pass_flag = 0;
-    // An error that leaves a pass takes that pass back.
-    brevel::undo_on_error([&] { run_passes(option, pass_option, choice, selection, selected, ended); },
-                          [] {
-                              if (!command.pass_marks.empty()) UNDO_QJ_undo_to_mark(command.pass_marks.back(), nullptr);
-                          });
+    editff_take_back_on_error([&] { run_passes(option, pass_option, choice, selection, selected, ended); });
 }
 
 // Option 0: the feature-editing subsystem's edit by dimensions. Until that
@@ -269,6 +249,37 @@ int run_option(UI_EDITF_edit_ff_t option, bool* ended) {
 
 }  // namespace
 
+int editff_set_pass_mark() {
+    int pass_word = 0;
+    cmtemp(&pass_word);
+    if (pass_word != 0) command.pass_marks.push_back(pass_word);
+    return pass_word;
+}
+
+void editff_take_back_on_error(const std::function<void()>& passes) {
+    brevel::undo_on_error(passes, [] {
+        if (!command.pass_marks.empty()) UNDO_QJ_undo_to_mark(command.pass_marks.back(), nullptr);
+    });
+}
+
+EditffPick editff_pick_face(int option, int pass_flag, int* choice, QJUI_selection_s* selection, tag_t* face) {
+    SEL_filter_proc_t filter =
+        option == UI_EDITF_MOVE_DEFINING_POINT || option == UI_EDITF_MOVE_POLE ? nullptr : &editff_sheet_body_filter;
+    const int response = editff_select_face(option, pass_flag, face_dialog.name, choice, filter, selection);
+    if (response == MT_CANCEL_RESPONSE) return EditffPick::cancel;
+    if (response == MT_BACK_RESPONSE) return EditffPick::back;
+    SEL_list_p list = SEL_ask_list(selection);
+    *face = list != nullptr && list->count > 0 ? list->objects[0].object : NULL_TAG;
+    SEL_free_list(list);
+    return *face != NULL_TAG ? EditffPick::face : EditffPick::nothing;
+}
+
+int editff_name_changed_cb(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s* value) {
+    const bool typed = value != nullptr && value->text != nullptr && value->text[0] != '\0';
+    mtChangeNavButtonSensitivity(dialog, 0, typed);
+    return 0;
+}
+
 int editff_sheet_body_filter(tag_t object, QJUI_selection_s*, void*) {
     int type = 0;
     return QX_body_ask_type(ES_solid_ask_parent_body(object), &type) == 0 && type == sheet_body_type ? 1 : 0;
@@ -287,7 +298,7 @@ int editff_select_face(int option, int pass_flag, char* name, int* choice, SEL_f
     mtVaAddItems(MT_SELECTION_ITEM, &items[FACE_SELECTION], selection, "", MT_TEXT_ITEM, &items[FACE_NAME], name,
                  static_cast<int>(name_size), "Name", MT_SEPARATOR_ITEM, &items[FACE_SEPARATOR], MT_RADIO_BOX_ITEM,
                  &items[FACE_COPY_CHOICE], choice, "", 2, copy_choices, MT_NAV_BUTTONS_ITEM, &items[FACE_NAV], nav, 0);
-    mtVaAddExtendedAttributes(-2, 1, &items[FACE_NAME], 5, MT_REASON_VALUE_CHANGED, &name_changed,
+    mtVaAddExtendedAttributes(-2, 1, &items[FACE_NAME], 5, MT_REASON_VALUE_CHANGED, &editff_name_changed_cb,
                               static_cast<void*>(&command.pass_flag), 0, 0, 0);
     MT_attributes_s attributes;
     MT_init_attributes(&attributes, 0);

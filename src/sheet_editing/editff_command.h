@@ -4,8 +4,11 @@
 // creates, and the re-edit of such a feature.
 #pragma once
 
+#include <functional>
+
 #include "frame/brevel_export.h"
 #include "hxcore/types.h"
+#include "hxdialog/mt.h"
 #include "hxdialog/sel.h"
 #include "hxeval/bsurf.h"
 #include "hxfeature/frec.h"
@@ -27,12 +30,34 @@ void editff_run(int option, int* selected, bool* ended);
 void editff_replace_in_body(int option, int* selected, bool* ended);
 // The in-body path of the Trim/Divide option.
 void editff_trim_divide_in_body(int option, int* result, int* selected, bool* ended);
+// Gives the free edges of a rebuilt sheet body (host tag) without an edge
+// reference the label of their face's feature.
+void editff_label_free_edges(tag_t body);
 
 // The face dialog: -1 a face was picked, -2 a typed name was used (OK
 // without one is Back), -3 Cancel, -4 Back. `pass_flag`
 // enables Back; `choice` is 0 "Edit Original Sheet", 1 "Edit a Copy".
 int editff_select_face(int option, int pass_flag, char* name, int* choice, SEL_filter_proc_t filter,
                        QJUI_selection_s* selection);
+// Sets the temporary mark of a pass (cmtemp) and keeps it with the
+// command's others: they stay for the calling menu, an error leaving the
+// command deletes them. Answers the pass's mark word.
+int editff_set_pass_mark();
+// Runs the passes of a loop; an error leaving them takes the last pass back
+// to its mark.
+void editff_take_back_on_error(const std::function<void()>& passes);
+// One display of the face dialog as the loops read it: a picked face (in
+// *face), Back, Cancel, or a name that resolved to nothing.
+enum class EditffPick { face, back, cancel, nothing };
+EditffPick editff_pick_face(int option, int pass_flag, int* choice, QJUI_selection_s* selection, tag_t* face);
+// Option 7 asks first whether to trim or divide, with the menu memory
+// (default item, state) of its path; false when the user backed out
+// (*ended set).
+bool editff_ask_trim_or_divide(int* menu, bool* divide, bool* ended);
+
+// The Name item's value callback of the face and body dialogs: OK is
+// sensitive exactly while a name is typed.
+int editff_name_changed_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s* value);
 // True when the face's body is a sheet body.
 int editff_sheet_body_filter(tag_t object, QJUI_selection_s* selection, void* user_data);
 

@@ -96,7 +96,7 @@ TEST_F(LawSurfaceBySurfaceTest, ABSurfaceBaseProposesATemporaryControlThatAnothe
         });
         hx::user().press("Cancel");
         EXPECT_EQ(LAW_SURF_dialog(&rec.r), -3);
-        EXPECT_EQ(journal().count("cmod.added"), c.bsurface ? 1u : 0u);
+        EXPECT_EQ(journal().count("model.body-added"), c.bsurface ? 1u : 0u);
         EXPECT_EQ(rec.r.base, NULL_TAG);
     }
 }
@@ -205,7 +205,7 @@ TEST_F(LawSurfaceBySurfaceTest, PoleEditsOfFeatureSheetsGoBackIntoTheirFeaturesO
     hx::user().press("OK");
     EXPECT_EQ(LAW_SURF_edit_dialog(&rec.r), -2);
     std::vector<std::string> edited_features;
-    for (const auto& e : journal().named("feature.body-edited")) edited_features.push_back(e.fields.at(0));
+    for (const auto& e : journal().named("feature.body-replaced")) edited_features.push_back(e.fields.at(0));
     EXPECT_EQ(edited_features, (std::vector<std::string>{std::to_string(base_feature), std::to_string(control_feature)}));
     EXPECT_EQ(journal().count("FREC_save_pristine_body"), 2u);
     ASSERT_EQ(journal().count("FREC_insert_feature_no_checking"), 1u);

@@ -1,0 +1,91 @@
+#include "hxfeature/feature_body_prep.h"
+
+#include <map>
+
+#include "hxcore/sm.h"
+#include "hxentity/entity.h"
+#include "hxfeature/bref_frecs.h"
+#include "hxfeature/frec_query.h"
+#include "hxundo/undo_log.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+
+std::map<tag_t, tag_t>& tool_bodies() {
+    static std::map<tag_t, tag_t> bodies;
+    return bodies;
+}
+const hx::StateRegistrar reset_tool_bodies{"feature tool bodies", [] { tool_bodies().clear(); }};
+
+}  // namespace
+
+logical FREC_can_optimize_pristine_body(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+int FREC_delete_all_body_tracking_data(FEATURE_RECORD_p_t frec) { return hx::recorded<int>(__func__, frec); }
+
+tag_t FREC_ask_tool_body(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<tag_t>();
+    if (hx::feature::live(frec) == nullptr) return NULL_TAG;
+    auto it = tool_bodies().find(frec->Tag());
+    return it == tool_bodies().end() ? NULL_TAG : it->second;
+}
+
+int FREC_set_tool_body(FEATURE_RECORD_p_t frec, tag_t body) {
+    hx::HostCall call(__func__, frec, body);
+    if (call.programmed()) return call.result<int>();
+    if (hx::feature::live(frec) == nullptr) return 1;
+    const tag_t feature = frec->Tag();
+    auto it = tool_bodies().find(feature);
+    const tag_t before = it == tool_bodies().end() ? NULL_TAG : it->second;
+    tool_bodies()[feature] = body;
+    if (!hx::undo::restoring())
+        hx::undo::log_change("feature tool body", [feature, before] {
+            if (before == NULL_TAG) tool_bodies().erase(feature);
+            else tool_bodies()[feature] = before;
+        });
+    return 0;
+}
+
+logical FMA_can_be_converted(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    return hx::feature::live(frec) != nullptr;
+}
+
+int FMI_invoke_create_body(FEATURE_RECORD_p_t frec, int mode, tag_t* body) {
+    hx::HostCall call(__func__, frec, mode, body);
+    if (call.programmed()) return call.result<int>();
+    if (hx::feature::live(frec) == nullptr || body == nullptr) return 1;
+    const std::vector<tag_t> bodies = hx::feature::bodies_of(frec->Tag());
+    if (bodies.empty()) return 1;
+    *body = bodies.front();
+    return 0;
+}
+
+FEATURE_RECORD_p_t BREF_ask_root_frec_of_bref(tag_t bref) {
+    hx::HostCall call(__func__, bref);
+    int count = 0;
+    FEATURE_RECORD_p_t* frecs = nullptr;
+    if (BREF_ask_all_frecs_of_bref(bref, &count, &frecs) != 0) return nullptr;
+    FEATURE_RECORD_p_t root = count > 0 ? frecs[0] : nullptr;
+    SM_free(frecs);
+    return root;
+}
+
+tag_t FREF_ask_top_target(tag_t fref) {
+    hx::HostCall call(__func__, fref);
+    if (call.programmed()) return call.result<tag_t>();
+    const hx::entity::Entity* face = hx::entity::find(FREF_ask_face_of_fref(fref));
+    return face != nullptr ? face->body : NULL_TAG;
+}
+
+int convert_to_brep_feature(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<int>();
+    if (hx::feature::live(frec) == nullptr) return 1;
+    hx::feature::Flags flags = hx::feature::flags(frec->Tag());
+    flags.type = "BREP";
+    hx::feature::set_flags(frec->Tag(), flags);
+    return 0;
+}

@@ -1,0 +1,30 @@
+// Preparing a feature's body before its faces are edited in the body: the
+// tool body a feature's result is built on, making it, whether a feature
+// may lose its parameters, the body's root feature, and turning a feature
+// into a parameterless ("BREP") one.
+#pragma once
+
+#include "hxfeature/frec.h"
+
+// Whether the feature can keep a pristine copy of its body (recorded: false
+// unless programmed).
+logical FREC_can_optimize_pristine_body(FEATURE_RECORD_p_t frec);
+// The feature's tool body (host tag), NULL_TAG for none; setting it is
+// undoable. 0, or 1 for no feature.
+tag_t FREC_ask_tool_body(FEATURE_RECORD_p_t frec);
+int FREC_set_tool_body(FEATURE_RECORD_p_t frec, tag_t body);
+// Forgets the feature's body tracking (recorded).
+int FREC_delete_all_body_tracking_data(FEATURE_RECORD_p_t frec);
+// Whether the feature may be turned into a parameterless one: true for a
+// live feature unless programmed.
+logical FMA_can_be_converted(FEATURE_RECORD_p_t frec);
+// Builds the feature's body anew (mode 2: as its tool body): *body the
+// body the feature lives on. 0, or 1 for a feature without a body.
+int FMI_invoke_create_body(FEATURE_RECORD_p_t frec, int mode, tag_t* body);
+// The first feature of the body reference, null for none.
+FEATURE_RECORD_p_t BREF_ask_root_frec_of_bref(tag_t bref);
+// The body the referenced face lies on now (host tag), NULL_TAG for none.
+tag_t FREF_ask_top_target(tag_t fref);
+// Makes the feature parameterless: its type becomes "BREP" (undoable).
+// 0, or 1 for no feature.
+int convert_to_brep_feature(FEATURE_RECORD_p_t frec);

@@ -1,0 +1,5 @@
+#include "hxfeature/pristine_body.h"
+
+#include "standin/host_call.h"
+
+int FREC_save_pristine_body(FEATURE_RECORD_p_t frec) { return hx::recorded<int>(__func__, frec); }
