@@ -28,7 +28,7 @@ void BM_ChainPickByPickAndGapFill(benchmark::State& state) {
     SWEEP__ap_s record{};
     record.tolerances[0] = 0.01;
     for (auto _ : state) {
-        SWEEP_replace_chains_s data{};
+        SWEEP_replace_data_s data{};
         data.record = &record;
         SWEEP__create_chain_lists(&data);
         data.selecting = 1;
