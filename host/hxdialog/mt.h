@@ -69,6 +69,7 @@ enum MT_item_kind_t : int {
 enum MT_reason_t : int {
     MT_REASON_VALUE_CHANGED = 1,
     MT_REASON_DRAGGED = 2,
+    MT_REASON_FOCUS_IN = 10,        // the user enters a field to type in it
     MT_REASON_FIELD_LEFT = 11,      // the user left a field it typed in
     MT_REASON_ACTIVATE = 13,
     MT_REASON_LIST_SELECTION = 21,

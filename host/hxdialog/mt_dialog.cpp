@@ -360,6 +360,9 @@ void apply_set(Dialog& d, const hx::SetAction& a) {
     } else if (has_text_value(kind) && kind != MT_PICTURE_ITEM) {
         if (s.item->text_size <= 0 || text.size() + 1 > static_cast<std::size_t>(s.item->text_size))
             hx::user().refuse(a, "the text is longer than item \"" + s.label + "\" holds");
+        // The user enters the field before typing in it.
+        fire(d, index, {MT_REASON_FOCUS_IN}, value_of(d, index, MT_REASON_FOCUS_IN));
+        if (d.end_code) return;
         s.shown_text = text;
     } else {
         hx::user().refuse(a, "item \"" + s.label + "\" takes no value");

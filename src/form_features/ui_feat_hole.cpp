@@ -133,6 +133,7 @@ struct HoleDialog {
     bool in_activate = false, in_apply = false;
     Norvik::UICOMP_hole* component = nullptr;
     UI_STEPS_data_p engine = nullptr;
+    tag_t lit[3] = {};  // what the redraw highlighted: placement, target, thru face
 
     // Placement geometry.
     double point[3] = {};
@@ -219,6 +220,7 @@ bool init_record(bool dialog_start) {
         d.reversible = d.target_needed = d.reversed = false;
         CM_misc_set_link_fref_list(0);
         CM_misc_set_trim_fref_list(0);
+        for (tag_t& t : d.lit) t = NULL_TAG;
     }
     d.preview = d.preview_kernel = d.previous = d.previous_kernel = NULL_TAG;
     d.mark = 0;
@@ -540,6 +542,29 @@ int field_left(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s* value) {
         }
     }
     d.focused = 0;
+    if (d.placement != NULL_TAG) {
+        DSS_TEMP_erase_temp_display(0);
+        for (int i = 0; i < text_count(); ++i) JAUTL_HOLE_FEATURE_BUILDER_highlight_dimension(d.builder, i, false);
+    }
+    return 1;
+}
+
+int field_entered(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
+    HoleDialog& d = hole();
+    if (value == nullptr || d.placement == NULL_TAG) return 1;
+    if (module().type < 0 || module().type >= kTypeCount) {
+        ERROR_internal(kSource, __LINE__, "Invalid hole type in focus_in_cb");
+        return 1;
+    }
+    const int position = value->item_index - kFirstField - first_text();
+    if (position < 0 || position >= text_count()) return 1;
+    if (d.focused != 0 && d.focused != value->item_index) {
+        QJUI_value_cb_s previous{};
+        previous.item_index = d.focused;
+        field_left(dialog, client, &previous);
+    }
+    d.focused = value->item_index;
+    JAUTL_HOLE_FEATURE_BUILDER_highlight_dimension(d.builder, position, true);
     return 1;
 }
 
@@ -599,8 +624,9 @@ int build_items(UI_STEPS_data_p engine) {
         MT_item_s* item = &items[kFirstField + i];
         mtVaAddItems(field, item, module().texts[i], kTextSize, kParameters[i].label, 0);
         if (i < blocks_given) item->application_data = blocks[i];
-        mtVaAddExtendedAttributes(-2, 1, item, 5, MT_REASON_FIELD_LEFT, field_left, client, 0, 0, 1, item, 5,
-                                  MT_REASON_ACTIVATE, field_activated, client, 0, 0, 0);
+        mtVaAddExtendedAttributes(-2, 1, item, 5, MT_REASON_FOCUS_IN, field_entered, client, 0, 0, 1, item, 5,
+                                  MT_REASON_FIELD_LEFT, field_left, client, 0, 0, 1, item, 5, MT_REASON_ACTIVATE,
+                                  field_activated, client, 0, 0, 0);
     }
     static int reverse = 0;
     reverse = 0;
@@ -644,8 +670,29 @@ void refreshed(DLG_cb_data_s* dialog, UI_STEPS_data_p) {
     }
 }
 
+// Lights the placement face, target and thru face the user is not picking
+// now; what the previous redraw lit goes dark first, so highlights stay
+// balanced.
+void unlight() {
+    for (tag_t& t : hole().lit) {
+        if (t != NULL_TAG) DSS_HILT_unhighlight_object(t);
+        t = NULL_TAG;
+    }
+}
+
+void redraw(DLG_cb_data_s*, UI_STEPS_data_p engine) {
+    HoleDialog& d = hole();
+    unlight();
+    const int step = UI_STEPS_ask_step(engine);
+    const tag_t shown[3] = {step != kPlacementStep ? d.placement : NULL_TAG, step != kTargetStep ? d.target : NULL_TAG,
+                            step != kThruStep ? d.thru : NULL_TAG};
+    for (int i = 0; i < 3; ++i)
+        if (shown[i] != NULL_TAG && DSS_HILT_highlight_object(shown[i]) == 0) d.lit[i] = shown[i];
+}
+
 void cleanup(void*) {
     HoleDialog& d = hole();
+    unlight();
     if (d.builder == 0) return;
     delete_previous();
     delete_preview();
@@ -767,6 +814,7 @@ UI_STEPS_functions_s callbacks() {
     f.item_sensitivity_cb = item_sensitive;
     f.sel_filter_cb = filter;
     f.select_cb = selected;
+    f.dialog_update_cb = redraw;
     f.dialog_refresh_cb = refreshed;
     f.item_visibility_cb = item_visible;
     f.deselect_cb = deselected;
