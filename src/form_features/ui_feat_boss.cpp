@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "form_features/formf_dialog.h"
 #include "form_features/ui_feat_default.h"
 #include "form_features/ui_rpo.h"
 #include "frame/scope_guards.h"
@@ -49,8 +50,6 @@ constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}
 constexpr int kDialogId = 12;
 constexpr int kTextSize = 1024;
 constexpr int kTexts = 3;
-constexpr int kExpressionError = 680010;
-constexpr int kRetryWithValue = 3270094;
 constexpr int kLengthMeasure = 0, kAngleMeasure = 7;
 constexpr int kInvalidTexts = 672028;
 constexpr double kTiny = 1e-7;
@@ -116,7 +115,7 @@ struct BossDialog {
     bool in_activate = false, in_apply = false, applied = false;
     Norvik::UICOMP_boss* component = nullptr;
     UI_STEPS_data_p engine = nullptr;
-    tag_t lit[2] = {};  // what the redraw highlighted: placement face, target
+    FormFeatureHighlight lit;  // what the redraw highlighted
 
     // Placement geometry.
     double point[3] = {};
@@ -190,33 +189,12 @@ void fill_table() {
 
 // --- expressions ---
 
-[[noreturn]] void raise_expression_error(int code) {
-    ERROR_raise(kSource, __LINE__, code, "Error creating parameter expression");
+FormFeatureTexts parameter_texts() {
+    static const int measures[kTexts] = {kParameters[0].measure, kParameters[1].measure, kParameters[2].measure};
+    return {kTexts, module().texts, boss().exps, values(), measures, kTextSize, "Error creating parameter expression"};
 }
 
-tag_t unit_of(int parameter) {
-    const tag_t unit = UNIT_ask_default_unit_obj_for_measure(kParameters[parameter].measure);
-    if (unit == NULL_TAG) raise_expression_error(kExpressionError);
-    return unit;
-}
-
-void make_expressions() {
-    BossDialog& d = boss();
-    for (int i = 0; i < kTexts; ++i) {
-        char* text = module().texts[i];
-        char *name = nullptr, *formula = nullptr;
-        if (EXP_dissect_assignment(text, &name, &formula) == 0 && formula) std::snprintf(text, kTextSize, "%s", formula);
-        SM_free(name);
-        SM_free(formula);
-        const tag_t unit = unit_of(i);
-        int code = EXP_create_sys_exp_with_units(work_part(), text, unit, &d.exps[i]);
-        if (code == kRetryWithValue) {
-            FORMF_format_doubles(1, values() + i, &text);
-            code = EXP_create_sys_exp_with_units(work_part(), text, unit, &d.exps[i]);
-        }
-        if (code != 0) raise_expression_error(code);
-    }
-}
+void make_expressions() { form_feature_make_expressions(parameter_texts()); }
 
 // Shows the current texts in their fields again.
 void refresh_fields() {
@@ -229,42 +207,14 @@ void refresh_fields() {
     }
 }
 
-// Takes the texts into the expressions: "name=formula" makes a new named
-// expression in the parameter's place; 0 or the first error.
+// Takes the texts into the expressions; the values follow the texts, so the
+// preview is made from what the fields say. 0 or the first error.
 int take_texts(int check, bool keep_formulas) {
-    BossDialog& d = boss();
-    const char* texts[kTexts] = {module().texts[0], module().texts[1], module().texts[2]};
-    if (const int code = UI_FEAT_check_exp_strings(kTexts, texts, check); code != 0) return code;
-    if (d.exps[0] == NULL_TAG) make_expressions();
     bool named = false;
-    for (int i = 0; i < kTexts; ++i) {
-        char* text = module().texts[i];
-        char *name = nullptr, *formula = nullptr;
-        int code = 0;
-        if (EXP_dissect_assignment(text, &name, &formula) == 0 && name) {
-            tag_t made = NULL_TAG;
-            code = EXP_create_sys_exp_with_units(work_part(), text, unit_of(i), &made);
-            if (code == 0) {
-                d.exps[i] = made;
-                std::snprintf(text, kTextSize, "%s", formula);
-                named = true;
-            }
-        } else if (keep_formulas) {
-            code = EXP_edit_exp(d.exps[i], text);
-        } else {
-            double value = 0.0;
-            char number[64] = "";
-            code = EXP_ask_value_of_exp_str(work_part(), text, &value);
-            if (code == 0) {
-                EXP_format_value(value, number);
-                code = EXP_edit_exp(d.exps[i], number);
-            }
-        }
-        if (code == 0 && EXP_ask_value_of_exp_str(work_part(), text, &values()[i]) != 0) values()[i] = 0.0;
-        SM_free(name);
-        SM_free(formula);
-        if (code != 0) return code;
-    }
+    if (const int code = form_feature_take_texts(parameter_texts(), check, keep_formulas, &named); code != 0)
+        return code;
+    for (int i = 0; i < kTexts; ++i)
+        if (EXP_ask_value_of_exp_str(work_part(), module().texts[i], &values()[i]) != 0) values()[i] = 0.0;
     if (named) refresh_fields();
     return 0;
 }
@@ -351,15 +301,6 @@ logical filter(UI_STEPS_data_p engine, tag_t object) {
     return true;
 }
 
-// Where the user picked the object in the step, from the step's list.
-void pick_point(UI_STEPS_data_p engine, int step, tag_t object, double point[3]) {
-    SEL_list_p list = nullptr;
-    UI_STEPS_ask_selection_list(engine, step, &list);
-    for (int i = 0; list && i < list->count; ++i)
-        if (list->objects[i].object == object) std::memcpy(point, list->objects[i].pick_point, 3 * sizeof(double));
-    if (list) SEL_free_list(list);
-}
-
 void clear_placement() {
     BossDialog& d = boss();
     delete_preview();
@@ -371,7 +312,7 @@ void clear_placement() {
 void select_placement(UI_STEPS_data_p engine, tag_t face) {
     BossDialog& d = boss();
     clear_placement();
-    pick_point(engine, kPlacementStep, face, d.point);
+    form_feature_pick_point(engine, kPlacementStep, face, d.point);
     logical target_needed = false, reversible = false;
     const int code = FORMF_process_link_face(face, d.point, &target_needed, &reversible, d.direction, d.x_direction);
     d.target_needed = target_needed;
@@ -528,21 +469,11 @@ logical step_check(UI_STEPS_data_p, int step) {
 
 logical step_in_use(UI_STEPS_data_p, int step) { return step != kTargetStep || boss().target_needed; }
 
-// Lights the placement face and target the user is not picking now; what
-// the previous redraw lit goes dark first, so highlights stay balanced.
-void unlight() {
-    for (tag_t& t : boss().lit) {
-        if (t != NULL_TAG) DSS_HILT_unhighlight_object(t);
-        t = NULL_TAG;
-    }
-}
+// Lights the placement face and target the user is not picking now.
 void light(UI_STEPS_data_p engine) {
     BossDialog& d = boss();
-    unlight();
     const int step = UI_STEPS_ask_step(engine);
-    if (d.placement != NULL_TAG && step != kPlacementStep && DSS_HILT_highlight_object(d.placement) == 0)
-        d.lit[0] = d.placement;
-    if (d.target != NULL_TAG && step != kTargetStep && DSS_HILT_highlight_object(d.target) == 0) d.lit[1] = d.target;
+    d.lit.show({step != kPlacementStep ? d.placement : NULL_TAG, step != kTargetStep ? d.target : NULL_TAG});
 }
 
 void redraw(DLG_cb_data_s*, UI_STEPS_data_p engine) {
@@ -571,7 +502,7 @@ void refreshed(DLG_cb_data_s* dialog, UI_STEPS_data_p) {
 
 void cleanup(void*) {
     BossDialog& d = boss();
-    unlight();
+    d.lit.clear();
     delete_previous();
     delete_preview();
     forget_dimensions();
@@ -582,22 +513,13 @@ void reset_expressions(UI_STEPS_data_p) { make_expressions(); }
 
 // --- apply ---
 
-void build_matrix() {
-    BossDialog& d = boss();
-    const double* x = d.x_direction;
-    const double* z = d.direction;
-    const double y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
-    for (int i = 0; i < 3; ++i) d.matrix[i] = x[i], d.matrix[3 + i] = y[i], d.matrix[6 + i] = z[i];
-    save_users_x_dir(d.matrix);
-}
-
 int create_boss() {
     BossDialog& d = boss();
     if (const int code = take_texts(0, true); code != 0) return code;
     if (d.reversible && d.reversed)
         for (double& c : d.direction) c = -c;
     format_placement();
-    build_matrix();
+    form_feature_placement_matrix(d.x_direction, d.direction, d.matrix);
     return FORMF_create_boss_exp(module().origin, module().direction, d.exps, &d.boss);
 }
 
@@ -714,7 +636,6 @@ bool init_record(int mode) {
     d.focused = 0;
     d.in_activate = d.in_apply = false;
     d.dialog = nullptr;
-    for (tag_t& t : d.lit) t = NULL_TAG;
     return true;
 }
 

@@ -323,6 +323,27 @@ TEST_F(TaperTest, ReversingADirectionOfThisRunTwiceGivesItBack) {
     create();
 }
 
+// The point constructor starts at the reference point: Enter takes it.
+TEST_F(TaperTest, ThePointConstructorOffersTheReferencePointFirst) {
+    hx::user().select({faces[0]});
+    hx::user().choose("Selection Steps", {"Draw Direction"});
+    hx::user().choose("Selection Steps", {"Reference Point"});
+    hx::user().type({"1", "2", "5"});
+    hx::user().inspect([&] {
+        ASSERT_NE(state().reference_point, NULL_TAG);
+        hx::user().enter();
+        UI_TAPER__construct_point(&state());
+        double at[3] = {};
+        ASSERT_EQ(ES_ask_coordinates_of_point(state().reference_point, at), 0);
+        EXPECT_DOUBLE_EQ(at[0], 1);
+        EXPECT_DOUBLE_EQ(at[1], 2);
+        EXPECT_DOUBLE_EQ(at[2], 5);
+        hx::user().press("Cancel");
+    });
+    create();
+    EXPECT_EQ(journal().count("UI_POINT_construct"), 1u);
+}
+
 TEST_F(TaperTest, APreviewNeedsEdgesAndADirectionAndItsButtonToggles) {
     UI_TAPER__kept().type = UI_TAPER_FROM_EDGES;
     hx::user().press("Preview Faces to Taper");
