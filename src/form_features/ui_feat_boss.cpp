@@ -248,7 +248,8 @@ void delete_preview() {
 
 int build_preview() {
     BossDialog& d = boss();
-    if (const int code = take_texts(1, false); code != 0) return code;
+    // A text that does not evaluate makes no preview; the field says so.
+    if (take_texts(1, false) != 0) return 0;
     if (d.placement == NULL_TAG) {
         ERROR_internal(kSource, __LINE__, "Missing link face in create_boss_body");
         return 0;
