@@ -323,6 +323,19 @@ TEST_F(TaperTest, ReversingADirectionOfThisRunTwiceGivesItBack) {
     create();
 }
 
+// MB2 while the dialog is not ready moves on to the next step instead of
+// accepting: with nothing picked a faces taper goes round its steps.
+TEST_F(TaperTest, MiddleButtonWhenNotReadyGoesRoundTheSteps) {
+    UI_TAPER__kept().type = UI_TAPER_FACES;
+    UI_TAPER__kept().first_use = false;
+    std::vector<int> steps;
+    const auto note = [&] { steps.push_back(state().step); };
+    hx::user().inspect(note).enter().inspect(note).enter().inspect(note).enter().inspect(note).press("Cancel");
+    create();
+    EXPECT_THAT(steps, ElementsAre(0, 2, 3, 0));
+    EXPECT_EQ(journal().count("taper.created"), 0u);
+}
+
 // The point constructor starts at the reference point: Enter takes it.
 TEST_F(TaperTest, ThePointConstructorOffersTheReferencePointFirst) {
     hx::user().select({faces[0]});
