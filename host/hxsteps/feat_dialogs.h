@@ -50,7 +50,7 @@ int DIM_FEAT_boss(const double point[3], const double direction[3], const DIM_FE
                   tag_t dimensions[3]);
 // Highlights one preview dimension on screen; DIM_FEAT_ERR_NO_DIMENSION for
 // one not on screen.
-inline constexpr int DIM_FEAT_ERR_NO_DIMENSION = 670270;
+inline constexpr int DIM_FEAT_ERR_NO_DIMENSION = 670271;
 int DIM_FEAT_highlight(tag_t dimension);
 // Shows the preview dimensions normally again (none highlighted).
 int DIM_FEAT_display_default(int count, const tag_t* dimensions);
