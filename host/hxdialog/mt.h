@@ -69,6 +69,7 @@ enum MT_item_kind_t : int {
 enum MT_reason_t : int {
     MT_REASON_VALUE_CHANGED = 1,
     MT_REASON_DRAGGED = 2,
+    MT_REASON_FOCUS_IN = 10,        // the user enters a field to type in it
     MT_REASON_FIELD_LEFT = 11,      // the user left a field it typed in
     MT_REASON_ACTIVATE = 13,
     MT_REASON_LIST_SELECTION = 21,
@@ -252,7 +253,8 @@ int MT_change_label_within_item(DLG_cb_data_s* dialog, int item, int choice, con
 int mtChangeScaleValueAndLimits(DLG_cb_data_s* dialog, int item, double value, double minimum, double maximum);
 // Button 0 OK, 1 Apply, 2 Back, 3 Cancel.
 int mtChangeNavButtonSensitivity(DLG_cb_data_s* dialog, int button, logical sensitive);
-// What Enter does: an item position (its press), -2 OK or -3 Cancel.
+// What Enter does: an item position (its press; a steps item goes to the
+// step `action`), -2 OK or -3 Cancel.
 int MT_set_default_action(DLG_cb_data_s* dialog, int target, int action);
 int MT_set_attachments(DLG_cb_data_s* dialog, int item, int side, int other_item);
 // Asks every sensitivity callback (reason 33, kinds 52 and 53) again.

@@ -360,6 +360,9 @@ void apply_set(Dialog& d, const hx::SetAction& a) {
     } else if (has_text_value(kind) && kind != MT_PICTURE_ITEM) {
         if (s.item->text_size <= 0 || text.size() + 1 > static_cast<std::size_t>(s.item->text_size))
             hx::user().refuse(a, "the text is longer than item \"" + s.label + "\" holds");
+        // The user enters the field before typing in it.
+        fire(d, index, {MT_REASON_FOCUS_IN}, value_of(d, index, MT_REASON_FOCUS_IN));
+        if (d.end_code) return;
         s.shown_text = text;
     } else {
         hx::user().refuse(a, "item \"" + s.label + "\" takes no value");
@@ -525,6 +528,16 @@ void apply_enter(Dialog& d, const hx::Action& a) {
     int target = *d.default_target;
     if (target == MT_OK_RESPONSE) return press_nav(d, a, nav_ok);
     if (target == MT_CANCEL_RESPONSE) return press_nav(d, a, nav_cancel);
+    if (const int kind = d.items[static_cast<std::size_t>(target)].item->kind;
+        kind == MT_STEPS_ITEM || is_choice(kind)) {
+        // A steps or choice item as the default: Enter makes the action's
+        // step (or entry) current.
+        hx::SetAction step;
+        step.origin = a.origin;
+        step.item = hx::ItemRef(target);
+        step.text = std::to_string(d.default_action);
+        return apply_set(d, step);
+    }
     hx::PressAction press;
     press.origin = a.origin;
     press.item = hx::ItemRef(target);
@@ -851,6 +864,7 @@ int MT_set_default_action(DLG_cb_data_s* dialog, int target, int action) {
                         (d != nullptr && target >= 0 && target < static_cast<int>(d->items.size()));
     if (d == nullptr || !valid_target) return 1;
     d->default_target = target;
+    d->default_action = action;
     return 0;
 }
 

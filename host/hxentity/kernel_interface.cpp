@@ -374,6 +374,13 @@ int KI_delist(tag_t list) {
 int KI_delent(tag_t entity) {
     hx::HostCall call(__func__, entity);
     if (call.programmed()) return call.result<int>();
+    // A kernel body goes with its host body (a temporary preview body).
+    const tag_t host = hx::entity::host_of_kernel(entity);
+    const hx::entity::Entity* e = hx::entity::find(host);
+    if (e != nullptr && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_BODY) {
+        hx::entity::delete_body(host);
+        return 0;
+    }
     lists().live.erase(entity);
     return 0;
 }

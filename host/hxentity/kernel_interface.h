@@ -75,6 +75,7 @@ int KI_colist(tag_t list, int* count);
 // The entry at `index`, counted from 1 like every position of a list.
 int KI_gtinli(tag_t list, int index, tag_t* item);
 int KI_delist(tag_t list);
+// A kernel body given to KI_delent is deleted with its host body.
 int KI_delent(tag_t entity);
 // Puts `count` values into the list from `position` on (counted from 1),
 // over the entries there and past the end: position count + 1 appends.

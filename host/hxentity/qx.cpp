@@ -88,6 +88,21 @@ int QX_body_ask_faces_sm(tag_t body, int* count, tag_t** list) {
     return answer_list(e ? &e->faces : nullptr, count, list);
 }
 
+int qxpsus(tag_t face) {
+    hx::HostCall call(__func__, face);
+    if (call.programmed()) return call.result<int>();
+    const auto* e = topology(face, ENTITY_SUBTYPE_FACE);
+    if (e == nullptr) return -1;
+    switch (e->surface_kind) {
+    case JQ_SURF_PLANE: return QX_SURFACE_PLANAR;
+    case JQ_SURF_CYLINDER: return 16;
+    case JQ_SURF_CONE: return 17;
+    case JQ_SURF_SPHERE: return 18;
+    case JQ_SURF_TORUS: return 19;
+    default: return 23;
+    }
+}
+
 tag_t QX_ask_tag_of_body(tag_t body) {
     hx::HostCall call(__func__, body);
     if (call.programmed()) return call.result<tag_t>();

@@ -22,6 +22,10 @@ int QX_body_ask_faces_sm(tag_t body, int* count, tag_t** list);
 int QX_edge_ask_faces_sm(tag_t edge, int* count, tag_t** list);
 int QX_face_ask_edges_sm(tag_t face, int* count, tag_t** list);
 tag_t QX_edge_ask_body_sm(tag_t edge);
+// The host's surface type of a face: QX_SURFACE_PLANAR (22) for a plane;
+// cylinder 16, cone 17, sphere 18, torus 19, B-surface 23; -1 for no face.
+inline constexpr int QX_SURFACE_PLANAR = 22;
+int qxpsus(tag_t face);
 // Fills a new kernel-interface list (deleted with KI_delist) with the host
 // entities of the kernel entities of `kernel_list`, in order; kernel tags
 // with no host entity are left out.

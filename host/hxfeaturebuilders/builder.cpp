@@ -150,6 +150,13 @@ bool set_feature(unsigned builder, tag_t feature) {
 
 std::size_t live_count() { return state().live.rows().size(); }
 
+unsigned newest_of_kind(Kind kind, tag_t part) {
+    unsigned newest = 0;
+    for (const auto& [tag, b] : state().live.rows())
+        if (b.kind == kind && b.part == part) newest = static_cast<unsigned>(tag);
+    return newest;
+}
+
 void set_hooks(Kind kind, KindHooks hooks) { state().hooks[kind] = hooks; }
 
 }  // namespace hx::builders

@@ -52,6 +52,8 @@ const Builder* find_any(unsigned builder);
 bool set_feature(unsigned builder, tag_t feature);
 // How many builders are alive.
 std::size_t live_count();
+// The newest live builder of the kind in the part, 0 for none.
+unsigned newest_of_kind(Kind kind, tag_t part);
 // Ends a live builder as destroying it does, without a host call (the
 // host's own clean-up); false for no live builder.
 bool end(unsigned builder);

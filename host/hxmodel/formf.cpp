@@ -11,6 +11,7 @@
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
 
 namespace {
 
@@ -24,6 +25,18 @@ void unit_perpendicular(const double n[3], double x[3]) {
     const double len = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
     for (int i = 0; i < 3; ++i) x[i] /= len;
 }
+
+}  // namespace
+
+namespace hx::formf {
+Placement& placement() {
+    static Placement p;
+    return p;
+}
+const hx::StateRegistrar reset_placement{"form-feature placement", [] { placement() = Placement{}; }};
+}  // namespace hx::formf
+
+namespace {
 
 const hx::ParameterNames link_face_names{
     "FORMF_process_link_face", {"face", "point", "target_needed", "reversible", "direction", "x_direction"}};
@@ -47,6 +60,7 @@ int FORMF_process_link_face(tag_t face, const double point[3], logical* target_n
     if (x_direction) unit_perpendicular(n, x_direction);
     if (target_needed) *target_needed = datum;
     if (reversible) *reversible = datum;
+    hx::formf::placement().link_face = face;
     CM_misc_set_link_fref_list(1);
     return 0;
 }

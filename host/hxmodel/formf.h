@@ -9,6 +9,10 @@
 #include "hxdialog/uifw.h"
 
 namespace Norvik {
+class FEATURE_RECORD;
+}
+
+namespace Norvik {
 // A form-feature command's component with one expression block per
 // parameter field, in the order of the dialog's fields.
 template <int N>
@@ -53,3 +57,43 @@ void FORMF_format_doubles(int count, const double* values, char* const* texts);
 // evaluate to a number in the work part. 0, or the first text's expression
 // error code.
 int UI_FEAT_check_exp_strings(int count, const char* const* texts, int check);
+
+// --- the boss ---
+// The boss's own answers: no placement known (no link face processed since
+// the last reset of the link-face list) and no body to unite with.
+inline constexpr int FORMF_ERR_NO_LINK_FACE = 670044;
+inline constexpr int FORMF_ERR_NO_TARGET = 670045;
+// True for a datum plane (what the form features take as a placement
+// without a solid of their own).
+logical FORMF_check_for_dplane(tag_t object);
+// Takes `body` as the target of the next form feature; FORMF_ERR_NO_TARGET
+// for an object that is no solid body.
+int FORMF_process_target_solid(tag_t body);
+// A temporary kernel body of the boss at `point` along `direction`
+// (kernel point, kernel diameter, height, taper angle in radians): three
+// faces, the base, the side and the top. *kernel_body its kernel tag; the
+// caller deletes it (balance check "boss preview bodies"). 0, or 1 for a
+// null argument.
+int FORMF_boss_body(const double point[3], const double direction[3], const double kernel_point[3], double diameter,
+                    double height, double taper_angle, tag_t* kernel_body);
+// Makes the boss feature from its origin and direction texts (three texts
+// each) and its diameter, height and taper-angle expressions, undoably, on
+// the body of the last link face or the target; it becomes the global
+// feature record and the feature of the work part's boss builder, which
+// positioning places. FORMF_ERR_NO_LINK_FACE without a
+// processed placement, EXP_ERR_NO_EXP for an expression that is not live.
+int FORMF_create_boss_exp(char* const origin[3], char* const direction[3], const tag_t expressions[3],
+                          Norvik::FEATURE_RECORD** boss);
+// Unites the boss with its target (event `boss.united` {boss, target}).
+// FORMF_ERR_NO_TARGET when the boss has no body to unite with.
+int FORMF_boolean_boss(Norvik::FEATURE_RECORD* boss);
+
+namespace hx::formf {
+// What the placement services keep for the next form feature: the last
+// link face processed and the target taken.
+struct Placement {
+    tag_t link_face = NULL_TAG;
+    tag_t target = NULL_TAG;
+};
+Placement& placement();
+}  // namespace hx::formf

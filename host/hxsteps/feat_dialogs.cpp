@@ -64,8 +64,6 @@ int UI_FEAT_vector_dialog(const char* cue, int* response, double direction[3]) {
     return 0;
 }
 
-void DIM_FEAT_delete_all() { hx::recorded<void>(__func__); }
-
 int DIM_FEAT_feature(FEATURE_RECORD_p_t frec, int mode, int* error) {
     if (error) *error = 0;
     return hx::recorded<int>(__func__, frec, mode, error);

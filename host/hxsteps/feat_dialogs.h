@@ -7,6 +7,8 @@
 // and leaves its value as it was, for the caller to refuse.
 #pragma once
 
+#include <vector>
+
 #include "hxfeature/frec.h"
 #include "standin/host_call.h"
 
@@ -32,8 +34,31 @@ int UI_FEAT_parms_dialog_1(const char* cue, const char* title, int* response, in
 // unchanged. Answers 0, or 1 for a null response pointer.
 int UI_FEAT_vector_dialog(const char* cue, int* response, double direction[3]);
 
-// Clears the feature dimensions shown on screen.
+// Clears the feature dimensions shown on screen, the preview dimensions
+// among them.
 void DIM_FEAT_delete_all();
+// The value and expression a preview dimension shows.
+struct DIM_FEAT_value_s {
+    double value;
+    tag_t expression;
+};
+// Shows the boss's three preview dimensions (diameter, height, taper angle)
+// at the placement `point` along `direction`, from `table`; *dimensions
+// the three. They stay on screen until DIM_FEAT_delete_all (balance check
+// "preview dimensions"). 0, 1 for a null argument, or the programmed code.
+int DIM_FEAT_boss(const double point[3], const double direction[3], const DIM_FEAT_value_s table[3],
+                  tag_t dimensions[3]);
+// Highlights one preview dimension on screen; DIM_FEAT_ERR_NO_DIMENSION for
+// one not on screen.
+inline constexpr int DIM_FEAT_ERR_NO_DIMENSION = 670271;
+int DIM_FEAT_highlight(tag_t dimension);
+// Shows the preview dimensions normally again (none highlighted).
+int DIM_FEAT_display_default(int count, const tag_t* dimensions);
+namespace hx::dim_feat {
+// The preview dimensions on screen and the one highlighted (NULL_TAG: none).
+const std::vector<tag_t>& shown();
+tag_t highlighted();
+}  // namespace hx::dim_feat
 // Shows the feature's dimensions on screen (`mode` as the library passes
 // it, 1); *error 0, or the host's code (670269, 670305: none can be shown;
 // programmable).

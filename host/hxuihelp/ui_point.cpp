@@ -1,9 +1,11 @@
 // The point sub-dialog, answered by the scripted user: `type X Y Z` makes a
-// point, `answer 1|2|3` ends the dialog.
+// point, `enter` takes the default position the options offer, `answer
+// 1|2|3` ends the dialog.
 #include "hxuihelp/ui_point.h"
 #include "hxuihelp/ui_point_frame.h"
 #include "hxuihelp/sub_dialog_input.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -52,19 +54,23 @@ int UI_POINT_construct(const char* title, UI_POINT_options_s* options, tag_t* po
             hx::user().refuse(*a, "point dialog \"" + name + "\" has no answer " + std::to_string(a->code));
         return a->code;
     }
+    double xyz[3];
     if (auto* t = dynamic_cast<hx::TypeAction*>(action.get())) {
-        double xyz[3];
         if (t->values.size() != 3 || !read_real(t->values[0], xyz[0]) || !read_real(t->values[1], xyz[1]) ||
             !read_real(t->values[2], xyz[2]))
             hx::user().refuse(*t, "point dialog \"" + name + "\" needs three coordinates X Y Z");
-        // An associative point is a smart point of its own coordinates, which
-        // a command can give parents later; otherwise a plain point.
-        *point = options->associative
-                     ? JA_POINT_COLLECTION_create_point(NULL_TAG, SO_update_within_modeling, xyz)
-                     : hx::entity::create_point(CONTEXT_ask_work_part(), {xyz[0], xyz[1], xyz[2]});
-        return options->repeat ? UI_POINT_MORE : UI_POINT_OK;
+    } else if (auto* e = dynamic_cast<hx::EnterAction*>(action.get())) {
+        if (!options->has_default) hx::user().refuse(*e, "point dialog \"" + name + "\" offers no default position");
+        std::copy(options->default_position, options->default_position + 3, xyz);
+    } else {
+        hx::user().refuse(*action, "point dialog \"" + name + "\" waits for typed coordinates or an answer");
     }
-    hx::user().refuse(*action, "point dialog \"" + name + "\" waits for typed coordinates or an answer");
+    // An associative point is a smart point of its own coordinates, which
+    // a command can give parents later; otherwise a plain point.
+    const tag_t part = options->part != NULL_TAG ? options->part : CONTEXT_ask_work_part();
+    *point = options->associative ? JA_POINT_COLLECTION_create_point(NULL_TAG, SO_update_within_modeling, xyz)
+                                  : hx::entity::create_point(part, {xyz[0], xyz[1], xyz[2]});
+    return options->repeat ? UI_POINT_MORE : UI_POINT_OK;
 }
 
 struct UI_POINT_frame_s {

@@ -23,6 +23,12 @@ struct UI_POINT_options_s {
     // accept one (null accepts everything), given `filter_data`.
     int (*filter)(tag_t object, void* filter_data);
     void* filter_data;
+    // The part the point is made in (NULL_TAG: the work part), the
+    // dialog's mode, and the position it offers first: Enter accepts it.
+    tag_t part;
+    std::int32_t mode;
+    std::uint8_t has_default;
+    double default_position[3];
 };
 static_assert(offsetof(UI_POINT_options_s, repeat) == 3);
 static_assert(offsetof(UI_POINT_options_s, method) == 4);
@@ -38,6 +44,7 @@ inline constexpr int UI_POINT_OK = 3;
 int UI_POINT_init_options(UI_POINT_options_s* options);
 // Waits for the user: typed coordinates make a point entity (a smart point
 // of its own coordinates with the associative flag), in `*point`
-// (answer UI_POINT_MORE with the repeat flag, else UI_POINT_OK); Back,
+// (answer UI_POINT_MORE with the repeat flag, else UI_POINT_OK); with a
+// default position, Enter makes the point there the same way; Back,
 // Cancel and OK end the dialog with `*point` NULL_TAG.
 int UI_POINT_construct(const char* title, UI_POINT_options_s* options, tag_t* point);

@@ -204,7 +204,13 @@ int UI_TAPER__construct_direction(UI_TAPER_data_t* d) {
 int UI_TAPER__construct_point(UI_TAPER_data_t* d) {
     UI_POINT_options_s options{};
     UI_POINT_init_options(&options);
+    options.part = CONTEXT_ask_work_part();
+    options.mode = 1;
     options.inference = 1, options.method = 1;
+    // The dialog offers the current reference point's position first.
+    if (d->reference_point != NULL_TAG &&
+        ES_ask_coordinates_of_point(d->reference_point, options.default_position) == 0)
+        options.has_default = 1;
     d->dialog = nullptr;
     tag_t point = NULL_TAG;
     const int answer = UI_POINT_construct("Point", &options, &point);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "form_features/formf_dialog.h"
 #include "form_features/ui_feat_default.h"
 #include "form_features/ui_rpo.h"
 #include "frame/scope_guards.h"
@@ -46,8 +47,6 @@ constexpr int kDialogId = 26;
 constexpr int kTextSize = 1024;
 constexpr int kTexts = 13;
 constexpr int kExpressions = 5;
-constexpr int kExpressionError = 680010;
-constexpr int kRetryWithValue = 3270094;
 constexpr int kLengthMeasure = 0, kAngleMeasure = 7;
 
 enum Type : int { kSimple, kCounterbore, kCountersink, kTypeCount };
@@ -133,6 +132,7 @@ struct HoleDialog {
     bool in_activate = false, in_apply = false;
     Norvik::UICOMP_hole* component = nullptr;
     UI_STEPS_data_p engine = nullptr;
+    FormFeatureHighlight lit;  // what the redraw highlighted
 
     // Placement geometry.
     double point[3] = {};
@@ -242,26 +242,16 @@ int measure_at(int position) {
     ERROR_raise(kSource, __LINE__, code, "Error creating hole parameter expression");
 }
 
-void make_expressions() {
-    HoleDialog& d = hole();
-    const tag_t length = UNIT_ask_default_unit_obj_for_measure(kLengthMeasure);
-    const tag_t angle = UNIT_ask_default_unit_obj_for_measure(kAngleMeasure);
-    if (length == NULL_TAG || angle == NULL_TAG) raise_expression_error(kExpressionError);
-    for (int i = 0; i < kExpressions; ++i) {
-        char* text = module().texts[first_text() + i];
-        char *name = nullptr, *formula = nullptr;
-        if (EXP_dissect_assignment(text, &name, &formula) == 0 && formula) std::snprintf(text, kTextSize, "%s", formula);
-        SM_free(name);
-        SM_free(formula);
-        const tag_t unit = measure_at(i) == kAngle ? angle : length;
-        int code = EXP_create_sys_exp_with_units(work_part(), text, unit, &d.exps[i]);
-        if (code == kRetryWithValue) {
-            FORMF_format_doubles(1, values() + first_text() + i, &text);
-            code = EXP_create_sys_exp_with_units(work_part(), text, unit, &d.exps[i]);
-        }
-        if (code != 0) raise_expression_error(code);
-    }
+// The current type's texts from `first_text()` on: `count` of them.
+FormFeatureTexts parameter_texts(int count) {
+    static int measures[kExpressions];
+    for (int i = 0; i < kExpressions; ++i) measures[i] = measure_at(i) == kAngle ? kAngleMeasure : kLengthMeasure;
+    return {count,     module().texts + first_text(), hole().exps, values() + first_text(), measures, kTextSize,
+            "Error creating hole parameter expression"};
 }
+
+// The five expressions of the type's positions, whatever its count of texts.
+void make_expressions() { form_feature_make_expressions(parameter_texts(kExpressions)); }
 
 // Shows the current texts in their fields again.
 void refresh_fields() {
@@ -277,42 +267,13 @@ void refresh_fields() {
 // Takes the current texts into the expressions: "name=formula" makes a new
 // named expression in the parameter's place; 0 or the first error.
 int take_texts(int check, bool keep_formulas) {
-    HoleDialog& d = hole();
-    std::vector<const char*> texts;
-    for (int i = 0; i < text_count(); ++i) texts.push_back(current_text(i));
-    if (const int code = UI_FEAT_check_exp_strings(text_count(), texts.data(), check); code != 0) return code;
-    if (d.exps[0] == NULL_TAG) make_expressions();
+    const char* texts[kTexts] = {};
+    for (int i = 0; i < text_count(); ++i) texts[i] = current_text(i);
+    if (const int code = UI_FEAT_check_exp_strings(text_count(), texts, check); code != 0) return code;
+    if (hole().exps[0] == NULL_TAG) make_expressions();
     bool named = false;
-    for (int i = 0; i < text_count(); ++i) {
-        char* text = current_text(i);
-        char *name = nullptr, *formula = nullptr;
-        int code = 0;
-        if (EXP_dissect_assignment(text, &name, &formula) == 0 && name) {
-            const tag_t unit = UNIT_ask_default_unit_obj_for_measure(measure_at(i) == kAngle ? kAngleMeasure
-                                                                                              : kLengthMeasure);
-            tag_t made = NULL_TAG;
-            code = EXP_create_sys_exp_with_units(work_part(), text, unit, &made);
-            if (code == 0) {
-                d.exps[i] = made;
-                std::snprintf(text, kTextSize, "%s", formula);
-                named = true;
-            }
-        } else if (keep_formulas) {
-            code = EXP_edit_exp(d.exps[i], text);
-        } else {
-            double value = 0.0;
-            char number[64] = "";
-            code = EXP_ask_value_of_exp_str(work_part(), text, &value);
-            if (code == 0) {
-                EXP_format_value(value, number);
-                code = EXP_edit_exp(d.exps[i], number);
-                values()[first_text() + i] = value;
-            }
-        }
-        SM_free(name);
-        SM_free(formula);
-        if (code != 0) return code;
-    }
+    if (const int code = form_feature_take_texts(parameter_texts(text_count()), check, keep_formulas, &named); code != 0)
+        return code;
     if (named) refresh_fields();
     return 0;
 }
@@ -397,18 +358,9 @@ logical filter(UI_STEPS_data_p engine, tag_t object) {
     }
 }
 
-// Where the user picked the object in the step, from the step's list.
-void pick_point(UI_STEPS_data_p engine, int step, tag_t object, double point[3]) {
-    SEL_list_p list = nullptr;
-    UI_STEPS_ask_selection_list(engine, step, &list);
-    for (int i = 0; list && i < list->count; ++i)
-        if (list->objects[i].object == object) std::memcpy(point, list->objects[i].pick_point, 3 * sizeof(double));
-    if (list) SEL_free_list(list);
-}
-
 void select_placement(UI_STEPS_data_p engine, tag_t face) {
     HoleDialog& d = hole();
-    pick_point(engine, kPlacementStep, face, d.point);
+    form_feature_pick_point(engine, kPlacementStep, face, d.point);
     if (d.placement != NULL_TAG) {
         delete_preview();
         CM_misc_set_link_fref_list(0);
@@ -540,6 +492,29 @@ int field_left(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s* value) {
         }
     }
     d.focused = 0;
+    if (d.placement != NULL_TAG) {
+        DSS_TEMP_erase_temp_display(0);
+        for (int i = 0; i < text_count(); ++i) JAUTL_HOLE_FEATURE_BUILDER_highlight_dimension(d.builder, i, false);
+    }
+    return 1;
+}
+
+int field_entered(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
+    HoleDialog& d = hole();
+    if (value == nullptr || d.placement == NULL_TAG) return 1;
+    if (module().type < 0 || module().type >= kTypeCount) {
+        ERROR_internal(kSource, __LINE__, "Invalid hole type in focus_in_cb");
+        return 1;
+    }
+    const int position = value->item_index - kFirstField - first_text();
+    if (position < 0 || position >= text_count()) return 1;
+    if (d.focused != 0 && d.focused != value->item_index) {
+        QJUI_value_cb_s previous{};
+        previous.item_index = d.focused;
+        field_left(dialog, client, &previous);
+    }
+    d.focused = value->item_index;
+    JAUTL_HOLE_FEATURE_BUILDER_highlight_dimension(d.builder, position, true);
     return 1;
 }
 
@@ -599,8 +574,9 @@ int build_items(UI_STEPS_data_p engine) {
         MT_item_s* item = &items[kFirstField + i];
         mtVaAddItems(field, item, module().texts[i], kTextSize, kParameters[i].label, 0);
         if (i < blocks_given) item->application_data = blocks[i];
-        mtVaAddExtendedAttributes(-2, 1, item, 5, MT_REASON_FIELD_LEFT, field_left, client, 0, 0, 1, item, 5,
-                                  MT_REASON_ACTIVATE, field_activated, client, 0, 0, 0);
+        mtVaAddExtendedAttributes(-2, 1, item, 5, MT_REASON_FOCUS_IN, field_entered, client, 0, 0, 1, item, 5,
+                                  MT_REASON_FIELD_LEFT, field_left, client, 0, 0, 1, item, 5, MT_REASON_ACTIVATE,
+                                  field_activated, client, 0, 0, 0);
     }
     static int reverse = 0;
     reverse = 0;
@@ -644,8 +620,17 @@ void refreshed(DLG_cb_data_s* dialog, UI_STEPS_data_p) {
     }
 }
 
+// Lights the placement face, target and thru face the user is not picking now.
+void redraw(DLG_cb_data_s*, UI_STEPS_data_p engine) {
+    HoleDialog& d = hole();
+    const int step = UI_STEPS_ask_step(engine);
+    d.lit.show({step != kPlacementStep ? d.placement : NULL_TAG, step != kTargetStep ? d.target : NULL_TAG,
+                step != kThruStep ? d.thru : NULL_TAG});
+}
+
 void cleanup(void*) {
     HoleDialog& d = hole();
+    d.lit.clear();
     if (d.builder == 0) return;
     delete_previous();
     delete_preview();
@@ -660,18 +645,9 @@ void reset_expressions(UI_STEPS_data_p) {
 
 // --- apply ---
 
-void build_matrix() {
-    HoleDialog& d = hole();
-    const double* x = d.x_direction;
-    const double* z = d.direction;
-    const double y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
-    for (int i = 0; i < 3; ++i) d.matrix[i] = x[i], d.matrix[3 + i] = y[i], d.matrix[6 + i] = z[i];
-    save_users_x_dir(d.matrix);
-}
-
 int create_hole() {
     HoleDialog& d = hole();
-    build_matrix();
+    form_feature_placement_matrix(d.x_direction, d.direction, d.matrix);
     int code = 0;
     if (d.thru != NULL_TAG) {
         const int tip = module().type == kSimple ? 2 : 4;
@@ -767,6 +743,7 @@ UI_STEPS_functions_s callbacks() {
     f.item_sensitivity_cb = item_sensitive;
     f.sel_filter_cb = filter;
     f.select_cb = selected;
+    f.dialog_update_cb = redraw;
     f.dialog_refresh_cb = refreshed;
     f.item_visibility_cb = item_visible;
     f.deselect_cb = deselected;

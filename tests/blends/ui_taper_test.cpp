@@ -323,6 +323,40 @@ TEST_F(TaperTest, ReversingADirectionOfThisRunTwiceGivesItBack) {
     create();
 }
 
+// MB2 while the dialog is not ready moves on to the next step instead of
+// accepting: with nothing picked a faces taper goes round its steps.
+TEST_F(TaperTest, MiddleButtonWhenNotReadyGoesRoundTheSteps) {
+    UI_TAPER__kept().type = UI_TAPER_FACES;
+    UI_TAPER__kept().first_use = false;
+    std::vector<int> steps;
+    const auto note = [&] { steps.push_back(state().step); };
+    hx::user().inspect(note).enter().inspect(note).enter().inspect(note).enter().inspect(note).press("Cancel");
+    create();
+    EXPECT_THAT(steps, ElementsAre(0, 2, 3, 0));
+    EXPECT_EQ(journal().count("taper.created"), 0u);
+}
+
+// The point constructor starts at the reference point: Enter takes it.
+TEST_F(TaperTest, ThePointConstructorOffersTheReferencePointFirst) {
+    hx::user().select({faces[0]});
+    hx::user().choose("Selection Steps", {"Draw Direction"});
+    hx::user().choose("Selection Steps", {"Reference Point"});
+    hx::user().type({"1", "2", "5"});
+    hx::user().inspect([&] {
+        ASSERT_NE(state().reference_point, NULL_TAG);
+        hx::user().enter();
+        UI_TAPER__construct_point(&state());
+        double at[3] = {};
+        ASSERT_EQ(ES_ask_coordinates_of_point(state().reference_point, at), 0);
+        EXPECT_DOUBLE_EQ(at[0], 1);
+        EXPECT_DOUBLE_EQ(at[1], 2);
+        EXPECT_DOUBLE_EQ(at[2], 5);
+        hx::user().press("Cancel");
+    });
+    create();
+    EXPECT_EQ(journal().count("UI_POINT_construct"), 1u);
+}
+
 TEST_F(TaperTest, APreviewNeedsEdgesAndADirectionAndItsButtonToggles) {
     UI_TAPER__kept().type = UI_TAPER_FROM_EDGES;
     hx::user().press("Preview Faces to Taper");

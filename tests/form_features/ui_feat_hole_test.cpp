@@ -174,4 +174,36 @@ TEST_F(HoleTest, BackFromPositioningTakesTheHoleAwayAndTheDialogStaysOpen) {
     EXPECT_EQ(journal().count("builder.commit"), 0u);
 }
 
+// Entering a field lights the dimension of its parameter; leaving it
+// darkens the type's dimensions again.
+TEST_F(HoleTest, EnteringAFieldHighlightsItsDimension) {
+    hx::user().answer(kSuppressWarning).select({top}).set(kDepth, "40").press("Cancel");
+    EXPECT_EQ(run(), -3);
+    const auto calls = journal().named("JAUTL_HOLE_FEATURE_BUILDER_highlight_dimension");
+    ASSERT_EQ(calls.size(), 4u);  // on for the depth, then off for the three of a simple hole
+    EXPECT_EQ(calls.at(0).fields.at(1), "1");
+    EXPECT_EQ(calls.at(0).fields.at(2), "1");
+    for (std::size_t i = 1; i < calls.size(); ++i) EXPECT_EQ(calls.at(i).fields.at(2), "0");
+}
+
+// On a datum plane the side can be turned: the arrow turns with it and
+// the preview is made on the other side.
+TEST_F(HoleTest, ReverseSideTurnsTheHoleAndItsArrow) {
+    const tag_t plane = hx::entity::create_datum(part.tag(), ENTITY_TYPE_DATUM_PLANE, {0, 0, 2}, {0, 0, 1});
+    hx::user()
+        .answer(kSuppressWarning)
+        .select({plane})
+        .select({block})
+        .inspect([] { EXPECT_TRUE(sensitive(kReverseSide)); })
+        .press(kReverseSide)
+        .press("Cancel");
+    EXPECT_EQ(run(), -3);
+    const auto holes = journal().named("JAX_HOLE_FEATURE_BUILDER_set_simple_hole");
+    ASSERT_GE(holes.size(), 2u);
+    EXPECT_EQ(holes.front().fields.at(2), "0");
+    EXPECT_EQ(holes.back().fields.at(2), "1");
+    EXPECT_EQ(journal().count("b609"), 1u);
+    EXPECT_EQ(journal().count("b601"), 2u);
+}
+
 }  // namespace
