@@ -1,12 +1,18 @@
-// Parameter texts, placement and highlight of the form-feature dialogs.
+// Parameter texts, fields, placement and highlight of the form-feature dialogs.
 #include "form_features/formf_dialog.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "form_features/ui_rpo.h"
 
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_hilt.h"
+#include "hxdisplay/dss_refresh.h"
+#include "hxfeature/cmerr.h"
+#include "hxmessages/messages.h"
 #include "hxmodel/formf.h"
 #include "hxmodel/udf.h"
 #include "hxpartdoc/exp.h"
@@ -109,4 +115,104 @@ void FormFeatureHighlight::show(const std::vector<tag_t>& objects) {
 void FormFeatureHighlight::clear() {
     for (tag_t object : lit_) DSS_HILT_unhighlight_object(object);
     lit_.clear();
+}
+
+void form_feature_draw_arrow(const FormFeaturePlacement& p, bool against) {
+    const double* n = p.direction;
+    const double back[3] = {-n[0], -n[1], -n[2]};
+    b601(p.point, against ? back : n);
+}
+
+void form_feature_erase_arrow(const FormFeaturePlacement& p) {
+    const double* n = p.direction;
+    const double back[3] = {-n[0], -n[1], -n[2]};
+    b609(p.point, back);
+}
+
+void form_feature_offer_reverse(FormFeaturePlacement& p, bool arrow_against) {
+    p.reversible = true;
+    p.reversed = false;
+    std::memcpy(p.remembered, p.direction, sizeof p.remembered);
+    form_feature_draw_arrow(p, arrow_against);
+    mtStatusArea("Use Reverse Side to change feature side");
+}
+
+void form_feature_reverse_side(FormFeaturePlacement& p, bool arrow_against, void (*delete_preview)(),
+                               int (*build_preview)()) {
+    p.reversed = !p.reversed;
+    form_feature_erase_arrow(p);
+    for (double& c : p.direction) c = -c;
+    delete_preview();
+    if (const int code = build_preview(); code != 0)
+        CMERR_print_error(code);
+    else
+        form_feature_draw_arrow(p, arrow_against);
+}
+
+void form_feature_save_side(const FormFeaturePlacement& p) {
+    if (!p.reversible) return;
+    form_feature_erase_arrow(p);
+    const double* n = p.direction;
+    const double* r = p.remembered;
+    save_users_z_dir(n[0] * r[0] + n[1] * r[1] + n[2] * r[2] < 0 ? 1 : 0);
+}
+
+int form_feature_check_placement(tag_t face, const double point[3]) {
+    logical target_needed = false, reversible = false;
+    double direction[3], x_direction[3];
+    return FORMF_process_link_face(face, point, &target_needed, &reversible, direction, x_direction);
+}
+
+void form_feature_position(const FormFeaturePlacement& p, int* response, int* error) {
+    static const int hidden[] = {4, 5, 8};
+    *response = 0;
+    *error = 0;
+    UI_RPO_create(1, p.matrix, p.point, 3, hidden, response, error);
+}
+
+const char* const form_feature_filter_names[4] = {"Any", "Face", "Datum Plane", "Solid"};
+const UI_STEPS_sel_filter_s form_feature_placement_filters[3] = {
+    {"Any", 0x102, nullptr, nullptr}, {"Face", 0x2, nullptr, nullptr}, {"Datum Plane", 0x100, nullptr, nullptr}};
+const UI_STEPS_sel_filter_s form_feature_solid_filters[1] = {{"Solid", 0x18, nullptr, nullptr}};
+
+void form_feature_add_fields(const FormFeatureFields& f, Norvik::UIFW_Component* const* blocks, int blocks_given,
+                             void* client) {
+    const int type = MT_ask_component_type("{88D5BDB4-AE12-4c78-899F-126CE128F256}");
+    for (int i = 0; i < f.count; ++i) {
+        MT_item_s* item = f.first_item + i;
+        mtVaAddItems(type, item, f.texts[i], f.text_size, f.label(i), 0);
+        if (i < blocks_given) item->application_data = blocks[i];
+        mtVaAddExtendedAttributes(-2, 1, item, 5, MT_REASON_FOCUS_IN, f.entered, client, 0, 0, 1, item, 5,
+                                  MT_REASON_FIELD_LEFT, f.left, client, 0, 0, 1, item, 5, MT_REASON_ACTIVATE,
+                                  f.activated, client, 0, 0, 0);
+    }
+}
+
+void form_feature_add_reverse_toggle(MT_item_s* toggle, MT_item_s* exit_item, MT_callback_t exit_hook, void* client) {
+    static int reverse = 0;
+    reverse = 0;
+    mtVaAddItems(MT_TOGGLE_ITEM, toggle, &reverse, "Reverse Side", MT_EXIT_HOOK_CB_ITEM, exit_item, exit_hook, client,
+                 0);
+}
+
+void form_feature_leave_field(DLG_cb_data_s* dialog, int item, char* text, const char* backup, int text_size,
+                              int (*take)(int check, bool keep_formulas), const char* invalid) {
+    QJUI_value_cb_s now{};
+    mtAskItemValue(dialog, item, &now);
+    if (now.text) std::snprintf(text, static_cast<std::size_t>(text_size), "%s", now.text);
+    if (std::strcmp(text, backup) == 0) return;
+    const char* t = text;
+    if (UI_FEAT_check_exp_strings(1, &t, 1) != 0 || take(1, false) != 0) {
+        const std::string message = std::string(invalid) + " " + text;
+        mtStatusArea(message.c_str());
+    }
+}
+
+void form_feature_focus_field(DLG_cb_data_s* dialog, void* client, int item, int* focused, MT_callback_t left) {
+    if (*focused != 0 && *focused != item) {
+        QJUI_value_cb_s previous{};
+        previous.item_index = *focused;
+        left(dialog, client, &previous);
+    }
+    *focused = item;
 }

@@ -1,11 +1,14 @@
 // What the hole and boss dialogs share: their parameter texts taken into
-// expressions, the pick point of the placement, the placement matrix and
-// the highlight of the picks the user is not working on.
+// expressions and their fields, the placement with its Reverse Side
+// toggle and arrow, the positioning after the apply and the highlight of
+// the picks the user is not working on.
 #pragma once
 
 #include <vector>
 
 #include "hxcore/types.h"
+#include "hxdialog/mt.h"
+#include "hxmodel/formf.h"
 #include "hxsteps/ui_steps.h"
 
 // A dialog's parameter texts (blocks of `text_size`), one expression and
@@ -47,3 +50,73 @@ public:
 private:
     std::vector<tag_t> lit_;
 };
+
+// The placement a form-feature dialog keeps: the picked point, the
+// direction and X direction of the face, the direction the face gave
+// (`remembered`), the matrix handed to positioning and the side.
+struct FormFeaturePlacement {
+    double point[3] = {};
+    double direction[3] = {0, 0, 1};
+    double x_direction[3] = {1, 0, 0};
+    double remembered[3] = {0, 0, 1};
+    double matrix[9] = {};
+    bool reversible = false, reversed = false;
+};
+
+// The direction arrow at the placement point; `against` draws it against
+// the direction. The erase takes away the arrow drawn against it.
+void form_feature_draw_arrow(const FormFeaturePlacement& p, bool against);
+void form_feature_erase_arrow(const FormFeaturePlacement& p);
+// A reversible placement starts on the face's side: the direction is
+// remembered, the arrow drawn and the user told of Reverse Side.
+void form_feature_offer_reverse(FormFeaturePlacement& p, bool arrow_against);
+// Reverse Side: the side and direction turn, the preview is made again
+// and the arrow drawn when it could be; a failure is printed.
+void form_feature_reverse_side(FormFeaturePlacement& p, bool arrow_against, void (*delete_preview)(),
+                               int (*build_preview)());
+// At the apply of a reversible placement the arrow goes and the host hears
+// whether the user turned the side against the face's.
+void form_feature_save_side(const FormFeaturePlacement& p);
+// The placement face asked again at the apply: 0 or the host's code.
+int form_feature_check_placement(tag_t face, const double point[3]);
+// Hands the placement to positioning (create mode); *response and *error
+// are positioning's.
+void form_feature_position(const FormFeaturePlacement& p, int* response, int* error);
+
+// The selection filters of the placement and target steps.
+extern const char* const form_feature_filter_names[4];
+extern const UI_STEPS_sel_filter_s form_feature_placement_filters[3];
+extern const UI_STEPS_sel_filter_s form_feature_solid_filters[1];
+
+// The expression fields of a dialog: `count` items from `first_item` on,
+// each showing its text block, with the callbacks of focus in, field left
+// and activate.
+struct FormFeatureFields {
+    MT_item_s* first_item;
+    int count;
+    char* const* texts;
+    int text_size;
+    const char* (*label)(int index);
+    MT_callback_t entered, left, activated;
+};
+// Adds the fields; the component's expression blocks, where given, go to
+// their fields in order.
+void form_feature_add_fields(const FormFeatureFields& f, Norvik::UIFW_Component* const* blocks, int blocks_given,
+                             void* client);
+template <int N>
+void form_feature_add_fields(const FormFeatureFields& f, Norvik::UICOMP_form_feature<N>* component, void* client) {
+    Norvik::UIFW_Component* blocks[N] = {};
+    const int given = component ? component->AskBlocks(N, blocks) : 0;
+    form_feature_add_fields(f, blocks, given, client);
+}
+// The Reverse Side toggle (unset) with the dialog's exit hook.
+void form_feature_add_reverse_toggle(MT_item_s* toggle, MT_item_s* exit_item, MT_callback_t exit_hook, void* client);
+
+// The user leaves the field `item`: its text goes into `text`; a text that
+// differs from `backup` is checked and taken (`take`, 0 or an error) and
+// the user hears "<invalid> <text>" when either fails.
+void form_feature_leave_field(DLG_cb_data_s* dialog, int item, char* text, const char* backup, int text_size,
+                              int (*take)(int check, bool keep_formulas), const char* invalid);
+// The focus comes to the field `item`: the field that had it (*focused)
+// is left first through `left`.
+void form_feature_focus_field(DLG_cb_data_s* dialog, void* client, int item, int* focused, MT_callback_t left);

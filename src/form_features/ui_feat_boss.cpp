@@ -46,7 +46,6 @@ namespace {
 
 constexpr const char* kSource = "ui_feat_boss";
 constexpr const char* kTitle = "Boss";
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr int kDialogId = 12;
 constexpr int kTextSize = 1024;
 constexpr int kTexts = 3;
@@ -96,8 +95,8 @@ BossModule& module() {
     return m;
 }
 
-// The dialog record.
-struct BossDialog {
+// The dialog record; its placement is the shared one.
+struct BossDialog : FormFeaturePlacement {
     int mode = 0;
     DLG_cb_data_s* dialog = nullptr;
     unsigned builder = 0;
@@ -105,7 +104,7 @@ struct BossDialog {
     tag_t exps[kTexts] = {};
     tag_t dims[kTexts] = {};
     tag_t placement = NULL_TAG, target = NULL_TAG;
-    bool reversible = false, target_needed = false, reversed = false;
+    bool target_needed = false;
     tag_t preview_kernel = NULL_TAG, preview = NULL_TAG;
     tag_t previous_kernel = NULL_TAG, previous = NULL_TAG;
     tag_t* faces = nullptr;  // the preview body's faces (host block)
@@ -117,12 +116,6 @@ struct BossDialog {
     UI_STEPS_data_p engine = nullptr;
     FormFeatureHighlight lit;  // what the redraw highlighted
 
-    // Placement geometry.
-    double point[3] = {};
-    double direction[3] = {0, 0, 1};
-    double x_direction[3] = {1, 0, 0};
-    double remembered[3] = {0, 0, 1};
-    double matrix[9] = {};
     // Kernel values of the preview: diameter and height in kernel units,
     // the taper angle in radians.
     double kernel[kTexts] = {};
@@ -279,13 +272,6 @@ int build_preview() {
     return DIM_FEAT_boss(d.point, d.direction, d.table, d.dims);
 }
 
-void draw_arrow() { b601(boss().point, boss().direction); }
-void erase_arrow() {
-    const double* n = boss().direction;
-    const double back[3] = {-n[0], -n[1], -n[2]};
-    b609(boss().point, back);
-}
-
 // --- selection ---
 
 logical filter(UI_STEPS_data_p engine, tag_t object) {
@@ -317,13 +303,7 @@ void select_placement(UI_STEPS_data_p engine, tag_t face) {
     logical target_needed = false, reversible = false;
     const int code = FORMF_process_link_face(face, d.point, &target_needed, &reversible, d.direction, d.x_direction);
     d.target_needed = target_needed;
-    if (reversible) {
-        d.reversible = true;
-        d.reversed = false;
-        std::memcpy(d.remembered, d.direction, sizeof d.remembered);
-        draw_arrow();
-        mtStatusArea("Use Reverse Side to change feature side");
-    }
+    if (reversible) form_feature_offer_reverse(d, false);
     if (code == 0 && d.target_needed) UI_STEPS_set_step(engine, kTargetStep);
     d.placement = face;
     if (code != 0) return;
@@ -366,14 +346,8 @@ int field_left(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s* value) {
     if (d.in_activate || d.in_apply || value == nullptr) return 1;
     const int index = field_index(value->item_index);
     if (index < 0) return 1;
-    QJUI_value_cb_s now{};
-    mtAskItemValue(dialog, value->item_index, &now);
-    char* text = module().texts[index];
-    if (now.text) std::snprintf(text, kTextSize, "%s", now.text);
-    if (std::strcmp(text, module().backups[index]) != 0) {
-        const char* t = text;
-        if (UI_FEAT_check_exp_strings(1, &t, 1) != 0 || take_texts(1, false) != 0) show_invalid(text);
-    }
+    form_feature_leave_field(dialog, value->item_index, module().texts[index], module().backups[index], kTextSize,
+                             take_texts, nat110("Invalid expression for"));
     d.focused = 0;
     if (d.placement != NULL_TAG) {
         DSS_TEMP_erase_temp_display(0);
@@ -387,12 +361,7 @@ int field_entered(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     if (value == nullptr || d.placement == NULL_TAG) return 1;
     const int index = field_index(value->item_index);
     if (index < 0) return 1;
-    if (d.focused != 0 && d.focused != value->item_index) {
-        QJUI_value_cb_s previous{};
-        previous.item_index = d.focused;
-        field_left(dialog, client, &previous);
-    }
-    d.focused = value->item_index;
+    form_feature_focus_field(dialog, client, value->item_index, &d.focused, field_left);
     if (d.dims[index] != NULL_TAG) DIM_FEAT_highlight(d.dims[index]);
     return 1;
 }
@@ -416,16 +385,7 @@ int field_activated(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s*) {
 }
 
 int reverse_changed(DLG_cb_data_s*, void*, QJUI_value_cb_s*) {
-    BossDialog& d = boss();
-    d.reversed = !d.reversed;
-    erase_arrow();
-    for (double& c : d.direction) c = -c;
-    delete_preview();
-    if (const int code = build_preview(); code != 0) {
-        CMERR_print_error(code);
-        return 1;
-    }
-    draw_arrow();
+    form_feature_reverse_side(boss(), false, delete_preview, build_preview);
     return 1;
 }
 
@@ -440,22 +400,12 @@ int build_items(UI_STEPS_data_p engine) {
     MT_item_s* items = nullptr;
     int count = 0;
     if (UI_STEPS_ask_items(engine, &items, &count) != 0 || count < kItemCount) return 1;
-    const int field = MT_ask_component_type(kExpressionField);
-    Norvik::UIFW_Component* blocks[kTexts] = {};
-    const int blocks_given = d.component ? d.component->AskBlocks(kTexts, blocks) : 0;
     void* client = engine;
-    for (int i = 0; i < kTexts; ++i) {
-        MT_item_s* item = &items[kFirstField + i];
-        mtVaAddItems(field, item, module().texts[i], kTextSize, kParameters[i].label, 0);
-        if (i < blocks_given) item->application_data = blocks[i];
-        mtVaAddExtendedAttributes(-2, 1, item, 5, MT_REASON_FOCUS_IN, field_entered, client, 0, 0, 1, item, 5,
-                                  MT_REASON_FIELD_LEFT, field_left, client, 0, 0, 1, item, 5, MT_REASON_ACTIVATE,
-                                  field_activated, client, 0, 0, 0);
-    }
-    static int reverse = 0;
-    reverse = 0;
-    mtVaAddItems(MT_TOGGLE_ITEM, &items[kReverseItem], &reverse, "Reverse Side", MT_EXIT_HOOK_CB_ITEM,
-                 &items[kExitItem], exit_hook, client, 0);
+    const FormFeatureFields fields = {&items[kFirstField], kTexts, module().texts, kTextSize,
+                                      [](int i) { return kParameters[i].label; }, field_entered, field_left,
+                                      field_activated};
+    form_feature_add_fields(fields, d.component, client);
+    form_feature_add_reverse_toggle(&items[kReverseItem], &items[kExitItem], exit_hook, client);
     mtVaAddExtendedAttributes(-2, 1, &items[kReverseItem], 5, MT_REASON_VALUE_CHANGED, reverse_changed, client, 0, 0,
                               0);
     return 0;
@@ -537,16 +487,9 @@ void undo_apply() {
 int apply(UI_STEPS_data_p) {
     BossDialog& d = boss();
     d.in_apply = true;
-    if (d.reversible) {
-        erase_arrow();
-        const double* n = d.direction;
-        const double* r = d.remembered;
-        save_users_z_dir(n[0] * r[0] + n[1] * r[1] + n[2] * r[2] < 0 ? 1 : 0);
-    }
+    form_feature_save_side(d);
     if (take_texts(0, true) != 0) return kInvalidTexts;
-    logical target_needed = false, reversible = false;
-    double direction[3], x_direction[3];
-    int code = FORMF_process_link_face(d.placement, d.point, &target_needed, &reversible, direction, x_direction);
+    int code = form_feature_check_placement(d.placement, d.point);
     if (code != 0) return code;
     {
         // The preview stays on screen as the previous one while the boss is placed.
@@ -580,9 +523,8 @@ int after_apply(UI_STEPS_data_p engine) {
     BossDialog& d = boss();
     d.in_apply = false;
     UI_STEPS_set_rollback_if_cancel(engine, true);
-    static const int hidden[] = {4, 5, 8};
     int response = 0, error = 0;
-    UI_RPO_create(1, d.matrix, d.point, 3, hidden, &response, &error);
+    form_feature_position(d, &response, &error);
     if (response == UI_STEPS_BACK) undo_apply();
     if (response != UI_STEPS_OK) return response;
     for (tag_t& e : d.exps) e = NULL_TAG;  // they belong to the boss now
@@ -649,12 +591,11 @@ int run_dialog(int mode) {
         d.builder = 0;
     });
     UI_RPO_set_feature_builder(d.builder);
-    static const char* const filters[] = {"Any", "Face", "Datum Plane", "Solid"};
     const UI_STEPS_functions_s functions = callbacks();
     UI_STEPS_data_p engine = nullptr;
     // The record first: an engine that is never run cannot be given back.
     if (!init_record(mode)) return UI_STEPS_CANCEL;
-    if (UI_STEPS_init_ui_data(mode, kTitle, kItemCount, filters, 4, &functions, "Creating Boss ...", module().confirm,
+    if (UI_STEPS_init_ui_data(mode, kTitle, kItemCount, form_feature_filter_names, 4, &functions, "Creating Boss ...", module().confirm,
                               &d, &engine) != 0)
         return UI_STEPS_CANCEL;
     d.engine = engine;
@@ -662,11 +603,8 @@ int run_dialog(int mode) {
     static const UI_STEPS_sel_step_s steps[] = {
         {"Placement Face", "Select planar placement face", "Any", 1160, nullptr},
         {"Target Solid/Sheet", "Select target solid or sheet body", "Solid", 1160, nullptr}};
-    static const UI_STEPS_sel_filter_s placement[] = {{"Any", 0x102, nullptr, nullptr},
-                                                      {"Face", 0x2, nullptr, nullptr},
-                                                      {"Datum Plane", 0x100, nullptr, nullptr}};
-    static const UI_STEPS_sel_filter_s solid[] = {{"Solid", 0x18, nullptr, nullptr}};
-    UI_STEPS_setup_steps(engine, 0, steps, 2, nullptr, "boss.zbm", placement, 3, solid, 1);
+    UI_STEPS_setup_steps(engine, 0, steps, 2, nullptr, "boss.zbm", form_feature_placement_filters, 3,
+                         form_feature_solid_filters, 1);
     UI_STEPS_set_confirm_vis(engine, false);
     UI_STEPS_set_allow_undo(engine, true);
     UI_STEPS_set_rollback_if_cancel(engine, true);

@@ -42,7 +42,6 @@ namespace {
 
 constexpr const char* kSource = "ui_feat_hole";
 constexpr const char* kTitle = "Hole";
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr int kDialogId = 26;
 constexpr int kTextSize = 1024;
 constexpr int kTexts = 13;
@@ -117,14 +116,14 @@ HoleModule& module() {
     return m;
 }
 
-// The dialog record.
-struct HoleDialog {
+// The dialog record; its placement is the shared one.
+struct HoleDialog : FormFeaturePlacement {
     int mode = 0;
     unsigned builder = 0;
     DLG_cb_data_s* dialog = nullptr;
     tag_t exps[kExpressions] = {};
     tag_t placement = NULL_TAG, thru = NULL_TAG, target = NULL_TAG;
-    bool reversible = false, target_needed = false, rebuild = false, reversed = false;
+    bool target_needed = false, rebuild = false;
     tag_t preview = NULL_TAG, preview_kernel = NULL_TAG;
     tag_t previous = NULL_TAG, previous_kernel = NULL_TAG;
     int mark = 0;
@@ -133,13 +132,6 @@ struct HoleDialog {
     Norvik::UICOMP_hole* component = nullptr;
     UI_STEPS_data_p engine = nullptr;
     FormFeatureHighlight lit;  // what the redraw highlighted
-
-    // Placement geometry.
-    double point[3] = {};
-    double direction[3] = {0, 0, 1};
-    double x_direction[3] = {1, 0, 0};
-    double remembered[3] = {0, 0, 1};
-    double matrix[9] = {};
 };
 
 HoleDialog& hole() {
@@ -327,17 +319,6 @@ int build_preview() {
     return code;
 }
 
-void draw_arrow() {
-    const double* n = hole().direction;
-    const double back[3] = {-n[0], -n[1], -n[2]};
-    b601(hole().point, back);
-}
-void erase_arrow() {
-    const double* n = hole().direction;
-    const double back[3] = {-n[0], -n[1], -n[2]};
-    b609(hole().point, back);
-}
-
 // --- selection ---
 
 logical filter(UI_STEPS_data_p engine, tag_t object) {
@@ -376,13 +357,7 @@ void select_placement(UI_STEPS_data_p engine, tag_t face) {
     const int code = FORMF_process_link_face(face, d.point, &target_needed, &reversible, d.direction, d.x_direction);
     if (code != 0) CMERR_print_error(code);
     d.target_needed = target_needed;
-    if (reversible) {
-        d.reversible = true;
-        d.reversed = false;
-        std::memcpy(d.remembered, d.direction, sizeof d.remembered);
-        draw_arrow();
-        mtStatusArea("Use Reverse Side to change feature side");
-    }
+    if (reversible) form_feature_offer_reverse(d, true);
     d.placement = face;
     d.rebuild = true;
     UI_STEPS_set_step(engine, d.target_needed ? kTargetStep : kThruStep);
@@ -479,18 +454,8 @@ int field_left(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s* value) {
     if (d.in_activate || d.in_apply || value == nullptr) return 1;
     const int index = value->item_index - kFirstField;
     if (index < 0 || index >= kTexts) return 1;
-    QJUI_value_cb_s now{};
-    mtAskItemValue(dialog, value->item_index, &now);
-    char* text = module().texts[index];
-    if (now.text) std::snprintf(text, kTextSize, "%s", now.text);
-    if (std::strcmp(text, module().backups[index]) != 0) {
-        const char* t = text;
-        const int code = UI_FEAT_check_exp_strings(1, &t, 1);
-        if (code != 0 || take_texts(1, false) != 0) {
-            const std::string message = std::string("Invalid expression for") + " " + text;
-            mtStatusArea(message.c_str());
-        }
-    }
+    form_feature_leave_field(dialog, value->item_index, module().texts[index], module().backups[index], kTextSize,
+                             take_texts, "Invalid expression for");
     d.focused = 0;
     if (d.placement != NULL_TAG) {
         DSS_TEMP_erase_temp_display(0);
@@ -508,12 +473,7 @@ int field_entered(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     }
     const int position = value->item_index - kFirstField - first_text();
     if (position < 0 || position >= text_count()) return 1;
-    if (d.focused != 0 && d.focused != value->item_index) {
-        QJUI_value_cb_s previous{};
-        previous.item_index = d.focused;
-        field_left(dialog, client, &previous);
-    }
-    d.focused = value->item_index;
+    form_feature_focus_field(dialog, client, value->item_index, &d.focused, field_left);
     JAUTL_HOLE_FEATURE_BUILDER_highlight_dimension(d.builder, position, true);
     return 1;
 }
@@ -532,15 +492,7 @@ int field_activated(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s*) {
 }
 
 int reverse_changed(DLG_cb_data_s*, void*, QJUI_value_cb_s*) {
-    HoleDialog& d = hole();
-    d.reversed = !d.reversed;
-    erase_arrow();
-    for (double& c : d.direction) c = -c;
-    delete_preview();
-    if (const int code = build_preview(); code != 0)
-        CMERR_print_error(code);
-    else
-        draw_arrow();
+    form_feature_reverse_side(hole(), true, delete_preview, build_preview);
     return 1;
 }
 
@@ -566,22 +518,12 @@ int build_items(UI_STEPS_data_p engine) {
     mtVaAddItems(MT_BITMAP_CHOICE_ITEM, &items[kTypeItem], &module().shown_type, "Type", kTypeCount, labels, bitmaps,
                  MT_SEPARATOR_ITEM, &items[kSeparatorItem], MT_FRAME_BEGIN_ITEM, &items[kFrameItem], 5,
                  MT_FRAME_END_ITEM, &items[kFrameEndItem], 0);
-    const int field = MT_ask_component_type(kExpressionField);
-    Norvik::UIFW_Component* blocks[kTexts] = {};
-    const int blocks_given = d.component ? d.component->AskBlocks(kTexts, blocks) : 0;
     void* client = engine;
-    for (int i = 0; i < kTexts; ++i) {
-        MT_item_s* item = &items[kFirstField + i];
-        mtVaAddItems(field, item, module().texts[i], kTextSize, kParameters[i].label, 0);
-        if (i < blocks_given) item->application_data = blocks[i];
-        mtVaAddExtendedAttributes(-2, 1, item, 5, MT_REASON_FOCUS_IN, field_entered, client, 0, 0, 1, item, 5,
-                                  MT_REASON_FIELD_LEFT, field_left, client, 0, 0, 1, item, 5, MT_REASON_ACTIVATE,
-                                  field_activated, client, 0, 0, 0);
-    }
-    static int reverse = 0;
-    reverse = 0;
-    mtVaAddItems(MT_TOGGLE_ITEM, &items[kReverseItem], &reverse, "Reverse Side", MT_EXIT_HOOK_CB_ITEM,
-                 &items[kExitItem], exit_hook, client, 0);
+    const FormFeatureFields fields = {&items[kFirstField], kTexts, module().texts, kTextSize,
+                                      [](int i) { return kParameters[i].label; }, field_entered, field_left,
+                                      field_activated};
+    form_feature_add_fields(fields, d.component, client);
+    form_feature_add_reverse_toggle(&items[kReverseItem], &items[kExitItem], exit_hook, client);
     mtVaAddExtendedAttributes(-2, 1, &items[kTypeItem], 5, MT_REASON_VALUE_CHANGED, type_changed, client, 0, 0, 1,
                               &items[kReverseItem], 5, MT_REASON_VALUE_CHANGED, reverse_changed, client, 0, 0, 0);
     return 0;
@@ -665,16 +607,9 @@ int create_hole() {
 int apply(UI_STEPS_data_p) {
     HoleDialog& d = hole();
     d.in_apply = true;
-    if (d.reversible) {
-        erase_arrow();
-        const double* n = d.direction;
-        const double* r = d.remembered;
-        save_users_z_dir(n[0] * r[0] + n[1] * r[1] + n[2] * r[2] < 0 ? 1 : 0);
-    }
+    form_feature_save_side(d);
     if (const int code = take_texts(0, true); code != 0) return code;
-    logical target_needed = false, reversible = false;
-    double direction[3], x_direction[3];
-    int code = FORMF_process_link_face(d.placement, d.point, &target_needed, &reversible, direction, x_direction);
+    int code = form_feature_check_placement(d.placement, d.point);
     if (code == 0 && d.thru != NULL_TAG) code = FORMF_process_thru_face(d.thru);
     if (code != 0) return code;
     delete_previous();
@@ -703,9 +638,8 @@ int after_apply(UI_STEPS_data_p engine) {
     HoleDialog& d = hole();
     d.in_apply = false;
     UI_STEPS_set_rollback_if_cancel(engine, true);
-    static const int hidden[] = {4, 5, 8};
     int response = 0, error = 0;
-    UI_RPO_create(1, d.matrix, d.point, 3, hidden, &response, &error);
+    form_feature_position(d, &response, &error);
     JAUTL_HOLE_FEATURE_BUILDER_delete_hole_preview_body(d.builder);
     d.preview = d.preview_kernel = d.previous = d.previous_kernel = NULL_TAG;
     if (response == UI_STEPS_BACK) {
@@ -756,12 +690,11 @@ UI_STEPS_functions_s callbacks() {
 int run_dialog(int mode) {
     HoleDialog& d = hole();
     brevel::HelpContext help("DSN_hole_feature");
-    static const char* const filters[] = {"Any", "Face", "Datum Plane", "Solid"};
     const UI_STEPS_functions_s functions = callbacks();
     UI_STEPS_data_p engine = nullptr;
     if (!init_record(true)) return UI_STEPS_CANCEL;
     d.mode = mode;
-    if (UI_STEPS_init_ui_data(mode, kTitle, kItemCount, filters, 4, &functions, "Creating Hole ...", module().confirm,
+    if (UI_STEPS_init_ui_data(mode, kTitle, kItemCount, form_feature_filter_names, 4, &functions, "Creating Hole ...", module().confirm,
                               &d, &engine) != 0)
         return UI_STEPS_CANCEL;
     d.engine = engine;
@@ -770,11 +703,8 @@ int run_dialog(int mode) {
         {"Placement Face", "Select planar placement face", "Any", 1160, nullptr},
         {"Target Solid", "Select target solid", "Solid", 1160, nullptr},
         {"Thru Face", "Select thru face", "Any", 1032, nullptr}};
-    static const UI_STEPS_sel_filter_s placement[] = {{"Any", 0x102, nullptr, nullptr},
-                                                      {"Face", 0x2, nullptr, nullptr},
-                                                      {"Datum Plane", 0x100, nullptr, nullptr}};
-    static const UI_STEPS_sel_filter_s solid[] = {{"Solid", 0x18, nullptr, nullptr}};
-    UI_STEPS_setup_steps(engine, 0, steps, 3, nullptr, "hole.zbm", placement, 3, solid, 1, placement, 3);
+    UI_STEPS_setup_steps(engine, 0, steps, 3, nullptr, "hole.zbm", form_feature_placement_filters, 3,
+                         form_feature_solid_filters, 1, form_feature_placement_filters, 3);
     UI_STEPS_opt_set_item_offset(engine, 2);
     UI_STEPS_set_confirm_vis(engine, false);
     UI_STEPS_set_allow_undo(engine, true);
