@@ -195,6 +195,16 @@ void form_feature_add_reverse_toggle(MT_item_s* toggle, MT_item_s* exit_item, MT
                  0);
 }
 
+void form_feature_show_texts(UI_STEPS_data_p engine, int first_item, int count, char* const* texts) {
+    DLG_cb_data_s* dialog = engine ? UI_STEPS_ask_dialog_data(engine) : nullptr;
+    if (dialog == nullptr) return;
+    for (int i = 0; i < count; ++i) {
+        QJUI_value_cb_s value{};
+        value.text = texts[i];
+        mtSetItemValue(dialog, first_item + i, &value);
+    }
+}
+
 void form_feature_leave_field(DLG_cb_data_s* dialog, int item, char* text, const char* backup, int text_size,
                               int (*take)(int check, bool keep_formulas), const char* invalid) {
     QJUI_value_cb_s now{};

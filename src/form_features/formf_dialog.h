@@ -111,6 +111,17 @@ void form_feature_add_fields(const FormFeatureFields& f, Norvik::UICOMP_form_fea
 }
 // The Reverse Side toggle (unset) with the dialog's exit hook.
 void form_feature_add_reverse_toggle(MT_item_s* toggle, MT_item_s* exit_item, MT_callback_t exit_hook, void* client);
+// The exit hook of a dialog with a preview: the previous preview goes; on
+// any exit but the plain one the current preview goes too.
+template <void (*DeletePrevious)(), void (*DeletePreview)()>
+int form_feature_exit_hook(DLG_cb_data_s*, void*, QJUI_value_cb_s* value) {
+    DeletePrevious();
+    if (value && value->reason != 0) DeletePreview();
+    return 1;
+}
+// Shows `count` texts in their fields from `first_item` on again, while
+// the engine has its dialog.
+void form_feature_show_texts(UI_STEPS_data_p engine, int first_item, int count, char* const* texts);
 
 // The user leaves the field `item`: its text goes into `text`; a text that
 // differs from `backup` is checked and taken (`take`, 0 or an error) and

@@ -190,15 +190,7 @@ FormFeatureTexts parameter_texts() {
 void make_expressions() { form_feature_make_expressions(parameter_texts()); }
 
 // Shows the current texts in their fields again.
-void refresh_fields() {
-    DLG_cb_data_s* dialog = boss().engine ? UI_STEPS_ask_dialog_data(boss().engine) : nullptr;
-    if (dialog == nullptr) return;
-    for (int i = 0; i < kTexts; ++i) {
-        QJUI_value_cb_s value{};
-        value.text = module().texts[i];
-        mtSetItemValue(dialog, kFirstField + i, &value);
-    }
-}
+void refresh_fields() { form_feature_show_texts(boss().engine, kFirstField, kTexts, module().texts); }
 
 // Takes the texts into the expressions; the values follow the texts, so the
 // preview is made from what the fields say. 0 or the first error.
@@ -389,12 +381,6 @@ int reverse_changed(DLG_cb_data_s*, void*, QJUI_value_cb_s*) {
     return 1;
 }
 
-int exit_hook(DLG_cb_data_s*, void*, QJUI_value_cb_s* value) {
-    delete_previous();
-    if (value && value->reason != 0) delete_preview();
-    return 1;
-}
-
 int build_items(UI_STEPS_data_p engine) {
     BossDialog& d = boss();
     MT_item_s* items = nullptr;
@@ -405,7 +391,8 @@ int build_items(UI_STEPS_data_p engine) {
                                       [](int i) { return kParameters[i].label; }, field_entered, field_left,
                                       field_activated};
     form_feature_add_fields(fields, d.component, client);
-    form_feature_add_reverse_toggle(&items[kReverseItem], &items[kExitItem], exit_hook, client);
+    form_feature_add_reverse_toggle(&items[kReverseItem], &items[kExitItem],
+                                    form_feature_exit_hook<delete_previous, delete_preview>, client);
     mtVaAddExtendedAttributes(-2, 1, &items[kReverseItem], 5, MT_REASON_VALUE_CHANGED, reverse_changed, client, 0, 0,
                               0);
     return 0;
@@ -595,8 +582,8 @@ int run_dialog(int mode) {
     UI_STEPS_data_p engine = nullptr;
     // The record first: an engine that is never run cannot be given back.
     if (!init_record(mode)) return UI_STEPS_CANCEL;
-    if (UI_STEPS_init_ui_data(mode, kTitle, kItemCount, form_feature_filter_names, 4, &functions, "Creating Boss ...", module().confirm,
-                              &d, &engine) != 0)
+    if (UI_STEPS_init_ui_data(mode, kTitle, kItemCount, form_feature_filter_names, 4, &functions,
+                              "Creating Boss ...", module().confirm, &d, &engine) != 0)
         return UI_STEPS_CANCEL;
     d.engine = engine;
     UI_STEPS_set_dialog_id(engine, kDialogId);

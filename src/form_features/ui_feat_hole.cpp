@@ -247,13 +247,7 @@ void make_expressions() { form_feature_make_expressions(parameter_texts(kExpress
 
 // Shows the current texts in their fields again.
 void refresh_fields() {
-    DLG_cb_data_s* dialog = hole().engine ? UI_STEPS_ask_dialog_data(hole().engine) : nullptr;
-    if (dialog == nullptr) return;
-    for (int i = 0; i < text_count(); ++i) {
-        QJUI_value_cb_s value{};
-        value.text = current_text(i);
-        mtSetItemValue(dialog, kFirstField + first_text() + i, &value);
-    }
+    form_feature_show_texts(hole().engine, kFirstField + first_text(), text_count(), module().texts + first_text());
 }
 
 // Takes the current texts into the expressions: "name=formula" makes a new
@@ -496,12 +490,6 @@ int reverse_changed(DLG_cb_data_s*, void*, QJUI_value_cb_s*) {
     return 1;
 }
 
-int exit_hook(DLG_cb_data_s*, void*, QJUI_value_cb_s* value) {
-    delete_previous();
-    if (value && value->reason != 0) delete_preview();
-    return 1;
-}
-
 int build_items(UI_STEPS_data_p engine) {
     HoleDialog& d = hole();
     MT_item_s* items = nullptr;
@@ -523,7 +511,8 @@ int build_items(UI_STEPS_data_p engine) {
                                       [](int i) { return kParameters[i].label; }, field_entered, field_left,
                                       field_activated};
     form_feature_add_fields(fields, d.component, client);
-    form_feature_add_reverse_toggle(&items[kReverseItem], &items[kExitItem], exit_hook, client);
+    form_feature_add_reverse_toggle(&items[kReverseItem], &items[kExitItem],
+                                    form_feature_exit_hook<delete_previous, delete_preview>, client);
     mtVaAddExtendedAttributes(-2, 1, &items[kTypeItem], 5, MT_REASON_VALUE_CHANGED, type_changed, client, 0, 0, 1,
                               &items[kReverseItem], 5, MT_REASON_VALUE_CHANGED, reverse_changed, client, 0, 0, 0);
     return 0;
@@ -694,8 +683,8 @@ int run_dialog(int mode) {
     UI_STEPS_data_p engine = nullptr;
     if (!init_record(true)) return UI_STEPS_CANCEL;
     d.mode = mode;
-    if (UI_STEPS_init_ui_data(mode, kTitle, kItemCount, form_feature_filter_names, 4, &functions, "Creating Hole ...", module().confirm,
-                              &d, &engine) != 0)
+    if (UI_STEPS_init_ui_data(mode, kTitle, kItemCount, form_feature_filter_names, 4, &functions,
+                              "Creating Hole ...", module().confirm, &d, &engine) != 0)
         return UI_STEPS_CANCEL;
     d.engine = engine;
     UI_STEPS_set_dialog_id(engine, kDialogId);
