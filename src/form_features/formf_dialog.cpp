@@ -90,6 +90,25 @@ int form_feature_take_texts(const FormFeatureTexts& t, int check, bool keep_form
     return 0;
 }
 
+bool form_feature_allocate_texts(std::initializer_list<char**> sets, int count, int text_size) {
+    bool ok = true;
+    for (char** set : sets)
+        for (int i = 0; i < count; ++i) {
+            set[i] = static_cast<char*>(SM_alloc_persistent(static_cast<std::size_t>(text_size)));
+            ok = ok && set[i];
+        }
+    for (char** set : sets)
+        for (int i = 0; i < count; ++i) {
+            if (!ok) {
+                SM_free(set[i]);
+                set[i] = nullptr;
+            } else {
+                std::snprintf(set[i], static_cast<std::size_t>(text_size), "0");
+            }
+        }
+    return ok;
+}
+
 void form_feature_pick_point(UI_STEPS_data_p engine, int step, tag_t object, double point[3]) {
     SEL_list_p list = nullptr;
     UI_STEPS_ask_selection_list(engine, step, &list);

@@ -4,6 +4,7 @@
 // the picks the user is not working on.
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include "hxcore/types.h"
@@ -33,6 +34,11 @@ void form_feature_make_expressions(const FormFeatureTexts& t);
 // expression takes the formula (`keep_formulas`) or the text's value. 0, or
 // the first error.
 int form_feature_take_texts(const FormFeatureTexts& t, int check, bool keep_formulas, bool* named);
+
+// Gives every set of `count` texts its host persistent blocks of
+// `text_size`, each holding "0"; all or none: false, and every set
+// cleared, when one could not be had.
+bool form_feature_allocate_texts(std::initializer_list<char**> sets, int count, int text_size);
 
 // Where the user picked `object` in the step, from the step's list.
 void form_feature_pick_point(UI_STEPS_data_p engine, int step, tag_t object, double point[3]);

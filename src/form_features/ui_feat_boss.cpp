@@ -150,23 +150,7 @@ void copy_texts(char* const* from, char* const* to) {
 // The twelve text blocks, once for the library's life; all or none.
 bool allocate_texts() {
     BossModule& m = module();
-    char** all[] = {m.texts, m.backups, m.origin, m.direction};
-    bool ok = true;
-    for (char** set : all)
-        for (int i = 0; i < kTexts; ++i) {
-            set[i] = static_cast<char*>(SM_alloc_persistent(kTextSize));
-            ok = ok && set[i];
-        }
-    for (char** set : all)
-        for (int i = 0; i < kTexts; ++i) {
-            if (!ok) {
-                SM_free(set[i]);
-                set[i] = nullptr;
-            } else {
-                std::snprintf(set[i], kTextSize, "0");
-            }
-        }
-    return ok;
+    return form_feature_allocate_texts({m.texts, m.backups, m.origin, m.direction}, kTexts, kTextSize);
 }
 
 void format_placement() {

@@ -174,23 +174,7 @@ void update_backups() {
 // The 26 text blocks, once for the library's life; all or none.
 bool allocate_texts() {
     HoleModule& m = module();
-    bool all = true;
-    for (int i = 0; i < kTexts; ++i) {
-        m.texts[i] = static_cast<char*>(SM_alloc_persistent(kTextSize));
-        m.backups[i] = static_cast<char*>(SM_alloc_persistent(kTextSize));
-        all = all && m.texts[i] && m.backups[i];
-    }
-    for (int i = 0; i < kTexts; ++i) {
-        if (!all) {
-            SM_free(m.texts[i]);
-            SM_free(m.backups[i]);
-            m.texts[i] = m.backups[i] = nullptr;
-            continue;
-        }
-        std::snprintf(m.texts[i], kTextSize, "0");
-        std::snprintf(m.backups[i], kTextSize, "0");
-    }
-    return all;
+    return form_feature_allocate_texts({m.texts, m.backups}, kTexts, kTextSize);
 }
 
 // False when the texts could not be allocated.
