@@ -194,8 +194,8 @@ const UI_STEPS_sel_filter_s form_feature_placement_filters[3] = {
     {"Any", 0x102, nullptr, nullptr}, {"Face", 0x2, nullptr, nullptr}, {"Datum Plane", 0x100, nullptr, nullptr}};
 const UI_STEPS_sel_filter_s form_feature_solid_filters[1] = {{"Solid", 0x18, nullptr, nullptr}};
 
-void form_feature_add_fields(const FormFeatureFields& f, Norvik::UIFW_Component* const* blocks, int blocks_given,
-                             void* client) {
+void form_feature_add_items(const FormFeatureItems& f, Norvik::UIFW_Component* const* blocks, int blocks_given,
+                            void* client) {
     const int type = MT_ask_component_type("{88D5BDB4-AE12-4c78-899F-126CE128F256}");
     for (int i = 0; i < f.count; ++i) {
         MT_item_s* item = f.first_item + i;
@@ -205,13 +205,10 @@ void form_feature_add_fields(const FormFeatureFields& f, Norvik::UIFW_Component*
                                   MT_REASON_FIELD_LEFT, f.left, client, 0, 0, 1, item, 5, MT_REASON_ACTIVATE,
                                   f.activated, client, 0, 0, 0);
     }
-}
-
-void form_feature_add_reverse_toggle(MT_item_s* toggle, MT_item_s* exit_item, MT_callback_t exit_hook, void* client) {
     static int reverse = 0;
     reverse = 0;
-    mtVaAddItems(MT_TOGGLE_ITEM, toggle, &reverse, "Reverse Side", MT_EXIT_HOOK_CB_ITEM, exit_item, exit_hook, client,
-                 0);
+    mtVaAddItems(MT_TOGGLE_ITEM, f.toggle, &reverse, "Reverse Side", MT_EXIT_HOOK_CB_ITEM, f.exit_item, f.exit_hook,
+                 client, 0);
 }
 
 void form_feature_show_texts(UI_STEPS_data_p engine, int first_item, int count, char* const* texts) {

@@ -94,29 +94,31 @@ extern const char* const form_feature_filter_names[4];
 extern const UI_STEPS_sel_filter_s form_feature_placement_filters[3];
 extern const UI_STEPS_sel_filter_s form_feature_solid_filters[1];
 
-// The expression fields of a dialog: `count` items from `first_item` on,
-// each showing its text block, with the callbacks of focus in, field left
-// and activate.
-struct FormFeatureFields {
+// The items both dialogs have: `count` expression fields from
+// `first_item` on, each showing its text block, with the callbacks of
+// focus in, field left and activate; and the Reverse Side toggle (unset)
+// with the dialog's exit hook.
+struct FormFeatureItems {
     MT_item_s* first_item;
     int count;
     char* const* texts;
     int text_size;
     const char* (*label)(int index);
     MT_callback_t entered, left, activated;
+    MT_item_s* toggle;
+    MT_item_s* exit_item;
+    MT_callback_t exit_hook;
 };
-// Adds the fields; the component's expression blocks, where given, go to
+// Adds the items; the component's expression blocks, where given, go to
 // their fields in order.
-void form_feature_add_fields(const FormFeatureFields& f, Norvik::UIFW_Component* const* blocks, int blocks_given,
-                             void* client);
+void form_feature_add_items(const FormFeatureItems& f, Norvik::UIFW_Component* const* blocks, int blocks_given,
+                            void* client);
 template <int N>
-void form_feature_add_fields(const FormFeatureFields& f, Norvik::UICOMP_form_feature<N>* component, void* client) {
+void form_feature_add_items(const FormFeatureItems& f, Norvik::UICOMP_form_feature<N>* component, void* client) {
     Norvik::UIFW_Component* blocks[N] = {};
     const int given = component ? component->AskBlocks(N, blocks) : 0;
-    form_feature_add_fields(f, blocks, given, client);
+    form_feature_add_items(f, blocks, given, client);
 }
-// The Reverse Side toggle (unset) with the dialog's exit hook.
-void form_feature_add_reverse_toggle(MT_item_s* toggle, MT_item_s* exit_item, MT_callback_t exit_hook, void* client);
 // The exit hook of a dialog with a preview: the previous preview goes; on
 // any exit but the plain one the current preview goes too.
 template <void (*DeletePrevious)(), void (*DeletePreview)()>

@@ -491,12 +491,11 @@ int build_items(UI_STEPS_data_p engine) {
                  MT_SEPARATOR_ITEM, &items[kSeparatorItem], MT_FRAME_BEGIN_ITEM, &items[kFrameItem], 5,
                  MT_FRAME_END_ITEM, &items[kFrameEndItem], 0);
     void* client = engine;
-    const FormFeatureFields fields = {&items[kFirstField], kTexts, module().texts, kTextSize,
-                                      [](int i) { return kParameters[i].label; }, field_entered, field_left,
-                                      field_activated};
-    form_feature_add_fields(fields, d.component, client);
-    form_feature_add_reverse_toggle(&items[kReverseItem], &items[kExitItem],
-                                    form_feature_exit_hook<delete_previous, delete_preview>, client);
+    form_feature_add_items({&items[kFirstField], kTexts, module().texts, kTextSize,
+                            [](int i) { return kParameters[i].label; }, field_entered, field_left, field_activated,
+                            &items[kReverseItem], &items[kExitItem],
+                            form_feature_exit_hook<delete_previous, delete_preview>},
+                           d.component, client);
     mtVaAddExtendedAttributes(-2, 1, &items[kTypeItem], 5, MT_REASON_VALUE_CHANGED, type_changed, client, 0, 0, 1,
                               &items[kReverseItem], 5, MT_REASON_VALUE_CHANGED, reverse_changed, client, 0, 0, 0);
     return 0;
