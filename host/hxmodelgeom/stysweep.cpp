@@ -122,24 +122,44 @@ STYSWEEP_data_t* new_data() {
     return data;
 }
 
+double polyline_length(const std::vector<Point>& points) {
+    double length = 0;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        length += std::hypot(points[i][0] - points[i - 1][0], points[i][1] - points[i - 1][1], points[i][2] - points[i - 1][2]);
+    return length;
+}
+
+// The point of a polyline at the unit arc-length parameter t (as its curve
+// record is evaluated), without a host call.
+Point point_on_polyline(const std::vector<Point>& points, double t) {
+    double wanted = std::clamp(t, 0.0, 1.0) * polyline_length(points);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const Point& a = points[i - 1];
+        const Point& b = points[i];
+        const double seg = std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+        if (wanted <= seg || i + 1 == points.size()) {
+            const double f = seg > 0 ? std::min(wanted / seg, 1.0) : 0.0;
+            return {a[0] + f * (b[0] - a[0]), a[1] + f * (b[1] - a[1]), a[2] + f * (b[2] - a[2])};
+        }
+        wanted -= seg;
+    }
+    return points.empty() ? Point{} : points.front();
+}
+
 // Where a curve across the guide comes nearest to it, sampled along the
 // guide: the unit parameters on the curve and on the guide. `closest`
 // (point, out unit parameter, out foot) answers the curve's nearest point,
 // false when the curve cannot be evaluated.
 template <class Closest>
 bool station(const std::vector<Point>& guide, Closest closest, double* on_section, double* on_guide) {
-    QF_CURVE_struct_s* guide_curve = curve_of(guide);
-    if (guide_curve == nullptr) return false;
+    if (guide.size() < 2) return false;
     constexpr int kSamples = 400;
     double best = -1;
-    bool found = true;
-    for (int i = 0; i <= kSamples && found; ++i) {
+    for (int i = 0; i <= kSamples; ++i) {
         const double g = static_cast<double>(i) / kSamples;
-        double p[6] = {};
-        evcrve(guide_curve, g, 0, p);
+        const Point p = point_on_polyline(guide, g);
         double t = 0, foot[3];
-        found = closest(p, &t, foot);
-        if (!found) break;
+        if (!closest(p.data(), &t, foot)) return false;
         const double d = std::hypot(foot[0] - p[0], foot[1] - p[1], foot[2] - p[2]);
         if (best < 0 || d < best) {
             best = d;
@@ -147,16 +167,13 @@ bool station(const std::vector<Point>& guide, Closest closest, double* on_sectio
             *on_section = t;
         }
     }
-    QF_CURVE_free(guide_curve);
-    return found;
+    return true;
 }
 
 // The nearest point of a polyline to p, with its unit arc-length parameter
 // (the parameter the polyline's curve record is evaluated at).
 void closest_on_polyline(const std::vector<Point>& points, const double p[3], double* t, double foot[3]) {
-    double length = 0;
-    for (std::size_t i = 1; i < points.size(); ++i)
-        length += std::hypot(points[i][0] - points[i - 1][0], points[i][1] - points[i - 1][1], points[i][2] - points[i - 1][2]);
+    const double length = polyline_length(points);
     double best = -1, along = 0;
     for (std::size_t i = 1; i < points.size(); ++i) {
         const Point& a = points[i - 1];
