@@ -1,8 +1,10 @@
 // Curve entities through the points of a geometry function's curve.
 #include "hxmodelgeom/qf_curve_entity.h"
 
+#include <array>
 #include <map>
 
+#include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -22,6 +24,14 @@ std::vector<hx::entity::Vec3> points_of_curve(const QF_CURVE_struct_s& curve) {
     return out;
 }
 
+// The entity's curve geometry, as every other host curve keeps it: profiles
+// and strings built from the entity read it from there.
+void keep_geometry(tag_t entity, const QF_CURVE_struct_s& curve) {
+    std::vector<std::array<double, 3>> polyline;
+    for (int i = 0; i < curve.n_points; ++i) polyline.push_back({curve.points[i][0], curve.points[i][1], curve.points[i][2]});
+    hx::skin::set_curve_points(entity, std::move(polyline));
+}
+
 bool usable(const QF_CURVE_struct_s* curve) {
     return curve != nullptr && curve->n_points >= 2 && curve->points != nullptr;
 }
@@ -36,6 +46,7 @@ int QF_CURVE_create_entity(const QF_CURVE_struct_s* curve, tag_t* entity) {
     if (!usable(curve) || entity == nullptr || part == NULL_TAG) return QF_CURVE_ERR_BAD_INPUT;
     *entity = hx::entity::create_curve(part, ENTITY_TYPE_SPLINE);
     points()[*entity] = points_of_curve(*curve);
+    keep_geometry(*entity, *curve);
     return 0;
 }
 
@@ -46,6 +57,7 @@ int QF_CURVE_update_entity(tag_t entity, const QF_CURVE_struct_s* curve) {
     auto it = points().find(entity);
     if (it == points().end() || hx::entity::find(entity) == nullptr) return RM_ERR_NO_ENTITY;
     it->second = points_of_curve(*curve);
+    keep_geometry(entity, *curve);
     return 0;
 }
 

@@ -30,6 +30,9 @@ struct FeatureRow {
     std::vector<STYSWEEP_section_s> sections;
     std::array<std::string, 2> texts;
     tag_t face = NULL_TAG;
+    // Per section: the curve points of an inserted section (whose profile the
+    // caller takes out before the feature is made), else empty.
+    std::vector<std::vector<Point>> inserted_curves;
 };
 
 struct State {
@@ -119,19 +122,105 @@ STYSWEEP_data_t* new_data() {
     return data;
 }
 
-// Sets the section count and profiles; the values of kept sections stay.
-bool set_sections(STYSWEEP_data_t* data, int n, CM_profile** profiles, const int* inserted) {
+double polyline_length(const std::vector<Point>& points) {
+    double length = 0;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        length += std::hypot(points[i][0] - points[i - 1][0], points[i][1] - points[i - 1][1], points[i][2] - points[i - 1][2]);
+    return length;
+}
+
+// The point of a polyline at the unit arc-length parameter t (as its curve
+// record is evaluated), without a host call.
+Point point_on_polyline(const std::vector<Point>& points, double t) {
+    double wanted = std::clamp(t, 0.0, 1.0) * polyline_length(points);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const Point& a = points[i - 1];
+        const Point& b = points[i];
+        const double seg = std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+        if (wanted <= seg || i + 1 == points.size()) {
+            const double f = seg > 0 ? std::min(wanted / seg, 1.0) : 0.0;
+            return {a[0] + f * (b[0] - a[0]), a[1] + f * (b[1] - a[1]), a[2] + f * (b[2] - a[2])};
+        }
+        wanted -= seg;
+    }
+    return points.empty() ? Point{} : points.front();
+}
+
+// Where a curve across the guide comes nearest to it, sampled along the
+// guide: the unit parameters on the curve and on the guide. `closest`
+// (point, out unit parameter, out foot) answers the curve's nearest point,
+// false when the curve cannot be evaluated.
+template <class Closest>
+bool station(const std::vector<Point>& guide, Closest closest, double* on_section, double* on_guide) {
+    if (guide.size() < 2) return false;
+    constexpr int kSamples = 400;
+    double best = -1;
+    for (int i = 0; i <= kSamples; ++i) {
+        const double g = static_cast<double>(i) / kSamples;
+        const Point p = point_on_polyline(guide, g);
+        double t = 0, foot[3];
+        if (!closest(p.data(), &t, foot)) return false;
+        const double d = std::hypot(foot[0] - p[0], foot[1] - p[1], foot[2] - p[2]);
+        if (best < 0 || d < best) {
+            best = d;
+            *on_guide = g;
+            *on_section = t;
+        }
+    }
+    return true;
+}
+
+// The nearest point of a polyline to p, with its unit arc-length parameter
+// (the parameter the polyline's curve record is evaluated at).
+void closest_on_polyline(const std::vector<Point>& points, const double p[3], double* t, double foot[3]) {
+    const double length = polyline_length(points);
+    double best = -1, along = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const Point& a = points[i - 1];
+        const Point& b = points[i];
+        const double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double seg2 = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
+        const double f = seg2 > 0 ? std::clamp(((p[0] - a[0]) * ab[0] + (p[1] - a[1]) * ab[1] + (p[2] - a[2]) * ab[2]) / seg2, 0.0, 1.0) : 0.0;
+        const double q[3] = {a[0] + f * ab[0], a[1] + f * ab[1], a[2] + f * ab[2]};
+        const double d = std::hypot(q[0] - p[0], q[1] - p[1], q[2] - p[2]);
+        if (best < 0 || d < best) {
+            best = d;
+            *t = length > 0 ? (along + f * std::sqrt(seg2)) / length : 0.0;
+            std::copy(q, q + 3, foot);
+        }
+        along += std::sqrt(seg2);
+    }
+}
+
+// A new section record: the defaults, its pivot where its profile meets
+// guide 1 (0, 0 when either has no geometry).
+void new_section(STYSWEEP_section_s& s, const CM_profile* profile, const CM_profile* guide1) {
+    default_section(s);
+    const std::vector<Point> section = profile_points(profile);
+    const std::vector<Point> guide = profile_points(guide1);
+    if (section.empty() || guide.empty()) return;
+    station(guide, [&section](const double* p, double* t, double foot[3]) {
+        closest_on_polyline(section, p, t, foot);
+        return true;
+    }, &s.on_section, &s.on_guide);
+}
+
+// Sets the section count and profiles: a slot that keeps its profile keeps
+// its values, a slot with another profile gets a new record. Every record
+// holds the curve of its profile.
+bool set_sections(STYSWEEP_data_t* data, int n, CM_profile** profiles, const int* inserted, const CM_profile* guide1) {
     auto* sections = static_cast<STYSWEEP_section_s*>(SM_calloc(n, sizeof(STYSWEEP_section_s)));
     if (sections == nullptr) return false;
     for (int i = 0; i < n; ++i) {
-        if (i < data->n_sections) {
+        if (i < data->n_sections && data->sections[i].profile == profiles[i]) {
             sections[i] = data->sections[i];
-            sections[i].curve = nullptr;
+            data->sections[i].curve = nullptr;  // moves with the record
         } else {
-            default_section(sections[i]);
+            new_section(sections[i], profiles[i], guide1);
         }
         sections[i].profile = profiles[i];
         sections[i].inserted = inserted ? inserted[i] : 0;
+        if (sections[i].curve == nullptr) sections[i].curve = curve_of(profile_points(profiles[i]));
     }
     free_sections(data);
     data->sections = sections;
@@ -165,6 +254,11 @@ FeatureRow row_of_data(const STYSWEEP_data_t* data, tag_t face) {
     for (char*& text : row.values.tolerance_text) text = nullptr;
     for (int i = 0; i < data->n_sections; ++i) {
         STYSWEEP_section_s s = data->sections[i];
+        std::vector<Point> points;
+        if (s.inserted && s.curve != nullptr)
+            for (int k = 0; k < s.curve->n_points; ++k)
+                points.push_back({s.curve->points[k][0], s.curve->points[k][1], s.curve->points[k][2]});
+        row.inserted_curves.push_back(std::move(points));
         s.curve = nullptr;
         row.sections.push_back(s);
     }
@@ -218,7 +312,7 @@ int STYSWEEP_create_st_swp_data(int sweep_type, int orientation, int reference, 
     if (const int bad = check_profiles(sweep_type, guide1, guide2, n_sections, sections); bad != 0)
         return fail(error, bad);
     STYSWEEP_data_t* made = new_data();
-    if (made == nullptr || !set_sections(made, n_sections, sections, inserted)) {
+    if (made == nullptr || !set_sections(made, n_sections, sections, inserted, guide1)) {
         if (made) free_data(made);
         return fail(error, STYSWEEP_ERR_NO_MEMORY);
     }
@@ -243,7 +337,7 @@ int STYSWEEP_update_st_swp_data(STYSWEEP_data_t* data, int option, int preview, 
     if (data == nullptr) return fail(error, STYSWEEP_ERR_BAD_ARGUMENT);
     if (const int bad = check_profiles(data->sweep_type, guide1, guide2, n_sections, sections); bad != 0)
         return fail(error, bad);
-    if (!set_sections(data, n_sections, sections, inserted)) return fail(error, STYSWEEP_ERR_NO_MEMORY);
+    if (!set_sections(data, n_sections, sections, inserted, guide1)) return fail(error, STYSWEEP_ERR_NO_MEMORY);
     set_profiles_and_values(data, scale_method, transition, guide1, guide2, spine, scale, vector, u_start, u_end,
                             v_start, v_end);
     return 0;
@@ -348,21 +442,13 @@ int STYSWEEP_set_sect_station(void* curve, const CM_profile* guide, double* on_s
     if (points.size() < 2) return fail(error, STYSWEEP_ERR_BAD_PROFILE);
     double limits[2] = {0, 1};
     if (EVC_ask_curve_limits(curve, limits) != 0) return fail(error, STYSWEEP_ERR_BAD_ARGUMENT);
-    // The guide point nearest the curve, sampled along the guide.
-    constexpr int kSamples = 400;
-    double best = -1;
-    for (int i = 0; i <= kSamples; ++i) {
-        const double g = static_cast<double>(i) / kSamples;
-        const Point p = point_at(points, g);
-        double t = 0, foot[3];
-        if (EVC_ask_closest_point(curve, p.data(), &t, foot) == 3) return fail(error, STYSWEEP_ERR_BAD_ARGUMENT);
-        const double d = std::hypot(foot[0] - p[0], foot[1] - p[1], foot[2] - p[2]);
-        if (best < 0 || d < best) {
-            best = d;
-            *on_guide = g;
-            *on_section = limits[1] > limits[0] ? (t - limits[0]) / (limits[1] - limits[0]) : 0.0;
-        }
-    }
+    const auto closest = [&](const double* p, double* unit, double foot[3]) {
+        double t = 0;
+        if (EVC_ask_closest_point(curve, p, &t, foot) == 3) return false;
+        *unit = limits[1] > limits[0] ? (t - limits[0]) / (limits[1] - limits[0]) : 0.0;
+        return true;
+    };
+    if (!station(points, closest, on_section, on_guide)) return fail(error, STYSWEEP_ERR_BAD_ARGUMENT);
     return 0;
 }
 
@@ -373,9 +459,13 @@ int STYSWEEP_create_frec(STYSWEEP_data_t* data, FEATURE_RECORD_p_t* feature, int
     if (call.programmed()) return fail(error, call.result<int>());
     if (data == nullptr || feature == nullptr) return fail(error, STYSWEEP_ERR_BAD_ARGUMENT);
     if (data->n_sections <= 0 || data->sections == nullptr) return fail(error, STYSWEEP_ERR_BAD_PROFILE);
-    for (int i = 0; i < data->n_sections; ++i)
-        if (data->sections[i].profile == nullptr || profile_points(data->sections[i].profile).empty())
+    // An inserted section may come without its profile: its curve stands for it.
+    for (int i = 0; i < data->n_sections; ++i) {
+        const STYSWEEP_section_s& section = data->sections[i];
+        const bool by_curve = section.profile == nullptr && section.inserted && section.curve != nullptr;
+        if (!by_curve && (section.profile == nullptr || profile_points(section.profile).empty()))
             return fail(error, STYSWEEP_ERR_BAD_PROFILE);
+    }
     const std::vector<Point> guide = profile_points(data->guide1);
     const tag_t part = CONTEXT_ask_work_part();
     if (guide.empty() || part == NULL_TAG) return fail(error, STYSWEEP_ERR_BAD_PROFILE);
@@ -421,14 +511,16 @@ int STYSWEEP_populate_parm(FEATURE_RECORD_p_t feature, int option, STYSWEEP_data
     std::vector<CM_profile*> profiles;
     std::vector<int> inserted;
     for (const STYSWEEP_section_s& s : row->sections) profiles.push_back(s.profile), inserted.push_back(s.inserted);
-    if (!set_sections(made, static_cast<int>(profiles.size()), profiles.data(), inserted.data()) ||
+    if (!set_sections(made, static_cast<int>(profiles.size()), profiles.data(), inserted.data(), made->guide1) ||
         REBUILD_init_api_data(REBUILD_CREATE, &made->rebuild) != 0) {
         free_data(made);
         return fail(error, STYSWEEP_ERR_NO_MEMORY);
     }
     for (std::size_t i = 0; i < row->sections.size(); ++i) {
+        QF_CURVE_struct_s* curve = made->sections[i].curve;
         made->sections[i] = row->sections[i];
-        made->sections[i].curve = nullptr;
+        made->sections[i].curve = curve;
+        if (curve == nullptr && i < row->inserted_curves.size()) made->sections[i].curve = curve_of(row->inserted_curves[i]);
     }
     for (int i = 0; i < 2; ++i) std::snprintf(made->tolerance_text[i], 1024, "%s", row->texts[i].c_str());
     *data = made;

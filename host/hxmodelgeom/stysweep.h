@@ -7,7 +7,9 @@
 // curves' points; a local section is its profile's curve, its pivot the
 // point of guide 1 at the position on the guide; the swept surface is the
 // bilinear patch from the first section swept along guide 1 (the guide's
-// end minus its start moves the section), cut to the U/V limits.
+// end minus its start moves the section), cut to the U/V limits. A new
+// section record starts at the station where its profile comes nearest to
+// guide 1 (as STYSWEEP_set_sect_station finds it).
 #pragma once
 
 #include "hxcore/types.h"
@@ -92,8 +94,9 @@ int STYSWEEP_create_st_swp_data(int sweep_type, int orientation, int reference, 
                                 CM_profile* scale, tag_t vector, int n_sections, CM_profile** sections,
                                 const int* inserted, char* const tolerance_texts[2], double u_start, double u_end,
                                 double v_start, double v_end, STYSWEEP_data_t** data, int* error);
-// Gives existing data new profiles and values; sections beyond the old count
-// are added with the host's defaults, sections beyond the new count dropped.
+// Gives existing data new profiles and values; a slot that keeps its
+// profile keeps its values, a slot with a new profile gets a new record (the
+// host's defaults at its station), sections beyond the new count are dropped.
 int STYSWEEP_update_st_swp_data(STYSWEEP_data_t* data, int option, int preview, int scale_method, int transition,
                                 CM_profile* guide1, CM_profile* guide2, CM_profile* spine, CM_profile* scale,
                                 tag_t vector, int n_sections, CM_profile** sections, const int* inserted,

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "handles/handle_client.h"
+#include "hxdialog/git.h"
+#include "hxentity/entity.h"
 #include "hxdialog/dyn_pop.h"
 #include "styled_surfaces/stysweep_fixture.h"
 #include "styled_surfaces/stysweep_ui_dialog.h"
@@ -190,6 +192,74 @@ TEST_F(StysweepInteractTest, LimitsStopOnePercentBeforeTheirPartner) {
         STYSWEEP_UI__keep_limits_apart(limits, c.moved, 0.0, 1.0);
         EXPECT_NEAR(limits[c.moved], c.expected, 1e-12);
         EXPECT_EQ(limits[c.moved ^ 1], c.limits[c.moved ^ 1]);
+    }
+}
+
+// A snapped point on the preview: with no handle selected it becomes a new
+// section where the preview's iso-curve through it meets the rail; with a
+// handle selected that handle moves there instead. The rail runs along y
+// from 0 to 10, the sections lie across it at its ends, x from -1 to 1.
+TEST_F(StysweepInteractTest, ASnapInsertsASectionOrMovesTheSelectedHandle) {
+    struct Case {
+        const char* what;
+        bool select_handle;  // the point-on-section handle of section 1 is selected first
+        Point snapped;
+        const char* refusal;  // the error shown, null when none
+        std::vector<double> on_guide, on_section;
+        int inserted_at;  // 1-based, 0 when nothing is inserted
+    };
+    const Case cases[] = {
+        {"no handle: a section halfway", false, {0.5, 5, 0}, nullptr, {0, 0.5, 1}, {0.5, 0.5, 0.5}, 2},
+        {"a handle selected: it moves", true, {0.5, 4, 0}, nullptr, {0, 1}, {0.75, 0.5}, 0},
+        {"no handle, next to a section: refused", false, {0.5, 0.05, 0},
+         "The inserting position exceeds the valid V range, or it is too close to other sections", {0, 1}, {0.5, 0.5}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_session();
+        one_guide_two_sections();
+        settings().shape_control = STYSWEEP_PIVOT;
+        ASSERT_TRUE(STYSWEEP_UI_update_preview(&data, false));
+        QJUI_selection_s selection{};
+        GIT_init_context(&selection, &data);
+        data.selection = &selection;
+        STYSWEEP_UI__register_gestures(&data);
+        if (c.select_handle) {
+            hx::PickAction pick;
+            pick.object = object_of(STYSWEEP_UI__section(&data, 1)->pivot_handles.handles[1], 0);
+            hx::gesture::perform(pick);
+            ASSERT_EQ(data.current.selected, pick.object);
+        }
+        const tag_t target = hx::entity::create_point(part.tag(), {c.snapped[0], c.snapped[1], c.snapped[2]});
+        if (c.refusal) hx::user().answer(1);
+        journal().clear();
+        hx::PickAction snap;
+        snap.object = target;
+        snap.at = {c.snapped[0], c.snapped[1], c.snapped[2], true};
+        snap.snap = true;
+        hx::gesture::perform(snap);
+
+        std::vector<double> on_guide, on_section;
+        for (int i = 1; i <= STYSWEEP_UI__list_size(data.sections); ++i) {
+            const STYSWEEP_UI_section_t* section = STYSWEEP_UI__section(&data, i);
+            on_guide.push_back(section->on_guide);
+            on_section.push_back(section->on_section);
+            EXPECT_EQ(section->inserted != 0, i == c.inserted_at) << "section " << i;
+            EXPECT_EQ(section->string->index, i) << "section " << i;
+        }
+        EXPECT_THAT(on_guide, ::testing::Pointwise(::testing::DoubleNear(1e-6), c.on_guide));
+        EXPECT_THAT(on_section, ::testing::Pointwise(::testing::DoubleNear(1e-6), c.on_section));
+        if (c.inserted_at > 0) {
+            EXPECT_NE(STYSWEEP_UI__section(&data, c.inserted_at)->inserted_curve, NULL_TAG);
+            EXPECT_EQ(data.current.selected, NULL_TAG);
+        }
+        EXPECT_EQ(journal().contains_fields("message", {"error", "Styled Sweep"}), c.refusal != nullptr);
+        if (c.refusal) {
+            EXPECT_TRUE(journal().contains_fields("message", {"error", "Styled Sweep", c.refusal}));
+        }
+        hx::gesture::forget(&selection);
+        data.selection = nullptr;
+        end_session();
     }
 }
 
