@@ -132,14 +132,7 @@ void run_passes(int option, int pass_option, int& choice, QJUI_selection_s& sele
 
         *selected = 1;
         const tag_t kernel_face = ES_solid_ask_keldon_tag(face);
-        if (choice == 1) {
-            int partition = 0;
-            UNDO_KELD_create_partition(&partition);
-            UNDO_KELD_set_current_partition(partition);
-            set_editff_original_face(NULL_TAG);
-        } else {
-            set_editff_original_face(face);
-        }
+        editff_start_pass(choice, face);
         tag_t temp_body = NULL_TAG, sheet_face = NULL_TAG;
         int changed = 1;
         BSURF_DATA* piece = nullptr;
@@ -250,6 +243,17 @@ void editff_take_back_on_error(const std::function<void()>& passes) {
     brevel::undo_on_error(passes, [] {
         if (!command.pass_marks.empty()) UNDO_QJ_undo_to_mark(command.pass_marks.back(), nullptr);
     });
+}
+
+void editff_start_pass(int choice, tag_t face) {
+    if (choice == 1) {
+        int partition = 0;
+        UNDO_KELD_create_partition(&partition);
+        UNDO_KELD_set_current_partition(partition);
+        set_editff_original_face(NULL_TAG);
+    } else {
+        set_editff_original_face(face);
+    }
 }
 
 EditffPassClose editff_close_pass(int option, int result, int changed, tag_t temp_body, tag_t face, int* pass_word,

@@ -50,6 +50,10 @@ void editff_take_back_on_error(const std::function<void()>& passes);
 // *face), Back, Cancel, or a name that resolved to nothing.
 enum class EditffPick { face, back, cancel, nothing };
 EditffPick editff_pick_face(int option, int pass_flag, int* choice, QJUI_selection_s* selection, tag_t* face);
+// Starts a pass on the face: "Edit a Copy" (choice 1) edits in a kernel
+// undo partition of its own and keeps no original face; "Edit Original
+// Sheet" remembers the face.
+void editff_start_pass(int choice, tag_t face);
 // How an editing pass on a picked face closed: kept (accepted, or an edge
 // changed), dropped (the user went Back to pick again) or ended (no
 // temporary body, or the user ended the pass). A pass not kept runs `drop`,

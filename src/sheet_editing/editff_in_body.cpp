@@ -295,17 +295,6 @@ void settle_temporary(int choice, tag_t* temp_body) {
     *temp_body = NULL_TAG;
 }
 
-void start_pass(int choice, tag_t face) {
-    if (choice == 1) {
-        int partition = 0;
-        UNDO_KELD_create_partition(&partition);
-        UNDO_KELD_set_current_partition(partition);
-        set_editff_original_face(NULL_TAG);
-    } else {
-        set_editff_original_face(face);
-    }
-}
-
 }  // namespace
 
 void editff_label_free_edges(tag_t body) {
@@ -355,7 +344,7 @@ void replace_passes(int option, int* selected, bool* ended) {
         }
         if (found == Found::back) continue;
 
-        start_pass(choice, target.face);
+        editff_start_pass(choice, target.face);
         tag_t temp_body = NULL_TAG, sheet_face = NULL_TAG, new_surface = NULL_TAG;
         BSURF_DATA* piece = nullptr;
         int changed = 1;
@@ -503,7 +492,7 @@ TrimLoop trim_divide_passes(int option, bool divide, int* result, int* selected,
         }
         if (found == Found::back) continue;
 
-        start_pass(choice, target.face);
+        editff_start_pass(choice, target.face);
         tag_t temp_body = NULL_TAG, sheet_face = NULL_TAG;
         const int mode = 1;
         const tag_t kernel_face = ES_solid_ask_keldon_tag(target.face);
