@@ -132,38 +132,21 @@ void run_passes(int option, int pass_option, int& choice, QJUI_selection_s& sele
 
         *selected = 1;
         const tag_t kernel_face = ES_solid_ask_keldon_tag(face);
-        if (choice == 1) {
-            int partition = 0;
-            UNDO_KELD_create_partition(&partition);
-            UNDO_KELD_set_current_partition(partition);
-            set_editff_original_face(NULL_TAG);
-        } else {
-            set_editff_original_face(face);
-        }
+        editff_start_pass(choice, face);
         tag_t temp_body = NULL_TAG, sheet_face = NULL_TAG;
         int changed = 1;
         BSURF_DATA* piece = nullptr;
         tag_t new_surface = NULL_TAG;
         const int result =
             editff_edit_face(kernel_face, face, pass_option, &temp_body, &sheet_face, &changed, 0, &piece, &new_surface);
-        if (temp_body == NULL_TAG) {
-            ev4350(piece);
-            cmtemp(&pass_word);
-            *ended = true;
-            return;
-        }
-        DSS_HILT_unhighlight_object(face);
-        const bool accepted = result == EDITFF_PASS_ACCEPTED || (option == UI_EDITF_CHANGE_EDGE && changed);
-        if (!accepted) {
-            ev4350(piece);
-            delete_temporary(&temp_body);
-            cmtemp(&pass_word);
-            if (result != EDITFF_PASS_BACK) {
-                *ended = true;
-                if (const tag_t original = get_editff_original_face()) ANIMBB_notify_end_animation(original);
-                return;
-            }
-        } else if (!create_features(pass_option, choice, kernel_face, sheet_face, changed, piece)) {
+        const EditffPassClose close =
+            editff_close_pass(option, result, changed, temp_body, face, &pass_word, ended, [&] {
+                ev4350(piece);
+                delete_temporary(&temp_body);
+            });
+        if (close == EditffPassClose::ended) return;
+        if (close == EditffPassClose::kept &&
+            !create_features(pass_option, choice, kernel_face, sheet_face, changed, piece)) {
             delete_temporary(&temp_body);
             cmtemp(&pass_word);
             *ended = true;
@@ -260,6 +243,35 @@ void editff_take_back_on_error(const std::function<void()>& passes) {
     brevel::undo_on_error(passes, [] {
         if (!command.pass_marks.empty()) UNDO_QJ_undo_to_mark(command.pass_marks.back(), nullptr);
     });
+}
+
+void editff_start_pass(int choice, tag_t face) {
+    if (choice == 1) {
+        int partition = 0;
+        UNDO_KELD_create_partition(&partition);
+        UNDO_KELD_set_current_partition(partition);
+        set_editff_original_face(NULL_TAG);
+    } else {
+        set_editff_original_face(face);
+    }
+}
+
+EditffPassClose editff_close_pass(int option, int result, int changed, tag_t temp_body, tag_t face, int* pass_word,
+                                  bool* ended, const std::function<void()>& drop) {
+    if (temp_body == NULL_TAG) {
+        drop();
+        cmtemp(pass_word);
+        *ended = true;
+        return EditffPassClose::ended;
+    }
+    DSS_HILT_unhighlight_object(face);
+    if (result == EDITFF_PASS_ACCEPTED || (option == UI_EDITF_CHANGE_EDGE && changed)) return EditffPassClose::kept;
+    drop();
+    cmtemp(pass_word);
+    if (result == EDITFF_PASS_BACK) return EditffPassClose::dropped;
+    *ended = true;
+    if (const tag_t original = get_editff_original_face()) ANIMBB_notify_end_animation(original);
+    return EditffPassClose::ended;
 }
 
 EditffPick editff_pick_face(int option, int pass_flag, int* choice, QJUI_selection_s* selection, tag_t* face) {

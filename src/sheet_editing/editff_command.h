@@ -50,6 +50,18 @@ void editff_take_back_on_error(const std::function<void()>& passes);
 // *face), Back, Cancel, or a name that resolved to nothing.
 enum class EditffPick { face, back, cancel, nothing };
 EditffPick editff_pick_face(int option, int pass_flag, int* choice, QJUI_selection_s* selection, tag_t* face);
+// Starts a pass on the face: "Edit a Copy" (choice 1) edits in a kernel
+// undo partition of its own and keeps no original face; "Edit Original
+// Sheet" remembers the face.
+void editff_start_pass(int choice, tag_t face);
+// How an editing pass on a picked face closed: kept (accepted, or an edge
+// changed), dropped (the user went Back to pick again) or ended (no
+// temporary body, or the user ended the pass). A pass not kept runs `drop`,
+// which frees what the pass made, and is taken back to its mark; ending it
+// sets *ended and closes the original face's animation.
+enum class EditffPassClose { kept, dropped, ended };
+EditffPassClose editff_close_pass(int option, int result, int changed, tag_t temp_body, tag_t face, int* pass_word,
+                                  bool* ended, const std::function<void()>& drop);
 // Option 7 asks first whether to trim or divide, with the menu memory
 // (default item, state) of its path; false when the user backed out
 // (*ended set).

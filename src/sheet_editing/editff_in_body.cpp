@@ -100,12 +100,16 @@ bool prepare_feature_body(FEATURE_RECORD_p_t frec) {
     return true;
 }
 
-bool confirm_parameter_loss() {
+// A Yes/No warning under "Confirm Operation"; true unless the user says No.
+bool confirm_warning(const char* what, const char* question) {
     mtPromptArea("Confirm Operation");
-    static const char* const lines[] = {"--- Warning ---", "This operation removes parameters from the feature.",
-                                        "Do you want to continue?"};
+    const char* const lines[] = {"--- Warning ---", what, question};
     static const MT_BUTTONS_t yes_no{{{true, "&Yes"}, {false, nullptr}, {true, "&No"}}};
     return mtWarningDialog("Confirmation", lines, 3, true, &yes_no) != MT_CANCEL_RESPONSE;
+}
+
+bool confirm_parameter_loss() {
+    return confirm_warning("This operation removes parameters from the feature.", "Do you want to continue?");
 }
 
 enum class Found { target, back, end };
@@ -291,17 +295,6 @@ void settle_temporary(int choice, tag_t* temp_body) {
     *temp_body = NULL_TAG;
 }
 
-void start_pass(int choice, tag_t face) {
-    if (choice == 1) {
-        int partition = 0;
-        UNDO_KELD_create_partition(&partition);
-        UNDO_KELD_set_current_partition(partition);
-        set_editff_original_face(NULL_TAG);
-    } else {
-        set_editff_original_face(face);
-    }
-}
-
 }  // namespace
 
 void editff_label_free_edges(tag_t body) {
@@ -351,30 +344,22 @@ void replace_passes(int option, int* selected, bool* ended) {
         }
         if (found == Found::back) continue;
 
-        start_pass(choice, target.face);
+        editff_start_pass(choice, target.face);
         tag_t temp_body = NULL_TAG, sheet_face = NULL_TAG, new_surface = NULL_TAG;
         BSURF_DATA* piece = nullptr;
         int changed = 1;
         const int result = editff_edit_face(ES_solid_ask_keldon_tag(target.face), target.face, option, &temp_body,
                                             &sheet_face, &changed, 0, &piece, &new_surface);
         ev4350(piece);
-        if (temp_body == NULL_TAG) {
-            cmtemp(&pass_word);
-            *ended = true;
-            return;
-        }
-        DSS_HILT_unhighlight_object(face);
-        const bool accepted = result == EDITFF_PASS_ACCEPTED || (option == UI_EDITF_CHANGE_EDGE && changed);
-        if (!accepted) {
-            CM_update_add_unattached_body_to_delete(temp_body);
-            cmtemp(&pass_word);
-            if (result != EDITFF_PASS_BACK) {
-                *ended = true;
-                if (const tag_t original = get_editff_original_face()) ANIMBB_notify_end_animation(original);
-                return;
-            }
-            temp_body = NULL_TAG;
-        } else if (choice == 0 && changed && !replace_in_body(temp_body, sheet_face, target)) {
+        const EditffPassClose close =
+            editff_close_pass(option, result, changed, temp_body, face, &pass_word, ended, [&] {
+                if (temp_body == NULL_TAG) return;
+                CM_update_add_unattached_body_to_delete(temp_body);
+                temp_body = NULL_TAG;
+            });
+        if (close == EditffPassClose::ended) return;
+        if (close == EditffPassClose::kept && choice == 0 && changed &&
+            !replace_in_body(temp_body, sheet_face, target)) {
             CM_update_add_unattached_body_to_delete(temp_body);
             *ended = true;
             return;
@@ -456,11 +441,9 @@ bool replace_trimmed(tag_t temp_body, tag_t sheet_face, tag_t new_surface, const
 
 // After a trim that changed the topology the user may update at once.
 void offer_update() {
-    mtPromptArea("Confirm Operation");
-    static const char* const lines[] = {"--- Warning ---", "Due to topology change, an update is needed to correct the display",
-                                        "Do you want to perform the update now?"};
-    static const MT_BUTTONS_t yes_no{{{true, "&Yes"}, {false, nullptr}, {true, "&No"}}};
-    if (mtWarningDialog("Confirmation", lines, 3, true, &yes_no) != MT_CANCEL_RESPONSE) UPDATE_do_update();
+    if (confirm_warning("Due to topology change, an update is needed to correct the display",
+                        "Do you want to perform the update now?"))
+        UPDATE_do_update();
 }
 
 // The end of a trim or divide pass: the temporary body (or a body of the
@@ -509,7 +492,7 @@ TrimLoop trim_divide_passes(int option, bool divide, int* result, int* selected,
         }
         if (found == Found::back) continue;
 
-        start_pass(choice, target.face);
+        editff_start_pass(choice, target.face);
         tag_t temp_body = NULL_TAG, sheet_face = NULL_TAG;
         const int mode = 1;
         const tag_t kernel_face = ES_solid_ask_keldon_tag(target.face);

@@ -172,6 +172,20 @@ void region_enter_non_blend(RegionSteps& r) {
     region_show_candidates(r);
 }
 
+void region_enter_target_step(RegionSteps& r, UI_STEPS_data_p engine, int non_blend_step) {
+    if (UI_STEPS_ask_step(engine) == non_blend_step)
+        region_enter_non_blend(r);
+    else
+        UI_STEPS_draw_selected_objects(engine, 0);
+}
+
+void region_load_targets(const RegionSteps& r, UI_STEPS_data_p engine, int target_step, int non_blend_step) {
+    const DFO_region_s& region = *r.region;
+    UI_STEPS_set_selected_array(engine, target_step, region.seeds.faces, region.seeds.count);
+    if (region.non_blends.count > 0)
+        UI_STEPS_set_selected_array(engine, non_blend_step, region.non_blends.faces, region.non_blends.count);
+}
+
 void region_exit_non_blend(RegionSteps& r) {
     unlight(r.candidates);
     DFO_region_blend_clear(r.region);

@@ -65,6 +65,13 @@ void region_show_candidates(RegionSteps& r);
 void region_enter_non_blend(RegionSteps& r);
 void region_exit_non_blend(RegionSteps& r);
 logical region_accept_candidate(RegionSteps& r, tag_t object);
+// Entering a step of a dialog of targets and non-blend faces (resize,
+// replace face): the Non-Blend step as above, any other step with its
+// selection lit.
+void region_enter_target_step(RegionSteps& r, UI_STEPS_data_p engine, int non_blend_step);
+// Edit mode of such a dialog, before the run: the feature's targets and
+// non-blend faces.
+void region_load_targets(const RegionSteps& r, UI_STEPS_data_p engine, int target_step, int non_blend_step);
 void region_take_non_blends(RegionSteps& r, UI_STEPS_data_p engine, int step);
 void region_preview_pressed(RegionSteps& r, DLG_cb_data_s* dialog, UI_STEPS_data_p engine);
 void region_reset_pressed(RegionSteps& r, DLG_cb_data_s* dialog, UI_STEPS_data_p engine);

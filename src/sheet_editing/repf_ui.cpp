@@ -129,10 +129,8 @@ void step_left(UI_STEPS_data_p engine) {
 }
 
 void step_entered(UI_STEPS_data_p engine) {
-    const int step = UI_STEPS_ask_step(engine);
-    if (step == kNonBlendStep) return region_enter_non_blend(module().region);
-    UI_STEPS_draw_selected_objects(engine, 0);
-    if (step == kToolStep) tool_arrow(true);
+    region_enter_target_step(module().region, engine, kNonBlendStep);
+    if (UI_STEPS_ask_step(engine) == kToolStep) tool_arrow(true);
 }
 
 logical filter(UI_STEPS_data_p engine, tag_t object) {
@@ -192,9 +190,7 @@ int setup(UI_STEPS_data_p engine) {
 
 void load_saved_selections(UI_STEPS_data_p engine) {
     const REPF_data_t& d = data();
-    UI_STEPS_set_selected_array(engine, kTargetStep, d.region.seeds.faces, d.region.seeds.count);
-    if (d.region.non_blends.count > 0)
-        UI_STEPS_set_selected_array(engine, kNonBlendStep, d.region.non_blends.faces, d.region.non_blends.count);
+    region_load_targets(module().region, engine, kTargetStep, kNonBlendStep);
     if (d.tool_face != NULL_TAG) UI_STEPS_set_selected_array(engine, kToolStep, &d.tool_face, 1);
 }
 

@@ -227,12 +227,7 @@ void step_left(UI_STEPS_data_p engine) {
     if (UI_STEPS_ask_step(engine) == kNonBlendStep) region_exit_non_blend(module().region);
 }
 
-void step_entered(UI_STEPS_data_p engine) {
-    if (UI_STEPS_ask_step(engine) == kNonBlendStep)
-        region_enter_non_blend(module().region);
-    else
-        UI_STEPS_draw_selected_objects(engine, 0);
-}
+void step_entered(UI_STEPS_data_p engine) { region_enter_target_step(module().region, engine, kNonBlendStep); }
 
 logical filter(UI_STEPS_data_p engine, tag_t object) {
     const RESIZEF_data_t& d = data();
@@ -358,12 +353,7 @@ void run(Norvik::UICOMP_resizef* component, int mode, Norvik::FEATURE_RECORD* fe
         release(nullptr);
         return;
     }
-    if (mode == UI_STEPS_EDIT) {
-        const DFO_region_s& region = m.data.region;
-        UI_STEPS_set_selected_array(engine, kTargetStep, region.seeds.faces, region.seeds.count);
-        if (region.non_blends.count > 0)
-            UI_STEPS_set_selected_array(engine, kNonBlendStep, region.non_blends.faces, region.non_blends.count);
-    }
+    if (mode == UI_STEPS_EDIT) region_load_targets(m.region, engine, kTargetStep, kNonBlendStep);
     const logical preselection = SEL_ask_preselection_mode();
     brevel::ScopeExit remember([&m, preselection] {
         m.face_type = m.data.face_type;

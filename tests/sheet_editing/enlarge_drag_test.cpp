@@ -26,8 +26,7 @@
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
-#include "support/host_fixture.h"
-#include "support/model_builder.h"
+#include "sheet_editing/flat_sheet_fixture.h"
 
 namespace {
 
@@ -69,24 +68,12 @@ FourValueDialog dialog_that(int type, std::array<double, 4> dragged, int result,
     };
 }
 
-class EnlargeDragTest : public HostTest {
+class EnlargeDragTest : public FlatSheetTest {
 protected:
-    FixturePart part{"plate"};
-    tag_t sheet = hx::topology::create_grid(part.tag(), 1, 1);
-    tag_t face = hx::entity::find(sheet)->faces.at(0);
     std::array<tag_t, 5> exps{};
     int made = 0;
 
-    EnlargeDragTest() {
-        std::vector<double> poles;
-        for (int j = 0; j < 4; ++j)
-            for (int i = 0; i < 4; ++i) poles.insert(poles.end(), {double(i), double(j), 0.0, 1.0});
-        BSURF_DATA* s = nullptr;
-        BSURF_create(4, 4, 4, 4, nullptr, nullptr, poles.data(), false, false, &s);
-        hx::geom::bind_face_surface(face, s);
-        ev4350(s);
-        four_value_dialog() = nullptr;
-    }
+    EnlargeDragTest() { four_value_dialog() = nullptr; }
 
     // An enlarge feature of the face: form 1 (U, V, tolerance) or 2 (U-min,
     // U-max, V-min, V-max, tolerance).

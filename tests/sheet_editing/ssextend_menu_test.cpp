@@ -27,8 +27,7 @@
 #include "hxmodel/ssextend.h"
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
-#include "support/host_fixture.h"
-#include "support/model_builder.h"
+#include "sheet_editing/flat_sheet_fixture.h"
 
 namespace {
 
@@ -36,23 +35,9 @@ namespace ext = brevel::sheet_editing::ssextend;
 
 using Script = std::function<void()>;
 
-class SsextendTest : public HostTest {
+class SsextendTest : public FlatSheetTest {
 protected:
-    FixturePart part{"plate"};
-    tag_t sheet = hx::topology::create_grid(part.tag(), 1, 1);
-    tag_t face = hx::entity::find(sheet)->faces.at(0);
-
-    SsextendTest() {
-        // A flat 4 x 4 B-surface over (0..3, 0..3) at z = 0.
-        std::vector<double> poles;
-        for (int j = 0; j < 4; ++j)
-            for (int i = 0; i < 4; ++i) poles.insert(poles.end(), {double(i), double(j), 0.0, 1.0});
-        BSURF_DATA* s = nullptr;
-        BSURF_create(4, 4, 4, 4, nullptr, nullptr, poles.data(), false, false, &s);
-        hx::geom::bind_face_surface(face, s);
-        ev4350(s);
-        ext::remembered() = ext::Remembered{};
-    }
+    SsextendTest() { ext::remembered() = ext::Remembered{}; }
 
     tag_t edge(int k) const { return hx::entity::find(face)->edges.at(static_cast<std::size_t>(k)); }
     // The position prompt points near the edge; the host's nearest edge is it.
