@@ -8,7 +8,7 @@
 // Takes the model data (attributes, feature links) off a kernel body.
 // Recorded.
 int strip_qj_body(tag_t kernel_body);
-// Gives the kernel body the host's model data: it becomes a model body of
-// its part, the result of no feature. *error 0 or a host code (1 for no
-// body); answers it. Event `model.body-added` {body}.
+// Adds the kernel body to the work part's feature model as a new body
+// under a parameterless ("BREP") feature (undoable). *error 0 or a host
+// code (1 for no body); answers it. Event `model.body-added` {body}.
 int ui_add_cmod_data(tag_t kernel_body, int* error);

@@ -3,6 +3,7 @@
 // as the control, "Move Pole" deforms either sheet on a copy while the
 // preview follows the drag, and pole edits of a sheet a feature made go
 // back into that feature.
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "hxfeature/frec.h"
 #include "hxfeature/edit_feature_record.h"
 #include "hxfeature/frec_insert.h"
+#include "hxfeature/frec_query.h"
 #include "hxfeature/pristine_body.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/anim_obj.h"
@@ -96,7 +98,6 @@ tag_t single_bsurface_face(tag_t body) {
     return faces.size() == 1 && is_bsurface_face(faces[0]) ? faces[0] : NULL_TAG;
 }
 
-bool is_feature_body(tag_t body) { return body != NULL_TAG && BREF_ask_bref_of_eidbody(body) != NULL_TAG; }
 
 // The feature whose result the body is: the latest on its body reference.
 FEATURE_RECORD_p_t feature_of(tag_t body) {
@@ -280,9 +281,22 @@ logical object_allowed(UI_STEPS_data_p steps, tag_t object) {
     return step != kControlStep || record_of(steps)->base != NULL_TAG;
 }
 
-// Move Pole: a one-face B-surface control of no feature, on the control step.
+// Whether a feature with parameters made the body. A sheet given model data
+// (the proposed control among them) is the result of a parameterless "BREP"
+// feature, whose poles may be moved.
+bool is_feature_output(tag_t body) {
+    FEATURE_RECORD_p_t frec = feature_of(body);
+    if (frec == nullptr) return false;
+    char* type = FREC_ask_type(frec);
+    const bool parameterless = type != nullptr && std::strcmp(type, "BREP") == 0;
+    SM_free(type);
+    return !parameterless;
+}
+
+// Move Pole: a one-face B-surface control no feature with parameters made,
+// on the control step.
 bool move_pole_active(UI_STEPS_data_p steps, const LAW_SURF_s* r) {
-    return UI_STEPS_ask_step(steps) == kControlStep && r->control != NULL_TAG && !is_feature_body(r->control) &&
+    return UI_STEPS_ask_step(steps) == kControlStep && r->control != NULL_TAG && !is_feature_output(r->control) &&
            single_bsurface_face(r->control) != NULL_TAG;
 }
 
