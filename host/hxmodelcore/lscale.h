@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "hxdialog/uifw.h"
+#include "hxdialog/uifw_expression_component.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/dfo_region.h"
@@ -19,16 +19,7 @@ namespace Norvik {
 
 // The Local Scale command's component, with the expression handles of its
 // six factor fields (uniform, along the axis, other directions, X, Y, Z).
-class UICOMP_lscale : public UIFW_Component {
-public:
-    // Fills `handles` with the first `count` handles (at most six).
-    virtual void AskExpressionHandles(int count, void** handles) {
-        for (int i = 0; i < count && i < 6; ++i) handles[i] = &handles_[i];
-    }
-
-private:
-    UIFW_expression_s handles_[6] = {};
-};
+class UICOMP_lscale : public UIFW_ExpressionComponent<6> {};
 
 }  // namespace Norvik
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "hxcore/types.h"
-#include "hxdialog/uifw.h"
+#include "hxdialog/uifw_expression_component.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/dfo_region.h"
 #include "hxmodelcore/trans.h"
@@ -14,16 +14,7 @@
 namespace Norvik {
 // The Move Region command's component, with the expression handles of the
 // distance and angle fields of its transformation dialogs.
-class UICOMP_movef : public UIFW_Component {
-public:
-    // Fills `handles` with the first `count` handles (at most two).
-    virtual void AskExpressionHandles(int count, void** handles) {
-        for (int i = 0; i < count && i < 2; ++i) handles[i] = &handles_[i];
-    }
-
-private:
-    UIFW_expression_s handles_[2] = {};
-};
+class UICOMP_movef : public UIFW_ExpressionComponent<2> {};
 }  // namespace Norvik
 
 // The move-face command's record. `edited_feature` is the feature an edit

@@ -5,7 +5,7 @@
 // diagnostic log of the offset-sheet feature.
 #pragma once
 
-#include "hxdialog/uifw.h"
+#include "hxdialog/uifw_expression_component.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/dfo_region.h"
 #include "hxmodelcore/trans.h"
@@ -13,16 +13,7 @@
 namespace Norvik {
 // The Offset Region command's component: the feature it edits (null when
 // creating) and the expression handle of its offset field.
-class UICOMP_offset_region : public UIFW_Component {
-public:
-    // Fills `handles` with the first `count` handles (at most one).
-    virtual void AskExpressionHandles(int count, void** handles) {
-        if (count > 0) handles[0] = &handle_;
-    }
-
-private:
-    UIFW_expression_s handle_{};
-};
+class UICOMP_offset_region : public UIFW_ExpressionComponent<1> {};
 }  // namespace Norvik
 
 inline constexpr int OFST_TEXT_SIZE = 1024;

@@ -6,7 +6,7 @@
 // block-style component "UICOMP_ptrn" opens the library's dialog.
 #pragma once
 
-#include "hxdialog/uifw.h"
+#include "hxdialog/uifw_expression_component.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/pattern_face.h"
 #include "hxmodel/dfo_region.h"
@@ -16,17 +16,7 @@ namespace Norvik {
 // The Pattern Face command's component: the feature it edits (null when
 // creating) and thirteen expression handles, of which the dialog's six
 // fields take the last six.
-class UICOMP_ptrn : public UIFW_Component {
-public:
-    static constexpr int kHandleCount = 13;
-    // Fills `handles` with the first `count` handles (at most thirteen).
-    virtual void AskExpressionHandles(int count, void** handles) {
-        for (int i = 0; i < count && i < kHandleCount; ++i) handles[i] = &handles_[i];
-    }
-
-private:
-    UIFW_expression_s handles_[kHandleCount] = {};
-};
+class UICOMP_ptrn : public UIFW_ExpressionComponent<13> {};
 }  // namespace Norvik
 
 inline constexpr int PTRN_TEXT_SIZE = 1024;

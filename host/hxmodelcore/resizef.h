@@ -5,7 +5,7 @@
 // component "UICOMP_resizef" opens the library's dialog.
 #pragma once
 
-#include "hxdialog/uifw.h"
+#include "hxdialog/uifw_expression_component.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/dfo_region.h"
 #include "hxmodelcore/trans.h"  // UIFW_expression_s
@@ -13,16 +13,7 @@
 namespace Norvik {
 // The Resize Face command's component: the feature it edits (null when
 // creating) and the expression handles of the Diameter and Half Angle fields.
-class UICOMP_resizef : public UIFW_Component {
-public:
-    // Fills `handles` with the first `count` handles (at most two).
-    virtual void AskExpressionHandles(int count, void** handles) {
-        for (int i = 0; i < count && i < 2; ++i) handles[i] = &handles_[i];
-    }
-
-private:
-    UIFW_expression_s handles_[2] = {};
-};
+class UICOMP_resizef : public UIFW_ExpressionComponent<2> {};
 }  // namespace Norvik
 
 inline constexpr int RESIZEF_TEXT_SIZE = 1024;
