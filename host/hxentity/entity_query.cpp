@@ -39,6 +39,15 @@ int QX_face_ask_type(tag_t face, int* type) {
     return 0;
 }
 
+int QX_face_ask_base_type(tag_t face, int* type) {
+    hx::HostCall call(__func__, face, type);
+    if (call.programmed()) return call.result<int>();
+    const auto* f = solid(face, ENTITY_SUBTYPE_FACE);
+    if (f == nullptr || type == nullptr) return RM_ERR_NO_ENTITY;
+    *type = f->surface_kind;
+    return 0;
+}
+
 tag_t QX_face_ask_body_sm(tag_t face) {
     hx::HostCall call(__func__, face);
     if (call.programmed()) return call.result<tag_t>();

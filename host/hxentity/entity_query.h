@@ -12,6 +12,9 @@ logical ES_solid_is_a_face(tag_t object);
 logical ES_solid_is_a_sheet_body(tag_t body);
 // The kernel surface kind of a face (JQ_SURF_*); 0, or RM_ERR_NO_ENTITY.
 int QX_face_ask_type(tag_t face, int* type);
+// The kind of the surface a face is based on (an offset or trimmed face's
+// underlying kind; the stand-in's faces are their own base). 0, or RM_ERR_NO_ENTITY.
+int QX_face_ask_base_type(tag_t face, int* type);
 // The body of a face, NULL_TAG for none.
 tag_t QX_face_ask_body_sm(tag_t face);
 // The body of a face, edge or body (a body answers itself), as the older

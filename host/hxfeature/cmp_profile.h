@@ -120,6 +120,9 @@ void CMP_init_string_list(CMP_STRING_s* strings);
 int CMP_create_string_list(int n_strings, const int* n_items, const tag_t* items, const int* directions,
                            CMP_STRING_s* strings);
 void CMP_free_string_list(CMP_STRING_s* strings);
+// All the strings' objects one after another, a host block (SM_free; null
+// with *count 0 for no object). 0, CMP_ERR_BAD_STRINGS or CMP_ERR_NO_MEMORY.
+int CMP_set_tags_from_string(const CMP_STRING_s* strings, int* count, tag_t** tags);
 // Checks the strings and puts them into the (created or all-zero) profile,
 // one string each; the stand-in accepts every string of live curves and
 // edges (answer it otherwise with hx::program). Returns 0 with *error 0, or

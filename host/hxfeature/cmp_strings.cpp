@@ -277,6 +277,23 @@ void CMP_free_string_list(CMP_STRING_s* strings) {
     *strings = CMP_STRING_s{0, nullptr, nullptr, nullptr};
 }
 
+int CMP_set_tags_from_string(const CMP_STRING_s* strings, int* count, tag_t** tags) {
+    hx::HostCall call(__func__, strings, count, tags);
+    if (count) *count = 0;
+    if (tags) *tags = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (strings == nullptr || count == nullptr || tags == nullptr) return CMP_ERR_BAD_STRINGS;
+    std::size_t total = 0;
+    for (int i = 0; i < strings->n_strings; ++i)
+        total += strings->n_items && strings->n_items[i] > 0 ? static_cast<std::size_t>(strings->n_items[i]) : 0;
+    if (total == 0) return 0;
+    *tags = static_cast<tag_t*>(SM_alloc(total * sizeof(tag_t)));
+    if (*tags == nullptr) return CMP_ERR_NO_MEMORY;
+    std::copy(strings->items, strings->items + total, *tags);
+    *count = static_cast<int>(total);
+    return 0;
+}
+
 int CMP_validate_strings(int mode, FEATURE_RECORD_p_t frec, int option1, int option2, int option3,
                          const CMP_STRING_s* strings, const double tolerances[3], CMP_profile_s* profile, int* error) {
     hx::HostCall call(__func__, mode, frec, option1, option2, option3, strings, tolerances, profile, error);

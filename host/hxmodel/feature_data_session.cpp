@@ -13,6 +13,7 @@
 //   feature-data b1 blend 3 e1 e2
 //   feature-data fb1 face-blend 5 old-ui editable
 //   feature-data fb2 face-blend 0 old-ui fixed trim 3
+//   feature-data q1 quilt 1 driver target1 target2
 //   feature-data t1 thicken 1 "2.5" "0" none face1 face2
 //   feature-data th thread M10X Unified 10 8.5 1.5 60 10 30 bore table
 //   feature-data daf daf source "Boss1" "BOSS"
@@ -44,6 +45,7 @@
 #include "hxmodel/daf.h"
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/import_body.h"
+#include "hxmodel/quilt.h"
 #include "hxmodel/subdiv_isocline.h"
 #include "hxmodel/sweep.h"
 #include "hxmodel/udf.h"
@@ -341,6 +343,16 @@ const FieldForm field_forms[] = {
      [](Replay& r, tag_t f, const Words& w, const Line&) {
          require_class(f, Norvik::STYBLD_feature_parmsClassId, "styled blend");
          hx::stybld::set(f, {tag_word(r, w[0])}, {tag_word(r, w[1])});
+     }},
+    {"quilt", nullptr, "quilt 1|2 DRIVER [TARGET...]", 2, 256,
+     [](Replay& r, tag_t f, const Words& w, const Line& line) {
+         hx::quilt::Stored s;
+         const long long type = line.integer(2);
+         if (type != 1 && type != 2) throw SessionError("a face-driven quilt has driver type 1 or 2");
+         s.driver_type = static_cast<int>(type);
+         s.driver = tag_word(r, w[1]);
+         s.targets = tags_of(r, Words(w.begin() + 2, w.end()));
+         if (!hx::quilt::set_feature(f, s)) throw SessionError("the feature is no quilt feature");
      }},
     {"thicken", nullptr, "thicken ACTION FIRST SECOND TOLERANCE|none FACE...", 5, 60,
      [](Replay& r, tag_t f, const Words& w, const Line& line) {

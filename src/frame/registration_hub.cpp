@@ -36,6 +36,7 @@
 #include "surfaces_from_curves/secsrf_edit.h"
 #include "surfaces_from_curves/skin_constr.h"
 #include "hxsteps/feature_ui.h"
+#include "sheet_editing/quilt_ui.h"
 #include "sheet_editing/repf_ui.h"
 #include "sheet_editing/sheet_edit_hooks.h"
 #include "sheet_editing/sph_corner_ui.h"
@@ -73,7 +74,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"SECSRF_init_ui_method", &SECSRF_init_ui_method, every_call},  // 19 surfaces_from_curves
     {"NSIDECROWN_init_ui_method", nullptr, every_call},  // 20 sheet_editing
     {"CPROJ_CMB_init_ui_method", nullptr, every_call},  // 21 curves
-    {"QUILT_init_ui_method", nullptr, every_call},  // 22 sheet_editing
+    {"QUILT_init_ui_method", &QUILT_init_ui_method, every_call},  // 22 sheet_editing
     {"GEN_PKTPAD_init_ui_method", &GEN_PKTPAD_init_ui_method, every_call},  // 23 form_features
     {"WRAP_init_ui_method", &WRAP_init_ui_method, every_call},  // 24 frame
     {"PATCH_init_ui_method", &PATCH_init_ui_method, once},  // 25 sheet_editing
