@@ -147,7 +147,6 @@ const ParmsClassRow rows[] = {
     {"Norvik::EXTRACT_region_parms", &EXTRACT_region_parmsClassId, nullptr},
     {"Norvik::SEW_PARMS", &SEW_PARMSClassId, nullptr},
     {"Norvik::SHEET_TRIM_parms", &SHEET_TRIM_parmsClassId, nullptr},
-    {"Norvik::RSO_PARMS", &RSO_PARMSClassId, nullptr},
     {"Norvik::RESIZEF_PARMS", &RESIZEF_PARMSClassId, nullptr},
     {"Norvik::DFO_OFFSET_PARMS", &DFO_OFFSET_PARMSClassId, nullptr},
     {"Norvik::PATTERNFACE_PARMS", &PATTERNFACE_PARMSClassId, nullptr,
