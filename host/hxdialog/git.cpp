@@ -3,6 +3,7 @@
 #include "hxdialog/git_popup_at.h"
 #include "hxdialog/git_snap.h"
 #include "hxdialog/git_tcb.h"
+#include "hxdialog/sel_pick_gesture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -617,7 +618,8 @@ int SEL_ask_gesture(const QJUI_selection_s* selection) {
     hx::HostCall call(__func__, selection);
     if (call.programmed()) return call.result<int>();
     const Context* c = find(selection);
-    return c ? c->gesture : -1;
+    const int gesture = c ? c->gesture : -1;
+    return gesture >= 0 ? gesture : hx::selection::pick_gesture(selection);
 }
 
 int GIT_ask_gesture_data(const QJUI_selection_s* selection, GIT_pick_s* pick) {

@@ -1,6 +1,7 @@
 // Selection records, lists of selected objects and the default selection scope.
 #include "hxdialog/sel.h"
 #include "hxdialog/sel_scope.h"
+#include "hxdialog/sel_pick_gesture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -194,12 +195,37 @@ namespace hx::selection {
 
 const std::vector<tag_t>& held(const QJUI_selection_s* selection) { return state().held[selection]; }
 
+namespace {
+// The record whose pick callback runs and its gesture.
+struct PickGesture {
+    const QJUI_selection_s* selection = nullptr;
+    int gesture = -1;
+};
+PickGesture& current_pick() {
+    static PickGesture p;
+    return p;
+}
+void tell_pick(QJUI_selection_s* selection, tag_t object, bool selected) {
+    const PickGesture before = current_pick();
+    current_pick() = {selection, selected ? 1 : 3};
+    struct Restore {
+        PickGesture before;
+        ~Restore() { current_pick() = before; }
+    } restore{before};
+    selection->pick(selection, object, selected ? 1 : 0, selection->user_data);
+}
+}  // namespace
+
+int pick_gesture(const QJUI_selection_s* selection) {
+    return current_pick().selection == selection ? current_pick().gesture : -1;
+}
+
 bool pick(QJUI_selection_s* selection, tag_t object) {
     auto& objects = state().held[selection];
     if (std::find(objects.begin(), objects.end(), object) != objects.end()) return false;
     if (selection->filter && selection->filter(object, selection, selection->user_data) == 0) return false;
     objects.push_back(object);
-    if (selection->pick) selection->pick(selection, object, 1, selection->user_data);
+    if (selection->pick) tell_pick(selection, object, true);
     return true;
 }
 
@@ -208,7 +234,7 @@ bool release(QJUI_selection_s* selection, tag_t object) {
     auto at = std::find(objects.begin(), objects.end(), object);
     if (at == objects.end()) return false;
     objects.erase(at);
-    if (selection->pick) selection->pick(selection, object, 0, selection->user_data);
+    if (selection->pick) tell_pick(selection, object, false);
     return true;
 }
 
@@ -274,3 +300,10 @@ int SEL_clear_list(QJUI_selection_s* selection) {
 }
 
 int MODL_redefine_post_filter(tag_t object, void* feature) { return hx::recorded<int>(__func__, object, feature); }
+
+SEL_list_p SEL_copy_selection_list(const SEL_list_s* list) {
+    hx::HostCall call(__func__, list);
+    if (call.programmed()) return nullptr;
+    const std::vector<tag_t> tags = hx::selection::tags_of(list);
+    return tags.empty() ? nullptr : hx::selection::make_list(tags);
+}

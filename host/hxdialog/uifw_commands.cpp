@@ -18,6 +18,7 @@
 #include "hxmodel/gen_pktpad.h"
 #include "hxmodel/iset.h"
 #include "hxmodel/offset_face.h"
+#include "hxmodel/reblend.h"
 #include "hxmodel/sweep.h"
 #include "hxmodelcore/lscale.h"
 #include "hxmodelcore/movef.h"
@@ -104,6 +105,8 @@ constexpr ComponentRow host_components[] = {
     // One entry creates and edits: it asks the component for the feature it edits.
     {"UICOMP_resizef", "RESIZEF_ui_create", CommandForm::component_response, "RESIZEF_ui_create",
      CommandForm::component_response},
+    {"UICOMP_reblend", "REBLEND_ui_create", CommandForm::component, "REBLEND_ui_edit",
+     CommandForm::component_feature_response_status},
     {"UICOMP_rough_offset", "RSO_UI_create", CommandForm::component, "RSO_UI_edit",
      CommandForm::component_feature_response_status},
     // Tubes are edited through the sweep edit menu.
@@ -135,6 +138,7 @@ std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_
     if (class_name == "UICOMP_offset_region") return std::make_unique<Norvik::UICOMP_offset_region>();
     if (class_name == "UICOMP_ptrn") return std::make_unique<Norvik::UICOMP_ptrn>();
     if (class_name == "UICOMP_resizef") return std::make_unique<Norvik::UICOMP_resizef>();
+    if (class_name == "UICOMP_reblend") return std::make_unique<Norvik::UICOMP_reblend>();
     if (class_name == "UICOMP_rough_offset") return std::make_unique<Norvik::UICOMP_rough_offset>();
     if (class_name == "UICOMP_face_offset") return std::make_unique<Norvik::UICOMP_face_offset>();
     if (class_name == "Norvik::ModlFeatureUI::Scale") return std::make_unique<Norvik::UICOMP_scale>();

@@ -14,6 +14,7 @@
 //   feature-data fb1 face-blend 5 old-ui editable
 //   feature-data fb2 face-blend 0 old-ui fixed trim 3
 //   feature-data q1 quilt 1 driver target1 target2
+//   feature-data rb reblend "2" face1 face2
 //   feature-data t1 thicken 1 "2.5" "0" none face1 face2
 //   feature-data th thread M10X Unified 10 8.5 1.5 60 10 30 bore table
 //   feature-data daf daf source "Boss1" "BOSS"
@@ -46,6 +47,7 @@
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/import_body.h"
 #include "hxmodel/quilt.h"
+#include "hxmodel/reblend.h"
 #include "hxmodel/subdiv_isocline.h"
 #include "hxmodel/sweep.h"
 #include "hxmodel/udf.h"
@@ -353,6 +355,13 @@ const FieldForm field_forms[] = {
          s.driver = tag_word(r, w[1]);
          s.targets = tags_of(r, Words(w.begin() + 2, w.end()));
          if (!hx::quilt::set_feature(f, s)) throw SessionError("the feature is no quilt feature");
+     }},
+    {"reblend", nullptr, "reblend RADIUS FACE...", 2, 256,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         hx::reblend::Stored s;
+         s.radius = w[0];
+         for (tag_t face : tags_of(r, Words(w.begin() + 1, w.end()))) s.entries.push_back({false, {face}});
+         if (!hx::reblend::set_feature(f, s)) throw SessionError("the feature is no reblend feature");
      }},
     {"thicken", nullptr, "thicken ACTION FIRST SECOND TOLERANCE|none FACE...", 5, 60,
      [](Replay& r, tag_t f, const Words& w, const Line& line) {
