@@ -478,7 +478,7 @@ int gesture(QJUI_selection_s* selection, tag_t object, logical, void*) {
             break;
         default: break;
     }
-    lock_undo_button();
+    if (!editing()) lock_undo_button();
     refresh_sensitivities();
     r.last_action = kSelectAction;
     return 0;
@@ -512,9 +512,9 @@ void replace_list(QJUI_selection_s* selection) {
     SEL_initialize_selection_list(&r.highlighted);
     r.percent = percent;
     module().lasting.chain_faces = chain_faces;
-    if (copy == nullptr) return;
-    add_list(copy);
-    UI_highlight_selection_list(copy);
+    // The rebuilt entries' faces go back into the highlighted list, lit
+    // once there: lighting the copy again would leave them lit twice.
+    if (copy != nullptr) add_list(copy);
 }
 
 // Dialog items.
@@ -764,8 +764,14 @@ int dialog_loop(int* response) {
     const bool create = !editing();
     brevel::HelpContext help("DSN_resize_blend");
     const logical was_locked = create ? unlock_undo_button() : false;
-    brevel::ScopeExit relock([was_locked] {
-        if (was_locked) lock_undo_button();
+    // The button is left as the dialog found it: relocked when it was
+    // locked, and unlocked again after picks locked it when it was not.
+    brevel::ScopeExit relock([create, was_locked] {
+        if (!create) return;
+        if (was_locked)
+            lock_undo_button();
+        else
+            unlock_undo_button();
     });
     MT_attributes_s attributes{};
     MT_init_attributes(&attributes, create ? 0 : 5580);

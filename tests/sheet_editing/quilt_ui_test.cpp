@@ -48,8 +48,9 @@ protected:
 
     // A quilt of the driver type with the given texts (inside distance,
     // inside angle, edge distance, edge angle, projection limit).
-    void keep(int driver_type, int projection_type = 1) {
+    void keep(int driver_type, int projection_type = 1, const char* limit = "10") {
         hx::quilt::Stored s;
+        s.texts[4] = limit;
         s.driver_type = driver_type;
         s.projection_type = projection_type;
         if (driver_type == 0) {
@@ -68,7 +69,7 @@ protected:
         return FMI_invoke_do_edit_dialog(hx::feature::record(feature), response);
     }
 
-    std::vector<std::vector<std::string>> checks() const {
+    std::vector<std::vector<std::string>> checks() {
         std::vector<std::vector<std::string>> out;
         for (const auto& e : journal().named("steps.check")) out.push_back(e.fields);
         return out;
@@ -81,7 +82,7 @@ protected:
 
 std::size_t refusals_of(tag_t object) {
     std::size_t n = 0;
-    for (const auto& e : journal().named("select.refused")) n += e.has_leading_fields({std::to_string(object)}) ? 1 : 0;
+    for (const auto& e : hx::journal().named("select.refused")) n += e.has_leading_fields({std::to_string(object)}) ? 1 : 0;
     return n;
 }
 
@@ -126,11 +127,10 @@ TEST_F(QuiltEditTest, OkCheckRefusesTheFirstFailingRule) {
 }
 
 TEST_F(QuiltEditTest, AFixedVectorSkipsTheLimitAndMakesItInsensitive) {
-    keep(1, 0);
+    keep(1, 0, "-5");
     bool limit_sensitive = true;
     hx::user()
         .inspect([&] { limit_sensitive = hx::dialog::current().item("Projection Limit").sensitive; })
-        .set("Projection Limit", "-5")
         .press("OK");
     int response = 0;
     edit(&response);
@@ -189,7 +189,7 @@ TEST_F(QuiltEditTest, OkUpdatesTheFeatureAndCancelChangesNothing) {
     EXPECT_EQ(response, 3);
     EXPECT_TRUE(journal().contains("QUILT_update_frec", "\"45\""));
     EXPECT_TRUE(journal().contains("UPDATE_log_object_to_update", std::to_string(feature)));
-    EXPECT_TRUE(journal().contains("UNDO_QJ_enable_redo_for_command", "false"));
+    EXPECT_TRUE(journal().contains("UNDO_QJ_enable_redo_for_command", "0"));
 
     journal().clear();
     hx::user().set("Inside Angle", "30").press("Cancel");

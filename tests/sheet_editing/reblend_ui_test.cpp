@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hxdefaults/cd.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxentity/entity.h"
 #include "hxfeature/frec.h"
@@ -33,7 +34,9 @@ protected:
         HostTest::SetUp();
         part.emplace("reblend");
         qxsfac = QXSFAC_s{0.001, 1000.0};
-        body = part->solid(6);
+        hx::set_customer_default("Model_BlendRadius_EU", 0.25);
+        hx::set_customer_default("Model_BlendRadius_MU", 6.0);
+        body = part->solid(8);
         part->feature(Norvik::BLOCK_PARMSClassId, "Block", {body});
         faces = hx::entity::find(body)->faces;
     }
@@ -52,7 +55,7 @@ protected:
     }
 
     std::vector<std::string> rows() const { return hx::dialog::current().at(kListItem).entries; }
-    static bool refused(tag_t face) { return journal().contains_fields("select.refused", {std::to_string(face)}); }
+    bool refused(tag_t face) { return journal().contains_fields("select.refused", {std::to_string(face)}); }
 
     std::optional<FixturePart> part;
     tag_t body = NULL_TAG;
@@ -84,7 +87,9 @@ TEST_F(ReblendTest, SizeRangeKeepsBlendsNearTheTypedRadiusReadByTheEvaluator) {
             .press("Cancel");
         REBLEND_ui_create(&component);
         EXPECT_EQ(refused(face), !c.accepted);
-        if (!c.accepted) EXPECT_EQ(shown, c.radius) << "the filter leaves the typed text alone";
+        if (!c.accepted) {
+            EXPECT_EQ(shown, c.radius) << "the filter leaves the typed text alone";
+        }
         journal().clear();
     }
     // A face that is no blend never reaches the list.

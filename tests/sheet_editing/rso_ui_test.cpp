@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hxdialog/mt_inspect.h"
+#include "hxcore/error.h"
 #include "hxentity/csys.h"
 #include "hxentity/entity.h"
 #include "hxfeature/frec.h"
@@ -202,7 +203,7 @@ TEST_F(RoughOffsetTest, AnEditWithoutChangeLeavesTheFeatureAloneAndRefusesLaterO
     EXPECT_EQ(response, UI_STEPS_OK);
     EXPECT_EQ(journal().count("RSO_edit_feature"), 0u);
     EXPECT_TRUE(journal().contains_fields("status", {"Cannot select an object from a later feature"}));
-    EXPECT_TRUE(journal().contains("UNDO_QJ_enable_redo_for_command", "false"));
+    EXPECT_TRUE(journal().contains("UNDO_QJ_enable_redo_for_command", "0"));
 
     hx::user().set("Offset Distance", "12").press("OK");
     RSO_UI_edit(&component, component.feature, &response);
