@@ -123,6 +123,9 @@ struct Run {
     int confirm_shown = 0;
     int list_value = 0;
     int nav[4] = {};
+    // What the Reblend Radius field holds: the toolkit writes typing here,
+    // so that the callback can tell a change from the current text.
+    char radius_field[kTextSize] = {};
 };
 
 struct ReblendModule {
@@ -242,8 +245,8 @@ void unhighlight(tag_t face) {
 
 void draw_labels() {
     DSS_REFRSH_refresh_display();
-    DSS_TEMP_view_spec_s spec{};
-    DSS_TEMP_get_view_spec_from_opt(0, &spec);
+    DSS_TEMP_view_spec_s views{};
+    DSS_TEMP_get_view_spec_from_opt(0, &views);
     const std::vector<Entry>& entries = run().entries;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].faces.empty()) continue;
@@ -256,7 +259,7 @@ void draw_labels() {
         for (double& c : point) c *= qxsfac.kernel_to_part;
         char text[32];
         std::snprintf(text, sizeof text, entries[i].kind == kChainEntry ? "chain%d" : "face%d", static_cast<int>(i));
-        DSS_TEMP_display_text(&spec, 3, 0, point, text, 0.125, 0);
+        DSS_TEMP_display_text(&views, 3, 0, point, text, 0.125, 0);
     }
 }
 
@@ -623,10 +626,11 @@ void build_items(MT_item_s* items) {
     r.confirm_shown = module().lasting.confirm_upon_apply ? 1 : 0;
     void* handle = nullptr;
     if (r.component) r.component->AskExpressionHandles(1, &handle);
+    std::snprintf(r.radius_field, kTextSize, "%s", r.radius);
     mtVaAddItems(MT_NAV_BUTTONS_ITEM, &items[kNavItem], r.nav,
                  MT_RADIO_BOX_ITEM, &items[kSizeRangeItem], &r.size_range_shown, "Size Range", kSizeRangeCount,
                  kSizeRanges,
-                 MT_ask_component_type(kExpressionField), &items[kRadiusItem], r.radius, kTextSize, "Reblend Radius",
+                 MT_ask_component_type(kExpressionField), &items[kRadiusItem], r.radius_field, kTextSize, "Reblend Radius",
                  MT_TOGGLE_ITEM, &items[kChainItem], &module().lasting.chain_faces, "Chain Faces",
                  MT_BUTTON_ITEM, &items[kMoreItem], "More Options", "options_more_small_lc.bmp",
                  MT_BUTTON_ITEM, &items[kLessItem], "Less Options", "options_less_small_lc.bmp",
@@ -879,14 +883,14 @@ void draw_uv(BSURF_DATA* surface) {
     for (auto& d : directions) VEC3_unitize(d, 1e-10, d, &magnitude);
     const double scale = DSS_VIEW_ask_scale(DSS_VIEW_ask_work_view());
     const double length = scale != 0 ? acom.arrow_length / scale : acom.arrow_length;
-    DSS_TEMP_view_spec_s spec{};
-    DSS_TEMP_get_view_spec_from_opt(-1, &spec);
+    DSS_TEMP_view_spec_s views{};
+    DSS_TEMP_get_view_spec_from_opt(-1, &views);
     const char* const names[] = {"U", "V"};
     for (int i = 0; i < 2; ++i) {
         b611(point, directions[i], 1, 0);
         const double at[3] = {point[0] + length * directions[i][0], point[1] + length * directions[i][1],
                               point[2] + length * directions[i][2]};
-        DSS_TEMP_display_text(&spec, 3, 0, at, names[i], 0.125, 0);
+        DSS_TEMP_display_text(&views, 3, 0, at, names[i], 0.125, 0);
     }
 }
 

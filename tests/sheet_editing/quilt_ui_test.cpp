@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/sm.h"
 #include "hxdialog/mt_inspect.h"
+#include "hxfeature/cmp_profile.h"
 #include "hxentity/entity.h"
 #include "hxfeature/fmi.h"
 #include "hxmodel/quilt.h"
@@ -197,6 +199,32 @@ TEST_F(QuiltEditTest, OkUpdatesTheFeatureAndCancelChangesNothing) {
     EXPECT_EQ(response, 2);
     EXPECT_EQ(journal().count("QUILT_update_frec"), 0u);
     EXPECT_EQ(journal().count("UPDATE_log_object_to_update"), 0u);
+}
+
+TEST_F(QuiltEditTest, AMeshIsUpdatedWithItsCurvesAsProfiles) {
+    keep(0);
+    hx::user().press("OK");
+    int response = 0;
+    edit(&response);
+    EXPECT_EQ(response, 3);
+    CMP_STRING_s read_primary{}, read_cross{};
+    tag_t* read_targets = nullptr;
+    tag_t* expressions = nullptr;
+    int projection = 0, driver_type = 0, overlaps = 0, n_targets = 0;
+    double vector[3] = {};
+    tag_t driver_face = NULL_TAG;
+    ASSERT_EQ(QUILT_read_frec(hx::feature::record(feature), &projection, vector, &driver_type, &overlaps, &read_primary,
+                              &read_cross, &driver_face, &n_targets, &read_targets, &expressions),
+              0);
+    EXPECT_EQ(driver_type, 0);
+    ASSERT_EQ(read_primary.n_strings, 1);
+    EXPECT_THAT(std::vector<tag_t>(read_primary.items, read_primary.items + 2), ::testing::ElementsAreArray(primary));
+    EXPECT_EQ(read_cross.n_strings, 1);
+    EXPECT_EQ(n_targets, 2);
+    CMP_free_string_list(&read_primary);
+    CMP_free_string_list(&read_cross);
+    SM_free(read_targets);
+    SM_free(expressions);
 }
 
 TEST_F(QuiltEditTest, DefineVectorSwitchesToAFixedVectorAndItsCancelEndsTheRun) {

@@ -10,6 +10,7 @@
 
 #include "hxdefaults/cd.h"
 #include "hxdialog/mt_inspect.h"
+#include "hxeval/bsurf.h"
 #include "hxentity/entity.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/parms_classes.h"
@@ -116,6 +117,7 @@ TEST_F(ReblendTest, AChainIsOneEntryThatADeselectionTakesBackWhole) {
     EXPECT_EQ(radius, "5.00000");
     EXPECT_THAT(after_deselect, ::testing::IsEmpty());
     EXPECT_TRUE(journal().contains("JQ_FACE_identify_blends", std::to_string(JQ_BLEND_SCOPE_CHAIN)));
+    EXPECT_TRUE(journal().contains("DSS_TEMP_display_text", "\"chain0\"")) << "the entry's label on its face";
 }
 
 TEST_F(ReblendTest, WithoutChainFacesEachPickIsAFaceEntry) {
@@ -256,6 +258,37 @@ TEST_F(ReblendTest, AnEditWithoutChangeEditsNothingAndDeletesItsMark) {
     EXPECT_EQ(REBLEND_ui_edit(&component, component.feature, &response), REBLEND_ERR_BAD_FEATURE);
     EXPECT_TRUE(journal().contains_fields(
         "message", {"message", "", "Unable to edit the feature. The feature was created in a future release."}));
+}
+
+TEST_F(ReblendTest, AnEditedRadiusEditsTheFeatureAndLogsItForUpdate) {
+    const tag_t face = blend(0, 4);
+    const tag_t feature = part->feature(Norvik::DFO_REBLEND_PARMSClassId, "Reblend", {body});
+    ASSERT_TRUE(hx::reblend::set_feature(feature, {"3", {{false, {face}}}}));
+    component.feature = hx::feature::record(feature);
+    hx::user().set("Reblend Radius", "7").press("OK");
+    int response = 0;
+    EXPECT_EQ(REBLEND_ui_edit(&component, component.feature, &response), 0);
+    EXPECT_EQ(journal().count("REBLEND_edit"), 1u);
+    ASSERT_NE(hx::reblend::stored(feature), nullptr);
+    EXPECT_EQ(hx::reblend::stored(feature)->radius, "7");
+    EXPECT_TRUE(journal().contains("UPDATE_log_object_to_update", std::to_string(feature)));
+}
+
+TEST_F(ReblendTest, DrawUvLabelsTheParameterDirections) {
+    draw_uv(nullptr);
+    EXPECT_FALSE(journal().contains("DSS_TEMP_display_text"));
+    // A flat 2 x 2 surface over [0, 10] x [0, 20].
+    const double poles[] = {0, 0, 0, 1, 10, 0, 0, 1, 0, 20, 0, 1, 10, 20, 0, 1};
+    BSURF_DATA* surface = nullptr;
+    ASSERT_EQ(BSURF_create(2, 2, 2, 2, nullptr, nullptr, poles, false, false, &surface), 0);
+    draw_uv(surface);
+    ev4350(surface);
+    std::vector<std::string> texts;
+    for (const auto& e : journal().named("DSS_TEMP_display_text")) texts.push_back(e.args);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_THAT(texts[0], ::testing::HasSubstr("\"U\""));
+    EXPECT_THAT(texts[1], ::testing::HasSubstr("\"V\""));
+    EXPECT_EQ(journal().count("b611"), 2u);
 }
 
 TEST_F(ReblendTest, AListOfFacesIsAddedOnceEach) {
