@@ -70,10 +70,10 @@ struct RSO_point_info_t {
     tag_t* objects;
 };
 
-inline constexpr int RSO_ERR_NO_ENTITIES = 3196001;  // no offset entity
-inline constexpr int RSO_ERR_NO_CSYS = 3196002;      // no coordinate system
-inline constexpr int RSO_ERR_BAD_VALUE = 3196003;    // an expression that does not evaluate, or a bad setting
-inline constexpr int RSO_ERR_BAD_FEATURE = 3196004;  // not a rough offset feature
+inline constexpr int RSO_ERR_NO_ENTITIES = 3198001;  // no offset entity
+inline constexpr int RSO_ERR_NO_CSYS = 3198002;      // no coordinate system
+inline constexpr int RSO_ERR_BAD_VALUE = 3198003;    // an expression that does not evaluate, or a bad setting
+inline constexpr int RSO_ERR_BAD_FEATURE = 3198004;  // not a rough offset feature
 
 // Fills the record: defaults (kept while *first is true, then cleared) for
 // a new feature, the feature's own for an edit. Throws Norvik::Error::Exception.

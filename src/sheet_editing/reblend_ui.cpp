@@ -451,6 +451,7 @@ void replace_list(QJUI_selection_s* selection);
 
 int gesture(QJUI_selection_s* selection, tag_t object, logical, void*) {
     Run& r = run();
+    if (DLG_cb_data_s* dialog = mtAskDialogOfSelection(selection)) r.dialog = dialog;
     switch (SEL_ask_gesture(selection)) {
         case 0:
         case 1:

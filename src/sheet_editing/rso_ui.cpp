@@ -454,7 +454,7 @@ void hide_csys(tag_t csys) {
     ds0316(csys);
 }
 
-int construct_csys(UI_STEPS_data_p engine) {
+int construct_csys(UI_STEPS_data_p) {
     RsoModule& m = module();
     RSO_data_t& d = m.data;
     UI_XFORM_init_options(&m.csys_options);
@@ -469,7 +469,6 @@ int construct_csys(UI_STEPS_data_p engine) {
             UPDATE_log_entity_to_delete(d.csys);
         }
         d.csys = csys;
-        UI_STEPS_add_object_to_sel_list(engine, kCsysStep, csys);
     } else if (d.csys != NULL_TAG && SO_is_so(d.csys)) {
         SO_set_visibility_option(d.csys, 1);
         DSS_REGEN_regen_object(d.csys);

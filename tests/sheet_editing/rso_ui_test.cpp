@@ -114,14 +114,11 @@ TEST_F(RoughOffsetTest, StepOneGetsACsysAtTheWorkCoordinatesAndOkMakesTheFeature
 TEST_F(RoughOffsetTest, TheConstructorsCsysReplacesTheFirstOne) {
     const double origin[3] = {1, 2, 3}, matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     const tag_t other = hx::entity::create_csys(part->tag(), origin, matrix);
-    std::vector<tag_t> csys_step;
-    pick_and_enter_csys_step()
-        .press("CSYS Constructor")
-        .select({other})
-        .inspect([&] { csys_step = hx::steps::current().selected[1]; })
-        .press("OK");
+    pick_and_enter_csys_step().press("CSYS Constructor").select({other}).press("OK");
     EXPECT_EQ(RSO_UI_create(&component), UI_STEPS_OK);
-    EXPECT_THAT(csys_step, ::testing::ElementsAre(other));
+    ASSERT_EQ(features().size(), 1u);
+    const auto* parms = static_cast<Norvik::RSO_PARMS*>(hx::feature::parms_of(features()[0]));
+    EXPECT_EQ(parms->csys, other) << "the feature takes the constructed coordinate system";
     EXPECT_TRUE(journal().contains("b601"));
     EXPECT_EQ(journal().count("UPDATE_log_entity_to_delete"), 1u) << "the first coordinate system goes";
 }
