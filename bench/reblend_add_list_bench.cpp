@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "hxdefaults/cd.h"
 #include "hxentity/entity.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/parms_classes.h"
@@ -22,6 +23,8 @@ void BM_ReblendAddList(benchmark::State& state) {
     hx::reset_host();
     const long n = state.range(0);
     qxsfac = QXSFAC_s{0.001, 1000.0};
+    hx::set_customer_default("Model_BlendRadius_EU", 0.25);
+    hx::set_customer_default("Model_BlendRadius_MU", 6.0);
     const tag_t part = hx::part::create_part("reblend_bench");
     hx::part::set_work_part(part);
     const tag_t body = hx::entity::create_body(part, false, static_cast<int>(n));

@@ -116,6 +116,7 @@ struct Run {
     std::vector<Entry> entries;
     QJUI_selection_s selection{};
     SEL_list_p highlighted = nullptr;  // the faces highlighted for the entries
+    std::unordered_set<tag_t> lit;     // the same faces, for membership tests
     DLG_cb_data_s* dialog = nullptr;
     Norvik::UICOMP_reblend* component = nullptr;
     // Item values the toolkit binds.
@@ -219,7 +220,7 @@ void refresh_sensitivities() {
 
 // The selection list of the highlighted faces.
 
-bool highlighted(tag_t face) { return run().highlighted != nullptr && SEL_find_in_list(run().highlighted, face) >= 0; }
+bool highlighted(tag_t face) { return run().lit.count(face) > 0; }
 
 void highlight(tag_t face, int type, int subtype) {
     Run& r = run();
@@ -228,7 +229,8 @@ void highlight(tag_t face, int type, int subtype) {
     SEL_initialize_selected_object(&record, face, 0, 0);
     record.type = type;
     record.subtype = subtype;
-    SEL_add_to_list(r.highlighted, &record);
+    if (SEL_add_to_list(r.highlighted, &record) != 0) return;
+    r.lit.insert(face);
     SEL_highlight_single(&record);
 }
 
@@ -239,6 +241,7 @@ void unhighlight(tag_t face) {
     SEL_initialize_selected_object(&record, face, 0, 0);
     SEL_unhighlight_single(&record);
     SEL_find_and_remove_from_list(r.highlighted, face);
+    r.lit.erase(face);
 }
 
 // Labels: the entry's name at the middle of its first face.
@@ -425,6 +428,7 @@ void cleanup() {
     r.entries.clear();
     if (r.highlighted) SEL_free_list(r.highlighted, true);
     r.highlighted = nullptr;
+    r.lit.clear();
     DSS_REFRSH_refresh_display();
 }
 
