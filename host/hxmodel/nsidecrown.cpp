@@ -122,6 +122,10 @@ int NSIDECROWN_set_parms(FEATURE_RECORD_p_t feature, const NCROWN_data_t* data, 
         code = NSIDECROWN_ERR_BAD_DATA;
     if (error != nullptr) *error = code;
     if (code != 0) return code;
+    // The feature keeps the profiles it is given.
+    for (CM_profile* profile : {data->boundary_profile, data->spine_profile})
+        if (profile != nullptr && profile != parms->boundary_profile && profile != parms->spine_profile)
+            CMP_fix_up_links(CMP_LINK, feature, profile);
     Norvik::OM::OM__log(parms);
     for (int i = 0; i < std::min(parms->integers.Count(), NCROWN_INTEGERS); ++i)
         parms->integers.SetValue(i, integers_of(data)[i]);
