@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -14,6 +15,7 @@
 #include "hxmodel/bs_builders.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
+#include "standin/journal.h"
 
 namespace Norvik {
 
@@ -144,6 +146,9 @@ int NSIDECROWN_set_parms(FEATURE_RECORD_p_t feature, const NCROWN_data_t* data, 
     parms->vector = data->vector;
     parms->dialog_version = data->dialog_version;
     parms->crown_count = data->crown_count;
+    hx::journal().add_event("crown.written", std::vector<std::string>{std::to_string(data->type),
+                                                                      std::to_string(data->dialog_version),
+                                                                      std::to_string(feature->Tag())});
     return 0;
 }
 
@@ -171,8 +176,13 @@ Norvik::NSIDECROWN_feature_parms* parms_of(tag_t feature) { return crown_parms(h
 tag_t create_feature(tag_t part, tag_t sheet, const Stored& stored) {
     const tag_t feature =
         hx::feature::create_feature(part, {Norvik::NSIDECROWN_feature_parmsClassId, "N-Sided Surface", {sheet}});
+    store(feature, stored);
+    return feature;
+}
+
+void store(tag_t feature, const Stored& stored) {
     Norvik::NSIDECROWN_feature_parms* parms = parms_of(feature);
-    if (parms == nullptr) return feature;
+    if (parms == nullptr) return;
     parms->integers.Assign(stored.integers);
     parms->values.Assign(stored.values);
     parms->type = stored.type;
@@ -190,7 +200,6 @@ tag_t create_feature(tag_t part, tag_t sheet, const Stored& stored) {
     parms->dialog_version = stored.dialog_version;
     parms->crown_count = stored.crown_count;
     parms->cleared[0] = parms->cleared[1] = 0;
-    return feature;
 }
 
 const std::vector<int>& scaler_modes() { return state().scaler_modes; }

@@ -127,6 +127,8 @@ struct Stored {
 
 // Creates a crown feature on `sheet` (without logging). The feature's tag.
 tag_t create_feature(tag_t part, tag_t sheet, const Stored& stored);
+// Gives an existing crown feature the stored crown (without logging).
+void store(tag_t feature, const Stored& stored);
 // The feature's crown parameters, or null.
 Norvik::NSIDECROWN_feature_parms* parms_of(tag_t feature);
 // The scaler modes BSRF_scale_n_side_bsf was given, in order (since reset).

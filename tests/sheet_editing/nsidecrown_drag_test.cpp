@@ -16,6 +16,7 @@
 #include "hxmodel/bs_face_edit.h"
 #include "hxmodel/nsidecrown.h"
 #include "hxpartdoc/part.h"
+#include "hxsteps/srf_animate.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -223,6 +224,25 @@ TEST_F(CrownDragTest, AFailedUpdateIsUndoneAndToldWhenTheDragUpdatesItself) {
     EXPECT_EQ(drag(f, 1), kAccepted);
     EXPECT_FALSE(hx::journal().contains("UPDATE_do_update"));
     EXPECT_TRUE(hx::journal().contains("CMERR_delete_to_mark"));
+}
+
+TEST_F(CrownDragTest, ACrownInTheWorkOccurrenceIsDrawnThere) {
+    const tag_t f = plain_crown();
+    const tag_t assembly = hx::part::create_part("assembly", PART_UNITS_MM);
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const double shift[3] = {10, 0, 0};
+    const tag_t occurrence = hx::part::create_occurrence(assembly, part.tag(), identity, shift);
+    hx::program("CONTEXT_ask_work_occ").returns(occurrence);
+    hx::program("OCC_find_occurrence").returns(occurrence);
+    hx::user().inspect([] {
+        // The live surface's poles lie 10 along x: the occurrence's place.
+        const auto& p = hx::animate::preview();
+        ASSERT_FALSE(p.last_poles.empty());
+        EXPECT_NEAR(p.last_poles.front()[0], 10.0, 1e-9);
+    });
+    hx::user().press("Cancel");
+    EXPECT_EQ(drag(f), kCancelled);
+    EXPECT_TRUE(hx::journal().contains("SRF_ANIMATE_begin_eid", std::to_string(occurrence)));
 }
 
 }  // namespace
