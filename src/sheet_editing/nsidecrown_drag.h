@@ -8,6 +8,7 @@
 #include "handles/bs_drag.h"
 #include "hxfeature/frec.h"
 
+extern "C" {
 // Runs the drag on the crown feature. With caller_updates 0 the drag runs
 // the model update itself; with 1 the caller does (it keeps its own mark).
 // The drag loop's response (-3 or -4 cancelled), -4 when the crown data
@@ -23,3 +24,4 @@ BREVEL_API void NSIDECROWN_drag_init_CB_t(BS_DRAG_animate_s* animate, logical st
 // the live surface rebuilt; *failed 1 when the crown cannot be built.
 BREVEL_API void NSIDECROWN_drag_cverts_CB_t(double* values, BS_DRAG_client_s* client, BSURF_DATA* live,
                                             int* failed);
+}

@@ -6,6 +6,7 @@
 #include "frame/brevel_export.h"
 #include "hxfeature/frec.h"
 
+extern "C" {
 // Registers NSIDECROWN_edit as the crown features' edit dialog.
 BREVEL_API void NSIDECROWN_init_ui_method();
 // The edit hook: *response -2 or the command's answer; returns 0 or the
@@ -19,3 +20,4 @@ BREVEL_API int UI_SURF_nsided__dialog(Norvik::FEATURE_RECORD* feature);
 // second: 0 with the other two corners in out_b and out_d, 1 for the same
 // point, 2 for corners in line (outputs untouched, nothing drawn).
 BREVEL_API int make_rec_4_pts(double first[3], double out_b[3], double second[3], double out_d[3]);
+}
