@@ -164,28 +164,6 @@ void load_values(const Norvik::NSIDECROWN_feature_parms& parms, const NCROWN_dat
     for (int i = 0; i < n_values; ++i) d.initial_values[i] = d.values[i] = crown.shape_values[i];
 }
 
-int surface_kind(tag_t kernel_face) {
-    tag_t surface = NULL_TAG;
-    int reversed = 0, kind = 0;
-    if (KI_idsoff(kernel_face, &surface, &reversed) != 0) return 0;
-    return KI_outsur(surface, &kind) == 0 ? kind : 0;
-}
-
-// The face of a crown's own body: its one face, or of three faces the one
-// B-surface face beside two planes. NULL_TAG when the body has other faces.
-tag_t own_face(const std::vector<tag_t>& faces) {
-    if (faces.size() == 1) return faces.front();
-    if (faces.size() != 3) return NULL_TAG;
-    tag_t bsurface = NULL_TAG;
-    int n_bsurfaces = 0, n_planes = 0;
-    for (tag_t face : faces) {
-        const int kind = surface_kind(face);
-        if (kind == JQ_SURF_BSURF) ++n_bsurfaces, bsurface = face;
-        if (kind == JQ_SURF_PLANE) ++n_planes;
-    }
-    return n_bsurfaces == 1 && n_planes == 2 ? bsurface : NULL_TAG;
-}
-
 // The kernel face to show, NULL_TAG without a target (no-target flag set),
 // or nullopt after the message when the crown cannot be dragged.
 std::optional<tag_t> face_to_show(Norvik::FEATURE_RECORD* feature) {
@@ -207,7 +185,7 @@ std::optional<tag_t> face_to_show(Norvik::FEATURE_RECORD* feature) {
         tell("Face has no surface");
         return std::nullopt;
     }
-    const tag_t own = own_face(faces);
+    const tag_t own = brevel::dragface::own_face(faces);
     if (own != NULL_TAG) return own;
     tell(faces.size() >= 2 ? "Cannot drag booleaned face" : "Face has no surface");
     return std::nullopt;
