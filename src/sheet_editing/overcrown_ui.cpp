@@ -138,10 +138,10 @@ void free_data_cb(void* data) {
     l.control_by = r.control_by;
     l.type = r.type;
     l.output = r.output;
-    // The engine frees once, at its end: the law record lets go of its
-    // feature, the record keeps its own for the command.
+    // The engine frees once, at its end, with nothing kept.
     LAW_SURF_free_data(&r.law);
     r.law.frec = nullptr;
+    r.frec = nullptr;
 }
 
 logical item_sensitivity_cb(UI_STEPS_data_p engine, int item) {

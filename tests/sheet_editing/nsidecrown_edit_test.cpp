@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hxdialog/mt.h"
+#include "hxdialog/uipos.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxentity/entity.h"
 #include "hxgeom/smart_point.h"
@@ -259,6 +260,21 @@ TEST_F(NsidedEditTest, SamePointAndLinearCornersKeepTheFirstCorner) {
     EXPECT_EQ(nsided_rectangle().have_rectangle, 1);
     EXPECT_DOUBLE_EQ(nsided_rectangle().a[0], 0.0) << "the first corner stayed";
     EXPECT_DOUBLE_EQ(nsided_rectangle().b[0], 4.0);
+    nsided_release(nsided_record());
+}
+
+TEST_F(NsidedEditTest, TheRubberBandDrawsOnlyFromAFirstCorner) {
+    hx::crown::Stored area = sheet_crown();
+    area.integers[ORIENTATION] = 1;
+    const tag_t f = crown(area);
+    UI_SURF_nsided__load(hx::feature::record(f));
+    UIPOS_position_s position{40, 30, NULL_TAG};
+    UI_SURF_nsided__rubber_band_cb(&position);
+    EXPECT_FALSE(hx::journal().contains("DSS_TEMP_display_polyline"));
+    nsided_pick_corner(hx::entity::create_point(part.tag(), {-7, -7, 0}));
+    UI_SURF_nsided__rubber_band_cb(&position);
+    EXPECT_TRUE(hx::journal().contains("DSS_TEMP_display_polyline"));
+    EXPECT_EQ(nsided_rectangle().have_rectangle, 0) << "the moving rectangle is not kept";
     nsided_release(nsided_record());
 }
 
