@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "hxdialog/uifw.h"
+#include "hxmodelgeom/overcrown.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
 #include "hxfeaturebuilders/positioning.h"
@@ -109,6 +110,8 @@ constexpr ComponentRow host_components[] = {
      CommandForm::component_feature_response_status},
     {"UICOMP_rough_offset", "RSO_UI_create", CommandForm::component, "RSO_UI_edit",
      CommandForm::component_feature_response_status},
+    {"UICOMP_overcrown", "OVERCROWN_create_menu", CommandForm::component, "OVERCROWN__edit",
+     CommandForm::component_feature_response},
     // Tubes are edited through the sweep edit menu.
     {"UICOMP_cable", "SWEEP_create_cable_menu", CommandForm::component, nullptr, CommandForm::component},
 };
@@ -140,6 +143,7 @@ std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_
     if (class_name == "UICOMP_resizef") return std::make_unique<Norvik::UICOMP_resizef>();
     if (class_name == "UICOMP_reblend") return std::make_unique<Norvik::UICOMP_reblend>();
     if (class_name == "UICOMP_rough_offset") return std::make_unique<Norvik::UICOMP_rough_offset>();
+    if (class_name == "UICOMP_overcrown") return std::make_unique<Norvik::UICOMP_overcrown>();
     if (class_name == "UICOMP_face_offset") return std::make_unique<Norvik::UICOMP_face_offset>();
     if (class_name == "Norvik::ModlFeatureUI::Scale") return std::make_unique<Norvik::UICOMP_scale>();
     if (class_name == "Norvik::ModlFeatureUI::Thicken") return std::make_unique<Norvik::UICOMP_thicken_sheet>();

@@ -163,7 +163,6 @@ const ParmsClassRow rows[] = {
     {"Norvik::DFO_AXIS_LSCALE_PARMS", &DFO_AXIS_LSCALE_PARMSClassId, "Norvik::DFO_LSCALE_PARMS"},
     {"Norvik::DFO_NON_UNI_LSCALE_PARMS", &DFO_NON_UNI_LSCALE_PARMSClassId, "Norvik::DFO_LSCALE_PARMS"},
     {"Norvik::MOVEF_PARMS", &MOVEF_PARMSClassId, nullptr},
-    {"Norvik::OVERCROWN_feature_parms", &OVERCROWN_feature_parmsClassId, nullptr},
     // Norvik::OFFSET_PARMS has members of its own: hxmodel/offset_face.cpp.
     {"Norvik::SFLANGE_feature_parms", &SFLANGE_feature_parmsClassId, nullptr},
     {"Norvik::OFFSET_SHEET_parms", &OFFSET_SHEET_parmsClassId, nullptr},

@@ -32,8 +32,9 @@ const hx::StateRegistrar reset_programmed{"programmed_surfaces", [] {
     programmed() = Programmed{};
 }};
 
-// The answer of a builder call: a copy the caller owns, or null with status 1.
-BSURF_DATA* answer(const hx::HostCall& call, int* status) {
+}  // namespace
+
+BSURF_DATA* answer_programmed_surface(const hx::HostCall& call, int* status) {
     if (call.programmed()) {
         if (status) *status = call.result<int>();
         return nullptr;
@@ -45,6 +46,8 @@ BSURF_DATA* answer(const hx::HostCall& call, int* status) {
     return copy;
 }
 
+namespace {
+BSURF_DATA* answer(const hx::HostCall& call, int* status) { return answer_programmed_surface(call, status); }
 }  // namespace
 
 bool program_result_surface(const char* function, const BSURF_DATA* surface) {

@@ -5,12 +5,19 @@
 
 #include "hxeval/bsurf.h"
 
+namespace hx {
+class HostCall;
+}
+
 namespace hx::geom {
 // Every later call of `function` (BSRF_cre_swoop_sf, k43_crown_bs,
-// SECSRF_create_tmp_bs or bs_scale_soft_c2)
+// SECSRF_create_tmp_bs, bs_scale_soft_c2 or BSRF_scale_n_side_bsf)
 // returns a copy of `surface` with status 0; null clears it (the builder then
 // fails with status 1). False for a surface that does not check.
 bool program_result_surface(const char* function, const BSURF_DATA* surface);
+// The answer of such a builder's call: a copy of the programmed surface (the
+// caller's, status 0), or null with status 1, or with the programmed code.
+BSURF_DATA* answer_programmed_surface(const hx::HostCall& call, int* status);
 }  // namespace hx::geom
 
 // The crown feature's twelve values (sizes, shape, position, the host's

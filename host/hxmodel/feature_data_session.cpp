@@ -48,6 +48,7 @@
 #include "hxmodel/import_body.h"
 #include "hxmodel/quilt.h"
 #include "hxmodel/reblend.h"
+#include "hxmodel/nsidecrown.h"
 #include "hxmodel/subdiv_isocline.h"
 #include "hxmodel/sweep.h"
 #include "hxmodel/udf.h"
@@ -328,6 +329,15 @@ const FieldForm field_forms[] = {
          for (std::size_t i = 0; i < w.size(); ++i) values.push_back(static_cast<int>(line.integer(i + 2)));
          OM_set_ints(FREC_ask_parms_of_frec(hx::feature::record(f)), Norvik::STYCORNER_feature_parms::idataAttId,
                      static_cast<int>(values.size()), values.data());
+     }},
+    {"nsided", nullptr, "nsided TYPE VERSION [INT...]", 2, 10,
+     [](Replay&, tag_t f, const Words& w, const Line& line) {
+         require_class(f, Norvik::NSIDECROWN_feature_parmsClassId, "N-sided crown");
+         hx::crown::Stored stored;
+         stored.type = static_cast<int>(line.integer(2));
+         stored.dialog_version = static_cast<int>(line.integer(3));
+         for (std::size_t i = 2; i < w.size(); ++i) stored.integers[i - 2] = static_cast<int>(line.integer(i + 2));
+         hx::crown::store(f, stored);
      }},
     {"general-surface", nullptr, "general-surface [SET...]", 0, 64,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

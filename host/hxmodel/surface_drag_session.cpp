@@ -1,6 +1,7 @@
 // Session keywords for the surface drags: a B-surface on a body's face, the
 // surface the modelling library's swoop and crown builders answer, and the
 // expressions and base face of a variable-offset (crown) feature.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -62,15 +63,16 @@ const KeywordRegistrar face_surface_kw{{
 
 const KeywordRegistrar builder_surface_kw{{
     "builder-surface",
-    "builder-surface BSRF_cre_swoop_sf|k43_crown_bs|SECSRF_create_tmp_bs|bs_scale_soft_c2 POLES-U POLES-V ORDER-U "
-    "ORDER-V",
+    "builder-surface BSRF_cre_swoop_sf|k43_crown_bs|SECSRF_create_tmp_bs|bs_scale_soft_c2|BSRF_scale_n_side_bsf "
+    "POLES-U POLES-V ORDER-U ORDER-V",
     5, 5,
     [](Replay&, const Line& line) {
         const std::string& function = line.arg(0);
-        if (function != "BSRF_cre_swoop_sf" && function != "k43_crown_bs" && function != "SECSRF_create_tmp_bs" &&
-            function != "bs_scale_soft_c2")
-            throw SessionError("expected BSRF_cre_swoop_sf, k43_crown_bs, SECSRF_create_tmp_bs or bs_scale_soft_c2, got \"" +
-                               function + "\"");
+        static const std::vector<std::string> builders = {"BSRF_cre_swoop_sf", "k43_crown_bs", "SECSRF_create_tmp_bs",
+                                                          "bs_scale_soft_c2", "BSRF_scale_n_side_bsf"};
+        if (std::find(builders.begin(), builders.end(), function) == builders.end())
+            throw SessionError("expected BSRF_cre_swoop_sf, k43_crown_bs, SECSRF_create_tmp_bs, bs_scale_soft_c2 or "
+                               "BSRF_scale_n_side_bsf, got \"" + function + "\"");
         BSURF_DATA* s = grid_of(line, 1);
         hx::geom::program_result_surface(function.c_str(), s);
         ev4350(s);

@@ -60,6 +60,8 @@ struct LAW_SURF_s {
     tag_t** face_groups;              // each a one-face array
     int reverse_normal;
     UICOMP_overcrown* component;      // the global-shaping component, the caller's
+    int output;                       // 0 sheet, 1 solid: what the global-shaping feature makes
+    void* law_parms;                  // the feature's law-surface parameters, cached by the caller
 };
 
 // Sessions hand the dialog a record whose page they write at this offset.

@@ -298,7 +298,9 @@ logical CMP_RT_ui_filter(UI_STEPS_data_s* steps, tag_t object, int type) {
     hx::HostCall call(__func__, steps, object, type);
     if (call.programmed()) return call.result<logical>();
     CMP_RT_ui_data_s* ui = nullptr;
-    return current_string(steps, &ui) >= 0 && hx::entity::is_curve_or_edge(object);
+    if (rt().bound.find(steps) == rt().bound.end()) return false;
+    // A step that fills no string leaves the choice to its own filters.
+    return current_string(steps, &ui) < 0 || hx::entity::is_curve_or_edge(object);
 }
 
 int CMP_RT_ui_process_multiple_select(UI_STEPS_data_s* steps, SEL_list_p added, SEL_list_p removed) {

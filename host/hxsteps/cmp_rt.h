@@ -106,8 +106,9 @@ struct CMP_RT_ui_data_s {
 int CMP_RT_ui_init(CMP_RT_ui_data_s* ui, UI_STEPS_data_s* steps);
 int CMP_RT_ui_term(CMP_RT_ui_data_s* ui);
 void* CMP_RT_ui_ask_appl_data(const CMP_RT_ui_data_s* ui);
-// The engine's object filter: true for a curve or edge in a step that fills
-// a string; false elsewhere or for an engine no record is bound to.
+// The engine's object filter: in a step that fills a string, true for a
+// curve or edge only; in any other step true (its own filters decide);
+// false for an engine no record is bound to.
 logical CMP_RT_ui_filter(UI_STEPS_data_s* steps, tag_t object, int type);
 // The engine's selection-changed callback: the current step's string gains
 // the added objects (once each) and loses the removed ones.

@@ -674,7 +674,10 @@ std::optional<int> run_action(UI_STEPS_data_p d, int code) {
     for (const auto& a : d->actions) {
         if (a.code != code) continue;
         if (a.condition && a.condition(d) == 0) return std::nullopt;
-        int response = a.action ? a.action(d) : 0;
+        // An entry without an action ends the run with its code: the
+        // command acts on it after the run.
+        if (a.action == nullptr) return code;
+        int response = a.action(d);
         // Cancel ends the run, and so does an answer of the command's own
         // (from 5 up, where the classic options begin): the run answers it.
         if (response == UI_STEPS_CANCEL || response >= 5) return response;

@@ -101,7 +101,8 @@ struct UI_STEPS_sel_filter_s {
 // action runs when the condition is null or answers non-zero; its Cancel
 // (-3) and an answer of the command's own (5 and up) end the run with that
 // answer, any other answer (an accepted -2 and a Back -4 included) shows
-// the dialog again.
+// the dialog again. An entry without an action ends the run answering its
+// code.
 struct UI_STEPS_appl_action_s {
     int code;
     int (*condition)(UI_STEPS_data_p data);

@@ -26,6 +26,14 @@ int RDEBUG_ask_flag(const char* name, int option) {
 
 int RDEBUG_runtime_debugging() { return hx::recorded<int>(__func__); }
 
+int RDEBUG_register_token(const char* name) {
+    hx::HostCall call(__func__, name);
+    if (call.programmed()) return call.result<int>();
+    if (name == nullptr) return 1;
+    flags().emplace(name, 0);
+    return 0;
+}
+
 namespace hx {
 void set_debug_flag(const std::string& name, int value) { flags()[name] = value; }
 }  // namespace hx

@@ -8,6 +8,8 @@
 // the library passes it (1 or true at every call) and does not change the answer.
 int RDEBUG_ask_flag(const char* name, int option);
 int RDEBUG_runtime_debugging();
+// Makes a named flag known to the host's debugger (off). 0, or 1 for no name.
+int RDEBUG_register_token(const char* name);
 
 namespace hx {
 void set_debug_flag(const std::string& name, int value);

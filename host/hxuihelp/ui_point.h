@@ -9,6 +9,8 @@
 
 #include "hxcore/types.h"
 
+struct UIPOS_position_s;
+
 // Point-construction options, in the host's member order.
 struct UI_POINT_options_s {
     std::uint8_t inference;    // offer inferred points
@@ -29,6 +31,10 @@ struct UI_POINT_options_s {
     std::int32_t mode;
     std::uint8_t has_default;
     double default_position[3];
+    // The command's record, and what it draws while the cursor moves over a
+    // view in a step that takes points (null: nothing).
+    void* client_data;
+    int (*rubber_band)(UIPOS_position_s* position);
 };
 static_assert(offsetof(UI_POINT_options_s, repeat) == 3);
 static_assert(offsetof(UI_POINT_options_s, method) == 4);

@@ -3,6 +3,7 @@
 // profile are real.
 #include "hxvehicle/die_punch.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "hxcore/sm.h"
@@ -26,28 +27,46 @@ int DIE_PUNCH_check_base(int n_faces, const tag_t* kernel_faces, LAW_SURF_s* rec
 
 void DIE_PUNCH_display_rectangle(LAW_SURF_s* record) { hx::recorded<void>(__func__, record); }
 
-int OVERCROWN_group_faces(int n_faces, const tag_t* faces, double distance_tolerance, int* n_groups, tag_t*** groups) {
-    hx::HostCall call(__func__, n_faces, faces, distance_tolerance, n_groups, groups);
+int OVERCROWN_group_faces(int n_faces, const tag_t* faces, double distance_tolerance, int* n_groups, int** sizes,
+                          tag_t*** groups) {
+    hx::HostCall call(__func__, n_faces, faces, distance_tolerance, n_groups, sizes, groups);
     if (call.programmed()) return call.result<int>();
-    if (n_groups == nullptr || groups == nullptr) return 1;
+    if (n_groups == nullptr || groups == nullptr || sizes == nullptr) return 1;
     *n_groups = 0;
+    *sizes = nullptr;
     *groups = nullptr;
     if (n_faces <= 0 || faces == nullptr) return 1;
-    auto** made = static_cast<tag_t**>(SM_calloc(static_cast<std::size_t>(n_faces), sizeof(tag_t*)));
-    if (made == nullptr) return 1;
-    for (int i = 0; i < n_faces; ++i) {
-        made[i] = static_cast<tag_t*>(SM_alloc(sizeof(tag_t)));
-        if (made[i] == nullptr) {
-            for (int k = 0; k < i; ++k) SM_free(made[k]);
-            SM_free(made);
-            return 1;
-        }
-        made[i][0] = faces[i];
-    }
-    *n_groups = n_faces;
-    *groups = made;
-    return 0;
+    std::vector<std::vector<tag_t>> made;
+    for (int i = 0; i < n_faces; ++i) made.push_back({faces[i]});
+    return hx::vehicle::hand_out_groups(made, n_groups, sizes, groups) ? 0 : 1;
 }
+
+namespace hx::vehicle {
+
+bool hand_out_groups(const std::vector<std::vector<tag_t>>& made, int* n_groups, int** sizes, tag_t*** groups) {
+    const std::size_t n = made.size();
+    auto** lists = static_cast<tag_t**>(SM_calloc(n, sizeof(tag_t*)));
+    auto* counts = static_cast<int*>(SM_calloc(n, sizeof(int)));
+    bool ok = lists != nullptr && counts != nullptr;
+    for (std::size_t g = 0; ok && g < n; ++g) {
+        lists[g] = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * std::max<std::size_t>(made[g].size(), 1)));
+        ok = lists[g] != nullptr;
+        if (ok) std::copy(made[g].begin(), made[g].end(), lists[g]);
+        counts[g] = static_cast<int>(made[g].size());
+    }
+    if (!ok) {
+        for (std::size_t g = 0; lists != nullptr && g < n; ++g) SM_free(lists[g]);
+        SM_free(lists);
+        SM_free(counts);
+        return false;
+    }
+    *n_groups = static_cast<int>(n);
+    *sizes = counts;
+    *groups = lists;
+    return true;
+}
+
+}  // namespace hx::vehicle
 
 int Overcrown_build_cm_profile_from_section_builder(SC_section* section, double distance_tolerance,
                                                     double angle_tolerance, CM_profile** profile) {

@@ -3,6 +3,8 @@
 // of faces) and its helpers, which the law surface dialog previews with.
 #pragma once
 
+#include <vector>
+
 #include "hxcore/types.h"
 #include "hxfeature/cmp_profile.h"
 
@@ -31,10 +33,17 @@ int DIE_PUNCH_check_base(int n_faces, const tag_t* kernel_faces, LAW_SURF_s* rec
 void DIE_PUNCH_display_rectangle(LAW_SURF_s* record);
 
 // Faces of one surface region in groups: *groups is a host block of
-// *n_groups host blocks of one face each (SM_free each, then the array).
-// Without programming, every face makes a group of its own. 0, or 1 for no
-// faces (no groups).
-int OVERCROWN_group_faces(int n_faces, const tag_t* faces, double distance_tolerance, int* n_groups, tag_t*** groups);
+// *n_groups host blocks of faces, *sizes a host block of their counts
+// (SM_free each list, the array and the sizes). Without programming, every
+// face makes a group of its own. 0, or 1 for no faces (no groups).
+int OVERCROWN_group_faces(int n_faces, const tag_t* faces, double distance_tolerance, int* n_groups, int** sizes,
+                          tag_t*** groups);
+
+namespace hx::vehicle {
+// Hands groups out as OVERCROWN_group_faces does; false (nothing handed
+// out) when memory runs out.
+bool hand_out_groups(const std::vector<std::vector<tag_t>>& groups, int* n_groups, int** sizes, tag_t*** lists);
+}  // namespace hx::vehicle
 // A stored profile of a section's curves, to delete with CMP_delete_profile;
 // null for a section without curves. 0 or an error code.
 int Overcrown_build_cm_profile_from_section_builder(SC_section* section, double distance_tolerance,

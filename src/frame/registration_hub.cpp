@@ -37,6 +37,7 @@
 #include "surfaces_from_curves/skin_constr.h"
 #include "hxsteps/feature_ui.h"
 #include "sheet_editing/quilt_ui.h"
+#include "sheet_editing/nsidecrown_edit.h"
 #include "sheet_editing/repf_ui.h"
 #include "sheet_editing/sheet_edit_hooks.h"
 #include "sheet_editing/sph_corner_ui.h"
@@ -72,7 +73,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"THICKEN_SHEET_init_ui_method", &THICKEN_SHEET_init_ui_method, every_call},  // 17 sheet_editing
     {"ST_register_display_method", &ST_register_display_method, every_call},  // 18 sheet_editing
     {"SECSRF_init_ui_method", &SECSRF_init_ui_method, every_call},  // 19 surfaces_from_curves
-    {"NSIDECROWN_init_ui_method", nullptr, every_call},  // 20 sheet_editing
+    {"NSIDECROWN_init_ui_method", &NSIDECROWN_init_ui_method, every_call},  // 20 sheet_editing
     {"CPROJ_CMB_init_ui_method", nullptr, every_call},  // 21 curves
     {"QUILT_init_ui_method", &QUILT_init_ui_method, every_call},  // 22 sheet_editing
     {"GEN_PKTPAD_init_ui_method", &GEN_PKTPAD_init_ui_method, every_call},  // 23 form_features

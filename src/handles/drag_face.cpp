@@ -44,6 +44,10 @@ tag_t free_form_of_three(const std::vector<tag_t>& faces) {
 
 }  // namespace
 
+tag_t own_face(const std::vector<tag_t>& faces) {
+    return faces.size() == 1 ? faces.front() : faces.size() == 3 ? free_form_of_three(faces) : NULL_TAG;
+}
+
 std::vector<tag_t> kernel_faces(tag_t target) {
     const tag_t body = qxlook(target);
     tag_t list = NULL_TAG;
@@ -67,7 +71,7 @@ std::optional<DragFace> find(FEATURE_RECORD_p_t frec) {
         tell("Face has no surface");
         return std::nullopt;
     }
-    const tag_t kernel_face = faces.size() == 1 ? faces.front() : faces.size() == 3 ? free_form_of_three(faces) : NULL_TAG;
+    const tag_t kernel_face = own_face(faces);
     if (kernel_face == NULL_TAG) {
         tell("Cannot drag booleaned face");
         return std::nullopt;

@@ -19,6 +19,9 @@ struct DragFace {
 
 // The kernel faces of a feature's target body (a kernel tag), in order.
 std::vector<tag_t> kernel_faces(tag_t target);
+// The face a sheet of these kernel faces is dragged on: its one face, or of
+// three the B-surface face between two planes; NULL_TAG for any other sheet.
+tag_t own_face(const std::vector<tag_t>& kernel_faces);
 
 // Finds the feature's face. When it cannot be dragged the user is told why
 // ("Cannot edit a suppressed object", "Cannot drag booleaned face", "Face

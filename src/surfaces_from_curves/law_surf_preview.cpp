@@ -261,8 +261,12 @@ void group_faces(LAW_SURF_s* r) {
         return;
     }
     int n = 0;
+    int* sizes = nullptr;
     tag_t** groups = nullptr;
-    if (OVERCROWN_group_faces(r->n_faces, r->faces, r->region.distance_tolerance, &n, &groups) != 0) return;
+    const int grouped = OVERCROWN_group_faces(r->n_faces, r->faces, r->region.distance_tolerance, &n, &sizes, &groups);
+    // The normal display shows each group at its first face.
+    SM_free(sizes);
+    if (grouped != 0) return;
     r->face_groups = groups;
     r->n_face_groups = groups ? n : 0;
 }
