@@ -38,10 +38,10 @@ namespace {
 
 using namespace Norvik::OM;
 
-// Attribute code of this schema: 0x80005601.
+// Attribute code of this schema: 0x80005701.
 const ClassAttributeStruct overcrown_attributes[] = {
     {&Norvik::OVERCROWN_feature_parmsClassId, &Norvik::OVERCROWN_feature_parms::law_surfAttId, "law_surf", nullptr,
-     nullptr, nullptr, {}, {0, -1, -1}, 0x80005601u, 0,
+     nullptr, nullptr, {}, {0, -1, -1}, 0x80005701u, 0,
      static_cast<std::int32_t>(offsetof(Norvik::OVERCROWN_feature_parms, law_surf)), OM_ATT_PLAIN, OM_TYPE_POINTER,
      0, 0, 0, 0, {}},
 };
