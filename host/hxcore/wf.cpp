@@ -232,4 +232,13 @@ std::string name(int list) {
 
 std::size_t live_count() { return state().lists.size(); }
 
+std::vector<double> records(int list) {
+    std::vector<double> values;
+    auto it = state().lists.find(list);
+    if (it == state().lists.end()) return values;
+    for (const Record& r : it->second.records)
+        values.push_back(r.kind == Kind::real ? r.real : static_cast<double>(r.whole));
+    return values;
+}
+
 }  // namespace hx::worklist
