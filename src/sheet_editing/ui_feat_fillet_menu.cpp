@@ -27,6 +27,7 @@ namespace {
 constexpr int kBack = 1, kCancel = 2, kAccept = 3, kAgain = 4, kFirstOption = 5;
 constexpr int kNoMemory = -1;
 constexpr int kCurveMask = 9;
+constexpr int kFaceMask = 72;
 constexpr int kPointCode = 0;
 
 enum class Step { first_faces, second_faces, spine, options, types, values, create, done };
@@ -57,6 +58,10 @@ int menu(const char* title_text, const char* entries_text, int default_item) {
 // question, or 1 and 2 from the face selection.
 int fillet_face_set(const char* cue_text, int set, int* count, tag_t* face_out) {
     const C_MSG_s cue = C_MSG_title(cue_text);
+    // The spine step leaves the curve mask behind: faces need theirs back,
+    // or Back from the spine (or the next run) could pick no face.
+    b124();
+    b1271(kFaceMask);
     for (;;) {
         tag_t face = NULL_TAG;
         int answer = kCancel;
