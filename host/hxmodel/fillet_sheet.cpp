@@ -107,6 +107,7 @@ int k23416(const double* spine_data, const double values[4], int* status, double
     return answer_section(nullptr, status, point, direction);
 }
 
+const hx::ParameterNames k23425_names{"k23425", {"point", "status"}};
 int k23425(const double point[3], int* status) {
     if (status != nullptr) *status = 0;
     return hx::recorded<int>(__func__, point, status);

@@ -3,6 +3,7 @@
 // five scratch lists, under an undo mark "Sheet". The library is loaded
 // when the command runs; without it the command ends with nothing changed.
 #include <array>
+#include <utility>
 
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
@@ -45,11 +46,18 @@ public:
                                                                          {"ASCCRV", &hidlin.used_curves},
                                                                          {"AUTSRF", &hidlin.made_surfaces},
                                                                          {"ASERRF", &hidlin.errors}}};
-        for (std::size_t i = 0; i < lists.size(); ++i) {
-            const int empty = 0;
-            wf101(lists[i].first, 1, &ids_[i]);
-            *lists[i].second = ids_[i];
-            if (ids_[i] != 0) wf222(ids_[i], 1, &empty);
+        // A constructor that throws runs no destructor: the lists made so
+        // far go before the error leaves.
+        try {
+            for (std::size_t i = 0; i < lists.size(); ++i) {
+                const int empty = 0;
+                wf101(lists[i].first, 1, &ids_[i]);
+                *lists[i].second = ids_[i];
+                if (ids_[i] != 0) wf222(ids_[i], 1, &empty);
+            }
+        } catch (...) {
+            delete_lists_best_effort();
+            throw;
         }
     }
     SheetLists(const SheetLists&) = delete;
@@ -63,6 +71,14 @@ public:
     }
 
 private:
+    void delete_lists_best_effort() noexcept {
+        for (int& id : ids_) {
+            try {
+                if (id != 0) wf131(std::exchange(id, 0));
+            } catch (...) {
+            }
+        }
+    }
     std::array<int, 5> ids_{};
     GuardEnd end_;
 };
