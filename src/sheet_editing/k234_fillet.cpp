@@ -110,6 +110,34 @@ bool locate_further_point(const tag_t* face, const double point[3], int* work, c
     return true;
 }
 
+// Asks the values and computes the section at the spine until the host
+// finds one: true with the section in fildt3; false when the user left the
+// values (answer 1 or 2) or the host ran out of memory (answer -1).
+bool values_and_section(const int* cross_section, double values[kFilletValues], const double* spine_data,
+                        const char* gouging_line, int* answer) {
+    for (;;) {
+        k23421(cross_section, &values[1], answer);
+        if (*answer == kBack || *answer == kCancel) return false;
+        double section_point[3], direction[3];
+        int section = 0;
+        k23416(spine_data, values, &section, section_point, direction);
+        if (section == kStatusNoMemory) {
+            no_memory(answer);
+            return false;
+        }
+        if (section == kStatusNotFound) {
+            show({"Point Not Found -- Respecify ", "Functional Values or Faces "});
+            continue;
+        }
+        if (section == kStatusGouging) {
+            show({"Fillet Gouging Faces ", gouging_line});
+            continue;
+        }
+        set_section(section_point, direction, 1.0);
+        return true;
+    }
+}
+
 }  // namespace
 
 void k23409(const int* error_code) {
@@ -170,21 +198,8 @@ void k23413(const tag_t* face, const double point[3], const int* cross_section, 
     }
     h0062(parameters, &values[0]);
     for (;;) {
-        k23421(cross_section, &values[1], answer);
-        if (*answer == kBack || *answer == kCancel) return;
-        double section_point[3], direction[3];
-        int section = 0;
-        k23416(parameters, values, &section, section_point, direction);
-        if (section == kStatusNoMemory) return no_memory(answer);
-        if (section == kStatusNotFound) {
-            show({"Point Not Found -- Respecify ", "Functional Values or Faces "});
-            continue;
-        }
-        if (section == kStatusGouging) {
-            show({"Fillet Gouging Faces ", "Respecify Functional Values "});
-            continue;
-        }
-        set_section(section_point, direction, *sign);
+        if (!values_and_section(cross_section, values, parameters, "Respecify Functional Values ", answer)) return;
+        for (double& d : fildt3.direction) d *= *sign;
         show_direction();
         int reply = ask_yes_no("Direction Okay? ");
         while (reply == kAgain) reply = ask_yes_no("Direction Okay? ");
@@ -212,21 +227,7 @@ void k23414(const tag_t* face, const double point[3], const int* cross_section, 
     // The values entered here serve this point only.
     double local[kFilletValues] = {spine_value, values[1], values[2], values[3]};
     for (;;) {
-        k23421(cross_section, &local[1], answer);
-        if (*answer == kBack || *answer == kCancel) return;
-        double section_point[3], direction[3];
-        int section = 0;
-        k23416(&spine_value, local, &section, section_point, direction);
-        if (section == kStatusNoMemory) return no_memory(answer);
-        if (section == kStatusNotFound) {
-            show({"Point Not Found -- Respecify ", "Functional Values or Faces "});
-            continue;
-        }
-        if (section == kStatusGouging) {
-            show({"Fillet Gouging Faces ", "Respecify Functional Values"});
-            continue;
-        }
-        set_section(section_point, direction, 1.0);
+        if (!values_and_section(cross_section, local, &spine_value, "Respecify Functional Values", answer)) return;
         const int reply = ask_yes_no("Fillet Points Okay ");
         if (reply == kBack || reply == kNo) {
             k23443();
@@ -275,24 +276,7 @@ void k23417(const tag_t* face, const double point[3], const int* cross_section, 
         return;
     }
     values[0] = spine_value;
-    for (;;) {
-        k23421(cross_section, &values[1], answer);
-        if (*answer == kBack || *answer == kCancel) return;
-        double section_point[3], direction[3];
-        int section = 0;
-        k23416(&spine_value, values, &section, section_point, direction);
-        if (section == kStatusNoMemory) return no_memory(answer);
-        if (section == kStatusNotFound) {
-            show({"Point Not Found -- Respecify ", "Functional Values or Faces "});
-            continue;
-        }
-        if (section == kStatusGouging) {
-            show({"Fillet Gouging Faces ", "Respecify Functional Values"});
-            continue;
-        }
-        set_section(section_point, direction, 1.0);
-        return;
-    }
+    values_and_section(cross_section, values, &spine_value, "Respecify Functional Values", answer);
 }
 
 void k23422(const int* point_code, const int* start_or_end, double point[3], tag_t* face, double normal[3],

@@ -157,27 +157,6 @@ int surface_parms_dialog(const PointCommand& command, SurfaceParms& parms, bool*
 
 bool degree_ok(int degree) { return degree >= kMinDegree && degree <= kMaxDegree; }
 
-// Shows each point of the list's rows as a marker; pole rows are joined by
-// lines, closed back to their first point when asked.
-void show_point_rows(int list, int rows, bool poles, bool closed) {
-    wf243(list);
-    for (int r = 0; r < rows; ++r) {
-        int count = 0;
-        if (wf212(list, 1, &count) != 0 || count < 0) return;
-        std::array<double, 3> first{}, previous{};
-        for (int i = 0; i < count; ++i) {
-            double record[kPointRecords];
-            if (wf213(list, kPointRecords, record) != 0) return;
-            const std::array<double, 3> point{record[0], record[1], record[2]};
-            DSS_TEMP_display_markers(-1, 3, 0, 4, 1, point.data());
-            if (poles && i > 0) gt503(previous.data(), point.data());
-            if (i == 0) first = point;
-            previous = point;
-        }
-        if (poles && closed && count > 1) gt503(previous.data(), first.data());
-    }
-}
-
 // The rows-completed (or maximum) menu: the answer of gt101.
 int rows_completed_menu(const PointCommand& command, int rows, bool at_maximum) {
     int default_item = at_maximum ? 1 : 2, flags = 0, answer = kCancel;
@@ -367,6 +346,25 @@ PointCountLimits point_count_limits(int patch_type, int row_degree, int column_d
     limits.min_rows = column_degree + 1;
     limits.max_rows = closed[1] != 0 ? b.closed_base - column_degree : b.open_base;
     return limits;
+}
+
+void show_point_rows(int list, int rows, bool poles, bool closed) {
+    wf243(list);
+    for (int r = 0; r < rows; ++r) {
+        int count = 0;
+        if (wf212(list, 1, &count) != 0 || count < 0) return;
+        std::array<double, 3> first{}, previous{};
+        for (int i = 0; i < count; ++i) {
+            double record[kPointRecords];
+            if (wf213(list, kPointRecords, record) != 0) return;
+            const std::array<double, 3> point{record[0], record[1], record[2]};
+            DSS_TEMP_display_markers(-1, 3, 0, 4, 1, point.data());
+            if (poles && i > 0) gt503(previous.data(), point.data());
+            if (i == 0) first = point;
+            previous = point;
+        }
+        if (poles && closed && count > 1) gt503(previous.data(), first.data());
+    }
 }
 
 void closed_flags(int patch_type, int closed_type, int flags[2]) {

@@ -42,4 +42,9 @@ void closed_flags(int patch_type, int closed_type, int flags[2]);
 bool check_point_rows(int patch_type, int row_degree, int column_degree, const int closed[2], int rows,
                       int fewest_points, int most_points);
 
+// Shows each point of the first `rows` rows of the work list (each row its
+// point count, then x, y, z, weight per point) as a temporary marker; pole
+// rows are joined by temporary lines, back to their first point when closed.
+void show_point_rows(int list, int rows, bool poles, bool closed);
+
 }  // namespace brevel::sheet_editing
