@@ -197,6 +197,7 @@ int enter_point_rows(const PointCommand& command, const SurfaceParms& parms, con
         k0904(&title, closed, &response, &count, &points);
         ScopeExit free_points([&] { SM_free(points); });
         const int entered = row - 1;
+        if (points == nullptr) count = 0;  // a row the host handed no points of holds none
         if (response == kCancel) return kCancel;
         if (response == kBack) {
             if (entered == 0 || backed) return kBack;
@@ -215,7 +216,7 @@ int enter_point_rows(const PointCommand& command, const SurfaceParms& parms, con
                 show_lines({"Too many points"});
                 continue;
             }
-            if (total + count > kMaxTotalPoints) {
+            if (!total_points_fit(total, count)) {
                 show_lines({"Maximum number of points exceeded", "Last row rejected"});
                 continue;
             }
@@ -366,6 +367,8 @@ void show_point_rows(int list, int rows, bool poles, bool closed) {
         if (poles && closed && count > 1) gt503(previous.data(), first.data());
     }
 }
+
+bool total_points_fit(long long total, int count) { return total + count <= kMaxTotalPoints; }
 
 void closed_flags(int patch_type, int closed_type, int flags[2]) {
     const bool multiple = patch_type == kMultiplePatches;

@@ -30,8 +30,11 @@ struct PointCountLimits {
 };
 PointCountLimits point_count_limits(int patch_type, int row_degree, int column_degree, const int closed[2],
                                     PointSource source);
-// The most points all rows entered together may hold.
+// The most points all rows entered together may hold, and whether a row of
+// `count` more points keeps the running total within it (counted wide: a
+// total near the limit plus a long row must not wrap round and pass).
 inline constexpr long long kMaxTotalPoints = 2147483623;
+bool total_points_fit(long long total, int count);
 
 // The closed flags (along rows, along columns) of a closed type; both 0 for
 // a single patch.

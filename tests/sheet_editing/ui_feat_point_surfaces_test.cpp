@@ -98,6 +98,24 @@ TEST_F(PointSurfacesTest, FileCountsAreCheckedInOrder) {
     }
 }
 
+TEST_F(PointSurfacesTest, RunningTotalIsCheckedWithoutWrappingRound) {
+    struct Case {
+        long long total;
+        int count;
+        bool fits;
+    };
+    const Case cases[] = {
+        {0, 25, true},
+        {2147483600, 23, true},
+        {2147483600, 24, false},
+        {2147483000, INT_MAX, false},  // an int sum would wrap negative and pass
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(total_points_fit(c.total, c.count), c.fits);
+    }
+}
+
 TEST_F(PointSurfacesTest, DegreeThreeNeedsFourPointsARowAndFourRows) {
     hx::user().press("OK");
     row(3, 0);
