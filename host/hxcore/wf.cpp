@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -60,6 +61,9 @@ int wf101(const char* name, int columns, int* list) {
     *list = handle;
     return 0;
 }
+
+// Deleting a list only takes back what the host made for the caller.
+const hx::GivesBack delete_list_gives_back{"wf131"};
 
 int wf131(int list) {
     hx::HostCall call(__func__, list);
