@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -60,6 +61,9 @@ int wf101(const char* name, int columns, int* list) {
     *list = handle;
     return 0;
 }
+
+// Deleting a list only takes back what the host made for the caller.
+const hx::GivesBack delete_list_gives_back{"wf131"};
 
 int wf131(int list) {
     hx::HostCall call(__func__, list);
@@ -231,5 +235,14 @@ std::string name(int list) {
 }
 
 std::size_t live_count() { return state().lists.size(); }
+
+std::vector<double> records(int list) {
+    std::vector<double> values;
+    auto it = state().lists.find(list);
+    if (it == state().lists.end()) return values;
+    for (const Record& r : it->second.records)
+        values.push_back(r.kind == Kind::real ? r.real : static_cast<double>(r.whole));
+    return values;
+}
 
 }  // namespace hx::worklist

@@ -57,4 +57,7 @@ void stage_ints(int list, const int* values, int count);
 std::vector<std::vector<int>> rows(int list);
 std::string name(int list);
 std::size_t live_count();
+// The stream's records of a live list in order, each as a double (empty for
+// an unknown list); the read position stays.
+std::vector<double> records(int list);
 }  // namespace hx::worklist

@@ -19,6 +19,9 @@ const std::map<std::string, int> component_kinds = {
     {"{B5EB9B15-859C-4491-BD79-FCA9E3B9F748}", MT_COMPONENT_ITEM_BASE + 2},  // expression text with its formula
 };
 
+// Kind 35 of mtVaAddItems: the Cancel entry with its callback and client data.
+constexpr int kCancelEntryOfLists = 35;
+
 bool is_callback_entry(int kind) {
     switch (kind) {
     case MT_APPLY_CB_ITEM: case MT_ROLE22_CB_ITEM: case MT_CLOSE_CB_ITEM: case MT_ROLE25_CB_ITEM:
@@ -33,6 +36,8 @@ bool is_callback_entry(int kind) {
 
 // Reads the arguments of one kind; false for a kind the toolkit does not know.
 bool fill_item(MT_item_s* item, int kind, va_list& ap) {
+    // The Cancel entry as the argument lists name it is the Cancel entry.
+    if (kind == kCancelEntryOfLists) kind = MT_CANCEL_CB_ITEM;
     item->kind = kind;
     switch (kind) {
     case MT_INTEGER_ITEM: case MT_TOGGLE_ITEM: case MT_COLOUR_ITEM: case MT_LIST_ITEM: case MT_MULTI_LIST_ITEM:

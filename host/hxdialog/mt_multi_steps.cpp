@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "hxcore/sm.h"
+#include "hxdialog/mt_state.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -99,9 +100,20 @@ int MT_steps_ask_private_step_rec(void* mt, int step, UICOM_private_step_definit
 
 int MT_ask_selection_ptr(void* mt, QJUI_selection_s** selection) {
     hx::HostCall call(__func__, mt, selection);
-    MultiDialog* d = find(mt);
-    *selection = d ? &d->selection : nullptr;
-    return d ? 0 : 1;
+    if (MultiDialog* d = find(mt)) {
+        *selection = &d->selection;
+        return 0;
+    }
+    // An open item dialog answers the selection of its first selection item.
+    *selection = nullptr;
+    if (hx::mt_detail::Dialog* dialog = hx::mt_detail::find(static_cast<DLG_cb_data_s*>(mt))) {
+        for (const hx::mt_detail::ItemState& item : dialog->items)
+            if (item.item != nullptr && item.item->kind == MT_SELECTION_ITEM) {
+                *selection = static_cast<QJUI_selection_s*>(item.item->value);
+                return 0;
+            }
+    }
+    return 1;
 }
 
 SEL_list_p MT_steps_ask_selection_list(void* mt, int step) {

@@ -68,6 +68,8 @@ void MT_steps_register_functions(MT_steps_fn1_t f1, MT_steps_fn2_t f2, MT_steps_
 // Each answers 1 (or null) for an unknown dialog or step.
 int MT_steps_ask_sel_step_rec(void* mt, int step, UICOM_step_definition_s** definition);
 int MT_steps_ask_private_step_rec(void* mt, int step, UICOM_private_step_definition_s** definition);
+// The dialog's selection: a step dialog's, or the selection of the first
+// selection item (kind 20) of an open item dialog (`mt` its DLG_cb_data_s*).
 int MT_ask_selection_ptr(void* mt, QJUI_selection_s** selection);
 // The step's lists, kept by the toolkit (SEL_free_list empties them).
 SEL_list_p MT_steps_ask_selection_list(void* mt, int step);

@@ -14,19 +14,30 @@ std::map<std::string, std::vector<LDR_function_t>>& modules() {
 
 const hx::StateRegistrar reset_loader{"loader", [] { modules().clear(); }};
 
+std::map<std::string, std::vector<LDR_function_t>>& builtin_modules() {
+    static std::map<std::string, std::vector<LDR_function_t>> m;
+    return m;
+}
+
 }  // namespace
 
 int LDR_load_module(const char* module, const char* init_function, int version, LDR_function_t** table) {
     hx::HostCall call(__func__, module, init_function, version, table);
     if (call.programmed()) return call.result<int>();
-    auto it = modules().find(module ? module : "");
-    if (it == modules().end() || table == nullptr) return LDR_ERR_NOT_FOUND;
+    const std::string name = module ? module : "";
+    auto& provided = modules().count(name) != 0 ? modules() : builtin_modules();
+    auto it = provided.find(name);
+    if (it == provided.end() || table == nullptr) return LDR_ERR_NOT_FOUND;
     *table = it->second.data();
     hx::journal().add_event("module.loaded", it->first);
     return 0;
 }
 
 namespace hx::loader {
+BuiltinModule::BuiltinModule(const char* module, std::vector<LDR_function_t> table) {
+    builtin_modules()[module] = std::move(table);
+}
+
 void provide(const std::string& module, std::vector<LDR_function_t> table) { modules()[module] = std::move(table); }
 
 namespace {

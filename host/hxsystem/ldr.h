@@ -16,6 +16,12 @@ inline constexpr int LDR_ERR_NOT_FOUND = 1120001;
 int LDR_load_module(const char* module, const char* init_function, int version, LDR_function_t** table);
 
 namespace hx::loader {
+// A library module of the host itself (one it delay-loads, such as its
+// hidden-line library): loadable in every session, declared beside its
+// functions.
+struct BuiltinModule {
+    BuiltinModule(const char* module, std::vector<LDR_function_t> table);
+};
 // Makes `module` loadable with this function table.
 void provide(const std::string& module, std::vector<LDR_function_t> table);
 

@@ -26,7 +26,7 @@
 #include "hxmodel/udf.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
-#include "sheet_editing/ptrn_ui_edit.h"
+#include "sheet_editing/ui_feat_offset_menu.h"
 
 namespace {
 
