@@ -245,7 +245,7 @@ TEST_F(StysweepStringsTest, FullSectionsShowTheMessageOfTheirLimit) {
         start_session();
         settings().sweep_type = c.type;
         settings().fixed_string = c.fixed;
-        for (int i = 0; i < c.sections; ++i) add_section(s1);
+        for (int i = 0; i < c.sections; ++i) add_bare_section(s1);
         journal().clear();
         if (c.line) hx::user().answer(1);
         EXPECT_EQ(STYSWEEP_UI__check_section_limit(&data), c.line != nullptr);
