@@ -25,6 +25,7 @@
 #include "hxdialog/mt_state.h"
 #include "hxdialog/sel.h"
 #include "hxundo/undo.h"
+#include "hxsteps/sc_section_input.h"
 #include "hxuihelp/sub_dialog_input.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
@@ -629,6 +630,8 @@ void apply_field(Dialog& d, const hx::FieldAction& a) {
 
 void apply(Dialog& d, const hx::Action& action) {
     if (!d.sensitive) hx::user().refuse(action, "dialog \"" + d.title + "\" is insensitive");
+    // A section collection started in the dialog takes its picks and answers.
+    if (hx::section_collection::take(action)) return;
     if (dynamic_cast<const hx::EnterAction*>(&action)) return apply_enter(d, action);
     if (auto* a = dynamic_cast<const hx::AcceleratorAction*>(&action)) return apply_accelerator(d, *a);
     if (auto* a = dynamic_cast<const hx::SpinAction*>(&action)) return apply_spin(d, *a);

@@ -233,7 +233,11 @@ void UI_SC_init_section_data(UI_SC_section_data_s* data);
 // the curve alone); a deselect removes the rule that brought the object in.
 // `changed` hears of each change; the user completes the section with
 // answer 3 (`complete` hears of it, answer 0), goes back with 1 (answer 1)
-// or cancels with 2 (answer 2).
+// or cancels with 2 (answer 2). Inside an item dialog the call only starts
+// the collection and answers 0: the dialog's event loop hands it the picks
+// and answers (`hx::section_collection::take`) until it is completed, left, replaced
+// by another call, or its section disabled. Outside a dialog the call
+// collects at once and answers as above.
 int UI_SC_complete_section(QJUI_selection_s* selection, SC_section* section, UI_SC_section_changed_cb_t changed,
                            int flag, UI_SC_section_complete_cb_t complete, void* client_data);
 int UI_SC_section_show(SC_section* section, logical with_direction);

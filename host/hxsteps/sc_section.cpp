@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -16,9 +17,11 @@
 #include "hxentity/entity.h"
 #include "hxfeature/cmp_profile.h"
 #include "hxmodelgeom/skin_profile.h"
+#include "hxdialog/mt_inspect.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/sc_collector.h"
 #include "hxsteps/sc_collector_use.h"
+#include "hxsteps/sc_section_input.h"
 #include "hxsteps/sc_section_query.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -226,39 +229,98 @@ void UI_SC_init_section_data(UI_SC_section_data_s* data) {
     if (data) *data = UI_SC_section_data_s{};
 }
 
+namespace {
+
+// A collection started inside an item dialog: the dialog's event loop hands
+// it the user's picks and answers until it is completed, left or replaced.
+struct PendingCollection {
+    QJUI_selection_s* selection = nullptr;
+    SC_section* section = nullptr;
+    UI_SC_section_changed_cb_t changed = nullptr;
+    UI_SC_section_complete_cb_t complete = nullptr;
+    void* client_data = nullptr;
+    std::size_t depth = 0;  // dialogs open when it started
+};
+
+std::optional<PendingCollection>& pending() {
+    static std::optional<PendingCollection> collection;
+    return collection;
+}
+
+const hx::StateRegistrar reset_pending{"pending section collection", [] { pending().reset(); }};
+
+const char* const kWaiting = "section collection waits for curves, edges or an answer";
+
+// One pick or deselect of the user: a rule per picked curve or edge under the
+// enabled settings' curve rule, or the rule that brought a deselected one in.
+void take_picks(SC_section* section, UI_SC_section_changed_cb_t changed, void* client_data,
+                const hx::SelectAction& s) {
+    for (tag_t object : s.objects)
+        if (!hx::entity::is_curve_or_edge(object)) hx::user().refuse(s, "a section takes curves and edges");
+    SectionRow row = *row_of(section);
+    const UI_SC_data_s* settings = hx::collectors::enabled_settings();
+    const int rule = settings && settings->curve_rule ? settings->curve_rule : SC_RULE_SINGLE;
+    for (tag_t object : s.objects) {
+        auto holds = [&](const SectionRule& r) {
+            const std::vector<tag_t> m = rule_members(row, r);
+            return std::find(m.begin(), m.end(), object) != m.end();
+        };
+        if (s.deselect)
+            row.rules.erase(std::remove_if(row.rules.begin(), row.rules.end(), holds), row.rules.end());
+        else if (std::none_of(row.rules.begin(), row.rules.end(), holds))
+            row.rules.push_back({rule, object});
+    }
+    sections().put(tag_of(section), row, "section rules changed");
+    if (changed) changed(section, nullptr, !s.deselect, client_data);
+}
+
+void report_complete(SC_section* section, UI_SC_section_complete_cb_t complete, void* client_data) {
+    hx::journal().add_event("section.complete", std::to_string(tag_of(section)));
+    if (complete) complete(nullptr, client_data);
+}
+
+}  // namespace
+
+namespace hx::section_collection {
+
+bool take(const hx::Action& action) {
+    std::optional<PendingCollection>& p = pending();
+    if (p && (p->depth != hx::dialog::open_count() || row_of(p->section) == nullptr)) p.reset();
+    if (!p) return false;
+    if (auto* a = dynamic_cast<const hx::AnswerAction*>(&action); a && a->code >= 1 && a->code <= 3) {
+        const PendingCollection done = *p;
+        p.reset();
+        if (a->code == 3) report_complete(done.section, done.complete, done.client_data);
+        return true;
+    }
+    auto* s = dynamic_cast<const hx::SelectAction*>(&action);
+    if (s == nullptr || !s->item.empty()) return false;
+    const PendingCollection current = *p;
+    take_picks(current.section, current.changed, current.client_data, *s);
+    return true;
+}
+
+}  // namespace hx::section_collection
+
 int UI_SC_complete_section(QJUI_selection_s* selection, SC_section* section, UI_SC_section_changed_cb_t changed,
                            int flag, UI_SC_section_complete_cb_t complete, void* client_data) {
     hx::HostCall call(__func__, selection, section, changed, flag, complete, client_data);
     if (call.programmed()) return call.result<int>();
     if (row_of(section) == nullptr) return SC_ERR_NOT_A_COLLECTOR;
-    const std::string waiting = "section collection waits for curves, edges or an answer";
+    if (hx::dialog::open_count() > 0) {
+        pending() = PendingCollection{selection, section, changed, complete, client_data, hx::dialog::open_count()};
+        return 0;
+    }
     for (;;) {
-        std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+        std::unique_ptr<hx::Action> action = hx::user().next(kWaiting);
         if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get()); a && a->code >= 1 && a->code <= 3) {
             if (a->code != 3) return a->code;
-            hx::journal().add_event("section.complete", std::to_string(tag_of(section)));
-            if (complete) complete(nullptr, client_data);
+            report_complete(section, complete, client_data);
             return 0;
         }
         auto* s = dynamic_cast<hx::SelectAction*>(action.get());
-        if (s == nullptr) hx::user().refuse(*action, waiting);
-        for (tag_t object : s->objects)
-            if (!hx::entity::is_curve_or_edge(object)) hx::user().refuse(*action, "a section takes curves and edges");
-        SectionRow row = *row_of(section);
-        const UI_SC_data_s* settings = hx::collectors::enabled_settings();
-        const int rule = settings && settings->curve_rule ? settings->curve_rule : SC_RULE_SINGLE;
-        for (tag_t object : s->objects) {
-            auto holds = [&](const SectionRule& r) {
-                const std::vector<tag_t> m = rule_members(row, r);
-                return std::find(m.begin(), m.end(), object) != m.end();
-            };
-            if (s->deselect)
-                row.rules.erase(std::remove_if(row.rules.begin(), row.rules.end(), holds), row.rules.end());
-            else if (std::none_of(row.rules.begin(), row.rules.end(), holds))
-                row.rules.push_back({rule, object});
-        }
-        sections().put(tag_of(section), row, "section rules changed");
-        if (changed) changed(section, nullptr, !s->deselect, client_data);
+        if (s == nullptr) hx::user().refuse(*action, kWaiting);
+        take_picks(section, changed, client_data, *s);
     }
 }
 
@@ -277,6 +339,7 @@ int UI_SC_section_hide(SC_section* section, logical erase) {
 int UI_SC_disable_section(SC_section* section) {
     hx::HostCall call(__func__, section);
     if (call.programmed()) return call.result<int>();
+    if (pending() && pending()->section == section) pending().reset();
     return section == nullptr || row_of(section) ? 0 : SC_ERR_NOT_A_COLLECTOR;
 }
 

@@ -86,9 +86,10 @@ bool create_curve_display(const QF_CURVE_struct_s* curve, int font, std::int32_t
         UPDATE_log_entity_to_delete(made);
         return false;
     }
-    ANIM_OBJ_set_display(anim, DISPLAY_ask_system_color(), false, false, 1, kDisplayMode);
+    // Recorded before anything else may throw: the session's clean-up then deletes both.
     entity = static_cast<std::int32_t>(made);
     object = static_cast<std::int32_t>(anim);
+    ANIM_OBJ_set_display(anim, DISPLAY_ask_system_color(), false, false, 1, kDisplayMode);
     return true;
 }
 

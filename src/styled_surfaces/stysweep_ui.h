@@ -377,6 +377,20 @@ void STYSWEEP_UI__remove_string(STYSWEEP_UI_data_t* data, int kind, int p);
 void STYSWEEP_UI__reverse_string(STYSWEEP_UI_data_t* data, int kind, int p);
 // The step logic and the section builder's callbacks.
 void STYSWEEP_UI__set_step(STYSWEEP_UI_data_t* data, int step, bool refresh);
+// The item callbacks of the strings and steps hold the in-step flag while
+// they run the step logic: the step logic then keeps an inserted section the
+// user picked, and the steps item can tell a click of the user from a step
+// the dialog changed. The flag is clear again when the callback ends.
+class STYSWEEP_UI_in_step {
+public:
+    explicit STYSWEEP_UI_in_step(STYSWEEP_UI_data_t* data) : data_(data) { data_->in_step = true; }
+    ~STYSWEEP_UI_in_step() { data_->in_step = false; }
+    STYSWEEP_UI_in_step(const STYSWEEP_UI_in_step&) = delete;
+    STYSWEEP_UI_in_step& operator=(const STYSWEEP_UI_in_step&) = delete;
+
+private:
+    STYSWEEP_UI_data_t* data_;
+};
 int STYSWEEP_UI__string_select_cb(SC_section* section, void*, logical selected, void* session);
 int STYSWEEP_UI__string_done_cb(void*, void* session);
 // The spine and scale items: "Reference", "Specify Hinge Vector", the

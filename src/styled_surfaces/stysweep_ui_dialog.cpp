@@ -147,13 +147,11 @@ int step_changed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
         mtSetItemValue(dialog, item, &off);
     }
     data->settings->spine_curve_step = data->settings->scale_curve_toggle = 0;
-    // The flag is cleared first: the next string's completion sets it again.
-    const bool after_completion = data->in_step;
-    data->in_step = false;
-    if (after_completion)
+    if (data->in_step)
         STYSWEEP_UI__set_step(data, data->current_step, true);
     else
         STYSWEEP_UI__set_step(data, value->integer, false);
+    data->in_step = false;
     return 1;
 }
 int list_picked(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {

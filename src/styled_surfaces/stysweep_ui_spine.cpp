@@ -67,6 +67,7 @@ void take_vector(STYSWEEP_UI_data_t* data, tag_t vector) {
 }  // namespace
 
 void STYSWEEP_UI__reference_changed(STYSWEEP_UI_data_t* data, int reference) {
+    STYSWEEP_UI_in_step in_step(data);
     STYSWEEP_UI_settings_t& settings = *data->settings;
     settings.reference = reference;
     forget_vector(data);
@@ -95,6 +96,7 @@ void STYSWEEP_UI__reference_changed(STYSWEEP_UI_data_t* data, int reference) {
 }
 
 void STYSWEEP_UI__hinge_changed(STYSWEEP_UI_data_t* data, bool on) {
+    STYSWEEP_UI_in_step in_step(data);
     data->settings->hinge = on ? 1 : 0;
     forget_vector(data);
     data->current_step = data->settings->selection_step;
@@ -108,6 +110,7 @@ void STYSWEEP_UI__hinge_changed(STYSWEEP_UI_data_t* data, bool on) {
 }
 
 void STYSWEEP_UI__spine_curve_changed(STYSWEEP_UI_data_t* data, bool on) {
+    STYSWEEP_UI_in_step in_step(data);
     data->settings->spine_curve_step = on ? 1 : 0;
     deselect_lists(data);
     set_toggle(data, STYSWEEP_UI_SCALE_CURVE_ITEM, 0);
@@ -116,6 +119,7 @@ void STYSWEEP_UI__spine_curve_changed(STYSWEEP_UI_data_t* data, bool on) {
 }
 
 void STYSWEEP_UI__scale_method_changed(STYSWEEP_UI_data_t* data, int method) {
+    STYSWEEP_UI_in_step in_step(data);
     data->settings->scale_method = method;
     int step = data->settings->selection_step;
     if (method == STYSWEEP_SCALE_CURVE) {
@@ -131,6 +135,7 @@ void STYSWEEP_UI__scale_method_changed(STYSWEEP_UI_data_t* data, int method) {
 }
 
 void STYSWEEP_UI__scale_curve_changed(STYSWEEP_UI_data_t* data, bool on) {
+    STYSWEEP_UI_in_step in_step(data);
     data->settings->scale_curve_toggle = on ? 1 : 0;
     deselect_lists(data);
     set_toggle(data, STYSWEEP_UI_SPINE_CURVE_ITEM, 0);
@@ -139,6 +144,7 @@ void STYSWEEP_UI__scale_curve_changed(STYSWEEP_UI_data_t* data, bool on) {
 }
 
 void STYSWEEP_UI__vector_method_used(STYSWEEP_UI_data_t* data, QJUI_value_cb_s* value) {
+    STYSWEEP_UI_in_step in_step(data);
     ask_vector(data, "Define vector");
     UI_DIRR_option_menu_cb(data->dialog, frame_of(data), value);
     const int method = UI_DIRR_ask_method(frame_of(data));

@@ -243,6 +243,7 @@ void STYSWEEP_UI__toolbar_rule_cb(void* session) {
 }
 
 void STYSWEEP_UI__pick_list_entry(STYSWEEP_UI_data_t* data, int kind, int p) {
+    STYSWEEP_UI_in_step in_step(data);
     const bool guide = kind == STYSWEEP_UI_GUIDE_STRING;
     STYSWEEP_UI__deselect_handle(data);
     mtDeselectAllListItems(data->dialog, guide ? STYSWEEP_UI_SECTION_LIST_ITEM : STYSWEEP_UI_GUIDE_LIST_ITEM);

@@ -332,6 +332,7 @@ void STYSWEEP_UI__move_string(STYSWEEP_UI_data_t* data, int kind, int p, bool up
 }
 
 void STYSWEEP_UI__remove_string(STYSWEEP_UI_data_t* data, int kind, int p) {
+    STYSWEEP_UI_in_step in_step(data);
     FFU_list_s* list = list_of(data, kind);
     STYSWEEP_UI_string_t* string = STYSWEEP_UI__list_string(kind, list, p + 1);
     if (string == nullptr) return;

@@ -9,6 +9,7 @@
 
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
+#include "hxdialog/mt.h"
 #include "hxdialog/sel.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
@@ -28,6 +29,7 @@
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::UnorderedElementsAre;
 using ::testing::UnorderedElementsAreArray;
 
@@ -314,6 +316,55 @@ TEST_F(SelectionIntentTest, ASectionSeededMidChainListsItsCurvesInChainOrder) {
     EXPECT_TRUE(listed.empty());
     EXPECT_EQ(section_completions, 1);
     UI_SC_disable_collectors(nullptr);
+}
+
+// A collection started inside an item dialog: the call returns before the
+// user picks, and the dialog's event loop hands the picks and the answer to
+// it; disabling the section ends it, so the answer has no taker.
+struct DialogCollection {
+    SC_section* section = nullptr;
+    bool disable_after_start = false;
+    int started = -1;
+    int completions_at_start = -1;
+};
+
+int start_collection(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
+    auto* c = static_cast<DialogCollection*>(client);
+    c->started = UI_SC_complete_section(nullptr, c->section, count_change, 1, count_completion, nullptr);
+    c->completions_at_start = section_completions;
+    if (c->disable_after_start) UI_SC_disable_section(c->section);
+    return 1;
+}
+
+TEST_F(SelectionIntentTest, ACollectionInsideADialogTakesThePicksOfItsEventLoop) {
+    const tag_t a = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
+    for (bool disable : {false, true}) {
+        SCOPED_TRACE(disable ? "section disabled after the start" : "collection running");
+        section_changes = section_completions = 0;
+        const tag_t tag = JA_SECTION_COLLECTION_create_section(part, 0.01, 0.001, 0.5);
+        DialogCollection c{static_cast<SC_section*>(TAG_ask_pointer_of_tag(tag)), disable};
+        MT_item_s items[1];
+        MT_initialize_item(&items[0]);
+        mtVaAddItems(MT_OPEN_CB_ITEM, &items[0], start_collection, static_cast<void*>(&c), 0);
+        hx::user().select({a});
+        hx::user().answer(3);
+        hx::user().press("OK");
+        if (disable) {
+            EXPECT_THROW(mtDialog("", "Collect", 1, items), hx::ScriptRefused);
+            EXPECT_THAT(hx::user().take_failure(), HasSubstr("has no selection item"));
+            EXPECT_EQ(section_changes, 0);
+            hx::user().clear();
+        } else {
+            EXPECT_EQ(mtDialog("", "Collect", 1, items), MT_OK_RESPONSE);
+            EXPECT_EQ(section_changes, 1);
+            EXPECT_EQ(section_completions, 1);
+            std::vector<tag_t> listed;
+            hx::collectors::section_entities(tag, &listed);
+            EXPECT_THAT(listed, ElementsAre(a));
+        }
+        EXPECT_EQ(c.started, 0);
+        EXPECT_EQ(c.completions_at_start, 0);
+    }
 }
 
 std::vector<std::vector<tag_t>> strings_of(const CMP_profile_s& profile) {

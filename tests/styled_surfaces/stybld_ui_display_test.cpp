@@ -315,6 +315,21 @@ TEST_F(StybldDisplayTest, ASectionCurveArrowStartsAtItsBeginningOrAtTheEndOfARev
     QF_CURVE_free(curve);
 }
 
+// A host error while the new curve object takes its colour: the entity and
+// the object are the session's already, so its clean-up deletes both.
+TEST_F(StybldDisplayTest, ASectionCurveObjectIsRecordedBeforeItsDisplayCanFail) {
+    const double points[2][3] = {{0, 0, 0}, {10, 0, 0}};
+    QF_CURVE_struct_s* curve = QF_CURVE_create(2, points);
+    data_.section_curves[STYBLD_SECTION_CENTER] = curve;
+    hx::program_next("DISPLAY_ask_system_color").throws(1);
+    EXPECT_ANY_THROW(STYBLD_draw_temp_curve(&data_, STYBLD_SECTION_CENTER, true, true));
+    EXPECT_NE(data_.section_objects[STYBLD_SECTION_CENTER], 0);
+    EXPECT_EQ(hx::anim::objects().size(), 1u);
+    STYBLD_UI__delete_curve_displays(&data_);
+    EXPECT_TRUE(hx::anim::objects().empty());
+    QF_CURVE_free(curve);
+}
+
 TEST_F(StybldDisplayTest, TheWallNormalStandsWhereTheSeedWasPickedAndFollowsTheReverseFlag) {
     ASSERT_EQ(STYBLD__make_sewed_sheet(&data_, 1, false), 0);
     data_.step = STYBLD_STEP_WALL1;

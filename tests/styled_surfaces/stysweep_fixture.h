@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxmodel/ffu_list.h"
 #include "hxmodelgeom/skin_profile.h"
@@ -63,6 +64,15 @@ protected:
         STYSWEEP_UI__new_section(&section, string, &data);
         FFU_list_append(data.sections, section);
         return section;
+    }
+    // A section record without handles, where only the list's length counts
+    // (a whole record makes its handle systems and takes far longer).
+    void add_bare_section(tag_t curve) {
+        STYSWEEP_UI_string_t* string = nullptr;
+        STYSWEEP_UI__new_string_from_entities(1, &curve, STYSWEEP_UI__list_size(data.sections) + 1, &data, &string);
+        auto* section = static_cast<STYSWEEP_UI_section_t*>(SM_calloc(1, sizeof(STYSWEEP_UI_section_t)));
+        section->string = string;
+        FFU_list_append(data.sections, section);
     }
     // One guide and the two sections of the fixture.
     void one_guide_two_sections() {

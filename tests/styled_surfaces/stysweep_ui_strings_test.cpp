@@ -10,6 +10,7 @@
 #include "hxcore/sm.h"
 #include "hxcore/user_name.h"
 #include "hxdialog/sel.h"
+#include "hxdisplay/dss_hilt.h"
 #include "hxmessages/messages.h"
 #include "hxsteps/sc_collector.h"
 #include "standin/scripted_user.h"
@@ -244,7 +245,7 @@ TEST_F(StysweepStringsTest, FullSectionsShowTheMessageOfTheirLimit) {
         start_session();
         settings().sweep_type = c.type;
         settings().fixed_string = c.fixed;
-        for (int i = 0; i < c.sections; ++i) add_section(s1);
+        for (int i = 0; i < c.sections; ++i) add_bare_section(s1);
         journal().clear();
         if (c.line) hx::user().answer(1);
         EXPECT_EQ(STYSWEEP_UI__check_section_limit(&data), c.line != nullptr);
@@ -373,6 +374,39 @@ TEST_F(StysweepStringsTest, InsertedCurvesAndThePreviewOfASolidCannotJoinAString
     EXPECT_EQ(STYSWEEP_UI__filter_object(preview_face, nullptr, nullptr, &data), 1);
     data.preview_body = NULL_TAG;
     inserted->inserted_curve = NULL_TAG;  // the fixture's curve, not the session's to delete
+}
+
+// A list pick runs the step logic with the in-step flag held: an inserted
+// section picked in the section step is shown (its curve highlighted and
+// listed, nothing collected). A click on the steps item, the flag clear,
+// goes on past it to a new string.
+TEST_F(StysweepStringsTest, APickedInsertedSectionIsShownAndAStepClickLeavesIt) {
+    start_session();
+    QJUI_selection_s selection{};
+    data.selection = &selection;
+    add_section(s1);
+    STYSWEEP_UI_section_t* inserted = add_section(s2);
+    const tag_t dummy = hx::entity::create_curve(part.tag(), ENTITY_TYPE_SPLINE);
+    inserted->inserted = 1;
+    inserted->inserted_curve = dummy;
+    data.current_step = STYSWEEP_UI_STEP_SECTION;
+    journal().clear();
+    STYSWEEP_UI__pick_list_entry(&data, STYSWEEP_UI_SECTION_STRING, 1);
+    EXPECT_FALSE(data.in_step);
+    EXPECT_EQ(data.current_step, STYSWEEP_UI_STEP_SECTION);
+    EXPECT_EQ(data.spare, STYSWEEP_UI__list_string(0, data.sections, 2));
+    EXPECT_THAT(hx::selection::held(&selection), ::testing::ElementsAre(dummy));
+    EXPECT_TRUE(journal().contains_fields("DSS_HILT_highlight_object", {std::to_string(dummy)}));
+    EXPECT_FALSE(journal().contains("UI_SC_complete_section"));
+
+    hx::user().answer(2);  // the user leaves the new string's collection
+    STYSWEEP_UI__set_step(&data, STYSWEEP_UI_STEP_SECTION, false);
+    ASSERT_NE(data.spare, nullptr);
+    EXPECT_EQ(data.spare->index, -1);
+    EXPECT_TRUE(journal().contains("UI_SC_complete_section"));
+    DSS_HILT_unhighlight_object(dummy);
+    inserted->inserted_curve = NULL_TAG;  // the fixture's curve, not the session's to delete
+    data.selection = nullptr;
 }
 
 TEST_F(StysweepStringsTest, PickingAListEntryFreesAStringLeftUncompleted) {

@@ -40,7 +40,7 @@ TEST_F(StysweepTest, CountsOutsideTheirRangesFailWithoutAMessage) {
     FFU_list_remove_at(data.guides, 2);
     EXPECT_TRUE(STYSWEEP_UI_validate_input(&data));
     // 151 sections.
-    for (int i = 2; i <= STYSWEEP_UI_MAX_SECTIONS + 1; ++i) add_section(s1);
+    for (int i = 2; i <= STYSWEEP_UI_MAX_SECTIONS + 1; ++i) add_bare_section(s1);
     EXPECT_FALSE(STYSWEEP_UI_validate_input(&data));
     EXPECT_EQ(journal().count("status"), journal().count("mtClearStatusArea"));
     FFU_list_remove_at(data.sections, STYSWEEP_UI_MAX_SECTIONS + 1);
