@@ -222,7 +222,7 @@ void FUTIL_display_facet_boundary(const facet_bndry_s* boundary, int mode) {
 int FUTIL_set_preview_undo_mark(int* mark, const char* name) {
     if (mark == nullptr) return 0;
     int status = 0;
-    const int id = UNDO_QJ_set_mark(1, name, &status);
+    const int id = UNDO_QJ_set_mark(UNDO_QJ_invisible, name, &status);
     *mark = status == 0 ? id : 0;
     return *mark;
 }
