@@ -56,7 +56,9 @@ struct FSMTH_UI_appl_data_s {
 };
 
 // The exported menu action.
+extern "C" {
 BREVEL_API void FSMTH_create();
+}
 
 FSMTH_UI_smth_data_s* FSMTH__new_request();
 void FSMTH__clear_request(FSMTH_UI_smth_data_s* request);  // frees its arrays; the settings stay

@@ -40,6 +40,7 @@ struct FsmthModule {
     int preview_mark = 0;
     bool preview_valid = false;
     bool selection_changed = false;
+    std::vector<tag_t> highlighted;  // the bodies the command lit
 };
 FsmthModule& module() {
     static FsmthModule m;
@@ -304,9 +305,19 @@ void end_callback(FSMTH_UI_appl_data_s* d) {
     update_dialog(d);
 }
 
+void unhighlight_bodies() {
+    for (tag_t body : module().highlighted) MT_steps_draw_object(body, 1);
+    module().highlighted.clear();
+}
+
+// Each body is lit once however often it is shown.
 void show_bodies(FSMTH_UI_appl_data_s* d, bool highlight) {
     FUTIL_display_tags(elements<tag_t>(d->bodies), d->bodies.count, 1);
-    for (int i = 0; highlight && i < d->bodies.count; ++i) MT_steps_draw_object(elements<tag_t>(d->bodies)[i], 0);
+    unhighlight_bodies();
+    for (int i = 0; highlight && i < d->bodies.count; ++i) {
+        MT_steps_draw_object(elements<tag_t>(d->bodies)[i], 0);
+        module().highlighted.push_back(elements<tag_t>(d->bodies)[i]);
+    }
 }
 
 void switch_step(FSMTH_UI_appl_data_s* d, int step) {
@@ -546,6 +557,7 @@ void init_appl_data(FSMTH_UI_appl_data_s* d, bool keep_selection) {
 }
 
 void free_appl_data(FSMTH_UI_appl_data_s* d, bool keep_selection) {
+    unhighlight_bodies();
     free_boundaries(d);
     free_regions(d);
     CRAYON_clear_data(&d->crayon);

@@ -67,4 +67,6 @@ void FUTIL_display_tags(const tag_t* objects, int count, int show);
 // Whether a command may pick the object as a facet body: not a facet body
 // that has a defining feature, nor a modelled one carrying more than one
 // body-modelling operation. Anything else may be picked. Exported.
+extern "C" {
 BREVEL_API bool FUTIL_should_facet_be_selected(tag_t object);
+}
