@@ -506,9 +506,12 @@ int apply(FSMTH_UI_appl_data_s* d, bool ok) {
     return failed;
 }
 
+// A failed smoothing keeps the dialog open at the body step, unless the
+// user aborted: then everything is undone and the dialog ends.
 int ok_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
-    apply(data_of(client), true);
-    return 1;
+    FSMTH_UI_appl_data_s* d = data_of(client);
+    const bool failed = apply(d, true);
+    return !failed || d->command_mark == 0 ? 1 : 0;
 }
 
 int apply_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
