@@ -49,7 +49,8 @@ void BM_ComputeFacetBoundary(benchmark::State& state) {
         benchmark::DoNotOptimize(FUTIL_compute_facet_boundary(body, &boundary));
         state.PauseTiming();
         FUTIL_free_facet_bndry(&boundary);
-        brevel::bench::report_host_calls(state);
+        state.counters["host_calls_per_event"] = brevel::bench::host_calls();
+        hx::journal().clear();
         state.ResumeTiming();
     }
     state.SetComplexityN(state.range(0));

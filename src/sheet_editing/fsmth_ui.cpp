@@ -22,6 +22,11 @@
 #include "hxpartdoc/update.h"
 #include "hxundo/undo.h"
 #include "sheet_editing/fsmth.h"
+#include "sheet_editing/futil_array.h"
+#include "sheet_editing/futil_command.h"
+
+using futil::elements;
+using futil::push;
 
 namespace {
 
@@ -49,32 +54,13 @@ FsmthModule& module() {
 
 FSMTH_UI_appl_data_s* data_of(void* client) { return static_cast<FSMTH_UI_appl_data_s*>(client); }
 
-template <typename T>
-T* elements(const ARRAY_area_s& array) {
-    return static_cast<T*>(array.elements);
-}
-
-template <typename T>
-bool push(ARRAY_area_s* array, T value) {
-    if (ARRAY_chg_siz_area(-1, array, array->count + 1, sizeof(T)) != 0) return false;
-    elements<T>(*array)[array->count - 1] = value;
-    return true;
-}
-
 bool crayon_open(const FSMTH_UI_appl_data_s& d) {
     return d.crayon.state == CRAYON_STATE_STARTED || d.crayon.state == CRAYON_STATE_DRAWING;
 }
 
 // ---------------------------------------------------------------- lists
 
-void collect_bodies(FSMTH_UI_appl_data_s* d) {
-    tag_t* picked = nullptr;
-    int count = 0;
-    d->bodies.count = 0;
-    if (d->dialog == nullptr || MT_steps_ask_selected_array(d->dialog, BODY_STEP, &picked, &count) != 0) return;
-    for (int i = 0; i < count; ++i) push(&d->bodies, picked[i]);
-    SM_free(picked);
-}
+void collect_bodies(FSMTH_UI_appl_data_s* d) { futil::collect_step_objects(d->dialog, BODY_STEP, &d->bodies); }
 
 void free_regions(FSMTH_UI_appl_data_s* d) {
     for (int i = 0; i < d->regions.count; ++i) {
@@ -210,8 +196,8 @@ void build_request(FSMTH_UI_appl_data_s* d, bool preview) {
     }
 }
 
-// True on failure (the message shown).
-bool run_smooth(FSMTH_UI_appl_data_s* d) {
+// The run's code; a failure's message is shown.
+int run_smooth(FSMTH_UI_appl_data_s* d) {
     const std::clock_t start = std::clock();
     collect_bodies(d);
     build_request(d, d->request->preview);
@@ -220,7 +206,7 @@ bool run_smooth(FSMTH_UI_appl_data_s* d) {
     // The time in seconds whatever the clock's tick.
     ERROR_lprintf("Facet smoothing: %.3f seconds.\n", static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
     if (result != FSMTH_OK) FSMTH__display_error(result);
-    return result != FSMTH_OK;
+    return result;
 }
 
 void report_not_smoothed(int count) {
@@ -277,7 +263,7 @@ void preview(FSMTH_UI_appl_data_s* d) {
     FSMTH__clear_preview_result();
     FUTIL_set_preview_undo_mark(&module().preview_mark, kPreviewMark);
     d->request->preview = true;
-    module().preview_valid = !run_smooth(d);
+    module().preview_valid = run_smooth(d) == FSMTH_OK;
     if (module().preview_valid) show_result(d, false);
 }
 
@@ -467,8 +453,8 @@ int apply(FSMTH_UI_appl_data_s* d, bool ok) {
     int result = FSMTH_OK;
     if (!module().preview_valid) {
         try {
-            failed = run_smooth(d);
-            result = failed ? FSMTH_FAILED : FSMTH_OK;
+            result = run_smooth(d);
+            failed = result != FSMTH_OK;
         } catch (Norvik::Error::Exception& error) {
             error.addLocation("fsmooth_ui", 716);
             result = error.askCode();
@@ -481,11 +467,7 @@ int apply(FSMTH_UI_appl_data_s* d, bool ok) {
         module().preview_valid = false;
         FUTIL_undo_preview(&module().preview_mark, kPreviewMark);
         FSMTH__clear_request(d->request);
-        if (ok && result == FSMTH_ABORTED && d->command_mark != 0) {
-            UNDO_QJ_undo_to_mark(d->command_mark, kTitle);
-            UNDO_QJ_delete_mark(d->command_mark, kTitle);
-            d->command_mark = 0;
-        }
+        if (ok && result == FSMTH_ABORTED) futil::undo_command_mark(&d->command_mark, kTitle);
         free_regions(d);
         MT_set_active_step(d->dialog, STEPS, BODY_STEP);
         d->step = BODY_STEP;
@@ -496,9 +478,7 @@ int apply(FSMTH_UI_appl_data_s* d, bool ok) {
     FUTIL_clear_preview_undo_mark(&module().preview_mark, kPreviewMark);
     UPDATE_do_update_no_message();
     if (!ok) {
-        int status = 0;
-        d->command_mark = UNDO_QJ_set_mark(UNDO_QJ_visible, kTitle, &status);
-        if (status != 0) d->command_mark = 0;
+        d->command_mark = futil::set_command_mark(kTitle);
         free_appl_data(d, true);
         init_appl_data(d, true);
         MT_set_active_step(d->dialog, STEPS, BODY_STEP);
@@ -524,11 +504,7 @@ int apply_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
 int cancel_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s*) {
     FSMTH_UI_appl_data_s* d = data_of(client);
     undo_preview(d);
-    if (d->command_mark != 0) {
-        UNDO_QJ_undo_to_mark(d->command_mark, kTitle);
-        UNDO_QJ_delete_mark(d->command_mark, kTitle);
-        d->command_mark = 0;
-    }
+    futil::undo_command_mark(&d->command_mark, kTitle);
     mtPromptArea("");
     mtEndEventLoop(dialog, MT_CANCEL_RESPONSE);
     return 1;
@@ -640,12 +616,7 @@ void FSMTH_create() {
     init_appl_data(&data, false);
     module().preview_valid = module().selection_changed = false;
     FUTIL_clear_preview_undo_mark(&module().preview_mark, kPreviewMark);
-    int status = 0;
-    data.command_mark = UNDO_QJ_set_mark(UNDO_QJ_visible, kTitle, &status);
-    if (status != 0 || data.command_mark == 0) {
-        CMERR_print_error(status != 0 ? status : ERROR_INTERNAL_CODE);
-        data.command_mark = 0;
-    }
+    data.command_mark = futil::set_command_mark(kTitle);
     brevel::ScopeExit release([&data] { free_appl_data(&data, false); });
     try {
         brevel::HelpContext help("DSN_smooth_facet_body");
@@ -656,10 +627,7 @@ void FSMTH_create() {
         CMERR_print_error(error.askCode());
         FUTIL_undo_preview(&module().preview_mark, kPreviewMark);
         FSMTH__clear_preview_result();
-        if (data.command_mark != 0) {
-            UNDO_QJ_undo_to_mark(data.command_mark, kTitle);
-            UNDO_QJ_delete_mark(data.command_mark, kTitle);
-        }
+        futil::undo_command_mark(&data.command_mark, kTitle);
     }
     // A command mark left after OK stays in the undo list, as the user's step.
 }

@@ -19,6 +19,8 @@
 #include "hxpartdoc/update.h"
 #include "hxundo/undo.h"
 #include "sheet_editing/fsnip.h"
+#include "sheet_editing/futil_array.h"
+#include "sheet_editing/futil_command.h"
 
 namespace fsnip {
 Module& module() {
@@ -27,6 +29,8 @@ Module& module() {
 }
 }  // namespace fsnip
 
+using futil::elements;
+
 namespace {
 
 constexpr const char* kTitle = "Snip Facet Body";
@@ -34,11 +38,6 @@ constexpr const char* kPreviewMark = "Snip Preview";
 constexpr const char* kEngineMark = "Perform Snip Operation";
 
 using fsnip::module;
-
-template <typename T>
-T* elements(const ARRAY_area_s& array) {
-    return static_cast<T*>(array.elements);
-}
 
 template <typename T>
 T* copy_block(const T* from, int count) {
@@ -320,12 +319,7 @@ int apply(FSNIP_UI_appl_data_s* d, bool ok) {
     FSNIP__free_apply_data(&m.saved);
     FSNIP__free_apply_data(&request);
     if (!ok) {
-        int status = 0;
-        d->command_mark = UNDO_QJ_set_mark(UNDO_QJ_visible, kTitle, &status);
-        if (status != 0 || d->command_mark == 0) {
-            CMERR_print_error(status != 0 ? status : ERROR_INTERNAL_CODE);
-            d->command_mark = 0;
-        }
+        d->command_mark = futil::set_command_mark(kTitle);
         clear_lists(d);
         init_appl_data(d, false);
         MT_set_active_step(d->dialog, 2, 0);
@@ -337,11 +331,7 @@ int apply(FSNIP_UI_appl_data_s* d, bool ok) {
 
 int cancel(DLG_cb_data_s* dialog, FSNIP_UI_appl_data_s* d) {
     invalidate_preview(d);
-    if (d->command_mark != 0) {
-        UNDO_QJ_undo_to_mark(d->command_mark, kTitle);
-        UNDO_QJ_delete_to_mark(d->command_mark, kTitle);
-        d->command_mark = 0;
-    }
+    futil::undo_command_mark(&d->command_mark, kTitle);
     mtPromptArea("");
     mtEndEventLoop(dialog, MT_CANCEL_RESPONSE);
     return 1;
@@ -357,12 +347,7 @@ void FSNIP_create() {
     m.preview_valid = m.selection_changed = false;
     fsnip::init_appl_data(&data, true);
     FUTIL_clear_preview_undo_mark(&m.preview_mark, kPreviewMark);
-    int status = 0;
-    data.command_mark = UNDO_QJ_set_mark(UNDO_QJ_visible, kTitle, &status);
-    if (status != 0 || data.command_mark == 0) {
-        CMERR_print_error(status != 0 ? status : ERROR_INTERNAL_CODE);
-        data.command_mark = 0;
-    }
+    data.command_mark = futil::set_command_mark(kTitle);
     brevel::ScopeExit release([&data] { fsnip::cleanup_client_data(&data); });
     try {
         brevel::HelpContext help("DSN_snip_facet_body");
@@ -372,10 +357,7 @@ void FSNIP_create() {
         m.preview_valid = false;
         FUTIL_undo_preview(&m.preview_mark, kPreviewMark);
         FSNIP__free_apply_data(&m.saved);
-        if (data.command_mark != 0) {
-            UNDO_QJ_undo_to_mark(data.command_mark, kTitle);
-            UNDO_QJ_delete_to_mark(data.command_mark, kTitle);
-        }
+        futil::undo_command_mark(&data.command_mark, kTitle);
         CMERR_print_error(error.askCode());
     }
 }

@@ -25,8 +25,12 @@
 #include "hxmesh/facet_body.h"
 #include "hxuihelp/ui_dirr.h"
 #include "sheet_editing/fsnip.h"
+#include "sheet_editing/futil_array.h"
 
 namespace fsnip {
+using futil::elements;
+using futil::push;
+
 namespace {
 
 constexpr int kDialogNumber = 5641;
@@ -39,17 +43,6 @@ enum Item {
 constexpr int kSnapGesture = GIT_GESTURE_SNAP_POSITION;
 
 FSNIP_UI_appl_data_s* data_of(void* client) { return static_cast<FSNIP_UI_appl_data_s*>(client); }
-
-template <typename T>
-T* elements(const ARRAY_area_s& array) {
-    return static_cast<T*>(array.elements);
-}
-template <typename T>
-bool push(ARRAY_area_s* array, const T& value) {
-    if (ARRAY_chg_siz_area(-1, array, array->count + 1, sizeof(T)) != 0) return false;
-    elements<T>(*array)[array->count - 1] = value;
-    return true;
-}
 
 bool crayon_open(const FSNIP_UI_appl_data_s& d) {
     return d.crayon.state == CRAYON_STATE_STARTED || d.crayon.state == CRAYON_STATE_DRAWING;
@@ -437,14 +430,7 @@ const int kPlaneMask[] = {384};
 
 }  // namespace
 
-void collect_bodies(FSNIP_UI_appl_data_s* d) {
-    tag_t* bodies = nullptr;
-    int count = 0;
-    d->bodies.count = 0;
-    if (d->dialog == nullptr || MT_steps_ask_selected_array(d->dialog, BODY_STEP, &bodies, &count) != 0) return;
-    for (int i = 0; i < count; ++i) push(&d->bodies, bodies[i]);
-    SM_free(bodies);
-}
+void collect_bodies(FSNIP_UI_appl_data_s* d) { futil::collect_step_objects(d->dialog, BODY_STEP, &d->bodies); }
 
 void show_selections(FSNIP_UI_appl_data_s* d) {
     for (int step : {BODY_STEP, CURVE_STEP, PLANE_STEP}) {

@@ -45,13 +45,15 @@ const double* polygon_point(const region_sel_info_s* region, int k) {
     return static_cast<const double*>(region->polygon.elements) + 3 * k;
 }
 
-// Appends `count` elements one at a time, as the host's growable arrays grow.
+// Appends `count` elements. The array grows once to the new count: grown
+// one element at a time its block would be copied every growth step, and a
+// copy of a region holding a large mesh's vertices would take quadratic time.
 bool append(ARRAY_area_s* array, const void* elements, int count, int size) {
-    for (int k = 0; k < count; ++k) {
-        if (ARRAY_chg_siz_area(-1, array, array->count + 1, size) != 0) return false;
-        std::memcpy(static_cast<char*>(array->elements) + static_cast<std::size_t>(array->count - 1) * size,
-                    static_cast<const char*>(elements) + static_cast<std::size_t>(k) * size, size);
-    }
+    if (count <= 0) return true;
+    const int old = array->count;
+    if (ARRAY_chg_siz_area(-1, array, old + count, size) != 0) return false;
+    std::memcpy(static_cast<char*>(array->elements) + static_cast<std::size_t>(old) * size, elements,
+                static_cast<std::size_t>(count) * size);
     return true;
 }
 
