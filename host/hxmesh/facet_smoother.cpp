@@ -33,15 +33,15 @@ struct FacetSmootherAccess {
     }
     template <typename T>
     static void register_one(const char* name, OM::ClassId* cell, std::uint32_t code, const char* parent) {
-        hx::om::ClassSpec spec;
-        spec.name = name;
-        spec.id_cell = cell;
-        spec.code = code;
-        spec.parent = parent;
-        spec.schema = "FACET_SMOOTH";
-        spec.construct = &build<T>;
-        spec.size = &size<T>;
-        hx::om::register_class(std::move(spec));
+        hx::om::ClassSpec record;
+        record.name = name;
+        record.id_cell = cell;
+        record.code = code;
+        record.parent = parent;
+        record.schema = "FACET_SMOOTH";
+        record.construct = &build<T>;
+        record.size = &size<T>;
+        hx::om::register_class(std::move(record));
     }
     static bool register_all() {
         register_one<FACET_fair_algo>("Norvik::FACET_fair_algo", &FACET_fair_algoClassId, 0x80000001,

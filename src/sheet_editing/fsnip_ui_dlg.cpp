@@ -83,9 +83,9 @@ void delete_plane_display() {
 void draw_plane(const FSNIP_plane_s& plane) {
     const int label = DSS_TEMP_new_label();
     DSS_TEMP_set_protect_status(label, true);
-    DSS_TEMP_view_spec_s spec{};
-    DSS_TEMP_get_view_spec_from_opt(-1, &spec);
-    DSS_TEMP_display_plane(&spec, 3, plane.origin, plane.orientation, 0.3, true);
+    DSS_TEMP_view_spec_s work_view{};
+    DSS_TEMP_get_view_spec_from_opt(-1, &work_view);
+    DSS_TEMP_display_plane(&work_view, 3, plane.origin, plane.orientation, 0.3, true);
     DSS_TEMP_end_label(label);
 }
 

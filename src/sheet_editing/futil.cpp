@@ -213,11 +213,11 @@ void FUTIL_display_facet_boundary(const facet_bndry_s* boundary, int mode) {
     if (boundary == nullptr) return;
     if (mode != 1 && !(mode == 0 && boundary->displayed)) return;
     const int colour = COLOR_ask_closest_color_in_displayed_part(kDisplayColour);
-    DSS_TEMP_view_spec_s spec{};
-    DSS_TEMP_get_view_spec_from_opt(-1, &spec);
+    DSS_TEMP_view_spec_s work_view{};
+    DSS_TEMP_get_view_spec_from_opt(-1, &work_view);
     for (int i = 0; i < boundary->edge_count; ++i) {
         const facet_bndry_edge_s& edge = boundary->edges[i];
-        if (edge.point_count >= 2) DSS_TEMP_display_polyline(&spec, 3, edge.point_count, edge.points, colour, 1, 1);
+        if (edge.point_count >= 2) DSS_TEMP_display_polyline(&work_view, 3, edge.point_count, edge.points, colour, 1, 1);
     }
 }
 
