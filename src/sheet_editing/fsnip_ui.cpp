@@ -273,6 +273,14 @@ void invalidate_preview(FSNIP_UI_appl_data_s*) {
     m.preview_valid = false;
 }
 
+// Empty lists and selections, the body step active again.
+void start_over(FSNIP_UI_appl_data_s* d) {
+    clear_lists(d);
+    init_appl_data(d, false);
+    MT_set_active_step(d->dialog, 2, 0);
+    switch_step(d, 0);
+}
+
 int apply(FSNIP_UI_appl_data_s* d, bool ok) {
     Module& m = module();
     if (d->method == FSNIP_METHOD_REGION && d->step == 1) {
@@ -299,10 +307,7 @@ int apply(FSNIP_UI_appl_data_s* d, bool ok) {
         show_selections(d);
         FSNIP__free_apply_data(&m.saved);
         FSNIP__free_apply_data(&request);
-        clear_lists(d);
-        init_appl_data(d, false);
-        MT_set_active_step(d->dialog, 2, 0);
-        switch_step(d, 0);
+        start_over(d);
         update_dialog(d);
         return result;
     }
@@ -320,10 +325,7 @@ int apply(FSNIP_UI_appl_data_s* d, bool ok) {
     FSNIP__free_apply_data(&request);
     if (!ok) {
         d->command_mark = futil::set_command_mark(kTitle);
-        clear_lists(d);
-        init_appl_data(d, false);
-        MT_set_active_step(d->dialog, 2, 0);
-        switch_step(d, 0);
+        start_over(d);
     }
     update_dialog(d);
     return result;
