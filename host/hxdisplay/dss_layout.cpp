@@ -111,6 +111,12 @@ int DSS_VIEW_ask_vseq_of_tag(tag_t view) {
     return it == state().vseq.end() ? 0 : it->second;
 }
 
+int DSS_VIEW_ask_work_vseq() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    return DSS_VIEW_ask_vseq_of_tag(DSS_VIEW_ask_work_view());
+}
+
 namespace hx::view {
 tag_t view_of_vseq(int vseq) {
     for (const auto& [view, number] : state().vseq)

@@ -30,6 +30,8 @@ tag_t LAYOUT_ask_current_work_view(tag_t layout);
 const tag_t* DSS_LYT_ask_views(tag_t layout, int* count);
 // The view sequence number of a view, 0 for an unknown view.
 int DSS_VIEW_ask_vseq_of_tag(tag_t view);
+// The view sequence number of the work view, 0 for none.
+int DSS_VIEW_ask_work_vseq();
 namespace hx::view {
 // The view with a sequence number, NULL_TAG for none.
 tag_t view_of_vseq(int vseq);

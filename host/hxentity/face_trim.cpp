@@ -290,6 +290,12 @@ bool is_rectangular(tag_t face) {
     return it == trims().end() || it->second.rectangular;
 }
 
+tag_t face_of_outer_loop(tag_t loop) {
+    for (const auto& [face, trim] : trims())
+        if (loop != NULL_TAG && trim.outer_loop == loop) return face;
+    return NULL_TAG;
+}
+
 bool edge_segment(tag_t edge, double start[3], double end[3]) {
     const auto* e = hx::entity::find(edge);
     if (e == nullptr || e->subtype != ENTITY_SUBTYPE_EDGE || e->faces.empty()) return false;

@@ -80,4 +80,7 @@ bool edge_segment(tag_t edge, double start[3], double end[3]);
 // its box, as picks and containment place it. False for another face or a
 // (u, v) outside the box.
 bool face_point(tag_t face, double u, double v, double point[3]);
+// The host face whose outer loop (JQ_FACE_ask_loops) the loop is, NULL_TAG
+// for a hole's loop or no loop (not journaled).
+tag_t face_of_outer_loop(tag_t loop);
 }  // namespace hx::trim

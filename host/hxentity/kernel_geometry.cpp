@@ -265,6 +265,14 @@ int geometry_class(tag_t entity) {
     return g ? g->kernel_class : 0;
 }
 
+tag_t create_segment(const double start[3], const double end[3]) {
+    Geometry g;
+    g.kernel_class = JQ_CLASS_POLYLINE;
+    g.points = {{start[0], start[1], start[2]}, {end[0], end[1], end[2]}};
+    g.derived = true;
+    return add(std::move(g));
+}
+
 tag_t create_line(const double point[3], const double direction[3]) {
     Geometry g;
     g.kernel_class = JQ_CLASS_LINE;

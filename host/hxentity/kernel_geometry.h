@@ -52,6 +52,8 @@ tag_t create_bsurface(const hx::entity::Vec3 corners[4]);
 int geometry_class(tag_t entity);
 // Hands a derived curve to the part: no longer the asker's to delete.
 void keep(tag_t entity);
+// A straight polyline from `start` to `end` (derived: the asker deletes it).
+tag_t create_segment(const double start[3], const double end[3]);
 // A kernel line (derived: the asker deletes it) and its point and direction.
 tag_t create_line(const double point[3], const double direction[3]);
 bool line_geometry(tag_t line, double point[3], double direction[3]);

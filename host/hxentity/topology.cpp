@@ -8,6 +8,7 @@
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxentity/face_trim.h"
 #include "hxmath/math_records.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -269,6 +270,28 @@ int KI_ougeef(tag_t edge, double start[3], double end[3]) {
 }
 const hx::ParameterNames ougeef_names{"KI_ougeef", {"edge", "start", "end"}};
 
+// The fin of a kernel edge on a kernel face, made when first asked for.
+static tag_t fin_on(tag_t edge, tag_t face) {
+    tag_t& fin = topo().fin_of[{edge, face}];
+    if (fin == NULL_TAG) {
+        fin = hx::model::new_tag();
+        topo().edge_of_fin[fin] = edge;
+    }
+    return fin;
+}
+
+int JQ_LOOP_ask_fins(tag_t loop, int* n_fins, tag_t** fins) {
+    hx::HostCall call(__func__, loop, n_fins, fins);
+    if (call.programmed()) return call.result<int>();
+    const hx::entity::Entity* f = hx::entity::find(hx::trim::face_of_outer_loop(loop));
+    if (f == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    std::vector<tag_t> out;
+    for (tag_t edge : f->edges)
+        if (const hx::entity::Entity* e = hx::entity::find(edge); e != nullptr) out.push_back(fin_on(e->kernel, f->kernel));
+    kernel_out(out, n_fins, fins);
+    return 0;
+}
+
 int JQ_EDGE_ask_fins(tag_t edge, int* n_fins, tag_t** fins) {
     hx::HostCall call(__func__, edge, n_fins, fins);
     if (call.programmed()) return call.result<int>();
@@ -279,12 +302,7 @@ int JQ_EDGE_ask_fins(tag_t edge, int* n_fins, tag_t** fins) {
     for (tag_t face : e->faces) {
         const hx::entity::Entity* f = hx::entity::find(face);
         if (f == nullptr) continue;
-        tag_t& fin = topo().fin_of[{edge, f->kernel}];
-        if (fin == NULL_TAG) {
-            fin = hx::model::new_tag();
-            topo().edge_of_fin[fin] = edge;
-        }
-        out.push_back(fin);
+        out.push_back(fin_on(edge, f->kernel));
     }
     kernel_out(out, n_fins, fins);
     return 0;

@@ -50,6 +50,10 @@ int JQ_VERTEX_ask_oriented_edges(tag_t vertex, int* n_edges, tag_t** edges, int*
 // JQ_EDGE_ask_faces (an edge on the rim of a sheet has one). A fin is a
 // kernel entity of its own, the same tag each time it is asked.
 int JQ_EDGE_ask_fins(tag_t edge, int* n_fins, tag_t** fins);
+// The fins of a face's loop: for its outer loop, the face's fin on each of
+// its edges in the face's edge order; a hole's loop has none.
+// JQ_ERR_NOT_AN_ENTITY for no loop of a face.
+int JQ_LOOP_ask_fins(tag_t loop, int* n_fins, tag_t** fins);
 // The kernel edge a fin lies on; JQ_ERR_NOT_AN_ENTITY for no fin.
 int JQ_FIN_ask_edge(tag_t fin, tag_t* edge);
 

@@ -12,6 +12,15 @@ const hx::entity::Entity* datum_plane(tag_t plane) {
 
 }  // namespace
 
+int DPLANE_ask_point(tag_t plane, double point[3]) {
+    hx::HostCall call(__func__, plane, point);
+    if (call.programmed()) return call.result<int>();
+    const auto* e = datum_plane(plane);
+    if (e == nullptr || point == nullptr) return 1;
+    point[0] = e->point.x, point[1] = e->point.y, point[2] = e->point.z;
+    return 0;
+}
+
 int DPLANE_ask_direction(tag_t plane, double direction[3]) {
     hx::HostCall call(__func__, plane, direction);
     if (call.programmed()) return call.result<int>();

@@ -5,5 +5,7 @@
 
 #include "hxcore/types.h"
 
+// The plane's origin.
+int DPLANE_ask_point(tag_t plane, double point[3]);
 int DPLANE_ask_direction(tag_t plane, double direction[3]);
 int DPLANE_ask_end_points(tag_t plane, double start[3], double end[3]);

@@ -1,6 +1,7 @@
 #include "hxmath/vec3.h"
 
 #include <cmath>
+#include <utility>
 
 #include "hxmath/geom_vec.h"
 
@@ -84,4 +85,28 @@ void MTX4_transform_point(const double m[16], const double in[3], double out[3])
     double r[3];
     for (int i = 0; i < 3; ++i) r[i] = m[4 * i] * in[0] + m[4 * i + 1] * in[1] + m[4 * i + 2] * in[2] + m[4 * i + 3];
     for (int i = 0; i < 3; ++i) out[i] = r[i];
+}
+
+// Gauss-Jordan elimination with partial pivoting.
+int MTX4_invert(const double matrix[16], double inverse[16]) {
+    double a[4][8];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 8; ++j) a[i][j] = j < 4 ? matrix[4 * i + j] : (j - 4 == i ? 1.0 : 0.0);
+    for (int c = 0; c < 4; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < 4; ++r)
+            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+        if (!(std::fabs(a[pivot][c]) > 1e-300)) return 1;
+        for (int j = 0; j < 8; ++j) std::swap(a[c][j], a[pivot][j]);
+        const double d = a[c][c];
+        for (int j = 0; j < 8; ++j) a[c][j] /= d;
+        for (int r = 0; r < 4; ++r) {
+            if (r == c || a[r][c] == 0.0) continue;
+            const double f = a[r][c];
+            for (int j = 0; j < 8; ++j) a[r][j] -= f * a[c][j];
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) inverse[4 * i + j] = a[i][j + 4];
+    return 0;
 }

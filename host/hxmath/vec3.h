@@ -28,5 +28,8 @@ void MTX3_multiply_t(const double a[9], const double b[9], double out[9]);
 // The 4x4 row-major mirror through the plane through `point` normal to
 // `normal`. Returns 0, or 1 for a zero normal (identity).
 int MTX4_mirror(const double point[3], const double normal[3], double matrix[16]);
+// The inverse of a 4x4 row-major matrix. 0, or 1 for a singular matrix
+// (`inverse` untouched).
+int MTX4_invert(const double matrix[16], double inverse[16]);
 // Applies a 4x4 row-major transform to a point.
 void MTX4_transform_point(const double matrix[16], const double in[3], double out[3]);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "hxassemblyref/occ.h"
 #include "hxcore/file_root.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
@@ -357,6 +358,9 @@ int BBOX_ask_corners(tag_t body, double corners[24]) {
     hx::HostCall call(__func__, body, corners);
     if (call.programmed()) return call.result<int>();
     const hx::facet::FacetBody* b = hx::facet::find(body);
+    // An occurrence of a facet body has its prototype's box, in the part's
+    // own coordinates.
+    if (b == nullptr) b = hx::facet::find(hx::occ::entity_prototype(body));
     if (b == nullptr) return FACET_ERR_NO_BODY;
     if (b->mesh.vertices.empty()) return FACET_ERR_EMPTY_MESH;
     hx::facet::Point lo = b->mesh.vertices.front(), hi = lo;

@@ -123,7 +123,7 @@ int FACET_swap_standalone_topology_data(tag_t first, tag_t second);
 // Whether the object is a native host facet body.
 logical FACET_is_jz_body(tag_t body);
 // The eight corners of the body's box (x fastest, then y, then z), in
-// kernel units. 0 or FACET_ERR_NO_BODY.
+// kernel units; an occurrence of a facet body answers its prototype's box. 0 or FACET_ERR_NO_BODY.
 int BBOX_ask_corners(tag_t body, double corners[24]);
 
 namespace Norvik::Facet::Pelm {

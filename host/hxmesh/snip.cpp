@@ -33,7 +33,11 @@ hx::facet::Mesh compact(const std::vector<Math::Point3>& vertices, const std::ve
 
 }  // namespace
 
-int Com::AskCofPoolLength() const { return hx::recorded<int>("Norvik::Facet::Com::AskCofPoolLength", this); }
+int Com::AskCofPoolLength() const {
+    hx::HostCall call("Norvik::Facet::Com::AskCofPoolLength", this);
+    if (call.programmed()) return call.result<int>();
+    return projected_;
+}
 
 Snip::Snip(ITriMesh* mesh, Com* projection, int reserved, bool remove_boundary)
     : mesh_(mesh), remove_boundary_(remove_boundary) {

@@ -14,11 +14,18 @@ namespace Norvik::Facet {
 
 class ITriMesh;
 
-// The curves projected onto a mesh (the curve projector's result).
+class CurveProjector;
+
+// The curves projected onto a mesh (the curve projector's result); empty
+// when made. A test may program the count it answers.
 class Com {
 public:
     // The number of projected curves it holds.
     int AskCofPoolLength() const;
+
+private:
+    friend class CurveProjector;
+    int projected_ = 0;
 };
 
 // Answer of a snip whose cut leaves the whole mesh on one side.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "hxassemblyref/occ.h"
 #include "hxcore/cfi.h"
 #include "hxcore/file_root.h"
 #include "hxcore/sm.h"
@@ -360,7 +361,11 @@ const char* PART_ask_filename_of_tag(tag_t object) {
 int PART_ask_keld_scale_factors(tag_t object, double* to_part, double* to_kernel) {
     hx::HostCall call(__func__, object, to_part, to_kernel);
     if (call.programmed()) return call.result<int>();
-    if (hx::part::find_part(object) == nullptr && PART_ask_part_of_object(object) == NULL_TAG) return PART_ERR_NO_PART;
+    // An entity occurrence has the factors of its prototype's part.
+    const tag_t prototype = hx::occ::entity_prototype(object);
+    if (hx::part::find_part(object) == nullptr && PART_ask_part_of_object(object) == NULL_TAG &&
+        (prototype == NULL_TAG || PART_ask_part_of_object(prototype) == NULL_TAG))
+        return PART_ERR_NO_PART;
     if (to_part) *to_part = qxsfac.kernel_to_part;
     if (to_kernel) *to_kernel = qxsfac.part_to_kernel;
     return 0;

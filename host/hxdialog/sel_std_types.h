@@ -1,0 +1,13 @@
+// Selection set-up calls of the facet tools' contexts: a debug name for the
+// context's gesture trace, and every standard selectable type at once.
+// Recorded: the stand-in's picks are not filtered by them.
+#pragma once
+
+#include "hxcore/types.h"
+
+struct QJUI_selection_s;
+
+int GIT_debug_string(QJUI_selection_s* selection, const char* name);
+int SEL_enable_all_std_types(QJUI_selection_s* selection);
+// Clears the selection's type filter (recorded).
+int SEL_clear_filter(QJUI_selection_s* selection);
