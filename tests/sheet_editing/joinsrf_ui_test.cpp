@@ -161,6 +161,20 @@ TEST_F(JoinSurfaceTest, AFailedSheetIsReportedAndNothingStays) {
     EXPECT_TRUE(journal().contains("KI_delent"));
 }
 
+// A join that answers success but hands back no surface is a failed join,
+// not a sheet made of nothing.
+TEST_F(JoinSurfaceTest, ASuccessWithoutASurfaceIsAFailure) {
+    const auto faces = strip(2);
+    const std::size_t before = bodies();
+    hx::program("join_bsurf").returns(0);
+    const double tolerances[2] = {srfc1.distance_tolerance, 0.0};
+    tag_t sheet = NULL_TAG;
+    int failing = 0;
+    EXPECT_EQ(js::join_faces(1, faces, tolerances, &sheet, &failing), 5);
+    EXPECT_EQ(bodies(), before);
+    EXPECT_FALSE(journal().contains("qxbss1"));
+}
+
 // The list was a fixed array of a hundred faces; a longer pick list grows.
 TEST_F(JoinSurfaceTest, AHundredAndOneFacesJoin) {
     const auto faces = strip(101);
