@@ -156,6 +156,15 @@ int b1251(const B1250_state_s* saved);
 // alternative option), mode 4 for the next one. A picked object answers 5
 // and is written to *selected.
 int b1073(C_MSG_PTR title, int mode, int* response, tag_t* selected);
+// Face selection with the caller's selection values: `values->mode` (4 for
+// the next object of a set) is set by the caller before every call; a pick
+// answers 5 with the face in *selected and values->count 1, otherwise the
+// answer 1 to 4 with values->count 0.
+struct B1070_values_s {
+    std::int32_t mode;
+    std::int32_t count;
+};
+int b1070(C_MSG_PTR title, B1070_values_s* values, int* response, tag_t* selected);
 // As b1073, for a second object of an operation.
 int b1074(C_MSG_PTR title, int mode, int* response, tag_t* selected);
 // Several objects at once (`select A B ...`, each asked of the mask and

@@ -191,6 +191,16 @@ int tol851(C_MSG_PTR title, int* response, tag_t* selected) {
     return single_pick(title, response, selected, nullptr);
 }
 
+int b1070(C_MSG_PTR title, B1070_values_s* values, int* response, tag_t* selected) {
+    hx::HostCall call(__func__, title, values, response, selected);
+    if (call.programmed()) return call.result<int>();
+    int code = 0;
+    single_pick(title, &code, selected, nullptr);
+    if (values) values->count = code == 5 ? 1 : 0;
+    if (response) *response = code;
+    return 0;
+}
+
 int b1074(C_MSG_PTR title, int mode, int* response, tag_t* selected) {
     hx::HostCall call(__func__, title, mode, response, selected);
     if (call.programmed()) return call.result<int>();

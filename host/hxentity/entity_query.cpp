@@ -63,7 +63,19 @@ tag_t es7009(tag_t entity) {
 }
 
 const hx::ParameterNames es7034_names{"es7034", {"face", "base", "usable"}};
-int es7034(tag_t* face, tag_t* base, int* usable) { return hx::recorded<int>(__func__, face, base, usable); }
+int es7034(tag_t* face, tag_t* base, int* usable) {
+    hx::HostCall call(__func__, face, base, usable);
+    if (call.programmed()) return call.result<int>();
+    // A face of a body answers its body and itself as the base; anything else
+    // is left as it is.
+    const hx::entity::Entity* e = face ? hx::entity::find(*face) : nullptr;
+    if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_FACE || e->body == NULL_TAG)
+        return 0;
+    if (base) *base = e->tag;
+    if (usable) *usable = 1;
+    *face = e->body;
+    return 0;
+}
 int es_solid_set_entity_form(tag_t body, int form) { return hx::recorded<int>(__func__, body, form); }
 tag_t es7010_no_occ(tag_t entity) {
     hx::HostCall call(__func__, entity);

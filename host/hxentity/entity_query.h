@@ -22,6 +22,8 @@ tag_t QX_face_ask_body_sm(tag_t face);
 tag_t es7009(tag_t entity);
 logical CRV_is_infinite_line(tag_t curve);
 // The object a derived face is based on and whether the base is usable.
+// For a face of a body: *face becomes its body, *base the face and
+// *usable 1; anything else is left unchanged (answers 0).
 int es7034(tag_t* face, tag_t* base, int* usable);
 // Sets the entity form of a body (its body type less 5600: 1 solid, 2
 // sheet), as the host shows it after a free-form edit (recorded).

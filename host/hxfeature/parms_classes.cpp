@@ -25,6 +25,7 @@ ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, BCURVE_f
     SIMPLE_HOLE_PARMSClassId, CBORE_HOLE_PARMSClassId, CSINK_HOLE_PARMSClassId, SMD_SIMPLE_HOLE_PARMSClassId,
     IMPORT_body_feature_parmsClassId, SWOOP_feature_parmsClassId, TRNG_parmsClassId, STYBLD_feature_parmsClassId, STYSWEEP_feature_parmsClassId,
     WRAP_UNWRAP_feature_parmsClassId, EXTND_LAW_feature_parmsClassId;
+ParmsClassId JOINSRF_feature_parmsClassId;
 ParmsClassId THICKEN_SHEET_feature_parmsClassId, PATCH_PARMSClassId, EXTRACT_region_parmsClassId, SEW_PARMSClassId,
     SHEET_TRIM_parmsClassId, RSO_PARMSClassId, RESIZEF_PARMSClassId, DFO_OFFSET_PARMSClassId,
     PATTERNFACE_PARMSClassId, PATTERNFACE_RECT_PARMSClassId, PATTERNFACE_CIRC_PARMSClassId,
@@ -143,6 +144,7 @@ const ParmsClassRow rows[] = {
     {"Norvik::LINK_FACE_PARMS", &LINK_FACE_PARMSClassId, nullptr},
     {"Norvik::SKETCH_PARMS", &SKETCH_PARMSClassId, nullptr},
     {"Norvik::THICKEN_SHEET_feature_parms", &THICKEN_SHEET_feature_parmsClassId, nullptr},
+    {"Norvik::JOINSRF_feature_parms", &JOINSRF_feature_parmsClassId, nullptr},
     {"Norvik::PATCH_PARMS", &PATCH_PARMSClassId, nullptr},
     {"Norvik::EXTRACT_region_parms", &EXTRACT_region_parmsClassId, nullptr},
     {"Norvik::SEW_PARMS", &SEW_PARMSClassId, nullptr},

@@ -281,6 +281,17 @@ const hx::ParameterNames divide_names{"j4339_do_feature",
                                        "status", "error", "piece", "new_face", "version"}};
 }  // namespace
 
+int kcs_eid(int mode, tag_t kernel_entity, const double box[4], tag_t* entity) {
+    hx::HostCall call(__func__, mode, kernel_entity, box, entity);
+    if (call.programmed()) return call.result<int>();
+    if (entity == nullptr) return MODIFYSRF_ERR_BAD_RECORD;
+    *entity = NULL_TAG;
+    const BSURF_DATA* record = surface_entity(kernel_entity);
+    if (record == nullptr) return MODIFYSRF_ERR_BAD_RECORD;
+    *entity = hx::geom::one_face_sheet(CONTEXT_ask_work_part(), NULL_TAG, record);
+    return *entity != NULL_TAG ? 0 : MODIFYSRF_ERR_BAD_RECORD;
+}
+
 tag_t MODIFYSRF_mk_body_for_sftag(tag_t surface, int mode, int* error) {
     hx::HostCall call(__func__, surface, mode, error);
     if (call.programmed()) {

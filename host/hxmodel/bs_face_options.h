@@ -43,6 +43,10 @@ int em4340(const BSURF_DATA* record, int direction, double fraction, BSURF_DATA*
 // Makes a kernel surface of the record: *surface names a copy until it is
 // put into a face. 0, or an error code for a record the kernel refuses.
 int qxbss1(const BSURF_DATA* record, tag_t* surface);
+// The host entity of a kernel sheet made by qxbss1 (`mode` 1, the face's
+// parameter box u0 u1 v0 v1): a one-face sheet body of the work part in
+// *entity. 0, or MODIFYSRF_ERR_BAD_RECORD for an unknown surface (nothing made).
+int kcs_eid(int mode, tag_t kernel_entity, const double box[4], tag_t* entity);
 // Puts the surface of qxbss1 into the face (host or kernel tag) of the body:
 // 0, or 1 with *error (no surface, a face without a B-surface) and nothing
 // changed.

@@ -38,6 +38,7 @@
 #include "hxsteps/feature_ui.h"
 #include "sheet_editing/quilt_ui.h"
 #include "sheet_editing/nsidecrown_edit.h"
+#include "sheet_editing/joinsrf_ui.h"
 #include "sheet_editing/repf_ui.h"
 #include "sheet_editing/sheet_edit_hooks.h"
 #include "sheet_editing/sph_corner_ui.h"
@@ -57,7 +58,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"FREC_init_ui_method", &FREC_init_ui_method, once},  // 1 frame
     {"ISET_init_ui_method", nullptr, once},  // 2 curves
     {"VAROFF_init_ui_method", &VAROFF_init_ui_method, once},  // 3 frame
-    {"JOINSRF_init_ui_method", nullptr, once},  // 4 sheet_editing
+    {"JOINSRF_init_ui_method", &JOINSRF_init_ui_method, once},  // 4 sheet_editing
     {"BRIDGESRF_init_ui_method", &BRIDGESRF_init_ui_method, once},  // 5 surfaces_from_curves
     {"MODL__divide_init_ui_method", MODL__divide_init_ui_method, every_call},  // 6 frame
     {"MODL__divideface_init_ui_method", MODL__divideface_init_ui_method, every_call},  // 7 frame
