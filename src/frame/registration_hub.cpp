@@ -26,6 +26,7 @@
 #include "blends/blef_ui.h"
 #include "blends/ui_taper.h"
 #include "curves/cos_ui.h"
+#include "curves/cproj_cmb_ui.h"
 #include "curves/cproj_ui.h"
 #include "curves/intsec_ui.h"
 #include "curves/iset_ui.h"
@@ -74,7 +75,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"ST_register_display_method", &ST_register_display_method, every_call},  // 18 sheet_editing
     {"SECSRF_init_ui_method", &SECSRF_init_ui_method, every_call},  // 19 surfaces_from_curves
     {"NSIDECROWN_init_ui_method", nullptr, every_call},  // 20 sheet_editing
-    {"CPROJ_CMB_init_ui_method", nullptr, every_call},  // 21 curves
+    {"CPROJ_CMB_init_ui_method", &CPROJ_CMB_init_ui_method, every_call},  // 21 curves
     {"QUILT_init_ui_method", nullptr, every_call},  // 22 sheet_editing
     {"GEN_PKTPAD_init_ui_method", &GEN_PKTPAD_init_ui_method, every_call},  // 23 form_features
     {"WRAP_init_ui_method", &WRAP_init_ui_method, every_call},  // 24 frame
