@@ -433,12 +433,14 @@ int CPROJ_CMB_UI_dialog(CPROJ_CMB_data_s* data, int* status) {
             cmb::initial_vector(engine, dialog, true);
             cmb::initial_vector(engine, dialog, false);
         }
-        CMP_RT_ui_init(&ui, engine);
+        const bool bound = CMP_RT_ui_init(&ui, engine) == 0;
+        brevel::ScopeExit unbind([&ui, bound] {
+            if (bound) CMP_RT_ui_term(&ui);
+        });
         CMP_RT_ui_set_feature_handling(&ui, 1);
         UI_STEPS_set_dialog_resize_policy(engine, true);
         // A run set up is always run, so the engine releases it.
         result = UI_STEPS_run_application(engine);
-        CMP_RT_ui_term(&ui);
         if (code != 0) result = code;
     }
     *status = result + 5;
