@@ -142,6 +142,8 @@ void blend_list(std::vector<ShapedSpline>& list, const BCURVE_DATA* templ, doubl
             continue;
         }
         j0990c(entry.working_copy, result.curve);
+        BCURVE_free(entry.shaped);
+        entry.shaped = BCURVE_copy(result.curve);
         into_work_occurrence(result.curve);
         if (entry.animation != NULL_TAG) ANIM_OBJ_update_geometry(entry.animation, result.curve, nullptr);
         entry.changed = true;

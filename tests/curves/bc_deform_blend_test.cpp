@@ -119,6 +119,9 @@ TEST_F(TemplateBlendTest, ListNamesTheSplineThatFailedAndShapesTheRest) {
     EXPECT_TRUE(list[1].changed);
     ASSERT_EQ(journal().count("j0990c"), 1u);
     EXPECT_EQ(journal().named("j0990c")[0].fields.at(0), std::to_string(list[1].working_copy));
+    EXPECT_EQ(list[0].shaped, nullptr);
+    Curve kept{list[1].shaped};
+    expect_poles(kept.data, mapped);
 }
 
 }  // namespace
