@@ -481,3 +481,45 @@ int CPROJ_CMB_UI_edit_hook(Norvik::FEATURE_RECORD* frec, int* status) {
 void CPROJ_CMB_init_ui_method() {
     FMI_set_do_edit_dialog(Norvik::CPROJ_CMB_feature_parmsClassId, &CPROJ_CMB_UI_edit_hook);
 }
+
+#ifdef BREVEL_EARLIER_RELEASE
+namespace brevel::curves::cproj_cmb {
+namespace {
+// The record the create entry keeps from run to run.
+struct CreateRecord {
+    bool reset = false;
+    CPROJ_CMB_data_s data{};
+};
+CreateRecord& create_record() {
+    static CreateRecord r;
+    return r;
+}
+}  // namespace
+}  // namespace brevel::curves::cproj_cmb
+
+void CPROJ_CMB_create_ui() {
+    cmb::CreateRecord& kept = cmb::create_record();
+    CPROJ_CMB_data_s& d = kept.data;
+    if (!kept.reset) {
+        kept.reset = true;
+        d = CPROJ_CMB_data_s{};
+        d.associative = 1;
+        cdUIaskoutput_quintic(&d.curve_fit);
+        d.max_degree = modl_prefs_rebuild_ask_max_degree();
+        d.max_segments = modl_prefs_rebuild_ask_max_segments();
+    }
+    CMP_RT_string_s storage[2] = {};
+    d.frec = nullptr;
+    d.strings = CMP_RT_s{2, storage, TOLER_ask_distance_tol(), TOLER_ask_angular_tol()};
+    if (CMP_RT_init(&d.strings) != 0) return;
+    brevel::ScopeExit release([&d] {
+        if (d.first_kind == CPROJ_CMB_DATUM_AXIS) d.first_kind = CPROJ_CMB_NORMAL_TO_PLANE;
+        if (d.second_kind == CPROJ_CMB_DATUM_AXIS) d.second_kind = CPROJ_CMB_NORMAL_TO_PLANE;
+        CMP_RT_free(&d.strings);
+        d.strings = CMP_RT_s{};
+        d.frec = nullptr;
+    });
+    int status = 0;
+    CPROJ_CMB_UI_dialog(&d, &status);
+}
+#endif

@@ -4,6 +4,8 @@
 // the earlier release also creates them with.
 #pragma once
 
+#include "brevel_release.h"
+
 #include "frame/brevel_export.h"
 #include "hxfeature/frec.h"
 #include "hxmodelgeom/cproj_cmb.h"
@@ -42,6 +44,11 @@ CPROJ_CMB_UI_data_t& dialog_of(UI_STEPS_data_p engine);
 }  // namespace brevel::curves::cproj_cmb
 
 extern "C" BREVEL_API void CPROJ_CMB_init_ui_method();
+#ifdef BREVEL_EARLIER_RELEASE
+// The earlier release's menu entry: creates combined projections in the
+// classic dialog, starting from the choices of the last run.
+extern "C" BREVEL_API void CPROJ_CMB_create_ui();
+#endif
 // The classic dialog on the record: edit mode when it names a feature.
 // *status is the engine's result plus 5 (1 Back, 2 Cancel, 3 OK); returns it.
 int CPROJ_CMB_UI_dialog(CPROJ_CMB_data_s* data, int* status);
