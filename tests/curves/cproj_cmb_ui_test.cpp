@@ -4,6 +4,8 @@
 // that writes the feature, and Cancel that leaves it unlogged.
 #include "curves/cproj_cmb_ui.h"
 
+#include "brevel_release.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,14 +77,22 @@ protected:
     const Stored& stored() const { return *hx::cproj_cmb::find(feature); }
 };
 
-TEST_F(CombinedProjectionTest, NewerVersionGoesToTheHostCommand) {
+TEST_F(CombinedProjectionTest, NewerVersionGoesToTheHostCommandWhereThereIsOne) {
     auto r = hx::feature::relations(feature);
     r.version = 0x2000;
     hx::feature::set_relations(feature, r);
+#ifdef BREVEL_EARLIER_RELEASE
+    // No such host command there: the classic dialog edits every feature.
+    hx::user().press("Cancel");
+    EXPECT_EQ(edit(), 2);
+    EXPECT_FALSE(journal().contains("UIFW_edit_command"));
+    EXPECT_TRUE(journal().contains("CPROJ_CMB_read_frec"));
+#else
     edit();
     EXPECT_TRUE(journal().contains("UIFW_edit_command", "Norvik::ModlCurveUI::CombinedProjection"));
     EXPECT_FALSE(journal().contains("CPROJ_CMB_read_frec"));
     EXPECT_FALSE(journal().contains("UI_STEPS_run_application"));
+#endif
 }
 
 TEST_F(CombinedProjectionTest, OkCheckNamesTheStepAndWritesNothing) {
