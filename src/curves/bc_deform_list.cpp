@@ -7,6 +7,7 @@
 
 #include "curves/bc_deform.h"
 #include "frame/scope_guards.h"
+#include "hxassemblyref/occ.h"
 #include "hxdialog/gt.h"
 #include "hxdisplay/dss_refresh.h"
 #include "hxdisplay/dss_temp.h"
@@ -17,6 +18,7 @@
 #include "hxeval/evcrv.h"
 #include "hxentity/entity_true_color.h"
 #include "hxmodel/anim_obj.h"
+#include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
 #include "hxpartdoc/update_log.h"
 #include "hxsteps/edited_list.h"
@@ -112,6 +114,11 @@ void add_spline(DialogData& d, const SEL_selected_object_s& picked) {
         return;
     }
     entry.shown = entry.working_copy;
+    // In an assembly context the copy is shown through its occurrence in the work occurrence.
+    if (CONTEXT_ask_in_context())
+        if (const tag_t occurrence = OCC_find_occurrence(CONTEXT_ask_work_occ(), entry.working_copy);
+            occurrence != NULL_TAG)
+            entry.shown = occurrence;
     hand_analysis_to_copy(entry);
     choose_start(entry.data, picked.pick_point, &entry.reversed, entry.start_point, entry.direction);
     b601(entry.start_point, entry.direction);

@@ -14,6 +14,7 @@
 #include "hxentity/entity.h"
 #include "hxeval/curve_enquiry.h"
 #include "hxeval/evcrv.h"
+#include "hxmodelgeom/crvanl.h"
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -120,6 +121,22 @@ TEST_F(ShapeByTemplateTest, RefusedParameterRemovalStopsTheApply) {
     EXPECT_TRUE(journal().contains_fields("steps.apply", {"Shape by Template", "672028"}));
     const std::vector<std::string> written = j0990c_targets();
     EXPECT_EQ(std::find(written.begin(), written.end(), std::to_string(forward)), written.end());
+}
+
+TEST_F(ShapeByTemplateTest, CopyTakesTheAnalysisDisplayUntilTheSplineIsReleased) {
+    CRVANL_REC_s shown{};
+    shown.shown_analyses = 1;
+    shown.comb_density = 10;
+    ASSERT_EQ(CRVANL_write_CARecord(forward, &shown), 0);
+    CRVANL_REC_s while_selected{};
+    hx::user().select({forward}).inspect([&] { CRVANL_read_CARecord(forward, &while_selected); });
+    CRVANL_REC_s released{};
+    hx::user().deselect({forward}).inspect([&] { CRVANL_read_CARecord(forward, &released); }).press("Cancel");
+    EXPECT_EQ(run(), 2);
+    EXPECT_EQ(while_selected.shown_analyses, 0);
+    EXPECT_EQ(while_selected.comb_density, 0);
+    EXPECT_EQ(released.shown_analyses, 1);
+    EXPECT_EQ(released.comb_density, 10);
 }
 
 }  // namespace
