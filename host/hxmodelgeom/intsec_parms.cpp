@@ -2,6 +2,7 @@
 #include "hxmodelgeom/intsec_parms.h"
 
 #include "hxfeature/frec.h"
+#include "standin/host_call.h"
 
 namespace Norvik {
 OM::ClassId INTSEC_parmsClassId = 0;
@@ -21,3 +22,9 @@ const hx::feature::ParmsClassRow intsec_rows[] = {
 };
 const hx::feature::ParmsClassTable intsec_classes{intsec_rows};
 }  // namespace
+
+tag_t INTSEC_entity_ask_om_tag(tag_t entity) {
+    hx::HostCall call(__func__, entity);
+    if (call.programmed()) return call.result<tag_t>();
+    return entity;
+}

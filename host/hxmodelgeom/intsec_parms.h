@@ -5,6 +5,7 @@
 #pragma once
 
 #include "hxcore/om_class.h"
+#include "hxcore/types.h"
 
 namespace Norvik {
 extern OM::ClassId INTSEC_parmsClassId;
@@ -13,3 +14,7 @@ extern OM::ClassId INTSEC_parallel_parmsClassId;
 extern OM::ClassId INTSEC_radial_parmsClassId;
 extern OM::ClassId INTSEC_perpcrv_parmsClassId;
 }  // namespace Norvik
+
+// The object-manager tag of a selected entity (the stand-in's entities are
+// objects already: the same tag; NULL_TAG for none).
+tag_t INTSEC_entity_ask_om_tag(tag_t entity);
