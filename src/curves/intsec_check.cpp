@@ -9,6 +9,8 @@
 #include "hxfeature/cmp_profile_edit.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/topology_labels.h"
+#include "hxgeom/smart_direction.h"
+#include "hxmath/dgeom.h"
 #include "hxmesh/facet_body.h"
 #include "hxmodelgeom/cproj_parms.h"
 #include "hxmodelgeom/intsec_parms.h"
@@ -99,6 +101,17 @@ bool body_has_older_face(tag_t body, Norvik::FEATURE_RECORD* feature) {
     return found;
 }
 
+// The radial planes need a reference point off their axis. Only a direction
+// the step made is read; an axis of another kind is left to the host.
+bool point_lies_on_axis(const INTSEC_data_s& data) {
+    double origin[3] = {}, direction[3] = {}, point[3] = {};
+    if (!DIRR_is_dirr(data.radial_axis) || DIRR_ask_point(data.radial_axis, origin) != 0 ||
+        DIRR_ask_direction(data.radial_axis, direction) != 0)
+        return false;
+    if (ES_ask_coordinates_of_point(data.reference_point, point) != 0) return false;
+    return v6043(origin, direction, point) == 2;
+}
+
 tag_t kernel_body_of_face(tag_t face) {
     tag_t kernel = NULL_TAG, entity = NULL_TAG, body = NULL_TAG;
     if (INTSEC_om_tag_ask_keldtag_and_qjeid(face, &kernel, &entity) != 0 || kernel == NULL_TAG) return NULL_TAG;
@@ -116,7 +129,9 @@ bool check_input(const INTSEC_data_s& data, int current_step, int section_planes
     if (data.n_objects <= 0 || data.objects == nullptr)
         return refuse(refusal, kObjectsStep, -1, "You must have at least one object to section");
     if (!planes_defined(data, section_planes, refusal)) return false;
-    (void)current_step;  // the point-on-axis test of the radial steps is not built yet
+    const bool radial_step = current_step == kRadialAxisStep || current_step == kReferencePointStep;
+    if (radial_step && data.radial_axis != NULL_TAG && data.reference_point != NULL_TAG && point_lies_on_axis(data))
+        return refuse(refusal, kReferencePointStep, kPointOnAxisItem, "Point lies on axis");
     if (!(data.tolerance > 0) || std::fabs(data.tolerance) <= kSmallestTolerance)
         return refuse(refusal, -1, kToleranceItem, "Tolerance too small");
     return true;

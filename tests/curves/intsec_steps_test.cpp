@@ -13,6 +13,7 @@
 
 #include "hxentity/entity.h"
 #include "hxfeature/frec.h"
+#include "hxgeom/smart_direction.h"
 #include "hxmodelgeom/intsec_parms.h"
 #include "hxmesh/facet_body.h"
 #include "support/host_fixture.h"
@@ -328,6 +329,36 @@ TEST_F(IntsecCheckTest, PlanesFromAnyPlaceLetTheCheckPass) {
     }
     data.tolerance = 2e-10;  // just above the smallest
     EXPECT_TRUE(intsec::check_input(data, 0, 1, 0, nullptr));
+}
+
+TEST_F(IntsecCheckTest, RadialPointOnTheAxisIsRefusedInTheRadialSteps) {
+    use({part.solid(1)});
+    data.method = INTSEC_RADIAL_PLANES;
+    const double origin[3] = {1, 2, 3}, along_z[3] = {0, 0, 1};
+    data.radial_axis = DIRR_create_doubles(NULL_TAG, 0, origin, along_z);
+    ASSERT_NE(data.radial_axis, NULL_TAG);
+    const struct {
+        const char* name;
+        hx::entity::Vec3 point;
+        int step;
+        bool passes;
+    } cases[] = {
+        {"on the axis, point step", {1, 2, 40}, intsec::kReferencePointStep, false},
+        {"on the axis, axis step", {1, 2, -5}, intsec::kRadialAxisStep, false},
+        {"on the axis, another step", {1, 2, 40}, intsec::kObjectsStep, true},
+        {"off the axis", {4, 2, 40}, intsec::kReferencePointStep, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.reference_point = hx::entity::create_point(part.tag(), c.point);
+        intsec::Refusal refusal;
+        EXPECT_EQ(intsec::check_input(data, c.step, 0, 0, &refusal), c.passes);
+        if (!c.passes) {
+            EXPECT_STREQ(refusal.message, "Point lies on axis");
+            EXPECT_EQ(refusal.step, intsec::kReferencePointStep);
+            EXPECT_EQ(refusal.item, intsec::kPointOnAxisItem);
+        }
+    }
 }
 
 TEST_F(IntsecCheckTest, AssociativeListPutsBodiesFirstAndSectionsAFaceOnceThroughItsBody) {
