@@ -48,6 +48,14 @@ private:
     std::vector<tag_t> old_objects_, new_objects_, old_planes_, new_planes_;
 };
 
+// The edited feature's lookup table for its new parameters: one new
+// INTSEC_lookup_table per old entry (entries of another class are passed
+// over), its object and plane replaced where the user replaced them and its
+// output curves kept. 0 with the new entries in *made, or the host's error
+// with nothing made left behind.
+int copy_lookup_table(const tag_t* old_entries, int count, const Replacements& replacements,
+                      std::vector<tag_t>* made);
+
 // Whether a step records a replaced object of this entity type and subtype.
 bool replaceable_in_step(int step, int type, int subtype);
 

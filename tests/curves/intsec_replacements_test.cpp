@@ -7,7 +7,14 @@
 
 #include <vector>
 
+#include "hxcore/cm_object.h"
+#include "hxcore/om_attribute.h"
+#include "hxcore/om_object.h"
+#include "hxcore/om_registry.h"
+#include "hxcore/tag.h"
 #include "hxentity/entity.h"
+#include "hxmodelgeom/intsec_parms.h"
+#include "standin/host_call.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
@@ -75,6 +82,68 @@ TEST_F(IntsecReplacementsTest, ARecordedTagMovesAndAFullArrayTakesNothing) {
     replacements.selection_changed(1, {plane}, {});
     replacements.selection_changed(1, {}, {plane});
     EXPECT_TRUE(replacements.plane_pairs().empty());  // a feature without planes has no room
+}
+
+class IntsecLookupTableTest : public IntsecReplacementsTest {
+protected:
+    using Entry = Norvik::INTSEC_lookup_table;
+    tag_t entry(tag_t object, tag_t plane, std::vector<tag_t> curves) {
+        Norvik::OM::Object* o = CM_create_object(Norvik::INTSEC_lookup_tableClassId);
+        EXPECT_NE(o, nullptr);
+        EXPECT_EQ(OM_set_tag(o, Entry::input_entityAttId, object), 0);
+        EXPECT_EQ(OM_set_tag(o, Entry::input_planeAttId, plane), 0);
+        EXPECT_EQ(OM_replace_tag_elems(o, Entry::output_curvesAttId, static_cast<int>(curves.size()), curves.data()), 0);
+        return OM_ask_object_tag(o);
+    }
+    struct Seen {
+        tag_t object, plane;
+        std::vector<tag_t> curves;
+        bool operator==(const Seen&) const = default;
+    };
+    static Seen seen(tag_t t) {
+        const auto* e = static_cast<const Entry*>(TAG_ask_pointer_of_tag(t));
+        const auto* curves = static_cast<const tag_t*>(e->output_curves.elements);
+        return {e->input_entity, e->input_plane, {curves, curves + (curves ? e->output_curves.length : 0)}};
+    }
+    static int entries_alive() {
+        int n = 0;
+        for (const auto& o : hx::om::live_objects())
+            if (o->cls == Norvik::INTSEC_lookup_tableClassId) ++n;
+        return n;
+    }
+};
+
+TEST_F(IntsecLookupTableTest, CopiesFollowTheReplacedObjectsAndPlanes) {
+    const tag_t a = line(), b = line(), kept = line();
+    const tag_t p = datum_plane(), q = datum_plane();
+    const tag_t c1 = line(), c2 = line(), c3 = line();
+    intsec::Replacements replacements(2, 2);
+    replacements.selection_changed(0, {a}, {b});
+    replacements.selection_changed(1, {p}, {q});
+    const tag_t old_entries[] = {entry(a, p, {c1, c2}), entry(kept, p, {c3}), entry(kept, NULL_TAG, {})};
+    std::vector<tag_t> made;
+    ASSERT_EQ(intsec::copy_lookup_table(old_entries, 3, replacements, &made), 0);
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(seen(made[0]), (Seen{b, q, {c1, c2}}));
+    EXPECT_EQ(seen(made[1]), (Seen{kept, q, {c3}}));
+    EXPECT_EQ(seen(made[2]), (Seen{kept, NULL_TAG, {}}));
+    EXPECT_EQ(seen(old_entries[0]), (Seen{a, p, {c1, c2}})) << "the old table stays as it was";
+}
+
+TEST_F(IntsecLookupTableTest, AFailedCopyLeavesNoNewEntry) {
+    const tag_t a = line();
+    const tag_t old_entries[] = {entry(a, NULL_TAG, {a}), entry(a, NULL_TAG, {})};
+    const int before = entries_alive();
+    intsec::Replacements replacements(1, 1);
+    std::vector<tag_t> made;
+    hx::fail_nth_call("OM_replace_tag_elems", 2, 1234);
+    EXPECT_EQ(intsec::copy_lookup_table(old_entries, 2, replacements, &made), 1234);
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(entries_alive(), before);
+
+    hx::program_next("CM_create_object").returns(0);
+    EXPECT_EQ(intsec::copy_lookup_table(old_entries, 2, replacements, &made), FREC_ERR_NO_MEMORY);
+    EXPECT_EQ(entries_alive(), before);
 }
 
 }  // namespace
