@@ -64,17 +64,17 @@ std::uint64_t lookup_size(void*) { return sizeof(INTSEC_lookup_table); }
 const struct LookupAtLoad {
     LookupAtLoad() {
         if (Norvik::INTSEC_lookup_tableClassId != 0) return;
-        hx::om::ClassSpec spec;
-        spec.name = "Norvik::INTSEC_lookup_table";
-        spec.aliases = {"INTSEC_lookup_table"};
-        spec.id_cell = &Norvik::INTSEC_lookup_tableClassId;
-        spec.code = 0x80000001;
-        spec.parent = "Norvik::OM::Object";
-        spec.schema = "Norvik::INTSEC";
-        for (const auto& d : lookup_attributes) spec.attributes.push_back(&d);
-        spec.construct = &INTSEC_lookup_table::CreateCallback;
-        spec.size = &lookup_size;
-        hx::om::register_class(std::move(spec));
+        hx::om::ClassSpec lookup_class;
+        lookup_class.name = "Norvik::INTSEC_lookup_table";
+        lookup_class.aliases = {"INTSEC_lookup_table"};
+        lookup_class.id_cell = &Norvik::INTSEC_lookup_tableClassId;
+        lookup_class.code = 0x80000001;
+        lookup_class.parent = "Norvik::OM::Object";
+        lookup_class.schema = "Norvik::INTSEC";
+        for (const auto& d : lookup_attributes) lookup_class.attributes.push_back(&d);
+        lookup_class.construct = &INTSEC_lookup_table::CreateCallback;
+        lookup_class.size = &lookup_size;
+        hx::om::register_class(std::move(lookup_class));
     }
 } lookup_at_load;
 }  // namespace
