@@ -351,3 +351,12 @@ int ES_set_highlit(tag_t entity, logical on) {
     if (call.programmed()) return call.result<int>();
     return write(entity, "highlight flag", [&](EntityDisplay& d) { d.highlit = on != 0; });
 }
+
+int ES_ask_creation_display_data(int type, int* colour, int* font, int* width) {
+    hx::HostCall call(__func__, type, colour, font, width);
+    if (call.programmed()) return call.result<int>();
+    if (colour) *colour = 1;
+    if (font) *font = 1;
+    if (width) *width = 0;
+    return 0;
+}

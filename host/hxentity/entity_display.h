@@ -39,6 +39,9 @@ int ES_write_font(tag_t entity, int font);
 // Prepares a new entity for display (its display record; recorded). 0, or
 // RM_ERR_NO_ENTITY.
 int es0131(tag_t entity);
+// The colour, font and width new entities of the type are created in
+// (recorded: colour 1, font 1, width 0 unless programmed). 0.
+int ES_ask_creation_display_data(int type, int* colour, int* font, int* width);
 // *color gets the entity's colour. 0, or RM_ERR_NO_ENTITY (colour untouched).
 int ES_ask_entity_color(tag_t entity, int* color);
 // The face's colour, -1 for no entity.

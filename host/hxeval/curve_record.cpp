@@ -2,10 +2,13 @@
 // records sampled from B-curves, and curve entities made from them.
 #include "hxeval/curve_record.h"
 
+#include "hxeval/evcrv.h"
+
 #include <cmath>
 #include <set>
 #include <vector>
 
+#include "hxentity/entity.h"
 #include "hxeval/bspline_eval.h"
 #include "hxmodelgeom/qf_curve_entity.h"
 #include "hxcore/sm.h"
@@ -99,8 +102,11 @@ int j0990c(tag_t entity, const BCURVE_DATA* curve) {
     if (call.programmed()) return call.result<int>();
     QF_CURVE_struct_s* record = record_of(curve);
     if (record == nullptr) return CURVE_RECORD_ERR_BAD_CURVE;
-    const int status = QF_CURVE_update_entity(entity, record);
+    int status = QF_CURVE_update_entity(entity, record);
     QF_CURVE_free(record);
+    // A spline the record service did not make keeps its B-curve as bound.
+    if (status == RM_ERR_NO_ENTITY && hx::geom::bound_curve(entity) != nullptr)
+        status = hx::geom::bind_curve(entity, curve) ? 0 : CURVE_RECORD_ERR_BAD_CURVE;
     return status;
 }
 

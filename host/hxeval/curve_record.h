@@ -23,7 +23,8 @@ QF_CURVE_struct_s* QF_CURVE_create_from_bcurve(const BCURVE_DATA* curve);
 // QF_CURVE_create_entity). 0 or CURVE_RECORD_ERR_BAD_CURVE / the entity
 // service's code, with *entity NULL_TAG on failure.
 int k0990c(const BCURVE_DATA* curve, tag_t* entity);
-// Gives an entity made by k0990c (or QF_CURVE_create_entity) the B-curve.
+// Gives an entity made by k0990c (or QF_CURVE_create_entity) the B-curve;
+// a spline whose B-curve is bound (hx::geom::bind_curve) gets it bound.
 int j0990c(tag_t entity, const BCURVE_DATA* curve);
 
 namespace hx::curve_record {

@@ -16,6 +16,8 @@ logical FREC_displays_curves(FEATURE_RECORD_p_t frec);
 // The feature's defining curves, an allocated array (SM_free).
 int FREC_collect_all_dcurve(FEATURE_RECORD_p_t frec, int* count, tag_t** curves);
 logical SUP_ask_suppress_frec(FEATURE_RECORD_p_t frec);
+// Whether the feature is suppressed, for whatever reason (false for no feature).
+logical SUP_is_feature_suppressed(FEATURE_RECORD_p_t frec);
 // Whether the update itself suppressed the feature (recorded: false).
 logical SUP_is_edu_suppressed_frec(FEATURE_RECORD_p_t frec);
 logical ISET_is_an_initial_master_frec(FEATURE_RECORD_p_t frec);

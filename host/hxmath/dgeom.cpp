@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "hxmath/geom_vec.h"
+#include "hxmath/toler.h"
 #include "standin/host_call.h"
 
 int DGEOM_crv_curvature(const double d[6], double vector[3], double* curvature) {
@@ -64,4 +65,18 @@ int MTX4_rotation(const double point[3], const double axis[3], double angle, dou
 
 void MTX4_vec3_multiply(const double m[16], const double p[3], double out[3]) {
     for (int i = 0; i < 3; ++i) out[i] = m[4 * i] * p[0] + m[4 * i + 1] * p[1] + m[4 * i + 2] * p[2] + m[4 * i + 3];
+}
+
+int v6043(const double line_point[3], const double direction[3], const double point[3]) {
+    hx::HostCall call(__func__, line_point, direction, point);
+    if (call.programmed()) return call.result<int>();
+    const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
+                                    direction[2] * direction[2]);
+    if (length == 0) return 0;
+    const double d[3] = {point[0] - line_point[0], point[1] - line_point[1], point[2] - line_point[2]};
+    const double cross[3] = {d[1] * direction[2] - d[2] * direction[1], d[2] * direction[0] - d[0] * direction[2],
+                             d[0] * direction[1] - d[1] * direction[0]};
+    const double distance =
+        std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]) / length;
+    return distance <= TOLER_ask_distance_tol() ? 2 : 1;
 }

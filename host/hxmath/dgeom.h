@@ -18,3 +18,7 @@ void MTX3_init_x_y_z(const double x[3], const double y[3], const double z[3], do
 int MTX4_rotation(const double point[3], const double axis[3], double angle, double matrix[16]);
 // matrix applied to the point (w = 1).
 void MTX4_vec3_multiply(const double matrix[16], const double point[3], double out[3]);
+// Where a point lies against the line through `line_point` along
+// `direction`: 2 on the line (within the modeling distance tolerance),
+// 1 off it, 0 for a zero direction.
+int v6043(const double line_point[3], const double direction[3], const double point[3]);

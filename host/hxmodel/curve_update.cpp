@@ -11,3 +11,8 @@ int UPDATE_log_entity_to_update(tag_t entity) { return hx::recorded<int>(__func_
 int ECP_remove_parms(int count, FEATURE_RECORD_p_t* features) {
     return hx::recorded<int>(__func__, count, features);
 }
+logical ECP_ask_continue_remove_parm(int option, int mode) {
+    hx::HostCall call(__func__, option, mode);
+    if (call.programmed()) return call.result<logical>();
+    return true;
+}

@@ -17,3 +17,7 @@ int UPDATE_log_entity_to_update(tag_t entity);
 // Removes the parameters of the features (their curves become plain). 0, or
 // an error code with nothing removed.
 int ECP_remove_parms(int count, FEATURE_RECORD_p_t* features);
+// Asks the user whether a changed curve's parameters may be removed (the two
+// values are the host's, as the caller passes them). True unless the user
+// refuses (a programmed answer of 0).
+logical ECP_ask_continue_remove_parm(int option, int mode);

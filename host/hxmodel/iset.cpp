@@ -20,12 +20,25 @@
 
 namespace Norvik {
 OM::ClassId ISET_parmsClassId = 0;
+OM::ClassId LINEAR_ISET_PARMSClassId = 0;
+OM::ClassId CIRCULAR_ISET_PARMSClassId = 0;
 }
 
 namespace hx::iset {
 namespace {
 
-const hx::feature::ParmsClassRow iset_rows[] = {{"Norvik::ISET_parms", &Norvik::ISET_parmsClassId, nullptr}};
+const hx::feature::ParmsClassRow iset_rows[] = {
+    {"Norvik::ISET_parms", &Norvik::ISET_parmsClassId, nullptr},
+    {"Norvik::LINEAR_ISET_PARMS", &Norvik::LINEAR_ISET_PARMSClassId, "Norvik::ISET_parms"},
+    {"Norvik::CIRCULAR_ISET_PARMS", &Norvik::CIRCULAR_ISET_PARMSClassId, "Norvik::ISET_parms"},
+};
+
+// The parameters class of an array of the kind; transform arrays keep the base class.
+Norvik::OM::ClassId parms_class_of_kind(int kind) {
+    if (kind == ISET_KIND_LINEAR) return Norvik::LINEAR_ISET_PARMSClassId;
+    if (kind == ISET_KIND_CIRCULAR) return Norvik::CIRCULAR_ISET_PARMSClassId;
+    return Norvik::ISET_parmsClassId;
+}
 const hx::feature::ParmsClassTable iset_classes{iset_rows};
 
 using Clock = std::array<tag_t, 2>;
@@ -98,7 +111,9 @@ tag_t create_array(tag_t master, int kind, int count, const std::string& name, t
     if (m == nullptr || count < 2 || kind < ISET_KIND_LINEAR || kind > ISET_KIND_TRANSFORM) return NULL_TAG;
     const tag_t part = hx::feature::part_of(m);
     const Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(master);
-    const tag_t iset = hx::feature::create_feature(part, {Norvik::ISET_parmsClassId, name, {}});
+    // The set lives on its master's bodies, as its instances do.
+    const tag_t iset =
+        hx::feature::create_feature(part, {parms_class_of_kind(kind), name, hx::feature::bodies_of(master)});
     if (iset == NULL_TAG) return NULL_TAG;
     hx::feature::set_parents(iset, {master});
     Array a{kind, master, {}, kind == ISET_KIND_CIRCULAR ? daxis : NULL_TAG};

@@ -20,6 +20,9 @@ inline constexpr int ISET_ERR_BAD_CLOCK = 1080042;      // a clock expression th
 
 namespace Norvik {
 extern OM::ClassId ISET_parmsClassId;  // the parameters class of instance-set features
+// Its subclasses of the linear and circular arrays (transform arrays keep the base class).
+extern OM::ClassId LINEAR_ISET_PARMSClassId;
+extern OM::ClassId CIRCULAR_ISET_PARMSClassId;
 
 // The host's instance component ("UICOMP_iset"): the array it edits (null
 // when creating) and the item data of the array dialog's value fields.

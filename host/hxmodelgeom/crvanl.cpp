@@ -47,3 +47,5 @@ int CRVANL_write_CARecord(tag_t curve, const CRVANL_REC_s* record) {
     });
     return 0;
 }
+
+logical IsCurveHasOldCaao(tag_t curve) { return hx::recorded<logical>(__func__, curve); }

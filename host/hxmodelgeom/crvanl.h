@@ -25,3 +25,6 @@ static_assert(sizeof(CRVANL_REC_s) == 40);
 int CRVANL_read_CARecord(tag_t curve, CRVANL_REC_s* record);
 // Gives the curve a copy of *record (undoable). 0, or RM_ERR_NO_ENTITY.
 int CRVANL_write_CARecord(tag_t curve, const CRVANL_REC_s* record);
+// Whether the curve carries an analysis object of the older kind (recorded:
+// false unless programmed).
+logical IsCurveHasOldCaao(tag_t curve);

@@ -26,7 +26,10 @@
 #include "blends/blef_ui.h"
 #include "blends/ui_taper.h"
 #include "curves/cos_ui.h"
+#include "curves/cproj_cmb_ui.h"
 #include "curves/cproj_ui.h"
+#include "curves/intsec_ui.h"
+#include "curves/iset_ui.h"
 #include "form_features/dfo_ui.h"
 #include "form_features/fset_bui.h"
 #include "form_features/gen_pktpad_ui.h"
@@ -56,7 +59,7 @@ constexpr Repeat every_call = Repeat::every_call;
 // Position and the library folder (or the host) that provides each function.
 constexpr RegistrationEntry hub_table[] = {
     {"FREC_init_ui_method", &FREC_init_ui_method, once},  // 1 frame
-    {"ISET_init_ui_method", nullptr, once},  // 2 curves
+    {"ISET_init_ui_method", &ISET_init_ui_method, once},  // 2 curves
     {"VAROFF_init_ui_method", &VAROFF_init_ui_method, once},  // 3 frame
     {"JOINSRF_init_ui_method", &JOINSRF_init_ui_method, once},  // 4 sheet_editing
     {"BRIDGESRF_init_ui_method", &BRIDGESRF_init_ui_method, once},  // 5 surfaces_from_curves
@@ -75,14 +78,14 @@ constexpr RegistrationEntry hub_table[] = {
     {"ST_register_display_method", &ST_register_display_method, every_call},  // 18 sheet_editing
     {"SECSRF_init_ui_method", &SECSRF_init_ui_method, every_call},  // 19 surfaces_from_curves
     {"NSIDECROWN_init_ui_method", &NSIDECROWN_init_ui_method, every_call},  // 20 sheet_editing
-    {"CPROJ_CMB_init_ui_method", nullptr, every_call},  // 21 curves
+    {"CPROJ_CMB_init_ui_method", &CPROJ_CMB_init_ui_method, every_call},  // 21 curves
     {"QUILT_init_ui_method", &QUILT_init_ui_method, every_call},  // 22 sheet_editing
     {"GEN_PKTPAD_init_ui_method", &GEN_PKTPAD_init_ui_method, every_call},  // 23 form_features
     {"WRAP_init_ui_method", &WRAP_init_ui_method, every_call},  // 24 frame
     {"PATCH_init_ui_method", &PATCH_init_ui_method, once},  // 25 sheet_editing
     {"SEED_SURF_ui_init_method", &SEED_SURF_ui_init_method, every_call},  // 26 sheet_editing
     {"CPROJ_init_ui_method", &CPROJ_init_ui_method, every_call},  // 27 curves
-    {"INTSEC_init_ui_method", nullptr, every_call},  // 28 curves
+    {"INTSEC_init_ui_method", &INTSEC_init_ui_method, every_call},  // 28 curves
     {"SEW_init_ui_method", &SEW_init_ui_method, every_call},  // 29 sheet_editing
     {"SHEET_TRIM_init_ui_method", &SHEET_TRIM_init_ui_method, every_call},  // 30 sheet_editing
     {"TRIMSHEET_init_ui_method", &TRIMSHEET_init_ui_method, every_call},  // 31 host
