@@ -202,4 +202,208 @@ TEST_F(CurveListTest, MeshAddRefusalsAskTheIndicatorsAgain) {
     }
 }
 
+TEST_F(CurveListTest, BackAndCancelLeaveTheArrays) {
+    enum Routine { add, remove, replace };
+    struct Case {
+        const char* what;
+        Routine routine;
+        std::function<void(CurveListTest&, tag_t added)> script;
+        int answer;
+    };
+    const Case cases[] = {
+        {"add: Cancel at the selection", add, [](auto&, tag_t) { hx::user().answer(2); }, 2},
+        {"add: Back at the first indicator, then Back at the selection", add,
+         [](auto&, tag_t a) { hx::user().select({a}).answer(1).answer(1); }, 1},
+        {"add: Back at the second indicator, Cancel at the first", add,
+         [](auto&, tag_t a) {
+             hx::user().select({a});
+             point_at(10, 0, 0);
+             hx::user().answer(1).answer(2);
+         },
+         2},
+        {"add: Cancel at the second indicator", add,
+         [](auto&, tag_t a) {
+             hx::user().select({a});
+             point_at(10, 0, 0);
+             hx::user().answer(2);
+         },
+         2},
+        {"remove: Back", remove, [](auto&, tag_t) { hx::user().answer(1); }, 1},
+        {"replace: Back at the new curve, Cancel at the old one", replace,
+         [](auto&, tag_t) {
+             point_at(10, 0, 0);
+             hx::user().answer(1).answer(2);
+         },
+         2},
+        {"replace: Cancel at the new curve", replace,
+         [](auto&, tag_t) {
+             point_at(10, 0, 0);
+             hx::user().answer(2);
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mesh m(primaries(3), crosses(3));
+        const std::vector<tag_t> before = m.live_primary(), before_cross = m.live_cross();
+        const tag_t added = line(5, 0, true);
+        build = 1;
+        c.script(*this, added);
+        tag_t pair[2] = {9, 9};
+        const int capacity[2] = {5, 5};
+        switch (c.routine) {
+        case add:
+            j4380a(&m.n_primary, m.primary.data(), &m.n_cross, m.cross.data(), &primary_list, &cross_list,
+                   &scratch_list, &build, &changed, &answer, &capacity[0], &capacity[1]);
+            break;
+        case remove:
+            j4380b(&m.n_primary, m.primary.data(), &m.n_cross, m.cross.data(), &primary_list, &cross_list,
+                   &scratch_list, &build, &changed, &answer);
+            break;
+        case replace:
+            j4380c(&m.n_primary, m.primary.data(), &m.n_cross, m.cross.data(), &primary_list, &cross_list,
+                   &scratch_list, &build, &changed, &answer, pair);
+            EXPECT_EQ(pair[0], NULL_TAG);
+            break;
+        }
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(changed, 0);
+        EXPECT_EQ(m.live_primary(), before);
+        EXPECT_EQ(m.live_cross(), before_cross);
+    }
+}
+
+TEST_F(CurveListTest, ReplaceInteractivelyPutsTheNewCurveInTheOldPlace) {
+    Mesh m(primaries(3), crosses(3));
+    const tag_t old = m.cross[1], inserted = line(0, 5, false);
+    point_at(0, 4, 0);  // the middle cross curve
+    hx::user().select({inserted});
+    tag_t pair[2] = {};
+    j4380c(&m.n_primary, m.primary.data(), &m.n_cross, m.cross.data(), &primary_list, &cross_list, &scratch_list,
+           &build, &changed, &answer, pair);
+    EXPECT_EQ(answer, 5);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(pair[0], inserted);
+    EXPECT_EQ(pair[1], old);
+    EXPECT_EQ(m.cross[1], inserted);
+    EXPECT_EQ(m.n_cross, 3);
+}
+
+TEST_F(CurveListTest, ReplaceByPairTakesTheFirstShownEntry) {
+    Mesh m(primaries(3), crosses(3));
+    const tag_t new_curve = line(0, 9, false);
+    const std::vector<tag_t> before = m.live_primary(), before_cross = m.live_cross();
+
+    const tag_t unknown[2] = {new_curve, 4242};
+    int done = -1;
+    j4380f(&m.n_primary, m.primary.data(), &m.n_cross, m.cross.data(), &primary_list, &cross_list, &scratch_list,
+           unknown, &build, &done);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(m.live_primary(), before);
+    EXPECT_EQ(m.live_cross(), before_cross);
+
+    // A cross end curve: the ends are shown for a replacement.
+    const tag_t known[2] = {new_curve, before_cross[2]};
+    j4380f(&m.n_primary, m.primary.data(), &m.n_cross, m.cross.data(), &primary_list, &cross_list, &scratch_list,
+           known, &build, &done);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(m.live_primary(), before);
+    EXPECT_EQ(m.live_cross(), (std::vector<tag_t>{before_cross[0], before_cross[1], new_curve}));
+    EXPECT_EQ(sscurve::read_pick_list(cross_list)[2].tag, new_curve) << "the host recorded the replacement";
+}
+
+class SingleListTest : public CurveListTest {
+protected:
+    std::vector<tag_t> curves;
+    std::vector<int> directions;
+    int count = 0;
+    void make(int n) {
+        for (int i = 0; i < n; ++i) curves.push_back(line(10.0 * i, 0, true));
+        directions.assign(curves.size(), 1);
+        count = n;
+        curves.resize(curves.size() + 1);
+        directions.resize(curves.size());
+    }
+};
+
+TEST_F(SingleListTest, ReversedCurveIsAddedWithItsLabelAtItsEnd) {
+    make(3);
+    const tag_t old1 = curves[1], old2 = curves[2];
+    const tag_t added = line(15, 0, true);
+    hx::user().select({added});
+    hx::program_next("em21").out("em21", "direction", 2);
+    point_at(10, 0, 0);
+    point_at(20, 0, 0);
+    SS_curve_pick_s pick{};
+    const int capacity = 4;
+    j43ssa(&count, curves.data(), directions.data(), &primary_list, &scratch_list, &build, &changed, &pick, &answer,
+           &capacity);
+    EXPECT_EQ(answer, 5);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(build, 1) << "the caller rebuilds the list";
+    EXPECT_EQ(pick.curve, added);
+    EXPECT_EQ(pick.direction, -1);
+    ASSERT_EQ(count, 4);
+    EXPECT_EQ(curves[2], added);
+    EXPECT_EQ(directions[2], -1);
+    EXPECT_EQ(curves[3], old2);
+    EXPECT_EQ(curves[1], old1);
+    const auto entries = sscurve::read_pick_list(primary_list);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_DOUBLE_EQ(entries[2].point[1], 10) << "the end point of a reversed curve";
+    EXPECT_TRUE(journal().contains("b601c", std::to_string(added) + ", -1, 1")) << "its arrow stays for the caller";
+
+    // The list is now full.
+    j43ssa(&count, curves.data(), directions.data(), &primary_list, &scratch_list, &build, &changed, &pick, &answer,
+           &capacity);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(count, 4);
+}
+
+TEST_F(SingleListTest, RemoveAndReplaceOneList) {
+    make(3);
+    const std::vector<tag_t> old(curves.begin(), curves.begin() + 3);
+    // Halfway between the labels of curves 1 and 2 (both shown for a
+    // replacement): the earlier one wins.
+    point_at(5, 0, 0);
+    const tag_t inserted = line(0, 20, true);
+    hx::user().select({inserted});
+    SS_curve_swap_s swap{};
+    j43ssr(&count, curves.data(), directions.data(), &primary_list, &scratch_list, &build, &changed, &swap, &answer);
+    EXPECT_EQ(answer, 5);
+    EXPECT_EQ(swap.curve, inserted);
+    EXPECT_EQ(swap.replaced, old[0]);
+    EXPECT_EQ(curves[0], inserted);
+
+    build = 1;
+    tag_t removed = NULL_TAG;
+    point_at(0, 20, 0);  // only the interior curve can be indicated
+    j43ssd(&count, curves.data(), directions.data(), &primary_list, &scratch_list, &build, &changed, &removed,
+           &answer);
+    EXPECT_EQ(answer, 5);
+    EXPECT_EQ(removed, old[1]);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(curves[1], old[2]);
+
+    j43ssd(&count, curves.data(), directions.data(), &primary_list, &scratch_list, &build, &changed, &removed,
+           &answer);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(error_cues("Too Few Curves - Cannot Delete"), 1);
+
+    // A given pair, on a list built anew: found, or done 0.
+    build = 1;
+    int direction = -1, done = -1;
+    const tag_t pair[2] = {old[1], old[2]};
+    j43ssr2(&count, curves.data(), directions.data(), &primary_list, &scratch_list, pair, &direction, &build, &done);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(curves[1], old[1]);
+    EXPECT_EQ(directions[1], -1);
+    const tag_t absent[2] = {old[2], 4242};
+    j43ssr2(&count, curves.data(), directions.data(), &primary_list, &scratch_list, absent, &direction, &build, &done);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(curves[1], old[1]);
+}
+
 }  // namespace
