@@ -37,8 +37,8 @@ void build_list(int list, int count, const tag_t* curves, const int* directions,
             at = label_at_direction(directions[i]);
         else if (i == 0 || i == count - 1)
             at = LabelAt::near_start;
-        // A curve the host cannot evaluate has no place to be indicated.
-        if (!label_point(e.tag, at, e.point)) e.shown = 0;
+        // A curve the host cannot evaluate is labelled at the origin.
+        label_point(e.tag, at, e.point);
         if (e.shown == 1) show_marker(e.point, kMarkerIndicator);
         entries.push_back(e);
     }
