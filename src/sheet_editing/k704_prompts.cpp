@@ -48,8 +48,9 @@ void filter_arcs(std::initializer_list<int> more) {
     b120();
     b123(5);
     for (int type : more) b123(type);
+    // The host's mask takes one code a call: 75 of the record (75, 70); 70
+    // would open the mask to every body, face and edge.
     b1271(75);
-    b1271(70);
 }
 
 int pick_arc(C_MSG_PTR cue, double* diameter, double centre[3], double normal[3], tag_t* arc) {
