@@ -81,6 +81,44 @@ int qxtosu(const double centre[3], const double axis[3], double major, double mi
     return made(sound ? 0 : QX_ERR_BAD_SIZE, surface, JQ_SURF_TORUS, centre, axis, values);
 }
 
+int KI_crcysu(const double point[3], const double axis[3], double radius, tag_t* surface) {
+    hx::HostCall call(__func__, point, axis, radius, surface);
+    if (surface) *surface = NULL_TAG;
+    if (call.programmed()) return vkierr.last_code = call.result<int>();
+    if (point == nullptr || axis == nullptr || surface == nullptr || !(length(axis) > 0)) return vkierr.last_code = QX_ERR_ZERO_AXIS;
+    const double values[2] = {radius, 0};
+    return made(radius > 0 ? 0 : QX_ERR_BAD_SIZE, surface, JQ_SURF_CYLINDER, point, axis, values);
+}
+
+int KI_crspsu(const double centre[3], double radius, tag_t* surface) {
+    hx::HostCall call(__func__, centre, radius, surface);
+    if (surface) *surface = NULL_TAG;
+    if (call.programmed()) return vkierr.last_code = call.result<int>();
+    if (centre == nullptr || surface == nullptr) return vkierr.last_code = QX_ERR_BAD_SIZE;
+    const double axis[3] = {0, 0, 1}, values[2] = {radius, 0};
+    return made(radius > 0 ? 0 : QX_ERR_BAD_SIZE, surface, JQ_SURF_SPHERE, centre, axis, values);
+}
+
+int KI_crcosu(const double point[3], const double axis[3], double radius, double half_angle, tag_t* surface) {
+    hx::HostCall call(__func__, point, axis, radius, half_angle, surface);
+    if (surface) *surface = NULL_TAG;
+    if (call.programmed()) return vkierr.last_code = call.result<int>();
+    if (point == nullptr || axis == nullptr || surface == nullptr || !(length(axis) > 0)) return vkierr.last_code = QX_ERR_ZERO_AXIS;
+    if (!(half_angle > 0 && half_angle < M_PI / 2)) return vkierr.last_code = QX_ERR_BAD_CONE_ANGLE;
+    const double values[2] = {radius, half_angle};
+    return made(radius < 0 ? QX_ERR_BAD_SIZE : 0, surface, JQ_SURF_CONE, point, axis, values);
+}
+
+int KI_crtosu(const double centre[3], const double axis[3], double major, double minor, tag_t* surface) {
+    hx::HostCall call(__func__, centre, axis, major, minor, surface);
+    if (surface) *surface = NULL_TAG;
+    if (call.programmed()) return vkierr.last_code = call.result<int>();
+    if (centre == nullptr || axis == nullptr || surface == nullptr || !(length(axis) > 0)) return vkierr.last_code = QX_ERR_ZERO_AXIS;
+    const bool sound = minor > 0 && major != minor && major + minor > 0;
+    const double values[2] = {major, minor};
+    return made(sound ? 0 : QX_ERR_BAD_SIZE, surface, JQ_SURF_TORUS, centre, axis, values);
+}
+
 int e7009(const tag_t* arc, int* area, savcrv_s* record) {
     hx::HostCall call(__func__, arc, area, record);
     if (call.programmed()) return call.result<int>();

@@ -23,6 +23,14 @@ int qxcosu(const double point[3], const double axis[3], double diameter, double 
 // radius makes a lemon, whose sum with the minor radius must stay above 0).
 int qxtosu(const double centre[3], const double axis[3], double major, double minor, tag_t* surface);
 
+// The kernel interface's makers of the same surfaces, by radius (kernel
+// units, angles in radians): 0 or the error code as the qx* makers answer it.
+// A cone's radius is the one at its point; its half-angle lies in (0, pi/2).
+int KI_crcysu(const double point[3], const double axis[3], double radius, tag_t* surface);
+int KI_crspsu(const double centre[3], double radius, tag_t* surface);
+int KI_crcosu(const double point[3], const double axis[3], double radius, double half_angle, tag_t* surface);
+int KI_crtosu(const double centre[3], const double axis[3], double major, double minor, tag_t* surface);
+
 // The classic arc record that e7009 fills: the radius, the centre in the
 // arc's own frame and the frame (three rows: x axis, y axis, normal).
 struct savcrv_s {

@@ -1,0 +1,27 @@
+// The Edit Face toolbox: moving, replacing, deleting and resizing faces of
+// bodies through the host's body-editing routines, on the classic prompts.
+#pragma once
+
+#include "hxcore/types.h"
+
+// Option codes of Delete Face: how the wound is mended.
+inline constexpr int EDITF_DELETE_NEW_FACES = 13301;
+inline constexpr int EDITF_DELETE_TRIM_FACES = 13302;
+
+// The transformation menu of Move Face and its prompts: on answer 3 the
+// host's transformation record (swpcom) holds a translation (kind 1) or a
+// rotation (kind 4, angle in degrees); 1 Back, 2 Cancel leave it.
+void ui_editf_face_move_method(int* answer);
+// The item last chosen in the transformation menu (1 to 4).
+int ui_editf_face_move_default_item();
+
+// "Create New Faces" gives 13301, "Trim Existing Faces" 13302, both with
+// answer 3; other answers stay as the menu gave them.
+void ui_editf_face_delete_option(int* option, int* answer);
+
+// Answer 3 for a face on a cylinder, cone, sphere or torus; otherwise the
+// message "Invalid face for Resize operation" and answer 1.
+void ui_editf_face_check_resize(tag_t face, int* answer);
+// The Change Size dialog on a face: a new surface (kernel units, sense
+// matched to the face) and answer 3; 1 Back or 2 Cancel with no surface.
+void ui_editf_face_change_size(tag_t face, tag_t* surface, int* answer);
