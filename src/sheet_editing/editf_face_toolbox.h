@@ -3,6 +3,7 @@
 #pragma once
 
 #include "hxcore/types.h"
+#include "hxfeature/frec.h"
 
 // Option codes of Delete Face: how the wound is mended.
 inline constexpr int EDITF_DELETE_NEW_FACES = 13301;
@@ -25,3 +26,10 @@ void ui_editf_face_check_resize(tag_t face, int* answer);
 // The Change Size dialog on a face: a new surface (kernel units, sense
 // matched to the face) and answer 3; 1 Back or 2 Cancel with no surface.
 void ui_editf_face_change_size(tag_t face, tag_t* surface, int* answer);
+
+// The capacity of a feature name in the toolbox's messages.
+inline constexpr int EDITF_FEATURE_NAME_SIZE = 200;
+// True, with that feature's name, when a feature later than `frec` of the
+// offset, taper or body-scale kind has modified the face; the name is empty
+// otherwise.
+bool ui_editf_face_modified_later(FEATURE_RECORD_p_t frec, tag_t face, char name[EDITF_FEATURE_NAME_SIZE]);

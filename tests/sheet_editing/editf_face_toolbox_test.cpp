@@ -14,6 +14,9 @@
 #include "hxentity/entity.h"
 #include "hxentity/kernel_geometry.h"
 #include "hxentity/ki_face.h"
+#include "hxfeature/frec.h"
+#include "hxfeature/parms_classes.h"
+#include "hxmodelcore/taper.h"
 #include "hxentity/ki_ray.h"
 #include "hxmath/math_records.h"
 #include "hxmath/swept_transform.h"
@@ -337,6 +340,52 @@ TEST_F(ChangeSizeTest, ResizeCheckAcceptsAnalyticFacesOnly) {
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(count_of(journal(), "message", "Invalid face for Resize operation"), c.answer == 1 ? 1 : 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class ModifiedLaterTest : public HostTest {
+protected:
+    FixturePart part{"history"};
+};
+
+TEST_F(ModifiedLaterTest, OnlyALaterOffsetTaperOrScaleIsNamed) {
+    struct Case {
+        const char* what;
+        Norvik::OM::ClassId later;
+        bool named;
+    };
+    const Case cases[] = {
+        {"offset", Norvik::OFFSET_PARMSClassId, true},
+        {"taper", Norvik::TAPER_PARMSClassId, true},
+        {"body scale", Norvik::DD_scale_body_parmsClassId, true},
+        {"a block does not modify", Norvik::BLOCK_PARMSClassId, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const tag_t solid = part.solid(2);
+        const tag_t own = part.feature(Norvik::BLOCK_PARMSClassId, "Block", {solid});
+        const tag_t later = part.feature(c.later, "Later", {solid});
+        const tag_t face = hx::entity::find(solid)->faces.at(0);
+        char name[EDITF_FEATURE_NAME_SIZE] = "stale";
+        EXPECT_EQ(ui_editf_face_modified_later(hx::feature::record(own), face, name), c.named);
+        EXPECT_EQ(std::string(name).rfind("Later", 0) == 0, c.named) << name;
+        EXPECT_FALSE(ui_editf_face_modified_later(hx::feature::record(later), face, name))
+            << "nothing later than the newest feature";
+        EXPECT_STREQ(name, "");
+    }
+}
+
+TEST_F(ModifiedLaterTest, NoFeatureOrNoFaceIsNotModified) {
+    const tag_t solid = part.solid(1);
+    const tag_t own = part.feature(Norvik::BLOCK_PARMSClassId, "Block", {solid});
+    part.feature(Norvik::OFFSET_PARMSClassId, "Offset", {solid});
+    char name[EDITF_FEATURE_NAME_SIZE] = "stale";
+    EXPECT_FALSE(ui_editf_face_modified_later(nullptr, hx::entity::find(solid)->faces.at(0), name));
+    EXPECT_STREQ(name, "");
+    EXPECT_FALSE(ui_editf_face_modified_later(hx::feature::record(own), NULL_TAG, name));
 }
 
 }  // namespace
