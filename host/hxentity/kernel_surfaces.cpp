@@ -38,24 +38,48 @@ int made(int code, tag_t* surface, int kernel_class, const double point[3], cons
     return 0;
 }
 
+// The checked makers both families share (kernel units, radians).
+int make_cylinder(const double point[3], const double axis[3], double radius, tag_t* surface) {
+    if (point == nullptr || axis == nullptr || surface == nullptr || !(length(axis) > 0)) return vkierr.last_code = QX_ERR_ZERO_AXIS;
+    const double values[2] = {radius, 0};
+    return made(radius > 0 ? 0 : QX_ERR_BAD_SIZE, surface, JQ_SURF_CYLINDER, point, axis, values);
+}
+
+int make_sphere(const double centre[3], double radius, tag_t* surface) {
+    if (centre == nullptr || surface == nullptr) return vkierr.last_code = QX_ERR_BAD_SIZE;
+    const double axis[3] = {0, 0, 1}, values[2] = {radius, 0};
+    return made(radius > 0 ? 0 : QX_ERR_BAD_SIZE, surface, JQ_SURF_SPHERE, centre, axis, values);
+}
+
+// A negative radius stands for any size the caller found negative.
+int make_cone(const double point[3], const double axis[3], double radius, double half_angle, tag_t* surface) {
+    if (point == nullptr || axis == nullptr || surface == nullptr || !(length(axis) > 0)) return vkierr.last_code = QX_ERR_ZERO_AXIS;
+    if (!(half_angle > 0 && half_angle < M_PI / 2)) return vkierr.last_code = QX_ERR_BAD_CONE_ANGLE;
+    const double values[2] = {radius, half_angle};
+    return made(radius < 0 ? QX_ERR_BAD_SIZE : 0, surface, JQ_SURF_CONE, point, axis, values);
+}
+
+int make_torus(const double centre[3], const double axis[3], double major, double minor, tag_t* surface) {
+    if (centre == nullptr || axis == nullptr || surface == nullptr || !(length(axis) > 0)) return vkierr.last_code = QX_ERR_ZERO_AXIS;
+    const bool sound = minor > 0 && major != minor && major + minor > 0;
+    const double values[2] = {major, minor};
+    return made(sound ? 0 : QX_ERR_BAD_SIZE, surface, JQ_SURF_TORUS, centre, axis, values);
+}
+
 }  // namespace
 
 int qxcysu(const double point[3], const double axis[3], double diameter, tag_t* surface) {
     hx::HostCall call(__func__, point, axis, diameter, surface);
     if (surface) *surface = NULL_TAG;
     if (call.programmed()) return vkierr.last_code = call.result<int>();
-    if (point == nullptr || axis == nullptr || surface == nullptr || !(length(axis) > 0)) return vkierr.last_code = QX_ERR_ZERO_AXIS;
-    const double values[2] = {diameter / 2, 0};
-    return made(diameter > 0 ? 0 : QX_ERR_BAD_SIZE, surface, JQ_SURF_CYLINDER, point, axis, values);
+    return make_cylinder(point, axis, diameter / 2, surface);
 }
 
 int qxspsu(const double centre[3], double diameter, tag_t* surface) {
     hx::HostCall call(__func__, centre, diameter, surface);
     if (surface) *surface = NULL_TAG;
     if (call.programmed()) return vkierr.last_code = call.result<int>();
-    if (centre == nullptr || surface == nullptr) return vkierr.last_code = QX_ERR_BAD_SIZE;
-    const double axis[3] = {0, 0, 1}, values[2] = {diameter / 2, 0};
-    return made(diameter > 0 ? 0 : QX_ERR_BAD_SIZE, surface, JQ_SURF_SPHERE, centre, axis, values);
+    return make_sphere(centre, diameter / 2, surface);
 }
 
 int qxcosu(const double point[3], const double axis[3], double diameter, double other_diameter,
@@ -63,60 +87,47 @@ int qxcosu(const double point[3], const double axis[3], double diameter, double 
     hx::HostCall call(__func__, point, axis, diameter, other_diameter, minus_half_angle, surface);
     if (surface) *surface = NULL_TAG;
     if (call.programmed()) return vkierr.last_code = call.result<int>();
-    if (point == nullptr || axis == nullptr || surface == nullptr || !(length(axis) > 0)) return vkierr.last_code = QX_ERR_ZERO_AXIS;
+    // The angle is checked in degrees, so 90 is refused however pi rounds.
     const double half_angle = -minus_half_angle;
-    if (!(half_angle > 0 && half_angle < 90)) return vkierr.last_code = QX_ERR_BAD_CONE_ANGLE;
-    if (diameter < 0 || other_diameter < 0) return vkierr.last_code = QX_ERR_BAD_SIZE;
-    const double values[2] = {diameter / 2, half_angle * M_PI / 180};
-    return made(0, surface, JQ_SURF_CONE, point, axis, values);
+    if (point && axis && surface && length(axis) > 0 && !(half_angle > 0 && half_angle < 90))
+        return vkierr.last_code = QX_ERR_BAD_CONE_ANGLE;
+    const double radius = diameter < 0 || other_diameter < 0 ? -1 : diameter / 2;
+    return make_cone(point, axis, radius, -minus_half_angle * M_PI / 180, surface);
 }
 
 int qxtosu(const double centre[3], const double axis[3], double major, double minor, tag_t* surface) {
     hx::HostCall call(__func__, centre, axis, major, minor, surface);
     if (surface) *surface = NULL_TAG;
     if (call.programmed()) return vkierr.last_code = call.result<int>();
-    if (centre == nullptr || axis == nullptr || surface == nullptr || !(length(axis) > 0)) return vkierr.last_code = QX_ERR_ZERO_AXIS;
-    const bool sound = minor > 0 && major != minor && major + minor > 0;
-    const double values[2] = {major, minor};
-    return made(sound ? 0 : QX_ERR_BAD_SIZE, surface, JQ_SURF_TORUS, centre, axis, values);
+    return make_torus(centre, axis, major, minor, surface);
 }
 
 int KI_crcysu(const double point[3], const double axis[3], double radius, tag_t* surface) {
     hx::HostCall call(__func__, point, axis, radius, surface);
     if (surface) *surface = NULL_TAG;
     if (call.programmed()) return vkierr.last_code = call.result<int>();
-    if (point == nullptr || axis == nullptr || surface == nullptr || !(length(axis) > 0)) return vkierr.last_code = QX_ERR_ZERO_AXIS;
-    const double values[2] = {radius, 0};
-    return made(radius > 0 ? 0 : QX_ERR_BAD_SIZE, surface, JQ_SURF_CYLINDER, point, axis, values);
+    return make_cylinder(point, axis, radius, surface);
 }
 
 int KI_crspsu(const double centre[3], double radius, tag_t* surface) {
     hx::HostCall call(__func__, centre, radius, surface);
     if (surface) *surface = NULL_TAG;
     if (call.programmed()) return vkierr.last_code = call.result<int>();
-    if (centre == nullptr || surface == nullptr) return vkierr.last_code = QX_ERR_BAD_SIZE;
-    const double axis[3] = {0, 0, 1}, values[2] = {radius, 0};
-    return made(radius > 0 ? 0 : QX_ERR_BAD_SIZE, surface, JQ_SURF_SPHERE, centre, axis, values);
+    return make_sphere(centre, radius, surface);
 }
 
 int KI_crcosu(const double point[3], const double axis[3], double radius, double half_angle, tag_t* surface) {
     hx::HostCall call(__func__, point, axis, radius, half_angle, surface);
     if (surface) *surface = NULL_TAG;
     if (call.programmed()) return vkierr.last_code = call.result<int>();
-    if (point == nullptr || axis == nullptr || surface == nullptr || !(length(axis) > 0)) return vkierr.last_code = QX_ERR_ZERO_AXIS;
-    if (!(half_angle > 0 && half_angle < M_PI / 2)) return vkierr.last_code = QX_ERR_BAD_CONE_ANGLE;
-    const double values[2] = {radius, half_angle};
-    return made(radius < 0 ? QX_ERR_BAD_SIZE : 0, surface, JQ_SURF_CONE, point, axis, values);
+    return make_cone(point, axis, radius, half_angle, surface);
 }
 
 int KI_crtosu(const double centre[3], const double axis[3], double major, double minor, tag_t* surface) {
     hx::HostCall call(__func__, centre, axis, major, minor, surface);
     if (surface) *surface = NULL_TAG;
     if (call.programmed()) return vkierr.last_code = call.result<int>();
-    if (centre == nullptr || axis == nullptr || surface == nullptr || !(length(axis) > 0)) return vkierr.last_code = QX_ERR_ZERO_AXIS;
-    const bool sound = minor > 0 && major != minor && major + minor > 0;
-    const double values[2] = {major, minor};
-    return made(sound ? 0 : QX_ERR_BAD_SIZE, surface, JQ_SURF_TORUS, centre, axis, values);
+    return make_torus(centre, axis, major, minor, surface);
 }
 
 int e7009(const tag_t* arc, int* area, savcrv_s* record) {
