@@ -33,3 +33,10 @@ inline constexpr int EDITF_FEATURE_NAME_SIZE = 200;
 // offset, taper or body-scale kind has modified the face; the name is empty
 // otherwise.
 bool ui_editf_face_modified_later(FEATURE_RECORD_p_t frec, tag_t face, char name[EDITF_FEATURE_NAME_SIZE]);
+
+// Before faces are edited: when some of the face references of `face_list`
+// belong to features with parameters, asks "Removing feature parameters,
+// continue?". Yes removes them (undo mark "Remove Parameters") and answers
+// 3, Cancel 2, anything else 1; with none to remove, 3 without asking. A
+// body that cannot be made free of parameters raises the host's error.
+void ui_editf_face_remove_parameters(tag_t face_list, int* answer);

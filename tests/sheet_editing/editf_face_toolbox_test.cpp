@@ -14,7 +14,11 @@
 #include "hxentity/entity.h"
 #include "hxentity/kernel_geometry.h"
 #include "hxentity/ki_face.h"
+#include "hxentity/entity_query.h"
+#include "hxentity/kernel_interface.h"
+#include "hxfeature/cm_list.h"
 #include "hxfeature/frec.h"
+#include "hxfeature/topology_labels.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodelcore/taper.h"
 #include "hxentity/ki_ray.h"
@@ -386,6 +390,81 @@ TEST_F(ModifiedLaterTest, NoFeatureOrNoFaceIsNotModified) {
     EXPECT_FALSE(ui_editf_face_modified_later(nullptr, hx::entity::find(solid)->faces.at(0), name));
     EXPECT_STREQ(name, "");
     EXPECT_FALSE(ui_editf_face_modified_later(hx::feature::record(own), NULL_TAG, name));
+}
+
+}  // namespace
+
+namespace {
+
+// A face list of the toolbox holding references to two faces of one solid
+// made by a feature of the given type.
+class RemoveParametersTest : public HostTest {
+protected:
+    FixturePart part{"parameters"};
+    tag_t list = NULL_TAG;
+    tag_t solid = NULL_TAG;
+    void SetUp() override {
+        HostTest::SetUp();
+        ASSERT_EQ(KI_crlist(10001, &list), 0);
+    }
+    void TearDown() override {
+        KI_delist(list);
+        HostTest::TearDown();
+    }
+    void faces_of_feature(Norvik::OM::ClassId cls, const char* name) {
+        solid = part.solid(2);
+        part.feature(cls, name, {solid});
+        for (tag_t face : hx::entity::find(solid)->faces) {
+            const tag_t fref = FREF_ask_fref_of_face(es7010_occ(face));
+            ASSERT_EQ(CM_ptcmtgli(list, 1, 1, &fref), 0);
+        }
+    }
+    int run() {
+        int answer = 0;
+        ui_editf_face_remove_parameters(list, &answer);
+        return answer;
+    }
+};
+
+TEST_F(RemoveParametersTest, AnswersOfTheQuestion) {
+    struct Case {
+        const char* what;
+        int menu_answer;
+        int answer;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"Yes", 5, 3, true}, {"No steps back", 6, 1, false}, {"Back", 1, 1, false}, {"Cancel", 2, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        journal().clear();
+        KI_delivl(list, 1, 2);
+        faces_of_feature(Norvik::BLOCK_PARMSClassId, "Block");
+        hx::user().answer(c.menu_answer);
+        EXPECT_EQ(run(), c.answer);
+        EXPECT_EQ(count_of(journal(), "menu", "Removing feature parameters, continue?"), 1);
+        EXPECT_EQ(journal().count("ts_make_body_dumb"), c.removed ? 1u : 0u) << "one body for both faces";
+        EXPECT_EQ(journal().count("ui_convert_to_brep_feature") > 0, c.removed);
+        EXPECT_EQ(journal().count("CMERR_set_undo_mark"), c.removed ? 1u : 0u);
+        EXPECT_EQ(journal().count("PN_refresh_part_navigator"), 1u);
+    }
+    skip_balance_check("undo marks");
+}
+
+TEST_F(RemoveParametersTest, FeaturesWithoutParametersAreNotAskedAbout) {
+    faces_of_feature(Norvik::BREP_PARMSClassId, "BREP");
+    EXPECT_EQ(run(), 3);
+    EXPECT_EQ(journal().count("gt101"), 0u) << "no question";
+    EXPECT_EQ(journal().count("ts_make_body_dumb"), 0u);
+}
+
+TEST_F(RemoveParametersTest, ABodyLeftWithParametersRaisesTheHostError) {
+    faces_of_feature(Norvik::BLOCK_PARMSClassId, "Block");
+    hx::program_next("ts_make_body_dumb").returns(77);
+    hx::user().answer(5);
+    EXPECT_ANY_THROW(run());
+    EXPECT_EQ(journal().count("PN_refresh_part_navigator"), 1u) << "the navigator is refreshed first";
+    skip_balance_check("undo marks");
 }
 
 }  // namespace
