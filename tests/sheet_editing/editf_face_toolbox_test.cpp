@@ -202,9 +202,9 @@ protected:
         qxsfac.kernel_to_part = 1000;
     }
     tag_t face_of(int kind, double first, double second, bool reversed = false) {
-        hx::entity::FaceSpec spec{};
-        spec.surface_kind = kind;
-        const tag_t body = hx::entity::create_body(part.tag(), false, std::vector<hx::entity::FaceSpec>{spec});
+        hx::entity::FaceSpec shape{};
+        shape.surface_kind = kind;
+        const tag_t body = hx::entity::create_body(part.tag(), false, std::vector<hx::entity::FaceSpec>{shape});
         const tag_t face = hx::entity::find(body)->faces.at(0);
         hx::entity::set_cylinder_radius(face, first);
         hx::entity::set_surface_second_value(face, second);
