@@ -40,3 +40,13 @@ bool ui_editf_face_modified_later(FEATURE_RECORD_p_t frec, tag_t face, char name
 // 3, Cancel 2, anything else 1; with none to remove, 3 without asking. A
 // body that cannot be made free of parameters raises the host's error.
 void ui_editf_face_remove_parameters(tag_t face_list, int* answer);
+
+// The toolbox's operations.
+enum EditfFaceOperation : int { EDITF_MOVE_FACE = 1, EDITF_REPLACE_FACE = 2, EDITF_DELETE_FACE = 3, EDITF_RESIZE_FACE = 4 };
+// Adds the references of a picked face to `face_list` (each once; *count
+// grows by the references added) until one is refused: a face of a trimmed
+// or through sweep, of a user-defined feature, of a feature that cannot be
+// converted or that a later feature modified, or, for Replace Face, a face
+// with a free edge. A refusal shows its message and takes the face's
+// highlight off. False when the face was refused.
+bool ui_editf_face_keep_acceptable(int operation, tag_t face, tag_t face_list, int* count);

@@ -468,3 +468,92 @@ TEST_F(RemoveParametersTest, ABodyLeftWithParametersRaisesTheHostError) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two faces of a solid sharing an edge, the second with a free edge too,
+// made by one feature; the toolbox's face list.
+class FaceRefusalTest : public HostTest {
+protected:
+    FixturePart part{"refusals"};
+    tag_t list = NULL_TAG, solid = NULL_TAG, feature = NULL_TAG;
+    std::vector<tag_t> faces;
+    void SetUp() override {
+        HostTest::SetUp();
+        ASSERT_EQ(KI_crlist(10001, &list), 0);
+        solid = hx::entity::create_body(part.tag(), false, std::vector<hx::entity::FaceSpec>(2),
+                                        std::vector<hx::entity::EdgeSpec>{{0, 1}, {1, -1}});
+        feature = part.feature(Norvik::BLOCK_PARMSClassId, "Block", {solid});
+        faces = hx::entity::find(solid)->faces;
+    }
+    void TearDown() override {
+        KI_delist(list);
+        HostTest::TearDown();
+    }
+    int listed() {
+        int n = 0;
+        KI_colist(list, &n);
+        return n;
+    }
+};
+
+TEST_F(FaceRefusalTest, FacesOfFeaturesThatMustNotBreakAreRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(FixturePart&, tag_t)> arrange;  // part, solid
+        const char* message;
+    };
+    const Case cases[] = {
+        {"trimmed sweep", [](auto&, tag_t) { hx::program_next("SWEEP_is_trimmed").returns(logical{true}); },
+         "Cannot edit face of thru or trimmed feature"},
+        {"user-defined feature component", [](auto&, tag_t) { hx::program_next("ui_is_udf_component").returns(logical{true}); },
+         "Cannot edit face of user defined feature"},
+        {"user-defined feature", [](auto&, tag_t) { hx::program_next("ui_is_udf_feature").returns(logical{true}); },
+         "Cannot edit face of user defined feature"},
+        {"not convertible", [](auto&, tag_t) { hx::program_next("FMA_can_be_converted").returns(logical{false}); },
+         "Cannot edit face of feature Block"},
+        {"a later offset", [](auto& p, tag_t body) { p.feature(Norvik::OFFSET_PARMSClassId, "Offset", {body}); },
+         "Cannot edit face modified by feature Offset"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange(part, solid);
+        journal().clear();
+        hx::user().answer(1);  // the message
+        int count = 0;
+        EXPECT_FALSE(ui_editf_face_keep_acceptable(EDITF_MOVE_FACE, faces.at(0), list, &count));
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(listed(), 0) << "nothing kept";
+        EXPECT_EQ(count_of(journal(), "message", c.message), 1);
+        EXPECT_EQ(journal().count("gt310"), 1u) << "the highlight is taken off";
+    }
+}
+
+TEST_F(FaceRefusalTest, OnlyReplaceRefusesAFaceWithAFreeEdge) {
+    for (int operation : {EDITF_MOVE_FACE, EDITF_DELETE_FACE, EDITF_RESIZE_FACE}) {
+        SCOPED_TRACE(operation);
+        KI_delivl(list, 1, listed());
+        int count = 0;
+        EXPECT_TRUE(ui_editf_face_keep_acceptable(operation, faces.at(1), list, &count));
+        EXPECT_EQ(count, 1);
+    }
+    KI_delivl(list, 1, listed());
+    hx::user().answer(1);
+    int count = 0;
+    EXPECT_FALSE(ui_editf_face_keep_acceptable(EDITF_REPLACE_FACE, faces.at(1), list, &count));
+    EXPECT_EQ(count_of(journal(), "message", "Selected face must be bounded by other faces"), 1);
+    EXPECT_TRUE(ui_editf_face_keep_acceptable(EDITF_REPLACE_FACE, faces.at(0), list, &count))
+        << "a face bounded by others";
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(FaceRefusalTest, AReferenceIsKeptOnce) {
+    int count = 0;
+    EXPECT_TRUE(ui_editf_face_keep_acceptable(EDITF_MOVE_FACE, faces.at(0), list, &count));
+    EXPECT_TRUE(ui_editf_face_keep_acceptable(EDITF_MOVE_FACE, faces.at(0), list, &count));
+    EXPECT_TRUE(ui_editf_face_keep_acceptable(EDITF_MOVE_FACE, faces.at(1), list, &count));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(listed(), 2);
+}
+
+}  // namespace
