@@ -159,6 +159,16 @@ int gt104(C_MSG_PTR title, char* text, int max_length, int* response) {
     return 0;
 }
 
+int gt250(C_MSG_PTR title, C_MSG_PTR step, C_MSG_PTR extra, C_MSG_s* cue) {
+    hx::HostCall call(__func__, title, step, extra, cue);
+    if (call.programmed()) return call.result<int>();
+    if (title == nullptr || step == nullptr || cue == nullptr) return 1;
+    std::string text = hx::classic::title_text(title) + "*" + hx::classic::title_text(step);
+    if (extra != nullptr && extra->count > 0) text += "*" + hx::classic::title_text(extra);
+    *cue = C_MSG_title(text.c_str());
+    return 0;
+}
+
 int gt112(C_MSG_PTR cue) {
     hx::HostCall call(__func__, cue);
     if (call.programmed()) return call.result<int>();

@@ -50,6 +50,9 @@ int gt101(C_MSG_PTR title, C_MSG_PTR entries, int* default_item, int* flags, int
 int gt104(C_MSG_PTR title, char* text, int max_length, int* response);
 // An error cue, shown without waiting.
 int gt112(C_MSG_PTR cue);
+// Composes the cue of the next prompt: "Title*Step", with "*Extra" after it
+// when the extra text is not empty. 0, or 1 for a null record.
+int gt250(C_MSG_PTR title, C_MSG_PTR step, C_MSG_PTR extra, C_MSG_s* cue);
 // Integer and real entry: one value per label, in and out. Entered values
 // answer 5 (as the first entry); `answer 3` accepts the values shown.
 int gt116(C_MSG_PTR title, C_MSG_PTR labels, int* option, int* response, int* values);

@@ -172,3 +172,11 @@ int dsp412(const int* vseq, double direction[3]) {
     for (int k = 0; k < 3; ++k) direction[k] = -v->matrix[6 + k];
     return 0;
 }
+
+int map501(const int* vseq, const double point[3], double screen[3]) {
+    hx::HostCall call(__func__, vseq, point, screen);
+    if (call.programmed()) return call.result<int>();
+    const tag_t view = vseq ? hx::view::view_of_vseq(*vseq) : NULL_TAG;
+    if (view == NULL_TAG || point == nullptr || screen == nullptr) return 1;
+    return MAP_model_to_view(view, point, screen) == 0 ? 0 : 1;
+}

@@ -297,6 +297,24 @@ bool plane_geometry(tag_t plane, double point[3], double normal[3]) {
     return true;
 }
 
+tag_t create_analytic(int kernel_class, const double point[3], const double axis[3], const double values[2]) {
+    Geometry g;
+    g.kernel_class = kernel_class;
+    g.points = {{point[0], point[1], point[2]}, {axis[0], axis[1], axis[2]}, {values[0], values[1], 0}};
+    g.derived = true;
+    return add(std::move(g));
+}
+
+bool analytic_geometry(tag_t surface, int* kernel_class, double point[3], double axis[3], double values[2]) {
+    const Geometry* g = find(surface);
+    if (g == nullptr || g->kernel_class < JQ_SURF_CYLINDER || g->kernel_class > JQ_SURF_TORUS) return false;
+    *kernel_class = g->kernel_class;
+    point[0] = g->points[0].x, point[1] = g->points[0].y, point[2] = g->points[0].z;
+    axis[0] = g->points[1].x, axis[1] = g->points[1].y, axis[2] = g->points[1].z;
+    values[0] = g->points[2].x, values[1] = g->points[2].y;
+    return true;
+}
+
 bool line_geometry(tag_t line, double point[3], double direction[3]) {
     const Geometry* g = find(line);
     if (g == nullptr || g->kernel_class != JQ_CLASS_LINE) return false;

@@ -59,6 +59,13 @@ tag_t create_line(const double point[3], const double direction[3]);
 bool line_geometry(tag_t line, double point[3], double direction[3]);
 // Tolerance an approximation was made with, or -1 for no approximation.
 double approximation_tolerance(tag_t entity);
+// A free analytic surface (derived: its maker deletes it) of a kernel class
+// (JQ_SURF_CYLINDER, _CONE, _SPHERE, _TORUS): its point (axis point or
+// centre), unit axis and two values (cylinder and sphere: the radius;
+// cone: the radius at the point and the half angle in radians; torus: the
+// major and minor radius); false for a tag that names none.
+tag_t create_analytic(int kernel_class, const double point[3], const double axis[3], const double values[2]);
+bool analytic_geometry(tag_t surface, int* kernel_class, double point[3], double axis[3], double values[2]);
 // The point of a free surface at (u, v); false for a tag that names none.
 bool surface_point(tag_t surface, double u, double v, double point[3]);
 }  // namespace hx::kernel

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "hxentity/kernel_surfaces.h"
 #include "hxundo/ki.h"
 #include "standin/host_call.h"
 
@@ -27,5 +28,8 @@ const char* qxerr_message(int error_code) {
     hx::HostCall call(__func__, error_code);
     if (error_code == 0) return "";
     if (error_code == QX_ERR_ZERO_NORMAL) return "Plane normal has zero length";
+    if (error_code == QX_ERR_ZERO_AXIS) return "Axis direction has zero length";
+    if (error_code == QX_ERR_BAD_SIZE) return "Invalid surface size";
+    if (error_code == QX_ERR_BAD_CONE_ANGLE) return "Invalid cone half angle";
     return "Kernel error";
 }

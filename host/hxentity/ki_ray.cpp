@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hxentity/entity.h"
+#include "hxentity/kernel_geometry.h"
 #include "hxentity/kernel_interface.h"
 #include "hxentity/kernel_plane.h"
 #include "hxentity/ki_face.h"
@@ -21,7 +22,13 @@ std::map<tag_t, double>& radii() {
     return held;
 }
 
+std::map<tag_t, double>& second_values() {
+    static std::map<tag_t, double> held;
+    return held;
+}
+
 const hx::StateRegistrar reset_radii{"cylinder radii", [] { radii().clear(); }};
+const hx::StateRegistrar reset_second_values{"surface second values", [] { second_values().clear(); }};
 
 const hx::entity::Entity* face_of_kernel_tag(tag_t kernel) {
     const hx::entity::Entity* f = hx::entity::find(hx::entity::host_of_kernel(kernel));
@@ -37,7 +44,10 @@ void fill_data(const hx::entity::Entity& f, KI_surface_data_s* data) {
     const double p[3] = {f.point.x, f.point.y, f.point.z}, n[3] = {f.normal.x, f.normal.y, f.normal.z};
     for (int i = 0; i < 3; ++i) data->point[i] = p[i], data->direction[i] = n[i];
     data->type = f.surface_kind;
-    data->radius = f.surface_kind == JQ_SURF_CYLINDER ? hx::entity::cylinder_radius(f.tag) : 0.0;
+    const bool sized = f.surface_kind >= JQ_SURF_CYLINDER && f.surface_kind <= JQ_SURF_TORUS;
+    data->radius = sized ? hx::entity::cylinder_radius(f.tag) : 0.0;
+    const auto second = second_values().find(f.tag);
+    data->second = second == second_values().end() ? 0.0 : second->second;
     data->sense = 1;
 }
 
@@ -63,6 +73,7 @@ bool hit(const hx::entity::Entity& f, const double point[3], const double unit[3
 
 namespace hx::entity {
 void set_cylinder_radius(tag_t face, double radius) { radii()[face] = radius; }
+void set_surface_second_value(tag_t face, double value) { second_values()[face] = value; }
 double cylinder_radius(tag_t face) {
     auto it = radii().find(face);
     return it == radii().end() ? kDefaultRadius : it->second;
@@ -74,11 +85,20 @@ int KI_outsur(tag_t surface, int* type, KI_surface_data_s* data) {
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* f = face_of_surface(surface);
     if (f == nullptr) {
+        int kind = 0;
+        double point[3], axis[3], values[2];
+        if (hx::kernel::analytic_geometry(surface, &kind, point, axis, values)) {
+            if (type) *type = kind;
+            if (data)
+                *data = KI_surface_data_s{kind, 1, {point[0], point[1], point[2]}, {axis[0], axis[1], axis[2]},
+                                          values[0], values[1]};
+            return 0;
+        }
         // A free plane of the kernel.
-        double point[3], normal[3];
+        double normal[3];
         if (!hx::kernel::plane_geometry(surface, point, normal)) return JQ_ERR_NOT_AN_ENTITY;
         if (type) *type = JQ_SURF_PLANE;
-        if (data) *data = KI_surface_data_s{JQ_SURF_PLANE, 1, {point[0], point[1], point[2]}, {normal[0], normal[1], normal[2]}, 0.0};
+        if (data) *data = KI_surface_data_s{JQ_SURF_PLANE, 1, {point[0], point[1], point[2]}, {normal[0], normal[1], normal[2]}, 0.0, 0.0};
         return 0;
     }
     if (type) *type = f->surface_kind;

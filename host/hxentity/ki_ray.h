@@ -13,14 +13,17 @@ inline constexpr int KI_SCEN_SURFACE = 2003;  // KI_idscen: the surface of a fac
 
 // The data of a surface: its kind, its sense (1 for every surface of the
 // stand-in, so a face whose KI_idsoff sense is 1, reversed, agrees with it),
-// and for a cylinder its axis and radius; a plane gives its point and
-// normal with radius 0.
+// its point and axis, and its two values: a cylinder or sphere its radius,
+// a cone its radius and half-angle (radians), a torus its major and minor
+// radius; a plane gives its point and normal with both values 0. Free
+// analytic surfaces (kernel_surfaces.h) answer as faces' surfaces do.
 struct KI_surface_data_s {
     int type;
     int sense;
     double point[3];
     double direction[3];
     double radius;
+    double second;
 };
 int KI_outsur(tag_t surface, int* type, KI_surface_data_s* data);
 // The entity of `code` that a kernel face belongs to. 0, or
@@ -38,4 +41,7 @@ tag_t ES_solid_ask_body(tag_t entity);
 namespace hx::entity {
 void set_cylinder_radius(tag_t face, double radius);
 double cylinder_radius(tag_t face);
+// The second value of a face's surface (a cone's half-angle, a torus's minor
+// radius); 0 unless a test gives one.
+void set_surface_second_value(tag_t face, double value);
 }  // namespace hx::entity

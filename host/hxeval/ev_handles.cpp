@@ -122,3 +122,14 @@ void evfcf(int* handle) {
     }
     *handle = 0;
 }
+
+int es0330(const tag_t* curve, double interval[2]) {
+    hx::HostCall call(__func__, curve, interval);
+    if (call.programmed()) return call.result<int>();
+    if (curve == nullptr || interval == nullptr) return 1;
+    int handle = evfcu(*curve);
+    if (handle == 0) return 1;
+    const int status = evfcp(&handle, interval);
+    evfcf(&handle);
+    return status == 0 ? 0 : 1;
+}

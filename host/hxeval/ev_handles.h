@@ -32,3 +32,6 @@ int evfcp(const int* handle, double interval[2]);
 int evfce(const int* handle, int derivatives, double t, double* out);
 // Releases a curve handle and its evaluator, and sets it to 0.
 void evfcf(int* handle);
+// The parameter interval of a curve (start, end). 0, or 1 for a tag without
+// a curve evaluator.
+int es0330(const tag_t* curve, double interval[2]);

@@ -1,11 +1,14 @@
 #include "hxfeature/feature_body_prep.h"
 
+#include <cstdio>
 #include <map>
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxfeature/bref_frecs.h"
+#include "hxfeature/feature_names.h"
 #include "hxfeature/frec_query.h"
+#include "hxmodel/iset_ui.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -89,3 +92,25 @@ int convert_to_brep_feature(FEATURE_RECORD_p_t frec) {
     hx::feature::set_flags(frec->Tag(), flags);
     return 0;
 }
+
+int ui_get_master_type(FEATURE_RECORD_p_t frec, char type[UI_FEATURE_TYPE_SIZE]) {
+    hx::HostCall call(__func__, frec, type);
+    if (type) type[0] = '\0';
+    if (call.programmed()) return call.result<int>();
+    if (type == nullptr || hx::feature::live(frec) == nullptr) return 1;
+    FEATURE_RECORD_p_t master = frec;
+    ui_get_master_feature(frec, &master);
+    char* text = FREC_ask_type_text(master);
+    std::snprintf(type, UI_FEATURE_TYPE_SIZE, "%s", text ? text : "");
+    SM_free(text);
+    return 0;
+}
+
+int ui_convert_to_brep_feature(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<int>();
+    if (convert_to_brep_feature(frec) != 0) return 0;
+    return FREC_ask_body_eid_p(frec) != NULL_TAG ? 1 : 0;
+}
+
+void PN_refresh_part_navigator() { hx::recorded<void>(__func__); }

@@ -28,3 +28,15 @@ tag_t FREF_ask_top_target(tag_t fref);
 // Makes the feature parameterless: its type becomes "BREP" (undoable).
 // 0, or 1 for no feature.
 int convert_to_brep_feature(FEATURE_RECORD_p_t frec);
+// The type text of a feature's master (as FREC_ask_type_text gives it;
+// "BREP" for a feature without parameters) into `type`. 0, or 1 for no
+// feature (the text empty).
+inline constexpr int UI_FEATURE_TYPE_SIZE = 64;
+int ui_get_master_type(FEATURE_RECORD_p_t frec, char type[UI_FEATURE_TYPE_SIZE]);
+// Turns a feature into one without parameters, as convert_to_brep_feature
+// does. Answers 1 when its body still holds the parameters of other
+// features and must be made free of them (ts_make_body_dumb), which the
+// stand-in says of a converted feature with a body; else 0. Programmable.
+int ui_convert_to_brep_feature(FEATURE_RECORD_p_t frec);
+// Redraws the part navigator (recorded).
+void PN_refresh_part_navigator();

@@ -1,5 +1,6 @@
 #include "hxfeature/topology_labels.h"
 
+#include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxfeature/eref.h"
 #include "hxfeature/frec_query.h"
@@ -60,5 +61,18 @@ int FREF_ask_face_label_of_fref(tag_t fref, FEATURE_RECORD_p_t* frec) {
     const tag_t face = FREF_ask_face_of_fref(fref);
     if (face == NULL_TAG) return EREF_ERR_NO_REFERENCE;
     if (frec) *frec = feature_of(face);
+    return 0;
+}
+
+int FREF_ask_frefs_of_face(tag_t face, int* count, tag_t** frefs) {
+    hx::HostCall call(__func__, face, count, frefs);
+    if (count) *count = 0;
+    if (frefs) *frefs = nullptr;
+    if (call.programmed()) return call.result<int>();
+    const tag_t fref = FREF_ask_fref_of_face(face);
+    if (fref == NULL_TAG || count == nullptr || frefs == nullptr) return EREF_ERR_NO_REFERENCE;
+    *frefs = static_cast<tag_t*>(SM_alloc(sizeof(tag_t)));
+    **frefs = fref;
+    *count = 1;
     return 0;
 }

@@ -19,3 +19,6 @@ tag_t EREF_ask_edge_of_eref_1(tag_t eref, tag_t kernel_body);
 int EREF_ask_edge_label_of_eref(tag_t eref, FEATURE_RECORD_p_t* first, FEATURE_RECORD_p_t* second);
 // The feature the face's label names.
 int FREF_ask_face_label_of_fref(tag_t fref, FEATURE_RECORD_p_t* frec);
+// The face references of a kernel face, an allocated array (SM_free): the
+// stand-in's faces have one each. 0, or EREF_ERR_NO_REFERENCE for no face.
+int FREF_ask_frefs_of_face(tag_t face, int* count, tag_t** frefs);

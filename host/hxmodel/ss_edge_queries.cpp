@@ -75,3 +75,9 @@ int MAP_model_to_displayed_view(const double model[3], double view_point[3]) {
 }
 
 double h200(const double a[2], const double b[2]) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
+
+int h200(const double a[2], const double b[2], double* distance) {
+    if (a == nullptr || b == nullptr || distance == nullptr) return 1;
+    *distance = h200(a, b);
+    return 0;
+}

@@ -25,3 +25,5 @@ int QX_edge_ask_vertices(tag_t edge, double start[3], double end[3]);
 int MAP_model_to_displayed_view(const double model[3], double view_point[3]);
 // The distance of two screen positions (their first two coordinates).
 double h200(const double a[2], const double b[2]);
+// The classic form: the distance into *distance. 0, or 1 for a null argument.
+int h200(const double a[2], const double b[2], double* distance);

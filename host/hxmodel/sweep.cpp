@@ -648,3 +648,5 @@ Stored* stored(tag_t feature) {
 }
 
 }  // namespace hx::sweep
+
+logical SWEEP_is_trimmed(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }

@@ -341,6 +341,10 @@ private:
 };
 }  // namespace Norvik
 
+// Whether a sweep is trimmed or cut through (its limits are faces or
+// bodies): false unless programmed. Recorded.
+logical SWEEP_is_trimmed(FEATURE_RECORD_p_t frec);
+
 namespace hx::sweep {
 
 // What the model keeps of a sweep feature besides its parameters.

@@ -281,3 +281,11 @@ namespace hx::udf {
 void add_definition(const std::string& file, Definition definition) { state().files[file] = std::move(definition); }
 void mark_placed(tag_t feature) { state().placed.insert(feature); }
 }  // namespace hx::udf
+
+logical ui_is_udf_component(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+
+logical ui_is_udf_feature(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    return UDFS_is_a_udfs(frec);
+}

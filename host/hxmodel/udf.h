@@ -162,6 +162,10 @@ struct UI_FEAT_step_count {
 };
 int UI_FEAT_increment_index(int response, int* step, UI_FEAT_step_count count, int* done);
 
+// Whether a feature is a component of a user-defined feature (false unless
+// programmed), or a placed user-defined feature itself (as UDFS_is_a_udfs).
+logical ui_is_udf_component(FEATURE_RECORD_p_t frec);
+logical ui_is_udf_feature(FEATURE_RECORD_p_t frec);
 // Whether the feature is a placed user-defined feature.
 logical UDFS_is_a_udfs(FEATURE_RECORD_p_t frec);
 // Runs an entry function inside the host's user-defined-feature session.

@@ -1,4 +1,5 @@
 #include "hxpartdoc/part.h"
+#include "hxpartdoc/context_ftn.h"
 #include "hxpartdoc/context_work_part.h"
 
 #include "hxcore/object_class.h"
@@ -205,6 +206,13 @@ int CONTEXT_adjust_point(int from, const double in[3], int to, double out[3]) {
     hx::HostCall call(__func__, from, in, to, out);
     if (call.programmed()) return call.result<int>();
     return adjust(from, in, to, out, true);
+}
+
+int context_ftn_ask_in_context() { return CONTEXT_ask_in_context() ? 1 : 0; }
+
+int context_ftn_adjust_point(const int* from, const double in[3], const int* to, double out[3]) {
+    if (from == nullptr || to == nullptr) return CONTEXT_ERR_BAD_CODE;
+    return CONTEXT_adjust_point(*from, in, *to, out);
 }
 
 int CONTEXT_adjust_direction(int from, const double in[3], int to, double out[3]) {

@@ -10,7 +10,7 @@
 #include "hxcore/wf.h"
 #include "hxmodel/ss_parms.h"
 #include "hxpartdoc/update.h"
-#include "sheet_editing/ss_curve_replace.h"
+#include "sheet_editing/ss_curve_lists.h"
 
 namespace {
 
@@ -78,8 +78,8 @@ bool substitute(CurveList& list, std::vector<tag_t>& reversed, int* n_reversed, 
                 const unsigned pair[2], int direction) {
     const tag_t tags[2] = {pair[0], pair[1]};
     int count = static_cast<int>(list.curves.size());
-    int changed = 0;
-    j43ssr2(&count, list.curves.data(), list.directions.data(), primary, scratch, tags, &direction, 1, &changed);
+    int changed = 0, build = 1;
+    j43ssr2(&count, list.curves.data(), list.directions.data(), &primary, &scratch, tags, &direction, &build, &changed);
     if (!changed) return false;
     SS_reversed_entry_s entry{tags[0], direction, tags[1]};
     ss_reversed_crv(SS_REVERSED_REPLACE, n_reversed, reversed.data(), &entry);
@@ -102,8 +102,9 @@ void replace_ssmesh_curves(Norvik::FEATURE_RECORD* feature, unsigned pair[2], in
         std::vector<tag_t> primary(static_cast<std::size_t>(n_primary)), cross(static_cast<std::size_t>(n_cross));
         get_ssmesh_curves(parms, &n_primary, primary.data(), &n_cross, cross.data());
         const tag_t tags[2] = {pair[0], pair[1]};
-        int replaced = 0;
-        j4380f(&n_primary, primary.data(), &n_cross, cross.data(), scratch[0], scratch[1], scratch[2], tags, 1,
+        int replaced = 0, build = 1;
+        int lists[3] = {scratch[0], scratch[1], scratch[2]};
+        j4380f(&n_primary, primary.data(), &n_cross, cross.data(), &lists[0], &lists[1], &lists[2], tags, &build,
                &replaced);
         changed = replaced != 0;
         if (changed) set_ssmesh_curves(parms, n_primary, primary.data(), n_cross, cross.data());

@@ -1,54 +1,60 @@
-// Curve replacement in the defining-curve lists of studio surfaces. The work
-// lists mirror the arrays row by row (curve, shown flag 1), as the list
-// builder of the interactive replacement fills them; the first shown row of
-// the old curve is the one replaced.
-#include "sheet_editing/ss_curve_replace.h"
+// Replacement of a given curve in the curve lists, without interaction: the
+// old curve's first shown entry takes the new curve.
+#include "hxmodel/curve_pick_lists.h"
+#include "sheet_editing/ss_curve_lists.h"
+#include "sheet_editing/ss_curve_pick_list.h"
 
-#include "hxcore/wf.h"
+using namespace sscurve;
 
 namespace {
 
-void fill_rows(int list, int count, const tag_t* curves) {
-    for (int i = 0; i < count; ++i) {
-        const int row[2] = {static_cast<int>(curves[i]), 1};
-        wf228(list, row);
-    }
-}
-
-int find_curve(int count, const tag_t* curves, tag_t curve) {
-    for (int i = 0; i < count; ++i)
-        if (curves[i] == curve) return i;
-    return -1;
+// Hides the old curve's first shown entry of the list and gives its position;
+// 0 when the list shows no such entry.
+int take_entry(int list, tag_t old_curve, int count) {
+    std::vector<PickEntry> entries = read_pick_list(list);
+    const std::size_t at = first_shown(entries, old_curve, count);
+    if (at == entries.size()) return 0;
+    entries[at].shown = 0;
+    write_pick_list(list, entries);
+    return entries[at].position;
 }
 
 }  // namespace
 
-void j4380f(int* n_primary, tag_t* primary, int* n_cross, tag_t* cross, int primary_list, int cross_list,
-            int scratch_list, const tag_t pair[2], int /*mode*/, int* changed) {
-    *changed = 0;
-    fill_rows(primary_list, *n_primary, primary);
-    fill_rows(cross_list, *n_cross, cross);
-    if (int at = find_curve(*n_primary, primary, pair[1]); at >= 0) {
-        primary[at] = pair[0];
-    } else if (int at_cross = find_curve(*n_cross, cross, pair[1]); at_cross >= 0) {
-        cross[at_cross] = pair[0];
-    } else {
-        return;
+void j4380f(int* n_primary, tag_t* primary, int* n_cross, tag_t* cross, int* primary_list, int* cross_list,
+            int* scratch_list, const tag_t pair[2], int* build, int* done) {
+    *done = 0;
+    const int show_ends = 1;
+    j4380d(primary_list, cross_list, n_primary, primary, n_cross, cross, &show_ends, build);
+    int list_number = 1;
+    int position = take_entry(*primary_list, pair[1], *n_primary);
+    tag_t* curves = primary;
+    if (position == 0) {
+        list_number = 2;
+        position = take_entry(*cross_list, pair[1], *n_cross);
+        curves = cross;
     }
-    const int row[2] = {static_cast<int>(pair[0]), 1};
-    wf228(scratch_list, row);
-    *changed = 1;
+    if (position == 0) return;
+    curves[position - 1] = pair[0];
+    double point[3];
+    label_point(pair[0], LabelAt::start, point);
+    const int operation = kReplacement;
+    j2427(primary_list, cross_list, scratch_list, &pair[0], point, &list_number, &position, &operation);
+    *done = 1;
 }
 
-void j43ssr2(int* count, tag_t* curves, int* directions, int primary_list, int scratch_list, const tag_t pair[2],
-             int* direction, int /*mode*/, int* changed) {
-    *changed = 0;
-    fill_rows(primary_list, *count, curves);
-    int at = find_curve(*count, curves, pair[1]);
-    if (at < 0) return;
-    curves[at] = pair[0];
-    directions[at] = *direction;
-    const int row[2] = {static_cast<int>(pair[0]), *direction};
-    wf228(scratch_list, row);
-    *changed = 1;
+void j43ssr2(int* count, tag_t* curves, int* directions, int* list, int* scratch_list, const tag_t pair[2],
+             int* direction, int* build, int* done) {
+    *done = 0;
+    const int show_ends = 1;
+    j43ss2(list, count, curves, directions, &show_ends, build);
+    int position = take_entry(*list, pair[1], *count);
+    if (position == 0) return;
+    curves[position - 1] = pair[0];
+    directions[position - 1] = *direction;
+    double point[3];
+    label_point(pair[0], label_at_direction(*direction), point);
+    const int operation = kReplacement;
+    j43ss5(list, scratch_list, &pair[0], point, &position, &operation);
+    *done = 1;
 }

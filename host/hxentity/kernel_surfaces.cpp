@@ -1,0 +1,169 @@
+#include "hxentity/kernel_surfaces.h"
+
+#include <cmath>
+#include <map>
+
+#include "hxentity/entity.h"
+#include "hxentity/kernel_geometry.h"
+#include "hxundo/ki.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+savcrv_s savcrv{};
+
+namespace {
+
+struct Arc {
+    double centre[3];
+    double normal[3];
+    double radius;
+};
+
+std::map<tag_t, Arc>& arcs() {
+    static std::map<tag_t, Arc> a;
+    return a;
+}
+const hx::StateRegistrar reset_arcs{"fixture arcs", [] { arcs().clear(); }};
+
+double length(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+// Ends a maker: the code in vkierr, the surface on success.
+int made(int code, tag_t* surface, int kernel_class, const double point[3], const double axis[3],
+         const double values[2]) {
+    vkierr.last_code = code;
+    if (code != 0) return code;
+    const double n = length(axis);
+    const double unit[3] = {axis[0] / n, axis[1] / n, axis[2] / n};
+    *surface = hx::kernel::create_analytic(kernel_class, point, unit, values);
+    return 0;
+}
+
+// The checked makers both families share (kernel units, radians).
+int make_cylinder(const double point[3], const double axis[3], double radius, tag_t* surface) {
+    if (point == nullptr || axis == nullptr || surface == nullptr || !(length(axis) > 0)) return vkierr.last_code = QX_ERR_ZERO_AXIS;
+    const double values[2] = {radius, 0};
+    return made(radius > 0 ? 0 : QX_ERR_BAD_SIZE, surface, JQ_SURF_CYLINDER, point, axis, values);
+}
+
+int make_sphere(const double centre[3], double radius, tag_t* surface) {
+    if (centre == nullptr || surface == nullptr) return vkierr.last_code = QX_ERR_BAD_SIZE;
+    const double axis[3] = {0, 0, 1}, values[2] = {radius, 0};
+    return made(radius > 0 ? 0 : QX_ERR_BAD_SIZE, surface, JQ_SURF_SPHERE, centre, axis, values);
+}
+
+// A negative radius stands for any size the caller found negative.
+int make_cone(const double point[3], const double axis[3], double radius, double half_angle, tag_t* surface) {
+    if (point == nullptr || axis == nullptr || surface == nullptr || !(length(axis) > 0)) return vkierr.last_code = QX_ERR_ZERO_AXIS;
+    if (!(half_angle > 0 && half_angle < M_PI / 2)) return vkierr.last_code = QX_ERR_BAD_CONE_ANGLE;
+    const double values[2] = {radius, half_angle};
+    return made(radius < 0 ? QX_ERR_BAD_SIZE : 0, surface, JQ_SURF_CONE, point, axis, values);
+}
+
+int make_torus(const double centre[3], const double axis[3], double major, double minor, tag_t* surface) {
+    if (centre == nullptr || axis == nullptr || surface == nullptr || !(length(axis) > 0)) return vkierr.last_code = QX_ERR_ZERO_AXIS;
+    const bool sound = minor > 0 && major != minor && major + minor > 0;
+    const double values[2] = {major, minor};
+    return made(sound ? 0 : QX_ERR_BAD_SIZE, surface, JQ_SURF_TORUS, centre, axis, values);
+}
+
+}  // namespace
+
+int qxcysu(const double point[3], const double axis[3], double diameter, tag_t* surface) {
+    hx::HostCall call(__func__, point, axis, diameter, surface);
+    if (surface) *surface = NULL_TAG;
+    if (call.programmed()) return vkierr.last_code = call.result<int>();
+    return make_cylinder(point, axis, diameter / 2, surface);
+}
+
+int qxspsu(const double centre[3], double diameter, tag_t* surface) {
+    hx::HostCall call(__func__, centre, diameter, surface);
+    if (surface) *surface = NULL_TAG;
+    if (call.programmed()) return vkierr.last_code = call.result<int>();
+    return make_sphere(centre, diameter / 2, surface);
+}
+
+int qxcosu(const double point[3], const double axis[3], double diameter, double other_diameter,
+           double minus_half_angle, tag_t* surface) {
+    hx::HostCall call(__func__, point, axis, diameter, other_diameter, minus_half_angle, surface);
+    if (surface) *surface = NULL_TAG;
+    if (call.programmed()) return vkierr.last_code = call.result<int>();
+    // The angle is checked in degrees, so 90 is refused however pi rounds.
+    const double half_angle = -minus_half_angle;
+    if (point && axis && surface && length(axis) > 0 && !(half_angle > 0 && half_angle < 90))
+        return vkierr.last_code = QX_ERR_BAD_CONE_ANGLE;
+    const double radius = diameter < 0 || other_diameter < 0 ? -1 : diameter / 2;
+    return make_cone(point, axis, radius, -minus_half_angle * M_PI / 180, surface);
+}
+
+int qxtosu(const double centre[3], const double axis[3], double major, double minor, tag_t* surface) {
+    hx::HostCall call(__func__, centre, axis, major, minor, surface);
+    if (surface) *surface = NULL_TAG;
+    if (call.programmed()) return vkierr.last_code = call.result<int>();
+    return make_torus(centre, axis, major, minor, surface);
+}
+
+int KI_crcysu(const double point[3], const double axis[3], double radius, tag_t* surface) {
+    hx::HostCall call(__func__, point, axis, radius, surface);
+    if (surface) *surface = NULL_TAG;
+    if (call.programmed()) return vkierr.last_code = call.result<int>();
+    return make_cylinder(point, axis, radius, surface);
+}
+
+int KI_crspsu(const double centre[3], double radius, tag_t* surface) {
+    hx::HostCall call(__func__, centre, radius, surface);
+    if (surface) *surface = NULL_TAG;
+    if (call.programmed()) return vkierr.last_code = call.result<int>();
+    return make_sphere(centre, radius, surface);
+}
+
+int KI_crcosu(const double point[3], const double axis[3], double radius, double half_angle, tag_t* surface) {
+    hx::HostCall call(__func__, point, axis, radius, half_angle, surface);
+    if (surface) *surface = NULL_TAG;
+    if (call.programmed()) return vkierr.last_code = call.result<int>();
+    return make_cone(point, axis, radius, half_angle, surface);
+}
+
+int KI_crtosu(const double centre[3], const double axis[3], double major, double minor, tag_t* surface) {
+    hx::HostCall call(__func__, centre, axis, major, minor, surface);
+    if (surface) *surface = NULL_TAG;
+    if (call.programmed()) return vkierr.last_code = call.result<int>();
+    return make_torus(centre, axis, major, minor, surface);
+}
+
+int e7009(const tag_t* arc, int* area, savcrv_s* record) {
+    hx::HostCall call(__func__, arc, area, record);
+    if (call.programmed()) return call.result<int>();
+    const auto it = arc ? arcs().find(*arc) : arcs().end();
+    if (it == arcs().end() || record == nullptr) return 1;
+    const Arc& a = it->second;
+    // A frame whose third row is the normal; the centre in that frame.
+    const double* n = a.normal;
+    double x[3] = {1, 0, 0};
+    if (std::fabs(n[0]) > 0.9) x[0] = 0, x[1] = 1;
+    const double dot = x[0] * n[0] + x[1] * n[1] + x[2] * n[2];
+    for (int k = 0; k < 3; ++k) x[k] -= dot * n[k];
+    const double lx = length(x);
+    for (double& c : x) c /= lx;
+    const double y[3] = {n[1] * x[2] - n[2] * x[1], n[2] * x[0] - n[0] * x[2], n[0] * x[1] - n[1] * x[0]};
+    savcrv_s r{};
+    r.radius = a.radius;
+    for (int k = 0; k < 3; ++k) {
+        r.matrix[k] = x[k];
+        r.matrix[3 + k] = y[k];
+        r.matrix[6 + k] = n[k];
+    }
+    for (int row = 0; row < 3; ++row)
+        r.centre[row] = r.matrix[3 * row] * a.centre[0] + r.matrix[3 * row + 1] * a.centre[1] +
+                        r.matrix[3 * row + 2] * a.centre[2];
+    *record = r;
+    return 0;
+}
+
+namespace hx::kernel {
+tag_t create_arc(tag_t part, const double centre[3], const double normal[3], double radius) {
+    const tag_t arc = hx::entity::create_curve(part, ENTITY_TYPE_ARC);
+    const double n = length(normal);
+    arcs()[arc] = Arc{{centre[0], centre[1], centre[2]}, {normal[0] / n, normal[1] / n, normal[2] / n}, radius};
+    return arc;
+}
+}  // namespace hx::kernel

@@ -1,0 +1,49 @@
+// Unbounded analytic kernel surfaces made from their defining values (kernel
+// units): free geometry (kernel_geometry.h) that the maker deletes with
+// JQ_ENTITY_delete. Each answers 0, or a kernel error code with *surface
+// NULL_TAG and the code in vkierr.last_code; qxerr_message gives its text.
+#pragma once
+
+#include "hxcore/types.h"
+
+inline constexpr int QX_ERR_ZERO_AXIS = 1063002;      // an axis without length
+inline constexpr int QX_ERR_BAD_SIZE = 1063003;       // a diameter or radius not above 0
+inline constexpr int QX_ERR_BAD_CONE_ANGLE = 1063004;  // a half angle not inside (0, 90) degrees
+
+// Cylinder: axis point, axis direction, diameter.
+int qxcysu(const double point[3], const double axis[3], double diameter, tag_t* surface);
+// Sphere: centre, diameter.
+int qxspsu(const double centre[3], double diameter, tag_t* surface);
+// Cone: axis point, axis direction, the diameter at the point and the other
+// one, and the half angle in degrees passed negated (the cone opens against
+// the axis direction's sign convention of the kernel).
+int qxcosu(const double point[3], const double axis[3], double diameter, double other_diameter,
+           double minus_half_angle, tag_t* surface);
+// Torus: centre, axis direction, major and minor radius (a negative major
+// radius makes a lemon, whose sum with the minor radius must stay above 0).
+int qxtosu(const double centre[3], const double axis[3], double major, double minor, tag_t* surface);
+
+// The kernel interface's makers of the same surfaces, by radius (kernel
+// units, angles in radians): 0 or the error code as the qx* makers answer it.
+// A cone's radius is the one at its point; its half-angle lies in (0, pi/2).
+int KI_crcysu(const double point[3], const double axis[3], double radius, tag_t* surface);
+int KI_crspsu(const double centre[3], double radius, tag_t* surface);
+int KI_crcosu(const double point[3], const double axis[3], double radius, double half_angle, tag_t* surface);
+int KI_crtosu(const double centre[3], const double axis[3], double major, double minor, tag_t* surface);
+
+// The classic arc record that e7009 fills: the radius, the centre in the
+// arc's own frame and the frame (three rows: x axis, y axis, normal).
+struct savcrv_s {
+    double radius;
+    double centre[3];
+    double matrix[9];
+};
+extern "C" savcrv_s savcrv;
+// Evaluates an arc into the record. `area` is the caller's work word, kept
+// as given. 0, or 1 for a tag that is not an arc.
+int e7009(const tag_t* arc, int* area, savcrv_s* record);
+
+namespace hx::kernel {
+// A fixture arc of the part: centre, unit normal, radius (a full circle).
+tag_t create_arc(tag_t part, const double centre[3], const double normal[3], double radius);
+}  // namespace hx::kernel
