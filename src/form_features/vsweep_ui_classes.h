@@ -1,14 +1,18 @@
 // Persistent classes of the variational-sweep dialog: its expressions,
 // planes, axes, dimensions, sections and the on-path and parameters objects.
 //
-// Declarations only: the members are the persistent attributes in descriptor
-// order (the order of the registration table); the behaviour of each class
-// arrives with the command that owns it.
+// The members are the persistent attributes in descriptor order (the order
+// of the registration table). The element base is in vsweep_ui_element, the
+// expression element in vsweep_ui_expression.
 #pragma once
 
 #include <cstdint>
 
 #include "frame/persistent_class.h"
+
+struct DLG_cb_data_s;
+struct QJUI_selection_s;
+struct QJUI_value_cb_s;
 
 namespace Norvik {
 
@@ -29,13 +33,82 @@ BREVEL_API extern Norvik::OM::ClassId VSWEEP_ui_sectionClassId;
 BREVEL_API extern Norvik::OM::ClassId VSWEEP_ui_on_pathClassId;
 BREVEL_API extern Norvik::OM::ClassId VSWEEP_ui_parmsClassId;
 
+class BREVEL_API VSWEEP_ui_expressionFactory {
+public:
+    // A new expression element bound to `expression` (or unbound), with an
+    // on-screen widget when `with_widget` is set.
+    static VSWEEP_ui_expression* Create(EXP_expression* expression, int index, char* unit_label,
+                                        Norvik::OM::Object* parent, bool with_widget);
+};
+
+// The element base: what every element of the variational-sweep dialogs
+// answers when it does not handle a thing itself.
 class BREVEL_API VSWEEP_ui : public Norvik::OM::SubObject {
     BREVEL_PERSISTENT_CLASS(VSWEEP_ui)
+
+public:
+    // True when the element took the pick.
+    virtual bool gesture(QJUI_selection_s* selection);
+    // True when the displayed object belongs to the element.
+    virtual bool filter(tag_t object);
+    virtual void apply();
+    virtual void cancel();
+    // May change *value; true when it did (the widget then shows the new value).
+    virtual bool check_value(double* value);
+    // Passes a change on to the owning element.
+    virtual void on_change();
+
+    // The host's update and undo-of-allocation operations of its methodic
+    // objects (the stand-in's base class does not carry them, so the
+    // element base declares them): update answers the host's success 0.
+    virtual int update();
+    virtual void on_undo_allocate();
 };
 
 class BREVEL_API VSWEEP_ui_expression : public VSWEEP_ui {
     BREVEL_PERSISTENT_CLASS(VSWEEP_ui_expression)
     BREVEL_DESTROY_CHAIN
+    friend class VSWEEP_ui_expressionFactory;
+
+public:
+    virtual EXP_expression* ask_exp();
+    virtual void set_exp(EXP_expression* expression);
+    virtual void set_exp_value(double value);
+    virtual double ask_exp_value();
+    // 0, or the host's evaluation code (nothing stored then).
+    virtual int set_exp_text(const char* text);
+    virtual const char* ask_exp_text();
+    virtual void reset();
+    virtual void hide_gwif();
+    virtual void show_gwif();
+    virtual void focus();
+    virtual void absolute_position(double* point, int* offset);
+    virtual void cursor_position(int* position);
+    virtual const char* ask_name();
+
+    void apply() override;
+    void cancel() override;
+    void on_change() override;
+    void on_undo_allocate() override;
+
+    // The widget's callbacks (client data: the element).
+    static int exp_value_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s* value);
+    static int exp_name_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s* value);
+
+    // The widget's identifier for an element of index `index`.
+    static constexpr int kWidgetIdBase = 125011;
+
+protected:
+    void InitCreate(EXP_expression* expression, int index, char* unit_label, Norvik::OM::Object* parent,
+                    bool with_widget);
+
+private:
+    void create_gwif(int index, const char* unit_label);
+    void notify_change();
+    void edit_expression(const char* text);
+    void set_string(const Norvik::OM::AttributeId& att, const char* text);
+    const char* ask_string(const Norvik::OM::AttributeId& att);
+    void delete_gwif();
 
 public:
     static Norvik::OM::AttributeId valueAttId;
@@ -61,6 +134,10 @@ protected:
 class BREVEL_API VSWEEP_ui_plane : public VSWEEP_ui {
     BREVEL_PERSISTENT_CLASS(VSWEEP_ui_plane)
     BREVEL_DESTROY_CHAIN
+
+public:
+    // A value at or beyond the ends of the path becomes the end (0 or 100).
+    bool check_value(double* value) override;
 
 public:
     static Norvik::OM::AttributeId paramAttId;
