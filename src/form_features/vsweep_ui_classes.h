@@ -9,7 +9,9 @@
 #include <cstdint>
 
 #include "frame/persistent_class.h"
+#include "hxmath/point3.h"
 
+struct CONSTR_MNGMT_data_t;
 struct DLG_cb_data_s;
 struct QJUI_selection_s;
 struct QJUI_value_cb_s;
@@ -18,6 +20,7 @@ namespace Norvik {
 
 // Host classes the attributes refer to.
 class EXP_expression;
+class FEATURE_RECORD;
 class VSWEEP_ui_axis;
 class VSWEEP_ui_dimension;
 class VSWEEP_ui_expression;
@@ -32,6 +35,24 @@ BREVEL_API extern Norvik::OM::ClassId VSWEEP_ui_dimensionClassId;
 BREVEL_API extern Norvik::OM::ClassId VSWEEP_ui_sectionClassId;
 BREVEL_API extern Norvik::OM::ClassId VSWEEP_ui_on_pathClassId;
 BREVEL_API extern Norvik::OM::ClassId VSWEEP_ui_parmsClassId;
+
+class BREVEL_API VSWEEP_ui_planeFactory {
+public:
+    // A plane element on `path` (0: none yet) at the position `expression`
+    // gives, on `datum` (0: a temporary datum plane of its own), updating
+    // `update_object` after a change. A null record makes the element one of
+    // its own.
+    static VSWEEP_ui_plane* Create(tag_t datum, EXP_expression* expression, tag_t path, int index,
+                                   Norvik::OM::Object* update_object, CONSTR_MNGMT_data_t* record);
+};
+
+class BREVEL_API VSWEEP_ui_axisFactory {
+public:
+    // As the plane; a shared parameter gives the axis no widget of its own.
+    static VSWEEP_ui_axis* Create(tag_t datum, EXP_expression* expression, tag_t path, int index,
+                                  Norvik::OM::Object* update_object, CONSTR_MNGMT_data_t* record,
+                                  bool shared_parameter);
+};
 
 class BREVEL_API VSWEEP_ui_expressionFactory {
 public:
@@ -136,8 +157,50 @@ class BREVEL_API VSWEEP_ui_plane : public VSWEEP_ui {
     BREVEL_DESTROY_CHAIN
 
 public:
+    virtual tag_t ask_datum_tag();
+    virtual tag_t ask_display_obj();
+    // Puts the element on a path (picked through `selection`) or, with 0,
+    // takes it off.
+    virtual void set_path(tag_t path, QJUI_selection_s* selection);
+    virtual double ask_exp_value();
+    virtual void set_exp_value(double value);
+    virtual EXP_expression* ask_exp();
+    virtual void set_exp(EXP_expression* expression);
+    // The datum feature made from the constraint record; null on failure.
+    virtual FEATURE_RECORD* create_frec();
+    virtual Norvik::Math::Vector3 ask_direction();
+
+    bool gesture(QJUI_selection_s* selection) override;
+    bool filter(tag_t object) override;
+    void apply() override;
+    void cancel() override;
     // A value at or beyond the ends of the path becomes the end (0 or 100).
     bool check_value(double* value) override;
+    void on_change() override;
+    int update() override;
+    void on_undo_allocate() override;
+
+    // The owner id of the element's display objects (its handle and root).
+    static constexpr int kDisplayOwner = 13;
+
+protected:
+    friend class VSWEEP_ui_planeFactory;
+    friend class VSWEEP_ui_axisFactory;
+    void InitCreate(tag_t datum, EXP_expression* expression, tag_t path, int index, Norvik::OM::Object* update_object,
+                    CONSTR_MNGMT_data_t* record);
+    CONSTR_MNGMT_data_t* record() const { return static_cast<CONSTR_MNGMT_data_t*>(constr_data); }
+    // The record's curve while the path is evaluated: a curve snapshot of an
+    // edge of a solid body, else the path; the snapshot or 0.
+    tag_t take_curve_snapshot();
+    void drop_curve_snapshot(tag_t snapshot);
+    void place_widget();
+    void erase_arrow();
+    void free_owned_records();
+
+private:
+    void show_handle(bool show);
+    void draw_arrow(const double normal[3]);
+    void drag_to(QJUI_selection_s* selection);
 
 public:
     static Norvik::OM::AttributeId paramAttId;
@@ -168,6 +231,16 @@ protected:
 
 class BREVEL_API VSWEEP_ui_axis : public VSWEEP_ui_plane {
     BREVEL_PERSISTENT_CLASS(VSWEEP_ui_axis)
+    friend class VSWEEP_ui_axisFactory;
+
+public:
+    int update() override;
+    FEATURE_RECORD* create_frec() override;
+    Norvik::Math::Vector3 ask_direction() override;
+
+protected:
+    void InitCreate(tag_t datum, EXP_expression* expression, tag_t path, int index, Norvik::OM::Object* update_object,
+                    CONSTR_MNGMT_data_t* record, bool shared_parameter);
 };
 
 class BREVEL_API VSWEEP_ui_dimension : public VSWEEP_ui {

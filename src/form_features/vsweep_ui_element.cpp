@@ -4,6 +4,7 @@
 #include "feature_editing/ui_util_do_nothing.h"
 #include "form_features/ui_util_return_false.h"
 #include "form_features/vsweep_ui_classes.h"
+#include "form_features/vsweep_ui_internal.h"
 #include "hxcore/om_object.h"
 
 namespace Norvik {
@@ -28,3 +29,13 @@ int VSWEEP_ui::update() { return 0; }
 void VSWEEP_ui::on_undo_allocate() {}
 
 }  // namespace Norvik
+
+namespace brevel::vsweep {
+
+int update_object(Norvik::OM::Object* object) {
+    if (object != nullptr && OM_check_ptr_class(object, Norvik::VSWEEP_uiClassId))
+        return static_cast<Norvik::VSWEEP_ui*>(object)->update();
+    return 0;
+}
+
+}  // namespace brevel::vsweep

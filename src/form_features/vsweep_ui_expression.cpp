@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "form_features/vsweep_ui_classes.h"
-#include "form_features/vsweep_ui_create.h"
+#include "form_features/vsweep_ui_internal.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_reference.h"
 #include "hxcore/sm.h"
