@@ -10,6 +10,7 @@
 
 #include "hxentity/entity.h"
 #include "hxentity/rm_state.h"
+#include "hxentity/topology.h"
 #include "hxeval/evc.h"
 #include "hxeval/evcrv.h"
 #include "hxfeature/frec.h"
@@ -32,6 +33,7 @@ struct Solution {
 
 struct State {
     std::map<int, Solution> solutions;
+    std::map<const Norvik::FEATURE_PARMS*, CONSTR_MNGMT_data_t> records;  // by the datum feature's parameters
     std::map<tag_t, std::pair<Vec, Vec>> corners;
 };
 
@@ -115,6 +117,7 @@ Norvik::FEATURE_RECORD* create_datum_feature(CONSTR_MNGMT_data_t* data, tag_t da
         return nullptr;
     }
     data->created_exp = exp;
+    state().records[hx::feature::parms_of(feature)] = *data;
     return hx::feature::record(feature);
 }
 
@@ -221,6 +224,26 @@ Norvik::FEATURE_RECORD* DATUM_CONSTR_axis_create_feature(CONSTR_MNGMT_data_t* da
                                 "DATUM_AXIS");
 }
 
+int DATUM_CONSTR_get_constraint_data_ui(Norvik::FEATURE_PARMS* parms, CONSTR_MNGMT_data_t* data) {
+    hx::HostCall call(__func__, parms, data);
+    if (call.programmed()) return call.result<int>();
+    auto it = state().records.find(parms);
+    if (it == state().records.end() || data == nullptr) return 1;
+    *data = it->second;
+    return 0;
+}
+
+int DATUM_CONSTR_replace_constraint_data(Norvik::FEATURE_RECORD* feature, const CONSTR_MNGMT_data_t* data) {
+    hx::HostCall call(__func__, feature, data);
+    if (call.programmed()) return call.result<int>();
+    Norvik::FEATURE_RECORD* live = hx::feature::live(feature);
+    if (live == nullptr || data == nullptr) return 1;
+    auto it = state().records.find(hx::feature::parms_of(live->Tag()));
+    if (it == state().records.end()) return 1;
+    it->second = *data;
+    return 0;
+}
+
 int UI_DATUM_CONSTR_ask_curve_snapshot(tag_t edge_reference, tag_t* curve) {
     hx::HostCall call(__func__, edge_reference, curve);
     if (call.programmed()) return call.result<int>();
@@ -286,6 +309,29 @@ int DMT_evaluate_pt_on_crv_handle_loc(tag_t curve, const double pick[3], tag_t v
     const int status = EVC_ask_closest_point(evaluator, pick, &t, point);
     EVC_free(evaluator);
     return status == 3 ? 1 : 0;
+}
+
+int DPLANE_ask_matrix(tag_t plane, double matrix[9]) {
+    hx::HostCall call(__func__, plane, matrix);
+    if (call.programmed()) return call.result<int>();
+    const auto* e = datum_of(plane, ENTITY_TYPE_DATUM_PLANE);
+    if (e == nullptr || matrix == nullptr) return 1;
+    const Vec n = unit({e->normal.x, e->normal.y, e->normal.z});
+    const Vec x = perpendicular(n);
+    const Vec y = cross(n, x);
+    copy(x, matrix);
+    copy(y, matrix + 3);
+    copy(n, matrix + 6);
+    return 0;
+}
+
+logical EREF_is_linear(tag_t edge_reference) {
+    hx::HostCall call(__func__, edge_reference);
+    if (call.programmed()) return call.result<logical>();
+    const auto* e = hx::entity::find(MOD_UI_disp_entity_of_ref(edge_reference));
+    if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_EDGE) return false;
+    int type = 0;
+    return JQ_EDGE_ask_type(e->kernel, &type) == 0 && type == JQ_EDGE_TYPE_LINEAR;
 }
 
 tag_t MOD_UI_ask_eref_of_disp_entity(tag_t entity) {

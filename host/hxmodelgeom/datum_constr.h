@@ -10,6 +10,7 @@
 #include "hxcore/types.h"
 
 namespace Norvik {
+class FEATURE_PARMS;
 class FEATURE_RECORD;
 }
 
@@ -59,6 +60,12 @@ int DATUM_CONSTR_get_constr_daxis_size(const CONSTR_MNGMT_data_t* data, double s
 // the kind or the text does not make an expression; nothing is left then.
 Norvik::FEATURE_RECORD* DATUM_CONSTR_plane_create_feature(CONSTR_MNGMT_data_t* data, tag_t datum);
 Norvik::FEATURE_RECORD* DATUM_CONSTR_axis_create_feature(CONSTR_MNGMT_data_t* data, tag_t datum);
+// The record a datum feature was made from (as its parameters keep it),
+// copied into `data`. 0, or 1 for parameters of no such feature.
+int DATUM_CONSTR_get_constraint_data_ui(Norvik::FEATURE_PARMS* parms, CONSTR_MNGMT_data_t* data);
+// Gives a datum feature a new record (undoable with the feature's edit in the
+// real host; kept until reset here). 0, or 1 for no such feature.
+int DATUM_CONSTR_replace_constraint_data(Norvik::FEATURE_RECORD* feature, const CONSTR_MNGMT_data_t* data);
 // A sleeping curve copy of the edge behind an edge reference (its points
 // those of the edge). 0, or 1 for no edge reference.
 int UI_DATUM_CONSTR_ask_curve_snapshot(tag_t edge_reference, tag_t* curve);
@@ -66,6 +73,12 @@ int UI_DATUM_CONSTR_ask_curve_snapshot(tag_t edge_reference, tag_t* curve);
 // Datum planes and axes of their own geometry.
 tag_t DPLANE_create_doubles(tag_t part, int update_option, const double origin[3], const double x_axis[3],
                             const double y_axis[3]);
+// The orientation of a datum plane as three rows: x axis, y axis, normal.
+// 0, or 1 for no datum plane.
+int DPLANE_ask_matrix(tag_t plane, double matrix[9]);
+// Whether the edge behind an edge reference is straight (the stand-in's
+// edges are: JQ_EDGE_ask_type). False for anything else.
+logical EREF_is_linear(tag_t edge_reference);
 // Moves a datum plane (undoable). 0, or 1 for no datum plane.
 int update_qj_datum_plane_data(tag_t plane, const double origin[3], const double normal[3], const double x_direction[3]);
 // The corners (ends) a datum plane (axis) is shown with; DPLANE_ask_end_points

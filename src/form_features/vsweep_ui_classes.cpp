@@ -79,8 +79,4 @@ void VSWEEP_ui_section::implement_destroy() {
     // Owned by the command that owns the class; nothing is certain to release yet.
 }
 
-void VSWEEP_ui_on_path::implement_destroy() {
-    // Owned by the command that owns the class; nothing is certain to release yet.
-}
-
 }  // namespace Norvik

@@ -13,6 +13,10 @@
 
 struct CONSTR_MNGMT_data_t;
 struct DLG_cb_data_s;
+struct DYN_POP_manager_list_s;
+struct GIT_popup_event_s;
+struct GIT_pick_s;
+struct MT_item_s;
 struct QJUI_selection_s;
 struct QJUI_value_cb_s;
 
@@ -22,6 +26,7 @@ namespace Norvik {
 class EXP_expression;
 class FEATURE_RECORD;
 class VSWEEP_ui_axis;
+class VSWEEP_ui_on_path;
 class VSWEEP_ui_dimension;
 class VSWEEP_ui_expression;
 class VSWEEP_ui_plane;
@@ -52,6 +57,16 @@ public:
     static VSWEEP_ui_axis* Create(tag_t datum, EXP_expression* expression, tag_t path, int index,
                                   Norvik::OM::Object* update_object, CONSTR_MNGMT_data_t* record,
                                   bool shared_parameter);
+};
+
+class BREVEL_API VSWEEP_ui_on_pathFactory {
+public:
+    // Runs the on-path dialog to its end; on OK the datum plane and axis
+    // features come out. The caller deletes the object (OM_delete_object).
+    static VSWEEP_ui_on_path* Create(FEATURE_RECORD** plane, FEATURE_RECORD** axis, int* response);
+    // Runs the dialog on existing datums; a missing record is read from its feature.
+    static VSWEEP_ui_on_path* Edit(CONSTR_MNGMT_data_t* plane_record, CONSTR_MNGMT_data_t* axis_record,
+                                   FEATURE_RECORD* plane, FEATURE_RECORD* axis, int* response);
 };
 
 class BREVEL_API VSWEEP_ui_expressionFactory {
@@ -282,6 +297,44 @@ protected:
 class BREVEL_API VSWEEP_ui_on_path : public Norvik::OM::MethodicObject {
     BREVEL_PERSISTENT_CLASS(VSWEEP_ui_on_path)
     BREVEL_DESTROY_CHAIN
+    friend class VSWEEP_ui_on_pathFactory;
+
+public:
+    virtual bool gesture(QJUI_selection_s* selection);
+    virtual bool filter(tag_t object);
+    virtual DLG_cb_data_s* create_static_gwif();
+    virtual void post_constructor(DLG_cb_data_s* dialog);
+    virtual bool drag_filter(const GIT_pick_s* pick, QJUI_selection_s* selection, void* hint);
+    virtual bool double_click_filter(QJUI_selection_s* selection, tag_t object);
+    virtual void popup_menu(QJUI_selection_s* selection, GIT_popup_event_s* event, DYN_POP_manager_list_s** list);
+    virtual void sel_filter(QJUI_selection_s* selection);
+    virtual int ask_dialog_items(int first_index, MT_item_s** items);
+    virtual void gwif_nav(DLG_cb_data_s* widget, QJUI_value_cb_s* value);
+    virtual void tool_option(DLG_cb_data_s* widget, QJUI_value_cb_s* value);
+    virtual void cycle(DLG_cb_data_s* widget, QJUI_value_cb_s* value, tag_t axis_datum, tag_t plane_datum);
+    virtual VSWEEP_ui_plane* ask_plane();
+    virtual VSWEEP_ui_axis* ask_axis();
+    virtual int do_edit();
+    virtual void set_gwif_sensitivity(bool sensitive);
+    virtual void apply();
+    virtual void cancel();
+    // The host's update and undo-of-allocation operations (see VSWEEP_ui).
+    virtual int update();
+    virtual void on_undo_allocate();
+
+    // The identifier of the static widget.
+    static constexpr int kWidgetId = 125001;
+
+protected:
+    void InitCreate(FEATURE_RECORD** plane_feature, FEATURE_RECORD** axis_feature, int* response);
+    void InitEdit(CONSTR_MNGMT_data_t* plane_record, CONSTR_MNGMT_data_t* axis_record, FEATURE_RECORD* plane_feature,
+                  FEATURE_RECORD* axis_feature, int* response);
+    CONSTR_MNGMT_data_t* active_record();
+    // A pick (or unpick) of an edge or face that the active record then goes
+    // through (or no longer); false when the object is neither.
+    bool constrain_through(tag_t object, bool pick);
+    bool is_straight_path();
+    void release_records();
 
 public:
     static Norvik::OM::AttributeId plane_constr_dataAttId;

@@ -35,6 +35,8 @@ namespace brevel::vsweep {
 int update_object(Norvik::OM::Object* object) {
     if (object != nullptr && OM_check_ptr_class(object, Norvik::VSWEEP_uiClassId))
         return static_cast<Norvik::VSWEEP_ui*>(object)->update();
+    if (object != nullptr && OM_check_ptr_class(object, Norvik::VSWEEP_ui_on_pathClassId))
+        return static_cast<Norvik::VSWEEP_ui_on_path*>(object)->update();
     return 0;
 }
 

@@ -4,7 +4,13 @@
 
 #include "hxcore/om_object.h"
 
+struct CONSTR_MNGMT_data_t;
+
 namespace brevel::vsweep {
+
+// A fresh constraint record from the host allocator, filled as the create
+// code fills it, with the solution option (1 a plane, 3 an axis).
+CONSTR_MNGMT_data_t* new_constraint_record(int solution);
 
 // Runs the object manager's update of an element or dialog of the family;
 // the host's success 0 for anything else.

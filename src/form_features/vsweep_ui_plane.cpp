@@ -39,8 +39,10 @@ constexpr int kArrowViews = -3;
 // Screen offset of the position widget from the point on the path.
 constexpr int kWidgetOffset[2] = {10, -5};
 
-// A fresh constraint record, as the create code fills it.
-CONSTR_MNGMT_data_t* new_record(int solution) {
+}  // namespace
+}  // namespace Norvik
+
+CONSTR_MNGMT_data_t* brevel::vsweep::new_constraint_record(int solution) {
     auto* record = static_cast<CONSTR_MNGMT_data_t*>(SM_alloc(sizeof(CONSTR_MNGMT_data_t)));
     CONSTR_MNGMT_init_data(record);
     record->kind = 1;
@@ -51,6 +53,9 @@ CONSTR_MNGMT_data_t* new_record(int solution) {
     record->solution = solution;
     return record;
 }
+
+namespace Norvik {
+namespace {
 
 DISP_OBJ_geometry_s point_geometry(const double* point) {
     DISP_OBJ_geometry_s g{};
@@ -87,7 +92,7 @@ void VSWEEP_ui_plane::InitCreate(tag_t datum_tag, EXP_expression* expression, ta
     OM_set_pointer(this, pointAttId, SM_calloc(3, sizeof(double)));
     CONSTR_MNGMT_init_qj_solver();
     OM_set_logical(this, share_constrAttId, given != nullptr);
-    OM_set_pointer(this, constr_dataAttId, given != nullptr ? given : new_record(1));
+    OM_set_pointer(this, constr_dataAttId, given != nullptr ? given : brevel::vsweep::new_constraint_record(1));
 
     DISP_OBJ_object_attr_s root{};
     root.mask = DISP_OBJ_ATTR_PARENT | DISP_OBJ_ATTR_BLANK;
@@ -386,7 +391,7 @@ void VSWEEP_ui_axis::InitCreate(tag_t datum_tag, EXP_expression* expression, tag
     if (!shared_parameter) OM_set_pointer(this, pointAttId, SM_calloc(3, sizeof(double)));
     CONSTR_MNGMT_init_qj_solver();
     OM_set_logical(this, share_constrAttId, given != nullptr);
-    OM_set_pointer(this, constr_dataAttId, given != nullptr ? given : new_record(3));
+    OM_set_pointer(this, constr_dataAttId, given != nullptr ? given : brevel::vsweep::new_constraint_record(3));
     OM_set_pointer(this, paramAttId,
                    VSWEEP_ui_expressionFactory::Create(expression, index, nullptr, this, !shared_parameter));
     if (path_tag != NULL_TAG) param->show_gwif();
