@@ -15,6 +15,7 @@
 #include "hxeval/evcrv.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/parms_classes.h"
+#include "hxgeom/smart_object.h"
 #include "hxmodel/modl_query.h"
 #include "hxmodel/sheet_body_queries.h"
 #include "hxmodelgeom/skin_profile.h"
@@ -37,6 +38,18 @@ struct State {
     std::map<tag_t, std::pair<Vec, Vec>> corners;
 };
 
+// An open curve evaluator, released whatever way its user leaves.
+struct Evaluator {
+    void* handle = nullptr;
+    Evaluator() = default;
+    Evaluator(const Evaluator&) = delete;
+    Evaluator& operator=(const Evaluator&) = delete;
+    ~Evaluator() {
+        if (handle != nullptr) EVC_free(handle);
+    }
+    bool open(tag_t curve) { return EVC_initialize(curve, &handle) == 0 && handle != nullptr; }
+};
+
 State& state() {
     static State s;
     return s;
@@ -55,14 +68,13 @@ Vec unit(const Vec& v) {
 
 // Point and unit tangent of the curve at a percentage of its length.
 bool point_and_tangent(tag_t curve, double percent, Vec& point, Vec& tangent) {
-    void* evaluator = nullptr;
-    if (EVC_initialize(curve, &evaluator) != 0) return false;
+    Evaluator evaluator;
+    if (!evaluator.open(curve)) return false;
     double range[2] = {0, 1};
     double out[6] = {};
-    const bool ok = EVC_ask_curve_limits(evaluator, range) == 0 &&
-                    evcrve(evaluator, range[0] + (range[1] - range[0]) * percent / 100.0, 1, out) == 0;
-    EVC_free(evaluator);
-    if (!ok) return false;
+    if (EVC_ask_curve_limits(evaluator.handle, range) != 0 ||
+        evcrve(evaluator.handle, range[0] + (range[1] - range[0]) * percent / 100.0, 1, out) != 0)
+        return false;
     point = {out[0], out[1], out[2]};
     tangent = unit({out[3], out[4], out[5]});
     return true;
@@ -141,13 +153,12 @@ int CONSTR_MNGMT_ask_curve_parameter(tag_t curve, const double point[3], double*
     hx::HostCall call(__func__, curve, point, fraction);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr || fraction == nullptr) return 1;
-    void* evaluator = nullptr;
-    if (EVC_initialize(curve, &evaluator) != 0) return 1;
+    Evaluator evaluator;
+    if (!evaluator.open(curve)) return 1;
     double t = 0, foot[3] = {}, unit_t = 0;
-    const bool ok = EVC_ask_closest_point(evaluator, point, &t, foot) != 3 &&
-                    EVC_normalize_parameter(evaluator, t, &unit_t) == 0;
-    EVC_free(evaluator);
-    if (!ok) return 1;
+    if (EVC_ask_closest_point(evaluator.handle, point, &t, foot) == 3 ||
+        EVC_normalize_parameter(evaluator.handle, t, &unit_t) != 0)
+        return 1;
     *fraction = std::clamp(unit_t, 0.0, 1.0);
     return 0;
 }
@@ -155,12 +166,10 @@ int CONSTR_MNGMT_ask_curve_parameter(tag_t curve, const double point[3], double*
 int DATUM_ask_para_from_perc_value(tag_t curve, double percent, double* parameter) {
     hx::HostCall call(__func__, curve, percent, parameter);
     if (call.programmed()) return call.result<int>();
-    void* evaluator = nullptr;
-    if (parameter == nullptr || EVC_initialize(curve, &evaluator) != 0) return 1;
+    Evaluator evaluator;
+    if (parameter == nullptr || !evaluator.open(curve)) return 1;
     double range[2] = {0, 1};
-    const int failed = EVC_ask_curve_limits(evaluator, range);
-    EVC_free(evaluator);
-    if (failed != 0) return 1;
+    if (EVC_ask_curve_limits(evaluator.handle, range) != 0) return 1;
     *parameter = range[0] + (range[1] - range[0]) * percent / 100.0;
     return 0;
 }
@@ -294,21 +303,21 @@ int DAXIS_set_end_points(tag_t axis, const double start[3], const double end[3])
     if (call.programmed()) return call.result<int>();
     if (set_corners(axis, ENTITY_TYPE_DATUM_AXIS, start, end) != 0) return 1;
     const Vec d = unit({end[0] - start[0], end[1] - start[1], end[2] - start[2]});
-    if (d[0] != 0 || d[1] != 0 || d[2] != 0)
-        hx::entity::move(axis, {(start[0] + end[0]) / 2, (start[1] + end[1]) / 2, (start[2] + end[2]) / 2},
-                         {d[0], d[1], d[2]});
+    if (d[0] == 0 && d[1] == 0 && d[2] == 0) return 0;
+    const Vec middle{(start[0] + end[0]) / 2, (start[1] + end[1]) / 2, (start[2] + end[2]) / 2};
+    // A smart axis of its own geometry follows too (what DAXIS_ask_direction reads).
+    if (hx::smart::find(axis) != nullptr) hx::smart::set_own(axis, &middle, &d, nullptr);
+    hx::entity::move(axis, {middle[0], middle[1], middle[2]}, {d[0], d[1], d[2]});
     return 0;
 }
 
 int DMT_evaluate_pt_on_crv_handle_loc(tag_t curve, const double pick[3], tag_t view, double point[3]) {
     hx::HostCall call(__func__, curve, pick, view, point);
     if (call.programmed()) return call.result<int>();
-    void* evaluator = nullptr;
-    if (pick == nullptr || point == nullptr || EVC_initialize(curve, &evaluator) != 0) return 1;
+    Evaluator evaluator;
+    if (pick == nullptr || point == nullptr || !evaluator.open(curve)) return 1;
     double t = 0;
-    const int status = EVC_ask_closest_point(evaluator, pick, &t, point);
-    EVC_free(evaluator);
-    return status == 3 ? 1 : 0;
+    return EVC_ask_closest_point(evaluator.handle, pick, &t, point) == 3 ? 1 : 0;
 }
 
 int DPLANE_ask_matrix(tag_t plane, double matrix[9]) {

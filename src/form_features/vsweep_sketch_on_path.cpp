@@ -7,6 +7,7 @@
 #include <string>
 
 #include "form_features/vsweep_ui_classes.h"
+#include "frame/scope_guards.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxfeature/cmerr.h"
@@ -48,8 +49,29 @@ void roll_back(int mark) {
 
 }  // namespace
 
+namespace {
+void sketch_on_path(int mark);
+}  // namespace
+
+// A host error inside the command takes the model back to the command's
+// mark, which goes too, and passes on.
 void VSWEEP_sketch_on_path() {
     const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, kMarkName);
+    try {
+        sketch_on_path(mark);
+    } catch (...) {
+        try {
+            roll_back(mark);
+        } catch (...) {
+            brevel::log_dropped_host_error();
+        }
+        throw;
+    }
+}
+
+namespace {
+
+void sketch_on_path(int mark) {
     Norvik::FEATURE_RECORD* plane = nullptr;
     Norvik::FEATURE_RECORD* axis = nullptr;
     int response = 0;
@@ -97,3 +119,5 @@ void VSWEEP_sketch_on_path() {
     UI_APP_enter_task_environment(kSketchApplication, UI_SKETCH_TASK_ENVIRONMENT, &task);
     UPDATE_do_update_no_message();
 }
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "form_features/ui_util_return_false.h"
 #include "form_features/vsweep_ui_classes.h"
 #include "form_features/vsweep_ui_internal.h"
+#include "frame/scope_guards.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
@@ -171,15 +172,14 @@ void VSWEEP_ui_on_path::InitEdit(CONSTR_MNGMT_data_t* plane_record, CONSTR_MNGMT
 
 int VSWEEP_ui_on_path::do_edit() {
     MT_item_s* items = nullptr;
+    brevel::ScopeExit free_items([&items] { SM_free(items); });
     const int count = ask_dialog_items(0, &items);
+    // The scope the selection filter pushed ends with the dialog.
+    brevel::ScopeExit end_scope([] { SEL_pop_default_scope(); });
     MT_attributes_s attributes{};
     MT_init_attributes(&attributes, 0);
     attributes.edit_flag = true;
-    const int answer = mtDialogExtended("", "Vsweep", count, items, &attributes);
-    // The scope the selection filter pushed ends with the dialog.
-    SEL_pop_default_scope();
-    SM_free(items);
-    return answer;
+    return mtDialogExtended("", "Vsweep", count, items, &attributes);
 }
 
 int VSWEEP_ui_on_path::ask_dialog_items(int first_index, MT_item_s** items) {
@@ -211,10 +211,16 @@ int VSWEEP_ui_on_path::ask_dialog_items(int first_index, MT_item_s** items) {
     GIT_register_dbclick_filter_cb(selection, double_click_cb, nullptr);
     GIT_register_popup_callback(selection, popup_cb, nullptr, this);
     sel_filter(selection);
-    SEL_set_filter_proc(selection, filter_cb, this);
-    GIT_set_appl_data(selection, this);
-    SEL_add_to_options_mask(selection, kSelectionOption);
-    OM_set_pointer(this, selectionAttId, selection);
+    try {
+        SEL_set_filter_proc(selection, filter_cb, this);
+        GIT_set_appl_data(selection, this);
+        SEL_add_to_options_mask(selection, kSelectionOption);
+        OM_set_pointer(this, selectionAttId, selection);
+    } catch (...) {
+        // The dialog will not run: the scope the filter pushed ends here.
+        brevel::ScopeExit end_scope([] { SEL_pop_default_scope(); });
+        throw;
+    }
     return first_index + kCount;
 }
 
@@ -387,7 +393,8 @@ void VSWEEP_ui_on_path::cycle(DLG_cb_data_s*, QJUI_value_cb_s*, tag_t axis_datum
         update();
         return;
     }
-    auto next = [](int solution) { return solution >= 7 ? 1 : solution + 1; };
+    // Up by one; 7 wraps to 1, so the solutions run 1 to 6.
+    auto next = [](int solution) { return solution + 1 >= 7 ? 1 : solution + 1; };
     if (is_straight_path() && menu_option == 0)
         record->solution = record->solution == 1 ? 4 : 1;
     else

@@ -8,6 +8,7 @@
 
 #include "form_features/vsweep_ui_classes.h"
 #include "form_features/vsweep_ui_internal.h"
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
@@ -71,9 +72,8 @@ bool evaluate_at_percentage(tag_t curve, double percentage, double* point) {
     void* evaluator = nullptr;
     if (DATUM_ask_para_from_perc_value(curve, percentage, &parameter) != 0 || EVC_initialize(curve, &evaluator) != 0)
         return false;
-    const bool ok = evcrve(evaluator, parameter, 0, point) == 0;
-    EVC_free(evaluator);
-    return ok;
+    brevel::ScopeExit release([evaluator] { EVC_free(evaluator); });
+    return evcrve(evaluator, parameter, 0, point) == 0;
 }
 
 }  // namespace
