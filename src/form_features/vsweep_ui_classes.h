@@ -208,6 +208,7 @@ protected:
     // edge of a solid body, else the path; the snapshot or 0.
     tag_t take_curve_snapshot();
     void drop_curve_snapshot(tag_t snapshot);
+    FEATURE_RECORD* create_datum_feature(FEATURE_RECORD* (*create)(CONSTR_MNGMT_data_t*, tag_t), bool rename_unnamed);
     void place_widget();
     void erase_arrow();
     void free_owned_records();

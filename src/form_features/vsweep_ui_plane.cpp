@@ -180,15 +180,21 @@ Norvik::Math::Vector3 VSWEEP_ui_plane::ask_direction() {
     return {d[0], d[1], d[2]};
 }
 
-FEATURE_RECORD* VSWEEP_ui_plane::create_frec() {
+FEATURE_RECORD* VSWEEP_ui_plane::create_frec() { return create_datum_feature(DATUM_CONSTR_plane_create_feature, true); }
+
+// The record takes the position text and the path; the feature's new
+// expression then gets the position's name (an empty name only when
+// `rename_unnamed`) and becomes the position the element edits.
+FEATURE_RECORD* VSWEEP_ui_plane::create_datum_feature(FEATURE_RECORD* (*create)(CONSTR_MNGMT_data_t*, tag_t),
+                                                      bool rename_unnamed) {
     CONSTR_MNGMT_data_t* r = record();
     if (r == nullptr || param == nullptr) return nullptr;
     std::strncpy(r->exp_text, param->ask_exp_text(), sizeof r->exp_text - 1);
     r->exp_text[sizeof r->exp_text - 1] = '\0';
     r->curve = path;
-    FEATURE_RECORD* feature = DATUM_CONSTR_plane_create_feature(r, datum);
+    FEATURE_RECORD* feature = create(r, datum);
     if (feature != nullptr && r->created_exp != NULL_TAG) {
-        EXP_rename_exp(r->created_exp, param->ask_name());
+        if (rename_unnamed || param->ask_name()[0] != '\0') EXP_rename_exp(r->created_exp, param->ask_name());
         param->set_exp(EXP_ask_object_of_exp(r->created_exp));
     }
     return feature;
@@ -424,19 +430,7 @@ int VSWEEP_ui_axis::update() {
     return 0;
 }
 
-FEATURE_RECORD* VSWEEP_ui_axis::create_frec() {
-    CONSTR_MNGMT_data_t* r = record();
-    if (r == nullptr || param == nullptr) return nullptr;
-    std::strncpy(r->exp_text, param->ask_exp_text(), sizeof r->exp_text - 1);
-    r->exp_text[sizeof r->exp_text - 1] = '\0';
-    r->curve = path;
-    FEATURE_RECORD* feature = DATUM_CONSTR_axis_create_feature(r, datum);
-    if (feature != nullptr && r->created_exp != NULL_TAG) {
-        if (param->ask_name()[0] != '\0') EXP_rename_exp(r->created_exp, param->ask_name());
-        param->set_exp(EXP_ask_object_of_exp(r->created_exp));
-    }
-    return feature;
-}
+FEATURE_RECORD* VSWEEP_ui_axis::create_frec() { return create_datum_feature(DATUM_CONSTR_axis_create_feature, false); }
 
 Norvik::Math::Vector3 VSWEEP_ui_axis::ask_direction() {
     double d[3] = {0, 0, 0};
