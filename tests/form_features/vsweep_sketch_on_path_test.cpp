@@ -18,6 +18,7 @@
 #include "hxdialog/git.h"
 #include "hxdialog/gwif.h"
 #include "hxentity/entity.h"
+#include "hxfeature/frec_query.h"
 #include "hxmodelgeom/datum_constr.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
@@ -216,6 +217,38 @@ TEST_F(SketchOnPathCommandTest, ARefusedSketchLeavesNoDatumAndNoMark) {
     EXPECT_TRUE(mark_names().empty());
     EXPECT_EQ(journal().count("CMERR_print_error"), 1u);
     EXPECT_EQ(journal().count("sketch.task"), 0u);
+}
+
+// Editing the datums the dialog made: the elements sit on the existing
+// datums, on the path the record names, and leave both datums when the
+// dialog ends.
+TEST_F(VsweepOnPathTest, EditingExistingDatumsKeepsThem) {
+    const tag_t path = curve({{0, 0, 0}, {100, 0, 0}});
+    hx::pick(path, hx::GesturePoint{40, 0, 0, true});
+    press_field(2);
+    Norvik::FEATURE_RECORD* plane = nullptr;
+    Norvik::FEATURE_RECORD* axis = nullptr;
+    int response = 0;
+    OM_delete_object(Norvik::VSWEEP_ui_on_pathFactory::Create(&plane, &axis, &response));
+    ASSERT_EQ(response, -2);
+    ASSERT_NE(plane, nullptr);
+    ASSERT_NE(axis, nullptr);
+    const tag_t plane_datum = FREC_ask_body_eid_p(plane);
+    const tag_t axis_datum = FREC_ask_body_eid_p(axis);
+
+    tag_t edited_datum = NULL_TAG;
+    bool on_path = false;
+    hx::user().inspect([&] {
+        edited_datum = running_dialog()->ask_plane()->ask_datum_tag();
+        on_path = hx::gwif::find(Norvik::VSWEEP_ui_expression::kWidgetIdBase)->shown;
+    });
+    press_field(kCancelItem);
+    OM_delete_object(Norvik::VSWEEP_ui_on_pathFactory::Edit(nullptr, nullptr, plane, axis, &response));
+    EXPECT_EQ(response, -3);
+    EXPECT_EQ(edited_datum, plane_datum);
+    EXPECT_TRUE(on_path);
+    EXPECT_NE(hx::entity::find(plane_datum), nullptr);
+    EXPECT_NE(hx::entity::find(axis_datum), nullptr);
 }
 
 }  // namespace
