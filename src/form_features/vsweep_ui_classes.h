@@ -259,9 +259,42 @@ protected:
                     CONSTR_MNGMT_data_t* record, bool shared_parameter);
 };
 
+class BREVEL_API VSWEEP_ui_dimensionFactory {
+public:
+    // A dimension element on the temporary copy `dimension` of a sketch
+    // dimension (0: an element with nothing to show), showing and editing
+    // `expression` in a widget of index `index`; a change updates
+    // `update_object` (its section).
+    static VSWEEP_ui_dimension* Create(tag_t dimension, EXP_expression* expression, int index,
+                                       Norvik::OM::Object* update_object);
+};
+
+// One driving dimension of a section: a temporary copy of the sketch
+// dimension that shows the section's own expression, edited in a widget.
 class BREVEL_API VSWEEP_ui_dimension : public VSWEEP_ui {
     BREVEL_PERSISTENT_CLASS(VSWEEP_ui_dimension)
     BREVEL_DESTROY_CHAIN
+    friend class VSWEEP_ui_dimensionFactory;
+
+public:
+    // Replaces the shown copy by `new_dimension` (a fresh copy after the
+    // section was evaluated again); nothing for an element without one.
+    virtual void update_dimension(tag_t new_dimension);
+
+    bool gesture(QJUI_selection_s* selection) override;
+    bool filter(tag_t object) override;
+    void apply() override;
+    void cancel() override;
+    void on_change() override;
+
+    tag_t ask_dimension() const { return dimension; }
+    VSWEEP_ui_expression* ask_expression() const { return exp; }
+
+protected:
+    void InitCreate(tag_t dimension, EXP_expression* expression, int index, Norvik::OM::Object* update_object);
+
+private:
+    void show_expression();
 
 public:
     static Norvik::OM::AttributeId expAttId;
