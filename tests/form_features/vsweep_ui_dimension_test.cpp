@@ -123,6 +123,20 @@ TEST_F(VsweepDimensionTest, PickOfTheCopyOpensTheWidgetAndReleasesTheCopy) {
     EXPECT_FALSE(widget()->shown);
 }
 
+TEST_F(VsweepDimensionTest, CursorOverTheCopyFocusesTheWidgetWithoutTakingTheGesture) {
+    make(copy);
+    listen();
+    taken = true;
+    hx::PreselectAction over;
+    over.object = copy;
+    hx::gesture::perform(over);
+    EXPECT_FALSE(taken);
+    auto box = widget();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->focused);
+    EXPECT_FALSE(box->shown);
+}
+
 TEST_F(VsweepDimensionTest, FreshCopyReplacesTheOldOneAndHidesTheWidget) {
     make(copy);
     listen();
