@@ -31,3 +31,9 @@ Norvik::ANNOT_annotation* ANNOT_annotation_of_tag(tag_t tag) {
     if (!slot) slot = std::make_unique<Norvik::ANNOT_annotation>(tag);
     return slot.get();
 }
+
+int DIM_MODL_edit_text(tag_t dimension, int mode, int segment, tag_t expression) {
+    return hx::recorded<int>(__func__, dimension, mode, segment, expression);
+}
+
+int ANN_REGEN_regenerate_annotation(tag_t annotation) { return hx::recorded<int>(__func__, annotation); }

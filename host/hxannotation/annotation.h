@@ -23,3 +23,9 @@ private:
 // by the host; null for a null or unknown tag. An object of another class
 // raises ANNOT_ERR_NOT_OF_TYPE "tag %u is not of type %s".
 Norvik::ANNOT_annotation* ANNOT_annotation_of_tag(tag_t tag);
+
+// Makes a dimension show an expression as its text: `mode` 1 shows the
+// expression's value, `segment` 0 is the main text (recorded).
+int DIM_MODL_edit_text(tag_t dimension, int mode, int segment, tag_t expression);
+// Rebuilds an annotation's graphics from its data (recorded).
+int ANN_REGEN_regenerate_annotation(tag_t annotation);

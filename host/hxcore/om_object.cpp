@@ -150,6 +150,28 @@ unsigned char* member_address(const ObjectRecord& record, const ClassAttributeSt
     return static_cast<unsigned char*>(record.memory) + d.offset;
 }
 
+std::vector<Norvik::OM::Object*> owned_subobjects(const ObjectRecord& record) {
+    std::vector<Norvik::OM::Object*> owned;
+    for (const ClassAttributeStruct* d : all_attributes(record.cls)) {
+        if (d->type != Norvik::OM::OM_TYPE_REFERENCE ||
+            (d->flags & Norvik::OM::OM_ATT_SUBOBJECT) != Norvik::OM::OM_ATT_SUBOBJECT)
+            continue;
+        const unsigned char* member = member_address(record, *d);
+        if (d->arrayLength == 0) {
+            if (auto* o = *reinterpret_cast<Norvik::OM::Object* const*>(member)) owned.push_back(o);
+            continue;
+        }
+        const bool variable = is_variable(*d);
+        const auto& array = *reinterpret_cast<const Norvik::OM::VariableArray*>(member);
+        auto* const* elements = variable ? static_cast<Norvik::OM::Object* const*>(array.elements)
+                                         : reinterpret_cast<Norvik::OM::Object* const*>(member);
+        const std::size_t length = variable ? static_cast<std::size_t>(array.length) : d->arrayLength;
+        for (std::size_t i = 0; i < length && elements != nullptr; ++i)
+            if (elements[i] != nullptr) owned.push_back(elements[i]);
+    }
+    return owned;
+}
+
 namespace {
 // The write stamp of each variable member that was written: a new number from
 // one sequence at every write, so a stamp once seen never comes back.
@@ -399,6 +421,9 @@ int OM_delete_object(Norvik::OM::Object* object) {
         throw;
     }
     record->deleting = false;
+    // Owned sub-objects go with their owner, after its own clean-up.
+    for (Norvik::OM::Object* owned : hx::om::owned_subobjects(*record))
+        if (hx::om::find_object(owned) != nullptr) OM_delete_object(owned);
     hx::om::remove_from_all_sets(object);
     hx::om::unlist(record);
     record->state = hx::om::ObjectRecord::State::deleted;

@@ -7,7 +7,9 @@
 #include "hxcore/object_class.h"
 #include "hxcore/om_error.h"
 #include "hxcore/sm.h"
+#include "hxcore/om_registry.h"
 #include "hxfeature/frec.h"
+#include "hxpartdoc/exp.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -59,6 +61,65 @@ int OM_for_all_referencing_top_objects(tag_t object, int class_id, OM_reference_
         if (pointer == nullptr) continue;
         if (int stop = callback(pointer, data)) return stop;
     }
+    return 0;
+}
+
+namespace {
+
+bool holds_pointer(const hx::om::ObjectRecord& record, const ClassAttributeStruct& d, const void* object) {
+    const unsigned char* member = hx::om::member_address(record, d);
+    if (d.arrayLength == 0) return *reinterpret_cast<void* const*>(member) == object;
+    const void* const* elements = nullptr;
+    std::size_t length = 0;
+    if (hx::om::is_variable(d)) {
+        const auto& array = *reinterpret_cast<const Norvik::OM::VariableArray*>(member);
+        elements = static_cast<const void* const*>(array.elements);
+        length = static_cast<std::size_t>(array.length);
+    } else {
+        elements = reinterpret_cast<const void* const*>(member);
+        length = d.arrayLength;
+    }
+    for (std::size_t i = 0; i < length; ++i)
+        if (elements[i] == object) return true;
+    return false;
+}
+
+// The expressions whose formulas use the expression behind a handle.
+std::vector<void*> expression_users(const void* object) {
+    std::vector<void*> users;
+    const tag_t exp = EXP_ask_exp_of_object(static_cast<const Norvik::EXP_expression*>(object));
+    if (exp == NULL_TAG) return users;
+    int count = 0;
+    tag_t* refs = nullptr;
+    if (EXP_ask_refs_of_exp(exp, &count, &refs) != 0) return users;
+    for (int i = 0; i < count; ++i)
+        if (Norvik::EXP_expression* user = EXP_ask_object_of_exp(refs[i])) users.push_back(user);
+    SM_free(refs);
+    return users;
+}
+
+}  // namespace
+
+int OM_ask_referencing_objects(const void* object, int* count, void*** referencing) {
+    hx::HostCall call(__func__, object, count, referencing);
+    if (call.programmed()) return call.result<int>();
+    if (count == nullptr || referencing == nullptr) return OM_ERR_INVALID_OBJECT;
+    std::vector<void*> found;
+    if (object != nullptr) {
+        for (const auto& record : hx::om::live_objects()) {
+            for (const ClassAttributeStruct* d : hx::om::all_attributes(record->cls)) {
+                if (d->type != Norvik::OM::OM_TYPE_REFERENCE || !holds_pointer(*record, *d, object)) continue;
+                found.push_back(record->object);
+                break;
+            }
+        }
+        // An object of the object manager is no expression handle.
+        if (hx::om::find_object(object) == nullptr) {
+            auto users = expression_users(object);
+            found.insert(found.end(), users.begin(), users.end());
+        }
+    }
+    *count = hx::copy_to_block(found, referencing);
     return 0;
 }
 

@@ -22,6 +22,15 @@ int OM_for_all_referencing_top_objects(tag_t object, int class_id, OM_reference_
 int OM_ask_referencing_top_objects(tag_t object, Norvik::OM::ClassId cls, int* count, tag_t** referencing);
 int OM_count_referencing_top_objects(tag_t object, Norvik::OM::ClassId cls);
 
+// The objects that refer to `object` (a live object of the object manager or
+// a host object such as an expression handle of hxpartdoc/exp.h): the live
+// objects with a reference attribute (type OM_TYPE_REFERENCE, scalar or
+// array) that holds it, in creation order, then, for an expression handle,
+// the handles of the expressions whose formulas use it. A block of pointers
+// the caller frees with SM_free (null for none), and their count. 0, or
+// OM_ERR_INVALID_OBJECT for null outputs.
+int OM_ask_referencing_objects(const void* object, int* count, void*** referencing);
+
 namespace hx::references {
 void add(tag_t referencing, tag_t referenced);
 }  // namespace hx::references

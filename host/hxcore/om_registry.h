@@ -103,6 +103,9 @@ bool being_created(const ObjectRecord& record);
 tag_t reserve_tag();
 
 unsigned char* member_address(const ObjectRecord& record, const ClassAttributeStruct& d);
+// The live objects an object's owned-object attributes (OM_ATT_SUBOBJECT,
+// scalar or array) hold, in attribute order.
+std::vector<Norvik::OM::Object*> owned_subobjects(const ObjectRecord& record);
 // Replaces a variable member's elements (copied; a string gets its terminating zero).
 void assign_variable(Norvik::OM::VariableArray& member, const void* elements, std::size_t count, std::size_t elem_size,
                      bool is_string);

@@ -20,13 +20,17 @@ struct MT_gwif_attributes_s {
 
 struct MT_gwif_position_s {
     double anchor[3];  // model point the box is placed at
-    int view_kind;     // 0: the work view
-    int offset[2];     // pixel offset of the box from the anchor's screen position
+    int view_kind;     // 0: the work view; MT_GWIF_AT_CURSOR: a screen position
+    int offset[2];     // pixel offset of the box from the anchor's screen position,
+                       // or the screen position itself (MT_GWIF_AT_CURSOR)
 };
 
 void MT_gwif_init_attributes(MT_gwif_attributes_s* attributes, int field_id);
 void MT_gwif_init_pos_for_absolute(MT_gwif_position_s* position, const double anchor[3], int view_kind,
                                    const int offset[2]);
+inline constexpr int MT_GWIF_AT_CURSOR = -1;
+// A position at a screen (cursor) position in pixels: no model anchor.
+void MT_gwif_init_pos_for_cursor(MT_gwif_position_s* position, const int cursor[2]);
 // Builds a box of `count` items (copied; bound values are read once). Null
 // for a bad item list or a field id already in use.
 DLG_cb_data_s* MT_gwif_create(int count, const MT_item_s* items, const MT_gwif_attributes_s* attributes,

@@ -111,6 +111,15 @@ void MT_gwif_init_pos_for_absolute(MT_gwif_position_s* position, const double an
     position->offset[1] = offset ? offset[1] : 0;
 }
 
+void MT_gwif_init_pos_for_cursor(MT_gwif_position_s* position, const int cursor[2]) {
+    hx::HostCall call(__func__, position, cursor);
+    if (position == nullptr) return;
+    for (double& a : position->anchor) a = 0.0;
+    position->view_kind = MT_GWIF_AT_CURSOR;
+    position->offset[0] = cursor ? cursor[0] : 0;
+    position->offset[1] = cursor ? cursor[1] : 0;
+}
+
 DLG_cb_data_s* MT_gwif_create(int count, const MT_item_s* items, const MT_gwif_attributes_s* attributes,
                               const MT_gwif_position_s* position, logical shown, void* client_data) {
     hx::HostCall call(__func__, count, items, attributes, position, shown, client_data);

@@ -7,6 +7,7 @@
 #include "hxcore/sm.h"
 #include "hxdialog/uipos.h"
 #include "hxdisplay/dss_view.h"
+#include "hxpartdoc/update.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -111,6 +112,16 @@ tag_t DISP_OBJ_create_object(int owner, tag_t part, int kind, int subkind, const
     state().table.put(tag, o, "display object created");
     return tag;
 }
+
+namespace {
+// A display object logged for deletion (UPDATE_log_entity_to_delete) goes at
+// the next flush, alone: its children were logged by their owner too, or stay.
+const hx::update::DeleterRegistrar display_object_deleter{[](tag_t object) {
+    if (!find(object)) return false;
+    state().table.erase(object, "display object deleted");
+    return true;
+}};
+}  // namespace
 
 int DISP_OBJ_delete_objects(tag_t object, logical children, logical update) {
     hx::HostCall call(__func__, object, children, update);

@@ -164,8 +164,10 @@ bool delete_entity(tag_t entity) {
 
 bool move(tag_t entity, Vec3 position, Vec3 direction) {
     const Entity* e = find(entity);
-    if (e == nullptr || (e->type != ENTITY_TYPE_POINT && e->type != ENTITY_TYPE_DATUM_AXIS)) return false;
-    const bool datum = e->type == ENTITY_TYPE_DATUM_AXIS;
+    if (e == nullptr || (e->type != ENTITY_TYPE_POINT && e->type != ENTITY_TYPE_DATUM_AXIS &&
+                         e->type != ENTITY_TYPE_DATUM_PLANE))
+        return false;
+    const bool datum = e->type != ENTITY_TYPE_POINT;
     state().entities.change(
         entity,
         [&](Entity& m) {

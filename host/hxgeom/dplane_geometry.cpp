@@ -1,6 +1,7 @@
 #include "hxgeom/dplane_geometry.h"
 
 #include "hxentity/entity.h"
+#include "hxmodelgeom/datum_constr.h"
 #include "standin/host_call.h"
 
 namespace {
@@ -35,7 +36,8 @@ int DPLANE_ask_end_points(tag_t plane, double start[3], double end[3]) {
     if (call.programmed()) return call.result<int>();
     const auto* e = datum_plane(plane);
     if (e == nullptr || start == nullptr || end == nullptr) return 1;
-    // The stand-in shows every datum plane as a unit square about its origin.
+    if (hx::datum_constr::end_points(plane, start, end)) return 0;
+    // Without corners of its own (DPLANE_set_end_points), the stand-in shows every datum plane as a unit square about its origin.
     const double origin[3] = {e->point.x, e->point.y, e->point.z};
     for (int k = 0; k < 3; ++k) start[k] = origin[k] - 0.5, end[k] = origin[k] + 0.5;
     return 0;

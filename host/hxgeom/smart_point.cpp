@@ -75,6 +75,8 @@ tag_t POINT_create_three_scalars(tag_t part, int update_option, tag_t x, tag_t y
 tag_t POINT_create_on_dplane(tag_t part, int update_option, tag_t plane) {
     hx::HostCall call(__func__, part, update_option, plane);
     if (call.programmed()) return call.result<tag_t>();
+    // The host takes an object of the part as well as the part itself.
+    if (const auto* owner = hx::entity::find(part)) part = owner->part;
     return create_or_null(part, update_option, made_of(Kind::point_on_dplane, {plane}));
 }
 

@@ -1,5 +1,5 @@
-// Small host geometry records shared by the mesh services: a point of three
-// doubles, a 3x3 matrix stored row by row and a plane given by a point and
+// Small host geometry records shared by the mesh services: a point and a
+// direction of three doubles, a 3x3 matrix stored row by row and a plane given by a point and
 // its normal, with the matrix routine the facet tools build their frames with.
 #pragma once
 
@@ -8,6 +8,11 @@ struct Point3 {
     double x = 0, y = 0, z = 0;
 };
 static_assert(sizeof(Point3) == 3 * sizeof(double));
+// A direction of three doubles.
+struct Vector3 {
+    double x = 0, y = 0, z = 0;
+};
+static_assert(sizeof(Vector3) == 3 * sizeof(double));
 }  // namespace Norvik::Math
 
 struct MTX3_s {

@@ -1,4 +1,5 @@
 #include "hxpartdoc/update.h"
+#include "hxpartdoc/update_hidden.h"
 #include "hxpartdoc/update_log.h"
 #include "hxfeature/frec.h"
 
@@ -229,6 +230,12 @@ int UPDATE_unlog_entity(tag_t entity) {
 }
 
 int UPDATE_do_update() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    return run_update();
+}
+
+int UPDATE_do_update_hidden() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
     return run_update();

@@ -71,24 +71,4 @@ BREVEL_DEFINE_DESTROY_CHAIN(VSWEEP_ui_dimension, Norvik::OM::SubObject)
 BREVEL_DEFINE_DESTROY_CHAIN(VSWEEP_ui_section, Norvik::OM::SubObject)
 BREVEL_DEFINE_DESTROY_CHAIN(VSWEEP_ui_on_path, Norvik::OM::MethodicObject)
 
-void VSWEEP_ui_expression::implement_destroy() {
-    // Owned by the command that owns the class; nothing is certain to release yet.
-}
-
-void VSWEEP_ui_plane::implement_destroy() {
-    // Owned by the command that owns the class; nothing is certain to release yet.
-}
-
-void VSWEEP_ui_dimension::implement_destroy() {
-    // Owned by the command that owns the class; nothing is certain to release yet.
-}
-
-void VSWEEP_ui_section::implement_destroy() {
-    // Owned by the command that owns the class; nothing is certain to release yet.
-}
-
-void VSWEEP_ui_on_path::implement_destroy() {
-    // Owned by the command that owns the class; nothing is certain to release yet.
-}
-
 }  // namespace Norvik

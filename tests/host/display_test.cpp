@@ -9,6 +9,7 @@
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxdisplay/dss_temp.h"
+#include "hxpartdoc/update.h"
 #include "hxsteps/ui_steps.h"
 #include "hxundo/undo.h"
 #include "standin/host_state.h"
@@ -166,6 +167,19 @@ TEST_F(DisplayTest, HighlightAStepCommandLeavesOnIsCaught) {
     EXPECT_EQ(hx::highlight::count(501), 1) << "the engine's own highlight is out; the command's is not";
     EXPECT_TRUE(mentions(hx::check_balance(), "object 501 is highlighted 1 times"));
     UI_STEPS_draw_object(501, 1);
+}
+
+// A display object logged for deletion goes at the next flush, alone.
+TEST_F(DisplayTest, ADisplayObjectLoggedForDeletionGoesAtTheFlush) {
+    const tag_t root = DISP_OBJ_create_object(13, NULL_TAG, DISP_OBJ_KIND_ROOT, 0, nullptr);
+    DISP_OBJ_object_attr_s attr = arrow_from(0, 0, 0, root);
+    const tag_t child = DISP_OBJ_create_object(13, NULL_TAG, 2, 0, &attr);
+    ASSERT_EQ(UPDATE_log_entity_to_delete(child), 0);
+    EXPECT_TRUE(DISP_OBJ_is_display_object(child)) << "nothing goes before the flush";
+    ASSERT_EQ(UPDATE_do_delete_no_update(), 0);
+    EXPECT_FALSE(DISP_OBJ_is_display_object(child));
+    EXPECT_TRUE(DISP_OBJ_is_display_object(root));
+    DISP_OBJ_delete_objects(root, true, false);
 }
 
 }  // namespace

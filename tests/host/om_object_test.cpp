@@ -2,7 +2,11 @@
 // deletion; sets and their members.
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
+#include "hxcore/om_reference.h"
 #include "hxcore/om_set.h"
+#include "hxcore/sm.h"
+#include "hxpartdoc/exp.h"
+#include "hxpartdoc/part.h"
 #include "hxcore/tag.h"
 #include "hxundo/undo.h"
 #include "om_probe.h"
@@ -77,6 +81,58 @@ TEST_F(OmObjectTest, DestroyRunsEachLevelsCleanUpOnceInOrder) {
     UNDO_QJ_undo_to_mark(mark, nullptr);
     EXPECT_FALSE(OM_valid_pointer(axis));  // created after the mark: gone again
     UNDO_QJ_delete_mark(mark, nullptr);
+}
+
+// An owner's owned sub-objects go with it, after its own clean-up; undo
+// brings them all back.
+TEST_F(OmObjectTest, DeletingAnOwnerDeletesItsOwnedSubObjects) {
+    int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "M");
+    Probe* owner = probe::make_probe();
+    Probe* peer = probe::make_probe();
+    void* planes[2] = {OM_create_object(probe::PlaneClassId, owner), OM_create_object(probe::PlaneClassId, owner)};
+    ASSERT_EQ(OM_set_pointers(owner, Probe::planesAttId, 2, planes), 0);
+    ASSERT_EQ(OM_set_pointer(owner, Probe::peerAttId, peer), 0);
+    int later = UNDO_QJ_set_mark(UNDO_QJ_invisible, "N");
+    ASSERT_EQ(OM_delete_object(owner), 0);
+    EXPECT_FALSE(OM_valid_pointer(planes[0]));
+    EXPECT_FALSE(OM_valid_pointer(planes[1]));
+    EXPECT_TRUE(OM_valid_pointer(peer)) << "a reference that is not owned stays";
+    UNDO_QJ_undo_to_mark(later, nullptr);
+    EXPECT_TRUE(OM_valid_pointer(owner));
+    EXPECT_TRUE(OM_valid_pointer(planes[0]));
+    EXPECT_TRUE(OM_valid_pointer(planes[1]));
+    UNDO_QJ_delete_mark(later, nullptr);
+    UNDO_QJ_undo_to_mark(mark, nullptr);
+    UNDO_QJ_delete_mark(mark, nullptr);
+}
+
+// What refers to an object: the objects whose references hold it, and for
+// an expression handle the handles of the expressions that use it.
+TEST_F(OmObjectTest, ReferencingObjectsOfAnObjectAndOfAnExpression) {
+    Probe* p = probe::make_probe();
+    Probe* q = probe::make_probe();
+    ASSERT_EQ(OM_set_pointer(p, Probe::peerAttId, q), 0);
+    int count = -1;
+    void** referencing = nullptr;
+    ASSERT_EQ(OM_ask_referencing_objects(q, &count, &referencing), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(referencing[0], p);
+    SM_free(referencing);
+    ASSERT_EQ(OM_ask_referencing_objects(p, &count, &referencing), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(referencing, nullptr);
+
+    const tag_t part = hx::part::create_part("refs");
+    const tag_t a = hx::exp::create(part, "a", "1");
+    const tag_t b = hx::exp::create(part, "b", "a*2");
+    hx::exp::create(part, "c", "3");
+    ASSERT_EQ(OM_ask_referencing_objects(EXP_ask_object_of_exp(a), &count, &referencing), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(referencing[0], EXP_ask_object_of_exp(b));
+    SM_free(referencing);
+    EXPECT_EQ(OM_ask_referencing_objects(q, nullptr, &referencing), OM_ERR_INVALID_OBJECT);
+    OM_delete_object(p);
+    OM_delete_object(q);
 }
 
 TEST_F(OmObjectTest, UndoToAMarkRemovesCreatedAndRestoresDeletedObjects) {

@@ -1,0 +1,35 @@
+// What the variational-sweep elements share: their creation and the update
+// of the object an element reports its changes to.
+#pragma once
+
+#include "hxcore/om_object.h"
+
+struct CONSTR_MNGMT_data_t;
+
+namespace brevel::vsweep {
+
+// A fresh constraint record from the host allocator, filled as the create
+// code fills it, with the solution option (1 a plane, 3 an axis).
+CONSTR_MNGMT_data_t* new_constraint_record(int solution);
+
+// Runs the object manager's update of an element or dialog of the family;
+// the host's success 0 for anything else.
+int update_object(Norvik::OM::Object* object);
+
+// Creation as every factory of the library creates its objects (a failed
+// init deletes the half-made object), but with the owning object as the
+// object manager's context, so that an element knows the element or dialog
+// it belongs to.
+template <typename Class, typename Init>
+Class* create_owned(Norvik::OM::ClassId class_id, Norvik::OM::Object* owner, Init&& init) {
+    auto* object = static_cast<Class*>(Norvik::OM::ObjectFactory::CreateObject(class_id, 1, owner));
+    try {
+        init(object);
+    } catch (...) {
+        OM_delete_object(object);
+        throw;
+    }
+    return object;
+}
+
+}  // namespace brevel::vsweep
