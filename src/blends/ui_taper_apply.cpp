@@ -252,11 +252,13 @@ int confirmation_loop(UI_TAPER_data_t* d, int mark, int* result) {
     }
 }
 
-// The temporary mark of a kept result goes; the mark alone when the host
-// refused to fold it, so that no hidden mark stays.
-void drop_temp_mark(int mark) {
+// Ends the temporary mark through `end` (fold it into the result, or take
+// the model back to it); when the host refuses, the mark goes alone, so that
+// no hidden mark stays.
+template <typename End>
+void end_temp_mark(int mark, End end) {
     try {
-        if (UNDO_QJ_delete_to_mark(mark, nullptr) == 0) return;
+        if (end() == 0) return;
     } catch (...) {
         UNDO_QJ_delete_mark(mark, nullptr);
         throw;
@@ -308,14 +310,14 @@ int UI_TAPER__apply(UI_TAPER_data_t* d, bool with_confirmation) {
     SM_free(d->rules);
     d->rules = nullptr, d->n_rules = 0;
     if (result != 0) {
-        CMERR_undo_and_delete_mark(&mark);
+        end_temp_mark(mark, [mark]() mutable { return CMERR_undo_and_delete_mark(&mark); });
         CM_call_undo_frec_cbs();
         if (result != kConfirmCancelled && result != kConfirmRejected) CMERR_print_error(result);
         UI_TAPER__redisplay_references(d);
         UI_highlight_selection_list(UI_TAPER__step_list(d, d->step, k.type));
         return result;
     }
-    drop_temp_mark(mark);
+    end_temp_mark(mark, [mark] { return UNDO_QJ_delete_to_mark(mark, nullptr); });
     if (UI_TAPER__creating(d)) unlock_undo_button();
     return 0;
 }

@@ -449,18 +449,21 @@ TEST_F(TaperTest, AHostFaultAroundAnEditLeavesNoMarkBehind) {
     struct Case {
         const char* function;
         hx::FailMode mode;
+        bool edit_refused;  // the edit service answers an error, so the mark takes the model back
         bool edited;
     };
     const Case cases[] = {
-        {"TAPER_init_edit_data", hx::FailMode::return_code, false},
-        {"UNDO_QJ_set_mark_importance", hx::FailMode::throw_exception, false},
-        {"UNDO_QJ_delete_to_mark", hx::FailMode::return_code, true},
+        {"TAPER_init_edit_data", hx::FailMode::return_code, false, false},
+        {"UNDO_QJ_set_mark_importance", hx::FailMode::throw_exception, false, false},
+        {"UNDO_QJ_delete_to_mark", hx::FailMode::return_code, false, true},
+        {"UNDO_QJ_undo_to_mark", hx::FailMode::return_code, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.function);
         const tag_t feature = faces_taper();
         journal().clear();
         hx::fail_nth_call(c.function, 1, 1, c.mode);
+        if (c.edit_refused) hx::program_next("TAPER_edit_face_parms").returns(674028);
         hx::user().set("Angle", "12");
         hx::user().press("OK");
         if (!c.edited) hx::user().press("Cancel");
