@@ -15,6 +15,7 @@
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo_log.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -169,6 +170,7 @@ int TAPER_init_edit_data(TAPER_edit_data_t* data) {
     return 0;
 }
 
+const hx::GivesBack free_edit_data_gives_back{"TAPER_free_edit_data"};
 int TAPER_free_edit_data(TAPER_edit_data_t* data) {
     hx::HostCall call(__func__, data);
     if (call.programmed()) return call.result<int>();

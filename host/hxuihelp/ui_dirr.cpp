@@ -15,6 +15,7 @@
 #include "hxentity/entity.h"
 #include "hxgeom/smart_object.h"
 #include "hxmath/geom_vec.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -283,6 +284,7 @@ int UI_DIRR_deactivate_selection(UI_DIRR_frame_s* frame) {
     return 0;
 }
 
+const hx::GivesBack dirr_free_gives_back{"UI_DIRR_free"};
 int UI_DIRR_free(UI_DIRR_frame_s* frame) {
     hx::HostCall call(__func__, frame);
     if (call.programmed()) return call.result<int>();

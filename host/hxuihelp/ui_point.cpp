@@ -15,6 +15,7 @@
 #include "hxgeom/smart_object.h"
 #include "hxgeom/smart_point.h"
 #include "hxpartdoc/part.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -165,6 +166,7 @@ int UI_POINT_deactivate_selection(UI_POINT_frame_s* frame) {
     return 0;
 }
 
+const hx::GivesBack point_free_gives_back{"UI_POINT_free"};
 int UI_POINT_free(UI_POINT_frame_s* frame) {
     hx::HostCall call(__func__, frame);
     if (call.programmed()) return call.result<int>();

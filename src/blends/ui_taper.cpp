@@ -63,7 +63,9 @@ bool add_to_list(SEL_list_s& list, tag_t object) {
         SM_realloc(list.objects, sizeof(SEL_selected_object_s) * static_cast<std::size_t>(list.count + 1)));
     if (grown == nullptr) return false;
     list.objects = grown;
-    SEL_initialize_selected_object(&list.objects[list.count++], object, 0, 0);
+    // A record the host could not fill is not counted, so nothing reads it.
+    if (SEL_initialize_selected_object(&list.objects[list.count], object, 0, 0) != 0) return false;
+    ++list.count;
     return true;
 }
 
@@ -179,8 +181,9 @@ void free_dialog_data(UI_TAPER_data_t* d) {
     // Whatever any step or the selection holds goes dark, also after a step
     // change that could not store its list.
     SEL_list_p held = SEL_ask_list(&d->selection);
+    brevel::ScopeExit free_held([held] { SEL_free_list(held); });
     UI_unhighlight_selection_list(held);
-    SEL_free_list(held);
+    free_held.end();
     for (SEL_list_s* list : {&d->faces, &d->edges, &d->direction_parents, &d->point_parents, &d->point_markers})
         UI_unhighlight_selection_list(list);
     if (k.reversed_direction != NULL_TAG) UI_TAPER__delete_temp_object(k.reversed_direction);

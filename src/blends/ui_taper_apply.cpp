@@ -167,8 +167,9 @@ int fill_edit_data(UI_TAPER_data_t* d, TAPER_edit_data_t* data) {
 
 int edit_feature(UI_TAPER_data_t* d) {
     if (!d->ready || !d->modified) return 0;
-    TAPER_edit_data_t data;
-    TAPER_init_edit_data(&data);
+    TAPER_edit_data_t data{};
+    // A record the host could not clear holds nothing to hand back.
+    if (const int code = TAPER_init_edit_data(&data); code != 0) return code;
     brevel::ScopeExit release([&data] { TAPER_free_edit_data(&data); });
     if (const int code = fill_edit_data(d, &data); code != 0) return code;
     int code = 0;
@@ -251,6 +252,20 @@ int confirmation_loop(UI_TAPER_data_t* d, int mark, int* result) {
     }
 }
 
+// Ends the temporary mark through `end` (fold it into the result, or take
+// the model back to it); when the host refuses, the mark goes alone, so that
+// no hidden mark stays.
+template <typename End>
+void end_temp_mark(int mark, End end) {
+    try {
+        if (end() == 0) return;
+    } catch (...) {
+        UNDO_QJ_delete_mark(mark, nullptr);
+        throw;
+    }
+    UNDO_QJ_delete_mark(mark, nullptr);
+}
+
 }  // namespace
 
 int UI_TAPER__check_tolerance(int kind, const char* text, double* value) {
@@ -282,9 +297,9 @@ int UI_TAPER__apply(UI_TAPER_data_t* d, bool with_confirmation) {
     DSS_REFRSH_refresh_display();
     int mark = 0;
     CMERR_set_temp_undo_mark(&mark, nullptr);
-    UNDO_QJ_set_mark_importance(mark, nullptr);
     int result = 0;
     try {
+        UNDO_QJ_set_mark_importance(mark, nullptr);
         if (d->draw_direction != NULL_TAG && SO_is_so(d->draw_direction)) SO_evaluate(d->draw_direction);
         build_rules(d);
         result = create_or_edit(d);
@@ -295,14 +310,14 @@ int UI_TAPER__apply(UI_TAPER_data_t* d, bool with_confirmation) {
     SM_free(d->rules);
     d->rules = nullptr, d->n_rules = 0;
     if (result != 0) {
-        CMERR_undo_and_delete_mark(&mark);
+        end_temp_mark(mark, [mark]() mutable { return CMERR_undo_and_delete_mark(&mark); });
         CM_call_undo_frec_cbs();
         if (result != kConfirmCancelled && result != kConfirmRejected) CMERR_print_error(result);
         UI_TAPER__redisplay_references(d);
         UI_highlight_selection_list(UI_TAPER__step_list(d, d->step, k.type));
         return result;
     }
-    UNDO_QJ_delete_to_mark(mark, nullptr);
+    end_temp_mark(mark, [mark] { return UNDO_QJ_delete_to_mark(mark, nullptr); });
     if (UI_TAPER__creating(d)) unlock_undo_button();
     return 0;
 }

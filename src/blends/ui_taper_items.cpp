@@ -7,6 +7,7 @@
 
 #include "blends/ui_taper_internal.h"
 #include "blends/item_row_callbacks.h"
+#include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt_default_action.h"
 #include "hxdialog/mt_input_focus.h"
@@ -408,8 +409,9 @@ void UI_TAPER__store_current_list(UI_TAPER_data_t* d) {
 void UI_TAPER__load_current_list(UI_TAPER_data_t* d, SEL_list_s* list) {
     SEL_list_s copy{0, nullptr};
     copy_objects(list, &copy);
+    brevel::ScopeExit free_copy([&copy] { SM_free(copy.objects); });
     SEL_replace_list(&d->selection, &copy);
-    SM_free(copy.objects);
+    free_copy.end();
 }
 
 void UI_TAPER__build_items(UI_TAPER_data_t* d, MT_item_s* items, int count) {

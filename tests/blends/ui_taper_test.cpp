@@ -2,6 +2,7 @@
 // direction, the variable-angle rows, apply and the face preview.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "hxpartdoc/part.h"
 #include "hxuihelp/help.h"
 #include "hxundo/undo.h"
+#include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -427,6 +429,49 @@ TEST_F(TaperTest, TheCommandLeavesTheHelpStackAsItFoundIt) {
     create();
     EXPECT_EQ(hx::help::contexts().size(), before);
     EXPECT_TRUE(journal().contains("HELP_push_context", "DSN_taper_feature"));
+}
+
+// A face record the host could not fill is not kept: nothing reads a
+// stranger's tag, and nothing stays lit after the run.
+TEST_F(TaperTest, AFaceRecordTheHostCouldNotFillIsNotLoaded) {
+    const tag_t feature = faces_taper();
+    hx::fail_nth_call("SEL_initialize_selected_object", 1, 1);
+    hx::user().inspect([&] { EXPECT_EQ(state().faces.count, 0); });
+    hx::user().press("Cancel");
+    EXPECT_EQ(edit(feature), MT_CANCEL_RESPONSE);
+    EXPECT_FALSE(DSS_HILT_is_highlighted(faces[0]));
+}
+
+// A host fault around the edit of a changed angle: the temporary undo mark
+// never stays (the fixture checks the marks and the memory), and the taper is
+// edited only where the edit itself went through.
+TEST_F(TaperTest, AHostFaultAroundAnEditLeavesNoMarkBehind) {
+    struct Case {
+        const char* function;
+        hx::FailMode mode;
+        bool edit_refused;  // the edit service answers an error, so the mark takes the model back
+        bool edited;
+    };
+    const Case cases[] = {
+        {"TAPER_init_edit_data", hx::FailMode::return_code, false, false},
+        {"UNDO_QJ_set_mark_importance", hx::FailMode::throw_exception, false, false},
+        {"UNDO_QJ_delete_to_mark", hx::FailMode::return_code, false, true},
+        {"UNDO_QJ_undo_to_mark", hx::FailMode::return_code, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        const tag_t feature = faces_taper();
+        journal().clear();
+        hx::fail_nth_call(c.function, 1, 1, c.mode);
+        if (c.edit_refused) hx::program_next("TAPER_edit_face_parms").returns(674028);
+        hx::user().set("Angle", "12");
+        hx::user().press("OK");
+        if (!c.edited) hx::user().press("Cancel");
+        EXPECT_EQ(edit(feature), c.edited ? MT_OK_RESPONSE : MT_CANCEL_RESPONSE);
+        EXPECT_EQ(journal().contains("taper.edited"), c.edited);
+        const std::vector<hx::undo::MarkInfo> marks = hx::undo::marks();
+        EXPECT_EQ(std::count_if(marks.begin(), marks.end(), [](const auto& m) { return m.visibility == UNDO_QJ_invisible; }), 0);
+    }
 }
 
 }  // namespace
