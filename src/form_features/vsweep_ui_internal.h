@@ -2,6 +2,9 @@
 // of the object an element reports its changes to.
 #pragma once
 
+#include <utility>
+
+#include "frame/persistent_class.h"
 #include "hxcore/om_object.h"
 
 struct CONSTR_MNGMT_data_t;
@@ -16,20 +19,12 @@ CONSTR_MNGMT_data_t* new_constraint_record(int solution);
 // the host's success 0 for anything else.
 int update_object(Norvik::OM::Object* object);
 
-// Creation as every factory of the library creates its objects (a failed
-// init deletes the half-made object), but with the owning object as the
-// object manager's context, so that an element knows the element or dialog
-// it belongs to.
+// Creation as every factory of the library creates its objects, with the
+// owning object as the object manager's context, so that an element knows
+// the element or dialog it belongs to.
 template <typename Class, typename Init>
 Class* create_owned(Norvik::OM::ClassId class_id, Norvik::OM::Object* owner, Init&& init) {
-    auto* object = static_cast<Class*>(Norvik::OM::ObjectFactory::CreateObject(class_id, 1, owner));
-    try {
-        init(object);
-    } catch (...) {
-        OM_delete_object(object);
-        throw;
-    }
-    return object;
+    return brevel::frame::create_object<Class>(class_id, owner, std::forward<Init>(init));
 }
 
 }  // namespace brevel::vsweep

@@ -34,6 +34,14 @@ namespace Norvik {
 
 namespace {
 
+// A datum the element made: prepared for display, awake only with a path, in
+// the model preview colour.
+void show_new_datum(tag_t datum, tag_t path) {
+    es0131(datum);
+    if (path == NULL_TAG) RM_set_sleep_state(datum, false);
+    ES_write_color(datum, UI_MODL_ask_model_preview_color());
+}
+
 constexpr int kHandleSize = 10;
 // Views of the temporary normal arrow: all views.
 constexpr int kArrowViews = -3;
@@ -119,9 +127,7 @@ void VSWEEP_ui_plane::InitCreate(tag_t datum_tag, EXP_expression* expression, ta
     if (datum_tag == NULL_TAG) {
         const double x_axis[3] = {1, 0, 0}, y_axis[3] = {0, 1, 0};
         datum_tag = DPLANE_create_doubles(CONTEXT_ask_work_part(), 1, static_cast<double*>(point), x_axis, y_axis);
-        es0131(datum_tag);
-        if (path_tag == NULL_TAG) RM_set_sleep_state(datum_tag, false);
-        ES_write_color(datum_tag, UI_MODL_ask_model_preview_color());
+        show_new_datum(datum_tag, path_tag);
     }
     OM_set_tag(this, datumAttId, datum_tag);
     OM_set_tag(this, pathAttId, path_tag);
@@ -404,9 +410,7 @@ void VSWEEP_ui_axis::InitCreate(tag_t datum_tag, EXP_expression* expression, tag
     if (datum_tag == NULL_TAG) {
         const double origin[3] = {0, 0, 0}, direction[3] = {1, 0, 0};
         datum_tag = DAXIS_create_doubles(CONTEXT_ask_work_part(), 1, origin, direction);
-        es0131(datum_tag);
-        if (path_tag == NULL_TAG) RM_set_sleep_state(datum_tag, false);
-        ES_write_color(datum_tag, UI_MODL_ask_model_preview_color());
+        show_new_datum(datum_tag, path_tag);
     }
     OM_set_tag(this, datumAttId, datum_tag);
     OM_set_tag(this, pathAttId, path_tag);

@@ -10,6 +10,8 @@
 // friend of each.
 #pragma once
 
+#include <utility>
+
 #include <cstdint>
 #include <new>
 
@@ -26,12 +28,13 @@ inline constexpr Norvik::OM::AttributeId unresolved_attribute{0, -1, -1};
 struct ClassTable;
 
 // What every factory of the library's persistent classes does: ask the
-// object manager for a new object of the class (memory type 1, no context),
-// run the class's init function on it, and delete the half-made object when
-// the init function throws, so a failed creation leaves nothing behind.
+// object manager for a new object of the class (memory type 1, in the given
+// context: the owning object, or none), run the class's init function on it,
+// and delete the half-made object when the init function throws, so a
+// failed creation leaves nothing behind.
 template <typename Class, typename Init>
-Class* create_object(Norvik::OM::ClassId class_id, Init&& init) {
-    auto* object = static_cast<Class*>(Norvik::OM::ObjectFactory::CreateObject(class_id, 1, nullptr));
+Class* create_object(Norvik::OM::ClassId class_id, Norvik::OM::Object* context, Init&& init) {
+    auto* object = static_cast<Class*>(Norvik::OM::ObjectFactory::CreateObject(class_id, 1, context));
     try {
         init(object);
     } catch (...) {
@@ -39,6 +42,11 @@ Class* create_object(Norvik::OM::ClassId class_id, Init&& init) {
         throw;
     }
     return object;
+}
+
+template <typename Class, typename Init>
+Class* create_object(Norvik::OM::ClassId class_id, Init&& init) {
+    return create_object<Class>(class_id, nullptr, std::forward<Init>(init));
 }
 
 }  // namespace brevel::frame
