@@ -236,6 +236,7 @@ namespace {
 struct PendingCollection {
     QJUI_selection_s* selection = nullptr;
     SC_section* section = nullptr;
+    tag_t tag = NULL_TAG;  // the section's: a deleted section ends the collection
     UI_SC_section_changed_cb_t changed = nullptr;
     UI_SC_section_complete_cb_t complete = nullptr;
     void* client_data = nullptr;
@@ -285,7 +286,9 @@ namespace hx::section_collection {
 
 bool take(const hx::Action& action) {
     std::optional<PendingCollection>& p = pending();
-    if (p && (p->depth != hx::dialog::open_count() || row_of(p->section) == nullptr)) p.reset();
+    if (p && (p->depth != hx::dialog::open_count() || TAG_ask_pointer_of_tag(p->tag) != p->section ||
+              row_of(p->section) == nullptr))
+        p.reset();
     if (!p) return false;
     if (auto* a = dynamic_cast<const hx::AnswerAction*>(&action); a && a->code >= 1 && a->code <= 3) {
         const PendingCollection done = *p;
@@ -308,7 +311,8 @@ int UI_SC_complete_section(QJUI_selection_s* selection, SC_section* section, UI_
     if (call.programmed()) return call.result<int>();
     if (row_of(section) == nullptr) return SC_ERR_NOT_A_COLLECTOR;
     if (hx::dialog::open_count() > 0) {
-        pending() = PendingCollection{selection, section, changed, complete, client_data, hx::dialog::open_count()};
+        pending() = PendingCollection{selection,   section,     tag_of(section), changed,
+                                      complete,    client_data, hx::dialog::open_count()};
         return 0;
     }
     for (;;) {
