@@ -8,6 +8,7 @@
 #include "hxcore/error.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_accelerator.h"
+#include "hxdialog/mt_components.h"
 #include "hxdialog/mt_procs.h"
 #include "standin/host_call.h"
 
@@ -15,8 +16,8 @@ namespace {
 
 // Host components that can stand as dialog items, by identifier.
 const std::map<std::string, int> component_kinds = {
-    {"{88D5BDB4-AE12-4c78-899F-126CE128F256}", MT_COMPONENT_ITEM_BASE + 1},  // expression field
-    {"{B5EB9B15-859C-4491-BD79-FCA9E3B9F748}", MT_COMPONENT_ITEM_BASE + 2},  // expression text with its formula
+    {MT_EXPRESSION_FIELD_COMPONENT, MT_COMPONENT_ITEM_BASE + 1},
+    {MT_EXPRESSION_TEXT_COMPONENT, MT_COMPONENT_ITEM_BASE + 2},
 };
 
 // Kind 35 of mtVaAddItems: the Cancel entry with its callback and client data.

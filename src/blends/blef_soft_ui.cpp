@@ -13,6 +13,7 @@
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
+#include "hxdialog/mt_components.h"
 #include "hxmodel/divide.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/sel_scope.h"
@@ -36,7 +37,6 @@ constexpr int kDefaultScope = -99;
 constexpr int kFaceEntityKind = 55, kCurveEntityKind = 71;
 constexpr int kTrimBlendEntry = 4, kNoTrimEntry = 7;
 constexpr int kAttachEntries = 8;
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 
 const char* const kFilterNames[] = {"All", "Faces", "Bodies", "Edges/Curves"};
 constexpr int kFilterCount = 4;
@@ -369,7 +369,7 @@ int build_soft_blend_items(UI_STEPS_data_p engine) {
     Norvik::UIFW_Component* blocks[3] = {nullptr, nullptr, nullptr};
     if (Norvik::UICOMP_soft_blend* component = BLEF_UI__soft_statics().component) component->AskSubComponents(3, blocks);
     for (int i = BLEF_SOFT_ITEM_REVERSE_NORMAL; i < BLEF_SOFT_ITEMS; ++i) MT_initialize_item(&items[i]);
-    const int field = MT_ask_component_type(kExpressionField);
+    const int field = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
     const int size = BLEF_SOFT_TEXT_SIZE;
     mtVaAddItems(MT_BUTTON_ITEM, &items[7], "Reverse Normal", nullptr, MT_SEPARATOR_ITEM, &items[8],
                  MT_LABEL_ITEM, &items[9], "Attachment Method", MT_RADIO_BOX_ITEM, &items[10], &v.attach, "",

@@ -9,6 +9,7 @@
 #include "frame/step_objects.h"
 #include "hxcore/environment.h"
 #include "hxcore/error.h"
+#include "hxdialog/mt_components.h"
 #include "hxentity/entity.h"
 #include "hxmessages/messages.h"
 #include "hxpartdoc/exp.h"
@@ -16,8 +17,6 @@
 #include "hxsteps/ui_steps_lists.h"
 
 namespace {
-
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr const char* kSourceName = "blef_ui";
 constexpr int kMaxManagedItems = 37;   // what the host's list of managed items held
 constexpr int kValuesGroupParameter = 9;
@@ -495,7 +494,7 @@ int BLEF_UI__build_face_blend_items(UI_STEPS_data_p engine) {
     Norvik::UIFW_Component* blocks[4] = {nullptr, nullptr, nullptr, nullptr};
     if (Norvik::UICOMP_face_blend* component = BLEF_UI__statics().component) component->AskSubComponents(4, blocks);
     for (int i = BLEF_ITEM_REVERSE_NORMAL; i <= last; ++i) MT_initialize_item(&items[i]);
-    const int field = MT_ask_component_type(kExpressionField);
+    const int field = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
     const int size = BLEF_UI_TEXT_SIZE;
     mtVaAddItems(MT_BUTTON_ITEM, &items[7], "Reverse Normal", nullptr, MT_SEPARATOR_ITEM, &items[8],
                  MT_TOGGLE_ITEM, &items[9], &v.roll_over, "Roll Over Smooth Edges", MT_TOGGLE_ITEM, &items[10],

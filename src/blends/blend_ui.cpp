@@ -17,6 +17,7 @@
 #include "hxcore/sm.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/git.h"
+#include "hxdialog/mt_components.h"
 #include "hxdialog/mt_dialog_vis.h"
 #include "hxdialog/sel_gesture_lists.h"
 #include "hxdisplay/dss_refresh.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr const char* kTitle = "Edge Blend";
 constexpr const char* kHelpContext = "DSN_blend_feature";
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr const char* kRadiusKeyEnglish = "Model_BlendRadius_EU";
 constexpr const char* kRadiusKeyMetric = "Model_BlendRadius_MU";
 constexpr int kCreateDialog = 5308, kEditDialog = 5449;
@@ -175,7 +175,7 @@ void UI_BLEND__build_items(BLEND_dialog_data_s* d, MT_item_s* items, int count) 
         const ItemRow& row = kItems[i];
         MT_item_s& item = items[i];
         MT_initialize_item(&item);
-        item.kind = row.kind == kComponentKind ? MT_ask_component_type(kExpressionField) : row.kind;
+        item.kind = row.kind == kComponentKind ? MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT) : row.kind;
         item.label = item_labels[i];
         bind_value(d, i, item);
         brevel::blends::attach_row_callbacks(item, row.callback, row.reasons, d);

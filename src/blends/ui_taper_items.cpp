@@ -9,6 +9,7 @@
 #include "blends/item_row_callbacks.h"
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
+#include "hxdialog/mt_components.h"
 #include "hxdialog/mt_default_action.h"
 #include "hxdialog/mt_input_focus.h"
 #include "hxdialog/sel_gesture_lists.h"
@@ -29,8 +30,6 @@
 #include "udf/udf_dialog_callbacks.h"
 
 namespace {
-
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr int kComponentKind = -1;  // the expression field, its kind asked at build
 constexpr int kAttachTop = 1;
 
@@ -423,7 +422,7 @@ void UI_TAPER__build_items(UI_TAPER_data_t* d, MT_item_s* items, int count) {
             vector_method_item(d, items);
             continue;
         }
-        item.kind = row.kind == kComponentKind ? MT_ask_component_type(kExpressionField) : row.kind;
+        item.kind = row.kind == kComponentKind ? MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT) : row.kind;
         item.label = row.label;
         bind_value(d, i, item);
         brevel::blends::attach_row_callbacks(item, row.callback, row.reasons, d);

@@ -16,6 +16,7 @@
 #include "hxcore/sm.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/mt_components.h"
 #include "hxdialog/sel.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_hilt.h"
@@ -46,7 +47,6 @@ namespace {
 
 constexpr const char* kCreateTitle = "Project Curve";
 constexpr const char* kEditTitle = "Edit Projection Curve Feature";
-constexpr const char* kExpressionComponent = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr int kTempPlaneListType = 10002;
 constexpr int kPlaneAction = 7;
 constexpr int kDirectionAction = 10;
@@ -416,7 +416,7 @@ int build_items(UI_STEPS_data_p engine) {
     c.segments = d.max_segments;
     c.plane = remembered().plane_method;
     for (int i = UI_STEPS_ENGINE_ITEMS; i < at.count; ++i) MT_initialize_item(&items[i]);
-    const int angle_kind = MT_ask_component_type(kExpressionComponent);
+    const int angle_kind = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
     if (at.plane >= 0) {
         mtVaAddItems(MT_OPTION_MENU_ITEM, &items[at.plane], &c.plane, "Plane Method", 5, kPlaneLabels, 0);
         items[at.plane].choice_bitmaps = kPlaneBitmaps;

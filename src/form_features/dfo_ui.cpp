@@ -14,6 +14,7 @@
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/mt_components.h"
 #include "hxdialog/sel.h"
 #include "hxdialog/sel_preselection.h"
 #include "hxdialog/uifw.h"
@@ -36,7 +37,6 @@ namespace {
 
 constexpr const char* kTitle = "Constrain Face";
 constexpr const char* kComponent = "UICOMP_constrain_face";
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr const char* kZero = "0.000000";
 constexpr int kItemCount = 14;
 constexpr int kEngineItemOffset = 2;
@@ -602,7 +602,7 @@ int build_items(UI_STEPS_data_p engine) {
     for (int i : {kTypeItem, kSeparatorItem, kAngleItem, kDistanceItem, kResetItem, kPreviewItem, kClearItem})
         MT_initialize_item(&items[i]);
     module().shown_type = type();
-    const int field = MT_ask_component_type(kExpressionField);
+    const int field = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
     mtVaAddItems(MT_BITMAP_CHOICE_ITEM, &items[kTypeItem], &module().shown_type, "Constraint Type", 6, kTypeLabels,
                  kTypeBitmaps, MT_SEPARATOR_ITEM, &items[kSeparatorItem], field, &items[kAngleItem], d.angle_text,
                  DFO_VALUE_SIZE, "Angle", field, &items[kDistanceItem], d.distance_text, DFO_VALUE_SIZE, "Distance",

@@ -9,6 +9,7 @@
 
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
+#include "hxdialog/mt_components.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxdisplay/dss_refresh.h"
 #include "hxfeature/cmerr.h"
@@ -196,7 +197,7 @@ const UI_STEPS_sel_filter_s form_feature_solid_filters[1] = {{"Solid", 0x18, nul
 
 void form_feature_add_items(const FormFeatureItems& f, Norvik::UIFW_Component* const* blocks, int blocks_given,
                             void* client) {
-    const int type = MT_ask_component_type("{88D5BDB4-AE12-4c78-899F-126CE128F256}");
+    const int type = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
     for (int i = 0; i < f.count; ++i) {
         MT_item_s* item = f.first_item + i;
         mtVaAddItems(type, item, f.texts[i], f.text_size, f.label(i), 0);

@@ -10,12 +10,11 @@
 #include "form_features/gen_pktpad_ui.h"
 #include "form_features/ui_util_return_null.h"
 #include "hxcore/sm.h"
+#include "hxdialog/mt_components.h"
 #include "hxpartdoc/update.h"
 #include "hxpartdoc/update_log.h"
 
 namespace {
-
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr const char* kBlank = "             ";  // thirteen blanks
 constexpr int kDialogPocket = 5319, kDialogPad = 5324;
 constexpr int kAttrSide = 9, kAttrNewLine = 11, kAttrCallback = 5;
@@ -198,7 +197,7 @@ int GEN_PKTPAD_create_items_cb(UI_STEPS_data_p steps) {
         mtVaAddItems(MT_TOGGLE_ITEM, &items[GEN_PKTPAD_ITEM_ATTACH], &r->attach, pocket ? "Attach Pocket" : "Attach Pad",
                      0);
 
-    const int expression_kind = MT_ask_component_type(kExpressionField);
+    const int expression_kind = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
     const struct {
         int item;
         char* text;

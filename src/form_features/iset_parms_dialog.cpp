@@ -13,6 +13,7 @@
 #include "hxcore/str.h"
 #include "hxdialog/gt.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/mt_components.h"
 #include "hxdialog/sel.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
@@ -24,8 +25,6 @@
 #include "hxsteps/feat_point_dialog.h"
 
 namespace {
-
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr const char* kMethodChoices[] = {"General", "Simple", "Identical"};
 constexpr const char* kRectangularLabels[] = {"Number Along XC", "XC Offset", "Number Along YC", "YC Offset"};
 constexpr const char* kCircularLabels[] = {"##37Number", "Angle", "Radius"};
@@ -101,7 +100,7 @@ void build_items(DialogState& s, MT_item_s* items, bool group_kind) {
     for (int i = 0; i < s.at.count; ++i) MT_initialize_item(&items[i]);
     mtVaAddItems(MT_OPTION_MENU_ITEM, &items[0], &s.method, "Method", group_kind ? 1 : 3, kMethodChoices,
                  MT_SEPARATOR_ITEM, &items[1], 0);
-    const int field_kind = MT_ask_component_type(kExpressionField);
+    const int field_kind = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
     for (int f = 0; f < s.shape.fields; ++f) {
         const char* label = s.rectangular ? kRectangularLabels[f] : kCircularLabels[f];
         mtVaAddItems(field_kind, &items[2 + f], s.values[f], ISET_VALUE_SIZE, label, 0);

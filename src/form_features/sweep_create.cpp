@@ -12,6 +12,7 @@
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/mt_components.h"
 #include "hxdisplay/dss_refresh.h"
 #include "hxentity/kernel_interface.h"
 #include "hxeval/evc.h"
@@ -41,7 +42,6 @@ constexpr double kChainingShare = 0.95;     // of the distance tolerance
 constexpr int kSectionKind = 21, kSectionFeatureType = 6, kGuideKind = 22, kGuideFeatureType = 5;
 constexpr int kAlongGuideEntities = 111, kTubeEntities = 5, kSecondOption = 5, kTubeGuideRule = 4;
 constexpr int kMessageSize = 2048;
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr const char* kCreateMark = "create sweep features";
 
 enum Text { kOuterOrStart, kInnerOrEnd, kTaper, kFirstOffset, kSecondOffset, kTextCount };
@@ -562,7 +562,7 @@ void SWEEP__tube_diameters_dialog(SWEEP__ap_s* r, void*, int* response) {
     int output = 0;
     MT_item_s items[3];
     for (MT_item_s& item : items) MT_initialize_item(&item);
-    const int expression_kind = MT_ask_component_type(kExpressionField);
+    const int expression_kind = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
     if (expression_kind <= 0) {  // the host has no expression fields: nothing can be typed
         *response = SWEEP_CANCEL;
         return;

@@ -15,6 +15,7 @@
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
+#include "hxdialog/mt_components.h"
 #include "hxfeature/cmerr.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/iset.h"
@@ -27,8 +28,6 @@
 #include "hxundo/undo.h"
 
 namespace {
-
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr const char* kHelpContext = "DSN_thread_feature";
 constexpr const char* kMarkName = "Thread";
 constexpr int kComponentKind = -1;  // an expression field: the kind is asked when the items are built
@@ -177,7 +176,7 @@ int build_items(thread* record, MT_item_s* items) {
     const ItemRow* rows = symbolic() ? kSymbolicItems : kDetailedItems;
     int count = symbolic() ? static_cast<int>(THD_S_SELECTION) : static_cast<int>(THD_D_SELECTION);
     if (creating()) count += THD__any_face_picked() ? 2 : 3;
-    const int component_kind = MT_ask_component_type(kExpressionField);
+    const int component_kind = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
     THD_state_s& s = THD__state();
     s.navigation[0] = s.navigation[1] = s.navigation[2] = 0, s.navigation[3] = 1;
     for (int i = 0; i < count; ++i) {

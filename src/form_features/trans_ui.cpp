@@ -11,6 +11,7 @@
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/mt_components.h"
 #include "hxdisplay/dss_temp.h"
 #include "hxdisplay/dss_update.h"
 #include "hxgeom/smart_direction.h"
@@ -29,8 +30,6 @@ using Norvik::TRANS_parm;
 
 enum Kind { kAxisToAxis, kAngle, kDistance, kPointToPoint, kKindCount };
 enum Input { kDirection, kPoint };
-
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr int kFirstOwnItem = 7;  // the engine's seven items come first (offset 0)
 constexpr int kValueSize = 1024;
 constexpr int kDirectionMethods[] = {0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, 19};
@@ -207,7 +206,7 @@ int build_items(UI_STEPS_data_p engine) {
     if (UI_STEPS_ask_items(engine, &items, &count) != 0 || count < row.item_count) return 1;
     MT_item_s* button = &items[row.item_count - 1];
     if (row.value_label != nullptr) {
-        mtVaAddItems(MT_ask_component_type(kExpressionField), &items[kFirstOwnItem], d.text, kValueSize,
+        mtVaAddItems(MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT), &items[kFirstOwnItem], d.text, kValueSize,
                      row.value_label, 0);
         items[kFirstOwnItem].application_data = d.item_data;
     }

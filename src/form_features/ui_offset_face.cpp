@@ -18,6 +18,7 @@
 #include "hxdefaults/cd.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/mt_components.h"
 #include "hxdialog/sel.h"
 #include "hxdialog/sel_gesture_lists.h"
 #include "hxdisplay/dss_refresh.h"
@@ -43,7 +44,6 @@ constexpr const char* kTitle = "Offset Faces";
 constexpr const char* kCue = "Enter offset value and select faces to offset";
 constexpr const char* kMarkName = "Create Offset Face";
 constexpr const char* kFailureText = "Cannot offset faces";
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr const char* kWarnKey = "Solids_WarnOnCreate_OFFSET";
 constexpr int kValueSize = 1024;
 constexpr int kNoFaces = 670077;
@@ -298,7 +298,7 @@ void load_edit(OffsetDialog& d) {
 
 int run_items(OffsetDialog& d) {
     MT_item_s items[kItemCount];
-    const int field_kind = MT_ask_component_type(kExpressionField);
+    const int field_kind = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
     mtVaAddItems(MT_SELECTION_ITEM, &items[kSelection], &module().selection, "", field_kind, &items[kValue],
                  d.value_text, kValueSize, "Offset Value", MT_OPEN_CB_ITEM, &items[kOpen], dialog_opened,
                  static_cast<void*>(&d), 0);

@@ -17,6 +17,7 @@
 #include "hxcore/sm.h"
 #include "hxdialog/gt.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/mt_components.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxdisplay/dss_refresh.h"
 #include "hxdisplay/dss_temp.h"
@@ -38,7 +39,6 @@ constexpr const char* kSource = "ui_rpo";
 constexpr const char* kTitle = "Positioning";
 constexpr const char* kCue = "Choose positioning method or select target edge/datum for Perpendicular";
 constexpr const char* kEditCue = "Edit positioning expression or choose next positioning method";
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr int kDialogId = 14;
 constexpr int kStepFlags = 1032;
 constexpr int kMaxDimensions = 10;
@@ -442,7 +442,7 @@ int build_items(UI_STEPS_data_p engine) {
     static const char* bitmaps[kMethodCount];
     for (int i = 0; i < kMethodCount; ++i) labels[i] = kMethods[i].label, bitmaps[i] = kMethods[i].bitmap;
     rpo().method = kPerpendicular;
-    const int field = MT_ask_component_type(kExpressionField);
+    const int field = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
     mtVaAddItems(MT_BITMAP_CHOICE_ITEM, &items[kMethodItem], &rpo().method, "", kMethodCount, labels, bitmaps,
                  MT_SEPARATOR_ITEM, &items[kSeparatorItem], MT_ROLE50_CB_ITEM, &items[kActivationItem], activation,
                  static_cast<void*>(engine), MT_LABEL_ITEM, &items[kCurrentLabelItem], "Current Expression",

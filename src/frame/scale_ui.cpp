@@ -11,6 +11,7 @@
 #include "hxcore/user_name.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/mt_components.h"
 #include "hxdialog/uifw.h"
 #include "hxdisplay/dss_object.h"
 #include "hxdisplay/dss_temp.h"
@@ -324,7 +325,7 @@ int SCALE_build_items(UI_STEPS_data_p steps) {
                  MT_LABEL_ITEM, &items[kSpacerItem1], blank, MT_LABEL_ITEM, &items[kSpacerItem2], blank,
                  MT_LABEL_ITEM, &items[kSpacerItem3], blank, MT_LABEL_ITEM, &items[kSpacerItem4], blank,
                  MT_CONTAINER_END_ITEM, &items[kTableEndItem], 0);
-    const int expression_kind = MT_ask_component_type("{88D5BDB4-AE12-4c78-899F-126CE128F256}");
+    const int expression_kind = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
     for (const FactorField& f : kFactorFields)
         mtVaAddItems(expression_kind, &items[f.item], data->factors[f.factor], SCALE_FACTOR_TEXT_SIZE, f.label, 0);
     mtVaAddExtendedAttributes(-2, 1, &items[kTypeItem], 5, MT_REASON_VALUE_CHANGED, SCALE_type_changed_cb,

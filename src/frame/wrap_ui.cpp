@@ -13,6 +13,7 @@
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdefaults/cd.h"
+#include "hxdialog/mt_components.h"
 #include "hxdialog/uifw.h"
 #include "hxentity/entity.h"
 #include "hxfeature/fmi.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr const char* kTitle = "Wrap/Unwrap Curve";
-constexpr const char* kCutLineComponent = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr int kCreateDialog = 5334, kEditDialog = 5335;
 constexpr int kConeFaceType = 4003;
 constexpr int kResponseOffset = 5;           // the component expects the classic response numbering
@@ -217,7 +217,7 @@ int build_items(UI_STEPS_data_p data) {
     MT_item_s* own = own_items(data, &own_count);
     UI_STEPS_set_dialog_id(data, dialog->mode == UI_STEPS_CREATE ? kCreateDialog : kEditDialog);
     mtVaAddItems(MT_OPTION_MENU_ITEM, &own[CHOICE], &r.choice, "", 2, kChoices,
-                 MT_ask_component_type(kCutLineComponent), &own[CUT_LINE], r.cut_line_angle, WRAP_ANGLE_SIZE,
+                 MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT), &own[CUT_LINE], r.cut_line_angle, WRAP_ANGLE_SIZE,
                  "Cut Line Angle", 0);
     if (own_count > ANGLE)
         mtVaAddItems(MT_GROUP_BEGIN_ITEM, &own[TOLERANCE_GROUP], "Tolerances",

@@ -1,6 +1,7 @@
 // Local Scale dialog on the host's selection-step engine: the three region
 // steps, then the reference point, axis or coordinate system the scale type
 // needs, and the factor fields of that type.
+#include "hxdialog/mt_components.h"
 #include "sheet_editing/lscale_ui.h"
 
 #include <iterator>
@@ -21,8 +22,6 @@
 #include "sheet_editing/region_steps.h"
 
 namespace {
-
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr const char* kBlank = "           ";  // eleven blanks
 constexpr int kItemCount = 25;
 constexpr int kEngineItemOffset = 2;
@@ -186,7 +185,7 @@ int build_items(UI_STEPS_data_p engine) {
                  nullptr, 0);
     void* handles[LSCALE_FACTOR_COUNT] = {};
     if (d.component) d.component->AskExpressionHandles(LSCALE_FACTOR_COUNT, handles);
-    const int expression_kind = MT_ask_component_type(kExpressionField);
+    const int expression_kind = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
     for (int f = 0; f < LSCALE_FACTOR_COUNT; ++f) {
         const FactorField& field = kFactorFields[f];
         mtVaAddItems(expression_kind, &items[field.item], d.factors[field.factor], LSCALE_TEXT_SIZE, field.label, 0);

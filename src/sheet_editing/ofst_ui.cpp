@@ -1,6 +1,7 @@
 // Offset Region dialog on the host's selection-step engine: the three region
 // steps with the normal arrow of the first seed face, and the offset field,
 // which starts with the offset last used.
+#include "hxdialog/mt_components.h"
 #include "sheet_editing/ofst_ui.h"
 
 #include <cstring>
@@ -14,8 +15,6 @@
 #include "sheet_editing/region_steps.h"
 
 namespace {
-
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr int kItemCount = 10;
 constexpr int kStepCount = 3;
 
@@ -55,7 +54,7 @@ int build_items(UI_STEPS_data_p engine) {
     OFST_data_t& d = data();
     UI_STEPS_set_dialog_id(engine, editing() ? 5536 : 5535);
     for (int i = UI_STEPS_ENGINE_ITEMS; i < kItemCount; ++i) MT_initialize_item(&items[i]);
-    mtVaAddItems(MT_ask_component_type(kExpressionField), &items[kOffsetItem], d.offset, OFST_TEXT_SIZE, "Offset",
+    mtVaAddItems(MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT), &items[kOffsetItem], d.offset, OFST_TEXT_SIZE, "Offset",
                  MT_BUTTON_ITEM, &items[kPreviewItem], kRegion.preview_label, nullptr, MT_BUTTON_ITEM,
                  &items[kResetItem], "Reset", nullptr, 0);
     void* handle = nullptr;

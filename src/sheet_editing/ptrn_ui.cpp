@@ -3,6 +3,7 @@
 // sub-dialog) or the planar reference the pattern type needs, and the
 // count, offset and angle fields. A run keeps its typed texts for the next
 // create while the library is loaded.
+#include "hxdialog/mt_components.h"
 #include "sheet_editing/ptrn_ui.h"
 
 #include <cstring>
@@ -25,8 +26,6 @@
 #include "sheet_editing/region_steps.h"
 
 namespace {
-
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr int kItemCount = 17;
 constexpr int kEngineItemOffset = 2;
 
@@ -166,7 +165,7 @@ int build_items(UI_STEPS_data_p engine) {
     void* handles[Norvik::UICOMP_ptrn::kHandleCount] = {};
     if (auto* component = dynamic_cast<Norvik::UICOMP_ptrn*>(d.component))
         component->AskExpressionHandles(Norvik::UICOMP_ptrn::kHandleCount, handles);
-    const int expression_kind = MT_ask_component_type(kExpressionField);
+    const int expression_kind = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
     for (const TextField& field : kTextFields) {
         mtVaAddItems(expression_kind, &items[field.item], d.texts[field.text], PTRN_TEXT_SIZE, field.label, 0);
         items[field.item].application_data = handles[field.handle - 1];

@@ -3,6 +3,7 @@
 // its current radius), the one Reblend Radius applies to all; OK or Apply
 // validates, sets the undo mark and hands the host's record to the reblend
 // create or edit, with the optional result-confirmation menu after Apply.
+#include "hxdialog/mt_components.h"
 #include "sheet_editing/reblend_ui.h"
 
 #include <cmath>
@@ -52,7 +53,6 @@
 namespace {
 
 constexpr const char* kSource = "reblend_ui.cpp";
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr int kTextSize = REBLEND_TEXT_SIZE;
 constexpr int kFaceType = ENTITY_TYPE_SOLID;  // faces: type 70, subtype 2
 constexpr int kApplyResponse = 12;
@@ -635,7 +635,7 @@ void build_items(MT_item_s* items) {
     mtVaAddItems(MT_NAV_BUTTONS_ITEM, &items[kNavItem], r.nav,
                  MT_RADIO_BOX_ITEM, &items[kSizeRangeItem], &r.size_range_shown, "Size Range", kSizeRangeCount,
                  kSizeRanges,
-                 MT_ask_component_type(kExpressionField), &items[kRadiusItem], r.radius_field, kTextSize, "Reblend Radius",
+                 MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT), &items[kRadiusItem], r.radius_field, kTextSize, "Reblend Radius",
                  MT_TOGGLE_ITEM, &items[kChainItem], &module().lasting.chain_faces, "Chain Faces",
                  MT_BUTTON_ITEM, &items[kMoreItem], "More Options", "options_more_small_lc.bmp",
                  MT_BUTTON_ITEM, &items[kLessItem], "Less Options", "options_less_small_lc.bmp",

@@ -2,6 +2,7 @@
 // surface kind, narrowed by the Face Type and Size Range menus around the
 // typed value, then the Non-Blend step among the blends the host's region
 // processing finds next to them, and the new Diameter or Half Angle.
+#include "hxdialog/mt_components.h"
 #include "sheet_editing/resizef_ui.h"
 
 #include <cmath>
@@ -28,8 +29,6 @@
 #include "sheet_editing/region_steps.h"
 
 namespace {
-
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr int kItemCount = 13;
 constexpr double kDegreesPerRadian = 57.29577951308235;
 
@@ -194,7 +193,7 @@ int build_items(UI_STEPS_data_p engine) {
         if (kSizeRangePercents[i] == d.size_range) m.size_range_shown = i;
     void* handles[2] = {};
     if (d.component) d.component->AskExpressionHandles(2, handles);
-    const int expression_kind = MT_ask_component_type(kExpressionField);
+    const int expression_kind = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
     mtVaAddItems(MT_RADIO_BOX_ITEM, &items[kFaceTypeItem], &d.face_type, "Face Type", kFaceTypeCount, face_types,
                  MT_RADIO_BOX_ITEM, &items[kSizeRangeItem], &m.size_range_shown, "Size Range",
                  static_cast<int>(std::size(kSizeRangeEntries)), kSizeRangeEntries, MT_GROUP_BEGIN_ITEM,

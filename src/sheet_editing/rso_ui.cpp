@@ -3,6 +3,7 @@
 // coordinate system when the step is first reached in a create). The items
 // follow the generation method; the section preview is offered only when
 // the input is complete; Apply reports the host's failures in its own dialog.
+#include "hxdialog/mt_components.h"
 #include "sheet_editing/rso_ui.h"
 
 #include <cstdio>
@@ -43,7 +44,6 @@
 namespace {
 
 constexpr const char* kSource = "rso_ui.cpp";
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr int kItemCount = 21;
 constexpr int kInvalidInput = 690000;
 constexpr int kEvaluatorCode = 3270008;  // handed back as the evaluator gave it
@@ -287,7 +287,7 @@ int build_items(UI_STEPS_data_p engine) {
     static const char* const methods[] = {"Cloud Points", "Through Curves", "Rough Fit"};
     static const char* const controls[] = {"System Defined", "User Defined"};
     static const char* const trimmings[] = {"No Trim", "Trim", "Boundary Curve"};
-    const int expression_kind = MT_ask_component_type(kExpressionField);
+    const int expression_kind = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
     // The toolkit's code 9 is a radio box here, its code 8 the option menu.
     mtVaAddItems(MT_BUTTON_ITEM, &items[kCsysConstructorItem], "CSYS Constructor", nullptr,
                  expression_kind, &items[kDistanceItem], d.offset_distance.text, RSO_TEXT_SIZE, "Offset Distance",

@@ -2,6 +2,7 @@
 // target step, the offset, tolerance and boolean items, the direction arrow
 // on the face the user picked, the tolerance check before the host builds
 // the feature, and the failure data of a construction that failed.
+#include "hxdialog/mt_components.h"
 #include "sheet_editing/thicken_sheet_ui.h"
 
 #include <cstdio>
@@ -48,7 +49,6 @@ constexpr int kToleranceError = 672028;
 constexpr int kInvalidUnits = 641022;
 constexpr int kFaceMask = 0x1000000;  // bit 24: every face the command's filters let through
 constexpr const char* kTitle = "##03Thicken";
-constexpr const char* kExpressionField = "{88D5BDB4-AE12-4c78-899F-126CE128F256}";
 constexpr const char* const kActionLabels[] = {"Create", "Unite", "Subtract", "Intersect"};
 
 THICKEN_SHEET_s fresh_record() {
@@ -220,7 +220,7 @@ int build_items(UI_STEPS_data_p engine) {
     UI_STEPS_set_dialog_id(engine, !editing(d) ? 5470 : tolerance_item ? 5527 : 5471);
     void* handles[2] = {};
     if (d.component) d.component->AskExpressionHandles(2, handles);
-    const int expression_kind = MT_ask_component_type(kExpressionField);
+    const int expression_kind = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
     mtVaAddItems(expression_kind, &items[kFirstOffsetItem], r.first_offset, static_cast<int>(sizeof r.first_offset),
                  "First Offset", MT_BUTTON_ITEM, &items[kFlipItem], "Flip Direction", nullptr, expression_kind,
                  &items[kSecondOffsetItem], r.second_offset, static_cast<int>(sizeof r.second_offset), "Second Offset",

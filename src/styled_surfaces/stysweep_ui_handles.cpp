@@ -9,6 +9,7 @@
 
 #include "hxcore/om_object.h"
 #include "hxdialog/gwif.h"
+#include "hxdialog/mt_components.h"
 #include "hxeval/curve_enquiry.h"
 #include "hxeval/ev_routines.h"
 #include "hxmath/number_tolerance.h"
@@ -113,7 +114,7 @@ int pair_second_typed(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s*
 
 void text_item(MT_item_s* item, const char* label, char* text, MT_callback_t callback, void* client) {
     MT_initialize_item(item);
-    item->kind = DLOG_allow_component() ? MT_ask_component_type("{B5EB9B15-859C-4491-BD79-FCA9E3B9F748}") : MT_TEXT_ITEM;
+    item->kind = DLOG_allow_component() ? MT_ask_component_type(MT_EXPRESSION_TEXT_COMPONENT) : MT_TEXT_ITEM;
     if (item->kind <= 0) item->kind = MT_TEXT_ITEM;
     item->label = label;
     item->value = text;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "hxdialog/mt_components.h"
 #include "hxpartdoc/part.h"
 #include "hxmessages/messages.h"
 #include "hxpartdoc/exp.h"
@@ -159,7 +160,7 @@ void STYSWEEP_UI__add_value_row_items(STYSWEEP_UI_value_row_t* row) {
                  "", &row->scale_options, 0);
     MT_item_s& text = items[row->text_id];
     MT_initialize_item(&text);
-    const int component = DLOG_allow_component() ? MT_ask_component_type("{B5EB9B15-859C-4491-BD79-FCA9E3B9F748}") : 0;
+    const int component = DLOG_allow_component() ? MT_ask_component_type(MT_EXPRESSION_TEXT_COMPONENT) : 0;
     text.kind = component > 0 ? component : MT_TEXT_ITEM;
     text.label = "";
     text.value = row->text->text;

@@ -13,6 +13,7 @@
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/mt_components.h"
 #include "hxentity/entity.h"
 #include "hxmath/toler.h"
 #include "hxmessages/messages.h"
@@ -279,7 +280,7 @@ int build_items(UI_STEPS_data_p steps) {
                  MT_BUTTON_ITEM, &items[kReverseItem], "Reverse Normal", nullptr,
                  MT_TOGGLE_ITEM, &items[kPreviewItem], &r->enable_preview, "Enable preview",
                  MT_TOGGLE_ITEM, &items[kFacetItem], &r->facet_display, "Facet display", 0);
-    const int expression_kind = MT_ask_component_type("{88D5BDB4-AE12-4c78-899F-126CE128F256}");
+    const int expression_kind = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
     mtVaAddItems(expression_kind, &items[kHeightItem], r->height_text, LAW_SURF_TEXT_SIZE, "Height", 0);
     void* client = steps;
     mtVaAddExtendedAttributes(
