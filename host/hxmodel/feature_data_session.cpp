@@ -15,6 +15,8 @@
 //   feature-data fb2 face-blend 0 old-ui fixed trim 3
 //   feature-data q1 quilt 1 driver target1 target2
 //   feature-data rb reblend "2" face1 face2
+//   feature-data u1 boolean 1 udf
+//   feature-data k1 meta 4 0.01
 //   feature-data t1 thicken 1 "2.5" "0" none face1 face2
 //   feature-data th thread M10X Unified 10 8.5 1.5 60 10 30 bore table
 //   feature-data daf daf source "Boss1" "BOSS"
@@ -37,6 +39,7 @@
 #include "hxfeature/frec_query.h"
 #include "hxfeature/parms_classes.h"
 #include "hxmodel/blef.h"
+#include "hxmodel/boolean.h"
 #include "hxmodel/bridgesrf.h"
 #include "hxmodel/blend.h"
 #include "hxmodelgeom/stybld.h"
@@ -372,6 +375,19 @@ const FieldForm field_forms[] = {
          s.radius = w[0];
          for (tag_t face : tags_of(r, Words(w.begin() + 1, w.end()))) s.entries.push_back({false, {face}});
          if (!hx::reblend::set_feature(f, s)) throw SessionError("the feature is no reblend feature");
+     }},
+    {"boolean", nullptr, "boolean OPERATION [udf]", 1, 2,
+     [](Replay&, tag_t f, const Words& w, const Line& line) {
+         if (w.size() == 2 && w[1] != "udf") throw SessionError("the word after the operation can only be udf");
+         hx::boolean::Stored s;
+         s.operation = static_cast<int>(line.integer(2));
+         s.udf = w.size() == 2;
+         if (!hx::boolean::set(f, s)) throw SessionError("no such feature");
+     }},
+    {"meta", nullptr, "meta KIND TOLERANCE", 2, 2,
+     [](Replay&, tag_t f, const Words&, const Line& line) {
+         if (!hx::boolean::set_meta(f, static_cast<int>(line.integer(2)), line.real(3)))
+             throw SessionError("the feature is no meta feature (META_PARMS)");
      }},
     {"thicken", nullptr, "thicken ACTION FIRST SECOND TOLERANCE|none FACE...", 5, 60,
      [](Replay& r, tag_t f, const Words& w, const Line& line) {

@@ -4,6 +4,8 @@
 // its function here.
 #include "frame/registration_hub.h"
 
+#include "brevel_release.h"
+
 #include <array>
 
 #include "frame/daf_ui.h"
@@ -30,6 +32,8 @@
 #include "curves/cproj_ui.h"
 #include "curves/intsec_ui.h"
 #include "curves/iset_ui.h"
+#include "form_features/boolean_ui_method.h"
+#include "form_features/bui_meta.h"
 #include "form_features/dfo_ui.h"
 #include "form_features/fset_bui.h"
 #include "form_features/gen_pktpad_ui.h"
@@ -98,7 +102,11 @@ constexpr RegistrationEntry hub_table[] = {
     {"COS_init_ui_method", &COS_init_ui_method, every_call},  // 38 curves
     {"MODIFYSRF_init_ui_method", &MODIFYSRF_init_ui_method, every_call},  // 39 frame
     {"DATUM_CSYS_init_ui_method", &DATUM_CSYS_init_ui_method, every_call},  // 40 frame
-    {"BOOLEAN_init_ui_method", nullptr, every_call},  // 41 form_features
+#ifdef BREVEL_EARLIER_RELEASE
+    {"META_init_ui_method", &META_init_ui_method, every_call},  // 41 form_features
+#else
+    {"BOOLEAN_init_ui_method", &BOOLEAN_init_ui_method, every_call},  // 41 form_features
+#endif
     {"FSET_init_ui_method", &FSET_init_ui_method, every_call},  // 42 form_features
     {"SUBDIV_ISOCLINE_init_ui_method", &SUBDIV_ISOCLINE_init_ui_method, every_call},  // 43 styled_surfaces
     {"UDOBJ_init_udo_feature_ui_methods", &UDOBJ_init_udo_feature_ui_methods, every_call},  // 44 host

@@ -113,7 +113,7 @@ TEST_F(ModelSessionTest, FeatureDataLinesThatCannotBeUsedAreRefused) {
         // Refused when the file is read.
         {"body odd solid 2 sphere", "expected plane, cylinder or cone, got \"sphere\""},
         {"body odd solid 1 cone plane", "more surface kinds than the body's 1 face(s)"},
-        {"feature-data wrap1 bend 1", "unknown feature data \"bend\"; known: wrap, import-link, sweep, hole-series, sph-corner, replace-face, thread, bcurve, taper, blend, face-blend, subdiv-isocline, styled-corner, nsided, general-surface, bridge, stybld, quilt, reblend, thicken, cproj, daf"},
+        {"feature-data wrap1 bend 1", "unknown feature data \"bend\"; known: wrap, import-link, sweep, hole-series, sph-corner, replace-face, thread, bcurve, taper, blend, face-blend, subdiv-isocline, styled-corner, nsided, general-surface, bridge, stybld, quilt, reblend, boolean, meta, thicken, cproj, daf"},
         {"feature-data blend1 bcurve through 1 2", "the feature is no B-curve feature"},
         {"feature-data wrap1 wrap twist 1", "\"wrap\" takes one of: faces, plane, curves, choice, snapshot, collector"},
         {"feature-data wrap1 wrap plane", "expected \"wrap plane FACE\""},
@@ -124,6 +124,8 @@ TEST_F(ModelSessionTest, FeatureDataLinesThatCannotBeUsedAreRefused) {
         // Refused when the line runs.
         {"feature-data blend1 wrap collector 7", "the feature is no wrap/unwrap feature"},
         {"feature-data flip1 import-link a.bm 5", "the feature is no import body feature"},
+        {"feature-data flip1 meta 4 0.01", "the feature is no meta feature (META_PARMS)"},
+        {"feature-data flip1 boolean 1 copy", "the word after the operation can only be udf"},
         {"feature-data blend1 hole-series flip1", "the feature is no hole series"},
         {"feature-data wrap1 replace-face none 7", "the feature is no replace-face feature"},
         {"feature-data wrap1 wrap faces nowhere", "nowhere"},
