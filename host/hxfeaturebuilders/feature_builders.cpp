@@ -10,6 +10,8 @@
 #include "hxentity/entity.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_query.h"
+#include "hxcore/sm.h"
+#include "hxmodel/boolean.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -268,18 +270,105 @@ int JA_FEATURE_create_overcrown_feature_builder(tag_t part, tag_t feature, unsig
     return create(__func__, Kind::overcrown, part, feature, builder);
 }
 
-int JA_FEATURE_create_unite_feature(tag_t target, tag_t tool, tag_t* feature) {
-    if (feature) *feature = NULL_TAG;
-    return hx::recorded<int>(__func__, target, tool, feature);
+namespace {
+
+bool is_body(tag_t object) {
+    const auto* e = hx::entity::find(object);
+    return e != nullptr && e->subtype == ENTITY_SUBTYPE_BODY;
 }
-int JA_FEATURE_create_subtract_feature(tag_t target, tag_t tool, tag_t* feature) {
-    if (feature) *feature = NULL_TAG;
-    return hx::recorded<int>(__func__, target, tool, feature);
+
+const hx::ParameterNames unite_names{"JA_FEATURE_create_unite_feature",
+                                     {"part", "target", "retain_target", "n_tools", "tools", "retain_tool", "copy_tool",
+                                      "warned", "unparameterized", "made", "features"}};
+const hx::ParameterNames subtract_names{"JA_FEATURE_create_subtract_feature",
+                                        {"part", "target", "retain_target", "n_tools", "tools", "retain_tool",
+                                         "copy_tool", "warned", "unparameterized", "made", "features"}};
+const hx::ParameterNames intersect_names{"JA_FEATURE_create_intersect_feature",
+                                         {"part", "target", "retain_target", "n_tools", "tools", "retain_tool",
+                                          "copy_tool", "warned", "unparameterized", "made", "features"}};
+
+struct BooleanOuts {
+    logical* warned;
+    logical* unparameterized;
+    int* made;
+    tag_t** features;
+};
+
+// Cleared before the call is journaled, so that a programmed answer's outs stand.
+BooleanOuts cleared(logical* warned, logical* unparameterized, int* made, tag_t** features) {
+    if (features) *features = nullptr;
+    if (made) *made = 0;
+    if (warned) *warned = false;
+    if (unparameterized) *unparameterized = false;
+    return {warned, unparameterized, made, features};
 }
-int JA_FEATURE_create_intersect_feature(tag_t target, tag_t tool, tag_t* feature) {
-    if (feature) *feature = NULL_TAG;
-    return hx::recorded<int>(__func__, target, tool, feature);
+
+// One meta feature per usable tool, on the target and the tool.
+int create_booleans(const hx::HostCall& call, int operation, const char* name, tag_t part, tag_t target,
+                    int n_tools, const tag_t* tools, BooleanOuts outs) {
+    if (call.programmed()) return call.result<int>();
+    if (!is_body(target) || n_tools < 1 || tools == nullptr) return FREC_ERR_NO_BODY;
+    std::vector<tag_t> made;
+    for (int i = 0; i < n_tools; ++i) {
+        if (tools[i] == target || !is_body(tools[i])) continue;
+        const tag_t f = hx::feature::create_feature(part, {Norvik::META_PARMSClassId, name, {target, tools[i]}});
+        if (f == NULL_TAG) continue;
+        hx::boolean::set(f, {operation, false});
+        made.push_back(f);
+    }
+    if (outs.made) *outs.made = static_cast<int>(made.size());
+    if (outs.features && !made.empty()) {
+        *outs.features = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * made.size()));
+        std::copy(made.begin(), made.end(), *outs.features);
+    }
+    hx::journal().add_event("boolean.created", {name, std::to_string(made.size())});
+    return 0;
 }
+
+}  // namespace
+
+int JA_FEATURE_create_unite_feature(tag_t part, tag_t target, logical retain_target, int n_tools, const tag_t* tools,
+                                    logical retain_tool, logical copy_tool, logical* warned, logical* unparameterized,
+                                    int* made, tag_t** features) {
+    const BooleanOuts outs = cleared(warned, unparameterized, made, features);
+    hx::HostCall call(__func__, part, target, retain_target, n_tools, tools, retain_tool, copy_tool, warned,
+                      unparameterized, made, features);
+    return create_booleans(call, 1, "UNITE", part, target, n_tools, tools, outs);
+}
+int JA_FEATURE_create_subtract_feature(tag_t part, tag_t target, logical retain_target, int n_tools,
+                                       const tag_t* tools, logical retain_tool, logical copy_tool, logical* warned,
+                                       logical* unparameterized, int* made, tag_t** features) {
+    const BooleanOuts outs = cleared(warned, unparameterized, made, features);
+    hx::HostCall call(__func__, part, target, retain_target, n_tools, tools, retain_tool, copy_tool, warned,
+                      unparameterized, made, features);
+    return create_booleans(call, 2, "SUBTRACT", part, target, n_tools, tools, outs);
+}
+int JA_FEATURE_create_intersect_feature(tag_t part, tag_t target, logical retain_target, int n_tools,
+                                        const tag_t* tools, logical retain_tool, logical copy_tool, logical* warned,
+                                        logical* unparameterized, int* made, tag_t** features) {
+    const BooleanOuts outs = cleared(warned, unparameterized, made, features);
+    hx::HostCall call(__func__, part, target, retain_target, n_tools, tools, retain_tool, copy_tool, warned,
+                      unparameterized, made, features);
+    return create_booleans(call, 3, "INTERSECT", part, target, n_tools, tools, outs);
+}
+
+logical JAUTL_BOOLEAN__boolean_body_not_in_work_part(tag_t target, int n_tools, const tag_t* tools) {
+    return hx::recorded<logical>(__func__, target, n_tools, tools);
+}
+logical JAUTL_BOOLEAN__boolean_validate_tool_body(tag_t target, tag_t candidate) {
+    hx::HostCall call(__func__, target, candidate);
+    if (call.programmed()) return call.result<logical>();
+    return candidate != target;
+}
+int JAUTL_BOOLEAN__validate_data(int operation, tag_t target, int n_tools, const tag_t* tools) {
+    hx::HostCall call(__func__, operation, target, n_tools, tools);
+    if (call.programmed()) return call.result<int>();
+    if (target == NULL_TAG) return 674057;
+    if (n_tools < 1 || tools == nullptr) return 674056;
+    return 0;
+}
+logical JAUTL_BOOLEAN_must_copy_tool(tag_t target, tag_t tool) { return hx::recorded<logical>(__func__, target, tool); }
+
 int JA_FEATURE_suppress_features(int count, const tag_t* features) {
     return hx::recorded<int>(__func__, count, features);
 }

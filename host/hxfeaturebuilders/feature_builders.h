@@ -61,11 +61,36 @@ int JA_BLOCK_FEATURE_BUILDER_set_boolean_operation_and_target(unsigned builder, 
 
 int JA_FEATURE_create_overcrown_feature_builder(tag_t part, tag_t feature, unsigned* builder);
 
-// Boolean features of a target and a tool body; *feature the new feature
-// (NULL_TAG unless programmed).
-int JA_FEATURE_create_unite_feature(tag_t target, tag_t tool, tag_t* feature);
-int JA_FEATURE_create_subtract_feature(tag_t target, tag_t tool, tag_t* feature);
-int JA_FEATURE_create_intersect_feature(tag_t target, tag_t tool, tag_t* feature);
+// Boolean features of a target and tool bodies in `part`: one feature per
+// tool (a meta feature on the target and the tool, undoable), keeping the
+// target or the tools when asked and copying a tool of another part when
+// `copy_tool` is set. *unparameterized is set when the result lost its
+// parameters (never, unless programmed); *made and *features (host
+// allocator, SM_free) the features made. A tool that is the target or no
+// body makes none. 0, or FREC_ERR_NO_BODY for a target that is no body or no
+// tools (nothing made). Programmed, they make nothing and answer the outs.
+int JA_FEATURE_create_unite_feature(tag_t part, tag_t target, logical retain_target, int n_tools, const tag_t* tools,
+                                    logical retain_tool, logical copy_tool, logical* warned, logical* unparameterized,
+                                    int* made, tag_t** features);
+int JA_FEATURE_create_subtract_feature(tag_t part, tag_t target, logical retain_target, int n_tools,
+                                       const tag_t* tools, logical retain_tool, logical copy_tool, logical* warned,
+                                       logical* unparameterized, int* made, tag_t** features);
+int JA_FEATURE_create_intersect_feature(tag_t part, tag_t target, logical retain_target, int n_tools,
+                                        const tag_t* tools, logical retain_tool, logical copy_tool, logical* warned,
+                                        logical* unparameterized, int* made, tag_t** features);
+
+// The checks of the boolean dialogs. Whether the target or a tool lies
+// outside the work part (recorded: false unless programmed); whether a
+// candidate may be a tool of the target (any body but the target); the
+// readiness of the operation's bodies (0, or 670331 sheet tool on a solid
+// target, 674056 no valid tools, 674057 no valid target, 674058 related
+// target and tool; the stand-in finds the last two); whether a tool of
+// another part must be copied into the work part (recorded: false unless
+// programmed).
+logical JAUTL_BOOLEAN__boolean_body_not_in_work_part(tag_t target, int n_tools, const tag_t* tools);
+logical JAUTL_BOOLEAN__boolean_validate_tool_body(tag_t target, tag_t candidate);
+int JAUTL_BOOLEAN__validate_data(int operation, tag_t target, int n_tools, const tag_t* tools);
+logical JAUTL_BOOLEAN_must_copy_tool(tag_t target, tag_t tool);
 int JA_FEATURE_suppress_features(int count, const tag_t* features);
 int JA_FEATURE_unsuppress_features(int count, const tag_t* features);
 int JA_FEATURE_show_parents(tag_t feature);

@@ -30,6 +30,17 @@ int mtErrorDialog(const char* title, const char* const* lines, int count, logica
 int mtWarningDialog(const char* title, const char* const* lines, int count, logical flag, const MT_BUTTONS_t* buttons);
 int mtInformationDialog(const char* title, const char* const* lines, int count, logical flag,
                         const MT_BUTTONS_t* buttons);
+// The options of a message box: its buttons (label and response), default
+// button and whether it shows the "do not show again" choice.
+struct MT_msg_box_options_s {
+    MT_BUTTONS_t buttons;
+    int default_button;
+    logical allow_dismiss;
+};
+// The host's defaults: one "OK" button answering -2, default button 1.
+void mtMsgBoxDefaultOptions(MT_msg_box_options_s* options);
+// A warning box with those options; answers the chosen button's response.
+int mtWarningBox(const char* title, const char* const* lines, int count, const MT_msg_box_options_s* options);
 // A message the user may have switched off by its identifier; then it shows
 // nothing and answers -2.
 int MT_user_controlled_message(const char* identifier, int kind, const char* title, const char* text, logical flag,

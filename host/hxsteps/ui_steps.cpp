@@ -1280,3 +1280,4 @@ int UI_STEPS_edit_exp(UI_STEPS_data_p data, tag_t exp, const char* text) {
 }
 
 int UI_STEPS_opt_add_back(UI_STEPS_data_p data) { return hx::recorded<int>(__func__, data); }
+int UI_STEPS_set_selection_scope(UI_STEPS_data_p data, int scope) { return hx::recorded<int>(__func__, data, scope); }

@@ -29,6 +29,10 @@ int UI_STEPS_set_confirm_vis(UI_STEPS_data_p data, logical visible);
 // Offers a Back button. The stand-in's dialogs show Back already, so the
 // call is recorded (0).
 int UI_STEPS_opt_add_back(UI_STEPS_data_p data);
+// The selection scope the run's steps pick in (3: the work part and its
+// components). Kept with the run; the stand-in's picks are not scoped, so
+// the call is recorded (0).
+int UI_STEPS_set_selection_scope(UI_STEPS_data_p data, int scope);
 
 // Sets *reference to `value`. Inside an Apply the engine keeps the old value
 // and puts it back when it rolls that Apply back (a failed Apply, a rejected
