@@ -5,6 +5,8 @@
 // another part get a warning that the result will not follow them.
 #include "form_features/boolean_create_dialog.h"
 
+#include "brevel_release.h"
+
 #ifdef BREVEL_EARLIER_RELEASE
 
 #include <vector>

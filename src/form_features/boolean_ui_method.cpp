@@ -4,6 +4,8 @@
 // hand user-defined-feature booleans to the edit-parameters dispatcher.
 #include "form_features/boolean_ui_method.h"
 
+#include "brevel_release.h"
+
 #include <cmath>
 
 #include "feature_editing/edit_frec.h"
@@ -35,17 +37,22 @@ const C_MSG_s kKnitField = C_MSG_entries("Tolerance*");
 
 // The meta parameters of a meta feature of the knit kind, else null.
 Norvik::META_PARMS* knit_parms_of(Norvik::FEATURE_RECORD* frec) {
-    if (frec == nullptr || !FREC_is_a_meta_frec(frec)) return nullptr;
-    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);
-    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::META_PARMSClassId)) return nullptr;
-    int kind = 0;
-    if (OM_ask_int(parms, Norvik::META_PARMS::meta_typeAttId, &kind) != 0 || kind != kKnitMetaKind) return nullptr;
-    return static_cast<Norvik::META_PARMS*>(parms);
+    if (frec == nullptr || !FREC_is_a_meta_frec(frec) || meta_kind_of(frec) != kKnitMetaKind) return nullptr;
+    return static_cast<Norvik::META_PARMS*>(FREC_ask_parms_of_frec(frec));
 }
 
 bool accepted(int response) { return response == 3 || response == 5; }
 
 }  // namespace
+
+int meta_kind_of(Norvik::FEATURE_RECORD* frec) {
+    Norvik::FEATURE_PARMS* parms = frec ? FREC_ask_parms_of_frec(frec) : nullptr;
+    int kind = 0;
+    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::META_PARMSClassId) ||
+        OM_ask_int(parms, Norvik::META_PARMS::meta_typeAttId, &kind) != 0)
+        return 0;
+    return kind;
+}
 
 bool edit_udf_meta_frec(Norvik::FEATURE_RECORD* frec, int* response, const char* source) {
     if (edit_frec_menu == nullptr) return false;

@@ -32,4 +32,7 @@ namespace brevel::form_features {
 // inside a memory mark, reporting a host exception under `source` before it
 // passes on. False when the dispatcher is not in the library (nothing ran).
 bool edit_udf_meta_frec(Norvik::FEATURE_RECORD* frec, int* response, const char* source);
+// The meta kind of a feature whose parameters are meta parameters (4 knit,
+// 8 and 9 emboss), 0 for any other feature.
+int meta_kind_of(Norvik::FEATURE_RECORD* frec);
 }  // namespace brevel::form_features

@@ -5,6 +5,8 @@
 // confirm the deletions its OK leaves.
 #include "form_features/bui_meta.h"
 
+#include "brevel_release.h"
+
 #ifdef BREVEL_EARLIER_RELEASE
 
 #include "earlier_release/sht_deform_ui.h"
@@ -29,15 +31,6 @@ namespace {
 
 constexpr const char* kSource = "bui_meta";
 constexpr const char* kMarkName = "Edit Boolean";
-
-int meta_kind_of(Norvik::FEATURE_RECORD* frec) {
-    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);
-    int kind = 0;
-    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::META_PARMSClassId) ||
-        OM_ask_int(parms, Norvik::META_PARMS::meta_typeAttId, &kind) != 0)
-        return 0;
-    return kind;
-}
 
 // The set the last run of the steps left, while it is still alive (undo to
 // a mark set before the run takes it back with everything else).
@@ -119,7 +112,7 @@ int META__edit_meta_frec(Norvik::FEATURE_RECORD* frec, int* response) {
     if (UDF_is_a_udf_meta_frec(frec))
         return brevel::form_features::edit_udf_meta_frec(frec, response, kSource) ? 0 : FMI_ERR_NO_METHOD;
     FMI_invoke_highlight(frec, false);
-    const int kind = meta_kind_of(frec);
+    const int kind = brevel::form_features::meta_kind_of(frec);
     if (kind == 8 || kind == 9) {
         // The emboss dialog joins the library with the earlier release's
         // sheet dialogs: until then nothing can edit an emboss here.

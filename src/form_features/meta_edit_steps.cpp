@@ -6,10 +6,13 @@
 // writes the auto-test journal lines.
 #include "form_features/meta_edit_steps.h"
 
+#include "brevel_release.h"
+
 #ifdef BREVEL_EARLIER_RELEASE
 
 #include <vector>
 
+#include "form_features/boolean_ui_method.h"
 #include "frame/scope_guards.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/error.h"
@@ -106,15 +109,6 @@ void light_step(int step, bool on) {
     s.lit_step = on ? step : -1;
 }
 
-int meta_kind_of(Norvik::FEATURE_RECORD* frec) {
-    Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);
-    int kind = 0;
-    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::META_PARMSClassId) ||
-        OM_ask_int(parms, Norvik::META_PARMS::meta_typeAttId, &kind) != 0)
-        return 0;
-    return kind;
-}
-
 bool is_sheet(tag_t kernel_body) {
     int type = 0;
     return kernel_body != NULL_TAG && KI_enbyty(kernel_body, &type) == 0 && type == kSheetBodyClass;
@@ -123,7 +117,7 @@ bool is_sheet(tag_t kernel_body) {
 // Which items a knit feature offers: its tolerance always, the conversion to
 // a sew feature only for an unsuppressed knit of sheet bodies.
 void META_EDIT__init_item_state(META_EDIT_data_t& d) {
-    if (meta_kind_of(d.frec) != kKnitMetaKind) return;
+    if (brevel::form_features::meta_kind_of(d.frec) != kKnitMetaKind) return;
     d.tolerance_allowed = true;
     double tolerance = 0.0;
     OM_ask_real(FREC_ask_parms_of_frec(d.frec), Norvik::META_PARMS::sew_tolAttId, &tolerance);

@@ -182,6 +182,8 @@ TEST_F(BooleanStepsTest, ReselectAfterTheWarningCreatesNothingAndKeepsTheSteps) 
     hx::user().select({target}).select({tool}).press("OK").answer(2).press("Cancel");
     const std::size_t features = hx::part::find_part(part)->features.size();
     BOOLEAN_create_subtract_dialog_menu();
+    // The product named in the warning is written as the command's plain name.
+    EXPECT_TRUE(journal().contains("message", "use the geometry linker")) << journal().tail(30);
     EXPECT_TRUE(journal().contains_fields("message", {"warning", "Non Associative Boolean"}));
     EXPECT_FALSE(journal().contains("JA_FEATURE_create_subtract_feature"));
     EXPECT_EQ(hx::part::find_part(part)->features.size(), features);
