@@ -163,9 +163,13 @@ int META_EDIT__build_items(UI_STEPS_data_p steps) {
     return 0;
 }
 
+// The engine asks this after the control menu's refresh as well, so the
+// knit items stay unusable here unless the feature offers them.
 logical META_EDIT__item_active(UI_STEPS_data_p steps, int item) {
     if (item != kToleranceItem && item != kSewItem) return true;
-    return !BOOLEAN_is_boolean_frec(data_of(steps)->frec);
+    const META_EDIT_data_t* d = data_of(steps);
+    if (BOOLEAN_is_boolean_frec(d->frec)) return false;
+    return item == kToleranceItem ? d->tolerance_allowed : d->sew_allowed;
 }
 
 void META_EDIT__control_menu(DLG_cb_data_s* dialog, UI_STEPS_data_p steps) {

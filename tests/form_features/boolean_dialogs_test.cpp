@@ -18,6 +18,7 @@
 #include "hxcore/error.h"
 #include "hxcore/tag_handle.h"
 #include "hxcore/sm.h"
+#include "hxdialog/mt_inspect.h"
 #include "hxentity/entity.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
@@ -140,6 +141,48 @@ TEST_F(BooleanStepsTest, AHostExceptionIsShownAndTheEditTakenBack) {
     EXPECT_EQ(META__edit_meta_frec(unite, &response), 0);
     EXPECT_TRUE(journal().contains("mark.undone", "Edit Boolean"));
     EXPECT_TRUE(journal().contains("mtMessage"));
+}
+
+// Which knit items the steps offer: the tolerance for a knit, the
+// conversion only for a knit of sheet bodies, neither for a boolean.
+TEST_F(BooleanStepsTest, KnitItemsOfferedByKindOfFeature) {
+    struct Case {
+        const char* what;
+        int kind;
+        bool sheets;
+        bool is_boolean;
+        bool tolerance;
+        bool sew;
+    };
+    const Case cases[] = {
+        {"knit of sheets", 4, true, false, true, true},
+        {"knit of solids", 4, false, false, true, false},
+        {"unite", 1, true, false, false, false},
+        {"knit the host calls a boolean", 4, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const tag_t a = hx::entity::create_body(part, c.sheets, 2);
+        const tag_t b = hx::entity::create_body(part, c.sheets, 2);
+        Norvik::FEATURE_RECORD* f = hx::feature::record(
+            hx::feature::create_feature(part, {Norvik::KNIT_META_PARMSClassId, "Knit", {a, b}}));
+        hx::boolean::set_meta(f->Tag(), c.kind, 0.01);
+        hx::program("BOOLEAN_is_boolean_frec").returns(c.is_boolean ? 1 : 0);
+        hx::user()
+            .inspect([&c] {
+                const hx::dialog::DialogView d = hx::dialog::current();
+                EXPECT_EQ(d.item("Knitting Tolerance").sensitive, c.tolerance);
+                EXPECT_EQ(d.item("Convert to Sew Feature").sensitive, c.sew);
+                if (c.tolerance) {
+                    EXPECT_EQ(d.item("Knitting Tolerance").value, "0.01");
+                }
+            })
+            .press("Cancel");
+        int response = 0;
+        META_EDIT__run_dialog(f, &response);
+        EXPECT_EQ(response, -3);
+        hx::clear_program("BOOLEAN_is_boolean_frec");
+    }
 }
 
 TEST(BooleanReadiness, EachCheckCodeSendsTheUserToItsStep) {
