@@ -12,6 +12,7 @@
 
 #ifdef BREVEL_EARLIER_RELEASE
 
+#include "earlier_release/sht_deform_ui.h"
 #include "form_features/boolean_create_dialog.h"
 #include "form_features/bui_meta.h"
 #include "form_features/meta_edit_steps.h"
@@ -182,6 +183,23 @@ TEST_F(BooleanStepsTest, KnitItemsOfferedByKindOfFeature) {
         META_EDIT__run_dialog(f, &response);
         EXPECT_EQ(response, -3);
         hx::clear_program("BOOLEAN_is_boolean_frec");
+    }
+}
+
+// Emboss features go to the emboss dialog, never to the boolean steps;
+// while that dialog is not in the library no method serves them.
+TEST_F(BooleanStepsTest, AnEmbossGoesToItsOwnDialogNotTheSteps) {
+    for (int kind : {8, 9}) {
+        SCOPED_TRACE(kind);
+        hx::boolean::set_meta(unite->Tag(), kind, 0.0);
+        int response = 11;
+        const int status = META__edit_meta_frec(unite, &response);
+        EXPECT_FALSE(journal().contains("UI_STEPS_run_application"));
+        EXPECT_FALSE(journal().contains("mark.set", "Edit Boolean"));
+        if (SHT_DEFORM_edit_dialog == nullptr) {
+            EXPECT_EQ(status, FMI_ERR_NO_METHOD);
+            EXPECT_EQ(response, 11);
+        }
     }
 }
 
