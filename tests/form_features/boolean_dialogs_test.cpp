@@ -203,6 +203,31 @@ TEST_F(BooleanStepsTest, AnEmbossGoesToItsOwnDialogNotTheSteps) {
     }
 }
 
+// Unite takes only solid bodies; subtract and intersect take sheets as well.
+TEST_F(BooleanStepsTest, UniteTakesOnlySolidsSubtractAndIntersectSheetsToo) {
+    const tag_t sheet = hx::entity::create_body(part, true, 2);
+    hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "Sheet", {sheet}});
+    struct Case {
+        const char* name;
+        void (*menu)();
+        bool sheet_taken;
+    };
+    const Case cases[] = {
+        {"UNITE", &BOOLEAN_create_unite_dialog_menu, false},
+        {"SUBTRACT", &BOOLEAN_create_subtract_dialog_menu, true},
+        {"INTERSECT", &BOOLEAN_create_intersect_dialog_menu, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal().clear();
+        if (c.sheet_taken) hx::user().select({target}).select({sheet}).press("OK");
+        else hx::user().select({target}).refused_pick(sheet).press("Cancel");
+        c.menu();
+        EXPECT_EQ(journal().contains_fields("boolean.created", {c.name, "1"}), c.sheet_taken);
+        EXPECT_EQ(journal().contains_fields("select.refused", {std::to_string(sheet)}), !c.sheet_taken);
+    }
+}
+
 TEST(BooleanReadiness, EachCheckCodeSendsTheUserToItsStep) {
     struct Case {
         int code;
