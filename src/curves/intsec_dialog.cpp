@@ -4,11 +4,14 @@
 // the run itself with its menu and edit entries of the earlier release.
 #include "curves/intsec_ui.h"
 
+#include "brevel_release.h"
+
 #include <algorithm>
 #include <iterator>
 
 #include "curves/intsec_run.h"
 #include "curves/intsec_steps.h"
+#include "frame/item_values.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -71,13 +74,6 @@ Module& module() {
 }
 
 UI_STEPS_data_p engine_of(void* client) { return static_cast<UI_STEPS_data_p>(client); }
-
-void set_int(DLG_cb_data_s* dialog, int item, int value) {
-    if (dialog == nullptr) return;
-    QJUI_value_cb_s v{};
-    v.integer = value;
-    mtSetItemValue(dialog, item, &v);
-}
 
 void refresh_menu(UI_STEPS_data_p engine, bool cue) {
     if (cue) UI_STEPS_update_cue(engine, nullptr);
@@ -172,7 +168,7 @@ int spacing_changed(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
 
 int join_changed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     INTSEC_data_s& d = *run_of(engine_of(client)).data;
-    if (!choose_join(d, value->integer)) set_int(dialog, kJoinItem, d.join_type);
+    if (!choose_join(d, value->integer)) brevel::show_item_integer(dialog, kJoinItem, d.join_type);
     set_entry_sensitivities(dialog, d);
     refresh_menu(engine_of(client), true);
     return 1;
@@ -183,7 +179,7 @@ int fit_method_changed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* val
     Run& run = run_of(engine);
     INTSEC_data_s& d = *run.data;
     if (value->integer < kCubicFit || value->integer > kAdvancedFit) return 1;
-    if (!choose_fit_method(d, value->integer)) set_int(dialog, kFitMethodItem, d.fit_method);
+    if (!choose_fit_method(d, value->integer)) brevel::show_item_integer(dialog, kFitMethodItem, d.fit_method);
     run.fit_method = d.fit_method;
     if (!editing(engine)) module().fit_method = d.fit_method;
     set_entry_sensitivities(dialog, d);
@@ -195,7 +191,7 @@ int limit_changed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value, b
     UI_STEPS_data_p engine = engine_of(client);
     Run& run = run_of(engine);
     const int limit = degree ? clamp_max_degree(value->integer) : clamp_max_segments(value->integer);
-    if (limit != value->integer) set_int(dialog, degree ? kMaxDegreeItem : kMaxSegmentsItem, limit);
+    if (limit != value->integer) brevel::show_item_integer(dialog, degree ? kMaxDegreeItem : kMaxSegmentsItem, limit);
     (degree ? run.data->max_degree : run.data->max_segments) = limit;
     (degree ? run.max_degree : run.max_segments) = limit;
     if (!editing(engine)) (degree ? module().max_degree : module().max_segments) = limit;
@@ -208,7 +204,7 @@ int segments_changed(DLG_cb_data_s* d, void* c, QJUI_value_cb_s* v) { return lim
 int associative_changed(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value) {
     INTSEC_data_s& d = *run_of(engine_of(client)).data;
     choose_associative(d, value->integer != 0);
-    if (d.associative) set_int(dialog, kOutputPointsItem, 0);
+    if (d.associative) brevel::show_item_integer(dialog, kOutputPointsItem, 0);
     refresh_menu(engine_of(client), true);
     return 1;
 }
@@ -450,7 +446,7 @@ void refresh(DLG_cb_data_s* dialog, UI_STEPS_data_p engine) {
         UI_STEPS_set_step(engine, kRadialAxisStep);
     const int join = d.join_type;
     settle_join(d);
-    if (join != d.join_type) set_int(dialog, kJoinItem, d.join_type);
+    if (join != d.join_type) brevel::show_item_integer(dialog, kJoinItem, d.join_type);
     set_entry_sensitivities(dialog, d);
 }
 
