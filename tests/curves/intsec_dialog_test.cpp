@@ -155,6 +155,26 @@ TEST_F(SectionCurveTest, BasePlaneMadeFromThePlaneMethodSetsTheParallelPlanes) {
     EXPECT_EQ(lines_of_part() - before, 3);
 }
 
+TEST_F(SectionCurveTest, PlanesAlongAPickedCurveCutTheObjects) {
+    data.perpendicular.number = 4;
+    const int before = lines_of_part();
+    select_objects({first});
+    hx::user().set("Section Method", "3").set(kStepsItem, "5").select({second}).press("OK");
+    EXPECT_EQ(INTSEC_UI_run(&data), UI_STEPS_OK);
+    EXPECT_EQ(lines_of_part() - before, 4);
+}
+
+TEST_F(SectionCurveTest, OutputPointsThatGiveNoPointFailTheApply) {
+    data.output_points = 1;
+    hx::program("CRV_create_pts_and_tans").returns(1096002);
+    const int before = lines_of_part();
+    pick({first}, {plane});
+    hx::user().press("OK").press("Cancel");
+    EXPECT_EQ(INTSEC_UI_run(&data), UI_STEPS_CANCEL);
+    EXPECT_EQ(last_event("steps.apply"), (std::vector<std::string>{"Section Curve", "670461"}));
+    EXPECT_EQ(lines_of_part(), before);  // the failed apply took its curve back
+}
+
 TEST_F(SectionCurveTest, ItemsFollowTheOutputAndFitChoices) {
     data.output_points = 1;
     hx::user().set("Associative Output", "1").inspect([] {
@@ -219,6 +239,8 @@ TEST_F(SectionCurveTest, PlanesThatCannotBeMadeFailTheApply) {
 
 class SectionCurveEditTest : public SectionCurveTest {
 protected:
+    // Older than the feature, so an edit may take it.
+    tag_t other = hx::entity::create_datum(part.tag(), ENTITY_TYPE_DATUM_PLANE, {0, 0, 1}, {0, 0, 1});
     tag_t feature = part.feature(Norvik::INTSEC_selected_parmsClassId, "SECTION_CURVE");
     tag_t output = line({5, 0, 0}, {6, 0, 0});
     tag_t objects[1] = {first};
@@ -265,6 +287,29 @@ TEST_F(SectionCurveEditTest, ReplacedObjectRemapsInputsAndLookupTable) {
     EXPECT_EQ(entry->input_plane, plane);
     EXPECT_EQ(static_cast<const tag_t*>(entry->output_curves.elements)[0], output);
     EXPECT_TRUE(journal().contains("UPDATE_log_object_to_update"));
+}
+
+TEST_F(SectionCurveEditTest, ReplacedPlaneReleasesItsCurvesAndRemapsTheLookup) {
+    hx::user().set(kStepsItem, "1").deselect({plane}).select({other}).press("OK");
+    EXPECT_EQ(INTSEC_UI_run(&data), UI_STEPS_OK);
+    EXPECT_TRUE(journal().contains("gt316", std::to_string(output)));
+    Norvik::INTSEC_parms* now = parms();
+    ASSERT_EQ(now->planes.length, 1);
+    EXPECT_EQ(static_cast<const tag_t*>(now->planes.elements)[0], other);
+    ASSERT_EQ(now->lookup_table.length, 1);
+    const auto* entry = static_cast<const Norvik::INTSEC_lookup_table*>(
+        TAG_ask_pointer_of_tag(static_cast<const tag_t*>(now->lookup_table.elements)[0]));
+    EXPECT_EQ(entry->input_entity, first);
+    EXPECT_EQ(entry->input_plane, other);
+}
+
+TEST_F(SectionCurveEditTest, ObjectsNewerThanTheFeatureAreRefused) {
+    const tag_t newer = line({0, 4, 0}, {1, 4, 0});
+    hx::user().choose("Filter", {"Any"}).select({newer}).inspect([&] {
+        EXPECT_EQ(hx::steps::current().selected.at(intsec::kObjectsStep), std::vector<tag_t>{first});
+    });
+    hx::user().press("Cancel");
+    EXPECT_EQ(INTSEC_UI_run(&data), UI_STEPS_CANCEL);
 }
 
 TEST_F(SectionCurveEditTest, FailedLoadLeavesTheFeatureAsItWas) {
