@@ -112,7 +112,9 @@ int set_base_plane(Run& run, tag_t plane) {
 }
 
 // The plane the Plane Method makes; in the plane steps it joins the step's
-// objects, in the base-plane step it becomes the base plane.
+// objects, in the base-plane step it becomes the base plane. A base plane
+// stays out of the section planes' step: the apply cuts with every plane
+// that step holds, so it would add a section at the base plane itself.
 int create_plane(UI_STEPS_data_p engine) {
     Run& run = run_of(engine);
     if (!run.rollback_set) {
@@ -440,9 +442,9 @@ void selection_changed(UI_STEPS_data_p engine, SEL_list_p added, SEL_list_p remo
 void refresh(DLG_cb_data_s* dialog, UI_STEPS_data_p engine) {
     INTSEC_data_s& d = *run_of(engine).data;
     const int step = UI_STEPS_ask_step(engine);
-    if (step == kRadialAxisStep && d.reference_point == NULL_TAG && d.radial_axis != NULL_TAG)
+    if (step == kRadialAxisStep && d.reference_point == NULL_TAG)
         UI_STEPS_set_step(engine, kReferencePointStep);
-    else if (step == kReferencePointStep && d.radial_axis == NULL_TAG && d.reference_point != NULL_TAG)
+    else if (step == kReferencePointStep && d.radial_axis == NULL_TAG)
         UI_STEPS_set_step(engine, kRadialAxisStep);
     const int join = d.join_type;
     settle_join(d);

@@ -270,6 +270,8 @@ protected:
 
 TEST_F(SectionCurveEditTest, ReplacedObjectRemapsInputsAndLookupTable) {
     Norvik::INTSEC_parms* old = parms();
+    data.fit_method = intsec::kAdvancedFit;
+    data.max_degree = 9;
     hx::user().deselect({first});
     select_objects({second});
     hx::user().press("OK");
@@ -286,6 +288,8 @@ TEST_F(SectionCurveEditTest, ReplacedObjectRemapsInputsAndLookupTable) {
     EXPECT_EQ(entry->input_entity, second);
     EXPECT_EQ(entry->input_plane, plane);
     EXPECT_EQ(static_cast<const tag_t*>(entry->output_curves.elements)[0], output);
+    EXPECT_EQ(now->out_quintic_type, intsec::kAdvancedFit);
+    EXPECT_EQ(now->max_degree, 9);
     EXPECT_TRUE(journal().contains("UPDATE_log_object_to_update"));
 }
 
