@@ -16,21 +16,10 @@
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
-#include "standin/host_state.h"
 
 const int INTSEC_latest_version = 7;
 
 namespace {
-
-struct Runs {
-    int curves = 0;
-    int planes = 0;
-};
-Runs& runs() {
-    static Runs r;
-    return r;
-}
-const hx::StateRegistrar reset_runs{"section curves", [] { runs() = {}; }};
 
 using Plane = std::array<double, 6>;  // a point, then the normal
 
@@ -127,7 +116,6 @@ int INTSEC_planes(INTSEC_data_s* data, int display) {
     hx::HostCall call(__func__, data, display);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return INTSEC_ERR_BAD_DATA;
-    ++runs().planes;
     std::vector<Plane> planes;
     if (!planes_of(*data, &planes)) return INTSEC_ERR_BAD_PLANES;
     if (data->method == INTSEC_SELECT_PLANES) return 0;
@@ -149,7 +137,6 @@ int INTSEC_curves(INTSEC_data_s* data) {
         return INTSEC_ERR_BAD_DATA;
     const int list = list_handle(data->section_data_list);
     if (hx::worklist::name(list) != INTSEC_SECTION_DATA_LIST) return INTSEC_ERR_NO_LIST;
-    ++runs().curves;
     const tag_t part = CONTEXT_ask_work_part();
     const int cuts = data->n_planes + (list_alive(data->plane_list) ? data->n_plane_list : 0);
     for (int i = 0; i < data->n_objects; ++i) {
@@ -221,7 +208,3 @@ int INTSEC_load_plane_tags(INTSEC_data_s* data, const tag_t* planes, int count, 
     return OM_replace_tag_elems(parms, Norvik::INTSEC_parms::planesAttId, count, planes);
 }
 
-namespace hx::intsec {
-int curves_runs() { return runs().curves; }
-int planes_runs() { return runs().planes; }
-}  // namespace hx::intsec

@@ -10,8 +10,6 @@
 // curve, then the object it was cut from (tags).
 #pragma once
 
-#include <vector>
-
 #include "hxcore/types.h"
 #include "hxfeature/frec.h"
 #include "hxmodelgeom/intsec_data.h"
@@ -48,8 +46,3 @@ int INTSEC_load_object_om_tags(FEATURE_RECORD_p_t feature, Norvik::FEATURE_PARMS
 // Edit: the selected planes into the new parameters.
 int INTSEC_load_plane_tags(INTSEC_data_s* data, const tag_t* planes, int count, Norvik::FEATURE_PARMS* new_parms);
 
-namespace hx::intsec {
-// How many runs of INTSEC_curves and INTSEC_planes there were (a test's view).
-int curves_runs();
-int planes_runs();
-}  // namespace hx::intsec
