@@ -13,6 +13,7 @@
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxmodelgeom/cproj_feature.h"
+#include "hxmodelgeom/intsec_parms.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -267,7 +268,14 @@ int INTSEC_om_tag_ask_keldtag_and_qjeid(tag_t om_tag, tag_t* kernel, tag_t* enti
 int bc_rebuild_ask_parm(Norvik::FEATURE_PARMS* parms, int* max_degree, int* max_segments) {
     hx::HostCall call(__func__, parms, max_degree, max_segments);
     if (call.programmed()) return call.result<int>();
-    if (Norvik::cproj(parms) == nullptr || max_degree == nullptr || max_segments == nullptr) return CPROJ_ERR_NO_PARMS;
+    if (max_degree == nullptr || max_segments == nullptr) return CPROJ_ERR_NO_PARMS;
+    // Section-curve parameters keep the limits as attributes of their own.
+    if (Norvik::INTSEC_parms* section = Norvik::intsec(parms)) {
+        *max_degree = section->max_degree;
+        *max_segments = section->max_segments;
+        return 0;
+    }
+    if (Norvik::cproj(parms) == nullptr) return CPROJ_ERR_NO_PARMS;
     const hx::cproj::Rebuild kept = hx::cproj::rebuild_of(parms);
     *max_degree = kept.max_degree;
     *max_segments = kept.max_segments;
@@ -277,6 +285,10 @@ int bc_rebuild_ask_parm(Norvik::FEATURE_PARMS* parms, int* max_degree, int* max_
 int bc_rebuild_set_parm(Norvik::FEATURE_PARMS* parms, int max_degree, int max_segments) {
     hx::HostCall call(__func__, parms, max_degree, max_segments);
     if (call.programmed()) return call.result<int>();
+    if (Norvik::INTSEC_parms* section = Norvik::intsec(parms)) {
+        const int code = OM_set_int(section, Norvik::INTSEC_parms::max_degreeAttId, max_degree);
+        return code != 0 ? code : OM_set_int(section, Norvik::INTSEC_parms::max_segmentsAttId, max_segments);
+    }
     if (Norvik::cproj(parms) == nullptr) return CPROJ_ERR_NO_PARMS;
     hx::cproj::set_rebuild(parms, {max_degree, max_segments});
     return 0;

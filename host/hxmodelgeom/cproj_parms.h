@@ -109,7 +109,8 @@ tag_t CPROJ_entity_ask_om_tag(tag_t entity);
 // The kernel entity of an object-manager tag: 0 and its kernel tag (NULL_TAG
 // for an object without one, such as a plane) and host entity.
 int INTSEC_om_tag_ask_keldtag_and_qjeid(tag_t om_tag, tag_t* kernel, tag_t* entity);
-// The rebuild limits of an Advanced fit kept with the parameters (undoable).
+// The rebuild limits of an Advanced fit kept with the parameters of a
+// projected curve or a section curve (undoable).
 int bc_rebuild_ask_parm(Norvik::FEATURE_PARMS* parms, int* max_degree, int* max_segments);
 int bc_rebuild_set_parm(Norvik::FEATURE_PARMS* parms, int max_degree, int max_segments);
 
