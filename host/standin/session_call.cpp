@@ -172,7 +172,7 @@ void call_expecting_exception(Replay& replay, const Line& line, void* entry, con
     }
     answer_tags(replay, outs, unused);
     replay.failures.push_back(line.where() + ": expected: " + render(line.words) + "\n  found: " + line.arg(0) +
-                              " returned without a host exception");
+                              " returned without a host exception\n  nearest journal entries:\n" + journal().tail(6));
 }
 
 const KeywordRegistrar call_kw{{
