@@ -112,7 +112,6 @@ TEST_F(FaceOperationTest, EachOperationEditsTheBodyUnderItsMark) {
             EXPECT_EQ(argument("ui_delete_brep_faces", 1), "13302") << "Trim Existing Faces";
         }
     }
-    skip_balance_check("undo marks");
 }
 
 TEST_F(FaceOperationTest, AFailedEditIsReportedAndTakenBack) {
@@ -127,7 +126,6 @@ TEST_F(FaceOperationTest, AFailedEditIsReportedAndTakenBack) {
         EXPECT_EQ(journal().count("DSS_REFRSH_refresh_display"), 1u);
         EXPECT_EQ(journal().count("KI_delivl"), 0u) << "the references stay until the list goes";
     }
-    skip_balance_check("undo marks");
 }
 
 TEST_F(FaceOperationTest, MoveFaceMakesTheTransformOfTheMenu) {
@@ -164,7 +162,6 @@ TEST_F(FaceOperationTest, MoveFaceMakesTheTransformOfTheMenu) {
         }
         EXPECT_NEAR(value, c.value, 1e-12);
     }
-    skip_balance_check("undo marks");
 }
 
 TEST_F(FaceOperationTest, AnOperationLeftEarlyEditsNothing) {
@@ -292,7 +289,6 @@ TEST_F(ToolboxTest, ShowsTheDialogAgainAfterEachOperationUntilTheHostEndsIt) {
     EXPECT_EQ(journal().count("UI_EDITF_edit_update"), 1u) << "after the operation only";
     EXPECT_EQ(journal().count("UNDO_QJ_set_mark_importance"), 1u);
     EXPECT_EQ(journal().count("UNDO_QJ_restore_mark_importance"), 1u) << "the mark's importance is taken back";
-    skip_balance_check("undo marks");
 }
 
 TEST_F(ToolboxTest, TheGuardPassesAnExceptionOnAsTheHostsWithItsPosition) {
@@ -319,7 +315,6 @@ TEST_F(ToolboxTest, TheGuardPassesAnExceptionOnAsTheHostsWithItsPosition) {
         EXPECT_EQ(argument("mod_file_clear", 0), "1");
         EXPECT_EQ(journal().count("UI_EDITF_edit_update"), 0u);
     }
-    skip_balance_check("undo marks");
 }
 
 }  // namespace
