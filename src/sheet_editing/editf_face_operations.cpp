@@ -174,19 +174,24 @@ bool make_transform(MadeGeometry* transform) {
     return true;
 }
 
-void apply_move(FaceList& faces) {
-    MadeGeometry transform;
-    if (!make_transform(&transform)) return;
+// Move and Resize: the body edit with the geometry made for it, under the
+// operation's mark; a refused edit goes back to a temporary mark.
+void apply_edit(FaceList& faces, const char* mark, MadeGeometry& geometry, void (*edit)(tag_t, tag_t, int*)) {
     faces.release_entries();
-    CMERR_set_undo_mark("Move Face");
+    CMERR_set_undo_mark(mark);
     TemporaryMark temporary;
     int error = 0;
-    ui_move_brep_faces(faces.tag(), transform.tag(), &error);
-    transform.handed_over();
+    edit(faces.tag(), geometry.tag(), &error);
+    geometry.handed_over();
     if (error == 0) return faces.clear();
     cmerr(error);
     temporary.go_back();
     DSS_REFRSH_refresh_display();
+}
+
+void apply_move(FaceList& faces) {
+    MadeGeometry transform;
+    if (make_transform(&transform)) apply_edit(faces, "Move Face", transform, ui_move_brep_faces);
 }
 
 }  // namespace
@@ -310,17 +315,7 @@ void ui_editf_face_resize() {
         } else if (step == 1) {
             ui_editf_face_change_size(face, surface.out(), &answer);
         } else if (step == 2 && answer == kDone) {
-            faces.release_entries();
-            CMERR_set_undo_mark("Resize Face");
-            TemporaryMark temporary;
-            int error = 0;
-            ui_resize_brep_faces(faces.tag(), surface.tag(), &error);
-            surface.handed_over();
-            if (error == 0) return faces.clear();
-            cmerr(error);
-            temporary.go_back();
-            DSS_REFRSH_refresh_display();
-            return;
+            return apply_edit(faces, "Resize Face", surface, ui_resize_brep_faces);
         }
         if (run_is_over(answer, &step)) return;
     }
