@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hxdisplay/dss_hilt.h"
+#include "hxdisplay/highlight.h"
 #include "hxentity/entity.h"
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
@@ -173,6 +174,40 @@ int SEL_free_select_class(QJUI_selection_s* selection) {
     class_filters().erase(selection);
     SEL_clear_list(selection);
     return 0;
+}
+
+int SEL_select_by_class(const char* cue, const char* title, int class_mask, QJUI_selection_s* filter,
+                        QJUI_selection_s* shadow, SEL_list_p* list) {
+    hx::HostCall call(__func__, cue, title, class_mask, filter, shadow, list);
+    if (list) *list = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (filter == nullptr || list == nullptr) return 2;
+    const std::string what = std::string("class selection (") + (cue ? cue : "") + ")";
+    hx::journal().add_event("selection", std::vector<std::string>{title ? title : "", cue ? cue : ""});
+    std::vector<tag_t> picked;
+    for (;;) {
+        std::unique_ptr<hx::Action> action = hx::user().next(what + " waits for picks or an answer 1, 2 or 3");
+        if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get())) {
+            if (a->code < 1 || a->code > 3) hx::user().refuse(*a, what + " has no answer " + std::to_string(a->code));
+            if (a->code != 3) {
+                for (tag_t object : picked) gt310(object);
+                return a->code;
+            }
+            *list = hx::selection::make_list(picked);
+            return 3;
+        }
+        auto* s = dynamic_cast<hx::SelectAction*>(action.get());
+        if (s == nullptr || s->deselect || !s->item.empty()) hx::user().refuse(*action, what + " takes picks only");
+        for (tag_t object : s->objects) {
+            const bool accepted = filter->filter == nullptr || filter->filter(object, filter, filter->user_data) != 0;
+            if (!accepted || std::find(picked.begin(), picked.end(), object) != picked.end()) {
+                hx::journal().add_event("selection.refused", std::to_string(object));
+                continue;
+            }
+            picked.push_back(object);
+            gt311(object);
+        }
+    }
 }
 
 int SEL_set_default_shadow_scope(int scope) { return hx::recorded<int>(__func__, scope); }

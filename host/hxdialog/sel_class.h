@@ -44,6 +44,15 @@ int SEL_select_class_or_inherit(const char* cue, QJUI_selection_s* selection, in
 int SEL_free_select_class(QJUI_selection_s* selection);
 // Whether the selection's class filter takes the object.
 logical SEL_class_accepts(const QJUI_selection_s* selection, tag_t object);
+// The classic class selection: the user selects any number of objects
+// under `filter` (its type restrictions recorded; its filter procedure runs
+// for every object) and `shadow` (the copy the user may change, kept as
+// given) and answers. The objects picked are lit as classic picks are (gt311)
+// and come back in *list (host allocator, SEL_free_list) with the answer 3
+// done; 1 Back and 2 Cancel unlight them (gt310) and leave *list null. `title` may
+// be null; `class_mask` is the host's selection class (kept as given).
+int SEL_select_by_class(const char* cue, const char* title, int class_mask, QJUI_selection_s* filter,
+                        QJUI_selection_s* shadow, SEL_list_p* list);
 // The default scope of the shadow (recorded).
 int SEL_set_default_shadow_scope(int scope);
 

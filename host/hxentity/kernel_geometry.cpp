@@ -315,6 +315,24 @@ bool analytic_geometry(tag_t surface, int* kernel_class, double point[3], double
     return true;
 }
 
+tag_t create_transform(int kind, const double point[3], const double direction[3], double value) {
+    Geometry g;
+    g.kernel_class = JQ_CLASS_TRANSFORM;
+    g.points = {{point[0], point[1], point[2]}, {direction[0], direction[1], direction[2]}, {double(kind), value, 0}};
+    g.derived = true;
+    return add(std::move(g));
+}
+
+bool transform_geometry(tag_t transform, int* kind, double point[3], double direction[3], double* value) {
+    const Geometry* g = find(transform);
+    if (g == nullptr || g->kernel_class != JQ_CLASS_TRANSFORM) return false;
+    *kind = static_cast<int>(g->points[2].x);
+    point[0] = g->points[0].x, point[1] = g->points[0].y, point[2] = g->points[0].z;
+    direction[0] = g->points[1].x, direction[1] = g->points[1].y, direction[2] = g->points[1].z;
+    *value = g->points[2].y;
+    return true;
+}
+
 bool line_geometry(tag_t line, double point[3], double direction[3]) {
     const Geometry* g = find(line);
     if (g == nullptr || g->kernel_class != JQ_CLASS_LINE) return false;

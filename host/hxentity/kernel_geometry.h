@@ -22,6 +22,9 @@ inline constexpr int JQ_CLASS_POLYLINE = 3001;
 inline constexpr int JQ_CLASS_LINE = 3002;  // unbounded: point + t · direction
 inline constexpr int JQ_CLASS_BCURVE = 3005;
 inline constexpr int JQ_CLASS_SPCURVE = 3010;
+// Kernel class of a transform (a translation or a rotation) made by
+// qxtmat or KI_crerot (hxentity/kernel_transforms.h).
+inline constexpr int JQ_CLASS_TRANSFORM = 6001;
 
 // A copy of a free curve or surface. 0, or JQ_ERR_NOT_AN_ENTITY.
 int JQ_ENTITY_copy(tag_t entity, tag_t* copy);
@@ -66,6 +69,12 @@ double approximation_tolerance(tag_t entity);
 // major and minor radius); false for a tag that names none.
 tag_t create_analytic(int kernel_class, const double point[3], const double axis[3], const double values[2]);
 bool analytic_geometry(tag_t surface, int* kernel_class, double point[3], double axis[3], double values[2]);
+// A free transform (derived: its maker deletes it or hands it to a body
+// edit) and what it holds: a point, a unit direction and two values (the
+// kind, 1 translation or 4 rotation, and the distance or the angle in
+// radians); false for a tag that names none.
+tag_t create_transform(int kind, const double point[3], const double direction[3], double value);
+bool transform_geometry(tag_t transform, int* kind, double point[3], double direction[3], double* value);
 // The point of a free surface at (u, v); false for a tag that names none.
 bool surface_point(tag_t surface, double u, double v, double point[3]);
 }  // namespace hx::kernel

@@ -17,3 +17,5 @@ int UI_EDITF_get_update_mode() {
     if (call.programmed()) return call.result<int>();
     return 1;
 }
+
+void UI_EDITF_do_updates() { hx::recorded<void>(__func__); }

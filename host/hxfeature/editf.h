@@ -11,3 +11,5 @@ int UI_EDITF_edit_update(int mode, int* status);
 // The update mode the edit commands pass to UI_EDITF_edit_update: 1 (update
 // with messages) unless a test programs another.
 int UI_EDITF_get_update_mode();
+// Runs the edit updates the host has pending (recorded).
+void UI_EDITF_do_updates();

@@ -23,14 +23,20 @@ FaceHistory& history() {
 
 const hx::StateRegistrar reset_history{"face history", [] { history() = FaceHistory{}; }};
 
+// The items in a host block; 1 (and none) when no memory is left, else 0.
 template <typename T>
-void copy_out(const std::vector<T>& items, int* count, T** list) {
+int copy_out(const std::vector<T>& items, int* count, T** list) {
     if (count) *count = static_cast<int>(items.size());
-    if (list == nullptr) return;
+    if (list == nullptr) return 0;
     *list = nullptr;
-    if (items.empty()) return;
+    if (items.empty()) return 0;
     *list = static_cast<T*>(SM_alloc(items.size() * sizeof(T)));
+    if (*list == nullptr) {
+        if (count) *count = 0;
+        return 1;
+    }
     std::copy(items.begin(), items.end(), *list);
+    return 0;
 }
 
 }  // namespace
@@ -41,8 +47,7 @@ int FREF_ask_face_labels_of_face(tag_t face, int* count, FREF_face_label_s** lab
     std::vector<FREF_face_label_s> out;
     if (auto it = history().labels.find(face); it != history().labels.end())
         for (tag_t object : it->second) out.push_back({object});
-    copy_out(out, count, labels);
-    return 0;
+    return copy_out(out, count, labels);
 }
 
 int CM_ask_frecs_of_face(tag_t face, int* count, FEATURE_RECORD_p_t** frecs) {
@@ -53,11 +58,10 @@ int CM_ask_frecs_of_face(tag_t face, int* count, FEATURE_RECORD_p_t** frecs) {
         int n = 0;
         FEATURE_RECORD_p_t* on_body = nullptr;
         BREF_ask_frecs_of_bref(BREF_ask_bref_of_eidbody(e->body), &n, &on_body);
-        out.assign(on_body, on_body + n);
+        if (on_body != nullptr) out.assign(on_body, on_body + n);
         SM_free(on_body);
     }
-    copy_out(out, count, frecs);
-    return 0;
+    return copy_out(out, count, frecs);
 }
 
 
@@ -81,8 +85,7 @@ int CF_ask_top_controlled_frecs(FEATURE_RECORD_p_t frec, int* count, FEATURE_REC
     if (auto it = history().controlled.find(frec ? frec->Tag() : NULL_TAG); it != history().controlled.end())
         for (tag_t t : it->second)
             if (FEATURE_RECORD_p_t r = hx::feature::record(t)) out.push_back(r);
-    copy_out(out, count, frecs);
-    return 0;
+    return copy_out(out, count, frecs);
 }
 
 namespace hx::feature {

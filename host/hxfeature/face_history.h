@@ -14,7 +14,8 @@ struct FREF_face_label_s {
     tag_t object;
 };
 
-// The labels of a face, an allocated array (SM_free); 0 on success.
+// The labels of a face, an allocated array (SM_free); 0 on success, 1 when
+// no memory is left (likewise below).
 int FREF_ask_face_labels_of_face(tag_t face, int* count, FREF_face_label_s** labels);
 // The features of a face, oldest first, an allocated array (SM_free); 0 on success.
 int CM_ask_frecs_of_face(tag_t face, int* count, FEATURE_RECORD_p_t** frecs);

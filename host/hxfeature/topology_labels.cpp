@@ -72,6 +72,7 @@ int FREF_ask_frefs_of_face(tag_t face, int* count, tag_t** frefs) {
     const tag_t fref = FREF_ask_fref_of_face(face);
     if (fref == NULL_TAG || count == nullptr || frefs == nullptr) return EREF_ERR_NO_REFERENCE;
     *frefs = static_cast<tag_t*>(SM_alloc(sizeof(tag_t)));
+    if (*frefs == nullptr) return 1;  // the host's internal error: no memory
     **frefs = fref;
     *count = 1;
     return 0;

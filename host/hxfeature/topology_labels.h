@@ -20,5 +20,6 @@ int EREF_ask_edge_label_of_eref(tag_t eref, FEATURE_RECORD_p_t* first, FEATURE_R
 // The feature the face's label names.
 int FREF_ask_face_label_of_fref(tag_t fref, FEATURE_RECORD_p_t* frec);
 // The face references of a kernel face, an allocated array (SM_free): the
-// stand-in's faces have one each. 0, or EREF_ERR_NO_REFERENCE for no face.
+// stand-in's faces have one each. 0, or EREF_ERR_NO_REFERENCE for no face
+// (1 when no memory is left).
 int FREF_ask_frefs_of_face(tag_t face, int* count, tag_t** frefs);

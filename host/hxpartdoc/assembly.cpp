@@ -191,3 +191,5 @@ int JA_PART_set_work_component_with_options(tag_t occurrence, int load_option, i
     hx::part::set_work_part(o->child, occurrence);
     return 0;
 }
+
+void ASSY_set_dic_ok(int state) { hx::recorded<void>(__func__, state); }

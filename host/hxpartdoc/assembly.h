@@ -57,6 +57,8 @@ tag_t ASSY_get_occ_in_work_occ(tag_t object);
 // kept and answered only.
 int ASSY_ask_failure_action();
 void ASSY_set_failure_action(int action);
+// Sets the assembly's dictionary state (1: in order); recorded.
+void ASSY_set_dic_ok(int state);
 int ASSY_ask_component_load_option();
 void ASSY_set_component_load_option(int option);
 int ASSY_ask_load_vesko_option();

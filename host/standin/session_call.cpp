@@ -17,11 +17,20 @@
 // order, then each tag array's tags} tells what the function answered, for
 // `expect event call.answer`. A tag shows as the name the session bound to
 // it, else as its number; the host frees the arrays after the call.
+//
+//   call UI_EDITF_face_toolbox value:0 throws 77   # a command only the host ends
+//
+// `throws CODE` last says the call ends by a host exception with that code
+// (a command that never returns on its own): the replay goes on after it,
+// with event "call.thrown" {function, code, the exception's trail}. A call
+// that returns instead is a failed expectation; another exception ends the
+// replay as usual.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxfeature/frec.h"
 #include "standin/journal.h"
@@ -70,11 +79,23 @@ void check_argument(const Line& line, std::size_t i, const std::vector<Line>& ea
 }
 
 bool returns_int(const Line& line) { return line.arg_count() > 1 && line.words.back() == "returns"; }
-std::size_t argument_end(const Line& line) { return line.arg_count() - (returns_int(line) ? 1 : 0); }
+// `throws CODE` ends the line: the words before CODE.
+bool throws(const Line& line) { return line.arg_count() > 2 && line.arg(line.arg_count() - 2) == "throws"; }
+std::size_t argument_end(const Line& line) {
+    if (throws(line)) return line.arg_count() - 2;
+    return line.arg_count() - (returns_int(line) ? 1 : 0);
+}
 
 void check_call(const Line& line, const std::vector<Line>& earlier) {
     library_entry(line.arg(0));
-    for (std::size_t i = 1; i < argument_end(line); ++i) check_argument(line, i, earlier);
+    if (throws(line)) line.integer(line.arg_count() - 1);  // the code must be a number
+    if (argument_end(line) - 1 > kMaxArguments)
+        throw SessionError("at most " + std::to_string(kMaxArguments) + " arguments before `returns` or `throws CODE`");
+    for (std::size_t i = 1; i < argument_end(line); ++i) {
+        if (line.arg(i) == "returns" || line.arg(i) == "throws")
+            throw SessionError("\"" + line.arg(i) + "\" must end the line (`returns`, or `throws CODE`), alone");
+        check_argument(line, i, earlier);
+    }
 }
 
 // The out-words of a call: ints the function answers in, tag arrays it fills.
@@ -136,9 +157,28 @@ void answer_tags(const Replay& replay, Outs& outs, std::vector<std::string>& ans
     }
 }
 
+// A call expected to end by the host exception `code`.
+void call_expecting_exception(Replay& replay, const Line& line, void* entry, const std::vector<std::uintptr_t>& words,
+                              Outs& outs) {
+    const long long code = line.integer(line.arg_count() - 1);
+    std::vector<std::string> unused;
+    try {
+        call_with(entry, words);
+    } catch (const Norvik::Error::Exception& e) {
+        answer_tags(replay, outs, unused);
+        if (e.askCode() != code) throw;
+        journal().add_event("call.thrown", std::vector<std::string>{line.arg(0), std::to_string(e.askCode()), e.askLocations()});
+        return;
+    }
+    answer_tags(replay, outs, unused);
+    replay.failures.push_back(line.where() + ": expected: " + render(line.words) + "\n  found: " + line.arg(0) +
+                              " returned without a host exception\n  nearest journal entries:\n" + journal().tail(6));
+}
+
 const KeywordRegistrar call_kw{{
-    "call", "call EXPORTED_FUNCTION [response|int:N|value:N|text:TEXT|tag:NAME|block:NAME|tags|none|FEATURE|BODY]... [returns]", 1,
-    2 + kMaxArguments,
+    "call",
+    "call EXPORTED_FUNCTION [response|int:N|value:N|text:TEXT|tag:NAME|block:NAME|tags|none|FEATURE|BODY]... [returns|throws CODE]",
+    1, 3 + kMaxArguments,
     [](Replay& replay, const Line& line) {
         void* entry = library_entry(line.arg(0));
         Outs outs;
@@ -147,6 +187,7 @@ const KeywordRegistrar call_kw{{
         std::vector<std::uintptr_t> words;
         for (std::size_t i = 1; i < argument_end(line); ++i) words.push_back(pass(replay, line, i, outs));
         journal().add_event("host.call", line.arg(0));
+        if (throws(line)) return call_expecting_exception(replay, line, entry, words, outs);
         const int returned = call_with(entry, words);
         if (outs.ints.empty() && outs.arrays.empty() && !returns_int(line)) return;
         std::vector<std::string> answer{line.arg(0)};

@@ -3,6 +3,7 @@
 // own feature.
 #include <cstdio>
 
+#include "frame/scope_guards.h"
 #include "hxcore/om_class.h"
 #include "hxcore/sm.h"
 #include "hxfeature/face_history.h"
@@ -30,7 +31,9 @@ bool ui_editf_face_modified_later(FEATURE_RECORD_p_t frec, tag_t face, char name
     const int stamp = FREC_ask_time_stamp(frec);
     int count = 0;
     FEATURE_RECORD_p_t* frecs = nullptr;
-    if (CM_ask_frecs_of_face(face, &count, &frecs) != 0) return false;
+    const int status = CM_ask_frecs_of_face(face, &count, &frecs);
+    brevel::ScopeExit free_frecs([&frecs] { SM_free(frecs); });
+    if (status != 0) return false;
     bool found = false;
     for (int i = 0; i < count && !found; ++i) {
         if (!FREC_search_greater_time_stamp(FREC_ask_feature_tag(frecs[i]), stamp)) continue;
@@ -40,6 +43,5 @@ bool ui_editf_face_modified_later(FEATURE_RECORD_p_t frec, tag_t face, char name
         SM_free(proper);
         found = true;
     }
-    SM_free(frecs);
     return found;
 }

@@ -2,6 +2,7 @@
 // not break are refused, each with its message.
 #include <cstdio>
 
+#include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdialog/gt.h"
 #include "hxdisplay/highlight.h"
@@ -30,8 +31,8 @@ void refuse(tag_t face, const char* text, const char* name = nullptr) {
 
 void refuse_naming(tag_t face, const char* text, FEATURE_RECORD_p_t frec) {
     char* name = get_proper_feature_name(frec);
+    brevel::ScopeExit free_name([name] { SM_free(name); });
     refuse(face, text, name ? name : "");
-    SM_free(name);
 }
 
 // Whether every edge of the face bounds another face too.
@@ -39,15 +40,16 @@ bool bounded_by_other_faces(tag_t face) {
     const tag_t kernel_face = ES_solid_ask_keldon_tag(face);
     int n_edges = 0;
     tag_t* edges = nullptr;
-    if (JQ_FACE_ask_edges(kernel_face, &n_edges, &edges) != 0) return false;
+    const int status = JQ_FACE_ask_edges(kernel_face, &n_edges, &edges);
+    brevel::ScopeExit free_edges([&edges] { SM_free(edges); });
+    if (status != 0) return false;
     bool bounded = true;
     for (int i = 0; i < n_edges && bounded; ++i) {
         int n_faces = 0;
         tag_t* faces = nullptr;
+        brevel::ScopeExit free_faces([&faces] { SM_free(faces); });
         bounded = JQ_EDGE_ask_faces(edges[i], &n_faces, &faces) == 0 && n_faces >= 2;
-        SM_free(faces);
     }
-    SM_free(edges);
     return bounded;
 }
 
@@ -87,7 +89,9 @@ bool refused(int operation, tag_t face, tag_t fref, bool first_reference) {
 bool ui_editf_face_keep_acceptable(int operation, tag_t face, tag_t face_list, int* count) {
     int n_refs = 0;
     tag_t* frefs = nullptr;
-    if (FREF_ask_frefs_of_face(ES_solid_ask_keldon_tag(face), &n_refs, &frefs) != 0) return false;
+    const int status = FREF_ask_frefs_of_face(ES_solid_ask_keldon_tag(face), &n_refs, &frefs);
+    brevel::ScopeExit free_refs([&frefs] { SM_free(frefs); });
+    if (status != 0) return false;
     bool kept = true;
     for (int i = 0; i < n_refs && kept; ++i) {
         if (refused(operation, face, frefs[i], i == 0)) {
@@ -100,6 +104,5 @@ bool ui_editf_face_keep_acceptable(int operation, tag_t face, tag_t face_list, i
         KI_colist(face_list, &size);
         if (CM_ptcmtgli(face_list, size + 1, 1, &frefs[i]) == 0) ++*count;
     }
-    SM_free(frefs);
     return kept;
 }

@@ -2,8 +2,23 @@
 // bodies through the host's body-editing routines, on the classic prompts.
 #pragma once
 
+#include "frame/brevel_export.h"
 #include "hxcore/types.h"
+#include "hxdialog/gt.h"
 #include "hxfeature/frec.h"
+
+extern "C" {
+// The toolbox command (the host's menu passes an option number, not read):
+// the dialog of the four operations, shown again after each. It never
+// returns on its own: the host ends it by an exception, which leaves with
+// the toolbox's source position.
+BREVEL_API void UI_EDITF_face_toolbox(int option);
+}
+
+// The toolbox dialog: the operation chosen (EditfFaceOperation), or 0.
+int ui_editf_face_toolbox_dialog();
+// Runs one operation, then the host's edit update.
+void ui_editf_face_run_operation(int operation);
 
 // Option codes of Delete Face: how the wound is mended.
 inline constexpr int EDITF_DELETE_NEW_FACES = 13301;
@@ -50,3 +65,25 @@ enum EditfFaceOperation : int { EDITF_MOVE_FACE = 1, EDITF_REPLACE_FACE = 2, EDI
 // with a free edge. A refusal shows its message and takes the face's
 // highlight off. False when the face was refused.
 bool ui_editf_face_keep_acceptable(int operation, tag_t face, tag_t face_list, int* count);
+
+// What Delete Face keeps for one run (host allocator): its undo mark, the
+// importance handed to that mark and whether it was handed.
+struct EditfDeleteRecord {
+    int mark;
+    logical importance;
+    logical changed;
+};
+
+// The operations: a step machine of pick, values and apply on the host's
+// step routine, over one face list made for the run.
+void ui_editf_face_move();
+void ui_editf_face_replace();
+void ui_editf_face_delete(EditfDeleteRecord* record);
+void ui_editf_face_resize();
+// Picks faces for the operation (Move and Delete: any number by class
+// selection; Replace and Resize: one face with `prompt`) and keeps their
+// acceptable references in `face_list`; *count is how many were added.
+// The answer is 3 when some were, else 1.
+void ui_editf_face_select(int operation, C_MSG_PTR prompt, tag_t face_list, int* count, int* answer);
+// Hands every entry of the face list to the host's reference release.
+void ui_editf_face_release_list(const tag_t* face_list);
