@@ -76,6 +76,9 @@ struct SewEditRecord {
 #endif
     // The steps are preset from the feature at the first refresh of a run.
     bool preset = false;
+    // The dialog fills steps itself: the engine tells the selection
+    // callbacks as for picks, but they are no picks of the user's.
+    bool filling_steps = false;
 };
 
 // What every edit rewrites.
@@ -114,6 +117,10 @@ bool is_display_copy(const SewEditRecord& r, tag_t body) { return source_of_copy
 // consumed becomes a display copy, recorded with its source.
 tag_t shown_body(std::vector<std::pair<tag_t, tag_t>>& pairs, tag_t bref) {
     const tag_t body = BREF_ask_qjeid_of_bref(bref);
+    // A body in two lists (a tool the edit removed) has one copy, so that
+    // the lists name the same object.
+    for (const auto& [source, copy] : pairs)
+        if (source == body) return copy;
     const tag_t kernel = body == NULL_TAG ? NULL_TAG : ES_solid_ask_keldon_tag(body);
     if (body == NULL_TAG || !RM_ask_sleep_state(body) || kernel == NULL_TAG) return body;
     tag_t kernel_copy = NULL_TAG, display = NULL_TAG;
@@ -360,6 +367,8 @@ void dialog_refreshed(DLG_cb_data_s* dialog, UI_STEPS_data_p engine) {
     SewEditRecord& r = record_of(engine);
     if (module().faces_locked || r.preset) return;
     r.preset = true;
+    r.filling_steps = true;
+    brevel::ScopeExit filled([&r] { r.filling_steps = false; });
     if (solid())
         preset_solid_steps(dialog, engine, r);
     else
@@ -426,6 +435,7 @@ void moved_between(Norvik::OM::Set* leave, Norvik::OM::Set* join, tag_t body) {
 
 void selected(UI_STEPS_data_p engine, tag_t object) {
     SewEditRecord& r = record_of(engine);
+    if (r.filling_steps) return;
     const int step = UI_STEPS_ask_step(engine);
     if (solid()) {
         add_area(engine, step, area_of_faces({object}));
@@ -438,6 +448,7 @@ void selected(UI_STEPS_data_p engine, tag_t object) {
 
 void released(UI_STEPS_data_p engine, tag_t object) {
     SewEditRecord& r = record_of(engine);
+    if (r.filling_steps) return;
     const int step = UI_STEPS_ask_step(engine);
     if (solid()) return;
     if (step == kTargetSheetStep) {
@@ -451,7 +462,7 @@ void released(UI_STEPS_data_p engine, tag_t object) {
 // counted one by one as they were picked (selected above), so they are not
 // counted here a second time.
 void selection_changed(UI_STEPS_data_p engine, SEL_list_p, SEL_list_p removed) {
-    if (!solid()) return;
+    if (!solid() || record_of(engine).filling_steps) return;
     const int step = UI_STEPS_ask_step(engine);
     if (step != kTargetFacesStep && step != kToolFacesStep) return;
     double change = 0;
@@ -495,8 +506,10 @@ int search_common_faces(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
     if (SEW_ask_common_faces(target_body, tool_body, module().tolerance, kCommonFaceRatio, target_side, tool_side) != 0)
         return 0;
     const std::vector<tag_t> target_faces = members(target_side), tool_faces = members(tool_side);
-    // Adding faces runs the area bookkeeping per face; the labels then
-    // show the area of all the common faces of a side.
+    // The labels show the area of all the common faces of a side.
+    SewEditRecord& r = record_of(engine);
+    r.filling_steps = true;
+    brevel::ScopeExit filled([&r] { r.filling_steps = false; });
     if (add_missing(engine, kToolFacesStep, tool_faces)) {
         module().tool_area = area_of_faces(tool_faces);
         show_area(engine, kToolAreaItem, module().tool_area);
