@@ -159,9 +159,9 @@ void read_selections(UI_STEPS_data_p engine) {
 
 // Filter.
 
-// Shows a refusal: the messages the Part marks as reported need the report
-// flag; the stand-in's engine asks the filter for the user's picks, which
-// are always reported.
+// Shows a refusal in the status area. The host's engine tells the filter
+// whether to report what it refuses (a preselection is not reported); the
+// stand-in's engine asks it for the user's picks only, which are reported.
 logical refuse(const char* message) {
     if (message != nullptr) mtStatusAreaImmediate(message);
     return false;
@@ -265,11 +265,10 @@ void face_step_entered(tag_t stored_face) {
 
 void enter_step(UI_STEPS_data_p engine) {
     PatchRecord& r = record();
-    const tag_t stored_target = r.target, stored_face = r.face;
+    const tag_t stored_face = r.face;
     read_selections(engine);
     switch (UI_STEPS_ask_step(engine)) {
         case kTargetStep:
-            if (r.target == NULL_TAG) r.target = stored_target;
             if (r.target != NULL_TAG) UI_STEPS_set_step(engine, kToolStep);
             break;
         case kToolStep:
