@@ -4,6 +4,8 @@
 // creates or edits the host's patch feature.
 #include "sheet_editing/patch_ui.h"
 
+#include "brevel_release.h"
+
 #include <cmath>
 
 #include "frame/scope_guards.h"

@@ -4,6 +4,8 @@
 // search for common faces, Apply, and the two undo marks around the run.
 #include "sheet_editing/sew_ui.h"
 
+#include "brevel_release.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -746,6 +748,13 @@ int sew_edit(Norvik::FEATURE_RECORD* feature) {
     }
     SewEditRecord r;
     r.feature = feature;
+    // A host error leaving the edit takes everything back, as Cancel does.
+    bool ended = false;
+    brevel::ScopeExit on_error([&] {
+        if (ended) return;
+        free_record(r);
+        undo_and_delete(marks.outer);
+    });
     fill_record(r);
     for (;;) {
         CMERR_set_temp_undo_mark(&marks.inner, kMarkName);
@@ -754,6 +763,7 @@ int sew_edit(Norvik::FEATURE_RECORD* feature) {
         if (status != UI_STEPS_OK) {
             free_record(r);
             undo_and_delete(marks.outer);
+            ended = true;
             break;
         }
 #ifdef BREVEL_EARLIER_RELEASE
@@ -765,6 +775,7 @@ int sew_edit(Norvik::FEATURE_RECORD* feature) {
         UNDO_QJ_delete_to_mark(marks.outer, kMarkName);
         break;
     }
+    ended = true;
     return status;
 }
 
