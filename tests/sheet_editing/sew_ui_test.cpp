@@ -20,6 +20,7 @@
 #include "hxmodelgeom/mass_props.h"
 #include "sheet_editing/sew_ui.h"
 #include "sheet_editing/sheet_edit_hooks.h"
+#include "standin/host_call.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -266,6 +267,16 @@ TEST_F(SheetSewTest, TheEditHookOpensTheDialog) {
     EXPECT_EQ(FMI_invoke_do_edit_dialog(frec(), &status), 0);
     EXPECT_EQ(status, -3);
     EXPECT_EQ(hx::dialog::last_closed().title, "Sew");
+}
+
+// Back from the host's delete confirmation takes the edit back and shows
+// the dialog again; Cancel there keeps the feature as it was.
+TEST_F(SheetSewTest, BackFromTheDeleteConfirmationRunsTheDialogAgain) {
+    hx::program_next("DELETE_CM_confirm_delete").returns(-4);
+    hx::user().set(kStepsItem, "1").deselect({tool}).press("OK").press("Cancel");
+    EXPECT_EQ(sew_edit(frec()), -3);
+    EXPECT_EQ(journal().count("UI_STEPS_run_application"), 2u);
+    EXPECT_TRUE(stored().remove_brefs.empty());
 }
 #else
 TEST_F(SheetSewTest, TheEditHookStartsTheHostCommand) {
