@@ -66,12 +66,21 @@ protected:
         target = featured(part->sheet(1));
         consumed = featured(part->sheet(1));
         tool = featured(part->sheet(1));
+        make_sew();
+        ASSERT_EQ(RM_set_sleep_state(consumed, true), 0);
+    }
+
+    // The sew feature, made (again) at the end of the part: bodies made
+    // before are older than it.
+    void make_sew() {
+        if (feature != NULL_TAG) {
+            ASSERT_TRUE(hx::feature::delete_feature(feature));
+        }
         feature = part->feature(Norvik::SEW_PARMSClassId, "SEW", {target});
         hx::sew::Stored s;
         s.target_bref = bref(target);
         s.tool_brefs = {bref(consumed), bref(tool)};
         ASSERT_TRUE(hx::sew::set_feature(feature, s));
-        ASSERT_EQ(RM_set_sleep_state(consumed, true), 0);
     }
 
     const hx::sew::Stored& stored() { return *hx::sew::stored_of(feature); }
@@ -141,13 +150,7 @@ TEST_F(SheetSewTest, RemovingEveryToolWithoutAddingOneFails) {
 
 TEST_F(SheetSewTest, ASheetAddedBesideTheRemovalsIsKept) {
     const tag_t added = featured(part->sheet(1));
-    // A sheet older than the sew: the sew is made again after it.
-    ASSERT_TRUE(hx::feature::delete_feature(feature));
-    feature = part->feature(Norvik::SEW_PARMSClassId, "SEW", {target});
-    hx::sew::Stored s;
-    s.target_bref = bref(target);
-    s.tool_brefs = {bref(consumed), bref(tool)};
-    ASSERT_TRUE(hx::sew::set_feature(feature, s));
+    make_sew();  // the added sheet is older than the sew
     on_copy([&](tag_t shown) { hx::user().deselect({shown, tool}).select({added}).press("OK"); });
     EXPECT_EQ(sew_edit(frec()), -2);
     EXPECT_THAT(stored().add_brefs, ::testing::ElementsAre(bref(added)));
@@ -170,13 +173,7 @@ TEST_F(SheetSewTest, StepsRefuseToolsAsTargetAndBodiesYoungerThanTheSew) {
 
 TEST_F(SheetSewTest, ANewTargetReplacesTheOldOne) {
     const tag_t other = featured(part->sheet(1));
-    // The new target must be older than the sew: make the sew again after it.
-    ASSERT_TRUE(hx::feature::delete_feature(feature));
-    feature = part->feature(Norvik::SEW_PARMSClassId, "SEW", {target});
-    hx::sew::Stored s;
-    s.target_bref = bref(target);
-    s.tool_brefs = {bref(consumed), bref(tool)};
-    ASSERT_TRUE(hx::sew::set_feature(feature, s));
+    make_sew();  // the new target is older than the sew
     hx::user().set(kStepsItem, "0").deselect({target}).select({other}).press("OK");
     EXPECT_EQ(sew_edit(frec()), -2);
     EXPECT_EQ(stored().target_bref, bref(other));
