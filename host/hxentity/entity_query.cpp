@@ -30,6 +30,13 @@ logical ES_solid_is_a_sheet_body(tag_t body) {
     return b && b->sheet;
 }
 
+int es_solid_read_entity_form(tag_t body) {
+    hx::HostCall call(__func__, body);
+    if (call.programmed()) return call.result<int>();
+    const auto* b = solid(body, ENTITY_SUBTYPE_BODY);
+    return b == nullptr ? 0 : (b->sheet ? 2 : 1);
+}
+
 int QX_face_ask_type(tag_t face, int* type) {
     hx::HostCall call(__func__, face, type);
     if (call.programmed()) return call.result<int>();

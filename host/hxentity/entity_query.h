@@ -10,6 +10,8 @@
 logical ES_solid_is_a_body(tag_t object);
 logical ES_solid_is_a_face(tag_t object);
 logical ES_solid_is_a_sheet_body(tag_t body);
+// The form of a body: 1 a solid, 2 a sheet; 0 for no body.
+int es_solid_read_entity_form(tag_t body);
 // The kernel surface kind of a face (JQ_SURF_*); 0, or RM_ERR_NO_ENTITY.
 int QX_face_ask_type(tag_t face, int* type);
 // The kind of the surface a face is based on (an offset or trimmed face's

@@ -119,6 +119,21 @@ bool curve_point(tag_t tag, double t, Vec3& out) {
     return true;
 }
 
+// A kernel body copies into a new body of the same faces in the same part
+// (undoable), answered by its kernel tag.
+int copy_kernel_body(tag_t kernel_body, tag_t* copy) {
+    const hx::entity::Entity* body = hx::entity::find(hx::entity::host_of_kernel(kernel_body));
+    if (body == nullptr || body->subtype != ENTITY_SUBTYPE_BODY) return JQ_ERR_NOT_AN_ENTITY;
+    std::vector<hx::entity::FaceSpec> faces;
+    for (tag_t f : body->faces) {
+        const hx::entity::Entity* face = hx::entity::find(f);
+        faces.push_back({face->surface_kind, face->point, face->normal});
+    }
+    const tag_t made = hx::entity::create_body(body->part, body->sheet, faces);
+    *copy = made == NULL_TAG ? NULL_TAG : hx::entity::find(made)->kernel;
+    return made == NULL_TAG ? JQ_ERR_NOT_AN_ENTITY : 0;
+}
+
 int lookup_status(tag_t tag) { return find(tag) || hx::entity::host_of_kernel(tag) != NULL_TAG ? JQ_ERR_WRONG_CLASS : JQ_ERR_NOT_AN_ENTITY; }
 
 }  // namespace
@@ -127,6 +142,7 @@ int JQ_ENTITY_copy(tag_t entity, tag_t* copy) {
     hx::HostCall call(__func__, entity, copy);
     if (call.programmed()) return call.result<int>();
     const Geometry* g = find(entity);
+    if (g == nullptr && copy != nullptr) return copy_kernel_body(entity, copy);
     if (g == nullptr || copy == nullptr) return JQ_ERR_NOT_AN_ENTITY;
     Geometry c = *g;
     c.derived = true;

@@ -3,6 +3,8 @@
 // the box is the face's midpoint.
 #include "hxentity/ki_param.h"
 
+#include <cmath>
+
 #include "hxentity/entity.h"
 #include "hxmath/math_records.h"
 #include "standin/host_call.h"
@@ -38,5 +40,22 @@ int KI_enpops(tag_t surface, double u, double v, double point[3]) {
     if (f == nullptr || point == nullptr) return JQ_ERR_NOT_AN_ENTITY;
     const double at[3] = {f->point.x, f->point.y, f->point.z};
     for (int i = 0; i < 3; ++i) point[i] = at[i] * qxsfac.part_to_kernel;
+    return 0;
+}
+
+int KI_enpops(tag_t surface, double u, double v, int u_derivatives, int v_derivatives, int normal, double point[3],
+              double normal_out[3]) {
+    hx::HostCall call(__func__, surface, u, v, u_derivatives, v_derivatives, normal, point, normal_out);
+    if (call.programmed()) return call.result<int>();
+    const hx::entity::Entity* f = face_of_surface(surface);
+    if (f == nullptr || point == nullptr || (normal != 0 && normal_out == nullptr)) return JQ_ERR_NOT_AN_ENTITY;
+    if (u_derivatives != 0 || v_derivatives != 0) return JQ_ERR_WRONG_CLASS;
+    const double at[3] = {f->point.x, f->point.y, f->point.z};
+    const double n[3] = {f->normal.x, f->normal.y, f->normal.z};
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (int i = 0; i < 3; ++i) {
+        point[i] = at[i] * qxsfac.part_to_kernel;
+        if (normal != 0) normal_out[i] = length > 0 ? n[i] / length : 0;
+    }
     return 0;
 }

@@ -26,7 +26,7 @@ ParmsClassId MIRROR_CRV_feature_parmsClassId, CURVELENGTH_parmsClassId, BCURVE_f
     IMPORT_body_feature_parmsClassId, SWOOP_feature_parmsClassId, TRNG_parmsClassId, STYBLD_feature_parmsClassId, STYSWEEP_feature_parmsClassId,
     WRAP_UNWRAP_feature_parmsClassId, EXTND_LAW_feature_parmsClassId;
 ParmsClassId JOINSRF_feature_parmsClassId;
-ParmsClassId THICKEN_SHEET_feature_parmsClassId, PATCH_PARMSClassId, EXTRACT_region_parmsClassId, SEW_PARMSClassId,
+ParmsClassId THICKEN_SHEET_feature_parmsClassId, PATCH_PARMSClassId, EXTRACT_region_parmsClassId, SEW_PARMSClassId, SEW_SOLID_PARMSClassId,
     SHEET_TRIM_parmsClassId, RSO_PARMSClassId, RESIZEF_PARMSClassId, DFO_OFFSET_PARMSClassId,
     PATTERNFACE_PARMSClassId, PATTERNFACE_RECT_PARMSClassId, PATTERNFACE_CIRC_PARMSClassId,
     PATTERNFACE_MIRROR_PARMSClassId, REPLACEFACE_PARMSClassId, DFO_LSCALE_PARMSClassId, DFO_UNIFORM_LSCALE_PARMSClassId,
@@ -148,6 +148,7 @@ const ParmsClassRow rows[] = {
     {"Norvik::PATCH_PARMS", &PATCH_PARMSClassId, nullptr},
     {"Norvik::EXTRACT_region_parms", &EXTRACT_region_parmsClassId, nullptr},
     {"Norvik::SEW_PARMS", &SEW_PARMSClassId, nullptr},
+    {"Norvik::SEW_SOLID_PARMS", &SEW_SOLID_PARMSClassId, "Norvik::SEW_PARMS"},
     {"Norvik::SHEET_TRIM_parms", &SHEET_TRIM_parmsClassId, nullptr},
     {"Norvik::RESIZEF_PARMS", &RESIZEF_PARMSClassId, nullptr},
     {"Norvik::DFO_OFFSET_PARMS", &DFO_OFFSET_PARMSClassId, nullptr},

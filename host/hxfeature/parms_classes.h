@@ -71,7 +71,7 @@ extern ParmsClassId EXTND_LAW_feature_parmsClassId;
 // Sheet and face-region features (DFO_REBLEND_PARMS: hxmodel/dfo_feature_queries.h).
 extern ParmsClassId JOINSRF_feature_parmsClassId;
 extern ParmsClassId THICKEN_SHEET_feature_parmsClassId, PATCH_PARMSClassId, EXTRACT_region_parmsClassId,
-    SEW_PARMSClassId, SHEET_TRIM_parmsClassId, RSO_PARMSClassId, RESIZEF_PARMSClassId, DFO_OFFSET_PARMSClassId,
+    SEW_PARMSClassId, SEW_SOLID_PARMSClassId, SHEET_TRIM_parmsClassId, RSO_PARMSClassId, RESIZEF_PARMSClassId, DFO_OFFSET_PARMSClassId,
     PATTERNFACE_RECT_PARMSClassId, PATTERNFACE_CIRC_PARMSClassId, PATTERNFACE_MIRROR_PARMSClassId,
     REPLACEFACE_PARMSClassId,
     DFO_LSCALE_PARMSClassId, MOVEF_PARMSClassId, OVERCROWN_feature_parmsClassId, OFFSET_PARMSClassId,

@@ -8,6 +8,8 @@
 #include "hxcore/sm.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/model_table.h"
 
 namespace {
 
@@ -22,7 +24,49 @@ tag_t featured_bref(tag_t body) {
     return count > 0 ? bref : NULL_TAG;
 }
 
+hx::model::LoggedTable<tag_t>& meta_frecs() {
+    static hx::model::LoggedTable<tag_t> table;
+    return table;
+}
+
+const hx::StateRegistrar reset_meta_frecs{"meta features of body references", [] { meta_frecs().clear(); }};
+
 }  // namespace
+
+FEATURE_RECORD_p_t BREF_ask_meta_frec_of_bref(tag_t bref) {
+    hx::HostCall call(__func__, bref);
+    if (call.programmed()) return nullptr;
+    const tag_t* feature = meta_frecs().find(bref);
+    return feature ? hx::feature::record(*feature) : nullptr;
+}
+
+FEATURE_RECORD_p_t BREF_ask_latest_frec_of_bref(tag_t bref) {
+    hx::HostCall call(__func__, bref);
+    if (call.programmed()) return nullptr;
+    int count = 0;
+    FEATURE_RECORD_p_t* frecs = nullptr;
+    BREF_ask_frecs_of_bref(bref, &count, &frecs);
+    FEATURE_RECORD_p_t latest = nullptr;
+    for (int i = 0; i < count; ++i)
+        if (latest == nullptr || FREC_ask_time_stamp(frecs[i]) > FREC_ask_time_stamp(latest)) latest = frecs[i];
+    SM_free(frecs);
+    return latest;
+}
+
+int BREF_ask_icrv_erefs_of_bref(tag_t bref, int* count, tag_t** erefs) {
+    if (count) *count = 0;
+    if (erefs) *erefs = nullptr;
+    return hx::recorded<int>(__func__, bref, count, erefs);
+}
+
+namespace hx::feature {
+void set_meta_frec(tag_t bref, tag_t feature) {
+    if (feature == NULL_TAG)
+        meta_frecs().erase(bref, "meta feature of a body reference");
+    else
+        meta_frecs().put(bref, feature, "meta feature of a body reference");
+}
+}  // namespace hx::feature
 
 tag_t EREF_find_eref_of_edge(tag_t edge) {
     hx::HostCall call(__func__, edge);

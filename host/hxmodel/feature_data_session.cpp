@@ -41,6 +41,8 @@
 #include "hxmodel/blef.h"
 #include "hxmodel/boolean.h"
 #include "hxmodel/bridgesrf.h"
+#include "hxmodel/sew_feature.h"
+#include "hxentity/rm_state.h"
 #include "hxmodel/blend.h"
 #include "hxmodelgeom/stybld.h"
 #include "hxmodelgeom/bcurve_feature.h"
@@ -541,6 +543,23 @@ const FieldForm field_forms[] = {
          hx::daf::Constraint c{optional_text(w[0]), optional_text(w[1]), optional_text(w[2]),
                                optional_text(w[3]), optional_text(w[4]), optional_text(w[5])};
          change_daf(f, [&](hx::daf::Data& d) { last_of(d.constraint_sets, "constraint set").constraints.push_back(c); });
+     }},
+    {"sew", nullptr, "sew TOLERANCE TARGET TOOL... [consumed TOOL...]", 3, 128,
+     [](Replay& r, tag_t f, const Words& w, const Line& line) {
+         hx::sew::Stored s;
+         s.tolerance = line.real(2);
+         const auto split = std::find(w.begin(), w.end(), "consumed");
+         const auto body_ref = [](tag_t body) {
+             const tag_t bref = BREF_ask_bref_of_eidbody(body);
+             if (bref == NULL_TAG) throw SessionError("a sewn body has a feature of its own");
+             return bref;
+         };
+         s.target_bref = body_ref(tag_word(r, w[1]));
+         for (tag_t tool : tags_of(r, Words(w.begin() + 2, split))) s.tool_brefs.push_back(body_ref(tool));
+         if (s.tool_brefs.empty()) throw SessionError("a sew has a tool");
+         if (!hx::sew::set_feature(f, s)) throw SessionError("the feature is no sew feature");
+         if (split != w.end())
+             for (tag_t tool : tags_of(r, Words(split + 1, w.end()))) RM_set_sleep_state(tool, true);
      }},
 };
 

@@ -1,5 +1,7 @@
 #include "hxmodel/promote.h"
 
+#include <set>
+
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -8,7 +10,14 @@ bool& allowed() {
     static bool a = false;
     return a;
 }
-const hx::StateRegistrar reset_promotions{"promotions", [] { allowed() = false; }};
+std::set<tag_t>& promoted() {
+    static std::set<tag_t> s;
+    return s;
+}
+const hx::StateRegistrar reset_promotions{"promotions", [] {
+                                              allowed() = false;
+                                              promoted().clear();
+                                          }};
 }  // namespace
 
 logical PROM_allow_promotions() {
@@ -24,5 +33,18 @@ void PROM_enable_promotions() {
     allowed() = true;
 }
 
-logical PROM_is_object_a_promotion(tag_t object) { return hx::recorded<logical>(__func__, object); }
+logical PROM_is_object_a_promotion(tag_t object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<logical>();
+    return promoted().count(object) > 0;
+}
 logical PROM_is_base_body_of_prom(tag_t body) { return hx::recorded<logical>(__func__, body); }
+
+namespace hx::promotions {
+void set_promotion(tag_t object, bool promotion) {
+    if (promotion)
+        promoted().insert(object);
+    else
+        promoted().erase(object);
+}
+}  // namespace hx::promotions

@@ -9,6 +9,12 @@ logical PROM_allow_promotions();
 void PROM_enable_promotions();
 // Whether a body is a promotion (a body of an assembly promoted from one of
 // its components), and whether it is the base body of a promotion.
-// Recorded: false unless a test or session programs them.
+// A promotion is what hx::promotions::set_promotion marked (or a programmed
+// answer); the base-body question is recorded: false unless programmed.
 logical PROM_is_object_a_promotion(tag_t object);
 logical PROM_is_base_body_of_prom(tag_t body);
+
+namespace hx::promotions {
+// Makes the object a promotion (or takes that back) for PROM_is_object_a_promotion.
+void set_promotion(tag_t object, bool promotion);
+}  // namespace hx::promotions
