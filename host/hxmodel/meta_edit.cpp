@@ -82,11 +82,3 @@ int META_convert_to_sew_feature(FEATURE_RECORD_p_t frec, double tolerance, logic
     return hx::recorded<int>(__func__, frec, tolerance, changed);
 }
 
-int DELETE_CM_confirm_delete(Norvik::OM::Set* objects) {
-    hx::HostCall call(__func__, objects);
-    if (call.programmed()) return call.result<int>();
-    const std::string line = std::to_string(OM_sizeof_set(objects)) + " object(s) will be deleted";
-    const char* lines[] = {line.c_str()};
-    MT_BUTTONS_t buttons{{{true, "Yes"}, {true, "Back"}, {true, "Cancel"}}};
-    return mtWarningDialog("Delete", lines, 1, false, &buttons);
-}

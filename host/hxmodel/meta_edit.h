@@ -34,6 +34,3 @@ int BOOLEAN_edit_copy_body_frec(FEATURE_RECORD_p_t frec, tag_t target_bref, tag_
 // (recorded).
 int META_update_tolerance(FEATURE_RECORD_p_t frec, double tolerance, logical changed);
 int META_convert_to_sew_feature(FEATURE_RECORD_p_t frec, double tolerance, logical changed);
-// Asks the user to confirm deleting the objects of the set: -2 yes, -3
-// Cancel, -4 Back (a message box "Delete" with the count).
-int DELETE_CM_confirm_delete(Norvik::OM::Set* objects);

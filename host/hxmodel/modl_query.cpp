@@ -240,13 +240,6 @@ logical MODL_check_eid_time_stamp(FEATURE_RECORD_p_t frec, tag_t object, int mod
     return object < FREC_ask_feature_tag(frec);
 }
 
-logical META_is_eid_valid_for_replace(FEATURE_RECORD_p_t frec, tag_t body) {
-    hx::HostCall call(__func__, frec, body);
-    if (call.programmed()) return call.result<logical>();
-    if (frec == nullptr || body == NULL_TAG) return false;
-    return body < FREC_ask_feature_tag(frec);
-}
-
 void MODL_feature_attention(int mode, FEATURE_RECORD_p_t frec) { hx::recorded<void>(__func__, mode, frec); }
 
 tag_t MOD_UI_disp_entity_of_ref(tag_t object) {

@@ -24,9 +24,6 @@ logical MODL_is_feature_valid_to_make_current(tag_t object);
 // Whether the object may be used by the feature: it is older than the
 // feature (created before it). `mode` as the library passes it (1).
 logical MODL_check_eid_time_stamp(FEATURE_RECORD_p_t frec, tag_t object, int mode);
-// Whether a body may replace an input of the meta feature: it is older than
-// the feature, as MODL_check_eid_time_stamp tells.
-logical META_is_eid_valid_for_replace(FEATURE_RECORD_p_t frec, tag_t body);
 // Draws the host's attention to the feature (mode 1: the feature being
 // edited, shown in the part navigator). Recorded.
 void MODL_feature_attention(int mode, FEATURE_RECORD_p_t frec);

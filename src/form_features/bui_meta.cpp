@@ -9,6 +9,8 @@
 
 #ifdef BREVEL_EARLIER_RELEASE
 
+#include <vector>
+
 #include "earlier_release/sht_deform_ui.h"
 #include "form_features/boolean_ui_method.h"
 #include "form_features/meta_edit_steps.h"
@@ -23,6 +25,7 @@
 #include "hxfeature/fmi.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/boolean.h"
+#include "hxmodel/delete_confirm.h"
 #include "hxmodel/meta_edit.h"
 #include "hxpartdoc/update.h"
 #include "hxundo/undo.h"
@@ -44,6 +47,18 @@ void delete_objects_of(Norvik::OM::Set* set) {
     if (OM_flatten_set(set, &count, &members) != 0) return;
     for (int i = 0; i < count; ++i) OM_delete_object(members[i]);
     SM_free(members);
+}
+
+// The host's delete confirmation for the objects of the set: -2 yes, -3
+// Cancel, -4 Back.
+int confirm_deletion(Norvik::OM::Set* set) {
+    int count = 0;
+    Norvik::OM::Object** members = nullptr;
+    if (OM_flatten_set(set, &count, &members) != 0) return MT_CANCEL_RESPONSE;
+    std::vector<tag_t> tags;
+    for (int i = 0; i < count; ++i) tags.push_back(OM_ask_object_tag(members[i]));
+    SM_free(members);
+    return DELETE_CM_confirm_delete(static_cast<int>(tags.size()), tags.data());
 }
 
 void free_delete_set() {
@@ -75,7 +90,7 @@ Outcome edit_once(Norvik::FEATURE_RECORD* frec, int* response) {
     }
     Norvik::OM::Set* doomed = live_delete_set();
     if (doomed != nullptr && OM_sizeof_set(doomed) > 0) {
-        const int confirm = DELETE_CM_confirm_delete(doomed);
+        const int confirm = confirm_deletion(doomed);
         if (confirm == MT_BACK_RESPONSE || confirm == MT_CANCEL_RESPONSE) {
             undo_on_error.end();
             free_delete_set();

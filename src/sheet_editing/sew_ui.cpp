@@ -31,6 +31,7 @@
 #include "hxmath/number_tolerance.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/delete_confirm.h"
+#include "hxmodel/meta_edit.h"
 #include "hxmodel/modl_query.h"
 #include "hxmodel/reorder.h"
 #include "hxmodel/sew_feature.h"
