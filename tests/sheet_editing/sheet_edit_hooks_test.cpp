@@ -154,14 +154,15 @@ TEST_F(SheetEditHooksTest, NamedHooksRunTheirRows) {
 
 #ifdef BREVEL_EARLIER_RELEASE
 // The earlier release opens the library's own patch, sew and extract dialogs:
-// until they are built, no method serves those edits.
+// until they are built, no method serves those edits (the extract dialog is
+// built: seed_surf_ui_test).
 TEST_F(SheetEditHooksTest, EarlierReleaseOwnDialogsAnswerNoMethodUntilBuilt) {
     FixturePart part("own dialogs");
     PATCH_init_ui_method();
     SEW_init_ui_method();
     SEED_SURF_ui_init_method();
     EXPECT_TRUE(FMA_can_be_edited(EXTRACT_region_parmsClassId));
-    for (ParmsClassId* cls : {&PATCH_PARMSClassId, &SEW_PARMSClassId, &EXTRACT_region_parmsClassId}) {
+    for (ParmsClassId* cls : {&PATCH_PARMSClassId, &SEW_PARMSClassId}) {
         int out = kUntouched;
         EXPECT_EQ(FMI_invoke_do_edit_dialog(hx::feature::record(part.feature(*cls, "F")), &out), FMI_ERR_NO_METHOD);
         EXPECT_EQ(out, kUntouched);
