@@ -141,10 +141,11 @@ void set_post_filter(Norvik::FEATURE_RECORD* feature) {
 
 // The arrow.
 
+// An arrow the host could not erase stays known, so that a later erase
+// (at the latest the clean-up's) takes it away.
 void erase_arrow(ExtractEdit& d) {
     if (!d.arrow.shown) return;
-    d.arrow.shown = false;
-    base_Display_EraseConeHead(kArrowAttributes, d.arrow.point, d.arrow.direction);
+    if (base_Display_EraseConeHead(kArrowAttributes, d.arrow.point, d.arrow.direction) == 0) d.arrow.shown = false;
 }
 
 // The feature's transformation applied to a point and a normal of its source
@@ -172,6 +173,7 @@ tag_t first_prototype_body(const ExtractEdit& d) {
 
 void draw_arrow(ExtractEdit& d) {
     erase_arrow(d);
+    if (d.arrow.shown) return;
     tag_t face = d.engine ? UI_STEPS_ask_selected_object(d.engine, kSeedStep) : NULL_TAG;
     if (face == NULL_TAG) face = d.arrow_face;
     d.arrow_face = face;
@@ -524,6 +526,24 @@ Norvik::FEATURE_RECORD* filter_feature(const ExtractEdit& d, bool linked) {
     return d.feature;
 }
 
+// What the steps start with: the feature's seed and boundary faces, unless
+// the region skips its selection.
+struct Preselection {
+    std::vector<tag_t> seed, boundary;
+};
+
+Preselection preselection(const ExtractEdit& d) {
+    Preselection p;
+    if (d.skip_selection) return p;
+    if (const tag_t seed = d.parms->GetSeedFace(); seed != NULL_TAG) p.seed.push_back(seed);
+    int count = 0;
+    tag_t* boundary = nullptr;
+    d.parms->GetBoundaryFaces(&count, &boundary);
+    if (boundary) p.boundary.assign(boundary, boundary + count);
+    SM_free(boundary);
+    return p;
+}
+
 int run(ExtractEdit& d, bool linked) {
     ExtractModule& m = module();
     if (m.first_use) {
@@ -532,6 +552,21 @@ int run(ExtractEdit& d, bool linked) {
         m.confirm_upon_apply = confirm ? 1 : 0;
         m.first_use = false;
     }
+    // Everything that is not the engine's comes before the engine is set
+    // up: a run set up must be run, so that the engine releases it, and a
+    // host error before it leaves no run behind.
+    const Preselection preselected = preselection(d);
+    SEL_set_default_scope(SEL_scope_work_part);
+    const bool pushed = linked && SEL_push_default_scope(SEL_scope_across_parts) == 0;
+    brevel::ScopeExit pop_scope([pushed] {
+        if (pushed) SEL_pop_default_scope();
+    });
+    bool ran = false;  // the run's clean-up resets the post-filter itself
+    brevel::ScopeExit reset_filter([&ran] {
+        if (!ran) SEL_set_post_filter(nullptr, nullptr);
+    });
+    set_post_filter(filter_feature(d, linked));
+    FMI_invoke_highlight(d.feature, false);
     const UI_STEPS_functions_s functions = callbacks();
     UI_STEPS_data_p engine = nullptr;
     const int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, linked ? "Edit Linked Region" : "Edit Extract Region",
@@ -541,23 +576,11 @@ int run(ExtractEdit& d, bool linked) {
     d.engine = engine;
     UI_STEPS_setup_steps(engine, kSeedStep, kSteps, 2, nullptr, "extract_reg_sel_steps.zbm", kSeedFilter, 1,
                          kBoundaryFilter, 1);
-    SEL_set_default_scope(SEL_scope_work_part);
-    const bool pushed = linked && SEL_push_default_scope(SEL_scope_across_parts) == 0;
-    brevel::ScopeExit pop_scope([pushed] {
-        if (pushed) SEL_pop_default_scope();
-    });
-    set_post_filter(filter_feature(d, linked));
-    FMI_invoke_highlight(d.feature, false);
-    if (!d.skip_selection) {
-        const tag_t seed = d.parms->GetSeedFace();
-        if (seed != NULL_TAG) UI_STEPS_set_selected_array(engine, kSeedStep, &seed, 1);
-        int count = 0;
-        tag_t* boundary = nullptr;
-        d.parms->GetBoundaryFaces(&count, &boundary);
-        brevel::ScopeExit free_boundary([boundary] { SM_free(boundary); });
-        UI_STEPS_set_selected_array(engine, kBoundaryStep, boundary, count);
-    }
+    if (!preselected.seed.empty()) UI_STEPS_set_selected_array(engine, kSeedStep, preselected.seed.data(), 1);
+    UI_STEPS_set_selected_array(engine, kBoundaryStep, preselected.boundary.data(),
+                                static_cast<int>(preselected.boundary.size()));
     UI_STEPS_hide_back_button(engine);
+    ran = true;
     return UI_STEPS_run_application(engine);
 }
 
