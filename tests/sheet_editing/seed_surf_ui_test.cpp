@@ -272,6 +272,18 @@ TEST_F(ExtractRegionEditTest, TheArrowOfASeedOnTheRegionsBodyIsTransformedAndFli
     EXPECT_TRUE(hx::display::cone_heads().empty());
 }
 
+TEST_F(ExtractRegionEditTest, AnArrowTheHostCouldNotEraseIsErasedLater) {
+    std::size_t after_flip = 0;
+    hx::user()
+        .inspect([] { hx::program_next("base_Display_EraseConeHead").returns(1); })
+        .press("Flip Face Normal")
+        .inspect([&] { after_flip = hx::display::cone_heads().size(); })
+        .press("Cancel");
+    EXPECT_EQ(edit(), 2);
+    EXPECT_EQ(after_flip, 1u) << "no second arrow over the one left";
+    EXPECT_TRUE(hx::display::cone_heads().empty()) << "the clean-up erased it";
+}
+
 TEST_F(ExtractRegionEditTest, ALinkedSeedOffersTheTimeStampsOfItsPart) {
     link_to_source_part();
     char* name = FREC_ask_displayed_name(hx::feature::record(maker));
