@@ -179,6 +179,23 @@ int SEL_push_default_sel_scope(int scope, const void* types, const void* options
     return 0;
 }
 
+namespace {
+hx::selection::PostFilter& post_filter_in_force() {
+    static hx::selection::PostFilter kept;
+    return kept;
+}
+const hx::StateRegistrar reset_post_filter{"selection post-filter", [] { post_filter_in_force() = {}; }};
+}  // namespace
+
+int SEL_set_post_filter(SEL_post_filter_fn_t filter, void* data) {
+    hx::HostCall call(__func__, filter != nullptr, data);
+    if (call.programmed()) return call.result<int>();
+    post_filter_in_force() = {filter, data};
+    return 0;
+}
+
+hx::selection::PostFilter hx::selection::post_filter() { return post_filter_in_force(); }
+
 // Popping takes back the scope the caller pushed.
 const hx::GivesBack pop_scope_gives_back{"SEL_pop_default_scope"};
 

@@ -9,6 +9,21 @@
 inline constexpr int SEL_scope_unchanged = -99;
 int SEL_push_default_sel_scope(int scope, const void* types, const void* options);
 
+// The host's post-filter of the selections: objects a selection offers
+// are passed to it with its data. Kept until set again; null resets it
+// (the stand-in keeps it for tests and does not filter with it). 0.
+typedef logical (*SEL_post_filter_fn_t)(tag_t object, void* data);
+int SEL_set_post_filter(SEL_post_filter_fn_t filter, void* data);
+
+namespace hx::selection {
+// The post-filter in force and its data (null, null for none).
+struct PostFilter {
+    SEL_post_filter_fn_t filter = nullptr;
+    void* data = nullptr;
+};
+PostFilter post_filter();
+}  // namespace hx::selection
+
 // The host's selection filter of the redefine commands, handed as the
 // types of a default scope; it passes what the feature being edited may
 // take (recorded).

@@ -4,6 +4,7 @@
 
 #include "hxfeature/swoop_parms.h"
 #include "hxmodel/dfo_feature_queries.h"
+#include "hxmodel/extract_region.h"
 #include "hxmodelgeom/stysweep.h"
 
 #include <string>
@@ -146,7 +147,8 @@ const ParmsClassRow rows[] = {
     {"Norvik::THICKEN_SHEET_feature_parms", &THICKEN_SHEET_feature_parmsClassId, nullptr},
     {"Norvik::JOINSRF_feature_parms", &JOINSRF_feature_parmsClassId, nullptr},
     {"Norvik::PATCH_PARMS", &PATCH_PARMSClassId, nullptr},
-    {"Norvik::EXTRACT_region_parms", &EXTRACT_region_parmsClassId, nullptr},
+    {"Norvik::EXTRACT_region_parms", &EXTRACT_region_parmsClassId, nullptr,
+     {&EXTRACT_region_parms::CreateCallback, &EXTRACT_region_parms::Size}},
     {"Norvik::SEW_PARMS", &SEW_PARMSClassId, nullptr},
     {"Norvik::SEW_SOLID_PARMS", &SEW_SOLID_PARMSClassId, "Norvik::SEW_PARMS"},
     {"Norvik::SHEET_TRIM_parms", &SHEET_TRIM_parmsClassId, nullptr},

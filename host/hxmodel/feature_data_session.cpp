@@ -14,6 +14,7 @@
 //   feature-data fb1 face-blend 5 old-ui editable
 //   feature-data fb2 face-blend 0 old-ui fixed trim 3
 //   feature-data q1 quilt 1 driver target1 target2
+//   feature-data x1 extract-region seed boundary1 boundary2 linked
 //   feature-data rb reblend "2" face1 face2
 //   feature-data u1 boolean 1 udf
 //   feature-data k1 meta 4 0.01
@@ -49,6 +50,7 @@
 #include "hxmodelgeom/bcurve_general.h"
 #include "hxcore/om_attribute.h"
 #include "hxmodel/daf.h"
+#include "hxmodel/extract_region.h"
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/import_body.h"
 #include "hxmodel/quilt.h"
@@ -370,6 +372,16 @@ const FieldForm field_forms[] = {
          s.driver = tag_word(r, w[1]);
          s.targets = tags_of(r, Words(w.begin() + 2, w.end()));
          if (!hx::quilt::set_feature(f, s)) throw SessionError("the feature is no quilt feature");
+     }},
+    {"extract-region", nullptr, "extract-region SEED [BOUNDARY...] [linked]", 1, 256,
+     [](Replay& r, tag_t f, const Words& w, const Line&) {
+         hx::extract_region::Held h;
+         h.seed = tag_word(r, w[0]);
+         for (std::size_t i = 1; i < w.size(); ++i) {
+             if (w[i] == "linked") h.linked = true;
+             else h.boundary.push_back(tag_word(r, w[i]));
+         }
+         if (!hx::extract_region::set(f, h)) throw SessionError("the feature is no extract-region feature");
      }},
     {"reblend", nullptr, "reblend RADIUS FACE...", 2, 256,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

@@ -254,6 +254,28 @@ logical MODL_edit_simple_solid_filter(tag_t object, void* frec) {
     return true;
 }
 
+int MODL_ask_reorder_features(FEATURE_RECORD_p_t frec, int* count, FEATURE_RECORD_p_t** frecs) {
+    if (count) *count = 0;
+    if (frecs) *frecs = nullptr;
+    hx::HostCall call(__func__, frec ? frec->Tag() : NULL_TAG, count, frecs);
+    if (call.programmed()) return call.result<int>();
+    if (frec == nullptr || FREC_ask_frec_of_tag(frec->Tag()) != frec) return FREC_ERR_NO_FEATURE;
+    int n = 0;
+    FEATURE_RECORD_p_t* all = nullptr;
+    FREC_ask_frecs_of_part(PART_ask_part_of_object(frec->Tag()), &n, &all);
+    std::vector<FEATURE_RECORD_p_t> from_it;
+    const int stamp = FREC_ask_time_stamp(frec);
+    for (int i = 0; i < n; ++i)
+        if (FREC_ask_time_stamp(all[i]) >= stamp) from_it.push_back(all[i]);
+    SM_free(all);
+    if (count == nullptr || frecs == nullptr || from_it.empty()) return 0;
+    *frecs = static_cast<FEATURE_RECORD_p_t*>(SM_alloc(sizeof(FEATURE_RECORD_p_t) * from_it.size()));
+    if (*frecs == nullptr) return FREC_ERR_NO_MEMORY;
+    std::copy(from_it.begin(), from_it.end(), *frecs);
+    *count = static_cast<int>(from_it.size());
+    return 0;
+}
+
 logical MOD_UI_is_from_same_body(tag_t object, tag_t body) {
     hx::HostCall call(__func__, object, body);
     if (call.programmed()) return call.result<logical>();

@@ -31,6 +31,10 @@ void MODL_feature_attention(int mode, FEATURE_RECORD_p_t frec);
 // default selection scope with the feature as its data (recorded: true
 // unless programmed).
 logical MODL_edit_simple_solid_filter(tag_t object, void* frec);
+// The features of the feature's part at which an object the feature made
+// may be placed: the feature and those after it, in feature order (host
+// allocator, SM_free; null with a count of 0). 0 or FREC_ERR_NO_FEATURE.
+int MODL_ask_reorder_features(FEATURE_RECORD_p_t frec, int* count, FEATURE_RECORD_p_t** frecs);
 logical MODL_is_feature_valid_to_display_dimensions(tag_t object);
 logical MODL_is_feature_valid_to_edit_parms(tag_t object);  // a feature that is not suppressed
 logical MODL_is_feature_valid_to_position(tag_t object);

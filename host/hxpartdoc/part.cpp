@@ -269,6 +269,14 @@ int CONTEXT_set_work_part_quiet(tag_t part) {
     return 0;
 }
 
+int PART_set_display_part(tag_t part) {
+    hx::HostCall call(__func__, part);
+    if (call.programmed()) return call.result<int>();
+    if (find_part(part) == nullptr) return PART_ERR_NO_PART;
+    set_displayed_part(part);
+    return 0;
+}
+
 int PART_ask_units(tag_t part) {
     hx::HostCall call(__func__, part);
     if (call.programmed()) return call.result<int>();

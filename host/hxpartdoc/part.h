@@ -46,6 +46,8 @@ int CONTEXT_adjust_csys_point(int from, const double frame[9], const double in[3
 // A length converted between the contexts (occurrence transforms are rigid).
 int CONTEXT_adjust_length(int from, double in, int to, double* out);
 int CONTEXT_set_work_part_quiet(tag_t part);
+// Makes the part the displayed part (the work part stays). 0 or PART_ERR_NO_PART.
+int PART_set_display_part(tag_t part);
 
 // The part's units (PART_UNITS_MM or PART_UNITS_INCH), or -1 for no part.
 int PART_ask_units(tag_t part);

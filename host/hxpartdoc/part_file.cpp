@@ -252,6 +252,24 @@ tag_t PART_load(const char* file_name, int option, PART_load_status_t* status) {
     return part;
 }
 
+int PART_load_part_of_tag(tag_t object, PART_load_status_t* status) {
+    if (status) *status = {false, 0, nullptr, nullptr};
+    hx::HostCall call(__func__, object, status);
+    if (call.programmed()) return call.result<int>();
+    tag_t part = PART_ask_part_of_object(object);
+    if (const hx::part::Occurrence* o = hx::part::find_occurrence(object)) part = o->child;
+    const PartRecord* p = hx::part::find_part(part);
+    if (p == nullptr) return PART_ERR_NO_PART;
+    if (p->load_state == LoadState::partial) set_state(p->tag, LoadState::full, p->modified);
+    if (p->load_state != LoadState::unloaded) return 0;
+    PART_load_status_t own{};
+    PART_load_status_t* filled = status ? status : &own;
+    PART_load(p->name.c_str(), PART_LOAD_FULLY, filled);
+    const int code = !filled->failed ? 0 : filled->statuses ? filled->statuses[0] : PART_ERR_BAD_FILE;
+    PART_free_load_status(&own);
+    return code;
+}
+
 void PART_free_load_status(PART_load_status_t* status) {
     hx::HostCall call(__func__, status);
     if (call.programmed() || status == nullptr) return;

@@ -52,6 +52,11 @@ const char* PART_ask_filename_of_tag(tag_t object);
 // The part's kernel scale factors: kernel lengths to part lengths, part
 // lengths to kernel lengths (the host's `qxsfac`). 0 or PART_ERR_NO_PART.
 int PART_ask_keld_scale_factors(tag_t object, double* to_part, double* to_kernel);
+// Loads the part an object belongs to (an occurrence: the part it shows)
+// fully, as the component load option in force says for its components.
+// The status lists failures as PART_load's does. 0, PART_ERR_NO_PART for
+// an object of no part, or the code of a failed load.
+int PART_load_part_of_tag(tag_t object, PART_load_status_t* status);
 logical PART_partially_loaded(tag_t part);
 logical PART_is_fully_loaded(tag_t part);
 // Whether a part of exactly that file name is loaded.

@@ -159,10 +159,6 @@ void replace_direction(tag_t feature_direction, tag_t* built) {
     forget_direction(built);
 }
 
-bool in_set(UI_STEPS_data_p engine, int step, tag_t object) {
-    return UI_STEPS_check_selected_list(engine, step, object, &UI_tags_equal_cb);
-}
-
 }  // namespace
 
 void SUBDIV_ISOCLINE_init_ui_method() {
@@ -259,12 +255,7 @@ logical SUBDIV_ISOCLINE_UI_item_sensitivity(UI_STEPS_data_p engine, int item) {
 logical SUBDIV_ISOCLINE_UI_item_visibility(UI_STEPS_data_p, int) { return true; }
 
 bool SUBDIV_ISOCLINE_UI_check_sets(UI_STEPS_data_p engine, tag_t object, bool show) {
-    const int step = UI_STEPS_ask_step(engine);
-    const char* refusal = nullptr;
-    if (in_set(engine, step, object))
-        refusal = step == kBodyStep ? "Can not add to the first set" : "Can not add to the second set";
-    else if (in_set(engine, step == kBodyStep ? kFaceStep : kBodyStep, object))
-        refusal = step == kBodyStep ? "Already selected for the second set" : "Already selected for the first set";
+    const char* refusal = brevel::sheet_editing::two_set_refusal(engine, UI_STEPS_ask_step(engine), object);
     if (refusal && show) mtStatusAreaImmediate(refusal);
     return refusal == nullptr;
 }

@@ -152,23 +152,6 @@ TEST_F(SheetEditHooksTest, NamedHooksRunTheirRows) {
     }
 }
 
-#ifdef BREVEL_EARLIER_RELEASE
-// The earlier release opens the library's own patch, sew and extract dialogs
-// (patch_ui_test, sew_ui_test): until the extract dialog is built, no method
-// serves its edits.
-TEST_F(SheetEditHooksTest, EarlierReleaseOwnDialogsAnswerNoMethodUntilBuilt) {
-    FixturePart part("own dialogs");
-    SEED_SURF_ui_init_method();
-    EXPECT_TRUE(FMA_can_be_edited(EXTRACT_region_parmsClassId));
-    for (ParmsClassId* cls : {&EXTRACT_region_parmsClassId}) {
-        int out = kUntouched;
-        EXPECT_EQ(FMI_invoke_do_edit_dialog(hx::feature::record(part.feature(*cls, "F")), &out), FMI_ERR_NO_METHOD);
-        EXPECT_EQ(out, kUntouched);
-        EXPECT_FALSE(journal().contains("UIFW_edit_command"));
-    }
-}
-#endif
-
 TEST_F(SheetEditHooksTest, OffsetFaceAndPatchRegisterOnlyOnce) {
     for (void (*registrar)() : {OFFSET_init_ui_method, PATCH_init_ui_method}) {
         journal().clear();
