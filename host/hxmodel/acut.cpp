@@ -25,7 +25,35 @@ std::map<tag_t, std::vector<tag_t>>& subtracts() {
     return s;
 }
 
-const hx::StateRegistrar reset_cuts{"assembly cuts", [] { subtracts().clear(); }};
+struct Kept {
+    std::vector<tag_t> targets, tools;
+    bool hide_tools = false;
+};
+std::map<tag_t, Kept>& kept() {
+    static std::map<tag_t, Kept> k;
+    return k;
+}
+
+const hx::StateRegistrar reset_cuts{"assembly cuts", [] {
+    subtracts().clear();
+    kept().clear();
+}};
+
+Kept keep(int n_targets, const tag_t* targets, int n_tools, const tag_t* tools, logical hide_tools) {
+    return Kept{{targets, targets + n_targets}, {tools, tools + n_tools}, hide_tools != 0};
+}
+
+// A host block of the tags (null for none); false when memory runs out.
+bool hand_out(const std::vector<tag_t>& tags, int* count, tag_t** out) {
+    *count = 0;
+    *out = nullptr;
+    if (tags.empty()) return true;
+    *out = static_cast<tag_t*>(SM_alloc(tags.size() * sizeof(tag_t)));
+    if (*out == nullptr) return false;
+    for (std::size_t i = 0; i < tags.size(); ++i) (*out)[i] = tags[i];
+    *count = static_cast<int>(tags.size());
+    return true;
+}
 
 bool is_cut(Norvik::FEATURE_RECORD* frec) {
     Norvik::FEATURE_RECORD* live = hx::feature::live(frec);
@@ -49,6 +77,7 @@ int ACUT_create(tag_t part, logical hide_tools, int n_targets, const tag_t* targ
     tag_t tag = hx::feature::create_feature(part, {Norvik::ACUT_parmsClassId, "Assembly Cut", {}});
     if (tag == NULL_TAG) return FREC_ERR_NO_FEATURE;
     *feature = hx::feature::record(tag);
+    kept()[tag] = keep(n_targets, targets, n_tools, tools, hide_tools);
     return 0;
 }
 
@@ -57,7 +86,27 @@ int ACUT_recreate(Norvik::FEATURE_RECORD* feature, int n_targets, const tag_t* t
     hx::HostCall call(__func__, feature, n_targets, targets, n_tools, tools, hide_tools);
     if (call.programmed()) return call.result<int>();
     if (!is_cut(feature)) return FREC_ERR_NO_FEATURE;
-    return check_bodies(n_targets, targets, n_tools, tools);
+    if (int status = check_bodies(n_targets, targets, n_tools, tools); status != 0) return status;
+    kept()[feature->Tag()] = keep(n_targets, targets, n_tools, tools, hide_tools);
+    hx::journal().add_event("acut.recreated", std::to_string(feature->Tag()));
+    return 0;
+}
+
+int ACUT_ask_parms(Norvik::FEATURE_RECORD* feature, int* n_targets, tag_t** targets, int* n_tools, tag_t** tools,
+                   logical* hide_tools) {
+    hx::HostCall call(__func__, feature, n_targets, targets, n_tools, tools, hide_tools);
+    if (call.programmed()) return call.result<int>();
+    if (!is_cut(feature) || !n_targets || !targets || !n_tools || !tools || !hide_tools) return FREC_ERR_NO_FEATURE;
+    const Kept& k = kept()[feature->Tag()];
+    if (!hand_out(k.targets, n_targets, targets)) return FREC_ERR_NO_MEMORY;
+    if (!hand_out(k.tools, n_tools, tools)) {
+        SM_free(*targets);
+        *targets = nullptr;
+        *n_targets = 0;
+        return FREC_ERR_NO_MEMORY;
+    }
+    *hide_tools = k.hide_tools;
+    return 0;
 }
 
 int ACUT_ask_subtract_frecs_of_acut(Norvik::FEATURE_RECORD* feature, int* count, Norvik::FEATURE_RECORD*** frecs) {

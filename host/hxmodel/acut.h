@@ -1,6 +1,7 @@
 // Assembly cuts: features (Norvik::ACUT_parms) of the work part that
 // subtract tool bodies from target bodies of its components. The stand-in
-// makes the feature on the targets; which subtract features a cut made is
+// makes the feature and keeps its targets, tools and hide setting; which
+// subtract features a cut made is
 // what a test gives it (hx::acut::set_subtract_features).
 #pragma once
 
@@ -29,6 +30,11 @@ int ACUT_recreate(Norvik::FEATURE_RECORD* feature, int n_targets, const tag_t* t
 // The subtract features the cut made, as a host block (null with 0 for
 // none). 0, or FREC_ERR_NO_FEATURE for a feature that is not a cut.
 int ACUT_ask_subtract_frecs_of_acut(Norvik::FEATURE_RECORD* feature, int* count, Norvik::FEATURE_RECORD*** frecs);
+// What the cut keeps: its targets and tools as host blocks (each null with
+// 0 for none; the caller frees them) and whether it hides its tools. 0, or
+// FREC_ERR_NO_FEATURE for a feature that is not a cut (nothing handed out).
+int ACUT_ask_parms(Norvik::FEATURE_RECORD* feature, int* n_targets, tag_t** targets, int* n_tools, tag_t** tools,
+                   logical* hide_tools);
 // Whether the code is one of the cut's own errors.
 logical ACUT_is_acut_error(int code);
 

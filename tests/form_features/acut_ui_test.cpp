@@ -7,7 +7,16 @@
 
 #include <vector>
 
+#include "form_features/acut_dialog.h"
 #include "form_features/acut_ui.h"
+#include "hxcore/error.h"
+#include "hxdialog/mt_inspect.h"
+#include "hxentity/entity.h"
+#include "hxentity/entity_display.h"
+#include "hxmessages/messages.h"
+#include "hxmodel/promote.h"
+#include "hxundo/undo.h"
+#include "standin/scripted_user.h"
 #include "hxdialog/uifw.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
@@ -43,12 +52,109 @@ TEST_P(AssemblyCutEditTest, EditStartsTheCommandAndAnswersZero) {
 
 // OK, Cancel, and a command the host cannot run.
 INSTANTIATE_TEST_SUITE_P(CommandAnswers, AssemblyCutEditTest, ::testing::Values(-2, -3, FMI_ERR_NO_METHOD));
+#else
+constexpr int kStepsItem = 0;
+
+// The earlier release's dialog: bodies of the work part count as promotions.
+class AssemblyCutDialogTest : public AssemblyCutTest {
+protected:
+    void SetUp() override {
+        AssemblyCutTest::SetUp();
+        target = hx::entity::create_body(part, false, 1);
+        tool = hx::entity::create_body(part, false, 1);
+        hx::program("PROM_is_object_a_promotion").returns(1);
+    }
+    Norvik::FEATURE_RECORD* made_cut(bool hide_tools) {
+        Norvik::FEATURE_RECORD* feature = nullptr;
+        EXPECT_EQ(ACUT_create(part, hide_tools, 1, &target, 1, &tool, &feature), 0);
+        return feature;
+    }
+    hx::ScriptedUser& pick_both() { return hx::user().select({target}).set(kStepsItem, "1").select({tool}); }
+    std::size_t cuts() {
+        std::size_t n = 0;
+        for (tag_t f : hx::part::find_part(part)->features)
+            n += OM_check_ptr_class(hx::feature::parms_of(f), Norvik::ACUT_parmsClassId) ? 1 : 0;
+        return n;
+    }
+    tag_t target = NULL_TAG, tool = NULL_TAG;
+};
+
+// "Blank Tools" starts on for a new cut and as the cut keeps it for an edit.
+TEST_F(AssemblyCutDialogTest, BlankToolsStartsOnForNewAndAsKeptForEdit) {
+    std::string created, edited;
+    hx::user().inspect([&] { created = hx::dialog::current().item("Blank Tools").value; }).press("Cancel");
+    UI_ACUT_dialog();
+    Norvik::FEATURE_RECORD* feature = made_cut(false);
+    hx::user().inspect([&] { edited = hx::dialog::current().item("Blank Tools").value; }).press("Cancel");
+    ACUT_run_dialog(feature);
+    EXPECT_EQ(created, "1");
+    EXPECT_EQ(edited, "0");
+}
+
+TEST_F(AssemblyCutDialogTest, MissingBodiesKeepTheUserAtTheirStep) {
+    hx::user().press("OK").select({tool}).press("OK").press("Cancel");
+    UI_ACUT_dialog();
+    EXPECT_TRUE(journal().contains_fields("steps.check", {"1", "Require valid tool bodies"}));
+    EXPECT_TRUE(journal().contains_fields("steps.check", {"0", "Require valid target body"}));
+    EXPECT_EQ(cuts(), 1u);  // the fixture's own cut only
+}
+
+TEST_F(AssemblyCutDialogTest, CancelledEditHidesAgainTheToolsHiddenBefore) {
+    Norvik::FEATURE_RECORD* feature = made_cut(true);
+    ES_write_blank_status(tool, 1);
+    hx::user().inspect([&] { ES_write_blank_status(tool, 0); }).press("Cancel");
+    ACUT_run_dialog(feature);
+    EXPECT_TRUE(ES_is_blanked(tool));
+}
+
+// A host error while cutting: the cut's own codes and the absorbed update
+// error end in "Unable to Cut" with the model as before; any other code is
+// passed on after the mark is gone.
+struct CutErrorCase {
+    int code;
+    bool absorbed;
+};
+
+void PrintTo(const CutErrorCase& c, std::ostream* os) { *os << c.code; }
+
+class AssemblyCutErrorTest : public AssemblyCutDialogTest, public ::testing::WithParamInterface<CutErrorCase> {};
+
+TEST_P(AssemblyCutErrorTest, RefusedCutLeavesTheModelAsBefore) {
+    const CutErrorCase& c = GetParam();
+    hx::set_error_text(c.code, "refused");
+    hx::program_next("ACUT_create").throws(c.code);
+    pick_both().press("OK");
+    if (c.absorbed) {
+        hx::user().answer(1).press("Cancel");
+        UI_ACUT_dialog();
+        EXPECT_TRUE(journal().contains_fields("message", {"warning", "Unable to Cut", "refused"}));
+    } else {
+        try {
+            UI_ACUT_dialog();
+            ADD_FAILURE() << "the host error was not passed on";
+        } catch (const Norvik::Error::Exception& e) {
+            EXPECT_EQ(e.askCode(), c.code);
+        }
+        EXPECT_FALSE(journal().contains("message"));
+    }
+    EXPECT_EQ(cuts(), 1u);
+    bool mark_deleted = false;
+    for (const hx::JournalEntry& e : journal().named("mark.deleted"))
+        mark_deleted = mark_deleted || e.fields.at(1) == "create or edit of acut";
+    EXPECT_TRUE(mark_deleted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, AssemblyCutErrorTest,
+                         ::testing::Values(CutErrorCase{ACUT_ERR_NO_INTERSECTION, true}, CutErrorCase{670024, true},
+                                           CutErrorCase{1234567, false}));
 #endif
 
 struct HighlightCase {
     bool suppressed;
     std::size_t lit;
 };
+
+void PrintTo(const HighlightCase& c, std::ostream* os) { *os << (c.suppressed ? "suppressed" : "active"); }
 
 class AssemblyCutHighlightTest : public AssemblyCutTest, public ::testing::WithParamInterface<HighlightCase> {};
 
