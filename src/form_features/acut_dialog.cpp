@@ -4,6 +4,8 @@
 // "Unable to Cut". Cancelling an edit hides again the tools it found hidden.
 #include "form_features/acut_dialog.h"
 
+#include "brevel_release.h"
+
 #ifdef BREVEL_EARLIER_RELEASE
 
 #include <algorithm>

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "frame/scope_guards.h"
+#include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/mt.h"
@@ -186,19 +187,24 @@ int switch_side(UI_STEPS_data_p engine) {
     return UI_STEPS_OK;
 }
 
-// After the dialog: the data is cleared for the next ribbon.
-void reset_data(void* appl) {
-    CMP_RT_ui_data_s* ui = ui_of(appl);
-    if (ui == nullptr || CMP_RT_ui_ask_appl_data(ui) == nullptr) return;
-    erase_side_indicator(nullptr);
-    DIE_TRMSTL_s& data = data_of(ui);
+// The data cleared for the next ribbon. Safe to run again: strings freed
+// already are not freed twice.
+void release_data(DIE_TRMSTL_s& data) {
     data.feature = nullptr;
-    CMP_RT_free(&data.ribbon_tool);
+    if (data.ribbon_tool.strings != nullptr && data.ribbon_tool.strings[0].string != NULL_TAG)
+        CMP_RT_free(&data.ribbon_tool);
     data.n_profile = data.n_results = 0;
     SM_free(data.profile);
     SM_free(data.results);
     data.profile = data.results = nullptr;
     data.side = 0;
+}
+
+// The engine's clean-up after the dialog. It runs inside the engine's own
+// clean-up, so it asks the host nothing and only takes back what it holds.
+void reset_data(void* appl) {
+    CMP_RT_ui_data_s* ui = ui_of(appl);
+    if (ui != nullptr && ui->appl_data != nullptr) release_data(*static_cast<DIE_TRMSTL_s*>(ui->appl_data));
 }
 
 logical profile_filter(UI_STEPS_data_p engine, tag_t object) { return CMP_RT_ui_filter(engine, object, 0); }
@@ -233,6 +239,11 @@ void init_direction_options(RibbonModule& m) {
 
 int run_dialog(DIE_TRMSTL_s& data, Norvik::UICOMP_ribbon_builder* component) {
     RibbonModule& m = module();
+    // Whatever way the run ends, the cone goes and the data is released.
+    brevel::ScopeExit release([&data] {
+        erase_side_indicator(nullptr);
+        release_data(data);
+    });
     void* current = nullptr;
     CMP_RT_ui_data_s ui{&data.ribbon_tool, kStringSteps, 1, &current, data.feature, &data};
     data.component = component;
@@ -247,10 +258,7 @@ int run_dialog(DIE_TRMSTL_s& data, Norvik::UICOMP_ribbon_builder* component) {
     int code = UI_STEPS_init_ui_data(edit ? UI_STEPS_EDIT : UI_STEPS_CREATE, "Ribbon Builder", kItemCount, kLabels,
                                      static_cast<int>(std::size(kLabels)), &kFunctions, "Creating ribbon sheet",
                                      m.confirm ? 1 : 0, &ui, &engine);
-    if (code != 0 || engine == nullptr) {
-        reset_data(&ui);
-        return code;
-    }
+    if (code != 0 || engine == nullptr) return code;
     code = UI_STEPS_setup_steps(engine, kProfileStep, kSteps, 2, nullptr, "die_ribbon.zbm", kProfileFilters, 6,
                                 kViewFilters, 2);
     if (code == 0) code = UI_STEPS_setup_appl_actions(engine, kActions, 2);
@@ -295,8 +303,9 @@ int DIE_RIBBON_dialog_uifw(Norvik::UICOMP_ribbon_builder* component) {
 }
 
 int DIE_RIBBON_edit_uifw(Norvik::FEATURE_RECORD* feature, Norvik::UICOMP_ribbon_builder* component) {
-    auto* parms = static_cast<Norvik::DIE_TRMSTL_PARMS*>(FREC_ask_parms_of_frec(feature));
-    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::DIE_TRMSTL_PARMSClassId)) return 2;
+    Norvik::FEATURE_PARMS* feature_parms = FREC_ask_parms_of_frec(feature);
+    if (feature_parms == nullptr || !OM_check_ptr_class(feature_parms, Norvik::DIE_TRMSTL_PARMSClassId)) return 2;
+    auto* parms = static_cast<Norvik::DIE_TRMSTL_PARMS*>(feature_parms);
     DIE_TRMSTL_s data{};
     data.feature = feature;
     brevel::ScopeExit release([parms, &data] { parms->Free(&data); });
