@@ -318,6 +318,6 @@ int DIE_RIBBON_edit_uifw(Norvik::FEATURE_RECORD* feature, Norvik::UICOMP_ribbon_
 int DIE_RIBBON_edit(Norvik::FEATURE_RECORD* feature, int* response) {
     const int answer = UIFW_edit_command(kCommand, feature, nullptr);
     if (response) *response = answer;
-    if (answer != 2) UPDATE_log_object_to_update(feature->Tag());
+    if (answer != 2 && feature != nullptr) UPDATE_log_object_to_update(feature->Tag());
     return 0;
 }
