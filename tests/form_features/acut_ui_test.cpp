@@ -15,6 +15,7 @@
 #include "hxentity/entity_display.h"
 #include "hxmessages/messages.h"
 #include "hxmodel/promote.h"
+#include "hxsteps/ui_steps.h"
 #include "hxundo/undo.h"
 #include "standin/scripted_user.h"
 #include "hxdialog/uifw.h"
@@ -106,6 +107,53 @@ TEST_F(AssemblyCutDialogTest, CancelledEditHidesAgainTheToolsHiddenBefore) {
     ACUT_run_dialog(feature);
     EXPECT_TRUE(ES_is_blanked(tool));
 }
+
+// Which bodies each step takes, by the work occurrence and promotions.
+struct FilterCase {
+    const char* name;
+    int step;
+    bool work_occurrence;
+    bool descendant;
+    bool promotion;
+    int promotion_status;  // PROM_check_promotion_data's status
+    bool selection_allowed;  // PROM_check_selection
+    bool taken;
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+
+class AssemblyCutFilterTest : public AssemblyCutDialogTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(AssemblyCutFilterTest, StepTakesOnlyWhatTheCutCanUse) {
+    const FilterCase& c = GetParam();
+    hx::program("PROM_is_object_a_promotion").returns(c.promotion ? 1 : 0);
+    hx::program("OCC_is_descendant_of_part_occ").returns(c.descendant ? 1 : 0);
+    hx::program("PROM_check_promotion_data").out(2, c.promotion_status).returns(0);
+    hx::program("PROM_check_selection").returns(c.selection_allowed ? 1 : 0);
+    std::size_t held = 0;
+    hx::user().set(kStepsItem, std::to_string(c.step)).inspect([&] {
+        // The work occurrence only while the user picks: the dialog's set-up does not see it.
+        if (c.work_occurrence) hx::program("CONTEXT_ask_work_occ").returns(part);
+    });
+    hx::user().select({target}).inspect([&] {
+        held = hx::steps::current().selected.at(static_cast<std::size_t>(c.step)).size();
+        hx::clear_program("CONTEXT_ask_work_occ");
+    }).press("Cancel");
+    UI_ACUT_dialog();
+    EXPECT_EQ(held, c.taken ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AssemblyCutFilterTest,
+    ::testing::Values(FilterCase{"tool_outside_context", 1, false, false, false, 0, false, true},
+                      FilterCase{"tool_not_below_work", 1, true, false, false, 0, true, false},
+                      FilterCase{"tool_bad_promotion", 1, true, true, true, 1, true, false},
+                      FilterCase{"tool_good_promotion", 1, true, true, true, 0, true, true},
+                      FilterCase{"target_plain_body", 0, false, true, false, 0, true, false},
+                      FilterCase{"target_promotion_refused", 0, false, true, true, 0, false, false},
+                      FilterCase{"target_promotion_allowed", 0, false, true, true, 0, true, true},
+                      FilterCase{"target_work_part_body", 0, true, true, false, 0, true, false},
+                      FilterCase{"target_work_part_promotion", 0, true, true, true, 0, true, true}));
 
 // A host error while cutting: the cut's own codes and the absorbed update
 // error end in "Unable to Cut" with the model as before; any other code is
