@@ -34,6 +34,7 @@
 #include "hxmodelgeom/thicken_sheet.h"
 #include "hxmodelgeom/wrap.h"
 #include "hxsystem/ldr.h"
+#include "hxvehicle/die_design.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
 
@@ -112,6 +113,8 @@ constexpr ComponentRow host_components[] = {
      CommandForm::component_feature_response_status},
     {"UICOMP_overcrown", "OVERCROWN_create_menu", CommandForm::component, "OVERCROWN__edit",
      CommandForm::component_feature_response},
+    {"Norvik::ModlSurfaceUI::Ribbon", "DIE_RIBBON_dialog_uifw", CommandForm::component, "DIE_RIBBON_edit_uifw",
+     CommandForm::feature_component},
     // Tubes are edited through the sweep edit menu.
     {"UICOMP_cable", "SWEEP_create_cable_menu", CommandForm::component, nullptr, CommandForm::component},
 };
@@ -132,6 +135,7 @@ std::unique_ptr<Norvik::UIFW_Component> make_component(const std::string& class_
     if (class_name == "UICOMP_taper" || class_name == "UICOMP_draft") return std::make_unique<Norvik::UICOMP_taper>();
     if (class_name == "UICOMP_thread") return std::make_unique<Norvik::UICOMP_thread>();
     if (class_name == "UICOMP_stybld") return std::make_unique<Norvik::UICOMP_stybld>();
+    if (class_name == "Norvik::ModlSurfaceUI::Ribbon") return std::make_unique<Norvik::UICOMP_ribbon_builder>();
     if (class_name == "UICOMP_cable") return std::make_unique<Norvik::UICOMP_cable>();
     if (class_name == "UICOMP_iset") return std::make_unique<Norvik::UICOMP_iset>();
     if (class_name == "UICOMP_cproj") return std::make_unique<Norvik::UICOMP_cproj>();

@@ -40,6 +40,19 @@ logical PROM_is_object_a_promotion(tag_t object) {
 }
 logical PROM_is_base_body_of_prom(tag_t body) { return hx::recorded<logical>(__func__, body); }
 
+int PROM_check_promotion_data(tag_t prototype, tag_t part_occurrence, int* status) {
+    hx::HostCall call(__func__, prototype, part_occurrence, status);
+    if (call.programmed()) return call.result<int>();
+    if (status) *status = 0;
+    return 0;
+}
+
+logical PROM_check_selection(tag_t object, tag_t part) {
+    hx::HostCall call(__func__, object, part);
+    if (call.programmed()) return call.result<logical>();
+    return true;
+}
+
 namespace hx::promotions {
 void set_promotion(tag_t object, bool promotion) {
     if (promotion)

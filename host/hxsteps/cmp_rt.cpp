@@ -12,6 +12,7 @@
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxmodelgeom/skin_profile.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -123,6 +124,11 @@ int CMP_RT_init(CMP_RT_s* set) {
     }
     return 0;
 }
+
+// Letting go of strings and unbinding a UI record only take back what the
+// caller was handed.
+const hx::GivesBack free_gives_back{"CMP_RT_free"};
+const hx::GivesBack ui_term_gives_back{"CMP_RT_ui_term"};
 
 int CMP_RT_free(CMP_RT_s* set) {
     hx::HostCall call(__func__, set);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "hxcore/file_root.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -31,6 +32,21 @@ int LDR_load_module(const char* module, const char* init_function, int version, 
     *table = it->second.data();
     hx::journal().add_event("module.loaded", it->first);
     return 0;
+}
+
+int LDR_LoadModule(const char* path, void** handle, int flags) {
+    hx::HostCall call(__func__, path, handle, flags);
+    if (call.programmed()) return call.result<int>();
+    if (path == nullptr || !hx::files::exists(path)) return LDR_ERR_NOT_FOUND;
+    if (handle) *handle = nullptr;
+    hx::journal().add_event("module.loaded", path);
+    return 0;
+}
+
+const char* LDR_get_native_library_extension() {
+    hx::HostCall call(__func__);
+    // A failure answers null, as for any host function answering a pointer.
+    return call.programmed() && call.programmed()->injected_failure ? nullptr : "dll";
 }
 
 namespace hx::loader {

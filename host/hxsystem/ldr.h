@@ -15,6 +15,13 @@ inline constexpr int LDR_ERR_NOT_FOUND = 1120001;
 // 0 and *table set (owned by the loader) on success, LDR_ERR_NOT_FOUND otherwise.
 int LDR_load_module(const char* module, const char* init_function, int version, LDR_function_t** table);
 
+// Loads the library file at `path` (an absolute name with its extension);
+// `handle` (may be null) gets the module. 0, or LDR_ERR_NOT_FOUND when no
+// such file exists in the stand-in's file system. Event module.loaded {path}.
+int LDR_LoadModule(const char* path, void** handle, int flags);
+// The extension of the platform's library files, without the dot: "dll".
+const char* LDR_get_native_library_extension();
+
 namespace hx::loader {
 // A library module of the host itself (one it delay-loads, such as its
 // hidden-line library): loadable in every session, declared beside its

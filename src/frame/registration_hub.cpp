@@ -32,9 +32,11 @@
 #include "curves/cproj_ui.h"
 #include "curves/intsec_ui.h"
 #include "curves/iset_ui.h"
+#include "form_features/acut_ui.h"
 #include "form_features/boolean_ui_method.h"
 #include "form_features/bui_meta.h"
 #include "form_features/dfo_ui.h"
+#include "form_features/dieeng_launch.h"
 #include "form_features/fset_bui.h"
 #include "form_features/gen_pktpad_ui.h"
 #include "studio_curves/stsp_ui.h"
@@ -113,7 +115,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"IMPORT_body_init_feature_parms_ui_methods", IMPORT_body_init_feature_parms_ui_methods, every_call},  // 45 frame
     {"FLIPNORMAL_init_ui_method", FLIPNORMAL_init_ui_method, every_call},  // 46 frame
     {"CM_STUB_init_ui_method", &CM_STUB_init_ui_method, every_call},  // 47 frame
-    {"DIEENG_init_ui_method", nullptr, every_call},  // 48 form_features
+    {"DIEENG_init_ui_method", &DIEENG_init_ui_method, every_call},  // 48 form_features
     {"GWRAP_init_ui_init_method", GWRAP_init_ui_init_method, every_call},  // 49 frame
     {"HOLLOW_init_ui_method", nullptr, every_call},  // 50 feature_editing
     {"RSO_UI_init_method", &RSO_UI_init_method, every_call},  // 51 sheet_editing
@@ -137,7 +139,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"STYSWEEP_init_ui_method", &STYSWEEP_init_ui_method, every_call},  // 69 styled_surfaces
     {"STYCORNER_init_ui_method", &STYCORNER_init_ui_method, every_call},  // 70 styled_surfaces
     {"SFLANGE_init_ui_method", &SFLANGE_init_ui_method, every_call},  // 71 sheet_editing
-    {"ACUT_init_ui_method", nullptr, every_call},  // 72 form_features
+    {"ACUT_init_ui_method", &ACUT_init_ui_method, every_call},  // 72 form_features
     {"MIRROR_CRV_init_ui_method", &MIRROR_CRV_init_ui_method, every_call},  // 73 frame
     {"ABC_init_ui_method", &ABC_init_ui_method, every_call},  // 74 frame
     {"UI_SPH_CORNER_init_method", &UI_SPH_CORNER_init_method, every_call},  // 75 sheet_editing
