@@ -27,10 +27,10 @@ protected:
     int sense = -1, answer = 0;
 
     tag_t face_of_kind(int kind) {
-        hx::entity::FaceSpec spec;
-        spec.surface_kind = kind;
-        spec.midpoint = {1, 2, 3};
-        const tag_t body = hx::entity::create_body(part.tag(), true, {spec});
+        hx::entity::FaceSpec shape;
+        shape.surface_kind = kind;
+        shape.midpoint = {1, 2, 3};
+        const tag_t body = hx::entity::create_body(part.tag(), true, {shape});
         return hx::entity::find(body)->faces[0];
     }
     void run() { k7046(&surface, &sense, &picked, &answer); }
