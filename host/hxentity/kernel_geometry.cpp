@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "hxentity/kernel_face_surface.h"
 #include "hxentity/kernel_interface.h"
 #include "hxentity/kernel_plane.h"
 #include "standin/host_call.h"
@@ -364,6 +365,37 @@ void keep(tag_t entity) {
 double approximation_tolerance(tag_t entity) {
     const Geometry* g = find(entity);
     return g ? g->tolerance : -1;
+}
+
+void derive(tag_t entity) {
+    if (Geometry* g = find(entity)) g->derived = true;
+}
+
+tag_t create_offset(tag_t underlying, double distance) {
+    Geometry g;
+    g.kernel_class = JQ_SURF_OFFSET;
+    g.surface = underlying;
+    g.points = {{distance, 0, 0}};
+    g.derived = true;
+    keep(underlying);  // the offset's now
+    return add(std::move(g));
+}
+
+bool offset_geometry(tag_t offset, tag_t* underlying, double* distance) {
+    const Geometry* g = find(offset);
+    if (g == nullptr || g->kernel_class != JQ_SURF_OFFSET) return false;
+    *underlying = g->surface;
+    *distance = g->points[0].x;
+    return true;
+}
+
+bool delete_geometry(tag_t entity) {
+    const Geometry* g = find(entity);
+    if (g == nullptr) return false;
+    const tag_t owned = g->kernel_class == JQ_SURF_OFFSET ? g->surface : NULL_TAG;
+    state().live.erase(entity);
+    if (owned != NULL_TAG) delete_geometry(owned);
+    return true;
 }
 
 bool surface_point(tag_t surface, double u, double v, double point[3]) {

@@ -9,6 +9,7 @@
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/face_trim.h"
+#include "hxentity/kernel_face_surface.h"
 #include "hxentity/kernel_geometry.h"
 #include "hxentity/ki_edge.h"
 #include "hxeval/bspline_eval.h"
@@ -381,6 +382,8 @@ int KI_delent(tag_t entity) {
         hx::entity::delete_body(host);
         return 0;
     }
+    // Free geometry goes with what it took over (an offset's underlying surface).
+    if (hx::kernel::delete_geometry(entity)) return 0;
     lists().live.erase(entity);
     return 0;
 }

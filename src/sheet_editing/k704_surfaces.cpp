@@ -3,9 +3,7 @@
 // from which the kernel makes an unbounded plane (in kernel units).
 #include "sheet_editing/k704_surfaces.h"
 
-#include "hxcore/error.h"
 #include "hxdialog/gt.h"
-#include "hxfeature/fmi.h"
 #include "hxdisplay/dss_refresh.h"
 #include "hxentity/kernel_geometry.h"
 #include "hxentity/kernel_plane.h"
@@ -101,12 +99,4 @@ void k7041(int* mode, tag_t* surface, int* sense, int* answer) {
         *answer = kDone;
         return;
     }
-}
-
-void k7046(tag_t* surface, int* sense, tag_t* face, int* answer) {
-    *surface = NULL_TAG;
-    *face = NULL_TAG;
-    *sense = 1;
-    ERROR_internal("k7046", __LINE__, "no method (%d): face surfaces are not built", FMI_ERR_NO_METHOD);
-    *answer = kBack;
 }

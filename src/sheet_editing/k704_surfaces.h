@@ -24,9 +24,9 @@ BREVEL_API void k7042(int* mode, tag_t* surface, int* sense, int* answer);
 BREVEL_API void k7043(int* mode, tag_t* surface, int* sense, int* answer);
 BREVEL_API void k7044(int* mode, tag_t* surface, int* sense, int* answer);
 BREVEL_API void k7045(int* mode, tag_t* surface, int* sense, int* answer);
-// The surface of a picked face, optionally offset. Not built yet: it
-// reports "no method" (FMI_ERR_NO_METHOD) to the system log and answers 1,
-// creating nothing.
+// The surface of a picked face or plane, optionally offset by a distance
+// the user gives; *face is the pick. A pick whose surface cannot be taken
+// shows "Invalid Face Selection" and is asked again.
 BREVEL_API void k7046(tag_t* surface, int* sense, tag_t* face, int* answer);
 }
 
