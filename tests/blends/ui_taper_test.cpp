@@ -78,6 +78,17 @@ public:
         const double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
         return DIRR_create_doubles(part.tag(), SO_update_never, origin, z);
     }
+    // An edges taper of the block's first edge with a smart point: split-line.
+    tag_t split_line_taper() {
+        const tag_t feature = part.feature(Norvik::DD_taper_edges_body_parmsClassId, "Taper", {body});
+        Norvik::DD_taper_edges_body_parms* p = hx::taper::edges_parms(feature);
+        p->angle = expression("7");
+        p->smart_dir = direction();
+        p->smart_point = hx::entity::create_point(part.tag(), {0, 0, 0});
+        p->n_edge_def = 1;
+        p->edge_def[0].edge = EREF_find_eref_of_edge(edges[0]);
+        return feature;
+    }
     // A faces taper of the block's first face, with its direction.
     tag_t faces_taper() {
         const tag_t feature = part.feature(Norvik::TAPER_PARMSClassId, "Taper", {body});
@@ -175,13 +186,8 @@ TEST_F(TaperTest, AnEditGreysTheTypeAndConfirmAndHasNoApply) {
 }
 
 TEST_F(TaperTest, AnEdgesTaperWithASmartPointOpensAsSplitLine) {
-    const tag_t feature = part.feature(Norvik::DD_taper_edges_body_parmsClassId, "Taper", {body});
-    Norvik::DD_taper_edges_body_parms* p = hx::taper::edges_parms(feature);
-    p->angle = expression("7");
-    p->smart_dir = direction();
-    p->smart_point = hx::entity::create_point(part.tag(), {0, 0, 0});
-    p->n_edge_def = 1;
-    p->edge_def[0].edge = EREF_find_eref_of_edge(edges[0]);
+    const tag_t feature = split_line_taper();
+    const Norvik::DD_taper_edges_body_parms* p = hx::taper::edges_parms(feature);
     hx::user().inspect([&] {
         auto view = hx::dialog::current();
         EXPECT_EQ(view.item("Type").value, "3");
@@ -427,13 +433,7 @@ TEST_F(TaperTest, TheEditFilterLetsDeselectionsThrough) {
 // edge takes the edge out with it; picking the curve again brings the edge
 // back.
 TEST_F(TaperTest, AnEditTakesAnEdgeOutAndBackWithItsSnapshotCurve) {
-    const tag_t feature = part.feature(Norvik::DD_taper_edges_body_parmsClassId, "Taper", {body});
-    Norvik::DD_taper_edges_body_parms* p = hx::taper::edges_parms(feature);
-    p->angle = expression("7");
-    p->smart_dir = direction();
-    p->smart_point = hx::entity::create_point(part.tag(), {0, 0, 0});
-    p->n_edge_def = 1;
-    p->edge_def[0].edge = EREF_find_eref_of_edge(edges[0]);
+    const tag_t feature = split_line_taper();
     int error = 0;
     const tag_t curve = CMP_ask_curve_snapshot(edges[0], FREC_ask_frec_of_tag(feature), 0, 0, &error);
     ASSERT_NE(curve, NULL_TAG);
