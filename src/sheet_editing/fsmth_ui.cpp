@@ -570,7 +570,7 @@ int FSMTH_create_dialog(FSMTH_UI_appl_data_s* d) {
     MT_init_step_filter_definition(&steps[REGION_STEP].filter, kNoFilter, 1, nullptr, kRegionStepSetUp);
     MT_init_step_filter_definition(&steps[PREVIEW_STEP].filter, kNoFilter, 1, nullptr, kPreviewStepSetUp);
     MT_scale_options_s scale{};
-    MT_init_scale_options_extended(&scale, 0.0, 100.0, "0", "100");
+    MT_init_scale_options_extended(&scale, 0.0, 100.0, 1, 1, 1, 0, true, true, "0", "100");
     FSMTH_settings_s& s = *d->settings;
 
     MT_item_s items[ITEM_COUNT];

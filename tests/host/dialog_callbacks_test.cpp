@@ -46,7 +46,7 @@ struct Dialog {
 
     Dialog() {
         heard.clear();
-        MT_init_scale_options_extended(&scale_options, 0, 1, "0", "1");
+        MT_init_scale_options_extended(&scale_options, 0, 1, 2, 1, 1, 0, true, true, "0", "1");
         for (auto& it : items) MT_initialize_item(&it);
         mtVaAddItems(MT_SCALE_ITEM, &items[SCALE], &scale, "Shape", &scale_options,   //
                      MT_REAL_ITEM, &items[DISTANCE], &distance, "Distance",            //
