@@ -856,3 +856,5 @@ int GIT_set_drag_modifiers(QJUI_selection_s* s, int m) { return hx::recorded<int
 int GIT_add_snap_toolbar_methods(QJUI_selection_s* s, int m) { return hx::recorded<int>(__func__, s, m); }
 int GIT_add_snap_type(QJUI_selection_s* s, int t) { return hx::recorded<int>(__func__, s, t); }
 int SEL_bypass_global_filter(QJUI_selection_s* s, logical b) { return hx::recorded<int>(__func__, s, b); }
+int GIT_ask_snap_tb_vis_mask(const QJUI_selection_s* s) { return hx::recorded<int>(__func__, s); }
+int GIT_set_snap_sensitivity_mask(QJUI_selection_s* s, int mask) { return hx::recorded<int>(__func__, s, mask); }

@@ -25,6 +25,10 @@ int GIT_set_drag_modifiers(QJUI_selection_s* selection, int modifiers);
 int GIT_add_snap_toolbar_methods(QJUI_selection_s* selection, int methods);
 int GIT_add_snap_type(QJUI_selection_s* selection, int type);
 int SEL_bypass_global_filter(QJUI_selection_s* selection, logical bypass);
+// The snap methods the snap toolbar shows, and the snap methods the user can
+// turn on (recorded; the visible set answers 0 unless programmed).
+int GIT_ask_snap_tb_vis_mask(const QJUI_selection_s* selection);
+int GIT_set_snap_sensitivity_mask(QJUI_selection_s* selection, int mask);
 
 // A copy of the snap of the current gesture, from the host allocator (the
 // caller frees it with SM_free); null when the gesture has no snap or memory

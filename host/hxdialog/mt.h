@@ -116,9 +116,18 @@ struct MT_item_callback_s {
     void* client_data;
 };
 
+// A scale's range, the decimals it shows, its increment, whether its value
+// is real, and the host's display settings (passed through as given); the
+// end labels may be null.
 struct MT_scale_options_s {
     double minimum;
     double maximum;
+    int decimals;
+    int increment;
+    int real_value;
+    int marks;
+    logical show_value;
+    logical show_limits;
     const char* minimum_label;
     const char* maximum_label;
 };
@@ -221,7 +230,8 @@ int mtVaAddItems(int kind, ...);
 int mtVaAddExtendedAttributes(int context, ...);
 void MT_init_attributes(MT_attributes_s* attributes, int dialog_number);
 void mtSetDefaultAttributes(MT_attributes_s* attributes);
-void MT_init_scale_options_extended(MT_scale_options_s* options, double minimum, double maximum,
+void MT_init_scale_options_extended(MT_scale_options_s* options, double minimum, double maximum, int decimals,
+                                    int increment, int real_value, int marks, logical show_value, logical show_limits,
                                     const char* minimum_label, const char* maximum_label);
 void MT_init_spin_options_extended(MT_spin_options_s* options, double minimum, double maximum, double increment);
 void MT_init_step_filter_definition(MT_step_filter_s* filter, const char* const* names, int count,

@@ -24,6 +24,7 @@
 #include "hxdialog/mt_inspect.h"
 #include "hxdialog/mt_state.h"
 #include "hxdialog/sel.h"
+#include "hxentity/entity.h"
 #include "hxundo/undo.h"
 #include "hxsteps/sc_section_input.h"
 #include "hxuihelp/sub_dialog_input.h"
@@ -213,6 +214,16 @@ void build(Dialog& d, int count, MT_item_s* items) {
             s.step_objects.resize(n);
             s.step_sensitive.assign(n, true);
             s.step_visible.assign(n, true);
+            // Each step starts on the filter its record names (else its first).
+            s.step_filter.assign(n, 0);
+            for (std::size_t k = 0; k < n && it->steps; ++k) {
+                const MT_step_s& step = it->steps[k];
+                for (int f = 0; f < step.filter.count && step.filter.names && step.filter_name; ++f)
+                    if (step.filter.names[f] && std::strcmp(step.filter.names[f], step.filter_name) == 0) {
+                        s.step_filter[k] = f;
+                        break;
+                    }
+            }
         }
         if (it->kind == MT_PICTURE_ITEM && it->bitmap) s.shown_text = it->bitmap;
         if (it->kind == MT_THUMBNAIL_LIST_ITEM) s.thumbnails = std::make_unique<MT_thumbnail_list_s>();
@@ -371,6 +382,7 @@ void apply_set(Dialog& d, const hx::SetAction& a) {
     write_bound(s);
     if (kind == MT_STEPS_ITEM) {
         fire(d, index, {MT_REASON_STEP_CHANGED}, value_of(d, index, MT_REASON_STEP_CHANGED));
+        if (!d.end_code) configure_active_step(d, index);
         return;
     }
     fire(d, index, {MT_REASON_VALUE_CHANGED, MT_REASON_ACTIVATE}, value_of(d, index, MT_REASON_ACTIVATE));
@@ -429,6 +441,9 @@ void choose_step_filter(Dialog& d, const hx::ChooseAction& a, int index) {
     for (int f = 0; f < filter.count && filter.names; ++f)
         if (filter.names[f] && a.entries[0] == filter.names[f]) position = f;
     if (position < 0) hx::user().refuse(a, "step " + std::to_string(step) + " of item \"" + s.label + "\" has no filter \"" + a.entries[0] + "\"");
+    s.step_filter[static_cast<std::size_t>(step)] = position;
+    configure_active_step(d, index);
+    if (d.end_code) return;
     QJUI_value_cb_s v = value_of(d, index, MT_REASON_REFRESH);
     v.integer = position;
     fire(d, index, {MT_REASON_REFRESH}, v);
@@ -466,6 +481,9 @@ void apply_choose(Dialog& d, const hx::ChooseAction& a) {
 bool filter_accepts(Dialog& d, int index, tag_t object) {
     QJUI_value_cb_s v = value_of(d, index, MT_REASON_OBJECT_FILTER);
     v.object = object;
+    // The host hands the object's entity type along (0 for anything else).
+    const hx::entity::Entity* entity = hx::entity::find(object);
+    v.object_type = entity ? entity->type : 0;
     MT_item_s* it = d.items[static_cast<std::size_t>(index)].item;
     for (int i = 0; i < std::min(it->callback_count, MT_max_item_callbacks); ++i) {
         const auto& cb = it->callbacks[i];
@@ -693,6 +711,8 @@ int run_dialog(const char* cue, const char* title, int count, MT_item_s* items, 
     if (!d.end_code) load_lists(d);
     for (int i = 0; i < count && !d.end_code; ++i)
         if (items[i].kind == MT_OPEN_CB_ITEM) call_entry(d, i, 0);
+    for (int i = 0; i < count && !d.end_code; ++i)
+        if (items[i].kind == MT_STEPS_ITEM) configure_active_step(d, i);
     call_entries(d, MT_ROLE50_CB_ITEM, MT_REASON_VALUE_CHANGED, 0);
     if (!d.end_code) ask_sensitivities(d);
     while (!d.end_code) {
@@ -930,3 +950,24 @@ DialogView last_closed() { return registry().last; }
 
 }  // namespace hx::dialog
 
+
+namespace hx::mt_detail {
+
+void configure_active_step(Dialog& d, int index) {
+    ItemState& s = d.items[static_cast<std::size_t>(index)];
+    const MT_item_s* it = s.item;
+    const int step = s.shown_int;
+    if (it->kind != MT_STEPS_ITEM || it->steps == nullptr || step < 0 || step >= it->step_count ||
+        step >= static_cast<int>(s.step_filter.size()))
+        return;
+    const MT_step_filter_s& filter = it->steps[step].filter;
+    const int position = s.step_filter[static_cast<std::size_t>(step)];
+    if (filter.callbacks == nullptr || position < 0 || position >= std::max(filter.count, 1)) return;
+    const MT_callback_t configure = filter.callbacks[position];
+    if (configure == nullptr) return;
+    QJUI_value_cb_s v = value_of(d, index, MT_REASON_REFRESH);
+    v.integer = position;
+    configure(&d.handle, it->application_data, &v);
+}
+
+}  // namespace hx::mt_detail

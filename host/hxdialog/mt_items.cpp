@@ -242,9 +242,12 @@ void mtSetDefaultAttributes(MT_attributes_s* attributes) {
     if (attributes != nullptr) *attributes = MT_attributes_s{};
 }
 
-void MT_init_scale_options_extended(MT_scale_options_s* options, double minimum, double maximum,
+void MT_init_scale_options_extended(MT_scale_options_s* options, double minimum, double maximum, int decimals,
+                                    int increment, int real_value, int marks, logical show_value, logical show_limits,
                                     const char* minimum_label, const char* maximum_label) {
-    if (options != nullptr) *options = {minimum, maximum, minimum_label, maximum_label};
+    if (options != nullptr)
+        *options = {minimum,    maximum,     decimals,      increment,    real_value,
+                     marks,     show_value,  show_limits,   minimum_label, maximum_label};
 }
 
 void MT_init_spin_options_extended(MT_spin_options_s* options, double minimum, double maximum, double increment) {

@@ -50,6 +50,7 @@ struct ItemState {
     int precision = -1;  // scales: decimals the user can reach, -1 any
     std::vector<std::vector<tag_t>> step_objects;
     std::vector<bool> step_sensitive, step_visible;
+    std::vector<int> step_filter;  // the filter each step shows, a position in its filter definition
     std::unique_ptr<MT_thumbnail_list_s> thumbnails;  // kind 66
 };
 
@@ -96,5 +97,9 @@ void sync_thumbnail_entries(ItemState& s);
 bool entry_hidden(const ItemState& s, int position);
 void sync_all_thumbnail_entries();
 void thumbnail_chosen(ItemState& s, int position);
+
+// A steps item's active step sets up the selection: the callback of the
+// step's current filter runs with the item's application data.
+void configure_active_step(Dialog& d, int index);
 
 }  // namespace hx::mt_detail

@@ -100,8 +100,11 @@ int MT_set_active_step(DLG_cb_data_s* dialog, int steps_item, int step) {
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, steps_item);
     if (s == nullptr || s->item->kind != MT_STEPS_ITEM || step < 0 || step >= static_cast<int>(s->step_objects.size())) return 1;
+    const bool changed = s->shown_int != step;
     s->shown_int = step;
     write_bound(*s);
+    // A step made active sets up its selection as a step the user chose.
+    if (changed) configure_active_step(*find(dialog), steps_item);
     return 0;
 }
 

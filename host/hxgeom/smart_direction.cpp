@@ -7,6 +7,7 @@
 #include "hxcore/error.h"
 #include "hxentity/entity.h"
 #include "hxgeom/smart_object.h"
+#include "hxgeom/smart_definition.h"
 #include "hxmath/geom_vec.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "standin/host_call.h"
@@ -133,12 +134,76 @@ logical DIRR_is_dirr(tag_t object) {
 }
 
 Norvik::OM::ClassId DIRR_plane_parmsClassId = 0x7F000101;
+Norvik::OM::ClassId DIRR_line_parmsClassId = 0x7F000102;
+Norvik::OM::ClassId DIRR_two_points_parmsClassId = 0x7F000103;
+
+namespace {
+// The class of a direction's parameters, by what the direction is made from.
+Norvik::OM::ClassId parms_class_of(const Record* r) {
+    if (r == nullptr || !r->has_parms) return 0;
+    switch (r->definition.kind) {
+    case Kind::direction_base_plane: return DIRR_plane_parmsClassId;
+    case Kind::direction_datum_axis: return DIRR_line_parmsClassId;
+    default: return r->definition.kind == hx::smart::direction_two_points ? DIRR_two_points_parmsClassId : 0;
+    }
+}
+
+const Record* direction_of_parms(tag_t parms) { return direction_of(hx::smart::owner_of_parms(parms)); }
+}  // namespace
 
 logical DIRR_is_of_subclass(tag_t direction, Norvik::OM::ClassId class_id) {
     hx::HostCall call(__func__, direction, class_id);
     if (call.programmed()) return call.result<logical>();
-    const hx::smart::Record* r = direction_of(direction);
-    return r != nullptr && class_id == DIRR_plane_parmsClassId && r->definition.kind == hx::smart::Kind::direction_base_plane;
+    const Norvik::OM::ClassId own = parms_class_of(direction_of(direction));
+    return own != 0 && own == class_id;
+}
+
+Norvik::OM::ClassId DIRR_ask_parms_class(tag_t parms) {
+    hx::HostCall call(__func__, parms);
+    if (call.programmed()) return call.result<Norvik::OM::ClassId>();
+    return parms_class_of(direction_of_parms(parms));
+}
+
+int DIRR_parms_ask_flip(tag_t parms, logical* flip) {
+    hx::HostCall call(__func__, parms, flip);
+    if (call.programmed()) return call.result<int>();
+    const Record* r = direction_of_parms(parms);
+    const Norvik::OM::ClassId cls = parms_class_of(r);
+    if ((cls != DIRR_plane_parmsClassId && cls != DIRR_line_parmsClassId) || flip == nullptr) return SO_ERR_BAD_INPUT;
+    *flip = r->definition.flipped;
+    return 0;
+}
+
+int DIRR_parms_set_flip(tag_t parms, logical flip) {
+    hx::HostCall call(__func__, parms, flip);
+    if (call.programmed()) return call.result<int>();
+    const tag_t direction = hx::smart::owner_of_parms(parms);
+    const Norvik::OM::ClassId cls = parms_class_of(direction_of(direction));
+    if (cls != DIRR_plane_parmsClassId && cls != DIRR_line_parmsClassId) return SO_ERR_BAD_INPUT;
+    hx::smart::change_definition(direction, [flip](Definition& d) { d.flipped = flip != 0; }, "direction flip set");
+    return 0;
+}
+
+int DIRR_parms_ask_end_points(tag_t parms, tag_t* start_point, tag_t* end_point) {
+    hx::HostCall call(__func__, parms, start_point, end_point);
+    if (call.programmed()) return call.result<int>();
+    const Record* r = direction_of_parms(parms);
+    if (parms_class_of(r) != DIRR_two_points_parmsClassId || start_point == nullptr || end_point == nullptr ||
+        r->definition.parents.size() < 2)
+        return SO_ERR_BAD_INPUT;
+    *start_point = r->definition.parents[0];
+    *end_point = r->definition.parents[1];
+    return 0;
+}
+
+int DIRR_parms_set_end_points(tag_t parms, tag_t start_point, tag_t end_point) {
+    hx::HostCall call(__func__, parms, start_point, end_point);
+    if (call.programmed()) return call.result<int>();
+    const tag_t direction = hx::smart::owner_of_parms(parms);
+    if (parms_class_of(direction_of(direction)) != DIRR_two_points_parmsClassId) return SO_ERR_BAD_INPUT;
+    hx::smart::change_definition(
+        direction, [start_point, end_point](Definition& d) { d.parents = {start_point, end_point}; }, "direction end points set");
+    return 0;
 }
 
 int DIRR_ask_direction(tag_t direction, double vector[3]) {

@@ -1,4 +1,5 @@
 #include "hxgeom/smart_object.h"
+#include "hxgeom/smart_definition.h"
 #include "hxgeom/smart_object_frec.h"
 #include "hxmodelgeom/cos_curve.h"
 
@@ -96,6 +97,18 @@ int scalar_of(tag_t tag, double* value) {
     return 0;
 }
 
+// The position of a parent point: a smart point's value or a point entity's.
+int point_of(tag_t tag, double point[3]) {
+    if (const Record* r = store().objects.find(tag); r != nullptr && is_point_kind(r->definition.kind)) {
+        std::copy(r->point.begin(), r->point.end(), point);
+        return 0;
+    }
+    const auto* e = entity_of_type(tag, ENTITY_TYPE_POINT);
+    if (e == nullptr) return SO_ERR_BAD_PARENT;
+    point[0] = e->point.x, point[1] = e->point.y, point[2] = e->point.z;
+    return 0;
+}
+
 // A face at unit parameters (u, v): its B-surface where it has one, else
 // the unit square around the midpoint of the planar face.
 int face_point(tag_t face, double u, double v, double point[3]) {
@@ -132,6 +145,12 @@ int compute(const Definition& d, Record& out) {
     const auto parent = [&d](std::size_t i) { return i < d.parents.size() ? d.parents[i] : NULL_TAG; };
     Vec point = d.point, vector = d.vector;
     double value = d.value;
+    if (d.kind == direction_two_points) {
+        double start[3], end[3];
+        if (point_of(parent(0), start) != 0 || point_of(parent(1), end) != 0) return SO_ERR_BAD_PARENT;
+        point = {start[0], start[1], start[2]};
+        vector = {end[0] - start[0], end[1] - start[1], end[2] - start[2]};
+    } else
     switch (d.kind) {
         case Kind::point:
         case Kind::direction:
@@ -263,10 +282,13 @@ const Record* live_smart(tag_t object) {
 }  // namespace
 
 bool is_point_kind(Kind kind) { return kind <= Kind::point_on_dplane; }
-bool is_direction_kind(Kind kind) { return kind >= Kind::direction && kind <= Kind::direction_base_plane; }
+bool is_direction_kind(Kind kind) {
+    return (kind >= Kind::direction && kind <= Kind::direction_base_plane) || kind == direction_two_points;
+}
 bool is_offset_kind(Kind kind) { return kind >= Kind::offset && kind <= Kind::offset_curvature_derivative; }
 
 const char* kind_name(Kind kind) {
+    if (kind == direction_two_points) return "direction between two points";
     static const char* const names[] = {
         "point", "point on curve", "point on surface", "extracted point", "centre point", "point of three scalars",
         "point on datum plane", "direction", "direction on curve", "direction of datum axis",
@@ -364,6 +386,18 @@ int set_own(tag_t object, const Vec* point, const Vec* vector, const double* val
     const int error = evaluate_one(object);
     parent_changed(object);
     return error;
+}
+
+tag_t owner_of_parms(tag_t parms) {
+    if (parms == NULL_TAG) return NULL_TAG;
+    for (const auto& [tag, record] : store().objects.rows())
+        if (record.has_parms && record.parms == parms && live_smart(tag) != nullptr) return tag;
+    return NULL_TAG;
+}
+
+bool change_definition(tag_t object, const std::function<void(Definition&)>& edit, const char* what) {
+    if (live_smart(object) == nullptr) return false;
+    return store().objects.change(object, [&edit](Record& rec) { edit(rec.definition); }, what);
 }
 
 int flip(tag_t object) {

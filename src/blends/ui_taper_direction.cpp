@@ -14,6 +14,7 @@
 #include "hxentity/entity.h"
 #include "hxentity/rm_state.h"
 #include "hxgeom/smart_direction.h"
+#include "hxgeom/smart_direction_class.h"
 #include "hxgeom/smart_object.h"
 #include "hxgeom/smart_object_frec.h"
 #include "hxgeom/smart_point.h"
@@ -168,6 +169,41 @@ void show_direction(UI_TAPER_data_t* d) {
     show(shown().direction, k.direction_shown_reversed && k.reversed_direction != NULL_TAG ? k.reversed_direction : d->draw_direction);
 }
 
+// The feature's own smart direction (or one whose flip failed) is reversed
+// in its parameters, which take effect when the taper is applied; until
+// then a reversed copy shows the result.
+void reverse_by_parameters(UI_TAPER_data_t* d, tag_t direction) {
+    UI_TAPER_kept_s& k = kept();
+    const tag_t parms = SO_ask_parms(direction);
+    const Norvik::OM::ClassId cls = DIRR_ask_parms_class(parms);
+    if (cls == DIRR_plane_parmsClassId || cls == DIRR_line_parmsClassId) {
+        logical flip = false;
+        DIRR_parms_ask_flip(parms, &flip);
+        DIRR_parms_set_flip(parms, !flip);
+        k.direction_shown_reversed = !k.direction_shown_reversed;
+    } else if (cls == DIRR_two_points_parmsClassId) {
+        tag_t start = NULL_TAG, end = NULL_TAG;
+        DIRR_parms_ask_end_points(parms, &start, &end);
+        DIRR_parms_set_end_points(parms, end, start);
+        k.direction_shown_reversed = !k.direction_shown_reversed;
+    } else {
+        DIRR_flip_direction(direction);
+        k.direction_shown_reversed = false;
+        if (k.reversed_direction != NULL_TAG) UI_TAPER__delete_temp_object(k.reversed_direction);
+        k.reversed_direction = NULL_TAG;
+    }
+    if (k.direction_shown_reversed && k.reversed_direction == NULL_TAG) {
+        double point[3], vector[3];
+        DIRR_ask_point(direction, point);
+        DIRR_ask_direction(direction, vector);
+        for (double& c : vector) c = -c;
+        k.reversed_direction = DIRR_create_doubles(CONTEXT_ask_work_part(), SO_update_never, point, vector);
+        if (k.reversed_direction == NULL_TAG) k.direction_shown_reversed = false;
+    }
+    show_direction(d);
+    d->modified = true;
+}
+
 }  // namespace
 
 void UI_TAPER__delete_temp_object(tag_t object) {
@@ -234,20 +270,7 @@ void UI_TAPER__reverse_direction(UI_TAPER_data_t* d) {
         return;
     }
     if (smart) {
-        // The feature's own direction is flipped in its definition; a
-        // reversed copy shows it until the taper is applied.
-        k.direction_shown_reversed = !k.direction_shown_reversed;
-        if (k.direction_shown_reversed && k.reversed_direction == NULL_TAG) {
-            double point[3], vector[3];
-            DIRR_ask_point(direction, point);
-            DIRR_ask_direction(direction, vector);
-            for (double& c : vector) c = -c;
-            k.reversed_direction = DIRR_create_doubles(CONTEXT_ask_work_part(), SO_update_never, point, vector);
-            if (k.reversed_direction == NULL_TAG) k.direction_shown_reversed = false;
-        }
-        DIRR_flip_direction(direction);
-        show_direction(d);
-        d->modified = true;
+        reverse_by_parameters(d, direction);
         return;
     }
     double point[3], vector[3];

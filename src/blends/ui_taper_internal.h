@@ -63,6 +63,13 @@ void UI_TAPER__set_undo_mark(UI_TAPER_data_t* d);
 int UI_TAPER__selection_filter(tag_t object, QJUI_selection_s* selection, void* data);
 int UI_TAPER__selection_cb(QJUI_selection_s* selection, tag_t object, logical selected, void* data);
 int UI_TAPER__point_filter(tag_t object, void* data);
+// In an edit: a snapshot curve picked again brings back the removed edge it
+// shows (with the removed edges of the same collector data, and their
+// curves); a snapshot curve released moves its selected edge (and those of
+// the same collector data, with their curves) to the removed edges, adding
+// the feature edges among them to `deselected` (may be null).
+void UI_TAPER__restore_snapshot_edges(UI_TAPER_data_t* d, tag_t curve);
+void UI_TAPER__remove_snapshot_edges(UI_TAPER_data_t* d, tag_t curve, SEL_list_s* deselected);
 // The list of the current step (the point rows' markers in step 3 of type 1).
 SEL_list_s* UI_TAPER__step_list(UI_TAPER_data_t* d, int step, int type);
 // Copies the selection's objects into the list / the list into the selection.

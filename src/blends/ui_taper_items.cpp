@@ -4,18 +4,22 @@
 // the dialog ready.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "blends/ui_taper_internal.h"
 #include "blends/item_row_callbacks.h"
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
+#include "hxdialog/git.h"
 #include "hxdialog/mt_components.h"
 #include "hxdialog/mt_default_action.h"
 #include "hxdialog/mt_input_focus.h"
 #include "hxdialog/sel_gesture_lists.h"
+#include "hxassemblyref/occ.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
 #include "hxfeature/cmerr.h"
+#include "hxfeature/eref.h"
 #include "hxfeature/topology_refs.h"
 #include "hxgeom/smart_direction.h"
 #include "hxgeom/smart_object.h"
@@ -26,6 +30,7 @@
 #include "hxmodel/modl_same_body.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
+#include "hxsteps/sc_collector.h"
 #include "hxundo/undo.h"
 #include "udf/udf_dialog_callbacks.h"
 
@@ -379,12 +384,42 @@ bool is_valid_reference(tag_t object, int type, int subtype, UI_TAPER_data_t* d)
     return old_enough && MOD_UI_is_from_same_body(object, d->body);
 }
 
-// The checks both filters begin with: 1 accept, 0 refuse, -1 go on.
-int first_checks(tag_t object, UI_TAPER_data_t* d, int* type) {
+// The checks both filters begin with: 1 accept, 0 refuse, -1 go on with
+// `object` (an occurrence replaced by its prototype) of `type`. A deselection
+// (gesture 3) and gesture 24 are always let through.
+int first_checks(tag_t& object, const QJUI_selection_s* selection, UI_TAPER_data_t* d, int* type) {
+    const int gesture = SEL_ask_gesture(selection);
+    if (gesture == 3 || gesture == 24) return 1;
     if (object == NULL_TAG) return 0;
+    if (OCC_is_occurrence(object)) object = OCC_ask_prototype_of_occ(object);
     int subtype = 0;
     RM_ask_entity_type_and_subtype(object, type, &subtype);
     return is_valid_reference(object, *type, subtype, d) ? -1 : 0;
+}
+
+// The live snapshot curve that shows an edge of the edited taper.
+tag_t snapshot_of(UI_TAPER_data_t* d, tag_t edge) {
+    const tag_t eref = EREF_find_eref_of_edge(edge);
+    if (eref == NULL_TAG || !EREF_is_snapshot_alive(eref, d->feature)) return NULL_TAG;
+    return EREF_find_curve_snapshot(eref, d->feature);
+}
+
+bool same_collector_data(const SEL_selected_object_s& a, const SEL_selected_object_s& b) {
+    return a.rule != nullptr && b.rule != nullptr && SC_EDGE__is_data_same(a.rule, b.rule);
+}
+
+void take_into_selection(UI_TAPER_data_t* d, tag_t object) {
+    DSS_HILT_highlight_object(object);
+    SEL_add_to_list(&d->selection, object);
+}
+
+void drop_from_selection(UI_TAPER_data_t* d, tag_t object) {
+    DSS_HILT_unhighlight_object(object);
+    SEL_find_and_remove_from_list(&d->selection, object);
+}
+
+void add_deselected(SEL_list_s* deselected, const SEL_selected_object_s& record) {
+    if (deselected != nullptr && SEL_find_in_list(deselected, record.object) < 0) SEL_add_to_list(deselected, &record);
 }
 
 }  // namespace
@@ -608,10 +643,53 @@ void UI_TAPER__set_undo_mark(UI_TAPER_data_t* d) {
     lock_undo_button();
 }
 
-int UI_TAPER__selection_filter(tag_t object, QJUI_selection_s*, void* data) {
+void UI_TAPER__restore_snapshot_edges(UI_TAPER_data_t* d, tag_t curve) {
+    SEL_list_s& removed = d->removed_edges;
+    int owner = -1;
+    for (int i = 0; i < removed.count && owner < 0; ++i)
+        if (snapshot_of(d, removed.objects[i].object) == curve) owner = i;
+    if (owner < 0) return;
+    const SEL_selected_object_s first = removed.objects[owner];
+    std::vector<tag_t> back;
+    for (int i = 0; i < removed.count; ++i)
+        if (i == owner || same_collector_data(first, removed.objects[i])) back.push_back(removed.objects[i].object);
+    for (tag_t edge : back) {
+        SEL_find_and_remove_from_list(&removed, edge);
+        take_into_selection(d, edge);
+        if (edge == first.object) continue;
+        const tag_t own_curve = snapshot_of(d, edge);
+        if (own_curve != NULL_TAG) take_into_selection(d, own_curve);
+    }
+}
+
+void UI_TAPER__remove_snapshot_edges(UI_TAPER_data_t* d, tag_t curve, SEL_list_s* deselected) {
+    SEL_list_p held = SEL_ask_list(&d->selection);
+    if (held == nullptr) return;
+    brevel::ScopeExit free_held([held] { SEL_free_list(held); });
+    int owner = -1;
+    for (int i = 0; i < held->count && owner < 0; ++i)
+        if (held->objects[i].object != curve && snapshot_of(d, held->objects[i].object) == curve) owner = i;
+    if (owner < 0) return;
+    const SEL_selected_object_s first = held->objects[owner];
+    for (int i = 0; i < held->count; ++i) {
+        const SEL_selected_object_s& o = held->objects[i];
+        if (i != owner && !same_collector_data(first, o)) continue;
+        drop_from_selection(d, o.object);
+        SEL_add_to_list(&d->removed_edges, &o);
+        if (in_list(d->feature_edges, o.object)) add_deselected(deselected, o);
+        if (i == owner) continue;
+        const tag_t own_curve = snapshot_of(d, o.object);
+        const int at = own_curve != NULL_TAG ? SEL_find_in_list(held, own_curve) : -1;
+        if (at < 0) continue;
+        drop_from_selection(d, own_curve);
+        if (in_list(d->feature_edges, own_curve)) add_deselected(deselected, held->objects[at]);
+    }
+}
+
+int UI_TAPER__selection_filter(tag_t object, QJUI_selection_s* selection, void* data) {
     UI_TAPER_data_t* d = record_of(data);
     int type = 0;
-    const int first = first_checks(object, d, &type);
+    const int first = first_checks(object, selection, d, &type);
     if (first >= 0) return first;
     if (UI_TAPER__creating(d)) return 1;
     return !is_curve_type(type) || in_list(d->feature_edges, object) ? 1 : 0;
@@ -620,7 +698,7 @@ int UI_TAPER__selection_filter(tag_t object, QJUI_selection_s*, void* data) {
 int UI_TAPER__point_filter(tag_t object, void* data) {
     UI_TAPER_data_t* d = record_of(data);
     int type = 0;
-    const int first = first_checks(object, d, &type);
+    const int first = first_checks(object, &d->selection, d, &type);
     if (first >= 0) return first;
     if (kept().type != UI_TAPER_FROM_EDGES) return 1;
     if (UI_TAPER__edges_from_rules(d)) return !is_curve_type(type) || in_list(d->feature_edges, object) ? 1 : 0;
@@ -636,13 +714,22 @@ int UI_TAPER__selection_cb(QJUI_selection_s*, tag_t object, logical selected, vo
         int entity_type = 0, subtype = 0;
         RM_ask_entity_type_and_subtype(object, &entity_type, &subtype);
         if (d->body == NULL_TAG) d->body = body_of_object(object, entity_type, subtype);
+        // A snapshot curve picked again in an edit brings back its edges.
+        if (!UI_TAPER__creating(d) && (type == UI_TAPER_FROM_EDGES || type == UI_TAPER_SPLIT_LINE) &&
+            entity_type != ENTITY_TYPE_SOLID)
+            UI_TAPER__restore_snapshot_edges(d, object);
     } else if (!UI_TAPER__creating(d)) {
-        if (type == UI_TAPER_FROM_EDGES && !UI_TAPER__edges_from_rules(d)) {
+        if (type == UI_TAPER_FROM_EDGES || type == UI_TAPER_SPLIT_LINE) {
+            // The released object, and for an edges taper every feature edge
+            // that goes with it, lose their points.
             SEL_list_s released{0, nullptr};
+            brevel::ScopeExit free_released([&released] { SM_free(released.objects); });
             SEL_selected_object_s record{};
             SEL_initialize_selected_object(&record, object, 0, 0);
-            released.count = 1, released.objects = &record;
-            UI_TAPER__remove_points_of_edges(&released, d);
+            SEL_add_to_list(&released, &record);
+            if (RM_ask_entity_type(object) != ENTITY_TYPE_SOLID)
+                UI_TAPER__remove_snapshot_edges(d, object, type == UI_TAPER_FROM_EDGES ? &released : nullptr);
+            if (type == UI_TAPER_FROM_EDGES) UI_TAPER__remove_points_of_edges(&released, d);
         }
         d->selection_changed = true, d->modified = true;
         UI_TAPER__store_current_list(d);

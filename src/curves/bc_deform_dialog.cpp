@@ -39,7 +39,12 @@ const UI_STEPS_sel_step_s kSteps[] = {
     {"Spline to shape", "Select spline to shape", "Splines", 0x81, nullptr},
     {"Template Spline", "Select template spline", "Splines", 0x89, nullptr},
 };
-const MT_scale_options_s kPercentageScale{0, 100, nullptr, nullptr};
+// 0 to 100 without decimals.
+const MT_scale_options_s kPercentageScale = [] {
+    MT_scale_options_s options{};
+    MT_init_scale_options_extended(&options, 0, 100, 0, 1, 1, 0, true, true, nullptr, nullptr);
+    return options;
+}();
 
 DialogData& data_of(UI_STEPS_data_p engine) { return *static_cast<DialogData*>(UI_STEPS_ask_appl_data(engine)); }
 UI_STEPS_data_p engine_of(void* client) { return static_cast<UI_STEPS_data_p>(client); }

@@ -114,7 +114,7 @@ int BS_DRAG9_event_loop(tag_t curve, int start, double* out, int n_fixed, int po
     show_point(d);
 
     MT_item_s items[ITEM_COUNT];
-    const MT_scale_options_s* scale = percent_scale();
+    const MT_scale_options_s* scale = percent_scale(1);
     mtVaAddItems(MT_LABEL_ITEM, &items[LABEL], "Location Percentage", MT_SCALE_ITEM, &items[PERCENT], &d.percent, "",
                  scale, 0);
     add_callback(items[PERCENT], MT_REASON_VALUE_CHANGED, percent_moved, &d);

@@ -91,15 +91,15 @@ int BS_DRAG7_event_loop(BS_DRAG_animate_s* animate, double* fractions, int edit_
     apply_values(d);
 
     MT_item_s items[ITEM_COUNT];
-    mtVaAddItems(MT_LABEL_ITEM, &items[X_LABEL], "X Size", MT_SCALE_ITEM, &items[X_SIZE], &d.values[0], "", percent_scale(),
-                 MT_LABEL_ITEM, &items[Y_LABEL], "Y Size", MT_SCALE_ITEM, &items[Y_SIZE], &d.values[1], "", percent_scale(),
-                 MT_LABEL_ITEM, &items[Z_LABEL], "Z Size", MT_SCALE_ITEM, &items[Z_SIZE], &d.values[2], "", percent_scale(),
+    mtVaAddItems(MT_LABEL_ITEM, &items[X_LABEL], "X Size", MT_SCALE_ITEM, &items[X_SIZE], &d.values[0], "", percent_scale(2),
+                 MT_LABEL_ITEM, &items[Y_LABEL], "Y Size", MT_SCALE_ITEM, &items[Y_SIZE], &d.values[1], "", percent_scale(2),
+                 MT_LABEL_ITEM, &items[Z_LABEL], "Z Size", MT_SCALE_ITEM, &items[Z_SIZE], &d.values[2], "", percent_scale(2),
                  MT_SEPARATOR_ITEM, &items[SEP1], MT_RADIO_BOX_ITEM, &items[SHAPE], &d.shape, "Shape Control", 2, kShapes,
-                 MT_SCALE_ITEM, &items[SHAPE_VALUE], &d.values[3], "", percent_scale(), MT_SEPARATOR_ITEM, &items[SEP2],
+                 MT_SCALE_ITEM, &items[SHAPE_VALUE], &d.values[3], "", percent_scale(2), MT_SEPARATOR_ITEM, &items[SEP2],
                  MT_RADIO_BOX_ITEM, &items[POSITION], &d.position, "Position Control", 2, kPositions,
                  MT_LABEL_ITEM, &items[U_LABEL], "Percentage along U", MT_SCALE_ITEM, &items[U_PERCENT], &d.values[4], "",
-                 percent_scale(), MT_LABEL_ITEM, &items[V_LABEL], "Percentage along V", MT_SCALE_ITEM, &items[V_PERCENT],
-                 &d.values[5], "", percent_scale(), MT_SEPARATOR_ITEM, &items[SEP3], MT_BUTTON_ITEM, &items[RESET],
+                 percent_scale(2), MT_LABEL_ITEM, &items[V_LABEL], "Percentage along V", MT_SCALE_ITEM, &items[V_PERCENT],
+                 &d.values[5], "", percent_scale(2), MT_SEPARATOR_ITEM, &items[SEP3], MT_BUTTON_ITEM, &items[RESET],
                  "Reset", static_cast<const char*>(nullptr), 0);
     for (int slider : kSliders) {
         add_callback(items[slider], MT_REASON_VALUE_CHANGED, slider_moved, &d);

@@ -131,11 +131,11 @@ int BS_DRAG5_event_loop(BS_DRAG_animate_s* animate, const double* fractions, dou
     mtVaAddItems(MT_OPTION_MENU_ITEM, &items[PIVOT], &d.pivot, "Pivot Control", 5, kPivots,
                  MT_BUTTON_ITEM, &items[SWITCH], "Switch H and V", static_cast<const char*>(nullptr),
                  MT_SEPARATOR_ITEM, &items[SEP],
-                 MT_LABEL_ITEM, &items[STRETCH_LABEL], "Stretch", MT_SCALE_ITEM, &items[STRETCH], &d.shown[0], "", percent_scale(),
-                 MT_LABEL_ITEM, &items[BEND_LABEL], "Bend", MT_SCALE_ITEM, &items[BEND], &d.shown[1], "", percent_scale(),
-                 MT_LABEL_ITEM, &items[SKEW_LABEL], "Skew", MT_SCALE_ITEM, &items[SKEW], &d.shown[2], "", percent_scale(),
-                 MT_LABEL_ITEM, &items[TWIST_LABEL], "Twist", MT_SCALE_ITEM, &items[TWIST], &d.shown[3], "", percent_scale(),
-                 MT_LABEL_ITEM, &items[SHIFT_LABEL], "##03Shift", MT_SCALE_ITEM, &items[SHIFT], &d.shown[4], "", percent_scale(),
+                 MT_LABEL_ITEM, &items[STRETCH_LABEL], "Stretch", MT_SCALE_ITEM, &items[STRETCH], &d.shown[0], "", percent_scale(1, false),
+                 MT_LABEL_ITEM, &items[BEND_LABEL], "Bend", MT_SCALE_ITEM, &items[BEND], &d.shown[1], "", percent_scale(1, false),
+                 MT_LABEL_ITEM, &items[SKEW_LABEL], "Skew", MT_SCALE_ITEM, &items[SKEW], &d.shown[2], "", percent_scale(1, false),
+                 MT_LABEL_ITEM, &items[TWIST_LABEL], "Twist", MT_SCALE_ITEM, &items[TWIST], &d.shown[3], "", percent_scale(1, false),
+                 MT_LABEL_ITEM, &items[SHIFT_LABEL], "##03Shift", MT_SCALE_ITEM, &items[SHIFT], &d.shown[4], "", percent_scale(1, false),
                  MT_BUTTON_ITEM, &items[RESET], "Reset", static_cast<const char*>(nullptr), 0);
     add_callback(items[PIVOT], MT_REASON_VALUE_CHANGED, pivot_changed, &d);
     add_callback(items[SWITCH], MT_REASON_ACTIVATE, switch_pressed, &d);

@@ -106,7 +106,7 @@ int BS_DRAG6_event_loop(BS_DRAG_animate_s* animate, double* percentages, int edi
                  MT_RADIO_BOX_ITEM, &items[DIRECTION], &d.direction, "Extension Direction", d.four ? 5 : 3,
                  d.four ? kFourDirections : kTwoDirections, MT_SEPARATOR_ITEM, &items[SEP2], MT_LABEL_ITEM,
                  &items[PERCENT_LABEL], "Extension Percentage", MT_SCALE_ITEM, &items[PERCENT], &d.shown, "",
-                 percent_scale(), MT_SEPARATOR_ITEM, &items[SEP3], MT_BUTTON_ITEM, &items[RESET], "Reset",
+                 percent_scale(2), MT_SEPARATOR_ITEM, &items[SEP3], MT_BUTTON_ITEM, &items[RESET], "Reset",
                  static_cast<const char*>(nullptr), 0);
     set_sensitive(items, nullptr, TYPE, d.four);
     add_callback(items[TYPE], MT_REASON_VALUE_CHANGED, type_changed, &d);

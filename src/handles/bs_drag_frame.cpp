@@ -162,13 +162,17 @@ void report_build_failure() {
     mtMessage(MT_MESSAGE_INFORMATION, lines, 1);
 }
 
-const MT_scale_options_s* percent_scale() {
-    static const MT_scale_options_s options = [] {
-        MT_scale_options_s o{};
-        MT_init_scale_options_extended(&o, 0, 100, nullptr, nullptr);
-        return o;
-    }();
-    return &options;
+const MT_scale_options_s* percent_scale(int decimals, bool show_value) {
+    // One record per form, living as long as the dialogs that point at it.
+    static MT_scale_options_s options[3][2];
+    static bool made[3][2];
+    const int d = decimals < 0 ? 0 : decimals > 2 ? 2 : decimals;
+    MT_scale_options_s& o = options[d][show_value];
+    if (!made[d][show_value]) {
+        MT_init_scale_options_extended(&o, 0, 100, d, 1, 1, 0, show_value, true, nullptr, nullptr);
+        made[d][show_value] = true;
+    }
+    return &o;
 }
 
 void add_callback(MT_item_s& item, int reason, MT_callback_t callback, void* data) {

@@ -115,7 +115,9 @@ void send_option(BS_DRAG_animate_s* animate, double first, double second, double
 void report_build_failure();
 
 // Slider and callback helpers of the loops' item dialogs.
-const MT_scale_options_s* percent_scale();
+// The loops' 0 to 100 sliders, with one or two decimals; the deform loop's
+// sliders do not show their value.
+const MT_scale_options_s* percent_scale(int decimals, bool show_value = true);
 void add_callback(MT_item_s& item, int reason, MT_callback_t callback, void* data);
 void show_scale(DLG_cb_data_s* dialog, int item, double value);
 void show_choice(DLG_cb_data_s* dialog, int item, int choice);

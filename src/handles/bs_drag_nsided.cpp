@@ -271,11 +271,11 @@ int BS_DRAG8_event_loop(BS_DRAG_animate_s* animate, double* values, int* options
     MT_item_s items[ITEM_COUNT];
     mtVaAddItems(MT_OPTION_MENU_ITEM, &items[MATCH], &d.continuity, "Match Continuity", d.reduced ? 2 : 3, kMatches,
                  MT_SEPARATOR_ITEM, &items[SEP1], MT_RADIO_BOX_ITEM, &items[CENTER], &d.center, "Center Control", 2,
-                 kCenters, MT_LABEL_ITEM, &items[X_LABEL], "X", MT_SCALE_ITEM, &items[X], &d.shown[0], "", percent_scale(),
-                 MT_LABEL_ITEM, &items[Y_LABEL], "Y", MT_SCALE_ITEM, &items[Y], &d.shown[1], "", percent_scale(),
-                 MT_LABEL_ITEM, &items[Z_LABEL], "Z", MT_SCALE_ITEM, &items[Z], &d.shown[2], "", percent_scale(),
+                 kCenters, MT_LABEL_ITEM, &items[X_LABEL], "X", MT_SCALE_ITEM, &items[X], &d.shown[0], "", percent_scale(2),
+                 MT_LABEL_ITEM, &items[Y_LABEL], "Y", MT_SCALE_ITEM, &items[Y], &d.shown[1], "", percent_scale(2),
+                 MT_LABEL_ITEM, &items[Z_LABEL], "Z", MT_SCALE_ITEM, &items[Z], &d.shown[2], "", percent_scale(2),
                  MT_SEPARATOR_ITEM, &items[SEP2], MT_LABEL_ITEM, &items[FLAT_LABEL], "Center Flat", MT_SCALE_ITEM,
-                 &items[FLAT], &d.flat, "", percent_scale(), MT_SEPARATOR_ITEM, &items[SEP3], MT_LABEL_ITEM,
+                 &items[FLAT], &d.flat, "", percent_scale(2), MT_SEPARATOR_ITEM, &items[SEP3], MT_LABEL_ITEM,
                  &items[FLOW_LABEL], "Flow Direction on Outside Wall", MT_OPTION_MENU_ITEM, &items[FLOW], &d.flow, "", 4,
                  kFlows, MT_SEPARATOR_ITEM, &items[SEP4], MT_BUTTON_ITEM, &items[RESET], "Reset",
                  static_cast<const char*>(nullptr), 0);

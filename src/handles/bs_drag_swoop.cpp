@@ -170,15 +170,15 @@ int BS_DRAG3_event_loop(BS_DRAG_animate_s* animate, const double* fractions, int
     MT_item_s items[ITEM_COUNT];
     mtVaAddItems(MT_OPTION_MENU_ITEM, &items[CONTROL], &d.control, "Select Control", 5, kControls,
                  MT_OPTION_MENU_ITEM, &items[DEGREE], &d.choice, "Degree", 2, kDegrees, MT_SEPARATOR_ITEM, &items[SEP1],
-                 MT_LABEL_ITEM, &items[STRETCH_LABEL], "Stretch", MT_SCALE_ITEM, &items[STRETCH], &d.shown[0], "", percent_scale(),
+                 MT_LABEL_ITEM, &items[STRETCH_LABEL], "Stretch", MT_SCALE_ITEM, &items[STRETCH], &d.shown[0], "", percent_scale(2),
                  MT_SEPARATOR_ITEM, &items[SEP2], MT_LABEL_ITEM, &items[BEND_LABEL], "Bend",
-                 MT_SCALE_ITEM, &items[BEND], &d.shown[1], "", percent_scale(),
+                 MT_SCALE_ITEM, &items[BEND], &d.shown[1], "", percent_scale(2),
                  MT_SEPARATOR_ITEM, &items[SEP3], MT_LABEL_ITEM, &items[SKEW_LABEL], "Skew",
-                 MT_SCALE_ITEM, &items[SKEW], &d.shown[2], "", percent_scale(),
+                 MT_SCALE_ITEM, &items[SKEW], &d.shown[2], "", percent_scale(2),
                  MT_SEPARATOR_ITEM, &items[SEP4], MT_LABEL_ITEM, &items[TWIST_LABEL], "Twist",
-                 MT_SCALE_ITEM, &items[TWIST], &d.shown[3], "", percent_scale(),
+                 MT_SCALE_ITEM, &items[TWIST], &d.shown[3], "", percent_scale(2),
                  MT_SEPARATOR_ITEM, &items[SEP5], MT_LABEL_ITEM, &items[SHIFT_LABEL], "##03Shift",
-                 MT_SCALE_ITEM, &items[SHIFT], &d.shown[4], "", percent_scale(),
+                 MT_SCALE_ITEM, &items[SHIFT], &d.shown[4], "", percent_scale(2),
                  MT_SEPARATOR_ITEM, &items[SEP6], MT_BUTTON_ITEM, &items[RESET], "Reset",
                  static_cast<const char*>(nullptr), 0);
     add_callback(items[CONTROL], MT_REASON_VALUE_CHANGED, control_changed, &d);

@@ -89,11 +89,11 @@ int BS_DRAG4_event_loop(BS_DRAG_animate_s* animate, double size, int /*unused*/)
     MT_item_s items[ITEM_COUNT];
     mtVaAddItems(MT_OPTION_MENU_ITEM, &items[CONTROL], &d.control, "Select Control", 3, kControls,
                  MT_SEPARATOR_ITEM, &items[SEP1], MT_LABEL_ITEM, &items[X_LABEL], "XC Axis",
-                 MT_SCALE_ITEM, &items[X_SLIDER], &d.shown[0], "", percent_scale(),
+                 MT_SCALE_ITEM, &items[X_SLIDER], &d.shown[0], "", percent_scale(1),
                  MT_SEPARATOR_ITEM, &items[SEP2], MT_LABEL_ITEM, &items[Y_LABEL], "YC Axis",
-                 MT_SCALE_ITEM, &items[Y_SLIDER], &d.shown[1], "", percent_scale(),
+                 MT_SCALE_ITEM, &items[Y_SLIDER], &d.shown[1], "", percent_scale(1),
                  MT_SEPARATOR_ITEM, &items[SEP3], MT_LABEL_ITEM, &items[Z_LABEL], "ZC Axis",
-                 MT_SCALE_ITEM, &items[Z_SLIDER], &d.shown[2], "", percent_scale(),
+                 MT_SCALE_ITEM, &items[Z_SLIDER], &d.shown[2], "", percent_scale(1),
                  MT_SEPARATOR_ITEM, &items[SEP4], MT_BUTTON_ITEM, &items[RESET], "Reset",
                  static_cast<const char*>(nullptr), 0);
     add_callback(items[CONTROL], MT_REASON_VALUE_CHANGED, control_changed, &d);

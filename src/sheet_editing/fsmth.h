@@ -69,3 +69,9 @@ int FSMTH__do_preview(FSMTH_UI_smth_data_s* request);
 int FSMTH__do_apply(FSMTH_UI_smth_data_s* request);
 void FSMTH__clear_preview_result();
 void FSMTH__display_error(int code);
+
+// The selection set-up of the three steps, run by the host when a step
+// becomes active.
+int FSMTH_fbody_config_sel_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value);
+int FSMTH_region_config_sel_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value);
+int FSMTH_preview_config_sel_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* value);

@@ -24,6 +24,7 @@
 #include "sheet_editing/fsmth.h"
 #include "sheet_editing/futil_array.h"
 #include "sheet_editing/futil_command.h"
+#include "sheet_editing/futil_selection.h"
 
 using futil::elements;
 using futil::push;
@@ -555,6 +556,9 @@ void free_appl_data(FSMTH_UI_appl_data_s* d, bool keep_selection) {
 
 const char* const kFacetFilter[] = {"Facet Body"};
 const char* const kNoFilter[] = {"None"};
+MT_callback_t kBodyStepSetUp[] = {FSMTH_fbody_config_sel_cb};
+MT_callback_t kRegionStepSetUp[] = {FSMTH_region_config_sel_cb};
+MT_callback_t kPreviewStepSetUp[] = {FSMTH_preview_config_sel_cb};
 
 int FSMTH_create_dialog(FSMTH_UI_appl_data_s* d) {
     MT_step_s steps[3] = {
@@ -562,11 +566,11 @@ int FSMTH_create_dialog(FSMTH_UI_appl_data_s* d) {
         {"Define Region", "Define smoothing region from selected facet bodies", "None", 0, 0, 1, {}},
         {"Preview", "Preview smoothing results", "None", 0, 0, 1, {}},
     };
-    MT_init_step_filter_definition(&steps[BODY_STEP].filter, kFacetFilter, 1, nullptr, nullptr);
-    MT_init_step_filter_definition(&steps[REGION_STEP].filter, kNoFilter, 1, nullptr, nullptr);
-    MT_init_step_filter_definition(&steps[PREVIEW_STEP].filter, kNoFilter, 1, nullptr, nullptr);
+    MT_init_step_filter_definition(&steps[BODY_STEP].filter, kFacetFilter, 1, nullptr, kBodyStepSetUp);
+    MT_init_step_filter_definition(&steps[REGION_STEP].filter, kNoFilter, 1, nullptr, kRegionStepSetUp);
+    MT_init_step_filter_definition(&steps[PREVIEW_STEP].filter, kNoFilter, 1, nullptr, kPreviewStepSetUp);
     MT_scale_options_s scale{};
-    MT_init_scale_options_extended(&scale, 0.0, 100.0, "0", "100");
+    MT_init_scale_options_extended(&scale, 0.0, 100.0, 1, 1, 1, 0, true, true, "0", "100");
     FSMTH_settings_s& s = *d->settings;
 
     MT_item_s items[ITEM_COUNT];
@@ -610,6 +614,22 @@ int FSMTH_create_dialog(FSMTH_UI_appl_data_s* d) {
 }
 
 }  // namespace
+
+int FSMTH_fbody_config_sel_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
+    futil::configure_body_step(data_of(client)->selection);
+    return 0;
+}
+
+int FSMTH_region_config_sel_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
+    FSMTH_UI_appl_data_s* d = data_of(client);
+    CRAYON_config_sel_cb(d->selection, &d->crayon);
+    return 0;
+}
+
+int FSMTH_preview_config_sel_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
+    futil::configure_preview_step(data_of(client)->selection);
+    return 0;
+}
 
 void FSMTH_create() {
     FSMTH_UI_appl_data_s data{};

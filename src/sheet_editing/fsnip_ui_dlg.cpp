@@ -7,6 +7,7 @@
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
+#include "hxdialog/git_snap.h"
 #include "hxdialog/gt.h"
 #include "hxdialog/infer_pt.h"
 #include "hxdialog/sel.h"
@@ -26,6 +27,7 @@
 #include "hxuihelp/ui_dirr.h"
 #include "sheet_editing/fsnip.h"
 #include "sheet_editing/futil_array.h"
+#include "sheet_editing/futil_selection.h"
 
 namespace fsnip {
 using futil::elements;
@@ -278,8 +280,10 @@ int refresh_cb(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s*) {
     return 0;
 }
 
+// The host hands the object with its type: a facet object is judged by the
+// facet filter (which, under checking, asserts the object's own type).
 int selection_filter_cb(DLG_cb_data_s*, void*, QJUI_value_cb_s* value) {
-    if (RM_ask_entity_type(value->object) != RM_facet_topology_type) return 1;
+    if (value->object_type != RM_facet_topology_type) return 1;
     return FUTIL_should_facet_be_selected(value->object) ? 1 : 0;
 }
 
@@ -296,6 +300,68 @@ logical snap_candidate_cb(QJUI_selection_s* selection, const GIT_snap_data_s* sn
     for (int i = 0; i < d->bodies.count; ++i)
         if (elements<tag_t>(d->bodies)[i] == body || elements<tag_t>(d->bodies)[i] == object) return true;
     return false;
+}
+
+// ---------------------------------------------------------------- step set-up
+// The host runs the set-up of a step whenever the step becomes active.
+
+int body_config_sel_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
+    futil::configure_body_step(data_of(client)->selection);
+    return 0;
+}
+
+int region_config_sel_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
+    FSNIP_UI_appl_data_s* d = data_of(client);
+    CRAYON_config_sel_cb(d->selection, &d->crayon);
+    return 0;
+}
+
+int accept_any_curve(tag_t, void*, void*, void*) { return 1; }
+
+// The rule the user chooses on the selection toolbar is kept for the next
+// run while the curve step is active.
+void curve_rule_chosen(void* client) {
+    FSNIP_UI_appl_data_s* d = data_of(client);
+    UI_SC_toolbar_method_data_s chosen{};
+    if (d->step == CURVE_STEP && UI_SC_ask_toolbar_method(&chosen) == 0) d->settings->curve_rule = chosen.method;
+}
+
+int curve_config_sel_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
+    FSNIP_UI_appl_data_s* d = data_of(client);
+    GIT_set_gesture_mask(d->selection, 32);
+    GIT_set_snap_toolbar(d->selection, 0);
+    SEL_enable_all_wires_and_edges(&d->selection->type_filter, true);
+    d->curve_collector.selection = d->selection;
+    d->curve_collector.filter = accept_any_curve;
+    d->curve_collector.filter_data = d;
+    d->curve_collector.rule_callback = curve_rule_chosen;
+    d->curve_collector.rule_data = d;
+    return 0;
+}
+
+// Region points come from snaps (Snip at Plane: also plain clicks), and
+// only on the command's bodies.
+int regpt_config_sel_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
+    FSNIP_UI_appl_data_s* d = data_of(client);
+    QJUI_selection_s* selection = d->selection;
+    GIT_set_snap_toolbar(selection, 1);
+    if (d->method == FSNIP_METHOD_PLANE) {
+        GIT_set_gesture_mask(selection, 0x800001);
+        GIT_set_snap_sensitivity_mask(selection, GIT_ask_snap_tb_vis_mask(selection));
+        GIT_set_snap_toggles_mask(selection, 0);
+    } else {
+        GIT_set_gesture_mask(selection, 0x800000);
+        GIT_set_snap_sensitivity_mask(selection, 0x800);
+        GIT_set_snap_toggles_mask(selection, 0x800);
+    }
+    GIT_register_snap_candidate_cb(selection, snap_candidate_cb);
+    futil::select_nothing(selection);
+    return 0;
+}
+
+int preview_config_sel_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
+    futil::configure_preview_step(data_of(client)->selection);
+    return 0;
 }
 
 int project_along_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s* value) {
@@ -418,7 +484,6 @@ void init_git_ctx(FSNIP_UI_appl_data_s* d) {
     SEL_enable_all_std_types(d->selection);
     GIT_set_appl_data(d->selection, d);
     GIT_register_gesture_cb(d->selection, gesture_cb);
-    GIT_register_snap_candidate_cb(d->selection, snap_candidate_cb);
 }
 
 const char* const kMethods[] = {"Snip Region", "Snip with Curves", "Snip at Plane"};
@@ -427,6 +492,9 @@ const char* const kProjections[] = {"View Direction", "Facet Normal", "Along Vec
 const char* const kBoundaryFacets[] = {"Snip", "Remove"};
 const char* const kFilters[STEP_COUNT][1] = {{"Facet Body"}, {"None"}, {"Curves"}, {"Plane"}, {"Point"}, {"None"}};
 const int kPlaneMask[] = {384};
+// One set-up per step; the plane step has none.
+MT_callback_t kStepSetUp[STEP_COUNT][1] = {{body_config_sel_cb},  {region_config_sel_cb}, {curve_config_sel_cb},
+                                           {nullptr},             {regpt_config_sel_cb},  {preview_config_sel_cb}};
 
 }  // namespace
 
@@ -622,7 +690,8 @@ int create_dialog(FSNIP_UI_appl_data_s* d) {
         {"Preview", "Highlight facets that will be kept", "None", 0, 1, 0, {}},
     };
     for (int s = 0; s < STEP_COUNT; ++s)
-        MT_init_step_filter_definition(&steps[s].filter, kFilters[s], 1, s == PLANE_STEP ? kPlaneMask : nullptr, nullptr);
+        MT_init_step_filter_definition(&steps[s].filter, kFilters[s], 1, s == PLANE_STEP ? kPlaneMask : nullptr,
+                                       s == PLANE_STEP ? nullptr : kStepSetUp[s]);
     FSNIP_settings_s& s = *d->settings;
     MT_item_s items[ITEM_COUNT];
     int nav[4] = {0, 0, 1, 1};

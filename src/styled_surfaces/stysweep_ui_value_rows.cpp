@@ -137,7 +137,7 @@ void STYSWEEP_UI__init_value_row(STYSWEEP_UI_value_row_t* row, int adaptive, con
                                  STYSWEEP_UI_data_t* session) {
     *row = STYSWEEP_UI_value_row_t{};
     row->adaptive = adaptive;
-    MT_init_scale_options_extended(&row->scale_options, min, max, nullptr, nullptr);
+    MT_init_scale_options_extended(&row->scale_options, min, max, 2, 1, 1, 100, 0, 0, nullptr, nullptr);
     row->label = label;
     row->items = items;
     row->label_id = label_id, row->scale_id = scale_id, row->text_id = text_id;

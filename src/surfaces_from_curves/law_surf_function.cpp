@@ -265,8 +265,8 @@ int build_items(UI_STEPS_data_p steps) {
     MT_scale_options_s& shape_scale = memory().shape_scale;
     double low = 0, high = 0;
     height_limits(height, &low, &high);
-    MT_init_scale_options_extended(&height_scale, low, high, nullptr, nullptr);
-    MT_init_scale_options_extended(&shape_scale, 0.0, 1.0, nullptr, nullptr);
+    MT_init_scale_options_extended(&height_scale, low, high, 2, 1, 1, 0, true, true, nullptr, nullptr);
+    MT_init_scale_options_extended(&shape_scale, 0.0, 1.0, 2, 1, 1, 0, true, true, nullptr, nullptr);
     r->height = height;
     mtVaAddItems(MT_BITMAP_CHOICE_ITEM, &items[kPageItem], &r->page, "", 2, pages, page_bitmaps,
                  MT_SEPARATOR_ITEM, &items[kTopSeparatorItem],

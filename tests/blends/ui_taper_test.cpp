@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,11 @@
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
+#include "hxfeature/cmp_profile.h"
 #include "hxfeature/topology_refs.h"
 #include "hxgeom/smart_direction.h"
+#include "hxgeom/smart_direction_class.h"
+#include "hxgeom/smart_definition.h"
 #include "hxmessages/messages.h"
 #include "hxmodelcore/taper.h"
 #include "hxpartdoc/exp.h"
@@ -73,6 +77,17 @@ public:
     tag_t direction() {
         const double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
         return DIRR_create_doubles(part.tag(), SO_update_never, origin, z);
+    }
+    // An edges taper of the block's first edge with a smart point: split-line.
+    tag_t split_line_taper() {
+        const tag_t feature = part.feature(Norvik::DD_taper_edges_body_parmsClassId, "Taper", {body});
+        Norvik::DD_taper_edges_body_parms* p = hx::taper::edges_parms(feature);
+        p->angle = expression("7");
+        p->smart_dir = direction();
+        p->smart_point = hx::entity::create_point(part.tag(), {0, 0, 0});
+        p->n_edge_def = 1;
+        p->edge_def[0].edge = EREF_find_eref_of_edge(edges[0]);
+        return feature;
     }
     // A faces taper of the block's first face, with its direction.
     tag_t faces_taper() {
@@ -171,13 +186,8 @@ TEST_F(TaperTest, AnEditGreysTheTypeAndConfirmAndHasNoApply) {
 }
 
 TEST_F(TaperTest, AnEdgesTaperWithASmartPointOpensAsSplitLine) {
-    const tag_t feature = part.feature(Norvik::DD_taper_edges_body_parmsClassId, "Taper", {body});
-    Norvik::DD_taper_edges_body_parms* p = hx::taper::edges_parms(feature);
-    p->angle = expression("7");
-    p->smart_dir = direction();
-    p->smart_point = hx::entity::create_point(part.tag(), {0, 0, 0});
-    p->n_edge_def = 1;
-    p->edge_def[0].edge = EREF_find_eref_of_edge(edges[0]);
+    const tag_t feature = split_line_taper();
+    const Norvik::DD_taper_edges_body_parms* p = hx::taper::edges_parms(feature);
     hx::user().inspect([&] {
         auto view = hx::dialog::current();
         EXPECT_EQ(view.item("Type").value, "3");
@@ -323,6 +333,132 @@ TEST_F(TaperTest, ReversingADirectionOfThisRunTwiceGivesItBack) {
     });
     hx::user().press("Cancel");
     create();
+}
+
+// Reversing the edited taper's own direction: plane- and line-based and
+// two-point directions are reversed in their parameters (taking effect at
+// apply) and a reversed copy shows them until then; any other smart
+// direction is flipped; a plain one is negated in place. A second reversal
+// gives the parameters back and shows the direction itself.
+TEST_F(TaperTest, AnEditReversesItsOwnDirectionByItsParameters) {
+    const auto smart = [&](hx::smart::Kind kind, std::vector<tag_t> parents) {
+        hx::smart::Definition definition;
+        definition.kind = kind;
+        definition.parents = std::move(parents);
+        int error = 0;
+        return hx::smart::create(part.tag(), SO_update_within_modeling, definition, &error);
+    };
+    const auto datum = [&](int type) { return hx::entity::create_datum(part.tag(), type, {0, 0, 0}, {0, 0, 1}); };
+    const auto point = [&](double z) { return hx::entity::create_point(part.tag(), {0, 0, z}); };
+    struct Case {
+        const char* what;
+        std::function<tag_t()> make;
+        bool by_copy;  // reversed in its parameters, shown by a copy
+    };
+    const Case cases[] = {
+        {"the feature's plane-based direction", [&] { return smart(hx::smart::Kind::direction_base_plane, {datum(ENTITY_TYPE_DATUM_PLANE)}); }, true},
+        {"the feature's line-based direction", [&] { return smart(hx::smart::Kind::direction_datum_axis, {datum(ENTITY_TYPE_DATUM_AXIS)}); }, true},
+        {"the feature's two-point direction", [&] { return smart(hx::smart::direction_two_points, {point(0), point(1)}); }, true},
+        {"the feature's direction of its own vector", [&] { return direction(); }, false},
+        {"a plain direction", [&] { const tag_t d = direction(); SO_delete_parms(d); return d; }, false},
+    };
+    // What the parameters say: the flip, or whether the end points are swapped.
+    const auto reversed_in_parms = [](tag_t direction) {
+        const tag_t parms = SO_ask_parms(direction);
+        logical flip = false;
+        if (DIRR_parms_ask_flip(parms, &flip) == 0) return flip != 0;
+        tag_t start = NULL_TAG, end = NULL_TAG;
+        if (DIRR_parms_ask_end_points(parms, &start, &end) == 0) return start > end;  // made start first
+        return false;
+    };
+    for (const Case& c : cases) {
+        const tag_t feature = faces_taper();
+        const tag_t own = c.make();
+        hx::taper::faces_parms(feature)->smart_dir = own;
+        hx::user().choose("Selection Steps", {"Draw Direction"});
+        hx::user().inspect([&] {
+            ASSERT_EQ(state().draw_direction, own) << c.what;
+            double before[3], after[3], shown[3];
+            DIRR_ask_direction(own, before);
+            UI_TAPER__reverse_direction(&state());
+            DIRR_ask_direction(own, after);
+            const UI_TAPER_kept_s& k = UI_TAPER__kept();
+            EXPECT_EQ(k.direction_shown_reversed, c.by_copy) << c.what;
+            EXPECT_EQ(reversed_in_parms(own), c.by_copy) << c.what;
+            if (c.by_copy) {
+                ASSERT_NE(k.reversed_direction, NULL_TAG) << c.what;
+                DIRR_ask_direction(k.reversed_direction, shown);
+                EXPECT_DOUBLE_EQ(after[2], before[2]) << c.what << ": until apply the direction keeps its value";
+                EXPECT_DOUBLE_EQ(shown[2], -before[2]) << c.what;
+            } else {
+                EXPECT_EQ(k.reversed_direction, NULL_TAG) << c.what;
+                EXPECT_DOUBLE_EQ(after[2], -before[2]) << c.what;
+            }
+            UI_TAPER__reverse_direction(&state());
+            DIRR_ask_direction(own, after);
+            EXPECT_FALSE(k.direction_shown_reversed) << c.what;
+            EXPECT_FALSE(reversed_in_parms(own)) << c.what;
+            EXPECT_DOUBLE_EQ(after[2], before[2]) << c.what;
+            EXPECT_TRUE(journal().contains("SO_temp_display", std::to_string(own) + ",")) << c.what;
+        });
+        hx::user().press("Cancel");
+        edit(feature);
+    }
+}
+
+// The pick filter of an edit refuses a curve that is not one of the
+// taper's edges, and an empty pick; a deselection (gesture 3) and gesture
+// 24 always pass.
+TEST_F(TaperTest, TheEditFilterLetsDeselectionsThrough) {
+    const tag_t feature = faces_taper();
+    const tag_t curve = hx::entity::create_curve(part.tag(), ENTITY_TYPE_LINE);
+    struct Case {
+        int gesture;
+        tag_t object;
+        int accepted;
+    };
+    const Case cases[] = {{1, curve, 0}, {3, curve, 1}, {24, curve, 1}, {1, NULL_TAG, 0}, {3, NULL_TAG, 1}};
+    hx::user().inspect([&] {
+        for (const Case& c : cases) {
+            hx::program_next("SEL_ask_gesture").returns(c.gesture);
+            EXPECT_EQ(UI_TAPER__selection_filter(c.object, &state().selection, &state()), c.accepted)
+                << "gesture " << c.gesture << ", object " << c.object;
+        }
+    });
+    hx::user().press("Cancel");
+    edit(feature);
+}
+
+// In an edit, releasing the snapshot curve that shows a selected reference
+// edge takes the edge out with it; picking the curve again brings the edge
+// back.
+TEST_F(TaperTest, AnEditTakesAnEdgeOutAndBackWithItsSnapshotCurve) {
+    const tag_t feature = split_line_taper();
+    int error = 0;
+    const tag_t curve = CMP_ask_curve_snapshot(edges[0], FREC_ask_frec_of_tag(feature), 0, 0, &error);
+    ASSERT_NE(curve, NULL_TAG);
+    const auto held = [] { return hx::dialog::current().at(22).objects; };
+    hx::user().inspect([&] {
+        // The taper refers to the curve as well, and it is selected beside its edge.
+        SEL_selected_object_s record{};
+        SEL_initialize_selected_object(&record, curve, 0, 0);
+        SEL_add_to_list(&state().feature_edges, &record);
+        SEL_add_to_list(&state().selection, curve);
+        EXPECT_THAT(held(), testing::UnorderedElementsAre(edges[0], curve));
+    });
+    hx::user().deselect({curve});
+    hx::user().inspect([&] {
+        EXPECT_THAT(held(), testing::IsEmpty());
+        ASSERT_EQ(state().removed_edges.count, 1);
+        EXPECT_EQ(state().removed_edges.objects[0].object, edges[0]);
+    });
+    hx::user().select({curve});
+    hx::user().inspect([&] {
+        EXPECT_THAT(held(), testing::UnorderedElementsAre(edges[0], curve));
+        EXPECT_EQ(state().removed_edges.count, 0);
+    });
+    hx::user().press("Cancel");
+    edit(feature);
 }
 
 // MB2 while the dialog is not ready moves on to the next step instead of

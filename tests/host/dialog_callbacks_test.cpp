@@ -46,7 +46,7 @@ struct Dialog {
 
     Dialog() {
         heard.clear();
-        MT_init_scale_options_extended(&scale_options, 0, 1, "0", "1");
+        MT_init_scale_options_extended(&scale_options, 0, 1, 2, 1, 1, 0, true, true, "0", "1");
         for (auto& it : items) MT_initialize_item(&it);
         mtVaAddItems(MT_SCALE_ITEM, &items[SCALE], &scale, "Shape", &scale_options,   //
                      MT_REAL_ITEM, &items[DISTANCE], &distance, "Distance",            //
@@ -227,6 +227,41 @@ TEST_F(DialogCallbacksTest, StepFilterChangeRefreshes) {
     EXPECT_THROW(mtDialog("", "Steps", 1, items), hx::ScriptRefused);
     EXPECT_THAT(hx::user().take_failure(), HasSubstr("has no filter \"Edge\""));
     EXPECT_THAT(heard, ElementsAre("steps:36:1"));
+}
+
+// A step sets up its selection through the callback of its current filter,
+// with the steps item's application data: when the dialog opens, when the
+// user or the application makes the step active, and when the user picks
+// another filter. A step comes back on the filter it was left on.
+TEST_F(DialogCallbacksTest, TheActiveStepSetsUpItsSelectionByItsFilter) {
+    const char* const face_filters[] = {"Face", "Body"};
+    const char* const curve_filters[] = {"Curve"};
+    MT_callback_t face_setups[] = {note, note};
+    MT_callback_t curve_setups[] = {note};
+    MT_step_s steps[3] = {{"Faces", "Select faces", "Body", 0, 0, 0, {}},
+                          {"Curves", "Select curves", nullptr, 0, 0, 0, {}},
+                          {"Preview", "Preview", nullptr, 0, 0, 0, {}}};
+    MT_init_step_filter_definition(&steps[0].filter, face_filters, 2, nullptr, face_setups);
+    MT_init_step_filter_definition(&steps[1].filter, curve_filters, 1, nullptr, curve_setups);
+    MT_init_step_filter_definition(&steps[2].filter, curve_filters, 1, nullptr, nullptr);
+    int active = 0;
+    MT_item_s items[2];
+    for (auto& it : items) MT_initialize_item(&it);
+    mtVaAddItems(MT_STEPS_ITEM, &items[0], "Steps", "steps.zbm", steps, 3, tag("setup"), &active,  //
+                 MT_BUTTON_ITEM, &items[1], "Back to faces", nullptr, 0);
+    mtVaAddExtendedAttributes(-2, 1, &items[0], 5, MT_REASON_STEP_CHANGED, note, tag("steps"), 0, 0,  //
+                              1, &items[1], 5, MT_REASON_ACTIVATE,
+                              +[](DLG_cb_data_s* dialog, void*, QJUI_value_cb_s*) { return MT_set_active_step(dialog, 0, 0); },
+                              nullptr, 0, 0, 0);
+    heard.clear();
+    hx::user().choose("Steps", {"Face"}).set("Steps", "1").set("Steps", "2").press("Back to faces");
+    hx::user().press("Cancel");
+    mtDialog("", "Steps", 2, items);
+    EXPECT_THAT(heard, ElementsAre("setup:36:1",                 // opens on the filter the step names
+                                   "setup:36:0",                 // "Face" chosen
+                                   "steps:35:1", "setup:36:0",   // the curve step
+                                   "steps:35:2",                 // the preview step has no set-up
+                                   "setup:36:0"));               // made active by the application
 }
 
 TEST_F(DialogCallbacksTest, BellRingsAreCounted) {

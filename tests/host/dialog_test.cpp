@@ -258,7 +258,7 @@ TEST_F(DialogTest, BoundVariablesAreShownAfterUpdate) {
 TEST_F(DialogTest, ScaleLimitsAndChangesFromCallbacks) {
     double value = 5;
     MT_scale_options_s limits;
-    MT_init_scale_options_extended(&limits, 0, 10, "0", "10");
+    MT_init_scale_options_extended(&limits, 0, 10, 1, 1, 1, 0, true, true, "0", "10");
     MT_item_s list[1];
     mtVaAddItems(MT_SCALE_ITEM, &list[0], &value, "Level", &limits, 0);
     hx::user()
@@ -278,7 +278,7 @@ TEST_F(DialogTest, ScaleLimitsAndChangesFromCallbacks) {
 TEST_F(DialogTest, ChangesWithBadArgumentsChangeNothing) {
     double value = 5;
     MT_scale_options_s limits;
-    MT_init_scale_options_extended(&limits, 0, 10, nullptr, nullptr);
+    MT_init_scale_options_extended(&limits, 0, 10, 1, 1, 1, 0, true, true, nullptr, nullptr);
     MT_item_s list[1];
     mtVaAddItems(MT_SCALE_ITEM, &list[0], &value, "Level", &limits, 0);
     DLG_cb_data_s* seen = nullptr;

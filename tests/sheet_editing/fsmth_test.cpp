@@ -1,7 +1,8 @@
 // Smooth Facet Body: the smoother's parameters from the sliders, the order
 // it is driven in with and without Lock Boundary and regions, a preview that
 // OK commits without smoothing again, the body keeping its tag, a body that
-// cannot be copied, and what needs a body before it is offered.
+// cannot be copied, what needs a body before it is offered, and OK after an
+// aborted run.
 #include "sheet_editing/fsmth.h"
 
 #include <gmock/gmock.h>
@@ -11,6 +12,8 @@
 #include "hxcore/sm.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxmesh/facet_body.h"
+#include "hxundo/undo.h"
+#include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -157,6 +160,25 @@ TEST_F(FsmthCommandTest, ABodyThatCannotBeCopiedIsReported) {
     FSMTH_create();
     EXPECT_TRUE(journal().contains("mtPromptArea", "\"1 Facet body was not smoothed\""));
     EXPECT_EQ(journal().count("FACET_swap_standalone_topology_data"), 1u);
+}
+
+// The run after an Apply is aborted: OK takes back everything since that
+// Apply and ends the dialog; what the Apply committed stays.
+TEST_F(FsmthCommandTest, OkAfterAnAbortedRunTakesBackOnlyWhatCameAfterTheApply) {
+    const tag_t second = part.facet(hx::facet::grid(3, 3));
+    hx::facet::abort_after(2);  // the Apply's copy, then the OK's
+    hx::user().select({body}, "Selection Steps").press("Apply");
+    hx::user().select({second}, "Selection Steps").press("OK").answer(1);
+    FSMTH_create();
+    hx::facet::abort_after(0);
+    EXPECT_TRUE(journal().contains("message", "Smooth aborted"));
+    EXPECT_EQ(journal().count("FACET_swap_standalone_topology_data"), 1u);
+    std::vector<std::string> visible;
+    for (const auto& mark : hx::undo::marks())
+        if (mark.visibility == UNDO_QJ_visible) visible.push_back(mark.name);
+    EXPECT_THAT(visible, testing::ElementsAre("Smooth Facet Body"));  // the Apply's own mark went
+    ASSERT_NE(hx::facet::find(body), nullptr);
+    ASSERT_NE(hx::facet::find(second), nullptr);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // Snip Facet Body: what needs a body before it is offered, a preview that
 // OK commits without cutting again, Divide after a preview keeping both
 // pieces with the source's tag and layer, a moved region point that is no
-// change, a failure that shows nothing and starts over, and Cancel after
-// Apply taking back only what came after it.
+// change, a failure that shows nothing and starts over, Cancel after Apply
+// taking back only what came after it, the body step's filter, and the
+// region points a snap gives.
 #include "sheet_editing/fsnip.h"
 
 #include <gmock/gmock.h>
 
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/mt_inspect.h"
@@ -133,6 +135,44 @@ TEST_F(FsnipTest, CancelAfterApplyTakesBackOnlyWhatCameAfter) {
     FSNIP_create();
     EXPECT_EQ(journal().count(kPlaneSnip), 2u);
     EXPECT_EQ(facets(sheet), 5);  // the first cut stays, the previewed second is gone
+}
+
+// The body step judges what the host hands as a facet object; anything
+// else passes, without the facet filter's assertion under checking.
+TEST_F(FsnipTest, TheBodyStepRefusesOnlyFacetObjectsTheFacetFilterRefuses) {
+    tag_t derived = NULL_TAG;
+    hx::facet::create_body(part.tag(), FACET_SUBTYPE_BODY, hx::facet::tetra(), &derived);
+    hx::facet::set_definition(derived, part.sheet(1));
+    const tag_t solid = part.sheet(2);
+    MACH__checking_level = 1;
+    hx::user().select({derived, solid, sheet}, "Selection Steps");
+    hx::user().inspect([&] {
+        EXPECT_THAT(hx::dialog::current().item("Selection Steps").objects, testing::ElementsAre(solid, sheet));
+    });
+    hx::user().press("Cancel");
+    FSNIP_create();
+    MACH__checking_level = 0;
+    EXPECT_TRUE(hx::internal_errors().empty());
+}
+
+// Outside Snip at Plane only a snap gives a region point, and only a snap
+// onto one of the command's bodies.
+TEST_F(FsnipTest, ARegionPointComesFromASnapOntoACommandBody) {
+    const tag_t other = part.facet(hx::facet::grid(2, 2));
+    struct Case {
+        const char* what;
+        tag_t snapped;
+        std::size_t points;
+    };
+    const Case cases[] = {{"a snap onto another facet body", other, 0}, {"a snap onto the selected body", sheet, 1}};
+    for (const Case& c : cases) {
+        journal().clear();
+        hx::user().choose("Snipping Method", {"Snip Region"}).select({sheet}, "Selection Steps").set("Selection Steps", "4");
+        hx::pick(c.snapped, {1.0, 0.5, 0, true}, true);
+        hx::user().press("Cancel");
+        FSNIP_create();
+        EXPECT_EQ(journal().count("INFER_PT_ask_rectified_pos"), c.points) << c.what;
+    }
 }
 
 }  // namespace
