@@ -23,6 +23,7 @@
 //   feature-data iso subdiv-isocline "30" 0 0 1 cut 1 0 0 exclude face2 edges e1
 //   feature-data corner styled-corner 0 0 0 0 0 0 0 0 0 3
 //   feature-data studio general-surface set1
+//   feature-data sw vsweep path 30 sk
 //   data-file bracket.bm import-body 100
 //   data-file boss.udf udf-definition placement 1 tool-body tool
 #include <algorithm>
@@ -56,6 +57,7 @@
 #include "hxmodelcore/repf.h"
 #include "hxmodelcore/sph_corner.h"
 #include "hxmodelcore/thd.h"
+#include "hxmodelcore/vsweep.h"
 #include "hxmodelgeom/cproj_feature.h"
 #include "hxmodelgeom/cproj_parms.h"
 #include "hxcore/om_attribute.h"
@@ -338,6 +340,14 @@ const FieldForm field_forms[] = {
          stored.dialog_version = static_cast<int>(line.integer(3));
          for (std::size_t i = 2; i < w.size(); ++i) stored.integers[i - 2] = static_cast<int>(line.integer(i + 2));
          hx::crown::store(f, stored);
+     }},
+    {"vsweep", nullptr, "vsweep PATH PERCENT SKETCH", 3, 3,
+     [](Replay& r, tag_t f, const Words& w, const Line& line) {
+         require_class(f, Norvik::VSWEEP_parmsClassId, "variational sweep");
+         const double percent = line.real(3);
+         if (percent < 0 || percent > 100) throw SessionError("the position is a percentage from 0 to 100");
+         if (hx::vsweep::make_sweep(f, tag_word(r, w[0]), percent, tag_word(r, w[2])) == NULL_TAG)
+             throw SessionError("\"" + w[2] + "\" is no sketch, or the path takes no datum");
      }},
     {"general-surface", nullptr, "general-surface [SET...]", 0, 64,
      [](Replay& r, tag_t f, const Words& w, const Line&) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <new>
@@ -374,7 +375,7 @@ tag_t make_sweep(tag_t feature, tag_t path, double percent, tag_t sketch) {
     for (auto* r : {&plane_record, &axis_record}) {
         CONSTR_MNGMT_init_data(r);
         r->kind = 1, r->mode = 1, r->curve = path, r->percentage = percent;
-        EXP_format_value(percent, r->exp_text);
+        std::snprintf(r->exp_text, sizeof r->exp_text, "%g", percent);
     }
     plane_record.solution = 1;
     axis_record.solution = 3;

@@ -347,6 +347,9 @@ public:
     int update() override;
 
     VSWEEP_ui_plane* ask_datum() const { return datum; }
+    // The section's datum as the user points at it: the datum plane or its
+    // handle on the path (a drag or a popup is reported on the handle).
+    bool is_own_datum(tag_t object);
     // The curve copies (0 for a curve that could not be copied) and the
     // dimension elements (null where the sketch dimension has none).
     std::vector<tag_t> ask_curves();
@@ -359,9 +362,6 @@ protected:
 
 private:
     VSWEEP_parms* parms() const { return static_cast<VSWEEP_parms*>(vsweep_parms); }
-    // The section's datum or its handle on the path: what a drag of the
-    // section's plane is reported on.
-    bool is_own_datum(tag_t object);
     void evaluate_into_curves(double position, bool moved);
     void discard_curves();
 
@@ -409,6 +409,9 @@ public:
     // The host's update and undo-of-allocation operations (see VSWEEP_ui).
     virtual int update();
     virtual void on_undo_allocate();
+
+    // The dialog's selection context (null before its items are built).
+    QJUI_selection_s* ask_selection() const { return static_cast<QJUI_selection_s*>(selection); }
 
     // The identifier of the static widget.
     static constexpr int kWidgetId = 125001;

@@ -44,6 +44,14 @@ namespace Norvik {
 
 namespace {
 
+// What the dialog highlighted of the sweep's own objects when it opened (the
+// path, objects the datums pass through); those still held when it ends are
+// taken off again.
+struct ParmsModule {
+    std::vector<tag_t> highlighted;
+};
+ParmsModule module;
+
 VSWEEP_ui_parms* dialog_of(void* client_data) { return static_cast<VSWEEP_ui_parms*>(client_data); }
 
 int add_section_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s*) {
@@ -104,8 +112,8 @@ void unhighlight_and_remove(QJUI_selection_s* selection, tag_t object) {
 }
 
 void add_and_highlight(QJUI_selection_s* selection, tag_t object) {
-    if (object == NULL_TAG) return;
-    SEL_add_to_list(selection, object);
+    if (object == NULL_TAG || SEL_add_to_list(selection, object) != 0) return;
+    module.highlighted.push_back(object);
     SEL_selected_object_s record{};
     record.object = object;
     SEL_highlight_single(&record);
@@ -157,10 +165,10 @@ VSWEEP_ui_parms* VSWEEP_ui_parmsFactory::Edit(VSWEEP_parms* parms, int* response
         VSWEEP_ui_parmsClassId, nullptr, [&](VSWEEP_ui_parms* dialog) { dialog->InitEdit(parms, response); });
 }
 
-// A feature whose parameters are no sweep's opens nothing: the host's edit
-// answers Cancel then.
+// A feature without sweep parameters (none, another feature's, or a sweep
+// with no path) opens nothing: the edit answers Cancel.
 void VSWEEP_ui_parms::InitEdit(VSWEEP_parms* parms, int* response) {
-    if (parms == nullptr || !OM_check_ptr_class(parms, VSWEEP_parmsClassId)) {
+    if (parms == nullptr || !OM_check_ptr_class(parms, VSWEEP_parmsClassId) || parms->ask_path() == NULL_TAG) {
         if (response != nullptr) *response = -3;
         return;
     }
@@ -206,7 +214,18 @@ void VSWEEP_ui_parms::InitCreate(FEATURE_RECORD* section_sketch, FEATURE_RECORD*
     if (feature != nullptr) *feature = made;
 }
 
-int VSWEEP_ui_parms::do_edit() { return VSWEEP_ui_on_path::do_edit(); }
+int VSWEEP_ui_parms::do_edit() {
+    module.highlighted.clear();
+    brevel::ScopeExit unhighlight([this] {
+        auto* context = static_cast<QJUI_selection_s*>(selection);
+        SEL_list_p held = context != nullptr ? SEL_ask_list(context) : nullptr;
+        for (tag_t object : module.highlighted)
+            if (SEL_find_in_list(held, object) >= 0) unhighlight_and_remove(context, object);
+        SEL_free_list(held);
+        module.highlighted.clear();
+    });
+    return VSWEEP_ui_on_path::do_edit();
+}
 
 int VSWEEP_ui_parms::ask_dialog_items(int first_index, MT_item_s** items) {
     const int base_end = VSWEEP_ui_on_path::ask_dialog_items(first_index, items);
@@ -415,7 +434,7 @@ void VSWEEP_ui_parms::popup_menu(QJUI_selection_s* context, GIT_popup_event_s* e
         return;
     }
     for (VSWEEP_ui_section* section : ask_sections()) {
-        if (section == nullptr || section->ask_datum_tag() != event->object) continue;
+        if (section == nullptr || !section->is_own_datum(event->object)) continue;
         OM_set_pointer(this, selectionAttId, context);
         *list = one_entry_list("Remove Section", dialog_item + 1, this);
         OM_set_pointer(this, selected_sectionAttId, section);
