@@ -109,6 +109,8 @@ void unhighlight_and_remove(QJUI_selection_s* selection, tag_t object) {
     record.object = object;
     SEL_unhighlight_single(&record);
     SEL_find_and_remove_from_list(selection, object);
+    auto& mine = module.highlighted;
+    mine.erase(std::remove(mine.begin(), mine.end(), object), mine.end());
 }
 
 void add_and_highlight(QJUI_selection_s* selection, tag_t object) {
@@ -216,13 +218,11 @@ void VSWEEP_ui_parms::InitCreate(FEATURE_RECORD* section_sketch, FEATURE_RECORD*
 
 int VSWEEP_ui_parms::do_edit() {
     module.highlighted.clear();
+    // However the dialog ends (a host error included), what it highlighted
+    // and still holds goes off.
     brevel::ScopeExit unhighlight([this] {
         auto* context = static_cast<QJUI_selection_s*>(selection);
-        SEL_list_p held = context != nullptr ? SEL_ask_list(context) : nullptr;
-        for (tag_t object : module.highlighted)
-            if (SEL_find_in_list(held, object) >= 0) unhighlight_and_remove(context, object);
-        SEL_free_list(held);
-        module.highlighted.clear();
+        while (!module.highlighted.empty()) unhighlight_and_remove(context, module.highlighted.back());
     });
     return VSWEEP_ui_on_path::do_edit();
 }
@@ -311,12 +311,12 @@ void VSWEEP_ui_parms::post_constructor(DLG_cb_data_s* dialog) {
     VSWEEP_section** all = nullptr;
     int count = 0;
     sweep->ask_sections(&all, &count);
+    brevel::ScopeExit free_all([&all] { SM_free(all); });
     for (int i = 0; i < count; ++i) {
         EXP_expression* position = nullptr;
         all[i]->ask_position_exp(&position);
         append_section(VSWEEP_ui_sectionFactory::Create(position, i, sweep, plane_record));
     }
-    SM_free(all);
     OM_set_int(this, indexAttId, count);
     if (plane_record->kind == 2) add_and_highlight(context, plane_record->through);
 

@@ -211,8 +211,8 @@ void VSWEEP_ui_section::evaluate_into_curves(double position, bool moved) {
     tag_t* evaluated = nullptr;
     int count = 0;
     parms()->evaluate_at(position, &evaluated, &count, moved, false);
+    brevel::ScopeExit free_evaluated([&evaluated] { SM_free(evaluated); });
     const std::vector<tag_t> copies = brevel::vsweep::copy_curves(evaluated, count);
-    SM_free(evaluated);
     OM_set_tags(this, curvesAttId, static_cast<int>(copies.size()), copies.data());
 }
 
