@@ -341,14 +341,6 @@ const FieldForm field_forms[] = {
          for (std::size_t i = 2; i < w.size(); ++i) stored.integers[i - 2] = static_cast<int>(line.integer(i + 2));
          hx::crown::store(f, stored);
      }},
-    {"vsweep", nullptr, "vsweep PATH PERCENT SKETCH", 3, 3,
-     [](Replay& r, tag_t f, const Words& w, const Line& line) {
-         require_class(f, Norvik::VSWEEP_parmsClassId, "variational sweep");
-         const double percent = line.real(3);
-         if (percent < 0 || percent > 100) throw SessionError("the position is a percentage from 0 to 100");
-         if (hx::vsweep::make_sweep(f, tag_word(r, w[0]), percent, tag_word(r, w[2])) == NULL_TAG)
-             throw SessionError("\"" + w[2] + "\" is no sketch, or the path takes no datum");
-     }},
     {"general-surface", nullptr, "general-surface [SET...]", 0, 64,
      [](Replay& r, tag_t f, const Words& w, const Line&) {
          require_class(f, Norvik::GENERAL_SURF_parmsClassId, "general surface");
@@ -535,6 +527,14 @@ const FieldForm field_forms[] = {
          hx::daf::Constraint c{optional_text(w[0]), optional_text(w[1]), optional_text(w[2]),
                                optional_text(w[3]), optional_text(w[4]), optional_text(w[5])};
          change_daf(f, [&](hx::daf::Data& d) { last_of(d.constraint_sets, "constraint set").constraints.push_back(c); });
+     }},
+    {"vsweep", nullptr, "vsweep PATH PERCENT SKETCH", 3, 3,
+     [](Replay& r, tag_t f, const Words& w, const Line& line) {
+         require_class(f, Norvik::VSWEEP_parmsClassId, "variational sweep");
+         const double percent = line.real(3);
+         if (percent < 0 || percent > 100) throw SessionError("the position is a percentage from 0 to 100");
+         if (hx::vsweep::make_sweep(f, tag_word(r, w[0]), percent, tag_word(r, w[2])) == NULL_TAG)
+             throw SessionError("the sweep is made already, \"" + w[2] + "\" is no sketch or \"" + w[0] + "\" no curve");
      }},
 };
 

@@ -365,7 +365,8 @@ namespace hx::vsweep {
 
 tag_t make_sweep(tag_t feature, tag_t path, double percent, tag_t sketch) {
     Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
-    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::VSWEEP_parmsClassId) || !hx::sketch::is_sketch(sketch))
+    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::VSWEEP_parmsClassId) || !hx::sketch::is_sketch(sketch) ||
+        !hx::entity::is_curve_or_edge(path) || sweep_of(static_cast<Norvik::VSWEEP_parms*>(parms)) != nullptr)
         return NULL_TAG;
     const tag_t part = hx::feature::part_of(hx::feature::record(feature));
     const double origin[3] = {0, 0, 0}, x_axis[3] = {1, 0, 0}, y_axis[3] = {0, 1, 0};

@@ -114,7 +114,9 @@ namespace hx::vsweep {
 // a datum axis feature on the path sharing a new position expression, the
 // sketch's feature (made when it has none) placed on them, its expressions
 // those of its dimensions, and the default section. The default section's
-// position expression, or NULL_TAG when the feature or sketch is none.
+// position expression, or NULL_TAG (and nothing made) when the feature is
+// no variational sweep or already has its sweep, the sketch no sketch or the
+// path no curve.
 tag_t make_sweep(tag_t feature, tag_t path, double percent, tag_t sketch);
 // How many sections the feature's sweep has (0 for none).
 int section_count(tag_t feature);
