@@ -106,14 +106,16 @@ int CMCP_add_rm_attributes(Norvik::OM_tag_map* map, int which) {
     int count = 0;
     tag_t *keys = nullptr, *values = nullptr;
     if (OM_flatten_tag_map(map, &count, &keys, &values) != 0) return CMCP_ERR_BAD_CLOSURE;
-    for (int i = 0; i < count; ++i) {
-        RM_display_data_s data{};
-        if (keys[i] == values[i] || RM_ask_display_data(keys[i], &data) != 0) continue;
-        ES_write_color(values[i], data.color);
-        ES_write_font(values[i], data.font);
-        ES_write_blank_status(values[i], data.blank_status);
-    }
+    // Copied out first: a failing write below leaves no block behind.
+    const std::vector<tag_t> sources(keys, keys + count), copies(values, values + count);
     SM_free(keys);
     SM_free(values);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        RM_display_data_s data{};
+        if (sources[i] == copies[i] || RM_ask_display_data(sources[i], &data) != 0) continue;
+        ES_write_color(copies[i], data.color);
+        ES_write_font(copies[i], data.font);
+        ES_write_blank_status(copies[i], data.blank_status);
+    }
     return 0;
 }

@@ -104,16 +104,21 @@ void restore_defaults(Sweep& s) {
     s.away = false;
 }
 
-// The value of a sketch expression at `position`, interpolated between the
-// sections that have one for it.
-double interpolated(const Sweep& s, tag_t sketch_exp, double position) {
-    std::vector<std::pair<double, double>> points;
-    for (const auto& section : s.sections)
+// The (position, value) points of each sketch expression over the sections
+// that have a value for it, in position order: each expression is asked once.
+std::map<tag_t, std::vector<std::pair<double, double>>> section_points(const Sweep& s) {
+    std::map<tag_t, std::vector<std::pair<double, double>>> points;
+    for (const auto& section : s.sections) {
+        const double at = value_of(section->position);
         for (std::size_t i = 0; i < section->sketch_exps.size(); ++i)
-            if (section->sketch_exps[i] == sketch_exp)
-                points.emplace_back(value_of(section->position), value_of(section->section_exps[i]));
-    if (points.empty()) return value_of(sketch_exp);
-    std::sort(points.begin(), points.end());
+            points[section->sketch_exps[i]].emplace_back(at, value_of(section->section_exps[i]));
+    }
+    for (auto& [exp, list] : points) std::sort(list.begin(), list.end());
+    return points;
+}
+
+// The value at `position` on a polyline of points, held beyond its ends.
+double interpolated(const std::vector<std::pair<double, double>>& points, double position) {
     if (position <= points.front().first) return points.front().second;
     if (position >= points.back().first) return points.back().second;
     for (std::size_t i = 1; i < points.size(); ++i) {
@@ -247,8 +252,11 @@ tag_t* VSWEEP_parms::evaluate_at(double position, tag_t** curves, int* count, bo
     restore_defaults(*s);
     const std::vector<tag_t> sketch_exps = sketch_exps_of(s->sketch_feature);
     if (std::fabs(position - value_of(s->default_exp)) > 1e-9) {
+        const auto points = section_points(*s);
         std::vector<std::pair<tag_t, double>> values;
-        for (tag_t exp : sketch_exps) values.emplace_back(exp, interpolated(*s, exp, position));
+        for (tag_t exp : sketch_exps)
+            if (auto it = points.find(exp); it != points.end() && !it->second.empty())
+                values.emplace_back(exp, interpolated(it->second, position));
         s->defaults.clear();
         for (tag_t exp : sketch_exps) s->defaults.emplace_back(exp, text_of(exp));
         for (const auto& [exp, v] : values) {

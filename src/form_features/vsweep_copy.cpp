@@ -21,7 +21,7 @@ namespace brevel::vsweep {
 namespace {
 
 bool is_wireframe_curve(tag_t object) {
-    return OM_check_tag_class(object, Norvik::WireFrame::CurveClassId);
+    return hx::object_class::is_a(hx::object_class::of(object), Norvik::WireFrame::CurveClassId);
 }
 
 tag_t copy_of_curve(tag_t curve) {

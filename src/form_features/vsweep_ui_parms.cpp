@@ -410,8 +410,15 @@ bool VSWEEP_ui_parms::gesture(QJUI_selection_s* context) {
     return false;
 }
 
+// The sections' planes share the plane record, so the last one updated has
+// left its own position in it: the default section's plane, which the
+// feature's record describes, evaluates it again before it is written.
 void VSWEEP_ui_parms::write_active_record() {
     if (ask_parms() == nullptr) return;
+    if (menu_option != 1)
+        for (VSWEEP_ui_section* section : ask_sections())
+            if (section != nullptr && section->is_default_section() && section->ask_datum() != nullptr)
+                section->ask_datum()->update();
     FEATURE_RECORD* feature = menu_option == 1 ? ask_parms()->ask_axis_feature() : ask_parms()->ask_plane_feature();
     DATUM_CONSTR_replace_constraint_data(feature, active_record());
 }

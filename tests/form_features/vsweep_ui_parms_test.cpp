@@ -27,6 +27,7 @@
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec_query.h"
 #include "hxmodelcore/vsweep.h"
+#include "hxmodelgeom/datum_constr.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -233,6 +234,20 @@ TEST_F(VsweepDialogTest, TheDialogsCopiesGoWithIt) {
     ASSERT_EQ(temporary.size(), 6u);  // 2 curve copies, 3 dimension copies, 1 datum
     for (tag_t t : temporary) EXPECT_FALSE(RM_ask_alive_state(t)) << t;
     EXPECT_TRUE(RM_ask_alive_state(FREC_ask_body_eid_p(parms()->ask_plane_feature())));
+}
+
+// Cycle Solutions writes the plane's record into the sketch's datum plane
+// feature: it keeps the default section's position, whichever section's
+// plane was updated last.
+TEST_F(VsweepDialogTest, CycleWritesTheDefaultSectionsPositionIntoThePlaneFeature) {
+    add_sweep_section(100, "40");
+    press_field(1);  // Cycle Solutions
+    press_field(kOk);
+    EXPECT_EQ(edit(), -2);
+    CONSTR_MNGMT_data_t record{};
+    ASSERT_EQ(DATUM_CONSTR_get_constraint_data_ui(FREC_ask_parms_of_frec(parms()->ask_plane_feature()), &record), 0);
+    EXPECT_DOUBLE_EQ(record.percentage, 30.0);
+    EXPECT_EQ(record.solution, 4);  // a straight path: solution 1 cycles to 4
 }
 
 TEST_F(VsweepDialogTest, AFeatureWithoutSweepParametersOpensNothing) {

@@ -102,7 +102,12 @@ protected:
 TEST_F(VsweepUndimensionedSectionTest, ASketchWithoutDimensionsGivesNoDimensionElements) {
     VSWEEP_ui_section* section = make_section(parms()->ask_default_exp(), 0);
     EXPECT_TRUE(section->ask_dimensions().empty());
-    EXPECT_EQ(section->ask_curves().size(), 1u);
+    // The profile curve is shown by a copy of its own.
+    ASSERT_EQ(section->ask_curves().size(), 1u);
+    const tag_t copy = section->ask_curves()[0];
+    EXPECT_NE(copy, NULL_TAG);
+    EXPECT_NE(copy, profile);
+    EXPECT_TRUE(RM_ask_alive_state(copy));
     destroy(section);
 }
 
