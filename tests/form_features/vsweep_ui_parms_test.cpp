@@ -26,6 +26,7 @@
 #include "hxentity/rm_state.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec_query.h"
+#include "hxfeature/parms_classes.h"
 #include "hxmodelcore/vsweep.h"
 #include "hxmodelgeom/datum_constr.h"
 #include "hxmodelgeom/skin_profile.h"
@@ -327,6 +328,34 @@ TEST_F(VsweepCreateTest, UnpickingTheSketchDropsTheSweep) {
     Norvik::FEATURE_RECORD* made = nullptr;
     EXPECT_EQ(create(&made), -3);
     EXPECT_EQ(sweep_features(), 1);
+}
+
+// Without a sketch the dialog takes only a sketch on a path; picking one
+// makes the sweep's parameters and its section.
+TEST_F(VsweepCreateTest, PickingASketchOnAPathStartsTheSweep) {
+    const tag_t plain = hx::entity::create_object(part, ENTITY_TYPE_SKETCH, ENTITY_SUBTYPE_SKETCH);
+    hx::sketch::declare(plain, "PLAIN");
+    hx::feature::create_feature(part, {Norvik::SKETCH_PARMSClassId, "SKETCH", {plain}});
+    std::vector<bool> taken;
+    inspect([&](VSWEEP_ui_parms* dialog) {
+        taken.push_back(dialog->filter(sketch));
+        taken.push_back(dialog->filter(plain));
+        taken.push_back(dialog->double_click_filter(nullptr, path));
+    });
+    hx::pick(sketch);
+    std::size_t sections = 0;
+    inspect([&](VSWEEP_ui_parms* dialog) { sections = dialog->ask_sections().size(); });
+    press_field(kOk);
+    int response = 0;
+    Norvik::FEATURE_RECORD* made = nullptr;
+    VSWEEP_ui_parms* dialog = Norvik::VSWEEP_ui_parmsFactory::Create(nullptr, &made, &response);
+    OM_delete_object(dialog);
+    UPDATE_do_delete_no_update();
+    EXPECT_EQ(taken, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(sections, 1u);
+    EXPECT_EQ(response, -2);
+    EXPECT_NE(made, nullptr);
+    EXPECT_EQ(sweep_features(), 2);
 }
 
 }  // namespace
