@@ -9,6 +9,8 @@
 #include <set>
 
 #include "hxcore/sm.h"
+#include "hxentity/entity.h"
+#include "hxpartdoc/part.h"
 #include "hxeval/bspline_eval.h"
 #include "hxmath/curve_fit.h"
 #include "hxmath/geom_vec.h"
@@ -146,6 +148,19 @@ int evcrve(void* evaluator, double t, int derivatives, double* out) {
     const double span = e->t1 - e->t0;
     if (hx::geom::eval_curve(e->curve, e->t0 + std::clamp(t, 0.0, 1.0) * span, derivatives, out) != 0) return 1;
     for (int i = 3; i < 3 * (derivatives + 1); ++i) out[i] *= i < 6 ? span : span * span;
+    return 0;
+}
+
+int evcrvu_go(void* evaluator, tag_t* curve) {
+    hx::HostCall call(__func__, evaluator, curve);
+    if (curve != nullptr) *curve = NULL_TAG;
+    if (call.programmed()) return call.result<int>();
+    Evaluator* e = opened(evaluator);
+    if (e == nullptr || e->curve == nullptr || curve == nullptr) return 1;
+    const tag_t made = hx::entity::create_curve(CONTEXT_ask_work_part(), ENTITY_TYPE_SPLINE);
+    if (made == NULL_TAG) return 1;
+    hx::geom::bind_curve(made, e->curve);
+    *curve = made;
     return 0;
 }
 

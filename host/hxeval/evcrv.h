@@ -17,6 +17,10 @@ void evcrvf(void* evaluator);
 int evcrvp(void* evaluator, double range[2]);
 // Point and derivatives up to `derivatives` (0 to 2) at t: 3 doubles each. 0 or 1.
 int evcrve(void* evaluator, double t, int derivatives, double* out);
+// A new curve of the work part with the evaluator's B-curve (a spline of
+// its own, kept by hx::geom::bind_curve). 0, or 1 for an evaluator this
+// service did not open (*curve NULL_TAG then).
+int evcrvu_go(void* evaluator, tag_t* curve);
 // The B-curve an evaluator evaluates, or null.
 const BCURVE_DATA* evcrv_ask_bcurve(void* evaluator);
 // Limits the evaluator to [t0, t1] of its own parameters (range[0], range[1]):

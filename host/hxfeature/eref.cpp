@@ -116,3 +116,18 @@ tag_t EREF_ask_eref_of_daxis(tag_t daxis) {
     const hx::entity::Entity* e = hx::entity::find(daxis);
     return e && e->type == ENTITY_TYPE_DATUM_AXIS ? daxis : NULL_TAG;
 }
+
+int EREF_ask_frecs_of_eref(tag_t eref, int* count, FEATURE_RECORD_p_t** frecs) {
+    hx::HostCall call(__func__, eref, count, frecs);
+    if (count == nullptr || frecs == nullptr) return 1;
+    *count = 0;
+    *frecs = nullptr;
+    if (call.programmed()) return call.result<int>();
+    tag_t carrier = NULL_TAG;
+    if (const hx::entity::Entity* e = hx::entity::find(eref); e != nullptr && e->type == ENTITY_TYPE_DATUM_AXIS)
+        carrier = eref;
+    else if (const tag_t edge = hx::feature::referenced_entity(eref, ENTITY_SUBTYPE_EDGE); edge != NULL_TAG)
+        carrier = ES_solid_ask_parent_body(edge);
+    const tag_t bref = carrier != NULL_TAG ? BREF_ask_bref_of_eidbody(carrier) : NULL_TAG;
+    return bref != NULL_TAG ? BREF_ask_frecs_of_bref(bref, count, frecs) : 0;
+}

@@ -21,6 +21,12 @@ tag_t EREF_ask_eref_of_edge(tag_t kernel_edge);
 // that is no datum axis).
 tag_t EREF_ask_eref_of_daxis(tag_t daxis);
 
+// The features of the body an edge reference's edge lies on (of a datum
+// axis standing for its own reference: the axis's features), an allocated
+// array (SM_free; null with a count of 0). 0, or 1 for a null count or array
+// pointer.
+int EREF_ask_frecs_of_eref(tag_t eref, int* count, FEATURE_RECORD_p_t** frecs);
+
 // The reference's curve snapshot for the feature (hxfeature/cmp_profile.h),
 // NULL_TAG for none; and whether that snapshot lives.
 tag_t EREF_find_curve_snapshot(tag_t eref, FEATURE_RECORD_p_t frec);
@@ -54,4 +60,8 @@ tag_t reference_of_entity(tag_t entity);
 // reference (a feature's or a reference object); NULL_TAG for none.
 tag_t face_reference(tag_t face);
 tag_t face_of_reference(tag_t fref);
+// The face reference of a datum plane that a feature (a sketch, say) is
+// placed on, made for `feature` (the datum's own feature) when it has none,
+// undoably; NULL_TAG for no such datum or feature.
+tag_t datum_face_reference(tag_t datum, tag_t feature);
 }  // namespace hx::feature

@@ -216,6 +216,14 @@ int construct(const hx::HostCall& call, ClassId class_id, const char* name, std:
 
 tag_t face_reference(tag_t face) { return fref_of_face(face); }
 
+tag_t datum_face_reference(tag_t datum, tag_t feature) {
+    if (hx::entity::find(datum) == nullptr || record(feature) == nullptr) return NULL_TAG;
+    if (const tag_t known = fref_of_face(datum); known != NULL_TAG) return known;
+    const tag_t fref = hx::model::new_tag();
+    state().frefs.put(fref, FaceRef{fref, datum, feature}, "face reference created");
+    return fref;
+}
+
 tag_t face_of_reference(tag_t fref) {
     const auto* r = state().frefs.find(fref);
     if (r == nullptr) return referenced_entity(fref, ENTITY_SUBTYPE_FACE);

@@ -1,6 +1,13 @@
 #include "hxmodel/cmcp.h"
 
 #include <cstdio>
+#include <vector>
+
+#include "hxcore/om_tag_set.h"
+#include "hxentity/entity_display.h"
+#include "hxcore/sm.h"
+#include "hxentity/rm_state.h"
+#include "hxmodelgeom/skin_profile.h"
 
 #include "hxcore/user_name.h"
 #include "hxentity/entity.h"
@@ -46,3 +53,69 @@ int CMCP_ui_copy_feature(int command, void* features, void* options) {
 }
 
 int CMCP_ui_paste_feature() { return hx::recorded<int>(__func__); }
+
+Norvik::CMCP_closure* Norvik::CMCP_closureFactory::with_data(OM::Set* sources, OM::Set* copies,
+                                                             const double* transformation, OM_tag_map* map) {
+    hx::HostCall call("Norvik::CMCP_closureFactory::with_data", sources, copies, map);
+    auto* closure = new CMCP_closure{};
+    closure->sources = sources;
+    closure->copies = copies;
+    closure->map = map;
+    for (int i = 0; i < 16; ++i)
+        closure->transformation[i] = transformation != nullptr ? transformation[i] : (i % 5 == 0 ? 1.0 : 0.0);
+    return closure;
+}
+
+void CMCP_delete_closure(Norvik::CMCP_closure* closure) {
+    hx::HostCall call(__func__, closure);
+    delete closure;
+}
+
+namespace {
+// A new entity like `source`, in its part; NULL_TAG for a source it cannot copy.
+tag_t copy_entity(tag_t source) {
+    const hx::entity::Entity* e = hx::entity::find(source);
+    if (e == nullptr || !RM_ask_alive_state(source)) return NULL_TAG;
+    if (const auto* points = hx::skin::curve_points(source)) {
+        const tag_t curve = hx::entity::create_curve(e->part, e->type);
+        hx::skin::set_curve_points(curve, *points);
+        return curve;
+    }
+    return hx::entity::create_object(e->part, e->type, e->subtype);
+}
+}  // namespace
+
+int CMCP_copy_all_tags(Norvik::CMCP_closure* closure, int count, const tag_t* tags) {
+    hx::HostCall call(__func__, closure, count, tags);
+    if (call.programmed()) return call.result<int>();
+    if (closure == nullptr || closure->map == nullptr) return CMCP_ERR_BAD_CLOSURE;
+    for (int i = 0; i < count && tags != nullptr; ++i) {
+        if (tags[i] == NULL_TAG || OM_lookup_in_tag_map(closure->map, tags[i]) != NULL_TAG) continue;
+        const tag_t copy = copy_entity(tags[i]);
+        if (copy == NULL_TAG) continue;
+        OM_insert_into_tag_map(closure->map, tags[i], copy);
+        if (closure->sources != nullptr) OM_insert_into_tag_set(closure->sources, tags[i]);
+        if (closure->copies != nullptr) OM_insert_into_tag_set(closure->copies, copy);
+    }
+    return 0;
+}
+
+int CMCP_add_rm_attributes(Norvik::OM_tag_map* map, int which) {
+    hx::HostCall call(__func__, map, which);
+    if (call.programmed()) return call.result<int>();
+    int count = 0;
+    tag_t *keys = nullptr, *values = nullptr;
+    if (OM_flatten_tag_map(map, &count, &keys, &values) != 0) return CMCP_ERR_BAD_CLOSURE;
+    // Copied out first: a failing write below leaves no block behind.
+    const std::vector<tag_t> sources(keys, keys + count), copies(values, values + count);
+    SM_free(keys);
+    SM_free(values);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        RM_display_data_s data{};
+        if (sources[i] == copies[i] || RM_ask_display_data(sources[i], &data) != 0) continue;
+        ES_write_color(copies[i], data.color);
+        ES_write_font(copies[i], data.font);
+        ES_write_blank_status(copies[i], data.blank_status);
+    }
+    return 0;
+}

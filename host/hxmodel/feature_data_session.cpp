@@ -26,6 +26,7 @@
 //   feature-data iso subdiv-isocline "30" 0 0 1 cut 1 0 0 exclude face2 edges e1
 //   feature-data corner styled-corner 0 0 0 0 0 0 0 0 0 3
 //   feature-data studio general-surface set1
+//   feature-data sw vsweep path 30 sk
 //   data-file bracket.bm import-body 100
 //   data-file boss.udf udf-definition placement 1 tool-body tool
 #include <algorithm>
@@ -63,6 +64,7 @@
 #include "hxmodelcore/repf.h"
 #include "hxmodelcore/sph_corner.h"
 #include "hxmodelcore/thd.h"
+#include "hxmodelcore/vsweep.h"
 #include "hxmodelgeom/cproj_feature.h"
 #include "hxmodelgeom/cproj_parms.h"
 #include "hxcore/om_attribute.h"
@@ -572,6 +574,14 @@ const FieldForm field_forms[] = {
          if (!hx::sew::set_feature(f, s)) throw SessionError("the feature is no sew feature");
          if (split != w.end())
              for (tag_t tool : tags_of(r, Words(split + 1, w.end()))) RM_set_sleep_state(tool, true);
+     }},
+    {"vsweep", nullptr, "vsweep PATH PERCENT SKETCH", 3, 3,
+     [](Replay& r, tag_t f, const Words& w, const Line& line) {
+         require_class(f, Norvik::VSWEEP_parmsClassId, "variational sweep");
+         const double percent = line.real(3);
+         if (percent < 0 || percent > 100) throw SessionError("the position is a percentage from 0 to 100");
+         if (hx::vsweep::make_sweep(f, tag_word(r, w[0]), percent, tag_word(r, w[2])) == NULL_TAG)
+             throw SessionError("the sweep is made already, \"" + w[2] + "\" is no sketch or \"" + w[0] + "\" no curve");
      }},
 };
 

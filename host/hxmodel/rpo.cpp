@@ -18,6 +18,7 @@ struct State {
     std::map<tag_t, std::vector<hx::rpo::Constraint>> constraints;
     std::map<tag_t, std::vector<hx::rpo::LabelledExp>> expressions;
     std::set<tag_t> shown;
+    std::map<tag_t, std::pair<tag_t, tag_t>> placements;  // link face, orientation reference
     std::deque<RPO_transform_parms_s> transforms;  // stable addresses for handed-out records
 };
 
@@ -109,7 +110,59 @@ int FMI_invoke_ask_exps(FEATURE_RECORD_p_t frec, int* count, tag_t** exps, char*
     return 0;
 }
 
+namespace {
+int answer_exps(FEATURE_RECORD_p_t frec, bool with_constraints, int* count, tag_t** exps) {
+    std::vector<tag_t> found;
+    if (hx::feature::live(frec) != nullptr) {
+        if (auto at = state().expressions.find(frec->Tag()); at != state().expressions.end())
+            for (const auto& l : at->second) found.push_back(l.exp);
+        if (const auto* all = with_constraints ? constraints_of(frec) : nullptr)
+            for (const auto& c : *all)
+                if (c.exp != NULL_TAG) found.push_back(c.exp);
+    }
+    *count = hx::copy_to_block(found, exps);
+    return 0;
+}
+
+tag_t placement_of(FEATURE_RECORD_p_t frec, bool link_face) {
+    if (hx::feature::live(frec) == nullptr) return NULL_TAG;
+    auto at = state().placements.find(frec->Tag());
+    if (at == state().placements.end()) return NULL_TAG;
+    return link_face ? at->second.first : at->second.second;
+}
+}  // namespace
+
+int FREC_ask_exps_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** exps) {
+    hx::HostCall call(__func__, frec, count, exps);
+    if (call.programmed()) return call.result<int>();
+    if (count == nullptr || exps == nullptr) return 1;
+    return answer_exps(frec, false, count, exps);
+}
+
+int FREC_ask_all_exps_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** exps) {
+    hx::HostCall call(__func__, frec, count, exps);
+    if (call.programmed()) return call.result<int>();
+    if (count == nullptr || exps == nullptr) return 1;
+    return answer_exps(frec, true, count, exps);
+}
+
+tag_t RPO_ask_link_face_of_frec(FEATURE_RECORD_p_t frec, int option) {
+    hx::HostCall call(__func__, frec, option);
+    if (call.programmed()) return call.result<tag_t>();
+    return placement_of(frec, true);
+}
+
+tag_t RPO_ask_orientation_ref_of_frec(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<tag_t>();
+    return placement_of(frec, false);
+}
+
 namespace hx::rpo {
+void set_placement(tag_t feature, tag_t link_face, tag_t orientation_ref) {
+    state().placements[feature] = {link_face, orientation_ref};
+}
+
 void add_constraint(tag_t feature, Constraint constraint) { state().constraints[feature].push_back(constraint); }
 bool shown(tag_t feature) { return state().shown.count(feature) > 0; }
 std::vector<tag_t> features_driven_by(tag_t exp) {

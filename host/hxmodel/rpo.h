@@ -47,7 +47,23 @@ const RPO_transform_parms_s* get_rpo_transform_parms(FEATURE_RECORD_p_t frec, in
 // null pointers.
 int FMI_invoke_ask_exps(FEATURE_RECORD_p_t frec, int* count, tag_t** exps, char*** labels);
 
+// The expressions that drive the feature (those FMI_invoke_ask_exps
+// answers), an allocated array (SM_free; null with a count of 0); with
+// `all`, followed by the expressions of its positioning constraints. 0, or
+// 1 for a null count or array pointer.
+int FREC_ask_exps_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** exps);
+int FREC_ask_all_exps_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** exps);
+
+// Where a feature (a sketch) is placed: the face reference of its placement
+// face or datum plane (`option` 0 as the dialogs pass it), and the face or
+// edge reference of its horizontal reference; NULL_TAG for none.
+tag_t RPO_ask_link_face_of_frec(FEATURE_RECORD_p_t frec, int option);
+tag_t RPO_ask_orientation_ref_of_frec(FEATURE_RECORD_p_t frec);
+
 namespace hx::rpo {
+// What RPO_ask_link_face_of_frec and RPO_ask_orientation_ref_of_frec answer
+// for the feature, for the session.
+void set_placement(tag_t feature, tag_t link_face, tag_t orientation_ref);
 struct Constraint {
     Norvik::OM::ClassId parms_class = 0;
     tag_t exp = NULL_TAG;

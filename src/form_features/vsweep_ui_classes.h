@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "frame/persistent_class.h"
 #include "hxmath/point3.h"
@@ -31,6 +32,8 @@ class VSWEEP_ui_dimension;
 class VSWEEP_ui_expression;
 class VSWEEP_ui_plane;
 class VSWEEP_ui_section;
+class VSWEEP_ui_parms;
+class VSWEEP_parms;
 
 BREVEL_API extern Norvik::OM::ClassId VSWEEP_uiClassId;
 BREVEL_API extern Norvik::OM::ClassId VSWEEP_ui_expressionClassId;
@@ -307,9 +310,60 @@ protected:
     tag_t dimension;
 };
 
+class BREVEL_API VSWEEP_ui_sectionFactory {
+public:
+    // The element of the sweep's section at the position `expression`, with
+    // widget indexes derived from `index`; its plane shares the record.
+    static VSWEEP_ui_section* Create(EXP_expression* expression, int index, VSWEEP_parms* parms,
+                                     CONSTR_MNGMT_data_t* record);
+    // A new section of the sweep at the pick position of `selection` on the
+    // path, added to the parameters, and its element.
+    static VSWEEP_ui_section* add_new_sketch(VSWEEP_parms* parms, tag_t path, QJUI_selection_s* selection, int index,
+                                             CONSTR_MNGMT_data_t* record);
+};
+
+// One section of the sweep in the dialog: its plane on the path, temporary
+// copies of the profile curves evaluated there, and one dimension element
+// per driving dimension of the section sketch.
 class BREVEL_API VSWEEP_ui_section : public VSWEEP_ui {
     BREVEL_PERSISTENT_CLASS(VSWEEP_ui_section)
     BREVEL_DESTROY_CHAIN
+    friend class VSWEEP_ui_sectionFactory;
+
+public:
+    // True for the section on the sketch's own datum plane.
+    virtual bool is_default_section();
+    virtual tag_t ask_datum_tag();
+    // The section's position expression.
+    virtual EXP_expression* ask_plane_exp();
+    // Evaluates the sweep at the section again and replaces the copies; with
+    // `restore` the model goes back to the default position afterwards.
+    virtual void update_sketch(bool restore);
+
+    bool gesture(QJUI_selection_s* selection) override;
+    bool filter(tag_t object) override;
+    void apply() override;
+    void cancel() override;
+    int update() override;
+
+    VSWEEP_ui_plane* ask_datum() const { return datum; }
+    // The section's datum as the user points at it: the datum plane or its
+    // handle on the path (a drag or a popup is reported on the handle).
+    bool is_own_datum(tag_t object);
+    // The curve copies (0 for a curve that could not be copied) and the
+    // dimension elements (null where the sketch dimension has none).
+    std::vector<tag_t> ask_curves();
+    std::vector<VSWEEP_ui_dimension*> ask_dimensions();
+
+protected:
+    void InitCreate(EXP_expression* expression, int index, VSWEEP_parms* parms, CONSTR_MNGMT_data_t* record);
+    void init_add_new_sketch(VSWEEP_parms* parms, tag_t path, QJUI_selection_s* selection, int index,
+                             CONSTR_MNGMT_data_t* record);
+
+private:
+    VSWEEP_parms* parms() const { return static_cast<VSWEEP_parms*>(vsweep_parms); }
+    void evaluate_into_curves(double position, bool moved);
+    void discard_curves();
 
 public:
     static Norvik::OM::AttributeId default_valueAttId;
@@ -356,6 +410,9 @@ public:
     virtual int update();
     virtual void on_undo_allocate();
 
+    // The dialog's selection context (null before its items are built).
+    QJUI_selection_s* ask_selection() const { return static_cast<QJUI_selection_s*>(selection); }
+
     // The identifier of the static widget.
     static constexpr int kWidgetId = 125001;
 
@@ -401,8 +458,57 @@ protected:
     tag_t axis_tag;
 };
 
+class BREVEL_API VSWEEP_ui_parmsFactory {
+public:
+    // Runs the sweep dialog to create a sweep from the section sketch (null:
+    // the user picks one); the created feature comes out on OK.
+    static VSWEEP_ui_parms* Create(FEATURE_RECORD* section_sketch, FEATURE_RECORD** feature, int* response);
+    // Runs the sweep dialog on the feature's parameters. The caller deletes it.
+    static VSWEEP_ui_parms* Edit(VSWEEP_parms* parms, int* response);
+};
+
+// The variational-sweep dialog: the on-path dialog's machinery with one
+// section element per section of the sweep.
 class BREVEL_API VSWEEP_ui_parms : public VSWEEP_ui_on_path {
     BREVEL_PERSISTENT_CLASS(VSWEEP_ui_parms)
+    friend class VSWEEP_ui_parmsFactory;
+
+public:
+    bool gesture(QJUI_selection_s* selection) override;
+    bool filter(tag_t object) override;
+    void post_constructor(DLG_cb_data_s* dialog) override;
+    bool double_click_filter(QJUI_selection_s* selection, tag_t object) override;
+    void popup_menu(QJUI_selection_s* selection, GIT_popup_event_s* event, DYN_POP_manager_list_s** list) override;
+    void sel_filter(QJUI_selection_s* selection) override;
+    int ask_dialog_items(int first_index, MT_item_s** items) override;
+    void cycle(DLG_cb_data_s* widget, QJUI_value_cb_s* value, tag_t axis_datum, tag_t plane_datum) override;
+    int do_edit() override;
+    void apply() override;
+    void cancel() override;
+    int update() override;
+
+    virtual void evaluate_display();
+    virtual void evaluate_handle();
+    virtual void update_preview();
+    virtual void validate_input_value();
+    virtual void remove_section();
+
+    // The "Add Section" button: a section at the dialog's pick position.
+    void add_section_at_pick();
+    VSWEEP_parms* ask_parms() const { return static_cast<VSWEEP_parms*>(vsweep_parms); }
+    std::vector<VSWEEP_ui_section*> ask_sections();
+
+protected:
+    void InitCreate(FEATURE_RECORD* section_sketch, FEATURE_RECORD** feature, int* response);
+    void InitEdit(VSWEEP_parms* parms, int* response);
+
+private:
+    bool parms_of_feature() const;
+    void append_section(VSWEEP_ui_section* section);
+    // Drops the sections, the axis, the plane and the parameters.
+    void drop_sweep();
+    // Writes the active constraint record into the datum feature it places.
+    void write_active_record();
 
 public:
     static Norvik::OM::AttributeId sectionsAttId;

@@ -21,6 +21,8 @@
 #include "hxentity/entity.h"
 #include "hxfeature/frec.h"
 #include "hxfeature/frec_query.h"
+#include "hxgeom/dplane_geometry.h"
+#include "hxgeom/smart_direction.h"
 #include "hxmath/toler.h"
 #include "hxmodel/modl_query.h"
 #include "hxmodel/sheet_body_queries.h"
@@ -401,12 +403,12 @@ void VSWEEP_ui_on_path::cycle(DLG_cb_data_s*, QJUI_value_cb_s*, tag_t axis_datum
         record->solution = next(record->solution);
     update();
     // A solution that puts the axis along the plane normal is passed over.
+    // The directions are the given datums' own: the sweep dialog's plane is
+    // a section's, not an element of this dialog.
     double axis_direction[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
     if (axis_datum == NULL_TAG || plane_datum == NULL_TAG) return;
-    const Norvik::Math::Vector3 a = axis->ask_direction();
-    const Norvik::Math::Vector3 n = plane->ask_direction();
-    axis_direction[0] = a.x, axis_direction[1] = a.y, axis_direction[2] = a.z;
-    normal[0] = n.x, normal[1] = n.y, normal[2] = n.z;
+    DAXIS_ask_direction(axis_datum, axis_direction);
+    DPLANE_ask_direction(plane_datum, normal);
     const double c[3] = {axis_direction[1] * normal[2] - axis_direction[2] * normal[1],
                          axis_direction[2] * normal[0] - axis_direction[0] * normal[2],
                          axis_direction[0] * normal[1] - axis_direction[1] * normal[0]};

@@ -63,6 +63,23 @@ CONSTR_MNGMT_data_t* brevel::vsweep::new_constraint_record(int solution) {
     return record;
 }
 
+bool brevel::vsweep::fraction_at_pick(tag_t path, QJUI_selection_s* selection, double* fraction) {
+    GIT_pick_s pick{};
+    if (path == NULL_TAG || selection == nullptr || GIT_ask_gesture_data(selection, &pick) != 0) return false;
+    tag_t snapshot = NULL_TAG;
+    if (const tag_t edge = MOD_UI_ask_eref_of_disp_entity(path); edge != NULL_TAG)
+        UI_DATUM_CONSTR_ask_curve_snapshot(edge, &snapshot);
+    brevel::ScopeExit drop([snapshot] {
+        if (snapshot == NULL_TAG) return;
+        UPDATE_log_entity_to_delete(snapshot);
+        UPDATE_do_delete_no_update();
+    });
+    const tag_t curve = snapshot != NULL_TAG ? snapshot : path;
+    double point[3] = {0, 0, 0};
+    return DMT_evaluate_pt_on_crv_handle_loc(curve, pick.model, pick.view, point) == 0 &&
+           CONSTR_MNGMT_ask_curve_parameter(curve, point, fraction) == 0;
+}
+
 namespace Norvik {
 namespace {
 

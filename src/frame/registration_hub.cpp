@@ -39,6 +39,7 @@
 #include "form_features/dieeng_launch.h"
 #include "form_features/fset_bui.h"
 #include "form_features/gen_pktpad_ui.h"
+#include "form_features/vsweep_ui_parms.h"
 #include "studio_curves/stsp_ui.h"
 #include "hxmodel/udobj.h"
 #include "surfaces_from_curves/bridgesrf_ui.h"
@@ -131,7 +132,7 @@ constexpr RegistrationEntry hub_table[] = {
     {"ZVF_init_ui_method", &ZVF_init_ui_method, every_call},  // 61 frame
     {"SC_feature_init_ui_method", nullptr, every_call},  // 62 feature_editing
     {"DSTAPER_init_ui_method", nullptr, every_call},  // 63 feature_editing
-    {"VSWEEP_init_ui_method", nullptr, every_call},  // 64 form_features
+    {"VSWEEP_init_ui_method", &VSWEEP_init_ui_method, every_call},  // 64 form_features
     {"OFFSET_init_ui_method", &OFFSET_init_ui_method, once},  // 65 sheet_editing
     {"SKETCH_init_ui_method", &SKETCH_init_ui_method, every_call},  // 66 frame
     {"TREX_init_ui_method", nullptr, every_call},  // 67 feature_editing

@@ -1,10 +1,15 @@
 // The section element of the variational-sweep dialog: what destroying it
-// deletes.
+// deletes, which sketch dimensions get an element, and a drag of a section's
+// plane, after which the model is back at the default position.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "form_features/vsweep_fixture.h"
 #include "form_features/vsweep_ui_classes.h"
+#include "hxdialog/git.h"
+#include "hxpartdoc/update.h"
+#include "standin/scripted_user.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
 #include "hxentity/entity.h"
@@ -46,6 +51,86 @@ TEST_F(VsweepSectionTest, DestroyDeletesEveryCurveCopyAndSkipsMissingOnes) {
     EXPECT_FALSE(journal().contains_fields("UPDATE_log_entity_to_delete", {"0"}));
     EXPECT_TRUE(journal().has_subsequence({"UPDATE_log_entity_to_delete", "UPDATE_log_entity_to_delete",
                                            "UPDATE_do_delete_no_update"}));
+}
+
+// A section made for the sweep's default position and one for a section
+// that has its own value only for width.
+class VsweepSectionElementTest : public vsweep_test::VsweepDialogTest {
+protected:
+    VSWEEP_ui_section* make_section(Norvik::EXP_expression* position, int index) {
+        auto* record = static_cast<CONSTR_MNGMT_data_t*>(nullptr);
+        return Norvik::VSWEEP_ui_sectionFactory::Create(position, index, parms(), record);
+    }
+
+    void destroy(VSWEEP_ui_section* section) {
+        OM_delete_object(section);
+        UPDATE_do_delete_no_update();
+    }
+};
+
+// A dimension the section has no value for gets no element: its entry stays
+// empty, and the section's operations pass over it.
+TEST_F(VsweepSectionElementTest, OnlyDimensionsWithASectionValueGetAnElement) {
+    add_sweep_section(100, "40");
+    VSWEEP_ui_section* at_default = make_section(parms()->ask_default_exp(), 0);
+    VSWEEP_ui_section* at_end = make_section(EXP_ask_object_of_exp(sweep_sections().at(1)->position), 1);
+    auto present = [](VSWEEP_ui_section* section) {
+        std::vector<bool> out;
+        for (auto* element : section->ask_dimensions()) out.push_back(element != nullptr);
+        return out;
+    };
+    EXPECT_EQ(present(at_default), (std::vector<bool>{true, true}));
+    EXPECT_EQ(present(at_end), (std::vector<bool>{true, false}));
+    EXPECT_TRUE(at_default->is_default_section());
+    EXPECT_FALSE(at_end->is_default_section());
+    at_end->apply();
+    at_end->update();
+    // Evaluated at 100 % for its copies, the model is back at 30 % after.
+    EXPECT_DOUBLE_EQ(hx::vsweep::evaluations().back(), 30.0);
+    double width_now = 0;
+    EXP_ask_value_of_exp(width, &width_now);
+    EXPECT_DOUBLE_EQ(width_now, 20.0);
+    destroy(at_end);
+    destroy(at_default);
+}
+
+class VsweepUndimensionedSectionTest : public VsweepSectionElementTest {
+protected:
+    VsweepUndimensionedSectionTest() { dimensioned = false; }
+};
+
+TEST_F(VsweepUndimensionedSectionTest, ASketchWithoutDimensionsGivesNoDimensionElements) {
+    VSWEEP_ui_section* section = make_section(parms()->ask_default_exp(), 0);
+    EXPECT_TRUE(section->ask_dimensions().empty());
+    // The profile curve is shown by a copy of its own.
+    ASSERT_EQ(section->ask_curves().size(), 1u);
+    const tag_t copy = section->ask_curves()[0];
+    EXPECT_NE(copy, NULL_TAG);
+    EXPECT_NE(copy, profile);
+    EXPECT_TRUE(RM_ask_alive_state(copy));
+    destroy(section);
+}
+
+// Dragging another section's plane previews the sweep at each position and
+// puts the model back at the default position when the drag ends.
+TEST_F(VsweepSectionElementTest, DraggingASectionsPlanePreviewsAndEndsAtTheDefaultPosition) {
+    add_sweep_section(100, "40");
+    // Pressed on the plane's handle at the path's end, moved to 90 % and 80 %,
+    // released there.
+    hx::drag(NULL_TAG, {hx::GesturePoint{100, 0, 0, false}, hx::GesturePoint{90, 0, 0, false},
+                        hx::GesturePoint{80, 0, 0, false}, hx::GesturePoint{80, 0, 0, false}});
+    auto ok = std::make_unique<hx::FieldAction>();
+    ok->field_id = Norvik::VSWEEP_ui_on_path::kWidgetId, ok->item = 2, ok->press = true;
+    hx::user().push(std::move(ok));
+    EXPECT_EQ(edit(), -2);
+    double moved_to = 0;
+    EXP_ask_value_of_exp(sweep_sections().at(1)->position, &moved_to);
+    EXPECT_NEAR(moved_to, 80.0, 1e-6);
+    EXPECT_TRUE(journal().contains("vsweep.preview"));
+    EXPECT_DOUBLE_EQ(hx::vsweep::evaluations().back(), 30.0);
+    double width_now = 0;
+    EXP_ask_value_of_exp(width, &width_now);
+    EXPECT_DOUBLE_EQ(width_now, 20.0);
 }
 
 }  // namespace

@@ -105,7 +105,8 @@ TEST_F(ModelSessionTest, FeatureDataLinesThatCannotBeUsedAreRefused) {
     const std::string declared =
         "body block solid 3 cone plane\n"
         "feature wrap1 WRAP_UNWRAP_feature_parms \"Wrap/Unwrap Curve\" block\n"
-        "feature daf1 DAF_parms \"Data Access\" block\n";
+        "feature daf1 DAF_parms \"Data Access\" block\n"
+        "feature sw1 VSWEEP_parms \"Variational Sweep\"\n";
     struct Case {
         const char* line;
         const char* message;
@@ -113,7 +114,7 @@ TEST_F(ModelSessionTest, FeatureDataLinesThatCannotBeUsedAreRefused) {
         // Refused when the file is read.
         {"body odd solid 2 sphere", "expected plane, cylinder or cone, got \"sphere\""},
         {"body odd solid 1 cone plane", "more surface kinds than the body's 1 face(s)"},
-        {"feature-data wrap1 bend 1", "unknown feature data \"bend\"; known: wrap, import-link, sweep, hole-series, sph-corner, replace-face, thread, bcurve, taper, blend, face-blend, subdiv-isocline, styled-corner, nsided, general-surface, bridge, stybld, quilt, extract-region, reblend, boolean, meta, thicken, cproj, daf, sew"},
+        {"feature-data wrap1 bend 1", "unknown feature data \"bend\"; known: wrap, import-link, sweep, hole-series, sph-corner, replace-face, thread, bcurve, taper, blend, face-blend, subdiv-isocline, styled-corner, nsided, general-surface, bridge, stybld, quilt, extract-region, reblend, boolean, meta, thicken, cproj, daf, sew, vsweep"},
         {"feature-data blend1 bcurve through 1 2", "the feature is no B-curve feature"},
         {"feature-data wrap1 wrap twist 1", "\"wrap\" takes one of: faces, plane, curves, choice, snapshot, collector"},
         {"feature-data wrap1 wrap plane", "expected \"wrap plane FACE\""},
@@ -133,6 +134,9 @@ TEST_F(ModelSessionTest, FeatureDataLinesThatCannotBeUsedAreRefused) {
         {"feature-data daf1 daf sub-parameter Radius 2", "no sub-object declared before"},
         {"feature-data daf1 daf status high", "high"},
         {"data-file a.bm import-body -1", "a file date is not negative"},
+        {"feature-data wrap1 vsweep nowhere 30 nothing", "the feature is no variational sweep"},
+        {"feature-data sw1 vsweep nowhere 150 nothing", "the position is a percentage from 0 to 100"},
+        {"feature-data sw1 vsweep block 30 block", "\"block\" is no sketch"},
         {"data-file a.udf udf-definition placement", "\"placement\" needs a value"},
         {"data-file a.udf udf-definition shape 2", "unknown definition word \"shape\""},
     };
