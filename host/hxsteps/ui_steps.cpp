@@ -27,6 +27,7 @@
 #include "hxsteps/ui_steps_lists.h"
 #include "hxsteps/ui_steps_options.h"
 #include "standin/host_call.h"
+#include "standin/host_exception.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
 
@@ -130,6 +131,25 @@ const hx::BalanceRegistrar steps_balance{{
 }};
 
 bool live(UI_STEPS_data_p d) { return d != nullptr && engine().live.count(d) > 0; }
+
+// What the host's command boundary does when the host exception ended the
+// command: every record set up and not running is torn down as at the end of
+// a run (the application's free-data callback, when it gave one, and the
+// record freed). A run in progress further up the stack is left alone.
+void abandon_unrun() {
+    std::vector<UI_STEPS_data_p> unrun;
+    for (UI_STEPS_data_p d : engine().live)
+        if (!d->running) unrun.push_back(d);
+    for (UI_STEPS_data_p d : unrun) {
+        void* appl = d->appl_data;
+        auto free_cb = d->fn.free_data_cb;
+        engine().live.erase(d);
+        delete d;
+        if (free_cb) free_cb(appl);
+    }
+}
+
+const hx::HostExceptionRegistrar abandon_steps{"selection steps", abandon_unrun};
 
 std::string text(const char* t) { return t ? t : ""; }
 

@@ -12,6 +12,7 @@
 #include "hxcore/error.h"
 #include "hxsystem/ldr.h"
 #include "standin/host_call.h"
+#include "standin/host_exception.h"
 #include "standin/host_state.h"
 #include "standin/scripted_user.h"
 
@@ -203,6 +204,10 @@ void run(Replay& replay, const std::vector<Line>& lines) {
         } catch (const ScriptedUserError& e) {
             throw SessionError(line.where() + ": scripted user: " + e.what());
         } catch (const Norvik::Error::Exception& e) {
+            // The line is the host's command boundary: the host gives back
+            // what the ended command set up, with no fault left to fire on it.
+            hx::disarm_faults();
+            hx::after_host_exception();
             // Library code may have turned a script failure into a host error; name the cause.
             std::string cause = user().failure().empty() ? "" : " (scripted user: " + user().failure() + ")";
             throw SessionError(line.where() + ": host exception " + std::to_string(e.askCode()) + ": " + e.what() + cause);

@@ -23,6 +23,7 @@
 #include "hxpartdoc/exp.h"
 #include "hxsteps/ui_steps.h"
 #include "hxundo/undo_log.h"
+#include "standin/host_exception.h"
 #include "standin/host_state.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -390,6 +391,46 @@ TEST_F(StepsSetupTest, TheFixtureCatchesARunSetUpAndNeverRun) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0], "selection steps: selection steps \"Forgotten\" were set up and not run to their end");
     hx::reset_host();
+}
+
+// A command the host exception ends between its set-up and its run: the
+// host's command boundary gives its records back.
+void set_up_then_throw(TwoStep& c) {
+    UI_STEPS_data_p data = nullptr, bare = nullptr;
+    ASSERT_EQ(UI_STEPS_init_ui_data(UI_STEPS_CREATE, "Two Step", 7, filter_labels, 2, &two_step_functions, nullptr, 0,
+                                    &c, &data), 0);
+    ASSERT_EQ(UI_STEPS_setup_steps(data, 0, two_steps, 2, nullptr, "", face_filters, 1, body_filters, 1), 0);
+    ASSERT_EQ(UI_STEPS_init_ui_data(0, "No callbacks", 7, nullptr, 0, nullptr, nullptr, 0, nullptr, &bare), 0);
+    ERROR_raise(__FILE__, __LINE__, 670300, "set-up failed");
+}
+
+TEST_F(StepsSetupTest, TheCommandBoundaryTearsDownRunsTheHostExceptionLeftUnrun) {
+    TwoStep c;
+    EXPECT_THROW(set_up_then_throw(c), Norvik::Error::Exception);
+    ASSERT_EQ(hx::check_balance().size(), 2u) << "both records are still the engine's until the boundary";
+    hx::after_host_exception();
+    EXPECT_EQ(c.free_calls, 1) << "the application's data goes back through its free callback";
+    EXPECT_EQ(c.init_calls, 0);
+    EXPECT_TRUE(hx::check_balance().empty());
+    hx::after_host_exception();
+    EXPECT_EQ(c.free_calls, 1) << "a record is torn down once";
+}
+
+TEST_F(StepsSetupTest, TheCommandBoundaryLeavesARunInProgressAlone) {
+    Model m;
+    TwoStep outer, inner;
+    hx::user().inspect([&] {
+        EXPECT_THROW(set_up_then_throw(inner), Norvik::Error::Exception);
+        hx::after_host_exception();
+        EXPECT_EQ(inner.free_calls, 1);
+        EXPECT_EQ(outer.free_calls, 0) << "the running record keeps its data";
+        EXPECT_TRUE(hx::steps::current().running);
+        EXPECT_EQ(hx::steps::current().title, "Two Step");
+    });
+    hx::user().press("Cancel");
+    EXPECT_EQ(run_two_step(outer, RunSetup{}), UI_STEPS_CANCEL);
+    EXPECT_EQ(outer.init_calls, 1);
+    EXPECT_EQ(outer.free_calls, 1) << "the run still ends as every run does";
 }
 
 // A command with items of its own below the engine's, a step it does not use,
