@@ -14,6 +14,7 @@
 #include "hxentity/entity.h"
 #include "hxmodelgeom/cproj_feature.h"
 #include "hxmodelgeom/intsec_parms.h"
+#include "hxmodelgeom/lookup_table_entries.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -55,11 +56,7 @@ OM::Object* CPROJ_lookup_table::CreateCallback(void* memory, int memoryType, voi
 
 // The lookup table's entries are the parameters object's own: they go with it.
 void CPROJ_feature_parms::cascade_destroy() {
-    const auto* entries = static_cast<const tag_t*>(lookup_table.elements);
-    const std::vector<tag_t> table = entries ? std::vector<tag_t>(entries, entries + lookup_table.length)
-                                             : std::vector<tag_t>{};
-    for (tag_t t : table)
-        if (const hx::om::ObjectHandle h = hx::om::find_tag(t)) OM_delete_object(h->object);
+    hx::lookup_table::delete_entries(lookup_table);
     FEATURE_PARMS::cascade_destroy();
 }
 

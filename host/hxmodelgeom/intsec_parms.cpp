@@ -12,6 +12,7 @@
 #include "hxcore/om_registry.h"
 
 #include "hxfeature/frec.h"
+#include "hxmodelgeom/lookup_table_entries.h"
 #include "standin/host_call.h"
 
 namespace Norvik {
@@ -37,11 +38,7 @@ OM::Object* INTSEC_lookup_table::CreateCallback(void* memory, int memoryType, vo
 }
 
 void INTSEC_parms::cascade_destroy() {
-    const auto* entries = static_cast<const tag_t*>(lookup_table.elements);
-    const std::vector<tag_t> table = entries ? std::vector<tag_t>(entries, entries + lookup_table.length)
-                                             : std::vector<tag_t>{};
-    for (tag_t t : table)
-        if (const hx::om::ObjectHandle h = hx::om::find_tag(t)) OM_delete_object(h->object);
+    hx::lookup_table::delete_entries(lookup_table);
     FEATURE_PARMS::cascade_destroy();
 }
 

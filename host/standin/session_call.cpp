@@ -33,6 +33,7 @@
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxfeature/frec.h"
+#include "standin/host_exception.h"
 #include "standin/journal.h"
 #include "standin/session.h"
 
@@ -167,6 +168,9 @@ void call_expecting_exception(Replay& replay, const Line& line, void* entry, con
     } catch (const Norvik::Error::Exception& e) {
         answer_tags(replay, outs, unused);
         if (e.askCode() != code) throw;
+        // The expected exception ended the command here: this line is the
+        // host's command boundary.
+        hx::after_host_exception();
         journal().add_event("call.thrown", std::vector<std::string>{line.arg(0), std::to_string(e.askCode()), e.askLocations()});
         return;
     }

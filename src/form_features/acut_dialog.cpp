@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "frame/step_objects.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -66,15 +67,6 @@ const UI_STEPS_sel_step_s kSteps[] = {{"Target Body", "Select target bodies in c
 
 ACUT__data_t& data_of(UI_STEPS_data_p engine) { return *static_cast<ACUT__data_t*>(UI_STEPS_ask_appl_data(engine)); }
 
-std::vector<tag_t> picked(UI_STEPS_data_p engine, int step) {
-    tag_t* objects = nullptr;
-    int count = 0;
-    UI_STEPS_ask_selected_array(engine, step, &objects, &count);
-    std::vector<tag_t> list(objects, objects + (objects ? count : 0));
-    SM_free(objects);
-    return list;
-}
-
 // What the cut keeps: its targets, tools and hide setting.
 struct CutParts {
     std::vector<tag_t> targets, tools;
@@ -126,12 +118,12 @@ logical accept_object(UI_STEPS_data_p engine, tag_t object) {
 }
 
 logical check_steps(UI_STEPS_data_p engine, int* step, int*, const char** message, int*) {
-    if (picked(engine, kToolStep).empty()) {
+    if (brevel::step_object_list(engine, kToolStep).empty()) {
         *step = kToolStep;
         *message = "Require valid tool bodies";
         return false;
     }
-    if (picked(engine, kTargetStep).empty()) {
+    if (brevel::step_object_list(engine, kTargetStep).empty()) {
         *step = kTargetStep;
         *message = "Require valid target body";
         return false;
@@ -197,8 +189,8 @@ int apply(UI_STEPS_data_p engine) {
         QJUI_value_cb_s value{};
         if (mtAskItemValue(dialog, kHideToolsItem, &value) == 0) data.hide_tools = value.integer > 0 ? 1 : 0;
     }
-    const std::vector<tag_t> targets = picked(engine, kTargetStep);
-    const std::vector<tag_t> tools = picked(engine, kToolStep);
+    const std::vector<tag_t> targets = brevel::step_object_list(engine, kTargetStep);
+    const std::vector<tag_t> tools = brevel::step_object_list(engine, kToolStep);
     for (const std::vector<tag_t>* list : {&targets, &tools})
         for (tag_t object : *list) {
             UI_STEPS_draw_object(object, 1);

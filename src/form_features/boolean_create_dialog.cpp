@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "frame/step_objects.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/sm.h"
 #include "hxcore/str.h"
@@ -99,23 +100,13 @@ const char* const kNonAssociativeLines[] = {
 
 tag_t prototype_of(tag_t object) { return OCC_is_entity_occurrence(object) ? OCC_ask_prototype_of_occ(object) : object; }
 
-std::vector<tag_t> selected(UI_STEPS_data_p steps, int step) {
-    tag_t* objects = nullptr;
-    int count = 0;
-    std::vector<tag_t> list;
-    if (UI_STEPS_ask_selected_array(steps, step, &objects, &count) == 0)
-        for (int i = 0; i < count; ++i) list.push_back(objects[i]);
-    SM_free(objects);
-    return list;
-}
-
 tag_t BOOLEAN__ask_target(UI_STEPS_data_p steps) {
-    const std::vector<tag_t> target = selected(steps, TARGET);
+    const std::vector<tag_t> target = brevel::step_object_list(steps, TARGET);
     return target.empty() ? NULL_TAG : prototype_of(target.front());
 }
 
 std::vector<tag_t> BOOLEAN__ask_tools(UI_STEPS_data_p steps) {
-    std::vector<tag_t> tools = selected(steps, TOOL);
+    std::vector<tag_t> tools = brevel::step_object_list(steps, TOOL);
     for (tag_t& tool : tools) tool = prototype_of(tool);
     return tools;
 }
@@ -248,8 +239,8 @@ int BOOLEAN__apply(UI_STEPS_data_p steps) {
     DLG_cb_data_s* dialog = UI_STEPS_ask_dialog_data(steps);
     const bool retain_tool = toggle_value(dialog, kRetainToolItem, state().retain_tool) > 0;
     const bool retain_target = toggle_value(dialog, kRetainTargetItem, state().retain_target) > 0;
-    const std::vector<tag_t> targets = selected(steps, TARGET);
-    const std::vector<tag_t> tools = selected(steps, TOOL);
+    const std::vector<tag_t> targets = brevel::step_object_list(steps, TARGET);
+    const std::vector<tag_t> tools = brevel::step_object_list(steps, TOOL);
     const tag_t target = targets.empty() ? NULL_TAG : targets.front();
     UI_STEPS_draw_object(target, 1);
     bool copy_tool = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "frame/step_objects.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
@@ -92,15 +93,6 @@ void free_constraints() {
     d.constraints = nullptr;
     d.active = nullptr;
     d.n_constraints = 0;
-}
-
-std::vector<tag_t> step_objects(UI_STEPS_data_p engine, int step) {
-    tag_t* objects = nullptr;
-    int count = 0;
-    if (UI_STEPS_ask_selected_array(engine, step, &objects, &count) != 0) return {};
-    std::vector<tag_t> result(objects, objects + count);
-    SM_free(objects);
-    return result;
 }
 
 std::vector<tag_t> tags_of(const DFO_region_list_s& list) {
@@ -285,7 +277,7 @@ void selection_changed(UI_STEPS_data_p engine, SEL_list_p, SEL_list_p) {
     ensure_constraints();
     switch (UI_STEPS_ask_step(engine)) {
     case kSeedStep: {
-        const std::vector<tag_t> seeds = step_objects(engine, kSeedStep);
+        const std::vector<tag_t> seeds = brevel::step_object_list(engine, kSeedStep);
         set_list(d.region.seeds, seeds);
         DFO_region_extraction_clear(&d.region);
         DFO_region_blend_clear(&d.region);
@@ -296,12 +288,12 @@ void selection_changed(UI_STEPS_data_p engine, SEL_list_p, SEL_list_p) {
         break;
     }
     case kBoundaryStep:
-        set_list(d.region.boundary, step_objects(engine, kBoundaryStep));
+        set_list(d.region.boundary, brevel::step_object_list(engine, kBoundaryStep));
         DFO_region_extraction_clear(&d.region);
         DFO_region_blend_clear(&d.region);
         break;
     case kNonBlendStep: {
-        const std::vector<tag_t> non_blends = step_objects(engine, kNonBlendStep);
+        const std::vector<tag_t> non_blends = brevel::step_object_list(engine, kNonBlendStep);
         set_list(d.region.non_blends, non_blends);
         draw_all(non_blends, false);
         break;
@@ -331,7 +323,7 @@ void after_selection_change(UI_STEPS_data_p engine) {
         break;
     }
     case kTargetStep:
-        draw_all(step_objects(engine, step), true);
+        draw_all(brevel::step_object_list(engine, step), true);
         if (d.region.region.count == 0) process_region();
         if (creating() && d.region.region.count == 1 && is_target_face(d.region.region.faces[0]))
             c.target = d.region.region.faces[0];
@@ -340,11 +332,11 @@ void after_selection_change(UI_STEPS_data_p engine) {
     case kReferenceStep:
     case kPointStep:
         if (d.region.region.count == 0) process_region();
-        if (step == kReferenceStep && SO_is_so(c.reference)) draw_all(step_objects(engine, step), true);
+        if (step == kReferenceStep && SO_is_so(c.reference)) draw_all(brevel::step_object_list(engine, step), true);
         show_constraint(c, step);
         break;
     default:
-        draw_all(step_objects(engine, step), false);
+        draw_all(brevel::step_object_list(engine, step), false);
         break;
     }
 }

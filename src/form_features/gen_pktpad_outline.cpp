@@ -9,6 +9,7 @@
 
 #include "form_features/gen_pktpad_ui.h"
 #include "frame/scope_guards.h"
+#include "frame/step_objects.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
@@ -61,15 +62,6 @@ tag_t outline_form(tag_t object) {
     return object;
 }
 
-std::vector<tag_t> step_selection(UI_STEPS_data_p steps, int step) {
-    tag_t* objects = nullptr;
-    int count = 0;
-    UI_STEPS_ask_selected_array(steps, step, &objects, &count);
-    std::vector<tag_t> out(objects, objects + count);
-    SM_free(objects);
-    return out;
-}
-
 }  // namespace
 
 void GEN_PKTPAD_set_step_objects(UI_STEPS_data_p steps, int step, const std::vector<tag_t>& objects) {
@@ -105,7 +97,7 @@ int add_to_outline(GEN_PKTPAD_ui_data_t* ui, UI_STEPS_data_p steps, int step, ta
         record->taper_direction = 1;
         return 0;
     }
-    std::vector<tag_t> selection = step_selection(steps, step);
+    std::vector<tag_t> selection = brevel::step_object_list(steps, step);
     if (std::any_of(selection.begin(), selection.end(), is_axis)) {
         selection.erase(std::remove_if(selection.begin(), selection.end(), is_axis), selection.end());
         GEN_PKTPAD_set_step_objects(steps, step, selection);
@@ -184,7 +176,7 @@ int GEN_PKTPAD_ask_step_objects(UI_STEPS_data_p steps, int step, tag_t** objects
     *count = 0;
     GEN_PKTPAD_ui_data_t* ui = GEN_PKTPAD_ui_of(steps);
     if (!is_outline_step(step) || !section_form(steps, ui)) return UI_STEPS_ask_selected_array(steps, step, objects, count);
-    const std::vector<tag_t> selection = step_selection(steps, step);
+    const std::vector<tag_t> selection = brevel::step_object_list(steps, step);
     if (selection.size() == 1 && is_axis(selection[0])) {
         *count = hx::copy_to_block(selection, objects);
         return 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <vector>
 
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
@@ -21,5 +22,11 @@ struct StepObjects {
     StepObjects& operator=(const StepObjects&) = delete;
     bool holds(tag_t object) const { return std::find(tags, tags + count, object) != tags + count; }
 };
+
+// A copy of the objects selected in the step; none when the engine cannot say.
+inline std::vector<tag_t> step_object_list(UI_STEPS_data_p engine, int step) {
+    const StepObjects objects(engine, step);
+    return objects.tags ? std::vector<tag_t>(objects.tags, objects.tags + objects.count) : std::vector<tag_t>{};
+}
 
 }  // namespace brevel

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "frame/step_objects.h"
 #include "hxcore/om_object.h"
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
@@ -244,15 +245,6 @@ void add_area(UI_STEPS_data_p engine, int step, double change) {
     show_area(engine, step == kTargetFacesStep ? kTargetAreaItem : kToolAreaItem, area);
 }
 
-std::vector<tag_t> step_objects(UI_STEPS_data_p engine, int step) {
-    tag_t* objects = nullptr;
-    int count = 0;
-    UI_STEPS_ask_selected_array(engine, step, &objects, &count);
-    std::vector<tag_t> out(objects, objects + count);
-    SM_free(objects);
-    return out;
-}
-
 std::vector<tag_t> list_objects(SEL_list_p list) {
     std::vector<tag_t> out;
     if (list == nullptr) return out;
@@ -479,7 +471,7 @@ void selection_changed(UI_STEPS_data_p engine, SEL_list_p, SEL_list_p removed) {
 // Search common faces.
 
 tag_t body_of_first(UI_STEPS_data_p engine, int step) {
-    const std::vector<tag_t> faces = step_objects(engine, step);
+    const std::vector<tag_t> faces = brevel::step_object_list(engine, step);
     return faces.empty() ? NULL_TAG : QX_face_ask_body_sm(faces.front());
 }
 
@@ -604,8 +596,8 @@ std::vector<tag_t> face_refs(const std::vector<tag_t>& faces) {
 int apply_solid(UI_STEPS_data_p engine, SewEditRecord& r, bool tolerance_changed, bool* changed) {
     *changed = tolerance_changed;
     if (module().faces_locked) return 0;
-    const std::vector<tag_t> targets = face_refs(step_objects(engine, kTargetFacesStep));
-    const std::vector<tag_t> tools = face_refs(step_objects(engine, kToolFacesStep));
+    const std::vector<tag_t> targets = face_refs(brevel::step_object_list(engine, kTargetFacesStep));
+    const std::vector<tag_t> tools = face_refs(brevel::step_object_list(engine, kToolFacesStep));
     if (targets.empty() || tools.empty()) return SEW_EDIT_ERR_NO_FACES;
     *changed = true;
     return SEW_set_solid_faces(r.feature, static_cast<int>(targets.size()), targets.data(),
