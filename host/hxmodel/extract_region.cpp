@@ -11,6 +11,7 @@
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
+#include "standin/undoable_records.h"
 
 namespace Norvik {
 
@@ -22,21 +23,9 @@ namespace {
 
 using Held = hx::extract_region::Held;
 
-std::map<const void*, Held>& records() {
-    static std::map<const void*, Held> held;
-    return held;
-}
-const hx::StateRegistrar reset_records{"extract region records", [] { records().clear(); }};
+hx::UndoableRecords<Held> records{"extract region parameters"};
 
-const Held& held_of(const EXTRACT_region_parms* parms) { return records()[parms]; }
-
-template <typename Change>
-void change(const EXTRACT_region_parms* parms, Change change_record) {
-    const Held before = records()[parms];
-    change_record(records()[parms]);
-    if (hx::undo::restoring()) return;
-    hx::undo::log_change("extract region parameters", [parms, before] { records()[parms] = before; });
-}
+const Held& held_of(const EXTRACT_region_parms* parms) { return records.of(parms); }
 
 }  // namespace
 
@@ -49,7 +38,7 @@ tag_t EXTRACT_region_parms::GetSeedFace() const {
 void EXTRACT_region_parms::SetSeedFace(tag_t face) {
     hx::HostCall call("Norvik::EXTRACT_region_parms::SetSeedFace", static_cast<const void*>(this), face);
     if (call.programmed()) return;
-    change(this, [&](Held& h) { h.seed = face; });
+    records.change(this, [&](Held& h) { h.seed = face; });
 }
 
 void EXTRACT_region_parms::GetBoundaryFaces(int* count, tag_t** faces) const {
@@ -69,7 +58,7 @@ void EXTRACT_region_parms::SetBoundaryFaces(int count, const tag_t* faces) {
     if (call.programmed()) return;
     std::vector<tag_t> boundary;
     if (faces && count > 0) boundary.assign(faces, faces + count);
-    change(this, [&](Held& h) { h.boundary = boundary; });
+    records.change(this, [&](Held& h) { h.boundary = boundary; });
 }
 
 logical EXTRACT_region_parms::GetFlip() const {
@@ -81,7 +70,7 @@ logical EXTRACT_region_parms::GetFlip() const {
 void EXTRACT_region_parms::SetFlip(logical flip) {
     hx::HostCall call("Norvik::EXTRACT_region_parms::SetFlip", static_cast<const void*>(this), flip);
     if (call.programmed()) return;
-    change(this, [&](Held& h) { h.flip = flip; });
+    records.change(this, [&](Held& h) { h.flip = flip; });
 }
 
 tag_t EXTRACT_region_parms::GetSourceBody() const {
@@ -93,7 +82,7 @@ tag_t EXTRACT_region_parms::GetSourceBody() const {
 void EXTRACT_region_parms::SetSourceBody(tag_t body) {
     hx::HostCall call("Norvik::EXTRACT_region_parms::SetSourceBody", static_cast<const void*>(this), body);
     if (call.programmed()) return;
-    change(this, [&](Held& h) { h.source_body = body; });
+    records.change(this, [&](Held& h) { h.source_body = body; });
 }
 
 tag_t EXTRACT_region_parms::GetTransform() const {
@@ -105,7 +94,7 @@ tag_t EXTRACT_region_parms::GetTransform() const {
 void EXTRACT_region_parms::SetTransform(tag_t xform) {
     hx::HostCall call("Norvik::EXTRACT_region_parms::SetTransform", static_cast<const void*>(this), xform);
     if (call.programmed()) return;
-    change(this, [&](Held& h) { h.xform = xform; });
+    records.change(this, [&](Held& h) { h.xform = xform; });
 }
 
 void EXTRACT_region_parms::GetTransformMatrix(double matrix[16]) const {
@@ -124,7 +113,7 @@ void EXTRACT_region_parms::SetAngleText(const char* text) {
     if (call.programmed()) return;
     std::optional<std::string> angle;
     if (text) angle = text;
-    change(this, [&](Held& h) { h.angle = angle; });
+    records.change(this, [&](Held& h) { h.angle = angle; });
 }
 
 logical EXTRACT_region_parms::GetTraverseInterior() const {
@@ -136,7 +125,7 @@ logical EXTRACT_region_parms::GetTraverseInterior() const {
 void EXTRACT_region_parms::SetTraverseInterior(logical traverse) {
     hx::HostCall call("Norvik::EXTRACT_region_parms::SetTraverseInterior", static_cast<const void*>(this), traverse);
     if (call.programmed()) return;
-    change(this, [&](Held& h) { h.traverse_interior = traverse; });
+    records.change(this, [&](Held& h) { h.traverse_interior = traverse; });
 }
 
 logical EXTRACT_region_parms::GetDeleteOpenings() const {
@@ -148,7 +137,7 @@ logical EXTRACT_region_parms::GetDeleteOpenings() const {
 void EXTRACT_region_parms::SetDeleteOpenings(logical remove) {
     hx::HostCall call("Norvik::EXTRACT_region_parms::SetDeleteOpenings", static_cast<const void*>(this), remove);
     if (call.programmed()) return;
-    change(this, [&](Held& h) { h.delete_openings = remove; });
+    records.change(this, [&](Held& h) { h.delete_openings = remove; });
 }
 
 logical EXTRACT_region_parms::GetAtLatest() const {
@@ -160,7 +149,7 @@ logical EXTRACT_region_parms::GetAtLatest() const {
 void EXTRACT_region_parms::SetAtLatest(logical latest) {
     hx::HostCall call("Norvik::EXTRACT_region_parms::SetAtLatest", static_cast<const void*>(this), latest);
     if (call.programmed()) return;
-    change(this, [&](Held& h) { h.at_latest = latest; });
+    records.change(this, [&](Held& h) { h.at_latest = latest; });
 }
 
 FEATURE_RECORD* EXTRACT_region_parms::GetTimestampFeature() const {
@@ -172,7 +161,7 @@ void EXTRACT_region_parms::SetTimestampFeature(FEATURE_RECORD* feature) {
     const tag_t tag = feature ? feature->Tag() : NULL_TAG;
     hx::HostCall call("Norvik::EXTRACT_region_parms::SetTimestampFeature", static_cast<const void*>(this), tag);
     if (call.programmed()) return;
-    change(this, [&](Held& h) { h.timestamp_feature = tag; });
+    records.change(this, [&](Held& h) { h.timestamp_feature = tag; });
 }
 
 logical EXTRACT_region_parms::IsLinked() const {
@@ -201,7 +190,7 @@ logical EXTRACT_region_parms::GetSkipSelection() const {
 void EXTRACT_region_parms::BreakLink() {
     hx::HostCall call("Norvik::EXTRACT_region_parms::BreakLink", static_cast<const void*>(this));
     if (call.programmed()) return;
-    change(this, [](Held& h) {
+    records.change(this, [](Held& h) {
         h.link_broken = true;
         h.linked = false;
     });
@@ -210,7 +199,7 @@ void EXTRACT_region_parms::BreakLink() {
 void EXTRACT_region_parms::RemoveSourceParents() {
     hx::HostCall call("Norvik::EXTRACT_region_parms::RemoveSourceParents", static_cast<const void*>(this));
     if (call.programmed()) return;
-    change(this, [](Held& h) { h.parents_removed = true; });
+    records.change(this, [](Held& h) { h.parents_removed = true; });
 }
 
 int EXTRACT_region_parms::Update(int option) {
@@ -234,16 +223,15 @@ const Norvik::EXTRACT_region_parms* parms_of(tag_t feature) {
 bool set(tag_t feature, const Held& held) {
     const auto* parms = parms_of(feature);
     if (parms == nullptr) return false;
-    Norvik::change(parms, [&](Held& record) { record = held; });
+    Norvik::records.change(parms, [&](Held& record) { record = held; });
     return true;
 }
 
 std::optional<Held> held(tag_t feature) {
     const auto* parms = parms_of(feature);
     if (parms == nullptr) return std::nullopt;
-    auto it = Norvik::records().find(parms);
-    if (it == Norvik::records().end()) return Held{};
-    return it->second;
+    const Held* record = Norvik::records.find(parms);
+    return record ? *record : Held{};
 }
 
 }  // namespace hx::extract_region

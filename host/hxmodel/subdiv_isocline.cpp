@@ -15,6 +15,7 @@
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
+#include "standin/undoable_records.h"
 
 namespace Norvik {
 
@@ -35,22 +36,9 @@ const hx::feature::ParmsClassTable declared{rows};
 
 using Held = hx::subdiv_isocline::Held;
 
-std::map<const void*, Held>& records() {
-    static std::map<const void*, Held> held;
-    return held;
-}
-const hx::StateRegistrar reset_records{"subdivide isocline records", [] { records().clear(); }};
+hx::UndoableRecords<Held> records{"subdivide isocline parameters"};
 
-Held& held_of(const SUBDIV_ISOCLINE_parms* parms) { return records()[parms]; }
-
-// Changes the record of `parms` with `change`, undoably.
-template <typename Change>
-void change(const SUBDIV_ISOCLINE_parms* parms, Change change_record) {
-    const Held before = held_of(parms);
-    change_record(held_of(parms));
-    if (hx::undo::restoring()) return;
-    hx::undo::log_change("subdivide isocline parameters", [parms, before] { records()[parms] = before; });
-}
+Held& held_of(const SUBDIV_ISOCLINE_parms* parms) { return records.of(parms); }
 
 // A face's reference: the feature's face reference where the face has one,
 // else a reference object made for it.
@@ -88,7 +76,7 @@ void SUBDIV_ISOCLINE_parms::SetExcludedFaces(int count, const tag_t* faces) {
     std::vector<tag_t> frefs;
     for (int i = 0; faces && i < count; ++i)
         if (const tag_t fref = reference_of_face(faces[i]); fref != NULL_TAG) frefs.push_back(fref);
-    change(this, [&](Held& h) { h.excluded_frefs = frefs; });
+    records.change(this, [&](Held& h) { h.excluded_frefs = frefs; });
 }
 
 tag_t SUBDIV_ISOCLINE_parms::GetAngleExpression() const {
@@ -118,7 +106,7 @@ tag_t SUBDIV_ISOCLINE_parms::GetCutDirection() const {
 void SUBDIV_ISOCLINE_parms::SetCutDirection(tag_t direction) {
     hx::HostCall call("Norvik::SUBDIV_ISOCLINE_parms::SetCutDirection", static_cast<const void*>(this), direction);
     if (call.programmed()) return;
-    change(this, [&](Held& h) { h.cut_direction = direction; });
+    records.change(this, [&](Held& h) { h.cut_direction = direction; });
 }
 
 void SUBDIV_ISOCLINE_parms::GetEdgeReferences(int* count, tag_t** erefs) const {
@@ -152,16 +140,15 @@ bool set(tag_t feature, const Stored& stored) {
     if (stored.cut_direction) h.cut_direction = DIRR_create_doubles(part, 0, origin, stored.cut_direction->data());
     for (tag_t edge : stored.edges)
         if (const tag_t eref = hx::feature::entity_reference(edge); eref != NULL_TAG) h.edge_refs.push_back(eref);
-    Norvik::change(parms, [&](Held& record) { record = h; });
+    Norvik::records.change(parms, [&](Held& record) { record = h; });
     return true;
 }
 
 std::optional<Held> held(tag_t feature) {
     const auto* parms = parms_of(feature);
     if (parms == nullptr) return std::nullopt;
-    auto it = Norvik::records().find(parms);
-    if (it == Norvik::records().end()) return Held{};
-    return it->second;
+    const Held* record = Norvik::records.find(parms);
+    return record ? *record : Held{};
 }
 
 }  // namespace hx::subdiv_isocline
