@@ -17,6 +17,24 @@ if(BREVEL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The stand-in and the test programs (the harness) keep every sanitizer check
+# of their code except the redzones around their own global variables. Those
+# globals are mostly the sanitizers' own per-file records (type descriptors,
+# source locations); with redzones they made the harness's data several
+# hundred megabytes, which every test process registered at its start and
+# scanned for leaks at its end. The library itself keeps them.
+set(BREVEL_HARNESS_OPTIONS)
+if(BREVEL_SANITIZE)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(BREVEL_HARNESS_OPTIONS --param=asan-globals=0)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(BREVEL_HARNESS_OPTIONS -mllvm -asan-globals=0)
+  endif()
+endif()
+function(brevel_harness_target target)
+  target_compile_options(${target} PRIVATE ${BREVEL_HARNESS_OPTIONS})
+endfunction()
+
 if(BREVEL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "BREVEL_FUZZ needs clang (CXX=clang++)")
