@@ -43,3 +43,5 @@ void hx::abort::request() {
     state().requested = true;
     hx::journal().add_event("abort.requested", std::vector<std::string>{});
 }
+
+bool hx::abort::requested() { return state().requested; }

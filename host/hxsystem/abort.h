@@ -18,4 +18,7 @@ void ABORT_abort_if_pending();
 namespace hx::abort {
 // The user presses the abort key (event `abort.requested`).
 void request();
+// Whether a request is pending, as the host's own long operations poll it
+// (no host call: the library's polls go through ABORT_ask_flag_status).
+bool requested();
 }  // namespace hx::abort

@@ -91,10 +91,12 @@ TEST_F(FacetBodyTest, TheSheetsLoopWalksItsBorderOnce) {
 TEST_F(FacetBodyTest, VerticesAreKeptInKernelUnitsAndAnsweredInModelUnits) {
     const tag_t body = part.facet(hx::facet::strip());
     EXPECT_DOUBLE_EQ(hx::facet::find(body)->mesh.vertices[1].x, 1.0 * qxsfac.part_to_kernel);
-    double length = 0;
-    ASSERT_EQ(FACET_ask_average_edge_length(body, &length), 0);
-    // Five distinct edges: four sides of 1 and the diagonal.
-    EXPECT_NEAR(length, (4 + std::sqrt(2.0)) / 5, 1e-12);
+    int edges = 0;
+    double sum = 0;
+    ASSERT_EQ(FACET_ask_average_edge_length(body, 0, nullptr, &edges, &sum), 0);
+    // Five distinct edges: four sides of 1 and the diagonal, in kernel units.
+    EXPECT_EQ(edges, 5);
+    EXPECT_NEAR(sum, (4 + std::sqrt(2.0)) * qxsfac.part_to_kernel, 1e-12);
     double corners[24];
     ASSERT_EQ(BBOX_ask_corners(body, corners), 0);
     EXPECT_DOUBLE_EQ(corners[21], qxsfac.part_to_kernel);  // the last corner (1, 1, 0)
