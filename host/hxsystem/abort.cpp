@@ -45,3 +45,8 @@ void hx::abort::request() {
 }
 
 bool hx::abort::requested() { return state().requested; }
+bool hx::abort::take() {
+    const bool was = state().requested;
+    state().requested = false;
+    return was;
+}

@@ -21,4 +21,6 @@ void request();
 // Whether a request is pending, as the host's own long operations poll it
 // (no host call: the library's polls go through ABORT_ask_flag_status).
 bool requested();
+// Honours a pending request: whether there was one; it is cleared.
+bool take();
 }  // namespace hx::abort

@@ -104,6 +104,21 @@ TEST_F(FacetBodyTest, VerticesAreKeptInKernelUnitsAndAnsweredInModelUnits) {
     EXPECT_EQ(RM_ask_entity_type(body), RM_facet_topology_type);
 }
 
+TEST_F(FacetBodyTest, AverageEdgeLengthMeasuresTheEdgesOfARegion) {
+    const tag_t sheet = part.facet(hx::facet::grid(3, 3));
+    const int corner[4] = {0, 1, 3, 4};  // the first cell: its four sides and diagonal
+    const int outside[2] = {0, 9};
+    int edges = -1;
+    double sum = -1;
+    ASSERT_EQ(FACET_ask_average_edge_length(sheet, 4, corner, &edges, &sum), 0);
+    EXPECT_EQ(edges, 5);
+    EXPECT_NEAR(sum, (4 + std::sqrt(2.0)) * qxsfac.part_to_kernel, 1e-12);
+    EXPECT_EQ(FACET_ask_average_edge_length(sheet, 2, outside, &edges, &sum), FACET_ERR_BAD_INDEX);
+    EXPECT_EQ(edges, 0);
+    EXPECT_EQ(sum, 0);
+    EXPECT_EQ(FACET_ask_average_edge_length(part.sheet(1), 0, nullptr, &edges, &sum), FACET_ERR_NO_BODY);
+}
+
 TEST_F(FacetBodyTest, BadMeshesAreRefusedNamingTheFaultAndMakeNothing) {
     hx::facet::MeshSpec bad = hx::facet::strip();
     bad.triangles[1][2] = 4;
