@@ -1,7 +1,6 @@
 #include "hxmesh/facet_cp.h"
 
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <new>
 #include <set>
@@ -126,19 +125,9 @@ struct FacetCpAccess {
     }
     static std::uint64_t size(void*) { return sizeof(FACET_cp_s); }
     static void register_one(const char* name, Norvik::OM::ClassId* cell, std::uint32_t code) {
-        hx::om::ClassSpec spec;
-        spec.name = name;
-        spec.id_cell = cell;
-        spec.code = code;
-        spec.parent = "Norvik::OM::MethodicObject";
-        spec.schema = "FACET_cp";
-        spec.construct = &build;
-        spec.size = &size;
-        hx::om::register_class(std::move(spec));
+        hx::om::register_methodic_class(name, cell, code, "FACET_cp", &build, &size, kMethods);
+        // Projectors are made through the descriptor, for one body and its curves.
         OM_ask_class_descriptor(*cell)->create = &create_projector;
-        std::vector<void*> methods(FACET_cp_method_count);
-        std::memcpy(methods.data(), &kMethods, sizeof kMethods);
-        hx::om::set_class_methods(*cell, std::move(methods));
     }
 };
 

@@ -1,10 +1,11 @@
 #include "hxmesh/icp.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <map>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "hxcore/om_registry.h"
@@ -190,13 +191,6 @@ constexpr ICP_nviews_methods_s kNviewsMethods{nviews_initialize, nviews_update, 
                                               nviews_iterate,    nviews_reserved, nviews_restore};
 constexpr ICP_cpreg_methods_s kCpregMethods{cpreg_add_pair, cpreg_register_and_transform};
 
-template <typename Table>
-std::vector<void*> pointers_of(const Table& table) {
-    std::vector<void*> out(sizeof(Table) / sizeof(void*));
-    std::memcpy(out.data(), &table, sizeof table);
-    return out;
-}
-
 }  // namespace
 
 struct IcpAccess {
@@ -215,17 +209,9 @@ struct IcpAccess {
     static std::uint64_t size(void*) {
         return sizeof(T);
     }
-    template <typename T>
-    static void register_one(const char* name, Norvik::OM::ClassId* cell, std::uint32_t code) {
-        hx::om::ClassSpec spec;
-        spec.name = name;
-        spec.id_cell = cell;
-        spec.code = code;
-        spec.parent = "Norvik::OM::MethodicObject";
-        spec.schema = "ICP";
-        spec.construct = &build<T>;
-        spec.size = &size<T>;
-        hx::om::register_class(std::move(spec));
+    template <typename T, typename Table>
+    static void register_one(const char* name, Norvik::OM::ClassId* cell, std::uint32_t code, const Table& methods) {
+        hx::om::register_methodic_class(name, cell, code, "ICP", &build<T>, &size<T>, methods);
     }
 };
 
@@ -246,10 +232,8 @@ int ICP_init_schema() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
     if (ICP_nviews_c == 0) {
-        IcpAccess::register_one<ICP_nviews_s>("ICP_nviews_c", &ICP_nviews_c, 0x80000001);
-        IcpAccess::register_one<ICP_cpreg_s>("ICP_cpreg_c", &ICP_cpreg_c, 0x80000002);
-        hx::om::set_class_methods(ICP_nviews_c, pointers_of(kNviewsMethods));
-        hx::om::set_class_methods(ICP_cpreg_c, pointers_of(kCpregMethods));
+        IcpAccess::register_one<ICP_nviews_s>("ICP_nviews_c", &ICP_nviews_c, 0x80000001, kNviewsMethods);
+        IcpAccess::register_one<ICP_cpreg_s>("ICP_cpreg_c", &ICP_cpreg_c, 0x80000002, kCpregMethods);
     }
     return 0;
 }
