@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,6 +59,27 @@ struct ClassSpec {
 
 // Registers and populates a class; throws Norvik::Error::Exception (OM_ERR_*).
 ClassId register_class(ClassSpec spec);
+// A service's class derived from Norvik::OM::MethodicObject, without
+// attributes, whose descriptor gets the method table given (a struct of
+// function pointers, in the host's order). Throws like register_class.
+template <typename Table>
+ClassId register_methodic_class(const char* name, ClassId* cell, std::uint32_t code, const char* schema,
+                                Norvik::OM::ConstructCallback construct, Norvik::OM::SizeCallback size,
+                                const Table& methods) {
+    ClassSpec spec;
+    spec.name = name;
+    spec.id_cell = cell;
+    spec.code = code;
+    spec.parent = "Norvik::OM::MethodicObject";
+    spec.schema = schema;
+    spec.construct = construct;
+    spec.size = size;
+    const ClassId id = register_class(std::move(spec));
+    std::vector<void*> pointers(sizeof(Table) / sizeof(void*));
+    std::memcpy(pointers.data(), &methods, sizeof(Table));
+    set_class_methods(id, std::move(pointers));
+    return id;
+}
 // Adds an attribute to a registered class, checked as at registration
 // against every attribute the class has or inherits and the codes of its
 // schema; the caller has made room for it (the class's size callback

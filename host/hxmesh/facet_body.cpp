@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <sstream>
 #include <unordered_map>
 
@@ -25,6 +26,15 @@ namespace {
 struct FacetState {
     hx::model::LoggedTable<FacetBody> bodies;
     int abort_countdown = 0;  // 0: the script raises no abort
+    int edit_array_extension = 0;
+    // The topology records handed out per body; a std::map keeps their
+    // addresses while others are added.
+    struct Records {
+        FACET_topology_s topology{};
+        FACET_topology_data_s data{};
+        FACET_model_s model{};
+    };
+    std::map<tag_t, Records> records;
 };
 
 FacetState& state() {
@@ -35,6 +45,8 @@ FacetState& state() {
 const hx::StateRegistrar reset_facets{"facet bodies", [] {
     state().bodies.clear();
     state().abort_countdown = 0;
+    state().edit_array_extension = 0;
+    state().records.clear();
 }};
 
 
@@ -42,12 +54,12 @@ void count_body_made() {
     if (state().abort_countdown > 0 && --state().abort_countdown == 0) hx::abort::request();
 }
 
+}  // namespace
+
 std::uint64_t edge_key(int a, int b) {
     const auto lo = static_cast<std::uint32_t>(std::min(a, b)), hi = static_cast<std::uint32_t>(std::max(a, b));
     return (static_cast<std::uint64_t>(lo) << 32) | hi;
 }
-
-}  // namespace
 
 MeshSpec tetra() {
     return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}}};
@@ -169,6 +181,12 @@ bool set_native(tag_t body, bool native) {
 bool set_modeling_ops(tag_t body, int count) {
     return change(body, "facet modelling ops", [count](FacetBody& b) { b.modeling_ops = count; });
 }
+bool set_topology_form(tag_t body, int form) {
+    return change(body, "facet topology form", [form](FacetBody& b) { b.topology_form = form; });
+}
+bool set_data_class(tag_t body, int data_class) {
+    return change(body, "facet data class", [data_class](FacetBody& b) { b.data_class = data_class; });
+}
 
 std::vector<OpenEdge> open_edges(const Mesh& mesh) {
     // Each edge counted once per triangle that uses it; the open ones are
@@ -222,11 +240,16 @@ std::vector<std::vector<int>> open_edge_loops(const Mesh& mesh) {
 
 void abort_after(int n) { state().abort_countdown = std::max(0, n); }
 
+namespace {
+// What the topology and model calls hand out and the session-wide setting.
+FacetState::Records& records_of(tag_t body) { return state().records[body]; }
+int edit_array_extension() { return state().edit_array_extension; }
+void set_edit_array_extension_setting(int extension) { state().edit_array_extension = extension; }
+}  // namespace
+
 }  // namespace hx::facet
 
 namespace {
-
-double model_scale() { return qxsfac.kernel_to_part; }
 
 template <typename T>
 T* host_block(const std::vector<T>& values) {
@@ -303,24 +326,92 @@ int FACET_ask_open_edges(tag_t body, int* n_loops, int** loop_sizes, int** verti
     return 0;
 }
 
-int FACET_ask_average_edge_length(tag_t body, double* length) {
-    hx::HostCall call(__func__, body, length);
+int FACET_ask_average_edge_length(tag_t body, int n_indices, const int* indices, int* edge_count, double* length_sum) {
+    hx::HostCall call(__func__, body, n_indices, indices, edge_count, length_sum);
+    if (edge_count) *edge_count = 0;
+    if (length_sum) *length_sum = 0;
     if (call.programmed()) return call.result<int>();
     const hx::facet::FacetBody* b = hx::facet::find(body);
     if (b == nullptr) return FACET_ERR_NO_BODY;
     if (b->mesh.triangles.empty()) return FACET_ERR_EMPTY_MESH;
+    const std::size_t n_vertices = b->mesh.vertices.size();
+    std::vector<bool> chosen(n_vertices, n_indices <= 0);
+    for (int i = 0; i < n_indices; ++i) {
+        if (indices == nullptr || indices[i] < 0 || static_cast<std::size_t>(indices[i]) >= n_vertices)
+            return FACET_ERR_BAD_INDEX;
+        chosen[static_cast<std::size_t>(indices[i])] = true;
+    }
     std::unordered_map<std::uint64_t, double> edges;
     for (const auto& tri : b->mesh.triangles)
         for (int k = 0; k < 3; ++k) {
-            const auto& p = b->mesh.vertices[tri[k]];
-            const auto& q = b->mesh.vertices[tri[(k + 1) % 3]];
-            const std::uint64_t key = (static_cast<std::uint64_t>(std::min(tri[k], tri[(k + 1) % 3])) << 32) |
-                                      static_cast<std::uint32_t>(std::max(tri[k], tri[(k + 1) % 3]));
-            edges[key] = std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z));
+            const int a = tri[k], c = tri[(k + 1) % 3];
+            if (!chosen[a] || !chosen[c]) continue;
+            const auto& p = b->mesh.vertices[a];
+            const auto& q = b->mesh.vertices[c];
+            edges[hx::facet::edge_key(a, c)] =
+                std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z));
         }
     double sum = 0;
     for (const auto& [key, len] : edges) sum += len;
-    if (length) *length = sum / static_cast<double>(edges.size()) * model_scale();
+    if (edge_count) *edge_count = static_cast<int>(edges.size());
+    if (length_sum) *length_sum = sum;
+    return 0;
+}
+
+int FACET_setup_topology_data(tag_t body, FACET_topology_s** topology, FACET_topology_data_s** data) {
+    hx::HostCall call(__func__, body, topology, data);
+    if (topology) *topology = nullptr;
+    if (data) *data = nullptr;
+    if (call.programmed()) return call.result<int>();
+    const hx::facet::FacetBody* b = hx::facet::find(body);
+    if (b == nullptr) return FACET_ERR_NO_BODY;
+    auto& r = hx::facet::records_of(body);
+    r.topology.body = body;
+    r.data = {static_cast<int>(b->mesh.vertices.size()), static_cast<int>(b->mesh.triangles.size())};
+    r.model.body = body;
+    if (topology) *topology = &r.topology;
+    if (data) *data = &r.data;
+    return 0;
+}
+
+int FACET_ask_model_of_topol(const FACET_topology_s* topology, FACET_model_s** model) {
+    hx::HostCall call(__func__, topology, model);
+    if (model) *model = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (topology == nullptr || hx::facet::find(topology->body) == nullptr) return FACET_ERR_NO_BODY;
+    if (model) *model = &hx::facet::records_of(topology->body).model;
+    return 0;
+}
+
+int FACET_ask_model_of_rm_model(const FACET_model_s* model, int* data_class) {
+    hx::HostCall call(__func__, model, data_class);
+    if (call.programmed()) return call.result<int>();
+    const hx::facet::FacetBody* b = model ? hx::facet::find(model->body) : nullptr;
+    if (b == nullptr) return FACET_ERR_NO_BODY;
+    if (data_class) *data_class = b->data_class;
+    return 0;
+}
+
+int FACET_ask_topology_form(tag_t body, int* form) {
+    hx::HostCall call(__func__, body, form);
+    if (call.programmed()) return call.result<int>();
+    const hx::facet::FacetBody* b = hx::facet::find(body);
+    if (b == nullptr) return FACET_ERR_NO_BODY;
+    if (form) *form = b->topology_form;
+    return 0;
+}
+
+int FACET_ask_edit_array_extension(int* extension) {
+    hx::HostCall call(__func__, extension);
+    if (call.programmed()) return call.result<int>();
+    if (extension) *extension = hx::facet::edit_array_extension();
+    return 0;
+}
+
+int FACET_set_edit_array_extension(int extension) {
+    hx::HostCall call(__func__, extension);
+    if (call.programmed()) return call.result<int>();
+    hx::facet::set_edit_array_extension_setting(extension);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ inline constexpr int FACET_ERR_NOT_STANDALONE = 1390005;    // a body with a def
 inline constexpr int FACET_ERR_EMPTY_MESH = 1390006;        // no vertices or no triangles
 inline constexpr int FACET_ERR_NO_MEMORY = 1390007;         // the host allocator refused a block
 
+// Data classes of a facet model: how its vertices are stored.
+inline constexpr int FACET_DATA_FLOAT = 1;
+inline constexpr int FACET_DATA_DOUBLE = 2;
+inline constexpr int FACET_DATA_SEGMENTED_FLOAT = 3;
+inline constexpr int FACET_DATA_SEGMENTED_DOUBLE = 4;
+
 namespace hx::facet {
 
 using Point = Norvik::Math::Point3;
@@ -44,6 +51,8 @@ struct FacetBody {
     tag_t definition = NULL_TAG;  // the defining feature; 0 for a stand-alone body
     bool native = false;          // a native host facet body
     int modeling_ops = 0;         // what the body-modelling interface answers
+    int topology_form = 1;        // the facet topology's form (1: an ordinary facet body)
+    int data_class = FACET_DATA_DOUBLE;  // its facet model's data class
 };
 
 // A mesh as a fixture or a file gives it: vertices in model units.
@@ -81,6 +90,11 @@ bool set_mesh(tag_t body, Mesh mesh);
 bool set_definition(tag_t body, tag_t definition);
 bool set_native(tag_t body, bool native);
 bool set_modeling_ops(tag_t body, int count);
+bool set_topology_form(tag_t body, int form);
+bool set_data_class(tag_t body, int data_class);
+
+// The key of the edge between two vertices, the same in either direction.
+std::uint64_t edge_key(int a, int b);
 
 // The open edges of a mesh: edges that bound one triangle only, each as its
 // two vertex indices in the triangle's order and that triangle. Linear in
@@ -111,9 +125,37 @@ int FACET_ask_number_of_facets(tag_t body, int* n_facets);
 // indices of all loops one after another (host blocks the caller frees with
 // SM_free; null with no loop). 0 or FACET_ERR_NO_BODY.
 int FACET_ask_open_edges(tag_t body, int* n_loops, int** loop_sizes, int** vertices);
-// The mean length of the body's distinct edges. 0, FACET_ERR_NO_BODY or
-// FACET_ERR_EMPTY_MESH.
-int FACET_ask_average_edge_length(tag_t body, double* length);
+// Measures the body's distinct edges (kernel units): with no vertex indices
+// all of them, else those whose two ends are both among the indices.
+// *edge_count and *length_sum. 0, FACET_ERR_NO_BODY, FACET_ERR_EMPTY_MESH,
+// or FACET_ERR_BAD_INDEX for an index outside the vertices (nothing
+// measured).
+int FACET_ask_average_edge_length(tag_t body, int n_indices, const int* indices, int* edge_count, double* length_sum);
+// The body's facet topology and its data, as the facet tools set them up
+// (records the host keeps for the body; null for no facet body). 0 or
+// FACET_ERR_NO_BODY.
+struct FACET_topology_s {
+    tag_t body;
+};
+struct FACET_topology_data_s {
+    int n_vertices;
+    int n_facets;
+};
+struct FACET_model_s {
+    tag_t body;
+};
+int FACET_setup_topology_data(tag_t body, FACET_topology_s** topology, FACET_topology_data_s** data);
+// The facet model of a topology: 0, or FACET_ERR_NO_BODY (*model null).
+int FACET_ask_model_of_topol(const FACET_topology_s* topology, FACET_model_s** model);
+// The model's data class (FACET_DATA_*): 0, or FACET_ERR_NO_BODY.
+int FACET_ask_model_of_rm_model(const FACET_model_s* model, int* data_class);
+// The form of the body's facet topology (1 an ordinary facet body). 0 or
+// FACET_ERR_NO_BODY.
+int FACET_ask_topology_form(tag_t body, int* form);
+// The facet edit array extension: how many facets a facet body made by the
+// facet tools may take at once (a session-wide setting, 0 at start).
+int FACET_ask_edit_array_extension(int* extension);
+int FACET_set_edit_array_extension(int extension);
 // A stand-alone copy of the facet body in its part (undoable); 0 for no body.
 tag_t FACET_copy_facet_body(tag_t body);
 // Exchanges the meshes of two stand-alone facet bodies; both keep their

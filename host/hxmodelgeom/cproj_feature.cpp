@@ -455,6 +455,7 @@ void set_rebuild(Norvik::FEATURE_PARMS* parms, Rebuild rebuild) {
     state().features.put(key, kept, "projected-curve rebuild limits");
 }
 void set_curves_made(tag_t curve, int count) { state().curves_made[curve] = count; }
+std::vector<tag_t> project_curve(tag_t curve) { return project(curve); }
 std::vector<tag_t> joined_curves() { return state().joined; }
 void fail_join(tag_t curve, int code) { state().failing_joins[curve] = code; }
 }  // namespace hx::cproj

@@ -180,6 +180,10 @@ Rebuild rebuild_of(Norvik::FEATURE_PARMS* parms);
 void set_rebuild(Norvik::FEATURE_PARMS* parms, Rebuild rebuild);
 // How many curves CPROJ_create_curves makes of `curve` (default 1).
 void set_curves_made(tag_t curve, int count);
+// Makes the projections of one curve as CPROJ_create_curves does (lines of
+// the work part through the curve's points, as many as set_curves_made
+// says) for the facet projectors too.
+std::vector<tag_t> project_curve(tag_t curve);
 // The curves the last joins made, oldest first.
 std::vector<tag_t> joined_curves();
 // The join of a chain holding `curve` or a projection of it answers `code`

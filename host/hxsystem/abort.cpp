@@ -43,3 +43,10 @@ void hx::abort::request() {
     state().requested = true;
     hx::journal().add_event("abort.requested", std::vector<std::string>{});
 }
+
+bool hx::abort::requested() { return state().requested; }
+bool hx::abort::take() {
+    const bool was = state().requested;
+    state().requested = false;
+    return was;
+}

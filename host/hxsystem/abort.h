@@ -18,4 +18,9 @@ void ABORT_abort_if_pending();
 namespace hx::abort {
 // The user presses the abort key (event `abort.requested`).
 void request();
+// Whether a request is pending, as the host's own long operations poll it
+// (no host call: the library's polls go through ABORT_ask_flag_status).
+bool requested();
+// Honours a pending request: whether there was one; it is cleared.
+bool take();
 }  // namespace hx::abort

@@ -91,15 +91,32 @@ TEST_F(FacetBodyTest, TheSheetsLoopWalksItsBorderOnce) {
 TEST_F(FacetBodyTest, VerticesAreKeptInKernelUnitsAndAnsweredInModelUnits) {
     const tag_t body = part.facet(hx::facet::strip());
     EXPECT_DOUBLE_EQ(hx::facet::find(body)->mesh.vertices[1].x, 1.0 * qxsfac.part_to_kernel);
-    double length = 0;
-    ASSERT_EQ(FACET_ask_average_edge_length(body, &length), 0);
-    // Five distinct edges: four sides of 1 and the diagonal.
-    EXPECT_NEAR(length, (4 + std::sqrt(2.0)) / 5, 1e-12);
+    int edges = 0;
+    double sum = 0;
+    ASSERT_EQ(FACET_ask_average_edge_length(body, 0, nullptr, &edges, &sum), 0);
+    // Five distinct edges: four sides of 1 and the diagonal, in kernel units.
+    EXPECT_EQ(edges, 5);
+    EXPECT_NEAR(sum, (4 + std::sqrt(2.0)) * qxsfac.part_to_kernel, 1e-12);
     double corners[24];
     ASSERT_EQ(BBOX_ask_corners(body, corners), 0);
     EXPECT_DOUBLE_EQ(corners[21], qxsfac.part_to_kernel);  // the last corner (1, 1, 0)
     EXPECT_DOUBLE_EQ(corners[22], qxsfac.part_to_kernel);
     EXPECT_EQ(RM_ask_entity_type(body), RM_facet_topology_type);
+}
+
+TEST_F(FacetBodyTest, AverageEdgeLengthMeasuresTheEdgesOfARegion) {
+    const tag_t sheet = part.facet(hx::facet::grid(3, 3));
+    const int corner[4] = {0, 1, 3, 4};  // the first cell: its four sides and diagonal
+    const int outside[2] = {0, 9};
+    int edges = -1;
+    double sum = -1;
+    ASSERT_EQ(FACET_ask_average_edge_length(sheet, 4, corner, &edges, &sum), 0);
+    EXPECT_EQ(edges, 5);
+    EXPECT_NEAR(sum, (4 + std::sqrt(2.0)) * qxsfac.part_to_kernel, 1e-12);
+    EXPECT_EQ(FACET_ask_average_edge_length(sheet, 2, outside, &edges, &sum), FACET_ERR_BAD_INDEX);
+    EXPECT_EQ(edges, 0);
+    EXPECT_EQ(sum, 0);
+    EXPECT_EQ(FACET_ask_average_edge_length(part.sheet(1), 0, nullptr, &edges, &sum), FACET_ERR_NO_BODY);
 }
 
 TEST_F(FacetBodyTest, BadMeshesAreRefusedNamingTheFaultAndMakeNothing) {
