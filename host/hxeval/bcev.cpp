@@ -147,6 +147,14 @@ void* exact_evaluator(const BCDF_s* data) {
 
 namespace hx::geom {
 
+FitDataValue& fit_request() {
+    static FitDataValue request;
+    return request;
+}
+const hx::StateRegistrar reset_fit_request{"fit request", [] { fit_request() = FitDataValue{}; }};
+
+const FitDataValue& last_fit_request() { return fit_request(); }
+
 int give_curve_shape(tag_t spline, BCURVE_DATA* curve) {
     void* evaluator = open_evaluator(curve);
     BCURVE_free(curve);
@@ -178,6 +186,7 @@ void* BCEV_edit_exact(BCDF_s* data, void* old_evaluator, int option) {
 
 void* BCEV_create_fitted(BCDF_s* data, int option, double errors[2], logical* interpolated) {
     hx::HostCall call(__func__, data, option, errors, interpolated);
+    fit_request() = fit_data_value(data);
     if (call.programmed()) return nullptr;
     BCURVE_DATA* curve = nullptr;
     bool exact = false;
@@ -194,6 +203,7 @@ void* BCEV_create_fitted(BCDF_s* data, int option, double errors[2], logical* in
 int BCEV_edit_ev(BCDF_s* data, void* evaluator, int keep_parameters, int option, double errors[2],
                  logical* interpolated) {
     hx::HostCall call(__func__, data, evaluator, keep_parameters, option, errors, interpolated);
+    fit_request() = fit_data_value(data);
     if (call.programmed()) return call.result<int>();
     double range[2];
     if (!evaluator_range(evaluator, range)) return 1;
