@@ -331,23 +331,14 @@ logical BC_ask_spline_has_def_data(tag_t spline) {
 
 logical BC_is_spline_out_of_sync(tag_t spline) { return hx::recorded<logical>(__func__, spline); }
 
-int bc_insert_knot(BCURVE_DATA* curve, double t, int multiplicity, double tolerance) {
-    hx::HostCall call(__func__, curve, t, multiplicity, tolerance);
-    if (call.programmed()) return call.result<int>();
-    if (curve == nullptr) return GEOM_ERR_NULL_ARGUMENT;
-    if (int status = BCURVE_check(curve); status != GEOM_OK) return status;
+namespace hx::geom {
+int insert_knot(BCURVE_DATA* curve, double t, int times) {
     const int k = curve->order;
-    double t0, t1;
-    curve_range(curve, &t0, &t1);
-    if (!std::isfinite(t) || !(t > t0 && t < t1) || multiplicity < 1 || multiplicity > k - 1 || tolerance < 0.0)
-        return GEOM_ERR_BAD_PARAMETER;
     const int n_knots = curve->n_poles + k;
-    for (int i = 0; i < n_knots; ++i)
-        if (std::fabs(curve->knots[i] - t) <= tolerance) return GEOM_OK;  // a knot is there already
     std::vector<double> knots(curve->knots, curve->knots + n_knots);
     std::vector<double> poles(curve->poles, curve->poles + 4 * curve->n_poles);
     // Boehm's insertion on the homogeneous poles, once per multiplicity.
-    for (int r = 0; r < multiplicity; ++r) {
+    for (int r = 0; r < times; ++r) {
         const int n = static_cast<int>(poles.size() / 4);
         const int span = find_span(n, k, knots.data(), t);
         std::vector<double> next(poles.size() + 4);
@@ -383,6 +374,23 @@ int bc_insert_knot(BCURVE_DATA* curve, double t, int multiplicity, double tolera
     curve->n_patches = count_patches(n_poles, k, new_knots);
     BCURVE_reset_cache(curve);
     return GEOM_OK;
+}
+}  // namespace hx::geom
+
+int bc_insert_knot(BCURVE_DATA* curve, double t, int multiplicity, double tolerance) {
+    hx::HostCall call(__func__, curve, t, multiplicity, tolerance);
+    if (call.programmed()) return call.result<int>();
+    if (curve == nullptr) return GEOM_ERR_NULL_ARGUMENT;
+    if (int status = BCURVE_check(curve); status != GEOM_OK) return status;
+    const int k = curve->order;
+    double t0, t1;
+    curve_range(curve, &t0, &t1);
+    if (!std::isfinite(t) || !(t > t0 && t < t1) || multiplicity < 1 || multiplicity > k - 1 || tolerance < 0.0)
+        return GEOM_ERR_BAD_PARAMETER;
+    const int n_knots = curve->n_poles + k;
+    for (int i = 0; i < n_knots; ++i)
+        if (std::fabs(curve->knots[i] - t) <= tolerance) return GEOM_OK;  // a knot is there already
+    return hx::geom::insert_knot(curve, t, multiplicity);
 }
 
 int bc_rev_dir(BCURVE_DATA* curve) {

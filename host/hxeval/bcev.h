@@ -66,6 +66,11 @@ int bc_rev_dir(BCURVE_DATA* curve);
 int em0928(int n_poles, int order, const double* knots);
 
 namespace hx::geom {
+// Inserts t `times` times into the curve in place (its shape stays), also
+// where a knot lies already: bc_insert_knot without its checks and journal.
+// t must lie inside the curve's range. GEOM_OK, or GEOM_ERR_NO_MEMORY with
+// the curve unchanged.
+int insert_knot(BCURVE_DATA* curve, double t, int times);
 // The fit of the data, as BCEV_create_fitted makes it (no journal).
 int fit_curve(const BCDF_s* data, BCURVE_DATA** curve, double errors[2], bool* interpolated);
 // What a host spline command does with a points file: asks for it and reads
