@@ -2,6 +2,7 @@
 #include "hxdisplay/dss_map.h"
 
 #include "hxdisplay/dss_device.h"
+#include "hxdisplay/dss_layout.h"
 #include "hxdisplay/dss_view.h"
 #include "standin/host_call.h"
 
@@ -15,6 +16,14 @@ int MAP_abs_to_vdc(tag_t view, const double abs[3], double vdc[3]) {
     if (call.programmed()) return call.result<int>();
     if (abs == nullptr || vdc == nullptr) return DSS_VIEW_ERR_NO_VIEW;
     return MAP_model_to_view(view, abs, vdc);
+}
+
+int MAP_view_to_vdc(int vseq, const double view[3], double vdc[3]) {
+    hx::HostCall call(__func__, vseq, view, vdc);
+    if (call.programmed()) return call.result<int>();
+    if (view == nullptr || vdc == nullptr || hx::view::view_of_vseq(vseq) == NULL_TAG) return DSS_VIEW_ERR_NO_VIEW;
+    for (int k = 0; k < 3; ++k) vdc[k] = view[k];
+    return 0;
 }
 
 int DSS_DVC_map_device_vector(int device, const double vdc_vector[3], double device_vector[2]) {

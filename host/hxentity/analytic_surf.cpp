@@ -4,6 +4,7 @@
 #include <map>
 
 #include "hxentity/entity.h"
+#include "hxmath/math_records.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -23,8 +24,12 @@ int face_of(tag_t surface, int kind, const hx::entity::Entity** face) {
     return (*face)->surface_kind == kind ? 0 : JQ_ERR_WRONG_CLASS;
 }
 
+// The axis through the face's midpoint (kernel units, as the radius) along its direction.
 JQ_AXIS2_sf_s basis_of(const hx::entity::Entity& face) {
-    return {{face.point.x, face.point.y, face.point.z}, {face.normal.x, face.normal.y, face.normal.z}, {1, 0, 0}};
+    const double k = qxsfac.part_to_kernel;
+    return {{face.point.x * k, face.point.y * k, face.point.z * k},
+            {face.normal.x, face.normal.y, face.normal.z},
+            {1, 0, 0}};
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The kernel's analytic surfaces: the placement and size of a cylinder, a
 // cone or a sphere (kernel units, angles in radians). The stand-in's faces
 // of those kinds have radius 0.005 (5 mm) and (cones) a semi-angle of 30
-// degrees, open in both directions, unless a test sets their size.
+// degrees, open in both directions, unless a test sets their size; their
+// axis runs through the face's midpoint along the face's direction.
 #pragma once
 
 #include "hxcore/types.h"

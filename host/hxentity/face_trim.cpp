@@ -3,11 +3,13 @@
 #include "hxentity/face_trim.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <vector>
 
 #include "hxcore/sm.h"
+#include "hxentity/analytic_surf.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_geometry.h"
 #include "hxmath/math_records.h"
@@ -62,15 +64,82 @@ Trim& trim_of(const hx::entity::Entity& face) {
 
 double kernel_scale() { return qxsfac.part_to_kernel; }
 
-// (U,V) of a kernel-unit position over the face's plane, and back.
+using Vec = std::array<double, 3>;
+double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// A cylinder face's frame (kernel units): its axis runs through the face's
+// midpoint along the face's direction (as JQ_CYL_ask answers it); x is
+// absolute X (Y for an axis close to X) made square to the axis, y = axis x x.
+struct CylinderFrame {
+    Vec centre, axis, x, y;
+    double radius;
+};
+CylinderFrame cylinder_frame(const hx::entity::Entity& f) {
+    CylinderFrame c{};
+    c.centre = {f.point.x * kernel_scale(), f.point.y * kernel_scale(), f.point.z * kernel_scale()};
+    c.axis = {f.normal.x, f.normal.y, f.normal.z};
+    const double length = std::sqrt(dot(c.axis, c.axis));
+    for (double& a : c.axis) a /= length;
+    c.x = std::fabs(c.axis[0]) > 0.9 ? Vec{0, 1, 0} : Vec{1, 0, 0};
+    const double along = dot(c.x, c.axis);
+    for (int k = 0; k < 3; ++k) c.x[k] -= along * c.axis[k];
+    const double lx = std::sqrt(dot(c.x, c.x));
+    for (double& v : c.x) v /= lx;
+    c.y = {c.axis[1] * c.x[2] - c.axis[2] * c.x[1], c.axis[2] * c.x[0] - c.axis[0] * c.x[2],
+           c.axis[0] * c.x[1] - c.axis[1] * c.x[0]};
+    c.radius = hx::entity::analytic_of(f.tag).radius;
+    return c;
+}
+bool is_cylinder(const hx::entity::Entity& f) { return f.surface_kind == JQ_SURF_CYLINDER; }
+
+// (U,V) of a kernel-unit position on the face's surface, and back. A plane
+// runs along X and Y through its midpoint at (0.5, 0.5); a cylinder goes
+// once around its axis over U (0.5 on its x axis) and along it over V
+// (0.5 at the midpoint, one model unit per unit of V).
 void uv_of(const hx::entity::Entity& f, const double p[3], double uv[2]) {
+    if (is_cylinder(f)) {
+        const CylinderFrame c = cylinder_frame(f);
+        const Vec d{p[0] - c.centre[0], p[1] - c.centre[1], p[2] - c.centre[2]};
+        uv[0] = std::atan2(dot(d, c.y), dot(d, c.x)) / (2 * M_PI) + 0.5;
+        uv[1] = dot(d, c.axis) / kernel_scale() + 0.5;
+        return;
+    }
     uv[0] = p[0] / kernel_scale() - f.point.x + 0.5;
     uv[1] = p[1] / kernel_scale() - f.point.y + 0.5;
 }
 void point_of(const hx::entity::Entity& f, const double uv[2], double p[3]) {
+    if (is_cylinder(f)) {
+        const CylinderFrame c = cylinder_frame(f);
+        const double angle = (uv[0] - 0.5) * 2 * M_PI, height = (uv[1] - 0.5) * kernel_scale();
+        for (int k = 0; k < 3; ++k)
+            p[k] = c.centre[k] + c.radius * (std::cos(angle) * c.x[k] + std::sin(angle) * c.y[k]) + height * c.axis[k];
+        return;
+    }
     p[0] = (f.point.x + uv[0] - 0.5) * kernel_scale();
     p[1] = (f.point.y + uv[1] - 0.5) * kernel_scale();
     p[2] = f.point.z * kernel_scale();
+}
+
+// Where the line p + t d meets the face's surface, ascending in t: one point
+// on a plane (none along it), up to two on a cylinder (none along its axis
+// or wide of it).
+std::vector<double> line_hits(const hx::entity::Entity& f, const double p[3], const double d[3]) {
+    if (!is_cylinder(f)) {
+        const double height = f.point.z * kernel_scale();  // the plane z = height of the face's surface
+        if (std::fabs(d[2]) < 1e-12) return {};
+        return {(height - p[2]) / d[2]};
+    }
+    const CylinderFrame c = cylinder_frame(f);
+    Vec from{p[0] - c.centre[0], p[1] - c.centre[1], p[2] - c.centre[2]}, along{d[0], d[1], d[2]};
+    const double from_axial = dot(from, c.axis), along_axial = dot(along, c.axis);
+    for (int k = 0; k < 3; ++k) from[k] -= from_axial * c.axis[k], along[k] -= along_axial * c.axis[k];
+    const double a = dot(along, along), b = 2 * dot(from, along), cc = dot(from, from) - c.radius * c.radius;
+    if (a < 1e-24) return {};
+    const double disc = b * b - 4 * a * cc;
+    if (disc < 0) return {};
+    const double root = std::sqrt(disc);
+    if (root == 0) return {-b / (2 * a)};
+    return {(-b - root) / (2 * a), (-b + root) / (2 * a)};
 }
 
 Box box_of(const hx::entity::Entity& face) {
@@ -215,20 +284,22 @@ int JQ_SURF_intersect_curve(tag_t surface, tag_t curve, const double interval[2]
     double p[3], d[3];
     if (f == nullptr) return JQ_ERR_NOT_AN_ENTITY;
     if (!hx::kernel::line_geometry(curve, p, d)) return JQ_ERR_WRONG_CLASS;
-    // The plane z = height of the face's surface.
-    const double height = f->point.z * kernel_scale();
-    if (std::fabs(d[2]) < 1e-12) return JQ_ERR_NO_INTERSECTION;
-    const double t = (height - p[2]) / d[2];
-    if (t < interval[0] || t > interval[1]) return JQ_ERR_NO_INTERSECTION;
-    auto* hit = static_cast<JQ_intersection_s*>(SM_alloc(sizeof(JQ_intersection_s)));
-    if (hit == nullptr) return JQ_ERR_NOT_AN_ENTITY;
-    for (int k = 0; k < 3; ++k) hit->point[k] = p[k] + t * d[k];
-    hit->point[2] = height;
-    uv_of(*f, hit->point, hit->uv);
-    hit->t = t;
-    hit->type = JQ_INTERSECT_SIMPLE;
-    *hits = hit;
-    *n_hits = 1;
+    std::vector<double> ts = line_hits(*f, p, d);
+    ts.erase(std::remove_if(ts.begin(), ts.end(), [&](double t) { return t < interval[0] || t > interval[1]; }),
+             ts.end());
+    if (ts.empty()) return JQ_ERR_NO_INTERSECTION;
+    auto* out = static_cast<JQ_intersection_s*>(SM_alloc(ts.size() * sizeof(JQ_intersection_s)));
+    if (out == nullptr) return JQ_ERR_NOT_AN_ENTITY;
+    for (std::size_t i = 0; i < ts.size(); ++i) {
+        JQ_intersection_s& hit = out[i];
+        for (int k = 0; k < 3; ++k) hit.point[k] = p[k] + ts[i] * d[k];
+        if (!is_cylinder(*f)) hit.point[2] = f->point.z * kernel_scale();  // exactly on the plane
+        uv_of(*f, hit.point, hit.uv);
+        hit.t = ts[i];
+        hit.type = JQ_INTERSECT_SIMPLE;
+    }
+    *hits = out;
+    *n_hits = static_cast<int>(ts.size());
     return 0;
 }
 

@@ -1,7 +1,9 @@
 // Trimmed faces and picks on them. A face's (U,V) box is [0, 1] x [0, 1]
 // (or the box hx::trim::set_box gave it) placed so that (0.5, 0.5) is its
 // midpoint (as its surface, kernel_interface.h); its outer loop is that box,
-// and rectangular inner loops (holes, hx::trim::add_hole) cut it.
+// and rectangular inner loops (holes, hx::trim::add_hole) cut it. On a
+// cylinder face U goes once around the axis (0.5 on its x axis) and V along
+// it (0.5 at the midpoint), one model unit per unit of V.
 // Pick rays are kernel lines; a ray meets a face's plane at one point, which
 // containment then places inside, on the boundary of or outside the trim.
 // Points and lengths are in kernel units; the JQ_* calls take kernel tags.
@@ -47,10 +49,13 @@ int JQ_FACE_ask_vertex_positions(tag_t face, int* n_vertices, double** positions
 // A kernel line through `point` along `direction` (not null), parameter t
 // at point + t · direction; deleted with JQ_ENTITY_delete.
 int JQ_LINE_create(const double point[3], const double direction[3], tag_t* line);
-// Where a kernel line meets a face's surface within the line's `interval`:
-// *hits is a kernel block of *n_hits (JQ_MEMORY_free). JQ_ERR_NO_INTERSECTION
-// with none (a line parallel to the plane, or meeting it outside the
-// interval); JQ_ERR_WRONG_CLASS for a curve that is no line.
+// Where a kernel line meets a face's surface within the line's `interval`,
+// in the line's order: *hits is a kernel block of *n_hits (JQ_MEMORY_free).
+// A plane is met once, a cylinder (hxentity/analytic_surf.h: its axis
+// through the face's midpoint) up to twice. JQ_ERR_NO_INTERSECTION with none
+// (a line parallel to the plane or the cylinder's axis, wide of the
+// cylinder, or meeting it outside the interval); JQ_ERR_WRONG_CLASS for a
+// curve that is no line.
 int JQ_SURF_intersect_curve(tag_t surface, tag_t curve, const double interval[2], int* n_hits,
                             JQ_intersection_s** hits);
 

@@ -27,6 +27,19 @@ const hx::StateRegistrar reset_arcs{"fixture arcs", [] { arcs().clear(); }};
 
 double length(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
+// The arc's own x and y axes in its plane: x along absolute X (Y for a
+// normal close to X) made square to the normal, y = normal x x.
+void in_plane_axes(const Arc& a, double x[3], double y[3]) {
+    const double* n = a.normal;
+    x[0] = 1, x[1] = 0, x[2] = 0;
+    if (std::fabs(n[0]) > 0.9) x[0] = 0, x[1] = 1;
+    const double dot = x[0] * n[0] + x[1] * n[1] + x[2] * n[2];
+    for (int k = 0; k < 3; ++k) x[k] -= dot * n[k];
+    const double lx = length(x);
+    for (int k = 0; k < 3; ++k) x[k] /= lx;
+    y[0] = n[1] * x[2] - n[2] * x[1], y[1] = n[2] * x[0] - n[0] * x[2], y[2] = n[0] * x[1] - n[1] * x[0];
+}
+
 // Ends a maker: the code in vkierr, the surface on success.
 int made(int code, tag_t* surface, int kernel_class, const double point[3], const double axis[3],
          const double values[2]) {
@@ -138,13 +151,8 @@ int e7009(const tag_t* arc, int* area, savcrv_s* record) {
     const Arc& a = it->second;
     // A frame whose third row is the normal; the centre in that frame.
     const double* n = a.normal;
-    double x[3] = {1, 0, 0};
-    if (std::fabs(n[0]) > 0.9) x[0] = 0, x[1] = 1;
-    const double dot = x[0] * n[0] + x[1] * n[1] + x[2] * n[2];
-    for (int k = 0; k < 3; ++k) x[k] -= dot * n[k];
-    const double lx = length(x);
-    for (double& c : x) c /= lx;
-    const double y[3] = {n[1] * x[2] - n[2] * x[1], n[2] * x[0] - n[0] * x[2], n[0] * x[1] - n[1] * x[0]};
+    double x[3], y[3];
+    in_plane_axes(a, x, y);
     savcrv_s r{};
     r.radius = a.radius;
     for (int k = 0; k < 3; ++k) {
@@ -165,5 +173,14 @@ tag_t create_arc(tag_t part, const double centre[3], const double normal[3], dou
     const double n = length(normal);
     arcs()[arc] = Arc{{centre[0], centre[1], centre[2]}, {normal[0] / n, normal[1] / n, normal[2] / n}, radius};
     return arc;
+}
+
+bool arc_frame(tag_t arc, double centre[3], double x_axis[3], double y_axis[3], double* radius) {
+    const auto it = arcs().find(arc);
+    if (it == arcs().end()) return false;
+    in_plane_axes(it->second, x_axis, y_axis);
+    for (int k = 0; k < 3; ++k) centre[k] = it->second.centre[k];
+    *radius = it->second.radius;
+    return true;
 }
 }  // namespace hx::kernel

@@ -46,4 +46,8 @@ int e7009(const tag_t* arc, int* area, savcrv_s* record);
 namespace hx::kernel {
 // A fixture arc of the part: centre, unit normal, radius (a full circle).
 tag_t create_arc(tag_t part, const double centre[3], const double normal[3], double radius);
+// A fixture arc's centre, its own x and y axes (the first two rows of the
+// frame e7009 gives) and radius: the arc runs through centre + radius
+// (cos a x + sin a y) for a in [0, 2 pi]. False for a tag that is no fixture arc.
+bool arc_frame(tag_t arc, double centre[3], double x_axis[3], double y_axis[3], double* radius);
 }  // namespace hx::kernel

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "hxeval/bcev.h"
@@ -40,9 +41,47 @@ bool end_points(const BCURVE_DATA* curve, double start[3], double end[3]) {
     return eval_curve(curve, t0, 0, start) == 0 && eval_curve(curve, t1, 0, end) == 0;
 }
 
-// The interior knots of a curve with their multiplicities, as a list of values.
-std::vector<double> interior_knots(const BCURVE_DATA* c) {
-    return std::vector<double>(c->knots + c->order, c->knots + c->n_poles);
+// Knot values closer than this are one knot.
+constexpr double kSameKnot = 1e-12;
+
+struct Knot {
+    double value;
+    int multiplicity;
+};
+
+// The interior knot values of a curve with their multiplicities.
+std::vector<Knot> distinct_knots(const BCURVE_DATA* c) {
+    std::vector<Knot> knots;
+    for (int i = c->order; i < c->n_poles; ++i) {
+        if (!knots.empty() && std::fabs(c->knots[i] - knots.back().value) <= kSameKnot) ++knots.back().multiplicity;
+        else knots.push_back({c->knots[i], 1});
+    }
+    return knots;
+}
+
+// Inserts the knot value into the curve until it has it `multiplicity`
+// times. False when that would pass order - 1 or memory runs out.
+bool raise_multiplicity(BCURVE_DATA* c, const Knot& knot) {
+    int has = 0;
+    for (const Knot& own : distinct_knots(c))
+        if (std::fabs(own.value - knot.value) <= kSameKnot) has = own.multiplicity;
+    if (has >= knot.multiplicity) return true;
+    if (knot.multiplicity > c->order - 1) return false;
+    return hx::geom::insert_knot(c, knot.value, knot.multiplicity - has) == 0;
+}
+
+struct FreeCurve {
+    void operator()(BCURVE_DATA* c) const { BCURVE_free(c); }
+};
+using CurvePtr = std::unique_ptr<BCURVE_DATA, FreeCurve>;
+
+// The curve takes the copy's knots and poles; the copy gets the old ones to free.
+void take_over(BCURVE_DATA* curve, BCURVE_DATA* copy) {
+    std::swap(curve->knots, copy->knots);
+    std::swap(curve->poles, copy->poles);
+    std::swap(curve->n_poles, copy->n_poles);
+    std::swap(curve->n_patches, copy->n_patches);
+    BCURVE_reset_cache(curve);
 }
 
 }  // namespace
@@ -98,12 +137,22 @@ int BCEV_make_2bcs_compatible(BCURVE_DATA* first, BCURVE_DATA* second) {
     double a0, a1, b0, b1;
     curve_range(first, &a0, &a1);
     curve_range(second, &b0, &b1);
-    if (first->order != second->order || std::fabs(a0 - b0) > 1e-12 || std::fabs(a1 - b1) > 1e-12)
+    if (first->order != second->order || std::fabs(a0 - b0) > kSameKnot || std::fabs(a1 - b1) > kSameKnot)
         return BC_TEMPLATE_ERR_INCOMPATIBLE;
-    const std::vector<double> from_first = interior_knots(first), from_second = interior_knots(second);
-    for (double t : from_second) bc_insert_knot(first, t, 1, 1e-12);
-    for (double t : from_first) bc_insert_knot(second, t, 1, 1e-12);
-    return first->n_poles == second->n_poles ? 0 : BC_TEMPLATE_ERR_INCOMPATIBLE;
+    // Each interior knot value goes into both curves as often as the curve
+    // that has it most often has it, on copies: either both curves change or
+    // neither does.
+    const std::vector<Knot> one = distinct_knots(first), other = distinct_knots(second);
+    CurvePtr a(BCURVE_copy(first)), b(BCURVE_copy(second));
+    if (!a || !b) return BC_TEMPLATE_ERR_BAD_CURVE;
+    for (const Knot& knot : one)
+        if (!raise_multiplicity(b.get(), knot)) return BC_TEMPLATE_ERR_INCOMPATIBLE;
+    for (const Knot& knot : other)
+        if (!raise_multiplicity(a.get(), knot)) return BC_TEMPLATE_ERR_INCOMPATIBLE;
+    if (a->n_poles != b->n_poles) return BC_TEMPLATE_ERR_INCOMPATIBLE;
+    take_over(first, a.get());
+    take_over(second, b.get());
+    return 0;
 }
 
 int bc_deform_to_pts(BCURVE_DATA* curve, int mode, const double start[3], const double end[3], const double normal[3]) {

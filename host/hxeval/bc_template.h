@@ -3,7 +3,7 @@
 // compatible (one order, one knot vector) and mapping a curve onto two end
 // points. The stand-in's refit places the template's poles on the curve at
 // the template's Greville parameters, and its compatibility only merges the
-// knots of curves of one order.
+// knots of curves of one order and range.
 #pragma once
 
 #include "hxmath/bcurve.h"
@@ -20,9 +20,11 @@ int em0941(const BCURVE_DATA* curve, const double range[2], BCURVE_DATA** copy);
 // to BCURVE_free, null on failure. 0 or BC_TEMPLATE_ERR_BAD_CURVE.
 int crvfit_template(const BCURVE_DATA* templ, void* evaluator, int option1, int option2, int option3, int option4,
                     double distance_tolerance, double angle_tolerance, BCURVE_DATA** fitted);
-// Both curves get one knot vector, shapes unchanged (in place). 0,
+// Both curves get one knot vector, shapes unchanged (in place): every
+// interior knot of either, as often as the curve that has it most often. 0,
 // BC_TEMPLATE_ERR_BAD_CURVE, or BC_TEMPLATE_ERR_INCOMPATIBLE (curves of
-// other orders; both unchanged).
+// other orders or ranges, or a knot that would pass order - 1); either both
+// curves change or neither does.
 int BCEV_make_2bcs_compatible(BCURVE_DATA* first, BCURVE_DATA* second);
 // Moves, turns and scales the curve in place so that it starts at `start`
 // and ends at `end` (mode 1; other modes are the host's and answer

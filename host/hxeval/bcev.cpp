@@ -147,6 +147,14 @@ void* exact_evaluator(const BCDF_s* data) {
 
 namespace hx::geom {
 
+FitDataValue& fit_request() {
+    static FitDataValue request;
+    return request;
+}
+const hx::StateRegistrar reset_fit_request{"fit request", [] { fit_request() = FitDataValue{}; }};
+
+const FitDataValue& last_fit_request() { return fit_request(); }
+
 int give_curve_shape(tag_t spline, BCURVE_DATA* curve) {
     void* evaluator = open_evaluator(curve);
     BCURVE_free(curve);
@@ -178,6 +186,7 @@ void* BCEV_edit_exact(BCDF_s* data, void* old_evaluator, int option) {
 
 void* BCEV_create_fitted(BCDF_s* data, int option, double errors[2], logical* interpolated) {
     hx::HostCall call(__func__, data, option, errors, interpolated);
+    fit_request() = fit_data_value(data);
     if (call.programmed()) return nullptr;
     BCURVE_DATA* curve = nullptr;
     bool exact = false;
@@ -194,6 +203,7 @@ void* BCEV_create_fitted(BCDF_s* data, int option, double errors[2], logical* in
 int BCEV_edit_ev(BCDF_s* data, void* evaluator, int keep_parameters, int option, double errors[2],
                  logical* interpolated) {
     hx::HostCall call(__func__, data, evaluator, keep_parameters, option, errors, interpolated);
+    fit_request() = fit_data_value(data);
     if (call.programmed()) return call.result<int>();
     double range[2];
     if (!evaluator_range(evaluator, range)) return 1;
@@ -321,23 +331,14 @@ logical BC_ask_spline_has_def_data(tag_t spline) {
 
 logical BC_is_spline_out_of_sync(tag_t spline) { return hx::recorded<logical>(__func__, spline); }
 
-int bc_insert_knot(BCURVE_DATA* curve, double t, int multiplicity, double tolerance) {
-    hx::HostCall call(__func__, curve, t, multiplicity, tolerance);
-    if (call.programmed()) return call.result<int>();
-    if (curve == nullptr) return GEOM_ERR_NULL_ARGUMENT;
-    if (int status = BCURVE_check(curve); status != GEOM_OK) return status;
+namespace hx::geom {
+int insert_knot(BCURVE_DATA* curve, double t, int times) {
     const int k = curve->order;
-    double t0, t1;
-    curve_range(curve, &t0, &t1);
-    if (!std::isfinite(t) || !(t > t0 && t < t1) || multiplicity < 1 || multiplicity > k - 1 || tolerance < 0.0)
-        return GEOM_ERR_BAD_PARAMETER;
     const int n_knots = curve->n_poles + k;
-    for (int i = 0; i < n_knots; ++i)
-        if (std::fabs(curve->knots[i] - t) <= tolerance) return GEOM_OK;  // a knot is there already
     std::vector<double> knots(curve->knots, curve->knots + n_knots);
     std::vector<double> poles(curve->poles, curve->poles + 4 * curve->n_poles);
     // Boehm's insertion on the homogeneous poles, once per multiplicity.
-    for (int r = 0; r < multiplicity; ++r) {
+    for (int r = 0; r < times; ++r) {
         const int n = static_cast<int>(poles.size() / 4);
         const int span = find_span(n, k, knots.data(), t);
         std::vector<double> next(poles.size() + 4);
@@ -373,6 +374,23 @@ int bc_insert_knot(BCURVE_DATA* curve, double t, int multiplicity, double tolera
     curve->n_patches = count_patches(n_poles, k, new_knots);
     BCURVE_reset_cache(curve);
     return GEOM_OK;
+}
+}  // namespace hx::geom
+
+int bc_insert_knot(BCURVE_DATA* curve, double t, int multiplicity, double tolerance) {
+    hx::HostCall call(__func__, curve, t, multiplicity, tolerance);
+    if (call.programmed()) return call.result<int>();
+    if (curve == nullptr) return GEOM_ERR_NULL_ARGUMENT;
+    if (int status = BCURVE_check(curve); status != GEOM_OK) return status;
+    const int k = curve->order;
+    double t0, t1;
+    curve_range(curve, &t0, &t1);
+    if (!std::isfinite(t) || !(t > t0 && t < t1) || multiplicity < 1 || multiplicity > k - 1 || tolerance < 0.0)
+        return GEOM_ERR_BAD_PARAMETER;
+    const int n_knots = curve->n_poles + k;
+    for (int i = 0; i < n_knots; ++i)
+        if (std::fabs(curve->knots[i] - t) <= tolerance) return GEOM_OK;  // a knot is there already
+    return hx::geom::insert_knot(curve, t, multiplicity);
 }
 
 int bc_rev_dir(BCURVE_DATA* curve) {

@@ -66,6 +66,11 @@ int bc_rev_dir(BCURVE_DATA* curve);
 int em0928(int n_poles, int order, const double* knots);
 
 namespace hx::geom {
+// Inserts t `times` times into the curve in place (its shape stays), also
+// where a knot lies already: bc_insert_knot without its checks and journal.
+// t must lie inside the curve's range. GEOM_OK, or GEOM_ERR_NO_MEMORY with
+// the curve unchanged.
+int insert_knot(BCURVE_DATA* curve, double t, int times);
 // The fit of the data, as BCEV_create_fitted makes it (no journal).
 int fit_curve(const BCDF_s* data, BCURVE_DATA** curve, double errors[2], bool* interpolated);
 // What a host spline command does with a points file: asks for it and reads
@@ -74,6 +79,11 @@ int fit_curve(const BCDF_s* data, BCURVE_DATA** curve, double errors[2], bool* i
 // spline, or NULL_TAG when the user cancelled, the file was refused (the
 // user was told) or the points cannot be fitted (*problem says why).
 tag_t fit_spline_from_points_file(int order, int segments, std::string* problem);
+// What the newest fit (BCEV_create_fitted, BCEV_edit_ev) was handed, kept
+// before it answers, a programmed answer included: its order, segments,
+// tolerance, constraint types, slopes and curvatures. Empty (no points)
+// after a reset.
+const FitDataValue& last_fit_request();
 // Gives the spline the curve's shape through BC_update_curve (undoable). The
 // curve is adopted and freed on every path, a host exception included.
 // 0; -1 when memory runs out; else the update's code.

@@ -10,6 +10,7 @@
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxentity/kernel_surfaces.h"
 #include "hxpartdoc/part.h"
 #include "hxeval/bspline_eval.h"
 #include "hxmath/curve_fit.h"
@@ -92,6 +93,41 @@ BCURVE_DATA* polyline_curve(const std::vector<std::array<double, 3>>& points) {
     return curve;
 }
 
+// The rational quadratic B-curve of a full circle: four quarter spans whose
+// knots are the angles 0, pi/2, pi, 3 pi/2 and 2 pi, so the curve passes
+// the angle's point at each knot and stays on the circle between them. Null
+// for a tag that is no arc with geometry.
+BCURVE_DATA* arc_curve(tag_t arc) {
+    double c[3], x[3], y[3], r = 0;
+    if (!hx::kernel::arc_frame(arc, c, x, y, &r)) return nullptr;
+    constexpr double kHalfPi = 1.5707963267948966;
+    const double w = std::sqrt(0.5);
+    // Corner steps around the circle: (cos, sin) of the pole directions.
+    const double steps[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+    std::vector<double> poles;
+    for (int i = 0; i < 9; ++i) {
+        const double weight = i % 2 ? w : 1.0;
+        for (int k = 0; k < 3; ++k) poles.push_back(weight * (c[k] + r * (steps[i][0] * x[k] + steps[i][1] * y[k])));
+        poles.push_back(weight);
+    }
+    const double knots[12] = {0, 0, 0, kHalfPi, kHalfPi, 2 * kHalfPi, 2 * kHalfPi, 3 * kHalfPi, 3 * kHalfPi,
+                              4 * kHalfPi, 4 * kHalfPi, 4 * kHalfPi};
+    BCURVE_DATA* curve = nullptr;
+    BCURVE_create(9, 3, knots, poles.data(), false, &curve);
+    return curve;
+}
+
+// Opens an evaluator on a curve made for it alone (freed here).
+int open_made(BCURVE_DATA* made, int made_form, int* form, void** evaluator) {
+    if (made == nullptr) return 1;  // coincident points, or no memory
+    Evaluator* e = open_on(made);
+    BCURVE_free(made);
+    if (e == nullptr) return 1;
+    *form = made_form;
+    *evaluator = e;
+    return 0;
+}
+
 }  // namespace
 
 int evcrvu(tag_t curve, int* form, void** evaluator) {
@@ -107,15 +143,11 @@ int evcrvu(tag_t curve, int* form, void** evaluator) {
         *evaluator = e;
         return 0;
     }
-    const auto* points = hx::skin::curve_points(curve);
-    if (points == nullptr) return 0;
-    BCURVE_DATA* linear = polyline_curve(*points);
-    if (linear == nullptr) return 1;  // coincident points, or no memory
-    Evaluator* e = open_on(linear);
-    BCURVE_free(linear);
-    if (e == nullptr) return 1;
-    *form = 2;
-    *evaluator = e;
+    if (const auto* points = hx::skin::curve_points(curve)) return open_made(polyline_curve(*points), 2, form, evaluator);
+    if (const auto* e = hx::entity::find(curve); e != nullptr && e->type == ENTITY_TYPE_ARC) {
+        double c[3], x[3], y[3], r;
+        if (hx::kernel::arc_frame(curve, c, x, y, &r)) return open_made(arc_curve(curve), 3, form, evaluator);
+    }
     return 0;
 }
 

@@ -4,8 +4,11 @@
 // (`evcrvp`) and points (`evcrve`) in the curve's own knot parameters. A line
 // or polyline curve (points of hx::skin::set_curve_points) gets the linear
 // B-curve through its points, form 2, over [0, 1] by arc length as the
-// curve's other queries see it. Other curves answer what a test programs,
-// or form 0 and no evaluator.
+// curve's other queries see it. An arc with geometry (a fixture arc,
+// hx::kernel::create_arc) gets its exact rational quadratic B-curve, form 3,
+// over [0, 2 pi], through the point at angle a at each quarter (a knot).
+// Other curves (conics among them: the stand-in gives them no geometry)
+// answer what a test programs, or form 0 and no evaluator.
 #pragma once
 
 #include "hxcore/types.h"

@@ -1,11 +1,15 @@
-// Absolute positions in work coordinates, as listings print them.
+// Positions and directions between absolute and work coordinates (the work
+// coordinate system of hxmath/wcs.h), as listings print and users type them.
+// Points move by the system's origin and turn by its axes; vectors only
+// turn. `in` and `out` may be the same array. Each answers 0, or 1 for a
+// null array.
 #pragma once
 
-// The absolute point `absolute` in the work coordinate system (hxmath/wcs.h).
-// 0, or 1 for a null point.
+// An absolute point in work coordinates.
 int map13(const double absolute[3], double work[3]);
-// The classic pair: map11 takes an absolute point into the work coordinate
-// system (as map13), map10 a work-coordinate point back to absolute. `in`
-// and `out` may be the same array. 0, or 1 for a null point.
+// A work-coordinate point in absolute coordinates.
+int map12(const double work[3], double absolute[3]);
+// An absolute vector in work coordinates.
 int map11(const double absolute[3], double work[3]);
+// A work-coordinate vector in absolute coordinates.
 int map10(const double work[3], double absolute[3]);

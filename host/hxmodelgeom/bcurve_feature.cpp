@@ -6,7 +6,10 @@
 
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_registry.h"
+#include "hxentity/entity.h"
 #include "hxfeature/frec_query.h"
+#include "hxmodelgeom/modelgeom.h"
+#include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -48,6 +51,37 @@ const struct AtLoad {
 
 }  // namespace
 }  // namespace Norvik
+
+namespace {
+
+Norvik::FEATURE_PARMS* bcurve_parms(FEATURE_RECORD_p_t frec) {
+    Norvik::FEATURE_PARMS* parms = frec == nullptr ? nullptr : FREC_ask_parms_of_frec(frec);
+    return parms != nullptr && OM_check_ptr_class(parms, Norvik::BCURVE_feature_parmsClassId) ? parms : nullptr;
+}
+
+}  // namespace
+
+logical BCURVE_is_bcurve_frec(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    return bcurve_parms(frec) != nullptr;
+}
+
+FEATURE_RECORD_p_t BCURVE_ask_frec_of_eid(tag_t eid) {
+    hx::HostCall call(__func__, eid);
+    if (call.programmed()) return nullptr;
+    const hx::entity::Entity* entity = hx::entity::find(eid);
+    const hx::part::PartRecord* part = entity == nullptr ? nullptr : hx::part::find_part(entity->part);
+    if (part == nullptr || !hx::entity::is_curve_or_edge(eid)) return nullptr;
+    for (tag_t feature : part->features) {
+        FEATURE_RECORD_p_t frec = hx::feature::record(feature);
+        tag_t curve = NULL_TAG;
+        if (Norvik::FEATURE_PARMS* parms = bcurve_parms(frec);
+            parms != nullptr && OM_ask_tag(parms, Norvik::BCURVE_feature_parms::bcurveAttId, &curve) == 0 && curve == eid)
+            return frec;
+    }
+    return nullptr;
+}
 
 int BCURVE_ask_curve(tag_t feature, tag_t* curve) {
     hx::HostCall call(__func__, feature);

@@ -25,3 +25,8 @@ protected:
 // The spline a B-curve feature made (NULL_TAG when it made none). 0, or 1
 // for a tag that is no B-curve feature (*curve NULL_TAG).
 int BCURVE_ask_curve(tag_t feature, tag_t* curve);
+// The B-curve feature of the part that made the curve `eid`, or null (also
+// for a tag that is no curve).
+FEATURE_RECORD_p_t BCURVE_ask_frec_of_eid(tag_t eid);
+// BCURVE_is_bcurve_frec (hxmodelgeom/modelgeom.h) answers whether the
+// feature's parameters are B-curve parameters.

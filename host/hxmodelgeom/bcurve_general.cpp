@@ -36,6 +36,12 @@ std::map<tag_t, GeneralData>& curves() {
 }
 const hx::StateRegistrar reset_curves{"general B-curves", [] { curves().clear(); }};
 
+std::map<tag_t, hx::bcurve_general::Inferred>& inferences() {
+    static std::map<tag_t, hx::bcurve_general::Inferred> store;
+    return store;
+}
+const hx::StateRegistrar reset_inferences{"general B-curve inferences", [] { inferences().clear(); }};
+
 [[noreturn]] void refuse(const char* why) { ERROR_raise(__FILE__, __LINE__, SO_ERR_BAD_INPUT, "%s", why); }
 
 template <typename T>
@@ -65,6 +71,26 @@ GeneralData value_of(const BCURVE_GENERAL_data_s* data) {
     return v;
 }
 
+bool automatic(int type) {
+    return type == BCURVE_GENERAL_CTYPE_AUTO_G1 || type == BCURVE_GENERAL_CTYPE_AUTO_G2 ||
+           type == BCURVE_GENERAL_CTYPE_AUTO_G3;
+}
+
+// The objects the host infers at automatic positions, by the highest
+// continuity the position's type asks for.
+void apply_inferences(GeneralData& v) {
+    for (std::size_t i = 0; i < v.points.size(); ++i) {
+        const int type = v.constraint_types[i];
+        const auto it = inferences().find(v.points[i]);
+        if (!automatic(type) || it == inferences().end()) continue;
+        const hx::bcurve_general::Inferred& inferred = it->second;
+        v.directions[i] = inferred.direction;
+        v.g1_direction_types[i] = inferred.direction_type;
+        v.curvatures[i] = type == BCURVE_GENERAL_CTYPE_AUTO_G1 ? NULL_TAG : inferred.curvature;
+        v.derivatives[i] = type == BCURVE_GENERAL_CTYPE_AUTO_G3 ? inferred.derivative : NULL_TAG;
+    }
+}
+
 std::vector<double> positions_of(const GeneralData& v) {
     std::vector<double> xyz;
     for (tag_t point : v.points) {
@@ -81,7 +107,9 @@ BCURVE_DATA* by_poles(const GeneralData& v, const std::vector<double>& xyz) {
     std::vector<double> poles;
     for (int i = 0; i < n; ++i) poles.insert(poles.end(), {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2], 1.0});
     BCURVE_DATA* curve = nullptr;
-    if (BCURVE_create(n, v.scalars.degree + 1, nullptr, poles.data(), v.scalars.periodic != 0, &curve) != 0)
+    const int order = v.scalars.degree + 1;
+    const double* knots = v.knots.size() == static_cast<std::size_t>(n + order) ? v.knots.data() : nullptr;
+    if (BCURVE_create(n, order, knots, poles.data(), v.scalars.periodic != 0, &curve) != 0)
         refuse("the poles make no curve");
     return curve;
 }
@@ -165,6 +193,7 @@ tag_t BCURVE_create_general(int update_option, const BCURVE_GENERAL_data_s* data
     hx::HostCall call(__func__, update_option, data);
     if (call.programmed()) return call.result<tag_t>();
     GeneralData value = value_of(data);
+    apply_inferences(value);
     const tag_t part = CONTEXT_ask_work_part();  // asked first: a failing call leaves no shape behind
     BCURVE_DATA* spline = shape_of(value);
     const tag_t curve = part == NULL_TAG ? NULL_TAG : hx::entity::create_curve(part, ENTITY_TYPE_SPLINE);
@@ -187,6 +216,7 @@ void BCURVE_edit_general(tag_t curve, const BCURVE_GENERAL_data_s* data) {
     if (call.programmed()) return;
     if (curves().count(curve) == 0) refuse("the curve is no general B-curve");
     GeneralData value = value_of(data);
+    apply_inferences(value);
     give_geometry(curve, shape_of(value));
     keep(curve, std::move(value));
 }
@@ -249,3 +279,100 @@ int BCURVE_remove_constraint(tag_t curve, int first, int last) {
     keep(curve, std::move(changed));
     return 0;
 }
+
+namespace {
+
+// What a position constrains beyond its point, as the end checks count it.
+int end_kind(int type) {
+    switch (type) {
+    case BCURVE_GENERAL_CTYPE_G1:
+    case BCURVE_GENERAL_CTYPE_AUTO_G1:
+        return 1;
+    case BCURVE_GENERAL_CTYPE_G2:
+    case BCURVE_GENERAL_CTYPE_G3:
+    case BCURVE_GENERAL_CTYPE_AUTO_G2:
+    case BCURVE_GENERAL_CTYPE_AUTO_G3:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+// The data of a curve by the poles of `shape`: new points at them, the
+// shape's knots, no constraints. The points are deleted again when making
+// one fails.
+GeneralData by_poles_of(const GeneralData& through, const BCURVE_DATA* shape, tag_t part) {
+    GeneralData v;
+    v.scalars = through.scalars;
+    v.scalars.method = 1;
+    v.scalars.degree = shape->order - 1;
+    v.scalars.n_points = shape->n_poles;
+    v.scalars.n_knots = shape->n_poles + shape->order;
+    v.knots.assign(shape->knots, shape->knots + v.scalars.n_knots);
+    for (int i = 0; i < shape->n_poles; ++i) {
+        const double* p = BCURVE_pole(shape, i);
+        const tag_t point = hx::entity::create_point(part, {p[0] / p[3], p[1] / p[3], p[2] / p[3]});
+        if (point == NULL_TAG) {
+            for (tag_t made : v.points) hx::entity::delete_entity(made);
+            refuse("no point for a pole of the curve");
+        }
+        v.points.push_back(point);
+    }
+    const std::size_t n = v.points.size();
+    v.constraint_types.assign(n, BCURVE_GENERAL_CTYPE_G0);
+    v.g1_direction_types.assign(n, BCURVE_GENERAL_G1_DIR_OTHER);
+    v.directions.assign(n, NULL_TAG);
+    v.magnitudes.assign(n, NULL_TAG);
+    v.curvatures.assign(n, NULL_TAG);
+    v.derivatives.assign(n, NULL_TAG);
+    v.scalars.first_symmetric = v.scalars.last_symmetric = 0;
+    return v;
+}
+
+}  // namespace
+
+int BCURVE_get_constraint_type_at_ends(tag_t curve, int* start, int* end) {
+    hx::HostCall call(__func__, curve, start, end);
+    if (call.programmed()) return call.result<int>();
+    if (start) *start = 0;
+    if (end) *end = 0;
+    const auto it = curves().find(curve);
+    if (it == curves().end() || start == nullptr || end == nullptr) return RM_ERR_NO_ENTITY;
+    const std::vector<int>& types = it->second.constraint_types;
+    *start = end_kind(types.front());
+    *end = end_kind(types.back());
+    return 0;
+}
+
+int BCURVE_get_spline_method(tag_t curve, int* method) {
+    hx::HostCall call(__func__, curve, method);
+    if (call.programmed()) return call.result<int>();
+    if (method == nullptr) return RM_ERR_NO_ENTITY;
+    *method = -1;
+    const auto it = curves().find(curve);
+    if (it == curves().end()) return RM_ERR_NO_ENTITY;
+    *method = it->second.scalars.method;
+    return 0;
+}
+
+int BCURVE_change_to_by_pole_spline(tag_t curve, int update_option) {
+    hx::HostCall call(__func__, curve, update_option);
+    if (call.programmed()) return call.result<int>();
+    const auto it = curves().find(curve);
+    const hx::entity::Entity* entity = hx::entity::find(curve);
+    if (it == curves().end() || entity == nullptr) return RM_ERR_NO_ENTITY;
+    if (it->second.scalars.method == 1) return 0;
+    const BCURVE_DATA* shape = hx::geom::bound_curve(curve);
+    if (shape == nullptr) return SO_ERR_BAD_INPUT;
+    GeneralData value = by_poles_of(it->second, shape, entity->part);
+    try {
+        give_geometry(curve, shape_of(value));
+    } catch (...) {
+        for (tag_t made : value.points) hx::entity::delete_entity(made);  // nothing half changed
+        throw;
+    }
+    keep(curve, std::move(value));
+    return 0;
+}
+
+void hx::bcurve_general::infer(tag_t point, Inferred inferred) { inferences()[point] = inferred; }

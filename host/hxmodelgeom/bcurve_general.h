@@ -4,7 +4,11 @@
 // or closed. The host keeps the data with the curve (undoably) and hands a
 // copy back. The stand-in shapes the curve from the points alone: through
 // them by interpolation (closed: back to the first point), or with them as
-// the poles of a clamped curve; the constraint objects are kept, not used.
+// the poles of a clamped curve (on the data's knots when it gives as many
+// as poles plus order); the constraint objects are kept, not used. At a
+// position of an automatic type (101 to 103) the host infers the
+// constraint objects from the object under the point: the stand-in takes
+// what a test programmed for that point (hx::bcurve_general::infer).
 #pragma once
 
 #include "hxcore/types.h"
@@ -78,3 +82,33 @@ int BCURVE_get_constraint_type(tag_t point, tag_t direction, tag_t magnitude, ta
 // first..last: their direction, magnitude, curvature and derivative entries
 // become NULL_TAG (undoable). 0, or RM_ERR_NO_ENTITY / a bad range.
 int BCURVE_remove_constraint(tag_t curve, int first, int last);
+
+// What the curve's first and last positions constrain beyond their point:
+// 0 nothing, 1 the tangent (G1), 2 the curvature (G2 or G3), automatic types
+// included. 0, or RM_ERR_NO_ENTITY for a curve that is no general B-curve
+// (both 0 then).
+int BCURVE_get_constraint_type_at_ends(tag_t curve, int* start, int* end);
+// How the curve is defined: 0 through its points, 1 by its poles. 0, or
+// RM_ERR_NO_ENTITY for a curve that is no general B-curve (*method -1).
+int BCURVE_get_spline_method(tag_t curve, int* method);
+// Turns a curve through points into a curve by poles of the same shape: new
+// point objects of the curve's part at its poles, its knots, no constraints
+// (undoable; `update_option` as for creating). A curve by poles stays as it
+// is. 0, or RM_ERR_NO_ENTITY for a curve that is no general B-curve, or
+// SO_ERR_BAD_INPUT for a curve without a B-curve shape (nothing changed).
+int BCURVE_change_to_by_pole_spline(tag_t curve, int update_option);
+
+namespace hx::bcurve_general {
+// What the host infers at a position of an automatic type whose point is
+// `point`: its G1 direction (types 101 to 103), G2 curvature (102, 103) and
+// G3 derivative (103) objects, and the direction's type. Taken by every
+// later create and edit; a position without a programmed inference keeps
+// the objects the caller gave. Cleared at every reset.
+struct Inferred {
+    tag_t direction = NULL_TAG;
+    tag_t curvature = NULL_TAG;
+    tag_t derivative = NULL_TAG;
+    int direction_type = BCURVE_GENERAL_G1_DIR_OTHER;
+};
+void infer(tag_t point, Inferred inferred);
+}  // namespace hx::bcurve_general

@@ -1,7 +1,7 @@
-// The stand-in's answers for the queries of hxmodelgeom/modelgeom.h: recorded calls.
+// The stand-in's answer for the datum query of hxmodelgeom/modelgeom.h: a
+// recorded call (B-curve features answer in hxmodelgeom/bcurve_feature.cpp).
 #include "hxmodelgeom/modelgeom.h"
 
 #include "standin/host_call.h"
 
 logical DATUM_CSYS_is_csys_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
-logical BCURVE_is_bcurve_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }

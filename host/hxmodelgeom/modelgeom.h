@@ -1,5 +1,6 @@
-// Geometry-feature queries: datum coordinate systems and B-curve features.
-// The stand-in answers what a test programs, or false, 0 and null.
+// Geometry-feature queries: datum coordinate systems (the stand-in answers
+// what a test programs, or false) and B-curve features (whether the
+// feature's parameters are B-curve parameters, hxmodelgeom/bcurve_feature.h).
 #pragma once
 
 #include "hxfeature/frec.h"

@@ -14,6 +14,7 @@
 #include "hxcore/sm.h"
 #include "hxdialog/pt_file.h"
 #include "hxentity/entity.h"
+#include "hxentity/kernel_surfaces.h"
 #include "hxeval/bcev.h"
 #include "hxeval/bspline_eval.h"
 #include "hxeval/evcrv.h"
@@ -169,6 +170,16 @@ TEST_F(CurveFitTest, PassThroughPointsAreHeldByALooseFit) {
         EXPECT_LT(gap(evaluator_point(fitted, data->params[i]), p), 1e-4) << "point " << i;
     }
     evcrvf(fitted);
+    // What the fit was asked is kept, also when a test answers for the host.
+    hx::program_next("BCEV_create_fitted").returns(0);
+    BCDF_change_number_of_segments(data, 3);
+    EXPECT_EQ(BCEV_create_fitted(data, 0, errors, nullptr), nullptr);
+    const FitDataValue& asked = last_fit_request();
+    EXPECT_EQ(asked.scalars.order, 4);
+    EXPECT_EQ(asked.scalars.ls_segments, 3);
+    EXPECT_EQ(asked.scalars.least_squares, 1);
+    EXPECT_EQ(asked.constraint_types, types);
+    EXPECT_EQ(asked.points, xyz);
     BCDF_free_structure(data);
 }
 
@@ -413,6 +424,37 @@ TEST_F(CurveFitTest, LinesAndPolylinesEvaluateByArcLength) {
     EXPECT_NEAR(ev_crv_length(evaluator, 3.0 / 7.0, 1.0, 3.0), 7.0, 1e-9);
     EXPECT_EQ(ev_crv_is_g1_continous(evaluator, 0.01), 0);  // the corner turns by 90 degrees
     evcrvf(evaluator);
+}
+
+TEST_F(CurveFitTest, AnArcEvaluatesOnItsCircleAtItsAngles) {
+    hx::part::create_part("model");
+    const double centre[3] = {1, 2, 3}, normal[3] = {0, 0, 2};
+    const tag_t arc = hx::kernel::create_arc(CONTEXT_ask_work_part(), centre, normal, 5.0);
+    int form = 0;
+    void* evaluator = nullptr;
+    ASSERT_EQ(evcrvu(arc, &form, &evaluator), 0);
+    EXPECT_EQ(form, 3);
+    double range[2];
+    ASSERT_EQ(evcrvp(evaluator, range), 0);
+    EXPECT_EQ(range[0], 0.0);
+    EXPECT_NEAR(range[1], 2 * M_PI, 1e-15);
+    // At the quarters the parameter is the angle from the arc's x axis.
+    EXPECT_LT(gap(evaluator_point(evaluator, 0.0), {6, 2, 3}), 1e-12);
+    EXPECT_LT(gap(evaluator_point(evaluator, M_PI / 2), {1, 7, 3}), 1e-12);
+    EXPECT_LT(gap(evaluator_point(evaluator, M_PI), {-4, 2, 3}), 1e-12);
+    for (double t = 0.1; t < 2 * M_PI; t += 0.7) {
+        const auto p = evaluator_point(evaluator, t);
+        EXPECT_NEAR(gap(p, {1, 2, 3}), 5.0, 1e-12) << t;
+        EXPECT_NEAR(p[2], 3.0, 1e-12);
+    }
+    EXPECT_NEAR(ev_crv_length(evaluator, 0.0, 2 * M_PI, 0.0), 10 * M_PI, 1e-6);
+    EXPECT_EQ(ev_crv_is_g1_continous(evaluator, 1e-6), 1);
+    evcrvf(evaluator);
+    // A conic has no geometry in the stand-in: no evaluator.
+    const tag_t conic = hx::entity::create_curve(CONTEXT_ask_work_part(), ENTITY_TYPE_CONIC);
+    EXPECT_EQ(evcrvu(conic, &form, &evaluator), 0);
+    EXPECT_EQ(form, 0);
+    EXPECT_EQ(evaluator, nullptr);
 }
 
 TEST_F(CurveFitTest, AnIsoCurveOfABilinearPatchIsItsEdgeLine) {

@@ -1,9 +1,11 @@
 // Picks on a trimmed planar face: a ray meets the face's plane, containment
 // places the hit inside the trim, in a hole or beside the face, and the
-// nearest point of the trim stands in for a hit outside it.
+// nearest point of the trim stands in for a hit outside it. Rays meet a
+// cylinder face twice, once or not at all.
 #include <cmath>
 #include <vector>
 
+#include "hxentity/analytic_surf.h"
 #include "hxentity/entity.h"
 #include "hxentity/face_trim.h"
 #include "hxentity/kernel_geometry.h"
@@ -118,6 +120,61 @@ TEST_F(FaceTrimTest, AHoleMakesTheFaceMoreThanItsBoxUntilUndone) {
     EXPECT_TRUE(is_box);
     UNDO_QJ_delete_to_mark(mark, nullptr);
     EXPECT_EQ(JQ_FACE_find_uvbox(CONTEXT_ask_work_part(), box), JQ_ERR_NOT_AN_ENTITY);
+}
+
+TEST_F(FaceTrimTest, RaysMeetACylinderFaceAroundItsAxis) {
+    // A cylinder of radius 3 about the Z axis, its midpoint at the origin.
+    const tag_t body = hx::entity::create_body(CONTEXT_ask_work_part(), true, {{JQ_SURF_CYLINDER, {0, 0, 0}, {0, 0, 1}}});
+    const auto* face = hx::entity::find(hx::entity::find(body)->faces[0]);
+    const double k = qxsfac.part_to_kernel;
+    hx::entity::set_analytic(face->tag, {3 * k});
+    tag_t surface = NULL_TAG;
+    logical reversed = false;
+    ASSERT_EQ(JQ_FACE_ask_oriented_surf(face->kernel, &surface, &reversed), 0);
+    const double x = 3 * std::sqrt(0.75);  // where y = 1.5 meets the circle
+    struct Case {
+        const char* what;
+        double from[3], direction[3];
+        int status;
+        std::vector<double> u, v;  // of each hit, in the ray's order
+    } cases[] = {
+        {"across: in at 30 degrees, out at 150", {20, 1.5, 0.2}, {-1, 0, 0}, 0, {0.5 + 30.0 / 360, 0.5 + 150.0 / 360},
+         {0.7, 0.7}},
+        {"touching: once", {20, 3, -0.1}, {-1, 0, 0}, 0, {0.75}, {0.4}},
+        {"along the axis", {1, 1, 20}, {0, 0, -1}, JQ_ERR_NO_INTERSECTION, {}, {}},
+        {"wide of it", {20, 4, 0}, {-1, 0, 0}, JQ_ERR_NO_INTERSECTION, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double from[3] = {c.from[0] * k, c.from[1] * k, c.from[2] * k}, interval[2] = {-1000, 1000};
+        tag_t line = NULL_TAG;
+        ASSERT_EQ(JQ_LINE_create(from, c.direction, &line), 0);
+        int n = -1;
+        JQ_intersection_s* hits = nullptr;
+        EXPECT_EQ(JQ_SURF_intersect_curve(surface, line, interval, &n, &hits), c.status);
+        JQ_ENTITY_delete(1, &line);
+        ASSERT_EQ(n, static_cast<int>(c.u.size()));
+        for (int i = 0; i < n; ++i) {
+            EXPECT_NEAR(hits[i].uv[0], c.u[i], 1e-9);
+            EXPECT_NEAR(hits[i].uv[1], c.v[i], 1e-9);
+            EXPECT_NEAR(std::hypot(hits[i].point[0], hits[i].point[1]), 3 * k, 1e-12) << "on the cylinder";
+            int inside = -1;
+            JQ_FACE_contains_vectors(face->kernel, 1, hits[i].point, &inside);
+            EXPECT_EQ(inside, JQ_CONTAINS_INSIDE);
+        }
+        if (n == 2) {
+            EXPECT_NEAR(hits[0].point[0], x * k, 1e-12) << "the nearer hit first";
+        }
+        JQ_MEMORY_free(hits);
+    }
+    // Above the face's trim (V beyond 1): the nearest point of its upper edge, on the cylinder.
+    const double above[3] = {3, 0, 0.9};
+    double uv[2], position[3];
+    ASSERT_EQ(MODL_ask_face_parm(face->tag, above, uv, position), 0);
+    EXPECT_NEAR(uv[0], 0.5, 1e-12);
+    EXPECT_NEAR(uv[1], 1.0, 1e-12);
+    EXPECT_NEAR(position[0], 3.0, 1e-9);
+    EXPECT_NEAR(position[2], 0.5, 1e-9);
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "hxdialog/uipos.h"
+#include "hxdisplay/dss_layout.h"
+#include "hxdisplay/dss_map.h"
 #include "hxdisplay/dss_view.h"
+#include "hxmath/wcs.h"
+#include "hxmath/wcs_map.h"
 #include "hxmath/math_records.h"
 #include "support/host_fixture.h"
 
@@ -77,6 +81,37 @@ TEST_F(ViewTest, BadViewSetupsAreRefused) {
     std::fill(degenerate.matrix, degenerate.matrix + 9, 0.0);
     EXPECT_EQ(hx::view::add_view(degenerate), NULL_TAG);
     EXPECT_EQ(DSS_VIEW_ask_scale(DSS_VIEW_ask_work_view()), 1.0) << "the work view is unchanged";
+}
+
+TEST_F(ViewTest, WorkCoordinatesMovePointsAndTurnVectors) {
+    // The work system at (10, 0, 0), turned a quarter about Z: its X is absolute Y.
+    const double origin[3] = {10, 0, 0}, axes[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(hx::wcs::set(origin, axes));
+    struct Case {
+        const char* what;
+        int (*map)(const double[3], double[3]);
+        double in[3], out[3];
+    } cases[] = {
+        {"map13: absolute point to work", map13, {10, 2, 1}, {2, 0, 1}},
+        {"map12: work point to absolute", map12, {2, 0, 1}, {10, 2, 1}},
+        {"map11: absolute vector to work", map11, {0, 2, 1}, {2, 0, 1}},
+        {"map10: work vector to absolute", map10, {2, 0, 1}, {0, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        double out[3] = {c.in[0], c.in[1], c.in[2]};
+        ASSERT_EQ(c.map(out, out), 0) << "in place";
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], c.out[k], 1e-12);
+        EXPECT_EQ(c.map(nullptr, out), 1);
+    }
+}
+
+TEST_F(ViewTest, ViewCoordinatesAreTheZoomedCoordinatesOfAKnownView) {
+    const double view_point[3] = {3, -4, 0.5};
+    double vdc[3] = {0, 0, 0};
+    ASSERT_EQ(MAP_view_to_vdc(DSS_VIEW_ask_work_vseq(), view_point, vdc), 0);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(vdc[k], view_point[k]);
+    EXPECT_EQ(MAP_view_to_vdc(9999, view_point, vdc), DSS_VIEW_ERR_NO_VIEW);
 }
 
 TEST_F(ViewTest, MathRoutinesOfTheDragCode) {

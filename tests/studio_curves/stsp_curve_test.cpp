@@ -124,6 +124,29 @@ TEST_F(StspCurveTest, AnUnusableTranslationOfThePoleCountFallsBackToTheKey) {
     }
 }
 
+TEST_F(StspCurveTest, WhatTheHostInfersAtAnAutomaticPositionComesBackIntoIt) {
+    settings.method = STSP_UI_TYPE_THRU_POINTS;
+    SplinePtr s = make();
+    place(*s, {{0, 0, 0}, {5, 3, 0}, {10, 0, 0}});
+    std::vector<Norvik::STSP_cnstr*> positions;
+    for (auto* member : *s->get_constraints_set()) positions.push_back(static_cast<Norvik::STSP_cnstr*>(member));
+    ASSERT_EQ(positions.size(), 3u);
+    // The middle position infers G2 from the object under its point.
+    Norvik::STSP_cnstr* middle = positions[1];
+    middle->SetAutoConstraint(true);
+    middle->set_cnstr_method(1);
+    const tag_t direction = point(5, 4, 0), curvature = point(5, 5, 0), derivative = point(5, 6, 0);
+    hx::bcurve_general::infer(middle->get_constraint(STSP_UI_CNSTR_G0), {direction, curvature, derivative});
+    hx::bcurve_general::infer(positions[0]->get_constraint(STSP_UI_CNSTR_G0), {direction, curvature, derivative});
+
+    ASSERT_EQ(s->update_so(), 0);
+    EXPECT_EQ(middle->get_constraint(STSP_UI_CNSTR_G1), direction);
+    EXPECT_EQ(middle->get_constraint(STSP_UI_CNSTR_G2), curvature);
+    EXPECT_EQ(middle->get_constraint(STSP_UI_CNSTR_G3), NULL_TAG) << "a G2 inference stops at the curvature";
+    // A position whose constraints are given takes nothing the host would infer.
+    EXPECT_EQ(positions[0]->get_constraint(STSP_UI_CNSTR_G1), NULL_TAG);
+}
+
 TEST_F(StspCurveTest, AFailedBuildLeavesTheSplineAsItWas) {
     settings.method = STSP_UI_TYPE_THRU_POINTS;
     SplinePtr s = make();

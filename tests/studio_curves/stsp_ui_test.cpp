@@ -249,6 +249,7 @@ TEST_F(StspUiTest, AnErrorInsideTheRunIsShownByItsCodeAndTakesTheRunBack) {
 TEST_F(StspUiTest, AnEditThatCannotLoadEndsBeforeTheDialog) {
     // The host does not take the feature for a B-curve feature.
     tag_t curve_feature = part.feature(Norvik::BCURVE_feature_parmsClassId, "Studio Spline(1)");
+    hx::program("BCURVE_is_bcurve_frec").returns(0);
     int response = 0;
     const int result = STSP_UI__create_or_edit(FREC_ask_frec_of_tag(curve_feature), &response);
     EXPECT_EQ(result, STSP_CANNOT_LOAD);
