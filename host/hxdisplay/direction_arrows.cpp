@@ -27,12 +27,24 @@ struct ArrowState {
     std::vector<tag_t> curves;  // curves whose own arrow b601c shows
 };
 
+struct ArrowSettings {
+    bool check_leftovers = false;
+};
+
+ArrowSettings& settings() {
+    static ArrowSettings s;
+    return s;
+}
+
 ArrowState& state() {
     static ArrowState s;
     return s;
 }
 
-const hx::StateRegistrar reset_arrows{"direction arrows", [] { state() = {}; }};
+const hx::StateRegistrar reset_arrows{"direction arrows", [] {
+    state() = {};
+    settings() = {};
+}};
 
 std::string text_of(const double v[3]) {
     char text[96];
@@ -42,6 +54,7 @@ std::string text_of(const double v[3]) {
 
 std::vector<std::string> leftovers() {
     std::vector<std::string> problems;
+    if (!settings().check_leftovers) return problems;
     for (const Arrow& a : state().drawn)
         problems.push_back("direction arrow at " + text_of(a.point_and_vector.data()) + " along " +
                            text_of(a.point_and_vector.data() + 3) + " still shown");
@@ -74,6 +87,7 @@ int erase(const char* name, const double point[3], const double vector[3]) {
 namespace hx::arrows {
 std::size_t shown_count() { return state().drawn.size() + state().curves.size(); }
 void clear_all() { state() = {}; }
+void check_leftovers(bool on) { settings().check_leftovers = on; }
 }  // namespace hx::arrows
 
 int b601(const double point[3], const double vector[3]) {

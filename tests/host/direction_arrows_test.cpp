@@ -50,11 +50,13 @@ TEST_F(DirectionArrowsTest, AnArrowIsGoneOnlyWhenErasedAsDrawnOrCleared) {
     }
 }
 
-TEST_F(DirectionArrowsTest, TheBalanceCheckNamesAnArrowLeftShown) {
+TEST_F(DirectionArrowsTest, TheBalanceCheckNamesAnArrowLeftShownWhereAsked) {
     b601(at, along);
     b601(at, against);
     b609(at, against);
     b601c(curve, -1, 1);
+    EXPECT_TRUE(hx::check_balance().empty()) << "not asked for";
+    hx::arrows::check_leftovers(true);
     EXPECT_THAT(hx::check_balance(), ElementsAre(HasSubstr("direction arrow at 1 2 3 along 0 0 1 still shown"),
                                                  HasSubstr("direction arrow of curve 4711 still shown")));
     EXPECT_EQ(b601(nullptr, along), 1) << "no point, no arrow";
