@@ -118,8 +118,9 @@ int tol851(C_MSG_PTR title, int* response, tag_t* selected);
 // One-value real menu: as gt118 without the option word.
 int gt107(C_MSG_PTR title, C_MSG_PTR labels, int* response, double* values);
 // Direction arrows: b601 (dss_refresh.h) draws one, b609 and b601i erase
-// one, b601c shows (code 1) or removes (code -1) a curve's; gt503 draws a
-// temporary line. Recorded.
+// the one drawn with that point and vector, b601c shows (code 1) or removes
+// (code -1) a curve's (hxdisplay/direction_arrows.h: balance check
+// "attention"); gt503 draws a temporary line (recorded).
 int b609(const double point[3], const double vector[3]);
 int b601i(const double point[3], const double vector[3]);
 int b601c(tag_t curve, int direction, int code);
@@ -184,6 +185,30 @@ int b233();
 // alternative. A picked object stays highlighted (gt310 takes it off).
 int b100(C_MSG_PTR title, int mode, int* response, tag_t* selected);
 int b109(C_MSG_PTR title, int mode, int* response, tag_t* selected, double pick_point[3]);
+// As b1073, for the single picks of the analysis menus.
+int b1077(C_MSG_PTR title, int mode, int* response, tag_t* selected);
+// Clears the selection mask's entity types, as b124 does (the pick filter stays).
+int b125();
+// Several objects at once into the shared record `acom` (hxmath/math_records.h,
+// acom.picks): a `select A B ...` whose objects the mask and filter all take
+// answers 5 with them (highlighted, as every classic pick); more objects than
+// *limit (at most ACOM_MAX_PICKS) keep the first *limit and answer 4, the
+// selection is full. 1 Back, 2 Cancel and 3 OK leave no objects. `mode` is
+// the host's, kept as given. Returns 0, or 1 for a null limit or a limit below 1.
+int b102(C_MSG_PTR title, int mode, const int* limit, int* response);
+// Edge selection: a `select` of edges of one body (each asked of the mask and
+// filter) answers 5 with a new list of them (KI_LIST_TYPE_TAGS; the caller
+// unhighlights it with gt310s and deletes it with KI_delist) in *edges and
+// their body in *body; 1 Back, 2 Cancel, 3 OK leave both. Edges of two
+// bodies are refused. Returns 0, or 1 for a null out argument.
+int b1076(C_MSG_PTR title, int* response, tag_t* edges, tag_t* body);
+// Unhighlights one object: the procedure callers hand to the host's list
+// walk (qxprc1) to unhighlight each element of a list. 0.
+int gt600(tag_t object);
+// Labels `object` on the screen with the text of `label` (mode -6 numbers a
+// listed object; the last argument is the host's, kept as given). Journaled as
+// the event `attention.label` {text, object}. 0, or 1 for a null label.
+int gt520(C_MSG_PTR label, tag_t object, int mode, int option);
 
 // The plane record of the vector dialog: a direction and a point on it.
 struct V7040_plane_s {

@@ -140,9 +140,6 @@ int b500(C_MSG_PTR title, int* option, int* mode, double axis[6], int* response)
     return 0;
 }
 
-int b609(const double point[3], const double vector[3]) { return hx::recorded<int>(__func__, point, vector); }
-int b601i(const double point[3], const double vector[3]) { return hx::recorded<int>(__func__, point, vector); }
-int b601c(tag_t curve, int direction, int code) { return hx::recorded<int>(__func__, curve, direction, code); }
 int gt503(const double from[3], const double to[3]) { return hx::recorded<int>(__func__, from, to); }
 
 int v7010(C_MSG_PTR title, int* option, int* response, double point[3], double normal[3], tag_t* plane) {

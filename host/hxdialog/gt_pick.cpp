@@ -106,6 +106,13 @@ int b120() {
     return 0;
 }
 
+int b125() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    state().types.clear();
+    return 0;
+}
+
 int b124() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
@@ -202,6 +209,12 @@ int b1070(C_MSG_PTR title, B1070_values_s* values, int* response, tag_t* selecte
 }
 
 int b1074(C_MSG_PTR title, int mode, int* response, tag_t* selected) {
+    hx::HostCall call(__func__, title, mode, response, selected);
+    if (call.programmed()) return call.result<int>();
+    return single_pick(title, response, selected, nullptr);
+}
+
+int b1077(C_MSG_PTR title, int mode, int* response, tag_t* selected) {
     hx::HostCall call(__func__, title, mode, response, selected);
     if (call.programmed()) return call.result<int>();
     return single_pick(title, response, selected, nullptr);

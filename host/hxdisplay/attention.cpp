@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "hxdialog/gt.h"
+#include "hxdisplay/direction_arrows.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 
@@ -15,7 +17,12 @@ std::string point_text(const double p[3]) {
 }
 }  // namespace
 
-int DSS_ATTN_clear_all() { return hx::recorded<int>(__func__); }
+int DSS_ATTN_clear_all() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    hx::arrows::clear_all();  // the arrows are drawn in the attention display
+    return 0;
+}
 
 // Markers and labels journal what they show: where, and which way or which text.
 int b611(const double point[3], const double direction[3], int mode, int style) {
@@ -29,5 +36,13 @@ int gt522(const double point[3], const char* text) {
     hx::HostCall call(__func__, point, text);
     if (call.programmed()) return call.result<int>();
     hx::journal().add_event("attention.label", {text ? text : "", point_text(point)});
+    return 0;
+}
+
+int gt520(C_MSG_PTR label, tag_t object, int mode, int option) {
+    hx::HostCall call(__func__, label, object, mode, option);
+    if (call.programmed()) return call.result<int>();
+    if (label == nullptr) return 1;
+    hx::journal().add_event("attention.label", {hx::classic::title_text(label), std::to_string(object)});
     return 0;
 }

@@ -1,10 +1,12 @@
 // Session keywords and expectations of entities' display state.
 //   display ENTITY blank|color|translucency|srfanl|layer VALUE   the entity shows this (as the host's writers set it)
-//   display-state compare|undoable         opt in: the balance check compares display state;
-//                                          undo marks take display changes back
+//   display-state compare|undoable|arrows  opt in: the balance check compares display state;
+//                                          undo marks take display changes back; the
+//                                          balance check reports direction arrows left shown
 //   expect display ENTITY blank|color|translucency|srfanl|layer VALUE
 #include <string>
 
+#include "hxdisplay/direction_arrows.h"
 #include "hxentity/entity.h"
 #include "hxentity/entity_display.h"
 #include "standin/session.h"
@@ -64,16 +66,18 @@ const KeywordRegistrar display_kw{{
 }};
 
 const KeywordRegistrar display_state_kw{{
-    "display-state", "display-state compare|undoable", 1, 1,
+    "display-state", "display-state compare|undoable|arrows", 1, 1,
     [](Replay&, const Line& line) {
         if (line.arg(0) == "compare")
             hx::display::set_compare_display_state(true);
+        else if (line.arg(0) == "arrows")
+            hx::arrows::check_leftovers(true);
         else
             hx::display::set_undo_restores_display(true);
     },
     [](const Line& line) {
-        if (line.arg(0) != "compare" && line.arg(0) != "undoable")
-            throw SessionError("\"" + line.arg(0) + "\" is not compare or undoable");
+        if (line.arg(0) != "compare" && line.arg(0) != "undoable" && line.arg(0) != "arrows")
+            throw SessionError("\"" + line.arg(0) + "\" is not compare, undoable or arrows");
     },
 }};
 

@@ -4,6 +4,17 @@
 // fields directly; a host reset puts the defaults back.
 #pragma once
 
+#include <cstdint>
+
+#include "hxcore/types.h"
+
+// The objects of the last several-object classic pick (b102).
+inline constexpr int ACOM_MAX_PICKS = 100;
+struct ACOM_picks_s {
+    std::int32_t count;
+    tag_t objects[ACOM_MAX_PICKS];
+};
+
 struct ACOM_s {
     double unit_length;       // U: the current length unit; handle sizes are multiples of it
     double arrow_length;      // on-screen length of direction arrows, in model units at view scale 1
@@ -16,6 +27,7 @@ struct ACOM_s {
     int grid_curves[2];       // grid curves in the two directions
     int metric_part;          // 1 while the work part's units are metric, 0 for inch
     double chaining_tolerance_squared;  // the square of the face collectors' chaining tolerance
+    ACOM_picks_s picks{};               // written by b102
 };
 
 struct QXSFAC_s {

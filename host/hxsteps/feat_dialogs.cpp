@@ -70,6 +70,16 @@ int DIM_FEAT_feature(FEATURE_RECORD_p_t frec, int mode, int* error) {
 }
 const hx::ParameterNames dim_feat_feature_names{"DIM_FEAT_feature", {"frec", "mode", "error"}};
 
+int UI_FEAT__get_size_parms(const char* cue, const char* title, int* response, const char* const labels[3],
+                            const int units[3], char* const texts[3], double values[3]) {
+    hx::HostCall call(__func__, cue, title, response, labels, units, texts, values);
+    if (call.programmed()) return call.result<int>();
+    if (response == nullptr || labels == nullptr || units == nullptr || texts == nullptr || values == nullptr) return 1;
+    UI_FEAT_parm_item_s items[3];
+    for (int i = 0; i < 3; ++i) items[i] = {labels[i], texts[i], &values[i], units[i]};
+    return UI_FEAT_parms_dialog(cue, title, nullptr, response, 3, items);
+}
+
 int UI_FEAT_parms_dialog_1(const char* cue, const char* title, int* response, int n_items, UI_FEAT_parm_item_s* items) {
     hx::HostCall call(__func__, cue, title, response, n_items, items);
     if (call.programmed()) return call.result<int>();

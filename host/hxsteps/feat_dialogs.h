@@ -27,6 +27,11 @@ int UI_FEAT_parms_dialog(const char* cue, const char* title, const char* bitmap,
                          UI_FEAT_parm_item_s* items);
 // The same dialog without a bitmap, as the sweep tolerances use it.
 int UI_FEAT_parms_dialog_1(const char* cue, const char* title, int* response, int n_items, UI_FEAT_parm_item_s* items);
+// The size sub-dialog of primitive features: the same dialog over three
+// fields, each with its label, unit type and text (UI_FEAT_TEXT_SIZE
+// characters, edited in place), whose values go to values[0..2] on OK.
+int UI_FEAT__get_size_parms(const char* cue, const char* title, int* response, const char* const labels[3],
+                            const int units[3], char* const texts[3], double values[3]);
 
 // The host's vector sub-dialog of feature commands: the user gives a
 // vector (`vector X Y Z`, not zero), written to `direction` with

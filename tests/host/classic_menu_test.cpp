@@ -253,4 +253,29 @@ TEST_F(ClassicMenuTest, ParameterDialogWritesTextsAndTheirValuesOnOK) {
     EXPECT_EQ(UI_FEAT_parms_dialog("Enter Cylinder parameters", "Cylinder", nullptr, nullptr, 0, nullptr), 1);
 }
 
+// The size sub-dialog hands each field's value to its own slot, and a
+// typed set of the wrong size changes none of them.
+TEST_F(ClassicMenuTest, SizeParametersGoToTheirOwnSlots) {
+    FixturePart part{"sizes"};
+    char texts[3][UI_FEAT_TEXT_SIZE] = {"10", "5", "20"};
+    char* const text_of[3] = {texts[0], texts[1], texts[2]};
+    const char* const labels[3] = {"Base Diameter", "Top Diameter", "Height"};
+    const int units[3] = {1, 1, 1};
+    double values[3] = {-1, -1, -1};
+    int response = 0;
+    hx::user().type({"12", "6", "30"});
+    ASSERT_EQ(UI_FEAT__get_size_parms("Enter Cone parameters", "Cone", &response, labels, units, text_of, values), 0);
+    EXPECT_EQ(response, 3);
+    EXPECT_THAT(values, ::testing::ElementsAre(12.0, 6.0, 30.0));
+    EXPECT_TRUE(journal().contains_fields("parms_dialog", {"Cone", "Enter Cone parameters", "Base Diameter=10", "Top Diameter=5", "Height=20"}));
+
+    hx::user().type({"1", "2"});
+    EXPECT_THROW(UI_FEAT__get_size_parms("Enter Cone parameters", "Cone", &response, labels, units, text_of, values),
+                 hx::ScriptRefused);
+    EXPECT_THAT(hx::user().take_failure(), ::testing::HasSubstr("takes 3 values"));
+    EXPECT_EQ(std::string(texts[0]), "12");
+    EXPECT_THAT(values, ::testing::ElementsAre(12.0, 6.0, 30.0));
+    EXPECT_EQ(UI_FEAT__get_size_parms("Enter Cone parameters", "Cone", &response, labels, units, text_of, nullptr), 1);
+}
+
 }  // namespace

@@ -14,6 +14,9 @@
 #include "hxdialog/sel_select.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxdisplay/highlight.h"
+#include "hxentity/kernel_interface.h"
+#include "hxmath/math_records.h"
+#include "hxuihelp/list_highlight.h"
 #include "hxsteps/feat_dialogs.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -55,6 +58,7 @@ TEST_F(ClassicPickTest, EachKindOfActionAnswersItsCodeAndObject) {
         {"b109", [&](int* r, tag_t* t) { double at[3]; return b109(&title, 0, r, t, at); }},
         {"b1073", [&](int* r, tag_t* t) { return b1073(&title, 2, r, t); }},
         {"tol851", [&](int* r, tag_t* t) { return tol851(&title, r, t); }},
+        {"b1077", [&](int* r, tag_t* t) { return b1077(&title, 0, r, t); }},
     };
     for (const auto& [name, prompt] : prompts)
         for (const Case& c : cases) {
@@ -84,6 +88,8 @@ TEST_F(ClassicPickTest, MaskAndFilterDecideBeforeAPickCounts) {
         {"face mask takes a face", [] { b120(); b1271(72); }, face, true},
         {"face mask refuses an edge", [] { b120(); b1271(72); }, edge, false},
         {"edge mask takes an edge", [] { b124(); b123(73); }, edge, true},
+        {"b125 clears the types", [] { b1271(72); b125(); }, edge, true},
+        {"b125 keeps the pick filter", [] { b120(); gt1052x_register_filter(refuses_edges, nullptr); b125(); }, edge, false},
         {"body type takes an edge of it", [] { b120(); b123(ENTITY_TYPE_SOLID); }, edge, true},
         {"pick filter refuses an edge", [] { b120(); gt1052x_register_filter(refuses_edges, nullptr); }, edge, false},
         {"pick filter takes a face", [] { b120(); gt1052x_register_filter(refuses_edges, nullptr); }, face, true},
@@ -439,6 +445,93 @@ TEST_F(ClassicPickTest, SingleFaceAndBodyPromptsTakeOnlyTheirType) {
         EXPECT_THAT(hx::user().take_failure(), HasSubstr("refuses " + std::to_string(c.refused))) << c.what;
     }
     EXPECT_EQ(sel_ftn_select_single_body(&title, 70, 0, nullptr, nullptr), 1) << "no response, no prompt";
+}
+
+TEST_F(ClassicPickTest, SeveralObjectsLandInTheSharedRecordUpToTheLimit) {
+    const std::vector<tag_t> faces = hx::entity::find(body)->faces;
+    ASSERT_GE(faces.size(), 2u);
+    struct Case {
+        const char* what;
+        std::function<void(hx::ScriptedUser&)> script;
+        int limit;
+        int response;
+        std::vector<tag_t> held;
+    };
+    const Case cases[] = {
+        {"two faces", [&](auto& u) { u.select({faces[0], faces[1]}); }, 100, 5, {faces[0], faces[1]}},
+        {"more than the limit: full", [&](auto& u) { u.select({faces[0], faces[1]}); }, 1, 4, {faces[0]}},
+        {"Back", [](auto& u) { u.answer(1); }, 100, 1, {}},
+        {"Cancel", [](auto& u) { u.answer(2); }, 100, 2, {}},
+        {"OK without picks", [](auto& u) { u.answer(3); }, 100, 3, {}},
+    };
+    for (const Case& c : cases) {
+        b120();
+        b1271(72);
+        acom.picks.count = 7;  // left from an earlier pick
+        c.script(hx::user());
+        int response = 0;
+        ASSERT_EQ(b102(&title, 6, &c.limit, &response), 0) << c.what;
+        EXPECT_EQ(response, c.response) << c.what;
+        EXPECT_EQ(std::vector<tag_t>(acom.picks.objects, acom.picks.objects + acom.picks.count), c.held) << c.what;
+        for (tag_t f : c.held) gt600(f);
+    }
+    // One object the mask refuses refuses the whole pick and leaves the record.
+    acom.picks.count = 0;
+    const int limit = 100;
+    int response = -1;
+    hx::user().select({faces[0], edge});
+    EXPECT_THROW(b102(&title, 6, &limit, &response), hx::ScriptRefused);
+    EXPECT_THAT(hx::user().take_failure(), HasSubstr("refuses " + std::to_string(edge)));
+    EXPECT_EQ(acom.picks.count, 0);
+    EXPECT_EQ(response, -1);
+    const int no_room = 0;
+    EXPECT_EQ(b102(&title, 6, &no_room, &response), 1) << "a limit below one asks nothing";
+    EXPECT_EQ(b102(&title, 6, nullptr, &response), 1);
+}
+
+TEST_F(ClassicPickTest, EdgeSelectionAnswersAListOfEdgesAndTheirBody) {
+    const tag_t three_faces = part.sheet(3);
+    const std::vector<tag_t> edges = hx::entity::find(three_faces)->edges;
+    ASSERT_GE(edges.size(), 2u);
+    const tag_t other_edge = edge;
+    C_MSG_s chamfer = C_MSG_title("Chamfer");
+    b120();
+    hx::user().select({edges[0], edges[1]});
+    int response = 0;
+    tag_t list = NULL_TAG, on = NULL_TAG;
+    ASSERT_EQ(b1076(&chamfer, &response, &list, &on), 0);
+    EXPECT_EQ(response, 5);
+    EXPECT_EQ(on, three_faces);
+    int count = 0;
+    ASSERT_EQ(KI_colist(list, &count), 0);
+    ASSERT_EQ(count, 2);
+    tag_t second = NULL_TAG;
+    KI_gtinli(list, 2, &second);
+    EXPECT_EQ(second, edges[1]);
+    gt310s(list);
+    KI_delist(list);
+
+    struct Refused {
+        const char* what;
+        std::vector<tag_t> objects;
+        const char* why;
+    };
+    const Refused refused[] = {
+        {"a face", {edges[0], face}, "takes edges only"},
+        {"edges of two bodies", {edges[0], other_edge}, "takes edges of one body"},
+    };
+    for (const Refused& r : refused) {
+        list = on = NULL_TAG;
+        hx::user().select(r.objects);
+        EXPECT_THROW(b1076(&chamfer, &response, &list, &on), hx::ScriptRefused) << r.what;
+        EXPECT_THAT(hx::user().take_failure(), HasSubstr(r.why)) << r.what;
+        EXPECT_EQ(list, NULL_TAG) << r.what << ": no list is made";
+    }
+    hx::user().answer(2);
+    ASSERT_EQ(b1076(&chamfer, &response, &list, &on), 0);
+    EXPECT_EQ(response, 2);
+    EXPECT_EQ(list, NULL_TAG);
+    EXPECT_EQ(b1076(&chamfer, &response, nullptr, &on), 1);
 }
 
 }  // namespace

@@ -1,0 +1,95 @@
+// Classic picks of several objects that hand them back at once: into the
+// shared record `acom` (b102) or as a list of edges with their body (b1076).
+// Every object is asked of the selection mask and pick filter before any is
+// taken, so a refused object leaves nothing written.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hxdialog/gt.h"
+#include "hxdisplay/highlight.h"
+#include "hxentity/entity.h"
+#include "hxentity/kernel_interface.h"
+#include "hxmath/math_records.h"
+#include "standin/host_call.h"
+#include "standin/scripted_user.h"
+
+namespace {
+
+// Waits for a `select` of objects the mask and filter all take (and `takes`,
+// when given, with its reason); any other action must be an answer from 1 to
+// 3. Returns 5 with the objects, or the answer.
+int wait_objects(const std::string& title, std::vector<tag_t>* objects,
+                 bool (*takes)(tag_t, const std::vector<tag_t>&, std::string*) = nullptr) {
+    hx::classic::journal_prompt(title, {});
+    const std::string waiting = "selection menu \"" + title + "\" waits for picks or an answer 1, 2 or 3";
+    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+    auto* s = dynamic_cast<hx::SelectAction*>(action.get());
+    if (s == nullptr || s->deselect || s->refused || s->objects.empty()) return hx::user().answer_up_to(*action, 3, waiting);
+    for (tag_t object : s->objects) {
+        std::string why;
+        if (!hx::classic::pick_allowed(object))
+            hx::user().refuse(*s, "the selection filter of \"" + title + "\" refuses " + std::to_string(object));
+        if (takes && !takes(object, s->objects, &why)) hx::user().refuse(*s, "\"" + title + "\" " + why);
+    }
+    *objects = s->objects;
+    return 5;
+}
+
+bool edge_of_one_body(tag_t object, const std::vector<tag_t>& all, std::string* why) {
+    const hx::entity::Entity* e = hx::entity::find(object);
+    if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_EDGE) {
+        *why = "takes edges only, not " + std::to_string(object);
+        return false;
+    }
+    const hx::entity::Entity* first = hx::entity::find(all.front());
+    if (first != nullptr && first->body != e->body) {
+        *why = "takes edges of one body; " + std::to_string(object) + " lies on another";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int b102(C_MSG_PTR title, int mode, const int* limit, int* response) {
+    hx::HostCall call(__func__, title, mode, limit, response);
+    if (call.programmed()) return call.result<int>();
+    if (limit == nullptr || *limit < 1) return 1;
+    const std::string t = hx::classic::title_text(title);
+    std::vector<tag_t> objects;
+    int code = wait_objects(t, &objects);
+    const std::size_t room = static_cast<std::size_t>(std::min(*limit, ACOM_MAX_PICKS));
+    if (objects.size() > room) {
+        objects.resize(room);
+        code = 4;  // the selection is full: the caller goes on with what it holds
+    }
+    acom.picks = ACOM_picks_s{};
+    acom.picks.count = static_cast<std::int32_t>(objects.size());
+    std::copy(objects.begin(), objects.end(), acom.picks.objects);
+    for (tag_t object : objects) gt311(object);
+    if (response) *response = code;
+    return 0;
+}
+
+int b1076(C_MSG_PTR title, int* response, tag_t* edges, tag_t* body) {
+    hx::HostCall call(__func__, title, response, edges, body);
+    if (call.programmed()) return call.result<int>();
+    if (response == nullptr || edges == nullptr || body == nullptr) return 1;
+    const std::string t = hx::classic::title_text(title);
+    std::vector<tag_t> picked;
+    const int code = wait_objects(t, &picked, edge_of_one_body);
+    if (code == 5) {
+        tag_t list = NULL_TAG;
+        if (const int status = KI_crlist(KI_LIST_TYPE_TAGS, &list); status != 0) return status;
+        for (tag_t edge : picked) {
+            KI_ptinli(list, edge);
+            gt311(edge);
+        }
+        *edges = list;
+        *body = hx::entity::find(picked.front())->body;
+    }
+    *response = code;
+    return 0;
+}

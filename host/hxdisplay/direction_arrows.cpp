@@ -1,0 +1,114 @@
+// Temporary direction arrows, kept so that an arrow a command leaves on the
+// screen is seen: an erase takes the arrow drawn with the same point and
+// vector; an erase of an arrow not shown changes nothing (the host only
+// redraws the background there).
+#include "hxdisplay/direction_arrows.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "hxdialog/gt.h"
+#include "hxdisplay/dss_refresh.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
+
+namespace {
+
+struct Arrow {
+    std::array<double, 6> point_and_vector;
+};
+
+struct ArrowState {
+    std::vector<Arrow> drawn;
+    std::vector<tag_t> curves;  // curves whose own arrow b601c shows
+};
+
+struct ArrowSettings {
+    bool check_leftovers = false;
+};
+
+ArrowSettings& settings() {
+    static ArrowSettings s;
+    return s;
+}
+
+ArrowState& state() {
+    static ArrowState s;
+    return s;
+}
+
+const hx::StateRegistrar reset_arrows{"direction arrows", [] {
+    state() = {};
+    settings() = {};
+}};
+
+std::string text_of(const double v[3]) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.6g %.6g %.6g", v[0], v[1], v[2]);
+    return text;
+}
+
+std::vector<std::string> leftovers() {
+    std::vector<std::string> problems;
+    if (!settings().check_leftovers) return problems;
+    for (const Arrow& a : state().drawn)
+        problems.push_back("direction arrow at " + text_of(a.point_and_vector.data()) + " along " +
+                           text_of(a.point_and_vector.data() + 3) + " still shown");
+    for (tag_t curve : state().curves)
+        problems.push_back("direction arrow of curve " + std::to_string(curve) + " still shown");
+    return problems;
+}
+
+const hx::BalanceRegistrar balance_arrows{{"attention", leftovers, nullptr}};
+
+bool same(const Arrow& a, const double point[3], const double vector[3]) {
+    for (int k = 0; k < 3; ++k)
+        if (std::fabs(a.point_and_vector[k] - point[k]) > 1e-9 || std::fabs(a.point_and_vector[k + 3] - vector[k]) > 1e-9)
+            return false;
+    return true;
+}
+
+int erase(const char* name, const double point[3], const double vector[3]) {
+    hx::HostCall call(name, point, vector);
+    if (call.programmed()) return call.result<int>();
+    if (point == nullptr || vector == nullptr) return 1;
+    auto& drawn = state().drawn;
+    auto at = std::find_if(drawn.begin(), drawn.end(), [&](const Arrow& a) { return same(a, point, vector); });
+    if (at != drawn.end()) drawn.erase(at);
+    return 0;
+}
+
+}  // namespace
+
+namespace hx::arrows {
+std::size_t shown_count() { return state().drawn.size() + state().curves.size(); }
+void clear_all() { state() = {}; }
+void check_leftovers(bool on) { settings().check_leftovers = on; }
+}  // namespace hx::arrows
+
+int b601(const double point[3], const double vector[3]) {
+    hx::HostCall call(__func__, point, vector);
+    if (call.programmed()) return call.result<int>();
+    if (point == nullptr || vector == nullptr) return 1;
+    Arrow a{};
+    std::copy(point, point + 3, a.point_and_vector.begin());
+    std::copy(vector, vector + 3, a.point_and_vector.begin() + 3);
+    state().drawn.push_back(a);
+    return 0;
+}
+
+int b609(const double point[3], const double vector[3]) { return erase(__func__, point, vector); }
+int b601i(const double point[3], const double vector[3]) { return erase(__func__, point, vector); }
+
+int b601c(tag_t curve, int direction, int code) {
+    hx::HostCall call(__func__, curve, direction, code);
+    if (call.programmed()) return call.result<int>();
+    auto& curves = state().curves;
+    curves.erase(std::remove(curves.begin(), curves.end(), curve), curves.end());
+    if (code == 1) curves.push_back(curve);
+    return 0;
+}
