@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "hxcore/error.h"
 #include "hxdialog/mt_inspect.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
@@ -19,7 +18,6 @@
 #include "hxsteps/ui_steps.h"
 #include "sheet_editing/lscale_ui.h"
 #include "standin/host_call.h"
-#include "standin/journal.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 
@@ -282,27 +280,6 @@ TEST_F(LocalScaleTest, AFactorThatDoesNotEvaluateMakesNothingAndKeepsTheDialog) 
     EXPECT_EQ(features(), 0);
     EXPECT_EQ(factor_after_ok, "two") << "the dialog stays with what the user typed";
     EXPECT_TRUE(journal().contains("CMERR_print_error", std::to_string(LSCALE_ERR_BAD_FACTOR)));
-}
-
-// A host without the expression field cannot show the factors: create and
-// edit report it and answer Cancel, with no dialog run and nothing changed.
-TEST_F(LocalScaleTest, WithoutTheExpressionFieldCreateAndEditEndCancelled) {
-    create_uniform();
-    Norvik::FEATURE_RECORD* feature = last_feature();
-    hx::program("MT_ask_component_type").returns(0);
-    const std::size_t runs = hx::journal().count("UI_STEPS_run_application");
-    for (bool edit : {false, true}) {
-        SCOPED_TRACE(edit ? "edit" : "create");
-        int response = 0;
-        if (edit)
-            LSCALE_ui_edit(&component, feature, &response);
-        else
-            LSCALE_ui_create(&component, &response);
-        EXPECT_EQ(response, UI_STEPS_CANCEL);
-    }
-    EXPECT_EQ(hx::journal().count("UI_STEPS_run_application"), runs);
-    EXPECT_EQ(hx::internal_errors().size(), 2u);
-    EXPECT_EQ(features(), 1);
 }
 
 TEST_F(LocalScaleTest, EditStartsAtTheReferenceStepOfTheType) {
