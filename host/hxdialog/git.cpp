@@ -56,6 +56,10 @@ struct Context {
     int gesture = -1;
     GIT_pick_s pick{};
     std::vector<tag_t> objects;
+    // The pick the command handed the context (GIT_set_picked_object),
+    // answered while no gesture is delivered.
+    bool holds_pick = false;
+    GIT_pick_s held_pick{};
     bool has_snap = false;
     GIT_snap_data_s snap{};
     // The drag under way.
@@ -154,6 +158,7 @@ int deliver(QJUI_selection_s* sel, int gesture) {
     Context* c = find(sel);
     c->gesture = gesture;
     c->pick.gesture = gesture;
+    c->holds_pick = false;  // a gesture replaces the pick the command handed over
     hx::journal().add_event("gesture", std::vector<std::string>{std::to_string(gesture), std::to_string(c->pick.object)});
     int answer = c->gesture_cb ? c->gesture_cb(c->client_data, sel) : 0;
     // The callback may have ended the context's owner; look it up again.
@@ -618,6 +623,7 @@ int SEL_ask_gesture(const QJUI_selection_s* selection) {
     hx::HostCall call(__func__, selection);
     if (call.programmed()) return call.result<int>();
     const Context* c = find(selection);
+    if (c != nullptr && c->gesture < 0 && c->holds_pick) return c->held_pick.gesture;
     const int gesture = c ? c->gesture : -1;
     return gesture >= 0 ? gesture : hx::selection::pick_gesture(selection);
 }
@@ -626,7 +632,12 @@ int GIT_ask_gesture_data(const QJUI_selection_s* selection, GIT_pick_s* pick) {
     hx::HostCall call(__func__, selection, pick);
     if (call.programmed()) return call.result<int>();
     const Context* c = find(selection);
-    if (c == nullptr || pick == nullptr || c->gesture < 0) return 1;
+    if (c == nullptr || pick == nullptr) return 1;
+    if (c->gesture < 0 && c->holds_pick) {
+        *pick = c->held_pick;
+        return 0;
+    }
+    if (c->gesture < 0) return 1;
     *pick = c->pick;
     return 0;
 }
@@ -636,9 +647,29 @@ int GIT_ask_gesture_objects(const QJUI_selection_s* selection, int* count, tag_t
     if (call.programmed()) return call.result<int>();
     const Context* c = find(selection);
     if (c == nullptr || count == nullptr || objects == nullptr) return 1;
-    *count = static_cast<int>(c->objects.size());
-    *objects = c->objects.empty() ? nullptr : static_cast<tag_t*>(SM_alloc(c->objects.size() * sizeof(tag_t)));
-    if (*objects) std::copy(c->objects.begin(), c->objects.end(), *objects);
+    const std::vector<tag_t> held{c->held_pick.object};
+    const std::vector<tag_t>& current = c->gesture < 0 && c->holds_pick ? held : c->objects;
+    *count = static_cast<int>(current.size());
+    *objects = current.empty() ? nullptr : static_cast<tag_t*>(SM_alloc(current.size() * sizeof(tag_t)));
+    if (*objects) std::copy(current.begin(), current.end(), *objects);
+    return 0;
+}
+
+int GIT_set_picked_object(QJUI_selection_s* selection, const SEL_selected_object_s* picked, tag_t view, int gesture) {
+    hx::HostCall call(__func__, selection, picked ? picked->object : NULL_TAG, view, gesture);
+    if (call.programmed()) return call.result<int>();
+    Context* c = find(selection);
+    if (c == nullptr) return 1;
+    c->holds_pick = picked != nullptr;
+    c->held_pick = GIT_pick_s{};
+    if (picked == nullptr) return 0;
+    GIT_pick_s& pick = c->held_pick;
+    pick.gesture = gesture;
+    pick.object = picked->object;
+    pick.view = view != NULL_TAG ? view : DSS_VIEW_ask_work_view();
+    std::copy(picked->pick_point, picked->pick_point + 3, pick.model);
+    UIPOS_position_s at{};
+    if (UIPOS_from_model(pick.view, pick.model, &at) == 0) pick.screen[0] = at.x, pick.screen[1] = at.y;
     return 0;
 }
 

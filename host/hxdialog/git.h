@@ -145,6 +145,14 @@ int GIT_popup_add_item(GIT_popup_menu_s* menu, const DYN_POP_item_s* item);
 int SEL_ask_gesture(const QJUI_selection_s* selection);
 int GIT_ask_gesture_data(const QJUI_selection_s* selection, GIT_pick_s* pick);
 int GIT_ask_gesture_objects(const QJUI_selection_s* selection, int* count, tag_t** objects);
+// A pick the command hands its context itself (an object selected before
+// the command, taken over from the persistent selection): the context holds
+// `picked` (its object and pick point, picked in `view`; NULL_TAG: the work
+// view) as its current pick with `gesture`, so that SEL_ask_gesture,
+// GIT_ask_gesture_data and GIT_ask_gesture_objects answer it until the next
+// gesture reaches the context. A null `picked` clears the picked object.
+// 0, or 1 for a selection that is no gesture context.
+int GIT_set_picked_object(QJUI_selection_s* selection, const SEL_selected_object_s* picked, tag_t view, int gesture);
 logical GIT_is_drag_pos_gesture(const QJUI_selection_s* selection);
 // The position modifier the user holds during the drag (0 none).
 int GIT_ask_drag_pos_modifier(const QJUI_selection_s* selection);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "hxcore/sm.h"
+#include "hxdisplay/dss_view.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -21,6 +22,10 @@ struct Manager {
     std::vector<Client> clients;  // index = client identifier
     std::vector<tag_t> list;
     bool transient = false;
+    // The persistent context: the last pick into the list.
+    bool picked = false;
+    double pick_point[3] = {0, 0, 0};
+    tag_t pick_view = NULL_TAG;
 };
 
 Manager& manager() {
@@ -32,6 +37,9 @@ const hx::StateRegistrar reset_pscm{"selection clipboard", [] {
                                         Manager& m = manager();
                                         m.list.clear();
                                         m.transient = false;
+                                        m.picked = false;
+                                        m.pick_view = NULL_TAG;
+                                        std::fill(m.pick_point, m.pick_point + 3, 0.0);
                                         for (auto& c : m.clients) c.private_selection = {};
                                     }};
 
@@ -73,6 +81,15 @@ int SEL_PSCM_ask_tags_in_persistent_list(int* count, tag_t** tags) {
     return 0;
 }
 
+int SEL_PSCM_ask_persistent_pick(double point[3], tag_t* view) {
+    hx::HostCall call(__func__, point, view);
+    if (call.programmed()) return call.result<int>();
+    const Manager& m = manager();
+    if (point != nullptr) std::copy(m.pick_point, m.pick_point + 3, point);
+    if (view != nullptr) *view = m.pick_view;
+    return m.picked ? 0 : 1;
+}
+
 int PSCM_set_client_private_selection(int client, logical on, int code) {
     hx::HostCall call(__func__, client, on, code);
     if (call.programmed()) return call.result<int>();
@@ -88,6 +105,12 @@ namespace hx::pscm {
 
 void set_list(const std::vector<tag_t>& objects) { manager().list = objects; }
 const std::vector<tag_t>& list() { return manager().list; }
+void set_persistent_pick(const double point[3]) {
+    Manager& m = manager();
+    m.picked = true;
+    std::copy(point, point + 3, m.pick_point);
+    m.pick_view = DSS_VIEW_ask_work_view();
+}
 void set_transient_selection_active(bool active) { manager().transient = active; }
 
 void send_event(unsigned event, tag_t object) {

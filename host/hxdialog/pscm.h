@@ -39,6 +39,11 @@ int PSCM_ask_num_objects_in_list(logical transient);
 // The tags of the persistent list in order, an array the caller frees with
 // SM_free (null with a count of 0). Returns 0.
 int SEL_PSCM_ask_tags_in_persistent_list(int* count, tag_t** tags);
+// The persistent context: where the user made the last pick into the
+// persistent selection, the pick point and the view it was made in.
+// 0, or 1 (a zero point and NULL_TAG) when nothing was picked into it since
+// the host started; taking the persistent selection over does not clear it.
+int SEL_PSCM_ask_persistent_pick(double point[3], tag_t* view);
 // Turns a client's private selection on (with the client's selection code)
 // or off. 0, or 1 for an unknown client.
 int PSCM_set_client_private_selection(int client, logical on, int code);
@@ -49,6 +54,9 @@ enum Event : unsigned { kSelected = 3, kDeselected = 4, kCut = 7, kCopy = 8, kDe
 // What the user has selected: the manager's persistent list.
 void set_list(const std::vector<tag_t>& objects);
 const std::vector<tag_t>& list();
+// The user picked into the persistent selection at `point` of the work view
+// (SEL_PSCM_ask_persistent_pick).
+void set_persistent_pick(const double point[3]);
 void set_transient_selection_active(bool active);
 // Sends an event to every registered client, as the manager does when the
 // user selects, deselects or runs a clipboard command.

@@ -3,6 +3,7 @@
 // the Edit menu; every registered client gets the manager's events.
 //
 //   clipboard select block1 sketch1
+//   clipboard select path1 at-model 30 0 0     picked at that model point
 //   clipboard copy
 //   clipboard deselect sketch1
 #include <algorithm>
@@ -29,12 +30,21 @@ const ClipboardCommand& command_of(const std::string& word) {
     throw SessionError("expected select, deselect, cut, copy, paste or delete, got \"" + word + "\"");
 }
 
+// A select made at a model point: "at-model X Y Z" closes the line.
+bool has_position(const Line& line) { return line.arg_count() >= 5 && line.arg(line.arg_count() - 4) == "at-model"; }
+
 const KeywordRegistrar clipboard_kw{{
-    "clipboard", "clipboard select|deselect OBJECT... | clipboard cut|copy|paste|delete", 1, 64,
+    "clipboard", "clipboard select OBJECT... [at-model X Y Z] | clipboard deselect OBJECT... | clipboard cut|copy|paste|delete", 1, 64,
     [](Replay& replay, const Line& line) {
         const ClipboardCommand& c = command_of(line.arg(0));
+        std::size_t end = line.arg_count();
+        if (has_position(line)) {
+            end -= 4;
+            const double point[3] = {line.real(end + 1), line.real(end + 2), line.real(end + 3)};
+            hx::pscm::set_persistent_pick(point);
+        }
         std::vector<tag_t> objects;
-        for (std::size_t i = 1; i < line.arg_count(); ++i) objects.push_back(tag_word(replay, line.arg(i)));
+        for (std::size_t i = 1; i < end; ++i) objects.push_back(tag_word(replay, line.arg(i)));
         if (objects.empty()) {
             hx::pscm::send_event(c.event);
             return;
@@ -51,6 +61,11 @@ const KeywordRegistrar clipboard_kw{{
     [](const Line& line) {
         const ClipboardCommand& c = command_of(line.arg(0));
         const bool picks = c.event == hx::pscm::kSelected || c.event == hx::pscm::kDeselected;
+        if (has_position(line)) {
+            if (c.event != hx::pscm::kSelected) throw SessionError("only a select is made at a position");
+            if (line.arg_count() < 6) throw SessionError("name the objects selected before the position");
+            for (std::size_t i = line.arg_count() - 3; i < line.arg_count(); ++i) line.real(i);
+        }
         if (picks != (line.arg_count() > 1))
             throw SessionError(picks ? "name the objects selected or released" : "the clipboard commands take no objects");
     },

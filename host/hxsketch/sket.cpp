@@ -10,6 +10,8 @@
 #include <map>
 
 #include "hxcore/sm.h"
+#include "hxfeature/frec.h"
+#include "hxfeature/parms_classes.h"
 #include "hxdisplay/dss_view.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
@@ -191,7 +193,13 @@ tag_t SKET_ask_active_sketch() {
 }
 
 logical SKET_is_v13_sketch(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
-logical SKET_is_a_sketch_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+// A sketch's feature is the one whose parameters are a sketch's.
+logical SKET_is_a_sketch_frec(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    Norvik::FEATURE_PARMS* parms = frec != nullptr ? hx::feature::parms_of(frec->Tag()) : nullptr;
+    return parms != nullptr && parms->ClassId() == Norvik::SKETCH_PARMSClassId;
+}
 logical SKET_ask_are_datums_internal(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
 logical SKET_ask_datums_valid_for_internal(FEATURE_RECORD_p_t frec, void* reserved1, void* reserved2) { return hx::recorded<logical>(__func__, frec, reserved1, reserved2); }
 logical SKET_is_sop(tag_t object) { return hx::recorded<logical>(__func__, object); }

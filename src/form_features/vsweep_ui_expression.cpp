@@ -9,6 +9,7 @@
 
 #include "form_features/vsweep_ui_classes.h"
 #include "form_features/vsweep_ui_internal.h"
+#include "frame/scope_guards.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_reference.h"
 #include "hxcore/sm.h"
@@ -66,8 +67,8 @@ void VSWEEP_ui_expression::InitCreate(EXP_expression* expression, int index, cha
         set_exp(expression);
     } else {
         char* name = EXP_ask_next_name_of_exp(CONTEXT_ask_work_part());
+        brevel::ScopeExit free_name([name] { SM_free(name); });
         set_string(exp_nameAttId, name);
-        SM_free(name);
     }
     if (with_widget) create_gwif(index, unit_label);
 }
@@ -101,7 +102,9 @@ void VSWEEP_ui_expression::set_exp(EXP_expression* expression) {
     if (expression == nullptr) return;
     const tag_t tag = tag_of(expression);
     char* text = EXP_ask_exp_str_of_exp(tag);
+    brevel::ScopeExit free_text([text] { SM_free(text); });
     char* name = EXP_ask_var_name_of_exp(tag);
+    brevel::ScopeExit free_name([name] { SM_free(name); });
     double v = 0.0;
     EXP_ask_value_of_exp(tag, &v);
     set_string(exp_textAttId, text);
@@ -110,8 +113,6 @@ void VSWEEP_ui_expression::set_exp(EXP_expression* expression) {
     set_string(exp_nameAttId, name);
     set_string(original_exp_nameAttId, name);
     OM_set_pointer(this, expAttId, expression);
-    SM_free(text);
-    SM_free(name);
 }
 
 void VSWEEP_ui_expression::set_exp_value(double v) {

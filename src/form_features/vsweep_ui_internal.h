@@ -8,6 +8,7 @@
 #include "hxcore/om_object.h"
 
 struct CONSTR_MNGMT_data_t;
+struct MT_item_s;
 struct QJUI_selection_s;
 
 namespace brevel::vsweep {
@@ -20,6 +21,19 @@ CONSTR_MNGMT_data_t* new_constraint_record(int solution);
 // nearest the pick of `selection`; an edge of a solid body is measured on a
 // curve snapshot of it. False when the pick or the path gives none.
 bool fraction_at_pick(tag_t path, QJUI_selection_s* selection, double* fraction);
+
+// Makes room for `count` dialog items in *items (host allocator). Raises
+// the host's no-memory error when there is none; *items is then unchanged
+// (and still the caller's to free).
+void grow_items(MT_item_s** items, int count);
+
+// Hands the dialog's selection context a pick made before the command: when
+// the host passes objects selected before it (the persistent selection,
+// through the context's filter), the list is emptied and the first of them
+// that `wanted` takes (any, for a null `wanted`) is put back as the
+// context's picked object, at the persistent context's pick position and
+// view, with the pick gesture. The object, or NULL_TAG when none was taken.
+tag_t take_preselection(QJUI_selection_s* selection, bool (*wanted)(tag_t object));
 
 // Runs the object manager's update of an element or dialog of the family;
 // the host's success 0 for anything else.

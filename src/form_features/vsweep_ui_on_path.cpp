@@ -9,11 +9,14 @@
 #include "form_features/vsweep_ui_classes.h"
 #include "form_features/vsweep_ui_internal.h"
 #include "frame/scope_guards.h"
+#include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
+#include "hxcore/om_error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/gwif.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/pscm.h"
 #include "hxdialog/sel.h"
 #include "hxdialog/sel_gesture_lists.h"
 #include "hxdialog/sel_options.h"
@@ -109,6 +112,36 @@ bool is_edge(tag_t object) {
 
 }  // namespace
 
+}  // namespace Norvik
+
+void brevel::vsweep::grow_items(MT_item_s** items, int count) {
+    auto* grown = static_cast<MT_item_s*>(SM_realloc(*items, sizeof(MT_item_s) * static_cast<std::size_t>(count)));
+    if (grown == nullptr) ERROR_raise("vsweep_ui_on_path", __LINE__, OM_ERR_NO_MEMORY, "no memory for the dialog items");
+    *items = grown;
+}
+
+tag_t brevel::vsweep::take_preselection(QJUI_selection_s* selection, bool (*wanted)(tag_t object)) {
+    if (selection == nullptr || SEL_inherit_persistent_list(0, 0, selection) <= 0) return NULL_TAG;
+    SEL_list_p inherited = SEL_ask_list(selection);
+    brevel::ScopeExit free_inherited([inherited] { SEL_free_list(inherited); });
+    SEL_clear_list(selection);
+    tag_t first = NULL_TAG;
+    int cursor = 0;
+    for (tag_t object = SEL_find_next_in_list(inherited, &cursor); object != NULL_TAG && first == NULL_TAG;
+         object = SEL_find_next_in_list(inherited, &cursor))
+        if (wanted == nullptr || wanted(object)) first = object;
+    if (first == NULL_TAG) return NULL_TAG;
+    SEL_add_to_list(selection, first);
+    SEL_selected_object_s picked{};
+    picked.object = first;
+    tag_t view = NULL_TAG;
+    SEL_PSCM_ask_persistent_pick(picked.pick_point, &view);
+    GIT_set_picked_object(selection, &picked, view, GIT_GESTURE_SELECT);
+    return first;
+}
+
+namespace Norvik {
+
 VSWEEP_ui_on_path* VSWEEP_ui_on_pathFactory::Create(FEATURE_RECORD** plane, FEATURE_RECORD** axis, int* response) {
     return brevel::vsweep::create_owned<VSWEEP_ui_on_path>(
         VSWEEP_ui_on_pathClassId, nullptr,
@@ -187,7 +220,7 @@ int VSWEEP_ui_on_path::do_edit() {
 int VSWEEP_ui_on_path::ask_dialog_items(int first_index, MT_item_s** items) {
     OM_set_int(this, dialog_itemAttId, 0);
     constexpr int kCount = 6;
-    *items = static_cast<MT_item_s*>(SM_realloc(*items, sizeof(MT_item_s) * static_cast<std::size_t>(first_index + kCount)));
+    brevel::vsweep::grow_items(items, first_index + kCount);
     MT_item_s* it = *items + first_index;
     for (int i = 0; i < kCount; ++i) MT_initialize_item(&it[i]);
     it[0].kind = MT_SELECTION_ITEM;
@@ -274,6 +307,9 @@ void VSWEEP_ui_on_path::post_constructor(DLG_cb_data_s* dialog) {
                    VSWEEP_ui_axisFactory::Create(axis_tag, exp, path, 1, this,
                                                  static_cast<CONSTR_MNGMT_data_t*>(axis_constr_data), true));
     if (path != NULL_TAG) set_gwif_sensitivity(true);
+    // A curve selected before the command becomes the path.
+    if (brevel::vsweep::take_preselection(static_cast<QJUI_selection_s*>(selection), nullptr) != NULL_TAG)
+        gesture(static_cast<QJUI_selection_s*>(selection));
 }
 
 bool VSWEEP_ui_on_path::filter(tag_t object) {
@@ -436,22 +472,44 @@ void VSWEEP_ui_on_path::cancel() {
     if (plane != nullptr) plane->cancel();
 }
 
+// Every part is let go even when a host error stops another; the first
+// error then passes on.
 void VSWEEP_ui_on_path::release_records() {
-    if (gwif != nullptr) {
-        MT_gwif_delete(static_cast<DLG_cb_data_s*>(gwif));
-        OM_set_pointer(this, gwifAttId, nullptr);
-    }
-    for (const auto* att : {&plane_constr_dataAttId, &axis_constr_dataAttId}) {
-        void* record = nullptr;
-        OM_ask_pointer(this, *att, &record);
-        if (record == nullptr) continue;
-        SM_free(record);
-        OM_set_pointer(this, *att, nullptr);
-    }
+    auto* widget = static_cast<DLG_cb_data_s*>(gwif);
+    void* const records[2] = {plane_constr_data, axis_constr_data};
+    auto* context = static_cast<QJUI_selection_s*>(selection);
+    brevel::end_all(
+        [widget] {
+            if (widget != nullptr) MT_gwif_delete(widget);
+        },
+        [this, widget] {
+            if (widget != nullptr) OM_set_pointer(this, gwifAttId, nullptr);
+        },
+        // What the context holds goes with the dialog: the next run starts empty.
+        [context] {
+            if (context != nullptr) SEL_clear_list(context);
+        },
+        [&records] {
+            for (void* record : records) SM_free(record);
+        },
+        [this, &records] {
+            if (records[0] != nullptr) OM_set_pointer(this, plane_constr_dataAttId, nullptr);
+        },
+        [this, &records] {
+            if (records[1] != nullptr) OM_set_pointer(this, axis_constr_dataAttId, nullptr);
+        });
 }
 
 void VSWEEP_ui_on_path::on_undo_allocate() { release_records(); }
 
-void VSWEEP_ui_on_path::implement_destroy() { release_records(); }
+// The dialog goes whatever happens: a host error while it lets go is logged,
+// so that the object manager still deletes the elements it owns.
+void VSWEEP_ui_on_path::implement_destroy() {
+    try {
+        release_records();
+    } catch (...) {
+        brevel::log_dropped_host_error();
+    }
+}
 
 }  // namespace Norvik

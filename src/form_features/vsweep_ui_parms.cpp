@@ -71,6 +71,8 @@ bool is_topology(tag_t object, int subtype) {
 
 bool is_sketch(tag_t object) { return RM_ask_entity_type(object) == ENTITY_TYPE_SKETCH; }
 
+bool is_sketch_feature_object(tag_t object) { return SKET_is_a_sketch_frec(MOD_UI_ask_frec_of_disp_entity(object)); }
+
 // The feature of the orientation reference of a sketch: the first feature of
 // an edge reference, the feature of a face reference.
 FEATURE_RECORD* feature_of_reference(tag_t reference) {
@@ -229,8 +231,14 @@ int VSWEEP_ui_parms::do_edit() {
 
 int VSWEEP_ui_parms::ask_dialog_items(int first_index, MT_item_s** items) {
     const int base_end = VSWEEP_ui_on_path::ask_dialog_items(first_index, items);
-    OM_set_int(this, dialog_itemAttId, base_end);
-    *items = static_cast<MT_item_s*>(SM_realloc(*items, sizeof(MT_item_s) * static_cast<std::size_t>(base_end + 2)));
+    try {
+        OM_set_int(this, dialog_itemAttId, base_end);
+        brevel::vsweep::grow_items(items, base_end + 2);
+    } catch (...) {
+        // The dialog will not run: the scope the base's filter pushed ends here.
+        brevel::ScopeExit end_scope([] { SEL_pop_default_scope(); });
+        throw;
+    }
     const char* const labels[2] = {"Add Section", "Delete Section"};
     const MT_callback_t callbacks[2] = {add_section_cb, delete_section_cb};
     for (int i = 0; i < 2; ++i) {
@@ -297,10 +305,12 @@ void VSWEEP_ui_parms::post_constructor(DLG_cb_data_s* dialog) {
     OM_set_pointer(this, dialog_dataAttId, dialog);
     auto* context = static_cast<QJUI_selection_s*>(selection);
     VSWEEP_parms* sweep = ask_parms();
-    // Without parameters the dialog waits for a section sketch to be
-    // picked. (A sketch selected before the command is not taken: the host's
-    // selection context offers no way to hand it a prior pick.)
-    if (sweep == nullptr) return;
+    // Without parameters the dialog takes a sketch selected before the
+    // command, or waits for one to be picked.
+    if (sweep == nullptr) {
+        if (brevel::vsweep::take_preselection(context, is_sketch_feature_object) != NULL_TAG) gesture(context);
+        return;
+    }
 
     auto* plane_record = static_cast<CONSTR_MNGMT_data_t*>(plane_constr_data);
     if (plane_record == nullptr) {
@@ -464,7 +474,10 @@ void VSWEEP_ui_parms::remove_section() {
     SEL_list_p held = SEL_ask_list(context);
     const bool listed = SEL_find_in_list(held, datum) >= 0;
     SEL_free_list(held);
-    if (listed) unhighlight_and_remove(context, datum);
+    if (listed) {
+        unhighlight_and_remove(context, datum);
+        GIT_set_picked_object(context, nullptr, NULL_TAG, 0);  // the datum goes with its section
+    }
     OM_set_pointer(this, selected_sectionAttId, nullptr);
     OM_remove_elems(this, sectionsAttId, static_cast<int>(at - all.begin()), 1);
     for (int i = 0; i < count; ++i) {

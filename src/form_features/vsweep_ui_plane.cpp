@@ -10,6 +10,7 @@
 #include "form_features/vsweep_ui_internal.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
+#include "hxcore/om_error.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
@@ -53,6 +54,7 @@ constexpr int kWidgetOffset[2] = {10, -5};
 
 CONSTR_MNGMT_data_t* brevel::vsweep::new_constraint_record(int solution) {
     auto* record = static_cast<CONSTR_MNGMT_data_t*>(SM_alloc(sizeof(CONSTR_MNGMT_data_t)));
+    if (record == nullptr) ERROR_raise("vsweep_ui_plane", __LINE__, OM_ERR_NO_MEMORY, "no memory for a constraint record");
     CONSTR_MNGMT_init_data(record);
     record->kind = 1;
     record->mode = 1;

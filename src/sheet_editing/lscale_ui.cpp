@@ -6,6 +6,7 @@
 
 #include <iterator>
 
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_class.h"
@@ -358,6 +359,11 @@ int run(Norvik::UICOMP_lscale* component, int mode, const char* title, Norvik::F
     LscaleModule& m = module();
     *response = 0;
     brevel::HelpContext help("DSN_local_scale_feature", brevel::HelpContext::primary);
+    // The factors are typed into the host's expression fields.
+    if (!brevel::expression_field_available("lscale_ui", __LINE__)) {
+        *response = UI_STEPS_CANCEL;
+        return 0;
+    }
     m.first_step = mode == UI_STEPS_EDIT ? first_step_of(feature) : REGION_SEED_STEP;
     init_constructor_options();
     try {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxdialog/mt.h"
@@ -105,6 +106,8 @@ int setup(UI_STEPS_data_p engine) {
 void run(Norvik::UICOMP_offset_region* component, int mode, Norvik::FEATURE_RECORD* feature) {
     OfstModule& m = module();
     brevel::HelpContext help("DSN_offset_region", brevel::HelpContext::primary);
+    // The offset is typed into the host's expression field.
+    if (!brevel::expression_field_available("ofst_ui", __LINE__)) return;
     try {
         OFST_data_init_data(feature, mode, &m.data);
     } catch (const Norvik::Error::Exception& e) {

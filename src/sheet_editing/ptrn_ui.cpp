@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
@@ -326,6 +327,11 @@ void run(Norvik::UIFW_Component* component, int mode, Norvik::FEATURE_RECORD* fe
     PtrnModule& m = module();
     *response = 0;
     brevel::HelpContext help("DSN_pattern_face", brevel::HelpContext::primary);
+    // The values are typed into the host's expression fields.
+    if (!brevel::expression_field_available("ptrn_ui", __LINE__)) {
+        *response = UI_STEPS_CANCEL;
+        return;
+    }
     init_direction_options();
     m.data.component = component;
     if (mode == UI_STEPS_CREATE) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/str.h"
@@ -332,6 +333,11 @@ void run(Norvik::UICOMP_resizef* component, int mode, Norvik::FEATURE_RECORD* fe
     ResizefModule& m = module();
     *response = 0;
     brevel::HelpContext help("DSN_resize_face", brevel::HelpContext::primary);
+    // The values are typed into the host's expression fields.
+    if (!brevel::expression_field_available("resizef_ui", __LINE__)) {
+        *response = UI_STEPS_CANCEL;
+        return;
+    }
     try {
         RESIZEF_data_init_data(feature, mode, &m.data);
     } catch (const Norvik::Error::Exception& e) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "feature_editing/ui_util_do_nothing.h"
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/error.h"
@@ -528,6 +529,11 @@ int run(Norvik::UICOMP_rough_offset* component, Norvik::FEATURE_RECORD* feature,
     RSO_data_t& d = m.data;
     if (response) *response = 0;
     brevel::HelpContext help("DSN_fff_rough_offset", brevel::HelpContext::primary);
+    // The distances are typed into the host's expression fields.
+    if (!brevel::expression_field_available("rso_ui", __LINE__)) {
+        if (response) *response = UI_STEPS_CANCEL;
+        return UI_STEPS_CANCEL;
+    }
     m.editing = feature != nullptr;
     try {
         RSO_init_data(feature, m.editing ? 1 : 0, &d, &m.first_init);

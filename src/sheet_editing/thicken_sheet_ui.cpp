@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "form_features/thd_dialogs.h"
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "frame/step_objects.h"
 #include "hxcore/error.h"
@@ -220,7 +221,10 @@ int build_items(UI_STEPS_data_p engine) {
     UI_STEPS_set_dialog_id(engine, !editing(d) ? 5470 : tolerance_item ? 5527 : 5471);
     void* handles[2] = {};
     if (d.component) d.component->AskExpressionHandles(2, handles);
+    // Without the host's expression field the items are not built at all
+    // (run() does not start the dialog then).
     const int expression_kind = MT_ask_component_type(MT_EXPRESSION_FIELD_COMPONENT);
+    if (expression_kind == 0) return 1;
     mtVaAddItems(expression_kind, &items[kFirstOffsetItem], r.first_offset, static_cast<int>(sizeof r.first_offset),
                  "First Offset", MT_BUTTON_ITEM, &items[kFlipItem], "Flip Direction", nullptr, expression_kind,
                  &items[kSecondOffsetItem], r.second_offset, static_cast<int>(sizeof r.second_offset), "Second Offset",
@@ -564,6 +568,10 @@ int run(Dialog& d) {
         delete_arrow(d);
         CMERR_clear_error_logs();
     });
+    // The offsets are typed into the host's expression fields: a host that
+    // has none cannot show this dialog. That is reported, and the command
+    // ends as cancelled without changing anything.
+    if (!brevel::expression_field_available("thicken_sheet_ui", __LINE__)) return 2;
     for (;;) {
         const int result = run_once(d);
         if (result == UI_STEPS_OK || result == UI_STEPS_BACK) return 3;

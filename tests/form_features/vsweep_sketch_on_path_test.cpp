@@ -17,6 +17,8 @@
 #include "standin/journal.h"
 #include "hxdialog/git.h"
 #include "hxdialog/gwif.h"
+#include "hxdialog/pscm.h"
+#include "hxcore/om_attribute.h"
 #include "hxentity/entity.h"
 #include "hxfeature/frec_query.h"
 #include "hxmodelgeom/datum_constr.h"
@@ -168,6 +170,51 @@ TEST_F(VsweepOnPathTest, CycleThroughAPickedEdgeFlipsTheSolution) {
     EXPECT_DOUBLE_EQ(normals[0][0], 1.0);
     EXPECT_DOUBLE_EQ(normals[1][0], -1.0);
     EXPECT_DOUBLE_EQ(normals[2][0], 1.0);
+}
+
+// Objects selected before the command: the first the dialog's filter lets
+// through becomes the path, placed where the user picked it; a face (no
+// path) is not taken.
+TEST_F(VsweepOnPathTest, ACurveSelectedBeforeTheCommandBecomesThePath) {
+    struct Case {
+        const char* name;
+        bool face_first, curve;
+        bool taken;
+    } cases[] = {
+        {"a curve", false, true, true},
+        {"a face, then a curve", true, true, true},
+        {"a face alone", true, false, false},
+        {"nothing", false, false, false},
+    };
+    const tag_t body = hx::entity::create_body(part, false, 2);
+    const tag_t face = hx::entity::find(body)->faces.at(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tag_t path = curve({{0, 0, 0}, {100, 0, 0}});
+        std::vector<tag_t> selected;
+        if (c.face_first) selected.push_back(face);
+        if (c.curve) selected.push_back(path);
+        hx::pscm::set_list(selected);
+        const double at[3] = {30, 0, 0};
+        hx::pscm::set_persistent_pick(at);
+        tag_t chosen = NULL_TAG;
+        std::vector<tag_t> held;
+        double percent = -1;
+        hx::user().inspect([&] {
+            VSWEEP_ui_on_path* dialog = running_dialog();
+            ASSERT_NE(dialog, nullptr);
+            OM_ask_tag(dialog, VSWEEP_ui_on_path::pathAttId, &chosen);
+            held = hx::selection::held(dialog->ask_selection());
+            percent = dialog->ask_plane()->ask_exp_value();
+        });
+        run_dialog();
+        EXPECT_EQ(chosen, c.taken ? path : NULL_TAG);
+        EXPECT_EQ(held, c.taken ? std::vector<tag_t>{path} : std::vector<tag_t>{});
+        if (c.taken) {
+            EXPECT_NEAR(percent, 30.0, 1e-9);
+        }
+        EXPECT_TRUE(hx::pscm::list().empty()) << "the dialog took the selection over";
+    }
 }
 
 // The command: which name the sketch gets, and what a sketch the host

@@ -5,6 +5,7 @@
 // sweep parameters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "hxdialog/dyn_pop.h"
 #include "hxdialog/git.h"
 #include "hxdialog/gwif.h"
+#include "hxdialog/pscm.h"
 #include "hxdialog/sel.h"
 #include "hxentity/entity.h"
 #include "hxentity/rm_state.h"
@@ -170,6 +172,33 @@ TEST_F(VsweepDialogTest, RemoveSectionThroughThePopupTakesTheSectionOutOfTheSwee
     EXPECT_EQ(edit(), -2);
     EXPECT_EQ(sweep_sections().size(), 1u);
     EXPECT_FALSE(RM_ask_alive_state(removed_datum));
+}
+
+// The host holds a picked datum as the context's picked object; removing
+// its section lets go of it, so no later read of the pick names a datum
+// that is gone.
+TEST_F(VsweepDialogTest, RemovingASectionClearsItsPickedDatum) {
+    add_sweep_section(100, "40");
+    int before = -1, after = -1;
+    inspect([&](VSWEEP_ui_parms* dialog) {
+        const tag_t datum = dialog->ask_sections().at(1)->ask_datum_tag();
+        QJUI_selection_s* context = dialog->ask_selection();
+        SEL_add_to_list(context, datum);
+        SEL_selected_object_s picked{};
+        picked.object = datum;
+        GIT_set_picked_object(context, &picked, NULL_TAG, GIT_GESTURE_SELECT);
+        GIT_pick_s pick{};
+        before = GIT_ask_gesture_data(context, &pick);
+        popup_labels(dialog, datum);
+        dialog->remove_section();
+        after = GIT_ask_gesture_data(context, &pick);
+        const std::vector<tag_t> held = hx::selection::held(context);
+        EXPECT_EQ(std::find(held.begin(), held.end(), datum), held.end());
+    });
+    press_field(kOk);
+    EXPECT_EQ(edit(), -2);
+    EXPECT_EQ(before, 0);
+    EXPECT_EQ(after, 1) << "the context no longer holds a picked object";
 }
 
 // With no section chosen by a popup, Delete Section changes nothing.
@@ -356,6 +385,46 @@ TEST_F(VsweepCreateTest, PickingASketchOnAPathStartsTheSweep) {
     EXPECT_EQ(response, -2);
     EXPECT_NE(made, nullptr);
     EXPECT_EQ(sweep_features(), 2);
+}
+
+// A sketch selected before the command starts the sweep as a pick of it
+// would; the first sketch feature among the objects selected is taken, and
+// a selection without a sketch on a path leaves the dialog waiting.
+TEST_F(VsweepCreateTest, ASketchSelectedBeforeTheCommandStartsTheSweep) {
+    const tag_t plain = hx::entity::create_object(part, ENTITY_TYPE_SKETCH, ENTITY_SUBTYPE_SKETCH);
+    hx::sketch::declare(plain, "PLAIN");
+    hx::feature::create_feature(part, {Norvik::SKETCH_PARMSClassId, "SKETCH", {plain}});
+    struct Case {
+        const char* name;
+        std::vector<tag_t> selected;
+        std::size_t sections;
+    } cases[] = {
+        {"the sketch on the path", {sketch}, 1},
+        {"a curve, then the sketch", {profile, sketch}, 1},
+        {"a sketch on no path", {plain}, 0},
+        {"a curve", {path}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hx::pscm::set_list(c.selected);
+        std::size_t sections = 99;
+        std::vector<tag_t> held;
+        inspect([&](VSWEEP_ui_parms* dialog) {
+            sections = dialog->ask_sections().size();
+            held = hx::selection::held(dialog->ask_selection());
+        });
+        press_field(kCancel);
+        int response = 0;
+        Norvik::FEATURE_RECORD* made = nullptr;
+        OM_delete_object(Norvik::VSWEEP_ui_parmsFactory::Create(nullptr, &made, &response));
+        UPDATE_do_delete_no_update();
+        EXPECT_EQ(response, -3);
+        EXPECT_EQ(sections, c.sections);
+        if (c.sections > 0) {
+            EXPECT_NE(std::find(held.begin(), held.end(), sketch), held.end());
+        }
+        EXPECT_EQ(sweep_features(), 1);
+    }
 }
 
 }  // namespace

@@ -139,6 +139,33 @@ TEST_F(ThickenTest, ShowFailureDataListsTheFailedFaces) {
     EXPECT_EQ(hx::highlight::count(face(1)), 0);
 }
 
+// A host without the expression field cannot show the offsets: create and
+// edit report it and end as cancelled, with no dialog run and nothing made
+// or changed.
+TEST_F(ThickenTest, WithoutTheExpressionFieldTheCommandEndsCancelled) {
+    hx::user().select({face(0)}).press("OK");
+    ASSERT_EQ(create(), 3);
+    const std::vector<tag_t> made = thicken_features();
+    ASSERT_EQ(made.size(), 1u);
+    hx::program("MT_ask_component_type").returns(0);
+    const struct {
+        const char* name;
+        bool edit;
+    } cases[] = {{"create", false}, {"edit", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t runs = hx::journal().count("UI_STEPS_run_application");
+        const std::size_t errors = hx::internal_errors().size();
+        const int answer = c.edit ? THICKEN_SHEET_edit(hx::feature::record(made[0]), &component) : create();
+        EXPECT_EQ(answer, 2);
+        EXPECT_EQ(hx::journal().count("UI_STEPS_run_application"), runs) << "no dialog ran";
+        ASSERT_EQ(hx::internal_errors().size(), errors + 1);
+        EXPECT_NE(hx::internal_errors().back().find("expression field"), std::string::npos);
+    }
+    EXPECT_EQ(thicken_features(), made);
+    EXPECT_EQ(hx::journal().count("THICKEN_SHEET_reconstruct"), 0u);
+}
+
 TEST_F(ThickenTest, ToleranceBelowThePrecisionIsRefused) {
     hx::program("JQ_SESSION_ask_precision").returns(1);  // one kernel unit: 1000 mm
     hx::user().select({face(0)}).press("Apply").answer(1).press("Cancel");
