@@ -10,6 +10,7 @@
 #include "hxmodel/bs_face_edit.h"
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/modifysrf.h"
+#include "hxmodel/modifysrf_cores.h"
 #include "hxmodel/tool_answers.h"
 #include "hxundo/undo.h"
 #include "support/host_fixture.h"
@@ -27,7 +28,9 @@ protected:
     }
 
     // A record as a tool fills it: type, flag, texts (when given), the
-    // face's kernel tags and a core record of `core_bytes` bytes of 0x5a.
+    // face's kernel tags and a core record: of `core_bytes` bytes of 0x5a, or
+    // for Refit Face and Pole Smoothing their own record with a few settings
+    // (and no blocks of its own).
     MODIFYSRF_data_t* record(int type, int as_new, const char* text0 = nullptr, std::size_t core_bytes = 24) {
         MODIFYSRF_data_t* data = nullptr;
         EXPECT_EQ(MODIFYSRF_init_api_data(MODIFYSRF_INIT_CREATE, 0, &data), 0);
@@ -40,7 +43,18 @@ protected:
         }
         data->face = hx::entity::find(face_)->kernel;
         data->body = hx::entity::find(sheet_)->kernel;
-        if (core_bytes > 0) {
+        if (type == MODIFYSRF_TYPE_REFIT) {
+            auto* core = static_cast<REFIT_CORE_data_t*>(SM_calloc(1, sizeof(REFIT_CORE_data_t)));
+            core->u_degree = 3;
+            core->tolerance = 0.01;
+            std::strcpy(core->texts[0], "0.01");
+            data->core = core;
+        } else if (type == MODIFYSRF_TYPE_POLE_SMOOTHING) {
+            auto* core = static_cast<PREG_CORE_data_t*>(SM_calloc(1, sizeof(PREG_CORE_data_t)));
+            core->u_min = 2;
+            core->modification_percentage = 40;
+            data->core = core;
+        } else if (core_bytes > 0) {
             data->core = SM_alloc(core_bytes);
             std::memset(data->core, 0x5a, core_bytes);
         }
@@ -116,7 +130,7 @@ TEST_F(ModifySrfTest, AFeatureOfEachToolTypeReadsBackItsRecordAndUndoRemovesIt) 
 }
 
 TEST_F(ModifySrfTest, ADetachedCoreRecordOutlivesTheRecordsFree) {
-    MODIFYSRF_data_t* data = record(MODIFYSRF_TYPE_REFIT, 0, "0.01");
+    MODIFYSRF_data_t* data = record(MODIFYSRF_TYPE_SNIP, 0, "0.01");
     void* core = data->core;
     MODIFYSRF_text_pair_t* texts = data->texts;
     data->core = nullptr;
@@ -167,17 +181,24 @@ TEST_F(ModifySrfTest, BadRecordsMakeNoFeature) {
         bool null_record;
         bool no_face;
         int error;
+        bool short_core = false;  // a host block too short for the type's core record
     };
     const Case cases[] = {
         {"null record", 6, true, false, MODIFYSRF_ERR_BAD_RECORD},
         {"type 0", 0, false, false, MODIFYSRF_ERR_BAD_RECORD},
         {"type 8", 8, false, false, MODIFYSRF_ERR_BAD_RECORD},
         {"no face", 6, false, true, MODIFYSRF_ERR_NO_FACE},
+        {"short refit core", 6, false, false, MODIFYSRF_ERR_BAD_RECORD, true},
+        {"short smoothing core", 7, false, false, MODIFYSRF_ERR_BAD_RECORD, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MODIFYSRF_data_t* data = c.null_record ? nullptr : record(c.type, 0);
         if (c.no_face) data->face = NULL_TAG;
+        if (c.short_core) {
+            SM_free(data->core);
+            data->core = SM_calloc(1, 24);
+        }
         int count_before = 0;
         FEATURE_RECORD_p_t* before = nullptr;
         FREC_ask_frecs_of_part(part_.tag(), &count_before, &before);

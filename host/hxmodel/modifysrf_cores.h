@@ -1,0 +1,64 @@
+// The core records through which Pole Smoothing and Refit Face hand their
+// settings to the host's smoothing and refit services, and which their
+// modify-surface features keep. The surfaces a core record points to stay
+// the tool's; a record read back from a feature owns its move flags (Pole
+// Smoothing) or its target record with the target array (Refit Face), which
+// MODIFYSRF_init_api_data's free releases with the record.
+#pragma once
+
+#include "hxcore/types.h"
+#include "hxeval/bsurf.h"
+#include "hxmodel/modifysrf.h"
+
+// Pole Smoothing (modify-surface type 7).
+struct PREG_CORE_data_t {
+    tag_t face;
+    tag_t direction_vector;        // the direction object of an arbitrary direction, or 0
+    BSURF_DATA* base;              // the tool's copy of the face's B-surface
+    BSURF_DATA* full_result;       // in: the tool's last full result; out: the new one (PREGSRF_core)
+    int transformation_defined;
+    double transformation[9];      // rows: the smoothing direction is the third
+    int n_flags_u;                 // pole counts of the move flags, both 0 without flags
+    int n_flags_v;
+    int* move_flags;               // n_flags_v rows of n_flags_u ints, 1 = the pole moves
+    int direction;
+    int selected_only;
+    int u_min, u_max, v_min, v_max;  // boundary constraints: 0 none, 1 G0 ... 4 G3
+    double smoothing_factor;       // 1 to 100
+    double modification_percentage;  // 0 to 100
+};
+
+// The fit targets of a refit and its fit direction.
+struct REFIT_target_data_t {
+    int n_targets;
+    tag_t* targets;                // n_targets tags (a host block the record owns)
+    int fit_direction;
+    int fit_direction_defined;
+    tag_t fit_direction_vector;    // only when set
+    double fit_direction_components[3];
+    double fit_transformation[9];
+    double max_distance;
+};
+
+struct DATA_POINT_INFO;
+
+// Refit Face (modify-surface type 6).
+struct REFIT_CORE_data_t {
+    tag_t face;
+    tag_t curve;
+    BSURF_DATA* base;
+    BSURF_DATA* host_base_result;
+    BSURF_DATA* host_refit_result;
+    REFIT_target_data_t* targets;  // zero-filled host block owned by the record, or null
+    DATA_POINT_INFO* data_points;  // out
+    int control;
+    int direction;
+    int u_degree, u_patches, v_degree, v_patches;  // in and out: the values the refit used
+    int u_min, u_max, v_min, v_max;                  // 0 free, 1 G0, 2 G1, 3 G2
+    double tolerance;
+    double smoothing_factor;       // the setting / 100
+    double modification_percentage;
+    double max_deviation;          // out
+    double average_deviation;      // out
+    MODIFYSRF_text_pair_t texts;   // tolerance and second tolerance
+};
