@@ -59,11 +59,18 @@ constexpr OwnedBlock smoothing_owned[] = {{offsetof(PREG_CORE_data_t, move_flags
 constexpr std::size_t smoothing_cleared[] = {offsetof(PREG_CORE_data_t, base), offsetof(PREG_CORE_data_t, full_result)};
 constexpr CoreLayout smoothing_layout{sizeof(PREG_CORE_data_t), smoothing_owned, smoothing_cleared};
 
+constexpr OwnedBlock match_owned[] = {{offsetof(MATCH_E_data_t, target_kernel_faces), &plain_block},
+                                      {offsetof(MATCH_E_data_t, target_faces), &plain_block}};
+constexpr std::size_t match_cleared[] = {offsetof(MATCH_E_data_t, target_curve), offsetof(MATCH_E_data_t, target_surface),
+                                         offsetof(MATCH_E_data_t, input_surface)};
+constexpr CoreLayout match_layout{sizeof(MATCH_E_data_t), match_owned, match_cleared};
+
 struct TypeLayout {
     int type;
     const CoreLayout* layout;
 };
 constexpr TypeLayout type_layouts[] = {
+    {MODIFYSRF_TYPE_MATCH_EDGE, &match_layout},
     {MODIFYSRF_TYPE_REFIT, &refit_layout},
     {MODIFYSRF_TYPE_POLE_SMOOTHING, &smoothing_layout},
 };

@@ -1,14 +1,60 @@
-// The core records through which Pole Smoothing and Refit Face hand their
-// settings to the host's smoothing and refit services, and which their
-// modify-surface features keep. The surfaces a core record points to stay
-// the tool's; a record read back from a feature owns its move flags (Pole
-// Smoothing) or its target record with the target array (Refit Face), which
+// The core records through which Match Edge, Pole Smoothing and Refit Face
+// hand their settings to the host's match, smoothing and refit services,
+// and which their modify-surface features keep. The surfaces and curves a
+// core record points to stay the tool's; a record read back from a feature
+// owns its target face arrays (Match Edge), its move flags (Pole Smoothing)
+// or its target record with the target array (Refit Face), which
 // MODIFYSRF_init_api_data's free releases with the record.
 #pragma once
 
 #include "hxcore/types.h"
 #include "hxeval/bsurf.h"
 #include "hxmodel/modifysrf.h"
+
+struct QF_CURVE_struct_s;
+
+// Match Edge (modify-surface type 3): the match data, made and freed by
+// MATCHEDGE_init_api_data (hxmodel/matchedge.h), which frees the target face
+// arrays, the target curve and both surfaces with it.
+struct MATCH_E_data_t {
+    int method;                    // 0 edge, 1 face, 2 curve, 3 datum
+    int edge_side;
+    tag_t edit_edge;
+    int edge_info;
+    tag_t parent_face;
+    tag_t parent_kernel_face;
+    tag_t target_profile;          // the command's profile of the targets (not freed with the record)
+    QF_CURVE_struct_s* target_curve;  // evaluator of the profile (evcrvf)
+    tag_t single_target;
+    int target_face_count;
+    tag_t* target_kernel_faces;    // host blocks of target_face_count tags
+    tag_t* target_faces;
+    int target_kind;               // 1 edges, curves or faces; 2 datum plane; 3 a match direction
+    tag_t direction_tag;
+    int g0, g1, g2, g3;
+    int start_constraint, start_lock, end_constraint, end_lock;
+    int opposite, exact, end_to_end;
+    int edge_degree, depth_degree, edge_patches, depth_patches;
+    int move_poles;
+    tag_t pole_direction;
+    double range, depth, skew;
+    MODIFYSRF_text_pair_t tolerance_texts;  // distance and angle tolerance
+    double distance_tolerance;
+    double angle_tolerance;
+    int target_orientation;        // -1 when the host uses the target curve reversed
+    double start_parameter, end_parameter;
+    double natural_start, natural_end;
+    int periodic;
+    BSURF_DATA* target_surface;    // built by the host
+    int target_side;               // 1 to 4, 0 for none
+    double target_depth;
+    double plane_point[3];
+    double plane_direction[3];
+    double pole_direction_point[3];
+    double pole_direction_vector[3];
+    BSURF_DATA* input_surface;     // the parent face's B-surface
+    int surface_version;
+};
 
 // Pole Smoothing (modify-surface type 7).
 struct PREG_CORE_data_t {

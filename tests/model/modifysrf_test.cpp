@@ -29,8 +29,8 @@ protected:
 
     // A record as a tool fills it: type, flag, texts (when given), the
     // face's kernel tags and a core record: of `core_bytes` bytes of 0x5a, or
-    // for Refit Face and Pole Smoothing their own record with a few settings
-    // (and no blocks of its own).
+    // for Match Edge, Refit Face and Pole Smoothing their own record with a
+    // few settings (and no blocks of its own).
     MODIFYSRF_data_t* record(int type, int as_new, const char* text0 = nullptr, std::size_t core_bytes = 24) {
         MODIFYSRF_data_t* data = nullptr;
         EXPECT_EQ(MODIFYSRF_init_api_data(MODIFYSRF_INIT_CREATE, 0, &data), 0);
@@ -43,7 +43,12 @@ protected:
         }
         data->face = hx::entity::find(face_)->kernel;
         data->body = hx::entity::find(sheet_)->kernel;
-        if (type == MODIFYSRF_TYPE_REFIT) {
+        if (type == MODIFYSRF_TYPE_MATCH_EDGE) {
+            auto* core = static_cast<MATCH_E_data_t*>(SM_calloc(1, sizeof(MATCH_E_data_t)));
+            core->edge_degree = 5;
+            core->depth = 0.25;
+            data->core = core;
+        } else if (type == MODIFYSRF_TYPE_REFIT) {
             auto* core = static_cast<REFIT_CORE_data_t*>(SM_calloc(1, sizeof(REFIT_CORE_data_t)));
             core->u_degree = 3;
             core->tolerance = 0.01;
