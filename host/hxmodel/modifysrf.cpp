@@ -65,12 +65,18 @@ constexpr std::size_t match_cleared[] = {offsetof(MATCH_E_data_t, target_curve),
                                          offsetof(MATCH_E_data_t, input_surface)};
 constexpr CoreLayout match_layout{sizeof(MATCH_E_data_t), match_owned, match_cleared};
 
+constexpr OwnedBlock snip_owned[] = {{offsetof(SNIPSRF_data_t, texts), &plain_block}};
+constexpr std::size_t snip_cleared[] = {offsetof(SNIPSRF_data_t, bsurface), offsetof(SNIPSRF_data_t, bounding_profile),
+                                        offsetof(SNIPSRF_data_t, profile_curve)};
+constexpr CoreLayout snip_layout{sizeof(SNIPSRF_data_t), snip_owned, snip_cleared};
+
 struct TypeLayout {
     int type;
     const CoreLayout* layout;
 };
 constexpr TypeLayout type_layouts[] = {
     {MODIFYSRF_TYPE_MATCH_EDGE, &match_layout},
+    {MODIFYSRF_TYPE_SNIP, &snip_layout},
     {MODIFYSRF_TYPE_REFIT, &refit_layout},
     {MODIFYSRF_TYPE_POLE_SMOOTHING, &smoothing_layout},
 };

@@ -1,9 +1,10 @@
-// The core records through which Match Edge, Pole Smoothing and Refit Face
-// hand their settings to the host's match, smoothing and refit services,
-// and which their modify-surface features keep. The surfaces and curves a
-// core record points to stay the tool's; a record read back from a feature
-// owns its target face arrays (Match Edge), its move flags (Pole Smoothing)
-// or its target record with the target array (Refit Face), which
+// The core records through which Match Edge, Snip Surface, Pole Smoothing
+// and Refit Face hand their settings to the host's match, snip, smoothing
+// and refit services, and which their modify-surface features keep. The
+// surfaces, curves and profiles a core record points to stay the tool's; a
+// record read back from a feature owns its target face arrays (Match Edge),
+// its text pair (Snip Surface), its move flags (Pole Smoothing) or its
+// target record with the target array (Refit Face), which
 // MODIFYSRF_init_api_data's free releases with the record.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include "hxmodel/modifysrf.h"
 
 struct QF_CURVE_struct_s;
+struct CM_profile;
 
 // Match Edge (modify-surface type 3): the match data, made and freed by
 // MATCHEDGE_init_api_data (hxmodel/matchedge.h), which frees the target face
@@ -54,6 +56,33 @@ struct MATCH_E_data_t {
     double pole_direction_vector[3];
     BSURF_DATA* input_surface;     // the parent face's B-surface
     int surface_version;
+};
+
+// Snip Surface (modify-surface type 5): made and freed by
+// SNIPSRF_init_api_data (hxmodel/snipsrf.h), which frees the text pair with
+// it.
+struct SNIPSRF_data_t {
+    tag_t face;
+    BSURF_DATA* bsurface;          // the face's B-surface (the tool's)
+    CM_profile* bounding_profile;  // the tool's
+    QF_CURVE_struct_s* profile_curve;  // the profile joined into one G1 curve (the tool's)
+    tag_t selected_plane;
+    int divide;
+    int snip_type;                 // 0 bounding objects (Any), 1 curve, 2 edge, 3 selected plane, 4 user-defined plane
+    int project_along;
+    int refit_control;
+    int degree;
+    int patches;
+    int snip_direction;
+    int region_side;
+    double pick_point_3d[3];
+    double plane_origin[3];
+    double plane_matrix[9];        // only for a user-defined plane
+    double project_vector[3];
+    double pick_point_uv[2];
+    MODIFYSRF_text_pair_t* texts;  // tolerance text and second tolerance (a host block of the record)
+    double tolerance;
+    double second_tolerance;
 };
 
 // Pole Smoothing (modify-surface type 7).

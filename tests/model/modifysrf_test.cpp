@@ -29,8 +29,8 @@ protected:
 
     // A record as a tool fills it: type, flag, texts (when given), the
     // face's kernel tags and a core record: of `core_bytes` bytes of 0x5a, or
-    // for Match Edge, Refit Face and Pole Smoothing their own record with a
-    // few settings (and no blocks of its own).
+    // for the tools' types their own record with a few settings (and no
+    // blocks of its own).
     MODIFYSRF_data_t* record(int type, int as_new, const char* text0 = nullptr, std::size_t core_bytes = 24) {
         MODIFYSRF_data_t* data = nullptr;
         EXPECT_EQ(MODIFYSRF_init_api_data(MODIFYSRF_INIT_CREATE, 0, &data), 0);
@@ -47,6 +47,11 @@ protected:
             auto* core = static_cast<MATCH_E_data_t*>(SM_calloc(1, sizeof(MATCH_E_data_t)));
             core->edge_degree = 5;
             core->depth = 0.25;
+            data->core = core;
+        } else if (type == MODIFYSRF_TYPE_SNIP) {
+            auto* core = static_cast<SNIPSRF_data_t*>(SM_calloc(1, sizeof(SNIPSRF_data_t)));
+            core->degree = 3;
+            core->pick_point_uv[1] = 0.5;
             data->core = core;
         } else if (type == MODIFYSRF_TYPE_REFIT) {
             auto* core = static_cast<REFIT_CORE_data_t*>(SM_calloc(1, sizeof(REFIT_CORE_data_t)));
@@ -135,7 +140,8 @@ TEST_F(ModifySrfTest, AFeatureOfEachToolTypeReadsBackItsRecordAndUndoRemovesIt) 
 }
 
 TEST_F(ModifySrfTest, ADetachedCoreRecordOutlivesTheRecordsFree) {
-    MODIFYSRF_data_t* data = record(MODIFYSRF_TYPE_SNIP, 0, "0.01");
+    // A type of no core record of its own: the core is a block of 0x5a.
+    MODIFYSRF_data_t* data = record(4, 0, "0.01");
     void* core = data->core;
     MODIFYSRF_text_pair_t* texts = data->texts;
     data->core = nullptr;

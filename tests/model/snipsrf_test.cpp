@@ -1,0 +1,155 @@
+// The snip services as Snip Surface uses them: the snip data's life, the
+// side and direction of a snip curve, the regions of a cut (queued, else
+// the face's surface), and a Snip Surface feature keeping its snip data.
+#include <cstring>
+
+#include "hxcore/sm.h"
+#include "hxentity/entity.h"
+#include "hxmodel/snipsrf.h"
+#include "hxmodel/tool_answers.h"
+#include "support/host_fixture.h"
+#include "support/model_builder.h"
+
+namespace {
+
+BSURF_DATA* patch(double z) {
+    const double poles[16] = {0, 0, z, 1, 1, 0, z, 1, 0, 1, z, 1, 1, 1, z, 1};
+    BSURF_DATA* s = nullptr;
+    BSURF_create(2, 2, 2, 2, nullptr, nullptr, poles, false, false, &s);
+    return s;
+}
+
+class SnipSrfTest : public HostTest {
+protected:
+    void TearDown() override {
+        ev4350(face_surface_);
+        HostTest::TearDown();
+    }
+
+    BSURF_DATA* face_surface_ = patch(0);
+    // The services never read the snip curve: any address stands for one.
+    const QF_CURVE_struct_s* snip_curve_ = reinterpret_cast<const QF_CURVE_struct_s*>(&curve_stand_in_);
+    int curve_stand_in_ = 0;
+    const double tolerances_[2] = {0.01, 0.5};
+};
+
+TEST_F(SnipSrfTest, TheSnipDataIsFreedWithItsTexts) {
+    SNIPSRF_data_t* data = nullptr;
+    ASSERT_EQ(SNIPSRF_init_api_data(0, &data), 0);
+    ASSERT_NE(data, nullptr);
+    data->texts = static_cast<MODIFYSRF_text_pair_t*>(SM_calloc(1, sizeof(MODIFYSRF_text_pair_t)));
+    // The fixture's balance check finds the text pair if the free leaves it.
+    ASSERT_EQ(SNIPSRF_init_api_data(1, &data), 0);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(SNIPSRF_init_api_data(1, &data), 0);
+    EXPECT_EQ(SNIPSRF_init_api_data(3, &data), MODIFYSRF_ERR_BAD_ARGUMENT);
+}
+
+TEST_F(SnipSrfTest, TheSideAndDirectionComeFromTheQueueElseSideZeroAlongU) {
+    ASSERT_TRUE(hx::tool::queue("SNIPSRF_check_snip_cv", nullptr, {}, {1, 0}));
+    const double uv[2] = {0.3, 0.4};
+    for (int expected_side : {1, 0}) {
+        SCOPED_TRACE(expected_side);
+        int side = -1;
+        int direction = -1;
+        ASSERT_EQ(SNIPSRF_check_snip_cv(snip_curve_, face_surface_, uv, &side, &direction), 0);
+        EXPECT_EQ(side, expected_side);
+        EXPECT_EQ(direction, 1 - expected_side);
+    }
+    int side = -1;
+    int direction = -1;
+    EXPECT_EQ(SNIPSRF_check_snip_cv(nullptr, face_surface_, uv, &side, &direction), MODIFYSRF_ERR_BAD_SURFACE);
+    EXPECT_EQ(side, -1);
+    EXPECT_EQ(direction, -1);
+}
+
+TEST_F(SnipSrfTest, DividingGivesBothRegionsInTheOrderQueued) {
+    for (double z : {1.0, 2.0}) {
+        BSURF_DATA* answer = patch(z);
+        ASSERT_TRUE(hx::tool::queue_surface("SNIPSRF_create_bsrf", answer));
+        ev4350(answer);
+    }
+    BSURF_DATA* kept = nullptr;
+    BSURF_DATA* other = nullptr;
+    ASSERT_EQ(SNIPSRF_create_bsrf(face_surface_, snip_curve_, 2, 1, 0, 3, 1, tolerances_, &kept, &other), 0);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(BSURF_pole(kept, 0, 0)[2], 1);
+    EXPECT_EQ(BSURF_pole(other, 0, 0)[2], 2);
+    ev4350(kept);
+    ev4350(other);
+
+    // The queue empty, one side keeps a copy of the face's surface.
+    ASSERT_EQ(SNIPSRF_create_bsrf(face_surface_, snip_curve_, 1, 1, 0, 3, 1, tolerances_, &kept, &other), 0);
+    EXPECT_NE(kept, face_surface_);
+    EXPECT_EQ(BSURF_pole(kept, 1, 1)[2], 0);
+    EXPECT_EQ(other, nullptr);
+    ev4350(kept);
+}
+
+TEST_F(SnipSrfTest, ACutItCannotMakeGivesNoSurface) {
+    struct Case {
+        const char* what;
+        int region;
+        bool with_other;
+        bool with_curve;
+        int code;
+    };
+    const Case cases[] = {
+        {"region 3", 3, true, true, MODIFYSRF_ERR_BAD_ARGUMENT},
+        {"dividing without room for the other", 2, false, true, MODIFYSRF_ERR_BAD_ARGUMENT},
+        {"no snip curve", 0, true, false, MODIFYSRF_ERR_BAD_SURFACE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BSURF_DATA* kept = reinterpret_cast<BSURF_DATA*>(0x1);
+        BSURF_DATA* other = nullptr;
+        EXPECT_EQ(SNIPSRF_create_bsrf(face_surface_, c.with_curve ? snip_curve_ : nullptr, c.region, 1, 0, 3, 1,
+                                      tolerances_, &kept, c.with_other ? &other : nullptr),
+                  c.code);
+        EXPECT_EQ(kept, nullptr);
+        EXPECT_EQ(other, nullptr);
+    }
+}
+
+TEST_F(SnipSrfTest, ASnipFeatureKeepsItsTextsButNotTheToolsSurface) {
+    FixturePart part{"plate"};
+    const tag_t sheet = part.sheet(1);
+    const tag_t face = hx::entity::find(sheet)->faces[0];
+    SNIPSRF_data_t* snip = nullptr;
+    ASSERT_EQ(SNIPSRF_init_api_data(0, &snip), 0);
+    snip->face = face;
+    snip->bsurface = face_surface_;
+    snip->snip_type = 4;
+    snip->plane_matrix[8] = 1;
+    snip->texts = static_cast<MODIFYSRF_text_pair_t*>(SM_calloc(1, sizeof(MODIFYSRF_text_pair_t)));
+    std::strcpy((*snip->texts)[0], "0.02");
+
+    MODIFYSRF_data_t* data = nullptr;
+    ASSERT_EQ(MODIFYSRF_init_api_data(MODIFYSRF_INIT_CREATE, 0, &data), 0);
+    data->type = MODIFYSRF_TYPE_SNIP;
+    data->face = hx::entity::find(face)->kernel;
+    data->body = hx::entity::find(sheet)->kernel;
+    data->core = snip;
+    FEATURE_RECORD_p_t feature = nullptr;
+    int error = -1;
+    ASSERT_EQ(MODIFYSRF_create_frec(data, &feature, &error), 0);
+
+    MODIFYSRF_data_t* read = nullptr;
+    MODIFYSRF_populate_parm(feature, 1, &read, &error);
+    ASSERT_EQ(error, 0);
+    const auto* kept = static_cast<const SNIPSRF_data_t*>(read->core);
+    EXPECT_EQ(kept->snip_type, 4);
+    EXPECT_EQ(kept->plane_matrix[8], 1);
+    EXPECT_EQ(kept->bsurface, nullptr);
+    ASSERT_NE(kept->texts, nullptr);
+    EXPECT_NE(kept->texts, snip->texts);
+    EXPECT_STREQ((*kept->texts)[0], "0.02");
+    MODIFYSRF_init_api_data(MODIFYSRF_INIT_FREE, 0, &read);
+
+    data->core = nullptr;
+    MODIFYSRF_init_api_data(MODIFYSRF_INIT_FREE, 0, &data);
+    SNIPSRF_init_api_data(1, &snip);
+}
+
+}  // namespace
