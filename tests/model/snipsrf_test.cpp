@@ -1,4 +1,5 @@
 // The snip services as Snip Surface uses them: the snip data's life, the
+// bounding profile joined end to end, the snip curve and its imprint, the
 // side and direction of a snip curve, the regions of a cut (queued, else
 // the face's surface), and a Snip Surface feature keeping its snip data.
 #include <cstring>
@@ -7,6 +8,7 @@
 #include "hxentity/entity.h"
 #include "hxmodel/snipsrf.h"
 #include "hxmodel/tool_answers.h"
+#include "hxmodelgeom/skin_profile.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
@@ -43,6 +45,94 @@ TEST_F(SnipSrfTest, TheSnipDataIsFreedWithItsTexts) {
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(SNIPSRF_init_api_data(1, &data), 0);
     EXPECT_EQ(SNIPSRF_init_api_data(3, &data), MODIFYSRF_ERR_BAD_ARGUMENT);
+}
+
+// Lines of the work part between the given points.
+tag_t line(tag_t part, std::array<double, 3> from, std::array<double, 3> to) {
+    const tag_t curve = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
+    hx::skin::set_curve_points(curve, {from, to});
+    return curve;
+}
+
+TEST_F(SnipSrfTest, ABoundingProfileJoinsEndToEndWhateverTheSenseOfEachCurve) {
+    FixturePart part{"plate"};
+    // Three lines of a chain, the first and the third picked against it.
+    const tag_t curves[3] = {line(part.tag(), {1, 0, 0}, {0, 0, 0}), line(part.tag(), {1, 0, 0}, {1, 1, 0}),
+                             line(part.tag(), {2, 1, 0}, {1, 1, 0})};
+    CM_profile* profile = nullptr;
+    ASSERT_EQ(SNIPSRF_create_om_profile(3, curves, &profile), 0);
+    ASSERT_NE(profile, nullptr);
+
+    int n = 0;
+    tag_t* objects = nullptr;
+    ASSERT_EQ(SNIPSRF_ask_tags_of_cm_profile(profile, &n, &objects), 0);
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(objects[2], curves[2]);
+    SM_free(objects);
+
+    QF_CURVE_struct_s* joined = nullptr;
+    ASSERT_EQ(SNIPSRF_convert_cm_to_g1_curve(profile, 1e-6, 0.5, &joined), 0);
+    ASSERT_NE(joined, nullptr);
+    const double expected[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}};
+    ASSERT_EQ(joined->n_points, 4);
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(joined->points[i][k], expected[i][k]) << i << "," << k;
+    QF_CURVE_free(joined);
+    CMP_delete_profile(profile);
+
+    // A gap wider than the tolerance joins nothing.
+    const tag_t apart[2] = {curves[0], line(part.tag(), {5, 5, 0}, {6, 5, 0})};
+    ASSERT_EQ(SNIPSRF_create_om_profile(2, apart, &profile), 0);
+    EXPECT_EQ(SNIPSRF_convert_cm_to_g1_curve(profile, 1e-6, 0.5, &joined), SNIPSRF_ERR_NOT_CONNECTED);
+    EXPECT_EQ(joined, nullptr);
+    CMP_delete_profile(profile);
+
+    // An object without curve geometry makes no profile.
+    const tag_t point = hx::entity::create_point(part.tag(), {0, 0, 0});
+    const tag_t with_point[2] = {curves[0], point};
+    EXPECT_EQ(SNIPSRF_create_om_profile(2, with_point, &profile), SNIPSRF_ERR_NOT_A_CURVE);
+    EXPECT_EQ(profile, nullptr);
+}
+
+TEST_F(SnipSrfTest, TheSnipCurveFollowsTheProfileOrCrossesTheSurfaceForAPlane) {
+    FixturePart part{"plate"};
+    const double path[3][3] = {{0, 0.2, 0}, {0.5, 0.5, 0}, {1, 0.8, 0}};
+    QF_CURVE_struct_s* profile_curve = QF_CURVE_create(3, path);
+    const double vector[3] = {0, 0, 1};
+    QF_CURVE_struct_s* snip = nullptr;
+    int n = -1;
+    tag_t* imprints = nullptr;
+    ASSERT_EQ(SNIPSRF_create_snip_cv(0, face_surface_, profile_curve, NULL_TAG, 1, vector, tolerances_, 1, 44, &snip, &n,
+                                     &imprints),
+              0);
+    ASSERT_NE(snip, nullptr);
+    EXPECT_NE(snip, profile_curve);
+    ASSERT_EQ(snip->n_points, 3);
+    EXPECT_EQ(snip->points[1][0], 0.5);
+    ASSERT_EQ(n, 1);
+    EXPECT_NE(hx::entity::find(imprints[0]), nullptr);
+    hx::entity::delete_entity(imprints[0]);
+    SM_free(imprints);
+    QF_CURVE_free(snip);
+
+    // A plane without a profile curve: across the patch at v = 0.5, no imprint.
+    const tag_t plane = hx::entity::create_datum(part.tag(), ENTITY_TYPE_DATUM_PLANE, {0, 0, 0}, {1, 0, 0});
+    ASSERT_EQ(SNIPSRF_create_snip_cv(0, face_surface_, nullptr, plane, 0, vector, tolerances_, 0, 44, &snip, &n,
+                                     &imprints),
+              0);
+    ASSERT_EQ(snip->n_points, 2);
+    EXPECT_EQ(snip->points[0][1], 0.5);
+    EXPECT_EQ(snip->points[1][0], 1);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(imprints, nullptr);
+    QF_CURVE_free(snip);
+
+    // Neither a profile curve nor a plane.
+    EXPECT_EQ(SNIPSRF_create_snip_cv(0, face_surface_, nullptr, NULL_TAG, 0, vector, tolerances_, 1, 44, &snip, &n,
+                                     &imprints),
+              MODIFYSRF_ERR_BAD_ARGUMENT);
+    EXPECT_EQ(snip, nullptr);
+    QF_CURVE_free(profile_curve);
 }
 
 TEST_F(SnipSrfTest, TheSideAndDirectionComeFromTheQueueElseSideZeroAlongU) {
