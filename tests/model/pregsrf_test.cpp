@@ -98,6 +98,33 @@ TEST_F(PregsrfTest, ASmoothingFeatureKeepsItsMoveFlagsButNotTheToolsSurfaces) {
     ev4350(base);
 }
 
+TEST_F(PregsrfTest, AReadingThatRunsOutOfMemoryLeavesNoPartOfTheCoreRecord) {
+    tag_t targets[1] = {face_};
+    REFIT_CORE_data_t core{};
+    core.face = face_;
+    core.targets = static_cast<REFIT_target_data_t*>(SM_calloc(1, sizeof(REFIT_target_data_t)));
+    core.targets->n_targets = 1;
+    core.targets->targets = static_cast<tag_t*>(SM_alloc(sizeof targets));
+    core.targets->targets[0] = face_;
+    FEATURE_RECORD_p_t feature = nullptr;
+    ASSERT_EQ(REFITSRF_create_frec(&core, 0, &feature), 0);
+    // The record, its texts, the core record, its target record, the
+    // target array and the surface: each allocation failing in turn answers
+    // the memory error, and the fixture finds no block left.
+    for (int nth = 1; nth <= 6; ++nth) {
+        SCOPED_TRACE(nth);
+        hx::fail_nth_allocation(nth);
+        MODIFYSRF_data_t* read = nullptr;
+        int error = 0;
+        MODIFYSRF_populate_parm(feature, 1, &read, &error);
+        EXPECT_EQ(error, MODIFYSRF_ERR_NO_MEMORY);
+        EXPECT_EQ(read, nullptr);
+    }
+    hx::disarm_faults();
+    SM_free(core.targets->targets);
+    SM_free(core.targets);
+}
+
 TEST_F(PregsrfTest, ARefitFeatureKeepsItsTargetsAndTexts) {
     tag_t targets[2] = {face_, sheet_};
     REFIT_CORE_data_t core{};
