@@ -40,6 +40,15 @@ Point pole_point(const BSURF_DATA* s, int i, int j) {
 
 Point middle(const Point& a, const Point& b) { return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2}; }
 
+// A new curve record through the points (QF_CURVE_free); null for fewer
+// than two points or when memory runs out.
+QF_CURVE_struct_s* curve_of(const std::vector<Point>& points) {
+    std::unique_ptr<double[][3]> rows(new double[points.size()][3]);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        for (int k = 0; k < 3; ++k) rows[i][k] = points[i][k];
+    return QF_CURVE_create(static_cast<int>(points.size()), rows.get());
+}
+
 }  // namespace
 
 int SNIPSRF_init_api_data(int mode, SNIPSRF_data_t** data) {
@@ -158,10 +167,7 @@ int SNIPSRF_convert_cm_to_g1_curve(const CM_profile* profile, double tolerance, 
         if (distance(points.back(), start) > tolerance) return SNIPSRF_ERR_NOT_CONNECTED;
         points.push_back(end);
     }
-    std::unique_ptr<double[][3]> rows(new double[points.size()][3]);
-    for (std::size_t i = 0; i < points.size(); ++i)
-        for (int k = 0; k < 3; ++k) rows[i][k] = points[i][k];
-    *curve = QF_CURVE_create(static_cast<int>(points.size()), rows.get());
+    *curve = curve_of(points);
     return *curve != nullptr ? 0 : MODIFYSRF_ERR_NO_MEMORY;
 }
 
@@ -178,7 +184,10 @@ int SNIPSRF_create_snip_cv(tag_t face, const BSURF_DATA* bsurface, const QF_CURV
     if (bsurface == nullptr || BSURF_check(bsurface) != 0) return MODIFYSRF_ERR_BAD_SURFACE;
     if (profile_curve == nullptr && plane == NULL_TAG) return MODIFYSRF_ERR_BAD_ARGUMENT;
     QF_CURVE_struct_s* made = nullptr;
-    if (profile_curve != nullptr) {
+    if (std::optional<hx::tool::ToolAnswer> queued = hx::tool::take(__func__); queued && queued->curve.size() >= 2) {
+        made = curve_of(queued->curve);
+        if (made == nullptr) return MODIFYSRF_ERR_NO_MEMORY;
+    } else if (profile_curve != nullptr) {
         made = QF_CURVE_create(profile_curve->n_points, profile_curve->points);
     } else {
         const int last_u = bsurface->n_poles_u - 1;

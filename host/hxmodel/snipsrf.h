@@ -50,9 +50,9 @@ int SNIPSRF_convert_cm_to_g1_curve(const CM_profile* profile, double tolerance, 
                                    QF_CURVE_struct_s** curve);
 // The snip curve on the B-surface and, with `imprint` set, the imprint
 // objects showing it (curve entities of the work part, undoable; the caller
-// deletes them): from the profile curve as it lies (the stand-in does not
-// project it), or for a plane (no profile curve) across the surface at its
-// middle along v. 0 with *snip_curve (QF_CURVE_free), *n_imprints and
+// deletes them): the curve of a queued answer (its points), else from the
+// profile curve as it lies (the stand-in does not project it), or for a
+// plane (no profile curve) across the surface at its middle along v. 0 with *snip_curve (QF_CURVE_free), *n_imprints and
 // *imprints (SM_free; null for none), else a code with none. `face` is 0
 // for the feature's own face; `project`, `vector`, `tolerances` and
 // `version` are the projection the tool chose.

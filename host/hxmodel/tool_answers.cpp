@@ -13,6 +13,7 @@ struct Queued {
     BSURF_DATA* surface = nullptr;
     std::vector<double> reals;
     std::vector<int> ints;
+    std::vector<std::array<double, 3>> curve;
 };
 
 using AnswerQueues = std::map<std::string, std::deque<Queued>>;
@@ -32,8 +33,9 @@ const hx::StateRegistrar reset_queues{"tool answer queues", [] {
 
 namespace hx::tool {
 
-bool queue(const std::string& function, const BSURF_DATA* surface, std::vector<double> reals, std::vector<int> ints) {
-    Queued answer{nullptr, std::move(reals), std::move(ints)};
+bool queue(const std::string& function, const BSURF_DATA* surface, std::vector<double> reals, std::vector<int> ints,
+           std::vector<std::array<double, 3>> curve) {
+    Queued answer{nullptr, std::move(reals), std::move(ints), std::move(curve)};
     if (surface != nullptr) {
         if (BSURF_check(surface) != 0) return false;
         answer.surface = hx::geom::copy_host_owned(surface);
@@ -64,6 +66,7 @@ std::optional<ToolAnswer> take(const std::string& function, bool* out_of_memory)
     }
     answer.reals = std::move(front.reals);
     answer.ints = std::move(front.ints);
+    answer.curve = std::move(front.curve);
     it->second.pop_front();
     return answer;
 }

@@ -6,6 +6,7 @@
 // thrown errors are queued with hx::program_next.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,13 +20,14 @@ struct ToolAnswer {
     BSURF_DATA* surface = nullptr;  // a new block the caller owns (ev4350), or null when none was queued
     std::vector<double> reals;
     std::vector<int> ints;
+    std::vector<std::array<double, 3>> curve;  // the points of a curve, or none
 };
 
 // Queues an answer for the next call of `function` that finds the queue
 // non-empty; `surface` (copied) may be null. False, with nothing queued, for
 // a surface that fails BSURF_check.
 bool queue(const std::string& function, const BSURF_DATA* surface, std::vector<double> reals = {},
-           std::vector<int> ints = {});
+           std::vector<int> ints = {}, std::vector<std::array<double, 3>> curve = {});
 // Queues a surface alone; false for a null surface or one that fails BSURF_check.
 bool queue_surface(const std::string& function, const BSURF_DATA* surface);
 

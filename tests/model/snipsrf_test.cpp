@@ -127,6 +127,15 @@ TEST_F(SnipSrfTest, TheSnipCurveFollowsTheProfileOrCrossesTheSurfaceForAPlane) {
     EXPECT_EQ(imprints, nullptr);
     QF_CURVE_free(snip);
 
+    // A queued curve goes before both.
+    ASSERT_TRUE(hx::tool::queue("SNIPSRF_create_snip_cv", nullptr, {}, {}, {{0, 0, 0}, {0.3, 0.3, 0}, {0.6, 0.9, 0}}));
+    ASSERT_EQ(SNIPSRF_create_snip_cv(0, face_surface_, profile_curve, NULL_TAG, 1, vector, tolerances_, 0, 44, &snip, &n,
+                                     &imprints),
+              0);
+    ASSERT_EQ(snip->n_points, 3);
+    EXPECT_EQ(snip->points[2][1], 0.9);
+    QF_CURVE_free(snip);
+
     // Neither a profile curve nor a plane.
     EXPECT_EQ(SNIPSRF_create_snip_cv(0, face_surface_, nullptr, NULL_TAG, 0, vector, tolerances_, 1, 44, &snip, &n,
                                      &imprints),
