@@ -5,7 +5,9 @@
 // record read back from a feature owns its target face arrays (Match Edge),
 // its text pair (Snip Surface), its move flags (Pole Smoothing) or its
 // target record with the target array (Refit Face), which
-// MODIFYSRF_init_api_data's free releases with the record.
+// MODIFYSRF_init_api_data's free releases with the record. The blocks a
+// core record owns are host blocks (SM_alloc): one that is not is not kept
+// with the feature. The core record itself may lie on the tool's stack.
 #pragma once
 
 #include "hxcore/types.h"
