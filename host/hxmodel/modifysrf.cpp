@@ -463,8 +463,28 @@ BSURF_DATA* MODIFYSRF_6_create_bsrf(REFIT_CORE_data_t* core, int* error) {
         set_error(error, MODIFYSRF_ERR_BAD_ARGUMENT);
         return nullptr;
     }
-    BSURF_DATA* result = hx::tool::queued(__func__) > 0 ? hx::tool::take_surface(__func__) : flat_patch(nullptr);
-    set_error(error, result ? 0 : MODIFYSRF_ERR_NO_MEMORY);
+    const bool has_base = core->base != nullptr && BSURF_check(core->base) == hx::geom::GEOM_OK;
+    BSURF_DATA* result = hx::tool::queued(__func__) > 0 ? hx::tool::take_surface(__func__)
+                         : has_base                     ? BSURF_copy(core->base)
+                                                        : flat_patch(nullptr);
+    // The host's base and refit results go back through the core record,
+    // with the degrees and patch counts the refit used.
+    BSURF_DATA* base_result = result && has_base ? BSURF_copy(core->base) : nullptr;
+    BSURF_DATA* refit_result = result ? BSURF_copy(result) : nullptr;
+    if (result == nullptr || refit_result == nullptr || (has_base && base_result == nullptr)) {
+        ev4350(result);
+        ev4350(base_result);
+        ev4350(refit_result);
+        set_error(error, MODIFYSRF_ERR_NO_MEMORY);
+        return nullptr;
+    }
+    core->host_base_result = base_result;
+    core->host_refit_result = refit_result;
+    core->u_degree = result->order_u - 1;
+    core->u_patches = result->n_poles_u - result->order_u + 1;
+    core->v_degree = result->order_v - 1;
+    core->v_patches = result->n_poles_v - result->order_v + 1;
+    set_error(error, 0);
     return result;
 }
 

@@ -89,7 +89,13 @@ int MODIFYSRF_create_frec(const MODIFYSRF_data_t* data, FEATURE_RECORD_p_t* feat
 int MODIFYSRF_create_bsrf(const MODIFYSRF_data_t* data, BSURF_DATA** surface);
 
 struct REFIT_CORE_data_t;
-// The refit surface alone: a new surface, or null with *error set.
+// The refit surface alone (hxmodel/modifysrf_cores.h): a new surface, or
+// null with *error set and the core record untouched. The core record gets
+// the host's base result (a copy of its base, or null without one) and
+// refit result (a copy of the surface) as new blocks the tool takes over
+// (ev4350; the pointers they replace are not freed), and the degrees and
+// patch counts of the result. The surface is a queued one, else a copy of
+// the core's base, else a flat unit patch at the origin.
 BSURF_DATA* MODIFYSRF_6_create_bsrf(REFIT_CORE_data_t* core, int* error);
 
 // Replaces the geometry of a face by `surface`; `status` 0 on success, else

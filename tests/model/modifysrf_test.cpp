@@ -290,21 +290,43 @@ TEST_F(ModifySrfTest, ComputedSurfacesComeFromTheQueueInOrderThenTheFacesOwn) {
     hx::geom::unbind_face_surface(face_);
 }
 
-TEST_F(ModifySrfTest, TheRefitSurfaceNeedsACoreRecord) {
+TEST_F(ModifySrfTest, TheRefitSurfaceGoesBackThroughTheCoreRecord) {
     int error = 0;
     EXPECT_EQ(MODIFYSRF_6_create_bsrf(nullptr, &error), nullptr);
     EXPECT_EQ(error, MODIFYSRF_ERR_BAD_ARGUMENT);
 
-    void* core = SM_calloc(1, 64);
+    // A queued surface first, then a copy of the core's base; each time the
+    // host's results and the degrees and patches come back in the record.
+    REFIT_CORE_data_t core{};
+    const double nine[36] = {0, 0, 4, 1, 1, 0, 4, 1, 2, 0, 4, 1, 0, 1, 4, 1, 1, 1, 4, 1, 2, 1, 4, 1,
+                             0, 2, 4, 1, 1, 2, 4, 1, 2, 2, 4, 1};
+    ASSERT_EQ(BSURF_create(3, 3, 2, 2, nullptr, nullptr, nine, false, false, &core.base), 0);
     BSURF_DATA* queued = patch_at(3.0);
     ASSERT_TRUE(hx::tool::queue_surface("MODIFYSRF_6_create_bsrf", queued));
     ev4350(queued);
-    BSURF_DATA* surface = MODIFYSRF_6_create_bsrf(static_cast<REFIT_CORE_data_t*>(core), &error);
-    EXPECT_EQ(error, 0);
-    ASSERT_NE(surface, nullptr);
-    EXPECT_EQ(BSURF_pole(surface, 1, 1)[2], 3.0);
-    ev4350(surface);
-    SM_free(core);
+    struct Expected {
+        double z;
+        int u_patches;
+    };
+    for (const Expected& e : {Expected{3.0, 1}, Expected{4.0, 2}}) {
+        SCOPED_TRACE(e.z);
+        BSURF_DATA* surface = MODIFYSRF_6_create_bsrf(&core, &error);
+        EXPECT_EQ(error, 0);
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(BSURF_pole(surface, 1, 1)[2], e.z);
+        EXPECT_EQ(core.u_degree, 1);
+        EXPECT_EQ(core.u_patches, e.u_patches);
+        ASSERT_NE(core.host_refit_result, nullptr);
+        EXPECT_NE(core.host_refit_result, surface);
+        EXPECT_EQ(BSURF_pole(core.host_refit_result, 1, 1)[2], e.z);
+        ASSERT_NE(core.host_base_result, nullptr);
+        EXPECT_EQ(BSURF_pole(core.host_base_result, 2, 2)[2], 4.0);
+        ev4350(surface);
+        ev4350(core.host_refit_result);
+        ev4350(core.host_base_result);
+        core.host_refit_result = core.host_base_result = nullptr;
+    }
+    ev4350(core.base);
 }
 
 }  // namespace
