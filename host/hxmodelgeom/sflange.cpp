@@ -4,12 +4,21 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "hxcore/sm.h"
+#include "hxentity/entity.h"
 #include "hxeval/curve_enquiry.h"
+#include "hxfeature/parms_classes.h"
+#include "hxmodel/face_sheet.h"
 #include "hxmodel/tool_answers.h"
+#include "hxpartdoc/part.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
+#include "standin/model_table.h"
 
 namespace {
 
@@ -65,6 +74,107 @@ Vec flange_direction(const SFLANGE_data_t* data) {
     return {-ref[0], -ref[1], -ref[2]};
 }
 
+// Why the pipe cannot be built from the record, or 0.
+int pipe_refusal(const SFLANGE_data_t* data) {
+    if (data == nullptr) return SFLANGE_ERR_BAD_ARGUMENT;
+    if (!has_points(data->first_curve)) return SFLANGE_ERR_NO_PROJECTION;
+    if (is_zero(unit(data->ref_direction))) return SFLANGE_ERR_DIRECTION_OR_GAP;
+    if (data->radius_runtime_law == 0 && !(data->radius > std::fmax(data->distance_tol, 0.0))) return SFLANGE_ERR_RADIUS;
+    if (data->flange_type != 0 && data->gap < 0) return SFLANGE_ERR_GAP;
+    return 0;
+}
+
+// Why the flange cannot be built from the record, or 0.
+int flange_refusal(const SFLANGE_data_t* data) {
+    if (data->length_runtime_law == 0 && !(data->flange_length > 0)) return SFLANGE_ERR_ZERO_LENGTH;
+    if (data->angle_runtime_law == 0 && !(std::fabs(data->flange_angle) < 90)) return SFLANGE_ERR_SILHOUETTE;
+    return 0;
+}
+
+// The flange's extent from the spine: along the flange direction at the
+// flange length (a unit length under a length law).
+Vec flange_offset(const SFLANGE_data_t* data) {
+    const Vec along = flange_direction(data);
+    const double length = data->length_runtime_law == 0 ? data->flange_length : 1.0;
+    return {length * along[0], length * along[1], length * along[2]};
+}
+
+using Points = std::vector<Vec>;
+
+// What a silhouette flange feature keeps of its record.
+struct FlangeRow {
+    SFLANGE_data_t values{};           // every pointer cleared
+    std::array<std::string, 4> texts;  // radius, gap, distance and angle tolerance
+    Points first_curve;
+    Points second_curve;
+    std::vector<tag_t> base_faces;
+    std::vector<tag_t> ref_faces;
+    tag_t parent = NULL_TAG;
+};
+
+hx::model::LoggedTable<FlangeRow>& rows() {
+    static hx::model::LoggedTable<FlangeRow> table;
+    return table;
+}
+
+const hx::StateRegistrar reset_rows{"silhouette flange features", [] { rows().clear(); }};
+
+Points points_of(const QF_CURVE_struct_s* curve) {
+    Points points;
+    if (curve != nullptr)
+        for (int i = 0; i < curve->n_points; ++i) points.push_back({curve->points[i][0], curve->points[i][1], curve->points[i][2]});
+    return points;
+}
+
+QF_CURVE_struct_s* curve_of(const Points& points) {
+    if (points.size() < 2) return nullptr;
+    std::vector<double> flat;
+    for (const Vec& p : points) flat.insert(flat.end(), p.begin(), p.end());
+    return QF_CURVE_create(static_cast<int>(points.size()), reinterpret_cast<const double(*)[3]>(flat.data()));
+}
+
+std::string text_of(const char* text) { return text ? std::string(text, strnlen(text, SFLANGE_TEXT_SIZE - 1)) : ""; }
+
+FlangeRow row_from(const SFLANGE_data_t* data) {
+    FlangeRow row;
+    row.values = *data;
+    SFLANGE_data_t& v = row.values;
+    v.profiles = nullptr;
+    v.first_curve = v.second_curve = v.first_curve_copy = nullptr;
+    v.spine = v.silhouette_curve = v.trim_curve_a = v.silhouette_curve_a = v.silhouette_curve_b = v.trim_curve_b =
+        nullptr;
+    v.base_faces = v.ref_faces = nullptr;
+    v.length_law = v.angle_law = v.radius_law = v.parent_radius_law = nullptr;
+    v.parent_flange = nullptr;
+    v.radius_text = v.gap_text = v.distance_tol_text = v.angle_tol_text = nullptr;
+    row.texts = {text_of(data->radius_text), text_of(data->gap_text), text_of(data->distance_tol_text),
+                 text_of(data->angle_tol_text)};
+    row.first_curve = points_of(data->first_curve);
+    row.second_curve = points_of(data->second_curve);
+    if (data->base_faces != nullptr && data->base_face_count > 0)
+        row.base_faces.assign(data->base_faces, data->base_faces + data->base_face_count);
+    if (data->ref_faces != nullptr && data->ref_face_count > 0)
+        row.ref_faces.assign(data->ref_faces, data->ref_faces + data->ref_face_count);
+    if (const Norvik::FEATURE_RECORD* parent = hx::feature::live(data->parent_flange)) row.parent = parent->Tag();
+    return row;
+}
+
+bool all_live(const std::vector<tag_t>& kernel_faces) {
+    for (tag_t face : kernel_faces)
+        if (hx::entity::find(hx::entity::host_of_kernel(face)) == nullptr) return false;
+    return true;
+}
+
+// A host block holding the tags (null for none); false when memory runs out.
+bool copy_tags(const std::vector<tag_t>& tags, tag_t** out) {
+    *out = nullptr;
+    if (tags.empty()) return true;
+    *out = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * tags.size()));
+    if (*out == nullptr) return false;
+    std::memcpy(*out, tags.data(), sizeof(tag_t) * tags.size());
+    return true;
+}
+
 void set_error(int* error, int code) {
     if (error != nullptr) *error = code;
 }
@@ -114,18 +224,7 @@ BSURF_DATA* SFLANGE_create_tube(SFLANGE_data_t* data, int* error) {
         set_error(error, call.result<int>());
         return nullptr;
     }
-    int code = 0;
-    const Vec ref = data ? unit(data->ref_direction) : Vec{};
-    if (data == nullptr || error == nullptr)
-        code = SFLANGE_ERR_BAD_ARGUMENT;
-    else if (!has_points(data->first_curve))
-        code = SFLANGE_ERR_NO_PROJECTION;
-    else if (is_zero(ref))
-        code = SFLANGE_ERR_DIRECTION_OR_GAP;
-    else if (data->radius_runtime_law == 0 && !(data->radius > std::fmax(data->distance_tol, 0.0)))
-        code = SFLANGE_ERR_RADIUS;
-    else if (data->flange_type != 0 && data->gap < 0)
-        code = SFLANGE_ERR_GAP;
+    const int code = error == nullptr ? SFLANGE_ERR_BAD_ARGUMENT : pipe_refusal(data);
     if (code != 0) {
         set_error(error, code);
         return nullptr;
@@ -135,6 +234,7 @@ BSURF_DATA* SFLANGE_create_tube(SFLANGE_data_t* data, int* error) {
         set_error(error, SFLANGE_ERR_NO_MEMORY);
         return nullptr;
     }
+    const Vec ref = unit(data->ref_direction);
     const Vec offset{-data->radius * ref[0], -data->radius * ref[1], -data->radius * ref[2]};
     BSURF_DATA* pipe = answer(__func__, data->first_curve, offset, error);
     if (pipe == nullptr) {
@@ -153,15 +253,9 @@ BSURF_DATA* SFLANGE_update_flange(SFLANGE_data_t* data, int* error) {
         set_error(error, call.result<int>());
         return nullptr;
     }
-    int code = 0;
-    if (data == nullptr || error == nullptr)
-        code = SFLANGE_ERR_BAD_ARGUMENT;
-    else if (!has_points(data->spine))
-        code = SFLANGE_ERR_NO_PROJECTION;
-    else if (data->length_runtime_law == 0 && !(data->flange_length > 0))
-        code = SFLANGE_ERR_ZERO_LENGTH;
-    else if (data->angle_runtime_law == 0 && !(std::fabs(data->flange_angle) < 90))
-        code = SFLANGE_ERR_SILHOUETTE;
+    const int code = error == nullptr           ? SFLANGE_ERR_BAD_ARGUMENT
+                     : data == nullptr || !has_points(data->spine) ? SFLANGE_ERR_NO_PROJECTION
+                                                                   : flange_refusal(data);
     if (code != 0) {
         set_error(error, code);
         return nullptr;
@@ -175,9 +269,7 @@ BSURF_DATA* SFLANGE_update_flange(SFLANGE_data_t* data, int* error) {
             set_error(error, SFLANGE_ERR_NO_MEMORY);
             return nullptr;
         }
-    const Vec along = flange_direction(data);
-    const double length = data->length_runtime_law == 0 ? data->flange_length : 1.0;
-    BSURF_DATA* flange = answer(__func__, data->spine, {length * along[0], length * along[1], length * along[2]}, error);
+    BSURF_DATA* flange = answer(__func__, data->spine, flange_offset(data), error);
     if (flange == nullptr) {
         for (QF_CURVE_struct_s* made : copies) QF_CURVE_free(made);
         return nullptr;
@@ -231,4 +323,72 @@ int SFLANGE_eval_local_csys(SFLANGE_data_t* data, double parameter, double origi
         return 0;
     }
     return SFLANGE_ERR_BAD_ARGUMENT;
+}
+
+int SFLANGE_create_frec(SFLANGE_data_t* data, FEATURE_RECORD_p_t* feature) {
+    hx::HostCall call(__func__, data, feature);
+    if (feature != nullptr) *feature = nullptr;
+    if (call.programmed()) return call.result<int>();
+    if (feature == nullptr) return SFLANGE_ERR_BAD_ARGUMENT;
+    if (const int code = pipe_refusal(data); code != 0) return code;
+    if (const int code = flange_refusal(data); code != 0) return code;
+    BSURF_DATA* flange = ruled_patch(data->first_curve, flange_offset(data));
+    if (flange == nullptr) return SFLANGE_ERR_NO_MEMORY;
+    const tag_t part = CONTEXT_ask_work_part();
+    const tag_t body = hx::geom::one_face_sheet(part, NULL_TAG, flange);
+    ev4350(flange);
+    if (body == NULL_TAG) return SFLANGE_ERR_NO_MEMORY;
+    const tag_t created =
+        hx::feature::create_feature(part, {Norvik::SFLANGE_feature_parmsClassId, "Silhouette Flange", {body}});
+    if (created == NULL_TAG) {
+        hx::entity::delete_body(body);
+        return SFLANGE_ERR_NOT_A_FLANGE;
+    }
+    rows().put(created, row_from(data), "silhouette flange feature");
+    *feature = hx::feature::record(created);
+    return 0;
+}
+
+int SFLANGE_populate_parms(FEATURE_RECORD_p_t feature, int mode, SFLANGE_data_t** data, int* error) {
+    hx::HostCall call(__func__, feature, mode, data, error);
+    if (data != nullptr) *data = nullptr;
+    set_error(error, 0);
+    if (call.programmed()) {
+        set_error(error, call.result<int>());
+        return call.result<int>();
+    }
+    const Norvik::FEATURE_RECORD* live = hx::feature::live(feature);
+    const FlangeRow* row = live ? rows().find(live->Tag()) : nullptr;
+    int code = 0;
+    if (data == nullptr || (mode != 1 && mode != 2))
+        code = SFLANGE_ERR_BAD_ARGUMENT;
+    else if (row == nullptr)
+        code = SFLANGE_ERR_NOT_A_FLANGE;
+    else if (!all_live(row->base_faces))
+        code = SFLANGE_READ_BASE_FACE_MISSING;
+    else if (!all_live(row->ref_faces))
+        code = SFLANGE_READ_REF_FACE_MISSING;
+    else if (row->values.flange_type != 0 && hx::feature::record(row->parent) == nullptr)
+        code = SFLANGE_READ_PARENT_MISSING;
+    SFLANGE_data_t* made = nullptr;
+    if (code == 0 && SFLANGE_init_api_data(0, &made) != 0) code = SFLANGE_ERR_NO_MEMORY;
+    if (code == 0) {
+        char* texts[4] = {made->radius_text, made->gap_text, made->distance_tol_text, made->angle_tol_text};
+        *made = row->values;
+        made->radius_text = texts[0], made->gap_text = texts[1];
+        made->distance_tol_text = texts[2], made->angle_tol_text = texts[3];
+        for (int i = 0; i < 4; ++i) std::memcpy(texts[i], row->texts[i].c_str(), row->texts[i].size() + 1);
+        made->parent_flange = hx::feature::record(row->parent);
+        const bool complete = copy_tags(row->base_faces, &made->base_faces) &&
+                              copy_tags(row->ref_faces, &made->ref_faces) &&
+                              (row->first_curve.empty() || (made->first_curve = curve_of(row->first_curve))) &&
+                              (row->second_curve.empty() || (made->second_curve = curve_of(row->second_curve)));
+        if (!complete) {
+            SFLANGE_init_api_data(1, &made);
+            code = SFLANGE_ERR_NO_MEMORY;
+        }
+    }
+    set_error(error, code);
+    if (code == 0) *data = made;
+    return code;
 }

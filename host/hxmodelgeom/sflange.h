@@ -5,8 +5,10 @@
 // the chord of the first defining curve (the pipe at the radius against
 // the reference direction, the flange along the view direction at the
 // flange length); a test queues other surfaces (hx::tool::queue,
-// hxmodel/tool_answers.h). The feature's own services (reading, creating,
-// trimming the base faces) are not kept by this stand-in yet.
+// hxmodel/tool_answers.h). A silhouette flange feature stands on a one-face
+// sheet of its flange and keeps the record's values, texts, defining curves
+// and faces beside it, undoably; trimming the base faces and the geometric
+// tests are not kept by this stand-in yet.
 #pragma once
 
 #include "hxcore/types.h"
@@ -33,6 +35,13 @@ inline constexpr int SFLANGE_ERR_SILHOUETTE = 27;         // an angle of 90 degr
 inline constexpr int SFLANGE_ERR_RADIUS = 28;             // a radius not above the distance tolerance
 inline constexpr int SFLANGE_ERR_BAD_ARGUMENT = 1790030;
 inline constexpr int SFLANGE_ERR_NO_MEMORY = 1790031;
+inline constexpr int SFLANGE_ERR_NOT_A_FLANGE = 1790032;  // not a live silhouette flange feature
+// Reading errors (SFLANGE_populate_parms).
+inline constexpr int SFLANGE_READ_CURVE_MISSING = 1;
+inline constexpr int SFLANGE_READ_BASE_FACE_MISSING = 2;
+inline constexpr int SFLANGE_READ_REF_FACE_MISSING = 3;
+inline constexpr int SFLANGE_READ_PARENT_MISSING = 4;
+inline constexpr int SFLANGE_READ_SEW_FAILED = 5;
 
 // The record, allocated and freed only by SFLANGE_init_api_data. The four
 // texts are 1024-byte buffers of the record. Curves are curve records
@@ -124,3 +133,18 @@ BSURF_DATA* SFLANGE_update_flange(SFLANGE_data_t* data, int* error);
 // view direction made square to the first. 0, or SFLANGE_ERR_BAD_ARGUMENT
 // without a spine or a parameter outside 0 to 1 (outputs untouched).
 int SFLANGE_eval_local_csys(SFLANGE_data_t* data, double parameter, double origin[3], double axes[9]);
+
+// Makes a silhouette flange feature (undoably) on a new one-face sheet of
+// the work part carrying the flange built from the record's first curve,
+// keeping the record's values, texts, defining curves and faces (not its
+// laws, profiles or the curves it computed). 0 with *feature, else the
+// pipe's or flange's code (or SFLANGE_ERR_*) with nothing made.
+int SFLANGE_create_frec(SFLANGE_data_t* data, FEATURE_RECORD_p_t* feature);
+// Reads a silhouette flange feature into a new record (*data; freed with
+// SFLANGE_init_api_data mode 1): `mode` 1 for the feature being edited, 2
+// for a parent. 0, else *data null and the code in *error too:
+// SFLANGE_READ_BASE_FACE_MISSING or SFLANGE_READ_REF_FACE_MISSING for a
+// kept face that is gone, SFLANGE_READ_PARENT_MISSING for a gap flange
+// whose parent is gone, SFLANGE_ERR_NOT_A_FLANGE for no flange feature.
+// Codes 1 and 5 are what a test programs.
+int SFLANGE_populate_parms(FEATURE_RECORD_p_t feature, int mode, SFLANGE_data_t** data, int* error);

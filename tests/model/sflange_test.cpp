@@ -1,13 +1,18 @@
 // The silhouette-flange record and its preview geometry as the silhouette
 // flange command uses them: the record's life, the pipe and its refusals,
-// the flange with its silhouette and trim curves, and the local frame.
+// the flange with its silhouette and trim curves, the local frame, and the
+// feature made from the record and read back.
 #include <cstring>
 
 #include "hxcore/sm.h"
+#include "hxentity/entity.h"
 #include "hxeval/curve_enquiry.h"
+#include "hxfeature/frec.h"
+#include "hxundo/undo.h"
 #include "hxmodel/tool_answers.h"
 #include "hxmodelgeom/sflange.h"
 #include "support/host_fixture.h"
+#include "support/model_builder.h"
 
 namespace {
 
@@ -142,6 +147,88 @@ TEST_F(SflangeTest, TheLocalFrameFollowsTheSpineAndFacesTheView) {
     origin[0] = 7;
     EXPECT_EQ(SFLANGE_eval_local_csys(data_, 1.5, origin, axes), SFLANGE_ERR_BAD_ARGUMENT);
     EXPECT_EQ(origin[0], 7);
+}
+
+class SflangeFeatureTest : public SflangeTest {
+protected:
+    void SetUp() override {
+        SflangeTest::SetUp();
+        base_ = part_.sheet(2);
+        data_->base_face_count = 1;
+        data_->base_faces = static_cast<tag_t*>(SM_alloc(sizeof(tag_t)));
+        data_->base_faces[0] = hx::entity::find(hx::entity::find(base_)->faces[1])->kernel;
+        std::strcpy(data_->radius_text, "rad");
+        data_->flip_side = 1;
+    }
+
+    FixturePart part_{"plate"};
+    tag_t base_ = NULL_TAG;
+};
+
+TEST_F(SflangeFeatureTest, AFlangeFeatureReadsBackItsRecordAndUndoTakesItAway) {
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Silhouette Flange Create Frec");
+    FEATURE_RECORD_p_t feature = nullptr;
+    ASSERT_EQ(SFLANGE_create_frec(data_, &feature), 0);
+    ASSERT_NE(feature, nullptr);
+    const tag_t tag = FREC_ask_feature_tag(feature);
+
+    SFLANGE_data_t* read = nullptr;
+    int error = -1;
+    ASSERT_EQ(SFLANGE_populate_parms(feature, 1, &read, &error), 0);
+    EXPECT_EQ(error, 0);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->radius, 2);
+    EXPECT_EQ(read->flip_side, 1);
+    EXPECT_STREQ(read->radius_text, "rad");
+    ASSERT_NE(read->first_curve, nullptr);
+    EXPECT_NE(read->first_curve, data_->first_curve);
+    EXPECT_EQ(read->first_curve->points[1][0], 4);
+    ASSERT_EQ(read->base_face_count, 1);
+    EXPECT_EQ(read->base_faces[0], data_->base_faces[0]);
+    EXPECT_EQ(read->spine, nullptr);
+    SFLANGE_init_api_data(1, &read);
+
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
+    UNDO_QJ_delete_mark(mark, nullptr);
+    EXPECT_EQ(FREC_ask_frec_of_tag(tag), nullptr);
+    EXPECT_EQ(SFLANGE_populate_parms(feature, 1, &read, &error), SFLANGE_ERR_NOT_A_FLANGE);
+    EXPECT_EQ(read, nullptr);
+}
+
+TEST_F(SflangeFeatureTest, AFeatureWhoseFacesOrParentAreGoneDoesNotRead) {
+    FEATURE_RECORD_p_t parent = nullptr;
+    ASSERT_EQ(SFLANGE_create_frec(data_, &parent), 0);
+    data_->flange_type = 1;
+    data_->parent_flange = parent;
+    FEATURE_RECORD_p_t gap = nullptr;
+    ASSERT_EQ(SFLANGE_create_frec(data_, &gap), 0);
+
+    ASSERT_TRUE(hx::feature::delete_feature(FREC_ask_feature_tag(parent)));
+    SFLANGE_data_t* read = nullptr;
+    int error = 0;
+    EXPECT_EQ(SFLANGE_populate_parms(gap, 2, &read, &error), SFLANGE_READ_PARENT_MISSING);
+    EXPECT_EQ(error, SFLANGE_READ_PARENT_MISSING);
+    EXPECT_EQ(read, nullptr);
+
+    ASSERT_TRUE(hx::entity::delete_body(base_));
+    EXPECT_EQ(SFLANGE_populate_parms(gap, 1, &read, &error), SFLANGE_READ_BASE_FACE_MISSING);
+    EXPECT_EQ(read, nullptr);
+}
+
+TEST_F(SflangeFeatureTest, ARecordThePipeRefusesMakesNoFeature) {
+    data_->radius = 0;
+    int count = 0;
+    FEATURE_RECORD_p_t* before = nullptr;
+    FREC_ask_frecs_of_part(part_.tag(), &count, &before);
+    SM_free(before);
+    FEATURE_RECORD_p_t feature = reinterpret_cast<FEATURE_RECORD_p_t>(0x1);
+    EXPECT_EQ(SFLANGE_create_frec(data_, &feature), SFLANGE_ERR_RADIUS);
+    EXPECT_EQ(feature, nullptr);
+    int after_count = 0;
+    FEATURE_RECORD_p_t* after = nullptr;
+    FREC_ask_frecs_of_part(part_.tag(), &after_count, &after);
+    SM_free(after);
+    EXPECT_EQ(after_count, count);
 }
 
 }  // namespace
