@@ -10,16 +10,11 @@
 #include "hxmodel/matchedge.h"
 #include "hxmodel/tool_answers.h"
 #include "support/host_fixture.h"
+#include "tool_fixtures.h"
 #include "support/model_builder.h"
 
 namespace {
 
-BSURF_DATA* patch(double z) {
-    const double poles[16] = {0, 0, z, 1, 1, 0, z, 1, 0, 1, z, 1, 1, 1, z, 1};
-    BSURF_DATA* s = nullptr;
-    BSURF_create(2, 2, 2, 2, nullptr, nullptr, poles, false, false, &s);
-    return s;
-}
 
 // A one-face sheet whose face carries a B-surface, and a two-face sheet,
 // each with a boundary edge of its first face.
@@ -37,7 +32,7 @@ protected:
         HostTest::SetUp();
         single_ = sheet_with_boundary(1);
         face_ = hx::entity::find(single_)->faces[0];
-        BSURF_DATA* own = patch(0);
+        BSURF_DATA* own = flat_patch(0);
         ASSERT_TRUE(hx::geom::bind_face_surface(face_, own));
         ev4350(own);
         pair_ = sheet_with_boundary(2);
@@ -69,8 +64,8 @@ TEST_F(MatchEdgeTest, TheMatchDataFreesWhatItOwnsAtAReinitialisationAndAtTheEnd)
         data->target_face_count = 1;
         data->target_faces = static_cast<tag_t*>(SM_alloc(sizeof(tag_t)));
         data->target_kernel_faces = static_cast<tag_t*>(SM_alloc(sizeof(tag_t)));
-        data->input_surface = patch(1);
-        data->target_surface = patch(2);
+        data->input_surface = flat_patch(1);
+        data->target_surface = flat_patch(2);
         data->g1 = 1;
         MATCH_E_data_t* const same = data;
         // The first round re-initialises (the same record, emptied), the
@@ -114,7 +109,7 @@ TEST_F(MatchEdgeTest, OnlyABoundaryEdgeOfAOneFaceBSurfaceCanBeMatched) {
     }
     // A boundary edge of a body of two B-surface faces.
     const tag_t first = hx::entity::find(pair_)->faces[0];
-    BSURF_DATA* own = patch(0);
+    BSURF_DATA* own = flat_patch(0);
     ASSERT_TRUE(hx::geom::bind_face_surface(first, own));
     ev4350(own);
     tag_t edge = NULL_TAG;
@@ -155,7 +150,7 @@ TEST_F(MatchEdgeTest, TheDepthRowsMustCarryTheContinuityAsked) {
 }
 
 TEST_F(MatchEdgeTest, TheMatchedSurfaceComesFromTheQueueThenFromTheParentFace) {
-    BSURF_DATA* answer = patch(5);
+    BSURF_DATA* answer = flat_patch(5);
     ASSERT_TRUE(hx::tool::queue("MATCHEDGE_create_srfs", answer, {0.1, 0.2, 0.3, 0.4}, {1, 1, 0, 0}));
     ev4350(answer);
     MATCH_E_data_t data{};
@@ -175,7 +170,7 @@ TEST_F(MatchEdgeTest, TheMatchedSurfaceComesFromTheQueueThenFromTheParentFace) {
 
     EXPECT_EQ(MATCHEDGE_create_srfs(&data, 10, computed, deviations, &surface), MODIFYSRF_ERR_BAD_SURFACE);
     EXPECT_EQ(surface, nullptr);
-    data.input_surface = patch(7);
+    data.input_surface = flat_patch(7);
     ASSERT_EQ(MATCHEDGE_create_srfs(&data, 10, computed, deviations, &surface), 0);
     EXPECT_EQ(BSURF_pole(surface, 1, 1)[2], 7);
     EXPECT_EQ(computed[0], 0);
@@ -190,22 +185,11 @@ TEST_F(MatchEdgeTest, AMatchEdgeFeatureKeepsItsTargetFacesButNotTheSurfaces) {
     match->target_face_count = 1;
     match->target_faces = static_cast<tag_t*>(SM_alloc(sizeof(tag_t)));
     match->target_faces[0] = target;
-    match->input_surface = patch(0);
+    match->input_surface = flat_patch(0);
     match->edge_degree = 4;
 
-    MODIFYSRF_data_t* data = nullptr;
-    ASSERT_EQ(MODIFYSRF_init_api_data(MODIFYSRF_INIT_CREATE, 0, &data), 0);
-    data->type = MODIFYSRF_TYPE_MATCH_EDGE;
-    data->face = hx::entity::find(face_)->kernel;
-    data->body = hx::entity::find(single_)->kernel;
-    data->core = match;
-    FEATURE_RECORD_p_t feature = nullptr;
-    int error = -1;
-    ASSERT_EQ(MODIFYSRF_create_frec(data, &feature, &error), 0);
-
-    MODIFYSRF_data_t* read = nullptr;
-    MODIFYSRF_populate_parm(feature, 1, &read, &error);
-    ASSERT_EQ(error, 0);
+    MODIFYSRF_data_t* read = feature_read_back(MODIFYSRF_TYPE_MATCH_EDGE, face_, match);
+    ASSERT_NE(read, nullptr);
     const auto* kept = static_cast<const MATCH_E_data_t*>(read->core);
     EXPECT_EQ(kept->edge_degree, 4);
     EXPECT_EQ(kept->input_surface, nullptr);
@@ -214,10 +198,6 @@ TEST_F(MatchEdgeTest, AMatchEdgeFeatureKeepsItsTargetFacesButNotTheSurfaces) {
     EXPECT_EQ(kept->target_faces[0], target);
     EXPECT_EQ(kept->target_kernel_faces, nullptr);
     MODIFYSRF_init_api_data(MODIFYSRF_INIT_FREE, 0, &read);
-
-    // The tool detaches its match data before the record's free.
-    data->core = nullptr;
-    MODIFYSRF_init_api_data(MODIFYSRF_INIT_FREE, 0, &data);
     MATCHEDGE_init_api_data(1, &match);
 }
 

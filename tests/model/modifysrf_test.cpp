@@ -15,6 +15,7 @@
 #include "hxundo/undo.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
+#include "tool_fixtures.h"
 
 namespace {
 
@@ -255,20 +256,13 @@ TEST_F(ModifySrfTest, AFailedAllocationLeavesNoRecord) {
     }
 }
 
-// Four-pole patches at a given height, to tell queued answers apart.
-BSURF_DATA* patch_at(double z) {
-    const double poles[16] = {0, 0, z, 1, 1, 0, z, 1, 0, 1, z, 1, 1, 1, z, 1};
-    BSURF_DATA* s = nullptr;
-    BSURF_create(2, 2, 2, 2, nullptr, nullptr, poles, false, false, &s);
-    return s;
-}
 
 TEST_F(ModifySrfTest, ComputedSurfacesComeFromTheQueueInOrderThenTheFacesOwn) {
-    BSURF_DATA* own = patch_at(7.0);
+    BSURF_DATA* own = flat_patch(7.0);
     ASSERT_TRUE(hx::geom::bind_face_surface(face_, own));
     ev4350(own);
     for (double z : {1.0, 2.0}) {
-        BSURF_DATA* queued = patch_at(z);
+        BSURF_DATA* queued = flat_patch(z);
         ASSERT_TRUE(hx::tool::queue_surface("MODIFYSRF_create_bsrf", queued));
         ev4350(queued);
     }
@@ -301,7 +295,7 @@ TEST_F(ModifySrfTest, TheRefitSurfaceGoesBackThroughTheCoreRecord) {
     const double nine[36] = {0, 0, 4, 1, 1, 0, 4, 1, 2, 0, 4, 1, 0, 1, 4, 1, 1, 1, 4, 1, 2, 1, 4, 1,
                              0, 2, 4, 1, 1, 2, 4, 1, 2, 2, 4, 1};
     ASSERT_EQ(BSURF_create(3, 3, 2, 2, nullptr, nullptr, nine, false, false, &core.base), 0);
-    BSURF_DATA* queued = patch_at(3.0);
+    BSURF_DATA* queued = flat_patch(3.0);
     ASSERT_TRUE(hx::tool::queue_surface("MODIFYSRF_6_create_bsrf", queued));
     ev4350(queued);
     struct Expected {

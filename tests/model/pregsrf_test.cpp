@@ -15,17 +15,11 @@
 #include "hxmodel/tool_answers.h"
 #include "hxundo/undo.h"
 #include "support/host_fixture.h"
+#include "tool_fixtures.h"
 #include "support/model_builder.h"
 
 namespace {
 
-// A bilinear patch of four poles, each at height z (+ dz for the last).
-BSURF_DATA* patch(double z, double dz = 0) {
-    const double poles[16] = {0, 0, z, 1, 1, 0, z, 1, 0, 1, z, 1, 1, 1, z + dz, 1};
-    BSURF_DATA* s = nullptr;
-    BSURF_create(2, 2, 2, 2, nullptr, nullptr, poles, false, false, &s);
-    return s;
-}
 
 class PregsrfTest : public HostTest {
 protected:
@@ -41,7 +35,7 @@ protected:
 };
 
 TEST_F(PregsrfTest, ASmoothingFeatureKeepsItsMoveFlagsButNotTheToolsSurfaces) {
-    BSURF_DATA* base = patch(0);
+    BSURF_DATA* base = flat_patch(0);
     int flags[4] = {0, 1, 1, 0};
     PREG_CORE_data_t core{};
     core.face = face_;
@@ -188,8 +182,8 @@ TEST_F(PregsrfTest, CoreRecordsOffAFaceMakeNoFeature) {
 }
 
 TEST_F(PregsrfTest, TheBlendMovesEachPoleItsShareOfTheWay) {
-    BSURF_DATA* base = patch(0);
-    BSURF_DATA* full = patch(4, 4);
+    BSURF_DATA* base = flat_patch(0);
+    BSURF_DATA* full = flat_patch(4, 4);
     struct Case {
         double percentage;
         double z_first;  // of the first pole
@@ -228,8 +222,8 @@ TEST_F(PregsrfTest, TheBlendMovesEachPoleItsShareOfTheWay) {
 }
 
 TEST_F(PregsrfTest, DeviationsAreMeasuredPoleByPoleUnlessQueued) {
-    BSURF_DATA* base = patch(0);
-    BSURF_DATA* moved = patch(1, 2);
+    BSURF_DATA* base = flat_patch(0);
+    BSURF_DATA* moved = flat_patch(1, 2);
     double deviation = 0;
     double point[3] = {};
     ASSERT_EQ(PREGSRF_compute_error(base, moved, &deviation, point), 0);
@@ -259,9 +253,9 @@ TEST_F(PregsrfTest, DeviationsAreMeasuredPoleByPoleUnlessQueued) {
 }
 
 TEST_F(PregsrfTest, SmoothingAnswersQueuedSurfacesInOrderThenTheBase) {
-    BSURF_DATA* base = patch(0);
+    BSURF_DATA* base = flat_patch(0);
     for (double z : {1.0, 2.0}) {
-        BSURF_DATA* queued = patch(z);
+        BSURF_DATA* queued = flat_patch(z);
         ASSERT_TRUE(hx::tool::queue_surface("PREGSRF_core", queued));
         ev4350(queued);
     }

@@ -10,16 +10,11 @@
 #include "hxmodel/tool_answers.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "support/host_fixture.h"
+#include "tool_fixtures.h"
 #include "support/model_builder.h"
 
 namespace {
 
-BSURF_DATA* patch(double z) {
-    const double poles[16] = {0, 0, z, 1, 1, 0, z, 1, 0, 1, z, 1, 1, 1, z, 1};
-    BSURF_DATA* s = nullptr;
-    BSURF_create(2, 2, 2, 2, nullptr, nullptr, poles, false, false, &s);
-    return s;
-}
 
 class SnipSrfTest : public HostTest {
 protected:
@@ -28,7 +23,7 @@ protected:
         HostTest::TearDown();
     }
 
-    BSURF_DATA* face_surface_ = patch(0);
+    BSURF_DATA* face_surface_ = flat_patch(0);
     // The services never read the snip curve: any address stands for one.
     const QF_CURVE_struct_s* snip_curve_ = reinterpret_cast<const QF_CURVE_struct_s*>(&curve_stand_in_);
     int curve_stand_in_ = 0;
@@ -164,7 +159,7 @@ TEST_F(SnipSrfTest, TheSideAndDirectionComeFromTheQueueElseSideZeroAlongU) {
 
 TEST_F(SnipSrfTest, DividingGivesBothRegionsInTheOrderQueued) {
     for (double z : {1.0, 2.0}) {
-        BSURF_DATA* answer = patch(z);
+        BSURF_DATA* answer = flat_patch(z);
         ASSERT_TRUE(hx::tool::queue_surface("SNIPSRF_create_bsrf", answer));
         ev4350(answer);
     }
@@ -224,19 +219,8 @@ TEST_F(SnipSrfTest, ASnipFeatureKeepsItsTextsButNotTheToolsSurface) {
     snip->texts = static_cast<MODIFYSRF_text_pair_t*>(SM_calloc(1, sizeof(MODIFYSRF_text_pair_t)));
     std::strcpy((*snip->texts)[0], "0.02");
 
-    MODIFYSRF_data_t* data = nullptr;
-    ASSERT_EQ(MODIFYSRF_init_api_data(MODIFYSRF_INIT_CREATE, 0, &data), 0);
-    data->type = MODIFYSRF_TYPE_SNIP;
-    data->face = hx::entity::find(face)->kernel;
-    data->body = hx::entity::find(sheet)->kernel;
-    data->core = snip;
-    FEATURE_RECORD_p_t feature = nullptr;
-    int error = -1;
-    ASSERT_EQ(MODIFYSRF_create_frec(data, &feature, &error), 0);
-
-    MODIFYSRF_data_t* read = nullptr;
-    MODIFYSRF_populate_parm(feature, 1, &read, &error);
-    ASSERT_EQ(error, 0);
+    MODIFYSRF_data_t* read = feature_read_back(MODIFYSRF_TYPE_SNIP, face, snip);
+    ASSERT_NE(read, nullptr);
     const auto* kept = static_cast<const SNIPSRF_data_t*>(read->core);
     EXPECT_EQ(kept->snip_type, 4);
     EXPECT_EQ(kept->plane_matrix[8], 1);
@@ -245,9 +229,6 @@ TEST_F(SnipSrfTest, ASnipFeatureKeepsItsTextsButNotTheToolsSurface) {
     EXPECT_NE(kept->texts, snip->texts);
     EXPECT_STREQ((*kept->texts)[0], "0.02");
     MODIFYSRF_init_api_data(MODIFYSRF_INIT_FREE, 0, &read);
-
-    data->core = nullptr;
-    MODIFYSRF_init_api_data(MODIFYSRF_INIT_FREE, 0, &data);
     SNIPSRF_init_api_data(1, &snip);
 }
 

@@ -13,16 +13,11 @@
 #include "hxmodelgeom/stycorner.h"
 #include "hxundo/undo.h"
 #include "support/host_fixture.h"
+#include "tool_fixtures.h"
 #include "support/model_builder.h"
 
 namespace {
 
-BSURF_DATA* patch(double z) {
-    const double poles[16] = {0, 0, z, 1, 1, 0, z, 1, 0, 1, z, 1, 1, 1, z, 1};
-    BSURF_DATA* s = nullptr;
-    BSURF_create(2, 2, 2, 2, nullptr, nullptr, poles, false, false, &s);
-    return s;
-}
 
 // Three blend faces on a sheet; the corner record as the command fills it.
 class StyCornerTest : public HostTest {
@@ -43,7 +38,7 @@ protected:
         record_->n_base_faces = 1;
         record_->base_faces = static_cast<tag_t*>(SM_alloc(sizeof(tag_t)));
         record_->base_faces[0] = hx::entity::find(blends_)->faces[0];
-        record_->surface = patch(2);
+        record_->surface = flat_patch(2);
     }
     void TearDown() override {
         STYCORNER_init_api_data(record_, 1);
@@ -119,7 +114,7 @@ TEST_F(StyCornerTest, AnEditChangesTheCornerUndoably) {
     const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Edit");
     record_->n_sides = 4;
     ev4350(record_->surface);
-    record_->surface = patch(5);
+    record_->surface = flat_patch(5);
     ASSERT_EQ(STYCORNER_edit_frec(record_), 0);
 
     STYCORNER_data_t read{};
