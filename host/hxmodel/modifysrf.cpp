@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "hxmodel/bs_face_edit.h"
 #include "hxmodel/face_sheet.h"
 #include "hxmodel/feature_parms_queries.h"
+#include "hxmodel/modifysrf_cores.h"
 #include "hxmodel/tool_answers.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -26,16 +29,147 @@ namespace {
 
 constexpr int kNewFeatureVersion = 44;
 
+// How a tool's core record is kept with its feature: its size (0: the
+// length of its host block), the pointers to blocks the record owns, kept
+// and read back with it, and the pointers to what stays the tool's (its
+// surfaces), cleared in what is kept.
+struct CoreLayout;
+struct OwnedBlock {
+    std::size_t offset;
+    const CoreLayout* layout;
+};
+struct CoreLayout {
+    std::size_t size;
+    std::span<const OwnedBlock> owned;
+    std::span<const std::size_t> cleared;
+};
+
+constexpr CoreLayout plain_block{0, {}, {}};
+
+constexpr OwnedBlock refit_target_owned[] = {{offsetof(REFIT_target_data_t, targets), &plain_block}};
+constexpr CoreLayout refit_target_layout{sizeof(REFIT_target_data_t), refit_target_owned, {}};
+
+constexpr OwnedBlock refit_owned[] = {{offsetof(REFIT_CORE_data_t, targets), &refit_target_layout}};
+constexpr std::size_t refit_cleared[] = {offsetof(REFIT_CORE_data_t, base), offsetof(REFIT_CORE_data_t, host_base_result),
+                                         offsetof(REFIT_CORE_data_t, host_refit_result),
+                                         offsetof(REFIT_CORE_data_t, data_points)};
+constexpr CoreLayout refit_layout{sizeof(REFIT_CORE_data_t), refit_owned, refit_cleared};
+
+constexpr OwnedBlock smoothing_owned[] = {{offsetof(PREG_CORE_data_t, move_flags), &plain_block}};
+constexpr std::size_t smoothing_cleared[] = {offsetof(PREG_CORE_data_t, base), offsetof(PREG_CORE_data_t, full_result)};
+constexpr CoreLayout smoothing_layout{sizeof(PREG_CORE_data_t), smoothing_owned, smoothing_cleared};
+
+constexpr OwnedBlock match_owned[] = {{offsetof(MATCH_E_data_t, target_kernel_faces), &plain_block},
+                                      {offsetof(MATCH_E_data_t, target_faces), &plain_block}};
+constexpr std::size_t match_cleared[] = {offsetof(MATCH_E_data_t, target_curve), offsetof(MATCH_E_data_t, target_surface),
+                                         offsetof(MATCH_E_data_t, input_surface)};
+constexpr CoreLayout match_layout{sizeof(MATCH_E_data_t), match_owned, match_cleared};
+
+constexpr OwnedBlock snip_owned[] = {{offsetof(SNIPSRF_data_t, texts), &plain_block}};
+constexpr std::size_t snip_cleared[] = {offsetof(SNIPSRF_data_t, bsurface), offsetof(SNIPSRF_data_t, bounding_profile),
+                                        offsetof(SNIPSRF_data_t, profile_curve)};
+constexpr CoreLayout snip_layout{sizeof(SNIPSRF_data_t), snip_owned, snip_cleared};
+
+struct TypeLayout {
+    int type;
+    const CoreLayout* layout;
+};
+constexpr TypeLayout type_layouts[] = {
+    {MODIFYSRF_TYPE_MATCH_EDGE, &match_layout},
+    {MODIFYSRF_TYPE_SNIP, &snip_layout},
+    {MODIFYSRF_TYPE_REFIT, &refit_layout},
+    {MODIFYSRF_TYPE_POLE_SMOOTHING, &smoothing_layout},
+};
+
+// Types without a layout of their own keep their core record's bytes alone.
+const CoreLayout& layout_of(int type) {
+    for (const TypeLayout& t : type_layouts)
+        if (t.type == type) return *t.layout;
+    return plain_block;
+}
+
+void* pointer_at(const void* block, std::size_t offset) {
+    void* pointer = nullptr;
+    std::memcpy(&pointer, static_cast<const unsigned char*>(block) + offset, sizeof pointer);
+    return pointer;
+}
+
+void set_pointer_at(void* block, std::size_t offset, void* pointer) {
+    std::memcpy(static_cast<unsigned char*>(block) + offset, &pointer, sizeof pointer);
+}
+
+// A kept core record: its bytes (the pointers it owns or does not own
+// cleared) and the blocks it owns, in the order of its layout.
+struct StoredBlock {
+    bool present = false;
+    std::vector<unsigned char> bytes;
+    std::vector<StoredBlock> owned;
+};
+
+// Whether a core record (and each block it owns) is as large as its layout:
+// a host block too short for its record is refused rather than read past
+// its end. A record of fixed size that is no host block (one on the tool's
+// stack) is taken at its size.
+bool core_fits(const void* block, const CoreLayout& layout) {
+    if (block == nullptr) return true;
+    const std::size_t length = SM_length(block);
+    if (layout.size != 0 && length != 0 && length < layout.size) return false;
+    if (layout.size != 0 || length != 0)
+        for (const OwnedBlock& owned : layout.owned)
+            if (!core_fits(pointer_at(block, owned.offset), *owned.layout)) return false;
+    return true;
+}
+
+StoredBlock keep_block(const void* block, const CoreLayout& layout) {
+    StoredBlock kept;
+    const std::size_t size = block == nullptr ? 0 : layout.size ? layout.size : SM_length(block);
+    // A block of no fixed size that is no host block is not kept.
+    if (size == 0) return kept;
+    kept.present = true;
+    const auto* bytes = static_cast<const unsigned char*>(block);
+    kept.bytes.assign(bytes, bytes + size);
+    for (const OwnedBlock& owned : layout.owned) {
+        kept.owned.push_back(keep_block(pointer_at(block, owned.offset), *owned.layout));
+        set_pointer_at(kept.bytes.data(), owned.offset, nullptr);
+    }
+    for (std::size_t offset : layout.cleared) set_pointer_at(kept.bytes.data(), offset, nullptr);
+    return kept;
+}
+
+void free_block(void* block, const CoreLayout& layout) {
+    if (block == nullptr) return;
+    for (const OwnedBlock& owned : layout.owned) free_block(pointer_at(block, owned.offset), *owned.layout);
+    SM_free(block);
+}
+
+// A new host block holding the kept record with new copies of the blocks it
+// owns; null when memory runs out (nothing left allocated).
+void* make_block(const StoredBlock& kept, const CoreLayout& layout) {
+    void* block = SM_alloc(kept.bytes.size());
+    if (block == nullptr) return nullptr;
+    std::memcpy(block, kept.bytes.data(), kept.bytes.size());
+    for (std::size_t i = 0; i < layout.owned.size(); ++i) {
+        if (!kept.owned[i].present) continue;
+        void* owned = make_block(kept.owned[i], *layout.owned[i].layout);
+        if (owned == nullptr) {
+            free_block(block, layout);
+            return nullptr;
+        }
+        set_pointer_at(block, layout.owned[i].offset, owned);
+    }
+    return block;
+}
+
 // What a modify-surface feature keeps of the record it was made from. The
-// core record is kept as the bytes of its block: blocks it points to stay
-// the tool's.
+// core record is kept as its layout says: blocks it does not own stay the
+// tool's.
 struct ModifyRow {
     int type = 0;
     int create_as_new = 0;
     std::optional<std::array<std::string, 2>> texts;
     tag_t body = NULL_TAG;
     tag_t face = NULL_TAG;
-    std::vector<unsigned char> core;
+    StoredBlock core;
     int version = kNewFeatureVersion;
     int edit_option = 0;
     double surface_tolerance = 0;
@@ -68,7 +202,8 @@ const char* name_of_type(int type) {
 }
 
 bool valid_record(const MODIFYSRF_data_t* data) {
-    return data != nullptr && data->type >= MODIFYSRF_TYPE_FIRST && data->type <= MODIFYSRF_TYPE_LAST;
+    return data != nullptr && data->type >= MODIFYSRF_TYPE_FIRST && data->type <= MODIFYSRF_TYPE_LAST &&
+           core_fits(data->core, layout_of(data->type));
 }
 
 void set_error(int* error, int code) {
@@ -108,10 +243,7 @@ ModifyRow row_from(const MODIFYSRF_data_t* data, int version) {
     }
     row.body = data->body;
     row.face = data->face;
-    if (data->core != nullptr) {
-        const auto* bytes = static_cast<const unsigned char*>(data->core);
-        row.core.assign(bytes, bytes + SM_length(data->core));
-    }
+    row.core = keep_block(data->core, layout_of(data->type));
     row.version = version;
     row.edit_option = data->edit_option;
     row.surface_tolerance = data->surface_tolerance;
@@ -121,7 +253,11 @@ ModifyRow row_from(const MODIFYSRF_data_t* data, int version) {
 
 void free_record(MODIFYSRF_data_t* data) {
     SM_free(data->texts);
-    SM_free(data->core);
+    // A core record too short for its type is freed alone, never read.
+    if (core_fits(data->core, layout_of(data->type)))
+        free_block(data->core, layout_of(data->type));
+    else
+        SM_free(data->core);
     ev4350(data->surface);
     SM_free(data);
 }
@@ -171,10 +307,9 @@ MODIFYSRF_data_t* record_from(const ModifyRow& row) {
         for (int i = 0; complete && i < 2; ++i)
             std::memcpy((*data->texts)[i], (*row.texts)[i].data(), (*row.texts)[i].size());
     }
-    if (complete && !row.core.empty()) {
-        data->core = SM_alloc(row.core.size());
+    if (complete && row.core.present) {
+        data->core = make_block(row.core, layout_of(row.type));
         complete = data->core != nullptr;
-        if (complete) std::memcpy(data->core, row.core.data(), row.core.size());
     }
     if (complete) {
         // The surface comes through host calls that may throw: the record
@@ -286,19 +421,7 @@ int MODIFYSRF_set_parms(FEATURE_RECORD_p_t feature, const MODIFYSRF_data_t* data
         set_error(error, call.result<int>());
         return call.result<int>();
     }
-    int code = 0;
-    const ModifyRow* row = row_of(feature);
-    if (row == nullptr)
-        code = MODIFYSRF_ERR_NOT_MODIFYSRF;
-    else if (!valid_record(data))
-        code = MODIFYSRF_ERR_BAD_RECORD;
-    else if (face_of(data->face) == nullptr)
-        code = MODIFYSRF_ERR_NO_FACE;
-    else if (data->type == MODIFYSRF_TYPE_EDIT_FREEFORM &&
-             (code = carry_surface(face_of(data->face)->tag, data->surface)) != 0)
-        ;
-    else
-        rows().put(feature->Tag(), row_from(data, row->version), "modify-surface parameters");
+    const int code = hx::modifysrf::set_feature(feature, data);
     set_error(error, code);
     return code;
 }
@@ -311,26 +434,7 @@ int MODIFYSRF_create_frec(const MODIFYSRF_data_t* data, FEATURE_RECORD_p_t* feat
         set_error(error, call.result<int>());
         return call.result<int>();
     }
-    int code = 0;
-    const hx::entity::Entity* face = valid_record(data) ? face_of(data->face) : nullptr;
-    if (feature == nullptr)
-        code = MODIFYSRF_ERR_BAD_ARGUMENT;
-    else if (!valid_record(data))
-        code = MODIFYSRF_ERR_BAD_RECORD;
-    else if (face == nullptr)
-        code = MODIFYSRF_ERR_NO_FACE;
-    if (code == 0) {
-        const tag_t created = hx::feature::create_feature(
-            hx::entity::find(face->body)->part,
-            {Norvik::MODIFYSRF_feature_parmsClassId, name_of_type(data->type), {face->body}});
-        if (created == NULL_TAG) {
-            code = MODIFYSRF_ERR_NOT_MODIFYSRF;
-        } else {
-            rows().put(created, row_from(data, data->version > 0 ? data->version : kNewFeatureVersion),
-                       "modify-surface feature");
-            *feature = hx::feature::record(created);
-        }
-    }
+    const int code = hx::modifysrf::create_feature(data, feature);
     set_error(error, code);
     return code;
 }
@@ -343,7 +447,7 @@ int MODIFYSRF_create_bsrf(const MODIFYSRF_data_t* data, BSURF_DATA** surface) {
     if (!valid_record(data)) return MODIFYSRF_ERR_BAD_RECORD;
     const hx::entity::Entity* face = face_of(data->face);
     if (face == nullptr) return MODIFYSRF_ERR_NO_FACE;
-    BSURF_DATA* result = hx::tool::queued_surfaces(__func__) > 0 ? hx::tool::take_surface(__func__) : surface_at(face);
+    BSURF_DATA* result = hx::tool::queued(__func__) > 0 ? hx::tool::take_surface(__func__) : surface_at(face);
     if (result == nullptr) return MODIFYSRF_ERR_NO_MEMORY;
     *surface = result;
     return 0;
@@ -359,8 +463,28 @@ BSURF_DATA* MODIFYSRF_6_create_bsrf(REFIT_CORE_data_t* core, int* error) {
         set_error(error, MODIFYSRF_ERR_BAD_ARGUMENT);
         return nullptr;
     }
-    BSURF_DATA* result = hx::tool::queued_surfaces(__func__) > 0 ? hx::tool::take_surface(__func__) : flat_patch(nullptr);
-    set_error(error, result ? 0 : MODIFYSRF_ERR_NO_MEMORY);
+    const bool has_base = core->base != nullptr && BSURF_check(core->base) == hx::geom::GEOM_OK;
+    BSURF_DATA* result = hx::tool::queued(__func__) > 0 ? hx::tool::take_surface(__func__)
+                         : has_base                     ? BSURF_copy(core->base)
+                                                        : flat_patch(nullptr);
+    // The host's base and refit results go back through the core record,
+    // with the degrees and patch counts the refit used.
+    BSURF_DATA* base_result = result && has_base ? BSURF_copy(core->base) : nullptr;
+    BSURF_DATA* refit_result = result ? BSURF_copy(result) : nullptr;
+    if (result == nullptr || refit_result == nullptr || (has_base && base_result == nullptr)) {
+        ev4350(result);
+        ev4350(base_result);
+        ev4350(refit_result);
+        set_error(error, MODIFYSRF_ERR_NO_MEMORY);
+        return nullptr;
+    }
+    core->host_base_result = base_result;
+    core->host_refit_result = refit_result;
+    core->u_degree = result->order_u - 1;
+    core->u_patches = result->n_poles_u - result->order_u + 1;
+    core->v_degree = result->order_v - 1;
+    core->v_patches = result->n_poles_v - result->order_v + 1;
+    set_error(error, 0);
     return result;
 }
 
@@ -382,6 +506,32 @@ int MODIFYSRF_ask_type(Norvik::FEATURE_PARMS* parms) {
 }
 
 namespace hx::modifysrf {
+int create_feature(const MODIFYSRF_data_t* data, FEATURE_RECORD_p_t* feature) {
+    if (feature == nullptr) return MODIFYSRF_ERR_BAD_ARGUMENT;
+    *feature = nullptr;
+    if (!valid_record(data)) return MODIFYSRF_ERR_BAD_RECORD;
+    const hx::entity::Entity* face = face_of(data->face);
+    if (face == nullptr) return MODIFYSRF_ERR_NO_FACE;
+    const tag_t created = hx::feature::create_feature(
+        hx::entity::find(face->body)->part, {Norvik::MODIFYSRF_feature_parmsClassId, name_of_type(data->type), {face->body}});
+    if (created == NULL_TAG) return MODIFYSRF_ERR_NOT_MODIFYSRF;
+    rows().put(created, row_from(data, data->version > 0 ? data->version : kNewFeatureVersion), "modify-surface feature");
+    *feature = hx::feature::record(created);
+    return 0;
+}
+
+int set_feature(FEATURE_RECORD_p_t feature, const MODIFYSRF_data_t* data) {
+    const ModifyRow* row = row_of(feature);
+    if (row == nullptr) return MODIFYSRF_ERR_NOT_MODIFYSRF;
+    if (!valid_record(data)) return MODIFYSRF_ERR_BAD_RECORD;
+    const hx::entity::Entity* face = face_of(data->face);
+    if (face == nullptr) return MODIFYSRF_ERR_NO_FACE;
+    if (data->type == MODIFYSRF_TYPE_EDIT_FREEFORM)
+        if (const int code = carry_surface(face->tag, data->surface); code != 0) return code;
+    rows().put(feature->Tag(), row_from(data, row->version), "modify-surface parameters");
+    return 0;
+}
+
 void release(MODIFYSRF_data_t*& data) {
     if (data != nullptr) free_record(data);
     data = nullptr;

@@ -59,6 +59,8 @@ inline constexpr int MODIFYSRF_ERR_BAD_RECORD = 1790002;    // a null record or 
 inline constexpr int MODIFYSRF_ERR_NOT_MODIFYSRF = 1790003; // not a live modify-surface feature
 inline constexpr int MODIFYSRF_ERR_NO_MEMORY = 1790004;
 inline constexpr int MODIFYSRF_ERR_NO_FACE = 1790005;       // the record's face is no face of the model
+inline constexpr int MODIFYSRF_ERR_BAD_SURFACE = 1790006;   // a surface that fails its check, or two that do not match
+inline constexpr int MODIFYSRF_ERR_BAD_DIRECTION = 1790007; // a zero vector, no direction object or no WCS axis index
 
 // Mode 0 allocates an empty record into *data; mode 1 frees *data with what
 // it owns and sets it null (a null *data is fine). `options` is 0. Returns 0
@@ -87,7 +89,13 @@ int MODIFYSRF_create_frec(const MODIFYSRF_data_t* data, FEATURE_RECORD_p_t* feat
 int MODIFYSRF_create_bsrf(const MODIFYSRF_data_t* data, BSURF_DATA** surface);
 
 struct REFIT_CORE_data_t;
-// The refit surface alone: a new surface, or null with *error set.
+// The refit surface alone (hxmodel/modifysrf_cores.h): a new surface, or
+// null with *error set and the core record untouched. The core record gets
+// the host's base result (a copy of its base, or null without one) and
+// refit result (a copy of the surface) as new blocks the tool takes over
+// (ev4350; the pointers they replace are not freed), and the degrees and
+// patch counts of the result. The surface is a queued one, else a copy of
+// the core's base, else a flat unit patch at the origin.
 BSURF_DATA* MODIFYSRF_6_create_bsrf(REFIT_CORE_data_t* core, int* error);
 
 // Replaces the geometry of a face by `surface`; `status` 0 on success, else
@@ -103,6 +111,12 @@ int ABC_edit_point_ui(FEATURE_RECORD_p_t frec, int* status, int* result);
 tag_t MODIFYSRF_mk_body_for_sftag(tag_t surface, int mode, int* error);
 
 namespace hx::modifysrf {
+// What MODIFYSRF_create_frec and MODIFYSRF_set_parms do for a record of type
+// 1 and 3 to 7, without a host call of their own: for the tools' services
+// that make and change modify-surface features from their core records.
+// 0 or a MODIFYSRF_ERR_* code, with nothing made or changed.
+int create_feature(const MODIFYSRF_data_t* data, FEATURE_RECORD_p_t* feature);
+int set_feature(FEATURE_RECORD_p_t feature, const MODIFYSRF_data_t* data);
 // Frees a record as MODIFYSRF_init_api_data does, without a host call (for
 // the stand-in's own sessions, which must not leak when a call fails).
 void release(MODIFYSRF_data_t*& data);

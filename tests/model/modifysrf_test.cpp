@@ -10,10 +10,12 @@
 #include "hxmodel/bs_face_edit.h"
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/modifysrf.h"
+#include "hxmodel/modifysrf_cores.h"
 #include "hxmodel/tool_answers.h"
 #include "hxundo/undo.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
+#include "tool_fixtures.h"
 
 namespace {
 
@@ -27,7 +29,9 @@ protected:
     }
 
     // A record as a tool fills it: type, flag, texts (when given), the
-    // face's kernel tags and a core record of `core_bytes` bytes of 0x5a.
+    // face's kernel tags and a core record: of `core_bytes` bytes of 0x5a, or
+    // for the tools' types their own record with a few settings (and no
+    // blocks of its own).
     MODIFYSRF_data_t* record(int type, int as_new, const char* text0 = nullptr, std::size_t core_bytes = 24) {
         MODIFYSRF_data_t* data = nullptr;
         EXPECT_EQ(MODIFYSRF_init_api_data(MODIFYSRF_INIT_CREATE, 0, &data), 0);
@@ -40,7 +44,28 @@ protected:
         }
         data->face = hx::entity::find(face_)->kernel;
         data->body = hx::entity::find(sheet_)->kernel;
-        if (core_bytes > 0) {
+        if (type == MODIFYSRF_TYPE_MATCH_EDGE) {
+            auto* core = static_cast<MATCH_E_data_t*>(SM_calloc(1, sizeof(MATCH_E_data_t)));
+            core->edge_degree = 5;
+            core->depth = 0.25;
+            data->core = core;
+        } else if (type == MODIFYSRF_TYPE_SNIP) {
+            auto* core = static_cast<SNIPSRF_data_t*>(SM_calloc(1, sizeof(SNIPSRF_data_t)));
+            core->degree = 3;
+            core->pick_point_uv[1] = 0.5;
+            data->core = core;
+        } else if (type == MODIFYSRF_TYPE_REFIT) {
+            auto* core = static_cast<REFIT_CORE_data_t*>(SM_calloc(1, sizeof(REFIT_CORE_data_t)));
+            core->u_degree = 3;
+            core->tolerance = 0.01;
+            std::strcpy(core->texts[0], "0.01");
+            data->core = core;
+        } else if (type == MODIFYSRF_TYPE_POLE_SMOOTHING) {
+            auto* core = static_cast<PREG_CORE_data_t*>(SM_calloc(1, sizeof(PREG_CORE_data_t)));
+            core->u_min = 2;
+            core->modification_percentage = 40;
+            data->core = core;
+        } else if (core_bytes > 0) {
             data->core = SM_alloc(core_bytes);
             std::memset(data->core, 0x5a, core_bytes);
         }
@@ -116,7 +141,8 @@ TEST_F(ModifySrfTest, AFeatureOfEachToolTypeReadsBackItsRecordAndUndoRemovesIt) 
 }
 
 TEST_F(ModifySrfTest, ADetachedCoreRecordOutlivesTheRecordsFree) {
-    MODIFYSRF_data_t* data = record(MODIFYSRF_TYPE_REFIT, 0, "0.01");
+    // A type of no core record of its own: the core is a block of 0x5a.
+    MODIFYSRF_data_t* data = record(4, 0, "0.01");
     void* core = data->core;
     MODIFYSRF_text_pair_t* texts = data->texts;
     data->core = nullptr;
@@ -167,17 +193,24 @@ TEST_F(ModifySrfTest, BadRecordsMakeNoFeature) {
         bool null_record;
         bool no_face;
         int error;
+        bool short_core = false;  // a host block too short for the type's core record
     };
     const Case cases[] = {
         {"null record", 6, true, false, MODIFYSRF_ERR_BAD_RECORD},
         {"type 0", 0, false, false, MODIFYSRF_ERR_BAD_RECORD},
         {"type 8", 8, false, false, MODIFYSRF_ERR_BAD_RECORD},
         {"no face", 6, false, true, MODIFYSRF_ERR_NO_FACE},
+        {"short refit core", 6, false, false, MODIFYSRF_ERR_BAD_RECORD, true},
+        {"short smoothing core", 7, false, false, MODIFYSRF_ERR_BAD_RECORD, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MODIFYSRF_data_t* data = c.null_record ? nullptr : record(c.type, 0);
         if (c.no_face) data->face = NULL_TAG;
+        if (c.short_core) {
+            SM_free(data->core);
+            data->core = SM_calloc(1, 24);
+        }
         int count_before = 0;
         FEATURE_RECORD_p_t* before = nullptr;
         FREC_ask_frecs_of_part(part_.tag(), &count_before, &before);
@@ -223,20 +256,13 @@ TEST_F(ModifySrfTest, AFailedAllocationLeavesNoRecord) {
     }
 }
 
-// Four-pole patches at a given height, to tell queued answers apart.
-BSURF_DATA* patch_at(double z) {
-    const double poles[16] = {0, 0, z, 1, 1, 0, z, 1, 0, 1, z, 1, 1, 1, z, 1};
-    BSURF_DATA* s = nullptr;
-    BSURF_create(2, 2, 2, 2, nullptr, nullptr, poles, false, false, &s);
-    return s;
-}
 
 TEST_F(ModifySrfTest, ComputedSurfacesComeFromTheQueueInOrderThenTheFacesOwn) {
-    BSURF_DATA* own = patch_at(7.0);
+    BSURF_DATA* own = flat_patch(7.0);
     ASSERT_TRUE(hx::geom::bind_face_surface(face_, own));
     ev4350(own);
     for (double z : {1.0, 2.0}) {
-        BSURF_DATA* queued = patch_at(z);
+        BSURF_DATA* queued = flat_patch(z);
         ASSERT_TRUE(hx::tool::queue_surface("MODIFYSRF_create_bsrf", queued));
         ev4350(queued);
     }
@@ -258,21 +284,43 @@ TEST_F(ModifySrfTest, ComputedSurfacesComeFromTheQueueInOrderThenTheFacesOwn) {
     hx::geom::unbind_face_surface(face_);
 }
 
-TEST_F(ModifySrfTest, TheRefitSurfaceNeedsACoreRecord) {
+TEST_F(ModifySrfTest, TheRefitSurfaceGoesBackThroughTheCoreRecord) {
     int error = 0;
     EXPECT_EQ(MODIFYSRF_6_create_bsrf(nullptr, &error), nullptr);
     EXPECT_EQ(error, MODIFYSRF_ERR_BAD_ARGUMENT);
 
-    void* core = SM_calloc(1, 64);
-    BSURF_DATA* queued = patch_at(3.0);
+    // A queued surface first, then a copy of the core's base; each time the
+    // host's results and the degrees and patches come back in the record.
+    REFIT_CORE_data_t core{};
+    const double nine[36] = {0, 0, 4, 1, 1, 0, 4, 1, 2, 0, 4, 1, 0, 1, 4, 1, 1, 1, 4, 1, 2, 1, 4, 1,
+                             0, 2, 4, 1, 1, 2, 4, 1, 2, 2, 4, 1};
+    ASSERT_EQ(BSURF_create(3, 3, 2, 2, nullptr, nullptr, nine, false, false, &core.base), 0);
+    BSURF_DATA* queued = flat_patch(3.0);
     ASSERT_TRUE(hx::tool::queue_surface("MODIFYSRF_6_create_bsrf", queued));
     ev4350(queued);
-    BSURF_DATA* surface = MODIFYSRF_6_create_bsrf(static_cast<REFIT_CORE_data_t*>(core), &error);
-    EXPECT_EQ(error, 0);
-    ASSERT_NE(surface, nullptr);
-    EXPECT_EQ(BSURF_pole(surface, 1, 1)[2], 3.0);
-    ev4350(surface);
-    SM_free(core);
+    struct Expected {
+        double z;
+        int u_patches;
+    };
+    for (const Expected& e : {Expected{3.0, 1}, Expected{4.0, 2}}) {
+        SCOPED_TRACE(e.z);
+        BSURF_DATA* surface = MODIFYSRF_6_create_bsrf(&core, &error);
+        EXPECT_EQ(error, 0);
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(BSURF_pole(surface, 1, 1)[2], e.z);
+        EXPECT_EQ(core.u_degree, 1);
+        EXPECT_EQ(core.u_patches, e.u_patches);
+        ASSERT_NE(core.host_refit_result, nullptr);
+        EXPECT_NE(core.host_refit_result, surface);
+        EXPECT_EQ(BSURF_pole(core.host_refit_result, 1, 1)[2], e.z);
+        ASSERT_NE(core.host_base_result, nullptr);
+        EXPECT_EQ(BSURF_pole(core.host_base_result, 2, 2)[2], 4.0);
+        ev4350(surface);
+        ev4350(core.host_refit_result);
+        ev4350(core.host_base_result);
+        core.host_refit_result = core.host_base_result = nullptr;
+    }
+    ev4350(core.base);
 }
 
 }  // namespace
