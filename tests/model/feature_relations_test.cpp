@@ -8,6 +8,7 @@
 #include "hxcore/om_object.h"
 #include "hxcore/om_set.h"
 #include "hxcore/sm.h"
+#include "hxfeature/frec_display.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec_relations.h"
 #include "hxmodel/hole_edit.h"
@@ -242,6 +243,33 @@ TEST_F(FeatureRelationsTest, SuppressionByExpressionFollowsItsValueAtEachUpdate)
     EXPECT_TRUE(FREC_is_suppressed(rec("pocket")));
     // Not an expression: refused.
     EXPECT_EQ(SUP_set_suppress_exp(rec("pocket"), f["base"]), SUP_ERR_BAD_EXPRESSION);
+}
+
+struct ReasonCase {
+    int reason;  // SUP_FLAG_* set alone on the feature
+    bool manual, insert_mode, edu, update_failure;
+};
+
+TEST_F(FeatureRelationsTest, EachSuppressionReasonAnswersItsOwnQuery) {
+    const std::vector<ReasonCase> cases{
+        {SUP_FLAG_MANUAL, true, false, false, false},
+        {SUP_FLAG_EXPRESSION, false, false, false, false},
+        {SUP_FLAG_INSERT_MODE, false, true, false, false},
+        {SUP_FLAG_EDU, false, false, true, false},
+        {SUP_FLAG_UPDATE_FAILURE, false, false, false, true},
+    };
+    for (const ReasonCase& c : cases) {
+        SCOPED_TRACE(c.reason);
+        hx::feature::set_suppress_reason(f["hole"], c.reason, true);
+        EXPECT_TRUE(SUP_is_feature_suppressed(rec("hole")));
+        EXPECT_EQ(static_cast<bool>(SUP_is_manual_suppressed_frec(rec("hole"))), c.manual);
+        EXPECT_EQ(static_cast<bool>(SUP_is_insert_mode_suppressed_frec(rec("hole"))), c.insert_mode);
+        EXPECT_EQ(static_cast<bool>(SUP_is_edu_suppressed_frec(rec("hole"))), c.edu);
+        EXPECT_EQ(static_cast<bool>(SUP_is_update_failure_suppressed(rec("hole"))), c.update_failure);
+        hx::feature::set_suppress_reason(f["hole"], c.reason, false);
+        EXPECT_FALSE(SUP_is_feature_suppressed(rec("hole")));
+    }
+    EXPECT_FALSE(SUP_is_edu_suppressed_frec(nullptr));
 }
 
 TEST_F(FeatureRelationsTest, SuppressionListsTakeDescendantsAndParentsAlong) {
