@@ -1,6 +1,7 @@
 // Instance arrays of the part model: one undoable table of arrays by their
 // set feature and one of clock expressions by instance.
 #include "hxmodel/iset.h"
+#include "hxmodel/iset_ui.h"
 
 #include <algorithm>
 #include <array>
@@ -297,6 +298,25 @@ logical ISET_is_iset_deleted(FEATURE_RECORD_p_t iset) {
     hx::HostCall call(__func__, iset);
     if (call.programmed()) return call.result<logical>();
     return tag_of(iset) == NULL_TAG;
+}
+
+int unclock_instance(FEATURE_RECORD_p_t instance) {
+    hx::HostCall call(__func__, instance);
+    if (call.programmed()) return call.result<int>();
+    const tag_t t = tag_of(instance);
+    if (!hx::iset::clockable(t)) return ISET_ERR_NOT_CLOCKABLE;
+    if (hx::iset::state().clocks.has(t)) hx::iset::state().clocks.erase(t, "instance unclocked");
+    return 0;
+}
+
+int unclock_iset(FEATURE_RECORD_p_t instance) {
+    hx::HostCall call(__func__, instance);
+    if (call.programmed()) return call.result<int>();
+    const tag_t t = tag_of(instance);
+    if (!hx::iset::clockable(t)) return ISET_ERR_NOT_CLOCKABLE;
+    for (tag_t each : hx::iset::find_array(hx::iset::array_of(t))->instances)
+        if (hx::iset::state().clocks.has(each)) hx::iset::state().clocks.erase(each, "instance unclocked");
+    return 0;
 }
 
 int clock_instance(FEATURE_RECORD_p_t instance, const char* first, const char* second) {

@@ -13,6 +13,7 @@
 #include "hxfeature/frec_relations.h"
 #include "hxmodel/hole_edit.h"
 #include "hxmodel/iset.h"
+#include "hxmodel/iset_ui.h"
 #include "hxmodel/modl_query.h"
 #include "hxmodel/reorder.h"
 #include "hxpartdoc/update.h"
@@ -210,6 +211,27 @@ TEST_F(FeatureRelationsTest, BadRelationsAreRefusedAndChangeNothing) {
     ASSERT_EQ(ISET_ask_clock_exp_of_instance(rec("holes.1"), clocks), 0);
     EXPECT_EQ(clocks[0], good);
     EXPECT_EQ(clocks[1], bad);
+}
+
+TEST_F(FeatureRelationsTest, UnclockingTakesTheClocksOffUndoably) {
+    const tag_t turn = part.expression("turn", "15");
+    ASSERT_EQ(hx::iset::clock(f["holes.1"], turn, turn), 0);
+    ASSERT_EQ(hx::iset::clock(f["holes.2"], turn, turn), 0);
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, "Unclock");
+    ASSERT_EQ(unclock_instance(rec("holes.1")), 0);
+    EXPECT_FALSE(ISET_is_instance_clocked(rec("holes.1")));
+    EXPECT_TRUE(ISET_is_instance_clocked(rec("holes.2")));
+    EXPECT_TRUE(ISET_is_iset_clocked(rec("holes")));
+    ASSERT_EQ(unclock_iset(rec("holes.1")), 0);
+    EXPECT_FALSE(ISET_is_iset_clocked(rec("holes")));
+    // Not an instance of a linear or circular array: refused.
+    EXPECT_EQ(unclock_instance(rec("hole")), ISET_ERR_NOT_CLOCKABLE);
+    EXPECT_EQ(unclock_iset(rec("holes")), ISET_ERR_NOT_CLOCKABLE);
+
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
+    UNDO_QJ_delete_mark(mark, nullptr);
+    EXPECT_TRUE(ISET_is_instance_clocked(rec("holes.1")));
+    EXPECT_TRUE(ISET_is_instance_clocked(rec("holes.2")));
 }
 
 struct SuppressionCase {
