@@ -105,6 +105,10 @@ bool clocked(tag_t instance) {
     return c && ((*c)[0] != NULL_TAG || (*c)[1] != NULL_TAG);
 }
 
+void take_clock_off(tag_t instance) {
+    if (state().clocks.has(instance)) state().clocks.erase(instance, "instance unclocked");
+}
+
 }  // namespace
 
 tag_t create_array(tag_t master, int kind, int count, const std::string& name, tag_t daxis) {
@@ -305,7 +309,7 @@ int unclock_instance(FEATURE_RECORD_p_t instance) {
     if (call.programmed()) return call.result<int>();
     const tag_t t = tag_of(instance);
     if (!hx::iset::clockable(t)) return ISET_ERR_NOT_CLOCKABLE;
-    if (hx::iset::state().clocks.has(t)) hx::iset::state().clocks.erase(t, "instance unclocked");
+    hx::iset::take_clock_off(t);
     return 0;
 }
 
@@ -314,8 +318,7 @@ int unclock_iset(FEATURE_RECORD_p_t instance) {
     if (call.programmed()) return call.result<int>();
     const tag_t t = tag_of(instance);
     if (!hx::iset::clockable(t)) return ISET_ERR_NOT_CLOCKABLE;
-    for (tag_t each : hx::iset::find_array(hx::iset::array_of(t))->instances)
-        if (hx::iset::state().clocks.has(each)) hx::iset::state().clocks.erase(each, "instance unclocked");
+    for (tag_t each : hx::iset::find_array(hx::iset::array_of(t))->instances) hx::iset::take_clock_off(each);
     return 0;
 }
 
