@@ -195,6 +195,16 @@ TEST_F(FeatureRelationsTest, BadRelationsAreRefusedAndChangeNothing) {
     EXPECT_EQ(FSET_create_fset(members, 2, false, "Other"), nullptr);
     EXPECT_EQ(FSET_replace_members(rec("cuts"), members, 2), 0);  // its own group may take them
     EXPECT_TRUE(FSET_frec_is_a_hidden_member(rec("base")));
+    // Shown again, the group may not be hidden while "Other" holds one of
+    // its members; the popup's check answers as the change would.
+    FEATURE_RECORD_p_t pocket[] = {rec("pocket")};
+    ASSERT_EQ(FSET_set_hidden_flag(rec("cuts"), false, &old), 0);
+    ASSERT_NE(FSET_create_fset(pocket, 1, false, "Other"), nullptr);
+    EXPECT_EQ(FSET_IsValidSetHiddenFlag(rec("cuts"), true), FSET_ERR_IN_OTHER_GROUP);
+    EXPECT_EQ(FSET_set_hidden_flag(rec("cuts"), true, &old), FSET_ERR_IN_OTHER_GROUP);
+    EXPECT_FALSE(FSET_ask_hidden_flag(rec("cuts")));
+    EXPECT_EQ(FSET_IsValidSetHiddenFlag(rec("cuts"), false), 0);
+    EXPECT_EQ(FSET_IsValidSetHiddenFlag(rec("base"), false), FSET_ERR_NOT_A_GROUP);
     FEATURE_RECORD_p_t self[] = {rec("cuts")};
     EXPECT_EQ(FSET_replace_members(rec("cuts"), self, 1), FSET_ERR_BAD_MEMBER);
     EXPECT_EQ(members_of_cuts(), 2);
