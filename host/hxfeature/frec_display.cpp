@@ -82,8 +82,6 @@ logical SUP_is_feature_suppressed(FEATURE_RECORD_p_t frec) {
     return hx::feature::live(frec) != nullptr && FREC_is_suppressed(frec);
 }
 
-logical SUP_is_edu_suppressed_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
-
 logical ISET_is_an_initial_master_frec(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<logical>();

@@ -18,7 +18,8 @@ int FREC_collect_all_dcurve(FEATURE_RECORD_p_t frec, int* count, tag_t** curves)
 logical SUP_ask_suppress_frec(FEATURE_RECORD_p_t frec);
 // Whether the feature is suppressed, for whatever reason (false for no feature).
 logical SUP_is_feature_suppressed(FEATURE_RECORD_p_t frec);
-// Whether the update itself suppressed the feature (recorded: false).
+// Whether the feature is suppressed for the time of an edit during update
+// (its SUP_FLAG_EDU reason, hxfeature/frec_relations.h).
 logical SUP_is_edu_suppressed_frec(FEATURE_RECORD_p_t frec);
 logical ISET_is_an_initial_master_frec(FEATURE_RECORD_p_t frec);
 logical ISET_is_an_iset_frec(FEATURE_RECORD_p_t frec);

@@ -7,6 +7,7 @@
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxfeature/face_history.h"
+#include "hxfeature/frec_display.h"
 #include "hxfeature/frec_relations.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_state.h"
@@ -81,6 +82,12 @@ bool exists(FEATURE_RECORD_p_t frec) { return frec != nullptr && hx::feature::re
 
 bool suppressed(FEATURE_RECORD_p_t frec) {
     return exists(frec) && FREC_is_suppressed(frec);
+}
+
+// Whether one of the feature's suppression reasons is `reason` (it may
+// have others besides).
+bool suppressed_for(FEATURE_RECORD_p_t frec, int reason) {
+    return exists(frec) && (SUP_ask_suppress_flag(frec) & reason) != 0;
 }
 
 }  // namespace
@@ -205,7 +212,19 @@ FEATURE_RECORD_p_t frec_by_eid(tag_t entity) {
 logical SUP_is_insert_mode_suppressed_frec(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<logical>();
-    return exists(frec) && (SUP_ask_suppress_flag(frec) & SUP_FLAG_INSERT_MODE) != 0;
+    return suppressed_for(frec, SUP_FLAG_INSERT_MODE);
+}
+
+logical SUP_is_edu_suppressed_frec(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    return suppressed_for(frec, SUP_FLAG_EDU);
+}
+
+logical SUP_is_update_failure_suppressed(FEATURE_RECORD_p_t frec) {
+    hx::HostCall call(__func__, frec);
+    if (call.programmed()) return call.result<logical>();
+    return suppressed_for(frec, SUP_FLAG_UPDATE_FAILURE);
 }
 
 logical SUP_is_feature_actually_suppressed(FEATURE_RECORD_p_t frec) {
@@ -217,7 +236,7 @@ logical SUP_is_feature_actually_suppressed(FEATURE_RECORD_p_t frec) {
 logical SUP_is_manual_suppressed_frec(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<logical>();
-    return exists(frec) && (SUP_ask_suppress_flag(frec) & SUP_FLAG_MANUAL) != 0;
+    return suppressed_for(frec, SUP_FLAG_MANUAL);
 }
 
 logical SUP_is_valid_suppress_feature(FEATURE_RECORD_p_t frec) {

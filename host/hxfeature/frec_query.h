@@ -84,6 +84,8 @@ void FREC_set_added_yet(tag_t frec, logical added);
 logical SUP_is_insert_mode_suppressed_frec(FEATURE_RECORD_p_t frec);
 logical SUP_is_feature_actually_suppressed(FEATURE_RECORD_p_t frec);
 logical SUP_is_manual_suppressed_frec(FEATURE_RECORD_p_t frec);
+// Whether the update's failure on the feature suppressed it (among other reasons).
+logical SUP_is_update_failure_suppressed(FEATURE_RECORD_p_t frec);
 // The feature exists and is not suppressed.
 logical SUP_is_valid_suppress_feature(FEATURE_RECORD_p_t frec);
 

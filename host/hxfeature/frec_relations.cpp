@@ -19,6 +19,7 @@
 #include "hxfeature/eref.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec_record.h"
+#include "hxmodel/modl_query.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
@@ -621,15 +622,30 @@ FEATURE_RECORD_p_t FSET_frec_ask_group_of_member(FEATURE_RECORD_p_t frec) {
     return groups.empty() ? nullptr : hx::feature::record(groups.back());
 }
 
+namespace {
+// Why the group's hidden flag may not take `hidden` (0: it may): not a
+// group, or hiding it while a member belongs to another group.
+int hidden_flag_refusal(FEATURE_RECORD_p_t group, bool hidden) {
+    const hx::feature::Group* g = hx::feature::live_record(group) ? hx::feature::group_of(group->Tag()) : nullptr;
+    if (g == nullptr) return FSET_ERR_NOT_A_GROUP;
+    if (!hidden || g->embedded) return 0;
+    return hx::feature::membership_conflict(group->Tag(), g->members, true, nullptr);
+}
+}  // namespace
+
+int FSET_IsValidSetHiddenFlag(FEATURE_RECORD_p_t group, logical hidden) {
+    hx::HostCall call(__func__, group, hidden);
+    if (call.programmed()) return call.result<int>();
+    return hidden_flag_refusal(group, hidden);
+}
+
 int FSET_set_hidden_flag(FEATURE_RECORD_p_t group, logical hidden, logical* old) {
     hx::HostCall call(__func__, group, hidden, old);
     if (call.programmed()) return call.result<int>();
-    const hx::feature::Group* g = hx::feature::live_record(group) ? hx::feature::group_of(group->Tag()) : nullptr;
-    if (g == nullptr) return FSET_ERR_NOT_A_GROUP;
+    if (int s = hidden_flag_refusal(group, hidden); s != 0) return s;
+    const hx::feature::Group* g = hx::feature::group_of(group->Tag());
     if (old) *old = g->embedded;
     if (g->embedded == static_cast<bool>(hidden)) return 0;
-    if (hidden)
-        if (int s = hx::feature::membership_conflict(group->Tag(), g->members, true, nullptr); s != 0) return s;
     const bool to = hidden;
     state().groups.change(group->Tag(), [to](hx::feature::Group& changed) { changed.embedded = to; }, "group hidden flag");
     return 0;

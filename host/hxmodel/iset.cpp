@@ -1,6 +1,7 @@
 // Instance arrays of the part model: one undoable table of arrays by their
 // set feature and one of clock expressions by instance.
 #include "hxmodel/iset.h"
+#include "hxmodel/iset_ui.h"
 
 #include <algorithm>
 #include <array>
@@ -102,6 +103,10 @@ bool clockable(tag_t instance) {
 bool clocked(tag_t instance) {
     const Clock* c = state().clocks.find(instance);
     return c && ((*c)[0] != NULL_TAG || (*c)[1] != NULL_TAG);
+}
+
+void take_clock_off(tag_t instance) {
+    if (state().clocks.has(instance)) state().clocks.erase(instance, "instance unclocked");
 }
 
 }  // namespace
@@ -297,6 +302,24 @@ logical ISET_is_iset_deleted(FEATURE_RECORD_p_t iset) {
     hx::HostCall call(__func__, iset);
     if (call.programmed()) return call.result<logical>();
     return tag_of(iset) == NULL_TAG;
+}
+
+int unclock_instance(FEATURE_RECORD_p_t instance) {
+    hx::HostCall call(__func__, instance);
+    if (call.programmed()) return call.result<int>();
+    const tag_t t = tag_of(instance);
+    if (!hx::iset::clockable(t)) return ISET_ERR_NOT_CLOCKABLE;
+    hx::iset::take_clock_off(t);
+    return 0;
+}
+
+int unclock_iset(FEATURE_RECORD_p_t instance) {
+    hx::HostCall call(__func__, instance);
+    if (call.programmed()) return call.result<int>();
+    const tag_t t = tag_of(instance);
+    if (!hx::iset::clockable(t)) return ISET_ERR_NOT_CLOCKABLE;
+    for (tag_t each : hx::iset::find_array(hx::iset::array_of(t))->instances) hx::iset::take_clock_off(each);
+    return 0;
 }
 
 int clock_instance(FEATURE_RECORD_p_t instance, const char* first, const char* second) {

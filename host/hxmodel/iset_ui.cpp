@@ -35,6 +35,3 @@ int ui_get_multiple_isets(FEATURE_RECORD_p_t iset, FEATURE_RECORD_p_t** features
     if (error) *error = status;
     return status;
 }
-
-int unclock_instance(FEATURE_RECORD_p_t instance) { return hx::recorded<int>(__func__, instance); }
-int unclock_iset(FEATURE_RECORD_p_t instance) { return hx::recorded<int>(__func__, instance); }

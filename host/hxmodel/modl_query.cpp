@@ -167,9 +167,6 @@ logical FSET_frec_is_a_hidden_member(FEATURE_RECORD_p_t frec) {
         if (hx::feature::group_of(g)->embedded) return true;
     return false;
 }
-int FSET_IsValidSetHiddenFlag(FEATURE_RECORD_p_t group, logical hidden) {
-    return hx::recorded<int>(__func__, group, hidden);
-}
 logical ACUT_is_acut_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
 logical BREP_is_a_brep_feature(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
 

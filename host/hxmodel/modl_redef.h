@@ -1,7 +1,43 @@
-// The host's classic reattach of a feature: the user picks new placement
-// references for it (recorded; *changed programmable, false).
+// The host's classic reattach of a feature, and its feature-replace
+// services: which parents the dependents of the replaced features have
+// outside them, which pairs a map implies, the root body of the
+// replacements, and the replace itself. Recorded: each call journals its
+// arguments and fills nothing; *changed of the reattach is programmable
+// (false), the others' answers and host exceptions through hx::program.
 #pragma once
 
+#include "hxcore/om_set.h"
+#include "hxcore/om_tag_set.h"
 #include "hxfeature/frec.h"
 
+// A parent reference of the copy/paste services (their record; opaque here).
+struct CMCP_parent_select_c;
+
 int MODL_REDEF_reattach(FEATURE_RECORD_p_t frec, logical* changed);
+
+// The parents the `count` dependents have among the outputs of the
+// originals: an array of parent references (*parents, *parent_count; the
+// copy/paste services free it), a new set of the implied objects
+// (*implied), and the parents' pairs in `parent_map`. 0, or the host's code.
+int MODL_REDEF_ask_ext_parents_of_frec(Norvik::OM::Set* originals, FEATURE_RECORD_p_t* dependents, int count,
+                                       CMCP_parent_select_c** parents, int* parent_count, Norvik::OM::Set** implied,
+                                       Norvik::OM_tag_map* parent_map);
+// Adds to `implied` the pairs `map` implies for the objects of `to_map`
+// (between parts or in one), taking those objects out of the set; the maps
+// of single outputs (may be null) pair an output with its feature's one.
+int MODL_REDEF_imply_mapping(Norvik::OM_tag_map* map, Norvik::OM_tag_map* implied, Norvik::OM::Set* to_map,
+                             logical same_part, Norvik::OM_tag_map* left_single_outputs,
+                             Norvik::OM_tag_map* right_single_outputs);
+// The root body reference of the features of the set, NULL_TAG for none.
+tag_t MODL_REDEF_find_root_bref(Norvik::OM::Set* frecs);
+// Whether the features of the set grow from one root feature.
+logical MODL_REDEF_has_single_root_frec(Norvik::OM::Set* frecs);
+// Replaces the originals by the replacements (mode 1: by copies of them, 2:
+// by themselves), re-parenting the dependents by the pairs old -> new (a
+// null new object: the parent is dropped); `retain` keeps the originals.
+// 0, or the host's code; for 671261 the replacements' parents that come
+// after the originals in *features (*count; SM_free).
+int MODL_REDEF_replace_frecs(int original_count, FEATURE_RECORD_p_t* originals, int replacement_count,
+                             FEATURE_RECORD_p_t* replacements, int dependent_count, FEATURE_RECORD_p_t* dependents,
+                             tag_t* old_objects, tag_t* new_objects, int pair_count, int mode, logical retain,
+                             FEATURE_RECORD_p_t** features, int* count);

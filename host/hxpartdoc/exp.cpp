@@ -574,14 +574,31 @@ char* EXP_generate_foreign_name(const char* part_name, const char* exp_name) {
     return SM_string_copy((std::string(part_name) + "::" + exp_name).c_str());
 }
 
-int EXP_ask_sorted_exps(tag_t part, int sort, int* count, tag_t** exps) {
-    hx::HostCall call(__func__, part, sort, count, exps);
-    if (call.programmed()) return call.result<int>();
+namespace {
+// The part's expressions, geometric ones only when asked, sorted by name
+// (sort 0) or left in creation order.
+int answer_sorted(tag_t part, int sort, bool with_geometric, int* count, tag_t** exps) {
     if (hx::part::find_part(part) == nullptr) return answer_tags({}, count, exps), EXP_ERR_NO_PART;
     std::vector<tag_t> sorted = of_part(part);
+    if (!with_geometric)
+        sorted.erase(std::remove_if(sorted.begin(), sorted.end(), [](tag_t t) { return find(t)->flags.geometric; }),
+                     sorted.end());
     if (sort == 0)
         std::stable_sort(sorted.begin(), sorted.end(), [](tag_t a, tag_t b) { return find(a)->name < find(b)->name; });
     return answer_tags(sorted, count, exps);
+}
+}  // namespace
+
+int EXP_ask_sorted_exps(tag_t part, int sort, int* count, tag_t** exps) {
+    hx::HostCall call(__func__, part, sort, count, exps);
+    if (call.programmed()) return call.result<int>();
+    return answer_sorted(part, sort, false, count, exps);
+}
+
+int EXP_ask_sorted_exps_w_gexp(tag_t part, int sort, int* count, tag_t** exps) {
+    hx::HostCall call(__func__, part, sort, count, exps);
+    if (call.programmed()) return call.result<int>();
+    return answer_sorted(part, sort, true, count, exps);
 }
 
 int EXP_export_expressions(tag_t part, int mode, const char* file, int sort) {
@@ -596,11 +613,19 @@ logical flag_of(const hx::HostCall& call, tag_t exp, bool hx::exp::Flags::* flag
 }
 }  // namespace
 
-logical EXP_is_const(tag_t exp) {
+logical EXP_is_const_exp(tag_t exp) {
     hx::HostCall call(__func__, exp);
     if (call.programmed()) return call.result<logical>();
     const Expression* e = find(exp);
     return e != nullptr && e->constant;
+}
+
+int EXP_convert_const(tag_t exp) {
+    hx::HostCall call(__func__, exp);
+    if (call.programmed()) return call.result<int>();
+    if (find(exp) == nullptr) return EXP_ERR_NO_EXP;
+    state().table.change(exp, [](Expression& e) { e.constant = false; }, "constant converted");
+    return 0;
 }
 logical EXP_is_exp_locked(tag_t exp) { return flag_of(hx::HostCall(__func__, exp), exp, &hx::exp::Flags::locked); }
 logical EXP_is_user_locked(tag_t exp) { return flag_of(hx::HostCall(__func__, exp), exp, &hx::exp::Flags::user_locked); }

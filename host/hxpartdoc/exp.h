@@ -107,13 +107,18 @@ int EXP_ask_refs_of_exp(tag_t exp, int* count, tag_t** refs);
 // (SM_free), null when either name is missing or empty.
 char* EXP_generate_foreign_name(const char* part_name, const char* exp_name);
 // The part's expressions sorted: sort 0 by name, any other in creation
-// order (SM_free; null with a count of 0). EXP_ERR_NO_PART.
+// order (SM_free; null with a count of 0). EXP_ERR_NO_PART. The geometric
+// expressions (of geometric expression features) only with the second.
 int EXP_ask_sorted_exps(tag_t part, int sort, int* count, tag_t** exps);
+int EXP_ask_sorted_exps_w_gexp(tag_t part, int sort, int* count, tag_t** exps);
 // Writes the expressions to the listing window or a file (recorded).
 int EXP_export_expressions(tag_t part, int mode, const char* file, int sort);
 
-// Flags of an expression; false for no expression.
-logical EXP_is_const(tag_t exp);
+// Flags of an expression; false for no expression. An internal constant
+// (EXP_create_const) becomes an ordinary expression by EXP_convert_const
+// (undoable; 0 or EXP_ERR_NO_EXP).
+logical EXP_is_const_exp(tag_t exp);
+int EXP_convert_const(tag_t exp);
 logical EXP_is_exp_locked(tag_t exp);
 logical EXP_is_user_locked(tag_t exp);
 logical EXP_is_edit_locked(tag_t exp);

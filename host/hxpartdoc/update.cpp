@@ -183,6 +183,12 @@ logical CM_update_is_in_progress() {
     return session().in_progress;
 }
 
+logical UPDATE_is_in_update() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<logical>();
+    return session().in_progress;
+}
+
 logical UPDATE_is_in_edu() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<logical>();
@@ -227,6 +233,13 @@ int UPDATE_unlog_entity(tag_t entity) {
     hx::HostCall call(__func__, entity);
     if (call.programmed()) return call.result<int>();
     return UPDATE_unlog_object(entity, 0);
+}
+
+int UPDATE_log_entity_changed(tag_t entity) {
+    hx::HostCall call(__func__, entity);
+    if (call.programmed()) return call.result<int>();
+    if (entity == NULL_TAG) return UPDATE_ERR_NO_OBJECT;
+    return log_for_update(entity, "changed");
 }
 
 int UPDATE_do_update() {

@@ -14,9 +14,11 @@ int UPDATE_log_object_created(tag_t object);
 // also when it was not on it.
 int UPDATE_unlog_object(tag_t object, int mode);
 logical UPDATE_is_object_logged(tag_t object);
-// The same two, as the sweep commands name them for a single entity.
+// The same calls, as the sweep and replace commands name them for a single
+// entity.
 logical UPDATE_is_entity_logged(tag_t entity);
 int UPDATE_unlog_entity(tag_t entity);
+int UPDATE_log_entity_changed(tag_t entity);
 logical UPDATE_is_list_empty();
 // Brings the model up to date when objects wait on the list, so the caller
 // starts from an empty one. Returns what the update returned, 0 when
@@ -30,8 +32,9 @@ int UPDATE_check_empty_list();
 int UPDATE_do_update();
 int UPDATE_do_update_no_message();
 logical UPDATE_is_update_in_progress();
-// The feature library's name of the same question.
+// The feature library's and the edit commands' names of the same question.
 logical CM_update_is_in_progress();
+logical UPDATE_is_in_update();
 // Whether the host is in an edit during update (the user edits a feature
 // the update failed on); hx::update::set_in_edu sets it for tests.
 logical UPDATE_is_in_edu();

@@ -257,6 +257,10 @@ TEST_F(FeaturePopup, GroupMembersAndRemoveFromGroup) {
     tag_t e = hx::feature::create_group(part.tag(), "Empty", {});
     EXPECT_FALSE(offered({e}, 33902));
     EXPECT_TRUE(offered({e}, 33904));
+    // A group one of whose members belongs to another group cannot be embedded.
+    EXPECT_TRUE(offered({g}, 33904));
+    hx::feature::create_group(part.tag(), "Other", {a});
+    EXPECT_FALSE(offered({g}, 33904));
 }
 
 TEST_F(FeaturePopup, DimensionsEntryDependsOnTheFeatureDimensionApplication) {

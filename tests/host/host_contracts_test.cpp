@@ -2,8 +2,8 @@
 // defaults, every argument of the temporary-display calls, the step loops'
 // index and done flag, out-values programmed by parameter name, the item
 // kinds of the item dialogs, the selection defaults' client data, the sets
-// and node lists feature queries take, and the order in which a host reset
-// runs.
+// and node lists feature queries take, the outputs the copy and replace
+// services hand back, and the order in which a host reset runs.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdefaults/cd.h"
 #include "hxcore/om_set.h"
@@ -20,12 +21,15 @@
 #include "hxdisplay/dss_temp.h"
 #include "hxentity/entity.h"
 #include "hxfeature/cm_list.h"
+#include "hxfeature/feature_replace.h"
+#include "hxfeature/frec_copy.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/parms_classes.h"
 #include "hxeval/bsurf.h"
 #include "hxmodel/bs_builders.h"
 #include "hxmodel/bs_face_edit.h"
 #include "hxmodel/modl_query.h"
+#include "hxmodel/modl_redef.h"
 #include "hxmodel/reorder.h"
 #include "hxmodel/udf.h"
 #include "hxmodel/varoff.h"
@@ -240,6 +244,48 @@ TEST_F(HostContractsTest, ReorderTakesFeatureSetsAndNodeLists) {
     EXPECT_EQ(error, REORDER_ERR_BAD_FEATURE);
     EXPECT_GT(FREC_sort_frecs(f[0], f[2]), 0);
     CM_delete_list(list);
+}
+
+// The copy and replace services are recorded: a caller frees what they hand
+// back on every way out, so an unprogrammed call leaves no stale pointer or
+// count behind, and a programmed code or host exception reaches the caller.
+TEST_F(HostContractsTest, CopyAndReplaceServicesHandBackNothingStale) {
+    FixturePart part{"copied"};
+    FEATURE_RECORD_p_t f = hx::feature::record(part.feature(Norvik::BLOCK_PARMSClassId, "Block"));
+    static const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    tag_t stale_tags[1] = {7};
+    tag_t* new_tags = stale_tags;
+    EXPECT_EQ(FREC_copy_features(FREC_COPY_EXP_NEW, FREC_COPY_PARENT_COPY, identity, &f, 1, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, &new_tags),
+              0);
+    EXPECT_EQ(new_tags, nullptr);
+
+    FEATURE_RECORD_p_t* late = &f;
+    int late_count = 5;
+    hx::program_next("MODL_REDEF_replace_frecs").returns(671261);
+    EXPECT_EQ(MODL_REDEF_replace_frecs(1, &f, 1, &f, 0, nullptr, nullptr, nullptr, 0, 2, false, &late, &late_count),
+              671261);
+    EXPECT_EQ(late, nullptr);
+    EXPECT_EQ(late_count, 0);
+
+    CMCP_parent_select_c* parents = reinterpret_cast<CMCP_parent_select_c*>(&f);
+    int parent_count = 3;
+    Norvik::OM::Set* implied = reinterpret_cast<Norvik::OM::Set*>(&f);
+    EXPECT_EQ(MODL_REDEF_ask_ext_parents_of_frec(nullptr, &f, 1, &parents, &parent_count, &implied, nullptr), 0);
+    EXPECT_EQ(parents, nullptr);
+    EXPECT_EQ(parent_count, 0);
+    EXPECT_EQ(implied, nullptr);
+
+    FEATURE_RECORD_p_t previous = f;
+    hx::program_next("FEATURE_REPLACE_make_feat_current").throws(903);
+    try {
+        FEATURE_REPLACE_make_feat_current(f, &previous);
+        ADD_FAILURE() << "no host exception";
+    } catch (const Norvik::Error::Exception& e) {
+        EXPECT_EQ(e.askCode(), 903);
+    }
+    EXPECT_EQ(FEATURE_REPLACE_make_feat_current(f, &previous), 0);
+    EXPECT_EQ(previous, nullptr);
 }
 
 TEST_F(HostContractsTest, ResetRunsOwnersBeforeTheAllocator) {

@@ -150,6 +150,40 @@ TEST_F(ExpTest, UndoTakesBackCreateEditAndDelete) {
     EXPECT_EQ(value, 25);
 }
 
+TEST_F(ExpTest, AConstantBecomesOrdinaryUndoablyAndGeometricOnesAreListedOnRequest) {
+    tag_t constant = NULL_TAG;
+    ASSERT_EQ(EXP_create_const(part.tag(), "2.5", &constant), 0);
+    EXPECT_TRUE(EXP_is_const_exp(constant));
+    EXPECT_FALSE(EXP_is_const_exp(EXP_ask_exp_of_var(part.tag(), "width")));
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Percentages");
+    ASSERT_EQ(EXP_convert_const(constant), 0);
+    EXPECT_FALSE(EXP_is_const_exp(constant));
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
+    UNDO_QJ_delete_mark(mark, nullptr);
+    EXPECT_TRUE(EXP_is_const_exp(constant));
+    EXPECT_EQ(EXP_convert_const(part.tag()), EXP_ERR_NO_EXP);
+
+    // A geometric expression (of a measured feature) is left out unless the
+    // geometric ones are asked for too.
+    const tag_t length = hx::exp::create(part.tag(), "arc_length", "12");
+    ASSERT_TRUE(hx::exp::set_flags(length, {.geometric = true}));
+    auto names = [this](int (*ask)(tag_t, int, int*, tag_t**)) {
+        int count = 0;
+        tag_t* exps = nullptr;
+        EXPECT_EQ(ask(part.tag(), 0, &count, &exps), 0);
+        std::string out;
+        for (int i = 0; i < count; ++i) {
+            char* name = EXP_ask_var_name_of_exp(exps[i]);  // constants aside: their names are the host's
+            if (!EXP_is_const_exp(exps[i])) out += std::string(out.empty() ? "" : " ") + name;
+            SM_free(name);
+        }
+        SM_free(exps);
+        return out;
+    };
+    EXPECT_EQ(names(EXP_ask_sorted_exps), "height width");
+    EXPECT_EQ(names(EXP_ask_sorted_exps_w_gexp), "arc_length height width");
+}
+
 struct DissectCase {
     const char* text;
     int status;

@@ -8,10 +8,12 @@
 #include "hxcore/om_object.h"
 #include "hxcore/om_set.h"
 #include "hxcore/sm.h"
+#include "hxfeature/frec_display.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/frec_relations.h"
 #include "hxmodel/hole_edit.h"
 #include "hxmodel/iset.h"
+#include "hxmodel/iset_ui.h"
 #include "hxmodel/modl_query.h"
 #include "hxmodel/reorder.h"
 #include "hxpartdoc/update.h"
@@ -193,6 +195,16 @@ TEST_F(FeatureRelationsTest, BadRelationsAreRefusedAndChangeNothing) {
     EXPECT_EQ(FSET_create_fset(members, 2, false, "Other"), nullptr);
     EXPECT_EQ(FSET_replace_members(rec("cuts"), members, 2), 0);  // its own group may take them
     EXPECT_TRUE(FSET_frec_is_a_hidden_member(rec("base")));
+    // Shown again, the group may not be hidden while "Other" holds one of
+    // its members; the popup's check answers as the change would.
+    FEATURE_RECORD_p_t pocket[] = {rec("pocket")};
+    ASSERT_EQ(FSET_set_hidden_flag(rec("cuts"), false, &old), 0);
+    ASSERT_NE(FSET_create_fset(pocket, 1, false, "Other"), nullptr);
+    EXPECT_EQ(FSET_IsValidSetHiddenFlag(rec("cuts"), true), FSET_ERR_IN_OTHER_GROUP);
+    EXPECT_EQ(FSET_set_hidden_flag(rec("cuts"), true, &old), FSET_ERR_IN_OTHER_GROUP);
+    EXPECT_FALSE(FSET_ask_hidden_flag(rec("cuts")));
+    EXPECT_EQ(FSET_IsValidSetHiddenFlag(rec("cuts"), false), 0);
+    EXPECT_EQ(FSET_IsValidSetHiddenFlag(rec("base"), false), FSET_ERR_NOT_A_GROUP);
     FEATURE_RECORD_p_t self[] = {rec("cuts")};
     EXPECT_EQ(FSET_replace_members(rec("cuts"), self, 1), FSET_ERR_BAD_MEMBER);
     EXPECT_EQ(members_of_cuts(), 2);
@@ -209,6 +221,27 @@ TEST_F(FeatureRelationsTest, BadRelationsAreRefusedAndChangeNothing) {
     ASSERT_EQ(ISET_ask_clock_exp_of_instance(rec("holes.1"), clocks), 0);
     EXPECT_EQ(clocks[0], good);
     EXPECT_EQ(clocks[1], bad);
+}
+
+TEST_F(FeatureRelationsTest, UnclockingTakesTheClocksOffUndoably) {
+    const tag_t turn = part.expression("turn", "15");
+    ASSERT_EQ(hx::iset::clock(f["holes.1"], turn, turn), 0);
+    ASSERT_EQ(hx::iset::clock(f["holes.2"], turn, turn), 0);
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, "Unclock");
+    ASSERT_EQ(unclock_instance(rec("holes.1")), 0);
+    EXPECT_FALSE(ISET_is_instance_clocked(rec("holes.1")));
+    EXPECT_TRUE(ISET_is_instance_clocked(rec("holes.2")));
+    EXPECT_TRUE(ISET_is_iset_clocked(rec("holes")));
+    ASSERT_EQ(unclock_iset(rec("holes.1")), 0);
+    EXPECT_FALSE(ISET_is_iset_clocked(rec("holes")));
+    // Not an instance of a linear or circular array: refused.
+    EXPECT_EQ(unclock_instance(rec("hole")), ISET_ERR_NOT_CLOCKABLE);
+    EXPECT_EQ(unclock_iset(rec("holes")), ISET_ERR_NOT_CLOCKABLE);
+
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
+    UNDO_QJ_delete_mark(mark, nullptr);
+    EXPECT_TRUE(ISET_is_instance_clocked(rec("holes.1")));
+    EXPECT_TRUE(ISET_is_instance_clocked(rec("holes.2")));
 }
 
 struct SuppressionCase {
@@ -242,6 +275,33 @@ TEST_F(FeatureRelationsTest, SuppressionByExpressionFollowsItsValueAtEachUpdate)
     EXPECT_TRUE(FREC_is_suppressed(rec("pocket")));
     // Not an expression: refused.
     EXPECT_EQ(SUP_set_suppress_exp(rec("pocket"), f["base"]), SUP_ERR_BAD_EXPRESSION);
+}
+
+struct ReasonCase {
+    int reason;  // SUP_FLAG_* set alone on the feature
+    bool manual, insert_mode, edu, update_failure;
+};
+
+TEST_F(FeatureRelationsTest, EachSuppressionReasonAnswersItsOwnQuery) {
+    const std::vector<ReasonCase> cases{
+        {SUP_FLAG_MANUAL, true, false, false, false},
+        {SUP_FLAG_EXPRESSION, false, false, false, false},
+        {SUP_FLAG_INSERT_MODE, false, true, false, false},
+        {SUP_FLAG_EDU, false, false, true, false},
+        {SUP_FLAG_UPDATE_FAILURE, false, false, false, true},
+    };
+    for (const ReasonCase& c : cases) {
+        SCOPED_TRACE(c.reason);
+        hx::feature::set_suppress_reason(f["hole"], c.reason, true);
+        EXPECT_TRUE(SUP_is_feature_suppressed(rec("hole")));
+        EXPECT_EQ(static_cast<bool>(SUP_is_manual_suppressed_frec(rec("hole"))), c.manual);
+        EXPECT_EQ(static_cast<bool>(SUP_is_insert_mode_suppressed_frec(rec("hole"))), c.insert_mode);
+        EXPECT_EQ(static_cast<bool>(SUP_is_edu_suppressed_frec(rec("hole"))), c.edu);
+        EXPECT_EQ(static_cast<bool>(SUP_is_update_failure_suppressed(rec("hole"))), c.update_failure);
+        hx::feature::set_suppress_reason(f["hole"], c.reason, false);
+        EXPECT_FALSE(SUP_is_feature_suppressed(rec("hole")));
+    }
+    EXPECT_FALSE(SUP_is_edu_suppressed_frec(nullptr));
 }
 
 TEST_F(FeatureRelationsTest, SuppressionListsTakeDescendantsAndParentsAlong) {

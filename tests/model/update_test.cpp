@@ -17,6 +17,7 @@ class UpdateTest : public HostTest {};
 struct Observed {
     int updates = 0;
     bool in_progress = false;
+    bool in_update = false;  // the edit commands' name of the question
 };
 Observed& observed() {
     static Observed o;
@@ -25,6 +26,7 @@ Observed& observed() {
 const hx::update::StepRegistrar observe{[] {
     ++observed().updates;
     observed().in_progress = UPDATE_is_update_in_progress();
+    observed().in_update = UPDATE_is_in_update();
 }};
 
 TEST_F(UpdateTest, AnUpdateAskedWhileLockedRunsOnceAtUnlock) {
@@ -44,7 +46,9 @@ TEST_F(UpdateTest, AnUpdateAskedWhileLockedRunsOnceAtUnlock) {
     UPDATE_set_lock_state(before);
     EXPECT_EQ(observed().updates, 1);
     EXPECT_TRUE(observed().in_progress);
+    EXPECT_TRUE(observed().in_update);
     EXPECT_FALSE(UPDATE_is_update_in_progress());
+    EXPECT_FALSE(UPDATE_is_in_update());
     EXPECT_TRUE(UPDATE_is_list_empty());
     EXPECT_EQ(journal().count("model.updated"), 1u);
     EXPECT_TRUE(journal().contains_fields("update.deferred", {"2"}));
@@ -55,10 +59,13 @@ TEST_F(UpdateTest, AnUpdateAskedWhileLockedRunsOnceAtUnlock) {
 
 TEST_F(UpdateTest, TheListTakesObjectsOnAndOff) {
     FixturePart part("plate");
-    const tag_t a = part.sheet(1), b = part.sheet(1);
+    const tag_t a = part.sheet(1), b = part.sheet(1), c = part.sheet(1);
     EXPECT_EQ(UPDATE_log_object_created(a), 0);
     EXPECT_EQ(UPDATE_log_object_changed(b), 0);
+    EXPECT_EQ(UPDATE_log_entity_changed(c), 0);
+    EXPECT_TRUE(journal().contains_fields("update.logged", {std::to_string(c), "changed"}));
     EXPECT_EQ(UPDATE_log_object_changed(NULL_TAG), UPDATE_ERR_NO_OBJECT);
+    EXPECT_EQ(UPDATE_log_entity_changed(NULL_TAG), UPDATE_ERR_NO_OBJECT);
     EXPECT_TRUE(journal().contains_fields("update.logged", {std::to_string(a), "created"}));
     EXPECT_EQ(UPDATE_unlog_object(a, 0), 0);
     EXPECT_FALSE(UPDATE_is_object_logged(a));
@@ -66,7 +73,7 @@ TEST_F(UpdateTest, TheListTakesObjectsOnAndOff) {
     EXPECT_TRUE(UPDATE_is_object_logged(b));
     EXPECT_EQ(UPDATE_check_empty_list(), 0);
     EXPECT_TRUE(UPDATE_is_list_empty());
-    EXPECT_TRUE(journal().contains_fields("model.updated", {"1"}));
+    EXPECT_TRUE(journal().contains_fields("model.updated", {"2"}));
 }
 
 TEST_F(UpdateTest, AProgrammedUpdateFailureThrowsAndLeavesTheList) {
