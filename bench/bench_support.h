@@ -27,4 +27,13 @@ inline void report_host_calls(benchmark::State& state, double events_per_iterati
     state.ResumeTiming();
 }
 
+// For events too short to pause the timing around each: the caller empties
+// the journal before the loop, and after it reports the host calls of the
+// whole run per event (and empties the journal).
+inline void report_host_calls_of_run(benchmark::State& state) {
+    if (state.iterations() > 0)
+        state.counters["host_calls_per_event"] = host_calls() / static_cast<double>(state.iterations());
+    hx::journal().clear();
+}
+
 }  // namespace brevel::bench

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench_support.h"
 #include "hxeval/bspline_eval.h"
 #include "hxeval/ev_routines.h"
 
@@ -26,11 +27,13 @@ void BM_SurfaceEvaluation(benchmark::State& state) {
     BSURF_DATA* s = big_surface(static_cast<int>(state.range(0)));
     double out[18];
     double u = 0.0;
+    hx::journal().clear();
     for (auto _ : state) {
         u = u > 0.999 ? 0.0 : u + 0.0137;
         hx::geom::eval_surface(s, u, 1.0 - u, 1, out);
         benchmark::DoNotOptimize(out);
     }
+    brevel::bench::report_host_calls_of_run(state);
     state.SetItemsProcessed(state.iterations());
     ev4350(s);
 }
@@ -41,12 +44,14 @@ void BM_SurfaceClosestPoint(benchmark::State& state) {
     BSURF_DATA* s = big_surface(n);
     double t = 0.0;
     hx::geom::SurfaceFoot foot;
+    hx::journal().clear();
     for (auto _ : state) {
         t = t > 0.99 ? 0.0 : t + 0.031;
         const double p[3] = {(n - 1) * t, (n - 1) * (1.0 - t), 0.4};
         hx::geom::closest_point_on_surface(s, p, nullptr, &foot);
         benchmark::DoNotOptimize(foot);
     }
+    brevel::bench::report_host_calls_of_run(state);
     state.SetItemsProcessed(state.iterations());
     ev4350(s);
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "bench_support.h"
 #include "handles/handle_classes.h"
 #include "hxcore/om_object.h"
 
@@ -19,10 +20,12 @@ void BM_DyncsTranslateDrag(benchmark::State& state) {
     DYNCS_reset_update_data(&u);
     u.update_type = DYNCS_DRAG_X;
     double x = 0;
+    hx::journal().clear();
     for (auto _ : state) {
         x = x > 50 ? 0 : x + 0.37;
         u.point[0] = x;
         h->update_system(NULL_TAG, &u);
+        brevel::bench::report_host_calls(state);
     }
     state.SetItemsProcessed(state.iterations());
     OM_delete_object(h);
@@ -36,10 +39,12 @@ void BM_DynvecAngleDrag(benchmark::State& state) {
     d.update_type = DYNVEC_DRAG_ANGLE;
     d.round = true;
     double a = 0;
+    hx::journal().clear();
     for (auto _ : state) {
         a += 0.031;
         d.point[0] = std::cos(a), d.point[1] = std::sin(a);
         h->update_system(NULL_TAG, &d);
+        brevel::bench::report_host_calls(state);
     }
     state.SetItemsProcessed(state.iterations());
     OM_delete_object(h);

@@ -151,6 +151,47 @@ TEST_F(GlsLawsTest, EndStationsNearTheSpineEndsDoNotTrimTheRules) {
     }
 }
 
+// A drag or typed lengths on the middle key, one event after another: the
+// stations that follow the law show its value after every event, a value
+// that comes back brings its text back, and an end whose text names an
+// expression follows an edit of it made between two events.
+TEST_F(GlsLawsTest, ScriptedLengthEventsKeepTheFollowingStationsOnTheLaw) {
+    const tag_t len = part.expression("len", "1");
+    add(0.0, true, "len", "10", GLS_TRANSITION_LINEAR);
+    add(1.0, true, "1", "10", GLS_TRANSITION_LINEAR);
+    Norvik::GLS* middle = add(0.5, false, "2", "10", GLS_TRANSITION_LINEAR);
+    Norvik::GLS* quarter = add(0.25, false, "1", "10", GLS_TRANSITION_UNKNOWN);
+    Norvik::GLS* three_quarters = add(0.75, false, "1", "10", GLS_TRANSITION_UNKNOWN);
+    ASSERT_NE(quarter, nullptr);
+    ASSERT_NE(three_quarters, nullptr);
+    const struct Event {
+        const char* middle_length;
+        const char* len;  // an edit of the expression before the event, or none
+        const char* quarter, *three_quarters;
+    } events[] = {
+        {"2.000000", nullptr, "1.500000", "1.500000"},
+        {"3.000000", nullptr, "2.000000", "2.000000"},
+        {"2.000000", nullptr, "1.500000", "1.500000"},
+        {"2.000000", "3", "2.500000", "1.500000"},
+        {"4.000000", nullptr, "3.500000", "2.500000"},
+    };
+    const auto length_of = [](Norvik::GLS* s) {
+        char length[134], angle[134];
+        s->get_length_and_angle(length, angle, nullptr);
+        return std::string(length);
+    };
+    for (const Event& e : events) {
+        SCOPED_TRACE(testing::Message() << "middle " << e.middle_length << ", len " << (e.len ? e.len : "as it was"));
+        if (e.len != nullptr) {
+            ASSERT_EQ(EXP_edit_exp(len, e.len), 0);
+        }
+        middle->set_length(e.middle_length);
+        ASSERT_EQ(GLS__update_gls_manager(client.interaction, middle, DYNVEC_LENGTH_TEXT, true), GLS_UPDATE_OK);
+        EXPECT_EQ(length_of(quarter), e.quarter);
+        EXPECT_EQ(length_of(three_quarters), e.three_quarters);
+    }
+}
+
 // A host exception in the middle of making laws leaves no work array, law
 // record, law id, law or trimmed spine behind.
 TEST_F(GlsLawsTest, AHostExceptionWhileMakingLawsLeavesNothingBehind) {

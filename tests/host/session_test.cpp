@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "hxcore/sm.h"
+#include "hxeval/bsurf.h"
+#include "hxmodel/bs_builders.h"
 #include "hxmodel/udf.h"
 #include "hxmodel/varoff.h"
 #include "standin/session.h"
@@ -103,6 +105,41 @@ TEST_F(SessionTest, AllocWritesIntsIntoTheBlock) {
     }
     SM_free(const_cast<int*>(words));
     replay.unbind("r");
+}
+
+// Surface lines (builder-surface, face-surface) take grids up to the 256 x 256
+// poles designers drag; a count or order out of range is refused with its
+// reason and leaves the answer programmed before in place.
+TEST_F(SessionTest, SurfaceLinesTakeGridsUpTo256PolesEachWay) {
+    hx::session::Replay replay;
+    hx::session::run(replay, hx::session::parse_file(write_session("builder-surface BSRF_cre_swoop_sf 256 256 4 4\n")));
+    struct Bad {
+        const char* counts;
+        const char* message;
+    } bad[] = {
+        {"257 256 4 4", "pole counts run from 2 to 256 and orders from 2 to 20"},
+        {"256 257 4 4", "pole counts run from 2 to 256 and orders from 2 to 20"},
+        {"1 4 2 2", "pole counts run from 2 to 256 and orders from 2 to 20"},
+        {"40 40 21 4", "pole counts run from 2 to 256 and orders from 2 to 20"},
+        {"4 4 5 4", "an order above its pole count"},
+    };
+    for (const Bad& c : bad) {
+        const std::string line = std::string("builder-surface BSRF_cre_swoop_sf ") + c.counts + "\n";
+        try {
+            hx::session::run(replay, hx::session::parse_file(write_session(line)));
+            ADD_FAILURE() << line;
+        } catch (const SessionError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    int status = -1;
+    BSURF_DATA* answered = BSRF_cre_swoop_sf(nullptr, nullptr, nullptr, &status);
+    ASSERT_NE(answered, nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(answered->n_poles_u, 256);
+    EXPECT_EQ(answered->n_poles_v, 256);
+    EXPECT_DOUBLE_EQ(BSURF_pole(answered, 255, 255)[0], 255.0);
+    ev4350(answered);
 }
 
 // "program ... out NAME VALUE" sets out-parameters by declared name or by
