@@ -10,7 +10,9 @@
 #include <optional>
 
 #include "hxcore/sm.h"
+#include "hxcore/om_attribute.h"
 #include "hxfeature/frec.h"
+#include "hxmodel/skin_parms.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/exp_eval.h"
 #include "hxsteps/sc_collector.h"
@@ -160,6 +162,20 @@ const char* feature_class(unsigned builder) {
     return row && !row->collectors.empty() ? "Norvik::SKIN_CONSTR_feature_parms" : "Norvik::SKIN_PARMS";
 }
 
+// The skin feature's own parameters hold what the builder committed, as a
+// classic edit of the feature reads them: its type, its words and its
+// tolerances as expressions of the builder's texts.
+void write_skin_parameters(unsigned builder, const MeshRow& row, tag_t feature) {
+    Norvik::SKIN_PARMS* parms = hx::skin::parms_of(feature);
+    if (parms == nullptr) return;
+    if (row.feature_type >= 1 && row.feature_type <= 5) OM_set_int(parms, Norvik::SKIN_PARMS::typeAttId, row.feature_type);
+    OM_set_ints(parms, Norvik::SKIN_PARMS::paramsAttId, static_cast<int>(row.parameters.size()), row.parameters.data());
+    std::vector<tag_t> expressions;
+    const hx::builders::Builder* b = hx::builders::find(builder, Kind::mesh_surface);
+    for (const std::string& text : row.texts) expressions.push_back(hx::exp::create_system(b->part, text));
+    OM_set_tags(parms, Norvik::SKIN_PARMS::tol_expsAttId, static_cast<int>(expressions.size()), expressions.data());
+}
+
 void committed(unsigned builder, tag_t feature) {
     const MeshRow* row = row_of(builder);
     SkinRecord record;
@@ -172,6 +188,7 @@ void committed(unsigned builder, tag_t feature) {
     record.alignment_method = row->alignment;
     record.transition_control = row->transition;
     mesh().skins.put(feature, record, "skin feature committed");
+    write_skin_parameters(builder, *row, feature);
 }
 
 void destroyed(unsigned builder) {

@@ -447,6 +447,12 @@ tag_t create(tag_t part, const std::string& name, const std::string& formula, in
     ::create(part, (name + "=" + formula).c_str(), unit_type, false, &tag);
     return tag;
 }
+
+tag_t create_system(tag_t part, const std::string& formula) {
+    tag_t tag = NULL_TAG;
+    ::create(part, formula.c_str(), EXP_UNITLESS, false, &tag);
+    return tag;
+}
 }  // namespace hx::exp
 
 int EXP_ask_value_of_string_exp_str(tag_t part, const char* text, char** value) {

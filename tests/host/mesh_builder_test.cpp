@@ -17,6 +17,8 @@
 #include "hxfeature/frec.h"
 #include "hxfeaturebuilders/feature_builders.h"
 #include "hxfeaturebuilders/mesh_builder.h"
+#include "hxmodel/skin_edit.h"
+#include "hxmodel/skin_parms.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -120,6 +122,19 @@ TEST_F(MeshBuilderTest, AThroughCurvesRunLeavesTheBuilderCallsInOrderAndASkinFea
     EXPECT_EQ(skin->slots[0], (Strings{{curves[0]}, {curves[1]}}));
     EXPECT_EQ(skin->parameters[1], 3);
     EXPECT_EQ(skin->tolerance_texts[0], "0.01");
+    // A classic edit of the feature reads the same from its parameters.
+    double tolerances[3] = {};
+    char text_buffers[3][SKIN_TEXT_SIZE] = {};
+    char* const tolerance_texts[3] = {text_buffers[0], text_buffers[1], text_buffers[2]};
+    int words_kept[SKIN_PARAMETER_COUNT] = {};
+    int error = -1;
+    ASSERT_EQ(skin_ask_cmp_from_cm(hx::feature::record(feature), tolerances, tolerance_texts, words_kept, nullptr,
+                                   nullptr, nullptr, nullptr, nullptr, &error),
+              0);
+    EXPECT_EQ(std::string(tolerance_texts[0]), "0.01");
+    EXPECT_DOUBLE_EQ(tolerances[2], 0.02);
+    EXPECT_EQ(words_kept[1], 3);
+    EXPECT_EQ(hx::skin::parms_of(feature)->type, 3);
     EXPECT_EQ(hx::builders::live_count(), 0u);
     EXPECT_EQ(hx::builders::live_profiles(), 0u);  // the builder's end takes its profiles
 }
