@@ -164,15 +164,20 @@ const char* feature_class(unsigned builder) {
 
 // The skin feature's own parameters hold what the builder committed, as a
 // classic edit of the feature reads them: its type, its words and its
-// tolerances as expressions of the builder's texts.
+// tolerances as expressions of the builder's texts (the feature's own
+// expressions edited, new ones where it has none).
 void write_skin_parameters(unsigned builder, const MeshRow& row, tag_t feature) {
     Norvik::SKIN_PARMS* parms = hx::skin::parms_of(feature);
     if (parms == nullptr) return;
     if (row.feature_type >= 1 && row.feature_type <= 5) OM_set_int(parms, Norvik::SKIN_PARMS::typeAttId, row.feature_type);
     OM_set_ints(parms, Norvik::SKIN_PARMS::paramsAttId, static_cast<int>(row.parameters.size()), row.parameters.data());
-    std::vector<tag_t> expressions;
-    const hx::builders::Builder* b = hx::builders::find(builder, Kind::mesh_surface);
-    for (const std::string& text : row.texts) expressions.push_back(hx::exp::create_system(b->part, text));
+    const auto* kept = static_cast<const tag_t*>(parms->tol_exps.elements);
+    std::vector<tag_t> expressions(kept, kept + (kept ? parms->tol_exps.length : 0));
+    expressions.resize(row.texts.size(), NULL_TAG);
+    const tag_t part = hx::builders::find(builder, Kind::mesh_surface)->part;
+    for (std::size_t i = 0; i < row.texts.size(); ++i)
+        if (expressions[i] == NULL_TAG || hx::exp::edit(expressions[i], row.texts[i].c_str()) != 0)
+            expressions[i] = hx::exp::create_system(part, row.texts[i]);
     OM_set_tags(parms, Norvik::SKIN_PARMS::tol_expsAttId, static_cast<int>(expressions.size()), expressions.data());
 }
 

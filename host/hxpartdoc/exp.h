@@ -133,6 +133,8 @@ tag_t create(tag_t part, const std::string& name, const std::string& formula, in
 // of the formula under a free name (as EXP_create_system_exp); NULL_TAG for
 // a formula the part refuses.
 tag_t create_system(tag_t part, const std::string& formula);
+// Without journaling: as EXP_edit_exp.
+int edit(tag_t exp, const char* text);
 
 // What the part model keeps of an expression besides its formula.
 struct Flags {

@@ -298,15 +298,31 @@ TEST_F(MeshBuilderTest, AnEditBuilderStartsFromTheFeatureAndItsCommitChangesItUn
     CMP_free_cmp_profile(&working);
     EXPECT_EQ(JAX_MESH_PROFILE_STRING_dispose(copy), 0);
 
+    // The distance tolerance as the feature's own parameters hold it: its
+    // expression and that expression's value.
+    const auto distance_tolerance = [&] {
+        const Norvik::SKIN_PARMS* parms = hx::skin::parms_of(feature);
+        const tag_t exp = parms->tol_exps.length > 0 ? static_cast<const tag_t*>(parms->tol_exps.elements)[0] : NULL_TAG;
+        double value = -1;
+        EXP_ask_value_of_exp(exp, &value);
+        return std::pair<tag_t, double>{exp, value};
+    };
+    const auto made_with = distance_tolerance();
+    EXPECT_DOUBLE_EQ(made_with.second, 0.001);
+
     const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Edit Parameters");
     ASSERT_EQ(JA_MESH_SURFACE_BUILDER_remove_profile_string(builder, 0, 2), 0);
+    const char* distance[] = {"0.05"};
+    ASSERT_EQ(JAX_MESH_SURFACE_BUILDER_set_tolerance_string(builder, 1, distance), 0);
     unsigned edited = 0;
     ASSERT_EQ(JAX_FEATURE_BUILDER_commit_feature(builder, &edited), 0);
     EXPECT_EQ(edited, feature);
     EXPECT_EQ(hx::builders::skin_of(feature)->slots[0], (Strings{{curves[0]}}));
+    EXPECT_EQ(distance_tolerance(), (std::pair<tag_t, double>{made_with.first, 0.05})) << "its own expression edited";
     UNDO_QJ_undo_to_mark(mark, nullptr);
     UNDO_QJ_delete_mark(mark, nullptr);
     EXPECT_EQ(hx::builders::skin_of(feature)->slots[0], (Strings{{curves[0]}, {curves[1]}}));
+    EXPECT_EQ(distance_tolerance(), made_with);
     SKIN_set_feature_builder(builder);
     SKIN_delete_feature_builder();
     EXPECT_EQ(SKIN_get_feature_builder(), 0u);
