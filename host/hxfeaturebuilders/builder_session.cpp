@@ -4,6 +4,8 @@
 //
 //   builder b create mesh 3
 //   builder b profile 1 s1 s2
+//   builder b alignment distance 0 0 1
+//   builder b parameters 3 1 0 2 0 0 0 0 0 0 0
 //   builder b tolerances "0.01" "0.5"
 //   builder b commit skin
 //   builder b destroy
@@ -85,6 +87,42 @@ void tolerances_line(Replay& replay, const Line& line) {
                                                         texts.data()));
 }
 
+// The alignment geometry: a distance vector, an angle axis through two
+// points, or no spine alignment.
+void alignment_line(Replay& replay, const Line& line) {
+    const unsigned builder = builder_of(replay, line.arg(0));
+    const std::string& how = line.arg(2);
+    int status = 0;
+    if (how == "distance") {
+        const VEC3_s vector{line.real(3), line.real(4), line.real(5)};
+        status = JA_MESH_SURFACE_BUILDER_set_distance_alignment_vector(builder, &vector);
+    } else if (how == "angle") {
+        const PNT3_s first{line.real(3), line.real(4), line.real(5)};
+        const PNT3_s second{line.real(6), line.real(7), line.real(8)};
+        status = JA_MESH_SURFACE_BUILDER_set_angle_alignment_points(builder, &first, &second);
+    } else {
+        status = JA_MESH_SURFACE_BUILDER_remove_spine_alignment(builder);
+    }
+    report(line.arg(0), "alignment", status);
+}
+
+// A parameter block filled with the ten words, journaled for the feature
+// type and disposed of, as a command does around each commit.
+void parameters_line(Replay& replay, const Line& line) {
+    const unsigned builder = builder_of(replay, line.arg(0));
+    int words[10] = {};
+    for (std::size_t i = 0; i < 10; ++i) words[i] = static_cast<int>(line.integer(3 + i));
+    const int feature_type = static_cast<int>(line.integer(2));
+    SKIN_PARAMETERS_s* block = nullptr;
+    if (int status = JA_MESH_SURFACE_BUILDER_new_parameters_data(builder, &block); status != 0) {
+        report(line.arg(0), "parameters", status);
+        return;
+    }
+    const int status = SKIN_journal_feature_parameters(builder, block, feature_type, words);
+    JA_MESH_PARAMETER_DATA_dispose(block);
+    report(line.arg(0), "parameters", status);
+}
+
 void commit_line(Replay& replay, const Line& line) {
     unsigned feature = 0;
     const int status = JA_FEATURE_BUILDER_commit_feature(builder_of(replay, line.arg(0)), &feature);
@@ -100,21 +138,34 @@ const hx::session::ReleaseRegistrar release_builder{"builder", [](std::uintptr_t
 const KeywordRegistrar builder_kw{{
     "builder",
     "builder NAME create mesh TYPE [FEATURE] | create studio-spline|hole|block|overcrown [FEATURE] | "
-    "profile KIND SECTION... | tolerances TEXT... | commit [FEATURE-NAME] | destroy",
+    "profile KIND SECTION... | alignment distance X Y Z | alignment angle X1 Y1 Z1 X2 Y2 Z2 | alignment no-spine | "
+    "parameters TYPE WORD x10 | tolerances TEXT... | commit [FEATURE-NAME] | destroy",
     2, 200,
     [](Replay& replay, const Line& line) {
         const std::string& verb = line.arg(1);
         if (verb == "create") create_line(replay, line);
         else if (verb == "profile") profile_line(replay, line);
+        else if (verb == "alignment") alignment_line(replay, line);
+        else if (verb == "parameters") parameters_line(replay, line);
         else if (verb == "tolerances") tolerances_line(replay, line);
         else if (verb == "commit") commit_line(replay, line);
         else report(line.arg(0), "destroy", JA_BUILDER_destroy(builder_of(replay, line.arg(0))));
     },
     [](const Line& line) {
         const std::string& verb = line.arg(1);
-        if (verb != "create" && verb != "profile" && verb != "tolerances" && verb != "commit" && verb != "destroy")
-            throw SessionError("expected create, profile, tolerances, commit or destroy, got \"" + verb + "\"");
+        if (verb != "create" && verb != "profile" && verb != "alignment" && verb != "parameters" &&
+            verb != "tolerances" && verb != "commit" && verb != "destroy")
+            throw SessionError("expected create, profile, alignment, parameters, tolerances, commit or destroy, got \"" +
+                               verb + "\"");
         if (verb == "profile" && line.arg_count() < 4) throw SessionError("builder NAME profile KIND SECTION...");
+        if (verb == "alignment") {
+            const std::string how = line.arg_count() > 2 ? line.arg(2) : "";
+            const std::size_t words = how == "distance" ? 6 : how == "angle" ? 9 : how == "no-spine" ? 3 : 0;
+            if (words == 0 || line.arg_count() != words)
+                throw SessionError("builder NAME alignment distance X Y Z | angle X1 Y1 Z1 X2 Y2 Z2 | no-spine");
+        }
+        if (verb == "parameters" && line.arg_count() != 13)
+            throw SessionError("builder NAME parameters TYPE takes the ten parameter words");
         if (verb == "tolerances" && (line.arg_count() < 3 || line.arg_count() > 5))
             throw SessionError("builder NAME tolerances takes one to three texts");
     },

@@ -10,6 +10,9 @@
 #include <optional>
 
 #include "hxcore/sm.h"
+#include "hxcore/om_attribute.h"
+#include "hxfeature/frec.h"
+#include "hxmodel/skin_parms.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/exp_eval.h"
 #include "hxsteps/sc_collector.h"
@@ -30,6 +33,10 @@ constexpr int kCopy = -2;   // a copy handed out by get_profile
 struct MeshRow {
     int feature_type = 0;
     std::array<CMP_profile_s*, kSlots> slots{};
+    // Slots holding what the edited feature kept, and whether the command
+    // has built a kind's profile anew since (then they stand for nothing).
+    std::array<bool, kSlots> inherited{};
+    bool rebuilt = false;
     std::vector<CMP_profile_s*> extras;  // in the order made
     std::map<int, std::vector<std::pair<int, double>>> points, points_aside;
     std::optional<std::array<double, 3>> distance_vector;
@@ -42,6 +49,9 @@ struct MeshRow {
     std::vector<tag_t> collectors;
     std::vector<int> types;
     int direction = 0;
+    int alignment = 0;
+    int transition = 0;
+    int edit_mode = 0;
 };
 
 struct ProfileRow {
@@ -49,6 +59,8 @@ struct ProfileRow {
     int slot = kExtra;
     int kind = 0;
     int point_code = 0;
+    bool kind_profile = false;  // built as the builder's profile of its kind
+    unsigned long built = 0;    // when, so the newest of a kind stands
 };
 
 struct MeshState {
@@ -60,6 +72,7 @@ struct MeshState {
     std::vector<std::unique_ptr<CMP_profile_s>> records;
     std::map<const CMP_profile_s*, tag_t> id_of;
     unsigned current = 0;  // SKIN_set_feature_builder
+    unsigned long builds = 0;
 };
 
 MeshState& mesh() {
@@ -105,20 +118,82 @@ void end_profile(CMP_profile_s* profile) {
     mesh().profiles.erase(id, "builder profile disposed");
 }
 
+// The slot a string kind fills for a feature type: the order the commands
+// make their profiles in; -1 for a kind the type has no slot for.
+int slot_of_kind(int feature_type, int kind) {
+    struct TypeSlots {
+        int feature_type;
+        std::array<int, 5> slot_of_kind;  // kinds 1 to 5
+    };
+    static constexpr TypeSlots table[] = {
+        {2, {0, 1, 2, 4, 3}},       // primary, cross, primary template, spine, cross template
+        {3, {0, -1, 2, -1, 1}},     // sections, spine, template
+        {4, {0, -1, -1, -1, 1}},    // sections, spine
+    };
+    if (kind < JA_MESH_PROFILE_STRING_TYPE_SECTION || kind > JA_MESH_PROFILE_STRING_TYPE_SPINE) return -1;
+    for (const TypeSlots& row : table)
+        if (row.feature_type == feature_type) return row.slot_of_kind[static_cast<std::size_t>(kind - 1)];
+    return kind - 1;
+}
+
+// The profile that stands for the slot (see mesh_builder.h), null for none.
+CMP_profile_s* slot_profile(unsigned builder, const MeshRow& row, int slot) {
+    CMP_profile_s* newest = nullptr;
+    unsigned long newest_at = 0;
+    for (const auto& [p, id] : mesh().id_of) {
+        const ProfileRow* r = mesh().profiles.find(id);
+        if (r && r->builder == builder && r->slot != kCopy && r->kind_profile && r->built > newest_at &&
+            slot_of_kind(row.feature_type, r->kind) == slot) {
+            newest = const_cast<CMP_profile_s*>(p);
+            newest_at = r->built;
+        }
+    }
+    if (newest) return newest;
+    CMP_profile_s* made = row.slots[static_cast<std::size_t>(slot)];
+    const ProfileRow* r = mesh().profiles.find(id_of(made));
+    if (r == nullptr) return nullptr;
+    if (r->kind_profile) return nullptr;  // it stands for its kind's slot, or for none
+    if (row.rebuilt && row.inherited[static_cast<std::size_t>(slot)]) return nullptr;
+    return made;
+}
+
 const char* feature_class(unsigned builder) {
     const MeshRow* row = row_of(builder);
     return row && !row->collectors.empty() ? "Norvik::SKIN_CONSTR_feature_parms" : "Norvik::SKIN_PARMS";
+}
+
+// The skin feature's own parameters hold what the builder committed, as a
+// classic edit of the feature reads them: its type, its words and its
+// tolerances as expressions of the builder's texts (the feature's own
+// expressions edited, new ones where it has none).
+void write_skin_parameters(unsigned builder, const MeshRow& row, tag_t feature) {
+    Norvik::SKIN_PARMS* parms = hx::skin::parms_of(feature);
+    if (parms == nullptr) return;
+    if (row.feature_type >= 1 && row.feature_type <= 5) OM_set_int(parms, Norvik::SKIN_PARMS::typeAttId, row.feature_type);
+    OM_set_ints(parms, Norvik::SKIN_PARMS::paramsAttId, static_cast<int>(row.parameters.size()), row.parameters.data());
+    const auto* kept = static_cast<const tag_t*>(parms->tol_exps.elements);
+    std::vector<tag_t> expressions(kept, kept + (kept ? parms->tol_exps.length : 0));
+    expressions.resize(row.texts.size(), NULL_TAG);
+    const tag_t part = hx::builders::find(builder, Kind::mesh_surface)->part;
+    for (std::size_t i = 0; i < row.texts.size(); ++i)
+        if (expressions[i] == NULL_TAG || hx::exp::edit(expressions[i], row.texts[i].c_str()) != 0)
+            expressions[i] = hx::exp::create_system(part, row.texts[i]);
+    OM_set_tags(parms, Norvik::SKIN_PARMS::tol_expsAttId, static_cast<int>(expressions.size()), expressions.data());
 }
 
 void committed(unsigned builder, tag_t feature) {
     const MeshRow* row = row_of(builder);
     SkinRecord record;
     record.feature_type = row->feature_type;
-    for (int s = 0; s < kSlots; ++s) record.slots[s] = hx::profile::strings_of(row->slots[s]);
+    for (int s = 0; s < kSlots; ++s) record.slots[s] = hx::profile::strings_of(slot_profile(builder, *row, s));
     record.parameters = row->parameters;
     record.tolerance_texts = row->texts;
     record.constraint_collectors = row->collectors;
+    record.constraint_direction = row->direction;
+    record.alignment_method = row->alignment;
+    record.transition_control = row->transition;
     mesh().skins.put(feature, record, "skin feature committed");
+    write_skin_parameters(builder, *row, feature);
 }
 
 void destroyed(unsigned builder) {
@@ -147,9 +222,15 @@ int create(const char* function, tag_t part, tag_t feature, unsigned* builder) {
         row.parameters = kept->parameters;
         row.texts = kept->tolerance_texts;
         row.collectors = kept->constraint_collectors;
+        row.direction = kept->constraint_direction;
+        row.alignment = kept->alignment_method;
+        row.transition = kept->transition_control;
     }
-    if (feature != NULL_TAG)
+    if (feature != NULL_TAG) {
+        row.edit_mode = 1;
+        row.inherited.fill(true);
         for (int s = 0; s < kSlots; ++s) row.slots[s] = new_profile(*builder, s, kept ? kept->slots[s] : Strings{});
+    }
     mesh().builders.put(static_cast<tag_t>(*builder), row, "mesh builder created");
     return 0;
 }
@@ -185,10 +266,10 @@ int get_profile(const char* function, unsigned builder, int slot, CMP_profile_s*
     if (call.programmed()) return call.result<int>();
     const MeshRow* row = row_of(builder);
     if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
-    if (slot < 0 || slot >= kSlots || row->slots[static_cast<std::size_t>(slot)] == nullptr) return JA_BUILDER_ERR_NO_SLOT;
+    CMP_profile_s* standing = slot < 0 || slot >= kSlots ? nullptr : slot_profile(builder, *row, slot);
+    if (standing == nullptr) return JA_BUILDER_ERR_NO_SLOT;
     if (profile == nullptr) return JA_BUILDER_ERR_BAD_ARGUMENT;
-    CMP_profile_s* copy =
-        new_profile(builder, kCopy, hx::profile::strings_of(row->slots[static_cast<std::size_t>(slot)]));
+    CMP_profile_s* copy = new_profile(builder, kCopy, hx::profile::strings_of(standing));
     // The section strings carry the point alignment as the profile keeps it.
     if (slot == 0)
         for (const auto& [string, points] : row->points) {
@@ -206,16 +287,17 @@ int get_profile(const char* function, unsigned builder, int slot, CMP_profile_s*
 }
 
 int build_from_sections(const char* function, unsigned builder, logical option1, int kind, int feature_type,
-                        int point_code, int count, const tag_t* sections, logical option2, CMP_profile_s* profile) {
-    hx::HostCall call(function, builder, option1, kind, feature_type, point_code, count, sections, option2, profile);
+                        int point_code, int count, const tag_t* sections, logical insertion, CMP_profile_s* profile) {
+    hx::HostCall call(function, builder, option1, kind, feature_type, point_code, count, sections, insertion, profile);
     if (call.programmed()) return call.result<int>();
-    if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    const MeshRow* row = row_of(builder);
+    if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
     if (kind < JA_MESH_PROFILE_STRING_TYPE_SECTION || kind > JA_MESH_PROFILE_STRING_TYPE_SPINE || count <= 0 ||
         sections == nullptr)
         return JA_BUILDER_ERR_BAD_ARGUMENT;
     const tag_t id = id_of(profile);
     const ProfileRow* owner = mesh().profiles.find(id);
-    if (owner == nullptr || owner->builder != builder) return JA_BUILDER_ERR_NO_SLOT;
+    if (owner == nullptr || owner->builder != builder || owner->slot == kCopy) return JA_BUILDER_ERR_NO_SLOT;
     Strings strings;
     for (int i = 0; i < count; ++i) {
         std::vector<tag_t> curves;
@@ -223,10 +305,15 @@ int build_from_sections(const char* function, unsigned builder, logical option1,
         strings.push_back(std::move(curves));
     }
     if (int status = hx::profile::append_strings(profile, strings, "builder profile built"); status != 0) return status;
+    const bool kind_profile = !insertion && slot_of_kind(row->feature_type, kind) >= 0;
+    const unsigned long built = ++mesh().builds;
     mesh().profiles.change(id, [&](ProfileRow& r) {
         r.kind = kind;
         r.point_code = point_code;
+        r.kind_profile = kind_profile;
+        r.built = built;
     }, "builder profile built");
+    if (kind_profile && !row->rebuilt) edit(builder, [](MeshRow& r) { r.rebuilt = true; }, "builder strings built anew");
     return 0;
 }
 
@@ -240,7 +327,10 @@ int dispose(const char* function, CMP_profile_s* profile) {
     end_profile(profile);
     if (row_of(builder))
         edit(builder, [&](MeshRow& r) {
-            if (slot >= 0) r.slots[static_cast<std::size_t>(slot)] = nullptr;
+            if (slot >= 0) {
+                r.slots[static_cast<std::size_t>(slot)] = nullptr;
+                r.inherited[static_cast<std::size_t>(slot)] = false;
+            }
             r.extras.erase(std::remove(r.extras.begin(), r.extras.end(), profile), r.extras.end());
         }, "builder profile disposed");
     return 0;
@@ -335,7 +425,7 @@ void put_skin(tag_t feature, const SkinRecord& record) { mesh().skins.put(featur
 Strings slot_strings(unsigned builder, int slot) {
     const MeshRow* row = row_of(builder);
     if (row == nullptr || slot < 0 || slot >= kSlots) return {};
-    return hx::profile::strings_of(row->slots[static_cast<std::size_t>(slot)]);
+    return hx::profile::strings_of(slot_profile(builder, *row, slot));
 }
 
 std::size_t live_profiles() { return mesh().profiles.rows().size(); }
@@ -372,14 +462,14 @@ int JAX_MESH_SURFACE_BUILDER_get_profile(unsigned builder, int slot, CMP_profile
 }
 int JA_MESH_SURFACE_BUILDER_build_profile_from_sections(unsigned builder, logical option1, int kind, int feature_type,
                                                         int point_code, int count, const tag_t* sections,
-                                                        logical option2, CMP_profile_s* profile) {
-    return build_from_sections(__func__, builder, option1, kind, feature_type, point_code, count, sections, option2,
+                                                        logical insertion, CMP_profile_s* profile) {
+    return build_from_sections(__func__, builder, option1, kind, feature_type, point_code, count, sections, insertion,
                                profile);
 }
 int JAX_MESH_SURFACE_BUILDER_build_profile_from_sections(unsigned builder, logical option1, int kind, int feature_type,
                                                          int point_code, int count, const tag_t* sections,
-                                                         logical option2, CMP_profile_s* profile) {
-    return build_from_sections(__func__, builder, option1, kind, feature_type, point_code, count, sections, option2,
+                                                         logical insertion, CMP_profile_s* profile) {
+    return build_from_sections(__func__, builder, option1, kind, feature_type, point_code, count, sections, insertion,
                                profile);
 }
 int JA_MESH_PROFILE_STRING_dispose(CMP_profile_s* profile) { return dispose(__func__, profile); }
@@ -399,54 +489,70 @@ int JA_MESH_SURFACE_BUILDER_adopt_profile(unsigned builder, int kind, CMP_profil
     return 0;
 }
 
+namespace {
+// The standing profile of a slot, null for none (or no builder).
+CMP_profile_s* standing(unsigned builder, int slot) {
+    const MeshRow* row = row_of(builder);
+    return row && slot >= 0 && slot < kSlots ? slot_profile(builder, *row, slot) : nullptr;
+}
+
+// The profile holds `strings` from now on; when the host refuses them it
+// keeps what it held.
+int replace_strings(CMP_profile_s* target, const Strings& strings, const char* what) {
+    const Strings before = hx::profile::strings_of(target);
+    CMP_reset_cmp_profile(target);
+    const int status = strings.empty() ? 0 : hx::profile::append_strings(target, strings, what);
+    if (status != 0) {
+        CMP_reset_cmp_profile(target);
+        hx::profile::append_strings(target, before, what);
+    }
+    return status;
+}
+}  // namespace
+
 int JA_MESH_SURFACE_BUILDER_insert_profile_string(unsigned builder, int slot, int order, int position) {
     hx::HostCall call(__func__, builder, slot, order, position);
     if (call.programmed()) return call.result<int>();
     const MeshRow* row = row_of(builder);
     if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
-    if (slot < 0 || slot >= kSlots || row->slots[static_cast<std::size_t>(slot)] == nullptr || row->extras.empty())
-        return JA_BUILDER_ERR_NO_SLOT;
+    CMP_profile_s* target = standing(builder, slot);
+    if (target == nullptr || row->extras.empty()) return JA_BUILDER_ERR_NO_SLOT;
     const Strings fresh = hx::profile::strings_of(row->extras.back());
-    Strings strings = hx::profile::strings_of(row->slots[static_cast<std::size_t>(slot)]);
+    Strings strings = hx::profile::strings_of(target);
     const bool before = order == JA_MESH_PROFILE_STRING_ORDER_BEFORE;
     if ((order != JA_MESH_PROFILE_STRING_ORDER_AFTER && !before) || position < (before ? 1 : 0) ||
         position > static_cast<int>(strings.size()))
         return JA_BUILDER_ERR_BAD_ARGUMENT;
     if (fresh.empty()) return CMP_ERR_BAD_STRINGS;
     strings.insert(strings.begin() + (before ? position - 1 : position), fresh.begin(), fresh.end());
-    CMP_profile_s* target = row->slots[static_cast<std::size_t>(slot)];
-    CMP_reset_cmp_profile(target);
-    return hx::profile::append_strings(target, strings, "builder string inserted");
+    return replace_strings(target, strings, "builder string inserted");
 }
 
 int JA_MESH_SURFACE_BUILDER_remove_profile_string(unsigned builder, int slot, int position) {
     hx::HostCall call(__func__, builder, slot, position);
     if (call.programmed()) return call.result<int>();
-    const MeshRow* row = row_of(builder);
-    if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
-    if (slot < 0 || slot >= kSlots || row->slots[static_cast<std::size_t>(slot)] == nullptr) return JA_BUILDER_ERR_NO_SLOT;
-    CMP_profile_s* target = row->slots[static_cast<std::size_t>(slot)];
+    if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    CMP_profile_s* target = standing(builder, slot);
+    if (target == nullptr) return JA_BUILDER_ERR_NO_SLOT;
     Strings strings = hx::profile::strings_of(target);
     if (position < 1 || position > static_cast<int>(strings.size())) return JA_BUILDER_ERR_BAD_ARGUMENT;
     strings.erase(strings.begin() + (position - 1));
-    CMP_reset_cmp_profile(target);
-    return strings.empty() ? 0 : hx::profile::append_strings(target, strings, "builder string removed");
+    return replace_strings(target, strings, "builder string removed");
 }
 
 int JA_MESH_SURFACE_BUILDER_reorder_profile_string_curves(unsigned builder, int position, tag_t curve) {
     hx::HostCall call(__func__, builder, position, curve);
     if (call.programmed()) return call.result<int>();
-    const MeshRow* row = row_of(builder);
-    if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
-    if (row->slots[0] == nullptr) return JA_BUILDER_ERR_NO_SLOT;
-    Strings strings = hx::profile::strings_of(row->slots[0]);
+    if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+    CMP_profile_s* target = standing(builder, 0);
+    if (target == nullptr) return JA_BUILDER_ERR_NO_SLOT;
+    Strings strings = hx::profile::strings_of(target);
     if (position < 1 || position > static_cast<int>(strings.size())) return JA_BUILDER_ERR_BAD_ARGUMENT;
     std::vector<tag_t>& string = strings[static_cast<std::size_t>(position - 1)];
     const auto start = std::find(string.begin(), string.end(), curve);
     if (start == string.end()) return JA_BUILDER_ERR_BAD_ARGUMENT;
     std::rotate(string.begin(), start, string.end());
-    CMP_reset_cmp_profile(row->slots[0]);
-    return hx::profile::append_strings(row->slots[0], strings, "builder string reordered");
+    return replace_strings(target, strings, "builder string reordered");
 }
 
 int JA_MESH_SURFACE_BUILDER_set_profile_point_alignment(unsigned builder, int string, int count,
@@ -528,12 +634,22 @@ int SKIN_journal_feature_parameters(unsigned builder, SKIN_PARAMETERS_s* data, i
     }, "builder parameters journaled");
     return 0;
 }
-int SKIN_journal_surface_rebuilder_data(unsigned builder, const REBUILD_data_s* rebuild) {
-    hx::HostCall call(__func__, builder, rebuild ? rebuild->rebuild_type[0] : -1,
-                      rebuild ? rebuild->rebuild_type[1] : -1);
+namespace {
+template <typename... Switch>
+int journal_rebuild(const char* function, unsigned builder, const REBUILD_data_s* rebuild, Switch... primary) {
+    hx::HostCall call(function, builder, rebuild ? rebuild->rebuild_type[0] : -1,
+                      rebuild ? rebuild->rebuild_type[1] : -1, primary...);
     if (call.programmed()) return call.result<int>();
     if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
     return rebuild ? 0 : JA_BUILDER_ERR_BAD_ARGUMENT;
+}
+}  // namespace
+
+int SKIN_journal_surface_rebuilder_data(unsigned builder, const REBUILD_data_s* rebuild) {
+    return journal_rebuild(__func__, builder, rebuild);
+}
+int SKIN_journalx_surface_rebuilder_data(unsigned builder, const REBUILD_data_s* rebuild, logical primary) {
+    return journal_rebuild(__func__, builder, rebuild, primary);
 }
 int JA_MESH_SURFACE_BUILDER_validate_feature_parameters(unsigned builder) {
     hx::HostCall call(__func__, builder);
@@ -619,4 +735,57 @@ void SKIN_delete_feature_builder() {
     const unsigned builder = mesh().current;
     mesh().current = 0;
     if (row_of(builder)) JA_BUILDER_destroy(builder);
+}
+
+namespace {
+
+// The mesh builder object: its settings go into the builder's undoable row.
+class MeshBuilderObject final : public Norvik::MeshSurfaceBuilder {
+public:
+    explicit MeshBuilderObject(unsigned builder) : builder_(builder) {}
+    int SetFeatureType(int type) override {
+        return set_feature_type("Norvik::MeshSurfaceBuilder::SetFeatureType", builder_, type);
+    }
+    int SetAlignmentMethod(int code) override {
+        return setting("Norvik::MeshSurfaceBuilder::SetAlignmentMethod", code, 1, 8, &MeshRow::alignment);
+    }
+    int SetTransitionControl(int code) override {
+        return setting("Norvik::MeshSurfaceBuilder::SetTransitionControl", code, 0, 3, &MeshRow::transition);
+    }
+    int SetEditMode(int mode) override {
+        hx::HostCall call("Norvik::MeshSurfaceBuilder::SetEditMode", builder_, mode);
+        if (call.programmed()) return call.result<int>();
+        if (row_of(builder_) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+        if (mode != 0 && mode != 1) return JA_BUILDER_ERR_BAD_ARGUMENT;
+        if (mode == 0) hx::builders::set_feature(builder_, NULL_TAG);
+        edit(builder_, [&](MeshRow& r) { r.edit_mode = mode; }, "builder edit mode");
+        return 0;
+    }
+    int SetFeature(tag_t feature) override {
+        hx::HostCall call("Norvik::MeshSurfaceBuilder::SetFeature", builder_, feature);
+        if (call.programmed()) return call.result<int>();
+        const MeshRow* row = row_of(builder_);
+        if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+        if (row->edit_mode != 1) return JA_BUILDER_ERR_BAD_ARGUMENT;
+        if (hx::feature::record(feature) == nullptr) return JA_BUILDER_ERR_NO_FEATURE;
+        hx::builders::set_feature(builder_, feature);
+        return 0;
+    }
+
+private:
+    int setting(const char* function, int code, int lowest, int highest, int MeshRow::*field) {
+        hx::HostCall call(function, builder_, code);
+        if (call.programmed()) return call.result<int>();
+        if (row_of(builder_) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
+        if (code < lowest || code > highest) return JA_BUILDER_ERR_BAD_ARGUMENT;
+        edit(builder_, [&](MeshRow& r) { r.*field = code; }, function);
+        return 0;
+    }
+    unsigned builder_;
+};
+
+}  // namespace
+
+std::unique_ptr<Norvik::MeshSurfaceBuilder> hx::builders::new_mesh_object(unsigned builder) {
+    return std::make_unique<MeshBuilderObject>(builder);
 }

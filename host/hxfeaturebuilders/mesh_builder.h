@@ -11,6 +11,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,16 @@ int JAX_MESH_SURFACE_BUILDER_set_feature_type(unsigned builder, int type);
 // Profiles. new_profile makes an empty profile in the first free slot (an
 // extra one, outside the slots, when all five are taken); the builder owns
 // it until JA_MESH_PROFILE_STRING_dispose or the builder's end.
+//
+// What stands for a slot (get_profile, the commit): the newest live profile
+// built from sections as the builder's profile of a string kind (the
+// insertion option false), in the slot of that kind for the builder's
+// feature type (through curve mesh: primary 0, cross 1, primary template 2,
+// spine 3, cross template 4; through curves: sections 0, spine 1, template
+// 2; ruled: sections 0, spine 1; other types: kind 1 in slot 0 onwards);
+// else the profile made in the slot. Once a command builds its strings
+// anew on a builder for a feature, the strings the feature kept no longer
+// stand for any slot: a kind it does not build again is left empty.
 int JA_MESH_SURFACE_BUILDER_new_profile(unsigned builder, CMP_profile_s** profile);
 int JAX_MESH_SURFACE_BUILDER_new_profile(unsigned builder, CMP_profile_s** profile);
 // A copy of the slot's profile, disposed of by the caller; the copy of slot
@@ -60,15 +71,17 @@ int JA_MESH_SURFACE_BUILDER_get_profile(unsigned builder, int slot, CMP_profile_
 int JAX_MESH_SURFACE_BUILDER_get_profile(unsigned builder, int slot, CMP_profile_s** profile);
 // One string per section (its curves in chain order) into a profile of the
 // builder; `kind` 1 to 5 (JA_BUILDER_ERR_BAD_ARGUMENT otherwise), the
-// point code, the feature type and the two options are kept with it.
+// point code and the kind are kept with it. With `insertion` false the
+// profile becomes the builder's profile of the kind (see above); with it
+// true the strings wait to be inserted (insert_profile_string).
 // CMP_ERR_BAD_STRINGS for a dead or empty section, JA_BUILDER_ERR_NO_SLOT
 // for a profile the builder did not make.
 int JA_MESH_SURFACE_BUILDER_build_profile_from_sections(unsigned builder, logical option1, int kind, int feature_type,
                                                         int point_code, int count, const tag_t* sections,
-                                                        logical option2, CMP_profile_s* profile);
+                                                        logical insertion, CMP_profile_s* profile);
 int JAX_MESH_SURFACE_BUILDER_build_profile_from_sections(unsigned builder, logical option1, int kind, int feature_type,
                                                          int point_code, int count, const tag_t* sections,
-                                                         logical option2, CMP_profile_s* profile);
+                                                         logical insertion, CMP_profile_s* profile);
 // Ends a profile the builder made (its slot becomes free) or a copy.
 int JA_MESH_PROFILE_STRING_dispose(CMP_profile_s* profile);
 int JAX_MESH_PROFILE_STRING_dispose(CMP_profile_s* profile);
@@ -114,8 +127,11 @@ int JA_MESH_PARAMETER_DATA_dispose(SKIN_PARAMETERS_s* data);
 // kept with them.
 int SKIN_journal_feature_parameters(unsigned builder, SKIN_PARAMETERS_s* data, int feature_type, const int* words);
 // The rebuild options the feature is refitted with on commit (journaled
-// with the builder). JA_BUILDER_ERR_BAD_ARGUMENT for a null record.
+// with the builder). JA_BUILDER_ERR_BAD_ARGUMENT for a null record. The x
+// form is the builder layer's twin; `primary` is the host's own switch,
+// kept in the journal.
 int SKIN_journal_surface_rebuilder_data(unsigned builder, const REBUILD_data_s* rebuild);
+int SKIN_journalx_surface_rebuilder_data(unsigned builder, const REBUILD_data_s* rebuild, logical primary);
 // Validation before a commit: 0 unless programmed (a code or an exception).
 int JA_MESH_SURFACE_BUILDER_validate_feature_parameters(unsigned builder);
 
@@ -146,7 +162,34 @@ void SKIN_set_feature_builder(unsigned builder);
 unsigned SKIN_get_feature_builder();
 void SKIN_delete_feature_builder();
 
+namespace Norvik {
+// The mesh-surface builder object's own settings, beside its calls; reached
+// from a live mesh builder as JA_BUILDER_ask_object(builder)->AsMeshSurfaceBuilder()
+// (hxfeaturebuilders/positioning.h). Each answers 0 or an error code
+// (JA_BUILDER_ERR_*) and changes nothing on error; every change is undoable.
+class MeshSurfaceBuilder {
+public:
+    virtual ~MeshSurfaceBuilder() = default;
+    // As JA_MESH_SURFACE_BUILDER_set_feature_type.
+    virtual int SetFeatureType(int type) = 0;
+    // The stored alignment method (1 to 8) and transition control (0 to 3)
+    // the commit keeps.
+    virtual int SetAlignmentMethod(int code) = 0;
+    virtual int SetTransitionControl(int code) = 0;
+    // 1: later commits edit the builder's feature; 0: they create a new one
+    // (the builder lets go of the feature it edited). A builder made for a
+    // feature starts in mode 1, one for a new feature in mode 0.
+    virtual int SetEditMode(int mode) = 0;
+    // The feature later commits edit: a live feature (JA_BUILDER_ERR_NO_FEATURE
+    // otherwise), in edit mode only (JA_BUILDER_ERR_BAD_ARGUMENT otherwise).
+    virtual int SetFeature(tag_t feature) = 0;
+};
+}  // namespace Norvik
+
 namespace hx::builders {
+// The object of a live mesh builder (for JA_BUILDER_ask_object).
+std::unique_ptr<Norvik::MeshSurfaceBuilder> new_mesh_object(unsigned builder);
+
 // What a skin feature keeps from its last commit.
 struct SkinRecord {
     int feature_type = 0;
@@ -154,6 +197,9 @@ struct SkinRecord {
     std::array<int, 10> parameters{};
     std::array<std::string, 3> tolerance_texts;
     std::vector<tag_t> constraint_collectors;
+    int constraint_direction = 0;
+    int alignment_method = 0;    // 0 unless the builder object was given one
+    int transition_control = 0;
 };
 // The record of a skin feature, null for none.
 const SkinRecord* skin_of(tag_t feature);

@@ -12,6 +12,7 @@
 #include "hxcore/sm.h"
 #include "hxdialog/gt.h"
 #include "hxfeaturebuilders/builder.h"
+#include "hxfeaturebuilders/mesh_builder.h"
 #include "hxmodel/rpo.h"
 #include "hxpartdoc/exp.h"
 #include "standin/host_call.h"
@@ -131,10 +132,16 @@ public:
         return 0;
     }
     void Release() override { hx::journal().add_event("rpo.builder.release", std::to_string(builder_)); }
+    Norvik::MeshSurfaceBuilder* AsMeshSurfaceBuilder() override {
+        if (hx::builders::find(builder_, hx::builders::Kind::mesh_surface) == nullptr) return nullptr;
+        if (!mesh_) mesh_ = hx::builders::new_mesh_object(builder_);
+        return mesh_.get();
+    }
 
 private:
     unsigned builder_;
     std::string text_;
+    std::unique_ptr<Norvik::MeshSurfaceBuilder> mesh_;
 };
 
 // A call about a live builder: journaled, the programmed answer, else 0.

@@ -31,10 +31,14 @@ private:
     int value_field_ = 0;
 };
 
+class MeshSurfaceBuilder;  // hxfeaturebuilders/mesh_builder.h
+
 // The builder object as the positioning dialog asks it.
 class FeatureBuilder {
 public:
     virtual ~FeatureBuilder() = default;
+    // The object of a mesh-surface builder as such; null for another kind.
+    virtual MeshSurfaceBuilder* AsMeshSurfaceBuilder() = 0;
     // The feature the builder made or edits; null while it has none.
     virtual FEATURE_RECORD* GetFeature() = 0;
     // The newest positioning dimension (pending or created); NULL_TAG for none.

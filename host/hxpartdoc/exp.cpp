@@ -320,6 +320,10 @@ int EXP_create_const(tag_t part, const char* text, tag_t* exp) {
 int EXP_edit_exp(tag_t exp, const char* text) {
     hx::HostCall call(__func__, exp, text);
     if (call.programmed()) return call.result<int>();
+    return hx::exp::edit(exp, text);
+}
+
+int hx::exp::edit(tag_t exp, const char* text) {
     const Expression* e = find(exp);
     if (e == nullptr) return EXP_ERR_NO_EXP;
     if (text == nullptr) return EXP_ERR_SYNTAX;
@@ -445,6 +449,12 @@ namespace hx::exp {
 tag_t create(tag_t part, const std::string& name, const std::string& formula, int unit_type) {
     tag_t tag = NULL_TAG;
     ::create(part, (name + "=" + formula).c_str(), unit_type, false, &tag);
+    return tag;
+}
+
+tag_t create_system(tag_t part, const std::string& formula) {
+    tag_t tag = NULL_TAG;
+    ::create(part, formula.c_str(), EXP_UNITLESS, false, &tag);
     return tag;
 }
 }  // namespace hx::exp

@@ -134,6 +134,12 @@ tag_t EXP_ask_exp_of_object(const Norvik::EXP_expression* object);
 namespace hx::exp {
 // Test helper: creates "name=formula" in the part; the tag, or NULL_TAG.
 tag_t create(tag_t part, const std::string& name, const std::string& formula, int unit_type = EXP_LENGTH);
+// Without journaling, for the stand-in's own services: a system expression
+// of the formula under a free name (as EXP_create_system_exp); NULL_TAG for
+// a formula the part refuses.
+tag_t create_system(tag_t part, const std::string& formula);
+// Without journaling: as EXP_edit_exp.
+int edit(tag_t exp, const char* text);
 
 // What the part model keeps of an expression besides its formula.
 struct Flags {

@@ -17,6 +17,8 @@
 #include "hxfeature/frec.h"
 #include "hxfeaturebuilders/feature_builders.h"
 #include "hxfeaturebuilders/mesh_builder.h"
+#include "hxmodel/skin_edit.h"
+#include "hxmodel/skin_parms.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
@@ -120,6 +122,19 @@ TEST_F(MeshBuilderTest, AThroughCurvesRunLeavesTheBuilderCallsInOrderAndASkinFea
     EXPECT_EQ(skin->slots[0], (Strings{{curves[0]}, {curves[1]}}));
     EXPECT_EQ(skin->parameters[1], 3);
     EXPECT_EQ(skin->tolerance_texts[0], "0.01");
+    // A classic edit of the feature reads the same from its parameters.
+    double tolerances[3] = {};
+    char text_buffers[3][SKIN_TEXT_SIZE] = {};
+    char* const tolerance_texts[3] = {text_buffers[0], text_buffers[1], text_buffers[2]};
+    int words_kept[SKIN_PARAMETER_COUNT] = {};
+    int error = -1;
+    ASSERT_EQ(skin_ask_cmp_from_cm(hx::feature::record(feature), tolerances, tolerance_texts, words_kept, nullptr,
+                                   nullptr, nullptr, nullptr, nullptr, &error),
+              0);
+    EXPECT_EQ(std::string(tolerance_texts[0]), "0.01");
+    EXPECT_DOUBLE_EQ(tolerances[2], 0.02);
+    EXPECT_EQ(words_kept[1], 3);
+    EXPECT_EQ(hx::skin::parms_of(feature)->type, 3);
     EXPECT_EQ(hx::builders::live_count(), 0u);
     EXPECT_EQ(hx::builders::live_profiles(), 0u);  // the builder's end takes its profiles
 }
@@ -247,6 +262,11 @@ TEST_F(MeshBuilderTest, BadBuildersKindsAndSlotsAnswerAnErrorAndChangeNothing) {
          JA_BUILDER_ERR_NO_SLOT},
         {"a string position past the end", [&] { return JA_MESH_SURFACE_BUILDER_remove_profile_string(builder, 0, 3); },
          JA_BUILDER_ERR_BAD_ARGUMENT},
+        {"a rebuild journal without a record", [&] { return SKIN_journalx_surface_rebuilder_data(builder, nullptr, false); },
+         JA_BUILDER_ERR_BAD_ARGUMENT},
+        {"building into a copy handed out",
+         [&] { return JA_MESH_SURFACE_BUILDER_build_profile_from_sections(builder, false, 1, 3, 0, 1, &section, false, sections); },
+         JA_BUILDER_ERR_NO_SLOT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -278,15 +298,31 @@ TEST_F(MeshBuilderTest, AnEditBuilderStartsFromTheFeatureAndItsCommitChangesItUn
     CMP_free_cmp_profile(&working);
     EXPECT_EQ(JAX_MESH_PROFILE_STRING_dispose(copy), 0);
 
+    // The distance tolerance as the feature's own parameters hold it: its
+    // expression and that expression's value.
+    const auto distance_tolerance = [&] {
+        const Norvik::SKIN_PARMS* parms = hx::skin::parms_of(feature);
+        const tag_t exp = parms->tol_exps.length > 0 ? static_cast<const tag_t*>(parms->tol_exps.elements)[0] : NULL_TAG;
+        double value = -1;
+        EXP_ask_value_of_exp(exp, &value);
+        return std::pair<tag_t, double>{exp, value};
+    };
+    const auto made_with = distance_tolerance();
+    EXPECT_DOUBLE_EQ(made_with.second, 0.001);
+
     const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Edit Parameters");
     ASSERT_EQ(JA_MESH_SURFACE_BUILDER_remove_profile_string(builder, 0, 2), 0);
+    const char* distance[] = {"0.05"};
+    ASSERT_EQ(JAX_MESH_SURFACE_BUILDER_set_tolerance_string(builder, 1, distance), 0);
     unsigned edited = 0;
     ASSERT_EQ(JAX_FEATURE_BUILDER_commit_feature(builder, &edited), 0);
     EXPECT_EQ(edited, feature);
     EXPECT_EQ(hx::builders::skin_of(feature)->slots[0], (Strings{{curves[0]}}));
+    EXPECT_EQ(distance_tolerance(), (std::pair<tag_t, double>{made_with.first, 0.05})) << "its own expression edited";
     UNDO_QJ_undo_to_mark(mark, nullptr);
     UNDO_QJ_delete_mark(mark, nullptr);
     EXPECT_EQ(hx::builders::skin_of(feature)->slots[0], (Strings{{curves[0]}, {curves[1]}}));
+    EXPECT_EQ(distance_tolerance(), made_with);
     SKIN_set_feature_builder(builder);
     SKIN_delete_feature_builder();
     EXPECT_EQ(SKIN_get_feature_builder(), 0u);
@@ -337,6 +373,153 @@ TEST_F(MeshBuilderTest, AnEditAddsStringsThroughAnExtraProfileAndCopiesCarryTheP
     EXPECT_EQ(points_of_copy(), (Strings{{}, {1, 5000, 1, 1}, {}}));
     EXPECT_EQ(JA_BUILDER_destroy(builder), 0);
     EXPECT_EQ(hx::builders::live_profiles(), 0u);
+}
+
+TEST_F(MeshBuilderTest, ProfilesBuiltAsAStringKindFillTheSlotsOfTheFeatureType) {
+    // Each command makes its profiles in an order of its own and builds each
+    // as a string kind; what stands for a slot, and what the commit keeps,
+    // goes by kind. Kind 0: a profile made and left unbuilt.
+    struct Case {
+        const char* what;
+        int feature_type;
+        std::vector<int> kinds;         // one profile per entry, in the order made
+        std::array<int, 5> slot_of;     // per slot, the entry whose section it keeps (-1: none)
+    };
+    const Case cases[] = {
+        {"through curve mesh", 2, {1, 2, 3, 5, 4}, {0, 1, 2, 3, 4}},
+        {"through curves", 3, {1, 5, 3}, {0, 1, 2, -1, -1}},
+        {"ruled", 4, {1, 5}, {0, 1, -1, -1, -1}},
+        {"a profile made before the strings' own ones", 8, {0, 1, 2}, {1, 2, -1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unsigned builder = 0;
+        ASSERT_EQ(JA_FEATURE_create_mesh_surface_builder(part, NULL_TAG, &builder), 0);
+        ASSERT_EQ(JA_MESH_SURFACE_BUILDER_set_feature_type(builder, c.feature_type), 0);
+        std::vector<tag_t> curves;
+        for (int kind : c.kinds) {
+            CMP_profile_s* profile = nullptr;
+            ASSERT_EQ(JA_MESH_SURFACE_BUILDER_new_profile(builder, &profile), 0);
+            tag_t curve = NULL_TAG;
+            const tag_t section = section_at(static_cast<double>(curves.size()), &curve);
+            curves.push_back(curve);
+            if (kind == 0) continue;
+            ASSERT_EQ(JA_MESH_SURFACE_BUILDER_build_profile_from_sections(builder, false, kind, c.feature_type, 0, 1,
+                                                                          &section, false, profile),
+                      0);
+        }
+        unsigned feature = 0;
+        ASSERT_EQ(JA_FEATURE_BUILDER_commit_feature(builder, &feature), 0);
+        for (int slot = 0; slot < 5; ++slot) {
+            SCOPED_TRACE(slot);
+            const int entry = c.slot_of[static_cast<std::size_t>(slot)];
+            const Strings expected = entry < 0 ? Strings{} : Strings{{curves[static_cast<std::size_t>(entry)]}};
+            EXPECT_EQ(hx::builders::slot_strings(builder, slot), expected);
+            EXPECT_EQ(hx::builders::skin_of(feature)->slots[static_cast<std::size_t>(slot)], expected);
+        }
+        EXPECT_EQ(JA_BUILDER_destroy(builder), 0);
+    }
+}
+
+TEST_F(MeshBuilderTest, AnEditThatBuildsItsStringsAnewKeepsOnlyWhatItBuilt) {
+    // A through-curves feature with two sections and a template.
+    std::vector<tag_t> curves;
+    const unsigned made = through_curves(&curves);
+    CMP_profile_s* spine = nullptr;
+    CMP_profile_s* template_profile = nullptr;
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_new_profile(made, &spine), 0);
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_new_profile(made, &template_profile), 0);
+    tag_t template_curve = NULL_TAG;
+    const tag_t template_section = section_at(9, &template_curve);
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_build_profile_from_sections(made, false, 3, 3, 0, 1, &template_section, false,
+                                                                  template_profile),
+              0);
+    unsigned feature = 0;
+    ASSERT_EQ(JA_FEATURE_BUILDER_commit_feature(made, &feature), 0);
+    ASSERT_EQ(JA_BUILDER_destroy(made), 0);
+    ASSERT_EQ(hx::builders::skin_of(feature)->slots[2], (Strings{{template_curve}}));
+
+    // The edit command makes its three profiles (beside the feature's
+    // strings) and builds only the sections, from one new section.
+    unsigned builder = 0;
+    ASSERT_EQ(JA_FEATURE_create_mesh_surface_builder(part, feature, &builder), 0);
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_set_feature_type(builder, 3), 0);
+    CMP_profile_s* profiles[3] = {};
+    for (CMP_profile_s*& profile : profiles) ASSERT_EQ(JA_MESH_SURFACE_BUILDER_new_profile(builder, &profile), 0);
+    tag_t added = NULL_TAG;
+    const tag_t section = section_at(5, &added);
+    // Strings built for insertion stand for no slot.
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_build_profile_from_sections(builder, false, 1, 3, 0, 1, &section, true, profiles[1]),
+              0);
+    EXPECT_EQ(hx::builders::slot_strings(builder, 0), (Strings{{curves[0]}, {curves[1]}}));
+    EXPECT_EQ(hx::builders::slot_strings(builder, 2), (Strings{{template_curve}}));
+    ASSERT_EQ(JA_MESH_SURFACE_BUILDER_build_profile_from_sections(builder, false, 1, 3, 0, 1, &section, false, profiles[0]),
+              0);
+    EXPECT_EQ(hx::builders::slot_strings(builder, 0), (Strings{{added}}));
+    CMP_profile_s* copy = nullptr;
+    EXPECT_EQ(JA_MESH_SURFACE_BUILDER_get_profile(builder, 2, &copy), JA_BUILDER_ERR_NO_SLOT);
+
+    unsigned edited = 0;
+    ASSERT_EQ(JA_FEATURE_BUILDER_commit_feature(builder, &edited), 0);
+    EXPECT_EQ(edited, feature);
+    EXPECT_EQ(hx::builders::skin_of(feature)->slots[0], (Strings{{added}}));
+    EXPECT_TRUE(hx::builders::skin_of(feature)->slots[2].empty());
+    EXPECT_EQ(JA_BUILDER_destroy(builder), 0);
+}
+
+TEST_F(MeshBuilderTest, TheBuilderObjectsSettingsReachTheFeatureAndLetLaterCommitsEditIt) {
+    std::vector<tag_t> curves;
+    const unsigned builder = through_curves(&curves);
+    Norvik::FeatureBuilder* object = JA_BUILDER_ask_object(builder);
+    ASSERT_NE(object, nullptr);
+    Norvik::MeshSurfaceBuilder* mesh_object = object->AsMeshSurfaceBuilder();
+    ASSERT_NE(mesh_object, nullptr);
+    ASSERT_EQ(mesh_object->SetFeatureType(8), 0);
+    ASSERT_EQ(mesh_object->SetAlignmentMethod(6), 0);
+    ASSERT_EQ(mesh_object->SetTransitionControl(3), 0);
+    unsigned first = 0;
+    ASSERT_EQ(JAX_FEATURE_BUILDER_commit_feature(builder, &first), 0);
+    ASSERT_EQ(skin_features(), 1u);
+    EXPECT_EQ(hx::builders::skin_of(first)->feature_type, 8);
+    EXPECT_EQ(hx::builders::skin_of(first)->alignment_method, 6);
+    EXPECT_EQ(hx::builders::skin_of(first)->transition_control, 3);
+
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+        int code;
+    };
+    const Case refused[] = {
+        {"alignment 0", [&] { return mesh_object->SetAlignmentMethod(0); }, JA_BUILDER_ERR_BAD_ARGUMENT},
+        {"alignment 9", [&] { return mesh_object->SetAlignmentMethod(9); }, JA_BUILDER_ERR_BAD_ARGUMENT},
+        {"transition 4", [&] { return mesh_object->SetTransitionControl(4); }, JA_BUILDER_ERR_BAD_ARGUMENT},
+        {"edit mode 2", [&] { return mesh_object->SetEditMode(2); }, JA_BUILDER_ERR_BAD_ARGUMENT},
+        {"a feature to edit while creating", [&] { return mesh_object->SetFeature(first); }, JA_BUILDER_ERR_BAD_ARGUMENT},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.call(), c.code);
+    }
+    // Told to go on with the new feature, the builder edits it from now on.
+    ASSERT_EQ(mesh_object->SetEditMode(1), 0);
+    EXPECT_EQ(mesh_object->SetFeature(4242), JA_BUILDER_ERR_NO_FEATURE);
+    ASSERT_EQ(mesh_object->SetFeature(first), 0);
+    unsigned second = 0;
+    ASSERT_EQ(JAX_FEATURE_BUILDER_commit_feature(builder, &second), 0);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(skin_features(), 1u);
+    EXPECT_EQ(hx::builders::skin_of(first)->alignment_method, 6) << "the refused settings changed nothing";
+    ASSERT_EQ(mesh_object->SetEditMode(0), 0);
+    ASSERT_EQ(JAX_FEATURE_BUILDER_commit_feature(builder, &second), 0);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(skin_features(), 2u);
+
+    unsigned block = 0;
+    ASSERT_EQ(JA_FEATURE_create_block_feature_builder(part, NULL_TAG, &block), 0);
+    EXPECT_EQ(JA_BUILDER_ask_object(block)->AsMeshSurfaceBuilder(), nullptr);
+    EXPECT_EQ(JA_BUILDER_destroy(block), 0);
+    EXPECT_EQ(JAX_BUILDER_destroy(builder), 0);
+    EXPECT_EQ(mesh_object->SetAlignmentMethod(1), JA_BUILDER_ERR_NO_BUILDER);
 }
 
 TEST_F(MeshBuilderTest, EachBuilderKindCommitsAFeatureOfItsOwn) {
