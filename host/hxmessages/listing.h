@@ -46,7 +46,7 @@ logical BASE_LISTWIN_is_listdev_closed();
 // line of dashes), a labelled real value "label = value" (%.6g).
 int base_ListWin_OutputSep(int style);
 int base_ListWin_OutputReal(const char* label, double value);
-// The part heading "Part: NAME" of a part (its file specification); 1 for no part.
+// The part heading "Part: NAME" of a part (NAME as the user named its file); 1 for no part.
 int base_ListWin_OutputPart(tag_t part);
 // A real in display units: "label = value x factor" (%.6g).
 int base_ListWin_RealUnits(const char* label, double value, double factor);
