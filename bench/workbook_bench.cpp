@@ -5,7 +5,6 @@
 // calls.
 #include <benchmark/benchmark.h>
 
-#include "bench_support.h"
 #include "hxspreadsheet/xs.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -31,7 +30,6 @@ void BM_WorkbookComponentRows(benchmark::State& state) {
     }
     state.SetComplexityN(rows);
     state.counters["cells"] = static_cast<double>(rows) * 43;
-    brevel::bench::report_host_calls(state, static_cast<double>(rows) * 43);
 }
 BENCHMARK(BM_WorkbookComponentRows)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
