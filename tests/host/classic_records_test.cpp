@@ -7,10 +7,13 @@
 
 #include "hxcore/wf.h"
 #include "hxentity/entity.h"
+#include "hxentity/kernel_interface.h"
 #include "hxentity/kernel_plane.h"
+#include "hxentity/topology.h"
 #include "hxmath/math_records.h"
 #include "hxmessages/ledit.h"
 #include "hxmodel/modl_units.h"
+#include "hxmodelgeom/mass_props.h"
 #include "hxmodelcore/deviation.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/ki.h"
@@ -162,6 +165,28 @@ TEST_F(ClassicRecordsTest, InformationUnitsConvertFromThePartsUnits) {
     }
     EXPECT_EQ(MODL_ui_info_units(6), MODL_UNITS_ERR_BAD_CODE);
     EXPECT_EQ(MODL_ui_get_units(), MODL_UNITS_CUSTOM);
+}
+
+// The area of faces fills the perimeter and the area, in that order, of the
+// 48-real result array; 13 errors.
+TEST_F(ClassicRecordsTest, FaceAreaFillsPerimeterThenArea) {
+    const tag_t part = hx::part::create_part("plate.prt");
+    const tag_t sheet = hx::topology::create_grid(part, 1, 2);
+    const std::vector<tag_t> faces = hx::entity::find(sheet)->faces;
+    hx::mass::set_face_area(faces[1], 4.0);
+    tag_t list = NULL_TAG;
+    ASSERT_EQ(KI_crlist(10001, &list), 0);
+    KI_pttgli(list, 1, static_cast<int>(faces.size()), faces.data());
+    double results[QXMASS_RESULT_COUNT], errors[QXMASS_ERROR_COUNT];
+    std::fill(results, results + QXMASS_RESULT_COUNT, -1.0);
+    int status = -1;
+    qxmass(list, QXMASS_KIND_FACES, results, errors, &status);
+    KI_delist(list);
+    ASSERT_EQ(status, 0);
+    EXPECT_DOUBLE_EQ(results[QXMASS_PERIMETER], 4.0 + 8.0);  // squares of areas 1 and 4
+    EXPECT_DOUBLE_EQ(results[QXMASS_AREA], 5.0);
+    EXPECT_EQ(results[QXMASS_RESULT_COUNT - 1], 0.0);
+    EXPECT_EQ(errors[QXMASS_ERROR_COUNT - 1], 0.0);
 }
 
 class DeviationTest : public HostTest {
