@@ -224,6 +224,14 @@ void stage_ints(int list, const int* values, int count) {
     if (find(list) != nullptr && values != nullptr && count > 0) write(list, count, values, Kind::integer);
 }
 
+bool clear_records(int list) {
+    WorkList* w = find(list);
+    if (w == nullptr) return false;
+    w->records.clear();
+    w->cursor = 0;
+    return true;
+}
+
 std::vector<std::vector<int>> rows(int list) {
     auto it = state().lists.find(list);
     return it == state().lists.end() ? std::vector<std::vector<int>>{} : it->second.rows;

@@ -53,6 +53,8 @@ namespace hx::worklist {
 // Host side of the read-back: appends records to the list's stream.
 void stage(int list, const double* values, int count);
 void stage_ints(int list, const int* values, int count);
+// Empties the list's stream (the host rewriting a scratch file); false for an unknown list.
+bool clear_records(int list);
 // The rows of a live list (empty for an unknown one) and its name.
 std::vector<std::vector<int>> rows(int list);
 std::string name(int list);

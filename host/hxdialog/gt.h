@@ -190,9 +190,9 @@ int b1077(C_MSG_PTR title, int mode, int* response, tag_t* selected);
 // Clears the selection mask's entity types, as b124 does (the pick filter stays).
 int b125();
 // Several objects at once into the shared record `acom` (hxmath/math_records.h,
-// acom.picks): a `select A B ...` whose objects the mask and filter all take
+// acom.selection_count and acom.selection): a `select A B ...` whose objects the mask and filter all take
 // answers 5 with them (highlighted, as every classic pick); more objects than
-// *limit (at most ACOM_MAX_PICKS) keep the first *limit and answer 4, the
+// *limit (at most ACOM_SELECTION_CAPACITY) keep the first *limit and answer 4, the
 // selection is full. 1 Back, 2 Cancel and 3 OK leave no objects. `mode` is
 // the host's, kept as given. Returns 0, or 1 for a null limit or a limit below 1.
 int b102(C_MSG_PTR title, int mode, const int* limit, int* response);

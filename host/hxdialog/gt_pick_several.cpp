@@ -60,14 +60,14 @@ int b102(C_MSG_PTR title, int mode, const int* limit, int* response) {
     const std::string t = hx::classic::title_text(title);
     std::vector<tag_t> objects;
     int code = wait_objects(t, &objects);
-    const std::size_t room = static_cast<std::size_t>(std::min(*limit, ACOM_MAX_PICKS));
+    const std::size_t room = static_cast<std::size_t>(std::min(*limit, ACOM_SELECTION_CAPACITY));
     if (objects.size() > room) {
         objects.resize(room);
         code = 4;  // the selection is full: the caller goes on with what it holds
     }
-    acom.picks = ACOM_picks_s{};
-    acom.picks.count = static_cast<std::int32_t>(objects.size());
-    std::copy(objects.begin(), objects.end(), acom.picks.objects);
+    std::fill(std::begin(acom.selection), std::end(acom.selection), NULL_TAG);
+    acom.selection_count = static_cast<int>(objects.size());
+    std::copy(objects.begin(), objects.end(), acom.selection);
     for (tag_t object : objects) gt311(object);
     if (response) *response = code;
     return 0;

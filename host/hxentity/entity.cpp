@@ -459,4 +459,3 @@ int ES_cycle_entities_by_type(tag_t part, int type, tag_t* entity) {
     }
     return 0;
 }
-int qxerr(int error_code) { return hx::recorded<int>(__func__, error_code); }

@@ -147,5 +147,6 @@ std::vector<tag_t> entities_of(tag_t part, int type);
 
 }  // namespace hx::entity
 
-// Tells the user the text of a kernel error code (recorded).
+// Tells the user the text of a kernel error code: the kernel error record
+// (vkierr, hxundo/ki.h) takes its flag and text (qxerr_message gives it).
 int qxerr(int error_code);

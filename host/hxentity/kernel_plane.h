@@ -12,7 +12,8 @@ inline constexpr int QX_ERR_ZERO_NORMAL = 1063001;
 // (any length but zero) in *surface. 0, or QX_ERR_ZERO_NORMAL with
 // *surface NULL_TAG and the code in vkierr.last_code.
 int qxplsu(const double point[3], const double normal[3], tag_t* surface);
-// The kernel's text for one of its error codes ("" for 0).
+// The kernel's text for one of its error codes ("" for 0); the kernel
+// error record (vkierr) takes the code's flag and the text, as qxerr fills it.
 const char* qxerr_message(int error_code);
 
 namespace hx::kernel {

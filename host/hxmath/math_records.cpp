@@ -2,22 +2,95 @@
 #include "hxmath/math_records.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "hxmath/geom_vec.h"
 #include "standin/host_state.h"
 
-// A part in millimetres over a kernel in metres.
-ACOM_s acom{1.0, 1.0, 1.0, 0, 1, 0, 1, {0, 0}, 1, 1e-4};
+namespace {
+
+// A part in millimetres over a kernel in metres, the work coordinate system
+// absolute.
+ACOM_s default_acom() {
+    ACOM_s a{};
+    a.unit_length = a.arrow_length = a.reference_length = 1.0;
+    a.boundary_display = 1;
+    a.translucency = 1;
+    a.metric_part = 1;
+    a.chaining_tolerance_squared = 1e-4;
+    const double wcs[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    std::memcpy(a.wcs, wcs, sizeof wcs);
+    a.analysis_kind = 1;
+    return a;
+}
+
+MASCOM_s default_mascom() {
+    MASCOM_s m{};
+    m.tolerance = 0.01;
+    m.density = 1.0;
+    m.solid_type = 1;
+    m.options[0] = 1;
+    m.options[1] = 2;
+    m.units = MASS_UNITS_GRAM_CM;
+    return m;
+}
+
+MASPRP_s default_masprp() {
+    MASPRP_s m{};
+    m.density = 1.0;
+    for (double& t : m.relative_tolerances) t = 0.01;
+    m.tolerance_mode = 1;
+    m.kind = 1;
+    m.units = MASS_UNITS_GRAM_CM;
+    return m;
+}
+
+BEDAT_s default_bedat() {
+    BEDAT_s b{};
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::memcpy(b.plane, identity, sizeof identity);
+    std::memcpy(b.matrix, identity, sizeof identity);
+    for (double& v : b.box_min) v = 939.0;
+    for (double& v : b.box_max) v = -939.0;
+    for (double& v : b.box_extra) v = -939.0;
+    b.in_tolerance = b.out_tolerance = 0.03;
+    return b;
+}
+
+DEVIAT_s default_deviat() {
+    DEVIAT_s d{};
+    d.distance_tolerance = 0.01;
+    d.angle_tolerance = 0.5;
+    d.check_type = 4;
+    d.u_points = d.v_points = d.check_points = 10;
+    return d;
+}
+
+}  // namespace
+
+ACOM_s acom = default_acom();
 QXSFAC_s qxsfac{0.001, 1000.0};
 SRFC1_s srfc1{0.0254, 0.5};
+MASCOM_s mascom = default_mascom();
+QXDENS_s qxdens{1.0, 0.99, MASS_UNITS_GRAM_CM};
+MASPRP_s masprp = default_masprp();
+BEDAT_s bedat = default_bedat();
+DEVIAT_s deviat = default_deviat();
 
 namespace {
 const hx::StateRegistrar reset_math_records{"math_records", [] {
-    acom = ACOM_s{1.0, 1.0, 1.0, 0, 1, 0, 1, {0, 0}, 1, 1e-4};
+    acom = default_acom();
     qxsfac = QXSFAC_s{0.001, 1000.0};
     srfc1 = SRFC1_s{0.0254, 0.5};
+    mascom = default_mascom();
+    qxdens = QXDENS_s{1.0, 0.99, MASS_UNITS_GRAM_CM};
+    masprp = default_masprp();
+    bedat = default_bedat();
+    deviat = default_deviat();
 }};
 }  // namespace
+
+int MASS_units_code_valid(int code) { return code >= MASS_UNITS_POUND_INCH && code <= MASS_UNITS_KG_M ? 1 : 0; }
 
 using namespace hx::geom;
 

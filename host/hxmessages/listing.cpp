@@ -3,15 +3,23 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "hxpartdoc/part.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
+#include "standin/host_exception.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
 
 namespace {
 
+using hx::listing::Entry;
+using hx::listing::Kind;
+
 struct ListingState {
     bool open = false;
+    int devices = 0;  // nested device opens
     std::vector<std::string> lines;
+    std::vector<Entry> entries;
 };
 
 ListingState& state() {
@@ -21,10 +29,44 @@ ListingState& state() {
 
 const hx::StateRegistrar reset_listing{"listing", [] { state() = ListingState{}; }};
 
-void add(std::string line) {
+const hx::GivesBack close_device_gives_back{"BASE_LISTWIN_close_device"};
+
+int device_baseline = 0;
+const hx::BalanceRegistrar listing_device_balance{{
+    "listing device",
+    [] {
+        std::vector<std::string> problems;
+        if (state().devices > device_baseline)
+            problems.push_back(std::to_string(state().devices - device_baseline) + " listing device(s) left open");
+        return problems;
+    },
+    [] { device_baseline = state().devices; },
+}};
+
+// The host's command boundary ends the listing a host exception cut short.
+const hx::HostExceptionRegistrar close_listing_devices{"listing device", [] { state().devices = device_baseline; }};
+
+void add_entry(Entry entry, std::string line) {
     hx::journal().add_event("listing", line);
     state().lines.push_back(std::move(line));
+    state().entries.push_back(std::move(entry));
 }
+
+void add(std::string line) { add_entry(Entry{Kind::text, line, "", 0}, line); }
+
+void add_value(const std::string& label, const std::string& value, const std::string& line) {
+    add_entry(Entry{Kind::value, label, value, 0}, line);
+}
+
+void add_value(const std::string& label, const std::string& value) { add_value(label, value, label + " = " + value); }
+
+std::string real_text(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6g", value);
+    return buffer;
+}
+
+std::string text(const char* t) { return t ? t : ""; }
 
 }  // namespace
 
@@ -77,7 +119,8 @@ int listUIprintf(const char* format, ...) {
 void base_ListWin_OutputInteger(const char* text, int value) {
     hx::HostCall call(__func__, text, value);
     if (call.programmed()) return;
-    add(std::string(text ? text : "") + " " + std::to_string(value));
+    const std::string label = text ? text : "";
+    add_value(label, std::to_string(value), label + " " + std::to_string(value));
 }
 
 int base_ListWin_OutputLine(const char* line) {
@@ -90,14 +133,14 @@ int base_ListWin_OutputLine(const char* line) {
 int base_ListWin_OutputString(const char* name, const char* value) {
     hx::HostCall call(__func__, name, value);
     if (call.programmed()) return call.result<int>();
-    add(std::string(name ? name : "") + " = " + (value ? value : ""));
+    add_value(::text(name), ::text(value));
     return 0;
 }
 
 int base_ListWin_OutputIntPair(const char* name, int value) {
     hx::HostCall call(__func__, name, value);
     if (call.programmed()) return call.result<int>();
-    add(std::string(name ? name : "") + " = " + std::to_string(value));
+    add_value(::text(name), std::to_string(value));
     return 0;
 }
 
@@ -115,6 +158,7 @@ int listUIcleanText() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
     state().lines.clear();
+    state().entries.clear();
     return 0;
 }
 
@@ -123,18 +167,55 @@ int LISTUI_flush_text() { return hx::recorded<int>(__func__); }
 
 namespace hx::listing {
 const std::vector<std::string>& lines() { return state().lines; }
+const std::vector<Entry>& entries() { return state().entries; }
+const std::string* value_of(const std::string& label) {
+    const auto& all = state().entries;
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (it->kind == Kind::value && it->label == label) return &it->value;
+    return nullptr;
+}
 bool is_open() { return state().open; }
+int open_devices() { return state().devices; }
 }  // namespace hx::listing
 
 void JAX_INFORMATION_display_feature_details(unsigned int feature, int mode) {
     hx::recorded<void>(__func__, feature, mode);
 }
 
+namespace {
+
+int open_device(bool header) {
+    if (state().devices++ > 0) return 0;
+    if (header) listUIcleanText();
+    return listUIopen(nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
 int BASE_LISTWIN_open_device() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    listUIcleanText();
-    return listUIopen(nullptr, nullptr, nullptr);
+    return open_device(true);
+}
+
+int BASE_LISTWIN_open_device_no_header() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    return open_device(false);
+}
+
+int BASE_LISTWIN_close_device() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    if (state().devices == 0) return LISTWIN_ERR_NOT_OPEN;
+    --state().devices;
+    return 0;
+}
+
+logical BASE_LISTWIN_is_listdev_closed() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<logical>();
+    return state().devices == 0;
 }
 
 // Style -1 starts a report (no line); 0, 1 and 2 draw a separator line.
@@ -142,17 +223,50 @@ int base_ListWin_OutputSep(int style) {
     hx::HostCall call(__func__, style);
     if (call.programmed()) return call.result<int>();
     if (style < 0) return 0;
-    return listUIaddLine(std::string(60, '-').c_str());
+    add_entry(Entry{Kind::separator, "", "", style}, std::string(60, '-'));
+    return 0;
 }
-
-int BASE_LISTWIN_close_device() { return hx::recorded<int>(__func__); }
 
 int base_ListWin_OutputReal(const char* label, double value) {
     hx::HostCall call(__func__, label, value);
     if (call.programmed()) return call.result<int>();
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6g", value);
-    return listUIaddLine((std::string(label ? label : "") + " = " + buffer).c_str());
+    add_value(text(label), real_text(value));
+    return 0;
+}
+
+int base_ListWin_OutputPart(tag_t part) {
+    hx::HostCall call(__func__, part);
+    if (call.programmed()) return call.result<int>();
+    const hx::part::PartRecord* record = hx::part::find_part(part);
+    if (record == nullptr) return 1;
+    add_value("Part", record->name, "Part: " + record->name);
+    return 0;
+}
+
+int base_ListWin_RealUnits(const char* label, double value, double factor) {
+    hx::HostCall call(__func__, label, value, factor);
+    if (call.programmed()) return call.result<int>();
+    add_value(text(label), real_text(value * factor));
+    return 0;
+}
+
+int base_ListWin_PointUnits(const char* label, const double work[3], const double absolute[3], double factor) {
+    hx::HostCall call(__func__, label, work, absolute, factor);
+    if (call.programmed()) return call.result<int>();
+    if (work == nullptr || absolute == nullptr) return 1;
+    const auto point = [factor](const double p[3]) {
+        return real_text(p[0] * factor) + " " + real_text(p[1] * factor) + " " + real_text(p[2] * factor);
+    };
+    add_value(text(label) + " (WCS)", point(work));
+    add_value(text(label) + " (ABS)", point(absolute));
+    return 0;
+}
+
+int base_ListWin_AddLine(const char* line) {
+    hx::HostCall call(__func__, line);
+    if (call.programmed()) return call.result<int>();
+    add(text(line));
+    return 0;
 }
 
 int bui_Object_ListInfo_odb(int count, const tag_t* objects) { return hx::recorded<int>(__func__, count, objects); }

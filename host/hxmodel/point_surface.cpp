@@ -41,20 +41,6 @@ int k0904(C_MSG_PTR title, const int closed[2], int* response, int* n_points, do
     return 0;
 }
 
-int nledit(C_MSG_s* message, const int* value) {
-    hx::HostCall call(__func__, message, value);
-    if (call.programmed()) return call.result<int>();
-    if (message == nullptr || value == nullptr || message->count < 0 || message->count > C_MSG_capacity) return 1;
-    std::string text(message->text, static_cast<std::size_t>(message->count));
-    const std::size_t at = text.find("%I");
-    if (at == std::string::npos) return 1;
-    text.replace(at, 2, std::to_string(*value));
-    if (text.size() >= static_cast<std::size_t>(C_MSG_capacity)) return 1;
-    std::memcpy(message->text, text.data(), text.size());
-    message->count = static_cast<std::int32_t>(text.size());
-    return 0;
-}
-
 const hx::ParameterNames k43001_names{"k43001",
                                       {"mode", "rows", "row_degree", "column_degree", "closed", "list", "status",
                                        "object", "error", "extra"}};

@@ -5,6 +5,7 @@
 
 #include "hxcore/types.h"
 #include "hxdialog/gt.h"
+#include "hxmessages/ledit.h"  // nledit writes a row number into a title
 
 // One row of points: each position the user indicates (`position X Y Z`)
 // is a point of the row, until `answer 3` ends the row (*response 3);
@@ -14,9 +15,6 @@
 // response or count.
 int k0904(C_MSG_PTR title, const int closed[2], int* response, int* n_points, double** points);
 
-// Writes *value into the first "%I" of the message (the count follows the
-// new text). 0, or 1 when the message has no "%I" or the text would not fit.
-int nledit(C_MSG_s* message, const int* value);
 
 // Errors k43001 writes to *error.
 inline constexpr int K43001_NO_POLES = 1;

@@ -3,10 +3,10 @@
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
-vkierr_s vkierr{0, 0};
+vkierr_s vkierr{};
 
 namespace {
-const hx::StateRegistrar reset_kernel_errors{"kernel error record", [] { vkierr = vkierr_s{0, 0}; }};
+const hx::StateRegistrar reset_kernel_errors{"kernel error record", [] { vkierr = vkierr_s{}; }};
 }  // namespace
 
 int KI_coment(const int* length, const char* text) {

@@ -54,6 +54,8 @@ int HEAL_inquire(Norvik::FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETE
             base_ListWin_OutputReal(kToleranceLabel, value);
         }
     }
+    // The report ends the listing it opened.
+    BASE_LISTWIN_close_device();
     *response = 0;
     return 0;
 }

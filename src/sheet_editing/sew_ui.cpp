@@ -220,7 +220,7 @@ double area_of_faces(const std::vector<tag_t>& faces) {
     tag_t list = NULL_TAG;
     if (faces.empty() || KI_crlist(10001, &list) != 0) return 0;
     KI_pttgli(list, 1, static_cast<int>(faces.size()), faces.data());
-    double results[QXMASS_RESULT_COUNT] = {}, errors[QXMASS_RESULT_COUNT] = {};
+    double results[QXMASS_RESULT_COUNT] = {}, errors[QXMASS_ERROR_COUNT] = {};
     int status = 0;
     qxmass(list, QXMASS_KIND_FACES, results, errors, &status);
     KI_delist(list);

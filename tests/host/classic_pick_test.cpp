@@ -467,22 +467,22 @@ TEST_F(ClassicPickTest, SeveralObjectsLandInTheSharedRecordUpToTheLimit) {
     for (const Case& c : cases) {
         b120();
         b1271(72);
-        acom.picks.count = 7;  // left from an earlier pick
+        acom.selection_count = 7;  // left from an earlier pick
         c.script(hx::user());
         int response = 0;
         ASSERT_EQ(b102(&title, 6, &c.limit, &response), 0) << c.what;
         EXPECT_EQ(response, c.response) << c.what;
-        EXPECT_EQ(std::vector<tag_t>(acom.picks.objects, acom.picks.objects + acom.picks.count), c.held) << c.what;
+        EXPECT_EQ(std::vector<tag_t>(acom.selection, acom.selection + acom.selection_count), c.held) << c.what;
         for (tag_t f : c.held) gt600(f);
     }
     // One object the mask refuses refuses the whole pick and leaves the record.
-    acom.picks.count = 0;
+    acom.selection_count = 0;
     const int limit = 100;
     int response = -1;
     hx::user().select({faces[0], edge});
     EXPECT_THROW(b102(&title, 6, &limit, &response), hx::ScriptRefused);
     EXPECT_THAT(hx::user().take_failure(), HasSubstr("refuses " + std::to_string(edge)));
-    EXPECT_EQ(acom.picks.count, 0);
+    EXPECT_EQ(acom.selection_count, 0);
     EXPECT_EQ(response, -1);
     const int no_room = 0;
     EXPECT_EQ(b102(&title, 6, &no_room, &response), 1) << "a limit below one asks nothing";
