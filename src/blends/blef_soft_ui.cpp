@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "blends/blef_soft_ui_internal.h"
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
@@ -510,6 +511,8 @@ bool BLEF_UI__soft_trim_valid(UI_STEPS_data_p engine) {
 
 int BLEF_UI_create_soft_blend(Norvik::UICOMP_soft_blend* component) {
     brevel::HelpContext help(kHelpContext);
+    // The values are typed into the host's expression fields.
+    if (!brevel::expression_field_available("blef_soft_ui", __LINE__)) return UI_STEPS_CANCEL;
     BLEF_UI_soft_statics_t& s = BLEF_UI__soft_statics();
     if (s.confirm_asked) {
         cdUIaskConfirmUponApply(&s.confirm_upon_apply);
@@ -533,6 +536,10 @@ int BLEF_UI_edit_soft_blend(Norvik::UICOMP_soft_blend* component, Norvik::FEATUR
     Norvik::FEATURE_PARMS* found = frec != nullptr ? FREC_ask_parms_of_frec(frec) : nullptr;
     if (found == nullptr || found->ClassId() != Norvik::BLEF_attach_parmsClassId) return BLEF_ERR_NOT_FACE_BLEND;
     auto* parms = static_cast<Norvik::BLEF_attach_parms*>(found);
+    if (!brevel::expression_field_available("blef_soft_ui", __LINE__)) {
+        if (status != nullptr) *status = UI_STEPS_CANCEL + 5;
+        return 0;
+    }
     BLEF_UI_soft_statics_t& s = BLEF_UI__soft_statics();
     s.component = component;
     BLEF_UI_soft_blend_data_t& d = BLEF_UI__soft_record();

@@ -10,6 +10,7 @@
 
 #include "blends/blef_ui_internal.h"
 #include "form_features/ui_feat_default.h"
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
@@ -421,6 +422,8 @@ void BLEF_init_ui_method() {
 
 int BLEF_UI_create_blend(Norvik::UICOMP_face_blend* component) {
     brevel::HelpContext help(kHelpContext);
+    // The values are typed into the host's expression fields.
+    if (!brevel::expression_field_available("blef_ui", __LINE__)) return UI_STEPS_CANCEL;
     BLEF_UI_statics_t& s = BLEF_UI__statics();
     if (s.confirm_asked) {
         cdUIaskConfirmUponApply(&s.confirm_upon_apply);
@@ -446,6 +449,10 @@ int BLEF_UI_create_blend(Norvik::UICOMP_face_blend* component) {
 int BLEF_UI_edit_blend(Norvik::UICOMP_face_blend* component, Norvik::FEATURE_RECORD* frec, int* status) {
     Norvik::BLEF_attach_parms* parms = face_blend_parms(frec);
     if (parms == nullptr) return BLEF_ERR_NOT_FACE_BLEND;
+    if (!brevel::expression_field_available("blef_ui", __LINE__)) {
+        if (status != nullptr) *status = UI_STEPS_CANCEL + 5;
+        return 0;
+    }
     BLEF_UI_statics_t& s = BLEF_UI__statics();
     s.component = component;
     BLEF_UI_face_blend_data_t& d = BLEF_UI__record();

@@ -13,6 +13,7 @@
 
 #include "blends/blend_ui_internal.h"
 #include "form_features/ui_feat_default.h"
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdefaults/cd.h"
@@ -610,6 +611,8 @@ void UI_BLEND__update_sensitivity(BLEND_dialog_data_s* d) {
 
 int BLEND_create_blend_menu(Norvik::UICOMP_blend* component) {
     if (component == nullptr) return UI_BLEND_ERR_BAD_ARGUMENT;
+    // The radii are typed into the host's expression fields.
+    if (!brevel::expression_field_available("blend_ui", __LINE__)) return MT_CANCEL_RESPONSE;
     BLEND_dialog_data_s* d = &UI_BLEND__record();
     UI_BLEND__init_dialog_data(d, component);
     // Until the dialog says otherwise the run counts as cancelled, so that a
@@ -630,6 +633,10 @@ int BLEND_create_blend_menu(Norvik::UICOMP_blend* component) {
 
 int BLEND_edit_blend_menu(Norvik::UICOMP_blend* component, Norvik::FEATURE_RECORD* frec, int* response) {
     if (component == nullptr || frec == nullptr || response == nullptr) return UI_BLEND_ERR_BAD_ARGUMENT;
+    if (!brevel::expression_field_available("blend_ui", __LINE__)) {
+        *response = MT_CANCEL_RESPONSE;
+        return 0;
+    }
     MODL_unhighlight_frec(frec);
     BLEND_dialog_data_s* d = &UI_BLEND__record();
     UI_BLEND__init_dialog_data(d, component);

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "blends/ui_taper_internal.h"
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -364,6 +365,11 @@ bool UI_TAPER__creating(const UI_TAPER_data_t* d) { return d->feature == nullptr
 
 // The dialog: answers the last response, *status the last OK or Apply's.
 int UI_TAPER__run_dialog(const char* title, Norvik::FEATURE_RECORD* feature, int* status) {
+    // The angle is typed into the host's expression field.
+    if (!brevel::expression_field_available("ui_taper", __LINE__)) {
+        *status = 0;
+        return MT_CANCEL_RESPONSE;
+    }
     UI_TAPER_data_t* d = &UI_TAPER__data();
     Norvik::UIFW_Component* angle_block = nullptr;
     if (d->component != nullptr) d->component->AskSubComponents(1, &angle_block);

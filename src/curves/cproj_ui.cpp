@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "frame/step_objects.h"
 #include "hxcore/error.h"
@@ -832,6 +833,10 @@ bool validate(UI_STEPS_data_p engine, int* step, int* item, const char** message
 }
 
 int run_dialog(int mode, CPROJ_UI_data_t& data) {
+    // The angle is typed into the host's expression field; an edit answers
+    // its Cancel as Back.
+    if (!brevel::expression_field_available("cproj_ui", __LINE__))
+        return mode == UI_STEPS_EDIT ? UI_STEPS_BACK : UI_STEPS_CANCEL;
     return mode == UI_STEPS_EDIT ? run_edit(data) : run_create(data);
 }
 

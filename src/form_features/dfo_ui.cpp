@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "frame/step_objects.h"
 #include "hxcore/error.h"
@@ -705,6 +706,11 @@ int run_dialog(Norvik::UICOMP_constrain_face* component, int mode, Norvik::FEATU
     DfoModule& m = module();
     *response = 0;
     brevel::HelpContext help("DSN_constrain_face_feature", brevel::HelpContext::primary);
+    // The angle and distance are typed into the host's expression fields.
+    if (!brevel::expression_field_available("dfo_ui", __LINE__)) {
+        *response = UI_STEPS_CANCEL;
+        return UI_STEPS_CANCEL;
+    }
     init_constructor_options();
     init_data(feature, mode, response);
     data().component = component;

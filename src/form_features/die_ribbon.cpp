@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
@@ -244,6 +245,8 @@ int run_dialog(DIE_TRMSTL_s& data, Norvik::UICOMP_ribbon_builder* component) {
         erase_side_indicator(nullptr);
         release_data(data);
     });
+    // The offset, angle and radius are typed into the host's expression fields.
+    if (!brevel::expression_field_available("die_ribbon", __LINE__)) return UI_STEPS_CANCEL;
     void* current = nullptr;
     CMP_RT_ui_data_s ui{&data.ribbon_tool, kStringSteps, 1, &current, data.feature, &data};
     data.component = component;

@@ -7,6 +7,7 @@
 
 #include <exception>
 
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -198,6 +199,11 @@ bool GEN_PKTPAD_uses_outline_sections(Norvik::FEATURE_RECORD* feature) {
 }
 
 int GEN_PKTPAD_run_dialog(GEN_PKTPAD_ui_data_t* ui, int mode, int* response) {
+    // The offsets, angle and radii are typed into the host's expression fields.
+    if (!brevel::expression_field_available("gen_pktpad_ui_methods", __LINE__)) {
+        *response = 2;
+        return 0;
+    }
     GEN_PKTPAD_module_s& m = GEN_PKTPAD_module();
     GEN_PKTPAD_data_s* record = ui->record;
     const bool pocket = record->kind == GEN_PKTPAD_POCKET;

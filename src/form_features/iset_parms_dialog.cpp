@@ -8,6 +8,7 @@
 #include <string>
 
 #include "form_features/iset_ui.h"
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxcore/str.h"
@@ -203,6 +204,11 @@ int UI_FEAT__select_datum_axis(Norvik::FEATURE_RECORD* feature, tag_t* axis) {
 void UI_FEAT_build_iset_menu(Norvik::FEATURE_RECORD* feature, Norvik::UICOMP_iset* component, char* cue,
                              char* title, int kind, char** values, int* method, unsigned* axis, int* response) {
     *axis = 0;
+    // The values are typed into the host's expression fields.
+    if (!brevel::expression_field_available("iset_parms_dialog", __LINE__)) {
+        *response = MT_CANCEL_RESPONSE + 5;
+        return;
+    }
     const bool group_kind = kind > ISET_KIND_GROUP_OFFSET;
     const int base_kind = group_kind ? kind - ISET_KIND_GROUP_OFFSET : kind;
     DialogState s{};

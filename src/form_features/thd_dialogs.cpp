@@ -10,6 +10,7 @@
 #include "analysis/failure_menu.h"
 #include "form_features/thd_internal.h"
 #include "form_features/thd_tables.h"
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
@@ -642,6 +643,12 @@ void begin_dialog(thread* record, int function) {
 }
 
 int run_dialog(thread* record, int function, bool used_table) {
+    // The values are typed into the host's expression fields. A new thread
+    // gives back its mark, as its Cancel does.
+    if (!brevel::expression_field_available("thd_dialogs", __LINE__)) {
+        if (function == THD_CREATE) delete_mark();
+        return MT_CANCEL_RESPONSE;
+    }
     THD_state_s& s = THD__state();
     begin_dialog(record, function);
     brevel::UndoButtonLock undo_lock;

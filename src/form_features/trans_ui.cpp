@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
@@ -353,6 +354,11 @@ void preselect(UI_STEPS_data_p engine, TransDialog& d) {
 int run(Kind kind, TRANS_mode_t mode, TRANS_parm* parm, UIFW_expression_s* item_data, TRANS_parm** out) {
     const KindRow& row = kKinds[kind];
     brevel::HelpContext help(row.help);
+    // An angle or a displacement is typed into the host's expression field.
+    if (row.value_label != nullptr && !brevel::expression_field_available("trans_ui", __LINE__)) {
+        if (out) *out = parm;
+        return UI_STEPS_CANCEL;
+    }
     UI_DIRR_options_s direction{};
     UI_POINT_options_s point{};
     UI_DIRR_init_options(&direction);

@@ -15,6 +15,7 @@
 #include "form_features/formf_dialog.h"
 #include "form_features/ui_feat_default.h"
 #include "form_features/ui_rpo.h"
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -555,6 +556,8 @@ bool init_record(int mode) {
 int run_dialog(int mode) {
     BossDialog& d = boss();
     brevel::HelpContext help("DSN_boss_feature");
+    // The values are typed into the host's expression fields.
+    if (!brevel::expression_field_available("ui_feat_boss", __LINE__)) return UI_STEPS_CANCEL;
     JAUTL_FEATURE_create_boss_feature_builder(work_part(), &d.builder);
     brevel::ScopeExit destroy_builder([&d] {
         JAX_BUILDER_destroy(d.builder);

@@ -16,6 +16,7 @@
 #include "form_features/formf_dialog.h"
 #include "form_features/ui_feat_default.h"
 #include "form_features/ui_rpo.h"
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -662,6 +663,8 @@ UI_STEPS_functions_s callbacks() {
 int run_dialog(int mode) {
     HoleDialog& d = hole();
     brevel::HelpContext help("DSN_hole_feature");
+    // The values are typed into the host's expression fields.
+    if (!brevel::expression_field_available("ui_feat_hole", __LINE__)) return UI_STEPS_CANCEL;
     const UI_STEPS_functions_s functions = callbacks();
     UI_STEPS_data_p engine = nullptr;
     if (!init_record(true)) return UI_STEPS_CANCEL;

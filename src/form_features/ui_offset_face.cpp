@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
@@ -522,6 +523,10 @@ PassResult run_pass(Norvik::FEATURE_RECORD* feature, Norvik::UICOMP_face_offset*
 }
 
 int offset_face_dialog(Norvik::FEATURE_RECORD* feature, Norvik::UICOMP_face_offset* component) {
+    // The offset is typed into the host's expression field; an edit answers
+    // its Cancel as Back.
+    if (!brevel::expression_field_available("ui_offset_face", __LINE__))
+        return feature != nullptr ? MT_BACK_RESPONSE : MT_CANCEL_RESPONSE;
     OffsetModule& m = module();
     // No face rule chosen yet: the face-region rules start offered.
     if ((m.toolbar & (1 | 2 | 4 | 16)) == 0 && (m.toolbar & 32) == 0) m.toolbar = 4;

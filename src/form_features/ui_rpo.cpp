@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/expression_field.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/gt.h"
@@ -653,6 +654,11 @@ void UI_RPO_create(int creation_mode, const double matrix[9], const double origi
 }
 
 void UI_RPO_create_dialog(Norvik::UICOMP_position* component, int* response) {
+    // The dimension's value is typed into the host's expression field.
+    if (!brevel::expression_field_available("ui_rpo", __LINE__)) {
+        *response = UI_STEPS_CANCEL;
+        return;
+    }
     Positioning& p = rpo();
     p.component = component;
     p.dimensions_added = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxcore/user_name.h"
@@ -260,6 +261,8 @@ int SCALE_create_steps_dialog(bool edit, const char* title, Norvik::FEATURE_RECO
                               Norvik::UICOMP_scale*) {
     *out = 0;
     brevel::HelpContext help("DSN_scale_feature", brevel::HelpContext::primary);
+    // The factors are typed into the host's expression fields.
+    if (!brevel::expression_field_available("scale_ui", __LINE__)) return UI_STEPS_CANCEL;
     ScaleMemory& m = memory();
     SCALE_data_t& data = m.data;
     const int first_step = starting_step(edit, frec);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 
+#include "frame/expression_field.h"
 #include "frame/host_exceptions.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
@@ -286,6 +287,8 @@ void preset_edit_steps(UI_STEPS_data_p data, WRAP_data_s& r) {
 }  // namespace
 
 int WRAP_create_dialog(Norvik::UICOMP_wrap* component) {
+    // The cut line angle is typed into the host's expression field.
+    if (!brevel::expression_field_available("wrap_ui", __LINE__)) return UI_STEPS_CANCEL + kResponseOffset;
     WrapSettings& s = settings();
     if (!s.read) {
         cdUIaskConfirmUponApply(&s.confirm_upon_apply);

@@ -17,6 +17,7 @@
 #include "analysis/s4010_ui.h"
 #include "blends/blend_ui.h"
 #include "form_features/ui_feat_default.h"
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -844,6 +845,8 @@ void load(const REBLEND_ui_data_s& data) {
 }  // namespace
 
 int REBLEND_ui_create(Norvik::UICOMP_reblend* component) {
+    // The radius is typed into the host's expression field.
+    if (!brevel::expression_field_available("reblend_ui", __LINE__)) return 0;
     start(component);
     initialise();
     set_selection_defaults();
@@ -853,6 +856,10 @@ int REBLEND_ui_create(Norvik::UICOMP_reblend* component) {
 }
 
 int REBLEND_ui_edit(Norvik::UICOMP_reblend* component, Norvik::FEATURE_RECORD* feature, int* response) {
+    if (!brevel::expression_field_available("reblend_ui", __LINE__)) {
+        if (response) *response = MT_CANCEL_RESPONSE;
+        return 0;
+    }
     start(component);
     MODL_unhighlight_frec(feature);
     initialise();

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 
+#include "frame/expression_field.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "frame/item_values.h"
@@ -419,6 +420,8 @@ void keep_toolbar_method() {
 }  // namespace
 
 int run_by_function_page(LAW_SURF_s* r) {
+    // The height is typed into the host's expression field.
+    if (!brevel::expression_field_available("law_surf_function", __LINE__)) return UI_STEPS_CANCEL;
     read_confirm_setting();
     const UI_POINT_options_s points = point_options();
     const UI_DIRR_options_s directions = direction_options();

@@ -32,6 +32,7 @@
 #include "hxpartdoc/exp.h"
 #include "hxsketch/sket.h"
 #include "standin/scripted_user.h"
+#include "support/expression_field_cases.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
@@ -388,6 +389,17 @@ TEST_F(ProjectCurveEditTest, CancelKeepsTheOldParameters) {
     EXPECT_EQ(edit(), 1);
     EXPECT_EQ(parms(), before);
     EXPECT_EQ(parms()->ClassId(), Norvik::CPROJ_vector_feature_parmsClassId);
+    EXPECT_EQ(hx::journal().count("UPDATE_log_object_to_update"), 0);
+}
+
+TEST_F(ProjectCurveEditTest, WithoutTheExpressionFieldCreateAndEditEndCancelled) {
+    make(Norvik::CPROJ_vector_feature_parmsClassId);
+    Norvik::FEATURE_PARMS* before = parms();
+    expect_each_ends_cancelled(part.tag(), {
+        {"Project Curve", [this] { return create(); }, 0},
+        {"Edit Project Curve", [this] { return edit(); }, 1},  // the edit's Cancel is Back
+    });
+    EXPECT_EQ(parms(), before);
     EXPECT_EQ(hx::journal().count("UPDATE_log_object_to_update"), 0);
 }
 

@@ -3,19 +3,18 @@
 // without running its dialog, and the part keeps its features.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <string>
-
-#include "hxcore/error.h"
+#include "hxdialog/mt.h"
+#include "hxfeature/frec.h"
+#include "hxmodel/dfo_feature_queries.h"
 #include "hxpartdoc/part.h"
 #include "hxsteps/ui_steps.h"
 #include "sheet_editing/lscale_ui.h"
 #include "sheet_editing/ofst_ui.h"
 #include "sheet_editing/ptrn_ui.h"
+#include "sheet_editing/reblend_ui.h"
 #include "sheet_editing/resizef_ui.h"
 #include "sheet_editing/rso_ui.h"
-#include "standin/host_call.h"
-#include "standin/journal.h"
+#include "support/expression_field_cases.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -27,33 +26,30 @@ protected:
     Norvik::UICOMP_resizef resizef;
     Norvik::UICOMP_rough_offset rough_offset;
     Norvik::UICOMP_offset_region offset_region;
+    Norvik::UICOMP_reblend reblend;
 };
 
 TEST_F(ExpressionFieldDialogsTest, WithoutTheExpressionFieldEachEndsCancelled) {
     const tag_t part = hx::part::create_part("region");
     hx::part::set_work_part(part);
-    hx::program("MT_ask_component_type").returns(0);
-    // Each entry's answer: the response it reports (Offset Region reports none).
-    const struct {
-        const char* name;
-        std::function<int()> create;
-        int answer;
-    } cases[] = {
+    const tag_t reblended = hx::feature::create_feature(part, {Norvik::DFO_REBLEND_PARMSClassId, "Reblend Face", {}});
+    // Offset Region reports no response; Reblend Face's create answers 0 and
+    // its edit the dialog's Cancel.
+    expect_each_ends_cancelled(part, {
         {"Local Scale", [this] { int r = 0; LSCALE_ui_create(&lscale, &r); return r; }, UI_STEPS_CANCEL},
         {"Pattern Face", [this] { int r = 0; PTRN_ui_create1(&ptrn, nullptr, &r); return r; }, UI_STEPS_CANCEL},
         {"Resize Face", [this] { int r = 0; RESIZEF_ui_create(&resizef, &r); return r; }, UI_STEPS_CANCEL},
         {"Rough Offset", [this] { return RSO_UI_create(&rough_offset); }, UI_STEPS_CANCEL},
         {"Offset Region", [this] { return OFST_ui_create(&offset_region); }, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::size_t errors = hx::internal_errors().size();
-        EXPECT_EQ(c.create(), c.answer);
-        ASSERT_EQ(hx::internal_errors().size(), errors + 1);
-        EXPECT_NE(hx::internal_errors().back().find("expression field"), std::string::npos);
-    }
-    EXPECT_EQ(hx::journal().count("UI_STEPS_init_ui_data"), 0u) << "no dialog was set up";
-    EXPECT_TRUE(hx::part::find_part(part)->features.empty());
+        {"Reblend Face", [this] { return REBLEND_ui_create(&reblend); }, 0},
+        {"Edit Reblend Face",
+         [&] {
+             int r = 0;
+             EXPECT_EQ(REBLEND_ui_edit(&reblend, FREC_ask_frec_of_tag(reblended), &r), 0);
+             return r;
+         },
+         MT_CANCEL_RESPONSE},
+    });
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "hxmodelgeom/skin_profile.h"
 #include "hxsteps/ui_steps.h"
 #include "standin/scripted_user.h"
+#include "support/expression_field_cases.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
@@ -127,6 +128,14 @@ TEST_F(LawSurfaceTest, ACircleBoundaryProposesItsCentreAndAxisAndAZeroHeightIsRe
     EXPECT_EQ(std::string(rec.r.height_text), "2");
     EXPECT_EQ(rec.r.version, 5);
     EXPECT_EQ(rec.r.created, 1);
+}
+
+TEST_F(LawSurfaceTest, WithoutTheExpressionFieldTheFunctionPageEndsCancelled) {
+    Record rec(faces);
+    expect_each_ends_cancelled(part.tag(), {
+        {"Global Shaping by function", [&rec] { return LAW_SURF_dialog(&rec.r); }, UI_STEPS_CANCEL},
+    });
+    EXPECT_EQ(journal().count("LAW_SURF_populate_parms"), 0u);
 }
 
 TEST_F(LawSurfaceTest, AnOpenBoundaryIsRefusedAndTheUserReturnsToTheBoundaryStep) {
