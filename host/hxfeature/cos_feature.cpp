@@ -10,6 +10,7 @@
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_registry.h"
 #include "hxcore/sm.h"
+#include "hxfeature/parms_of_class.h"
 #include "hxmodelgeom/cos_curve.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
@@ -53,9 +54,7 @@ const struct AtLoad {
 } at_load;
 
 COS_feature_parms* cos_parms_of(tag_t feature) {
-    FEATURE_PARMS* parms = hx::feature::parms_of(feature);
-    if (parms == nullptr || !OM_check_ptr_class(parms, COS_feature_parmsClassId)) return nullptr;
-    return static_cast<COS_feature_parms*>(parms);
+    return hx::feature::parms_of_class<COS_feature_parms>(feature, COS_feature_parmsClassId);
 }
 
 }  // namespace

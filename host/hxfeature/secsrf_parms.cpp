@@ -1,5 +1,6 @@
 // The section-surface feature's parameters class, declared at load with its
 // attributes.
+#include "hxfeature/parms_of_class.h"
 #include "hxfeature/secsrf_parms.h"
 
 #include <cstddef>
@@ -87,9 +88,7 @@ const struct AtLoad {
 namespace hx::secsrf {
 
 Norvik::SECSRF_feature_parms* parms_of(tag_t feature) {
-    Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
-    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::SECSRF_feature_parmsClassId)) return nullptr;
-    return static_cast<Norvik::SECSRF_feature_parms*>(parms);
+    return hx::feature::parms_of_class<Norvik::SECSRF_feature_parms>(feature, Norvik::SECSRF_feature_parmsClassId);
 }
 
 Norvik::SECSRF_feature_parms* parms_of(const Norvik::FEATURE_RECORD* frec) {

@@ -1,4 +1,5 @@
 // The swoop surface feature's parameters object.
+#include "hxfeature/parms_of_class.h"
 #include "hxfeature/swoop_parms.h"
 
 #include <new>
@@ -14,9 +15,7 @@ OM::Object* SWOOP_feature_parms::CreateCallback(void* memory, int memoryType, vo
 namespace hx::swoop {
 
 Norvik::SWOOP_feature_parms* parms_of(tag_t feature) {
-    Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
-    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::SWOOP_feature_parmsClassId)) return nullptr;
-    return static_cast<Norvik::SWOOP_feature_parms*>(parms);
+    return hx::feature::parms_of_class<Norvik::SWOOP_feature_parms>(feature, Norvik::SWOOP_feature_parmsClassId);
 }
 
 tag_t create_feature(tag_t part, tag_t sheet, const Stored& stored) {

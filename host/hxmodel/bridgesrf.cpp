@@ -1,6 +1,7 @@
 // The bridge services of the stand-in: the bridge record, the bridge
 // feature (a one-face B-surface sheet under a parameters object of its own
 // class) and the scaling of a bridge surface at its walls.
+#include "hxfeature/parms_of_class.h"
 #include "hxmodel/bridgesrf.h"
 
 #include <algorithm>
@@ -322,9 +323,7 @@ void set_sheet_poles(int per_row, int rows) {
 }
 void set_plain_type(int type) { state().plain_type = type; }
 Norvik::BRIDGESRF_feature_parms* parms_of(tag_t feature) {
-    Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
-    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::BRIDGESRF_feature_parmsClassId)) return nullptr;
-    return static_cast<Parms*>(parms);
+    return hx::feature::parms_of_class<Parms>(feature, Norvik::BRIDGESRF_feature_parmsClassId);
 }
 int created_count() { return state().created; }
 

@@ -1,5 +1,6 @@
 // Extract-region features: the parameters class's operations on the record
 // the host keeps for each parameters object, changed undoably.
+#include "hxfeature/parms_of_class.h"
 #include "hxmodel/extract_region.h"
 
 #include <algorithm>
@@ -214,9 +215,7 @@ namespace hx::extract_region {
 
 namespace {
 const Norvik::EXTRACT_region_parms* parms_of(tag_t feature) {
-    Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
-    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::EXTRACT_region_parmsClassId)) return nullptr;
-    return static_cast<const Norvik::EXTRACT_region_parms*>(parms);
+    return hx::feature::parms_of_class<Norvik::EXTRACT_region_parms>(feature, Norvik::EXTRACT_region_parmsClassId);
 }
 }  // namespace
 

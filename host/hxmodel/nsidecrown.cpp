@@ -12,6 +12,7 @@
 #include "hxcore/sm.h"
 #include "hxeval/evcrv.h"
 #include "hxfeature/fmi.h"
+#include "hxfeature/parms_of_class.h"
 #include "hxmodel/bs_builders.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -50,9 +51,9 @@ const hx::ParameterNames scale_names{"BSRF_scale_n_side_bsf",
                                       "integers", "shape_values", "tolerance", "scaler_mode", "error"}};
 
 Norvik::NSIDECROWN_feature_parms* crown_parms(FEATURE_RECORD_p_t feature) {
-    Norvik::FEATURE_PARMS* parms = feature != nullptr ? hx::feature::parms_of(feature->Tag()) : nullptr;
-    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::NSIDECROWN_feature_parmsClassId)) return nullptr;
-    return static_cast<Norvik::NSIDECROWN_feature_parms*>(parms);
+    if (feature == nullptr) return nullptr;
+    return hx::feature::parms_of_class<Norvik::NSIDECROWN_feature_parms>(feature->Tag(),
+                                                                         Norvik::NSIDECROWN_feature_parmsClassId);
 }
 
 int* integers_of(NCROWN_data_t* data) { return &data->patch_flag; }

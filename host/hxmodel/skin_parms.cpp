@@ -1,5 +1,6 @@
 // The skin feature-parameters classes, declared at load with their
 // attributes, and the refit data of swept skins.
+#include "hxfeature/parms_of_class.h"
 #include "hxmodel/skin_parms.h"
 
 #include <cstddef>
@@ -197,9 +198,7 @@ int SKIN_ask_constraint_size(int type) {
 namespace hx::skin {
 
 Norvik::SKIN_PARMS* parms_of(tag_t feature) {
-    Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
-    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::SKIN_PARMS_c)) return nullptr;
-    return static_cast<Norvik::SKIN_PARMS*>(parms);
+    return hx::feature::parms_of_class<Norvik::SKIN_PARMS>(feature, Norvik::SKIN_PARMS_c);
 }
 
 Norvik::SKIN_PARMS* parms_of(const Norvik::FEATURE_RECORD* frec) {

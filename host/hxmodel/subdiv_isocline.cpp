@@ -1,5 +1,6 @@
 // Subdivide-isocline features: the parameters class and the record the host
 // keeps for each parameters object, changed undoably by the setters.
+#include "hxfeature/parms_of_class.h"
 #include "hxmodel/subdiv_isocline.h"
 
 #include <algorithm>
@@ -120,9 +121,7 @@ namespace hx::subdiv_isocline {
 
 namespace {
 const Norvik::SUBDIV_ISOCLINE_parms* parms_of(tag_t feature) {
-    Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
-    if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::SUBDIV_ISOCLINE_parmsClassId)) return nullptr;
-    return static_cast<const Norvik::SUBDIV_ISOCLINE_parms*>(parms);
+    return hx::feature::parms_of_class<Norvik::SUBDIV_ISOCLINE_parms>(feature, Norvik::SUBDIV_ISOCLINE_parmsClassId);
 }
 }  // namespace
 
