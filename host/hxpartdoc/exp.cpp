@@ -288,9 +288,13 @@ int EXP_format_value(double value, char* text) {
         return EXP_ERR_MATH;
     }
     if (value == 0) value = 0;  // no "-0"
-    char buf[40];
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, value);
+    // The shortest text that reads back as the value; plain decimals in the
+    // range a designer types ("30", not "3e+01"), exponents outside it.
+    char buf[64];
+    double magnitude = std::fabs(value);
+    bool plain = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e15);
+    for (int digits = plain ? 0 : 1; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, plain ? "%.*f" : "%.*g", digits, value);
         if (std::strtod(buf, nullptr) == value) break;
     }
     std::strcpy(text, buf);

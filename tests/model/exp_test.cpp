@@ -129,6 +129,16 @@ TEST_F(ExpTest, FormattedValuesReadBackExactly) {
         EXPECT_EQ(back, v) << text;
         EXPECT_EQ(text[0] == '-', v < 0) << text;
     }
+    struct Case {
+        double value;
+        const char* text;
+    };
+    for (const Case& c : {Case{30, "30"}, Case{-2500, "-2500"}, Case{0.25, "0.25"}, Case{0.0001, "0.0001"},
+                          Case{1e-5, "1e-05"}, Case{1e15, "1e+15"}, Case{0.0, "0"}, Case{-0.0, "0"}}) {
+        char text[133];
+        ASSERT_EQ(EXP_format_value(c.value, text), 0);
+        EXPECT_STREQ(text, c.text) << c.value;
+    }
     char text[133];
     EXPECT_EQ(EXP_format_value(NAN, text), EXP_ERR_MATH);
     EXPECT_STREQ(text, "0");
