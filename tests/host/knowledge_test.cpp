@@ -12,8 +12,10 @@
 
 #include "hxmodel/udfs_zv.h"
 #include "hxundo/undo.h"
+#include "standin/session.h"
 #include "support/host_fixture.h"
 #include "support/rule_feature.h"
+#include "support/session_file.h"
 
 namespace {
 
@@ -255,6 +257,39 @@ TEST_F(KnowledgeTest, PartsInstancesAndObjectTexts) {
     EXPECT_STRNE(first, other_tag);
     for (char* text : {first, again, source, other_tag}) SM_free(text);
     EXPECT_EQ(ZV_get_hostpointer_rule_text_utf8(NULL_TAG, false), nullptr);
+}
+
+TEST_F(KnowledgeTest, SessionRuleLinesGiveSingleValuesOfEachKind) {
+    hx::session::Replay replay;
+    hx::session::run(replay, hx::session::parse_file(write_session_file("part bracket mm\n"
+                                                                        "body plate1 solid 6\n"
+                                                                        "rule-instance rules plate1\n"
+                                                                        "rule rules \"count\" int 4\n"
+                                                                        "rule rules \"width\" number 2.5\n"
+                                                                        "rule rules \"material\" string \"cast iron\"\n"
+                                                                        "rule rules \"shape\" name round\n")));
+    Norvik::IM::Instance* instance = hx::knowledge::find_instance("rules");
+    ASSERT_NE(instance, nullptr);
+    struct Expected {
+        const char* rule;
+        const char* type;
+    } expected[] = {{"count", "Integer"}, {"width", "Number"}, {"material", "String"}, {"shape", "Name"}};
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.rule);
+        EXPECT_STREQ(KBL_ask_rule_type(KBL_ask_rule_of_instance(instance, DFK_ask_token(e.rule))), e.type);
+    }
+    EXPECT_EQ(hx::knowledge::rule_value(instance, "count")->integer_value, 4);
+    EXPECT_DOUBLE_EQ(hx::knowledge::rule_value(instance, "width")->number_value, 2.5);
+    EXPECT_EQ(hx::knowledge::rule_value(instance, "material")->text, "cast iron");
+    EXPECT_EQ(hx::knowledge::rule_value(instance, "shape")->text, "round");
+
+    for (const char* bad : {"rule rules \"x\" colour red\n", "rule rules \"x\" int 99999999999\n",
+                            "rule rules \"x\" number 2 3\n"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(hx::session::run(replay, hx::session::parse_file(write_session_file(bad))),
+                     hx::session::SessionError);
+        EXPECT_EQ(KBL_ask_rule_of_instance(instance, DFK_ask_token("x")), nullptr);
+    }
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include "hxcore/sm.h"
 #include "hxfeature/parms_classes.h"
 #include "hxundo/undo.h"
+#include "standin/session.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
+#include "support/session_file.h"
 
 namespace {
 
@@ -165,6 +167,24 @@ TEST_F(PemTest, MatchEditsAreUndoneAndBadInputChangesNothing) {
         EXPECT_EQ(c.call(*this, options), c.status);
         EXPECT_EQ(OM_sizeof_set(matches), 1);
     }
+}
+
+TEST_F(PemTest, SessionLinesProgramNameMatchesInTheirOrder) {
+    hx::session::Replay replay;
+    hx::session::run(replay, hx::session::parse_file(write_session_file("part other mm\n"
+                                                                        "body old1 solid 3\n"
+                                                                        "body new1 solid 3\n"
+                                                                        "name-match old1 new1\n"
+                                                                        "name-match 301 302\n")));
+    const tag_t old1 = static_cast<tag_t>(replay.lookup("old1", "body"));
+    const tag_t new1 = static_cast<tag_t>(replay.lookup("new1", "body"));
+    ASSERT_EQ(PEM_do_name_based_match(feature, replacement, matches), 0);
+    ASSERT_EQ(OM_sizeof_set(matches), 2);
+    EXPECT_EQ(pairs_of(matches->at(0)).pairs, (std::vector<std::pair<tag_t, tag_t>>{{old1, new1}}));
+    EXPECT_EQ(pairs_of(matches->at(1)).pairs, (std::vector<std::pair<tag_t, tag_t>>{{301, 302}}));
+
+    EXPECT_THROW(hx::session::run(replay, hx::session::parse_file(write_session_file("name-match nowhere 5\n"))),
+                 hx::session::SessionError);
 }
 
 }  // namespace
