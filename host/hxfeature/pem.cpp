@@ -4,6 +4,7 @@
 #include "hxfeature/pem.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,14 @@ int add_matches(const std::vector<ProgrammedPair>& pairs, OM::Set* matches, cons
 
 }  // namespace
 
+std::string hx::ArgText<const PEM_geom_match_options_s*>::render(const PEM_geom_match_options_s* o) {
+    if (o == nullptr) return "null";
+    char text[160];
+    std::snprintf(text, sizeof text, "{%d, %d, %d, %d, %.10g, %s}", o->flag1 ? 1 : 0, o->extracted_face ? 1 : 0,
+                  o->flag3 ? 1 : 0, o->flag4 ? 1 : 0, o->allowance, o->mirror_data ? "ptr" : "null");
+    return text;
+}
+
 OM_schema_t PEM_boot_schema() {
     hx::HostCall call(__func__);
     return boot();
@@ -247,8 +256,7 @@ int PEM_do_name_based_match(tag_t from, tag_t to, Norvik::OM::Set* matches) {
 
 int PEM_do_geom_based_match(tag_t from, tag_t to, const PEM_geom_match_options_s* options,
                             Norvik::OM::Set* matches) {
-    hx::HostCall call(__func__, from, to, options ? options->allowance : -1.0,
-                      options ? options->extracted_face : false, matches);
+    hx::HostCall call(__func__, from, to, options, matches);
     if (call.programmed()) return call.result<int>();
     if (!is_live(from) || !is_live(to)) return PEM_ERR_NO_OBJECT;
     if (options == nullptr || !(options->allowance >= 0.0)) return PEM_ERR_BAD_OPTIONS;

@@ -10,9 +10,12 @@
 // order programmed, whichever feature and parent it is asked for.
 #pragma once
 
+#include <string>
+
 #include "hxcore/om_schema.h"
 #include "hxcore/om_set.h"
 #include "hxcore/types.h"
+#include "standin/host_call.h"
 
 namespace Norvik {
 // A match object. Opaque: handed around by pointer, asked through PEM_*.
@@ -76,6 +79,14 @@ int PEM_do_geom_based_match(tag_t from, tag_t to, const PEM_geom_match_options_s
 // PEM_ERR_NO_OBJECT (*allowance 0).
 int PEM_ask_recommended_deviation_allowance(tag_t feature, tag_t work_occurrence, tag_t new_parent,
                                             double* allowance);
+
+namespace hx {
+// Journals the options as {flag1, extracted_face, flag3, flag4, allowance, mirror data}.
+template <>
+struct ArgText<const PEM_geom_match_options_s*> {
+    static std::string render(const PEM_geom_match_options_s* options);
+};
+}  // namespace hx
 
 namespace hx::pem {
 

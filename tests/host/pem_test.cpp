@@ -94,6 +94,7 @@ TEST_F(PemTest, GeometricMatchTakesThePairsWithinTheAllowance) {
     EXPECT_DOUBLE_EQ(allowance, 0.1);
     PEM_geom_match_options_s options{1, false, 1, 1, allowance, nullptr};
     ASSERT_EQ(PEM_do_geom_based_match(feature, replacement, &options, matches), 0);
+    EXPECT_TRUE(journal().contains("PEM_do_geom_based_match", "{1, 0, 1, 1, 0.1, null}"));
     ASSERT_EQ(OM_sizeof_set(matches), 3);
     const Pairs by_geometry = pairs_of(matches->at(1));
     EXPECT_EQ(by_geometry.pairs, (std::vector<std::pair<tag_t, tag_t>>{{102, 202}}));
