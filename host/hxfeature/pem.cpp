@@ -28,6 +28,7 @@ struct MatchClass {
     OM_attribute_t old_objects{};
     OM_attribute_t new_objects{};
     OM_attribute_t match_type{};
+    bool complete = false;  // the class has all its attributes
 };
 
 // Made once per process, as the schema is.
@@ -59,8 +60,8 @@ Programmed& programmed() {
 const hx::StateRegistrar reset_pem{"replacement mappings", [] { programmed() = Programmed{}; }};
 
 // Makes the schema, its class and the class's attributes; 0 or the object
-// manager's code. A schema left without its class by a refusal is completed
-// by the next boot.
+// manager's code. A schema left without its class or attributes by a
+// refusal is completed by the next boot.
 int make_schema(OM_schema_t& schema) {
     MatchClass& c = schema_class();
     if (schema == nullptr)
@@ -81,12 +82,13 @@ int make_schema(OM_schema_t& schema) {
         if (OM_lookup_attribute(c.cls, a.name, a.cell) == 0) continue;
         if (int s = OM_create_attribute(c.cls, a.name, a.kind, a.flags, nullptr, a.cell)) return s;
     }
+    c.complete = true;
     return 0;
 }
 
 OM_schema_t boot() {
     OM_schema_t schema = OM_find_schema(schema_name);
-    if (schema != nullptr && schema_class().cls != 0) return schema;
+    if (schema != nullptr && schema_class().complete) return schema;
     return make_schema(schema) == 0 ? schema : nullptr;
 }
 

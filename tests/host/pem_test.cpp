@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "hxcore/om_error.h"
 #include "hxcore/sm.h"
 #include "hxfeature/parms_classes.h"
 #include "hxundo/undo.h"
@@ -79,6 +80,22 @@ TEST_F(PemTest, ProgrammedNameMatchPairsTheObjectsAndTheSchemaIsMadeOnce) {
     ASSERT_EQ(PEM_do_name_based_match(feature, replacement, matches), 0);
     EXPECT_EQ(OM_sizeof_set(matches), 2);
     EXPECT_EQ(journal().count("om.schema"), 1);
+}
+
+TEST_F(PemTest, BootRefusedHalfWayIsCompletedByTheNextBootInTheSameSchema) {
+    hx::program_next("OM_create_attribute").returns(OM_ERR_NO_MEMORY);
+    EXPECT_EQ(PEM_boot_schema(), nullptr);
+    Norvik::PEM* pem = nullptr;
+    hx::program_next("OM_create_attribute").returns(OM_ERR_NO_MEMORY);
+    EXPECT_EQ(PEM_create(0, nullptr, nullptr, PEM_MATCH_BY_NAME, &pem), OM_ERR_UNKNOWN_CLASS);
+    EXPECT_EQ(pem, nullptr);
+
+    OM_schema_t schema = PEM_boot_schema();
+    ASSERT_NE(schema, nullptr);
+    EXPECT_EQ(OM_find_schema("PEM"), schema);
+    EXPECT_EQ(journal().count("om.schema"), 1);
+    ASSERT_EQ(PEM_create(0, nullptr, nullptr, PEM_MATCH_BY_NAME, &pem), 0);
+    EXPECT_EQ(OM_delete_object(reinterpret_cast<OM::Object*>(pem)), 0);
 }
 
 TEST_F(PemTest, GeometricMatchTakesThePairsWithinTheAllowance) {
