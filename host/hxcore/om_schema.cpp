@@ -110,6 +110,9 @@ bool object_id_taken(const OM::Schema& s, std::uint32_t id) {
     return false;
 }
 
+// The flag bit that makes an attribute a variable-length array of its kind.
+constexpr std::uint32_t variable_bit = OM::OM_ATT_VARIABLE & ~OM::OM_ATT_PLAIN;
+
 constexpr const char* standard_attributes[] = {"isa", "om_flags", "om_method_descriptor", "root_object", "save_label", "tag"};
 
 }  // namespace
@@ -196,6 +199,7 @@ int OM_create_attribute(Norvik::OM::ClassId cls, const char* name, int kind, std
     d.flags = flags;
     d.type = static_cast<std::uint16_t>(kind);
     d.isReference = kind == OM::OM_TYPE_REFERENCE;
+    if ((flags & variable_bit) != 0 && kind != OM::OM_TYPE_STRING) d.arrayLength = OM::OM_ARRAY_VARIABLE;
     const std::uint64_t before = c->size;
     if (hx::om::element_size(d.type) == 0) return OM_ERR_BAD_DESCRIPTOR;
     const std::uint64_t align = hx::om::is_variable(d) ? alignof(OM::VariableArray) : hx::om::element_size(d.type);

@@ -32,6 +32,8 @@ int OM_create_class(OM_schema_t schema, const char* name, const char* parent, st
 // Adds an attribute to a class made by OM_create_class: `kind` is the type
 // code (Norvik::OM::AttributeType), `flags` the descriptor's flag word,
 // `target_class` the class a reference (kind 4) points to (null otherwise).
+// A flag word with the variable bit of OM_ATT_VARIABLE makes the attribute a
+// variable-length array of its kind (OM_set_tags and the like write it).
 // Answers the identifier. 0, OM_ERR_UNKNOWN_CLASS (not a made class),
 // OM_ERR_CLASS_IN_USE (it has objects or subclasses), or the object
 // manager's refusal of the descriptor (OM_ERR_BAD_DESCRIPTOR for a repeated

@@ -4,12 +4,19 @@
 // values. A rule's value is a new object of the object manager that the
 // caller deletes with OM_delete_object; a list value owns its elements.
 //
+// Instances belong to a part (the part of the object they are linked to, else
+// the work part when made); each part's instance manager finds them by name
+// and takes dynamic rules: a rule given by a type text and a value text, as a
+// dialog writes an edited parameter back (undoable).
+//
 // In the stand-in a test builds instances and their rules with
 // hx::knowledge::make_instance and set_rule; what an instance's rule yields
-// is fixed data, evaluated or not.
+// is fixed data, evaluated or not, or what a test's recompute function makes
+// of the instance's rules when the rule's value is asked.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +30,10 @@ namespace Norvik::IM {
 // An instance of a knowledge class. Opaque to the library: it is handed
 // around by pointer and asked through the KLINK_, KBL_ and UDFS_zv_ calls.
 class Instance;
+// The instances of one part.
+class InstanceManager;
+// One rule of an instance; lives as long as its instance.
+class Rule;
 
 // Base of every rule value.
 class InstanceValue : public OM::MethodicObject {
@@ -91,11 +102,57 @@ private:
     tag_t object_ = NULL_TAG;
 };
 
+class NumberInstanceValue : public InstanceValue {
+public:
+    double value() const { return value_; }
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+
+protected:
+    NumberInstanceValue(int memoryType, void* context) : InstanceValue(memoryType, context) {}
+
+private:
+    friend struct ValueAccess;
+    double value_ = 0.0;
+};
+
+// A text value; the text belongs to the value.
+class StringInstanceValue : public InstanceValue {
+public:
+    const char* value() const { return text_ ? text_ : ""; }
+    void cascade_destroy() override;
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+
+protected:
+    StringInstanceValue(int memoryType, void* context) : InstanceValue(memoryType, context) {}
+
+private:
+    friend struct ValueAccess;
+    char* text_ = nullptr;  // host allocator
+};
+
+// A name value (a rule-language name, such as a parameter's or "separator").
+class NameInstanceValue : public InstanceValue {
+public:
+    const char* name() const { return text_ ? text_ : ""; }
+    void cascade_destroy() override;
+    static OM::Object* CreateCallback(void* memory, int memoryType, void* context);
+
+protected:
+    NameInstanceValue(int memoryType, void* context) : InstanceValue(memoryType, context) {}
+
+private:
+    friend struct ValueAccess;
+    char* text_ = nullptr;  // host allocator
+};
+
 extern OM::ClassId InstanceValueClassId;
 extern OM::ClassId IntegerInstanceValueClassId;
 extern OM::ClassId ListInstanceValueClassId;
 extern OM::ClassId InstanceInstanceValueClassId;
 extern OM::ClassId ObjectInstanceValueClassId;
+extern OM::ClassId NumberInstanceValueClassId;
+extern OM::ClassId StringInstanceValueClassId;
+extern OM::ClassId NameInstanceValueClassId;
 
 }  // namespace Norvik::IM
 
@@ -108,6 +165,9 @@ inline constexpr int KBL_ERR_NO_INSTANCE = 1120001;  // a null or unknown instan
 inline constexpr int KBL_ERR_NO_RULE = 1120002;      // the instance has no rule of that token
 inline constexpr int KBL_ERR_BAD_TOKEN = 1120003;
 inline constexpr int KBL_ERR_NO_MEMORY = 1120004;    // no memory for the value
+inline constexpr int KBL_ERR_BAD_TYPE = 1120005;     // a dynamic rule's type text names no type
+inline constexpr int KBL_ERR_BAD_VALUE = 1120006;    // a value text that is not a value of its type
+inline constexpr int KBL_ERR_NO_VALUE = 1120007;     // a rule of a type without a value class here
 
 // The link of an object, null when the object has none.
 KLINK_t KLINK_ask_klink_of_object(tag_t object);
@@ -128,6 +188,46 @@ int KBL_evaluate_rule(Norvik::IM::Instance* instance, int token);
 // OM_delete_object), or an error code and null.
 int KBL_ask_value_of_rule(Norvik::IM::Instance* instance, int token, Norvik::IM::InstanceValue** value);
 
+// The instance's rule of that token, null when it has none.
+Norvik::IM::Rule* KBL_ask_rule_of_instance(Norvik::IM::Instance* instance, int token);
+// The rule's type text ("Integer", "Number", "String", "Name", "List",
+// "Instance", "Any", or a dynamic rule's own type text such as "point");
+// the host's text, valid while the rule lives. Null for a null rule.
+const char* KBL_ask_rule_type(Norvik::IM::Rule* rule);
+// The instance manager of a part, null for what is not a part.
+Norvik::IM::InstanceManager* IM_ask_instance_manager(tag_t part);
+// The instance of the manager's part named by the name chain (the stand-in's
+// instances are not nested: the chain is the instance's name); null for none.
+Norvik::IM::Instance* KBL_ask_part_from_name_chain(Norvik::IM::InstanceManager* manager, const char* name_chain);
+// Gives the instance named `instance_name` of the manager's part the rule
+// `rule_name` of type `type` (case-insensitive: "integer", "number",
+// "boolean", "string", "name", "point", "vector") whose value is `value`:
+// "%d", a number, "True"/"False", "\"text\"", a formatted name
+// (KLINK_format_name), "Point(x,y,z)", "Vector(x,y,z)". It replaces any rule
+// of that name, undoably; both texts are kept. 0, KBL_ERR_NO_INSTANCE (no
+// manager or no such instance), KBL_ERR_BAD_TOKEN (no rule name),
+// KBL_ERR_BAD_TYPE or KBL_ERR_BAD_VALUE (the instance unchanged).
+int KBL_create_dynamic_rule(Norvik::IM::InstanceManager* manager, const char* instance_name, const char* rule_name,
+                            const char* type, const char* value);
+
+// Whether an instance of the part exists.
+logical KLINK_does_rules_exist_in_part(tag_t part);
+// Whether the object has a link with an instance.
+logical KLINK_is_object_instantiated(tag_t object);
+// Brings the part dependencies of the link's instance up to date (event
+// `knowledge.dependencies` {instance}). 0, or KBL_ERR_NO_INSTANCE for a
+// null link or a link without instance.
+int KLINK_restore_part_dependencies(KLINK_t klink);
+// The value text of a name: "#" and the name, in a block of the host
+// allocator the caller frees with SM_free; null for a null or empty text or
+// one with characters other than letters, digits and "_" (or a leading digit).
+char* KLINK_format_name(const char* name);
+// The rule text that names a host object: "HostPointer(%u)" with the tag,
+// "HostPointer(%u, source)" for the source side; the same for the same tag.
+// In a block of the host allocator the caller frees with SM_free; null for
+// NULL_TAG or a tag that names no live object.
+char* ZV_get_hostpointer_rule_text_utf8(tag_t object, logical source);
+
 namespace hx {
 template <>
 struct ArgText<Norvik::IM::Instance*> {
@@ -137,16 +237,53 @@ struct ArgText<Norvik::IM::Instance*> {
 
 namespace hx::knowledge {
 
-// One element of a list rule.
+// One value: an element of a list rule, or the value of a single-valued rule.
 struct Element {
-    enum Kind { instance, object, integer } kind = object;
+    enum Kind { instance, object, integer, number, string, name } kind = object;
     Norvik::IM::Instance* instance_value = nullptr;
     tag_t object_value = NULL_TAG;
     int integer_value = 0;
+    double number_value = 0.0;
+    std::string text;  // of a string or a name
 };
-inline Element instance_element(Norvik::IM::Instance* i) { return {Element::instance, i, NULL_TAG, 0}; }
-inline Element object_element(tag_t o) { return {Element::object, nullptr, o, 0}; }
-inline Element integer_element(int v) { return {Element::integer, nullptr, NULL_TAG, v}; }
+inline Element instance_element(Norvik::IM::Instance* i) {
+    Element e;
+    e.kind = Element::instance;
+    e.instance_value = i;
+    return e;
+}
+inline Element object_element(tag_t o) {
+    Element e;
+    e.object_value = o;
+    return e;
+}
+inline Element integer_element(int v) {
+    Element e;
+    e.kind = Element::integer;
+    e.integer_value = v;
+    return e;
+}
+inline Element number_element(double v) {
+    Element e;
+    e.kind = Element::number;
+    e.number_value = v;
+    return e;
+}
+inline Element string_element(std::string t) {
+    Element e;
+    e.kind = Element::string;
+    e.text = std::move(t);
+    return e;
+}
+inline Element name_element(std::string t) {
+    Element e;
+    e.kind = Element::name;
+    e.text = std::move(t);
+    return e;
+}
+
+// Makes a list rule's elements from the instance's rules as they are now.
+using Recompute = std::function<std::vector<Element>(Norvik::IM::Instance*)>;
 
 // An editable parameter of an instance's rules.
 struct Parameter {
@@ -161,6 +298,21 @@ void link_without_instance(tag_t object);
 // The instance's rule `rule` yields an integer, or a list.
 void set_rule(Norvik::IM::Instance* instance, const std::string& rule, int value);
 void set_rule(Norvik::IM::Instance* instance, const std::string& rule, std::vector<Element> elements);
+// The rule yields one value of any kind (a number, a string, a name...).
+void set_value_rule(Norvik::IM::Instance* instance, const std::string& rule, Element value);
+// The list rule `rule` is made by `recompute` each time its value is asked,
+// from the rules the instance has then (dynamic rules included).
+void set_recompute(Norvik::IM::Instance* instance, const std::string& rule, Recompute recompute);
+// The current value of a single-valued rule (a dynamic rule's once its value
+// text is read), null for a list rule, a rule the instance lacks, or a type
+// without a value class here (boolean, point, vector).
+const Element* rule_value(Norvik::IM::Instance* instance, const std::string& rule);
+// The texts of the instance's dynamic rule: type and value; null for none.
+struct DynamicTexts {
+    std::string type;
+    std::string value;
+};
+const DynamicTexts* dynamic_texts(Norvik::IM::Instance* instance, const std::string& rule);
 void add_parameter(Norvik::IM::Instance* instance, const std::string& name, double value);
 const std::vector<Parameter>& parameters(Norvik::IM::Instance* instance);
 // Set the parameter's value (undoable): for the host's own dialog code.

@@ -2,10 +2,14 @@
 //   rule-instance bracket_rules bracket          # an instance linked to a feature or body
 //   rule bracket_rules "%edit_dialog" int 7
 //   rule bracket_rules "%onObjectHighlight" list block1 other_rules
+//   rule bracket_rules "width" number 2.5
+//   rule bracket_rules "material" string "steel"
+//   rule bracket_rules "shape" name round
 //   rule-parameter bracket_rules width 20
 //   expect rule-parameter bracket_rules width 25
 // A list element names a body or feature (an object value) or another
 // instance (an instance value).
+#include <climits>
 #include <cmath>
 
 #include "hxentity/entity.h"
@@ -34,6 +38,19 @@ tag_t object_named(const Replay& replay, const std::string& name) {
     return static_cast<tag_t>(replay.lookup(name, kind));
 }
 
+// The single value of a `rule` line: int, number, string or name.
+hx::knowledge::Element value_of(const Line& line) {
+    const std::string& kind = line.arg(2);
+    if (kind == "int") {
+        const long long value = line.integer(3);
+        if (value < INT_MIN || value > INT_MAX) throw SessionError("\"" + line.arg(3) + "\" does not fit an int rule");
+        return hx::knowledge::integer_element(static_cast<int>(value));
+    }
+    if (kind == "number") return hx::knowledge::number_element(line.real(3));
+    if (kind == "string") return hx::knowledge::string_element(line.arg(3));
+    return hx::knowledge::name_element(line.arg(3));
+}
+
 const hx::session::KeywordRegistrar rule_instance_kw{{
     "rule-instance", "rule-instance NAME OBJECT", 2, 2,
     [](Replay& replay, const Line& line) {
@@ -46,13 +63,12 @@ const hx::session::KeywordRegistrar rule_instance_kw{{
 }};
 
 const hx::session::KeywordRegistrar rule_kw{{
-    "rule", "rule INSTANCE \"TOKEN\" int VALUE | rule INSTANCE \"TOKEN\" list ELEMENT...", 3, 64,
+    "rule", "rule INSTANCE \"TOKEN\" int|number|string|name VALUE | rule INSTANCE \"TOKEN\" list ELEMENT...", 3, 64,
     [](Replay& replay, const Line& line) {
         Norvik::IM::Instance* instance = instance_named(replay, line.arg(0));
-        if (line.arg(2) == "int") {
-            if (line.arg_count() != 4) throw SessionError("an int rule takes one value");
-            const long long value = line.integer(3);
-            hx::knowledge::set_rule(instance, line.arg(1), static_cast<int>(value));
+        if (line.arg(2) != "list") {
+            if (line.arg_count() != 4) throw SessionError("an " + line.arg(2) + " rule takes one value");
+            hx::knowledge::set_value_rule(instance, line.arg(1), value_of(line));
             return;
         }
         std::vector<hx::knowledge::Element> elements;
@@ -68,8 +84,10 @@ const hx::session::KeywordRegistrar rule_kw{{
         hx::knowledge::set_rule(instance, line.arg(1), std::move(elements));
     },
     [](const Line& line) {
-        if (line.arg(2) != "int" && line.arg(2) != "list")
-            throw SessionError("expected \"int\" or \"list\", got \"" + line.arg(2) + "\"");
+        for (const char* kind : {"int", "number", "string", "name", "list"})
+            if (line.arg(2) == kind) return;
+        throw SessionError("expected \"int\", \"number\", \"string\", \"name\" or \"list\", got \"" +
+                           line.arg(2) + "\"");
     },
 }};
 
