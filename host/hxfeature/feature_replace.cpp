@@ -61,6 +61,13 @@ void put(Norvik::OM_tag_map* map, tag_t key, tag_t value) {
     if (OM_insert_into_tag_map(map, key, value) == OM_ERR_DUPLICATE_MEMBER) OM_replace_in_tag_map(map, key, value);
 }
 
+// The arguments of a call on an old and a new feature with a tag map: 0, or
+// the code they answer.
+int check_old_and_new(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t new_frec, Norvik::OM_tag_map* map) {
+    if (hx::feature::live(old_frec) == nullptr || hx::feature::live(new_frec) == nullptr) return FREC_ERR_NO_FEATURE;
+    return is_tag_map(map) ? 0 : OM_ERR_INVALID_OBJECT;
+}
+
 Norvik::OM::ClassId type_of(tag_t feature) {
     const Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
     return parms ? parms->ClassId() : 0;
@@ -126,8 +133,7 @@ int FEATURE_REPLACE_get_frec_map(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t
                                  Norvik::OM_tag_map* frec_map) {
     hx::HostCall call(__func__, old_frec, new_frec, frec_map);
     if (call.programmed()) return call.result<int>();
-    if (hx::feature::live(old_frec) == nullptr || hx::feature::live(new_frec) == nullptr) return FREC_ERR_NO_FEATURE;
-    if (!is_tag_map(frec_map)) return OM_ERR_INVALID_OBJECT;
+    if (int status = check_old_and_new(old_frec, new_frec, frec_map); status != 0) return status;
     const std::vector<tag_t> olds = features_of(old_frec);
     std::vector<tag_t> news = features_of(new_frec);
     put(frec_map, olds.front(), news.front());
@@ -145,8 +151,7 @@ int FEATURE_REPLACE_swap_brefs(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t n
                                Norvik::OM_tag_map* bref_pairs) {
     hx::HostCall call(__func__, old_frec, new_frec, bref_pairs);
     if (call.programmed()) return call.result<int>();
-    if (hx::feature::live(old_frec) == nullptr || hx::feature::live(new_frec) == nullptr) return FREC_ERR_NO_FEATURE;
-    if (!is_tag_map(bref_pairs)) return OM_ERR_INVALID_OBJECT;
+    if (int status = check_old_and_new(old_frec, new_frec, bref_pairs); status != 0) return status;
     const std::vector<tag_t> olds = features_of(old_frec);
     const std::vector<tag_t> news = features_of(new_frec);
     for (tag_t t : olds)
