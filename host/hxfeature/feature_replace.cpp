@@ -1,7 +1,79 @@
-// The feature-replace service, recorded.
+// The feature-replace service: the copying, mapping and deleting calls are
+// recorded; outputs, output body references, the feature map and the body
+// swap answer from the part model.
 #include "hxfeature/feature_replace.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "hxcore/om_error.h"
+#include "hxcore/om_object.h"
+#include "hxfeature/frec_record.h"
+#include "hxfeature/frec_relations.h"
 #include "standin/host_call.h"
+
+namespace {
+
+using hx::feature::RecordAccess;
+
+// The features `frec` stands for: itself, then the members of a group in
+// member order (of a nested group, its members in turn), each once. Empty
+// for no live feature.
+std::vector<tag_t> features_of(FEATURE_RECORD_p_t frec) {
+    std::vector<tag_t> found;
+    const Norvik::FEATURE_RECORD* f = hx::feature::live(frec);
+    if (f == nullptr) return found;
+    std::vector<tag_t> todo{f->Tag()};
+    while (!todo.empty()) {
+        const tag_t t = todo.front();
+        todo.erase(todo.begin());
+        if (hx::feature::record(t) == nullptr || std::count(found.begin(), found.end(), t)) continue;
+        found.push_back(t);
+        if (const hx::feature::Group* g = hx::feature::group_of(t))
+            todo.insert(todo.begin(), g->members.begin(), g->members.end());
+    }
+    return found;
+}
+
+std::vector<tag_t> brefs_of(tag_t feature) {
+    const Norvik::FEATURE_RECORD* f = hx::feature::record(feature);
+    return f ? RecordAccess::brefs(*f) : std::vector<tag_t>{};
+}
+
+// Each body reference the features live on, once, with the first of them
+// that lives on it.
+std::vector<std::pair<tag_t, tag_t>> output_brefs(const std::vector<tag_t>& features) {
+    std::vector<std::pair<tag_t, tag_t>> found;
+    for (tag_t feature : features)
+        for (tag_t bref : brefs_of(feature))
+            if (std::none_of(found.begin(), found.end(), [bref](const auto& p) { return p.first == bref; }))
+                found.emplace_back(bref, feature);
+    return found;
+}
+
+bool is_tag_set(Norvik::OM::Set* set) { return OM_check_ptr_class(set, Norvik::OM::TagSetClassId); }
+bool is_tag_map(Norvik::OM_tag_map* map) { return OM_check_ptr_class(map, Norvik::OM::TagMapClassId); }
+
+// Maps the key to the value, replacing an earlier value of the key.
+void put(Norvik::OM_tag_map* map, tag_t key, tag_t value) {
+    if (OM_insert_into_tag_map(map, key, value) == OM_ERR_DUPLICATE_MEMBER) OM_replace_in_tag_map(map, key, value);
+}
+
+// The arguments of a call on an old and a new feature with a tag map: 0, or
+// the code they answer.
+int check_old_and_new(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t new_frec, Norvik::OM_tag_map* map) {
+    if (hx::feature::live(old_frec) == nullptr || hx::feature::live(new_frec) == nullptr) return FREC_ERR_NO_FEATURE;
+    return is_tag_map(map) ? 0 : OM_ERR_INVALID_OBJECT;
+}
+
+Norvik::OM::ClassId type_of(tag_t feature) {
+    const Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
+    return parms ? parms->ClassId() : 0;
+}
+
+}  // namespace
 
 int FEATURE_REPLACE_make_feat_current(FEATURE_RECORD_p_t frec, FEATURE_RECORD_p_t* previous) {
     if (previous) *previous = nullptr;
@@ -37,3 +109,88 @@ void FEATURE_REPLACE_build_replace_map(FEATURE_RECORD_p_t old_frec, FEATURE_RECO
 }
 
 void FEATURE_REPLACE_delete_replaced_frec(FEATURE_RECORD_p_t old_frec) { hx::recorded<void>(__func__, old_frec); }
+
+int FEATURE_REPLACE_ask_output(FEATURE_RECORD_p_t frec, Norvik::OM::Set* outputs) {
+    hx::HostCall call(__func__, frec, outputs);
+    if (call.programmed()) return call.result<int>();
+    if (hx::feature::live(frec) == nullptr) return FREC_ERR_NO_FEATURE;
+    if (!is_tag_set(outputs)) return OM_ERR_INVALID_OBJECT;
+    for (tag_t feature : features_of(frec))
+        for (tag_t body : hx::feature::bodies_of(feature)) OM_insert_into_tag_set(outputs, body);
+    return 0;
+}
+
+int FEATURE_REPLACE_find_output_brefs(FEATURE_RECORD_p_t frec, Norvik::OM_tag_map* bref_owners) {
+    hx::HostCall call(__func__, frec, bref_owners);
+    if (call.programmed()) return call.result<int>();
+    if (hx::feature::live(frec) == nullptr) return FREC_ERR_NO_FEATURE;
+    if (!is_tag_map(bref_owners)) return OM_ERR_INVALID_OBJECT;
+    for (const auto& [bref, owner] : output_brefs(features_of(frec))) put(bref_owners, bref, owner);
+    return 0;
+}
+
+int FEATURE_REPLACE_get_frec_map(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t new_frec,
+                                 Norvik::OM_tag_map* frec_map) {
+    hx::HostCall call(__func__, old_frec, new_frec, frec_map);
+    if (call.programmed()) return call.result<int>();
+    if (int status = check_old_and_new(old_frec, new_frec, frec_map); status != 0) return status;
+    const std::vector<tag_t> olds = features_of(old_frec);
+    std::vector<tag_t> news = features_of(new_frec);
+    put(frec_map, olds.front(), news.front());
+    news.erase(news.begin());
+    for (auto old = olds.begin() + 1; old != olds.end(); ++old) {
+        auto counterpart = std::find_if(news.begin(), news.end(), [&](tag_t n) { return type_of(n) == type_of(*old); });
+        if (counterpart == news.end()) continue;
+        put(frec_map, *old, *counterpart);
+        news.erase(counterpart);
+    }
+    return 0;
+}
+
+int FEATURE_REPLACE_swap_brefs(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t new_frec,
+                               Norvik::OM_tag_map* bref_pairs) {
+    hx::HostCall call(__func__, old_frec, new_frec, bref_pairs);
+    if (call.programmed()) return call.result<int>();
+    if (int status = check_old_and_new(old_frec, new_frec, bref_pairs); status != 0) return status;
+    const std::vector<tag_t> olds = features_of(old_frec);
+    const std::vector<tag_t> news = features_of(new_frec);
+    for (tag_t t : olds)
+        if (std::count(news.begin(), news.end(), t)) return FEATURE_REPLACE_ERR_SAME_FEATURE;
+
+    // Check every pair before anything moves.
+    auto outputs_of = [](const std::vector<tag_t>& features) {
+        std::set<tag_t> brefs;
+        for (const auto& [bref, owner] : output_brefs(features)) brefs.insert(bref);
+        return brefs;
+    };
+    const std::set<tag_t> old_outputs = outputs_of(olds);
+    const std::set<tag_t> new_outputs = outputs_of(news);
+    std::map<tag_t, tag_t> old_to_new;
+    std::map<tag_t, tag_t> new_to_old;
+    for (int i = 0; i < bref_pairs->count(); ++i) {
+        const tag_t from = bref_pairs->keys()[i];
+        const tag_t to = bref_pairs->values()[i];
+        if (!old_outputs.count(from) || !new_outputs.count(to)) return FEATURE_REPLACE_ERR_BAD_PAIR;
+        if (!new_to_old.emplace(to, from).second) return FEATURE_REPLACE_ERR_BAD_PAIR;  // two old bodies onto one
+        old_to_new[from] = to;
+    }
+
+    // Each feature's new body references, then the moves.
+    std::vector<std::pair<tag_t, std::vector<tag_t>>> moves;
+    auto plan = [&moves](const std::vector<tag_t>& features, const std::map<tag_t, tag_t>& swap) {
+        for (tag_t feature : features) {
+            const std::vector<tag_t> before = brefs_of(feature);
+            std::vector<tag_t> after;
+            for (tag_t bref : before) {
+                auto it = swap.find(bref);
+                const tag_t now = it == swap.end() ? bref : it->second;
+                if (!std::count(after.begin(), after.end(), now)) after.push_back(now);
+            }
+            if (after != before) moves.emplace_back(feature, std::move(after));
+        }
+    };
+    plan(olds, old_to_new);
+    plan(news, new_to_old);
+    for (const auto& [feature, brefs] : moves) hx::feature::set_body_references(feature, brefs);
+    return 0;
+}

@@ -1,13 +1,26 @@
 // The host's feature-replace service: what a replace of one placed feature
 // by another copies, maps and deletes so that the features built on the old
-// one can be re-attached to the new one. Recorded: every call journals its
-// arguments, fills nothing and answers 0; a test programs answers, out-values
-// and host exceptions (e.g. 903) through hx::program.
+// one can be re-attached to the new one.
+//
+// The copying, mapping and deleting calls are recorded: they journal their
+// arguments, fill nothing and answer 0; a test programs answers, out-values
+// and host exceptions (e.g. 903) through hx::program. The outputs, the
+// output body references, the feature map and the body swap answer from the
+// part model: a feature stands for itself and, when it is a group (a placed
+// user-defined feature), for its members in member order; its outputs are
+// the bodies those features live on. Every one of them may be programmed.
 #pragma once
 
 #include "hxcore/om_set.h"
 #include "hxcore/om_tag_set.h"
 #include "hxfeature/frec.h"
+
+// A body-reference pair of FEATURE_REPLACE_swap_brefs whose old body is no
+// output of the old feature or whose new one no output of the new feature,
+// or two pairs onto one new body reference.
+inline constexpr int FEATURE_REPLACE_ERR_BAD_PAIR = 1080050;
+// The old and the new feature of a swap are the same or share features.
+inline constexpr int FEATURE_REPLACE_ERR_SAME_FEATURE = 1080051;
 
 // Makes `frec` the current feature for the replace; the feature current
 // until then in *previous. 0, or the host's error code.
@@ -34,3 +47,32 @@ void FEATURE_REPLACE_build_replace_map(FEATURE_RECORD_p_t old_frec, FEATURE_RECO
                                        Norvik::OM_tag_map* first_map, Norvik::OM_tag_map* user_map,
                                        Norvik::OM_tag_map* replace_map);
 void FEATURE_REPLACE_delete_replaced_frec(FEATURE_RECORD_p_t old_frec);
+
+// The feature's outputs: the bodies its features live on, each once, in the
+// order of the features, added to the tag set `outputs`. 0,
+// FREC_ERR_NO_FEATURE, or OM_ERR_INVALID_OBJECT for no tag set (nothing
+// added).
+int FEATURE_REPLACE_ask_output(FEATURE_RECORD_p_t frec, Norvik::OM::Set* outputs);
+// The body references of the feature's outputs, each with the feature that
+// owns it (the first of its features that lives on it): `bref_owners` maps
+// each body reference to its owner's tag, in output order (a body reference
+// mapped already takes the new owner). 0, FREC_ERR_NO_FEATURE, or
+// OM_ERR_INVALID_OBJECT for no tag map (nothing changed).
+int FEATURE_REPLACE_find_output_brefs(FEATURE_RECORD_p_t frec, Norvik::OM_tag_map* bref_owners);
+// The feature map of a replace: the old feature maps to the new one, and
+// each further feature the old one stands for to the first feature of the
+// new one of the same type (parameters class) not mapped yet; one without
+// such a counterpart stays out. Into `frec_map` (old tag -> new tag; a key
+// mapped already takes the new value). 0, FREC_ERR_NO_FEATURE, or
+// OM_ERR_INVALID_OBJECT for no tag map (nothing changed).
+int FEATURE_REPLACE_get_frec_map(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t new_frec,
+                                 Norvik::OM_tag_map* frec_map);
+// Swaps the bodies of the pairs (old body reference -> new body reference,
+// outputs of the old and of the new feature): the old feature's features
+// that lived on the old body reference live on the new one, and the new
+// feature's on the old one; the features built on either stay where they
+// are. Undoable. 0, FREC_ERR_NO_FEATURE, OM_ERR_INVALID_OBJECT for no tag
+// map, FEATURE_REPLACE_ERR_SAME_FEATURE or FEATURE_REPLACE_ERR_BAD_PAIR, with
+// nothing changed.
+int FEATURE_REPLACE_swap_brefs(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t new_frec,
+                               Norvik::OM_tag_map* bref_pairs);

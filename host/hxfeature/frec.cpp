@@ -154,6 +154,45 @@ std::vector<tag_t> bodies_of(tag_t feature) {
     return bodies;
 }
 
+bool set_body_references(tag_t feature, const std::vector<tag_t>& brefs) {
+    Norvik::FEATURE_RECORD* f = record(feature);
+    if (f == nullptr) return false;
+    for (tag_t bref : brefs)
+        if (state().brefs.find(bref) == nullptr) return false;
+    const std::vector<tag_t> before = RecordAccess::brefs(*f);
+    auto lives_on = [](const std::vector<tag_t>& list, tag_t bref) {
+        return std::find(list.begin(), list.end(), bref) != list.end();
+    };
+    for (tag_t bref : before)
+        if (!lives_on(brefs, bref))
+            state().brefs.change(bref, [feature](BodyRef& b) {
+                b.features.erase(std::remove(b.features.begin(), b.features.end(), feature), b.features.end());
+            }, "feature off body");
+    const int stamp = RecordAccess::time_stamp(*f);
+    for (tag_t bref : brefs)
+        if (!lives_on(before, bref))
+            state().brefs.change(bref, [feature, stamp](BodyRef& b) {
+                if (std::find(b.features.begin(), b.features.end(), feature) != b.features.end()) return;
+                auto at = std::find_if(b.features.begin(), b.features.end(), [stamp](tag_t other) {
+                    const Norvik::FEATURE_RECORD* o = record(other);
+                    return o && RecordAccess::time_stamp(*o) > stamp;
+                });
+                b.features.insert(at, feature);
+            }, "feature on body");
+    RecordAccess::set_brefs(*f, brefs);
+    return true;
+}
+
+bool is_body_reference(tag_t bref) { return state().brefs.find(bref) != nullptr; }
+
+std::vector<tag_t> features_on_bref(tag_t bref) {
+    std::vector<tag_t> live;
+    if (const BodyRef* b = state().brefs.find(bref))
+        for (tag_t t : b->features)
+            if (record(t)) live.push_back(t);
+    return live;
+}
+
 Norvik::FEATURE_PARMS* parms_of(tag_t feature) {
     const Norvik::FEATURE_RECORD* f = record(feature);
     return f ? RecordAccess::parms(*f) : nullptr;

@@ -202,6 +202,14 @@ std::string name_of(const Norvik::FEATURE_RECORD* frec);
 tag_t part_of(const Norvik::FEATURE_RECORD* frec);
 // Without journaling, for the stand-in's own services.
 std::vector<tag_t> bodies_of(tag_t feature);
+// Puts the feature on these body references instead of its own (its record
+// and the references' feature lists, oldest first), undoably. False, and
+// nothing changed, for no live feature or a tag that is no body reference.
+bool set_body_references(tag_t feature, const std::vector<tag_t>& brefs);
+// Whether the tag is a body reference, and the live features on it, oldest
+// first (none for anything else).
+bool is_body_reference(tag_t bref);
+std::vector<tag_t> features_on_bref(tag_t bref);
 Norvik::FEATURE_PARMS* parms_of(tag_t feature);
 
 // The common body of host create functions: honours the call's programmed

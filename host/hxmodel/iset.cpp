@@ -75,13 +75,6 @@ std::vector<tag_t> live_only(const std::vector<tag_t>& tags) {
     return out;
 }
 
-std::vector<tag_t> arrays_of_master(tag_t master) {
-    std::vector<tag_t> found;
-    for (const auto& [iset, a] : state().arrays.rows())
-        if (a.master == master && hx::feature::record(iset)) found.push_back(iset);
-    return found;
-}
-
 int answer(const std::vector<tag_t>& tags, int* count, FEATURE_RECORD_p_t** list) {
     if (count == nullptr || list == nullptr) return FREC_ERR_NO_FEATURE;
     *count = 0;
@@ -131,6 +124,13 @@ tag_t create_array(tag_t master, int kind, int count, const std::string& name, t
     }
     state().arrays.put(iset, std::move(a), "instance array");
     return iset;
+}
+
+std::vector<tag_t> arrays_of_master(tag_t master) {
+    std::vector<tag_t> found;
+    for (const auto& [iset, a] : state().arrays.rows())
+        if (a.master == master && hx::feature::record(iset)) found.push_back(iset);
+    return found;
 }
 
 const Array* find_array(tag_t iset) { return hx::feature::record(iset) ? state().arrays.find(iset) : nullptr; }

@@ -110,6 +110,8 @@ tag_t create_array(tag_t master, int kind, int count, const std::string& name, t
 const Array* find_array(tag_t iset);
 // The array an instance belongs to, NULL_TAG for none.
 tag_t array_of(tag_t instance);
+// The live arrays whose master is `master`, in the order made.
+std::vector<tag_t> arrays_of_master(tag_t master);
 // Whether the feature's parameters are of the instance-set class.
 bool is_array_feature(FEATURE_RECORD_p_t frec);
 // Clocks an instance by two expressions of its part. 0,

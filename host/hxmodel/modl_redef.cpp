@@ -1,7 +1,87 @@
-// The classic reattach and the feature-replace services, recorded.
+// The classic reattach and the feature-replace services: recorded, but for
+// the children to reparent, the features a replace deletes and the features
+// that go together, which answer from the part model.
 #include "hxmodel/modl_redef.h"
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "hxcore/om_error.h"
+#include "hxcore/om_object.h"
+#include "hxfeature/frec_record.h"
+#include "hxfeature/frec_relations.h"
+#include "hxmodel/iset.h"
 #include "standin/host_call.h"
+
+namespace {
+
+bool is_set(Norvik::OM::Set* set) { return OM_check_ptr_class(set, Norvik::OM::SetClassId); }
+
+// The tags of the set's members, in set order; false when one is no live
+// feature.
+bool feature_tags(Norvik::OM::Set* set, std::vector<tag_t>* tags) {
+    for (Norvik::OM::Object* member : *set) {
+        if (!OM_check_ptr_class(member, Norvik::FEATURE_RECORDClassId)) return false;
+        tags->push_back(static_cast<Norvik::FEATURE_RECORD*>(member)->Tag());
+    }
+    return true;
+}
+
+void sort_in_feature_order(std::vector<tag_t>* features) {
+    auto key = [](tag_t t) {
+        const Norvik::FEATURE_RECORD* f = hx::feature::record(t);
+        return std::make_pair(hx::feature::RecordAccess::part(*f), hx::feature::RecordAccess::time_stamp(*f));
+    };
+    std::sort(features->begin(), features->end(), [&key](tag_t a, tag_t b) { return key(a) < key(b); });
+}
+
+// The feature with every feature that must go with it, in feature order:
+// an instance array, its master and its instances go together, and so do
+// an embedded group and its members.
+std::vector<tag_t> together_with(tag_t feature) {
+    std::set<tag_t> found;
+    std::vector<tag_t> todo{feature};
+    while (!todo.empty()) {
+        const tag_t t = todo.back();
+        todo.pop_back();
+        if (hx::feature::record(t) == nullptr || !found.insert(t).second) continue;
+        if (const hx::iset::Array* a = hx::iset::find_array(t)) {
+            todo.push_back(a->master);
+            todo.insert(todo.end(), a->instances.begin(), a->instances.end());
+        }
+        if (const tag_t array = hx::iset::array_of(t); array != NULL_TAG) todo.push_back(array);
+        for (tag_t array : hx::iset::arrays_of_master(t)) todo.push_back(array);
+        if (const hx::feature::Group* g = hx::feature::group_of(t); g && g->embedded)
+            todo.insert(todo.end(), g->members.begin(), g->members.end());
+        for (tag_t group : hx::feature::groups_holding(t))
+            if (hx::feature::group_of(group)->embedded) todo.push_back(group);
+    }
+    std::vector<tag_t> out(found.begin(), found.end());
+    sort_in_feature_order(&out);
+    return out;
+}
+
+int add_together(const hx::HostCall& call, Norvik::OM::Set* frecs, FEATURE_RECORD_p_t frec) {
+    if (call.programmed()) return call.result<int>();
+    const Norvik::FEATURE_RECORD* f = hx::feature::live(frec);
+    if (f == nullptr) return FREC_ERR_NO_FEATURE;
+    if (!is_set(frecs)) return OM_ERR_INVALID_OBJECT;
+    for (tag_t t : together_with(f->Tag())) frecs->add(hx::feature::record(t));
+    return 0;
+}
+
+int remove_together(const hx::HostCall& call, Norvik::OM::Set* frecs, FEATURE_RECORD_p_t frec) {
+    if (call.programmed()) return call.result<int>();
+    const Norvik::FEATURE_RECORD* f = hx::feature::live(frec);
+    if (f == nullptr) return FREC_ERR_NO_FEATURE;
+    if (!is_set(frecs)) return OM_ERR_INVALID_OBJECT;
+    for (tag_t t : together_with(f->Tag()))
+        if (frecs->contains(hx::feature::record(t))) frecs->remove(hx::feature::record(t));
+    return 0;
+}
+
+}  // namespace
 
 int MODL_REDEF_reattach(FEATURE_RECORD_p_t frec, logical* changed) {
     if (changed) *changed = false;
@@ -36,4 +116,49 @@ int MODL_REDEF_replace_frecs(int original_count, FEATURE_RECORD_p_t* originals, 
     if (count) *count = 0;
     return hx::recorded<int>(__func__, original_count, originals, replacement_count, replacements, dependent_count,
                              dependents, old_objects, new_objects, pair_count, mode, retain, features, count);
+}
+
+int MODL_REDEF_ask_children_to_reparent(Norvik::OM::Set* originals, Norvik::OM::Set* children) {
+    hx::HostCall call(__func__, originals, children);
+    if (call.programmed()) return call.result<int>();
+    if (!is_set(originals) || !is_set(children)) return OM_ERR_INVALID_OBJECT;
+    std::vector<tag_t> chosen;
+    if (!feature_tags(originals, &chosen)) return FREC_ERR_NO_FEATURE;
+    std::vector<tag_t> found;
+    for (tag_t original : chosen)
+        for (tag_t child : hx::feature::children_of(original))
+            if (!std::count(chosen.begin(), chosen.end(), child) && !std::count(found.begin(), found.end(), child))
+                found.push_back(child);
+    sort_in_feature_order(&found);
+    OM_delete_all_from_set(children);
+    for (tag_t child : found) children->add(hx::feature::record(child));
+    return 0;
+}
+
+int MODL_REDEF_get_frecs_to_delete(Norvik::OM::Set* replacements, tag_t root_bref, Norvik::OM::Set* frecs) {
+    hx::HostCall call(__func__, replacements, root_bref, frecs);
+    if (call.programmed()) return call.result<int>();
+    if (!is_set(replacements) || !is_set(frecs)) return OM_ERR_INVALID_OBJECT;
+    std::vector<tag_t> kept;
+    if (!feature_tags(replacements, &kept)) return FREC_ERR_NO_FEATURE;
+    if (!hx::feature::is_body_reference(root_bref)) return FREC_ERR_NO_BODY;
+    for (tag_t feature : hx::feature::features_on_bref(root_bref))
+        if (!std::count(kept.begin(), kept.end(), feature)) frecs->add(hx::feature::record(feature));
+    return 0;
+}
+
+int MODL_REDEF_add_codep_repl_frecs(Norvik::OM::Set* frecs, FEATURE_RECORD_p_t frec) {
+    return add_together(hx::HostCall(__func__, frecs, frec), frecs, frec);
+}
+
+int MODL_REDEF_add_codep_replm_frecs(Norvik::OM::Set* frecs, FEATURE_RECORD_p_t frec) {
+    return add_together(hx::HostCall(__func__, frecs, frec), frecs, frec);
+}
+
+int MODL_REDEF_remove_codep_repl_frecs(Norvik::OM::Set* frecs, FEATURE_RECORD_p_t frec) {
+    return remove_together(hx::HostCall(__func__, frecs, frec), frecs, frec);
+}
+
+int MODL_REDEF_remove_codep_replm_frecs(Norvik::OM::Set* frecs, FEATURE_RECORD_p_t frec) {
+    return remove_together(hx::HostCall(__func__, frecs, frec), frecs, frec);
 }

@@ -4,6 +4,9 @@
 // replacements, and the replace itself. Recorded: each call journals its
 // arguments and fills nothing; *changed of the reattach is programmable
 // (false), the others' answers and host exceptions through hx::program.
+// The children to reparent, the features a replace deletes and the
+// features that must go with a chosen one answer from the part model (and
+// may be programmed as well).
 #pragma once
 
 #include "hxcore/om_set.h"
@@ -41,3 +44,26 @@ int MODL_REDEF_replace_frecs(int original_count, FEATURE_RECORD_p_t* originals, 
                              FEATURE_RECORD_p_t* replacements, int dependent_count, FEATURE_RECORD_p_t* dependents,
                              tag_t* old_objects, tag_t* new_objects, int pair_count, int mode, logical retain,
                              FEATURE_RECORD_p_t** features, int* count);
+
+// The features outside the set `originals` that have a parent in it (the
+// dependents whose parents the replace moves to the replacements): the set
+// `children` holds exactly them afterwards, in feature order. 0,
+// OM_ERR_INVALID_OBJECT for no set, or FREC_ERR_NO_FEATURE for an original
+// that is no live feature (nothing changed).
+int MODL_REDEF_ask_children_to_reparent(Norvik::OM::Set* originals, Norvik::OM::Set* children);
+// The features that a replace by the replacements themselves deletes: those
+// on the replacements' root body reference `root_bref` that are not
+// replacements, added to `frecs` in feature order. 0, OM_ERR_INVALID_OBJECT
+// for no set, FREC_ERR_NO_FEATURE for a replacement that is no live
+// feature, or FREC_ERR_NO_BODY for no body reference (nothing added).
+int MODL_REDEF_get_frecs_to_delete(Norvik::OM::Set* replacements, tag_t root_bref, Norvik::OM::Set* frecs);
+// The features that must go with a feature chosen as an original (repl) or
+// a replacement (replm), by one rule for both: an instance array goes with
+// its master and its instances, and an embedded group with its members.
+// add_ puts the feature and those into `frecs` in feature order (a member
+// already there stays); remove_ takes them out. 0, FREC_ERR_NO_FEATURE, or
+// OM_ERR_INVALID_OBJECT for no set (nothing changed).
+int MODL_REDEF_add_codep_repl_frecs(Norvik::OM::Set* frecs, FEATURE_RECORD_p_t frec);
+int MODL_REDEF_add_codep_replm_frecs(Norvik::OM::Set* frecs, FEATURE_RECORD_p_t frec);
+int MODL_REDEF_remove_codep_repl_frecs(Norvik::OM::Set* frecs, FEATURE_RECORD_p_t frec);
+int MODL_REDEF_remove_codep_replm_frecs(Norvik::OM::Set* frecs, FEATURE_RECORD_p_t frec);

@@ -424,6 +424,17 @@ tag_t EXP_ask_exp_of_var(tag_t part, const char* name) {
     return name ? find_by_name(part, name) : NULL_TAG;
 }
 
+int EXP_ask_num_exps(tag_t part, int* count) {
+    hx::HostCall call(__func__, part, count);
+    if (call.programmed()) return call.result<int>();
+    if (count) *count = 0;
+    if (hx::part::find_part(part) == nullptr) return EXP_ERR_NO_PART;
+    if (count)
+        *count = static_cast<int>(std::count_if(state().table.rows().begin(), state().table.rows().end(),
+                                                [part](const auto& row) { return row.second.part == part; }));
+    return 0;
+}
+
 int EXP_ask_exps(tag_t part, int* count, tag_t** exps) {
     hx::HostCall call(__func__, part, count, exps);
     if (call.programmed()) return call.result<int>();
@@ -642,6 +653,15 @@ int EXP_convert_const(tag_t exp) {
     return 0;
 }
 logical EXP_is_exp_locked(tag_t exp) { return flag_of(hx::HostCall(__func__, exp), exp, &hx::exp::Flags::locked); }
+int EXP_set_locked_persistent(tag_t exp, logical locked) {
+    hx::HostCall call(__func__, exp, locked);
+    if (call.programmed()) return call.result<int>();
+    const Expression* e = find(exp);
+    if (e == nullptr) return EXP_ERR_NO_EXP;
+    if (e->flags.locked != static_cast<bool>(locked))
+        state().table.change(exp, [locked](Expression& x) { x.flags.locked = locked; }, "expression lock");
+    return 0;
+}
 logical EXP_is_user_locked(tag_t exp) { return flag_of(hx::HostCall(__func__, exp), exp, &hx::exp::Flags::user_locked); }
 logical EXP_is_edit_locked(tag_t exp) { return flag_of(hx::HostCall(__func__, exp), exp, &hx::exp::Flags::edit_locked); }
 logical EXP_zv_is_measure_exp(tag_t exp) { return flag_of(hx::HostCall(__func__, exp), exp, &hx::exp::Flags::measurement); }

@@ -68,6 +68,9 @@ tag_t EXP_ask_exp_of_var(tag_t part, const char* name);
 // All expressions of the part in creation order, an array from the host
 // allocator freed with SM_free (null when there are none).
 int EXP_ask_exps(tag_t part, int* count, tag_t** exps);
+// How many expressions the part has (all of them, as EXP_ask_exps lists).
+// 0, or EXP_ERR_NO_PART with *count 0.
+int EXP_ask_num_exps(tag_t part, int* count);
 int EXP_ask_unit_type(tag_t exp);
 // Whether the expression exists and its formula evaluates.
 logical EXP_is_exp_valid(tag_t exp);
@@ -120,6 +123,9 @@ int EXP_export_expressions(tag_t part, int mode, const char* file, int sort);
 logical EXP_is_const_exp(tag_t exp);
 int EXP_convert_const(tag_t exp);
 logical EXP_is_exp_locked(tag_t exp);
+// Locks the expression (the lock EXP_is_exp_locked answers) or unlocks it;
+// the lock is kept with the part, and undoable. 0, or EXP_ERR_NO_EXP.
+int EXP_set_locked_persistent(tag_t exp, logical locked);
 logical EXP_is_user_locked(tag_t exp);
 logical EXP_is_edit_locked(tag_t exp);
 logical EXP_zv_is_measure_exp(tag_t exp);

@@ -194,6 +194,53 @@ TEST_F(ExpTest, AConstantBecomesOrdinaryUndoablyAndGeometricOnesAreListedOnReque
     EXPECT_EQ(names(EXP_ask_sorted_exps_w_gexp), "arc_length height width");
 }
 
+// The count takes every expression of the part, geometric and constant ones
+// too, so a caller sizing rows by it has room for the sorted list.
+TEST_F(ExpTest, CountTakesEveryExpressionOfThePart) {
+    tag_t constant = NULL_TAG;
+    ASSERT_EQ(EXP_create_const(part.tag(), "2.5", &constant), 0);
+    ASSERT_TRUE(hx::exp::set_flags(hx::exp::create(part.tag(), "arc_length", "12"), {.geometric = true}));
+    FixturePart other("bracket");
+    hx::exp::create(other.tag(), "gap", "1");
+
+    struct CountCase {
+        tag_t part;
+        int status;
+        int count;
+    };
+    const CountCase cases[] = {
+        {part.tag(), 0, 4},
+        {other.tag(), 0, 1},
+        {EXP_ask_exp_of_var(part.tag(), "width"), EXP_ERR_NO_PART, 0},
+        {NULL_TAG, EXP_ERR_NO_PART, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        int count = -1;
+        EXPECT_EQ(EXP_ask_num_exps(c.part, &count), c.status);
+        EXPECT_EQ(count, c.count);
+    }
+}
+
+TEST_F(ExpTest, PersistentLockIsKeptAndUndoable) {
+    const tag_t width = EXP_ask_exp_of_var(part.tag(), "width");
+    const tag_t height = EXP_ask_exp_of_var(part.tag(), "height");
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Lock");
+    ASSERT_EQ(EXP_set_locked_persistent(width, true), 0);
+    EXPECT_TRUE(EXP_is_exp_locked(width));
+    EXPECT_FALSE(EXP_is_exp_locked(height));
+    EXPECT_FALSE(EXP_is_user_locked(width));  // the user's lock is another flag
+    ASSERT_EQ(EXP_set_locked_persistent(width, false), 0);
+    EXPECT_FALSE(EXP_is_exp_locked(width));
+    ASSERT_EQ(EXP_set_locked_persistent(width, true), 0);
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
+    UNDO_QJ_delete_mark(mark, nullptr);
+    EXPECT_FALSE(EXP_is_exp_locked(width));
+
+    EXPECT_EQ(EXP_set_locked_persistent(part.tag(), true), EXP_ERR_NO_EXP);
+    EXPECT_EQ(EXP_set_locked_persistent(NULL_TAG, true), EXP_ERR_NO_EXP);
+}
+
 struct DissectCase {
     const char* text;
     int status;
