@@ -70,6 +70,8 @@ struct UdfsState {
     hx::model::LoggedTable<InstanceData> instances;
     // The FSET_exp records handed out, per definition, rebuilt when asked.
     std::map<tag_t, std::vector<Norvik::FSET_exp>> handed_out;
+    int target_layer = -1;
+    bool copy_rules = true;
 };
 
 UdfsState& state() {
@@ -497,7 +499,34 @@ int UDFS_ask_udf_references(FEATURE_RECORD_p_t instance, int* count, tag_t** ref
     return 0;
 }
 
+int UDFS_ask_target_layer() {
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    return state().target_layer;
+}
+
+void UDFS_set_target_layer(int layer) {
+    hx::HostCall call(__func__, layer);
+    state().target_layer = layer;
+}
+
+logical UDFS_use_original_layer() { return hx::recorded<logical>(__func__); }
+
+void UDFS_set_copy_rule(logical copy_rules) {
+    hx::HostCall call(__func__, copy_rules);
+    state().copy_rules = copy_rules != 0;
+}
+
+int UDFS_invoke_on_modify(FEATURE_RECORD_p_t instance) { return hx::recorded<int>(__func__, instance); }
+
+FEATURE_RECORD_p_t UDFS_ask_position_feature(FEATURE_RECORD_p_t instance) {
+    hx::HostCall call(__func__, instance);
+    return call.programmed() ? hx::feature::record(call.result<tag_t>()) : nullptr;
+}
+
 namespace hx::udf {
+
+bool copy_rules() { return state().copy_rules; }
 
 std::string definition_name(tag_t definition) {
     const DefinitionData* d = hx::feature::record(definition) ? state().definitions.find(definition) : nullptr;

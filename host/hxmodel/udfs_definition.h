@@ -123,7 +123,27 @@ int UDFS_replace_parents(FEATURE_RECORD_p_t instance, Norvik::OM_tag_map* map, c
 // (NULL_TAG where none was mapped), a host block. 0 or UDFS_ERR_NO_INSTANCE.
 int UDFS_ask_udf_references(FEATURE_RECORD_p_t instance, int* count, tag_t** references);
 
+// Placement settings the host keeps for the session. The target layer the
+// placed features go to: -1 the work layer (the start), -2 the original
+// layers, else a layer number; the layer option the user chose is set back
+// at the end of each placement.
+int UDFS_ask_target_layer();
+void UDFS_set_target_layer(int layer);
+// Recorded (false unless programmed): whether placement keeps the
+// definition's layers.
+logical UDFS_use_original_layer();
+// Whether copying features copies their rules too (on at the start);
+// placement turns it off around its copy.
+void UDFS_set_copy_rule(logical copy_rules);
+// Recorded: the host's modify hook of a placed rule-language instance (0
+// unless programmed), and the positioning feature of an instance (null
+// unless programmed).
+int UDFS_invoke_on_modify(FEATURE_RECORD_p_t instance);
+FEATURE_RECORD_p_t UDFS_ask_position_feature(FEATURE_RECORD_p_t instance);
+
 namespace hx::udf {
+// Whether copied features take their rules along (UDFS_set_copy_rule).
+bool copy_rules();
 // The definition's name, "" for anything else (not journaled).
 std::string definition_name(tag_t definition);
 // The definition feature of the part named `name` (any case), NULL_TAG for none.

@@ -90,6 +90,18 @@ void write_text(const std::string& text, char* out) {
 
 void copy_field(const char* text, char* field) { write_text(text ? text : "", field); }
 
+// The library an entry `name` is written to, named or given by its folder:
+// 0, or why the entry cannot go there.
+int library_for_entry(const char* name, const char* library, const char* path, Library** found) {
+    if (!good_entry_name(name)) return UDFS_ERR_BAD_ENTRY_NAME;
+    Library* l = find_library(library);
+    if (l == nullptr) l = find_library_by_path(path);
+    if (l == nullptr) return UDFS_ERR_NO_LIBRARY;
+    if (!l->writable) return UDFS_ERR_NOT_WRITABLE;
+    *found = l;
+    return 0;
+}
+
 // One line per entry, its four texts separated by tabs.
 bool write_index(const Library& library, const std::vector<LibraryEntry>& entries) {
     std::vector<std::string> lines;
@@ -405,11 +417,8 @@ int UDFS_save_udfs_in_library(int source, const char* name, const char* library,
                               const char* url, const char* part_name, const char* part_spec, const char* path) {
     hx::HostCall call(__func__, source, name, library, image_path, url, part_name, part_spec, path);
     if (call.programmed()) return call.result<int>();
-    if (!good_entry_name(name)) return UDFS_ERR_BAD_ENTRY_NAME;
-    Library* l = find_library(library);
-    if (l == nullptr) l = find_library_by_path(path);
-    if (l == nullptr) return UDFS_ERR_NO_LIBRARY;
-    if (!l->writable) return UDFS_ERR_NOT_WRITABLE;
+    Library* l = nullptr;
+    if (int status = library_for_entry(name, library, path, &l); status != 0) return status;
     if (std::any_of(l->entries.begin(), l->entries.end(), [&](const LibraryEntry& e) { return e.name == name; }))
         return UDFS_ERR_ENTRY_EXISTS;
     const tag_t work = CONTEXT_ask_work_part();
@@ -444,11 +453,8 @@ int UDFS_update_library(int source, const char* temp_image, const char* image, c
                         const char* part_file, const char* library_path, const char* entry_text) {
     hx::HostCall call(__func__, source, temp_image, image, library, name, part_file, library_path, entry_text);
     if (call.programmed()) return call.result<int>();
-    if (!good_entry_name(name)) return UDFS_ERR_BAD_ENTRY_NAME;
-    Library* l = find_library(library);
-    if (l == nullptr) l = find_library_by_path(library_path);
-    if (l == nullptr) return UDFS_ERR_NO_LIBRARY;
-    if (!l->writable) return UDFS_ERR_NOT_WRITABLE;
+    Library* l = nullptr;
+    if (int status = library_for_entry(name, library, library_path, &l); status != 0) return status;
     std::string resolved;
     if (part_file == nullptr || hx::files::resolve(part_file, &resolved) != 0 || !hx::files::exists(resolved))
         return CFI_ERR_NO_FILE;
