@@ -200,8 +200,12 @@ TEST_F(UdfsTest, BadDefinitionInputIsRefusedAndMakesNothing) {
     const std::vector<tag_t> before = features_of(part.tag());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // A deleted feature's record is gone: the caller is left holding a
+        // pointer that is no feature record.
         std::vector<FEATURE_RECORD_p_t> records;
-        for (tag_t f : c.features) records.push_back(FREC_ask_frec_of_tag(f) ? FREC_ask_frec_of_tag(f) : reinterpret_cast<FEATURE_RECORD_p_t>(&no_expression));
+        for (tag_t f : c.features)
+            records.push_back(FREC_ask_frec_of_tag(f) ? FREC_ask_frec_of_tag(f)
+                                                      : reinterpret_cast<FEATURE_RECORD_p_t>(&no_expression));
         UDFS_exp_t* exps[] = {c.exp};
         tag_t refs[] = {c.reference};
         EXPECT_EQ(UDFS_create_def(records.data(), c.count, exps, c.exp ? 1 : 0, refs, nullptr, 1, c.name, 1), nullptr);
