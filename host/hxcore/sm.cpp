@@ -1,5 +1,6 @@
 #include "hxcore/sm.h"
 #include "hxcore/sm_mark.h"
+#include "hxcore/sm_texts.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -312,4 +313,23 @@ std::size_t report_freed_pointers(const void* memory, std::size_t bytes, const c
     return found;
 }
 
+}  // namespace hx
+
+namespace hx {
+int copy_texts_to_block(const std::vector<std::string>& texts, char*** out) {
+    std::vector<char*> copies;
+    for (const std::string& text : texts) {
+        char* copy = SM_string_copy(text.c_str());
+        if (copy == nullptr) {
+            for (char* made : copies) SM_free(made);
+            if (out) *out = nullptr;
+            return 0;
+        }
+        copies.push_back(copy);
+    }
+    const int count = copy_to_block(copies, out);
+    if (count != static_cast<int>(copies.size()) || out == nullptr)
+        for (char* made : copies) SM_free(made);
+    return count;
+}
 }  // namespace hx

@@ -106,8 +106,9 @@ struct Flags {
 };
 
 void set_flags(tag_t feature, Flags flags);
-// A feature group (parameters of FSET_parms) with these members. Undoable.
-tag_t create_group(tag_t part, const std::string& name, std::vector<tag_t> members);
+// A feature group (parameters of FSET_parms, or of `class_id` derived from
+// it) with these members. Undoable.
+tag_t create_group(tag_t part, const std::string& name, std::vector<tag_t> members, ClassId class_id = 0);
 Flags flags(tag_t feature);
 // The feature of a feature tag (itself), a dimension or an entity; NULL_TAG for none.
 tag_t feature_of_object(tag_t object);

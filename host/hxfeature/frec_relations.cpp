@@ -276,13 +276,14 @@ int set_suppress_expression(tag_t feature, tag_t exp) {
     return 0;
 }
 
-int make_group(tag_t part, const std::string& name, const std::vector<tag_t>& members, bool embedded, tag_t* group) {
+int make_group(tag_t part, const std::string& name, const std::vector<tag_t>& members, bool embedded, tag_t* group,
+               ClassId class_id) {
     *group = NULL_TAG;
     for (tag_t m : members)
         if (record(m) == nullptr) return FSET_ERR_BAD_MEMBER;
     if (int s = check_members(NULL_TAG, part, members); s != 0) return s;
     if (int s = membership_conflict(NULL_TAG, members, embedded, nullptr); s != 0) return s;
-    const tag_t made = create_group(part, name, members);
+    const tag_t made = create_group(part, name, members, class_id);
     if (made == NULL_TAG) return FSET_ERR_BAD_MEMBER;
     if (embedded) state().groups.change(made, [](Group& g) { g.embedded = true; }, "group hidden flag");
     Norvik::OM::UserObjectName::Set(made, name.c_str());  // the name the group dialogs show
@@ -290,8 +291,8 @@ int make_group(tag_t part, const std::string& name, const std::vector<tag_t>& me
     return 0;
 }
 
-tag_t create_group(tag_t part, const std::string& name, std::vector<tag_t> members) {
-    tag_t group = create_feature(part, {Norvik::FSET_parmsClassId, name, {}});
+tag_t create_group(tag_t part, const std::string& name, std::vector<tag_t> members, ClassId class_id) {
+    tag_t group = create_feature(part, {class_id != 0 ? class_id : Norvik::FSET_parmsClassId, name, {}});
     if (group != NULL_TAG) state().groups.put(group, Group{std::move(members), false}, "group members");
     return group;
 }

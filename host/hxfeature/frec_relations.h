@@ -171,8 +171,10 @@ struct Group {
     bool embedded = false;
 };
 // FSET_create_fset without the call: 0 and the new group's tag, or an
-// FSET_ERR_* code and nothing made.
-int make_group(tag_t part, const std::string& name, const std::vector<tag_t>& members, bool embedded, tag_t* group);
+// FSET_ERR_* code and nothing made. `class_id` is FSET_parms or a class
+// derived from it (0: FSET_parms); user-defined features are such groups.
+int make_group(tag_t part, const std::string& name, const std::vector<tag_t>& members, bool embedded, tag_t* group,
+               ClassId class_id = 0);
 const Group* group_of(tag_t group);
 // The live groups holding the feature, oldest first.
 std::vector<tag_t> groups_holding(tag_t feature);

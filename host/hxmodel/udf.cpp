@@ -11,6 +11,7 @@
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxmodel/udfs_definition.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -269,7 +270,7 @@ logical UDFS_is_a_udfs(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<logical>();
     const FEATURE_RECORD_p_t f = hx::feature::live(frec);
-    return f && state().placed.count(f->Tag()) > 0;
+    return f && (state().placed.count(f->Tag()) > 0 || hx::udf::is_instance(f->Tag()));
 }
 
 void UDFS_enter_function(void (*entry)()) {
@@ -279,6 +280,7 @@ void UDFS_enter_function(void (*entry)()) {
 
 namespace hx::udf {
 void add_definition(const std::string& file, Definition definition) { state().files[file] = std::move(definition); }
+bool has_definition(const std::string& file) { return state().files.count(file) > 0; }
 void mark_placed(tag_t feature) { state().placed.insert(feature); }
 }  // namespace hx::udf
 

@@ -180,8 +180,11 @@ struct Definition {
     std::vector<tag_t> components;
     tag_t guide_feature = NULL_TAG;  // the sweep whose guide curves are edited
 };
-// Makes `file` a definition file udf_import_file can import.
+// Makes `file` a definition file udf_import_file can import (the library
+// saves its entries' definitions this way, hxmodel/udfs_library.h).
 void add_definition(const std::string& file, Definition definition);
+// Whether `file` holds a definition udf_import_file can import.
+bool has_definition(const std::string& file);
 // The axis get_feature_axis answers for a feature (until reset).
 void set_feature_axis(tag_t feature, const double axis[3]);
 // Marks a feature as a placed user-defined feature.

@@ -69,3 +69,5 @@ int HELP_pop_context() {
 namespace hx::help {
 const std::vector<std::string>& contexts() { return state().stack; }
 }  // namespace hx::help
+
+void HELP__display_inbrowser(const char* address) { hx::recorded<void>(__func__, address); }

@@ -9,6 +9,10 @@ int HELP_push_context(const char* context);
 int HELP_push_primary_context(const char* context);
 // 1 when no context is pushed.
 int HELP_pop_context();
+// Shows a help page (an address taken from a library entry) in the user's
+// web browser. Recorded only: the address is data, never run or opened, so
+// a session or test never starts anything.
+void HELP__display_inbrowser(const char* address);
 
 namespace hx::help {
 const std::vector<std::string>& contexts();  // innermost last

@@ -1,0 +1,153 @@
+// User-defined feature definitions and their placed instances as the host
+// keeps them in the part model. A definition is a feature group of the
+// features it was made from (parameters `UDFS_def_parms`, derived from
+// FSET_parms) carrying its input expressions, its references with their
+// prompts, its name and whether its instances may be exploded. An instance
+// is a feature group of the copies placement made (parameters
+// `UDFS_ins_parms`), remembering its definition and the references it was
+// placed on. Every change is undoable with the rest of the model; a call
+// that is refused answers an error code (or null) and changes nothing.
+#pragma once
+
+#include <string>
+
+#include "hxcore/om_tag_set.h"
+#include "hxfeature/frec.h"
+#include "hxpartdoc/exp.h"
+
+namespace Norvik {
+// The expression object a definition's restriction records point at.
+using EXP_generic = EXP_expression;
+extern OM::ClassId UDFS_def_parmsClassId;
+extern OM::ClassId UDFS_ins_parmsClassId;
+
+// One input expression of a definition as the definition hands it out: the
+// expression, its name in the definition, the value it was defined with
+// and, for a range, its two ends (empty texts otherwise). Owned by the
+// definition; valid until it changes.
+struct FSET_exp {
+    EXP_generic* exp;
+    char exp_name[133];
+    double define_value;
+    char low_end[256];
+    char high_end[256];
+};
+}  // namespace Norvik
+
+inline constexpr int UDFS_ERR_NO_DEFINITION_FEATURE = 671200;  // not a live definition feature
+inline constexpr int UDFS_ERR_NO_INSTANCE = 671201;            // not a live placed user-defined feature
+inline constexpr int UDFS_ERR_BAD_INPUT = 671202;   // a feature, expression or reference that is no live one of the part, or a bad count
+inline constexpr int UDFS_ERR_NO_EXPLODE = 671203;  // the definition does not allow its instances to be exploded
+inline constexpr int UDFS_ERR_NO_MEMORY = 671204;   // a block for the answer could not be had (nothing handed out)
+
+// Restriction kinds of an input expression.
+inline constexpr int UDFS_EXP_PLAIN = 0;
+inline constexpr int UDFS_EXP_OPTIONS = 1;
+inline constexpr int UDFS_EXP_RANGE = 2;
+
+// The host's record of one input expression of a definition. The caller of
+// UDFS_create_def and UDFS_redefine_def owns the records it hands in (they
+// are copied); the records UDFS_get_def_info hands out are host blocks the
+// caller frees with UDFS_free_exp.
+struct UDFS_exp_t {
+    int kind;                        // UDFS_EXP_PLAIN, UDFS_EXP_OPTIONS, UDFS_EXP_RANGE
+    Norvik::EXP_generic* expression;
+    char prompt[256];                // shown when the feature is placed
+    char** options;                  // kind 1: option values, a null-terminated array of host blocks
+    int num_options;
+    char min[256];                   // kind 2: the range's ends as texts
+    char max[256];
+    int real;                        // kind 2: 1 a number range, 0 a whole-number range
+};
+// Frees a record UDFS_get_def_info handed out, with its option values.
+void UDFS_free_exp(UDFS_exp_t* exp);
+
+// Makes a definition feature of the features' part from `features` (none
+// for a module definition; then the work part), its input expressions,
+// references with their prompts, `name` and the explode flag. Null when
+// refused: a null or empty name, a negative count, a feature that is no live
+// feature of one part, an expression that is no expression of that part, a
+// null reference. Undoable.
+FEATURE_RECORD_p_t UDFS_create_def(FEATURE_RECORD_p_t* features, int num_features, UDFS_exp_t** exps, int num_exps,
+                                   const tag_t* ref_tags, char** ref_prompts, int num_refs, const char* name,
+                                   int allow_explode);
+// Gives the definition these features, expressions, references and explode
+// flag (its name stays). 0, UDFS_ERR_NO_DEFINITION_FEATURE or
+// UDFS_ERR_BAD_INPUT (nothing changed). Undoable.
+int UDFS_redefine_def(FEATURE_RECORD_p_t definition, FEATURE_RECORD_p_t* features, int num_features,
+                      UDFS_exp_t** exps, int num_exps, const tag_t* ref_tags, char** ref_prompts, int num_refs,
+                      int allow_explode);
+// What a definition holds: its expression records (each freed with
+// UDFS_free_exp, the array with SM_free), its references and prompts (host
+// blocks: the array, each prompt), its feature count, its name (a host
+// text) and its explode flag. Every out-parameter may be null. 0 or
+// UDFS_ERR_NO_DEFINITION_FEATURE (outputs cleared).
+int UDFS_get_def_info(FEATURE_RECORD_p_t definition, UDFS_exp_t*** exps, int* num_exps, tag_t** ref_tags,
+                      char*** ref_prompts, int* num_refs, int* num_features, char** name, int* allow_explode);
+// The definition's references, their prompt names and one flag byte each
+// (1: the reference was added as loose geometry, 0: a parent of a feature),
+// and its expressions as FSET_exp pointers (the definition's own). The
+// arrays and prompts are host blocks the caller frees. `definition` may be a
+// placed instance, which answers its definition's. 0,
+// UDFS_ERR_NO_DEFINITION_FEATURE (outputs cleared).
+int UDFS_ask_definition(FEATURE_RECORD_p_t definition, tag_t** references, char*** prompts, int* num_refs,
+                        char** flags, Norvik::FSET_exp*** exps, int* num_exps);
+// The features of a definition or of a placed instance, in their order (a
+// host block). 0, or UDFS_ERR_NO_DEFINITION_FEATURE for anything else.
+int UDFS_ask_udf_features(FEATURE_RECORD_p_t udf, int* count, FEATURE_RECORD_p_t** features);
+// The references without repeats, in first-seen order, with the name each
+// had where it first appeared (host blocks). 0 or UDFS_ERR_BAD_INPUT.
+int UDFS_collapse_references(int count, const tag_t* references, char** names, int* unique_count, tag_t** unique,
+                             char*** unique_names);
+
+// The instance of a placement: a feature of `class_id` (UDFS_ins_parms or a
+// class derived from it) in the work part grouping the copies `map` holds
+// of the definition's features, in the definition's order, remembering the
+// definition, its preview file and the references the map maps. Null when
+// the definition is none, the class is no such class, or the map holds no
+// live copy of a feature of the definition. Undoable.
+FEATURE_RECORD_p_t UDFS_create_inst_feature(FEATURE_RECORD_p_t definition, const char* preview_file,
+                                            Norvik::OM_tag_map* map, Norvik::OM::ClassId class_id);
+// Dissolves a placed instance: its features stay as plain features. 0,
+// UDFS_ERR_NO_INSTANCE or UDFS_ERR_NO_EXPLODE. Undoable.
+int UDFS_explode_udf(FEATURE_RECORD_p_t instance);
+// The instance's definition, null for anything else.
+FEATURE_RECORD_p_t UDFS_ask_definition_of_instance(FEATURE_RECORD_p_t instance);
+// Moves the instance onto new references: each of the first `count` old
+// references that `map` maps becomes the mapped object, in the instance's
+// reference list and among the parents of its features. 0,
+// UDFS_ERR_NO_INSTANCE, or the parent check's code (nothing changed).
+// Undoable.
+int UDFS_replace_parents(FEATURE_RECORD_p_t instance, Norvik::OM_tag_map* map, const tag_t* references, int count);
+// The references an instance was placed on, in the definition's order
+// (NULL_TAG where none was mapped), a host block. 0 or UDFS_ERR_NO_INSTANCE.
+int UDFS_ask_udf_references(FEATURE_RECORD_p_t instance, int* count, tag_t** references);
+
+// Placement settings the host keeps for the session. The target layer the
+// placed features go to: -1 the work layer (the start), -2 the original
+// layers, else a layer number; the layer option the user chose is set back
+// at the end of each placement.
+int UDFS_ask_target_layer();
+void UDFS_set_target_layer(int layer);
+// Recorded (false unless programmed): whether placement keeps the
+// definition's layers.
+logical UDFS_use_original_layer();
+// Whether copying features copies their rules too (on at the start);
+// placement turns it off around its copy.
+void UDFS_set_copy_rule(logical copy_rules);
+// Recorded: the host's modify hook of a placed rule-language instance (0
+// unless programmed), and the positioning feature of an instance (null
+// unless programmed).
+int UDFS_invoke_on_modify(FEATURE_RECORD_p_t instance);
+FEATURE_RECORD_p_t UDFS_ask_position_feature(FEATURE_RECORD_p_t instance);
+
+namespace hx::udf {
+// Whether copied features take their rules along (UDFS_set_copy_rule).
+bool copy_rules();
+// The definition's name, "" for anything else (not journaled).
+std::string definition_name(tag_t definition);
+// The definition feature of the part named `name` (any case), NULL_TAG for none.
+tag_t find_definition(tag_t part, const std::string& name);
+// Whether the feature is a live placed instance.
+bool is_instance(tag_t feature);
+}  // namespace hx::udf

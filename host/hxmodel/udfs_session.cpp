@@ -1,0 +1,143 @@
+// Session keywords of the user-defined feature library and definitions:
+//   udf-library parts lib/parts            a library whose folder is lib/parts
+//   udf-definition bracket "BRACKET" f1 f2 f3
+//                                          a definition of the work part from
+//                                          the features (UDFS_create_def)
+//   udf-save parts bracket bracket.prt     the definition saved as an entry of
+//                                          the library (UDFS_save_udfs_in_library)
+//   udf-entry parts "Bracket 2" lib/b.prt  an entry for an existing part file
+//                                          (UDFS_update_library)
+//   udf-place b1 bracket                   the host places the definition: a
+//                                          copy of each of its features and the
+//                                          instance grouping them
+// A library call that refuses is the event `udf.refused` {what, code}, so a
+// session can show the refusal and go on. The expectation:
+//   expect udf-entry parts BRACKET exists
+#include <string>
+#include <vector>
+
+#include "hxcore/sm.h"
+#include "hxcore/om_object.h"
+#include "hxfeature/frec.h"
+#include "hxmodel/udfs_definition.h"
+#include "hxmodel/udfs_library.h"
+#include "hxpartdoc/part.h"
+#include "standin/journal.h"
+#include "standin/session.h"
+
+namespace hx::session {
+namespace {
+
+tag_t live_feature(const Replay& replay, const std::string& name) {
+    const tag_t feature = static_cast<tag_t>(replay.lookup(name, "feature"));
+    if (hx::feature::record(feature) == nullptr) throw SessionError("feature \"" + name + "\" no longer exists");
+    return feature;
+}
+
+void refused(const std::string& what, int status) {
+    hx::journal().add_event("udf.refused", std::vector<std::string>{what, std::to_string(status)});
+}
+
+const KeywordRegistrar library_kw{{
+    "udf-library", "udf-library NAME DIR", 2, 2,
+    [](Replay&, const Line& line) {
+        if (int status = hx::udf::add_library(line.arg(0), line.arg(1)); status != 0)
+            throw SessionError("library \"" + line.arg(0) + "\" in \"" + line.arg(1) + "\" refused (" +
+                               std::to_string(status) + ")");
+    },
+}};
+
+const KeywordRegistrar definition_kw{{
+    "udf-definition", "udf-definition NAME \"LABEL\" FEATURE...", 2, 64,
+    [](Replay& replay, const Line& line) {
+        if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is bound already");
+        std::vector<FEATURE_RECORD_p_t> features;
+        for (std::size_t i = 2; i < line.arg_count(); ++i)
+            features.push_back(hx::feature::record(live_feature(replay, line.arg(i))));
+        FEATURE_RECORD_p_t definition = UDFS_create_def(features.data(), static_cast<int>(features.size()), nullptr, 0,
+                                                        nullptr, nullptr, 0, line.arg(1).c_str(), 1);
+        if (definition == nullptr) throw SessionError("definition \"" + line.arg(1) + "\" refused");
+        replay.bind(line.arg(0), "feature", definition->Tag());
+    },
+}};
+
+const KeywordRegistrar save_kw{{
+    "udf-save", "udf-save LIBRARY DEFINITION PARTFILE", 3, 3,
+    [](Replay& replay, const Line& line) {
+        const std::string name = hx::udf::definition_name(live_feature(replay, line.arg(1)));
+        if (name.empty()) throw SessionError("\"" + line.arg(1) + "\" is no definition");
+        if (int status = UDFS_save_udfs_in_library(0, name.c_str(), line.arg(0).c_str(), "", "", line.arg(2).c_str(),
+                                                   line.arg(2).c_str(), "");
+            status != 0)
+            refused(line.arg(1), status);
+    },
+}};
+
+const KeywordRegistrar entry_kw{{
+    "udf-entry", "udf-entry LIBRARY NAME PARTFILE", 3, 3,
+    [](Replay&, const Line& line) {
+        if (int status = UDFS_update_library(0, "", "", line.arg(0).c_str(), line.arg(1).c_str(),
+                                             line.arg(2).c_str(), nullptr, "");
+            status != 0)
+            refused(line.arg(1), status);
+    },
+}};
+
+// What the host's placement does once the user confirmed it: each feature
+// of the definition copied into the work part, the copies mapped, and the
+// instance made from the map.
+const KeywordRegistrar place_kw{{
+    "udf-place", "udf-place NAME DEFINITION", 2, 2,
+    [](Replay& replay, const Line& line) {
+        if (replay.has(line.arg(0))) throw SessionError("\"" + line.arg(0) + "\" is bound already");
+        FEATURE_RECORD_p_t definition = hx::feature::record(live_feature(replay, line.arg(1)));
+        FEATURE_RECORD_p_t* block = nullptr;
+        int count = 0;
+        if (UDFS_ask_udf_features(definition, &count, &block) != 0)
+            throw SessionError("\"" + line.arg(1) + "\" is no definition");
+        const std::vector<FEATURE_RECORD_p_t> features(block, block + count);
+        SM_free(block);
+        // The map goes on every way out, a host exception's included.
+        struct MapGuard {
+            Norvik::OM_tag_map* map;
+            ~MapGuard() {
+                if (map) OM_delete_object(map);
+            }
+        } guard{OM_create_tag_map()};
+        Norvik::OM_tag_map* map = guard.map;
+        const tag_t work = CONTEXT_ask_work_part();
+        for (FEATURE_RECORD_p_t original : features) {
+            const tag_t copy = hx::feature::create_feature(
+                work, {hx::feature::parms_of(original->Tag())->ClassId(), hx::feature::name_of(original),
+                       hx::feature::bodies_of(original->Tag())});
+            OM_insert_into_tag_map(map, original->Tag(), copy);
+        }
+        FEATURE_RECORD_p_t instance = UDFS_create_inst_feature(definition, "", map, Norvik::UDFS_ins_parmsClassId);
+        if (instance == nullptr) throw SessionError("placement of \"" + line.arg(1) + "\" refused");
+        replay.bind(line.arg(0), "feature", instance->Tag());
+    },
+}};
+
+const ExpectationRegistrar entry_kind{{
+    "udf-entry", "udf-entry LIBRARY NAME exists|absent", 3, 3,
+    [](Replay&, const Line& line) -> std::string {
+        const std::vector<hx::udf::LibraryEntry>* entries = hx::udf::entries_of(line.arg(0));
+        if (entries == nullptr) return "no library \"" + line.arg(0) + "\"";
+        bool there = false;
+        std::string found = "the library's entries:";
+        for (const hx::udf::LibraryEntry& e : *entries) {
+            there = there || e.name == line.arg(1);
+            found += " \"" + e.name + "\"";
+        }
+        if (there == (line.arg(2) == "exists")) return "";
+        return found;
+    },
+    {"udf.saved", "udf.entry", "udf.refused"},
+    [](const Line& line) {
+        if (line.arg(2) != "exists" && line.arg(2) != "absent")
+            throw SessionError("expected exists or absent, got \"" + line.arg(2) + "\"");
+    },
+}};
+
+}  // namespace
+}  // namespace hx::session
