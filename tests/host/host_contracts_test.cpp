@@ -1,6 +1,7 @@
 // The stand-in keeps the host's own contracts: the answer codes of customer
 // defaults, every argument of the temporary-display calls, the step loops'
-// index and done flag, the classic curve record, out-values programmed by
+// index and done flag, the classic curve record, the coordinate-system
+// constructor's answers, out-values programmed by
 // parameter name, the item
 // kinds of the item dialogs, the selection defaults' client data, the sets
 // and node lists feature queries take, the outputs the copy and replace
@@ -40,8 +41,10 @@
 #include "hxmodel/udf.h"
 #include "hxmodel/varoff.h"
 #include "hxmodelgeom/skin_profile.h"
+#include "hxuihelp/xform.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
+#include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
@@ -217,6 +220,35 @@ TEST_F(HostContractsTest, ClassicCurveRecordServesArcsAndThePlanarityTest) {
     EXPECT_EQ(e7009(&bare, &area, &untouched), 1);
     EXPECT_EQ(e7009(nullptr, &area, &untouched), 1);
     EXPECT_EQ(untouched.radius, -1);
+}
+
+// The coordinate-system constructor answers a constructed system with OK
+// (-2); Back and Cancel hand back no system.
+TEST_F(HostContractsTest, CoordinateSystemConstructorAnswersOkWithTheSystem) {
+    FixturePart part{"frames"};
+    const tag_t csys = hx::entity::create_object(part.tag(), 45, 0);
+    struct Case {
+        const char* what;
+        std::function<void(hx::ScriptedUser&)> user;
+        int response;
+        tag_t constructed;
+    } cases[] = {
+        {"a system", [&](hx::ScriptedUser& u) { u.select({csys}); }, -2, csys},
+        {"Back", [](hx::ScriptedUser& u) { u.answer(1); }, 1, NULL_TAG},
+        {"Cancel", [](hx::ScriptedUser& u) { u.answer(2); }, 2, NULL_TAG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.user(hx::user());
+        UI_XFORM_csys_data_s data{};
+        UI_XFORM_options_s options{};
+        ASSERT_EQ(UI_XFORM_init_options(&options), 0);
+        tag_t constructed = NULL_TAG;
+        int response = 0;
+        EXPECT_EQ(UI_XFORM_construct(nullptr, nullptr, &data, &options, &constructed, &response), 0);
+        EXPECT_EQ(response, c.response);
+        EXPECT_EQ(constructed, c.constructed);
+    }
 }
 
 TEST_F(HostContractsTest, OutValuesAreProgrammedByParameterName) {
