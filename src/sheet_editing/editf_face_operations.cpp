@@ -283,7 +283,7 @@ void ui_editf_face_delete(EditfDeleteRecord* record) {
         } else if (step == 2 && answer == kDone) {
             faces.release_entries();
             record->mark = CMERR_set_undo_mark("Delete Face");
-            UNDO_QJ_set_mark_importance(record->mark, nullptr);
+            UNDO_QJ_set_mark_importance(record->mark, nullptr, &record->importance);
             record->changed = true;
             int error = 0;
             ui_delete_brep_faces(faces.tag(), option, &error);
