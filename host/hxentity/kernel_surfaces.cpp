@@ -9,8 +9,6 @@
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
-savcrv_s savcrv{};
-
 namespace {
 
 struct Arc {
@@ -141,30 +139,6 @@ int KI_crtosu(const double centre[3], const double axis[3], double major, double
     if (surface) *surface = NULL_TAG;
     if (call.programmed()) return vkierr.last_code = call.result<int>();
     return make_torus(centre, axis, major, minor, surface);
-}
-
-int e7009(const tag_t* arc, int* area, savcrv_s* record) {
-    hx::HostCall call(__func__, arc, area, record);
-    if (call.programmed()) return call.result<int>();
-    const auto it = arc ? arcs().find(*arc) : arcs().end();
-    if (it == arcs().end() || record == nullptr) return 1;
-    const Arc& a = it->second;
-    // A frame whose third row is the normal; the centre in that frame.
-    const double* n = a.normal;
-    double x[3], y[3];
-    in_plane_axes(a, x, y);
-    savcrv_s r{};
-    r.radius = a.radius;
-    for (int k = 0; k < 3; ++k) {
-        r.matrix[k] = x[k];
-        r.matrix[3 + k] = y[k];
-        r.matrix[6 + k] = n[k];
-    }
-    for (int row = 0; row < 3; ++row)
-        r.centre[row] = r.matrix[3 * row] * a.centre[0] + r.matrix[3 * row + 1] * a.centre[1] +
-                        r.matrix[3 * row + 2] * a.centre[2];
-    *record = r;
-    return 0;
 }
 
 namespace hx::kernel {

@@ -31,23 +31,11 @@ int KI_crspsu(const double centre[3], double radius, tag_t* surface);
 int KI_crcosu(const double point[3], const double axis[3], double radius, double half_angle, tag_t* surface);
 int KI_crtosu(const double centre[3], const double axis[3], double major, double minor, tag_t* surface);
 
-// The classic arc record that e7009 fills: the radius, the centre in the
-// arc's own frame and the frame (three rows: x axis, y axis, normal).
-struct savcrv_s {
-    double radius;
-    double centre[3];
-    double matrix[9];
-};
-extern "C" savcrv_s savcrv;
-// Evaluates an arc into the record. `area` is the caller's work word, kept
-// as given. 0, or 1 for a tag that is not an arc.
-int e7009(const tag_t* arc, int* area, savcrv_s* record);
-
 namespace hx::kernel {
 // A fixture arc of the part: centre, unit normal, radius (a full circle).
 tag_t create_arc(tag_t part, const double centre[3], const double normal[3], double radius);
 // A fixture arc's centre, its own x and y axes (the first two rows of the
-// frame e7009 gives) and radius: the arc runs through centre + radius
+// frame the classic curve record gives, hxeval/classic_curve.h) and radius: the arc runs through centre + radius
 // (cos a x + sin a y) for a in [0, 2 pi]. False for a tag that is no fixture arc.
 bool arc_frame(tag_t arc, double centre[3], double x_axis[3], double y_axis[3], double* radius);
 }  // namespace hx::kernel

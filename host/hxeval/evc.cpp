@@ -5,8 +5,12 @@
 #include <cmath>
 #include <vector>
 
+#include "hxentity/entity.h"
+#include "hxentity/kernel_surfaces.h"
+#include "hxeval/classic_curve.h"
 #include "hxeval/ev_routines.h"
 #include "hxeval/evcrv.h"
+#include "hxmath/math_records.h"
 #include "hxmath/geom_vec.h"
 #include "standin/host_call.h"
 
@@ -78,39 +82,71 @@ int EVC_normalize_parameter(void* evaluator, double t, double* unit) {
     return 0;
 }
 
-int e7009(void* evaluator, double tolerance, EV_plane_s* plane) {
-    hx::HostCall call(__func__, evaluator, tolerance, plane);
-    if (call.programmed()) return call.result<int>();
+savcrv_s savcrv{};
+
+namespace {
+
+// A fixture arc: its own frame, planar by nature.
+bool arc_record(tag_t arc, savcrv_s* record) {
+    double centre[3], x[3], y[3], radius = 0;
+    if (!hx::kernel::arc_frame(arc, centre, x, y, &radius)) return false;
+    savcrv_s r{};
+    r.type = ENTITY_TYPE_ARC;
+    r.planarity = 3;
+    r.radius = radius;
+    double n[3];
+    hx::geom::cross3(x, y, n);
+    for (int k = 0; k < 3; ++k) r.matrix[k] = x[k], r.matrix[3 + k] = y[k], r.matrix[6 + k] = n[k];
+    for (int row = 0; row < 3; ++row) r.centre[row] = hx::geom::dot3(r.matrix + 3 * row, centre);
+    *record = r;
+    return true;
+}
+
+// Any other curve with geometry: the plane of its poles, which bound it.
+bool pole_record(tag_t curve, savcrv_s* record) {
+    int form = 0;
+    void* evaluator = nullptr;
+    if (evcrvu(curve, &form, &evaluator) != 0 || evaluator == nullptr) return false;
     const auto poles = poles_of(evaluator);
-    if (poles.empty()) return 1;
-    *plane = EV_plane_s{};
+    evcrvf(evaluator);
+    if (poles.empty()) return false;
+    const double tolerance = srfc1.distance_tolerance;
+    savcrv_s r{};
+    r.type = RM_ask_entity_type(curve);
     double axes[9] = {};
     const int n = own_axes(poles, tolerance, axes);
-    for (int k = 0; k < 3; ++k) plane->origin[k] = poles[0][k], plane->x_axis[k] = axes[k];
-    if (n < 3) return 0;  // no normal: a point or a straight curve
+    r.planarity = n == 0 ? 0 : n == 1 ? 2 : 3;
     for (const Point& p : poles) {
         double d[3] = {p[0] - poles[0][0], p[1] - poles[0][1], p[2] - poles[0][2]};
-        if (std::fabs(hx::geom::dot3(d, axes + 6)) > tolerance) return 0;  // leaves the plane: no normal kept
+        if (n == 3 && std::fabs(hx::geom::dot3(d, axes + 6)) > tolerance) r.planarity = 1;
     }
-    for (int k = 0; k < 3; ++k) plane->normal[k] = axes[6 + k];
-    return 0;
+    const int rows = r.planarity == 3 ? 9 : 3;  // the plane, or a straight curve's direction only
+    for (int k = 0; k < rows; ++k) r.matrix[k] = axes[k];
+    *record = r;
+    return true;
 }
 
-int em51(const EV_plane_s* plane) {
-    hx::HostCall call(__func__, plane);
+}  // namespace
+
+int e7009(const tag_t* curve, int* area, savcrv_s* record) {
+    hx::HostCall call(__func__, curve, area, record);
     if (call.programmed()) return call.result<int>();
-    const bool has_x = hx::geom::length3(plane->x_axis) > 0.5;
-    const bool has_normal = hx::geom::length3(plane->normal) > 0.5;
-    if (has_normal) return 3;
-    return has_x ? 2 : 0;
+    if (curve == nullptr || record == nullptr) return 1;
+    return arc_record(*curve, record) || pole_record(*curve, record) ? 0 : 1;
 }
 
-void h099(const EV_plane_s* plane, double frame[9]) {
-    hx::HostCall call(__func__, plane, frame);
-    if (call.programmed()) return;
+int em51(const savcrv_s* record) {
+    hx::HostCall call(__func__, record);
+    if (call.programmed()) return call.result<int>();
+    return record != nullptr ? record->planarity : 0;
+}
+
+void h099(const savcrv_s* record, double frame[9]) {
+    hx::HostCall call(__func__, record, frame);
+    if (call.programmed() || record == nullptr) return;
     double y[3];
-    hx::geom::cross3(plane->normal, plane->x_axis, y);
-    for (int k = 0; k < 3; ++k) frame[k] = plane->x_axis[k], frame[3 + k] = y[k], frame[6 + k] = plane->normal[k];
+    hx::geom::cross3(record->matrix + 6, record->matrix, y);
+    for (int k = 0; k < 3; ++k) frame[k] = record->matrix[k], frame[3 + k] = y[k], frame[6 + k] = record->matrix[6 + k];
 }
 
 int BoxCurve(void* evaluator, const double range[2], int* n_axes, double axes[9], double extents[3]) {

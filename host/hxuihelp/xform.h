@@ -20,10 +20,11 @@ struct UI_XFORM_options_s {
 };
 static_assert(sizeof(UI_XFORM_options_s) == 600);
 
-// Responses of UI_XFORM_construct.
+// Responses of UI_XFORM_construct: a constructed system comes with the
+// dialogs' OK (-2).
 inline constexpr int UI_XFORM_BACK = 1;
 inline constexpr int UI_XFORM_CANCEL = 2;
-inline constexpr int UI_XFORM_CONSTRUCTED = 3;
+inline constexpr int UI_XFORM_CONSTRUCTED = -2;
 
 // Accepts (non-zero) or refuses an object the user offers.
 typedef int (*UI_XFORM_filter_fn_t)(tag_t object, void* client_data);

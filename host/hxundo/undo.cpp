@@ -289,11 +289,12 @@ int UNDO_QJ_ask_mark_visibility(int mark, const char* name, int* visibility) {
     return 0;
 }
 
-int UNDO_QJ_set_mark_importance(int mark, const char* name) {
-    hx::HostCall call(__func__, mark, name);
+int UNDO_QJ_set_mark_importance(int mark, const char* name, logical* flag) {
+    hx::HostCall call(__func__, mark, name, flag);
     if (call.programmed()) return call.result<int>();
     Mark* m = live_mark(mark);
     if (m == nullptr) return no_mark(mark);
+    if (flag != nullptr) *flag = m->importance > 0;
     ++m->importance;
     return 0;
 }

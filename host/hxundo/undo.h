@@ -26,9 +26,10 @@ int UNDO_QJ_delete_mark(int mark, const char* name);
 logical UNDO_QJ_ask_mark_exist(int mark, const char* name);
 int UNDO_QJ_set_mark_visibility(int mark, const char* name, int visibility);
 int UNDO_QJ_ask_mark_visibility(int mark, const char* name, int* visibility);
-// Importance nests: each set is taken back by one restore. `flag` is the
-// host's own switch of the restore, kept in the journal.
-int UNDO_QJ_set_mark_importance(int mark, const char* name);
+// Importance nests: each set is taken back by one restore. A set writes
+// into *flag (when given) whether the mark was important before it; the
+// restore's `flag` is the host's own switch, kept in the journal.
+int UNDO_QJ_set_mark_importance(int mark, const char* name, logical* flag);
 int UNDO_QJ_restore_mark_importance(int mark, const char* name, logical flag);
 // A mark that is not recyclable stays while the host recycles old marks.
 int UNDO_QJ_set_mark_recyclable(int mark, const char* name, logical recyclable);

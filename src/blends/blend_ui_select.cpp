@@ -519,7 +519,8 @@ void UI_BLEND__set_undo_mark(BLEND_dialog_data_s* d) {
     SEL_list_p list = UI_BLEND__ask_selection_list(d);
     UI_unhighlight_selection_list(list);
     d->undo_mark = CMERR_set_undo_mark(kMarkName);
-    UNDO_QJ_set_mark_importance(d->undo_mark, kMarkName);
+    logical was_important = false;
+    UNDO_QJ_set_mark_importance(d->undo_mark, kMarkName, &was_important);
     UI_highlight_selection_list(list);
     SEL_free_list(list);
     lock_undo_button();

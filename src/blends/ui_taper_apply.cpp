@@ -299,7 +299,8 @@ int UI_TAPER__apply(UI_TAPER_data_t* d, bool with_confirmation) {
     CMERR_set_temp_undo_mark(&mark, nullptr);
     int result = 0;
     try {
-        UNDO_QJ_set_mark_importance(mark, nullptr);
+        logical was_important = false;
+        UNDO_QJ_set_mark_importance(mark, nullptr, &was_important);
         if (d->draw_direction != NULL_TAG && SO_is_so(d->draw_direction)) SO_evaluate(d->draw_direction);
         build_rules(d);
         result = create_or_edit(d);

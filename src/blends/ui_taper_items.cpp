@@ -637,7 +637,8 @@ void UI_TAPER__set_undo_mark(UI_TAPER_data_t* d) {
     SEL_list_p held = SEL_ask_list(&d->selection);
     UI_unhighlight_selection_list(held);
     d->undo_mark = CMERR_set_undo_mark("Taper");
-    UNDO_QJ_set_mark_importance(d->undo_mark, "Taper");
+    logical was_important = false;
+    UNDO_QJ_set_mark_importance(d->undo_mark, "Taper", &was_important);
     UI_highlight_selection_list(held);
     SEL_free_list(held);
     lock_undo_button();

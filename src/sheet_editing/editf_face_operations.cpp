@@ -28,7 +28,9 @@
 namespace {
 
 constexpr int kBack = 1, kCancel = 2, kDone = 3, kPicked = 5;
-constexpr int kLastStep = 3;
+// The operations' step machine: faces, values, apply. The host's counter
+// takes the steps' number; a pick (5) advances like OK.
+constexpr UI_FEAT_step_count kSteps{3};
 constexpr int kFaceListType = 10001;
 constexpr int kFaceClass = 0x1000000;
 constexpr int kFaceEntityType = 71;
@@ -124,7 +126,7 @@ private:
 // The host's step routine; an answer it cannot take ends the run.
 bool run_is_over(int answer, int* step) {
     int done = 0;
-    return UI_FEAT_increment_index(answer, step, kLastStep, &done) != 0 || done != 0;
+    return UI_FEAT_increment_index(answer, step, kSteps, &done) != 0 || done != 0;
 }
 
 // Move and Delete: any number of faces by class selection. 5 for faces
@@ -281,7 +283,7 @@ void ui_editf_face_delete(EditfDeleteRecord* record) {
         } else if (step == 2 && answer == kDone) {
             faces.release_entries();
             record->mark = CMERR_set_undo_mark("Delete Face");
-            UNDO_QJ_set_mark_importance(record->mark, nullptr);
+            UNDO_QJ_set_mark_importance(record->mark, nullptr, &record->importance);
             record->changed = true;
             int error = 0;
             ui_delete_brep_faces(faces.tag(), option, &error);

@@ -4,6 +4,7 @@
 #include "hxdisplay/highlight.h"
 #include "hxentity/kernel_plane.h"
 #include "hxentity/kernel_surfaces.h"
+#include "hxeval/classic_curve.h"
 #include "hxmath/classic_math.h"
 #include "hxmath/math_records.h"
 #include "hxmessages/messages.h"
@@ -59,14 +60,13 @@ int pick_arc(C_MSG_PTR cue, double* diameter, double centre[3], double normal[3]
     b100(cue, 0, &answer, arc);
     if (answer != kFirst) return answer;
     int area = 0;
-    savcrv_s record{};
-    if (e7009(arc, &area, &record) != 0) {
+    if (e7009(arc, &area, &savcrv) != 0) {
         gt310(*arc);
         return kAgain;
     }
-    *diameter = 2 * record.radius;
-    h100(record.matrix, record.centre, centre);
-    for (int k = 0; k < 3; ++k) normal[k] = record.matrix[6 + k];
+    *diameter = 2 * savcrv.radius;
+    h100(savcrv.matrix, savcrv.centre, centre);
+    for (int k = 0; k < 3; ++k) normal[k] = savcrv.matrix[6 + k];
     return answer;
 }
 

@@ -15,6 +15,7 @@
 #include "hxdisplay/highlight.h"
 #include "hxentity/entity.h"
 #include "hxentity/qx.h"
+#include "hxeval/classic_curve.h"
 #include "hxfeature/cmerr.h"
 #include "hxmath/math_records.h"
 #include "hxmessages/messages.h"
@@ -109,17 +110,26 @@ int second_face_set(int first_count) {
     return answer;
 }
 
-// The spine curve: 3 keeps the previous one, a picked curve replaces it.
+// The spine curve: 3 keeps the previous one, a picked curve replaces it
+// once its data is in the host's curve record, where the fillet routines
+// read it. A curve the host cannot evaluate is put down and asked again.
 int fillet_spine(tag_t* spine) {
     b124();
     b123(kCurveMask);
     const C_MSG_s cue = C_MSG_title("Fillet*Select spine curve   ");
-    tag_t picked = NULL_TAG;
-    double pick_point[3] = {0, 0, 0};
-    int answer = kCancel;
-    b109(&cue, 4, &answer, &picked, pick_point);
-    if (answer == kFirstOption && picked != NULL_TAG) *spine = picked;
-    return answer;
+    for (;;) {
+        tag_t picked = NULL_TAG;
+        double pick_point[3] = {0, 0, 0};
+        int answer = kCancel;
+        b109(&cue, 4, &answer, &picked, pick_point);
+        if (answer != kFirstOption || picked == NULL_TAG) return answer;
+        int area = 0;
+        if (e7009(&picked, &area, &savcrv) == 0) {
+            *spine = picked;
+            return answer;
+        }
+        gt310(picked);
+    }
 }
 
 // Writes "Yes" or "No " after the "-" of an option entry.

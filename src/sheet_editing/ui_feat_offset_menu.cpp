@@ -251,6 +251,7 @@ void UI_FEAT_offset_menu() {
 
     int mark = 0;
     bool mark_due = true, made_in_mark = false;
+    logical was_important = false;  // the host's importance flag of the cycle's mark
     tag_t shown_face = NULL_TAG;
     // A mark in which nothing was made goes when the command ends.
     ScopeExit end([&] {
@@ -261,7 +262,7 @@ void UI_FEAT_offset_menu() {
         drop_face(&shown_face);
         if (mark_due) {
             mark = CMERR_set_undo_mark(kTitle);
-            if (mark != 0) UNDO_QJ_set_mark_importance(mark, kTitle);
+            if (mark != 0) UNDO_QJ_set_mark_importance(mark, kTitle, &was_important);
             mark_due = false;
             made_in_mark = false;
         }

@@ -28,6 +28,7 @@
 #include "hxmodelgeom/crvanl.h"
 #include "hxpartdoc/part.h"
 #include "studio_curves/ftsp_ui_handles.h"
+#include "studio_curves/stsp_ui_geometry.h"
 
 namespace {
 
@@ -341,10 +342,8 @@ void drag_start(FTSP_UI_DATA_s* data, QJUI_selection_s* selection) {
     double view[9];
     DSS_VIEW_ask_3x3(DSS_VIEW_ask_work_view(), view);
     std::memcpy(data->drag_plane, view, sizeof view);
-    if (void* curve = ftsp_ui_hdl__ask_display_curve(data)) {
-        EV_plane_s plane{};
-        if (e7009(curve, 1e-6, &plane) == 0 && em51(&plane) == 3) h099(&plane, data->drag_plane);
-    }
+    const tag_t display_spline = ftsp_ui_hdl__ask_display_spline(data);
+    if (display_spline != NULL_TAG) host_curve_plane(display_spline, data->drag_plane);
     for (int i : selected_markers(data)) add_dragged(data, i);
     add_dragged(data, handle_point);
     double start[3];

@@ -27,6 +27,7 @@
 #include "hxsketch/sket.h"
 #include "studio_curves/freeform_inference.h"
 #include "studio_curves/ftsp_ui_handles.h"
+#include "studio_curves/stsp_ui_geometry.h"
 
 using hx::geom::cross3;
 using hx::geom::dot3;
@@ -62,9 +63,9 @@ bool ftsp_ui_hdl__ask_end_frame(const FTSP_UI_DATA_s* data, int end, FTSP_end_fr
     DGEOM_crv_curvature(out + 3, n, &kappa);
     if (std::fabs(kappa) <= 1e-10) {
         double z[3] = {0, 0, 1};
-        EV_plane_s plane{};
-        if (e7009(curve, 1e-6, &plane) == 0 && em51(&plane) == 3) {
-            std::memcpy(z, plane.normal, sizeof z);
+        double plane[9];
+        if (host_curve_plane(spline, plane)) {
+            std::memcpy(z, plane + 6, sizeof z);
         } else {
             double view[9];
             if (DSS_VIEW_ask_3x3(DSS_VIEW_ask_work_view(), view) == 0) std::memcpy(z, view + 6, sizeof z);

@@ -318,7 +318,8 @@ void STSP_UI__set_session_mark(STSP_UI_data_t* data) {
     const int status = JA_SESSION_set_undo_mark(data->mode == 1 ? 1 : 0, kTitle, &mark);
     if (status == 0 && mark != 0) {
         data->command_mark = mark;
-        UNDO_QJ_set_mark_importance(mark, kTitle);
+        logical was_important = false;
+        UNDO_QJ_set_mark_importance(mark, kTitle, &was_important);
         lock_undo_button();
         return;
     }

@@ -12,6 +12,7 @@
 #include "hxentity/entity.h"
 #include "hxentity/face_eval.h"
 #include "hxeval/bcev.h"
+#include "hxeval/classic_curve.h"
 #include "hxeval/evc.h"
 #include "hxeval/evcrv.h"
 #include "hxgeom/datum_query.h"
@@ -273,14 +274,17 @@ void STSP_UI__rectify_g1_dir(const double help_vector[3], tag_t direction) {
     if (dot(vector, help_vector) < kUnitTolerance) JA_DIRECTION_reverse_direction(direction);
 }
 
+bool host_curve_plane(tag_t curve, double frame[9]) {
+    int area = 0;
+    if (e7009(&curve, &area, &savcrv) != 0 || em51(&savcrv) != 3) return false;
+    h099(&savcrv, frame);
+    return true;
+}
+
 bool STSP_UI__get_spline_plane(tag_t spline, double frame[9]) {
+    if (host_curve_plane(spline, frame)) return true;
     CurveEvaluator ev(spline);
     if (!ev) return false;
-    EV_plane_s plane{};
-    if (e7009(ev.get(), srfc1.distance_tolerance, &plane) == 0 && em51(&plane) == 3) {
-        h099(&plane, frame);
-        return true;
-    }
     double range[2], axes[9], extents[3];
     int n_axes = 0;
     if (evcrvp(ev.get(), range) != 0 || BoxCurve(ev.get(), range, &n_axes, axes, extents) != 0 || n_axes < 2)

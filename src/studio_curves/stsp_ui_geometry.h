@@ -77,6 +77,10 @@ int STSP_UI__ask_curvature_variation(tag_t curve, const double position[3], doub
 int STSP_UI__get_directions_on_face(tag_t face, const double position[3], tag_t view, double uv[2], double normal[3],
                                     double u_direction[3], double v_direction[3]);
 void STSP_UI__rectify_g1_dir(const double help_vector[3], tag_t direction);
+// The host's planarity test of a curve (e7009 evaluates it into the classic
+// curve record, em51 answers): true with its plane as a frame (rows x, y,
+// normal; h099) when the host finds it planar.
+bool host_curve_plane(tag_t curve, double frame[9]);
 bool STSP_UI__get_spline_plane(tag_t spline, double frame[9]);
 int STSP_UI__get_frenet_frame(tag_t spline, const double position[3], tag_t view, double frame[9]);
 void STSP_UI__get_curvature_comb_tip(tag_t spline, const double position[3], double tip[3]);

@@ -455,7 +455,8 @@ int set_command_mark(int mode) {
         CMERR_print_error(status);
         return 0;
     }
-    UNDO_QJ_set_mark_importance(mark, kTitle);  // its error is not looked at
+    logical error = false;
+    UNDO_QJ_set_mark_importance(mark, kTitle, &error);  // its error is not looked at
     return mark;
 }
 }  // namespace

@@ -140,7 +140,8 @@ int set_command_mark(bool creating) {
         if (creating) CMERR_print_error(status);
         return 0;
     }
-    if (creating) UNDO_QJ_set_mark_importance(mark, mark_name);
+    logical was_important = false;
+    if (creating) UNDO_QJ_set_mark_importance(mark, mark_name, &was_important);
     return mark;
 }
 

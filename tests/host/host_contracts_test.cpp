@@ -1,12 +1,16 @@
 // The stand-in keeps the host's own contracts: the answer codes of customer
 // defaults, every argument of the temporary-display calls, the step loops'
-// index and done flag, out-values programmed by parameter name, the item
+// index and done flag, the classic curve record, the coordinate-system
+// constructor's answers, out-values programmed by
+// parameter name, the item
 // kinds of the item dialogs, the selection defaults' client data, the sets
 // and node lists feature queries take, the outputs the copy and replace
 // services hand back, and the order in which a host reset runs.
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -20,11 +24,14 @@
 #include "hxdialog/sel.h"
 #include "hxdisplay/dss_temp.h"
 #include "hxentity/entity.h"
+#include "hxentity/kernel_surfaces.h"
+#include "hxeval/classic_curve.h"
 #include "hxfeature/cm_list.h"
 #include "hxfeature/feature_replace.h"
 #include "hxfeature/frec_copy.h"
 #include "hxfeature/frec_query.h"
 #include "hxfeature/parms_classes.h"
+#include "hxmath/classic_math.h"
 #include "hxeval/bsurf.h"
 #include "hxmodel/bs_builders.h"
 #include "hxmodel/bs_face_edit.h"
@@ -33,8 +40,11 @@
 #include "hxmodel/reorder.h"
 #include "hxmodel/udf.h"
 #include "hxmodel/varoff.h"
+#include "hxmodelgeom/skin_profile.h"
+#include "hxuihelp/xform.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
+#include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
 
@@ -156,6 +166,88 @@ TEST_F(HostContractsTest, StepLoopIndexAndDoneFlag) {
         EXPECT_EQ(UI_FEAT_increment_index(3, &index, UI_FEAT_step_count{count}, &done), 1) << step << " of " << count;
         EXPECT_EQ(index, step);
         EXPECT_EQ(done, -1);
+    }
+}
+
+// The classic curve record: e7009 evaluates any curve with geometry into it
+// (an arc with its radius and centre), em51 answers its planarity and h099
+// gives its plane; a tag without geometry is refused and leaves the record.
+TEST_F(HostContractsTest, ClassicCurveRecordServesArcsAndThePlanarityTest) {
+    FixturePart part{"curves"};
+    auto polyline = [&](std::vector<std::array<double, 3>> points) {
+        const tag_t curve = hx::entity::create_curve(part.tag(), ENTITY_TYPE_SPLINE);
+        hx::skin::set_curve_points(curve, std::move(points));
+        return curve;
+    };
+    const double centre[3] = {1, 2, 3}, normal[3] = {0, 0, 2};
+    struct Case {
+        const char* what;
+        tag_t curve;
+        int planarity;
+        double normal_z;  // |z| of the plane's normal where planar
+    } cases[] = {
+        {"arc", hx::kernel::create_arc(part.tag(), centre, normal, 4.0), 3, 1.0},
+        {"planar spline", polyline({{0, 0, 5}, {1, 0, 5}, {1, 1, 5}}), 3, 1.0},
+        {"straight spline", polyline({{0, 0, 0}, {2, 0, 0}}), 2, 0.0},
+        {"spatial spline", polyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}}), 1, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int area = 77;
+        savcrv_s record{};
+        ASSERT_EQ(e7009(&c.curve, &area, &record), 0);
+        EXPECT_EQ(area, 77) << "the work word is the caller's";
+        EXPECT_EQ(em51(&record), c.planarity);
+        if (c.planarity != 3) continue;
+        double frame[9];
+        h099(&record, frame);
+        EXPECT_NEAR(std::fabs(frame[8]), c.normal_z, 1e-12);
+        EXPECT_NEAR(frame[0] * frame[3] + frame[1] * frame[4] + frame[2] * frame[5], 0.0, 1e-12) << "x and y square";
+    }
+    // The arc's own values: radius, and the centre back in the model by its frame.
+    int area = 0;
+    ASSERT_EQ(e7009(&cases[0].curve, &area, &savcrv), 0);
+    EXPECT_EQ(savcrv.type, ENTITY_TYPE_ARC);
+    EXPECT_EQ(savcrv.radius, 4.0);
+    double model[3];
+    h100(savcrv.matrix, savcrv.centre, model);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(model[k], centre[k], 1e-12);
+    EXPECT_NEAR(savcrv.matrix[8], 1.0, 1e-12) << "the normal is the last row";
+    // No geometry, no curve: refused, the record as it was.
+    const tag_t bare = hx::entity::create_curve(part.tag(), ENTITY_TYPE_SPLINE);
+    savcrv_s untouched{};
+    untouched.radius = -1;
+    EXPECT_EQ(e7009(&bare, &area, &untouched), 1);
+    EXPECT_EQ(e7009(nullptr, &area, &untouched), 1);
+    EXPECT_EQ(untouched.radius, -1);
+}
+
+// The coordinate-system constructor answers a constructed system with OK
+// (-2); Back and Cancel hand back no system.
+TEST_F(HostContractsTest, CoordinateSystemConstructorAnswersOkWithTheSystem) {
+    FixturePart part{"frames"};
+    const tag_t csys = hx::entity::create_object(part.tag(), 45, 0);
+    struct Case {
+        const char* what;
+        std::function<void(hx::ScriptedUser&)> user;
+        int response;
+        tag_t constructed;
+    } cases[] = {
+        {"a system", [&](hx::ScriptedUser& u) { u.select({csys}); }, -2, csys},
+        {"Back", [](hx::ScriptedUser& u) { u.answer(1); }, 1, NULL_TAG},
+        {"Cancel", [](hx::ScriptedUser& u) { u.answer(2); }, 2, NULL_TAG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.user(hx::user());
+        UI_XFORM_csys_data_s data{};
+        UI_XFORM_options_s options{};
+        ASSERT_EQ(UI_XFORM_init_options(&options), 0);
+        tag_t constructed = NULL_TAG;
+        int response = 0;
+        EXPECT_EQ(UI_XFORM_construct(nullptr, nullptr, &data, &options, &constructed, &response), 0);
+        EXPECT_EQ(response, c.response);
+        EXPECT_EQ(constructed, c.constructed);
     }
 }
 

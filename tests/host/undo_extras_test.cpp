@@ -166,7 +166,7 @@ TEST_F(UndoExtrasTest, AMarkThatIsNotThereChangesNothing) {
         {"UNDO_QJ_delete_mark", [](int m) { return UNDO_QJ_delete_mark(m, nullptr); }},
         {"UNDO_QJ_delete_to_mark", [](int m) { return UNDO_QJ_delete_to_mark(m, nullptr); }},
         {"UNDO_QJ_set_extended_data", [](int m) { return UNDO_QJ_set_extended_data(m, 2, nullptr); }},
-        {"UNDO_QJ_set_mark_importance", [](int m) { return UNDO_QJ_set_mark_importance(m, nullptr); }},
+        {"UNDO_QJ_set_mark_importance", [](int m) { return UNDO_QJ_set_mark_importance(m, nullptr, nullptr); }},
         {"UNDO_QJ_restore_mark_importance", [](int m) { return UNDO_QJ_restore_mark_importance(m, nullptr, false); }},
         {"UNDO_QJ_set_mark_recyclable", [](int m) { return UNDO_QJ_set_mark_recyclable(m, nullptr, false); }},
         {"JA_SESSION_undo_to_mark", [](int m) { return JA_SESSION_undo_to_mark(m, nullptr); }},
@@ -208,9 +208,13 @@ TEST_F(UndoExtrasTest, ExtendedMarksCarryTheirServiceNameAndState) {
     EXPECT_EQ(UNDO_QJ_set_extended_data(step, 0, &data), 0);
     EXPECT_EQ(hx::undo::mark_detail(step)->service, 0);
     EXPECT_EQ(hx::undo::mark_detail(step)->data, &data);
-    // Importance nests; recyclability is kept.
-    UNDO_QJ_set_mark_importance(session, nullptr);
-    UNDO_QJ_set_mark_importance(session, nullptr);
+    // Importance nests, and each set tells whether the mark was important
+    // before it; recyclability is kept.
+    logical was_important = true;
+    EXPECT_EQ(UNDO_QJ_set_mark_importance(session, nullptr, &was_important), 0);
+    EXPECT_FALSE(was_important);
+    EXPECT_EQ(UNDO_QJ_set_mark_importance(session, nullptr, &was_important), 0);
+    EXPECT_TRUE(was_important);
     UNDO_QJ_restore_mark_importance(session, "Studio Spline", false);
     EXPECT_EQ(hx::undo::mark_detail(session)->importance, 1);
     UNDO_QJ_set_mark_recyclable(session, nullptr, false);

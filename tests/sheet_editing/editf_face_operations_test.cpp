@@ -198,6 +198,16 @@ TEST_F(FaceOperationTest, AnOperationLeftEarlyEditsNothing) {
     }
 }
 
+// The host's step counter keeps a step that answers neither forward nor
+// back: the mend options shown again stay at the mend options.
+TEST_F(FaceOperationTest, MendOptionsShownAgainStayAtTheirStep) {
+    hx::user().select({faces[0]}).answer(3).answer(4).choose("Create New Faces");
+    run_operation(EDITF_DELETE_FACE);
+    EXPECT_EQ(events_with(journal(), "menu", "Choose action to mend wounds"), 2);
+    EXPECT_EQ(journal().count("ui_delete_brep_faces"), 1u);
+    EXPECT_EQ(argument("ui_delete_brep_faces", 1), "13301") << "Create New Faces";
+}
+
 TEST_F(FaceOperationTest, ReplaceCancelledGoesBackToWhereItStarted) {
     // The parameters removed on the way are taken back with the rest.
     const tag_t other = part.solid(2);

@@ -12,7 +12,9 @@
 #include "classic_messages.h"
 #include "hxdisplay/hidlin.h"
 #include "hxentity/entity.h"
+#include "hxeval/classic_curve.h"
 #include "hxmodel/fillet_sheet.h"
+#include "hxmodelgeom/skin_profile.h"
 #include "hxsystem/ldr.h"
 #include "hxundo/undo.h"
 #include "standin/scripted_user.h"
@@ -30,6 +32,11 @@ protected:
     tag_t face1 = hx::entity::find(body)->faces.at(0);
     tag_t face2 = hx::entity::find(body)->faces.at(1);
 
+    tag_t spline() {
+        const tag_t curve = hx::entity::create_curve(part.tag(), kSplineType);
+        hx::skin::set_curve_points(curve, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+        return curve;
+    }
     void two_faces() { hx::user().select({face1}).choose("Yes").select({face2}).choose("Yes"); }
     std::vector<std::vector<std::string>> menus_titled(const std::string& title) const {
         std::vector<std::vector<std::string>> found;
@@ -69,7 +76,7 @@ TEST_F(FilletMenuTest, GeneralTypeOnlyWithASpine) {
         journal().clear();
         two_faces();
         if (c.with_spine)
-            hx::user().select({hx::entity::create_curve(part.tag(), kSplineType)});
+            hx::user().select({spline()});
         else
             hx::user().answer(3);
         hx::user().answer(3).choose("Circular").answer(2);
@@ -78,6 +85,24 @@ TEST_F(FilletMenuTest, GeneralTypeOnlyWithASpine) {
         ASSERT_EQ(types.size(), 1u);
         EXPECT_EQ(types[0], c.types);
     }
+}
+
+// A picked spine goes into the host's curve record, where the fillet
+// routines read it; one the host cannot evaluate is put down and asked again.
+TEST_F(FilletMenuTest, APickedSpineIsEvaluatedIntoTheCurveRecord) {
+    const tag_t bare = hx::entity::create_curve(part.tag(), kSplineType);  // no geometry
+    const tag_t spine = spline();
+    two_faces();
+    hx::user().select({bare}).select({spine});
+    hx::user().inspect([] { EXPECT_EQ(savcrv.planarity, 3) << "the spine's data is in the record"; });
+    hx::user().answer(3).choose("Circular").answer(2);
+    UI_FEAT_fillet_menu();
+    EXPECT_EQ(journal().count("b109"), 2u) << "the curve without geometry was asked again";
+    EXPECT_TRUE(journal().contains("gt310", std::to_string(bare)));
+    EXPECT_EQ(journal().count("e7009"), 2u);
+    const auto types = menus_titled("Fillet*Choose Fillet type");
+    ASSERT_EQ(types.size(), 1u);
+    EXPECT_EQ(types[0].back(), "General") << "the evaluated curve is the spine";
 }
 
 TEST_F(FilletMenuTest, AfterAFilletANewSpineIsAskedBetweenTheSameFaces) {

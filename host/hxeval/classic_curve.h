@@ -1,0 +1,27 @@
+// The classic curve record: `e7009` evaluates a curve into it (the host's
+// own record is `savcrv`), and the classic routines read it back: the
+// planarity of the curve (`em51`) and its plane as a frame (`h099`); for an
+// arc its radius and centre besides.
+#pragma once
+
+#include "hxcore/types.h"
+
+struct savcrv_s {
+    int type;          // entity type of the curve evaluated (3 line, 5 arc, 9 spline, ...)
+    int planarity;     // what em51 answers: 3 planar, 2 straight, 1 not planar, 0 a point
+    double radius;     // an arc's radius
+    double centre[3];  // an arc's centre in the frame below (h100 takes it to the model)
+    double matrix[9];  // rows x axis, y axis, normal: an arc's own frame, a planar curve's plane
+};
+extern "C" savcrv_s savcrv;
+
+// Evaluates the curve into the record, within the host's distance
+// tolerance (srfc1). `area` is the caller's work word, kept as given.
+// 0, or 1 for a tag that is no curve with geometry (the record untouched).
+int e7009(const tag_t* curve, int* area, savcrv_s* record);
+// The planarity of the evaluated curve: 3 planar (the record's matrix is its
+// plane), 2 a straight curve, 1 not planar, 0 a point.
+int em51(const savcrv_s* record);
+// The plane of the evaluated curve as a frame of three rows: x axis,
+// y = normal x x axis, normal.
+void h099(const savcrv_s* record, double frame[9]);
