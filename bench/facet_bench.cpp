@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench_support.h"
 #include "hxcore/sm.h"
 #include "hxmath/math_records.h"
 #include "hxmesh/facet_body.h"
@@ -41,7 +42,7 @@ void BM_FacetOpenEdges(benchmark::State& state) {
         std::vector<int> first, second, third;
         benchmark::DoNotOptimize(Norvik::Facet::GetAllOpenEdges(mesh, first, second, third));
         Norvik::Facet::ITriMesh::DestroyTriMesh(mesh);
-        hx::journal().clear();
+        brevel::bench::report_host_calls(state);
     }
     state.SetComplexityN(triangles_of(body));
 }
@@ -63,7 +64,7 @@ void BM_FacetRegionResolution(benchmark::State& state) {
         SM_free(region.polygon.elements);
         SM_free(region.vertex_ids.elements);
         SM_free(region.vertex_points);
-        hx::journal().clear();
+        brevel::bench::report_host_calls(state);
     }
     state.SetComplexityN(triangles_of(body));
 }
@@ -90,7 +91,7 @@ void BM_FacetQuadTreeBuildAndQuery(benchmark::State& state) {
         }
         tree.DeleteAllElems();
         Norvik::Facet::ITriMesh::DestroyTriMesh(mesh);
-        hx::journal().clear();
+        brevel::bench::report_host_calls(state);
     }
     benchmark::DoNotOptimize(hits);
     state.SetComplexityN(triangles_of(body));

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_support.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/hole_edit.h"
 #include "hxmodel/reorder.h"
@@ -39,9 +40,7 @@ void BM_SortFeaturesAndAskCreatedAfter(benchmark::State& state) {
         after = 0;
         for (FEATURE_RECORD_p_t f : members) after += FREC_search_greater_time_stamp(f->Tag(), reference_stamp) ? 1 : 0;
         benchmark::DoNotOptimize(after);
-        state.PauseTiming();
-        hx::journal().clear();
-        state.ResumeTiming();
+        brevel::bench::report_host_calls(state);
     }
     state.SetComplexityN(state.range(0));
 }

@@ -49,9 +49,8 @@ void BM_ComputeFacetBoundary(benchmark::State& state) {
         benchmark::DoNotOptimize(FUTIL_compute_facet_boundary(body, &boundary));
         state.PauseTiming();
         FUTIL_free_facet_bndry(&boundary);
-        state.counters["host_calls_per_event"] = brevel::bench::host_calls();
-        hx::journal().clear();
         state.ResumeTiming();
+        brevel::bench::report_host_calls(state);
     }
     state.SetComplexityN(state.range(0));
 }
@@ -62,9 +61,11 @@ void BM_CopyAndCompareRegions(benchmark::State& state) {
     region_sel_info_s source, target;
     make_region(body, state.range(0), 500, &source);
     FUTIL_init_region_data(&target);
+    hx::journal().clear();
     for (auto _ : state) {
         FUTIL_copy_region_data(&source, &target);
         benchmark::DoNotOptimize(FUTIL_is_region_same(&source, &target));
+        brevel::bench::report_host_calls(state);
     }
     const int vertices = source.vertex_ids.count;
     state.counters["vertices"] = vertices;

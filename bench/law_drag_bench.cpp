@@ -2,8 +2,17 @@
 // middle station, as a drag position or a typed value gives it, and the law
 // rules that follow it (keys, codes, the values of the stations that are no
 // key). With every station a key, the host calls per event do not grow with
-// the stations; with stations that follow the law, each of them is
-// evaluated on the law at every event, which the rules require.
+// the stations: each station's number texts are evaluated once per
+// interaction, and a station's texts are read without a host call.
+// With stations that follow the law, the calls grow with them, about five per
+// following station, because the rules ask for it: every station that is no
+// key takes the law's value at its parameter after every change (one law
+// evaluation each), and the host's law shapes (linear, blend, min/max) are
+// the host's, so the library cannot tell which stations a key's change
+// leaves alone. Here every following station lies between the dragged key
+// and an end key, so its value changes at every event and its text is
+// written (the vector's length text and value, its redrawn parts); a station
+// that already shows the law's value is left as it is.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bench_support.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/sm.h"
 #include "hxpartdoc/part.h"
@@ -49,9 +50,9 @@ void BM_ApplyToPartOccTree(benchmark::State& state) {
         visited = 0;
         OCC_apply_to_part_occ_tree(root, count_visit, &visited, 0);
         benchmark::DoNotOptimize(visited);
+        brevel::bench::report_host_calls(state);
     }
     state.SetComplexityN(visited);
-    hx::journal().clear();
 }
 BENCHMARK(BM_ApplyToPartOccTree)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN);
 
@@ -65,9 +66,9 @@ void BM_OutOfDateCount(benchmark::State& state) {
         SM_free(stale);
         SM_free(missing);
         benchmark::DoNotOptimize(n_stale);
+        brevel::bench::report_host_calls(state);
     }
     state.SetComplexityN(state.range(0));
-    hx::journal().clear();
 }
 BENCHMARK(BM_OutOfDateCount)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN);
 

@@ -29,9 +29,11 @@ void BM_EnterNonBlendStep(benchmark::State& state) {
     region.non_blends = list_of(1000 + n / 2, n);  // half of them candidates
     RegionSteps steps;
     steps.start(row, &region, UI_STEPS_CREATE, nullptr);
+    hx::journal().clear();
     for (auto _ : state) {
         region_show_candidates(steps);
         benchmark::DoNotOptimize(steps.candidates.data());
+        brevel::bench::report_host_calls(state);
         state.PauseTiming();
         for (tag_t face : steps.candidates) UI_STEPS_draw_object(face, 1);
         steps.candidates.clear();

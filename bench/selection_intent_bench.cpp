@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench_support.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
 #include "hxpartdoc/part.h"
@@ -33,9 +34,9 @@ void expand_rule(benchmark::State& state, int type, bool tangent) {
     for (auto _ : state) {
         hx::collectors::expand(1, &rule, nullptr, nullptr, &members);
         benchmark::DoNotOptimize(members.data());
+        brevel::bench::report_host_calls(state);
     }
     state.SetComplexityN(static_cast<long>(members.size()));
-    hx::journal().clear();
 }
 
 void BM_TangentRule(benchmark::State& state) { expand_rule(state, SC_RULE_TANGENT, true); }

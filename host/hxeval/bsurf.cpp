@@ -6,6 +6,7 @@
 
 #include "hxcore/sm.h"
 #include "hxeval/pole_blocks.h"
+#include "hxeval/surface_watch.h"
 
 using namespace hx::geom;
 
@@ -13,6 +14,7 @@ void BSURF_reset_cache(BSURF_DATA* surface) {
     if (surface == nullptr) return;
     reset_cache_entries(surface->cache, surface->n_cache);
     hx::geom::forget_pole_blocks(surface);
+    hx::geom::surface_changed(surface);
 }
 
 int BSURF_create(int n_poles_u, int n_poles_v, int order_u, int order_v, const double* knots_u,
@@ -66,6 +68,7 @@ BSURF_DATA* BSURF_copy(const BSURF_DATA* surface) {
 void ev4350(BSURF_DATA* surface) {
     if (surface == nullptr) return;
     hx::geom::forget_pole_blocks(surface);
+    hx::geom::surface_released(surface);
     SM_free(surface->knots_u);
     SM_free(surface->knots_v);
     SM_free(surface->poles);

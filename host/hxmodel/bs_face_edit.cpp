@@ -124,6 +124,8 @@ std::vector<double> collocation(int n, int order, const double* knots) {
 struct IndexRun {
     int start = 0, count = 0, n = 1;
     int at(int k) const { return (start + k) % n; }
+    // The run as at most two plain ranges: up to the wrap, then from 0.
+    int first_count() const { return std::min(count, n - start); }
 };
 
 IndexRun index_range(int a, int b, int interior, int n, bool closed) {
@@ -169,12 +171,19 @@ int move_poles(int selection_mode, int n_u, int n_v, bool closed_u, bool closed_
         default:
             return GEOM_ERR_BAD_PARAMETER;
     }
-    // A step moves each pole's Cartesian position and keeps its weight.
-    for (int jk = 0; jk < vs.count; ++jk)
-        for (int ik = 0; ik < us.count; ++ik) {
-            double* p = poles + 4 * (vs.at(jk) * n_u + us.at(ik));
-            for (int k = 0; k < 3; ++k) p[k] += p[3] * value[k];
-        }
+    // A step moves each pole's Cartesian position and keeps its weight. A
+    // row's run is walked as its plain ranges, with no index arithmetic per
+    // pole: the every-pole drag moves a whole 224 x 224 grid per event.
+    const int u_ranges[2][2] = {{us.start, us.first_count()}, {0, us.count - us.first_count()}};
+    for (int jk = 0; jk < vs.count; ++jk) {
+        double* row = poles + 4 * static_cast<std::size_t>(vs.at(jk)) * n_u;
+        for (const auto& range : u_ranges)
+            for (double *p = row + 4 * range[0], *end = p + 4 * range[1]; p != end; p += 4) {
+                p[0] += p[3] * value[0];
+                p[1] += p[3] * value[1];
+                p[2] += p[3] * value[2];
+            }
+    }
     return GEOM_OK;
 }
 

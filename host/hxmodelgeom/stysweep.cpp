@@ -158,7 +158,7 @@ bool station(const std::vector<Point>& guide, Closest closest, double* on_sectio
     for (int i = 0; i <= kSamples; ++i) {
         const double g = static_cast<double>(i) / kSamples;
         const Point p = point_on_polyline(guide, g);
-        double t = 0, foot[3];
+        double t = 0, foot[3] = {0, 0, 0};
         if (!closest(p.data(), &t, foot)) return false;
         const double d = std::hypot(foot[0] - p[0], foot[1] - p[1], foot[2] - p[2]);
         if (best < 0 || d < best) {

@@ -1,17 +1,35 @@
 // The surface-animation preview: one running preview at a time, its redraws
-// counted and its last drawn poles kept so that a test sees what the user saw.
+// counted and its last drawn surfaces kept so that a test sees what the user
+// saw.
 #include "hxsteps/srf_animate.h"
 
 #include <string>
 
+#include "hxeval/surface_watch.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
 
 namespace {
 
+// What a redraw showed of one surface. A drag redraws at every motion event,
+// and a copy of the poles per event (1.6 MB at 224 x 224 poles) would cost
+// more than the drawing itself: the drawn record is kept by reference while
+// its poles stay as drawn, and its poles are copied only when the record is
+// freed before the next redraw (then they are what the user still sees). A
+// record whose poles change without a redraw after (a client that changed
+// them and failed) no longer holds what was drawn: it shows no poles.
+struct Drawn {
+    enum class State { live, kept, lost };
+    const BSURF_DATA* surface = nullptr;
+    State state = State::live;
+    std::vector<double> kept;
+};
+
 struct AnimateState {
     hx::animate::Preview preview;
+    std::vector<Drawn> drawn;  // one per animated face, from the last redraw
+    bool shown_stale = false;  // `preview.last_poles` no longer shows `drawn`
     int begun = 0;
     bool baseline_running = false;
 };
@@ -35,20 +53,39 @@ const hx::BalanceRegistrar animate_balance{{
     [] { state().baseline_running = !state().preview.entities.empty(); },
 }};
 
-// Keeps what a redraw showed of each surface in the blocks of the redraw
-// before: a drag redraws at every motion event, and a fresh block per event
-// (1.6 MB at 224 x 224 poles) would cost more than the drawing itself.
-void keep_drawn(std::vector<std::vector<double>>& drawn, SURF* const* surfaces, int count) {
-    drawn.resize(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const BSURF_DATA* s = surfaces[i]->bsurf;
-        drawn[std::size_t(i)].assign(s->poles, s->poles + 4 * s->n_poles_u * s->n_poles_v);
+std::vector<double> poles_of(const BSURF_DATA* s) {
+    return std::vector<double>(s->poles, s->poles + 4 * s->n_poles_u * s->n_poles_v);
+}
+
+void keep_drawn(SURF* const* surfaces, int count) {
+    state().drawn.assign(static_cast<std::size_t>(count), Drawn{});
+    for (int i = 0; i < count; ++i) state().drawn[std::size_t(i)].surface = surfaces[i]->bsurf;
+    state().shown_stale = true;
+}
+
+void drawn_surface_changed(const BSURF_DATA* s) {
+    for (Drawn& d : state().drawn)
+        if (d.surface == s && d.state == Drawn::State::live) d.state = Drawn::State::lost, state().shown_stale = true;
+}
+
+void drawn_surface_released(const BSURF_DATA* s) {
+    for (Drawn& d : state().drawn) {
+        if (d.surface != s) continue;
+        if (d.state == Drawn::State::live) d.kept = poles_of(s), d.state = Drawn::State::kept;
+        d.surface = nullptr;
     }
 }
+
+[[maybe_unused]] const bool watching = [] {
+    hx::geom::watch_surfaces({drawn_surface_changed, drawn_surface_released});
+    return true;
+}();
 
 int begin(std::vector<tag_t> entities) {
     if (!state().preview.entities.empty() || entities.empty()) return 1;
     state().preview = hx::animate::Preview{};
+    state().drawn.clear();
+    state().shown_stale = false;
     state().preview.entities = std::move(entities);
     ++state().begun;
     hx::journal().add_event("animate.begin", std::to_string(state().preview.entities.front()));
@@ -84,7 +121,7 @@ int SRF_ANIMATE_surf_eid(SURF* surface) {
     auto& p = state().preview;
     if (p.entities.size() != 1 || surface == nullptr || surface->bsurf == nullptr) return 1;
     ++p.redraws;
-    keep_drawn(p.last_poles, &surface, 1);
+    keep_drawn(&surface, 1);
     return 0;
 }
 
@@ -109,7 +146,7 @@ int SRF_ANIMATE_surf_m_eids(int count, SURF** surfaces) {
     for (int i = 0; i < count; ++i)
         if (surfaces[i] == nullptr || surfaces[i]->bsurf == nullptr) return 1;
     ++p.redraws;
-    keep_drawn(p.last_poles, surfaces, count);
+    keep_drawn(surfaces, count);
     return 0;
 }
 
@@ -121,6 +158,17 @@ int SRF_ANIMATE_end_m_eids(int count, const tag_t* faces) {
 }
 
 namespace hx::animate {
-const Preview& preview() { return state().preview; }
+const Preview& preview() {
+    if (!state().shown_stale) return state().preview;
+    state().shown_stale = false;
+    auto& shown = state().preview.last_poles;
+    shown.clear();
+    for (const Drawn& d : state().drawn) {
+        if (d.state == Drawn::State::live) shown.push_back(poles_of(d.surface));
+        else if (d.state == Drawn::State::kept) shown.push_back(d.kept);
+        else shown.emplace_back();
+    }
+    return state().preview;
+}
 int begun() { return state().begun; }
 }  // namespace hx::animate

@@ -75,7 +75,10 @@ bool evaluates(const char* text) {
     return EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), text, &value) == 0;
 }
 
-void copy_text(char* to, const char* from, std::size_t size) { std::snprintf(to, size, "%s", from ? from : ""); }
+// Cut to fit the field.
+void copy_text(char* to, const char* from, std::size_t size) {
+    if (std::snprintf(to, size, "%s", from ? from : "") < 0) to[0] = '\0';
+}
 
 void format_tolerance(double value, char* text) {
     char buffer[UI_TAPER_TEXT_SIZE];

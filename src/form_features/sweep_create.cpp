@@ -585,7 +585,9 @@ void SWEEP__tube_diameters_dialog(SWEEP__ap_s* r, void*, int* response) {
                 SWEEP_note_invalid(message, kMessageSize, texts[i]);
                 continue;
             }
-            if (r->limit_texts[i]) std::snprintf(r->limit_texts[i], SWEEP_TEXT_SIZE, "%s", texts[i]);
+            // A longer text is cut to the field.
+            if (r->limit_texts[i] && std::snprintf(r->limit_texts[i], SWEEP_TEXT_SIZE, "%s", texts[i]) < 0)
+                r->limit_texts[i][0] = '\0';
             r->limits[i] = value;
         }
         if (message[0] == '\0') break;

@@ -97,8 +97,9 @@ bool warnings_on() {
 // The typed text, cut to the buffer with its terminator.
 void copy_value(char* to, const char* from) {
     if (from == nullptr) from = "";
-    std::strncpy(to, from, kValueSize - 1);
-    to[kValueSize - 1] = '\0';
+    const std::size_t n = strnlen(from, kValueSize - 1);
+    std::memcpy(to, from, n);
+    std::memset(to + n, 0, kValueSize - n);
 }
 
 std::vector<tag_t> held_faces() {

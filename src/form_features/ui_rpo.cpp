@@ -53,6 +53,13 @@ constexpr int kEndPointOntoPoint = 6;
 constexpr int kEndValueChanged = 13;
 constexpr int kHostErrorCodes = 1000;  // dialog answers are below, host error codes above
 
+// Copies a text into one of the dialog's fields, cut to fit.
+void copy_text(char* to, const char* from) {
+    const std::size_t n = strnlen(from ? from : "", kTextSize - 1);
+    std::memcpy(to, from ? from : "", n);
+    to[n] = '\0';
+}
+
 enum Method : int {
     kHorizontal,
     kVertical,
@@ -256,10 +263,10 @@ int load_expression() {
     Positioning& p = rpo();
     Norvik::FeatureBuilder* object = builder_object();
     const char* text = object ? object->GetNewestDimensionExpression() : "";
-    std::snprintf(p.value, kTextSize, "%s", text ? text : "");
+    copy_text(p.value, text ? text : "");
     char* next = EXP_ask_next_name_of_exp(CONTEXT_ask_work_part());
-    std::snprintf(p.name, kTextSize, "%s", next ? next : "");
-    std::snprintf(p.first_name, kTextSize, "%s", p.name);
+    copy_text(p.name, next ? next : "");
+    copy_text(p.first_name, p.name);
     SM_free(next);
     p.pending = true;
     p.editable = !kMethods[p.method].onto;
@@ -417,8 +424,8 @@ int method_changed(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s* value) {
 
 int value_changed(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s* value) {
     Positioning& p = rpo();
-    std::snprintf(p.value, kTextSize, "%s", value && value->text ? value->text : "");
-    if (p.first_value[0] == '\0') std::snprintf(p.first_value, kTextSize, "%s", p.value);
+    copy_text(p.value, value && value->text ? value->text : "");
+    if (p.first_value[0] == '\0') copy_text(p.first_value, p.value);
     MT_update_dialog_data(dialog);
     JAX_RPO_BUILDER_set_expression(p.builder, p.value);
     JAX_RPO_BUILDER_show_positioning_dimensions(p.builder);
@@ -506,7 +513,7 @@ int apply(UI_STEPS_data_p engine) {
 void object_picked(UI_STEPS_data_p engine, tag_t object) {
     Positioning& p = rpo();
     if (p.editable) {
-        if (p.first_value[0] == '\0') std::snprintf(p.first_value, kTextSize, "%s", p.value);
+        if (p.first_value[0] == '\0') copy_text(p.first_value, p.value);
         if (DLG_cb_data_s* d = UI_STEPS_ask_dialog_data(engine)) MT_update_dialog_data(d);
         apply(engine);
         if (p.finish) {

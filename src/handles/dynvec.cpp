@@ -233,9 +233,19 @@ DYNVEC_disp_obj_type_t DYNVEC::get_object_type(tag_t tag) {
 
 tag_t DYNVEC::get_object(DYNVEC_disp_obj_type_t part) { return part >= 0 && part < kPartCount ? part_tag(part) : NULL_TAG; }
 
+namespace {
+// A text field and its terminator: the law rules read every station's texts
+// at every drag event, so only the text is copied, not the whole field.
+void copy_field(char* out, const char (&field)[133]) {
+    const std::size_t n = strnlen(field, sizeof field);
+    std::memcpy(out, field, n);
+    out[n] = '\0';
+}
+}  // namespace
+
 void DYNVEC::get_length_and_angle(char* length_text, char* angle_text) {
-    if (length_text) std::snprintf(length_text, 134, "%s", length_exp);
-    if (angle_text) std::snprintf(angle_text, 134, "%s", angle_exp);
+    if (length_text) copy_field(length_text, length_exp);
+    if (angle_text) copy_field(angle_text, angle_exp);
 }
 
 double DYNVEC::get_angle_arc_radius() { return angle_arc_radius; }

@@ -39,11 +39,14 @@ bool law_present(int law, GLS_law_type_t type) {
 int handle_type_of(int law) { return law + 1; }  // GLS_law_handle_type_t
 
 struct StationTexts {
-    char text[kLaws][GLS_TEXT_SIZE + 1] = {};
+    char text[kLaws][GLS_TEXT_SIZE + 1];
 };
 
+// Only the texts are set (a station without a second vector leaves its
+// third empty): the rules read every station at every event.
 StationTexts texts_of(Norvik::GLS* s) {
     StationTexts t;
+    t.text[0][0] = t.text[1][0] = t.text[2][0] = '\0';
     s->get_length_and_angle(t.text[0], t.text[1], t.text[2]);
     return t;
 }

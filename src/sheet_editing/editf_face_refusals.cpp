@@ -24,7 +24,8 @@ namespace {
 void refuse(tag_t face, const char* text, const char* name = nullptr) {
     gt310(face);
     char line[EDITF_FEATURE_NAME_SIZE];
-    std::snprintf(line, sizeof line, "%s %s", nat110(text), name ? name : "");
+    // A line longer than the buffer is cut, as the message area would cut it.
+    if (std::snprintf(line, sizeof line, "%s %s", nat110(text), name ? name : "") < 0) line[0] = '\0';
     const char* shown = name ? line : nat110(text);
     mtMessage(MT_MESSAGE_ERROR, &shown, 1);
 }

@@ -40,8 +40,10 @@ void replace_profile(Norvik::FEATURE_RECORD* feature, CM_profile*& stored, CM_pr
 }
 
 void copy_text(char* target, const char* source) {
-    std::strncpy(target, source, NCROWN_TEXT_SIZE - 1);
-    target[NCROWN_TEXT_SIZE - 1] = '\0';
+    // Cut to fit, the rest of the field zeroed.
+    const std::size_t n = strnlen(source, NCROWN_TEXT_SIZE - 1);
+    std::memcpy(target, source, n);
+    std::memset(target + n, 0, NCROWN_TEXT_SIZE - n);
 }
 
 // The type's own values, as a change of type resets them.

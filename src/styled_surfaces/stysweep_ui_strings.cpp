@@ -113,7 +113,7 @@ void STYSWEEP_UI__list_text(int kind, int i, const STYSWEEP_UI_data_t* data, cha
     if (!defined(string)) return;
     const bool section = kind == STYSWEEP_UI_SECTION_STRING;
     const char* word = section ? "Section" : guide_word(data, i);
-    char number[8] = "";
+    char number[12] = "";
     if (section || sweep_type(data) == STYSWEEP_2G) std::snprintf(number, sizeof number, "%d", std::min(i, 9999));
     const Entities entities(string);
     const STYSWEEP_UI_section_t* record =

@@ -17,6 +17,7 @@
 #include "hxmodel/bs_face_edit.h"
 #include "hxmodel/preview_body.h"
 #include "hxsteps/edited_list.h"
+#include "hxsteps/srf_animate.h"
 #include "standin/host_state.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -107,6 +108,59 @@ TEST_F(PreviewTest, AnimationObjectKeepsWhatItShowsUntilDeleted) {
     EXPECT_EQ(ANIM_OBJ_delete(anim), ANIM_OBJ_ERR_NOT_OBJECT);
     ev4350(first);
     ev4350(lifted);
+}
+
+// The surface animation keeps the record it drew, not a copy per redraw: what
+// a test reads is still what the user saw after the record is freed, and a
+// record changed after its last redraw shows nothing rather than poles the
+// user never saw.
+TEST_F(PreviewTest, SurfaceAnimationShowsThePolesOfItsLastRedraw) {
+    auto lift = [](BSURF_DATA* s, double z) {
+        for (int k = 0; k < s->n_poles_u * s->n_poles_v; ++k) s->poles[4 * k + 2] = z;
+        BSURF_reset_cache(s);
+    };
+    const std::vector<double> drawn = [] {
+        BSURF_DATA* s = grid(3, 3, 1.0);
+        std::vector<double> poles(s->poles, s->poles + 4 * 9);
+        ev4350(s);
+        return poles;
+    }();
+    const std::vector<double> redrawn = [] {
+        BSURF_DATA* s = grid(3, 3, 2.0);
+        std::vector<double> poles(s->poles, s->poles + 4 * 9);
+        ev4350(s);
+        return poles;
+    }();
+    struct Case {
+        const char* what;
+        std::function<void(SURF&)> after_redraw;
+        std::vector<double> shown;
+    } cases[] = {
+        {"left alone", [](SURF&) {}, drawn},
+        {"freed", [](SURF& w) { ev4350(w.bsurf), w.bsurf = nullptr; }, drawn},
+        {"changed and redrawn", [&](SURF& w) { lift(w.bsurf, 2.0), SRF_ANIMATE_surf_eid(&w); }, redrawn},
+        {"replaced, redrawn, freed",
+         [&](SURF& w) {
+             ev4350(w.bsurf);
+             w.bsurf = grid(3, 3, 2.0);
+             SRF_ANIMATE_surf_eid(&w);
+             ev4350(w.bsurf), w.bsurf = nullptr;
+         },
+         redrawn},
+        {"changed without a redraw", [&](SURF& w) { lift(w.bsurf, 2.0); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SURF shown = wrapper(grid(3, 3, 1.0));
+        ASSERT_EQ(SRF_ANIMATE_begin_eid(face, 4, 4, NULL_TAG), 0);
+        EXPECT_TRUE(hx::animate::preview().last_poles.empty()) << "nothing drawn yet";
+        ASSERT_EQ(SRF_ANIMATE_surf_eid(&shown), 0);
+        c.after_redraw(shown);
+        ASSERT_EQ(hx::animate::preview().last_poles.size(), 1u);
+        EXPECT_EQ(hx::animate::preview().last_poles[0], c.shown);
+        EXPECT_EQ(SRF_ANIMATE_end_eid(face), 0);
+        ev4350(shown.bsurf);
+    }
 }
 
 TEST_F(PreviewTest, CurveObjectTakesCurvesOnly) {
