@@ -1,28 +1,17 @@
 // The general-surface feature calls of the host: the stand-in has no
 // general-surface builder, so both answer the host's "no method" as a host
 // exception, the way their callers take a failure, and make nothing.
-#include <functional>
-
-#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxfeature/fmi.h"
 #include "hxfeature/frec.h"
 #include "hxmodelgeom/freeform_parms.h"
 #include "support/host_fixture.h"
+#include "support/thrown_code.h"
 #include "support/model_builder.h"
 
 namespace {
 
 class GeneralSurfTest : public HostTest {};
-
-int code_of(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Norvik::Error::Exception& e) {
-        return e.askCode();
-    }
-    return 0;
-}
 
 TEST_F(GeneralSurfTest, CreateAndEditAnswerNoMethodAndMakeNothing) {
     FixturePart part{"surface"};
@@ -32,9 +21,9 @@ TEST_F(GeneralSurfTest, CreateAndEditAnswerNoMethodAndMakeNothing) {
     SM_free(features);
 
     FEATURE_RECORD_p_t made = reinterpret_cast<FEATURE_RECORD_p_t>(0x1);
-    EXPECT_EQ(code_of([&] { GENERAL_SURF_create_frec(nullptr, true, &made); }), FMI_ERR_NO_METHOD);
+    EXPECT_EQ(thrown_code([&] { GENERAL_SURF_create_frec(nullptr, true, &made); }), FMI_ERR_NO_METHOD);
     EXPECT_EQ(made, nullptr);
-    EXPECT_EQ(code_of([&] { GENERAL_SURF_edit_frec(nullptr, nullptr); }), FMI_ERR_NO_METHOD);
+    EXPECT_EQ(thrown_code([&] { GENERAL_SURF_edit_frec(nullptr, nullptr); }), FMI_ERR_NO_METHOD);
 
     int after = 0;
     FREC_ask_frecs_of_part(part.tag(), &after, &features);
