@@ -274,8 +274,13 @@ const hx::StateRegistrar trace_reset{"section-surface tracing", [] { trace_state
 void hx::secsrf::set_trace_solutions(int count) { trace_state().solutions = count; }
 
 tag_t hx::secsrf::create_section_feature(tag_t part) {
-    return hx::feature::create_feature(part, {Norvik::SECSRF_feature_parmsClassId, "Section Surface",
-                                              {section_sheet(part)}});
+    const tag_t sheet = section_sheet(part);
+    if (sheet == NULL_TAG) return NULL_TAG;
+    const tag_t feature =
+        hx::feature::create_feature(part, {Norvik::SECSRF_feature_parmsClassId, "Section Surface", {sheet}});
+    // No sheet is left behind without its feature.
+    if (feature == NULL_TAG) hx::entity::delete_body(sheet);
+    return feature;
 }
 
 int BSRF_Trace_tan_to_crv(const QF_CURVE_struct_s* string, const QF_CURVE_struct_s* spine, int n_faces,
