@@ -32,6 +32,47 @@ void closest_between(const double p0[3], const double p1[3], const double q0[3],
     }
 }
 
+// The distance of a point from the segment p0-p1.
+double distance_to_segment(const double p0[3], const double p1[3], const double q[3]) {
+    double d[3], r[3];
+    for (int k = 0; k < 3; ++k) d[k] = p1[k] - p0[k], r[k] = q[k] - p0[k];
+    const double a = dot(d, d);
+    const double s = a > 1e-20 ? std::clamp(dot(r, d) / a, 0.0, 1.0) : 0.0;
+    double gap = 0;
+    for (int k = 0; k < 3; ++k) gap += (r[k] - s * d[k]) * (r[k] - s * d[k]);
+    return std::sqrt(gap);
+}
+
+// The point of a curved edge nearest to the segment p0-p1 and its
+// distance: the best of a sampling along the edge, refined by golden-section
+// search between its neighbours (the distance is smooth and, that close,
+// has one minimum).
+double closest_on_arc(const double p0[3], const double p1[3], tag_t edge, double point[3]) {
+    auto gap_at = [&](double s) {
+        double q[3];
+        hx::trim::edge_point(edge, s, q);
+        return distance_to_segment(p0, p1, q);
+    };
+    constexpr int kSamples = 72;
+    int best = 0;
+    double best_gap = gap_at(0.0);
+    for (int i = 1; i <= kSamples; ++i)
+        if (const double g = gap_at(double(i) / kSamples); g < best_gap) best = i, best_gap = g;
+    double lo = std::max(0.0, double(best - 1) / kSamples), hi = std::min(1.0, double(best + 1) / kSamples);
+    const double ratio = (std::sqrt(5.0) - 1) / 2;
+    for (int i = 0; i < 80 && hi - lo > 1e-15; ++i) {
+        const double a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
+        if (gap_at(a) < gap_at(b))
+            hi = b;
+        else
+            lo = a;
+    }
+    double s = (lo + hi) / 2;
+    if (gap_at(s) > best_gap) s = double(best) / kSamples;
+    hx::trim::edge_point(edge, s, point);
+    return gap_at(s);
+}
+
 }  // namespace
 
 int kfp_c03(const double start[3], const double direction[3], double length, tag_t* line) {
@@ -69,6 +110,10 @@ int qxclso(void* evaluator, tag_t edge, double point[3], double* distance) {
     if (ev == nullptr || point == nullptr || distance == nullptr) return KFP_ERR_BAD_CURVE;
     double q0[3], q1[3];
     if (!hx::trim::edge_segment(edge, q0, q1)) return QXCLSO_ERR_NO_EDGE;
+    if (!hx::trim::edge_is_straight(edge)) {
+        *distance = closest_on_arc(ev->start, ev->end, edge, point);
+        return 0;
+    }
     double s = 0, t = 0;
     closest_between(ev->start, ev->end, q0, q1, &s, &t);
     double on_line[3];

@@ -1,7 +1,8 @@
 // Closest points between a line and the edges of a face, in model units:
 // the host's line curves (kfp_c03), their evaluators (kcrvev) and the
 // closest-point query of an evaluator curve and an edge (qxclso). The
-// stand-in's edges are the sides of their face's box (hx::trim::edge_segment).
+// stand-in's edges are the sides of their face's box on its surface
+// (hx::trim::edge_point): lines, and on a cylinder the arcs round its axis.
 #pragma once
 
 #include "hxcore/types.h"

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "hxcore/sm.h"
@@ -367,23 +368,43 @@ tag_t face_of_outer_loop(tag_t loop) {
     return NULL_TAG;
 }
 
-bool edge_segment(tag_t edge, double start[3], double end[3]) {
+namespace {
+// The face an edge bounds first and the side of its box the edge is.
+struct EdgeSide {
+    const hx::entity::Entity* face;
+    int side;
+};
+std::optional<EdgeSide> side_of(tag_t edge) {
     const auto* e = hx::entity::find(edge);
-    if (e == nullptr || e->subtype != ENTITY_SUBTYPE_EDGE || e->faces.empty()) return false;
+    if (e == nullptr || e->subtype != ENTITY_SUBTYPE_EDGE || e->faces.empty()) return std::nullopt;
     const auto* f = host_face(e->faces[0]);
-    if (f == nullptr) return false;
+    if (f == nullptr) return std::nullopt;
     const auto at = std::find(f->edges.begin(), f->edges.end(), edge);
-    const int side = at == f->edges.end() ? 0 : static_cast<int>((at - f->edges.begin()) % 4);
-    const Box b = box_of(*f);
+    return EdgeSide{f, at == f->edges.end() ? 0 : static_cast<int>((at - f->edges.begin()) % 4)};
+}
+}  // namespace
+
+bool edge_point(tag_t edge, double s, double point[3]) {
+    const std::optional<EdgeSide> on = side_of(edge);
+    if (!on) return false;
+    const Box b = box_of(*on->face);
     const double corners[4][2] = {{b.u0, b.v0}, {b.u1, b.v0}, {b.u1, b.v1}, {b.u0, b.v1}};
-    const double* from = corners[side];
-    const double* to = corners[(side + 1) % 4];
-    for (const auto& [uv, out] : {std::pair{from, start}, std::pair{to, end}}) {
-        out[0] = f->point.x + uv[0] - 0.5;
-        out[1] = f->point.y + uv[1] - 0.5;
-        out[2] = f->point.z;
-    }
+    const double* from = corners[on->side];
+    const double* to = corners[(on->side + 1) % 4];
+    const double uv[2] = {from[0] + s * (to[0] - from[0]), from[1] + s * (to[1] - from[1])};
+    point_of(*on->face, uv, point);
+    for (int k = 0; k < 3; ++k) point[k] /= kernel_scale();
     return true;
+}
+
+bool edge_is_straight(tag_t edge) {
+    const std::optional<EdgeSide> on = side_of(edge);
+    // A cylinder's sides of constant V go round its axis.
+    return on && !(is_cylinder(*on->face) && on->side % 2 == 0);
+}
+
+bool edge_segment(tag_t edge, double start[3], double end[3]) {
+    return edge_point(edge, 0.0, start) && edge_point(edge, 1.0, end);
 }
 
 bool face_point(tag_t face, double u, double v, double point[3]) {

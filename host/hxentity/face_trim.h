@@ -79,8 +79,14 @@ bool set_rectangular(tag_t face, bool rectangular);
 bool is_rectangular(tag_t face);
 // The geometry of an edge (model units): a side of the box of its first
 // face, by the edge's place k in that face's edges: side k mod 4 of the
-// box's corners (u0,v0) (u1,v0) (u1,v1) (u0,v1) in turn. False for no edge.
+// box's corners (u0,v0) (u1,v0) (u1,v1) (u0,v1) in turn, laid on the
+// face's surface (on a cylinder the sides of constant V are arcs about its
+// axis, the others lines along it). edge_point gives the point a fraction s
+// (0 to 1) along the side, edge_segment its ends; false for no edge.
+bool edge_point(tag_t edge, double s, double point[3]);
 bool edge_segment(tag_t edge, double start[3], double end[3]);
+// Whether the edge is a straight side (false for no edge).
+bool edge_is_straight(tag_t edge);
 // The model point of a face lying across Z (normal +Z or -Z) at (u, v) of
 // its box, as picks and containment place it. False for another face or a
 // (u, v) outside the box.

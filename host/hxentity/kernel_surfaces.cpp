@@ -11,10 +11,13 @@
 
 namespace {
 
+// A fixture arc (a full circle) or ellipse: the ellipse's major radius
+// runs along the in-plane x axis, its minor one along y.
 struct Arc {
     double centre[3];
     double normal[3];
     double radius;
+    double minor_radius;  // the radius again for a circle
 };
 
 std::map<tag_t, Arc>& arcs() {
@@ -145,16 +148,42 @@ namespace hx::kernel {
 tag_t create_arc(tag_t part, const double centre[3], const double normal[3], double radius) {
     const tag_t arc = hx::entity::create_curve(part, ENTITY_TYPE_ARC);
     const double n = length(normal);
-    arcs()[arc] = Arc{{centre[0], centre[1], centre[2]}, {normal[0] / n, normal[1] / n, normal[2] / n}, radius};
+    arcs()[arc] =
+        Arc{{centre[0], centre[1], centre[2]}, {normal[0] / n, normal[1] / n, normal[2] / n}, radius, radius};
     return arc;
 }
 
+tag_t create_ellipse(tag_t part, const double centre[3], const double normal[3], double major, double minor) {
+    const double n = length(normal);
+    if (!(n > 0) || !(minor > 0) || !(major >= minor) || !std::isfinite(major)) return NULL_TAG;
+    const tag_t ellipse = hx::entity::create_object(part, ENTITY_TYPE_CONIC, ENTITY_SUBTYPE_ELLIPSE);
+    if (ellipse == NULL_TAG) return NULL_TAG;
+    arcs()[ellipse] =
+        Arc{{centre[0], centre[1], centre[2]}, {normal[0] / n, normal[1] / n, normal[2] / n}, major, minor};
+    return ellipse;
+}
+
 bool arc_frame(tag_t arc, double centre[3], double x_axis[3], double y_axis[3], double* radius) {
-    const auto it = arcs().find(arc);
-    if (it == arcs().end()) return false;
+    double minor = 0;
+    return RM_ask_entity_type(arc) == ENTITY_TYPE_ARC && conic_frame(arc, centre, x_axis, y_axis, radius, &minor);
+}
+
+bool conic_frame(tag_t curve, double centre[3], double x_axis[3], double y_axis[3], double* major, double* minor) {
+    const auto it = arcs().find(curve);
+    if (it == arcs().end() || hx::entity::find(curve) == nullptr) return false;
     in_plane_axes(it->second, x_axis, y_axis);
     for (int k = 0; k < 3; ++k) centre[k] = it->second.centre[k];
-    *radius = it->second.radius;
+    *major = it->second.radius;
+    *minor = it->second.minor_radius;
     return true;
 }
 }  // namespace hx::kernel
+
+int em0210(tag_t curve, double centre[3]) {
+    hx::HostCall call(__func__, curve, centre);
+    if (call.programmed()) return call.result<int>();
+    double x[3], y[3], major = 0, minor = 0, at[3];
+    if (centre == nullptr || !hx::kernel::conic_frame(curve, at, x, y, &major, &minor)) return 1;
+    for (int k = 0; k < 3; ++k) centre[k] = at[k];
+    return 0;
+}

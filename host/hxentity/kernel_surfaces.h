@@ -31,6 +31,13 @@ int KI_crspsu(const double centre[3], double radius, tag_t* surface);
 int KI_crcosu(const double point[3], const double axis[3], double radius, double half_angle, tag_t* surface);
 int KI_crtosu(const double centre[3], const double axis[3], double major, double minor, tag_t* surface);
 
+// The subtype of a conic that is an ellipse.
+inline constexpr int ENTITY_SUBTYPE_ELLIPSE = 2;
+
+// The centre of an arc or an ellipse (of the kernel's fixture curves). 0,
+// or 1 for any other curve (centre untouched).
+int em0210(tag_t curve, double centre[3]);
+
 namespace hx::kernel {
 // A fixture arc of the part: centre, unit normal, radius (a full circle).
 tag_t create_arc(tag_t part, const double centre[3], const double normal[3], double radius);
@@ -38,4 +45,13 @@ tag_t create_arc(tag_t part, const double centre[3], const double normal[3], dou
 // frame the classic curve record gives, hxeval/classic_curve.h) and radius: the arc runs through centre + radius
 // (cos a x + sin a y) for a in [0, 2 pi]. False for a tag that is no fixture arc.
 bool arc_frame(tag_t arc, double centre[3], double x_axis[3], double y_axis[3], double* radius);
+// A fixture ellipse of the part (a conic, ENTITY_SUBTYPE_ELLIPSE): centre,
+// unit normal, the major radius along the plane's x axis (as arc_frame
+// gives it for that normal), the minor one along y. NULL_TAG for a zero
+// normal, a minor radius not above 0 or a major one below the minor.
+tag_t create_ellipse(tag_t part, const double centre[3], const double normal[3], double major, double minor);
+// An arc's or ellipse's centre, in-plane axes and radii: the curve runs
+// through centre + major cos a x + minor sin a y for a in [0, 2 pi] (both
+// radii the radius for an arc). False for any other curve.
+bool conic_frame(tag_t curve, double centre[3], double x_axis[3], double y_axis[3], double* major, double* minor);
 }  // namespace hx::kernel

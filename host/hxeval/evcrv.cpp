@@ -93,13 +93,14 @@ BCURVE_DATA* polyline_curve(const std::vector<std::array<double, 3>>& points) {
     return curve;
 }
 
-// The rational quadratic B-curve of a full circle: four quarter spans whose
-// knots are the angles 0, pi/2, pi, 3 pi/2 and 2 pi, so the curve passes
-// the angle's point at each knot and stays on the circle between them. Null
-// for a tag that is no arc with geometry.
-BCURVE_DATA* arc_curve(tag_t arc) {
-    double c[3], x[3], y[3], r = 0;
-    if (!hx::kernel::arc_frame(arc, c, x, y, &r)) return nullptr;
+// The rational quadratic B-curve of a full circle or ellipse: four quarter
+// spans whose knots are the angles 0, pi/2, pi, 3 pi/2 and 2 pi, so the
+// curve passes the angle's point at each knot and stays on the conic
+// between them (an ellipse is the circle's affine image, which keeps the
+// weights). Null for a tag that is no arc or ellipse with geometry.
+BCURVE_DATA* conic_curve(tag_t conic) {
+    double c[3], x[3], y[3], major = 0, minor = 0;
+    if (!hx::kernel::conic_frame(conic, c, x, y, &major, &minor)) return nullptr;
     constexpr double kHalfPi = 1.5707963267948966;
     const double w = std::sqrt(0.5);
     // Corner steps around the circle: (cos, sin) of the pole directions.
@@ -107,7 +108,8 @@ BCURVE_DATA* arc_curve(tag_t arc) {
     std::vector<double> poles;
     for (int i = 0; i < 9; ++i) {
         const double weight = i % 2 ? w : 1.0;
-        for (int k = 0; k < 3; ++k) poles.push_back(weight * (c[k] + r * (steps[i][0] * x[k] + steps[i][1] * y[k])));
+        for (int k = 0; k < 3; ++k)
+            poles.push_back(weight * (c[k] + major * steps[i][0] * x[k] + minor * steps[i][1] * y[k]));
         poles.push_back(weight);
     }
     const double knots[12] = {0, 0, 0, kHalfPi, kHalfPi, 2 * kHalfPi, 2 * kHalfPi, 3 * kHalfPi, 3 * kHalfPi,
@@ -128,6 +130,14 @@ int open_made(BCURVE_DATA* made, int made_form, int* form, void** evaluator) {
     return 0;
 }
 
+// An arc or ellipse with geometry opens on its exact B-curve; a conic the
+// kernel has no geometry for answers form 0 and no evaluator, as before.
+int open_conic(tag_t curve, int conic_form, int* form, void** evaluator) {
+    double c[3], x[3], y[3], major, minor;
+    if (!hx::kernel::conic_frame(curve, c, x, y, &major, &minor)) return 0;
+    return open_made(conic_curve(curve), conic_form, form, evaluator);
+}
+
 }  // namespace
 
 int evcrvu(tag_t curve, int* form, void** evaluator) {
@@ -139,14 +149,15 @@ int evcrvu(tag_t curve, int* form, void** evaluator) {
     if (auto it = state().bound.find(curve); it != state().bound.end()) {
         Evaluator* e = open_on(it->second);
         if (e == nullptr) return 1;
-        *form = 1;
+        *form = EVCRV_FORM_BOUND;
         *evaluator = e;
         return 0;
     }
-    if (const auto* points = hx::skin::curve_points(curve)) return open_made(polyline_curve(*points), 2, form, evaluator);
-    if (const auto* e = hx::entity::find(curve); e != nullptr && e->type == ENTITY_TYPE_ARC) {
-        double c[3], x[3], y[3], r;
-        if (hx::kernel::arc_frame(curve, c, x, y, &r)) return open_made(arc_curve(curve), 3, form, evaluator);
+    if (const auto* points = hx::skin::curve_points(curve))
+        return open_made(polyline_curve(*points), EVCRV_FORM_POLYLINE, form, evaluator);
+    if (const auto* e = hx::entity::find(curve); e != nullptr) {
+        if (e->type == ENTITY_TYPE_ARC) return open_conic(curve, EVCRV_FORM_ARC, form, evaluator);
+        if (e->type == ENTITY_TYPE_CONIC) return open_conic(curve, EVCRV_FORM_CONIC, form, evaluator);
     }
     return 0;
 }

@@ -6,13 +6,20 @@
 // B-curve through its points, form 2, over [0, 1] by arc length as the
 // curve's other queries see it. An arc with geometry (a fixture arc,
 // hx::kernel::create_arc) gets its exact rational quadratic B-curve, form 3,
-// over [0, 2 pi], through the point at angle a at each quarter (a knot).
-// Other curves (conics among them: the stand-in gives them no geometry)
-// answer what a test programs, or form 0 and no evaluator.
+// over [0, 2 pi], through the point at angle a at each quarter (a knot); an
+// ellipse with geometry (hx::kernel::create_ellipse) the same on its axes,
+// form 4. Other curves answer what a test programs, or form 0 and no
+// evaluator.
 #pragma once
 
 #include "hxcore/types.h"
 #include "hxmath/bcurve.h"
+
+// Curve forms evcrvu reports.
+inline constexpr int EVCRV_FORM_BOUND = 1;     // a bound B-curve
+inline constexpr int EVCRV_FORM_POLYLINE = 2;  // a line or polyline
+inline constexpr int EVCRV_FORM_ARC = 3;
+inline constexpr int EVCRV_FORM_CONIC = 4;     // an ellipse
 
 int evcrvu(tag_t curve, int* form, void** evaluator);
 void evcrvf(void* evaluator);

@@ -80,8 +80,8 @@ void SECSRF_create_frec(int method, int section_type, const char* tolerance_text
     if (error) *error = code;
     if (code != 0) return;
     const tag_t part = CONTEXT_ask_work_part();
-    const tag_t sheet = section_sheet(part);
     if (method == kSwoopMethod) {
+        const tag_t sheet = section_sheet(part);
         // A swoop is made as the host's swoop feature: its frame and control
         // values, its degree from the section type.
         const bool quintic = section_type == 2;
@@ -91,8 +91,7 @@ void SECSRF_create_frec(int method, int section_type, const char* tolerance_text
         if (*frec == nullptr) *error = 1;
         return;
     }
-    const tag_t feature =
-        hx::feature::create_feature(part, {Norvik::SECSRF_feature_parmsClassId, "Section Surface", {sheet}});
+    const tag_t feature = hx::secsrf::create_section_feature(part);
     P* parms = hx::secsrf::parms_of(feature);
     if (parms == nullptr) {
         *error = 1;
@@ -113,6 +112,60 @@ void SECSRF_create_frec(int method, int section_type, const char* tolerance_text
     OM_set_ints(parms, P::i_valuesAttId, SECSRF_int_values, ints);
     OM_set_reals(parms, P::r_valuesAttId, SECSRF_real_values, reals);
     *frec = record;
+}
+
+namespace {
+
+constexpr int kConicSection = 13, kConicSectionWithCentre = 14;
+constexpr int kLineSection = 0, kCoverArcSection = 2;
+
+// Whether the inputs can make the section the type names: a conic needs its
+// start edge, apex, end edge and spine (and a centre for type 14), a tangent
+// surface its face, limit curve and spine; every type but the line a law.
+bool tan_to_law_inputs_complete(int section_type, int attempt, const tag_t faces[], CM_profile* const strings[],
+                                const Norvik::MODL_law* law, const double tolerances[]) {
+    if (faces == nullptr || strings == nullptr || tolerances == nullptr) return false;
+    if (attempt < 1 || attempt > 3 || !(tolerances[0] > 0) || !(tolerances[1] > 0)) return false;
+    const bool conic = section_type == kConicSection || section_type == kConicSectionWithCentre;
+    if (!conic && (section_type < kLineSection || section_type > kCoverArcSection)) return false;
+    if (section_type != kLineSection && !hx::law::is_law(law)) return false;
+    if (conic)
+        return strings[0] && strings[1] && strings[2] && strings[4] &&
+               (section_type == kConicSection || strings[3] != nullptr);
+    return faces[0] != NULL_TAG && strings[0] && strings[1];
+}
+
+}  // namespace
+
+void TAN_TO_LAW_pi_method(int section_type, int attempt, const tag_t faces[TAN_TO_LAW_faces],
+                          CM_profile* const strings[TAN_TO_LAW_strings], Norvik::MODL_law* law,
+                          const double tolerances[2], FEATURE_RECORD_p_t* feature, int* error) {
+    hx::HostCall call(__func__, section_type, attempt, faces, strings, law, tolerances, feature, error);
+    if (feature) *feature = nullptr;
+    int code = call.programmed() ? call.result<int>() : 0;
+    if (code == 0 && (feature == nullptr || error == nullptr ||
+                      !tan_to_law_inputs_complete(section_type, attempt, faces, strings, law, tolerances)))
+        code = TAN_TO_LAW_ERR_BAD_INPUT;
+    if (error) *error = code;
+    if (code != 0) return;
+    // The command deletes its law once the surface is made: the feature keeps a copy.
+    Norvik::MODL_law* kept = section_type == kLineSection ? nullptr : hx::law::copy(law);
+    const tag_t made = section_type == kLineSection || kept != nullptr
+                           ? hx::secsrf::create_section_feature(CONTEXT_ask_work_part())
+                           : NULL_TAG;
+    P* parms = hx::secsrf::parms_of(made);
+    if (parms == nullptr) {
+        if (kept != nullptr) OM_delete_object(kept);
+        *error = TAN_TO_LAW_ERR_NO_MEMORY;
+        return;
+    }
+    Norvik::FEATURE_RECORD* record = hx::feature::record(made);
+    OM_set_int(parms, P::section_typeAttId, section_type);
+    if (kept != nullptr) keep_law(parms, P::radius_law_parmAttId, kept, record);
+    std::vector<tag_t> picked;
+    std::copy_if(faces, faces + TAN_TO_LAW_faces, std::back_inserter(picked), [](tag_t f) { return f != NULL_TAG; });
+    if (!picked.empty()) OM_set_tags(parms, P::tangent_faces_1AttId, static_cast<int>(picked.size()), picked.data());
+    *feature = record;
 }
 
 const char* SECSRF_get_surf_type_str(int method) {
@@ -219,6 +272,16 @@ const hx::StateRegistrar trace_reset{"section-surface tracing", [] { trace_state
 }  // namespace
 
 void hx::secsrf::set_trace_solutions(int count) { trace_state().solutions = count; }
+
+tag_t hx::secsrf::create_section_feature(tag_t part) {
+    const tag_t sheet = section_sheet(part);
+    if (sheet == NULL_TAG) return NULL_TAG;
+    const tag_t feature =
+        hx::feature::create_feature(part, {Norvik::SECSRF_feature_parmsClassId, "Section Surface", {sheet}});
+    // No sheet is left behind without its feature.
+    if (feature == NULL_TAG) hx::entity::delete_body(sheet);
+    return feature;
+}
 
 int BSRF_Trace_tan_to_crv(const QF_CURVE_struct_s* string, const QF_CURVE_struct_s* spine, int n_faces,
                           const tag_t* faces, const int laws[3], double tolerance, int mode, int* n_solutions,

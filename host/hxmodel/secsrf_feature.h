@@ -15,6 +15,10 @@ class MODL_law;
 namespace hx::secsrf {
 // How many solutions the tangent tracing finds from now on (reset: 1).
 void set_trace_solutions(int count);
+// A new section-surface feature of `part` (undoable) on a new sheet of one
+// B-surface face (a flat 4 x 4 cubic grid), its parameters still empty;
+// NULL_TAG when it cannot be made.
+tag_t create_section_feature(tag_t part);
 }  // namespace hx::secsrf
 
 inline constexpr int SECSRF_string_slots = 6;
@@ -35,6 +39,29 @@ void SECSRF_create_frec(int method, int section_type, const char* tolerance_text
                         int n_faces_2, int side, CM_profile* spine, int ints[SECSRF_int_values],
                         double reals[SECSRF_real_values], REBUILD_data_s* rebuild, FEATURE_RECORD_p_t* frec,
                         double* out_reals, int* error);
+
+// The law-governed section surface the earlier release's law command makes:
+// a conic section (section type 13, or 14 with a centre string) or a
+// tangent section (0 line, 1 fillet arc, 2 cover arc). One argument list
+// serves both: `faces` holds three face slots (a conic passes none; a
+// tangent surface its face in the first and the support faces it added in
+// the others), `strings` five string slots (a conic: start edge, apex, end
+// edge, centre, spine; a tangent surface: limit curve, spine curve, an
+// approximation curve, the rest null). `attempt` (1 to 3) counts the tries
+// with support faces; `tolerances` are the distance and angle tolerances.
+// The law is the radius law (a line section takes none); the feature keeps
+// a copy, the caller's law stays the caller's. *error 0 with *feature a new section-surface feature holding the
+// section type, the law and the faces; else the code with *feature null and
+// nothing made: TAN_TO_LAW_ERR_BAD_INPUT for missing or bad inputs, and
+// what a test programs (11 and 12 for a radius too big or too small, 14 and
+// 15 for no section at the start or at the end).
+inline constexpr int TAN_TO_LAW_ERR_BAD_INPUT = 1790041;
+inline constexpr int TAN_TO_LAW_ERR_NO_MEMORY = 1790042;  // the law's copy or the feature could not be made
+inline constexpr int TAN_TO_LAW_faces = 3;
+inline constexpr int TAN_TO_LAW_strings = 5;
+void TAN_TO_LAW_pi_method(int section_type, int attempt, const tag_t faces[TAN_TO_LAW_faces],
+                          CM_profile* const strings[TAN_TO_LAW_strings], Norvik::MODL_law* law,
+                          const double tolerances[2], FEATURE_RECORD_p_t* feature, int* error);
 
 // Names the listing prints: the creation method, the section type, the
 // fitting type and the rho definition method ("" for a value the host has

@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <new>
 
+#include "hxcore/error.h"
 #include "hxcore/om_registry.h"
+#include "hxfeature/fmi.h"
+#include "standin/host_call.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
@@ -63,3 +66,16 @@ const struct AtLoad {
 
 }  // namespace
 }  // namespace Norvik
+
+int GENERAL_SURF_create_frec(GENSURF_data_t* data, logical flag, FEATURE_RECORD_p_t* feature) {
+    hx::HostCall call(__func__, data, flag, feature);
+    if (feature != nullptr) *feature = nullptr;
+    if (call.programmed()) return call.result<int>();
+    ERROR_raise(__FILE__, __LINE__, FMI_ERR_NO_METHOD, "no method creates a general surface");
+}
+
+int GENERAL_SURF_edit_frec(FEATURE_RECORD_p_t feature, GENSURF_data_t* data) {
+    hx::HostCall call(__func__, feature, data);
+    if (call.programmed()) return call.result<int>();
+    ERROR_raise(__FILE__, __LINE__, FMI_ERR_NO_METHOD, "no method edits a general surface");
+}

@@ -246,4 +246,7 @@ bool set_keys(Norvik::MODL_law* law, int n, const int* codes, const double* para
               Norvik::EXP_expression* const* expressions);
 // Whether `law` is a live law object.
 bool is_law(const Norvik::MODL_law* law);
+// A new law with the same keys and attributes (MODL_law_copy_parm's answer);
+// null for no live law or when memory runs out.
+Norvik::MODL_law* copy(const Norvik::MODL_law* law);
 }  // namespace hx::law

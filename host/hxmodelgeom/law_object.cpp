@@ -229,9 +229,13 @@ int MODL_law_read_pm_type(const Norvik::MODL_law* law, int* type, Norvik::EXP_ex
 
 Norvik::MODL_law* MODL_law_copy_parm(const Norvik::MODL_law* law) {
     hx::HostCall call(__func__, law);
-    if (call.programmed() || !hx::law::is_law(law)) return nullptr;
-    Norvik::MODL_law* copy =
-        hx::law::make(law->n, law->codes, law->parameters, law->values, law->expressions, law->law_type);
+    if (call.programmed()) return nullptr;
+    return hx::law::copy(law);
+}
+
+Norvik::MODL_law* hx::law::copy(const Norvik::MODL_law* law) {
+    if (!is_law(law)) return nullptr;
+    Norvik::MODL_law* copy = make(law->n, law->codes, law->parameters, law->values, law->expressions, law->law_type);
     if (copy == nullptr) return nullptr;
     copy->has_end_slopes = law->has_end_slopes;
     copy->start_slope = law->start_slope;

@@ -13,6 +13,7 @@
 #include "hxentity/entity.h"
 #include "hxeval/curve_enquiry.h"
 #include "hxfeature/parms_classes.h"
+#include "hxmodel/bs_face_edit.h"
 #include "hxmodel/face_sheet.h"
 #include "hxmodel/tool_answers.h"
 #include "hxpartdoc/part.h"
@@ -346,6 +347,64 @@ int SFLANGE_create_frec(SFLANGE_data_t* data, FEATURE_RECORD_p_t* feature) {
     }
     rows().put(created, row_from(data), "silhouette flange feature");
     *feature = hx::feature::record(created);
+    return 0;
+}
+
+namespace {
+
+// The sheet a trim leaves of a base face (see SFLANGE_trim_base_faces);
+// NULL_TAG when it cannot be made.
+tag_t trimmed_sheet(tag_t part, tag_t face, const QF_CURVE_struct_s* first, const QF_CURVE_struct_s* second) {
+    BSURF_DATA* surface = hx::geom::face_surface(face);
+    if (surface == nullptr) {
+        const double* a = first->points[0];
+        const double* b = second->points[0];
+        surface = ruled_patch(first, {b[0] - a[0], b[1] - a[1], b[2] - a[2]});
+    } else {
+        surface = BSURF_copy(surface);
+    }
+    if (surface == nullptr) return NULL_TAG;
+    const tag_t sheet = hx::geom::one_face_sheet(part, face, surface);
+    ev4350(surface);
+    return sheet;
+}
+
+}  // namespace
+
+int SFLANGE_trim_base_faces(const tag_t* faces, int count, const QF_CURVE_struct_s* first,
+                            const QF_CURVE_struct_s* second, logical flag, logical lead_in,
+                            const double tolerances[2], tag_t** bodies, int* body_count) {
+    hx::HostCall call(__func__, faces, count, first, second, flag, lead_in, tolerances, bodies, body_count);
+    if (bodies != nullptr) *bodies = nullptr;
+    if (body_count != nullptr) *body_count = 0;
+    if (call.programmed()) return call.result<int>();
+    if (faces == nullptr || count <= 0 || bodies == nullptr || body_count == nullptr || !has_points(first) ||
+        !has_points(second) || tolerances == nullptr || !(tolerances[0] > 0) || !(tolerances[1] > 0))
+        return SFLANGE_ERR_BAD_ARGUMENT;
+    std::vector<tag_t> host_faces;
+    for (int i = 0; i < count; ++i) {
+        const tag_t face = hx::entity::host_of_kernel(faces[i]);
+        const hx::entity::Entity* e = hx::entity::find(face);
+        if (e == nullptr || e->subtype != ENTITY_SUBTYPE_FACE) return SFLANGE_ERR_BAD_ARGUMENT;
+        host_faces.push_back(face);
+    }
+    const tag_t part = CONTEXT_ask_work_part();
+    std::vector<tag_t> sheets, kernel_bodies;
+    for (tag_t face : host_faces) {
+        const tag_t sheet = trimmed_sheet(part, face, first, second);
+        const hx::entity::Entity* body = hx::entity::find(sheet);
+        if (body == nullptr) break;
+        sheets.push_back(sheet);
+        kernel_bodies.push_back(body->kernel);
+    }
+    tag_t* block = nullptr;
+    if (sheets.size() != host_faces.size() || !copy_tags(kernel_bodies, &block)) {
+        // All or nothing: the sheets made so far go again.
+        for (tag_t sheet : sheets) hx::entity::delete_body(sheet);
+        return SFLANGE_ERR_NO_MEMORY;
+    }
+    *bodies = block;
+    *body_count = count;
     return 0;
 }
 

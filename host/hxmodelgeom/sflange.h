@@ -7,8 +7,8 @@
 // flange length); a test queues other surfaces (hx::tool::queue,
 // hxmodel/tool_answers.h). A silhouette flange feature stands on a one-face
 // sheet of its flange and keeps the record's values, texts, defining curves
-// and faces beside it, undoably; trimming the base faces and the geometric
-// tests are not kept by this stand-in yet.
+// and faces beside it, undoably; the geometric tests are not kept by this
+// stand-in yet.
 #pragma once
 
 #include "hxcore/types.h"
@@ -133,6 +133,20 @@ BSURF_DATA* SFLANGE_update_flange(SFLANGE_data_t* data, int* error);
 // view direction made square to the first. 0, or SFLANGE_ERR_BAD_ARGUMENT
 // without a spine or a parameter outside 0 to 1 (outputs untouched).
 int SFLANGE_eval_local_csys(SFLANGE_data_t* data, double parameter, double origin[3], double axes[9]);
+
+// Trims the base faces (kernel tags) along the trim curve `first` and the
+// silhouette curve `second`: 0 with a host block of the trimmed sheets'
+// kernel body tags (*bodies, SM_free; one per base face) in *body_count.
+// The stand-in does not cut: each sheet (undoable, of the work part) lies
+// where its base face lies and carries a copy of its B-surface, or, for a
+// face without one, the ruled patch from the first curve's chord to the
+// second's. `flag` and `lead_in` are recorded. SFLANGE_ERR_BAD_ARGUMENT for
+// no faces, a face that is gone, a curve of fewer than two points or a
+// tolerance not above 0; SFLANGE_ERR_NO_MEMORY; with an error nothing is
+// made and *bodies is null.
+int SFLANGE_trim_base_faces(const tag_t* faces, int count, const QF_CURVE_struct_s* first,
+                            const QF_CURVE_struct_s* second, logical flag, logical lead_in,
+                            const double tolerances[2], tag_t** bodies, int* body_count);
 
 // Makes a silhouette flange feature (undoably) on a new one-face sheet of
 // the work part carrying the flange built from the record's first curve,

@@ -450,11 +450,48 @@ TEST_F(CurveFitTest, AnArcEvaluatesOnItsCircleAtItsAngles) {
     EXPECT_NEAR(ev_crv_length(evaluator, 0.0, 2 * M_PI, 0.0), 10 * M_PI, 1e-6);
     EXPECT_EQ(ev_crv_is_g1_continous(evaluator, 1e-6), 1);
     evcrvf(evaluator);
-    // A conic has no geometry in the stand-in: no evaluator.
+    // A conic the kernel has no geometry for: no evaluator.
     const tag_t conic = hx::entity::create_curve(CONTEXT_ask_work_part(), ENTITY_TYPE_CONIC);
     EXPECT_EQ(evcrvu(conic, &form, &evaluator), 0);
     EXPECT_EQ(form, 0);
     EXPECT_EQ(evaluator, nullptr);
+}
+
+TEST_F(CurveFitTest, AnEllipseEvaluatesOnItsAxesWithItsLengthAndCentre) {
+    hx::part::create_part("model");
+    const double centre[3] = {1, 2, 3}, normal[3] = {0, 0, 1};
+    const tag_t ellipse = hx::kernel::create_ellipse(CONTEXT_ask_work_part(), centre, normal, 5.0, 3.0);
+    ASSERT_NE(ellipse, NULL_TAG);
+    int form = 0;
+    void* evaluator = nullptr;
+    ASSERT_EQ(evcrvu(ellipse, &form, &evaluator), 0);
+    EXPECT_EQ(form, EVCRV_FORM_CONIC);
+    // The major axis along x, the minor along y, the angle at each quarter.
+    EXPECT_LT(gap(evaluator_point(evaluator, 0.0), {6, 2, 3}), 1e-12);
+    EXPECT_LT(gap(evaluator_point(evaluator, M_PI / 2), {1, 5, 3}), 1e-12);
+    EXPECT_LT(gap(evaluator_point(evaluator, M_PI), {-4, 2, 3}), 1e-12);
+    for (double t = 0.1; t < 2 * M_PI; t += 0.7) {
+        const auto p = evaluator_point(evaluator, t);
+        const double dx = (p[0] - 1) / 5, dy = (p[1] - 2) / 3;
+        EXPECT_NEAR(dx * dx + dy * dy, 1.0, 1e-12) << t;
+        EXPECT_NEAR(p[2], 3.0, 1e-12);
+    }
+    // Ramanujan's second perimeter formula, exact to far below the tolerance here.
+    const double h = std::pow((5.0 - 3.0) / (5.0 + 3.0), 2);
+    const double perimeter = M_PI * 8 * (1 + 3 * h / (10 + std::sqrt(4 - 3 * h)));
+    EXPECT_NEAR(ev_crv_length(evaluator, 0.0, 2 * M_PI, 0.0), perimeter, 1e-5);
+    evcrvf(evaluator);
+
+    double at[3] = {0, 0, 0};
+    ASSERT_EQ(em0210(ellipse, at), 0);
+    EXPECT_EQ(at[1], 2);
+    const tag_t arc = hx::kernel::create_arc(CONTEXT_ask_work_part(), normal, normal, 2.0);
+    ASSERT_EQ(em0210(arc, at), 0);
+    EXPECT_EQ(at[2], 1);
+    const tag_t line = hx::entity::create_curve(CONTEXT_ask_work_part(), ENTITY_TYPE_LINE);
+    EXPECT_EQ(em0210(line, at), 1);
+    EXPECT_EQ(at[2], 1);
+    EXPECT_EQ(hx::kernel::create_ellipse(CONTEXT_ask_work_part(), centre, normal, 2.0, 3.0), NULL_TAG);
 }
 
 TEST_F(CurveFitTest, AnIsoCurveOfABilinearPatchIsItsEdgeLine) {

@@ -7,6 +7,7 @@
 
 #include "hxentity/analytic_surf.h"
 #include "hxentity/entity.h"
+#include "hxentity/edge_closest.h"
 #include "hxentity/face_trim.h"
 #include "hxentity/kernel_geometry.h"
 #include "hxmath/math_records.h"
@@ -175,6 +176,48 @@ TEST_F(FaceTrimTest, RaysMeetACylinderFaceAroundItsAxis) {
     EXPECT_NEAR(uv[1], 1.0, 1e-12);
     EXPECT_NEAR(position[0], 3.0, 1e-9);
     EXPECT_NEAR(position[2], 0.5, 1e-9);
+}
+
+TEST_F(FaceTrimTest, PickLinesFindTheNearestPointsOfACylindersEdges) {
+    // A cylinder of radius 3 about the Z axis with its four edges: side 0
+    // the circle at z = -0.5, side 1 the seam line at angle pi (x = -3),
+    // side 2 the circle at z = 0.5.
+    const tag_t body = hx::entity::create_body(CONTEXT_ask_work_part(), true,
+                                               {{JQ_SURF_CYLINDER, {0, 0, 0}, {0, 0, 1}}},
+                                               {{0, -1}, {0, -1}, {0, -1}, {0, -1}});
+    const auto* face = hx::entity::find(hx::entity::find(body)->faces[0]);
+    hx::entity::set_analytic(face->tag, {3 * qxsfac.part_to_kernel});
+    ASSERT_EQ(face->edges.size(), 4u);
+    const double r8 = std::sqrt(8.0);
+    struct Case {
+        const char* what;
+        int side;
+        double start[3], direction[3];
+        double distance;
+        double point[3];
+    } cases[] = {
+        // Beside the lower circle, parallel to the axis: the circle's point towards it.
+        {"a line beside the lower circle", 0, {5, 0, -10}, {0, 0, 1}, 2, {3, 0, -0.5}},
+        // Above the upper circle at x = 1: the circle's points with x = 1 lie right under it.
+        {"a line above the upper circle", 2, {1, -10, 2}, {0, 1, 0}, 1.5, {1, r8, 0.5}},
+        {"a line touching the upper circle", 2, {-10, 3, 0.5}, {1, 0, 0}, 0, {0, 3, 0.5}},
+        {"a line beside the seam", 1, {-5, -10, 0.2}, {0, 1, 0}, 2, {-3, 0, 0.2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tag_t line = NULL_TAG;
+        ASSERT_EQ(kfp_c03(c.start, c.direction, 20, &line), 0);
+        void* evaluator = kcrvev(line);
+        double point[3], distance = -1;
+        ASSERT_EQ(qxclso(evaluator, face->edges[c.side], point, &distance), 0);
+        kcrvev_free(evaluator);
+        JQ_ENTITY_delete(1, &line);
+        EXPECT_NEAR(distance, c.distance, 1e-9);
+        EXPECT_NEAR(std::hypot(point[0], point[1]), 3, 1e-9) << "on the cylinder";
+        EXPECT_NEAR(point[0], c.point[0], 1e-6);
+        EXPECT_NEAR(std::fabs(point[1]), c.point[1], 1e-6);  // either of two mirror points
+        EXPECT_NEAR(point[2], c.point[2], 1e-9);
+    }
 }
 
 }  // namespace

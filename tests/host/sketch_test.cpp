@@ -27,6 +27,7 @@
 #include "standin/host_state.h"
 #include "standin/session.h"
 #include "support/host_fixture.h"
+#include "support/thrown_code.h"
 #include "support/model_builder.h"
 #include "support/session_file.h"
 
@@ -52,15 +53,6 @@ protected:
     }
     std::unique_ptr<FixturePart> part;
     tag_t sketch = NULL_TAG, other = NULL_TAG, line = NULL_TAG, spline = NULL_TAG;
-
-    int code_of(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const Norvik::Error::Exception& e) {
-            return e.askCode();
-        }
-        return 0;
-    }
 };
 
 TEST_F(SketchTest, MembersAndTheActiveSketchFollowUndo) {
@@ -79,7 +71,7 @@ TEST_F(SketchTest, MembersAndTheActiveSketchFollowUndo) {
     JA_SKETCH_add_geometry(other, line);
     EXPECT_EQ(SKET_ask_active_sketch(), other);
     EXPECT_EQ(SKET_ask_parent_sketch(line), other);
-    EXPECT_EQ(code_of([&] { JA_SKETCH_add_geometry(other, spline); }), SKET_ERR_OTHER_SKETCH);
+    EXPECT_EQ(thrown_code([&] { JA_SKETCH_add_geometry(other, spline); }), SKET_ERR_OTHER_SKETCH);
     EXPECT_EQ(SKUTIL_activate_sketch_ext(line), SKET_ERR_NOT_A_SKETCH);
 
     ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
@@ -136,11 +128,11 @@ TEST_F(SketchTest, ConstraintsAreMadeCountedAndRemovedByKind) {
 
     // The first side must be geometry of the sketch; a bad sketch or side throws.
     const JA_SKETCH_geometry_s loose{line, 1, 0, {0, 0, 0}};
-    EXPECT_EQ(code_of([&] { JA_SKETCH_create_point_on_curve_constraint(sketch, &loose, &on_spline); }),
+    EXPECT_EQ(thrown_code([&] { JA_SKETCH_create_point_on_curve_constraint(sketch, &loose, &on_spline); }),
               SKET_ERR_OTHER_SKETCH);
-    EXPECT_EQ(code_of([&] { JA_SKETCH_create_coincident_constraint(line, &start, &on_line); }), SKET_ERR_NOT_A_SKETCH);
-    EXPECT_EQ(code_of([&] { JA_SKETCH_create_coincident_constraint(sketch, &start, nullptr); }), SKET_ERR_BAD_INPUT);
-    EXPECT_EQ(code_of([&] { JA_SKETCH_update(line); }), SKET_ERR_NOT_A_SKETCH);
+    EXPECT_EQ(thrown_code([&] { JA_SKETCH_create_coincident_constraint(line, &start, &on_line); }), SKET_ERR_NOT_A_SKETCH);
+    EXPECT_EQ(thrown_code([&] { JA_SKETCH_create_coincident_constraint(sketch, &start, nullptr); }), SKET_ERR_BAD_INPUT);
+    EXPECT_EQ(thrown_code([&] { JA_SKETCH_update(line); }), SKET_ERR_NOT_A_SKETCH);
 
     const int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, "Constraints");
     const int midpoint[] = {SKET_CON_MIDPOINT, 28};

@@ -9,6 +9,7 @@
 #include "hxeval/curve_enquiry.h"
 #include "hxfeature/frec.h"
 #include "hxundo/undo.h"
+#include "hxmodel/bs_face_edit.h"
 #include "hxmodel/tool_answers.h"
 #include "hxmodelgeom/sflange.h"
 #include "support/host_fixture.h"
@@ -229,6 +230,70 @@ TEST_F(SflangeFeatureTest, ARecordThePipeRefusesMakesNoFeature) {
     FREC_ask_frecs_of_part(part_.tag(), &after_count, &after);
     SM_free(after);
     EXPECT_EQ(after_count, count);
+}
+
+TEST_F(SflangeFeatureTest, TrimmingTheBaseFacesMakesOneSheetPerFaceUndoably) {
+    const double silhouette[2][3] = {{0, 3, 0}, {4, 3, 0}};
+    QF_CURVE_struct_s* second = QF_CURVE_create(2, silhouette);
+    const tag_t faces[2] = {data_->base_faces[0], hx::entity::find(hx::entity::find(base_)->faces[0])->kernel};
+    const double tolerances[2] = {0.01, 0.5};
+    const std::size_t before = hx::entity::bodies_of_part(part_.tag()).size();
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Trim Base");
+    tag_t* bodies = nullptr;
+    int count = 0;
+    ASSERT_EQ(SFLANGE_trim_base_faces(faces, 2, data_->first_curve, second, true, false, tolerances, &bodies, &count),
+              0);
+    ASSERT_EQ(count, 2);
+    for (int i = 0; i < count; ++i) {
+        const hx::entity::Entity* sheet = hx::entity::find(hx::entity::host_of_kernel(bodies[i]));
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->faces.size(), 1u);
+        // The base faces carry no B-surface: the sheet spans the trim curve's
+        // chord and the silhouette's, (0,0,0)-(4,0,0) to (0,3,0)-(4,3,0).
+        const BSURF_DATA* surface = hx::geom::face_surface(sheet->faces[0]);
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(BSURF_pole(surface, 1, 1)[0], 4);
+        EXPECT_EQ(BSURF_pole(surface, 1, 1)[1], 3);
+    }
+    SM_free(bodies);
+    EXPECT_EQ(hx::entity::bodies_of_part(part_.tag()).size(), before + 2);
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
+    UNDO_QJ_delete_mark(mark, nullptr);
+    EXPECT_EQ(hx::entity::bodies_of_part(part_.tag()).size(), before);
+    QF_CURVE_free(second);
+}
+
+TEST_F(SflangeFeatureTest, TrimmingRefusesBadInputsAndMakesNothing) {
+    const double point[1][3] = {{0, 3, 0}};
+    QF_CURVE_struct_s* dot = QF_CURVE_create(1, point);
+    const tag_t gone = hx::entity::find(hx::entity::find(part_.sheet(1))->faces[0])->kernel;
+    const tag_t faces[2] = {data_->base_faces[0], gone};
+    const double good[2] = {0.01, 0.5}, no_angle[2] = {0.01, 0};
+    ASSERT_TRUE(hx::entity::delete_body(hx::entity::bodies_of_part(part_.tag()).back()));
+    struct Case {
+        const char* what;
+        int count;
+        const QF_CURVE_struct_s* second;
+        const double* tolerances;
+    } cases[] = {
+        {"no faces", 0, data_->first_curve, good},
+        {"a face that is gone", 2, data_->first_curve, good},
+        {"a curve of one point", 1, dot, good},
+        {"no angle tolerance", 1, data_->first_curve, no_angle},
+    };
+    const std::size_t before = hx::entity::bodies_of_part(part_.tag()).size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tag_t* bodies = reinterpret_cast<tag_t*>(0x1);
+        int count = 7;
+        EXPECT_EQ(SFLANGE_trim_base_faces(faces, c.count, data_->first_curve, c.second, true, true, c.tolerances,
+                                          &bodies, &count),
+                  SFLANGE_ERR_BAD_ARGUMENT);
+        EXPECT_EQ(bodies, nullptr);
+        EXPECT_EQ(count, 0);
+    }
+    EXPECT_EQ(hx::entity::bodies_of_part(part_.tag()).size(), before);
+    QF_CURVE_free(dot);
 }
 
 }  // namespace
