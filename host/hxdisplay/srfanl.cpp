@@ -41,11 +41,6 @@ SurfaceAnalysis& state() {
 }
 const hx::StateRegistrar reset_surface_analysis{"surface analysis", [] { state() = SurfaceAnalysis{}; }};
 
-bool is_face(tag_t face) {
-    const hx::entity::Entity* e = hx::entity::find(face);
-    return e != nullptr && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE;
-}
-
 }  // namespace
 
 int SRFANL_read_rec(SRFANL_data_s* record) {
@@ -74,7 +69,7 @@ int SRFANL_ask_fast_switching_mode() {
 int NORMDR_ask_value(tag_t face) {
     hx::HostCall call(__func__, face);
     if (call.programmed()) return call.result<int>();
-    if (!is_face(face)) return 0;
+    if (!hx::entity::is_face(face)) return 0;
     auto it = state().normal_directions.find(face);
     return it == state().normal_directions.end() ? 1 : it->second;
 }
@@ -82,7 +77,7 @@ int NORMDR_ask_value(tag_t face) {
 int NORMDR_set_value(tag_t face, int direction) {
     hx::HostCall call(__func__, face, direction);
     if (call.programmed()) return call.result<int>();
-    if (!is_face(face)) return NORMDR_ERR_NOT_A_FACE;
+    if (!hx::entity::is_face(face)) return NORMDR_ERR_NOT_A_FACE;
     if (direction != 1 && direction != -1) return NORMDR_ERR_BAD_DIRECTION;
     auto& directions = state().normal_directions;
     const auto it = directions.find(face);

@@ -29,10 +29,7 @@ int INFO_spline(tag_t object, bool knot_points, bool poles, bool defining_points
 int QX_face_ask_min_radii(tag_t face, int* count, double radii[2], double points[6], double uv[4]) {
     hx::HostCall call(__func__, face, count, radii, points, uv);
     if (call.programmed()) return call.result<int>();
-    const hx::entity::Entity* e = hx::entity::find(face);
-    if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_FACE || !count || !radii ||
-        !points || !uv)
-        return RM_ERR_NO_ENTITY;
+    if (!hx::entity::is_face(face) || !count || !radii || !points || !uv) return RM_ERR_NO_ENTITY;
     const auto it = radii_of_faces().find(face);
     const std::vector<hx::min_radii::Radius> none;
     const std::vector<hx::min_radii::Radius>& found = it == radii_of_faces().end() ? none : it->second;

@@ -22,15 +22,10 @@ std::map<tag_t, Found>& programmed() {
 }
 const hx::StateRegistrar reset_devchk{"edge deviation checks", [] { programmed().clear(); }};
 
-bool is_face(tag_t face) {
-    const hx::entity::Entity* e = hx::entity::find(face);
-    return e != nullptr && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE;
-}
-
 bool good_input(int face_count, const tag_t* faces, double tolerance, int points) {
     if (face_count < 2 || faces == nullptr || !(tolerance > 0) || points < 0) return false;
     for (int i = 0; i < face_count; ++i)
-        if (!is_face(faces[i])) return false;
+        if (!hx::entity::is_face(faces[i])) return false;
     return true;
 }
 
