@@ -9,9 +9,3 @@ int b614_adjust(tag_t face, const double uv[2], int mode, int count) {
 int gt502_adjust(const double point[3], int kind) {
     return hx::recorded<int>(__func__, point[0], point[1], point[2], kind);
 }
-
-int NORMDR_ask_value() {
-    hx::HostCall call(__func__);
-    if (call.programmed()) return call.result<int>();
-    return 1;
-}

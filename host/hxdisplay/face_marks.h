@@ -8,7 +8,3 @@
 int b614(tag_t face, const double uv[2], int mode);
 int b614_adjust(tag_t face, const double uv[2], int mode, int count);
 int gt502_adjust(const double point[3], int kind);
-
-// The length of the normal arrows the surface drags show (display units;
-// recorded, the stand-in answers 1 unless programmed).
-int NORMDR_ask_value();

@@ -191,6 +191,11 @@ tag_t host_of_kernel(tag_t kernel) {
     return host ? *host : NULL_TAG;
 }
 
+bool is_face(tag_t entity) {
+    const Entity* e = find(entity);
+    return e != nullptr && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE;
+}
+
 bool is_curve_or_edge(tag_t entity) {
     const Entity* e = find(entity);
     if (e == nullptr) return false;

@@ -138,6 +138,8 @@ bool set_name(tag_t entity, const std::string& name);
 const Entity* find(tag_t entity);
 // A curve (line, arc, conic, spline) or an edge: what a section string holds.
 bool is_curve_or_edge(tag_t entity);
+// A face of a body.
+bool is_face(tag_t entity);
 // Host tag of a kernel entity, NULL_TAG for none.
 tag_t host_of_kernel(tag_t kernel);
 // The bodies of a part, in creation order.

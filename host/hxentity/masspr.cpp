@@ -9,6 +9,7 @@
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
 #include "hxmessages/listing.h"
+#include "hxpartdoc/context_callbacks.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo_log.h"
 #include "standin/gives_back.h"
@@ -343,6 +344,13 @@ int MASSPR_delete_props(tag_t occurrence) {
         w.props = hx::weight::empty_props();
     });
     return 0;
+}
+
+int MASSPR_invalidated_reason() {
+    static const int reason = hx::register_callback_reason("weight data invalidated");
+    hx::HostCall call(__func__);
+    if (call.programmed()) return call.result<int>();
+    return reason;
 }
 
 int MASSPR_copy_properties(const MASSPR_props_s* from, MASSPR_props_s* to) {

@@ -106,6 +106,11 @@ int MASSPR_get_props_of_part_simple(tag_t part, MASSPR_props_s* props, int* reas
 int MASSPR_get_props_of_po_simple(tag_t occurrence, tag_t part, MASSPR_props_s* props, int* reason);
 // Forgets an occurrence's weight data (undoable).
 int MASSPR_delete_props(tag_t occurrence);
+// The reason of the host's callback list (hxpartdoc/context_callbacks.h)
+// that tells listeners an object's weight data became invalid; the call
+// data points to the object's tag. Whoever invalidates the data calls the
+// list (the weight service's own calls above do not).
+int MASSPR_invalidated_reason();
 
 int MASSPR_copy_properties(const MASSPR_props_s* from, MASSPR_props_s* to);
 // The sum of `count` records (all in the first record's units): masses,

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "hxassemblyref/occ.h"
-#include "hxdisplay/face_marks.h"
+#include "hxdisplay/srfanl.h"
 #include "hxentity/entity.h"
 #include "hxentity/surf_params.h"
 #include "hxentity/entity_display.h"
@@ -97,7 +97,7 @@ bool FaceDrag::load(tag_t edited, BS_DRAG_update_cb_t update) {
     client.values[0] = client.values[1] = 0.5;
     const int* counts = loaded.definition.definition;
     preview = brevel::dragface::preview_of(face, loaded.preview, 4 * counts[0], 4 * counts[1]);
-    preview.normal_sign = NORMDR_ask_value() * (QX_face_ask_normdir(face) == 0 ? -1 : 1);
+    preview.normal_sign = NORMDR_ask_value(face) * (QX_face_ask_normdir(face) == 0 ? -1 : 1);
     animate = BS_DRAG_animate_s{&client, &preview, BS_DRAG_init_CB_t, update};
     return true;
 }

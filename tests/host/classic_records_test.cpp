@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "hxcore/sm.h"
 #include "hxcore/wf.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
@@ -165,6 +166,90 @@ TEST_F(ClassicRecordsTest, InformationUnitsConvertFromThePartsUnits) {
     }
     EXPECT_EQ(MODL_ui_info_units(6), MODL_UNITS_ERR_BAD_CODE);
     EXPECT_EQ(MODL_ui_get_units(), MODL_UNITS_CUSTOM);
+}
+
+TEST_F(ClassicRecordsTest, UnitTextsFollowTheInformationUnits) {
+    struct Case {
+        int code;
+        const char *mass, *length, *mass_short, *label;
+    };
+    const Case cases[] = {
+        {MODL_UNITS_POUND_INCH, "Pounds", "Inches", "Lb", "Information Units  Pounds-Inches"},
+        {MODL_UNITS_POUND_FOOT, "Pounds", "Feet", "Lb", "Information Units  Pounds-Feet"},
+        {MODL_UNITS_GRAM_MM, "Grams", "Millimeters", "G", "Information Units  Grams-Millimeters"},
+        {MODL_UNITS_GRAM_CM, "Grams", "Centimeters", "G", "Information Units  Grams-Centimeters"},
+        {MODL_UNITS_KG_M, "Kilograms", "Meters", "Kg", "Information Units  Kilograms-Meters"},
+        {MODL_UNITS_CUSTOM, "Kilograms", "Meters", "Kg", "Information Units  Kilograms-Meters"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(MODL_ui_info_units(c.code), 0);
+        char *mass = nullptr, *length = nullptr;
+        ASSERT_EQ(modl_ui_get_unit_str_ftn(&mass, &length), 0);
+        EXPECT_STREQ(mass, c.mass) << c.code;
+        EXPECT_STREQ(length, c.length) << c.code;
+        SM_free(mass);
+        SM_free(length);
+        char mass_short[MODL_UNITS_TEXT_SIZE], density_length[MODL_UNITS_TEXT_SIZE];
+        ASSERT_EQ(sp081(mass_short, density_length), 0);
+        EXPECT_STREQ(mass_short, c.mass_short) << c.code;
+        EXPECT_STREQ(density_length, c.length) << c.code;
+        EXPECT_STREQ(MODL_ui_get_units_string(1), c.length) << c.code;
+        EXPECT_STREQ(MODL_ui_get_units_string(2), c.mass) << c.code;
+        EXPECT_STREQ(MODL_ui_make_units_label(3), c.label) << c.code;
+    }
+    EXPECT_STREQ(MODL_ui_make_units_label(1), "Information Units  Meters");
+    EXPECT_EQ(MODL_ui_make_units_label(4), nullptr);
+    EXPECT_EQ(MODL_ui_get_units_string(3), nullptr);
+}
+
+// Pound-inch properties into the custom units (kilogram-metre): each
+// position by its powers of length and mass, in place.
+TEST_F(ClassicRecordsTest, MassPropertiesConvertIntoTheCustomUnits) {
+    double results[MASS_RESULT_COUNT], errors[MASS_ERROR_COUNT];
+    std::fill(results, results + MASS_RESULT_COUNT, 1.0);
+    std::fill(errors, errors + MASS_ERROR_COUNT, 1.0);
+    ASSERT_EQ(UNITS_convert_mass_properties(MASS_UNITS_POUND_INCH, results, errors, results, errors), 0);
+    const double L = 0.0254, M = 1 / 0.002204623 / 1000;
+    EXPECT_DOUBLE_EQ(results[0], L * L);          // area
+    EXPECT_DOUBLE_EQ(results[1], L * L * L);      // volume
+    EXPECT_DOUBLE_EQ(results[2], M);              // mass
+    EXPECT_DOUBLE_EQ(results[6], M * L);          // first moment
+    EXPECT_DOUBLE_EQ(results[21], M * L * L);     // product about the centroid
+    EXPECT_DOUBLE_EQ(results[22], 1.0);           // principal axis
+    EXPECT_DOUBLE_EQ(results[40], L);             // radius of gyration
+    EXPECT_DOUBLE_EQ(results[46], M / (L * L * L));  // density
+    EXPECT_EQ(results[47], 1.0);                  // past the positions converted
+    EXPECT_DOUBLE_EQ(errors[3], L);               // centroid radius
+    EXPECT_DOUBLE_EQ(errors[12], M * L * L);
+
+    double length = 0, mass = 0;
+    char *length_label = nullptr, *mass_label = nullptr;
+    ASSERT_EQ(UNITS_convert_system_unit(MASS_UNITS_GRAM_CM, &length, &length_label, &mass, &mass_label), 0);
+    EXPECT_DOUBLE_EQ(length, 0.01);
+    EXPECT_DOUBLE_EQ(mass, 0.001);
+    EXPECT_STREQ(length_label, "Meters");
+    EXPECT_STREQ(mass_label, "Kilograms");
+    SM_free(length_label);
+    SM_free(mass_label);
+}
+
+TEST_F(ClassicRecordsTest, UnitsCodeOutsideOneToFourConvertsNothing) {
+    for (int code : {0, 5, -1}) {
+        double results[MASS_RESULT_COUNT], errors[MASS_ERROR_COUNT], converted[MASS_RESULT_COUNT] = {},
+                                                                    converted_errors[MASS_ERROR_COUNT] = {};
+        std::fill(results, results + MASS_RESULT_COUNT, 2.0);
+        std::fill(errors, errors + MASS_ERROR_COUNT, 2.0);
+        EXPECT_EQ(UNITS_convert_mass_properties(code, results, errors, converted, converted_errors),
+                  MODL_UNITS_ERR_BAD_CODE);
+        EXPECT_EQ(converted[0], 0.0) << code;
+        EXPECT_EQ(converted_errors[0], 0.0) << code;
+        double length = -1, mass = -1;
+        char *length_label = nullptr, *mass_label = nullptr;
+        EXPECT_EQ(UNITS_convert_system_unit(code, &length, &length_label, &mass, &mass_label),
+                  MODL_UNITS_ERR_BAD_CODE);
+        EXPECT_EQ(length, -1) << code;
+        EXPECT_EQ(length_label, nullptr) << code;
+    }
 }
 
 // The area of faces fills the perimeter and the area, in that order, of the

@@ -8,11 +8,14 @@
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
 #include "hxentity/masspr.h"
+#include "hxpartdoc/context_callbacks.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
 #include "support/host_fixture.h"
 
 namespace {
+
+using ::testing::ElementsAre;
 
 class WeightServiceTest : public HostTest {
 protected:
@@ -140,6 +143,33 @@ TEST_F(WeightServiceTest, SetNamesAreUndoableHostTexts) {
     name = MASSPR_ask_ref_set_name_of_part(wing);
     EXPECT_STREQ(name, "");
     SM_free(name);
+}
+
+// Removing an assertion as the weight dialog does: the part's data become
+// invalid, then the listeners hear of the part and see its new state.
+TEST_F(WeightServiceTest, InvalidationReachesTheRegisteredListeners) {
+    struct Heard {
+        std::vector<tag_t> objects;
+        std::vector<MASSPR_cache_e> states;
+        int handle = 0;
+    } heard;
+    auto listen = [](void* call_data, void* client) {
+        auto* h = static_cast<Heard*>(client);
+        const tag_t object = *static_cast<tag_t*>(call_data);
+        h->objects.push_back(object);
+        h->states.push_back(MASSPR_ask_cache_state_of_part(object));
+    };
+    ASSERT_EQ(MASSPR_invalidated_reason(), MASSPR_invalidated_reason());
+    heard.handle = CALLBACK_add_function(MASSPR_invalidated_reason(), listen, &heard);
+    ASSERT_NE(heard.handle, 0);
+    ASSERT_EQ(assert_mass(wing, 42.0), 0);
+
+    ASSERT_EQ(MASSPR_set_cache_state_of_part(wing, MASSPR_cache_removed), 0);
+    tag_t member = wing;
+    ASSERT_EQ(CALLBACK_call_list(MASSPR_invalidated_reason(), &member), 0);
+    EXPECT_THAT(heard.objects, ElementsAre(wing));
+    EXPECT_THAT(heard.states, ElementsAre(MASSPR_cache_removed));
+    EXPECT_EQ(CALLBACK_remove_function(heard.handle), 0);
 }
 
 }  // namespace

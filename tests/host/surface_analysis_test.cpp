@@ -1,0 +1,96 @@
+// The surface-analysis settings record (read whole, changed, written back)
+// and the faces' analysis normal directions under undo.
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+#include "hxdisplay/srfanl.h"
+#include "hxentity/entity.h"
+#include "hxpartdoc/part.h"
+#include "hxundo/undo.h"
+#include "support/host_fixture.h"
+
+namespace {
+
+class SurfaceAnalysisTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        const tag_t part = hx::part::create_part("panel.prt");
+        sheet = hx::entity::create_body(part, true, 2);
+        faces = hx::entity::find(sheet)->faces;
+    }
+    tag_t sheet = NULL_TAG;
+    std::vector<tag_t> faces;
+};
+
+TEST_F(SurfaceAnalysisTest, ReadModifyWriteKeepsEveryOtherField) {
+    SRFANL_data_s first{};
+    ASSERT_EQ(SRFANL_read_rec(&first), 0);
+    first.kind = 7;
+    first.distance_plane[5] = 1.0;
+    std::strcpy(first.user_image, "studio.tif");
+    ASSERT_EQ(SRFANL_write_rec(&first), 0);
+
+    SRFANL_data_s second{};
+    ASSERT_EQ(SRFANL_read_rec(&second), 0);
+    second.reflection[3] = 80;
+    ASSERT_EQ(SRFANL_write_rec(&second), 0);
+
+    const SRFANL_data_s& stored = hx::srfanl::record();
+    EXPECT_EQ(stored.kind, 7);
+    EXPECT_EQ(stored.distance_plane[5], 1.0);
+    EXPECT_STREQ(stored.user_image, "studio.tif");
+    EXPECT_EQ(stored.reflection[3], 80);
+}
+
+TEST_F(SurfaceAnalysisTest, BadRecordIsRefusedAndTheSettingsStay) {
+    hx::srfanl::record().kind = 4;
+    SRFANL_data_s unterminated{};
+    ASSERT_EQ(SRFANL_read_rec(&unterminated), 0);
+    unterminated.kind = 9;
+    std::memset(unterminated.user_image, 'x', sizeof unterminated.user_image);
+    EXPECT_EQ(SRFANL_write_rec(&unterminated), SRFANL_ERR_BAD_RECORD);
+    EXPECT_EQ(SRFANL_write_rec(nullptr), SRFANL_ERR_BAD_RECORD);
+    EXPECT_EQ(SRFANL_read_rec(nullptr), SRFANL_ERR_BAD_RECORD);
+    EXPECT_EQ(hx::srfanl::record().kind, 4);
+    EXPECT_STREQ(hx::srfanl::record().user_image, "");
+}
+
+TEST_F(SurfaceAnalysisTest, FastSwitchingIsOffUntilSet) {
+    EXPECT_EQ(SRFANL_ask_fast_switching_mode(), 0);
+    hx::srfanl::set_fast_switching(1);
+    EXPECT_EQ(SRFANL_ask_fast_switching_mode(), 1);
+}
+
+// Flipping a face twice brings it back; undo to the mark takes every flip
+// since back, face by face.
+TEST_F(SurfaceAnalysisTest, NormalDirectionsArePerFaceAndUndoable) {
+    ASSERT_EQ(NORMDR_set_value(faces[0], -1), 0);
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, "Reverse Normals");
+    ASSERT_EQ(NORMDR_set_value(faces[1], -NORMDR_ask_value(faces[1])), 0);
+    ASSERT_EQ(NORMDR_set_value(faces[0], -NORMDR_ask_value(faces[0])), 0);
+    EXPECT_EQ(NORMDR_ask_value(faces[0]), 1);
+    EXPECT_EQ(NORMDR_ask_value(faces[1]), -1);
+
+    UNDO_QJ_undo_to_mark(mark, nullptr);
+    UNDO_QJ_delete_mark(mark, nullptr);
+    EXPECT_EQ(NORMDR_ask_value(faces[0]), -1);
+    EXPECT_EQ(NORMDR_ask_value(faces[1]), 1);
+}
+
+TEST_F(SurfaceAnalysisTest, BadNormalDirectionChangesNothing) {
+    struct Case {
+        tag_t object;
+        int direction;
+        int code;
+    };
+    for (const Case& c : {Case{faces[0], 0, NORMDR_ERR_BAD_DIRECTION}, Case{faces[0], 2, NORMDR_ERR_BAD_DIRECTION},
+                          Case{sheet, -1, NORMDR_ERR_NOT_A_FACE}, Case{NULL_TAG, -1, NORMDR_ERR_NOT_A_FACE}}) {
+        EXPECT_EQ(NORMDR_set_value(c.object, c.direction), c.code) << c.object << " " << c.direction;
+    }
+    EXPECT_EQ(NORMDR_ask_value(faces[0]), 1);
+    EXPECT_EQ(NORMDR_ask_value(sheet), 0);
+}
+
+}  // namespace
