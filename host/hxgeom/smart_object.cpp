@@ -84,10 +84,7 @@ bool is_curve(tag_t tag) {
                  e->type == ENTITY_TYPE_SPLINE || (e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_EDGE));
 }
 
-bool is_face(tag_t tag) {
-    const auto* e = hx::entity::find(tag);
-    return e && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE;
-}
+using hx::entity::is_face;
 
 // The value of a parent scalar, or why there is none.
 int scalar_of(tag_t tag, double* value) {

@@ -56,10 +56,7 @@ BridgeState& state() {
 
 const hx::StateRegistrar reset_bridges{"bridge surfaces", [] { state() = BridgeState{}; }};
 
-bool is_face(tag_t object) {
-    const hx::entity::Entity* e = hx::entity::find(object);
-    return e != nullptr && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE;
-}
+using hx::entity::is_face;
 
 Parms* parms_of_frec(FEATURE_RECORD_p_t frec) {
     Norvik::FEATURE_RECORD* live = hx::feature::live(frec);

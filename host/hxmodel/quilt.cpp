@@ -97,10 +97,7 @@ bool has_strings(const CMP_profile_s* profile) {
     return std::any_of(strings.begin(), strings.end(), [](const auto& s) { return !s.empty(); });
 }
 
-bool is_face(tag_t object) {
-    const hx::entity::Entity* e = hx::entity::find(object);
-    return e != nullptr && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE;
-}
+using hx::entity::is_face;
 
 int curves_in(const CMP_profile_s* profile) {
     int n = 0;

@@ -46,10 +46,7 @@ const hx::StateRegistrar reset_reblend{"reblend features", [] {
                                            features().clear();
                                        }};
 
-bool is_face(tag_t tag) {
-    const hx::entity::Entity* e = hx::entity::find(tag);
-    return e && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE;
-}
+using hx::entity::is_face;
 
 // The kernel result of one blend: its kernel faces.
 JQ_FACE_blend_t blend_of(const std::vector<tag_t>& faces, double radius) {

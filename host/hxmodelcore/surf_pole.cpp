@@ -6,10 +6,7 @@
 
 namespace {
 
-bool is_face(tag_t face) {
-    const auto* e = hx::entity::find(face);
-    return e && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE;
-}
+using hx::entity::is_face;
 
 }  // namespace
 

@@ -15,10 +15,7 @@
 
 namespace {
 
-bool is_face(tag_t object) {
-    const hx::entity::Entity* e = hx::entity::find(object);
-    return e != nullptr && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE;
-}
+using hx::entity::is_face;
 
 // The picks until an answer: 0 for OK, else the dialog's result.
 int wait_for_faces(const std::string& waiting, std::vector<tag_t>* faces) {

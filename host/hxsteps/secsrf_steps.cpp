@@ -47,10 +47,7 @@ int get_string(const char* cue, bool optional, CMP_profile_s* slot, int* respons
     }
 }
 
-bool is_face(tag_t object) {
-    const hx::entity::Entity* e = hx::entity::find(object);
-    return e && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE;
-}
+using hx::entity::is_face;
 
 }  // namespace
 
