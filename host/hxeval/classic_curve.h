@@ -12,6 +12,7 @@ struct savcrv_s {
     double radius;     // an arc's radius
     double centre[3];  // an arc's centre in the frame below (h100 takes it to the model)
     double matrix[9];  // rows x axis, y axis, normal: an arc's own frame, a planar curve's plane
+    int n_points;      // the points of the curve's data (its poles); 0 for an arc
 };
 extern "C" savcrv_s savcrv;
 
@@ -22,6 +23,8 @@ int e7009(const tag_t* curve, int* area, savcrv_s* record);
 // The planarity of the evaluated curve: 3 planar (the record's matrix is its
 // plane), 2 a straight curve, 1 not planar, 0 a point.
 int em51(const savcrv_s* record);
+// The number of points of the evaluated curve's data. 0, or 1 without a record.
+int d7000(const savcrv_s* record, int* n_points);
 // The plane of the evaluated curve as a frame of three rows: x axis,
 // y = normal x x axis, normal.
 void h099(const savcrv_s* record, double frame[9]);

@@ -113,6 +113,7 @@ bool pole_record(tag_t curve, savcrv_s* record) {
     const double tolerance = srfc1.distance_tolerance;
     savcrv_s r{};
     r.type = RM_ask_entity_type(curve);
+    r.n_points = static_cast<int>(poles.size());
     double axes[9] = {};
     const int n = own_axes(poles, tolerance, axes);
     r.planarity = n == 0 ? 0 : n == 1 ? 2 : 3;
@@ -139,6 +140,14 @@ int em51(const savcrv_s* record) {
     hx::HostCall call(__func__, record);
     if (call.programmed()) return call.result<int>();
     return record != nullptr ? record->planarity : 0;
+}
+
+int d7000(const savcrv_s* record, int* n_points) {
+    hx::HostCall call(__func__, record, n_points);
+    if (call.programmed()) return call.result<int>();
+    if (record == nullptr || n_points == nullptr) return 1;
+    *n_points = record->n_points;
+    return 0;
 }
 
 void h099(const savcrv_s* record, double frame[9]) {

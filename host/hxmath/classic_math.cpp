@@ -25,6 +25,14 @@ void h100(const double matrix[9], const double local[3], double model[3]) {
     for (int k = 0; k < 3; ++k) model[k] = out[k];
 }
 
+void h110(const double matrix[9], const double local[3], double model[3]) {
+    hx::HostCall call(__func__, matrix, local, model);
+    if (call.programmed() || matrix == nullptr || local == nullptr || model == nullptr) return;
+    double out[3];
+    for (int k = 0; k < 3; ++k) out[k] = local[0] * matrix[k] + local[1] * matrix[3 + k] + local[2] * matrix[6 + k];
+    for (int k = 0; k < 3; ++k) model[k] = out[k];
+}
+
 void h302(const double a[3], const double b[3], int* equal) {
     hx::HostCall call(__func__, a, b, equal);
     if (call.programmed() || a == nullptr || b == nullptr || equal == nullptr) return;

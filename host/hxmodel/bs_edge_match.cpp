@@ -188,15 +188,6 @@ int evcrvx(void* evaluator, const double transform[12], void** copy) {
     return *copy != nullptr ? 0 : 1;
 }
 
-int d7000(void* evaluator, int* n_points) {
-    hx::HostCall call(__func__, evaluator, n_points);
-    if (call.programmed()) return call.result<int>();
-    const BCURVE_DATA* c = evaluator ? evcrv_ask_bcurve(evaluator) : nullptr;
-    if (c == nullptr || n_points == nullptr) return 1;
-    *n_points = c->n_poles;
-    return 0;
-}
-
 int j4331_c2bc(tag_t* curve, BCURVE_DATA** bcurve) {
     hx::HostCall call(__func__, curve, bcurve);
     if (call.programmed()) return call.result<int>();

@@ -26,9 +26,6 @@ BSURF_DATA* ev43u0(const SURF* surface);
 // A new evaluator on the evaluator's curve moved by `transform` (three rows
 // of a rotation and a translation, 12 doubles; freed with evcrvf). 0, or 1.
 int evcrvx(void* evaluator, const double transform[12], void** copy);
-// The number of points of the host curve data of an evaluator's curve (its
-// poles). 0, or 1 for an evaluator this service did not open.
-int d7000(void* evaluator, int* n_points);
 
 // A copy of a curve's B-curve (BCURVE_free). 0, or BS_MATCH_ERR_BAD_INPUT.
 int j4331_c2bc(tag_t* curve, BCURVE_DATA** bcurve);

@@ -14,6 +14,7 @@
 #include "hxentity/entity.h"
 #include "hxentity/kernel_interface.h"
 #include "hxentity/ki_edge.h"
+#include "hxeval/classic_curve.h"
 #include "hxeval/evcrv.h"
 #include "hxmath/math_records.h"
 #include "hxmath/wcs_map.h"
@@ -392,14 +393,21 @@ void chedge_report_error(int status, int kernel_error) {
     }
 }
 
+// The number of points of a curve's data, as the host's classic curve
+// record holds it; 0 when the host cannot evaluate the curve.
+int curve_points(tag_t curve) {
+    int area = 0, points = 0;
+    if (e7009(&curve, &area, &savcrv) != 0 || d7000(&savcrv, &points) != 0) return 0;
+    return points;
+}
+
 // How far the changed edge moved from the original: listed, and drawn
 // between the points of the largest distance.
 void report_deviation(ChedgeContext* c, void* original, int original_points) {
     listUIcleanText();
     listUIopen(nullptr, nullptr, nullptr);
     listUIaddLine("CHANGE EDGE/DEVIATION SUMMARY");
-    int new_points = 0;
-    d7000(c->edited.curve_evaluator, &new_points);
+    const int new_points = curve_points(c->edited.edge_curve);
     const int n = std::max({original_points, new_points, fewest_points_checked});
     double average = 0.0, maximum = 0.0, at_new[3] = {0, 0, 0}, at_original[3] = {0, 0, 0};
     if (em0151max(original, c->edited.curve_evaluator, n, &average, &maximum, at_new, at_original) != 0) return;
@@ -459,7 +467,7 @@ void UI_EDITF__change_edge(tag_t* face, tag_t* body, int* count, int* changed, i
         if (c->check_deviation) {
             void* copy = nullptr;
             if (evcrvx(c->edited.curve_evaluator, identity, &copy) == 0) original.reset(copy);
-            if (original) d7000(original.get(), &original_points);
+            if (original) original_points = curve_points(c->edited.edge_curve);
         }
         c->operation = chedge_resolve_match(c->operation, c->target.kind);
         c->stored = false;

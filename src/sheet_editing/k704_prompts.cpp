@@ -66,7 +66,8 @@ int pick_arc(C_MSG_PTR cue, double* diameter, double centre[3], double normal[3]
     }
     *diameter = 2 * savcrv.radius;
     h100(savcrv.matrix, savcrv.centre, centre);
-    for (int k = 0; k < 3; ++k) normal[k] = savcrv.matrix[6 + k];
+    const double frame_normal[3] = {0, 0, 1};
+    h110(savcrv.matrix, frame_normal, normal);
     return answer;
 }
 

@@ -343,7 +343,10 @@ void drag_start(FTSP_UI_DATA_s* data, QJUI_selection_s* selection) {
     DSS_VIEW_ask_3x3(DSS_VIEW_ask_work_view(), view);
     std::memcpy(data->drag_plane, view, sizeof view);
     const tag_t display_spline = ftsp_ui_hdl__ask_display_spline(data);
-    if (display_spline != NULL_TAG) host_curve_plane(display_spline, data->drag_plane);
+    // The spline's plane is found in the work part; the drag plane, like the
+    // markers it moves, is in displayed-part coordinates.
+    if (display_spline != NULL_TAG && host_curve_plane(display_spline, data->drag_plane) && CONTEXT_ask_in_context())
+        CONTEXT_adjust_matrix(CONTEXT_WORK_PART, data->drag_plane, CONTEXT_DISPLAYED_PART, data->drag_plane);
     for (int i : selected_markers(data)) add_dragged(data, i);
     add_dragged(data, handle_point);
     double start[3];

@@ -213,6 +213,12 @@ TEST_F(HostContractsTest, ClassicCurveRecordServesArcsAndThePlanarityTest) {
     h100(savcrv.matrix, savcrv.centre, model);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(model[k], centre[k], 1e-12);
     EXPECT_NEAR(savcrv.matrix[8], 1.0, 1e-12) << "the normal is the last row";
+    const double frame_x[3] = {1, 0, 0}, frame_normal[3] = {0, 0, 1};
+    double direction[3];
+    h110(savcrv.matrix, frame_normal, direction);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(direction[k], savcrv.matrix[6 + k], 1e-12) << "the frame's normal";
+    h110(savcrv.matrix, frame_x, direction);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(direction[k], savcrv.matrix[k], 1e-12) << "a direction takes no centre";
     // No geometry, no curve: refused, the record as it was.
     const tag_t bare = hx::entity::create_curve(part.tag(), ENTITY_TYPE_SPLINE);
     savcrv_s untouched{};

@@ -20,6 +20,7 @@
 #include "hxfeature/parms_classes.h"
 #include "hxmath/math_records.h"
 #include "hxmath/swept_transform.h"
+#include "hxmodel/brep_face_edit.h"
 #include "sheet_editing/editf_face_toolbox.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
@@ -206,6 +207,19 @@ TEST_F(FaceOperationTest, MendOptionsShownAgainStayAtTheirStep) {
     EXPECT_EQ(events_with(journal(), "menu", "Choose action to mend wounds"), 2);
     EXPECT_EQ(journal().count("ui_delete_brep_faces"), 1u);
     EXPECT_EQ(argument("ui_delete_brep_faces", 1), "13301") << "Create New Faces";
+}
+
+// OK at the mend options chooses no way to mend: the deletion goes to the
+// host without a mend code, the host's refusal is shown and the model goes
+// back to the mark.
+TEST_F(FaceOperationTest, MendOptionsAcceptedWithoutAChoiceAreRefusedByTheHost) {
+    hx::user().select({faces[0]}).answer(3).answer(3);
+    run_operation(EDITF_DELETE_FACE);
+    EXPECT_EQ(journal().count("ui_delete_brep_faces"), 1u);
+    EXPECT_EQ(argument("ui_delete_brep_faces", 1), "0");
+    EXPECT_EQ(argument("cmerr", 0), std::to_string(hx::brep_edit::kBadInput));
+    EXPECT_EQ(events_with(journal(), "mark.undone", "Delete Face"), 1);
+    EXPECT_EQ(journal().count("KI_delivl"), 0u) << "no face deleted, the references kept until the list goes";
 }
 
 TEST_F(FaceOperationTest, ReplaceCancelledGoesBackToWhereItStarted) {

@@ -178,7 +178,8 @@ TEST_F(MoveMethodTest, DeleteOptionItemsGiveTheirOptionCodes) {
         int answer;
         int option;
     };
-    const Case cases[] = {{5, 3, EDITF_DELETE_NEW_FACES}, {6, 3, EDITF_DELETE_TRIM_FACES}, {1, 1, -1}, {2, 2, -1}};
+    // OK accepts the menu's default, which is no item: the option stays.
+    const Case cases[] = {{5, 3, EDITF_DELETE_NEW_FACES}, {6, 3, EDITF_DELETE_TRIM_FACES}, {1, 1, -1}, {2, 2, -1}, {3, 3, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu_answer);
         hx::user().answer(c.menu_answer);

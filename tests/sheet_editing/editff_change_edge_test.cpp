@@ -183,6 +183,19 @@ TEST_F(EditffChangeEdgeTest, TheDeviationReportChecksAtLeastFiftyPoints) {
     EXPECT_EQ(no, 2) << "the first menu and the one for the next edge";
 }
 
+// The point counts come from the host's curve record of the edge's curve:
+// evaluated (e7009), then read (d7000); more than fifty are all checked.
+TEST_F(EditffChangeEdgeTest, TheDeviationReportChecksThePointsOfTheCurveData) {
+    const double normal[3] = {0, 0, 1}, point[3] = {0, 0, 1};
+    edge(u_high).answer(9).answer(5).answer(8).plane(normal, point);
+    edge(u_low).answer(2);
+    hx::program_next("d7000").out(1, 80);
+    run();
+    EXPECT_TRUE(journal().has_subsequence({"evcrvx", "e7009", "d7000", "em4332_b", "e7009", "d7000", "em0151max"}));
+    const auto& lines = hx::listing::lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Number of Points Checked= 80 "), lines.end());
+}
+
 TEST_F(EditffChangeEdgeTest, AFailingThirdEdgeKeepsTheFirstTwo) {
     hx::fail_nth_call("em4332_b", 3, 1);
     to_plane(u_high, 1.0);

@@ -230,6 +230,7 @@ TEST_F(PrimitiveSurfaceTest, CoaxialArcsPointTheConeAtItsLargerEnd) {
         EXPECT_NEAR(a.values[1], std::atan(1.0 / 2), 1e-12) << "radii 1 apart over a height of 2";
     }
     EXPECT_EQ(journal().count("gt310"), 4u) << "both arcs let go each time";
+    EXPECT_EQ(journal().count("h110"), 4u) << "each arc's normal taken out of its frame by the host";
 }
 
 TEST_F(PrimitiveSurfaceTest, BackFromTheSenseReturnsToTheAxisAndAKernelErrorAsksAgain) {

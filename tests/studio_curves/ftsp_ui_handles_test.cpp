@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "hxentity/face_eval.h"
 #include "hxmath/bcdf_edit.h"
 #include "hxmodelgeom/skin_profile.h"
+#include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
 #include "standin/scripted_user.h"
 #include "studio_curves/ftsp_ui_handles.h"
@@ -439,6 +441,28 @@ TEST_F(FitSplineGestureTest, SelectedMarkersMoveTogetherAndASurfaceToolEndStays)
             const Point expected[] = {row[0], {1, 1.5, 0}, {2, 1.7, 0}, {3, 1.4, 0}, row[4]};
             for (int i = 0; i < 5; ++i)
                 for (int k = 0; k < 3; ++k) EXPECT_NEAR(point(i)[k], expected[i][k], 1e-9) << i << " " << k;
+        }).press("Cancel");
+    });
+    FTSP_UI__create_dialog(&data);
+}
+
+// The work part shown in an assembly turned a quarter about X: the planar
+// spline's plane, the XY plane of the work part, is the XZ plane there.
+TEST_F(FitSplineGestureTest, DragPlaneOfAPlanarSplineIsTheDisplayedOne) {
+    const double about_x[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0}, in_place[3] = {0, 0, 0};
+    const tag_t assembly = hx::part::create_part("assembly");
+    hx::part::set_work_part(part.tag(), hx::part::create_occurrence(assembly, part.tag(), about_x, in_place));
+    ASSERT_TRUE(CONTEXT_ask_in_context());
+    open_with(row);
+    hx::user().inspect([&] {
+        ASSERT_EQ(data.handle_count, 5);
+        const double* shown = marker(3)->position;
+        hx::drag(data.handles[3], {at({shown[0], shown[1], shown[2]}), at({shown[0], shown[1], shown[2]})});
+        hx::user().inspect([&] {
+            const double* normal = data.drag_plane + 6;
+            EXPECT_NEAR(std::fabs(normal[1]), 1, 1e-9);
+            EXPECT_NEAR(normal[0], 0, 1e-9);
+            EXPECT_NEAR(normal[2], 0, 1e-9);
         }).press("Cancel");
     });
     FTSP_UI__create_dialog(&data);
