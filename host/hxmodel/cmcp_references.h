@@ -63,8 +63,8 @@ struct CMCP_parent_select_c {
 void CMCP_init_cmcp_parent_select(CMCP_parent_select_c* entry);
 // The same for each of `count` entries of the caller's array.
 void CMCP_init_cmcp_parent_select_array(CMCP_parent_select_c* entries, int count);
-// Makes `to` a copy of `from` with triples and sets of its own; what `to`
-// owned before is freed first.
+// Makes `to` (an initialised entry) a copy of `from` with triples and sets
+// of its own; what `to` owned before is freed first.
 void CMCP_copy_cmcp_parent_select(const CMCP_parent_select_c* from, CMCP_parent_select_c* to);
 // The same, except that `to` keeps its own reference and name (a collapsed
 // reference taking the filter and flags of a candidate parent).
