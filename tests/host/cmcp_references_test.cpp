@@ -20,17 +20,9 @@
 #include "hxsteps/sc_collector.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
+#include "support/tag_sets.h"
 
 namespace {
-
-std::vector<tag_t> tags_of(Norvik::OM::Set* set) {
-    int count = 0;
-    tag_t* members = nullptr;
-    EXPECT_EQ(OM_flatten_tag_set(set, &count, &members), 0);
-    std::vector<tag_t> out(members, members + count);
-    SM_free(members);
-    return out;
-}
 
 // base <- rib; base, rib <- boss; boss <- pocket. Copying boss and pocket
 // takes base and rib along as outside parents.
@@ -71,7 +63,7 @@ TEST_F(CmcpReferencesTest, OutsideParentsOfTwoFeaturesComeInOrderWithTheirPickPo
         EXPECT_TRUE(parents[i].map_on_apply);
         EXPECT_TRUE(parents[i].rule_option);
     }
-    EXPECT_EQ(tags_of(set), (std::vector<tag_t>{base, rib}));
+    EXPECT_EQ(tag_set_members(set), (std::vector<tag_t>{base, rib}));
 
     // The pick points the host keeps for the pairs come back with the entries.
     const tag_t face = hx::entity::find(solid)->faces[0];
@@ -138,7 +130,7 @@ TEST_F(CmcpReferencesTest, RefusedFeatureListsMakeNothing) {
     ASSERT_EQ(CMCP_ask_ext_parents_of_frecs(nullptr, 0, true, false, false, &parents, &count, &set), 0);
     EXPECT_EQ(parents, nullptr);
     EXPECT_EQ(count, 0);
-    EXPECT_TRUE(tags_of(set).empty());
+    EXPECT_TRUE(tag_set_members(set).empty());
     OM_delete_object(set);
 }
 
@@ -172,7 +164,7 @@ TEST_F(CmcpReferencesTest, CopiesOfEntriesOwnTheirFilterAndSets) {
     for (CMCP_parent_select_c& e : entries) {
         ASSERT_EQ(e.triple_count, 1);
         EXPECT_EQ(e.triples[0].subtype, ENTITY_SUBTYPE_FACE);
-        EXPECT_EQ(tags_of(e.equivalent_refs), std::vector<tag_t>{base});
+        EXPECT_EQ(tag_set_members(e.equivalent_refs), std::vector<tag_t>{base});
         EXPECT_TRUE(e.snapping);
         EXPECT_TRUE(CMCP_check_selection(hx::entity::find(solid)->faces[2], &e));
         EXPECT_FALSE(CMCP_check_selection(solid, &e));  // a body is no face
@@ -234,7 +226,7 @@ TEST_F(CmcpReferencesTest, TheMapTakesMatchesAndThePairsTheyImply) {
     ASSERT_EQ(CMCP_add_imply_object_to_map(faces[0], faces[4], map, unmapped), 0);
     EXPECT_EQ(OM_lookup_in_tag_map(map, faces[2]), faces[5]);
     EXPECT_EQ(OM_lookup_in_tag_map(map, faces[3]), faces[3]);
-    EXPECT_EQ(tags_of(unmapped), std::vector<tag_t>{faces[3]});
+    EXPECT_EQ(tag_set_members(unmapped), std::vector<tag_t>{faces[3]});
     EXPECT_EQ(CMCP_add_imply_object_to_map(faces[0], faces[4], nullptr, unmapped), CMCP_ERR_BAD_ARGUMENT);
 
     OM_delete_object(map);
@@ -283,10 +275,10 @@ TEST_F(CmcpReferencesTest, OutputsAndCurvesOfReferencesFollowTheMap) {
     Norvik::OM::Set **before = nullptr, **after = nullptr;
     ASSERT_EQ(CMCP_ask_output_of_ui_parents_of_frecs(3, entries, map, &n, &before, &after), 0);
     ASSERT_EQ(n, 3);
-    EXPECT_EQ(tags_of(before[0]), (std::vector<tag_t>{faces[0], faces[1]}));  // the collector's members
-    EXPECT_EQ(tags_of(before[1]), std::vector<tag_t>{line});
-    EXPECT_TRUE(tags_of(after[0]).empty());  // not mapped
-    EXPECT_EQ(tags_of(after[1]), std::vector<tag_t>{copy});
+    EXPECT_EQ(tag_set_members(before[0]), (std::vector<tag_t>{faces[0], faces[1]}));  // the collector's members
+    EXPECT_EQ(tag_set_members(before[1]), std::vector<tag_t>{line});
+    EXPECT_TRUE(tag_set_members(after[0]).empty());  // not mapped
+    EXPECT_EQ(tag_set_members(after[1]), std::vector<tag_t>{copy});
     for (int i = 0; i < n; ++i) {
         OM_delete_object(before[i]);
         OM_delete_object(after[i]);
