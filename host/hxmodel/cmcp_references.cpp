@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "hxcore/om_error.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
@@ -212,7 +213,7 @@ int CMCP_ask_ext_parents_of_frecs(FEATURE_RECORD_p_t* features, int count, logic
     if (const int status = outside_parents(features, count, &found); status != 0) return status;
     if (!found.empty()) {
         auto* entries = static_cast<CMCP_parent_select_c*>(SM_alloc(sizeof(CMCP_parent_select_c) * found.size()));
-        if (entries == nullptr) return CMCP_ERR_BAD_ARGUMENT;
+        if (entries == nullptr) return OM_ERR_NO_MEMORY;
         for (std::size_t i = 0; i < found.size(); ++i) {
             CMCP_parent_select_c& e = entries[i];
             e = CMCP_parent_select_c{};
@@ -287,7 +288,7 @@ int CMCP_ask_output_of_ui_parents_of_frecs(int count, const CMCP_parent_select_c
     if (before == nullptr || after == nullptr) {
         SM_free(before);
         SM_free(after);
-        return CMCP_ERR_BAD_ARGUMENT;
+        return OM_ERR_NO_MEMORY;
     }
     for (int i = 0; i < count; ++i) {
         before[i] = outputs_of(entries[i].reference);

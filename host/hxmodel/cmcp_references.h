@@ -86,8 +86,8 @@ int CMCP_ask_triple_of_tag(tag_t object, SEL_filter_triple_s** triples, int* tri
 // `map_on_apply` asks) in *parents (free with
 // CMCP_free_cmcp_parent_select_array; null with none) and, when asked, a new
 // tag set of the parents in *parent_set (OM_delete_object). The two further
-// options are journaled only. 0, or CMCP_ERR_BAD_ARGUMENT or
-// CMCP_ERR_NO_OBJECT with the outputs cleared and nothing made.
+// options are journaled only. 0, or CMCP_ERR_BAD_ARGUMENT, CMCP_ERR_NO_OBJECT
+// or OM_ERR_NO_MEMORY with the outputs cleared and nothing made.
 int CMCP_ask_ext_parents_of_frecs(FEATURE_RECORD_p_t* features, int count, logical map_on_apply, logical option2,
                                   logical option3, CMCP_parent_select_c** parents, int* parent_count,
                                   Norvik::OM::Set** parent_set);
@@ -116,7 +116,7 @@ int CMCP_add_imply_object_to_map(tag_t reference, tag_t object, Norvik::OM_tag_m
 // members, else the reference itself) and one of what its match puts out
 // (empty when the map has none, or no map is given): two arrays of `count`
 // sets (SM_free; each set OM_delete_object), *set_count = count. 0, or
-// CMCP_ERR_BAD_ARGUMENT with the outputs cleared.
+// CMCP_ERR_BAD_ARGUMENT or OM_ERR_NO_MEMORY with the outputs cleared.
 int CMCP_ask_output_of_ui_parents_of_frecs(int count, const CMCP_parent_select_c* entries, Norvik::OM_tag_map* map,
                                            int* set_count, Norvik::OM::Set*** before_sets,
                                            Norvik::OM::Set*** after_sets);

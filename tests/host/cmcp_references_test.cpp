@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hxcore/om_error.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
@@ -123,6 +124,19 @@ TEST_F(CmcpReferencesTest, RefusedFeatureListsMakeNothing) {
         EXPECT_EQ(count, 0);
         EXPECT_EQ(set, nullptr);
     }
+    // Without memory for the entries nothing is handed out, and nothing left behind.
+    hx::fail_nth_allocation(1);
+    CMCP_parent_select_c* none = junk;
+    int none_count = 5;
+    Norvik::OM::Set* none_set = nullptr;
+    FEATURE_RECORD_p_t boss_only[] = {rec(boss)};
+    EXPECT_EQ(CMCP_ask_ext_parents_of_frecs(boss_only, 1, true, false, false, &none, &none_count, &none_set),
+              OM_ERR_NO_MEMORY);
+    hx::disarm_faults();
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(none_count, 0);
+    EXPECT_EQ(none_set, nullptr);
+
     // An empty list has no parents, and an empty set.
     CMCP_parent_select_c* parents = nullptr;
     int count = 3;
