@@ -68,7 +68,7 @@ int CMCP_ask_object_pick_point(tag_t reference, tag_t object, double point[3], i
     if (point) point[0] = p.point[0], point[1] = p.point[1], point[2] = p.point[2];
     if (reverse) *reverse = p.reverse;
     if (start_side) *start_side = p.start_side;
-    return it != pick_points().kept.end() ? 0 : CMCP_ERR_NO_PICK_POINT;
+    return it != pick_points().kept.end() ? 1 : 0;
 }
 
 void CMCP_set_object_pick_point(tag_t reference, tag_t object, const double point[3], int reverse, int start_side) {
@@ -91,12 +91,6 @@ void CMCP_enable_pick_point() {
     hx::HostCall call(__func__);
     pick_points().disabled = false;
 }
-
-int CMCP_ui_copy_feature(int command, void* features, void* options) {
-    return hx::recorded<int>(__func__, command, features, options);
-}
-
-int CMCP_ui_paste_feature() { return hx::recorded<int>(__func__); }
 
 Norvik::CMCP_closure* Norvik::CMCP_closureFactory::with_data(OM::Set* sources, OM::Set* copies,
                                                              const double* transformation, OM_tag_map* map) {

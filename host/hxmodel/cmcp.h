@@ -15,9 +15,7 @@ class Set;
 
 inline constexpr int CMCP_name_size = 133;
 // Error code: the object has no reference direction.
-inline constexpr int CMCP_ERR_NO_DIRECTION = 1090001;
-// Error code: no pick point is kept for the pair.
-inline constexpr int CMCP_ERR_NO_PICK_POINT = 1090012;
+inline constexpr int CMCP_ERR_NO_DIRECTION = 1090014;
 
 // The object's name as lists show it: its user name, else the entity's
 // name, else "Object <tag>". Answers 0.
@@ -31,8 +29,8 @@ int CMCP_get_ref_direction(tag_t object, double point[3], double direction[3]);
 // The reference may be NULL_TAG (a pick point of the object alone). They
 // live for the session until CMCP_init_object_pick_point.
 //
-// The pick point kept for the pair, with its reverse and start-side flags:
-// 0, or CMCP_ERR_NO_PICK_POINT with a zero point and both flags clear.
+// Whether a pick point is kept for the pair: 1 with the point and its
+// reverse and start-side flags, 0 with a zero point and both flags clear.
 int CMCP_ask_object_pick_point(tag_t reference, tag_t object, double point[3], int* reverse, int* start_side);
 // Keeps (or replaces) the pair's pick point; a null object, a null point or
 // pick points disabled keep nothing.
@@ -44,12 +42,6 @@ void CMCP_init_object_pick_point();
 // CMCP_enable_pick_point. Those kept before stay.
 void CMCP_disable_pick_point_temporally();
 void CMCP_enable_pick_point();
-
-// The feature copy and paste commands of the user-defined-feature layer.
-// Recorded: copying fills the host's feature copy buffer, pasting runs the
-// host's paste dialog.
-int CMCP_ui_copy_feature(int command, void* features, void* options);
-int CMCP_ui_paste_feature();
 
 // Error code: the part that holds the copied features is not loaded, or not fully.
 inline constexpr int CMCP_ERR_PART_NOT_LOADED = 1090013;

@@ -73,14 +73,14 @@ TEST_F(CmcpReferencesTest, OutsideParentsOfTwoFeaturesComeInOrderWithTheirPickPo
     CMCP_set_object_pick_point(parents[1].reference, face, at, 0, 1);
     struct Case {
         tag_t reference;
-        int status, reverse, start_side;
+        int kept, reverse, start_side;
         double x;
-    } cases[] = {{base, 0, 1, 0, 1}, {rib, 0, 0, 1, 1}, {pocket, CMCP_ERR_NO_PICK_POINT, 0, 0, 0}};
+    } cases[] = {{base, 1, 1, 0, 1}, {rib, 1, 0, 1, 1}, {pocket, 0, 0, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reference);
         double point[3] = {9, 9, 9};
         int reverse = 7, start_side = 7;
-        EXPECT_EQ(CMCP_ask_object_pick_point(c.reference, face, point, &reverse, &start_side), c.status);
+        EXPECT_EQ(CMCP_ask_object_pick_point(c.reference, face, point, &reverse, &start_side), c.kept);
         EXPECT_EQ(reverse, c.reverse);
         EXPECT_EQ(start_side, c.start_side);
         EXPECT_EQ(point[0], c.x);
@@ -200,18 +200,18 @@ TEST_F(CmcpReferencesTest, PickPointsAreReplacedResetAndNotKeptWhileDisabled) {
     CMCP_set_object_pick_point(NULL_TAG, solid, second, 1, 0);
     double point[3];
     int reverse = 0, start_side = 0;
-    ASSERT_EQ(CMCP_ask_object_pick_point(NULL_TAG, solid, point, &reverse, &start_side), 0);
+    ASSERT_EQ(CMCP_ask_object_pick_point(NULL_TAG, solid, point, &reverse, &start_side), 1);
     EXPECT_EQ(point[1], 2);
     EXPECT_EQ(reverse, 1);
 
     CMCP_disable_pick_point_temporally();
     CMCP_set_object_pick_point(base, solid, first, 0, 1);
     CMCP_enable_pick_point();
-    EXPECT_EQ(CMCP_ask_object_pick_point(base, solid, point, &reverse, &start_side), CMCP_ERR_NO_PICK_POINT);
-    EXPECT_EQ(CMCP_ask_object_pick_point(NULL_TAG, solid, point, &reverse, &start_side), 0);  // kept before stays
+    EXPECT_EQ(CMCP_ask_object_pick_point(base, solid, point, &reverse, &start_side), 0);
+    EXPECT_EQ(CMCP_ask_object_pick_point(NULL_TAG, solid, point, &reverse, &start_side), 1);  // kept before stays
 
     CMCP_init_object_pick_point();
-    EXPECT_EQ(CMCP_ask_object_pick_point(NULL_TAG, solid, point, &reverse, &start_side), CMCP_ERR_NO_PICK_POINT);
+    EXPECT_EQ(CMCP_ask_object_pick_point(NULL_TAG, solid, point, &reverse, &start_side), 0);
 }
 
 TEST_F(CmcpReferencesTest, TheMapTakesMatchesAndThePairsTheyImply) {
