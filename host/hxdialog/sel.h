@@ -17,6 +17,15 @@ typedef int (*SEL_pick_cb_t)(QJUI_selection_s* selection, tag_t object, logical 
 
 inline constexpr int SEL_max_filter_triples = 16;
 
+// One type a selection accepts, as records of other services hand it over
+// (-1 in a field: any).
+struct SEL_filter_triple_s {
+    int type;
+    int subtype;
+    int detail;
+};
+static_assert(sizeof(SEL_filter_triple_s) == 3 * sizeof(int), "the host's filter triple");
+
 // A selection context, owned by the caller; the objects it holds are kept by
 // the host (SEL_ask_list hands out a copy).
 // The types a selection accepts, with its own copy of the selection's flag word.

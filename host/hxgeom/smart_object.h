@@ -31,12 +31,14 @@ enum SO_update_option_t : int {
     SO_update_after_parent_body = 3,
 };
 
-// Error codes of the smart-object services.
-inline constexpr int SO_ERR_NOT_SMART = 1090001;    // no smart object, or one without parameters
-inline constexpr int SO_ERR_PARENT_GONE = 1090002;  // a parent no longer exists
-inline constexpr int SO_ERR_OFF_RANGE = 1090003;    // a parameter off its curve's or face's range
-inline constexpr int SO_ERR_BAD_PARENT = 1090004;   // a parent of another kind, or without geometry
-inline constexpr int SO_ERR_BAD_INPUT = 1090005;    // a null argument, a zero vector, a kind not allowed
+// Error codes of the smart-object services, a block of their own: the
+// feature method interface and the copy/paste services number theirs in
+// 1090001-1090099, and SO_is_an_so_error answers for this block only.
+inline constexpr int SO_ERR_NOT_SMART = 1090101;    // no smart object, or one without parameters
+inline constexpr int SO_ERR_PARENT_GONE = 1090102;  // a parent no longer exists
+inline constexpr int SO_ERR_OFF_RANGE = 1090103;    // a parameter off its curve's or face's range
+inline constexpr int SO_ERR_BAD_PARENT = 1090104;   // a parent of another kind, or without geometry
+inline constexpr int SO_ERR_BAD_INPUT = 1090105;    // a null argument, a zero vector, a kind not allowed
 
 // Parent status: 0 while every parent exists.
 inline constexpr int SO_PARENTS_ALIVE = 0;

@@ -1,6 +1,8 @@
 #include "hxmodel/cmcp.h"
 
 #include <cstdio>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "hxcore/om_tag_set.h"
@@ -12,6 +14,7 @@
 #include "hxcore/user_name.h"
 #include "hxentity/entity.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
 
 int CMCP_get_entity_name(tag_t object, char name[CMCP_name_size]) {
     hx::HostCall call(__func__, object, name);
@@ -39,20 +42,55 @@ int CMCP_get_ref_direction(tag_t object, double point[3], double direction[3]) {
     return 0;
 }
 
+namespace {
+struct PickPoint {
+    double point[3];
+    int reverse;
+    int start_side;
+};
+struct PickPoints {
+    std::map<std::pair<tag_t, tag_t>, PickPoint> kept;
+    bool disabled = false;
+};
+PickPoints& pick_points() {
+    static PickPoints p;
+    return p;
+}
+const hx::StateRegistrar reset_pick_points{"copy/paste pick points", [] { pick_points() = PickPoints{}; }};
+}  // namespace
+
 int CMCP_ask_object_pick_point(tag_t reference, tag_t object, double point[3], int* reverse, int* start_side) {
     hx::HostCall call(__func__, reference, object, point, reverse, start_side);
     if (call.programmed()) return call.result<int>();
-    point[0] = point[1] = point[2] = 0;
-    *reverse = 0;
-    *start_side = 0;
-    return 0;
+    const auto it = pick_points().kept.find({reference, object});
+    const PickPoint none{{0, 0, 0}, 0, 0};
+    const PickPoint& p = it != pick_points().kept.end() ? it->second : none;
+    if (point) point[0] = p.point[0], point[1] = p.point[1], point[2] = p.point[2];
+    if (reverse) *reverse = p.reverse;
+    if (start_side) *start_side = p.start_side;
+    return it != pick_points().kept.end() ? 1 : 0;
 }
 
-int CMCP_ui_copy_feature(int command, void* features, void* options) {
-    return hx::recorded<int>(__func__, command, features, options);
+void CMCP_set_object_pick_point(tag_t reference, tag_t object, const double point[3], int reverse, int start_side) {
+    hx::HostCall call(__func__, reference, object, point, reverse, start_side);
+    if (object == NULL_TAG || point == nullptr || pick_points().disabled) return;
+    pick_points().kept[{reference, object}] = PickPoint{{point[0], point[1], point[2]}, reverse, start_side};
 }
 
-int CMCP_ui_paste_feature() { return hx::recorded<int>(__func__); }
+void CMCP_init_object_pick_point() {
+    hx::HostCall call(__func__);
+    pick_points().kept.clear();
+}
+
+void CMCP_disable_pick_point_temporally() {
+    hx::HostCall call(__func__);
+    pick_points().disabled = true;
+}
+
+void CMCP_enable_pick_point() {
+    hx::HostCall call(__func__);
+    pick_points().disabled = false;
+}
 
 Norvik::CMCP_closure* Norvik::CMCP_closureFactory::with_data(OM::Set* sources, OM::Set* copies,
                                                              const double* transformation, OM_tag_map* map) {

@@ -6,6 +6,8 @@
 // part-clipboard export.
 #include "frame/feat_pscm.h"
 
+#include "frame/scope_guards.h"
+
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mb.h"
@@ -16,12 +18,13 @@
 #include "hxdisplay/view_query.h"
 #include "hxdrafting/drafting_query.h"
 #include "hxentity/entity.h"
+#include "hxfeature/fmi.h"
 #include "hxmessages/app.h"
 #include "hxmessages/messages.h"
-#include "hxmodel/cmcp.h"
 #include "hxpartdoc/part.h"
 #include "hxsketch/sket.h"
 #include "hxuihelp/part_clipboard.h"
+#include "udf/cmcp_entries.h"
 
 namespace {
 
@@ -96,6 +99,13 @@ void report_unexpected(int line, const char* text, const char* condition) {
     ERROR_assertion_failed(__FILE__, line, condition);
 }
 
+// The copy and paste commands belong to the user-defined-feature commands;
+// until they are in the library the host hears that no method serves the
+// event instead of a copy or paste that did nothing.
+void require_command(bool present, const char* command) {
+    if (!present) ERROR_raise(__FILE__, __LINE__, FMI_ERR_NO_METHOD, "no method serves %s", command);
+}
+
 void cut() {
     bool has_objects = PSCM_ask_num_objects_in_list(false) != 0;
     if (has_objects && !classify_list().all && !view_expanded()) {
@@ -112,10 +122,12 @@ void copy() {
     }
     ListKinds kinds = classify_list();
     bool feature_copy = view_expanded() ? kinds.any : kinds.all;
-    if (feature_copy)
-        CMCP_ui_copy_feature(kFeatureCopyCommand, nullptr, nullptr);
-    else
+    if (!feature_copy) {
         UI_PART_export_to_clipboard(true, false, false);
+        return;
+    }
+    require_command(CMCP_ui_copy_feature != nullptr, "Copy Feature");
+    CMCP_ui_copy_feature(kFeatureCopyCommand, nullptr, nullptr);
 }
 
 void paste() {
@@ -124,6 +136,7 @@ void paste() {
         mtInformationDialog("Message", lines, 1, true, nullptr);
         return;
     }
+    require_command(CMCP_ui_paste_feature != nullptr, "Paste Feature");
     CMCP_ui_paste_feature();
 }
 
@@ -143,6 +156,9 @@ void client_event(unsigned event, SEL_selected_object_s* object) {
     const int count_before = g_client.selected_features;
     bool forced_off = false;
     bool wanted = false;
+    // The private selection follows every event, one whose command the
+    // host ended by an error too.
+    brevel::ScopeExit follow_selection{[&] { update_private_selection(count_before, forced_off, wanted); }};
     switch (event) {
         case kReset1:
         case kReset2:
@@ -167,7 +183,6 @@ void client_event(unsigned event, SEL_selected_object_s* object) {
         case kPrivateOff: forced_off = true; break;
         default: break;
     }
-    update_private_selection(count_before, forced_off, wanted);
 }
 
 }  // namespace

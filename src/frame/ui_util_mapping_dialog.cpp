@@ -610,7 +610,7 @@ int open_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s*) {
         nodes.added(node);
         double point[3] = {0, 0, 0}, direction[3];
         int reverse = 0, start_side = 0;
-        if (CMCP_ask_object_pick_point(l, r, point, &reverse, &start_side) == 0) {
+        if (CMCP_ask_object_pick_point(l, r, point, &reverse, &start_side) != 0) {  // one is kept
             node->set_pick_point(point);
             node->set_flip_flag(reverse == 1);
         } else if (CMCP_get_ref_direction(l, point, direction) == 0) {

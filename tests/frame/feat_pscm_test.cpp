@@ -1,13 +1,19 @@
 // The feature clipboard client as the clipboard manager drives it: the count
 // of selected feature-like objects and the private selection it claims, and
-// the cut, copy, paste and delete events on mixed lists.
+// the cut, copy, paste and delete events on mixed lists. The Copy Feature
+// and Paste Feature commands are not in the library yet: the events that
+// reach them end by the host's "no method".
 #include "frame/feat_pscm.h"
 
 #include <gtest/gtest.h>
 
 #include "hxcore/error.h"
+#include "hxcore/sm.h"
 #include "hxdialog/mb.h"
 #include "hxdialog/pscm.h"
+#include "hxfeature/fmi.h"
+#include "hxfeature/frec.h"
+#include "hxmodel/cmcp.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -30,6 +36,15 @@ protected:
         face = hx::entity::find(body)->faces[0];
     }
     bool private_on() const { return hx::pscm::private_selection(0).on; }
+    // The code of the host error the event ended by, 0 when it ended normally.
+    static int event_error(unsigned event) {
+        try {
+            hx::pscm::send_event(event);
+        } catch (const Norvik::Error::Exception& e) {
+            return e.askCode();
+        }
+        return 0;
+    }
 
     FixturePart part{"clip"};
     tag_t feature_a = NULL_TAG, feature_b = NULL_TAG, feature_c = NULL_TAG, datum = NULL_TAG;
@@ -134,10 +149,28 @@ TEST_F(FeatureClipboardTest, CopyChoosesFeatureCopyOrClipboardExportByListAndVie
         journal().clear();
         hx::pscm::set_list(c.list);
         hx::program("DMV_is_view_expanded").returns(c.expanded);
-        hx::pscm::send_event(kCopy);
-        EXPECT_EQ(journal().contains("CMCP_ui_copy_feature", "19474, null, null"), c.feature_copy);
+        EXPECT_EQ(event_error(kCopy), c.feature_copy ? FMI_ERR_NO_METHOD : 0);
         EXPECT_EQ(journal().contains("UI_PART_export_to_clipboard", "1, 0, 0"), !c.feature_copy);
     }
+}
+
+TEST_F(FeatureClipboardTest, RefusedCopyStillCopiesNothingAndThePrivateSelectionFollows) {
+    FEATURE_RECORD_p_t kept[] = {hx::feature::record(feature_c)};
+    ASSERT_EQ(CMCP_set_copy_buffer(1, kept), 0);
+    hx::pscm::send_event(kSelected, feature_a);
+    ASSERT_TRUE(private_on());
+    // The delete command became unavailable: the copy event, though its
+    // command ends by an error, gives the private selection up.
+    MB_set_availability(MB_ask_main_menubar(), 2049, false);
+    hx::pscm::set_list({feature_a});
+    EXPECT_EQ(event_error(kCopy), FMI_ERR_NO_METHOD);
+    EXPECT_FALSE(private_on());
+    int count = 0;
+    FEATURE_RECORD_p_t* features = nullptr;
+    ASSERT_EQ(CMCP_ask_copy_buffer(&count, &features), 0);
+    ASSERT_EQ(count, 1) << "the buffer holds the earlier copy";
+    EXPECT_EQ(features[0], kept[0]);
+    SM_free(features);
 }
 
 TEST_F(FeatureClipboardTest, CutExportsMixedListsAndOnlyLogsOtherwise) {
@@ -174,20 +207,20 @@ TEST_F(FeatureClipboardTest, UnexpectedCopyAndCutAssertUnderChecking) {
     EXPECT_NO_THROW(hx::pscm::send_event(kCut));
     EXPECT_TRUE(journal().contains("error.internal", "cut feature enabled"));
     EXPECT_FALSE(journal().contains("UI_PART_export_to_clipboard"));
-    EXPECT_FALSE(journal().contains("CMCP_ui_copy_feature"));
+    EXPECT_FALSE(journal().contains("error.raise")) << "no copy command was asked for";
 }
 
 TEST_F(FeatureClipboardTest, PasteIsRefusedInApplicationOne) {
     hx::set_error_text(671254, "Features cannot be pasted here");
     hx::program("APP_ask_current_application").returns(1);
     hx::user().answer(1);
-    hx::pscm::send_event(kPaste);
+    EXPECT_EQ(event_error(kPaste), 0);
     EXPECT_TRUE(journal().contains_fields("message", {"information", "Message", "Features cannot be pasted here"}));
-    EXPECT_FALSE(journal().contains("CMCP_ui_paste_feature"));
 
+    // Elsewhere the paste goes to the Paste Feature command.
     hx::program("APP_ask_current_application").returns(0);
-    hx::pscm::send_event(kPaste);
-    EXPECT_TRUE(journal().contains("CMCP_ui_paste_feature"));
+    EXPECT_EQ(event_error(kPaste), FMI_ERR_NO_METHOD);
+    EXPECT_EQ(journal().count("message"), 1u) << "no second message";
 }
 
 TEST_F(FeatureClipboardTest, DeleteRunsTheHostDeleteCommand) {

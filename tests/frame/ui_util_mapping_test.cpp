@@ -14,6 +14,7 @@
 #include "hxcore/user_name.h"
 #include "hxdialog/easytl.h"
 #include "hxmessages/messages.h"
+#include "hxmodel/cmcp.h"
 #include "hxundo/undo.h"
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
@@ -321,6 +322,25 @@ TEST_F(MappingTest, ReverseDirectionFlipsTheSelectedPair) {
     run({mapped(l1, r1)});
     ASSERT_EQ(count, 1);
     EXPECT_TRUE(results[0].flip);
+}
+
+// An initial pair takes the pick point and flip the host keeps for it; a
+// pair without one keeps the origin and no flip.
+TEST_F(MappingTest, InitialPairsTakeThePickPointsTheHostKeeps) {
+    tag_t l1 = object("L1"), r1 = object("R1"), l2 = object("L2"), r2 = object("R2");
+    pair({l1, l2}, {r1, r2});
+    const double kept[3] = {4, 5, 6};
+    CMCP_set_object_pick_point(l1, r1, kept, 1, 0);
+    hx::user().press("OK");
+    run({mapped(l1, r1), mapped(l2, r2)});
+    ASSERT_EQ(count, 2);
+    for (int i = 0; i < count; ++i) {
+        const bool first = results[i].left_object == l1;
+        SCOPED_TRACE(first ? "kept" : "none kept");
+        EXPECT_EQ(results[i].flip, first);
+        EXPECT_EQ(results[i].pick_point[2], first ? 6.0 : 0.0);
+    }
+    CMCP_init_object_pick_point();
 }
 
 // Accelerator 4 reverses an unreversed pair and accelerator 2 a reversed one;

@@ -19,6 +19,7 @@
 #include "standin/host_call.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
+#include "support/tag_sets.h"
 
 namespace {
 
@@ -297,15 +298,6 @@ logical below_top(logical flag, tag_t occurrence, void* data) {
     return OCC_is_descendant_of_part_occ(f->top, occurrence) && occurrence != f->top;
 }
 
-std::vector<tag_t> members(Norvik::OM::Set* set) {
-    int n = 0;
-    tag_t* tags = nullptr;
-    EXPECT_EQ(OM_flatten_tag_set(set, &n, &tags), 0);
-    std::vector<tag_t> out(tags, tags + n);
-    SM_free(tags);
-    return out;
-}
-
 class AssemblyPickTest : public AssemblyTest {
 protected:
     void SetUp() override {
@@ -340,7 +332,7 @@ TEST_F(AssemblyPickTest, SeveralPicksGoThroughTheFilterAndStayLitUntilCleared) {
     int count = -1;
     EXPECT_EQ(pick_any(&count), MENU_OK);
     EXPECT_EQ(count, 2);
-    EXPECT_EQ(members(picks), (std::vector<tag_t>{nut_in_asm, bolt_in_asm}));
+    EXPECT_EQ(tag_set_members(picks), (std::vector<tag_t>{nut_in_asm, bolt_in_asm}));
     EXPECT_EQ(filter.asked, (std::vector<tag_t>{sub_in_asm, bolt_in_asm, nut_in_asm, bolt_in_asm}));
     EXPECT_TRUE(filter.flags_clear);
     EXPECT_EQ(hx::highlight::highlighted(), (std::vector<tag_t>{std::min(bolt_in_asm, nut_in_asm), std::max(bolt_in_asm, nut_in_asm)}));
@@ -359,7 +351,7 @@ TEST_F(AssemblyPickTest, EveryAnswerEndsThePickAndKeepsWhatWasPicked) {
         SCOPED_TRACE(c.answer);
         hx::user().select({nut_in_asm}).answer(c.answer);
         EXPECT_EQ(pick_any(), c.code);
-        EXPECT_EQ(members(picks), std::vector<tag_t>{nut_in_asm});
+        EXPECT_EQ(tag_set_members(picks), std::vector<tag_t>{nut_in_asm});
         EXPECT_TRUE(DSS_HILT_is_highlighted(nut_in_asm));
         UI_ASSY_clear_po_highlight(picks);
         OM_delete_all_from_set(picks);
@@ -373,7 +365,7 @@ TEST_F(AssemblyPickTest, OnePickEndsAtTheFirstAcceptedPickWithAllItCaught) {
     int count = 0;
     EXPECT_EQ(pick_one(&count), MENU_OK);
     EXPECT_EQ(count, 2);
-    EXPECT_EQ(members(picks), (std::vector<tag_t>{bolt_in_asm, nut_in_asm}));
+    EXPECT_EQ(tag_set_members(picks), (std::vector<tag_t>{bolt_in_asm, nut_in_asm}));
     EXPECT_EQ(hx::user().pending(), 1u);  // the answer is left for what comes next
     hx::user().clear();
 
@@ -389,7 +381,7 @@ TEST_F(AssemblyPickTest, ASetMadeByThePickWhenNoneIsGiven) {
     hx::user().select({bolt_in_asm});
     ASSERT_EQ(pick_one(), MENU_OK);
     ASSERT_NE(picks, nullptr);
-    EXPECT_EQ(members(picks), std::vector<tag_t>{bolt_in_asm});
+    EXPECT_EQ(tag_set_members(picks), std::vector<tag_t>{bolt_in_asm});
 }
 
 TEST_F(AssemblyPickTest, BadPickRequestsAreReportedAndTakeNothing) {
@@ -408,7 +400,7 @@ TEST_F(AssemblyPickTest, BadPickRequestsAreReportedAndTakeNothing) {
     EXPECT_EQ(given, not_tags);
     EXPECT_EQ(hx::internal_errors().size(), 3u);
     EXPECT_EQ(hx::user().pending(), 1u);
-    EXPECT_TRUE(members(picks).empty());
+    EXPECT_TRUE(tag_set_members(picks).empty());
     EXPECT_EQ(UI_ASSY_po_highlight(not_tags), OM_ERR_INVALID_OBJECT);
     EXPECT_EQ(UI_ASSY_clear_po_highlight(nullptr), OM_ERR_INVALID_OBJECT);
     OM_delete_object(not_tags);

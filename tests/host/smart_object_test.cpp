@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "hxcore/error.h"
@@ -12,10 +13,13 @@
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxfeature/fmi.h"
 #include "hxgeom/smart_direction.h"
 #include "hxgeom/smart_object.h"
 #include "hxgeom/smart_point.h"
 #include "hxgeom/smart_scalar.h"
+#include "hxmodel/cmcp.h"
+#include "hxmodel/cmcp_references.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
@@ -258,6 +262,27 @@ TEST_F(SmartObjectTest, BadParentsAndParametersAreRefused) {
     EXPECT_EQ(POINT_create_on_curve(part, 1, dead, half), NULL_TAG);
     EXPECT_TRUE(SO_is_an_so_error(SO_ERR_OFF_RANGE));
     EXPECT_FALSE(SO_is_an_so_error(1));
+}
+
+// Callers treat a smart-object error as a failed geometry step and let any
+// other host error pass: a "no method" or a copy/paste refusal that read as
+// a smart-object error would be swallowed. Each code names one fault.
+TEST_F(SmartObjectTest, OnlyItsOwnCodesAreSmartObjectErrors) {
+    const struct {
+        int code;
+        bool smart;
+    } cases[] = {
+        {SO_ERR_NOT_SMART, true},        {SO_ERR_PARENT_GONE, true},      {SO_ERR_OFF_RANGE, true},
+        {SO_ERR_BAD_PARENT, true},       {SO_ERR_BAD_INPUT, true},        {FMI_ERR_NO_METHOD, false},
+        {CMCP_ERR_NO_DIRECTION, false},  {CMCP_ERR_BAD_CLOSURE, false},   {CMCP_ERR_NO_OBJECT, false},
+        {CMCP_ERR_BAD_ARGUMENT, false},  {CMCP_ERR_PART_NOT_LOADED, false},
+    };
+    std::set<int> codes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(SO_is_an_so_error(c.code) != 0, c.smart);
+        EXPECT_TRUE(codes.insert(c.code).second) << "the code names another fault already";
+    }
 }
 
 TEST_F(SmartObjectTest, PointsFromScalarsSurfacesAndDatumsFollowTheirParents) {

@@ -1,0 +1,27 @@
+// The host's feature-mapping services: which objects of a copy, placement
+// or edit need a mapping by label, and the re-parenting of features by a
+// map. Recorded: each call journals its arguments, fills nothing and
+// answers 0 (null, false) unless a test programs a code or a host exception.
+#pragma once
+
+#include "hxcore/om_set.h"
+#include "hxcore/om_tag_set.h"
+#include "hxfeature/frec.h"
+
+// The objects the placed user-defined feature refers to by label that the
+// reference map leaves open, into `to_map`.
+int FEATURE_MAPPING_get_mapset_for_edit_udf(FEATURE_RECORD_p_t udf, Norvik::OM_tag_map* map, Norvik::OM::Set* to_map);
+// The same for a definition being placed.
+int FEATURE_MAPPING_get_mapset_for_insert_udf(FEATURE_RECORD_p_t definition, Norvik::OM_tag_map* map,
+                                              Norvik::OM::Set* to_map);
+// The same for copied features being pasted.
+int FEATURE_MAPPING_get_mapset_for_copy(FEATURE_RECORD_p_t* features, int count, Norvik::OM_tag_map* map,
+                                        Norvik::OM::Set* to_map);
+// A new set of the objects of the originals that the dependents refer to by
+// label (through the parent map), null for none.
+Norvik::OM::Set* FEATURE_MAPPING_get_labeling_mapping_entities(Norvik::OM::Set* dependents, Norvik::OM::Set* originals,
+                                                               Norvik::OM_tag_map* parent_map);
+// Re-parents the features of the set by the pairs of `map` (mode 1: the
+// children of `feature`); `feature_map` pairs features, may be null.
+int FEATURE_MAPPING_reparent_frecs(int mode, FEATURE_RECORD_p_t feature, Norvik::OM_tag_map* feature_map,
+                                   Norvik::OM_tag_map* map, Norvik::OM::Set* features);
