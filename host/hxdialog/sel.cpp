@@ -1,6 +1,7 @@
 // Selection records, lists of selected objects and the default selection scope.
 #include "hxdialog/sel.h"
 #include "hxdialog/sel_scope.h"
+#include "hxdialog/sel_std_types.h"
 #include "hxdialog/sel_pick_gesture.h"
 
 #include <algorithm>
@@ -132,12 +133,23 @@ int SEL_enable_rm_subtypes(QJUI_selection_s* selection, int count, const int* en
     return enable_codes(&f.rm_subtype_count, f.rm_subtypes, count, entries);
 }
 
+int hx::selection::enable_kinds(QJUI_selection_s* selection, std::initializer_list<int> types,
+                                std::initializer_list<int> entries) {
+    if (selection == nullptr) return 1;
+    SEL_filter_s& f = selection->type_filter;
+    return enable_codes(&f.rm_type_count, f.rm_types, static_cast<int>(types.size()), types.begin()) |
+           enable_codes(&f.rm_subtype_count, f.rm_subtypes, static_cast<int>(entries.size()), entries.begin());
+}
+
 bool hx::selection::types_take(const QJUI_selection_s* selection, tag_t object) {
     const SEL_filter_s& f = selection->type_filter;
     const int types = std::clamp(f.rm_type_count, 0, SEL_max_filter_triples);
     const int entries = std::clamp(f.rm_subtype_count, 0, SEL_max_filter_triples);
     if (types == 0 && entries == 0) return true;
     const hx::entity::Entity* e = hx::entity::find(object);
+    // The types speak of the part model; a display object (a handle the
+    // gesture context drags) has no entity type and is not held back.
+    if (e == nullptr && hx::feature::record(object) == nullptr) return true;
     return std::any_of(f.rm_types, f.rm_types + types, [&](int t) { return type_takes(t, object, e); }) ||
            std::any_of(f.rm_subtypes, f.rm_subtypes + entries, [&](int n) { return entry_takes(n, e); });
 }

@@ -350,10 +350,11 @@ TEST_F(ValueListTest, ABadValueIsRefusedBeforeAnyIsWritten) {
     }
     // A line of no known kind shows nothing and waits for nothing.
     lines[1].kind = 7;
+    const std::size_t shown = journal().count("value.line");
     int response = 0;
     EXPECT_EQ(gt108(&title, &labels, lines, &response), 1);
     EXPECT_EQ(gt108(&title, &labels, nullptr, &response), 1);
-    EXPECT_FALSE(journal().contains("value.line"));
+    EXPECT_EQ(journal().count("value.line"), shown);
 }
 
 }  // namespace

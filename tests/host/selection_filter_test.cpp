@@ -7,6 +7,8 @@
 #include <string>
 
 #include "hxdialog/sel.h"
+#include "hxdialog/sel_gesture_lists.h"
+#include "hxdialog/sel_options.h"
 #include "hxdialog/sel_scope.h"
 #include "hxdialog/sel_select.h"
 #include "hxdialog/sel_std_types.h"
@@ -64,6 +66,28 @@ TEST_F(SelectionFilterTest, EnabledTypesAndThePostFilterDecideBeforeThePickCount
         ASSERT_EQ(SEL_set_defaults(&record, 0, 0, takes_all, nullptr, nullptr), 0);
         EXPECT_EQ(SEL_enable_rm_types(&record, static_cast<int>(c.types.size()), c.types.data()), 0) << c.what;
         EXPECT_EQ(SEL_enable_rm_subtypes(&record, static_cast<int>(c.entries.size()), c.entries.data()), 0) << c.what;
+        EXPECT_EQ(hx::selection::offered(&record, c.object), c.taken) << c.what;
+    }
+    // The whole-type switches enable their kinds the same way.
+    struct Switch {
+        const char* what;
+        std::function<int(QJUI_selection_s*)> enable;
+        tag_t object;
+        bool taken;
+    };
+    const Switch switches[] = {
+        {"all wires take a spline", [](auto* r) { return SEL_enable_all_wires(r, false); }, spline, true},
+        {"all wires refuse a face", [](auto* r) { return SEL_enable_all_wires(r, false); }, face, false},
+        {"all edges take an edge", [](auto* r) { return SEL_enable_all_edges(r, false); }, edge, true},
+        {"all faces take a face", [](auto* r) { return SEL_enable_all_faces(r, false); }, face, true},
+        {"all faces refuse an edge", [](auto* r) { return SEL_enable_all_faces(r, false); }, edge, false},
+        {"standard types take an edge", [](auto* r) { return SEL_enable_all_std_types(r); }, edge, true},
+        {"standard types refuse a feature", [](auto* r) { return SEL_enable_all_std_types(r); }, feature, false},
+        {"dual features take a feature", [](auto* r) { return SEL_enable_all_dual_features(r); }, feature, true},
+    };
+    for (const Switch& c : switches) {
+        SEL_set_defaults(&record, 0, 0, nullptr, nullptr, nullptr);
+        EXPECT_EQ(c.enable(&record), 0) << c.what;
         EXPECT_EQ(hx::selection::offered(&record, c.object), c.taken) << c.what;
     }
     // Clearing the filter, or disabling every type, takes the restriction away.
