@@ -109,11 +109,13 @@ bool type_takes(int type, tag_t object, const hx::entity::Entity* e) {
     return e != nullptr && e->type == type;
 }
 
+// The entries of solids name their topology; another entry leads with the
+// entity type it belongs to (facet topology 139 with its subtype after it).
 bool entry_takes(int entry, const hx::entity::Entity* e) {
     if (entry == kBodyEntry) return solid_of_subtype(e, ENTITY_SUBTYPE_BODY);
     if (entry == kFaceEntry) return solid_of_subtype(e, ENTITY_SUBTYPE_FACE);
     if (entry == kEdgeEntry) return solid_of_subtype(e, ENTITY_SUBTYPE_EDGE);
-    return false;
+    return e != nullptr && e->type == entry;
 }
 }  // namespace
 

@@ -30,6 +30,7 @@ protected:
     tag_t edge = hx::entity::find(body)->edges[0];
     tag_t spline = hx::entity::create_curve(part.tag(), ENTITY_TYPE_SPLINE);
     tag_t feature = part.feature(Norvik::BLOCK_PARMSClassId, "Block");
+    tag_t facets = part.facet(hx::facet::tetra());
     QJUI_selection_s record{};
 };
 
@@ -60,6 +61,8 @@ TEST_F(SelectionFilterTest, EnabledTypesAndThePostFilterDecideBeforeThePickCount
         {"a face entry takes a face", {}, {72}, face, true},
         {"an edge entry refuses a face", {}, {73}, face, false},
         {"a body entry takes a body", {}, {71}, body, true},
+        {"a facet entry takes a facet body", {}, {139}, facets, true},
+        {"a facet entry refuses a body", {}, {139}, body, false},
         {"types and entries add up", {ENTITY_TYPE_SPLINE}, {73}, edge, true},
     };
     for (const Case& c : cases) {
