@@ -166,9 +166,8 @@ int deliver(QJUI_selection_s* sel, int gesture) {
     return answer;
 }
 
-bool filter_accepts(QJUI_selection_s* sel, tag_t object) {
-    return sel->filter == nullptr || sel->filter(object, sel, sel->user_data) != 0;
-}
+// The context's enabled types, the post-filter and its filter procedure.
+bool filter_accepts(QJUI_selection_s* sel, tag_t object) { return hx::selection::offered(sel, object); }
 
 // Snap to the picked object at the pick's model point, when the candidate callback lets it.
 void offer_snap(QJUI_selection_s* sel, Context& c, tag_t object) {

@@ -3,6 +3,9 @@
 #include "hxdialog/gt_pick.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -215,6 +218,66 @@ int gt107(C_MSG_PTR title, C_MSG_PTR labels, int* response, double* values) {
     hx::HostCall call(__func__, title, labels, response, values);
     if (call.programmed()) return call.result<int>();
     return value_entry(title, labels, response, values);
+}
+
+namespace {
+std::string shown_value(const GT108_line_s& line) {
+    if (line.kind == GT108_INTEGER) return std::to_string(line.integer);
+    if (line.kind == GT108_REAL) return hx::ArgText<double>::render(line.real);
+    return std::string(line.text, strnlen(line.text, sizeof line.text));
+}
+
+// A typed value in the line's kind written into `out`; false when it is none.
+bool parse_line_value(const std::string& v, GT108_line_s& out) {
+    if (out.kind == GT108_TEXT) {
+        if (v.size() >= sizeof out.text) return false;
+        std::memset(out.text, 0, sizeof out.text);
+        std::memcpy(out.text, v.data(), v.size());
+        return true;
+    }
+    if (v.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    if (out.kind == GT108_INTEGER) {
+        const long x = std::strtol(v.c_str(), &end, 10);
+        if (*end != '\0' || errno != 0 || x < INT32_MIN || x > INT32_MAX) return false;
+        out.integer = static_cast<std::int32_t>(x);
+        return true;
+    }
+    const double x = std::strtod(v.c_str(), &end);
+    if (*end != '\0' || errno != 0 || !std::isfinite(x)) return false;
+    out.real = x;
+    return true;
+}
+}  // namespace
+
+int gt108(C_MSG_PTR title, C_MSG_PTR labels, GT108_line_s* lines, int* response) {
+    hx::HostCall call(__func__, title, labels, lines, response);
+    if (call.programmed()) return call.result<int>();
+    if (response == nullptr || lines == nullptr) return 1;
+    const std::string t = hx::classic::title_text(title);
+    const std::vector<std::string> l = hx::classic::entries(labels);
+    for (std::size_t k = 0; k < l.size(); ++k)
+        if (lines[k].kind < GT108_INTEGER || lines[k].kind > GT108_TEXT) return 1;
+    journal_menu(t, l);
+    for (std::size_t k = 0; k < l.size(); ++k)
+        hx::journal().add_event("value.line", std::vector<std::string>{l[k], shown_value(lines[k]), std::to_string(lines[k].style),
+                                                                     std::string(lines[k].note, strnlen(lines[k].note, sizeof lines[k].note))});
+    const std::string waiting = "value list \"" + t + "\" waits for typed values or an answer";
+    std::unique_ptr<hx::Action> action = hx::user().next(waiting);
+    if (auto* a = dynamic_cast<hx::TypeAction*>(action.get())) {
+        if (a->values.size() != l.size())
+            hx::user().refuse(*a, "\"" + t + "\" takes " + std::to_string(l.size()) + " values");
+        std::vector<GT108_line_s> typed(lines, lines + l.size());
+        for (std::size_t k = 0; k < l.size(); ++k)  // all checked before any is written
+            if (!parse_line_value(a->values[k], typed[k]))
+                hx::user().refuse(*a, "\"" + a->values[k] + "\" does not fit the line \"" + l[k] + "\"");
+        std::copy(typed.begin(), typed.end(), lines);
+        *response = 5;  // typed values answer as the first line (k + 4)
+        return 0;
+    }
+    *response = hx::user().answer_up_to(*action, 4 + static_cast<int>(l.size()), waiting);
+    return 0;
 }
 
 namespace {

@@ -113,6 +113,27 @@ int gt102(C_MSG_PTR title, C_MSG_PTR entries, int* option, int* response, int* b
 // through unchanged. Returns 0, or 1 for a null response.
 int gt1050(C_MSG_PTR title, C_MSG_PTR options, C_MSG_PTR banner, int setting_a, int setting_b, void* answer_record,
            double position[3], int* response);
+// Labelled-value list: one line per label of `labels`, each showing its
+// value (of the line's kind) in the host's display style, with a note after
+// it (at most 17 characters; empty for none). `type V...` gives one value
+// per line, each checked against its line's kind (and a text against the
+// line's capacity) before any is written, and answers 5; `answer N` answers
+// 1 Back, 2 Cancel, 3 OK, 4 the alternative or 4 + k for line k and writes
+// nothing. Each line is journaled as the event `value.line` {label, value,
+// style, note}. Returns 0, or 1 for a null response or lines, or a line of
+// an unknown kind (nothing shown).
+inline constexpr int GT108_TEXT_CAPACITY = 133;  // a text value with its end
+inline constexpr int GT108_NOTE_CAPACITY = 18;   // a note with its end
+enum GT108_kind_e { GT108_INTEGER = 1, GT108_REAL = 2, GT108_TEXT = 3 };
+struct GT108_line_s {
+    std::int32_t kind;   // GT108_kind_e: which of the values below the line shows
+    std::int32_t style;  // the host's display style (4 stands out, 5 plain), kept as given
+    std::int32_t integer;
+    double real;
+    char text[GT108_TEXT_CAPACITY];
+    char note[GT108_NOTE_CAPACITY];
+};
+int gt108(C_MSG_PTR title, C_MSG_PTR labels, GT108_line_s* lines, int* response);
 // Sketch pick: as b100 without the mode.
 int tol851(C_MSG_PTR title, int* response, tag_t* selected);
 // One-value real menu: as gt118 without the option word.
@@ -202,6 +223,16 @@ int b102(C_MSG_PTR title, int mode, const int* limit, int* response);
 // their body in *body; 1 Back, 2 Cancel, 3 OK leave both. Edges of two
 // bodies are refused. Returns 0, or 1 for a null out argument.
 int b1076(C_MSG_PTR title, int* response, tag_t* edges, tag_t* body);
+// Selection with a menu: a pick answers 5, or 6 when the user picks for
+// the prompt's second use (a script's `select TAG answers 6`), with the
+// object in *selected and the view it was picked in (the work view) in
+// *view; menu entry k (from 0) answers 7 + k; else 1 Back, 2 Cancel, 3 OK,
+// 4 the alternative. Returns 0, or 1 for a null response.
+int b218(C_MSG_PTR title, C_MSG_PTR entries, int* response, tag_t* selected, tag_t* view);
+// The object under the cursor in the graphics window: the object the
+// current selection context puts first (NULL_TAG when none). The point
+// inference asks it before it looks at the object. 0, or 1 for a null argument.
+int gt138(tag_t* object);
 // Unhighlights one object: the procedure callers hand to the host's list
 // walk (qxprc1) to unhighlight each element of a list. 0.
 int gt600(tag_t object);
@@ -220,6 +251,9 @@ struct V7040_plane_s {
 // `option` is the dialog's option word, kept as the caller gives it.
 int v7040(C_MSG_PTR title, int* option, int* response, V7040_plane_s* plane, double point[3]);
 
+namespace hx {
+struct SelectAction;
+}
 namespace hx::classic {
 // Waits at a vector prompt: 3 with a vector the user gives (not zero;
 // written to `vector`), or the answer 1, 2 or 3 (`vector` unchanged).
@@ -233,14 +267,20 @@ bool pick_allowed(tag_t object);
 int wait_pick(const std::string& title, int max_answer, tag_t* picked);
 // A pick prompt with a menu of entries: `choose "Entry"` answers
 // first_entry_answer + k for entry k (from 0); a pick must also pass
-// `takes` (when given) besides the mask and filter.
+// `takes` (when given) besides the mask and filter. A pick answers the
+// first of `pick_answers`, or the one the script names among them.
 struct MenuPick {
     std::string title;
     std::vector<std::string> entries;
     int first_entry_answer = 0;
     int max_answer = 4;
     std::function<bool(tag_t)> takes;
+    std::vector<int> pick_answers{5};
 };
+// The answer a scripted pick gives at a prompt offering `offered` (the
+// first for a pick that names none); refuses the pick when the prompt does
+// not offer the one it names.
+int pick_answer(const SelectAction& pick, const std::vector<int>& offered, const std::string& title);
 int wait_menu_pick(const MenuPick& prompt, tag_t* picked);
 // Journals a prompt's title record: the event `menu` {text, entries...}
 // and the event `cue` {title, cue}, split at the first "*" (the cue ends

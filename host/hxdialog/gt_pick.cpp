@@ -6,6 +6,8 @@
 
 #include "hxdialog/gt.h"
 #include "hxdialog/ui_modl_sel.h"
+#include "hxdialog/sel.h"
+#include "hxdisplay/dss_view.h"
 #include "hxdisplay/highlight.h"
 #include "hxentity/entity.h"
 #include "standin/host_call.h"
@@ -59,6 +61,13 @@ bool pick_allowed(tag_t object) {
     return state().filter == nullptr || state().filter(object, type, state().client_data, nullptr) != 0;
 }
 
+int pick_answer(const SelectAction& pick, const std::vector<int>& offered, const std::string& title) {
+    if (pick.answer == 0) return offered.front();
+    if (std::find(offered.begin(), offered.end(), pick.answer) == offered.end())
+        hx::user().refuse(pick, "a pick at \"" + title + "\" does not answer " + std::to_string(pick.answer));
+    return pick.answer;
+}
+
 int wait_pick(const std::string& title, int max_answer, tag_t* picked) {
     return wait_menu_pick(MenuPick{title, {}, 0, max_answer, nullptr}, picked);
 }
@@ -87,9 +96,10 @@ int wait_menu_pick(const MenuPick& prompt, tag_t* picked) {
             }
             if (!allowed)
                 hx::user().refuse(*s, "the selection filter of \"" + title + "\" refuses " + std::to_string(object));
+            const int code = pick_answer(*s, prompt.pick_answers, title);
             if (picked) *picked = object;
             gt311(object);  // a picked object stays highlighted until the caller unhighlights it
-            return 5;
+            return code;
         }
         return hx::user().answer_up_to(*action, prompt.max_answer, waiting);
     }
@@ -234,8 +244,8 @@ int b108(C_MSG_PTR title, int mode, int* response) {
         for (tag_t object : s->objects)  // all asked before any is held
             if (!hx::classic::pick_allowed(object))
                 hx::user().refuse(*s, "the selection filter of \"" + t + "\" refuses " + std::to_string(object));
+        code = hx::classic::pick_answer(*s, {5}, t);
         state().held = s->objects;
-        code = 5;
     } else {
         code = hx::user().answer_up_to(*action, 4, waiting);
     }
@@ -267,6 +277,33 @@ int b233() {
     return 0;
 }
 
+int b218(C_MSG_PTR title, C_MSG_PTR entries, int* response, tag_t* selected, tag_t* view) {
+    hx::HostCall call(__func__, title, entries, response, selected, view);
+    if (call.programmed()) return call.result<int>();
+    if (response == nullptr) return 1;
+    hx::classic::MenuPick prompt;
+    prompt.title = hx::classic::title_text(title);
+    prompt.entries = hx::classic::entries(entries);
+    prompt.first_entry_answer = 7;
+    prompt.pick_answers = {5, 6};
+    hx::classic::journal_prompt(prompt.title, prompt.entries);
+    tag_t object = NULL_TAG;
+    *response = hx::classic::wait_menu_pick(prompt, &object);
+    if (*response == 5 || *response == 6) {
+        if (selected) *selected = object;
+        if (view) *view = hx::view::work_view();  // the stand-in's picks are made in the work view
+    }
+    return 0;
+}
+
+int gt138(tag_t* object) {
+    hx::HostCall call(__func__, object);
+    if (call.programmed()) return call.result<int>();
+    if (object == nullptr) return 1;
+    *object = hx::selection::current_object();
+    return 0;
+}
+
 int UI_MODL_ref_sel(C_MSG_PTR cue, C_MSG_PTR second, int option, int n_types, const int* types, int* response,
                     tag_t* selected) {
     hx::HostCall call(__func__, cue, second, option, n_types, types, response, selected);
@@ -294,8 +331,8 @@ int UI_MODL_ref_sel(C_MSG_PTR cue, C_MSG_PTR second, int option, int n_types, co
             hx::journal().add_event("pick.refused", std::to_string(object));
             continue;
         }
+        *response = hx::classic::pick_answer(*s, {5}, t);
         if (selected) *selected = object;
-        *response = 5;
         return 0;
     }
 }

@@ -1,6 +1,7 @@
 // Selection records, lists of selected objects and the default selection scope.
 #include "hxdialog/sel.h"
 #include "hxdialog/sel_scope.h"
+#include "hxdialog/sel_std_types.h"
 #include "hxdialog/sel_pick_gesture.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxfeature/frec.h"
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
@@ -85,12 +87,73 @@ int SEL_process_name_selection(QJUI_selection_s* selection, const char* name, in
     return selected;
 }
 
+namespace {
+// Adds `count` codes to an enabled list of the record; all or none.
+int enable_codes(int* listed, int* codes, int count, const int* added) {
+    if (count < 0 || (count > 0 && added == nullptr) || *listed < 0 || *listed + count > SEL_max_filter_triples) return 1;
+    for (int i = 0; i < count; ++i)
+        if (std::find(codes, codes + *listed, added[i]) == codes + *listed) codes[(*listed)++] = added[i];
+    return 0;
+}
+
+inline constexpr int kFaceEntityType = 71;  // the host's own type code of faces
+inline constexpr int kBodyEntry = 71, kFaceEntry = 72, kEdgeEntry = 73;
+
+bool solid_of_subtype(const hx::entity::Entity* e, int subtype) {
+    return e != nullptr && e->type == ENTITY_TYPE_SOLID && e->subtype == subtype;
+}
+
+bool type_takes(int type, tag_t object, const hx::entity::Entity* e) {
+    if (type == SEL_type_feature) return hx::feature::record(object) != nullptr;
+    if (type == kFaceEntityType) return solid_of_subtype(e, ENTITY_SUBTYPE_FACE);
+    return e != nullptr && e->type == type;
+}
+
+// The entries of solids name their topology; another entry leads with the
+// entity type it belongs to (facet topology 139 with its subtype after it).
+bool entry_takes(int entry, const hx::entity::Entity* e) {
+    if (entry == kBodyEntry) return solid_of_subtype(e, ENTITY_SUBTYPE_BODY);
+    if (entry == kFaceEntry) return solid_of_subtype(e, ENTITY_SUBTYPE_FACE);
+    if (entry == kEdgeEntry) return solid_of_subtype(e, ENTITY_SUBTYPE_EDGE);
+    return e != nullptr && e->type == entry;
+}
+}  // namespace
+
 int SEL_enable_rm_types(QJUI_selection_s* selection, int count, const int* types) {
-    return hx::recorded<int>(__func__, selection, count, count > 0 && types ? types[0] : -1);
+    hx::HostCall call(__func__, selection, count, count > 0 && types ? types[0] : -1);
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr) return 1;
+    SEL_filter_s& f = selection->type_filter;
+    return enable_codes(&f.rm_type_count, f.rm_types, count, types);
 }
 
 int SEL_enable_rm_subtypes(QJUI_selection_s* selection, int count, const int* entries) {
-    return hx::recorded<int>(__func__, selection, count, count > 0 && entries ? entries[0] : -1);
+    hx::HostCall call(__func__, selection, count, count > 0 && entries ? entries[0] : -1);
+    if (call.programmed()) return call.result<int>();
+    if (selection == nullptr) return 1;
+    SEL_filter_s& f = selection->type_filter;
+    return enable_codes(&f.rm_subtype_count, f.rm_subtypes, count, entries);
+}
+
+int hx::selection::enable_kinds(QJUI_selection_s* selection, std::initializer_list<int> types,
+                                std::initializer_list<int> entries) {
+    if (selection == nullptr) return 1;
+    SEL_filter_s& f = selection->type_filter;
+    return enable_codes(&f.rm_type_count, f.rm_types, static_cast<int>(types.size()), types.begin()) |
+           enable_codes(&f.rm_subtype_count, f.rm_subtypes, static_cast<int>(entries.size()), entries.begin());
+}
+
+bool hx::selection::types_take(const QJUI_selection_s* selection, tag_t object) {
+    const SEL_filter_s& f = selection->type_filter;
+    const int types = std::clamp(f.rm_type_count, 0, SEL_max_filter_triples);
+    const int entries = std::clamp(f.rm_subtype_count, 0, SEL_max_filter_triples);
+    if (types == 0 && entries == 0) return true;
+    const hx::entity::Entity* e = hx::entity::find(object);
+    // The types speak of the part model; a display object (a handle the
+    // gesture context drags) has no entity type and is not held back.
+    if (e == nullptr && hx::feature::record(object) == nullptr) return true;
+    return std::any_of(f.rm_types, f.rm_types + types, [&](int t) { return type_takes(t, object, e); }) ||
+           std::any_of(f.rm_subtypes, f.rm_subtypes + entries, [&](int n) { return entry_takes(n, e); });
 }
 
 SEL_list_p SEL_ask_list(const QJUI_selection_s* selection) {
@@ -210,6 +273,13 @@ int SEL_pop_default_scope() {
 
 namespace hx::selection {
 
+bool offered(QJUI_selection_s* selection, tag_t object) {
+    if (!types_take(selection, object)) return false;
+    const PostFilter post = post_filter();
+    if (post.filter && !post.filter(object, post.data)) return false;
+    return selection->filter == nullptr || selection->filter(object, selection, selection->user_data) != 0;
+}
+
 const std::vector<tag_t>& held(const QJUI_selection_s* selection) { return state().held[selection]; }
 
 namespace {
@@ -240,7 +310,7 @@ int pick_gesture(const QJUI_selection_s* selection) {
 bool pick(QJUI_selection_s* selection, tag_t object) {
     auto& objects = state().held[selection];
     if (std::find(objects.begin(), objects.end(), object) != objects.end()) return false;
-    if (selection->filter && selection->filter(object, selection, selection->user_data) == 0) return false;
+    if (!offered(selection, object)) return false;
     objects.push_back(object);
     if (selection->pick) tell_pick(selection, object, true);
     return true;

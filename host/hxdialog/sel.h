@@ -33,6 +33,12 @@ struct SEL_filter_s {
     int flags;
     int triple_count;
     int triples[SEL_max_filter_triples][3];  // {type, subtype, detail}
+    // The host entity types and subtype-table entries enabled on the record
+    // (SEL_enable_rm_types, SEL_enable_rm_subtypes); none enabled: any.
+    int rm_type_count;
+    int rm_types[SEL_max_filter_triples];
+    int rm_subtype_count;
+    int rm_subtypes[SEL_max_filter_triples];
 };
 
 struct QJUI_selection_s {
@@ -87,8 +93,13 @@ int SEL_enable_filter_triples(QJUI_selection_s* selection, int count, const int 
 // (through the record's filter); `mode` 1 adds to what is held. Returns the
 // number of bodies selected.
 int SEL_process_name_selection(QJUI_selection_s* selection, const char* name, int mode);
-// Restricts the record to host entity types, or to entries of the host's
-// subtype table. Recorded: the stand-in's picks are not filtered by them.
+// Enables host entity types, or entries of the host's subtype table, on the
+// record (added to those enabled; SEL_set_defaults, SEL_clear_filter and
+// SEL_disable_all_types on its type filter clear them). Once any is
+// enabled a pick into the record must be of one of them: an entity of an
+// enabled type (70 takes a body, face or edge, 71 a face), a face (entry
+// 72), an edge (73) or a body (71) of an enabled entry. 0, or 1 for a null
+// record or types, or more than fit (nothing enabled).
 int SEL_enable_rm_types(QJUI_selection_s* selection, int count, const int* types);
 int SEL_enable_rm_subtypes(QJUI_selection_s* selection, int count, const int* entries);
 // A copy of the objects the record holds, or null when it holds none.
@@ -118,7 +129,8 @@ int SEL_find_and_remove_from_list(SEL_list_p list, tag_t object);
 int SEL_apply_to_list(SEL_list_p list, void (*apply)(SEL_selected_object_s* object, void* data), void* data);
 // Replaces the objects a selection record holds by those of the list.
 int SEL_replace_list(QJUI_selection_s* selection, SEL_list_p list);
-// Filter records: no type enabled, or up to SEL_max_filter_triples more
+// Filter records: no type enabled (no triple, no entity type or subtype
+// entry), or up to SEL_max_filter_triples more
 // triples (1 when there are more; the record keeps what fitted).
 int SEL_disable_all_types(SEL_filter_s* filter);
 // Enables curves (lines, arcs, conics, splines) and edges in the filter;
@@ -137,8 +149,14 @@ int SEL_pop_default_scope();
 namespace hx::selection {
 // The objects a selection record holds (the stand-in's view, for the toolkit and tests).
 const std::vector<tag_t>& held(const QJUI_selection_s* selection);
-// Runs the record's filter, then holds the object and tells the pick
-// callback. Returns false when the filter refused it.
+// Whether the record's enabled entity types and subtype entries take the
+// object (any object when none is enabled).
+bool types_take(const QJUI_selection_s* selection, tag_t object);
+// Whether a pick into the record counts: its enabled types, then the
+// post-filter in force (hxdialog/sel_scope.h), then its filter procedure.
+bool offered(QJUI_selection_s* selection, tag_t object);
+// Asks `offered`, then holds the object and tells the pick callback.
+// Returns false when the object was refused or already held.
 bool pick(QJUI_selection_s* selection, tag_t object);
 // Releases a held object and tells the pick callback; false when not held.
 bool release(QJUI_selection_s* selection, tag_t object);
@@ -183,6 +201,9 @@ SEL_list_p make_list(const std::vector<tag_t>& objects);
 // The selection context SEL_ask_current_selection_context answers; an empty
 // vector ends the context.
 void set_current_context(const std::vector<tag_t>& objects);
+// The object under the cursor: the first of the current context, NULL_TAG
+// when no context is current.
+tag_t current_object();
 }  // namespace hx::selection
 
 // The selection type of an object: a feature answers SEL_type_feature, an

@@ -149,8 +149,7 @@ int SEL_select_class_or_inherit(const char* cue, QJUI_selection_s* selection, in
         if (s == nullptr || s->deselect || !s->item.empty()) hx::user().refuse(*action, what + " takes picks only");
         for (tag_t object : s->objects) {
             const bool accepted =
-                SEL_class_accepts(selection, object) &&
-                (selection->filter == nullptr || selection->filter(object, selection, selection->user_data) != 0);
+                SEL_class_accepts(selection, object) && hx::selection::offered(selection, object);
             if (!accepted) {
                 hx::journal().add_event("selection.refused", std::to_string(object));
                 continue;
@@ -199,7 +198,7 @@ int SEL_select_by_class(const char* cue, const char* title, int class_mask, QJUI
         auto* s = dynamic_cast<hx::SelectAction*>(action.get());
         if (s == nullptr || s->deselect || !s->item.empty()) hx::user().refuse(*action, what + " takes picks only");
         for (tag_t object : s->objects) {
-            const bool accepted = filter->filter == nullptr || filter->filter(object, filter, filter->user_data) != 0;
+            const bool accepted = hx::selection::offered(filter, object);
             if (!accepted || std::find(picked.begin(), picked.end(), object) != picked.end()) {
                 hx::journal().add_event("selection.refused", std::to_string(object));
                 continue;

@@ -7,6 +7,8 @@
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
 #include "hxdialog/pscm.h"
+#include "hxdialog/sel_std_types.h"
+#include "hxentity/entity.h"
 #include "standin/host_call.h"
 
 namespace {
@@ -43,15 +45,34 @@ int SEL_ask_deselected_objects(QJUI_selection_s* selection, SEL_list_p* list) {
     return gesture_list(selection, list, is_deselect);
 }
 
-int SEL_enable_all_wires(QJUI_selection_s* selection, logical flag) { return hx::recorded<int>(__func__, selection, flag); }
+namespace {
+inline constexpr int kEdgeEntry = 73;  // the host's subtype-table entry of edges
+}  // namespace
 
-int SEL_enable_all_edges(QJUI_selection_s* selection, logical flag) { return hx::recorded<int>(__func__, selection, flag); }
-
-int SEL_enable_all_solid_curve_features(QJUI_selection_s* selection, logical flag) {
-    return hx::recorded<int>(__func__, selection, flag);
+int SEL_enable_all_wires(QJUI_selection_s* selection, logical flag) {
+    hx::HostCall call(__func__, selection, flag);
+    if (call.programmed()) return call.result<int>();
+    return hx::selection::enable_kinds(selection, {ENTITY_TYPE_LINE, ENTITY_TYPE_ARC, ENTITY_TYPE_CONIC, ENTITY_TYPE_SPLINE}, {});
 }
 
-int SEL_enable_all_dual_features(QJUI_selection_s* selection) { return hx::recorded<int>(__func__, selection); }
+int SEL_enable_all_edges(QJUI_selection_s* selection, logical flag) {
+    hx::HostCall call(__func__, selection, flag);
+    if (call.programmed()) return call.result<int>();
+    return hx::selection::enable_kinds(selection, {}, {kEdgeEntry});
+}
+
+int SEL_enable_all_solid_curve_features(QJUI_selection_s* selection, logical flag) {
+    hx::HostCall call(__func__, selection, flag);
+    if (call.programmed()) return call.result<int>();
+    return hx::selection::enable_kinds(selection, {ENTITY_TYPE_SOLID, ENTITY_TYPE_LINE, ENTITY_TYPE_ARC, ENTITY_TYPE_CONIC,
+                                                   ENTITY_TYPE_SPLINE, SEL_type_feature}, {});
+}
+
+int SEL_enable_all_dual_features(QJUI_selection_s* selection) {
+    hx::HostCall call(__func__, selection);
+    if (call.programmed()) return call.result<int>();
+    return hx::selection::enable_kinds(selection, {SEL_type_feature}, {});
+}
 
 int SEL_inherit_persistent_list(int mode, int options, QJUI_selection_s* selection) {
     hx::HostCall call(__func__, mode, options, selection);

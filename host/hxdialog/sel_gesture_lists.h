@@ -14,12 +14,12 @@
 int SEL_ask_selected_objects(QJUI_selection_s* selection, SEL_list_p* list);
 int SEL_ask_deselected_objects(QJUI_selection_s* selection, SEL_list_p* list);
 
-// Enable every curve type (wires) or every edge type in the context's filter;
-// `flag` is the host's variant switch. Recorded: the stand-in's picks go
-// through the filter procedure only.
+// Enable every curve type (wires) or every edge type in the context's filter
+// (the types a pick must then be of, hxdialog/sel.h); `flag` is the host's
+// variant switch, kept as given. 0, or 1 for a null context.
 int SEL_enable_all_wires(QJUI_selection_s* selection, logical flag);
 int SEL_enable_all_edges(QJUI_selection_s* selection, logical flag);
-// Every solid, curve and feature type, and the dual features (recorded, as above).
+// Every solid, curve and feature type, and the (dual) features.
 int SEL_enable_all_solid_curve_features(QJUI_selection_s* selection, logical flag);
 int SEL_enable_all_dual_features(QJUI_selection_s* selection);
 

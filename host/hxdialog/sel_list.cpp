@@ -90,6 +90,8 @@ void set_current_context(const std::vector<tag_t>& objects) {
     c.list = {static_cast<int>(c.objects.size()), c.objects.empty() ? nullptr : c.objects.data()};
 }
 
+tag_t current_object() { return context().objects.empty() ? NULL_TAG : context().objects.front().object; }
+
 }  // namespace hx::selection
 
 int SEL_initialize_selected_object(SEL_selected_object_s* record, tag_t object, int view, int mode) {
@@ -156,6 +158,8 @@ int SEL_disable_all_types(SEL_filter_s* filter) {
     if (call.programmed()) return call.result<int>();
     if (filter == nullptr) return 1;
     filter->triple_count = 0;
+    filter->rm_type_count = 0;
+    filter->rm_subtype_count = 0;
     return 0;
 }
 

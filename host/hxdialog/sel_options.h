@@ -1,7 +1,7 @@
-// Selection settings of a gesture context that the stand-in keeps no
-// behaviour for: option bits, drag-path selection and faces as a whole.
-// Recorded calls (the take-over of the persistent selection is in
-// hxdialog/sel_gesture_lists.h).
+// Selection settings of a gesture context: option bits and drag-path
+// selection (recorded), and faces as a whole (enabled as a subtype entry,
+// hxdialog/sel.h; `on` is the host's variant switch, kept as given). The
+// take-over of the persistent selection is in hxdialog/sel_gesture_lists.h.
 #pragma once
 
 #include "hxcore/types.h"

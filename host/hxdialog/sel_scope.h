@@ -9,9 +9,10 @@
 inline constexpr int SEL_scope_unchanged = -99;
 int SEL_push_default_sel_scope(int scope, const void* types, const void* options);
 
-// The host's post-filter of the selections: objects a selection offers
-// are passed to it with its data. Kept until set again; null resets it
-// (the stand-in keeps it for tests and does not filter with it). 0.
+// The host's post-filter of the selections: an object picked into a
+// selection record counts only when the post-filter (given its data) takes
+// it, after the record's types and before its filter procedure. Kept until
+// set again; null resets it. 0.
 typedef logical (*SEL_post_filter_fn_t)(tag_t object, void* data);
 int SEL_set_post_filter(SEL_post_filter_fn_t filter, void* data);
 

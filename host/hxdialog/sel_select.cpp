@@ -20,8 +20,7 @@ namespace {
 std::string text_of(const char* text) { return text ? text : ""; }
 
 bool accepts(QJUI_selection_s* selection, tag_t object) {
-    return hx::selection::triples_take(selection, object) &&
-           (selection->filter == nullptr || selection->filter(object, selection, selection->user_data) != 0);
+    return hx::selection::triples_take(selection, object) && hx::selection::offered(selection, object);
 }
 
 bool is_held(const QJUI_selection_s* selection, tag_t object) {

@@ -26,8 +26,7 @@ int SEL_select_single(const char* cue, const char* title, QJUI_selection_s* sele
         auto* s = dynamic_cast<hx::SelectAction*>(action.get());
         if (s == nullptr || s->deselect || !s->item.empty()) hx::user().refuse(*action, what + " takes picks only");
         for (tag_t object : s->objects) {
-            bool accepted = hx::selection::triples_take(selection, object) &&
-                            (selection->filter == nullptr || selection->filter(object, selection, selection->user_data) != 0);
+            bool accepted = hx::selection::triples_take(selection, object) && hx::selection::offered(selection, object);
             if (!accepted) {
                 hx::journal().add_event("selection.refused", std::to_string(object));
                 continue;

@@ -6,6 +6,3 @@ int b614(tag_t face, const double uv[2], int mode) { return hx::recorded<int>(__
 int b614_adjust(tag_t face, const double uv[2], int mode, int count) {
     return hx::recorded<int>(__func__, face, uv[0], uv[1], mode, count);
 }
-int gt502_adjust(const double point[3], int kind) {
-    return hx::recorded<int>(__func__, point[0], point[1], point[2], kind);
-}

@@ -98,44 +98,6 @@ int CMP_snapshot_set_curve_tol(FEATURE_RECORD_p_t frec, int option1, int option2
     return hx::recorded<int>(__func__, frec, option1, option2);
 }
 
-int sel_ftn_select_with_menu_x(C_MSG_PTR cue, C_MSG_PTR menu, int* response, tag_t* selected, double cursor[3]) {
-    hx::HostCall call(__func__, cue, menu, response, selected, cursor);
-    if (call.programmed()) return call.result<int>();
-    if (response == nullptr) return 1;
-    const std::string t = hx::classic::title_text(cue);
-    std::vector<std::string> labels;
-    const std::string m = menu ? std::string(menu->text, static_cast<std::size_t>(std::strlen(menu->text))) : "";
-    for (std::size_t at = 0; at < m.size();) {
-        const std::size_t star = m.find('*', at);
-        labels.push_back(m.substr(at, star == std::string::npos ? std::string::npos : star - at));
-        at = star == std::string::npos ? m.size() : star + 1;
-    }
-    hx::classic::journal_prompt(t, labels);
-    const std::string waiting = "point selection \"" + t + "\" waits for a pick, its menu or an answer";
-    for (;;) {
-        std::unique_ptr<hx::Action> action = hx::user().next(waiting);
-        auto* s = dynamic_cast<hx::SelectAction*>(action.get());
-        if (s && !s->deselect && s->objects.size() == 1 && s->objects[0] != NULL_TAG) {
-            const tag_t object = s->objects[0];
-            if (!hx::classic::pick_allowed(object)) {
-                if (!s->refused) hx::user().refuse(*s, "the selection filter of \"" + t + "\" refuses " + std::to_string(object));
-                hx::journal().add_event("pick.refused", std::to_string(object));
-                continue;
-            }
-            if (s->refused) hx::user().refuse(*s, "\"" + t + "\" takes " + std::to_string(object) + "; the script expected a refusal");
-            const hx::entity::Entity* e = hx::entity::find(object);
-            if (selected) *selected = object;
-            if (cursor && e) cursor[0] = e->point.x, cursor[1] = e->point.y, cursor[2] = e->point.z;
-            *response = 5;
-            return 0;
-        }
-        // The menu's entries answer 6, 7, ...; the answers 1 to 3 as classic.
-        const int answer = hx::user().answer_up_to(*action, 4 + static_cast<int>(labels.size()), waiting);
-        *response = answer > 4 ? answer + 1 : answer;
-        return 0;
-    }
-}
-
 int CMP_ask_curve_point(tag_t curve, double percent, double point[3]) {
     hx::HostCall call(__func__, curve, percent, point);
     if (call.programmed()) return call.result<int>();

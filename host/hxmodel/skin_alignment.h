@@ -1,7 +1,8 @@
 // The host's services for the starting objects and alignment points of a
 // skin's section strings: remembered starts, strings sorted and rebuilt
-// from a new start, the alignment methods a skin allows, the pick of an
-// alignment point with its one-entry menu, and what the picks check.
+// from a new start, the alignment methods a skin allows, and what the picks
+// of alignment points check (the pick itself is the classic selection
+// prompt with a menu, hxdialog/sel_ftn.h).
 #pragma once
 
 #include "hxcore/types.h"
@@ -39,9 +40,6 @@ struct CMP_alignment_candidate_s {
 // The pick filter of alignment picks; client data a CMP_alignment_candidate_s.
 int CMP_filter_legal_alignment(tag_t picked, const int type[2], void* client_data, void* selection);
 int CMP_snapshot_set_curve_tol(FEATURE_RECORD_p_t frec, int option1, int option2);
-// A pick with a one-entry menu: 5 with the object and the cursor (the
-// object's point), 6 for the menu's entry, else 1 Back, 2 Cancel, 3 OK.
-int sel_ftn_select_with_menu_x(C_MSG_PTR cue, C_MSG_PTR menu, int* response, tag_t* selected, double cursor[3]);
 // Whether the curve's end (0 start, 1 end) meets either end of `other`
 // within the tolerance. 0, or CMP_ERR_NOT_A_CURVE for a curve without points.
 int CMP_ask_connection_with_curve(tag_t curve, int end, tag_t other, double tolerance, logical* connected);

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "hxdialog/sel_scope.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
@@ -316,6 +317,8 @@ bool accepts(UI_STEPS_data_p d, tag_t object) {
     const auto& s = d->steps[static_cast<std::size_t>(d->step)];
     const int mask = current_mask(d);
     if (!mask_accepts(mask, object)) return false;
+    const hx::selection::PostFilter post = hx::selection::post_filter();
+    if (post.filter && !post.filter(object, post.data)) return false;
     // A step with a point or direction sub-dialog takes only what its
     // constructors' filters accept.
     if ((mask & UI_STEPS_MASK_POINT_DIALOG) && s.point_options.filter &&

@@ -55,7 +55,7 @@ std::string ChooseAction::describe() const {
 
 std::string SelectAction::describe() const {
     return (deselect ? "deselect" : "select") + tags(objects) + (item.empty() ? "" : " in " + item.describe()) +
-           (refused ? " refused" : "");
+           (refused ? " refused" : "") + (answer != 0 ? " answers " + std::to_string(answer) : "");
 }
 
 std::string VectorAction::describe() const {
@@ -173,6 +173,13 @@ ScriptedUser& ScriptedUser::refused_pick(tag_t object) {
     auto a = std::make_unique<SelectAction>();
     a->objects = {object};
     a->refused = true;
+    return add(std::move(a));
+}
+
+ScriptedUser& ScriptedUser::pick_answering(tag_t object, int answer) {
+    auto a = std::make_unique<SelectAction>();
+    a->objects = {object};
+    a->answer = answer;
     return add(std::move(a));
 }
 

@@ -89,6 +89,10 @@ struct SelectAction : Action {
     // the prompt then waits for the next action. Any other UI takes the
     // pick as an ordinary one.
     bool refused = false;
+    // The answer the pick gives at a classic pick prompt that offers more
+    // than one (5 and up); 0 for the prompt's first, 5. A prompt that does
+    // not offer it refuses the pick.
+    int answer = 0;
     std::string describe() const override;
 };
 // Answers a message box (button 1, 2 or 3) or a classic menu (1 Back,
@@ -162,6 +166,9 @@ public:
     ScriptedUser& plane(const double normal[3], const double point[3]);
     // A pick the waiting classic prompt's filter must refuse.
     ScriptedUser& refused_pick(tag_t object);
+    // A pick the waiting classic prompt answers with `answer` (one of the
+    // pick answers it offers, as b218's 5 and 6).
+    ScriptedUser& pick_answering(tag_t object, int answer);
     ScriptedUser& enter();
     ScriptedUser& undo();
     ScriptedUser& accelerator(int key);

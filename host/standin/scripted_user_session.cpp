@@ -32,7 +32,14 @@ void select_line(Replay& replay, const Line& line, bool deselect) {
     auto a = std::make_unique<SelectAction>();
     a->deselect = deselect;
     std::size_t n = line.arg_count();
+    if (!deselect && n >= 3 && line.arg(n - 2) == "answers") {
+        const long long code = line.integer(n - 1);
+        if (code < 5 || code > 99) throw SessionError("a pick answers 5 to 99, not " + line.arg(n - 1));
+        a->answer = static_cast<int>(code);
+        n -= 2;
+    }
     if (!deselect && n >= 2 && line.arg(n - 1) == "refused") {
+        if (a->answer != 0) throw SessionError("a refused pick gives no answer");
         a->refused = true;
         --n;
     }
@@ -86,7 +93,7 @@ const KeywordRegistrar choose_kw{{
 }};
 
 const KeywordRegistrar select_kw{{
-    "select", "select TAG... [in ITEM] [refused]", 1, 256,
+    "select", "select TAG... [in ITEM] [refused | answers N]", 1, 256,
     [](Replay& replay, const Line& line) { select_line(replay, line, false); },
 }};
 

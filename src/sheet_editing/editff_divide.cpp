@@ -16,6 +16,7 @@
 #include "hxdisplay/dss_refresh.h"
 #include "hxdisplay/dss_temp.h"
 #include "hxdisplay/face_marks.h"
+#include "hxdisplay/legacy_marks.h"
 #include "hxentity/entity.h"
 #include "hxentity/entity_query.h"
 #include "hxentity/face_eval.h"
@@ -231,7 +232,9 @@ bool editff_divide_percent_from_pick(DLG_cb_data_s* dialog, DivideRecord* record
     if (status != 0 || !in_range(*record, direction, p)) return false;
     record->direction = direction;
     record->percentage = percent_of(*record, direction, p);
-    gt502_adjust(position, 3);
+    const int draw = -1, marker_kind = 3, adjust = 3;  // the indicator just picked, adjusted to the view
+    int marker_state = 0;
+    gt502_adjust(&draw, &marker_kind, position, &marker_state, &adjust);
     QJUI_value_cb_s percentage{};
     percentage.item_index = ITEM_VALUE;
     percentage.real = record->percentage;

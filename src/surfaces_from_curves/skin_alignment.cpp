@@ -15,6 +15,7 @@
 #include "hxcore/sm.h"
 #include "hxdialog/gt.h"
 #include "hxdialog/mt.h"
+#include "hxdialog/sel_ftn.h"
 #include "hxdialog/ui_modl_sel.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxdisplay/dss_refresh.h"
@@ -264,6 +265,9 @@ double SKIN_alignment_fraction(int value) {
     return value * 0.0001;
 }
 
+// The alignment pick asks for no further selection options.
+constexpr int kPickOptions = 0;
+
 void SKIN_select_adjustable_alignment_point(const char* cue, Norvik::FEATURE_RECORD* frec, tag_t string,
                                             int* curve_index, int* value, double point[3], int* response) {
     CMP_alignment_candidate_s candidate{string};
@@ -276,7 +280,7 @@ void SKIN_select_adjustable_alignment_point(const char* cue, Norvik::FEATURE_REC
         const C_MSG_s menu = C_MSG_entries(nat110(adjustable_switch() ? "Adjustable - Yes*" : "Adjustable - No*"));
         tag_t picked = NULL_TAG;
         double cursor[3] = {0, 0, 0};
-        sel_ftn_select_with_menu_x(&title, &menu, response, &picked, cursor);
+        sel_ftn_select_with_menu_x(&title, &menu, kPickOptions, response, &picked, cursor);
         if (*response == 6) {
             adjustable_switch() = !adjustable_switch();
             continue;

@@ -1,6 +1,7 @@
 // Classic numbered menus and prompts: counted texts, answers, values in and out.
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <functional>
 
 #include "hxcore/error.h"
@@ -276,6 +277,84 @@ TEST_F(ClassicMenuTest, SizeParametersGoToTheirOwnSlots) {
     EXPECT_EQ(std::string(texts[0]), "12");
     EXPECT_THAT(values, ::testing::ElementsAre(12.0, 6.0, 30.0));
     EXPECT_EQ(UI_FEAT__get_size_parms("Enter Cone parameters", "Cone", &response, labels, units, text_of, nullptr), 1);
+}
+
+
+// The labelled-value list as its three uses show it: a name and a prompt
+// typed in, integers and reals edited, and a read-only report with notes.
+class ValueListTest : public HostTest {
+protected:
+    C_MSG_s title = C_MSG_title("Deviation Checking*Specify parameters");
+    C_MSG_s labels = C_MSG_entries("Check Points*Distance Tolerance*Variable*");
+    GT108_line_s lines[3] = {};
+    ValueListTest() { fill(); }
+    void fill() {
+        lines[0].kind = GT108_INTEGER, lines[0].integer = 10, lines[0].style = 5;
+        lines[1].kind = GT108_REAL, lines[1].real = 0.01, lines[1].style = 4;
+        std::strcpy(lines[1].note, "Increase Accuracy");
+        lines[2].kind = GT108_TEXT, lines[2].style = 5;
+        std::strcpy(lines[2].text, "p1");
+    }
+};
+
+TEST_F(ValueListTest, AnswersAndTypedValues) {
+    struct Case {
+        const char* what;
+        std::function<void(hx::ScriptedUser&)> script;
+        int response;
+        int points;
+        double tolerance;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"typed", [](auto& u) { u.type({"20", "-0.5", "width"}); }, 5, 20, -0.5, "width"},
+        {"an empty text", [](auto& u) { u.type({"3", "1e-3", ""}); }, 5, 3, 0.001, ""},
+        {"OK as shown", [](auto& u) { u.answer(3); }, 3, 10, 0.01, "p1"},
+        {"Back", [](auto& u) { u.answer(1); }, 1, 10, 0.01, "p1"},
+        {"the alternative", [](auto& u) { u.answer(4); }, 4, 10, 0.01, "p1"},
+        {"a line", [](auto& u) { u.answer(6); }, 6, 10, 0.01, "p1"},
+    };
+    for (const Case& c : cases) {
+        fill();
+        c.script(hx::user());
+        int response = 0;
+        ASSERT_EQ(gt108(&title, &labels, lines, &response), 0) << c.what;
+        EXPECT_EQ(response, c.response) << c.what;
+        EXPECT_EQ(lines[0].integer, c.points) << c.what;
+        EXPECT_DOUBLE_EQ(lines[1].real, c.tolerance) << c.what;
+        EXPECT_STREQ(lines[2].text, c.text) << c.what;
+    }
+    EXPECT_TRUE(journal().contains_fields("cue", {"Deviation Checking", "Specify parameters"}));
+    EXPECT_TRUE(journal().contains_fields("value.line", {"Distance Tolerance", "0.01", "4", "Increase Accuracy"}));
+    EXPECT_TRUE(journal().contains_fields("value.line", {"Check Points", "10", "5", ""}));
+}
+
+TEST_F(ValueListTest, ABadValueIsRefusedBeforeAnyIsWritten) {
+    const std::vector<std::string> refused[] = {
+        {"2.5", "1", "x"},                      // a fraction for an integer
+        {"99999999999", "1", "x"},              // an integer out of range
+        {"4", "wide", "x"},                     // no number
+        {"4", "1e999", "x"},                    // no finite number
+        {"4", "1", std::string(133, 'n')},      // a text past the line's capacity
+        {"4", "1"},                             // a value short
+    };
+    for (const auto& values : refused) {
+        hx::user().type(values);
+        int response = 0;
+        EXPECT_THROW(gt108(&title, &labels, lines, &response), hx::ScriptRefused) << values[0];
+        hx::user().take_failure();
+        EXPECT_EQ(response, 0);
+        EXPECT_EQ(lines[0].integer, 10);
+        EXPECT_DOUBLE_EQ(lines[1].real, 0.01);
+        EXPECT_STREQ(lines[2].text, "p1");
+    }
+    // A line of no known kind shows nothing and waits for nothing.
+    lines[1].kind = 7;
+    const std::size_t shown = journal().count("value.line");
+    int response = 0;
+    EXPECT_EQ(gt108(&title, &labels, lines, &response), 1);
+    EXPECT_EQ(gt108(&title, &labels, nullptr, &response), 1);
+    EXPECT_EQ(journal().count("value.line"), shown);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "hxdialog/gt.h"
 #include "hxdialog/sel_ftn.h"
 #include "hxdialog/sel_select.h"
+#include "hxdialog/sel.h"
 #include "hxdisplay/dss_hilt.h"
+#include "hxdisplay/dss_view.h"
 #include "hxdisplay/highlight.h"
 #include "hxentity/kernel_interface.h"
 #include "hxmath/math_records.h"
@@ -532,6 +534,64 @@ TEST_F(ClassicPickTest, EdgeSelectionAnswersAListOfEdgesAndTheirBody) {
     EXPECT_EQ(response, 2);
     EXPECT_EQ(list, NULL_TAG);
     EXPECT_EQ(b1076(&chamfer, &response, nullptr, &on), 1);
+}
+
+
+TEST_F(ClassicPickTest, SelectionWithAMenuTellsItsTwoPicksApart) {
+    C_MSG_s menu = C_MSG_entries("Chaining*Area*");
+    struct Case {
+        const char* what;
+        std::function<void(hx::ScriptedUser&)> script;
+        int response;
+        bool picked;
+    };
+    const Case cases[] = {
+        {"pick", [&](auto& u) { u.select({face}); }, 5, true},
+        {"pick for the second use", [&](auto& u) { u.pick_answering(face, 6); }, 6, true},
+        {"first entry", [](auto& u) { u.choose("Chaining"); }, 7, false},
+        {"caller's entry", [](auto& u) { u.choose("Area"); }, 8, false},
+        {"Back", [](auto& u) { u.answer(1); }, 1, false},
+        {"alternative", [](auto& u) { u.answer(4); }, 4, false},
+        {"refused pick, then a pick", [&](auto& u) { u.refused_pick(edge).pick_answering(face, 6); }, 6, true},
+    };
+    for (const Case& c : cases) {
+        b120();
+        b1271(72);
+        c.script(hx::user());
+        int response = 0;
+        tag_t picked = NULL_TAG, view = NULL_TAG;
+        ASSERT_EQ(b218(&title, &menu, &response, &picked, &view), 0) << c.what;
+        EXPECT_EQ(response, c.response) << c.what;
+        EXPECT_EQ(picked, c.picked ? face : NULL_TAG) << c.what;
+        EXPECT_EQ(view, c.picked ? hx::view::work_view() : NULL_TAG) << c.what;
+        if (picked != NULL_TAG) gt310(picked);
+    }
+    // A pick answer the prompt does not offer fails the script and writes nothing.
+    const std::pair<const char*, std::function<int(int*, tag_t*)>> refusing[] = {
+        {"b218 has no pick answer 7", [&](int* r, tag_t* t) { return b218(&title, &menu, r, t, nullptr); }},
+        {"b100 has one pick answer", [&](int* r, tag_t* t) { return b100(&title, 0, r, t); }},
+    };
+    for (const auto& [what, prompt] : refusing) {
+        hx::user().pick_answering(face, std::string(what).rfind("b218", 0) == 0 ? 7 : 6);
+        int response = -1;
+        tag_t picked = NULL_TAG;
+        EXPECT_THROW(prompt(&response, &picked), hx::ScriptRefused) << what;
+        EXPECT_THAT(hx::user().take_failure(), HasSubstr("does not answer")) << what;
+        EXPECT_EQ(response, -1) << what;
+        EXPECT_EQ(picked, NULL_TAG) << what;
+    }
+    EXPECT_EQ(b218(&title, &menu, nullptr, nullptr, nullptr), 1);
+}
+
+TEST_F(ClassicPickTest, ObjectUnderTheCursorIsTheCurrentContextsFirst) {
+    tag_t object = 99;
+    ASSERT_EQ(gt138(&object), 0);
+    EXPECT_EQ(object, NULL_TAG);
+    hx::selection::set_current_context({edge, face});
+    ASSERT_EQ(gt138(&object), 0);
+    EXPECT_EQ(object, edge);
+    hx::selection::set_current_context({});
+    EXPECT_EQ(gt138(nullptr), 1);
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ TEST_F(ScriptedSessionTest, ActionsAreQueuedInOrder) {
                      "choose \"Method\" Exact\n"
                      "choose \"Ball End\"\n"
                      "select 12 body in \"Faces\"\n"
+                     "select 12 refused\n"
+                     "select 12 answers 6\n"
                      "deselect 12\n"
                      "answer 6\n"
                      "type 1 \"2.5\"\n"
@@ -48,7 +50,8 @@ TEST_F(ScriptedSessionTest, ActionsAreQueuedInOrder) {
               "");
     EXPECT_THAT(hx::user().pending_descriptions(),
                 ElementsAre("set \"Distance\" \"12.5\"", "press \"OK\"", "press @4 2", "choose \"Method\" \"Exact\"",
-                            "choose \"Ball End\"", "select 12 77 in \"Faces\"", "deselect 12", "answer 6",
+                            "choose \"Ball End\"", "select 12 77 in \"Faces\"", "select 12 refused",
+                            "select 12 answers 6", "deselect 12", "answer 6",
                             "type \"1\" \"2.5\"", "position 1 2 3", "enter", "press the Undo button"));
     hx::user().clear();
 }
@@ -66,6 +69,9 @@ TEST_F(ScriptedSessionTest, MalformedActionsNameTheLine) {
         {"select in \"Faces\"\n", ":1: no object to select"},
         {"select 0\n", ":1: \"0\" is not an object tag"},
         {"select ghost\n", ":1: unknown name \"ghost\""},
+        {"select 12 answers 4\n", ":1: a pick answers 5 to 99, not 4"},
+        {"select 12 answers six\n", ":1: \"six\" is not an integer"},
+        {"select 12 refused answers 6\n", ":1: a refused pick gives no answer"},
         {"position 1 2\n", ":1: wrong number of arguments; usage: position X Y Z"},
         {"position 1 2 z\n", ":1: \"z\" is not a number"},
     };

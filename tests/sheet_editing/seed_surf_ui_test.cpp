@@ -129,6 +129,16 @@ TEST_F(ExtractRegionEditTest, TheFilterKeepsSeedAndBoundaryOnOneBodyAndApart) {
     EXPECT_TRUE(held().boundary == std::vector<tag_t>{boundary()}) << "Cancel keeps the feature as it was";
 }
 
+// The host's post-filter, set for the dialog, is asked before a pick counts.
+TEST_F(ExtractRegionEditTest, APickTheHostsPostFilterRefusesDoesNotCount) {
+    hx::program("MODL_edit_simple_solid_filter").returns(false);
+    hx::user().set(kStepsItem, "1").select({third()}).press("Cancel");
+    EXPECT_EQ(edit(), 2);
+    EXPECT_EQ(refusals_of(third()), 1u);
+    EXPECT_TRUE(journal().contains("MODL_edit_simple_solid_filter"));
+    EXPECT_EQ(hx::selection::post_filter().filter, nullptr) << "the dialog resets it when it ends";
+}
+
 enum class Released { none, seed, boundary };  // the face the user deselects first
 
 struct OkCase {

@@ -1,0 +1,140 @@
+// What a selection record lets a pick take: the entity types and subtype
+// entries it enables and the post-filter in force, asked before its filter
+// procedure; a refused pick fails the script unless the script expects it.
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <string>
+
+#include "hxdialog/sel.h"
+#include "hxdialog/sel_gesture_lists.h"
+#include "hxdialog/sel_options.h"
+#include "hxdialog/sel_scope.h"
+#include "hxdialog/sel_select.h"
+#include "hxdialog/sel_std_types.h"
+#include "hxdisplay/dss_hilt.h"
+#include "hxentity/entity.h"
+#include "standin/scripted_user.h"
+#include "support/host_fixture.h"
+#include "support/model_builder.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+class SelectionFilterTest : public HostTest {
+protected:
+    FixturePart part{"filters"};
+    tag_t body = part.sheet(2);
+    tag_t face = hx::entity::find(body)->faces[0];
+    tag_t edge = hx::entity::find(body)->edges[0];
+    tag_t spline = hx::entity::create_curve(part.tag(), ENTITY_TYPE_SPLINE);
+    tag_t feature = part.feature(Norvik::BLOCK_PARMSClassId, "Block");
+    tag_t facets = part.facet(hx::facet::tetra());
+    QJUI_selection_s record{};
+};
+
+logical refuses_edges_of(tag_t object, void* body) {
+    const hx::entity::Entity* e = hx::entity::find(object);
+    return !(e && e->subtype == ENTITY_SUBTYPE_EDGE && e->body == *static_cast<tag_t*>(body));
+}
+
+int takes_all(tag_t, QJUI_selection_s*, void*) { return 1; }
+
+TEST_F(SelectionFilterTest, EnabledTypesAndThePostFilterDecideBeforeThePickCounts) {
+    struct Case {
+        const char* what;
+        std::vector<int> types;
+        std::vector<int> entries;
+        tag_t object;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"nothing enabled takes anything", {}, {}, edge, true},
+        {"a spline type takes a spline", {ENTITY_TYPE_SPLINE}, {}, spline, true},
+        {"a spline type refuses a face", {ENTITY_TYPE_SPLINE}, {}, face, false},
+        {"the solid type takes an edge", {ENTITY_TYPE_SOLID}, {}, edge, true},
+        {"the face type takes a face", {71}, {}, face, true},
+        {"the face type refuses a body", {71}, {}, body, false},
+        {"the feature type takes a feature", {SEL_type_feature}, {}, feature, true},
+        {"the feature type refuses a spline", {SEL_type_feature}, {}, spline, false},
+        {"a face entry takes a face", {}, {72}, face, true},
+        {"an edge entry refuses a face", {}, {73}, face, false},
+        {"a body entry takes a body", {}, {71}, body, true},
+        {"a facet entry takes a facet body", {}, {139}, facets, true},
+        {"a facet entry refuses a body", {}, {139}, body, false},
+        {"types and entries add up", {ENTITY_TYPE_SPLINE}, {73}, edge, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(SEL_set_defaults(&record, 0, 0, takes_all, nullptr, nullptr), 0);
+        EXPECT_EQ(SEL_enable_rm_types(&record, static_cast<int>(c.types.size()), c.types.data()), 0) << c.what;
+        EXPECT_EQ(SEL_enable_rm_subtypes(&record, static_cast<int>(c.entries.size()), c.entries.data()), 0) << c.what;
+        EXPECT_EQ(hx::selection::offered(&record, c.object), c.taken) << c.what;
+    }
+    // The whole-type switches enable their kinds the same way.
+    struct Switch {
+        const char* what;
+        std::function<int(QJUI_selection_s*)> enable;
+        tag_t object;
+        bool taken;
+    };
+    const Switch switches[] = {
+        {"all wires take a spline", [](auto* r) { return SEL_enable_all_wires(r, false); }, spline, true},
+        {"all wires refuse a face", [](auto* r) { return SEL_enable_all_wires(r, false); }, face, false},
+        {"all edges take an edge", [](auto* r) { return SEL_enable_all_edges(r, false); }, edge, true},
+        {"all faces take a face", [](auto* r) { return SEL_enable_all_faces(r, false); }, face, true},
+        {"all faces refuse an edge", [](auto* r) { return SEL_enable_all_faces(r, false); }, edge, false},
+        {"standard types take an edge", [](auto* r) { return SEL_enable_all_std_types(r); }, edge, true},
+        {"standard types refuse a feature", [](auto* r) { return SEL_enable_all_std_types(r); }, feature, false},
+        {"dual features take a feature", [](auto* r) { return SEL_enable_all_dual_features(r); }, feature, true},
+    };
+    for (const Switch& c : switches) {
+        SEL_set_defaults(&record, 0, 0, nullptr, nullptr, nullptr);
+        EXPECT_EQ(c.enable(&record), 0) << c.what;
+        EXPECT_EQ(hx::selection::offered(&record, c.object), c.taken) << c.what;
+    }
+    // Clearing the filter, or disabling every type, takes the restriction away.
+    const int splines[] = {ENTITY_TYPE_SPLINE};
+    SEL_enable_rm_types(&record, 1, splines);
+    EXPECT_EQ(SEL_clear_filter(&record), 0);
+    EXPECT_TRUE(hx::selection::offered(&record, face));
+    SEL_enable_rm_types(&record, 1, splines);
+    EXPECT_EQ(SEL_disable_all_types(&record.type_filter), 0);
+    EXPECT_TRUE(hx::selection::offered(&record, face));
+    // The post-filter refuses until it is reset.
+    SEL_set_post_filter(refuses_edges_of, &body);
+    EXPECT_FALSE(hx::selection::offered(&record, edge));
+    EXPECT_TRUE(hx::selection::offered(&record, face));
+    SEL_set_post_filter(nullptr, nullptr);
+    EXPECT_TRUE(hx::selection::offered(&record, edge));
+}
+
+TEST_F(SelectionFilterTest, BadEnablesChangeNothing) {
+    const int spline_type[] = {ENTITY_TYPE_SPLINE};
+    const int too_many[SEL_max_filter_triples + 1] = {};
+    SEL_set_defaults(&record, 0, 0, nullptr, nullptr, nullptr);
+    EXPECT_EQ(SEL_enable_rm_types(nullptr, 1, spline_type), 1);
+    EXPECT_EQ(SEL_enable_rm_types(&record, 1, nullptr), 1);
+    EXPECT_EQ(SEL_enable_rm_types(&record, -1, spline_type), 1);
+    EXPECT_EQ(SEL_enable_rm_subtypes(&record, SEL_max_filter_triples + 1, too_many), 1);
+    EXPECT_TRUE(hx::selection::offered(&record, face));  // still nothing enabled
+}
+
+TEST_F(SelectionFilterTest, APickOfADisabledTypeFailsTheScriptUnlessExpected) {
+    const int splines[] = {ENTITY_TYPE_SPLINE};
+    SEL_set_defaults(&record, 0, 0, nullptr, nullptr, nullptr);
+    SEL_enable_rm_types(&record, 1, splines);
+    hx::user().select({face});
+    EXPECT_THROW(SEL_select_multiple("Select splines", "Splines", 0, nullptr, &record), hx::ScriptRefused);
+    EXPECT_THAT(hx::user().take_failure(), HasSubstr("refuses " + std::to_string(face)));
+    EXPECT_TRUE(hx::selection::held(&record).empty());
+
+    hx::user().refused_pick(face).select({spline}).answer(3);
+    ASSERT_EQ(SEL_select_multiple("Select splines", "Splines", 0, nullptr, &record), 3);
+    EXPECT_EQ(hx::selection::held(&record), std::vector<tag_t>{spline});
+    EXPECT_TRUE(journal().contains_fields("selection.refused", {std::to_string(face)}));
+    SEL_clear_list(&record);
+    DSS_HILT_unhighlight_object(spline);
+}
+
+}  // namespace
