@@ -1,5 +1,5 @@
 // The feature classes of the object manager: FEATURE_RECORD with its
-// persistent fields, FEATURE_PARMS and the hierarchy of feature-parameters
+// persistent fields, the body reference BREF, FEATURE_PARMS and the hierarchy of feature-parameters
 // classes below it that the stand-in, tests and static tables declare.
 #include <cstddef>
 #include <cstring>
@@ -9,6 +9,7 @@
 
 #include "hxcore/error.h"
 #include "hxcore/om_registry.h"
+#include "hxfeature/bref.h"
 #include "hxfeature/frec_record.h"
 
 // The descriptor table needs member positions of a class with virtual
@@ -17,6 +18,7 @@
 
 namespace Norvik {
 
+OM::ClassId BREFClassId = 0;
 OM::ClassId FEATURE_RECORDClassId = 0;
 OM::ClassId FEATURE_PARMSClassId = 0;
 OM::ClassId FLIPNORMAL_feature_parmsClassId = 0;
@@ -33,6 +35,10 @@ OM::AttributeId FEATURE_RECORD::brefsAttId = {0, -1, -1};
 
 OM::Object* FEATURE_RECORD::CreateCallback(void* memory, int memoryType, void* context) {
     return memory ? new (memory) FEATURE_RECORD(memoryType, context) : nullptr;
+}
+
+OM::Object* BREF::CreateCallback(void* memory, int memoryType, void* context) {
+    return memory ? new (memory) BREF(memoryType, context) : nullptr;
 }
 
 OM::Object* FEATURE_PARMS::CreateCallback(void* memory, int memoryType, void* context) {
@@ -153,6 +159,17 @@ void RecordAccess::register_classes() {
     parms.construct = &Norvik::FEATURE_PARMS::CreateCallback;
     parms.size = &size_of<Norvik::FEATURE_PARMS>;
     hx::om::register_class(std::move(parms));
+
+    hx::om::ClassSpec bref;
+    bref.name = "Norvik::BREF";
+    bref.aliases = {"BREF"};
+    bref.id_cell = &Norvik::BREFClassId;
+    bref.code = 0x80000003;
+    bref.parent = "Norvik::OM::TaggedObject";
+    bref.schema = schema;
+    bref.construct = &Norvik::BREF::CreateCallback;
+    bref.size = &size_of<Norvik::BREF>;
+    hx::om::register_class(std::move(bref));
 
     ParmsClassTable builtin{builtin_rows};
 }
