@@ -4,8 +4,10 @@
 // FREF_* queries.
 #include "hxfeature/frec.h"
 #include "hxfeature/bref_frecs.h"
+#include "hxfeature/bref.h"
 
 #include <cstdint>
+#include <map>
 #include <unordered_map>
 #include <algorithm>
 
@@ -101,16 +103,34 @@ std::vector<Norvik::FEATURE_RECORD*> records_of(const std::vector<tag_t>& tags) 
     return out;
 }
 
+// The body reference objects the bodies without one need, made before
+// anything else changes: when the object manager cannot make one, those
+// made already go and the exception leaves with nothing changed.
+std::map<tag_t, tag_t> new_body_references(const std::vector<tag_t>& bodies) {
+    std::map<tag_t, tag_t> made;  // body -> reference
+    try {
+        for (tag_t body : bodies)
+            if (bref_of_body(body) == NULL_TAG && !made.count(body))
+                made[body] = OM_ask_object_tag(
+                    Norvik::OM::ObjectFactory::CreateObject(Norvik::BREFClassId, 0, nullptr));
+    } catch (...) {
+        for (const auto& [body, bref] : made)
+            OM_delete_object(static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(bref)));
+        throw;
+    }
+    return made;
+}
+
 // Puts the new feature on its bodies: a body's first feature creates the
 // body's reference and owns the references of its faces.
 std::vector<tag_t> reference_bodies(tag_t feature, const std::vector<tag_t>& bodies) {
+    const std::map<tag_t, tag_t> made = new_body_references(bodies);
     std::vector<tag_t> brefs;
     for (tag_t body : bodies) {
         tag_t bref = bref_of_body(body);
         if (bref == NULL_TAG) {
-            BodyRef b{hx::model::new_tag(), body, {}};
-            bref = b.tag;
-            state().brefs.put(bref, b, "body reference created");
+            bref = made.at(body);
+            state().brefs.put(bref, BodyRef{bref, body, {}}, "body reference created");
             if (const auto* e = hx::entity::find(body))
                 for (tag_t face : e->faces) {
                     tag_t fref = hx::model::new_tag();
@@ -203,19 +223,22 @@ tag_t create_feature(tag_t part, FeatureSpec spec) {
     if (p == nullptr || !is_parms_class(spec.class_id)) return NULL_TAG;
     using Norvik::OM::ObjectFactory;
     auto* f = static_cast<Norvik::FEATURE_RECORD*>(ObjectFactory::CreateObject(Norvik::FEATURE_RECORDClassId, 0, nullptr));
+    const tag_t tag = f->Tag();
     Norvik::FEATURE_PARMS* parms = nullptr;
+    std::vector<tag_t> brefs;
     try {
         parms = static_cast<Norvik::FEATURE_PARMS*>(ObjectFactory::CreateObject(spec.class_id, 0, f));
+        brefs = reference_bodies(tag, spec.bodies);  // changes nothing when it throws
     } catch (...) {
+        if (parms != nullptr) OM_delete_object(parms);
         OM_delete_object(f);  // nothing refers to it yet
         throw;
     }
-    const tag_t tag = f->Tag();
     RecordAccess::set_name(*f, spec.name);
     RecordAccess::set_parms(*f, parms);
     RecordAccess::set_part(*f, part);
     RecordAccess::set_time_stamp(*f, p->next_time_stamp);
-    RecordAccess::set_brefs(*f, reference_bodies(tag, spec.bodies));
+    RecordAccess::set_brefs(*f, brefs);
     hx::part::change_part(part, [&](hx::part::PartRecord& rec) {
         rec.features.push_back(tag);
         rec.current_feature = tag;

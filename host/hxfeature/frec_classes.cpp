@@ -1,14 +1,17 @@
 // The feature classes of the object manager: FEATURE_RECORD with its
-// persistent fields, FEATURE_PARMS and the hierarchy of feature-parameters
-// classes below it that the stand-in, tests and static tables declare.
+// persistent fields, the body reference BREF, FEATURE_PARMS and the
+// hierarchy of feature-parameters classes below it that the stand-in, tests
+// and static tables declare.
 #include <cstddef>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <set>
+#include <span>
 
 #include "hxcore/error.h"
 #include "hxcore/om_registry.h"
+#include "hxfeature/bref.h"
 #include "hxfeature/frec_record.h"
 
 // The descriptor table needs member positions of a class with virtual
@@ -17,6 +20,7 @@
 
 namespace Norvik {
 
+OM::ClassId BREFClassId = 0;
 OM::ClassId FEATURE_RECORDClassId = 0;
 OM::ClassId FEATURE_PARMSClassId = 0;
 OM::ClassId FLIPNORMAL_feature_parmsClassId = 0;
@@ -33,6 +37,10 @@ OM::AttributeId FEATURE_RECORD::brefsAttId = {0, -1, -1};
 
 OM::Object* FEATURE_RECORD::CreateCallback(void* memory, int memoryType, void* context) {
     return memory ? new (memory) FEATURE_RECORD(memoryType, context) : nullptr;
+}
+
+OM::Object* BREF::CreateCallback(void* memory, int memoryType, void* context) {
+    return memory ? new (memory) BREF(memoryType, context) : nullptr;
 }
 
 OM::Object* FEATURE_PARMS::CreateCallback(void* memory, int memoryType, void* context) {
@@ -131,28 +139,39 @@ void RecordAccess::register_classes() {
          OM_TYPE_TAG, OM_ARRAY_VARIABLE, 0, 0, 0, {}},
     };
 
-    hx::om::ClassSpec record;
-    record.name = "Norvik::FEATURE_RECORD";
-    record.aliases = {"FEATURE_RECORD"};
-    record.id_cell = &Norvik::FEATURE_RECORDClassId;
-    record.code = 0x80000001;
-    for (const auto& d : attributes) record.attributes.push_back(&d);
-    record.parent = "Norvik::OM::MethodicObject";
-    record.schema = schema;
-    record.construct = &FEATURE_RECORD::CreateCallback;
-    record.size = &size_of<FEATURE_RECORD>;
-    hx::om::register_class(std::move(record));
-
-    hx::om::ClassSpec parms;
-    parms.name = parms_base_name;
-    parms.aliases = {"FEATURE_PARMS"};
-    parms.id_cell = &Norvik::FEATURE_PARMSClassId;
-    parms.code = 0x80000002;
-    parms.parent = "Norvik::OM::SubObject";
-    parms.schema = schema;
-    parms.construct = &Norvik::FEATURE_PARMS::CreateCallback;
-    parms.size = &size_of<Norvik::FEATURE_PARMS>;
-    hx::om::register_class(std::move(parms));
+    // The schema's fixed classes: the record, the parameters base and the
+    // body reference.
+    struct FixedClass {
+        const char* name;
+        const char* alias;
+        ClassId* cell;
+        std::uint32_t code;
+        const char* parent;
+        ConstructCallback construct;
+        SizeCallback size;
+        std::span<const ClassAttributeStruct> attributes;
+    };
+    const FixedClass fixed[] = {
+        {"Norvik::FEATURE_RECORD", "FEATURE_RECORD", &Norvik::FEATURE_RECORDClassId, 0x80000001,
+         "Norvik::OM::MethodicObject", &FEATURE_RECORD::CreateCallback, &size_of<FEATURE_RECORD>, attributes},
+        {parms_base_name, "FEATURE_PARMS", &Norvik::FEATURE_PARMSClassId, 0x80000002, "Norvik::OM::SubObject",
+         &Norvik::FEATURE_PARMS::CreateCallback, &size_of<Norvik::FEATURE_PARMS>, {}},
+        {"Norvik::BREF", "BREF", &Norvik::BREFClassId, 0x80000003, "Norvik::OM::TaggedObject",
+         &Norvik::BREF::CreateCallback, &size_of<Norvik::BREF>, {}},
+    };
+    for (const FixedClass& c : fixed) {
+        hx::om::ClassSpec registered;
+        registered.name = c.name;
+        registered.aliases = {c.alias};
+        registered.id_cell = c.cell;
+        registered.code = c.code;
+        for (const auto& d : c.attributes) registered.attributes.push_back(&d);
+        registered.parent = c.parent;
+        registered.schema = schema;
+        registered.construct = c.construct;
+        registered.size = c.size;
+        hx::om::register_class(std::move(registered));
+    }
 
     ParmsClassTable builtin{builtin_rows};
 }

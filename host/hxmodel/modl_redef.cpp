@@ -1,10 +1,12 @@
 // The classic reattach and the feature-replace services: recorded, but for
-// the children to reparent, the features a replace deletes and the features
-// that go together, which answer from the part model.
+// the children to reparent, the replacements' root body, the features a
+// replace deletes and the features that go together, which answer from the
+// part model.
 #include "hxmodel/modl_redef.h"
 
 #include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "hxcore/om_error.h"
@@ -62,6 +64,25 @@ std::vector<tag_t> together_with(tag_t feature) {
     return out;
 }
 
+// The features of the set that start a body (the first live feature of a
+// body reference they live on), each with that body reference, in feature
+// order. Members that are no feature, and anything in no set, give none.
+std::vector<std::pair<tag_t, tag_t>> roots_among(Norvik::OM::Set* frecs) {
+    std::vector<tag_t> features;
+    if (is_set(frecs))
+        for (Norvik::OM::Object* member : *frecs)
+            if (OM_check_ptr_class(member, Norvik::FEATURE_RECORDClassId))
+                features.push_back(static_cast<Norvik::FEATURE_RECORD*>(member)->Tag());
+    sort_in_feature_order(&features);
+    std::vector<std::pair<tag_t, tag_t>> roots;
+    for (tag_t feature : features)
+        for (tag_t bref : hx::feature::RecordAccess::brefs(*hx::feature::record(feature))) {
+            const std::vector<tag_t> on_body = hx::feature::features_on_bref(bref);
+            if (!on_body.empty() && on_body.front() == feature) roots.emplace_back(feature, bref);
+        }
+    return roots;
+}
+
 int add_together(const hx::HostCall& call, Norvik::OM::Set* frecs, FEATURE_RECORD_p_t frec) {
     if (call.programmed()) return call.result<int>();
     const Norvik::FEATURE_RECORD* f = hx::feature::live(frec);
@@ -104,9 +125,21 @@ int MODL_REDEF_imply_mapping(Norvik::OM_tag_map* map, Norvik::OM_tag_map* implie
     return hx::recorded<int>(__func__, map, implied, to_map, same_part, left_single_outputs, right_single_outputs);
 }
 
-tag_t MODL_REDEF_find_root_bref(Norvik::OM::Set* frecs) { return hx::recorded<tag_t>(__func__, frecs); }
+tag_t MODL_REDEF_find_root_bref(Norvik::OM::Set* frecs) {
+    hx::HostCall call(__func__, frecs);
+    if (call.programmed()) return call.result<tag_t>();
+    const std::vector<std::pair<tag_t, tag_t>> roots = roots_among(frecs);
+    return roots.empty() ? NULL_TAG : roots.front().second;
+}
 
-logical MODL_REDEF_has_single_root_frec(Norvik::OM::Set* frecs) { return hx::recorded<logical>(__func__, frecs); }
+logical MODL_REDEF_has_single_root_frec(Norvik::OM::Set* frecs) {
+    hx::HostCall call(__func__, frecs);
+    if (call.programmed()) return call.result<logical>();
+    const std::vector<std::pair<tag_t, tag_t>> roots = roots_among(frecs);
+    return !roots.empty() && std::all_of(roots.begin(), roots.end(), [&roots](const auto& root) {
+        return root.first == roots.front().first;
+    });
+}
 
 int MODL_REDEF_replace_frecs(int original_count, FEATURE_RECORD_p_t* originals, int replacement_count,
                              FEATURE_RECORD_p_t* replacements, int dependent_count, FEATURE_RECORD_p_t* dependents,

@@ -4,9 +4,9 @@
 // replacements, and the replace itself. Recorded: each call journals its
 // arguments and fills nothing; *changed of the reattach is programmable
 // (false), the others' answers and host exceptions through hx::program.
-// The children to reparent, the features a replace deletes and the
-// features that must go with a chosen one answer from the part model (and
-// may be programmed as well).
+// The children to reparent, the replacements' root body, the features a
+// replace deletes and the features that must go with a chosen one answer
+// from the part model (and may be programmed as well).
 #pragma once
 
 #include "hxcore/om_set.h"
@@ -31,9 +31,14 @@ int MODL_REDEF_ask_ext_parents_of_frec(Norvik::OM::Set* originals, FEATURE_RECOR
 int MODL_REDEF_imply_mapping(Norvik::OM_tag_map* map, Norvik::OM_tag_map* implied, Norvik::OM::Set* to_map,
                              logical same_part, Norvik::OM_tag_map* left_single_outputs,
                              Norvik::OM_tag_map* right_single_outputs);
-// The root body reference of the features of the set, NULL_TAG for none.
+// A root feature is the first live feature of a body reference it lives
+// on: the feature that started that body.
+// The body reference the set's earliest root feature started (in feature
+// order), NULL_TAG when the set holds no root feature or is no set.
 tag_t MODL_REDEF_find_root_bref(Norvik::OM::Set* frecs);
-// Whether the features of the set grow from one root feature.
+// Whether exactly one feature of the set is a root feature (it may have
+// started several bodies); false for no set. Members that are no feature
+// count for nothing.
 logical MODL_REDEF_has_single_root_frec(Norvik::OM::Set* frecs);
 // Replaces the originals by the replacements (mode 1: by copies of them, 2:
 // by themselves), re-parenting the dependents by the pairs old -> new (a

@@ -1,9 +1,10 @@
-// Features as objects of the object manager: tags that resolve, undo of
-// creation and of changes made through the attribute calls, deletion through
-// the object manager, feature-parameters classes declared one by one, by
-// table or by a registrant of the library's kind, and feature methods found
-// through a parent class.
+// Features and their body references as objects of the object manager:
+// tags that resolve, undo of creation and of changes made through the
+// attribute calls, deletion through the object manager, feature-parameters
+// classes declared one by one, by table or by a registrant of the library's
+// kind, and feature methods found through a parent class.
 #include <new>
+#include <vector>
 
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
@@ -11,6 +12,9 @@
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
+#include "hxentity/entity.h"
+#include "hxfeature/bref.h"
+#include "hxfeature/eref.h"
 #include "hxfeature/fmi.h"
 #include "hxundo/undo.h"
 #include "support/host_fixture.h"
@@ -90,6 +94,22 @@ TEST_F(FeatureObjectTest, FeatureAndParametersAreObjectsOfTheirClasses) {
     tag_t bref = NULL_TAG;
     ASSERT_EQ(OM_ask_tags(frec, Norvik::FEATURE_RECORD::brefsAttId, &bref), 0);
     EXPECT_EQ(BREF_ask_qjeid_of_bref(bref), sheet);
+
+    // The body reference is an object of its own class, shared by the
+    // features on the body; neither features nor face references are of it.
+    EXPECT_TRUE(OM_check_tag_class(bref, Norvik::BREFClassId));
+    EXPECT_TRUE(OM_check_tag_class(bref, Norvik::OM::TaggedObjectClassId));
+    EXPECT_EQ(OM_ask_class_id("Norvik::BREF"), Norvik::BREFClassId);
+    EXPECT_EQ(OM_ask_class_id("BREF"), Norvik::BREFClassId);
+    EXPECT_STREQ(OM_ask_class_name(static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(bref))->askClassId()),
+                 "Norvik::BREF");
+    EXPECT_FALSE(OM_check_tag_class(bref, Norvik::FEATURE_RECORDClassId));
+    EXPECT_FALSE(OM_check_tag_class(block, Norvik::BREFClassId));
+    const tag_t fref = hx::feature::face_reference(hx::entity::find(sheet)->faces.at(0));
+    ASSERT_NE(fref, NULL_TAG);
+    EXPECT_FALSE(OM_check_tag_class(fref, Norvik::BREFClassId));
+    tag_t blend = part.feature(Norvik::BLEND_PARMSClassId, "Blend", {sheet});
+    EXPECT_EQ(BREF_ask_bref_of_frec(FREC_ask_frec_of_tag(blend)), bref);
 }
 
 TEST_F(FeatureObjectTest, UndoOfACreatedFeatureMakesItsTagsStale) {
@@ -100,11 +120,16 @@ TEST_F(FeatureObjectTest, UndoOfACreatedFeatureMakesItsTagsStale) {
     ASSERT_EQ(FLIPNORMAL_construct(sheet, &flip), 0);
     Norvik::FEATURE_RECORD* frec = FREC_ask_frec_of_tag(flip);
     tag_t parms = FREC_ask_parms_of_frec(frec)->askTag();
+    tag_t bref = BREF_ask_bref_of_eidbody(sheet);
+    ASSERT_TRUE(OM_check_tag_class(bref, Norvik::BREFClassId));
     ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
     UNDO_QJ_delete_mark(mark, nullptr);
 
     EXPECT_EQ(TAG_ask_pointer_of_tag(flip), nullptr);
     EXPECT_EQ(TAG_ask_pointer_of_tag(parms), nullptr);
+    // The body's first feature made its reference: that goes too.
+    EXPECT_EQ(TAG_ask_pointer_of_tag(bref), nullptr);
+    EXPECT_EQ(BREF_ask_bref_of_eidbody(sheet), NULL_TAG);
     EXPECT_EQ(FREC_ask_frec_of_tag(flip), nullptr);
     // Queries given the old record answer as for no feature.
     EXPECT_EQ(FREC_ask_parms_of_frec(frec), nullptr);
@@ -182,6 +207,26 @@ TEST_F(FeatureObjectTest, CreationThatCannotCompleteLeavesNoFeature) {
     EXPECT_EQ(hx::om::live_object_count(), objects);
     EXPECT_EQ(CM_part_get_current_feature(part.tag()), nullptr);
     EXPECT_FALSE(journal().contains("feature.created", "Block"));
+
+    // On bodies: one with a reference already, two that need one made. The
+    // record, the parameters, then a reference per new body: whichever
+    // cannot be made, the body references stay as they were.
+    const tag_t old_body = part.sheet(1), first = part.sheet(1), second = part.sheet(1);
+    const tag_t base = part.feature(Norvik::BLOCK_PARMSClassId, "Base", {old_body});
+    const tag_t old_bref = BREF_ask_bref_of_eidbody(old_body);
+    const std::size_t with_base = hx::om::live_object_count();
+    for (int failing : {2, 3, 4}) {
+        SCOPED_TRACE(failing);
+        hx::fail_nth_call("Norvik::OM::ObjectFactory::CreateObject", failing, 77, hx::FailMode::throw_exception);
+        EXPECT_THROW(part.feature(Norvik::BLEND_PARMSClassId, "Blend", {old_body, first, second}),
+                     Norvik::Error::Exception);
+        EXPECT_EQ(hx::om::live_object_count(), with_base);
+        EXPECT_EQ(BREF_ask_bref_of_eidbody(first), NULL_TAG);
+        EXPECT_EQ(BREF_ask_bref_of_eidbody(second), NULL_TAG);
+        EXPECT_EQ(hx::feature::features_on_bref(old_bref), std::vector<tag_t>{base});
+        EXPECT_EQ(CM_part_get_current_feature(part.tag()), FREC_ask_frec_of_tag(base));
+        EXPECT_FALSE(journal().contains("feature.created", "Blend"));
+    }
 }
 
 TEST_F(FeatureObjectTest, DeclaredParameterClassesJoinTheHierarchy) {

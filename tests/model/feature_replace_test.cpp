@@ -296,6 +296,45 @@ TEST_F(FeatureReplaceTest, ChildrenToReparentAreTheOriginalsChildrenOutsideThem)
     OM_delete_object(children);
 }
 
+struct RootCase {
+    std::vector<std::string> features;
+    bool single_root;
+    std::string root_body;  // "" for none
+};
+
+TEST_F(FeatureReplaceTest, ReplacementsRootIsTheFeatureThatStartedTheirBody) {
+    const std::vector<RootCase> cases{
+        {{"tool2"}, true, "C"},
+        {{"fin", "tool2"}, true, "C"},          // set order is not feature order
+        {{"rib2", "fin"}, false, ""},           // on bodies others started
+        {{"tool2", "tool1"}, false, "B"},       // two roots: the earlier one's body
+        {{"base", "hole", "holes.1"}, true, "A"},
+        {{"new"}, false, ""},                   // a group lives on no body itself
+        {{}, false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const auto& name : c.features) trace += name + " ";
+        SCOPED_TRACE(trace);
+        Norvik::OM::Set* frecs = set_of(c.features);
+        Norvik::OM::Set* not_a_feature = OM_create_tag_set();
+        frecs->add(not_a_feature);  // counts for nothing
+        EXPECT_EQ(MODL_REDEF_has_single_root_frec(frecs), c.single_root);
+        EXPECT_EQ(MODL_REDEF_find_root_bref(frecs), c.root_body.empty() ? NULL_TAG : bref(c.root_body));
+        OM_delete_object(frecs);
+        OM_delete_object(not_a_feature);
+    }
+    EXPECT_FALSE(MODL_REDEF_has_single_root_frec(nullptr));
+    EXPECT_EQ(MODL_REDEF_find_root_bref(nullptr), NULL_TAG);
+
+    // The first feature of a body gone, the next one has started it.
+    ASSERT_TRUE(hx::feature::delete_feature(f["tool2"]));
+    Norvik::OM::Set* frecs = set_of({"fin"});
+    EXPECT_TRUE(MODL_REDEF_has_single_root_frec(frecs));
+    EXPECT_EQ(MODL_REDEF_find_root_bref(frecs), bref("C"));
+    OM_delete_object(frecs);
+}
+
 struct DeleteCase {
     std::vector<std::string> replacements;
     std::string root;
