@@ -11,6 +11,7 @@
 #include <set>
 
 #include "hxcore/sm.h"
+#include "hxcore/sm_texts.h"
 #include "hxfeature/frec_relations.h"
 #include "hxmodel/rpo.h"
 #include "hxpartdoc/part.h"
@@ -560,10 +561,7 @@ int EXP_ask_vars_of_exp_str(const char* text, int* count, char*** names) {
     for (const std::string& n : hx::exp::referenced_names(text))
         if (std::find(found.begin(), found.end(), n) == found.end()) found.push_back(n);
     if (found.empty()) return 0;
-    *names = static_cast<char**>(SM_calloc(found.size(), sizeof(char*)));
-    if (*names == nullptr) return 0;
-    for (std::size_t i = 0; i < found.size(); ++i) (*names)[i] = SM_string_copy(found[i].c_str());
-    *count = static_cast<int>(found.size());
+    *count = hx::copy_texts_to_block(found, names);
     return 0;
 }
 
