@@ -13,7 +13,6 @@ using namespace hx::geom;
 void BSURF_reset_cache(BSURF_DATA* surface) {
     if (surface == nullptr) return;
     reset_cache_entries(surface->cache, surface->n_cache);
-    hx::geom::forget_pole_blocks(surface);
     hx::geom::surface_changed(surface);
 }
 
@@ -67,7 +66,6 @@ BSURF_DATA* BSURF_copy(const BSURF_DATA* surface) {
 
 void ev4350(BSURF_DATA* surface) {
     if (surface == nullptr) return;
-    hx::geom::forget_pole_blocks(surface);
     hx::geom::surface_released(surface);
     SM_free(surface->knots_u);
     SM_free(surface->knots_v);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "hxeval/surface_watch.h"
 #include "standin/host_state.h"
 
 namespace hx::geom {
@@ -164,6 +165,17 @@ int nearest_poles(const BSURF_DATA* s, const double point[3], int k, int* pole_i
     return found;
 }
 
+namespace {
+
+// What is kept for a record is forgotten when its poles change or it is
+// freed.
 void forget_pole_blocks(const BSURF_DATA* surface) { kept().erase(surface); }
+
+[[maybe_unused]] const bool watching = [] {
+    watch_surfaces({forget_pole_blocks, forget_pole_blocks});
+    return true;
+}();
+
+}  // namespace
 
 }  // namespace hx::geom

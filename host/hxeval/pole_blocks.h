@@ -16,7 +16,4 @@ namespace hx::geom {
 // rows in `pole_j`, columns in `pole_i`. Answers how many were found.
 int nearest_poles(const BSURF_DATA* surface, const double point[3], int k, int* pole_i, int* pole_j);
 
-// Forgets what is kept for the record (its poles changed or it is freed).
-void forget_pole_blocks(const BSURF_DATA* surface);
-
 }  // namespace hx::geom
