@@ -10,7 +10,7 @@ namespace {
 
 std::string seen(const std::string& event) {
     std::string out;
-    for (const auto& e : journal().named(event)) out += (out.empty() ? "" : ", ") + e.args;
+    for (const auto& e : journal().named(event)) out += (out.empty() ? "" : ", ") + e.args();
     return out.empty() ? "none" : out;
 }
 

@@ -1,8 +1,7 @@
 #include "standin/host_call.h"
 
-#include <deque>
-#include <set>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "hxcore/error.h"
@@ -21,9 +20,10 @@ struct Fault {
 };
 
 struct Programs {
-    std::map<std::string, Answer> standing;
-    std::map<std::string, std::deque<Answer>> queued;
-    std::map<std::string, long long> calls_per_function;
+    // One slot per host function ever called, programmed or declared. Slots
+    // are never erased (a reset empties them), so a call keeps its slot's
+    // address and its name.
+    std::unordered_map<std::string, FunctionSlot, SlotNameHash, std::equal_to<>> functions;
     std::vector<Fault> faults;
     long long host_calls = 0;
     long long allocations = 0;
@@ -34,12 +34,24 @@ Programs& programs() {
     return state;
 }
 
-const StateRegistrar reset_programs{"programs", [] { programs() = Programs{}; }, ResetStage::answers};
+void reset_programs_state() {
+    auto& p = programs();
+    for (auto& [name, slot] : p.functions) {
+        slot.calls = 0;
+        slot.standing.reset();
+        slot.queued.clear();
+    }
+    p.faults.clear();
+    p.host_calls = 0;
+    p.allocations = 0;
+}
+
+const StateRegistrar reset_programs{"programs", reset_programs_state, ResetStage::answers};
 
 const char* const allocation_key = "<alloc>";
 
 // Finds and removes the fault due now for this call, if any.
-std::optional<Fault> take_due_fault(const std::string& name, bool is_allocation) {
+std::optional<Fault> take_due_fault(const FunctionSlot& slot, bool is_allocation) {
     auto& p = programs();
     for (auto it = p.faults.begin(); it != p.faults.end(); ++it) {
         bool due = false;
@@ -48,7 +60,7 @@ std::optional<Fault> take_due_fault(const std::string& name, bool is_allocation)
         else if (it->function.empty())
             due = !is_allocation && p.host_calls == it->due_at;
         else
-            due = it->function == name && p.calls_per_function[name] == it->due_at;
+            due = it->function == slot.name && slot.calls == it->due_at;
         if (due) {
             Fault f = *it;
             p.faults.erase(it);
@@ -85,26 +97,32 @@ Programmer& Programmer::out(const std::string& function, const std::string& para
     return out(position, value);
 }
 
+FunctionSlot& function_slot(std::string_view function) {
+    auto& functions = programs().functions;
+    auto it = functions.find(function);
+    if (it == functions.end()) {
+        it = functions.emplace(std::string(function), FunctionSlot{}).first;
+        it->second.name = it->first;
+    }
+    return it->second;
+}
+
 Programmer program(const std::string& function) {
-    Answer& a = programs().standing[function];
-    a = Answer{};
-    return Programmer(a);
+    return Programmer(function_slot(function).standing.emplace());
 }
 
 Programmer program_next(const std::string& function) {
-    auto& queue = programs().queued[function];
-    queue.emplace_back();
-    return Programmer(queue.back());
+    return Programmer(function_slot(function).queued.emplace_back());
 }
 
 void clear_program(const std::string& function) {
-    programs().standing.erase(function);
-    programs().queued.erase(function);
+    FunctionSlot& slot = function_slot(function);
+    slot.standing.reset();
+    slot.queued.clear();
 }
 
 void fail_nth_call(const std::string& function, int n, int code, FailMode mode) {
-    auto& p = programs();
-    p.faults.push_back({function, p.calls_per_function[function] + n, code, mode});
+    programs().faults.push_back({function, function_slot(function).calls + n, code, mode});
 }
 
 void fail_nth_host_call(int n, int code, FailMode mode) {
@@ -119,53 +137,39 @@ void fail_nth_allocation(int n) {
 
 void disarm_faults() { programs().faults.clear(); }
 
-namespace {
-std::set<std::string>& raising_functions() {
-    static std::set<std::string> names;
-    return names;
-}
-}  // namespace
+RaisesOnFailure::RaisesOnFailure(const char* function) { function_slot(function).raises_on_failure = true; }
 
-RaisesOnFailure::RaisesOnFailure(const char* function) { raising_functions().insert(function); }
-
-namespace {
-std::set<std::string>& giving_back_functions() {
-    static std::set<std::string> names;
-    return names;
-}
-}  // namespace
-
-GivesBack::GivesBack(const char* function) { giving_back_functions().insert(function); }
+GivesBack::GivesBack(const char* function) { function_slot(function).gives_back = true; }
 
 long long host_call_count() { return programs().host_calls; }
 long long allocation_count() { return programs().allocations; }
 
 void HostCall::begin(Journaling journaling, std::vector<std::string> args) {
     auto& p = programs();
+    FunctionSlot& slot = *slot_;
     const bool is_allocation = journaling == Journaling::quiet;
-    const bool fault_point = is_allocation || giving_back_functions().count(name_) == 0;
+    const bool fault_point = is_allocation || !slot.gives_back;
     if (is_allocation)
         ++p.allocations;
     else if (fault_point)
         ++p.host_calls;
-    if (fault_point) ++p.calls_per_function[name_];
-    if (journaling == Journaling::journal) journal().add_call(name_, std::move(args));
+    if (fault_point) ++slot.calls;
+    if (journaling == Journaling::journal) journal().add_call(slot.name, std::move(args));
 
-    if (auto fault = fault_point ? take_due_fault(name_, is_allocation) : std::nullopt) {
-        journal().add_event("fault", {name_, std::to_string(fault->code)});
-        if (fault->mode == FailMode::throw_exception || raising_functions().count(name_) != 0)
+    if (auto fault = fault_point && !p.faults.empty() ? take_due_fault(slot, is_allocation) : std::nullopt) {
+        journal().add_event("fault", {slot.name, std::to_string(fault->code)});
+        if (fault->mode == FailMode::throw_exception || slot.raises_on_failure)
             throw Norvik::Error::Exception(fault->code);
         answer_ = Answer{};
         answer_->result = fault->code;
         answer_->injected_failure = true;
         return;
     }
-    auto queued = p.queued.find(name_);
-    if (queued != p.queued.end() && !queued->second.empty()) {
-        answer_ = std::move(queued->second.front());
-        queued->second.pop_front();
-    } else if (auto standing = p.standing.find(name_); standing != p.standing.end()) {
-        answer_ = standing->second;
+    if (!slot.queued.empty()) {
+        answer_ = std::move(slot.queued.front());
+        slot.queued.pop_front();
+    } else if (slot.standing) {
+        answer_ = slot.standing;
     }
     if (!answer_) return;
     if (answer_->effect) answer_->effect();

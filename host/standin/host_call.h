@@ -11,7 +11,8 @@
 //   if (call.programmed()) return call.result<int>();
 #pragma once
 
-#include <cstdio>
+#include <charconv>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -116,9 +117,10 @@ struct ArgText {
         } else if constexpr (std::is_integral_v<T>) {
             return std::to_string(value);
         } else if constexpr (std::is_floating_point_v<T>) {
+            // As "%.10g" writes it, without the cost of the C library's formatter.
             char buf[40];
-            std::snprintf(buf, sizeof buf, "%.10g", static_cast<double>(value));
-            return buf;
+            auto written = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::general, 10);
+            return std::string(buf, written.ptr);
         } else if constexpr (std::is_same_v<T, const char*>) {
             return value ? quoted(value) : "null";
         } else if constexpr (std::is_same_v<T, std::string>) {
@@ -139,6 +141,24 @@ std::vector<std::string> render_args(const Args&... args) {
     return {ArgText<std::decay_t<Args>>::render(args)...};
 }
 
+// What the stand-in keeps of one host function: its name, its calls since
+// reset, what a test programmed and how it was declared (GivesBack,
+// RaisesOnFailure). A host call finds its slot by name once.
+struct FunctionSlot {
+    std::string name;
+    long long calls = 0;
+    std::optional<Answer> standing;
+    std::deque<Answer> queued;
+    bool gives_back = false;
+    bool raises_on_failure = false;
+};
+struct SlotNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+// The slot of `function`, made on first use.
+FunctionSlot& function_slot(std::string_view function);
+
 class HostCall {
 public:
     enum class Journaling { journal, quiet };
@@ -146,7 +166,7 @@ public:
     // Journals the call and applies the programmed answer or a due fault. A
     // programmed or injected exception is thrown from here.
     template <typename... Args>
-    HostCall(const char* name, const Args&... args) : name_(name) {
+    HostCall(const char* name, const Args&... args) : slot_(&function_slot(name)) {
         begin(Journaling::journal, render_args(args...));
         if (answer_) (write_out(args, arg_index_++), ...);
     }
@@ -154,7 +174,7 @@ public:
     // Counted and fault-injectable, but not journaled (the allocator).
     static HostCall quiet(const char* name) { return HostCall(name, Journaling::quiet); }
 
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return slot_->name; }
     // The answer that applies to this call, or null when the function should
     // do what it normally does.
     const Answer* programmed() const { return answer_ ? &*answer_ : nullptr; }
@@ -174,7 +194,7 @@ public:
     }
 
 private:
-    HostCall(const char* name, Journaling journaling) : name_(name) { begin(journaling, {}); }
+    HostCall(const char* name, Journaling journaling) : slot_(&function_slot(name)) { begin(journaling, {}); }
     void begin(Journaling journaling, std::vector<std::string> args);
 
     template <typename T>
@@ -188,7 +208,7 @@ private:
         }
     }
 
-    std::string name_;
+    FunctionSlot* slot_;
     std::optional<Answer> answer_;
     int arg_index_ = 0;
 };

@@ -6,15 +6,6 @@
 
 namespace hx {
 
-std::string JournalEntry::text() const {
-    if (kind == EntryKind::event) return name + ": " + args;
-    return name + "(" + args + ")";
-}
-
-bool JournalEntry::has_leading_fields(const std::vector<std::string>& leading) const {
-    return fields.size() >= leading.size() && std::equal(leading.begin(), leading.end(), fields.begin());
-}
-
 namespace {
 
 std::string join(const std::vector<std::string>& fields, bool quote_spaced) {
@@ -29,14 +20,23 @@ std::string join(const std::vector<std::string>& fields, bool quote_spaced) {
 
 }  // namespace
 
+std::string JournalEntry::args() const { return join(fields, kind == EntryKind::event); }
+
+std::string JournalEntry::text() const {
+    if (kind == EntryKind::event) return name + ": " + args();
+    return name + "(" + args() + ")";
+}
+
+bool JournalEntry::has_leading_fields(const std::vector<std::string>& leading) const {
+    return fields.size() >= leading.size() && std::equal(leading.begin(), leading.end(), fields.begin());
+}
+
 void Journal::add_call(std::string name, std::vector<std::string> rendered_args) {
-    std::string args = join(rendered_args, false);
-    entries_.push_back({EntryKind::call, std::move(name), std::move(rendered_args), std::move(args)});
+    entries_.push_back({EntryKind::call, std::move(name), std::move(rendered_args)});
 }
 
 void Journal::add_event(std::string name, std::vector<std::string> fields) {
-    std::string args = join(fields, true);
-    entries_.push_back({EntryKind::event, std::move(name), std::move(fields), std::move(args)});
+    entries_.push_back({EntryKind::event, std::move(name), std::move(fields)});
 }
 
 void Journal::clear() { entries_.clear(); }
@@ -55,7 +55,7 @@ std::size_t Journal::count(const std::string& name) const {
 
 bool Journal::contains(const std::string& name, const std::string& fragment) const {
     return std::any_of(entries_.begin(), entries_.end(), [&](const JournalEntry& e) {
-        return e.name == name && e.args.find(fragment) != std::string::npos;
+        return e.name == name && e.args().find(fragment) != std::string::npos;
     });
 }
 

@@ -17,7 +17,9 @@ struct JournalEntry {
     // Calls: each argument as rendered (texts quoted). Events: the raw texts
     // (a title, a message line, a mark name), compared exactly by expectations.
     std::vector<std::string> fields;
-    std::string args;  // the fields joined by ", " (event texts quoted when they hold spaces)
+    // The fields joined by ", " (event texts quoted when they hold spaces).
+    // Joined when asked: a host call costs the caller no text it never reads.
+    std::string args() const;
     std::string text() const;  // "name(args)" for calls, "name: args" for events
     // True when the first fields are exactly these (more may follow).
     bool has_leading_fields(const std::vector<std::string>& leading) const;

@@ -37,7 +37,7 @@ bool is_event(const JournalEntry& e) { return e.kind == EntryKind::event; }
 std::vector<const JournalEntry*> calls_of(const std::string& function, const std::string& fragment) {
     std::vector<const JournalEntry*> found;
     for (const auto& e : journal().entries())
-        if (is_call(e) && e.name == function && e.args.find(fragment) != std::string::npos) found.push_back(&e);
+        if (is_call(e) && e.name == function && e.args().find(fragment) != std::string::npos) found.push_back(&e);
     return found;
 }
 

@@ -145,7 +145,7 @@ TEST_F(PositioningTest, TheExpressionIsSentAsTheValueAloneUnlessTheUserNamedIt) 
         EXPECT_EQ(o.response, -3);
         const auto sent = journal().named("JA_RPO_BUILDER_set_expression");
         ASSERT_FALSE(sent.empty());
-        EXPECT_THAT(sent.back().args, ::testing::HasSubstr(c.sent));
+        EXPECT_THAT(sent.back().args(), ::testing::HasSubstr(c.sent));
         EXPECT_TRUE(journal().contains("rpo.dimension", "25"));
     }
 }

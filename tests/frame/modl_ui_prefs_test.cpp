@@ -50,7 +50,7 @@ protected:
     // The journal entries of a host setter, as their argument text.
     std::vector<std::string> calls(const std::string& name) {
         std::vector<std::string> out;
-        for (const auto& e : journal().named(name)) out.push_back(e.args);
+        for (const auto& e : journal().named(name)) out.push_back(e.args());
         return out;
     }
 
@@ -130,7 +130,7 @@ TEST_F(PrefsTest, ToleranceCheckAsksAgain) {
     // Written once, after the check passed, raised to the smallest distance.
     auto written = journal().named("JA_MODELING_PREFS_set_distance_tolerance");
     ASSERT_EQ(written.size(), 1u);
-    EXPECT_THAT(written[0].args, ::testing::HasSubstr("1e-05"));
+    EXPECT_THAT(written[0].args(), ::testing::HasSubstr("1e-05"));
     // The settings before the check were written on every OK.
     EXPECT_EQ(journal().count("JA_MODL_PREFS_set_curve_fit_method"), 3u);
 }
@@ -217,8 +217,8 @@ protected:
         std::string out;
         for (const auto& e : journal().entries()) {
             if (e.name == "DSS_REGEN_regen_object")
-                out += e.args == std::to_string(knot_face) ? "k" : e.args == std::to_string(grid_faces[0]) ? "g0" : "g1";
-            if (e.name == "display.updated") out += e.args == std::to_string(surface_preview) ? "p" : "?";
+                out += e.args() == std::to_string(knot_face) ? "k" : e.args() == std::to_string(grid_faces[0]) ? "g0" : "g1";
+            if (e.name == "display.updated") out += e.args() == std::to_string(surface_preview) ? "p" : "?";
         }
         return out;
     }

@@ -39,7 +39,7 @@ class TemplatesTest : public HostTest {
 protected:
     std::vector<std::string> activated() {
         std::vector<std::string> out;
-        for (const auto& e : journal().named("button.activated")) out.push_back(e.args);
+        for (const auto& e : journal().named("button.activated")) out.push_back(e.args());
         return out;
     }
     const Norvik::Gateway::FileNewTemplateHandler* handler(int application) {

@@ -153,7 +153,7 @@ TEST_F(VaroffTest, EvaluationSurfaceIsBuiltAtAlgorithmVersionOneOrLater) {
         edit();
         std::vector<std::string> calls;
         for (const auto& e : journal().entries()) {
-            if (e.name == "kfp_alg_version") calls.push_back("version " + e.args);
+            if (e.name == "kfp_alg_version") calls.push_back("version " + e.args());
             if (e.name == "kfp_srf") calls.push_back(e.name);
         }
         EXPECT_EQ(calls, c.calls);

@@ -46,7 +46,7 @@ TEST_F(MoveMarksTest, EachMoveGetsItsOwnInvisibleNumberedMarkAndUndoReusesTheNum
     ASSERT_EQ(set.size(), 3u);
     for (int k = 0; k < 3; ++k) {
         const std::string name = "Move Pole-" + std::to_string(k + 1);
-        EXPECT_NE(set[k].args.find(name), std::string::npos) << set[k].args;
+        EXPECT_NE(set[k].args().find(name), std::string::npos) << set[k].args();
     }
     for (int id : ids) {
         int visibility = -1;
@@ -60,7 +60,7 @@ TEST_F(MoveMarksTest, EachMoveGetsItsOwnInvisibleNumberedMarkAndUndoReusesTheNum
     EXPECT_EQ(marks.next_name(), "Move Pole-3");
     const int again = marks.add_move();
     ASSERT_NE(again, 0);
-        EXPECT_TRUE(hx::journal().named("mark.set").back().args.find("Move Pole-3") != std::string::npos);
+        EXPECT_TRUE(hx::journal().named("mark.set").back().args().find("Move Pole-3") != std::string::npos);
 
     marks.publish();
     for (int id : {ids[0], ids[1], again}) {
@@ -209,12 +209,12 @@ TEST_F(DragMovePoleTest, EveryAcceptedMoveHasItsOwnMarkMadeVisibleAtTheEnd) {
     const auto set = hx::journal().named("mark.set");
     ASSERT_EQ(set.size(), 3u);
     for (int k = 0; k < 3; ++k) {
-        EXPECT_NE(set[k].args.find("Move Pole-" + std::to_string(k + 1)), std::string::npos) << set[k].args;
-        EXPECT_NE(set[k].args.find("invisible"), std::string::npos) << set[k].args;
+        EXPECT_NE(set[k].args().find("Move Pole-" + std::to_string(k + 1)), std::string::npos) << set[k].args();
+        EXPECT_NE(set[k].args().find("invisible"), std::string::npos) << set[k].args();
     }
     EXPECT_EQ(hx::journal().count("UNDO_QJ_set_mark_visibility"), 3u);
     // Undo to the second mark takes back the second and third moves only.
-    const int second = std::stoi(set[1].args);
+    const int second = std::stoi(set[1].args());
     ASSERT_EQ(UNDO_QJ_undo_to_mark(second, nullptr), 0);
     EXPECT_DOUBLE_EQ(pole(1, 1)[2], 1.0);
     EXPECT_DOUBLE_EQ(pole(2, 2)[2], 0.0);
@@ -536,7 +536,7 @@ TEST_F(DragMovePoleTest, AHostExceptionIsAnnotatedAndLeavesNothingRunning) {
 std::vector<std::string> labels_of(const std::string& name) {
     std::vector<std::string> open, found;
     for (const auto& entry : hx::journal().entries()) {
-        if (entry.name == "temp.begin") open.push_back(entry.args);
+        if (entry.name == "temp.begin") open.push_back(entry.args());
         else if (entry.name == "temp.end" && !open.empty()) open.pop_back();
         else if (entry.name == name) found.push_back(open.empty() ? "" : open.back());
     }

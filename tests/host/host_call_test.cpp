@@ -20,7 +20,7 @@ TEST_F(HostCallTest, UnprogrammedCallIsJournaledAndAnswersZero) {
     EXPECT_EQ(count, 7);
     auto calls = journal().named("TEST_ask_count");
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].args, "12, &out, &out");
+    EXPECT_EQ(calls[0].args(), "12, &out, &out");
     EXPECT_EQ(TEST_ask_length("abc"), 0.0);
     EXPECT_TRUE(journal().contains("TEST_ask_length", "\"abc\""));
 }
@@ -55,6 +55,21 @@ TEST_F(HostCallTest, QueuedAnswersGoFirstThenTheStandingOne) {
     EXPECT_EQ(TEST_ask_count(0, nullptr, nullptr), 1);
     hx::clear_program("TEST_ask_count");
     EXPECT_EQ(TEST_ask_count(0, nullptr, nullptr), 0);
+}
+
+// A reset forgets what tests programmed and counted, but not how functions
+// were declared: a function that fails only by raising still raises.
+TEST_F(HostCallTest, ResetForgetsAnswersCountsAndFaultsButNotDeclarations) {
+    hx::program("TEST_ask_count").returns(1);
+    hx::program_next("TEST_ask_count").returns(2);
+    TEST_ask_count(0, nullptr, nullptr);
+    hx::fail_nth_call("TEST_ask_count", 2, 9);
+    hx::reset_host();
+    EXPECT_EQ(TEST_ask_count(0, nullptr, nullptr), 0);
+    EXPECT_EQ(TEST_ask_count(0, nullptr, nullptr), 0) << "a fault armed before the reset fired";
+
+    hx::fail_nth_call("TEST_add_entries", 1, 9);
+    EXPECT_THROW(TEST_add_entries(1), Norvik::Error::Exception);
 }
 
 struct FaultCase {

@@ -33,7 +33,7 @@ using Script = std::function<void(hx::ScriptedUser&)>;
 int events_with(hx::Journal& journal, const char* kind, const std::string& text) {
     int n = 0;
     for (const hx::JournalEntry& e : journal.named(kind))
-        if (e.args.find(text) != std::string::npos) ++n;
+        if (e.args().find(text) != std::string::npos) ++n;
     return n;
 }
 

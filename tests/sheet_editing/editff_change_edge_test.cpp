@@ -179,7 +179,7 @@ TEST_F(EditffChangeEdgeTest, TheDeviationReportChecksAtLeastFiftyPoints) {
     EXPECT_EQ(journal().count("gt502"), 2);
     const auto options = journal().named("gt101");
     int no = 0;
-    for (const auto& e : options) no += e.args.find("Check Deviation -- No") != std::string::npos;
+    for (const auto& e : options) no += e.args().find("Check Deviation -- No") != std::string::npos;
     EXPECT_EQ(no, 2) << "the first menu and the one for the next edge";
 }
 

@@ -182,7 +182,7 @@ TEST_F(FacetTrmTest, TheViewDirectionIsProjectedAgainstAndAVectorAlong) {
         FACET_trm(&request);
         const auto calls = journal().named("Norvik::Facet::CurveProjVector::SetProjectionVector");
         ASSERT_EQ(calls.size(), 1u);
-        EXPECT_THAT(calls[0].args, testing::StartsWith(c.direction)) << c.projection;
+        EXPECT_THAT(calls[0].args(), testing::StartsWith(c.direction)) << c.projection;
         EXPECT_TRUE(journal().contains("Norvik::Facet::CurveProjector::SetSamplingError", "-1, 15, -1"));
     }
 }

@@ -40,7 +40,7 @@ public:
     std::vector<std::string> smoother_calls() const {
         std::vector<std::string> out;
         for (const auto& e : hx::journal().entries())
-            if (e.name.rfind("Norvik::FACET_smoother::", 0) == 0) out.push_back(e.name.substr(24) + "(" + e.args + ")");
+            if (e.name.rfind("Norvik::FACET_smoother::", 0) == 0) out.push_back(e.name.substr(24) + "(" + e.args() + ")");
         return out;
     }
 };
@@ -149,7 +149,7 @@ TEST_F(FsmthCommandTest, PreviewThenOkSmoothsOnceAndTheBodyKeepsItsTag) {
     ASSERT_NE(hx::facet::find(body), nullptr);
     EXPECT_EQ(hx::facet::find(body)->mesh.vertices.size(), before);
     std::size_t timing_lines = 0;
-    for (const auto& e : journal().named("syslog")) timing_lines += e.args.find("Facet smoothing: ") != std::string::npos;
+    for (const auto& e : journal().named("syslog")) timing_lines += e.args().find("Facet smoothing: ") != std::string::npos;
     EXPECT_EQ(timing_lines, 1u);
 }
 

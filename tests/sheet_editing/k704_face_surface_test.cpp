@@ -37,7 +37,7 @@ protected:
     int count(const char* event, const std::string& text) {
         int n = 0;
         for (const hx::JournalEntry& e : journal().named(event))
-            if (e.args.find(text) != std::string::npos) ++n;
+            if (e.args().find(text) != std::string::npos) ++n;
         return n;
     }
     // The class of the surface handed back, which is then deleted.

@@ -113,13 +113,13 @@ protected:
     int menus(const std::string& title) {
         int n = 0;
         for (const hx::JournalEntry& e : journal().named("menu"))
-            if (e.args.find(title) != std::string::npos) ++n;
+            if (e.args().find(title) != std::string::npos) ++n;
         return n;
     }
     int messages(const std::string& text) {
         int n = 0;
         for (const hx::JournalEntry& e : journal().named("message"))
-            if (e.args.find(text) != std::string::npos) ++n;
+            if (e.args().find(text) != std::string::npos) ++n;
         return n;
     }
 };

@@ -284,7 +284,7 @@ TEST_F(ReblendTest, DrawUvLabelsTheParameterDirections) {
     draw_uv(surface);
     ev4350(surface);
     std::vector<std::string> texts;
-    for (const auto& e : journal().named("DSS_TEMP_display_text")) texts.push_back(e.args);
+    for (const auto& e : journal().named("DSS_TEMP_display_text")) texts.push_back(e.args());
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_THAT(texts[0], ::testing::HasSubstr("\"U\""));
     EXPECT_THAT(texts[1], ::testing::HasSubstr("\"V\""));

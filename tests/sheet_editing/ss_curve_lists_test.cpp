@@ -66,7 +66,7 @@ protected:
     int error_cues(const std::string& text) {
         int n = 0;
         for (const hx::JournalEntry& e : journal().named("message"))
-            if (e.args.find(text) != std::string::npos) ++n;
+            if (e.args().find(text) != std::string::npos) ++n;
         return n;
     }
 };

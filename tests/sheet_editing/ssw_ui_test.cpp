@@ -61,7 +61,7 @@ TEST_F(SswTest, TargetPickMovesToToolsAndIsNeverATool) {
     SSW_ui();
     const auto attempts = hx::journal().named("SSW_thicken_sheet_expert");
     ASSERT_EQ(attempts.size(), 1u);
-    EXPECT_EQ(attempts[0].args.rfind(std::to_string(other) + ", 0, ", 0), 0u) << "target `other` and no tools";
+    EXPECT_EQ(attempts[0].args().rfind(std::to_string(other) + ", 0, ", 0), 0u) << "target `other` and no tools";
     EXPECT_FALSE(exists(other));
     EXPECT_TRUE(exists(tool));
 }
