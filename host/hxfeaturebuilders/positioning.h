@@ -65,7 +65,7 @@ inline constexpr int RPO_STATUS_NOT_POSITIONED = 670339;  // no dimension at all
 // A dimension call without a pending dimension, or an expression text that
 // is neither a number nor "name=number".
 inline constexpr int RPO_ERR_NO_PENDING_DIMENSION = 670340;
-inline constexpr int RPO_ERR_BAD_EXPRESSION = 1050002;
+inline constexpr int RPO_ERR_BAD_EXPRESSION = 670341;
 
 // The status of the feature's position: a hole, boss or cylindrical pocket
 // is fully specified by two degrees (Point onto Point gives two, every other
