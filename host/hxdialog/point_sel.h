@@ -14,7 +14,7 @@ struct POINT_SEL_object_s;
 inline constexpr int POINT_SEL_existing_point = 2;
 inline constexpr int POINT_SEL_end_point = 3;
 inline constexpr int POINT_SEL_control_point = 4;
-inline constexpr int POINT_SEL_ERR_NO_POINT = 736001;  // the pick gives no point of that kind
+inline constexpr int POINT_SEL_ERR_NO_POINT = 736101;  // the pick gives no point of that kind
 
 // A new point-selection object (POINT_SEL_free_module frees it); null when
 // memory runs out.

@@ -8,7 +8,7 @@
 
 inline constexpr double DSS_DVC_units_per_screen_unit = 100.0;
 // Error code for an unknown device or a missing position.
-inline constexpr int DSS_DVC_ERR_NO_DEVICE = 734001;
+inline constexpr int DSS_DVC_ERR_NO_DEVICE = 734101;
 
 // The current display device.
 int DSS_DVC_ask_current_device();

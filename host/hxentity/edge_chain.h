@@ -5,9 +5,9 @@
 
 #include "hxcore/types.h"
 
-inline constexpr int JQP_ERR_NOT_A_CHAIN = 1070101;   // the edges do not join end to end from the start edge
-inline constexpr int JQP_ERR_OPEN_EDGE = 1070102;     // an edge of the chain bounds fewer than two faces
-inline constexpr int JQP_ERR_NO_MEMORY = 1070103;
+inline constexpr int JQP_ERR_NOT_A_CHAIN = 1070201;   // the edges do not join end to end from the start edge
+inline constexpr int JQP_ERR_OPEN_EDGE = 1070202;     // an edge of the chain bounds fewer than two faces
+inline constexpr int JQP_ERR_NO_MEMORY = 1070203;
 
 // Orders the edges into one chain joined at their vertices (G0), starting
 // with `start` (one of them). Every edge must be reached.

@@ -6,14 +6,10 @@
 
 #include "hxentity/face_trim.h"
 #include "hxentity/kernel_geometry.h"
+#include "hxeval/curve_enquiry.h"
 #include "standin/host_call.h"
 
 namespace {
-
-struct LineEvaluator {
-    double start[3];
-    double end[3];
-};
 
 double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -91,34 +87,31 @@ int kfp_c03(const double start[3], const double direction[3], double length, tag
 
 void* kcrvev(tag_t line) {
     hx::HostCall call(__func__, line);
-    double p[3], d[3];
-    if (!hx::kernel::line_geometry(line, p, d)) return nullptr;
-    auto* ev = new LineEvaluator{};
-    for (int k = 0; k < 3; ++k) ev->start[k] = p[k], ev->end[k] = p[k] + d[k];
-    return ev;
-}
-
-void kcrvev_free(void* evaluator) {
-    hx::HostCall call(__func__, evaluator);
-    delete static_cast<LineEvaluator*>(evaluator);
+    double ends[2][3];
+    if (!hx::kernel::line_geometry(line, ends[0], ends[1])) return nullptr;
+    for (int k = 0; k < 3; ++k) ends[1][k] += ends[0][k];
+    // A host block like every evaluator curve, so that evcrvf releases it.
+    return QF_CURVE_create(2, ends);
 }
 
 int qxclso(void* evaluator, tag_t edge, double point[3], double* distance) {
     hx::HostCall call(__func__, evaluator, edge, point, distance);
     if (call.programmed()) return call.result<int>();
-    const auto* ev = static_cast<const LineEvaluator*>(evaluator);
-    if (ev == nullptr || point == nullptr || distance == nullptr) return KFP_ERR_BAD_CURVE;
+    if (!hx::qf_curve::is_live(evaluator) || point == nullptr || distance == nullptr) return KFP_ERR_BAD_CURVE;
+    const auto* line = static_cast<const QF_CURVE_struct_s*>(evaluator);
+    const double* start = line->points[0];
+    const double* end = line->points[line->n_points - 1];
     double q0[3], q1[3];
     if (!hx::trim::edge_segment(edge, q0, q1)) return QXCLSO_ERR_NO_EDGE;
     if (!hx::trim::edge_is_straight(edge)) {
-        *distance = closest_on_arc(ev->start, ev->end, edge, point);
+        *distance = closest_on_arc(start, end, edge, point);
         return 0;
     }
     double s = 0, t = 0;
-    closest_between(ev->start, ev->end, q0, q1, &s, &t);
+    closest_between(start, end, q0, q1, &s, &t);
     double on_line[3];
     for (int k = 0; k < 3; ++k) {
-        on_line[k] = ev->start[k] + s * (ev->end[k] - ev->start[k]);
+        on_line[k] = start[k] + s * (end[k] - start[k]);
         point[k] = q0[k] + t * (q1[k] - q0[k]);
     }
     *distance = std::sqrt((on_line[0] - point[0]) * (on_line[0] - point[0]) +

@@ -14,9 +14,8 @@ inline constexpr int QXCLSO_ERR_NO_EDGE = 1072002;
 // A line curve from `start` along `direction` (not null), `length` long;
 // deleted with JQ_ENTITY_delete. 0 or KFP_ERR_BAD_CURVE.
 int kfp_c03(const double start[3], const double direction[3], double length, tag_t* line);
-// An evaluator of a line curve (kcrvev_free), null for no line.
+// An evaluator curve of a line curve (released with evcrvf), null for no line.
 void* kcrvev(tag_t line);
-void kcrvev_free(void* evaluator);
 // The point of `edge` closest to the evaluator's curve, and their distance.
 // 0, KFP_ERR_BAD_CURVE or QXCLSO_ERR_NO_EDGE.
 int qxclso(void* evaluator, tag_t edge, double point[3], double* distance);

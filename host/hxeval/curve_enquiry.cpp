@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "hxcore/sm.h"
@@ -9,6 +10,7 @@
 #include "hxmath/geom_vec.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "standin/host_call.h"
+#include "standin/host_state.h"
 
 namespace {
 
@@ -26,6 +28,14 @@ double total_length(const QF_CURVE_struct_s* c) {
 
 bool valid(const QF_CURVE_struct_s* c) { return c != nullptr && c->n_points >= 2 && c->points != nullptr; }
 
+// The curves made and not yet released, so that evcrvf knows them.
+std::set<const void*>& live_curves() {
+    static std::set<const void*> live;
+    return live;
+}
+
+const hx::StateRegistrar reset_live_curves{"evaluator curves", [] { live_curves().clear(); }};
+
 constexpr double kTiny = 1e-9;
 
 }  // namespace
@@ -41,11 +51,13 @@ QF_CURVE_struct_s* QF_CURVE_create(int n, const double (*points)[3]) {
         return nullptr;
     }
     std::memcpy(curve->points, points, sizeof(double[3]) * static_cast<std::size_t>(n));
+    live_curves().insert(curve);
     return curve;
 }
 
 void QF_CURVE_free(QF_CURVE_struct_s* curve) {
     if (curve == nullptr) return;
+    live_curves().erase(curve);
     SM_free(curve->points);
     SM_free(curve);
 }
@@ -153,3 +165,7 @@ int em20(tag_t curve, double start[3], double end[3]) {
     if (end) std::copy(points->back().begin(), points->back().end(), end);
     return 0;
 }
+
+namespace hx::qf_curve {
+bool is_live(const void* block) { return block != nullptr && live_curves().count(block) > 0; }
+}  // namespace hx::qf_curve

@@ -11,8 +11,14 @@ struct QF_CURVE_struct_s {
 };
 
 // A curve through `n` points (copied, host allocator); null for fewer than two.
+// Released with QF_CURVE_free or, like every evaluator curve, with evcrvf.
 QF_CURVE_struct_s* QF_CURVE_create(int n, const double (*points)[3]);
 void QF_CURVE_free(QF_CURVE_struct_s* curve);
+
+namespace hx::qf_curve {
+// Whether `block` is a curve of QF_CURVE_create not yet released.
+bool is_live(const void* block);
+}  // namespace hx::qf_curve
 
 // The start and end points of a host curve with geometry. 0, or 1 for an
 // object without curve geometry (outputs untouched).

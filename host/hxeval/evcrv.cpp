@@ -11,6 +11,7 @@
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_surfaces.h"
+#include "hxeval/curve_enquiry.h"
 #include "hxpartdoc/part.h"
 #include "hxeval/bspline_eval.h"
 #include "hxmath/curve_fit.h"
@@ -168,6 +169,10 @@ void evcrvf(void* evaluator) {
         state().open.erase(evaluator);
         BCURVE_free(e->curve);
         SM_free(e);
+    } else if (hx::qf_curve::is_live(evaluator)) {
+        // A curve record is an evaluator curve too: a record that keeps one
+        // (the match data's target curve) releases it here.
+        QF_CURVE_free(static_cast<QF_CURVE_struct_s*>(evaluator));
     }
     hx::HostCall call(__func__, evaluator);
 }

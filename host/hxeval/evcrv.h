@@ -22,6 +22,9 @@ inline constexpr int EVCRV_FORM_ARC = 3;
 inline constexpr int EVCRV_FORM_CONIC = 4;     // an ellipse
 
 int evcrvu(tag_t curve, int* form, void** evaluator);
+// Releases an evaluator this service opened, or any other evaluator curve
+// the host made (a curve of QF_CURVE_create: a joined profile, a line's
+// evaluator of kcrvev). Anything else is left alone.
 void evcrvf(void* evaluator);
 // The parameter range t0, t1. 0, or 1 for an evaluator this service did not open.
 int evcrvp(void* evaluator, double range[2]);

@@ -22,7 +22,7 @@ struct SURF {
 };
 
 // Error code: the face has no surface the stand-in can evaluate.
-inline constexpr int EVSRF_ERR_NO_SURFACE = 733001;
+inline constexpr int EVSRF_ERR_NO_SURFACE = 733101;
 
 // Opens an evaluator surface on `face`. 0 and *surface, or EVSRF_ERR_NO_SURFACE
 // (or a memory error) and null.

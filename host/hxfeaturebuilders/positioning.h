@@ -13,6 +13,7 @@
 #include "hxcore/types.h"
 #include "hxdialog/uifw.h"
 #include "hxfeature/frec.h"
+#include "hxpartdoc/exp_eval.h"
 
 namespace Norvik {
 // The horizontal-distance and vertical-distance constraints' parameters classes.
@@ -63,9 +64,10 @@ inline constexpr int RPO_STATUS_OVERSPECIFIED = 670283;
 inline constexpr int RPO_STATUS_UNDERSPECIFIED = 670284;
 inline constexpr int RPO_STATUS_NOT_POSITIONED = 670339;  // no dimension at all
 // A dimension call without a pending dimension, or an expression text that
-// is neither a number nor "name=number".
+// is neither a number nor "name=number" (the expression service's own
+// answer, passed on: callers show it as an expression error).
 inline constexpr int RPO_ERR_NO_PENDING_DIMENSION = 670340;
-inline constexpr int RPO_ERR_BAD_EXPRESSION = 1050002;
+inline constexpr int RPO_ERR_BAD_EXPRESSION = hx::exp::EXP_ERR_UNKNOWN_NAME;
 
 // The status of the feature's position: a hole, boss or cylindrical pocket
 // is fully specified by two degrees (Point onto Point gives two, every other

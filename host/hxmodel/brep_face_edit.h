@@ -30,5 +30,5 @@ inline constexpr int kNewFaces = 13301;
 inline constexpr int kTrimFaces = 13302;
 // Code of an edit the host refuses for its input (an empty list, a
 // transform or surface that is none, an unknown option).
-inline constexpr int kBadInput = 1150001;
+inline constexpr int kBadInput = 1150201;
 }  // namespace hx::brep_edit

@@ -58,10 +58,10 @@ inline constexpr int BRIDGESRF_TYPE_END_ROWS = 5;
 inline constexpr int BRIDGESRF_TYPE_MIXED_SIDES = 6;
 
 // Refusals of the bridge services.
-inline constexpr int BRIDGESRF_ERR_BAD_INPUT = 740001;    // not two primary faces with their edges
-inline constexpr int BRIDGESRF_ERR_NO_FEATURE = 740002;   // no live bridge feature
-inline constexpr int BRIDGESRF_ERR_BAD_FACE_REF = 740003; // a face reference of the feature is gone
-inline constexpr int BRIDGESRF_ERR_SCALE = 740004;        // a surface or magnitude the scaling cannot use
+inline constexpr int BRIDGESRF_ERR_BAD_INPUT = 740101;    // not two primary faces with their edges
+inline constexpr int BRIDGESRF_ERR_NO_FEATURE = 740102;   // no live bridge feature
+inline constexpr int BRIDGESRF_ERR_BAD_FACE_REF = 740103; // a face reference of the feature is gone
+inline constexpr int BRIDGESRF_ERR_SCALE = 740104;        // a surface or magnitude the scaling cannot use
 
 namespace Norvik {
 

@@ -25,8 +25,8 @@ static_assert(sizeof(DFO_region_list_s) == 16 && sizeof(DFO_region_s) == 80 &&
                   offsetof(DFO_region_s, region) == 32 && offsetof(DFO_region_s, non_blends) == 64,
               "five lists, each a tag array and its count");
 
-inline constexpr int DFO_ERR_NO_SEED = 1720001;  // no seed face, or a seed or boundary entity that is no face of its body
-inline constexpr int DFO_ERR_BAD_REGION = 1720002;
+inline constexpr int DFO_ERR_NO_SEED = 1720101;  // no seed face, or a seed or boundary entity that is no face of its body
+inline constexpr int DFO_ERR_BAD_REGION = 1720102;
 
 // The faces reached from `seed` over shared edges without entering a
 // boundary face, the seed first, in a new block (SM_free).

@@ -7,8 +7,8 @@
 #include "hxcore/types.h"
 #include "hxfeature/frec.h"
 
-inline constexpr int DIVIDE_ERR_NOT_DIVIDE = 1110001;  // not a divide feature
-inline constexpr int DIVIDE_ERR_NO_CURVE = 1110002;    // the curve is none of the feature's
+inline constexpr int DIVIDE_ERR_NOT_DIVIDE = 1110101;  // not a divide feature
+inline constexpr int DIVIDE_ERR_NO_CURVE = 1110102;    // the curve is none of the feature's
 
 // The feature's dividing curves, an array from the host allocator (SM_free);
 // null with a count of 0 when it has none.

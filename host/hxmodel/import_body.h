@@ -8,8 +8,8 @@
 
 #include "hxfeature/parms_classes.h"
 
-inline constexpr int IMPORT_ERR_NOT_IMPORT_BODY = 1110001;  // the feature is no import body feature
-inline constexpr int IMPORT_ERR_NO_FILE = 1110002;          // the file to import does not exist
+inline constexpr int IMPORT_ERR_NOT_IMPORT_BODY = 1110201;  // the feature is no import body feature
+inline constexpr int IMPORT_ERR_NO_FILE = 1110202;          // the file to import does not exist
 
 // The file's date on disk, 0 when it does not exist.
 int IMPORT__body_ask_os_date_of_file(const char* filename);

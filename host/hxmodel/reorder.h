@@ -7,9 +7,9 @@
 #include "hxfeature/cm_list.h"
 #include "hxfeature/frec.h"
 
-inline constexpr int REORDER_ERR_NO_REFERENCE = 1120001;  // no live reference feature
-inline constexpr int REORDER_ERR_BAD_FEATURE = 1120002;   // a feature to move is the reference, dead or of another part
-inline constexpr int REORDER_ERR_BAD_METHOD = 1120003;    // method neither 1 (before) nor 2 (after)
+inline constexpr int REORDER_ERR_NO_REFERENCE = 1120101;  // no live reference feature
+inline constexpr int REORDER_ERR_BAD_FEATURE = 1120102;   // a feature to move is the reference, dead or of another part
+inline constexpr int REORDER_ERR_BAD_METHOD = 1120103;    // method neither 1 (before) nor 2 (after)
 
 // Every feature of the part that may be reordered, in the part's feature
 // order; an allocated array (SM_free). 0, or PART_ERR_NO_PART.

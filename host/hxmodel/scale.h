@@ -92,8 +92,8 @@ int SCALE_read_frec_data(Norvik::FEATURE_RECORD* frec, SCALE_data_t* data);
 // 0 when the text is a valid factor in the part, else an error code.
 int SCALE_validate_input_exp(tag_t part, const char* text);
 
-inline constexpr int SCALE_ERR_FAILED = 1120001;   // the body failed to scale
-inline constexpr int SCALE_ERR_BAD_DATA = 1120002; // no bodies, or a factor that is not valid
+inline constexpr int SCALE_ERR_FAILED = 1120201;   // the body failed to scale
+inline constexpr int SCALE_ERR_BAD_DATA = 1120202; // no bodies, or a factor that is not valid
 
 namespace hx::scale {
 struct Scale {

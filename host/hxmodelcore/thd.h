@@ -189,9 +189,9 @@ logical THD__get_callout(thread* record, const char* line, const char* current_p
                          int* section_state, int* field_a, int* field_b, int* error);
 
 // Error codes of the thread services.
-inline constexpr int THD_ERR_BAD_RECORD = 1610001;   // a record without a face or values
-inline constexpr int THD_ERR_OLD_PARMS = 1610002;    // old parameters the host cannot convert
-inline constexpr int THD_ERR_NOT_A_THREAD = 1610003;
+inline constexpr int THD_ERR_BAD_RECORD = 1610101;   // a record without a face or values
+inline constexpr int THD_ERR_OLD_PARMS = 1610102;    // old parameters the host cannot convert
+inline constexpr int THD_ERR_NOT_A_THREAD = 1610103;
 inline constexpr int THD_DIAMETER_CONFLICT = -1;     // THD_create_symb_thd_frec: the face does not fit
 
 // The defaults of a thread on the record's face: the diameters, pitch and

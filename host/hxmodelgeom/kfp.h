@@ -8,5 +8,5 @@
 
 // The curve along `edge`; 0, or KFP_ERR_NO_CURVE for an object that is no
 // edge of a solid between two known vertices (*curve NULL_TAG).
-inline constexpr int KFP_ERR_NO_CURVE = 1720001;
+inline constexpr int KFP_ERR_NO_CURVE = 1720201;
 int kfp_edge(tag_t edge, const SRFC1_s* tolerances, tag_t* curve);

@@ -15,13 +15,6 @@ int b611(const double point[3], const double* directions, int count) {
     return DSS_TEMP_display_coneheads(0, 0, 1, 0, 0.6, 1.0, 0.075, 3, count, points.data(), directions) == 0 ? 0 : 1;
 }
 
-int gt502(const double point[3]) {
-    hx::HostCall call(__func__, point);
-    if (call.programmed()) return call.result<int>();
-    if (point == nullptr) return 1;
-    return DSS_TEMP_display_markers(0, 0, 0, 0, 1, point) == 0 ? 0 : 1;
-}
-
 int gt503_polyline(int count, const double* points) {
     hx::HostCall call(__func__, count, points);
     if (call.programmed()) return call.result<int>();

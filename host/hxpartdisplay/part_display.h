@@ -5,8 +5,6 @@
 // Draws `count` arrows of the given directions at `point` as temporary cone
 // heads in the work view. 0, or 1 for bad input (nothing drawn).
 int b611(const double point[3], const double* directions, int count);
-// A temporary marker at a point in the work view. 0, or 1 for a null point.
-int gt502(const double point[3]);
 // A temporary polyline through `count` points in the work view. 0, or 1 for
 // bad input (nothing drawn).
 int gt503_polyline(int count, const double* points);

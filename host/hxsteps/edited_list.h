@@ -9,7 +9,7 @@
 #include "hxcore/types.h"
 
 // A list number other than 0 or 1, or an object that is not a host object.
-inline constexpr int EDITED_LIST_ERR_BAD_INPUT = 1150001;
+inline constexpr int EDITED_LIST_ERR_BAD_INPUT = 1150101;
 
 // Adds objects to the end of a list; an object already on it stays where it
 // is. 0, or EDITED_LIST_ERR_BAD_INPUT (the list unchanged).

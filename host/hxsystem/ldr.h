@@ -10,7 +10,7 @@
 
 using LDR_function_t = void (*)();
 
-inline constexpr int LDR_ERR_NOT_FOUND = 1120001;
+inline constexpr int LDR_ERR_NOT_FOUND = 1120301;
 
 // 0 and *table set (owned by the loader) on success, LDR_ERR_NOT_FOUND otherwise.
 int LDR_load_module(const char* module, const char* init_function, int version, LDR_function_t** table);

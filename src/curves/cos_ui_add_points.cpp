@@ -20,6 +20,7 @@
 #include "hxentity/kernel_geometry.h"
 #include "hxentity/kernel_interface.h"
 #include "hxentity/qx.h"
+#include "hxeval/evcrv.h"
 #include "hxmath/math_records.h"
 #include "hxmessages/messages.h"
 #include "hxpartdoc/part.h"
@@ -84,7 +85,7 @@ bool nearest_edge_point(COS_dlg_data_s* dlg, const double kernel_point[3], const
     brevel::ScopeExit delete_line([&] { JQ_ENTITY_delete(1, &line); });
     void* evaluator = kcrvev(line);
     if (evaluator == nullptr) return false;
-    brevel::ScopeExit free_evaluator([&] { kcrvev_free(evaluator); });
+    brevel::ScopeExit free_evaluator([&] { evcrvf(evaluator); });
     int n_edges = 0;
     tag_t* edges = nullptr;
     if (QX_face_ask_edges_sm(dlg->face, &n_edges, &edges) != 0) return false;

@@ -16,6 +16,7 @@
 #include "hxdialog/gt.h"
 #include "hxdialog/uifw.h"
 #include "hxdisplay/dss_refresh.h"
+#include "hxdisplay/legacy_marks.h"
 #include "hxentity/kernel_interface.h"
 #include "hxfeature/cmerr.h"
 #include "hxfeature/feature_data.h"
@@ -33,7 +34,6 @@
 #include "hxsteps/curve_ui.h"
 #include "hxsteps/feat_dialogs.h"
 #include "hxundo/undo.h"
-#include "hxpartdisplay/part_display.h"
 #include "feature_editing/ui_clock_instance.h"
 
 namespace {
@@ -330,7 +330,10 @@ void edit_trim_to_body(SweepMenu& m, int* response) {
 }
 
 void redefine_region_point(SweepMenu& m, int* response) {
-    if (m.record->cut_data) gt502(m.record->cut_data->region_point);
+    // Marking the point again takes the old marker away (the marker the
+    // region point was shown with).
+    const int code = -1, kind = 3, work = 0;
+    if (m.record->cut_data) gt502(&code, &kind, m.record->cut_data->region_point, &work);
     int error = 0;
     SWEEP__define_region_point(m.record, response, &error);
     if (error != 0) CMERR_print_error(error);

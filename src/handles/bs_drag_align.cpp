@@ -8,8 +8,8 @@
 #include "handles/bs_drag_frame.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_temp.h"
+#include "hxdisplay/legacy_marks.h"
 #include "hxeval/evcrv.h"
-#include "hxpartdisplay/part_display.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ void show_point(AlignDialog& d) {
         // A lone point draws no line: a short stub from the point, and a marker on it.
         for (int k = 0; k < 3; ++k) moving[3 + k] = point[k] + 0.01;
         count = 2;
-        gt502(point);
+        const int code = -1, kind = 3, work = 0;
+        gt502(&code, &kind, point, &work);
     }
     draw_polyline(count, moving);
 }

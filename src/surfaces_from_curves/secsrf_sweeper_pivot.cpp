@@ -10,6 +10,7 @@
 #include "hxdialog/gt.h"
 #include "hxdisplay/dss_refresh.h"
 #include "hxdisplay/dss_view.h"
+#include "hxdisplay/legacy_marks.h"
 #include "hxeval/curve_record.h"
 #include "hxeval/ev_routines.h"
 #include "hxfeature/cmerr.h"
@@ -18,7 +19,6 @@
 #include "hxmessages/messages.h"
 #include "hxmodelgeom/curve_pick.h"
 #include "hxmodelgeom/skin_profile.h"
-#include "hxpartdisplay/part_display.h"
 #include "hxpartdoc/part.h"
 #include "hxpartdoc/update.h"
 #include "surfaces_from_curves/secsrf_bridge.h"
@@ -194,7 +194,8 @@ void ask_sweeper_pivot(const CMP_profile_s* shape, double tolerance, double* t_o
         }
         t = off_the_ends(p, t);
         point_at(p, t, point);
-        gt502(point);
+        const int code = -1, kind = 3, work = 0;
+        gt502(&code, &kind, point, &work);
         *t_out = t;
         std::copy(point, point + 3, point_out);
         const int direction = ask_direction(p, t, point, *sense);

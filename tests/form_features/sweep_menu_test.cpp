@@ -133,6 +133,17 @@ TEST_F(SweepMenuTest, ReplaceDefiningStringCancelledCancelsTheWholeEdit) {
     EXPECT_FALSE(journal().contains("UPDATE_log_object_to_update"));
 }
 
+TEST_F(SweepMenuTest, RedefineRegionPointTakesTheOldMarkerAwayBeforeAsking) {
+    hx::sweep::FeatureSpec shape;
+    shape.stored.cut = true;
+    Norvik::FEATURE_RECORD* frec = make_sweep(shape);
+    hx::user().choose("Redefine Region Point").answer(2);
+    edit(frec);
+    // The old point is marked again with the marker it was shown with.
+    EXPECT_TRUE(journal().has_subsequence({"gt502", "gt1050"}));
+    EXPECT_TRUE(journal().contains_fields("gt502", {"-1", "3"}));
+}
+
 TEST_F(SweepMenuTest, DimensionsThatCannotShowAbandonTheParameters) {
     Norvik::FEATURE_RECORD* frec = make_sweep();
     hx::program("DIM_FEAT_feature").out(2, 670305);

@@ -10,6 +10,7 @@
 #include "hxentity/edge_closest.h"
 #include "hxentity/face_trim.h"
 #include "hxentity/kernel_geometry.h"
+#include "hxeval/evcrv.h"
 #include "hxmath/math_records.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
@@ -210,7 +211,7 @@ TEST_F(FaceTrimTest, PickLinesFindTheNearestPointsOfACylindersEdges) {
         void* evaluator = kcrvev(line);
         double point[3], distance = -1;
         ASSERT_EQ(qxclso(evaluator, face->edges[c.side], point, &distance), 0);
-        kcrvev_free(evaluator);
+        evcrvf(evaluator);
         JQ_ENTITY_delete(1, &line);
         EXPECT_NEAR(distance, c.distance, 1e-9);
         EXPECT_NEAR(std::hypot(point[0], point[1]), 3, 1e-9) << "on the cylinder";

@@ -117,6 +117,8 @@ TEST_F(AlignLoopTest, MovingFirstPointDrawsAStubAndAMarker) {
     auto markers = drawings("markers");
     ASSERT_EQ(markers.size(), 1u);
     EXPECT_EQ(markers[0].points, (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(markers[0].settings.at(0), 3) << "the legacy marker of kind 3";
+    EXPECT_TRUE(journal().contains_fields("gt502", {"-1", "3"}));
 }
 
 }  // namespace

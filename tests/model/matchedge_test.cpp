@@ -5,10 +5,13 @@
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxeval/curve_enquiry.h"
+#include "hxeval/evcrv.h"
 #include "hxfeature/frec.h"
 #include "hxmodel/bs_face_edit.h"
 #include "hxmodel/matchedge.h"
 #include "hxmodel/tool_answers.h"
+#include "hxmodelgeom/skin_profile.h"
 #include "support/host_fixture.h"
 #include "tool_fixtures.h"
 #include "support/model_builder.h"
@@ -82,6 +85,46 @@ TEST_F(MatchEdgeTest, TheMatchDataFreesWhatItOwnsAtAReinitialisationAndAtTheEnd)
     }
     EXPECT_EQ(MATCHEDGE_init_api_data(2, &data), MODIFYSRF_ERR_BAD_ARGUMENT);
     EXPECT_EQ(MATCHEDGE_init_api_data(0, nullptr), MODIFYSRF_ERR_BAD_ARGUMENT);
+}
+
+// The target curve as Match Edge makes it: its target lines in one
+// profile, their evaluator curves joined into one.
+QF_CURVE_struct_s* target_curve_through(tag_t part, double y) {
+    tag_t lines[2];
+    for (int i = 0; i < 2; ++i) {
+        lines[i] = hx::entity::create_curve(part, ENTITY_TYPE_LINE);
+        hx::skin::set_curve_points(lines[i], {{double(i), y, 0}, {double(i + 1), y, 0}});
+    }
+    CM_profile profile{2, lines};
+    int n = 0;
+    QF_CURVE_struct_s** parts = nullptr;
+    if (SKIN_assign_skin_profile(&profile, &n, &parts) != 0) return nullptr;
+    QF_CURVE_struct_s* joined = nullptr;
+    if (convert_profile_2_cv(n, parts, 1e-6, &joined) != 0) joined = nullptr;
+    for (int i = 0; i < n; ++i) QF_CURVE_free(parts[i]);
+    SM_free(parts);
+    return joined;
+}
+
+TEST_F(MatchEdgeTest, TheMatchDataOwnsItsTargetCurveOnceItIsSet) {
+    MATCH_E_data_t* data = nullptr;
+    ASSERT_EQ(MATCHEDGE_init_api_data(0, &data), 0);
+    data->target_curve = target_curve_through(part_.tag(), 0);
+    ASSERT_NE(data->target_curve, nullptr);
+    // New targets: the record is initialised again, which releases the old
+    // curve, and takes the new targets' curve.
+    ASSERT_EQ(MATCHEDGE_init_api_data(0, &data), 0);
+    EXPECT_EQ(data->target_curve, nullptr);
+    data->target_curve = target_curve_through(part_.tag(), 1);
+    ASSERT_NE(data->target_curve, nullptr);
+    // A curve the command turns down (not tangent-continuous) it releases
+    // itself, as any evaluator curve.
+    QF_CURVE_struct_s* refused = target_curve_through(part_.tag(), 2);
+    ASSERT_NE(refused, nullptr);
+    evcrvf(refused);
+    ASSERT_EQ(MATCHEDGE_init_api_data(1, &data), 0);
+    EXPECT_EQ(data, nullptr);
+    // The fixture's balance check and the leak sanitizer find a curve left.
 }
 
 TEST_F(MatchEdgeTest, OnlyABoundaryEdgeOfAOneFaceBSurfaceCanBeMatched) {

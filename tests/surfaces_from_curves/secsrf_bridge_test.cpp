@@ -238,6 +238,9 @@ TEST_F(SweeperPivotTest, APivotNearAnEndOfAnOpenCurveSnapsToIt) {
         EXPECT_NEAR(point[1], c.t, 1e-9);
         EXPECT_EQ(sense, c.sense);
     }
+    // Each placed pivot is marked once, with the legacy marker of kind 3.
+    EXPECT_EQ(journal().count("gt502"), 3u);
+    EXPECT_TRUE(journal().contains_fields("gt502", {"-1", "3"}));
     EXPECT_THAT(mark_names(), testing::Not(testing::Contains("temp mark"))) << "the temporary line went with it";
 }
 
