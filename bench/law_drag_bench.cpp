@@ -1,18 +1,25 @@
 // One law-handle event at 10, 100 and 1000 stations: a new length on the
 // middle station, as a drag position or a typed value gives it, and the law
 // rules that follow it (keys, codes, the values of the stations that are no
-// key). With every station a key, the host calls per event do not grow with
-// the stations: each station's number texts are evaluated once per
-// interaction, and a station's texts are read without a host call.
-// With stations that follow the law, the calls grow with them, about five per
-// following station, because the rules ask for it: every station that is no
-// key takes the law's value at its parameter after every change (one law
-// evaluation each), and the host's law shapes (linear, blend, min/max) are
-// the host's, so the library cannot tell which stations a key's change
-// leaves alone. Here every following station lies between the dragged key
-// and an end key, so its value changes at every event and its text is
-// written (the vector's length text and value, its redrawn parts); a station
-// that already shows the law's value is left as it is.
+// key). The stations' texts are numbers of a work part, as in a dialog
+// (without a part no text has a value and no following station moves).
+// With every station a key, the host calls per event do not grow with the
+// stations: a number text is evaluated once (a station remembers the value
+// of the text it shows), and a station's texts are read where its vector
+// keeps them. The rules still fill the law arrays from every station and the
+// host makes the law from all of them, so the time grows a little with the
+// stations (a few tens of nanoseconds each, mostly reading the stations).
+// With stations that follow the law, the calls grow with them, about
+// seventeen per following station, because the rules ask for it: every
+// station that is no key takes the law's value at its parameter after every
+// change (one law evaluation each) and shows it as its text (the vector's
+// length text and value, its redrawn parts, the arc check). The shape of the
+// law between keys is the host's (linear, blend, min/max), so the library
+// cannot tell which stations a key's change leaves alone: a blend's slope at
+// a key comes from its neighbours, so a change reaches past the next keys.
+// Here every following station lies between the dragged key and an end key,
+// so its value changes at every event; a station that already shows the
+// law's value is left as it is.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -23,6 +30,7 @@
 #include "handles/gls_test_support.h"
 #include "handles/handle_classes.h"
 #include "hxcore/sm.h"
+#include "hxpartdoc/part.h"
 #include "standin/host_state.h"
 
 namespace {
@@ -30,6 +38,8 @@ namespace {
 template <bool kEveryStationAKey>
 void BM_LawLengthEvent(benchmark::State& state) {
     hx::reset_host();
+    // The stations' texts are numbers of the work part, as in a real dialog.
+    hx::part::set_work_part(hx::part::create_part("law"));
     const int n = static_cast<int>(state.range(0));
     GLS_client_s client{};
     GLS_reset(&client);

@@ -156,6 +156,17 @@ void GLS::get_length_and_angle(char* length, char* angle, char* length2) {
     if (m_dynamicVector2 != nullptr && length2 != nullptr) m_dynamicVector2->get_length_and_angle(length2, nullptr);
 }
 
+const char* GLS::law_text_field(int handle_type) const {
+    // A field's worth of nothing: readers may look at a field's full width.
+    static constexpr char kNoText[DYNVEC::kTextField] = {};
+    switch (handle_type) {
+    case GLS_LENGTH_HANDLE: return dynamic_vector->length_text();
+    case GLS_ANGLE_HANDLE: return dynamic_vector->angle_text();
+    case GLS_LENGTH2_HANDLE: return m_dynamicVector2 ? m_dynamicVector2->length_text() : kNoText;
+    default: return kNoText;
+    }
+}
+
 void GLS::set_length(const char* text) {
     DYNVEC_data_t d = fresh_data(DYNVEC_LENGTH_TEXT);
     copy_text(d.length_text, text);

@@ -2,6 +2,7 @@
 // the station of the selected handle, the spine's parameter range and
 // closure, and the end-law lock. Middle stations' keys are their fraction of
 // the law range between the start and end stations.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -98,7 +99,7 @@ void GLS_manager::query_all_gls_systems(GLS*** out, int* count) {
     *out = static_cast<GLS**>(SM_alloc(sizeof(GLS*) * gls_systems->count()));
     if (*out == nullptr) return;
     *count = gls_systems->count();
-    for (int i = 0; i < *count; ++i) (*out)[i] = static_cast<GLS*>(gls_systems->at(i));
+    std::transform(gls_systems->begin(), gls_systems->end(), *out, [](OM::Object* m) { return static_cast<GLS*>(m); });
 }
 
 bool GLS_manager::query_par_limits(tag_t object, double out[2]) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "frame/scope_guards.h"
@@ -38,16 +39,15 @@ bool law_present(int law, GLS_law_type_t type) {
 
 int handle_type_of(int law) { return law + 1; }  // GLS_law_handle_type_t
 
-struct StationTexts {
-    char text[kLaws][GLS_TEXT_SIZE + 1];
+// A law's text at a station as the host takes it: terminated, cut to the field.
+struct LawText {
+    char text[GLS_TEXT_SIZE + 1];
 };
-
-// Only the texts are set (a station without a second vector leaves its
-// third empty): the rules read every station at every event.
-StationTexts texts_of(Norvik::GLS* s) {
-    StationTexts t;
-    t.text[0][0] = t.text[1][0] = t.text[2][0] = '\0';
-    s->get_length_and_angle(t.text[0], t.text[1], t.text[2]);
+LawText text_of(Norvik::GLS* s, int law) {
+    LawText t;
+    const std::string_view v = s->law_text(handle_type_of(law));
+    std::memcpy(t.text, v.data(), v.size());
+    t.text[v.size()] = '\0';
     return t;
 }
 
@@ -77,11 +77,9 @@ bool is_plain_number(const char* text) {
     return digits && *c == '\0';
 }
 
-// The values the host gave the stations' number texts in the work part. The
-// rules run at every drag event and read every station's texts; a number
-// text keeps its value, so the host evaluates each once, and a drag's host
-// calls do not grow with the stations. Texts that name expressions or hold
-// formulas are evaluated every time: their expressions may change.
+// The values the host gave number texts of the work part, whichever station
+// showed them: stations made from one default, or following one law, share
+// texts, and a number text keeps its value.
 struct NumberTextValues {
     tag_t part = NULL_TAG;
     std::unordered_map<std::string, double> values;
@@ -92,17 +90,46 @@ NumberTextValues& number_text_values() {
 }
 constexpr std::size_t kMaxCachedTexts = 4096;  // a long drag makes a new text per event
 
-double evaluate(tag_t part, const char* text) {
-    const bool number = is_plain_number(text);
-    NumberTextValues& cache = number_text_values();
-    if (number) {
-        if (cache.part != part || cache.values.size() >= kMaxCachedTexts) cache = NumberTextValues{part, {}};
-        if (auto it = cache.values.find(text); it != cache.values.end()) return it->second;
+// Whether a text field still holds the known text: its characters and its
+// terminator (a field is never shorter than a known text).
+bool still_shows(const char* field, const Norvik::GLS::NumberTextValue& known) {
+    for (std::size_t i = 0; i <= known.length; ++i)
+        if (field[i] != known.text[i]) return false;
+    return true;
+}
+
+// The value of a station's text for a law in the work part. A plain number
+// text keeps its value, so the host is asked for it once: the station
+// remembers the value of the text it shows (the rules read every station at
+// every event, and this look-up touches nothing but the station), and the
+// texts seen before are remembered for all stations. A drag's host calls do
+// not grow with the stations. Texts that name expressions or hold formulas
+// are evaluated every time: their expressions may change.
+double evaluate(tag_t part, Norvik::GLS* s, int law) {
+    Norvik::GLS::NumberTextValue& known = s->number_text_value(handle_type_of(law));
+    if (known.known && known.part == part && still_shows(s->law_text_field(handle_type_of(law)), known))
+        return known.value;
+    const LawText t = text_of(s, law);
+    const std::size_t length = std::strlen(t.text);
+    if (length >= sizeof known.text || !is_plain_number(t.text)) {
+        double v = 0;
+        EXP_ask_value_of_exp_str(part, t.text, &v);
+        return v;
     }
-    double v = 0;
-    EXP_ask_value_of_exp_str(part, text, &v);
-    if (number) cache.values.emplace(text, v);
-    return v;
+    NumberTextValues& seen = number_text_values();
+    if (seen.part != part || seen.values.size() >= kMaxCachedTexts) seen = NumberTextValues{part, {}};
+    auto it = seen.values.find(t.text);
+    if (it == seen.values.end()) {
+        double v = 0;
+        EXP_ask_value_of_exp_str(part, t.text, &v);
+        it = seen.values.emplace(t.text, v).first;
+    }
+    std::memcpy(known.text, t.text, length + 1);
+    known.length = static_cast<std::uint8_t>(length);
+    known.value = it->second;
+    known.part = part;
+    known.known = true;
+    return known.value;
 }
 
 // The expression a station's text names, or null for a plain number or a
@@ -112,7 +139,9 @@ Norvik::EXP_expression* expression_named(const char* text) {
     return exp == NULL_TAG ? nullptr : EXP_ask_object_of_exp(exp);
 }
 
-template <class T> T* new_array(int n) { return static_cast<T*>(SM_calloc(n, sizeof(T))); }
+// Every element of these arrays is written before it is read: no clearing
+// (the rules make them at every event).
+template <class T> T* new_array(int n) { return static_cast<T*>(SM_alloc(sizeof(T) * static_cast<std::size_t>(n))); }
 
 void set_code(GLS_law_arrays_t& a, int law, int index, int code) {
     a.codes[law][index] = code;
@@ -151,9 +180,8 @@ bool apply_code_rules(GLS_law_arrays_t& a, int law) {
 void apply_locked_ends(GLS_law_arrays_t& a, int law, bool end_changed) {
     const int n = a.n;
     const int from = end_changed ? n - 1 : 0, to = end_changed ? 0 : n - 1;
-    const StationTexts t = texts_of(a.stations[from]);
     a.values[law][to] = a.values[law][from];
-    set_text(a.stations[to], law, t.text[law]);
+    set_text(a.stations[to], law, text_of(a.stations[from], law).text);
     if (a.codes[law][n - 2] == GLS_TRANSITION_CONSTANT) set_code(a, law, n - 2, GLS_TRANSITION_BLEND);
 }
 
@@ -166,7 +194,7 @@ bool apply_constant_segments(GLS_law_arrays_t& a, int law) {
         while (j < a.n && a.codes[law][j] == GLS_TRANSITION_UNKNOWN) ++j;
         if (j == a.n || std::fabs(a.values[law][j] - a.values[law][k]) <= kTol) continue;
         a.values[law][j] = a.values[law][k];
-        set_text(a.stations[j], law, texts_of(a.stations[k]).text[law]);
+        set_text(a.stations[j], law, text_of(a.stations[k], law).text);
         changed = true;
     }
     return changed;
@@ -211,7 +239,7 @@ int evaluate_dependents(GLS_law_arrays_t& a, int law, bool trim, double range[2]
             // A station that already shows this value is left as it is: a
             // drag changes the values near the dragged station, and setting
             // every other station's text anew would redraw it for nothing.
-            if (std::strcmp(texts_of(a.stations[i]).text[law], text) != 0) set_text(a.stations[i], law, text);
+            if (a.stations[i]->law_text(handle_type_of(law)) != text) set_text(a.stations[i], law, text);
         }
     }
     return id == 0 || status != 0 ? GLS_UPDATE_LAW_FAILED : GLS_UPDATE_OK;
@@ -251,16 +279,18 @@ int GLS__ask_system_law_data(Norvik::GLS_manager* manager, GLS_law_type_t law_ty
             return MODL_LAW_ERR_NO_MEMORY;
     }
     if (out->parameters == nullptr) return MODL_LAW_ERR_NO_MEMORY;
+    int laws[kLaws], law_count = 0;
+    for (int l = 0; l < kLaws; ++l)
+        if (law_present(l, law_type)) laws[law_count++] = l;
     const tag_t part = CONTEXT_ask_work_part();
     for (int i = 0; i < n; ++i) {
         Norvik::GLS* s = stations[i];
         out->parameters[i] = s->GetOriginParameter();
-        const StationTexts t = texts_of(s);
-        for (int l = 0; l < kLaws; ++l) {
-            if (!law_present(l, law_type)) continue;
+        for (int k = 0; k < law_count; ++k) {
+            const int l = laws[k];
             out->codes[l][i] = s->get_transition_type(handle_type_of(l));
-            out->values[l][i] = evaluate(part, t.text[l]);
-            if (purpose == 2) out->expressions[l][i] = expression_named(t.text[l]);
+            out->values[l][i] = evaluate(part, s, l);
+            if (purpose == 2) out->expressions[l][i] = expression_named(text_of(s, l).text);
         }
     }
     on_failure.release();

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "frame/persistent_class.h"
 #include "handles/gls.h"
@@ -751,6 +753,12 @@ public:
     // Not in the host's slot table.
     double get_length() const { return length; }
     double get_angle() const { return angle; }
+    // The length and angle texts where they are kept, for readers that look
+    // at many vectors per event and need no copy (a full field has no
+    // terminator).
+    static constexpr std::size_t kTextField = 133;
+    const char (&length_text() const)[kTextField] { return length_exp; }
+    const char (&angle_text() const)[kTextField] { return angle_exp; }
 
 private:
     void compute_turned_frame();
@@ -886,6 +894,26 @@ public:
     virtual void SetSymmetricLength2();
     virtual void UpdateKey(double key);
 
+    // Not in the host's slot table. The text field of a law at this station
+    // (1: length, 2: angle, 3: second length; empty without a second
+    // vector), where the vector keeps it: a full field has no terminator.
+    const char* law_text_field(int handle_type) const;
+    std::string_view law_text(int handle_type) const {
+        const char* field = law_text_field(handle_type);
+        return {field, strnlen(field, DYNVEC::kTextField)};
+    }
+    // The value the host gave a plain number text of this station, per law:
+    // the law rules read every station at every event, and a number text
+    // keeps its value within a part, so the host is asked once per text.
+    struct NumberTextValue {
+        bool known = false;
+        std::uint8_t length = 0;
+        tag_t part = NULL_TAG;
+        char text[32] = "";
+        double value = 0.0;
+    };
+    NumberTextValue& number_text_value(int handle_type) { return m_numberTextValues[handle_type - 1]; }
+
     static Norvik::OM::AttributeId origin_parmAttId;
     static Norvik::OM::AttributeId m_keyAttId;
     static Norvik::OM::AttributeId dynamic_vectorAttId;
@@ -906,6 +934,11 @@ protected:
     std::int32_t m_length2TransitionType;
     bool allow_length_def_by_arc;
     bool m_length2Focused;
+
+private:
+    // Not persistent: each value goes with the text it was asked for, so it
+    // stays right whatever the station's texts become (undo included).
+    NumberTextValue m_numberTextValues[3];
 };
 
 class BREVEL_API GLS_manager : public Norvik::OM::MethodicObject {

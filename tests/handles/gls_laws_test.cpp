@@ -192,6 +192,44 @@ TEST_F(GlsLawsTest, ScriptedLengthEventsKeepTheFollowingStationsOnTheLaw) {
     }
 }
 
+// The rules read every station's texts at every event. A number text keeps
+// its value, so the host is asked for it once (whichever station shows it);
+// a text that names an expression is asked every time, as its expression may
+// have been edited.
+TEST_F(GlsLawsTest, EventsAskTheHostOnlyForNewNumberTextsAndExpressions) {
+    part.expression("len", "3");
+    add(0.0, true, "len", "10", GLS_TRANSITION_BLEND);
+    add(1.0, true, "4", "20", GLS_TRANSITION_BLEND);
+    Norvik::GLS* middle = add(0.5, false, "8", "40", GLS_TRANSITION_BLEND);
+    ASSERT_NE(middle, nullptr);
+    ASSERT_EQ(GLS__update_gls_manager(client.interaction, middle, GLS_CHANGE_STATION, false), GLS_UPDATE_OK);
+    const struct Event {
+        const char* middle_length;  // typed before the event, or none
+        std::vector<std::string> asked;  // in station order
+        double middle_value;
+    } events[] = {
+        {nullptr, {"len"}, 8.0},
+        {"9", {"len", "9"}, 9.0},
+        {nullptr, {"len"}, 9.0},
+        {"8", {"len"}, 8.0},  // a number seen before
+        {"len", {"len", "len"}, 3.0},
+    };
+    for (const Event& e : events) {
+        SCOPED_TRACE(testing::Message() << "middle " << (e.middle_length ? e.middle_length : "as it was"));
+        if (e.middle_length) middle->set_length(e.middle_length);
+        hx::journal().clear();
+        ASSERT_EQ(GLS__update_gls_manager(client.interaction, middle, GLS_CHANGE_STATION, false), GLS_UPDATE_OK);
+        std::vector<std::string> asked;
+        for (const auto& call : hx::journal().named("EXP_ask_value_of_exp_str"))
+            asked.push_back(call.fields.at(1).substr(1, call.fields.at(1).size() - 2));  // the text, unquoted
+        EXPECT_EQ(asked, e.asked);
+        int ids[3] = {};
+        ASSERT_EQ(GLS_create_runtime_law(&client, ids), 0);
+        EXPECT_NEAR(at(ids[0], 0.5), e.middle_value, 1e-9);
+        free_ids(ids);
+    }
+}
+
 // A host exception in the middle of making laws leaves no work array, law
 // record, law id, law or trimmed spine behind.
 TEST_F(GlsLawsTest, AHostExceptionWhileMakingLawsLeavesNothingBehind) {
