@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "hxcore/error.h"
 #include "hxcore/om_registry.h"
@@ -15,6 +16,10 @@ namespace {
 
 struct ClassRegistry {
     std::map<ClassId, ClassRecord> classes;
+    // The same records indexed by identifier (null where none): every
+    // attribute call finds its class, so this lookup is on every host call
+    // that reads or writes an object.
+    std::vector<ClassRecord*> by_id;
     std::map<std::string, ClassId> by_name;  // full names and aliases
     ClassId next_id = 9;                     // 1 to 8 are the object manager's own classes
     bool bootstrapped = false;
@@ -125,14 +130,15 @@ ClassId register_class(ClassSpec spec) {
     r.by_name[record.name] = record.id;
     for (auto& alias : record.aliases) r.by_name.emplace(alias, record.id);
     ClassId id = record.id;
-    r.classes.emplace(id, std::move(record));
+    ClassRecord& stored = r.classes.emplace(id, std::move(record)).first->second;
+    if (r.by_id.size() <= id) r.by_id.resize(id + 1, nullptr);
+    r.by_id[id] = &stored;
     return id;
 }
 
 const ClassRecord* find_class(ClassId id) {
-    auto& classes = registry().classes;
-    auto it = classes.find(id);
-    return it == classes.end() ? nullptr : &it->second;
+    const auto& by_id = registry().by_id;
+    return id < by_id.size() ? by_id[id] : nullptr;
 }
 
 const ClassRecord* find_class(const std::string& name) {
@@ -215,6 +221,7 @@ void drop_session_classes() {
         }
         for (auto n = r.by_name.begin(); n != r.by_name.end();)
             n = n->second == it->first ? r.by_name.erase(n) : std::next(n);
+        r.by_id[it->first] = nullptr;
         it = r.classes.erase(it);
     }
 }
