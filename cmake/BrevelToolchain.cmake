@@ -6,9 +6,11 @@ if(BREVEL_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra -Werror)
-# GCC 12's overlap check misfires inside the standard library's string
-# concatenation at -O3 (optimised builds); it reports no fault of ours.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+# GCC 12's overlap check misfires inside the standard library's own string
+# concatenation ("text" + string) when optimising: every report it gives for
+# this tree lies in basic_string's replace, none in our code. Later compilers
+# check overlaps everywhere.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   add_compile_options(-Wno-restrict)
 endif()
 

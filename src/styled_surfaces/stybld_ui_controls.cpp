@@ -17,11 +17,9 @@
 
 namespace {
 
-void copy_text(char* to, const char* from) { std::snprintf(to, STYBLD_TEXT_SIZE, "%s", from != nullptr ? from : ""); }
-
 void take(double& value, char* text, double from, const char* from_text) {
     value = from;
-    copy_text(text, from_text);
+    STYBLD_copy_text(text, from_text);
 }
 
 void linear_peak(STYBLD_parms_s* p, int c) {
@@ -158,10 +156,10 @@ void STYBLD_shape_control_changed(STYBLD_data_s* data) {
     const int c = p->control_type;
     p->transition = p->transitions[c];
     STYBLD_UI__set_int(data, STYBLD_ITEM_TRANSITION, p->transition);
-    copy_text(p->control_texts[0], p->start_text[c]);
-    copy_text(p->control_texts[1], p->end_text[c]);
-    copy_text(p->control_texts[2], p->peak_text[c]);
-    copy_text(p->control_texts[4], p->position_text[c]);
+    STYBLD_copy_text(p->control_texts[0], p->start_text[c]);
+    STYBLD_copy_text(p->control_texts[1], p->end_text[c]);
+    STYBLD_copy_text(p->control_texts[2], p->peak_text[c]);
+    STYBLD_copy_text(p->control_texts[4], p->position_text[c]);
     STYBLD_UI__mirror_single_wall(data);
     STYBLD_UI__set_radius_items(data);
     STYBLD_UI__show_transition_items(data);

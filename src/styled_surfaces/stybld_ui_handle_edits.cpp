@@ -17,11 +17,6 @@ namespace {
 
 constexpr int kConstant = 0, kLinear = 1, kNonInflecting = 2, kSShaped = 3, kDynamic = 4;
 
-void copy_text(char* to, const char* from) {
-    if (to == from) return;
-    std::snprintf(to, STYBLD_TEXT_SIZE, "%s", from != nullptr ? from : "");
-}
-
 // A value of the parameter block with its expression text.
 struct Field {
     double* value;
@@ -44,7 +39,7 @@ void write_back_station(STYBLD_interact_s* in, double value, char* text) {
 void set_node_value(STYBLD_handle_set_s* node, int k, double value, const char* text) {
     node->values[k] = value;
     if (text != nullptr)
-        copy_text(node->texts[k], text);
+        STYBLD_copy_text(node->texts[k], text);
     else
         STYBLD_format_value(node->texts[k], value);
 }
@@ -76,12 +71,12 @@ int STYBLD_set_static_handle_by_value(STYBLD_data_s* data, STYBLD_handle_set_s* 
                                                             p->transitions[4] == kSShaped ? 4 : i, position)
                                    : Field{&p->position[4], p->position_text[4]};
         *f.value = v;
-        copy_text(f.text, text);
+        STYBLD_copy_text(f.text, text);
         STYBLD_place_magnitude_handle(data, node, position, value_flag ? 0 : 1);
     } else if (value_flag) {
         const Field f = value_field(p, c, position);
         *f.value = v;
-        copy_text(f.text, text);
+        STYBLD_copy_text(f.text, text);
         STYBLD_show_handle_value(data, node, position);
     } else if (c <= 1 && position != STYBLD_POSITION_MIDDLE) {
         const bool start = position == STYBLD_POSITION_START;
@@ -91,11 +86,11 @@ int STYBLD_set_static_handle_by_value(STYBLD_data_s* data, STYBLD_handle_set_s* 
         if (corrected != v)
             write_back_station(data->interact, corrected, f.text);
         else
-            copy_text(f.text, text);
+            STYBLD_copy_text(f.text, text);
         STYBLD_place_tangent_handle(data, node, position);
     } else {
         p->position[c] = v;
-        copy_text(p->position_text[c], text);
+        STYBLD_copy_text(p->position_text[c], text);
         if (c <= 1)
             STYBLD_place_tangent_handle(data, node, position);
         else if (c == 2)
@@ -117,11 +112,11 @@ int STYBLD_finish_static_edit(STYBLD_data_s* data, STYBLD_handle_set_s* node, in
         const int i = c == 4 && vector == 1 ? 5 : c;
         if (position != STYBLD_POSITION_START) {
             p->start[i] = p->end[i];
-            copy_text(p->start_text[i], p->end_text[i]);
+            STYBLD_copy_text(p->start_text[i], p->end_text[i]);
             if (in != nullptr) redraw(data, in->head, STYBLD_POSITION_START);
         } else {
             p->end[i] = p->start[i];
-            copy_text(p->end_text[i], p->start_text[i]);
+            STYBLD_copy_text(p->end_text[i], p->start_text[i]);
             if (in != nullptr) redraw(data, in->tail, STYBLD_POSITION_END);
         }
     }
@@ -175,7 +170,7 @@ int STYBLD_set_dynamic_handle_by_value(STYBLD_data_s* data, STYBLD_handle_set_s*
         double range[2];
         STYBLD_UI__surface_range(data->temp_surfaces[0]->bsurf, 1, range);
         node->parameter = range[0] + v / 100.0 * (range[1] - range[0]);
-        copy_text(node->texts[2], text);
+        STYBLD_copy_text(node->texts[2], text);
     }
     STYBLD_apply_node_transition(node, value_flag && quantity_a ? STYBLD_QUANTITY_A : STYBLD_QUANTITY_B);
     STYBLD_dynamic_update_system(data);
@@ -279,9 +274,9 @@ void STYBLD_reset_static_value(STYBLD_data_s* data, STYBLD_handle_set_s* node, i
     else
         s = {&p->slope[c], p->slope_text[c], &p->saved_slope[c], p->saved_slope_text[c]};
     *s.value = *s.saved;
-    copy_text(s.text, s.saved_text);
+    STYBLD_copy_text(s.text, s.saved_text);
     if (value != nullptr) *value = *s.saved;
-    if (text != nullptr) copy_text(text, s.saved_text);
+    if (text != nullptr) STYBLD_copy_text(text, s.saved_text);
     STYBLD_set_dialog_strings(data);
     STYBLD_transition_value_changed(data);
     STYBLD_set_static_handle_by_value(data, node, vector, position, value_flag, *s.saved, s.saved_text);
@@ -309,9 +304,9 @@ void STYBLD_reset_dynamic_value(STYBLD_data_s* data, STYBLD_handle_set_s* node, 
         restored_text = node->saved_texts[k];
     }
     char kept[STYBLD_TEXT_SIZE];
-    copy_text(kept, restored_text);
+    STYBLD_copy_text(kept, restored_text);
     if (value != nullptr) *value = restored;
-    if (text != nullptr) copy_text(text, kept);
+    if (text != nullptr) STYBLD_copy_text(text, kept);
     STYBLD_set_dynamic_handle_by_value(data, node, vector, value_flag, restored, kept);
 }
 
@@ -319,7 +314,7 @@ void STYBLD_copy_constant_values(STYBLD_data_s* data) {
     STYBLD_parms_s* p = data->parms;
     auto copy = [p](int i) {
         p->end[i] = p->start[i];
-        copy_text(p->end_text[i], p->start_text[i]);
+        STYBLD_copy_text(p->end_text[i], p->start_text[i]);
     };
     for (int c = 0; c <= 4; ++c) {
         if (p->transitions[c] != kConstant) continue;

@@ -34,11 +34,6 @@ constexpr int slot_of(int quantity) { return quantity == STYBLD_QUANTITY_A ? 0 :
 
 bool is_tangent(const STYBLD_handle_set_s* node) { return node->kind == STYBLD_HANDLE_TANGENT_CURVE; }
 
-void copy_text(char* to, const char* from) {
-    if (to == from) return;
-    std::snprintf(to, STYBLD_TEXT_SIZE, "%s", from != nullptr ? from : "");
-}
-
 int list_length(const STYBLD_handle_set_s* first) {
     int n = 0;
     for (; first != nullptr; first = first->next) ++n;
@@ -334,7 +329,7 @@ int STYBLD_apply_node_transition(STYBLD_handle_set_s* node, int quantity) {
         for (STYBLD_handle_set_s* at = node; at->next != nullptr; at = at->next) {
             STYBLD_handle_set_s* next = at->next;
             next->values[k] = node->values[k];
-            copy_text(next->texts[k], node->texts[k]);
+            STYBLD_copy_text(next->texts[k], node->texts[k]);
             if (next->types[k] != STYBLD_NODE_UNKNOWN && next->types[k] != STYBLD_NODE_CONSTANT) break;
         }
     }
@@ -348,7 +343,7 @@ void STYBLD_dynamic_update_system(STYBLD_data_s* data) {
         for (STYBLD_handle_set_s* node = in->head; node != nullptr; node = node->next) {
             if (constant_run && (node->next == nullptr || node->types[k] == STYBLD_NODE_UNKNOWN)) {
                 node->values[k] = node->prev->values[k];
-                copy_text(node->texts[k], node->prev->texts[k]);
+                STYBLD_copy_text(node->texts[k], node->prev->texts[k]);
             }
             if (node->types[k] == STYBLD_NODE_CONSTANT)
                 constant_run = true;

@@ -153,6 +153,15 @@ void STYBLD_format_value(char* text, double value, std::size_t size) {
     std::snprintf(text, size, "%6.6lf", value);
 }
 
+// A move, not a formatted print: the fields copied are members of one
+// parameter block picked by index, which the compiler cannot tell apart.
+void STYBLD_copy_text(char* to, const char* from) {
+    if (from == nullptr) from = "";
+    const std::size_t length = strnlen(from, STYBLD_TEXT_SIZE - 1);
+    std::memmove(to, from, length);
+    to[length] = '\0';
+}
+
 void STYBLD_save_handle_set(STYBLD_handle_set_s* node) {
     std::memcpy(node->saved_types, node->types, sizeof node->types);
     std::memcpy(node->saved_values, node->values, sizeof node->values);

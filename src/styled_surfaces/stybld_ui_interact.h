@@ -145,6 +145,9 @@ int STYBLD_set_handle_values(STYBLD_data_s* data, int quantity, int count, const
                              const int* types, const double* values);
 // Writes the value with "%6.6lf" into a text of `size` characters.
 void STYBLD_format_value(char* text, double value, std::size_t size = STYBLD_TEXT_SIZE);
+// Copies a text (null: empty) into a text field, cut to STYBLD_TEXT_SIZE - 1
+// characters. The two may be the same field.
+void STYBLD_copy_text(char* to, const char* from);
 void STYBLD_save_handle_set(STYBLD_handle_set_s* node);
 int STYBLD_apply_node_transition(STYBLD_handle_set_s* node, int quantity);
 void STYBLD_dynamic_update_system(STYBLD_data_s* data);

@@ -26,8 +26,6 @@ constexpr double kTolerance = 1e-10;
 
 STYBLD_data_s* data_of(void* client) { return static_cast<STYBLD_data_s*>(client); }
 
-void copy_text(char* to, const char* from) { std::snprintf(to, STYBLD_TEXT_SIZE, "%s", from != nullptr ? from : ""); }
-
 void preview_and_handles(STYBLD_data_s* data) {
     STYBLD_preview(data);
     STYBLD_show_handles(data);
@@ -226,7 +224,7 @@ int radius_type_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* v) {
         const STYBLD_parms_s* a = adjacent->parms;
         if (a->radius_constraint != 0) {
             p->radius_value = a->radius_value;
-            copy_text(p->radius_value_text, a->radius_value_text);
+            STYBLD_copy_text(p->radius_value_text, a->radius_value_text);
             STYBLD_UI__set_text(data, STYBLD_ITEM_RADIUS_VALUE, p->radius_value_text);
             STYBLD_UI__item_sens(data, STYBLD_ITEM_RADIUS_VALUE, false);
         }
@@ -331,11 +329,11 @@ int tube_radius_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* v) {
     double value = 0.0;
     if (!take_expression(data, dialog, v, p->tube_radius, p->tube_radius_text, &value) || value < 0.0) return 1;
     p->tube_radius = value;
-    copy_text(p->tube_radius_text, item_text(v));
-    copy_text(p->control_texts[0], item_text(v));
+    STYBLD_copy_text(p->tube_radius_text, item_text(v));
+    STYBLD_copy_text(p->control_texts[0], item_text(v));
     auto set_start = [&](int c, STYBLD_status_slot_t slot) {
         p->start[c] = value;
-        copy_text(p->start_text[c], item_text(v));
+        STYBLD_copy_text(p->start_text[c], item_text(v));
         STYBLD_status(data, slot) = STYBLD_STATUS_OUT_OF_DATE;
     };
     if (p->single_wall_control != 0) {
@@ -357,7 +355,7 @@ int radius_value_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* v) {
     double value = 0.0;
     if (!take_expression(data, dialog, v, p->radius_value, p->radius_value_text, &value) || value < 0.0) return 1;
     p->radius_value = value;
-    copy_text(p->radius_value_text, item_text(v));
+    STYBLD_copy_text(p->radius_value_text, item_text(v));
     data->status_surface = STYBLD_STATUS_OUT_OF_DATE;
     after_value(data, v, false);
     return 1;
@@ -405,10 +403,10 @@ int transition_value_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* v)
     double value = 0.0;
     if (!take_expression(data, dialog, v, *to.value, to.text, &value)) return 1;
     *to.value = value;
-    copy_text(to.text, item_text(v));
+    STYBLD_copy_text(to.text, item_text(v));
     if (item == STYBLD_ITEM_START) {
         p->tube_radius = value;
-        copy_text(p->tube_radius_text, item_text(v));
+        STYBLD_copy_text(p->tube_radius_text, item_text(v));
         STYBLD_UI__set_text(data, STYBLD_ITEM_TUBE_RADIUS, p->tube_radius_text);
     }
     // With one control for both walls, Tangent Curve 2 follows Tangent Curve 1.
@@ -416,7 +414,7 @@ int transition_value_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* v)
         const ValueTarget twin = target(p, item, 1);
         if (twin.value != nullptr) {
             *twin.value = value;
-            copy_text(twin.text, item_text(v));
+            STYBLD_copy_text(twin.text, item_text(v));
         }
     }
     STYBLD_transition_value_changed(data);
@@ -465,7 +463,7 @@ int tolerance_cb(DLG_cb_data_s* dialog, void* client, QJUI_value_cb_s* v) {
     rebuild->tolerance[k] = value;
     if (g0) {
         p->distance_tolerance = value;
-        copy_text(p->distance_tolerance_text, text);
+        STYBLD_copy_text(p->distance_tolerance_text, text);
     } else {
         p->angle_tolerance = value;
     }

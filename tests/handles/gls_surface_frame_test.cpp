@@ -123,7 +123,9 @@ protected:
         EXPECT_NEAR(dot3(f + 6, c + 3) / hx::geom::length3(c + 3), 1.0, 1e-9);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(f[i], normal[i], 1e-6) << "X[" << i << "]";
     }
-    // The unit normal of the first face's surface at (u, 0.5), as the surface runs.
+    // The unit normal of the first face's surface at (u, 0.5), as the surface
+    // runs. A failed evaluation fails the test and leaves n as it was: callers
+    // wrap the call in ASSERT_NO_FATAL_FAILURE.
     void normal_at(double u, double n[3]) {
         double d[18];
         ASSERT_EQ(hx::geom::eval_surface(hx::geom::face_surface(faces[0]), u, 0.5, 1, d), 0);
@@ -135,9 +137,9 @@ protected:
 TEST_F(GlsSurfaceFrameTest, OneFaceGivesItsNormalAcrossTheSpineAtEveryStation) {
     one_curved_face();
     for (double t : {0.0, 0.25, 0.5, 0.8, 1.0}) {
-        double origin[3], f[9], n[3];
+        double origin[3], f[9], n[3] = {};
         ASSERT_EQ(frame_at(t, 0, origin, f), 0) << t;
-        normal_at(t, n);
+        ASSERT_NO_FATAL_FAILURE(normal_at(t, n));
         expect_frame(t, origin, f, n);
     }
     EXPECT_EQ(sheet, NULL_TAG);  // one face needs no sheet
@@ -158,9 +160,9 @@ TEST_F(GlsSurfaceFrameTest, TheNormalFacesAsTheSenseAndTheFacesSenseSay) {
         SCOPED_TRACE(testing::Message() << c.face_reversed << " sense " << c.sense << " offset " << c.offset);
         hx::entity::set_face_reversed(faces[0], c.face_reversed);
         hx::geom::set_face_offset(faces[0], c.offset);
-        double origin[3], f[9], n[3];
+        double origin[3], f[9], n[3] = {};
         ASSERT_EQ(frame_at(0.4, c.sense, origin, f), 0);
-        normal_at(0.4, n);
+        ASSERT_NO_FATAL_FAILURE(normal_at(0.4, n));
         for (double& x : n) x *= c.sign;
         expect_frame(0.4, origin, f, n);
     }

@@ -249,8 +249,13 @@ TEST_F(EditffOptionsTest, TrimCutSequences) {
     for (const Case& c : cases) {
         EditffCut cuts[2];
         const int n = editff_trim_cuts(c.lo, c.hi, c.periodic, cuts);
+        ASSERT_GE(n, 0);
+        ASSERT_LE(n, 2) << c.lo << " .. " << c.hi;
         std::vector<double> got;
-        for (int k = 0; k < n; ++k) got.insert(got.end(), {cuts[k].values[0], double(cuts[k].mode)});
+        for (int k = 0; k < n; ++k) {
+            got.push_back(cuts[k].values[0]);
+            got.push_back(double(cuts[k].mode));
+        }
         EXPECT_THAT(got, testing::Pointwise(testing::DoubleNear(1e-12), c.cuts)) << c.lo << " .. " << c.hi;
     }
 }
