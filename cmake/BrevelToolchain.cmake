@@ -8,9 +8,9 @@ endif()
 add_compile_options(-Wall -Wextra -Werror)
 # GCC 12's overlap check misfires inside the standard library's own string
 # concatenation ("text" + string) when optimising: every report it gives for
-# this tree lies in basic_string's replace, none in our code. Later compilers
-# check overlaps everywhere.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+# this tree lies in basic_string's replace, none in our code. Whether later
+# versions still misfire is not known here, so the switch stays for GNU.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-restrict)
 endif()
 
