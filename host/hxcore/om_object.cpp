@@ -23,8 +23,9 @@ namespace hx::om {
 namespace {
 
 struct ObjectRegistry {
-    std::map<const void*, ObjectHandle> by_pointer;  // live objects
-    std::map<tag_t, ObjectHandle> by_tag;            // live objects
+    // Live objects, found on every host call that takes an object or a tag.
+    std::unordered_map<const void*, ObjectHandle> by_pointer;
+    std::unordered_map<tag_t, ObjectHandle> by_tag;
     std::vector<ObjectHandle> all;                   // live and deleted-but-undoable, creation order
     // Released records stay in `all` until they are half of it, then leave
     // in one sweep: releasing n objects costs O(n), not a search each.
