@@ -157,7 +157,8 @@ int BCEV_make_2bcs_compatible(BCURVE_DATA* first, BCURVE_DATA* second) {
     std::vector<hx::geom::KnotInsertion> into_first, into_second;
     if (!missing_knots(other, one, first->order, into_second) || !missing_knots(one, other, first->order, into_first))
         return BC_TEMPLATE_ERR_INCOMPATIBLE;
-    if (into_first.empty() && into_second.empty()) return first->n_poles == second->n_poles ? 0 : BC_TEMPLATE_ERR_INCOMPATIBLE;
+    if (into_first.empty() && into_second.empty())
+        return first->n_poles == second->n_poles ? 0 : BC_TEMPLATE_ERR_INCOMPATIBLE;
     if (hx::geom::insert_knots(b.get(), into_second) != 0 || hx::geom::insert_knots(a.get(), into_first) != 0)
         return BC_TEMPLATE_ERR_INCOMPATIBLE;
     if (a->n_poles != b->n_poles) return BC_TEMPLATE_ERR_INCOMPATIBLE;

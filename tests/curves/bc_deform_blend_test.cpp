@@ -100,7 +100,8 @@ TEST_F(TemplateBlendTest, TemplateTakesTheSplinesKnotBeforeThePolesBlend) {
     // (1.5,2), (2.5,1), (3,0), stretched by 10/3 onto the spline's ends.
     Curve five{cubic({{0, 0, 0}, {2, 1, 0}, {5, 1.5, 0}, {8, 1, 0}, {10, 0, 0}})};
     const std::vector<Point> own_five{{0, 0, 0}, {2, 1, 0}, {5, 1.5, 0}, {8, 1, 0}, {10, 0, 0}};
-    const std::vector<Point> split{{0, 0, 0}, {5.0 / 3, 10.0 / 3, 0}, {5, 20.0 / 3, 0}, {25.0 / 3, 10.0 / 3, 0}, {10, 0, 0}};
+    const std::vector<Point> split{
+        {0, 0, 0}, {5.0 / 3, 10.0 / 3, 0}, {5, 20.0 / 3, 0}, {25.0 / 3, 10.0 / 3, 0}, {10, 0, 0}};
     for (const double factor : {0.0, 0.25, 1.0}) {
         SCOPED_TRACE(factor);
         std::vector<Point> expected;
