@@ -46,10 +46,7 @@ ObjectRegistry& objects() {
     return r;
 }
 
-int newest_mark() {
-    auto marks = hx::undo::marks();
-    return marks.empty() ? 0 : marks.back().id;
-}
+int newest_mark() { return hx::undo::newest_mark(false); }
 
 void unlist(const ObjectHandle& record) {
     objects().by_pointer.erase(record->object);

@@ -59,15 +59,24 @@ std::vector<Knot> distinct_knots(const BCURVE_DATA* c) {
     return knots;
 }
 
-// Inserts the knot value into the curve until it has it `multiplicity`
-// times. False when that would pass order - 1 or memory runs out.
-bool raise_multiplicity(BCURVE_DATA* c, const Knot& knot) {
-    int has = 0;
-    for (const Knot& own : distinct_knots(c))
-        if (std::fabs(own.value - knot.value) <= kSameKnot) has = own.multiplicity;
-    if (has >= knot.multiplicity) return true;
-    if (knot.multiplicity > c->order - 1) return false;
-    return hx::geom::insert_knot(c, knot.value, knot.multiplicity - has) == 0;
+// What the curve with the knots `own` must take to have every knot of
+// `wanted` as often as `wanted` has it: for each wanted value, the times
+// missing from the own knot within kSameKnot of it (the last such when
+// there are two). Both lists are ascending, so one walk over each serves.
+// False when a knot would pass order - 1.
+bool missing_knots(const std::vector<Knot>& own, const std::vector<Knot>& wanted, int order,
+                   std::vector<hx::geom::KnotInsertion>& missing) {
+    std::size_t first_near = 0;
+    for (const Knot& knot : wanted) {
+        while (first_near < own.size() && own[first_near].value < knot.value - kSameKnot) ++first_near;
+        int has = 0;
+        for (std::size_t i = first_near; i < own.size() && own[i].value <= knot.value + kSameKnot; ++i)
+            if (std::fabs(own[i].value - knot.value) <= kSameKnot) has = own[i].multiplicity;
+        if (has >= knot.multiplicity) continue;
+        if (knot.multiplicity > order - 1) return false;
+        missing.push_back({knot.value, knot.multiplicity - has});
+    }
+    return true;
 }
 
 struct FreeCurve {
@@ -145,10 +154,13 @@ int BCEV_make_2bcs_compatible(BCURVE_DATA* first, BCURVE_DATA* second) {
     const std::vector<Knot> one = distinct_knots(first), other = distinct_knots(second);
     CurvePtr a(BCURVE_copy(first)), b(BCURVE_copy(second));
     if (!a || !b) return BC_TEMPLATE_ERR_BAD_CURVE;
-    for (const Knot& knot : one)
-        if (!raise_multiplicity(b.get(), knot)) return BC_TEMPLATE_ERR_INCOMPATIBLE;
-    for (const Knot& knot : other)
-        if (!raise_multiplicity(a.get(), knot)) return BC_TEMPLATE_ERR_INCOMPATIBLE;
+    std::vector<hx::geom::KnotInsertion> into_first, into_second;
+    if (!missing_knots(other, one, first->order, into_second) || !missing_knots(one, other, first->order, into_first))
+        return BC_TEMPLATE_ERR_INCOMPATIBLE;
+    if (into_first.empty() && into_second.empty())
+        return first->n_poles == second->n_poles ? 0 : BC_TEMPLATE_ERR_INCOMPATIBLE;
+    if (hx::geom::insert_knots(b.get(), into_second) != 0 || hx::geom::insert_knots(a.get(), into_first) != 0)
+        return BC_TEMPLATE_ERR_INCOMPATIBLE;
     if (a->n_poles != b->n_poles) return BC_TEMPLATE_ERR_INCOMPATIBLE;
     take_over(first, a.get());
     take_over(second, b.get());

@@ -332,35 +332,105 @@ logical BC_ask_spline_has_def_data(tag_t spline) {
 logical BC_is_spline_out_of_sync(tag_t spline) { return hx::recorded<logical>(__func__, spline); }
 
 namespace hx::geom {
-int insert_knot(BCURVE_DATA* curve, double t, int times) {
-    const int k = curve->order;
-    const int n_knots = curve->n_poles + k;
-    std::vector<double> knots(curve->knots, curve->knots + n_knots);
-    std::vector<double> poles(curve->poles, curve->poles + 4 * curve->n_poles);
-    // Boehm's insertion on the homogeneous poles, once per multiplicity.
-    for (int r = 0; r < times; ++r) {
-        const int n = static_cast<int>(poles.size() / 4);
-        const int span = find_span(n, k, knots.data(), t);
-        std::vector<double> next(poles.size() + 4);
-        for (int i = 0; i <= n; ++i) {
-            double* q = &next[static_cast<std::size_t>(4 * i)];
-            if (i <= span - k + 1) {
-                std::copy_n(&poles[static_cast<std::size_t>(4 * i)], 4, q);
-            } else if (i > span) {
-                std::copy_n(&poles[static_cast<std::size_t>(4 * (i - 1))], 4, q);
-            } else {
-                const double a = (t - knots[static_cast<std::size_t>(i)]) /
-                                 (knots[static_cast<std::size_t>(i + k - 1)] - knots[static_cast<std::size_t>(i)]);
-                for (int m = 0; m < 4; ++m)
-                    q[m] = a * poles[static_cast<std::size_t>(4 * i + m)] + (1 - a) * poles[static_cast<std::size_t>(4 * (i - 1) + m)];
-            }
-        }
-        knots.insert(knots.begin() + span + 1, t);
-        poles = std::move(next);
+namespace {
+
+// A curve taking knots in ascending order: its knots and poles as far as
+// the insertions have reached, then the old curve's untouched rest. An
+// insertion only changes the order - 1 poles before its span, so each one
+// costs the order, not the length of the curve.
+class Refinement {
+public:
+    explicit Refinement(const BCURVE_DATA* old) : old_(old), order_(old->order), n_poles_(old->n_poles) {
+        take_knots(order_);  // the start of the range is always at hand
     }
-    const int n_poles = static_cast<int>(poles.size() / 4);
-    double* new_knots = copy_doubles(knots.data(), static_cast<int>(knots.size()));
-    double* new_poles = copy_doubles(poles.data(), static_cast<int>(poles.size()));
+
+    // One step of Boehm's insertion on the homogeneous poles: pole `span`
+    // moves up one, poles span - order + 2 .. span blend with the pole before
+    // them, and the knot goes in after `span`.
+    void insert(double t) {
+        const int s = span(t);
+        take_knots(s + order_);
+        take_poles(s + 1);
+        const double moved[4] = {poles_[4 * s], poles_[4 * s + 1], poles_[4 * s + 2], poles_[4 * s + 3]};
+        poles_.insert(poles_.begin() + 4 * (s + 1), moved, moved + 4);
+        // From the top down, so that the pole before each is still the old one.
+        for (int i = s; i >= s - order_ + 2; --i) {
+            const double a = (t - knots_[i]) / (knots_[i + order_ - 1] - knots_[i]);
+            for (int m = 0; m < 4; ++m) poles_[4 * i + m] = a * poles_[4 * i + m] + (1 - a) * poles_[4 * (i - 1) + m];
+        }
+        knots_.insert(knots_.begin() + s + 1, t);
+        ++n_poles_;
+    }
+
+    void reserve(const std::vector<KnotInsertion>& ascending) {
+        std::size_t more = 0;
+        for (const KnotInsertion& knot : ascending) more += static_cast<std::size_t>(std::max(knot.times, 0));
+        knots_.reserve(static_cast<std::size_t>(old_->n_poles + order_) + more);
+        poles_.reserve(4 * (static_cast<std::size_t>(old_->n_poles) + more));
+    }
+
+    // The whole refined curve.
+    int n_poles() const { return n_poles_; }
+    const std::vector<double>& knots() {
+        take_all();
+        return knots_;
+    }
+    const std::vector<double>& poles() {
+        take_all();
+        return poles_;
+    }
+
+private:
+    int taken_knots() const { return static_cast<int>(knots_.size()); }
+    double knot(int i) const { return i < taken_knots() ? knots_[i] : old_->knots[next_knot_ + (i - taken_knots())]; }
+    void take_knots(int count) {
+        if (taken_knots() >= count) return;
+        const int more = count - taken_knots();
+        knots_.insert(knots_.end(), old_->knots + next_knot_, old_->knots + next_knot_ + more);
+        next_knot_ += more;
+    }
+    void take_poles(int count) {
+        const int taken = static_cast<int>(poles_.size() / 4);
+        if (taken >= count) return;
+        const int more = count - taken;
+        poles_.insert(poles_.end(), old_->poles + 4 * next_pole_, old_->poles + 4 * (next_pole_ + more));
+        next_pole_ += more;
+    }
+    void take_all() {
+        take_knots(n_poles_ + order_);
+        take_poles(n_poles_);
+    }
+
+    // find_span's answer on the refined curve: at or outside the ends on the
+    // whole of it; inside, the knots up to t are enough.
+    int span(double t) {
+        const int low = order_ - 1, high = n_poles_ - 1;
+        if (!(t > knot(low) && t < knot(n_poles_))) {
+            take_all();
+            return find_span(n_poles_, order_, knots_.data(), t);
+        }
+        while (taken_knots() <= n_poles_ && knot(taken_knots()) <= t) take_knots(taken_knots() + 1);
+        const int s = static_cast<int>(std::upper_bound(knots_.begin() + low, knots_.end(), t) - knots_.begin()) - 1;
+        return std::clamp(s, low, high);
+    }
+
+    const BCURVE_DATA* old_;
+    const int order_;
+    int n_poles_;
+    std::vector<double> knots_, poles_;
+    int next_knot_ = 0, next_pole_ = 0;
+};
+
+}  // namespace
+
+int insert_knots(BCURVE_DATA* curve, const std::vector<KnotInsertion>& ascending) {
+    Refinement refined(curve);
+    refined.reserve(ascending);
+    for (const KnotInsertion& knot : ascending)
+        for (int r = 0; r < knot.times; ++r) refined.insert(knot.value);
+    const int n_poles = refined.n_poles();
+    double* new_knots = copy_doubles(refined.knots().data(), static_cast<int>(refined.knots().size()));
+    double* new_poles = copy_doubles(refined.poles().data(), static_cast<int>(refined.poles().size()));
     if (new_knots == nullptr || new_poles == nullptr) {
         SM_free(new_knots);
         SM_free(new_poles);
@@ -371,10 +441,12 @@ int insert_knot(BCURVE_DATA* curve, double t, int times) {
     curve->knots = new_knots;
     curve->poles = new_poles;
     curve->n_poles = n_poles;
-    curve->n_patches = count_patches(n_poles, k, new_knots);
+    curve->n_patches = count_patches(n_poles, curve->order, new_knots);
     BCURVE_reset_cache(curve);
     return GEOM_OK;
 }
+
+int insert_knot(BCURVE_DATA* curve, double t, int times) { return insert_knots(curve, {{t, times}}); }
 }  // namespace hx::geom
 
 int bc_insert_knot(BCURVE_DATA* curve, double t, int multiplicity, double tolerance) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "hxcore/types.h"
 #include "hxmath/bcdf.h"
@@ -71,6 +72,14 @@ namespace hx::geom {
 // t must lie inside the curve's range. GEOM_OK, or GEOM_ERR_NO_MEMORY with
 // the curve unchanged.
 int insert_knot(BCURVE_DATA* curve, double t, int times);
+// One knot value to insert, and how many times.
+struct KnotInsertion {
+    double value;
+    int times;
+};
+// insert_knot for each entry in turn, with the same poles to the last bit,
+// in one pass over the curve: the values must come in ascending order.
+int insert_knots(BCURVE_DATA* curve, const std::vector<KnotInsertion>& ascending);
 // The fit of the data, as BCEV_create_fitted makes it (no journal).
 int fit_curve(const BCDF_s* data, BCURVE_DATA** curve, double errors[2], bool* interpolated);
 // What a host spline command does with a points file: asks for it and reads

@@ -1,8 +1,9 @@
 // Shape by Template, the blend: the factor table (clamped at both ends), the
-// template stretched between the spline's own ends, the refit onto the
-// template's knots, the splines that cannot be shaped (closed, other
-// degrees, a template left with fewer poles) and the list run that names a
-// failed spline by its position.
+// template stretched between the spline's own ends, a template taking the
+// spline's knots before the poles blend, the refit onto the template's
+// knots, the splines that cannot be shaped (closed, other degrees, a
+// template left with fewer poles) and the list run that names a failed
+// spline by its position.
 #include "curves/bc_deform.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,25 @@ TEST_F(TemplateBlendTest, RefitTakesTheTemplatesKnots) {
     Curve refitted{bcd::blend(five.data, templ.data, 1.0, true, {})};
     expect_poles(refitted.data, mapped);
     EXPECT_TRUE(journal().contains("crvfit_template"));
+}
+
+TEST_F(TemplateBlendTest, TemplateTakesTheSplinesKnotBeforeThePolesBlend) {
+    // The five-pole spline has a knot at 0.5 that the one-span template
+    // lacks; inserting it halves the template's legs: (0,0), (0.5,1),
+    // (1.5,2), (2.5,1), (3,0), stretched by 10/3 onto the spline's ends.
+    Curve five{cubic({{0, 0, 0}, {2, 1, 0}, {5, 1.5, 0}, {8, 1, 0}, {10, 0, 0}})};
+    const std::vector<Point> own_five{{0, 0, 0}, {2, 1, 0}, {5, 1.5, 0}, {8, 1, 0}, {10, 0, 0}};
+    const std::vector<Point> split{
+        {0, 0, 0}, {5.0 / 3, 10.0 / 3, 0}, {5, 20.0 / 3, 0}, {25.0 / 3, 10.0 / 3, 0}, {10, 0, 0}};
+    for (const double factor : {0.0, 0.25, 1.0}) {
+        SCOPED_TRACE(factor);
+        std::vector<Point> expected;
+        for (std::size_t i = 0; i < own_five.size(); ++i)
+            expected.push_back({(1 - factor) * own_five[i][0] + factor * split[i][0],
+                                (1 - factor) * own_five[i][1] + factor * split[i][1], 0});
+        Curve shaped{bcd::blend(five.data, templ.data, factor, false, {})};
+        expect_poles(shaped.data, expected);
+    }
 }
 
 TEST_F(TemplateBlendTest, SplinesThatCannotBeShaped) {

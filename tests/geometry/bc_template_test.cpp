@@ -59,6 +59,8 @@ TEST_F(BcTemplateTest, CompatibleCurvesShareEveryKnotAsOftenAsEitherHasIt) {
     } cases[] = {
         {"knots of their own", 4, 4, {0.25}, {0.75}, 0, {0.25, 0.75}},
         {"a double knot and a single one", 4, 4, {0.3, 0.5, 0.5}, {0.5}, 0, {0.3, 0.5, 0.5}},
+        {"knots closer than the order on either side", 4, 4, {0.1, 0.2, 0.2, 0.3}, {0.15, 0.25, 0.9}, 0,
+         {0.1, 0.15, 0.2, 0.2, 0.25, 0.3, 0.9}},
         {"other orders", 4, 3, {0.3, 0.5, 0.5}, {0.5}, BC_TEMPLATE_ERR_INCOMPATIBLE, {}},
     };
     for (const Case& k : cases) {
