@@ -140,6 +140,11 @@ std::vector<ObjectHandle> live_objects() {
     return out;
 }
 
+void for_each_live_object(const std::function<void(const ObjectRecord&)>& visit) {
+    for (const auto& r : objects().all)
+        if (r->state == ObjectRecord::State::live) visit(*r);
+}
+
 bool being_created(const ObjectRecord& record) {
     return record.constructing || record.mark_at_creation == newest_mark();
 }

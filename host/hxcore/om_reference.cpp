@@ -1,6 +1,7 @@
 // References between persistent objects of the stand-in host.
 #include "hxcore/om_reference.h"
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -106,13 +107,20 @@ int OM_ask_referencing_objects(const void* object, int* count, void*** referenci
     if (count == nullptr || referencing == nullptr) return OM_ERR_INVALID_OBJECT;
     std::vector<void*> found;
     if (object != nullptr) {
-        for (const auto& record : hx::om::live_objects()) {
-            for (const ClassAttributeStruct* d : hx::om::all_attributes(record->cls)) {
-                if (d->type != Norvik::OM::OM_TYPE_REFERENCE || !holds_pointer(*record, *d, object)) continue;
-                found.push_back(record->object);
-                break;
-            }
-        }
+        // Every live object is looked at: the reference attributes of each
+        // class are listed once per call, not once per object.
+        std::map<hx::om::ClassId, std::vector<const ClassAttributeStruct*>> references_of_class;
+        hx::om::for_each_live_object([&](const hx::om::ObjectRecord& record) {
+            auto [it, fresh] = references_of_class.try_emplace(record.cls);
+            if (fresh)
+                for (const ClassAttributeStruct* d : hx::om::all_attributes(record.cls))
+                    if (d->type == Norvik::OM::OM_TYPE_REFERENCE) it->second.push_back(d);
+            for (const ClassAttributeStruct* d : it->second)
+                if (holds_pointer(record, *d, object)) {
+                    found.push_back(record.object);
+                    break;
+                }
+        });
         // An object of the object manager is no expression handle.
         if (hx::om::find_object(object) == nullptr) {
             auto users = expression_users(object);

@@ -119,6 +119,9 @@ using ObjectHandle = std::shared_ptr<ObjectRecord>;
 ObjectHandle find_object(const void* pointer);
 ObjectHandle find_tag(tag_t tag);
 std::vector<ObjectHandle> live_objects();  // in creation order
+// Visits the live objects in creation order without copying their list; the
+// visitor must not create or delete objects.
+void for_each_live_object(const std::function<void(const ObjectRecord&)>& visit);
 bool being_created(const ObjectRecord& record);
 // A tag from the objects' sequence for a host object that the object manager
 // does not keep (a body, a face, an expression): tags of the session never meet.

@@ -8,7 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "hxcore/sm.h"
 #include "hxcore/sm_texts.h"
@@ -32,8 +38,20 @@ struct Expression {
     hx::exp::Flags flags;
 };
 
+// Where a part's names are and which of its rows mention each: a change of
+// one expression then checks only what can see it, and a name is found
+// without a walk of every expression of the session.
+struct NameIndex {
+    using Key = std::pair<tag_t, std::string>;  // part, name
+    std::uint64_t revision = ~std::uint64_t{0};  // of the table it describes
+    std::map<Key, tag_t> by_name;
+    std::map<Key, std::set<tag_t>> mentioned_by;
+    std::map<tag_t, std::vector<std::string>> mentions;  // the names each row mentions
+};
+
 struct ExpState {
     hx::model::LoggedTable<Expression> table;
+    NameIndex index;
 };
 
 ExpState& state() {
@@ -41,7 +59,10 @@ ExpState& state() {
     return s;
 }
 
-const hx::StateRegistrar reset_expressions{"expressions", [] { state().table.clear(); }};
+const hx::StateRegistrar reset_expressions{"expressions", [] {
+    state().table.clear();
+    state().index = NameIndex{};
+}};
 
 // While a change is validated, the changed expression stands in for its row.
 const Expression* trial = nullptr;
@@ -51,11 +72,155 @@ const Expression* find(tag_t exp) {
     return state().table.find(exp);
 }
 
+// Walks a formula piece by piece, telling which pieces are names: words of
+// letters, digits and "_" that are not numbers, not inside quotes and not
+// followed by "(" (a function). Evaluation stops at its first error, so these
+// are all the names it can ever look up, and perhaps more.
+void scan_formula(const std::string& formula, const std::function<void(const std::string& piece, bool name)>& visit) {
+    std::size_t i = 0;
+    const auto is_word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    while (i < formula.size()) {
+        const char c = formula[i];
+        if (c == '"') {
+            std::size_t end = i + 1;
+            while (end < formula.size() && formula[end] != '"') end += formula[end] == '\\' ? 2 : 1;
+            end = std::min(end + 1, formula.size());
+            visit(formula.substr(i, end - i), false);
+            i = end;
+        } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
+            // A number, with its exponent ("1e3" holds no name "e3").
+            std::size_t end = i;
+            while (end < formula.size() && (std::isdigit(static_cast<unsigned char>(formula[end])) || formula[end] == '.')) ++end;
+            if (end < formula.size() && (formula[end] == 'e' || formula[end] == 'E')) {
+                std::size_t exp = end + 1;
+                if (exp < formula.size() && (formula[exp] == '+' || formula[exp] == '-')) ++exp;
+                if (exp < formula.size() && std::isdigit(static_cast<unsigned char>(formula[exp]))) {
+                    end = exp;
+                    while (end < formula.size() && std::isdigit(static_cast<unsigned char>(formula[end]))) ++end;
+                }
+            }
+            visit(formula.substr(i, end - i), false);
+            i = end;
+        } else if (is_word(c)) {
+            std::size_t end = i;
+            while (end < formula.size() && is_word(formula[end])) ++end;
+            std::size_t next = formula.find_first_not_of(" \t", end);
+            const bool function = next != std::string::npos && formula[next] == '(';
+            visit(formula.substr(i, end - i), !function);
+            i = end;
+        } else {
+            visit(std::string(1, c), false);
+            ++i;
+        }
+    }
+}
+
+std::vector<std::string> names_mentioned(const std::string& formula) {
+    std::vector<std::string> names;
+    scan_formula(formula, [&names](const std::string& piece, bool name) {
+        if (name && std::find(names.begin(), names.end(), piece) == names.end()) names.push_back(piece);
+    });
+    return names;
+}
+
+// The formula with every use of the name `from` written `to`.
+std::string renamed_in(const std::string& formula, const std::string& from, const std::string& to) {
+    std::string out;
+    scan_formula(formula, [&](const std::string& piece, bool name) { out += name && piece == from ? to : piece; });
+    return out;
+}
+
+void add_to_index(NameIndex& index, const Expression& e) {
+    index.by_name.emplace(NameIndex::Key{e.part, e.name}, e.tag);  // rows in tag order: the first stays
+    std::vector<std::string>& names = index.mentions[e.tag];
+    names = names_mentioned(e.formula);
+    for (const std::string& n : names) index.mentioned_by[{e.part, n}].insert(e.tag);
+}
+
+void drop_from_index(NameIndex& index, const Expression& e) {
+    if (auto it = index.by_name.find({e.part, e.name}); it != index.by_name.end() && it->second == e.tag)
+        index.by_name.erase(it);
+    if (auto it = index.mentions.find(e.tag); it != index.mentions.end()) {
+        for (const std::string& n : it->second)
+            if (auto users = index.mentioned_by.find({e.part, n}); users != index.mentioned_by.end()) {
+                users->second.erase(e.tag);
+                if (users->second.empty()) index.mentioned_by.erase(users);
+            }
+        index.mentions.erase(it);
+    }
+}
+
+// The index of the table as it stands: kept in step by the changes made
+// here, built again after any other (an undo, a reset).
+const NameIndex& name_index() {
+    ExpState& st = state();
+    if (st.index.revision != st.table.revision()) {
+        st.index = NameIndex{};
+        for (auto& [tag, e] : st.table.rows()) add_to_index(st.index, e);
+        st.index.revision = st.table.revision();
+    }
+    return st.index;
+}
+
+// Every change of a row goes through these two, which keep the index in step.
+void store(const Expression& e, const std::string& what) {
+    ExpState& st = state();
+    const bool in_step = st.index.revision == st.table.revision();
+    if (in_step) {
+        if (const Expression* before = st.table.find(e.tag)) drop_from_index(st.index, *before);
+        add_to_index(st.index, e);
+    }
+    st.table.put(e.tag, e, what);
+    if (in_step) st.index.revision = st.table.revision();
+}
+
+void remove(tag_t exp, const std::string& what) {
+    ExpState& st = state();
+    const bool in_step = st.index.revision == st.table.revision();
+    if (const Expression* before = st.table.find(exp); before && in_step) drop_from_index(st.index, *before);
+    st.table.erase(exp, what);
+    if (in_step) st.index.revision = st.table.revision();
+}
+
+// A change of flags leaves names and formulas, so the index stays good.
+bool change_flags(tag_t exp, const std::function<void(Expression&)>& edit, const std::string& what) {
+    ExpState& st = state();
+    const bool in_step = st.index.revision == st.table.revision();
+    const bool changed = st.table.change(exp, edit, what);
+    if (in_step) st.index.revision = st.table.revision();
+    return changed;
+}
+
 tag_t find_by_name(tag_t part, const std::string& name) {
     if (trial && trial->part == part && trial->name == name) return trial->tag;
-    for (auto& [tag, e] : state().table.rows())
-        if (e.part == part && e.name == name && !(trial && trial->tag == tag)) return tag;
-    return NULL_TAG;
+    const NameIndex& index = name_index();
+    auto it = index.by_name.find({part, name});
+    if (it == index.by_name.end() || (trial && trial->tag == it->second)) return NULL_TAG;
+    return it->second;
+}
+
+// The rows of `part` whose formulas mention the name, in tag order: all that
+// use it, and perhaps a few more.
+std::set<tag_t> mentioning(tag_t part, const std::string& name) {
+    const NameIndex& index = name_index();
+    auto users = index.mentioned_by.find({part, name});
+    return users == index.mentioned_by.end() ? std::set<tag_t>{} : users->second;
+}
+
+// The rows of `part` whose value can depend on the name: those that mention
+// it, and those that mention one of them, and so on; in tag order.
+std::set<tag_t> dependents_of(tag_t part, const std::string& name) {
+    const NameIndex& index = name_index();
+    std::set<tag_t> found;
+    std::vector<std::string> names{name};
+    while (!names.empty()) {
+        auto users = index.mentioned_by.find({part, names.back()});
+        names.pop_back();
+        if (users == index.mentioned_by.end()) continue;
+        for (tag_t user : users->second)
+            if (found.insert(user).second) names.push_back(state().table.find(user)->name);
+    }
+    return found;
 }
 
 std::string trimmed(const std::string& s) {
@@ -145,14 +310,17 @@ std::string next_free_name(tag_t part) {
 
 // Checks `candidate` as the new state of an expression (new or changed):
 // its formula must evaluate with the part's other expressions, and every
-// expression that uses it must still evaluate.
+// expression that uses it must still evaluate. Every expression of the part
+// evaluated before the change (each change is checked so, and a name in use
+// cannot be deleted), so only those that can see the candidate's name may
+// fail now; they are checked in tag order, as a walk of the whole part would.
 int validate(const Expression& candidate) {
     trial = &candidate;
     int status = check(candidate);
     if (status == 0)
-        for (auto& [tag, e] : state().table.rows())
-            if (e.part == candidate.part && tag != candidate.tag)
-                if (int s = check(e); s != 0) {
+        for (tag_t tag : dependents_of(candidate.part, candidate.name))
+            if (tag != candidate.tag)
+                if (int s = check(*state().table.find(tag)); s != 0) {
                     status = s;
                     break;
                 }
@@ -175,64 +343,21 @@ int create(tag_t part, const char* text, int unit_type, bool constant, tag_t* ex
     e.unit_type = unit_type;
     e.constant = constant;
     if (int status = validate(e); status != 0) return status;
-    state().table.put(e.tag, e, "expression created");
+    store(e, "expression created");
     hx::journal().add_event("expression.created", {e.name, e.formula});
     if (exp) *exp = e.tag;
     return 0;
 }
 
+// Whether another expression's formula mentions the name: one whose value
+// could ask for it, even past a point where its value stops today.
 int names_in_use(const Expression& e) {
-    for (auto& [tag, other] : state().table.rows()) {
-        if (other.part != e.part || tag == e.tag) continue;
-        auto names = hx::exp::referenced_names(other.formula);
-        if (std::find(names.begin(), names.end(), e.name) != names.end()) return EXP_ERR_IN_USE;
-    }
+    const NameIndex& index = name_index();
+    auto users = index.mentioned_by.find({e.part, e.name});
+    if (users == index.mentioned_by.end()) return 0;
+    for (tag_t user : users->second)
+        if (user != e.tag) return EXP_ERR_IN_USE;
     return 0;
-}
-
-// The formula with every use of the name `from` written `to`: names are
-// words of letters, digits and "_" that are not numbers, not inside quotes
-// and not followed by "(" (a function).
-std::string renamed_in(const std::string& formula, const std::string& from, const std::string& to) {
-    std::string out;
-    std::size_t i = 0;
-    const auto is_word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    while (i < formula.size()) {
-        const char c = formula[i];
-        if (c == '"') {
-            std::size_t end = i + 1;
-            while (end < formula.size() && formula[end] != '"') end += formula[end] == '\\' ? 2 : 1;
-            end = std::min(end + 1, formula.size());
-            out += formula.substr(i, end - i);
-            i = end;
-        } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
-            // A number, with its exponent ("1e3" holds no name "e3").
-            std::size_t end = i;
-            while (end < formula.size() && (std::isdigit(static_cast<unsigned char>(formula[end])) || formula[end] == '.')) ++end;
-            if (end < formula.size() && (formula[end] == 'e' || formula[end] == 'E')) {
-                std::size_t exp = end + 1;
-                if (exp < formula.size() && (formula[exp] == '+' || formula[exp] == '-')) ++exp;
-                if (exp < formula.size() && std::isdigit(static_cast<unsigned char>(formula[exp]))) {
-                    end = exp;
-                    while (end < formula.size() && std::isdigit(static_cast<unsigned char>(formula[end]))) ++end;
-                }
-            }
-            out += formula.substr(i, end - i);
-            i = end;
-        } else if (is_word(c)) {
-            std::size_t end = i;
-            while (end < formula.size() && is_word(formula[end])) ++end;
-            const std::string word = formula.substr(i, end - i);
-            std::size_t next = formula.find_first_not_of(" \t", end);
-            const bool function = next != std::string::npos && formula[next] == '(';
-            out += word == from && !function ? to : word;
-            i = end;
-        } else {
-            out += c;
-            ++i;
-        }
-    }
-    return out;
 }
 
 std::vector<tag_t> of_part(tag_t part) {
@@ -338,7 +463,7 @@ int hx::exp::edit(tag_t exp, const char* text) {
     split_assignment(text, &name, &changed.formula);
     if (!name.empty() && name != e->name) return EXP_ERR_BAD_NAME;
     if (int status = validate(changed); status != 0) return status;
-    state().table.put(exp, changed, "expression edited");
+    store(changed, "expression edited");
     hx::journal().add_event("expression.edited", {changed.name, changed.formula});
     return 0;
 }
@@ -365,8 +490,8 @@ int EXP_rename_exp(tag_t exp, const char* name) {
         }
     Expression changed = *e;
     changed.name = name;
-    state().table.put(exp, changed, "expression renamed");
-    for (const Expression& f : followers) state().table.put(f.tag, f, "formula follows a rename");
+    store(changed, "expression renamed");
+    for (const Expression& f : followers) store(f, "formula follows a rename");
     hx::journal().add_event("expression.renamed", {from, name, std::to_string(followers.size())});
     return 0;
 }
@@ -378,7 +503,7 @@ int EXP_delete_exp(tag_t exp) {
     if (e == nullptr) return EXP_ERR_NO_EXP;
     if (int status = names_in_use(*e); status != 0) return status;
     hx::journal().add_event("expression.deleted", e->name);
-    state().table.erase(exp, "expression deleted");
+    remove(exp, "expression deleted");
     return 0;
 }
 
@@ -571,7 +696,7 @@ int EXP_ask_vars_usedby_exps(tag_t part, const char* name, int* count, tag_t** e
     if (hx::part::find_part(part) == nullptr) return answer_tags({}, count, exps), EXP_ERR_NO_PART;
     std::vector<tag_t> users;
     if (name != nullptr)
-        for (tag_t t : of_part(part))
+        for (tag_t t : mentioning(part, name))
             if (find(t)->name != name && uses_name(*find(t), name)) users.push_back(t);
     return answer_tags(users, count, exps);
 }
@@ -582,7 +707,7 @@ int EXP_ask_refs_of_exp(tag_t exp, int* count, tag_t** refs) {
     const Expression* e = find(exp);
     if (e == nullptr) return answer_tags({}, count, refs), EXP_ERR_NO_EXP;
     std::vector<tag_t> found;
-    for (tag_t t : of_part(e->part))
+    for (tag_t t : mentioning(e->part, e->name))
         if (t != exp && uses_name(*find(t), e->name)) found.push_back(t);
     std::vector<tag_t> features = hx::rpo::features_driven_by(exp);
     for (tag_t f : hx::feature::features_using_expression(exp)) features.push_back(f);
@@ -647,7 +772,7 @@ int EXP_convert_const(tag_t exp) {
     hx::HostCall call(__func__, exp);
     if (call.programmed()) return call.result<int>();
     if (find(exp) == nullptr) return EXP_ERR_NO_EXP;
-    state().table.change(exp, [](Expression& e) { e.constant = false; }, "constant converted");
+    change_flags(exp, [](Expression& e) { e.constant = false; }, "constant converted");
     return 0;
 }
 logical EXP_is_exp_locked(tag_t exp) { return flag_of(hx::HostCall(__func__, exp), exp, &hx::exp::Flags::locked); }
@@ -657,7 +782,7 @@ int EXP_set_locked_persistent(tag_t exp, logical locked) {
     const Expression* e = find(exp);
     if (e == nullptr) return EXP_ERR_NO_EXP;
     if (e->flags.locked != static_cast<bool>(locked))
-        state().table.change(exp, [locked](Expression& x) { x.flags.locked = locked; }, "expression lock");
+        change_flags(exp, [locked](Expression& x) { x.flags.locked = locked; }, "expression lock");
     return 0;
 }
 logical EXP_is_user_locked(tag_t exp) { return flag_of(hx::HostCall(__func__, exp), exp, &hx::exp::Flags::user_locked); }
@@ -666,5 +791,5 @@ logical EXP_zv_is_measure_exp(tag_t exp) { return flag_of(hx::HostCall(__func__,
 logical EXP_is_geom_exp(tag_t exp) { return flag_of(hx::HostCall(__func__, exp), exp, &hx::exp::Flags::geometric); }
 
 bool hx::exp::set_flags(tag_t exp, Flags flags) {
-    return state().table.change(exp, [&flags](Expression& e) { e.flags = flags; }, "expression flags");
+    return change_flags(exp, [&flags](Expression& e) { e.flags = flags; }, "expression flags");
 }

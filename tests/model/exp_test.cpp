@@ -103,6 +103,37 @@ TEST_F(ExpTest, ChangesThatWouldBreakThePartAreRefused) {
     EXPECT_EQ(EXP_ask_exp_of_var(part.tag(), "width"), NULL_TAG);
 }
 
+// A change must hold for every expression that sees it, through others too,
+// and a name stays in use wherever a formula can ask for it.
+TEST_F(ExpTest, ChangesAreCheckedAgainstUsersOfUsers) {
+    tag_t width = EXP_ask_exp_of_var(part.tag(), "width");
+    tag_t depth = NULL_TAG, spare = NULL_TAG, gap = NULL_TAG;
+    ASSERT_EQ(EXP_create_system_exp(part.tag(), "depth=1/(height-10)", &depth), 0);
+    // depth names only height, which names width: width 40 makes height 10.
+    EXPECT_EQ(EXP_edit_exp(width, "40"), EXP_ERR_MATH);
+    double value = 0;
+    ASSERT_EQ(EXP_ask_value_of_exp(width, &value), 0);
+    EXPECT_EQ(value, 20);
+    EXPECT_EQ(EXP_edit_exp(width, "30"), 0);
+
+    // With every name taken as 1 the division fails before "spare" is read;
+    // with the real values it is read, so it cannot go.
+    ASSERT_EQ(EXP_create_system_exp(part.tag(), "spare=3", &spare), 0);
+    ASSERT_EQ(EXP_create_system_exp(part.tag(), "gap=1/(height-1)*spare", &gap), 0);
+    EXPECT_EQ(EXP_delete_exp(spare), EXP_ERR_IN_USE);
+    ASSERT_EQ(EXP_ask_value_of_exp(gap, &value), 0);
+
+    // After an undo the names and users are those restored.
+    int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Expressions");
+    ASSERT_EQ(EXP_delete_exp(gap), 0);
+    ASSERT_EQ(EXP_delete_exp(spare), 0);
+    ASSERT_EQ(UNDO_QJ_undo_to_mark(mark, nullptr), 0);
+    UNDO_QJ_delete_mark(mark, nullptr);
+    EXPECT_EQ(EXP_ask_exp_of_var(part.tag(), "spare"), spare);
+    EXPECT_EQ(EXP_delete_exp(spare), EXP_ERR_IN_USE);
+    EXPECT_EQ(EXP_edit_exp(width, "4"), EXP_ERR_MATH);  // gap would divide by height-1 = 0
+}
+
 TEST_F(ExpTest, BareFormulaGetsTheNextFreeNameAndTextsAreCopies) {
     tag_t exp = NULL_TAG;
     ASSERT_EQ(EXP_create_system_exp(part.tag(), "width*2", &exp), 0);
