@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "standin/journal.h"
 
 namespace brevel::bench {
@@ -17,6 +21,15 @@ inline double host_calls() {
     return static_cast<double>(
         std::count_if(entries.begin(), entries.end(), [](const hx::JournalEntry& e) { return e.kind == hx::EntryKind::call; }));
 }
+
+#if defined(__GLIBC__)
+// Emptying the journal frees thousands of small blocks. The C library's
+// allocator would keep them aside and tidy them inside the next event's first
+// large allocation, so that the cost of freeing the stand-in's bookkeeping
+// would be measured as the event's. Without its fast bins, a block is tidied
+// when it is freed, outside the timing.
+inline const bool fast_bins_off = mallopt(M_MXFAST, 0) == 1;
+#endif
 
 // Reports the host calls of the events of the last iteration as a counter
 // and empties the journal (outside the timing).

@@ -112,7 +112,6 @@ void BM_GenPktpadOrderAndNumberAlignmentPoints(benchmark::State& state) {
         ui.placement_points = nullptr;
         SM_free(ordered), SM_free(reversed), SM_free(positions);
         brevel::bench::report_host_calls(state);
-        hx::journal().clear();
     }
 }
 BENCHMARK(BM_GenPktpadOrderAndNumberAlignmentPoints)->Args({100, 200});
