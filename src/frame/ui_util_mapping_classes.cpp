@@ -238,15 +238,7 @@ void UI_UTIL_MAPPING_mapper::add_sets(Norvik::OM::Set* left, Norvik::OM::Set* ri
 
 int UI_UTIL_MAPPING_mapper::ask_num_required_mappings() const { return required_set ? required_set->count() : 0; }
 
-int UI_UTIL_MAPPING_mapper::ask_num_mappings() const {
-    int n = 0;
-    for (UI_UTIL_MAPPING_node* node : walk()) {
-        tag_t l, r;
-        node->ask_objects(&l, &r);
-        if (r != NULL_TAG && r != l) ++n;
-    }
-    return n;
-}
+int UI_UTIL_MAPPING_mapper::ask_num_mappings() const { return brevel::mapping::count_mapped(walk()); }
 
 void UI_UTIL_MAPPING_mapper::ask_display_data(UI_UTIL_mapping_display_data_t* out) const {
     if (display_data && out) *out = *static_cast<UI_UTIL_mapping_display_data_t*>(display_data);
@@ -381,6 +373,16 @@ bool UI_UTIL_MAPPING_mapper::find_node(tag_t tag, UI_UTIL_MAPPING_node** node) c
 }  // namespace Norvik
 
 namespace brevel::mapping {
+
+int count_mapped(const std::vector<Norvik::UI_UTIL_MAPPING_node*>& nodes) {
+    int n = 0;
+    for (Norvik::UI_UTIL_MAPPING_node* node : nodes) {
+        tag_t l, r;
+        node->ask_objects(&l, &r);
+        if (r != NULL_TAG && r != l) ++n;
+    }
+    return n;
+}
 
 NodeIndex::NodeIndex(const Norvik::UI_UTIL_MAPPING_mapper& mapper) {
     for (Norvik::UI_UTIL_MAPPING_node* node : mapper.walk()) {

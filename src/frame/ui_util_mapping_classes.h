@@ -159,6 +159,9 @@ protected:
 
 namespace brevel::mapping {
 
+// How many of the nodes are mapped to an object other than their left object.
+int count_mapped(const std::vector<Norvik::UI_UTIL_MAPPING_node*>& nodes);
+
 // The nodes by their own tag, left object and right object, newest first
 // winning as in the mapper's find_node, built with one walk: a pass over many
 // objects asks it instead of walking the tree per object. It stays true while

@@ -7,6 +7,7 @@
 #include <string>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -40,7 +41,6 @@ using Norvik::UI_UTIL_MAPPING_mapper;
 using Norvik::UI_UTIL_MAPPING_node;
 using brevel::mapping::entity_id;
 using brevel::mapping::highlight;
-using brevel::mapping::set_contains;
 
 // The dialog's state, handed to every callback.
 struct UI_UTIL_MAPPING__data_s {
@@ -68,12 +68,17 @@ std::vector<tag_t> members(Norvik::OM::Set* set) {
     return tags;
 }
 
+// The node of a tree row: rows are keyed by their node's tag, so the key
+// names the node itself and no walk over the tree is needed to find it.
+UI_UTIL_MAPPING_node* node_of_row(tag_t key) {
+    if (!OM_check_tag_class(key, Norvik::UI_UTIL_MAPPING_nodeClassId)) return nullptr;
+    return static_cast<UI_UTIL_MAPPING_node*>(static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(key)));
+}
+
 // Adds a node and answers it: the newest node is the one find_node meets first.
 UI_UTIL_MAPPING_node* new_node(UI_UTIL_MAPPING_mapper* m, Norvik::OM::Set* left, Norvik::OM::Set* right,
                                tag_t left_object, tag_t right_object) {
-    const tag_t tag = m->add_node(left, right, left_object, right_object);
-    if (!OM_check_tag_class(tag, Norvik::UI_UTIL_MAPPING_nodeClassId)) return nullptr;
-    return static_cast<UI_UTIL_MAPPING_node*>(static_cast<Norvik::OM::Object*>(TAG_ask_pointer_of_tag(tag)));
+    return node_of_row(m->add_node(left, right, left_object, right_object));
 }
 
 // One node selected in the tree, or null.
@@ -82,8 +87,7 @@ UI_UTIL_MAPPING_node* single_selected(UI_UTIL_MAPPING_mapper* mapper) {
     int count = 0;
     tag_t* keys = nullptr;
     mapper->tree()->AskSelectedNodes(&count, &keys);
-    UI_UTIL_MAPPING_node* node = nullptr;
-    if (count == 1) mapper->find_node(keys[0], &node);
+    UI_UTIL_MAPPING_node* node = count == 1 ? node_of_row(keys[0]) : nullptr;
     SM_free(keys);
     return node;
 }
@@ -96,10 +100,8 @@ std::vector<UI_UTIL_MAPPING_node*> selected_nodes(UI_UTIL_MAPPING_mapper* mapper
     tag_t* keys = nullptr;
     mapper->tree()->AskSelectedNodes(&count, &keys);
     brevel::ScopeExit free_keys([&] { SM_free(keys); });
-    for (int i = 0; i < count; ++i) {
-        UI_UTIL_MAPPING_node* node = nullptr;
-        if (mapper->find_node(keys[i], &node) && node->askTag() == keys[i]) nodes.push_back(node);
-    }
+    for (int i = 0; i < count; ++i)
+        if (UI_UTIL_MAPPING_node* node = node_of_row(keys[i])) nodes.push_back(node);
     return nodes;
 }
 
@@ -118,11 +120,12 @@ bool picked_in_left_view(const UI_UTIL_mapping_display_data_t& d) {
     return is_split(d) && d.pick_view == d.left_view;
 }
 
-// What one pass asks of the candidate sets, each read once and then answered
-// from a hash: the entity ids a set holds, the set pair of an object, and per
-// right set the positions of its members and the first displayable namesake
-// of each user name. The sets are the dialog's own copies and do not change
-// during a pass.
+// What the run asks of the candidate sets, each read once and then answered
+// from a hash: the entity ids a set holds, the set pair of an object, per
+// right set its members, their positions and the first displayable namesake
+// of each user name, and the name a left object is matched by. The sets are
+// the dialog's own copies, which nothing changes while the dialog runs, and
+// the dialog is modal, so the answers hold for the whole run (see run_sets).
 class SetLookup {
 public:
     explicit SetLookup(UI_UTIL_MAPPING_mapper* m) : m_(m) {}
@@ -156,7 +159,7 @@ public:
         tag_t left, right;
         node->ask_objects(&left, &right);
         if (r == nullptr) return NULL_TAG;
-        const std::string name = RM_displayable_entity(left) ? Norvik::OM::UserObjectName::Get(left) : "";
+        const std::string& name = match_name(left);
         Candidates& c = candidates(r);
         std::size_t best = SIZE_MAX;
         if (auto it = c.position.find(left); it != c.position.end()) best = it->second;
@@ -167,6 +170,11 @@ public:
         return best == SIZE_MAX ? NULL_TAG : c.members[best];
     }
 
+    // The members of a right set, in set order.
+    const std::vector<tag_t>& members_of(Norvik::OM::Set* set) { return candidates(set).members; }
+
+    UI_UTIL_MAPPING_mapper* mapper() const { return m_; }
+
 private:
     struct Candidates {
         std::vector<tag_t> members;                                // set order
@@ -176,6 +184,7 @@ private:
     };
 
     const std::unordered_set<tag_t>& entities(Norvik::OM::Set* set) {
+        if (!pairs_built_) build_pairs();  // reads every pair set's entity ids once
         auto [it, added] = entities_.try_emplace(set);
         if (added)
             for (Norvik::OM::Object* member : *set) it->second.insert(entity_id(OM_ask_object_tag(member)));
@@ -186,10 +195,15 @@ private:
         for (int i = 0; i < m_->num_set_pairs(); ++i) {
             const std::pair<Norvik::OM::Set*, std::unordered_map<tag_t, int>*> sides[] = {
                 {m_->left_set_at(i), &first_left_}, {m_->right_set_at(i), &first_right_}};
-            for (auto [set, first] : sides)
-                if (set)
-                    for (Norvik::OM::Object* member : *set)
-                        first->try_emplace(entity_id(OM_ask_object_tag(member)), i);
+            for (auto [set, first] : sides) {
+                if (set == nullptr) continue;
+                auto [held, unread] = entities_.try_emplace(set);
+                for (Norvik::OM::Object* member : *set) {
+                    const tag_t e = entity_id(OM_ask_object_tag(member));
+                    first->try_emplace(e, i);
+                    if (unread) held->second.insert(e);
+                }
+            }
         }
         pairs_built_ = true;
     }
@@ -201,6 +215,13 @@ private:
             Candidates& c = it->second;
             for (std::size_t i = 0; i < c.members.size(); ++i) c.position.try_emplace(c.members[i], i);
         }
+        return it->second;
+    }
+
+    // A displayable left object's user name, else empty (never matches).
+    const std::string& match_name(tag_t left) {
+        auto [it, added] = left_names_.try_emplace(left);
+        if (added && RM_displayable_entity(left)) it->second = Norvik::OM::UserObjectName::Get(left);
         return it->second;
     }
 
@@ -218,23 +239,33 @@ private:
     std::unordered_map<Norvik::OM::Set*, std::unordered_set<tag_t>> entities_;
     std::unordered_map<Norvik::OM::Set*, Candidates> candidates_;
     std::unordered_map<tag_t, int> first_left_, first_right_;
+    std::unordered_map<tag_t, std::string> left_names_;
     bool pairs_built_ = false;
 };
+
+// The lookup of the running dialog: one run at a time, as the module's
+// display record. Built on first use in a run and dropped when it ends.
+std::unique_ptr<SetLookup> current_lookup;
+
+SetLookup& run_sets(UI_UTIL_MAPPING_mapper* m) {
+    if (!current_lookup || current_lookup->mapper() != m) current_lookup = std::make_unique<SetLookup>(m);
+    return *current_lookup;
+}
 
 // Pass 2's candidates: the members of a right set that no node uses, counted
 // once per set and kept current as the pass maps nodes.
 class FreeCandidates {
 public:
-    explicit FreeCandidates(std::unordered_set<tag_t> in_use) : in_use_(std::move(in_use)) {}
+    FreeCandidates(SetLookup& sets, std::unordered_set<tag_t> in_use) : sets_(sets), in_use_(std::move(in_use)) {}
 
     // The one free member of the set, or none when there are none or several.
     tag_t only(Norvik::OM::Set* set) {
         auto [it, added] = free_.try_emplace(set, 0);
         if (added)
-            for (tag_t c : members(set))
+            for (tag_t c : sets_.members_of(set))
                 if (!in_use_.count(c)) ++it->second, owners_[c].push_back(set);
         if (it->second != 1) return NULL_TAG;
-        for (tag_t c : members(set))
+        for (tag_t c : sets_.members_of(set))
             if (!in_use_.count(c)) return c;
         return NULL_TAG;
     }
@@ -249,6 +280,7 @@ public:
     }
 
 private:
+    SetLookup& sets_;
     std::unordered_set<tag_t> in_use_;
     std::unordered_map<Norvik::OM::Set*, int> free_;
     // The counted sets each free member is in, once per place it holds there.
@@ -261,7 +293,7 @@ private:
 // linear in nodes and candidates.
 void auto_map(UI_UTIL_MAPPING_mapper* m) {
     std::vector<UI_UTIL_MAPPING_node*> nodes = m->walk();
-    SetLookup sets(m);
+    SetLookup& sets = run_sets(m);
     bool all_mapped = true;
     for (UI_UTIL_MAPPING_node* node : nodes) {
         tag_t left, right;
@@ -286,7 +318,7 @@ void auto_map(UI_UTIL_MAPPING_mapper* m) {
         in_use.insert(left);
         if (right != NULL_TAG) in_use.insert(right);
     }
-    FreeCandidates free(std::move(in_use));
+    FreeCandidates free(sets, std::move(in_use));
     for (UI_UTIL_MAPPING_node* node : nodes) {
         tag_t left, right;
         node->ask_objects(&left, &right);
@@ -387,7 +419,7 @@ int delete_cb(DLG_cb_data_s*, void* client_data, QJUI_value_cb_s*) {
     if (node == nullptr) return 0;
     tag_t left, right;
     node->ask_objects(&left, &right);
-    if (set_contains(m->required(), left)) {
+    if (run_sets(m).contains(m->required(), left)) {
         const char* lines[] = {"This entity must be mapped."};
         MT_BUTTONS_t buttons{};
         buttons.button[0] = {true, "OK"};
@@ -464,7 +496,7 @@ void object_selected(UI_UTIL_MAPPING__data_s* data, tag_t o) {
         }
         Norvik::OM::Set *ls, *rs;
         node->ask_sets(&ls, &rs);
-        if (rs == nullptr || set_contains(rs, e)) set_right(data, node, e);
+        if (rs == nullptr || run_sets(m).contains(rs, e)) set_right(data, node, e);
     }
     if (!selected.empty() && !in_left_view) {
         // Move on to the next row; the newest row stays selected.
@@ -478,7 +510,7 @@ void object_selected(UI_UTIL_MAPPING__data_s* data, tag_t o) {
     }
     if (start_node) {
         const tag_t newest_before = m->newest_node();
-        SetLookup sets(m);
+        SetLookup& sets = run_sets(m);
         auto pair = sets.set_pair(e);
         UI_UTIL_MAPPING_node* node = new_node(m, pair.first, pair.second, e, NULL_TAG);
         if (node && pair.second)
@@ -597,7 +629,7 @@ int open_cb(DLG_cb_data_s* dialog, void* client_data, QJUI_value_cb_s*) {
     // its required objects are, rather than dropped.
     // One lookup of the sets and one of the nodes serve the whole opening;
     // the nodes added on the way join the node index as the newest.
-    SetLookup sets(m);
+    SetLookup& sets = run_sets(m);
     brevel::mapping::NodeIndex nodes(*m);
     UI_UTIL_mapping_results_s* initial = m->initial_pairs();
     const bool without_set_pairs = m->num_set_pairs() == 0;
@@ -844,6 +876,7 @@ UI_UTIL_mapping_status_t UI_UTIL_mapping_dialog(UI_UTIL_mapping_data_t* mapping_
             tree->Destroy();
         }
         OM_delete_object(data.mapper);
+        current_lookup.reset();
     });
     if (mapping_data->right_sets)
         for (int i = 0; i < n; ++i) data.mapper->add_sets(left_copies[std::size_t(i)], right_copies[std::size_t(i)]);
@@ -899,7 +932,8 @@ bool Norvik::UI_UTIL_MAPPING_mapper::validate(tag_t object) {
         node->ask_sets(&ls, &rs);
         tag_t left, right;
         node->ask_objects(&left, &right);
-        if (ls && rs ? set_contains(rs, object) : brevel::mapping::same_kind(entity_id(object), entity_id(left)))
+        if (ls && rs ? run_sets(this).contains(rs, object)
+                     : brevel::mapping::same_kind(entity_id(object), entity_id(left)))
             return true;
     }
     return false;
@@ -919,8 +953,10 @@ int Norvik::UI_UTIL_MAPPING_mapper::filter_cb(tag_t* candidate, void* host_arg, 
     if (!validate(*candidate)) return 0;
 
     UI_UTIL_mapping_filter_data_t filter{};
-    filter.num_nodes = static_cast<int>(walk().size());
-    filter.num_mapped = ask_num_mappings();
+    // Both counts from one walk over the nodes.
+    const std::vector<UI_UTIL_MAPPING_node*> nodes = walk();
+    filter.num_nodes = static_cast<int>(nodes.size());
+    filter.num_mapped = brevel::mapping::count_mapped(nodes);
     filter.n_sets = num_set_pairs();
     // The external filter gets copies of the pair arrays, valid for its call.
     std::vector<Norvik::OM::Set*> lefts, rights;
@@ -931,7 +967,7 @@ int Norvik::UI_UTIL_MAPPING_mapper::filter_cb(tag_t* candidate, void* host_arg, 
     for (UI_UTIL_MAPPING_node* node : selected) {
         Norvik::OM::Set *ls, *rs;
         node->ask_sets(&ls, &rs);
-        if (!set_contains(rs, e)) continue;
+        if (!run_sets(this).contains(rs, e)) continue;
         node->ask_objects(&filter.left_object, &filter.right_object);
         filter.found = true;
         if (filter.right_object != NULL_TAG) ++filter.num_mapped;

@@ -509,6 +509,28 @@ TEST_F(FaceMappingTest, ReleasingTheRightFaceUnmapsTheNode) {
     EXPECT_TRUE(hx::highlight::lit().empty());
 }
 
+TEST_F(FaceMappingTest, EachRunPicksFromItsOwnCandidates) {
+    // The dialog reads its candidate sets once per run: a run that follows
+    // must not answer from the sets of the one before.
+    hx::pick(faces[1]);
+    hx::user().press("OK");
+    run();
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(results[0].right_object, faces[1]);
+    SM_free(results);
+    results = nullptr;
+
+    rights[0] = set_of({hx::feature::entity_reference(faces[3])});
+    hx::journal().clear();
+    hx::pick(faces[1]);  // a candidate of the last run only
+    hx::pick(faces[3]);
+    hx::user().press("OK");
+    run();
+    EXPECT_TRUE(hx::journal().contains("select.refused", std::to_string(faces[1])));
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(results[0].right_object, faces[3]);
+}
+
 int refuse_all(tag_t*, void*, QJUI_selection_s*, UI_UTIL_mapping_filter_data_t* filter, void* appl_data) {
     // The filter record names the node the pick would map.
     *static_cast<tag_t*>(appl_data) = filter->found ? filter->left_object : NULL_TAG;
