@@ -122,7 +122,6 @@ struct UI_UTIL_MAPPING_mapperFactory {
 namespace brevel::mapping {
 // Shared rules of the mapping module.
 tag_t entity_id(tag_t object);
-bool set_contains(Norvik::OM::Set* set, tag_t object);
 // Not asleep, and a solid entity only with a kernel entity.
 bool can_highlight(tag_t object);
 // Lights or darkens an object that can be highlighted (others are left alone).

@@ -128,14 +128,6 @@ bool same_kind(tag_t a, tag_t b) {
            RM_ask_entity_type_and_subtype(b, &tb, &sb) == 0 && ta == tb && sa == sb;
 }
 
-bool set_contains(Norvik::OM::Set* set, tag_t object) {
-    if (set == nullptr || set->count() == 0) return false;
-    const tag_t e = entity_id(object);
-    for (Norvik::OM::Object* member : *set)
-        if (entity_id(OM_ask_object_tag(member)) == e) return true;
-    return false;
-}
-
 }  // namespace brevel::mapping
 
 namespace Norvik {

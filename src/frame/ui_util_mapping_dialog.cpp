@@ -130,7 +130,7 @@ class SetLookup {
 public:
     explicit SetLookup(UI_UTIL_MAPPING_mapper* m) : m_(m) {}
 
-    // As set_contains: some member has the object's entity id.
+    // Whether some member has the object's entity id.
     bool contains(Norvik::OM::Set* set, tag_t object) {
         if (set == nullptr || set->count() == 0) return false;
         return entities(set).count(entity_id(object)) != 0;
