@@ -73,6 +73,9 @@ private:
         return false;
     }
     double fail(int code) {
+        // Collecting names, every name stands for 1, so a math error says
+        // nothing of the formula: the walk goes on to the names after it.
+        if (lookup_ == nullptr && code == EXP_ERR_MATH) return 1;
         if (error_ == 0) error_ = code;
         return 0;
     }
@@ -105,7 +108,10 @@ private:
                 v *= unary(depth + 1);
             } else if (accept('/')) {
                 double d = unary(depth + 1);
-                if (error_ == 0 && d == 0) return fail(EXP_ERR_MATH);
+                if (error_ == 0 && d == 0) {
+                    v = fail(EXP_ERR_MATH);  // ends the loop unless only names are collected
+                    continue;
+                }
                 v /= d;
             } else {
                 break;
@@ -208,9 +214,7 @@ std::vector<std::string> referenced_names(const std::string& text) {
     if (text.size() > kMaxFormulaLength) return {};
     Parser parser(text, nullptr);
     double ignored = 0;
-    // Division by a name's stand-in value 1 never fails; a real math error
-    // (a literal 1/0) still leaves the names, which is what dependency
-    // tracking wants.
+    // Math errors do not stop the walk (see fail), so every name is listed.
     int status = parser.run(&ignored);
     if (status == EXP_ERR_SYNTAX || status == EXP_ERR_TOO_DEEP || status == EXP_ERR_UNKNOWN_NAME) return {};
     return parser.names;

@@ -122,6 +122,11 @@ TEST_F(ExpTest, ChangesAreCheckedAgainstUsersOfUsers) {
     ASSERT_EQ(EXP_create_system_exp(part.tag(), "gap=1/(height-1)*spare", &gap), 0);
     EXPECT_EQ(EXP_delete_exp(spare), EXP_ERR_IN_USE);
     ASSERT_EQ(EXP_ask_value_of_exp(gap, &value), 0);
+    int count = 0;
+    tag_t* refs = nullptr;
+    ASSERT_EQ(EXP_ask_refs_of_exp(spare, &count, &refs), 0);
+    EXPECT_EQ(std::vector<tag_t>(refs, refs + count), std::vector<tag_t>{gap}) << "the users of spare";
+    SM_free(refs);
 
     // After an undo the names and users are those restored.
     int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Expressions");
