@@ -37,16 +37,19 @@ protected:
     C_MSG_s title = C_MSG_title("Fillet*Select face");
 };
 
+// One scripted answer to a pick prompt: what the user does, the response the
+// prompt gives and whether an object comes back.
+struct PickCase {
+    const char* what;
+    std::function<void(hx::ScriptedUser&)> script;
+    int response;
+    bool picked;
+};
+
 int refuses_edges(tag_t, const int type[2], void*, void*) { return type[1] == ENTITY_SUBTYPE_EDGE ? 0 : 1; }
 
 TEST_F(ClassicPickTest, EachKindOfActionAnswersItsCodeAndObject) {
-    struct Case {
-        const char* what;
-        std::function<void(hx::ScriptedUser&)> script;
-        int response;
-        bool picked;
-    };
-    const Case cases[] = {
+    const PickCase cases[] = {
         {"pick", [&](auto& u) { u.select({face}); }, 5, true},
         {"Back", [](auto& u) { u.answer(1); }, 1, false},
         {"Cancel", [](auto& u) { u.answer(2); }, 2, false},
@@ -63,7 +66,7 @@ TEST_F(ClassicPickTest, EachKindOfActionAnswersItsCodeAndObject) {
         {"b1077", [&](int* r, tag_t* t) { return b1077(&title, 0, r, t); }},
     };
     for (const auto& [name, prompt] : prompts)
-        for (const Case& c : cases) {
+        for (const PickCase& c : cases) {
             b120();
             b1271(72);
             c.script(hx::user());
@@ -539,13 +542,7 @@ TEST_F(ClassicPickTest, EdgeSelectionAnswersAListOfEdgesAndTheirBody) {
 
 TEST_F(ClassicPickTest, SelectionWithAMenuTellsItsTwoPicksApart) {
     C_MSG_s menu = C_MSG_entries("Chaining*Area*");
-    struct Case {
-        const char* what;
-        std::function<void(hx::ScriptedUser&)> script;
-        int response;
-        bool picked;
-    };
-    const Case cases[] = {
+    const PickCase cases[] = {
         {"pick", [&](auto& u) { u.select({face}); }, 5, true},
         {"pick for the second use", [&](auto& u) { u.pick_answering(face, 6); }, 6, true},
         {"first entry", [](auto& u) { u.choose("Chaining"); }, 7, false},
@@ -554,7 +551,7 @@ TEST_F(ClassicPickTest, SelectionWithAMenuTellsItsTwoPicksApart) {
         {"alternative", [](auto& u) { u.answer(4); }, 4, false},
         {"refused pick, then a pick", [&](auto& u) { u.refused_pick(edge).pick_answering(face, 6); }, 6, true},
     };
-    for (const Case& c : cases) {
+    for (const PickCase& c : cases) {
         b120();
         b1271(72);
         c.script(hx::user());
