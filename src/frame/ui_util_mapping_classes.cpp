@@ -256,10 +256,11 @@ void UI_UTIL_MAPPING_mapper::set_dialog(EASYTL_app* tree, DLG_cb_data_s* dialog)
     OM_set_pointer(this, dialog_dataAttId, dialog);
 }
 
+tag_t UI_UTIL_MAPPING_mapper::row_before(tag_t row) const { return tree() ? tree()->AskPreviousNode(row) : NULL_TAG; }
+
 std::vector<UI_UTIL_MAPPING_node*> UI_UTIL_MAPPING_mapper::walk() const {
     std::vector<UI_UTIL_MAPPING_node*> nodes;
-    EASYTL_app* app = tree();
-    for (tag_t t = last_node; t != NULL_TAG; t = app ? app->AskPreviousNode(t) : NULL_TAG)
+    for (tag_t t = last_node; t != NULL_TAG; t = row_before(t))
         if (UI_UTIL_MAPPING_node* n = node_of(t)) nodes.push_back(n);
     return nodes;
 }
@@ -343,14 +344,17 @@ void UI_UTIL_MAPPING_mapper::delete_node(tag_t node_tag) {
     unhighlight_objects(node);
     // The walk follows the rows before the newest node: the newest moves to
     // the row before it while the row still exists.
-    if (node_tag == last_node) OM_set_tag(this, last_nodeAttId, tree() ? tree()->AskPreviousNode(node_tag) : NULL_TAG);
+    if (node_tag == last_node) OM_set_tag(this, last_nodeAttId, row_before(node_tag));
     if (tree()) tree()->RemoveNode(node_tag);
     OM_delete_object(node);
 }
 
+// The walk stops at the first node that answers: the rows before it are not asked for.
 bool UI_UTIL_MAPPING_mapper::find_node(tag_t tag, UI_UTIL_MAPPING_node** node) const {
     tag = prototype(tag);
-    for (UI_UTIL_MAPPING_node* n : walk()) {
+    for (tag_t t = last_node; t != NULL_TAG; t = row_before(t)) {
+        UI_UTIL_MAPPING_node* n = node_of(t);
+        if (n == nullptr) continue;
         tag_t l, r;
         n->ask_objects(&l, &r);
         if (n->askTag() == tag || l == tag || r == tag) {

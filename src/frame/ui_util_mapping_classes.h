@@ -108,6 +108,8 @@ public:
     void set_dialog(EASYTL_app* tree, DLG_cb_data_s* dialog);
     // The nodes newest first: from last_node along the tree's rows before it.
     std::vector<UI_UTIL_MAPPING_node*> walk() const;
+    // One step of that walk: the row before `row` (0 after the oldest).
+    tag_t row_before(tag_t row) const;
 
     static Norvik::OM::AttributeId left_setsAttId;
     static Norvik::OM::AttributeId right_setsAttId;

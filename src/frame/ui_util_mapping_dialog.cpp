@@ -133,7 +133,7 @@ public:
     // Whether some member has the object's entity id.
     bool contains(Norvik::OM::Set* set, tag_t object) {
         if (set == nullptr || set->count() == 0) return false;
-        return entities(set).count(entity_id(object)) != 0;
+        return entities(set).count(entity_of(object)) != 0;
     }
 
     // The set pair of an object: (left i, right i) when left set i holds it,
@@ -141,7 +141,7 @@ public:
     // answers.
     std::pair<Norvik::OM::Set*, Norvik::OM::Set*> set_pair(tag_t object) {
         if (!pairs_built_) build_pairs();
-        const tag_t e = entity_id(object);
+        const tag_t e = entity_of(object);
         const auto l = first_left_.find(e), r = first_right_.find(e);
         const int li = l == first_left_.end() ? INT_MAX : l->second;
         const int ri = r == first_right_.end() ? INT_MAX : r->second;
@@ -152,22 +152,26 @@ public:
 
     // The first member of the right set that is the left object itself or,
     // for a displayable named left object, a displayable non-sketch object of
-    // the same user name.
+    // the same user name. Its answer depends on the left object and the set
+    // only, so each is worked out once per run.
     tag_t pass1_match(UI_UTIL_MAPPING_node* node) {
         Norvik::OM::Set *l, *r;
         node->ask_sets(&l, &r);
         tag_t left, right;
         node->ask_objects(&left, &right);
         if (r == nullptr) return NULL_TAG;
-        const std::string& name = match_name(left);
         Candidates& c = candidates(r);
+        auto [known, added] = c.match_of_left.try_emplace(left, NULL_TAG);
+        if (!added) return known->second;
+        const std::string& name = match_name(left);
         std::size_t best = SIZE_MAX;
         if (auto it = c.position.find(left); it != c.position.end()) best = it->second;
         if (!name.empty()) {
             if (!c.named) index_names(c);
             if (auto it = c.first_named.find(name); it != c.first_named.end()) best = std::min(best, it->second);
         }
-        return best == SIZE_MAX ? NULL_TAG : c.members[best];
+        if (best != SIZE_MAX) known->second = c.members[best];
+        return known->second;
     }
 
     // The members of a right set, in set order.
@@ -177,11 +181,19 @@ public:
 
 private:
     struct Candidates {
-        std::vector<tag_t> members;                                // set order
-        std::unordered_map<tag_t, std::size_t> position;           // first place of each member
+        std::vector<tag_t> members;  // set order
+        std::unordered_map<tag_t, std::size_t> position;  // first place of each member
         std::unordered_map<std::string, std::size_t> first_named;  // first candidate of each user name
         bool named = false;
+        std::unordered_map<tag_t, tag_t> match_of_left;  // pass 1's answer per left object
     };
+
+    // An object's entity id, asked once per run.
+    tag_t entity_of(tag_t object) {
+        auto [it, added] = entity_of_.try_emplace(object, NULL_TAG);
+        if (added) it->second = entity_id(object);
+        return it->second;
+    }
 
     const std::unordered_set<tag_t>& entities(Norvik::OM::Set* set) {
         if (!pairs_built_) build_pairs();  // reads every pair set's entity ids once
@@ -240,6 +252,7 @@ private:
     std::unordered_map<Norvik::OM::Set*, Candidates> candidates_;
     std::unordered_map<tag_t, int> first_left_, first_right_;
     std::unordered_map<tag_t, std::string> left_names_;
+    std::unordered_map<tag_t, tag_t> entity_of_;
     bool pairs_built_ = false;
 };
 
@@ -253,26 +266,37 @@ SetLookup& run_sets(UI_UTIL_MAPPING_mapper* m) {
 }
 
 // Pass 2's candidates: the members of a right set that no node uses, counted
-// once per set and kept current as the pass maps nodes.
+// once per set and kept current as the pass maps nodes. The objects in use
+// when the pass starts are a sorted list; what the pass takes is added apart.
+// Which counted sets hold a free member is noted only once the pass takes
+// one: most passes take nothing.
 class FreeCandidates {
 public:
-    FreeCandidates(SetLookup& sets, std::unordered_set<tag_t> in_use) : sets_(sets), in_use_(std::move(in_use)) {}
+    FreeCandidates(SetLookup& sets, std::vector<tag_t> in_use) : sets_(sets), in_use_(std::move(in_use)) {
+        std::sort(in_use_.begin(), in_use_.end());
+    }
 
     // The one free member of the set, or none when there are none or several.
     tag_t only(Norvik::OM::Set* set) {
         auto [it, added] = free_.try_emplace(set, 0);
-        if (added)
+        if (added) {
             for (tag_t c : sets_.members_of(set))
-                if (!in_use_.count(c)) ++it->second, owners_[c].push_back(set);
+                if (is_free(c)) ++it->second;
+            if (owners_noted_) note_owners(set);
+        }
         if (it->second != 1) return NULL_TAG;
         for (tag_t c : sets_.members_of(set))
-            if (!in_use_.count(c)) return c;
+            if (is_free(c)) return c;
         return NULL_TAG;
     }
 
     // A node took the object: it is free in no set any more.
     void take(tag_t object) {
-        in_use_.insert(object);
+        if (!owners_noted_) {
+            for (const auto& counted : free_) note_owners(counted.first);
+            owners_noted_ = true;
+        }
+        taken_.insert(object);
         auto it = owners_.find(object);
         if (it == owners_.end()) return;
         for (Norvik::OM::Set* set : it->second) --free_[set];
@@ -280,11 +304,22 @@ public:
     }
 
 private:
+    bool is_free(tag_t object) const {
+        return !std::binary_search(in_use_.begin(), in_use_.end(), object) && !taken_.count(object);
+    }
+
+    // The set among the owners of each of its free members, once per place.
+    void note_owners(Norvik::OM::Set* set) {
+        for (tag_t c : sets_.members_of(set))
+            if (is_free(c)) owners_[c].push_back(set);
+    }
+
     SetLookup& sets_;
-    std::unordered_set<tag_t> in_use_;
+    std::vector<tag_t> in_use_;
+    std::unordered_set<tag_t> taken_;
     std::unordered_map<Norvik::OM::Set*, int> free_;
-    // The counted sets each free member is in, once per place it holds there.
     std::unordered_map<tag_t, std::vector<Norvik::OM::Set*>> owners_;
+    bool owners_noted_ = false;
 };
 
 // Automatic mapping. Pass 1 maps by identity or user name (ties go to set
@@ -310,13 +345,14 @@ void auto_map(UI_UTIL_MAPPING_mapper* m) {
         if (right == NULL_TAG) all_mapped = false;
     }
     if (all_mapped) return;
-    std::unordered_set<tag_t> in_use;
+    std::vector<tag_t> in_use;
+    in_use.reserve(3 * nodes.size());
     for (UI_UTIL_MAPPING_node* node : nodes) {
         tag_t left, right;
         node->ask_objects(&left, &right);
-        in_use.insert(node->askTag());
-        in_use.insert(left);
-        if (right != NULL_TAG) in_use.insert(right);
+        in_use.push_back(node->askTag());
+        in_use.push_back(left);
+        if (right != NULL_TAG) in_use.push_back(right);
     }
     FreeCandidates free(sets, std::move(in_use));
     for (UI_UTIL_MAPPING_node* node : nodes) {
@@ -377,8 +413,9 @@ void update_direction_display(UI_UTIL_MAPPING__data_s* data) {
 void tree_select_cb(Norvik::EASYTL_app* app, void* client_data, tag_t key, int event) {
     auto* data = static_cast<UI_UTIL_MAPPING__data_s*>(client_data);
     if (event != Norvik::EASYTL_SELECTED && event != Norvik::EASYTL_DESELECTED) return;
-    UI_UTIL_MAPPING_node* node = nullptr;
-    if (!data->mapper->find_node(key, &node)) return;
+    // The row is keyed by its node's tag.
+    UI_UTIL_MAPPING_node* node = node_of_row(key);
+    if (node == nullptr) return;
     hide_direction(data);
     data->mapper->set_node_selected(key, event == Norvik::EASYTL_SELECTED);
     data->mapper->update_dialog();
@@ -953,24 +990,14 @@ int Norvik::UI_UTIL_MAPPING_mapper::filter_cb(tag_t* candidate, void* host_arg, 
     if (!validate(*candidate)) return 0;
 
     UI_UTIL_mapping_filter_data_t filter{};
-    // Both counts from one walk over the nodes.
-    const std::vector<UI_UTIL_MAPPING_node*> nodes = walk();
-    filter.num_nodes = static_cast<int>(nodes.size());
-    filter.num_mapped = brevel::mapping::count_mapped(nodes);
-    filter.n_sets = num_set_pairs();
-    // The external filter gets copies of the pair arrays, valid for its call.
-    std::vector<Norvik::OM::Set*> lefts, rights;
-    for (int i = 0; i < filter.n_sets; ++i) lefts.push_back(left_set_at(i)), rights.push_back(right_set_at(i));
-    filter.left_sets = lefts.data();
-    filter.right_sets = rights.data();
-    filter.picked_in_right_view = is_split(display) && display.pick_view != display.left_view;
+    bool raise_mapped = false;
     for (UI_UTIL_MAPPING_node* node : selected) {
         Norvik::OM::Set *ls, *rs;
         node->ask_sets(&ls, &rs);
         if (!run_sets(this).contains(rs, e)) continue;
         node->ask_objects(&filter.left_object, &filter.right_object);
         filter.found = true;
-        if (filter.right_object != NULL_TAG) ++filter.num_mapped;
+        raise_mapped = filter.right_object != NULL_TAG;
         break;
     }
     if (!filter.found && selected.size() == 1) {
@@ -978,10 +1005,22 @@ int Norvik::UI_UTIL_MAPPING_mapper::filter_cb(tag_t* candidate, void* host_arg, 
         filter.found = true;
     }
     auto** functions = static_cast<void**>(ext_functions);
+    if (functions == nullptr || functions[0] == nullptr) return filter.found;
+
+    // The rest of the record is the external filter's only: the filter runs
+    // for every candidate under the cursor, so the nodes are counted (one
+    // walk) only when a caller's filter reads them.
+    const std::vector<UI_UTIL_MAPPING_node*> nodes = walk();
+    filter.num_nodes = static_cast<int>(nodes.size());
+    filter.num_mapped = brevel::mapping::count_mapped(nodes) + (raise_mapped ? 1 : 0);
+    filter.n_sets = num_set_pairs();
+    // The external filter gets copies of the pair arrays, valid for its call.
+    std::vector<Norvik::OM::Set*> lefts, rights;
+    for (int i = 0; i < filter.n_sets; ++i) lefts.push_back(left_set_at(i)), rights.push_back(right_set_at(i));
+    filter.left_sets = lefts.data();
+    filter.right_sets = rights.data();
+    filter.picked_in_right_view = is_split(display) && display.pick_view != display.left_view;
     auto** appl_data = static_cast<void**>(ext_appl_data);
-    if (functions && functions[0]) {
-        auto external = reinterpret_cast<UI_UTIL_mapping_ext_filter_t>(functions[0]);
-        return external(candidate, host_arg, selection, &filter, appl_data ? appl_data[0] : nullptr) != 0;
-    }
-    return filter.found;
+    auto external = reinterpret_cast<UI_UTIL_mapping_ext_filter_t>(functions[0]);
+    return external(candidate, host_arg, selection, &filter, appl_data ? appl_data[0] : nullptr) != 0;
 }

@@ -183,6 +183,13 @@ TEST_F(MappingTest, LayoutsMapTheSameWhateverTheirSize) {
          {"A [questionmark2]", "B [questionmark2]"},
          "",
          UI_UTIL_MAPPING_NOT_MAPPED},
+        {"a candidate taken in the second pass settles the tie of a node it already counted",
+         {{{"A", "C"}, {"X", "Y"}}, {{"B"}, {"X"}}},
+         {"A", "B", "C"},
+         {},
+         {"A -> Y [checkgreen]", "B -> X [checkgreen]", "C [questionmark2]"},
+         "B->X A->Y",
+         UI_UTIL_MAPPING_PARTIALLY_MAPPED},
         {"a required object in no set has a node without candidates",
          {{{"A"}, {"X"}}},
          {"A", "Q"},
@@ -554,6 +561,43 @@ TEST_F(FaceMappingTest, ExternalFilterHasTheLastWord) {
     UI_UTIL_mapping_dialog(&data, &count, &results, &response);
     EXPECT_EQ(seen, left);
     EXPECT_TRUE(hx::journal().contains("select.refused", std::to_string(faces[1])));
+}
+
+// What an accepting external filter was handed, per candidate.
+struct FilterRecord {
+    tag_t left, right;
+    int nodes, mapped, set_pairs;
+    bool found;
+    bool operator==(const FilterRecord&) const = default;
+};
+
+int record_and_accept(tag_t*, void*, QJUI_selection_s*, UI_UTIL_mapping_filter_data_t* filter, void* appl_data) {
+    static_cast<std::vector<FilterRecord>*>(appl_data)->push_back(
+        {filter->left_object, filter->right_object, filter->num_nodes, filter->num_mapped, filter->n_sets, filter->found});
+    return 1;
+}
+
+TEST_F(FaceMappingTest, ExternalFilterIsToldTheNodesAndMappings) {
+    std::vector<FilterRecord> seen;
+    hx::pick(faces[1]);
+    hx::pick(faces[2]);  // the node is mapped now: the pick would re-map it
+    hx::user().press("OK");
+    UI_UTIL_mapping_init_data(&data);
+    data.ext_functions[0] = reinterpret_cast<void*>(&record_and_accept);
+    data.ext_appl_data[0] = &seen;
+    data.split_display = false;
+    data.n_left_sets = static_cast<int>(lefts.size());
+    data.left_sets = lefts.data();
+    data.right_sets = rights.data();
+    data.required_set = required;
+    count = 0;
+    UI_UTIL_mapping_dialog(&data, &count, &results, &response);
+    // One node; the second candidate's record counts the node's mapping and
+    // the mapping the pick would replace.
+    const std::vector<FilterRecord> expected = {{left, NULL_TAG, 1, 0, 1, true}, {left, faces[1], 1, 2, 1, true}};
+    EXPECT_EQ(seen, expected);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(results[0].right_object, faces[2]);
 }
 
 TEST_F(FaceMappingTest, SplitDisplayIsPutBackOnEveryExit) {
