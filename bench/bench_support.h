@@ -6,10 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
+#include <cstdlib>
 
 #include "standin/journal.h"
 
@@ -22,21 +19,32 @@ inline double host_calls() {
         std::count_if(entries.begin(), entries.end(), [](const hx::JournalEntry& e) { return e.kind == hx::EntryKind::call; }));
 }
 
-#if defined(__GLIBC__)
 // Emptying the journal frees thousands of small blocks. The C library's
-// allocator would keep them aside and tidy them inside the next event's first
-// large allocation, so that the cost of freeing the stand-in's bookkeeping
-// would be measured as the event's. Without its fast bins, a block is tidied
-// when it is freed, outside the timing.
-inline const bool fast_bins_off = mallopt(M_MXFAST, 0) == 1;
-#endif
+// allocator keeps them unsorted and sorts them into its bins inside the next
+// allocation that finds none of their size, so that freeing the stand-in's
+// bookkeeping would be measured as the next event's (up to half of an event
+// with thousands of host calls). A few allocations larger than any of them
+// sort them at once, outside the timing.
+inline void settle_allocator() {
+    for (int i = 0; i < 256; ++i) {
+        void* block = std::malloc((1 << 16) + 24 * i);
+        benchmark::DoNotOptimize(block);
+        std::free(block);
+    }
+}
+
+// Empties the journal between events; call it outside the timing.
+inline void empty_journal() {
+    hx::journal().clear();
+    settle_allocator();
+}
 
 // Reports the host calls of the events of the last iteration as a counter
 // and empties the journal (outside the timing).
 inline void report_host_calls(benchmark::State& state, double events_per_iteration = 1.0) {
     state.PauseTiming();
     state.counters["host_calls_per_event"] = host_calls() / events_per_iteration;
-    hx::journal().clear();
+    empty_journal();
     state.ResumeTiming();
 }
 
@@ -46,7 +54,7 @@ inline void report_host_calls(benchmark::State& state, double events_per_iterati
 inline void report_host_calls_of_run(benchmark::State& state) {
     if (state.iterations() > 0)
         state.counters["host_calls_per_event"] = host_calls() / static_cast<double>(state.iterations());
-    hx::journal().clear();
+    empty_journal();
 }
 
 }  // namespace brevel::bench

@@ -61,7 +61,7 @@ void BM_BridgeDrag(benchmark::State& state) {
     j4313(definition.fcp_ids);
     ev4350(s);
     hx::geom::unbind_face_surface(kFace);
-    hx::journal().clear();
+    brevel::bench::empty_journal();
 }
 BENCHMARK(BM_BridgeDrag)->Unit(benchmark::kMicrosecond);
 

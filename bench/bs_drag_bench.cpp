@@ -63,7 +63,7 @@ void BM_DragEvent(benchmark::State& state) {
     SRF_ANIMATE_end_eid(kFace);
     evsrff(surface.surface);
     hx::geom::unbind_face_surface(kFace);
-    hx::journal().clear();
+    brevel::bench::empty_journal();
 }
 BENCHMARK(BM_DragEvent<false>)->Name("BM_DragEvent/one_pole")->Arg(50)->Arg(224)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DragEvent<true>)->Name("BM_DragEvent/every_pole")->Arg(50)->Arg(224)->Unit(benchmark::kMicrosecond);

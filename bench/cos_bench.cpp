@@ -67,7 +67,7 @@ void BM_CosInsertPointMotion(benchmark::State& state) {
     COS_add_to_edit(&f.dlg);
     COS_settings().insert_point = 1;
     f.follow_cursor();
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     double x = 0;
     for (auto _ : state) {
         x = x > 0.3 ? 0 : x + 0.001;
@@ -82,7 +82,7 @@ void BM_CosCreateCurveMotion(benchmark::State& state) {
     for (int p = 0; p < 50; ++p)
         COS_add_points(&f.dlg, UIPOS_position_s{0.45 * std::cos(p * 0.12), 0.45 * std::sin(p * 0.12), NULL_TAG});
     f.follow_cursor();
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     double x = 0;
     for (auto _ : state) {
         x = x > 0.3 ? 0 : x + 0.001;
@@ -99,7 +99,7 @@ void BM_CosDragMotion(benchmark::State& state) {
     COS_init_drag(&f.dlg);
     const Norvik::COS_list* p = COS_list_entry(&f.dlg, COS_LIST_FEATURE_RP, 255);
     COS_drag_start(&f.dlg, p->ask_handle_tag(), 0);
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     double x = 0;
     for (auto _ : state) {
         x = x > 0.02 ? 0 : x + 0.001;
@@ -116,7 +116,7 @@ void BM_CosPick(benchmark::State& state) {
     Feature f;
     const double outside = state.range(0) ? 0.7 : 0.1;
     const double direction[3] = {0, 0, 1};
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         const double point[3] = {outside, 0.2, 0};
         COS_rp_data_s found;

@@ -47,7 +47,7 @@ void BM_CprojCopyOfCurves(benchmark::State& state) {
         hx::user().select(scene.curves).set(0, "1").select({scene.face}).choose("Copy Method", {"Copy"}).press("OK");
         brevel::curves::cproj::remembered() = {};
         Norvik::UICOMP_cproj component;
-        hx::journal().clear();
+        brevel::bench::empty_journal();
         state.ResumeTiming();
         CPROJ_create_ui(&component);
         brevel::bench::report_host_calls(state);
@@ -78,7 +78,7 @@ void BM_CprojEditRemap(benchmark::State& state) {
         hx::user().deselect({curves.front()}).select({swap_in}).press("OK");
         Norvik::UICOMP_cproj component;
         component.feature = FREC_ask_frec_of_tag(feature);
-        hx::journal().clear();
+        brevel::bench::empty_journal();
         state.ResumeTiming();
         int status = 0;
         CPROJ_edit(&component, &status);

@@ -43,7 +43,7 @@ ChainModel build(long edges) {
     hx::blend::Stored stored;
     stored.collect_tangent = true;
     m.blend = FREC_ask_frec_of_tag(hx::blend::create_feature(m.part, m.grid, stored));
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     return m;
 }
 
@@ -72,7 +72,7 @@ void BM_EdgeBlendRadiusKeystroke(benchmark::State& state) {
     hx::user()
         .inspect([&] {
             BLEND_dialog_data_s* d = &UI_BLEND__record();
-            hx::journal().clear();
+            brevel::bench::empty_journal();
             bool odd = false;
             for (auto _ : state) {
                 QJUI_value_cb_s value{};

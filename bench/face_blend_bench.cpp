@@ -34,7 +34,7 @@ void BM_FaceBlendSelectionChange(benchmark::State& state) {
         .inspect([&] {
             // The collectors carry the run's engine data.
             auto engine = static_cast<UI_STEPS_data_p>(BLEF_UI__record().first_set_sc.filter_data);
-            hx::journal().clear();
+            brevel::bench::empty_journal();
             for (auto _ : state) {
                 int step = -1, item = -1, value = 0;
                 const char* message = nullptr;

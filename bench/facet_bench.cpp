@@ -29,7 +29,7 @@ tag_t sheet_of(long n) {
     const int side = static_cast<int>(std::sqrt(static_cast<double>(n) / 2)) + 1;
     tag_t body = NULL_TAG;
     hx::facet::create_body(part, FACET_SUBTYPE_BODY, hx::facet::grid(side, side), &body);
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     return body;
 }
 

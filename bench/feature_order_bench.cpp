@@ -26,7 +26,7 @@ std::vector<FEATURE_RECORD_p_t> shuffled_features(long n) {
     for (long i = 0; i < n; ++i)
         frecs.push_back(hx::feature::record(hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "Block", {}})));
     std::shuffle(frecs.begin(), frecs.end(), std::mt19937(7));
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     return frecs;
 }
 

@@ -30,7 +30,7 @@ void part_of(long n) {
     hx::part::set_work_part(part);
     const tag_t body = hx::entity::create_body(part, false, 2);
     for (long i = 0; i < n; ++i) hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "BLOCK", {body}});
-    hx::journal().clear();
+    brevel::bench::empty_journal();
 }
 
 void BM_MirrorCandidates(benchmark::State& state) {

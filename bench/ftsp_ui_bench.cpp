@@ -58,7 +58,7 @@ void BM_FitSplineUpdateWarm(benchmark::State& state) {
     FacetTarget target(state.range(0));
     target.give_samples(1);
     ftsp_ui_project_points(&target.data);  // builds the tree once
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         state.PauseTiming();
         target.give_samples(kSamples);

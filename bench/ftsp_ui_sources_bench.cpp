@@ -34,7 +34,7 @@ struct ScatteredPoints {
 
 void BM_FitSplineChainAllPoints(benchmark::State& state) {
     ScatteredPoints points(state.range(0));
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         int count = 0;
         double* chained = nullptr;
@@ -73,7 +73,7 @@ struct StarRegion {
 void BM_FitSplineRegionFilter(benchmark::State& state) {
     ScatteredPoints points(state.range(0));
     StarRegion region(1000);
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         std::vector<tag_t> tags = points.tags;
         int count = static_cast<int>(tags.size());

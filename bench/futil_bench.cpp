@@ -61,7 +61,7 @@ void BM_CopyAndCompareRegions(benchmark::State& state) {
     region_sel_info_s source, target;
     make_region(body, state.range(0), 500, &source);
     FUTIL_init_region_data(&target);
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         FUTIL_copy_region_data(&source, &target);
         benchmark::DoNotOptimize(FUTIL_is_region_same(&source, &target));

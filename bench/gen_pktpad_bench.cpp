@@ -31,7 +31,7 @@ void BM_GenPktpadCollectorPickOfFaces(benchmark::State& state) {
     const tag_t body = hx::entity::create_body(part, false, static_cast<int>(n));
     hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "BLOCK", {body}});
     const tag_t seed = hx::entity::find(body)->faces.front();
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         state.PauseTiming();
         // The user sets the face rule to the body's faces, then picks one face.
@@ -42,7 +42,7 @@ void BM_GenPktpadCollectorPickOfFaces(benchmark::State& state) {
                 if (GEN_PKTPAD_module().records[1].n_placement_faces != n) state.SkipWithError("not every face was kept");
             })
             .press("Cancel");
-        hx::journal().clear();
+        brevel::bench::empty_journal();
         state.ResumeTiming();
         int response = 0;
         Norvik::UICOMP_gen_pad component;
@@ -84,7 +84,7 @@ void BM_GenPktpadOrderAndNumberAlignmentPoints(benchmark::State& state) {
         parameters.push_back(t);
     }
     GEN_PKTPAD_ui_data_t ui{};
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         tag_t* ordered = nullptr;
         int *reversed = nullptr, *positions = nullptr;

@@ -27,7 +27,7 @@ void BM_SurfaceEvaluation(benchmark::State& state) {
     BSURF_DATA* s = big_surface(static_cast<int>(state.range(0)));
     double out[18];
     double u = 0.0;
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         u = u > 0.999 ? 0.0 : u + 0.0137;
         hx::geom::eval_surface(s, u, 1.0 - u, 1, out);
@@ -44,7 +44,7 @@ void BM_SurfaceClosestPoint(benchmark::State& state) {
     BSURF_DATA* s = big_surface(n);
     double t = 0.0;
     hx::geom::SurfaceFoot foot;
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         t = t > 0.99 ? 0.0 : t + 0.031;
         const double p[3] = {(n - 1) * t, (n - 1) * (1.0 - t), 0.4};

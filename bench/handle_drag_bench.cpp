@@ -20,7 +20,7 @@ void BM_DyncsTranslateDrag(benchmark::State& state) {
     DYNCS_reset_update_data(&u);
     u.update_type = DYNCS_DRAG_X;
     double x = 0;
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         x = x > 50 ? 0 : x + 0.37;
         u.point[0] = x;
@@ -39,7 +39,7 @@ void BM_DynvecAngleDrag(benchmark::State& state) {
     d.update_type = DYNVEC_DRAG_ANGLE;
     d.round = true;
     double a = 0;
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         a += 0.031;
         d.point[0] = std::cos(a), d.point[1] = std::sin(a);

@@ -66,7 +66,7 @@ void BM_LawLengthEvent(benchmark::State& state) {
     Norvik::GLS* middle = all[count / 2];
     SM_free(all);
     GLS__update_gls_manager(client.interaction, middle, GLS_CHANGE_STATION, false);
-    hx::journal().clear();
+    brevel::bench::empty_journal();
 
     long events = 0;
     char text[32];

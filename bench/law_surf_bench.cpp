@@ -36,7 +36,7 @@ void BM_LawSurfaceHeightDragEvent(benchmark::State& state) {
     for (int g = 0; g < kGroups; ++g) groups.push_back(&faces[static_cast<std::size_t>(g * (n_faces / kGroups))]);
     record.face_groups = groups.data();
     record.n_face_groups = kGroups;
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         record.height += 0.01;
         benchmark::DoNotOptimize(law_surf::preview(&record));

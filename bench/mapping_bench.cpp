@@ -78,7 +78,7 @@ void BM_MappingOpen(benchmark::State& state) {
     hx::reset_host();
     hx::program("RM_displayable_entity").returns(1);
     Layout l = layout(static_cast<int>(state.range(0)));
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         hx::user().press("Cancel");
         benchmark::DoNotOptimize(run_dialog(l));
@@ -99,7 +99,7 @@ void BM_MappingPick(benchmark::State& state) {
         state.PauseTiming();
         double calls = 0;
         hx::user().inspect([&] {
-            hx::journal().clear();
+            brevel::bench::empty_journal();
             state.ResumeTiming();
         });
         hx::pick(picked);
@@ -110,7 +110,7 @@ void BM_MappingPick(benchmark::State& state) {
         hx::user().press("Cancel");
         run_dialog(l);
         state.counters["host_calls_per_event"] = calls;
-        hx::journal().clear();
+        brevel::bench::empty_journal();
         state.ResumeTiming();
     }
     state.SetComplexityN(state.range(0));

@@ -33,7 +33,7 @@ tag_t build_assembly(long n) {
             hx::part::set_out_of_date(children[0], true);
         SM_free(children);
     }
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     return assembly;
 }
 

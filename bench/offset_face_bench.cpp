@@ -22,7 +22,7 @@ void BM_OffsetFacePicks(benchmark::State& state) {
     hx::feature::create_feature(part, {Norvik::BLOCK_PARMSClassId, "Block", {body}});
     const std::vector<tag_t> faces = hx::entity::find(body)->faces;
     Norvik::UICOMP_face_offset component;
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         state.PauseTiming();
         for (tag_t face : faces) hx::user().select({face});

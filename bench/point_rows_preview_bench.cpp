@@ -33,7 +33,7 @@ void preview(benchmark::State& state, int per_row, bool poles) {
     int list = 0;
     wf101("BSFILE", 4, &list);
     const int rows = stage_rows(list, points, per_row);
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         brevel::sheet_editing::show_point_rows(list, rows, poles, poles);
         brevel::bench::report_host_calls(state, points);

@@ -29,7 +29,7 @@ void BM_EnterNonBlendStep(benchmark::State& state) {
     region.non_blends = list_of(1000 + n / 2, n);  // half of them candidates
     RegionSteps steps;
     steps.start(row, &region, UI_STEPS_CREATE, nullptr);
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         region_show_candidates(steps);
         benchmark::DoNotOptimize(steps.candidates.data());
@@ -37,7 +37,7 @@ void BM_EnterNonBlendStep(benchmark::State& state) {
         state.PauseTiming();
         for (tag_t face : steps.candidates) UI_STEPS_draw_object(face, 1);
         steps.candidates.clear();
-        hx::journal().clear();
+        brevel::bench::empty_journal();
         state.ResumeTiming();
     }
     state.SetComplexityN(n);

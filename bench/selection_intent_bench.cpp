@@ -22,7 +22,7 @@ tag_t build_grid(long n, bool tangent) {
     const tag_t grid = hx::topology::create_grid(part, 100, static_cast<int>(n / 100));
     if (tangent)
         for (tag_t edge : hx::entity::find(grid)->edges) hx::topology::set_edge_flags(edge, EDGE_FLAG_TANGENT);
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     return grid;
 }
 

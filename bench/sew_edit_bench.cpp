@@ -37,7 +37,7 @@ tag_t sew_of(long n) {
     const tag_t feature = hx::feature::create_feature(part, {Norvik::SEW_PARMSClassId, "SEW", {target}});
     hx::sew::set_feature(feature, stored);
     for (tag_t tool : tools) RM_set_sleep_state(tool, true);
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     return feature;
 }
 

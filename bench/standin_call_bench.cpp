@@ -36,7 +36,7 @@ constexpr int kCallsPerEvent = 1000;
 void BM_RecordedHostCall(benchmark::State& state) {
     hx::reset_host();
     program_neighbours();
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     double value = 0.0;
     for (auto _ : state) {
         for (int i = 0; i < kCallsPerEvent; ++i) benchmark::DoNotOptimize(recorded_query(tag_t(4711), i, &value, "Length"));
@@ -50,7 +50,7 @@ void BM_ProgrammedHostCall(benchmark::State& state) {
     hx::reset_host();
     program_neighbours();
     hx::program("BENCH_ask_programmed_count").returns(0).out(1, 7);
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     int count = 0;
     for (auto _ : state) {
         for (int i = 0; i < kCallsPerEvent; ++i) benchmark::DoNotOptimize(programmed_query(tag_t(4711), &count));

@@ -53,7 +53,7 @@ struct PoleSpline {
 void BM_StudioSplineDragStep(benchmark::State& state) {
     PoleSpline s(static_cast<int>(state.range(0)));
     STSP_UI_drag_data_t drag{};
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     double step = 0;
     for (auto _ : state) {
         step += 0.01;

@@ -78,7 +78,7 @@ void BM_StudioSplineManagerDrag(benchmark::State& state) {
         return;
     }
     y += 1;
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         hx::DragAction drag;
         drag.path.push_back({x, y});

@@ -56,14 +56,14 @@ void end_blend(Blend& b) {
     STYBLD__clean_data(&b.data, 0);
     MODL_law_cancel(2);
     UPDATE_do_delete_no_update();
-    hx::journal().clear();
+    brevel::bench::empty_journal();
 }
 
 void BM_StybldPairWallFaces(benchmark::State& state) {
     Blend b;
     make_blend(b, static_cast<int>(state.range(0)));
     b.parms.trim_method = 2;
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         b.data.status_trim = STYBLD_STATUS_OUT_OF_DATE;
         benchmark::DoNotOptimize(STYBLD_UI__trim_walls_preview(&b.data));
@@ -84,7 +84,7 @@ void BM_StybldChainsAfterDepthChange(benchmark::State& state) {
     STYBLD_update_walls_curve(&b.data);
     STYBLD_update_tangent_curves(&b.data);
     STYBLD_update_blend_surface(&b.data);
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         // A new depth value: the surface is shaped again from its laws.
         b.data.status_surface = STYBLD_STATUS_OUT_OF_DATE;
@@ -116,7 +116,7 @@ void BM_StybldHandleLawsAndPlacement(benchmark::State& state) {
     const int nodes = static_cast<int>(state.range(0));
     for (int i = 1; i < nodes - 1; ++i) STYBLD_insert_dynamic_handle(&b.data, static_cast<double>(i) / (nodes - 1));
     for (STYBLD_handle_set_s* node = in.head; node != nullptr; node = node->next) node->types[0] = 2;
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         STYBLD_evaluate_dynamic_handles(&b.data);
         brevel::bench::report_host_calls(state);
@@ -155,7 +155,7 @@ void BM_StybldDepthDragStep(benchmark::State& state) {
     Norvik::DYNVEC* vector = node->vectors[0];
     double origin[3];
     DYNVEC_get_origin(vector, origin);
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     int step = 0;
     for (auto _ : state) {
         // The cursor moves along the handle's axis; the preview follows.

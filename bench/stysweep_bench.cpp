@@ -53,12 +53,12 @@ public:
             FFU_list_append(data.sections, section);
         }
         STYSWEEP_UI_update_preview(&data, false);
-        hx::journal().clear();
+        brevel::bench::empty_journal();
     }
     ~SweepOf() {
         STYSWEEP_UI_end_animation(&data, true);
         STYSWEEP_UI_clean_client_data(&data);
-        hx::journal().clear();
+        brevel::bench::empty_journal();
     }
     STYSWEEP_UI_data_t data{};
 };
@@ -83,7 +83,7 @@ void BM_StysweepRotationDragStep(benchmark::State& state) {
     data.current.section = middle;
     data.current.sub_kind = 1;
     data.current.dragged = DYNCS_get_object(section->rotation_handles.handles[1], DYNCS_ORIGIN_SP_HANDLE);  // part 1: the sphere
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     // The cursor goes round the pivot a degree per step.
     double degrees = 0;
     for (auto _ : state) {

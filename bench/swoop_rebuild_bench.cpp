@@ -54,7 +54,7 @@ void BM_SwoopRebuildEvent(benchmark::State& state) {
     double parameters[brevel::swoop::kShapeValues] = {};
     int status[2] = {0, 0};
     long events = 0;
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     for (auto _ : state) {
         parameters[0] = (events++ % 100) * 0.01;
         brevel::bsdrag::apply(&animate, parameters, status);
@@ -67,7 +67,7 @@ void BM_SwoopRebuildEvent(benchmark::State& state) {
     evsrff(surface.surface);
     hx::geom::program_result_surface("BSRF_cre_swoop_sf", nullptr);
     hx::geom::unbind_face_surface(kFace);
-    hx::journal().clear();
+    brevel::bench::empty_journal();
 }
 BENCHMARK(BM_SwoopRebuildEvent)->Arg(50)->Arg(224)->Unit(benchmark::kMicrosecond);
 

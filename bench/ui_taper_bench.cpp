@@ -31,7 +31,7 @@ void BM_TaperFacePreview(benchmark::State& state) {
             UI_TAPER_data_t* d = &UI_TAPER__data();
             const double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
             d->draw_direction = DIRR_create_doubles(part, SO_update_never, origin, z);
-            hx::journal().clear();
+            brevel::bench::empty_journal();
             for (auto _ : state) {
                 UI_TAPER__preview_faces_cb(d->dialog, d, nullptr);  // shows the faces
                 UI_TAPER__preview_faces_cb(d->dialog, d, nullptr);  // and takes them off

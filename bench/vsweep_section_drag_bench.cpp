@@ -96,7 +96,7 @@ void BM_VsweepSectionPlaneDrag(benchmark::State& state) {
     SweepOfSections sweep;
     Norvik::VSWEEP_ui_plane* plane = sweep.elements.at(kSections / 2)->ask_datum();
     double position = 50;
-    hx::journal().clear();  // the set-up's calls are no part of an event
+    brevel::bench::empty_journal();  // the set-up's calls are no part of an event
     for (auto _ : state) {
         position = position > 54 ? 50 : position + 0.37;
         plane->set_exp_value(position);

@@ -48,7 +48,7 @@ void BM_XfmShowHandles(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         XFM_s* object = fresh_edit_object(n);
-        hx::journal().clear();
+        brevel::bench::empty_journal();
         state.ResumeTiming();
         XFM_ask_methods(object)->start(object);
         brevel::bench::report_host_calls(state);
@@ -68,7 +68,7 @@ void BM_XfmMoveSelectedPoles(benchmark::State& state) {
     d.direction[2] = 1.0;
     d.value = 0.01;
     d.pole_index = d.anchor_pole = -1;
-    hx::journal().clear();
+    brevel::bench::empty_journal();
     int status = 0;
     for (auto _ : state) {
         XFM_ask_methods(object)->move(object, &d, 0, &status);
