@@ -437,6 +437,7 @@ int OM_delete_object(Norvik::OM::Object* object) {
             if (record->state != hx::om::ObjectRecord::State::deleted) return;
             record->state = hx::om::ObjectRecord::State::live;
             hx::om::relist(record);
+            hx::om::set_listed_again(record->object);
         },
         [record] {
             if (record->state == hx::om::ObjectRecord::State::deleted) hx::om::release(record, true);

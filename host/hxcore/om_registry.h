@@ -157,6 +157,8 @@ void drop_session_classes();
 void register_set_classes();
 void register_tag_set_classes();
 void remove_from_all_sets(Norvik::OM::Object* object);
+// A deleted object brought back by undo: a set among them holds members again.
+void set_listed_again(const Norvik::OM::Object* object);
 void remove_from_all_tag_sets(tag_t member);
 
 }  // namespace hx::om

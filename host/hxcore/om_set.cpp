@@ -56,12 +56,15 @@ struct MemberIndex {
 };
 struct SetIndexes {
     std::unordered_map<const Set*, MemberIndex> by_set;
+    // The listed sets that are not deleted: a deleted member leaves these
+    // only, so that a deletion costs the sets alive, not every set made.
+    std::unordered_set<const void*> alive;
 };
 SetIndexes& set_indexes() {
     static SetIndexes indexes;
     return indexes;
 }
-const hx::StateRegistrar reset_set_indexes{"set indexes", [] { set_indexes().by_set.clear(); }};
+const hx::StateRegistrar reset_set_indexes{"set indexes", [] { set_indexes() = SetIndexes{}; }};
 
 // Members follow the Object part directly, so their offset is known without offsetof.
 const ClassAttributeStruct members_descriptor = {
@@ -81,6 +84,7 @@ struct SetAccess {
     // A new set starts a new index (another set may have had its address).
     static Set* listed(Set* set) {
         set_indexes().by_set.insert_or_assign(set, MemberIndex{});
+        set_indexes().alive.insert(set);
         return set;
     }
     static std::uint64_t set_size(void*) { return sizeof(Set); }
@@ -222,16 +226,29 @@ void register_set_classes() {
     register_tag_set_classes();
 }
 
+void set_listed_again(const Norvik::OM::Object* object) {
+    auto record = find_object(object);
+    if (record && is_subclass(record->cls, Norvik::OM::SetClassId)) Norvik::OM::set_indexes().alive.insert(object);
+}
+
 void remove_from_all_sets(Norvik::OM::Object* object) {
     // Every set made is listed; the listing outlives a deleted set, which
-    // undo may bring back, and an address now used by another object.
+    // undo may bring back, and an address now used by another object. A set
+    // being deleted keeps its members: undo brings it back before any of
+    // them can have gone.
+    auto& alive = Norvik::OM::set_indexes().alive;
+    alive.erase(object);
     std::vector<Norvik::OM::Set*> holding;
-    for (auto& [set, index] : Norvik::OM::set_indexes().by_set) {
-        auto record = find_object(set);
-        if (record == nullptr || record->state != ObjectRecord::State::live ||
-            !is_subclass(record->cls, Norvik::OM::SetClassId))
+    for (auto it = alive.begin(); it != alive.end();) {
+        auto record = find_object(*it);
+        if (record == nullptr) {  // made and taken back by undo
+            it = alive.erase(it);
             continue;
-        if (set->contains(object)) holding.push_back(const_cast<Norvik::OM::Set*>(set));
+        }
+        const void* listed = *it++;
+        if (record->state != ObjectRecord::State::live || !is_subclass(record->cls, Norvik::OM::SetClassId)) continue;
+        auto* set = static_cast<Norvik::OM::Set*>(static_cast<Norvik::OM::Object*>(const_cast<void*>(listed)));
+        if (set->contains(object)) holding.push_back(set);
     }
     for (Norvik::OM::Set* set : holding) set->remove(object);
     remove_from_all_tag_sets(OM_ask_object_tag(object));

@@ -202,6 +202,25 @@ TEST_F(OmObjectTest, SetsKeepOrderAndLoseDeletedMembersUntilUndo) {
     EXPECT_EQ(set->add(nullptr), OM_ERR_INVALID_OBJECT);
 }
 
+// A deletion leaves the sets alive only: a set deleted and brought back by
+// undo is left again by a member deleted later; one taken back holds nothing.
+TEST_F(OmObjectTest, ASetBroughtBackByUndoIsLeftByADeletedMember) {
+    Norvik::OM::Set* kept = OM_create_set();
+    Probe* object = probe::make_probe();
+    ASSERT_EQ(OM_insert_into_set(kept, object), 0);
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Sets");
+    Norvik::OM::Set* taken_back = OM_create_set();
+    ASSERT_EQ(OM_insert_into_set(taken_back, object), 0);
+    OM_delete_object(kept);
+    UNDO_QJ_undo_to_mark(mark, nullptr);
+    ASSERT_TRUE(kept->contains(object));
+    OM_delete_object(object);
+    EXPECT_EQ(OM_sizeof_set(kept), 0);
+    EXPECT_FALSE(OM_valid_pointer(taken_back));
+    UNDO_QJ_delete_mark(mark, nullptr);
+    OM_delete_object(kept);
+}
+
 TEST_F(OmObjectTest, AutoSetIsDeletedAtScopeEnd) {
     Norvik::OM::AutoSet* held = nullptr;
     {
