@@ -58,6 +58,8 @@ protected:
         data.left_sets = lefts.data();
         data.right_sets = rights.data();
         data.required_set = required;
+        data.ext_functions[0] = external_filter;
+        data.ext_appl_data[0] = external_filter_data;
         count = static_cast<int>(initial.size());
         results = nullptr;
         if (!initial.empty()) {
@@ -86,6 +88,9 @@ protected:
 
     std::vector<Set*> lefts, rights;
     Set* required = nullptr;
+    // The caller's selection filter and its data, handed in by run().
+    void* external_filter = nullptr;
+    void* external_filter_data = nullptr;
     UI_UTIL_mapping_data_t data{};
     int count = 0, response = 0;
     UI_UTIL_mapping_results_s* results = nullptr;
@@ -548,17 +553,9 @@ TEST_F(FaceMappingTest, ExternalFilterHasTheLastWord) {
     tag_t seen = NULL_TAG;
     hx::pick(faces[1]);
     hx::user().press("Cancel");
-    UI_UTIL_mapping_init_data(&data);
-    data.ext_functions[0] = reinterpret_cast<void*>(&refuse_all);
-    data.ext_appl_data[0] = &seen;
-    // run() re-initialises the record; keep the filter through a copy.
-    data.split_display = false;
-    data.n_left_sets = static_cast<int>(lefts.size());
-    data.left_sets = lefts.data();
-    data.right_sets = rights.data();
-    data.required_set = required;
-    count = 0;
-    UI_UTIL_mapping_dialog(&data, &count, &results, &response);
+    external_filter = reinterpret_cast<void*>(&refuse_all);
+    external_filter_data = &seen;
+    run();
     EXPECT_EQ(seen, left);
     EXPECT_TRUE(hx::journal().contains("select.refused", std::to_string(faces[1])));
 }
@@ -582,16 +579,9 @@ TEST_F(FaceMappingTest, ExternalFilterIsToldTheNodesAndMappings) {
     hx::pick(faces[1]);
     hx::pick(faces[2]);  // the node is mapped now: the pick would re-map it
     hx::user().press("OK");
-    UI_UTIL_mapping_init_data(&data);
-    data.ext_functions[0] = reinterpret_cast<void*>(&record_and_accept);
-    data.ext_appl_data[0] = &seen;
-    data.split_display = false;
-    data.n_left_sets = static_cast<int>(lefts.size());
-    data.left_sets = lefts.data();
-    data.right_sets = rights.data();
-    data.required_set = required;
-    count = 0;
-    UI_UTIL_mapping_dialog(&data, &count, &results, &response);
+    external_filter = reinterpret_cast<void*>(&record_and_accept);
+    external_filter_data = &seen;
+    run();
     // One node; the second candidate's record counts the node's mapping and
     // the mapping the pick would replace.
     const std::vector<FilterRecord> expected = {{left, NULL_TAG, 1, 0, 1, true}, {left, faces[1], 1, 2, 1, true}};
