@@ -11,7 +11,8 @@ struct QF_CURVE_struct_s {
 };
 
 // A curve through `n` points (copied, host allocator); null for fewer than two.
-// Released with QF_CURVE_free or, like every evaluator curve, with evcrvf.
+// Released, like every evaluator curve, with evcrvf (QF_CURVE_free is the
+// stand-in's own release behind it, for the stand-in's code and its tests).
 QF_CURVE_struct_s* QF_CURVE_create(int n, const double (*points)[3]);
 void QF_CURVE_free(QF_CURVE_struct_s* curve);
 

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "frame/scope_guards.h"
+#include "hxeval/evcrv.h"
 #include "hxcore/types.h"
 #include "hxdialog/gt.h"
 #include "hxdisplay/attention.h"
@@ -209,8 +210,8 @@ struct CheckCurves {
             brevel::ScopeExit free_parts([this] {
                 if (parts) SM_free(parts);
             });
-            brevel::end_all([this] { brevel::end_each(std::span(parts, parts ? n : 0), QF_CURVE_free); },
-                            [this] { QF_CURVE_free(joined); });
+            brevel::end_all([this] { brevel::end_each(std::span(parts, parts ? n : 0), evcrvf); },
+                            [this] { evcrvf(joined); });
         });
     }
     brevel::GuardEnd end_;

@@ -9,6 +9,7 @@
 
 #include "frame/brevel_export.h"
 #include "handles/handle_records.h"
+#include "hxeval/evcrv.h"
 #include "hxcore/types.h"
 
 struct QF_CURVE_struct_s;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "hxeval/evcrv.h"
 #include "hxcore/environment.h"
 #include "hxcore/error.h"
 #include "hxcore/om_set.h"

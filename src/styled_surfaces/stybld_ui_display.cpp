@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "hxeval/evcrv.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/om_tag_set.h"
 #include "hxcore/sm.h"
@@ -361,7 +362,7 @@ void STYBLD_UI__hide_tangent_curves(STYBLD_data_s* data, int wall, bool free_pie
     // A tangent curve of one piece is the record's tangent curve itself,
     // which the host frees: only the array is the display's.
     if (pieces != nullptr && data->num_tangent_pieces[w] >= 2)
-        for (int i = 0; i < data->num_tangent_pieces[w]; ++i) QF_CURVE_free(pieces[i]);
+        for (int i = 0; i < data->num_tangent_pieces[w]; ++i) evcrvf(pieces[i]);
     SM_free(pieces);
     data->tangent_pieces[w] = nullptr;
     data->num_tangent_pieces[w] = 0;
@@ -401,7 +402,7 @@ void STYBLD_UI__hide_depth_curve(STYBLD_data_s* data) {
 void STYBLD_UI__delete_depth_curve(STYBLD_data_s* data) {
     delete_curve_display(data->depth_preview_entity, data->depth_object);
     if (data->depth_curve != nullptr) {
-        QF_CURVE_free(data->depth_curve);
+        evcrvf(data->depth_curve);
         data->depth_curve = nullptr;
     }
 }
@@ -424,7 +425,7 @@ void STYBLD_UI__delete_law_curves(STYBLD_data_s* data) {
         *entity = 0;
     }
     for (int i = 0; i < 2; ++i) {
-        if (data->law_curves[i] != nullptr) QF_CURVE_free(data->law_curves[i]);
+        if (data->law_curves[i] != nullptr) evcrvf(data->law_curves[i]);
         data->law_curves[i] = nullptr;
         if (data->law_curve_entities[i] != 0) UPDATE_log_entity_to_delete(static_cast<tag_t>(data->law_curve_entities[i]));
         data->law_curve_entities[i] = 0;

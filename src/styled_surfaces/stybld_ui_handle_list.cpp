@@ -8,6 +8,7 @@
 
 #include "frame/scope_guards.h"
 #include "handles/handle_client.h"
+#include "hxeval/evcrv.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxentity/rm_state.h"
@@ -122,7 +123,7 @@ void STYBLD_delete_handle_set(STYBLD_handle_set_s* node) {
             UPDATE_log_entity_to_delete(entity);
         },
         [node] {
-            if (node->section_curve != nullptr) QF_CURVE_free(std::exchange(node->section_curve, nullptr));
+            if (node->section_curve != nullptr) evcrvf(std::exchange(node->section_curve, nullptr));
         });
 }
 

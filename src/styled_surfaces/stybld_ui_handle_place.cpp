@@ -9,6 +9,7 @@
 
 #include "frame/scope_guards.h"
 #include "handles/handle_client.h"
+#include "hxeval/evcrv.h"
 #include "hxdisplay/disp_obj.h"
 #include "hxdisplay/dss_refresh.h"
 #include "hxentity/entity_display.h"
@@ -661,7 +662,7 @@ void STYBLD_make_section_curve(STYBLD_handle_set_s* node, BSURF_DATA* surface, d
     if (CONTEXT_ask_in_context()) ANIM_OBJ_adjust_curve_geometry(iso, kWorkPart, kDisplayedPart);
     QF_CURVE_struct_s* curve = QF_CURVE_create_from_bcurve(iso);
     if (curve == nullptr) return;
-    if (node->section_curve != nullptr) QF_CURVE_free(node->section_curve);
+    if (node->section_curve != nullptr) evcrvf(node->section_curve);
     node->section_curve = curve;
     tag_t entity = static_cast<tag_t>(node->section_entity);
     if (entity == NULL_TAG || j0990c(entity, iso) != 0) {

@@ -3,6 +3,7 @@
 // section builder; a changed center curve is rebuilt (by the system when
 // nothing is selected), reversed, extended and measured; the section curve
 // is shown with its direction arrow and the step's slot goes out of date.
+#include "hxeval/evcrv.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxfeature/cmp_profile.h"
@@ -33,7 +34,7 @@ int section_of_step(int step) {
 }
 
 void free_curve(QF_CURVE_struct_s*& curve) {
-    if (curve != nullptr) QF_CURVE_free(curve);
+    if (curve != nullptr) evcrvf(curve);
     curve = nullptr;
 }
 

@@ -90,7 +90,7 @@ int update_reverse(STYBLD_data_s* data, StybldPath path) {
         if (curve == nullptr) {
             result = STYBLD_CENTER_FAILED;
         } else {
-            QF_CURVE_free(data->center_curve);
+            evcrvf(data->center_curve);
             data->center_curve = curve;
             data->center_extended = 0;
             data->section_curves[STYBLD_SECTION_CENTER] = curve;

@@ -2,6 +2,7 @@
 // plane may stand alone as the second wall), the wall stages that outdate
 // what depends on a wall, the geometry of the adjacent blends and the
 // trimming edges set against the walls and the curves.
+#include "hxeval/evcrv.h"
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_geometry.h"
@@ -91,7 +92,7 @@ int read_adjacent(STYBLD_data_s* data, int which, StybldPath path) {
     if (STYBLD_data_s* adjacent = STYBLD_UI__adjacent_data(data, which - 1)) {
         STYBLD_adjacent_s& group = data->adjacent[which - 1];
         if (group.surface != nullptr) evsrff(group.surface);
-        if (group.curve != nullptr) QF_CURVE_free(group.curve);
+        if (group.curve != nullptr) evcrvf(group.curve);
         group.surface = nullptr;
         group.curve = nullptr;
         int same_direction = group.same_direction;

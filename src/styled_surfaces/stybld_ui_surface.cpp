@@ -3,6 +3,7 @@
 // depth curve) and constrained.
 #include <algorithm>
 
+#include "hxeval/evcrv.h"
 #include "hxcore/sm.h"
 #include "hxentity/bsurf_sheet.h"
 #include "hxentity/kernel_geometry.h"
@@ -176,7 +177,7 @@ int STYBLD_UI__shape_surface(STYBLD_data_s* data, StybldPath path) {
     const int result = STYBLD_make_depth_curve(data, &depth, nullptr);
     if (result == 0 && depth != nullptr) {
         if (dialog) {
-            if (data->depth_curve != nullptr && data->depth_curve != depth) QF_CURVE_free(data->depth_curve);
+            if (data->depth_curve != nullptr && data->depth_curve != depth) evcrvf(data->depth_curve);
             data->depth_curve = depth;
         } else {
             // The component shows it and leaves the curve to the host.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "handles/handle_client.h"
+#include "hxeval/evcrv.h"
 #include "hxdialog/git.h"
 #include "hxdialog/infer_pt.h"
 #include "hxdisplay/dss_hilt.h"
@@ -183,7 +184,7 @@ bool eval_scale_offset(STYSWEEP_UI_data_t* data, STYSWEEP_UI_section_t* section,
                                                      section->scale_value, 1.0, 0.5, &curve, pivot, axes, &error);
     section->scale_control = 1.0;
     if (status != 0 || error != 0 || curve == nullptr) {
-        QF_CURVE_free(curve);
+        evcrvf(curve);
         return false;
     }
     double start[3], end[3], at[3];
@@ -196,7 +197,7 @@ bool eval_scale_offset(STYSWEEP_UI_data_t* data, STYSWEEP_UI_section_t* section,
         evcrve(curve, 0.0, 1, values);
         for (int k = 0; k < 3; ++k) end[k] = start[k] + values[3 + k];
     }
-    QF_CURVE_free(curve);
+    evcrvf(curve);
     chord_offset(at, start, end, section->pivot, axis, offset);
     double probe[3];
     return unit(offset, probe);
@@ -310,7 +311,7 @@ void drag_slide(STYSWEEP_UI_data_t* data, Norvik::DYNCS* handle, int part, const
         const double signed_distance = limit % 2 == 0 ? distance : -distance;
         value = STYSWEEP_UI__move_along_curve(track, value, signed_distance);
     }
-    QF_CURVE_free(track);
+    evcrvf(track);
     STYSWEEP_UI__keep_limits_apart(s.limits, limit, range[0], range[1]);
     constexpr int kPartner[4] = {1, 0, 3, 2};
     STYSWEEP_UI__update_partial_limit(data, kPartner[limit]);

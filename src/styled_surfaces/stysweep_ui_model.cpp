@@ -202,7 +202,7 @@ int build_string_profile(SC_section* section, const double tolerances[2], bool r
     QF_CURVE_struct_s* curve = STYSWEEP__cnvt_prof_2_cv(nullptr, *profile, tolerances, &error);
     if (curve != nullptr) {
         const bool smooth = !require_smooth || is_g1(curve);
-        QF_CURVE_free(curve);
+        evcrvf(curve);
         if (smooth) return 0;
         mtStatusArea("Input guide/spine string(s) are required to be smooth.");
     } else if (error != 0) {
@@ -327,7 +327,7 @@ void STYSWEEP_UI__free_string(STYSWEEP_UI_string_t** holder) {
     if (string->section != nullptr) UPDATE_log_object_to_delete(OM_ask_object_tag(string->section));
     for (int& label : string->label)
         if (label != 0) DSS_TEMP_delete_by_label(DSS_TEMP_view_spec_s{}, label, false), label = 0;
-    QF_CURVE_free(string->curve);
+    evcrvf(string->curve);
     string->curve = nullptr;
     string->defined = false;
     string->index = -1;
@@ -369,7 +369,7 @@ void STYSWEEP_UI__free_section(STYSWEEP_UI_section_t** holder) {
         UPDATE_log_entity_to_delete(section->inserted_curve);
     }
     if (section->display_label != 0) DSS_TEMP_delete_by_label(DSS_TEMP_view_spec_s{}, section->display_label, false);
-    QF_CURVE_free(section->section_curve);
+    evcrvf(section->section_curve);
     STYSWEEP_UI__free_string(&section->string);
     SM_free(section);
     *holder = nullptr;
@@ -775,11 +775,11 @@ int STYSWEEP_UI__update_local_section(int i, STYSWEEP_UI_data_t* data, STYSWEEP_
                                   section->scale_control, section->scale_position, &curve, section->pivot,
                                   section->axes, &error);
     if (error != 0 || curve == nullptr) {
-        QF_CURVE_free(curve);
+        evcrvf(curve);
         return -2;
     }
     if (rotation) std::copy(host->sections[i].rotation, host->sections[i].rotation + 9, section->rotation);
-    QF_CURVE_free(section->section_curve);
+    evcrvf(section->section_curve);
     section->section_curve = curve;
     const double host_on_guide = swap ? host->sections[i].on_section : host->sections[i].on_guide;
     if (std::fabs(host_on_guide - section->on_guide) > 1e-10) section->on_guide = host_on_guide;

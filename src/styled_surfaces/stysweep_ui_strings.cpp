@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "frame/scope_guards.h"
+#include "hxeval/evcrv.h"
 #include "hxcore/sm.h"
 #include "hxcore/user_name.h"
 #include "hxdialog/mt.h"
@@ -186,7 +187,7 @@ void STYSWEEP_UI__show_string_direction(STYSWEEP_UI_string_t* string, STYSWEEP_U
     int error = 0;
     QF_CURVE_struct_s* curve = STYSWEEP__cnvt_prof_2_cv(nullptr, profile, data->tolerances, &error);
     if (curve == nullptr) return;
-    brevel::ScopeExit free_curve([curve] { QF_CURVE_free(curve); });
+    brevel::ScopeExit free_curve([curve] { evcrvf(curve); });
     double values[6] = {0, 0, 0, 0, 0, 0};
     if (evcrve(curve, 0.0, 1, values) != 0) return;
     double point[3] = {values[0], values[1], values[2]};

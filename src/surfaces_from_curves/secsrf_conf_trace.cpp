@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "hxeval/evcrv.h"
 #include "hxcore/sm.h"
 #include "hxdialog/gt.h"
 #include "hxdisplay/attention.h"
@@ -29,7 +30,7 @@ QF_CURVE_struct_s* curve_of(const CM_profile* profile, double tolerance, bool& f
     if (SKIN_assign_skin_profile(profile, &n, &curves) != 0 ||
         convert_profile_2_cv(n, curves, tolerance, &joined) != 0 || joined == nullptr)
         failed = true;
-    for (int i = 0; i < n && curves; ++i) QF_CURVE_free(curves[i]);
+    for (int i = 0; i < n && curves; ++i) evcrvf(curves[i]);
     SM_free(curves);
     return joined;
 }
@@ -65,9 +66,9 @@ int SECSRF_conf_trace(int mode, double* tolerance, Norvik::MODL_law* law, CM_pro
     QF_CURVE_struct_s** solutions = nullptr;
     int n_solutions = 0;
     brevel::ScopeExit release([&] {
-        QF_CURVE_free(string_curve);
-        QF_CURVE_free(spine_curve);
-        for (int i = 0; i < n_solutions; ++i) QF_CURVE_free(solutions[i]);
+        evcrvf(string_curve);
+        evcrvf(spine_curve);
+        for (int i = 0; i < n_solutions; ++i) evcrvf(solutions[i]);
         SM_free(solutions);
     });
     if (failed || (string != nullptr && string_curve == nullptr) || (spine != nullptr && spine_curve == nullptr)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "hxeval/evcrv.h"
 #include "hxcore/sm.h"
 #include "hxdialog/gt.h"
 #include "hxdisplay/dss_refresh.h"
@@ -44,12 +45,12 @@ QF_CURVE_struct_s* shape_curve(const CMP_profile_s* shape, double tolerance) {
     QF_CURVE_struct_s** curves = nullptr;
     if (SKIN_assign_skin_profile(profile, &n, &curves) != 0 || curves == nullptr) return nullptr;
     ScopeExit free_curves([&] {
-        for (int i = 0; i < n; ++i) QF_CURVE_free(curves[i]);
+        for (int i = 0; i < n; ++i) evcrvf(curves[i]);
         SM_free(curves);
     });
     QF_CURVE_struct_s* joined = nullptr;
     if (convert_profile_2_cv(n, curves, tolerance, &joined) != 0) {
-        if (joined) QF_CURVE_free(joined);
+        if (joined) evcrvf(joined);
         return nullptr;
     }
     return joined;
@@ -164,7 +165,7 @@ void ask_sweeper_pivot(const CMP_profile_s* shape, double tolerance, double* t_o
         *response = response_back;
         return;
     }
-    ScopeExit free_curve([curve] { QF_CURVE_free(curve); });
+    ScopeExit free_curve([curve] { evcrvf(curve); });
     Pivot p{curve, {0, 1}, true};
     evcrvp(curve, p.range);
     double start[3], end[3];
