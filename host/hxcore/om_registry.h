@@ -160,6 +160,10 @@ void remove_from_all_sets(Norvik::OM::Object* object);
 // A deleted object brought back by undo: a set among them holds members again.
 void set_listed_again(const Norvik::OM::Object* object);
 void remove_from_all_tag_sets(tag_t member);
+// A tag set leaves the listing a deleted member is removed from when it is
+// deleted itself, and rejoins it when undo brings it back.
+void tag_set_deleted(const Norvik::OM::Object* object);
+void tag_set_listed_again(const Norvik::OM::Object* object);
 
 }  // namespace hx::om
 

@@ -226,9 +226,21 @@ void register_set_classes() {
     register_tag_set_classes();
 }
 
+namespace {
+// A set of objects: the tag sets, though sets too, hold tags and have a
+// listing of their own.
+bool is_object_set(const ObjectRecord& record) {
+    return is_subclass(record.cls, Norvik::OM::SetClassId) && !is_subclass(record.cls, Norvik::OM::TagSetClassId);
+}
+}  // namespace
+
 void set_listed_again(const Norvik::OM::Object* object) {
     auto record = find_object(object);
-    if (record && is_subclass(record->cls, Norvik::OM::SetClassId)) Norvik::OM::set_indexes().alive.insert(object);
+    if (record == nullptr) return;
+    if (is_subclass(record->cls, Norvik::OM::TagSetClassId))
+        tag_set_listed_again(object);
+    else if (is_object_set(*record))
+        Norvik::OM::set_indexes().alive.insert(object);
 }
 
 void remove_from_all_sets(Norvik::OM::Object* object) {
@@ -238,6 +250,7 @@ void remove_from_all_sets(Norvik::OM::Object* object) {
     // them can have gone.
     auto& alive = Norvik::OM::set_indexes().alive;
     alive.erase(object);
+    tag_set_deleted(object);
     std::vector<Norvik::OM::Set*> holding;
     for (auto it = alive.begin(); it != alive.end();) {
         auto record = find_object(*it);
@@ -246,7 +259,7 @@ void remove_from_all_sets(Norvik::OM::Object* object) {
             continue;
         }
         const void* listed = *it++;
-        if (record->state != ObjectRecord::State::live || !is_subclass(record->cls, Norvik::OM::SetClassId)) continue;
+        if (record->state != ObjectRecord::State::live || !is_object_set(*record)) continue;
         auto* set = static_cast<Norvik::OM::Set*>(static_cast<Norvik::OM::Object*>(const_cast<void*>(listed)));
         if (set->contains(object)) holding.push_back(set);
     }

@@ -38,12 +38,12 @@ void assign_tags(const void* object, const ClassAttributeStruct& d, VariableArra
     hx::om::assign_variable(member, tags.data(), tags.size(), sizeof(tag_t), false);
 }
 
-// Every tag set made, so that a deleted object leaves the tag sets holding it
-// without a walk over every object. The listing outlives a deleted set, which
-// undo may bring back, and an address now used by another object: a listed
-// set is checked to be a live tag set before use.
-std::unordered_set<const TagSet*>& made_tag_sets() {
-    static std::unordered_set<const TagSet*> sets;
+// The tag sets alive, so that a deleted object leaves the tag sets holding it
+// without a walk over every object. A deleted set leaves the listing and
+// rejoins it when undo brings it back; an address may meanwhile be used by
+// another object, so a listed set is checked to be a live tag set before use.
+std::unordered_set<const void*>& made_tag_sets() {
+    static std::unordered_set<const void*> sets;
     return sets;
 }
 const hx::StateRegistrar reset_made_tag_sets{"tag set listing", [] { made_tag_sets().clear(); }};
@@ -155,15 +155,27 @@ void register_tag_set_classes() {
     register_class(std::move(map));
 }
 
+void tag_set_deleted(const Norvik::OM::Object* object) { Norvik::OM::made_tag_sets().erase(object); }
+
+void tag_set_listed_again(const Norvik::OM::Object* object) { Norvik::OM::made_tag_sets().insert(object); }
+
+// A deleted member leaves the tag sets alive; a tag set being deleted left
+// the listing (tag_set_deleted) and rejoins it when undo brings it back. An
+// address taken back by undo is dropped here.
 void remove_from_all_tag_sets(tag_t member) {
     if (member == NULL_TAG) return;
+    auto& listed = Norvik::OM::made_tag_sets();
     std::vector<Norvik::OM::TagSet*> holding;
-    for (const Norvik::OM::TagSet* set : Norvik::OM::made_tag_sets()) {
-        auto record = find_object(set);
-        if (record == nullptr || record->state != ObjectRecord::State::live ||
-            !is_subclass(record->cls, Norvik::OM::TagSetClassId))
+    for (auto it = listed.begin(); it != listed.end();) {
+        auto record = find_object(*it);
+        if (record == nullptr) {
+            it = listed.erase(it);
             continue;
-        if (set->contains(member)) holding.push_back(static_cast<Norvik::OM::TagSet*>(record->object));
+        }
+        ++it;
+        if (record->state != ObjectRecord::State::live || !is_subclass(record->cls, Norvik::OM::TagSetClassId)) continue;
+        auto* set = static_cast<Norvik::OM::TagSet*>(record->object);
+        if (set->contains(member)) holding.push_back(set);
     }
     for (Norvik::OM::TagSet* set : holding) set->remove(member);
 }
