@@ -253,15 +253,16 @@ void remove_from_all_sets(Norvik::OM::Object* object) {
     tag_set_deleted(object);
     std::vector<Norvik::OM::Set*> holding;
     for (auto it = alive.begin(); it != alive.end();) {
+        // An address taken back by undo, or now another object's, leaves the
+        // list: a set made there later joins it again.
         auto record = find_object(*it);
-        if (record == nullptr) {  // made and taken back by undo
+        if (record == nullptr || !is_object_set(*record)) {
             it = alive.erase(it);
             continue;
         }
-        const void* listed = *it++;
-        if (record->state != ObjectRecord::State::live || !is_object_set(*record)) continue;
-        auto* set = static_cast<Norvik::OM::Set*>(static_cast<Norvik::OM::Object*>(const_cast<void*>(listed)));
-        if (set->contains(object)) holding.push_back(set);
+        ++it;
+        auto* set = static_cast<Norvik::OM::Set*>(record->object);
+        if (record->state == ObjectRecord::State::live && set->contains(object)) holding.push_back(set);
     }
     for (Norvik::OM::Set* set : holding) set->remove(object);
     remove_from_all_tag_sets(OM_ask_object_tag(object));

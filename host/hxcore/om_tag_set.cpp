@@ -161,21 +161,20 @@ void tag_set_listed_again(const Norvik::OM::Object* object) { Norvik::OM::made_t
 
 // A deleted member leaves the tag sets alive; a tag set being deleted left
 // the listing (tag_set_deleted) and rejoins it when undo brings it back. An
-// address taken back by undo is dropped here.
+// address taken back by undo, or now another object's, is dropped here.
 void remove_from_all_tag_sets(tag_t member) {
     if (member == NULL_TAG) return;
     auto& listed = Norvik::OM::made_tag_sets();
     std::vector<Norvik::OM::TagSet*> holding;
     for (auto it = listed.begin(); it != listed.end();) {
         auto record = find_object(*it);
-        if (record == nullptr) {
+        if (record == nullptr || !is_subclass(record->cls, Norvik::OM::TagSetClassId)) {
             it = listed.erase(it);
             continue;
         }
         ++it;
-        if (record->state != ObjectRecord::State::live || !is_subclass(record->cls, Norvik::OM::TagSetClassId)) continue;
         auto* set = static_cast<Norvik::OM::TagSet*>(record->object);
-        if (set->contains(member)) holding.push_back(set);
+        if (record->state == ObjectRecord::State::live && set->contains(member)) holding.push_back(set);
     }
     for (Norvik::OM::TagSet* set : holding) set->remove(member);
 }
