@@ -69,3 +69,5 @@ function(brevel_glob_sources out_var dir)
   file(GLOB _sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   set(${out_var} ${_sources} PARENT_SCOPE)
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/BrevelUnity.cmake)

@@ -856,7 +856,7 @@ void cursor(GesturePoint at) {
     queue(std::move(a));
 }
 
-void popup(tag_t handle, std::string entry) {
+void popup_entry(tag_t handle, std::string entry) {
     auto a = std::make_unique<PopupAction>();
     a->handle = handle, a->entry = std::move(entry);
     queue(std::move(a));

@@ -268,7 +268,7 @@ void pick_at(GesturePoint at, bool snap = false);
 void drag(tag_t object, std::vector<GesturePoint> path, int modifier = 0, bool snap = false);
 void double_click(tag_t object, GesturePoint at = {});
 void rubber_band(GesturePoint from, GesturePoint to, bool deselect = false);
-void popup(tag_t handle, std::string entry);
+void popup_entry(tag_t handle, std::string entry);
 void preselect(tag_t object);
 void snap_point_dialog();
 

@@ -110,9 +110,11 @@ int SS_PARMS_set_natural(Norvik::FEATURE_PARMS* parms, int natural) {
     return changed ? 0 : SSEXTEND_ERR_BAD_INPUT;
 }
 
+// The file's own table is ::records(): inside hx:: the name would meet the
+// namespace hx::records where its header is in view.
 namespace hx::ssextend {
 const Record* record_of(tag_t feature) {
-    return hx::feature::record(feature) == nullptr ? nullptr : records().find(feature);
+    return hx::feature::record(feature) == nullptr ? nullptr : ::records().find(feature);
 }
 
 tag_t create_enlarge(tag_t part, Record record) {
@@ -121,7 +123,7 @@ tag_t create_enlarge(tag_t part, Record record) {
     const tag_t feature = hx::feature::create_feature(part, {Norvik::SS_PARMSClassId, "Extension", {face->body}});
     if (feature == NULL_TAG) return NULL_TAG;
     record.kind = SSEXTEND_KIND_ENLARGE;
-    records().put(feature, record, "extension sheet");
+    ::records().put(feature, record, "extension sheet");
     return feature;
 }
 }  // namespace hx::ssextend

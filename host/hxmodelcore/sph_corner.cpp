@@ -70,10 +70,12 @@ tag_t ES_create_point_condemned(const double coordinates[3]) {
     return hx::entity::create_point(part, {coordinates[0], coordinates[1], coordinates[2]});
 }
 
+// The file's own table is ::records(): inside hx:: the name would meet the
+// namespace hx::records where its header is in view.
 namespace hx::sph_corner {
 const QF_MODL_spherical_corner_s* record_of(tag_t feature) {
-    auto it = records().find(feature);
-    return it == records().end() ? nullptr : &it->second;
+    auto it = ::records().find(feature);
+    return it == ::records().end() ? nullptr : &it->second;
 }
-void set_record(tag_t feature, const QF_MODL_spherical_corner_s& record) { records()[feature] = record; }
+void set_record(tag_t feature, const QF_MODL_spherical_corner_s& record) { ::records()[feature] = record; }
 }  // namespace hx::sph_corner

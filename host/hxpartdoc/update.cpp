@@ -120,12 +120,15 @@ int log_for_update(tag_t object, const char* why) {
 
 }  // namespace
 
-hx::update::StepRegistrar::StepRegistrar(std::function<void()> step) { steps().push_back(std::move(step)); }
-void hx::update::set_in_edu(bool in_edu) { session().in_edu = in_edu; }
-int hx::update::deferred_updates() { return session().deferred; }
+// The file's own records, named from the global namespace: inside hx:: an
+// unqualified session() would meet the namespace hx::session where its
+// header is in view.
+hx::update::StepRegistrar::StepRegistrar(std::function<void()> step) { ::steps().push_back(std::move(step)); }
+void hx::update::set_in_edu(bool in_edu) { ::session().in_edu = in_edu; }
+int hx::update::deferred_updates() { return ::session().deferred; }
 
 hx::update::DeleterRegistrar::DeleterRegistrar(std::function<bool(tag_t)> deleter) {
-    deleters().push_back(std::move(deleter));
+    ::deleters().push_back(std::move(deleter));
 }
 
 int UPDATE_log_object_to_update(tag_t object) {

@@ -122,9 +122,9 @@ struct ArgText {
             auto written = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::general, 10);
             return std::string(buf, written.ptr);
         } else if constexpr (std::is_same_v<T, const char*>) {
-            return value ? quoted(value) : "null";
+            return value ? hx::quoted(value) : "null";
         } else if constexpr (std::is_same_v<T, std::string>) {
-            return quoted(value);
+            return hx::quoted(value);
         } else if constexpr (std::is_pointer_v<T>) {
             using Pointee = std::remove_pointer_t<T>;
             if (value == nullptr) return "null";

@@ -302,7 +302,7 @@ TEST_F(GlsInteractTest, AUserInsertsDragsTypesAndDeletesAStation) {
     EXPECT_NEAR(inserted->GetOriginParameter(), 0.2, 1e-12);
     EXPECT_NEAR(inserted->GetKey(), 0.2, 1e-12);
 
-    hx::popup(origin, "Delete");
+    hx::popup_entry(origin, "Delete");
     run_dialog();
     EXPECT_EQ(manager->size_of(), 2);
     EXPECT_EQ(client.interaction->current_handle, NULL_TAG);

@@ -136,8 +136,8 @@ TEST_F(GlsPopupTest, EntriesDependOnHandleAndStationPosition) {
 }
 
 TEST_F(GlsPopupTest, ChosenTransitionIsSetAndTheHandleLetGo) {
-    hx::popup(middle->get_object(DYNVEC_TRANSLATE_HANDLE), "Blend");
-    hx::popup(middle->get_object(DYNVEC_ROTATE_HANDLE), "Min/Max");
+    hx::popup_entry(middle->get_object(DYNVEC_TRANSLATE_HANDLE), "Blend");
+    hx::popup_entry(middle->get_object(DYNVEC_ROTATE_HANDLE), "Min/Max");
     run_dialog();
     EXPECT_EQ(middle->GetLengthTransitionType(), GLS_TRANSITION_BLEND);
     EXPECT_EQ(middle->GetAngleTransitionType(), GLS_TRANSITION_MIN_MAX);
@@ -145,8 +145,8 @@ TEST_F(GlsPopupTest, ChosenTransitionIsSetAndTheHandleLetGo) {
 }
 
 TEST_F(GlsPopupTest, ApplyToAllCopiesTheStartTransitionToEveryStation) {
-    hx::popup(start->get_object(DYNVEC_TRANSLATE_HANDLE), "Blend");
-    hx::popup(start->get_object(DYNVEC_TRANSLATE_HANDLE), "Apply Transition to All");
+    hx::popup_entry(start->get_object(DYNVEC_TRANSLATE_HANDLE), "Blend");
+    hx::popup_entry(start->get_object(DYNVEC_TRANSLATE_HANDLE), "Apply Transition to All");
     run_dialog();
     for (Norvik::GLS* s : {start, middle, end}) EXPECT_EQ(s->GetLengthTransitionType(), GLS_TRANSITION_BLEND);
     EXPECT_NE(middle->GetAngleTransitionType(), GLS_TRANSITION_BLEND) << "only the length law changes";
@@ -155,8 +155,8 @@ TEST_F(GlsPopupTest, ApplyToAllCopiesTheStartTransitionToEveryStation) {
 TEST_F(GlsPopupTest, DeleteAndSetOriginalReference) {
     end->set_angle("30");
     ASSERT_NE(std::stod(angle_of(end)), 0.0);
-    hx::popup(end->get_object(DYNVEC_ROTATE_HANDLE), "Set Original Reference");
-    hx::popup(middle->get_object(DYNVEC_ORIGIN_HANDLE), "Delete");
+    hx::popup_entry(end->get_object(DYNVEC_ROTATE_HANDLE), "Set Original Reference");
+    hx::popup_entry(middle->get_object(DYNVEC_ORIGIN_HANDLE), "Delete");
     run_dialog();
     EXPECT_EQ(std::stod(angle_of(end)), 0.0);
     EXPECT_EQ(manager->size_of(), 2);
@@ -179,8 +179,8 @@ TEST_F(GlsPopupTest, ClientEntryCallsTheClientWithItsIdAndStation) {
     GLS_register_popup_addon_cb(&client, addon);
     const tag_t length = middle->get_object(DYNVEC_TRANSLATE_HANDLE);
     const int code = middle->GetLengthTransitionType();
-    hx::popup(length, "Client Entry");
-    hx::popup(end->get_object(DYNVEC_ROTATE_HANDLE), "Client Entry");
+    hx::popup_entry(length, "Client Entry");
+    hx::popup_entry(end->get_object(DYNVEC_ROTATE_HANDLE), "Client Entry");
     run_dialog();
     ASSERT_EQ(client_calls.size(), 2u);
     EXPECT_EQ(client_calls[0].id, 50);
@@ -225,7 +225,7 @@ TEST_F(GlsPopupLength2Test, SecondLengthHandleSetsTheSecondLawsTransition) {
     menu_of(middle->GetDynamicVector2()->get_object(DYNVEC_TRANSLATE_HANDLE), nullptr, &menu);
     ASSERT_GE(menu.count, 5);
     EXPECT_EQ(menu.items[GLS_TRANSITION_LINEAR].value, 1) << "the second law's code is marked";
-    hx::popup(middle->GetDynamicVector2()->get_object(DYNVEC_TRANSLATE_HANDLE), "Blend");
+    hx::popup_entry(middle->GetDynamicVector2()->get_object(DYNVEC_TRANSLATE_HANDLE), "Blend");
     run_dialog();
     EXPECT_EQ(middle->GetLength2TransitionType(), GLS_TRANSITION_BLEND);
     EXPECT_EQ(middle->GetLengthTransitionType(), length_code);

@@ -174,7 +174,7 @@ TEST_F(GestureTest, PicksDoubleClicksRubberBandsAndPopups) {
     hx::pick_at({20.5, 0});                       // the handle under the cursor
     hx::double_click(a);
     hx::rubber_band({0, -5}, {30, 5});            // catches a and b, not far
-    hx::popup(b, "Flip");
+    hx::popup_entry(b, "Flip");
     run_tool(tool);
     EXPECT_EQ(gestures(tool), (std::vector<int>{0, 1, 33, 5}));
     EXPECT_EQ(tool.seen[1].object, b);
@@ -205,7 +205,7 @@ TEST_F(GestureTest, RefusesGesturesNothingTakes) {
         {[] { hx::drag(NULL_TAG, {{70, 70}, {80, 80}}); }, "there is no display object under 70 70"},
         {[a] { hx::drag(a, {{10, 0}}); }, "a drag needs a press and a release position"},
         {[a] { hx::double_click(a); }, "the gesture mask does not let double clicks through"},
-        {[a] { hx::popup(a, "Missing"); }, "the popup menu has no entry \"Missing\""},
+        {[a] { hx::popup_entry(a, "Missing"); }, "the popup menu has no entry \"Missing\""},
     };
     for (const auto& r : refusals) {
         Tool tool;

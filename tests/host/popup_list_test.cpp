@@ -102,7 +102,7 @@ class PopupListTest : public HostTest {};
 
 TEST_F(PopupListTest, ListsAsBuiltWithPathsAndStates) {
     Command c;
-    hx::popup(77, "Reset");
+    hx::popup_entry(77, "Reset");
     ASSERT_EQ(run(c), MT_OK_RESPONSE);
     std::vector<std::pair<std::string, std::string>> shown;
     for (const auto& e : hx::gesture::last_popup()) shown.emplace_back(e.path, e.state);
@@ -120,8 +120,8 @@ TEST_F(PopupListTest, ListsAsBuiltWithPathsAndStates) {
 
 TEST_F(PopupListTest, ANestedEntryCallsItsCallbackWithItsClientData) {
     Command c;
-    hx::popup(77, "Transitions/Linear");
-    hx::popup(77, "Reset");  // no callback of its own: the context's choice callback
+    hx::popup_entry(77, "Transitions/Linear");
+    hx::popup_entry(77, "Reset");  // no callback of its own: the context's choice callback
     ASSERT_EQ(run(c), MT_OK_RESPONSE);
     ASSERT_EQ(c.chosen.size(), 1u);
     EXPECT_EQ(c.chosen[0].id, 20);
@@ -153,7 +153,7 @@ TEST_F(PopupListTest, RefusesWhatCannotBeChosen) {
         SCOPED_TRACE(r.path);
         Command c;
         c.offer_menu = r.menu;
-        hx::popup(77, r.path);
+        hx::popup_entry(77, r.path);
         EXPECT_THROW(run(c), hx::ScriptRefused);
         EXPECT_THAT(hx::user().take_failure(), HasSubstr(r.why));
         EXPECT_TRUE(c.chosen.empty());

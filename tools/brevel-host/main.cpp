@@ -254,16 +254,12 @@ std::string verdict(const std::string& path, const Played& played) {
     return "PASS " + path;
 }
 
-// The child's side of one replay: loads the library into a process of its
-// own, replays the file, writes the verdict line to `verdict_fd` and the
-// failures to stderr, and ends with the file's status (through exit, so that
-// the leak checker of a sanitized build looks at this replay alone).
-[[noreturn]] void replay_in_child(const std::string& path, const std::string& library_name, int verdict_fd) {
-    void* library = load_library(library_name);
-    if (library == nullptr) {
-        std::fflush(stderr);
-        std::_Exit(exit_no_library);
-    }
+// The child's side of one replay, forked from the process that loaded the
+// library and ran nothing else: replays the file, writes the verdict line to
+// `verdict_fd` and the failures to stderr, and ends with the file's status
+// (through exit, so that the leak checker of a sanitized build looks at this
+// replay alone).
+[[noreturn]] void replay_in_child(const std::string& path, int verdict_fd) {
     // The replay starts from a fresh host state: what the library registered
     // at load and start-up stays, the journal of it does not.
     hx::reset_host();
@@ -292,17 +288,21 @@ std::string process_end(int wait_status) {
     return "the replay ended with exit status " + std::to_string(WEXITSTATUS(wait_status));
 }
 
-// --check: every file in a process of its own, with the library loaded there,
-// so that nothing of one replay (library or stand-in state) reaches the next
-// and results do not depend on the order of the files. One line per file on
-// stdout, the details of failures on stderr.
-int check_sessions(const std::vector<std::string>& roots, const std::string& library_name) {
-    std::vector<std::string> files;
+// The session files under `roots`, or the exit status when there are none.
+int collect_files_to(const char* verb, const std::vector<std::string>& roots, std::vector<std::string>& files) {
     if (!collect_sessions(roots, files)) return exit_usage;
     if (files.empty()) {
-        std::fprintf(stderr, "brevel-host: no session files to check\n");
+        std::fprintf(stderr, "brevel-host: no session files to %s\n", verb);
         return exit_malformed;
     }
+    return exit_ok;
+}
+
+// --check: every file in a process of its own, forked from this one once the
+// library is loaded, so that nothing of one replay (library or stand-in
+// state) reaches the next and results do not depend on the order of the
+// files. One line per file on stdout, the details of failures on stderr.
+int check_sessions(const std::vector<std::string>& files) {
     int result = exit_ok;
     int passed = 0, failed = 0;
     for (const auto& path : files) {
@@ -322,7 +322,7 @@ int check_sessions(const std::vector<std::string>& roots, const std::string& lib
         }
         if (child == 0) {
             close(fds[0]);
-            replay_in_child(path, library_name, fds[1]);
+            replay_in_child(path, fds[1]);
         }
         close(fds[1]);
         std::string line;
@@ -338,7 +338,6 @@ int check_sessions(const std::vector<std::string>& roots, const std::string& lib
         }
         const bool exited = WIFEXITED(wait_status);
         const int status = exited ? WEXITSTATUS(wait_status) : -1;
-        if (exited && status == exit_no_library) return exit_no_library;
         int file_status = status;
         if (line.empty() || !exited || status > exit_malformed) {
             // A crash, or a fault found after the verdict (a leak): the file fails as malformed.
@@ -363,18 +362,15 @@ int main(int argc, char** argv) {
         print_usage();
         return exit_usage;
     }
-    // --check loads the library once per replay, in the replay's own process.
-    if (options.check) return check_sessions(options.sessions, options.library);
-    if (options.sweep) {
+    // --check and --sweep load the library once; every replay is a process
+    // forked from this one.
+    if (options.check || options.sweep) {
         std::vector<std::string> files;
-        if (!collect_sessions(options.sessions, files)) return exit_usage;
-        if (files.empty()) {
-            std::fprintf(stderr, "brevel-host: no session files to sweep\n");
-            return exit_malformed;
-        }
-        const std::string name = options.library;
-        return brevel_host::sweep_sessions(
-            files, [&name] { return load_library(name) != nullptr; }, options.sample);
+        if (const int status = collect_files_to(options.check ? "check" : "sweep", options.sessions, files);
+            status != exit_ok)
+            return status;
+        if (load_library(options.library) == nullptr) return exit_no_library;
+        return options.check ? check_sessions(files) : brevel_host::sweep_sessions(files, options.sample);
     }
     const std::size_t host_classes = hx::om::registered_classes().size();
     void* library = load_library(options.library);

@@ -34,7 +34,6 @@ namespace {
 
 // The code a failed call answers or throws: the host's internal error.
 constexpr int fault_code = ERROR_INTERNAL_CODE;
-constexpr int exit_no_library = 3;
 
 enum class Form { none, return_code, throw_exception, allocation };
 
@@ -68,12 +67,11 @@ void write_all(int fd, const std::string& text) {
     }
 }
 
-// The child's side: a fresh host state, the fault armed, the replay, then
-// what it left, written to `report_fd`. The process ends through exit so
-// that the leak checker of a sanitized build looks at this replay.
-[[noreturn]] void replay_with_fault(const std::string& path, const LibraryLoader& load, Form form, long long point,
-                                    int report_fd) {
-    if (!load()) std::_Exit(exit_no_library);
+// The child's side (forked from the process that loaded the library and ran
+// nothing else): a fresh host state, the fault armed, the replay, then what
+// it left, written to `report_fd`. The process ends through exit so that the
+// leak checker of a sanitized build looks at this replay.
+[[noreturn]] void replay_with_fault(const std::string& path, Form form, long long point, int report_fd) {
     hx::reset_host();
     // Services that register the host's own hooks on a reset make host calls
     // then; the points of a replay are counted from here, as faults are armed.
@@ -120,7 +118,7 @@ std::string sanitizer_line(const std::string& stderr_path) {
     return !summary.empty() ? summary : first;
 }
 
-bool start_run(const std::string& path, const LibraryLoader& load, Form form, long long point, Run& run) {
+bool start_run(const std::string& path, Form form, long long point, Run& run) {
     std::fflush(stdout);
     std::fflush(stderr);
     char stderr_path[] = "/tmp/brevel-sweep-XXXXXX";
@@ -149,7 +147,7 @@ bool start_run(const std::string& path, const LibraryLoader& load, Form form, lo
         dup2(stderr_fd, STDERR_FILENO);
         const int null_fd = open("/dev/null", O_WRONLY);
         if (null_fd >= 0) dup2(null_fd, STDOUT_FILENO);
-        replay_with_fault(path, load, form, point, fds[1]);
+        replay_with_fault(path, form, point, fds[1]);
     }
     close(fds[1]);
     close(stderr_fd);
@@ -187,8 +185,6 @@ std::string what_broke(const Run& run, const std::set<std::string>& clean_left) 
         const int sig = WTERMSIG(run.wait_status);
         return with_report("the replay ended by signal " + std::to_string(sig) + " (" + strsignal(sig) + ")");
     }
-    if (WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == exit_no_library)
-        return "the library did not load";
     if (!run.finished)
         return with_report("the replay ended with exit status " + std::to_string(WEXITSTATUS(run.wait_status)));
     if (WEXITSTATUS(run.wait_status) != 0)
@@ -215,12 +211,11 @@ std::vector<long long> points(long long total, int count) {
 
 }  // namespace
 
-int sweep_sessions(const std::vector<std::string>& files, const LibraryLoader& load, int sample) {
+int sweep_sessions(const std::vector<std::string>& files, int sample) {
     long long runs = 0, defects = 0;
     for (const auto& path : files) {
         Run clean;
-        if (!start_run(path, load, Form::none, 0, clean)) return 1;
-        if (WIFEXITED(clean.wait_status) && WEXITSTATUS(clean.wait_status) == exit_no_library) return exit_no_library;
+        if (!start_run(path, Form::none, 0, clean)) return 1;
         ++runs;
         const std::set<std::string> clean_left(clean.left.begin(), clean.left.end());
         if (const std::string broke = what_broke(clean, {}); !clean.finished || WEXITSTATUS(clean.wait_status) != 0) {
@@ -241,7 +236,7 @@ int sweep_sessions(const std::vector<std::string>& files, const LibraryLoader& l
         for (long long n : points(clean.allocations, sample)) plan.push_back({Form::allocation, n});
         for (const Point& p : plan) {
             Run run;
-            if (!start_run(path, load, p.form, p.n, run)) return 1;
+            if (!start_run(path, p.form, p.n, run)) return 1;
             ++runs;
             const std::string broke = what_broke(run, clean_left);
             if (broke.empty()) continue;
