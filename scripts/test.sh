@@ -55,7 +55,7 @@ for config in "$@"; do
   echo "== $config: test"
   phase "$config" test ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
   # What ran: the test cases of every test program (each ran in a process of
-  # its own), and the CTest entries by kind.
+  # its own), the session files, and the CTest entries by kind.
   cases=0
   for program in "$dir"/bin/test_*; do
     n=$("$program" --gtest_list_tests | grep -c '^  ' || true)
@@ -63,7 +63,7 @@ for config in "$@"; do
   done
   kinds=$(ctest --test-dir "$dir" -N | sed -n 's/^ *Test *#[0-9]*: \([a-z_]*\)[:].*/\1/p; s/^ *Test *#[0-9]*: \([a-z_]*\)$/\1/p' |
     sort | uniq -c | awk '{printf "%s%s %s", (NR > 1 ? ", " : ""), $1, $2}')
-  summary+=("$config: $cases test cases; CTest entries: $kinds")
+  summary+=("$config: $cases test cases, $(cat "$dir/session_counts.txt"); CTest entries: $kinds")
 done
 echo "== passed"
 printf '%s\n' "${summary[@]}"
