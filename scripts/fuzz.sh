@@ -21,7 +21,10 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-if [ ${#targets[@]} -eq 0 ]; then targets=(session_reader om_loader points_file); fi
+# Every target fuzz/CMakeLists.txt builds, read from its list so none is left out.
+if [ ${#targets[@]} -eq 0 ]; then
+  read -r -a targets <<<"$(sed -n 's/^set(FUZZ_TARGETS \(.*\))$/\1/p' fuzz/CMakeLists.txt)"
+fi
 command -v clang++ >/dev/null || { echo "scripts/fuzz.sh needs clang++" >&2; exit 69; }
 dir=build/fuzz
 export CCACHE_DIR="${CCACHE_DIR:-$PWD/.ccache}"

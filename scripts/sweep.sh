@@ -26,7 +26,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 if [ ! -x "$dir/bin/brevel-host" ]; then
   scripts/setup.sh
   export CCACHE_DIR="${CCACHE_DIR:-$PWD/.ccache}"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBREVEL_SANITIZE=ON >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DBREVEL_SANITIZE=ON -DBREVEL_UNITY=ON >/dev/null
   cmake --build "$dir" -j "$(nproc)" --target brevel-host
 fi
 out=$(mktemp)

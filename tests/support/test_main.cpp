@@ -137,6 +137,12 @@ bool run_case_in_child(const std::string& name) {
         GTEST_FLAG_SET(filter, name);
         alarm(case_time_limit);
         int status = RUN_ALL_TESTS();
+        // A name the filter does not find would pass having run nothing.
+        if (testing::UnitTest::GetInstance()->test_to_run_count() != 1) {
+            std::fprintf(stderr, "the filter %s chose %d test cases, not this one alone\n", name.c_str(),
+                         testing::UnitTest::GetInstance()->test_to_run_count());
+            status = 1;
+        }
 #ifdef BREVEL_LEAK_CHECKED
         // The leak checker looks at this case now (it ends the process when it
         // finds a leak, as at exit); the program's static objects are not torn

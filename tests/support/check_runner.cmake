@@ -1,0 +1,20 @@
+# Runs the runner fixture (runner_fixture.cpp) and checks what the test
+# programs' main reported: the leaking, failing and crashing cases by name, the
+# rest passed. Usage: cmake -DFIXTURE=path/to/program -P check_runner.cmake
+execute_process(COMMAND "${FIXTURE}" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+set(problems)
+if(status EQUAL 0)
+  list(APPEND problems "the program passed with faulty cases in it")
+endif()
+foreach(name Leaks FailsAnExpectation Crashes)
+  if(NOT out MATCHES "  failed: RunnerFixture\\.${name}\n")
+    list(APPEND problems "RunnerFixture.${name} is not reported as failed")
+  endif()
+endforeach()
+if(NOT out MATCHES "6 test case\\(s\\) run, each in a process of its own: 3 passed, 3 failed")
+  list(APPEND problems "the closing count is not 3 passed, 3 failed")
+endif()
+if(problems)
+  list(JOIN problems "\n  " listed)
+  message(FATAL_ERROR "${listed}\n== printed:\n${out}${err}")
+endif()
