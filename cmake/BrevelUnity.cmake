@@ -10,7 +10,9 @@
 # first-fit in folder order with files whose top-level names are disjoint:
 # nothing is renamed to make files fit together. A name is what a line at the
 # file's top level (no indentation, the tree's layout) declares: a type, an
-# alias, a macro, or the last name before its parameters or initialiser.
+# alias, a macro, an enumerator, or the last name before its parameters or
+# initialiser. A file with a using-directive shares a batch only with files
+# using the same namespaces.
 #
 # Files that depend on the generated release header form batches of their
 # own, and so do the earlier release's own files: the other batches are the
@@ -157,7 +159,6 @@ function(brevel_unity_batches target)
     endif()
   endif()
   brevel_release_dependent_sources(release_dependent sources)
-  set(kinds)
   foreach(source IN LISTS sources)
     if(source IN_LIST release_dependent)
       set(kind release)
@@ -175,10 +176,6 @@ function(brevel_unity_batches target)
     list(SORT directives)
     string(REPLACE ";" "" directives "${directives}")
     set(kind "${kind}${directives}")
-    if(NOT kind IN_LIST kinds)
-      list(APPEND kinds ${kind})
-      set(batches_${kind})
-    endif()
     # The batches of this kind that already hold one of the file's names.
     set(taken)
     foreach(name IN LISTS names)

@@ -3,7 +3,7 @@
 // and the library's classes registered, nothing run): a case starts from the
 // state a fresh process would have, and whatever it leaves in the process
 // (remembered settings, once-flags, the stand-in's tables, leaks, which the
-// leak checker reports when the child exits) ends with it. The program's start
+// leak checker reports when the case ends) ends with it. The program's start
 // is paid once instead of once per case.
 //
 // The parent picks the cases as the test framework would: --gtest_filter, and
@@ -144,9 +144,9 @@ bool run_case_in_child(const std::string& name) {
             status = 1;
         }
 #ifdef BREVEL_LEAK_CHECKED
-        // The leak checker looks at this case now (it ends the process when it
-        // finds a leak, as at exit); the program's static objects are not torn
-        // down after it, which a fresh process per case never needed either.
+        // The leak checker looks at this case now (it reports a leak as it
+        // would at exit, and the case fails); the program's static objects are
+        // not torn down after it: they are the parent's, not the case's.
         if (status == 0 && __lsan_do_recoverable_leak_check() != 0) status = 1;
 #endif
         std::fflush(stdout);
