@@ -132,33 +132,39 @@ function(brevel_release_dependent_sources out list_var)
   set(${out} "${dependent}" PARENT_SCOPE)
 endfunction()
 
-# Puts the sources of `target` into unity batches (see above). With
-# KEEP_ORDER <regex>, a file whose text matches is compiled on its own: the
-# order in which the files' static objects start is the link order, which
-# batches do not keep, and some of the stand-in's registrations number what
-# they register in that order (classes, feature-parameters classes) or report
-# in it (balance checks).
+# Puts the sources of `target` into unity batches (see above): each batch is
+# a generated file that includes its sources, compiled in their stead. The
+# batches are linked in the order their first files have in the target, so a
+# file's static objects still start before those of the files after it in
+# another batch. With KEEP_ORDER <regex>, the files whose text matches are
+# batched among themselves in runs of consecutive files: the stand-in numbers
+# the classes it registers at start-up (and orders its balance checks) in the
+# order the registering files start, which must stay the link order.
 function(brevel_unity_batches target)
   if(NOT BREVEL_UNITY)
     return()
   endif()
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "KEEP_ORDER" "")
   get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
-  if(arg_KEEP_ORDER)
-    set(ordered)
-    foreach(source IN LISTS sources)
-      file(STRINGS ${source} registers REGEX "${arg_KEEP_ORDER}" LIMIT_COUNT 1)
-      if(registers)
-        list(APPEND ordered ${source})
+  list(TRANSFORM sources PREPEND "${source_dir}/" REGEX "^[^/]")
+  # A file with compile settings of its own is compiled on its own.
+  set(own)
+  foreach(source IN LISTS sources)
+    foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES SKIP_UNITY_BUILD_INCLUSION)
+      get_property(value SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY ${property})
+      if(value)
+        list(APPEND own ${source})
+        break()
       endif()
     endforeach()
-    if(ordered)
-      list(REMOVE_ITEM sources ${ordered})
-      set_property(SOURCE ${ordered} TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
+  endforeach()
+  if(own)
+    list(REMOVE_ITEM sources ${own})
   endif()
   brevel_release_dependent_sources(release_dependent sources)
+  set(all_batches)
   foreach(source IN LISTS sources)
     if(source IN_LIST release_dependent)
       set(kind release)
@@ -167,23 +173,39 @@ function(brevel_unity_batches target)
     else()
       set(kind plain)
     endif()
+    set(sequential OFF)
+    if(arg_KEEP_ORDER)
+      file(STRINGS ${source} registers REGEX "${arg_KEEP_ORDER}" LIMIT_COUNT 1)
+      if(registers)
+        set(kind "${kind}_ordered")
+        set(sequential ON)
+      endif()
+    endif()
     # A using-directive reaches every later file of its batch, where a name of
     # that namespace may meet a file-local one: files share a batch only with
-    # files that use the same namespaces (which see those names already).
+    # files that use the same namespaces (which see those names already). An
+    # ordered run keeps its kind and ends where the namespaces change.
     _brevel_top_level_names(names ${source})
     set(directives ${names})
     list(FILTER directives INCLUDE REGEX "^_using_")
     list(SORT directives)
     string(REPLACE ";" "" directives "${directives}")
-    set(kind "${kind}${directives}")
+    if(NOT sequential)
+      set(kind "${kind}${directives}")
+    endif()
     # The batches of this kind that already hold one of the file's names.
     set(taken)
     foreach(name IN LISTS names)
       list(APPEND taken ${in_${kind}_${name}})
     endforeach()
+    set(candidates ${batches_${kind}})
+    if(sequential AND candidates)
+      list(GET candidates -1 candidates)
+    endif()
     set(chosen)
-    foreach(batch IN LISTS batches_${kind})
-      if(NOT batch IN_LIST taken AND count_${batch} LESS BREVEL_UNITY_BATCH_SIZE)
+    foreach(batch IN LISTS candidates)
+      if(NOT batch IN_LIST taken AND count_${batch} LESS BREVEL_UNITY_BATCH_SIZE
+         AND "${directives_${batch}}" STREQUAL "${directives}")
         set(chosen ${batch})
         break()
       endif()
@@ -192,15 +214,31 @@ function(brevel_unity_batches target)
       list(LENGTH batches_${kind} n)
       set(chosen ${target}_${kind}_${n})
       list(APPEND batches_${kind} ${chosen})
+      list(APPEND all_batches ${chosen})
       set(count_${chosen} 0)
+      set(directives_${chosen} "${directives}")
+      set(files_${chosen})
     endif()
     math(EXPR count_${chosen} "${count_${chosen}} + 1")
+    list(APPEND files_${chosen} ${source})
     foreach(name IN LISTS names)
       list(APPEND in_${kind}_${name} ${chosen})
     endforeach()
-    set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP ${chosen})
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # The batches in the order they were opened, which is the order of their
+  # first files; their files stay in the target, but only as headers.
+  set(generated)
+  foreach(batch IN LISTS all_batches)
+    set(content "/* Unity batch of ${target}: generated by cmake/BrevelUnity.cmake */\n")
+    foreach(source IN LISTS files_${batch})
+      string(APPEND content "#include \"${source}\"\n")
+    endforeach()
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/unity/${batch}.cxx)
+    file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
+    list(APPEND generated ${file})
+  endforeach()
+  set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} PROPERTY HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${generated})
   # A type of a file's anonymous namespace used in a type with linkage is
   # fine in the file itself; included into a batch, GCC takes it for a header's.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -32,25 +32,25 @@ struct OccurrenceState {
     std::map<tag_t, tag_t> lightweight;                         // lightweight -> promoted
 };
 
-OccurrenceState& state() {
+OccurrenceState& occurrence_state() {
     static OccurrenceState s;
     return s;
 }
 
-const hx::StateRegistrar reset_occurrences{"occurrences", [] { state() = OccurrenceState{}; }};
+const hx::StateRegistrar reset_occurrences{"occurrences", [] { occurrence_state() = OccurrenceState{}; }};
 
 const Occurrence* tree_occurrence(tag_t tag) { return hx::part::find_occurrence(tag); }
 
 bool is_part_occurrence(tag_t tag) {
     const Occurrence* o = tree_occurrence(tag);
-    return (o != nullptr) || state().part_occurrences.count(tag) > 0;
+    return (o != nullptr) || occurrence_state().part_occurrences.count(tag) > 0;
 }
 
 // The part occurrence of a part or entity occurrence, NULL_TAG otherwise.
 tag_t part_occurrence_of(tag_t tag) {
     if (is_part_occurrence(tag)) return tag;
-    auto it = state().entity.find(tag);
-    return it == state().entity.end() ? NULL_TAG : it->second.first;
+    auto it = occurrence_state().entity.find(tag);
+    return it == occurrence_state().entity.end() ? NULL_TAG : it->second.first;
 }
 
 void rotate(const double r[9], bool transpose, double v[3]) {
@@ -97,13 +97,13 @@ logical OCC_is_occurrence(tag_t object) {
 logical OCC_is_entity_occurrence(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<logical>();
-    return state().entity.count(object) > 0;
+    return occurrence_state().entity.count(object) > 0;
 }
 
 tag_t OCC_ask_prototype_of_occ(tag_t occurrence) {
     hx::HostCall call(__func__, occurrence);
     if (call.programmed()) return call.result<tag_t>();
-    if (auto it = state().entity.find(occurrence); it != state().entity.end()) return it->second.second;
+    if (auto it = occurrence_state().entity.find(occurrence); it != occurrence_state().entity.end()) return it->second.second;
     const Occurrence* o = tree_occurrence(occurrence);
     return o ? o->child : NULL_TAG;
 }
@@ -302,15 +302,15 @@ int OCC_load_out_of_date_structure(tag_t occ_part, tag_t component_set) {
 tag_t OCC_promote_lwo(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<tag_t>();
-    auto it = state().lightweight.find(object);
-    return it == state().lightweight.end() ? object : it->second;
+    auto it = occurrence_state().lightweight.find(object);
+    return it == occurrence_state().lightweight.end() ? object : it->second;
 }
 
 tag_t OCC_ask_promotion_part_occ(tag_t promoted) {
     hx::HostCall call(__func__, promoted);
     if (call.programmed()) return call.result<tag_t>();
-    auto it = state().promotion_part_occ.find(promoted);
-    return it == state().promotion_part_occ.end() ? NULL_TAG : it->second;
+    auto it = occurrence_state().promotion_part_occ.find(promoted);
+    return it == occurrence_state().promotion_part_occ.end() ? NULL_TAG : it->second;
 }
 
 int OCC_ask_flex_definition(tag_t occurrence, tag_t* definition) {
@@ -323,14 +323,14 @@ int OCC_set_flex_definition(tag_t occurrence, tag_t definition) {
 tag_t PROM_ask_object_for_part_occ(tag_t object, tag_t part_occurrence) {
     hx::HostCall call(__func__, object, part_occurrence);
     if (call.programmed()) return call.result<tag_t>();
-    auto it = state().promoted.find({object, part_occurrence});
-    return it == state().promoted.end() ? NULL_TAG : it->second;
+    auto it = occurrence_state().promoted.find({object, part_occurrence});
+    return it == occurrence_state().promoted.end() ? NULL_TAG : it->second;
 }
 
 logical OCC_is_instance(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<logical>();
-    return state().instances.count(object) > 0 || hx::part::find_instance(object) != nullptr;
+    return occurrence_state().instances.count(object) > 0 || hx::part::find_instance(object) != nullptr;
 }
 
 // A component's part occurrence in the displayed part's tree, else in the
@@ -338,7 +338,7 @@ logical OCC_is_instance(tag_t object) {
 tag_t OCC_ask_part_occ_of_instance(tag_t instance) {
     hx::HostCall call(__func__, instance);
     if (call.programmed()) return call.result<tag_t>();
-    if (auto it = state().instances.find(instance); it != state().instances.end()) return it->second;
+    if (auto it = occurrence_state().instances.find(instance); it != occurrence_state().instances.end()) return it->second;
     const hx::part::Instance* i = hx::part::find_instance(instance);
     if (i == nullptr) return NULL_TAG;
     const tag_t displayed = CONTEXT_ask_root_part();
@@ -357,8 +357,8 @@ tag_t OCC_ask_part_occ_of_instance(tag_t instance) {
 tag_t OCC_find_occurrence(tag_t part_occurrence, tag_t object) {
     hx::HostCall call(__func__, part_occurrence, object);
     if (call.programmed()) return call.result<tag_t>();
-    auto it = state().entity_by_object.find({part_occurrence, object});
-    return it == state().entity_by_object.end() ? NULL_TAG : it->second;
+    auto it = occurrence_state().entity_by_object.find({part_occurrence, object});
+    return it == occurrence_state().entity_by_object.end() ? NULL_TAG : it->second;
 }
 
 int OCC_ask_transform_of_occurrence(tag_t occurrence, double transform[12]) {
@@ -374,27 +374,27 @@ int OCC_ask_transform_of_occurrence(tag_t occurrence, double transform[12]) {
 namespace hx::occ {
 
 tag_t entity_prototype(tag_t occurrence) {
-    auto it = state().entity.find(occurrence);
-    return it == state().entity.end() ? NULL_TAG : it->second.second;
+    auto it = occurrence_state().entity.find(occurrence);
+    return it == occurrence_state().entity.end() ? NULL_TAG : it->second.second;
 }
 
 void set_promoted_object(tag_t object, tag_t part_occurrence, tag_t promoted) {
-    state().promoted[{object, part_occurrence}] = promoted;
-    state().promotion_part_occ[promoted] = part_occurrence;
-    if (tree_occurrence(part_occurrence) == nullptr) state().part_occurrences.insert(part_occurrence);
+    occurrence_state().promoted[{object, part_occurrence}] = promoted;
+    occurrence_state().promotion_part_occ[promoted] = part_occurrence;
+    if (tree_occurrence(part_occurrence) == nullptr) occurrence_state().part_occurrences.insert(part_occurrence);
 }
 
 void set_entity_occurrence(tag_t object, tag_t part_occurrence, tag_t occurrence) {
-    state().entity_by_object[{part_occurrence, object}] = occurrence;
-    state().entity[occurrence] = {part_occurrence, object};
+    occurrence_state().entity_by_object[{part_occurrence, object}] = occurrence;
+    occurrence_state().entity[occurrence] = {part_occurrence, object};
 }
 
 void set_instance(tag_t instance, tag_t part_occurrence) {
-    state().instances[instance] = part_occurrence;
-    if (tree_occurrence(part_occurrence) == nullptr) state().part_occurrences.insert(part_occurrence);
+    occurrence_state().instances[instance] = part_occurrence;
+    if (tree_occurrence(part_occurrence) == nullptr) occurrence_state().part_occurrences.insert(part_occurrence);
 }
 
-void set_lightweight(tag_t lightweight, tag_t promoted) { state().lightweight[lightweight] = promoted; }
+void set_lightweight(tag_t lightweight, tag_t promoted) { occurrence_state().lightweight[lightweight] = promoted; }
 
 tag_t add_reference_set(tag_t part, const std::string& name) {
     const tag_t set = hx::model::new_tag();

@@ -16,12 +16,12 @@ struct SwitchState {
     std::optional<OM_check_control_s> method_trace;
 };
 
-SwitchState& state() {
+SwitchState& switch_state() {
     static SwitchState s;
     return s;
 }
 
-const hx::StateRegistrar reset_switches{"debug switches", [] { state() = SwitchState{}; }};
+const hx::StateRegistrar reset_switches{"debug switches", [] { switch_state() = SwitchState{}; }};
 
 void set_trace(std::optional<OM_check_control_s>& trace, const OM_check_control_s* control) {
     if (control)
@@ -37,7 +37,7 @@ int debug_ask_state(logical* on, logical* to_stdout, logical* to_syslog, logical
     if (call.programmed()) return call.result<int>();
     logical* out[4] = {on, to_stdout, to_syslog, to_journal};
     for (int i = 0; i < 4; ++i)
-        if (out[i]) *out[i] = state().debug[i];
+        if (out[i]) *out[i] = switch_state().debug[i];
     return 0;
 }
 
@@ -45,44 +45,44 @@ int debug_set_state(logical on, logical to_stdout, logical to_syslog, logical to
     hx::HostCall call(__func__, on, to_stdout, to_syslog, to_journal);
     if (call.programmed()) return call.result<int>();
     logical in[4] = {on, to_stdout, to_syslog, to_journal};
-    for (int i = 0; i < 4; ++i) state().debug[i] = in[i];
+    for (int i = 0; i < 4; ++i) switch_state().debug[i] = in[i];
     return 0;
 }
 
 int timer_ask_state(logical* timer, logical* trace_back) {
     hx::HostCall call(__func__, timer, trace_back);
     if (call.programmed()) return call.result<int>();
-    if (timer) *timer = state().timer[0];
-    if (trace_back) *trace_back = state().timer[1];
+    if (timer) *timer = switch_state().timer[0];
+    if (trace_back) *trace_back = switch_state().timer[1];
     return 0;
 }
 
 int timer_set_state(logical timer, logical trace_back) {
     hx::HostCall call(__func__, timer, trace_back);
     if (call.programmed()) return call.result<int>();
-    state().timer[0] = timer;
-    state().timer[1] = trace_back;
+    switch_state().timer[0] = timer;
+    switch_state().timer[1] = trace_back;
     return 0;
 }
 
 const OM_check_control_s* METH_ask_attribute_debug() {
     hx::HostCall call(__func__);
-    return state().attribute_trace ? &*state().attribute_trace : nullptr;
+    return switch_state().attribute_trace ? &*switch_state().attribute_trace : nullptr;
 }
 
 void METH_set_attribute_debug(const OM_check_control_s* control) {
     hx::HostCall call(__func__, control);
-    if (!call.programmed()) set_trace(state().attribute_trace, control);
+    if (!call.programmed()) set_trace(switch_state().attribute_trace, control);
 }
 
 const OM_check_control_s* METH_ask_method_debug() {
     hx::HostCall call(__func__);
-    return state().method_trace ? &*state().method_trace : nullptr;
+    return switch_state().method_trace ? &*switch_state().method_trace : nullptr;
 }
 
 void METH_set_method_debug(const OM_check_control_s* control) {
     hx::HostCall call(__func__, control);
-    if (!call.programmed()) set_trace(state().method_trace, control);
+    if (!call.programmed()) set_trace(switch_state().method_trace, control);
 }
 
 std::FILE* ERROR_ask_system_log_stream() {

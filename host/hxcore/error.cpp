@@ -20,13 +20,13 @@ struct ErrorState {
     std::map<int, std::string> decoded;  // storage behind ERROR_decode answers, stable per code
 };
 
-ErrorState& state() {
+ErrorState& error_state() {
     static ErrorState s;
     return s;
 }
 
 const hx::StateRegistrar reset_errors{"errors", [] {
-    state() = ErrorState{};
+    error_state() = ErrorState{};
     MACH__checking_level = 0;
 }, hx::ResetStage::records};
 
@@ -82,7 +82,7 @@ void ERROR_internal(const char* source, int line, const char* format, ...) {
     va_end(args);
     hx::journal().add_event("error.internal", {text, where(source, line)});
     const std::string logged = located(source, line, text);
-    state().internal_errors.push_back(logged);
+    error_state().internal_errors.push_back(logged);
     hx::write_system_log(logged);
 }
 
@@ -91,7 +91,7 @@ void ERROR_note(const char* source, int line, const char* format, ...) {
     va_start(args, format);
     std::string text = located(source, line, vformat(format, args));
     va_end(args);
-    state().system_log.push_back(text);
+    error_state().system_log.push_back(text);
     hx::journal().add_event("syslog", text);
 }
 
@@ -100,7 +100,7 @@ void ERROR_lprintf(const char* format, ...) {
     va_start(args, format);
     std::string text = vformat(format, args);
     va_end(args);
-    state().system_log.push_back(text);
+    error_state().system_log.push_back(text);
     hx::journal().add_event("syslog", text);
 }
 
@@ -119,7 +119,7 @@ void ERROR_assertion_failed(const char* source, int line, const char* condition)
 }
 
 const char* ERROR_decode(int code) {
-    auto& s = state();
+    auto& s = error_state();
     auto it = s.texts.find(code);
     std::string& text = s.decoded[code];
     text = it != s.texts.end() ? it->second : "Error " + std::to_string(code);
@@ -127,11 +127,11 @@ const char* ERROR_decode(int code) {
 }
 
 namespace hx {
-void set_error_text(int code, std::string text) { state().texts[code] = std::move(text); }
-const std::vector<std::string>& system_log() { return state().system_log; }
-const std::vector<std::string>& internal_errors() { return state().internal_errors; }
+void set_error_text(int code, std::string text) { error_state().texts[code] = std::move(text); }
+const std::vector<std::string>& system_log() { return error_state().system_log; }
+const std::vector<std::string>& internal_errors() { return error_state().internal_errors; }
 void write_system_log(const std::string& text) {
-    state().system_log.push_back(text);
+    error_state().system_log.push_back(text);
     hx::journal().add_event("syslog", text);
 }
 }  // namespace hx

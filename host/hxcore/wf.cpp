@@ -33,22 +33,22 @@ struct WorkLists {
     int next = 1;
 };
 
-WorkLists& state() {
+WorkLists& wf_state() {
     static WorkLists s;
     return s;
 }
 
-const hx::StateRegistrar reset_work_lists{"work lists", [] { state() = {}; }};
+const hx::StateRegistrar reset_work_lists{"work lists", [] { wf_state() = {}; }};
 std::size_t baseline_lists = 0;
 const hx::BalanceRegistrar balance_work_lists{{"work lists",
                                                [] {
                                                    std::vector<std::string> problems;
-                                                   if (state().lists.size() > baseline_lists)
-                                                       problems.push_back(std::to_string(state().lists.size() - baseline_lists) +
+                                                   if (wf_state().lists.size() > baseline_lists)
+                                                       problems.push_back(std::to_string(wf_state().lists.size() - baseline_lists) +
                                                                           " work lists still alive");
                                                    return problems;
                                                },
-                                               [] { baseline_lists = state().lists.size(); }}};
+                                               [] { baseline_lists = wf_state().lists.size(); }}};
 
 }  // namespace
 
@@ -56,8 +56,8 @@ int wf101(const char* name, int columns, int* list) {
     hx::HostCall call(__func__, name, columns, list);
     if (call.programmed()) return call.result<int>();
     if (columns <= 0 || list == nullptr) return 1;
-    int handle = state().next++;
-    state().lists[handle] = WorkList{name ? name : "", columns, {}, {}, 0};
+    int handle = wf_state().next++;
+    wf_state().lists[handle] = WorkList{name ? name : "", columns, {}, {}, 0};
     *list = handle;
     return 0;
 }
@@ -68,22 +68,22 @@ const hx::GivesBack delete_list_gives_back{"wf131"};
 int wf131(int list) {
     hx::HostCall call(__func__, list);
     if (call.programmed()) return call.result<int>();
-    return state().lists.erase(list) ? 0 : 1;
+    return wf_state().lists.erase(list) ? 0 : 1;
 }
 
 int wf228(int list, const int* row) {
     hx::HostCall call(__func__, list, row);
     if (call.programmed()) return call.result<int>();
-    auto it = state().lists.find(list);
-    if (it == state().lists.end() || row == nullptr) return 1;
+    auto it = wf_state().lists.find(list);
+    if (it == wf_state().lists.end() || row == nullptr) return 1;
     it->second.rows.emplace_back(row, row + it->second.columns);
     return 0;
 }
 
 namespace {
 WorkList* find(int list) {
-    auto it = state().lists.find(list);
-    return it == state().lists.end() ? nullptr : &it->second;
+    auto it = wf_state().lists.find(list);
+    return it == wf_state().lists.end() ? nullptr : &it->second;
 }
 }  // namespace
 
@@ -183,7 +183,7 @@ int wf241(int list, int position) {
 namespace {
 int list_named(const char* name) {
     if (name == nullptr) return 0;
-    for (const auto& [handle, w] : state().lists)
+    for (const auto& [handle, w] : wf_state().lists)
         if (w.name == name) return handle;
     return 0;
 }
@@ -193,8 +193,8 @@ int wf100(const char* name, const char* option, const char* mode) {
     hx::HostCall call(__func__, name, option, mode);
     if (call.programmed()) return call.result<int>();
     if (name == nullptr || *name == '\0' || list_named(name) != 0) return 1;
-    const int handle = state().next++;
-    state().lists[handle] = WorkList{name, 1, {}, {}, 0};
+    const int handle = wf_state().next++;
+    wf_state().lists[handle] = WorkList{name, 1, {}, {}, 0};
     return 0;
 }
 
@@ -211,7 +211,7 @@ int wf110(const char* name) {
     hx::HostCall call(__func__, name);
     if (call.programmed()) return call.result<int>();
     const int handle = list_named(name);
-    return handle != 0 && state().lists.erase(handle) ? 0 : 1;
+    return handle != 0 && wf_state().lists.erase(handle) ? 0 : 1;
 }
 
 namespace hx::worklist {
@@ -233,21 +233,21 @@ bool clear_records(int list) {
 }
 
 std::vector<std::vector<int>> rows(int list) {
-    auto it = state().lists.find(list);
-    return it == state().lists.end() ? std::vector<std::vector<int>>{} : it->second.rows;
+    auto it = wf_state().lists.find(list);
+    return it == wf_state().lists.end() ? std::vector<std::vector<int>>{} : it->second.rows;
 }
 
 std::string name(int list) {
-    auto it = state().lists.find(list);
-    return it == state().lists.end() ? std::string{} : it->second.name;
+    auto it = wf_state().lists.find(list);
+    return it == wf_state().lists.end() ? std::string{} : it->second.name;
 }
 
-std::size_t live_count() { return state().lists.size(); }
+std::size_t live_count() { return wf_state().lists.size(); }
 
 std::vector<double> records(int list) {
     std::vector<double> values;
-    auto it = state().lists.find(list);
-    if (it == state().lists.end()) return values;
+    auto it = wf_state().lists.find(list);
+    if (it == wf_state().lists.end()) return values;
     for (const Record& r : it->second.records)
         values.push_back(r.kind == Kind::real ? r.real : static_cast<double>(r.whole));
     return values;

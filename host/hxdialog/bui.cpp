@@ -15,12 +15,12 @@ struct FileboxState {
     std::string filter = hx::filebox::default_filter;
 };
 
-FileboxState& state() {
+FileboxState& filebox_state() {
     static FileboxState s;
     return s;
 }
 
-const hx::StateRegistrar reset_filebox{"filebox", [] { state() = FileboxState{}; }};
+const hx::StateRegistrar reset_filebox{"filebox", [] { filebox_state() = FileboxState{}; }};
 
 const int answers[3] = {-2, -4, -3};
 
@@ -30,7 +30,7 @@ int BUI_create_filebox(int mode, const char* title, const char* ok_label, char* 
     hx::HostCall call(__func__, mode, title, ok_label, name, flags, options);
     if (call.programmed()) return call.result<int>();
     std::string t = title ? title : "";
-    hx::journal().add_event("filebox", std::vector<std::string>{t, state().filter});
+    hx::journal().add_event("filebox", std::vector<std::string>{t, filebox_state().filter});
     std::string waiting = "file box \"" + t + "\" waits for a typed name [and filter] or an answer (1 OK, 2 Back, 3 Cancel)";
     std::unique_ptr<hx::Action> action = hx::user().next(waiting);
     if (auto* a = dynamic_cast<hx::AnswerAction*>(action.get())) {
@@ -44,7 +44,7 @@ int BUI_create_filebox(int mode, const char* title, const char* ok_label, char* 
         hx::user().refuse(*typed, "file box \"" + t + "\" takes a name of at most " +
                                       std::to_string(BUI_FILEBOX_NAME_SIZE - 1) + " characters and an optional filter");
     std::memcpy(name, typed->values[0].c_str(), typed->values[0].size() + 1);
-    if (typed->values.size() == 2) state().filter = typed->values[1];
+    if (typed->values.size() == 2) filebox_state().filter = typed->values[1];
     return -2;
 }
 
@@ -70,7 +70,7 @@ int MT_create_filebox(const char* cue, const char* title, const char* filter, co
 
 const char* BUI_get_filter_name(int mode) {
     hx::HostCall call(__func__, mode);
-    return state().filter.c_str();
+    return filebox_state().filter.c_str();
 }
 
 int bui_Util_ConvertToCFI(const char* name, char* out) {
@@ -82,5 +82,5 @@ int bui_Util_ConvertToCFI(const char* name, char* out) {
 }
 
 namespace hx::filebox {
-const std::string& filter() { return state().filter; }
+const std::string& filter() { return filebox_state().filter; }
 }  // namespace hx::filebox

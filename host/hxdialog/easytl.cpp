@@ -43,13 +43,13 @@ struct TreeState {
     std::size_t baseline = 0;
 };
 
-TreeState& state() {
+TreeState& tree_state() {
     static TreeState s;
     return s;
 }
 
 AppState* find(const Norvik::EASYTL_app* app) {
-    for (auto& [a, s] : state().apps)
+    for (auto& [a, s] : tree_state().apps)
         if (a == app) return s.get();
     return nullptr;
 }
@@ -65,20 +65,20 @@ void unselect(AppState& s, tag_t key) {
 }
 
 const hx::StateRegistrar reset_trees{"tree lists", [] {
-    for (auto& [app, s] : state().apps) ::operator delete(app);
-    state().apps.clear();
+    for (auto& [app, s] : tree_state().apps) ::operator delete(app);
+    tree_state().apps.clear();
 }};
 
 const hx::BalanceRegistrar tree_balance{{
     "tree lists",
     [] {
         std::vector<std::string> problems;
-        if (state().apps.size() != state().baseline)
-            problems.push_back(std::to_string(state().apps.size()) + " tree-list applications live, " +
-                               std::to_string(state().baseline) + " before");
+        if (tree_state().apps.size() != tree_state().baseline)
+            problems.push_back(std::to_string(tree_state().apps.size()) + " tree-list applications live, " +
+                               std::to_string(tree_state().baseline) + " before");
         return problems;
     },
-    [] { state().baseline = state().apps.size(); },
+    [] { tree_state().baseline = tree_state().apps.size(); },
 }};
 
 // Changes a row's selection and tells the client, as a click does.
@@ -100,13 +100,13 @@ EASYTL_app* EASYTL_appFactory::Create(void* tree_control, const char* title, voi
     s->client_data = client_data;
     s->select_cb = description ? description->select_cb : nullptr;
     auto* app = new (::operator new(sizeof(EASYTL_app))) EASYTL_app;
-    state().apps.emplace_back(app, std::move(s));
+    tree_state().apps.emplace_back(app, std::move(s));
     return app;
 }
 
 void EASYTL_app::Destroy() {
     hx::HostCall call("Norvik::EASYTL_app::Destroy");
-    auto& apps = state().apps;
+    auto& apps = tree_state().apps;
     auto it = std::find_if(apps.begin(), apps.end(), [this](auto& p) { return p.first == this; });
     if (it == apps.end()) return;
     apps.erase(it);
@@ -228,19 +228,19 @@ namespace tree {
 
 std::vector<RowView> rows() {
     std::vector<RowView> out;
-    if (state().apps.empty()) return out;
-    AppState& s = *state().apps.back().second;
+    if (tree_state().apps.empty()) return out;
+    AppState& s = *tree_state().apps.back().second;
     for (const Row& r : s.rows) {
         out.push_back({r.key, r.text, r.icon, s.is_selected(r.key)});
     }
     return out;
 }
 
-std::size_t live_apps() { return state().apps.size(); }
+std::size_t live_apps() { return tree_state().apps.size(); }
 
 void perform(const TreeAction& action) {
-    if (state().apps.empty()) user().refuse(action, "no tree list is shown");
-    auto& [app, s] = state().apps.back();
+    if (tree_state().apps.empty()) user().refuse(action, "no tree list is shown");
+    auto& [app, s] = tree_state().apps.back();
     tag_t key = NULL_TAG;
     if (action.row.size() > 1 && action.row[0] == '@') {
         const std::size_t at = std::stoul(action.row.substr(1));

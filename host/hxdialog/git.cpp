@@ -81,23 +81,23 @@ struct GestureState {
     std::map<const QJUI_selection_s*, int> disabled_toolbar_items;
 };
 
-GestureState& state() {
+GestureState& gesture_state() {
     static GestureState s;
     return s;
 }
 
-const hx::StateRegistrar reset_gestures{"gestures", [] { state() = GestureState{}; }};
+const hx::StateRegistrar reset_gestures{"gestures", [] { gesture_state() = GestureState{}; }};
 
 Context* find(const QJUI_selection_s* selection) {
-    auto it = state().contexts.find(selection);
-    return it == state().contexts.end() ? nullptr : &it->second;
+    auto it = gesture_state().contexts.find(selection);
+    return it == gesture_state().contexts.end() ? nullptr : &it->second;
 }
 
 // The context the next gesture goes to: the newest one set up.
 QJUI_selection_s* active() {
     const QJUI_selection_s* best = nullptr;
     long long order = -1;
-    for (const auto& [sel, c] : state().contexts)
+    for (const auto& [sel, c] : gesture_state().contexts)
         if (c.order > order) best = sel, order = c.order;
     return const_cast<QJUI_selection_s*>(best);
 }
@@ -332,9 +332,9 @@ std::vector<hx::popup_list::EntryView> menu_entries(const GIT_popup_menu_s& menu
 }
 
 void remember_shown(const std::vector<hx::popup_list::EntryView>& entries) {
-    state().last_popup.clear();
+    gesture_state().last_popup.clear();
     for (const auto& e : entries)
-        if (e.kind != DYN_POP_SEPARATOR_ITEM) state().last_popup.push_back({e.path, hx::popup_list::state_text(e)});
+        if (e.kind != DYN_POP_SEPARATOR_ITEM) gesture_state().last_popup.push_back({e.path, hx::popup_list::state_text(e)});
 }
 
 // The entry the path names among the menu's entries; refuses a path that
@@ -438,9 +438,9 @@ int GIT_init_context(QJUI_selection_s* selection, void* client_data) {
     // A selection that had a context before keeps it as long as it did: a
     // dialog that starts its context over stays a gesture context when it
     // is shown again.
-    if (auto it = state().contexts.find(selection); it != state().contexts.end()) c.depth = std::min(c.depth, it->second.depth);
-    c.order = state().next_order++;
-    state().contexts[selection] = c;
+    if (auto it = gesture_state().contexts.find(selection); it != gesture_state().contexts.end()) c.depth = std::min(c.depth, it->second.depth);
+    c.order = gesture_state().next_order++;
+    gesture_state().contexts[selection] = c;
     return 0;
 }
 
@@ -568,14 +568,14 @@ int SEL_disable_toolbar_items(QJUI_selection_s* selection, int items) {
     hx::HostCall call(__func__, selection, items);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
-    state().disabled_toolbar_items[selection] |= items;
+    gesture_state().disabled_toolbar_items[selection] |= items;
     return 0;
 }
 
 int SEL_ask_disabled_toolbar_items(const QJUI_selection_s* selection) {
     hx::HostCall call(__func__, selection);
-    auto it = state().disabled_toolbar_items.find(selection);
-    return it == state().disabled_toolbar_items.end() ? 0 : it->second;
+    auto it = gesture_state().disabled_toolbar_items.find(selection);
+    return it == gesture_state().disabled_toolbar_items.end() ? 0 : it->second;
 }
 
 int GIT_popup_add_entry(GIT_popup_menu_s* menu, const char* label, int id) {
@@ -802,15 +802,15 @@ void perform(const GestureAction& action) {
 }
 
 void forget(const QJUI_selection_s* selection) {
-    state().contexts.erase(selection);
-    state().disabled_toolbar_items.erase(selection);
+    gesture_state().contexts.erase(selection);
+    gesture_state().disabled_toolbar_items.erase(selection);
 }
 
 void dialogs_closed_to(std::size_t open_dialogs) {
-    std::erase_if(state().contexts, [&](const auto& entry) { return entry.second.depth > open_dialogs; });
+    std::erase_if(gesture_state().contexts, [&](const auto& entry) { return entry.second.depth > open_dialogs; });
 }
 
-std::vector<ShownEntry> last_popup() { return state().last_popup; }
+std::vector<ShownEntry> last_popup() { return gesture_state().last_popup; }
 
 }  // namespace gesture
 

@@ -28,12 +28,12 @@ struct PickState {
     std::size_t next_held = 0;
 };
 
-PickState& state() {
+PickState& pick_state() {
     static PickState s;
     return s;
 }
 
-const hx::StateRegistrar reset_pick_state{"classic pick mask", [] { state() = {}; }};
+const hx::StateRegistrar reset_pick_state{"classic pick mask", [] { pick_state() = {}; }};
 
 bool type_takes(int code, const hx::entity::Entity& e) {
     if (code == kFaceCode) return e.type == ENTITY_TYPE_SOLID && e.subtype == ENTITY_SUBTYPE_FACE;
@@ -42,8 +42,8 @@ bool type_takes(int code, const hx::entity::Entity& e) {
 }
 
 int add_type(int type) {
-    if (state().types.size() >= static_cast<std::size_t>(B1250_MAX_TYPES)) return 1;
-    state().types.push_back(type);
+    if (pick_state().types.size() >= static_cast<std::size_t>(B1250_MAX_TYPES)) return 1;
+    pick_state().types.push_back(type);
     return 0;
 }
 
@@ -54,11 +54,11 @@ namespace hx::classic {
 bool pick_allowed(tag_t object) {
     const hx::entity::Entity* e = hx::entity::find(object);
     if (e == nullptr) return false;
-    const auto& types = state().types;
+    const auto& types = pick_state().types;
     if (!types.empty() && std::none_of(types.begin(), types.end(), [&](int code) { return type_takes(code, *e); }))
         return false;
     const int type[2] = {e->type, e->subtype};
-    return state().filter == nullptr || state().filter(object, type, state().client_data, nullptr) != 0;
+    return pick_state().filter == nullptr || pick_state().filter(object, type, pick_state().client_data, nullptr) != 0;
 }
 
 int pick_answer(const SelectAction& pick, const std::vector<int>& offered, const std::string& title) {
@@ -110,23 +110,23 @@ int wait_menu_pick(const MenuPick& prompt, tag_t* picked) {
 int b120() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    state().types.clear();
-    state().filter = nullptr;
-    state().client_data = nullptr;
+    pick_state().types.clear();
+    pick_state().filter = nullptr;
+    pick_state().client_data = nullptr;
     return 0;
 }
 
 int b125() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    state().types.clear();
+    pick_state().types.clear();
     return 0;
 }
 
 int b124() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    state().types.clear();
+    pick_state().types.clear();
     return 0;
 }
 
@@ -145,8 +145,8 @@ int b1271(int filter) {
 int gt1052x_register_filter(GT_pick_filter_fn_t filter, void* client_data) {
     hx::HostCall call(__func__, filter, client_data);
     if (call.programmed()) return call.result<int>();
-    state().filter = filter;
-    state().client_data = client_data;
+    pick_state().filter = filter;
+    pick_state().client_data = client_data;
     return 0;
 }
 
@@ -155,10 +155,10 @@ int b1250(B1250_state_s* saved) {
     if (call.programmed()) return call.result<int>();
     if (saved == nullptr) return 1;
     *saved = B1250_state_s{};
-    saved->count = static_cast<std::int32_t>(state().types.size());
-    std::copy(state().types.begin(), state().types.end(), saved->types);
-    saved->filter = state().filter;
-    saved->client_data = state().client_data;
+    saved->count = static_cast<std::int32_t>(pick_state().types.size());
+    std::copy(pick_state().types.begin(), pick_state().types.end(), saved->types);
+    saved->filter = pick_state().filter;
+    saved->client_data = pick_state().client_data;
     return 0;
 }
 
@@ -166,9 +166,9 @@ int b1251(const B1250_state_s* saved) {
     hx::HostCall call(__func__, saved);
     if (call.programmed()) return call.result<int>();
     if (saved == nullptr || saved->count < 0 || saved->count > B1250_MAX_TYPES) return 1;
-    state().types.assign(saved->types, saved->types + saved->count);
-    state().filter = saved->filter;
-    state().client_data = saved->client_data;
+    pick_state().types.assign(saved->types, saved->types + saved->count);
+    pick_state().filter = saved->filter;
+    pick_state().client_data = saved->client_data;
     return 0;
 }
 
@@ -236,8 +236,8 @@ int b108(C_MSG_PTR title, int mode, int* response) {
     const std::string t = hx::classic::title_text(title);
     hx::classic::journal_prompt(t, {});
     const std::string waiting = "selection menu \"" + t + "\" waits for picks or an answer";
-    state().held.clear();
-    state().next_held = 0;
+    pick_state().held.clear();
+    pick_state().next_held = 0;
     std::unique_ptr<hx::Action> action = hx::user().next(waiting);
     int code = 0;
     if (auto* s = dynamic_cast<hx::SelectAction*>(action.get()); s && !s->deselect && !s->refused && !s->objects.empty()) {
@@ -245,7 +245,7 @@ int b108(C_MSG_PTR title, int mode, int* response) {
             if (!hx::classic::pick_allowed(object))
                 hx::user().refuse(*s, "the selection filter of \"" + t + "\" refuses " + std::to_string(object));
         code = hx::classic::pick_answer(*s, {5}, t);
-        state().held = s->objects;
+        pick_state().held = s->objects;
     } else {
         code = hx::user().answer_up_to(*action, 4, waiting);
     }
@@ -257,23 +257,23 @@ int b231(int* count) {
     hx::HostCall call(__func__, count);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr) return 1;
-    *count = static_cast<int>(state().held.size());
+    *count = static_cast<int>(pick_state().held.size());
     return 0;
 }
 
 int b232(tag_t* object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<int>();
-    if (object == nullptr || state().next_held >= state().held.size()) return 1;
-    *object = state().held[state().next_held++];
+    if (object == nullptr || pick_state().next_held >= pick_state().held.size()) return 1;
+    *object = pick_state().held[pick_state().next_held++];
     return 0;
 }
 
 int b233() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    state().held.clear();
-    state().next_held = 0;
+    pick_state().held.clear();
+    pick_state().next_held = 0;
     return 0;
 }
 
@@ -323,7 +323,7 @@ int UI_MODL_ref_sel(C_MSG_PTR cue, C_MSG_PTR second, int option, int n_types, co
         const hx::entity::Entity* e = hx::entity::find(object);
         const int type[2] = {e ? e->type : 0, e ? e->subtype : 0};
         const bool allowed =
-            e != nullptr && (state().filter == nullptr || state().filter(object, type, state().client_data, nullptr) != 0);
+            e != nullptr && (pick_state().filter == nullptr || pick_state().filter(object, type, pick_state().client_data, nullptr) != 0);
         if (s->refused && allowed)
             hx::user().refuse(*s, "\"" + t + "\" takes " + std::to_string(object) + "; the script expected a refusal");
         if (s->refused || !allowed) {

@@ -27,23 +27,23 @@ struct State {
     int loaded_baseline = 0;
 };
 
-State& state() {
+State& infer_pt_state() {
     static State s;
     return s;
 }
 
-const hx::StateRegistrar reset_inference{"point inference", [] { state() = State{}; }};
+const hx::StateRegistrar reset_inference{"point inference", [] { infer_pt_state() = State{}; }};
 
 const hx::BalanceRegistrar loaded_balance{{
     "point inference data",
     [] {
         std::vector<std::string> problems;
-        if (state().loaded > state().loaded_baseline)
-            problems.push_back(std::to_string(state().loaded - state().loaded_baseline) +
+        if (infer_pt_state().loaded > infer_pt_state().loaded_baseline)
+            problems.push_back(std::to_string(infer_pt_state().loaded - infer_pt_state().loaded_baseline) +
                                " point-construction data loaded and not freed (ISP_free_data)");
         return problems;
     },
-    [] { state().loaded_baseline = state().loaded; },
+    [] { infer_pt_state().loaded_baseline = infer_pt_state().loaded; },
 }};
 
 // The curves of the work part that have points, in creation order.
@@ -58,14 +58,14 @@ std::vector<tag_t> curves_with_points() {
 
 }  // namespace
 
-void add_candidate(const double point[3]) { state().candidates.push_back({point[0], point[1], point[2]}); }
-void set_tolerance(double tolerance) { state().tolerance = tolerance; }
+void add_candidate(const double point[3]) { infer_pt_state().candidates.push_back({point[0], point[1], point[2]}); }
+void set_tolerance(double tolerance) { infer_pt_state().tolerance = tolerance; }
 
 namespace {
 // The nearest snap point by `distance` within the tolerance.
 template <typename Distance>
 bool nearest(Distance distance, Snap* snap) {
-    double best = state().tolerance;
+    double best = infer_pt_state().tolerance;
     bool found = false;
     const auto consider = [&](const double* at, tag_t object, int type) {
         const double d = distance(at);
@@ -76,9 +76,9 @@ bool nearest(Distance distance, Snap* snap) {
         snap->type = type;
         std::copy(at, at + 3, snap->position);
     };
-    if (state().methods & INFER_PT_METHOD_EXISTING_POINT)
-        for (const auto& c : state().candidates) consider(c.data(), NULL_TAG, INFER_PT_SNAP_NONE);
-    if (state().methods & INFER_PT_METHOD_END_POINT)
+    if (infer_pt_state().methods & INFER_PT_METHOD_EXISTING_POINT)
+        for (const auto& c : infer_pt_state().candidates) consider(c.data(), NULL_TAG, INFER_PT_SNAP_NONE);
+    if (infer_pt_state().methods & INFER_PT_METHOD_END_POINT)
         for (tag_t curve : curves_with_points()) {
             const auto& pts = *hx::skin::curve_points(curve);
             if (pts.size() < 2) continue;
@@ -111,9 +111,9 @@ void describe(GIT_snap_data_s* snap) {
     const auto* pts = hx::skin::curve_points(snap->object);
     if (pts == nullptr || pts->size() < 2 || hx::entity::find(snap->object) == nullptr) return;
     snap->type = INFER_PT_SNAP_ON_CURVE;
-    if (!(state().methods & INFER_PT_METHOD_END_POINT)) return;
+    if (!(infer_pt_state().methods & INFER_PT_METHOD_END_POINT)) return;
     for (const auto* end : {&pts->front(), &pts->back()})
-        if (hx::geom::distance3(snap->position, end->data()) <= state().tolerance) {
+        if (hx::geom::distance3(snap->position, end->data()) <= infer_pt_state().tolerance) {
             snap->type = end == &pts->front() ? INFER_PT_SNAP_START_POINT : INFER_PT_SNAP_END_POINT;
             std::copy(end->begin(), end->end(), snap->position);
             return;
@@ -163,34 +163,34 @@ INFER_PT_snap_type_t INFER_PT_ask_snap_type(const GIT_snap_data_s* snap) {
 int INFER_PT_set_methods_mask(int mask) {
     hx::HostCall call(__func__, mask);
     if (call.programmed()) return call.result<int>();
-    hx::infer::state().methods = mask;
+    hx::infer::infer_pt_state().methods = mask;
     return 0;
 }
 
 int INFER_PT_ask_methods_mask() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    return hx::infer::state().methods;
+    return hx::infer::infer_pt_state().methods;
 }
 
 int INFER_PT_set_tb_toggles(int toggles) {
     hx::HostCall call(__func__, toggles);
     if (call.programmed()) return call.result<int>();
-    hx::infer::state().toggles = toggles;
+    hx::infer::infer_pt_state().toggles = toggles;
     return 0;
 }
 
 int INFER_PT_ask_tb_toggles() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    return hx::infer::state().toggles;
+    return hx::infer::infer_pt_state().toggles;
 }
 
 int ISP_reset_client(ISP_client_data_t* client) {
     hx::HostCall call(__func__, client);
     if (call.programmed()) return call.result<int>();
     if (client == nullptr) return 1;
-    if (client->loaded) --hx::infer::state().loaded;
+    if (client->loaded) --hx::infer::infer_pt_state().loaded;
     *client = ISP_client_data_t{1, 0, SO_update_within_modeling, NULL_TAG, false, INFER_PT_SNAP_NONE, NULL_TAG, {0, 0, 0}, NULL_TAG};
     return 0;
 }
@@ -207,7 +207,7 @@ int ISP_load_infer_data(ISP_client_data_t* client, const double position[3], tag
     client->object = snap.object;
     std::copy(snap.position, snap.position + 3, client->position);
     client->view = view;
-    ++hx::infer::state().loaded;
+    ++hx::infer::infer_pt_state().loaded;
     return 0;
 }
 
@@ -230,7 +230,7 @@ int ISP_free_data(ISP_client_data_t* client) {
     hx::HostCall call(__func__, client);
     if (call.programmed()) return call.result<int>();
     if (client == nullptr) return 1;
-    if (client->loaded) --hx::infer::state().loaded;
+    if (client->loaded) --hx::infer::infer_pt_state().loaded;
     client->loaded = false;
     client->snap_type = INFER_PT_SNAP_NONE;
     client->object = NULL_TAG;

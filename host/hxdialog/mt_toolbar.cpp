@@ -25,22 +25,22 @@ struct ToolbarState {
     std::vector<std::unique_ptr<MT_toolbar_combobox_s>> registered;
 };
 
-ToolbarState& state() {
+ToolbarState& toolbar_state() {
     static ToolbarState s;
     return s;
 }
 
 // Declarations are made at start-up and outlive a session; registrations do not.
-const hx::StateRegistrar reset_combos{"toolbar combos", [] { state().registered.clear(); }};
+const hx::StateRegistrar reset_combos{"toolbar combos", [] { toolbar_state().registered.clear(); }};
 
 MT_toolbar_combobox_s* registered(MT_toolbar_combobox_t combo) {
-    for (const auto& c : state().registered)
+    for (const auto& c : toolbar_state().registered)
         if (c.get() == combo) return c.get();
     return nullptr;
 }
 
 MT_toolbar_combobox_s* by_id(const std::string& id) {
-    for (const auto& c : state().registered)
+    for (const auto& c : toolbar_state().registered)
         if (c->id == id) return c.get();
     return nullptr;
 }
@@ -61,7 +61,7 @@ int MT_init_toolbar_combobox(const MT_toolbar_combobox_attributes_s* attributes)
     hx::HostCall call(__func__, attributes);
     if (call.programmed()) return call.result<int>();
     if (attributes == nullptr || attributes->id == nullptr) return 1;
-    state().declared[attributes->id] = attributes->label ? attributes->label : "";
+    toolbar_state().declared[attributes->id] = attributes->label ? attributes->label : "";
     return 0;
 }
 
@@ -77,8 +77,8 @@ MT_toolbar_combobox_t MT_register_toolbar_combobox(const char* id, const MT_tool
     if (id == nullptr || data == nullptr) return nullptr;
     MT_toolbar_combobox_s* combo = by_id(id);
     if (combo == nullptr) {
-        state().registered.push_back(std::make_unique<MT_toolbar_combobox_s>());
-        combo = state().registered.back().get();
+        toolbar_state().registered.push_back(std::make_unique<MT_toolbar_combobox_s>());
+        combo = toolbar_state().registered.back().get();
         combo->id = id;
     }
     combo->data = *data;
@@ -109,7 +109,7 @@ int MT_select_toolbar_combobox_value(MT_toolbar_combobox_t combo, int position) 
 int MT_unregister_toolbar_combobox(MT_toolbar_combobox_t combo) {
     hx::HostCall call(__func__, combo);
     if (call.programmed()) return call.result<int>();
-    auto& all = state().registered;
+    auto& all = toolbar_state().registered;
     auto it = std::find_if(all.begin(), all.end(), [&](const auto& c) { return c.get() == combo; });
     if (it == all.end()) return 1;
     hx::journal().add_event("combo.unregistered", (*it)->id);
@@ -121,9 +121,9 @@ namespace hx::toolbar {
 
 std::vector<ComboView> combos() {
     std::vector<ComboView> out;
-    for (const auto& c : state().registered) {
-        auto declared = state().declared.find(c->id);
-        out.push_back({c->id, declared == state().declared.end() ? "" : declared->second, c->items, c->selected});
+    for (const auto& c : toolbar_state().registered) {
+        auto declared = toolbar_state().declared.find(c->id);
+        out.push_back({c->id, declared == toolbar_state().declared.end() ? "" : declared->second, c->items, c->selected});
     }
     return out;
 }

@@ -27,26 +27,26 @@ struct SelectionState {
     std::size_t baseline_depth = 1;
 };
 
-SelectionState& state() {
+SelectionState& selection_state() {
     static SelectionState s;
     return s;
 }
 
 bool valid_scope(int scope) { return scope == SEL_scope_work_part || scope == SEL_scope_across_parts; }
 
-const hx::StateRegistrar reset_selection{"selection", [] { state() = SelectionState{}; }};
+const hx::StateRegistrar reset_selection{"selection", [] { selection_state() = SelectionState{}; }};
 
 const hx::BalanceRegistrar scope_balance{{
     "selection scope",
     [] {
         std::vector<std::string> problems;
-        std::size_t depth = state().scopes.size();
-        if (depth != state().baseline_depth)
+        std::size_t depth = selection_state().scopes.size();
+        if (depth != selection_state().baseline_depth)
             problems.push_back("default scope stack has depth " + std::to_string(depth) + ", was " +
-                               std::to_string(state().baseline_depth) + " before");
+                               std::to_string(selection_state().baseline_depth) + " before");
         return problems;
     },
-    [] { state().baseline_depth = state().scopes.size(); },
+    [] { selection_state().baseline_depth = selection_state().scopes.size(); },
 }};
 
 }  // namespace
@@ -62,7 +62,7 @@ int SEL_set_defaults(QJUI_selection_s* selection, int type_flags, int options, S
     selection->filter = filter;
     selection->pick = pick;
     selection->user_data = user_data;
-    state().held.erase(selection);
+    selection_state().held.erase(selection);
     return 0;
 }
 
@@ -158,8 +158,8 @@ bool hx::selection::types_take(const QJUI_selection_s* selection, tag_t object) 
 
 SEL_list_p SEL_ask_list(const QJUI_selection_s* selection) {
     hx::HostCall call(__func__, selection);
-    auto it = state().held.find(selection);
-    if (it == state().held.end() || it->second.empty()) return nullptr;
+    auto it = selection_state().held.find(selection);
+    if (it == selection_state().held.end() || it->second.empty()) return nullptr;
     // No memory: no list, as for an empty selection.
     auto* list = static_cast<SEL_list_s*>(SM_alloc(sizeof(SEL_list_s)));
     if (list == nullptr) return nullptr;
@@ -216,29 +216,29 @@ int SEL_set_default_scope(int scope) {
     hx::HostCall call(__func__, scope);
     if (call.programmed()) return call.result<int>();
     if (!valid_scope(scope)) return 1;
-    state().scopes.back() = scope;
+    selection_state().scopes.back() = scope;
     return 0;
 }
 
 int SEL_ask_default_scope() {
     hx::HostCall call(__func__);
-    return call.result<int>(state().scopes.back());
+    return call.result<int>(selection_state().scopes.back());
 }
 
 int SEL_push_default_scope(int scope) {
     hx::HostCall call(__func__, scope);
     if (call.programmed()) return call.result<int>();
     if (!valid_scope(scope)) return 1;
-    state().scopes.push_back(scope);
+    selection_state().scopes.push_back(scope);
     return 0;
 }
 
 int SEL_push_default_sel_scope(int scope, const void* types, const void* options) {
     hx::HostCall call(__func__, scope, types, options);
     if (call.programmed()) return call.result<int>();
-    if (scope == SEL_scope_unchanged) scope = state().scopes.back();
+    if (scope == SEL_scope_unchanged) scope = selection_state().scopes.back();
     if (!valid_scope(scope)) return 1;
-    state().scopes.push_back(scope);
+    selection_state().scopes.push_back(scope);
     return 0;
 }
 
@@ -266,8 +266,8 @@ int SEL_pop_default_scope() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
     // The session's own level is never popped: a pop without push is refused.
-    if (state().scopes.size() <= 1) return 1;
-    state().scopes.pop_back();
+    if (selection_state().scopes.size() <= 1) return 1;
+    selection_state().scopes.pop_back();
     return 0;
 }
 
@@ -280,7 +280,7 @@ bool offered(QJUI_selection_s* selection, tag_t object) {
     return selection->filter == nullptr || selection->filter(object, selection, selection->user_data) != 0;
 }
 
-const std::vector<tag_t>& held(const QJUI_selection_s* selection) { return state().held[selection]; }
+const std::vector<tag_t>& held(const QJUI_selection_s* selection) { return selection_state().held[selection]; }
 
 namespace {
 // The record whose pick callback runs and its gesture.
@@ -308,7 +308,7 @@ int pick_gesture(const QJUI_selection_s* selection) {
 }
 
 bool pick(QJUI_selection_s* selection, tag_t object) {
-    auto& objects = state().held[selection];
+    auto& objects = selection_state().held[selection];
     if (std::find(objects.begin(), objects.end(), object) != objects.end()) return false;
     if (!offered(selection, object)) return false;
     objects.push_back(object);
@@ -317,7 +317,7 @@ bool pick(QJUI_selection_s* selection, tag_t object) {
 }
 
 bool release(QJUI_selection_s* selection, tag_t object) {
-    auto& objects = state().held[selection];
+    auto& objects = selection_state().held[selection];
     auto at = std::find(objects.begin(), objects.end(), object);
     if (at == objects.end()) return false;
     objects.erase(at);
@@ -325,7 +325,7 @@ bool release(QJUI_selection_s* selection, tag_t object) {
     return true;
 }
 
-void replace(QJUI_selection_s* selection, const std::vector<tag_t>& objects) { state().held[selection] = objects; }
+void replace(QJUI_selection_s* selection, const std::vector<tag_t>& objects) { selection_state().held[selection] = objects; }
 
 // Kept lists live as long as their service keeps them, across host resets.
 std::set<const SEL_list_s*>& kept_lists() {
@@ -361,7 +361,7 @@ int SEL_add_to_list(QJUI_selection_s* selection, tag_t object) {
     hx::HostCall call(__func__, selection, object);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr || object == NULL_TAG) return 1;
-    auto& objects = state().held[selection];
+    auto& objects = selection_state().held[selection];
     if (std::find(objects.begin(), objects.end(), object) != objects.end()) return 1;
     objects.push_back(object);
     return 0;
@@ -371,7 +371,7 @@ int SEL_find_and_remove_from_list(QJUI_selection_s* selection, tag_t object) {
     hx::HostCall call(__func__, selection, object);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
-    auto& objects = state().held[selection];
+    auto& objects = selection_state().held[selection];
     auto at = std::find(objects.begin(), objects.end(), object);
     if (at == objects.end()) return 1;
     objects.erase(at);
@@ -382,7 +382,7 @@ int SEL_clear_list(QJUI_selection_s* selection) {
     hx::HostCall call(__func__, selection);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
-    state().held.erase(selection);
+    selection_state().held.erase(selection);
     return 0;
 }
 

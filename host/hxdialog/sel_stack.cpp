@@ -25,35 +25,35 @@ struct StackState {
     std::size_t baseline = 0;
 };
 
-StackState& state() {
+StackState& stack_state() {
     static StackState s;
     return s;
 }
 
 void drop_top() {
-    Pushed top = std::move(state().stack.back());
-    state().stack.pop_back();
+    Pushed top = std::move(stack_state().stack.back());
+    stack_state().stack.pop_back();
     hx::selection::replace(top.selection.get(), {});
     hx::gesture::forget(top.selection.get());
-    hx::journal().add_event("selection.popped", std::to_string(state().stack.size()));
+    hx::journal().add_event("selection.popped", std::to_string(stack_state().stack.size()));
 }
 
 const hx::StateRegistrar reset_stack{"selection stack", [] {
-    state().stack.clear();
-    state().baseline = 0;
+    stack_state().stack.clear();
+    stack_state().baseline = 0;
 }};
 
 const hx::BalanceRegistrar balance_stack{{
     "selection stack",
     [] {
         std::vector<std::string> problems;
-        const std::size_t now = state().stack.size(), before = state().baseline;
+        const std::size_t now = stack_state().stack.size(), before = stack_state().baseline;
         if (now != before)
             problems.push_back(std::to_string(now) + " selection contexts pushed, " + std::to_string(before) +
                                " before the command");
         return problems;
     },
-    [] { state().baseline = state().stack.size(); },
+    [] { stack_state().baseline = stack_state().stack.size(); },
 }};
 
 }  // namespace
@@ -67,39 +67,39 @@ QJUI_selection_s* SEL_push_current_selection(SEL_pop_cb_t pop_cb, void* client_d
     p.client_data = client_data;
     p.depth = hx::dialog::open_count();
     QJUI_selection_s* sel = p.selection.get();
-    state().stack.push_back(std::move(p));
-    hx::journal().add_event("selection.pushed", std::to_string(state().stack.size()));
+    stack_state().stack.push_back(std::move(p));
+    hx::journal().add_event("selection.pushed", std::to_string(stack_state().stack.size()));
     return sel;
 }
 
 int SEL_pop_current_selection() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    if (state().stack.empty()) return 1;
+    if (stack_state().stack.empty()) return 1;
     drop_top();
     return 0;
 }
 
 QJUI_selection_s* SEL_ask_current_selection() {
     hx::HostCall call(__func__);
-    return state().stack.empty() ? nullptr : state().stack.back().selection.get();
+    return stack_state().stack.empty() ? nullptr : stack_state().stack.back().selection.get();
 }
 
 namespace hx::selection {
 
-std::size_t pushed_count() { return state().stack.size(); }
+std::size_t pushed_count() { return stack_state().stack.size(); }
 
 void host_pops_current() {
-    if (state().stack.empty()) return;
-    const Pushed& top = state().stack.back();
+    if (stack_state().stack.empty()) return;
+    const Pushed& top = stack_state().stack.back();
     // The owner hears of it first and may pop the context itself.
-    const std::size_t before = state().stack.size();
+    const std::size_t before = stack_state().stack.size();
     if (top.pop_cb) top.pop_cb(top.selection.get(), top.client_data);
-    if (state().stack.size() == before) drop_top();
+    if (stack_state().stack.size() == before) drop_top();
 }
 
 void dialogs_closed_to(std::size_t open_dialogs) {
-    while (!state().stack.empty() && state().stack.back().depth > open_dialogs) host_pops_current();
+    while (!stack_state().stack.empty() && stack_state().stack.back().depth > open_dialogs) host_pops_current();
 }
 
 }  // namespace hx::selection

@@ -14,23 +14,23 @@ struct SpecialState {
     int baseline = 0;
 };
 
-SpecialState& state() {
+SpecialState& special_state() {
     static SpecialState s;
     return s;
 }
 
-const hx::StateRegistrar reset_special{"ui special mode", [] { state() = SpecialState{}; }};
+const hx::StateRegistrar reset_special{"ui special mode", [] { special_state() = SpecialState{}; }};
 
 const hx::BalanceRegistrar balance_special{{
     "ui special mode",
     [] {
         std::vector<std::string> problems;
-        if (state().depth != state().baseline)
-            problems.push_back("special mode begun " + std::to_string(state().depth) + " deep, " +
-                               std::to_string(state().baseline) + " before the command");
+        if (special_state().depth != special_state().baseline)
+            problems.push_back("special mode begun " + std::to_string(special_state().depth) + " deep, " +
+                               std::to_string(special_state().baseline) + " before the command");
         return problems;
     },
-    [] { state().baseline = state().depth; },
+    [] { special_state().baseline = special_state().depth; },
 }};
 
 }  // namespace
@@ -38,18 +38,18 @@ const hx::BalanceRegistrar balance_special{{
 int qjUIbeginSpecial() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    ++state().depth;
+    ++special_state().depth;
     return 0;
 }
 
 int qjUIendSpecial() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    if (state().depth == 0) return 1;
-    --state().depth;
+    if (special_state().depth == 0) return 1;
+    --special_state().depth;
     return 0;
 }
 
 namespace hx::dialog {
-int special_depth() { return state().depth; }
+int special_depth() { return special_state().depth; }
 }  // namespace hx::dialog

@@ -16,23 +16,23 @@ struct ConeState {
     std::size_t baseline = 0;
 };
 
-ConeState& state() {
+ConeState& cone_state() {
     static ConeState s;
     return s;
 }
 
-const hx::StateRegistrar reset_cones{"cone heads", [] { state() = ConeState{}; }};
+const hx::StateRegistrar reset_cones{"cone heads", [] { cone_state() = ConeState{}; }};
 
 const hx::BalanceRegistrar cone_balance{{
     "cone heads",
     [] {
         std::vector<std::string> problems;
-        if (state().shown.size() > state().baseline)
-            problems.push_back(std::to_string(state().shown.size() - state().baseline) +
+        if (cone_state().shown.size() > cone_state().baseline)
+            problems.push_back(std::to_string(cone_state().shown.size() - cone_state().baseline) +
                                " cone head(s) drawn and not erased");
         return problems;
     },
-    [] { state().baseline = state().shown.size(); },
+    [] { cone_state().baseline = cone_state().shown.size(); },
 }};
 
 hx::display::ConeHead cone_of(const double point[3], const double direction[3]) {
@@ -57,7 +57,7 @@ int base_Display_DrawConeHead(int attributes, int flags, const double point[3], 
     hx::HostCall call(__func__, attributes, flags, point, direction);
     if (call.programmed()) return call.result<int>();
     const hx::display::ConeHead cone = cone_of(point, direction);
-    state().shown.push_back(cone);
+    cone_state().shown.push_back(cone);
     hx::journal().add_event("cone.draw", text_of(cone));
     return 0;
 }
@@ -66,7 +66,7 @@ int base_Display_EraseConeHead(int attributes, const double point[3], const doub
     hx::HostCall call(__func__, attributes, point, direction);
     if (call.programmed()) return call.result<int>();
     const hx::display::ConeHead cone = cone_of(point, direction);
-    auto& shown = state().shown;
+    auto& shown = cone_state().shown;
     auto it = std::find_if(shown.begin(), shown.end(), [&](const hx::display::ConeHead& c) {
         return c.point == cone.point && c.direction == cone.direction;
     });
@@ -76,4 +76,4 @@ int base_Display_EraseConeHead(int attributes, const double point[3], const doub
     return 0;
 }
 
-const std::vector<hx::display::ConeHead>& hx::display::cone_heads() { return state().shown; }
+const std::vector<hx::display::ConeHead>& hx::display::cone_heads() { return cone_state().shown; }

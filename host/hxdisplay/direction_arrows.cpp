@@ -36,13 +36,13 @@ ArrowSettings& settings() {
     return s;
 }
 
-ArrowState& state() {
+ArrowState& arrow_state() {
     static ArrowState s;
     return s;
 }
 
 const hx::StateRegistrar reset_arrows{"direction arrows", [] {
-    state() = {};
+    arrow_state() = {};
     settings() = {};
 }};
 
@@ -55,10 +55,10 @@ std::string text_of(const double v[3]) {
 std::vector<std::string> leftovers() {
     std::vector<std::string> problems;
     if (!settings().check_leftovers) return problems;
-    for (const Arrow& a : state().drawn)
+    for (const Arrow& a : arrow_state().drawn)
         problems.push_back("direction arrow at " + text_of(a.point_and_vector.data()) + " along " +
                            text_of(a.point_and_vector.data() + 3) + " still shown");
-    for (tag_t curve : state().curves)
+    for (tag_t curve : arrow_state().curves)
         problems.push_back("direction arrow of curve " + std::to_string(curve) + " still shown");
     return problems;
 }
@@ -76,7 +76,7 @@ int erase(const char* name, const double point[3], const double vector[3]) {
     hx::HostCall call(name, point, vector);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr || vector == nullptr) return 1;
-    auto& drawn = state().drawn;
+    auto& drawn = arrow_state().drawn;
     auto at = std::find_if(drawn.begin(), drawn.end(), [&](const Arrow& a) { return same(a, point, vector); });
     if (at != drawn.end()) drawn.erase(at);
     return 0;
@@ -85,8 +85,8 @@ int erase(const char* name, const double point[3], const double vector[3]) {
 }  // namespace
 
 namespace hx::arrows {
-std::size_t shown_count() { return state().drawn.size() + state().curves.size(); }
-void clear_all() { state() = {}; }
+std::size_t shown_count() { return arrow_state().drawn.size() + arrow_state().curves.size(); }
+void clear_all() { arrow_state() = {}; }
 void check_leftovers(bool on) { settings().check_leftovers = on; }
 }  // namespace hx::arrows
 
@@ -97,7 +97,7 @@ int b601(const double point[3], const double vector[3]) {
     Arrow a{};
     std::copy(point, point + 3, a.point_and_vector.begin());
     std::copy(vector, vector + 3, a.point_and_vector.begin() + 3);
-    state().drawn.push_back(a);
+    arrow_state().drawn.push_back(a);
     return 0;
 }
 
@@ -107,7 +107,7 @@ int b601i(const double point[3], const double vector[3]) { return erase(__func__
 int b601c(tag_t curve, int direction, int code) {
     hx::HostCall call(__func__, curve, direction, code);
     if (call.programmed()) return call.result<int>();
-    auto& curves = state().curves;
+    auto& curves = arrow_state().curves;
     curves.erase(std::remove(curves.begin(), curves.end(), curve), curves.end());
     if (code == 1) curves.push_back(curve);
     return 0;

@@ -42,14 +42,14 @@ struct DisplayState {
     long long next_order = 0;
 };
 
-DisplayState& state() {
+DisplayState& disp_obj_state() {
     static DisplayState s;
     return s;
 }
 
 const hx::StateRegistrar reset_display{"display objects", [] {
-    state().table.clear();
-    state().next_owner = 1000;
+    disp_obj_state().table.clear();
+    disp_obj_state().next_owner = 1000;
 }};
 
 bool valid_geometry(const DISP_OBJ_geometry_s& g) {
@@ -67,7 +67,7 @@ bool valid_geometry(const DISP_OBJ_geometry_s& g) {
 // Checks the masked fields of a record before anything is changed.
 bool valid_record(const DISP_OBJ_object_attr_s& a, tag_t self) {
     if (a.mask & ~DISP_OBJ_ATTR_ALL) return false;
-    if ((a.mask & DISP_OBJ_ATTR_PARENT) && a.parent != NULL_TAG && (a.parent == self || !state().table.has(a.parent)))
+    if ((a.mask & DISP_OBJ_ATTR_PARENT) && a.parent != NULL_TAG && (a.parent == self || !disp_obj_state().table.has(a.parent)))
         return false;
     if ((a.mask & DISP_OBJ_ATTR_GEOMETRY) && !valid_geometry(a.geometry)) return false;
     if ((a.mask & DISP_OBJ_ATTR_SIZE) && !(a.size >= 0)) return false;
@@ -86,14 +86,14 @@ void merge(DISP_OBJ_object_attr_s& to, const DISP_OBJ_object_attr_s& from) {
     if (m & DISP_OBJ_ATTR_SIZE) to.size = from.size;
 }
 
-const DisplayObject* find(tag_t object) { return state().table.find(object); }
+const DisplayObject* find(tag_t object) { return disp_obj_state().table.find(object); }
 
 }  // namespace
 
 int DISP_OBJ_allocate_owner() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    return state().next_owner++;
+    return disp_obj_state().next_owner++;
 }
 
 tag_t DISP_OBJ_create_object(int owner, tag_t part, int kind, int subkind, const DISP_OBJ_object_attr_s* attributes) {
@@ -107,9 +107,9 @@ tag_t DISP_OBJ_create_object(int owner, tag_t part, int kind, int subkind, const
     o.subkind = subkind;
     if (attributes) merge(o.attributes, *attributes);
     o.attributes.mask = DISP_OBJ_ATTR_ALL;
-    o.order = state().next_order++;
+    o.order = disp_obj_state().next_order++;
     tag_t tag = hx::model::new_tag();
-    state().table.put(tag, o, "display object created");
+    disp_obj_state().table.put(tag, o, "display object created");
     return tag;
 }
 
@@ -118,7 +118,7 @@ namespace {
 // the next flush, alone: its children were logged by their owner too, or stay.
 const hx::update::DeleterRegistrar display_object_deleter{[](tag_t object) {
     if (!find(object)) return false;
-    state().table.erase(object, "display object deleted");
+    disp_obj_state().table.erase(object, "display object deleted");
     return true;
 }};
 }  // namespace
@@ -130,9 +130,9 @@ int DISP_OBJ_delete_objects(tag_t object, logical children, logical update) {
     std::vector<tag_t> doomed{object};
     // Children of children go too: walk the list as it grows.
     for (std::size_t i = 0; children && i < doomed.size(); ++i)
-        for (const auto& [tag, o] : state().table.rows())
+        for (const auto& [tag, o] : disp_obj_state().table.rows())
             if (o.attributes.parent == doomed[i]) doomed.push_back(tag);
-    for (tag_t t : doomed) state().table.erase(t, "display object deleted");
+    for (tag_t t : doomed) disp_obj_state().table.erase(t, "display object deleted");
     return 0;
 }
 
@@ -141,7 +141,7 @@ int DISP_OBJ_set_object_attr(tag_t object, const DISP_OBJ_object_attr_s* attribu
     if (call.programmed()) return call.result<int>();
     if (!find(object)) return DISP_OBJ_ERR_NOT_OBJECT;
     if (attributes == nullptr || !valid_record(*attributes, object)) return DISP_OBJ_ERR_BAD_ATTRIBUTES;
-    state().table.change(object, [&](DisplayObject& o) { merge(o.attributes, *attributes); }, "display object changed");
+    disp_obj_state().table.change(object, [&](DisplayObject& o) { merge(o.attributes, *attributes); }, "display object changed");
     return 0;
 }
 
@@ -160,7 +160,7 @@ int DISP_OBJ_update_object_geometry(tag_t object, const DISP_OBJ_geometry_s* geo
     if (call.programmed()) return call.result<int>();
     if (!find(object)) return DISP_OBJ_ERR_NOT_OBJECT;
     if (geometry == nullptr || !valid_geometry(*geometry)) return DISP_OBJ_ERR_BAD_ATTRIBUTES;
-    state().table.change(object, [&](DisplayObject& o) { o.attributes.geometry = *geometry; }, "display object moved");
+    disp_obj_state().table.change(object, [&](DisplayObject& o) { o.attributes.geometry = *geometry; }, "display object moved");
     return 0;
 }
 
@@ -225,7 +225,7 @@ int DISP_OBJ_ask_child_objects(tag_t object, int* count, tag_t** children) {
     if (!find(object)) return DISP_OBJ_ERR_NOT_OBJECT;
     if (count == nullptr || children == nullptr) return DISP_OBJ_ERR_BAD_ATTRIBUTES;
     std::vector<tag_t> found;
-    for (const auto& [tag, o] : state().table.rows())
+    for (const auto& [tag, o] : disp_obj_state().table.rows())
         if (o.attributes.parent == object) found.push_back(tag);
     *count = static_cast<int>(found.size());
     *children = found.empty() ? nullptr : static_cast<tag_t*>(SM_alloc(found.size() * sizeof(tag_t)));
@@ -254,7 +254,7 @@ namespace hx::display {
 
 std::vector<tag_t> objects() {
     std::vector<std::pair<long long, tag_t>> ordered;
-    for (const auto& [tag, o] : state().table.rows()) ordered.push_back({o.order, tag});
+    for (const auto& [tag, o] : disp_obj_state().table.rows()) ordered.push_back({o.order, tag});
     std::sort(ordered.begin(), ordered.end());
     std::vector<tag_t> out;
     for (const auto& p : ordered) out.push_back(p.second);

@@ -7,17 +7,17 @@ namespace {
 struct DeferState {
     bool deferred = false;
 };
-DeferState& state() {
+DeferState& defer_state() {
     static DeferState s;
     return s;
 }
-const hx::StateRegistrar reset_state{"display update deferral", [] { state().deferred = false; }};
+const hx::StateRegistrar reset_state{"display update deferral", [] { defer_state().deferred = false; }};
 }  // namespace
 
 logical DISP_OBJ_defer_display_updates(logical defer) {
     hx::HostCall call(__func__, defer);
     if (call.programmed()) return call.result<logical>();
-    const bool before = state().deferred;
-    state().deferred = defer != 0;
+    const bool before = defer_state().deferred;
+    defer_state().deferred = defer != 0;
     return before;
 }

@@ -15,31 +15,31 @@ struct HighlightState {
     std::map<tag_t, int> baseline;
 };
 
-HighlightState& state() {
+HighlightState& highlight_state() {
     static HighlightState s;
     return s;
 }
 
-const hx::StateRegistrar reset_highlight{"highlight", [] { state() = HighlightState{}; }};
+const hx::StateRegistrar reset_highlight{"highlight", [] { highlight_state() = HighlightState{}; }};
 
 // A command that lights objects must put them out again before it returns.
 const hx::BalanceRegistrar highlight_balance{{
     "highlight",
     [] {
         std::vector<std::string> problems;
-        for (const auto& [object, n] : state().lit) {
-            auto before = state().baseline.find(object);
-            int was = before == state().baseline.end() ? 0 : before->second;
+        for (const auto& [object, n] : highlight_state().lit) {
+            auto before = highlight_state().baseline.find(object);
+            int was = before == highlight_state().baseline.end() ? 0 : before->second;
             if (n != was)
                 problems.push_back("object " + std::to_string(object) + " is highlighted " + std::to_string(n) +
                                    " times, was " + std::to_string(was) + " before");
         }
-        for (const auto& [object, was] : state().baseline)
-            if (state().lit.count(object) == 0)
+        for (const auto& [object, was] : highlight_state().baseline)
+            if (highlight_state().lit.count(object) == 0)
                 problems.push_back("object " + std::to_string(object) + " was highlighted before and is dark now");
         return problems;
     },
-    [] { state().baseline = state().lit; },
+    [] { highlight_state().baseline = highlight_state().lit; },
 }};
 
 }  // namespace
@@ -48,7 +48,7 @@ int DSS_HILT_highlight_object(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<int>();
     if (object == NULL_TAG) return 1;
-    ++state().lit[object];
+    ++highlight_state().lit[object];
     hx::journal().add_event("highlight", std::to_string(object));
     return 0;
 }
@@ -57,9 +57,9 @@ const hx::GivesBack unhighlight_gives_back{"DSS_HILT_unhighlight_object"};
 int DSS_HILT_unhighlight_object(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<int>();
-    auto it = state().lit.find(object);
-    if (it == state().lit.end()) return 1;
-    if (--it->second == 0) state().lit.erase(it);
+    auto it = highlight_state().lit.find(object);
+    if (it == highlight_state().lit.end()) return 1;
+    if (--it->second == 0) highlight_state().lit.erase(it);
     hx::journal().add_event("unhighlight", std::to_string(object));
     return 0;
 }
@@ -67,19 +67,19 @@ int DSS_HILT_unhighlight_object(tag_t object) {
 logical DSS_HILT_is_highlighted(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<logical>();
-    return state().lit.count(object) > 0;
+    return highlight_state().lit.count(object) > 0;
 }
 
 namespace hx::highlight {
 int count(tag_t object) {
-    auto it = state().lit.find(object);
-    return it == state().lit.end() ? 0 : it->second;
+    auto it = highlight_state().lit.find(object);
+    return it == highlight_state().lit.end() ? 0 : it->second;
 }
-const std::map<tag_t, int>& lit() { return state().lit; }
+const std::map<tag_t, int>& lit() { return highlight_state().lit; }
 bool is_highlighted(tag_t object) { return count(object) > 0; }
 std::vector<tag_t> highlighted() {
     std::vector<tag_t> out;
-    for (const auto& entry : state().lit) out.push_back(entry.first);
+    for (const auto& entry : highlight_state().lit) out.push_back(entry.first);
     return out;
 }
 }  // namespace hx::highlight

@@ -24,23 +24,23 @@ struct LayoutState {
     tag_t baseline = DSS_LYT_default_layout;
 };
 
-LayoutState& state() {
+LayoutState& layout_state() {
     static LayoutState s;
     return s;
 }
 
-const hx::StateRegistrar reset_layouts{"layouts", [] { state() = LayoutState{}; }};
+const hx::StateRegistrar reset_layouts{"layouts", [] { layout_state() = LayoutState{}; }};
 
 const hx::BalanceRegistrar layout_balance{{
     "layout",
     [] {
         std::vector<std::string> problems;
-        if (state().current != state().baseline)
-            problems.push_back("layout " + std::to_string(state().current) + " is left current, was " +
-                               std::to_string(state().baseline));
+        if (layout_state().current != layout_state().baseline)
+            problems.push_back("layout " + std::to_string(layout_state().current) + " is left current, was " +
+                               std::to_string(layout_state().baseline));
         return problems;
     },
-    [] { state().baseline = state().current; },
+    [] { layout_state().baseline = layout_state().current; },
 }};
 
 bool known_view(tag_t view) { return hx::view::find_view(view) != nullptr; }
@@ -50,7 +50,7 @@ bool known_view(tag_t view) { return hx::view::find_view(view) != nullptr; }
 tag_t DISPLAY_ask_current_layout() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<tag_t>();
-    return state().current;
+    return layout_state().current;
 }
 
 tag_t VIEW_copy_view(tag_t view) {
@@ -60,9 +60,9 @@ tag_t VIEW_copy_view(tag_t view) {
     if (setup == nullptr) return NULL_TAG;
     tag_t copy = hx::view::add_view(*setup);
     if (copy != NULL_TAG) {
-        state().vseq[copy] = state().next_vseq++;
-        if (auto it = state().display_mode.find(view); it != state().display_mode.end())
-            state().display_mode[copy] = it->second;
+        layout_state().vseq[copy] = layout_state().next_vseq++;
+        if (auto it = layout_state().display_mode.find(view); it != layout_state().display_mode.end())
+            layout_state().display_mode[copy] = it->second;
     }
     return copy;
 }
@@ -74,15 +74,15 @@ tag_t LAYOUT_create_layout(int count, const tag_t* views, const double (*bounds)
     for (int i = 0; i < count; ++i)
         if (!known_view(views[i])) return NULL_TAG;
     tag_t layout = hx::model::new_tag();
-    state().layouts[layout] = std::vector<tag_t>(views, views + count);
+    layout_state().layouts[layout] = std::vector<tag_t>(views, views + count);
     return layout;
 }
 
 int DSS_LYT_change_layout(tag_t layout, int kind) {
     hx::HostCall call(__func__, layout, kind);
     if (call.programmed()) return call.result<int>();
-    if (!state().layouts.count(layout)) return DSS_LYT_ERR_NO_LAYOUT;
-    state().current = layout;
+    if (!layout_state().layouts.count(layout)) return DSS_LYT_ERR_NO_LAYOUT;
+    layout_state().current = layout;
     hx::journal().add_event("layout", std::to_string(layout));
     return 0;
 }
@@ -90,8 +90,8 @@ int DSS_LYT_change_layout(tag_t layout, int kind) {
 tag_t LAYOUT_ask_current_work_view(tag_t layout) {
     hx::HostCall call(__func__, layout);
     if (call.programmed()) return call.result<tag_t>();
-    auto it = state().layouts.find(layout);
-    if (it == state().layouts.end() || it->second.empty()) return NULL_TAG;
+    auto it = layout_state().layouts.find(layout);
+    if (it == layout_state().layouts.end() || it->second.empty()) return NULL_TAG;
     const tag_t work = hx::view::work_view();
     const auto& views = it->second;
     return std::find(views.begin(), views.end(), work) != views.end() ? work : views.front();
@@ -99,16 +99,16 @@ tag_t LAYOUT_ask_current_work_view(tag_t layout) {
 
 const tag_t* DSS_LYT_ask_views(tag_t layout, int* count) {
     hx::HostCall call(__func__, layout, count);
-    auto it = state().layouts.find(layout);
-    if (count) *count = it == state().layouts.end() ? 0 : static_cast<int>(it->second.size());
-    return it == state().layouts.end() ? nullptr : it->second.data();
+    auto it = layout_state().layouts.find(layout);
+    if (count) *count = it == layout_state().layouts.end() ? 0 : static_cast<int>(it->second.size());
+    return it == layout_state().layouts.end() ? nullptr : it->second.data();
 }
 
 int DSS_VIEW_ask_vseq_of_tag(tag_t view) {
     hx::HostCall call(__func__, view);
     if (call.programmed()) return call.result<int>();
-    auto it = state().vseq.find(view);
-    return it == state().vseq.end() ? 0 : it->second;
+    auto it = layout_state().vseq.find(view);
+    return it == layout_state().vseq.end() ? 0 : it->second;
 }
 
 int DSS_VIEW_ask_work_vseq() {
@@ -119,11 +119,11 @@ int DSS_VIEW_ask_work_vseq() {
 
 namespace hx::view {
 tag_t view_of_vseq(int vseq) {
-    for (const auto& [view, number] : state().vseq)
+    for (const auto& [view, number] : layout_state().vseq)
         if (number == vseq) return view;
     return NULL_TAG;
 }
-tag_t current_layout() { return state().current; }
+tag_t current_layout() { return layout_state().current; }
 }  // namespace hx::view
 
 tag_t DISPLAY_ask_tag_of_active_vseq() {
@@ -136,8 +136,8 @@ int VIEW_ask_display_mode(tag_t view, int* mode) {
     hx::HostCall call(__func__, view, mode);
     if (call.programmed()) return call.result<int>();
     if (!known_view(view) || mode == nullptr) return DSS_VIEW_ERR_NO_VIEW;
-    auto it = state().display_mode.find(view);
-    *mode = it == state().display_mode.end() ? 0 : it->second;
+    auto it = layout_state().display_mode.find(view);
+    *mode = it == layout_state().display_mode.end() ? 0 : it->second;
     return 0;
 }
 
@@ -145,7 +145,7 @@ int VIEW_set_display_mode(tag_t view, int mode) {
     hx::HostCall call(__func__, view, mode);
     if (call.programmed()) return call.result<int>();
     if (!known_view(view)) return DSS_VIEW_ERR_NO_VIEW;
-    state().display_mode[view] = mode;
+    layout_state().display_mode[view] = mode;
     return 0;
 }
 

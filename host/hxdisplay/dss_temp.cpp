@@ -30,37 +30,37 @@ struct TempState {
     long long next_order = 0;
 };
 
-TempState& state() {
+TempState& temp_state() {
     static TempState s;
     return s;
 }
 
-const hx::StateRegistrar reset_temp{"temporary display", [] { state() = TempState{}; }};
+const hx::StateRegistrar reset_temp{"temporary display", [] { temp_state() = TempState{}; }};
 
 const hx::BalanceRegistrar temp_balance{{
     "temporary display",
     [] {
         std::vector<std::string> problems;
-        for (int label : state().open)
-            if (std::find(state().baseline_open.begin(), state().baseline_open.end(), label) == state().baseline_open.end())
+        for (int label : temp_state().open)
+            if (std::find(temp_state().baseline_open.begin(), temp_state().baseline_open.end(), label) == temp_state().baseline_open.end())
                 problems.push_back("temporary display label " + std::to_string(label) + " was begun and not ended");
         return problems;
     },
-    [] { state().baseline_open = state().open; },
+    [] { temp_state().baseline_open = temp_state().open; },
 }};
 
 void close(int label) {
-    auto& open = state().open;
+    auto& open = temp_state().open;
     open.erase(std::remove(open.begin(), open.end(), label), open.end());
-    state().labels[label].open = false;
+    temp_state().labels[label].open = false;
     hx::journal().add_event("temp.end", std::to_string(label));
 }
 
 int draw(hx::temp::Drawing drawing, int label) {
     hx::journal().add_event("temp.draw", {drawing.kind, std::to_string(label)});
-    auto& l = state().labels[label];
+    auto& l = temp_state().labels[label];
     l.id = label;
-    drawing.order = state().next_order++;
+    drawing.order = temp_state().next_order++;
     l.drawings.push_back(std::move(drawing));
     return 0;
 }
@@ -68,15 +68,15 @@ int draw(hx::temp::Drawing drawing, int label) {
 // Drawings go into the innermost open label, or the current group, or the
 // unlabelled display.
 int draw(hx::temp::Drawing drawing) {
-    return draw(std::move(drawing), !state().open.empty() ? state().open.back() : state().group);
+    return draw(std::move(drawing), !temp_state().open.empty() ? temp_state().open.back() : temp_state().group);
 }
 
 std::vector<double> copy_points(int count, const double* points) { return {points, points + 3 * count}; }
 
 // The newest group label left, 0 for none.
 int newest_group() {
-    for (auto it = state().labels.rbegin(); it != state().labels.rend(); ++it)
-        if (it->second.is_group && it->first != state().group) return it->first;
+    for (auto it = temp_state().labels.rbegin(); it != temp_state().labels.rend(); ++it)
+        if (it->second.is_group && it->first != temp_state().group) return it->first;
     return 0;
 }
 
@@ -93,10 +93,10 @@ bool all_entities(int count, const tag_t* objects) {
 int DSS_TEMP_new_label() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    while (state().labels.count(state().next_label) != 0) ++state().next_label;  // predefined numbers are taken
-    int label = state().next_label++;
-    state().labels[label] = hx::temp::Label{label, true, false, {}, state().group, false};
-    state().open.push_back(label);
+    while (temp_state().labels.count(temp_state().next_label) != 0) ++temp_state().next_label;  // predefined numbers are taken
+    int label = temp_state().next_label++;
+    temp_state().labels[label] = hx::temp::Label{label, true, false, {}, temp_state().group, false};
+    temp_state().open.push_back(label);
     hx::journal().add_event("temp.begin", std::to_string(label));
     return label;
 }
@@ -104,11 +104,11 @@ int DSS_TEMP_new_label() {
 int DSS_TEMP_set_predefined_label(int label) {
     hx::HostCall call(__func__, label);
     if (call.programmed()) return call.result<int>();
-    auto it = state().labels.find(label);
-    if (label <= 0 || (it != state().labels.end() && it->second.open)) return DSS_TEMP_ERR_BAD_INPUT;
-    bool protect = it != state().labels.end() && it->second.protect;
-    state().labels[label] = hx::temp::Label{label, true, protect, {}, state().group, false};
-    state().open.push_back(label);
+    auto it = temp_state().labels.find(label);
+    if (label <= 0 || (it != temp_state().labels.end() && it->second.open)) return DSS_TEMP_ERR_BAD_INPUT;
+    bool protect = it != temp_state().labels.end() && it->second.protect;
+    temp_state().labels[label] = hx::temp::Label{label, true, protect, {}, temp_state().group, false};
+    temp_state().open.push_back(label);
     hx::journal().add_event("temp.begin", std::to_string(label));
     return 0;
 }
@@ -116,7 +116,7 @@ int DSS_TEMP_set_predefined_label(int label) {
 int DSS_TEMP_end_label(int label) {
     hx::HostCall call(__func__, label);
     if (call.programmed()) return call.result<int>();
-    auto& open = state().open;
+    auto& open = temp_state().open;
     if (std::find(open.begin(), open.end(), label) == open.end()) return DSS_TEMP_ERR_NO_LABEL;
     close(label);
     return 0;
@@ -125,10 +125,10 @@ int DSS_TEMP_end_label(int label) {
 int DSS_TEMP_begin(int label) {
     hx::HostCall call(__func__, label);
     if (call.programmed()) return call.result<int>();
-    auto it = state().labels.find(label);
-    if (label == 0 || it == state().labels.end() || it->second.open) return DSS_TEMP_ERR_NO_LABEL;
+    auto it = temp_state().labels.find(label);
+    if (label == 0 || it == temp_state().labels.end() || it->second.open) return DSS_TEMP_ERR_NO_LABEL;
     it->second.open = true;
-    state().open.push_back(label);
+    temp_state().open.push_back(label);
     hx::journal().add_event("temp.begin", std::to_string(label));
     return 0;
 }
@@ -136,16 +136,16 @@ int DSS_TEMP_begin(int label) {
 int DSS_TEMP_end() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    if (state().open.empty()) return DSS_TEMP_ERR_NO_LABEL;
-    close(state().open.back());
+    if (temp_state().open.empty()) return DSS_TEMP_ERR_NO_LABEL;
+    close(temp_state().open.back());
     return 0;
 }
 
 int DSS_TEMP_set_protect_status(int label, logical protect) {
     hx::HostCall call(__func__, label, protect);
     if (call.programmed()) return call.result<int>();
-    auto it = state().labels.find(label);
-    if (it == state().labels.end()) return DSS_TEMP_ERR_NO_LABEL;
+    auto it = temp_state().labels.find(label);
+    if (it == temp_state().labels.end()) return DSS_TEMP_ERR_NO_LABEL;
     it->second.protect = protect != 0;
     return 0;
 }
@@ -153,11 +153,11 @@ int DSS_TEMP_set_protect_status(int label, logical protect) {
 int DSS_TEMP_delete_by_label(DSS_TEMP_view_spec_s views, int label, logical update) {
     hx::HostCall call(__func__, views.kind, views.view, label, update);
     if (call.programmed()) return call.result<int>();
-    auto it = state().labels.find(label);
-    if (it == state().labels.end()) return DSS_TEMP_ERR_NO_LABEL;
+    auto it = temp_state().labels.find(label);
+    if (it == temp_state().labels.end()) return DSS_TEMP_ERR_NO_LABEL;
     if (it->second.open) close(label);
-    state().labels.erase(label);
-    if (label == state().group) state().group = newest_group();
+    temp_state().labels.erase(label);
+    if (label == temp_state().group) temp_state().group = newest_group();
     hx::journal().add_event("temp.delete", std::to_string(label));
     return 0;
 }
@@ -165,7 +165,7 @@ int DSS_TEMP_delete_by_label(DSS_TEMP_view_spec_s views, int label, logical upda
 int DSS_TEMP_erase_temp_display(int which) {
     hx::HostCall call(__func__, which);
     if (call.programmed()) return call.result<int>();
-    for (auto& [id, label] : state().labels)
+    for (auto& [id, label] : temp_state().labels)
         if (!label.protect) label.drawings.clear();
     return 0;
 }
@@ -235,13 +235,13 @@ int DSS_TEMP_display_simple_conehead(const DSS_TEMP_view_spec_s* spec, int label
 int DSS_TEMP_new_group_label() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    while (state().labels.count(state().next_label) != 0) ++state().next_label;
-    const int group = state().next_label++;
+    while (temp_state().labels.count(temp_state().next_label) != 0) ++temp_state().next_label;
+    const int group = temp_state().next_label++;
     hx::temp::Label label;
     label.id = group;
     label.is_group = true;
-    state().labels[group] = label;
-    state().group = group;
+    temp_state().labels[group] = label;
+    temp_state().group = group;
     hx::journal().add_event("temp.group", std::to_string(group));
     return group;
 }
@@ -249,18 +249,18 @@ int DSS_TEMP_new_group_label() {
 int DSS_TEMP_delete_by_group_label(DSS_TEMP_view_spec_s views, int group, logical update) {
     hx::HostCall call(__func__, views.kind, views.view, group, update);
     if (call.programmed()) return call.result<int>();
-    auto it = state().labels.find(group);
-    if (it == state().labels.end() || !it->second.is_group) return DSS_TEMP_ERR_NO_LABEL;
+    auto it = temp_state().labels.find(group);
+    if (it == temp_state().labels.end() || !it->second.is_group) return DSS_TEMP_ERR_NO_LABEL;
     std::vector<int> doomed;
-    for (const auto& [id, label] : state().labels)
+    for (const auto& [id, label] : temp_state().labels)
         if (label.group == group) doomed.push_back(id);
     for (int id : doomed) {
-        if (state().labels[id].open) close(id);
-        state().labels.erase(id);
+        if (temp_state().labels[id].open) close(id);
+        temp_state().labels.erase(id);
         hx::journal().add_event("temp.delete", std::to_string(id));
     }
-    state().labels.erase(group);
-    if (state().group == group) state().group = newest_group();
+    temp_state().labels.erase(group);
+    if (temp_state().group == group) temp_state().group = newest_group();
     hx::journal().add_event("temp.delete", std::to_string(group));
     return 0;
 }
@@ -313,7 +313,7 @@ namespace hx::temp {
 std::vector<Drawing> group_drawings(int group) {
     std::vector<Drawing> out;
     if (group <= 0) return out;
-    for (const auto& [id, label] : state().labels)
+    for (const auto& [id, label] : temp_state().labels)
         if (id == group || label.group == group)
             out.insert(out.end(), label.drawings.begin(), label.drawings.end());
     std::sort(out.begin(), out.end(), [](const Drawing& a, const Drawing& b) { return a.order < b.order; });
@@ -322,14 +322,14 @@ std::vector<Drawing> group_drawings(int group) {
 
 std::vector<Label> labels() {
     std::vector<Label> out;
-    for (const auto& [id, label] : state().labels) out.push_back(label);
+    for (const auto& [id, label] : temp_state().labels) out.push_back(label);
     return out;
 }
-std::vector<int> open_labels() { return state().open; }
+std::vector<int> open_labels() { return temp_state().open; }
 
 std::vector<Cone> cones_of_label(int label) {
     std::vector<Cone> out;
-    for (const auto& [id, l] : state().labels) {
+    for (const auto& [id, l] : temp_state().labels) {
         if (label >= 0 && id != label) continue;
         for (const auto& d : l.drawings) {
             if (d.kind != "conehead") continue;

@@ -13,22 +13,22 @@ struct ShowThrough {
     bool baseline = false;
 };
 
-ShowThrough& state() {
+ShowThrough& dss_temp_show_through_state() {
     static ShowThrough s;
     return s;
 }
 
-const hx::StateRegistrar reset_state{"temp show-through", [] { state() = ShowThrough{}; }};
+const hx::StateRegistrar reset_state{"temp show-through", [] { dss_temp_show_through_state() = ShowThrough{}; }};
 
 const hx::BalanceRegistrar show_through_balance{{
     "temp show-through",
     [] {
         std::vector<std::string> problems;
-        if (state().on != state().baseline)
-            problems.push_back(std::string("temporary show-through is left ") + (state().on ? "on" : "off"));
+        if (dss_temp_show_through_state().on != dss_temp_show_through_state().baseline)
+            problems.push_back(std::string("temporary show-through is left ") + (dss_temp_show_through_state().on ? "on" : "off"));
         return problems;
     },
-    [] { state().baseline = state().on; },
+    [] { dss_temp_show_through_state().baseline = dss_temp_show_through_state().on; },
 }};
 
 }  // namespace
@@ -36,13 +36,13 @@ const hx::BalanceRegistrar show_through_balance{{
 logical DSS_TEMP_set_show_through(logical on) {
     hx::HostCall call(__func__, on);
     if (call.programmed()) return call.result<logical>();
-    const bool was = state().on;
-    state().on = on;
+    const bool was = dss_temp_show_through_state().on;
+    dss_temp_show_through_state().on = on;
     return was;
 }
 
 logical DSS_TEMP_ask_show_through() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<logical>();
-    return state().on;
+    return dss_temp_show_through_state().on;
 }

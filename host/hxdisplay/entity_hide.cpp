@@ -17,23 +17,23 @@ struct HideState {
     std::map<tag_t, int> baseline;
 };
 
-HideState& state() {
+HideState& hide_state() {
     static HideState s;
     return s;
 }
 
-const hx::StateRegistrar reset_hidden{"hidden entities", [] { state().hidden.clear(); }};
+const hx::StateRegistrar reset_hidden{"hidden entities", [] { hide_state().hidden.clear(); }};
 
 const hx::BalanceRegistrar hidden_balance{{
     "hidden entities",
     [] {
         std::vector<std::string> problems;
-        if (state().hidden != state().baseline)
-            for (const auto& [entity, count] : state().hidden)
-                if (state().baseline[entity] != count) problems.push_back("entity " + std::to_string(entity) + " is left hidden");
+        if (hide_state().hidden != hide_state().baseline)
+            for (const auto& [entity, count] : hide_state().hidden)
+                if (hide_state().baseline[entity] != count) problems.push_back("entity " + std::to_string(entity) + " is left hidden");
         return problems;
     },
-    [] { state().baseline = state().hidden; },
+    [] { hide_state().baseline = hide_state().hidden; },
 }};
 
 }  // namespace
@@ -41,7 +41,7 @@ const hx::BalanceRegistrar hidden_balance{{
 void gt314(tag_t entity) {
     hx::HostCall call(__func__, entity);
     if (call.programmed() || entity == NULL_TAG) return;
-    ++state().hidden[entity];
+    ++hide_state().hidden[entity];
     hx::journal().add_event("entity.hide", std::to_string(entity));
 }
 
@@ -50,12 +50,12 @@ const hx::GivesBack show_gives_back{"gt315s"};
 void gt315s(tag_t entity) {
     hx::HostCall call(__func__, entity);
     if (call.programmed()) return;
-    auto it = state().hidden.find(entity);
-    if (it == state().hidden.end()) return;
-    if (--it->second == 0) state().hidden.erase(it);
+    auto it = hide_state().hidden.find(entity);
+    if (it == hide_state().hidden.end()) return;
+    if (--it->second == 0) hide_state().hidden.erase(it);
     hx::journal().add_event("entity.show", std::to_string(entity));
 }
 
 namespace hx::display {
-bool is_hidden(tag_t entity) { return state().hidden.count(entity) != 0; }
+bool is_hidden(tag_t entity) { return hide_state().hidden.count(entity) != 0; }
 }  // namespace hx::display

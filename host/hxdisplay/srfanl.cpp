@@ -35,11 +35,11 @@ struct SurfaceAnalysis {
     std::map<tag_t, int> normal_directions;  // faces set to -1 or back to +1
 };
 
-SurfaceAnalysis& state() {
+SurfaceAnalysis& srfanl_state() {
     static SurfaceAnalysis s;
     return s;
 }
-const hx::StateRegistrar reset_surface_analysis{"surface analysis", [] { state() = SurfaceAnalysis{}; }};
+const hx::StateRegistrar reset_surface_analysis{"surface analysis", [] { srfanl_state() = SurfaceAnalysis{}; }};
 
 }  // namespace
 
@@ -47,7 +47,7 @@ int SRFANL_read_rec(SRFANL_data_s* record) {
     hx::HostCall call(__func__, record);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr) return SRFANL_ERR_BAD_RECORD;
-    *record = state().settings;
+    *record = srfanl_state().settings;
     return 0;
 }
 
@@ -56,22 +56,22 @@ int SRFANL_write_rec(const SRFANL_data_s* record) {
     if (call.programmed()) return call.result<int>();
     if (record == nullptr || std::memchr(record->user_image, 0, sizeof record->user_image) == nullptr)
         return SRFANL_ERR_BAD_RECORD;
-    state().settings = *record;
+    srfanl_state().settings = *record;
     return 0;
 }
 
 int SRFANL_ask_fast_switching_mode() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    return state().fast_switching;
+    return srfanl_state().fast_switching;
 }
 
 int NORMDR_ask_value(tag_t face) {
     hx::HostCall call(__func__, face);
     if (call.programmed()) return call.result<int>();
     if (!hx::entity::is_face(face)) return 0;
-    auto it = state().normal_directions.find(face);
-    return it == state().normal_directions.end() ? 1 : it->second;
+    auto it = srfanl_state().normal_directions.find(face);
+    return it == srfanl_state().normal_directions.end() ? 1 : it->second;
 }
 
 int NORMDR_set_value(tag_t face, int direction) {
@@ -79,16 +79,16 @@ int NORMDR_set_value(tag_t face, int direction) {
     if (call.programmed()) return call.result<int>();
     if (!hx::entity::is_face(face)) return NORMDR_ERR_NOT_A_FACE;
     if (direction != 1 && direction != -1) return NORMDR_ERR_BAD_DIRECTION;
-    auto& directions = state().normal_directions;
+    auto& directions = srfanl_state().normal_directions;
     const auto it = directions.find(face);
     const int before = it == directions.end() ? 1 : it->second;
     directions[face] = direction;
     if (!hx::undo::restoring())
-        hx::undo::log_change("face normal direction", [face, before] { state().normal_directions[face] = before; });
+        hx::undo::log_change("face normal direction", [face, before] { srfanl_state().normal_directions[face] = before; });
     return 0;
 }
 
 namespace hx::srfanl {
-SRFANL_data_s& record() { return state().settings; }
-void set_fast_switching(int mode) { state().fast_switching = mode; }
+SRFANL_data_s& record() { return srfanl_state().settings; }
+void set_fast_switching(int mode) { srfanl_state().fast_switching = mode; }
 }  // namespace hx::srfanl

@@ -24,14 +24,14 @@ struct EntityState {
     hx::model::LoggedTable<tag_t> kernel_to_host;  // kernel tag -> host tag (surfaces -> face)
 };
 
-EntityState& state() {
+EntityState& entity_state() {
     static EntityState s;
     return s;
 }
 
 const hx::StateRegistrar reset_entities{"entities", [] {
-    state().entities.clear();
-    state().kernel_to_host.clear();
+    entity_state().entities.clear();
+    entity_state().kernel_to_host.clear();
 }};
 
 const hx::part::OwnerRegistrar entity_owner{[](tag_t object) {
@@ -40,17 +40,17 @@ const hx::part::OwnerRegistrar entity_owner{[](tag_t object) {
 }};
 
 void add(Entity e, const char* what) {
-    if (e.kernel != NULL_TAG) state().kernel_to_host.put(e.kernel, e.tag, what);
-    if (e.surface != NULL_TAG) state().kernel_to_host.put(e.surface, e.tag, what);
-    state().entities.put(e.tag, e, what);
+    if (e.kernel != NULL_TAG) entity_state().kernel_to_host.put(e.kernel, e.tag, what);
+    if (e.surface != NULL_TAG) entity_state().kernel_to_host.put(e.surface, e.tag, what);
+    entity_state().entities.put(e.tag, e, what);
 }
 
 void remove(tag_t tag, const char* what) {
     const Entity* e = find(tag);
     if (e == nullptr) return;
-    if (e->kernel != NULL_TAG) state().kernel_to_host.erase(e->kernel, what);
-    if (e->surface != NULL_TAG) state().kernel_to_host.erase(e->surface, what);
-    state().entities.erase(tag, what);
+    if (e->kernel != NULL_TAG) entity_state().kernel_to_host.erase(e->kernel, what);
+    if (e->surface != NULL_TAG) entity_state().kernel_to_host.erase(e->surface, what);
+    entity_state().entities.erase(tag, what);
 }
 
 Entity make(tag_t part, int type, int subtype) {
@@ -168,7 +168,7 @@ bool move(tag_t entity, Vec3 position, Vec3 direction) {
                          e->type != ENTITY_TYPE_DATUM_PLANE))
         return false;
     const bool datum = e->type != ENTITY_TYPE_POINT;
-    state().entities.change(
+    entity_state().entities.change(
         entity,
         [&](Entity& m) {
             m.point = position;
@@ -180,14 +180,14 @@ bool move(tag_t entity, Vec3 position, Vec3 direction) {
 
 bool set_name(tag_t entity, const std::string& name) {
     if (find(entity) == nullptr) return false;
-    state().entities.change(entity, [&name](Entity& e) { e.name = name; }, "entity name");
+    entity_state().entities.change(entity, [&name](Entity& e) { e.name = name; }, "entity name");
     return true;
 }
 
-const Entity* find(tag_t entity) { return state().entities.find(entity); }
+const Entity* find(tag_t entity) { return entity_state().entities.find(entity); }
 
 tag_t host_of_kernel(tag_t kernel) {
-    const tag_t* host = state().kernel_to_host.find(kernel);
+    const tag_t* host = entity_state().kernel_to_host.find(kernel);
     return host ? *host : NULL_TAG;
 }
 
@@ -206,14 +206,14 @@ bool is_curve_or_edge(tag_t entity) {
 
 std::vector<tag_t> entities_of(tag_t part, int type) {
     std::vector<tag_t> out;
-    for (auto& [tag, e] : state().entities.rows())
+    for (auto& [tag, e] : entity_state().entities.rows())
         if (e.part == part && e.type == type) out.push_back(tag);
     return out;
 }
 
 std::vector<tag_t> bodies_of_part(tag_t part) {
     std::vector<tag_t> out;
-    for (auto& [tag, e] : state().entities.rows())
+    for (auto& [tag, e] : entity_state().entities.rows())
         if (e.part == part && e.type == ENTITY_TYPE_SOLID && e.subtype == ENTITY_SUBTYPE_BODY) out.push_back(tag);
     return out;
 }
@@ -441,7 +441,7 @@ int ES_cycle_entities_by_subtype(tag_t part, int type, int subtype, tag_t* entit
     const tag_t previous = *entity;
     *entity = NULL_TAG;
     // Tags grow with creation, so the rows are in creation order.
-    for (auto& [tag, e] : hx::entity::state().entities.rows()) {
+    for (auto& [tag, e] : hx::entity::entity_state().entities.rows()) {
         if (tag <= previous || e.part != part || e.type != type || e.subtype != subtype) continue;
         *entity = tag;
         break;
@@ -456,7 +456,7 @@ int ES_cycle_entities_by_type(tag_t part, int type, tag_t* entity) {
     *entity = NULL_TAG;
     // Tags grow with creation, so the rows are in creation order; the walk
     // starts after the previous one.
-    const auto& rows = hx::entity::state().entities.rows();
+    const auto& rows = hx::entity::entity_state().entities.rows();
     for (auto it = rows.upper_bound(previous); it != rows.end(); ++it) {
         if (it->second.part != part || it->second.type != type) continue;
         *entity = it->first;

@@ -27,32 +27,32 @@ struct DisplayStates {
     bool baseline_translucency_display = true;
 };
 
-DisplayStates& state() {
+DisplayStates& entity_display_state() {
     static DisplayStates s;
     return s;
 }
 
-const hx::StateRegistrar reset_display_states{"entity display state", [] { state() = DisplayStates{}; }};
+const hx::StateRegistrar reset_display_states{"entity display state", [] { entity_display_state() = DisplayStates{}; }};
 
 // Logs how to take a change back, but only while undo restores display.
 void log_display(const std::string& what, std::function<void()> revert) {
-    if (state().undo_restores) hx::undo::log_change(what, std::move(revert));
+    if (entity_display_state().undo_restores) hx::undo::log_change(what, std::move(revert));
 }
 
 std::vector<std::string> compare_states() {
     std::vector<std::string> problems;
-    if (!state().compare) return problems;
+    if (!entity_display_state().compare) return problems;
     std::map<tag_t, bool> tags;
-    for (const auto& [tag, d] : state().baseline) tags[tag] = true;
-    for (const auto& [tag, d] : state().entities) tags[tag] = true;
+    for (const auto& [tag, d] : entity_display_state().baseline) tags[tag] = true;
+    for (const auto& [tag, d] : entity_display_state().entities) tags[tag] = true;
     for (const auto& [tag, unused] : tags) {
-        auto before = state().baseline.count(tag) ? state().baseline.at(tag) : EntityDisplay{};
+        auto before = entity_display_state().baseline.count(tag) ? entity_display_state().baseline.at(tag) : EntityDisplay{};
         for (const auto& line : hx::display::differences(before, hx::display::state_of(tag)))
             problems.push_back(hx::display::describe(tag) + " " + line);
     }
-    if (state().translucency_display != state().baseline_translucency_display)
-        problems.push_back(std::string("translucency display is ") + (state().translucency_display ? "on" : "off") +
-                           ", was " + (state().baseline_translucency_display ? "on" : "off"));
+    if (entity_display_state().translucency_display != entity_display_state().baseline_translucency_display)
+        problems.push_back(std::string("translucency display is ") + (entity_display_state().translucency_display ? "on" : "off") +
+                           ", was " + (entity_display_state().baseline_translucency_display ? "on" : "off"));
     return problems;
 }
 
@@ -60,8 +60,8 @@ const hx::BalanceRegistrar display_state_balance{{
     "entity display state",
     compare_states,
     [] {
-        state().baseline = state().entities;
-        state().baseline_translucency_display = state().translucency_display;
+        entity_display_state().baseline = entity_display_state().entities;
+        entity_display_state().baseline_translucency_display = entity_display_state().translucency_display;
     },
 }};
 
@@ -85,34 +85,34 @@ int inherited(tag_t face, int EntityDisplay::*field) {
 namespace hx::display {
 
 EntityDisplay state_of(tag_t entity) {
-    auto it = state().entities.find(entity);
-    return it == state().entities.end() ? EntityDisplay{} : it->second;
+    auto it = entity_display_state().entities.find(entity);
+    return it == entity_display_state().entities.end() ? EntityDisplay{} : it->second;
 }
 
 bool change(tag_t entity, const std::string& what, const std::function<void(EntityDisplay&)>& edit) {
     if (!known(entity)) return false;
-    auto& entities = state().entities;
+    auto& entities = entity_display_state().entities;
     std::optional<EntityDisplay> before;
     if (auto it = entities.find(entity); it != entities.end()) before = it->second;
     edit(entities[entity]);
     log_display(what, [entity, before] {
         if (before)
-            state().entities[entity] = *before;
+            entity_display_state().entities[entity] = *before;
         else
-            state().entities.erase(entity);
+            entity_display_state().entities.erase(entity);
     });
     return true;
 }
 
-void set_shaded(tag_t face, bool shaded) { state().entities[face].shaded = shaded; }
-void set_normal_direction(tag_t face, int direction) { state().entities[face].normal_direction = direction; }
+void set_shaded(tag_t face, bool shaded) { entity_display_state().entities[face].shaded = shaded; }
+void set_normal_direction(tag_t face, int direction) { entity_display_state().entities[face].normal_direction = direction; }
 void hide_in_view(tag_t entity, tag_t view) {
-    auto& views = state().entities[entity].hidden_views;
+    auto& views = entity_display_state().entities[entity].hidden_views;
     if (std::find(views.begin(), views.end(), view) == views.end()) views.push_back(view);
 }
 
-void set_undo_restores_display(bool on) { state().undo_restores = on; }
-void set_compare_display_state(bool on) { state().compare = on; }
+void set_undo_restores_display(bool on) { entity_display_state().undo_restores = on; }
+void set_compare_display_state(bool on) { entity_display_state().compare = on; }
 
 std::vector<std::string> differences(const EntityDisplay& before, const EntityDisplay& now) {
     struct Field {
@@ -214,16 +214,16 @@ logical ES_read_shaded(tag_t face) {
 int JAX_UI_VISUAL_set_translucency(logical on) {
     hx::HostCall call(__func__, on);
     if (call.programmed()) return call.result<int>();
-    const bool before = state().translucency_display;
-    state().translucency_display = on != 0;
-    log_display("translucency display", [before] { state().translucency_display = before; });
+    const bool before = entity_display_state().translucency_display;
+    entity_display_state().translucency_display = on != 0;
+    log_display("translucency display", [before] { entity_display_state().translucency_display = before; });
     return 0;
 }
 
 logical JAX_UI_VISUAL_get_translucency() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<logical>();
-    return state().translucency_display;
+    return entity_display_state().translucency_display;
 }
 
 int ES_write_translucency(tag_t entity, int translucency) {
@@ -295,8 +295,8 @@ int ES_write_def_grid_counts(tag_t face) {
     hx::HostCall call(__func__, face);
     if (call.programmed()) return call.result<int>();
     return write(face, "grid counts", [](EntityDisplay& d) {
-        d.grid_u = state().default_grid_u;
-        d.grid_v = state().default_grid_v;
+        d.grid_u = entity_display_state().default_grid_u;
+        d.grid_v = entity_display_state().default_grid_v;
     });
 }
 
@@ -304,8 +304,8 @@ int QX_ask_default_face_grid_counts(int* u_count, int* v_count) {
     hx::HostCall call(__func__, u_count, v_count);
     if (call.programmed()) return call.result<int>();
     if (u_count == nullptr || v_count == nullptr) return ES_ERR_BAD_VALUE;
-    *u_count = state().default_grid_u;
-    *v_count = state().default_grid_v;
+    *u_count = entity_display_state().default_grid_u;
+    *v_count = entity_display_state().default_grid_v;
     return 0;
 }
 
@@ -313,8 +313,8 @@ int QX_set_default_face_grid_counts(int u_count, int v_count) {
     hx::HostCall call(__func__, u_count, v_count);
     if (call.programmed()) return call.result<int>();
     if (u_count < 0 || v_count < 0) return ES_ERR_BAD_VALUE;
-    state().default_grid_u = u_count;
-    state().default_grid_v = v_count;
+    entity_display_state().default_grid_u = u_count;
+    entity_display_state().default_grid_v = v_count;
     return 0;
 }
 

@@ -32,16 +32,16 @@ struct GeometryState {
     std::vector<tag_t> baseline;  // derived geometry alive when the command began
 };
 
-GeometryState& state() {
+GeometryState& geometry_state() {
     static GeometryState s;
     return s;
 }
 
-const hx::StateRegistrar reset_geometry{"kernel geometry", [] { state() = GeometryState{}; }};
+const hx::StateRegistrar reset_geometry{"kernel geometry", [] { geometry_state() = GeometryState{}; }};
 
 std::vector<tag_t> derived_alive() {
     std::vector<tag_t> out;
-    for (const auto& [tag, g] : state().live)
+    for (const auto& [tag, g] : geometry_state().live)
         if (g.derived) out.push_back(tag);
     return out;
 }
@@ -51,17 +51,17 @@ const hx::BalanceRegistrar geometry_balance{{
     [] {
         std::vector<std::string> problems;
         for (tag_t tag : derived_alive())
-            if (std::find(state().baseline.begin(), state().baseline.end(), tag) == state().baseline.end())
+            if (std::find(geometry_state().baseline.begin(), geometry_state().baseline.end(), tag) == geometry_state().baseline.end())
                 problems.push_back("kernel geometry " + std::to_string(tag) + " (class " +
-                                   std::to_string(state().live[tag].kernel_class) + ") was made and not deleted");
+                                   std::to_string(geometry_state().live[tag].kernel_class) + ") was made and not deleted");
         return problems;
     },
-    [] { state().baseline = derived_alive(); },
+    [] { geometry_state().baseline = derived_alive(); },
 }};
 
 Geometry* find(tag_t tag) {
-    auto it = state().live.find(tag);
-    return it == state().live.end() ? nullptr : &it->second;
+    auto it = geometry_state().live.find(tag);
+    return it == geometry_state().live.end() ? nullptr : &it->second;
 }
 
 bool is_curve(const Geometry* g) {
@@ -78,7 +78,7 @@ bool is_surface(tag_t tag) {
 
 tag_t add(Geometry g) {
     tag_t tag = hx::model::new_tag();
-    state().live[tag] = std::move(g);
+    geometry_state().live[tag] = std::move(g);
     return tag;
 }
 
@@ -167,7 +167,7 @@ int JQ_ENTITY_delete(int count, const tag_t* entities) {
         if (const tag_t body = body_of(entities[i]); body != NULL_TAG)
             hx::entity::delete_body(body);
         else
-            state().live.erase(entities[i]);
+            geometry_state().live.erase(entities[i]);
     }
     return 0;
 }
@@ -176,7 +176,7 @@ int JQ_GEOM_delete_single(tag_t geometry) {
     hx::HostCall call(__func__, geometry);
     if (call.programmed()) return call.result<int>();
     if (find(geometry) == nullptr) return lookup_status(geometry);
-    state().live.erase(geometry);
+    geometry_state().live.erase(geometry);
     return 0;
 }
 
@@ -393,7 +393,7 @@ bool delete_geometry(tag_t entity) {
     const Geometry* g = find(entity);
     if (g == nullptr) return false;
     const tag_t owned = g->kernel_class == JQ_SURF_OFFSET ? g->surface : NULL_TAG;
-    state().live.erase(entity);
+    geometry_state().live.erase(entity);
     if (owned != NULL_TAG) delete_geometry(owned);
     return true;
 }

@@ -25,12 +25,12 @@ struct RmState {
     std::map<std::tuple<int, int, int>, int> creation_display;
 };
 
-RmState& state() {
+RmState& rm_state() {
     static RmState s;
     return s;
 }
 
-const hx::StateRegistrar reset_rm{"entity states", [] { state() = RmState{}; }};
+const hx::StateRegistrar reset_rm{"entity states", [] { rm_state() = RmState{}; }};
 
 bool known(tag_t object) {
     if (object == NULL_TAG) return false;
@@ -40,7 +40,7 @@ bool known(tag_t object) {
 }
 
 ObjectState object_state(tag_t object) {
-    const ObjectState* s = state().objects.find(object);
+    const ObjectState* s = rm_state().objects.find(object);
     return s ? *s : ObjectState{};
 }
 
@@ -89,7 +89,7 @@ int RM_set_sleep_state(tag_t object, logical asleep) {
     if (!known(object)) return RM_ERR_NO_ENTITY;
     ObjectState s = object_state(object);
     s.asleep = asleep != 0;
-    state().objects.put(object, s, "sleep state");
+    rm_state().objects.put(object, s, "sleep state");
     return 0;
 }
 
@@ -106,17 +106,17 @@ int RM_ask_display_data(tag_t entity, RM_display_data_s* data) {
 int RM_ask_creation_display_data(int type, int subtype, int attribute) {
     hx::HostCall call(__func__, type, subtype, attribute);
     if (call.programmed()) return call.result<int>();
-    auto it = state().creation_display.find({type, subtype, attribute});
-    return it == state().creation_display.end() ? INT_MAX : it->second;
+    auto it = rm_state().creation_display.find({type, subtype, attribute});
+    return it == rm_state().creation_display.end() ? INT_MAX : it->second;
 }
 
 namespace hx::rm {
 void set_condemned(tag_t object, bool condemned) {
     ObjectState s = object_state(object);
     s.condemned = condemned;
-    state().objects.put(object, s, "condemned state");
+    rm_state().objects.put(object, s, "condemned state");
 }
 void set_creation_display_data(int type, int subtype, int attribute, int value) {
-    state().creation_display[{type, subtype, attribute}] = value;
+    rm_state().creation_display[{type, subtype, attribute}] = value;
 }
 }  // namespace hx::rm

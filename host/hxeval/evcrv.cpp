@@ -27,14 +27,14 @@ struct CurveState {
     std::set<void*> open;  // evaluators this service opened
 };
 
-CurveState& state() {
+CurveState& curve_state() {
     static CurveState s;
     return s;
 }
 
 void clear_bound() {
-    for (auto& [tag, curve] : state().bound) hx::geom::free_host_owned(curve);
-    state().bound.clear();
+    for (auto& [tag, curve] : curve_state().bound) hx::geom::free_host_owned(curve);
+    curve_state().bound.clear();
 }
 
 const hx::StateRegistrar reset_curves{"curve evaluators", [] { clear_bound(); }};
@@ -57,12 +57,12 @@ Evaluator* open_on(const BCURVE_DATA* curve) {
         SM_free(e);
         return nullptr;
     }
-    state().open.insert(e);
+    curve_state().open.insert(e);
     return e;
 }
 
 Evaluator* opened(void* evaluator) {
-    return state().open.count(evaluator) ? static_cast<Evaluator*>(evaluator) : nullptr;
+    return curve_state().open.count(evaluator) ? static_cast<Evaluator*>(evaluator) : nullptr;
 }
 
 void range_of(const Evaluator* e, double range[2]) {
@@ -147,7 +147,7 @@ int evcrvu(tag_t curve, int* form, void** evaluator) {
     if (form) *form = 0;
     if (evaluator) *evaluator = nullptr;
     if (form == nullptr || evaluator == nullptr) return 0;
-    if (auto it = state().bound.find(curve); it != state().bound.end()) {
+    if (auto it = curve_state().bound.find(curve); it != curve_state().bound.end()) {
         Evaluator* e = open_on(it->second);
         if (e == nullptr) return 1;
         *form = EVCRV_FORM_BOUND;
@@ -166,7 +166,7 @@ int evcrvu(tag_t curve, int* form, void** evaluator) {
 void evcrvf(void* evaluator) {
     // Released before the call can fail: a failing release leaves no block behind.
     if (Evaluator* e = opened(evaluator)) {
-        state().open.erase(evaluator);
+        curve_state().open.erase(evaluator);
         BCURVE_free(e->curve);
         SM_free(e);
     } else if (hx::qf_curve::is_live(evaluator)) {
@@ -324,8 +324,8 @@ bool evaluator_range(void* evaluator, double range[2]) {
 }
 
 const BCURVE_DATA* bound_curve(tag_t curve) {
-    auto it = state().bound.find(curve);
-    return it == state().bound.end() ? nullptr : it->second;
+    auto it = curve_state().bound.find(curve);
+    return it == curve_state().bound.end() ? nullptr : it->second;
 }
 
 void* limit_evaluator(void* evaluator, double t0, double t1) {
@@ -353,14 +353,14 @@ bool bind_curve(tag_t curve, const BCURVE_DATA* bcurve) {
     BCURVE_DATA* copy = hx::geom::copy_host_owned(bcurve);
     if (copy == nullptr) return false;
     unbind_curve(curve);
-    state().bound[curve] = copy;
+    curve_state().bound[curve] = copy;
     return true;
 }
 
 void unbind_curve(tag_t curve) {
-    auto it = state().bound.find(curve);
-    if (it == state().bound.end()) return;
+    auto it = curve_state().bound.find(curve);
+    if (it == curve_state().bound.end()) return;
     hx::geom::free_host_owned(it->second);
-    state().bound.erase(it);
+    curve_state().bound.erase(it);
 }
 }  // namespace hx::geom

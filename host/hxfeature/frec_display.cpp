@@ -23,12 +23,12 @@ struct DisplayState {
     tag_t under_edit = NULL_TAG;
 };
 
-DisplayState& state() {
+DisplayState& frec_display_state() {
     static DisplayState s;
     return s;
 }
 
-const hx::StateRegistrar reset_display{"feature display", [] { state() = DisplayState{}; }};
+const hx::StateRegistrar reset_display{"feature display", [] { frec_display_state() = DisplayState{}; }};
 
 // "face-group FEATURE BODY": adds a face group of all the body's faces to
 // the feature's display.
@@ -40,7 +40,7 @@ const hx::session::KeywordRegistrar face_group_kw{{
         const hx::entity::Entity* e = hx::entity::find(body);
         if (e == nullptr) throw hx::session::SessionError("\"" + line.arg(1) + "\" is deleted");
         const tag_t group = hx::entity::create_face_group(e->faces);
-        state().features[feature].face_groups.push_back(group);
+        frec_display_state().features[feature].face_groups.push_back(group);
     },
 }};
 
@@ -48,8 +48,8 @@ const Display& display_of(FEATURE_RECORD_p_t frec) {
     static const Display none;
     Norvik::FEATURE_RECORD* live = hx::feature::live(frec);
     if (live == nullptr) return none;
-    auto it = state().features.find(live->Tag());
-    return it == state().features.end() ? none : it->second;
+    auto it = frec_display_state().features.find(live->Tag());
+    return it == frec_display_state().features.end() ? none : it->second;
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ const Display& display_of(FEATURE_RECORD_p_t frec) {
 FEATURE_RECORD_p_t CM_update_ask_edu_frec() {
     hx::HostCall call(__func__);
     if (call.programmed()) return hx::feature::record(call.result<tag_t>());
-    return hx::feature::record(state().under_edit);
+    return hx::feature::record(frec_display_state().under_edit);
 }
 
 logical FREC_displays_curves(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
@@ -147,7 +147,7 @@ int FREC_ask_display_proms_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** 
 
 namespace hx::feature {
 
-void set_display(tag_t feature, Display display) { state().features[feature] = std::move(display); }
-void set_feature_under_edit(tag_t feature) { state().under_edit = feature; }
+void set_display(tag_t feature, Display display) { frec_display_state().features[feature] = std::move(display); }
+void set_feature_under_edit(tag_t feature) { frec_display_state().under_edit = feature; }
 
 }  // namespace hx::feature

@@ -69,13 +69,13 @@ struct FlagState {
     hx::model::LoggedTable<hx::feature::Flags> flags;
 };
 
-FlagState& state() {
+FlagState& flag_state() {
     static FlagState s;
     return s;
 }
 
 const hx::StateRegistrar reset_flags{"feature flags", [] {
-    state().flags.clear();
+    flag_state().flags.clear();
 }};
 
 bool exists(FEATURE_RECORD_p_t frec) { return frec != nullptr && hx::feature::record(frec->Tag()) == frec; }
@@ -247,10 +247,10 @@ logical SUP_is_valid_suppress_feature(FEATURE_RECORD_p_t frec) {
 
 namespace hx::feature {
 
-void set_flags(tag_t feature, Flags flags) { state().flags.put(feature, std::move(flags), "feature flags"); }
+void set_flags(tag_t feature, Flags flags) { flag_state().flags.put(feature, std::move(flags), "feature flags"); }
 
 Flags flags(tag_t feature) {
-    const Flags* f = state().flags.find(feature);
+    const Flags* f = flag_state().flags.find(feature);
     return f ? *f : Flags{};
 }
 

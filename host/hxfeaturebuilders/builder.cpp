@@ -53,29 +53,29 @@ struct BuilderState {
     std::size_t baseline = 0;
 };
 
-BuilderState& state() {
+BuilderState& builder_state() {
     static BuilderState s;
     return s;
 }
 
 const hx::StateRegistrar reset_builders{"builders", [] {
-    state().live.clear();
-    state().baseline = 0;
+    builder_state().live.clear();
+    builder_state().baseline = 0;
 }};
 
 const hx::BalanceRegistrar builders_balance{{
     "builders",
     [] {
         std::vector<std::string> problems;
-        if (state().live.rows().size() > state().baseline)
-            problems.push_back(std::to_string(state().live.rows().size() - state().baseline) +
+        if (builder_state().live.rows().size() > builder_state().baseline)
+            problems.push_back(std::to_string(builder_state().live.rows().size() - builder_state().baseline) +
                                " builder(s) still alive (JA_BUILDER_destroy)");
         return problems;
     },
-    [] { state().baseline = state().live.rows().size(); },
+    [] { builder_state().baseline = builder_state().live.rows().size(); },
 }};
 
-const Builder* any(unsigned builder) { return state().live.find(static_cast<tag_t>(builder)); }
+const Builder* any(unsigned builder) { return builder_state().live.find(static_cast<tag_t>(builder)); }
 
 int commit(const char* function, unsigned builder, unsigned* feature) {
     hx::HostCall call(function, builder, feature);
@@ -87,7 +87,7 @@ int commit(const char* function, unsigned builder, unsigned* feature) {
     }
     const Builder* b = any(builder);
     if (b == nullptr || feature == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
-    const hx::builders::KindHooks& hooks = state().hooks[b->kind];
+    const hx::builders::KindHooks& hooks = builder_state().hooks[b->kind];
     const KindRow& row = row_of(b->kind);
     tag_t made = b->feature;
     if (made != NULL_TAG) {
@@ -116,8 +116,8 @@ namespace hx::builders {
 bool end(unsigned builder) {
     const Builder* b = any(builder);
     if (b == nullptr) return false;
-    if (auto hook = state().hooks[b->kind].destroyed) hook(builder);
-    state().live.erase(static_cast<tag_t>(builder), "builder destroyed");
+    if (auto hook = builder_state().hooks[b->kind].destroyed) hook(builder);
+    builder_state().live.erase(static_cast<tag_t>(builder), "builder destroyed");
     hx::journal().add_event("builder.destroy", std::to_string(builder));
     return true;
 }
@@ -128,7 +128,7 @@ int create(Kind kind, tag_t part, tag_t feature, unsigned* builder) {
     if (!hx::part::find_part(part)) return JA_BUILDER_ERR_NO_FEATURE;
     if (feature != NULL_TAG && hx::feature::record(feature) == nullptr) return JA_BUILDER_ERR_NO_FEATURE;
     const tag_t tag = hx::model::new_tag();
-    state().live.put(tag, Builder{kind, part, feature}, "builder created");
+    builder_state().live.put(tag, Builder{kind, part, feature}, "builder created");
     hx::journal().add_event("builder.create", {std::to_string(tag), row_of(kind).feature_name});
     *builder = static_cast<unsigned>(tag);
     return 0;
@@ -144,20 +144,20 @@ bool is_live(unsigned builder) { return any(builder) != nullptr; }
 const Builder* find_any(unsigned builder) { return any(builder); }
 
 bool set_feature(unsigned builder, tag_t feature) {
-    return state().live.change(static_cast<tag_t>(builder), [feature](Builder& b) { b.feature = feature; },
+    return builder_state().live.change(static_cast<tag_t>(builder), [feature](Builder& b) { b.feature = feature; },
                                "builder feature set");
 }
 
-std::size_t live_count() { return state().live.rows().size(); }
+std::size_t live_count() { return builder_state().live.rows().size(); }
 
 unsigned newest_of_kind(Kind kind, tag_t part) {
     unsigned newest = 0;
-    for (const auto& [tag, b] : state().live.rows())
+    for (const auto& [tag, b] : builder_state().live.rows())
         if (b.kind == kind && b.part == part) newest = static_cast<unsigned>(tag);
     return newest;
 }
 
-void set_hooks(Kind kind, KindHooks hooks) { state().hooks[kind] = hooks; }
+void set_hooks(Kind kind, KindHooks hooks) { builder_state().hooks[kind] = hooks; }
 
 }  // namespace hx::builders
 

@@ -30,32 +30,32 @@ struct ConstraintState {
     hx::model::LoggedTable<Item> items;
 };
 
-ConstraintState& state() {
+ConstraintState& constraint_state() {
     static ConstraintState s;
     return s;
 }
 
 const hx::StateRegistrar reset_state{"builder constraint items", [] {
-    state().managers.clear();
-    state().items.clear();
+    constraint_state().managers.clear();
+    constraint_state().items.clear();
 }};
 
 // The builder's manager and items go with it.
 void builder_destroyed(unsigned builder) {
     std::vector<tag_t> managers, items;
-    for (const auto& [tag, m] : state().managers.rows())
+    for (const auto& [tag, m] : constraint_state().managers.rows())
         if (m.builder == builder) managers.push_back(tag);
-    for (const auto& [tag, item] : state().items.rows())
+    for (const auto& [tag, item] : constraint_state().items.rows())
         for (tag_t m : managers)
             if (item.manager == m) items.push_back(tag);
-    for (tag_t item : items) state().items.erase(item, "constraint item deleted");
-    for (tag_t m : managers) state().managers.erase(m, "constraint manager deleted");
+    for (tag_t item : items) constraint_state().items.erase(item, "constraint item deleted");
+    for (tag_t m : managers) constraint_state().managers.erase(m, "constraint manager deleted");
 }
 
 const bool hooks_set = (hx::builders::set_hooks(Kind::studio_spline, {nullptr, nullptr, &builder_destroyed}), true);
 
 tag_t manager_of(unsigned builder) {
-    for (const auto& [tag, m] : state().managers.rows())
+    for (const auto& [tag, m] : constraint_state().managers.rows())
         if (m.builder == builder) return tag;
     return NULL_TAG;
 }
@@ -66,7 +66,7 @@ int set_field(const char* function, tag_t item, Value value, void (*apply)(Item&
     hx::HostCall call(function, item, value);
     if (call.programmed()) return call.result<int>();
     const bool changed =
-        state().items.change(item, [&](Item& i) { apply(i, value); }, "constraint item changed");
+        constraint_state().items.change(item, [&](Item& i) { apply(i, value); }, "constraint item changed");
     return changed ? 0 : JA_BUILDER_ERR_NO_BUILDER;
 }
 
@@ -74,7 +74,7 @@ int get_field(const char* function, tag_t item, tag_t* out, tag_t Item::*field) 
     if (out) *out = NULL_TAG;
     hx::HostCall call(function, item, out);
     if (call.programmed()) return call.result<int>();
-    const Item* i = state().items.find(item);
+    const Item* i = constraint_state().items.find(item);
     if (i == nullptr || out == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
     *out = i->*field;
     return 0;
@@ -91,7 +91,7 @@ int JAX_STUDIO_SPLINE_BUILDER_get_constraint_manager(unsigned builder, tag_t* ma
     tag_t tag = manager_of(builder);
     if (tag == NULL_TAG) {
         tag = hx::model::new_tag();
-        state().managers.put(tag, Manager{builder, {}}, "constraint manager created");
+        constraint_state().managers.put(tag, Manager{builder, {}}, "constraint manager created");
     }
     *manager = tag;
     return 0;
@@ -101,7 +101,7 @@ int JAX_GEOMETRIC_CONSTRAINT_DATA_MANAGER_get_length(tag_t manager, int* length)
     if (length) *length = 0;
     hx::HostCall call(__func__, manager, length);
     if (call.programmed()) return call.result<int>();
-    const Manager* m = state().managers.find(manager);
+    const Manager* m = constraint_state().managers.find(manager);
     if (m == nullptr || length == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
     *length = static_cast<int>(m->contents.size());
     return 0;
@@ -111,7 +111,7 @@ int JA_GEOMETRIC_CONSTRAINT_DATA_MANAGER_find_item(tag_t manager, int index, tag
     if (item) *item = NULL_TAG;
     hx::HostCall call(__func__, manager, index, item);
     if (call.programmed()) return call.result<int>();
-    const Manager* m = state().managers.find(manager);
+    const Manager* m = constraint_state().managers.find(manager);
     if (m == nullptr || item == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
     if (index < 0 || index >= static_cast<int>(m->contents.size())) return JA_BUILDER_ERR_BAD_ARGUMENT;
     *item = m->contents[static_cast<std::size_t>(index)];
@@ -122,11 +122,11 @@ int JA_GEOMETRIC_CONSTRAINT_DATA_MANAGER_create_geometric_constraint_data(tag_t 
     if (item) *item = NULL_TAG;
     hx::HostCall call(__func__, manager, item);
     if (call.programmed()) return call.result<int>();
-    if (item == nullptr || !state().managers.has(manager)) return JA_BUILDER_ERR_NO_BUILDER;
+    if (item == nullptr || !constraint_state().managers.has(manager)) return JA_BUILDER_ERR_NO_BUILDER;
     const tag_t tag = hx::model::new_tag();
     Item made;
     made.manager = manager;
-    state().items.put(tag, made, "constraint item created");
+    constraint_state().items.put(tag, made, "constraint item created");
     *item = tag;
     return 0;
 }
@@ -134,14 +134,14 @@ int JA_GEOMETRIC_CONSTRAINT_DATA_MANAGER_create_geometric_constraint_data(tag_t 
 int JA_GEOMETRIC_CONSTRAINT_DATA_MANAGER_set_contents(tag_t manager, int count, const tag_t* items) {
     hx::HostCall call(__func__, manager, count, items);
     if (call.programmed()) return call.result<int>();
-    if (!state().managers.has(manager)) return JA_BUILDER_ERR_NO_BUILDER;
+    if (!constraint_state().managers.has(manager)) return JA_BUILDER_ERR_NO_BUILDER;
     if (count < 0 || (count > 0 && items == nullptr)) return JA_BUILDER_ERR_BAD_ARGUMENT;
     for (int i = 0; i < count; ++i) {
-        const Item* item = state().items.find(items[i]);
+        const Item* item = constraint_state().items.find(items[i]);
         if (item == nullptr || item->manager != manager) return JA_BUILDER_ERR_BAD_ARGUMENT;
     }
     std::vector<tag_t> listed(items, items + count);
-    state().managers.change(manager, [&](Manager& m) { m.contents = listed; }, "constraint manager contents");
+    constraint_state().managers.change(manager, [&](Manager& m) { m.contents = listed; }, "constraint manager contents");
     return 0;
 }
 

@@ -75,15 +75,15 @@ struct PositioningState {
     std::string text;  // the newest expression text handed out
 };
 
-PositioningState& state() {
+PositioningState& positioning_state() {
     static PositioningState s;
     return s;
 }
 
 const hx::StateRegistrar reset_positioning{"positioning", [] {
-    state().placements.clear();
-    state().applied.clear();
-    state().objects.clear();
+    positioning_state().placements.clear();
+    positioning_state().applied.clear();
+    positioning_state().objects.clear();
 }};
 
 int degrees_of(int method) { return method == kPointOntoPoint ? 2 : 1; }
@@ -94,12 +94,12 @@ tag_t feature_of(unsigned builder) {
 }
 
 Placement placement_of(unsigned builder) {
-    const Placement* p = state().placements.find(static_cast<tag_t>(builder));
+    const Placement* p = positioning_state().placements.find(static_cast<tag_t>(builder));
     return p ? *p : Placement{};
 }
 
 void put_placement(unsigned builder, Placement p, const char* what) {
-    state().placements.put(static_cast<tag_t>(builder), std::move(p), what);
+    positioning_state().placements.put(static_cast<tag_t>(builder), std::move(p), what);
 }
 
 const Dimension* newest(const Placement& p) {
@@ -204,8 +204,8 @@ int apply(const char* function, unsigned builder) {
     Placement p = placement_of(builder);
     int degrees = 0;
     for (const Dimension& d : p.created) degrees += degrees_of(d.method);
-    const Applied* before = state().applied.find(feature);
-    state().applied.put(feature, Applied{(before ? before->degrees : 0) + degrees}, "positioning applied");
+    const Applied* before = positioning_state().applied.find(feature);
+    positioning_state().applied.put(feature, Applied{(before ? before->degrees : 0) + degrees}, "positioning applied");
     hx::journal().add_event("rpo.applied", {std::to_string(feature), std::to_string(p.created.size())});
     p.created.clear();
     p.pending = no_dimension();
@@ -247,7 +247,7 @@ const hx::ParameterNames dim_names{"RPO_create_dim_for_hole",
 Norvik::FeatureBuilder* JA_BUILDER_ask_object(unsigned builder) {
     hx::HostCall call(__func__, builder);
     if (!hx::builders::is_live(builder)) return nullptr;
-    auto& object = state().objects[builder];
+    auto& object = positioning_state().objects[builder];
     if (!object) object = std::make_unique<BuilderObject>(builder);
     return object.get();
 }
@@ -263,8 +263,8 @@ void rpo_ask_constrained(FEATURE_RECORD_p_t frec, int* status, int* error) {
     }
     const tag_t feature = frec->Tag();
     int degrees = count_rpo_dim(frec);
-    if (const Applied* a = state().applied.find(feature)) degrees += a->degrees;
-    for (const auto& [builder, p] : state().placements.rows())
+    if (const Applied* a = positioning_state().applied.find(feature)) degrees += a->degrees;
+    for (const auto& [builder, p] : positioning_state().placements.rows())
         if (feature_of(static_cast<unsigned>(builder)) == feature)
             for (const Dimension& d : p.created) degrees += degrees_of(d.method);
     *status = degrees == 0                ? RPO_STATUS_NOT_POSITIONED

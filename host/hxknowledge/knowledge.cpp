@@ -183,7 +183,7 @@ struct KnowledgeState {
     int baseline_values = 0;
 };
 
-KnowledgeState& state() {
+KnowledgeState& knowledge_state() {
     static KnowledgeState s;
     return s;
 }
@@ -201,35 +201,35 @@ int token_of(const std::string& name) {
 }
 
 bool known(const Instance* instance) {
-    for (const auto& i : state().instances)
+    for (const auto& i : knowledge_state().instances)
         if (i.get() == instance) return true;
     return false;
 }
 
 const hx::StateRegistrar reset_knowledge{"knowledge", [] {
-    state().instances.clear();
-    state().links.clear();
-    state().managers.clear();
+    knowledge_state().instances.clear();
+    knowledge_state().links.clear();
+    knowledge_state().managers.clear();
 }};
 
 using Norvik::IM::Rule;
 using hx::knowledge::Element;
 
 bool known(const KLINK_t link) {
-    for (const auto& [object, l] : state().links)
+    for (const auto& [object, l] : knowledge_state().links)
         if (l.get() == link) return true;
     return false;
 }
 
 bool known(const Rule* rule) {
-    for (const auto& i : state().instances)
+    for (const auto& i : knowledge_state().instances)
         for (const auto& [token, r] : i->rules)
             if (&r == rule) return true;
     return false;
 }
 
 bool known(const Norvik::IM::InstanceManager* manager) {
-    for (const auto& [part, m] : state().managers)
+    for (const auto& [part, m] : knowledge_state().managers)
         if (m.get() == manager) return true;
     return false;
 }
@@ -347,11 +347,11 @@ const hx::BalanceRegistrar value_balance{{
     [] {
         std::vector<std::string> problems;
         const int now = hx::knowledge::live_values();
-        if (now != state().baseline_values)
-            problems.push_back(std::to_string(now - state().baseline_values) + " rule values not deleted");
+        if (now != knowledge_state().baseline_values)
+            problems.push_back(std::to_string(now - knowledge_state().baseline_values) + " rule values not deleted");
         return problems;
     },
-    [] { state().baseline_values = hx::knowledge::live_values(); },
+    [] { knowledge_state().baseline_values = hx::knowledge::live_values(); },
 }};
 
 template <typename T>
@@ -440,8 +440,8 @@ std::string hx::ArgText<Norvik::IM::Instance*>::render(Norvik::IM::Instance* ins
 
 KLINK_t KLINK_ask_klink_of_object(tag_t object) {
     hx::HostCall call(__func__, object);
-    auto it = state().links.find(object);
-    return it == state().links.end() ? nullptr : it->second.get();
+    auto it = knowledge_state().links.find(object);
+    return it == knowledge_state().links.end() ? nullptr : it->second.get();
 }
 
 Norvik::IM::Instance* KLINK_ask_instance_of_klink(KLINK_t klink) {
@@ -507,7 +507,7 @@ const char* KBL_ask_rule_type(Norvik::IM::Rule* rule) {
 Norvik::IM::InstanceManager* IM_ask_instance_manager(tag_t part) {
     hx::HostCall call(__func__, part);
     if (part == NULL_TAG || hx::part::find_part(part) == nullptr) return nullptr;
-    auto& manager = state().managers[part];
+    auto& manager = knowledge_state().managers[part];
     if (!manager) manager = std::make_unique<Norvik::IM::InstanceManager>(Norvik::IM::InstanceManager{part});
     return manager.get();
 }
@@ -515,7 +515,7 @@ Norvik::IM::InstanceManager* IM_ask_instance_manager(tag_t part) {
 Norvik::IM::Instance* KBL_ask_part_from_name_chain(Norvik::IM::InstanceManager* manager, const char* name_chain) {
     hx::HostCall call(__func__, manager, name_chain);
     if (!known(manager) || name_chain == nullptr) return nullptr;
-    for (const auto& i : state().instances)
+    for (const auto& i : knowledge_state().instances)
         if (i->name == name_chain && part_of(*i) == manager->part) return i.get();
     return nullptr;
 }
@@ -526,7 +526,7 @@ int KBL_create_dynamic_rule(Norvik::IM::InstanceManager* manager, const char* in
     if (call.programmed()) return call.result<int>();
     Instance* instance = nullptr;
     if (known(manager) && instance_name != nullptr)
-        for (const auto& i : state().instances)
+        for (const auto& i : knowledge_state().instances)
             if (i->name == instance_name && part_of(*i) == manager->part) instance = i.get();
     if (instance == nullptr) return KBL_ERR_NO_INSTANCE;
     if (rule_name == nullptr || *rule_name == '\0') return KBL_ERR_BAD_TOKEN;
@@ -541,7 +541,7 @@ logical KLINK_does_rules_exist_in_part(tag_t part) {
     hx::HostCall call(__func__, part);
     if (call.programmed()) return call.result<logical>();
     if (part == NULL_TAG) return false;
-    for (const auto& i : state().instances)
+    for (const auto& i : knowledge_state().instances)
         if (part_of(*i) == part) return true;
     return false;
 }
@@ -549,8 +549,8 @@ logical KLINK_does_rules_exist_in_part(tag_t part) {
 logical KLINK_is_object_instantiated(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<logical>();
-    auto it = state().links.find(object);
-    return it != state().links.end() && it->second->instance != nullptr;
+    auto it = knowledge_state().links.find(object);
+    return it != knowledge_state().links.end() && it->second->instance != nullptr;
 }
 
 int KLINK_restore_part_dependencies(KLINK_t klink) {
@@ -579,11 +579,11 @@ char* ZV_get_hostpointer_rule_text_utf8(tag_t object, logical source) {
 namespace hx::knowledge {
 
 Norvik::IM::Instance* make_instance(const std::string& name, tag_t object) {
-    auto& instance = state().instances.emplace_back(std::make_unique<Instance>());
+    auto& instance = knowledge_state().instances.emplace_back(std::make_unique<Instance>());
     instance->name = name;
     if (object == NULL_TAG) instance->part = CONTEXT_ask_work_part();
     if (object != NULL_TAG) {
-        auto& link = state().links[object];
+        auto& link = knowledge_state().links[object];
         link = std::make_unique<KLINK_link_s>(KLINK_link_s{object, instance.get()});
         instance->link = link.get();
     }
@@ -591,7 +591,7 @@ Norvik::IM::Instance* make_instance(const std::string& name, tag_t object) {
 }
 
 void link_without_instance(tag_t object) {
-    state().links[object] = std::make_unique<KLINK_link_s>(KLINK_link_s{object, nullptr});
+    knowledge_state().links[object] = std::make_unique<KLINK_link_s>(KLINK_link_s{object, nullptr});
 }
 
 void set_rule(Norvik::IM::Instance* instance, const std::string& rule, int value) {
@@ -655,7 +655,7 @@ void set_parameter_value(Norvik::IM::Instance* instance, std::size_t index, doub
 bool is_instance(const Norvik::IM::Instance* instance) { return known(instance); }
 
 Norvik::IM::Instance* find_instance(const std::string& name) {
-    for (const auto& i : state().instances)
+    for (const auto& i : knowledge_state().instances)
         if (i->name == name) return i.get();
     return nullptr;
 }

@@ -37,21 +37,21 @@ struct FacetState {
     std::map<tag_t, Records> records;
 };
 
-FacetState& state() {
+FacetState& facet_state() {
     static FacetState s;
     return s;
 }
 
 const hx::StateRegistrar reset_facets{"facet bodies", [] {
-    state().bodies.clear();
-    state().abort_countdown = 0;
-    state().edit_array_extension = 0;
-    state().records.clear();
+    facet_state().bodies.clear();
+    facet_state().abort_countdown = 0;
+    facet_state().edit_array_extension = 0;
+    facet_state().records.clear();
 }};
 
 
 void count_body_made() {
-    if (state().abort_countdown > 0 && --state().abort_countdown == 0) hx::abort::request();
+    if (facet_state().abort_countdown > 0 && --facet_state().abort_countdown == 0) hx::abort::request();
 }
 
 }  // namespace
@@ -150,7 +150,7 @@ tag_t create_from_kernel_mesh(tag_t part, int subtype, Mesh mesh) {
     const tag_t tag = row.tag;
     const std::size_t n = mesh.triangles.size();
     row.mesh = std::move(mesh);
-    state().bodies.put(tag, std::move(row), "facet body created");
+    facet_state().bodies.put(tag, std::move(row), "facet body created");
     hx::journal().add_event("facet.created", {std::to_string(tag), std::to_string(n)});
     count_body_made();
     return tag;
@@ -159,13 +159,13 @@ tag_t create_from_kernel_mesh(tag_t part, int subtype, Mesh mesh) {
 const FacetBody* find(tag_t body) {
     const hx::entity::Entity* e = hx::entity::find(body);
     if (e == nullptr || e->type != RM_facet_topology_type) return nullptr;
-    return state().bodies.find(body);
+    return facet_state().bodies.find(body);
 }
 
 namespace {
 bool change(tag_t body, const char* what, const std::function<void(FacetBody&)>& edit) {
     if (find(body) == nullptr) return false;
-    return state().bodies.change(body, edit, what);
+    return facet_state().bodies.change(body, edit, what);
 }
 }  // namespace
 
@@ -238,13 +238,13 @@ std::vector<std::vector<int>> open_edge_loops(const Mesh& mesh) {
     return loops;
 }
 
-void abort_after(int n) { state().abort_countdown = std::max(0, n); }
+void abort_after(int n) { facet_state().abort_countdown = std::max(0, n); }
 
 namespace {
 // What the topology and model calls hand out and the session-wide setting.
-FacetState::Records& records_of(tag_t body) { return state().records[body]; }
-int edit_array_extension() { return state().edit_array_extension; }
-void set_edit_array_extension_setting(int extension) { state().edit_array_extension = extension; }
+FacetState::Records& records_of(tag_t body) { return facet_state().records[body]; }
+int edit_array_extension() { return facet_state().edit_array_extension; }
+void set_edit_array_extension_setting(int extension) { facet_state().edit_array_extension = extension; }
 }  // namespace
 
 }  // namespace hx::facet

@@ -31,12 +31,12 @@ struct ProjectorState {
     std::map<const FACET_cp_s*, Projector> projectors;
 };
 
-ProjectorState& state() {
+ProjectorState& projector_state() {
     static ProjectorState s;
     return s;
 }
 
-const hx::StateRegistrar reset_projectors{"facet projectors", [] { state() = {}; }};
+const hx::StateRegistrar reset_projectors{"facet projectors", [] { projector_state() = {}; }};
 
 // Schemas live as long as the process, like the classes they make.
 std::set<std::string>& schemas() {
@@ -54,8 +54,8 @@ int make_schema(const char* function, const char* name) {
 Projector* projector_of(const FACET_cp_s* object) {
     if (!OM_check_ptr_class(object, FACET_cp_vector_c) && !OM_check_ptr_class(object, FACET_cp_normal_c))
         return nullptr;
-    auto it = state().projectors.find(object);
-    return it == state().projectors.end() ? nullptr : &it->second;
+    auto it = projector_state().projectors.find(object);
+    return it == projector_state().projectors.end() ? nullptr : &it->second;
 }
 
 int set_parameters(FACET_cp_s* object, FACET_cp_params_s p) {
@@ -107,7 +107,7 @@ Norvik::OM::Object* create_projector(Norvik::OM::ClassId cls, void* context) {
         hx::facet::find(given->body) == nullptr)
         return nullptr;
     auto* object = static_cast<FACET_cp_s*>(OM_create_object(cls));
-    Projector& p = state().projectors[object];
+    Projector& p = projector_state().projectors[object];
     p.curves.assign(given->curves, given->curves + given->n_curves);
     p.body = given->body;
     p.along_vector = cls == FACET_cp_vector_c;
@@ -120,7 +120,7 @@ struct FacetCpAccess {
     static Norvik::OM::Object* build(void* memory, int memoryType, void* context) {
         if (memory == nullptr) return nullptr;
         auto* object = new (memory) FACET_cp_s(memoryType, context);
-        state().projectors[object] = Projector{};  // a projector at a deleted one's address starts afresh
+        projector_state().projectors[object] = Projector{};  // a projector at a deleted one's address starts afresh
         return object;
     }
     static std::uint64_t size(void*) { return sizeof(FACET_cp_s); }
@@ -134,7 +134,7 @@ struct FacetCpAccess {
 FACET_cp_s::FACET_cp_s(int memoryType, void* context) : MethodicObject(memoryType, context) {}
 
 void FACET_cp_s::cascade_destroy() {
-    state().projectors.erase(this);
+    projector_state().projectors.erase(this);
     MethodicObject::cascade_destroy();
 }
 

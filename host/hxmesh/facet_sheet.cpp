@@ -35,11 +35,11 @@ struct SheetState {
     std::map<tag_t, Sheet> sheets;  // by kernel body
 };
 
-SheetState& state() {
+SheetState& sheet_state() {
     static SheetState s;
     return s;
 }
-const hx::StateRegistrar reset_sheets{"facet cutting sheets", [] { state() = {}; }};
+const hx::StateRegistrar reset_sheets{"facet cutting sheets", [] { sheet_state() = {}; }};
 
 // A sheet face in the part model: an outer face bounds the sheet on three
 // edges of its own; an inner face shares its three edges with the first
@@ -76,9 +76,9 @@ int FACET_create_keldsheet_from_polygon(int n_points, const double* points, cons
     const tag_t part = CONTEXT_ask_work_part();
     if (part == NULL_TAG) return FACET_ERR_NO_BODY;
     SheetLayout layout;
-    if (state().next) {
-        layout = std::move(*state().next);
-        state().next.reset();
+    if (sheet_state().next) {
+        layout = std::move(*sheet_state().next);
+        sheet_state().next.reset();
     } else {
         for (int k = 0; k < n_points; ++k) layout.points.push_back({points[3 * k], points[3 * k + 1], points[3 * k + 2]});
         hx::facet::SheetFace face;
@@ -92,7 +92,7 @@ int FACET_create_keldsheet_from_polygon(int n_points, const double* points, cons
     Sheet made{std::move(layout), {}};
     for (tag_t face : body->faces) made.faces.push_back(hx::entity::find(face)->kernel);
     *sheet = body->kernel;
-    state().sheets[body->kernel] = std::move(made);
+    sheet_state().sheets[body->kernel] = std::move(made);
     return 0;
 }
 
@@ -113,8 +113,8 @@ int JQ_BODY_imprint_curves_vector(tag_t body, int n_curves, const tag_t* curves,
     if (n_new != nullptr) *n_new = 0;
     if (new_entities != nullptr) *new_entities = nullptr;
     if (call.programmed()) return call.result<int>();
-    auto it = state().sheets.find(body);
-    if (it == state().sheets.end()) return JQ_ERR_NOT_AN_ENTITY;
+    auto it = sheet_state().sheets.find(body);
+    if (it == sheet_state().sheets.end()) return JQ_ERR_NOT_AN_ENTITY;
     const std::vector<tag_t>& faces = it->second.faces;
     if (n_new == nullptr || new_entities == nullptr) return 0;
     *new_entities = static_cast<tag_t*>(copy_table(faces.data(), faces.size() * sizeof(tag_t)));
@@ -129,8 +129,8 @@ int JQ_TOPOL_facet_2(int n_topols, const tag_t* topols, const tag_t* transforms,
     if (result != nullptr) *result = {0, nullptr};
     if (call.programmed()) return call.result<int>();
     if (n_topols != 1 || topols == nullptr || result == nullptr || options == nullptr) return JQ_ERR_NOT_AN_ENTITY;
-    auto it = state().sheets.find(topols[0]);
-    if (it == state().sheets.end()) return JQ_ERR_NOT_AN_ENTITY;
+    auto it = sheet_state().sheets.find(topols[0]);
+    if (it == sheet_state().sheets.end()) return JQ_ERR_NOT_AN_ENTITY;
     const Sheet& sheet = it->second;
 
     std::vector<JQ_TOPOL_facet_fin_t> facet_fin;
@@ -182,6 +182,6 @@ int JQ_TOPOL_facet_2_r_f(JQ_TOPOL_facet_2_r_t* result) {
 
 namespace hx::facet {
 void program_sheet_faces(std::vector<Point3> points, std::vector<SheetFace> faces) {
-    state().next = SheetLayout{std::move(points), std::move(faces)};
+    sheet_state().next = SheetLayout{std::move(points), std::move(faces)};
 }
 }  // namespace hx::facet

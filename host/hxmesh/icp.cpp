@@ -44,12 +44,12 @@ struct IcpState {
     int last_constraint = -1;
 };
 
-IcpState& state() {
+IcpState& icp_state() {
     static IcpState s;
     return s;
 }
 
-const hx::StateRegistrar reset_icp{"icp", [] { state() = {}; }};
+const hx::StateRegistrar reset_icp{"icp", [] { icp_state() = {}; }};
 
 std::string tags_text(int n, const tag_t* tags) {
     std::string out;
@@ -68,8 +68,8 @@ bool all_facet_bodies(int n, const tag_t* tags) {
 // Moves the body's vertices by the programmed motion (undoable).
 void move_body(tag_t body) {
     const hx::facet::FacetBody* b = hx::facet::find(body);
-    if (b == nullptr || !state().moves) return;
-    const hx::icp::Motion& m = state().motion;
+    if (b == nullptr || !icp_state().moves) return;
+    const hx::icp::Motion& m = icp_state().motion;
     const double to_kernel = qxsfac.part_to_kernel;
     hx::facet::Mesh mesh = b->mesh;
     for (auto& p : mesh.vertices) {
@@ -83,14 +83,14 @@ void move_body(tag_t body) {
 
 Alignment* alignment_of(const ICP_nviews_s* object) {
     if (!OM_check_ptr_class(object, ICP_nviews_c)) return nullptr;
-    auto it = state().alignments.find(object);
-    return it == state().alignments.end() ? nullptr : &it->second;
+    auto it = icp_state().alignments.find(object);
+    return it == icp_state().alignments.end() ? nullptr : &it->second;
 }
 
 Registration* registration_of(const ICP_cpreg_s* object) {
     if (!OM_check_ptr_class(object, ICP_cpreg_c)) return nullptr;
-    auto it = state().registrations.find(object);
-    return it == state().registrations.end() ? nullptr : &it->second;
+    auto it = icp_state().registrations.find(object);
+    return it == icp_state().registrations.end() ? nullptr : &it->second;
 }
 
 logical take_bodies(Alignment& a, int n_align, const tag_t* align, int n_reference, const tag_t* reference,
@@ -142,7 +142,7 @@ logical nviews_iterate(ICP_nviews_s* object, int iterations, logical* converged)
     if (call.programmed()) return call.result<logical>();
     Alignment* a = alignment_of(object);
     if (a == nullptr || !a->initialised || iterations < 1 || converged == nullptr) return 0;
-    const int limit = state().converged_after;
+    const int limit = icp_state().converged_after;
     for (int i = 0; i < iterations && (limit == 0 || a->iterations_run < limit); ++i, ++a->iterations_run)
         for (tag_t body : a->align) move_body(body);
     *converged = limit > 0 && a->iterations_run >= limit ? 1 : 0;
@@ -180,8 +180,8 @@ int cpreg_register_and_transform(ICP_cpreg_s* object, int n_bodies, const tag_t*
     Registration* r = registration_of(object);
     if (r == nullptr || r->pairs.size() < 3 || constraint < 0 || constraint > 3) return ICP_CPREG_REGISTRATION_FAILED;
     if (n_bodies < 1 || !all_facet_bodies(n_bodies, bodies)) return ICP_CPREG_TRANSFORM_FAILED;
-    state().last_pairs = static_cast<int>(r->pairs.size());
-    state().last_constraint = constraint;
+    icp_state().last_pairs = static_cast<int>(r->pairs.size());
+    icp_state().last_constraint = constraint;
     for (int i = 0; i < n_bodies; ++i) move_body(bodies[i]);
     hx::journal().add_event("icp.registered", {std::to_string(r->pairs.size()), std::to_string(constraint)});
     return ICP_CPREG_OK;
@@ -200,9 +200,9 @@ struct IcpAccess {
         T* object = new (memory) T(memoryType, context);
         // An object made at the address of a deleted one starts afresh.
         if constexpr (std::is_same_v<T, ICP_nviews_s>)
-            state().alignments[object] = Alignment{};
+            icp_state().alignments[object] = Alignment{};
         else
-            state().registrations[object] = Registration{};
+            icp_state().registrations[object] = Registration{};
         return object;
     }
     template <typename T>
@@ -219,12 +219,12 @@ ICP_nviews_s::ICP_nviews_s(int memoryType, void* context) : MethodicObject(memor
 ICP_cpreg_s::ICP_cpreg_s(int memoryType, void* context) : MethodicObject(memoryType, context) {}
 
 void ICP_nviews_s::cascade_destroy() {
-    state().alignments.erase(this);
+    icp_state().alignments.erase(this);
     MethodicObject::cascade_destroy();
 }
 
 void ICP_cpreg_s::cascade_destroy() {
-    state().registrations.erase(this);
+    icp_state().registrations.erase(this);
     MethodicObject::cascade_destroy();
 }
 
@@ -239,9 +239,9 @@ int ICP_init_schema() {
 }
 
 void hx::icp::program_motion(const Motion& motion, int converged_after) {
-    state().motion = motion;
-    state().moves = true;
-    state().converged_after = std::max(0, converged_after);
+    icp_state().motion = motion;
+    icp_state().moves = true;
+    icp_state().converged_after = std::max(0, converged_after);
 }
-int hx::icp::last_pair_count() { return state().last_pairs; }
-int hx::icp::last_constraint() { return state().last_constraint; }
+int hx::icp::last_pair_count() { return icp_state().last_pairs; }
+int hx::icp::last_constraint() { return icp_state().last_constraint; }

@@ -22,12 +22,12 @@ struct ListingState {
     std::vector<Entry> entries;
 };
 
-ListingState& state() {
+ListingState& listing_state() {
     static ListingState s;
     return s;
 }
 
-const hx::StateRegistrar reset_listing{"listing", [] { state() = ListingState{}; }};
+const hx::StateRegistrar reset_listing{"listing", [] { listing_state() = ListingState{}; }};
 
 const hx::GivesBack close_device_gives_back{"BASE_LISTWIN_close_device"};
 
@@ -36,20 +36,20 @@ const hx::BalanceRegistrar listing_device_balance{{
     "listing device",
     [] {
         std::vector<std::string> problems;
-        if (state().devices > device_baseline)
-            problems.push_back(std::to_string(state().devices - device_baseline) + " listing device(s) left open");
+        if (listing_state().devices > device_baseline)
+            problems.push_back(std::to_string(listing_state().devices - device_baseline) + " listing device(s) left open");
         return problems;
     },
-    [] { device_baseline = state().devices; },
+    [] { device_baseline = listing_state().devices; },
 }};
 
 // The host's command boundary ends the listing a host exception cut short.
-const hx::HostExceptionRegistrar close_listing_devices{"listing device", [] { state().devices = device_baseline; }};
+const hx::HostExceptionRegistrar close_listing_devices{"listing device", [] { listing_state().devices = device_baseline; }};
 
 void add_entry(Entry entry, std::string line) {
     hx::journal().add_event("listing", line);
-    state().lines.push_back(std::move(line));
-    state().entries.push_back(std::move(entry));
+    listing_state().lines.push_back(std::move(line));
+    listing_state().entries.push_back(std::move(entry));
 }
 
 void add(std::string line) { add_entry(Entry{Kind::text, line, "", 0}, line); }
@@ -73,7 +73,7 @@ std::string text(const char* t) { return t ? t : ""; }
 int listUIopen(const char* title, const char* file, const char* options) {
     hx::HostCall call(__func__, title, file, options);
     if (call.programmed()) return call.result<int>();
-    state().open = true;
+    listing_state().open = true;
     return 0;
 }
 
@@ -157,8 +157,8 @@ int base_ListWin_OutputPrintf(const char* format, ...) {
 int listUIcleanText() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    state().lines.clear();
-    state().entries.clear();
+    listing_state().lines.clear();
+    listing_state().entries.clear();
     return 0;
 }
 
@@ -166,16 +166,16 @@ int LISTUI_buffer_text() { return hx::recorded<int>(__func__); }
 int LISTUI_flush_text() { return hx::recorded<int>(__func__); }
 
 namespace hx::listing {
-const std::vector<std::string>& lines() { return state().lines; }
-const std::vector<Entry>& entries() { return state().entries; }
+const std::vector<std::string>& lines() { return listing_state().lines; }
+const std::vector<Entry>& entries() { return listing_state().entries; }
 const std::string* value_of(const std::string& label) {
-    const auto& all = state().entries;
+    const auto& all = listing_state().entries;
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         if (it->kind == Kind::value && it->label == label) return &it->value;
     return nullptr;
 }
-bool is_open() { return state().open; }
-int open_devices() { return state().devices; }
+bool is_open() { return listing_state().open; }
+int open_devices() { return listing_state().devices; }
 }  // namespace hx::listing
 
 void JAX_INFORMATION_display_feature_details(unsigned int feature, int mode) {
@@ -185,7 +185,7 @@ void JAX_INFORMATION_display_feature_details(unsigned int feature, int mode) {
 namespace {
 
 int open_device(bool header) {
-    if (state().devices++ > 0) return 0;
+    if (listing_state().devices++ > 0) return 0;
     if (header) listUIcleanText();
     return listUIopen(nullptr, nullptr, nullptr);
 }
@@ -207,15 +207,15 @@ int BASE_LISTWIN_open_device_no_header() {
 int BASE_LISTWIN_close_device() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    if (state().devices == 0) return LISTWIN_ERR_NOT_OPEN;
-    --state().devices;
+    if (listing_state().devices == 0) return LISTWIN_ERR_NOT_OPEN;
+    --listing_state().devices;
     return 0;
 }
 
 logical BASE_LISTWIN_is_listdev_closed() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<logical>();
-    return state().devices == 0;
+    return listing_state().devices == 0;
 }
 
 // Style -1 starts a report (no line); 0, 1 and 2 draw a separator line.

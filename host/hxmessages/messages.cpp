@@ -25,12 +25,12 @@ struct MessageState {
     std::string taken;  // the last message taken, readable until the next take
 };
 
-MessageState& state() {
+MessageState& message_state() {
     static MessageState s;
     return s;
 }
 
-const hx::StateRegistrar reset_messages{"messages", [] { state() = MessageState{}; }};
+const hx::StateRegistrar reset_messages{"messages", [] { message_state() = MessageState{}; }};
 
 const int button_answers[3] = {-2, -4, -3};
 
@@ -105,7 +105,7 @@ int MT_user_controlled_message(const char* identifier, int kind, const char* tit
                                const MT_BUTTONS_t* buttons) {
     hx::HostCall call(__func__, identifier, kind, title, text, flag, buttons);
     if (call.programmed()) return call.result<int>();
-    if (identifier != nullptr && state().switched_off.count(identifier)) return -2;
+    if (identifier != nullptr && message_state().switched_off.count(identifier)) return -2;
     return show("user-controlled", title, {text ? text : ""}, buttons);
 }
 
@@ -139,43 +139,43 @@ const char* nat110(const char* text) {
 
 void mtStatusArea(const char* text) {
     hx::HostCall call(__func__, text);
-    state().status = text ? text : "";
-    hx::journal().add_event("status", state().status);
+    message_state().status = text ? text : "";
+    hx::journal().add_event("status", message_state().status);
 }
 
 void mtStatusAreaImmediate(const char* text) {
     hx::HostCall call(__func__, text);
-    state().status = text ? text : "";
-    hx::journal().add_event("status", state().status);
+    message_state().status = text ? text : "";
+    hx::journal().add_event("status", message_state().status);
 }
 
 void mtClearStatusArea() {
     hx::HostCall call(__func__);
-    state().status.clear();
+    message_state().status.clear();
     hx::journal().add_event("status", "");
 }
 
 void mtPromptArea(const char* text) {
     hx::HostCall call(__func__, text);
-    state().prompt = text ? text : "";
-    hx::journal().add_event("prompt", state().prompt);
+    message_state().prompt = text ? text : "";
+    hx::journal().add_event("prompt", message_state().prompt);
 }
 
 const char* QJUI_ask_message(int take) {
     hx::HostCall call(__func__, take);
     if (call.programmed()) return nullptr;
-    if (state().pending.empty()) return nullptr;
-    if (take != 1) return state().pending.c_str();
-    state().taken = std::move(state().pending);
-    state().pending.clear();
-    return state().taken.c_str();
+    if (message_state().pending.empty()) return nullptr;
+    if (take != 1) return message_state().pending.c_str();
+    message_state().taken = std::move(message_state().pending);
+    message_state().pending.clear();
+    return message_state().taken.c_str();
 }
 
 namespace hx::messages {
-void set_pending_message(const std::string& text) { state().pending = text; }
-void switch_off(const std::string& identifier) { state().switched_off.insert(identifier); }
-const std::string& status_text() { return state().status; }
-const std::string& prompt_text() { return state().prompt; }
+void set_pending_message(const std::string& text) { message_state().pending = text; }
+void switch_off(const std::string& identifier) { message_state().switched_off.insert(identifier); }
+const std::string& status_text() { return message_state().status; }
+const std::string& prompt_text() { return message_state().prompt; }
 }  // namespace hx::messages
 
 int UIERROR_display_last_error(const char* title) { return hx::recorded<int>(__func__, title); }

@@ -24,34 +24,34 @@ struct AnimState {
     std::vector<tag_t> baseline;
 };
 
-AnimState& state() {
+AnimState& anim_state() {
     static AnimState s;
     return s;
 }
 
-const hx::StateRegistrar reset_anim{"animation objects", [] { state() = AnimState{}; }};
+const hx::StateRegistrar reset_anim{"animation objects", [] { anim_state() = AnimState{}; }};
 
 const hx::BalanceRegistrar anim_balance{{
     "animation objects",
     [] {
         std::vector<std::string> problems;
-        for (tag_t tag : state().order)
-            if (std::find(state().baseline.begin(), state().baseline.end(), tag) == state().baseline.end())
+        for (tag_t tag : anim_state().order)
+            if (std::find(anim_state().baseline.begin(), anim_state().baseline.end(), tag) == anim_state().baseline.end())
                 problems.push_back("animation object " + std::to_string(tag) + " is left alive");
         return problems;
     },
-    [] { state().baseline = state().order; },
+    [] { anim_state().baseline = anim_state().order; },
 }};
 
 hx::anim::Object* find_object(tag_t tag) {
-    auto it = state().objects.find(tag);
-    return it == state().objects.end() ? nullptr : &it->second;
+    auto it = anim_state().objects.find(tag);
+    return it == anim_state().objects.end() ? nullptr : &it->second;
 }
 
 tag_t add(hx::anim::Object object) {
     object.tag = hx::model::new_tag();
-    state().objects[object.tag] = object;
-    state().order.push_back(object.tag);
+    anim_state().objects[object.tag] = object;
+    anim_state().order.push_back(object.tag);
     return object.tag;
 }
 
@@ -200,7 +200,7 @@ int ANIM_OBJ_set_resolution(int resolution) {
     hx::HostCall call(__func__, resolution);
     if (call.programmed()) return call.result<int>();
     if (resolution < 1 || resolution > 6) return ANIM_OBJ_ERR_BAD_INPUT;
-    state().resolution = resolution;
+    anim_state().resolution = resolution;
     return 0;
 }
 
@@ -227,8 +227,8 @@ int ANIM_OBJ_delete(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<int>();
     if (find_object(object) == nullptr) return ANIM_OBJ_ERR_NOT_OBJECT;
-    state().objects.erase(object);
-    auto& order = state().order;
+    anim_state().objects.erase(object);
+    auto& order = anim_state().order;
     order.erase(std::remove(order.begin(), order.end(), object), order.end());
     hx::journal().add_event("anim.delete", std::to_string(object));
     return 0;
@@ -239,8 +239,8 @@ int ANIMBB_ask_anim_objs(tag_t part, int* count, tag_t** out) {
     if (call.programmed()) return call.result<int>();
     if (count == nullptr || out == nullptr) return ANIM_OBJ_ERR_NOT_OBJECT;
     std::vector<tag_t> found;
-    for (tag_t tag : state().order)
-        if (state().objects.at(tag).part == part) found.push_back(tag);
+    for (tag_t tag : anim_state().order)
+        if (anim_state().objects.at(tag).part == part) found.push_back(tag);
     *count = hx::copy_to_block(found, out);
     return 0;
 }
@@ -281,7 +281,7 @@ int ANIMBB_notify_end_animation(tag_t face) {
 void ANIMBB_set_overcrown_cb_fn(ANIMBB_overcrown_cb_t callback) {
     hx::HostCall call(__func__, reinterpret_cast<void*>(callback));
     if (call.programmed()) return;
-    state().overcrown = callback;
+    anim_state().overcrown = callback;
 }
 
 void* ANIM_OBJ_ask_geometry(tag_t object) {
@@ -303,28 +303,28 @@ tag_t add_object(tag_t part, int kind, tag_t display_object) {
     o.display_object = display_object;
     // A test's fixture, not a command's leftover.
     const tag_t tag = add(o);
-    state().baseline.push_back(tag);
+    anim_state().baseline.push_back(tag);
     return tag;
 }
 
 std::vector<Object> objects() {
     std::vector<Object> out;
-    for (tag_t tag : state().order) out.push_back(state().objects.at(tag));
+    for (tag_t tag : anim_state().order) out.push_back(anim_state().objects.at(tag));
     return out;
 }
 
 const Object* find(tag_t object) { return find_object(object); }
 
-int resolution() { return state().resolution; }
+int resolution() { return anim_state().resolution; }
 
 bool notify_overcrown(tag_t face, ANIM_DATA_s* data) {
-    if (state().overcrown == nullptr) return false;
-    state().overcrown(face, data);
+    if (anim_state().overcrown == nullptr) return false;
+    anim_state().overcrown(face, data);
     return true;
 }
 
 void animate_overcrown(tag_t face, const SURF* surface) {
-    if (state().overcrown == nullptr) return;
+    if (anim_state().overcrown == nullptr) return;
     Object o;
     o.part = part_of_owner(face);
     o.kind = ANIM_OBJ_KIND_SURFACE;
@@ -335,12 +335,12 @@ void animate_overcrown(tag_t face, const SURF* surface) {
     struct Drop {
         tag_t tag;
         ~Drop() {
-            state().objects.erase(tag);
-            std::erase(state().order, tag);
+            anim_state().objects.erase(tag);
+            std::erase(anim_state().order, tag);
         }
     } drop{tag};
     ANIM_DATA_s data{tag};
-    state().overcrown(face, &data);
+    anim_state().overcrown(face, &data);
 }
 
 }  // namespace hx::anim

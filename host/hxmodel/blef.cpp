@@ -57,18 +57,18 @@ struct BlefState {
     hx::blef::Captured captured;
 };
 
-BlefState& state() {
+BlefState& blef_state() {
     static BlefState s;
     return s;
 }
 
-const hx::StateRegistrar reset_blef{"face blends", [] { state() = BlefState{}; }};
+const hx::StateRegistrar reset_blef{"face blends", [] { blef_state() = BlefState{}; }};
 
 const hx::BalanceRegistrar balance_previews{{
     "face blend previews",
     [] {
         std::vector<std::string> problems;
-        for (const auto& [face, unused] : state().previews)
+        for (const auto& [face, unused] : blef_state().previews)
             problems.push_back("preview face blend face " + std::to_string(face) + " was not deleted");
         return problems;
     },
@@ -103,7 +103,7 @@ int BLEF_load_ui_data_from_parms(Norvik::BLEF_attach_parms* parms, char frec_fla
     if (call.programmed()) return call.result<int>();
     if (parms == nullptr || data == nullptr) return BLEF_ERR_NOT_FACE_BLEND;
     const hx::blef::Stored* s = nullptr;
-    for (const auto& [feature, stored] : state().stored)
+    for (const auto& [feature, stored] : blef_state().stored)
         if (hx::feature::parms_of(feature) == parms) s = hx::blef::find(feature);
     if (s == nullptr) return BLEF_ERR_NOT_FACE_BLEND;
     *data = s->values;
@@ -139,7 +139,7 @@ logical BLEF_classify_entity(Norvik::FEATURE_RECORD* frec, tag_t object, int* fl
     hx::HostCall call(__func__, frec, object, flags, body);
     if (call.programmed()) return call.result<logical>();
     int bits = 0;
-    if (auto it = state().classification.find(object); it != state().classification.end()) {
+    if (auto it = blef_state().classification.find(object); it != blef_state().classification.end()) {
         bits = it->second;
     } else {
         int type = 0, subtype = 0;
@@ -167,7 +167,7 @@ int BLEF_delete_back_links(Norvik::FEATURE_RECORD* frec, logical option, int mod
 int BLEF_delete_preview_blend(int count, tag_t* faces) {
     hx::HostCall call(__func__, count, faces);
     if (call.programmed()) return call.result<int>();
-    for (int i = 0; faces != nullptr && i < count; ++i) state().previews.erase(faces[i]);
+    for (int i = 0; faces != nullptr && i < count; ++i) blef_state().previews.erase(faces[i]);
     return 0;
 }
 
@@ -189,7 +189,7 @@ double value_of(tag_t exp) {
 }
 
 void capture(const BLEF_ui_data_t& d) {
-    hx::blef::Captured& c = state().captured;
+    hx::blef::Captured& c = blef_state().captured;
     c = hx::blef::Captured{};
     c.record = d;
     c.first_wall = tags_of(d.first_wall_count, d.first_wall_faces);
@@ -227,8 +227,8 @@ int check_record(BLEF_ui_data_t* d) {
     if (d->radius_type == 0) {
         const double radius = value_of(d->radius_exp);
         if (!(radius > 0.0)) return BLEF_ERR_BAD_RECORD;
-        if (radius > state().largest_radius) {
-            d->suggested_radius = state().largest_radius;
+        if (radius > blef_state().largest_radius) {
+            d->suggested_radius = blef_state().largest_radius;
             return BLEF_ERR_RADIUS_TOO_LARGE;
         }
     }
@@ -319,7 +319,7 @@ tag_t BLEF_create_feature(BLEF_ui_data_t* data, void* options, int* result) {
     if (data != nullptr) capture(*data);
     call_reference_callbacks(data);
     const int code = check_record(data);
-    if (data != nullptr) state().captured.record.suggested_radius = data->suggested_radius;
+    if (data != nullptr) blef_state().captured.record.suggested_radius = data->suggested_radius;
     if (result != nullptr) *result = code;
     if (code != 0) return NULL_TAG;
     const tag_t feature = hx::feature::create_feature(
@@ -348,7 +348,7 @@ int BLEF_create_blend(BLEF_ui_data_t* data, int* n_faces, tag_t** faces, tag_t* 
     if (data != nullptr) capture(*data);
     call_reference_callbacks(data);
     int code = check_record(data);
-    if (data != nullptr) state().captured.record.suggested_radius = data->suggested_radius;
+    if (data != nullptr) blef_state().captured.record.suggested_radius = data->suggested_radius;
     tag_t feature = NULL_TAG;
     if (code == 0) {
         // An unparameterized blend: a body feature without face blend parameters.
@@ -444,7 +444,7 @@ int BLEF_create_preview_blend_with_display(BLEF_ui_data_t* data, const char* rad
         return BLEF_ERR_BAD_RECORD;
     auto* made = static_cast<tag_t*>(SM_alloc(static_cast<int>(sizeof(tag_t))));
     if (made == nullptr) return BLEF_ERR_NO_MEMORY;
-    for (int i = 0; old_faces != nullptr && i < n_old; ++i) state().previews.erase(old_faces[i]);
+    for (int i = 0; old_faces != nullptr && i < n_old; ++i) blef_state().previews.erase(old_faces[i]);
     made[0] = hx::blef::make_preview_face();
     *faces = made;
     *n_faces = 1;
@@ -456,7 +456,7 @@ int BLEF_blank_preview_blend(logical blank, int count, tag_t* faces) {
     hx::HostCall call(__func__, blank, count, faces);
     if (call.programmed()) return call.result<int>();
     for (int i = 0; faces != nullptr && i < count; ++i)
-        if (auto it = state().previews.find(faces[i]); it != state().previews.end()) it->second = blank != 0;
+        if (auto it = blef_state().previews.find(faces[i]); it != blef_state().previews.end()) it->second = blank != 0;
     return 0;
 }
 
@@ -469,7 +469,7 @@ int BLEF_ask_ref_error_data_reason() {
 
 void BLEF_ret_data_CB(void* call_data, void* client_data) {
     hx::HostCall call(__func__, call_data, client_data);
-    state().captured.had_reference_callback = true;
+    blef_state().captured.had_reference_callback = true;
 }
 
 logical FACEBLEND_invoke_new_UI(Norvik::FEATURE_RECORD* frec) {
@@ -484,7 +484,7 @@ namespace hx::blef {
 namespace {
 // The parameters object carries the collectors, as the host's does.
 void put(tag_t feature, const Stored& stored) {
-    state().stored[feature] = stored;
+    blef_state().stored[feature] = stored;
     auto* parms = static_cast<Norvik::BLEF_attach_parms*>(hx::feature::parms_of(feature));
     if (parms == nullptr) return;
     parms->trim_option = stored.trim_option;
@@ -498,7 +498,7 @@ void put(tag_t feature, const Stored& stored) {
 bool set(tag_t feature, Stored stored) {
     Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
     if (parms == nullptr || parms->ClassId() != Norvik::BLEF_attach_parmsClassId) return false;
-    auto& all = state().stored;
+    auto& all = blef_state().stored;
     std::optional<Stored> before;
     if (auto it = all.find(feature); it != all.end()) before = it->second;
     put(feature, stored);
@@ -507,40 +507,40 @@ bool set(tag_t feature, Stored stored) {
         if (before)
             put(feature, *before);
         else
-            state().stored.erase(feature);
+            blef_state().stored.erase(feature);
     });
     return true;
 }
 
 const Stored* find(tag_t feature) {
     if (FREC_ask_frec_of_tag(feature) == nullptr) return nullptr;
-    auto it = state().stored.find(feature);
-    return it == state().stored.end() ? nullptr : &it->second;
+    auto it = blef_state().stored.find(feature);
+    return it == blef_state().stored.end() ? nullptr : &it->second;
 }
 
-void set_classification(tag_t object, int flags) { state().classification[object] = flags; }
+void set_classification(tag_t object, int flags) { blef_state().classification[object] = flags; }
 
 tag_t make_preview_face() {
     const tag_t face = hx::model::new_tag();
-    state().previews[face] = true;
+    blef_state().previews[face] = true;
     return face;
 }
 
 std::vector<tag_t> live_previews() {
     std::vector<tag_t> out;
-    for (const auto& [face, unused] : state().previews) out.push_back(face);
+    for (const auto& [face, unused] : blef_state().previews) out.push_back(face);
     return out;
 }
 
 std::vector<tag_t> blanked_previews() {
     std::vector<tag_t> out;
-    for (const auto& [face, blanked] : state().previews)
+    for (const auto& [face, blanked] : blef_state().previews)
         if (blanked) out.push_back(face);
     return out;
 }
 
-void set_largest_radius(double radius) { state().largest_radius = radius; }
+void set_largest_radius(double radius) { blef_state().largest_radius = radius; }
 
-const Captured& last_record() { return state().captured; }
+const Captured& last_record() { return blef_state().captured; }
 
 }  // namespace hx::blef

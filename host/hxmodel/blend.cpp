@@ -88,7 +88,7 @@ struct BlendState {
     std::map<tag_t, Preview> previews;
 };
 
-BlendState& state() {
+BlendState& blend_state() {
     static BlendState s;
     return s;
 }
@@ -97,7 +97,7 @@ const hx::BalanceRegistrar balance_previews{{
     "blend previews",
     [] {
         std::vector<std::string> problems;
-        for (const auto& [face, p] : state().previews) problems.push_back("preview blend face " + std::to_string(face) + " was not deleted");
+        for (const auto& [face, p] : blend_state().previews) problems.push_back("preview blend face " + std::to_string(face) + " was not deleted");
         return problems;
     },
     {},
@@ -105,7 +105,7 @@ const hx::BalanceRegistrar balance_previews{{
 
 // The edit hook is the host's own, so every reset puts it back.
 const hx::StateRegistrar reset_blends{"edge blends", [] {
-    state() = BlendState{};
+    blend_state() = BlendState{};
     FMI_set_do_edit_dialog(Norvik::BLEND_feature_parmsClassId, edit_blend);
 }};
 
@@ -252,7 +252,7 @@ int BLEND_create_preview_blend_with_display(tag_t edge, tag_t cliff_edge, logica
         return BLEND_ERR_BAD_RADIUS;
     if (current != NULL_TAG) BLEND_delete_preview_blend(1, &current);
     const tag_t made = hx::model::new_tag();
-    state().previews[made] = Preview{};
+    blend_state().previews[made] = Preview{};
     hx::journal().add_event("blend.preview", std::vector<std::string>{std::to_string(edge), std::to_string(made)});
     if (face != nullptr) *face = made;
     return 0;
@@ -262,14 +262,14 @@ int BLEND_blank_preview_blend(logical blank, int n_faces, const tag_t* faces) {
     hx::HostCall call(__func__, blank, n_faces, faces);
     if (call.programmed()) return call.result<int>();
     for (int i = 0; i < n_faces && faces != nullptr; ++i)
-        if (auto it = state().previews.find(faces[i]); it != state().previews.end()) it->second.blanked = blank != 0;
+        if (auto it = blend_state().previews.find(faces[i]); it != blend_state().previews.end()) it->second.blanked = blank != 0;
     return 0;
 }
 
 int BLEND_delete_preview_blend(int n_faces, const tag_t* faces) {
     hx::HostCall call(__func__, n_faces, faces);
     if (call.programmed()) return call.result<int>();
-    for (int i = 0; i < n_faces && faces != nullptr; ++i) state().previews.erase(faces[i]);
+    for (int i = 0; i < n_faces && faces != nullptr; ++i) blend_state().previews.erase(faces[i]);
     return 0;
 }
 
@@ -342,34 +342,34 @@ tag_t create_feature(tag_t part, tag_t body, Stored stored) {
 }
 
 void set(tag_t feature, Stored stored) {
-    auto& all = state().stored;
+    auto& all = blend_state().stored;
     std::optional<Stored> before;
     if (auto it = all.find(feature); it != all.end()) before = it->second;
     all[feature] = std::move(stored);
     if (hx::undo::restoring()) return;
     hx::undo::log_change("blend parameters", [feature, before] {
         if (before)
-            state().stored[feature] = *before;
+            blend_state().stored[feature] = *before;
         else
-            state().stored.erase(feature);
+            blend_state().stored.erase(feature);
     });
 }
 
 const Stored* find(tag_t feature) {
     if (FREC_ask_frec_of_tag(feature) == nullptr) return nullptr;
-    auto it = state().stored.find(feature);
-    return it == state().stored.end() ? nullptr : &it->second;
+    auto it = blend_state().stored.find(feature);
+    return it == blend_state().stored.end() ? nullptr : &it->second;
 }
 
 std::vector<tag_t> live_previews() {
     std::vector<tag_t> out;
-    for (const auto& [face, p] : state().previews) out.push_back(face);
+    for (const auto& [face, p] : blend_state().previews) out.push_back(face);
     return out;
 }
 
 bool preview_blanked(tag_t face) {
-    auto it = state().previews.find(face);
-    return it != state().previews.end() && it->second.blanked;
+    auto it = blend_state().previews.find(face);
+    return it != blend_state().previews.end() && it->second.blanked;
 }
 
 }  // namespace hx::blend

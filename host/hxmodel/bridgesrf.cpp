@@ -49,12 +49,12 @@ struct BridgeState {
     int created = 0;
 };
 
-BridgeState& state() {
+BridgeState& bridge_state() {
     static BridgeState s;
     return s;
 }
 
-const hx::StateRegistrar reset_bridges{"bridge surfaces", [] { state() = BridgeState{}; }};
+const hx::StateRegistrar reset_bridges{"bridge surfaces", [] { bridge_state() = BridgeState{}; }};
 
 using hx::entity::is_face;
 
@@ -162,8 +162,8 @@ int BRIDGESRF_set_type(BRIDGESRF_data_s* data) {
         data->type = BRIDGESRF_TYPE_SIDE_FACES;
     else if (side_strings)
         data->type = BRIDGESRF_TYPE_SIDE_STRINGS;
-    else if (state().plain_type != 0)
-        data->type = state().plain_type;
+    else if (bridge_state().plain_type != 0)
+        data->type = bridge_state().plain_type;
     else
         data->type = data->primary[0].continuity == 2 ? BRIDGESRF_TYPE_ROW_ENDS_CURVATURE : BRIDGESRF_TYPE_ROW_ENDS_TANGENT;
     return 0;
@@ -212,7 +212,7 @@ int BRIDGESRF_pi_method(BRIDGESRF_data_s* data) {
     const tag_t part = CONTEXT_ask_work_part();
     const tag_t sheet = hx::entity::create_body(part, true, {hx::entity::FaceSpec{JQ_SURF_BSURF, {0, 0, 0}, {0, 0, 1}}});
     const tag_t face = first_face_of(sheet);
-    BSURF_DATA* surface = grid_surface(state().per_row, state().rows);
+    BSURF_DATA* surface = grid_surface(bridge_state().per_row, bridge_state().rows);
     const bool bound = face != NULL_TAG && surface != nullptr && hx::geom::bind_face_surface(face, surface);
     if (surface) ev4350(surface);
     const tag_t feature = bound ? hx::feature::create_feature(part, {Norvik::BRIDGESRF_feature_parmsClassId, "BRIDGE", {sheet}})
@@ -239,7 +239,7 @@ int BRIDGESRF_pi_method(BRIDGESRF_data_s* data) {
     p->magnitudes[1] = data->magnitudes[1] > 0 ? data->magnitudes[1] : 1.0;
     data->frec = frec;
     data->sheet = sheet;
-    ++state().created;
+    ++bridge_state().created;
     return 0;
 }
 
@@ -315,21 +315,21 @@ int CMP_set_string_from_cm_1(const CM_profile* stored, CMP_profile_s* profile) {
 
 namespace hx::bridge {
 void set_sheet_poles(int per_row, int rows) {
-    state().per_row = std::clamp(per_row, 4, 256);
-    state().rows = std::clamp(rows, 2, 256);
+    bridge_state().per_row = std::clamp(per_row, 4, 256);
+    bridge_state().rows = std::clamp(rows, 2, 256);
 }
-void set_plain_type(int type) { state().plain_type = type; }
+void set_plain_type(int type) { bridge_state().plain_type = type; }
 Norvik::BRIDGESRF_feature_parms* parms_of(tag_t feature) {
     return hx::feature::parms_of_class<Parms>(feature, Norvik::BRIDGESRF_feature_parmsClassId);
 }
-int created_count() { return state().created; }
+int created_count() { return bridge_state().created; }
 
 bool store(tag_t feature, tag_t first_face, tag_t second_face) {
     Parms* p = parms_of(feature);
     if (p == nullptr || !is_face(first_face) || !is_face(second_face)) return false;
     const std::vector<tag_t> bodies = hx::feature::bodies_of(feature);
     const tag_t sheet_face = bodies.empty() ? NULL_TAG : first_face_of(bodies.front());
-    BSURF_DATA* surface = grid_surface(state().per_row, state().rows);
+    BSURF_DATA* surface = grid_surface(bridge_state().per_row, bridge_state().rows);
     if (sheet_face != NULL_TAG && surface != nullptr) hx::geom::bind_face_surface(sheet_face, surface);
     if (surface) ev4350(surface);
     const tag_t faces[2] = {first_face, second_face};
@@ -345,7 +345,7 @@ bool store(tag_t feature, tag_t first_face, tag_t second_face) {
         store_wall(p, i, wall);
     }
     p->cmp1 = p->cmp2 = nullptr;
-    p->bridge_type = state().plain_type != 0 ? state().plain_type : BRIDGESRF_TYPE_ROW_ENDS_TANGENT;
+    p->bridge_type = bridge_state().plain_type != 0 ? bridge_state().plain_type : BRIDGESRF_TYPE_ROW_ENDS_TANGENT;
     p->face_count = 2;
     const tag_t part = hx::feature::part_of(hx::feature::record(feature));
     p->expressions[0] = expression_of(part, srfc1.distance_tolerance);

@@ -27,12 +27,12 @@ struct ReferenceState {
     std::map<std::pair<tag_t, tag_t>, std::vector<std::pair<tag_t, tag_t>>> implied;
 };
 
-ReferenceState& state() {
+ReferenceState& reference_state() {
     static ReferenceState s;
     return s;
 }
 
-const hx::StateRegistrar reset_references{"copy/paste references", [] { state() = ReferenceState{}; }};
+const hx::StateRegistrar reset_references{"copy/paste references", [] { reference_state() = ReferenceState{}; }};
 
 bool is_live_entity(tag_t object) {
     return hx::entity::find(object) != nullptr && RM_ask_alive_state(object);
@@ -242,8 +242,8 @@ logical CMCP_check_selection(tag_t object, const CMCP_parent_select_c* entry) {
 tag_t CMCP_find_eid_from_named_eid(tag_t named, const CMCP_parent_select_c* entry) {
     hx::HostCall call(__func__, named, entry);
     if (call.programmed()) return call.result<tag_t>();
-    const auto it = state().name_matches.find(named);
-    if (named == NULL_TAG || it == state().name_matches.end()) return NULL_TAG;
+    const auto it = reference_state().name_matches.find(named);
+    if (named == NULL_TAG || it == reference_state().name_matches.end()) return NULL_TAG;
     return fits(entry, it->second) ? it->second : NULL_TAG;
 }
 
@@ -260,8 +260,8 @@ int CMCP_add_imply_object_to_map(tag_t reference, tag_t object, Norvik::OM_tag_m
     hx::HostCall call(__func__, reference, object, map, unmapped);
     if (call.programmed()) return call.result<int>();
     if (map == nullptr) return CMCP_ERR_BAD_ARGUMENT;
-    const auto it = state().implied.find({reference, object});
-    if (it == state().implied.end()) return 0;
+    const auto it = reference_state().implied.find({reference, object});
+    if (it == reference_state().implied.end()) return 0;
     for (const auto& [implied_reference, implied_object] : it->second) {
         if (implied_reference == NULL_TAG || implied_object == NULL_TAG) continue;
         if (OM_lookup_in_tag_map(map, implied_reference) != NULL_TAG) continue;
@@ -387,11 +387,11 @@ void CMCP_register_paste_failed_feature(const char* source, int line, tag_t defi
 
 void hx::cmcp::set_name_match(tag_t named, tag_t match) {
     if (match == NULL_TAG)
-        state().name_matches.erase(named);
+        reference_state().name_matches.erase(named);
     else
-        state().name_matches[named] = match;
+        reference_state().name_matches[named] = match;
 }
 
 void hx::cmcp::set_implied(tag_t reference, tag_t object, std::vector<std::pair<tag_t, tag_t>> pairs) {
-    state().implied[{reference, object}] = std::move(pairs);
+    reference_state().implied[{reference, object}] = std::move(pairs);
 }

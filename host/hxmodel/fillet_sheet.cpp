@@ -20,12 +20,12 @@ struct FilletState {
     std::vector<tag_t> sets[2];
     double tolerance = 0;
 };
-FilletState& state() {
+FilletState& fillet_state() {
     static FilletState s;
     return s;
 }
 const hx::StateRegistrar reset_fillet{"fillet sheet", [] {
-    state() = {};
+    fillet_state() = {};
     fildt2 = FILDT2_s{1, 0};
     fildt3 = FILDT3_s{};
 }};
@@ -33,9 +33,9 @@ const hx::StateRegistrar reset_fillet{"fillet sheet", [] {
 // The next lined-up section, or the default one at `asked`.
 int answer_section(const double* asked, int* status, double point[3], double direction[3]) {
     hx::fillet::Section s;
-    if (!state().sections.empty()) {
-        s = state().sections.front();
-        state().sections.pop_front();
+    if (!fillet_state().sections.empty()) {
+        s = fillet_state().sections.front();
+        fillet_state().sections.pop_front();
     }
     if (status != nullptr) *status = s.status;
     for (int k = 0; k < 3; ++k) {
@@ -47,7 +47,7 @@ int answer_section(const double* asked, int* status, double point[3], double dir
 
 std::vector<tag_t>* face_set_of(const int* set) {
     if (set == nullptr || (*set != 1 && *set != 2)) return nullptr;
-    return &state().sets[*set - 1];
+    return &fillet_state().sets[*set - 1];
 }
 }  // namespace
 
@@ -146,7 +146,7 @@ int k23408(const double* tolerance) {
     hx::HostCall call(__func__, tolerance);
     if (call.programmed()) return call.result<int>();
     if (tolerance == nullptr) return 1;
-    state().tolerance = *tolerance;
+    fillet_state().tolerance = *tolerance;
     return 0;
 }
 
@@ -190,7 +190,7 @@ int k23500(const int* count, tag_t* sheet, tag_t* curve, int* result) {
     hx::HostCall call(__func__, count, sheet, curve, result);
     if (call.programmed()) return call.result<int>();
     if (result == nullptr) return 1;
-    if (state().sets[0].empty() || state().sets[1].empty()) {
+    if (fillet_state().sets[0].empty() || fillet_state().sets[1].empty()) {
         *result = -2;
         return 0;
     }
@@ -201,7 +201,7 @@ int k23500(const int* count, tag_t* sheet, tag_t* curve, int* result) {
 }
 
 namespace hx::fillet {
-void queue_section(const Section& section) { state().sections.push_back(section); }
-const std::vector<tag_t>& face_set(int set) { return state().sets[set == 2 ? 1 : 0]; }
-double tolerance() { return state().tolerance; }
+void queue_section(const Section& section) { fillet_state().sections.push_back(section); }
+const std::vector<tag_t>& face_set(int set) { return fillet_state().sets[set == 2 ? 1 : 0]; }
+double tolerance() { return fillet_state().tolerance; }
 }  // namespace hx::fillet

@@ -23,11 +23,11 @@ struct PlaceState {
     double users_x[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     int users_z = 0;
 };
-PlaceState& state() {
+PlaceState& place_state() {
     static PlaceState s;
     return s;
 }
-const hx::StateRegistrar reset_place{"form feature placement", [] { state() = PlaceState{}; }};
+const hx::StateRegistrar reset_place{"form feature placement", [] { place_state() = PlaceState{}; }};
 
 const hx::ParameterNames lface_names{"UI_MODL_lface_sel_menu",
                                      {"mode", "prompt", "option", "face_list", "target", "point", "direction",
@@ -132,13 +132,13 @@ void get_init_origin(int code, tag_t face_list, double origin[3]) {
 void save_users_x_dir(const double matrix[9]) {
     hx::HostCall call(__func__, matrix);
     if (call.programmed() || matrix == nullptr) return;
-    std::copy(matrix, matrix + 9, state().users_x);
+    std::copy(matrix, matrix + 9, place_state().users_x);
 }
 
 void save_users_z_dir(int choice) {
     hx::HostCall call(__func__, choice);
     if (call.programmed()) return;
-    state().users_z = choice;
+    place_state().users_z = choice;
 }
 
 void flip_length_dir(const double point[3], int sign, const double direction[3], double horizontal[3]) {
@@ -155,8 +155,8 @@ int get_feature_axis(FEATURE_RECORD_p_t frec, double axis[3]) {
     hx::HostCall call(__func__, frec, axis);
     if (call.programmed()) return call.result<int>();
     if (frec == nullptr) return 0;
-    auto it = state().axes.find(FREC_ask_feature_tag(frec));
-    if (it == state().axes.end()) return 0;
+    auto it = place_state().axes.find(FREC_ask_feature_tag(frec));
+    if (it == place_state().axes.end()) return 0;
     std::copy(it->second.begin(), it->second.end(), axis);
     return 1;
 }
@@ -166,15 +166,15 @@ void rpo_rotate_csys_for_groove(double matrix[9]) { hx::recorded<void>(__func__,
 tag_t CM_ask_module_root_horz_reference() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<tag_t>();
-    return state().horizontal_reference;
+    return place_state().horizontal_reference;
 }
 
 void CM_set_module_root_horz_reference(tag_t reference) {
     hx::HostCall call(__func__, reference);
     if (call.programmed()) return;
-    state().horizontal_reference = reference;
+    place_state().horizontal_reference = reference;
 }
 
 namespace hx::udf {
-void set_feature_axis(tag_t feature, const double axis[3]) { state().axes[feature] = {axis[0], axis[1], axis[2]}; }
+void set_feature_axis(tag_t feature, const double axis[3]) { place_state().axes[feature] = {axis[0], axis[1], axis[2]}; }
 }  // namespace hx::udf

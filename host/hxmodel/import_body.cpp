@@ -25,22 +25,22 @@ struct ImportState {
     std::map<tag_t, Link> links;  // by feature tag
 };
 
-ImportState& state() {
+ImportState& import_state() {
     static ImportState s;
     return s;
 }
 
-const hx::StateRegistrar reset_files{"import files", [] { state() = ImportState{}; }};
+const hx::StateRegistrar reset_files{"import files", [] { import_state() = ImportState{}; }};
 
 const File* find_file(const char* name) {
-    auto it = state().files.find(name ? name : "");
-    return it == state().files.end() ? nullptr : &it->second;
+    auto it = import_state().files.find(name ? name : "");
+    return it == import_state().files.end() ? nullptr : &it->second;
 }
 
 Link* link_of(FEATURE_RECORD_p_t frec) {
     if (hx::feature::live(frec) == nullptr) return nullptr;
-    auto it = state().links.find(frec->Tag());
-    return it == state().links.end() ? nullptr : &it->second;
+    auto it = import_state().links.find(frec->Tag());
+    return it == import_state().links.end() ? nullptr : &it->second;
 }
 
 }  // namespace
@@ -93,23 +93,23 @@ void IMPORT_body_edit_import_body_frec(FEATURE_RECORD_p_t frec, int mode, const 
     Link before = *link;
     *link = mode == 2 ? Link{} : Link{name, f->date};
     tag_t feature = frec->Tag();
-    hx::undo::log_change("import body " + std::to_string(feature), [feature, before] { state().links[feature] = before; });
+    hx::undo::log_change("import body " + std::to_string(feature), [feature, before] { import_state().links[feature] = before; });
 }
 
 namespace hx::import_body {
 
-void add_file(const std::string& name, int date, bool brightmoor) { state().files[name] = {date, brightmoor}; }
+void add_file(const std::string& name, int date, bool brightmoor) { import_state().files[name] = {date, brightmoor}; }
 
 tag_t create_feature(tag_t part, const std::string& filename, int date) {
     tag_t feature = hx::feature::create_feature(part, {Norvik::IMPORT_body_feature_parmsClassId, "Import Body", {}});
-    if (feature != NULL_TAG) state().links[feature] = {filename, date};
+    if (feature != NULL_TAG) import_state().links[feature] = {filename, date};
     return feature;
 }
 
 bool set_link(tag_t feature, const std::string& filename, int date) {
     FEATURE_RECORD_p_t frec = hx::feature::record(feature);
     if (frec == nullptr || FREC_ask_parms_of_frec(frec)->ClassId() != Norvik::IMPORT_body_feature_parmsClassId) return false;
-    state().links[feature] = {filename, date};
+    import_state().links[feature] = {filename, date};
     return true;
 }
 

@@ -49,12 +49,12 @@ struct IsetState {
     hx::model::LoggedTable<Clock> clocks;
 };
 
-IsetState& state() {
+IsetState& iset_state() {
     static IsetState s;
     return s;
 }
 
-const hx::StateRegistrar reset_isets{"instance sets", [] { state() = IsetState{}; }};
+const hx::StateRegistrar reset_isets{"instance sets", [] { iset_state() = IsetState{}; }};
 
 tag_t tag_of(FEATURE_RECORD_p_t frec) {
     Norvik::FEATURE_RECORD* f = hx::feature::live(frec);
@@ -94,12 +94,12 @@ bool clockable(tag_t instance) {
 }
 
 bool clocked(tag_t instance) {
-    const Clock* c = state().clocks.find(instance);
+    const Clock* c = iset_state().clocks.find(instance);
     return c && ((*c)[0] != NULL_TAG || (*c)[1] != NULL_TAG);
 }
 
 void take_clock_off(tag_t instance) {
-    if (state().clocks.has(instance)) state().clocks.erase(instance, "instance unclocked");
+    if (iset_state().clocks.has(instance)) iset_state().clocks.erase(instance, "instance unclocked");
 }
 
 }  // namespace
@@ -122,22 +122,22 @@ tag_t create_array(tag_t master, int kind, int count, const std::string& name, t
         hx::feature::set_parents(instance, {iset});
         a.instances.push_back(instance);
     }
-    state().arrays.put(iset, std::move(a), "instance array");
+    iset_state().arrays.put(iset, std::move(a), "instance array");
     return iset;
 }
 
 std::vector<tag_t> arrays_of_master(tag_t master) {
     std::vector<tag_t> found;
-    for (const auto& [iset, a] : state().arrays.rows())
+    for (const auto& [iset, a] : iset_state().arrays.rows())
         if (a.master == master && hx::feature::record(iset)) found.push_back(iset);
     return found;
 }
 
-const Array* find_array(tag_t iset) { return hx::feature::record(iset) ? state().arrays.find(iset) : nullptr; }
+const Array* find_array(tag_t iset) { return hx::feature::record(iset) ? iset_state().arrays.find(iset) : nullptr; }
 
 tag_t array_of(tag_t instance) {
     if (hx::feature::record(instance) == nullptr) return NULL_TAG;
-    for (const auto& [iset, a] : state().arrays.rows())
+    for (const auto& [iset, a] : iset_state().arrays.rows())
         if (hx::feature::record(iset) && std::count(a.instances.begin(), a.instances.end(), instance)) return iset;
     return NULL_TAG;
 }
@@ -154,7 +154,7 @@ int clock(tag_t instance, tag_t first, tag_t second) {
         double value = 0;
         if (PART_ask_part_of_object(exp) != part || EXP_ask_value_of_exp(exp, &value) != 0) return ISET_ERR_BAD_CLOCK;
     }
-    state().clocks.put(instance, Clock{first, second}, "instance clock");
+    iset_state().clocks.put(instance, Clock{first, second}, "instance clock");
     return 0;
 }
 
@@ -163,11 +163,11 @@ int clock(tag_t instance, tag_t first, tag_t second) {
 // The older fixture data of instances: `instance` joins the set `set`.
 namespace hx::feature {
 void make_instance(tag_t instance, tag_t set, tag_t master) {
-    const hx::iset::Array* now = hx::iset::state().arrays.find(set);
+    const hx::iset::Array* now = hx::iset::iset_state().arrays.find(set);
     hx::iset::Array a = now ? *now : hx::iset::Array{};
     a.master = master;
     if (!std::count(a.instances.begin(), a.instances.end(), instance)) a.instances.push_back(instance);
-    hx::iset::state().arrays.put(set, std::move(a), "instance set");
+    hx::iset::iset_state().arrays.put(set, std::move(a), "instance set");
 }
 }  // namespace hx::feature
 
@@ -272,7 +272,7 @@ int ISET_ask_clock_exp_of_instance(FEATURE_RECORD_p_t instance, tag_t exps[2]) {
     if (exps) exps[0] = exps[1] = NULL_TAG;
     const tag_t t = tag_of(instance);
     if (!hx::iset::clockable(t)) return ISET_ERR_NOT_CLOCKABLE;
-    if (const auto* c = hx::iset::state().clocks.find(t); c && exps) {
+    if (const auto* c = hx::iset::iset_state().clocks.find(t); c && exps) {
         exps[0] = (*c)[0];
         exps[1] = (*c)[1];
     }

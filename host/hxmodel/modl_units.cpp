@@ -41,11 +41,11 @@ struct UnitsState {
     int chosen = -1;  // -1: follow the work part
     std::string label;  // the newest units label
 };
-UnitsState& state() {
+UnitsState& units_state() {
     static UnitsState s;
     return s;
 }
-const hx::StateRegistrar reset_units{"information units", [] { state() = UnitsState{}; }};
+const hx::StateRegistrar reset_units{"information units", [] { units_state() = UnitsState{}; }};
 
 bool inch_part() {
     const hx::part::PartRecord* part = hx::part::find_part(CONTEXT_ask_work_part());
@@ -53,7 +53,7 @@ bool inch_part() {
 }
 
 int current() {
-    return state().chosen >= 0 ? state().chosen : inch_part() ? MODL_UNITS_POUND_INCH : MODL_UNITS_GRAM_MM;
+    return units_state().chosen >= 0 ? units_state().chosen : inch_part() ? MODL_UNITS_POUND_INCH : MODL_UNITS_GRAM_MM;
 }
 
 const Units& current_units() { return kUnits[current()]; }
@@ -105,7 +105,7 @@ int MODL_ui_info_units(int code) {
     hx::HostCall call(__func__, code);
     if (call.programmed()) return call.result<int>();
     if (code < MODL_UNITS_POUND_INCH || code > MODL_UNITS_CUSTOM) return MODL_UNITS_ERR_BAD_CODE;
-    state().chosen = code;
+    units_state().chosen = code;
     return 0;
 }
 
@@ -146,10 +146,10 @@ const char* MODL_ui_make_units_label(int kind) {
     hx::HostCall call(__func__, kind);
     if (call.programmed() || kind < 1 || kind > 3) return nullptr;
     const Units& u = current_units();
-    state().label = "Information Units  " + std::string(kind == 1   ? u.length
+    units_state().label = "Information Units  " + std::string(kind == 1   ? u.length
                                                         : kind == 2 ? u.mass
                                                                     : std::string(u.mass) + "-" + u.length);
-    return state().label.c_str();
+    return units_state().label.c_str();
 }
 
 int UNITS_convert_mass_properties(int units, const double* results, const double* errors, double* converted_results,

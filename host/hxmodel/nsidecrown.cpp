@@ -39,11 +39,11 @@ const hx::feature::ParmsClassTable crown_classes{crown_rows};
 struct CrownState {
     std::vector<int> scaler_modes;
 };
-CrownState& state() {
+CrownState& crown_state() {
     static CrownState s;
     return s;
 }
-const hx::StateRegistrar reset_crown{"nsidecrown", [] { state() = CrownState{}; }};
+const hx::StateRegistrar reset_crown{"nsidecrown", [] { crown_state() = CrownState{}; }};
 
 const hx::ParameterNames populate_names{"NSIDECROWN_populate_parm", {"feature", "data", "error"}};
 const hx::ParameterNames scale_names{"BSRF_scale_n_side_bsf",
@@ -156,7 +156,7 @@ int NSIDECROWN_set_parms(FEATURE_RECORD_p_t feature, const NCROWN_data_t* data, 
 BSURF_DATA* BSRF_scale_n_side_bsf(int n_boundary, const tag_t* boundary, int n_faces, const tag_t* faces,
                                   void* first_curve, void* second_curve, const int* integers,
                                   const double* shape_values, double tolerance, int* scaler_mode, int* error) {
-    if (scaler_mode != nullptr) state().scaler_modes.push_back(*scaler_mode);
+    if (scaler_mode != nullptr) crown_state().scaler_modes.push_back(*scaler_mode);
     hx::HostCall call(__func__, n_boundary, boundary, n_faces, faces, first_curve, second_curve, integers,
                       shape_values, tolerance, scaler_mode, error);
     BSURF_DATA* built = hx::geom::answer_programmed_surface(call, error);
@@ -203,6 +203,6 @@ void store(tag_t feature, const Stored& stored) {
     parms->cleared[0] = parms->cleared[1] = 0;
 }
 
-const std::vector<int>& scaler_modes() { return state().scaler_modes; }
+const std::vector<int>& scaler_modes() { return crown_state().scaler_modes; }
 
 }  // namespace hx::crown

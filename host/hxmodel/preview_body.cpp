@@ -18,30 +18,30 @@ struct PreviewState {
     std::vector<tag_t> baseline;
 };
 
-PreviewState& state() {
+PreviewState& preview_state() {
     static PreviewState s;
     return s;
 }
 
-const hx::StateRegistrar reset_previews{"preview bodies", [] { state() = PreviewState{}; }};
+const hx::StateRegistrar reset_previews{"preview bodies", [] { preview_state() = PreviewState{}; }};
 
 const hx::BalanceRegistrar preview_balance{{
     "preview bodies",
     [] {
         std::vector<std::string> problems;
-        for (const auto& b : state().bodies)
-            if (!b.blanked && std::find(state().baseline.begin(), state().baseline.end(), b.tag) == state().baseline.end())
+        for (const auto& b : preview_state().bodies)
+            if (!b.blanked && std::find(preview_state().baseline.begin(), preview_state().baseline.end(), b.tag) == preview_state().baseline.end())
                 problems.push_back("preview body " + std::to_string(b.tag) + " is left alive and shown");
         return problems;
     },
     [] {
-        state().baseline.clear();
-        for (const auto& b : state().bodies) state().baseline.push_back(b.tag);
+        preview_state().baseline.clear();
+        for (const auto& b : preview_state().bodies) preview_state().baseline.push_back(b.tag);
     },
 }};
 
 hx::preview::Body* find(tag_t tag) {
-    for (auto& b : state().bodies)
+    for (auto& b : preview_state().bodies)
         if (b.tag == tag) return &b;
     return nullptr;
 }
@@ -49,7 +49,7 @@ hx::preview::Body* find(tag_t tag) {
 // A preview body logged for deletion goes at the next flush, as the host's
 // delete-update takes preview bodies with model entities.
 const hx::update::DeleterRegistrar preview_deleter{[](tag_t object) {
-    auto& bodies = state().bodies;
+    auto& bodies = preview_state().bodies;
     const auto at = std::find_if(bodies.begin(), bodies.end(), [object](const auto& b) { return b.tag == object; });
     if (at == bodies.end()) return false;
     bodies.erase(at);
@@ -73,7 +73,7 @@ int ASSO_reassign_priview_body(tag_t old_kernel_body, tag_t new_kernel_body, tag
     if (preview_body == nullptr || !is_kernel_body(new_kernel_body)) return ASSO_ERR_BAD_INPUT;
     if (*preview_body == NULL_TAG) {
         hx::preview::Body b{hx::model::new_tag(), new_kernel_body, false};
-        state().bodies.push_back(b);
+        preview_state().bodies.push_back(b);
         *preview_body = b.tag;
         hx::journal().add_event("preview.create", {std::to_string(b.tag), std::to_string(new_kernel_body)});
         return 0;
@@ -101,7 +101,7 @@ int ASSO_delete_preview_body(tag_t preview_body) {
     hx::HostCall call(__func__, preview_body);
     if (call.programmed()) return call.result<int>();
     if (find(preview_body) == nullptr) return ASSO_ERR_NO_PREVIEW;
-    auto& bodies = state().bodies;
+    auto& bodies = preview_state().bodies;
     bodies.erase(std::remove_if(bodies.begin(), bodies.end(), [&](const auto& b) { return b.tag == preview_body; }),
                  bodies.end());
     hx::journal().add_event("preview.delete", std::to_string(preview_body));
@@ -109,5 +109,5 @@ int ASSO_delete_preview_body(tag_t preview_body) {
 }
 
 namespace hx::preview {
-std::vector<Body> bodies() { return state().bodies; }
+std::vector<Body> bodies() { return preview_state().bodies; }
 }  // namespace hx::preview

@@ -31,7 +31,7 @@ struct QuiltState {
     bool tolerance_achieved = true;
 };
 
-QuiltState& state() {
+QuiltState& quilt_state() {
     static QuiltState s;
     return s;
 }
@@ -48,7 +48,7 @@ hx::model::LoggedTable<Kept>& kept() {
 }
 
 const hx::StateRegistrar reset_quilts{"quilt surfaces", [] {
-                                          state() = QuiltState{};
+                                          quilt_state() = QuiltState{};
                                           kept().clear();
                                       }};
 
@@ -142,7 +142,7 @@ int QUILT_create_frec(int projection_type, const double vector[3], int driver_ty
     if (targets) r.targets.assign(targets, targets + std::max(n_targets, 0));
     const char* texts[] = {projection_limit, inside_distance, inside_angle, edge_distance, edge_angle};
     for (int i = 0; i < 5; ++i) r.texts[i] = texts[i] ? texts[i] : "";
-    state().last = r;
+    quilt_state().last = r;
 
     if (!driver_usable(driver_type, primary, cross, driver) || !targets_usable(driver_type, r.targets))
         return QUILT_ERR_BAD_INPUT;
@@ -165,7 +165,7 @@ int QUILT_create_frec(int projection_type, const double vector[3], int driver_ty
     const auto ordered = expression_order(projection_limit, inside_distance, inside_angle, edge_distance, edge_angle);
     std::copy(ordered.begin(), ordered.end(), inputs.texts);
     keep(created, inputs);
-    *tolerance_achieved = state().tolerance_achieved ? 1 : 0;
+    *tolerance_achieved = quilt_state().tolerance_achieved ? 1 : 0;
     // A mesh's poles follow its curves; a face driver is refitted on a fixed grid.
     *u_poles = driver_type == 0 ? curves_in(primary) + 2 : 8;
     *v_poles = driver_type == 0 ? curves_in(cross) + 2 : 8;
@@ -293,6 +293,6 @@ bool set_feature(tag_t feature, const Stored& stored) {
     return keep(feature, stored);
 }
 
-const Request* last_request() { return state().last ? &*state().last : nullptr; }
-void set_tolerance_achieved(bool achieved) { state().tolerance_achieved = achieved; }
+const Request* last_request() { return quilt_state().last ? &*quilt_state().last : nullptr; }
+void set_tolerance_achieved(bool achieved) { quilt_state().tolerance_achieved = achieved; }
 }  // namespace hx::quilt

@@ -20,12 +20,12 @@ struct RefitState {
     std::optional<MaxError> max_error;
 };
 
-RefitState& state() {
+RefitState& refit_state() {
     static RefitState s;
     return s;
 }
 
-const hx::StateRegistrar reset_refit{"refit reports", [] { state() = RefitState{}; }};
+const hx::StateRegistrar reset_refit{"refit reports", [] { refit_state() = RefitState{}; }};
 
 }  // namespace
 
@@ -33,17 +33,17 @@ int MODL_refit_get_rb_err_from_rb_status(int status, const REBUILD_data_s* data,
     hx::HostCall call(__func__, status, data, error_code, message);
     if (call.programmed()) return call.result<int>();
     if (error_code == nullptr || message == nullptr) return 1;
-    auto it = state().texts.find(status);
-    state().last_text = it != state().texts.end() ? it->second : "Rebuild failed.";
+    auto it = refit_state().texts.find(status);
+    refit_state().last_text = it != refit_state().texts.end() ? it->second : "Rebuild failed.";
     *error_code = status;
-    *message = state().last_text.c_str();
+    *message = refit_state().last_text.c_str();
     return 0;
 }
 
 logical MODL_refit_get_rb_max_err(int* order, double* error, double point[3]) {
     hx::HostCall call(__func__, order, error, point);
     if (call.programmed()) return call.result<logical>();
-    const auto& found = state().max_error;
+    const auto& found = refit_state().max_error;
     if (!found || order == nullptr || error == nullptr || point == nullptr) return false;
     *order = found->order;
     *error = found->error;
@@ -52,8 +52,8 @@ logical MODL_refit_get_rb_max_err(int* order, double* error, double point[3]) {
 }
 
 namespace hx::refit {
-void set_status_text(int status, const std::string& text) { state().texts[status] = text; }
+void set_status_text(int status, const std::string& text) { refit_state().texts[status] = text; }
 void set_max_error(int order, double error, const double point[3]) {
-    state().max_error = MaxError{order, error, {point[0], point[1], point[2]}};
+    refit_state().max_error = MaxError{order, error, {point[0], point[1], point[2]}};
 }
 }  // namespace hx::refit

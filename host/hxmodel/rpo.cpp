@@ -22,17 +22,17 @@ struct State {
     std::deque<RPO_transform_parms_s> transforms;  // stable addresses for handed-out records
 };
 
-State& state() {
+State& rpo_state() {
     static State s;
     return s;
 }
 
-const hx::StateRegistrar reset_rpo{"rpo constraints", [] { state() = {}; }};
+const hx::StateRegistrar reset_rpo{"rpo constraints", [] { rpo_state() = {}; }};
 
 const std::vector<hx::rpo::Constraint>* constraints_of(FEATURE_RECORD_p_t frec) {
     if (hx::feature::live(frec) == nullptr) return nullptr;
-    auto at = state().constraints.find(frec->Tag());
-    return at == state().constraints.end() ? nullptr : &at->second;
+    auto at = rpo_state().constraints.find(frec->Tag());
+    return at == rpo_state().constraints.end() ? nullptr : &at->second;
 }
 
 }  // namespace
@@ -42,10 +42,10 @@ void blank_rpo_dim(FEATURE_RECORD_p_t frec, int mode) {
     if (call.programmed() || hx::feature::live(frec) == nullptr) return;
     tag_t feature = frec->Tag();
     if (mode == RPO_SHOW_DIMENSIONS) {
-        state().shown.insert(feature);
+        rpo_state().shown.insert(feature);
         hx::journal().add_event("rpo.show", std::to_string(feature));
     } else if (mode == RPO_BLANK_DIMENSIONS) {
-        state().shown.erase(feature);
+        rpo_state().shown.erase(feature);
         hx::journal().add_event("rpo.blank", std::to_string(feature));
     }
 }
@@ -79,7 +79,7 @@ const RPO_transform_parms_s* get_rpo_transform_parms(FEATURE_RECORD_p_t frec, in
     if (call.programmed() || all == nullptr) return nullptr;
     auto at = std::find_if(all->begin(), all->end(), [&](const hx::rpo::Constraint& c) { return c.dimension == dimension; });
     if (at == all->end() || !at->transformable) return nullptr;
-    return &state().transforms.emplace_back(RPO_transform_parms_s{frec, dimension, at->exp});
+    return &rpo_state().transforms.emplace_back(RPO_transform_parms_s{frec, dimension, at->exp});
 }
 
 int FMI_invoke_ask_exps(FEATURE_RECORD_p_t frec, int* count, tag_t** exps, char*** labels) {
@@ -90,8 +90,8 @@ int FMI_invoke_ask_exps(FEATURE_RECORD_p_t frec, int* count, tag_t** exps, char*
     *exps = nullptr;
     *labels = nullptr;
     if (hx::feature::live(frec) == nullptr) return 0;
-    auto at = state().expressions.find(frec->Tag());
-    if (at == state().expressions.end() || at->second.empty()) return 0;
+    auto at = rpo_state().expressions.find(frec->Tag());
+    if (at == rpo_state().expressions.end() || at->second.empty()) return 0;
     const auto& all = at->second;
     auto* out_exps = static_cast<tag_t*>(SM_alloc(all.size() * sizeof(tag_t)));
     auto* out_labels = static_cast<char**>(SM_calloc(all.size(), sizeof(char*)));
@@ -114,7 +114,7 @@ namespace {
 int answer_exps(FEATURE_RECORD_p_t frec, bool with_constraints, int* count, tag_t** exps) {
     std::vector<tag_t> found;
     if (hx::feature::live(frec) != nullptr) {
-        if (auto at = state().expressions.find(frec->Tag()); at != state().expressions.end())
+        if (auto at = rpo_state().expressions.find(frec->Tag()); at != rpo_state().expressions.end())
             for (const auto& l : at->second) found.push_back(l.exp);
         if (const auto* all = with_constraints ? constraints_of(frec) : nullptr)
             for (const auto& c : *all)
@@ -126,8 +126,8 @@ int answer_exps(FEATURE_RECORD_p_t frec, bool with_constraints, int* count, tag_
 
 tag_t placement_of(FEATURE_RECORD_p_t frec, bool link_face) {
     if (hx::feature::live(frec) == nullptr) return NULL_TAG;
-    auto at = state().placements.find(frec->Tag());
-    if (at == state().placements.end()) return NULL_TAG;
+    auto at = rpo_state().placements.find(frec->Tag());
+    if (at == rpo_state().placements.end()) return NULL_TAG;
     return link_face ? at->second.first : at->second.second;
 }
 }  // namespace
@@ -160,14 +160,14 @@ tag_t RPO_ask_orientation_ref_of_frec(FEATURE_RECORD_p_t frec) {
 
 namespace hx::rpo {
 void set_placement(tag_t feature, tag_t link_face, tag_t orientation_ref) {
-    state().placements[feature] = {link_face, orientation_ref};
+    rpo_state().placements[feature] = {link_face, orientation_ref};
 }
 
-void add_constraint(tag_t feature, Constraint constraint) { state().constraints[feature].push_back(constraint); }
-bool shown(tag_t feature) { return state().shown.count(feature) > 0; }
+void add_constraint(tag_t feature, Constraint constraint) { rpo_state().constraints[feature].push_back(constraint); }
+bool shown(tag_t feature) { return rpo_state().shown.count(feature) > 0; }
 std::vector<tag_t> features_driven_by(tag_t exp) {
     std::vector<tag_t> found;
-    for (const auto& [feature, all] : state().expressions)
+    for (const auto& [feature, all] : rpo_state().expressions)
         if (hx::feature::record(feature) &&
             std::any_of(all.begin(), all.end(), [exp](const LabelledExp& l) { return l.exp == exp; }))
             found.push_back(feature);
@@ -175,6 +175,6 @@ std::vector<tag_t> features_driven_by(tag_t exp) {
 }
 
 void set_expressions(tag_t feature, std::vector<LabelledExp> expressions) {
-    state().expressions[feature] = std::move(expressions);
+    rpo_state().expressions[feature] = std::move(expressions);
 }
 }  // namespace hx::rpo

@@ -29,12 +29,12 @@ struct TrimSheetState {
     std::map<tag_t, std::array<double, 4>> untrimmed;
 };
 
-TrimSheetState& state() {
+TrimSheetState& trim_sheet_state() {
     static TrimSheetState s;
     return s;
 }
 
-const hx::StateRegistrar reset_trim_sheet{"trim_sheet", [] { state() = TrimSheetState{}; }};
+const hx::StateRegistrar reset_trim_sheet{"trim_sheet", [] { trim_sheet_state() = TrimSheetState{}; }};
 
 template <typename T>
 T* host_block(const std::vector<T>& values) {
@@ -55,8 +55,8 @@ int TS_trim_gap_analysis(tag_t body, double tolerance, int* n_gaps, double** poi
     hx::HostCall call(__func__, body, tolerance, n_gaps, points);
     if (call.programmed()) return call.result<int>();
     std::vector<double> flat;
-    for (const auto& p : state().gaps) flat.insert(flat.end(), p.begin(), p.end());
-    if (n_gaps) *n_gaps = static_cast<int>(state().gaps.size());
+    for (const auto& p : trim_sheet_state().gaps) flat.insert(flat.end(), p.begin(), p.end());
+    if (n_gaps) *n_gaps = static_cast<int>(trim_sheet_state().gaps.size());
     if (points) *points = host_block(flat);
     return 0;
 }
@@ -64,14 +64,14 @@ int TS_trim_gap_analysis(tag_t body, double tolerance, int* n_gaps, double** poi
 int TS_process_imprint_group(int* count, tag_t** entities) {
     hx::HostCall call(__func__, count, entities);
     if (call.programmed()) return call.result<int>();
-    if (count) *count = static_cast<int>(state().imprint.size());
-    if (entities) *entities = host_block(state().imprint);
+    if (count) *count = static_cast<int>(trim_sheet_state().imprint.size());
+    if (entities) *entities = host_block(trim_sheet_state().imprint);
     return 0;
 }
 
 void TS_free_imprint_group() {
     hx::HostCall call(__func__);
-    state().imprint.clear();
+    trim_sheet_state().imprint.clear();
 }
 
 int qxryfrtg(tag_t body, const double origin[3], const double direction[3], tag_t* hit_faces, tag_t* hit_points) {
@@ -83,9 +83,9 @@ int qxryfrtg(tag_t body, const double origin[3], const double direction[3], tag_
         KI_delist(*hit_faces);
         return status;
     }
-    if (state().hits.empty()) return 0;
-    const Hit hit = state().hits.front();
-    state().hits.pop_front();
+    if (trim_sheet_state().hits.empty()) return 0;
+    const Hit hit = trim_sheet_state().hits.front();
+    trim_sheet_state().hits.pop_front();
     if (hit.face == NULL_TAG) return 0;
     KI_pttgli(*hit_faces, 1, 1, &hit.face);
     KI_ptrlli(*hit_points, 1, 3, hit.point.data());
@@ -129,7 +129,7 @@ int ts1010c(const tag_t* body, const double first[2], const double last[2], int*
     const hx::entity::Entity* b = body != nullptr ? hx::entity::find(*body) : nullptr;
     int code = b == nullptr || b->subtype != ENTITY_SUBTYPE_BODY || first == nullptr || last == nullptr ? 999 : 0;
     if (code == 0) {
-        auto& untrimmed = state().untrimmed;
+        auto& untrimmed = trim_sheet_state().untrimmed;
         const tag_t t = *body;
         auto before = untrimmed.find(t) == untrimmed.end() ? std::optional<std::array<double, 4>>{}
                                                             : std::optional<std::array<double, 4>>{untrimmed[t]};
@@ -137,8 +137,8 @@ int ts1010c(const tag_t* body, const double first[2], const double last[2], int*
         hx::journal().add_event("sheet.untrimmed", std::to_string(t));
         if (!hx::undo::restoring())
             hx::undo::log_change("sheet untrim", [t, before] {
-                if (before) state().untrimmed[t] = *before;
-                else state().untrimmed.erase(t);
+                if (before) trim_sheet_state().untrimmed[t] = *before;
+                else trim_sheet_state().untrimmed.erase(t);
             });
     }
     if (error) *error = code;
@@ -146,12 +146,12 @@ int ts1010c(const tag_t* body, const double first[2], const double last[2], int*
 }
 
 namespace hx::trimsheet {
-void set_gaps(std::vector<Point> gaps) { state().gaps = std::move(gaps); }
-void set_imprint_group(std::vector<tag_t> kernel_entities) { state().imprint = std::move(kernel_entities); }
-void queue_ray_hit(tag_t kernel_face, Point point) { state().hits.push_back({kernel_face, point}); }
+void set_gaps(std::vector<Point> gaps) { trim_sheet_state().gaps = std::move(gaps); }
+void set_imprint_group(std::vector<tag_t> kernel_entities) { trim_sheet_state().imprint = std::move(kernel_entities); }
+void queue_ray_hit(tag_t kernel_face, Point point) { trim_sheet_state().hits.push_back({kernel_face, point}); }
 bool untrimmed_box(tag_t body, double box[4]) {
-    auto it = state().untrimmed.find(body);
-    if (it == state().untrimmed.end()) return false;
+    auto it = trim_sheet_state().untrimmed.find(body);
+    if (it == trim_sheet_state().untrimmed.end()) return false;
     std::copy(it->second.begin(), it->second.end(), box);
     return true;
 }

@@ -31,19 +31,19 @@ struct UdfState {
     tag_t current_bref = NULL_TAG;
 };
 
-UdfState& state() {
+UdfState& udf_state() {
     static UdfState s;
     return s;
 }
 
 const hx::StateRegistrar reset_udf{"user-defined features", [] {
-    state() = UdfState{};
+    udf_state() = UdfState{};
     Udf_Record_Tag = Udf_Meta_Tag = NULL_TAG;
 }};
 
 const hx::udf::Definition* definition(tag_t record) {
-    auto it = state().records.find(record);
-    return it == state().records.end() ? nullptr : &it->second;
+    auto it = udf_state().records.find(record);
+    return it == udf_state().records.end() ? nullptr : &it->second;
 }
 
 constexpr int kMenuOk = 3;
@@ -53,13 +53,13 @@ constexpr int kMenuCancel = 2;
 
 void set_udf_status(int status) {
     hx::HostCall call(__func__, status);
-    state().status = status;
+    udf_state().status = status;
 }
 
 int inq_udf_status() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    return state().status;
+    return udf_state().status;
 }
 
 int bui_Udf_Part_Import(const char* file) { return hx::recorded<int>(__func__, file); }
@@ -67,12 +67,12 @@ int bui_Udf_Part_Import(const char* file) { return hx::recorded<int>(__func__, f
 int udf_import_file(UDF_importer_t importer, const char* file, tag_t* record) {
     hx::HostCall call(__func__, file, record);
     if (call.programmed()) return call.result<int>();
-    auto it = state().files.find(file ? file : "");
-    if (it == state().files.end()) return UDF_ERR_NO_DEFINITION;
+    auto it = udf_state().files.find(file ? file : "");
+    if (it == udf_state().files.end()) return UDF_ERR_NO_DEFINITION;
     if (importer != nullptr && importer(file) != 0) return UDF_ERR_NO_DEFINITION;
     tag_t r = hx::model::new_tag(), meta = hx::model::new_tag();
-    state().records[r] = it->second;
-    state().metas[meta] = UDF_meta_record_s{0, NULL_TAG, {}, {}, {}};
+    udf_state().records[r] = it->second;
+    udf_state().metas[meta] = UDF_meta_record_s{0, NULL_TAG, {}, {}, {}};
     if (record) *record = r;
     Udf_Meta_Tag = meta;
     hx::journal().add_event("udf.imported", file);
@@ -157,21 +157,21 @@ int boolean_udf_uf(tag_t record) {
 }
 
 UDF_meta_record_s* UDF_ask_meta_record(tag_t meta) {
-    auto it = state().metas.find(meta);
-    return it == state().metas.end() ? nullptr : &it->second;
+    auto it = udf_state().metas.find(meta);
+    return it == udf_state().metas.end() ? nullptr : &it->second;
 }
 
 int BREF_set_current_bref(tag_t bref) {
     hx::HostCall call(__func__, bref);
     if (call.programmed()) return call.result<int>();
-    state().current_bref = bref;
+    udf_state().current_bref = bref;
     return 0;
 }
 
 tag_t BREF_ask_current_bref() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<tag_t>();
-    return state().current_bref;
+    return udf_state().current_bref;
 }
 
 tag_t CM_ask_current_part_ptr() {
@@ -183,7 +183,7 @@ tag_t CM_ask_current_part_ptr() {
 tag_t BREF_ask_current_target(tag_t cm_part) {
     hx::HostCall call(__func__, cm_part);
     if (call.programmed()) return call.result<tag_t>();
-    const tag_t bref = state().current_bref;
+    const tag_t bref = udf_state().current_bref;
     const tag_t body = bref != NULL_TAG ? BREF_ask_qjeid_of_bref(bref) : NULL_TAG;
     return body != NULL_TAG ? ES_solid_ask_keldon_tag(body) : NULL_TAG;
 }
@@ -270,7 +270,7 @@ logical UDFS_is_a_udfs(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<logical>();
     const FEATURE_RECORD_p_t f = hx::feature::live(frec);
-    return f && (state().placed.count(f->Tag()) > 0 || hx::udf::is_instance(f->Tag()));
+    return f && (udf_state().placed.count(f->Tag()) > 0 || hx::udf::is_instance(f->Tag()));
 }
 
 void UDFS_enter_function(void (*entry)()) {
@@ -279,9 +279,9 @@ void UDFS_enter_function(void (*entry)()) {
 }
 
 namespace hx::udf {
-void add_definition(const std::string& file, Definition definition) { state().files[file] = std::move(definition); }
-bool has_definition(const std::string& file) { return state().files.count(file) > 0; }
-void mark_placed(tag_t feature) { state().placed.insert(feature); }
+void add_definition(const std::string& file, Definition definition) { udf_state().files[file] = std::move(definition); }
+bool has_definition(const std::string& file) { return udf_state().files.count(file) > 0; }
+void mark_placed(tag_t feature) { udf_state().placed.insert(feature); }
 }  // namespace hx::udf
 
 logical ui_is_udf_component(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }

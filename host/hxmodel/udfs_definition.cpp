@@ -74,12 +74,12 @@ struct UdfsState {
     bool copy_rules = true;
 };
 
-UdfsState& state() {
+UdfsState& udfs_state() {
     static UdfsState s;
     return s;
 }
 
-const hx::StateRegistrar reset_udfs{"user-defined feature definitions", [] { state() = UdfsState{}; }};
+const hx::StateRegistrar reset_udfs{"user-defined feature definitions", [] { udfs_state() = UdfsState{}; }};
 
 tag_t live_tag(FEATURE_RECORD_p_t frec) {
     Norvik::FEATURE_RECORD* f = hx::feature::live(frec);
@@ -88,12 +88,12 @@ tag_t live_tag(FEATURE_RECORD_p_t frec) {
 
 const DefinitionData* definition_data(FEATURE_RECORD_p_t frec) {
     const tag_t tag = live_tag(frec);
-    return tag != NULL_TAG ? state().definitions.find(tag) : nullptr;
+    return tag != NULL_TAG ? udfs_state().definitions.find(tag) : nullptr;
 }
 
 const InstanceData* instance_data(FEATURE_RECORD_p_t frec) {
     const tag_t tag = live_tag(frec);
-    return tag != NULL_TAG ? state().instances.find(tag) : nullptr;
+    return tag != NULL_TAG ? udfs_state().instances.find(tag) : nullptr;
 }
 
 bool copy_text(const std::string& text, char* out, std::size_t size) {
@@ -220,7 +220,7 @@ FEATURE_RECORD_p_t UDFS_create_def(FEATURE_RECORD_p_t* features, int num_feature
         return nullptr;
     input.data.name = name;
     input.data.allow_explode = allow_explode != 0;
-    state().definitions.put(definition, std::move(input.data), "user-defined feature definition");
+    udfs_state().definitions.put(definition, std::move(input.data), "user-defined feature definition");
     hx::journal().add_event("udf.defined", std::vector<std::string>{name, std::to_string(input.features.size())});
     return hx::feature::record(definition);
 }
@@ -242,7 +242,7 @@ int UDFS_redefine_def(FEATURE_RECORD_p_t definition, FEATURE_RECORD_p_t* feature
         return status;
     input.data.name = old->name;
     input.data.allow_explode = allow_explode != 0;
-    state().definitions.put(definition->Tag(), std::move(input.data), "user-defined feature definition");
+    udfs_state().definitions.put(definition->Tag(), std::move(input.data), "user-defined feature definition");
     return 0;
 }
 
@@ -322,7 +322,7 @@ int UDFS_ask_definition(FEATURE_RECORD_p_t definition, tag_t** references, char*
     }
     std::vector<Norvik::FSET_exp*> pointers;
     if (exps != nullptr) {
-        std::vector<Norvik::FSET_exp>& kept = state().handed_out[definition->Tag()];
+        std::vector<Norvik::FSET_exp>& kept = udfs_state().handed_out[definition->Tag()];
         kept.assign(d->expressions.size(), Norvik::FSET_exp{});
         for (std::size_t i = 0; i < d->expressions.size(); ++i) {
             const InputExpression& e = d->expressions[i];
@@ -431,7 +431,7 @@ FEATURE_RECORD_p_t UDFS_create_inst_feature(FEATURE_RECORD_p_t definition, const
     for (const Reference& r : d->references) instance.references.push_back(OM_lookup_in_tag_map(map, r.object));
     tag_t made = NULL_TAG;
     if (hx::feature::make_group(part, d->name, copies, false, &made, class_id) != 0) return nullptr;
-    state().instances.put(made, std::move(instance), "user-defined feature instance");
+    udfs_state().instances.put(made, std::move(instance), "user-defined feature instance");
     hx::journal().add_event("udf.placed", std::vector<std::string>{d->name, std::to_string(copies.size())});
     return hx::feature::record(made);
 }
@@ -441,10 +441,10 @@ int UDFS_explode_udf(FEATURE_RECORD_p_t instance) {
     if (call.programmed()) return call.result<int>();
     const InstanceData* inst = instance_data(instance);
     if (inst == nullptr) return UDFS_ERR_NO_INSTANCE;
-    const DefinitionData* d = state().definitions.find(inst->definition);
+    const DefinitionData* d = udfs_state().definitions.find(inst->definition);
     if (d != nullptr && !d->allow_explode) return UDFS_ERR_NO_EXPLODE;
     const tag_t tag = instance->Tag();
-    state().instances.erase(tag, "user-defined feature instance");
+    udfs_state().instances.erase(tag, "user-defined feature instance");
     hx::feature::delete_feature(tag);
     return 0;
 }
@@ -481,7 +481,7 @@ int UDFS_replace_parents(FEATURE_RECORD_p_t instance, Norvik::OM_tag_map* map, c
             return status;
         }
     }
-    state().instances.put(instance->Tag(), std::move(changed), "user-defined feature references");
+    udfs_state().instances.put(instance->Tag(), std::move(changed), "user-defined feature references");
     return 0;
 }
 
@@ -502,19 +502,19 @@ int UDFS_ask_udf_references(FEATURE_RECORD_p_t instance, int* count, tag_t** ref
 int UDFS_ask_target_layer() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    return state().target_layer;
+    return udfs_state().target_layer;
 }
 
 void UDFS_set_target_layer(int layer) {
     hx::HostCall call(__func__, layer);
-    state().target_layer = layer;
+    udfs_state().target_layer = layer;
 }
 
 logical UDFS_use_original_layer() { return hx::recorded<logical>(__func__); }
 
 void UDFS_set_copy_rule(logical copy_rules) {
     hx::HostCall call(__func__, copy_rules);
-    state().copy_rules = copy_rules != 0;
+    udfs_state().copy_rules = copy_rules != 0;
 }
 
 int UDFS_invoke_on_modify(FEATURE_RECORD_p_t instance) { return hx::recorded<int>(__func__, instance); }
@@ -526,21 +526,21 @@ FEATURE_RECORD_p_t UDFS_ask_position_feature(FEATURE_RECORD_p_t instance) {
 
 namespace hx::udf {
 
-bool copy_rules() { return state().copy_rules; }
+bool copy_rules() { return udfs_state().copy_rules; }
 
 std::string definition_name(tag_t definition) {
-    const DefinitionData* d = hx::feature::record(definition) ? state().definitions.find(definition) : nullptr;
+    const DefinitionData* d = hx::feature::record(definition) ? udfs_state().definitions.find(definition) : nullptr;
     return d ? d->name : "";
 }
 
-bool is_instance(tag_t feature) { return hx::feature::record(feature) != nullptr && state().instances.has(feature); }
+bool is_instance(tag_t feature) { return hx::feature::record(feature) != nullptr && udfs_state().instances.has(feature); }
 
 tag_t find_definition(tag_t part, const std::string& name) {
     auto same = [](const std::string& a, const std::string& b) {
         return a.size() == b.size() &&
                std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
     };
-    for (const auto& [tag, d] : state().definitions.rows()) {
+    for (const auto& [tag, d] : udfs_state().definitions.rows()) {
         Norvik::FEATURE_RECORD* f = hx::feature::record(tag);
         if (f != nullptr && hx::feature::part_of(f) == part && same(d.name, name)) return tag;
     }

@@ -52,16 +52,16 @@ struct LibraryState {
     std::map<tag_t, Origin> origins;  // definition feature -> the entry it was saved as
 };
 
-LibraryState& state() {
+LibraryState& library_state() {
     static LibraryState s;
     return s;
 }
 
-const hx::StateRegistrar reset_library{"user-defined feature library", [] { state() = LibraryState{}; }};
+const hx::StateRegistrar reset_library{"user-defined feature library", [] { library_state() = LibraryState{}; }};
 
 Library* find_library(const char* name) {
     if (name == nullptr) return nullptr;
-    for (Library& l : state().libraries)
+    for (Library& l : library_state().libraries)
         if (l.name == name) return &l;
     return nullptr;
 }
@@ -71,7 +71,7 @@ Library* find_library_by_path(const char* path) {
     std::string resolved;
     if (hx::files::resolve(path, &resolved) != 0) return nullptr;
     const std::string relative = hx::files::relative(resolved);
-    for (Library& l : state().libraries)
+    for (Library& l : library_state().libraries)
         if (l.directory == relative) return &l;
     return nullptr;
 }
@@ -159,7 +159,7 @@ int Norvik::DBC::Reload() {
     hx::HostCall call("Norvik::DBC::Reload");
     if (call.programmed()) return call.result<int>();
     std::vector<Library> configured;
-    if (!read_definition_file(state().config.definition_file, &configured)) return UDFS_ERR_NO_CONFIGURATION;
+    if (!read_definition_file(library_state().config.definition_file, &configured)) return UDFS_ERR_NO_CONFIGURATION;
     return 0;
 }
 
@@ -167,24 +167,24 @@ int Norvik::DBC::Reload() {
 
 UDFS_lib_config_t* UDFS_get_config() {
     hx::HostCall call(__func__);
-    return &state().config;
+    return &library_state().config;
 }
 
 logical UDFS_use_qj_library() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<logical>();
-    return state().config.configured != 0;
+    return library_state().config.configured != 0;
 }
 
 Norvik::DBC* UDFS_ask_dbc_object() {
     hx::HostCall call(__func__);
-    return state().database.get();
+    return library_state().database.get();
 }
 
 logical UDFS_is_dbc_exist() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<logical>();
-    return state().database != nullptr;
+    return library_state().database != nullptr;
 }
 
 Norvik::DBC* UDFS_config_library(const char* library_directory, const char* second, const char* definition_file,
@@ -211,7 +211,7 @@ Norvik::DBC* UDFS_config_library(const char* library_directory, const char* seco
             return nullptr;
         }
     }
-    LibraryState& s = state();
+    LibraryState& s = library_state();
     if (reset) std::erase_if(s.libraries, [](const Library& l) { return l.configured; });
     for (Library& l : configured)
         if (find_library(l.name.c_str()) == nullptr) s.libraries.push_back(std::move(l));
@@ -237,14 +237,14 @@ int UDFS_lib_load_configuration() {
 
 void UDFS_reset_dbc_object(const char* first, const char* second) {
     hx::HostCall call(__func__, first, second);
-    state().database.reset();
-    state().config.database = nullptr;
+    library_state().database.reset();
+    library_state().config.database = nullptr;
 }
 
 int UDFS_delete_configuration() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    LibraryState& s = state();
+    LibraryState& s = library_state();
     std::erase_if(s.libraries, [](const Library& l) { return l.configured; });
     if (find_library(s.current.c_str()) == nullptr) s.current.clear();
     s.database.reset();
@@ -273,7 +273,7 @@ int UDFS_ask_libraryes(char*** libraries, int* count) {
     if (call.programmed()) return call.result<int>();
     if (libraries == nullptr || count == nullptr) return UDFS_ERR_NO_LIBRARY;
     std::vector<std::string> names;
-    for (const Library& l : state().libraries) names.push_back(l.name);
+    for (const Library& l : library_state().libraries) names.push_back(l.name);
     if (hx::copy_texts_to_block(names, libraries) != static_cast<int>(names.size())) return UDFS_ERR_NO_MEMORY;
     *count = static_cast<int>(names.size());
     return 0;
@@ -282,7 +282,7 @@ int UDFS_ask_libraryes(char*** libraries, int* count) {
 int UDFS_get_current_library(char* library) {
     hx::HostCall call(__func__, library);
     if (call.programmed()) return call.result<int>();
-    write_text(state().current, library);
+    write_text(library_state().current, library);
     return 0;
 }
 
@@ -291,14 +291,14 @@ int UDFS_set_current_library(const char* library) {
     if (call.programmed()) return call.result<int>();
     if (library == nullptr) return UDFS_ERR_NO_LIBRARY;
     if (std::strcmp(library, UDFS_NO_LIBRARY) != 0 && find_library(library) == nullptr) return UDFS_ERR_NO_LIBRARY;
-    state().current = library;
+    library_state().current = library;
     return 0;
 }
 
 int UDFS_get_first_root_library(char* library) {
     hx::HostCall call(__func__, library);
     if (call.programmed()) return call.result<int>();
-    write_text(state().libraries.empty() ? UDFS_NO_LIBRARY : state().libraries.front().name, library);
+    write_text(library_state().libraries.empty() ? UDFS_NO_LIBRARY : library_state().libraries.front().name, library);
     return 0;
 }
 
@@ -444,7 +444,7 @@ int UDFS_save_udfs_in_library(int source, const char* name, const char* library,
         return status;
     }
     hx::udf::add_definition(file, std::move(saved));
-    state().origins[definition] = {l->name, name};
+    library_state().origins[definition] = {l->name, name};
     hx::journal().add_event("udf.saved", std::vector<std::string>{l->name, name, file});
     return 0;
 }
@@ -478,8 +478,8 @@ int UDFS_ask_library_information_of_frec(FEATURE_RECORD_p_t frec, char** library
     if (call.programmed()) return call.result<int>();
     FEATURE_RECORD_p_t definition = UDFS_ask_definition_of_instance(frec);
     if (definition == nullptr) return UDFS_ERR_NO_INSTANCE;
-    auto origin = state().origins.find(definition->Tag());
-    if (origin == state().origins.end()) return 0;
+    auto origin = library_state().origins.find(definition->Tag());
+    if (origin == library_state().origins.end()) return 0;
     const Library* l = find_library(origin->second.library.c_str());
     if (l == nullptr) return 0;
     for (const LibraryEntry& e : l->entries) {
@@ -506,7 +506,7 @@ int add_library(const std::string& name, const std::string& directory, bool writ
     if (int status = hx::files::resolve(directory.c_str(), &resolved); status != 0) return status;
     Library library{name, hx::files::relative(resolved), writable, false, {}};
     if (!write_index(library, {})) return UDFS_ERR_WRITE;
-    state().libraries.push_back(std::move(library));
+    library_state().libraries.push_back(std::move(library));
     return 0;
 }
 

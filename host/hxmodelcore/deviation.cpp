@@ -24,19 +24,19 @@ struct DeviationState {
     Settings saved;
 };
 
-DeviationState& state() {
+DeviationState& deviation_state() {
     static DeviationState s;
     return s;
 }
 
-const hx::StateRegistrar reset_deviation{"deviation checks", [] { state() = DeviationState{}; }};
+const hx::StateRegistrar reset_deviation{"deviation checks", [] { deviation_state() = DeviationState{}; }};
 
 // Rewrites the result file with the programmed records.
 int write_results(int list) {
     if (!hx::worklist::clear_records(list)) return DEVIATION_ERR_NO_FILE;
-    const int count = static_cast<int>(state().records.size());
+    const int count = static_cast<int>(deviation_state().records.size());
     hx::worklist::stage_ints(list, &count, 1);
-    for (const hx::deviation::Record& r : state().records) hx::worklist::stage(list, r.data(), DEVIATION_RECORD_SIZE);
+    for (const hx::deviation::Record& r : deviation_state().records) hx::worklist::stage(list, r.data(), DEVIATION_RECORD_SIZE);
     return 0;
 }
 
@@ -72,7 +72,7 @@ void s4014(const int units[2], const int* u_points, const int* v_points, const t
     compute(call, units[1], status);
     if (result == nullptr || (status && *status != 0)) return;
     double largest = 0;
-    for (const hx::deviation::Record& r : state().records) largest = std::max(largest, std::fabs(r[12]));
+    for (const hx::deviation::Record& r : deviation_state().records) largest = std::max(largest, std::fabs(r[12]));
     *result = largest;
 }
 
@@ -82,7 +82,7 @@ void s4010init(int* check_points, int* u_points, int* v_points, double tolerance
     if (call.programmed() || flag == nullptr || check_points == nullptr || u_points == nullptr ||
         v_points == nullptr || tolerances == nullptr || report_option == nullptr)
         return;
-    Settings& s = state().saved;
+    Settings& s = deviation_state().saved;
     if (*flag == 1) {
         s.check_points = *check_points, s.u_points = *u_points, s.v_points = *v_points;
         s.tolerances[0] = tolerances[0], s.tolerances[1] = tolerances[1];
@@ -95,5 +95,5 @@ void s4010init(int* check_points, int* u_points, int* v_points, double tolerance
 }
 
 namespace hx::deviation {
-void program_records(std::vector<Record> records) { state().records = std::move(records); }
+void program_records(std::vector<Record> records) { deviation_state().records = std::move(records); }
 }  // namespace hx::deviation

@@ -71,12 +71,12 @@ struct RsoState {
     hx::model::LoggedTable<Stored> features;
 };
 
-RsoState& state() {
+RsoState& rso_state() {
     static RsoState s;
     return s;
 }
 
-const hx::StateRegistrar reset_rso{"rough offsets", [] { state().features.clear(); }};
+const hx::StateRegistrar reset_rso{"rough offsets", [] { rso_state().features.clear(); }};
 
 void put_text(RSO_expression_t& e, const char* text) { std::snprintf(e.text, RSO_TEXT_SIZE, "%s", text); }
 
@@ -149,9 +149,9 @@ void RSO_init_data(Norvik::FEATURE_RECORD* feature, int mode, RSO_data_t* data, 
         return;
     }
     Norvik::RSO_PARMS* p = parms_of(feature);
-    if (p == nullptr || !state().features.has(feature->Tag())) throw Norvik::Error::Exception(RSO_ERR_BAD_FEATURE);
+    if (p == nullptr || !rso_state().features.has(feature->Tag())) throw Norvik::Error::Exception(RSO_ERR_BAD_FEATURE);
     data->feature = feature;
-    const std::vector<tag_t>& entities = state().features.find(feature->Tag())->entities;
+    const std::vector<tag_t>& entities = rso_state().features.find(feature->Tag())->entities;
     const int n = static_cast<int>(entities.size());
     data->offset_entities = static_cast<tag_t*>(SM_alloc(entities.size() * sizeof(tag_t) + 1));
     data->offset_references = static_cast<tag_t*>(SM_calloc(entities.size() + 1, sizeof(tag_t)));
@@ -194,7 +194,7 @@ void RSO_create_feature(RSO_data_t* data) {
     Norvik::RSO_PARMS* p = parms_of(hx::feature::record(feature));
     if (p == nullptr) throw Norvik::Error::Exception(ERROR_INTERNAL_CODE);
     write_parms(p, *data, true);
-    state().features.put(feature, stored_of(*data), "rough offset");
+    rso_state().features.put(feature, stored_of(*data), "rough offset");
 }
 
 void RSO_edit_feature(RSO_data_t* data) {
@@ -202,10 +202,10 @@ void RSO_edit_feature(RSO_data_t* data) {
     if (call.programmed()) return;
     if (data == nullptr) throw Norvik::Error::Exception(ERROR_INTERNAL_CODE);
     Norvik::RSO_PARMS* p = parms_of(data->feature);
-    if (p == nullptr || !state().features.has(data->feature->Tag())) throw Norvik::Error::Exception(RSO_ERR_BAD_FEATURE);
+    if (p == nullptr || !rso_state().features.has(data->feature->Tag())) throw Norvik::Error::Exception(RSO_ERR_BAD_FEATURE);
     throw_on(check(*data));
     write_parms(p, *data, false);
-    state().features.put(data->feature->Tag(), stored_of(*data), "rough offset");
+    rso_state().features.put(data->feature->Tag(), stored_of(*data), "rough offset");
 }
 
 tag_t RSO_create_wcs() {
@@ -252,7 +252,7 @@ void RSO_reset_point_info(RSO_point_info_t* info) {
 
 namespace hx::rso {
 std::vector<tag_t> entities_of(tag_t feature) {
-    const Stored* s = state().features.find(feature);
+    const Stored* s = rso_state().features.find(feature);
     return s ? s->entities : std::vector<tag_t>{};
 }
 }  // namespace hx::rso

@@ -21,12 +21,12 @@ struct State {
     hx::ssw::LastOptions last;
 };
 
-State& state() {
+State& ssw_state() {
     static State s;
     return s;
 }
 
-const hx::StateRegistrar reset_ssw{"sheets to solid", [] { state() = State{}; }};
+const hx::StateRegistrar reset_ssw{"sheets to solid", [] { ssw_state() = State{}; }};
 
 // The records in host blocks; on a block that cannot be had, fewer records.
 void hand_out(const std::vector<hx::ssw::Result>& results, QF_MODL_thicken_return_s* out) {
@@ -59,7 +59,7 @@ int SSW_thicken_sheet_expert(tag_t target, int n_tools, const tag_t* tools, doub
     if (target == NULL_TAG || n_tools < 0 || (n_tools > 0 && tools == nullptr) || solid == nullptr ||
         n_used == nullptr || used == nullptr || results == nullptr)
         return 1;
-    State& s = state();
+    State& s = ssw_state();
     s.last = {};
     if (options) {
         for (int i = 0; i < options->n_remedies && options->remedies; ++i) s.last.remedies.push_back(options->remedies[i]);
@@ -89,6 +89,6 @@ int SSW_thicken_sheet_expert(tag_t target, int n_tools, const tag_t* tools, doub
 }
 
 namespace hx::ssw {
-void fail_next(int code, std::vector<Result> results) { state().next.push_back(Failure{code, std::move(results)}); }
-const LastOptions& last_options() { return state().last; }
+void fail_next(int code, std::vector<Result> results) { ssw_state().next.push_back(Failure{code, std::move(results)}); }
+const LastOptions& last_options() { return ssw_state().last; }
 }  // namespace hx::ssw

@@ -71,11 +71,11 @@ struct TaperState {
     hx::taper::Edited edited;
 };
 
-TaperState& state() {
+TaperState& taper_state() {
     static TaperState s;
     return s;
 }
-const hx::StateRegistrar reset_taper{"tapers", [] { state() = {}; }};
+const hx::StateRegistrar reset_taper{"tapers", [] { taper_state() = {}; }};
 
 template <typename P>
 P* parms_as(tag_t feature, OM::ClassId class_id) {
@@ -155,7 +155,7 @@ int edit(const char* service, const TAPER_edit_data_t* data) {
         if (p == nullptr) return TAPER_ERR_WRONG_CLASS;
         apply(p);
     }
-    state().edited = e;
+    taper_state().edited = e;
     hx::journal().add_event("taper.edited", std::vector<std::string>{std::to_string(feature), service});
     return 0;
 }
@@ -206,7 +206,7 @@ int ui_create_taper_facs1(tag_t point, tag_t direction, const char* angle, tag_t
         hx::taper::Created c;
         c.service = "facs1", c.point = point, c.direction = direction, c.angle = angle ? angle : "";
         c.collector = collector, c.all_instances = all_instances, c.objects = listed, c.distance_tolerance = distance_tolerance;
-        state().created = c;
+        taper_state().created = c;
         created_event(feature, "faces");
     }
     if (result) *result = code;
@@ -246,7 +246,7 @@ int ui_create_taper_dd(int method, int from_edges, tag_t point, tag_t direction,
         c.angle = angle ? angle : "", c.collector = collector, c.all_instances = all_instances, c.objects = listed;
         if (points != nullptr && n_points > 0) c.points.assign(points, points + n_points);
         c.distance_tolerance = distance_tolerance, c.angle_tolerance = angle_tolerance;
-        state().created = c;
+        taper_state().created = c;
         created_event(feature, from_edges ? (point != NULL_TAG ? "split-line" : "edges") : "tangent");
     }
     if (result) *result = code;
@@ -275,8 +275,8 @@ logical TAPER_frec_of_draft_with_reblend(Norvik::FEATURE_RECORD* frec) {
     hx::HostCall call(__func__, frec);
     if (call.programmed()) return call.result<logical>();
     if (hx::feature::live(frec) == nullptr) return false;
-    auto it = state().reblended.find(frec->Tag());
-    return it != state().reblended.end() && it->second;
+    auto it = taper_state().reblended.find(frec->Tag());
+    return it != taper_state().reblended.end() && it->second;
 }
 
 tag_t TAPER_find_ref_eid(Norvik::FEATURE_RECORD* frec, tag_t eref) {
@@ -336,7 +336,7 @@ Norvik::DD_taper_edges_body_parms* edges_parms(tag_t feature) {
 Norvik::DD_taper_faces_body_parms* tangent_parms(tag_t feature) {
     return parms_as<DD_taper_faces_body_parms>(feature, DD_taper_faces_body_parmsClassId);
 }
-void set_reblended(tag_t feature, bool reblended) { state().reblended[feature] = reblended; }
-const Created& last_created() { return state().created; }
-const Edited& last_edited() { return state().edited; }
+void set_reblended(tag_t feature, bool reblended) { taper_state().reblended[feature] = reblended; }
+const Created& last_created() { return taper_state().created; }
+const Edited& last_edited() { return taper_state().edited; }
 }  // namespace hx::taper

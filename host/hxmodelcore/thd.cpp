@@ -126,28 +126,28 @@ struct ThreadState {
     tag_t target = NULL_TAG;
 };
 
-ThreadState& state() {
+ThreadState& thread_state() {
     static ThreadState s;
     return s;
 }
 
 // A change of a symbolic thread's data, undoable with the rest of the model.
 void store(tag_t feature, const Symbolic& data) {
-    auto& held = state().symbolic;
+    auto& held = thread_state().symbolic;
     auto it = held.find(feature);
     const bool had = it != held.end();
     Symbolic before = had ? it->second : Symbolic{};
     held[feature] = data;
     hx::undo::log_change("thread data", [feature, had, before] {
-        if (had) state().symbolic[feature] = before;
-        else state().symbolic.erase(feature);
+        if (had) thread_state().symbolic[feature] = before;
+        else thread_state().symbolic.erase(feature);
     });
 }
 
 const Symbolic* symbolic_of(Norvik::FEATURE_RECORD* frec) {
     if (hx::feature::live(frec) == nullptr) return nullptr;
-    auto it = state().symbolic.find(frec->Tag());
-    return it == state().symbolic.end() ? nullptr : &it->second;
+    auto it = thread_state().symbolic.find(frec->Tag());
+    return it == thread_state().symbolic.end() ? nullptr : &it->second;
 }
 
 // The host's own edit hooks: the thread command in edit mode, which runs
@@ -174,7 +174,7 @@ int edit_detailed(Norvik::FEATURE_RECORD* frec, int* result) { return run_edit_e
 int edit_symbolic(Norvik::FEATURE_RECORD* frec, int* result) { return run_edit_entry("THD_edit_symbolic", frec, result); }
 
 const hx::StateRegistrar reset_threads{"thread features", [] {
-    state() = ThreadState{};
+    thread_state() = ThreadState{};
     FMI_set_do_edit_dialog(Norvik::THD_PARMSClassId, edit_detailed);
     FMI_set_do_edit_dialog(Norvik::SYMB_THD_PARMSClassId, edit_symbolic);
 }};
@@ -280,7 +280,7 @@ int THD_create_symb_thd_frec(thread* record, tag_t* feature, int flag) {
                                 record->size.value, record->length.value, record->face_kind, record->rotation,
                                 record->face_tag, record->callout[0] != '\0' && std::strcmp(record->callout, " ") != 0};
     hx::thread::set_symbolic(*feature, values);
-    Symbolic data = state().symbolic[*feature];
+    Symbolic data = thread_state().symbolic[*feature];
     data.tapered = record->tapered;
     data.flags = record->flags;
     data.starts = record->number_of_starts;
@@ -405,7 +405,7 @@ tag_t ui_create_feature(int mode, int feature_type, int subtype, int sign, Norvi
         if (error) *error = THD_ERR_BAD_RECORD;
         return NULL_TAG;
     }
-    const tag_t body = hx::entity::host_of_kernel(state().target);
+    const tag_t body = hx::entity::host_of_kernel(thread_state().target);
     const tag_t feature = hx::feature::create_feature(
         CONTEXT_ask_work_part(), {Norvik::THD_PARMSClassId, "Thread", body != NULL_TAG ? std::vector<tag_t>{body} : std::vector<tag_t>{}});
     if (feature == NULL_TAG) {
@@ -436,9 +436,9 @@ tag_t ui_create_feature(int mode, int feature_type, int subtype, int sign, Norvi
 int BREF_set_current_target(tag_t part, tag_t body) {
     hx::HostCall call(__func__, part, body);
     if (call.programmed()) return call.result<int>();
-    const tag_t before = state().target;
-    state().target = body;
-    hx::undo::log_change("current target", [before] { state().target = before; });
+    const tag_t before = thread_state().target;
+    thread_state().target = body;
+    hx::undo::log_change("current target", [before] { thread_state().target = before; });
     return 0;
 }
 
@@ -475,6 +475,6 @@ void set_symbolic(tag_t feature, const Symbolic& values) {
     OM_set_tags(parms, Norvik::SYMB_THD_PARMS::geomsAttId, 1, &geom_tag);
 }
 
-tag_t current_target() { return state().target; }
+tag_t current_target() { return thread_state().target; }
 
 }  // namespace hx::thread

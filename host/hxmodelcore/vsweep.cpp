@@ -55,12 +55,12 @@ struct State {
     std::vector<double> evaluations;
 };
 
-State& state() {
+State& vsweep_state() {
     static State s;
     return s;
 }
 
-const hx::StateRegistrar reset_vsweep{"variational sweeps", [] { state() = {}; }};
+const hx::StateRegistrar reset_vsweep{"variational sweeps", [] { vsweep_state() = {}; }};
 
 std::uint64_t parms_size(void*) { return sizeof(Norvik::VSWEEP_parms); }
 constexpr hx::feature::ParmsLayout kLayout{&Norvik::VSWEEP_parms::CreateCallback, &parms_size};
@@ -70,8 +70,8 @@ const hx::feature::ParmsClassRow rows[] = {
 const hx::feature::ParmsClassTable table{rows};
 
 Sweep* sweep_of(const Norvik::VSWEEP_parms* parms) {
-    auto it = state().sweeps.find(OM_ask_object_tag(parms));
-    return it == state().sweeps.end() ? nullptr : &it->second;
+    auto it = vsweep_state().sweeps.find(OM_ask_object_tag(parms));
+    return it == vsweep_state().sweeps.end() ? nullptr : &it->second;
 }
 
 double value_of(tag_t exp) {
@@ -204,7 +204,7 @@ OM::Object* VSWEEP_parms::CreateCallback(void* memory, int memoryType, void* con
 }
 
 void VSWEEP_parms::cascade_destroy() {
-    state().sweeps.erase(OM_ask_object_tag(this));
+    vsweep_state().sweeps.erase(OM_ask_object_tag(this));
     FEATURE_PARMS::cascade_destroy();
 }
 
@@ -224,7 +224,7 @@ void VSWEEP_parms::add_section(VSWEEP_section* section, int flag) {
     const tag_t key = OM_ask_object_tag(this);
     s->sections.emplace_back(section);
     hx::undo::log_change("variational sweep section added", [key] {
-        if (auto it = state().sweeps.find(key); it != state().sweeps.end()) it->second.sections.pop_back();
+        if (auto it = vsweep_state().sweeps.find(key); it != vsweep_state().sweeps.end()) it->second.sections.pop_back();
     });
 }
 
@@ -237,7 +237,7 @@ void VSWEEP_parms::remove_section(int position) {
     s->sections.erase(s->sections.begin() + position);
     hx::journal().add_event("vsweep.section_removed", std::to_string(position));
     hx::undo::log_change("variational sweep section removed", [key, position, removed] {
-        if (auto it = state().sweeps.find(key); it != state().sweeps.end())
+        if (auto it = vsweep_state().sweeps.find(key); it != vsweep_state().sweeps.end())
             it->second.sections.insert(it->second.sections.begin() + position, removed);
     });
 }
@@ -248,7 +248,7 @@ tag_t* VSWEEP_parms::evaluate_at(double position, tag_t** curves, int* count, bo
     if (count != nullptr) *count = 0;
     Sweep* s = sweep_of(this);
     if (s == nullptr) return nullptr;
-    state().evaluations.push_back(position);
+    vsweep_state().evaluations.push_back(position);
     restore_defaults(*s);
     const std::vector<tag_t> sketch_exps = sketch_exps_of(s->sketch_feature);
     if (std::fabs(position - value_of(s->default_exp)) > 1e-9) {
@@ -335,7 +335,7 @@ VSWEEP_parms* VSWEEP_parmsFactory::Create(FEATURE_RECORD* section_sketch) {
     Sweep sweep;
     if (!placed_sweep(section_sketch->Tag(), &sweep)) return nullptr;
     auto* parms = static_cast<VSWEEP_parms*>(OM::ObjectFactory::CreateObject(VSWEEP_parmsClassId, 0, nullptr));
-    state().sweeps[OM_ask_object_tag(parms)] = std::move(sweep);
+    vsweep_state().sweeps[OM_ask_object_tag(parms)] = std::move(sweep);
     return parms;
 }
 
@@ -365,7 +365,7 @@ Norvik::FEATURE_RECORD* VSWEEP_create_feature(Norvik::VSWEEP_parms* parms, int* 
     }
     Sweep moved = std::move(*s);
     OM_delete_object(parms);
-    state().sweeps[OM_ask_object_tag(hx::feature::parms_of(feature))] = std::move(moved);
+    vsweep_state().sweeps[OM_ask_object_tag(hx::feature::parms_of(feature))] = std::move(moved);
     return hx::feature::record(feature);
 }
 
@@ -408,16 +408,16 @@ tag_t make_sweep(tag_t feature, tag_t path, double percent, tag_t sketch) {
                            EREF_ask_eref_of_daxis(axis_datum));
     Sweep sweep;
     if (!placed_sweep(sketch_feature, &sweep)) return NULL_TAG;
-    state().sweeps[OM_ask_object_tag(parms)] = std::move(sweep);
+    vsweep_state().sweeps[OM_ask_object_tag(parms)] = std::move(sweep);
     return plane_record.created_exp;
 }
 
 int section_count(tag_t feature) {
     Norvik::FEATURE_PARMS* parms = hx::feature::parms_of(feature);
-    auto it = state().sweeps.find(OM_ask_object_tag(parms));
-    return it == state().sweeps.end() ? 0 : static_cast<int>(it->second.sections.size());
+    auto it = vsweep_state().sweeps.find(OM_ask_object_tag(parms));
+    return it == vsweep_state().sweeps.end() ? 0 : static_cast<int>(it->second.sections.size());
 }
 
-const std::vector<double>& evaluations() { return state().evaluations; }
+const std::vector<double>& evaluations() { return vsweep_state().evaluations; }
 
 }  // namespace hx::vsweep

@@ -47,12 +47,12 @@ struct State {
     std::vector<tag_t> joined;
 };
 
-State& state() {
+State& cproj_feature_state() {
     static State s;
     return s;
 }
 
-const hx::StateRegistrar reset_cproj{"projected curves", [] { state() = State{}; }};
+const hx::StateRegistrar reset_cproj{"projected curves", [] { cproj_feature_state() = State{}; }};
 
 Norvik::OM::ClassId class_of_type(int projection_type) {
     switch (projection_type) {
@@ -75,14 +75,14 @@ std::vector<Point> points_of(tag_t curve, int index) {
 
 // The new curves of one input, in the work part.
 std::vector<tag_t> project(tag_t curve) {
-    auto it = state().curves_made.find(curve);
-    const int count = it == state().curves_made.end() ? 1 : it->second;
+    auto it = cproj_feature_state().curves_made.find(curve);
+    const int count = it == cproj_feature_state().curves_made.end() ? 1 : it->second;
     std::vector<tag_t> made;
     for (int i = 0; i < count; ++i) {
         const tag_t c = hx::entity::create_curve(CONTEXT_ask_work_part(), ENTITY_TYPE_LINE);
         if (c == NULL_TAG) break;
         hx::skin::set_curve_points(c, points_of(curve, i));
-        state().origin[c] = curve;
+        cproj_feature_state().origin[c] = curve;
         made.push_back(c);
     }
     return made;
@@ -126,7 +126,7 @@ tag_t feature_of(Norvik::FEATURE_PARMS* parms) {
 tag_t parms_key(tag_t feature) { return feature_of(hx::feature::parms_of(feature)); }
 const hx::cproj::Stored kNothingKept{};
 const hx::cproj::Stored& kept_of(tag_t key) {
-    const hx::cproj::Stored* kept = state().features.find(key);
+    const hx::cproj::Stored* kept = cproj_feature_state().features.find(key);
     return kept ? *kept : kNothingKept;
 }
 
@@ -184,7 +184,7 @@ const hx::StateRegistrar reset_handed{"projected-curve output data", [] { handed
 Norvik::CPROJ_output_data* Norvik::CPROJ_feature_parms::AskOutputData() {
     hx::HostCall call("Norvik::CPROJ_feature_parms::AskOutputData", OM_ask_object_tag(this));
     if (call.programmed()) return nullptr;
-    const hx::cproj::Stored* kept = state().features.find(OM_ask_object_tag(this));
+    const hx::cproj::Stored* kept = cproj_feature_state().features.find(OM_ask_object_tag(this));
     if (kept == nullptr) return nullptr;
     auto data = std::make_unique<CPROJ_output_data>();
     data->outputs = kept->outputs;
@@ -204,7 +204,7 @@ void Norvik::CPROJ_feature_parms::SetOutputData(CPROJ_output_data* data) {
     kept.gaps = data ? data->gaps : std::vector<Norvik::CPROJ_gap>{};
     kept.max_gap = data ? data->max_gap : 0;
     kept.auto_bridge = data ? data->auto_bridge : false;
-    state().features.put(key, kept, "projected-curve output data");
+    cproj_feature_state().features.put(key, kept, "projected-curve output data");
 }
 
 int CPROJ_init_data(CPROJ_data_s* data) {
@@ -250,7 +250,7 @@ int CPROJ_create_feature(int n_curves, const tag_t* curves, tag_t section, int n
         kept.tolerance[0] = tolerance[0];
         kept.tolerance[1] = tolerance[1];
         write_attributes(hx::feature::parms_of(*feature), kept, face_collector);
-        state().features.put(parms_key(*feature), kept, "projected-curve feature created");
+        cproj_feature_state().features.put(parms_key(*feature), kept, "projected-curve feature created");
     }
     if (error) *error = code;
     return code;
@@ -346,9 +346,9 @@ int CRV_JOIN_create_joined_curve(int n_curves, const tag_t* curves, int join_met
     if (call.programmed()) return call.result<int>();
     if (curves == nullptr || joined == nullptr || n_curves < 1) return 1;
     for (int i = 0; i < n_curves; ++i) {
-        auto from = state().origin.find(curves[i]);
-        const tag_t key = from == state().origin.end() ? curves[i] : from->second;
-        if (auto it = state().failing_joins.find(key); it != state().failing_joins.end()) return it->second;
+        auto from = cproj_feature_state().origin.find(curves[i]);
+        const tag_t key = from == cproj_feature_state().origin.end() ? curves[i] : from->second;
+        if (auto it = cproj_feature_state().failing_joins.find(key); it != cproj_feature_state().failing_joins.end()) return it->second;
     }
     std::vector<Point> points;
     for (int i = 0; i < n_curves; ++i)
@@ -356,7 +356,7 @@ int CRV_JOIN_create_joined_curve(int n_curves, const tag_t* curves, int join_met
     *joined = hx::entity::create_curve(CONTEXT_ask_work_part(), ENTITY_TYPE_SPLINE);
     if (*joined == NULL_TAG) return 1;
     if (points.size() >= 2) hx::skin::set_curve_points(*joined, points);
-    state().joined.push_back(*joined);
+    cproj_feature_state().joined.push_back(*joined);
     return 0;
 }
 
@@ -439,9 +439,9 @@ void change(tag_t feature, const std::function<void(Stored&)>& edit) {
     edit(kept);
     if (kept.section != section)
         OM_set_tag(hx::feature::parms_of(feature), Norvik::CPROJ_feature_parms::sectionAttId, kept.section);
-    state().features.put(key, kept, "projected-curve feature changed");
+    cproj_feature_state().features.put(key, kept, "projected-curve feature changed");
 }
-const Stored* find_feature(tag_t feature) { return state().features.find(parms_key(feature)); }
+const Stored* find_feature(tag_t feature) { return cproj_feature_state().features.find(parms_key(feature)); }
 Rebuild rebuild_of(Norvik::FEATURE_PARMS* parms) {
     const Stored& kept = kept_of(feature_of(parms));
     return {kept.rebuild_degree, kept.rebuild_segments};
@@ -452,10 +452,10 @@ void set_rebuild(Norvik::FEATURE_PARMS* parms, Rebuild rebuild) {
     Stored kept = kept_of(key);
     kept.rebuild_degree = rebuild.max_degree;
     kept.rebuild_segments = rebuild.max_segments;
-    state().features.put(key, kept, "projected-curve rebuild limits");
+    cproj_feature_state().features.put(key, kept, "projected-curve rebuild limits");
 }
-void set_curves_made(tag_t curve, int count) { state().curves_made[curve] = count; }
+void set_curves_made(tag_t curve, int count) { cproj_feature_state().curves_made[curve] = count; }
 std::vector<tag_t> project_curve(tag_t curve) { return project(curve); }
-std::vector<tag_t> joined_curves() { return state().joined; }
-void fail_join(tag_t curve, int code) { state().failing_joins[curve] = code; }
+std::vector<tag_t> joined_curves() { return cproj_feature_state().joined; }
+void fail_join(tag_t curve, int code) { cproj_feature_state().failing_joins[curve] = code; }
 }  // namespace hx::cproj

@@ -50,12 +50,12 @@ struct Evaluator {
     bool open(tag_t curve) { return EVC_initialize(curve, &handle) == 0 && handle != nullptr; }
 };
 
-State& state() {
+State& datum_constr_state() {
     static State s;
     return s;
 }
 
-const hx::StateRegistrar reset_datum_constr{"datum constraints", [] { state() = State{}; }};
+const hx::StateRegistrar reset_datum_constr{"datum constraints", [] { datum_constr_state() = State{}; }};
 
 Vec cross(const Vec& a, const Vec& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
@@ -97,7 +97,7 @@ bool evaluate(CONSTR_MNGMT_data_t* data, Vec& origin, Vec& normal, Vec& axis) {
     if (data == nullptr || !point_and_tangent(data->curve, data->percentage, origin, tangent)) return false;
     normal = data->solution == 4 ? Vec{-tangent[0], -tangent[1], -tangent[2]} : tangent;
     axis = perpendicular(tangent);
-    if (auto it = state().solutions.find(data->solution); it != state().solutions.end()) {
+    if (auto it = datum_constr_state().solutions.find(data->solution); it != datum_constr_state().solutions.end()) {
         normal = unit(it->second.plane_normal);
         axis = unit(it->second.axis_direction);
     }
@@ -129,7 +129,7 @@ Norvik::FEATURE_RECORD* create_datum_feature(CONSTR_MNGMT_data_t* data, tag_t da
         return nullptr;
     }
     data->created_exp = exp;
-    state().records[hx::feature::parms_of(feature)] = *data;
+    datum_constr_state().records[hx::feature::parms_of(feature)] = *data;
     return hx::feature::record(feature);
 }
 
@@ -236,8 +236,8 @@ Norvik::FEATURE_RECORD* DATUM_CONSTR_axis_create_feature(CONSTR_MNGMT_data_t* da
 int DATUM_CONSTR_get_constraint_data_ui(Norvik::FEATURE_PARMS* parms, CONSTR_MNGMT_data_t* data) {
     hx::HostCall call(__func__, parms, data);
     if (call.programmed()) return call.result<int>();
-    auto it = state().records.find(parms);
-    if (it == state().records.end() || data == nullptr) return 1;
+    auto it = datum_constr_state().records.find(parms);
+    if (it == datum_constr_state().records.end() || data == nullptr) return 1;
     *data = it->second;
     return 0;
 }
@@ -247,8 +247,8 @@ int DATUM_CONSTR_replace_constraint_data(Norvik::FEATURE_RECORD* feature, const 
     if (call.programmed()) return call.result<int>();
     Norvik::FEATURE_RECORD* live = hx::feature::live(feature);
     if (live == nullptr || data == nullptr) return 1;
-    auto it = state().records.find(hx::feature::parms_of(live->Tag()));
-    if (it == state().records.end()) return 1;
+    auto it = datum_constr_state().records.find(hx::feature::parms_of(live->Tag()));
+    if (it == datum_constr_state().records.end()) return 1;
     it->second = *data;
     return 0;
 }
@@ -287,7 +287,7 @@ int update_qj_datum_plane_data(tag_t plane, const double origin[3], const double
 namespace {
 int set_corners(tag_t datum, int type, const double start[3], const double end[3]) {
     if (start == nullptr || end == nullptr || datum_of(datum, type) == nullptr) return 1;
-    state().corners[datum] = {Vec{start[0], start[1], start[2]}, Vec{end[0], end[1], end[2]}};
+    datum_constr_state().corners[datum] = {Vec{start[0], start[1], start[2]}, Vec{end[0], end[1], end[2]}};
     return 0;
 }
 }  // namespace
@@ -353,13 +353,13 @@ tag_t MOD_UI_ask_eref_of_disp_entity(tag_t entity) {
 
 namespace hx::datum_constr {
 void set_solution(int solution, const double plane_normal[3], const double axis_direction[3]) {
-    state().solutions[solution] = {Vec{plane_normal[0], plane_normal[1], plane_normal[2]},
+    datum_constr_state().solutions[solution] = {Vec{plane_normal[0], plane_normal[1], plane_normal[2]},
                                    Vec{axis_direction[0], axis_direction[1], axis_direction[2]}};
 }
 
 bool end_points(tag_t plane, double start[3], double end[3]) {
-    auto it = state().corners.find(plane);
-    if (it == state().corners.end()) return false;
+    auto it = datum_constr_state().corners.find(plane);
+    if (it == datum_constr_state().corners.end()) return false;
     copy(it->second.first, start);
     copy(it->second.second, end);
     return true;

@@ -52,22 +52,22 @@ struct StybldState {
     std::map<const STYBLD_data_s*, QF_CURVE_struct_s*> dynamic_law_curves;
 };
 
-StybldState& state() {
+StybldState& stybld_state() {
     static StybldState s;
     return s;
 }
 
 const hx::StateRegistrar reset_state{"styled blends", [] {
-                                         state().features.clear();
-                                         state().made.clear();
-                                         state().depth_curves.clear();
-                                         state().dynamic_law_curves.clear();
-                                         state().edit_list = state().extra_edit_list = nullptr;
+                                         stybld_state().features.clear();
+                                         stybld_state().made.clear();
+                                         stybld_state().depth_curves.clear();
+                                         stybld_state().dynamic_law_curves.clear();
+                                         stybld_state().edit_list = stybld_state().extra_edit_list = nullptr;
                                      }};
 
 template <typename T>
 T* made(T* block) {
-    if (block != nullptr) state().made.insert(block);
+    if (block != nullptr) stybld_state().made.insert(block);
     return block;
 }
 
@@ -77,7 +77,7 @@ bool take_made(const void* block) {
     // Curve records made from a stage's B-curve (a reversed center curve)
     // go with the record like the stages' own.
     if (hx::curve_record::take(block)) return true;
-    if (state().made.erase(block) == 0) return false;
+    if (stybld_state().made.erase(block) == 0) return false;
     return hx::is_live_block(block);
 }
 
@@ -97,10 +97,10 @@ void free_block(void* block) {
 
 // Frees the depth curve last handed to the record unless the record kept it.
 void drop_unclaimed_depth_curve(const STYBLD_data_s* data) {
-    auto it = state().depth_curves.find(data);
-    if (it == state().depth_curves.end()) return;
+    auto it = stybld_state().depth_curves.find(data);
+    if (it == stybld_state().depth_curves.end()) return;
     QF_CURVE_struct_s* curve = it->second;
-    state().depth_curves.erase(it);
+    stybld_state().depth_curves.erase(it);
     if (curve != data->depth_curve) free_curve(curve);
 }
 
@@ -166,7 +166,7 @@ void set_error(int* error, int code) {
 
 const StybldRow* row_of(FEATURE_RECORD_p_t feature) {
     Norvik::FEATURE_RECORD* live = hx::feature::live(feature);
-    return live ? state().features.find(live->Tag()) : nullptr;
+    return live ? stybld_state().features.find(live->Tag()) : nullptr;
 }
 
 // The record's laws of the Dynamic shape controls, in the row's order.
@@ -283,10 +283,10 @@ void STYBLD__clean_data(STYBLD_data_s* data, int mode) {
     hx::HostCall call(__func__, data, mode);
     if (call.programmed() || data == nullptr) return;
     drop_unclaimed_depth_curve(data);
-    if (auto it = state().dynamic_law_curves.find(data); it != state().dynamic_law_curves.end()) {
+    if (auto it = stybld_state().dynamic_law_curves.find(data); it != stybld_state().dynamic_law_curves.end()) {
         if (data->dynamic_law_curve == it->second) data->dynamic_law_curve = nullptr;
         free_curve(it->second);
-        state().dynamic_law_curves.erase(it);
+        stybld_state().dynamic_law_curves.erase(it);
     }
     for (QF_CURVE_struct_s** curve :
          {&data->spine_curve, &data->tangent_curve1, &data->tangent_curve2, &data->profile_curve, &data->center_curve,
@@ -342,7 +342,7 @@ int STYBLD_create_frec(STYBLD_data_s* data, FEATURE_RECORD_p_t* feature) {
     if (created == NULL_TAG || blend_body == nullptr) return STYBLD_ERR_NOT_STYBLD;
     StybldRow row = row_from(data, hx::entity::find(blend_body->faces.front())->kernel);
     give_laws(row, hx::feature::record(created));
-    state().features.put(created, std::move(row), "styled blend feature");
+    stybld_state().features.put(created, std::move(row), "styled blend feature");
     *feature = hx::feature::record(created);
     return 0;
 }
@@ -356,7 +356,7 @@ int STYBLD_edit_frec(STYBLD_data_s* data) {
     if (live_faces(data, 1).empty()) return STYBLD_ERR_NO_WALLS;
     StybldRow edited = row_from(data, row->blend_face);
     give_laws(edited, data->feature);
-    state().features.put(data->feature->Tag(), std::move(edited), "styled blend parameters");
+    stybld_state().features.put(data->feature->Tag(), std::move(edited), "styled blend parameters");
     return 0;
 }
 
@@ -545,7 +545,7 @@ int STYBLD_make_depth_curve(STYBLD_data_s* data, QF_CURVE_struct_s** curve, void
     const Point a = wall_point(data, 1), b = wall_point(data, 2);
     *curve = line({a.x, a.y, a.z + 0.5}, {b.x, b.y, b.z + 0.5});
     if (*curve == nullptr) return STYBLD_ERR_NO_MEMORY;
-    state().depth_curves[data] = *curve;
+    stybld_state().depth_curves[data] = *curve;
     return 0;
 }
 
@@ -700,12 +700,12 @@ Norvik::OM::Set* edit_list_of(Norvik::OM::Set*& list) {
 
 Norvik::OM::Set* ask_edit_list() {
     hx::HostCall call(__func__);
-    return edit_list_of(state().edit_list);
+    return edit_list_of(stybld_state().edit_list);
 }
 
 Norvik::OM::Set* ask_extra_edit_list() {
     hx::HostCall call(__func__);
-    return edit_list_of(state().extra_edit_list);
+    return edit_list_of(stybld_state().extra_edit_list);
 }
 
 int STYBLD_distinct_wall_sheet_body(STYBLD_data_s* data, int wall, int* n_bodies, tag_t** bodies) {
@@ -777,7 +777,7 @@ int STYBLD_create_dynamic_law_curve(STYBLD_data_s* data) {
     hx::HostCall call(__func__, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return STYBLD_ERR_BAD_ARGUMENT;
-    QF_CURVE_struct_s*& kept = state().dynamic_law_curves[data];
+    QF_CURVE_struct_s*& kept = stybld_state().dynamic_law_curves[data];
     if (kept == nullptr) kept = line(wall_point(data, 1), wall_point(data, 2));
     data->dynamic_law_curve = kept;
     return kept ? 0 : STYBLD_ERR_NO_MEMORY;
@@ -803,7 +803,7 @@ void set(tag_t feature, const std::vector<tag_t>& wall1, const std::vector<tag_t
     row.parms = parms;
     row.walls[0] = wall1;
     row.walls[1] = wall2;
-    state().features.put(feature, row, "styled blend parameters");
+    stybld_state().features.put(feature, row, "styled blend parameters");
 }
 
 }  // namespace hx::stybld

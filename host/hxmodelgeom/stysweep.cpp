@@ -40,12 +40,12 @@ struct State {
     int rebuild_status = 0;
 };
 
-State& state() {
+State& stysweep_state() {
     static State s;
     return s;
 }
 
-const hx::StateRegistrar reset_state{"styled sweep features", [] { state() = State{}; }};
+const hx::StateRegistrar reset_state{"styled sweep features", [] { stysweep_state() = State{}; }};
 
 int fail(int* error, int code) {
     if (error) *error = code;
@@ -276,7 +276,7 @@ std::vector<CM_profile*> profiles_of(const STYSWEEP_data_t* data) {
 
 const FeatureRow* row_of(FEATURE_RECORD_p_t feature) {
     Norvik::FEATURE_RECORD* live = hx::feature::live(feature);
-    return live ? state().features.find(live->Tag()) : nullptr;
+    return live ? stysweep_state().features.find(live->Tag()) : nullptr;
 }
 
 }  // namespace
@@ -477,7 +477,7 @@ int STYSWEEP_create_frec(STYSWEEP_data_t* data, FEATURE_RECORD_p_t* feature, int
     if (created == NULL_TAG || b == nullptr) return fail(error, STYSWEEP_ERR_NOT_STYSWEEP);
     Norvik::FEATURE_RECORD* record = hx::feature::record(created);
     for (CM_profile* profile : profiles_of(data)) CMP_fix_up_links(CMP_LINK, record, profile);
-    state().features.put(created, row_of_data(data, b->faces.front()), "styled sweep feature");
+    stysweep_state().features.put(created, row_of_data(data, b->faces.front()), "styled sweep feature");
     *feature = record;
     return 0;
 }
@@ -490,7 +490,7 @@ int STYSWEEP_set_parms(FEATURE_RECORD_p_t feature, STYSWEEP_data_t* data, int op
     if (row == nullptr || data == nullptr) return fail(error, STYSWEEP_ERR_NOT_STYSWEEP);
     Norvik::FEATURE_RECORD* record = hx::feature::live(feature);
     for (CM_profile* profile : profiles_of(data)) CMP_fix_up_links(CMP_LINK, record, profile);
-    state().features.put(record->Tag(), row_of_data(data, row->face), "styled sweep parameters");
+    stysweep_state().features.put(record->Tag(), row_of_data(data, row->face), "styled sweep parameters");
     return 0;
 }
 
@@ -531,20 +531,20 @@ BSURF_DATA* rebuild_ssw_bsurf(const BSURF_DATA* surface, const REBUILD_data_s* r
     hx::HostCall call(__func__, surface, rebuild, pending);
     if (pending) *pending = 0;
     if (call.programmed() || surface == nullptr || rebuild == nullptr) return nullptr;
-    if (pending) *pending = state().rebuild_status != 0 ? 1 : 0;
+    if (pending) *pending = stysweep_state().rebuild_status != 0 ? 1 : 0;
     return BSURF_copy(surface);
 }
 
 int MODL_refit_get_rb_status() {
     hx::HostCall call(__func__);
-    return call.result<int>(state().rebuild_status);
+    return call.result<int>(stysweep_state().rebuild_status);
 }
 
 namespace hx::stysweep {
-void set_rebuild_status(int status) { state().rebuild_status = status; }
+void set_rebuild_status(int status) { stysweep_state().rebuild_status = status; }
 
 bool feature_values(tag_t feature, int* n_sections, int* fixed_string) {
-    const FeatureRow* row = state().features.find(feature);
+    const FeatureRow* row = stysweep_state().features.find(feature);
     if (row == nullptr || hx::feature::record(feature) == nullptr) return false;
     if (n_sections) *n_sections = static_cast<int>(row->sections.size());
     if (fixed_string) *fixed_string = row->values.fixed_string;

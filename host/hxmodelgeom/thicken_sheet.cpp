@@ -27,18 +27,18 @@ struct State {
     std::deque<Failure> next_failures;
 };
 
-State& state() {
+State& thicken_sheet_state() {
     static State s;
     return s;
 }
 
-const hx::StateRegistrar reset_thicken{"thicken features", [] { state() = State{}; }};
+const hx::StateRegistrar reset_thicken{"thicken features", [] { thicken_sheet_state() = State{}; }};
 
 // A scripted failure: its code, and its faces handed to the record.
 std::optional<int> take_failure(THICKEN_SHEET_s* record) {
-    if (state().next_failures.empty()) return std::nullopt;
-    Failure f = std::move(state().next_failures.front());
-    state().next_failures.pop_front();
+    if (thicken_sheet_state().next_failures.empty()) return std::nullopt;
+    Failure f = std::move(thicken_sheet_state().next_failures.front());
+    thicken_sheet_state().next_failures.pop_front();
     // The kernel names the faces by its own tags.
     std::vector<tag_t> kernel;
     for (tag_t face : f.faces) kernel.push_back(ES_solid_ask_keldon_tag(face));
@@ -90,7 +90,7 @@ int THICKEN_SHEET_construct(THICKEN_SHEET_s* record, tag_t* feature) {
     *feature = hx::feature::create_feature(CONTEXT_ask_work_part(),
                                            {Norvik::THICKEN_SHEET_feature_parmsClassId, "Thicken", bodies});
     if (*feature == NULL_TAG) return 1;
-    state().features[*feature] = {kept_copy(*record), true};
+    thicken_sheet_state().features[*feature] = {kept_copy(*record), true};
     return 0;
 }
 
@@ -98,8 +98,8 @@ int THICKEN_SHEET_reconstruct(Norvik::FEATURE_RECORD* feature, THICKEN_SHEET_s* 
     hx::HostCall call(__func__, feature, record);
     if (call.programmed()) return call.result<int>();
     if (feature == nullptr || record == nullptr) return 1;
-    auto it = state().features.find(feature->Tag());
-    if (it == state().features.end()) return FREC_ERR_NO_FEATURE;
+    auto it = thicken_sheet_state().features.find(feature->Tag());
+    if (it == thicken_sheet_state().features.end()) return FREC_ERR_NO_FEATURE;
     if (auto code = take_failure(record)) return *code;
     std::vector<tag_t> faces;
     if (const int code = check_input(*record, &faces); code != 0) return code;
@@ -112,8 +112,8 @@ int THICKEN_SHEET_get_data(tag_t feature, THICKEN_SHEET_s* record) {
     hx::HostCall call(__func__, feature, record);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr) return 1;
-    auto it = state().features.find(feature);
-    if (it == state().features.end()) return FREC_ERR_NO_FEATURE;
+    auto it = thicken_sheet_state().features.find(feature);
+    if (it == thicken_sheet_state().features.end()) return FREC_ERR_NO_FEATURE;
     *record = it->second.record;
     return 0;
 }
@@ -122,8 +122,8 @@ int THICKEN_SHEET_get_tolerance(Norvik::FEATURE_RECORD* feature, double* toleran
     hx::HostCall call(__func__, feature, tolerance, has_tolerance);
     if (call.programmed()) return call.result<int>();
     if (feature == nullptr || tolerance == nullptr || has_tolerance == nullptr) return 1;
-    auto it = state().features.find(feature->Tag());
-    if (it == state().features.end()) return FREC_ERR_NO_FEATURE;
+    auto it = thicken_sheet_state().features.find(feature->Tag());
+    if (it == thicken_sheet_state().features.end()) return FREC_ERR_NO_FEATURE;
     *tolerance = it->second.record.tolerance;
     *has_tolerance = it->second.has_tolerance;
     return 0;
@@ -133,8 +133,8 @@ int THICKEN_SHEET_set_tolerance(Norvik::FEATURE_RECORD* feature, double toleranc
     hx::HostCall call(__func__, feature, tolerance);
     if (call.programmed()) return call.result<int>();
     if (feature == nullptr) return 1;
-    auto it = state().features.find(feature->Tag());
-    if (it == state().features.end()) return FREC_ERR_NO_FEATURE;
+    auto it = thicken_sheet_state().features.find(feature->Tag());
+    if (it == thicken_sheet_state().features.end()) return FREC_ERR_NO_FEATURE;
     it->second.record.tolerance = tolerance;
     it->second.has_tolerance = true;
     return 0;
@@ -159,9 +159,9 @@ void UICOMP_thicken_sheet::AskExpressionHandles(int count, void** handles) {
 
 namespace hx::thicken {
 const Stored* find(tag_t feature) {
-    auto it = state().features.find(feature);
-    return it == state().features.end() ? nullptr : &it->second;
+    auto it = thicken_sheet_state().features.find(feature);
+    return it == thicken_sheet_state().features.end() ? nullptr : &it->second;
 }
-void set(tag_t feature, const Stored& stored) { state().features[feature] = {kept_copy(stored.record), stored.has_tolerance}; }
-void fail_next(int code, std::vector<tag_t> faces) { state().next_failures.push_back(Failure{code, std::move(faces)}); }
+void set(tag_t feature, const Stored& stored) { thicken_sheet_state().features[feature] = {kept_copy(stored.record), stored.has_tolerance}; }
+void fail_next(int code, std::vector<tag_t> faces) { thicken_sheet_state().next_failures.push_back(Failure{code, std::move(faces)}); }
 }  // namespace hx::thicken

@@ -10,12 +10,12 @@
 
 namespace {
 
-hx::navigator::State& state() {
+hx::navigator::State& partnav_state() {
     static hx::navigator::State s;
     return s;
 }
 
-const hx::StateRegistrar reset_navigator{"navigator", [] { state() = {}; }};
+const hx::StateRegistrar reset_navigator{"navigator", [] { partnav_state() = {}; }};
 
 std::string tags_text(Norvik::FEATURE_RECORD** features, int count) {
     std::string text;
@@ -29,19 +29,19 @@ std::string tags_text(Norvik::FEATURE_RECORD** features, int count) {
 logical PARTNAV__ModelingEditAllowed(int rollback) {
     hx::HostCall call(__func__, rollback);
     if (call.programmed()) return call.result<logical>();
-    return state().edit_allowed;
+    return partnav_state().edit_allowed;
 }
 
 logical PARTNAV_are_we_in_modeling() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<logical>();
-    return state().in_modeling;
+    return partnav_state().in_modeling;
 }
 
 logical PARTNAV_are_we_in_shipdesign() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<logical>();
-    return state().in_shipdesign;
+    return partnav_state().in_shipdesign;
 }
 
 namespace Norvik::PARTNAV {
@@ -63,7 +63,7 @@ int RemoveParameters(FEATURE_RECORD** features, int count) {
 }  // namespace Norvik::PARTNAV
 
 namespace hx::navigator {
-void set_state(State s) { state() = s; }
+void set_state(State s) { partnav_state() = s; }
 }  // namespace hx::navigator
 
 int PN_refresh_for_objects(int count, const tag_t* objects) { return hx::recorded<int>(__func__, count, objects); }

@@ -26,14 +26,14 @@ struct AssemblyState {
     bool autoload_for_interpart_update = false;
 };
 
-AssemblyState& state() {
+AssemblyState& assembly_state() {
     static AssemblyState s;
     return s;
 }
 
-std::map<tag_t, int>& failing_loads() { return state().failing_loads; }
+std::map<tag_t, int>& failing_loads() { return assembly_state().failing_loads; }
 
-const hx::StateRegistrar reset_assembly{"assembly settings", [] { state() = AssemblyState{}; }};
+const hx::StateRegistrar reset_assembly{"assembly settings", [] { assembly_state() = AssemblyState{}; }};
 
 // A 4x4 transform whose upper 3x3 block is a rotation and whose last row is 0 0 0 1.
 bool rigid(const double m[16]) {
@@ -60,8 +60,8 @@ std::string component_name_of(const char* file_name) {
 
 namespace hx::part {
 void fail_component_load(tag_t occurrence, int n_errors) { failing_loads()[occurrence] = n_errors; }
-int failure_action() { return state().failure_action; }
-void set_autoload_for_interpart_update(bool enabled) { state().autoload_for_interpart_update = enabled; }
+int failure_action() { return assembly_state().failure_action; }
+void set_autoload_for_interpart_update(bool enabled) { assembly_state().autoload_for_interpart_update = enabled; }
 }  // namespace hx::part
 
 int ASSY_add_part_to_assembly(tag_t target_part, tag_t component_part, const char* reference_set,
@@ -114,43 +114,43 @@ tag_t ASSY_get_occ_in_work_occ(tag_t object) {
 int ASSY_ask_failure_action() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    return state().failure_action;
+    return assembly_state().failure_action;
 }
 void ASSY_set_failure_action(int action) {
     hx::HostCall call(__func__, action);
-    if (!call.programmed()) state().failure_action = action;
+    if (!call.programmed()) assembly_state().failure_action = action;
 }
 int ASSY_ask_component_load_option() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    return state().component_load_option;
+    return assembly_state().component_load_option;
 }
 void ASSY_set_component_load_option(int option) {
     hx::HostCall call(__func__, option);
-    if (!call.programmed()) state().component_load_option = option;
+    if (!call.programmed()) assembly_state().component_load_option = option;
 }
 int ASSY_ask_load_vesko_option() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    return state().load_vesko_option;
+    return assembly_state().load_vesko_option;
 }
 void ASSY_set_load_vesko_option(int option) {
     hx::HostCall call(__func__, option);
-    if (!call.programmed()) state().load_vesko_option = option;
+    if (!call.programmed()) assembly_state().load_vesko_option = option;
 }
 int ASSY_ask_vesko_parent_option() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    return state().vesko_parent_option;
+    return assembly_state().vesko_parent_option;
 }
 void ASSY_set_vesko_parent_option(int option) {
     hx::HostCall call(__func__, option);
-    if (!call.programmed()) state().vesko_parent_option = option;
+    if (!call.programmed()) assembly_state().vesko_parent_option = option;
 }
 logical ASSY_is_autoload_for_interpart_update_enabled() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<logical>();
-    return state().autoload_for_interpart_update;
+    return assembly_state().autoload_for_interpart_update;
 }
 
 tag_t XFORM_assy_context_ask_part_occ(tag_t work_occ, tag_t part) {

@@ -54,14 +54,14 @@ struct ExpState {
     NameIndex index;
 };
 
-ExpState& state() {
+ExpState& exp_state() {
     static ExpState s;
     return s;
 }
 
 const hx::StateRegistrar reset_expressions{"expressions", [] {
-    state().table.clear();
-    state().index = NameIndex{};
+    exp_state().table.clear();
+    exp_state().index = NameIndex{};
 }};
 
 // While a change is validated, the changed expression stands in for its row.
@@ -69,7 +69,7 @@ const Expression* trial = nullptr;
 
 const Expression* find(tag_t exp) {
     if (trial && trial->tag == exp) return trial;
-    return state().table.find(exp);
+    return exp_state().table.find(exp);
 }
 
 // Walks a formula piece by piece, telling which pieces are names: words of
@@ -153,7 +153,7 @@ void drop_from_index(NameIndex& index, const Expression& e) {
 // The index of the table as it stands: kept in step by the changes made
 // here, built again after any other (an undo, a reset).
 const NameIndex& name_index() {
-    ExpState& st = state();
+    ExpState& st = exp_state();
     if (st.index.revision != st.table.revision()) {
         st.index = NameIndex{};
         for (auto& [tag, e] : st.table.rows()) add_to_index(st.index, e);
@@ -164,7 +164,7 @@ const NameIndex& name_index() {
 
 // Every change of a row goes through these two, which keep the index in step.
 void store(const Expression& e, const std::string& what) {
-    ExpState& st = state();
+    ExpState& st = exp_state();
     const bool in_step = st.index.revision == st.table.revision();
     if (in_step) {
         if (const Expression* before = st.table.find(e.tag)) drop_from_index(st.index, *before);
@@ -175,7 +175,7 @@ void store(const Expression& e, const std::string& what) {
 }
 
 void remove(tag_t exp, const std::string& what) {
-    ExpState& st = state();
+    ExpState& st = exp_state();
     const bool in_step = st.index.revision == st.table.revision();
     if (const Expression* before = st.table.find(exp); before && in_step) drop_from_index(st.index, *before);
     st.table.erase(exp, what);
@@ -184,7 +184,7 @@ void remove(tag_t exp, const std::string& what) {
 
 // A change of flags leaves names and formulas, so the index stays good.
 bool change_flags(tag_t exp, const std::function<void(Expression&)>& edit, const std::string& what) {
-    ExpState& st = state();
+    ExpState& st = exp_state();
     const bool in_step = st.index.revision == st.table.revision();
     const bool changed = st.table.change(exp, edit, what);
     if (in_step) st.index.revision = st.table.revision();
@@ -218,7 +218,7 @@ std::set<tag_t> dependents_of(tag_t part, const std::string& name) {
         names.pop_back();
         if (users == index.mentioned_by.end()) continue;
         for (tag_t user : users->second)
-            if (found.insert(user).second) names.push_back(state().table.find(user)->name);
+            if (found.insert(user).second) names.push_back(exp_state().table.find(user)->name);
     }
     return found;
 }
@@ -320,7 +320,7 @@ int validate(const Expression& candidate) {
     if (status == 0)
         for (tag_t tag : dependents_of(candidate.part, candidate.name))
             if (tag != candidate.tag)
-                if (int s = check(*state().table.find(tag)); s != 0) {
+                if (int s = check(*exp_state().table.find(tag)); s != 0) {
                     status = s;
                     break;
                 }
@@ -362,7 +362,7 @@ int names_in_use(const Expression& e) {
 
 std::vector<tag_t> of_part(tag_t part) {
     std::vector<tag_t> found;
-    for (auto& [tag, e] : state().table.rows())
+    for (auto& [tag, e] : exp_state().table.rows())
         if (e.part == part) found.push_back(tag);  // tags grow with creation
     return found;
 }
@@ -480,7 +480,7 @@ int EXP_rename_exp(tag_t exp, const char* name) {
     const tag_t part = e->part;
     // The formulas that use the old name follow the rename.
     std::vector<Expression> followers;
-    for (auto& [tag, other] : state().table.rows())
+    for (auto& [tag, other] : exp_state().table.rows())
         if (other.part == part && tag != exp) {
             std::string rewritten = renamed_in(other.formula, from, name);
             if (rewritten != other.formula) {
@@ -556,7 +556,7 @@ int EXP_ask_num_exps(tag_t part, int* count) {
     if (count) *count = 0;
     if (hx::part::find_part(part) == nullptr) return EXP_ERR_NO_PART;
     if (count)
-        *count = static_cast<int>(std::count_if(state().table.rows().begin(), state().table.rows().end(),
+        *count = static_cast<int>(std::count_if(exp_state().table.rows().begin(), exp_state().table.rows().end(),
                                                 [part](const auto& row) { return row.second.part == part; }));
     return 0;
 }
@@ -566,7 +566,7 @@ int EXP_ask_exps(tag_t part, int* count, tag_t** exps) {
     if (call.programmed()) return call.result<int>();
     if (hx::part::find_part(part) == nullptr) return EXP_ERR_NO_PART;
     std::vector<tag_t> found;
-    for (auto& [tag, e] : state().table.rows())
+    for (auto& [tag, e] : exp_state().table.rows())
         if (e.part == part) found.push_back(tag);  // tags grow with creation
     if (count) *count = static_cast<int>(found.size());
     if (exps) {

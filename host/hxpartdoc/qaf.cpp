@@ -20,23 +20,23 @@ struct FolderState {
     std::size_t baseline = 0;
 };
 
-FolderState& state() {
+FolderState& folder_state() {
     static FolderState s;
     return s;
 }
 
-const hx::StateRegistrar reset_folders{"part-file folders", [] { state() = FolderState{}; }};
+const hx::StateRegistrar reset_folders{"part-file folders", [] { folder_state() = FolderState{}; }};
 
 const hx::BalanceRegistrar folder_balance{{
     "part-file folders",
     [] {
         std::vector<std::string> problems;
-        if (state().open.size() != state().baseline)
-            problems.push_back(std::to_string(state().open.size()) + " part-file folders open, " +
-                               std::to_string(state().baseline) + " before");
+        if (folder_state().open.size() != folder_state().baseline)
+            problems.push_back(std::to_string(folder_state().open.size()) + " part-file folders open, " +
+                               std::to_string(folder_state().baseline) + " before");
         return problems;
     },
-    [] { state().baseline = state().open.size(); },
+    [] { folder_state().baseline = folder_state().open.size(); },
 }};
 
 // The folders a part file lists; false when it is no readable part file.
@@ -95,13 +95,13 @@ int QAF_open_folder(const char* file_name, const char* folder, const char* mode,
     if (!folders_of(file_name, &folders)) return QAF_ERR_NO_FILE;
     if (!holds(folders, folder)) return QAF_ERR_NO_FOLDER;
     if (handle == nullptr) return QAF_ERR_NOT_OPEN;
-    *handle = state().next_handle++;
-    state().open[*handle] = std::string(file_name) + ":" + folder;
+    *handle = folder_state().next_handle++;
+    folder_state().open[*handle] = std::string(file_name) + ":" + folder;
     return 0;
 }
 
 int QAF_close_folder(int handle) {
     hx::HostCall call(__func__, handle);
     if (call.programmed()) return call.result<int>();
-    return state().open.erase(handle) ? 0 : QAF_ERR_NOT_OPEN;
+    return folder_state().open.erase(handle) ? 0 : QAF_ERR_NOT_OPEN;
 }

@@ -21,11 +21,11 @@ struct UiSketchState {
     }
 };
 
-UiSketchState& state() {
+UiSketchState& ui_sketch_state() {
     static UiSketchState s;
     return s;
 }
-const hx::StateRegistrar reset_ui_sketch{"sketch interaction", [] { state() = UiSketchState{}; }};
+const hx::StateRegistrar reset_ui_sketch{"sketch interaction", [] { ui_sketch_state() = UiSketchState{}; }};
 
 tag_t part_of(tag_t object) {
     if (const auto* e = hx::entity::find(object)) return e->part;
@@ -36,28 +36,28 @@ tag_t part_of(tag_t object) {
 }  // namespace
 
 void hx::sketch::set_drawing_to_view(double scale, std::array<double, 3> offset) {
-    state().scale = scale;
-    state().offset = offset;
+    ui_sketch_state().scale = scale;
+    ui_sketch_state().offset = offset;
 }
 
 void hx::sketch::set_infer_setting(int type, bool on) {
-    if (type >= 0 && type < UI_SKETCH_INFER_SETTINGS) state().infer[type] = on;
+    if (type >= 0 && type < UI_SKETCH_INFER_SETTINGS) ui_sketch_state().infer[type] = on;
 }
 
-void hx::sketch::set_csys_point(tag_t sketch, tag_t point) { state().csys_points[sketch] = point; }
+void hx::sketch::set_csys_point(tag_t sketch, tag_t point) { ui_sketch_state().csys_points[sketch] = point; }
 
 int UI_SKETCH_map_point_drawing_to_view(int option, const double point[3], double mapped[3], logical keep_depth) {
     hx::HostCall call(__func__, option, point, mapped, keep_depth);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr || mapped == nullptr) return 1;
-    for (int k = 0; k < 3; ++k) mapped[k] = state().scale * point[k] + state().offset[k];
+    for (int k = 0; k < 3; ++k) mapped[k] = ui_sketch_state().scale * point[k] + ui_sketch_state().offset[k];
     return 0;
 }
 
 void UI_SKETCH_ask_infer_settings(int settings[UI_SKETCH_INFER_SETTINGS]) {
     hx::HostCall call(__func__, settings);
     if (settings == nullptr) return;
-    for (int i = 0; i < UI_SKETCH_INFER_SETTINGS; ++i) settings[i] = state().infer[i] ? 1 : 0;
+    for (int i = 0; i < UI_SKETCH_INFER_SETTINGS; ++i) settings[i] = ui_sketch_state().infer[i] ? 1 : 0;
 }
 
 logical UI_PROFILE_is_object_in_work_part(tag_t object) {
@@ -80,8 +80,8 @@ int UI_PROFILE_ask_vertex_type(tag_t object, const double position[3]) {
 tag_t Sketch_GetParentCSYSPtTag(tag_t sketch) {
     hx::HostCall call(__func__, sketch);
     if (call.programmed()) return call.result<tag_t>();
-    auto it = state().csys_points.find(sketch);
-    return it == state().csys_points.end() ? NULL_TAG : it->second;
+    auto it = ui_sketch_state().csys_points.find(sketch);
+    return it == ui_sketch_state().csys_points.end() ? NULL_TAG : it->second;
 }
 
 int Sketch_SynchronizeSplineDimensions(tag_t spline) { return hx::recorded<int>(__func__, spline); }

@@ -18,26 +18,26 @@ struct EditedLists {
     std::array<std::vector<tag_t>, 2> baseline;
 };
 
-EditedLists& state() {
+EditedLists& edited_list_state() {
     static EditedLists s;
     return s;
 }
 
-const hx::StateRegistrar reset_edited{"edited lists", [] { state() = EditedLists{}; }};
+const hx::StateRegistrar reset_edited{"edited lists", [] { edited_list_state() = EditedLists{}; }};
 
 const hx::BalanceRegistrar edited_balance{{
     "edited lists",
     [] {
         std::vector<std::string> problems;
         for (int list = 0; list < 2; ++list)
-            for (tag_t object : state().lists[list]) {
-                const auto& before = state().baseline[list];
+            for (tag_t object : edited_list_state().lists[list]) {
+                const auto& before = edited_list_state().baseline[list];
                 if (std::find(before.begin(), before.end(), object) == before.end())
                     problems.push_back("edited list " + std::to_string(list) + " still holds " + std::to_string(object));
             }
         return problems;
     },
-    [] { state().baseline = state().lists; },
+    [] { edited_list_state().baseline = edited_list_state().lists; },
 }};
 
 bool valid_list(int list) { return list == 0 || list == 1; }
@@ -46,7 +46,7 @@ bool valid_object(tag_t object) {
 }
 
 void add(int list, tag_t object) {
-    auto& l = state().lists[list];
+    auto& l = edited_list_state().lists[list];
     if (std::find(l.begin(), l.end(), object) == l.end()) l.push_back(object);
 }
 
@@ -73,7 +73,7 @@ int EDITED_LIST_remove_from_list(int list, tag_t object) {
     hx::HostCall call(__func__, list, object);
     if (call.programmed()) return call.result<int>();
     if (!valid_list(list)) return EDITED_LIST_ERR_BAD_INPUT;
-    auto& l = state().lists[list];
+    auto& l = edited_list_state().lists[list];
     l.erase(std::remove(l.begin(), l.end(), object), l.end());
     return 0;
 }
@@ -82,7 +82,7 @@ int EDITED_LIST_ask_objs(int list, int* count, tag_t** objects) {
     hx::HostCall call(__func__, list, count, objects);
     if (call.programmed()) return call.result<int>();
     if (!valid_list(list) || count == nullptr || objects == nullptr) return EDITED_LIST_ERR_BAD_INPUT;
-    *count = hx::copy_to_block(state().lists[list], objects);
+    *count = hx::copy_to_block(edited_list_state().lists[list], objects);
     return 0;
 }
 
@@ -90,11 +90,11 @@ int EDITED_LIST_refresh(int list) {
     hx::HostCall call(__func__, list);
     if (call.programmed()) return call.result<int>();
     if (!valid_list(list)) return EDITED_LIST_ERR_BAD_INPUT;
-    state().lists[list].clear();
+    edited_list_state().lists[list].clear();
     hx::journal().add_event("edited.refresh", std::to_string(list));
     return 0;
 }
 
 namespace hx::edited {
-std::vector<tag_t> list(int list) { return valid_list(list) ? state().lists[list] : std::vector<tag_t>{}; }
+std::vector<tag_t> list(int list) { return valid_list(list) ? edited_list_state().lists[list] : std::vector<tag_t>{}; }
 }  // namespace hx::edited

@@ -106,21 +106,21 @@ struct Collectors {
     std::map<const SEL_list_s*, ListRules> lists;
 };
 
-Collectors& state() {
+Collectors& sc_collector_state() {
     static Collectors c;
     return c;
 }
 
 const hx::StateRegistrar reset_collectors{"collectors", [] {
-    state().rows.clear();
-    state().enabled = nullptr;
-    state().toolbar_rule = 0;
-    state().last_seed = NULL_TAG;
-    state().lists.clear();
+    sc_collector_state().rows.clear();
+    sc_collector_state().enabled = nullptr;
+    sc_collector_state().toolbar_rule = 0;
+    sc_collector_state().last_seed = NULL_TAG;
+    sc_collector_state().lists.clear();
 }};
 
-UI_SC_filter_fn_t active_filter() { return state().enabled ? state().enabled->filter : nullptr; }
-void* active_filter_data() { return state().enabled ? state().enabled->filter_data : nullptr; }
+UI_SC_filter_fn_t active_filter() { return sc_collector_state().enabled ? sc_collector_state().enabled->filter : nullptr; }
+void* active_filter_data() { return sc_collector_state().enabled ? sc_collector_state().enabled->filter_data : nullptr; }
 
 int expand(std::vector<Rule>& rules, std::vector<tag_t>* members) {
     std::vector<SC_rule_s> r = records(rules);
@@ -148,7 +148,7 @@ void refill(const CollectorRow& row, const std::vector<tag_t>& members) {
 
 const CollectorRow* row_of(tag_t collector) {
     if (!OM_check_ptr_class(TAG_ask_pointer_of_tag(collector), SC_collector_c)) return nullptr;
-    return state().rows.find(collector);
+    return sc_collector_state().rows.find(collector);
 }
 
 SC_collector* make_collector(tag_t part, int kind, std::vector<Rule> rules, const std::vector<tag_t>& members) {
@@ -159,7 +159,7 @@ SC_collector* make_collector(tag_t part, int kind, std::vector<Rule> rules, cons
     row.rules = std::move(rules);
     row.members = OM_ask_object_tag(OM_create_tag_set());
     const tag_t tag = OM_ask_object_tag(collector);
-    state().rows.put(tag, row, "collector created");
+    sc_collector_state().rows.put(tag, row, "collector created");
     refill(row, members);
     hx::journal().add_event("collector.created", {std::to_string(tag), std::to_string(row.rules.size())});
     return collector;
@@ -180,7 +180,7 @@ std::vector<Rule> rules_of_list(const SEL_list_s* list) {
     for (int i = 0; i < list->count; ++i) objects.push_back(list->objects[i].object);
     std::vector<Rule> out;
     std::vector<tag_t> covered;
-    if (auto it = state().lists.find(list); it != state().lists.end())
+    if (auto it = sc_collector_state().lists.find(list); it != sc_collector_state().lists.end())
         for (std::size_t i = 0; i < it->second.rules.size(); ++i) {
             const auto& members = it->second.members[i];
             const bool whole = std::all_of(members.begin(), members.end(), [&](tag_t m) {
@@ -229,9 +229,9 @@ SC_collector::SC_collector(int memoryType, void* context) : TaggedObject(memoryT
 // The member set goes with the collector; undo brings both back.
 void SC_collector::cascade_destroy() {
     const tag_t tag = OM_ask_object_tag(this);
-    if (const CollectorRow* row = state().rows.find(tag)) {
+    if (const CollectorRow* row = sc_collector_state().rows.find(tag)) {
         if (Norvik::OM::Set* set = member_set(*row)) OM_delete_object(set);
-        state().rows.erase(tag, "collector deleted");
+        sc_collector_state().rows.erase(tag, "collector deleted");
     }
     TaggedObject::cascade_destroy();
 }
@@ -279,7 +279,7 @@ int SC_collector_set_rules(tag_t collector, int n_rules, const SC_rule_s* rules,
     if (copied == row->rules) return 0;
     CollectorRow updated = *row;
     updated.rules = std::move(copied);
-    state().rows.put(collector, updated, "collector rules set");
+    sc_collector_state().rows.put(collector, updated, "collector rules set");
     refill(updated, members);
     if (changed) *changed = true;
     return 0;
@@ -307,20 +307,20 @@ void UI_SC_init_sc_data(UI_SC_data_s* data) {
 int UI_SC_enable_collectors(UI_SC_data_s* data) {
     hx::HostCall call(__func__, data);
     if (call.programmed()) return call.result<int>();
-    state().enabled = data;
+    sc_collector_state().enabled = data;
     return 0;
 }
 
 int UI_SC_disable_collectors(QJUI_selection_s* selection) {
     hx::HostCall call(__func__, selection);
     if (call.programmed()) return call.result<int>();
-    UI_SC_data_s* enabled = state().enabled;
+    UI_SC_data_s* enabled = sc_collector_state().enabled;
     if (enabled && (selection == nullptr || enabled->selection == selection)) {
         if (enabled->reported_rules) {
             enabled->reported_face_rule = enabled->face_rule;
             enabled->reported_curve_rule = enabled->curve_rule;
         }
-        state().enabled = nullptr;
+        sc_collector_state().enabled = nullptr;
     }
     return 0;
 }
@@ -330,8 +330,8 @@ int UI_SC_ask_toolbar_method(UI_SC_toolbar_method_data_s* method) {
     if (call.programmed()) return call.result<int>();
     if (method == nullptr) return SC_ERR_BAD_LIST;
     *method = UI_SC_toolbar_method_data_s{};
-    const UI_SC_data_s* enabled = state().enabled;
-    const int chosen = state().toolbar_rule;
+    const UI_SC_data_s* enabled = sc_collector_state().enabled;
+    const int chosen = sc_collector_state().toolbar_rule;
     method->method = chosen ? chosen : enabled ? enabled->curve_rule : 0;
     method->flags = chosen ? chosen : enabled ? enabled->face_rule : 0;
     return 0;
@@ -367,8 +367,8 @@ int UI_SC_ask_selection_list_from_rules(int n_rules, const SC_rule_s* rules, SEL
             SEL_initialize_selected_object(&record, m, 0, 0);
             SEL_add_to_list(list, &record);
         }
-    if (n_rules > 0) state().last_seed = rules[n_rules - 1].seed;
-    auto& kept = state().lists[list];
+    if (n_rules > 0) sc_collector_state().last_seed = rules[n_rules - 1].seed;
+    auto& kept = sc_collector_state().lists[list];
     for (std::size_t i = 0; i < remembered.rules.size(); ++i) {
         kept.rules.push_back(remembered.rules[i]);
         kept.members.push_back(remembered.members[i]);
@@ -414,7 +414,7 @@ tag_t UI_SC_create_collector_from_selection_list(SEL_list_p list, tag_t part, in
 int UI_SC_ask_seed_entity(tag_t* entity, const double help_point[3], double point[3]) {
     hx::HostCall call(__func__, entity, help_point, point);
     if (call.programmed()) return call.result<int>();
-    const tag_t seed = state().last_seed;
+    const tag_t seed = sc_collector_state().last_seed;
     if (entity) *entity = seed;
     if (point) {
         const hx::entity::Entity* e = hx::entity::find(seed);
@@ -442,7 +442,7 @@ int UI_SC_process_tol_change(UI_SC_data_s* data, int n_objects, const tag_t* obj
 
 namespace hx::collectors {
 
-void set_last_seed(tag_t seed) { state().last_seed = seed; }
+void set_last_seed(tag_t seed) { sc_collector_state().last_seed = seed; }
 
 std::vector<tag_t> pick_members(const UI_SC_data_s& settings, tag_t object) {
     const hx::entity::Entity* e = hx::entity::find(object);
@@ -456,7 +456,7 @@ std::vector<tag_t> pick_members(const UI_SC_data_s& settings, tag_t object) {
     const SC_rule_s rule{type, seed, NULL_TAG, 0, settings.angle_tolerance, 0, nullptr};
     std::vector<tag_t> out;
     if (hx::collectors::expand(1, &rule, settings.filter, settings.filter_data, &out) != 0) out = {object};
-    state().last_seed = object;
+    sc_collector_state().last_seed = object;
     return out;
 }
 
@@ -478,11 +478,11 @@ int members(tag_t collector, std::vector<tag_t>* out) {
     return 0;
 }
 
-const UI_SC_data_s* enabled_settings() { return state().enabled; }
+const UI_SC_data_s* enabled_settings() { return sc_collector_state().enabled; }
 
 void set_toolbar_rule(int rule) {
-    state().toolbar_rule = rule;
-    const UI_SC_data_s* enabled = state().enabled;
+    sc_collector_state().toolbar_rule = rule;
+    const UI_SC_data_s* enabled = sc_collector_state().enabled;
     if (enabled && enabled->rule_callback) enabled->rule_callback(enabled->rule_data);
 }
 }  // namespace hx::collectors

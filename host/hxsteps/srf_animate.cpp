@@ -34,23 +34,23 @@ struct AnimateState {
     bool baseline_running = false;
 };
 
-AnimateState& state() {
+AnimateState& animate_state() {
     static AnimateState s;
     return s;
 }
 
-const hx::StateRegistrar reset_animate{"surface animation", [] { state() = AnimateState{}; }};
+const hx::StateRegistrar reset_animate{"surface animation", [] { animate_state() = AnimateState{}; }};
 
 const hx::BalanceRegistrar animate_balance{{
     "surface animation",
     [] {
         std::vector<std::string> problems;
-        if (!state().preview.entities.empty() && !state().baseline_running)
-            problems.push_back("a surface animation of " + std::to_string(state().preview.entities.front()) +
+        if (!animate_state().preview.entities.empty() && !animate_state().baseline_running)
+            problems.push_back("a surface animation of " + std::to_string(animate_state().preview.entities.front()) +
                                " is left running");
         return problems;
     },
-    [] { state().baseline_running = !state().preview.entities.empty(); },
+    [] { animate_state().baseline_running = !animate_state().preview.entities.empty(); },
 }};
 
 std::vector<double> poles_of(const BSURF_DATA* s) {
@@ -58,18 +58,18 @@ std::vector<double> poles_of(const BSURF_DATA* s) {
 }
 
 void keep_drawn(SURF* const* surfaces, int count) {
-    state().drawn.assign(static_cast<std::size_t>(count), Drawn{});
-    for (int i = 0; i < count; ++i) state().drawn[std::size_t(i)].surface = surfaces[i]->bsurf;
-    state().shown_stale = true;
+    animate_state().drawn.assign(static_cast<std::size_t>(count), Drawn{});
+    for (int i = 0; i < count; ++i) animate_state().drawn[std::size_t(i)].surface = surfaces[i]->bsurf;
+    animate_state().shown_stale = true;
 }
 
 void drawn_surface_changed(const BSURF_DATA* s) {
-    for (Drawn& d : state().drawn)
-        if (d.surface == s && d.state == Drawn::State::live) d.state = Drawn::State::lost, state().shown_stale = true;
+    for (Drawn& d : animate_state().drawn)
+        if (d.surface == s && d.state == Drawn::State::live) d.state = Drawn::State::lost, animate_state().shown_stale = true;
 }
 
 void drawn_surface_released(const BSURF_DATA* s) {
-    for (Drawn& d : state().drawn) {
+    for (Drawn& d : animate_state().drawn) {
         if (d.surface != s) continue;
         if (d.state == Drawn::State::live) d.kept = poles_of(s), d.state = Drawn::State::kept;
         d.surface = nullptr;
@@ -82,20 +82,20 @@ void drawn_surface_released(const BSURF_DATA* s) {
 }();
 
 int begin(std::vector<tag_t> entities) {
-    if (!state().preview.entities.empty() || entities.empty()) return 1;
-    state().preview = hx::animate::Preview{};
-    state().drawn.clear();
-    state().shown_stale = false;
-    state().preview.entities = std::move(entities);
-    ++state().begun;
-    hx::journal().add_event("animate.begin", std::to_string(state().preview.entities.front()));
+    if (!animate_state().preview.entities.empty() || entities.empty()) return 1;
+    animate_state().preview = hx::animate::Preview{};
+    animate_state().drawn.clear();
+    animate_state().shown_stale = false;
+    animate_state().preview.entities = std::move(entities);
+    ++animate_state().begun;
+    hx::journal().add_event("animate.begin", std::to_string(animate_state().preview.entities.front()));
     return 0;
 }
 
 int end(const std::vector<tag_t>& entities) {
-    if (state().preview.entities != entities) return 1;
+    if (animate_state().preview.entities != entities) return 1;
     hx::journal().add_event("animate.end", std::to_string(entities.front()));
-    state().preview.entities.clear();
+    animate_state().preview.entities.clear();
     return 0;
 }
 
@@ -118,7 +118,7 @@ int SRF_ANIMATE_begin_eid_with_res(tag_t entity, int u_lines, int v_lines, int r
 int SRF_ANIMATE_surf_eid(SURF* surface) {
     hx::HostCall call(__func__, surface);
     if (call.programmed()) return call.result<int>();
-    auto& p = state().preview;
+    auto& p = animate_state().preview;
     if (p.entities.size() != 1 || surface == nullptr || surface->bsurf == nullptr) return 1;
     ++p.redraws;
     keep_drawn(&surface, 1);
@@ -141,7 +141,7 @@ int SRF_ANIMATE_begin_m_eids(int count, const tag_t* faces, const int* flags, in
 int SRF_ANIMATE_surf_m_eids(int count, SURF** surfaces) {
     hx::HostCall call(__func__, count, surfaces);
     if (call.programmed()) return call.result<int>();
-    auto& p = state().preview;
+    auto& p = animate_state().preview;
     if (count <= 0 || surfaces == nullptr || static_cast<std::size_t>(count) != p.entities.size()) return 1;
     for (int i = 0; i < count; ++i)
         if (surfaces[i] == nullptr || surfaces[i]->bsurf == nullptr) return 1;
@@ -159,16 +159,16 @@ int SRF_ANIMATE_end_m_eids(int count, const tag_t* faces) {
 
 namespace hx::animate {
 const Preview& preview() {
-    if (!state().shown_stale) return state().preview;
-    state().shown_stale = false;
-    auto& shown = state().preview.last_poles;
+    if (!animate_state().shown_stale) return animate_state().preview;
+    animate_state().shown_stale = false;
+    auto& shown = animate_state().preview.last_poles;
     shown.clear();
-    for (const Drawn& d : state().drawn) {
+    for (const Drawn& d : animate_state().drawn) {
         if (d.state == Drawn::State::live) shown.push_back(poles_of(d.surface));
         else if (d.state == Drawn::State::kept) shown.push_back(d.kept);
         else shown.emplace_back();
     }
-    return state().preview;
+    return animate_state().preview;
 }
-int begun() { return state().begun; }
+int begun() { return animate_state().begun; }
 }  // namespace hx::animate

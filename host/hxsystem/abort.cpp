@@ -10,43 +10,43 @@ struct AbortState {
     bool requested = false;
 };
 
-AbortState& state() {
+AbortState& abort_state() {
     static AbortState s;
     return s;
 }
 
-const hx::StateRegistrar reset_abort{"abort", [] { state() = {}; }};
+const hx::StateRegistrar reset_abort{"abort", [] { abort_state() = {}; }};
 
 }  // namespace
 
 logical ABORT_ask_flag_status() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<logical>();
-    return state().requested ? 1 : 0;
+    return abort_state().requested ? 1 : 0;
 }
 
 void ABORT_clear_abort() {
     hx::HostCall call(__func__);
     if (call.programmed()) return;
-    state().requested = false;
+    abort_state().requested = false;
 }
 
 void ABORT_abort_if_pending() {
     hx::HostCall call(__func__);
     if (call.programmed()) return;
-    if (!state().requested) return;
-    state().requested = false;
+    if (!abort_state().requested) return;
+    abort_state().requested = false;
     throw Norvik::Error::Exception(ABORT_EXCEPTION_CODE, "operation aborted by the user");
 }
 
 void hx::abort::request() {
-    state().requested = true;
+    abort_state().requested = true;
     hx::journal().add_event("abort.requested", std::vector<std::string>{});
 }
 
-bool hx::abort::requested() { return state().requested; }
+bool hx::abort::requested() { return abort_state().requested; }
 bool hx::abort::take() {
-    const bool was = state().requested;
-    state().requested = false;
+    const bool was = abort_state().requested;
+    abort_state().requested = false;
     return was;
 }

@@ -11,44 +11,44 @@ struct EditListStates {
     bool extra_flag = false;
 };
 
-EditListStates& state() {
+EditListStates& edit_list_states() {
     static EditListStates s;
     return s;
 }
 
-const hx::StateRegistrar reset_state{"edit list states", [] { state() = EditListStates{}; }};
+const hx::StateRegistrar reset_state{"edit list states", [] { edit_list_states() = EditListStates{}; }};
 
 }  // namespace
 
 void set_edit_list_state(logical in_use) {
     hx::HostCall call(__func__, in_use);
-    state().edit = in_use;
+    edit_list_states().edit = in_use;
 }
 
 void set_extra_edit_list_state(logical in_use) {
     hx::HostCall call(__func__, in_use);
-    state().extra = in_use;
+    edit_list_states().extra = in_use;
 }
 
 void set_extra_edit_list_flag(logical on) {
     hx::HostCall call(__func__, on);
-    state().extra_flag = on;
+    edit_list_states().extra_flag = on;
 }
 
 logical ask_edit_list_state() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<logical>();
-    return state().edit;
+    return edit_list_states().edit;
 }
 
 logical ask_extra_edit_list_state() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<logical>();
-    return state().extra;
+    return edit_list_states().extra;
 }
 
 logical ask_extra_edit_list_flag() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<logical>();
-    return state().extra_flag;
+    return edit_list_states().extra_flag;
 }

@@ -12,33 +12,33 @@ struct HelpState {
     std::size_t baseline = 0;
 };
 
-HelpState& state() {
+HelpState& help_state() {
     static HelpState s;
     return s;
 }
 
 int push(const char* context) {
     std::string text = context ? context : "";
-    state().stack.push_back(text);
+    help_state().stack.push_back(text);
     hx::journal().add_event("help.push", text);
     return 0;
 }
 
-const hx::StateRegistrar reset_help{"help", [] { state() = HelpState{}; }};
+const hx::StateRegistrar reset_help{"help", [] { help_state() = HelpState{}; }};
 
 const hx::BalanceRegistrar help_balance{{
     "help context",
     [] {
         std::vector<std::string> problems;
-        const auto& s = state().stack;
-        if (s.size() > state().baseline)
-            problems.push_back("help context \"" + s.back() + "\" still pushed (" + std::to_string(s.size() - state().baseline) +
+        const auto& s = help_state().stack;
+        if (s.size() > help_state().baseline)
+            problems.push_back("help context \"" + s.back() + "\" still pushed (" + std::to_string(s.size() - help_state().baseline) +
                                " more than before)");
-        else if (s.size() < state().baseline)
-            problems.push_back(std::to_string(state().baseline - s.size()) + " help contexts popped that were pushed before");
+        else if (s.size() < help_state().baseline)
+            problems.push_back(std::to_string(help_state().baseline - s.size()) + " help contexts popped that were pushed before");
         return problems;
     },
-    [] { state().baseline = state().stack.size(); },
+    [] { help_state().baseline = help_state().stack.size(); },
 }};
 
 }  // namespace
@@ -59,15 +59,15 @@ const hx::GivesBack pop_context_gives_back{"HELP_pop_context"};
 int HELP_pop_context() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
-    if (state().stack.empty()) return 1;
-    std::string text = state().stack.back();
-    state().stack.pop_back();
+    if (help_state().stack.empty()) return 1;
+    std::string text = help_state().stack.back();
+    help_state().stack.pop_back();
     hx::journal().add_event("help.pop", text);
     return 0;
 }
 
 namespace hx::help {
-const std::vector<std::string>& contexts() { return state().stack; }
+const std::vector<std::string>& contexts() { return help_state().stack; }
 }  // namespace hx::help
 
 void HELP__display_inbrowser(const char* address) { hx::recorded<void>(__func__, address); }

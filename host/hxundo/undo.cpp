@@ -41,27 +41,27 @@ struct UndoState {
     std::optional<std::pair<std::size_t, std::size_t>> expected_left;
 };
 
-UndoState& state() {
+UndoState& undo_state() {
     static UndoState s;
     return s;
 }
 
 void forget_changes(std::size_t from, std::size_t to) {
-    auto& log = state().log;
+    auto& log = undo_state().log;
     for (std::size_t i = from; i < to; ++i)
         if (log[i].forget) log[i].forget();
 }
 
 void reset_undo() {
-    forget_changes(0, state().log.size());
-    state() = UndoState{};
+    forget_changes(0, undo_state().log.size());
+    undo_state() = UndoState{};
 }
 
 const hx::StateRegistrar reset_marks{"undo", reset_undo};
 
 std::pair<std::size_t, std::size_t> count_marks() {
     std::size_t invisible = 0, visible = 0;
-    for (auto& m : state().marks) (m.visibility == UNDO_QJ_visible ? visible : invisible)++;
+    for (auto& m : undo_state().marks) (m.visibility == UNDO_QJ_visible ? visible : invisible)++;
     return {invisible, visible};
 }
 
@@ -70,7 +70,7 @@ const hx::BalanceRegistrar mark_check{{
     [] {
         std::vector<std::string> problems;
         auto [invisible, visible] = count_marks();
-        auto& s = state();
+        auto& s = undo_state();
         std::size_t new_invisible = invisible > s.baseline_invisible ? invisible - s.baseline_invisible : 0;
         std::size_t new_visible = visible > s.baseline_visible ? visible - s.baseline_visible : 0;
         std::size_t want_invisible = s.expected_left ? s.expected_left->first : 0;
@@ -84,19 +84,19 @@ const hx::BalanceRegistrar mark_check{{
     },
     [] {
         auto [invisible, visible] = count_marks();
-        state().baseline_invisible = invisible;
-        state().baseline_visible = visible;
+        undo_state().baseline_invisible = invisible;
+        undo_state().baseline_visible = visible;
     },
 }};
 
 std::vector<Mark>::iterator find_mark(int id) {
-    auto& marks = state().marks;
+    auto& marks = undo_state().marks;
     return std::find_if(marks.begin(), marks.end(), [id](const Mark& m) { return m.id == id; });
 }
 
 // Changes older than the oldest mark can never be undone: release them.
 void trim_unreachable_changes() {
-    auto& s = state();
+    auto& s = undo_state();
     std::size_t keep_from = s.marks.empty() ? s.log.size() : s.marks.front().position;
     if (keep_from == 0) return;
     forget_changes(0, keep_from);
@@ -119,11 +119,11 @@ int no_mark(int mark) {
 
 Mark* live_mark(int id) {
     auto it = find_mark(id);
-    return it == state().marks.end() ? nullptr : &*it;
+    return it == undo_state().marks.end() ? nullptr : &*it;
 }
 
 int add_mark(int visibility, const char* name, int service, void* data) {
-    auto& s = state();
+    auto& s = undo_state();
     Mark m{s.next_id++, visibility, name ? name : "", s.log.size(), service, data};
     s.marks.push_back(m);
     hx::journal().add_event("mark.set", mark_text(m));
@@ -188,8 +188,8 @@ namespace hx::undo {
 // reached; the mark stays.
 int undo_to(int mark) {
     auto it = find_mark(mark);
-    if (it == state().marks.end()) return no_mark(mark);
-    auto& s = state();
+    if (it == undo_state().marks.end()) return no_mark(mark);
+    auto& s = undo_state();
     hx::journal().add_event("mark.undone", mark_text(*it));
     run_misc_callbacks(kMiscBeforeUndo, mark);
     // A callback may have deleted the mark it heard of (nothing to go back to
@@ -212,24 +212,24 @@ int undo_to(int mark) {
 
 int delete_to(int mark) {
     auto it = find_mark(mark);
-    if (it == state().marks.end()) return no_mark(mark);
-    for (auto m = it; m != state().marks.end(); ++m) hx::journal().add_event("mark.deleted", mark_text(*m));
-    state().marks.erase(it, state().marks.end());
+    if (it == undo_state().marks.end()) return no_mark(mark);
+    for (auto m = it; m != undo_state().marks.end(); ++m) hx::journal().add_event("mark.deleted", mark_text(*m));
+    undo_state().marks.erase(it, undo_state().marks.end());
     trim_unreachable_changes();
     return 0;
 }
 
 int delete_one(int mark) {
     auto it = find_mark(mark);
-    if (it == state().marks.end()) return no_mark(mark);
+    if (it == undo_state().marks.end()) return no_mark(mark);
     hx::journal().add_event("mark.deleted", mark_text(*it));
-    state().marks.erase(it);
+    undo_state().marks.erase(it);
     trim_unreachable_changes();
     return 0;
 }
 
 int newest_mark(bool visible_only) {
-    const auto& marks = state().marks;
+    const auto& marks = undo_state().marks;
     for (auto it = marks.rbegin(); it != marks.rend(); ++it)
         if (!visible_only || it->visibility == UNDO_QJ_visible) return it->id;
     return 0;
@@ -271,7 +271,7 @@ int UNDO_QJ_delete_mark(int mark, const char* name) {
 logical UNDO_QJ_ask_mark_exist(int mark, const char* name) {
     hx::HostCall call(__func__, mark, name);
     if (call.programmed()) return call.result<logical>();
-    return find_mark(mark) != state().marks.end();
+    return find_mark(mark) != undo_state().marks.end();
 }
 
 int UNDO_QJ_set_mark_visibility(int mark, const char* name, int visibility) {
@@ -346,7 +346,7 @@ int UNDO_QJ_ask_mark_list(int which, UNDO_QJ_mark_pair_t** marks, int* count) {
     if (call.programmed()) return call.result<int>();
     if (marks == nullptr || count == nullptr || which < 0 || which > 2) return UNDO_QJ_ERR_BAD_ARGUMENT;
     std::vector<UNDO_QJ_mark_pair_t> pairs;
-    for (const Mark& m : state().marks)
+    for (const Mark& m : undo_state().marks)
         if (which == 2 || m.visibility == which) pairs.push_back({m.id, m.visibility});
     *count = hx::copy_to_block(pairs, marks);
     return 0;
@@ -354,13 +354,13 @@ int UNDO_QJ_ask_mark_list(int which, UNDO_QJ_mark_pair_t** marks, int* count) {
 
 void UNDO_QJ_enable_redo_for_command(logical enable) {
     hx::HostCall call(__func__, enable);
-    state().redo_enabled = enable != 0;
+    undo_state().redo_enabled = enable != 0;
 }
 
 namespace hx::undo {
 
 void log_change(std::string what, std::function<void()> revert, std::function<void()> forget) {
-    auto& s = state();
+    auto& s = undo_state();
     if (s.restoring) return;
     if (s.marks.empty() || s.untracked > 0) {
         // No mark can reach this change (or it is host state outside undo): it is final at once.
@@ -370,14 +370,14 @@ void log_change(std::string what, std::function<void()> revert, std::function<vo
     s.log.push_back({std::move(what), std::move(revert), std::move(forget)});
 }
 
-bool restoring() { return state().restoring; }
+bool restoring() { return undo_state().restoring; }
 
-Untracked::Untracked() { ++state().untracked; }
-Untracked::~Untracked() { --state().untracked; }
+Untracked::Untracked() { ++undo_state().untracked; }
+Untracked::~Untracked() { --undo_state().untracked; }
 
-bool redo_enabled() { return state().redo_enabled; }
+bool redo_enabled() { return undo_state().redo_enabled; }
 
-unsigned long step_serial() { return state().step_serial; }
+unsigned long step_serial() { return undo_state().step_serial; }
 
 std::optional<MarkDetail> mark_detail(int id) {
     Mark* m = live_mark(id);
@@ -387,14 +387,14 @@ std::optional<MarkDetail> mark_detail(int id) {
 
 std::vector<MarkInfo> marks() {
     std::vector<MarkInfo> out;
-    for (auto& m : state().marks) out.push_back({m.id, m.visibility, m.name});
+    for (auto& m : undo_state().marks) out.push_back({m.id, m.visibility, m.name});
     return out;
 }
 
-std::size_t logged_changes() { return state().log.size(); }
+std::size_t logged_changes() { return undo_state().log.size(); }
 
 void expect_marks_left(std::size_t invisible, std::size_t visible) {
-    state().expected_left = std::make_pair(invisible, visible);
+    undo_state().expected_left = std::make_pair(invisible, visible);
 }
 
 }  // namespace hx::undo

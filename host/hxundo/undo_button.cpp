@@ -18,22 +18,22 @@ struct UndoButtonState {
     int disallowed = 0;  // open UndoDisallowed scopes
 };
 
-UndoButtonState& state() {
+UndoButtonState& undo_button_state() {
     static UndoButtonState s;
     return s;
 }
 
-const hx::StateRegistrar reset_undo_button{"undo button", [] { state() = UndoButtonState{}; }};
+const hx::StateRegistrar reset_undo_button{"undo button", [] { undo_button_state() = UndoButtonState{}; }};
 
 const hx::BalanceRegistrar undo_button_balance{{
     "undo button",
     [] {
         std::vector<std::string> problems;
-        if (state().locked != state().baseline)
-            problems.push_back(std::string("the Undo button is left ") + (state().locked ? "locked" : "unlocked"));
+        if (undo_button_state().locked != undo_button_state().baseline)
+            problems.push_back(std::string("the Undo button is left ") + (undo_button_state().locked ? "locked" : "unlocked"));
         return problems;
     },
-    [] { state().baseline = state().locked; },
+    [] { undo_button_state().baseline = undo_button_state().locked; },
 }};
 
 }  // namespace
@@ -41,8 +41,8 @@ const hx::BalanceRegistrar undo_button_balance{{
 logical lock_undo_button() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<logical>();
-    const bool was = state().locked;
-    state().locked = true;
+    const bool was = undo_button_state().locked;
+    undo_button_state().locked = true;
     return was;
 }
 
@@ -51,23 +51,23 @@ const hx::GivesBack unlock_gives_back{"unlock_undo_button"};
 
 logical unlock_undo_button() {
     hx::HostCall call(__func__);
-    const bool was = state().locked;
-    state().locked = false;
+    const bool was = undo_button_state().locked;
+    undo_button_state().locked = false;
     return was;
 }
 
 logical undo_is_unlocked() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<logical>();
-    return !state().locked;
+    return !undo_button_state().locked;
 }
 
 namespace hx::undo {
-bool undo_button_locked() { return state().locked; }
+bool undo_button_locked() { return undo_button_state().locked; }
 
 UndoRefusal undo_refusal() {
-    if (state().locked) return UndoRefusal::locked;
-    if (state().disallowed > 0) return UndoRefusal::not_allowed;
+    if (undo_button_state().locked) return UndoRefusal::locked;
+    if (undo_button_state().disallowed > 0) return UndoRefusal::not_allowed;
     if (marks().empty()) return UndoRefusal::no_mark;
     return UndoRefusal::none;
 }
@@ -91,6 +91,6 @@ UndoRefusal press_undo_button() {
     return UndoRefusal::none;
 }
 
-UndoDisallowed::UndoDisallowed() { ++state().disallowed; }
-UndoDisallowed::~UndoDisallowed() { --state().disallowed; }
+UndoDisallowed::UndoDisallowed() { ++undo_button_state().disallowed; }
+UndoDisallowed::~UndoDisallowed() { --undo_button_state().disallowed; }
 }  // namespace hx::undo
