@@ -49,7 +49,7 @@ struct Options {
     bool check = false;
     bool list = false;
     bool sweep = false;
-    int sample = 0;  // --sample N: points per session and kind, 0 for all
+    brevel_host::SweepOptions sweep_options;  // --sample N, --time-limit S, --attribute
     std::vector<std::string> sessions;  // files, or with --check files and folders
 };
 
@@ -57,7 +57,7 @@ void print_usage() {
     std::fprintf(stderr,
                  "usage: brevel-host [--library NAME] [--quiet] SESSION...\n"
                  "       brevel-host [--library NAME] --check DIR|SESSION...\n"
-                 "       brevel-host [--library NAME] --sweep [--sample N] DIR|SESSION...\n"
+                 "       brevel-host [--library NAME] --sweep [--sample N] [--time-limit S] [--attribute] DIR|SESSION...\n"
                  "       brevel-host [--library NAME] --list\n"
                  "  Loads the library, runs its start-up registration and replays each session\n"
                  "  file, printing the journal of host calls and events. --check replays every\n"
@@ -66,10 +66,13 @@ void print_usage() {
                  "  registered while loading and the feature methods registered at start-up.\n"
                  "  --sweep fails each host call (return, throw) and allocation of each session\n"
                  "  in a replay of its own and prints one line per defect and a closing count;\n"
-                 "  --sample N fails N evenly spaced points of each kind per session.\n");
+                 "  --sample N fails N evenly spaced points of each kind per session; --time-limit S\n"
+                 "  ends a replay after S seconds as a hang (default 60, 0: none); --attribute\n"
+                 "  names the innermost library or stand-in frame of each crash.\n");
 }
 
 bool parse_options(int argc, char** argv, Options& options) {
+    bool sweep_only = false;  // an option that only a sweep takes was given
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--library" && i + 1 < argc)
@@ -82,13 +85,19 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.list = true;
         else if (arg == "--sweep")
             options.sweep = true;
-        else if (arg == "--sample" && i + 1 < argc) {
+        else if ((arg == "--sample" || arg == "--time-limit") && i + 1 < argc) {
             const std::string count = argv[++i];
             char* end = nullptr;
             errno = 0;
             const long value = std::strtol(count.c_str(), &end, 10);
-            if (count.empty() || *end != '\0' || errno != 0 || value < 1 || value > 1000000) return false;
-            options.sample = static_cast<int>(value);
+            const long least = arg == "--sample" ? 1 : 0;
+            if (count.empty() || *end != '\0' || errno != 0 || value < least || value > 1000000) return false;
+            (arg == "--sample" ? options.sweep_options.sample : options.sweep_options.time_limit) = static_cast<int>(value);
+            sweep_only = true;
+        }
+        else if (arg == "--attribute") {
+            options.sweep_options.attribute = true;
+            sweep_only = true;
         }
         else if (!arg.empty() && arg[0] == '-')
             return false;
@@ -96,7 +105,7 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.sessions.push_back(arg);
     }
     if (options.list) return options.sessions.empty() && !options.check && !options.sweep;
-    if (options.sample != 0 && !options.sweep) return false;
+    if (sweep_only && !options.sweep) return false;
     if (options.check && options.sweep) return false;
     return !options.sessions.empty();
 }
@@ -370,7 +379,7 @@ int main(int argc, char** argv) {
             status != exit_ok)
             return status;
         if (load_library(options.library) == nullptr) return exit_no_library;
-        return options.check ? check_sessions(files) : brevel_host::sweep_sessions(files, options.sample);
+        return options.check ? check_sessions(files) : brevel_host::sweep_sessions(files, options.sweep_options);
     }
     const std::size_t host_classes = hx::om::registered_classes().size();
     void* library = load_library(options.library);

@@ -3,12 +3,16 @@
 // answer (the error code, or the failure value of a function with another
 // result), a host exception, or a failed allocation. A run is a defect when
 // its process crashes or a sanitizer reports, or when the replay leaves
-// something unbalanced that the clean replay did not. That the session's
-// expectations fail under a fault is no defect: the fault changes what the
-// command can do.
+// something unbalanced that the clean replay did not, or when it outlasts its
+// time limit. That the session's expectations fail under a fault is no
+// defect: the fault changes what the command can do; that they fail in the
+// clean replay is one, and such a session is not swept.
 #include "sweep.h"
 
+#include <cxxabi.h>
+#include <execinfo.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -27,6 +32,10 @@
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
 #include "standin/session.h"
+
+// Prints the calling thread's stack, symbolized, in a sanitized build; null
+// in a plain one.
+extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
 
 namespace brevel_host {
 
@@ -54,8 +63,10 @@ struct Run {
     long long allocations = 0;
     bool fired = false;
     std::vector<std::string> left;  // balance problems after the replay
+    std::vector<std::string> failures;  // failed expectations (the clean replay's are a defect)
+    std::string ended;  // what ended the replay before its last line
     int wait_status = 0;
-    std::string sanitizer;  // the first line of a sanitizer's report
+    std::string errors;  // the replay's error output
 };
 
 void write_all(int fd, const std::string& text) {
@@ -71,7 +82,36 @@ void write_all(int fd, const std::string& text) {
 // nothing else): a fresh host state, the fault armed, the replay, then what
 // it left, written to `report_fd`. The process ends through exit so that the
 // leak checker of a sanitized build looks at this replay.
-[[noreturn]] void replay_with_fault(const std::string& path, Form form, long long point, int report_fd) {
+// With --attribute, a crash prints the stack it happened in: a sanitized
+// build's runtime reports what it handles itself, this handler the rest (an
+// abort, and every signal in a plain build).
+void print_stack_and_die(int sig) {
+    if (__sanitizer_print_stack_trace != nullptr) {
+        __sanitizer_print_stack_trace();
+    } else {
+        void* frames[64];
+        backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+    }
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void print_stacks_on_crash() {
+    signal(SIGABRT, print_stack_and_die);
+    if (__sanitizer_print_stack_trace != nullptr) return;
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) signal(sig, print_stack_and_die);
+}
+
+std::string one_line(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+[[noreturn]] void replay_with_fault(const std::string& path, Form form, long long point, int report_fd,
+                                    const SweepOptions& options) {
+    if (options.attribute) print_stacks_on_crash();
+    // A replay that outlasts its limit ends by the alarm: a hang.
+    if (options.time_limit > 0) alarm(static_cast<unsigned>(options.time_limit));
     hx::reset_host();
     // Services that register the host's own hooks on a reset make host calls
     // then; the points of a replay are counted from here, as faults are armed.
@@ -84,16 +124,15 @@ void write_all(int fd, const std::string& text) {
                                form == Form::throw_exception ? hx::FailMode::throw_exception
                                                              : hx::FailMode::return_code);
     hx::session::Replay replay;
-    hx::session::play(path, replay);  // a failure under a fault is expected
+    const std::string ended = hx::session::play(path, replay);  // a failure under a fault is expected
+    alarm(0);
     std::string report = "calls " + std::to_string(hx::host_call_count() - calls_before) + "\n";
     report += "allocations " + std::to_string(hx::allocation_count() - allocations_before) + "\n";
     report += std::string("fired ") + (hx::journal().contains("fault") ? "1" : "0") + "\n";
     // Script steps a faulted command never reached are no imbalance of the command's.
-    for (const auto& problem : hx::check_balance({"scripted user"})) {
-        std::string one = problem;
-        std::replace(one.begin(), one.end(), '\n', ' ');
-        report += "left " + one + "\n";
-    }
+    for (const auto& problem : hx::check_balance({"scripted user"})) report += "left " + one_line(problem) + "\n";
+    for (const auto& failure : replay.failures) report += "failed " + one_line(failure) + "\n";
+    if (!ended.empty()) report += "ended " + one_line(ended) + "\n";
     report += "end\n";
     write_all(report_fd, report);
     close(report_fd);
@@ -103,22 +142,102 @@ void write_all(int fd, const std::string& text) {
     std::exit(0);
 }
 
-// The first line of a sanitizer's report in the child's error output.
-std::string sanitizer_line(const std::string& stderr_path) {
-    std::ifstream in(stderr_path);
-    std::string line, summary, first;
-    while (std::getline(in, line)) {
-        if (line.rfind("SUMMARY: ", 0) == 0 && summary.empty()) summary = line.substr(9);
-        if (first.empty() && (line.find("runtime error:") != std::string::npos ||
-                              line.find("ERROR: AddressSanitizer") != std::string::npos ||
-                              line.find("ERROR: LeakSanitizer") != std::string::npos ||
-                              line.find("terminate called") != std::string::npos))
-            first = line;
+// The tree's own path of a source file a report names ("/x/host/hx/a.cpp:3:9:"
+// -> "host/hx/a.cpp:3:"), or empty for a file outside the library, the
+// stand-in and the tests' fixture libraries.
+std::string tree_path(std::string file) {
+    const bool colon = !file.empty() && file.back() == ':';
+    if (colon) file.pop_back();
+    for (const char* root : {"/src/", "/host/", "/tests/"}) {
+        const std::size_t at = file.rfind(root);
+        if (at == std::string::npos) continue;
+        std::string path = file.substr(at + 1);
+        if (std::count(path.begin(), path.end(), ':') >= 2) path.erase(path.rfind(':'));  // no column
+        return colon ? path + ":" : path;
     }
-    return !summary.empty() ? summary : first;
+    return {};
 }
 
-bool start_run(const std::string& path, Form form, long long point, Run& run) {
+// A report's text with the tree's files named by their own paths, so that a
+// defect line reads the same in every clone.
+std::string with_tree_paths(const std::string& text) {
+    std::istringstream words(text);
+    std::string out;
+    for (std::string word; words >> word;) {
+        const std::string path = word.find('/') == std::string::npos ? std::string() : tree_path(word);
+        out += (out.empty() ? "" : " ") + (path.empty() ? word : path);
+    }
+    return out;
+}
+
+// What a sanitizer or the C++ runtime wrote about how the replay ended: the
+// class of the finding and its line (the report's summary where it has one).
+struct Finding {
+    std::string kind;  // "leak", "sanitizer", "terminate", or empty
+    std::string text;
+};
+
+Finding finding_in(const std::string& errors) {
+    Finding found;
+    std::string summary;
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("SUMMARY: ", 0) == 0 && summary.empty()) summary = line.substr(9);
+        if (!found.kind.empty()) continue;
+        if (line.find("ERROR: LeakSanitizer") != std::string::npos) found = {"leak", line};
+        else if (line.find("runtime error:") != std::string::npos || line.find("ERROR: AddressSanitizer") != std::string::npos)
+            found = {"sanitizer", line};
+        else if (line.find("terminate called") != std::string::npos)
+            found = {"terminate", line};
+    }
+    if (!summary.empty() && !found.kind.empty()) found.text = summary;
+    found.text = with_tree_paths(found.text);
+    return found;
+}
+
+std::string demangled(const std::string& symbol) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? name.get() : symbol;
+}
+
+// The innermost frame of the library or the stand-in in the stacks of the
+// replay's error output (a sanitizer's "#3 0x... in FUNCTION FILE:LINE", or
+// backtrace's "LIBRARY(SYMBOL+0x..) [0x...]"), past the fault injection's
+// own frames; empty when there is none.
+std::string innermost_frame(const std::string& errors) {
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);) {
+        std::string where, function;
+        if (const std::size_t in = line.find(" in "); line.find('#') != std::string::npos && in != std::string::npos) {
+            const std::string rest = line.substr(in + 4);
+            const std::size_t space = rest.rfind(' ');
+            if (space == std::string::npos) continue;
+            where = tree_path(rest.substr(space + 1));
+            function = rest.substr(0, space);
+        } else if (const std::size_t open = line.find('('); open != std::string::npos &&
+                   (line.find("libbrevel") < open || line.find("libhxhost") < open)) {
+            const std::size_t plus = line.find('+', open);
+            if (plus == std::string::npos || plus == open + 1) continue;
+            function = demangled(line.substr(open + 1, plus - open - 1));
+            where = line.substr(0, line.find(' '));
+            where = where.substr(where.rfind('/') + 1);
+        }
+        if (where.empty() || where.rfind("host/standin/host_call", 0) == 0 || function.find("hx::HostCall") == 0)
+            continue;
+        return function + " (" + where + ")";
+    }
+    return {};
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool start_run(const std::string& path, Form form, long long point, const SweepOptions& options, Run& run) {
     std::fflush(stdout);
     std::fflush(stderr);
     char stderr_path[] = "/tmp/brevel-sweep-XXXXXX";
@@ -147,7 +266,7 @@ bool start_run(const std::string& path, Form form, long long point, Run& run) {
         dup2(stderr_fd, STDERR_FILENO);
         const int null_fd = open("/dev/null", O_WRONLY);
         if (null_fd >= 0) dup2(null_fd, STDOUT_FILENO);
-        replay_with_fault(path, form, point, fds[1]);
+        replay_with_fault(path, form, point, fds[1], options);
     }
     close(fds[1]);
     close(stderr_fd);
@@ -167,32 +286,60 @@ bool start_run(const std::string& path, Form form, long long point, Run& run) {
         else if (line.rfind("allocations ", 0) == 0) run.allocations = std::atoll(line.c_str() + 12);
         else if (line == "fired 1") run.fired = true;
         else if (line.rfind("left ", 0) == 0) run.left.push_back(line.substr(5));
+        else if (line.rfind("failed ", 0) == 0) run.failures.push_back(line.substr(7));
+        else if (line.rfind("ended ", 0) == 0) run.ended = line.substr(6);
         else if (line == "end") run.finished = true;
     }
     const bool clean_end = WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == 0;
-    if (!run.finished || !clean_end) run.sanitizer = sanitizer_line(stderr_path);
+    if (!run.finished || !clean_end) run.errors = read_file(stderr_path);
     unlink(stderr_path);
     return true;
 }
 
-// What broke in a run, or empty when nothing did. `clean_left` is what the
-// clean replay left already.
-std::string what_broke(const Run& run, const std::set<std::string>& clean_left) {
-    const auto with_report = [&run](std::string text) {
-        return run.sanitizer.empty() ? text : text + ": " + run.sanitizer;
+// What broke in a run: its class and what was left, or an empty class when
+// nothing did. `clean_left` is what the clean replay left already.
+struct Defect {
+    std::string kind;
+    std::string text;
+};
+
+Defect what_broke(const Run& run, const std::set<std::string>& clean_left) {
+    const Finding found = finding_in(run.errors);
+    const auto with_report = [&found](std::string text) {
+        return found.text.empty() ? text : text + ": " + found.text;
     };
     if (WIFSIGNALED(run.wait_status)) {
         const int sig = WTERMSIG(run.wait_status);
-        return with_report("the replay ended by signal " + std::to_string(sig) + " (" + strsignal(sig) + ")");
+        // A report the limit cut short still names what went wrong.
+        if (sig == SIGALRM && found.kind.empty()) return {"hang", "the replay outlasted its time limit"};
+        const std::string kind = found.kind.empty() ? "crash" : found.kind;
+        return {kind, with_report("the replay ended by signal " + std::to_string(sig) + " (" + strsignal(sig) + ")")};
     }
-    if (!run.finished)
-        return with_report("the replay ended with exit status " + std::to_string(WEXITSTATUS(run.wait_status)));
-    if (WEXITSTATUS(run.wait_status) != 0)
-        return with_report("exit status " + std::to_string(WEXITSTATUS(run.wait_status)) + " after the replay");
+    if (!run.finished || WEXITSTATUS(run.wait_status) != 0) {
+        const std::string kind = found.kind.empty() ? "exit" : found.kind;
+        return {kind, with_report("the replay ended with exit status " + std::to_string(WEXITSTATUS(run.wait_status)))};
+    }
     std::string left;
     for (const auto& problem : run.left)
-        if (!clean_left.count(problem)) left += (left.empty() ? "left " : "; ") + problem;
-    return left;
+        if (!clean_left.count(problem)) left += (left.empty() ? "" : "; ") + problem;
+    if (!left.empty()) return {"left", left};
+    return {};
+}
+
+// An expectation failure without its journal excerpt.
+std::string first_lines(const std::string& failure) {
+    std::string text = failure.substr(0, failure.find("nearest journal entries:"));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return with_tree_paths(text);
+}
+
+void print_defect(const std::string& path, const char* form, long long point, const Defect& defect, const Run& run,
+                  const SweepOptions& options) {
+    std::string line = "DEFECT " + path + " " + form + " " + std::to_string(point) + " " + defect.kind + ": " + defect.text;
+    if (options.attribute)
+        if (const std::string frame = innermost_frame(run.errors); !frame.empty()) line += " [at " + frame + "]";
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
 }
 
 // `count` evenly spaced points of 1..total (all when count is 0 or not less).
@@ -211,37 +358,43 @@ std::vector<long long> points(long long total, int count) {
 
 }  // namespace
 
-int sweep_sessions(const std::vector<std::string>& files, int sample) {
+int sweep_sessions(const std::vector<std::string>& files, const SweepOptions& options) {
     long long runs = 0, defects = 0;
     for (const auto& path : files) {
         Run clean;
-        if (!start_run(path, Form::none, 0, clean)) return 1;
+        if (!start_run(path, Form::none, 0, options, clean)) return 1;
         ++runs;
-        const std::set<std::string> clean_left(clean.left.begin(), clean.left.end());
-        if (const std::string broke = what_broke(clean, {}); !clean.finished || WEXITSTATUS(clean.wait_status) != 0) {
-            std::printf("DEFECT %s clean: %s\n", path.c_str(), broke.c_str());
-            std::fflush(stdout);
+        Defect broke = what_broke(clean, {});
+        if (broke.kind.empty() && (!clean.failures.empty() || !clean.ended.empty())) {
+            // Swept, a session that fails unfaulted would pass vacuously.
+            broke.kind = "clean";
+            broke.text = !clean.ended.empty() ? "the replay stopped: " + clean.ended
+                                              : std::to_string(clean.failures.size()) +
+                                                    " expectation(s) failed, the first: " + first_lines(clean.failures.front());
+        }
+        if (!broke.kind.empty()) {
+            print_defect(path, "clean", 0, broke, clean, options);
             ++defects;
             continue;
         }
+        const std::set<std::string> clean_left(clean.left.begin(), clean.left.end());
         struct Point {
             Form form;
             long long n;
         };
         std::vector<Point> plan;
-        for (long long n : points(clean.calls, sample)) {
+        for (long long n : points(clean.calls, options.sample)) {
             plan.push_back({Form::return_code, n});
             plan.push_back({Form::throw_exception, n});
         }
-        for (long long n : points(clean.allocations, sample)) plan.push_back({Form::allocation, n});
+        for (long long n : points(clean.allocations, options.sample)) plan.push_back({Form::allocation, n});
         for (const Point& p : plan) {
             Run run;
-            if (!start_run(path, p.form, p.n, run)) return 1;
+            if (!start_run(path, p.form, p.n, options, run)) return 1;
             ++runs;
-            const std::string broke = what_broke(run, clean_left);
-            if (broke.empty()) continue;
-            std::printf("DEFECT %s %s %lld: %s\n", path.c_str(), form_name(p.form), p.n, broke.c_str());
-            std::fflush(stdout);
+            const Defect defect = what_broke(run, clean_left);
+            if (defect.kind.empty()) continue;
+            print_defect(path, form_name(p.form), p.n, defect, run, options);
             ++defects;
         }
     }
