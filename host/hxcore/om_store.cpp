@@ -42,9 +42,15 @@ bool unhex(const std::string& text, std::string& out) {
     return true;
 }
 
+// One attribute line: its descriptor, its value words, and the numbers they
+// give once checked (integers, tags and references as `numbers`, reals as
+// `reals`), so that nothing is read from a word twice.
 struct StoredAttribute {
     const ClassAttributeStruct* d;
     std::vector<std::string> values;
+    int line;
+    std::vector<long long> numbers;
+    std::vector<double> reals;
 };
 
 struct StoredObject {
@@ -53,50 +59,98 @@ struct StoredObject {
     std::vector<StoredAttribute> attributes;
 };
 
+// Why a file was refused: the code the loader answers and what it found where.
+struct Refusal {
+    int code = 0;
+    std::string reason;
+};
+
+Refusal refuse(int code, int line, const std::string& what) {
+    return {code, "line " + std::to_string(line) + ": " + what};
+}
+
+// A word that is one whole decimal integer: a NUL byte or any other
+// character inside it makes it none.
 bool parse_number(const std::string& word, long long& out) {
+    if (word.empty() || word.find('\0') != std::string::npos) return false;
     char* end = nullptr;
     errno = 0;
     out = std::strtoll(word.c_str(), &end, 10);
-    return !word.empty() && *end == '\0' && errno == 0;
+    return end == word.c_str() + word.size() && errno == 0;
 }
 
 bool parse_real(const std::string& word, double& out) {
+    if (word.empty() || word.find('\0') != std::string::npos) return false;
     char* end = nullptr;
     out = std::strtod(word.c_str(), &end);
-    return !word.empty() && *end == '\0';
+    return end == word.c_str() + word.size();
 }
 
-// Checks one attribute line's values against the descriptor.
-bool valid_values(const ClassAttributeStruct& d, const std::vector<std::string>& values,
-                  const std::map<tag_t, StoredObject*>&) {
+// Prints a value word for a message: bytes outside printable ASCII as \xNN.
+std::string shown(const std::string& word) {
+    std::string out;
+    for (unsigned char c : word) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        }
+    }
+    return out;
+}
+
+// Checks one attribute line's values against its descriptor and keeps the
+// numbers they give; "" when they fit, else what is wrong.
+std::string read_values(StoredAttribute& a) {
     using namespace Norvik::OM;
-    std::size_t count = values.size();
+    const ClassAttributeStruct& d = *a.d;
+    const std::size_t count = a.values.size();
     if (d.type == OM_TYPE_STRING || d.type == OM_TYPE_CHARS) {
         std::string text;
-        if (count != 1 || !unhex(values[0], text) || text.find('\0') != std::string::npos) return false;
-        return d.type == OM_TYPE_STRING || text.size() + 1 <= d.arrayLength;
+        if (count != 1 || !unhex(a.values[0], text) || text.find('\0') != std::string::npos)
+            return "the text of " + std::string(d.name) + " is not one word of hexadecimal bytes";
+        if (d.type == OM_TYPE_CHARS && text.size() + 1 > d.arrayLength)
+            return "the text of " + std::string(d.name) + " is longer than its " + std::to_string(d.arrayLength) +
+                   " characters";
+        return "";
     }
-    if (!hx::om::is_variable(d) && count != (d.arrayLength ? d.arrayLength : 1u)) return false;
-    for (auto& v : values) {
+    const std::size_t fixed = d.arrayLength ? d.arrayLength : 1u;
+    if (!hx::om::is_variable(d) && count != fixed)
+        return std::string(d.name) + " holds " + std::to_string(fixed) + " values, not " + std::to_string(count);
+    for (const std::string& v : a.values) {
+        const std::string problem = "value \"" + shown(v) + "\" of " + d.name;
+        if (d.type == OM_TYPE_REAL) {
+            double r = 0;
+            if (!parse_real(v, r)) return problem + " is not a number";
+            a.reals.push_back(r);
+            continue;
+        }
         long long n = 0;
-        double r = 0;
-        if (d.type == OM_TYPE_REAL ? !parse_real(v, r) : !parse_number(v, n)) return false;
-        if (d.type == OM_TYPE_LOGICAL && n != 0 && n != 1) return false;
-        if ((d.type == OM_TYPE_TAG || d.type == OM_TYPE_REFERENCE) && (n < 0 || n > 0xFFFFFFFFll)) return false;
-        if ((d.type == OM_TYPE_INT || d.type == OM_TYPE_KERNEL) && (n < INT32_MIN || n > INT32_MAX)) return false;
+        if (!parse_number(v, n)) return problem + " is not a whole number";
+        if (d.type == OM_TYPE_LOGICAL && n != 0 && n != 1) return problem + " is not 0 or 1";
+        if ((d.type == OM_TYPE_TAG || d.type == OM_TYPE_REFERENCE) && (n < 0 || n > 0xFFFFFFFFll))
+            return problem + " is not a tag";
+        if ((d.type == OM_TYPE_INT || d.type == OM_TYPE_KERNEL) && (n < INT32_MIN || n > INT32_MAX))
+            return problem + " is out of range";
+        a.numbers.push_back(n);
     }
-    return true;
+    return "";
 }
 
-int parse(std::istream& in, std::vector<StoredObject>& objects) {
+Refusal parse(std::istream& in, std::vector<StoredObject>& objects) {
     std::string line;
-    if (!std::getline(in, line) || line != "om-store 1") return OM_ERR_FILE_CORRUPT;
+    int at = 1;
+    if (!std::getline(in, line) || line != "om-store 1") return refuse(OM_ERR_FILE_CORRUPT, at, "not an om-store 1 file");
     StoredObject* current = nullptr;
     bool ended = false;
     while (std::getline(in, line)) {
+        ++at;
         std::istringstream words(line);
         std::string head;
-        if (!(words >> head) || ended) return OM_ERR_FILE_CORRUPT;
+        if (ended) return refuse(OM_ERR_FILE_CORRUPT, at, "a line after end");
+        if (!(words >> head)) return refuse(OM_ERR_FILE_CORRUPT, at, "an empty line");
         if (head == "end") {
             ended = true;
             continue;
@@ -104,65 +158,75 @@ int parse(std::istream& in, std::vector<StoredObject>& objects) {
         if (head == "object") {
             long long file_tag = 0;
             std::string name, rest;
-            if (!(words >> file_tag >> name) || (words >> rest) || file_tag <= 0 || file_tag > 0xFFFFFFFFll) return OM_ERR_FILE_CORRUPT;
+            if (!(words >> file_tag >> name) || (words >> rest) || file_tag <= 0 || file_tag > 0xFFFFFFFFll)
+                return refuse(OM_ERR_FILE_CORRUPT, at, "not \"object FILE_TAG CLASS_NAME\"");
             const ClassRecord* cls = hx::om::find_class(name);
-            if (cls == nullptr) return OM_ERR_FILE_CLASS;
+            if (cls == nullptr) return refuse(OM_ERR_FILE_CLASS, at, "no class \"" + shown(name) + "\"");
             for (auto& o : objects)
-                if (o.file_tag == static_cast<tag_t>(file_tag)) return OM_ERR_FILE_CORRUPT;
+                if (o.file_tag == static_cast<tag_t>(file_tag))
+                    return refuse(OM_ERR_FILE_CORRUPT, at, "file tag " + std::to_string(file_tag) + " stored twice");
             objects.push_back({static_cast<tag_t>(file_tag), cls, {}});
             current = &objects.back();
             continue;
         }
-        if (current == nullptr) return OM_ERR_FILE_CORRUPT;
+        if (current == nullptr) return refuse(OM_ERR_FILE_CORRUPT, at, "an attribute before any object");
         long long type = 0, count = 0;
-        if (!(words >> type >> count) || count < 0 || count > 1000000) return OM_ERR_FILE_CORRUPT;
+        if (!(words >> type >> count) || count < 0 || count > 1000000)
+            return refuse(OM_ERR_FILE_CORRUPT, at, "not \"ATTRIBUTE TYPE_CODE COUNT VALUE...\"");
         const ClassAttributeStruct* d = hx::om::find_attribute(current->cls->id, head);
-        if (d == nullptr) return OM_ERR_FILE_CLASS;
-        if (d->type != type) return OM_ERR_FILE_CORRUPT;
-        StoredAttribute att{d, {}};
+        if (d == nullptr)
+            return refuse(OM_ERR_FILE_CLASS, at, current->cls->name + " has no attribute \"" + shown(head) + "\"");
+        if (d->type != type) return refuse(OM_ERR_FILE_CORRUPT, at, "type code of " + head + " differs");
+        StoredAttribute att{d, {}, at, {}, {}};
         for (std::string v; static_cast<long long>(att.values.size()) < count && words >> v;) att.values.push_back(v);
         std::string extra;
-        if (static_cast<long long>(att.values.size()) != count || (words >> extra)) return OM_ERR_FILE_CORRUPT;
+        if (static_cast<long long>(att.values.size()) != count || (words >> extra))
+            return refuse(OM_ERR_FILE_CORRUPT, at, head + " does not hold the " + std::to_string(count) + " values it counts");
         for (auto& a : current->attributes)
-            if (a.d == d) return OM_ERR_FILE_CORRUPT;
+            if (a.d == d) return refuse(OM_ERR_FILE_CORRUPT, at, head + " stored twice");
         current->attributes.push_back(std::move(att));
     }
-    if (!ended) return OM_ERR_FILE_CORRUPT;  // truncated
+    if (!ended) return refuse(OM_ERR_FILE_CORRUPT, at, "the file ends before \"end\"");
     std::map<tag_t, StoredObject*> by_tag;
     for (auto& o : objects) by_tag[o.file_tag] = &o;
     for (auto& o : objects)
         for (auto& a : o.attributes) {
-            if (!valid_values(*a.d, a.values, by_tag)) return OM_ERR_FILE_CORRUPT;
+            const std::string problem = read_values(a);
+            if (!problem.empty()) return refuse(OM_ERR_FILE_CORRUPT, a.line, problem);
             if (a.d->type != Norvik::OM::OM_TYPE_REFERENCE) continue;
             const ClassRecord* want = hx::om::find_class(std::string(*a.d->referencedClass));
-            for (auto& v : a.values) {
-                tag_t t = static_cast<tag_t>(std::stoll(v));
+            for (long long n : a.numbers) {
+                const tag_t t = static_cast<tag_t>(n);
                 if (t == 0) continue;
                 auto it = by_tag.find(t);
-                if (it == by_tag.end()) return OM_ERR_FILE_CORRUPT;
-                if (want && !hx::om::is_subclass(it->second->cls->id, want->id)) return OM_ERR_FILE_CORRUPT;
+                if (it == by_tag.end())
+                    return refuse(OM_ERR_FILE_CORRUPT, a.line, a.d->name + std::string(" refers to no stored object"));
+                if (want && !hx::om::is_subclass(it->second->cls->id, want->id))
+                    return refuse(OM_ERR_FILE_CORRUPT, a.line, a.d->name + std::string(" refers to an object of another class"));
             }
         }
-    return 0;
+    return {};
 }
 
-// Element bytes of one attribute from its checked values.
-std::vector<unsigned char> element_bytes(const ClassAttributeStruct& d, const std::vector<std::string>& values,
-                                         const std::map<tag_t, Norvik::OM::Object*>& created) {
+// Element bytes of one attribute from its checked numbers.
+std::vector<unsigned char> element_bytes(const StoredAttribute& a, const std::map<tag_t, Norvik::OM::Object*>& created) {
     using namespace Norvik::OM;
     std::vector<unsigned char> out;
     auto append = [&out](const void* p, std::size_t n) {
         auto* b = static_cast<const unsigned char*>(p);
         out.insert(out.end(), b, b + n);
     };
-    for (auto& v : values) {
-        switch (d.type) {
-            case OM_TYPE_LOGICAL: { unsigned char b = v == "1"; append(&b, 1); break; }
-            case OM_TYPE_INT: case OM_TYPE_KERNEL: { std::int32_t n = static_cast<std::int32_t>(std::stoll(v)); append(&n, 4); break; }
-            case OM_TYPE_TAG: { tag_t n = static_cast<tag_t>(std::stoll(v)); append(&n, sizeof n); break; }
-            case OM_TYPE_REAL: { double r = std::strtod(v.c_str(), nullptr); append(&r, sizeof r); break; }
+    if (a.d->type == OM_TYPE_REAL) {
+        for (double r : a.reals) append(&r, sizeof r);
+        return out;
+    }
+    for (long long n : a.numbers) {
+        switch (a.d->type) {
+            case OM_TYPE_LOGICAL: { unsigned char b = n == 1; append(&b, 1); break; }
+            case OM_TYPE_INT: case OM_TYPE_KERNEL: { std::int32_t v = static_cast<std::int32_t>(n); append(&v, 4); break; }
+            case OM_TYPE_TAG: { tag_t t = static_cast<tag_t>(n); append(&t, sizeof t); break; }
             case OM_TYPE_REFERENCE: {
-                auto it = created.find(static_cast<tag_t>(std::stoll(v)));
+                auto it = created.find(static_cast<tag_t>(n));
                 Object* p = it == created.end() ? nullptr : it->second;
                 append(&p, sizeof p);
                 break;
@@ -242,7 +306,11 @@ int OM_load_objects(const char* path, int* count, Norvik::OM::Object*** objects)
     std::ifstream file(path ? path : "", std::ios::binary);
     if (!file) return OM_ERR_FILE_OPEN;
     std::vector<StoredObject> stored;
-    if (int status = parse(file, stored)) return status;
+    const Refusal refusal = parse(file, stored);
+    if (refusal.code != 0) {
+        ERROR_note("om_store", __LINE__, "%s: %s", path, refusal.reason.c_str());
+        return refusal.code;
+    }
     auto** out = static_cast<Norvik::OM::Object**>(SM_calloc(stored.size() + 1, sizeof(Norvik::OM::Object*)));
     if (out == nullptr) return OM_ERR_NO_MEMORY;
     std::map<tag_t, Norvik::OM::Object*> created;
@@ -271,7 +339,7 @@ int OM_load_objects(const char* path, int* count, Norvik::OM::Object*** objects)
                     hx::om::assign_variable(*reinterpret_cast<Norvik::OM::VariableArray*>(at), text.data(), text.size(), 1, true);
                 continue;
             }
-            auto bytes = element_bytes(*a.d, a.values, created);
+            auto bytes = element_bytes(a, created);
             if (hx::om::is_variable(*a.d))
                 hx::om::assign_variable(*reinterpret_cast<Norvik::OM::VariableArray*>(at), bytes.data(), a.values.size(),
                                         hx::om::element_size(a.d->type), false);

@@ -709,34 +709,38 @@ std::optional<int> run_action(UI_STEPS_data_p d, int code) {
     return std::nullopt;
 }
 
-// Ends a run on every exit: rollback on Cancel, highlights off, the free
-// callback once, the gesture context and the record released.
+// Ends a run: rollback on Cancel, highlights off, the free callback once,
+// the gesture context and the record released. A run that finished keeps
+// what it applied.
+void end_run(UI_STEPS_data_p d, int response, bool finished) {
+    // Cancel, or a host exception, rolls the model back to the dialog's
+    // opening and takes the apply marks with the rollback mark; otherwise
+    // only the rollback mark goes and the applied changes stay.
+    if (d->rollback_mark && (response == UI_STEPS_CANCEL || !finished)) {
+        UNDO_QJ_undo_to_mark(d->rollback_mark, nullptr);
+        UNDO_QJ_delete_to_mark(d->rollback_mark, nullptr);
+    } else if (d->rollback_mark) {
+        UNDO_QJ_delete_mark(d->rollback_mark, nullptr);
+    }
+    for (tag_t t : std::vector<tag_t>(d->lit.begin(), d->lit.end())) darken(d, t);
+    hx::gesture::forget(&d->selection);
+    d->dialog = nullptr;
+    d->running = false;
+    auto& running = engine().running;
+    running.erase(std::remove(running.begin(), running.end(), d), running.end());
+    void* appl = d->appl_data;
+    auto free_cb = d->initialised ? d->fn.free_data_cb : nullptr;
+    engine().live.erase(d);
+    delete d;
+    if (free_cb) free_cb(appl);
+}
+
+// Ends a run on every exit, a host exception included.
 struct RunEnd {
     UI_STEPS_data_p d;
     int response = UI_STEPS_CANCEL;
     bool finished = false;
-    ~RunEnd() {
-        // Cancel, or a host exception, rolls the model back to the dialog's
-        // opening and takes the apply marks with the rollback mark; otherwise
-        // only the rollback mark goes and the applied changes stay.
-        if (d->rollback_mark && (response == UI_STEPS_CANCEL || !finished)) {
-            UNDO_QJ_undo_to_mark(d->rollback_mark, nullptr);
-            UNDO_QJ_delete_to_mark(d->rollback_mark, nullptr);
-        } else if (d->rollback_mark) {
-            UNDO_QJ_delete_mark(d->rollback_mark, nullptr);
-        }
-        for (tag_t t : std::vector<tag_t>(d->lit.begin(), d->lit.end())) darken(d, t);
-        hx::gesture::forget(&d->selection);
-        d->dialog = nullptr;
-        d->running = false;
-        auto& running = engine().running;
-        running.erase(std::remove(running.begin(), running.end(), d), running.end());
-        void* appl = d->appl_data;
-        auto free_cb = d->initialised ? d->fn.free_data_cb : nullptr;
-        engine().live.erase(d);
-        delete d;
-        if (free_cb) free_cb(appl);
-    }
+    ~RunEnd() { end_run(d, response, finished); }
 };
 
 }  // namespace
@@ -949,7 +953,7 @@ int UI_STEPS_run_application(UI_STEPS_data_p data) {
         // A programmed answer ends the run without showing it: its data is
         // released all the same, as after every run.
         const int answer = call.result<int>();
-        if (live(data) && !data->running) RunEnd{data, answer, true};
+        if (live(data) && !data->running) end_run(data, answer, true);
         return answer;
     }
     if (!live(data) || data->running) return UI_STEPS_ERR_BAD_DATA;

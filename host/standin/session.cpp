@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <limits>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "hxcore/error.h"
 #include "hxsystem/ldr.h"
@@ -163,11 +167,56 @@ std::vector<std::string> split_words(const std::string& text) {
     return words;
 }
 
+namespace {
+
+// What an opened path is, when it is no regular file, for the refusal.
+const char* kind_of_file(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "no regular file";
+}
+
+// The whole text of a session file. Only a regular file is read: a named
+// pipe without a writer would block the replay for ever and a device may
+// never end, so the file is opened without waiting and what it is is asked
+// of the opened file itself (no other file can take its place in between).
+std::string read_session_text(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw SessionError(path + ": cannot open the session file: " + std::strerror(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int stat_error = errno;
+        ::close(fd);
+        throw SessionError(path + ": cannot open the session file: " + std::strerror(stat_error));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw SessionError(path + ": " + kind_of_file(info.st_mode) + ", not a session file");
+    }
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int read_error = errno;
+            ::close(fd);
+            throw SessionError(path + ": cannot read the session file: " + std::strerror(read_error));
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+}  // namespace
+
 std::vector<Line> parse_file(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) throw SessionError(path + ": a folder, not a session file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SessionError(path + ": cannot open the session file");
+    std::istringstream in(read_session_text(path));
     std::vector<Line> lines;
     std::string text;
     int number = 0;

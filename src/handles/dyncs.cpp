@@ -44,7 +44,6 @@ int next_field_id_block() {
 namespace {
 
 constexpr int kPartCount = 17;
-constexpr int kAllParts = 0x3FFFE;
 
 struct PartRow {
     Norvik::OM::AttributeId* tag_att;

@@ -1,7 +1,12 @@
 // The session-file format: words, quoting, checking before running.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "hxcore/sm.h"
 #include "hxeval/bsurf.h"
@@ -52,6 +57,37 @@ TEST_F(SessionTest, MalformedLineIsReportedWithFileAndLineBeforeAnythingRuns) {
         EXPECT_NE(std::string(e.what()).find(":2: unknown keyword \"frobnicate\""), std::string::npos) << e.what();
     }
     EXPECT_EQ(hx::allocator_stats().live_blocks, 0u);  // line 1 did not run
+}
+
+// Only a regular file is read: a named pipe nobody writes to is refused at
+// once (the alarm ends a reader that waits for a writer), a device or a
+// folder alike.
+TEST_F(SessionTest, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+    const std::string folder = ::testing::TempDir();
+    const std::string pipe = folder + "pipe-" + std::to_string(::getpid()) + ".session";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+    struct Case {
+        std::string path;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {pipe, "a named pipe, not a session file"},
+        {"/dev/null", "a character device, not a session file"},
+        {folder, "a folder, not a session file"},
+        {folder + "none-" + std::to_string(::getpid()) + ".session", "cannot open the session file: No such file"},
+    };
+    ::alarm(20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            hx::session::parse_file(c.path);
+            ADD_FAILURE() << "read";
+        } catch (const SessionError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.path + ": " + c.refusal, 0), 0u) << e.what();
+        }
+    }
+    ::alarm(0);
+    std::remove(pipe.c_str());
 }
 
 TEST_F(SessionTest, WrongArgumentCountShowsUsage) {

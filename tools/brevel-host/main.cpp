@@ -263,16 +263,41 @@ std::string verdict(const std::string& path, const Played& played) {
     return "PASS " + path;
 }
 
-// The child's side of one replay, forked from the process that loaded the
-// library and ran nothing else: replays the file, writes the verdict line to
-// `verdict_fd` and the failures to stderr, and ends with the file's status
-// (through exit, so that the leak checker of a sanitized build looks at this
-// replay alone).
-[[noreturn]] void replay_in_child(const std::string& path, int verdict_fd) {
-    // The replay starts from a fresh host state: what the library registered
-    // at load and start-up stays, the journal of it does not.
+// Every replay, plain or checked, starts alike: in a process of its own,
+// forked from brevel-host once it has loaded the library and run its
+// start-up registration (and nothing else), from a fresh host state: what
+// the library registered at load and start-up stays, the journal of it does
+// not. So a file gives the same result in every mode and whatever files
+// were replayed before it.
+Played replay_from_start(const std::string& path) {
     hx::reset_host();
-    Played played = play_session(path);
+    return play_session(path);
+}
+
+// Forks the process of one replay; -1 (with the message on stderr) when it
+// cannot. What this process printed so far is out before the child starts.
+pid_t fork_replay(const std::string& path) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child < 0)
+        std::fprintf(stderr, "brevel-host: cannot start a replay of %s: %s\n", path.c_str(), std::strerror(errno));
+    return child;
+}
+
+int wait_for(pid_t child) {
+    int wait_status = 0;
+    while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
+    }
+    return wait_status;
+}
+
+// The child's side of a checked replay: replays the file, writes the verdict
+// line to `verdict_fd` and the failures to stderr, and ends with the file's
+// status (through exit, so that the leak checker of a sanitized build looks
+// at this replay alone).
+[[noreturn]] void replay_in_child(const std::string& path, int verdict_fd) {
+    Played played = replay_from_start(path);
     const std::string line = verdict(path, played) + "\n";
     for (std::size_t done = 0; done < line.size();) {
         ssize_t n = write(verdict_fd, line.data() + done, line.size() - done);
@@ -315,16 +340,13 @@ int check_sessions(const std::vector<std::string>& files) {
     int result = exit_ok;
     int passed = 0, failed = 0;
     for (const auto& path : files) {
-        std::fflush(stdout);
-        std::fflush(stderr);
         int fds[2];
         if (pipe(fds) != 0) {
             std::fprintf(stderr, "brevel-host: cannot start a replay of %s: %s\n", path.c_str(), std::strerror(errno));
             return exit_malformed;
         }
-        const pid_t child = fork();
+        const pid_t child = fork_replay(path);
         if (child < 0) {
-            std::fprintf(stderr, "brevel-host: cannot start a replay of %s: %s\n", path.c_str(), std::strerror(errno));
             close(fds[0]);
             close(fds[1]);
             return exit_malformed;
@@ -342,9 +364,7 @@ int check_sessions(const std::vector<std::string>& files) {
             line.append(buffer, static_cast<std::size_t>(n));
         }
         close(fds[0]);
-        int wait_status = 0;
-        while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
-        }
+        const int wait_status = wait_for(child);
         const bool exited = WIFEXITED(wait_status);
         const int status = exited ? WEXITSTATUS(wait_status) : -1;
         int file_status = status;
@@ -363,6 +383,33 @@ int check_sessions(const std::vector<std::string>& files) {
     return result;
 }
 
+// A plain replay of each file: its journal (unless `quiet`) on stdout and its
+// failures on stderr, printed by the replay's own process; the worst status.
+int play_sessions(const std::vector<std::string>& files, bool quiet) {
+    int result = exit_ok;
+    for (const auto& path : files) {
+        const pid_t child = fork_replay(path);
+        if (child < 0) return exit_malformed;
+        if (child == 0) {
+            Played played = replay_from_start(path);
+            if (!quiet) print_journal();
+            played.report();
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::exit(played.status);
+        }
+        const int wait_status = wait_for(child);
+        int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+        if (status < 0 || status > exit_malformed) {
+            // A crash, or a fault found after the replay (a leak): the file fails as malformed.
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), process_end(wait_status).c_str());
+            status = exit_malformed;
+        }
+        result = std::max(result, status);
+    }
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -371,8 +418,7 @@ int main(int argc, char** argv) {
         print_usage();
         return exit_usage;
     }
-    // --check and --sweep load the library once; every replay is a process
-    // forked from this one.
+    // The library is loaded once; every replay is a process forked from this one.
     if (options.check || options.sweep) {
         std::vector<std::string> files;
         if (const int status = collect_files_to(options.check ? "check" : "sweep", options.sessions, files);
@@ -388,13 +434,6 @@ int main(int argc, char** argv) {
         print_registrations(host_classes);
         return exit_ok;
     }
-    int result = exit_ok;
-    for (const auto& session : options.sessions) {
-        Played played = play_session(session);
-        if (!options.quiet) print_journal();
-        played.report();
-        result = std::max(result, played.status);
-    }
     // The library stays loaded until exit, as in the host: nothing is unregistered.
-    return result;
+    return play_sessions(options.sessions, options.quiet);
 }
