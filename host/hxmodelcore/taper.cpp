@@ -99,6 +99,7 @@ tag_t angle_expression(const char* text) {
 // the work part or that body cannot be had.
 tag_t make_feature(OM::ClassId class_id, const std::vector<tag_t>& objects) {
     const tag_t body = ES_solid_ask_parent_body(objects.front());
+    if (body == NULL_TAG) return NULL_TAG;
     return hx::feature::create_feature(CONTEXT_ask_work_part(), {class_id, "Taper", {body}});
 }
 
