@@ -224,7 +224,7 @@ int OM_flatten_tag_set(Norvik::OM::Set* set, int* count, tag_t** members) {
     auto* tags = live_tag_set(set);
     if (tags == nullptr || count == nullptr || members == nullptr) return OM_ERR_INVALID_OBJECT;
     *count = hx::copy_to_block(std::vector<tag_t>(tags->tags(), tags->tags() + tags->tag_count()), members);
-    return 0;
+    return *count == tags->tag_count() ? 0 : OM_ERR_NO_MEMORY;
 }
 
 Norvik::OM_tag_map* OM_create_tag_map() {
@@ -271,7 +271,16 @@ int OM_flatten_tag_map(Norvik::OM_tag_map* map, int* count, tag_t** keys, tag_t*
     if (call.programmed()) return call.result<int>();
     if (live_map(map) == nullptr || count == nullptr || keys == nullptr || values == nullptr)
         return OM_ERR_INVALID_OBJECT;
-    *count = hx::copy_to_block(Norvik::TagMapAccess::keys(map), keys);
-    hx::copy_to_block(Norvik::TagMapAccess::values(map), values);
+    const std::vector<tag_t> all_keys = Norvik::TagMapAccess::keys(map);
+    const int n = static_cast<int>(all_keys.size());
+    // Both arrays or neither: a count never comes without its lists.
+    if (hx::copy_to_block(all_keys, keys) != n || hx::copy_to_block(Norvik::TagMapAccess::values(map), values) != n) {
+        SM_free(*keys);
+        SM_free(*values);
+        *keys = *values = nullptr;
+        *count = 0;
+        return OM_ERR_NO_MEMORY;
+    }
+    *count = n;
     return 0;
 }

@@ -55,7 +55,8 @@ int OM_insert_into_tag_set(Norvik::OM::Set* set, tag_t member);
 int OM_remove_from_tag_set(Norvik::OM::Set* set, tag_t member);
 logical OM_is_member_of_tag_set(Norvik::OM::Set* set, tag_t member);
 // The members' tags in set order, in a block the caller frees with SM_free
-// (null for none).
+// (null for none); OM_ERR_NO_MEMORY with no block and a count of 0 when the
+// block cannot be had.
 int OM_flatten_tag_set(Norvik::OM::Set* set, int* count, tag_t** members);
 
 // Tag maps: a key maps to one non-null tag.
@@ -66,5 +67,6 @@ int OM_insert_into_tag_map(Norvik::OM_tag_map* map, tag_t key, tag_t value);
 int OM_replace_in_tag_map(Norvik::OM_tag_map* map, tag_t key, tag_t value);
 // The key's value, NULL_TAG when the key is not mapped (or the map is not live).
 tag_t OM_lookup_in_tag_map(Norvik::OM_tag_map* map, tag_t key);
-// The pairs in insertion order: keys and values in two blocks the caller frees with SM_free.
+// The pairs in insertion order: keys and values in two blocks the caller frees with SM_free;
+// OM_ERR_NO_MEMORY with neither block and a count of 0 when either cannot be had.
 int OM_flatten_tag_map(Norvik::OM_tag_map* map, int* count, tag_t** keys, tag_t** values);

@@ -648,10 +648,9 @@ int GIT_ask_gesture_objects(const QJUI_selection_s* selection, int* count, tag_t
     if (c == nullptr || count == nullptr || objects == nullptr) return 1;
     const std::vector<tag_t> held{c->held_pick.object};
     const std::vector<tag_t>& current = c->gesture < 0 && c->holds_pick ? held : c->objects;
-    *count = static_cast<int>(current.size());
-    *objects = current.empty() ? nullptr : static_cast<tag_t*>(SM_alloc(current.size() * sizeof(tag_t)));
-    if (*objects) std::copy(current.begin(), current.end(), *objects);
-    return 0;
+    *count = hx::copy_to_block(current, objects);
+    // No block for the objects: an error, never a gesture that seems to have caught nothing.
+    return *count == static_cast<int>(current.size()) ? 0 : GIT_ERR_NO_MEMORY;
 }
 
 int GIT_set_picked_object(QJUI_selection_s* selection, const SEL_selected_object_s* picked, tag_t view, int gesture) {

@@ -42,6 +42,9 @@ inline constexpr int GIT_MASK_DOUBLE_CLICK = 0x100;
 // stops the drag: nothing more of it is delivered.
 inline constexpr int GIT_GESTURE_REFUSE = -1;
 
+// No memory for a block the caller asked for (nothing handed out).
+inline constexpr int GIT_ERR_NO_MEMORY = 1390301;
+
 // The pick a drag filter judges; its second word is the display object.
 struct GIT_pick_s {
     int gesture;
@@ -141,7 +144,8 @@ int GIT_popup_add_entry(GIT_popup_menu_s* menu, const char* label, int id);
 int GIT_popup_add_item(GIT_popup_menu_s* menu, const DYN_POP_item_s* item);
 
 // While a gesture is delivered: the gesture, its pick, the objects a
-// rectangle caught (host allocator, caller frees), the drag.
+// rectangle caught (host allocator, caller frees; GIT_ERR_NO_MEMORY with no
+// objects and a count of 0 when the block cannot be had), the drag.
 int SEL_ask_gesture(const QJUI_selection_s* selection);
 int GIT_ask_gesture_data(const QJUI_selection_s* selection, GIT_pick_s* pick);
 int GIT_ask_gesture_objects(const QJUI_selection_s* selection, int* count, tag_t** objects);

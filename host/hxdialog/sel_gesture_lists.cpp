@@ -2,6 +2,7 @@
 // over of the persistent selection.
 #include "hxdialog/sel_gesture_lists.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "hxcore/sm.h"
@@ -24,11 +25,14 @@ int gesture_list(QJUI_selection_s* selection, SEL_list_p* list, bool (*wanted)(i
     if (!wanted(gesture)) return 0;
     int count = 0;
     tag_t* objects = nullptr;
-    if (GIT_ask_gesture_objects(selection, &count, &objects) != 0) return 1;
-    std::vector<tag_t> tags(objects, objects + count);
+    if (const int status = GIT_ask_gesture_objects(selection, &count, &objects); status != 0) return status;
+    // A count without a list (a programmed answer) is no list either.
+    if (count > 0 && objects == nullptr) return GIT_ERR_NO_MEMORY;
+    std::vector<tag_t> tags(objects, objects + std::max(count, 0));
     SM_free(objects);
-    if (!tags.empty()) *list = hx::selection::make_list(tags);
-    return 0;
+    if (tags.empty()) return 0;
+    *list = hx::selection::make_list(tags);
+    return *list != nullptr ? 0 : GIT_ERR_NO_MEMORY;
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 // The objects the current gesture selected (a pick or a rubber band) or
 // released (a deselect or a rubber band that deselects): a new list from
 // the host allocator (SEL_free_list), null when the gesture selected or
-// released nothing. 0, or 1 for a context without a gesture.
+// released nothing. 0, 1 for a context without a gesture, or the gesture
+// service's error (GIT_ERR_NO_MEMORY: no block for the list) with no list.
 int SEL_ask_selected_objects(QJUI_selection_s* selection, SEL_list_p* list);
 int SEL_ask_deselected_objects(QJUI_selection_s* selection, SEL_list_p* list);
 

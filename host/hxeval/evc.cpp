@@ -12,6 +12,7 @@
 #include "hxeval/evcrv.h"
 #include "hxmath/math_records.h"
 #include "hxmath/geom_vec.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 
 namespace {
@@ -198,6 +199,8 @@ int EVC_evaluate(void* evaluator, int derivatives, double t, double* out) {
     return evcrve(evaluator, t, derivatives, out);
 }
 
+// Giving an evaluator back does not fail: callers free it from destructors.
+const hx::GivesBack evc_free_gives_back{"EVC_free"};
 void EVC_free(void* evaluator) {
     hx::HostCall call(__func__, evaluator);
     if (evaluator != nullptr) evcrvf(evaluator);

@@ -14,17 +14,20 @@
 
 namespace {
 
+std::vector<tag_t> tags_of(const DFO_region_list_s& list) {
+    return list.faces ? std::vector<tag_t>(list.faces, list.faces + std::max(list.count, 0)) : std::vector<tag_t>{};
+}
+
 void release(DFO_region_list_s& list) {
     SM_free(list.faces);
     list = DFO_region_list_s{nullptr, 0};
 }
 
-void assign(DFO_region_list_s& list, const std::vector<tag_t>& faces) {
-    release(list);
-    if (faces.empty()) return;
-    list.faces = static_cast<tag_t*>(SM_alloc(faces.size() * sizeof(tag_t)));
-    std::copy(faces.begin(), faces.end(), list.faces);
-    list.count = static_cast<int>(faces.size());
+// A new list of the faces; false, with the list empty, when no block could be had.
+bool make_list(const std::vector<tag_t>& faces, DFO_region_list_s* list) {
+    *list = DFO_region_list_s{nullptr, 0};
+    list->count = hx::copy_to_block(faces, &list->faces);
+    return list->count == static_cast<int>(faces.size());
 }
 
 int extract(tag_t seed, const tag_t* boundary, int n_boundary, std::vector<tag_t>* faces) {
@@ -43,29 +46,39 @@ int DFO_region_extract(tag_t seed, const tag_t* boundary, int n_boundary, tag_t*
     *count = 0;
     std::vector<tag_t> found;
     if (const int status = extract(seed, boundary, n_boundary, &found); status != 0) return status;
-    *faces = static_cast<tag_t*>(SM_alloc(found.size() * sizeof(tag_t)));
-    std::copy(found.begin(), found.end(), *faces);
-    *count = static_cast<int>(found.size());
-    return 0;
+    *count = hx::copy_to_block(found, faces);
+    return *count == static_cast<int>(found.size()) ? 0 : DFO_ERR_NO_MEMORY;
 }
 
 int DFO_region_process(DFO_region_s* region) {
     hx::HostCall call(__func__, region);
     if (call.programmed()) return call.result<int>();
     if (region == nullptr) return DFO_ERR_BAD_REGION;
-    std::vector<tag_t> faces(region->region.faces, region->region.faces + std::max(region->region.count, 0));
-    if (faces.empty()) {
+    std::vector<tag_t> faces = tags_of(region->region);
+    const bool extracting = faces.empty();
+    if (extracting) {
         if (region->seeds.count <= 0 || region->seeds.faces == nullptr) return DFO_ERR_NO_SEED;
         if (const int status = extract(region->seeds.faces[0], region->boundary.faces, region->boundary.count, &faces);
             status != 0)
             return status;
-        // The extraction stays with the region: a later step asks its faces.
-        assign(region->region, faces);
     }
     std::vector<tag_t> blends;
     for (tag_t face : faces)
         if (hx::topology::face_is_blend(face)) blends.push_back(face);
-    assign(region->blends, blends);
+    // Both lists are made before either is written: no memory leaves the region as it was.
+    DFO_region_list_s extracted{nullptr, 0}, found{nullptr, 0};
+    if ((extracting && !make_list(faces, &extracted)) || !make_list(blends, &found)) {
+        release(extracted);
+        release(found);
+        return DFO_ERR_NO_MEMORY;
+    }
+    if (extracting) {
+        // The extraction stays with the region: a later step asks its faces.
+        release(region->region);
+        region->region = extracted;
+    }
+    release(region->blends);
+    region->blends = found;
     return 0;
 }
 
@@ -136,29 +149,14 @@ int DFO_util_draw_arrow_for_qj_face(tag_t face, int reserved, int show) {
 
 std::vector<tag_t> hx::dfo::arrows_shown() { return arrows(); }
 
-namespace {
-void fill(DFO_region_list_s& list, const std::vector<tag_t>& tags) {
-    list = DFO_region_list_s{nullptr, 0};
-    if (tags.empty()) return;
-    list.faces = static_cast<tag_t*>(SM_alloc(tags.size() * sizeof(tag_t)));
-    if (list.faces == nullptr) return;
-    std::copy(tags.begin(), tags.end(), list.faces);
-    list.count = static_cast<int>(tags.size());
-}
-
-std::vector<tag_t> tags_of(const DFO_region_list_s& list) {
-    return list.faces ? std::vector<tag_t>(list.faces, list.faces + std::max(list.count, 0)) : std::vector<tag_t>{};
-}
-}  // namespace
-
 hx::dfo::StoredRegion hx::dfo::stored_region(const DFO_region_s& region) {
     return {tags_of(region.seeds), tags_of(region.boundary), tags_of(region.non_blends)};
 }
 
 void hx::dfo::load_region(DFO_region_s& region, const StoredRegion& stored) {
-    fill(region.seeds, stored.seeds);
-    fill(region.boundary, stored.boundary);
-    fill(region.non_blends, stored.non_blends);
+    make_list(stored.seeds, &region.seeds);
+    make_list(stored.boundary, &region.boundary);
+    make_list(stored.non_blends, &region.non_blends);
 }
 
 bool hx::dfo::has_seeds(const DFO_region_s& region) { return region.seeds.count > 0 && region.seeds.faces != nullptr; }

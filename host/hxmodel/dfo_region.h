@@ -27,13 +27,14 @@ static_assert(sizeof(DFO_region_list_s) == 16 && sizeof(DFO_region_s) == 80 &&
 
 inline constexpr int DFO_ERR_NO_SEED = 1720101;  // no seed face, or a seed or boundary entity that is no face of its body
 inline constexpr int DFO_ERR_BAD_REGION = 1720102;
+inline constexpr int DFO_ERR_NO_MEMORY = 1720103;  // no block for a face list: nothing handed out, the region unchanged
 
 // The faces reached from `seed` over shared edges without entering a
 // boundary face, the seed first, in a new block (SM_free).
 int DFO_region_extract(tag_t seed, const tag_t* boundary, int n_boundary, tag_t** faces, int* count);
 // Finds the blend candidates: the faces of the region that are blends. An
 // empty region list is first filled with the faces extracted from the first
-// seed.
+// seed. Either both lists are written or, with an error, neither.
 int DFO_region_process(DFO_region_s* region);
 // Drop the blend results and the extraction results.
 int DFO_region_blend_clear(DFO_region_s* region);

@@ -95,9 +95,11 @@ tag_t angle_expression(const char* text) {
     return exp;
 }
 
-// One undoable taper feature on the body of the first object.
+// One undoable taper feature on the body of the first object; NULL_TAG when
+// the work part or that body cannot be had.
 tag_t make_feature(OM::ClassId class_id, const std::vector<tag_t>& objects) {
     const tag_t body = ES_solid_ask_parent_body(objects.front());
+    if (body == NULL_TAG) return NULL_TAG;
     return hx::feature::create_feature(CONTEXT_ask_work_part(), {class_id, "Taper", {body}});
 }
 
@@ -197,8 +199,9 @@ int ui_create_taper_facs1(tag_t point, tag_t direction, const char* angle, tag_t
     if (call.programmed()) return result ? *result = call.result<int>() : call.result<int>();
     const std::vector<tag_t> listed = model_objects(objects);
     int code = listed.empty() ? TAPER_ERR_NO_OBJECTS : 0;
+    const tag_t feature = code == 0 ? make_feature(TAPER_PARMSClassId, listed) : NULL_TAG;
+    if (code == 0 && feature == NULL_TAG) code = TAPER_ERR_NO_FEATURE;
     if (code == 0) {
-        const tag_t feature = make_feature(TAPER_PARMSClassId, listed);
         auto* p = parms_as<TAPER_PARMS>(feature, TAPER_PARMSClassId);
         p->taper_set = all_instances, p->angle = angle_expression(angle), p->face_collector = collector;
         p->smart_dir = direction, p->smart_point = point, p->dist_tol = distance_tolerance;
@@ -221,9 +224,10 @@ int ui_create_taper_dd(int method, int from_edges, tag_t point, tag_t direction,
     if (call.programmed()) return result ? *result = call.result<int>() : call.result<int>();
     const std::vector<tag_t> listed = model_objects(objects);
     int code = listed.empty() ? TAPER_ERR_NO_OBJECTS : 0;
+    const OM::ClassId class_id = from_edges ? DD_taper_edges_body_parmsClassId : DD_taper_faces_body_parmsClassId;
+    const tag_t feature = code == 0 ? make_feature(class_id, listed) : NULL_TAG;
+    if (code == 0 && feature == NULL_TAG) code = TAPER_ERR_NO_FEATURE;
     if (code == 0) {
-        const OM::ClassId class_id = from_edges ? DD_taper_edges_body_parmsClassId : DD_taper_faces_body_parmsClassId;
-        const tag_t feature = make_feature(class_id, listed);
         auto fill = [&](DD_taper_body_parms* p) {
             p->taper_set = all_instances, p->type = method, p->angle = angle_expression(angle);
             p->smart_dir = direction, p->dist_tol = distance_tolerance, p->angle_tol = angle_tolerance;

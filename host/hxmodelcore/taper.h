@@ -143,13 +143,15 @@ int CM_add_eid_node_to_tail(CM_eid_list_s** list, tag_t object);
 
 // Create services: each makes one undoable taper feature on the body of the
 // first object of `objects` (a kernel list, KI_crlist 10003) and answers 0
-// in *result and as status; an empty list answers 674101 and makes nothing.
+// in *result and as status; an empty list answers 674101 and makes nothing,
+// and a feature the host could not make (no work part, no body) 674103.
 int ui_create_taper_facs1(tag_t point, tag_t direction, const char* angle, tag_t collector, int all_instances,
                           tag_t objects, double distance_tolerance, int* result);
 int ui_create_taper_dd(int method, int from_edges, tag_t point, tag_t direction, const char* angle, int n_points,
                        const TAPER_vat_point_data_t* points, tag_t collector, int all_instances, tag_t objects,
                        double distance_tolerance, double angle_tolerance, int* result);
 inline constexpr int TAPER_ERR_NO_OBJECTS = 674101;
+inline constexpr int TAPER_ERR_NO_FEATURE = 674103;
 
 // Edit services: write the record into the feature's parameters. 0, or
 // 674102 for a feature of another class.

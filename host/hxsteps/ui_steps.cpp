@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hxdialog/sel_scope.h"
+#include "hxcore/error.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
@@ -23,6 +24,7 @@
 #include "hxfeature/cmerr.h"
 #include "hxmessages/messages.h"
 #include "hxundo/undo.h"
+#include "hxundo/undo_log.h"
 #include "hxsteps/sc_collector.h"
 #include "hxsteps/sc_section_query.h"
 #include "hxsteps/ui_steps_lists.h"
@@ -131,7 +133,35 @@ const hx::BalanceRegistrar steps_balance{{
     {},
 }};
 
+// Runs one part of the end of a run or of a record's teardown. The end only
+// gives back what the run took, and it runs while a host exception may
+// already be unwinding, so no error may leave it: one raised by the
+// application's callbacks during it (a misc undo callback, the free
+// callback) is reported as the host reports an internal error, and the rest
+// of the end still runs.
+template <typename Part>
+void end_part(const std::string& title, const char* what, Part part) noexcept {
+    try {
+        part();
+    } catch (const Norvik::Error::Exception& e) {
+        ERROR_internal(__FILE__, __LINE__, "selection steps \"%s\": %s raised %d", title.c_str(), what, e.askCode());
+    } catch (...) {
+        ERROR_internal(__FILE__, __LINE__, "selection steps \"%s\": %s failed", title.c_str(), what);
+    }
+}
+
 bool live(UI_STEPS_data_p d) { return d != nullptr && engine().live.count(d) > 0; }
+
+// A record set up and never run goes back: the application's free-data
+// callback (when it gave one), then the record.
+void tear_down_unrun(UI_STEPS_data_p d) {
+    void* appl = d->appl_data;
+    auto free_cb = d->fn.free_data_cb;
+    const std::string title = d->title;
+    engine().live.erase(d);
+    delete d;
+    if (free_cb) end_part(title, "the free callback", [&] { free_cb(appl); });
+}
 
 // What the host's command boundary does when the host exception ended the
 // command: every record set up and not running is torn down as at the end of
@@ -141,13 +171,7 @@ void abandon_unrun() {
     std::vector<UI_STEPS_data_p> unrun;
     for (UI_STEPS_data_p d : engine().live)
         if (!d->running) unrun.push_back(d);
-    for (UI_STEPS_data_p d : unrun) {
-        void* appl = d->appl_data;
-        auto free_cb = d->fn.free_data_cb;
-        engine().live.erase(d);
-        delete d;
-        if (free_cb) free_cb(appl);
-    }
+    for (UI_STEPS_data_p d : unrun) tear_down_unrun(d);
 }
 
 const hx::HostExceptionRegistrar abandon_steps{"selection steps", abandon_unrun};
@@ -715,14 +739,17 @@ std::optional<int> run_action(UI_STEPS_data_p d, int code) {
 void end_run(UI_STEPS_data_p d, int response, bool finished) {
     // Cancel, or a host exception, rolls the model back to the dialog's
     // opening and takes the apply marks with the rollback mark; otherwise
-    // only the rollback mark goes and the applied changes stay.
+    // only the rollback mark goes and the applied changes stay. The engine's
+    // own rollback is the host's, not a call the application made: it goes
+    // through the undo service directly.
     if (d->rollback_mark && (response == UI_STEPS_CANCEL || !finished)) {
-        UNDO_QJ_undo_to_mark(d->rollback_mark, nullptr);
-        UNDO_QJ_delete_to_mark(d->rollback_mark, nullptr);
+        end_part(d->title, "the rollback", [&] { hx::undo::undo_to(d->rollback_mark); });
+        end_part(d->title, "the rollback", [&] { hx::undo::delete_to(d->rollback_mark); });
     } else if (d->rollback_mark) {
-        UNDO_QJ_delete_mark(d->rollback_mark, nullptr);
+        end_part(d->title, "the rollback mark's release", [&] { hx::undo::delete_one(d->rollback_mark); });
     }
-    for (tag_t t : std::vector<tag_t>(d->lit.begin(), d->lit.end())) darken(d, t);
+    for (tag_t t : std::vector<tag_t>(d->lit.begin(), d->lit.end()))
+        end_part(d->title, "the highlight's release", [&] { darken(d, t); });
     hx::gesture::forget(&d->selection);
     d->dialog = nullptr;
     d->running = false;
@@ -730,9 +757,10 @@ void end_run(UI_STEPS_data_p d, int response, bool finished) {
     running.erase(std::remove(running.begin(), running.end(), d), running.end());
     void* appl = d->appl_data;
     auto free_cb = d->initialised ? d->fn.free_data_cb : nullptr;
+    const std::string title = d->title;
     engine().live.erase(d);
     delete d;
-    if (free_cb) free_cb(appl);
+    if (free_cb) end_part(title, "the free callback", [&] { free_cb(appl); });
 }
 
 // Ends a run on every exit, a host exception included.
@@ -948,7 +976,17 @@ int UI_STEPS_set_dialog_id(UI_STEPS_data_p data, int dialog_number) {
 }
 
 int UI_STEPS_run_application(UI_STEPS_data_p data) {
-    hx::HostCall call(__func__, data);
+    std::optional<hx::HostCall> raised;
+    try {
+        raised.emplace(__func__, data);
+    } catch (const Norvik::Error::Exception&) {
+        // The run raised before it began: the record is torn down now, as
+        // the command boundary would, while the caller's data is still
+        // alive; by the boundary the caller's frame is gone.
+        if (live(data) && !data->running) tear_down_unrun(data);
+        throw;
+    }
+    const hx::HostCall& call = *raised;
     if (call.programmed()) {
         // A programmed answer ends the run without showing it: its data is
         // released all the same, as after every run.

@@ -2,6 +2,7 @@
 // the element calls of the object manager.
 #include <gmock/gmock.h>
 
+#include <string>
 #include <vector>
 
 #include "hxcore/error.h"
@@ -13,6 +14,7 @@
 #include "hxundo/undo.h"
 #include "hxundo/undo_log.h"
 #include "om_probe.h"
+#include "standin/host_call.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -158,6 +160,37 @@ TEST_F(OmTagSetTest, TagMapsFlattenInInsertionOrder) {
     OM_delete_object(map);
     EXPECT_EQ(OM_lookup_in_tag_map(map, 10), NULL_TAG);
     EXPECT_EQ(OM_insert_into_tag_map(map, 50, 500), OM_ERR_INVALID_OBJECT);
+}
+
+// Flattening with no memory for either block hands out neither and no count:
+// a caller that reads `count` entries of each never reads a null list, and
+// the block that could be had does not leak (the fixture's balance).
+TEST_F(OmTagSetTest, FlatteningWithoutMemoryHandsOutNothing) {
+    Norvik::OM_tag_map* map = OM_create_tag_map();
+    ASSERT_EQ(OM_insert_into_tag_map(map, 30, 300), 0);
+    ASSERT_EQ(OM_insert_into_tag_map(map, 10, 100), 0);
+    Norvik::OM::Set* set = OM_create_tag_set();
+    ASSERT_EQ(OM_insert_into_tag_set(set, 501), 0);
+    for (int failing : {1, 2}) {
+        SCOPED_TRACE("the map's block " + std::to_string(failing) + " cannot be had");
+        int count = -1;
+        tag_t *keys = nullptr, *values = nullptr;
+        hx::fail_nth_allocation(failing);
+        EXPECT_EQ(OM_flatten_tag_map(map, &count, &keys, &values), OM_ERR_NO_MEMORY);
+        hx::disarm_faults();
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(keys, nullptr);
+        EXPECT_EQ(values, nullptr);
+    }
+    int count = -1;
+    tag_t* members = nullptr;
+    hx::fail_nth_allocation(1);
+    EXPECT_EQ(OM_flatten_tag_set(set, &count, &members), OM_ERR_NO_MEMORY);
+    hx::disarm_faults();
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(members, nullptr);
+    OM_delete_object(set);
+    OM_delete_object(map);
 }
 
 // An object written directly after OM__log is logged once per undo step: the
