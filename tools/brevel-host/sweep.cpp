@@ -3,7 +3,9 @@
 // answer (the error code, or the failure value of a function with another
 // result), a host exception, or a failed allocation. A run is a defect when
 // its process crashes or a sanitizer reports, or when the replay leaves
-// something unbalanced that the clean replay did not. That the session's
+// something unbalanced that the clean replay did not, or when a command that
+// set an undo mark failed and left the model changed (hx::rollback) where
+// the clean replay's command at that line did not. That the session's
 // expectations fail under a fault is no defect: the fault changes what the
 // command can do.
 #include "sweep.h"
@@ -25,6 +27,7 @@
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
+#include "standin/rollback_check.h"
 #include "standin/scripted_user.h"
 #include "standin/session.h"
 
@@ -54,6 +57,7 @@ struct Run {
     long long allocations = 0;
     bool fired = false;
     std::vector<std::string> left;  // balance problems after the replay
+    std::vector<std::pair<std::string, std::string>> model_changed;  // failing commands' changes: command, what
     int wait_status = 0;
     std::string sanitizer;  // the first line of a sanitizer's report
 };
@@ -73,6 +77,7 @@ void write_all(int fd, const std::string& text) {
 // leak checker of a sanitized build looks at this replay.
 [[noreturn]] void replay_with_fault(const std::string& path, Form form, long long point, int report_fd) {
     hx::reset_host();
+    hx::rollback::enable();
     // Services that register the host's own hooks on a reset make host calls
     // then; the points of a replay are counted from here, as faults are armed.
     const long long calls_before = hx::host_call_count();
@@ -93,6 +98,11 @@ void write_all(int fd, const std::string& text) {
         std::string one = problem;
         std::replace(one.begin(), one.end(), '\n', ' ');
         report += "left " + one + "\n";
+    }
+    for (const auto& [command, changes] : hx::rollback::findings()) {
+        std::string one = "model-changed " + command + "\t" + changes;
+        std::replace(one.begin(), one.end(), '\n', ' ');
+        report += one + "\n";
     }
     report += "end\n";
     write_all(report_fd, report);
@@ -167,6 +177,8 @@ bool start_run(const std::string& path, Form form, long long point, Run& run) {
         else if (line.rfind("allocations ", 0) == 0) run.allocations = std::atoll(line.c_str() + 12);
         else if (line == "fired 1") run.fired = true;
         else if (line.rfind("left ", 0) == 0) run.left.push_back(line.substr(5));
+        else if (line.rfind("model-changed ", 0) == 0 && line.find('\t') != std::string::npos)
+            run.model_changed.emplace_back(line.substr(14, line.find('\t') - 14), line.substr(line.find('\t') + 1));
         else if (line == "end") run.finished = true;
     }
     const bool clean_end = WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == 0;
@@ -176,7 +188,8 @@ bool start_run(const std::string& path, Form form, long long point, Run& run) {
 }
 
 // What broke in a run, or empty when nothing did. `clean_left` is what the
-// clean replay left already.
+// clean replay left already, with a "model-changed COMMAND" entry for each
+// of its commands that failed and left the model changed.
 std::string what_broke(const Run& run, const std::set<std::string>& clean_left) {
     const auto with_report = [&run](std::string text) {
         return run.sanitizer.empty() ? text : text + ": " + run.sanitizer;
@@ -192,6 +205,9 @@ std::string what_broke(const Run& run, const std::set<std::string>& clean_left) 
     std::string left;
     for (const auto& problem : run.left)
         if (!clean_left.count(problem)) left += (left.empty() ? "left " : "; ") + problem;
+    for (const auto& [command, changes] : run.model_changed)
+        if (!clean_left.count("model-changed " + command))
+            left += (left.empty() ? "" : "; ") + ("model changed: " + changes + ", by " + command);
     return left;
 }
 
@@ -217,7 +233,8 @@ int sweep_sessions(const std::vector<std::string>& files, int sample) {
         Run clean;
         if (!start_run(path, Form::none, 0, clean)) return 1;
         ++runs;
-        const std::set<std::string> clean_left(clean.left.begin(), clean.left.end());
+        std::set<std::string> clean_left(clean.left.begin(), clean.left.end());
+        for (const auto& changed : clean.model_changed) clean_left.insert("model-changed " + changed.first);
         if (const std::string broke = what_broke(clean, {}); !clean.finished || WEXITSTATUS(clean.wait_status) != 0) {
             std::printf("DEFECT %s clean: %s\n", path.c_str(), broke.c_str());
             std::fflush(stdout);
