@@ -128,6 +128,13 @@ bool being_created(const ObjectRecord& record);
 tag_t reserve_tag();
 
 unsigned char* member_address(const ObjectRecord& record, const ClassAttributeStruct& d);
+// One attribute's values as text, as the object store writes them: the
+// count, then logicals and integers in decimal, reals with 17 digits, tags
+// as numbers, references as `reference_tag` names the object pointed to (0
+// for none); a text as "1" and its hexadecimal bytes ("-" for empty).
+// Pointers are no values: empty.
+std::string attribute_text(const ObjectRecord& record, const ClassAttributeStruct& d,
+                           const std::function<tag_t(const void*)>& reference_tag);
 // The live objects an object's owned-object attributes (OM_ATT_SUBOBJECT,
 // scalar or array) hold, in attribute order.
 std::vector<Norvik::OM::Object*> owned_subobjects(const ObjectRecord& record);

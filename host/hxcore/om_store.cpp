@@ -239,6 +239,48 @@ std::vector<unsigned char> element_bytes(const StoredAttribute& a, const std::ma
 
 }  // namespace
 
+namespace hx::om {
+
+std::string attribute_text(const ObjectRecord& record, const ClassAttributeStruct& d,
+                           const std::function<tag_t(const void*)>& reference_tag) {
+    using namespace Norvik::OM;
+    if (d.type == OM_TYPE_POINTER) return {};
+    const unsigned char* at = member_address(record, d);
+    std::size_t n = d.arrayLength ? d.arrayLength : 1u;
+    if (is_variable(d)) {
+        auto& v = *reinterpret_cast<const VariableArray*>(at);
+        at = static_cast<const unsigned char*>(v.elements);
+        n = static_cast<std::size_t>(v.length);
+    }
+    if (d.type == OM_TYPE_CHARS || d.type == OM_TYPE_STRING) {
+        std::size_t len = at ? strnlen(reinterpret_cast<const char*>(at), n) : 0;
+        return "1 " + hex(at, len);
+    }
+    std::string out = std::to_string(n);
+    const std::size_t size = element_size(d.type);
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char* e = at + i * size;
+        char text[40];
+        switch (d.type) {
+            case OM_TYPE_LOGICAL: std::snprintf(text, sizeof text, "%d", *e ? 1 : 0); break;
+            case OM_TYPE_REAL: { double r; std::memcpy(&r, e, 8); std::snprintf(text, sizeof text, "%.17g", r); break; }
+            case OM_TYPE_REFERENCE: {
+                const void* p;
+                std::memcpy(&p, e, sizeof p);
+                std::snprintf(text, sizeof text, "%u", p == nullptr ? 0u : reference_tag(p));
+                break;
+            }
+            case OM_TYPE_TAG: { tag_t t; std::memcpy(&t, e, sizeof t); std::snprintf(text, sizeof text, "%u", t); break; }
+            default: { std::int32_t v; std::memcpy(&v, e, 4); std::snprintf(text, sizeof text, "%d", v); break; }
+        }
+        out += ' ';
+        out += text;
+    }
+    return out;
+}
+
+}  // namespace hx::om
+
 int OM_store_objects(const char* path, int count, Norvik::OM::Object* const* objects) {
     hx::HostCall call(__func__, path, count);
     if (call.programmed()) return call.result<int>();
@@ -257,40 +299,10 @@ int OM_store_objects(const char* path, int count, Norvik::OM::Object* const* obj
         out << "object " << record->tag << ' ' << hx::om::find_class(record->cls)->name << '\n';
         for (auto* d : hx::om::all_attributes(record->cls)) {
             if (d->type == Norvik::OM::OM_TYPE_POINTER) continue;
-            const unsigned char* at = hx::om::member_address(*record, *d);
-            std::size_t n = d->arrayLength ? d->arrayLength : 1u;
-            if (hx::om::is_variable(*d)) {
-                auto& v = *reinterpret_cast<const Norvik::OM::VariableArray*>(at);
-                at = static_cast<const unsigned char*>(v.elements);
-                n = static_cast<std::size_t>(v.length);
-            }
-            out << d->name << ' ' << d->type << ' ';
-            if (d->type == Norvik::OM::OM_TYPE_CHARS || d->type == Norvik::OM::OM_TYPE_STRING) {
-                std::size_t len = at ? strnlen(reinterpret_cast<const char*>(at), n) : 0;
-                out << "1 " << hex(at, len) << '\n';
-                continue;
-            }
-            out << n;
-            const std::size_t size = hx::om::element_size(d->type);
-            for (std::size_t i = 0; i < n; ++i) {
-                const unsigned char* e = at + i * size;
-                char text[40];
-                switch (d->type) {
-                    case Norvik::OM::OM_TYPE_LOGICAL: std::snprintf(text, sizeof text, "%d", *e ? 1 : 0); break;
-                    case Norvik::OM::OM_TYPE_REAL: { double r; std::memcpy(&r, e, 8); std::snprintf(text, sizeof text, "%.17g", r); break; }
-                    case Norvik::OM::OM_TYPE_REFERENCE: {
-                        const void* p;
-                        std::memcpy(&p, e, sizeof p);
-                        auto it = stored.find(p);
-                        std::snprintf(text, sizeof text, "%u", it == stored.end() ? 0u : it->second);
-                        break;
-                    }
-                    case Norvik::OM::OM_TYPE_TAG: { tag_t t; std::memcpy(&t, e, sizeof t); std::snprintf(text, sizeof text, "%u", t); break; }
-                    default: { std::int32_t v; std::memcpy(&v, e, 4); std::snprintf(text, sizeof text, "%d", v); break; }
-                }
-                out << ' ' << text;
-            }
-            out << '\n';
+            out << d->name << ' ' << d->type << ' ' << hx::om::attribute_text(*record, *d, [&stored](const void* p) {
+                auto it = stored.find(p);
+                return it == stored.end() ? NULL_TAG : it->second;
+            }) << '\n';
         }
     }
     out << "end\n";

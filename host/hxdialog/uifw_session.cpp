@@ -9,6 +9,7 @@
 
 #include "hxdialog/uifw.h"
 #include "hxfeature/frec.h"
+#include "standin/rollback_check.h"
 #include "standin/session.h"
 
 namespace hx::session {
@@ -74,14 +75,19 @@ bool bound_for(const std::string& class_name, CommandMode mode, const std::vecto
 const KeywordRegistrar start_command_kw{{
     "start-command", "start-command CLASS [FEATURE]", 1, 2,
     [](Replay& replay, const Line& line) {
+        const std::string command = "start-command " + line.arg(0) + " (" + line.where() + ")";
         if (line.arg_count() == 1) {
-            UIFW_create_command(line.arg(0).c_str(), nullptr, nullptr);
+            hx::rollback::watch(command, [&] {
+                return hx::rollback::failing_answer(UIFW_create_command(line.arg(0).c_str(), nullptr, nullptr));
+            });
             return;
         }
         auto feature = static_cast<tag_t>(replay.lookup(line.arg(1), "feature"));
         Norvik::FEATURE_RECORD* frec = hx::feature::record(feature);
         if (frec == nullptr) throw SessionError("\"" + line.arg(1) + "\" no longer exists");
-        UIFW_edit_command(line.arg(0).c_str(), frec, nullptr);
+        hx::rollback::watch(command, [&] {
+            return hx::rollback::failing_answer(UIFW_edit_command(line.arg(0).c_str(), frec, nullptr));
+        });
     },
     {},
     [](const Line& line, const std::vector<Line>& earlier) {

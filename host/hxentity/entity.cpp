@@ -1,4 +1,5 @@
 #include "hxentity/entity.h"
+#include "hxentity/entity_walk.h"
 #include "hxentity/kernel_interface.h"
 
 #include <algorithm>
@@ -209,6 +210,10 @@ std::vector<tag_t> entities_of(tag_t part, int type) {
     for (auto& [tag, e] : entity_state().entities.rows())
         if (e.part == part && e.type == type) out.push_back(tag);
     return out;
+}
+
+void for_each_entity(const std::function<void(const Entity&)>& visit) {
+    for (auto& [tag, e] : entity_state().entities.rows()) visit(e);
 }
 
 std::vector<tag_t> bodies_of_part(tag_t part) {

@@ -5,6 +5,7 @@
 #include "hxundo/undo.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
+#include "standin/rollback_check.h"
 #include "standin/host_state.h"
 
 namespace {
@@ -73,6 +74,7 @@ void pxerr(int code) {
 }
 
 int cmtemp(int* mark) {
+    if (mark != nullptr && *mark != 0) hx::rollback::undo_asked();
     hx::HostCall call(__func__, mark);
     if (call.programmed()) return call.result<int>();
     if (mark == nullptr) return UNDO_QJ_ERR_BAD_ARGUMENT;
@@ -82,6 +84,7 @@ int cmtemp(int* mark) {
 }
 
 int cmundo() {
+    hx::rollback::undo_asked();
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();
     const int newest = hx::undo::newest_mark(false);

@@ -1,4 +1,5 @@
 #include "hxpartdoc/exp.h"
+#include "hxpartdoc/exp_walk.h"
 #include "hxpartdoc/exp_wide.h"
 #include "hxpartdoc/unit.h"
 
@@ -597,6 +598,11 @@ tag_t create_system(tag_t part, const std::string& formula) {
     tag_t tag = NULL_TAG;
     ::create(part, formula.c_str(), EXP_UNITLESS, false, &tag);
     return tag;
+}
+
+void for_each_expression(const std::function<void(const Kept&)>& visit) {
+    for (const auto& [tag, e] : exp_state().table.rows())
+        visit({tag, e.part, e.name, e.formula, e.unit_type, e.constant, e.flags});
 }
 }  // namespace hx::exp
 

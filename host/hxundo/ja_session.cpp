@@ -5,6 +5,7 @@
 #include "hxundo/undo.h"
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
+#include "standin/rollback_check.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ int set_mark(const char* function, int visibility, const char* name, int* mark) 
 }
 
 int undo_to(const char* function, int mark, const char* name) {
+    hx::rollback::undo_asked();
     hx::HostCall call(function, mark, name);
     if (call.programmed()) return call.result<int>();
     return hx::undo::undo_to(mark);

@@ -7,6 +7,7 @@
 #include "hxundo/undo_log.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
+#include "standin/rollback_check.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ Mark* live_mark(int id) {
 }
 
 int add_mark(int visibility, const char* name, int service, void* data) {
+    hx::rollback::mark_set();  // the model the mark gives back, before the mark exists
     auto& s = undo_state();
     Mark m{s.next_id++, visibility, name ? name : "", s.log.size(), service, data};
     s.marks.push_back(m);
@@ -187,6 +189,7 @@ namespace hx::undo {
 // of it before the rollback and those of kind 3 after it, each with the mark
 // reached; the mark stays.
 int undo_to(int mark) {
+    hx::rollback::undo_ran();
     auto it = find_mark(mark);
     if (it == undo_state().marks.end()) return no_mark(mark);
     auto& s = undo_state();
@@ -245,12 +248,14 @@ int set_visibility(int mark, int visibility) {
 }  // namespace hx::undo
 
 int UNDO_QJ_undo_to_mark(int mark, const char* name) {
+    hx::rollback::undo_asked();
     hx::HostCall call(__func__, mark, name);
     if (call.programmed()) return call.result<int>();
     return hx::undo::undo_to(mark);
 }
 
 int UNDO_QJ_undo_to_mark_no_status(int mark, const char* name) {
+    hx::rollback::undo_asked();
     hx::HostCall call(__func__, mark, name);
     if (call.programmed()) return call.result<int>();
     return hx::undo::undo_to(mark);

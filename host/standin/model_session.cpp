@@ -23,6 +23,7 @@
 #include "hxfeature/frec.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "standin/rollback_check.h"
 #include "standin/session.h"
 
 namespace hx::session {
@@ -145,7 +146,11 @@ const KeywordRegistrar edit_feature_kw{{
         Norvik::FEATURE_RECORD* frec = hx::feature::record(feature);
         if (frec == nullptr) throw SessionError("\"" + line.arg(0) + "\" no longer exists");
         int result = 0;
-        int status = FMI_invoke_do_edit_dialog(frec, &result);
+        int status = 0;
+        hx::rollback::watch("edit-feature " + line.arg(0) + " (" + line.where() + ")", [&] {
+            status = FMI_invoke_do_edit_dialog(frec, &result);
+            return hx::rollback::failing_answer(status) || hx::rollback::failing_answer(result);
+        });
         if (no_method_expected) {
             if (status != FMI_ERR_NO_METHOD)
                 replay.failures.push_back(line.where() + ": edit of \"" + line.arg(0) + "\" ran (status " +

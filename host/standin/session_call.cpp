@@ -35,6 +35,7 @@
 #include "hxfeature/frec.h"
 #include "standin/host_exception.h"
 #include "standin/journal.h"
+#include "standin/rollback_check.h"
 #include "standin/session.h"
 
 namespace hx::session {
@@ -158,13 +159,19 @@ void answer_tags(const Replay& replay, Outs& outs, std::vector<std::string>& ans
     }
 }
 
+// The command a call line runs, for the rollback check.
+std::string command_name(const Line& line) { return "call " + line.arg(0) + " (" + line.where() + ")"; }
+
 // A call expected to end by the host exception `code`.
 void call_expecting_exception(Replay& replay, const Line& line, void* entry, const std::vector<std::uintptr_t>& words,
                               Outs& outs) {
     const long long code = line.integer(line.arg_count() - 1);
     std::vector<std::string> unused;
     try {
-        call_with(entry, words);
+        hx::rollback::watch(command_name(line), [&] {
+            call_with(entry, words);
+            return false;
+        });
     } catch (const Norvik::Error::Exception& e) {
         answer_tags(replay, outs, unused);
         if (e.askCode() != code) throw;
@@ -192,7 +199,11 @@ const KeywordRegistrar call_kw{{
         for (std::size_t i = 1; i < argument_end(line); ++i) words.push_back(pass(replay, line, i, outs));
         journal().add_event("host.call", line.arg(0));
         if (throws(line)) return call_expecting_exception(replay, line, entry, words, outs);
-        const int returned = call_with(entry, words);
+        int returned = 0;
+        hx::rollback::watch(command_name(line), [&] {
+            returned = call_with(entry, words);
+            return returns_int(line) && hx::rollback::failing_answer(returned);
+        });
         if (outs.ints.empty() && outs.arrays.empty() && !returns_int(line)) return;
         std::vector<std::string> answer{line.arg(0)};
         if (returns_int(line)) answer.push_back(std::to_string(returned));

@@ -3,9 +3,13 @@
 // no such command, so the case loads this one instead.
 #include <unistd.h>
 
+#include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdisplay/attention.h"
 #include "hxdisplay/dss_refresh.h"
+#include "hxpartdoc/exp.h"
+#include "hxpartdoc/part.h"
+#include "hxundo/undo.h"
 
 // The host starts a library only when it exports a registration hub.
 extern "C" void MODL_init_ui_cmodint() {}
@@ -29,4 +33,48 @@ extern "C" void SWEEP_FIXTURE_unguarded_block() {
 extern "C" void SWEEP_FIXTURE_waits_after_failed_clear() {
     if (DSS_ATTN_clear_all() != 0)
         for (;;) pause();
+}
+
+// The model-change case: a command adds an expression inside its visible
+// undo mark, then asks how many the part has; failing there it answers the
+// failure. The careless one deletes its mark and keeps the expression (a
+// half-applied change); the careful one undoes to its mark first, on an
+// error answer and on a host exception alike.
+namespace {
+
+int add_expression() {
+    tag_t exp = NULL_TAG;
+    int status = EXP_create_system_exp(CONTEXT_ask_work_part(), "p3=2", &exp);
+    int count = 0;
+    if (status == 0) status = EXP_ask_num_exps(CONTEXT_ask_work_part(), &count);
+    return status;
+}
+
+void roll_back(int mark) {
+    UNDO_QJ_undo_to_mark(mark, nullptr);
+    UNDO_QJ_delete_mark(mark, nullptr);
+}
+
+}  // namespace
+
+extern "C" int SWEEP_FIXTURE_add_expression_careless() {
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, "Add Expression");
+    if (mark == 0) return 1;
+    const int status = add_expression();
+    if (status != 0) UNDO_QJ_delete_mark(mark, nullptr);
+    return status;
+}
+
+extern "C" int SWEEP_FIXTURE_add_expression_careful() {
+    const int mark = UNDO_QJ_set_mark(UNDO_QJ_visible, "Add Expression");
+    if (mark == 0) return 1;
+    int status = 0;
+    try {
+        status = add_expression();
+    } catch (const Norvik::Error::Exception&) {
+        roll_back(mark);
+        throw;
+    }
+    if (status != 0) roll_back(mark);
+    return status;
 }

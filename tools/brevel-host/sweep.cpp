@@ -3,8 +3,10 @@
 // answer (the error code, or the failure value of a function with another
 // result), a host exception, or a failed allocation. A run is a defect when
 // its process crashes or a sanitizer reports, or when the replay leaves
-// something unbalanced that the clean replay did not, or when it outlasts its
-// time limit. That the session's expectations fail under a fault is no
+// something unbalanced that the clean replay did not, when a command that
+// set an undo mark failed and left the model changed (hx::rollback) where the
+// clean replay's command at that line did not, or when it outlasts its time
+// limit. That the session's expectations fail under a fault is no
 // defect: the fault changes what the command can do; that they fail in the
 // clean replay is one, and such a session is not swept.
 #include "sweep.h"
@@ -30,6 +32,7 @@
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
+#include "standin/rollback_check.h"
 #include "standin/scripted_user.h"
 #include "standin/session.h"
 
@@ -65,6 +68,7 @@ struct Run {
     std::vector<std::string> left;  // balance problems after the replay
     std::vector<std::string> failures;  // failed expectations (the clean replay's are a defect)
     std::string ended;  // what ended the replay before its last line
+    std::vector<std::pair<std::string, std::string>> model_changed;  // failing commands' changes: command, what
     int wait_status = 0;
     std::string errors;  // the replay's error output
 };
@@ -113,6 +117,7 @@ std::string one_line(std::string text) {
     // A replay that outlasts its limit ends by the alarm: a hang.
     if (options.time_limit > 0) alarm(static_cast<unsigned>(options.time_limit));
     hx::reset_host();
+    hx::rollback::enable();
     // Services that register the host's own hooks on a reset make host calls
     // then; the points of a replay are counted from here, as faults are armed.
     const long long calls_before = hx::host_call_count();
@@ -131,6 +136,8 @@ std::string one_line(std::string text) {
     report += std::string("fired ") + (hx::journal().contains("fault") ? "1" : "0") + "\n";
     // Script steps a faulted command never reached are no imbalance of the command's.
     for (const auto& problem : hx::check_balance({"scripted user"})) report += "left " + one_line(problem) + "\n";
+    for (const auto& [command, changes] : hx::rollback::findings())
+        report += "model-changed " + one_line(command) + "\t" + one_line(changes) + "\n";
     for (const auto& failure : replay.failures) report += "failed " + one_line(failure) + "\n";
     if (!ended.empty()) report += "ended " + one_line(ended) + "\n";
     report += "end\n";
@@ -287,6 +294,8 @@ bool start_run(const std::string& path, Form form, long long point, const SweepO
         else if (line == "fired 1") run.fired = true;
         else if (line.rfind("left ", 0) == 0) run.left.push_back(line.substr(5));
         else if (line.rfind("failed ", 0) == 0) run.failures.push_back(line.substr(7));
+        else if (line.rfind("model-changed ", 0) == 0 && line.find('\t') != std::string::npos)
+            run.model_changed.emplace_back(line.substr(14, line.find('\t') - 14), line.substr(line.find('\t') + 1));
         else if (line.rfind("ended ", 0) == 0) run.ended = line.substr(6);
         else if (line == "end") run.finished = true;
     }
@@ -297,7 +306,9 @@ bool start_run(const std::string& path, Form form, long long point, const SweepO
 }
 
 // What broke in a run: its class and what was left, or an empty class when
-// nothing did. `clean_left` is what the clean replay left already.
+// nothing did. `clean_left` is what the clean replay left already, with a
+// "model-changed COMMAND" entry for each of its commands that failed and
+// left the model changed.
 struct Defect {
     std::string kind;
     std::string text;
@@ -323,6 +334,11 @@ Defect what_broke(const Run& run, const std::set<std::string>& clean_left) {
     for (const auto& problem : run.left)
         if (!clean_left.count(problem)) left += (left.empty() ? "" : "; ") + problem;
     if (!left.empty()) return {"left", left};
+    std::string changed;
+    for (const auto& [command, changes] : run.model_changed)
+        if (!clean_left.count("model-changed " + command))
+            changed += (changed.empty() ? "" : "; ") + changes + ", by " + command;
+    if (!changed.empty()) return {"model changed", changed};
     return {};
 }
 
@@ -377,7 +393,8 @@ int sweep_sessions(const std::vector<std::string>& files, const SweepOptions& op
             ++defects;
             continue;
         }
-        const std::set<std::string> clean_left(clean.left.begin(), clean.left.end());
+        std::set<std::string> clean_left(clean.left.begin(), clean.left.end());
+        for (const auto& changed : clean.model_changed) clean_left.insert("model-changed " + changed.first);
         struct Point {
             Form form;
             long long n;

@@ -1,0 +1,48 @@
+// Whether a failing command gave the model back. A command that sets an undo
+// mark promises that, failing, it undoes to it: the host's command boundary
+// compares the model at the command's end with the model when the command
+// set its first mark, and a difference is a half-applied change the
+// designer is left with. The fault sweep turns the check on in its replays.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace hx::rollback {
+
+// Turns the check on for the rest of the process; off, commands run
+// unwatched and a mark costs nothing.
+void enable();
+
+// Runs one command the host starts for a session line (`command` names it:
+// "file:12 call ENTRY"); `run` answers whether the command failed by its
+// answer (an error status). A host exception that leaves it is a failure
+// too, and goes on; any other exception leaves it unchecked. A command the
+// command runs is part of it.
+void watch(const std::string& command, const std::function<bool()>& run);
+
+// Whether a command's answer says it failed: an error code (above 0), or
+// the Cancel response (-3), after which nothing may stay either.
+bool failing_answer(int answer);
+
+// The undo service: a mark was set. The first one of a watched command
+// takes the model the command promised to return to.
+void mark_set();
+
+// The undo services: a command asks the host to undo (noted before the
+// call's fault or programmed answer can refuse it), and an undo runs. A
+// command whose undo the host refused kept its promise as far as it could:
+// it gets no verdict.
+void undo_asked();
+void undo_ran();
+
+// A failing command that set a mark and left the model other than at it.
+struct Finding {
+    std::string command;
+    std::string changes;  // as hx::model::describe_changes names them
+};
+// The findings since the host was reset, oldest first.
+const std::vector<Finding>& findings();
+
+}  // namespace hx::rollback
