@@ -4,6 +4,7 @@
 // itself must have no such command, so the case loads this one instead.
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_refresh.h"
+#include "standin/entry_signatures.h"
 
 // The host starts a library only when it exports a registration hub.
 extern "C" void MODL_init_ui_cmodint() {}
@@ -13,3 +14,8 @@ extern "C" void SWEEP_FIXTURE_refresh_with_block() {
     DSS_REFRSH_refresh_display();
     SM_free(block);
 }
+
+// The host calls the command by name through the type declared here.
+const hx::entry::EntryRows sweep_fixture_entries{{
+    {"SWEEP_FIXTURE_refresh_with_block", &hx::entry::signature_of<void()>},
+}};
