@@ -6,7 +6,9 @@
 // library does not export answers that no method serves the command.
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "hxcore/error.h"
 #include "hxdialog/uifw.h"
 #include "hxmodelgeom/overcrown.h"
 #include "hxfeature/fmi.h"
@@ -35,6 +37,7 @@
 #include "hxmodelgeom/wrap.h"
 #include "hxsystem/ldr.h"
 #include "hxvehicle/die_design.h"
+#include "standin/entry_signatures.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
 
@@ -178,26 +181,33 @@ const Entry* entry_of(const std::string& class_name, CommandMode mode) {
     return e.name.empty() ? nullptr : &e;
 }
 
-int call_entry(void* address, CommandForm form, Norvik::UIFW_Component* component) {
+// The host's arguments of each form, in the order the entry takes them.
+std::vector<hx::entry::Argument> form_arguments(CommandForm form, Norvik::UIFW_Component* component, int* response) {
+    using hx::entry::ArgumentKind;
+    hx::entry::Argument c{.kind = ArgumentKind::component, .component = component};
+    hx::entry::Argument f{.kind = component->feature ? ArgumentKind::feature : ArgumentKind::null,
+                          .feature = component->feature};
+    const hx::entry::Argument r{.kind = ArgumentKind::response, .response = response};
+    switch (form) {
+        case CommandForm::component: return {c};
+        case CommandForm::component_response: return {c, r};
+        case CommandForm::component_feature_response:
+        case CommandForm::component_feature_response_status: return {c, f, r};
+        case CommandForm::feature_component: return {f, c};
+    }
+    return {};
+}
+
+// Through the entry's declared type; the answer as the form gives it.
+int call_entry(const std::string& name, void* address, CommandForm form, Norvik::UIFW_Component* component) {
     int response = 0;
+    const int returned = hx::entry::call(name, address, form_arguments(form, component, &response));
     switch (form) {
         case CommandForm::component:
-            return reinterpret_cast<int (*)(Norvik::UIFW_Component*)>(address)(component);
+        case CommandForm::feature_component: return returned;
         case CommandForm::component_response:
-            reinterpret_cast<void (*)(Norvik::UIFW_Component*, int*)>(address)(component, &response);
-            return response;
-        case CommandForm::component_feature_response:
-            reinterpret_cast<void (*)(Norvik::UIFW_Component*, Norvik::FEATURE_RECORD*, int*)>(address)(
-                component, component->feature, &response);
-            return response;
-        case CommandForm::feature_component:
-            return reinterpret_cast<int (*)(Norvik::FEATURE_RECORD*, Norvik::UIFW_Component*)>(address)(
-                component->feature, component);
-        case CommandForm::component_feature_response_status: {
-            const int status = reinterpret_cast<int (*)(Norvik::UIFW_Component*, Norvik::FEATURE_RECORD*, int*)>(
-                address)(component, component->feature, &response);
-            return status != 0 ? status : response;
-        }
+        case CommandForm::component_feature_response: return response;
+        case CommandForm::component_feature_response_status: return returned != 0 ? returned : response;
     }
     return response;
 }
@@ -244,7 +254,13 @@ bool run_bound_command(const std::string& class_name, CommandMode mode, void* ob
     component->feature = static_cast<Norvik::FEATURE_RECORD*>(object);
     component->user_data = user_data;
     journal().add_event("command.run", {class_name, entry.name});
-    *answer = call_entry(address, entry.form, component.get());
+    try {
+        *answer = call_entry(entry.name, address, entry.form, component.get());
+    } catch (const hx::entry::EntryError& e) {
+        // Never called through a guessed type: the host reports it as its
+        // own fault and the command ends.
+        ERROR_raise(__FILE__, __LINE__, ERROR_INTERNAL_CODE, "command %s: %s", class_name.c_str(), e.what());
+    }
     journal().add_event("command.answer", {class_name, std::to_string(*answer)});
     return true;
 }

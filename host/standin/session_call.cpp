@@ -12,6 +12,11 @@
 //                                           # a feature's tag; a tag array the function fills
 //   call LAW_SURF_dialog block:record returns   # a record the caller allocated (`alloc`)
 //
+// The host knows the type each export is declared with
+// (standin/entry_signature_table.cpp) and calls it through that type, each
+// word converted to its parameter; a word its parameter cannot take, or an
+// export of no known type, is refused when the file is read.
+//
 // `returns` last says the function answers an int. After the call, event
 // "call.answer" {function, the int it returned, each int word's value in
 // order, then each tag array's tags} tells what the function answered, for
@@ -33,6 +38,7 @@
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxfeature/frec.h"
+#include "standin/entry_signatures.h"
 #include "standin/host_exception.h"
 #include "standin/journal.h"
 #include "standin/rollback_check.h"
@@ -63,17 +69,21 @@ bool is_block_word(const std::string& word) { return word.rfind("block:", 0) == 
 const std::vector<std::string> tag_kinds{"feature", "body",   "facet-body",    "point",         "line",          "face",
                                          "expression", "handle", "rpo-dimension", "sketch", "sketch-dimension"};
 
-// Argument i (from 1) must be of a kind above; names must be a feature or
-// body an earlier line declares.
-void check_argument(const Line& line, std::size_t i, const std::vector<Line>& earlier) {
+// What argument i (from 1) hands the entry; names must be a feature or body
+// an earlier line declares.
+hx::entry::ArgumentKind argument_kind(const Line& line, std::size_t i, const std::vector<Line>& earlier) {
+    using hx::entry::ArgumentKind;
     const std::string& word = line.arg(i);
     long long value = 0;
-    if (word == "response" || word == "tags" || word == "none" || is_int_word(word, &value) ||
-        is_value_word(word, &value) || is_text_word(word))
-        return;
-    if (is_tag_word(word) && declared_earlier(earlier, word.substr(4), tag_kinds)) return;
-    if (is_block_word(word) && declared_earlier(earlier, word.substr(6), {"alloc"})) return;
-    if (declared_earlier(earlier, word, {"feature", "body", "facet-body"})) return;
+    if (word == "response" || is_int_word(word, &value)) return ArgumentKind::response;
+    if (is_value_word(word, &value)) return ArgumentKind::value;
+    if (is_text_word(word)) return ArgumentKind::text;
+    if (word == "tags") return ArgumentKind::tags;
+    if (word == "none") return ArgumentKind::null;
+    if (is_tag_word(word) && declared_earlier(earlier, word.substr(4), tag_kinds)) return ArgumentKind::tag;
+    if (is_block_word(word) && declared_earlier(earlier, word.substr(6), {"alloc"})) return ArgumentKind::block;
+    if (declared_earlier(earlier, word, {"feature"})) return ArgumentKind::feature;
+    if (declared_earlier(earlier, word, {"body", "facet-body"})) return ArgumentKind::tag;
     throw SessionError("argument " + std::to_string(i) + " \"" + word +
                        "\" is none of response, int:N, value:N, text:TEXT, tag:NAME (a name declared above), block:NAME (a block "
                        "allocated above), tags, none, "
@@ -93,11 +103,16 @@ void check_call(const Line& line, const std::vector<Line>& earlier) {
     if (throws(line)) line.integer(line.arg_count() - 1);  // the code must be a number
     if (argument_end(line) - 1 > kMaxArguments)
         throw SessionError("at most " + std::to_string(kMaxArguments) + " arguments before `returns` or `throws CODE`");
+    std::vector<hx::entry::ArgumentKind> kinds;
     for (std::size_t i = 1; i < argument_end(line); ++i) {
         if (line.arg(i) == "returns" || line.arg(i) == "throws")
             throw SessionError("\"" + line.arg(i) + "\" must end the line (`returns`, or `throws CODE`), alone");
-        check_argument(line, i, earlier);
+        kinds.push_back(argument_kind(line, i, earlier));
     }
+    const std::string wrong = hx::entry::misfit(line.arg(0), kinds);
+    if (!wrong.empty()) throw SessionError(wrong);
+    if (returns_int(line) && !hx::entry::signature(line.arg(0))->answers_int)
+        throw SessionError(line.arg(0) + " answers no int: `returns` reads nothing");
 }
 
 // The out-words of a call: ints the function answers in, tag arrays it fills.
@@ -113,36 +128,49 @@ std::uintptr_t tag_of(const Replay& replay, const std::string& name) {
     throw SessionError("\"" + name + "\" is bound to no tag");
 }
 
-// The argument's word passed to the function; out-words point into `outs`.
-std::uintptr_t pass(Replay& replay, const Line& line, std::size_t i, Outs& outs) {
+// The argument a word hands the function; out-words point into `outs`.
+hx::entry::Argument pass(Replay& replay, const Line& line, std::size_t i, Outs& outs) {
+    using hx::entry::ArgumentKind;
     const std::string& word = line.arg(i);
     long long value = 0;
-    std::vector<int>& ints = outs.ints;
-    if (word == "response") return reinterpret_cast<std::uintptr_t>(&ints.emplace_back(0));
-    if (word == "tags") return reinterpret_cast<std::uintptr_t>(&outs.arrays.emplace_back(nullptr));
-    if (is_tag_word(word)) return tag_of(replay, word.substr(4));
-    if (is_block_word(word)) return replay.lookup(word.substr(6), "block");
-    if (word == "none") return 0;
-    if (is_int_word(word, &value)) return reinterpret_cast<std::uintptr_t>(&ints.emplace_back(static_cast<int>(value)));
-    if (is_value_word(word, &value)) return static_cast<std::uintptr_t>(static_cast<unsigned>(static_cast<int>(value)));
-    if (is_text_word(word)) return reinterpret_cast<std::uintptr_t>(word.c_str() + 5);
-    if (replay.kind_of(word) == "body") return replay.lookup(word, "body");
-    Norvik::FEATURE_RECORD* frec = hx::feature::record(static_cast<tag_t>(replay.lookup(word, "feature")));
-    if (frec == nullptr) throw SessionError("\"" + word + "\" no longer exists");
-    return reinterpret_cast<std::uintptr_t>(frec);
+    hx::entry::Argument a;
+    if (word == "response" || is_int_word(word, &value)) {
+        a.kind = ArgumentKind::response;
+        a.response = &outs.ints.emplace_back(static_cast<int>(value));
+    } else if (word == "tags") {
+        a.kind = ArgumentKind::tags;
+        a.tags = &outs.arrays.emplace_back(nullptr);
+    } else if (is_tag_word(word)) {
+        a.kind = ArgumentKind::tag;
+        a.tag = static_cast<tag_t>(tag_of(replay, word.substr(4)));
+    } else if (is_block_word(word)) {
+        a.kind = ArgumentKind::block;
+        a.block = reinterpret_cast<void*>(replay.lookup(word.substr(6), "block"));
+    } else if (word == "none") {
+        a.kind = ArgumentKind::null;
+    } else if (is_value_word(word, &value)) {
+        a.kind = ArgumentKind::value;
+        a.value = static_cast<int>(value);
+    } else if (is_text_word(word)) {
+        a.kind = ArgumentKind::text;
+        a.text = word.c_str() + 5;
+    } else if (replay.kind_of(word) == "body") {
+        a.kind = ArgumentKind::tag;
+        a.tag = static_cast<tag_t>(replay.lookup(word, "body"));
+    } else {
+        a.kind = ArgumentKind::feature;
+        a.feature = hx::feature::record(static_cast<tag_t>(replay.lookup(word, "feature")));
+        if (a.feature == nullptr) throw SessionError("\"" + word + "\" no longer exists");
+    }
+    return a;
 }
 
-// Every word goes in an integer register, as the host's own calls pass them.
-int call_with(void* entry, const std::vector<std::uintptr_t>& a) {
-    using W = std::uintptr_t;
-    switch (a.size()) {
-        case 0: return reinterpret_cast<int (*)()>(entry)();
-        case 1: return reinterpret_cast<int (*)(W)>(entry)(a[0]);
-        case 2: return reinterpret_cast<int (*)(W, W)>(entry)(a[0], a[1]);
-        case 3: return reinterpret_cast<int (*)(W, W, W)>(entry)(a[0], a[1], a[2]);
-        case 4: return reinterpret_cast<int (*)(W, W, W, W)>(entry)(a[0], a[1], a[2], a[3]);
-        case 5: return reinterpret_cast<int (*)(W, W, W, W, W)>(entry)(a[0], a[1], a[2], a[3], a[4]);
-        default: return reinterpret_cast<int (*)(W, W, W, W, W, W)>(entry)(a[0], a[1], a[2], a[3], a[4], a[5]);
+// Through the entry's declared type; a call its type does not allow ends the replay.
+int call_with(const Line& line, void* entry, const std::vector<hx::entry::Argument>& arguments) {
+    try {
+        return hx::entry::call(line.arg(0), entry, arguments);
+    } catch (const hx::entry::EntryError& e) {
+        throw SessionError(e.what());
     }
 }
 
@@ -163,13 +191,13 @@ void answer_tags(const Replay& replay, Outs& outs, std::vector<std::string>& ans
 std::string command_name(const Line& line) { return "call " + line.arg(0) + " (" + line.where() + ")"; }
 
 // A call expected to end by the host exception `code`.
-void call_expecting_exception(Replay& replay, const Line& line, void* entry, const std::vector<std::uintptr_t>& words,
-                              Outs& outs) {
+void call_expecting_exception(Replay& replay, const Line& line, void* entry,
+                              const std::vector<hx::entry::Argument>& arguments, Outs& outs) {
     const long long code = line.integer(line.arg_count() - 1);
     std::vector<std::string> unused;
     try {
         hx::rollback::watch(command_name(line), [&] {
-            call_with(entry, words);
+            call_with(line, entry, arguments);
             return false;
         });
     } catch (const Norvik::Error::Exception& e) {
@@ -195,13 +223,13 @@ const KeywordRegistrar call_kw{{
         Outs outs;
         outs.ints.reserve(kMaxArguments);  // the words' addresses stay put
         outs.arrays.reserve(kMaxArguments);
-        std::vector<std::uintptr_t> words;
-        for (std::size_t i = 1; i < argument_end(line); ++i) words.push_back(pass(replay, line, i, outs));
+        std::vector<hx::entry::Argument> arguments;
+        for (std::size_t i = 1; i < argument_end(line); ++i) arguments.push_back(pass(replay, line, i, outs));
         journal().add_event("host.call", line.arg(0));
-        if (throws(line)) return call_expecting_exception(replay, line, entry, words, outs);
+        if (throws(line)) return call_expecting_exception(replay, line, entry, arguments, outs);
         int returned = 0;
         hx::rollback::watch(command_name(line), [&] {
-            returned = call_with(entry, words);
+            returned = call_with(line, entry, arguments);
             return returns_int(line) && hx::rollback::failing_answer(returned);
         });
         if (outs.ints.empty() && outs.arrays.empty() && !returns_int(line)) return;

@@ -16,6 +16,7 @@
 #include "hxfeature/parms_classes.h"
 #include "hxmodelgeom/wrap.h"
 #include "hxsystem/ldr.h"
+#include "standin/entry_signatures.h"
 #include "standin/scripted_user.h"
 #include "support/host_fixture.h"
 #include "support/model_builder.h"
@@ -59,13 +60,23 @@ int feature_component_entry(Norvik::FEATURE_RECORD* feature, Norvik::UIFW_Compon
     return 9;
 }
 
+// The wrap component's own entry, of the type the library declares it with.
+int wrap_entry(Norvik::UICOMP_wrap* component) { return dialog_entry(component); }
+
 const std::map<std::string, void*> exports = {
     {"PROBE_dialog", reinterpret_cast<void*>(dialog_entry)},
     {"PROBE_response", reinterpret_cast<void*>(response_entry)},
     {"PROBE_feature_response", reinterpret_cast<void*>(feature_response_entry)},
     {"PROBE_feature_component", reinterpret_cast<void*>(feature_component_entry)},
-    {"WRAP_create_dialog", reinterpret_cast<void*>(dialog_entry)},
+    {"WRAP_create_dialog", reinterpret_cast<void*>(wrap_entry)},
 };
+const hx::entry::EntryRows probe_entries{{
+    {"PROBE_dialog", &hx::entry::signature_of<int(Norvik::UIFW_Component*)>},
+    {"PROBE_response", &hx::entry::signature_of<void(Norvik::UIFW_Component*, int*)>},
+    {"PROBE_feature_response",
+     &hx::entry::signature_of<void(Norvik::UIFW_Component*, Norvik::FEATURE_RECORD*, int*)>},
+    {"PROBE_feature_component", &hx::entry::signature_of<int(Norvik::FEATURE_RECORD*, Norvik::UIFW_Component*)>},
+}};
 
 class HostCommandTest : public HostTest {
 protected:

@@ -10,6 +10,7 @@
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo.h"
+#include "standin/entry_signatures.h"
 
 // The host starts a library only when it exports a registration hub.
 extern "C" void MODL_init_ui_cmodint() {}
@@ -78,3 +79,12 @@ extern "C" int SWEEP_FIXTURE_add_expression_careful() {
     if (status != 0) roll_back(mark);
     return status;
 }
+
+// The host calls the commands by name through the types declared here.
+const hx::entry::EntryRows sweep_fixture_entries{{
+    {"SWEEP_FIXTURE_refresh_with_block", &hx::entry::signature_of<void()>},
+    {"SWEEP_FIXTURE_unguarded_block", &hx::entry::signature_of<void()>},
+    {"SWEEP_FIXTURE_waits_after_failed_clear", &hx::entry::signature_of<void()>},
+    {"SWEEP_FIXTURE_add_expression_careless", &hx::entry::signature_of<int()>},
+    {"SWEEP_FIXTURE_add_expression_careful", &hx::entry::signature_of<int()>},
+}};

@@ -1,0 +1,184 @@
+// The library's exports the host calls by name, each with the type the
+// library declares it with: the menu buttons, hubs and classic menus a
+// session's `call` runs, the component entries of block-style commands, and
+// the entries the host's own dialogs call back. A call goes through the
+// row's trampoline (standin/entry_signatures.h); an export with no row here
+// is refused.
+#include "hxdialog/uifw.h"
+#include "hxfeature/frec.h"
+#include "hxfeaturebuilders/positioning.h"
+#include "hxmath/math_records.h"
+#include "hxmodel/blef.h"
+#include "hxmodel/blend.h"
+#include "hxmodel/dfo_constrain.h"
+#include "hxmodel/formf.h"
+#include "hxmodel/gen_pktpad.h"
+#include "hxmodel/iset.h"
+#include "hxmodel/offset_face.h"
+#include "hxmodel/reblend.h"
+#include "hxmodel/sweep.h"
+#include "hxmodelcore/lscale.h"
+#include "hxmodelcore/movef.h"
+#include "hxmodelcore/ofst.h"
+#include "hxmodelcore/ptrn.h"
+#include "hxmodelcore/resizef.h"
+#include "hxmodelcore/rso.h"
+#include "hxmodelcore/taper.h"
+#include "hxmodelcore/thd.h"
+#include "hxmodelgeom/cproj_feature.h"
+#include "hxmodelgeom/law_surf.h"
+#include "hxmodelgeom/overcrown.h"
+#include "hxmodelgeom/stybld.h"
+#include "hxmodelgeom/thicken_sheet.h"
+#include "hxmodelgeom/wrap.h"
+#include "hxvehicle/die_design.h"
+#include "standin/entry_signatures.h"
+
+// The free-form editor's option as its menu entry declares it; the values
+// are the library's own.
+enum UI_EDITF_edit_ff_t : int;
+
+namespace {
+
+using hx::entry::signature_of;
+using Norvik::FEATURE_RECORD;
+
+// A component entry that answers the command's answer, one that answers in
+// a response, and an edit entry handed the feature besides.
+template <class C>
+constexpr const hx::entry::Signature* component = &signature_of<int(C*)>;
+template <class C>
+constexpr const hx::entry::Signature* component_response = &signature_of<void(C*, int*)>;
+template <class C>
+constexpr const hx::entry::Signature* component_response_int = &signature_of<int(C*, int*)>;
+template <class C>
+constexpr const hx::entry::Signature* component_feature_response = &signature_of<void(C*, FEATURE_RECORD*, int*)>;
+template <class C>
+constexpr const hx::entry::Signature* component_feature_response_int = &signature_of<int(C*, FEATURE_RECORD*, int*)>;
+template <class C>
+constexpr const hx::entry::Signature* feature_component = &signature_of<int(FEATURE_RECORD*, C*)>;
+
+constexpr const hx::entry::Signature* menu = &signature_of<void()>;
+constexpr const hx::entry::Signature* menu_int = &signature_of<int()>;
+constexpr const hx::entry::Signature* menu_response = &signature_of<void(int*)>;
+constexpr const hx::entry::Signature* select_tags = &signature_of<int(char*, tag_t, int*, tag_t**, int*)>;
+
+const hx::entry::EntryRows library_entries{{
+    // Menu buttons, hubs and classic menus.
+    {"AllowPromotionsCheck", menu_int},
+    {"BC_DEFORM_dialog", menu_response},
+    {"BOOLEAN_create_subtract_dialog_menu", menu},
+    {"BOOLEAN_create_unite_dialog_menu", menu},
+    {"BRIDGESRF_ui_create", menu},
+    {"BSRF_create_quilt_surface_menu", menu},
+    {"COS_info_dialog", menu},
+    {"CPROJ_CMB_create_ui", menu},
+    {"DD_UI_create_scale", menu},
+    {"DIE_RIBBON_dialog", menu},
+    {"DM_mirror_create_menu", menu_response},
+    {"DM_mirror_pattern_menu", &signature_of<int(FEATURE_RECORD*, int*)>},
+    {"EXTND_LAW_ui_method", menu_response},
+    {"FLIPNORMAL_ui_create", menu},
+    {"FSET_create_menu", menu},
+    {"FSET_edit_menu", menu},
+    {"FSMTH_create", menu},
+    {"FSNIP_create", menu},
+    {"FTSP_UI_create", menu},
+    {"INTSEC_ui", menu},
+    {"LAW_SURF_dialog", &signature_of<int(LAW_SURF_s*)>},
+    {"MODL__ui_preferences", menu},
+    {"MODL_ui_select_parameters", select_tags},
+    {"MODL_ui_select_rpo_dims", select_tags},
+    {"Modl_ModelingTemplateRegisterChangeApplicationFn", menu},
+    {"Modl_StudioTemplateRegisterChangeApplicationFn", menu},
+    {"PATCH_create_feature", menu},
+    {"QX_test_dialog", menu_int},
+    {"SECSRF_cre_swoop_menu", menu},
+    {"SECSRF_create_menu", menu},
+    {"SKET_ui_select_sketch_dims", select_tags},
+    {"SKIN_create_bplane_menu_2", &signature_of<tag_t(logical, int*)>},
+    {"SKIN_edit_menu", &signature_of<void(FEATURE_RECORD*, int*, int*)>},
+    {"SSW_ui", menu},
+    {"STSP_UI_create", menu},
+    {"STYSWEEP_UI_create", menu},
+    {"SWEEP_create_swp_menu", menu},
+    {"SWEEP_edit_menu", &signature_of<void(FEATURE_RECORD*, int*)>},
+    {"UI_ACUT_dialog", menu},
+    {"UI_EDITF_face_toolbox", &signature_of<void(int)>},
+    {"UI_EDITF_freeform", &signature_of<int(UI_EDITF_edit_ff_t, bool*)>},
+    {"UI_EXT_create", menu},
+    {"UI_FEAT_fillet_menu", menu},
+    {"UI_FEAT_foreign_menu", menu},
+    {"UI_FEAT_from_poles_menu", menu},
+    {"UI_FEAT_groove_menu", menu},
+    {"UI_FEAT_joinface_menu", menu},
+    {"UI_FEAT_offset_menu", menu},
+    {"UI_FEAT_pad_menu", component<Norvik::UICOMP_gen_pad>},
+    {"UI_FEAT_pocket_menu", component<Norvik::UICOMP_gen_pocket>},
+    {"UI_FEAT_sheet_menu", menu},
+    {"UI_FEAT_slot_menu", menu},
+    {"UI_FEAT_split_menu", menu},
+    {"UI_FEAT_ssextend_menu", menu},
+    {"UI_FEAT_through_points_menu", menu},
+    {"UI_FEAT_trim_menu", menu},
+    {"UI_SPH_CORNER_create_dialog", menu},
+    {"UI_TRNG_edit_feature_dialog", &signature_of<int(FEATURE_RECORD*, const char*)>},
+    {"VELLMAR_init_preview_resolution_combo", menu},
+    {"VELLMAR_register_preview_resolution_combo", menu},
+    {"VELLMAR_unregister_preview_resolution_combo", menu},
+    {"VSWEEP_sketch_on_path", menu},
+    {"XFM_init_internal", menu},
+    {"d7116", &signature_of<ACOM_s*(const int*, int*)>},
+    {"display_udf_menu", &signature_of<void(const char*)>},
+    {"reorder_feature_menu", menu_response},
+    {"showModeling", menu},
+    {"watch_feature_method", menu_int},
+
+    // Component entries of block-style commands (hxdialog/uifw_commands.cpp).
+    {"BLEF_UI_create_blend", component<Norvik::UICOMP_face_blend>},
+    {"BLEF_UI_create_soft_blend", component<Norvik::UICOMP_soft_blend>},
+    {"BLEF_UI_edit_blend", component_feature_response_int<Norvik::UICOMP_face_blend>},
+    {"BLEF_UI_edit_soft_blend", component_feature_response_int<Norvik::UICOMP_soft_blend>},
+    {"BLEND_create_blend_menu", component<Norvik::UICOMP_blend>},
+    {"BLEND_edit_blend_menu", component_feature_response_int<Norvik::UICOMP_blend>},
+    {"CPROJ_create_ui", component<Norvik::UICOMP_cproj>},
+    {"CPROJ_edit", component_response<Norvik::UICOMP_cproj>},
+    {"DFO_ui_create", component<Norvik::UICOMP_constrain_face>},
+    {"DIE_RIBBON_dialog_uifw", component<Norvik::UICOMP_ribbon_builder>},
+    {"DIE_RIBBON_edit_uifw", feature_component<Norvik::UICOMP_ribbon_builder>},
+    {"GEN_PKTPAD_edit", component_feature_response_int<Norvik::UICOMP_adopt>},
+    {"GEN_PKTPAD_pad_dialog", component_response<Norvik::UICOMP_gen_pad>},
+    {"GEN_PKTPAD_pocket_dialog", component_response<Norvik::UICOMP_gen_pocket>},
+    {"LSCALE_ui_create", component_response_int<Norvik::UICOMP_lscale>},
+    {"LSCALE_ui_edit", component_feature_response_int<Norvik::UICOMP_lscale>},
+    {"MOVEF_ui_create", component<Norvik::UICOMP_movef>},
+    {"MOVEF_ui_edit", component_feature_response_int<Norvik::UICOMP_movef>},
+    {"OFST_ui_create", component<Norvik::UICOMP_offset_region>},
+    {"OVERCROWN_create_menu", component<Norvik::UICOMP_overcrown>},
+    {"OVERCROWN__edit", component_feature_response_int<Norvik::UICOMP_overcrown>},
+    {"PTRN_ui_create1", component_feature_response<Norvik::UICOMP_ptrn>},
+    {"REBLEND_ui_create", component<Norvik::UICOMP_reblend>},
+    {"REBLEND_ui_edit", component_feature_response_int<Norvik::UICOMP_reblend>},
+    {"RESIZEF_ui_create", component_response<Norvik::UICOMP_resizef>},
+    {"RSO_UI_create", component<Norvik::UICOMP_rough_offset>},
+    {"RSO_UI_edit", component_feature_response_int<Norvik::UICOMP_rough_offset>},
+    {"SCALE_create", component<Norvik::UICOMP_scale>},
+    {"SCALE_edit", component_feature_response_int<Norvik::UICOMP_scale>},
+    {"STYBLD_ui_create_styled_blend", component<Norvik::UICOMP_stybld>},
+    {"STYBLD_ui_edit_styled_blend", component_feature_response_int<Norvik::UICOMP_stybld>},
+    {"SWEEP_create_cable_menu", component<Norvik::UICOMP_cable>},
+    {"THD_dialog", component<Norvik::UICOMP_thread>},
+    {"THD_edit_detailed", component_feature_response_int<Norvik::UICOMP_thread>},
+    {"THD_edit_symbolic", component_feature_response_int<Norvik::UICOMP_thread>},
+    {"THICKEN_SHEET_edit", feature_component<Norvik::UICOMP_thicken_sheet>},
+    {"THICKEN_SHEET_ui_create", component<Norvik::UICOMP_thicken_sheet>},
+    {"UI_FEAT_boss", component<Norvik::UICOMP_boss>},
+    {"UI_FEAT_hole", component<Norvik::UICOMP_hole>},
+    {"UI_ISET_command", component<Norvik::UICOMP_iset>},
+    {"UI_OFFSET_FACE__create_dialog", component<Norvik::UICOMP_face_offset>},
+    {"UI_RPO_create_dialog", component_response<Norvik::UICOMP_position>},
+    {"UI_TAPER_command", component<Norvik::UICOMP_taper>},
+    {"WRAP_create_dialog", component<Norvik::UICOMP_wrap>},
+}};
+
+}  // namespace
