@@ -33,6 +33,5 @@ awk -v wall=$((end - start)) '
         by[c " configure"], by[c " compile"], by[c " link"], by[c " test"]
     printf "%-16s configure %6.0f  compile %6.0f  link %6.0f  test %6.0f\n", "all",
       phase["configure"], phase["compile"], phase["link"], phase["test"]
-    printf "%-16s clang warnings of the fuzz build %6.0f\n", "all", phase["fuzz-warnings"]
     printf "total %.0f CPU-seconds (%.0f minutes on two cores); wall %d s here\n", total, total / 120, wall
   }' "$BREVEL_COST_LOG"

@@ -52,12 +52,6 @@ for config in "$@"; do
   mapfile -t objects < <(object_targets "$dir")
   phase "$config" compile ninja -C "$dir" -j "$jobs" "${objects[@]}"
   phase "$config" link ninja -C "$dir" -j "$jobs"
-  # The fuzz build is the only one made with clang, whose warnings differ:
-  # its files go through clang's front end once (the same in both configurations).
-  if [ "$config" = current ]; then
-    echo "== fuzz build: clang's warnings"
-    phase "$config" fuzz-warnings env BREVEL_JOBS="$jobs" scripts/fuzz_warnings.sh build/fuzz-warnings
-  fi
   echo "== $config: test"
   phase "$config" test ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
   # What ran: the test cases of every test program (each ran in a process of

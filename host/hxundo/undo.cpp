@@ -124,8 +124,8 @@ Mark* live_mark(int id) {
 }
 
 int add_mark(int visibility, const char* name, int service, void* data) {
-    hx::rollback::mark_set();  // the model the mark gives back, before the mark exists
     auto& s = undo_state();
+    hx::rollback::mark_set(s.next_id, visibility == UNDO_QJ_visible);  // the model the mark gives back, before it exists
     Mark m{s.next_id++, visibility, name ? name : "", s.log.size(), service, data};
     s.marks.push_back(m);
     hx::journal().add_event("mark.set", mark_text(m));
@@ -216,9 +216,14 @@ int undo_to(int mark) {
 int delete_to(int mark) {
     auto it = find_mark(mark);
     if (it == undo_state().marks.end()) return no_mark(mark);
-    for (auto m = it; m != undo_state().marks.end(); ++m) hx::journal().add_event("mark.deleted", mark_text(*m));
+    std::vector<int> deleted;
+    for (auto m = it; m != undo_state().marks.end(); ++m) {
+        hx::journal().add_event("mark.deleted", mark_text(*m));
+        deleted.push_back(m->id);
+    }
     undo_state().marks.erase(it, undo_state().marks.end());
     trim_unreachable_changes();
+    for (int id : deleted) hx::rollback::mark_deleted(id);
     return 0;
 }
 
@@ -226,8 +231,10 @@ int delete_one(int mark) {
     auto it = find_mark(mark);
     if (it == undo_state().marks.end()) return no_mark(mark);
     hx::journal().add_event("mark.deleted", mark_text(*it));
+    const int id = it->id;
     undo_state().marks.erase(it);
     trim_unreachable_changes();
+    hx::rollback::mark_deleted(id);
     return 0;
 }
 

@@ -1,7 +1,13 @@
-// The rollback check. The model is taken when the command sets its first
+// The rollback check. The model is taken each time the command sets a
 // mark, not when it starts: a command may change the model before it sets
-// its mark (a temporary expression, say), and what it promises is only
-// what undo to that mark gives back. A command that set no mark promised
+// its mark (a temporary expression, say), and one that makes several
+// things in turn (the options open again after each) keeps each one it
+// finished; what it promises on failing is only what undo to its latest
+// mark gives back. An invisible mark deleted with no undo since it was set
+// kept what was made under it, and so did a visible mark the designer acted
+// after (the command handed over a finished step): the command promises
+// nothing more until its next mark. A visible mark still there when the
+// command fails leaves the change as a step the designer can undo. A command that set no mark promised
 // nothing; a command that ended without failing may keep its changes.
 #include "standin/rollback_check.h"
 
@@ -18,7 +24,11 @@ namespace {
 
 struct Watch {
     int depth = 0;                                // nested watched commands
-    std::optional<hx::model::Digest> at_mark;     // the model at the command's first mark
+    std::optional<hx::model::Digest> at_mark;     // the model at the command's latest mark
+    bool undone_since_mark = false;               // an undo ran since the latest mark was set
+    int mark_id = 0;                              // the latest mark
+    bool mark_visible = false;                    // it is a step the designer can undo
+    bool mark_alive = false;                      // it has not been deleted
     int undos_asked = 0;                          // by the command, and run for it
     int undos_run = 0;
     std::vector<Finding> findings;
@@ -39,9 +49,12 @@ void finish(const std::string& command, bool failed) {
     if (--w.depth > 0) return;
     std::optional<hx::model::Digest> at_mark = std::move(w.at_mark);
     const bool undo_refused = w.undos_asked > w.undos_run;
+    const bool undoable_step = w.mark_visible && w.mark_alive;
     w.at_mark.reset();
     w.undos_asked = w.undos_run = 0;
-    if (!failed || !at_mark || undo_refused) return;
+    w.mark_id = 0;
+    w.mark_visible = w.mark_alive = false;
+    if (!failed || !at_mark || undo_refused || undoable_step) return;
     std::string changes = hx::model::describe_changes(*at_mark, hx::model::digest_model());
     if (!changes.empty()) w.findings.push_back({command, std::move(changes)});
 }
@@ -75,12 +88,32 @@ void watch(const std::string& command, const std::function<bool()>& run) {
 bool failing_answer(int answer) { return answer > 0 || answer == MT_CANCEL_RESPONSE; }
 
 void undo_asked() { ++watch_state().undos_asked; }
-void undo_ran() { ++watch_state().undos_run; }
+void undo_ran() {
+    ++watch_state().undos_run;
+    watch_state().undone_since_mark = true;
+}
 
-void mark_set() {
+void user_acted() {
     Watch& w = watch_state();
-    if (!enabled || w.depth == 0 || w.at_mark) return;
+    if (!enabled || w.depth == 0 || !w.mark_visible) return;
+    w.at_mark.reset();
+}
+
+void mark_deleted(int id) {
+    Watch& w = watch_state();
+    if (!enabled || w.depth == 0 || id != w.mark_id) return;
+    w.mark_alive = false;
+    if (!w.mark_visible && !w.undone_since_mark) w.at_mark.reset();
+}
+
+void mark_set(int id, bool visible) {
+    Watch& w = watch_state();
+    if (!enabled || w.depth == 0) return;
     w.at_mark = hx::model::digest_model();
+    w.undone_since_mark = false;
+    w.mark_id = id;
+    w.mark_visible = visible;
+    w.mark_alive = true;
 }
 
 const std::vector<Finding>& findings() { return watch_state().findings; }

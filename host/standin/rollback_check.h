@@ -1,8 +1,9 @@
 // Whether a failing command gave the model back. A command that sets an undo
 // mark promises that, failing, it undoes to it: the host's command boundary
 // compares the model at the command's end with the model when the command
-// set its first mark, and a difference is a half-applied change the
-// designer is left with. The fault sweep turns the check on in its replays.
+// set its latest mark, and a difference is a half-applied change the
+// designer is left with — unless that mark is visible and still there: a
+// step the designer can undo. The fault sweep turns the check on in its replays.
 #pragma once
 
 #include <functional>
@@ -26,9 +27,18 @@ void watch(const std::string& command, const std::function<bool()>& run);
 // the Cancel response (-3), after which nothing may stay either.
 bool failing_answer(int answer);
 
-// The undo service: a mark was set. The first one of a watched command
-// takes the model the command promised to return to.
-void mark_set();
+// The undo service: mark `id` is being set. Each one of a watched command
+// takes the model the command now promises to return to.
+void mark_set(int id, bool visible);
+// The undo service: mark `id` was deleted. The latest mark, invisible and
+// deleted with no undo since it was set, kept what the command made: no
+// promise is left. A visible one deleted so hides the change in the step
+// before it: the promise stays.
+void mark_deleted(int id);
+// The scripted user acted. After a visible mark (a step the designer can
+// undo) the command has handed the designer what it made: it kept it, and
+// promises nothing more until its next mark.
+void user_acted();
 
 // The undo services: a command asks the host to undo (noted before the
 // call's fault or programmed answer can refuse it), and an undo runs. A

@@ -5,6 +5,7 @@
 
 #include "standin/host_state.h"
 #include "standin/journal.h"
+#include "standin/rollback_check.h"
 
 namespace hx {
 
@@ -208,6 +209,7 @@ std::unique_ptr<Action> ScriptedUser::next(const std::string& waiting) {
             continue;
         }
         journal().add_event("user", action->describe());
+        hx::rollback::user_acted();
         return action;
     }
     std::string text = waiting + ", but the scripted user has no action left";

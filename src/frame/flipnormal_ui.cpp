@@ -191,10 +191,17 @@ bool create_features(const FLIPNORMAL_sheets_s* held) {
     int mark = CMERR_set_undo_mark(kTitle);
     mtStatusAreaImmediate("Creating reverse normal feature...");
     int code = mark == 0 ? ERROR_INTERNAL_CODE : 0;  // without a mark nothing could be taken back
-    for (int i = 0; i < held->count && code == 0; ++i) {
-        hide_normals();
-        code = construct_one(held->sheets[i]);
-        if (code == 0) show_normal(held->sheets[i]);
+    {
+        // A host exception leaves nothing of the features behind either.
+        brevel::ScopeExit roll_back{[mark] {
+            if (mark != 0) CMERR_undo_to_mark(mark, kTitle);
+        }};
+        for (int i = 0; i < held->count && code == 0; ++i) {
+            hide_normals();
+            code = construct_one(held->sheets[i]);
+            if (code == 0) show_normal(held->sheets[i]);
+        }
+        roll_back.release();
     }
     if (code == 0) return true;
 

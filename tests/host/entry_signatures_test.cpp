@@ -77,7 +77,7 @@ ACOM_s* probe_acom(const int* type, int* result) {
 const hx::entry::EntryRows probe_entries{{
     {"PROBE_menu", &signature_of<void()>},
     {"PROBE_menu_int", &signature_of<int()>},
-    {"PROBE_response", &signature_of<void(int*)>},
+    {"PROBE_response_word", &signature_of<void(int*)>},
     {"PROBE_feature_text", &signature_of<int(Norvik::FEATURE_RECORD*, const char*)>},
     {"PROBE_select", &signature_of<int(char*, tag_t, int*, tag_t**, int*)>},
     {"PROBE_logical", &signature_of<tag_t(logical, int*)>},
@@ -118,7 +118,7 @@ TEST_F(EntrySignaturesTest, EachKindIsCalledWithItsArgumentsConvertedAsDeclared)
     const Case cases[] = {
         {"PROBE_menu", reinterpret_cast<void*>(&probe_menu), {}, 0, "menu", 0, 0},
         {"PROBE_menu_int", reinterpret_cast<void*>(&probe_menu_int), {}, 12, "menu", 0, 0},
-        {"PROBE_response", reinterpret_cast<void*>(&probe_response), {response(&out)}, 0, "response 0", -2, 0},
+        {"PROBE_response_word", reinterpret_cast<void*>(&probe_response), {response(&out)}, 0, "response 0", -2, 0},
         {"PROBE_feature_text", reinterpret_cast<void*>(&probe_feature_text),
          {{.kind = ArgumentKind::feature, .feature = frec}, text("12.5")}, 3, "feature 12.5", 0, 0},
         {"PROBE_feature_text", reinterpret_cast<void*>(&probe_feature_text),
@@ -169,9 +169,9 @@ TEST_F(EntrySignaturesTest, CallsTheDeclaredTypeDoesNotAllowAreRefused) {
     const Case cases[] = {
         {"PROBE_undeclared", reinterpret_cast<void*>(&probe_menu), {},
          "the host knows no declared type of \"PROBE_undeclared\": it calls no entry through a guessed one"},
-        {"PROBE_response", reinterpret_cast<void*>(&probe_response), {}, "PROBE_response takes 1 argument, not 0"},
-        {"PROBE_response", reinterpret_cast<void*>(&probe_response), {text("x")},
-         "argument 1 of PROBE_response takes an int pointer (response, int:N or none), not a text"},
+        {"PROBE_response_word", reinterpret_cast<void*>(&probe_response), {}, "PROBE_response_word takes 1 argument, not 0"},
+        {"PROBE_response_word", reinterpret_cast<void*>(&probe_response), {text("x")},
+         "argument 1 of PROBE_response_word takes an int pointer (response, int:N or none), not a text"},
         {"PROBE_option", reinterpret_cast<void*>(&probe_option), {value(1), {.kind = ArgumentKind::null}},
          "argument 2 of PROBE_option takes a bool pointer (response, int:N), not none"},
         {"PROBE_logical", reinterpret_cast<void*>(&probe_logical), {{.kind = ArgumentKind::tag, .tag = 3}, response(&out)},

@@ -39,7 +39,7 @@ extern "C" void SWEEP_FIXTURE_waits_after_failed_clear() {
 // The model-change case: a command adds an expression inside its visible
 // undo mark, then asks how many the part has; failing there it answers the
 // failure. The careless one deletes its mark and keeps the expression (a
-// half-applied change); the careful one undoes to its mark first, on an
+// half-applied change no undo step shows); the careful one undoes to its mark first, on an
 // error answer and on a host exception alike.
 namespace {
 

@@ -57,7 +57,7 @@ void print_usage() {
     std::fprintf(stderr,
                  "usage: brevel-host [--library NAME] [--quiet] SESSION...\n"
                  "       brevel-host [--library NAME] --check DIR|SESSION...\n"
-                 "       brevel-host [--library NAME] --sweep [--sample N] [--time-limit S] [--attribute] DIR|SESSION...\n"
+                 "       brevel-host [--library NAME] --sweep [--sample N] [--time-limit S] [--attribute] [--model-check] DIR|SESSION...\n"
                  "       brevel-host [--library NAME] --list\n"
                  "  Loads the library, runs its start-up registration and replays each session\n"
                  "  file, printing the journal of host calls and events. --check replays every\n"
@@ -68,7 +68,8 @@ void print_usage() {
                  "  in a replay of its own and prints one line per defect and a closing count;\n"
                  "  --sample N fails N evenly spaced points of each kind per session; --time-limit S\n"
                  "  ends a replay after S seconds as a hang (default 60, 0: none); --attribute\n"
-                 "  names the innermost library or stand-in frame of each crash.\n");
+                 "  names the innermost library or stand-in frame of each crash; --model-check\n"
+                 "  reports a failing command that left the model changed.\n");
 }
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -97,6 +98,10 @@ bool parse_options(int argc, char** argv, Options& options) {
         }
         else if (arg == "--attribute") {
             options.sweep_options.attribute = true;
+            sweep_only = true;
+        }
+        else if (arg == "--model-check") {
+            options.sweep_options.model_check = true;
             sweep_only = true;
         }
         else if (!arg.empty() && arg[0] == '-')

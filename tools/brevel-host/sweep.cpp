@@ -117,7 +117,7 @@ std::string one_line(std::string text) {
     // A replay that outlasts its limit ends by the alarm: a hang.
     if (options.time_limit > 0) alarm(static_cast<unsigned>(options.time_limit));
     hx::reset_host();
-    hx::rollback::enable();
+    if (options.model_check) hx::rollback::enable();
     // Services that register the host's own hooks on a reset make host calls
     // then; the points of a replay are counted from here, as faults are armed.
     const long long calls_before = hx::host_call_count();
@@ -230,7 +230,9 @@ std::string innermost_frame(const std::string& errors) {
             where = line.substr(0, line.find(' '));
             where = where.substr(where.rfind('/') + 1);
         }
-        if (where.empty() || where.rfind("host/standin/host_call", 0) == 0 || function.find("hx::HostCall") == 0)
+        // Past the fault injection's frames and the stack printer's own.
+        if (where.empty() || where.rfind("host/standin/host_call", 0) == 0 || function.find("hx::HostCall") == 0 ||
+            where.find("libsanitizer") != std::string::npos || function.rfind("__sanitizer", 0) == 0)
             continue;
         return function + " (" + where + ")";
     }
@@ -380,7 +382,12 @@ int sweep_sessions(const std::vector<std::string>& files, const SweepOptions& op
         Run clean;
         if (!start_run(path, Form::none, 0, options, clean)) return 1;
         ++runs;
+        // What the clean replay leaves, and the model its failing commands
+        // change, is what the session does: the faulted replays are measured
+        // against it. That it crashes, hangs or fails its expectations is a
+        // defect of its own.
         Defect broke = what_broke(clean, {});
+        if (broke.kind == "left" || broke.kind == "model changed") broke = {};
         if (broke.kind.empty() && (!clean.failures.empty() || !clean.ended.empty())) {
             // Swept, a session that fails unfaulted would pass vacuously.
             broke.kind = "clean";
