@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "hxcore/error.h"
 #include "hxentity/entity.h"
 #include "hxentity/kernel_surfaces.h"
 #include "hxeval/classic_curve.h"
@@ -203,5 +204,11 @@ int EVC_evaluate(void* evaluator, int derivatives, double t, double* out) {
 const hx::GivesBack evc_free_gives_back{"EVC_free"};
 void EVC_free(void* evaluator) {
     hx::HostCall call(__func__, evaluator);
-    if (evaluator != nullptr) evcrvf(evaluator);
+    if (evaluator == nullptr) return;
+    // The kernel's release may report a failure, but only after the
+    // evaluator is gone: giving it back has then succeeded all the same.
+    try {
+        evcrvf(evaluator);
+    } catch (const Norvik::Error::Exception&) {
+    }
 }
