@@ -20,17 +20,11 @@
 #include <vector>
 
 #include "fuzz_target.h"
+#include "standin/address_sanitizer.h"
 
 // The death callback lives in the sanitizer runtime: only a sanitized build
 // links it, whatever headers the compiler ships.
-#if defined(__SANITIZE_ADDRESS__)
-#define BREVEL_SANITIZED_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BREVEL_SANITIZED_BUILD 1
-#endif
-#endif
-#if defined(BREVEL_SANITIZED_BUILD) && __has_include(<sanitizer/common_interface_defs.h>)
+#if defined(BREVEL_ADDRESS_SANITIZED) && __has_include(<sanitizer/common_interface_defs.h>)
 #include <sanitizer/common_interface_defs.h>
 #define BREVEL_HAS_SANITIZER_DEATH_CALLBACK 1
 #endif

@@ -8,24 +8,19 @@
 #   scripts/fuzz.sh                        # every target, 10 minutes each
 #   scripts/fuzz.sh --time 3600 om_loader  # one target for an hour
 #   scripts/fuzz.sh --runs 10000000 om_loader   # one target for 10^7 inputs
-#   scripts/fuzz.sh --configure-only DIR   # only configure the fuzz build in DIR
 #
-# The test suite runs a bounded sample of the same targets with the usual
-# compiler (ctest -R fuzz:), and scripts/fuzz_warnings.sh puts every file
-# of this build through clang's warnings.
+# The test suite runs a bounded sample of the same targets (ctest -R fuzz:).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=600
 runs=-1
 targets=()
 dir=build/fuzz
-configure_only=0
-usage() { echo "usage: scripts/fuzz.sh [--time SECONDS | --runs N] [TARGET...] | --configure-only DIR" >&2; exit 64; }
+usage() { echo "usage: scripts/fuzz.sh [--time SECONDS | --runs N] [TARGET...]" >&2; exit 64; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --time) [ $# -ge 2 ] || usage; seconds="$2"; shift 2 ;;
     --runs) [ $# -ge 2 ] || usage; runs="$2"; seconds=0; shift 2 ;;
-    --configure-only) [ $# -ge 2 ] || usage; dir="$2"; configure_only=1; shift 2 ;;
     -*) usage ;;
     *) targets+=("$1"); shift ;;
   esac
@@ -38,7 +33,6 @@ command -v clang++ >/dev/null || { echo "scripts/fuzz.sh needs clang++" >&2; exi
 export CCACHE_DIR="${CCACHE_DIR:-$PWD/.ccache}"
 CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBREVEL_SANITIZE=ON -DBREVEL_FUZZ=ON \
   -DBREVEL_UNITY=ON -DBREVEL_BUILD_TESTS=OFF >/dev/null
-[ "$configure_only" -eq 0 ] || exit 0
 cmake --build "$dir" -j "$(nproc)" $(printf -- '--target fuzz_%s ' "${targets[@]}")
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build packages this tree needs when any is missing (Debian).
 set -euo pipefail
-packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev ccache lld clang)
+packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev ccache lld clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

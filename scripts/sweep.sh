@@ -46,7 +46,7 @@ ensure_build() {
   [ -x "$dir/bin/brevel-host" ] && return
   scripts/setup.sh
   export CCACHE_DIR="${CCACHE_DIR:-$PWD/.ccache}"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DBREVEL_SANITIZE=ON \
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DBREVEL_SANITIZE=ON \
     -DBREVEL_UNITY=ON -DBREVEL_EARLIER_RELEASE="$earlier_release" >/dev/null
   cmake --build "$dir" -j "$(nproc)" --target brevel-host
 }

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Builds both configurations under AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs the test suite of each. Usage: scripts/test.sh [current|earlier-release]
+# Builds both configurations with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs the test suite of each. clang compiles
+# this tree in about two thirds of the other compiler's time, and its
+# sanitizers check a little more (a function called through a pointer of
+# another type, a variable used after its scope in more places).
+# Usage: scripts/test.sh [current|earlier-release]
 # With BREVEL_COST_LOG set, appends the CPU-seconds of every phase (configure,
 # compile, link, test) to that file; scripts/ci-cost.sh reads it.
 set -euo pipefail
@@ -47,7 +51,8 @@ for config in "$@"; do
   esac
   dir="build/test-$config"
   echo "== $config: configure and build"
-  phase "$config" configure cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  phase "$config" configure cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
     -DBREVEL_SANITIZE=ON -DBREVEL_UNITY=ON -DBREVEL_EARLIER_RELEASE=$earlier -DBREVEL_BUILD_BENCH=$bench >/dev/null
   mapfile -t objects < <(object_targets "$dir")
   phase "$config" compile ninja -C "$dir" -j "$jobs" "${objects[@]}"

@@ -15,7 +15,8 @@
 #include "hxcore/error.h"
 #include "standin/host_call.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "standin/address_sanitizer.h"
+#ifdef BREVEL_ADDRESS_SANITIZED
 #include <sanitizer/asan_interface.h>
 #else
 #define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))

@@ -275,6 +275,9 @@ void MT_add_ok_proc(MT_item_s* item, MT_callback_t callback, void* client_data) 
     item->client_data = client_data;
 }
 
+// A kind, not a status: the host fails to give one only by raising.
+const hx::RaisesOnFailure component_type_raises{"MT_ask_component_type"};
+
 int MT_ask_component_type(const char* identifier) {
     hx::HostCall call(__func__, identifier);
     if (call.programmed()) return call.result<int>();

@@ -421,7 +421,7 @@ int KI_gtrlli(tag_t list, int position, int count, double* values) {
     if (l->type != KI_LIST_TYPE_REALS) return KI_ERR_WRONG_LIST_TYPE;
     if (int bad = check_range(l->reals.size(), position, count)) return bad;
     if (count > 0 && values == nullptr) return KI_ERR_BAD_INDEX;
-    std::copy_n(l->reals.begin() + position - 1, count, values);
+    std::copy_n(l->reals.begin() + (position - 1), count, values);
     return 0;
 }
 
@@ -444,7 +444,8 @@ int KI_delivl(tag_t list, int position, int count) {
     if (l == nullptr) return KI_ERR_BAD_LIST;
     if (int bad = check_range(l->size(), position, count)) return bad;
     auto erase = [&](auto& entries) {
-        entries.erase(entries.begin() + position - 1, entries.begin() + position - 1 + count);
+        const auto first = entries.begin() + (position - 1);
+        entries.erase(first, first + count);
     };
     if (l->type == KI_LIST_TYPE_REALS)
         erase(l->reals);

@@ -958,7 +958,7 @@ void load_feature(STYSWEEP_UI_data_t* data) {
         std::copy(fixed, fixed + 4, data->feature_profiles);
         for (int i = 0; i < host->n_sections; ++i) data->feature_profiles[4 + i] = host->sections[i].profile;
     }
-    auto string_of = [data](CM_profile* profile) -> STYSWEEP_UI_string_t* {
+    auto string_of = [](CM_profile* profile) -> STYSWEEP_UI_string_t* {
         SC_section* builder = CMP_ask_section_builder_of_profile(profile);
         if (builder == nullptr) return nullptr;
         auto* string = static_cast<STYSWEEP_UI_string_t*>(SM_calloc(1, sizeof(STYSWEEP_UI_string_t)));

@@ -127,7 +127,7 @@ TEST_F(FaceBlendTest, EditOfNonEditableFacesHasNoActiveStep) {
     hx::user()
         .inspect([] { EXPECT_EQ(hx::steps::current().step, -1); })
         .select({face(0)})
-        .inspect([this] { EXPECT_TRUE(held(0).empty()) << "no step takes the pick"; })
+        .inspect([] { EXPECT_TRUE(held(0).empty()) << "no step takes the pick"; })
         .press("Cancel");
     EXPECT_EQ(edit(feature), UI_STEPS_CANCEL + 5);
     EXPECT_EQ(journal().count("BLEF_delete_back_links"), 1u);
@@ -259,7 +259,7 @@ TEST_F(FaceBlendTest, CliffEdgeMustLieOnAWallBody) {
     hx::user()
         .refused_pick(body(other).edges.at(0))
         .select({body(cube).edges.at(0)})
-        .inspect([this] { EXPECT_EQ(held(2).size(), 1u); })
+        .inspect([] { EXPECT_EQ(held(2).size(), 1u); })
         .press("Cancel");
     create();
     EXPECT_THAT(statuses(), testing::Contains("Cliff edges must belong to selected bodies"));

@@ -125,7 +125,7 @@ TEST_F(GenPktpadDisplayTest, ThePocketsPlacementArrowPointsIntoTheFaceThePadsOut
     for (const auto& [kind, sign] : {std::pair{GEN_PKTPAD_POCKET, -1.0}, std::pair{GEN_PKTPAD_PAD, 1.0}}) {
         hx::user()
             .select({face(0)})
-            .inspect([&] {
+            .inspect([&, kind = kind, sign = sign] {
                 GEN_PKTPAD_display_cb(running().steps);
                 EXPECT_THAT(last_cone(), ::testing::ElementsAre(sign * normal[0], sign * normal[1], sign * normal[2]))
                     << kind;

@@ -93,8 +93,8 @@ int end_with_code(DLG_cb_data_s* dialog, void*, QJUI_value_cb_s* v) {
 TEST_F(ScriptedSessionTest, SessionScriptDrivesADialogAndFailuresNameTheLine) {
     int count = 0;
     MT_item_s items[2];
-    mtVaAddItems(MT_INTEGER_ITEM, &items[0], &count, "Count", MT_BUTTON_ROW_ITEM, &items[1], "Row", 2,
-                 (const char* const[]){"A", "B"}, 0);
+    const char* const buttons[] = {"A", "B"};
+    mtVaAddItems(MT_INTEGER_ITEM, &items[0], &count, "Count", MT_BUTTON_ROW_ITEM, &items[1], "Row", 2, buttons, 0);
     mtVaAddExtendedAttributes(-2, 1, &items[1], 5, MT_REASON_ACTIVATE, end_with_code, nullptr, 0, 0, 0);
     ASSERT_EQ(replay("set Count 4\npress Row 1\n"), "");
     EXPECT_EQ(mtDialog("", "Rows", 2, items), 101);

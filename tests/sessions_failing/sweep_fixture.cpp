@@ -25,9 +25,9 @@ extern "C" void SWEEP_FIXTURE_refresh_with_block() {
 
 // Writes to its block without asking whether the allocation succeeded.
 extern "C" void SWEEP_FIXTURE_unguarded_block() {
-    auto* block = static_cast<volatile char*>(SM_alloc(48));
+    auto* block = static_cast<char*>(SM_alloc(48));
     block[0] = 1;
-    SM_free(const_cast<char*>(block));
+    SM_free(block);
 }
 
 // Waits for a display that a failed clear never gives back.

@@ -49,7 +49,7 @@ TEST_F(SswTest, OkAndApplyWaitForATarget) {
 TEST_F(SswTest, TargetPickMovesToToolsAndIsNeverATool) {
     hx::user()
         .select({tool})
-        .inspect([this] {
+        .inspect([] {
             EXPECT_EQ(hx::dialog::current().item("Selection Steps").value, "1") << "the tool step follows";
             EXPECT_TRUE(hx::dialog::current().ok_sensitive);
         })

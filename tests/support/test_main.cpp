@@ -15,9 +15,9 @@
 // this one process, for a debugger.
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "standin/address_sanitizer.h"
+#ifdef BREVEL_ADDRESS_SANITIZED
 #include <sanitizer/lsan_interface.h>
-#define BREVEL_LEAK_CHECKED 1
 #endif
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -143,7 +143,7 @@ bool run_case_in_child(const std::string& name) {
                          testing::UnitTest::GetInstance()->test_to_run_count());
             status = 1;
         }
-#ifdef BREVEL_LEAK_CHECKED
+#ifdef BREVEL_ADDRESS_SANITIZED
         // The leak checker looks at this case now (it reports a leak as it
         // would at exit, and the case fails); the program's static objects are
         // not torn down after it: they are the parent's, not the case's.

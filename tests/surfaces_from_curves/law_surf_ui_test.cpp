@@ -107,7 +107,7 @@ TEST_F(LawSurfaceTest, ACircleBoundaryProposesItsCentreAndAxisAndAZeroHeightIsRe
     Record rec(faces);
     hx::user().select({circle});
     step(1);
-    hx::user().inspect([this] {
+    hx::user().inspect([] {
         const auto view = hx::steps::current();
         ASSERT_EQ(view.selected.at(1).size(), 1u);
         ASSERT_EQ(view.selected.at(2).size(), 1u);

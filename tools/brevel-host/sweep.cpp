@@ -178,7 +178,8 @@ std::string with_tree_paths(const std::string& text) {
 }
 
 // What a sanitizer or the C++ runtime wrote about how the replay ended: the
-// class of the finding and its line (the report's summary where it has one).
+// class of the finding and its line (the report's summary where it has one,
+// but for undefined behaviour, whose summary says no more than that).
 struct Finding {
     std::string kind;  // "leak", "sanitizer", "terminate", or empty
     std::string text;
@@ -197,7 +198,8 @@ Finding finding_in(const std::string& errors) {
         else if (line.find("terminate called") != std::string::npos)
             found = {"terminate", line};
     }
-    if (!summary.empty() && !found.kind.empty()) found.text = summary;
+    if (!summary.empty() && !found.kind.empty() && found.text.find("runtime error:") == std::string::npos)
+        found.text = summary;
     found.text = with_tree_paths(found.text);
     return found;
 }
