@@ -15,9 +15,9 @@
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
 #include "hxundo/undo_log.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
-#include "standin/gives_back.h"
 
 namespace hx::om {
 namespace {
@@ -472,6 +472,9 @@ logical OM_check_tag_class(tag_t tag, Norvik::OM::ClassId cls) {
     auto record = hx::om::find_tag(tag);
     return record && hx::om::is_subclass(record->cls, cls);
 }
+
+// A failure answers 0: an object with no identifier.
+const hx::AnswersOnFailure TAG_ask_sub_file_id_of_tag_on_failure{"TAG_ask_sub_file_id_of_tag", 0};
 
 int TAG_ask_sub_file_id_of_tag(tag_t tag) { return hx::recorded<int>(__func__, tag); }
 

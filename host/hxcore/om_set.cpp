@@ -297,6 +297,9 @@ Norvik::OM::TagSet* as_tag_set(Norvik::OM::Set* set) {
 }
 }  // namespace
 
+// A failure answers -1: as for an invalid set.
+const hx::AnswersOnFailure OM_sizeof_set_on_failure{"OM_sizeof_set", -1};
+
 int OM_sizeof_set(Norvik::OM::Set* set) {
     if (auto* tags = as_tag_set(set)) return tags->tag_count();
     return OM_valid_pointer(set) ? set->count() : -1;

@@ -61,6 +61,9 @@ TEXT_p_t TEXT_copy(const TEXT_s* text) {
     return make(text ? text->characters : "");
 }
 
+// A failure answers 0: as for a null text.
+const hx::AnswersOnFailure TEXT_count_characters_on_failure{"TEXT_count_characters", 0};
+
 int TEXT_count_characters(const TEXT_s* text) {
     hx::HostCall call(__func__, text);
     if (call.programmed()) return call.result<int>();

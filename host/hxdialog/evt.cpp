@@ -57,6 +57,9 @@ int EVT_remove_update_ui(EVT_update_ui_t handle) {
     return 0;
 }
 
+// A failure answers 0: not waiting at the top level.
+const hx::AnswersOnFailure EVT_loop_ask_current_context_on_failure{"EVT_loop_ask_current_context", 0};
+
 int EVT_loop_ask_current_context() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();

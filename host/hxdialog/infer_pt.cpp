@@ -12,6 +12,7 @@
 #include "hxmath/geom_vec.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -225,6 +226,9 @@ int ISP_base_create(ISP_client_data_t* client, tag_t* point) {
     }
     return 0;
 }
+
+// Only releases the loaded point inference data: the host does not fail it.
+const hx::GivesBack ISP_free_data_gives_back{"ISP_free_data"};
 
 int ISP_free_data(ISP_client_data_t* client) {
     hx::HostCall call(__func__, client);

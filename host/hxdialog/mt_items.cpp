@@ -275,6 +275,9 @@ void MT_add_ok_proc(MT_item_s* item, MT_callback_t callback, void* client_data) 
     item->client_data = client_data;
 }
 
+// A failure answers 0, as for an unknown component (no kind is 0).
+const hx::AnswersOnFailure MT_ask_component_type_on_failure{"MT_ask_component_type", 0};
+
 int MT_ask_component_type(const char* identifier) {
     hx::HostCall call(__func__, identifier);
     if (call.programmed()) return call.result<int>();

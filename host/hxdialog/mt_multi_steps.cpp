@@ -227,6 +227,9 @@ int MT_steps_change_within_filter_vis(void* mt, int index, logical visible) {
     return 0;
 }
 
+// A failure answers -1: as for a bad step or index.
+const hx::AnswersOnFailure MT_steps_set_step_filter_on_failure{"MT_steps_set_step_filter", -1};
+
 int MT_steps_set_step_filter(void* mt, int step, int index) {
     hx::HostCall call(__func__, mt, step, index);
     if (call.programmed()) return call.result<int>();

@@ -125,6 +125,9 @@ int MT_set_thumbnail_list_update(MT_thumbnail_list_t list, logical on, logical* 
     return 0;
 }
 
+// A failure answers -1: as for a null list.
+const hx::AnswersOnFailure MT_insert_thumbnail_group_on_failure{"MT_insert_thumbnail_group", -1};
+
 int MT_insert_thumbnail_group(MT_thumbnail_list_t list, const char* name) {
     hx::HostCall call(__func__, list, name);
     if (call.programmed()) return call.result<int>();

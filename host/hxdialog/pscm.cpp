@@ -45,6 +45,9 @@ const hx::StateRegistrar reset_pscm{"selection clipboard", [] {
 
 }  // namespace
 
+// A failure answers -1: as for a record it refuses.
+const hx::AnswersOnFailure PSCM_client_register_on_failure{"PSCM_client_register", -1};
+
 int PSCM_client_register(const PSCM_registration_s* registration) {
     hx::HostCall call(__func__, registration);
     if (call.programmed()) return call.result<int>();

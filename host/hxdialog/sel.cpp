@@ -14,10 +14,10 @@
 #include "hxentity/entity.h"
 #include "hxfeature/frec.h"
 #include "hxpartdoc/part.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
-#include "standin/gives_back.h"
 
 namespace {
 
@@ -74,6 +74,9 @@ int SEL_enable_filter_triples(QJUI_selection_s* selection, int count, const int 
     for (int i = 0; i < count; ++i) std::copy(triples[i], triples[i] + 3, selection->triples[i]);
     return 0;
 }
+
+// A failure answers 0: no body selected.
+const hx::AnswersOnFailure SEL_process_name_selection_on_failure{"SEL_process_name_selection", 0};
 
 int SEL_process_name_selection(QJUI_selection_s* selection, const char* name, int mode) {
     hx::HostCall call(__func__, selection, name, mode);
@@ -179,6 +182,9 @@ tag_t SEL_find_next_in_list(SEL_list_p list, int* cursor) {
     if (list == nullptr || cursor == nullptr || *cursor < 0 || *cursor >= list->count) return NULL_TAG;
     return list->objects[(*cursor)++].object;
 }
+
+// A failure answers -1: not in the list.
+const hx::AnswersOnFailure SEL_find_in_list_on_failure{"SEL_find_in_list", -1};
 
 int SEL_find_in_list(SEL_list_p list, tag_t object) {
     hx::HostCall call(__func__, list, object);

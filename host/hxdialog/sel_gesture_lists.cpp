@@ -74,6 +74,9 @@ int SEL_enable_all_dual_features(QJUI_selection_s* selection) {
     return hx::selection::enable_kinds(selection, {SEL_type_feature}, {});
 }
 
+// A failure answers 0: no object taken.
+const hx::AnswersOnFailure SEL_inherit_persistent_list_on_failure{"SEL_inherit_persistent_list", 0};
+
 int SEL_inherit_persistent_list(int mode, int options, QJUI_selection_s* selection) {
     hx::HostCall call(__func__, mode, options, selection);
     if (call.programmed()) return call.result<int>();

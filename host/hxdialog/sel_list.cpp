@@ -25,6 +25,9 @@ const hx::StateRegistrar reset_context{"selection context", [] { context() = Con
 
 }  // namespace
 
+// A failure answers 0: as for a null list.
+const hx::AnswersOnFailure SEL_ask_num_objects_in_list_on_failure{"SEL_ask_num_objects_in_list", 0};
+
 int SEL_ask_num_objects_in_list(const SEL_list_s* list) {
     hx::HostCall call(__func__, list);
     if (call.programmed()) return call.result<int>();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -41,6 +42,9 @@ int qjUIbeginSpecial() {
     ++special_state().depth;
     return 0;
 }
+
+// Only ends the special mode begun: the host does not fail it.
+const hx::GivesBack qjUIendSpecial_gives_back{"qjUIendSpecial"};
 
 int qjUIendSpecial() {
     hx::HostCall call(__func__);

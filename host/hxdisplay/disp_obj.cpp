@@ -187,6 +187,9 @@ logical DISP_OBJ_is_handle(tag_t object) {
     return o != nullptr && o->kind > DISP_OBJ_KIND_ROOT;
 }
 
+// A failure answers -1: as for a tag that is no display object.
+const hx::AnswersOnFailure DISP_OBJ_ask_owner_on_failure{"DISP_OBJ_ask_owner", -1};
+
 int DISP_OBJ_ask_owner(tag_t object) {
     hx::HostCall call(__func__, object);
     if (call.programmed()) return call.result<int>();

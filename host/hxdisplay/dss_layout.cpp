@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hxdisplay/dss_view.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -150,6 +151,9 @@ int VIEW_set_display_mode(tag_t view, int mode) {
 }
 
 int DSS_VIEW_copy_cache_by_layout(tag_t from, tag_t to) { return hx::recorded<int>(__func__, from, to); }
+
+// Only deletes the preview it was handed: the host does not fail it.
+const hx::GivesBack PVT_delete_preview_gives_back{"PVT_delete_preview"};
 
 int PVT_delete_preview(PVT_view_info_s* preview) {
     return hx::recorded<int>(__func__, static_cast<void*>(preview));

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "hxentity/entity.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -113,6 +114,9 @@ int DSS_TEMP_set_predefined_label(int label) {
     return 0;
 }
 
+// Only ends a label of temporary display: the host does not fail it.
+const hx::GivesBack DSS_TEMP_end_label_gives_back{"DSS_TEMP_end_label"};
+
 int DSS_TEMP_end_label(int label) {
     hx::HostCall call(__func__, label);
     if (call.programmed()) return call.result<int>();
@@ -132,6 +136,9 @@ int DSS_TEMP_begin(int label) {
     hx::journal().add_event("temp.begin", std::to_string(label));
     return 0;
 }
+
+// Only ends the innermost label of temporary display: the host does not fail it.
+const hx::GivesBack DSS_TEMP_end_gives_back{"DSS_TEMP_end"};
 
 int DSS_TEMP_end() {
     hx::HostCall call(__func__);

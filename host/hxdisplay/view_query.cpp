@@ -9,6 +9,9 @@ tag_t SKELETON_FindDatumPlaneGridFromDatumPlane(tag_t plane) { return hx::record
 logical DSS_LYT_is_drawing() { return hx::recorded<logical>(__func__); }
 logical VIEW_is_circle_on_parent(tag_t object) { return hx::recorded<logical>(__func__, object); }
 logical VIEW_is_boundary_segment(tag_t object) { return hx::recorded<logical>(__func__, object); }
+// A failure answers 0: as for an unknown view.
+const hx::AnswersOnFailure VIEW_ask_type_on_failure{"VIEW_ask_type", 0};
+
 int VIEW_ask_type(tag_t view) {
     hx::HostCall call(__func__, view);
     if (call.programmed()) return call.result<int>();

@@ -199,6 +199,9 @@ int ES_ask_entity_color(tag_t entity, int* color) {
     return 0;
 }
 
+// A failure answers -1: as for no entity.
+const hx::AnswersOnFailure ES_read_face_color_on_failure{"ES_read_face_color", -1};
+
 int ES_read_face_color(tag_t face) {
     hx::HostCall call(__func__, face);
     if (call.programmed()) return call.result<int>();
@@ -318,11 +321,17 @@ int QX_set_default_face_grid_counts(int u_count, int v_count) {
     return 0;
 }
 
+// Along (1) and against (0) are both answers: a failure raises.
+const hx::RaisesOnFailure QX_face_ask_normdir_raises{"QX_face_ask_normdir"};
+
 int QX_face_ask_normdir(tag_t face) {
     hx::HostCall call(__func__, face);
     if (call.programmed()) return call.result<int>();
     return hx::display::state_of(face).normal_direction;
 }
+
+// A failure answers -1: as for no entity.
+const hx::AnswersOnFailure ES_set_layer_on_failure{"ES_set_layer", -1};
 
 int ES_set_layer(tag_t entity, int layer) {
     hx::HostCall call(__func__, entity, layer);

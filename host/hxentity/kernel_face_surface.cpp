@@ -97,6 +97,9 @@ const hx::entity::Entity* solid_entity(tag_t tag, int subtype) {
 
 }  // namespace
 
+// A failure answers -1: as for no entity.
+const hx::AnswersOnFailure rm515_on_failure{"rm515", -1};
+
 int rm515(tag_t entity) {
     hx::HostCall call(__func__, entity);
     if (call.programmed()) return call.result<int>();

@@ -13,11 +13,11 @@
 #include "hxentity/kernel_geometry.h"
 #include "hxentity/ki_edge.h"
 #include "hxeval/bspline_eval.h"
-#include "hxmodel/bs_face_edit.h"
 #include "hxmath/math_records.h"
+#include "hxmodel/bs_face_edit.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
-#include "standin/gives_back.h"
 
 namespace {
 
@@ -424,6 +424,9 @@ int KI_gtrlli(tag_t list, int position, int count, double* values) {
     std::copy_n(l->reals.begin() + position - 1, count, values);
     return 0;
 }
+
+// A failure answers -1: absent.
+const hx::AnswersOnFailure KI_srchil_on_failure{"KI_srchil", -1};
 
 int KI_srchil(tag_t list, int value, int* position) {
     hx::HostCall call(__func__, list, value, position);

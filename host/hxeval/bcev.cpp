@@ -479,6 +479,9 @@ int bc_rev_dir(BCURVE_DATA* curve) {
     return GEOM_OK;
 }
 
+// A failure answers 0: no repeated poles, as for clamped knots.
+const hx::AnswersOnFailure em0928_on_failure{"em0928", 0};
+
 int em0928(int n_poles, int order, const double* knots) {
     hx::HostCall call(__func__, n_poles, order, knots);
     if (call.programmed()) return call.result<int>();

@@ -83,6 +83,9 @@ int e8020(const int* handle, const double box[4], double u, double v, int order,
     return 0;
 }
 
+// A failure answers 0: as for a curve it cannot open.
+const hx::AnswersOnFailure evfcu_on_failure{"evfcu", 0};
+
 int evfcu(tag_t curve) {
     hx::HostCall call(__func__, curve);
     if (call.programmed()) return call.result<int>();

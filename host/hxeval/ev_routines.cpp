@@ -82,6 +82,9 @@ const hx::StateRegistrar reset_fcp{"fcp_table", [] { fcp_table() = FCP_table_t{}
 
 FCP_table_t* EV_ask_fcp_table() { return &fcp_table(); }
 
+// A failure answers 0: as for a full table.
+const hx::AnswersOnFailure FCP_allocate_id_on_failure{"FCP_allocate_id", 0};
+
 int FCP_allocate_id(FCP_table_t* table, void* entry) {
     hx::HostCall call(__func__, table, entry);
     if (call.programmed()) return call.result<int>();

@@ -10,8 +10,9 @@
 #include "hxeval/classic_curve.h"
 #include "hxeval/ev_routines.h"
 #include "hxeval/evcrv.h"
-#include "hxmath/math_records.h"
 #include "hxmath/geom_vec.h"
+#include "hxmath/math_records.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 
 namespace {
@@ -197,6 +198,9 @@ int EVC_evaluate(void* evaluator, int derivatives, double t, double* out) {
     if (call.programmed()) return call.result<int>();
     return evcrve(evaluator, t, derivatives, out);
 }
+
+// Only closes the evaluator: the host does not fail it.
+const hx::GivesBack EVC_free_gives_back{"EVC_free"};
 
 void EVC_free(void* evaluator) {
     hx::HostCall call(__func__, evaluator);

@@ -246,6 +246,9 @@ double ev_crv_length(void* evaluator, double t0, double t1, double start_length)
     return start_length + length;
 }
 
+// A failure answers -1: as for an evaluator it did not open.
+const hx::AnswersOnFailure ev_crv_is_g1_continous_on_failure{"ev_crv_is_g1_continous", -1};
+
 int ev_crv_is_g1_continous(void* evaluator, double angle_tolerance) {
     hx::HostCall call(__func__, evaluator, angle_tolerance);
     if (call.programmed()) return call.result<int>();

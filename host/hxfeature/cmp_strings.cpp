@@ -268,6 +268,9 @@ int CMP_create_string_list(int n_strings, const int* n_items, const tag_t* items
     return 0;
 }
 
+// Only frees the string list: the host does not fail it.
+const hx::GivesBack CMP_free_string_list_gives_back{"CMP_free_string_list"};
+
 void CMP_free_string_list(CMP_STRING_s* strings) {
     hx::HostCall call(__func__, strings);
     if (strings == nullptr) return;

@@ -17,11 +17,12 @@
 #include "hxpartdoc/context_callbacks.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "hxundo/undo_log.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
 #include "standin/model_table.h"
-#include "hxundo/undo_log.h"
 
 namespace Norvik {
 
@@ -163,6 +164,9 @@ logical BLEF__is_face_editable(Norvik::FEATURE_RECORD* frec) {
 int BLEF_delete_back_links(Norvik::FEATURE_RECORD* frec, logical option, int mode) {
     return hx::recorded<int>(__func__, frec, option, mode);
 }
+
+// Only deletes the preview faces it was handed: the host does not fail it.
+const hx::GivesBack BLEF_delete_preview_blend_gives_back{"BLEF_delete_preview_blend"};
 
 int BLEF_delete_preview_blend(int count, tag_t* faces) {
     hx::HostCall call(__func__, count, faces);

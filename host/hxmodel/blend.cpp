@@ -9,21 +9,22 @@
 #include <new>
 #include <optional>
 
+#include "hxcore/om_object.h"
 #include "hxcore/sm.h"
+#include "hxdialog/gwif.h"
+#include "hxdialog/uifw.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
-#include "hxcore/om_object.h"
-#include "hxdialog/uifw.h"
-#include "hxdialog/gwif.h"
 #include "hxfeature/fmi.h"
+#include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo_log.h"
-#include "standin/journal.h"
-#include "standin/model_table.h"
-#include "hxmodelgeom/skin_profile.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
+#include "standin/journal.h"
+#include "standin/model_table.h"
 
 namespace Norvik {
 
@@ -265,6 +266,9 @@ int BLEND_blank_preview_blend(logical blank, int n_faces, const tag_t* faces) {
         if (auto it = blend_state().previews.find(faces[i]); it != blend_state().previews.end()) it->second.blanked = blank != 0;
     return 0;
 }
+
+// Only deletes the preview faces it was handed: the host does not fail it.
+const hx::GivesBack BLEND_delete_preview_blend_gives_back{"BLEND_delete_preview_blend"};
 
 int BLEND_delete_preview_blend(int n_faces, const tag_t* faces) {
     hx::HostCall call(__func__, n_faces, faces);

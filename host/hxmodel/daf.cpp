@@ -7,6 +7,7 @@
 #include <map>
 
 #include "hxcore/sm.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -112,6 +113,9 @@ int DAF_ask_data(FEATURE_RECORD_p_t frec, DAF_parms_data_s** data) {
     *data = build(it->second);
     return 0;
 }
+
+// Only frees the data record: the host does not fail it.
+const hx::GivesBack DAF_free_data_gives_back{"DAF_free_data"};
 
 void DAF_free_data(DAF_parms_data_s* r) {
     hx::HostCall call(__func__, r);

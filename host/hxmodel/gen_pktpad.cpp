@@ -8,6 +8,7 @@
 #include "hxcore/sm.h"
 #include "hxmath/math_records.h"
 #include "hxmodelgeom/law.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -93,6 +94,9 @@ int GEN_PKTPAD_initialize_data(int kind, GEN_PKTPAD_data_s* data) {
     data->attach = 1;
     return 0;
 }
+
+// Only frees the record's arrays and laws: the host does not fail it.
+const hx::GivesBack GEN_PKTPAD_free_data_gives_back{"GEN_PKTPAD_free_data"};
 
 void GEN_PKTPAD_free_data(GEN_PKTPAD_data_s* data) {
     hx::HostCall call(__func__, data);

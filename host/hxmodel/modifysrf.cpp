@@ -21,6 +21,7 @@
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/modifysrf_cores.h"
 #include "hxmodel/tool_answers.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -379,6 +380,9 @@ int create_edit_freeform(const MODIFYSRF_data_t* data, FEATURE_RECORD_p_t* featu
 }
 
 }  // namespace
+
+// Its free mode only takes back the record it was handed: the host does not fail it.
+const hx::GivesBack MODIFYSRF_init_api_data_frees{"MODIFYSRF_init_api_data", 0, MODIFYSRF_INIT_FREE};
 
 int MODIFYSRF_init_api_data(int mode, int options, MODIFYSRF_data_t** data) {
     hx::HostCall call(__func__, mode, options, data);

@@ -6,6 +6,7 @@
 #include "hxentity/entity.h"
 #include "hxentity/kernel_geometry.h"
 #include "hxpartdoc/update.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -96,6 +97,9 @@ int ASSO_blank_or_unblank_preview_body(tag_t preview_body, logical blank) {
     hx::journal().add_event(blank ? "preview.blank" : "preview.unblank", std::to_string(preview_body));
     return 0;
 }
+
+// Only deletes the preview body it was handed: the host does not fail it.
+const hx::GivesBack ASSO_delete_preview_body_gives_back{"ASSO_delete_preview_body"};
 
 int ASSO_delete_preview_body(tag_t preview_body) {
     hx::HostCall call(__func__, preview_body);

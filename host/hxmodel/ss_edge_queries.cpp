@@ -27,6 +27,9 @@ bool side_and_box(tag_t edge, int* side, tag_t* face, double box[4]) {
 
 }  // namespace
 
+// A failure answers 0: as for no face.
+const hx::AnswersOnFailure QX_ask_count_of_nhloops_on_failure{"QX_ask_count_of_nhloops", 0};
+
 int QX_ask_count_of_nhloops(tag_t face) {
     hx::HostCall call(__func__, face);
     if (call.programmed()) return call.result<int>();

@@ -482,6 +482,9 @@ logical SWEEP_dir_has_point(tag_t direction, double point[3]) {
 }
 const hx::ParameterNames dir_has_point_names{"SWEEP_dir_has_point", {"direction", "point"}};
 
+// A failure answers 0: not planar.
+const hx::AnswersOnFailure SWEEP__is_planar_face_on_failure{"SWEEP__is_planar_face", 0};
+
 int SWEEP__is_planar_face(tag_t fref) {
     hx::HostCall call(__func__, fref);
     if (call.programmed()) return call.result<int>();

@@ -12,6 +12,7 @@
 #include "hxeval/bspline_eval.h"
 #include "hxmodel/bs_face_edit.h"
 #include "hxundo/undo_log.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -68,6 +69,9 @@ int TS_process_imprint_group(int* count, tag_t** entities) {
     if (entities) *entities = host_block(trim_sheet_state().imprint);
     return 0;
 }
+
+// Only forgets the imprint group: the host does not fail it.
+const hx::GivesBack TS_free_imprint_group_gives_back{"TS_free_imprint_group"};
 
 void TS_free_imprint_group() {
     hx::HostCall call(__func__);

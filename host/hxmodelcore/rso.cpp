@@ -222,6 +222,9 @@ int RSO_issue_error(int code) {
     return code;
 }
 
+// A failure answers 0: no patches.
+const hx::AnswersOnFailure RSO_get_last_patch_count_on_failure{"RSO_get_last_patch_count", 0};
+
 int RSO_get_last_patch_count() {
     hx::HostCall call(__func__);
     if (call.programmed()) return call.result<int>();

@@ -15,6 +15,7 @@
 #include "hxpartdoc/part.h"
 #include "hxsteps/cmp_rt.h"
 #include "hxvehicle/die_punch.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 
@@ -235,6 +236,9 @@ int LAW_SURF_read_parms(logical flag, FEATURE_RECORD_p_t frec, void* law_parms, 
     return 0;
 }
 
+// Only frees the law record's arrays: the host does not fail it.
+const hx::GivesBack LAW_SURF_free_data_gives_back{"LAW_SURF_free_data"};
+
 int LAW_SURF_free_data(LAW_SURF_s* law) {
     hx::HostCall call(__func__, law);
     if (call.programmed()) return call.result<int>();
@@ -247,6 +251,9 @@ int LAW_SURF_free_data(LAW_SURF_s* law) {
     LAW_SURF_free_topol_data(law);
     return 0;
 }
+
+// Only frees the law record's arrays: the host does not fail it.
+const hx::GivesBack LAW_SURF_free_topol_data_gives_back{"LAW_SURF_free_topol_data"};
 
 int LAW_SURF_free_topol_data(LAW_SURF_s* law) {
     hx::HostCall call(__func__, law);

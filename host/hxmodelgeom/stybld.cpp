@@ -384,6 +384,9 @@ int STYBLD_read_parms(FEATURE_RECORD_p_t feature, STYBLD_data_s* data) {
     return 0;
 }
 
+// A failure answers 0: as for a wall that can no longer be found.
+const hx::AnswersOnFailure STYBLD_init_face_normal_point_on_failure{"STYBLD_init_face_normal_point", 0};
+
 int STYBLD_init_face_normal_point(STYBLD_data_s* data) {
     hx::HostCall call(__func__, data);
     if (call.programmed()) return call.result<int>();

@@ -5,6 +5,9 @@
 
 #include "standin/host_call.h"
 
+// A failure answers 0: an edge of no styled blend.
+const hx::AnswersOnFailure STYBLD_get_feature_edge_from_eid_on_failure{"STYBLD_get_feature_edge_from_eid", 0};
+
 int STYBLD_get_feature_edge_from_eid(tag_t edge) { return hx::recorded<int>(__func__, edge); }
 
 int STYBLD_set_adjacent_blend(STYBLD_data_s* data, int which, tag_t edge) {

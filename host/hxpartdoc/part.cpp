@@ -208,6 +208,9 @@ int CONTEXT_adjust_point(int from, const double in[3], int to, double out[3]) {
     return adjust(from, in, to, out, true);
 }
 
+// A failure answers 0: not shown in context.
+const hx::AnswersOnFailure context_ftn_ask_in_context_on_failure{"context_ftn_ask_in_context", 0};
+
 int context_ftn_ask_in_context() { return CONTEXT_ask_in_context() ? 1 : 0; }
 
 int context_ftn_adjust_point(const int* from, const double in[3], const int* to, double out[3]) {
@@ -276,6 +279,9 @@ int PART_set_display_part(tag_t part) {
     set_displayed_part(part);
     return 0;
 }
+
+// A failure answers -1: as for no part.
+const hx::AnswersOnFailure PART_ask_units_on_failure{"PART_ask_units", -1};
 
 int PART_ask_units(tag_t part) {
     hx::HostCall call(__func__, part);

@@ -23,6 +23,7 @@
 #include "hxmath/math_records.h"
 #include "hxpartdoc/part_state.h"
 #include "hxpartdoc/part_tree.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 
@@ -269,6 +270,9 @@ int PART_load_part_of_tag(tag_t object, PART_load_status_t* status) {
     PART_free_load_status(&own);
     return code;
 }
+
+// Only releases the status's lists: the host does not fail it.
+const hx::GivesBack PART_free_load_status_gives_back{"PART_free_load_status"};
 
 void PART_free_load_status(PART_load_status_t* status) {
     hx::HostCall call(__func__, status);

@@ -309,6 +309,9 @@ int SKET_project_point_onto_sketch_plane(tag_t sketch, const double point[3], do
     return 0;
 }
 
+// A failure answers 0: no constraints.
+const hx::AnswersOnFailure SKET_ask_con_of_geom_on_failure{"SKET_ask_con_of_geom", 0};
+
 int SKET_ask_con_of_geom(tag_t geometry, tag_t** constraints) {
     hx::HostCall call(__func__, geometry, constraints);
     if (call.programmed()) return call.result<int>();

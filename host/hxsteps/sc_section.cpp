@@ -347,6 +347,9 @@ int UI_SC_disable_section(SC_section* section) {
     return section == nullptr || row_of(section) ? 0 : SC_ERR_NOT_A_COLLECTOR;
 }
 
+// A failure answers 1: the rule type of a section without rules.
+const hx::AnswersOnFailure UI_SC_section_ask_suggested_type_on_failure{"UI_SC_section_ask_suggested_type", 1};
+
 int UI_SC_section_ask_suggested_type(SC_section* section, int* type, int* flag1, int* flag2, void* reserved1,
                                      void* reserved2) {
     hx::HostCall call(__func__, section, type, flag1, flag2, reserved1, reserved2);
@@ -433,6 +436,9 @@ int SC_section_ask_seed_curves(SC_section* section, tag_t seed, int* n_curves, t
     }
     return 0;
 }
+
+// A failure answers -1: no rule gives it.
+const hx::AnswersOnFailure SC_section_ask_rule_of_entity_on_failure{"SC_section_ask_rule_of_entity", -1};
 
 int SC_section_ask_rule_of_entity(SC_section* section, tag_t entity, int* rule) {
     hx::HostCall call(__func__, section, entity, rule);

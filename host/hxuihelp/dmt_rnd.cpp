@@ -5,6 +5,7 @@
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_view.h"
 #include "hxmath/geom_vec.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 
 struct DMT_RND_data_s {
@@ -49,6 +50,9 @@ int DMT_RND_round_value(DMT_RND_data_s* data, tag_t view, double value, double* 
     *rounded = std::round(value / step) * step;
     return 0;
 }
+
+// Only frees the rounding record: the host does not fail it.
+const hx::GivesBack DMT_RND_free_data_gives_back{"DMT_RND_free_data"};
 
 void DMT_RND_free_data(DMT_RND_data_s* data) {
     hx::HostCall call(__func__, data);

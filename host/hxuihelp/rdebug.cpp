@@ -16,6 +16,9 @@ const hx::StateRegistrar reset_flags{"debug flags", [] { flags().clear(); }};
 
 }  // namespace
 
+// A failure answers 0: a flag that is not set.
+const hx::AnswersOnFailure RDEBUG_ask_flag_on_failure{"RDEBUG_ask_flag", 0};
+
 int RDEBUG_ask_flag(const char* name, int option) {
     hx::HostCall call(__func__, name, option);
     if (call.programmed()) return call.result<int>();

@@ -233,6 +233,9 @@ int UI_DIRR_option_menu_cb(DLG_cb_data_s* dialog, void* frame, QJUI_value_cb_s* 
     return 1;
 }
 
+// A failure answers -1: as for no frame.
+const hx::AnswersOnFailure UI_DIRR_ask_method_on_failure{"UI_DIRR_ask_method", -1};
+
 int UI_DIRR_ask_method(UI_DIRR_frame_s* frame) {
     hx::HostCall call(__func__, frame);
     if (call.programmed()) return call.result<int>();

@@ -58,6 +58,9 @@ int JA_SESSION_delete_undo_mark(int mark, const char* name) { return delete_mark
 int JA_SESSION_delete_undo_marks_up_to_mark(int mark, const char* name, logical flag) {
     return delete_up_to(__func__, mark, name, flag);
 }
+// A failure answers 0: no mark.
+const hx::AnswersOnFailure JA_SESSION_get_newest_visible_undo_mark_on_failure{"JA_SESSION_get_newest_visible_undo_mark", 0};
+
 int JA_SESSION_get_newest_visible_undo_mark() { return newest_visible(__func__); }
 int JA_SESSION_set_undo_mark_visibility(int mark, const char* name, int visibility) {
     return set_visibility(__func__, mark, name, visibility);

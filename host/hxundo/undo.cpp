@@ -133,15 +133,13 @@ int add_mark(int visibility, const char* name, int service, void* data) {
 
 }  // namespace
 
-namespace {
-// A mark id a programmed call answers: an injected failure is no mark (0),
-// for these calls answer an id, not a status.
-int programmed_mark(const hx::HostCall& call) { return call.programmed()->injected_failure ? 0 : call.result<int>(); }
-}  // namespace
+
+// A failure answers 0: no mark could be set.
+const hx::AnswersOnFailure UNDO_QJ_set_mark_on_failure{"UNDO_QJ_set_mark", 0};
 
 int UNDO_QJ_set_mark(int visibility, const char* name) {
     hx::HostCall call("UNDO_QJ_set_mark", visibility, name);
-    if (call.programmed()) return programmed_mark(call);
+    if (call.programmed()) return call.result<int>();
     return add_mark(visibility, name, 0, nullptr);
 }
 
@@ -152,7 +150,7 @@ int UNDO_QJ_set_mark(UNDO_QJ_visibility_t visibility, const char* name) {
 int UNDO_QJ_set_mark(int visibility, const char* name, int* status) {
     hx::HostCall call("UNDO_QJ_set_mark", visibility, name, status);
     if (call.programmed()) {
-        const int id = programmed_mark(call);
+        const int id = call.result<int>();
         if (status) *status = id == 0 ? UNDO_QJ_ERR_NO_MARK : 0;
         return id;
     }
@@ -160,10 +158,13 @@ int UNDO_QJ_set_mark(int visibility, const char* name, int* status) {
     return add_mark(visibility, name, 0, nullptr);
 }
 
+// A failure answers 0: no mark could be set.
+const hx::AnswersOnFailure UNDO_QJ_set_mark_extended_on_failure{"UNDO_QJ_set_mark_extended", 0};
+
 int UNDO_QJ_set_mark_extended(int visibility, const char* name, int service, void* data, int* status) {
     hx::HostCall call(__func__, visibility, name, service, data, status);
     if (call.programmed()) {
-        const int id = programmed_mark(call);
+        const int id = call.result<int>();
         if (status) *status = id == 0 ? UNDO_QJ_ERR_NO_MARK : 0;
         return id;
     }

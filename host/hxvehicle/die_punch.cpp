@@ -19,6 +19,9 @@ int DIE_PUNCH_find_string_center(int n_curves, const tag_t* curves, double dista
     return hx::recorded<int>(__func__, n_curves, curves, distance_tolerance, status, point, vector);
 }
 
+// A failure answers 0: the base may be too small.
+const hx::AnswersOnFailure DIE_PUNCH_check_base_on_failure{"DIE_PUNCH_check_base", 0};
+
 int DIE_PUNCH_check_base(int n_faces, const tag_t* kernel_faces, LAW_SURF_s* record, double distance_tolerance) {
     hx::HostCall call(__func__, n_faces, kernel_faces, record, distance_tolerance);
     if (call.programmed()) return call.result<int>();
