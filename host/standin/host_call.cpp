@@ -185,6 +185,8 @@ FunctionResult result_of_signature(std::string_view signature, std::string_view 
         at = signature.find(name, at + 1);
     }
     if (at == std::string_view::npos) return FunctionResult::unknown;
+    // The result ends where the name's qualification ("{anonymous}::") begins.
+    while (at > 0 && std::string_view(" *&").find(signature[at - 1]) == std::string_view::npos) --at;
     std::string_view result = signature.substr(0, at);
     while (!result.empty() && result.back() == ' ') result.remove_suffix(1);
     for (std::string_view word : {"static ", "virtual ", "inline ", "constexpr "})
