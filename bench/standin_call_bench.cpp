@@ -14,11 +14,11 @@
 namespace {
 
 int recorded_query(tag_t object, int which, double* value, const char* name) {
-    return hx::recorded<int>("BENCH_ask_recorded_value", object, which, value, name);
+    return hx::recorded<int>(HX_CALL_SITE("BENCH_ask_recorded_value"), object, which, value, name);
 }
 
 int programmed_query(tag_t object, int* count) {
-    hx::HostCall call("BENCH_ask_programmed_count", object, count);
+    hx::HostCall call(HX_CALL_SITE("BENCH_ask_programmed_count"), object, count);
     if (call.programmed()) return call.result<int>();
     return 0;
 }

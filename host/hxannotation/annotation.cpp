@@ -17,11 +17,11 @@ std::map<tag_t, std::unique_ptr<Norvik::ANNOT_annotation>>& annotations() {
 }  // namespace
 
 logical Norvik::ANNOT_annotation::IsOwnedByParent() const {
-    return hx::recorded<logical>("Norvik::ANNOT_annotation::IsOwnedByParent", tag_);
+    return hx::recorded<logical>(HX_CALL_SITE("Norvik::ANNOT_annotation::IsOwnedByParent"), tag_);
 }
 
 Norvik::ANNOT_annotation* ANNOT_annotation_of_tag(tag_t tag) {
-    hx::HostCall call(__func__, tag);
+    hx::HostCall call(HX_CALL_SITE(__func__), tag);
     int cls = hx::object_class::of(tag);
     if (cls == 0) return nullptr;
     if (!hx::object_class::is_a(cls, Norvik::AOClassId) &&
@@ -33,7 +33,7 @@ Norvik::ANNOT_annotation* ANNOT_annotation_of_tag(tag_t tag) {
 }
 
 int DIM_MODL_edit_text(tag_t dimension, int mode, int segment, tag_t expression) {
-    return hx::recorded<int>(__func__, dimension, mode, segment, expression);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), dimension, mode, segment, expression);
 }
 
-int ANN_REGEN_regenerate_annotation(tag_t annotation) { return hx::recorded<int>(__func__, annotation); }
+int ANN_REGEN_regenerate_annotation(tag_t annotation) { return hx::recorded<int>(HX_CALL_SITE(__func__), annotation); }

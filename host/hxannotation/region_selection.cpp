@@ -4,5 +4,5 @@
 #include "standin/host_call.h"
 
 namespace Norvik::Annot::Sel::RegionSelectionManager {
-logical IsRegionBoundary(tag_t object) { return hx::recorded<logical>("Norvik::Annot::Sel::RegionSelectionManager::IsRegionBoundary", object); }
+logical IsRegionBoundary(tag_t object) { return hx::recorded<logical>(HX_CALL_SITE("Norvik::Annot::Sel::RegionSelectionManager::IsRegionBoundary"), object); }
 }  // namespace Norvik::Annot::Sel::RegionSelectionManager

@@ -89,19 +89,19 @@ std::string upper(std::string text) {
 }  // namespace
 
 logical OCC_is_occurrence(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     return part_occurrence_of(object) != NULL_TAG;
 }
 
 logical OCC_is_entity_occurrence(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     return occurrence_state().entity.count(object) > 0;
 }
 
 tag_t OCC_ask_prototype_of_occ(tag_t occurrence) {
-    hx::HostCall call(__func__, occurrence);
+    hx::HostCall call(HX_CALL_SITE(__func__), occurrence);
     if (call.programmed()) return call.result<tag_t>();
     if (auto it = occurrence_state().entity.find(occurrence); it != occurrence_state().entity.end()) return it->second.second;
     const Occurrence* o = tree_occurrence(occurrence);
@@ -109,25 +109,25 @@ tag_t OCC_ask_prototype_of_occ(tag_t occurrence) {
 }
 
 tag_t OCC_ask_root_of_occ_part(tag_t occ_part) {
-    hx::HostCall call(__func__, occ_part);
+    hx::HostCall call(HX_CALL_SITE(__func__), occ_part);
     if (call.programmed()) return call.result<tag_t>();
     return hx::part::root_occurrence(occ_part);
 }
 
 logical OCC_is_part_occurrence(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     return is_part_occurrence(object);
 }
 
 tag_t OCC_ask_part_occurrence(tag_t occurrence) {
-    hx::HostCall call(__func__, occurrence);
+    hx::HostCall call(HX_CALL_SITE(__func__), occurrence);
     if (call.programmed()) return call.result<tag_t>();
     return part_occurrence_of(occurrence);
 }
 
 int OCC_ask_children_of_part_occ(tag_t part_occurrence, tag_t** children) {
-    hx::HostCall call(__func__, part_occurrence, children);
+    hx::HostCall call(HX_CALL_SITE(__func__), part_occurrence, children);
     if (call.programmed()) return call.result<int>();
     if (children) *children = nullptr;
     const hx::part::ChildIndex index = hx::part::child_index();
@@ -136,14 +136,14 @@ int OCC_ask_children_of_part_occ(tag_t part_occurrence, tag_t** children) {
 }
 
 tag_t OCC_ask_child_of_instance(tag_t instance) {
-    hx::HostCall call(__func__, instance);
+    hx::HostCall call(HX_CALL_SITE(__func__), instance);
     if (call.programmed()) return call.result<tag_t>();
     const hx::part::Instance* i = hx::part::find_instance(instance);
     return i ? i->child : NULL_TAG;
 }
 
 logical OCC_is_part_of_part_occ_loaded(tag_t part_occurrence) {
-    hx::HostCall call(__func__, part_occurrence);
+    hx::HostCall call(HX_CALL_SITE(__func__), part_occurrence);
     if (call.programmed()) return call.result<logical>();
     const Occurrence* o = tree_occurrence(part_occurrence);
     const hx::part::PartRecord* p = o ? hx::part::find_part(o->child) : nullptr;
@@ -151,31 +151,31 @@ logical OCC_is_part_of_part_occ_loaded(tag_t part_occurrence) {
 }
 
 int OCC_transform_point(tag_t occurrence, double point[3]) {
-    hx::HostCall call(__func__, occurrence, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), occurrence, point);
     if (call.programmed()) return call.result<int>();
     return move(occurrence, point, Move::point);
 }
 
 int OCC_transform_direction(tag_t occurrence, double direction[3]) {
-    hx::HostCall call(__func__, occurrence, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), occurrence, direction);
     if (call.programmed()) return call.result<int>();
     return move(occurrence, direction, Move::direction);
 }
 
 int OCC_untransform_point(tag_t occurrence, double point[3]) {
-    hx::HostCall call(__func__, occurrence, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), occurrence, point);
     if (call.programmed()) return call.result<int>();
     return move(occurrence, point, Move::point_back);
 }
 
 logical OCC_is_descendant_of_part_occ(tag_t ancestor, tag_t occurrence) {
-    hx::HostCall call(__func__, ancestor, occurrence);
+    hx::HostCall call(HX_CALL_SITE(__func__), ancestor, occurrence);
     if (call.programmed()) return call.result<logical>();
     return hx::part::is_descendant(ancestor, part_occurrence_of(occurrence));
 }
 
 tag_t OCC_remap_occurrence(tag_t root, tag_t work_occ, tag_t occurrence) {
-    hx::HostCall call(__func__, root, work_occ, occurrence);
+    hx::HostCall call(HX_CALL_SITE(__func__), root, work_occ, occurrence);
     if (call.programmed()) return call.result<tag_t>();
     if (!hx::part::is_descendant(work_occ, occurrence)) return NULL_TAG;
     const std::vector<tag_t> above = hx::part::instance_path(work_occ);
@@ -185,7 +185,7 @@ tag_t OCC_remap_occurrence(tag_t root, tag_t work_occ, tag_t occurrence) {
 }
 
 tag_t OCC_ask_equivalent_part_occ(tag_t root, tag_t part_occurrence) {
-    hx::HostCall call(__func__, root, part_occurrence);
+    hx::HostCall call(HX_CALL_SITE(__func__), root, part_occurrence);
     if (call.programmed()) return call.result<tag_t>();
     const Occurrence* r = tree_occurrence(root);
     if (r == nullptr || tree_occurrence(part_occurrence) == nullptr) return NULL_TAG;
@@ -209,7 +209,7 @@ tag_t OCC_ask_equivalent_part_occ(tag_t root, tag_t part_occurrence) {
 }
 
 int OCC_ask_occs_of_part_in_assy(tag_t assembly_part, tag_t part, tag_t** occurrences) {
-    hx::HostCall call(__func__, assembly_part, part, occurrences);
+    hx::HostCall call(HX_CALL_SITE(__func__), assembly_part, part, occurrences);
     if (call.programmed()) return call.result<int>();
     if (occurrences) *occurrences = nullptr;
     std::vector<tag_t> found;
@@ -223,7 +223,7 @@ int OCC_ask_occs_of_part_in_assy(tag_t assembly_part, tag_t part, tag_t** occurr
 }
 
 int OCC_apply_to_part_occ_tree(tag_t root, OCC_part_occ_visitor_t visitor, void* data, int traversal) {
-    hx::HostCall call(__func__, root, visitor, data, traversal);
+    hx::HostCall call(HX_CALL_SITE(__func__), root, visitor, data, traversal);
     if (call.programmed()) return call.result<int>();
     if (traversal != 0) return OCC_ERR_BAD_TRAVERSAL;
     if (tree_occurrence(root) == nullptr || visitor == nullptr) return OCC_ERR_NOT_OCCURRENCE;
@@ -232,7 +232,7 @@ int OCC_apply_to_part_occ_tree(tag_t root, OCC_part_occ_visitor_t visitor, void*
 }
 
 tag_t OCC_find_ref_set_by_name(tag_t part, const char* name) {
-    hx::HostCall call(__func__, part, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, name);
     if (call.programmed()) return call.result<tag_t>();
     const hx::part::PartRecord* p = hx::part::find_part(part);
     if (p == nullptr || name == nullptr) return NULL_TAG;
@@ -243,7 +243,7 @@ tag_t OCC_find_ref_set_by_name(tag_t part, const char* name) {
 
 int OCC_ask_out_of_date_components(tag_t occ_part, int* n_parts, int* n_out_of_date, tag_t** out_of_date,
                                    int* n_missing, char*** missing_files) {
-    hx::HostCall call(__func__, occ_part, n_parts, n_out_of_date, out_of_date, n_missing, missing_files);
+    hx::HostCall call(HX_CALL_SITE(__func__), occ_part, n_parts, n_out_of_date, out_of_date, n_missing, missing_files);
     if (call.programmed()) return call.result<int>();
     if (out_of_date) *out_of_date = nullptr;
     if (missing_files) *missing_files = nullptr;
@@ -276,7 +276,7 @@ int OCC_ask_out_of_date_components(tag_t occ_part, int* n_parts, int* n_out_of_d
 }
 
 int OCC_ask_part_occ_out_of_date(tag_t part_occurrence, const char* file_name) {
-    hx::HostCall call(__func__, part_occurrence, file_name);
+    hx::HostCall call(HX_CALL_SITE(__func__), part_occurrence, file_name);
     if (call.programmed()) return call.result<int>();
     const Occurrence* o = tree_occurrence(part_occurrence);
     if (o == nullptr || o->root) return -1;
@@ -284,7 +284,7 @@ int OCC_ask_part_occ_out_of_date(tag_t part_occurrence, const char* file_name) {
 }
 
 int OCC_load_out_of_date_structure(tag_t occ_part, tag_t component_set) {
-    hx::HostCall call(__func__, occ_part, component_set);
+    hx::HostCall call(HX_CALL_SITE(__func__), occ_part, component_set);
     if (call.programmed()) return call.result<int>();
     const tag_t root = hx::part::root_occurrence(occ_part);
     if (root == NULL_TAG) return hx::part::find_part(occ_part) ? 0 : OCC_ERR_NOT_OCCURRENCE;
@@ -300,35 +300,35 @@ int OCC_load_out_of_date_structure(tag_t occ_part, tag_t component_set) {
 }
 
 tag_t OCC_promote_lwo(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<tag_t>();
     auto it = occurrence_state().lightweight.find(object);
     return it == occurrence_state().lightweight.end() ? object : it->second;
 }
 
 tag_t OCC_ask_promotion_part_occ(tag_t promoted) {
-    hx::HostCall call(__func__, promoted);
+    hx::HostCall call(HX_CALL_SITE(__func__), promoted);
     if (call.programmed()) return call.result<tag_t>();
     auto it = occurrence_state().promotion_part_occ.find(promoted);
     return it == occurrence_state().promotion_part_occ.end() ? NULL_TAG : it->second;
 }
 
 int OCC_ask_flex_definition(tag_t occurrence, tag_t* definition) {
-    return hx::recorded<int>(__func__, occurrence, definition);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), occurrence, definition);
 }
 int OCC_set_flex_definition(tag_t occurrence, tag_t definition) {
-    return hx::recorded<int>(__func__, occurrence, definition);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), occurrence, definition);
 }
 
 tag_t PROM_ask_object_for_part_occ(tag_t object, tag_t part_occurrence) {
-    hx::HostCall call(__func__, object, part_occurrence);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, part_occurrence);
     if (call.programmed()) return call.result<tag_t>();
     auto it = occurrence_state().promoted.find({object, part_occurrence});
     return it == occurrence_state().promoted.end() ? NULL_TAG : it->second;
 }
 
 logical OCC_is_instance(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     return occurrence_state().instances.count(object) > 0 || hx::part::find_instance(object) != nullptr;
 }
@@ -336,7 +336,7 @@ logical OCC_is_instance(tag_t object) {
 // A component's part occurrence in the displayed part's tree, else in the
 // tree of its own parent part.
 tag_t OCC_ask_part_occ_of_instance(tag_t instance) {
-    hx::HostCall call(__func__, instance);
+    hx::HostCall call(HX_CALL_SITE(__func__), instance);
     if (call.programmed()) return call.result<tag_t>();
     if (auto it = occurrence_state().instances.find(instance); it != occurrence_state().instances.end()) return it->second;
     const hx::part::Instance* i = hx::part::find_instance(instance);
@@ -355,14 +355,14 @@ tag_t OCC_ask_part_occ_of_instance(tag_t instance) {
 }
 
 tag_t OCC_find_occurrence(tag_t part_occurrence, tag_t object) {
-    hx::HostCall call(__func__, part_occurrence, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), part_occurrence, object);
     if (call.programmed()) return call.result<tag_t>();
     auto it = occurrence_state().entity_by_object.find({part_occurrence, object});
     return it == occurrence_state().entity_by_object.end() ? NULL_TAG : it->second;
 }
 
 int OCC_ask_transform_of_occurrence(tag_t occurrence, double transform[12]) {
-    hx::HostCall call(__func__, occurrence, transform);
+    hx::HostCall call(HX_CALL_SITE(__func__), occurrence, transform);
     if (call.programmed()) return call.result<int>();
     const Occurrence* o = tree_occurrence(part_occurrence_of(occurrence));
     if (o == nullptr || transform == nullptr) return OCC_ERR_NOT_OCCURRENCE;

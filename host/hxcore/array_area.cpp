@@ -6,7 +6,7 @@
 #include "standin/host_call.h"
 
 int ARRAY_chg_siz_area(int area, ARRAY_area_s* array, int new_count, int element_size) {
-    hx::HostCall call(__func__, area, array, new_count, element_size);
+    hx::HostCall call(HX_CALL_SITE(__func__), area, array, new_count, element_size);
     if (call.programmed()) return call.result<int>();
     if (array == nullptr || new_count < 0 || element_size <= 0) return ARRAY_ERR_BAD_SIZE;
     if (new_count > array->capacity) {

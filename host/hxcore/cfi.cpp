@@ -69,7 +69,7 @@ int type_of(const std::string& path) {
 }  // namespace
 
 int CFI_expand_filename(const char* name, int mode, char* out) {
-    hx::HostCall call(__func__, name, mode, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), name, mode, out);
     if (call.programmed()) return call.result<int>();
     std::string path;
     if (out == nullptr) return CFI_ERR_BAD_NAME;
@@ -80,7 +80,7 @@ int CFI_expand_filename(const char* name, int mode, char* out) {
 }
 
 int CFI_split_filespec(const char* spec, char* directory, char* base_name) {
-    hx::HostCall call(__func__, spec, directory, base_name);
+    hx::HostCall call(HX_CALL_SITE(__func__), spec, directory, base_name);
     if (call.programmed()) return call.result<int>();
     if (spec == nullptr || directory == nullptr || base_name == nullptr) return CFI_ERR_BAD_NAME;
     std::string text = spec;
@@ -95,7 +95,7 @@ int CFI_split_filespec(const char* spec, char* directory, char* base_name) {
 }
 
 int CFI_merge_filespec(const char* directory, const char* base_name, int file_type, char* out) {
-    hx::HostCall call(__func__, directory, base_name, file_type, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), directory, base_name, file_type, out);
     if (call.programmed()) return call.result<int>();
     if (directory == nullptr || base_name == nullptr || out == nullptr || base_name[0] == '\0') return CFI_ERR_BAD_NAME;
     std::string dir = directory;
@@ -106,7 +106,7 @@ int CFI_merge_filespec(const char* directory, const char* base_name, int file_ty
 }
 
 int CFI_validate_file_specification(const char* spec, int file_type) {
-    hx::HostCall call(__func__, spec, file_type);
+    hx::HostCall call(HX_CALL_SITE(__func__), spec, file_type);
     if (call.programmed()) return call.result<int>();
     std::string path;
     if (int status = hx::files::resolve(spec, &path); status != 0) return status;
@@ -118,7 +118,7 @@ int CFI_validate_file_specification(const char* spec, int file_type) {
 }
 
 int CFI_get_simple_name(const char* spec, int file_type, char** name) {
-    hx::HostCall call(__func__, spec, file_type, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), spec, file_type, name);
     if (call.programmed()) return call.result<int>();
     if (name) *name = nullptr;
     std::string path;
@@ -127,7 +127,7 @@ int CFI_get_simple_name(const char* spec, int file_type, char** name) {
 }
 
 int CFI_ask_directory(const char* spec, char** directory) {
-    hx::HostCall call(__func__, spec, directory);
+    hx::HostCall call(HX_CALL_SITE(__func__), spec, directory);
     if (call.programmed()) return call.result<int>();
     if (directory) *directory = nullptr;
     std::string path;
@@ -136,7 +136,7 @@ int CFI_ask_directory(const char* spec, char** directory) {
 }
 
 int CFI_remove_extension(const char* name, int file_type, char** stripped) {
-    hx::HostCall call(__func__, name, file_type, stripped);
+    hx::HostCall call(HX_CALL_SITE(__func__), name, file_type, stripped);
     if (call.programmed()) return call.result<int>();
     if (stripped) *stripped = nullptr;
     if (int status = hx::files::resolve(name, nullptr); status != 0) return status;
@@ -146,14 +146,14 @@ int CFI_remove_extension(const char* name, int file_type, char** stripped) {
 }
 
 int CFI_get_default_directory(int kind, char** directory) {
-    hx::HostCall call(__func__, kind, directory);
+    hx::HostCall call(HX_CALL_SITE(__func__), kind, directory);
     if (call.programmed()) return call.result<int>();
     if (directory) *directory = nullptr;
     return hand_back(hx::files::root(), directory);
 }
 
 int CFI_delete_file(const char* spec, int file_type) {
-    hx::HostCall call(__func__, spec, file_type);
+    hx::HostCall call(HX_CALL_SITE(__func__), spec, file_type);
     if (call.programmed()) return call.result<int>();
     std::string path;
     if (int status = hx::files::resolve(spec, &path); status != 0) return status;
@@ -163,7 +163,7 @@ int CFI_delete_file(const char* spec, int file_type) {
 }
 
 int CFI_get_file_type(const char* spec, int* type) {
-    hx::HostCall call(__func__, spec, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), spec, type);
     if (call.programmed()) return call.result<int>();
     std::string path;
     if (int status = hx::files::resolve(spec, &path); status != 0) return status;
@@ -173,7 +173,7 @@ int CFI_get_file_type(const char* spec, int* type) {
 }
 
 int CFI_modify_file_protection(const char* spec, int owner, int mode, int flags) {
-    hx::HostCall call(__func__, spec, owner, mode, flags);
+    hx::HostCall call(HX_CALL_SITE(__func__), spec, owner, mode, flags);
     if (call.programmed()) return call.result<int>();
     std::string path;
     if (int status = hx::files::resolve(spec, &path); status != 0) return status;
@@ -184,17 +184,17 @@ int CFI_modify_file_protection(const char* spec, int owner, int mode, int flags)
 }
 
 int fm1500(const char* spec, int file_type, int* status) {
-    hx::HostCall call(__func__, spec, file_type, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), spec, file_type, status);
     if (call.programmed()) return call.result<int>();
     bool exists = spec != nullptr && hx::files::exists(spec);
     if (status) *status = exists ? 0 : 1;
     return 0;
 }
 
-int fm1510(const char* spec, int value) { return hx::recorded<int>(__func__, spec, value); }
+int fm1510(const char* spec, int value) { return hx::recorded<int>(HX_CALL_SITE(__func__), spec, value); }
 
 int FUNAME(char* out, int kind, int use) {
-    hx::HostCall call(__func__, out, kind, use);
+    hx::HostCall call(HX_CALL_SITE(__func__), out, kind, use);
     if (call.programmed()) return call.result<int>();
     if (out == nullptr) return CFI_ERR_BAD_NAME;
     const std::string name = hx::files::root() + "/hx_funame_" + std::to_string(kind) + "_" + std::to_string(use);
@@ -204,7 +204,7 @@ int FUNAME(char* out, int kind, int use) {
 }
 
 int CFI_ask_file_exist(const char* spec) {
-    hx::HostCall call(__func__, spec);
+    hx::HostCall call(HX_CALL_SITE(__func__), spec);
     if (call.programmed()) return call.result<int>();
     return spec != nullptr && hx::files::exists(spec) ? 0 : 1;
 }

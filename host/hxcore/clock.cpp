@@ -19,7 +19,7 @@ const hx::StateRegistrar reset_clock{"clock", [] { fixed().reset(); }};
 }  // namespace
 
 int clkrc(CLK_reading_s* now) {
-    hx::HostCall call(__func__, now);
+    hx::HostCall call(HX_CALL_SITE(__func__), now);
     if (call.programmed()) return call.result<int>();
     if (now == nullptr) return 1;
     if (fixed()) {
@@ -34,7 +34,7 @@ int clkrc(CLK_reading_s* now) {
 }
 
 int clkds(const CLK_reading_s* reading, char* date) {
-    hx::HostCall call(__func__, reading, date);
+    hx::HostCall call(HX_CALL_SITE(__func__), reading, date);
     if (call.programmed()) return call.result<int>();
     static const char* const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -45,7 +45,7 @@ int clkds(const CLK_reading_s* reading, char* date) {
 }
 
 int clkmv(const CLK_reading_s* reading, int* hour, int* minute) {
-    hx::HostCall call(__func__, reading, hour, minute);
+    hx::HostCall call(HX_CALL_SITE(__func__), reading, hour, minute);
     if (call.programmed()) return call.result<int>();
     if (reading == nullptr || hour == nullptr || minute == nullptr) return 1;
     *hour = reading->hour;

@@ -5,7 +5,7 @@
 #include "standin/host_call.h"
 
 Norvik::OM::Object* CM_create_object(Norvik::OM::ClassId class_id) {
-    hx::HostCall call(__func__, class_id);
+    hx::HostCall call(HX_CALL_SITE(__func__), class_id);
     if (call.programmed()) return nullptr;
     if (hx::om::find_class(class_id) == nullptr) return nullptr;
     return OM_create_object(class_id);

@@ -33,7 +33,7 @@ void set_trace(std::optional<OM_check_control_s>& trace, const OM_check_control_
 }  // namespace
 
 int debug_ask_state(logical* on, logical* to_stdout, logical* to_syslog, logical* to_journal) {
-    hx::HostCall call(__func__, on, to_stdout, to_syslog, to_journal);
+    hx::HostCall call(HX_CALL_SITE(__func__), on, to_stdout, to_syslog, to_journal);
     if (call.programmed()) return call.result<int>();
     logical* out[4] = {on, to_stdout, to_syslog, to_journal};
     for (int i = 0; i < 4; ++i)
@@ -42,7 +42,7 @@ int debug_ask_state(logical* on, logical* to_stdout, logical* to_syslog, logical
 }
 
 int debug_set_state(logical on, logical to_stdout, logical to_syslog, logical to_journal) {
-    hx::HostCall call(__func__, on, to_stdout, to_syslog, to_journal);
+    hx::HostCall call(HX_CALL_SITE(__func__), on, to_stdout, to_syslog, to_journal);
     if (call.programmed()) return call.result<int>();
     logical in[4] = {on, to_stdout, to_syslog, to_journal};
     for (int i = 0; i < 4; ++i) switch_state().debug[i] = in[i];
@@ -50,7 +50,7 @@ int debug_set_state(logical on, logical to_stdout, logical to_syslog, logical to
 }
 
 int timer_ask_state(logical* timer, logical* trace_back) {
-    hx::HostCall call(__func__, timer, trace_back);
+    hx::HostCall call(HX_CALL_SITE(__func__), timer, trace_back);
     if (call.programmed()) return call.result<int>();
     if (timer) *timer = switch_state().timer[0];
     if (trace_back) *trace_back = switch_state().timer[1];
@@ -58,7 +58,7 @@ int timer_ask_state(logical* timer, logical* trace_back) {
 }
 
 int timer_set_state(logical timer, logical trace_back) {
-    hx::HostCall call(__func__, timer, trace_back);
+    hx::HostCall call(HX_CALL_SITE(__func__), timer, trace_back);
     if (call.programmed()) return call.result<int>();
     switch_state().timer[0] = timer;
     switch_state().timer[1] = trace_back;
@@ -66,27 +66,27 @@ int timer_set_state(logical timer, logical trace_back) {
 }
 
 const OM_check_control_s* METH_ask_attribute_debug() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return switch_state().attribute_trace ? &*switch_state().attribute_trace : nullptr;
 }
 
 void METH_set_attribute_debug(const OM_check_control_s* control) {
-    hx::HostCall call(__func__, control);
+    hx::HostCall call(HX_CALL_SITE(__func__), control);
     if (!call.programmed()) set_trace(switch_state().attribute_trace, control);
 }
 
 const OM_check_control_s* METH_ask_method_debug() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return switch_state().method_trace ? &*switch_state().method_trace : nullptr;
 }
 
 void METH_set_method_debug(const OM_check_control_s* control) {
-    hx::HostCall call(__func__, control);
+    hx::HostCall call(HX_CALL_SITE(__func__), control);
     if (!call.programmed()) set_trace(switch_state().method_trace, control);
 }
 
 std::FILE* ERROR_ask_system_log_stream() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return stderr;
 }
 

@@ -19,7 +19,7 @@ const hx::StateRegistrar reset_environment{"environment", [] { variables().clear
 }  // namespace
 
 const char* ENV_translate_variable(const char* name) {
-    hx::HostCall call(__func__, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), name);
     if (name == nullptr) return nullptr;
     auto it = variables().find(name);
     return it == variables().end() ? nullptr : it->second.c_str();

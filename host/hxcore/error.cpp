@@ -136,4 +136,4 @@ void write_system_log(const std::string& text) {
 }
 }  // namespace hx
 
-void Norvik::Diagnostic::CleanupDiagnostics() { hx::recorded<void>("Norvik::Diagnostic::CleanupDiagnostics"); }
+void Norvik::Diagnostic::CleanupDiagnostics() { hx::recorded<void>(HX_CALL_SITE("Norvik::Diagnostic::CleanupDiagnostics")); }

@@ -130,13 +130,13 @@ int ask_array(OM_object_t* object, const OM_attribute_t& att, Kind kind, Member*
 }  // namespace
 
 int OM_set_logical(OM_object_t* object, const OM_attribute_t& att, logical value) {
-    hx::HostCall call(__func__, object, att, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, att, value);
     if (call.programmed()) return call.result<int>();
     return set_scalar<bool>(__func__, object, att, Kind::logical, value != 0);
 }
 
 int OM_ask_logical(OM_object_t* object, const OM_attribute_t& att, logical* value) {
-    hx::HostCall call(__func__, object, att, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, att, value);
     if (call.programmed()) return call.result<int>();
     bool member = false;
     int status = ask_scalar<bool>(object, att, Kind::logical, &member);
@@ -145,7 +145,7 @@ int OM_ask_logical(OM_object_t* object, const OM_attribute_t& att, logical* valu
 }
 
 int OM_set_logicals(OM_object_t* object, const OM_attribute_t& att, int count, const logical* values) {
-    hx::HostCall call(__func__, object, att, count, values);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, att, count, values);
     if (call.programmed()) return call.result<int>();
     if (count < 0 || (count > 0 && values == nullptr)) return OM_ERR_ARRAY_LENGTH;
     std::vector<unsigned char> bytes(static_cast<std::size_t>(count));
@@ -154,7 +154,7 @@ int OM_set_logicals(OM_object_t* object, const OM_attribute_t& att, int count, c
 }
 
 int OM_ask_logicals(OM_object_t* object, const OM_attribute_t& att, logical* values) {
-    hx::HostCall call(__func__, object, att, values);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, att, values);
     if (call.programmed()) return call.result<int>();
     Target t;
     if (int status = resolve(object, att, Kind::logical, t)) return status;
@@ -166,22 +166,22 @@ int OM_ask_logicals(OM_object_t* object, const OM_attribute_t& att, logical* val
 
 #define OM_SCALAR_AND_ARRAY(Name, Names, Type, KindValue)                                                      \
     int OM_set_##Name(OM_object_t* object, const OM_attribute_t& att, Type value) {                             \
-        hx::HostCall call(__func__, object, att, value);                                                        \
+        hx::HostCall call(HX_CALL_SITE(__func__), object, att, value);                                                        \
         if (call.programmed()) return call.result<int>();                                                       \
         return set_scalar<Type>(__func__, object, att, KindValue, value);                                       \
     }                                                                                                           \
     int OM_ask_##Name(OM_object_t* object, const OM_attribute_t& att, Type* value) {                            \
-        hx::HostCall call(__func__, object, att, value);                                                        \
+        hx::HostCall call(HX_CALL_SITE(__func__), object, att, value);                                                        \
         if (call.programmed()) return call.result<int>();                                                       \
         return ask_scalar<Type>(object, att, KindValue, value);                                                 \
     }                                                                                                           \
     int OM_set_##Names(OM_object_t* object, const OM_attribute_t& att, int count, const Type* values) {          \
-        hx::HostCall call(__func__, object, att, count, values);                                                \
+        hx::HostCall call(HX_CALL_SITE(__func__), object, att, count, values);                                                \
         if (call.programmed()) return call.result<int>();                                                       \
         return set_array<Type>(__func__, object, att, KindValue, count, values);                                \
     }                                                                                                           \
     int OM_ask_##Names(OM_object_t* object, const OM_attribute_t& att, Type* values) {                          \
-        hx::HostCall call(__func__, object, att, values);                                                       \
+        hx::HostCall call(HX_CALL_SITE(__func__), object, att, values);                                                       \
         if (call.programmed()) return call.result<int>();                                                       \
         return ask_array<Type>(object, att, KindValue, values);                                                 \
     }
@@ -194,7 +194,7 @@ OM_SCALAR_AND_ARRAY(pointer, pointers, PointerValue, Kind::pointer)
 #undef OM_SCALAR_AND_ARRAY
 
 int OM_set_string(OM_object_t* object, const OM_attribute_t& att, const char* value) {
-    hx::HostCall call(__func__, object, att, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, att, value);
     if (call.programmed()) return call.result<int>();
     Target t;
     if (int status = resolve(object, att, Kind::string, t)) return status;
@@ -212,7 +212,7 @@ int OM_set_string(OM_object_t* object, const OM_attribute_t& att, const char* va
 }
 
 int OM_ask_string(OM_object_t* object, const OM_attribute_t& att, const char** value) {
-    hx::HostCall call(__func__, object, att, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, att, value);
     if (call.programmed()) return call.result<int>();
     Target t;
     if (int status = resolve(object, att, Kind::string, t)) return status;
@@ -225,7 +225,7 @@ int OM_ask_string(OM_object_t* object, const OM_attribute_t& att, const char** v
 }
 
 int OM_ask_array_length(OM_object_t* object, const OM_attribute_t& att, int* length) {
-    hx::HostCall call(__func__, object, att, length);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, att, length);
     if (call.programmed()) return call.result<int>();
     Target t;
     if (int status = resolve(object, att, Kind::any_array, t)) return status;
@@ -235,7 +235,7 @@ int OM_ask_array_length(OM_object_t* object, const OM_attribute_t& att, int* len
 }
 
 int OM_set_array_length(OM_object_t* object, const OM_attribute_t& att, int length) {
-    hx::HostCall call(__func__, object, att, length);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, att, length);
     if (call.programmed()) return call.result<int>();
     Target t;
     if (int status = resolve(object, att, Kind::any_array, t)) return status;
@@ -263,7 +263,7 @@ bool owns_elements(const Target& t) {
 }  // namespace
 
 int OM_set_pointer_elem(OM_object_t* object, const OM_attribute_t& att, void* value, int count, const int* indexes) {
-    hx::HostCall call(__func__, object, att, value, count, indexes);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, att, value, count, indexes);
     if (call.programmed()) return call.result<int>();
     Target t;
     if (int status = resolve(object, att, Kind::pointer, t)) return status;
@@ -282,7 +282,7 @@ int OM_set_pointer_elem(OM_object_t* object, const OM_attribute_t& att, void* va
 }
 
 int OM_replace_pointer_elems(OM_object_t* object, const OM_attribute_t& att, int count, void* const* values) {
-    hx::HostCall call(__func__, object, att, count, values);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, att, count, values);
     if (call.programmed()) return call.result<int>();
     Target t;
     if (int status = resolve_variable(object, att, Kind::pointer, t)) return status;
@@ -290,7 +290,7 @@ int OM_replace_pointer_elems(OM_object_t* object, const OM_attribute_t& att, int
 }
 
 int OM_replace_tag_elems(OM_object_t* object, const OM_attribute_t& att, int count, const tag_t* values) {
-    hx::HostCall call(__func__, object, att, count, values);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, att, count, values);
     if (call.programmed()) return call.result<int>();
     Target t;
     if (int status = resolve_variable(object, att, Kind::tag, t)) return status;
@@ -298,7 +298,7 @@ int OM_replace_tag_elems(OM_object_t* object, const OM_attribute_t& att, int cou
 }
 
 int OM_remove_elems(OM_object_t* object, const OM_attribute_t& att, int index, int count) {
-    hx::HostCall call(__func__, object, att, index, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, att, index, count);
     if (call.programmed()) return call.result<int>();
     Target t;
     if (int status = resolve(object, att, Kind::any_array, t)) return status;
@@ -324,7 +324,7 @@ int OM_remove_elems(OM_object_t* object, const OM_attribute_t& att, int index, i
 }
 
 int OM_lookup_attribute(Norvik::OM::ClassId cls, const char* name, OM_attribute_t* att) {
-    hx::HostCall call(__func__, cls, name, att);
+    hx::HostCall call(HX_CALL_SITE(__func__), cls, name, att);
     if (call.programmed()) return call.result<int>();
     if (hx::om::find_class(cls) == nullptr) return OM_ERR_UNKNOWN_CLASS;
     const ClassAttributeStruct* d = name ? hx::om::find_attribute(cls, name) : nullptr;

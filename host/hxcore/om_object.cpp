@@ -15,9 +15,9 @@
 #include "hxcore/sm.h"
 #include "hxcore/tag.h"
 #include "hxundo/undo_log.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
-#include "standin/gives_back.h"
 
 namespace hx::om {
 namespace {
@@ -338,7 +338,7 @@ void SubObject::cascade_destroy() {
 }
 
 Object* ObjectFactory::CreateObject(ClassId classId, int memoryType, void* context) {
-    hx::HostCall call("Norvik::OM::ObjectFactory::CreateObject", classId, memoryType, context);
+    hx::HostCall call(HX_CALL_SITE("Norvik::OM::ObjectFactory::CreateObject"), classId, memoryType, context);
     const hx::om::ClassRecord* cls = hx::om::find_class(classId);
     if (cls == nullptr)
         throw Norvik::Error::Exception(OM_ERR_UNKNOWN_CLASS, "no class with identifier " + std::to_string(classId));
@@ -388,7 +388,7 @@ Object* ObjectFactory::CreateObject(ClassId classId, int memoryType, void* conte
 }
 
 void OM__log(Object* object) {
-    hx::HostCall call("Norvik::OM::OM__log", object);
+    hx::HostCall call(HX_CALL_SITE("Norvik::OM::OM__log"), object);
     auto record = hx::om::find_object(object);
     if (record == nullptr || record->logged_step == hx::undo::step_serial()) return;
     hx::om::log_object(record, "log object");
@@ -410,7 +410,7 @@ void register_base_classes() {
 
 const hx::GivesBack delete_object_gives_back{"OM_delete_object"};
 int OM_delete_object(Norvik::OM::Object* object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     auto record = hx::om::find_object(object);
     if (record == nullptr) return OM_ERR_INVALID_OBJECT;
@@ -453,7 +453,7 @@ tag_t OM_ask_object_tag(const Norvik::OM::Object* object) {
 logical OM_valid_pointer(const void* pointer) { return hx::om::find_object(pointer) != nullptr; }
 
 int OM_init_tagged_object(Norvik::OM::TaggedObject* object, tag_t owner) {
-    hx::HostCall call(__func__, OM_ask_object_tag(object), owner);
+    hx::HostCall call(HX_CALL_SITE(__func__), OM_ask_object_tag(object), owner);
     if (call.programmed()) return call.result<int>();
     return hx::om::find_object(object) ? 0 : OM_ERR_INVALID_OBJECT;
 }
@@ -473,7 +473,10 @@ logical OM_check_tag_class(tag_t tag, Norvik::OM::ClassId cls) {
     return record && hx::om::is_subclass(record->cls, cls);
 }
 
-int TAG_ask_sub_file_id_of_tag(tag_t tag) { return hx::recorded<int>(__func__, tag); }
+// A failure answers 0: an object with no identifier.
+const hx::AnswersOnFailure TAG_ask_sub_file_id_of_tag_on_failure{"TAG_ask_sub_file_id_of_tag", 0};
+
+int TAG_ask_sub_file_id_of_tag(tag_t tag) { return hx::recorded<int>(HX_CALL_SITE(__func__), tag); }
 
 int OM_ask_object_flags(const Norvik::OM::Object* object) {
     auto record = hx::om::find_object(object);
@@ -482,12 +485,12 @@ int OM_ask_object_flags(const Norvik::OM::Object* object) {
 }
 
 Norvik::OM::Object* OM_create_object(Norvik::OM::ClassId cls, void* context) {
-    hx::HostCall call(__func__, cls, context);
+    hx::HostCall call(HX_CALL_SITE(__func__), cls, context);
     return Norvik::OM::ObjectFactory::CreateObject(cls, 1, context);
 }
 
 Norvik::OM::Object* OM_ask_subobject_owner(const Norvik::OM::Object* object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     auto record = hx::om::find_object(object);
     if (record == nullptr || !hx::om::is_subclass(record->cls, Norvik::OM::SubObjectClassId)) return nullptr;
     return static_cast<const Norvik::OM::SubObject*>(object)->askOwner();
@@ -518,13 +521,13 @@ Norvik::OM::Object* create_through_callbacks(Norvik::OM::ClassId cls, void* cont
 }  // namespace
 
 logical OM_is_stub(const void* object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     return hx::om::find_object(object) != nullptr && stubs().contains(object);
 }
 
 OM_class_descriptor_s* OM_ask_class_descriptor(Norvik::OM::ClassId cls) {
-    hx::HostCall call(__func__, cls);
+    hx::HostCall call(HX_CALL_SITE(__func__), cls);
     const hx::om::ClassRecord* record = hx::om::find_class(cls);
     if (record == nullptr) return nullptr;
     auto [it, made] = descriptors().try_emplace(cls);

@@ -41,7 +41,7 @@ std::vector<tag_t> referencing_of(tag_t object, Norvik::OM::ClassId cls) {
 }  // namespace
 
 int OM_ask_referencing_top_objects(tag_t object, Norvik::OM::ClassId cls, int* count, tag_t** referencing) {
-    hx::HostCall call(__func__, object, cls, count, referencing);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, cls, count, referencing);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr || referencing == nullptr) return OM_ERR_INVALID_OBJECT;
     *count = hx::copy_to_block(referencing_of(object, cls), referencing);
@@ -49,13 +49,13 @@ int OM_ask_referencing_top_objects(tag_t object, Norvik::OM::ClassId cls, int* c
 }
 
 int OM_count_referencing_top_objects(tag_t object, Norvik::OM::ClassId cls) {
-    hx::HostCall call(__func__, object, cls);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, cls);
     if (call.programmed()) return call.result<int>();
     return static_cast<int>(referencing_of(object, cls).size());
 }
 
 int OM_for_all_referencing_top_objects(tag_t object, int class_id, OM_reference_cb_t callback, void* data) {
-    hx::HostCall call(__func__, object, class_id);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, class_id);
     if (call.programmed()) return call.result<int>();
     for (tag_t tag : referencing_of(object, static_cast<Norvik::OM::ClassId>(class_id))) {
         void* pointer = hx::feature::record(tag);
@@ -102,7 +102,7 @@ std::vector<void*> expression_users(const void* object) {
 }  // namespace
 
 int OM_ask_referencing_objects(const void* object, int* count, void*** referencing) {
-    hx::HostCall call(__func__, object, count, referencing);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, count, referencing);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr || referencing == nullptr) return OM_ERR_INVALID_OBJECT;
     std::vector<void*> found;

@@ -118,13 +118,13 @@ constexpr const char* standard_attributes[] = {"isa", "om_flags", "om_method_des
 }  // namespace
 
 OM_schema_t OM_find_schema(const char* name) {
-    hx::HostCall call(__func__, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), name);
     auto it = name ? schemas().by_name.find(name) : schemas().by_name.end();
     return it == schemas().by_name.end() ? nullptr : it->second.get();
 }
 
 int OM_create_schema(const char* name, OM_schema_t* schema) {
-    hx::HostCall call(__func__, name, schema);
+    hx::HostCall call(HX_CALL_SITE(__func__), name, schema);
     if (call.programmed()) return call.result<int>();
     if (schema) *schema = nullptr;
     if (name == nullptr || *name == '\0' || schema == nullptr) return OM_ERR_BAD_DESCRIPTOR;
@@ -141,7 +141,7 @@ int OM_create_schema(const char* name, OM_schema_t* schema) {
 
 int OM_create_class(OM_schema_t schema, const char* name, const char* parent, std::uint32_t property,
                     Norvik::OM::ClassId* cls) {
-    hx::HostCall call(__func__, schema ? schema->name : std::string("null"), name, parent, property, cls);
+    hx::HostCall call(HX_CALL_SITE(__func__), schema ? schema->name : std::string("null"), name, parent, property, cls);
     if (call.programmed()) return call.result<int>();
     if (cls) *cls = 0;
     if (!is_live(schema)) return OM_ERR_INVALID_OBJECT;
@@ -182,7 +182,7 @@ int OM_create_class(OM_schema_t schema, const char* name, const char* parent, st
 
 int OM_create_attribute(Norvik::OM::ClassId cls, const char* name, int kind, std::uint32_t flags,
                         const char* target_class, OM_attribute_t* att) {
-    hx::HostCall call(__func__, cls, name, kind, flags, target_class, att);
+    hx::HostCall call(HX_CALL_SITE(__func__), cls, name, kind, flags, target_class, att);
     if (call.programmed()) return call.result<int>();
     MadeClass* c = made(cls);
     if (c == nullptr) return OM_ERR_UNKNOWN_CLASS;
@@ -222,7 +222,7 @@ int OM_create_attribute(Norvik::OM::ClassId cls, const char* name, int kind, std
 }
 
 int OM_force_class_object_id(Norvik::OM::ClassId cls, std::uint32_t id) {
-    hx::HostCall call(__func__, cls, id);
+    hx::HostCall call(HX_CALL_SITE(__func__), cls, id);
     if (call.programmed()) return call.result<int>();
     MadeClass* c = made(cls);
     if (c == nullptr) return OM_ERR_UNKNOWN_CLASS;
@@ -234,7 +234,7 @@ int OM_force_class_object_id(Norvik::OM::ClassId cls, std::uint32_t id) {
 }
 
 int OM_force_attribute_object_id(const OM_attribute_t& att, std::uint32_t id) {
-    hx::HostCall call(__func__, att, id);
+    hx::HostCall call(HX_CALL_SITE(__func__), att, id);
     if (call.programmed()) return call.result<int>();
     MadeClass* c = made(static_cast<ClassId>(att.classId));
     if (c == nullptr || hx::om::find_attribute(att) == nullptr) return OM_ERR_UNKNOWN_ATTRIBUTE;
@@ -261,7 +261,7 @@ std::uint32_t OM_ask_attribute_object_id(const OM_attribute_t& att) {
 }
 
 int OM_lookup_standard_attribute(const char* name, OM_attribute_t* att) {
-    hx::HostCall call(__func__, name, att);
+    hx::HostCall call(HX_CALL_SITE(__func__), name, att);
     if (call.programmed()) return call.result<int>();
     for (std::int32_t i = 0; name != nullptr && i < static_cast<std::int32_t>(std::size(standard_attributes)); ++i)
         if (std::string(name) == standard_attributes[i]) {

@@ -271,18 +271,18 @@ void remove_from_all_sets(Norvik::OM::Object* object) {
 }  // namespace hx::om
 
 Norvik::OM::Set* OM_create_set() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return Norvik::OM::Set::create();
 }
 
 int OM_insert_into_set(Norvik::OM::Set* set, Norvik::OM::Object* member) {
-    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(set), member);
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<Norvik::OM::Object*>(set), member);
     if (call.programmed()) return call.result<int>();
     return OM_valid_pointer(set) ? set->add(member) : OM_ERR_INVALID_OBJECT;
 }
 
 int OM_remove_from_set(Norvik::OM::Set* set, Norvik::OM::Object* member) {
-    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(set), member);
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<Norvik::OM::Object*>(set), member);
     if (call.programmed()) return call.result<int>();
     return OM_valid_pointer(set) ? set->remove(member) : OM_ERR_INVALID_OBJECT;
 }
@@ -297,13 +297,16 @@ Norvik::OM::TagSet* as_tag_set(Norvik::OM::Set* set) {
 }
 }  // namespace
 
+// A failure answers -1: as for an invalid set.
+const hx::AnswersOnFailure OM_sizeof_set_on_failure{"OM_sizeof_set", -1};
+
 int OM_sizeof_set(Norvik::OM::Set* set) {
     if (auto* tags = as_tag_set(set)) return tags->tag_count();
     return OM_valid_pointer(set) ? set->count() : -1;
 }
 
 int OM_flatten_set(Norvik::OM::Set* set, int* count, Norvik::OM::Object*** members) {
-    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(set), count, members);
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<Norvik::OM::Object*>(set), count, members);
     if (call.programmed()) return call.result<int>();
     if (!OM_check_ptr_class(set, Norvik::OM::SetClassId) || count == nullptr || members == nullptr)
         return OM_ERR_INVALID_OBJECT;
@@ -312,7 +315,7 @@ int OM_flatten_set(Norvik::OM::Set* set, int* count, Norvik::OM::Object*** membe
 }
 
 int OM_for_all_in_set(Norvik::OM::Set* set, OM_set_member_cb_t callback, void* data) {
-    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(set), callback, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<Norvik::OM::Object*>(set), callback, data);
     if (call.programmed()) return call.result<int>();
     if (!OM_check_ptr_class(set, Norvik::OM::SetClassId) || callback == nullptr) return OM_ERR_INVALID_OBJECT;
     // The callback may change the set (even delete it): walk a copy and
@@ -333,7 +336,7 @@ int OM_for_all_in_set(Norvik::OM::Set* set, OM_set_member_cb_t callback, void* d
 }
 
 int OM_delete_all_from_set(Norvik::OM::Set* set) {
-    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(set));
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<Norvik::OM::Object*>(set));
     if (call.programmed()) return call.result<int>();
     if (!OM_check_ptr_class(set, Norvik::OM::SetClassId)) return OM_ERR_INVALID_OBJECT;
     if (auto* tags = as_tag_set(set)) tags->clear();
@@ -342,7 +345,7 @@ int OM_delete_all_from_set(Norvik::OM::Set* set) {
 }
 
 Norvik::OM::Set* OM_create_b2tree_set(OM_b2tree_key_compare_t key_compare, OM_b2tree_object_compare_t object_compare) {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (key_compare == nullptr || object_compare == nullptr) {
         ERROR_internal("om_set", __LINE__, "A B2-tree set needs both comparison callbacks.");
         return nullptr;

@@ -282,7 +282,7 @@ std::string attribute_text(const ObjectRecord& record, const ClassAttributeStruc
 }  // namespace hx::om
 
 int OM_store_objects(const char* path, int count, Norvik::OM::Object* const* objects) {
-    hx::HostCall call(__func__, path, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), path, count);
     if (call.programmed()) return call.result<int>();
     if (count < 0 || (count > 0 && objects == nullptr)) return OM_ERR_INVALID_OBJECT;
     std::vector<hx::om::ObjectHandle> records;
@@ -313,7 +313,7 @@ int OM_store_objects(const char* path, int count, Norvik::OM::Object* const* obj
 }
 
 int OM_load_objects(const char* path, int* count, Norvik::OM::Object*** objects) {
-    hx::HostCall call(__func__, path, count, objects);
+    hx::HostCall call(HX_CALL_SITE(__func__), path, count, objects);
     if (call.programmed()) return call.result<int>();
     std::ifstream file(path ? path : "", std::ios::binary);
     if (!file) return OM_ERR_FILE_OPEN;

@@ -194,20 +194,20 @@ Norvik::OM_tag_map* live_map(Norvik::OM_tag_map* map) {
 }  // namespace
 
 Norvik::OM::Set* OM_create_tag_set() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return static_cast<Norvik::OM::TagSet*>(
         Norvik::OM::ObjectFactory::CreateObject(Norvik::OM::TagSetClassId, 1, nullptr));
 }
 
 int OM_insert_into_tag_set(Norvik::OM::Set* set, tag_t member) {
-    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(set), member);
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<Norvik::OM::Object*>(set), member);
     if (call.programmed()) return call.result<int>();
     auto* tags = live_tag_set(set);
     return tags ? tags->add(member) : OM_ERR_INVALID_OBJECT;
 }
 
 int OM_remove_from_tag_set(Norvik::OM::Set* set, tag_t member) {
-    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(set), member);
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<Norvik::OM::Object*>(set), member);
     if (call.programmed()) return call.result<int>();
     auto* tags = live_tag_set(set);
     return tags ? tags->remove(member) : OM_ERR_INVALID_OBJECT;
@@ -219,7 +219,7 @@ logical OM_is_member_of_tag_set(Norvik::OM::Set* set, tag_t member) {
 }
 
 int OM_flatten_tag_set(Norvik::OM::Set* set, int* count, tag_t** members) {
-    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(set), count, members);
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<Norvik::OM::Object*>(set), count, members);
     if (call.programmed()) return call.result<int>();
     auto* tags = live_tag_set(set);
     if (tags == nullptr || count == nullptr || members == nullptr) return OM_ERR_INVALID_OBJECT;
@@ -228,13 +228,13 @@ int OM_flatten_tag_set(Norvik::OM::Set* set, int* count, tag_t** members) {
 }
 
 Norvik::OM_tag_map* OM_create_tag_map() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return static_cast<Norvik::OM_tag_map*>(
         Norvik::OM::ObjectFactory::CreateObject(Norvik::OM::TagMapClassId, 1, nullptr));
 }
 
 int OM_insert_into_tag_map(Norvik::OM_tag_map* map, tag_t key, tag_t value) {
-    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(map), key, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<Norvik::OM::Object*>(map), key, value);
     if (call.programmed()) return call.result<int>();
     if (live_map(map) == nullptr || key == NULL_TAG || value == NULL_TAG) return OM_ERR_INVALID_OBJECT;
     if (map->find(key) >= 0) return OM_ERR_DUPLICATE_MEMBER;
@@ -247,7 +247,7 @@ int OM_insert_into_tag_map(Norvik::OM_tag_map* map, tag_t key, tag_t value) {
 }
 
 int OM_replace_in_tag_map(Norvik::OM_tag_map* map, tag_t key, tag_t value) {
-    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(map), key, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<Norvik::OM::Object*>(map), key, value);
     if (call.programmed()) return call.result<int>();
     if (live_map(map) == nullptr || value == NULL_TAG) return OM_ERR_INVALID_OBJECT;
     const int at = map->find(key);
@@ -259,7 +259,7 @@ int OM_replace_in_tag_map(Norvik::OM_tag_map* map, tag_t key, tag_t value) {
 }
 
 tag_t OM_lookup_in_tag_map(Norvik::OM_tag_map* map, tag_t key) {
-    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(map), key);
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<Norvik::OM::Object*>(map), key);
     if (call.programmed()) return call.result<tag_t>();
     if (live_map(map) == nullptr) return NULL_TAG;
     const int at = map->find(key);
@@ -267,7 +267,7 @@ tag_t OM_lookup_in_tag_map(Norvik::OM_tag_map* map, tag_t key) {
 }
 
 int OM_flatten_tag_map(Norvik::OM_tag_map* map, int* count, tag_t** keys, tag_t** values) {
-    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(map), count, keys, values);
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<Norvik::OM::Object*>(map), count, keys, values);
     if (call.programmed()) return call.result<int>();
     if (live_map(map) == nullptr || count == nullptr || keys == nullptr || values == nullptr)
         return OM_ERR_INVALID_OBJECT;

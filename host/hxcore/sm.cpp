@@ -210,12 +210,12 @@ char* SM_string_append(char** string, const char* text) {
 }
 
 void SM_set_mark() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     heap().marks.push_back(heap().next_serial);
 }
 
 void SM_free_to_mark() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     Heap& h = heap();
     if (h.marks.empty()) {
         ERROR_note("sm", __LINE__, "%s", "SM_free_to_mark without an open memory mark");
@@ -230,7 +230,7 @@ void SM_free_to_mark() {
 }
 
 void SM_delete_mark() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     Heap& h = heap();
     if (h.marks.empty()) {
         ERROR_note("sm", __LINE__, "%s", "SM_delete_mark without an open memory mark");

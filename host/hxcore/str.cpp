@@ -30,13 +30,16 @@ bool glob(const char* p, const char* t) {
 }  // namespace
 
 logical l1021a(const char* pattern, const char* text) {
-    hx::HostCall call(__func__, pattern, text);
+    hx::HostCall call(HX_CALL_SITE(__func__), pattern, text);
     if (call.programmed()) return call.result<logical>();
     return pattern != nullptr && text != nullptr && glob(pattern, text);
 }
 
+// A failure answers -1: as for a bad format.
+const hx::AnswersOnFailure STR_snprintf_on_failure{"STR_snprintf", -1};
+
 int STR_snprintf(char* buffer, unsigned long size, const char* format, ...) {
-    hx::HostCall call(__func__, size, format);
+    hx::HostCall call(HX_CALL_SITE(__func__), size, format);
     if (call.programmed()) return call.result<int>();
     if (buffer == nullptr || format == nullptr) return -1;
     va_list args;
@@ -45,6 +48,9 @@ int STR_snprintf(char* buffer, unsigned long size, const char* format, ...) {
     va_end(args);
     return n;
 }
+
+// A failure answers -1: as for a null text.
+const hx::AnswersOnFailure percent_g_on_failure{"percent_g", -1};
 
 int percent_g(double value, char* text, int size) {
     if (!text || size < 1) return -1;

@@ -8,7 +8,7 @@
 #include "standin/host_call.h"
 
 char* TAG_ask_handle_of_tag(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return nullptr;
     if (object == NULL_TAG) return nullptr;
     char text[32];

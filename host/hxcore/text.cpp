@@ -52,17 +52,20 @@ const hx::GivesBack free_gives_back{"TEXT_free"};
 }  // namespace
 
 TEXT_p_t TEXT_create_string(const char* string) {
-    hx::HostCall call(__func__, string);
+    hx::HostCall call(HX_CALL_SITE(__func__), string);
     return make(string ? string : "");
 }
 
 TEXT_p_t TEXT_copy(const TEXT_s* text) {
-    hx::HostCall call(__func__, text);
+    hx::HostCall call(HX_CALL_SITE(__func__), text);
     return make(text ? text->characters : "");
 }
 
+// A failure answers 0: as for a null text.
+const hx::AnswersOnFailure TEXT_count_characters_on_failure{"TEXT_count_characters", 0};
+
 int TEXT_count_characters(const TEXT_s* text) {
-    hx::HostCall call(__func__, text);
+    hx::HostCall call(HX_CALL_SITE(__func__), text);
     if (call.programmed()) return call.result<int>();
     return text ? static_cast<int>(text->characters.size()) : 0;
 }
@@ -70,13 +73,13 @@ int TEXT_count_characters(const TEXT_s* text) {
 const char* TEXT_ask_string(const TEXT_s* text) { return text ? text->characters.c_str() : ""; }
 
 void TEXT_free(TEXT_p_t text) {
-    hx::HostCall call(__func__, text);
+    hx::HostCall call(HX_CALL_SITE(__func__), text);
     if (text == nullptr || !texts().live.erase(text)) return;
     delete text;
 }
 
 logical l1021a_text(const TEXT_s* pattern, const char* text, int mode) {
-    hx::HostCall call(__func__, pattern, text, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), pattern, text, mode);
     if (call.programmed()) return call.result<logical>();
     return l1021a(pattern ? pattern->characters.c_str() : "*", text ? text : "");
 }

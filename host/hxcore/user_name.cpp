@@ -32,12 +32,12 @@ const hx::StateRegistrar reset_names{"user object names", [] {
 namespace Norvik::OM {
 
 const char* UserObjectName::Get(tag_t object) {
-    hx::HostCall call("Norvik::OM::UserObjectName::Get", object);
+    hx::HostCall call(HX_CALL_SITE("Norvik::OM::UserObjectName::Get"), object);
     return hx::names::shown(object).c_str();
 }
 
 void UserObjectName::Set(tag_t object, const char* name) {
-    hx::HostCall call("Norvik::OM::UserObjectName::Set", object, name);
+    hx::HostCall call(HX_CALL_SITE("Norvik::OM::UserObjectName::Set"), object, name);
     if (hx::sketch::is_sketch(object)) {
         // A sketch's user name is its name.
         hx::sketch::rename(object, name ? name : "");

@@ -53,7 +53,7 @@ const hx::BalanceRegistrar balance_work_lists{{"work lists",
 }  // namespace
 
 int wf101(const char* name, int columns, int* list) {
-    hx::HostCall call(__func__, name, columns, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), name, columns, list);
     if (call.programmed()) return call.result<int>();
     if (columns <= 0 || list == nullptr) return 1;
     int handle = wf_state().next++;
@@ -66,13 +66,13 @@ int wf101(const char* name, int columns, int* list) {
 const hx::GivesBack delete_list_gives_back{"wf131"};
 
 int wf131(int list) {
-    hx::HostCall call(__func__, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), list);
     if (call.programmed()) return call.result<int>();
     return wf_state().lists.erase(list) ? 0 : 1;
 }
 
 int wf228(int list, const int* row) {
-    hx::HostCall call(__func__, list, row);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, row);
     if (call.programmed()) return call.result<int>();
     auto it = wf_state().lists.find(list);
     if (it == wf_state().lists.end() || row == nullptr) return 1;
@@ -135,7 +135,7 @@ int skip(int list, int count, Kind kind) {
 }  // namespace
 
 #define WF_BODY(expr, ...)                                  \
-    hx::HostCall call(__func__, __VA_ARGS__);               \
+    hx::HostCall call(HX_CALL_SITE(__func__), __VA_ARGS__);               \
     if (call.programmed()) return call.result<int>();       \
     return expr
 
@@ -152,7 +152,7 @@ int wf218(int list, int count) { WF_BODY(skip(list, count, Kind::real), list, co
 #undef WF_BODY
 
 int wf243(int list) {
-    hx::HostCall call(__func__, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), list);
     if (call.programmed()) return call.result<int>();
     WorkList* w = find(list);
     if (w == nullptr) return 1;
@@ -161,7 +161,7 @@ int wf243(int list) {
 }
 
 int wf242(int list, int* position) {
-    hx::HostCall call(__func__, list, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, position);
     if (call.programmed()) return call.result<int>();
     WorkList* w = find(list);
     if (w == nullptr || position == nullptr) return 1;
@@ -170,7 +170,7 @@ int wf242(int list, int* position) {
 }
 
 int wf241(int list, int position) {
-    hx::HostCall call(__func__, list, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, position);
     if (call.programmed()) return call.result<int>();
     WorkList* w = find(list);
     if (w == nullptr || position < 0) return 1;
@@ -190,7 +190,7 @@ int list_named(const char* name) {
 }  // namespace
 
 int wf100(const char* name, const char* option, const char* mode) {
-    hx::HostCall call(__func__, name, option, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), name, option, mode);
     if (call.programmed()) return call.result<int>();
     if (name == nullptr || *name == '\0' || list_named(name) != 0) return 1;
     const int handle = wf_state().next++;
@@ -199,7 +199,7 @@ int wf100(const char* name, const char* option, const char* mode) {
 }
 
 int wf120(const char* name, int* list) {
-    hx::HostCall call(__func__, name, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), name, list);
     if (call.programmed()) return call.result<int>();
     const int handle = list_named(name);
     if (handle == 0 || list == nullptr) return 1;
@@ -208,7 +208,7 @@ int wf120(const char* name, int* list) {
 }
 
 int wf110(const char* name) {
-    hx::HostCall call(__func__, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), name);
     if (call.programmed()) return call.result<int>();
     const int handle = list_named(name);
     return handle != 0 && wf_state().lists.erase(handle) ? 0 : 1;

@@ -72,7 +72,7 @@ bool write_value(const hx::SettingValue& v, int kind, void* value) {
 }  // namespace
 
 int cdUIgetDefault(const char* key, int kind, int unit_variant, void* value) {
-    hx::HostCall call(__func__, key, kind, unit_variant, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), key, kind, unit_variant, value);
     if (call.programmed()) return call.result<int>();
     bool own = true;
     const hx::SettingValue* v = lookup(key, unit_variant, &own);
@@ -81,18 +81,18 @@ int cdUIgetDefault(const char* key, int kind, int unit_variant, void* value) {
 }
 
 void cdUIaskConfirmUponApply(bool* confirm) {
-    hx::HostCall call(__func__, confirm);
+    hx::HostCall call(HX_CALL_SITE(__func__), confirm);
     int v = 0;
     if (confirm && ask_int("Solids_Confirm_upon_Apply", &v)) *confirm = v != 0;
 }
 
 void cdUIaskoutput_quintic(int* quintic) {
-    hx::HostCall call(__func__, quintic);
+    hx::HostCall call(HX_CALL_SITE(__func__), quintic);
     if (quintic) ask_int("Model_Curve_Output_Quintic", quintic);
 }
 
 void cdUIaskoutput_editff_assoc(int* assoc) {
-    hx::HostCall call(__func__, assoc);
+    hx::HostCall call(HX_CALL_SITE(__func__), assoc);
     if (assoc) ask_int("Model_EditFreeForm_Associative", assoc);
 }
 
@@ -137,7 +137,7 @@ std::vector<const char*> pointers_of(const std::vector<std::string>& texts) {
 }  // namespace
 
 int cdUIaskTHDoptions(THD_cd_opts_t* options) {
-    hx::HostCall call(__func__, options);
+    hx::HostCall call(HX_CALL_SITE(__func__), options);
     if (call.programmed()) return call.result<int>();
     if (options == nullptr) return 1;
     ThreadOptions& held = thread_options();
@@ -151,7 +151,7 @@ int cdUIaskTHDoptions(THD_cd_opts_t* options) {
 }
 
 void cdUIaskInterpart(int* allowed) {
-    hx::HostCall call(__func__, allowed);
+    hx::HostCall call(HX_CALL_SITE(__func__), allowed);
     if (allowed) ask_int("Assemblies_AllowInterPart", allowed);
 }
 

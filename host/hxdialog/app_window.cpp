@@ -2,14 +2,14 @@
 
 #include "standin/host_call.h"
 
-void MT_set_qj_title(const char* label, tag_t part) { hx::recorded<void>(__func__, label, part); }
-tag_t PARTNAV__ask_current_nav() { return hx::recorded<tag_t>(__func__); }
-int PARTNAV_ask_state(tag_t nav) { return hx::recorded<int>(__func__, nav); }
-void PARTNAV_close(tag_t nav) { hx::recorded<void>(__func__, nav); }
-void PARTNAV_open(tag_t nav) { hx::recorded<void>(__func__, nav); }
+void MT_set_qj_title(const char* label, tag_t part) { hx::recorded<void>(HX_CALL_SITE(__func__), label, part); }
+tag_t PARTNAV__ask_current_nav() { return hx::recorded<tag_t>(HX_CALL_SITE(__func__)); }
+int PARTNAV_ask_state(tag_t nav) { return hx::recorded<int>(HX_CALL_SITE(__func__), nav); }
+void PARTNAV_close(tag_t nav) { hx::recorded<void>(HX_CALL_SITE(__func__), nav); }
+void PARTNAV_open(tag_t nav) { hx::recorded<void>(HX_CALL_SITE(__func__), nav); }
 
 int QJUI_enter_global_da2(int (*event_loop)(), QJUI_entry_fn_t entry, void (*enter)(QJUI_entry_fn_t), int (*test)()) {
-    hx::HostCall call(__func__, event_loop != nullptr, entry != nullptr, enter != nullptr);
+    hx::HostCall call(HX_CALL_SITE(__func__), event_loop != nullptr, entry != nullptr, enter != nullptr);
     if (call.programmed()) return call.result<int>();
     if (entry == nullptr || (test != nullptr && test() == 0)) return 0;
     if (enter != nullptr)
@@ -19,4 +19,4 @@ int QJUI_enter_global_da2(int (*event_loop)(), QJUI_entry_fn_t entry, void (*ent
     return 0;
 }
 
-int UI_APP_event_loop() { return hx::recorded<int>(__func__); }
+int UI_APP_event_loop() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }

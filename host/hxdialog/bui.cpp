@@ -27,7 +27,7 @@ const int answers[3] = {-2, -4, -3};
 }  // namespace
 
 int BUI_create_filebox(int mode, const char* title, const char* ok_label, char* name, int flags, void* options) {
-    hx::HostCall call(__func__, mode, title, ok_label, name, flags, options);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, title, ok_label, name, flags, options);
     if (call.programmed()) return call.result<int>();
     std::string t = title ? title : "";
     hx::journal().add_event("filebox", std::vector<std::string>{t, filebox_state().filter});
@@ -50,7 +50,7 @@ int BUI_create_filebox(int mode, const char* title, const char* ok_label, char* 
 
 int MT_create_filebox(const char* cue, const char* title, const char* filter, const char* default_path,
                       char* file_name) {
-    hx::HostCall call(__func__, cue, title, filter, default_path, file_name);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, title, filter, default_path, file_name);
     if (call.programmed()) return call.result<int>();
     const std::string t = title ? title : "";
     hx::journal().add_event("filebox", std::vector<std::string>{t, filter ? filter : ""});
@@ -69,12 +69,12 @@ int MT_create_filebox(const char* cue, const char* title, const char* filter, co
 }
 
 const char* BUI_get_filter_name(int mode) {
-    hx::HostCall call(__func__, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode);
     return filebox_state().filter.c_str();
 }
 
 int bui_Util_ConvertToCFI(const char* name, char* out) {
-    hx::HostCall call(__func__, name, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), name, out);
     if (call.programmed()) return call.result<int>();
     if (name == nullptr || out == nullptr || std::strlen(name) >= static_cast<std::size_t>(BUI_FILEBOX_NAME_SIZE)) return 1;
     std::memmove(out, name, std::strlen(name) + 1);

@@ -68,20 +68,20 @@ void into_plane(const double direction[3], double p[3]) {
 }  // namespace
 
 void CRAYON_init_data(CRAYON__data_s* crayon, QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, crayon, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), crayon, selection);
     if (crayon == nullptr) return;
     *crayon = CRAYON__data_s{CRAYON_STATE_IDLE, 0, {0, 0, 1}, 0, nullptr, selection};
 }
 
 void CRAYON_clear_data(CRAYON__data_s* crayon) {
-    hx::HostCall call(__func__, crayon);
+    hx::HostCall call(HX_CALL_SITE(__func__), crayon);
     if (crayon == nullptr) return;
     free_points(crayon);
     crayon->state = CRAYON_STATE_IDLE;
 }
 
 int CRAYON__activate_crayon(CRAYON__data_s* crayon) {
-    hx::HostCall call(__func__, crayon);
+    hx::HostCall call(HX_CALL_SITE(__func__), crayon);
     if (call.programmed()) return call.result<int>();
     if (crayon == nullptr) return CRAYON_ERR_NO_DATA;
     crayon->active = 1;
@@ -89,7 +89,7 @@ int CRAYON__activate_crayon(CRAYON__data_s* crayon) {
 }
 
 int CRAYON__deactivate_crayon(CRAYON__data_s* crayon, int erase, int stop_drag) {
-    hx::HostCall call(__func__, crayon, erase, stop_drag);
+    hx::HostCall call(HX_CALL_SITE(__func__), crayon, erase, stop_drag);
     if (call.programmed()) return call.result<int>();
     if (crayon == nullptr) return CRAYON_ERR_NO_DATA;
     crayon->active = 0;
@@ -97,7 +97,7 @@ int CRAYON__deactivate_crayon(CRAYON__data_s* crayon, int erase, int stop_drag) 
 }
 
 int CRAYON__start_region(CRAYON__data_s* crayon, QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, crayon, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), crayon, selection);
     if (call.programmed()) return call.result<int>();
     if (crayon == nullptr) return CRAYON_ERR_NO_DATA;
     free_points(crayon);
@@ -108,7 +108,7 @@ int CRAYON__start_region(CRAYON__data_s* crayon, QJUI_selection_s* selection) {
 }
 
 int CRAYON__close_region(CRAYON__data_s* crayon, logical display) {
-    hx::HostCall call(__func__, crayon, display);
+    hx::HostCall call(HX_CALL_SITE(__func__), crayon, display);
     if (call.programmed()) return call.result<int>();
     if (crayon == nullptr) return CRAYON_ERR_NO_DATA;
     if (crayon->n_points < 3) return CRAYON_ERR_TOO_FEW_POINTS;
@@ -120,7 +120,7 @@ int CRAYON__close_region(CRAYON__data_s* crayon, logical display) {
 }
 
 int CRAYON_set_plane(int mode, const double orientation[9], const double origin[3]) {
-    hx::HostCall call(__func__, mode, orientation, origin);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, orientation, origin);
     if (call.programmed()) return call.result<int>();
     plane() = {};
     if (mode != 1 || orientation == nullptr || origin == nullptr) return 0;
@@ -131,7 +131,7 @@ int CRAYON_set_plane(int mode, const double orientation[9], const double origin[
 }
 
 int CRAYON_process_gesture(CRAYON__data_s* crayon, QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, crayon, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), crayon, selection);
     if (call.programmed()) return call.result<int>();
     if (crayon == nullptr || !crayon->active) return 1;
     const int gesture = SEL_ask_gesture(selection);
@@ -156,7 +156,7 @@ int CRAYON_process_gesture(CRAYON__data_s* crayon, QJUI_selection_s* selection) 
 }
 
 int CRAYON_config_sel_cb(QJUI_selection_s* selection, void* client_data) {
-    return hx::recorded<int>(__func__, selection, client_data);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), selection, client_data);
 }
 
-int CRAYON_display_polyline(const CRAYON__data_s* crayon) { return hx::recorded<int>(__func__, crayon); }
+int CRAYON_display_polyline(const CRAYON__data_s* crayon) { return hx::recorded<int>(HX_CALL_SITE(__func__), crayon); }

@@ -13,7 +13,7 @@
 #include "standin/scripted_user.h"
 
 int UI_FEAT_dim_dialog(const char* cue, const char* title, int* response, int count, UI_FEAT_dim_entry_s* entries) {
-    hx::HostCall call(__func__, cue, title, response, count, entries);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, title, response, count, entries);
     if (call.programmed()) return call.result<int>();
     std::vector<std::string> fields{title ? title : "", cue ? cue : ""};
     std::vector<int> expression_rows;

@@ -71,7 +71,7 @@ void walk(const std::vector<Entry>& entries, const std::string& prefix, std::vec
 }  // namespace
 
 int DYN_POP_init_item(DYN_POP_item_s* item) {
-    hx::HostCall call(__func__, item);
+    hx::HostCall call(HX_CALL_SITE(__func__), item);
     if (call.programmed()) return call.result<int>();
     if (item == nullptr) return 1;
     *item = DYN_POP_item_s{};
@@ -82,7 +82,7 @@ int DYN_POP_init_item(DYN_POP_item_s* item) {
 }
 
 int DYN_POP_init_list(DYN_POP_manager_list_s** list) {
-    hx::HostCall call(__func__, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), list);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr) return 1;
     if (*list != nullptr && live_lists().count(*list)) hx::popup_list::free_list(*list);
@@ -92,14 +92,14 @@ int DYN_POP_init_list(DYN_POP_manager_list_s** list) {
 }
 
 int DYN_POP_add_item(DYN_POP_manager_list_s* list, const DYN_POP_item_s* item, int position) {
-    hx::HostCall call(__func__, list, item, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, item, position);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr || !live_lists().count(list)) return 1;
     return insert(list->entries, item, position) ? 0 : 1;
 }
 
 int DYN_POP_add_cascade_subitem(DYN_POP_manager_list_s* list, int cascade, const DYN_POP_item_s* item, int position) {
-    hx::HostCall call(__func__, list, cascade, item, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, cascade, item, position);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr || !live_lists().count(list) || list->entries.empty()) return 1;
     if (cascade == -1) cascade = static_cast<int>(list->entries.size()) - 1;

@@ -94,7 +94,7 @@ namespace Norvik {
 
 EASYTL_app* EASYTL_appFactory::Create(void* tree_control, const char* title, void* client_data,
                                       const EASYTL_description_s* description) {
-    hx::HostCall call("Norvik::EASYTL_appFactory::Create", tree_control, title, client_data, description);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EASYTL_appFactory::Create"), tree_control, title, client_data, description);
     if (tree_control == nullptr) return nullptr;
     auto s = std::make_unique<AppState>();
     s->client_data = client_data;
@@ -105,7 +105,7 @@ EASYTL_app* EASYTL_appFactory::Create(void* tree_control, const char* title, voi
 }
 
 void EASYTL_app::Destroy() {
-    hx::HostCall call("Norvik::EASYTL_app::Destroy");
+    hx::HostCall call(HX_CALL_SITE("Norvik::EASYTL_app::Destroy"));
     auto& apps = tree_state().apps;
     auto it = std::find_if(apps.begin(), apps.end(), [this](auto& p) { return p.first == this; });
     if (it == apps.end()) return;
@@ -114,7 +114,7 @@ void EASYTL_app::Destroy() {
 }
 
 int EASYTL_app::AddNode(tag_t parent, tag_t key, const char* text, int mode) {
-    hx::HostCall call("Norvik::EASYTL_app::AddNode", parent, key, text, mode);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EASYTL_app::AddNode"), parent, key, text, mode);
     if (call.programmed()) return call.result<int>();
     AppState* s = find(this);
     if (s == nullptr || key == NULL_TAG || row_of(*s, key) != s->rows.end()) return 1;
@@ -124,7 +124,7 @@ int EASYTL_app::AddNode(tag_t parent, tag_t key, const char* text, int mode) {
 }
 
 int EASYTL_app::RemoveNode(tag_t key) {
-    hx::HostCall call("Norvik::EASYTL_app::RemoveNode", key);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EASYTL_app::RemoveNode"), key);
     if (call.programmed()) return call.result<int>();
     AppState* s = find(this);
     if (s == nullptr) return 1;
@@ -137,7 +137,7 @@ int EASYTL_app::RemoveNode(tag_t key) {
 }
 
 int EASYTL_app::AskSelectedNodes(int* count, tag_t** keys) {
-    hx::HostCall call("Norvik::EASYTL_app::AskSelectedNodes", count, keys);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EASYTL_app::AskSelectedNodes"), count, keys);
     *count = 0;
     *keys = nullptr;
     AppState* s = find(this);
@@ -150,7 +150,7 @@ int EASYTL_app::AskSelectedNodes(int* count, tag_t** keys) {
 }
 
 int EASYTL_app::SelectNode(tag_t key, logical select) {
-    hx::HostCall call("Norvik::EASYTL_app::SelectNode", key, select);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EASYTL_app::SelectNode"), key, select);
     AppState* s = find(this);
     if (s == nullptr || row_of(*s, key) == s->rows.end()) return 1;
     if (select && s->selected.insert(key).second) s->selection.push_back(key);
@@ -159,13 +159,13 @@ int EASYTL_app::SelectNode(tag_t key, logical select) {
 }
 
 logical EASYTL_app::IsNodeSelected(tag_t key) {
-    hx::HostCall call("Norvik::EASYTL_app::IsNodeSelected", key);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EASYTL_app::IsNodeSelected"), key);
     AppState* s = find(this);
     return s && s->is_selected(key);
 }
 
 int EASYTL_app::SetNodeIcon(tag_t key, const char* icon) {
-    hx::HostCall call("Norvik::EASYTL_app::SetNodeIcon", key, icon);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EASYTL_app::SetNodeIcon"), key, icon);
     AppState* s = find(this);
     if (s == nullptr) return 1;
     auto it = row_of(*s, key);
@@ -175,7 +175,7 @@ int EASYTL_app::SetNodeIcon(tag_t key, const char* icon) {
 }
 
 int EASYTL_app::SetColumnText(tag_t key, int column, const char* text) {
-    hx::HostCall call("Norvik::EASYTL_app::SetColumnText", key, column, text);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EASYTL_app::SetColumnText"), key, column, text);
     AppState* s = find(this);
     if (s == nullptr) return 1;
     auto it = row_of(*s, key);
@@ -185,7 +185,7 @@ int EASYTL_app::SetColumnText(tag_t key, int column, const char* text) {
 }
 
 tag_t EASYTL_app::AskPreviousNode(tag_t key) {
-    hx::HostCall call("Norvik::EASYTL_app::AskPreviousNode", key);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EASYTL_app::AskPreviousNode"), key);
     AppState* s = find(this);
     if (s == nullptr) return NULL_TAG;
     auto it = row_of(*s, key);
@@ -193,7 +193,7 @@ tag_t EASYTL_app::AskPreviousNode(tag_t key) {
 }
 
 tag_t EASYTL_app::AskNextNode(tag_t key) {
-    hx::HostCall call("Norvik::EASYTL_app::AskNextNode", key);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EASYTL_app::AskNextNode"), key);
     AppState* s = find(this);
     if (s == nullptr) return NULL_TAG;
     auto it = row_of(*s, key);

@@ -41,14 +41,14 @@ void EVT_init_update_ui_attributes(EVT_update_ui_attributes_s* attributes) {
 }
 
 EVT_update_ui_t EVT_add_update_ui_cb(const EVT_update_ui_attributes_s* attributes) {
-    hx::HostCall call(__func__, attributes);
+    hx::HostCall call(HX_CALL_SITE(__func__), attributes);
     if (attributes == nullptr || attributes->callback == nullptr) return nullptr;
     loop().callbacks.push_back(std::make_unique<EVT_update_ui_s>(EVT_update_ui_s{*attributes}));
     return loop().callbacks.back().get();
 }
 
 int EVT_remove_update_ui(EVT_update_ui_t handle) {
-    hx::HostCall call(__func__, handle);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle);
     if (call.programmed()) return call.result<int>();
     auto& c = loop().callbacks;
     auto it = std::find_if(c.begin(), c.end(), [handle](const auto& p) { return p.get() == handle; });
@@ -57,8 +57,11 @@ int EVT_remove_update_ui(EVT_update_ui_t handle) {
     return 0;
 }
 
+// A failure answers 0: not waiting at the top level.
+const hx::AnswersOnFailure EVT_loop_ask_current_context_on_failure{"EVT_loop_ask_current_context", 0};
+
 int EVT_loop_ask_current_context() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return loop().context;
 }

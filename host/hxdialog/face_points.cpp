@@ -28,7 +28,7 @@ int wait_face_point(const std::string& title, tag_t face, double uv[2]) {
 }  // namespace
 
 int UI_CRV_select_diagonal(tag_t face, double values[4], int* response) {
-    hx::HostCall call(__func__, face, values, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, values, response);
     if (call.programmed()) return call.result<int>();
     double first[2], second[2];
     int code = wait_face_point("Isoparametric Trim*Specify first point", face, first);
@@ -42,7 +42,7 @@ int UI_CRV_select_diagonal(tag_t face, double values[4], int* response) {
 }
 
 int b405z(const double pick[3], tag_t object, int* kind, double point[3]) {
-    hx::HostCall call(__func__, pick, object, kind, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), pick, object, kind, point);
     if (call.programmed()) return call.result<int>();
     for (int k = 0; k < 3; ++k) point[k] = pick[k];
     if (kind) *kind = 0;

@@ -36,14 +36,14 @@ const hx::StateRegistrar reset_file_new{"file-new templates", [] { install_handl
 }  // namespace
 
 FileNewManager* FileNewManager::GetInstance() {
-    hx::HostCall call("Norvik::Gateway::FileNewManager::GetInstance");
+    hx::HostCall call(HX_CALL_SITE("Norvik::Gateway::FileNewManager::GetInstance"));
     static FileNewManager manager;
     if (handlers().empty()) install_handlers();
     return &manager;
 }
 
 FileNewTemplateHandler* FileNewManager::GetHandler(int application) {
-    hx::HostCall call("Norvik::Gateway::FileNewManager::GetHandler", application);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Gateway::FileNewManager::GetHandler"), application);
     auto it = handlers().find(application);
     return it == handlers().end() ? nullptr : it->second.get();
 }

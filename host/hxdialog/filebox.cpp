@@ -9,7 +9,7 @@
 #include "standin/scripted_user.h"
 
 int BUI_create_filebox(int kind, const char* title, const char* prompt, char* filename, int* response) {
-    hx::HostCall call(__func__, kind, title, prompt, filename, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), kind, title, prompt, filename, response);
     if (call.programmed()) return call.result<int>();
     if (filename == nullptr || response == nullptr) return 1;
     std::string t = title ? title : "";

@@ -43,7 +43,7 @@ std::vector<FEATURE_RECORD_p_t> offered(FREC_list_filter_fn filter, const char* 
 
 int UI_MODL_frec_list_sel_menu(const char* cue, const char* title, int mode, int option, FREC_list_filter_fn filter,
                                const char* name_filter, int* count, FEATURE_RECORD_p_t** frecs, int* response) {
-    hx::HostCall call(__func__, cue, title, mode, option, name_filter, count, frecs, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, title, mode, option, name_filter, count, frecs, response);
     if (call.programmed()) return call.result<int>();
     if (count) *count = 0;
     if (frecs) *frecs = nullptr;
@@ -79,13 +79,13 @@ int UI_MODL_frec_list_sel_menu(const char* cue, const char* title, int mode, int
 }
 
 logical filter_select_feature(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return frec != nullptr && !FREC_is_suppressed(frec);
 }
 
 logical filter_instance_feature(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return frec != nullptr && !hx::iset::is_array_feature(frec);
 }
@@ -204,7 +204,7 @@ int UI_MODL_frec_selection(const char* cue, const char* title, const char* butto
                            UI_MODL_frec_candidates_fn candidates, UI_MODL_frec_candidates_fn single,
                            UI_MODL_frec_confirm_fn confirm, logical repeat, char* name_filter,
                            FEATURE_RECORD_p_t** features, int* count, int* response) {
-    hx::HostCall call(__func__, cue, title, button, repeat, static_cast<const char*>(name_filter), features, count, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, title, button, repeat, static_cast<const char*>(name_filter), features, count, response);
     if (call.programmed()) return call.result<int>();
     if (response == nullptr || count == nullptr || features == nullptr || candidates == nullptr || single == nullptr) return 1;
     *count = 0;
@@ -223,7 +223,7 @@ int UI_MODL_frec_selection(const char* cue, const char* title, const char* butto
 logical UI_MODL_frec_sel_for_edit(const char* cue, const char* title, int mode, int repeat, int reselect,
                                   UI_MODL_frec_candidates_fn filter, logical* single_pass, char* name_filter,
                                   FEATURE_RECORD_p_t** features, int* count, int* response) {
-    hx::HostCall call(__func__, cue, title, mode, repeat, reselect, single_pass, static_cast<const char*>(name_filter),
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, title, mode, repeat, reselect, single_pass, static_cast<const char*>(name_filter),
                       features, count, response);
     if (call.programmed()) return call.result<logical>();
     if (response == nullptr || count == nullptr || features == nullptr || filter == nullptr) return false;
@@ -242,7 +242,7 @@ logical UI_MODL_frec_sel_for_edit(const char* cue, const char* title, int mode, 
 }
 
 int UI_MODL_select_feature(FEATURE_RECORD_p_t feature, int mode, int option) {
-    hx::HostCall call(__func__, feature, mode, option);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, mode, option);
     if (call.programmed()) return call.result<int>();
     if (feature == nullptr) return 1;
     if (mode == 1) return DSS_HILT_highlight_object(feature->Tag());

@@ -429,7 +429,7 @@ std::string tag_text(tag_t t) { return t == NULL_TAG ? "-" : std::to_string(t); 
 }  // namespace
 
 int GIT_init_context(QJUI_selection_s* selection, void* client_data) {
-    hx::HostCall call(__func__, selection, client_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, client_data);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
     Context c;
@@ -445,57 +445,57 @@ int GIT_init_context(QJUI_selection_s* selection, void* client_data) {
 }
 
 int GIT_set_gesture_mask(QJUI_selection_s* selection, int mask) {
-    hx::HostCall call(__func__, selection, mask);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, mask);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.mask = mask; });
 }
 
 int GIT_add_gesture_bits(QJUI_selection_s* selection, int bits) {
-    hx::HostCall call(__func__, selection, bits);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, bits);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.mask |= bits; });
 }
 
 int GIT_remove_gesture_bits(QJUI_selection_s* selection, int bits) {
-    hx::HostCall call(__func__, selection, bits);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, bits);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.mask &= ~bits; });
 }
 
 int GIT_ask_gesture_mask(const QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<int>();
     const Context* c = find(selection);
     return c ? c->mask : 0;
 }
 
 int GIT_register_gesture_cb(QJUI_selection_s* selection, GIT_gesture_cb_t callback) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.gesture_cb = callback; });
 }
 
 int GIT_register_drag_filter_cb(QJUI_selection_s* selection, GIT_drag_filter_cb_t callback, void* client_data) {
-    hx::HostCall call(__func__, selection, client_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, client_data);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.drag_filter = callback, c.drag_filter_data = client_data; });
 }
 
 int GIT_register_snap_candidate_cb(QJUI_selection_s* selection, GIT_snap_candidate_cb_t callback) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.snap_candidate = callback; });
 }
 
 int GIT_register_dbclick_filter_cb(QJUI_selection_s* selection, GIT_dbclick_filter_cb_t callback, void* client_data) {
-    hx::HostCall call(__func__, selection, client_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, client_data);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.dbclick_filter = callback, c.dbclick_filter_data = client_data; });
 }
 
 int GIT_register_popup_callback(QJUI_selection_s* selection, GIT_popup_cb_t callback, GIT_popup_choice_cb_t choice,
                                 void* client_data) {
-    hx::HostCall call(__func__, selection, client_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, client_data);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) {
         c.popup_cb = callback, c.popup_list_cb = nullptr, c.popup_choice = choice, c.popup_data = client_data;
@@ -504,7 +504,7 @@ int GIT_register_popup_callback(QJUI_selection_s* selection, GIT_popup_cb_t call
 
 int GIT_register_popup_callback(QJUI_selection_s* selection, GIT_popup_list_cb_t callback, GIT_popup_choice_cb_t choice,
                                 void* client_data) {
-    hx::HostCall call(__func__, selection, client_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, client_data);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) {
         c.popup_cb = nullptr, c.popup_list_cb = callback, c.popup_choice = choice, c.popup_data = client_data;
@@ -517,55 +517,55 @@ int GIT_register_popup_callback(QJUI_selection_s* selection, std::nullptr_t, GIT
 }
 
 int GIT_TCB_register_callback(QJUI_selection_s* selection, GIT_TCB_motion_cb_t callback, void* client_data) {
-    hx::HostCall call(__func__, selection, callback, client_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, callback, client_data);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.motion_cb = callback, c.motion_data = client_data; });
 }
 
 int GIT_TCB_set_state(QJUI_selection_s* selection, logical on) {
-    hx::HostCall call(__func__, selection, on);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, on);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.tool_bar_on = on; });
 }
 
 int GIT_register_rub_callback(QJUI_selection_s* selection, GIT_rub_cb_t callback, void* client_data) {
-    hx::HostCall call(__func__, selection, client_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, client_data);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.rub_cb = callback, c.rub_data = client_data; });
 }
 
 int GIT_set_rub_rectangle(QJUI_selection_s* selection, logical on) {
-    hx::HostCall call(__func__, selection, on);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, on);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.rub_rectangle = on; });
 }
 
 int GIT_set_appl_data(QJUI_selection_s* selection, void* data) {
-    hx::HostCall call(__func__, selection, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, data);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.appl_data = data; });
 }
 
 void* GIT_ask_appl_data(const QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     const Context* c = find(selection);
     return c ? c->appl_data : nullptr;
 }
 
 int GIT_set_snap_toggles_mask(QJUI_selection_s* selection, int mask) {
-    hx::HostCall call(__func__, selection, mask);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, mask);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.snap_toggles = mask; });
 }
 
 int GIT_ask_snap_toggles_mask(const QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     const Context* c = find(selection);
     return c ? c->snap_toggles : 0;
 }
 
 int SEL_disable_toolbar_items(QJUI_selection_s* selection, int items) {
-    hx::HostCall call(__func__, selection, items);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, items);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
     gesture_state().disabled_toolbar_items[selection] |= items;
@@ -573,13 +573,13 @@ int SEL_disable_toolbar_items(QJUI_selection_s* selection, int items) {
 }
 
 int SEL_ask_disabled_toolbar_items(const QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     auto it = gesture_state().disabled_toolbar_items.find(selection);
     return it == gesture_state().disabled_toolbar_items.end() ? 0 : it->second;
 }
 
 int GIT_popup_add_entry(GIT_popup_menu_s* menu, const char* label, int id) {
-    hx::HostCall call(__func__, menu, label, id);
+    hx::HostCall call(HX_CALL_SITE(__func__), menu, label, id);
     if (call.programmed()) return call.result<int>();
     if (menu == nullptr || label == nullptr || menu->count < 0 || menu->count >= GIT_max_popup_entries) return 1;
     menu->labels[menu->count] = label;
@@ -590,7 +590,7 @@ int GIT_popup_add_entry(GIT_popup_menu_s* menu, const char* label, int id) {
 }
 
 int GIT_popup_add_item(GIT_popup_menu_s* menu, const DYN_POP_item_s* item) {
-    hx::HostCall call(__func__, menu, item);
+    hx::HostCall call(HX_CALL_SITE(__func__), menu, item);
     if (call.programmed()) return call.result<int>();
     if (menu == nullptr || item == nullptr || menu->count < 0 || menu->count >= GIT_max_popup_entries) return 1;
     const bool separator = item->kind == DYN_POP_SEPARATOR_ITEM;
@@ -603,23 +603,23 @@ int GIT_popup_add_item(GIT_popup_menu_s* menu, const DYN_POP_item_s* item) {
 }
 
 int GIT_set_snap_toolbar(QJUI_selection_s* selection, int on) {
-    hx::HostCall call(__func__, selection, on);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, on);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.snap_toolbar = on != 0; });
 }
 
 int GIT_set_snap_dialog_data(QJUI_selection_s* selection, void* dialog_data, GIT_snap_dialog_cb_t callback) {
-    hx::HostCall call(__func__, selection, dialog_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, dialog_data);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.snap_dialog = callback, c.snap_dialog_data = dialog_data; });
 }
 
 int GIT_set_drag_presel_delay(QJUI_selection_s* selection, int delay) {
-    return hx::recorded<int>(__func__, selection, delay);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), selection, delay);
 }
 
 int SEL_ask_gesture(const QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<int>();
     const Context* c = find(selection);
     if (c != nullptr && c->gesture < 0 && c->holds_pick) return c->held_pick.gesture;
@@ -628,7 +628,7 @@ int SEL_ask_gesture(const QJUI_selection_s* selection) {
 }
 
 int GIT_ask_gesture_data(const QJUI_selection_s* selection, GIT_pick_s* pick) {
-    hx::HostCall call(__func__, selection, pick);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, pick);
     if (call.programmed()) return call.result<int>();
     const Context* c = find(selection);
     if (c == nullptr || pick == nullptr) return 1;
@@ -642,7 +642,7 @@ int GIT_ask_gesture_data(const QJUI_selection_s* selection, GIT_pick_s* pick) {
 }
 
 int GIT_ask_gesture_objects(const QJUI_selection_s* selection, int* count, tag_t** objects) {
-    hx::HostCall call(__func__, selection, count, objects);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, count, objects);
     if (call.programmed()) return call.result<int>();
     const Context* c = find(selection);
     if (c == nullptr || count == nullptr || objects == nullptr) return 1;
@@ -654,7 +654,7 @@ int GIT_ask_gesture_objects(const QJUI_selection_s* selection, int* count, tag_t
 }
 
 int GIT_set_picked_object(QJUI_selection_s* selection, const SEL_selected_object_s* picked, tag_t view, int gesture) {
-    hx::HostCall call(__func__, selection, picked ? picked->object : NULL_TAG, view, gesture);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, picked ? picked->object : NULL_TAG, view, gesture);
     if (call.programmed()) return call.result<int>();
     Context* c = find(selection);
     if (c == nullptr) return 1;
@@ -672,50 +672,50 @@ int GIT_set_picked_object(QJUI_selection_s* selection, const SEL_selected_object
 }
 
 logical GIT_is_drag_pos_gesture(const QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<logical>();
     const Context* c = find(selection);
     return c && (c->gesture == GIT_GESTURE_DRAG || c->gesture == GIT_GESTURE_SNAP_DRAG);
 }
 
 logical GIT_ask_gesture_modifier(const QJUI_selection_s* selection, int modifier) {
-    hx::HostCall call(__func__, selection, modifier);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, modifier);
     if (call.programmed()) return call.result<logical>();
     const Context* c = find(selection);
     return c != nullptr && (c->drag_modifier & modifier) != 0;
 }
 
-int GIT_set_cursor_tip(QJUI_selection_s* selection, int tip) { return hx::recorded<int>(__func__, selection, tip); }
-int GIT_macro_record_event(QJUI_selection_s* selection) { return hx::recorded<int>(__func__, selection); }
-int GIT_set_trap_zone(QJUI_selection_s* selection, logical on) { return hx::recorded<int>(__func__, selection, on); }
+int GIT_set_cursor_tip(QJUI_selection_s* selection, int tip) { return hx::recorded<int>(HX_CALL_SITE(__func__), selection, tip); }
+int GIT_macro_record_event(QJUI_selection_s* selection) { return hx::recorded<int>(HX_CALL_SITE(__func__), selection); }
+int GIT_set_trap_zone(QJUI_selection_s* selection, logical on) { return hx::recorded<int>(HX_CALL_SITE(__func__), selection, on); }
 int GIT_set_unbounded_drag(QJUI_selection_s* selection, logical on) {
-    return hx::recorded<int>(__func__, selection, on);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), selection, on);
 }
-int GIT_set_pos_gmods(QJUI_selection_s* selection, logical on) { return hx::recorded<int>(__func__, selection, on); }
+int GIT_set_pos_gmods(QJUI_selection_s* selection, logical on) { return hx::recorded<int>(HX_CALL_SITE(__func__), selection, on); }
 
 int GIT_ask_drag_pos_modifier(const QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<int>();
     const Context* c = find(selection);
     return c ? c->drag_modifier : 0;
 }
 
 tag_t GIT_ask_drag_handle(const QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<tag_t>();
     const Context* c = find(selection);
     return c ? c->drag_handle : NULL_TAG;
 }
 
 tag_t GIT_ask_drag_object(const QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<tag_t>();
     const Context* c = find(selection);
     return c ? c->drag_object : NULL_TAG;
 }
 
 int GIT_ask_snap_data(const QJUI_selection_s* selection, GIT_snap_data_s* snap) {
-    hx::HostCall call(__func__, selection, snap);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, snap);
     if (call.programmed()) return call.result<int>();
     const Context* c = find(selection);
     if (c == nullptr || snap == nullptr || !c->has_snap) return 1;
@@ -724,7 +724,7 @@ int GIT_ask_snap_data(const QJUI_selection_s* selection, GIT_snap_data_s* snap) 
 }
 
 GIT_snap_data_s* GIT_copy_snap_data(const QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return nullptr;
     const Context* c = find(selection);
     if (c == nullptr || !c->has_snap) return nullptr;
@@ -734,26 +734,26 @@ GIT_snap_data_s* GIT_copy_snap_data(const QJUI_selection_s* selection) {
 }
 
 int GIT_set_dbclick_candidate(QJUI_selection_s* selection, tag_t object) {
-    hx::HostCall call(__func__, selection, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, object);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.dbclick_candidate = object; });
 }
 
 tag_t GIT_ask_dbclick_candidate(const QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<tag_t>();
     const Context* c = find(selection);
     return c ? c->dbclick_candidate : NULL_TAG;
 }
 
 int GIT_request_canceled_dbclick(QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.hold_click = c.gesture >= 0; });
 }
 
 tag_t GIT_ask_dbclick_tag(const QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<tag_t>();
     const Context* c = find(selection);
     return c ? c->dbclick_tag : NULL_TAG;
@@ -864,26 +864,26 @@ void popup_entry(tag_t handle, std::string entry) {
 }  // namespace hx
 
 int GIT_register_snap_filter_mask_cb(QJUI_selection_s* selection, GIT_snap_filter_mask_cb_t callback) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.snap_filter_mask = callback; });
 }
 
 int GIT_set_snap_filter(QJUI_selection_s* selection, GIT_snap_filter_cb_t filter) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.snap_filter = filter; });
 }
 
 int GIT_register_snap_rectify_cb(QJUI_selection_s* selection, GIT_snap_rectify_cb_t callback) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<int>();
     return with_context(selection, [&](Context& c) { c.snap_rectify = callback; });
 }
 
-int GIT_set_drag_modifiers(QJUI_selection_s* s, int m) { return hx::recorded<int>(__func__, s, m); }
-int GIT_add_snap_toolbar_methods(QJUI_selection_s* s, int m) { return hx::recorded<int>(__func__, s, m); }
-int GIT_add_snap_type(QJUI_selection_s* s, int t) { return hx::recorded<int>(__func__, s, t); }
-int SEL_bypass_global_filter(QJUI_selection_s* s, logical b) { return hx::recorded<int>(__func__, s, b); }
-int GIT_ask_snap_tb_vis_mask(const QJUI_selection_s* s) { return hx::recorded<int>(__func__, s); }
-int GIT_set_snap_sensitivity_mask(QJUI_selection_s* s, int mask) { return hx::recorded<int>(__func__, s, mask); }
+int GIT_set_drag_modifiers(QJUI_selection_s* s, int m) { return hx::recorded<int>(HX_CALL_SITE(__func__), s, m); }
+int GIT_add_snap_toolbar_methods(QJUI_selection_s* s, int m) { return hx::recorded<int>(HX_CALL_SITE(__func__), s, m); }
+int GIT_add_snap_type(QJUI_selection_s* s, int t) { return hx::recorded<int>(HX_CALL_SITE(__func__), s, t); }
+int SEL_bypass_global_filter(QJUI_selection_s* s, logical b) { return hx::recorded<int>(HX_CALL_SITE(__func__), s, b); }
+int GIT_ask_snap_tb_vis_mask(const QJUI_selection_s* s) { return hx::recorded<int>(HX_CALL_SITE(__func__), s); }
+int GIT_set_snap_sensitivity_mask(QJUI_selection_s* s, int mask) { return hx::recorded<int>(HX_CALL_SITE(__func__), s, mask); }

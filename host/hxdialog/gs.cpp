@@ -136,7 +136,7 @@ bool build(int operation, const OwnedNode& n, const std::vector<tag_t>& selectio
 }  // namespace
 
 GS_button_registration_s* GS_new_registration_node(int count) {
-    hx::HostCall call(__func__, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), count);
     if (call.programmed() || count < 0) return nullptr;
     auto n = std::make_unique<OwnedNode>();
     n->classes.assign(static_cast<std::size_t>(count), 0);
@@ -147,26 +147,26 @@ GS_button_registration_s* GS_new_registration_node(int count) {
 }
 
 logical GS_is_registered(int operation) {
-    hx::HostCall call(__func__, operation);
+    hx::HostCall call(HX_CALL_SITE(__func__), operation);
     if (call.programmed()) return call.result<logical>();
     auto it = registry().by_operation.find(operation);
     return it != registry().by_operation.end() && !it->second.empty();
 }
 
 int GS_register_operation(int operation, GS_button_registration_s* node, const char* label) {
-    hx::HostCall call(__func__, operation, node, label);
+    hx::HostCall call(HX_CALL_SITE(__func__), operation, node, label);
     if (call.programmed()) return call.result<int>();
     return add_registration(operation, node, true, "popup.register");
 }
 
 int GS_add_reuse_of_operation(int operation, GS_button_registration_s* node, const char* label) {
-    hx::HostCall call(__func__, operation, node, label);
+    hx::HostCall call(HX_CALL_SITE(__func__), operation, node, label);
     if (call.programmed()) return call.result<int>();
     return add_registration(operation, node, true, "popup.reuse");
 }
 
 int GS_delete_classes_for_operation(int operation, int count, int* classes) {
-    hx::HostCall call(__func__, operation, count, classes);
+    hx::HostCall call(HX_CALL_SITE(__func__), operation, count, classes);
     if (call.programmed()) return call.result<int>();
     auto it = registry().by_operation.find(operation);
     if (it == registry().by_operation.end() || classes == nullptr) return 1;
@@ -190,7 +190,7 @@ int GS_delete_classes_for_operation(int operation, int count, int* classes) {
 }
 
 int GS_init_dynamic_buttons(int count, GS_dynamic_data_s* data) {
-    hx::HostCall call(__func__, count, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || count < 0) return 1;
     data->entries = count > 0 ? static_cast<GS_dynamic_button_s*>(SM_calloc(static_cast<std::size_t>(count),

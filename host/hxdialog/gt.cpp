@@ -111,7 +111,7 @@ std::vector<std::string> entries(C_MSG_PTR list) {
 }  // namespace hx::classic
 
 int gt101(C_MSG_PTR title, C_MSG_PTR entries, int* default_item, int* flags, int* response) {
-    hx::HostCall call(__func__, title, entries, default_item, flags, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, entries, default_item, flags, response);
     if (call.programmed()) return call.result<int>();
     std::string t = hx::classic::title_text(title);
     std::vector<std::string> e = hx::classic::entries(entries);
@@ -123,7 +123,7 @@ int gt101(C_MSG_PTR title, C_MSG_PTR entries, int* default_item, int* flags, int
 }
 
 int gt102(C_MSG_PTR title, C_MSG_PTR entries, int* option, int* response, int* bits) {
-    hx::HostCall call(__func__, title, entries, option, response, bits);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, entries, option, response, bits);
     if (call.programmed()) return call.result<int>();
     const std::string t = hx::classic::title_text(title);
     const std::vector<std::string> e = hx::classic::entries(entries);
@@ -149,7 +149,7 @@ int gt102(C_MSG_PTR title, C_MSG_PTR entries, int* option, int* response, int* b
 }
 
 int gt104(C_MSG_PTR title, char* text, int max_length, int* response) {
-    hx::HostCall call(__func__, title, text, max_length, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, text, max_length, response);
     if (call.programmed()) return call.result<int>();
     std::string t = hx::classic::title_text(title);
     journal_menu(t, {});
@@ -163,7 +163,7 @@ int gt104(C_MSG_PTR title, char* text, int max_length, int* response) {
 }
 
 int gt250(C_MSG_PTR title, C_MSG_PTR step, C_MSG_PTR extra, C_MSG_s* cue) {
-    hx::HostCall call(__func__, title, step, extra, cue);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, step, extra, cue);
     if (call.programmed()) return call.result<int>();
     if (title == nullptr || step == nullptr || cue == nullptr) return 1;
     std::string text = hx::classic::title_text(title) + "*" + hx::classic::title_text(step);
@@ -173,7 +173,7 @@ int gt250(C_MSG_PTR title, C_MSG_PTR step, C_MSG_PTR extra, C_MSG_s* cue) {
 }
 
 int gt112(C_MSG_PTR cue) {
-    hx::HostCall call(__func__, cue);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue);
     if (call.programmed()) return call.result<int>();
     hx::journal().add_event("message", std::vector<std::string>{"error", "", hx::classic::title_text(cue)});
     return 0;
@@ -203,19 +203,19 @@ int value_entry(C_MSG_PTR title, C_MSG_PTR labels, int* response, T* values) {
 }  // namespace
 
 int gt116(C_MSG_PTR title, C_MSG_PTR labels, int* option, int* response, int* values) {
-    hx::HostCall call(__func__, title, labels, option, response, values);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, labels, option, response, values);
     if (call.programmed()) return call.result<int>();
     return value_entry(title, labels, response, values);
 }
 
 int gt118(C_MSG_PTR title, C_MSG_PTR labels, int* option, int* response, double* values) {
-    hx::HostCall call(__func__, title, labels, option, response, values);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, labels, option, response, values);
     if (call.programmed()) return call.result<int>();
     return value_entry(title, labels, response, values);
 }
 
 int gt107(C_MSG_PTR title, C_MSG_PTR labels, int* response, double* values) {
-    hx::HostCall call(__func__, title, labels, response, values);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, labels, response, values);
     if (call.programmed()) return call.result<int>();
     return value_entry(title, labels, response, values);
 }
@@ -252,7 +252,7 @@ bool parse_line_value(const std::string& v, GT108_line_s& out) {
 }  // namespace
 
 int gt108(C_MSG_PTR title, C_MSG_PTR labels, GT108_line_s* lines, int* response) {
-    hx::HostCall call(__func__, title, labels, lines, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, labels, lines, response);
     if (call.programmed()) return call.result<int>();
     if (response == nullptr || lines == nullptr) return 1;
     const std::string t = hx::classic::title_text(title);
@@ -297,7 +297,7 @@ int wait_screen_position(C_MSG_PTR cue, const std::string& waiting_for, int posi
 }  // namespace
 
 int gt133(C_MSG_PTR cue, double position[3], int* response) {
-    hx::HostCall call(__func__, cue, position, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, position, response);
     if (call.programmed()) return call.result<int>();
     // 4 is the prompt's alternative (a constructor the caller offers).
     const int code = wait_screen_position(cue, "a screen position", 3, 4, position);
@@ -306,7 +306,7 @@ int gt133(C_MSG_PTR cue, double position[3], int* response) {
 }
 
 int gt133(C_MSG_PTR prompt, int* mode, int* answer, double position[3]) {
-    hx::HostCall call(__func__, prompt, mode, answer, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), prompt, mode, answer, position);
     if (call.programmed()) return call.result<int>();
     const int code = wait_screen_position(prompt, "a screen position or an answer", 5, 4, position);
     if (answer) *answer = code;
@@ -315,7 +315,7 @@ int gt133(C_MSG_PTR prompt, int* mode, int* answer, double position[3]) {
 
 int gt1050(C_MSG_PTR title, C_MSG_PTR options, C_MSG_PTR banner, int setting_a, int setting_b, void* answer_record,
            double position[3], int* response) {
-    hx::HostCall call(__func__, title, options, banner, setting_a, setting_b, answer_record, position, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, options, banner, setting_a, setting_b, answer_record, position, response);
     if (call.programmed()) return call.result<int>();
     if (response == nullptr) return 1;
     const std::string t = hx::classic::title_text(title);
@@ -338,7 +338,7 @@ int gt1050(C_MSG_PTR title, C_MSG_PTR options, C_MSG_PTR banner, int setting_a, 
 }
 
 int b1073(C_MSG_PTR title, int mode, int* response, tag_t* selected) {
-    hx::HostCall call(__func__, title, mode, response, selected);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, mode, response, selected);
     if (call.programmed()) return call.result<int>();
     std::string t = hx::classic::title_text(title);
     journal_menu(t, {});
@@ -348,7 +348,7 @@ int b1073(C_MSG_PTR title, int mode, int* response, tag_t* selected) {
 }
 
 int v7040(C_MSG_PTR title, int* option, int* response, V7040_plane_s* plane, double point[3]) {
-    hx::HostCall call(__func__, title, option, response, plane, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, option, response, plane, point);
     if (call.programmed()) return call.result<int>();
     std::string t = hx::classic::title_text(title);
     journal_menu(t, {});
@@ -375,7 +375,7 @@ int v7040(C_MSG_PTR title, int* option, int* response, V7040_plane_s* plane, dou
 }
 
 int LOC_defaultOptions(LOC_options_s* options) {
-    hx::HostCall call(__func__, options);
+    hx::HostCall call(HX_CALL_SITE(__func__), options);
     if (call.programmed()) return call.result<int>();
     if (options == nullptr) return 1;
     *options = LOC_options_s{};
@@ -383,7 +383,7 @@ int LOC_defaultOptions(LOC_options_s* options) {
 }
 
 int LOC_location(const char* cue, double point[3], int* response) {
-    hx::HostCall call(__func__, cue, point, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, point, response);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr || response == nullptr) return 1;
     std::string waiting = std::string("point prompt \"") + (cue ? cue : "") + "\" waits for a position";

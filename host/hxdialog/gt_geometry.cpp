@@ -26,7 +26,7 @@ int wait_vector(const std::string& title, double vector[3]) {
 }  // namespace hx::classic
 
 int b600(const char* cue, double vector[3]) {
-    hx::HostCall call(__func__, cue, vector);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, vector);
     if (call.programmed()) return call.result<int>();
     const std::string t = cue ? cue : "";
     hx::classic::journal_prompt(t, {});
@@ -34,7 +34,7 @@ int b600(const char* cue, double vector[3]) {
 }
 
 int b600(C_MSG_PTR title, int* method, int* option, int* mode, double vector[3], int* response) {
-    hx::HostCall call(__func__, title, method, option, mode, vector, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, method, option, mode, vector, response);
     if (call.programmed()) return call.result<int>();
     const std::string t = hx::classic::title_text(title);
     hx::classic::journal_prompt(t, {});
@@ -44,7 +44,7 @@ int b600(C_MSG_PTR title, int* method, int* option, int* mode, double vector[3],
 }
 
 int b600a(C_MSG_PTR title, int* method, int* option, int* mode, double vector[3], double point[3], int* response) {
-    hx::HostCall call(__func__, title, method, option, mode, vector, point, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, method, option, mode, vector, point, response);
     if (call.programmed()) return call.result<int>();
     const std::string t = hx::classic::title_text(title);
     hx::classic::journal_prompt(t, {});
@@ -74,24 +74,24 @@ int wait_position(C_MSG_PTR title, int* response, double point[3]) {
 }  // namespace
 
 int b401(C_MSG_PTR title, int* mode, int* option, int* response, double point[3]) {
-    hx::HostCall call(__func__, title, mode, option, response, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, mode, option, response, point);
     if (call.programmed()) return call.result<int>();
     return wait_position(title, response, point);
 }
 
 int b4001(C_MSG_PTR title, int* mode, int* option, int* response, int* work, double point[3]) {
-    hx::HostCall call(__func__, title, mode, option, response, work, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, mode, option, response, work, point);
     if (call.programmed()) return call.result<int>();
     return wait_position(title, response, point);
 }
 
-int gts_wcs_rectangle(const double corner[3]) { return hx::recorded<int>(__func__, corner); }
+int gts_wcs_rectangle(const double corner[3]) { return hx::recorded<int>(HX_CALL_SITE(__func__), corner); }
 
-void gtcb_wcs_rectangle(const double position[3]) { hx::HostCall call(__func__, position); }
+void gtcb_wcs_rectangle(const double position[3]) { hx::HostCall call(HX_CALL_SITE(__func__), position); }
 
 int b401_rubberband(C_MSG_PTR title, int* mode, int* option, int* response, double point[3],
                     void (*rubber_band)(const double position[3])) {
-    hx::HostCall call(__func__, title, mode, option, response, point, reinterpret_cast<void*>(rubber_band));
+    hx::HostCall call(HX_CALL_SITE(__func__), title, mode, option, response, point, reinterpret_cast<void*>(rubber_band));
     if (call.programmed()) return call.result<int>();
     return wait_position(title, response, point);
 }
@@ -117,7 +117,7 @@ int wait_axis(C_MSG_PTR title, double point[3], double direction[3]) {
 }  // namespace
 
 int b650(C_MSG_PTR title, int* option, int* axis_code, double point[3], double direction[3], int* response) {
-    hx::HostCall call(__func__, title, option, axis_code, point, direction, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, option, axis_code, point, direction, response);
     if (call.programmed()) return call.result<int>();
     double at[3], along[3];
     const int code = wait_axis(title, at, along);
@@ -130,7 +130,7 @@ int b650(C_MSG_PTR title, int* option, int* axis_code, double point[3], double d
 }
 
 int b500(C_MSG_PTR title, int* option, int* mode, double axis[6], int* response) {
-    hx::HostCall call(__func__, title, option, mode, axis, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, option, mode, axis, response);
     if (call.programmed()) return call.result<int>();
     double at[3], along[3];
     const int code = wait_axis(title, at, along);
@@ -140,10 +140,10 @@ int b500(C_MSG_PTR title, int* option, int* mode, double axis[6], int* response)
     return 0;
 }
 
-int gt503(const double from[3], const double to[3]) { return hx::recorded<int>(__func__, from, to); }
+int gt503(const double from[3], const double to[3]) { return hx::recorded<int>(HX_CALL_SITE(__func__), from, to); }
 
 int v7010(C_MSG_PTR title, int* option, int* response, double point[3], double normal[3], tag_t* plane) {
-    hx::HostCall call(__func__, title, option, response, point, normal, plane);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, option, response, point, normal, plane);
     if (call.programmed()) return call.result<int>();
     const std::string t = hx::classic::title_text(title);
     hx::classic::journal_prompt(t, {});

@@ -108,7 +108,7 @@ int wait_menu_pick(const MenuPick& prompt, tag_t* picked) {
 }  // namespace hx::classic
 
 int b120() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     pick_state().types.clear();
     pick_state().filter = nullptr;
@@ -117,33 +117,33 @@ int b120() {
 }
 
 int b125() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     pick_state().types.clear();
     return 0;
 }
 
 int b124() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     pick_state().types.clear();
     return 0;
 }
 
 int b123(int type) {
-    hx::HostCall call(__func__, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), type);
     if (call.programmed()) return call.result<int>();
     return add_type(type);
 }
 
 int b1271(int filter) {
-    hx::HostCall call(__func__, filter);
+    hx::HostCall call(HX_CALL_SITE(__func__), filter);
     if (call.programmed()) return call.result<int>();
     return add_type(filter);
 }
 
 int gt1052x_register_filter(GT_pick_filter_fn_t filter, void* client_data) {
-    hx::HostCall call(__func__, filter, client_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), filter, client_data);
     if (call.programmed()) return call.result<int>();
     pick_state().filter = filter;
     pick_state().client_data = client_data;
@@ -151,7 +151,7 @@ int gt1052x_register_filter(GT_pick_filter_fn_t filter, void* client_data) {
 }
 
 int b1250(B1250_state_s* saved) {
-    hx::HostCall call(__func__, saved);
+    hx::HostCall call(HX_CALL_SITE(__func__), saved);
     if (call.programmed()) return call.result<int>();
     if (saved == nullptr) return 1;
     *saved = B1250_state_s{};
@@ -163,7 +163,7 @@ int b1250(B1250_state_s* saved) {
 }
 
 int b1251(const B1250_state_s* saved) {
-    hx::HostCall call(__func__, saved);
+    hx::HostCall call(HX_CALL_SITE(__func__), saved);
     if (call.programmed()) return call.result<int>();
     if (saved == nullptr || saved->count < 0 || saved->count > B1250_MAX_TYPES) return 1;
     pick_state().types.assign(saved->types, saved->types + saved->count);
@@ -191,25 +191,25 @@ int single_pick(C_MSG_PTR title, int* response, tag_t* selected, double* pick_po
 }  // namespace
 
 int b100(C_MSG_PTR title, int mode, int* response, tag_t* selected) {
-    hx::HostCall call(__func__, title, mode, response, selected);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, mode, response, selected);
     if (call.programmed()) return call.result<int>();
     return single_pick(title, response, selected, nullptr);
 }
 
 int b109(C_MSG_PTR title, int mode, int* response, tag_t* selected, double pick_point[3]) {
-    hx::HostCall call(__func__, title, mode, response, selected, pick_point);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, mode, response, selected, pick_point);
     if (call.programmed()) return call.result<int>();
     return single_pick(title, response, selected, pick_point);
 }
 
 int tol851(C_MSG_PTR title, int* response, tag_t* selected) {
-    hx::HostCall call(__func__, title, response, selected);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, response, selected);
     if (call.programmed()) return call.result<int>();
     return single_pick(title, response, selected, nullptr);
 }
 
 int b1070(C_MSG_PTR title, B1070_values_s* values, int* response, tag_t* selected) {
-    hx::HostCall call(__func__, title, values, response, selected);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, values, response, selected);
     if (call.programmed()) return call.result<int>();
     int code = 0;
     single_pick(title, &code, selected, nullptr);
@@ -219,19 +219,19 @@ int b1070(C_MSG_PTR title, B1070_values_s* values, int* response, tag_t* selecte
 }
 
 int b1074(C_MSG_PTR title, int mode, int* response, tag_t* selected) {
-    hx::HostCall call(__func__, title, mode, response, selected);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, mode, response, selected);
     if (call.programmed()) return call.result<int>();
     return single_pick(title, response, selected, nullptr);
 }
 
 int b1077(C_MSG_PTR title, int mode, int* response, tag_t* selected) {
-    hx::HostCall call(__func__, title, mode, response, selected);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, mode, response, selected);
     if (call.programmed()) return call.result<int>();
     return single_pick(title, response, selected, nullptr);
 }
 
 int b108(C_MSG_PTR title, int mode, int* response) {
-    hx::HostCall call(__func__, title, mode, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, mode, response);
     if (call.programmed()) return call.result<int>();
     const std::string t = hx::classic::title_text(title);
     hx::classic::journal_prompt(t, {});
@@ -254,7 +254,7 @@ int b108(C_MSG_PTR title, int mode, int* response) {
 }
 
 int b231(int* count) {
-    hx::HostCall call(__func__, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), count);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr) return 1;
     *count = static_cast<int>(pick_state().held.size());
@@ -262,7 +262,7 @@ int b231(int* count) {
 }
 
 int b232(tag_t* object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     if (object == nullptr || pick_state().next_held >= pick_state().held.size()) return 1;
     *object = pick_state().held[pick_state().next_held++];
@@ -270,7 +270,7 @@ int b232(tag_t* object) {
 }
 
 int b233() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     pick_state().held.clear();
     pick_state().next_held = 0;
@@ -278,7 +278,7 @@ int b233() {
 }
 
 int b218(C_MSG_PTR title, C_MSG_PTR entries, int* response, tag_t* selected, tag_t* view) {
-    hx::HostCall call(__func__, title, entries, response, selected, view);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, entries, response, selected, view);
     if (call.programmed()) return call.result<int>();
     if (response == nullptr) return 1;
     hx::classic::MenuPick prompt;
@@ -297,7 +297,7 @@ int b218(C_MSG_PTR title, C_MSG_PTR entries, int* response, tag_t* selected, tag
 }
 
 int gt138(tag_t* object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     if (object == nullptr) return 1;
     *object = hx::selection::current_object();
@@ -306,7 +306,7 @@ int gt138(tag_t* object) {
 
 int UI_MODL_ref_sel(C_MSG_PTR cue, C_MSG_PTR second, int option, int n_types, const int* types, int* response,
                     tag_t* selected) {
-    hx::HostCall call(__func__, cue, second, option, n_types, types, response, selected);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, second, option, n_types, types, response, selected);
     if (call.programmed()) return call.result<int>();
     if (response == nullptr) return 1;
     const std::string t = hx::classic::title_text(cue);

@@ -54,7 +54,7 @@ bool edge_of_one_body(tag_t object, const std::vector<tag_t>& all, std::string* 
 }  // namespace
 
 int b102(C_MSG_PTR title, int mode, const int* limit, int* response) {
-    hx::HostCall call(__func__, title, mode, limit, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, mode, limit, response);
     if (call.programmed()) return call.result<int>();
     if (limit == nullptr || *limit < 1) return 1;
     const std::string t = hx::classic::title_text(title);
@@ -74,7 +74,7 @@ int b102(C_MSG_PTR title, int mode, const int* limit, int* response) {
 }
 
 int b1076(C_MSG_PTR title, int* response, tag_t* edges, tag_t* body) {
-    hx::HostCall call(__func__, title, response, edges, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, response, edges, body);
     if (call.programmed()) return call.result<int>();
     if (response == nullptr || edges == nullptr || body == nullptr) return 1;
     const std::string t = hx::classic::title_text(title);

@@ -12,6 +12,7 @@
 #include "hxmath/geom_vec.h"
 #include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/part.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -123,7 +124,7 @@ void describe(GIT_snap_data_s* snap) {
 }  // namespace hx::infer
 
 int INFER_PT_ask_rectified_pos(const GIT_snap_data_s* snap, double position[3]) {
-    hx::HostCall call(__func__, snap, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), snap, position);
     if (call.programmed()) return call.result<int>();
     if (snap == nullptr || position == nullptr) return 1;
     std::copy(snap->position, snap->position + 3, position);
@@ -131,7 +132,7 @@ int INFER_PT_ask_rectified_pos(const GIT_snap_data_s* snap, double position[3]) 
 }
 
 logical INFER_PT_rectify_pos(GIT_snap_data_s* snap) {
-    hx::HostCall call(__func__, snap);
+    hx::HostCall call(HX_CALL_SITE(__func__), snap);
     if (call.programmed()) return call.result<logical>();
     if (snap == nullptr) return false;
     hx::infer::Snap found;
@@ -146,7 +147,7 @@ logical INFER_PT_rectify_pos(GIT_snap_data_s* snap) {
 }
 
 int INFER_PT_ask_snap_objects(const GIT_snap_data_s* snap, tag_t* object, tag_t* second) {
-    hx::HostCall call(__func__, snap, object, second);
+    hx::HostCall call(HX_CALL_SITE(__func__), snap, object, second);
     if (call.programmed()) return call.result<int>();
     if (snap == nullptr) return 1;
     if (object) *object = snap->object;
@@ -155,39 +156,39 @@ int INFER_PT_ask_snap_objects(const GIT_snap_data_s* snap, tag_t* object, tag_t*
 }
 
 INFER_PT_snap_type_t INFER_PT_ask_snap_type(const GIT_snap_data_s* snap) {
-    hx::HostCall call(__func__, snap);
+    hx::HostCall call(HX_CALL_SITE(__func__), snap);
     if (call.programmed()) return call.result<INFER_PT_snap_type_t>();
     return snap ? static_cast<INFER_PT_snap_type_t>(snap->type) : INFER_PT_SNAP_NONE;
 }
 
 int INFER_PT_set_methods_mask(int mask) {
-    hx::HostCall call(__func__, mask);
+    hx::HostCall call(HX_CALL_SITE(__func__), mask);
     if (call.programmed()) return call.result<int>();
     hx::infer::infer_pt_state().methods = mask;
     return 0;
 }
 
 int INFER_PT_ask_methods_mask() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return hx::infer::infer_pt_state().methods;
 }
 
 int INFER_PT_set_tb_toggles(int toggles) {
-    hx::HostCall call(__func__, toggles);
+    hx::HostCall call(HX_CALL_SITE(__func__), toggles);
     if (call.programmed()) return call.result<int>();
     hx::infer::infer_pt_state().toggles = toggles;
     return 0;
 }
 
 int INFER_PT_ask_tb_toggles() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return hx::infer::infer_pt_state().toggles;
 }
 
 int ISP_reset_client(ISP_client_data_t* client) {
-    hx::HostCall call(__func__, client);
+    hx::HostCall call(HX_CALL_SITE(__func__), client);
     if (call.programmed()) return call.result<int>();
     if (client == nullptr) return 1;
     if (client->loaded) --hx::infer::infer_pt_state().loaded;
@@ -196,7 +197,7 @@ int ISP_reset_client(ISP_client_data_t* client) {
 }
 
 int ISP_load_infer_data(ISP_client_data_t* client, const double position[3], tag_t view) {
-    hx::HostCall call(__func__, client, position, view);
+    hx::HostCall call(HX_CALL_SITE(__func__), client, position, view);
     if (call.programmed()) return call.result<int>();
     if (client == nullptr || position == nullptr) return 1;
     if (client->loaded) return 2;
@@ -212,7 +213,7 @@ int ISP_load_infer_data(ISP_client_data_t* client, const double position[3], tag
 }
 
 int ISP_base_create(ISP_client_data_t* client, tag_t* point) {
-    hx::HostCall call(__func__, client, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), client, point);
     if (call.programmed()) return call.result<int>();
     if (client == nullptr || point == nullptr || !client->loaded) return 1;
     const bool at_end = client->snap_type == INFER_PT_SNAP_START_POINT || client->snap_type == INFER_PT_SNAP_END_POINT;
@@ -226,8 +227,11 @@ int ISP_base_create(ISP_client_data_t* client, tag_t* point) {
     return 0;
 }
 
+// Only releases the loaded point inference data: the host does not fail it.
+const hx::GivesBack ISP_free_data_gives_back{"ISP_free_data"};
+
 int ISP_free_data(ISP_client_data_t* client) {
-    hx::HostCall call(__func__, client);
+    hx::HostCall call(HX_CALL_SITE(__func__), client);
     if (call.programmed()) return call.result<int>();
     if (client == nullptr) return 1;
     if (client->loaded) --hx::infer::infer_pt_state().loaded;

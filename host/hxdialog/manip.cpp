@@ -68,7 +68,7 @@ int filter_cb(tag_t object, QJUI_selection_s* selection, void* user_data) {
 
 int MANIP_init_defaults_for_vector(MANIP_options_s* handle, DLG_cb_data_s* dialog, QJUI_selection_s* selection,
                                    logical reversible, MANIP_reverse_cb_t reverse_cb) {
-    hx::HostCall call(__func__, handle, dialog, selection, reversible, reverse_cb);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle, dialog, selection, reversible, reverse_cb);
     if (call.programmed()) return call.result<int>();
     if (handle == nullptr) return MANIP_ERR_BAD_HANDLE;
     *handle = MANIP_options_s{};
@@ -81,7 +81,7 @@ int MANIP_init_defaults_for_vector(MANIP_options_s* handle, DLG_cb_data_s* dialo
 }
 
 int MANIP_init_selection(MANIP_options_s* handle) {
-    hx::HostCall call(__func__, handle);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle);
     if (call.programmed()) return call.result<int>();
     if (handle == nullptr || handle->selection == nullptr) return MANIP_ERR_BAD_HANDLE;
     QJUI_selection_s* selection = handle->selection;
@@ -94,7 +94,7 @@ int MANIP_init_selection(MANIP_options_s* handle) {
 }
 
 int MANIP_create_vector(MANIP_options_s* handle) {
-    hx::HostCall call(__func__, handle);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle);
     if (call.programmed()) return call.result<int>();
     if (handle == nullptr) return MANIP_ERR_BAD_HANDLE;
     if (!has_direction(handle)) return MANIP_ERR_NO_DIRECTION;
@@ -106,7 +106,7 @@ int MANIP_create_vector(MANIP_options_s* handle) {
 }
 
 int MANIP_update_vector(MANIP_options_s* handle) {
-    hx::HostCall call(__func__, handle);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle);
     if (call.programmed()) return call.result<int>();
     if (handle == nullptr || handle->display == NULL_TAG) return MANIP_ERR_BAD_HANDLE;
     if (!has_direction(handle)) return MANIP_ERR_NO_DIRECTION;
@@ -115,7 +115,7 @@ int MANIP_update_vector(MANIP_options_s* handle) {
 }
 
 int MANIP_blank_vector(MANIP_options_s* handle, logical blank) {
-    hx::HostCall call(__func__, handle, blank);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle, blank);
     if (call.programmed()) return call.result<int>();
     if (handle == nullptr || handle->display == NULL_TAG) return MANIP_ERR_BAD_HANDLE;
     DISP_OBJ_object_attr_s a{};
@@ -127,7 +127,7 @@ int MANIP_blank_vector(MANIP_options_s* handle, logical blank) {
 }
 
 int MANIP_delete_vector(MANIP_options_s* handle) {
-    hx::HostCall call(__func__, handle);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle);
     if (call.programmed()) return call.result<int>();
     if (handle == nullptr || handle->display == NULL_TAG) return MANIP_ERR_BAD_HANDLE;
     const int s = DISP_OBJ_delete_objects(handle->display, false, false);

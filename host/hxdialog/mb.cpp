@@ -77,12 +77,12 @@ bool press(int id, int* answer) {
 }  // namespace hx::menubar
 
 MB_menubar_t MB_ask_main_menubar() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return &hx::menubar::main_menubar();
 }
 
 int MB_register_standard_buttons(const MB_standard_buttons_t* rows, int count) {
-    hx::HostCall call(__func__, rows, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), rows, count);
     if (call.programmed()) return call.result<int>();
     if (rows == nullptr || count < 0) return 1;
     for (int i = 0; i < count; ++i)
@@ -96,7 +96,7 @@ int MB_register_standard_buttons(const MB_standard_buttons_t* rows, int count) {
 
 
 int MB_set_availability(MB_menubar_t menubar, int button, logical available) {
-    hx::HostCall call(__func__, menubar, button, available);
+    hx::HostCall call(HX_CALL_SITE(__func__), menubar, button, available);
     if (call.programmed()) return call.result<int>();
     if (menubar == nullptr) return 1;
     menubar->buttons[button].available = available;
@@ -108,7 +108,7 @@ int MB_main_set_availability(int button, logical available) {
 }
 
 int MB_set_toggle_state(MB_menubar_t menubar, int button, logical on) {
-    hx::HostCall call(__func__, menubar, button, on);
+    hx::HostCall call(HX_CALL_SITE(__func__), menubar, button, on);
     if (call.programmed()) return call.result<int>();
     if (menubar == nullptr) return 1;
     menubar->buttons[button].on = on;
@@ -116,7 +116,7 @@ int MB_set_toggle_state(MB_menubar_t menubar, int button, logical on) {
 }
 
 int MB_hide_and_set_unavailable(MB_menubar_t menubar, int button) {
-    hx::HostCall call(__func__, menubar, button);
+    hx::HostCall call(HX_CALL_SITE(__func__), menubar, button);
     if (call.programmed()) return call.result<int>();
     if (menubar == nullptr) return 1;
     menubar->buttons[button].available = false;
@@ -125,7 +125,7 @@ int MB_hide_and_set_unavailable(MB_menubar_t menubar, int button) {
 }
 
 int MB_activate_button(MB_menubar_t menubar, int button) {
-    hx::HostCall call(__func__, menubar, button);
+    hx::HostCall call(HX_CALL_SITE(__func__), menubar, button);
     if (call.programmed()) return call.result<int>();
     if (menubar == nullptr || !hx::menubar::button(button).available) return 1;
     hx::journal().add_event("button.activated", std::to_string(button));
@@ -136,7 +136,7 @@ int MB_activate_button(MB_menubar_t menubar, int button) {
 }
 
 logical MB_run_post_actions(MB_menubar_t menubar, const char* name) {
-    hx::HostCall call(__func__, menubar, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), menubar, name);
     if (call.programmed()) return call.result<logical>();
     if (menubar == nullptr || name == nullptr) return false;
     auto it = menubar->post_actions.find(name);
@@ -144,7 +144,7 @@ logical MB_run_post_actions(MB_menubar_t menubar, const char* name) {
 }
 
 logical MB_ask_sensitivity(MB_menubar_t menubar, int button) {
-    hx::HostCall call(__func__, menubar, button);
+    hx::HostCall call(HX_CALL_SITE(__func__), menubar, button);
     if (call.programmed()) return call.result<logical>();
     if (menubar == nullptr) return false;
     auto it = menubar->buttons.find(button);
@@ -152,7 +152,7 @@ logical MB_ask_sensitivity(MB_menubar_t menubar, int button) {
 }
 
 int MB_set_button_availability(MB_menubar_t menubar, int button, logical sensitive, logical visible) {
-    hx::HostCall call(__func__, menubar, button, sensitive, visible);
+    hx::HostCall call(HX_CALL_SITE(__func__), menubar, button, sensitive, visible);
     if (call.programmed()) return call.result<int>();
     if (menubar == nullptr) return 1;
     menubar->buttons[button].available = sensitive;
@@ -161,20 +161,20 @@ int MB_set_button_availability(MB_menubar_t menubar, int button, logical sensiti
 }
 
 const char* MB_ask_label_by_name(MB_menubar_t menubar, int application) {
-    hx::HostCall call(__func__, menubar, application);
+    hx::HostCall call(HX_CALL_SITE(__func__), menubar, application);
     if (menubar == nullptr) return nullptr;
     auto it = menubar->application_labels.find(application);
     return it == menubar->application_labels.end() ? nullptr : it->second.c_str();
 }
 
 logical smUIinState(int state) {
-    hx::HostCall call(__func__, state);
+    hx::HostCall call(HX_CALL_SITE(__func__), state);
     if (call.programmed()) return call.result<logical>();
     return hx::menubar::main_menubar().ui_states.count(state) > 0;
 }
 
 int smUIenterState(int state) {
-    hx::HostCall call(__func__, state);
+    hx::HostCall call(HX_CALL_SITE(__func__), state);
     if (call.programmed()) return call.result<int>();
     if (hx::menubar::main_menubar().ui_states.insert(state).second)
         hx::journal().add_event("ui-state.enter", std::to_string(state));
@@ -182,7 +182,7 @@ int smUIenterState(int state) {
 }
 
 int smUIexitState(int state) {
-    hx::HostCall call(__func__, state);
+    hx::HostCall call(HX_CALL_SITE(__func__), state);
     if (call.programmed()) return call.result<int>();
     if (hx::menubar::main_menubar().ui_states.erase(state) > 0)
         hx::journal().add_event("ui-state.exit", std::to_string(state));
@@ -198,7 +198,7 @@ bool press_toggle(int id, bool on, int* answer) {
 }  // namespace hx::menubar
 
 logical MB_ask_toggle_state(MB_menubar_t menubar, int button) {
-    hx::HostCall call(__func__, menubar, button);
+    hx::HostCall call(HX_CALL_SITE(__func__), menubar, button);
     if (call.programmed()) return call.result<logical>();
     return menubar != nullptr && menubar->buttons[button].on;
 }
@@ -233,19 +233,19 @@ void set_ui_state(int state, bool on) {
 }  // namespace hx::menubar
 
 logical smUIinState(MB_menubar_t menubar, int state) {
-    hx::HostCall call(__func__, menubar, state);
+    hx::HostCall call(HX_CALL_SITE(__func__), menubar, state);
     if (call.programmed()) return call.result<logical>();
     return menubar != nullptr && menubar->ui_states.count(state) > 0;
 }
 
 logical qjUImenuBarInState(int state) {
-    hx::HostCall call(__func__, state);
+    hx::HostCall call(HX_CALL_SITE(__func__), state);
     if (call.programmed()) return call.result<logical>();
     return smUIinState(MB_ask_main_menubar(), state);
 }
 
 logical STATE_evaluate_states(const int* states) {
-    hx::HostCall call(__func__, states);
+    hx::HostCall call(HX_CALL_SITE(__func__), states);
     if (call.programmed()) return call.result<logical>();
     for (const int* s = states; s != nullptr && *s != 0; ++s)
         if (!qjUImenuBarInState(*s)) return false;

@@ -10,7 +10,7 @@
 
 int MT_message_list_dialog(const char* title, const char* const* lines, int count, int box_type,
                            const MT_BUTTONS_t* buttons, int options) {
-    hx::HostCall call(__func__, title, lines, count, box_type, buttons, options);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, lines, count, box_type, buttons, options);
     if (call.programmed()) return call.result<int>();
     std::string t = title ? title : "";
     std::vector<std::string> fields{"list", t};

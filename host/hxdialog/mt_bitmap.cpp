@@ -3,5 +3,5 @@
 #include "standin/host_call.h"
 
 int mtChangeItemBitmap(DLG_cb_data_s* dialog, int item, const char* bitmap) {
-    return hx::recorded<int>(__func__, dialog, item, bitmap);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), dialog, item, bitmap);
 }

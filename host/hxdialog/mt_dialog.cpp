@@ -755,24 +755,24 @@ const hx::BalanceRegistrar dialog_balance{{
 }  // namespace
 
 int mtDialogExtended(const char* cue, const char* title, int item_count, MT_item_s* items, MT_attributes_s* attributes) {
-    hx::HostCall call(__func__, cue, title, item_count, items, attributes);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, title, item_count, items, attributes);
     if (call.programmed()) return call.result<int>();
     return run_and_refocus(cue, title, item_count, items, attributes);
 }
 
 int mtDialog(const char* cue, const char* title, int item_count, MT_item_s* items) {
-    hx::HostCall call(__func__, cue, title, item_count, items);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, title, item_count, items);
     if (call.programmed()) return call.result<int>();
     return run_and_refocus(cue, title, item_count, items, nullptr);
 }
 
 void mtEndEventLoop(DLG_cb_data_s* dialog, int code) {
-    hx::HostCall call(__func__, dialog, code);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, code);
     if (Dialog* d = find(dialog)) d->end_code = code;
 }
 
 int mtAskItemValue(DLG_cb_data_s* dialog, int item, QJUI_value_cb_s* value) {
-    hx::HostCall call(__func__, dialog, item, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, value);
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || value == nullptr) return 1;
@@ -782,7 +782,7 @@ int mtAskItemValue(DLG_cb_data_s* dialog, int item, QJUI_value_cb_s* value) {
 }
 
 int mtSetItemValue(DLG_cb_data_s* dialog, int item, const QJUI_value_cb_s* value) {
-    hx::HostCall call(__func__, dialog, item, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, value);
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || value == nullptr) return 1;
@@ -802,7 +802,7 @@ int mtSetItemValue(DLG_cb_data_s* dialog, int item, const QJUI_value_cb_s* value
 }
 
 int MT_update_dialog_data(DLG_cb_data_s* dialog) {
-    hx::HostCall call(__func__, dialog);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog);
     if (call.programmed()) return call.result<int>();
     Dialog* d = find(dialog);
     if (d == nullptr) return 1;
@@ -811,7 +811,7 @@ int MT_update_dialog_data(DLG_cb_data_s* dialog) {
 }
 
 int mtChangeItemSensitivity(DLG_cb_data_s* dialog, int item, logical sensitive) {
-    hx::HostCall call(__func__, dialog, item, sensitive);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, sensitive);
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, item);
     if (s == nullptr) return 1;
@@ -820,7 +820,7 @@ int mtChangeItemSensitivity(DLG_cb_data_s* dialog, int item, logical sensitive) 
 }
 
 int mtChangeItemVisibility(DLG_cb_data_s* dialog, int item, logical visible) {
-    hx::HostCall call(__func__, dialog, item, visible);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, visible);
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, item);
     if (s == nullptr) return 1;
@@ -829,7 +829,7 @@ int mtChangeItemVisibility(DLG_cb_data_s* dialog, int item, logical visible) {
 }
 
 int mtChangeItemLabel(DLG_cb_data_s* dialog, int item, const char* label) {
-    hx::HostCall call(__func__, dialog, item, label);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, label);
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, item);
     if (s == nullptr) return 1;
@@ -837,10 +837,10 @@ int mtChangeItemLabel(DLG_cb_data_s* dialog, int item, const char* label) {
     return 0;
 }
 
-int mtSetFocusToItem(DLG_cb_data_s* dialog, int item) { return hx::recorded<int>(__func__, dialog, item); }
+int mtSetFocusToItem(DLG_cb_data_s* dialog, int item) { return hx::recorded<int>(HX_CALL_SITE(__func__), dialog, item); }
 
 int mtChangeSensWithinItem(DLG_cb_data_s* dialog, int item, int choice, logical sensitive) {
-    hx::HostCall call(__func__, dialog, item, choice, sensitive);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, choice, sensitive);
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || choice < 0 || choice >= static_cast<int>(s->entry_sensitive.size())) return 1;
@@ -849,7 +849,7 @@ int mtChangeSensWithinItem(DLG_cb_data_s* dialog, int item, int choice, logical 
 }
 
 int MT_change_label_within_item(DLG_cb_data_s* dialog, int item, int choice, const char* label) {
-    hx::HostCall call(__func__, dialog, item, choice, label);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, choice, label);
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || label == nullptr || choice < 0 || choice >= static_cast<int>(s->entries.size())) return 1;
@@ -858,7 +858,7 @@ int MT_change_label_within_item(DLG_cb_data_s* dialog, int item, int choice, con
 }
 
 int mtChangeScaleValueAndLimits(DLG_cb_data_s* dialog, int item, double value, double minimum, double maximum) {
-    hx::HostCall call(__func__, dialog, item, value, minimum, maximum);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, value, minimum, maximum);
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, item);
     // Limits that exclude the value would leave the scale unusable: refused whole.
@@ -871,7 +871,7 @@ int mtChangeScaleValueAndLimits(DLG_cb_data_s* dialog, int item, double value, d
 }
 
 int mtChangeNavButtonSensitivity(DLG_cb_data_s* dialog, int button, logical sensitive) {
-    hx::HostCall call(__func__, dialog, button, sensitive);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, button, sensitive);
     if (call.programmed()) return call.result<int>();
     Dialog* d = find(dialog);
     if (d == nullptr || button < 0 || button > 3) return 1;
@@ -880,7 +880,7 @@ int mtChangeNavButtonSensitivity(DLG_cb_data_s* dialog, int button, logical sens
 }
 
 int MT_set_default_action(DLG_cb_data_s* dialog, int target, int action) {
-    hx::HostCall call(__func__, dialog, target, action);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, target, action);
     if (call.programmed()) return call.result<int>();
     Dialog* d = find(dialog);
     bool valid_target = target == MT_OK_RESPONSE || target == MT_CANCEL_RESPONSE ||
@@ -892,11 +892,11 @@ int MT_set_default_action(DLG_cb_data_s* dialog, int target, int action) {
 }
 
 int MT_set_attachments(DLG_cb_data_s* dialog, int item, int side, int other_item) {
-    return hx::recorded<int>(__func__, dialog, item, side, other_item);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), dialog, item, side, other_item);
 }
 
 int MT_control_menu(DLG_cb_data_s* dialog) {
-    hx::HostCall call(__func__, dialog);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog);
     if (call.programmed()) return call.result<int>();
     Dialog* d = find(dialog);
     if (d == nullptr) return 1;
@@ -905,7 +905,7 @@ int MT_control_menu(DLG_cb_data_s* dialog) {
 }
 
 int MT_set_active_property_page(DLG_cb_data_s* dialog, int page) {
-    hx::HostCall call(__func__, dialog, page);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, page);
     if (call.programmed()) return call.result<int>();
     Dialog* d = find(dialog);
     if (d == nullptr) return 1;
@@ -917,7 +917,7 @@ int MT_set_active_property_page(DLG_cb_data_s* dialog, int page) {
 }
 
 int MT_ask_active_property_page(DLG_cb_data_s* dialog, int* page) {
-    hx::HostCall call(__func__, dialog, page);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, page);
     if (call.programmed()) return call.result<int>();
     Dialog* d = find(dialog);
     if (d == nullptr || page == nullptr) return 1;

@@ -97,13 +97,13 @@ hx::gwif::BoxView view_of(const Box& b) {
 }  // namespace
 
 void MT_gwif_init_attributes(MT_gwif_attributes_s* attributes, int field_id) {
-    hx::HostCall call(__func__, attributes, field_id);
+    hx::HostCall call(HX_CALL_SITE(__func__), attributes, field_id);
     if (attributes) attributes->field_id = field_id;
 }
 
 void MT_gwif_init_pos_for_absolute(MT_gwif_position_s* position, const double anchor[3], int view_kind,
                                    const int offset[2]) {
-    hx::HostCall call(__func__, position, anchor, view_kind, offset);
+    hx::HostCall call(HX_CALL_SITE(__func__), position, anchor, view_kind, offset);
     if (position == nullptr) return;
     for (int i = 0; i < 3; ++i) position->anchor[i] = anchor ? anchor[i] : 0.0;
     position->view_kind = view_kind;
@@ -112,7 +112,7 @@ void MT_gwif_init_pos_for_absolute(MT_gwif_position_s* position, const double an
 }
 
 void MT_gwif_init_pos_for_cursor(MT_gwif_position_s* position, const int cursor[2]) {
-    hx::HostCall call(__func__, position, cursor);
+    hx::HostCall call(HX_CALL_SITE(__func__), position, cursor);
     if (position == nullptr) return;
     for (double& a : position->anchor) a = 0.0;
     position->view_kind = MT_GWIF_AT_CURSOR;
@@ -122,7 +122,7 @@ void MT_gwif_init_pos_for_cursor(MT_gwif_position_s* position, const int cursor[
 
 DLG_cb_data_s* MT_gwif_create(int count, const MT_item_s* items, const MT_gwif_attributes_s* attributes,
                               const MT_gwif_position_s* position, logical shown, void* client_data) {
-    hx::HostCall call(__func__, count, items, attributes, position, shown, client_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, items, attributes, position, shown, client_data);
     if (call.programmed()) return nullptr;
     if (count <= 0 || items == nullptr || attributes == nullptr || find_box(attributes->field_id)) return nullptr;
     auto box = std::make_unique<Box>();
@@ -154,7 +154,7 @@ DLG_cb_data_s* MT_gwif_create(int count, const MT_item_s* items, const MT_gwif_a
 }
 
 int MT_gwif_manage(DLG_cb_data_s* handle, logical show, int flags) {
-    hx::HostCall call(__func__, handle, show, flags);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle, show, flags);
     if (call.programmed()) return call.result<int>();
     Box* b = find_box(handle);
     if (b == nullptr) return 1;
@@ -163,7 +163,7 @@ int MT_gwif_manage(DLG_cb_data_s* handle, logical show, int flags) {
 }
 
 int MT_gwif_set_position(DLG_cb_data_s* handle, const MT_gwif_position_s* position) {
-    hx::HostCall call(__func__, handle, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle, position);
     if (call.programmed()) return call.result<int>();
     Box* b = find_box(handle);
     if (b == nullptr || position == nullptr) return 1;
@@ -174,7 +174,7 @@ int MT_gwif_set_position(DLG_cb_data_s* handle, const MT_gwif_position_s* positi
 const hx::GivesBack gwif_delete_gives_back{"MT_gwif_delete"};
 
 int MT_gwif_delete(DLG_cb_data_s* handle) {
-    hx::HostCall call(__func__, handle);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle);
     if (call.programmed()) return call.result<int>();
     Box* b = find_box(handle);
     if (b == nullptr) return 1;
@@ -187,14 +187,14 @@ int MT_gwif_delete(DLG_cb_data_s* handle) {
 }
 
 DLG_cb_data_s* MT_gwif_ask_dialog_data(int field_id) {
-    hx::HostCall call(__func__, field_id);
+    hx::HostCall call(HX_CALL_SITE(__func__), field_id);
     if (call.programmed()) return nullptr;
     Box* b = find_box(field_id);
     return b != nullptr ? &b->dialog.handle : nullptr;
 }
 
 int MT_gwif_set_focus(DLG_cb_data_s* handle) {
-    hx::HostCall call(__func__, handle);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle);
     if (call.programmed()) return call.result<int>();
     Box* b = find_box(handle);
     if (b == nullptr) return 1;
@@ -204,7 +204,7 @@ int MT_gwif_set_focus(DLG_cb_data_s* handle) {
 }
 
 int MT_gwif_set_focus_to_item(DLG_cb_data_s* handle, int item) {
-    hx::HostCall call(__func__, handle, item);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle, item);
     if (call.programmed()) return call.result<int>();
     Box* b = find_box(handle);
     if (b == nullptr || item < 0 || item >= static_cast<int>(b->dialog.items.size())) return 1;
@@ -213,7 +213,7 @@ int MT_gwif_set_focus_to_item(DLG_cb_data_s* handle, int item) {
 }
 
 int MT_change_item_label(DLG_cb_data_s* dialog, int item, const char* label) {
-    hx::HostCall call(__func__, dialog, item, label);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, label);
     if (call.programmed()) return call.result<int>();
     ItemState* s = hx::mt_detail::find_item(dialog, item);
     if (s == nullptr) {

@@ -3,7 +3,7 @@
 #include "standin/host_call.h"
 
 int mtSetInputFocus(DLG_cb_data_s* dialog) {
-    hx::HostCall call(__func__, dialog);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog);
     if (call.programmed()) return call.result<int>();
     return dialog != nullptr ? 0 : 1;
 }

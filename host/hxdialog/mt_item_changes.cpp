@@ -35,7 +35,7 @@ ItemState* choice_item(DLG_cb_data_s* dialog, int item, int choice) {
 }  // namespace
 
 int mtChangeOptionMenuSens(DLG_cb_data_s* dialog, int item, int choice, logical sensitive) {
-    hx::HostCall call(__func__, dialog, item, choice, sensitive);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, choice, sensitive);
     if (call.programmed()) return call.result<int>();
     ItemState* s = choice_item(dialog, item, choice);
     if (s == nullptr) return 1;
@@ -44,7 +44,7 @@ int mtChangeOptionMenuSens(DLG_cb_data_s* dialog, int item, int choice, logical 
 }
 
 int MT_change_vis_within_item(DLG_cb_data_s* dialog, int item, int choice, logical visible) {
-    hx::HostCall call(__func__, dialog, item, choice, visible);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, choice, visible);
     if (call.programmed()) return call.result<int>();
     ItemState* s = choice_item(dialog, item, choice);
     if (s == nullptr) return 1;
@@ -54,7 +54,7 @@ int MT_change_vis_within_item(DLG_cb_data_s* dialog, int item, int choice, logic
 }
 
 int mtChangeScalePrecision(DLG_cb_data_s* dialog, int item, int precision) {
-    hx::HostCall call(__func__, dialog, item, precision);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, precision);
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || s->item->kind != MT_SCALE_ITEM || precision < 0 || precision > 10) return 1;
@@ -63,7 +63,7 @@ int mtChangeScalePrecision(DLG_cb_data_s* dialog, int item, int precision) {
 }
 
 int mtChangeDialogSensitivity(DLG_cb_data_s* dialog, logical sensitive) {
-    hx::HostCall call(__func__, dialog, sensitive);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, sensitive);
     if (call.programmed()) return call.result<int>();
     Dialog* d = find(dialog);
     if (d == nullptr) return 1;
@@ -72,7 +72,7 @@ int mtChangeDialogSensitivity(DLG_cb_data_s* dialog, logical sensitive) {
 }
 
 void MT_ring_bell() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     ++bell().rung;
 }
 

@@ -186,7 +186,7 @@ void MT_initialize_item(MT_item_s* item) {
 const hx::RaisesOnFailure items_raise{"mtVaAddItems"};
 
 int mtVaAddItems(int kind, ...) {
-    hx::HostCall call(__func__, kind);
+    hx::HostCall call(HX_CALL_SITE(__func__), kind);
     if (call.programmed()) return call.result<int>();
     va_list ap;
     va_start(ap, kind);
@@ -207,7 +207,7 @@ int mtVaAddItems(int kind, ...) {
 }
 
 int mtVaAddExtendedAttributes(int context, ...) {
-    hx::HostCall call(__func__, context);
+    hx::HostCall call(HX_CALL_SITE(__func__), context);
     if (call.programmed()) return call.result<int>();
     va_list ap;
     va_start(ap, context);
@@ -231,14 +231,14 @@ int mtVaAddExtendedAttributes(int context, ...) {
 }
 
 void MT_init_attributes(MT_attributes_s* attributes, int dialog_number) {
-    hx::HostCall call(__func__, attributes, dialog_number);
+    hx::HostCall call(HX_CALL_SITE(__func__), attributes, dialog_number);
     if (attributes == nullptr) return;
     *attributes = MT_attributes_s{};
     attributes->dialog_number = dialog_number;
 }
 
 void mtSetDefaultAttributes(MT_attributes_s* attributes) {
-    hx::HostCall call(__func__, attributes);
+    hx::HostCall call(HX_CALL_SITE(__func__), attributes);
     if (attributes != nullptr) *attributes = MT_attributes_s{};
 }
 
@@ -275,11 +275,11 @@ void MT_add_ok_proc(MT_item_s* item, MT_callback_t callback, void* client_data) 
     item->client_data = client_data;
 }
 
-// A kind, not a status: the host fails to give one only by raising.
-const hx::RaisesOnFailure component_type_raises{"MT_ask_component_type"};
+// A failure answers 0, as for an unknown component (no kind is 0).
+const hx::AnswersOnFailure MT_ask_component_type_on_failure{"MT_ask_component_type", 0};
 
 int MT_ask_component_type(const char* identifier) {
-    hx::HostCall call(__func__, identifier);
+    hx::HostCall call(HX_CALL_SITE(__func__), identifier);
     if (call.programmed()) return call.result<int>();
     if (identifier == nullptr) return 0;
     auto it = component_kinds.find(identifier);
@@ -287,7 +287,7 @@ int MT_ask_component_type(const char* identifier) {
 }
 
 int MT_add_list_procs(MT_item_s* item, MT_list_load_proc_t load, void* client_data) {
-    hx::HostCall call(__func__, item, client_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), item, client_data);
     if (call.programmed()) return call.result<int>();
     if (item == nullptr || (item->kind != MT_LIST_ITEM && item->kind != MT_MULTI_LIST_ITEM)) return 1;
     item->list_load = load;
@@ -297,13 +297,13 @@ int MT_add_list_procs(MT_item_s* item, MT_list_load_proc_t load, void* client_da
 
 void MT_init_button_layout_options(MT_button_layout_s* options, int count, const char* const* labels,
                                    int default_button, int layout, const char* const* bitmaps, logical vertical) {
-    hx::HostCall call(__func__, options, count, labels, default_button, layout, bitmaps, vertical);
+    hx::HostCall call(HX_CALL_SITE(__func__), options, count, labels, default_button, layout, bitmaps, vertical);
     if (options == nullptr) return;
     *options = MT_button_layout_s{count, labels, default_button, layout, bitmaps, vertical};
 }
 
 logical DLOG_allow_component() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return true;
 }

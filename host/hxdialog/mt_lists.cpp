@@ -10,7 +10,7 @@
 using namespace hx::mt_detail;
 
 int mtInsertListItems(DLG_cb_data_s* dialog, int item, int position, int count, const char* const* entries) {
-    hx::HostCall call(__func__, dialog, item, position, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, position, count);
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || !is_list(s->item->kind) || count < 0 || (count > 0 && entries == nullptr)) return 1;
@@ -26,7 +26,7 @@ int mtInsertListItems(DLG_cb_data_s* dialog, int item, int position, int count, 
 }
 
 int mtDeleteAllListItems(DLG_cb_data_s* dialog, int item) {
-    hx::HostCall call(__func__, dialog, item);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item);
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || !is_list(s->item->kind)) return 1;
@@ -39,7 +39,7 @@ int mtDeleteAllListItems(DLG_cb_data_s* dialog, int item) {
 }
 
 int mtSelectListItems(DLG_cb_data_s* dialog, int item, int count, const int* positions) {
-    hx::HostCall call(__func__, dialog, item, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, count);
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || !is_list(s->item->kind) || count < 0 || (count > 0 && positions == nullptr)) return 1;
@@ -57,7 +57,7 @@ int mtSelectListItems(DLG_cb_data_s* dialog, int item, int count, const int* pos
 }
 
 int mtDeselectAllListItems(DLG_cb_data_s* dialog, int item) {
-    hx::HostCall call(__func__, dialog, item);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item);
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || !is_list(s->item->kind)) return 1;
@@ -67,7 +67,7 @@ int mtDeselectAllListItems(DLG_cb_data_s* dialog, int item) {
 }
 
 int mtSetListTopItem(DLG_cb_data_s* dialog, int item, int top) {
-    hx::HostCall call(__func__, dialog, item, top);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, top);
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || !is_list(s->item->kind) || top < 0 || top > static_cast<int>(s->entries.size())) return 1;
@@ -76,7 +76,7 @@ int mtSetListTopItem(DLG_cb_data_s* dialog, int item, int top) {
 }
 
 int mtQueryList(DLG_cb_data_s* dialog, int item, MT_list_query_s* query) {
-    hx::HostCall call(__func__, dialog, item, query);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, query);
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || !is_list(s->item->kind) || query == nullptr) return 1;
@@ -101,7 +101,7 @@ int mtQueryList(DLG_cb_data_s* dialog, int item, MT_list_query_s* query) {
 }
 
 void mtFreeListQuery(MT_list_query_s* query) {
-    hx::HostCall call(__func__, query);
+    hx::HostCall call(HX_CALL_SITE(__func__), query);
     if (query == nullptr) return;
     for (int i = 0; query->entries && i < query->count; ++i) SM_free(query->entries[i]);
     SM_free(query->entries);
@@ -110,7 +110,7 @@ void mtFreeListQuery(MT_list_query_s* query) {
 }
 
 int mtSetSelectionData(DLG_cb_data_s* dialog, int item, int count, const tag_t* objects) {
-    hx::HostCall call(__func__, dialog, item, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, count);
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || s->item->kind != MT_SELECTION_ITEM || s->item->value == nullptr || count < 0 ||
@@ -137,19 +137,19 @@ int change_row(DLG_cb_data_s* dialog, int item, int position, bool selected) {
 }  // namespace
 
 int mtSelectFromListItem(DLG_cb_data_s* dialog, int item, int position) {
-    hx::HostCall call(__func__, dialog, item, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, position);
     if (call.programmed()) return call.result<int>();
     return change_row(dialog, item, position, true);
 }
 
 int mtDeselectFromListItem(DLG_cb_data_s* dialog, int item, int position) {
-    hx::HostCall call(__func__, dialog, item, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, position);
     if (call.programmed()) return call.result<int>();
     return change_row(dialog, item, position, false);
 }
 
 int mtAskSelectionData(DLG_cb_data_s* dialog, int item, SEL_list_s** objects) {
-    hx::HostCall call(__func__, dialog, item, objects);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, objects);
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || s->item->kind != MT_SELECTION_ITEM || s->item->value == nullptr || objects == nullptr) return 1;
@@ -158,7 +158,7 @@ int mtAskSelectionData(DLG_cb_data_s* dialog, int item, SEL_list_s** objects) {
 }
 
 DLG_cb_data_s* mtAskDialogOfSelection(const QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     auto& open = registry().open;
     for (auto d = open.rbegin(); d != open.rend() && selection != nullptr; ++d)
         for (const auto& s : (*d)->items)
@@ -167,7 +167,7 @@ DLG_cb_data_s* mtAskDialogOfSelection(const QJUI_selection_s* selection) {
 }
 
 int mtReplaceListPosition(DLG_cb_data_s* dialog, int item, int position, const char* text) {
-    hx::HostCall call(__func__, dialog, item, position, text);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, position, text);
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, item);
     if (s == nullptr || !is_list(s->item->kind) || text == nullptr || position < 0 ||
@@ -178,7 +178,7 @@ int mtReplaceListPosition(DLG_cb_data_s* dialog, int item, int position, const c
 }
 
 logical MT_is_item_in_list(DLG_cb_data_s* dialog, int item, const char* text, int* position) {
-    hx::HostCall call(__func__, dialog, item, text, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, text, position);
     if (call.programmed()) return call.result<logical>();
     if (position != nullptr) *position = -1;
     ItemState* s = find_item(dialog, item);

@@ -80,26 +80,26 @@ const hx::StateRegistrar reset_multi_steps{"multi-target steps", [] {
 void MT_steps_register_functions(MT_steps_fn1_t f1, MT_steps_fn2_t f2, MT_steps_fn3_t f3, MT_steps_fn4_t f4,
                                  MT_steps_fn2_t f5, MT_steps_fn6_t f6, MT_steps_fn4_t f7, MT_steps_fn8_t f8,
                                  MT_steps_fn1_t f9, MT_steps_fn10_t f10) {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     functions() = {f1, f2, f3, f4, f5, f6, f7, f8, f9, f10};
 }
 
 int MT_steps_ask_sel_step_rec(void* mt, int step, UICOM_step_definition_s** definition) {
-    hx::HostCall call(__func__, mt, step, definition);
+    hx::HostCall call(HX_CALL_SITE(__func__), mt, step, definition);
     Step* s = find_step(mt, step);
     *definition = s ? &s->definition : nullptr;
     return s ? 0 : 1;
 }
 
 int MT_steps_ask_private_step_rec(void* mt, int step, UICOM_private_step_definition_s** definition) {
-    hx::HostCall call(__func__, mt, step, definition);
+    hx::HostCall call(HX_CALL_SITE(__func__), mt, step, definition);
     Step* s = find_step(mt, step);
     *definition = s ? &s->private_definition : nullptr;
     return s ? 0 : 1;
 }
 
 int MT_ask_selection_ptr(void* mt, QJUI_selection_s** selection) {
-    hx::HostCall call(__func__, mt, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), mt, selection);
     if (MultiDialog* d = find(mt)) {
         *selection = &d->selection;
         return 0;
@@ -117,25 +117,25 @@ int MT_ask_selection_ptr(void* mt, QJUI_selection_s** selection) {
 }
 
 SEL_list_p MT_steps_ask_selection_list(void* mt, int step) {
-    hx::HostCall call(__func__, mt, step);
+    hx::HostCall call(HX_CALL_SITE(__func__), mt, step);
     Step* s = find_step(mt, step);
     return s ? s->selection_list : nullptr;
 }
 
 SEL_list_p MT_steps_ask_selected_objects(void* mt, int step) {
-    hx::HostCall call(__func__, mt, step);
+    hx::HostCall call(HX_CALL_SITE(__func__), mt, step);
     Step* s = find_step(mt, step);
     return s ? s->selected_objects : nullptr;
 }
 
 tag_t MT_steps_ask_sel_object(void* mt, int step) {
-    hx::HostCall call(__func__, mt, step);
+    hx::HostCall call(HX_CALL_SITE(__func__), mt, step);
     Step* s = find_step(mt, step);
     return s ? s->object : NULL_TAG;
 }
 
 int MT_steps_set_sel_object(void* mt, int step, tag_t object) {
-    hx::HostCall call(__func__, mt, step, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), mt, step, object);
     Step* s = find_step(mt, step);
     if (s == nullptr) return 1;
     s->object = object;
@@ -143,7 +143,7 @@ int MT_steps_set_sel_object(void* mt, int step, tag_t object) {
 }
 
 int MT_steps_set_sel_list(void* mt, int step, SEL_list_p list) {
-    hx::HostCall call(__func__, mt, step, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), mt, step, list);
     Step* s = find_step(mt, step);
     if (s == nullptr) return 1;
     if (list == s->selection_list) return 0;
@@ -153,26 +153,26 @@ int MT_steps_set_sel_list(void* mt, int step, SEL_list_p list) {
 }
 
 SEL_list_p MT_steps_ask_sel_list(void* mt, int step) {
-    hx::HostCall call(__func__, mt, step);
+    hx::HostCall call(HX_CALL_SITE(__func__), mt, step);
     Step* s = find_step(mt, step);
     return s ? s->selection_list : nullptr;
 }
 
 int MT_ask_active_step(void* mt, int step) {
-    hx::HostCall call(__func__, mt, step);
+    hx::HostCall call(HX_CALL_SITE(__func__), mt, step);
     if (find_step(mt, step) != nullptr) return step;
     MultiDialog* d = find(mt);
     return d ? d->active_step : -1;
 }
 
 int MT_steps_ask_active_step(void* mt) {
-    hx::HostCall call(__func__, mt);
+    hx::HostCall call(HX_CALL_SITE(__func__), mt);
     MultiDialog* d = find(mt);
     return d ? d->active_step : -1;
 }
 
 int MT_steps_set_active_step(void* mt, int step) {
-    hx::HostCall call(__func__, mt, step);
+    hx::HostCall call(HX_CALL_SITE(__func__), mt, step);
     MultiDialog* d = find(mt);
     if (d == nullptr || find_step(mt, step) == nullptr) return 1;
     d->active_step = step;
@@ -180,39 +180,39 @@ int MT_steps_set_active_step(void* mt, int step) {
 }
 
 logical MT_is_styler_active(void* mt) {
-    hx::HostCall call(__func__, mt);
+    hx::HostCall call(HX_CALL_SITE(__func__), mt);
     if (call.programmed()) return call.result<logical>();
     MultiDialog* d = find(mt);
     return d != nullptr && d->styler_active;
 }
 
 const char* MT_steps_ask_cue(void* mt, int step) {
-    hx::HostCall call(__func__, mt, step);
+    hx::HostCall call(HX_CALL_SITE(__func__), mt, step);
     Step* s = find_step(mt, step);
     return s ? s->cue.c_str() : nullptr;
 }
 
 int MT_steps_ask_filter_number(void* mt) {
-    hx::HostCall call(__func__, mt);
+    hx::HostCall call(HX_CALL_SITE(__func__), mt);
     MultiDialog* d = find(mt);
     return d ? static_cast<int>(d->filter_labels.size()) : 0;
 }
 
 const char* MT_steps_ask_filter_label(void* mt, int index) {
-    hx::HostCall call(__func__, mt, index);
+    hx::HostCall call(HX_CALL_SITE(__func__), mt, index);
     MultiDialog* d = find(mt);
     if (d == nullptr || index < 0 || index >= static_cast<int>(d->filter_labels.size())) return nullptr;
     return d->filter_labels[static_cast<std::size_t>(index)].c_str();
 }
 
 logical MT_steps_filter_menu_is_vis(void* mt) {
-    hx::HostCall call(__func__, mt);
+    hx::HostCall call(HX_CALL_SITE(__func__), mt);
     MultiDialog* d = find(mt);
     return d != nullptr && d->filter_menu_visible;
 }
 
 int MT_steps_change_filter_sens(void* mt, logical sensitive) {
-    hx::HostCall call(__func__, mt, sensitive);
+    hx::HostCall call(HX_CALL_SITE(__func__), mt, sensitive);
     MultiDialog* d = find(mt);
     if (d == nullptr) return 1;
     d->menu.sensitive = sensitive != 0;
@@ -220,15 +220,18 @@ int MT_steps_change_filter_sens(void* mt, logical sensitive) {
 }
 
 int MT_steps_change_within_filter_vis(void* mt, int index, logical visible) {
-    hx::HostCall call(__func__, mt, index, visible);
+    hx::HostCall call(HX_CALL_SITE(__func__), mt, index, visible);
     MultiDialog* d = find(mt);
     if (d == nullptr || index < 0 || index >= static_cast<int>(d->menu.entry_visible.size())) return 1;
     d->menu.entry_visible[static_cast<std::size_t>(index)] = visible != 0;
     return 0;
 }
 
+// A failure answers -1: as for a bad step or index.
+const hx::AnswersOnFailure MT_steps_set_step_filter_on_failure{"MT_steps_set_step_filter", -1};
+
 int MT_steps_set_step_filter(void* mt, int step, int index) {
-    hx::HostCall call(__func__, mt, step, index);
+    hx::HostCall call(HX_CALL_SITE(__func__), mt, step, index);
     if (call.programmed()) return call.result<int>();
     MultiDialog* d = find(mt);
     Step* s = find_step(mt, step);

@@ -3,8 +3,8 @@
 
 #include "standin/host_call.h"
 
-int MT_steps_delete_selection_lists(int dialog_number) { return hx::recorded<int>(__func__, dialog_number); }
+int MT_steps_delete_selection_lists(int dialog_number) { return hx::recorded<int>(HX_CALL_SITE(__func__), dialog_number); }
 int MT_steps_set_step_data(DLG_cb_data_s* dialog, int step, SEL_list_p list) {
-    return hx::recorded<int>(__func__, dialog, step, list);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), dialog, step, list);
 }
-int MT_set_step_filter(DLG_cb_data_s* dialog, int step, int filter) { return hx::recorded<int>(__func__, dialog, step, filter); }
+int MT_set_step_filter(DLG_cb_data_s* dialog, int step, int filter) { return hx::recorded<int>(HX_CALL_SITE(__func__), dialog, step, filter); }

@@ -23,7 +23,7 @@ ItemState* steps_of(DLG_cb_data_s* dialog, int step) {
 }  // namespace
 
 int MT_steps_ask_selected_array(DLG_cb_data_s* dialog, int step, tag_t** objects, int* count) {
-    hx::HostCall call(__func__, dialog, step, objects, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, step, objects, count);
     if (call.programmed()) return call.result<int>();
     ItemState* s = steps_of(dialog, step);
     if (s == nullptr || objects == nullptr || count == nullptr) return 1;
@@ -33,7 +33,7 @@ int MT_steps_ask_selected_array(DLG_cb_data_s* dialog, int step, tag_t** objects
 }
 
 int MT_steps_clear_selected_array(DLG_cb_data_s* dialog, int step) {
-    hx::HostCall call(__func__, dialog, step);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, step);
     if (call.programmed()) return call.result<int>();
     ItemState* s = steps_of(dialog, step);
     if (s == nullptr) return 1;
@@ -42,7 +42,7 @@ int MT_steps_clear_selected_array(DLG_cb_data_s* dialog, int step) {
 }
 
 int MT_steps_remove_from_selected(DLG_cb_data_s* dialog, int step, tag_t object) {
-    hx::HostCall call(__func__, dialog, step, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, step, object);
     if (call.programmed()) return call.result<int>();
     ItemState* s = steps_of(dialog, step);
     if (s == nullptr) return 1;
@@ -54,7 +54,7 @@ int MT_steps_remove_from_selected(DLG_cb_data_s* dialog, int step, tag_t object)
 }
 
 int MT_steps_set_selected_array(DLG_cb_data_s* dialog, int step, int count, const tag_t* objects) {
-    hx::HostCall call(__func__, dialog, step, count, objects);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, step, count, objects);
     if (call.programmed()) return call.result<int>();
     ItemState* s = steps_of(dialog, step);
     if (s == nullptr || count < 0 || (count > 0 && objects == nullptr)) return 1;
@@ -63,7 +63,7 @@ int MT_steps_set_selected_array(DLG_cb_data_s* dialog, int step, int count, cons
 }
 
 int MT_steps_draw_object(tag_t object, int mode) {
-    hx::HostCall call(__func__, object, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, mode);
     if (call.programmed()) return call.result<int>();
     if (mode == 0) return DSS_HILT_highlight_object(object);
     if (mode == 1) return DSS_HILT_unhighlight_object(object);
@@ -71,7 +71,7 @@ int MT_steps_draw_object(tag_t object, int mode) {
 }
 
 int MT_set_step_sensitivity(DLG_cb_data_s* dialog, int step, logical sensitive) {
-    hx::HostCall call(__func__, dialog, step, sensitive);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, step, sensitive);
     if (call.programmed()) return call.result<int>();
     ItemState* s = steps_of(dialog, step);
     if (s == nullptr) return 1;
@@ -80,7 +80,7 @@ int MT_set_step_sensitivity(DLG_cb_data_s* dialog, int step, logical sensitive) 
 }
 
 int MT_set_step_visibility(DLG_cb_data_s* dialog, int step, logical visible) {
-    hx::HostCall call(__func__, dialog, step, visible);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, step, visible);
     if (call.programmed()) return call.result<int>();
     ItemState* s = steps_of(dialog, step);
     if (s == nullptr) return 1;
@@ -89,14 +89,14 @@ int MT_set_step_visibility(DLG_cb_data_s* dialog, int step, logical visible) {
 }
 
 logical MT_ask_step_sensitivity(DLG_cb_data_s* dialog, int step) {
-    hx::HostCall call(__func__, dialog, step);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, step);
     if (call.programmed()) return call.result<logical>();
     ItemState* s = steps_of(dialog, step);
     return s != nullptr && s->step_sensitive[static_cast<std::size_t>(step)];
 }
 
 int MT_set_active_step(DLG_cb_data_s* dialog, int steps_item, int step) {
-    hx::HostCall call(__func__, dialog, steps_item, step);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, steps_item, step);
     if (call.programmed()) return call.result<int>();
     ItemState* s = find_item(dialog, steps_item);
     if (s == nullptr || s->item->kind != MT_STEPS_ITEM || step < 0 || step >= static_cast<int>(s->step_objects.size())) return 1;
@@ -109,5 +109,5 @@ int MT_set_active_step(DLG_cb_data_s* dialog, int steps_item, int step) {
 }
 
 int MT_steps_change_filter_sens(DLG_cb_data_s* dialog, int step, int filter, logical sensitive) {
-    return hx::recorded<int>(__func__, dialog, step, filter, sensitive);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), dialog, step, filter, sensitive);
 }

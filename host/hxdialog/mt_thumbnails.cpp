@@ -79,7 +79,7 @@ void thumbnail_chosen(ItemState& s, int position) {
 
 void MT_init_thumbnail_list_attributes(MT_thumbnail_list_attributes_s* attributes, const char* list_attribute,
                                        const char* item_attribute) {
-    hx::HostCall call(__func__, attributes, list_attribute, item_attribute);
+    hx::HostCall call(HX_CALL_SITE(__func__), attributes, list_attribute, item_attribute);
     if (attributes == nullptr) return;
     *attributes = MT_thumbnail_list_attributes_s{};
     attributes->list_attribute = list_attribute;
@@ -87,13 +87,13 @@ void MT_init_thumbnail_list_attributes(MT_thumbnail_list_attributes_s* attribute
 }
 
 MT_thumbnail_list_t MT_ask_thumbnail_list(DLG_cb_data_s* dialog, int item) {
-    hx::HostCall call(__func__, dialog, item);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item);
     ItemState* s = find_item(dialog, item);
     return s ? s->thumbnails.get() : nullptr;
 }
 
 int MT_set_thumbnail_list_attributes(MT_thumbnail_list_t list, const MT_thumbnail_list_attributes_s* attributes) {
-    hx::HostCall call(__func__, list, attributes);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, attributes);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr || attributes == nullptr) return 1;
     list->attributes = *attributes;
@@ -106,7 +106,7 @@ int MT_set_thumbnail_list_attributes(MT_thumbnail_list_t list, const MT_thumbnai
 }
 
 int MT_clear_thumbnail_list(MT_thumbnail_list_t list) {
-    hx::HostCall call(__func__, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), list);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr) return 1;
     list->groups.clear();
@@ -117,7 +117,7 @@ int MT_clear_thumbnail_list(MT_thumbnail_list_t list) {
 }
 
 int MT_set_thumbnail_list_update(MT_thumbnail_list_t list, logical on, logical* old) {
-    hx::HostCall call(__func__, list, on, old);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, on, old);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr) return 1;
     if (old) *old = list->update;
@@ -125,8 +125,11 @@ int MT_set_thumbnail_list_update(MT_thumbnail_list_t list, logical on, logical* 
     return 0;
 }
 
+// A failure answers -1: as for a null list.
+const hx::AnswersOnFailure MT_insert_thumbnail_group_on_failure{"MT_insert_thumbnail_group", -1};
+
 int MT_insert_thumbnail_group(MT_thumbnail_list_t list, const char* name) {
-    hx::HostCall call(__func__, list, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, name);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr) return -1;
     list->groups.push_back({name ? name : "", {}});
@@ -135,7 +138,7 @@ int MT_insert_thumbnail_group(MT_thumbnail_list_t list, const char* name) {
 }
 
 int MT_insert_thumbnail_item(MT_thumbnail_list_t list, int group, const MT_thumbnail_item_s* item) {
-    hx::HostCall call(__func__, list, group, item);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, group, item);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr || item == nullptr || group < 0 || group >= static_cast<int>(list->groups.size())) return -1;
     auto entry = std::make_unique<MT_thumbnail_list_s::Item>();
@@ -152,7 +155,7 @@ int MT_insert_thumbnail_item(MT_thumbnail_list_t list, int group, const MT_thumb
 }
 
 const MT_thumbnail_item_s* MT_ask_item_by_index(MT_thumbnail_list_t list, int group, int item) {
-    hx::HostCall call(__func__, list, group, item);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, group, item);
     MT_thumbnail_list_s::Item* entry = item_at(list, group, item);
     return entry ? &entry->record : nullptr;
 }

@@ -49,7 +49,7 @@ MT_toolbar_combobox_s* by_id(const std::string& id) {
 
 void MT_init_toolbar_combobox_attributes(MT_toolbar_combobox_attributes_s* attributes, const char* id,
                                          const char* label, const char* tip) {
-    hx::HostCall call(__func__, attributes, id, label, tip);
+    hx::HostCall call(HX_CALL_SITE(__func__), attributes, id, label, tip);
     if (attributes == nullptr) return;
     *attributes = MT_toolbar_combobox_attributes_s{};
     attributes->id = id;
@@ -58,7 +58,7 @@ void MT_init_toolbar_combobox_attributes(MT_toolbar_combobox_attributes_s* attri
 }
 
 int MT_init_toolbar_combobox(const MT_toolbar_combobox_attributes_s* attributes) {
-    hx::HostCall call(__func__, attributes);
+    hx::HostCall call(HX_CALL_SITE(__func__), attributes);
     if (call.programmed()) return call.result<int>();
     if (attributes == nullptr || attributes->id == nullptr) return 1;
     toolbar_state().declared[attributes->id] = attributes->label ? attributes->label : "";
@@ -67,13 +67,13 @@ int MT_init_toolbar_combobox(const MT_toolbar_combobox_attributes_s* attributes)
 
 void MT_init_toolbar_combobox_data(MT_toolbar_combobox_data_s* data, MT_toolbar_combobox_cb_t chosen,
                                    MT_toolbar_combobox_cb_t activated, MT_toolbar_combobox_cb_t refill) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (data == nullptr) return;
     *data = MT_toolbar_combobox_data_s{chosen, activated, refill, nullptr};
 }
 
 MT_toolbar_combobox_t MT_register_toolbar_combobox(const char* id, const MT_toolbar_combobox_data_s* data) {
-    hx::HostCall call(__func__, id, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), id, data);
     if (id == nullptr || data == nullptr) return nullptr;
     MT_toolbar_combobox_s* combo = by_id(id);
     if (combo == nullptr) {
@@ -87,7 +87,7 @@ MT_toolbar_combobox_t MT_register_toolbar_combobox(const char* id, const MT_tool
 }
 
 int MT_set_toolbar_combobox_items(MT_toolbar_combobox_t combo, int count, const char* const* items) {
-    hx::HostCall call(__func__, combo, count, items);
+    hx::HostCall call(HX_CALL_SITE(__func__), combo, count, items);
     if (call.programmed()) return call.result<int>();
     MT_toolbar_combobox_s* c = registered(combo);
     if (c == nullptr || count < 0 || (count > 0 && items == nullptr)) return 1;
@@ -98,7 +98,7 @@ int MT_set_toolbar_combobox_items(MT_toolbar_combobox_t combo, int count, const 
 }
 
 int MT_select_toolbar_combobox_value(MT_toolbar_combobox_t combo, int position) {
-    hx::HostCall call(__func__, combo, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), combo, position);
     if (call.programmed()) return call.result<int>();
     MT_toolbar_combobox_s* c = registered(combo);
     if (c == nullptr || position < -1 || position >= static_cast<int>(c->items.size())) return 1;
@@ -107,7 +107,7 @@ int MT_select_toolbar_combobox_value(MT_toolbar_combobox_t combo, int position) 
 }
 
 int MT_unregister_toolbar_combobox(MT_toolbar_combobox_t combo) {
-    hx::HostCall call(__func__, combo);
+    hx::HostCall call(HX_CALL_SITE(__func__), combo);
     if (call.programmed()) return call.result<int>();
     auto& all = toolbar_state().registered;
     auto it = std::find_if(all.begin(), all.end(), [&](const auto& c) { return c.get() == combo; });

@@ -48,7 +48,7 @@ int accepted(DLG_cb_data_s* dialog, void* pages, QJUI_value_cb_s*) {
 }  // namespace
 
 int UI_OBJ_edit_properties(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     const std::string shown = std::to_string(object);
     auto add_page = reinterpret_cast<UI_OBJ_add_page_f>(hx::loader::library_export("UI_FEAT_add_general_properties"));

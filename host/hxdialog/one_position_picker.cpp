@@ -46,31 +46,31 @@ std::string member(const char* name) { return std::string(kClass) + name; }
 }  // namespace
 
 GIT_one_pp_data_s* GIT_ask_one_pp_data(const QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     return selection ? &pickers().data : nullptr;
 }
 
 namespace Norvik::GitUI {
 
 OnePositionPicker::OnePositionPicker() {
-    hx::HostCall call(member("OnePositionPicker").c_str());
+    hx::HostCall call(HX_CALL_SITE(member("OnePositionPicker").c_str()));
     pickers().alive.insert(this);
 }
 
 OnePositionPicker::~OnePositionPicker() {
-    hx::HostCall call(member("~OnePositionPicker").c_str());
+    hx::HostCall call(HX_CALL_SITE(member("~OnePositionPicker").c_str()));
     if (selection_) hx::gesture::forget(selection_.get());
     pickers().alive.erase(this);
 }
 
 void OnePositionPicker::RegisterPickedCallback(PickedCallback callback, void* notification) {
-    hx::HostCall call(member("RegisterPickedCallback").c_str(), notification);
+    hx::HostCall call(HX_CALL_SITE(member("RegisterPickedCallback").c_str()), notification);
     callback_ = callback;
     notification_ = notification;
 }
 
 int OnePositionPicker::Activate(tag_t planar_object, int option1, int option2) {
-    hx::HostCall call(member("Activate").c_str(), planar_object, option1, option2);
+    hx::HostCall call(HX_CALL_SITE(member("Activate").c_str()), planar_object, option1, option2);
     if (call.programmed()) return call.result<int>();
     if (selection_) return 1;
     pickers().data = GIT_one_pp_data_s{planar_object, NULL_TAG, NULL_TAG};
@@ -81,7 +81,7 @@ int OnePositionPicker::Activate(tag_t planar_object, int option1, int option2) {
 }
 
 int OnePositionPicker::Deactivate() {
-    hx::HostCall call(member("Deactivate").c_str());
+    hx::HostCall call(HX_CALL_SITE(member("Deactivate").c_str()));
     if (call.programmed()) return call.result<int>();
     if (selection_ == nullptr) return 1;
     hx::gesture::forget(selection_.get());
@@ -90,7 +90,7 @@ int OnePositionPicker::Deactivate() {
 }
 
 GIT_one_pp_data_s* OnePositionPicker::AskOnePPData() {
-    hx::HostCall call(member("AskOnePPData").c_str());
+    hx::HostCall call(HX_CALL_SITE(member("AskOnePPData").c_str()));
     return &pickers().data;
 }
 

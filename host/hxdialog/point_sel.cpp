@@ -30,19 +30,19 @@ bool nearest(const std::vector<P>& candidates, const double pick[3], double out[
 }  // namespace
 
 POINT_SEL_object_s* POINT_SEL_init_module() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return nullptr;
     return new POINT_SEL_object_s;
 }
 
 void POINT_SEL_free_module(POINT_SEL_object_s* object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     delete object;
 }
 
 int POINT_SEL_select(DLG_cb_data_s* dialog, const SEL_selected_object_s* selection, int point_type, int mode,
                      double coordinates[3], POINT_SEL_object_s* object) {
-    hx::HostCall call(__func__, dialog, selection, point_type, mode, coordinates, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, selection, point_type, mode, coordinates, object);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr || coordinates == nullptr) return POINT_SEL_ERR_NO_POINT;
     double found[3] = {0, 0, 0};
@@ -65,7 +65,7 @@ int POINT_SEL_select(DLG_cb_data_s* dialog, const SEL_selected_object_s* selecti
 }
 
 int POINT_SEL_ask_point_data(const POINT_SEL_object_s* object, double point[3], int* kind) {
-    hx::HostCall call(__func__, object, point, kind);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, point, kind);
     if (call.programmed()) return call.result<int>();
     if (object == nullptr || !object->found) return POINT_SEL_ERR_NO_POINT;
     if (point)

@@ -45,8 +45,11 @@ const hx::StateRegistrar reset_pscm{"selection clipboard", [] {
 
 }  // namespace
 
+// A failure answers -1: as for a record it refuses.
+const hx::AnswersOnFailure PSCM_client_register_on_failure{"PSCM_client_register", -1};
+
 int PSCM_client_register(const PSCM_registration_s* registration) {
-    hx::HostCall call(__func__, registration);
+    hx::HostCall call(HX_CALL_SITE(__func__), registration);
     if (call.programmed()) return call.result<int>();
     if (registration == nullptr || registration->event_cb == nullptr || registration->version != 10) return -1;
     manager().clients.push_back({*registration, {}});
@@ -54,20 +57,20 @@ int PSCM_client_register(const PSCM_registration_s* registration) {
 }
 
 logical PSCM_is_transient_selection_active() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return manager().transient;
 }
 
 int PSCM_ask_num_objects_in_list(logical transient) {
-    hx::HostCall call(__func__, transient);
+    hx::HostCall call(HX_CALL_SITE(__func__), transient);
     if (call.programmed()) return call.result<int>();
     // The stand-in's transient selection holds nothing the clipboard can use.
     return transient ? 0 : static_cast<int>(manager().list.size());
 }
 
 int SEL_PSCM_ask_tags_in_persistent_list(int* count, tag_t** tags) {
-    hx::HostCall call(__func__, count, tags);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, tags);
     if (call.programmed()) return call.result<int>();
     const auto& list = manager().list;
     *count = 0;
@@ -82,7 +85,7 @@ int SEL_PSCM_ask_tags_in_persistent_list(int* count, tag_t** tags) {
 }
 
 int SEL_PSCM_ask_persistent_pick(double point[3], tag_t* view) {
-    hx::HostCall call(__func__, point, view);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, view);
     if (call.programmed()) return call.result<int>();
     const Manager& m = manager();
     if (point != nullptr) std::copy(m.pick_point, m.pick_point + 3, point);
@@ -91,7 +94,7 @@ int SEL_PSCM_ask_persistent_pick(double point[3], tag_t* view) {
 }
 
 int PSCM_set_client_private_selection(int client, logical on, int code) {
-    hx::HostCall call(__func__, client, on, code);
+    hx::HostCall call(HX_CALL_SITE(__func__), client, on, code);
     if (call.programmed()) return call.result<int>();
     auto& clients = manager().clients;
     if (client < 0 || client >= static_cast<int>(clients.size())) return 1;
@@ -131,7 +134,7 @@ PrivateSelection private_selection(int client) {
 }  // namespace hx::pscm
 
 int PSCM_for_all_client_objects(int client, logical transient, PSCM_object_cb_t callback, void* data) {
-    hx::HostCall call(__func__, client, transient, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), client, transient, data);
     if (call.programmed()) return call.result<int>();
     if (callback == nullptr) return 0;
     const std::vector<tag_t> objects = hx::pscm::list();  // a copy: the callback may change the list

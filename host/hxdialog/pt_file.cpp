@@ -76,7 +76,7 @@ void show_problem(const std::string& problem) {
 
 int PT_FILE_get_pt_row(int closed_u, int closed_v, int scratch, int* response, int* n_rows, int* min_points,
                        int* max_points, char* filename) {
-    hx::HostCall call(__func__, closed_u, closed_v, scratch, response, n_rows, min_points, max_points, filename);
+    hx::HostCall call(HX_CALL_SITE(__func__), closed_u, closed_v, scratch, response, n_rows, min_points, max_points, filename);
     if (call.programmed()) return call.result<int>();
     if (response == nullptr || n_rows == nullptr || min_points == nullptr || max_points == nullptr ||
         filename == nullptr)
@@ -109,14 +109,14 @@ int PT_FILE_get_pt_row(int closed_u, int closed_v, int scratch, int* response, i
     return 0;
 }
 
-char* PT_FILE_ask_fname_obj_attr(tag_t object) { return hx::recorded<char*>(__func__, object); }
+char* PT_FILE_ask_fname_obj_attr(tag_t object) { return hx::recorded<char*>(HX_CALL_SITE(__func__), object); }
 
 int PT_FILE_add_fname_obj_attr(tag_t object, const char* filename) {
-    return hx::recorded<int>(__func__, object, filename);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), object, filename);
 }
 
 int bc_get_pts(int source, int flags, int* format, int* option, int* n_points, double** points, int* dimension) {
-    hx::HostCall call(__func__, source, flags, format, option, n_points, points, dimension);
+    hx::HostCall call(HX_CALL_SITE(__func__), source, flags, format, option, n_points, points, dimension);
     if (call.programmed()) return call.result<int>();
     if (format == nullptr || option == nullptr || n_points == nullptr || points == nullptr || dimension == nullptr)
         return BC_PTS_BAD_ARGUMENTS;

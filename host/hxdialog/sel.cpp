@@ -14,10 +14,10 @@
 #include "hxentity/entity.h"
 #include "hxfeature/frec.h"
 #include "hxpartdoc/part.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
-#include "standin/gives_back.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ const hx::BalanceRegistrar scope_balance{{
 
 int SEL_set_defaults(QJUI_selection_s* selection, int type_flags, int options, SEL_filter_proc_t filter,
                      SEL_pick_cb_t pick, void* user_data) {
-    hx::HostCall call(__func__, selection, type_flags, options, filter, pick, user_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, type_flags, options, filter, pick, user_data);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
     std::memset(selection, 0, sizeof *selection);
@@ -67,7 +67,7 @@ int SEL_set_defaults(QJUI_selection_s* selection, int type_flags, int options, S
 }
 
 int SEL_enable_filter_triples(QJUI_selection_s* selection, int count, const int (*triples)[3]) {
-    hx::HostCall call(__func__, selection, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, count);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr || count < 0 || count > SEL_max_filter_triples || (count > 0 && triples == nullptr)) return 1;
     selection->triple_count = count;
@@ -75,8 +75,11 @@ int SEL_enable_filter_triples(QJUI_selection_s* selection, int count, const int 
     return 0;
 }
 
+// A failure answers 0: no body selected.
+const hx::AnswersOnFailure SEL_process_name_selection_on_failure{"SEL_process_name_selection", 0};
+
 int SEL_process_name_selection(QJUI_selection_s* selection, const char* name, int mode) {
-    hx::HostCall call(__func__, selection, name, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, name, mode);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr || name == nullptr || name[0] == '\0') return 0;
     int selected = 0;
@@ -120,7 +123,7 @@ bool entry_takes(int entry, const hx::entity::Entity* e) {
 }  // namespace
 
 int SEL_enable_rm_types(QJUI_selection_s* selection, int count, const int* types) {
-    hx::HostCall call(__func__, selection, count, count > 0 && types ? types[0] : -1);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, count, count > 0 && types ? types[0] : -1);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
     SEL_filter_s& f = selection->type_filter;
@@ -128,7 +131,7 @@ int SEL_enable_rm_types(QJUI_selection_s* selection, int count, const int* types
 }
 
 int SEL_enable_rm_subtypes(QJUI_selection_s* selection, int count, const int* entries) {
-    hx::HostCall call(__func__, selection, count, count > 0 && entries ? entries[0] : -1);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, count, count > 0 && entries ? entries[0] : -1);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
     SEL_filter_s& f = selection->type_filter;
@@ -157,7 +160,7 @@ bool hx::selection::types_take(const QJUI_selection_s* selection, tag_t object) 
 }
 
 SEL_list_p SEL_ask_list(const QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     auto it = selection_state().held.find(selection);
     if (it == selection_state().held.end() || it->second.empty()) return nullptr;
     // No memory: no list, as for an empty selection.
@@ -174,14 +177,17 @@ SEL_list_p SEL_ask_list(const QJUI_selection_s* selection) {
 }
 
 tag_t SEL_find_next_in_list(SEL_list_p list, int* cursor) {
-    hx::HostCall call(__func__, list, cursor);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, cursor);
     if (call.programmed()) return call.result<tag_t>();
     if (list == nullptr || cursor == nullptr || *cursor < 0 || *cursor >= list->count) return NULL_TAG;
     return list->objects[(*cursor)++].object;
 }
 
+// A failure answers -1: not in the list.
+const hx::AnswersOnFailure SEL_find_in_list_on_failure{"SEL_find_in_list", -1};
+
 int SEL_find_in_list(SEL_list_p list, tag_t object) {
-    hx::HostCall call(__func__, list, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, object);
     if (call.programmed()) return call.result<int>();
     for (int i = 0; list && i < list->count; ++i)
         if (list->objects[i].object == object) return i;
@@ -189,7 +195,7 @@ int SEL_find_in_list(SEL_list_p list, tag_t object) {
 }
 
 int SEL_remove_object_from_list(SEL_list_p list, tag_t object) {
-    hx::HostCall call(__func__, list, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, object);
     if (call.programmed()) return call.result<int>();
     for (int i = 0; list && i < list->count; ++i) {
         if (list->objects[i].object != object) continue;
@@ -202,7 +208,7 @@ int SEL_remove_object_from_list(SEL_list_p list, tag_t object) {
 
 const hx::GivesBack free_list_gives_back{"SEL_free_list"};
 void SEL_free_list(SEL_list_p list) {
-    hx::HostCall call(__func__, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), list);
     if (list == nullptr) return;
     SM_free(list->objects);
     if (hx::selection::is_kept(list)) {
@@ -213,7 +219,7 @@ void SEL_free_list(SEL_list_p list) {
 }
 
 int SEL_set_default_scope(int scope) {
-    hx::HostCall call(__func__, scope);
+    hx::HostCall call(HX_CALL_SITE(__func__), scope);
     if (call.programmed()) return call.result<int>();
     if (!valid_scope(scope)) return 1;
     selection_state().scopes.back() = scope;
@@ -221,12 +227,12 @@ int SEL_set_default_scope(int scope) {
 }
 
 int SEL_ask_default_scope() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return call.result<int>(selection_state().scopes.back());
 }
 
 int SEL_push_default_scope(int scope) {
-    hx::HostCall call(__func__, scope);
+    hx::HostCall call(HX_CALL_SITE(__func__), scope);
     if (call.programmed()) return call.result<int>();
     if (!valid_scope(scope)) return 1;
     selection_state().scopes.push_back(scope);
@@ -234,7 +240,7 @@ int SEL_push_default_scope(int scope) {
 }
 
 int SEL_push_default_sel_scope(int scope, const void* types, const void* options) {
-    hx::HostCall call(__func__, scope, types, options);
+    hx::HostCall call(HX_CALL_SITE(__func__), scope, types, options);
     if (call.programmed()) return call.result<int>();
     if (scope == SEL_scope_unchanged) scope = selection_state().scopes.back();
     if (!valid_scope(scope)) return 1;
@@ -251,7 +257,7 @@ const hx::StateRegistrar reset_post_filter{"selection post-filter", [] { post_fi
 }  // namespace
 
 int SEL_set_post_filter(SEL_post_filter_fn_t filter, void* data) {
-    hx::HostCall call(__func__, filter != nullptr, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), filter != nullptr, data);
     if (call.programmed()) return call.result<int>();
     post_filter_in_force() = {filter, data};
     return 0;
@@ -263,7 +269,7 @@ hx::selection::PostFilter hx::selection::post_filter() { return post_filter_in_f
 const hx::GivesBack pop_scope_gives_back{"SEL_pop_default_scope"};
 
 int SEL_pop_default_scope() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     // The session's own level is never popped: a pop without push is refused.
     if (selection_state().scopes.size() <= 1) return 1;
@@ -358,7 +364,7 @@ std::vector<tag_t> tags_of(const SEL_list_s* list) {
 }  // namespace hx::selection
 
 int SEL_add_to_list(QJUI_selection_s* selection, tag_t object) {
-    hx::HostCall call(__func__, selection, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, object);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr || object == NULL_TAG) return 1;
     auto& objects = selection_state().held[selection];
@@ -368,7 +374,7 @@ int SEL_add_to_list(QJUI_selection_s* selection, tag_t object) {
 }
 
 int SEL_find_and_remove_from_list(QJUI_selection_s* selection, tag_t object) {
-    hx::HostCall call(__func__, selection, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, object);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
     auto& objects = selection_state().held[selection];
@@ -379,17 +385,17 @@ int SEL_find_and_remove_from_list(QJUI_selection_s* selection, tag_t object) {
 }
 
 int SEL_clear_list(QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
     selection_state().held.erase(selection);
     return 0;
 }
 
-int MODL_redefine_post_filter(tag_t object, void* feature) { return hx::recorded<int>(__func__, object, feature); }
+int MODL_redefine_post_filter(tag_t object, void* feature) { return hx::recorded<int>(HX_CALL_SITE(__func__), object, feature); }
 
 SEL_list_p SEL_copy_selection_list(const SEL_list_s* list) {
-    hx::HostCall call(__func__, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), list);
     if (call.programmed()) return nullptr;
     const std::vector<tag_t> tags = hx::selection::tags_of(list);
     return tags.empty() ? nullptr : hx::selection::make_list(tags);

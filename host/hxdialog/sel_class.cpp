@@ -63,7 +63,7 @@ bool standard(int type) {
 }  // namespace
 
 int SEL_clear_class_filter(SEL_class_filter_s* filter) {
-    hx::HostCall call(__func__, filter);
+    hx::HostCall call(HX_CALL_SITE(__func__), filter);
     if (call.programmed()) return call.result<int>();
     if (filter == nullptr) return 1;
     *filter = SEL_class_filter_s{};
@@ -71,7 +71,7 @@ int SEL_clear_class_filter(SEL_class_filter_s* filter) {
 }
 
 int SEL_enable_standard_types(SEL_class_filter_s* filter) {
-    hx::HostCall call(__func__, filter);
+    hx::HostCall call(HX_CALL_SITE(__func__), filter);
     if (call.programmed()) return call.result<int>();
     if (filter == nullptr) return 1;
     filter->standard_types = true;
@@ -79,7 +79,7 @@ int SEL_enable_standard_types(SEL_class_filter_s* filter) {
 }
 
 int SEL_enable_class_types(SEL_class_filter_s* filter, int count, const int* types) {
-    hx::HostCall call(__func__, filter, count, types);
+    hx::HostCall call(HX_CALL_SITE(__func__), filter, count, types);
     if (call.programmed()) return call.result<int>();
     if (filter == nullptr || count < 0 || (count > 0 && types == nullptr)) return 1;
     int fresh = 0;
@@ -91,7 +91,7 @@ int SEL_enable_class_types(SEL_class_filter_s* filter, int count, const int* typ
 }
 
 int SEL_enable_all_faces(SEL_class_filter_s* filter, logical flag) {
-    hx::HostCall call(__func__, filter, flag);
+    hx::HostCall call(HX_CALL_SITE(__func__), filter, flag);
     if (call.programmed()) return call.result<int>();
     if (filter == nullptr) return 1;
     filter->all_faces = true;
@@ -100,7 +100,7 @@ int SEL_enable_all_faces(SEL_class_filter_s* filter, logical flag) {
 
 int SEL_init_select_class(QJUI_selection_s* selection, int mode, const SEL_class_filter_s* filter,
                           const SEL_class_filter_s* shadow) {
-    hx::HostCall call(__func__, selection, mode, filter, shadow);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, mode, filter, shadow);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr || filter == nullptr || shadow == nullptr) return 1;
     class_filters()[selection] = *filter;
@@ -108,7 +108,7 @@ int SEL_init_select_class(QJUI_selection_s* selection, int mode, const SEL_class
 }
 
 int SEL_ask_class_filter(const QJUI_selection_s* selection, SEL_class_filter_s* filter) {
-    hx::HostCall call(__func__, selection, filter);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, filter);
     if (call.programmed()) return call.result<int>();
     auto it = class_filters().find(selection);
     if (it == class_filters().end() || filter == nullptr) return 1;
@@ -129,7 +129,7 @@ logical SEL_class_accepts(const QJUI_selection_s* selection, tag_t object) {
 }
 
 int SEL_select_class_or_inherit(const char* cue, QJUI_selection_s* selection, int* response) {
-    hx::HostCall call(__func__, cue, selection, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, selection, response);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr || response == nullptr || !class_filters().count(selection)) return 1;
     if (user_filter()) {
@@ -164,7 +164,7 @@ int SEL_select_class_or_inherit(const char* cue, QJUI_selection_s* selection, in
 const hx::GivesBack free_class_gives_back{"SEL_free_select_class"};
 
 int SEL_free_select_class(QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
     for (tag_t object : lit_objects()[selection])
@@ -177,7 +177,7 @@ int SEL_free_select_class(QJUI_selection_s* selection) {
 
 int SEL_select_by_class(const char* cue, const char* title, int class_mask, QJUI_selection_s* filter,
                         QJUI_selection_s* shadow, SEL_list_p* list) {
-    hx::HostCall call(__func__, cue, title, class_mask, filter, shadow, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, title, class_mask, filter, shadow, list);
     if (list) *list = nullptr;
     if (call.programmed()) return call.result<int>();
     if (filter == nullptr || list == nullptr) return 2;
@@ -209,7 +209,7 @@ int SEL_select_by_class(const char* cue, const char* title, int class_mask, QJUI
     }
 }
 
-int SEL_set_default_shadow_scope(int scope) { return hx::recorded<int>(__func__, scope); }
+int SEL_set_default_shadow_scope(int scope) { return hx::recorded<int>(HX_CALL_SITE(__func__), scope); }
 
 namespace hx::selection {
 void change_class_filter(const SEL_class_filter_s& filter) { user_filter() = filter; }

@@ -41,33 +41,33 @@ int run(C_MSG_PTR title, C_MSG_PTR entries, std::function<bool(tag_t)> takes, in
 }  // namespace
 
 int sel_ftn_select_with_menu(C_MSG_PTR title, C_MSG_PTR entries, int* response, tag_t* selected) {
-    hx::HostCall call(__func__, title, entries, response, selected);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, entries, response, selected);
     if (call.programmed()) return call.result<int>();
     return run(title, entries, nullptr, response, selected, nullptr);
 }
 
 int sel_ftn_select_with_menu_x(C_MSG_PTR title, C_MSG_PTR entries, int options, int* response, tag_t* selected,
                                double pick_point[3]) {
-    hx::HostCall call(__func__, title, entries, options, response, selected, pick_point);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, entries, options, response, selected, pick_point);
     if (call.programmed()) return call.result<int>();
     return run(title, entries, nullptr, response, selected, pick_point);
 }
 
 int sel_ftn_select_no_menu_x(C_MSG_PTR title, int options, int* response, tag_t* selected, double pick_point[3]) {
-    hx::HostCall call(__func__, title, options, response, selected, pick_point);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, options, response, selected, pick_point);
     if (call.programmed()) return call.result<int>();
     return run(title, nullptr, nullptr, response, selected, pick_point);
 }
 
 int sel_ftn_select_single_face(C_MSG_PTR title, C_MSG_PTR second, int scope, int mode, int type, int subtype,
                                int detail, int* response, tag_t* face) {
-    hx::HostCall call(__func__, title, second, scope, mode, type, subtype, detail, response, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, second, scope, mode, type, subtype, detail, response, face);
     if (call.programmed()) return call.result<int>();
     return run(title, nullptr, [=](tag_t o) { return is_of(o, type, subtype); }, response, face, nullptr);
 }
 
 int sel_ftn_select_single_body(C_MSG_PTR title, int type, int options, int* response, tag_t* body) {
-    hx::HostCall call(__func__, title, type, options, response, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, type, options, response, body);
     if (call.programmed()) return call.result<int>();
     return run(title, nullptr, [=](tag_t o) { return is_of(o, type, ENTITY_SUBTYPE_BODY); }, response, body, nullptr);
 }

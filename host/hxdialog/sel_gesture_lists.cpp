@@ -38,13 +38,13 @@ int gesture_list(QJUI_selection_s* selection, SEL_list_p* list, bool (*wanted)(i
 }  // namespace
 
 int SEL_ask_selected_objects(QJUI_selection_s* selection, SEL_list_p* list) {
-    hx::HostCall call(__func__, selection, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, list);
     if (call.programmed()) return call.result<int>();
     return gesture_list(selection, list, is_select);
 }
 
 int SEL_ask_deselected_objects(QJUI_selection_s* selection, SEL_list_p* list) {
-    hx::HostCall call(__func__, selection, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, list);
     if (call.programmed()) return call.result<int>();
     return gesture_list(selection, list, is_deselect);
 }
@@ -54,32 +54,35 @@ inline constexpr int kEdgeEntry = 73;  // the host's subtype-table entry of edge
 }  // namespace
 
 int SEL_enable_all_wires(QJUI_selection_s* selection, logical flag) {
-    hx::HostCall call(__func__, selection, flag);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, flag);
     if (call.programmed()) return call.result<int>();
     return hx::selection::enable_kinds(selection, {ENTITY_TYPE_LINE, ENTITY_TYPE_ARC, ENTITY_TYPE_CONIC, ENTITY_TYPE_SPLINE}, {});
 }
 
 int SEL_enable_all_edges(QJUI_selection_s* selection, logical flag) {
-    hx::HostCall call(__func__, selection, flag);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, flag);
     if (call.programmed()) return call.result<int>();
     return hx::selection::enable_kinds(selection, {}, {kEdgeEntry});
 }
 
 int SEL_enable_all_solid_curve_features(QJUI_selection_s* selection, logical flag) {
-    hx::HostCall call(__func__, selection, flag);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, flag);
     if (call.programmed()) return call.result<int>();
     return hx::selection::enable_kinds(selection, {ENTITY_TYPE_SOLID, ENTITY_TYPE_LINE, ENTITY_TYPE_ARC, ENTITY_TYPE_CONIC,
                                                    ENTITY_TYPE_SPLINE, SEL_type_feature}, {});
 }
 
 int SEL_enable_all_dual_features(QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<int>();
     return hx::selection::enable_kinds(selection, {SEL_type_feature}, {});
 }
 
+// A failure answers 0: no object taken.
+const hx::AnswersOnFailure SEL_inherit_persistent_list_on_failure{"SEL_inherit_persistent_list", 0};
+
 int SEL_inherit_persistent_list(int mode, int options, QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, mode, options, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, options, selection);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 0;
     const std::vector<tag_t> persistent = hx::pscm::list();

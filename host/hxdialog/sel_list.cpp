@@ -25,14 +25,17 @@ const hx::StateRegistrar reset_context{"selection context", [] { context() = Con
 
 }  // namespace
 
+// A failure answers 0: as for a null list.
+const hx::AnswersOnFailure SEL_ask_num_objects_in_list_on_failure{"SEL_ask_num_objects_in_list", 0};
+
 int SEL_ask_num_objects_in_list(const SEL_list_s* list) {
-    hx::HostCall call(__func__, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), list);
     if (call.programmed()) return call.result<int>();
     return list ? list->count : 0;
 }
 
 int SEL_ask_tags_in_list(const SEL_list_s* list, int* count, tag_t** tags) {
-    hx::HostCall call(__func__, list, count, tags);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, count, tags);
     if (call.programmed()) return call.result<int>();
     *count = 0;
     *tags = nullptr;
@@ -47,7 +50,7 @@ int SEL_ask_tags_in_list(const SEL_list_s* list, int* count, tag_t** tags) {
 }
 
 tag_t SEL_ask_current_object(const SEL_list_s* list) {
-    hx::HostCall call(__func__, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), list);
     if (call.programmed()) return call.result<tag_t>();
     return list && list->count > 0 ? list->objects[0].object : NULL_TAG;
 }
@@ -61,7 +64,7 @@ void SEL_free_list(SEL_list_p list, logical free_objects) {
 }
 
 SEL_list_s* SEL_ask_current_selection_context() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return context().objects.empty() ? nullptr : &context().list;
 }
 
@@ -95,7 +98,7 @@ tag_t current_object() { return context().objects.empty() ? NULL_TAG : context()
 }  // namespace hx::selection
 
 int SEL_initialize_selected_object(SEL_selected_object_s* record, tag_t object, int view, int mode) {
-    hx::HostCall call(__func__, record, object, view, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), record, object, view, mode);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr) return 1;
     *record = {object, {0, 0, 0}};
@@ -103,7 +106,7 @@ int SEL_initialize_selected_object(SEL_selected_object_s* record, tag_t object, 
 }
 
 int SEL_add_to_list(SEL_list_p list, const SEL_selected_object_s* record) {
-    hx::HostCall call(__func__, list, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, record);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr || record == nullptr) return 1;
     auto* grown = static_cast<SEL_selected_object_s*>(
@@ -116,7 +119,7 @@ int SEL_add_to_list(SEL_list_p list, const SEL_selected_object_s* record) {
 }
 
 int SEL_initialize_selection_list(SEL_list_p* list) {
-    hx::HostCall call(__func__, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), list);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr) return 1;
     *list = static_cast<SEL_list_s*>(SM_calloc(1, sizeof(SEL_list_s)));
@@ -124,7 +127,7 @@ int SEL_initialize_selection_list(SEL_list_p* list) {
 }
 
 int SEL_find_and_remove_from_list(SEL_list_p list, tag_t object) {
-    hx::HostCall call(__func__, list, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, object);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr) return 1;
     for (int i = 0; i < list->count; ++i) {
@@ -138,7 +141,7 @@ int SEL_find_and_remove_from_list(SEL_list_p list, tag_t object) {
 }
 
 int SEL_apply_to_list(SEL_list_p list, void (*apply)(SEL_selected_object_s* object, void* data), void* data) {
-    hx::HostCall call(__func__, list, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, data);
     if (call.programmed()) return call.result<int>();
     if (apply == nullptr) return 1;
     for (int i = 0; list != nullptr && i < list->count; ++i) apply(&list->objects[i], data);
@@ -146,7 +149,7 @@ int SEL_apply_to_list(SEL_list_p list, void (*apply)(SEL_selected_object_s* obje
 }
 
 int SEL_replace_list(QJUI_selection_s* selection, SEL_list_p list) {
-    hx::HostCall call(__func__, selection, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, list);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
     hx::selection::replace(selection, hx::selection::tags_of(list));
@@ -154,7 +157,7 @@ int SEL_replace_list(QJUI_selection_s* selection, SEL_list_p list) {
 }
 
 int SEL_disable_all_types(SEL_filter_s* filter) {
-    hx::HostCall call(__func__, filter);
+    hx::HostCall call(HX_CALL_SITE(__func__), filter);
     if (call.programmed()) return call.result<int>();
     if (filter == nullptr) return 1;
     filter->triple_count = 0;
@@ -164,7 +167,7 @@ int SEL_disable_all_types(SEL_filter_s* filter) {
 }
 
 int SEL_enable_all_wires_and_edges(SEL_filter_s* filter, logical flag) {
-    hx::HostCall call(__func__, filter, flag);
+    hx::HostCall call(HX_CALL_SITE(__func__), filter, flag);
     if (call.programmed()) return call.result<int>();
     if (filter == nullptr) return 1;
     constexpr int kEdgeSubtype = 3;
@@ -178,7 +181,7 @@ int SEL_enable_all_wires_and_edges(SEL_filter_s* filter, logical flag) {
 }
 
 int SEL_enable_filter_triples(SEL_filter_s* filter, const int (*triples)[3], int count, int mode) {
-    hx::HostCall call(__func__, filter, count, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), filter, count, mode);
     if (call.programmed()) return call.result<int>();
     if (filter == nullptr || count < 0 || (count > 0 && triples == nullptr)) return 1;
     for (int i = 0; i < count; ++i) {

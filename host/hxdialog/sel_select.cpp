@@ -110,14 +110,14 @@ bool triples_take(const QJUI_selection_s* selection, tag_t object) {
 
 int SEL_select_multiple(const char* cue, const char* title, int mode, const void* reserved,
                         QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, cue, title, mode, reserved, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, title, mode, reserved, selection);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
     return run_prompt(cue, title, selection);
 }
 
 int SEL_select_class(const char* cue, const char* title, QJUI_selection_s* selection, int mode) {
-    hx::HostCall call(__func__, cue, title, selection, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, title, selection, mode);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
     return run_prompt(cue, title, selection);
@@ -125,14 +125,14 @@ int SEL_select_class(const char* cue, const char* title, QJUI_selection_s* selec
 
 int SEL_select_faces(const char* title, const char* cue, int scope, int mode, const int triple[3], int* count,
                      tag_t** objects) {
-    hx::HostCall call(__func__, title, cue, scope, mode, triple, count, objects);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, cue, scope, mode, triple, count, objects);
     if (call.programmed()) return call.result<int>();
     return select_by_triple(title, cue, triple, count, objects);
 }
 
 int SEL_select_bodies(const char* title, const char* cue, int scope, int mode, const int triple[3], int* count,
                       tag_t** objects) {
-    hx::HostCall call(__func__, title, cue, scope, mode, triple, count, objects);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, cue, scope, mode, triple, count, objects);
     if (call.programmed()) return call.result<int>();
     return select_by_triple(title, cue, triple, count, objects);
 }

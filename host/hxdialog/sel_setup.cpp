@@ -7,7 +7,7 @@
 #include "standin/host_state.h"
 
 int SEL_set_object_selection(QJUI_selection_s* selection, int mode) {
-    hx::HostCall call(__func__, selection, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, mode);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
     selection->options = mode;
@@ -15,7 +15,7 @@ int SEL_set_object_selection(QJUI_selection_s* selection, int mode) {
 }
 
 int SEL_set_type(QJUI_selection_s* selection, int type) {
-    hx::HostCall call(__func__, selection, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, type);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
     selection->type_flags = type;
@@ -23,7 +23,7 @@ int SEL_set_type(QJUI_selection_s* selection, int type) {
 }
 
 int SEL_set_filter_proc(QJUI_selection_s* selection, SEL_filter_proc_t filter, void* user_data) {
-    hx::HostCall call(__func__, selection, user_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, user_data);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
     selection->filter = filter;
@@ -32,7 +32,7 @@ int SEL_set_filter_proc(QJUI_selection_s* selection, SEL_filter_proc_t filter, v
 }
 
 int SEL_ask_entity_type(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     if (hx::feature::record(object) != nullptr) return SEL_type_feature;
     const hx::entity::Entity* entity = hx::entity::find(object);
@@ -48,13 +48,13 @@ const hx::StateRegistrar reset_preselection{"preselection mode", [] { preselecti
 }  // namespace
 
 logical SEL_ask_preselection_mode() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>() != 0;
     return preselection();
 }
 
 int SEL_set_preselection_mode(logical on) {
-    hx::HostCall call(__func__, on);
+    hx::HostCall call(HX_CALL_SITE(__func__), on);
     if (call.programmed()) return call.result<int>();
     preselection() = on;
     return 0;

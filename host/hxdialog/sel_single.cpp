@@ -12,7 +12,7 @@
 #include "standin/scripted_user.h"
 
 int SEL_select_single(const char* cue, const char* title, QJUI_selection_s* selection, SEL_list_p* list) {
-    hx::HostCall call(__func__, cue, title, selection, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, title, selection, list);
     if (call.programmed()) return call.result<int>();
     if (list) *list = nullptr;
     const std::string what = std::string("selection \"") + (title ? title : "") + "\" (" + (cue ? cue : "") + ")";
@@ -41,14 +41,14 @@ int SEL_select_single(const char* cue, const char* title, QJUI_selection_s* sele
 }
 
 int SEL_highlight_single(const SEL_selected_object_s* object) {
-    hx::HostCall call(__func__, object ? object->object : NULL_TAG, object ? object->type : 0,
+    hx::HostCall call(HX_CALL_SITE(__func__), object ? object->object : NULL_TAG, object ? object->type : 0,
                       object ? object->subtype : 0);
     if (call.programmed()) return call.result<int>();
     return object ? DSS_HILT_highlight_object(object->object) : 1;
 }
 
 int SEL_unhighlight_single(const SEL_selected_object_s* object) {
-    hx::HostCall call(__func__, object ? object->object : NULL_TAG, object ? object->type : 0,
+    hx::HostCall call(HX_CALL_SITE(__func__), object ? object->object : NULL_TAG, object ? object->type : 0,
                       object ? object->subtype : 0);
     if (call.programmed()) return call.result<int>();
     return object ? DSS_HILT_unhighlight_object(object->object) : 1;

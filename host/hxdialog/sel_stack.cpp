@@ -59,7 +59,7 @@ const hx::BalanceRegistrar balance_stack{{
 }  // namespace
 
 QJUI_selection_s* SEL_push_current_selection(SEL_pop_cb_t pop_cb, void* client_data) {
-    hx::HostCall call(__func__, client_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), client_data);
     if (call.programmed()) return nullptr;
     Pushed p;
     p.selection = std::make_unique<QJUI_selection_s>();
@@ -73,7 +73,7 @@ QJUI_selection_s* SEL_push_current_selection(SEL_pop_cb_t pop_cb, void* client_d
 }
 
 int SEL_pop_current_selection() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     if (stack_state().stack.empty()) return 1;
     drop_top();
@@ -81,7 +81,7 @@ int SEL_pop_current_selection() {
 }
 
 QJUI_selection_s* SEL_ask_current_selection() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return stack_state().stack.empty() ? nullptr : stack_state().stack.back().selection.get();
 }
 

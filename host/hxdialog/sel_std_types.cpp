@@ -4,9 +4,9 @@
 #include "hxentity/entity.h"
 #include "standin/host_call.h"
 
-int GIT_debug_string(QJUI_selection_s* selection, const char* name) { return hx::recorded<int>(__func__, selection, name); }
+int GIT_debug_string(QJUI_selection_s* selection, const char* name) { return hx::recorded<int>(HX_CALL_SITE(__func__), selection, name); }
 int SEL_enable_all_std_types(QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<int>();
     return hx::selection::enable_kinds(selection,
                                        {ENTITY_TYPE_POINT, ENTITY_TYPE_LINE, ENTITY_TYPE_ARC, ENTITY_TYPE_CONIC,
@@ -14,7 +14,7 @@ int SEL_enable_all_std_types(QJUI_selection_s* selection) {
                                        {});
 }
 int SEL_clear_filter(QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<int>();
     if (selection == nullptr) return 1;
     selection->type_filter.rm_type_count = 0;

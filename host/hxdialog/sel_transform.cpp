@@ -4,7 +4,7 @@
 #include "standin/host_call.h"
 
 int SEL_ask_obj_transform(tag_t object, double transform[16]) {
-    hx::HostCall call(__func__, object, transform);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, transform);
     for (int i = 0; i < 16; ++i) transform[i] = i % 5 == 0 ? 1.0 : 0.0;
     if (call.programmed()) return call.result<int>();
     if (!OCC_is_occurrence(object)) return OCC_ERR_NOT_OCCURRENCE;

@@ -2,14 +2,14 @@
 
 #include "standin/host_call.h"
 
-void qjUIbeginException() { hx::recorded<void>(__func__); }
-void qjUIendException() { hx::recorded<void>(__func__); }
-void qjUIbeginUserExit(int level) { hx::recorded<void>(__func__, level); }
-void qjUIendUserExit(int level) { hx::recorded<void>(__func__, level); }
-int RTENV_set_qjopen_env(int environment) { return hx::recorded<int>(__func__, environment); }
+void qjUIbeginException() { hx::recorded<void>(HX_CALL_SITE(__func__)); }
+void qjUIendException() { hx::recorded<void>(HX_CALL_SITE(__func__)); }
+void qjUIbeginUserExit(int level) { hx::recorded<void>(HX_CALL_SITE(__func__), level); }
+void qjUIendUserExit(int level) { hx::recorded<void>(HX_CALL_SITE(__func__), level); }
+int RTENV_set_qjopen_env(int environment) { return hx::recorded<int>(HX_CALL_SITE(__func__), environment); }
 
 int MT_insert_iti_list_items(DLG_cb_data_s* dialog, int item, int position, int count, const char* const* entries) {
-    hx::HostCall call(__func__, dialog, item, position, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, item, position, count);
     if (call.programmed()) return call.result<int>();
     return mtInsertListItems(dialog, item, position, count, entries);
 }

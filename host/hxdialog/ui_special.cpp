@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -36,14 +37,17 @@ const hx::BalanceRegistrar balance_special{{
 }  // namespace
 
 int qjUIbeginSpecial() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     ++special_state().depth;
     return 0;
 }
 
+// Only ends the special mode begun: the host does not fail it.
+const hx::GivesBack qjUIendSpecial_gives_back{"qjUIendSpecial"};
+
 int qjUIendSpecial() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     if (special_state().depth == 0) return 1;
     --special_state().depth;

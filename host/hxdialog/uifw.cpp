@@ -55,24 +55,24 @@ int run_command(const char* event, hx::CommandMode mode, const char* class_name,
 }  // namespace
 
 int UIFW_create_command(const char* class_name, void* object, void* user_data) {
-    hx::HostCall call(__func__, class_name, object, user_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), class_name, object, user_data);
     if (call.programmed()) return call.result<int>();
     return run_command("command.create", hx::CommandMode::create, class_name, object, user_data);
 }
 
 int UIFW_edit_command(const char* class_name, void* object, void* user_data) {
-    hx::HostCall call(__func__, class_name, object, user_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), class_name, object, user_data);
     if (call.programmed()) return call.result<int>();
     return run_command("command.edit", hx::CommandMode::edit, class_name, object, user_data);
 }
 
 void UIFW_set_current_class(const char* class_name) {
-    hx::HostCall call(__func__, class_name);
+    hx::HostCall call(HX_CALL_SITE(__func__), class_name);
     if (!call.programmed()) current_class() = class_name ? class_name : "";
 }
 
 int UIFW_launch_command() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return UIFW_create_command(current_class().c_str(), nullptr, nullptr);
 }
@@ -85,12 +85,12 @@ void* last_command_object() { return last_object(); }
 }  // namespace hx
 
 Norvik::UIFW* UIFW_ask_uifw() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     static Norvik::UIFW framework;
     return &framework;
 }
 
 void Norvik::UIFW::SetStatusMessage(const char* text, int flag) {
-    hx::HostCall call("UIFW::SetStatusMessage", text, flag);
+    hx::HostCall call(HX_CALL_SITE("UIFW::SetStatusMessage"), text, flag);
     if (!call.programmed()) hx::journal().add_event("uifw.status", {text ? text : "", std::to_string(flag)});
 }

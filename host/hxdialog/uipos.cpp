@@ -43,7 +43,7 @@ int ray_meets_plane(const double point[3], const double direction[3], const doub
 }  // namespace
 
 int UIPOS_ask_view(const UIPOS_position_s* position, tag_t* view) {
-    hx::HostCall call(__func__, position, view);
+    hx::HostCall call(HX_CALL_SITE(__func__), position, view);
     if (call.programmed()) return call.result<int>();
     if (position == nullptr || view == nullptr) return UIPOS_ERR_NO_VIEW;
     tag_t found = view_of(position);
@@ -53,7 +53,7 @@ int UIPOS_ask_view(const UIPOS_position_s* position, tag_t* view) {
 }
 
 int UIPOS_in_view(const UIPOS_position_s* position, tag_t view, double model[3]) {
-    hx::HostCall call(__func__, position, view, model);
+    hx::HostCall call(HX_CALL_SITE(__func__), position, view, model);
     if (call.programmed()) return call.result<int>();
     if (position == nullptr || model == nullptr) return UIPOS_ERR_NO_VIEW;
     double direction[3];
@@ -61,7 +61,7 @@ int UIPOS_in_view(const UIPOS_position_s* position, tag_t view, double model[3])
 }
 
 int UIPOS_in_current_view(const UIPOS_position_s* position, double model[3]) {
-    hx::HostCall call(__func__, position, model);
+    hx::HostCall call(HX_CALL_SITE(__func__), position, model);
     if (call.programmed()) return call.result<int>();
     if (position == nullptr || model == nullptr) return UIPOS_ERR_NO_VIEW;
     double direction[3];
@@ -69,7 +69,7 @@ int UIPOS_in_current_view(const UIPOS_position_s* position, double model[3]) {
 }
 
 int UIPOS_view_to_vdc(const UIPOS_position_s* position, double view_point[3]) {
-    hx::HostCall call(__func__, position, view_point);
+    hx::HostCall call(HX_CALL_SITE(__func__), position, view_point);
     if (call.programmed()) return call.result<int>();
     if (position == nullptr || view_point == nullptr) return UIPOS_ERR_NO_VIEW;
     const hx::view::ViewSetup* v = hx::view::find_view(view_of(position));
@@ -83,7 +83,7 @@ int UIPOS_view_to_vdc(const UIPOS_position_s* position, double view_point[3]) {
 
 int UIPOS_project_onto_plane(const UIPOS_position_s* position, const double origin[3], const double normal[3],
                              double model[3]) {
-    hx::HostCall call(__func__, position, origin, normal, model);
+    hx::HostCall call(HX_CALL_SITE(__func__), position, origin, normal, model);
     if (call.programmed()) return call.result<int>();
     if (position == nullptr || origin == nullptr || normal == nullptr || model == nullptr) return UIPOS_ERR_NO_VIEW;
     double point[3], direction[3];
@@ -116,7 +116,7 @@ int in_plane(const UIPOS_position_s* position, const double anchor[3], const dou
 
 int UIPOS_in_plane_with_snap(const UIPOS_position_s* position, const double anchor[3], const double plane[9],
                              double model[3]) {
-    hx::HostCall call(__func__, position, anchor, plane, model);
+    hx::HostCall call(HX_CALL_SITE(__func__), position, anchor, plane, model);
     if (call.programmed()) return call.result<int>();
     if (position == nullptr || anchor == nullptr || plane == nullptr || model == nullptr) return UIPOS_ERR_NO_VIEW;
     double normal[3];
@@ -125,7 +125,7 @@ int UIPOS_in_plane_with_snap(const UIPOS_position_s* position, const double anch
 }
 
 int UIPOS_in_wcs_plane(const UIPOS_position_s* position, double model[3]) {
-    hx::HostCall call(__func__, position, model);
+    hx::HostCall call(HX_CALL_SITE(__func__), position, model);
     if (call.programmed()) return call.result<int>();
     if (position == nullptr || model == nullptr) return UIPOS_ERR_NO_VIEW;
     double origin[3], matrix[9];
@@ -134,7 +134,7 @@ int UIPOS_in_wcs_plane(const UIPOS_position_s* position, double model[3]) {
 }
 
 int UIPOS_in_wcs_plane_with_snap(const UIPOS_position_s* position, double model[3]) {
-    hx::HostCall call(__func__, position, model);
+    hx::HostCall call(HX_CALL_SITE(__func__), position, model);
     if (call.programmed()) return call.result<int>();
     if (position == nullptr || model == nullptr) return UIPOS_ERR_NO_VIEW;
     double origin[3], matrix[9];
@@ -143,7 +143,7 @@ int UIPOS_in_wcs_plane_with_snap(const UIPOS_position_s* position, double model[
 }
 
 int UIPOS_set_view_of_sel_point(UIPOS_position_s* position) {
-    hx::HostCall call(__func__, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), position);
     if (call.programmed()) return call.result<int>();
     if (position == nullptr) return UIPOS_ERR_NO_VIEW;
     const tag_t view = view_of(position);
@@ -153,7 +153,7 @@ int UIPOS_set_view_of_sel_point(UIPOS_position_s* position) {
 }
 
 int UIPOS_from_model(tag_t view, const double model[3], UIPOS_position_s* position) {
-    hx::HostCall call(__func__, view, model, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), view, model, position);
     if (call.programmed()) return call.result<int>();
     const hx::view::ViewSetup* v = hx::view::find_view(view);
     if (v == nullptr || model == nullptr || position == nullptr) return UIPOS_ERR_NO_VIEW;

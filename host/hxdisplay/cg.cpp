@@ -2,4 +2,4 @@
 
 #include "standin/host_call.h"
 
-void cg009() { hx::recorded<void>(__func__); }
+void cg009() { hx::recorded<void>(HX_CALL_SITE(__func__)); }

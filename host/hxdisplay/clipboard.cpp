@@ -8,7 +8,7 @@
 #include "standin/host_call.h"
 
 int CLIPBOARD_establish_datatype(const char* name) {
-    hx::HostCall call(__func__, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), name);
     if (call.programmed()) return call.result<int>();
     if (name == nullptr || *name == '\0') return 0;
     static std::map<std::string, int> datatypes;

@@ -54,7 +54,7 @@ std::string text_of(const hx::display::ConeHead& c) {
 }  // namespace
 
 int base_Display_DrawConeHead(int attributes, int flags, const double point[3], const double direction[3]) {
-    hx::HostCall call(__func__, attributes, flags, point, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), attributes, flags, point, direction);
     if (call.programmed()) return call.result<int>();
     const hx::display::ConeHead cone = cone_of(point, direction);
     cone_state().shown.push_back(cone);
@@ -63,7 +63,7 @@ int base_Display_DrawConeHead(int attributes, int flags, const double point[3], 
 }
 
 int base_Display_EraseConeHead(int attributes, const double point[3], const double direction[3]) {
-    hx::HostCall call(__func__, attributes, point, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), attributes, point, direction);
     if (call.programmed()) return call.result<int>();
     const hx::display::ConeHead cone = cone_of(point, direction);
     auto& shown = cone_state().shown;

@@ -73,7 +73,7 @@ bool same(const Arrow& a, const double point[3], const double vector[3]) {
 }
 
 int erase(const char* name, const double point[3], const double vector[3]) {
-    hx::HostCall call(name, point, vector);
+    hx::HostCall call(HX_CALL_SITE(name), point, vector);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr || vector == nullptr) return 1;
     auto& drawn = arrow_state().drawn;
@@ -91,7 +91,7 @@ void check_leftovers(bool on) { settings().check_leftovers = on; }
 }  // namespace hx::arrows
 
 int b601(const double point[3], const double vector[3]) {
-    hx::HostCall call(__func__, point, vector);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, vector);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr || vector == nullptr) return 1;
     Arrow a{};
@@ -105,7 +105,7 @@ int b609(const double point[3], const double vector[3]) { return erase(__func__,
 int b601i(const double point[3], const double vector[3]) { return erase(__func__, point, vector); }
 
 int b601c(tag_t curve, int direction, int code) {
-    hx::HostCall call(__func__, curve, direction, code);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, direction, code);
     if (call.programmed()) return call.result<int>();
     auto& curves = arrow_state().curves;
     curves.erase(std::remove(curves.begin(), curves.end(), curve), curves.end());

@@ -91,13 +91,13 @@ const DisplayObject* find(tag_t object) { return disp_obj_state().table.find(obj
 }  // namespace
 
 int DISP_OBJ_allocate_owner() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return disp_obj_state().next_owner++;
 }
 
 tag_t DISP_OBJ_create_object(int owner, tag_t part, int kind, int subkind, const DISP_OBJ_object_attr_s* attributes) {
-    hx::HostCall call(__func__, owner, part, kind, subkind, attributes);
+    hx::HostCall call(HX_CALL_SITE(__func__), owner, part, kind, subkind, attributes);
     if (call.programmed()) return call.result<tag_t>();
     if (attributes && !valid_record(*attributes, NULL_TAG)) return NULL_TAG;
     DisplayObject o;
@@ -124,7 +124,7 @@ const hx::update::DeleterRegistrar display_object_deleter{[](tag_t object) {
 }  // namespace
 
 int DISP_OBJ_delete_objects(tag_t object, logical children, logical update) {
-    hx::HostCall call(__func__, object, children, update);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, children, update);
     if (call.programmed()) return call.result<int>();
     if (!find(object)) return DISP_OBJ_ERR_NOT_OBJECT;
     std::vector<tag_t> doomed{object};
@@ -137,7 +137,7 @@ int DISP_OBJ_delete_objects(tag_t object, logical children, logical update) {
 }
 
 int DISP_OBJ_set_object_attr(tag_t object, const DISP_OBJ_object_attr_s* attributes) {
-    hx::HostCall call(__func__, object, attributes);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, attributes);
     if (call.programmed()) return call.result<int>();
     if (!find(object)) return DISP_OBJ_ERR_NOT_OBJECT;
     if (attributes == nullptr || !valid_record(*attributes, object)) return DISP_OBJ_ERR_BAD_ATTRIBUTES;
@@ -146,7 +146,7 @@ int DISP_OBJ_set_object_attr(tag_t object, const DISP_OBJ_object_attr_s* attribu
 }
 
 int DISP_OBJ_ask_object_attr(tag_t object, DISP_OBJ_object_attr_s* attributes) {
-    hx::HostCall call(__func__, object, attributes);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, attributes);
     if (call.programmed()) return call.result<int>();
     const DisplayObject* o = find(object);
     if (!o) return DISP_OBJ_ERR_NOT_OBJECT;
@@ -156,7 +156,7 @@ int DISP_OBJ_ask_object_attr(tag_t object, DISP_OBJ_object_attr_s* attributes) {
 }
 
 int DISP_OBJ_update_object_geometry(tag_t object, const DISP_OBJ_geometry_s* geometry) {
-    hx::HostCall call(__func__, object, geometry);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, geometry);
     if (call.programmed()) return call.result<int>();
     if (!find(object)) return DISP_OBJ_ERR_NOT_OBJECT;
     if (geometry == nullptr || !valid_geometry(*geometry)) return DISP_OBJ_ERR_BAD_ATTRIBUTES;
@@ -165,7 +165,7 @@ int DISP_OBJ_update_object_geometry(tag_t object, const DISP_OBJ_geometry_s* geo
 }
 
 int DISP_OBJ_update_object_geometry(const tag_t* objects, int count, logical immediate) {
-    hx::HostCall call(__func__, objects, count, immediate);
+    hx::HostCall call(HX_CALL_SITE(__func__), objects, count, immediate);
     if (call.programmed()) return call.result<int>();
     if (count < 0 || (count > 0 && objects == nullptr)) return DISP_OBJ_ERR_NOT_OBJECT;
     for (int i = 0; i < count; ++i)
@@ -175,33 +175,36 @@ int DISP_OBJ_update_object_geometry(const tag_t* objects, int count, logical imm
 }
 
 logical DISP_OBJ_is_display_object(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     return find(object) != nullptr;
 }
 
 logical DISP_OBJ_is_handle(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     const DisplayObject* o = find(object);
     return o != nullptr && o->kind > DISP_OBJ_KIND_ROOT;
 }
 
+// A failure answers -1: as for a tag that is no display object.
+const hx::AnswersOnFailure DISP_OBJ_ask_owner_on_failure{"DISP_OBJ_ask_owner", -1};
+
 int DISP_OBJ_ask_owner(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     const DisplayObject* o = find(object);
     return o ? o->owner : -1;
 }
 
 void* DISP_OBJ_ask_appl_data(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     const DisplayObject* o = find(object);
     return o ? o->attributes.appl_data : nullptr;
 }
 
 int DISP_OBJ_ask_type(tag_t object, int* kind) {
-    hx::HostCall call(__func__, object, kind);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, kind);
     if (call.programmed()) return call.result<int>();
     const DisplayObject* o = find(object);
     if (!o) return DISP_OBJ_ERR_NOT_OBJECT;
@@ -210,7 +213,7 @@ int DISP_OBJ_ask_type(tag_t object, int* kind) {
 }
 
 int DISP_OBJ_ask_type_and_subtype(tag_t object, int* kind, int* subkind) {
-    hx::HostCall call(__func__, object, kind, subkind);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, kind, subkind);
     if (call.programmed()) return call.result<int>();
     const DisplayObject* o = find(object);
     if (!o) return DISP_OBJ_ERR_NOT_OBJECT;
@@ -220,7 +223,7 @@ int DISP_OBJ_ask_type_and_subtype(tag_t object, int* kind, int* subkind) {
 }
 
 int DISP_OBJ_ask_child_objects(tag_t object, int* count, tag_t** children) {
-    hx::HostCall call(__func__, object, count, children);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, count, children);
     if (call.programmed()) return call.result<int>();
     if (!find(object)) return DISP_OBJ_ERR_NOT_OBJECT;
     if (count == nullptr || children == nullptr) return DISP_OBJ_ERR_BAD_ATTRIBUTES;
@@ -233,20 +236,20 @@ int DISP_OBJ_ask_child_objects(tag_t object, int* count, tag_t** children) {
     return 0;
 }
 
-void DISP_OBJ_make_display_current() { hx::recorded<void>(__func__); }
+void DISP_OBJ_make_display_current() { hx::recorded<void>(HX_CALL_SITE(__func__)); }
 
 int DISPLAY_ask_system_color() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return call.result<int>(DISPLAY_SYSTEM_COLOR);
 }
 
 int DISPLAY_ask_pre_sel_color() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return call.result<int>(DISPLAY_PRE_SEL_COLOR);
 }
 
 void CSYS_ask_axis_colors(int colors[3]) {
-    hx::HostCall call(__func__, colors);
+    hx::HostCall call(HX_CALL_SITE(__func__), colors);
     for (int i = 0; i < 3; ++i) colors[i] = CSYS_AXIS_COLORS[i];
 }
 
@@ -290,5 +293,5 @@ double screen_distance2(tag_t object, double x, double y) {
 
 }  // namespace hx::display
 
-int DISP_OBJ_ask_handle_color() { return hx::recorded<int>(__func__); }
-int gt316(tag_t object) { return hx::recorded<int>(__func__, object); }
+int DISP_OBJ_ask_handle_color() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
+int gt316(tag_t object) { return hx::recorded<int>(HX_CALL_SITE(__func__), object); }

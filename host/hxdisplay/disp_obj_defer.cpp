@@ -15,7 +15,7 @@ const hx::StateRegistrar reset_state{"display update deferral", [] { defer_state
 }  // namespace
 
 logical DISP_OBJ_defer_display_updates(logical defer) {
-    hx::HostCall call(__func__, defer);
+    hx::HostCall call(HX_CALL_SITE(__func__), defer);
     if (call.programmed()) return call.result<logical>();
     const bool before = defer_state().deferred;
     defer_state().deferred = defer != 0;

@@ -45,7 +45,7 @@ const hx::BalanceRegistrar highlight_balance{{
 }  // namespace
 
 int DSS_HILT_highlight_object(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     if (object == NULL_TAG) return 1;
     ++highlight_state().lit[object];
@@ -55,7 +55,7 @@ int DSS_HILT_highlight_object(tag_t object) {
 
 const hx::GivesBack unhighlight_gives_back{"DSS_HILT_unhighlight_object"};
 int DSS_HILT_unhighlight_object(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     auto it = highlight_state().lit.find(object);
     if (it == highlight_state().lit.end()) return 1;
@@ -65,7 +65,7 @@ int DSS_HILT_unhighlight_object(tag_t object) {
 }
 
 logical DSS_HILT_is_highlighted(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     return highlight_state().lit.count(object) > 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hxdisplay/dss_view.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -48,13 +49,13 @@ bool known_view(tag_t view) { return hx::view::find_view(view) != nullptr; }
 }  // namespace
 
 tag_t DISPLAY_ask_current_layout() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<tag_t>();
     return layout_state().current;
 }
 
 tag_t VIEW_copy_view(tag_t view) {
-    hx::HostCall call(__func__, view);
+    hx::HostCall call(HX_CALL_SITE(__func__), view);
     if (call.programmed()) return call.result<tag_t>();
     const hx::view::ViewSetup* setup = hx::view::find_view(view);
     if (setup == nullptr) return NULL_TAG;
@@ -68,7 +69,7 @@ tag_t VIEW_copy_view(tag_t view) {
 }
 
 tag_t LAYOUT_create_layout(int count, const tag_t* views, const double (*bounds)[4]) {
-    hx::HostCall call(__func__, count, views, bounds);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, views, bounds);
     if (call.programmed()) return call.result<tag_t>();
     if (count < 1 || views == nullptr) return NULL_TAG;
     for (int i = 0; i < count; ++i)
@@ -79,7 +80,7 @@ tag_t LAYOUT_create_layout(int count, const tag_t* views, const double (*bounds)
 }
 
 int DSS_LYT_change_layout(tag_t layout, int kind) {
-    hx::HostCall call(__func__, layout, kind);
+    hx::HostCall call(HX_CALL_SITE(__func__), layout, kind);
     if (call.programmed()) return call.result<int>();
     if (!layout_state().layouts.count(layout)) return DSS_LYT_ERR_NO_LAYOUT;
     layout_state().current = layout;
@@ -88,7 +89,7 @@ int DSS_LYT_change_layout(tag_t layout, int kind) {
 }
 
 tag_t LAYOUT_ask_current_work_view(tag_t layout) {
-    hx::HostCall call(__func__, layout);
+    hx::HostCall call(HX_CALL_SITE(__func__), layout);
     if (call.programmed()) return call.result<tag_t>();
     auto it = layout_state().layouts.find(layout);
     if (it == layout_state().layouts.end() || it->second.empty()) return NULL_TAG;
@@ -98,21 +99,21 @@ tag_t LAYOUT_ask_current_work_view(tag_t layout) {
 }
 
 const tag_t* DSS_LYT_ask_views(tag_t layout, int* count) {
-    hx::HostCall call(__func__, layout, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), layout, count);
     auto it = layout_state().layouts.find(layout);
     if (count) *count = it == layout_state().layouts.end() ? 0 : static_cast<int>(it->second.size());
     return it == layout_state().layouts.end() ? nullptr : it->second.data();
 }
 
 int DSS_VIEW_ask_vseq_of_tag(tag_t view) {
-    hx::HostCall call(__func__, view);
+    hx::HostCall call(HX_CALL_SITE(__func__), view);
     if (call.programmed()) return call.result<int>();
     auto it = layout_state().vseq.find(view);
     return it == layout_state().vseq.end() ? 0 : it->second;
 }
 
 int DSS_VIEW_ask_work_vseq() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return DSS_VIEW_ask_vseq_of_tag(DSS_VIEW_ask_work_view());
 }
@@ -127,13 +128,13 @@ tag_t current_layout() { return layout_state().current; }
 }  // namespace hx::view
 
 tag_t DISPLAY_ask_tag_of_active_vseq() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<tag_t>();
     return DSS_VIEW_ask_work_view();
 }
 
 int VIEW_ask_display_mode(tag_t view, int* mode) {
-    hx::HostCall call(__func__, view, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), view, mode);
     if (call.programmed()) return call.result<int>();
     if (!known_view(view) || mode == nullptr) return DSS_VIEW_ERR_NO_VIEW;
     auto it = layout_state().display_mode.find(view);
@@ -142,21 +143,24 @@ int VIEW_ask_display_mode(tag_t view, int* mode) {
 }
 
 int VIEW_set_display_mode(tag_t view, int mode) {
-    hx::HostCall call(__func__, view, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), view, mode);
     if (call.programmed()) return call.result<int>();
     if (!known_view(view)) return DSS_VIEW_ERR_NO_VIEW;
     layout_state().display_mode[view] = mode;
     return 0;
 }
 
-int DSS_VIEW_copy_cache_by_layout(tag_t from, tag_t to) { return hx::recorded<int>(__func__, from, to); }
+int DSS_VIEW_copy_cache_by_layout(tag_t from, tag_t to) { return hx::recorded<int>(HX_CALL_SITE(__func__), from, to); }
+
+// Only deletes the preview it was handed: the host does not fail it.
+const hx::GivesBack PVT_delete_preview_gives_back{"PVT_delete_preview"};
 
 int PVT_delete_preview(PVT_view_info_s* preview) {
-    return hx::recorded<int>(__func__, static_cast<void*>(preview));
+    return hx::recorded<int>(HX_CALL_SITE(__func__), static_cast<void*>(preview));
 }
 
 int dsp599(int* vseq) {
-    hx::HostCall call(__func__, vseq);
+    hx::HostCall call(HX_CALL_SITE(__func__), vseq);
     if (call.programmed()) return call.result<int>();
     const int seq = DSS_VIEW_ask_vseq_of_tag(DSS_VIEW_ask_work_view());
     if (vseq) *vseq = seq;
@@ -164,7 +168,7 @@ int dsp599(int* vseq) {
 }
 
 int dsp412(const int* vseq, double direction[3]) {
-    hx::HostCall call(__func__, vseq, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), vseq, direction);
     if (call.programmed()) return call.result<int>();
     const hx::view::ViewSetup* v = vseq ? hx::view::find_view(hx::view::view_of_vseq(*vseq)) : nullptr;
     if (v == nullptr || direction == nullptr) return 1;
@@ -174,7 +178,7 @@ int dsp412(const int* vseq, double direction[3]) {
 }
 
 int map501(const int* vseq, const double point[3], double screen[3]) {
-    hx::HostCall call(__func__, vseq, point, screen);
+    hx::HostCall call(HX_CALL_SITE(__func__), vseq, point, screen);
     if (call.programmed()) return call.result<int>();
     const tag_t view = vseq ? hx::view::view_of_vseq(*vseq) : NULL_TAG;
     if (view == NULL_TAG || point == nullptr || screen == nullptr) return 1;

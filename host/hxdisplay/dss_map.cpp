@@ -12,14 +12,14 @@ constexpr double kPixelsPerInch = DSS_DVC_units_per_screen_unit;
 }  // namespace
 
 int MAP_abs_to_vdc(tag_t view, const double abs[3], double vdc[3]) {
-    hx::HostCall call(__func__, view, abs, vdc);
+    hx::HostCall call(HX_CALL_SITE(__func__), view, abs, vdc);
     if (call.programmed()) return call.result<int>();
     if (abs == nullptr || vdc == nullptr) return DSS_VIEW_ERR_NO_VIEW;
     return MAP_model_to_view(view, abs, vdc);
 }
 
 int MAP_view_to_vdc(int vseq, const double view[3], double vdc[3]) {
-    hx::HostCall call(__func__, vseq, view, vdc);
+    hx::HostCall call(HX_CALL_SITE(__func__), vseq, view, vdc);
     if (call.programmed()) return call.result<int>();
     if (view == nullptr || vdc == nullptr || hx::view::view_of_vseq(vseq) == NULL_TAG) return DSS_VIEW_ERR_NO_VIEW;
     for (int k = 0; k < 3; ++k) vdc[k] = view[k];
@@ -27,7 +27,7 @@ int MAP_view_to_vdc(int vseq, const double view[3], double vdc[3]) {
 }
 
 int DSS_DVC_map_device_vector(int device, const double vdc_vector[3], double device_vector[2]) {
-    hx::HostCall call(__func__, device, vdc_vector, device_vector);
+    hx::HostCall call(HX_CALL_SITE(__func__), device, vdc_vector, device_vector);
     if (call.programmed()) return call.result<int>();
     if (device != 0 || vdc_vector == nullptr || device_vector == nullptr) return DSS_DVC_ERR_NO_DEVICE;
     const double screen_per_view = DSS_VIEW_ask_scale_with_zoom(DSS_VIEW_ask_work_view());

@@ -2,7 +2,7 @@
 
 #include "standin/host_call.h"
 
-int DSS_regenerate_object(tag_t object) { return hx::recorded<int>(__func__, object); }
-int DSS_NAME_update_object(tag_t object) { return hx::recorded<int>(__func__, object); }
-int at020(tag_t object) { return hx::recorded<int>(__func__, object); }
-int ds0316(tag_t object) { return hx::recorded<int>(__func__, object); }
+int DSS_regenerate_object(tag_t object) { return hx::recorded<int>(HX_CALL_SITE(__func__), object); }
+int DSS_NAME_update_object(tag_t object) { return hx::recorded<int>(HX_CALL_SITE(__func__), object); }
+int at020(tag_t object) { return hx::recorded<int>(HX_CALL_SITE(__func__), object); }
+int ds0316(tag_t object) { return hx::recorded<int>(HX_CALL_SITE(__func__), object); }

@@ -4,7 +4,7 @@
 #include "standin/host_call.h"
 
 int DSS_HILT_highlight_list(int count, const tag_t* objects, logical on) {
-    hx::HostCall call(__func__, count, objects, on);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, objects, on);
     if (call.programmed()) return call.result<int>();
     int result = 0;
     for (int i = 0; i < count && objects != nullptr; ++i) {
@@ -14,4 +14,4 @@ int DSS_HILT_highlight_list(int count, const tag_t* objects, logical on) {
     return result;
 }
 
-int DSS_REGEN_regen_objs_in_views(int count, const tag_t* objects) { return hx::recorded<int>(__func__, count, objects); }
+int DSS_REGEN_regen_objs_in_views(int count, const tag_t* objects) { return hx::recorded<int>(HX_CALL_SITE(__func__), count, objects); }

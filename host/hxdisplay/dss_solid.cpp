@@ -2,4 +2,4 @@
 
 #include "standin/host_call.h"
 
-int DSS_SOLID_init_update_list() { return hx::recorded<int>(__func__); }
+int DSS_SOLID_init_update_list() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }

@@ -4,7 +4,7 @@
 #include "standin/host_call.h"
 
 int dssSpace_point_to_point(tag_t view, int mode, const double in[3], double out[3]) {
-    hx::HostCall call(__func__, view, mode, in, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), view, mode, in, out);
     if (call.programmed()) return call.result<int>();
     if (in == nullptr || out == nullptr) return DSS_VIEW_ERR_NO_VIEW;
     if (hx::view::find_view(view) == nullptr) return DSS_VIEW_ERR_NO_VIEW;
@@ -16,7 +16,7 @@ int dssSpace_point_to_point(tag_t view, int mode, const double in[3], double out
 }
 
 int DSS_VIEW_ask_4x4(tag_t view, double matrix[16]) {
-    hx::HostCall call(__func__, view, matrix);
+    hx::HostCall call(HX_CALL_SITE(__func__), view, matrix);
     if (call.programmed()) return call.result<int>();
     const hx::view::ViewSetup* setup = hx::view::find_view(view);
     if (setup == nullptr || matrix == nullptr) return DSS_VIEW_ERR_NO_VIEW;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "hxentity/entity.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -91,7 +92,7 @@ bool all_entities(int count, const tag_t* objects) {
 }  // namespace
 
 int DSS_TEMP_new_label() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     while (temp_state().labels.count(temp_state().next_label) != 0) ++temp_state().next_label;  // predefined numbers are taken
     int label = temp_state().next_label++;
@@ -102,7 +103,7 @@ int DSS_TEMP_new_label() {
 }
 
 int DSS_TEMP_set_predefined_label(int label) {
-    hx::HostCall call(__func__, label);
+    hx::HostCall call(HX_CALL_SITE(__func__), label);
     if (call.programmed()) return call.result<int>();
     auto it = temp_state().labels.find(label);
     if (label <= 0 || (it != temp_state().labels.end() && it->second.open)) return DSS_TEMP_ERR_BAD_INPUT;
@@ -113,8 +114,11 @@ int DSS_TEMP_set_predefined_label(int label) {
     return 0;
 }
 
+// Only ends a label of temporary display: the host does not fail it.
+const hx::GivesBack DSS_TEMP_end_label_gives_back{"DSS_TEMP_end_label"};
+
 int DSS_TEMP_end_label(int label) {
-    hx::HostCall call(__func__, label);
+    hx::HostCall call(HX_CALL_SITE(__func__), label);
     if (call.programmed()) return call.result<int>();
     auto& open = temp_state().open;
     if (std::find(open.begin(), open.end(), label) == open.end()) return DSS_TEMP_ERR_NO_LABEL;
@@ -123,7 +127,7 @@ int DSS_TEMP_end_label(int label) {
 }
 
 int DSS_TEMP_begin(int label) {
-    hx::HostCall call(__func__, label);
+    hx::HostCall call(HX_CALL_SITE(__func__), label);
     if (call.programmed()) return call.result<int>();
     auto it = temp_state().labels.find(label);
     if (label == 0 || it == temp_state().labels.end() || it->second.open) return DSS_TEMP_ERR_NO_LABEL;
@@ -133,8 +137,11 @@ int DSS_TEMP_begin(int label) {
     return 0;
 }
 
+// Only ends the innermost label of temporary display: the host does not fail it.
+const hx::GivesBack DSS_TEMP_end_gives_back{"DSS_TEMP_end"};
+
 int DSS_TEMP_end() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     if (temp_state().open.empty()) return DSS_TEMP_ERR_NO_LABEL;
     close(temp_state().open.back());
@@ -142,7 +149,7 @@ int DSS_TEMP_end() {
 }
 
 int DSS_TEMP_set_protect_status(int label, logical protect) {
-    hx::HostCall call(__func__, label, protect);
+    hx::HostCall call(HX_CALL_SITE(__func__), label, protect);
     if (call.programmed()) return call.result<int>();
     auto it = temp_state().labels.find(label);
     if (it == temp_state().labels.end()) return DSS_TEMP_ERR_NO_LABEL;
@@ -151,7 +158,7 @@ int DSS_TEMP_set_protect_status(int label, logical protect) {
 }
 
 int DSS_TEMP_delete_by_label(DSS_TEMP_view_spec_s views, int label, logical update) {
-    hx::HostCall call(__func__, views.kind, views.view, label, update);
+    hx::HostCall call(HX_CALL_SITE(__func__), views.kind, views.view, label, update);
     if (call.programmed()) return call.result<int>();
     auto it = temp_state().labels.find(label);
     if (it == temp_state().labels.end()) return DSS_TEMP_ERR_NO_LABEL;
@@ -163,7 +170,7 @@ int DSS_TEMP_delete_by_label(DSS_TEMP_view_spec_s views, int label, logical upda
 }
 
 int DSS_TEMP_erase_temp_display(int which) {
-    hx::HostCall call(__func__, which);
+    hx::HostCall call(HX_CALL_SITE(__func__), which);
     if (call.programmed()) return call.result<int>();
     for (auto& [id, label] : temp_state().labels)
         if (!label.protect) label.drawings.clear();
@@ -171,7 +178,7 @@ int DSS_TEMP_erase_temp_display(int which) {
 }
 
 int DSS_TEMP_display_markers(int view, int marker_kind, int colour, int size, int count, const double* points) {
-    hx::HostCall call(__func__, view, marker_kind, colour, size, count, points);
+    hx::HostCall call(HX_CALL_SITE(__func__), view, marker_kind, colour, size, count, points);
     if (call.programmed()) return call.result<int>();
     if (count <= 0 || points == nullptr) return DSS_TEMP_ERR_BAD_INPUT;
     return draw({"markers", copy_points(count, points), {}, colour, {double(marker_kind), double(size)}, {view, -1}, {}});
@@ -179,7 +186,7 @@ int DSS_TEMP_display_markers(int view, int marker_kind, int colour, int size, in
 
 int DSS_TEMP_display_polyline(const DSS_TEMP_view_spec_s* spec, int context, int count, const double* points, int colour,
                               int font, int width) {
-    hx::HostCall call(__func__, spec, context, count, points, colour, font, width);
+    hx::HostCall call(HX_CALL_SITE(__func__), spec, context, count, points, colour, font, width);
     if (call.programmed()) return call.result<int>();
     if (count < 2 || points == nullptr) return DSS_TEMP_ERR_BAD_INPUT;
     return draw({"polyline", copy_points(count, points), {}, colour, {double(font), double(width), double(context)},
@@ -188,7 +195,7 @@ int DSS_TEMP_display_polyline(const DSS_TEMP_view_spec_s* spec, int context, int
 
 int DSS_TEMP_display_coneheads(int view, int colour, int font, int width, double ratio, double length, double radius,
                                int context, int count, const double* points, const double* directions) {
-    hx::HostCall call(__func__, view, colour, font, width, ratio, length, radius, context, count, points, directions);
+    hx::HostCall call(HX_CALL_SITE(__func__), view, colour, font, width, ratio, length, radius, context, count, points, directions);
     if (call.programmed()) return call.result<int>();
     if (count <= 0 || points == nullptr || directions == nullptr) return DSS_TEMP_ERR_BAD_INPUT;
     auto pts = copy_points(count, points);
@@ -200,21 +207,21 @@ int DSS_TEMP_display_coneheads(int view, int colour, int font, int width, double
 
 int DSS_TEMP_display_text(const DSS_TEMP_view_spec_s* spec, int placement, int alignment, const double position[3],
                           const char* text, double size, int colour) {
-    hx::HostCall call(__func__, spec, placement, alignment, position, text, size, colour);
+    hx::HostCall call(HX_CALL_SITE(__func__), spec, placement, alignment, position, text, size, colour);
     if (call.programmed()) return call.result<int>();
     if (spec == nullptr || position == nullptr || text == nullptr || !(size > 0)) return DSS_TEMP_ERR_BAD_INPUT;
     return draw({"text", copy_points(1, position), text, colour, {}, *spec, {}});
 }
 
 int DSS_TEMP_display_keldon(const DSS_TEMP_view_spec_s* spec, tag_t kernel_entity, int colour, int font, int width) {
-    hx::HostCall call(__func__, spec, kernel_entity, colour, font, width);
+    hx::HostCall call(HX_CALL_SITE(__func__), spec, kernel_entity, colour, font, width);
     if (call.programmed()) return call.result<int>();
     if (spec == nullptr || kernel_entity == NULL_TAG) return DSS_TEMP_ERR_BAD_INPUT;
     return draw({"keldon", {}, std::to_string(kernel_entity), colour, {double(font), double(width)}, *spec, {}});
 }
 
 int DSS_TEMP_get_view_spec_from_opt(int option, DSS_TEMP_view_spec_s* spec) {
-    hx::HostCall call(__func__, option, spec);
+    hx::HostCall call(HX_CALL_SITE(__func__), option, spec);
     if (call.programmed()) return call.result<int>();
     if (spec == nullptr) return 1;
     *spec = DSS_TEMP_view_spec_s{option, -1};
@@ -223,7 +230,7 @@ int DSS_TEMP_get_view_spec_from_opt(int option, DSS_TEMP_view_spec_s* spec) {
 
 int DSS_TEMP_display_simple_conehead(const DSS_TEMP_view_spec_s* spec, int label, const double point[3],
                                      const double direction[3], int size_code) {
-    hx::HostCall call(__func__, spec, label, point, direction, size_code);
+    hx::HostCall call(HX_CALL_SITE(__func__), spec, label, point, direction, size_code);
     if (call.programmed()) return call.result<int>();
     if (spec == nullptr || point == nullptr || direction == nullptr) return DSS_TEMP_ERR_BAD_INPUT;
     auto pts = copy_points(1, point);
@@ -233,7 +240,7 @@ int DSS_TEMP_display_simple_conehead(const DSS_TEMP_view_spec_s* spec, int label
 }
 
 int DSS_TEMP_new_group_label() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     while (temp_state().labels.count(temp_state().next_label) != 0) ++temp_state().next_label;
     const int group = temp_state().next_label++;
@@ -247,7 +254,7 @@ int DSS_TEMP_new_group_label() {
 }
 
 int DSS_TEMP_delete_by_group_label(DSS_TEMP_view_spec_s views, int group, logical update) {
-    hx::HostCall call(__func__, views.kind, views.view, group, update);
+    hx::HostCall call(HX_CALL_SITE(__func__), views.kind, views.view, group, update);
     if (call.programmed()) return call.result<int>();
     auto it = temp_state().labels.find(group);
     if (it == temp_state().labels.end() || !it->second.is_group) return DSS_TEMP_ERR_NO_LABEL;
@@ -266,7 +273,7 @@ int DSS_TEMP_delete_by_group_label(DSS_TEMP_view_spec_s views, int group, logica
 }
 
 int DSS_TEMP_get_view_spec_from_arg(int kind, int view, DSS_TEMP_view_spec_s* spec) {
-    hx::HostCall call(__func__, kind, view, spec);
+    hx::HostCall call(HX_CALL_SITE(__func__), kind, view, spec);
     if (call.programmed()) return call.result<int>();
     if (spec == nullptr) return 1;
     *spec = DSS_TEMP_view_spec_s{kind, view};
@@ -275,7 +282,7 @@ int DSS_TEMP_get_view_spec_from_arg(int kind, int view, DSS_TEMP_view_spec_s* sp
 
 int DSS_TEMP_display_plane(const DSS_TEMP_view_spec_s* spec, int context, const double origin[3],
                            const double orientation[9], double size, logical show_through) {
-    hx::HostCall call(__func__, spec, context, origin, orientation, size, show_through);
+    hx::HostCall call(HX_CALL_SITE(__func__), spec, context, origin, orientation, size, show_through);
     if (call.programmed()) return call.result<int>();
     if (spec == nullptr || origin == nullptr || orientation == nullptr || !(size > 0)) return DSS_TEMP_ERR_BAD_INPUT;
     auto points = copy_points(1, origin);
@@ -285,7 +292,7 @@ int DSS_TEMP_display_plane(const DSS_TEMP_view_spec_s* spec, int context, const 
 }
 
 int DSS_TEMP_display_curves(const DSS_TEMP_view_spec_s* spec, int colour, int count, const tag_t* curves) {
-    hx::HostCall call(__func__, spec, colour, count, curves);
+    hx::HostCall call(HX_CALL_SITE(__func__), spec, colour, count, curves);
     if (call.programmed()) return call.result<int>();
     if (spec == nullptr || !all_entities(count, curves)) return DSS_TEMP_ERR_BAD_INPUT;
     return draw({"curves", {}, {}, colour, {}, *spec, std::vector<tag_t>(curves, curves + count)});
@@ -293,7 +300,7 @@ int DSS_TEMP_display_curves(const DSS_TEMP_view_spec_s* spec, int colour, int co
 
 int DSS_TEMP_display_csys(const DSS_TEMP_view_spec_s* spec, const double origin[3], const double axes[9],
                           double size) {
-    hx::HostCall call(__func__, spec, origin, axes, size);
+    hx::HostCall call(HX_CALL_SITE(__func__), spec, origin, axes, size);
     if (call.programmed()) return call.result<int>();
     if (spec == nullptr || origin == nullptr || axes == nullptr || !(size > 0)) return DSS_TEMP_ERR_BAD_INPUT;
     auto points = copy_points(1, origin);
@@ -303,7 +310,7 @@ int DSS_TEMP_display_csys(const DSS_TEMP_view_spec_s* spec, const double origin[
 }
 
 int DSS_TEMP_display_objects(int count, const tag_t* objects, int view, int colour, int font) {
-    hx::HostCall call(__func__, count, objects, view, colour, font);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, objects, view, colour, font);
     if (call.programmed()) return call.result<int>();
     if (!all_entities(count, objects)) return DSS_TEMP_ERR_BAD_INPUT;
     return draw({"objects", {}, {}, colour, {double(font)}, {view, -1}, std::vector<tag_t>(objects, objects + count)});

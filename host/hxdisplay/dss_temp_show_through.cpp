@@ -34,7 +34,7 @@ const hx::BalanceRegistrar show_through_balance{{
 }  // namespace
 
 logical DSS_TEMP_set_show_through(logical on) {
-    hx::HostCall call(__func__, on);
+    hx::HostCall call(HX_CALL_SITE(__func__), on);
     if (call.programmed()) return call.result<logical>();
     const bool was = dss_temp_show_through_state().on;
     dss_temp_show_through_state().on = on;
@@ -42,7 +42,7 @@ logical DSS_TEMP_set_show_through(logical on) {
 }
 
 logical DSS_TEMP_ask_show_through() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return dss_temp_show_through_state().on;
 }

@@ -71,27 +71,27 @@ tag_t work_view() { return views().work; }
 using hx::view::find_view;
 
 tag_t DSS_VIEW_ask_work_view() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<tag_t>();
     return hx::view::views().work;
 }
 
 double DSS_VIEW_ask_scale(tag_t view) {
-    hx::HostCall call(__func__, view);
+    hx::HostCall call(HX_CALL_SITE(__func__), view);
     if (call.programmed()) return call.result<double>();
     const auto* v = find_view(view);
     return v ? v->scale : 1.0;
 }
 
 double DSS_VIEW_ask_scale_with_zoom(tag_t view) {
-    hx::HostCall call(__func__, view);
+    hx::HostCall call(HX_CALL_SITE(__func__), view);
     if (call.programmed()) return call.result<double>();
     const auto* v = find_view(view);
     return v ? v->scale * v->zoom : 1.0;
 }
 
 int DSS_VIEW_ask_3x3(tag_t view, double matrix[9]) {
-    hx::HostCall call(__func__, view, matrix);
+    hx::HostCall call(HX_CALL_SITE(__func__), view, matrix);
     if (call.programmed()) return call.result<int>();
     const auto* v = find_view(view);
     if (v == nullptr || matrix == nullptr) return DSS_VIEW_ERR_NO_VIEW;
@@ -100,7 +100,7 @@ int DSS_VIEW_ask_3x3(tag_t view, double matrix[9]) {
 }
 
 int MAP_model_to_view(tag_t view, const double model[3], double view_point[3]) {
-    hx::HostCall call(__func__, view, model, view_point);
+    hx::HostCall call(HX_CALL_SITE(__func__), view, model, view_point);
     if (call.programmed()) return call.result<int>();
     const auto* v = find_view(view);
     if (v == nullptr || model == nullptr || view_point == nullptr) return DSS_VIEW_ERR_NO_VIEW;
@@ -111,13 +111,13 @@ int MAP_model_to_view(tag_t view, const double model[3], double view_point[3]) {
 }
 
 int map02(tag_t view, const double model[3], double view_point[3]) {
-    hx::HostCall call(__func__, view, model, view_point);
+    hx::HostCall call(HX_CALL_SITE(__func__), view, model, view_point);
     if (call.programmed()) return call.result<int>();
     return MAP_model_to_view(view, model, view_point);
 }
 
 int MAP_view_to_abs(tag_t view, const double view_point[3], double model[3]) {
-    hx::HostCall call(__func__, view, view_point, model);
+    hx::HostCall call(HX_CALL_SITE(__func__), view, view_point, model);
     if (call.programmed()) return call.result<int>();
     const auto* v = find_view(view);
     if (v == nullptr || view_point == nullptr || model == nullptr) return DSS_VIEW_ERR_NO_VIEW;
@@ -129,7 +129,7 @@ int MAP_view_to_abs(tag_t view, const double view_point[3], double model[3]) {
 }
 
 logical DSS_OCTR_is_point_in_view_frustum(tag_t view, const double point[3]) {
-    hx::HostCall call(__func__, view, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), view, point);
     if (call.programmed()) return call.result<logical>();
     return hx::view::find_view(view) != nullptr;
 }

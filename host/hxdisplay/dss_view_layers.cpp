@@ -37,7 +37,7 @@ bool layer_visible(tag_t view, int layer) {
 }  // namespace hx::view
 
 int DSS_VIEW_ask_layer_mask(tag_t view, logical mask[DSS_LAYER_COUNT]) {
-    hx::HostCall call(__func__, view, mask);
+    hx::HostCall call(HX_CALL_SITE(__func__), view, mask);
     if (call.programmed()) return call.result<int>();
     if (hx::view::find_view(view) == nullptr) return DSS_VIEW_ERR_NO_VIEW;
     mask[0] = false;

@@ -39,7 +39,7 @@ const hx::BalanceRegistrar hidden_balance{{
 }  // namespace
 
 void gt314(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed() || entity == NULL_TAG) return;
     ++hide_state().hidden[entity];
     hx::journal().add_event("entity.hide", std::to_string(entity));
@@ -48,7 +48,7 @@ void gt314(tag_t entity) {
 const hx::GivesBack show_gives_back{"gt315s"};
 
 void gt315s(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return;
     auto it = hide_state().hidden.find(entity);
     if (it == hide_state().hidden.end()) return;

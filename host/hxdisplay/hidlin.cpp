@@ -21,15 +21,15 @@ const hx::loader::BuiltinModule hidden_line_module{
 const hx::ParameterNames auto_surface_names{"HIDLN_auto_surface", {"status", "error"}};
 void HIDLN_auto_surface(int* status, int* error) {
     if (error != nullptr) *error = 0;
-    hx::HostCall call(__func__, status, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), status, error);
     if (call.programmed()) return;
     hx::entity::create_body(CONTEXT_ask_work_part(), true, 1);
 }
 
-int hl0095(const int* list) { return hx::recorded<int>(__func__, list); }
+int hl0095(const int* list) { return hx::recorded<int>(HX_CALL_SITE(__func__), list); }
 
 int ugerr(const C_MSG_s* message, const int* number) {
-    hx::HostCall call(__func__, message, number);
+    hx::HostCall call(HX_CALL_SITE(__func__), message, number);
     if (call.programmed()) return call.result<int>();
     if (message == nullptr || number == nullptr) return 1;
     std::string text = hx::classic::title_text(message);
@@ -42,7 +42,7 @@ int ugerr(const C_MSG_s* message, const int* number) {
 }
 
 int m052(C_MSG_s* message, const int* position, const char* text) {
-    hx::HostCall call(__func__, message, position, text);
+    hx::HostCall call(HX_CALL_SITE(__func__), message, position, text);
     if (call.programmed()) return call.result<int>();
     if (message == nullptr || position == nullptr || text == nullptr || *position < 0) return 1;
     const std::size_t n = std::strlen(text);
@@ -51,4 +51,4 @@ int m052(C_MSG_s* message, const int* position, const char* text) {
     return 0;
 }
 
-void ABORT_standard_qj_abort() { hx::HostCall call(__func__); }
+void ABORT_standard_qj_abort() { hx::HostCall call(HX_CALL_SITE(__func__)); }

@@ -8,7 +8,7 @@ constexpr int kDrawMarker = -1;
 }
 
 int gt502(const int* code, const int* kind, const double point[3], const int* work) {
-    hx::HostCall call(__func__, code ? *code : 0, kind ? *kind : 0, point, work);
+    hx::HostCall call(HX_CALL_SITE(__func__), code ? *code : 0, kind ? *kind : 0, point, work);
     if (call.programmed()) return call.result<int>();
     if (code == nullptr || *code != kDrawMarker) return 0;
     if (kind == nullptr || point == nullptr) return 1;
@@ -18,5 +18,5 @@ int gt502(const int* code, const int* kind, const double point[3], const int* wo
 }
 
 int gt502_adjust(const int* code, const int* kind, const double point[3], int* state, const int* adjust) {
-    return hx::recorded<int>(__func__, code ? *code : 0, kind ? *kind : 0, point, state, adjust ? *adjust : 0);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), code ? *code : 0, kind ? *kind : 0, point, state, adjust ? *adjust : 0);
 }

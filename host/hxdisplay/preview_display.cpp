@@ -20,12 +20,12 @@ bool known(tag_t object) { return object != NULL_TAG && hx::entity::find(object)
 }  // namespace
 
 int UI_MODL_ask_model_preview_color() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return call.programmed() ? call.result<int>() : hx::preview_display::kModelPreviewColor;
 }
 
 int DSS_OCL_set_override_color(tag_t object, int color) {
-    hx::HostCall call(__func__, object, color);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, color);
     if (call.programmed()) return call.result<int>();
     if (object == NULL_TAG) return 1;
     if (color == 0)
@@ -36,19 +36,19 @@ int DSS_OCL_set_override_color(tag_t object, int color) {
 }
 
 int ES_edit_att_display_location(tag_t entity, const double point[3]) {
-    hx::HostCall call(__func__, entity, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, point);
     if (call.programmed()) return call.result<int>();
     return known(entity) && point != nullptr ? 0 : 1;
 }
 
 int ds1197a(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<int>();
     return known(entity) ? 0 : 1;
 }
 
 int SO_ask_context_adjustment(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     return call.programmed() ? call.result<int>() : 3;
 }
 

@@ -44,7 +44,7 @@ const hx::StateRegistrar reset_surface_analysis{"surface analysis", [] { srfanl_
 }  // namespace
 
 int SRFANL_read_rec(SRFANL_data_s* record) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr) return SRFANL_ERR_BAD_RECORD;
     *record = srfanl_state().settings;
@@ -52,7 +52,7 @@ int SRFANL_read_rec(SRFANL_data_s* record) {
 }
 
 int SRFANL_write_rec(const SRFANL_data_s* record) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr || std::memchr(record->user_image, 0, sizeof record->user_image) == nullptr)
         return SRFANL_ERR_BAD_RECORD;
@@ -61,13 +61,13 @@ int SRFANL_write_rec(const SRFANL_data_s* record) {
 }
 
 int SRFANL_ask_fast_switching_mode() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return srfanl_state().fast_switching;
 }
 
 int NORMDR_ask_value(tag_t face) {
-    hx::HostCall call(__func__, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<int>();
     if (!hx::entity::is_face(face)) return 0;
     auto it = srfanl_state().normal_directions.find(face);
@@ -75,7 +75,7 @@ int NORMDR_ask_value(tag_t face) {
 }
 
 int NORMDR_set_value(tag_t face, int direction) {
-    hx::HostCall call(__func__, face, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, direction);
     if (call.programmed()) return call.result<int>();
     if (!hx::entity::is_face(face)) return NORMDR_ERR_NOT_A_FACE;
     if (direction != 1 && direction != -1) return NORMDR_ERR_BAD_DIRECTION;

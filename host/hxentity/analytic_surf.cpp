@@ -35,7 +35,7 @@ JQ_AXIS2_sf_s basis_of(const hx::entity::Entity& face) {
 }  // namespace
 
 int JQ_CYL_ask(tag_t cylinder, JQ_CYL_sf_s* sf) {
-    hx::HostCall call(__func__, cylinder, sf);
+    hx::HostCall call(HX_CALL_SITE(__func__), cylinder, sf);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* face = nullptr;
     if (sf == nullptr) return JQ_ERR_NOT_AN_ENTITY;
@@ -45,7 +45,7 @@ int JQ_CYL_ask(tag_t cylinder, JQ_CYL_sf_s* sf) {
 }
 
 int JQ_CONE_ask(tag_t cone, JQ_CONE_sf_s* sf) {
-    hx::HostCall call(__func__, cone, sf);
+    hx::HostCall call(HX_CALL_SITE(__func__), cone, sf);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* face = nullptr;
     if (sf == nullptr) return JQ_ERR_NOT_AN_ENTITY;
@@ -56,7 +56,7 @@ int JQ_CONE_ask(tag_t cone, JQ_CONE_sf_s* sf) {
 }
 
 int JQ_SPHERE_ask(tag_t sphere, JQ_SPHERE_sf_s* sf) {
-    hx::HostCall call(__func__, sphere, sf);
+    hx::HostCall call(HX_CALL_SITE(__func__), sphere, sf);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* face = nullptr;
     if (sf == nullptr) return JQ_ERR_NOT_AN_ENTITY;

@@ -6,7 +6,7 @@
 #include "standin/host_call.h"
 
 int qxbsby_a(const BSURF_DATA* surface, tag_t* body) {
-    hx::HostCall call(__func__, surface, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, body);
     if (body != nullptr) *body = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     if (surface == nullptr || body == nullptr || BSURF_check(surface) != 0) return QXBSBY_ERR_BAD_SURFACE;

@@ -36,7 +36,7 @@ const Frame* live_frame(tag_t csys) { return hx::entity::find(csys) != nullptr ?
 }  // namespace
 
 int ES_ask_csys_origin(tag_t csys, double origin[3]) {
-    hx::HostCall call(__func__, csys, origin);
+    hx::HostCall call(HX_CALL_SITE(__func__), csys, origin);
     if (call.programmed()) return call.result<int>();
     const Frame* f = live_frame(csys);
     if (f == nullptr || origin == nullptr) return ES_ERR_NOT_A_CSYS;
@@ -45,7 +45,7 @@ int ES_ask_csys_origin(tag_t csys, double origin[3]) {
 }
 
 int ES_ask_matrix_tag_of_entity(tag_t entity, tag_t* matrix) {
-    hx::HostCall call(__func__, entity, matrix);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, matrix);
     if (matrix) *matrix = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     const Frame* f = live_frame(entity);
@@ -55,7 +55,7 @@ int ES_ask_matrix_tag_of_entity(tag_t entity, tag_t* matrix) {
 }
 
 int ES_ask_data_of_matrix(tag_t matrix, double values[9]) {
-    hx::HostCall call(__func__, matrix, values);
+    hx::HostCall call(HX_CALL_SITE(__func__), matrix, values);
     if (call.programmed()) return call.result<int>();
     const Frame* f = frame_of_matrix(matrix);
     if (f == nullptr || values == nullptr) return ES_ERR_NOT_A_MATRIX;

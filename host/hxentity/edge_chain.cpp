@@ -32,7 +32,7 @@ bool shares_vertex(tag_t a, tag_t b) {
 }  // namespace
 
 int JQP_EDGE_chainG0_edges(int n_edges, const tag_t* edges, tag_t start, int* n_chain, tag_t** chain) {
-    hx::HostCall call(__func__, n_edges, edges, start, n_chain, chain);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_edges, edges, start, n_chain, chain);
     if (call.programmed()) return call.result<int>();
     if (n_chain == nullptr || chain == nullptr) return JQ_ERR_NOT_AN_ENTITY;
     *n_chain = 0;
@@ -59,7 +59,7 @@ int JQP_EDGE_chainG0_edges(int n_edges, const tag_t* edges, tag_t start, int* n_
 
 int JQP_EDGE_find_left_right_facesets(int n_edges, const tag_t* chain, int* n_left, tag_t** left, int* n_right,
                                       tag_t** right) {
-    hx::HostCall call(__func__, n_edges, chain, n_left, left, n_right, right);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_edges, chain, n_left, left, n_right, right);
     if (call.programmed()) return call.result<int>();
     if (n_left == nullptr || left == nullptr || n_right == nullptr || right == nullptr) return JQ_ERR_NOT_AN_ENTITY;
     *n_left = *n_right = 0;

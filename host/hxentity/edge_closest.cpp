@@ -72,7 +72,7 @@ double closest_on_arc(const double p0[3], const double p1[3], tag_t edge, double
 }  // namespace
 
 int kfp_c03(const double start[3], const double direction[3], double length, tag_t* line) {
-    hx::HostCall call(__func__, start, direction, length, line);
+    hx::HostCall call(HX_CALL_SITE(__func__), start, direction, length, line);
     if (call.programmed()) return call.result<int>();
     if (start == nullptr || direction == nullptr || line == nullptr) return KFP_ERR_BAD_CURVE;
     *line = NULL_TAG;
@@ -86,7 +86,7 @@ int kfp_c03(const double start[3], const double direction[3], double length, tag
 }
 
 void* kcrvev(tag_t line) {
-    hx::HostCall call(__func__, line);
+    hx::HostCall call(HX_CALL_SITE(__func__), line);
     double ends[2][3];
     if (!hx::kernel::line_geometry(line, ends[0], ends[1])) return nullptr;
     for (int k = 0; k < 3; ++k) ends[1][k] += ends[0][k];
@@ -95,7 +95,7 @@ void* kcrvev(tag_t line) {
 }
 
 int qxclso(void* evaluator, tag_t edge, double point[3], double* distance) {
-    hx::HostCall call(__func__, evaluator, edge, point, distance);
+    hx::HostCall call(HX_CALL_SITE(__func__), evaluator, edge, point, distance);
     if (call.programmed()) return call.result<int>();
     if (!hx::qf_curve::is_live(evaluator) || point == nullptr || distance == nullptr) return KFP_ERR_BAD_CURVE;
     const auto* line = static_cast<const QF_CURVE_struct_s*>(evaluator);

@@ -259,7 +259,7 @@ void kernel_list(const std::vector<tag_t>& hosts, int* count, tag_t** list) {
 }  // namespace
 
 int RM_ask_entity_type_and_subtype(tag_t entity, int* type, int* subtype) {
-    hx::HostCall call(__func__, entity, type, subtype);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, type, subtype);
     if (call.programmed()) return call.result<int>();
     const Entity* e = find(entity);
     if (e == nullptr && hx::feature::record(entity) != nullptr) {
@@ -274,7 +274,7 @@ int RM_ask_entity_type_and_subtype(tag_t entity, int* type, int* subtype) {
 }
 
 int RM_ask_entity_type(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<int>();
     const Entity* e = find(entity);
     if (e == nullptr && hx::feature::record(entity) != nullptr) return ENTITY_TYPE_FEATURE;
@@ -282,20 +282,20 @@ int RM_ask_entity_type(tag_t entity) {
 }
 
 logical RM_is_entity(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<logical>();
     return find(entity) != nullptr;
 }
 
 tag_t ES_solid_ask_keldon_tag(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<tag_t>();
     const Entity* e = find(entity);
     return e ? e->kernel : NULL_TAG;
 }
 
 int ES_ask_coordinates_of_point(tag_t point, double coordinates[3]) {
-    hx::HostCall call(__func__, point, coordinates);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, coordinates);
     if (call.programmed()) return call.result<int>();
     const Entity* e = find(point);
     if (e == nullptr || e->type != ENTITY_TYPE_POINT || coordinates == nullptr) return 1;
@@ -304,7 +304,7 @@ int ES_ask_coordinates_of_point(tag_t point, double coordinates[3]) {
 }
 
 tag_t qxlook(tag_t kernel_entity) {
-    hx::HostCall call(__func__, kernel_entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), kernel_entity);
     if (call.programmed()) return call.result<tag_t>();
     const Entity* e = find(hx::entity::host_of_kernel(kernel_entity));
     // A surface tag is not topology: it has no host object of its own.
@@ -312,7 +312,7 @@ tag_t qxlook(tag_t kernel_entity) {
 }
 
 tag_t ES_solid_ask_parent_body(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<tag_t>();
     const Entity* e = find(entity);
     if (e == nullptr || e->type != ENTITY_TYPE_SOLID) return NULL_TAG;
@@ -320,7 +320,7 @@ tag_t ES_solid_ask_parent_body(tag_t entity) {
 }
 
 int QX_face_ask_normal_at_midpoint(tag_t face, double point[3], double normal[3]) {
-    hx::HostCall call(__func__, face, point, normal);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, point, normal);
     if (call.programmed()) return call.result<int>();
     const Entity* e = find(face);
     if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_FACE) return RM_ERR_NO_ENTITY;
@@ -330,14 +330,14 @@ int QX_face_ask_normal_at_midpoint(tag_t face, double point[3], double normal[3]
 }
 
 logical JQ_ENTITY_is(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<logical>();
     // The kernel's lists are kernel entities too (KI_delent deletes them).
     return entity != NULL_TAG && (hx::entity::host_of_kernel(entity) != NULL_TAG || hx::kernel::list_type(entity) != 0);
 }
 
 int JQ_ENTITY_ask_class(tag_t entity, int* kernel_class) {
-    hx::HostCall call(__func__, entity, kernel_class);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, kernel_class);
     if (call.programmed()) return call.result<int>();
     const Entity* e = find(hx::entity::host_of_kernel(entity));
     if (e == nullptr) {
@@ -361,7 +361,7 @@ int JQ_ENTITY_ask_class(tag_t entity, int* kernel_class) {
 }
 
 int JQ_BODY_ask_type(tag_t body, int* body_type) {
-    hx::HostCall call(__func__, body, body_type);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, body_type);
     if (call.programmed()) return call.result<int>();
     const Entity* b = kernel_topology(body, ENTITY_SUBTYPE_BODY);
     if (b == nullptr) return topology_status(body, ENTITY_SUBTYPE_BODY);
@@ -370,7 +370,7 @@ int JQ_BODY_ask_type(tag_t body, int* body_type) {
 }
 
 int JQ_BODY_ask_faces(tag_t body, int* n_faces, tag_t** faces) {
-    hx::HostCall call(__func__, body, n_faces, faces);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, n_faces, faces);
     if (call.programmed()) return call.result<int>();
     const Entity* b = kernel_topology(body, ENTITY_SUBTYPE_BODY);
     if (b == nullptr) return topology_status(body, ENTITY_SUBTYPE_BODY);
@@ -379,7 +379,7 @@ int JQ_BODY_ask_faces(tag_t body, int* n_faces, tag_t** faces) {
 }
 
 int JQ_BODY_ask_edges(tag_t body, int* n_edges, tag_t** edges) {
-    hx::HostCall call(__func__, body, n_edges, edges);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, n_edges, edges);
     if (call.programmed()) return call.result<int>();
     const Entity* b = kernel_topology(body, ENTITY_SUBTYPE_BODY);
     if (b == nullptr) return topology_status(body, ENTITY_SUBTYPE_BODY);
@@ -388,7 +388,7 @@ int JQ_BODY_ask_edges(tag_t body, int* n_edges, tag_t** edges) {
 }
 
 int JQ_FACE_ask_body(tag_t face, tag_t* body) {
-    hx::HostCall call(__func__, face, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, body);
     if (call.programmed()) return call.result<int>();
     const Entity* f = kernel_topology(face, ENTITY_SUBTYPE_FACE);
     if (f == nullptr) return topology_status(face, ENTITY_SUBTYPE_FACE);
@@ -397,7 +397,7 @@ int JQ_FACE_ask_body(tag_t face, tag_t* body) {
 }
 
 int JQ_FACE_ask_edges(tag_t face, int* n_edges, tag_t** edges) {
-    hx::HostCall call(__func__, face, n_edges, edges);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, n_edges, edges);
     if (call.programmed()) return call.result<int>();
     const Entity* f = kernel_topology(face, ENTITY_SUBTYPE_FACE);
     if (f == nullptr) return topology_status(face, ENTITY_SUBTYPE_FACE);
@@ -406,7 +406,7 @@ int JQ_FACE_ask_edges(tag_t face, int* n_edges, tag_t** edges) {
 }
 
 int JQ_FACE_ask_surf(tag_t face, tag_t* surface) {
-    hx::HostCall call(__func__, face, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, surface);
     if (call.programmed()) return call.result<int>();
     const Entity* f = kernel_topology(face, ENTITY_SUBTYPE_FACE);
     if (f == nullptr) return topology_status(face, ENTITY_SUBTYPE_FACE);
@@ -415,7 +415,7 @@ int JQ_FACE_ask_surf(tag_t face, tag_t* surface) {
 }
 
 int JQ_EDGE_ask_faces(tag_t edge, int* n_faces, tag_t** faces) {
-    hx::HostCall call(__func__, edge, n_faces, faces);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, n_faces, faces);
     if (call.programmed()) return call.result<int>();
     const Entity* e = kernel_topology(edge, ENTITY_SUBTYPE_EDGE);
     if (e == nullptr) return topology_status(edge, ENTITY_SUBTYPE_EDGE);
@@ -424,7 +424,7 @@ int JQ_EDGE_ask_faces(tag_t edge, int* n_faces, tag_t** faces) {
 }
 
 int JQ_EDGE_ask_body(tag_t edge, tag_t* body) {
-    hx::HostCall call(__func__, edge, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, body);
     if (call.programmed()) return call.result<int>();
     const Entity* e = kernel_topology(edge, ENTITY_SUBTYPE_EDGE);
     if (e == nullptr) return topology_status(edge, ENTITY_SUBTYPE_EDGE);
@@ -434,13 +434,13 @@ int JQ_EDGE_ask_body(tag_t edge, tag_t* body) {
 
 const hx::GivesBack memory_free_gives_back{"JQ_MEMORY_free"};
 int JQ_MEMORY_free(void* memory) {
-    hx::HostCall call(__func__, memory);
+    hx::HostCall call(HX_CALL_SITE(__func__), memory);
     SM_free(memory);
     return 0;
 }
 
 int ES_cycle_entities_by_subtype(tag_t part, int type, int subtype, tag_t* entity) {
-    hx::HostCall call(__func__, part, type, subtype, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, type, subtype, entity);
     if (call.programmed()) return call.result<int>();
     if (entity == nullptr) return RM_ERR_NO_ENTITY;
     const tag_t previous = *entity;
@@ -454,7 +454,7 @@ int ES_cycle_entities_by_subtype(tag_t part, int type, int subtype, tag_t* entit
     return 0;
 }
 int ES_cycle_entities_by_type(tag_t part, int type, tag_t* entity) {
-    hx::HostCall call(__func__, part, type, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, type, entity);
     if (call.programmed()) return call.result<int>();
     if (entity == nullptr) return RM_ERR_NO_ENTITY;
     const tag_t previous = *entity;

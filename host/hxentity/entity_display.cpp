@@ -157,7 +157,7 @@ std::string describe(tag_t entity) {
 }  // namespace hx::display
 
 int ES_write_blank_status(tag_t entity, int blank) {
-    hx::HostCall call(__func__, entity, blank);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, blank);
     if (call.programmed()) return call.result<int>();
     if (blank != 0 && blank != 1) return ES_ERR_BAD_VALUE;
     int code = write(entity, "blank status", [&](EntityDisplay& d) { d.blanked = blank != 0; });
@@ -166,53 +166,56 @@ int ES_write_blank_status(tag_t entity, int blank) {
 }
 
 logical ES_is_blanked(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<logical>();
     return hx::display::state_of(entity).blanked;
 }
 
 int ES_write_color(tag_t entity, int color) {
-    hx::HostCall call(__func__, entity, color);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, color);
     if (call.programmed()) return call.result<int>();
     if (color < 0) return ES_ERR_BAD_VALUE;
     return write(entity, "colour", [&](EntityDisplay& d) { d.color = color; });
 }
 
 int es0131(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<int>();
     return known(entity) ? 0 : RM_ERR_NO_ENTITY;
 }
 
 int ES_write_font(tag_t entity, int font) {
-    hx::HostCall call(__func__, entity, font);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, font);
     if (call.programmed()) return call.result<int>();
     if (font < 0) return ES_ERR_BAD_VALUE;
     return write(entity, "font", [&](EntityDisplay& d) { d.font = font; });
 }
 
 int ES_ask_entity_color(tag_t entity, int* color) {
-    hx::HostCall call(__func__, entity, color);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, color);
     if (call.programmed()) return call.result<int>();
     if (!known(entity) || color == nullptr) return RM_ERR_NO_ENTITY;
     *color = hx::display::state_of(entity).color;
     return 0;
 }
 
+// A failure answers -1: as for no entity.
+const hx::AnswersOnFailure ES_read_face_color_on_failure{"ES_read_face_color", -1};
+
 int ES_read_face_color(tag_t face) {
-    hx::HostCall call(__func__, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<int>();
     return known(face) ? hx::display::state_of(face).color : -1;
 }
 
 logical ES_read_shaded(tag_t face) {
-    hx::HostCall call(__func__, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<logical>();
     return known(face) && hx::display::state_of(face).shaded;
 }
 
 int JAX_UI_VISUAL_set_translucency(logical on) {
-    hx::HostCall call(__func__, on);
+    hx::HostCall call(HX_CALL_SITE(__func__), on);
     if (call.programmed()) return call.result<int>();
     const bool before = entity_display_state().translucency_display;
     entity_display_state().translucency_display = on != 0;
@@ -221,20 +224,20 @@ int JAX_UI_VISUAL_set_translucency(logical on) {
 }
 
 logical JAX_UI_VISUAL_get_translucency() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return entity_display_state().translucency_display;
 }
 
 int ES_write_translucency(tag_t entity, int translucency) {
-    hx::HostCall call(__func__, entity, translucency);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, translucency);
     if (call.programmed()) return call.result<int>();
     if (translucency < 0 || translucency > 255) return ES_ERR_BAD_VALUE;
     return write(entity, "translucency", [&](EntityDisplay& d) { d.translucency = translucency; });
 }
 
 int ES_read_translucency(tag_t entity, int* translucency) {
-    hx::HostCall call(__func__, entity, translucency);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, translucency);
     if (call.programmed()) return call.result<int>();
     if (!known(entity) || translucency == nullptr) return RM_ERR_NO_ENTITY;
     *translucency = std::max(0, hx::display::state_of(entity).translucency);
@@ -242,7 +245,7 @@ int ES_read_translucency(tag_t entity, int* translucency) {
 }
 
 int ES_ask_translucency_with_inheritance(tag_t face, int* translucency) {
-    hx::HostCall call(__func__, face, translucency);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, translucency);
     if (call.programmed()) return call.result<int>();
     if (!known(face) || translucency == nullptr) return RM_ERR_NO_ENTITY;
     *translucency = std::max(0, inherited(face, &EntityDisplay::translucency));
@@ -250,39 +253,39 @@ int ES_ask_translucency_with_inheritance(tag_t face, int* translucency) {
 }
 
 int ES_write_srfanl(tag_t entity, logical on) {
-    hx::HostCall call(__func__, entity, on);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, on);
     if (call.programmed()) return call.result<int>();
     return write(entity, "surface analysis", [&](EntityDisplay& d) { d.srfanl = on ? 1 : 0; });
 }
 
 logical ES_read_srfanl(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<logical>();
     return hx::display::state_of(entity).srfanl == 1;
 }
 
 int ES_ask_face_analysis_with_inheritance(tag_t face) {
-    hx::HostCall call(__func__, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<int>();
     return std::max(0, inherited(face, &EntityDisplay::srfanl));
 }
 
 int ES_set_face_analysis_with_inheritance(tag_t face, int analysis) {
-    hx::HostCall call(__func__, face, analysis);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, analysis);
     if (call.programmed()) return call.result<int>();
     if (analysis != 0 && analysis != 1) return ES_ERR_BAD_VALUE;
     return write(face, "surface analysis", [&](EntityDisplay& d) { d.srfanl = analysis; });
 }
 
 int ES_write_grid_counts(tag_t face, int u_count, int v_count) {
-    hx::HostCall call(__func__, face, u_count, v_count);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, u_count, v_count);
     if (call.programmed()) return call.result<int>();
     if (u_count < 0 || v_count < 0) return ES_ERR_BAD_VALUE;
     return write(face, "grid counts", [&](EntityDisplay& d) { d.grid_u = u_count; d.grid_v = v_count; });
 }
 
 int ES_read_grid_counts(tag_t face, int* u_count, int* v_count) {
-    hx::HostCall call(__func__, face, u_count, v_count);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, u_count, v_count);
     if (call.programmed()) return call.result<int>();
     if (!known(face) || u_count == nullptr || v_count == nullptr) return RM_ERR_NO_ENTITY;
     auto d = hx::display::state_of(face);
@@ -292,7 +295,7 @@ int ES_read_grid_counts(tag_t face, int* u_count, int* v_count) {
 }
 
 int ES_write_def_grid_counts(tag_t face) {
-    hx::HostCall call(__func__, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<int>();
     return write(face, "grid counts", [](EntityDisplay& d) {
         d.grid_u = entity_display_state().default_grid_u;
@@ -301,7 +304,7 @@ int ES_write_def_grid_counts(tag_t face) {
 }
 
 int QX_ask_default_face_grid_counts(int* u_count, int* v_count) {
-    hx::HostCall call(__func__, u_count, v_count);
+    hx::HostCall call(HX_CALL_SITE(__func__), u_count, v_count);
     if (call.programmed()) return call.result<int>();
     if (u_count == nullptr || v_count == nullptr) return ES_ERR_BAD_VALUE;
     *u_count = entity_display_state().default_grid_u;
@@ -310,7 +313,7 @@ int QX_ask_default_face_grid_counts(int* u_count, int* v_count) {
 }
 
 int QX_set_default_face_grid_counts(int u_count, int v_count) {
-    hx::HostCall call(__func__, u_count, v_count);
+    hx::HostCall call(HX_CALL_SITE(__func__), u_count, v_count);
     if (call.programmed()) return call.result<int>();
     if (u_count < 0 || v_count < 0) return ES_ERR_BAD_VALUE;
     entity_display_state().default_grid_u = u_count;
@@ -318,27 +321,33 @@ int QX_set_default_face_grid_counts(int u_count, int v_count) {
     return 0;
 }
 
+// Along (1) and against (0) are both answers: a failure raises.
+const hx::RaisesOnFailure QX_face_ask_normdir_raises{"QX_face_ask_normdir"};
+
 int QX_face_ask_normdir(tag_t face) {
-    hx::HostCall call(__func__, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<int>();
     return hx::display::state_of(face).normal_direction;
 }
 
+// A failure answers -1: as for no entity.
+const hx::AnswersOnFailure ES_set_layer_on_failure{"ES_set_layer", -1};
+
 int ES_set_layer(tag_t entity, int layer) {
-    hx::HostCall call(__func__, entity, layer);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, layer);
     if (call.programmed()) return call.result<int>();
     if (layer < 0) return ES_ERR_BAD_VALUE;
     return write(entity, "layer", [&](EntityDisplay& d) { d.layer = layer; });
 }
 
 int ES_ask_entity_layer(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<int>();
     return known(entity) ? hx::display::state_of(entity).layer : -1;
 }
 
 logical ES_is_hidden_in_view(tag_t entity, tag_t view, logical drawing_view) {
-    hx::HostCall call(__func__, entity, view, drawing_view);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, view, drawing_view);
     if (call.programmed()) return call.result<logical>();
     if (!known(entity)) return false;
     auto d = hx::display::state_of(entity);
@@ -347,13 +356,13 @@ logical ES_is_hidden_in_view(tag_t entity, tag_t view, logical drawing_view) {
 }
 
 int ES_set_highlit(tag_t entity, logical on) {
-    hx::HostCall call(__func__, entity, on);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, on);
     if (call.programmed()) return call.result<int>();
     return write(entity, "highlight flag", [&](EntityDisplay& d) { d.highlit = on != 0; });
 }
 
 int ES_ask_creation_display_data(int type, int* colour, int* font, int* width) {
-    hx::HostCall call(__func__, type, colour, font, width);
+    hx::HostCall call(HX_CALL_SITE(__func__), type, colour, font, width);
     if (call.programmed()) return call.result<int>();
     if (colour) *colour = 1;
     if (font) *font = 1;

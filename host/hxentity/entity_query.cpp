@@ -12,33 +12,33 @@ const hx::entity::Entity* solid(tag_t object, int subtype) {
 }  // namespace
 
 logical ES_solid_is_a_body(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     return solid(object, ENTITY_SUBTYPE_BODY) != nullptr;
 }
 
 logical ES_solid_is_a_face(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     return solid(object, ENTITY_SUBTYPE_FACE) != nullptr;
 }
 
 logical ES_solid_is_a_sheet_body(tag_t body) {
-    hx::HostCall call(__func__, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), body);
     if (call.programmed()) return call.result<logical>();
     const auto* b = solid(body, ENTITY_SUBTYPE_BODY);
     return b && b->sheet;
 }
 
 int es_solid_read_entity_form(tag_t body) {
-    hx::HostCall call(__func__, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), body);
     if (call.programmed()) return call.result<int>();
     const auto* b = solid(body, ENTITY_SUBTYPE_BODY);
     return b == nullptr ? 0 : (b->sheet ? 2 : 1);
 }
 
 int QX_face_ask_type(tag_t face, int* type) {
-    hx::HostCall call(__func__, face, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, type);
     if (call.programmed()) return call.result<int>();
     const auto* f = solid(face, ENTITY_SUBTYPE_FACE);
     if (f == nullptr) return RM_ERR_NO_ENTITY;
@@ -47,7 +47,7 @@ int QX_face_ask_type(tag_t face, int* type) {
 }
 
 int QX_face_ask_base_type(tag_t face, int* type) {
-    hx::HostCall call(__func__, face, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, type);
     if (call.programmed()) return call.result<int>();
     const auto* f = solid(face, ENTITY_SUBTYPE_FACE);
     if (f == nullptr || type == nullptr) return RM_ERR_NO_ENTITY;
@@ -56,22 +56,22 @@ int QX_face_ask_base_type(tag_t face, int* type) {
 }
 
 tag_t QX_face_ask_body_sm(tag_t face) {
-    hx::HostCall call(__func__, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<tag_t>();
     const auto* f = solid(face, ENTITY_SUBTYPE_FACE);
     return f ? f->body : NULL_TAG;
 }
 
-logical CRV_is_infinite_line(tag_t curve) { return hx::recorded<logical>(__func__, curve); }
+logical CRV_is_infinite_line(tag_t curve) { return hx::recorded<logical>(HX_CALL_SITE(__func__), curve); }
 tag_t es7009(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<tag_t>();
     return ES_solid_ask_parent_body(entity);
 }
 
 const hx::ParameterNames es7034_names{"es7034", {"face", "base", "usable"}};
 int es7034(tag_t* face, tag_t* base, int* usable) {
-    hx::HostCall call(__func__, face, base, usable);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, base, usable);
     if (call.programmed()) return call.result<int>();
     // A face of a body answers its body and itself as the base; anything else
     // is left as it is.
@@ -83,16 +83,16 @@ int es7034(tag_t* face, tag_t* base, int* usable) {
     *face = e->body;
     return 0;
 }
-int es_solid_set_entity_form(tag_t body, int form) { return hx::recorded<int>(__func__, body, form); }
+int es_solid_set_entity_form(tag_t body, int form) { return hx::recorded<int>(HX_CALL_SITE(__func__), body, form); }
 tag_t es7010_no_occ(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<tag_t>();
     const auto* e = hx::entity::find(entity);
     return e ? e->kernel : NULL_TAG;
 }
 
 tag_t es7010_occ(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<tag_t>();
     const auto* e = hx::entity::find(entity);
     return e ? e->kernel : NULL_TAG;

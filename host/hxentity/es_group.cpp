@@ -28,7 +28,7 @@ bool live_group(tag_t group) {
 }  // namespace
 
 int es1500(tag_t* group) {
-    hx::HostCall call(__func__, group);
+    hx::HostCall call(HX_CALL_SITE(__func__), group);
     if (call.programmed()) return call.result<int>();
     if (group == nullptr) return GROUP_ERR_BAD_GROUP;
     *group = NULL_TAG;
@@ -42,7 +42,7 @@ int es1500(tag_t* group) {
 }
 
 int GROUP_add_member_to_group(tag_t group, tag_t member) {
-    hx::HostCall call(__func__, group, member);
+    hx::HostCall call(HX_CALL_SITE(__func__), group, member);
     if (call.programmed()) return call.result<int>();
     if (!live_group(group)) return GROUP_ERR_BAD_GROUP;
     const hx::entity::Entity* e = hx::entity::find(member);

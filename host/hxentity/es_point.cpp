@@ -6,7 +6,7 @@
 #include "standin/host_call.h"
 
 tag_t ES_create_point(const double coordinates[3]) {
-    hx::HostCall call(__func__, coordinates);
+    hx::HostCall call(HX_CALL_SITE(__func__), coordinates);
     if (call.programmed()) return call.result<tag_t>();
     const tag_t part = CONTEXT_ask_work_part();
     if (part == NULL_TAG || coordinates == nullptr) return NULL_TAG;

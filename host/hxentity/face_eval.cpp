@@ -38,7 +38,7 @@ bool QX_planar_face_frame(tag_t face, double mid[3], double u_dir[3], double v_d
 }
 
 int qxpben(tag_t face, double box[4]) {
-    hx::HostCall call(__func__, face, box);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, box);
     if (call.programmed()) return call.result<int>();
     if (BSURF_DATA* s = hx::geom::face_surface(face)) {
         hx::geom::surface_box(s, box);
@@ -51,7 +51,7 @@ int qxpben(tag_t face, double box[4]) {
 }
 
 int qxeval2(tag_t face, double u, double v, double out[12]) {
-    hx::HostCall call(__func__, face, u, v, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, u, v, out);
     if (call.programmed()) return call.result<int>();
     if (BSURF_DATA* s = hx::geom::face_surface(face)) {
         double d[18] = {};
@@ -107,7 +107,7 @@ int bsurface_line_hit(const BSURF_DATA* s, const double point[3], const double d
 }  // namespace
 
 int QX_get_near_pt_on_face_srf(tag_t face, const double point[3], double uv[2], double position[3]) {
-    hx::HostCall call(__func__, face, point, uv, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, point, uv, position);
     if (call.programmed()) return call.result<int>();
     if (const BSURF_DATA* s = hx::geom::face_surface(face)) {
         hx::geom::SurfaceFoot foot;
@@ -129,7 +129,7 @@ int QX_get_near_pt_on_face_srf(tag_t face, const double point[3], double uv[2], 
 
 int QX_int_face_srf_and_line(tag_t face, const double point[3], const double direction[3], double uv[2],
                              double position[3]) {
-    hx::HostCall call(__func__, face, point, direction, uv, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, point, direction, uv, position);
     if (call.programmed()) return call.result<int>();
     if (const BSURF_DATA* s = hx::geom::face_surface(face)) return bsurface_line_hit(s, point, direction, uv, position);
     double m[3], du[3], dv[3], n[3];

@@ -184,7 +184,7 @@ void nearest_uv(const hx::entity::Entity& face, double uv[2]) {
 }  // namespace
 
 int JQ_FACE_find_uvbox(tag_t face, double uvbox[4]) {
-    hx::HostCall call(__func__, face, uvbox);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, uvbox);
     if (call.programmed()) return call.result<int>();
     const auto* f = kernel_face(face);
     if (f == nullptr || uvbox == nullptr) return JQ_ERR_NOT_AN_ENTITY;
@@ -194,7 +194,7 @@ int JQ_FACE_find_uvbox(tag_t face, double uvbox[4]) {
 }
 
 int JQ_FACE_is_uvbox(tag_t face, logical* is_box) {
-    hx::HostCall call(__func__, face, is_box);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, is_box);
     if (call.programmed()) return call.result<int>();
     const auto* f = kernel_face(face);
     if (f == nullptr || is_box == nullptr) return JQ_ERR_NOT_AN_ENTITY;
@@ -204,7 +204,7 @@ int JQ_FACE_is_uvbox(tag_t face, logical* is_box) {
 }
 
 int JQ_FACE_ask_loops(tag_t face, int* n_loops, tag_t** loops) {
-    hx::HostCall call(__func__, face, n_loops, loops);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, n_loops, loops);
     if (call.programmed()) return call.result<int>();
     const auto* f = kernel_face(face);
     if (f == nullptr || n_loops == nullptr || loops == nullptr) return JQ_ERR_NOT_AN_ENTITY;
@@ -221,7 +221,7 @@ int JQ_FACE_ask_loops(tag_t face, int* n_loops, tag_t** loops) {
 }
 
 int JQ_FACE_ask_vertex_positions(tag_t face, int* n_vertices, double** positions) {
-    hx::HostCall call(__func__, face, n_vertices, positions);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, n_vertices, positions);
     if (n_vertices != nullptr) *n_vertices = 0;
     if (positions != nullptr) *positions = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -241,7 +241,7 @@ int JQ_FACE_ask_vertex_positions(tag_t face, int* n_vertices, double** positions
 }
 
 int JQ_FACE_contains_vectors(tag_t face, int n, const double* positions, int* results) {
-    hx::HostCall call(__func__, face, n, positions, results);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, n, positions, results);
     if (call.programmed()) return call.result<int>();
     const auto* f = kernel_face(face);
     if (f == nullptr || n < 0 || (n > 0 && (positions == nullptr || results == nullptr))) return JQ_ERR_NOT_AN_ENTITY;
@@ -254,7 +254,7 @@ int JQ_FACE_contains_vectors(tag_t face, int n, const double* positions, int* re
 }
 
 int JQ_FACE_ask_oriented_surf(tag_t face, tag_t* surface, logical* reversed) {
-    hx::HostCall call(__func__, face, surface, reversed);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, surface, reversed);
     if (call.programmed()) return call.result<int>();
     const auto* f = kernel_face(face);
     if (f == nullptr || surface == nullptr || reversed == nullptr) return JQ_ERR_NOT_AN_ENTITY;
@@ -264,7 +264,7 @@ int JQ_FACE_ask_oriented_surf(tag_t face, tag_t* surface, logical* reversed) {
 }
 
 int JQ_LINE_create(const double point[3], const double direction[3], tag_t* line) {
-    hx::HostCall call(__func__, point, direction, line);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, direction, line);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr || direction == nullptr || line == nullptr) return JQ_ERR_NOT_AN_ENTITY;
     *line = NULL_TAG;
@@ -276,7 +276,7 @@ int JQ_LINE_create(const double point[3], const double direction[3], tag_t* line
 
 int JQ_SURF_intersect_curve(tag_t surface, tag_t curve, const double interval[2], int* n_hits,
                             JQ_intersection_s** hits) {
-    hx::HostCall call(__func__, surface, curve, interval, n_hits, hits);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, curve, interval, n_hits, hits);
     if (call.programmed()) return call.result<int>();
     if (n_hits == nullptr || hits == nullptr || interval == nullptr) return JQ_ERR_NOT_AN_ENTITY;
     *n_hits = 0;
@@ -305,7 +305,7 @@ int JQ_SURF_intersect_curve(tag_t surface, tag_t curve, const double interval[2]
 }
 
 int MODL_ask_face_parm(tag_t face, const double point[3], double uv[2], double position[3]) {
-    hx::HostCall call(__func__, face, point, uv, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, point, uv, position);
     if (call.programmed()) return call.result<int>();
     const auto* f = host_face(face);
     if (f == nullptr || point == nullptr || uv == nullptr || position == nullptr) return RM_ERR_NO_ENTITY;

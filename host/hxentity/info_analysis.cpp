@@ -19,15 +19,15 @@ const hx::StateRegistrar reset_radii{"face minimum radii", [] { radii_of_faces()
 }  // namespace
 
 int INFO_bsurf(tag_t object, bool patch_boundaries, bool poles, bool listing) {
-    return hx::recorded<int>(__func__, object, patch_boundaries, poles, listing);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), object, patch_boundaries, poles, listing);
 }
 
 int INFO_spline(tag_t object, bool knot_points, bool poles, bool defining_points, int level) {
-    return hx::recorded<int>(__func__, object, knot_points, poles, defining_points, level);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), object, knot_points, poles, defining_points, level);
 }
 
 int QX_face_ask_min_radii(tag_t face, int* count, double radii[2], double points[6], double uv[4]) {
-    hx::HostCall call(__func__, face, count, radii, points, uv);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, count, radii, points, uv);
     if (call.programmed()) return call.result<int>();
     if (!hx::entity::is_face(face) || !count || !radii || !points || !uv) return RM_ERR_NO_ENTITY;
     const auto it = radii_of_faces().find(face);

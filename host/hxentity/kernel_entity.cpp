@@ -7,7 +7,7 @@
 #include "standin/host_call.h"
 
 int es7000(tag_t kernel_body, tag_t* entity) {
-    hx::HostCall call(__func__, kernel_body, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), kernel_body, entity);
     if (entity != nullptr) *entity = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     // A kernel body that already stands for a model body (a kernel copy of

@@ -97,15 +97,18 @@ const hx::entity::Entity* solid_entity(tag_t tag, int subtype) {
 
 }  // namespace
 
+// A failure answers -1: as for no entity.
+const hx::AnswersOnFailure rm515_on_failure{"rm515", -1};
+
 int rm515(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* e = hx::entity::find(entity);
     return e ? e->type : -1;
 }
 
 int qxfasu(tag_t face, tag_t* surface, int* kernel_class) {
-    hx::HostCall call(__func__, face, surface, kernel_class);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, surface, kernel_class);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* f = solid_entity(face, ENTITY_SUBTYPE_FACE);
     if (f == nullptr || surface == nullptr || kernel_class == nullptr) return failed(JQ_ERR_NOT_AN_ENTITY);
@@ -113,7 +116,7 @@ int qxfasu(tag_t face, tag_t* surface, int* kernel_class) {
 }
 
 int qxsusu(tag_t sheet, tag_t* surface, int* kernel_class) {
-    hx::HostCall call(__func__, sheet, surface, kernel_class);
+    hx::HostCall call(HX_CALL_SITE(__func__), sheet, surface, kernel_class);
     if (call.programmed()) return call.result<int>();
     if (surface == nullptr || kernel_class == nullptr) return failed(JQ_ERR_NOT_AN_ENTITY);
     if (const hx::entity::Entity* plane = hx::entity::find(sheet); plane && plane->type == ENTITY_TYPE_PLANE) {
@@ -132,7 +135,7 @@ int qxsusu(tag_t sheet, tag_t* surface, int* kernel_class) {
 }
 
 int qxoffs(tag_t surface, double distance, tag_t* offset) {
-    hx::HostCall call(__func__, surface, distance, offset);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, distance, offset);
     if (call.programmed()) return call.result<int>();
     if (offset == nullptr || hx::kernel::geometry_class(surface) == 0) return failed(JQ_ERR_NOT_AN_ENTITY);
     *offset = hx::kernel::create_offset(surface, distance);
@@ -140,7 +143,7 @@ int qxoffs(tag_t surface, double distance, tag_t* offset) {
 }
 
 int qxouof(tag_t offset, tag_t* underlying, double* distance) {
-    hx::HostCall call(__func__, offset, underlying, distance);
+    hx::HostCall call(HX_CALL_SITE(__func__), offset, underlying, distance);
     if (call.programmed()) return call.result<int>();
     tag_t base = NULL_TAG;
     double by = 0;
@@ -153,7 +156,7 @@ int qxouof(tag_t offset, tag_t* underlying, double* distance) {
 }
 
 int qxousu(tag_t surface, int* kernel_class) {
-    hx::HostCall call(__func__, surface, kernel_class);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, kernel_class);
     if (call.programmed()) return call.result<int>();
     const int found = hx::kernel::geometry_class(surface);
     if (found == 0 || kernel_class == nullptr) return failed(JQ_ERR_NOT_AN_ENTITY);
@@ -162,7 +165,7 @@ int qxousu(tag_t surface, int* kernel_class) {
 }
 
 int qxoupl(tag_t plane, double point[3], double normal[3], int* orientation) {
-    hx::HostCall call(__func__, plane, point, normal, orientation);
+    hx::HostCall call(HX_CALL_SITE(__func__), plane, point, normal, orientation);
     if (call.programmed()) return call.result<int>();
     double p[3], n[3];
     if (point == nullptr || normal == nullptr || orientation == nullptr) return failed(JQ_ERR_NOT_AN_ENTITY);
@@ -177,7 +180,7 @@ int qxoupl(tag_t plane, double point[3], double normal[3], int* orientation) {
 }
 
 int enpops(tag_t surface, double u, double v, double point[3], double normal[3]) {
-    hx::HostCall call(__func__, surface, u, v, point, normal);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, u, v, point, normal);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr || normal == nullptr) return failed(JQ_ERR_NOT_AN_ENTITY);
     double p[3], n[3];

@@ -140,7 +140,7 @@ int lookup_status(tag_t tag) { return find(tag) || hx::entity::host_of_kernel(ta
 }  // namespace
 
 int JQ_ENTITY_copy(tag_t entity, tag_t* copy) {
-    hx::HostCall call(__func__, entity, copy);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, copy);
     if (call.programmed()) return call.result<int>();
     const Geometry* g = find(entity);
     if (g == nullptr && copy != nullptr) return copy_kernel_body(entity, copy);
@@ -152,7 +152,7 @@ int JQ_ENTITY_copy(tag_t entity, tag_t* copy) {
 }
 
 int JQ_ENTITY_delete(int count, const tag_t* entities) {
-    hx::HostCall call(__func__, count, entities);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, entities);
     if (call.programmed()) return call.result<int>();
     if (count < 0 || (count > 0 && entities == nullptr)) return JQ_ERR_NOT_AN_ENTITY;
     // Free geometry, or a body of the kernel (a sheet made from geometry).
@@ -173,7 +173,7 @@ int JQ_ENTITY_delete(int count, const tag_t* entities) {
 }
 
 int JQ_GEOM_delete_single(tag_t geometry) {
-    hx::HostCall call(__func__, geometry);
+    hx::HostCall call(HX_CALL_SITE(__func__), geometry);
     if (call.programmed()) return call.result<int>();
     if (find(geometry) == nullptr) return lookup_status(geometry);
     geometry_state().live.erase(geometry);
@@ -181,7 +181,7 @@ int JQ_GEOM_delete_single(tag_t geometry) {
 }
 
 int JQ_SPCURVE_create(tag_t surface, tag_t basis, tag_t* spcurve) {
-    hx::HostCall call(__func__, surface, basis, spcurve);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, basis, spcurve);
     if (call.programmed()) return call.result<int>();
     if (spcurve == nullptr) return JQ_ERR_NOT_AN_ENTITY;
     if (!is_curve(find(basis))) return lookup_status(basis);
@@ -197,7 +197,7 @@ int JQ_SPCURVE_create(tag_t surface, tag_t basis, tag_t* spcurve) {
 }
 
 int JQ_CURVE_ask_interval(tag_t curve, double interval[2]) {
-    hx::HostCall call(__func__, curve, interval);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, interval);
     if (call.programmed()) return call.result<int>();
     const Geometry* g = find(curve);
     if (!is_curve(g)) return lookup_status(curve);
@@ -207,7 +207,7 @@ int JQ_CURVE_ask_interval(tag_t curve, double interval[2]) {
 }
 
 int JQ_CURVE_eval(tag_t curve, double t, double point[3]) {
-    hx::HostCall call(__func__, curve, t, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, t, point);
     if (call.programmed()) return call.result<int>();
     Vec3 p;
     if (!curve_point(curve, t, p)) return lookup_status(curve);
@@ -218,7 +218,7 @@ int JQ_CURVE_eval(tag_t curve, double t, double point[3]) {
 }
 
 int JQ_CURVE_make_bcurve(tag_t curve, const double interval[2], double tolerance, tag_t* bcurve) {
-    hx::HostCall call(__func__, curve, interval, tolerance, bcurve);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, interval, tolerance, bcurve);
     if (call.programmed()) return call.result<int>();
     if (!is_curve(find(curve))) return lookup_status(curve);
     if (bcurve == nullptr || interval == nullptr || !(interval[0] < interval[1]) || !(tolerance > 0))
@@ -235,7 +235,7 @@ int JQ_CURVE_make_bcurve(tag_t curve, const double interval[2], double tolerance
 }
 
 int JQ_SURF_ask_uvbox(tag_t surface, double uvbox[4]) {
-    hx::HostCall call(__func__, surface, uvbox);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, uvbox);
     if (call.programmed()) return call.result<int>();
     if (!is_surface(surface)) return lookup_status(surface);
     static constexpr double unit_box[4] = {0, 1, 0, 1};
@@ -245,7 +245,7 @@ int JQ_SURF_ask_uvbox(tag_t surface, double uvbox[4]) {
 }
 
 int JQ_SURF_make_bsurf(tag_t surface, const double uvbox[4], double tolerance, tag_t* bsurf) {
-    hx::HostCall call(__func__, surface, uvbox, tolerance, bsurf);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, uvbox, tolerance, bsurf);
     if (call.programmed()) return call.result<int>();
     if (!is_surface(surface)) return lookup_status(surface);
     if (bsurf == nullptr || uvbox == nullptr || !(uvbox[0] < uvbox[1]) || !(uvbox[2] < uvbox[3]) || !(tolerance > 0))

@@ -21,7 +21,7 @@ const hx::StateRegistrar reset_groups{"kernel groups", [] { groups().clear(); }}
 }  // namespace
 
 int JQ_GROUP_ask_part(tag_t group, tag_t* body) {
-    hx::HostCall call(__func__, group, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), group, body);
     if (body) *body = JQ_ENTITY_null;
     if (call.programmed()) return call.result<int>();
     auto it = groups().find(group);
@@ -34,7 +34,7 @@ int JQ_GROUP_ask_part(tag_t group, tag_t* body) {
 }
 
 int JQ_GROUP_ask_entities(tag_t group, int* count, tag_t** entities) {
-    hx::HostCall call(__func__, group, count, entities);
+    hx::HostCall call(HX_CALL_SITE(__func__), group, count, entities);
     if (count) *count = 0;
     if (entities) *entities = nullptr;
     if (call.programmed()) return call.result<int>();

@@ -13,11 +13,11 @@
 #include "hxentity/kernel_geometry.h"
 #include "hxentity/ki_edge.h"
 #include "hxeval/bspline_eval.h"
-#include "hxmodel/bs_face_edit.h"
 #include "hxmath/math_records.h"
+#include "hxmodel/bs_face_edit.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
-#include "standin/gives_back.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ void hx::kernel::restore_list(tag_t list, int type, std::vector<tag_t> words) {
 }
 
 int KI_enenty(tag_t entity, int* type) {
-    hx::HostCall call(__func__, entity, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, type);
     if (call.programmed()) return call.result<int>();
     const auto* e = hx::entity::find(hx::entity::host_of_kernel(entity));
     if (e == nullptr) return KI_ERR_BAD_ENTITY;
@@ -150,7 +150,7 @@ int KI_enenty(tag_t entity, int* type) {
 }
 
 int KI_outsur(tag_t surface, int* type) {
-    hx::HostCall call(__func__, surface, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, type);
     if (call.programmed()) return call.result<int>();
     const auto* f = face_of(surface);
     if (f == nullptr || f->surface != surface) return KI_ERR_BAD_ENTITY;
@@ -159,7 +159,7 @@ int KI_outsur(tag_t surface, int* type) {
 }
 
 int KI_idcoen(tag_t entity, int kernel_class, tag_t* list) {
-    hx::HostCall call(__func__, entity, kernel_class, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, kernel_class, list);
     if (call.programmed()) return call.result<int>();
     const auto* e = hx::entity::find(hx::entity::host_of_kernel(entity));
     if (e == nullptr || list == nullptr) return KI_ERR_BAD_ENTITY;
@@ -181,7 +181,7 @@ int KI_idcoen(tag_t entity, int kernel_class, tag_t* list) {
 }
 
 int KI_gttgli(tag_t list, int* count, tag_t** items) {
-    hx::HostCall call(__func__, list, count, items);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, count, items);
     if (call.programmed()) return call.result<int>();
     int status = 0;
     List* l = word_list(list, &status);
@@ -191,7 +191,7 @@ int KI_gttgli(tag_t list, int* count, tag_t** items) {
 }
 
 int KI_enbyty(tag_t body, int* type) {
-    hx::HostCall call(__func__, body, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, type);
     if (call.programmed()) return call.result<int>();
     const auto* e = hx::entity::find(hx::entity::host_of_kernel(body));
     if (e == nullptr || e->subtype != ENTITY_SUBTYPE_BODY) return KI_ERR_BAD_ENTITY;
@@ -200,7 +200,7 @@ int KI_enbyty(tag_t body, int* type) {
 }
 
 int KI_enfapr(tag_t face, double u_range[2], double v_range[2], logical* rectangular) {
-    hx::HostCall call(__func__, face, u_range, v_range, rectangular);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, u_range, v_range, rectangular);
     if (call.programmed()) return call.result<int>();
     const auto* f = face_of(face);
     if (f == nullptr) return KI_ERR_BAD_ENTITY;
@@ -234,7 +234,7 @@ bool degenerate_boundary(const BSURF_DATA* s, bool along_u, bool high) {
 }  // namespace
 
 int KI_ensupa(tag_t surface, tag_t* u_properties, tag_t* v_properties, int u_boundaries[2], int v_boundaries[2]) {
-    hx::HostCall call(__func__, surface, u_properties, v_properties, u_boundaries, v_boundaries);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, u_properties, v_properties, u_boundaries, v_boundaries);
     if (call.programmed()) return call.result<int>();
     const auto* f = face_of(surface);
     if (f == nullptr || f->surface != surface || u_properties == nullptr || v_properties == nullptr ||
@@ -258,7 +258,7 @@ int KI_ensupa(tag_t surface, tag_t* u_properties, tag_t* v_properties, int u_bou
 }
 
 int bsrf_ftn_ask_spcurves_of_face(tag_t face, tag_t list) {
-    hx::HostCall call(__func__, face, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, list);
     if (call.programmed()) return call.result<int>();
     const auto* f = face_of(face);
     List* l = find_list(list);
@@ -278,14 +278,14 @@ const hx::StateRegistrar reset_hits{"line surface hits", [] { queued_hits().clea
 }  // namespace
 
 int KI_crlicu(const double point[3], const double direction[3], double start, double end, tag_t* line) {
-    hx::HostCall call(__func__, point, direction, start, end, line);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, direction, start, end, line);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr || direction == nullptr || line == nullptr) return 1;
     return KI_crlist(KI_LIST_TYPE_TAGS, line);  // a kernel entity KI_delent takes back
 }
 
 int KI_incusu(tag_t line, tag_t surface, const double box[6], int* count, double** points) {
-    hx::HostCall call(__func__, line, surface, box, count, points);
+    hx::HostCall call(HX_CALL_SITE(__func__), line, surface, box, count, points);
     if (count) *count = 0;
     if (points) *points = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -300,7 +300,7 @@ int KI_incusu(tag_t line, tag_t surface, const double box[6], int* count, double
 }
 const hx::ParameterNames incusu_names{"KI_incusu", {"line", "surface", "box", "count", "points"}};
 
-int KI_error_set_hit_list(int count, const int* codes) { return hx::recorded<int>(__func__, count, codes); }
+int KI_error_set_hit_list(int count, const int* codes) { return hx::recorded<int>(HX_CALL_SITE(__func__), count, codes); }
 
 namespace hx::kernel {
 
@@ -310,7 +310,7 @@ void set_surface_curves(tag_t face, std::vector<tag_t> curves) { surface_curves(
 }  // namespace hx::kernel
 
 int JQ_SURF_eval(tag_t surface, double u, double v, double point[3]) {
-    hx::HostCall call(__func__, surface, u, v, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, u, v, point);
     if (call.programmed()) return call.result<int>();
     const auto* f = face_of(surface);
     if (f == nullptr) return hx::kernel::surface_point(surface, u, v, point) ? 0 : JQ_ERR_NOT_AN_ENTITY;
@@ -324,7 +324,7 @@ int JQ_SURF_eval(tag_t surface, double u, double v, double point[3]) {
 }
 
 int KI_crlist(int type, tag_t* list) {
-    hx::HostCall call(__func__, type, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), type, list);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr) return KI_ERR_BAD_LIST;
     *list = NULL_TAG;
@@ -335,7 +335,7 @@ int KI_crlist(int type, tag_t* list) {
 }
 
 int KI_ptinli(tag_t list, tag_t item) {
-    hx::HostCall call(__func__, list, item);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, item);
     if (call.programmed()) return call.result<int>();
     int status = 0;
     List* l = word_list(list, &status);
@@ -345,7 +345,7 @@ int KI_ptinli(tag_t list, tag_t item) {
 }
 
 int KI_colist(tag_t list, int* count) {
-    hx::HostCall call(__func__, list, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, count);
     if (call.programmed()) return call.result<int>();
     const List* l = find_list(list);
     if (l == nullptr || count == nullptr) return KI_ERR_BAD_LIST;
@@ -354,7 +354,7 @@ int KI_colist(tag_t list, int* count) {
 }
 
 int KI_gtinli(tag_t list, int index, tag_t* item) {
-    hx::HostCall call(__func__, list, index, item);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, index, item);
     if (call.programmed()) return call.result<int>();
     int status = 0;
     List* l = word_list(list, &status);
@@ -366,14 +366,14 @@ int KI_gtinli(tag_t list, int index, tag_t* item) {
 
 const hx::GivesBack delist_gives_back{"KI_delist"};
 int KI_delist(tag_t list) {
-    hx::HostCall call(__func__, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), list);
     if (call.programmed()) return call.result<int>();
     return lists().live.erase(list) ? 0 : KI_ERR_BAD_LIST;
 }
 
 // A list is a kernel entity too: deleting it ends it; other entities are recorded.
 int KI_delent(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<int>();
     // A kernel body goes with its host body (a temporary preview body).
     const tag_t host = hx::entity::host_of_kernel(entity);
@@ -389,7 +389,7 @@ int KI_delent(tag_t entity) {
 }
 
 int KI_ptinli(tag_t list, int position, int count, const int* values) {
-    hx::HostCall call(__func__, list, position, count, values);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, position, count, values);
     if (call.programmed()) return call.result<int>();
     std::vector<tag_t> words;
     if (values != nullptr && count > 0) words.assign(values, values + count);
@@ -397,13 +397,13 @@ int KI_ptinli(tag_t list, int position, int count, const int* values) {
 }
 
 int KI_pttgli(tag_t list, int position, int count, const tag_t* values) {
-    hx::HostCall call(__func__, list, position, count, values);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, position, count, values);
     if (call.programmed()) return call.result<int>();
     return put_words(list, position, count, values);
 }
 
 int KI_ptrlli(tag_t list, int position, int count, const double* values) {
-    hx::HostCall call(__func__, list, position, count, values);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, position, count, values);
     if (call.programmed()) return call.result<int>();
     List* l = find_list(list);
     if (l == nullptr) return KI_ERR_BAD_LIST;
@@ -414,7 +414,7 @@ int KI_ptrlli(tag_t list, int position, int count, const double* values) {
 }
 
 int KI_gtrlli(tag_t list, int position, int count, double* values) {
-    hx::HostCall call(__func__, list, position, count, values);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, position, count, values);
     if (call.programmed()) return call.result<int>();
     const List* l = find_list(list);
     if (l == nullptr) return KI_ERR_BAD_LIST;
@@ -425,20 +425,23 @@ int KI_gtrlli(tag_t list, int position, int count, double* values) {
     return 0;
 }
 
+// A failure answers -1: absent.
+const hx::AnswersOnFailure KI_srchil_on_failure{"KI_srchil", -1};
+
 int KI_srchil(tag_t list, int value, int* position) {
-    hx::HostCall call(__func__, list, value, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, value, position);
     if (call.programmed()) return call.result<int>();
     return search_words(list, static_cast<tag_t>(value), position);
 }
 
 int KI_srchtg(tag_t list, tag_t value, int* position) {
-    hx::HostCall call(__func__, list, value, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, value, position);
     if (call.programmed()) return call.result<int>();
     return search_words(list, value, position);
 }
 
 int KI_delivl(tag_t list, int position, int count) {
-    hx::HostCall call(__func__, list, position, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, position, count);
     if (call.programmed()) return call.result<int>();
     List* l = find_list(list);
     if (l == nullptr) return KI_ERR_BAD_LIST;
@@ -455,7 +458,7 @@ int KI_delivl(tag_t list, int position, int count) {
 }
 
 int KI_clpten(tag_t list, const double point[3], double* distance) {
-    hx::HostCall call(__func__, list, point, distance);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, point, distance);
     if (call.programmed()) return call.result<int>();
     int status = 0;
     const List* l = word_list(list, &status);

@@ -9,7 +9,7 @@
 #include "standin/host_call.h"
 
 int qxplsu(const double point[3], const double normal[3], tag_t* surface) {
-    hx::HostCall call(__func__, point, normal, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, normal, surface);
     if (surface != nullptr) *surface = NULL_TAG;
     if (call.programmed()) {
         vkierr.last_code = call.result<int>();
@@ -51,12 +51,12 @@ const char* report(int error_code) {
 }  // namespace
 
 const char* qxerr_message(int error_code) {
-    hx::HostCall call(__func__, error_code);
+    hx::HostCall call(HX_CALL_SITE(__func__), error_code);
     return report(error_code);
 }
 
 int qxerr(int error_code) {
-    hx::HostCall call(__func__, error_code);
+    hx::HostCall call(HX_CALL_SITE(__func__), error_code);
     if (call.programmed()) return call.result<int>();
     report(error_code);
     return 0;

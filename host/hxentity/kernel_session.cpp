@@ -13,14 +13,14 @@ struct hx::ArgText<const JQ_PART_transmit_o_t*> {
 };
 
 int JQ_SESSION_ask_kernel_version(int* major, int* minor, int* build) {
-    return hx::recorded<int>(__func__, major, minor, build);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), major, minor, build);
 }
 int JQ_BODY_create_solid_sphere(double radius, const double centre[3], const double axis[3], const double reference[3],
                                 tag_t* body) {
-    return hx::recorded<int>(__func__, radius, centre, axis, reference, body);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), radius, centre, axis, reference, body);
 }
 int JQ_PART_transmit(int count, const tag_t* parts, const char* file_name, const JQ_PART_transmit_o_t* options) {
-    return hx::recorded<int>(__func__, count, parts, file_name, options);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), count, parts, file_name, options);
 }
-int FRUST_set_header_write_state(logical write_header) { return hx::recorded<int>(__func__, write_header); }
-int k7077() { return hx::recorded<int>(__func__); }
+int FRUST_set_header_write_state(logical write_header) { return hx::recorded<int>(HX_CALL_SITE(__func__), write_header); }
+int k7077() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }

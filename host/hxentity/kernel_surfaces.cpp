@@ -83,14 +83,14 @@ int make_torus(const double centre[3], const double axis[3], double major, doubl
 }  // namespace
 
 int qxcysu(const double point[3], const double axis[3], double diameter, tag_t* surface) {
-    hx::HostCall call(__func__, point, axis, diameter, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, axis, diameter, surface);
     if (surface) *surface = NULL_TAG;
     if (call.programmed()) return vkierr.last_code = call.result<int>();
     return make_cylinder(point, axis, diameter / 2, surface);
 }
 
 int qxspsu(const double centre[3], double diameter, tag_t* surface) {
-    hx::HostCall call(__func__, centre, diameter, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), centre, diameter, surface);
     if (surface) *surface = NULL_TAG;
     if (call.programmed()) return vkierr.last_code = call.result<int>();
     return make_sphere(centre, diameter / 2, surface);
@@ -98,7 +98,7 @@ int qxspsu(const double centre[3], double diameter, tag_t* surface) {
 
 int qxcosu(const double point[3], const double axis[3], double diameter, double other_diameter,
            double minus_half_angle, tag_t* surface) {
-    hx::HostCall call(__func__, point, axis, diameter, other_diameter, minus_half_angle, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, axis, diameter, other_diameter, minus_half_angle, surface);
     if (surface) *surface = NULL_TAG;
     if (call.programmed()) return vkierr.last_code = call.result<int>();
     // The angle is checked in degrees, so 90 is refused however pi rounds.
@@ -110,35 +110,35 @@ int qxcosu(const double point[3], const double axis[3], double diameter, double 
 }
 
 int qxtosu(const double centre[3], const double axis[3], double major, double minor, tag_t* surface) {
-    hx::HostCall call(__func__, centre, axis, major, minor, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), centre, axis, major, minor, surface);
     if (surface) *surface = NULL_TAG;
     if (call.programmed()) return vkierr.last_code = call.result<int>();
     return make_torus(centre, axis, major, minor, surface);
 }
 
 int KI_crcysu(const double point[3], const double axis[3], double radius, tag_t* surface) {
-    hx::HostCall call(__func__, point, axis, radius, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, axis, radius, surface);
     if (surface) *surface = NULL_TAG;
     if (call.programmed()) return vkierr.last_code = call.result<int>();
     return make_cylinder(point, axis, radius, surface);
 }
 
 int KI_crspsu(const double centre[3], double radius, tag_t* surface) {
-    hx::HostCall call(__func__, centre, radius, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), centre, radius, surface);
     if (surface) *surface = NULL_TAG;
     if (call.programmed()) return vkierr.last_code = call.result<int>();
     return make_sphere(centre, radius, surface);
 }
 
 int KI_crcosu(const double point[3], const double axis[3], double radius, double half_angle, tag_t* surface) {
-    hx::HostCall call(__func__, point, axis, radius, half_angle, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, axis, radius, half_angle, surface);
     if (surface) *surface = NULL_TAG;
     if (call.programmed()) return vkierr.last_code = call.result<int>();
     return make_cone(point, axis, radius, half_angle, surface);
 }
 
 int KI_crtosu(const double centre[3], const double axis[3], double major, double minor, tag_t* surface) {
-    hx::HostCall call(__func__, centre, axis, major, minor, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), centre, axis, major, minor, surface);
     if (surface) *surface = NULL_TAG;
     if (call.programmed()) return vkierr.last_code = call.result<int>();
     return make_torus(centre, axis, major, minor, surface);
@@ -180,7 +180,7 @@ bool conic_frame(tag_t curve, double centre[3], double x_axis[3], double y_axis[
 }  // namespace hx::kernel
 
 int em0210(tag_t curve, double centre[3]) {
-    hx::HostCall call(__func__, curve, centre);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, centre);
     if (call.programmed()) return call.result<int>();
     double x[3], y[3], major = 0, minor = 0, at[3];
     if (centre == nullptr || !hx::kernel::conic_frame(curve, at, x, y, &major, &minor)) return 1;

@@ -23,7 +23,7 @@ bool unit_of(const double v[3], double out[3]) {
 }  // namespace
 
 int qxtmat(const double direction[3], const double* distance, tag_t* transform, int* error) {
-    hx::HostCall call(__func__, direction, distance ? *distance : 0.0, transform, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction, distance ? *distance : 0.0, transform, error);
     if (transform) *transform = NULL_TAG;
     if (call.programmed()) {
         const int code = call.result<int>();
@@ -39,7 +39,7 @@ int qxtmat(const double direction[3], const double* distance, tag_t* transform, 
 }
 
 int KI_crerot(const double point[3], const double axis[3], double angle, tag_t* transform) {
-    hx::HostCall call(__func__, point, axis, angle, transform);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, axis, angle, transform);
     if (transform) *transform = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     double unit[3];

@@ -8,7 +8,7 @@
 #include "standin/host_call.h"
 
 int KI_enbxen(tag_t entity, double box[6]) {
-    hx::HostCall call(__func__, entity, box);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, box);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* e = hx::entity::find(hx::entity::host_of_kernel(entity));
     if (e == nullptr || box == nullptr) return 1;

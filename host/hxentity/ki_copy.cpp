@@ -36,7 +36,7 @@ void describe(const hx::entity::Entity& body, std::vector<hx::entity::FaceSpec>&
 }  // namespace
 
 int KI_copyen(tag_t entity, tag_t* copy) {
-    hx::HostCall call(__func__, entity, copy);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, copy);
     if (copy != nullptr) *copy = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* original = hx::entity::find(hx::entity::host_of_kernel(entity));

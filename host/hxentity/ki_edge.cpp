@@ -114,7 +114,7 @@ int face_side(tag_t edge, tag_t* face) {
 }  // namespace hx::edge
 
 int KI_enloty(tag_t edge, int* type) {
-    hx::HostCall call(__func__, edge, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, type);
     if (call.programmed()) return call.result<int>();
     int side = 0;
     const BSURF_DATA* s = edge_surface(edge, &side);
@@ -128,21 +128,21 @@ int KI_enloty(tag_t edge, int* type) {
 }
 
 tag_t es7010(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<tag_t>();
     const auto* e = hx::entity::find(entity);
     return e ? e->kernel : NULL_TAG;
 }
 
 tag_t es7111(tag_t face) {
-    hx::HostCall call(__func__, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<tag_t>();
     const auto* e = hx::entity::find(face);
     return e && e->subtype == ENTITY_SUBTYPE_FACE ? e->surface : NULL_TAG;
 }
 
 int ts3070(tag_t* entity, int* n_edges) {
-    hx::HostCall call(__func__, entity, n_edges);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, n_edges);
     if (call.programmed()) return call.result<int>();
     const auto* e = entity ? hx::entity::find(*entity) : nullptr;
     if (e == nullptr) e = entity ? hx::entity::find(hx::entity::host_of_kernel(*entity)) : nullptr;
@@ -152,7 +152,7 @@ int ts3070(tag_t* entity, int* n_edges) {
 }
 
 int ts3072(tag_t* face, tag_t* picked, const double point[3], tag_t* edge) {
-    hx::HostCall call(__func__, face, picked, point, edge);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, picked, point, edge);
     if (call.programmed()) return call.result<int>();
     const auto* f = face ? hx::entity::find(*face) : nullptr;
     const BSURF_DATA* s = f ? hx::geom::face_surface(f->tag) : nullptr;
@@ -181,7 +181,7 @@ int ts3072(tag_t* face, tag_t* picked, const double point[3], tag_t* edge) {
 }
 
 int em4333(tag_t* edge, int* kind, int flags[2], double* parameter) {
-    hx::HostCall call(__func__, edge, kind, flags, parameter);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, kind, flags, parameter);
     if (call.programmed()) return call.result<int>();
     int side = 0;
     tag_t face = NULL_TAG;
@@ -197,7 +197,7 @@ int em4333(tag_t* edge, int* kind, int flags[2], double* parameter) {
 }
 
 int es7214(tag_t* edge, tag_t* curve) {
-    hx::HostCall call(__func__, edge, curve);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, curve);
     if (call.programmed()) return call.result<int>();
     int side = 0;
     const tag_t host = edge ? host_edge(*edge) : NULL_TAG;
@@ -212,7 +212,7 @@ int es7214(tag_t* edge, tag_t* curve) {
 }
 
 int es7114(tag_t* surface, int codes[2]) {
-    hx::HostCall call(__func__, surface, codes);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, codes);
     if (call.programmed()) return call.result<int>();
     const auto* f = surface ? hx::entity::find(hx::entity::host_of_kernel(*surface)) : nullptr;
     const BSURF_DATA* s = f && f->surface == *surface ? hx::geom::face_surface(f->tag) : nullptr;
@@ -223,7 +223,7 @@ int es7114(tag_t* surface, int codes[2]) {
 }
 
 int em21(tag_t* curve, const double pick[3], int* direction, double nearest[3]) {
-    hx::HostCall call(__func__, curve, pick, direction, nearest);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, pick, direction, nearest);
     if (call.programmed()) return call.result<int>();
     if (curve == nullptr || pick == nullptr || direction == nullptr) return 1;
     const BCURVE_DATA* c = curve_of(*curve);
@@ -244,7 +244,7 @@ int em21(tag_t* curve, const double pick[3], int* direction, double nearest[3]) 
 }
 
 int em05(tag_t* curve, int* form) {
-    hx::HostCall call(__func__, curve, form);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, form);
     if (call.programmed()) return call.result<int>();
     const BCURVE_DATA* c = curve ? curve_of(*curve) : nullptr;
     if (c == nullptr || form == nullptr) return 1;
@@ -253,7 +253,7 @@ int em05(tag_t* curve, int* form) {
 }
 
 int kfp000(tag_t* entity, const double* tolerances, int* work) {
-    return hx::recorded<int>(__func__, entity, tolerances, work);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), entity, tolerances, work);
 }
 
 const hx::ParameterNames KI_enloty_names{"KI_enloty", {"edge", "type"}};

@@ -46,7 +46,7 @@ bool face_reversed(tag_t face) { return reversed_faces().count(face) != 0; }
 const hx::ParameterNames idsoff_names{"KI_idsoff", {"face", "surface", "reversed"}};
 
 int KI_idsoff(tag_t face, tag_t* surface, int* reversed) {
-    hx::HostCall call(__func__, face, surface, reversed);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, surface, reversed);
     if (call.programmed()) return call.result<int>();
     int status = 0;
     const hx::entity::Entity* f = face_of_kernel(face, &status);
@@ -57,7 +57,7 @@ int KI_idsoff(tag_t face, tag_t* surface, int* reversed) {
 }
 
 int KI_negent(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* e = hx::entity::find(hx::entity::host_of_kernel(entity));
     if (e == nullptr) return JQ_ERR_NOT_AN_ENTITY;

@@ -25,7 +25,7 @@ const hx::entity::Entity* face_of_surface(tag_t surface) {
 }  // namespace
 
 int KI_enpben(tag_t face, double u[2], double v[2]) {
-    hx::HostCall call(__func__, face, u, v);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, u, v);
     if (call.programmed()) return call.result<int>();
     if (face_of_kernel(face) == nullptr || u == nullptr || v == nullptr) return JQ_ERR_NOT_AN_ENTITY;
     u[0] = v[0] = 0;
@@ -34,7 +34,7 @@ int KI_enpben(tag_t face, double u[2], double v[2]) {
 }
 
 int KI_enpops(tag_t surface, double u, double v, double point[3]) {
-    hx::HostCall call(__func__, surface, u, v, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, u, v, point);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* f = face_of_surface(surface);
     if (f == nullptr || point == nullptr) return JQ_ERR_NOT_AN_ENTITY;
@@ -45,7 +45,7 @@ int KI_enpops(tag_t surface, double u, double v, double point[3]) {
 
 int KI_enpops(tag_t surface, double u, double v, int u_derivatives, int v_derivatives, int normal, double point[3],
               double normal_out[3]) {
-    hx::HostCall call(__func__, surface, u, v, u_derivatives, v_derivatives, normal, point, normal_out);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, u, v, u_derivatives, v_derivatives, normal, point, normal_out);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* f = face_of_surface(surface);
     if (f == nullptr || point == nullptr || (normal != 0 && normal_out == nullptr)) return JQ_ERR_NOT_AN_ENTITY;

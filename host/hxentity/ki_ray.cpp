@@ -81,7 +81,7 @@ double cylinder_radius(tag_t face) {
 }  // namespace hx::entity
 
 int KI_outsur(tag_t surface, int* type, KI_surface_data_s* data) {
-    hx::HostCall call(__func__, surface, type, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, type, data);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* f = face_of_surface(surface);
     if (f == nullptr) {
@@ -107,7 +107,7 @@ int KI_outsur(tag_t surface, int* type, KI_surface_data_s* data) {
 }
 
 int KI_idscen(tag_t face, int code, tag_t* result) {
-    hx::HostCall call(__func__, face, code, result);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, code, result);
     if (result) *result = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* f = face_of_kernel_tag(face);
@@ -124,7 +124,7 @@ int KI_idscen(tag_t face, int code, tag_t* result) {
 
 int KI_rayfir(int n_bodies, const tag_t* bodies, const double point[3], const double direction[3], tag_t* faces,
               tag_t* points, int* n_hits) {
-    hx::HostCall call(__func__, n_bodies, bodies, point, direction, faces, points, n_hits);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_bodies, bodies, point, direction, faces, points, n_hits);
     if (faces) *faces = NULL_TAG;
     if (points) *points = NULL_TAG;
     if (n_hits) *n_hits = 0;
@@ -159,7 +159,7 @@ int KI_rayfir(int n_bodies, const tag_t* bodies, const double point[3], const do
 }
 
 tag_t ES_solid_ask_body(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<tag_t>();
     const hx::entity::Entity* e = hx::entity::find(entity);
     if (e == nullptr || e->type != ENTITY_TYPE_SOLID) return NULL_TAG;

@@ -262,7 +262,7 @@ void principal(double a[3][3], double values[3], double axes[9]) {
 }  // namespace
 
 int MASSPR_init_exceptions(QF_WEIGHT_exceptions_s* exceptions) {
-    hx::HostCall call(__func__, exceptions);
+    hx::HostCall call(HX_CALL_SITE(__func__), exceptions);
     if (call.programmed()) return call.result<int>();
     if (exceptions == nullptr) return MASSPR_ERR_BAD_ARGUMENT;
     *exceptions = QF_WEIGHT_exceptions_s{0, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -270,7 +270,7 @@ int MASSPR_init_exceptions(QF_WEIGHT_exceptions_s* exceptions) {
 }
 
 int MASSPR_free_exceptions(QF_WEIGHT_exceptions_s* exceptions) {
-    hx::HostCall call(__func__, exceptions);
+    hx::HostCall call(HX_CALL_SITE(__func__), exceptions);
     if (call.programmed()) return call.result<int>();
     if (exceptions == nullptr) return MASSPR_ERR_BAD_ARGUMENT;
     for (int i = 0; i < exceptions->count; ++i) {
@@ -288,7 +288,7 @@ int MASSPR_free_exceptions(QF_WEIGHT_exceptions_s* exceptions) {
 
 int MASSPR_establish_props_of_part(tag_t part, double accuracy, logical use_assertions, MASSPR_props_s* props,
                                    QF_WEIGHT_exceptions_s* exceptions) {
-    hx::HostCall call(__func__, part, accuracy, use_assertions, props, exceptions);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, accuracy, use_assertions, props, exceptions);
     if (call.programmed()) return call.result<int>();
     if (!is_part(part)) return MASSPR_ERR_NO_OBJECT;
     return establish(part, accuracy, use_assertions, props, exceptions);
@@ -296,14 +296,14 @@ int MASSPR_establish_props_of_part(tag_t part, double accuracy, logical use_asse
 
 int MASSPR_establish_props_of_po(tag_t occurrence, tag_t part, double accuracy, logical use_assertions,
                                  MASSPR_props_s* props, QF_WEIGHT_exceptions_s* exceptions) {
-    hx::HostCall call(__func__, occurrence, part, accuracy, use_assertions, props, exceptions);
+    hx::HostCall call(HX_CALL_SITE(__func__), occurrence, part, accuracy, use_assertions, props, exceptions);
     if (call.programmed()) return call.result<int>();
     if (!is_occurrence(occurrence)) return MASSPR_ERR_NO_OBJECT;
     return establish(occurrence, accuracy, use_assertions, props, exceptions);
 }
 
 int MASSPR_get_props_of_part(tag_t part, MASSPR_props_s* props, QF_WEIGHT_exceptions_s* exceptions) {
-    hx::HostCall call(__func__, part, props, exceptions);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, props, exceptions);
     if (call.programmed()) return call.result<int>();
     if (!is_part(part)) return MASSPR_ERR_NO_OBJECT;
     const int status = get(part, props, nullptr);
@@ -313,7 +313,7 @@ int MASSPR_get_props_of_part(tag_t part, MASSPR_props_s* props, QF_WEIGHT_except
 
 int MASSPR_get_props_of_po(tag_t occurrence, tag_t part, MASSPR_props_s* props, QF_WEIGHT_exceptions_s* exceptions,
                            logical) {
-    hx::HostCall call(__func__, occurrence, part, props, exceptions);
+    hx::HostCall call(HX_CALL_SITE(__func__), occurrence, part, props, exceptions);
     if (call.programmed()) return call.result<int>();
     if (!is_occurrence(occurrence)) return MASSPR_ERR_NO_OBJECT;
     const int status = get(occurrence, props, nullptr);
@@ -322,21 +322,21 @@ int MASSPR_get_props_of_po(tag_t occurrence, tag_t part, MASSPR_props_s* props, 
 }
 
 int MASSPR_get_props_of_part_simple(tag_t part, MASSPR_props_s* props, int* reason, logical) {
-    hx::HostCall call(__func__, part, props, reason);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, props, reason);
     if (call.programmed()) return call.result<int>();
     if (!is_part(part)) return MASSPR_ERR_NO_OBJECT;
     return get(part, props, reason);
 }
 
 int MASSPR_get_props_of_po_simple(tag_t occurrence, tag_t part, MASSPR_props_s* props, int* reason) {
-    hx::HostCall call(__func__, occurrence, part, props, reason);
+    hx::HostCall call(HX_CALL_SITE(__func__), occurrence, part, props, reason);
     if (call.programmed()) return call.result<int>();
     if (!is_occurrence(occurrence)) return MASSPR_ERR_NO_OBJECT;
     return get(occurrence, props, reason);
 }
 
 int MASSPR_delete_props(tag_t occurrence) {
-    hx::HostCall call(__func__, occurrence);
+    hx::HostCall call(HX_CALL_SITE(__func__), occurrence);
     if (call.programmed()) return call.result<int>();
     if (!is_occurrence(occurrence)) return MASSPR_ERR_NO_OBJECT;
     change(occurrence, [](Weight& w) {
@@ -348,13 +348,13 @@ int MASSPR_delete_props(tag_t occurrence) {
 
 int MASSPR_invalidated_reason() {
     static const int reason = hx::register_callback_reason("weight data invalidated");
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return reason;
 }
 
 int MASSPR_copy_properties(const MASSPR_props_s* from, MASSPR_props_s* to) {
-    hx::HostCall call(__func__, from, to);
+    hx::HostCall call(HX_CALL_SITE(__func__), from, to);
     if (call.programmed()) return call.result<int>();
     if (from == nullptr || to == nullptr) return MASSPR_ERR_BAD_ARGUMENT;
     *to = *from;
@@ -362,7 +362,7 @@ int MASSPR_copy_properties(const MASSPR_props_s* from, MASSPR_props_s* to) {
 }
 
 int MASSPR_sum_properties(int count, const MASSPR_props_s* records, MASSPR_props_s* total) {
-    hx::HostCall call(__func__, count, records, total);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, records, total);
     if (call.programmed()) return call.result<int>();
     if (total == nullptr || count < 0 || (count > 0 && records == nullptr)) return MASSPR_ERR_BAD_ARGUMENT;
     MASSPR_props_s sum = hx::weight::empty_props();
@@ -388,7 +388,7 @@ int MASSPR_sum_properties(int count, const MASSPR_props_s* records, MASSPR_props
 }
 
 int MASSPR_convert_units(const MASSPR_props_s* from, QF_WEIGHT_units_type_e units, MASSPR_props_s* to) {
-    hx::HostCall call(__func__, from, units, to);
+    hx::HostCall call(HX_CALL_SITE(__func__), from, units, to);
     if (call.programmed()) return call.result<int>();
     if (from == nullptr || to == nullptr) return MASSPR_ERR_BAD_ARGUMENT;
     if (!units_ok(units) || !units_ok(from->units)) return MASSPR_ERR_BAD_UNITS;
@@ -398,7 +398,7 @@ int MASSPR_convert_units(const MASSPR_props_s* from, QF_WEIGHT_units_type_e unit
 
 int MASSPR_ask_units_conv_factors(QF_WEIGHT_units_type_e from, QF_WEIGHT_units_type_e to, double* mass_factor,
                                   double* length_factor) {
-    hx::HostCall call(__func__, from, to, mass_factor, length_factor);
+    hx::HostCall call(HX_CALL_SITE(__func__), from, to, mass_factor, length_factor);
     if (call.programmed()) return call.result<int>();
     if (mass_factor == nullptr || length_factor == nullptr) return MASSPR_ERR_BAD_ARGUMENT;
     if (!units_ok(from) || !units_ok(to)) return MASSPR_ERR_BAD_UNITS;
@@ -407,7 +407,7 @@ int MASSPR_ask_units_conv_factors(QF_WEIGHT_units_type_e from, QF_WEIGHT_units_t
 }
 
 QF_WEIGHT_units_type_e MASSPR_ask_root_part_units() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return static_cast<QF_WEIGHT_units_type_e>(call.result<int>());
     const hx::part::PartRecord* part = hx::part::find_part(CONTEXT_ask_work_part());
     return part && part->units == PART_UNITS_INCH ? QF_WEIGHT_units_lbm_in : QF_WEIGHT_units_g_mm;
@@ -415,7 +415,7 @@ QF_WEIGHT_units_type_e MASSPR_ask_root_part_units() {
 
 int MASSPR_calculate_other_props(const MASSPR_props_s* props, QF_WEIGHT_units_type_e units,
                                  double derived[MASSPR_DERIVED_COUNT], double extra[MASSPR_DERIVED_EXTRA_COUNT]) {
-    hx::HostCall call(__func__, props, units, derived, extra);
+    hx::HostCall call(HX_CALL_SITE(__func__), props, units, derived, extra);
     if (call.programmed()) return call.result<int>();
     if (props == nullptr || derived == nullptr) return MASSPR_ERR_BAD_ARGUMENT;
     if (!units_ok(units) || !units_ok(props->units)) return MASSPR_ERR_BAD_UNITS;
@@ -443,21 +443,21 @@ int MASSPR_calculate_other_props(const MASSPR_props_s* props, QF_WEIGHT_units_ty
 }
 
 MASSPR_cache_e MASSPR_ask_cache_state_of_part(tag_t part) {
-    hx::HostCall call(__func__, part);
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
     if (call.programmed()) return static_cast<MASSPR_cache_e>(call.result<int>());
     const Weight* w = find(part);
     return w && w->has_props ? w->props.cache_state : MASSPR_cache_none;
 }
 
 MASSPR_cache_e MASSPR_ask_cache_state(tag_t occurrence) {
-    hx::HostCall call(__func__, occurrence);
+    hx::HostCall call(HX_CALL_SITE(__func__), occurrence);
     if (call.programmed()) return static_cast<MASSPR_cache_e>(call.result<int>());
     const Weight* w = find(occurrence);
     return w && w->has_props ? w->props.cache_state : MASSPR_cache_none;
 }
 
 int MASSPR_set_cache_state_of_part(tag_t part, MASSPR_cache_e state) {
-    hx::HostCall call(__func__, part, state);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, state);
     if (call.programmed()) return call.result<int>();
     if (!is_part(part)) return MASSPR_ERR_NO_OBJECT;
     change(part, [state](Weight& w) {
@@ -468,7 +468,7 @@ int MASSPR_set_cache_state_of_part(tag_t part, MASSPR_cache_e state) {
 }
 
 int MASSPR_place_assertions(Norvik::OM::Set* members, const MASSPR_props_s* props, logical inherit) {
-    hx::HostCall call(__func__, members, props, inherit);
+    hx::HostCall call(HX_CALL_SITE(__func__), members, props, inherit);
     if (call.programmed()) return call.result<int>();
     if (props == nullptr) return MASSPR_ERR_BAD_ARGUMENT;
     int count = 0;
@@ -488,33 +488,33 @@ int MASSPR_place_assertions(Norvik::OM::Set* members, const MASSPR_props_s* prop
 }
 
 double MASSPR_ask_minimum_limit(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<double>();
     const Weight* w = find(object);
     return w ? w->minimum : MASSPR_NO_LIMIT;
 }
 
 double MASSPR_ask_maximum_limit(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<double>();
     const Weight* w = find(object);
     return w ? w->maximum : MASSPR_NO_LIMIT;
 }
 
 int MASSPR_set_min_weight(tag_t object, QF_WEIGHT_units_type_e units, double limit) {
-    hx::HostCall call(__func__, object, units, limit);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, units, limit);
     if (call.programmed()) return call.result<int>();
     return set_limit(object, units, limit, false);
 }
 
 int MASSPR_set_max_weight(tag_t object, QF_WEIGHT_units_type_e units, double limit) {
-    hx::HostCall call(__func__, object, units, limit);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, units, limit);
     if (call.programmed()) return call.result<int>();
     return set_limit(object, units, limit, true);
 }
 
 double MASSPR__conv_weight_limits(double value, QF_WEIGHT_units_type_e from, QF_WEIGHT_units_type_e to) {
-    hx::HostCall call(__func__, value, from, to);
+    hx::HostCall call(HX_CALL_SITE(__func__), value, from, to);
     if (call.programmed()) return call.result<double>();
     if (!units_ok(from) || !units_ok(to)) return value;
     double m = 1, l = 1;
@@ -523,7 +523,7 @@ double MASSPR__conv_weight_limits(double value, QF_WEIGHT_units_type_e from, QF_
 }
 
 int MASSPR_display_limits(tag_t object, QF_WEIGHT_units_type_e units) {
-    hx::HostCall call(__func__, object, units);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, units);
     if (call.programmed()) return call.result<int>();
     if (!weighable(object)) return MASSPR_ERR_NO_OBJECT;
     if (!units_ok(units)) return MASSPR_ERR_BAD_UNITS;
@@ -540,25 +540,25 @@ int MASSPR_display_limits(tag_t object, QF_WEIGHT_units_type_e units) {
 }
 
 char* MASSPR_ask_ref_set_name_of_part(tag_t part) {
-    hx::HostCall call(__func__, part);
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
     if (call.programmed()) return nullptr;
     return is_part(part) ? name_of(part, &Weight::reference_set) : nullptr;
 }
 
 char* MASSPR_ask_cset_name_of_part(tag_t part) {
-    hx::HostCall call(__func__, part);
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
     if (call.programmed()) return nullptr;
     return is_part(part) ? name_of(part, &Weight::component_set) : nullptr;
 }
 
 int MASSPR_set_ref_set_name_of_part(tag_t part, const char* name) {
-    hx::HostCall call(__func__, part, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, name);
     if (call.programmed()) return call.result<int>();
     return set_name(part, name, &Weight::reference_set);
 }
 
 int MASSPR_set_cset_name_of_part(tag_t part, const char* name) {
-    hx::HostCall call(__func__, part, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, name);
     if (call.programmed()) return call.result<int>();
     return set_name(part, name, &Weight::component_set);
 }

@@ -13,7 +13,7 @@ const hx::StateRegistrar reset_work_layer{"global work layer", [] { global_work_
 }  // namespace
 
 int ES_ask_plane_data(tag_t plane, double point[3], double normal[3]) {
-    hx::HostCall call(__func__, plane, point, normal);
+    hx::HostCall call(HX_CALL_SITE(__func__), plane, point, normal);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* e = hx::entity::find(plane);
     if (e == nullptr || e->type != ENTITY_TYPE_PLANE || point == nullptr || normal == nullptr) return RM_ERR_NO_ENTITY;
@@ -23,7 +23,7 @@ int ES_ask_plane_data(tag_t plane, double point[3], double normal[3]) {
 }
 
 int LAYER_ask_global_work() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return global_work_layer();
 }

@@ -50,7 +50,7 @@ int answer_list(const std::vector<tag_t>* related, int* count, tag_t** list) {
 }  // namespace
 
 void QX_export(const tag_t* bodies, int count, const char* file_name, int flags, int options, int version) {
-    hx::HostCall call(__func__, bodies, count, file_name, flags, options, version);
+    hx::HostCall call(HX_CALL_SITE(__func__), bodies, count, file_name, flags, options, version);
     if (call.programmed()) return;
     if (bodies == nullptr || count <= 0) throw Norvik::Error::Exception(QX_ERR_NO_BODIES, "no bodies to export");
     std::ostringstream text;
@@ -75,21 +75,21 @@ void QX_export(const tag_t* bodies, int count, const char* file_name, int flags,
 }
 
 int QX_body_ask_edges_sm(tag_t body, int* count, tag_t** list) {
-    hx::HostCall call(__func__, body, count, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, count, list);
     if (call.programmed()) return call.result<int>();
     const auto* e = topology(body, ENTITY_SUBTYPE_BODY);
     return answer_list(e ? &e->edges : nullptr, count, list);
 }
 
 int QX_body_ask_faces_sm(tag_t body, int* count, tag_t** list) {
-    hx::HostCall call(__func__, body, count, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, count, list);
     if (call.programmed()) return call.result<int>();
     const auto* e = topology(body, ENTITY_SUBTYPE_BODY);
     return answer_list(e ? &e->faces : nullptr, count, list);
 }
 
 int qxpsus(tag_t face) {
-    hx::HostCall call(__func__, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<int>();
     const auto* e = topology(face, ENTITY_SUBTYPE_FACE);
     if (e == nullptr) return -1;
@@ -104,7 +104,7 @@ int qxpsus(tag_t face) {
 }
 
 tag_t QX_ask_tag_of_body(tag_t body) {
-    hx::HostCall call(__func__, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), body);
     if (call.programmed()) return call.result<tag_t>();
     for (tag_t candidate : {body, hx::entity::host_of_kernel(body)}) {
         const hx::entity::Entity* e = hx::entity::find(candidate);
@@ -114,28 +114,28 @@ tag_t QX_ask_tag_of_body(tag_t body) {
 }
 
 int QX_edge_ask_faces_sm(tag_t edge, int* count, tag_t** list) {
-    hx::HostCall call(__func__, edge, count, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, count, list);
     if (call.programmed()) return call.result<int>();
     const auto* e = topology(edge, ENTITY_SUBTYPE_EDGE);
     return answer_list(e ? &e->faces : nullptr, count, list);
 }
 
 int QX_face_ask_edges_sm(tag_t face, int* count, tag_t** list) {
-    hx::HostCall call(__func__, face, count, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, count, list);
     if (call.programmed()) return call.result<int>();
     const auto* e = topology(face, ENTITY_SUBTYPE_FACE);
     return answer_list(e ? &e->edges : nullptr, count, list);
 }
 
 tag_t QX_edge_ask_body_sm(tag_t edge) {
-    hx::HostCall call(__func__, edge);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge);
     const auto* e = topology(edge, ENTITY_SUBTYPE_EDGE);
     return call.result<tag_t>(e ? e->body : NULL_TAG);
 }
 
 
 int qx_tag_to_eid_list(tag_t kernel_list, tag_t* eid_list) {
-    hx::HostCall call(__func__, kernel_list, eid_list);
+    hx::HostCall call(HX_CALL_SITE(__func__), kernel_list, eid_list);
     if (call.programmed()) return call.result<int>();
     int count = 0;
     if (int status = KI_colist(kernel_list, &count); status != 0) return status;
@@ -149,7 +149,7 @@ int qx_tag_to_eid_list(tag_t kernel_list, tag_t* eid_list) {
 }
 
 int QX_create_curve_from_keldon(tag_t kernel_curve, tag_t* curve) {
-    hx::HostCall call(__func__, kernel_curve, curve);
+    hx::HostCall call(HX_CALL_SITE(__func__), kernel_curve, curve);
     if (call.programmed()) return call.result<int>();
     int cls = hx::kernel::geometry_class(kernel_curve);
     if (curve == nullptr || (cls != JQ_CLASS_POLYLINE && cls != JQ_CLASS_BCURVE && cls != JQ_CLASS_SPCURVE))

@@ -5,7 +5,7 @@
 #include "standin/host_call.h"
 
 int QX_ask_face_normal_at_midpoint(tag_t face, double point[3], double normal[3]) {
-    hx::HostCall call(__func__, face, point, normal);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, point, normal);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr || normal == nullptr) return 1;
     const hx::entity::Entity* e = hx::entity::find(face);

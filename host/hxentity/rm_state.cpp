@@ -47,44 +47,44 @@ ObjectState object_state(tag_t object) {
 }  // namespace
 
 logical RM_ask_sleep_state(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     return known(object) && object_state(object).asleep;
 }
 
 logical RM_ask_condemned_state(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     return known(object) && object_state(object).condemned;
 }
 
 logical RM_ask_alive_state(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     return known(object) && !object_state(object).condemned;
 }
 
 int RM_ask_entity_subtype(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* e = hx::entity::find(entity);
     return e ? e->subtype : -1;
 }
 
 logical RM_displayable_entity(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     return hx::entity::find(object) != nullptr;
 }
 
 logical RM_is_entity_displayable(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<logical>();
     return hx::entity::find(entity) != nullptr;
 }
 
 int RM_set_sleep_state(tag_t object, logical asleep) {
-    hx::HostCall call(__func__, object, asleep);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, asleep);
     if (call.programmed()) return call.result<int>();
     if (!known(object)) return RM_ERR_NO_ENTITY;
     ObjectState s = object_state(object);
@@ -94,7 +94,7 @@ int RM_set_sleep_state(tag_t object, logical asleep) {
 }
 
 int RM_ask_display_data(tag_t entity, RM_display_data_s* data) {
-    hx::HostCall call(__func__, entity, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, data);
     if (call.programmed()) return call.result<int>();
     if (hx::entity::find(entity) == nullptr || data == nullptr) return RM_ERR_NO_ENTITY;
     const auto d = hx::display::state_of(entity);
@@ -104,7 +104,7 @@ int RM_ask_display_data(tag_t entity, RM_display_data_s* data) {
 }
 
 int RM_ask_creation_display_data(int type, int subtype, int attribute) {
-    hx::HostCall call(__func__, type, subtype, attribute);
+    hx::HostCall call(HX_CALL_SITE(__func__), type, subtype, attribute);
     if (call.programmed()) return call.result<int>();
     auto it = rm_state().creation_display.find({type, subtype, attribute});
     return it == rm_state().creation_display.end() ? INT_MAX : it->second;

@@ -6,7 +6,7 @@
 #include "standin/host_call.h"
 
 int JQ_SURF_ask_params(tag_t surface, JQ_SURF_params_s* params) {
-    hx::HostCall call(__func__, surface, params);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, params);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* face = hx::entity::find(hx::entity::host_of_kernel(surface));
     if (face == nullptr || face->surface != surface || surface == NULL_TAG || params == nullptr)

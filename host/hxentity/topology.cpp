@@ -245,7 +245,7 @@ std::vector<tag_t> tangent_edges(tag_t edge, tag_t stop) {
 }  // namespace hx::topology
 
 int JQ_EDGE_ask_vertices(tag_t edge, int* n_vertices, tag_t** vertices) {
-    hx::HostCall call(__func__, edge, n_vertices, vertices);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, n_vertices, vertices);
     if (call.programmed()) return call.result<int>();
     int status = 0;
     const hx::entity::Entity* e = kernel_edge(edge, &status);
@@ -255,7 +255,7 @@ int JQ_EDGE_ask_vertices(tag_t edge, int* n_vertices, tag_t** vertices) {
 }
 
 int KI_ougeef(tag_t edge, double start[3], double end[3]) {
-    hx::HostCall call(__func__, edge, start, end);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, start, end);
     if (call.programmed()) return call.result<int>();
     int status = 0;
     const hx::entity::Entity* e = kernel_edge(edge, &status);
@@ -281,7 +281,7 @@ static tag_t fin_on(tag_t edge, tag_t face) {
 }
 
 int JQ_LOOP_ask_fins(tag_t loop, int* n_fins, tag_t** fins) {
-    hx::HostCall call(__func__, loop, n_fins, fins);
+    hx::HostCall call(HX_CALL_SITE(__func__), loop, n_fins, fins);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* f = hx::entity::find(hx::trim::face_of_outer_loop(loop));
     if (f == nullptr) return JQ_ERR_NOT_AN_ENTITY;
@@ -293,7 +293,7 @@ int JQ_LOOP_ask_fins(tag_t loop, int* n_fins, tag_t** fins) {
 }
 
 int JQ_EDGE_ask_fins(tag_t edge, int* n_fins, tag_t** fins) {
-    hx::HostCall call(__func__, edge, n_fins, fins);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, n_fins, fins);
     if (call.programmed()) return call.result<int>();
     int status = 0;
     const hx::entity::Entity* e = kernel_edge(edge, &status);
@@ -309,7 +309,7 @@ int JQ_EDGE_ask_fins(tag_t edge, int* n_fins, tag_t** fins) {
 }
 
 int JQ_FIN_ask_edge(tag_t fin, tag_t* edge) {
-    hx::HostCall call(__func__, fin, edge);
+    hx::HostCall call(HX_CALL_SITE(__func__), fin, edge);
     if (call.programmed()) return call.result<int>();
     auto it = topo().edge_of_fin.find(fin);
     if (it == topo().edge_of_fin.end()) return JQ_ERR_NOT_AN_ENTITY;
@@ -318,7 +318,7 @@ int JQ_FIN_ask_edge(tag_t fin, tag_t* edge) {
 }
 
 int JQ_EDGE_ask_type(tag_t edge, int* type) {
-    hx::HostCall call(__func__, edge, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, type);
     if (call.programmed()) return call.result<int>();
     int status = 0;
     if (kernel_edge(edge, &status) == nullptr) return status;
@@ -327,7 +327,7 @@ int JQ_EDGE_ask_type(tag_t edge, int* type) {
 }
 
 int JQP_EDGE_ask_convexity(tag_t edge, int* convexity) {
-    hx::HostCall call(__func__, edge, convexity);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, convexity);
     if (call.programmed()) return call.result<int>();
     int status = 0;
     const hx::entity::Entity* e = kernel_edge(edge, &status);
@@ -342,7 +342,7 @@ int JQP_EDGE_ask_convexity(tag_t edge, int* convexity) {
 }
 
 int JQ_EDGE_find_g1_edges(tag_t edge, double angle_tolerance, int flag, int* n_edges, tag_t** edges) {
-    hx::HostCall call(__func__, edge, angle_tolerance, flag, n_edges, edges);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, angle_tolerance, flag, n_edges, edges);
     if (call.programmed()) return call.result<int>();
     if (n_edges) *n_edges = 0;
     if (edges) *edges = nullptr;
@@ -357,7 +357,7 @@ int JQ_EDGE_find_g1_edges(tag_t edge, double angle_tolerance, int flag, int* n_e
 }
 
 int JQ_VERTEX_ask_point(tag_t vertex, tag_t* point) {
-    hx::HostCall call(__func__, vertex, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), vertex, point);
     if (call.programmed()) return call.result<int>();
     if (topo().vertex_points.count(vertex) == 0 || point == nullptr) return JQ_ERR_NOT_AN_ENTITY;
     tag_t& made = topo().point_of_vertex[vertex];
@@ -370,7 +370,7 @@ int JQ_VERTEX_ask_point(tag_t vertex, tag_t* point) {
 }
 
 int JQ_POINT_ask(tag_t point, double coordinates[3]) {
-    hx::HostCall call(__func__, point, coordinates);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, coordinates);
     if (call.programmed()) return call.result<int>();
     auto it = topo().vertex_of_point.find(point);
     if (it == topo().vertex_of_point.end() || coordinates == nullptr) return JQ_ERR_NOT_AN_ENTITY;
@@ -380,7 +380,7 @@ int JQ_POINT_ask(tag_t point, double coordinates[3]) {
 }
 
 int JQ_VERTEX_ask_precision(tag_t vertex, double* precision) {
-    hx::HostCall call(__func__, vertex, precision);
+    hx::HostCall call(HX_CALL_SITE(__func__), vertex, precision);
     if (call.programmed()) return call.result<int>();
     if (topo().vertex_points.count(vertex) == 0 || precision == nullptr) return JQ_ERR_NOT_AN_ENTITY;
     *precision = JQ_VERTEX_PRECISION;
@@ -388,7 +388,7 @@ int JQ_VERTEX_ask_precision(tag_t vertex, double* precision) {
 }
 
 int JQ_VERTEX_ask_oriented_edges(tag_t vertex, int* n_edges, tag_t** edges, int** orientations) {
-    hx::HostCall call(__func__, vertex, n_edges, edges, orientations);
+    hx::HostCall call(HX_CALL_SITE(__func__), vertex, n_edges, edges, orientations);
     if (call.programmed()) return call.result<int>();
     auto body = topo().vertex_body.find(vertex);
     if (body == topo().vertex_body.end()) return JQ_ERR_NOT_AN_ENTITY;

@@ -23,7 +23,7 @@ constexpr PaletteEntry palette_entries[] = {
 }  // namespace
 
 int UICO_ask_closest_color(int palette, const double rgb[3], int mode) {
-    hx::HostCall call(__func__, palette, rgb, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), palette, rgb, mode);
     if (call.programmed()) return call.result<int>();
     int best = palette_entries[0].index;
     double best_d = 1e300;
@@ -37,7 +37,7 @@ int UICO_ask_closest_color(int palette, const double rgb[3], int mode) {
 
 int UICO_create_color_cube_dialog(const char* title, int count, const int* initial, UICO_color_cb_t callback,
                                   void* client_data, int** colors, logical* free_colors) {
-    hx::HostCall call(__func__, title, count, initial, client_data, colors, free_colors);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, count, initial, client_data, colors, free_colors);
     if (call.programmed()) return call.result<int>();
     if (count < 1 || count > 16 || initial == nullptr || colors == nullptr || free_colors == nullptr)
         ERROR_raise(__FILE__, __LINE__, ERROR_INTERNAL_CODE, "colour dialog: %d colours at %p", count,

@@ -18,7 +18,7 @@ const hx::StateRegistrar reset_attributes{"user attributes", [] { store().clear(
 }  // namespace
 
 int ATTR_assign_attribute(tag_t object, int kind, const char* title, const char* value) {
-    hx::HostCall call(__func__, object, kind, title, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, kind, title, value);
     if (call.programmed()) return call.result<int>();
     if (object == NULL_TAG || title == nullptr || *title == '\0' || kind != ATTR_KIND_TEXT) return ATTR_ERR_BAD_INPUT;
     // An attribute is part of the model: undo takes its assignment back.

@@ -28,14 +28,14 @@ const hx::StateRegistrar reset_state{"minimum-radius report", [] { report_state(
 }  // namespace
 
 int bc_min_radius_init_report() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     report_state().on = true;
     return 0;
 }
 
 int bc_min_radius_ask_report(double* radius, double point[3]) {
-    hx::HostCall call(__func__, radius, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), radius, point);
     if (call.programmed()) return call.result<int>();
     if (!report_state().on || !report_state().found || radius == nullptr || point == nullptr) return BC_MIN_RADIUS_ERR_NO_REPORT;
     *radius = report_state().found->radius;

@@ -96,7 +96,7 @@ void take_over(BCURVE_DATA* curve, BCURVE_DATA* copy) {
 }  // namespace
 
 int em0941(const BCURVE_DATA* curve, const double range[2], BCURVE_DATA** copy) {
-    hx::HostCall call(__func__, curve, range, copy);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, range, copy);
     if (call.programmed()) return call.result<int>();
     if (copy) *copy = nullptr;
     if (curve == nullptr || copy == nullptr || range == nullptr || BCURVE_check(curve) != 0 || !(range[1] > range[0]))
@@ -114,7 +114,7 @@ int em0941(const BCURVE_DATA* curve, const double range[2], BCURVE_DATA** copy) 
 
 int crvfit_template(const BCURVE_DATA* templ, void* evaluator, int option1, int option2, int option3, int option4,
                     double distance_tolerance, double angle_tolerance, BCURVE_DATA** fitted) {
-    hx::HostCall call(__func__, templ, evaluator, option1, option2, option3, option4, distance_tolerance,
+    hx::HostCall call(HX_CALL_SITE(__func__), templ, evaluator, option1, option2, option3, option4, distance_tolerance,
                       angle_tolerance, fitted);
     if (call.programmed()) return call.result<int>();
     if (fitted) *fitted = nullptr;
@@ -139,7 +139,7 @@ int crvfit_template(const BCURVE_DATA* templ, void* evaluator, int option1, int 
 }
 
 int BCEV_make_2bcs_compatible(BCURVE_DATA* first, BCURVE_DATA* second) {
-    hx::HostCall call(__func__, first, second);
+    hx::HostCall call(HX_CALL_SITE(__func__), first, second);
     if (call.programmed()) return call.result<int>();
     if (first == nullptr || second == nullptr || BCURVE_check(first) != 0 || BCURVE_check(second) != 0)
         return BC_TEMPLATE_ERR_BAD_CURVE;
@@ -168,7 +168,7 @@ int BCEV_make_2bcs_compatible(BCURVE_DATA* first, BCURVE_DATA* second) {
 }
 
 int bc_deform_to_pts(BCURVE_DATA* curve, int mode, const double start[3], const double end[3], const double normal[3]) {
-    hx::HostCall call(__func__, curve, mode, start, end, normal);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, mode, start, end, normal);
     if (call.programmed()) return call.result<int>();
     if (curve == nullptr || start == nullptr || end == nullptr || BCURVE_check(curve) != 0)
         return BC_TEMPLATE_ERR_BAD_CURVE;

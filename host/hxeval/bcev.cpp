@@ -173,19 +173,19 @@ int give_curve_shape(tag_t spline, BCURVE_DATA* curve) {
 }  // namespace hx::geom
 
 void* BCEV_create_exact(BCDF_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return nullptr;
     return exact_evaluator(data);
 }
 
 void* BCEV_edit_exact(BCDF_s* data, void* old_evaluator, int option) {
-    hx::HostCall call(__func__, data, old_evaluator, option);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, old_evaluator, option);
     if (call.programmed()) return nullptr;
     return exact_evaluator(data);
 }
 
 void* BCEV_create_fitted(BCDF_s* data, int option, double errors[2], logical* interpolated) {
-    hx::HostCall call(__func__, data, option, errors, interpolated);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, option, errors, interpolated);
     fit_request() = fit_data_value(data);
     if (call.programmed()) return nullptr;
     BCURVE_DATA* curve = nullptr;
@@ -202,7 +202,7 @@ void* BCEV_create_fitted(BCDF_s* data, int option, double errors[2], logical* in
 
 int BCEV_edit_ev(BCDF_s* data, void* evaluator, int keep_parameters, int option, double errors[2],
                  logical* interpolated) {
-    hx::HostCall call(__func__, data, evaluator, keep_parameters, option, errors, interpolated);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, evaluator, keep_parameters, option, errors, interpolated);
     fit_request() = fit_data_value(data);
     if (call.programmed()) return call.result<int>();
     double range[2];
@@ -219,7 +219,7 @@ int BCEV_edit_ev(BCDF_s* data, void* evaluator, int keep_parameters, int option,
 }
 
 int BCEV_sample_parameters(void* evaluator, int method, int* n, double** parameters) {
-    hx::HostCall call(__func__, evaluator, method, n, parameters);
+    hx::HostCall call(HX_CALL_SITE(__func__), evaluator, method, n, parameters);
     if (call.programmed()) return call.result<int>();
     if (n == nullptr || parameters == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     *parameters = nullptr;
@@ -250,7 +250,7 @@ int BCEV_sample_parameters(void* evaluator, int method, int* n, double** paramet
 }
 
 tag_t BC_generate_eid(BCDF_s* data, void* evaluator, int option) {
-    hx::HostCall call(__func__, data, evaluator, option);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, evaluator, option);
     if (call.programmed()) return call.result<tag_t>();
     const BCURVE_DATA* curve = evcrv_ask_bcurve(evaluator);
     if (curve == nullptr) return NULL_TAG;
@@ -270,7 +270,7 @@ tag_t BC_generate_eid(BCDF_s* data, void* evaluator, int option) {
 }
 
 int BC_update_curve(tag_t spline, BCDF_s* data, void* evaluator) {
-    hx::HostCall call(__func__, spline, data, evaluator);
+    hx::HostCall call(HX_CALL_SITE(__func__), spline, data, evaluator);
     if (call.programmed()) return call.result<int>();
     if (!is_curve(spline)) return GEOM_ERR_BAD_INDEX;
     const BCURVE_DATA* curve = evcrv_ask_bcurve(evaluator);
@@ -295,19 +295,19 @@ int read_defining_data(tag_t spline, BCDF_s** data) {
 }  // namespace
 
 int BC_read_df_data(tag_t spline, BCDF_s** data) {
-    hx::HostCall call(__func__, spline, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), spline, data);
     if (call.programmed()) return call.result<int>();
     return read_defining_data(spline, data);
 }
 
 int BC_read_df_data_internal(tag_t spline, BCDF_s** data) {
-    hx::HostCall call(__func__, spline, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), spline, data);
     if (call.programmed()) return call.result<int>();
     return read_defining_data(spline, data);
 }
 
 int BC_store_df_data(tag_t spline, const BCDF_s* data) {
-    hx::HostCall call(__func__, spline, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), spline, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     if (!is_curve(spline)) return GEOM_ERR_BAD_INDEX;
@@ -317,19 +317,19 @@ int BC_store_df_data(tag_t spline, const BCDF_s* data) {
 }
 
 int BC_delete_df_data(tag_t spline) {
-    hx::HostCall call(__func__, spline);
+    hx::HostCall call(HX_CALL_SITE(__func__), spline);
     if (call.programmed()) return call.result<int>();
     if (defining_data().count(spline)) set_defining_data(spline, nullptr);
     return GEOM_OK;
 }
 
 logical BC_ask_spline_has_def_data(tag_t spline) {
-    hx::HostCall call(__func__, spline);
+    hx::HostCall call(HX_CALL_SITE(__func__), spline);
     if (call.programmed()) return call.result<logical>();
     return defining_data().count(spline) ? 1 : 0;
 }
 
-logical BC_is_spline_out_of_sync(tag_t spline) { return hx::recorded<logical>(__func__, spline); }
+logical BC_is_spline_out_of_sync(tag_t spline) { return hx::recorded<logical>(HX_CALL_SITE(__func__), spline); }
 
 namespace hx::geom {
 namespace {
@@ -450,7 +450,7 @@ int insert_knot(BCURVE_DATA* curve, double t, int times) { return insert_knots(c
 }  // namespace hx::geom
 
 int bc_insert_knot(BCURVE_DATA* curve, double t, int multiplicity, double tolerance) {
-    hx::HostCall call(__func__, curve, t, multiplicity, tolerance);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, t, multiplicity, tolerance);
     if (call.programmed()) return call.result<int>();
     if (curve == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     if (int status = BCURVE_check(curve); status != GEOM_OK) return status;
@@ -466,7 +466,7 @@ int bc_insert_knot(BCURVE_DATA* curve, double t, int multiplicity, double tolera
 }
 
 int bc_rev_dir(BCURVE_DATA* curve) {
-    hx::HostCall call(__func__, curve);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve);
     if (call.programmed()) return call.result<int>();
     if (int status = BCURVE_check(curve); status != GEOM_OK) return status;
     const int n_knots = curve->n_poles + curve->order;
@@ -479,8 +479,11 @@ int bc_rev_dir(BCURVE_DATA* curve) {
     return GEOM_OK;
 }
 
+// A failure answers 0: no repeated poles, as for clamped knots.
+const hx::AnswersOnFailure em0928_on_failure{"em0928", 0};
+
 int em0928(int n_poles, int order, const double* knots) {
-    hx::HostCall call(__func__, n_poles, order, knots);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_poles, order, knots);
     if (call.programmed()) return call.result<int>();
     if (knots == nullptr || order < 2 || n_poles < order) return 0;
     for (int i = 1; i < order; ++i)

@@ -19,12 +19,12 @@ Installed& installed() {
 }  // namespace
 
 void BS_set_display_poles_fn(BS_display_poles_fn_t fn) {
-    hx::HostCall call(__func__, fn);
+    hx::HostCall call(HX_CALL_SITE(__func__), fn);
     installed().display_poles = fn;
 }
 
 void BS_set_error_msg_fn(BS_error_msg_fn_t fn) {
-    hx::HostCall call(__func__, fn);
+    hx::HostCall call(HX_CALL_SITE(__func__), fn);
     installed().error_msg = fn;
 }
 

@@ -2,7 +2,7 @@
 #include "standin/host_call.h"
 
 int ev_bsrf_4x4_trans(BSURF_DATA* surface, const double matrix[16]) {
-    hx::HostCall call(__func__, surface, matrix);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, matrix);
     if (call.programmed()) return call.result<int>();
     if (surface == nullptr || surface->poles == nullptr || matrix == nullptr) return 1;
     for (int p = 0; p < surface->n_poles_u * surface->n_poles_v; ++p) {

@@ -53,13 +53,13 @@ struct Block {
 }  // namespace
 
 int BSRF_crvfit_qur_vers() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return version;
 }
 
 void BSRF_crvfit_version(int v) {
-    hx::HostCall call(__func__, v);
+    hx::HostCall call(HX_CALL_SITE(__func__), v);
     if (call.programmed()) return;
     version = v;
 }
@@ -67,7 +67,7 @@ void BSRF_crvfit_version(int v) {
 int crvfit(void* context, CRVFIT_sampler_t sampler, const double range[2], const int* n_knots,
            const double* knots, const double* tolerances, const int* mode, const int* limit, BCURVE_DATA** curve,
            double* work, int* status) {
-    hx::HostCall call(__func__, context, range, n_knots, knots, tolerances, mode, limit, curve, work, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), context, range, n_knots, knots, tolerances, mode, limit, curve, work, status);
     if (call.programmed()) return call.result<int>();
     if (status == nullptr) return CRVFIT_FAILED;
     *status = CRVFIT_FAILED;

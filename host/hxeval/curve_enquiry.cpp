@@ -63,7 +63,7 @@ void QF_CURVE_free(QF_CURVE_struct_s* curve) {
 }
 
 int evcrvp(const QF_CURVE_struct_s* curve, double range[2]) {
-    hx::HostCall call(__func__, curve, range);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, range);
     if (call.programmed()) return call.result<int>();
     if (!valid(curve) || range == nullptr) return 1;
     range[0] = 0.0;
@@ -72,7 +72,7 @@ int evcrvp(const QF_CURVE_struct_s* curve, double range[2]) {
 }
 
 int BoxCurve(const QF_CURVE_struct_s* curve, const double range[2], int* kind, double vectors[6]) {
-    hx::HostCall call(__func__, curve, range, kind, vectors);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, range, kind, vectors);
     if (call.programmed()) return call.result<int>();
     if (!valid(curve) || kind == nullptr || vectors == nullptr) return 1;
     std::fill(vectors, vectors + 6, 0.0);
@@ -110,7 +110,7 @@ int BoxCurve(const QF_CURVE_struct_s* curve, const double range[2], int* kind, d
 }
 
 int evcrve(const QF_CURVE_struct_s* curve, double t, int order, double out[6]) {
-    hx::HostCall call(__func__, curve, t, order, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, t, order, out);
     if (call.programmed()) return call.result<int>();
     if (!valid(curve) || out == nullptr) return 1;
     const double length = total_length(curve);
@@ -132,14 +132,14 @@ int evcrve(const QF_CURVE_struct_s* curve, double t, int order, double out[6]) {
 }
 
 void* evsrfu(tag_t face) {
-    hx::HostCall call(__func__, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return nullptr;
     const hx::entity::Entity* e = hx::entity::find(face);
     return e && e->subtype == ENTITY_SUBTYPE_FACE ? const_cast<hx::entity::Entity*>(e) : nullptr;
 }
 
 int em700p(tag_t face, const double point[3], double foot[3]) {
-    hx::HostCall call(__func__, face, point, foot);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, point, foot);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* e = hx::entity::find(face);
     if (e == nullptr || e->subtype != ENTITY_SUBTYPE_FACE || point == nullptr || foot == nullptr) return 3;
@@ -154,10 +154,10 @@ int em700p(tag_t face, const double point[3], double foot[3]) {
     return 1;
 }
 
-int k43167(int surface_id, int curve_id, int mode) { return hx::recorded<int>(__func__, surface_id, curve_id, mode); }
+int k43167(int surface_id, int curve_id, int mode) { return hx::recorded<int>(HX_CALL_SITE(__func__), surface_id, curve_id, mode); }
 
 int em20(tag_t curve, double start[3], double end[3]) {
-    hx::HostCall call(__func__, curve, start, end);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, start, end);
     if (call.programmed()) return call.result<int>();
     const std::vector<std::array<double, 3>>* points = hx::skin::curve_points(curve);
     if (points == nullptr || points->size() < 2) return 1;

@@ -72,13 +72,13 @@ QF_CURVE_struct_s* record_of(const BCURVE_DATA* curve) {
 }  // namespace
 
 BCURVE_DATA* em0960(const QF_CURVE_struct_s* curve, int sense) {
-    hx::HostCall call(__func__, curve, sense);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, sense);
     if (call.programmed()) return nullptr;
     return bcurve_of_record(curve, sense);
 }
 
 QF_CURVE_struct_s* QF_CURVE_create_from_bcurve(const BCURVE_DATA* curve) {
-    hx::HostCall call(__func__, curve);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve);
     if (call.programmed()) return nullptr;
     QF_CURVE_struct_s* record = record_of(curve);
     if (record != nullptr) made_records().insert(record);
@@ -86,7 +86,7 @@ QF_CURVE_struct_s* QF_CURVE_create_from_bcurve(const BCURVE_DATA* curve) {
 }
 
 int k0990c(const BCURVE_DATA* curve, tag_t* entity) {
-    hx::HostCall call(__func__, curve, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, entity);
     if (entity != nullptr) *entity = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     if (entity == nullptr) return CURVE_RECORD_ERR_BAD_CURVE;
@@ -98,7 +98,7 @@ int k0990c(const BCURVE_DATA* curve, tag_t* entity) {
 }
 
 int j0990c(tag_t entity, const BCURVE_DATA* curve) {
-    hx::HostCall call(__func__, entity, curve);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, curve);
     if (call.programmed()) return call.result<int>();
     QF_CURVE_struct_s* record = record_of(curve);
     if (record == nullptr) return CURVE_RECORD_ERR_BAD_CURVE;

@@ -18,7 +18,7 @@ const SURF* surface_of(const int* handle) {
 
 const hx::ParameterNames evfs71_names{"evfs71", {"face", "handle"}};
 int evfs71(tag_t face, int* handle) {
-    hx::HostCall call(__func__, face, handle);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, handle);
     if (handle != nullptr) *handle = 0;
     if (call.programmed()) return call.result<int>();
     if (handle == nullptr) return EVSRF_ERR_NO_SURFACE;
@@ -31,7 +31,7 @@ int evfs71(tag_t face, int* handle) {
 
 const hx::ParameterNames em75c_names{"em75c", {"handle", "point", "direction", "uv", "status"}};
 int em75c(const int* handle, const double point[3], const double direction[3], double uv[2], int* status) {
-    hx::HostCall call(__func__, handle, point, direction, uv, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle, point, direction, uv, status);
     if (call.programmed()) return call.result<int>();
     const SURF* s = surface_of(handle);
     if (s == nullptr || point == nullptr || direction == nullptr || uv == nullptr || status == nullptr)
@@ -48,7 +48,7 @@ int em75c(const int* handle, const double point[3], const double direction[3], d
 
 const hx::ParameterNames em_ftn_72c_names{"em_ftn_72c", {"handle", "uv", "on_face"}};
 int em_ftn_72c(const int* handle, const double uv[2], int* on_face) {
-    hx::HostCall call(__func__, handle, uv, on_face);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle, uv, on_face);
     if (call.programmed()) return call.result<int>();
     const SURF* s = surface_of(handle);
     if (s == nullptr || uv == nullptr || on_face == nullptr) return EVSRF_ERR_NO_SURFACE;

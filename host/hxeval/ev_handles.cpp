@@ -48,7 +48,7 @@ void* curve_of(const int* handle) { return handle != nullptr && curve_ids().coun
 }  // namespace
 
 SURF* ev70u0_ck_dir(tag_t face) {
-    hx::HostCall call(__func__, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<SURF*>();
     BSURF_DATA* bound = hx::geom::face_surface(face);
     if (bound == nullptr) return nullptr;
@@ -58,14 +58,14 @@ SURF* ev70u0_ck_dir(tag_t face) {
 }
 
 void evfsf(int* handle) {
-    hx::HostCall call(__func__, handle);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle);
     if (call.programmed() || handle == nullptr) return;
     if (*handle > 0 && curve_ids().count(*handle) == 0) FCP_free_id(*handle);
     *handle = 0;
 }
 
 int evfsp(const int* handle, double box[4]) {
-    hx::HostCall call(__func__, handle, box);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle, box);
     if (call.programmed()) return call.result<int>();
     const BSURF_DATA* s = surface_of(handle);
     if (s == nullptr || box == nullptr) return EVSRF_ERR_NO_SURFACE;
@@ -74,7 +74,7 @@ int evfsp(const int* handle, double box[4]) {
 }
 
 int e8020(const int* handle, const double box[4], double u, double v, int order, double* out) {
-    hx::HostCall call(__func__, handle, box, u, v, order, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle, box, u, v, order, out);
     if (call.programmed()) return call.result<int>();
     const BSURF_DATA* s = surface_of(handle);
     double d[18] = {};
@@ -83,8 +83,11 @@ int e8020(const int* handle, const double box[4], double u, double v, int order,
     return 0;
 }
 
+// A failure answers 0: as for a curve it cannot open.
+const hx::AnswersOnFailure evfcu_on_failure{"evfcu", 0};
+
 int evfcu(tag_t curve) {
-    hx::HostCall call(__func__, curve);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve);
     if (call.programmed()) return call.result<int>();
     int form = 0;
     void* evaluator = nullptr;
@@ -99,21 +102,21 @@ int evfcu(tag_t curve) {
 }
 
 int evfcp(const int* handle, double interval[2]) {
-    hx::HostCall call(__func__, handle, interval);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle, interval);
     if (call.programmed()) return call.result<int>();
     void* evaluator = curve_of(handle);
     return evaluator != nullptr && interval != nullptr ? evcrvp(evaluator, interval) : 1;
 }
 
 int evfce(const int* handle, int derivatives, double t, double* out) {
-    hx::HostCall call(__func__, handle, derivatives, t, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle, derivatives, t, out);
     if (call.programmed()) return call.result<int>();
     void* evaluator = curve_of(handle);
     return evaluator != nullptr && out != nullptr ? evcrve(evaluator, t, derivatives, out) : 1;
 }
 
 void evfcf(int* handle) {
-    hx::HostCall call(__func__, handle);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle);
     if (call.programmed() || handle == nullptr) return;
     if (void* evaluator = curve_of(handle)) {
         evcrvf(evaluator);
@@ -124,7 +127,7 @@ void evfcf(int* handle) {
 }
 
 int es0330(const tag_t* curve, double interval[2]) {
-    hx::HostCall call(__func__, curve, interval);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, interval);
     if (call.programmed()) return call.result<int>();
     if (curve == nullptr || interval == nullptr) return 1;
     int handle = evfcu(*curve);

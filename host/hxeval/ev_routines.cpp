@@ -15,7 +15,7 @@
 using namespace hx::geom;
 
 int ev4300(BSURF_DATA* surface, int request, double u, double v, double* out) {
-    hx::HostCall call(__func__, surface, request, u, v, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, request, u, v, out);
     if (call.programmed()) return call.result<int>();
     if (surface == nullptr || out == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     if (request < 0 || request > EV_REQUEST_FIRST || !std::isfinite(u) || !std::isfinite(v))
@@ -38,13 +38,13 @@ int ev4300(BSURF_DATA* surface, int request, double u, double v, double* out) {
 }
 
 BSURF_DATA* em4341(const BSURF_DATA* surface, const double* range) {
-    hx::HostCall call(__func__, surface, range);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, range);
     if (surface == nullptr || range == nullptr || BSURF_check(surface) != GEOM_OK) return nullptr;
     return extract_unit_box(surface, range);
 }
 
 int em015a(const BCURVE_DATA* curve, const double point[3], double* t, double foot[3]) {
-    hx::HostCall call(__func__, curve, point, t, foot);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, point, t, foot);
     if (call.programmed()) return call.result<int>();
     if (curve == nullptr || point == nullptr || t == nullptr || foot == nullptr) return 3;
     double t0, t1;
@@ -59,7 +59,7 @@ int em015a(const BCURVE_DATA* curve, const double point[3], double* t, double fo
 }
 
 BCURVE_DATA* em0918(const BSURF_DATA* surface, int direction, double param) {
-    hx::HostCall call(__func__, surface, direction, param);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, direction, param);
     if (call.programmed()) return nullptr;
     if (surface == nullptr || BSURF_check(surface) != GEOM_OK || (direction != 1 && direction != 2)) return nullptr;
     if (!std::isfinite(param) || param < 0.0 || param > 1.0) return nullptr;
@@ -82,8 +82,11 @@ const hx::StateRegistrar reset_fcp{"fcp_table", [] { fcp_table() = FCP_table_t{}
 
 FCP_table_t* EV_ask_fcp_table() { return &fcp_table(); }
 
+// A failure answers 0: as for a full table.
+const hx::AnswersOnFailure FCP_allocate_id_on_failure{"FCP_allocate_id", 0};
+
 int FCP_allocate_id(FCP_table_t* table, void* entry) {
-    hx::HostCall call(__func__, table, entry);
+    hx::HostCall call(HX_CALL_SITE(__func__), table, entry);
     if (call.programmed()) return call.result<int>();
     if (table == nullptr || entry == nullptr) return 0;
     for (int id = 1; id < FCP_TABLE_SIZE; ++id)
@@ -97,6 +100,6 @@ int FCP_allocate_id(FCP_table_t* table, void* entry) {
 const hx::GivesBack fcp_free_gives_back{"FCP_free_id"};
 
 void FCP_free_id(int id) {
-    hx::HostCall call(__func__, id);
+    hx::HostCall call(HX_CALL_SITE(__func__), id);
     if (id > 0 && id < FCP_TABLE_SIZE) fcp_table().entry[id] = nullptr;
 }

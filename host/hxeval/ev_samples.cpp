@@ -16,7 +16,7 @@ const BSURF_DATA* bsurf_of(const SURF* surface) {
 }  // namespace
 
 int ev0700(const BCURVE_DATA* uv_curve, const double* t, const int* derivatives, double out[6]) {
-    hx::HostCall call(__func__, uv_curve, t, derivatives, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), uv_curve, t, derivatives, out);
     if (call.programmed()) return call.result<int>();
     if (uv_curve == nullptr || t == nullptr || out == nullptr || derivatives == nullptr || *derivatives < 0 ||
         *derivatives > 1 || BCURVE_check(uv_curve) != hx::geom::GEOM_OK)
@@ -29,7 +29,7 @@ int ev0700(const BCURVE_DATA* uv_curve, const double* t, const int* derivatives,
 }
 
 int evsrfe(const SURF* surface, const double uv[2], const int* derivatives, double out[9]) {
-    hx::HostCall call(__func__, surface, uv, derivatives, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, uv, derivatives, out);
     if (call.programmed()) return call.result<int>();
     const BSURF_DATA* s = bsurf_of(surface);
     if (s == nullptr || uv == nullptr || out == nullptr) return EVSRF_ERR_NO_SURFACE;
@@ -51,7 +51,7 @@ int evsrfe(const SURF* surface, const double uv[2], const int* derivatives, doub
 
 int evugcrv(void* evaluator, const double range[2], const int* n_samples, const int* tangent_request,
             double* points, double* tangents, int* status) {
-    hx::HostCall call(__func__, evaluator, range, n_samples, tangent_request, points, tangents, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), evaluator, range, n_samples, tangent_request, points, tangents, status);
     if (call.programmed()) return call.result<int>();
     if (status == nullptr) return 1;
     *status = 1;
@@ -75,7 +75,7 @@ int evugcrv(void* evaluator, const double range[2], const int* n_samples, const 
 }
 
 int em0158(const SURF* surface, const double point[3], double uv[2], double foot[3]) {
-    hx::HostCall call(__func__, surface, point, uv, foot);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, point, uv, foot);
     if (call.programmed()) return call.result<int>();
     const BSURF_DATA* s = bsurf_of(surface);
     if (s == nullptr || point == nullptr || uv == nullptr || foot == nullptr) return 1;
@@ -91,7 +91,7 @@ int em0158(const SURF* surface, const double point[3], double uv[2], double foot
 }
 
 int em76b(const SURF* surface, const double point[3], double uv[2]) {
-    hx::HostCall call(__func__, surface, point, uv);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, point, uv);
     if (call.programmed()) return call.result<int>();
     const BSURF_DATA* s = bsurf_of(surface);
     if (s == nullptr || point == nullptr || uv == nullptr) return -1;
@@ -111,7 +111,7 @@ int em76b(const SURF* surface, const double point[3], double uv[2]) {
 }
 
 int h550(const double values[9], const double* step, const int* mode, double derivative[3]) {
-    hx::HostCall call(__func__, values, step, mode, derivative);
+    hx::HostCall call(HX_CALL_SITE(__func__), values, step, mode, derivative);
     if (call.programmed()) return call.result<int>();
     if (values == nullptr || step == nullptr || mode == nullptr || derivative == nullptr || *mode != 2 ||
         *step == 0.0)

@@ -11,8 +11,8 @@
 #include "hxeval/classic_curve.h"
 #include "hxeval/ev_routines.h"
 #include "hxeval/evcrv.h"
-#include "hxmath/math_records.h"
 #include "hxmath/geom_vec.h"
+#include "hxmath/math_records.h"
 #include "standin/gives_back.h"
 #include "standin/host_call.h"
 
@@ -64,7 +64,7 @@ int own_axes(const std::vector<Point>& poles, double tolerance, double axes[9]) 
 }  // namespace
 
 int EVC_ask_closest_point(void* evaluator, const double point[3], double* t, double foot[3]) {
-    hx::HostCall call(__func__, evaluator, point, t, foot);
+    hx::HostCall call(HX_CALL_SITE(__func__), evaluator, point, t, foot);
     if (call.programmed()) return call.result<int>();
     const BCURVE_DATA* c = evcrv_ask_bcurve(evaluator);
     double range[2];
@@ -76,7 +76,7 @@ int EVC_ask_closest_point(void* evaluator, const double point[3], double* t, dou
 }
 
 int EVC_normalize_parameter(void* evaluator, double t, double* unit) {
-    hx::HostCall call(__func__, evaluator, t, unit);
+    hx::HostCall call(HX_CALL_SITE(__func__), evaluator, t, unit);
     if (call.programmed()) return call.result<int>();
     double range[2];
     if (evcrvp(evaluator, range) != 0 || range[1] <= range[0]) return 1;
@@ -132,20 +132,20 @@ bool pole_record(tag_t curve, savcrv_s* record) {
 }  // namespace
 
 int e7009(const tag_t* curve, int* area, savcrv_s* record) {
-    hx::HostCall call(__func__, curve, area, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, area, record);
     if (call.programmed()) return call.result<int>();
     if (curve == nullptr || record == nullptr) return 1;
     return arc_record(*curve, record) || pole_record(*curve, record) ? 0 : 1;
 }
 
 int em51(const savcrv_s* record) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     if (call.programmed()) return call.result<int>();
     return record != nullptr ? record->planarity : 0;
 }
 
 int d7000(const savcrv_s* record, int* n_points) {
-    hx::HostCall call(__func__, record, n_points);
+    hx::HostCall call(HX_CALL_SITE(__func__), record, n_points);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr || n_points == nullptr) return 1;
     *n_points = record->n_points;
@@ -153,7 +153,7 @@ int d7000(const savcrv_s* record, int* n_points) {
 }
 
 void h099(const savcrv_s* record, double frame[9]) {
-    hx::HostCall call(__func__, record, frame);
+    hx::HostCall call(HX_CALL_SITE(__func__), record, frame);
     if (call.programmed() || record == nullptr) return;
     double y[3];
     hx::geom::cross3(record->matrix + 6, record->matrix, y);
@@ -161,7 +161,7 @@ void h099(const savcrv_s* record, double frame[9]) {
 }
 
 int BoxCurve(void* evaluator, const double range[2], int* n_axes, double axes[9], double extents[3]) {
-    hx::HostCall call(__func__, evaluator, range, n_axes, axes, extents);
+    hx::HostCall call(HX_CALL_SITE(__func__), evaluator, range, n_axes, axes, extents);
     if (call.programmed()) return call.result<int>();
     if (evcrv_ask_bcurve(evaluator) == nullptr) return 1;
     const auto poles = poles_of(evaluator);
@@ -179,7 +179,7 @@ int BoxCurve(void* evaluator, const double range[2], int* n_axes, double axes[9]
 }
 
 int EVC_initialize(tag_t curve, void** evaluator) {
-    hx::HostCall call(__func__, curve, evaluator);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, evaluator);
     if (call.programmed()) return call.result<int>();
     if (evaluator == nullptr) return 1;
     int form = 0;
@@ -189,13 +189,13 @@ int EVC_initialize(tag_t curve, void** evaluator) {
 }
 
 int EVC_ask_curve_limits(void* evaluator, double limits[2]) {
-    hx::HostCall call(__func__, evaluator, limits);
+    hx::HostCall call(HX_CALL_SITE(__func__), evaluator, limits);
     if (call.programmed()) return call.result<int>();
     return evcrvp(evaluator, limits);
 }
 
 int EVC_evaluate(void* evaluator, int derivatives, double t, double* out) {
-    hx::HostCall call(__func__, evaluator, derivatives, t, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), evaluator, derivatives, t, out);
     if (call.programmed()) return call.result<int>();
     return evcrve(evaluator, t, derivatives, out);
 }
@@ -203,7 +203,7 @@ int EVC_evaluate(void* evaluator, int derivatives, double t, double* out) {
 // Giving an evaluator back does not fail: callers free it from destructors.
 const hx::GivesBack evc_free_gives_back{"EVC_free"};
 void EVC_free(void* evaluator) {
-    hx::HostCall call(__func__, evaluator);
+    hx::HostCall call(HX_CALL_SITE(__func__), evaluator);
     if (evaluator == nullptr) return;
     // The kernel's release may report a failure, but only after the
     // evaluator is gone: giving it back has then succeeded all the same.

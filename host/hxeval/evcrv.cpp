@@ -142,7 +142,7 @@ int open_conic(tag_t curve, int conic_form, int* form, void** evaluator) {
 }  // namespace
 
 int evcrvu(tag_t curve, int* form, void** evaluator) {
-    hx::HostCall call(__func__, curve, form, evaluator);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, form, evaluator);
     if (call.programmed()) return call.result<int>();
     if (form) *form = 0;
     if (evaluator) *evaluator = nullptr;
@@ -174,11 +174,11 @@ void evcrvf(void* evaluator) {
         // (the match data's target curve) releases it here.
         QF_CURVE_free(static_cast<QF_CURVE_struct_s*>(evaluator));
     }
-    hx::HostCall call(__func__, evaluator);
+    hx::HostCall call(HX_CALL_SITE(__func__), evaluator);
 }
 
 int evcrvp(void* evaluator, double range[2]) {
-    hx::HostCall call(__func__, evaluator, range);
+    hx::HostCall call(HX_CALL_SITE(__func__), evaluator, range);
     if (call.programmed()) return call.result<int>();
     Evaluator* e = opened(evaluator);
     if (e == nullptr || range == nullptr) return 1;
@@ -187,7 +187,7 @@ int evcrvp(void* evaluator, double range[2]) {
 }
 
 int evcrve(void* evaluator, double t, int derivatives, double* out) {
-    hx::HostCall call(__func__, evaluator, t, derivatives, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), evaluator, t, derivatives, out);
     if (call.programmed()) return call.result<int>();
     Evaluator* e = opened(evaluator);
     if (e == nullptr || out == nullptr || derivatives < 0 || derivatives > 2) return 1;
@@ -200,7 +200,7 @@ int evcrve(void* evaluator, double t, int derivatives, double* out) {
 }
 
 int evcrvu_go(void* evaluator, tag_t* curve) {
-    hx::HostCall call(__func__, evaluator, curve);
+    hx::HostCall call(HX_CALL_SITE(__func__), evaluator, curve);
     if (curve != nullptr) *curve = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     Evaluator* e = opened(evaluator);
@@ -218,7 +218,7 @@ const BCURVE_DATA* evcrv_ask_bcurve(void* evaluator) {
 }
 
 int ev_crv_set_p(void* evaluator, const double range[2]) {
-    hx::HostCall call(__func__, evaluator, range);
+    hx::HostCall call(HX_CALL_SITE(__func__), evaluator, range);
     if (call.programmed()) return call.result<int>();
     Evaluator* e = opened(evaluator);
     if (e == nullptr || range == nullptr || e->limited || !(range[0] < range[1])) return 1;
@@ -233,7 +233,7 @@ int ev_crv_set_p(void* evaluator, const double range[2]) {
 }
 
 double ev_crv_length(void* evaluator, double t0, double t1, double start_length) {
-    hx::HostCall call(__func__, evaluator, t0, t1, start_length);
+    hx::HostCall call(HX_CALL_SITE(__func__), evaluator, t0, t1, start_length);
     if (call.programmed()) return call.result<double>();
     Evaluator* e = opened(evaluator);
     if (e == nullptr) return start_length;
@@ -246,8 +246,11 @@ double ev_crv_length(void* evaluator, double t0, double t1, double start_length)
     return start_length + length;
 }
 
+// A failure answers -1: as for an evaluator it did not open.
+const hx::AnswersOnFailure ev_crv_is_g1_continous_on_failure{"ev_crv_is_g1_continous", -1};
+
 int ev_crv_is_g1_continous(void* evaluator, double angle_tolerance) {
-    hx::HostCall call(__func__, evaluator, angle_tolerance);
+    hx::HostCall call(HX_CALL_SITE(__func__), evaluator, angle_tolerance);
     if (call.programmed()) return call.result<int>();
     Evaluator* e = opened(evaluator);
     if (e == nullptr) return -1;
@@ -274,14 +277,14 @@ int ev_crv_is_g1_continous(void* evaluator, double angle_tolerance) {
 }
 
 void* ev09p1(const BCURVE_DATA* curve) {
-    hx::HostCall call(__func__, curve);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve);
     if (call.programmed()) return nullptr;
     if (curve == nullptr || BCURVE_check(curve) != 0) return nullptr;
     return open_on(curve);
 }
 
 int find_c0_breaks(int n_knots, const double* knots, int order, int* n_breaks, double** breaks) {
-    hx::HostCall call(__func__, n_knots, knots, order, n_breaks, breaks);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_knots, knots, order, n_breaks, breaks);
     if (call.programmed()) return call.result<int>();
     if (knots == nullptr || n_breaks == nullptr || breaks == nullptr || order < 2 || n_knots < 2 * order) return 1;
     *n_breaks = 0;

@@ -8,7 +8,7 @@
 
 int evextend1(void* spine, int mode, void* surface, void* point_data, const double direction[3], double t,
               double angle, double point[3]) {
-    hx::HostCall call(__func__, spine, mode, surface, point_data, t, angle);
+    hx::HostCall call(HX_CALL_SITE(__func__), spine, mode, surface, point_data, t, angle);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr) return 1;
     double c[6];

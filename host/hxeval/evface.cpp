@@ -67,7 +67,7 @@ bool foot_on(const BSURF_DATA* b, const EV_point_data_s* data, const double poin
 }  // namespace
 
 int em0159(const SURF* surface, EV_point_data_s** data) {
-    hx::HostCall call(__func__, surface, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return EVSRF_ERR_NO_SURFACE;
     *data = nullptr;
@@ -94,7 +94,7 @@ int em0159(const SURF* surface, EV_point_data_s** data) {
 }
 
 int e8023_set_f(int mode, int n_faces, const tag_t* faces) {
-    hx::HostCall call(__func__, mode, n_faces, faces);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, n_faces, faces);
     if (call.programmed()) return call.result<int>();
     if (mode == E8023_CLEAR) {
         face_list().clear();

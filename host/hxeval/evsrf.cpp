@@ -11,7 +11,7 @@
 #include "standin/host_state.h"
 
 int evsrfu(tag_t face, SURF** surface) {
-    hx::HostCall call(__func__, face, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, surface);
     if (call.programmed()) return call.result<int>();
     if (surface == nullptr) return EVSRF_ERR_NO_SURFACE;
     *surface = nullptr;
@@ -30,13 +30,13 @@ int evsrfu(tag_t face, SURF** surface) {
 }
 
 int evsrfu_ver(tag_t face, int version, SURF** surface) {
-    hx::HostCall call(__func__, face, version, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, version, surface);
     if (call.programmed()) return call.result<int>();
     return evsrfu(face, surface);
 }
 
 int FFU_BSURF_DATA_to_SURF(const BSURF_DATA* bsurf, SURF* surface) {
-    hx::HostCall call(__func__, bsurf, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), bsurf, surface);
     if (call.programmed()) return call.result<int>();
     if (bsurf == nullptr || surface == nullptr) return EVSRF_ERR_NO_SURFACE;
     BSURF_DATA* copy = BSURF_copy(bsurf);
@@ -46,7 +46,7 @@ int FFU_BSURF_DATA_to_SURF(const BSURF_DATA* bsurf, SURF* surface) {
 }
 
 void evsrff(SURF* surface) {
-    hx::HostCall call(__func__, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface);
     while (surface != nullptr) {
         SURF* base = surface->base;
         ev4350(surface->bsurf);
@@ -74,7 +74,7 @@ void set_face_offset(tag_t face, double distance) {
 }  // namespace hx::geom
 
 int ev70u0p(tag_t kernel_face, SURF** surface) {
-    hx::HostCall call(__func__, kernel_face, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), kernel_face, surface);
     if (call.programmed()) return call.result<int>();
     if (surface == nullptr) return EVSRF_ERR_NO_SURFACE;
     *surface = nullptr;

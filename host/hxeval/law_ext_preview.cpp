@@ -14,7 +14,7 @@ const hx::ParameterNames mode_names{"DSS_VIEW_ask_display_mode", {"view", "mode"
 }  // namespace
 
 void* evallo(int size, const char* purpose) {
-    hx::HostCall call(__func__, size, purpose);
+    hx::HostCall call(HX_CALL_SITE(__func__), size, purpose);
     if (call.programmed()) return nullptr;
     if (size <= 0) return nullptr;
     void* block = SM_alloc(static_cast<std::size_t>(size));
@@ -23,7 +23,7 @@ void* evallo(int size, const char* purpose) {
 }
 
 int MODL_refit_flip_rb_data(const REBUILD_data_s* source, REBUILD_data_s* target) {
-    hx::HostCall call(__func__, source, target);
+    hx::HostCall call(HX_CALL_SITE(__func__), source, target);
     if (call.programmed()) return call.result<int>();
     if (source == nullptr || target == nullptr) return REBUILD_ERR_BAD_ARGUMENT;
     for (int d = 0; d < 2; ++d) {
@@ -38,7 +38,7 @@ int MODL_refit_flip_rb_data(const REBUILD_data_s* source, REBUILD_data_s* target
 
 int MODL_refit_split_rb_bs(const BSURF_DATA* surface, const REBUILD_data_s* options, BSURF_DATA** rebuilt,
                            int* error) {
-    hx::HostCall call(__func__, surface, options, rebuilt, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, options, rebuilt, error);
     if (call.programmed()) return call.result<int>();
     if (rebuilt) *rebuilt = nullptr;
     if (error) *error = 0;
@@ -49,7 +49,7 @@ int MODL_refit_split_rb_bs(const BSURF_DATA* surface, const REBUILD_data_s* opti
 }
 
 int DSS_VIEW_ask_display_mode(tag_t view, int* mode) {
-    hx::HostCall call(__func__, view, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), view, mode);
     if (call.programmed()) return call.result<int>();
     if (mode) *mode = 1;
     return 0;

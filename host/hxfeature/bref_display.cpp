@@ -5,7 +5,7 @@
 
 int BREF_create_display_qj_body(tag_t kernel_body, tag_t* body) {
     if (body) *body = NULL_TAG;
-    hx::HostCall call(__func__, kernel_body, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), kernel_body, body);
     if (call.programmed()) return call.result<int>();
     // The stand-in's kernel bodies are host bodies already: the display is
     // the host body of the kernel tag.

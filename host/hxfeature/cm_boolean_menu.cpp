@@ -4,7 +4,7 @@
 #include "standin/host_call.h"
 
 int CM_boolean_menu(tag_t target, int* sign, int* response) {
-    hx::HostCall call(__func__, target, sign, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), target, sign, response);
     if (call.programmed()) return call.result<int>();
     if (sign == nullptr || response == nullptr) return 1;
     const C_MSG_s title = C_MSG_title("Boolean*Select boolean operation");

@@ -6,7 +6,7 @@
 #include "standin/host_call.h"
 
 Norvik::CM_LIST* CM_create_list() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     auto* list = static_cast<Norvik::CM_LIST*>(SM_alloc(sizeof(Norvik::CM_LIST)));
     if (list == nullptr) return nullptr;
     list->count = 0;
@@ -15,7 +15,7 @@ Norvik::CM_LIST* CM_create_list() {
 }
 
 int CM_append_node(Norvik::CM_LIST* list, FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, list, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, frec);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr || frec == nullptr) return 1;
     auto* nodes = static_cast<FEATURE_RECORD_p_t*>(SM_alloc(sizeof(FEATURE_RECORD_p_t) * (list->count + 1)));
@@ -29,20 +29,20 @@ int CM_append_node(Norvik::CM_LIST* list, FEATURE_RECORD_p_t frec) {
 }
 
 void CM_delete_list(Norvik::CM_LIST* list) {
-    hx::HostCall call(__func__, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), list);
     if (list == nullptr) return;
     SM_free(list->nodes);
     SM_free(list);
 }
 
 int CM_ptcmtgli(tag_t list, int position, int count, const tag_t* values) {
-    hx::HostCall call(__func__, list, position, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, position, count);
     if (call.programmed()) return call.result<int>();
     return KI_pttgli(list, position, count, values);
 }
 
 int CM_gtcmtgli(tag_t list, int position, int count, tag_t* values) {
-    hx::HostCall call(__func__, list, position, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, position, count);
     if (call.programmed()) return call.result<int>();
     for (int i = 0; i < count; ++i)
         if (const int error = KI_gtinli(list, position + i, &values[i])) return error;

@@ -17,13 +17,13 @@ const hx::StateRegistrar reset_failures{"kernel failure log", [] { failures() = 
 }  // namespace
 
 int CMERR_set_undo_mark(const char* name) {
-    hx::HostCall call(__func__, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), name);
     if (call.programmed()) return call.result<int>();
     return UNDO_QJ_set_mark(UNDO_QJ_visible, name);
 }
 
 int CMERR_set_temp_undo_mark(int* mark, const char* name) {
-    hx::HostCall call(__func__, mark, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), mark, name);
     if (call.programmed()) return call.result<int>();
     int id = UNDO_QJ_set_mark(UNDO_QJ_invisible, name);
     if (mark) *mark = id;
@@ -31,19 +31,19 @@ int CMERR_set_temp_undo_mark(int* mark, const char* name) {
 }
 
 int CMERR_undo_to_mark(int mark, const char* name) {
-    hx::HostCall call(__func__, mark, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), mark, name);
     if (call.programmed()) return call.result<int>();
     return UNDO_QJ_undo_to_mark(mark, name);
 }
 
 int CMERR_delete_to_mark(int mark, const char* name) {
-    hx::HostCall call(__func__, mark, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), mark, name);
     if (call.programmed()) return call.result<int>();
     return UNDO_QJ_delete_to_mark(mark, name);
 }
 
 int CMERR_undo_and_delete_mark(int* mark, const char* name) {
-    hx::HostCall call(__func__, mark, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), mark, name);
     if (call.programmed()) return call.result<int>();
     if (mark == nullptr) return UNDO_QJ_ERR_NO_MARK;
     int status = UNDO_QJ_undo_to_mark(*mark, name);
@@ -53,29 +53,29 @@ int CMERR_undo_and_delete_mark(int* mark, const char* name) {
 }
 
 void CMERR_print_error(int code) {
-    hx::HostCall call(__func__, code);
+    hx::HostCall call(HX_CALL_SITE(__func__), code);
     hx::journal().add_event("error.print", {std::to_string(code), ERROR_decode(code)});
 }
 
 int cmtemp() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return UNDO_QJ_set_mark(UNDO_QJ_invisible, "cmtemp");
 }
 
 void cmerr(int code) {
-    hx::HostCall call(__func__, code);
+    hx::HostCall call(HX_CALL_SITE(__func__), code);
     if (code > 0) hx::journal().add_event("error.print", {std::to_string(code), ERROR_decode(code)});
 }
 
 void pxerr(int code) {
-    hx::HostCall call(__func__, code);
+    hx::HostCall call(HX_CALL_SITE(__func__), code);
     if (code > 0) hx::journal().add_event("error.print", {std::to_string(code), ERROR_decode(code)});
 }
 
 int cmtemp(int* mark) {
     if (mark != nullptr && *mark != 0) hx::rollback::undo_asked();
-    hx::HostCall call(__func__, mark);
+    hx::HostCall call(HX_CALL_SITE(__func__), mark);
     if (call.programmed()) return call.result<int>();
     if (mark == nullptr) return UNDO_QJ_ERR_BAD_ARGUMENT;
     if (*mark != 0) return hx::undo::undo_to(*mark);
@@ -85,7 +85,7 @@ int cmtemp(int* mark) {
 
 int cmundo() {
     hx::rollback::undo_asked();
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     const int newest = hx::undo::newest_mark(false);
     if (int status = hx::undo::undo_to(newest); status != 0) return status;
@@ -93,20 +93,20 @@ int cmundo() {
 }
 
 int CM__ask_rollback_id() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return hx::undo::newest_mark(false);
 }
 
 void cmbail(const int* code) {
-    hx::HostCall call(__func__, code ? *code : 0);
+    hx::HostCall call(HX_CALL_SITE(__func__), code ? *code : 0);
     if (code == nullptr || *code == 0) return;
     hx::journal().add_event("error.print", {std::to_string(*code), ERROR_decode(*code)});
     ERROR_raise(__FILE__, __LINE__, *code, "feature operation aborted");
 }
 
 int CMERR_set_keld_failure_reason(int code, int state, int detail, int count, const tag_t* entities) {
-    hx::HostCall call(__func__, code, state, detail, count, entities);
+    hx::HostCall call(HX_CALL_SITE(__func__), code, state, detail, count, entities);
     if (call.programmed()) return call.result<int>();
     if (count < 0 || (count > 0 && entities == nullptr)) return UNDO_QJ_ERR_BAD_ARGUMENT;
     auto& log = failures();
@@ -118,7 +118,7 @@ int CMERR_set_keld_failure_reason(int code, int state, int detail, int count, co
 }
 
 int CMERR_ask_keld_failure_reason(int* code, int* state, int* count, tag_t** entities) {
-    hx::HostCall call(__func__, code, state, count, entities);
+    hx::HostCall call(HX_CALL_SITE(__func__), code, state, count, entities);
     if (call.programmed()) return call.result<int>();
     if (code == nullptr || state == nullptr || count == nullptr || entities == nullptr) return UNDO_QJ_ERR_BAD_ARGUMENT;
     *code = failures().code;
@@ -128,23 +128,23 @@ int CMERR_ask_keld_failure_reason(int* code, int* state, int* count, tag_t** ent
 }
 
 logical CMERR_is_keld_failure(tag_t feature) {
-    hx::HostCall call(__func__, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature);
     if (call.programmed()) return call.result<logical>();
     return failures().code != 0;
 }
 
 void CMERR_clear_error_logs() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     failures() = hx::cmerr::FailureLog{};
 }
 
 void CMERR_log_error_edge(int on) {
-    hx::HostCall call(__func__, on);
+    hx::HostCall call(HX_CALL_SITE(__func__), on);
     failures().log_edges = on;
 }
 
 void CMERR_log_error_topology(int on) {
-    hx::HostCall call(__func__, on);
+    hx::HostCall call(HX_CALL_SITE(__func__), on);
     failures().log_topology = on;
 }
 

@@ -124,14 +124,14 @@ int select(const std::string& title, tag_t* selection, int* response) {
 }  // namespace
 
 int CMP_select_profiles_dialog(C_MSG_PTR title, const double tolerances[2], tag_t* selection, int* response) {
-    hx::HostCall call(__func__, title, tolerances, selection, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, tolerances, selection, response);
     if (call.programmed()) return call.result<int>();
     return select(hx::classic::title_text(title), selection, response);
 }
 
 int CMP_select_profiles(int mode, int submode, C_MSG_PTR title, const double tolerances[2], tag_t* selection,
                         int* response) {
-    hx::HostCall call(__func__, mode, submode, title, tolerances, selection, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, submode, title, tolerances, selection, response);
     if (call.programmed()) return call.result<int>();
     return select(hx::classic::title_text(title), selection, response);
 }
@@ -167,7 +167,7 @@ void delete_stored(CM_profile* profile) {
 }  // namespace hx::profile
 
 int CMP_set_cm_from_cmp(tag_t selection, CM_profile** profile) {
-    hx::HostCall call(__func__, selection, profile);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, profile);
     if (call.programmed()) return call.result<int>();
     int count = 0;
     if (profile == nullptr) return CMP_ERR_BAD_SELECTION;
@@ -183,7 +183,7 @@ int CMP_set_cm_from_cmp(tag_t selection, CM_profile** profile) {
 const hx::GivesBack unselect_gives_back{"CMP_unselect_profiles"};
 
 int CMP_unselect_profiles(tag_t selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<int>();
     int count = 0;
     // The selection goes however the unhighlighting ends.
@@ -205,12 +205,12 @@ int CMP_unselect_profiles(tag_t selection) {
 }
 
 void CMP_delete_profile(CM_profile* profile) {
-    hx::HostCall call(__func__, profile);
+    hx::HostCall call(HX_CALL_SITE(__func__), profile);
     hx::profile::delete_stored(profile);
 }
 
 int CMP_fix_up_links(int mode, FEATURE_RECORD_p_t frec, CM_profile* profile) {
-    hx::HostCall call(__func__, mode, frec, profile);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, frec, profile);
     if (call.programmed()) return call.result<int>();
     auto it = stored().live.find(profile);
     if (it == stored().live.end()) return CMP_ERR_BAD_SELECTION;
@@ -251,19 +251,19 @@ int delete_stored(int mode, CM_profile* profile, bool with_collectors) {
 }  // namespace
 
 int CMP_delete_profile(int mode, FEATURE_RECORD_p_t frec, CM_profile* profile) {
-    hx::HostCall call(__func__, mode, frec, profile);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, frec, profile);
     if (call.programmed()) return call.result<int>();
     return delete_stored(mode, profile, false);
 }
 
 int CMP_delete_profile_and_collectors(int mode, FEATURE_RECORD_p_t frec, CM_profile* profile) {
-    hx::HostCall call(__func__, mode, frec, profile);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, frec, profile);
     if (call.programmed()) return call.result<int>();
     return delete_stored(mode, profile, true);
 }
 
 int CMP_set_collectors_to_cm_profile(CM_profile* profile, int n_collectors, const tag_t* collectors) {
-    hx::HostCall call(__func__, profile, n_collectors, collectors);
+    hx::HostCall call(HX_CALL_SITE(__func__), profile, n_collectors, collectors);
     if (call.programmed()) return call.result<int>();
     auto it = stored().live.find(profile);
     if (it == stored().live.end()) return CMP_ERR_BAD_SELECTION;

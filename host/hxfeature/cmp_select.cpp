@@ -96,7 +96,7 @@ int CMP_select_profiles_dialog(logical deselect, int kind, int max_strings, cons
                                int option4, const CMP_profile_s* reference1, const CMP_profile_s* reference2,
                                const double tolerances[2], logical option5, CMP_profile_s* profile,
                                CMP_profile_s* cut, int* response, int* error) {
-    hx::HostCall call(__func__, deselect, kind, max_strings, title, frec, min_strings, option1, option2, option3,
+    hx::HostCall call(HX_CALL_SITE(__func__), deselect, kind, max_strings, title, frec, min_strings, option1, option2, option3,
                       option4, reference1, reference2, tolerances, option5, profile, cut, response, error);
     if (call.programmed()) return call.result<int>();
     return select_into(deselect, title ? title : "", min_strings, max_strings, profile, response, error);
@@ -106,14 +106,14 @@ int CMP_select_profiles(int mode, int kind, const char* title, FEATURE_RECORD_p_
                         int flag2, int option1, int option2, int option3, const CMP_profile_s* reference1,
                         const CMP_profile_s* reference2, const double tolerances[2], logical deselect,
                         CMP_profile_s* profile, CMP_profile_s* cut, int* response, int* error) {
-    hx::HostCall call(__func__, mode, kind, title, frec, max_strings, flag1, flag2, option1, option2, option3,
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, kind, title, frec, max_strings, flag1, flag2, option1, option2, option3,
                       reference1, reference2, tolerances, deselect, profile, cut, response, error);
     if (call.programmed()) return call.result<int>();
     return select_into(deselect, title ? title : "", 1, max_strings, profile, response, error);
 }
 
 int CMP_unselect_profiles(CMP_profile_s* profile, logical deselect) {
-    hx::HostCall call(__func__, profile, deselect);
+    hx::HostCall call(HX_CALL_SITE(__func__), profile, deselect);
     if (call.programmed()) return call.result<int>();
     if (!hx::profile::usable(profile)) return CMP_ERR_NOT_A_PROFILE;
     hx::profile::unhighlight(profile);

@@ -43,7 +43,7 @@ bool is_edge(tag_t tag) {
 }  // namespace
 
 tag_t CMP_ask_eref_of_edge(tag_t edge) {
-    hx::HostCall call(__func__, edge);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge);
     if (call.programmed()) return call.result<tag_t>();
     if (!is_edge(edge)) return NULL_TAG;
     const tag_t eref = hx::feature::reference_of_entity(edge);
@@ -51,7 +51,7 @@ tag_t CMP_ask_eref_of_edge(tag_t edge) {
 }
 
 tag_t EREF_ask_eref_of_edge(tag_t kernel_edge) {
-    hx::HostCall call(__func__, kernel_edge);
+    hx::HostCall call(HX_CALL_SITE(__func__), kernel_edge);
     if (call.programmed()) return call.result<tag_t>();
     const tag_t edge = qxlook(kernel_edge);
     if (!is_edge(edge)) return NULL_TAG;
@@ -60,20 +60,20 @@ tag_t EREF_ask_eref_of_edge(tag_t kernel_edge) {
 }
 
 tag_t CMP_ask_edge_of_eref(tag_t eref) {
-    hx::HostCall call(__func__, eref);
+    hx::HostCall call(HX_CALL_SITE(__func__), eref);
     if (call.programmed()) return call.result<tag_t>();
     return hx::feature::referenced_entity(eref, ENTITY_SUBTYPE_EDGE);
 }
 
 int CMP_hilite_gref(int mode, tag_t object) {
-    hx::HostCall call(__func__, mode, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, object);
     if (call.programmed()) return call.result<int>();
     return mode == 2 || mode == 4 || mode == 5 ? 0 : 1;
 }
 const hx::ParameterNames hilite_gref_names{"CMP_hilite_gref", {"mode", "object"}};
 
 tag_t CMP_ask_curve_snapshot(tag_t object, FEATURE_RECORD_p_t frec, int option, int mode, int* error) {
-    hx::HostCall call(__func__, object, frec, option, mode, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, frec, option, mode, error);
     if (call.programmed()) return call.result<tag_t>();
     if (error) *error = 0;
     const tag_t eref = is_edge(object) ? CMP_ask_eref_of_edge(object) : object;
@@ -98,7 +98,7 @@ tag_t CMP_ask_curve_snapshot(tag_t object, FEATURE_RECORD_p_t frec, int option, 
 }
 
 int CMP_delete_snapshot(tag_t eref, FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, eref, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), eref, frec);
     if (call.programmed()) return call.result<int>();
     const tag_t curve = find_snapshot(eref, frec);
     if (curve == NULL_TAG) return CMP_ERR_NO_SNAPSHOT;
@@ -108,13 +108,13 @@ int CMP_delete_snapshot(tag_t eref, FEATURE_RECORD_p_t frec) {
 }
 
 tag_t EREF_find_curve_snapshot(tag_t eref, FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, eref, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), eref, frec);
     if (call.programmed()) return call.result<tag_t>();
     return find_snapshot(eref, frec);
 }
 
 logical EREF_is_snapshot_alive(tag_t eref, FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, eref, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), eref, frec);
     if (call.programmed()) return call.result<logical>();
     const tag_t curve = find_snapshot(eref, frec);
     return curve != NULL_TAG && hx::entity::find(curve) != nullptr;

@@ -183,7 +183,7 @@ int fill(CMP_profile_s* profile, const std::vector<std::vector<tag_t>>& strings,
 }  // namespace
 
 int CMP_create_cmp_profile(CMP_profile_s* profile) {
-    hx::HostCall call(__func__, profile);
+    hx::HostCall call(HX_CALL_SITE(__func__), profile);
     if (call.programmed()) return call.result<int>();
     if (state_of(profile) != State::Zero) return CMP_ERR_NOT_A_PROFILE;  // a live record would lose its lists
     ProfileEdit edit(profile, "profile created");
@@ -196,7 +196,7 @@ int CMP_create_cmp_profile(CMP_profile_s* profile) {
 const hx::GivesBack free_profile_gives_back{"CMP_free_cmp_profile"};
 
 int CMP_reset_cmp_profile(CMP_profile_s* profile) {
-    hx::HostCall call(__func__, profile);
+    hx::HostCall call(HX_CALL_SITE(__func__), profile);
     if (call.programmed()) return call.result<int>();
     const State s = state_of(profile);
     if (s == State::Zero) return 0;
@@ -208,7 +208,7 @@ int CMP_reset_cmp_profile(CMP_profile_s* profile) {
 }
 
 int CMP_free_cmp_profile(CMP_profile_s* profile) {
-    hx::HostCall call(__func__, profile);
+    hx::HostCall call(HX_CALL_SITE(__func__), profile);
     if (call.programmed()) return call.result<int>();
     const State s = state_of(profile);
     if (s == State::Zero) return 0;
@@ -225,7 +225,7 @@ int CMP_free_cmp_profile(CMP_profile_s* profile) {
 }
 
 logical CMP_is_equal(const CMP_profile_s* first, const CMP_profile_s* second) {
-    hx::HostCall call(__func__, first, second);
+    hx::HostCall call(HX_CALL_SITE(__func__), first, second);
     if (call.programmed()) return call.result<logical>();
     if (state_of(first) != State::Live || state_of(second) != State::Live) return false;
     const std::vector<tag_t> a = entries(first->strings), b = entries(second->strings);
@@ -236,13 +236,13 @@ logical CMP_is_equal(const CMP_profile_s* first, const CMP_profile_s* second) {
 }
 
 void CMP_init_string_list(CMP_STRING_s* strings) {
-    hx::HostCall call(__func__, strings);
+    hx::HostCall call(HX_CALL_SITE(__func__), strings);
     if (strings) *strings = CMP_STRING_s{0, nullptr, nullptr, nullptr};
 }
 
 int CMP_create_string_list(int n_strings, const int* n_items, const tag_t* items, const int* directions,
                            CMP_STRING_s* strings) {
-    hx::HostCall call(__func__, n_strings, n_items, items, directions, strings);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_strings, n_items, items, directions, strings);
     if (call.programmed()) return call.result<int>();
     if (strings == nullptr || n_strings <= 0 || n_items == nullptr || items == nullptr) return CMP_ERR_BAD_STRINGS;
     std::size_t total = 0;
@@ -268,8 +268,11 @@ int CMP_create_string_list(int n_strings, const int* n_items, const tag_t* items
     return 0;
 }
 
+// Only frees the string list: the host does not fail it.
+const hx::GivesBack CMP_free_string_list_gives_back{"CMP_free_string_list"};
+
 void CMP_free_string_list(CMP_STRING_s* strings) {
-    hx::HostCall call(__func__, strings);
+    hx::HostCall call(HX_CALL_SITE(__func__), strings);
     if (strings == nullptr) return;
     SM_free(strings->n_items);
     SM_free(strings->directions);
@@ -278,7 +281,7 @@ void CMP_free_string_list(CMP_STRING_s* strings) {
 }
 
 int CMP_set_tags_from_string(const CMP_STRING_s* strings, int* count, tag_t** tags) {
-    hx::HostCall call(__func__, strings, count, tags);
+    hx::HostCall call(HX_CALL_SITE(__func__), strings, count, tags);
     if (count) *count = 0;
     if (tags) *tags = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -296,7 +299,7 @@ int CMP_set_tags_from_string(const CMP_STRING_s* strings, int* count, tag_t** ta
 
 int CMP_validate_strings(int mode, FEATURE_RECORD_p_t frec, int option1, int option2, int option3,
                          const CMP_STRING_s* strings, const double tolerances[3], CMP_profile_s* profile, int* error) {
-    hx::HostCall call(__func__, mode, frec, option1, option2, option3, strings, tolerances, profile, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, frec, option1, option2, option3, strings, tolerances, profile, error);
     if (call.programmed()) return call.result<int>();
     std::vector<std::vector<tag_t>> split_strings;
     int code = 0;
@@ -313,7 +316,7 @@ int CMP_validate_strings(int mode, FEATURE_RECORD_p_t frec, int option1, int opt
 int CMP_validate_strings_with_start_eid(int mode, logical reverse, FEATURE_RECORD_p_t frec, int option1,
                                         int arrangement, int option2, const CMP_STRING_s* strings,
                                         const double* tolerances, const tag_t* start_objects, CMP_profile_s* profile) {
-    hx::HostCall call(__func__, mode, reverse, frec, option1, arrangement, option2, strings, tolerances, start_objects,
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, reverse, frec, option1, arrangement, option2, strings, tolerances, start_objects,
                       profile);
     if (call.programmed()) return call.result<int>();
     std::vector<std::vector<tag_t>> split_strings;
@@ -330,7 +333,7 @@ int CMP_validate_strings_with_start_eid(int mode, logical reverse, FEATURE_RECOR
 
 int CMP_set_cmp_from_tags(int n_strings, int kind, int count, const tag_t* tags, const int* senses,
                           CMP_profile_s* profile) {
-    hx::HostCall call(__func__, n_strings, kind, count, tags, senses, profile);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_strings, kind, count, tags, senses, profile);
     if (call.programmed()) return call.result<int>();
     if (count <= 0 || tags == nullptr || (n_strings != 1 && n_strings != count)) return CMP_ERR_BAD_STRINGS;
     const State s = state_of(profile);
@@ -350,7 +353,7 @@ int CMP_set_cmp_from_tags(int n_strings, int kind, int count, const tag_t* tags,
 }
 
 int CMP_set_cmp_from_cm(const CM_profile* stored, CMP_profile_s* profile) {
-    hx::HostCall call(__func__, stored, profile);
+    hx::HostCall call(HX_CALL_SITE(__func__), stored, profile);
     if (call.programmed()) return call.result<int>();
     if (stored == nullptr || stored->n_curves <= 0 || stored->curves == nullptr) return CMP_ERR_BAD_STRINGS;
     return fill(profile, {std::vector<tag_t>(stored->curves, stored->curves + stored->n_curves)},
@@ -359,7 +362,7 @@ int CMP_set_cmp_from_cm(const CM_profile* stored, CMP_profile_s* profile) {
 
 CM_profile* CMP_set_cm_from_cmp(const CMP_profile_s* profile, int option1, int option2, FEATURE_RECORD_p_t frec,
                                 double tolerance, int string) {
-    hx::HostCall call(__func__, profile, option1, option2, frec, tolerance, string);
+    hx::HostCall call(HX_CALL_SITE(__func__), profile, option1, option2, frec, tolerance, string);
     if (call.programmed()) return reinterpret_cast<CM_profile*>(call.result<std::uintptr_t>());
     if (state_of(profile) != State::Live) return nullptr;
     const std::vector<tag_t> strings = entries(profile->strings);
@@ -403,7 +406,7 @@ int string_count(const CMP_profile_s* profile) { return static_cast<int>(entries
 }  // namespace
 
 int CMP_delete_cmp_profile(CMP_profile_s* profile, int position) {
-    hx::HostCall call(__func__, profile, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), profile, position);
     if (call.programmed()) return call.result<int>();
     if (state_of(profile) != State::Live) return CMP_ERR_NOT_A_PROFILE;
     if (position < 1 || position > string_count(profile)) return CMP_ERR_BAD_SELECTION;
@@ -422,7 +425,7 @@ int CMP_delete_cmp_profile(CMP_profile_s* profile, int position) {
 }
 
 int CMP_insert_cmp_profile(CMP_profile_s* target, logical before, int position, const CMP_profile_s* source) {
-    hx::HostCall call(__func__, target, before, position, source);
+    hx::HostCall call(HX_CALL_SITE(__func__), target, before, position, source);
     if (call.programmed()) return call.result<int>();
     const State s = state_of(target);
     if (s == State::Bad || state_of(source) != State::Live) return CMP_ERR_NOT_A_PROFILE;
@@ -446,7 +449,7 @@ int CMP_insert_cmp_profile(CMP_profile_s* target, logical before, int position, 
 }
 
 int CMP_copy_cmp_profile_1(const CMP_profile_s* source, CMP_profile_s* target) {
-    hx::HostCall call(__func__, source, target);
+    hx::HostCall call(HX_CALL_SITE(__func__), source, target);
     if (call.programmed()) return call.result<int>();
     const State s = state_of(target);
     if (s == State::Bad || source == target || state_of(source) != State::Live) return CMP_ERR_NOT_A_PROFILE;
@@ -485,7 +488,7 @@ bool is_edge(tag_t object) {
 }  // namespace
 
 int CMP_ask_snapshot_list(tag_t string, FEATURE_RECORD_p_t frec, int* count, tag_t** members) {
-    hx::HostCall call(__func__, string, frec, count, members);
+    hx::HostCall call(HX_CALL_SITE(__func__), string, frec, count, members);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr || members == nullptr) return CMP_ERR_BAD_SELECTION;
     *count = 0;
@@ -497,7 +500,7 @@ int CMP_ask_snapshot_list(tag_t string, FEATURE_RECORD_p_t frec, int* count, tag
 }
 
 int CMP_get_eref_from_selected(tag_t object, int option, int* count, tag_t** erefs) {
-    hx::HostCall call(__func__, object, option, count, erefs);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, option, count, erefs);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr || erefs == nullptr) return CMP_ERR_BAD_SELECTION;
     if (!is_edge(object)) return hand_out({}, count, erefs);
@@ -505,13 +508,13 @@ int CMP_get_eref_from_selected(tag_t object, int option, int* count, tag_t** ere
 }
 
 tag_t CM_ask_eid_of_object(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<tag_t>();
     return object;
 }
 
 int SWEEP_search_index(tag_t object, int count, const tag_t* members) {
-    hx::HostCall call(__func__, object, count, members);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, count, members);
     if (call.programmed()) return call.result<int>();
     for (int i = 0; members && i < count; ++i)
         if (members[i] == object) return i;
@@ -519,13 +522,13 @@ int SWEEP_search_index(tag_t object, int count, const tag_t* members) {
 }
 
 tag_t CM_ask_object_of_eid(tag_t eid) {
-    hx::HostCall call(__func__, eid);
+    hx::HostCall call(HX_CALL_SITE(__func__), eid);
     if (call.programmed()) return call.result<tag_t>();
     return eid;
 }
 
 int CM_ask_objects_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** objects) {
-    hx::HostCall call(__func__, frec, count, objects);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, objects);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr || objects == nullptr) return CMP_ERR_BAD_SELECTION;
     *count = 0;
@@ -542,7 +545,7 @@ int CM_ask_objects_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** objects)
 }
 
 int CMP_hilite_glist(int mode, tag_t list) {
-    hx::HostCall call(__func__, mode, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, list);
     if (call.programmed()) return call.result<int>();
     if (mode != 1 && mode != 2) return CMP_ERR_BAD_MODE;
     for (tag_t object : entries(list)) {

@@ -61,7 +61,7 @@ COS_feature_parms* cos_parms_of(tag_t feature) {
 }  // namespace Norvik
 
 void COS_create_frec(int n_curves, const tag_t* curves, tag_t* feature, int* error) {
-    hx::HostCall call(__func__, n_curves, curves, feature, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_curves, curves, feature, error);
     if (feature) *feature = NULL_TAG;
     if (call.programmed()) {
         if (error) *error = call.result<int>();
@@ -88,7 +88,7 @@ void COS_create_frec(int n_curves, const tag_t* curves, tag_t* feature, int* err
 }
 
 int COS_ask_feature_parms(Norvik::FEATURE_RECORD* frec, int* n_curves, tag_t** curves) {
-    hx::HostCall call(__func__, frec, n_curves, curves);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, n_curves, curves);
     if (call.programmed()) return call.result<int>();
     if (n_curves == nullptr || curves == nullptr) return FREC_ERR_NO_FEATURE;
     *n_curves = 0;

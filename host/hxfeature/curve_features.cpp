@@ -3,5 +3,5 @@
 
 #include "standin/host_call.h"
 
-logical DCRV_is_developed_curve_feature(tag_t feature) { return hx::recorded<logical>(__func__, feature); }
-logical EXTRACT_is_curve_frec(tag_t feature) { return hx::recorded<logical>(__func__, feature); }
+logical DCRV_is_developed_curve_feature(tag_t feature) { return hx::recorded<logical>(HX_CALL_SITE(__func__), feature); }
+logical EXTRACT_is_curve_frec(tag_t feature) { return hx::recorded<logical>(HX_CALL_SITE(__func__), feature); }

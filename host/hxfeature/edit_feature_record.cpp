@@ -6,7 +6,7 @@
 #include "standin/host_call.h"
 
 int edit_feature_record(tag_t kernel_body, FEATURE_RECORD_p_t frec, int* error) {
-    hx::HostCall call(__func__, kernel_body, frec, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), kernel_body, frec, error);
     int code = 0;
     if (call.programmed()) {
         code = call.result<int>();

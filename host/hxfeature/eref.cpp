@@ -57,7 +57,7 @@ tag_t reference_of_entity(tag_t entity) {
 }  // namespace hx::feature
 
 tag_t EREF_ask_qj_eid_of_eref(tag_t eref) {
-    hx::HostCall call(__func__, eref);
+    hx::HostCall call(HX_CALL_SITE(__func__), eref);
     if (call.programmed()) return call.result<tag_t>();
     return hx::feature::referenced_entity(eref, ENTITY_SUBTYPE_EDGE);
 }
@@ -70,7 +70,7 @@ tag_t kernel_of(tag_t entity) {
 }  // namespace
 
 tag_t ASSO_lookup_into_eid_ref_map(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<tag_t>();
     const hx::entity::Entity* e = hx::entity::find(entity);
     if (e == nullptr || e->type != ENTITY_TYPE_SOLID) return NULL_TAG;
@@ -85,40 +85,40 @@ tag_t ASSO_lookup_into_eid_ref_map(tag_t entity) {
 }
 
 tag_t ASSO_ask_qj_eid_of_fref(tag_t fref) {
-    hx::HostCall call(__func__, fref);
+    hx::HostCall call(HX_CALL_SITE(__func__), fref);
     if (call.programmed()) return call.result<tag_t>();
     return hx::feature::face_of_reference(fref);
 }
 
 tag_t ASSO_ask_qj_eid_of_eref(tag_t eref) {
-    hx::HostCall call(__func__, eref);
+    hx::HostCall call(HX_CALL_SITE(__func__), eref);
     if (call.programmed()) return call.result<tag_t>();
     return hx::feature::referenced_entity(eref, ENTITY_SUBTYPE_EDGE);
 }
 
 tag_t ASSO_ask_keld_tag_of_fref(tag_t fref) {
-    hx::HostCall call(__func__, fref);
+    hx::HostCall call(HX_CALL_SITE(__func__), fref);
     if (call.programmed()) return call.result<tag_t>();
     return kernel_of(hx::feature::face_of_reference(fref));
 }
 
 tag_t ASSO_ask_keld_tag_of_eref(tag_t eref) {
-    hx::HostCall call(__func__, eref);
+    hx::HostCall call(HX_CALL_SITE(__func__), eref);
     if (call.programmed()) return call.result<tag_t>();
     return kernel_of(hx::feature::referenced_entity(eref, ENTITY_SUBTYPE_EDGE));
 }
 
-logical EREF_ask_suppressed_edge(tag_t eref) { return hx::recorded<logical>(__func__, eref); }
+logical EREF_ask_suppressed_edge(tag_t eref) { return hx::recorded<logical>(HX_CALL_SITE(__func__), eref); }
 
 tag_t EREF_ask_eref_of_daxis(tag_t daxis) {
-    hx::HostCall call(__func__, daxis);
+    hx::HostCall call(HX_CALL_SITE(__func__), daxis);
     if (call.programmed()) return call.result<tag_t>();
     const hx::entity::Entity* e = hx::entity::find(daxis);
     return e && e->type == ENTITY_TYPE_DATUM_AXIS ? daxis : NULL_TAG;
 }
 
 int EREF_ask_frecs_of_eref(tag_t eref, int* count, FEATURE_RECORD_p_t** frecs) {
-    hx::HostCall call(__func__, eref, count, frecs);
+    hx::HostCall call(HX_CALL_SITE(__func__), eref, count, frecs);
     if (count == nullptr || frecs == nullptr) return 1;
     *count = 0;
     *frecs = nullptr;

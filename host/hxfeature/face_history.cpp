@@ -42,7 +42,7 @@ int copy_out(const std::vector<T>& items, int* count, T** list) {
 }  // namespace
 
 int FREF_ask_face_labels_of_face(tag_t face, int* count, FREF_face_label_s** labels) {
-    hx::HostCall call(__func__, face, count, labels);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, count, labels);
     if (call.programmed()) return call.result<int>();
     std::vector<FREF_face_label_s> out;
     if (auto it = history().labels.find(face); it != history().labels.end())
@@ -51,7 +51,7 @@ int FREF_ask_face_labels_of_face(tag_t face, int* count, FREF_face_label_s** lab
 }
 
 int CM_ask_frecs_of_face(tag_t face, int* count, FEATURE_RECORD_p_t** frecs) {
-    hx::HostCall call(__func__, face, count, frecs);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, count, frecs);
     if (call.programmed()) return call.result<int>();
     std::vector<FEATURE_RECORD_p_t> out;
     if (const auto* e = hx::entity::find(face)) {
@@ -66,20 +66,20 @@ int CM_ask_frecs_of_face(tag_t face, int* count, FEATURE_RECORD_p_t** frecs) {
 
 
 logical ST_is_ST_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return frec && history().st.count(frec->Tag());
 }
 
 int JA_FEATURE_make_current_feature(tag_t feature) {
-    hx::HostCall call(__func__, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature);
     if (call.programmed()) return call.result<int>();
     FEATURE_RECORD_p_t frec = hx::feature::record(feature);
     return frec ? FREC_make_current_feature(frec) : FREC_ERR_NO_FEATURE;
 }
 
 int CF_ask_top_controlled_frecs(FEATURE_RECORD_p_t frec, int* count, FEATURE_RECORD_p_t** frecs) {
-    hx::HostCall call(__func__, frec, count, frecs);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, frecs);
     if (call.programmed()) return call.result<int>();
     std::vector<FEATURE_RECORD_p_t> out;
     if (auto it = history().controlled.find(frec ? frec->Tag() : NULL_TAG); it != history().controlled.end())

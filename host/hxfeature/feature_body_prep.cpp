@@ -23,11 +23,11 @@ const hx::StateRegistrar reset_tool_bodies{"feature tool bodies", [] { tool_bodi
 
 }  // namespace
 
-logical FREC_can_optimize_pristine_body(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
-int FREC_delete_all_body_tracking_data(FEATURE_RECORD_p_t frec) { return hx::recorded<int>(__func__, frec); }
+logical FREC_can_optimize_pristine_body(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
+int FREC_delete_all_body_tracking_data(FEATURE_RECORD_p_t frec) { return hx::recorded<int>(HX_CALL_SITE(__func__), frec); }
 
 tag_t FREC_ask_tool_body(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<tag_t>();
     if (hx::feature::live(frec) == nullptr) return NULL_TAG;
     auto it = tool_bodies().find(frec->Tag());
@@ -35,7 +35,7 @@ tag_t FREC_ask_tool_body(FEATURE_RECORD_p_t frec) {
 }
 
 int FREC_set_tool_body(FEATURE_RECORD_p_t frec, tag_t body) {
-    hx::HostCall call(__func__, frec, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, body);
     if (call.programmed()) return call.result<int>();
     if (hx::feature::live(frec) == nullptr) return 1;
     const tag_t feature = frec->Tag();
@@ -51,13 +51,13 @@ int FREC_set_tool_body(FEATURE_RECORD_p_t frec, tag_t body) {
 }
 
 logical FMA_can_be_converted(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return hx::feature::live(frec) != nullptr;
 }
 
 int FMI_invoke_create_body(FEATURE_RECORD_p_t frec, int mode, tag_t* body) {
-    hx::HostCall call(__func__, frec, mode, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, mode, body);
     if (call.programmed()) return call.result<int>();
     if (hx::feature::live(frec) == nullptr || body == nullptr) return 1;
     const std::vector<tag_t> bodies = hx::feature::bodies_of(frec->Tag());
@@ -67,7 +67,7 @@ int FMI_invoke_create_body(FEATURE_RECORD_p_t frec, int mode, tag_t* body) {
 }
 
 FEATURE_RECORD_p_t BREF_ask_root_frec_of_bref(tag_t bref) {
-    hx::HostCall call(__func__, bref);
+    hx::HostCall call(HX_CALL_SITE(__func__), bref);
     int count = 0;
     FEATURE_RECORD_p_t* frecs = nullptr;
     if (BREF_ask_all_frecs_of_bref(bref, &count, &frecs) != 0) return nullptr;
@@ -77,14 +77,14 @@ FEATURE_RECORD_p_t BREF_ask_root_frec_of_bref(tag_t bref) {
 }
 
 tag_t FREF_ask_top_target(tag_t fref) {
-    hx::HostCall call(__func__, fref);
+    hx::HostCall call(HX_CALL_SITE(__func__), fref);
     if (call.programmed()) return call.result<tag_t>();
     const hx::entity::Entity* face = hx::entity::find(FREF_ask_face_of_fref(fref));
     return face != nullptr ? face->body : NULL_TAG;
 }
 
 int convert_to_brep_feature(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<int>();
     if (hx::feature::live(frec) == nullptr) return 1;
     hx::feature::Flags flags = hx::feature::flags(frec->Tag());
@@ -94,7 +94,7 @@ int convert_to_brep_feature(FEATURE_RECORD_p_t frec) {
 }
 
 int ui_get_master_type(FEATURE_RECORD_p_t frec, char type[UI_FEATURE_TYPE_SIZE]) {
-    hx::HostCall call(__func__, frec, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, type);
     if (type) type[0] = '\0';
     if (call.programmed()) return call.result<int>();
     if (type == nullptr || hx::feature::live(frec) == nullptr) return 1;
@@ -107,10 +107,10 @@ int ui_get_master_type(FEATURE_RECORD_p_t frec, char type[UI_FEATURE_TYPE_SIZE])
 }
 
 int ui_convert_to_brep_feature(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<int>();
     if (convert_to_brep_feature(frec) != 0) return 0;
     return FREC_ask_body_eid_p(frec) != NULL_TAG ? 1 : 0;
 }
 
-void PN_refresh_part_navigator() { hx::recorded<void>(__func__); }
+void PN_refresh_part_navigator() { hx::recorded<void>(HX_CALL_SITE(__func__)); }

@@ -4,13 +4,13 @@
 #include "standin/host_call.h"
 
 tag_t CM_ask_eid_of_object(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<tag_t>();
     return frec && FREC_ask_frec_of_tag(frec->Tag()) == frec ? frec->Tag() : NULL_TAG;
 }
 
 int FLIPNORMAL_get_data(tag_t feature, FLIPNORMAL_data_s* data) {
-    hx::HostCall call(__func__, feature, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, data);
     if (call.programmed()) return call.result<int>();
     FEATURE_RECORD_p_t frec = FREC_ask_frec_of_tag(feature);
     Norvik::FEATURE_PARMS* parms = frec ? FREC_ask_parms_of_frec(frec) : nullptr;
@@ -27,7 +27,7 @@ int FLIPNORMAL_get_data(tag_t feature, FLIPNORMAL_data_s* data) {
 }
 
 int BREF_ask_num_of_top_targets(tag_t part, int* solids, int* targets) {
-    hx::HostCall call(__func__, part, solids, targets);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, solids, targets);
     if (call.programmed()) return call.result<int>();
     int n_solid = 0, n_all = 0;
     for (tag_t body : hx::entity::bodies_of_part(part)) {
@@ -41,6 +41,6 @@ int BREF_ask_num_of_top_targets(tag_t part, int* solids, int* targets) {
 }
 
 char* get_proper_feature_name(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     return FREC_ask_displayed_name(frec);
 }

@@ -24,7 +24,7 @@ char* name_without_time_stamp(FEATURE_RECORD_p_t frec) {
 }  // namespace
 
 char* FREC_ask_type_text(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed() || hx::feature::live(frec) == nullptr) return nullptr;
     // A feature given a type of its own (feature-flags type=NAME) answers it.
     const std::string type = hx::feature::flags(frec->Tag()).type;

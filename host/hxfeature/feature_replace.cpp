@@ -77,41 +77,41 @@ Norvik::OM::ClassId type_of(tag_t feature) {
 
 int FEATURE_REPLACE_make_feat_current(FEATURE_RECORD_p_t frec, FEATURE_RECORD_p_t* previous) {
     if (previous) *previous = nullptr;
-    return hx::recorded<int>(__func__, frec, previous);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), frec, previous);
 }
 
 void FEATURE_REPLACE_ask_copy_set(FEATURE_RECORD_p_t old_frec, Norvik::OM::Set* copy_set) {
-    hx::recorded<void>(__func__, old_frec, copy_set);
+    hx::recorded<void>(HX_CALL_SITE(__func__), old_frec, copy_set);
 }
 
 void FEATURE_REPLACE_ask_children_frecs_n_refs(FEATURE_RECORD_p_t old_frec, Norvik::OM::Set* child_refs,
                                                Norvik::OM::Set* child_frecs) {
-    hx::recorded<void>(__func__, old_frec, child_refs, child_frecs);
+    hx::recorded<void>(HX_CALL_SITE(__func__), old_frec, child_refs, child_frecs);
 }
 
 void FEATURE_REPLACE_copy_entities(Norvik::OM::Set* copy_set, Norvik::OM::Set* child_refs, FEATURE_RECORD_p_t old_frec,
                                    Norvik::OM::Set* copied, Norvik::OM_tag_map* first_map,
                                    Norvik::OM_tag_map* second_map) {
-    hx::recorded<void>(__func__, copy_set, child_refs, old_frec, copied, first_map, second_map);
+    hx::recorded<void>(HX_CALL_SITE(__func__), copy_set, child_refs, old_frec, copied, first_map, second_map);
 }
 
-void FEATURE_REPLACE_delete_copied_entities(Norvik::OM::Set* copied) { hx::recorded<void>(__func__, copied); }
+void FEATURE_REPLACE_delete_copied_entities(Norvik::OM::Set* copied) { hx::recorded<void>(HX_CALL_SITE(__func__), copied); }
 
 void FEATURE_REPLACE_auto_map_output(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t new_frec,
                                      Norvik::OM::Set* child_refs, Norvik::OM_tag_map* auto_map) {
-    hx::recorded<void>(__func__, old_frec, new_frec, child_refs, auto_map);
+    hx::recorded<void>(HX_CALL_SITE(__func__), old_frec, new_frec, child_refs, auto_map);
 }
 
 void FEATURE_REPLACE_build_replace_map(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t new_frec,
                                        Norvik::OM_tag_map* first_map, Norvik::OM_tag_map* user_map,
                                        Norvik::OM_tag_map* replace_map) {
-    hx::recorded<void>(__func__, old_frec, new_frec, first_map, user_map, replace_map);
+    hx::recorded<void>(HX_CALL_SITE(__func__), old_frec, new_frec, first_map, user_map, replace_map);
 }
 
-void FEATURE_REPLACE_delete_replaced_frec(FEATURE_RECORD_p_t old_frec) { hx::recorded<void>(__func__, old_frec); }
+void FEATURE_REPLACE_delete_replaced_frec(FEATURE_RECORD_p_t old_frec) { hx::recorded<void>(HX_CALL_SITE(__func__), old_frec); }
 
 int FEATURE_REPLACE_ask_output(FEATURE_RECORD_p_t frec, Norvik::OM::Set* outputs) {
-    hx::HostCall call(__func__, frec, outputs);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, outputs);
     if (call.programmed()) return call.result<int>();
     if (hx::feature::live(frec) == nullptr) return FREC_ERR_NO_FEATURE;
     if (!is_tag_set(outputs)) return OM_ERR_INVALID_OBJECT;
@@ -121,7 +121,7 @@ int FEATURE_REPLACE_ask_output(FEATURE_RECORD_p_t frec, Norvik::OM::Set* outputs
 }
 
 int FEATURE_REPLACE_find_output_brefs(FEATURE_RECORD_p_t frec, Norvik::OM_tag_map* bref_owners) {
-    hx::HostCall call(__func__, frec, bref_owners);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, bref_owners);
     if (call.programmed()) return call.result<int>();
     if (hx::feature::live(frec) == nullptr) return FREC_ERR_NO_FEATURE;
     if (!is_tag_map(bref_owners)) return OM_ERR_INVALID_OBJECT;
@@ -131,7 +131,7 @@ int FEATURE_REPLACE_find_output_brefs(FEATURE_RECORD_p_t frec, Norvik::OM_tag_ma
 
 int FEATURE_REPLACE_get_frec_map(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t new_frec,
                                  Norvik::OM_tag_map* frec_map) {
-    hx::HostCall call(__func__, old_frec, new_frec, frec_map);
+    hx::HostCall call(HX_CALL_SITE(__func__), old_frec, new_frec, frec_map);
     if (call.programmed()) return call.result<int>();
     if (int status = check_old_and_new(old_frec, new_frec, frec_map); status != 0) return status;
     const std::vector<tag_t> olds = features_of(old_frec);
@@ -149,7 +149,7 @@ int FEATURE_REPLACE_get_frec_map(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t
 
 int FEATURE_REPLACE_swap_brefs(FEATURE_RECORD_p_t old_frec, FEATURE_RECORD_p_t new_frec,
                                Norvik::OM_tag_map* bref_pairs) {
-    hx::HostCall call(__func__, old_frec, new_frec, bref_pairs);
+    hx::HostCall call(HX_CALL_SITE(__func__), old_frec, new_frec, bref_pairs);
     if (call.programmed()) return call.result<int>();
     if (int status = check_old_and_new(old_frec, new_frec, bref_pairs); status != 0) return status;
     const std::vector<tag_t> olds = features_of(old_frec);

@@ -74,61 +74,61 @@ int edit_as(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, int* res
 }  // namespace
 
 void FMI_set_do_edit_dialog(Norvik::OM::ClassId class_id, FMI_do_edit_dialog_fn_t callback) {
-    hx::HostCall call(__func__, class_id, callback);
+    hx::HostCall call(HX_CALL_SITE(__func__), class_id, callback);
     registry()[class_id].edit = callback;
 }
 
 void FMI_set_inquire(Norvik::OM::ClassId class_id, FMI_inquire_fn_t callback) {
-    hx::HostCall call(__func__, class_id, callback);
+    hx::HostCall call(HX_CALL_SITE(__func__), class_id, callback);
     registry()[class_id].inquire = callback;
 }
 
 void FMI_set_highlight(Norvik::OM::ClassId class_id, FMI_highlight_fn_t callback) {
-    hx::HostCall call(__func__, class_id, callback);
+    hx::HostCall call(HX_CALL_SITE(__func__), class_id, callback);
     registry()[class_id].highlight = callback;
 }
 
 void FMI_set_can_edit_with_rollback(Norvik::OM::ClassId class_id, FMI_can_edit_with_rollback_fn_t callback) {
-    hx::HostCall call(__func__, class_id, callback);
+    hx::HostCall call(HX_CALL_SITE(__func__), class_id, callback);
     registry()[class_id].can_edit_with_rollback = callback;
 }
 
 void FMA_set_can_be_edited(Norvik::OM::ClassId class_id, logical flag) {
-    hx::HostCall call(__func__, class_id, flag);
+    hx::HostCall call(HX_CALL_SITE(__func__), class_id, flag);
     registry()[class_id].can_be_edited = flag;
 }
 
 void FMA_set_can_be_inquired(Norvik::OM::ClassId class_id, logical flag) {
-    hx::HostCall call(__func__, class_id, flag);
+    hx::HostCall call(HX_CALL_SITE(__func__), class_id, flag);
     registry()[class_id].can_be_inquired = flag;
 }
 
 logical FMA_can_be_edited(Norvik::OM::ClassId class_id) {
-    hx::HostCall call(__func__, class_id);
+    hx::HostCall call(HX_CALL_SITE(__func__), class_id);
     if (call.programmed()) return call.result<logical>();
     return lookup(class_id, &Methods::can_be_edited);
 }
 
 logical FMA_can_be_inquired(Norvik::OM::ClassId class_id) {
-    hx::HostCall call(__func__, class_id);
+    hx::HostCall call(HX_CALL_SITE(__func__), class_id);
     if (call.programmed()) return call.result<logical>();
     return lookup(class_id, &Methods::can_be_inquired);
 }
 
 int FMI_invoke_do_edit_dialog(Norvik::FEATURE_RECORD* frec, int* result) {
-    hx::HostCall call(__func__, frec, result);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, result);
     if (call.programmed()) return call.result<int>();
     return edit_as(frec, class_of(frec), result);
 }
 
 int FMI_invoke_do_edit_dialog_as_class(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, int* result) {
-    hx::HostCall call(__func__, frec, class_id, result);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, class_id, result);
     if (call.programmed()) return call.result<int>();
     return edit_as(frec, class_id, result);
 }
 
 int FMI_invoke_inquire(Norvik::FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETERS* parms, int* result) {
-    hx::HostCall call(__func__, frec, option, parms, result);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, option, parms, result);
     if (call.programmed()) return call.result<int>();
     FMI_inquire_fn_t fn = lookup(class_of(frec), &Methods::inquire);
     return fn ? fn(frec, option, parms, result) : FMI_ERR_NO_METHOD;
@@ -136,26 +136,26 @@ int FMI_invoke_inquire(Norvik::FEATURE_RECORD* frec, unsigned option, INQUIRE_PA
 
 int FMI_invoke_inquire_as_class(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, unsigned option,
                                 INQUIRE_PARAMETERS* parms, int* result) {
-    hx::HostCall call(__func__, frec, class_id, option, parms, result);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, class_id, option, parms, result);
     if (call.programmed()) return call.result<int>();
     FMI_inquire_fn_t fn = lookup(class_id, &Methods::inquire);
     return fn ? fn(frec, option, parms, result) : FMI_ERR_NO_METHOD;
 }
 
 int FMI_invoke_highlight(Norvik::FEATURE_RECORD* frec, logical highlight) {
-    hx::HostCall call(__func__, frec, highlight);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, highlight);
     if (call.programmed()) return call.result<int>();
     return highlight_as(frec, class_of(frec), highlight);
 }
 
 int FMI_invoke_highlight_as_class(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, logical highlight) {
-    hx::HostCall call(__func__, frec, class_id, highlight);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, class_id, highlight);
     if (call.programmed()) return call.result<int>();
     return highlight_as(frec, class_id, highlight);
 }
 
 logical FMI_invoke_can_edit_with_rollback(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     FMI_can_edit_with_rollback_fn_t fn = lookup(class_of(frec), &Methods::can_edit_with_rollback);
     return fn ? fn(frec) : false;

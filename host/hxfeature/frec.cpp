@@ -326,21 +326,21 @@ const Norvik::FEATURE_RECORD* find(FEATURE_RECORD_p_t frec) { return hx::feature
 }  // namespace
 
 Norvik::FEATURE_PARMS* FREC_ask_parms_of_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return nullptr;  // a programmed answer or fault: no parameters
     const auto* f = find(frec);
     return f ? RecordAccess::parms(*f) : nullptr;
 }
 
 int FREC_ask_time_stamp(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<int>();
     const auto* f = find(frec);
     return f ? RecordAccess::time_stamp(*f) : 0;
 }
 
 tag_t FREC_ask_feature_tag(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     const auto* f = find(frec);
     return f ? f->Tag() : NULL_TAG;
 }
@@ -359,35 +359,35 @@ std::string displayed_name(const Norvik::FEATURE_RECORD& f) {
 }  // namespace
 
 char* FREC_ask_displayed_name(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     const auto* f = find(frec);
     if (f == nullptr) return nullptr;
     return SM_string_copy(displayed_name(*f).c_str());
 }
 
 char* FREC_ask_default_name(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     const auto* f = find(frec);
     if (f == nullptr) return nullptr;
     return SM_string_copy(default_name(*f).c_str());
 }
 
 logical FREC_name_changed(FEATURE_RECORD_p_t frec, const char* name) {
-    hx::HostCall call(__func__, frec, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, name);
     if (call.programmed()) return call.result<logical>();
     const auto* f = find(frec);
     return f != nullptr && displayed_name(*f) != (name ? name : "");
 }
 
 logical FREC_is_suppressed(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     const auto* f = find(frec);
     return f && RecordAccess::suppressed(*f);
 }
 
 int FREC_ask_brefs(FEATURE_RECORD_p_t frec, int* count, tag_t** brefs) {
-    hx::HostCall call(__func__, frec, count, brefs);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, brefs);
     if (call.programmed()) return call.result<int>();
     const auto* f = find(frec);
     if (f == nullptr) return FREC_ERR_NO_FEATURE;
@@ -396,7 +396,7 @@ int FREC_ask_brefs(FEATURE_RECORD_p_t frec, int* count, tag_t** brefs) {
 }
 
 int FREC_ask_frecs_of_part(tag_t part, int* count, FEATURE_RECORD_p_t** frecs) {
-    hx::HostCall call(__func__, part, count, frecs);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, count, frecs);
     if (call.programmed()) return call.result<int>();
     const auto* p = hx::part::find_part(part);
     if (p == nullptr) return PART_ERR_NO_PART;
@@ -405,13 +405,13 @@ int FREC_ask_frecs_of_part(tag_t part, int* count, FEATURE_RECORD_p_t** frecs) {
 }
 
 FEATURE_RECORD_p_t CM_part_get_current_feature(tag_t part) {
-    hx::HostCall call(__func__, part);
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
     const auto* p = hx::part::find_part(part);
     return p ? hx::feature::record(p->current_feature) : nullptr;
 }
 
 int FREC_make_current_feature(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<int>();
     const auto* f = find(frec);
     if (f == nullptr) return FREC_ERR_NO_FEATURE;
@@ -421,12 +421,12 @@ int FREC_make_current_feature(FEATURE_RECORD_p_t frec) {
 }
 
 FEATURE_RECORD_p_t FREC_ask_frec_of_tag(tag_t feature) {
-    hx::HostCall call(__func__, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature);
     return hx::feature::record(feature);
 }
 
 tag_t BREF_ask_bref_of_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<tag_t>();
     const auto* f = find(frec);
     if (f == nullptr) return NULL_TAG;
@@ -435,13 +435,13 @@ tag_t BREF_ask_bref_of_frec(FEATURE_RECORD_p_t frec) {
 }
 
 tag_t BREF_ask_bref_of_eidbody(tag_t body) {
-    hx::HostCall call(__func__, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), body);
     if (call.programmed()) return call.result<tag_t>();
     return hx::feature::bref_of_body(body);
 }
 
 tag_t BREF_ask_qjeid_of_bref(tag_t bref) {
-    hx::HostCall call(__func__, bref);
+    hx::HostCall call(HX_CALL_SITE(__func__), bref);
     if (call.programmed()) return call.result<tag_t>();
     const auto* b = state().brefs.find(bref);
     // A deleted body leaves its reference without an entity.
@@ -450,7 +450,7 @@ tag_t BREF_ask_qjeid_of_bref(tag_t bref) {
 }
 
 tag_t BREF_ask_qjeid_of_bref_tol(tag_t bref) {
-    hx::HostCall call(__func__, bref);
+    hx::HostCall call(HX_CALL_SITE(__func__), bref);
     if (call.programmed()) return call.result<tag_t>();
     const auto* b = state().brefs.find(bref);
     return b && hx::entity::find(b->body) ? b->body : NULL_TAG;
@@ -466,33 +466,33 @@ int answer_frecs_of_bref(tag_t bref, int* count, FEATURE_RECORD_p_t** frecs) {
 }  // namespace
 
 int BREF_ask_frecs_of_bref(tag_t bref, int* count, FEATURE_RECORD_p_t** frecs) {
-    hx::HostCall call(__func__, bref, count, frecs);
+    hx::HostCall call(HX_CALL_SITE(__func__), bref, count, frecs);
     if (call.programmed()) return call.result<int>();
     return answer_frecs_of_bref(bref, count, frecs);
 }
 
 int BREF_ask_all_frecs_of_bref(tag_t bref, int* count, FEATURE_RECORD_p_t** frecs) {
-    hx::HostCall call(__func__, bref, count, frecs);
+    hx::HostCall call(HX_CALL_SITE(__func__), bref, count, frecs);
     if (call.programmed()) return call.result<int>();
     return answer_frecs_of_bref(bref, count, frecs);
 }
 
 tag_t FREF_ask_fref_of_face(tag_t face) {
-    hx::HostCall call(__func__, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<tag_t>();
     return hx::feature::fref_of_face(qxlook(face));
 }
 
 tag_t FREF_find_fref_of_face(tag_t face) {
-    hx::HostCall call(__func__, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<tag_t>();
     return hx::feature::fref_of_face(qxlook(face));
 }
 
-logical FREF_is_surface_modified(tag_t fref) { return hx::recorded<logical>(__func__, fref); }
+logical FREF_is_surface_modified(tag_t fref) { return hx::recorded<logical>(HX_CALL_SITE(__func__), fref); }
 
 tag_t FREC_ask_top_target_of_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<tag_t>();
     const auto* f = find(frec);
     if (f == nullptr || RecordAccess::suppressed(*f)) return NULL_TAG;
@@ -501,32 +501,32 @@ tag_t FREC_ask_top_target_of_frec(FEATURE_RECORD_p_t frec) {
 }
 
 tag_t FREF_ask_face_of_fref(tag_t fref) {
-    hx::HostCall call(__func__, fref);
+    hx::HostCall call(HX_CALL_SITE(__func__), fref);
     if (call.programmed()) return call.result<tag_t>();
     const auto* r = state().frefs.find(fref);
     return r && hx::entity::find(r->face) ? r->face : NULL_TAG;
 }
 
 tag_t FREF_ask_qj_eid_of_fref(tag_t fref) {
-    hx::HostCall call(__func__, fref);
+    hx::HostCall call(HX_CALL_SITE(__func__), fref);
     if (call.programmed()) return call.result<tag_t>();
     return hx::feature::face_of_reference(fref);
 }
 
 FEATURE_RECORD_p_t FREF_ask_frec_of_fref(tag_t fref) {
-    hx::HostCall call(__func__, fref);
+    hx::HostCall call(HX_CALL_SITE(__func__), fref);
     const auto* r = state().frefs.find(fref);
     return r ? hx::feature::record(r->feature) : nullptr;
 }
 
 int FLIPNORMAL_construct(tag_t sheet, tag_t* feature) {
-    hx::HostCall call(__func__, sheet, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), sheet, feature);
     return hx::feature::construct(call, Norvik::FLIPNORMAL_feature_parmsClassId, "Reverse Normal", {sheet}, feature,
                                   hx::feature::BodyRule::sheet_only);
 }
 
 int FLIPNORMAL_ask_other_features(tag_t sheet, logical* has_others) {
-    hx::HostCall call(__func__, sheet, has_others);
+    hx::HostCall call(HX_CALL_SITE(__func__), sheet, has_others);
     if (call.programmed()) return call.result<int>();
     bool found = false;
     if (const auto* b = state().brefs.find(hx::feature::bref_of_body(sheet)))
@@ -537,4 +537,4 @@ int FLIPNORMAL_ask_other_features(tag_t sheet, logical* has_others) {
     return 0;
 }
 
-int FREC_ask_legacy_name_preference(int* legacy) { return hx::recorded<int>(__func__, legacy); }
+int FREC_ask_legacy_name_preference(int* legacy) { return hx::recorded<int>(HX_CALL_SITE(__func__), legacy); }

@@ -215,7 +215,7 @@ Norvik::FEATURE_PARMS* parms_of(tag_t feature);
 // The common body of host create functions: honours the call's programmed
 // answer or fault, checks the bodies and creates the feature. A create
 // function is two lines:
-//   hx::HostCall call(__func__, body, feature);
+//   hx::HostCall call(HX_CALL_SITE(__func__), body, feature);
 //   return hx::feature::construct(call, X_parmsClassId, "X", {body}, feature);
 enum class BodyRule { any, sheet_only };
 int construct(const hx::HostCall& call, ClassId class_id, const char* name, std::vector<tag_t> bodies, tag_t* feature,

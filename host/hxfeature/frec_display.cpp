@@ -55,15 +55,15 @@ const Display& display_of(FEATURE_RECORD_p_t frec) {
 }  // namespace
 
 FEATURE_RECORD_p_t CM_update_ask_edu_frec() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return hx::feature::record(call.result<tag_t>());
     return hx::feature::record(frec_display_state().under_edit);
 }
 
-logical FREC_displays_curves(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+logical FREC_displays_curves(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
 
 int FREC_collect_all_dcurve(FEATURE_RECORD_p_t frec, int* count, tag_t** curves) {
-    hx::HostCall call(__func__, frec, count, curves);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, curves);
     if (call.programmed()) return call.result<int>();
     const int n = hx::copy_to_block(display_of(frec).curves, curves);
     if (count) *count = n;
@@ -71,38 +71,38 @@ int FREC_collect_all_dcurve(FEATURE_RECORD_p_t frec, int* count, tag_t** curves)
 }
 
 logical SUP_ask_suppress_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return hx::feature::live(frec) != nullptr && FREC_is_suppressed(frec);
 }
 
 logical SUP_is_feature_suppressed(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return hx::feature::live(frec) != nullptr && FREC_is_suppressed(frec);
 }
 
 logical ISET_is_an_initial_master_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return display_of(frec).initial_master || ISET_is_a_master_frec(frec);
 }
 
 logical ISET_is_an_iset_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     Norvik::FEATURE_RECORD* f = hx::feature::live(frec);
     return display_of(frec).iset || (f && hx::iset::find_array(f->Tag()) != nullptr);
 }
 
 logical FMA_without_keld_tag(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return display_of(frec).without_kernel_tag;
 }
 
 tag_t FREC_ask_top_targets_of_frec_1(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<tag_t>();
     Norvik::FEATURE_RECORD* live = hx::feature::live(frec);
     if (live == nullptr) return NULL_TAG;
@@ -111,7 +111,7 @@ tag_t FREC_ask_top_targets_of_frec_1(FEATURE_RECORD_p_t frec) {
 }
 
 int FREC_ask_top_feats_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** groups) {
-    hx::HostCall call(__func__, frec, count, groups);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, groups);
     if (call.programmed()) return call.result<int>();
     const int n = hx::copy_to_block(display_of(frec).face_groups, groups);
     if (count) *count = n;
@@ -119,7 +119,7 @@ int FREC_ask_top_feats_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** grou
 }
 
 int ui_get_feature_faces(FEATURE_RECORD_p_t frec, tag_t kernel_list) {
-    hx::HostCall call(__func__, frec, kernel_list);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, kernel_list);
     if (call.programmed()) return call.result<int>();
     for (tag_t group : display_of(frec).face_groups) {
         int n = 0;
@@ -132,7 +132,7 @@ int ui_get_feature_faces(FEATURE_RECORD_p_t frec, tag_t kernel_list) {
 }
 
 int FREC_ask_display_proms_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** promotions, tag_t** occurrences) {
-    hx::HostCall call(__func__, frec, count, promotions, occurrences);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, promotions, occurrences);
     if (call.programmed()) return call.result<int>();
     std::vector<tag_t> proms, occs;
     for (const hx::feature::Promotion& p : display_of(frec).promotions) {

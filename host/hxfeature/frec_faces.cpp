@@ -7,7 +7,7 @@
 #include "standin/host_call.h"
 
 int FREC_ask_top_faces(FEATURE_RECORD_p_t frec, int* count, tag_t** faces) {
-    hx::HostCall call(__func__, frec, count, faces);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, faces);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr || faces == nullptr) return 1;
     *count = 0;
@@ -26,7 +26,7 @@ int FREC_ask_top_faces(FEATURE_RECORD_p_t frec, int* count, tag_t** faces) {
 }
 
 logical UI_ASSY_filter_members(tag_t object, logical components) {
-    hx::HostCall call(__func__, object, components);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, components);
     if (call.programmed()) return call.result<logical>();
     return RM_is_entity(object) || hx::feature::record(object) != nullptr;
 }

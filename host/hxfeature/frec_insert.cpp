@@ -8,7 +8,7 @@
 
 int FREC_insert_feature_no_checking(Norvik::FEATURE_RECORD* frec, Norvik::FEATURE_RECORD* relative, int mode,
                                     int* n_objects, tag_t** objects) {
-    hx::HostCall call(__func__, frec, relative, mode, n_objects, objects);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, relative, mode, n_objects, objects);
     if (n_objects != nullptr) *n_objects = 0;
     if (objects != nullptr) *objects = nullptr;
     if (call.programmed()) return call.result<int>();

@@ -36,7 +36,7 @@ OM::ClassId FlexibleCableClassId = 0;
 }  // namespace SheetMetal
 
 namespace ModlFeature::SketchConverter {
-logical IsValid(tag_t feature) { return hx::recorded<logical>("Norvik::ModlFeature::SketchConverter::IsValid", feature); }
+logical IsValid(tag_t feature) { return hx::recorded<logical>(HX_CALL_SITE("Norvik::ModlFeature::SketchConverter::IsValid"), feature); }
 }  // namespace ModlFeature::SketchConverter
 }  // namespace Norvik
 
@@ -100,7 +100,7 @@ logical FREC_parms_is_a(const Norvik::FEATURE_PARMS* parms, Norvik::OM::ClassId 
 }
 
 int FSET_ask_members_of_set(FEATURE_RECORD_p_t group, int* count, tag_t** members) {
-    hx::HostCall call(__func__, group, count, members);
+    hx::HostCall call(HX_CALL_SITE(__func__), group, count, members);
     *count = 0;
     *members = nullptr;
     if (!exists(group) || !FREC_parms_is_a(hx::feature::parms_of(group->Tag()), Norvik::FSET_parmsClassId)) return 1;
@@ -115,13 +115,13 @@ int FSET_ask_members_of_set(FEATURE_RECORD_p_t group, int* count, tag_t** member
 }
 
 logical FREC_is_history_free(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return exists(frec) && hx::feature::flags(frec->Tag()).history_free;
 }
 
 char* FREC_ask_type(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (!exists(frec)) return nullptr;
     std::string type = hx::feature::flags(frec->Tag()).type;
     if (type.empty()) {
@@ -132,50 +132,50 @@ char* FREC_ask_type(FEATURE_RECORD_p_t frec) {
 }
 
 logical FREC_is_a_feat_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return exists(frec);
 }
 logical FREC_is_a_meta_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return frec && hx::feature::is_meta(frec->Tag());
 }
-logical FREC_is_valid_to_make_current_feature(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
-logical FREC_has_info_diagnostics(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
-logical BOOLEAN_is_boolean_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+logical FREC_is_valid_to_make_current_feature(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
+logical FREC_has_info_diagnostics(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
+logical BOOLEAN_is_boolean_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
 
 logical FREC_is_valid_edit_parms_feat(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return exists(frec) && !suppressed(frec);
 }
 
 logical FREC_is_valid_edit_parms_feat_with_insert_mode(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return exists(frec) && !suppressed(frec);
 }
 
 logical MODL_is_valid_edit_parms_feat(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return exists(frec) && !suppressed(frec);
 }
 
 FEATURE_RECORD_p_t FREC__ask_sketch_of_section(FEATURE_RECORD_p_t frec, logical recurse, void* unused) {
-    return hx::recorded<FEATURE_RECORD_p_t>(__func__, frec, recurse, unused);
+    return hx::recorded<FEATURE_RECORD_p_t>(HX_CALL_SITE(__func__), frec, recurse, unused);
 }
 
 tag_t FREC_ask_body_eid(tag_t feature) {
-    hx::HostCall call(__func__, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature);
     if (call.programmed()) return call.result<tag_t>();
     auto bodies = hx::feature::bodies_of(feature);
     return bodies.empty() ? NULL_TAG : bodies.front();
 }
 
 tag_t FREC_ask_body_eid_p(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<tag_t>();
     if (!exists(frec)) return NULL_TAG;
     auto bodies = hx::feature::bodies_of(frec->Tag());
@@ -183,7 +183,7 @@ tag_t FREC_ask_body_eid_p(FEATURE_RECORD_p_t frec) {
 }
 
 tag_t CM_ask_cm_part_of_tag(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<tag_t>();
     tag_t part = hx::feature::record(object) ? hx::feature::part_of(hx::feature::record(object)) : PART_ask_part_of_object(object);
     const hx::part::PartRecord* p = hx::part::find_part(part);
@@ -191,7 +191,7 @@ tag_t CM_ask_cm_part_of_tag(tag_t object) {
 }
 
 logical CM_ask_no_history(tag_t cm_part) {
-    hx::HostCall call(__func__, cm_part);
+    hx::HostCall call(HX_CALL_SITE(__func__), cm_part);
     if (call.programmed()) return call.result<logical>();
     for (tag_t part : hx::part::all_parts())
         if (const auto* p = hx::part::find_part(part); p && p->cm_part == cm_part) return p->no_history;
@@ -199,48 +199,48 @@ logical CM_ask_no_history(tag_t cm_part) {
 }
 
 FEATURE_RECORD_p_t MODL_ask_feature_of_rm_entity(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (hx::feature::record(entity) != nullptr) return nullptr;
     return hx::feature::record(hx::feature::feature_of_object(entity));
 }
 
 FEATURE_RECORD_p_t frec_by_eid(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     return hx::feature::record(hx::feature::feature_of_object(entity));
 }
 
 logical SUP_is_insert_mode_suppressed_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return suppressed_for(frec, SUP_FLAG_INSERT_MODE);
 }
 
 logical SUP_is_edu_suppressed_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return suppressed_for(frec, SUP_FLAG_EDU);
 }
 
 logical SUP_is_update_failure_suppressed(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return suppressed_for(frec, SUP_FLAG_UPDATE_FAILURE);
 }
 
 logical SUP_is_feature_actually_suppressed(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return suppressed(frec);
 }
 
 logical SUP_is_manual_suppressed_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return suppressed_for(frec, SUP_FLAG_MANUAL);
 }
 
 logical SUP_is_valid_suppress_feature(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return exists(frec) && !suppressed(frec);
 }
@@ -271,6 +271,6 @@ tag_t feature_of_object(tag_t object) {
 
 }  // namespace hx::feature
 
-void FREC_set_added_yet(tag_t frec, logical added) { hx::recorded<void>(__func__, frec, added); }
+void FREC_set_added_yet(tag_t frec, logical added) { hx::recorded<void>(HX_CALL_SITE(__func__), frec, added); }
 
-int CMP_ask_logged_by_strings(FEATURE_RECORD_p_t frec, int mode) { return hx::recorded<int>(__func__, frec, mode); }
+int CMP_ask_logged_by_strings(FEATURE_RECORD_p_t frec, int mode) { return hx::recorded<int>(HX_CALL_SITE(__func__), frec, mode); }

@@ -19,7 +19,7 @@ const hx::StateRegistrar reset_references{"feature references", [] { references(
 }  // namespace
 
 int FREC_ask_referencing_frecs_of_object(tag_t object, int* count, Norvik::FEATURE_RECORD*** frecs) {
-    hx::HostCall call(__func__, object, count, frecs);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, count, frecs);
     *count = 0;
     *frecs = nullptr;
     if (call.programmed()) return call.result<int>();

@@ -303,7 +303,7 @@ using hx::feature::RecordAccess;
 using hx::feature::state;
 
 int FMI_invoke_ask_parents(FEATURE_RECORD_p_t frec, int option, Norvik::OM::Set* parents) {
-    hx::HostCall call(__func__, frec, option, parents);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, option, parents);
     if (call.programmed()) return call.result<int>();
     Norvik::FEATURE_RECORD* f = hx::feature::live_record(frec);
     if (f == nullptr || parents == nullptr) return FREC_ERR_NO_FEATURE;
@@ -322,7 +322,7 @@ int FMI_invoke_ask_parents(FEATURE_RECORD_p_t frec, int option, Norvik::OM::Set*
 }
 
 int FMI_invoke_ask_children(FEATURE_RECORD_p_t frec, int* count, FEATURE_RECORD_p_t** children) {
-    hx::HostCall call(__func__, frec, count, children);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, children);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr || children == nullptr) return FREC_ERR_NO_FEATURE;
     *count = 0;
@@ -334,14 +334,14 @@ int FMI_invoke_ask_children(FEATURE_RECORD_p_t frec, int* count, FEATURE_RECORD_
 }
 
 logical FREC_search_lower_time_stamp(tag_t object, int time_stamp) {
-    hx::HostCall call(__func__, object, time_stamp);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, time_stamp);
     if (call.programmed()) return call.result<logical>();
     const tag_t feature = hx::feature::feature_of_object(object);
     return feature != NULL_TAG && hx::feature::time_stamp_of(feature) < time_stamp;
 }
 
 logical MODL_check_ref_time_stamp(FEATURE_RECORD_p_t frec, tag_t reference, int mode) {
-    hx::HostCall call(__func__, frec, reference, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, reference, mode);
     if (call.programmed()) return call.result<logical>();
     Norvik::FEATURE_RECORD* f = hx::feature::live_record(frec);
     if (f == nullptr || reference == NULL_TAG) return false;
@@ -357,7 +357,7 @@ logical MODL_check_ref_time_stamp(FEATURE_RECORD_p_t frec, tag_t reference, int 
 }
 
 int MODL_check_time_stamp(tag_t object, const MODL_time_stamp_filter_s* filter) {
-    hx::HostCall call(__func__, object, filter);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, filter);
     if (call.programmed()) return call.result<int>();
     if (object == NULL_TAG) return -1;
     Norvik::FEATURE_RECORD* edited = filter ? hx::feature::live_record(filter->edited) : nullptr;
@@ -368,7 +368,7 @@ int MODL_check_time_stamp(tag_t object, const MODL_time_stamp_filter_s* filter) 
 }
 
 FEATURE_RECORD_p_t FREC_cycle_frecs(tag_t part, FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, part, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, frec);
     const auto& order = hx::feature::order_of(part);
     if (frec == nullptr) return order.empty() ? nullptr : hx::feature::record(order.front());
     Norvik::FEATURE_RECORD* f = hx::feature::live_record(frec);
@@ -378,7 +378,7 @@ FEATURE_RECORD_p_t FREC_cycle_frecs(tag_t part, FEATURE_RECORD_p_t frec) {
 }
 
 FEATURE_RECORD_p_t FREC_ask_frec_from_name(tag_t part, const char* name) {
-    hx::HostCall call(__func__, part, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, name);
     if (name == nullptr) return nullptr;
     for (tag_t t : hx::feature::order_of(part))
         if (hx::feature::name_of(hx::feature::record(t)) == name) return hx::feature::record(t);
@@ -403,7 +403,7 @@ logical FREC_is_browseable(FEATURE_RECORD_p_t frec) {
     return relation_flag(hx::HostCall(__func__, frec), frec, &hx::feature::Relations::browseable);
 }
 logical FREC_is_browseable_with_insert_mode(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return relation_flag(call, frec, &hx::feature::Relations::browseable) &&
            (SUP_ask_suppress_flag(frec) & SUP_FLAG_INSERT_MODE) == 0;
@@ -427,7 +427,7 @@ int FREC_ask_frec_algorithm_version(FEATURE_RECORD_p_t frec) {
 // --- suppression -----------------------------------------------------------
 
 int SUP_ask_suppress_flag(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<int>();
     Norvik::FEATURE_RECORD* f = hx::feature::live_record(frec);
     if (f == nullptr) return 0;
@@ -436,7 +436,7 @@ int SUP_ask_suppress_flag(FEATURE_RECORD_p_t frec) {
 }
 
 int SUP_restore_feature_suppress_flag(FEATURE_RECORD_p_t frec, int flag, logical log_undo) {
-    hx::HostCall call(__func__, frec, flag, log_undo);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, flag, log_undo);
     if (call.programmed()) return call.result<int>();
     Norvik::FEATURE_RECORD* f = hx::feature::live_record(frec);
     if (f == nullptr) return FREC_ERR_NO_FEATURE;
@@ -447,14 +447,14 @@ int SUP_restore_feature_suppress_flag(FEATURE_RECORD_p_t frec, int flag, logical
 }
 
 int SUP_set_suppress_exp(FEATURE_RECORD_p_t frec, tag_t exp) {
-    hx::HostCall call(__func__, frec, exp);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, exp);
     if (call.programmed()) return call.result<int>();
     Norvik::FEATURE_RECORD* f = hx::feature::live_record(frec);
     return f ? hx::feature::set_suppress_expression(f->Tag(), exp) : FREC_ERR_NO_FEATURE;
 }
 
 int SUP_unset_suppress_exp(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<int>();
     Norvik::FEATURE_RECORD* f = hx::feature::live_record(frec);
     if (f == nullptr) return FREC_ERR_NO_FEATURE;
@@ -468,7 +468,7 @@ int SUP_unset_suppress_exp(FEATURE_RECORD_p_t frec) {
 }
 
 tag_t SUP_ask_suppress_exp(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<tag_t>();
     Norvik::FEATURE_RECORD* f = hx::feature::live_record(frec);
     const hx::feature::Suppression* s = f ? state().suppression.find(f->Tag()) : nullptr;
@@ -476,7 +476,7 @@ tag_t SUP_ask_suppress_exp(FEATURE_RECORD_p_t frec) {
 }
 
 int SUP_get_features_to_suppress(FEATURE_RECORD_p_t frec, Norvik::CM_LIST* list) {
-    hx::HostCall call(__func__, frec, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, list);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr) return 1;
     if (Norvik::FEATURE_RECORD* f = hx::feature::live_record(frec))
@@ -491,7 +491,7 @@ int SUP_get_features_to_suppress(FEATURE_RECORD_p_t frec, Norvik::CM_LIST* list)
 }
 
 int SUP_get_unsuppress_feature_list(tag_t part, Norvik::CM_LIST** list) {
-    hx::HostCall call(__func__, part, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, list);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr) return 1;
     *list = nullptr;
@@ -512,7 +512,7 @@ int SUP_get_unsuppress_feature_list(tag_t part, Norvik::CM_LIST** list) {
 }
 
 int SUP_pre_unsuppress_feature_list(Norvik::CM_LIST* list) {
-    hx::HostCall call(__func__, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), list);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr) return 1;
     std::set<tag_t> parents;
@@ -526,33 +526,33 @@ int SUP_pre_unsuppress_feature_list(Norvik::CM_LIST* list) {
 // --- redefinition ----------------------------------------------------------
 
 FEATURE_RECORD_p_t CM_ask_redef_frec() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return hx::feature::record(call.result<tag_t>());
     return hx::feature::record(state().redefinition.redefined);
 }
 
 void CM_set_redef_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return;
     Norvik::FEATURE_RECORD* f = hx::feature::live_record(frec);
     state().redefinition.redefined = f ? f->Tag() : NULL_TAG;
 }
 
 void CM_set_frec_to_mcf_after_redef(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return;
     Norvik::FEATURE_RECORD* f = hx::feature::live_record(frec);
     state().redefinition.current_after = f ? f->Tag() : NULL_TAG;
 }
 
 FEATURE_RECORD_p_t CM_ask_frec_to_mcf_after_redef() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return hx::feature::record(call.result<tag_t>());
     return hx::feature::record(state().redefinition.current_after);
 }
 
 int FREC_make_current_feature_for_edit(FEATURE_RECORD_p_t frec, logical on) {
-    hx::HostCall call(__func__, frec, on);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, on);
     if (call.programmed()) return call.result<int>();
     Norvik::FEATURE_RECORD* f = hx::feature::live_record(frec);
     if (f == nullptr) return FREC_ERR_NO_FEATURE;
@@ -573,7 +573,7 @@ int FREC_make_current_feature_for_edit(FEATURE_RECORD_p_t frec, logical on) {
 // --- feature groups ---------------------------------------------------------
 
 FEATURE_RECORD_p_t FSET_create_fset(FEATURE_RECORD_p_t* members, int count, logical embedded, const char* name) {
-    hx::HostCall call(__func__, members, count, embedded, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), members, count, embedded, name);
     if (call.programmed()) return hx::feature::record(call.result<tag_t>());
     std::vector<tag_t> tags;
     if (!hx::feature::tags_of(members, count, &tags)) return nullptr;
@@ -584,13 +584,13 @@ FEATURE_RECORD_p_t FSET_create_fset(FEATURE_RECORD_p_t* members, int count, logi
 }
 
 logical FSET_frec_is_a_group(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return hx::feature::live_record(frec) && hx::feature::group_of(frec->Tag()) != nullptr;
 }
 
 int FSET_ask_group_members(FEATURE_RECORD_p_t group, int* count, FEATURE_RECORD_p_t** members) {
-    hx::HostCall call(__func__, group, count, members);
+    hx::HostCall call(HX_CALL_SITE(__func__), group, count, members);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr || members == nullptr) return FSET_ERR_NOT_A_GROUP;
     *count = 0;
@@ -602,7 +602,7 @@ int FSET_ask_group_members(FEATURE_RECORD_p_t group, int* count, FEATURE_RECORD_
 }
 
 int FSET_replace_members(FEATURE_RECORD_p_t group, FEATURE_RECORD_p_t* members, int count) {
-    hx::HostCall call(__func__, group, members, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), group, members, count);
     if (call.programmed()) return call.result<int>();
     const hx::feature::Group* g = hx::feature::live_record(group) ? hx::feature::group_of(group->Tag()) : nullptr;
     if (g == nullptr) return FSET_ERR_NOT_A_GROUP;
@@ -615,7 +615,7 @@ int FSET_replace_members(FEATURE_RECORD_p_t group, FEATURE_RECORD_p_t* members, 
 }
 
 FEATURE_RECORD_p_t FSET_frec_ask_group_of_member(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return hx::feature::record(call.result<tag_t>());
     Norvik::FEATURE_RECORD* f = hx::feature::live_record(frec);
     if (f == nullptr) return nullptr;
@@ -635,13 +635,13 @@ int hidden_flag_refusal(FEATURE_RECORD_p_t group, bool hidden) {
 }  // namespace
 
 int FSET_IsValidSetHiddenFlag(FEATURE_RECORD_p_t group, logical hidden) {
-    hx::HostCall call(__func__, group, hidden);
+    hx::HostCall call(HX_CALL_SITE(__func__), group, hidden);
     if (call.programmed()) return call.result<int>();
     return hidden_flag_refusal(group, hidden);
 }
 
 int FSET_set_hidden_flag(FEATURE_RECORD_p_t group, logical hidden, logical* old) {
-    hx::HostCall call(__func__, group, hidden, old);
+    hx::HostCall call(HX_CALL_SITE(__func__), group, hidden, old);
     if (call.programmed()) return call.result<int>();
     if (int s = hidden_flag_refusal(group, hidden); s != 0) return s;
     const hx::feature::Group* g = hx::feature::group_of(group->Tag());
@@ -653,7 +653,7 @@ int FSET_set_hidden_flag(FEATURE_RECORD_p_t group, logical hidden, logical* old)
 }
 
 logical FSET_ask_hidden_flag(FEATURE_RECORD_p_t group) {
-    hx::HostCall call(__func__, group);
+    hx::HostCall call(HX_CALL_SITE(__func__), group);
     if (call.programmed()) return call.result<logical>();
     const hx::feature::Group* g = hx::feature::live_record(group) ? hx::feature::group_of(group->Tag()) : nullptr;
     return g && g->embedded;
@@ -675,14 +675,14 @@ logical members_in_groups(FEATURE_RECORD_p_t group, int count, FEATURE_RECORD_p_
 
 logical FSET_IsAnyMemberBelongsToOtherGroup(FEATURE_RECORD_p_t group, int count, FEATURE_RECORD_p_t* members,
                                            tag_t** offenders) {
-    hx::HostCall call(__func__, group, count, members, offenders);
+    hx::HostCall call(HX_CALL_SITE(__func__), group, count, members, offenders);
     if (call.programmed()) return call.result<logical>();
     return members_in_groups(group, count, members, offenders, true);
 }
 
 logical FSET_IsAnyMemberBelongsToEmbeddedGroup(FEATURE_RECORD_p_t group, int count, FEATURE_RECORD_p_t* members,
                                               tag_t** offenders) {
-    hx::HostCall call(__func__, group, count, members, offenders);
+    hx::HostCall call(HX_CALL_SITE(__func__), group, count, members, offenders);
     if (call.programmed()) return call.result<logical>();
     return members_in_groups(group, count, members, offenders, false);
 }
@@ -690,7 +690,7 @@ logical FSET_IsAnyMemberBelongsToEmbeddedGroup(FEATURE_RECORD_p_t group, int cou
 // --- group rules ------------------------------------------------------------
 
 logical FSET_set_hidden_flag_quiet(FEATURE_RECORD_p_t group, logical hidden) {
-    hx::HostCall call(__func__, group, hidden);
+    hx::HostCall call(HX_CALL_SITE(__func__), group, hidden);
     if (call.programmed()) return call.result<logical>();
     const hx::feature::Group* g = hx::feature::live_record(group) ? hx::feature::group_of(group->Tag()) : nullptr;
     if (g == nullptr) return false;
@@ -702,7 +702,7 @@ logical FSET_set_hidden_flag_quiet(FEATURE_RECORD_p_t group, logical hidden) {
 }
 
 logical FSET_IsHiddenByParent(FEATURE_RECORD_p_t group) {
-    hx::HostCall call(__func__, group);
+    hx::HostCall call(HX_CALL_SITE(__func__), group);
     if (call.programmed()) return call.result<logical>();
     Norvik::FEATURE_RECORD* g = hx::feature::live_record(group);
     if (g == nullptr) return false;
@@ -715,7 +715,7 @@ logical FSET_IsHiddenByParent(FEATURE_RECORD_p_t group) {
 
 logical FSET_IsAnyMemberHasHigherTimeStamp(FEATURE_RECORD_p_t group, int count, FEATURE_RECORD_p_t* members,
                                            tag_t** offenders) {
-    hx::HostCall call(__func__, group, count, members, offenders);
+    hx::HostCall call(HX_CALL_SITE(__func__), group, count, members, offenders);
     if (offenders) *offenders = nullptr;
     if (call.programmed()) return call.result<logical>();
     Norvik::FEATURE_RECORD* g = hx::feature::live_record(group);
@@ -731,7 +731,7 @@ logical FSET_IsAnyMemberHasHigherTimeStamp(FEATURE_RECORD_p_t group, int count, 
 }
 
 FSET_edit_function_t FSET_ask_edit_function_of_feature(FEATURE_RECORD_p_t group) {
-    hx::HostCall call(__func__, group);
+    hx::HostCall call(HX_CALL_SITE(__func__), group);
     if (call.programmed()) return nullptr;
     Norvik::FEATURE_RECORD* g = hx::feature::live_record(group);
     if (g == nullptr) return nullptr;
@@ -740,7 +740,7 @@ FSET_edit_function_t FSET_ask_edit_function_of_feature(FEATURE_RECORD_p_t group)
 }
 
 int LogErrorMessages(const std::map<int, std::vector<tag_t>>& refused) {
-    hx::HostCall call(__func__, static_cast<int>(refused.size()));
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<int>(refused.size()));
     if (call.programmed()) return call.result<int>();
     for (const auto& [code, tags] : refused) {
         std::vector<std::string> fields{std::to_string(code)};

@@ -14,7 +14,7 @@ const hx::StateRegistrar reset_versions{"algorithm versions", [] { versions().cl
 }  // namespace
 
 int FREC_ask_algorithm_version(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<int>();
     Norvik::FEATURE_RECORD* live = hx::feature::live(frec);
     if (live == nullptr) return 0;

@@ -169,12 +169,12 @@ std::string hx::ArgText<const PEM_geom_match_options_s*>::render(const PEM_geom_
 }
 
 OM_schema_t PEM_boot_schema() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return boot();
 }
 
 int PEM_create(int count, const tag_t* old_objects, const tag_t* new_objects, int match_type, Norvik::PEM** pem) {
-    hx::HostCall call(__func__, count, old_objects, new_objects, match_type, pem);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, old_objects, new_objects, match_type, pem);
     if (pem) *pem = nullptr;
     if (call.programmed()) return call.result<int>();
     if (pem == nullptr || !fits(count, old_objects, new_objects)) return PEM_ERR_BAD_OBJECTS;
@@ -196,7 +196,7 @@ int PEM_create(int count, const tag_t* old_objects, const tag_t* new_objects, in
 }
 
 int PEM_ask_objects(Norvik::PEM* pem, int* count, tag_t** old_objects, tag_t** new_objects) {
-    hx::HostCall call(__func__, pem, count, old_objects, new_objects);
+    hx::HostCall call(HX_CALL_SITE(__func__), pem, count, old_objects, new_objects);
     if (count) *count = 0;
     if (old_objects) *old_objects = nullptr;
     if (new_objects) *new_objects = nullptr;
@@ -223,7 +223,7 @@ int PEM_ask_objects(Norvik::PEM* pem, int* count, tag_t** old_objects, tag_t** n
 }
 
 int PEM_set_objects(Norvik::PEM* pem, int count, const tag_t* old_objects, const tag_t* new_objects) {
-    hx::HostCall call(__func__, pem, count, old_objects, new_objects);
+    hx::HostCall call(HX_CALL_SITE(__func__), pem, count, old_objects, new_objects);
     if (call.programmed()) return call.result<int>();
     OM::Object* object = object_of(pem);
     if (object == nullptr) return PEM_ERR_BAD_MATCH;
@@ -232,7 +232,7 @@ int PEM_set_objects(Norvik::PEM* pem, int count, const tag_t* old_objects, const
 }
 
 int PEM_ask_match_type(Norvik::PEM* pem, int* match_type) {
-    hx::HostCall call(__func__, pem, match_type);
+    hx::HostCall call(HX_CALL_SITE(__func__), pem, match_type);
     if (match_type) *match_type = 0;
     if (call.programmed()) return call.result<int>();
     OM::Object* object = object_of(pem);
@@ -241,7 +241,7 @@ int PEM_ask_match_type(Norvik::PEM* pem, int* match_type) {
 }
 
 int PEM_set_match_type(Norvik::PEM* pem, int match_type) {
-    hx::HostCall call(__func__, pem, match_type);
+    hx::HostCall call(HX_CALL_SITE(__func__), pem, match_type);
     if (call.programmed()) return call.result<int>();
     OM::Object* object = object_of(pem);
     if (object == nullptr) return PEM_ERR_BAD_MATCH;
@@ -249,7 +249,7 @@ int PEM_set_match_type(Norvik::PEM* pem, int match_type) {
 }
 
 int PEM_do_name_based_match(tag_t from, tag_t to, Norvik::OM::Set* matches) {
-    hx::HostCall call(__func__, from, to, matches);
+    hx::HostCall call(HX_CALL_SITE(__func__), from, to, matches);
     if (call.programmed()) return call.result<int>();
     if (!is_live(from) || !is_live(to)) return PEM_ERR_NO_OBJECT;
     if (!set_is_valid(matches)) return PEM_ERR_BAD_SET;
@@ -258,7 +258,7 @@ int PEM_do_name_based_match(tag_t from, tag_t to, Norvik::OM::Set* matches) {
 
 int PEM_do_geom_based_match(tag_t from, tag_t to, const PEM_geom_match_options_s* options,
                             Norvik::OM::Set* matches) {
-    hx::HostCall call(__func__, from, to, options, matches);
+    hx::HostCall call(HX_CALL_SITE(__func__), from, to, options, matches);
     if (call.programmed()) return call.result<int>();
     if (!is_live(from) || !is_live(to)) return PEM_ERR_NO_OBJECT;
     if (options == nullptr || !(options->allowance >= 0.0)) return PEM_ERR_BAD_OPTIONS;
@@ -271,7 +271,7 @@ int PEM_do_geom_based_match(tag_t from, tag_t to, const PEM_geom_match_options_s
 
 int PEM_ask_recommended_deviation_allowance(tag_t feature, tag_t work_occurrence, tag_t new_parent,
                                             double* allowance) {
-    hx::HostCall call(__func__, feature, work_occurrence, new_parent, allowance);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, work_occurrence, new_parent, allowance);
     if (allowance) *allowance = 0.0;
     if (call.programmed()) return call.result<int>();
     if (allowance == nullptr || !is_live(feature) || !is_live(new_parent)) return PEM_ERR_NO_OBJECT;

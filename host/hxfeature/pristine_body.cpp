@@ -2,4 +2,4 @@
 
 #include "standin/host_call.h"
 
-int FREC_save_pristine_body(FEATURE_RECORD_p_t frec) { return hx::recorded<int>(__func__, frec); }
+int FREC_save_pristine_body(FEATURE_RECORD_p_t frec) { return hx::recorded<int>(HX_CALL_SITE(__func__), frec); }

@@ -25,7 +25,7 @@ FEATURE_RECORD_p_t feature_of(tag_t object) {
 }  // namespace
 
 int EREF_ask_edge_on_top_target(tag_t eref, tag_t* kernel_edge) {
-    hx::HostCall call(__func__, eref, kernel_edge);
+    hx::HostCall call(HX_CALL_SITE(__func__), eref, kernel_edge);
     if (call.programmed()) return call.result<int>();
     const tag_t edge = EREF_ask_qj_eid_of_eref(eref);
     const tag_t kernel = edge != NULL_TAG ? ES_solid_ask_keldon_tag(edge) : NULL_TAG;
@@ -35,7 +35,7 @@ int EREF_ask_edge_on_top_target(tag_t eref, tag_t* kernel_edge) {
 }
 
 tag_t EREF_ask_edge_of_eref_1(tag_t eref, tag_t kernel_body) {
-    hx::HostCall call(__func__, eref, kernel_body);
+    hx::HostCall call(HX_CALL_SITE(__func__), eref, kernel_body);
     if (call.programmed()) return call.result<tag_t>();
     const tag_t edge = EREF_ask_qj_eid_of_eref(eref);
     if (edge == NULL_TAG || kernel_body == NULL_TAG) return NULL_TAG;
@@ -44,7 +44,7 @@ tag_t EREF_ask_edge_of_eref_1(tag_t eref, tag_t kernel_body) {
 }
 
 int EREF_ask_edge_label_of_eref(tag_t eref, FEATURE_RECORD_p_t* first, FEATURE_RECORD_p_t* second) {
-    hx::HostCall call(__func__, eref, first, second);
+    hx::HostCall call(HX_CALL_SITE(__func__), eref, first, second);
     if (call.programmed()) return call.result<int>();
     const tag_t edge = EREF_ask_qj_eid_of_eref(eref);
     const hx::entity::Entity* e = edge != NULL_TAG ? hx::entity::find(edge) : nullptr;
@@ -56,7 +56,7 @@ int EREF_ask_edge_label_of_eref(tag_t eref, FEATURE_RECORD_p_t* first, FEATURE_R
 }
 
 int FREF_ask_face_label_of_fref(tag_t fref, FEATURE_RECORD_p_t* frec) {
-    hx::HostCall call(__func__, fref, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), fref, frec);
     if (call.programmed()) return call.result<int>();
     const tag_t face = FREF_ask_face_of_fref(fref);
     if (face == NULL_TAG) return EREF_ERR_NO_REFERENCE;
@@ -65,7 +65,7 @@ int FREF_ask_face_label_of_fref(tag_t fref, FEATURE_RECORD_p_t* frec) {
 }
 
 int FREF_ask_frefs_of_face(tag_t face, int* count, tag_t** frefs) {
-    hx::HostCall call(__func__, face, count, frefs);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, count, frefs);
     if (count) *count = 0;
     if (frefs) *frefs = nullptr;
     if (call.programmed()) return call.result<int>();

@@ -34,14 +34,14 @@ const hx::StateRegistrar reset_meta_frecs{"meta features of body references", []
 }  // namespace
 
 FEATURE_RECORD_p_t BREF_ask_meta_frec_of_bref(tag_t bref) {
-    hx::HostCall call(__func__, bref);
+    hx::HostCall call(HX_CALL_SITE(__func__), bref);
     if (call.programmed()) return nullptr;
     const tag_t* feature = meta_frecs().find(bref);
     return feature ? hx::feature::record(*feature) : nullptr;
 }
 
 FEATURE_RECORD_p_t BREF_ask_latest_frec_of_bref(tag_t bref) {
-    hx::HostCall call(__func__, bref);
+    hx::HostCall call(HX_CALL_SITE(__func__), bref);
     if (call.programmed()) return nullptr;
     int count = 0;
     FEATURE_RECORD_p_t* frecs = nullptr;
@@ -56,7 +56,7 @@ FEATURE_RECORD_p_t BREF_ask_latest_frec_of_bref(tag_t bref) {
 int BREF_ask_icrv_erefs_of_bref(tag_t bref, int* count, tag_t** erefs) {
     if (count) *count = 0;
     if (erefs) *erefs = nullptr;
-    return hx::recorded<int>(__func__, bref, count, erefs);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), bref, count, erefs);
 }
 
 namespace hx::feature {
@@ -69,7 +69,7 @@ void set_meta_frec(tag_t bref, tag_t feature) {
 }  // namespace hx::feature
 
 tag_t EREF_find_eref_of_edge(tag_t edge) {
-    hx::HostCall call(__func__, edge);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge);
     if (call.programmed()) return call.result<tag_t>();
     const hx::entity::Entity* e = hx::entity::find(edge);
     if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_EDGE) return NULL_TAG;
@@ -79,7 +79,7 @@ tag_t EREF_find_eref_of_edge(tag_t edge) {
 }
 
 tag_t BREF_ask_bref_of_target(tag_t body) {
-    hx::HostCall call(__func__, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), body);
     if (call.programmed()) return call.result<tag_t>();
     const hx::entity::Entity* e = hx::entity::find(body);
     if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_BODY) return NULL_TAG;
@@ -87,16 +87,16 @@ tag_t BREF_ask_bref_of_target(tag_t body) {
 }
 
 void* CM__ask_current_part_ptr() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return nullptr;
     // The stand-in's part record stands for the feature model's.
     return const_cast<hx::part::PartRecord*>(hx::part::find_part(CONTEXT_ask_work_part()));
 }
 
-int BREF_set_current_bref(void* part, tag_t bref) { return hx::recorded<int>(__func__, part, bref); }
+int BREF_set_current_bref(void* part, tag_t bref) { return hx::recorded<int>(HX_CALL_SITE(__func__), part, bref); }
 
 tag_t QX_look_checking(tag_t kernel_entity) {
-    hx::HostCall call(__func__, kernel_entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), kernel_entity);
     if (call.programmed()) return call.result<tag_t>();
     tag_t host = qxlook(kernel_entity);
     if (host == NULL_TAG) ERROR_lprintf("QX_look_checking: no host entity for kernel tag %u\n", kernel_entity);

@@ -78,7 +78,7 @@ const hx::BalanceRegistrar builders_balance{{
 const Builder* any(unsigned builder) { return builder_state().live.find(static_cast<tag_t>(builder)); }
 
 int commit(const char* function, unsigned builder, unsigned* feature) {
-    hx::HostCall call(function, builder, feature);
+    hx::HostCall call(HX_CALL_SITE(function), builder, feature);
     if (call.programmed()) {
         // The host's own successes (0, and -2 / -3 for a commit with
         // warnings) still make the feature; anything else makes none.
@@ -104,7 +104,7 @@ int commit(const char* function, unsigned builder, unsigned* feature) {
 }
 
 int destroy(const char* function, unsigned builder) {
-    hx::HostCall call(function, builder);
+    hx::HostCall call(HX_CALL_SITE(function), builder);
     if (call.programmed()) return call.result<int>();
     return hx::builders::end(builder) ? 0 : JA_BUILDER_ERR_NO_BUILDER;
 }

@@ -21,7 +21,7 @@ namespace {
 using hx::builders::Kind;
 
 int create(const char* function, Kind kind, tag_t part, tag_t feature, unsigned* builder) {
-    hx::HostCall call(function, part, feature, builder);
+    hx::HostCall call(HX_CALL_SITE(function), part, feature, builder);
     if (call.programmed()) return call.result<int>();
     return hx::builders::create(kind, part, feature, builder);
 }
@@ -30,7 +30,7 @@ int create(const char* function, Kind kind, tag_t part, tag_t feature, unsigned*
 // builder is a live one of the kind.
 template <typename... Args>
 int set(const char* function, Kind kind, unsigned builder, const Args&... args) {
-    hx::HostCall call(function, builder, args...);
+    hx::HostCall call(HX_CALL_SITE(function), builder, args...);
     if (call.programmed()) return call.result<int>();
     return hx::builders::find(builder, kind) ? 0 : JA_BUILDER_ERR_NO_BUILDER;
 }
@@ -81,7 +81,7 @@ const hx::BalanceRegistrar previews_balance{{
 template <typename... Args>
 int set_hole(const char* function, unsigned builder, int type, const double point[3], logical reversed, tag_t face,
              const Args&... texts) {
-    hx::HostCall call(function, builder, point, reversed, face, texts...);
+    hx::HostCall call(HX_CALL_SITE(function), builder, point, reversed, face, texts...);
     if (call.programmed()) return call.result<int>();
     if (!hx::builders::find(builder, Kind::hole)) return JA_BUILDER_ERR_NO_BUILDER;
     const hx::entity::Entity* e = hx::entity::find(face);
@@ -93,7 +93,7 @@ int set_hole(const char* function, unsigned builder, int type, const double poin
 
 int get_curve(const char* function, unsigned builder, tag_t* curve) {
     if (curve) *curve = NULL_TAG;
-    hx::HostCall call(function, builder, curve);
+    hx::HostCall call(HX_CALL_SITE(function), builder, curve);
     if (call.programmed()) return call.result<int>();
     return hx::builders::find(builder, Kind::studio_spline) ? 0 : JA_BUILDER_ERR_NO_BUILDER;
 }
@@ -180,7 +180,7 @@ int JAX_HOLE_FEATURE_BUILDER_set_countersink_hole(unsigned builder, const double
 }
 
 int JA_HOLE_FEATURE_BUILDER_create_hole(unsigned builder) {
-    hx::HostCall call(__func__, builder);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder);
     if (call.programmed()) return call.result<int>();
     const hx::builders::Builder* b = hx::builders::find(builder, Kind::hole);
     if (b == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
@@ -205,7 +205,7 @@ int JAUTL_HOLE_FEATURE_BUILDER_create_hole_body(unsigned builder, int count, con
                                                 tag_t* kernel_body) {
     if (body) *body = NULL_TAG;
     if (kernel_body) *kernel_body = NULL_TAG;
-    hx::HostCall call(__func__, builder, count, expressions, body, kernel_body);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder, count, expressions, body, kernel_body);
     if (call.programmed()) return call.result<int>();
     const hx::builders::Builder* b = hx::builders::find(builder, Kind::hole);
     if (b == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
@@ -219,7 +219,7 @@ int JAUTL_HOLE_FEATURE_BUILDER_create_hole_body(unsigned builder, int count, con
 }
 
 int JAUTL_HOLE_FEATURE_BUILDER_delete_hole_body(unsigned builder, tag_t body) {
-    hx::HostCall call(__func__, builder, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder, body);
     if (call.programmed()) return call.result<int>();
     if (!hx::builders::find(builder, Kind::hole)) return JA_BUILDER_ERR_NO_BUILDER;
     if (body == NULL_TAG) return 0;
@@ -232,7 +232,7 @@ int JAUTL_HOLE_FEATURE_BUILDER_delete_hole_body(unsigned builder, tag_t body) {
 }
 
 int JAUTL_HOLE_FEATURE_BUILDER_delete_hole_preview_body(unsigned builder) {
-    hx::HostCall call(__func__, builder);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder);
     if (call.programmed()) return call.result<int>();
     if (!hx::builders::find(builder, Kind::hole)) return JA_BUILDER_ERR_NO_BUILDER;
     for (tag_t body : holes().previews[builder]) hx::entity::delete_body(body);
@@ -331,7 +331,7 @@ int JA_FEATURE_create_unite_feature(tag_t part, tag_t target, logical retain_tar
                                     logical retain_tool, logical copy_tool, logical* warned, logical* unparameterized,
                                     int* made, tag_t** features) {
     const BooleanOuts outs = cleared(warned, unparameterized, made, features);
-    hx::HostCall call(__func__, part, target, retain_target, n_tools, tools, retain_tool, copy_tool, warned,
+    hx::HostCall call(HX_CALL_SITE(__func__), part, target, retain_target, n_tools, tools, retain_tool, copy_tool, warned,
                       unparameterized, made, features);
     return create_booleans(call, 1, "UNITE", part, target, n_tools, tools, outs);
 }
@@ -339,7 +339,7 @@ int JA_FEATURE_create_subtract_feature(tag_t part, tag_t target, logical retain_
                                        const tag_t* tools, logical retain_tool, logical copy_tool, logical* warned,
                                        logical* unparameterized, int* made, tag_t** features) {
     const BooleanOuts outs = cleared(warned, unparameterized, made, features);
-    hx::HostCall call(__func__, part, target, retain_target, n_tools, tools, retain_tool, copy_tool, warned,
+    hx::HostCall call(HX_CALL_SITE(__func__), part, target, retain_target, n_tools, tools, retain_tool, copy_tool, warned,
                       unparameterized, made, features);
     return create_booleans(call, 2, "SUBTRACT", part, target, n_tools, tools, outs);
 }
@@ -347,34 +347,34 @@ int JA_FEATURE_create_intersect_feature(tag_t part, tag_t target, logical retain
                                         const tag_t* tools, logical retain_tool, logical copy_tool, logical* warned,
                                         logical* unparameterized, int* made, tag_t** features) {
     const BooleanOuts outs = cleared(warned, unparameterized, made, features);
-    hx::HostCall call(__func__, part, target, retain_target, n_tools, tools, retain_tool, copy_tool, warned,
+    hx::HostCall call(HX_CALL_SITE(__func__), part, target, retain_target, n_tools, tools, retain_tool, copy_tool, warned,
                       unparameterized, made, features);
     return create_booleans(call, 3, "INTERSECT", part, target, n_tools, tools, outs);
 }
 
 logical JAUTL_BOOLEAN__boolean_body_not_in_work_part(tag_t target, int n_tools, const tag_t* tools) {
-    return hx::recorded<logical>(__func__, target, n_tools, tools);
+    return hx::recorded<logical>(HX_CALL_SITE(__func__), target, n_tools, tools);
 }
 logical JAUTL_BOOLEAN__boolean_validate_tool_body(tag_t target, tag_t candidate) {
-    hx::HostCall call(__func__, target, candidate);
+    hx::HostCall call(HX_CALL_SITE(__func__), target, candidate);
     if (call.programmed()) return call.result<logical>();
     return candidate != target;
 }
 int JAUTL_BOOLEAN__validate_data(int operation, tag_t target, int n_tools, const tag_t* tools) {
-    hx::HostCall call(__func__, operation, target, n_tools, tools);
+    hx::HostCall call(HX_CALL_SITE(__func__), operation, target, n_tools, tools);
     if (call.programmed()) return call.result<int>();
     if (target == NULL_TAG) return 674057;
     if (n_tools < 1 || tools == nullptr) return 674056;
     return 0;
 }
-logical JAUTL_BOOLEAN_must_copy_tool(tag_t target, tag_t tool) { return hx::recorded<logical>(__func__, target, tool); }
+logical JAUTL_BOOLEAN_must_copy_tool(tag_t target, tag_t tool) { return hx::recorded<logical>(HX_CALL_SITE(__func__), target, tool); }
 
 int JA_FEATURE_suppress_features(int count, const tag_t* features) {
-    return hx::recorded<int>(__func__, count, features);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), count, features);
 }
 int JA_FEATURE_unsuppress_features(int count, const tag_t* features) {
-    return hx::recorded<int>(__func__, count, features);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), count, features);
 }
-int JA_FEATURE_show_parents(tag_t feature) { return hx::recorded<int>(__func__, feature); }
-int JA_FEATURE_hide_parents(tag_t feature) { return hx::recorded<int>(__func__, feature); }
-int JA_FEATURE_remove_for_edit(tag_t feature) { return hx::recorded<int>(__func__, feature); }
+int JA_FEATURE_show_parents(tag_t feature) { return hx::recorded<int>(HX_CALL_SITE(__func__), feature); }
+int JA_FEATURE_hide_parents(tag_t feature) { return hx::recorded<int>(HX_CALL_SITE(__func__), feature); }
+int JA_FEATURE_remove_for_edit(tag_t feature) { return hx::recorded<int>(HX_CALL_SITE(__func__), feature); }

@@ -63,7 +63,7 @@ tag_t manager_of(unsigned builder) {
 // A setter of one item field.
 template <typename Value>
 int set_field(const char* function, tag_t item, Value value, void (*apply)(Item&, Value)) {
-    hx::HostCall call(function, item, value);
+    hx::HostCall call(HX_CALL_SITE(function), item, value);
     if (call.programmed()) return call.result<int>();
     const bool changed =
         constraint_state().items.change(item, [&](Item& i) { apply(i, value); }, "constraint item changed");
@@ -72,7 +72,7 @@ int set_field(const char* function, tag_t item, Value value, void (*apply)(Item&
 
 int get_field(const char* function, tag_t item, tag_t* out, tag_t Item::*field) {
     if (out) *out = NULL_TAG;
-    hx::HostCall call(function, item, out);
+    hx::HostCall call(HX_CALL_SITE(function), item, out);
     if (call.programmed()) return call.result<int>();
     const Item* i = constraint_state().items.find(item);
     if (i == nullptr || out == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
@@ -84,7 +84,7 @@ int get_field(const char* function, tag_t item, tag_t* out, tag_t Item::*field) 
 
 int JAX_STUDIO_SPLINE_BUILDER_get_constraint_manager(unsigned builder, tag_t* manager) {
     if (manager) *manager = NULL_TAG;
-    hx::HostCall call(__func__, builder, manager);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder, manager);
     if (call.programmed()) return call.result<int>();
     if (manager == nullptr || hx::builders::find(builder, Kind::studio_spline) == nullptr)
         return JA_BUILDER_ERR_NO_BUILDER;
@@ -99,7 +99,7 @@ int JAX_STUDIO_SPLINE_BUILDER_get_constraint_manager(unsigned builder, tag_t* ma
 
 int JAX_GEOMETRIC_CONSTRAINT_DATA_MANAGER_get_length(tag_t manager, int* length) {
     if (length) *length = 0;
-    hx::HostCall call(__func__, manager, length);
+    hx::HostCall call(HX_CALL_SITE(__func__), manager, length);
     if (call.programmed()) return call.result<int>();
     const Manager* m = constraint_state().managers.find(manager);
     if (m == nullptr || length == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
@@ -109,7 +109,7 @@ int JAX_GEOMETRIC_CONSTRAINT_DATA_MANAGER_get_length(tag_t manager, int* length)
 
 int JA_GEOMETRIC_CONSTRAINT_DATA_MANAGER_find_item(tag_t manager, int index, tag_t* item) {
     if (item) *item = NULL_TAG;
-    hx::HostCall call(__func__, manager, index, item);
+    hx::HostCall call(HX_CALL_SITE(__func__), manager, index, item);
     if (call.programmed()) return call.result<int>();
     const Manager* m = constraint_state().managers.find(manager);
     if (m == nullptr || item == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
@@ -120,7 +120,7 @@ int JA_GEOMETRIC_CONSTRAINT_DATA_MANAGER_find_item(tag_t manager, int index, tag
 
 int JA_GEOMETRIC_CONSTRAINT_DATA_MANAGER_create_geometric_constraint_data(tag_t manager, tag_t* item) {
     if (item) *item = NULL_TAG;
-    hx::HostCall call(__func__, manager, item);
+    hx::HostCall call(HX_CALL_SITE(__func__), manager, item);
     if (call.programmed()) return call.result<int>();
     if (item == nullptr || !constraint_state().managers.has(manager)) return JA_BUILDER_ERR_NO_BUILDER;
     const tag_t tag = hx::model::new_tag();
@@ -132,7 +132,7 @@ int JA_GEOMETRIC_CONSTRAINT_DATA_MANAGER_create_geometric_constraint_data(tag_t 
 }
 
 int JA_GEOMETRIC_CONSTRAINT_DATA_MANAGER_set_contents(tag_t manager, int count, const tag_t* items) {
-    hx::HostCall call(__func__, manager, count, items);
+    hx::HostCall call(HX_CALL_SITE(__func__), manager, count, items);
     if (call.programmed()) return call.result<int>();
     if (!constraint_state().managers.has(manager)) return JA_BUILDER_ERR_NO_BUILDER;
     if (count < 0 || (count > 0 && items == nullptr)) return JA_BUILDER_ERR_BAD_ARGUMENT;

@@ -36,7 +36,7 @@ bool sketch_name_in_use(tag_t sketch, const std::string& name) {
 }  // namespace
 
 int JA_NXOBJECT_set_name(tag_t object, const char* name) {
-    hx::HostCall call(__func__, object, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, name);
     if (call.programmed()) return call.result<int>();
     if (!known(object)) return JA_NXOBJECT_ERR_NO_OBJECT;
     const std::string text = name ? name : "";
@@ -53,11 +53,11 @@ int JA_NXOBJECT_set_name(tag_t object, const char* name) {
 }
 
 int JA_DISPLAYABLE_OBJECT_set_name_location(tag_t object, const double location[3]) {
-    return hx::recorded<int>(__func__, object, location);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), object, location);
 }
 
 logical rm503(tag_t object, int record_type) {
-    hx::HostCall call(__func__, object, record_type);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, record_type);
     if (call.programmed()) return call.result<logical>();
     return record_type == RM_RECORD_TYPE_NAME && hx::names::has_own(object);
 }

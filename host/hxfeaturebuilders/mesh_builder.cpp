@@ -212,7 +212,7 @@ const bool hooks_set = (hx::builders::set_hooks(Kind::mesh_surface, {&feature_cl
 // ---- operations shared by the JA_ and JAX_ calls -------------------------
 
 int create(const char* function, tag_t part, tag_t feature, unsigned* builder) {
-    hx::HostCall call(function, part, feature, builder);
+    hx::HostCall call(HX_CALL_SITE(function), part, feature, builder);
     if (call.programmed()) return call.result<int>();
     if (int status = hx::builders::create(Kind::mesh_surface, part, feature, builder); status != 0) return status;
     MeshRow row;
@@ -236,7 +236,7 @@ int create(const char* function, tag_t part, tag_t feature, unsigned* builder) {
 }
 
 int set_feature_type(const char* function, unsigned builder, int type) {
-    hx::HostCall call(function, builder, type);
+    hx::HostCall call(HX_CALL_SITE(function), builder, type);
     if (call.programmed()) return call.result<int>();
     if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
     if (type < 1 || type > 8) return JA_BUILDER_ERR_BAD_ARGUMENT;
@@ -245,7 +245,7 @@ int set_feature_type(const char* function, unsigned builder, int type) {
 }
 
 int make_profile(const char* function, unsigned builder, CMP_profile_s** profile) {
-    hx::HostCall call(function, builder, profile);
+    hx::HostCall call(HX_CALL_SITE(function), builder, profile);
     if (call.programmed()) return call.result<int>();
     MeshRow* row = row_of(builder);
     if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
@@ -262,7 +262,7 @@ int make_profile(const char* function, unsigned builder, CMP_profile_s** profile
 }
 
 int get_profile(const char* function, unsigned builder, int slot, CMP_profile_s** profile) {
-    hx::HostCall call(function, builder, slot, profile);
+    hx::HostCall call(HX_CALL_SITE(function), builder, slot, profile);
     if (call.programmed()) return call.result<int>();
     const MeshRow* row = row_of(builder);
     if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
@@ -288,7 +288,7 @@ int get_profile(const char* function, unsigned builder, int slot, CMP_profile_s*
 
 int build_from_sections(const char* function, unsigned builder, logical option1, int kind, int feature_type,
                         int point_code, int count, const tag_t* sections, logical insertion, CMP_profile_s* profile) {
-    hx::HostCall call(function, builder, option1, kind, feature_type, point_code, count, sections, insertion, profile);
+    hx::HostCall call(HX_CALL_SITE(function), builder, option1, kind, feature_type, point_code, count, sections, insertion, profile);
     if (call.programmed()) return call.result<int>();
     const MeshRow* row = row_of(builder);
     if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
@@ -318,7 +318,7 @@ int build_from_sections(const char* function, unsigned builder, logical option1,
 }
 
 int dispose(const char* function, CMP_profile_s* profile) {
-    hx::HostCall call(function, profile);
+    hx::HostCall call(HX_CALL_SITE(function), profile);
     if (call.programmed()) return call.result<int>();
     const ProfileRow* row = mesh().profiles.find(id_of(profile));
     if (row == nullptr) return JA_BUILDER_ERR_NO_SLOT;
@@ -338,7 +338,7 @@ int dispose(const char* function, CMP_profile_s* profile) {
 
 int set_point_alignment(const char* function, unsigned builder, int string, int count, const int* curve_indices,
                         const double* positions) {
-    hx::HostCall call(function, builder, string, count, curve_indices, positions);
+    hx::HostCall call(HX_CALL_SITE(function), builder, string, count, curve_indices, positions);
     if (call.programmed()) return call.result<int>();
     if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
     if (string < 1 || count < 0 || (count > 0 && (curve_indices == nullptr || positions == nullptr)))
@@ -354,7 +354,7 @@ int set_point_alignment(const char* function, unsigned builder, int string, int 
 
 // Tolerance texts: all of them evaluate, or none is taken.
 int set_tolerance_texts(const char* function, unsigned builder, int count, const char* const* texts) {
-    hx::HostCall call(function, builder, count, texts);
+    hx::HostCall call(HX_CALL_SITE(function), builder, count, texts);
     if (call.programmed()) return call.result<int>();
     if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
     if (count < 1 || count > 3 || texts == nullptr) return JA_BUILDER_ERR_BAD_ARGUMENT;
@@ -375,7 +375,7 @@ int set_tolerance_texts(const char* function, unsigned builder, int count, const
 
 int set_constraints(const char* function, unsigned builder, int n_flags, const int* flags, int n_collectors,
                     const tag_t* collectors, int n_types, const int* types) {
-    hx::HostCall call(function, builder, n_flags, flags, n_collectors, collectors, n_types, types);
+    hx::HostCall call(HX_CALL_SITE(function), builder, n_flags, flags, n_collectors, collectors, n_types, types);
     if (call.programmed()) return call.result<int>();
     if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
     if (n_flags < 0 || n_collectors < 0 || n_types < 0 || (n_flags && !flags) || (n_collectors && !collectors) ||
@@ -393,7 +393,7 @@ int set_constraints(const char* function, unsigned builder, int n_flags, const i
 }
 
 int set_direction(const char* function, unsigned builder, int direction) {
-    hx::HostCall call(function, builder, direction);
+    hx::HostCall call(HX_CALL_SITE(function), builder, direction);
     if (call.programmed()) return call.result<int>();
     if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
     edit(builder, [&](MeshRow& r) { r.direction = direction; }, "builder constraint direction");
@@ -402,7 +402,7 @@ int set_direction(const char* function, unsigned builder, int direction) {
 
 // A state change of a builder with no arguments to check.
 int change_state(const char* function, unsigned builder, const std::function<void(MeshRow&)>& change) {
-    hx::HostCall call(function, builder);
+    hx::HostCall call(HX_CALL_SITE(function), builder);
     if (call.programmed()) return call.result<int>();
     if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
     edit(builder, change, function);
@@ -476,7 +476,7 @@ int JA_MESH_PROFILE_STRING_dispose(CMP_profile_s* profile) { return dispose(__fu
 int JAX_MESH_PROFILE_STRING_dispose(CMP_profile_s* profile) { return dispose(__func__, profile); }
 
 int JA_MESH_SURFACE_BUILDER_adopt_profile(unsigned builder, int kind, CMP_profile_s* profile) {
-    hx::HostCall call(__func__, builder, kind, profile);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder, kind, profile);
     if (call.programmed()) return call.result<int>();
     if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
     if (kind < JA_MESH_PROFILE_STRING_TYPE_SECTION || kind > JA_MESH_PROFILE_STRING_TYPE_SPINE)
@@ -511,7 +511,7 @@ int replace_strings(CMP_profile_s* target, const Strings& strings, const char* w
 }  // namespace
 
 int JA_MESH_SURFACE_BUILDER_insert_profile_string(unsigned builder, int slot, int order, int position) {
-    hx::HostCall call(__func__, builder, slot, order, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder, slot, order, position);
     if (call.programmed()) return call.result<int>();
     const MeshRow* row = row_of(builder);
     if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
@@ -529,7 +529,7 @@ int JA_MESH_SURFACE_BUILDER_insert_profile_string(unsigned builder, int slot, in
 }
 
 int JA_MESH_SURFACE_BUILDER_remove_profile_string(unsigned builder, int slot, int position) {
-    hx::HostCall call(__func__, builder, slot, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder, slot, position);
     if (call.programmed()) return call.result<int>();
     if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
     CMP_profile_s* target = standing(builder, slot);
@@ -541,7 +541,7 @@ int JA_MESH_SURFACE_BUILDER_remove_profile_string(unsigned builder, int slot, in
 }
 
 int JA_MESH_SURFACE_BUILDER_reorder_profile_string_curves(unsigned builder, int position, tag_t curve) {
-    hx::HostCall call(__func__, builder, position, curve);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder, position, curve);
     if (call.programmed()) return call.result<int>();
     if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
     CMP_profile_s* target = standing(builder, 0);
@@ -573,7 +573,7 @@ int JA_MESH_SURFACE_BUILDER_restore_points_alignment(unsigned builder) {
     return change_state(__func__, builder, [](MeshRow& r) { r.points = r.points_aside; });
 }
 int JA_MESH_SURFACE_BUILDER_set_distance_alignment_vector(unsigned builder, const VEC3_s* vector) {
-    hx::HostCall call(__func__, builder, vector);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder, vector);
     if (call.programmed()) return call.result<int>();
     if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
     if (vector == nullptr || (vector->x == 0 && vector->y == 0 && vector->z == 0)) return JA_BUILDER_ERR_BAD_ARGUMENT;
@@ -582,7 +582,7 @@ int JA_MESH_SURFACE_BUILDER_set_distance_alignment_vector(unsigned builder, cons
     return 0;
 }
 int JA_MESH_SURFACE_BUILDER_set_angle_alignment_points(unsigned builder, const PNT3_s* first, const PNT3_s* second) {
-    hx::HostCall call(__func__, builder, first, second);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder, first, second);
     if (call.programmed()) return call.result<int>();
     if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
     if (first == nullptr || second == nullptr) return JA_BUILDER_ERR_BAD_ARGUMENT;
@@ -598,7 +598,7 @@ int JA_MESH_SURFACE_BUILDER_remove_spine_alignment(unsigned builder) {
 namespace {
 // A copy of the builder's parameters in a new host block, the caller's to free.
 int copy_parameters(const char* function, unsigned builder, SKIN_PARAMETERS_s** data) {
-    hx::HostCall call(function, builder, data);
+    hx::HostCall call(HX_CALL_SITE(function), builder, data);
     if (call.programmed()) return call.result<int>();
     const MeshRow* row = row_of(builder);
     if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
@@ -615,13 +615,13 @@ int JA_MESH_SURFACE_BUILDER_get_parameters_data(unsigned builder, SKIN_PARAMETER
     return copy_parameters(__func__, builder, data);
 }
 int JA_MESH_PARAMETER_DATA_dispose(SKIN_PARAMETERS_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     SM_free(data);
     return 0;
 }
 int SKIN_journal_feature_parameters(unsigned builder, SKIN_PARAMETERS_s* data, int feature_type, const int* words) {
-    hx::HostCall call(__func__, builder, data, feature_type, words);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder, data, feature_type, words);
     if (call.programmed()) return call.result<int>();
     if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
     std::array<int, 10> taken{};
@@ -637,7 +637,7 @@ int SKIN_journal_feature_parameters(unsigned builder, SKIN_PARAMETERS_s* data, i
 namespace {
 template <typename... Switch>
 int journal_rebuild(const char* function, unsigned builder, const REBUILD_data_s* rebuild, Switch... primary) {
-    hx::HostCall call(function, builder, rebuild ? rebuild->rebuild_type[0] : -1,
+    hx::HostCall call(HX_CALL_SITE(function), builder, rebuild ? rebuild->rebuild_type[0] : -1,
                       rebuild ? rebuild->rebuild_type[1] : -1, primary...);
     if (call.programmed()) return call.result<int>();
     if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
@@ -652,7 +652,7 @@ int SKIN_journalx_surface_rebuilder_data(unsigned builder, const REBUILD_data_s*
     return journal_rebuild(__func__, builder, rebuild, primary);
 }
 int JA_MESH_SURFACE_BUILDER_validate_feature_parameters(unsigned builder) {
-    hx::HostCall call(__func__, builder);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder);
     if (call.programmed()) return call.result<int>();
     return row_of(builder) ? 0 : JA_BUILDER_ERR_NO_BUILDER;
 }
@@ -664,7 +664,7 @@ int JAX_MESH_SURFACE_BUILDER_set_tolerance_string(unsigned builder, int count, c
     return set_tolerance_texts(__func__, builder, count, texts);
 }
 int JA_MESH_SURFACE_BUILDER_get_tolerance_string(unsigned builder, int count, char*** texts) {
-    hx::HostCall call(__func__, builder, count, texts);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder, count, texts);
     if (call.programmed()) return call.result<int>();
     const MeshRow* row = row_of(builder);
     if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
@@ -684,7 +684,7 @@ int JA_MESH_SURFACE_BUILDER_get_tolerance_string(unsigned builder, int count, ch
     return 0;
 }
 int JA_MESH_SURFACE_BUILDER_get_tolerances(unsigned builder, int count, double** values) {
-    hx::HostCall call(__func__, builder, count, values);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder, count, values);
     if (call.programmed()) return call.result<int>();
     const MeshRow* row = row_of(builder);
     if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
@@ -706,7 +706,7 @@ int JAX_MESH_SURFACE_BUILDER_set_face_constraint_collectors(unsigned builder, in
     return set_constraints(__func__, builder, n_flags, flags, n_collectors, collectors, n_types, types);
 }
 int JA_MESH_SURFACE_BUILDER_set_face_constraint_types(unsigned builder, int n_types, const int* types) {
-    hx::HostCall call(__func__, builder, n_types, types);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder, n_types, types);
     if (call.programmed()) return call.result<int>();
     if (row_of(builder) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
     if (n_types < 0 || (n_types && !types)) return JA_BUILDER_ERR_BAD_ARGUMENT;
@@ -721,16 +721,16 @@ int JAX_MESH_SURFACE_BUILDER_set_face_constraint_direction(unsigned builder, int
 }
 
 void SKIN_set_feature_builder(unsigned builder) {
-    hx::HostCall call(__func__, builder);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder);
     mesh().current = builder;
 }
 unsigned SKIN_get_feature_builder() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<unsigned>();
     return mesh().current;
 }
 void SKIN_delete_feature_builder() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return;
     const unsigned builder = mesh().current;
     mesh().current = 0;
@@ -753,7 +753,7 @@ public:
         return setting("Norvik::MeshSurfaceBuilder::SetTransitionControl", code, 0, 3, &MeshRow::transition);
     }
     int SetEditMode(int mode) override {
-        hx::HostCall call("Norvik::MeshSurfaceBuilder::SetEditMode", builder_, mode);
+        hx::HostCall call(HX_CALL_SITE("Norvik::MeshSurfaceBuilder::SetEditMode"), builder_, mode);
         if (call.programmed()) return call.result<int>();
         if (row_of(builder_) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
         if (mode != 0 && mode != 1) return JA_BUILDER_ERR_BAD_ARGUMENT;
@@ -762,7 +762,7 @@ public:
         return 0;
     }
     int SetFeature(tag_t feature) override {
-        hx::HostCall call("Norvik::MeshSurfaceBuilder::SetFeature", builder_, feature);
+        hx::HostCall call(HX_CALL_SITE("Norvik::MeshSurfaceBuilder::SetFeature"), builder_, feature);
         if (call.programmed()) return call.result<int>();
         const MeshRow* row = row_of(builder_);
         if (row == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
@@ -774,7 +774,7 @@ public:
 
 private:
     int setting(const char* function, int code, int lowest, int highest, int MeshRow::*field) {
-        hx::HostCall call(function, builder_, code);
+        hx::HostCall call(HX_CALL_SITE(function), builder_, code);
         if (call.programmed()) return call.result<int>();
         if (row_of(builder_) == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
         if (code < lowest || code > highest) return JA_BUILDER_ERR_BAD_ARGUMENT;

@@ -152,7 +152,7 @@ std::optional<int> begin(hx::HostCall& call, unsigned builder) {
 }
 
 int set_expression(const char* function, unsigned builder, const char* text) {
-    hx::HostCall call(function, builder, text);
+    hx::HostCall call(HX_CALL_SITE(function), builder, text);
     if (auto answer = begin(call, builder)) return *answer;
     Placement p = placement_of(builder);
     if (p.pending.method < 0) return RPO_ERR_NO_PENDING_DIMENSION;
@@ -173,7 +173,7 @@ bool split_text(const std::string& text, std::string* name, std::string* value) 
 }
 
 int create_dimension(const char* function, unsigned builder) {
-    hx::HostCall call(function, builder);
+    hx::HostCall call(HX_CALL_SITE(function), builder);
     if (auto answer = begin(call, builder)) return *answer;
     Placement p = placement_of(builder);
     if (p.pending.method < 0) return RPO_ERR_NO_PENDING_DIMENSION;
@@ -190,14 +190,14 @@ int create_dimension(const char* function, unsigned builder) {
 }
 
 int show(const char* function, unsigned builder, const char* event) {
-    hx::HostCall call(function, builder);
+    hx::HostCall call(HX_CALL_SITE(function), builder);
     if (auto answer = begin(call, builder)) return *answer;
     hx::journal().add_event(event, std::to_string(builder));
     return 0;
 }
 
 int apply(const char* function, unsigned builder) {
-    hx::HostCall call(function, builder);
+    hx::HostCall call(HX_CALL_SITE(function), builder);
     if (auto answer = begin(call, builder)) return *answer;
     const tag_t feature = feature_of(builder);
     if (hx::feature::record(feature) == nullptr) return JA_BUILDER_ERR_NO_FEATURE;
@@ -214,7 +214,7 @@ int apply(const char* function, unsigned builder) {
 }
 
 int undo_last(const char* function, unsigned builder) {
-    hx::HostCall call(function, builder);
+    hx::HostCall call(HX_CALL_SITE(function), builder);
     if (auto answer = begin(call, builder)) return *answer;
     Placement p = placement_of(builder);
     if (p.pending.method >= 0)
@@ -229,7 +229,7 @@ int undo_last(const char* function, unsigned builder) {
 }
 
 int set_reference(const char* function, unsigned builder, tag_t object, logical reversed) {
-    hx::HostCall call(function, builder, object, reversed);
+    hx::HostCall call(HX_CALL_SITE(function), builder, object, reversed);
     if (auto answer = begin(call, builder)) return *answer;
     Placement p = placement_of(builder);
     p.reference = object;
@@ -245,7 +245,7 @@ const hx::ParameterNames dim_names{"RPO_create_dim_for_hole",
 }  // namespace
 
 Norvik::FeatureBuilder* JA_BUILDER_ask_object(unsigned builder) {
-    hx::HostCall call(__func__, builder);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder);
     if (!hx::builders::is_live(builder)) return nullptr;
     auto& object = positioning_state().objects[builder];
     if (!object) object = std::make_unique<BuilderObject>(builder);
@@ -255,7 +255,7 @@ Norvik::FeatureBuilder* JA_BUILDER_ask_object(unsigned builder) {
 void rpo_ask_constrained(FEATURE_RECORD_p_t frec, int* status, int* error) {
     if (status) *status = RPO_STATUS_NOT_POSITIONED;
     if (error) *error = 0;
-    hx::HostCall call(__func__, frec, status, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, status, error);
     if (call.programmed() || status == nullptr || error == nullptr) return;
     if (frec == nullptr || hx::feature::record(frec->Tag()) == nullptr) {
         *error = FREC_ERR_NO_FEATURE;
@@ -274,12 +274,12 @@ void rpo_ask_constrained(FEATURE_RECORD_p_t frec, int* status, int* error) {
 }
 
 void move_positioning_wcs(int code, const double matrix[9], const double origin[3]) {
-    hx::recorded<void>(__func__, code, matrix, origin);
+    hx::recorded<void>(HX_CALL_SITE(__func__), code, matrix, origin);
 }
 
 int RPO_create_dim_for_hole(unsigned builder, int option, int method, int auto_dimension, tag_t object,
                             const double point[3], unsigned* started, int* result) {
-    hx::HostCall call(__func__, builder, option, method, auto_dimension, object, point, started, result);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder, option, method, auto_dimension, object, point, started, result);
     if (call.programmed()) return call.result<int>();
     if (!hx::builders::is_live(builder)) return JA_BUILDER_ERR_NO_BUILDER;
     if (method < 0 || method >= kMethods || result == nullptr) return JA_BUILDER_ERR_BAD_ARGUMENT;
@@ -304,7 +304,7 @@ int RPO_create_dim_for_hole(unsigned builder, int option, int method, int auto_d
 int RPO_auto_entity(unsigned builder, tag_t* entity, double point[3]) {
     if (entity) *entity = NULL_TAG;
     if (point) point[0] = point[1] = point[2] = 0.0;
-    hx::HostCall call(__func__, builder, entity, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder, entity, point);
     if (call.programmed()) return call.result<int>();
     return hx::builders::is_live(builder) ? 0 : JA_BUILDER_ERR_NO_BUILDER;
 }

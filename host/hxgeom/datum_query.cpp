@@ -5,7 +5,7 @@
 #include "standin/host_call.h"
 
 int DPLANE_ask_normal(tag_t plane, double normal[3]) {
-    hx::HostCall call(__func__, plane, normal);
+    hx::HostCall call(HX_CALL_SITE(__func__), plane, normal);
     if (call.programmed()) return call.result<int>();
     const auto* e = hx::entity::find(plane);
     if (e == nullptr || e->type != ENTITY_TYPE_DATUM_PLANE) return 1;

@@ -3,4 +3,4 @@
 
 #include "standin/host_call.h"
 
-logical DAXIS_is_datum_csys_axis(tag_t axis) { return hx::recorded<logical>(__func__, axis); }
+logical DAXIS_is_datum_csys_axis(tag_t axis) { return hx::recorded<logical>(HX_CALL_SITE(__func__), axis); }

@@ -13,7 +13,7 @@
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
 
-logical DPLANE_is_datum_csys_plane(tag_t plane) { return hx::recorded<logical>(__func__, plane); }
+logical DPLANE_is_datum_csys_plane(tag_t plane) { return hx::recorded<logical>(HX_CALL_SITE(__func__), plane); }
 
 namespace {
 
@@ -62,7 +62,7 @@ int wait_plane(Plane* out) {
 
 int UI_DPLANE_CONSTR_create_plane_or_dplane(int method, tag_t part, int update_option, tag_t* plane,
                                             FEATURE_RECORD_p_t* feature, logical associative) {
-    hx::HostCall call(__func__, method, part, update_option, plane, feature, associative);
+    hx::HostCall call(HX_CALL_SITE(__func__), method, part, update_option, plane, feature, associative);
     if (call.programmed()) return call.result<int>();
     if (plane) *plane = NULL_TAG;
     if (feature) *feature = nullptr;

@@ -14,7 +14,7 @@ const hx::entity::Entity* datum_plane(tag_t plane) {
 }  // namespace
 
 int DPLANE_ask_point(tag_t plane, double point[3]) {
-    hx::HostCall call(__func__, plane, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), plane, point);
     if (call.programmed()) return call.result<int>();
     const auto* e = datum_plane(plane);
     if (e == nullptr || point == nullptr) return 1;
@@ -23,7 +23,7 @@ int DPLANE_ask_point(tag_t plane, double point[3]) {
 }
 
 int DPLANE_ask_direction(tag_t plane, double direction[3]) {
-    hx::HostCall call(__func__, plane, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), plane, direction);
     if (call.programmed()) return call.result<int>();
     const auto* e = datum_plane(plane);
     if (e == nullptr || direction == nullptr) return 1;
@@ -32,7 +32,7 @@ int DPLANE_ask_direction(tag_t plane, double direction[3]) {
 }
 
 int DPLANE_ask_end_points(tag_t plane, double start[3], double end[3]) {
-    hx::HostCall call(__func__, plane, start, end);
+    hx::HostCall call(HX_CALL_SITE(__func__), plane, start, end);
     if (call.programmed()) return call.result<int>();
     const auto* e = datum_plane(plane);
     if (e == nullptr || start == nullptr || end == nullptr) return 1;

@@ -4,7 +4,7 @@
 #include "standin/host_call.h"
 
 int DPLANE_ask_origin_and_normal(tag_t plane, double origin[3], double normal[3]) {
-    hx::HostCall call(__func__, plane, origin, normal);
+    hx::HostCall call(HX_CALL_SITE(__func__), plane, origin, normal);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* e = hx::entity::find(plane);
     if (e == nullptr || e->type != ENTITY_TYPE_DATUM_PLANE || origin == nullptr || normal == nullptr)

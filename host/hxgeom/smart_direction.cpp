@@ -75,7 +75,7 @@ int set_own(tag_t direction, const double* point, const double* vector) {
 }  // namespace
 
 tag_t DIRR_create_doubles(tag_t part, int update_option, const double point[3], const double vector[3]) {
-    hx::HostCall call(__func__, part, update_option, point, vector);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, update_option, point, vector);
     if (call.programmed()) return call.result<tag_t>();
     if (point == nullptr || vector == nullptr) return NULL_TAG;
     int error = 0;
@@ -83,7 +83,7 @@ tag_t DIRR_create_doubles(tag_t part, int update_option, const double point[3], 
 }
 
 tag_t DIRR_create_axis_of_conic(tag_t part, int update_option, tag_t conic) {
-    hx::HostCall call(__func__, part, update_option, conic);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, update_option, conic);
     if (call.programmed()) return call.result<tag_t>();
     const int type = RM_ask_entity_type(conic);
     const auto* geometry = hx::skin::curve_points(conic);
@@ -106,7 +106,7 @@ tag_t DIRR_create_axis_of_conic(tag_t part, int update_option, tag_t conic) {
 
 tag_t JAUTL_DIRECTION_COLLECTION_create_direction_axis_of_conical_obj(tag_t collection, int update_option, tag_t conic,
                                                                       int sense) {
-    hx::HostCall call(__func__, collection, update_option, conic, sense);
+    hx::HostCall call(HX_CALL_SITE(__func__), collection, update_option, conic, sense);
     if (call.programmed()) return call.result<tag_t>();
     const tag_t axis = DIRR_create_axis_of_conic(collection, update_option, conic);
     if (axis == NULL_TAG) ERROR_raise(__FILE__, __LINE__, SO_ERR_BAD_PARENT, "no axis of a conical object");
@@ -120,7 +120,7 @@ tag_t JAUTL_DIRECTION_COLLECTION_create_direction_axis_of_conical_obj(tag_t coll
 }
 
 tag_t DAXIS_create_doubles(tag_t part, int update_option, const double point[3], const double direction[3]) {
-    hx::HostCall call(__func__, part, update_option, point, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, update_option, point, direction);
     if (call.programmed()) return call.result<tag_t>();
     if (point == nullptr || direction == nullptr) return NULL_TAG;
     int error = 0;
@@ -128,7 +128,7 @@ tag_t DAXIS_create_doubles(tag_t part, int update_option, const double point[3],
 }
 
 logical DIRR_is_dirr(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     return direction_of(object) != nullptr;
 }
@@ -152,20 +152,20 @@ const Record* direction_of_parms(tag_t parms) { return direction_of(hx::smart::o
 }  // namespace
 
 logical DIRR_is_of_subclass(tag_t direction, Norvik::OM::ClassId class_id) {
-    hx::HostCall call(__func__, direction, class_id);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction, class_id);
     if (call.programmed()) return call.result<logical>();
     const Norvik::OM::ClassId own = parms_class_of(direction_of(direction));
     return own != 0 && own == class_id;
 }
 
 Norvik::OM::ClassId DIRR_ask_parms_class(tag_t parms) {
-    hx::HostCall call(__func__, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<Norvik::OM::ClassId>();
     return parms_class_of(direction_of_parms(parms));
 }
 
 int DIRR_parms_ask_flip(tag_t parms, logical* flip) {
-    hx::HostCall call(__func__, parms, flip);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, flip);
     if (call.programmed()) return call.result<int>();
     const Record* r = direction_of_parms(parms);
     const Norvik::OM::ClassId cls = parms_class_of(r);
@@ -175,7 +175,7 @@ int DIRR_parms_ask_flip(tag_t parms, logical* flip) {
 }
 
 int DIRR_parms_set_flip(tag_t parms, logical flip) {
-    hx::HostCall call(__func__, parms, flip);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, flip);
     if (call.programmed()) return call.result<int>();
     const tag_t direction = hx::smart::owner_of_parms(parms);
     const Norvik::OM::ClassId cls = parms_class_of(direction_of(direction));
@@ -185,7 +185,7 @@ int DIRR_parms_set_flip(tag_t parms, logical flip) {
 }
 
 int DIRR_parms_ask_end_points(tag_t parms, tag_t* start_point, tag_t* end_point) {
-    hx::HostCall call(__func__, parms, start_point, end_point);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, start_point, end_point);
     if (call.programmed()) return call.result<int>();
     const Record* r = direction_of_parms(parms);
     if (parms_class_of(r) != DIRR_two_points_parmsClassId || start_point == nullptr || end_point == nullptr ||
@@ -197,7 +197,7 @@ int DIRR_parms_ask_end_points(tag_t parms, tag_t* start_point, tag_t* end_point)
 }
 
 int DIRR_parms_set_end_points(tag_t parms, tag_t start_point, tag_t end_point) {
-    hx::HostCall call(__func__, parms, start_point, end_point);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, start_point, end_point);
     if (call.programmed()) return call.result<int>();
     const tag_t direction = hx::smart::owner_of_parms(parms);
     if (parms_class_of(direction_of(direction)) != DIRR_two_points_parmsClassId) return SO_ERR_BAD_INPUT;
@@ -207,7 +207,7 @@ int DIRR_parms_set_end_points(tag_t parms, tag_t start_point, tag_t end_point) {
 }
 
 int DIRR_ask_direction(tag_t direction, double vector[3]) {
-    hx::HostCall call(__func__, direction, vector);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction, vector);
     if (call.programmed()) return call.result<int>();
     const Record* r = direction_of(direction);
     if (r == nullptr || vector == nullptr) return SO_ERR_NOT_SMART;
@@ -216,7 +216,7 @@ int DIRR_ask_direction(tag_t direction, double vector[3]) {
 }
 
 int DIRR_ask_point(tag_t direction, double point[3]) {
-    hx::HostCall call(__func__, direction, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction, point);
     if (call.programmed()) return call.result<int>();
     const Record* r = direction_of(direction);
     if (r == nullptr || point == nullptr) return SO_ERR_NOT_SMART;
@@ -232,13 +232,13 @@ const Record* on_curve(tag_t direction) {
 }  // namespace
 
 logical DIRR_is_on_curve(tag_t direction) {
-    hx::HostCall call(__func__, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction);
     if (call.programmed()) return call.result<logical>();
     return on_curve(direction) != nullptr;
 }
 
 int DIRR_ask_on_curve(tag_t direction, tag_t* curve, tag_t* parameter) {
-    hx::HostCall call(__func__, direction, curve, parameter);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction, curve, parameter);
     if (call.programmed()) return call.result<int>();
     const Record* r = on_curve(direction);
     if (r == nullptr) return SO_ERR_NOT_SMART;
@@ -248,7 +248,7 @@ int DIRR_ask_on_curve(tag_t direction, tag_t* curve, tag_t* parameter) {
 }
 
 int DIRR_ask_curve_u_value(tag_t direction, double* u) {
-    hx::HostCall call(__func__, direction, u);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction, u);
     if (call.programmed()) return call.result<int>();
     const Record* r = on_curve(direction);
     const Record* s = r ? hx::smart::find(r->definition.parents[1]) : nullptr;
@@ -257,54 +257,54 @@ int DIRR_ask_curve_u_value(tag_t direction, double* u) {
     return 0;
 }
 
-logical DIRR_is_on_surface(tag_t direction) { return hx::recorded<logical>(__func__, direction); }
+logical DIRR_is_on_surface(tag_t direction) { return hx::recorded<logical>(HX_CALL_SITE(__func__), direction); }
 
 int DIRR_ask_on_surface(tag_t direction, tag_t* face, tag_t* u, tag_t* v) {
-    hx::HostCall call(__func__, direction, face, u, v);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction, face, u, v);
     if (call.programmed()) return call.result<int>();
     return SO_ERR_NOT_SMART;
 }
 
 int DIRR_ask_surf_uv_values(tag_t direction, double uv[2]) {
-    hx::HostCall call(__func__, direction, uv);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction, uv);
     if (call.programmed()) return call.result<int>();
     return SO_ERR_NOT_SMART;
 }
 
 int DIRR_ask_on_surface_type(tag_t direction, int* type) {
-    hx::HostCall call(__func__, direction, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction, type);
     if (call.programmed()) return call.result<int>();
     return SO_ERR_NOT_SMART;
 }
 
 int DIRR_ask_on_surf_section(tag_t direction, tag_t* section) {
-    hx::HostCall call(__func__, direction, section);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction, section);
     if (call.programmed()) return call.result<int>();
     return SO_ERR_NOT_SMART;
 }
 
 logical DIRR_is_flipped(tag_t direction) {
-    hx::HostCall call(__func__, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction);
     if (call.programmed()) return call.result<logical>();
     const Record* r = direction_of(direction);
     return r != nullptr && r->definition.flipped;
 }
 
 int DIRR_flip_direction(tag_t direction) {
-    hx::HostCall call(__func__, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction);
     if (call.programmed()) return call.result<int>();
     if (direction_of(direction) == nullptr) return SO_ERR_NOT_SMART;
     return hx::smart::flip(direction);
 }
 
 int DIRR_set_direction(tag_t direction, const double vector[3]) {
-    hx::HostCall call(__func__, direction, vector);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction, vector);
     if (call.programmed()) return call.result<int>();
     return set_own(direction, nullptr, vector);
 }
 
 int DIRR_set_point(tag_t direction, const double point[3]) {
-    hx::HostCall call(__func__, direction, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction, point);
     if (call.programmed()) return call.result<int>();
     return set_own(direction, point, nullptr);
 }
@@ -328,20 +328,20 @@ int axis_value(tag_t axis, double* point, double* direction) {
 }  // namespace
 
 int DAXIS_ask_point(tag_t axis, double point[3]) {
-    hx::HostCall call(__func__, axis, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), axis, point);
     if (call.programmed()) return call.result<int>();
     return point ? axis_value(axis, point, nullptr) : SO_ERR_BAD_INPUT;
 }
 
 int DAXIS_ask_direction(tag_t axis, double direction[3]) {
-    hx::HostCall call(__func__, axis, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), axis, direction);
     if (call.programmed()) return call.result<int>();
     return direction ? axis_value(axis, nullptr, direction) : SO_ERR_BAD_INPUT;
 }
 
 tag_t JA_DIRECTION_COLLECTION_create_direction(tag_t collection, int update_option, const double origin[3],
                                                const double vector[3]) {
-    hx::HostCall call(__func__, collection, update_option, origin, vector);
+    hx::HostCall call(HX_CALL_SITE(__func__), collection, update_option, origin, vector);
     if (call.programmed()) return call.result<tag_t>();
     if (origin == nullptr || vector == nullptr) ERROR_raise(__FILE__, __LINE__, SO_ERR_BAD_INPUT, "no vector");
     return create_or_throw(collection, update_option, own(Kind::direction, origin, vector));
@@ -349,19 +349,19 @@ tag_t JA_DIRECTION_COLLECTION_create_direction(tag_t collection, int update_opti
 
 tag_t JA_DIRECTION_COLLECTION_create_direction_on_curve(tag_t collection, int update_option, tag_t curve,
                                                         tag_t parameter, int sense) {
-    hx::HostCall call(__func__, collection, update_option, curve, parameter, sense);
+    hx::HostCall call(HX_CALL_SITE(__func__), collection, update_option, curve, parameter, sense);
     if (call.programmed()) return call.result<tag_t>();
     return create_or_throw(collection, update_option, from(Kind::direction_on_curve, {curve, parameter}, sense));
 }
 
 tag_t JA_DIRECTION_COLLECTION_create_direction_datum_axis(tag_t collection, int update_option, tag_t axis, int sense) {
-    hx::HostCall call(__func__, collection, update_option, axis, sense);
+    hx::HostCall call(HX_CALL_SITE(__func__), collection, update_option, axis, sense);
     if (call.programmed()) return call.result<tag_t>();
     return create_or_throw(collection, update_option, from(Kind::direction_datum_axis, {axis}, sense));
 }
 
 tag_t JA_DIRECTION_COLLECTION_create_direction_base_plane(tag_t collection, int update_option, tag_t plane, int sense) {
-    hx::HostCall call(__func__, collection, update_option, plane, sense);
+    hx::HostCall call(HX_CALL_SITE(__func__), collection, update_option, plane, sense);
     if (call.programmed()) return call.result<tag_t>();
     return create_or_throw(collection, update_option, from(Kind::direction_base_plane, {plane}, sense));
 }
@@ -378,19 +378,19 @@ void ja_set(tag_t direction, const double* point, const double* vector) {
 }  // namespace
 
 void JA_DIRECTION_set_vector(tag_t direction, const double vector[3]) {
-    hx::HostCall call(__func__, direction, vector);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction, vector);
     if (call.programmed()) return;
     ja_set(direction, nullptr, vector);
 }
 
 void JA_DIRECTION_set_origin(tag_t direction, const double origin[3]) {
-    hx::HostCall call(__func__, direction, origin);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction, origin);
     if (call.programmed()) return;
     ja_set(direction, origin, nullptr);
 }
 
 void JA_DIRECTION_reverse_direction(tag_t direction) {
-    hx::HostCall call(__func__, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction);
     if (call.programmed()) return;
     if (hx::smart::flip(direction) != 0) ERROR_raise(__FILE__, __LINE__, SO_ERR_NOT_SMART, "no direction %u", direction);
 }

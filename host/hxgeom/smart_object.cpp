@@ -432,7 +432,7 @@ void set_gone_parent_error(int code) { store().gone_parent_error = code; }
 using hx::smart::Record;
 
 logical SO_is_so(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     const Record* r = hx::smart::find(object);
     if (r == nullptr) return hx::cos_curve::parms_of(object) != NULL_TAG;  // a curve on a surface
@@ -440,7 +440,7 @@ logical SO_is_so(tag_t object) {
 }
 
 int SO_set_visibility_option(tag_t object, int visible) {
-    hx::HostCall call(__func__, object, visible);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, visible);
     if (call.programmed()) return call.result<int>();
     if (hx::smart::find(object) == nullptr)
         return hx::cos_curve::set_visible(object, visible != 0) ? 0 : SO_ERR_NOT_SMART;
@@ -449,14 +449,14 @@ int SO_set_visibility_option(tag_t object, int visible) {
 }
 
 int SO_evaluate(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     if (hx::smart::find(object) == nullptr && hx::cos_curve::is_curve(object)) return hx::cos_curve::refit(object);
     return hx::smart::evaluate(object);
 }
 
 int SO_ask_update_error_code_recursively(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     std::function<int(tag_t, int)> error_of = [&](tag_t tag, int depth) -> int {
         const Record* r = hx::smart::store().objects.find(tag);
@@ -470,7 +470,7 @@ int SO_ask_update_error_code_recursively(tag_t object) {
 }
 
 int SO_ask_parents(tag_t object, int depth, Norvik::OM::Set* parents) {
-    hx::HostCall call(__func__, object, depth, static_cast<void*>(parents));
+    hx::HostCall call(HX_CALL_SITE(__func__), object, depth, static_cast<void*>(parents));
     if (call.programmed()) return call.result<int>();
     auto* set = dynamic_cast<Norvik::OM::TagSet*>(parents);
     if (set == nullptr || depth < 1) return SO_ERR_BAD_INPUT;
@@ -488,7 +488,7 @@ int SO_ask_parents(tag_t object, int depth, Norvik::OM::Set* parents) {
 }
 
 int SO_ask_parent_status(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     const Record* r = hx::smart::find(object);
     if (r == nullptr) return -1;
@@ -503,7 +503,7 @@ int SO_ask_parent_status(tag_t object) {
 }
 
 int SO_ask_children(tag_t object, int* count, tag_t** children) {
-    hx::HostCall call(__func__, object, count, children);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, count, children);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr || children == nullptr) return SO_ERR_BAD_INPUT;
     *count = 0;
@@ -518,7 +518,7 @@ int SO_ask_children(tag_t object, int* count, tag_t** children) {
 }
 
 tag_t SO_ask_parms(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<tag_t>();
     const Record* r = hx::smart::find(object);
     if (r == nullptr) return hx::cos_curve::parms_of(object);
@@ -526,7 +526,7 @@ tag_t SO_ask_parms(tag_t object) {
 }
 
 int SO_replace_parms(tag_t object, tag_t new_object) {
-    hx::HostCall call(__func__, object, new_object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, new_object);
     if (call.programmed()) return call.result<int>();
     const Record* target = hx::smart::find(object);
     const Record* donor = hx::smart::find(new_object);
@@ -564,7 +564,7 @@ int SO_replace_parms(tag_t object, tag_t new_object) {
 }
 
 int SO_delete_parms(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     const Record* r = hx::smart::find(object);
     if (r == nullptr) return hx::cos_curve::drop_parms(object) ? 0 : SO_ERR_NOT_SMART;
@@ -589,7 +589,7 @@ int SO_delete_parms(tag_t object) {
 }
 
 int JA_SMART_OBJECT_remove_parameters(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     const Record* r = hx::smart::find(object);
     if (r == nullptr || !r->has_parms) return SO_ERR_NOT_SMART;
@@ -597,7 +597,7 @@ int JA_SMART_OBJECT_remove_parameters(tag_t object) {
 }
 
 int SO_ask_update_option(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     const Record* r = hx::smart::find(object);
     return r ? r->update_option : -1;
@@ -614,25 +614,25 @@ int update_with_option(tag_t object, int update_option) {
 }  // namespace
 
 int SO_update_called_from_replace(tag_t object, int update_option) {
-    hx::HostCall call(__func__, object, update_option);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, update_option);
     if (call.programmed()) return call.result<int>();
     return update_with_option(object, update_option);
 }
 
 int SO_update_called_from_create(tag_t object, int update_option) {
-    hx::HostCall call(__func__, object, update_option);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, update_option);
     if (call.programmed()) return call.result<int>();
     return update_with_option(object, update_option);
 }
 
 logical SO_is_an_so_error(int code) {
-    hx::HostCall call(__func__, code);
+    hx::HostCall call(HX_CALL_SITE(__func__), code);
     if (call.programmed()) return call.result<logical>();
     return code >= SO_ERR_NOT_SMART && code <= SO_ERR_BAD_INPUT;
 }
 
 int SO_temp_display(tag_t object, int view, int color, int font) {
-    hx::HostCall call(__func__, object, view, color, font);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, view, color, font);
     if (call.programmed()) return call.result<int>();
     if (hx::smart::find(object) == nullptr) return SO_ERR_NOT_SMART;
     auto& shown = hx::smart::store().shown;
@@ -642,7 +642,7 @@ int SO_temp_display(tag_t object, int view, int color, int font) {
 }
 
 int SO_temp_display_delete(tag_t object, int view) {
-    hx::HostCall call(__func__, object, view);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, view);
     if (call.programmed()) return call.result<int>();
     auto& shown = hx::smart::store().shown;
     auto it = std::find(shown.begin(), shown.end(), object);
@@ -653,5 +653,5 @@ int SO_temp_display_delete(tag_t object, int view) {
 }
 
 Norvik::FEATURE_RECORD* SO_ask_terminal_frec(tag_t object, tag_t part) {
-    return hx::recorded<Norvik::FEATURE_RECORD*>(__func__, object, part);
+    return hx::recorded<Norvik::FEATURE_RECORD*>(HX_CALL_SITE(__func__), object, part);
 }

@@ -4,28 +4,28 @@
 #include "standin/host_call.h"
 
 tag_t JA_DIRECTION_COLLECTION_create_direction_on_surface(tag_t c, int o, tag_t f, tag_t u, tag_t v, int d, int s) {
-    return hx::recorded<tag_t>(__func__, c, o, f, u, v, d, s);
+    return hx::recorded<tag_t>(HX_CALL_SITE(__func__), c, o, f, u, v, d, s);
 }
 tag_t JA_DIRECTION_COLLECTION_create_direction_on_surface_section(tag_t c, int o, tag_t f, tag_t u, tag_t v, tag_t a,
                                                                   int s) {
-    return hx::recorded<tag_t>(__func__, c, o, f, u, v, a, s);
+    return hx::recorded<tag_t>(HX_CALL_SITE(__func__), c, o, f, u, v, a, s);
 }
 tag_t JA_OFFSET_COLLECTION_create_curvature_on_surface(tag_t c, int o, tag_t f, tag_t u, tag_t v, int d, tag_t a) {
-    return hx::recorded<tag_t>(__func__, c, o, f, u, v, d, a);
+    return hx::recorded<tag_t>(HX_CALL_SITE(__func__), c, o, f, u, v, d, a);
 }
 tag_t JA_OFFSET_COLLECTION_create_curvature_derivative_on_surface(tag_t c, int o, tag_t f, tag_t u, tag_t v, int d,
                                                                   tag_t a) {
-    return hx::recorded<tag_t>(__func__, c, o, f, u, v, d, a);
+    return hx::recorded<tag_t>(HX_CALL_SITE(__func__), c, o, f, u, v, d, a);
 }
-void JA_OFFSET_reverse(tag_t offset) { hx::recorded<void>(__func__, offset); }
+void JA_OFFSET_reverse(tag_t offset) { hx::recorded<void>(HX_CALL_SITE(__func__), offset); }
 
 int JA_UPDATE_add_to_delete_list(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     return UPDATE_log_entity_to_delete(object);
 }
 
-int XFORM_create_extract_xform(tag_t o, int u, tag_t* x) { return hx::recorded<int>(__func__, o, u, x); }
-tag_t XFORM_ask_object(tag_t x) { return hx::recorded<tag_t>(__func__, x); }
-int EXTRACT_set_color_and_layer(tag_t p, tag_t o) { return hx::recorded<int>(__func__, p, o); }
-int es6468(tag_t p) { return hx::recorded<int>(__func__, p); }
+int XFORM_create_extract_xform(tag_t o, int u, tag_t* x) { return hx::recorded<int>(HX_CALL_SITE(__func__), o, u, x); }
+tag_t XFORM_ask_object(tag_t x) { return hx::recorded<tag_t>(HX_CALL_SITE(__func__), x); }
+int EXTRACT_set_color_and_layer(tag_t p, tag_t o) { return hx::recorded<int>(HX_CALL_SITE(__func__), p, o); }
+int es6468(tag_t p) { return hx::recorded<int>(HX_CALL_SITE(__func__), p); }

@@ -43,37 +43,37 @@ tag_t parent(const Record* r, std::size_t i) {
 }  // namespace
 
 tag_t POINT_create_on_curve(tag_t part, int update_option, tag_t curve, tag_t parameter) {
-    hx::HostCall call(__func__, part, update_option, curve, parameter);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, update_option, curve, parameter);
     if (call.programmed()) return call.result<tag_t>();
     return create_or_null(part, update_option, made_of(Kind::point_on_curve, {curve, parameter}));
 }
 
 tag_t POINT_create_on_surf(tag_t part, int update_option, tag_t face, tag_t u, tag_t v) {
-    hx::HostCall call(__func__, part, update_option, face, u, v);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, update_option, face, u, v);
     if (call.programmed()) return call.result<tag_t>();
     return create_or_null(part, update_option, made_of(Kind::point_on_surface, {face, u, v}));
 }
 
 tag_t POINT_create_extract(tag_t part, int update_option, tag_t point, tag_t xform) {
-    hx::HostCall call(__func__, part, update_option, point, xform);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, update_option, point, xform);
     if (call.programmed()) return call.result<tag_t>();
     return create_or_null(part, update_option, made_of(Kind::point_extract, {point}));
 }
 
 tag_t POINT_create_center_of_conic(tag_t part, int update_option, tag_t curve) {
-    hx::HostCall call(__func__, part, update_option, curve);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, update_option, curve);
     if (call.programmed()) return call.result<tag_t>();
     return create_or_null(part, update_option, made_of(Kind::point_center, {curve}));
 }
 
 tag_t POINT_create_three_scalars(tag_t part, int update_option, tag_t x, tag_t y, tag_t z) {
-    hx::HostCall call(__func__, part, update_option, x, y, z);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, update_option, x, y, z);
     if (call.programmed()) return call.result<tag_t>();
     return create_or_null(part, update_option, made_of(Kind::point_three_scalars, {x, y, z}));
 }
 
 tag_t POINT_create_on_dplane(tag_t part, int update_option, tag_t plane) {
-    hx::HostCall call(__func__, part, update_option, plane);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, update_option, plane);
     if (call.programmed()) return call.result<tag_t>();
     // The host takes an object of the part as well as the part itself.
     if (const auto* owner = hx::entity::find(part)) part = owner->part;
@@ -81,19 +81,19 @@ tag_t POINT_create_on_dplane(tag_t part, int update_option, tag_t plane) {
 }
 
 logical POINT_is_on_curve(tag_t point) {
-    hx::HostCall call(__func__, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), point);
     if (call.programmed()) return call.result<logical>();
     return smart_point(point, Kind::point_on_curve) != nullptr;
 }
 
 tag_t POINT_ask_on_curve(tag_t point) {
-    hx::HostCall call(__func__, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), point);
     if (call.programmed()) return call.result<tag_t>();
     return parent(smart_point(point, Kind::point_on_curve), 0);
 }
 
 int POINT_ask_on_curve(tag_t point, tag_t* curve, tag_t* parameter) {
-    hx::HostCall call(__func__, point, curve, parameter);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, curve, parameter);
     if (call.programmed()) return call.result<int>();
     const Record* r = smart_point(point, Kind::point_on_curve);
     if (r == nullptr) return SO_ERR_NOT_SMART;
@@ -103,13 +103,13 @@ int POINT_ask_on_curve(tag_t point, tag_t* curve, tag_t* parameter) {
 }
 
 logical POINT_is_on_surface(tag_t point) {
-    hx::HostCall call(__func__, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), point);
     if (call.programmed()) return call.result<logical>();
     return smart_point(point, Kind::point_on_surface) != nullptr;
 }
 
 int POINT_ask_on_surf(tag_t point, tag_t* face, tag_t* u, tag_t* v) {
-    hx::HostCall call(__func__, point, face, u, v);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, face, u, v);
     if (call.programmed()) return call.result<int>();
     const Record* r = smart_point(point, Kind::point_on_surface);
     if (r == nullptr) return SO_ERR_NOT_SMART;
@@ -120,7 +120,7 @@ int POINT_ask_on_surf(tag_t point, tag_t* face, tag_t* u, tag_t* v) {
 }
 
 int POINT_ask_surface_parms(tag_t point, tag_t* face, double uv[2]) {
-    hx::HostCall call(__func__, point, face, uv);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, face, uv);
     if (call.programmed()) return call.result<int>();
     const Record* r = smart_point(point, Kind::point_on_surface);
     if (r == nullptr) return SO_ERR_NOT_SMART;
@@ -133,25 +133,25 @@ int POINT_ask_surface_parms(tag_t point, tag_t* face, double uv[2]) {
 }
 
 logical POINT_is_extracted_point(tag_t point) {
-    hx::HostCall call(__func__, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), point);
     if (call.programmed()) return call.result<logical>();
     return smart_point(point, Kind::point_extract) != nullptr;
 }
 
 tag_t POINT_ask_extracted_from(tag_t point) {
-    hx::HostCall call(__func__, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), point);
     if (call.programmed()) return call.result<tag_t>();
     return parent(smart_point(point, Kind::point_extract), 0);
 }
 
 tag_t POINT_ask_center_of_conic(tag_t point) {
-    hx::HostCall call(__func__, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), point);
     if (call.programmed()) return call.result<tag_t>();
     return parent(smart_point(point, Kind::point_center), 0);
 }
 
 int POINT_ask_coordinates(tag_t point, double coordinates[3]) {
-    hx::HostCall call(__func__, point, coordinates);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, coordinates);
     if (call.programmed()) return call.result<int>();
     const auto* e = hx::entity::find(point);
     if (e == nullptr || e->type != ENTITY_TYPE_POINT) return JQ_ERR_NOT_AN_ENTITY;
@@ -162,7 +162,7 @@ int POINT_ask_coordinates(tag_t point, double coordinates[3]) {
 }
 
 int POINT_set_coordinates(tag_t point, const double coordinates[3]) {
-    hx::HostCall call(__func__, point, coordinates);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, coordinates);
     if (call.programmed()) return call.result<int>();
     const auto* e = hx::entity::find(point);
     if (e == nullptr || e->type != ENTITY_TYPE_POINT || coordinates == nullptr) return JQ_ERR_NOT_AN_ENTITY;
@@ -178,7 +178,7 @@ int POINT_set_coordinates(tag_t point, const double coordinates[3]) {
 }
 
 tag_t JA_POINT_COLLECTION_create_point(tag_t collection, int update_option, const double coordinates[3]) {
-    hx::HostCall call(__func__, collection, update_option, coordinates);
+    hx::HostCall call(HX_CALL_SITE(__func__), collection, update_option, coordinates);
     if (call.programmed()) return call.result<tag_t>();
     if (coordinates == nullptr) ERROR_raise(__FILE__, __LINE__, SO_ERR_BAD_INPUT, "no coordinates");
     Definition d = made_of(Kind::point, {});
@@ -187,37 +187,37 @@ tag_t JA_POINT_COLLECTION_create_point(tag_t collection, int update_option, cons
 }
 
 tag_t JA_POINT_COLLECTION_create_point_on_curve(tag_t collection, int update_option, tag_t curve, tag_t parameter) {
-    hx::HostCall call(__func__, collection, update_option, curve, parameter);
+    hx::HostCall call(HX_CALL_SITE(__func__), collection, update_option, curve, parameter);
     if (call.programmed()) return call.result<tag_t>();
     return create_or_throw(collection, update_option, made_of(Kind::point_on_curve, {curve, parameter}));
 }
 
 tag_t JA_POINT_COLLECTION_create_point_on_surface(tag_t collection, int update_option, tag_t face, tag_t u, tag_t v) {
-    hx::HostCall call(__func__, collection, update_option, face, u, v);
+    hx::HostCall call(HX_CALL_SITE(__func__), collection, update_option, face, u, v);
     if (call.programmed()) return call.result<tag_t>();
     return create_or_throw(collection, update_option, made_of(Kind::point_on_surface, {face, u, v}));
 }
 
 tag_t JA_POINT_COLLECTION_create_point_extract(tag_t collection, int update_option, tag_t point, tag_t xform) {
-    hx::HostCall call(__func__, collection, update_option, point, xform);
+    hx::HostCall call(HX_CALL_SITE(__func__), collection, update_option, point, xform);
     if (call.programmed()) return call.result<tag_t>();
     return create_or_throw(collection, update_option, made_of(Kind::point_extract, {point}));
 }
 
 tag_t JA_POINT_COLLECTION_create_point_edge_center(tag_t collection, int update_option, tag_t edge) {
-    hx::HostCall call(__func__, collection, update_option, edge);
+    hx::HostCall call(HX_CALL_SITE(__func__), collection, update_option, edge);
     if (call.programmed()) return call.result<tag_t>();
     return create_or_throw(collection, update_option, made_of(Kind::point_center, {edge}));
 }
 
 tag_t JA_POINT_COLLECTION_create_point_three_scalars(tag_t collection, int update_option, tag_t x, tag_t y, tag_t z) {
-    hx::HostCall call(__func__, collection, update_option, x, y, z);
+    hx::HostCall call(HX_CALL_SITE(__func__), collection, update_option, x, y, z);
     if (call.programmed()) return call.result<tag_t>();
     return create_or_throw(collection, update_option, made_of(Kind::point_three_scalars, {x, y, z}));
 }
 
 void JA_POINT_set_coordinates(tag_t point, const double coordinates[3]) {
-    hx::HostCall call(__func__, point, coordinates);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, coordinates);
     if (call.programmed()) return;
     if (coordinates == nullptr) ERROR_raise(__FILE__, __LINE__, SO_ERR_BAD_INPUT, "no coordinates");
     const auto* e = hx::entity::find(point);

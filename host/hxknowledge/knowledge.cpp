@@ -439,35 +439,35 @@ std::string hx::ArgText<Norvik::IM::Instance*>::render(Norvik::IM::Instance* ins
 }
 
 KLINK_t KLINK_ask_klink_of_object(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     auto it = knowledge_state().links.find(object);
     return it == knowledge_state().links.end() ? nullptr : it->second.get();
 }
 
 Norvik::IM::Instance* KLINK_ask_instance_of_klink(KLINK_t klink) {
-    hx::HostCall call(__func__, klink);
+    hx::HostCall call(HX_CALL_SITE(__func__), klink);
     return klink ? klink->instance : nullptr;
 }
 
 KLINK_t KLINK_ask_klink_of_instance(Norvik::IM::Instance* instance) {
-    hx::HostCall call(__func__, instance);
+    hx::HostCall call(HX_CALL_SITE(__func__), instance);
     return known(instance) ? instance->link : nullptr;
 }
 
 tag_t KLINK_ask_object_of_klink(KLINK_t klink) {
-    hx::HostCall call(__func__, klink);
+    hx::HostCall call(HX_CALL_SITE(__func__), klink);
     if (call.programmed()) return call.result<tag_t>();
     return klink ? klink->object : NULL_TAG;
 }
 
 int DFK_ask_token(const char* name) {
-    hx::HostCall call(__func__, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), name);
     if (call.programmed()) return call.result<int>();
     return name ? token_of(name) : 0;
 }
 
 int KBL_evaluate_rule(Norvik::IM::Instance* instance, int token) {
-    hx::HostCall call(__func__, instance, token);
+    hx::HostCall call(HX_CALL_SITE(__func__), instance, token);
     if (call.programmed()) return call.result<int>();
     if (!known(instance)) return KBL_ERR_NO_INSTANCE;
     if (token <= 0 || token > static_cast<int>(tokens().size())) return KBL_ERR_BAD_TOKEN;
@@ -475,7 +475,7 @@ int KBL_evaluate_rule(Norvik::IM::Instance* instance, int token) {
 }
 
 int KBL_ask_value_of_rule(Norvik::IM::Instance* instance, int token, Norvik::IM::InstanceValue** value) {
-    hx::HostCall call(__func__, instance, token, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), instance, token, value);
     if (value == nullptr) return KBL_ERR_NO_RULE;
     *value = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -493,19 +493,19 @@ int KBL_ask_value_of_rule(Norvik::IM::Instance* instance, int token, Norvik::IM:
 }
 
 Norvik::IM::Rule* KBL_ask_rule_of_instance(Norvik::IM::Instance* instance, int token) {
-    hx::HostCall call(__func__, instance, token);
+    hx::HostCall call(HX_CALL_SITE(__func__), instance, token);
     if (!known(instance)) return nullptr;
     auto it = instance->rules.find(token);
     return it == instance->rules.end() ? nullptr : &it->second;
 }
 
 const char* KBL_ask_rule_type(Norvik::IM::Rule* rule) {
-    hx::HostCall call(__func__, rule);
+    hx::HostCall call(HX_CALL_SITE(__func__), rule);
     return known(rule) ? rule->type.c_str() : nullptr;
 }
 
 Norvik::IM::InstanceManager* IM_ask_instance_manager(tag_t part) {
-    hx::HostCall call(__func__, part);
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
     if (part == NULL_TAG || hx::part::find_part(part) == nullptr) return nullptr;
     auto& manager = knowledge_state().managers[part];
     if (!manager) manager = std::make_unique<Norvik::IM::InstanceManager>(Norvik::IM::InstanceManager{part});
@@ -513,7 +513,7 @@ Norvik::IM::InstanceManager* IM_ask_instance_manager(tag_t part) {
 }
 
 Norvik::IM::Instance* KBL_ask_part_from_name_chain(Norvik::IM::InstanceManager* manager, const char* name_chain) {
-    hx::HostCall call(__func__, manager, name_chain);
+    hx::HostCall call(HX_CALL_SITE(__func__), manager, name_chain);
     if (!known(manager) || name_chain == nullptr) return nullptr;
     for (const auto& i : knowledge_state().instances)
         if (i->name == name_chain && part_of(*i) == manager->part) return i.get();
@@ -522,7 +522,7 @@ Norvik::IM::Instance* KBL_ask_part_from_name_chain(Norvik::IM::InstanceManager* 
 
 int KBL_create_dynamic_rule(Norvik::IM::InstanceManager* manager, const char* instance_name, const char* rule_name,
                             const char* type, const char* value) {
-    hx::HostCall call(__func__, manager, instance_name, rule_name, type, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), manager, instance_name, rule_name, type, value);
     if (call.programmed()) return call.result<int>();
     Instance* instance = nullptr;
     if (known(manager) && instance_name != nullptr)
@@ -538,7 +538,7 @@ int KBL_create_dynamic_rule(Norvik::IM::InstanceManager* manager, const char* in
 }
 
 logical KLINK_does_rules_exist_in_part(tag_t part) {
-    hx::HostCall call(__func__, part);
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
     if (call.programmed()) return call.result<logical>();
     if (part == NULL_TAG) return false;
     for (const auto& i : knowledge_state().instances)
@@ -547,14 +547,14 @@ logical KLINK_does_rules_exist_in_part(tag_t part) {
 }
 
 logical KLINK_is_object_instantiated(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     auto it = knowledge_state().links.find(object);
     return it != knowledge_state().links.end() && it->second->instance != nullptr;
 }
 
 int KLINK_restore_part_dependencies(KLINK_t klink) {
-    hx::HostCall call(__func__, klink);
+    hx::HostCall call(HX_CALL_SITE(__func__), klink);
     if (call.programmed()) return call.result<int>();
     if (!known(klink) || klink->instance == nullptr) return KBL_ERR_NO_INSTANCE;
     hx::journal().add_event("knowledge.dependencies", klink->instance->name);
@@ -562,13 +562,13 @@ int KLINK_restore_part_dependencies(KLINK_t klink) {
 }
 
 char* KLINK_format_name(const char* name) {
-    hx::HostCall call(__func__, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), name);
     if (name == nullptr || !is_name(name)) return nullptr;
     return SM_string_copy(("#" + std::string(name)).c_str());
 }
 
 char* ZV_get_hostpointer_rule_text_utf8(tag_t object, logical source) {
-    hx::HostCall call(__func__, object, source);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, source);
     if (object == NULL_TAG || !RM_is_object(object)) return nullptr;
     char text[64];
     std::snprintf(text, sizeof text, source ? "HostPointer(%u, source)" : "HostPointer(%u)",

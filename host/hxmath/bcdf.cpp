@@ -41,7 +41,7 @@ int entry_at(const BCDF_s* data, const PNTLST_s* values, const PNTLST_s* params,
 }  // namespace
 
 PNTLST_s* PNTLST_create_from_list_of_pts(int n_points, int dimension, const double* values) {
-    hx::HostCall call(__func__, n_points, dimension, values);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_points, dimension, values);
     if (call.programmed()) return call.result<PNTLST_s*>();
     if (n_points < 0 || dimension < 1 || (n_points > 0 && values == nullptr)) return nullptr;
     auto* list = static_cast<PNTLST_s*>(SM_calloc(1, sizeof(PNTLST_s)));
@@ -65,7 +65,7 @@ void PNTLST_free(PNTLST_s* list) {
 }
 
 BCDF_s* BCDF_create_df_from_pts(double* points, int n_points, int dimension, int adopt) {
-    hx::HostCall call(__func__, points, n_points, dimension, adopt);
+    hx::HostCall call(HX_CALL_SITE(__func__), points, n_points, dimension, adopt);
     if (call.programmed()) return call.result<BCDF_s*>();
     if (points == nullptr || n_points < 2 || dimension != 3) return nullptr;
     for (int i = 0; i < n_points * dimension; ++i)
@@ -103,11 +103,11 @@ void BCDF_free_structure(BCDF_s* data) {
         SM_free(data->knots);
         SM_free(data);
     }
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
 }
 
 int BCDF_change_order(BCDF_s* data, int order) {
-    hx::HostCall call(__func__, data, order);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, order);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     if (order < 2 || order > kMaxOrder) return GEOM_ERR_BAD_ORDER;
@@ -116,7 +116,7 @@ int BCDF_change_order(BCDF_s* data, int order) {
 }
 
 int BCDF_change_tolerance(BCDF_s* data, double tolerance) {
-    hx::HostCall call(__func__, data, tolerance);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, tolerance);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     if (!std::isfinite(tolerance) || tolerance < 0.0) return GEOM_ERR_BAD_PARAMETER;
@@ -126,7 +126,7 @@ int BCDF_change_tolerance(BCDF_s* data, double tolerance) {
 }
 
 int BCDF_change_number_of_segments(BCDF_s* data, int segments) {
-    hx::HostCall call(__func__, data, segments);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, segments);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     if (segments < 0) return GEOM_ERR_BAD_PARAMETER;
@@ -135,7 +135,7 @@ int BCDF_change_number_of_segments(BCDF_s* data, int segments) {
 }
 
 int BCDF_set_ls_uniform_segments(BCDF_s* data, logical uniform) {
-    hx::HostCall call(__func__, data, uniform);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, uniform);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     data->ls_uniform = uniform ? 1 : 0;
@@ -143,7 +143,7 @@ int BCDF_set_ls_uniform_segments(BCDF_s* data, logical uniform) {
 }
 
 int BCDF_convert_to_least_squares(BCDF_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     data->least_squares = 1;
@@ -151,13 +151,13 @@ int BCDF_convert_to_least_squares(BCDF_s* data) {
 }
 
 void BCDF_set_algorithm_version(BCDF_s* data, int version) {
-    hx::HostCall call(__func__, data, version);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, version);
     if (call.programmed() || data == nullptr) return;
     data->algorithm_version = version;
 }
 
 int BCDF_add_constraint_type_array(BCDF_s* data, const int* types) {
-    hx::HostCall call(__func__, data, types);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, types);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || types == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     int* copy = host_copy(types, data->n_points);
@@ -168,7 +168,7 @@ int BCDF_add_constraint_type_array(BCDF_s* data, const int* types) {
 }
 
 int BCDF_attach_knot_sequence(BCDF_s* data, int n_knots, const double* knots) {
-    hx::HostCall call(__func__, data, n_knots, knots);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, n_knots, knots);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || knots == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     if (n_knots < 2 * data->order) return GEOM_ERR_ORDER_ABOVE_POLES;
@@ -182,7 +182,7 @@ int BCDF_attach_knot_sequence(BCDF_s* data, int n_knots, const double* knots) {
 }
 
 int BCDF_detach_knot_sequence(BCDF_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     SM_free(data->knots);
@@ -192,86 +192,86 @@ int BCDF_detach_knot_sequence(BCDF_s* data) {
 }
 
 int BCDF_return_num_of_points(const BCDF_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     return data ? data->n_points : 0;
 }
 
 int BCDF_return_order(const BCDF_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     return data ? data->order : 0;
 }
 
 double* BCDF_return_df_point_array(BCDF_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return nullptr;
     return data ? data->points : nullptr;
 }
 
 double* BCDF_return_param_array(BCDF_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return nullptr;
     return data ? data->params : nullptr;
 }
 
 int* BCDF_return_constraint_type_array(BCDF_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return nullptr;
     return data ? data->constraint_types : nullptr;
 }
 
 int BCDF_return_ls_num_of_segments(const BCDF_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     return data ? data->ls_segments : 0;
 }
 
 double BCDF_return_ls_tolerance(const BCDF_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<double>();
     return data ? data->ls_tolerance : 0.0;
 }
 
 logical BCDF_ask_ls_uniform_segments(const BCDF_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<logical>();
     return data && data->ls_uniform;
 }
 
 int BCDF_is_least_squares(const BCDF_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     return data && data->least_squares ? 1 : 0;
 }
 
 int BCDF_ask_algorithm_version(const BCDF_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     return data ? data->algorithm_version : 0;
 }
 
 int BCDF_ask_max_npoles_for_fit(const BCDF_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     return data ? data->n_points : 0;
 }
 
 int BCDF_slope_at_point(const BCDF_s* data, int index) {
-    hx::HostCall call(__func__, data, index);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, index);
     if (call.programmed()) return call.result<int>();
     return data && entry_at(data, data->slopes, data->slope_params, index) >= 0 ? 1 : 0;
 }
 
 int BCDF_curvature_at_slope(const BCDF_s* data, int index) {
-    hx::HostCall call(__func__, data, index);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, index);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || entry_at(data, data->slopes, data->slope_params, index) < 0) return 0;
     return entry_at(data, data->curvatures, data->curvature_params, index) >= 0 ? 1 : 0;
 }
 
 int BCDF_copy_single_3d_point(const BCDF_s* data, int index, double point[3]) {
-    hx::HostCall call(__func__, data, index, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, index, point);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || point == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     if (index < 0 || index >= data->n_points) return GEOM_ERR_BAD_INDEX;
@@ -292,14 +292,14 @@ int copy_entry(const BCDF_s* data, const PNTLST_s* values, const PNTLST_s* param
 }  // namespace
 
 int BCDF_copy_single_3d_slope(const BCDF_s* data, int index, double slope[3], int* type) {
-    hx::HostCall call(__func__, data, index, slope, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, index, slope, type);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     return copy_entry(data, data->slopes, data->slope_params, data->slope_types, index, slope, type);
 }
 
 int BCDF_copy_single_3d_crvatr(const BCDF_s* data, int index, double curvature[3], int* type) {
-    hx::HostCall call(__func__, data, index, curvature, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, index, curvature, type);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     return copy_entry(data, data->curvatures, data->curvature_params, data->curvature_types, index, curvature, type);
@@ -307,13 +307,13 @@ int BCDF_copy_single_3d_crvatr(const BCDF_s* data, int index, double curvature[3
 
 int BCDF_CALC_parameters(int n, int dimension, const double* points, double exponent, logical normalise,
                          double* params) {
-    hx::HostCall call(__func__, n, dimension, points, exponent, normalise, params);
+    hx::HostCall call(HX_CALL_SITE(__func__), n, dimension, points, exponent, normalise, params);
     if (call.programmed()) return call.result<int>();
     return chord_parameters(n, dimension, points, exponent, normalise != 0, params);
 }
 
 int BCDF_CALC_auto_slope(const BCDF_s* data, int index, double slope[3]) {
-    hx::HostCall call(__func__, data, index, slope);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, index, slope);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     return auto_slope(data->n_points, data->points, data->params, index, slope);

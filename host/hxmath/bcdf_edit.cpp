@@ -106,7 +106,7 @@ int replace_entry(BCDF_s* d, const EntryList& l, int index, const double* value,
 }  // namespace
 
 int BCDF_replace_defining_point(BCDF_s* data, int index, const double* point, int dimension) {
-    hx::HostCall call(__func__, data, index, point, dimension);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, index, point, dimension);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || point == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     if (dimension != data->dimension) return GEOM_ERR_BAD_PARAMETER;
@@ -118,7 +118,7 @@ int BCDF_replace_defining_point(BCDF_s* data, int index, const double* point, in
 }
 
 int BCDF_remove_defining_points(BCDF_s* data, int index, int count) {
-    hx::HostCall call(__func__, data, index, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, index, count);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || count < 1 || !valid_index(data, index) || index + count > data->n_points) return 1;
     std::vector<Entry> slopes = read(data, slopes_of(data));
@@ -140,7 +140,7 @@ int BCDF_remove_defining_points(BCDF_s* data, int index, int count) {
 }
 
 int BCDF_add_params(BCDF_s* data, const double* params) {
-    hx::HostCall call(__func__, data, params);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, params);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     std::vector<double> fresh(static_cast<std::size_t>(data->n_points));
@@ -158,21 +158,21 @@ int BCDF_add_params(BCDF_s* data, const double* params) {
 }
 
 int BCDF_replace_slope(BCDF_s* data, int index, const double slope[3], int type) {
-    hx::HostCall call(__func__, data, index, slope, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, index, slope, type);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || slope == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     return replace_entry(data, slopes_of(data), index, slope, type);
 }
 
 int BCDF_replace_curvature(BCDF_s* data, int index, const double curvature[3], int type) {
-    hx::HostCall call(__func__, data, index, curvature, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, index, curvature, type);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || curvature == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     return replace_entry(data, curvatures_of(data), index, curvature, type);
 }
 
 int BCDF_remove_slope(BCDF_s* data, int index) {
-    hx::HostCall call(__func__, data, index);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, index);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     if (const int status = replace_entry(data, curvatures_of(data), index, nullptr, 0); status != GEOM_OK)
@@ -181,14 +181,14 @@ int BCDF_remove_slope(BCDF_s* data, int index) {
 }
 
 int BCDF_remove_curvature(BCDF_s* data, int index) {
-    hx::HostCall call(__func__, data, index);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, index);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     return replace_entry(data, curvatures_of(data), index, nullptr, 0);
 }
 
 int BCDF_toggle_periodicity(BCDF_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return 1;
     data->periodic = data->periodic ? 0 : 1;

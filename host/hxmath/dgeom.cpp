@@ -7,7 +7,7 @@
 #include "standin/host_call.h"
 
 int DGEOM_crv_curvature(const double d[6], double vector[3], double* curvature) {
-    hx::HostCall call(__func__, d, vector, curvature);
+    hx::HostCall call(HX_CALL_SITE(__func__), d, vector, curvature);
     if (call.programmed()) return call.result<int>();
     const double speed = hx::geom::length3(d);
     if (speed <= 1e-14) return 1;
@@ -21,7 +21,7 @@ int DGEOM_crv_curvature(const double d[6], double vector[3], double* curvature) 
 }
 
 int DGEOM_crv_curvature_variation(const double d[9], double vector[3]) {
-    hx::HostCall call(__func__, d, vector);
+    hx::HostCall call(HX_CALL_SITE(__func__), d, vector);
     if (call.programmed()) return call.result<int>();
     const double speed = hx::geom::length3(d);
     if (speed <= 1e-14) return 1;
@@ -46,7 +46,7 @@ void MTX3_init_x_y_z(const double x[3], const double y[3], const double z[3], do
 }
 
 int MTX4_rotation(const double point[3], const double axis[3], double angle, double m[16]) {
-    hx::HostCall call(__func__, point, axis, angle, m);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, axis, angle, m);
     if (call.programmed()) return call.result<int>();
     double a[3] = {axis[0], axis[1], axis[2]};
     if (!hx::geom::unitize3(a, 1e-14)) return 1;
@@ -68,7 +68,7 @@ void MTX4_vec3_multiply(const double m[16], const double p[3], double out[3]) {
 }
 
 int v6043(const double line_point[3], const double direction[3], const double point[3]) {
-    hx::HostCall call(__func__, line_point, direction, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), line_point, direction, point);
     if (call.programmed()) return call.result<int>();
     const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
                                     direction[2] * direction[2]);

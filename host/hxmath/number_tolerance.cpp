@@ -4,7 +4,7 @@
 #include "standin/host_call.h"
 
 double EQ_ask_number_tolerance() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return call.result<double>(1e-10);
 }
 

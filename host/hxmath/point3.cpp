@@ -5,7 +5,7 @@
 #include "standin/host_call.h"
 
 int MTX3_init_z(const double z_axis[3], MTX3_s* frame) {
-    hx::HostCall call(__func__, z_axis, frame);
+    hx::HostCall call(HX_CALL_SITE(__func__), z_axis, frame);
     if (call.programmed()) return call.result<int>();
     if (frame == nullptr || z_axis == nullptr) return 1;
     const double len = std::sqrt(z_axis[0] * z_axis[0] + z_axis[1] * z_axis[1] + z_axis[2] * z_axis[2]);

@@ -10,7 +10,7 @@ const hx::StateRegistrar reset_swpcom{"transformation record", [] { swpcom = swp
 }  // namespace
 
 int dirdis(int* kind, double point[3], double direction[3], double* value) {
-    hx::HostCall call(__func__, kind, point, direction, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), kind, point, direction, value);
     if (call.programmed()) return call.result<int>();
     if (kind) *kind = swpcom.kind;
     const double* along = swpcom.kind == 1 ? swpcom.direction : swpcom.axis;

@@ -5,13 +5,13 @@
 #include "standin/host_call.h"
 
 double TOLER_ask_distance_tol() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<double>();
     return srfc1.distance_tolerance;
 }
 
 double TOLER_ask_angular_tol() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<double>();
     return srfc1.angle_tolerance;
 }

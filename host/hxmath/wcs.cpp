@@ -24,14 +24,14 @@ const hx::StateRegistrar reset_wcs{"work coordinate system", [] { wcs() = Wcs{};
 }  // namespace
 
 int WCS_ask_origin(double origin[3]) {
-    hx::HostCall call(__func__, origin);
+    hx::HostCall call(HX_CALL_SITE(__func__), origin);
     if (call.programmed()) return call.result<int>();
     for (int i = 0; i < 3; ++i) origin[i] = wcs().origin[i];
     return 0;
 }
 
 int WCS_ask_matrix(double matrix[9]) {
-    hx::HostCall call(__func__, matrix);
+    hx::HostCall call(HX_CALL_SITE(__func__), matrix);
     if (call.programmed()) return call.result<int>();
     for (int i = 0; i < 9; ++i) matrix[i] = wcs().matrix[i];
     return 0;
@@ -54,7 +54,7 @@ bool set(const double origin[3], const double matrix[9]) {
 }  // namespace hx::wcs
 
 int v6051(double matrix[9], double origin[3]) {
-    hx::HostCall call(__func__, matrix, origin);
+    hx::HostCall call(HX_CALL_SITE(__func__), matrix, origin);
     if (call.programmed()) return call.result<int>();
     double m[9], o[3];
     hx::wcs::ask(o, m);

@@ -5,7 +5,7 @@
 #include "standin/host_call.h"
 
 int b602(int axis_code, double vector[3]) {
-    hx::HostCall call(__func__, axis_code, vector);
+    hx::HostCall call(HX_CALL_SITE(__func__), axis_code, vector);
     if (call.programmed()) return call.result<int>();
     if (axis_code < 1 || axis_code > 6 || vector == nullptr) return 0;
     double origin[3], matrix[9];

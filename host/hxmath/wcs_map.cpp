@@ -31,25 +31,25 @@ int work_to_absolute(const double work[3], double absolute[3], bool point) {
 }  // namespace
 
 int map13(const double absolute[3], double work[3]) {
-    hx::HostCall call(__func__, absolute, work);
+    hx::HostCall call(HX_CALL_SITE(__func__), absolute, work);
     if (call.programmed()) return call.result<int>();
     return absolute_to_work(absolute, work, true);
 }
 
 int map12(const double work[3], double absolute[3]) {
-    hx::HostCall call(__func__, work, absolute);
+    hx::HostCall call(HX_CALL_SITE(__func__), work, absolute);
     if (call.programmed()) return call.result<int>();
     return work_to_absolute(work, absolute, true);
 }
 
 int map11(const double absolute[3], double work[3]) {
-    hx::HostCall call(__func__, absolute, work);
+    hx::HostCall call(HX_CALL_SITE(__func__), absolute, work);
     if (call.programmed()) return call.result<int>();
     return absolute_to_work(absolute, work, false);
 }
 
 int map10(const double work[3], double absolute[3]) {
-    hx::HostCall call(__func__, work, absolute);
+    hx::HostCall call(HX_CALL_SITE(__func__), work, absolute);
     if (call.programmed()) return call.result<int>();
     return work_to_absolute(work, absolute, false);
 }

@@ -33,7 +33,7 @@ int kept_share(int facets, double mean, double value) {
 }  // namespace
 
 int VfTriMesh::InitializeWithTag(tag_t body, int option) {
-    hx::HostCall call("Norvik::Facet::VfTriMesh::InitializeWithTag", body, option);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::VfTriMesh::InitializeWithTag"), body, option);
     if (call.programmed()) return call.result<int>();
     const hx::facet::FacetBody* b = hx::facet::find(body);
     if (b == nullptr) return FACET_ERR_NO_BODY;
@@ -45,22 +45,22 @@ int VfTriMesh::InitializeWithTag(tag_t body, int option) {
 }
 
 void VfTriMesh::MarkCreaseEdges(double cosine) {
-    hx::HostCall call("Norvik::Facet::VfTriMesh::MarkCreaseEdges", cosine);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::VfTriMesh::MarkCreaseEdges"), cosine);
     crease_cosine_ = cosine;
 }
 
 void VfTriMesh::MarkAllVerticesFixStatus(bool fixed) {
-    hx::HostCall call("Norvik::Facet::VfTriMesh::MarkAllVerticesFixStatus", fixed);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::VfTriMesh::MarkAllVerticesFixStatus"), fixed);
     std::fill(fixed_.begin(), fixed_.end(), fixed);
 }
 
 void VfTriMesh::SetVertexFixStatus(int vertex, bool fixed) {
-    hx::HostCall call("Norvik::Facet::VfTriMesh::SetVertexFixStatus", vertex, fixed);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::VfTriMesh::SetVertexFixStatus"), vertex, fixed);
     if (vertex >= 0 && static_cast<std::size_t>(vertex) < fixed_.size()) fixed_[static_cast<std::size_t>(vertex)] = fixed;
 }
 
 int VfTriMesh::AskOpenEdges(SegmentedIntArray& first, SegmentedIntArray& second) const {
-    hx::HostCall call("Norvik::Facet::VfTriMesh::AskOpenEdges");
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::VfTriMesh::AskOpenEdges"));
     first.Clear();
     second.Clear();
     for (const hx::facet::OpenEdge& e : hx::facet::open_edges(mesh_)) {
@@ -79,7 +79,7 @@ bool VfTriMesh::IsVertexFixed(int vertex) const {
 }
 
 tag_t VfTriMesh::ConvertToTag(const char* name, int data_class) {
-    hx::HostCall call("Norvik::Facet::VfTriMesh::ConvertToTag", name, data_class);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::VfTriMesh::ConvertToTag"), name, data_class);
     if (call.programmed()) return call.result<tag_t>();
     const hx::entity::Entity* source = hx::entity::find(body_);
     if (source == nullptr || GetValidFacetsCount() == 0) return NULL_TAG;
@@ -106,11 +106,11 @@ tag_t VfTriMesh::ConvertToTag(const char* name, int data_class) {
 }
 
 EcDcmHalfEdgePlacement::EcDcmHalfEdgePlacement(bool optimal) : optimal_(optimal) {
-    hx::HostCall call("Norvik::Facet::EcDcmHalfEdgePlacement", optimal_);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::EcDcmHalfEdgePlacement"), optimal_);
 }
 
 DcmOracleDeviation::DcmOracleDeviation(double deviation, unsigned boundary_bit) : deviation_(deviation) {
-    hx::HostCall call("Norvik::Facet::DcmOracleDeviation", deviation, boundary_bit);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::DcmOracleDeviation"), deviation, boundary_bit);
 }
 
 int DcmOracleDeviation::KeptFacets(const VfTriMesh& mesh, int facets) const {
@@ -127,7 +127,7 @@ int DcmOracleDeviation::KeptFacets(const VfTriMesh& mesh, int facets) const {
 }
 
 DcmOracleFsize::DcmOracleFsize(double area) : area_(area) {
-    hx::HostCall call("Norvik::Facet::DcmOracleFsize", area);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::DcmOracleFsize"), area);
 }
 
 int DcmOracleFsize::KeptFacets(const VfTriMesh& mesh, int facets) const {
@@ -144,29 +144,29 @@ int DcmOracleFsize::KeptFacets(const VfTriMesh& mesh, int facets) const {
     return n == 0 ? facets : kept_share(facets, sum / n, area_);
 }
 
-DcmEdgeSllctrFsize::DcmEdgeSllctrFsize(double area) { hx::HostCall call("Norvik::Facet::DcmEdgeSllctrFsize", area); }
+DcmEdgeSllctrFsize::DcmEdgeSllctrFsize(double area) { hx::HostCall call(HX_CALL_SITE("Norvik::Facet::DcmEdgeSllctrFsize"), area); }
 
-DcmEdgeCllctrFsize::DcmEdgeCllctrFsize(double area) { hx::HostCall call("Norvik::Facet::DcmEdgeCllctrFsize", area); }
+DcmEdgeCllctrFsize::DcmEdgeCllctrFsize(double area) { hx::HostCall call(HX_CALL_SITE("Norvik::Facet::DcmEdgeCllctrFsize"), area); }
 
 VfMeshEcDecimator::VfMeshEcDecimator(VfTriMesh* mesh, bool small_mesh, bool keep_topology,
                                      DcmEdgeCollector* collector, DcmEdgeSelector* selector,
                                      EcDcmHalfEdgePlacement* placement)
     : mesh_(mesh) {
-    hx::HostCall call("Norvik::Facet::VfMeshEcDecimator", mesh, small_mesh, keep_topology, collector, selector,
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::VfMeshEcDecimator"), mesh, small_mesh, keep_topology, collector, selector,
                       placement);
 }
 
 void VfMeshEcDecimator::SetEdgeSelector(DcmEdgeSelector* selector) {
-    hx::HostCall call("Norvik::Facet::VfMeshEcDecimator::SetEdgeSelector", selector);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::VfMeshEcDecimator::SetEdgeSelector"), selector);
 }
 
 void VfMeshEcDecimator::SetOracle(DcmOracle* oracle) {
-    hx::HostCall call("Norvik::Facet::VfMeshEcDecimator::SetOracle", oracle);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::VfMeshEcDecimator::SetOracle"), oracle);
     oracle_ = oracle;
 }
 
 int VfMeshEcDecimator::CollectEdges() {
-    hx::HostCall call("Norvik::Facet::VfMeshEcDecimator::CollectEdges");
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::VfMeshEcDecimator::CollectEdges"));
     if (call.programmed()) return call.result<int>();
     if (mesh_ == nullptr) return -1;
     collected_ = true;
@@ -174,7 +174,7 @@ int VfMeshEcDecimator::CollectEdges() {
 }
 
 int VfMeshEcDecimator::Decimate(int target) {
-    hx::HostCall call("Norvik::Facet::VfMeshEcDecimator::Decimate", target);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::VfMeshEcDecimator::Decimate"), target);
     if (call.programmed()) return call.result<int>();
     if (mesh_ == nullptr || !collected_) return -1;
     if (hx::abort::requested()) return 1;

@@ -262,7 +262,7 @@ T* host_block(const std::vector<T>& values) {
 class BodyModelingOps final : public Norvik::Facet::Pelm::IBodyModelingOps {
 public:
     int AskModelingOperationCount(tag_t object) const override {
-        hx::HostCall call("Norvik::Facet::Pelm::IBodyModelingOps::AskModelingOperationCount", object);
+        hx::HostCall call(HX_CALL_SITE("Norvik::Facet::Pelm::IBodyModelingOps::AskModelingOperationCount"), object);
         if (call.programmed()) return call.result<int>();
         const hx::facet::FacetBody* b = hx::facet::find(object);
         return b ? b->modeling_ops : 0;
@@ -272,14 +272,14 @@ public:
 }  // namespace
 
 tag_t FACET_ask_definition(tag_t facet) {
-    hx::HostCall call(__func__, facet);
+    hx::HostCall call(HX_CALL_SITE(__func__), facet);
     if (call.programmed()) return call.result<tag_t>();
     const hx::facet::FacetBody* b = hx::facet::find(facet);
     return b ? b->definition : NULL_TAG;
 }
 
 int FACET_copy_display_props(tag_t from, tag_t to) {
-    hx::HostCall call(__func__, from, to);
+    hx::HostCall call(HX_CALL_SITE(__func__), from, to);
     if (call.programmed()) return call.result<int>();
     if (hx::facet::find(from) == nullptr || hx::facet::find(to) == nullptr) return FACET_ERR_NO_BODY;
     const hx::display::EntityDisplay source = hx::display::state_of(from);
@@ -292,7 +292,7 @@ int FACET_copy_display_props(tag_t from, tag_t to) {
 }
 
 int FACET_ask_number_of_facets(tag_t body, int* n_facets) {
-    hx::HostCall call(__func__, body, n_facets);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, n_facets);
     if (call.programmed()) return call.result<int>();
     const hx::facet::FacetBody* b = hx::facet::find(body);
     if (b == nullptr) return FACET_ERR_NO_BODY;
@@ -301,7 +301,7 @@ int FACET_ask_number_of_facets(tag_t body, int* n_facets) {
 }
 
 int FACET_ask_open_edges(tag_t body, int* n_loops, int** loop_sizes, int** vertices) {
-    hx::HostCall call(__func__, body, n_loops, loop_sizes, vertices);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, n_loops, loop_sizes, vertices);
     if (call.programmed()) return call.result<int>();
     if (n_loops) *n_loops = 0;
     if (loop_sizes) *loop_sizes = nullptr;
@@ -327,7 +327,7 @@ int FACET_ask_open_edges(tag_t body, int* n_loops, int** loop_sizes, int** verti
 }
 
 int FACET_ask_average_edge_length(tag_t body, int n_indices, const int* indices, int* edge_count, double* length_sum) {
-    hx::HostCall call(__func__, body, n_indices, indices, edge_count, length_sum);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, n_indices, indices, edge_count, length_sum);
     if (edge_count) *edge_count = 0;
     if (length_sum) *length_sum = 0;
     if (call.programmed()) return call.result<int>();
@@ -359,7 +359,7 @@ int FACET_ask_average_edge_length(tag_t body, int n_indices, const int* indices,
 }
 
 int FACET_setup_topology_data(tag_t body, FACET_topology_s** topology, FACET_topology_data_s** data) {
-    hx::HostCall call(__func__, body, topology, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, topology, data);
     if (topology) *topology = nullptr;
     if (data) *data = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -375,7 +375,7 @@ int FACET_setup_topology_data(tag_t body, FACET_topology_s** topology, FACET_top
 }
 
 int FACET_ask_model_of_topol(const FACET_topology_s* topology, FACET_model_s** model) {
-    hx::HostCall call(__func__, topology, model);
+    hx::HostCall call(HX_CALL_SITE(__func__), topology, model);
     if (model) *model = nullptr;
     if (call.programmed()) return call.result<int>();
     if (topology == nullptr || hx::facet::find(topology->body) == nullptr) return FACET_ERR_NO_BODY;
@@ -384,7 +384,7 @@ int FACET_ask_model_of_topol(const FACET_topology_s* topology, FACET_model_s** m
 }
 
 int FACET_ask_model_of_rm_model(const FACET_model_s* model, int* data_class) {
-    hx::HostCall call(__func__, model, data_class);
+    hx::HostCall call(HX_CALL_SITE(__func__), model, data_class);
     if (call.programmed()) return call.result<int>();
     const hx::facet::FacetBody* b = model ? hx::facet::find(model->body) : nullptr;
     if (b == nullptr) return FACET_ERR_NO_BODY;
@@ -393,7 +393,7 @@ int FACET_ask_model_of_rm_model(const FACET_model_s* model, int* data_class) {
 }
 
 int FACET_ask_topology_form(tag_t body, int* form) {
-    hx::HostCall call(__func__, body, form);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, form);
     if (call.programmed()) return call.result<int>();
     const hx::facet::FacetBody* b = hx::facet::find(body);
     if (b == nullptr) return FACET_ERR_NO_BODY;
@@ -402,21 +402,21 @@ int FACET_ask_topology_form(tag_t body, int* form) {
 }
 
 int FACET_ask_edit_array_extension(int* extension) {
-    hx::HostCall call(__func__, extension);
+    hx::HostCall call(HX_CALL_SITE(__func__), extension);
     if (call.programmed()) return call.result<int>();
     if (extension) *extension = hx::facet::edit_array_extension();
     return 0;
 }
 
 int FACET_set_edit_array_extension(int extension) {
-    hx::HostCall call(__func__, extension);
+    hx::HostCall call(HX_CALL_SITE(__func__), extension);
     if (call.programmed()) return call.result<int>();
     hx::facet::set_edit_array_extension_setting(extension);
     return 0;
 }
 
 tag_t FACET_copy_facet_body(tag_t body) {
-    hx::HostCall call(__func__, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), body);
     if (call.programmed()) return call.result<tag_t>();
     const hx::facet::FacetBody* b = hx::facet::find(body);
     if (b == nullptr) return NULL_TAG;
@@ -425,7 +425,7 @@ tag_t FACET_copy_facet_body(tag_t body) {
 }
 
 int FACET_swap_standalone_topology_data(tag_t first, tag_t second) {
-    hx::HostCall call(__func__, first, second);
+    hx::HostCall call(HX_CALL_SITE(__func__), first, second);
     if (call.programmed()) return call.result<int>();
     const hx::facet::FacetBody* a = hx::facet::find(first);
     const hx::facet::FacetBody* b = hx::facet::find(second);
@@ -439,14 +439,14 @@ int FACET_swap_standalone_topology_data(tag_t first, tag_t second) {
 }
 
 logical FACET_is_jz_body(tag_t body) {
-    hx::HostCall call(__func__, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), body);
     if (call.programmed()) return call.result<logical>();
     const hx::facet::FacetBody* b = hx::facet::find(body);
     return b != nullptr && b->native ? 1 : 0;
 }
 
 int BBOX_ask_corners(tag_t body, double corners[24]) {
-    hx::HostCall call(__func__, body, corners);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, corners);
     if (call.programmed()) return call.result<int>();
     const hx::facet::FacetBody* b = hx::facet::find(body);
     // An occurrence of a facet body has its prototype's box, in the part's
@@ -468,7 +468,7 @@ int BBOX_ask_corners(tag_t body, double corners[24]) {
 }
 
 Norvik::Facet::Pelm::IBodyModelingOps* Norvik::Facet::Pelm::IBodyModelingOps::GetBodyModelingOps() {
-    hx::HostCall call("Norvik::Facet::Pelm::IBodyModelingOps::GetBodyModelingOps");
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::Pelm::IBodyModelingOps::GetBodyModelingOps"));
     if (call.programmed() && call.programmed()->injected_failure) return nullptr;
     static BodyModelingOps ops;
     return &ops;

@@ -45,7 +45,7 @@ std::set<std::string>& schemas() {
 }
 
 int make_schema(const char* function, const char* name) {
-    hx::HostCall call(function);
+    hx::HostCall call(HX_CALL_SITE(function));
     if (call.programmed()) return call.result<int>();
     schemas().insert(name);
     return 0;
@@ -59,13 +59,13 @@ Projector* projector_of(const FACET_cp_s* object) {
 }
 
 int set_parameters(FACET_cp_s* object, FACET_cp_params_s p) {
-    hx::HostCall call("FACET_cp_c::set_parameters", object, p.first, p.second, p.third);
+    hx::HostCall call(HX_CALL_SITE("FACET_cp_c::set_parameters"), object, p.first, p.second, p.third);
     if (call.programmed()) return call.result<int>();
     return projector_of(object) ? 0 : 1;
 }
 
 int create_curves(FACET_cp_s* object, Norvik::OM::Set** sets) {
-    hx::HostCall call("FACET_cp_c::create_curves", object, sets);
+    hx::HostCall call(HX_CALL_SITE("FACET_cp_c::create_curves"), object, sets);
     if (call.programmed()) return call.result<int>();
     const Projector* p = projector_of(object);
     if (p == nullptr || sets == nullptr || (p->along_vector && !p->has_direction)) return 1;
@@ -77,7 +77,7 @@ int create_curves(FACET_cp_s* object, Norvik::OM::Set** sets) {
 }
 
 int set_direction(FACET_cp_s* object, const double vector[3]) {
-    hx::HostCall call("FACET_cp_c::set_direction", object, vector ? vector[0] : 0.0, vector ? vector[1] : 0.0,
+    hx::HostCall call(HX_CALL_SITE("FACET_cp_c::set_direction"), object, vector ? vector[0] : 0.0, vector ? vector[1] : 0.0,
                       vector ? vector[2] : 0.0);
     if (call.programmed()) return call.result<int>();
     Projector* p = projector_of(object);
@@ -89,7 +89,7 @@ int set_direction(FACET_cp_s* object, const double vector[3]) {
 }
 
 int set_option(FACET_cp_s* object, int option) {
-    hx::HostCall call("FACET_cp_c::set_option", object, option);
+    hx::HostCall call(HX_CALL_SITE("FACET_cp_c::set_option"), object, option);
     if (call.programmed()) return call.result<int>();
     const Projector* p = projector_of(object);
     return p && p->along_vector ? 0 : 1;
@@ -101,7 +101,7 @@ constexpr FACET_cp_methods_s kMethods{set_parameters, create_curves, set_directi
 // a bad curve list.
 Norvik::OM::Object* create_projector(Norvik::OM::ClassId cls, void* context) {
     const auto* given = static_cast<const FACET_cp_create_s*>(context);
-    hx::HostCall call("FACET_cp_c::create", OM_ask_class_name(cls), given ? given->n_curves : -1,
+    hx::HostCall call(HX_CALL_SITE("FACET_cp_c::create"), OM_ask_class_name(cls), given ? given->n_curves : -1,
                       given ? given->body : NULL_TAG);
     if (given == nullptr || given->n_curves < 0 || (given->n_curves > 0 && given->curves == nullptr) ||
         hx::facet::find(given->body) == nullptr)

@@ -115,7 +115,7 @@ int make_planar(int n_points, const double* points, const double direction[3], P
 
 int FACET_first_intersect_with_ray(tag_t body, const double origin[3], const double direction[3], int mode,
                                    double hit[3], double* distance) {
-    hx::HostCall call(__func__, body, origin, direction, mode, hit, distance);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, origin, direction, mode, hit, distance);
     if (call.programmed()) return call.result<int>();
     const hx::facet::FacetBody* b = hx::facet::find(body);
     if (b == nullptr) return FACET_ERR_NO_BODY;
@@ -142,7 +142,7 @@ int FACET_first_intersect_with_ray(tag_t body, const double origin[3], const dou
 }
 
 int FACET_measure_distance(tag_t body, int option, double buffer[6], double* distance) {
-    hx::HostCall call(__func__, body, option, buffer, distance);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, option, buffer, distance);
     if (call.programmed()) return call.result<int>();
     const hx::facet::FacetBody* b = hx::facet::find(body);
     if (b == nullptr || buffer == nullptr) return FACET_ERR_NO_BODY;
@@ -177,7 +177,7 @@ int vertices_inside(const hx::facet::FacetBody& body, int n_points, const double
 
 int FACET_ask_vertex_indices_inside_polygon(tag_t body, int n_points, const double* points, const double direction[3],
                                             int* n_indices, int** indices) {
-    hx::HostCall call(__func__, body, n_points, points, direction, n_indices, indices);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, n_points, points, direction, n_indices, indices);
     if (call.programmed()) return call.result<int>();
     if (n_indices) *n_indices = 0;
     if (indices) *indices = nullptr;
@@ -195,7 +195,7 @@ int FACET_ask_vertex_indices_inside_polygon(tag_t body, int n_points, const doub
 }
 
 int FACET_get_region_vertices(tag_t body, region_sel_info_s* region) {
-    hx::HostCall call(__func__, body, region);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, region);
     if (call.programmed()) return call.result<int>();
     if (region == nullptr) return -1;
     const hx::facet::FacetBody* b = hx::facet::find(body);

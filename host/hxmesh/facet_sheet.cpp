@@ -67,7 +67,7 @@ void* copy_table(const void* data, std::size_t bytes) {
 }  // namespace
 
 int FACET_create_keldsheet_from_polygon(int n_points, const double* points, const double normal[3], tag_t* sheet) {
-    hx::HostCall call(__func__, n_points, points, sheet);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_points, points, sheet);
     if (sheet != nullptr) *sheet = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     if (n_points < 3 || points == nullptr || normal == nullptr || sheet == nullptr ||
@@ -97,7 +97,7 @@ int FACET_create_keldsheet_from_polygon(int n_points, const double* points, cons
 }
 
 int FACET_create_keldcurve_from_seg(const double start[3], const double end[3], tag_t* curve) {
-    hx::HostCall call(__func__, start, end, curve);
+    hx::HostCall call(HX_CALL_SITE(__func__), start, end, curve);
     if (curve != nullptr) *curve = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     if (curve == nullptr || (start[0] == end[0] && start[1] == end[1] && start[2] == end[2]))
@@ -108,7 +108,7 @@ int FACET_create_keldcurve_from_seg(const double start[3], const double end[3], 
 
 int JQ_BODY_imprint_curves_vector(tag_t body, int n_curves, const tag_t* curves, const double direction[3],
                                   double tolerance, int* n_new, tag_t** new_entities) {
-    hx::HostCall call(__func__, body, n_curves, curves, direction[0], direction[1], direction[2], tolerance, n_new,
+    hx::HostCall call(HX_CALL_SITE(__func__), body, n_curves, curves, direction[0], direction[1], direction[2], tolerance, n_new,
                       new_entities);
     if (n_new != nullptr) *n_new = 0;
     if (new_entities != nullptr) *new_entities = nullptr;
@@ -125,7 +125,7 @@ int JQ_BODY_imprint_curves_vector(tag_t body, int n_curves, const tag_t* curves,
 
 int JQ_TOPOL_facet_2(int n_topols, const tag_t* topols, const tag_t* transforms, const JQ_TOPOL_facet_2_o_t* options,
                      JQ_TOPOL_facet_2_r_t* result) {
-    hx::HostCall call(__func__, n_topols, topols, transforms, options, result);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_topols, topols, transforms, options, result);
     if (result != nullptr) *result = {0, nullptr};
     if (call.programmed()) return call.result<int>();
     if (n_topols != 1 || topols == nullptr || result == nullptr || options == nullptr) return JQ_ERR_NOT_AN_ENTITY;
@@ -172,7 +172,7 @@ int JQ_TOPOL_facet_2(int n_topols, const tag_t* topols, const tag_t* transforms,
 
 const hx::GivesBack facet_tables_gives_back{"JQ_TOPOL_facet_2_r_f"};
 int JQ_TOPOL_facet_2_r_f(JQ_TOPOL_facet_2_r_t* result) {
-    hx::HostCall call(__func__, result);
+    hx::HostCall call(HX_CALL_SITE(__func__), result);
     if (result == nullptr) return 0;
     for (int i = 0; i < result->number_of_tables; ++i) SM_free(result->tables[i].data);
     SM_free(result->tables);

@@ -59,14 +59,14 @@ const bool smoother_classes_registered = FacetSmootherAccess::register_all();
 }  // namespace
 
 FACET_fair_algo* FACET_fair_mod_hcFactory::create(double alpha, double beta, double weight) {
-    hx::HostCall call("Norvik::FACET_fair_mod_hcFactory::create", alpha, beta, weight);
+    hx::HostCall call(HX_CALL_SITE("Norvik::FACET_fair_mod_hcFactory::create"), alpha, beta, weight);
     auto* algorithm = static_cast<FACET_fair_mod_hc*>(OM_create_object(FACET_fair_mod_hcClassId));
     algorithm->alpha = alpha, algorithm->beta = beta, algorithm->weight = weight;
     return algorithm;
 }
 
 FACET_smoother* FACET_smootherFactory::create(tag_t body) {
-    hx::HostCall call("Norvik::FACET_smootherFactory::create", body);
+    hx::HostCall call(HX_CALL_SITE("Norvik::FACET_smootherFactory::create"), body);
     if (hx::facet::find(body) == nullptr)
         ERROR_raise("facet_smoother", __LINE__, FACET_ERR_NO_BODY, "no facet body %u to smooth", body);
     auto* smoother = static_cast<FACET_smoother*>(OM_create_object(FACET_smootherClassId));
@@ -76,24 +76,24 @@ FACET_smoother* FACET_smootherFactory::create(tag_t body) {
 
 // The smoother owns the algorithm it was given.
 void FACET_smoother::SetFairingAlgorithm(FACET_fair_algo* given) {
-    hx::HostCall call("Norvik::FACET_smoother::SetFairingAlgorithm", given);
+    hx::HostCall call(HX_CALL_SITE("Norvik::FACET_smoother::SetFairingAlgorithm"), given);
     if (algorithm != nullptr && algorithm != given) OM_delete_object(algorithm);
     algorithm = given;
 }
 void FACET_smoother::SetRegionVertices(const int* vertices, int count, int reserved) {
-    hx::HostCall call("Norvik::FACET_smoother::SetRegionVertices", count, reserved, count > 0 ? vertices[0] : -1,
+    hx::HostCall call(HX_CALL_SITE("Norvik::FACET_smoother::SetRegionVertices"), count, reserved, count > 0 ? vertices[0] : -1,
                       count > 0 ? vertices[count - 1] : -1);
 }
-void FACET_smoother::SetRegionMode(bool on) { hx::HostCall call("Norvik::FACET_smoother::SetRegionMode", on); }
-void FACET_smoother::SetKeepFeatures(bool on) { hx::HostCall call("Norvik::FACET_smoother::SetKeepFeatures", on); }
+void FACET_smoother::SetRegionMode(bool on) { hx::HostCall call(HX_CALL_SITE("Norvik::FACET_smoother::SetRegionMode"), on); }
+void FACET_smoother::SetKeepFeatures(bool on) { hx::HostCall call(HX_CALL_SITE("Norvik::FACET_smoother::SetKeepFeatures"), on); }
 void FACET_smoother::Reserved5() {}
 void FACET_smoother::Reserved6() {}
-void FACET_smoother::Initialize() { hx::HostCall call("Norvik::FACET_smoother::Initialize"); }
+void FACET_smoother::Initialize() { hx::HostCall call(HX_CALL_SITE("Norvik::FACET_smoother::Initialize")); }
 void FACET_smoother::Smooth(double step, int iterations) {
-    hx::HostCall call("Norvik::FACET_smoother::Smooth", step, iterations);
+    hx::HostCall call(HX_CALL_SITE("Norvik::FACET_smoother::Smooth"), step, iterations);
 }
 void FACET_smoother::SmoothBoundary(double step, int iterations) {
-    hx::HostCall call("Norvik::FACET_smoother::SmoothBoundary", step, iterations);
+    hx::HostCall call(HX_CALL_SITE("Norvik::FACET_smoother::SmoothBoundary"), step, iterations);
 }
 void FACET_smoother::Reserved10() {}
 void FACET_smoother::Reserved11() {}
@@ -103,7 +103,7 @@ void FACET_smoother::Reserved14() {}
 void FACET_smoother::Reserved15() {}
 void FACET_smoother::Reserved16() {}
 void FACET_smoother::LimitModification(double fraction, bool relative) {
-    hx::HostCall call("Norvik::FACET_smoother::LimitModification", fraction, relative);
+    hx::HostCall call(HX_CALL_SITE("Norvik::FACET_smoother::LimitModification"), fraction, relative);
     hx::journal().add_event("facet.smoothed", std::to_string(body));
 }
 

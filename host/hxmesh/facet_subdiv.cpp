@@ -72,7 +72,7 @@ void split(Mesh& mesh, std::vector<bool>& chosen) {
 }  // namespace
 
 int FACET_subdiv(FACET_subdiv_data_s* data) {
-    hx::HostCall call(__func__, data ? data->body : 0u, data ? data->n_indices : 0, data ? data->method : -1,
+    hx::HostCall call(HX_CALL_SITE(__func__), data ? data->body : 0u, data ? data->n_indices : 0, data ? data->method : -1,
                       data ? data->interpolation : -1, data ? data->angle_threshold : 0.0,
                       data ? data->edge_length : 0.0, data ? int(data->optimize_shape) : 0,
                       data ? int(data->edit_copy) : 0);

@@ -109,7 +109,7 @@ logical take_bodies(Alignment& a, int n_align, const tag_t* align, int n_referen
 logical nviews_initialize(ICP_nviews_s* object, int n_align, const tag_t* align, int n_reference,
                           const tag_t* reference, int step, int step_again, double reserved, double tolerance,
                           double max_distance, int iterations) {
-    hx::HostCall call("ICP_nviews_c::initialize", object, n_align, tags_text(n_align, align), n_reference,
+    hx::HostCall call(HX_CALL_SITE("ICP_nviews_c::initialize"), object, n_align, tags_text(n_align, align), n_reference,
                       tags_text(n_reference, reference), step, step_again, reserved, tolerance, max_distance,
                       iterations);
     if (call.programmed()) return call.result<logical>();
@@ -121,7 +121,7 @@ logical nviews_initialize(ICP_nviews_s* object, int n_align, const tag_t* align,
 logical nviews_update(ICP_nviews_s* object, int n_align, const tag_t* align, int n_reference, const tag_t* reference,
                       int step, int step_again, double reserved, double tolerance, double max_distance,
                       int iterations) {
-    hx::HostCall call("ICP_nviews_c::update", object, n_align, tags_text(n_align, align), n_reference,
+    hx::HostCall call(HX_CALL_SITE("ICP_nviews_c::update"), object, n_align, tags_text(n_align, align), n_reference,
                       tags_text(n_reference, reference), step, step_again, reserved, tolerance, max_distance,
                       iterations);
     if (call.programmed()) return call.result<logical>();
@@ -131,13 +131,13 @@ logical nviews_update(ICP_nviews_s* object, int n_align, const tag_t* align, int
 }
 
 void nviews_release(ICP_nviews_s* object) {
-    hx::HostCall call("ICP_nviews_c::release", object);
+    hx::HostCall call(HX_CALL_SITE("ICP_nviews_c::release"), object);
     if (call.programmed()) return;
     if (Alignment* a = alignment_of(object)) *a = Alignment{};
 }
 
 logical nviews_iterate(ICP_nviews_s* object, int iterations, logical* converged) {
-    hx::HostCall call("ICP_nviews_c::iterate", object, iterations, converged);
+    hx::HostCall call(HX_CALL_SITE("ICP_nviews_c::iterate"), object, iterations, converged);
     if (converged) *converged = 0;
     if (call.programmed()) return call.result<logical>();
     Alignment* a = alignment_of(object);
@@ -150,10 +150,10 @@ logical nviews_iterate(ICP_nviews_s* object, int iterations, logical* converged)
     return 1;
 }
 
-logical nviews_reserved(ICP_nviews_s* object) { return hx::recorded<logical>("ICP_nviews_c::reserved", object); }
+logical nviews_reserved(ICP_nviews_s* object) { return hx::recorded<logical>(HX_CALL_SITE("ICP_nviews_c::reserved"), object); }
 
 void nviews_restore(ICP_nviews_s* object) {
-    hx::HostCall call("ICP_nviews_c::restore", object);
+    hx::HostCall call(HX_CALL_SITE("ICP_nviews_c::restore"), object);
     if (call.programmed()) return;
     Alignment* a = alignment_of(object);
     if (a == nullptr) return;
@@ -165,7 +165,7 @@ void nviews_restore(ICP_nviews_s* object) {
 
 int cpreg_add_pair(ICP_cpreg_s* object, int kind, const double source[3], int source_flag, const double reference[3],
                    int reference_flag) {
-    hx::HostCall call("ICP_cpreg_c::add_pair", object, kind, source, source_flag, reference, reference_flag);
+    hx::HostCall call(HX_CALL_SITE("ICP_cpreg_c::add_pair"), object, kind, source, source_flag, reference, reference_flag);
     if (call.programmed()) return call.result<int>();
     Registration* r = registration_of(object);
     if (r == nullptr || source == nullptr || reference == nullptr) return 1;
@@ -174,7 +174,7 @@ int cpreg_add_pair(ICP_cpreg_s* object, int kind, const double source[3], int so
 }
 
 int cpreg_register_and_transform(ICP_cpreg_s* object, int n_bodies, const tag_t* bodies, int constraint) {
-    hx::HostCall call("ICP_cpreg_c::register_and_transform", object, n_bodies, tags_text(n_bodies, bodies),
+    hx::HostCall call(HX_CALL_SITE("ICP_cpreg_c::register_and_transform"), object, n_bodies, tags_text(n_bodies, bodies),
                       constraint);
     if (call.programmed()) return call.result<int>();
     Registration* r = registration_of(object);
@@ -229,7 +229,7 @@ void ICP_cpreg_s::cascade_destroy() {
 }
 
 int ICP_init_schema() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     if (ICP_nviews_c == 0) {
         IcpAccess::register_one<ICP_nviews_s>("ICP_nviews_c", &ICP_nviews_c, 0x80000001, kNviewsMethods);

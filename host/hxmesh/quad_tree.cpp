@@ -81,7 +81,7 @@ struct QuadTree::Node {
 };
 
 QuadTree::QuadTree(int expected) {
-    hx::HostCall call("Norvik::Facet::QuadTree::QuadTree", expected);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::QuadTree::QuadTree"), expected);
     elements_.reserve(static_cast<std::size_t>(std::max(0, expected)));
 }
 
@@ -92,7 +92,7 @@ void QuadTree::AddElem(IQuadElem* element) {
 }
 
 void QuadTree::BuildTree(int min_depth, int max_per_cell) {
-    hx::HostCall call("Norvik::Facet::QuadTree::BuildTree", min_depth, max_per_cell);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::QuadTree::BuildTree"), min_depth, max_per_cell);
     root_ = std::make_unique<Node>();
     if (elements_.empty()) return;
     std::vector<Rect> extents;
@@ -151,7 +151,7 @@ void QuadTree::BuildTree(int min_depth, int max_per_cell) {
 }
 
 void QuadTree::DeleteAllElems() {
-    hx::HostCall call("Norvik::Facet::QuadTree::DeleteAllElems");
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::QuadTree::DeleteAllElems"));
     for (IQuadElem* e : elements_) delete e;
     elements_.clear();
     root_.reset();

@@ -34,20 +34,20 @@ hx::facet::Mesh compact(const std::vector<Math::Point3>& vertices, const std::ve
 }  // namespace
 
 int Com::AskCofPoolLength() const {
-    hx::HostCall call("Norvik::Facet::Com::AskCofPoolLength", this);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::Com::AskCofPoolLength"), this);
     if (call.programmed()) return call.result<int>();
     return projected_;
 }
 
 Snip::Snip(ITriMesh* mesh, Com* projection, int reserved, bool remove_boundary)
     : mesh_(mesh), remove_boundary_(remove_boundary) {
-    hx::HostCall call("Norvik::Facet::Snip::Snip", mesh, projection, reserved, remove_boundary);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::Snip::Snip"), mesh, projection, reserved, remove_boundary);
 }
 
 int Snip::PlaneSnip(const PLN3_s& plane, double tolerance, tag_t* first, tag_t* second) {
     if (first) *first = NULL_TAG;
     if (second) *second = NULL_TAG;
-    hx::HostCall call("Norvik::Facet::Snip::PlaneSnip", &plane, tolerance, first, second);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::Snip::PlaneSnip"), &plane, tolerance, first, second);
     if (call.programmed()) return call.result<int>();
     const Math::Point3 o{plane.point[0], plane.point[1], plane.point[2]};
     Math::Point3 n{plane.normal[0], plane.normal[1], plane.normal[2]};
@@ -128,7 +128,7 @@ int Snip::RegionSnip(const MTX3_s& frame, const Math::Point3* positions, int n_t
                      bool near_facets_only, bool inside, tag_t* first, tag_t* second) {
     if (first) *first = NULL_TAG;
     if (second) *second = NULL_TAG;
-    hx::HostCall call("Norvik::Facet::Snip::RegionSnip", &frame, positions, n_triangles, indices, near_facets_only,
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::Snip::RegionSnip"), &frame, positions, n_triangles, indices, near_facets_only,
                       inside, first, second);
     return call.result<int>();
 }
@@ -136,7 +136,7 @@ int Snip::RegionSnip(const MTX3_s& frame, const Math::Point3* positions, int n_t
 int Snip::ComSnip(Com* projection, const std::vector<Math::Point3>& seeds, tag_t* first, tag_t* second) {
     if (first) *first = NULL_TAG;
     if (second) *second = NULL_TAG;
-    hx::HostCall call("Norvik::Facet::Snip::ComSnip", projection, static_cast<int>(seeds.size()), first, second);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::Snip::ComSnip"), projection, static_cast<int>(seeds.size()), first, second);
     return call.result<int>();
 }
 

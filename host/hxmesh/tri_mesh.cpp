@@ -58,7 +58,7 @@ const hx::BalanceRegistrar views_balance{{
 namespace Norvik::Facet {
 
 ITriMesh* ITriMesh::CreateTriMesh(tag_t body) {
-    hx::HostCall call("Norvik::Facet::ITriMesh::CreateTriMesh", body);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::ITriMesh::CreateTriMesh"), body);
     if (call.programmed()) return nullptr;
     const hx::facet::FacetBody* b = hx::facet::find(body);
     if (b == nullptr) return nullptr;
@@ -67,14 +67,14 @@ ITriMesh* ITriMesh::CreateTriMesh(tag_t body) {
 }
 
 void ITriMesh::DestroyTriMesh(ITriMesh* mesh) {
-    hx::HostCall call("Norvik::Facet::ITriMesh::DestroyTriMesh", mesh);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::ITriMesh::DestroyTriMesh"), mesh);
     if (mesh == nullptr) return;
     --views().live;
     delete mesh;
 }
 
 int GetAllOpenEdges(const ITriMesh* mesh, std::vector<int>& first, std::vector<int>& second, std::vector<int>& third) {
-    hx::HostCall call("Norvik::Facet::GetAllOpenEdges", mesh);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Facet::GetAllOpenEdges"), mesh);
     first.clear();
     second.clear();
     third.clear();

@@ -3,10 +3,10 @@
 
 #include "standin/host_call.h"
 
-int APP_ask_current_application() { return hx::recorded<int>(__func__); }
+int APP_ask_current_application() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
 
 logical APP_is_current_application(int application) {
-    hx::HostCall call(__func__, application);
+    hx::HostCall call(HX_CALL_SITE(__func__), application);
     if (call.programmed()) return call.result<logical>();
     return APP_ask_current_application() == application;
 }
@@ -16,15 +16,15 @@ struct Application_s {
 };
 
 Application_s* Application_GetCurrent() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     static Application_s current;
     return &current;
 }
 
 logical Application_IsViewerAvailable(Application_s* application) {
-    hx::HostCall call(__func__, application);
+    hx::HostCall call(HX_CALL_SITE(__func__), application);
     if (call.programmed()) return call.result<logical>();
     return application != nullptr;
 }
 
-void UI_PART_SIL_display_viewer_blocked_error() { hx::recorded<void>(__func__); }
+void UI_PART_SIL_display_viewer_blocked_error() { hx::recorded<void>(HX_CALL_SITE(__func__)); }

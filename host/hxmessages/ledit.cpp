@@ -127,7 +127,7 @@ int format(const char* text, int length, const void* const* values, int count, s
 }  // namespace hx::ledit
 
 int xledit(const C_MSG_s* format, C_MSG_s* line, ...) {
-    hx::HostCall call(__func__, format, line);
+    hx::HostCall call(HX_CALL_SITE(__func__), format, line);
     if (call.programmed()) return call.result<int>();
     if (line == nullptr) return LEDIT_ERR_BAD_RECORD;
     std::vector<const void*> values;
@@ -142,7 +142,7 @@ int xledit(const C_MSG_s* format, C_MSG_s* line, ...) {
 }
 
 int nledit(C_MSG_s* message, ...) {
-    hx::HostCall call(__func__, message);
+    hx::HostCall call(HX_CALL_SITE(__func__), message);
     if (call.programmed()) return call.result<int>();
     std::vector<const void*> values;
     va_list ap;

@@ -71,14 +71,14 @@ std::string text(const char* t) { return t ? t : ""; }
 }  // namespace
 
 int listUIopen(const char* title, const char* file, const char* options) {
-    hx::HostCall call(__func__, title, file, options);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, file, options);
     if (call.programmed()) return call.result<int>();
     listing_state().open = true;
     return 0;
 }
 
 int listUIaddLine(const char* line) {
-    hx::HostCall call(__func__, line);
+    hx::HostCall call(HX_CALL_SITE(__func__), line);
     if (call.programmed()) return call.result<int>();
     add(line ? line : "");
     return 0;
@@ -107,7 +107,7 @@ int add_formatted(const char* format, va_list ap) {
 }  // namespace
 
 int listUIprintf(const char* format, ...) {
-    hx::HostCall call(__func__, format);
+    hx::HostCall call(HX_CALL_SITE(__func__), format);
     if (call.programmed()) return call.result<int>();
     va_list ap;
     va_start(ap, format);
@@ -117,35 +117,35 @@ int listUIprintf(const char* format, ...) {
 }
 
 void base_ListWin_OutputInteger(const char* text, int value) {
-    hx::HostCall call(__func__, text, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), text, value);
     if (call.programmed()) return;
     const std::string label = text ? text : "";
     add_value(label, std::to_string(value), label + " " + std::to_string(value));
 }
 
 int base_ListWin_OutputLine(const char* line) {
-    hx::HostCall call(__func__, line);
+    hx::HostCall call(HX_CALL_SITE(__func__), line);
     if (call.programmed()) return call.result<int>();
     add(line ? line : "");
     return 0;
 }
 
 int base_ListWin_OutputString(const char* name, const char* value) {
-    hx::HostCall call(__func__, name, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), name, value);
     if (call.programmed()) return call.result<int>();
     add_value(::text(name), ::text(value));
     return 0;
 }
 
 int base_ListWin_OutputIntPair(const char* name, int value) {
-    hx::HostCall call(__func__, name, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), name, value);
     if (call.programmed()) return call.result<int>();
     add_value(::text(name), std::to_string(value));
     return 0;
 }
 
 int base_ListWin_OutputPrintf(const char* format, ...) {
-    hx::HostCall call(__func__, format);
+    hx::HostCall call(HX_CALL_SITE(__func__), format);
     if (call.programmed()) return call.result<int>();
     va_list ap;
     va_start(ap, format);
@@ -155,15 +155,15 @@ int base_ListWin_OutputPrintf(const char* format, ...) {
 }
 
 int listUIcleanText() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     listing_state().lines.clear();
     listing_state().entries.clear();
     return 0;
 }
 
-int LISTUI_buffer_text() { return hx::recorded<int>(__func__); }
-int LISTUI_flush_text() { return hx::recorded<int>(__func__); }
+int LISTUI_buffer_text() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
+int LISTUI_flush_text() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
 
 namespace hx::listing {
 const std::vector<std::string>& lines() { return listing_state().lines; }
@@ -179,7 +179,7 @@ int open_devices() { return listing_state().devices; }
 }  // namespace hx::listing
 
 void JAX_INFORMATION_display_feature_details(unsigned int feature, int mode) {
-    hx::recorded<void>(__func__, feature, mode);
+    hx::recorded<void>(HX_CALL_SITE(__func__), feature, mode);
 }
 
 namespace {
@@ -193,19 +193,19 @@ int open_device(bool header) {
 }  // namespace
 
 int BASE_LISTWIN_open_device() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return open_device(true);
 }
 
 int BASE_LISTWIN_open_device_no_header() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return open_device(false);
 }
 
 int BASE_LISTWIN_close_device() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     if (listing_state().devices == 0) return LISTWIN_ERR_NOT_OPEN;
     --listing_state().devices;
@@ -213,14 +213,14 @@ int BASE_LISTWIN_close_device() {
 }
 
 logical BASE_LISTWIN_is_listdev_closed() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return listing_state().devices == 0;
 }
 
 // Style -1 starts a report (no line); 0, 1 and 2 draw a separator line.
 int base_ListWin_OutputSep(int style) {
-    hx::HostCall call(__func__, style);
+    hx::HostCall call(HX_CALL_SITE(__func__), style);
     if (call.programmed()) return call.result<int>();
     if (style < 0) return 0;
     add_entry(Entry{Kind::separator, "", "", style}, std::string(60, '-'));
@@ -228,14 +228,14 @@ int base_ListWin_OutputSep(int style) {
 }
 
 int base_ListWin_OutputReal(const char* label, double value) {
-    hx::HostCall call(__func__, label, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), label, value);
     if (call.programmed()) return call.result<int>();
     add_value(text(label), real_text(value));
     return 0;
 }
 
 int base_ListWin_OutputPart(tag_t part) {
-    hx::HostCall call(__func__, part);
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
     if (call.programmed()) return call.result<int>();
     const hx::part::PartRecord* record = hx::part::find_part(part);
     if (record == nullptr) return 1;
@@ -244,14 +244,14 @@ int base_ListWin_OutputPart(tag_t part) {
 }
 
 int base_ListWin_RealUnits(const char* label, double value, double factor) {
-    hx::HostCall call(__func__, label, value, factor);
+    hx::HostCall call(HX_CALL_SITE(__func__), label, value, factor);
     if (call.programmed()) return call.result<int>();
     add_value(text(label), real_text(value * factor));
     return 0;
 }
 
 int base_ListWin_PointUnits(const char* label, const double work[3], const double absolute[3], double factor) {
-    hx::HostCall call(__func__, label, work, absolute, factor);
+    hx::HostCall call(HX_CALL_SITE(__func__), label, work, absolute, factor);
     if (call.programmed()) return call.result<int>();
     if (work == nullptr || absolute == nullptr) return 1;
     const auto point = [factor](const double p[3]) {
@@ -263,10 +263,10 @@ int base_ListWin_PointUnits(const char* label, const double work[3], const doubl
 }
 
 int base_ListWin_AddLine(const char* line) {
-    hx::HostCall call(__func__, line);
+    hx::HostCall call(HX_CALL_SITE(__func__), line);
     if (call.programmed()) return call.result<int>();
     add(text(line));
     return 0;
 }
 
-int bui_Object_ListInfo_odb(int count, const tag_t* objects) { return hx::recorded<int>(__func__, count, objects); }
+int bui_Object_ListInfo_odb(int count, const tag_t* objects) { return hx::recorded<int>(HX_CALL_SITE(__func__), count, objects); }

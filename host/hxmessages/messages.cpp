@@ -71,46 +71,46 @@ std::vector<std::string> lines_of(const char* const* lines, int count) {
 }  // namespace
 
 int mtMessage(int kind, const char* const* lines, int count) {
-    hx::HostCall call(__func__, kind, lines, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), kind, lines, count);
     if (call.programmed()) return call.result<int>();
     return show("message", "", lines_of(lines, count), nullptr);
 }
 
 int CMP_mtMessage(int kind, const char* const* lines, int count) {
-    hx::HostCall call(__func__, kind, lines, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), kind, lines, count);
     if (call.programmed()) return call.result<int>();
     return show("message", "", lines_of(lines, count), nullptr);
 }
 
 int mtErrorDialog(const char* title, const char* const* lines, int count, logical flag, const MT_BUTTONS_t* buttons) {
-    hx::HostCall call(__func__, title, lines, count, flag, buttons);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, lines, count, flag, buttons);
     if (call.programmed()) return call.result<int>();
     return show("error", title, lines_of(lines, count), buttons);
 }
 
 int mtWarningDialog(const char* title, const char* const* lines, int count, logical flag, const MT_BUTTONS_t* buttons) {
-    hx::HostCall call(__func__, title, lines, count, flag, buttons);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, lines, count, flag, buttons);
     if (call.programmed()) return call.result<int>();
     return show("warning", title, lines_of(lines, count), buttons);
 }
 
 int mtInformationDialog(const char* title, const char* const* lines, int count, logical flag,
                         const MT_BUTTONS_t* buttons) {
-    hx::HostCall call(__func__, title, lines, count, flag, buttons);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, lines, count, flag, buttons);
     if (call.programmed()) return call.result<int>();
     return show("information", title, lines_of(lines, count), buttons);
 }
 
 int MT_user_controlled_message(const char* identifier, int kind, const char* title, const char* text, logical flag,
                                const MT_BUTTONS_t* buttons) {
-    hx::HostCall call(__func__, identifier, kind, title, text, flag, buttons);
+    hx::HostCall call(HX_CALL_SITE(__func__), identifier, kind, title, text, flag, buttons);
     if (call.programmed()) return call.result<int>();
     if (identifier != nullptr && message_state().switched_off.count(identifier)) return -2;
     return show("user-controlled", title, {text ? text : ""}, buttons);
 }
 
 void UIERROR_decode_error(char buffer[128], int code) {
-    hx::HostCall call(__func__, buffer, code);
+    hx::HostCall call(HX_CALL_SITE(__func__), buffer, code);
     if (buffer == nullptr) return;
     std::strncpy(buffer, ERROR_decode(code), 127);
     buffer[127] = '\0';
@@ -138,31 +138,31 @@ const char* nat110(const char* text) {
 }
 
 void mtStatusArea(const char* text) {
-    hx::HostCall call(__func__, text);
+    hx::HostCall call(HX_CALL_SITE(__func__), text);
     message_state().status = text ? text : "";
     hx::journal().add_event("status", message_state().status);
 }
 
 void mtStatusAreaImmediate(const char* text) {
-    hx::HostCall call(__func__, text);
+    hx::HostCall call(HX_CALL_SITE(__func__), text);
     message_state().status = text ? text : "";
     hx::journal().add_event("status", message_state().status);
 }
 
 void mtClearStatusArea() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     message_state().status.clear();
     hx::journal().add_event("status", "");
 }
 
 void mtPromptArea(const char* text) {
-    hx::HostCall call(__func__, text);
+    hx::HostCall call(HX_CALL_SITE(__func__), text);
     message_state().prompt = text ? text : "";
     hx::journal().add_event("prompt", message_state().prompt);
 }
 
 const char* QJUI_ask_message(int take) {
-    hx::HostCall call(__func__, take);
+    hx::HostCall call(HX_CALL_SITE(__func__), take);
     if (call.programmed()) return nullptr;
     if (message_state().pending.empty()) return nullptr;
     if (take != 1) return message_state().pending.c_str();
@@ -178,5 +178,5 @@ const std::string& status_text() { return message_state().status; }
 const std::string& prompt_text() { return message_state().prompt; }
 }  // namespace hx::messages
 
-int UIERROR_display_last_error(const char* title) { return hx::recorded<int>(__func__, title); }
+int UIERROR_display_last_error(const char* title) { return hx::recorded<int>(HX_CALL_SITE(__func__), title); }
 

@@ -4,7 +4,7 @@
 #include "standin/host_call.h"
 
 void mtMsgBoxDefaultOptions(MT_msg_box_options_s* options) {
-    hx::HostCall call(__func__, options);
+    hx::HostCall call(HX_CALL_SITE(__func__), options);
     if (options == nullptr) return;
     *options = MT_msg_box_options_s{};
     options->buttons.button[0] = {true, "OK"};
@@ -13,7 +13,7 @@ void mtMsgBoxDefaultOptions(MT_msg_box_options_s* options) {
 }
 
 int mtWarningBox(const char* title, const char* const* lines, int count, const MT_msg_box_options_s* options) {
-    hx::HostCall call(__func__, title, lines, count, options);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, lines, count, options);
     if (call.programmed()) return call.result<int>();
     return mtWarningDialog(title, lines, count, false, options ? &options->buttons : nullptr);
 }

@@ -7,7 +7,7 @@
 #include "standin/host_call.h"
 
 int NLM_format_string(char* buffer, std::size_t size, const char* format, ...) {
-    hx::HostCall call(__func__, buffer, size, format);
+    hx::HostCall call(HX_CALL_SITE(__func__), buffer, size, format);
     if (buffer == nullptr || size == 0) return 0;
     std::string out;
     va_list args;

@@ -4,5 +4,5 @@
 #include "standin/host_call.h"
 
 namespace Norvik::PMI::PmiStackManager {
-logical IsPartOfAStack(tag_t object) { return hx::recorded<logical>("Norvik::PMI::PmiStackManager::IsPartOfAStack", object); }
+logical IsPartOfAStack(tag_t object) { return hx::recorded<logical>(HX_CALL_SITE("Norvik::PMI::PmiStackManager::IsPartOfAStack"), object); }
 }  // namespace Norvik::PMI::PmiStackManager

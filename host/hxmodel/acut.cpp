@@ -70,7 +70,7 @@ int check_bodies(int n_targets, const tag_t* targets, int n_tools, const tag_t* 
 
 int ACUT_create(tag_t part, logical hide_tools, int n_targets, const tag_t* targets, int n_tools, const tag_t* tools,
                 Norvik::FEATURE_RECORD** feature) {
-    hx::HostCall call(__func__, part, hide_tools, n_targets, targets, n_tools, tools, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, hide_tools, n_targets, targets, n_tools, tools, feature);
     if (call.programmed()) return call.result<int>();
     if (feature == nullptr) return FREC_ERR_NO_FEATURE;
     if (int status = check_bodies(n_targets, targets, n_tools, tools); status != 0) return status;
@@ -83,7 +83,7 @@ int ACUT_create(tag_t part, logical hide_tools, int n_targets, const tag_t* targ
 
 int ACUT_recreate(Norvik::FEATURE_RECORD* feature, int n_targets, const tag_t* targets, int n_tools,
                   const tag_t* tools, logical hide_tools) {
-    hx::HostCall call(__func__, feature, n_targets, targets, n_tools, tools, hide_tools);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, n_targets, targets, n_tools, tools, hide_tools);
     if (call.programmed()) return call.result<int>();
     if (!is_cut(feature)) return FREC_ERR_NO_FEATURE;
     if (int status = check_bodies(n_targets, targets, n_tools, tools); status != 0) return status;
@@ -94,7 +94,7 @@ int ACUT_recreate(Norvik::FEATURE_RECORD* feature, int n_targets, const tag_t* t
 
 int ACUT_ask_parms(Norvik::FEATURE_RECORD* feature, int* n_targets, tag_t** targets, int* n_tools, tag_t** tools,
                    logical* hide_tools) {
-    hx::HostCall call(__func__, feature, n_targets, targets, n_tools, tools, hide_tools);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, n_targets, targets, n_tools, tools, hide_tools);
     if (call.programmed()) return call.result<int>();
     if (!is_cut(feature) || !n_targets || !targets || !n_tools || !tools || !hide_tools) return FREC_ERR_NO_FEATURE;
     const Kept& k = kept()[feature->Tag()];
@@ -110,7 +110,7 @@ int ACUT_ask_parms(Norvik::FEATURE_RECORD* feature, int* n_targets, tag_t** targ
 }
 
 int ACUT_ask_subtract_frecs_of_acut(Norvik::FEATURE_RECORD* feature, int* count, Norvik::FEATURE_RECORD*** frecs) {
-    hx::HostCall call(__func__, feature, count, frecs);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, count, frecs);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr || frecs == nullptr) return FREC_ERR_NO_FEATURE;
     *count = 0;
@@ -128,7 +128,7 @@ int ACUT_ask_subtract_frecs_of_acut(Norvik::FEATURE_RECORD* feature, int* count,
 }
 
 logical ACUT_is_acut_error(int code) {
-    hx::HostCall call(__func__, code);
+    hx::HostCall call(HX_CALL_SITE(__func__), code);
     if (call.programmed()) return call.result<logical>();
     return code == ACUT_ERR_NO_INTERSECTION || code == ACUT_ERR_NO_TOOLS || code == ACUT_ERR_NO_TARGETS;
 }

@@ -107,7 +107,7 @@ int set_blank(tag_t object, bool blank) {
 }  // namespace
 
 tag_t ANIM_OBJ_create(int kind, tag_t owner, tag_t target, tag_t face, const SURF* surface) {
-    hx::HostCall call(__func__, kind, owner, target, face, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), kind, owner, target, face, surface);
     if (call.programmed()) return call.result<tag_t>();
     if (kind != ANIM_OBJ_KIND_CURVE && kind != ANIM_OBJ_KIND_SURFACE) return refuse("kind");
     const tag_t part = part_of_owner(owner);
@@ -132,7 +132,7 @@ tag_t ANIM_OBJ_create(int kind, tag_t owner, tag_t target, tag_t face, const SUR
 }
 
 int ANIM_OBJ_update_geometry(tag_t object, const BCURVE_DATA* curve, const SURF* surface) {
-    hx::HostCall call(__func__, object, curve, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, curve, surface);
     if (call.programmed()) return call.result<int>();
     hx::anim::Object* o = find_object(object);
     if (o == nullptr) return ANIM_OBJ_ERR_NOT_OBJECT;
@@ -151,7 +151,7 @@ int ANIM_OBJ_update_geometry(tag_t object, const BCURVE_DATA* curve, const SURF*
 }
 
 int ANIM_OBJ_update_tri_mesh(tag_t object, tag_t face) {
-    hx::HostCall call(__func__, object, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, face);
     if (call.programmed()) return call.result<int>();
     hx::anim::Object* o = find_object(object);
     if (o == nullptr) return ANIM_OBJ_ERR_NOT_OBJECT;
@@ -163,20 +163,20 @@ int ANIM_OBJ_update_tri_mesh(tag_t object, tag_t face) {
 }
 
 int ANIM_OBJ_blank(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     return set_blank(object, true);
 }
 
 int ANIM_OBJ_unblank(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     return set_blank(object, false);
 }
 
 int ANIM_OBJ_set_display(tag_t object, int color, logical shaded, logical face_analysis, int normal_sense,
                          int display_mode) {
-    hx::HostCall call(__func__, object, color, shaded, face_analysis, normal_sense, display_mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, color, shaded, face_analysis, normal_sense, display_mode);
     if (call.programmed()) return call.result<int>();
     hx::anim::Object* o = find_object(object);
     if (o == nullptr) return ANIM_OBJ_ERR_NOT_OBJECT;
@@ -190,14 +190,14 @@ int ANIM_OBJ_set_display(tag_t object, int color, logical shaded, logical face_a
 }
 
 logical ANIM_OBJ_ask_face_analysis(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     const hx::anim::Object* o = find_object(object);
     return o != nullptr && o->face_analysis;
 }
 
 int ANIM_OBJ_set_resolution(int resolution) {
-    hx::HostCall call(__func__, resolution);
+    hx::HostCall call(HX_CALL_SITE(__func__), resolution);
     if (call.programmed()) return call.result<int>();
     if (resolution < 1 || resolution > 6) return ANIM_OBJ_ERR_BAD_INPUT;
     anim_state().resolution = resolution;
@@ -205,7 +205,7 @@ int ANIM_OBJ_set_resolution(int resolution) {
 }
 
 int ANIM_OBJ_grid_line_number(int resolution) {
-    hx::HostCall call(__func__, resolution);
+    hx::HostCall call(HX_CALL_SITE(__func__), resolution);
     if (call.programmed()) return call.result<int>();
     // Each step of resolution doubles the lines, from 4 at the coarsest.
     static constexpr int lines[] = {4, 8, 16, 32, 64, 128};
@@ -213,7 +213,7 @@ int ANIM_OBJ_grid_line_number(int resolution) {
 }
 
 int ANIM_OBJ_cnvt_2_bs(tag_t object, BSURF_DATA** surface) {
-    hx::HostCall call(__func__, object, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, surface);
     if (call.programmed()) return call.result<int>();
     const hx::anim::Object* o = find_object(object);
     if (o == nullptr) return ANIM_OBJ_ERR_NOT_OBJECT;
@@ -224,7 +224,7 @@ int ANIM_OBJ_cnvt_2_bs(tag_t object, BSURF_DATA** surface) {
 }
 
 int ANIM_OBJ_delete(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     if (find_object(object) == nullptr) return ANIM_OBJ_ERR_NOT_OBJECT;
     anim_state().objects.erase(object);
@@ -235,7 +235,7 @@ int ANIM_OBJ_delete(tag_t object) {
 }
 
 int ANIMBB_ask_anim_objs(tag_t part, int* count, tag_t** out) {
-    hx::HostCall call(__func__, part, count, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, count, out);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr || out == nullptr) return ANIM_OBJ_ERR_NOT_OBJECT;
     std::vector<tag_t> found;
@@ -246,7 +246,7 @@ int ANIMBB_ask_anim_objs(tag_t part, int* count, tag_t** out) {
 }
 
 int ANIM_OBJ_ask_kind(tag_t object, int* kind) {
-    hx::HostCall call(__func__, object, kind);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, kind);
     if (call.programmed()) return call.result<int>();
     const hx::anim::Object* o = find_object(object);
     if (o == nullptr || kind == nullptr) return ANIM_OBJ_ERR_NOT_OBJECT;
@@ -255,7 +255,7 @@ int ANIM_OBJ_ask_kind(tag_t object, int* kind) {
 }
 
 int ANIM_OBJ_ask_display_object(tag_t object, tag_t* display_object) {
-    hx::HostCall call(__func__, object, display_object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, display_object);
     if (call.programmed()) return call.result<int>();
     const hx::anim::Object* o = find_object(object);
     if (o == nullptr || display_object == nullptr) return ANIM_OBJ_ERR_NOT_OBJECT;
@@ -264,28 +264,28 @@ int ANIM_OBJ_ask_display_object(tag_t object, tag_t* display_object) {
 }
 
 int ANIM_OBJ_adjust_geomery(BSURF_DATA* surface, int from_code, int to_code) {
-    return hx::recorded<int>(__func__, surface, from_code, to_code);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), surface, from_code, to_code);
 }
 
 int ANIM_OBJ_adjust_curve_geometry(BCURVE_DATA* curve, int from_code, int to_code) {
-    return hx::recorded<int>(__func__, curve, from_code, to_code);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), curve, from_code, to_code);
 }
 
 int ANIMBB_notify_end_animation(tag_t face) {
-    hx::HostCall call(__func__, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<int>();
     hx::journal().add_event("anim.end", std::to_string(face));
     return 0;
 }
 
 void ANIMBB_set_overcrown_cb_fn(ANIMBB_overcrown_cb_t callback) {
-    hx::HostCall call(__func__, reinterpret_cast<void*>(callback));
+    hx::HostCall call(HX_CALL_SITE(__func__), reinterpret_cast<void*>(callback));
     if (call.programmed()) return;
     anim_state().overcrown = callback;
 }
 
 void* ANIM_OBJ_ask_geometry(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return nullptr;
     hx::anim::Object* o = find_object(object);
     if (o == nullptr) return nullptr;

@@ -17,11 +17,12 @@
 #include "hxpartdoc/context_callbacks.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
+#include "hxundo/undo_log.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
 #include "standin/model_table.h"
-#include "hxundo/undo_log.h"
 
 namespace Norvik {
 
@@ -93,13 +94,13 @@ tag_t* copy_tags(const std::vector<tag_t>& tags, int* count) {
 }  // namespace
 
 void BLEF_init_ui_data(BLEF_ui_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (data != nullptr) *data = BLEF_ui_data_t{};
 }
 
 int BLEF_load_ui_data_from_parms(Norvik::BLEF_attach_parms* parms, char frec_flag, logical option1, logical option2,
                                  BLEF_ui_data_t* data) {
-    hx::HostCall call(__func__, parms, static_cast<int>(frec_flag), option1, option2, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, static_cast<int>(frec_flag), option1, option2, data);
     if (call.programmed()) return call.result<int>();
     if (parms == nullptr || data == nullptr) return BLEF_ERR_NOT_FACE_BLEND;
     const hx::blef::Stored* s = nullptr;
@@ -129,14 +130,14 @@ int BLEF_load_ui_data_from_parms(Norvik::BLEF_attach_parms* parms, char frec_fla
 }
 
 int BLEF_ask_blend_type(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<int>();
     const hx::blef::Stored* s = stored_of(frec);
     return s ? s->blend_type : -1;
 }
 
 logical BLEF_classify_entity(Norvik::FEATURE_RECORD* frec, tag_t object, int* flags, tag_t* body) {
-    hx::HostCall call(__func__, frec, object, flags, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, object, flags, body);
     if (call.programmed()) return call.result<logical>();
     int bits = 0;
     if (auto it = blef_state().classification.find(object); it != blef_state().classification.end()) {
@@ -154,18 +155,21 @@ logical BLEF_classify_entity(Norvik::FEATURE_RECORD* frec, tag_t object, int* fl
 }
 
 logical BLEF__is_face_editable(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     const hx::blef::Stored* s = stored_of(frec);
     return s != nullptr && s->faces_editable;
 }
 
 int BLEF_delete_back_links(Norvik::FEATURE_RECORD* frec, logical option, int mode) {
-    return hx::recorded<int>(__func__, frec, option, mode);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), frec, option, mode);
 }
 
+// Only deletes the preview faces it was handed: the host does not fail it.
+const hx::GivesBack BLEF_delete_preview_blend_gives_back{"BLEF_delete_preview_blend"};
+
 int BLEF_delete_preview_blend(int count, tag_t* faces) {
-    hx::HostCall call(__func__, count, faces);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, faces);
     if (call.programmed()) return call.result<int>();
     for (int i = 0; faces != nullptr && i < count; ++i) blef_state().previews.erase(faces[i]);
     return 0;
@@ -311,7 +315,7 @@ tag_t body_of_wall(const BLEF_ui_data_t& d) {
 }  // namespace
 
 tag_t BLEF_create_feature(BLEF_ui_data_t* data, void* options, int* result) {
-    hx::HostCall call(__func__, data, options, result);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, options, result);
     if (call.programmed()) {
         if (result != nullptr) *result = call.result<int>();
         return NULL_TAG;
@@ -336,7 +340,7 @@ tag_t BLEF_create_feature(BLEF_ui_data_t* data, void* options, int* result) {
 
 int BLEF_create_blend(BLEF_ui_data_t* data, int* n_faces, tag_t** faces, tag_t* first_list, tag_t* second_list,
                       int* result) {
-    hx::HostCall call(__func__, data, n_faces, faces, first_list, second_list, result);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, n_faces, faces, first_list, second_list, result);
     if (n_faces != nullptr) *n_faces = 0;
     if (faces != nullptr) *faces = nullptr;
     if (first_list != nullptr) *first_list = NULL_TAG;
@@ -369,7 +373,7 @@ int BLEF_create_blend(BLEF_ui_data_t* data, int* n_faces, tag_t** faces, tag_t* 
 }
 
 int BLEF_load_blef_parms(Norvik::FEATURE_RECORD* frec, const BLEF_ui_data_t* data, logical update) {
-    hx::HostCall call(__func__, frec, data, update);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, data, update);
     if (call.programmed()) return call.result<int>();
     const hx::blef::Stored* s = stored_of(frec);
     if (s == nullptr || data == nullptr) return BLEF_ERR_NOT_FACE_BLEND;
@@ -390,7 +394,7 @@ int BLEF_load_blef_parms(Norvik::FEATURE_RECORD* frec, const BLEF_ui_data_t* dat
 
 int BLEF_fill_faces_set(Norvik::FEATURE_RECORD* frec, int count, const tag_t* objects, int* wall_type, int* n_faces,
                         tag_t** faces) {
-    hx::HostCall call(__func__, frec, count, objects, wall_type, n_faces, faces);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, objects, wall_type, n_faces, faces);
     if (wall_type != nullptr) *wall_type = 0;
     if (n_faces != nullptr) *n_faces = 0;
     if (faces != nullptr) *faces = nullptr;
@@ -411,7 +415,7 @@ int BLEF_fill_faces_set(Norvik::FEATURE_RECORD* frec, int count, const tag_t* ob
 }
 
 logical BLEF__walls_on_one_body(int n_first, const tag_t* first, int n_second, const tag_t* second) {
-    hx::HostCall call(__func__, n_first, first, n_second, second);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_first, first, n_second, second);
     if (call.programmed()) return call.result<logical>();
     std::vector<tag_t> objects = tags_of(n_first, first);
     for (tag_t t : tags_of(n_second, second)) objects.push_back(t);
@@ -428,14 +432,14 @@ logical BLEF__walls_on_one_body(int n_first, const tag_t* first, int n_second, c
 
 logical BLEF_is_trim_option_valid(Norvik::FEATURE_RECORD* frec, int trim_option, int n_first, const tag_t* first,
                                   int n_second, const tag_t* second) {
-    hx::HostCall call(__func__, frec, trim_option, n_first, first, n_second, second);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, trim_option, n_first, first, n_second, second);
     if (call.programmed()) return call.result<logical>();
     return trim_option >= 0 && trim_option < kTrimOptionCount;
 }
 
 int BLEF_create_preview_blend_with_display(BLEF_ui_data_t* data, const char* radius, const char* tolerance,
                                            int n_old, tag_t* old_faces, int* n_faces, tag_t** faces) {
-    hx::HostCall call(__func__, data, radius, tolerance, n_old, old_faces, n_faces, faces);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, radius, tolerance, n_old, old_faces, n_faces, faces);
     if (n_faces != nullptr) *n_faces = 0;
     if (faces != nullptr) *faces = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -453,7 +457,7 @@ int BLEF_create_preview_blend_with_display(BLEF_ui_data_t* data, const char* rad
 }
 
 int BLEF_blank_preview_blend(logical blank, int count, tag_t* faces) {
-    hx::HostCall call(__func__, blank, count, faces);
+    hx::HostCall call(HX_CALL_SITE(__func__), blank, count, faces);
     if (call.programmed()) return call.result<int>();
     for (int i = 0; faces != nullptr && i < count; ++i)
         if (auto it = blef_state().previews.find(faces[i]); it != blef_state().previews.end()) it->second = blank != 0;
@@ -462,18 +466,18 @@ int BLEF_blank_preview_blend(logical blank, int count, tag_t* faces) {
 
 int BLEF_ask_ref_error_data_reason() {
     static const int reason = hx::register_callback_reason("face blend reference error");
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return reason;
 }
 
 void BLEF_ret_data_CB(void* call_data, void* client_data) {
-    hx::HostCall call(__func__, call_data, client_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), call_data, client_data);
     blef_state().captured.had_reference_callback = true;
 }
 
 logical FACEBLEND_invoke_new_UI(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     const hx::blef::Stored* s = stored_of(frec);
     return s != nullptr && s->new_ui;

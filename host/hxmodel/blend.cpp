@@ -9,21 +9,22 @@
 #include <new>
 #include <optional>
 
+#include "hxcore/om_object.h"
 #include "hxcore/sm.h"
+#include "hxdialog/gwif.h"
+#include "hxdialog/uifw.h"
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
-#include "hxcore/om_object.h"
-#include "hxdialog/uifw.h"
-#include "hxdialog/gwif.h"
 #include "hxfeature/fmi.h"
+#include "hxmodelgeom/skin_profile.h"
 #include "hxpartdoc/exp.h"
 #include "hxpartdoc/part.h"
 #include "hxundo/undo_log.h"
-#include "standin/journal.h"
-#include "standin/model_table.h"
-#include "hxmodelgeom/skin_profile.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
+#include "standin/journal.h"
+#include "standin/model_table.h"
 
 namespace Norvik {
 
@@ -118,7 +119,7 @@ double distance_squared(const double a[3], const double b[3]) {
 }  // namespace
 
 void BLEND_init_ui_data(BLEND_ui_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (data == nullptr) return;
     *data = BLEND_ui_data_s{};
     data->smooth_overflow = data->cliff_overflow = data->notch_overflow = true;
@@ -199,7 +200,7 @@ int check_record(const BLEND_ui_data_s* data) {
 }  // namespace
 
 int BLEND__load_ui_data_from_parms(Norvik::FEATURE_RECORD* frec, BLEND_ui_data_s* data) {
-    hx::HostCall call(__func__, frec, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return BLEND_ERR_NOT_BLEND;
     *data = BLEND_ui_data_s{};
@@ -209,7 +210,7 @@ int BLEND__load_ui_data_from_parms(Norvik::FEATURE_RECORD* frec, BLEND_ui_data_s
 }
 
 void BLEND_clean_ui_data(BLEND_ui_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed() || data == nullptr) return;
     for (int i = 0; i < data->n_edges && data->edges != nullptr; ++i) SM_free(data->edges[i].points);
     SM_free(data->edges);
@@ -217,7 +218,7 @@ void BLEND_clean_ui_data(BLEND_ui_data_s* data) {
 }
 
 tag_t BLEND_create_feature(const BLEND_ui_data_s* data, void* options, int* error) {
-    hx::HostCall call(__func__, data, options, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, options, error);
     if (call.programmed()) {
         if (error != nullptr) *error = call.result<int>();
         return NULL_TAG;
@@ -230,7 +231,7 @@ tag_t BLEND_create_feature(const BLEND_ui_data_s* data, void* options, int* erro
 }
 
 int BLEND__load_blend_parms(Norvik::FEATURE_RECORD* frec, const BLEND_ui_data_s* data, logical update, int* error) {
-    hx::HostCall call(__func__, frec, data, update, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, data, update, error);
     if (call.programmed()) {
         if (error != nullptr) *error = call.result<int>();
         return call.result<int>();
@@ -243,7 +244,7 @@ int BLEND__load_blend_parms(Norvik::FEATURE_RECORD* frec, const BLEND_ui_data_s*
 
 int BLEND_create_preview_blend_with_display(tag_t edge, tag_t cliff_edge, logical cliff_overflow, const char* radius,
                                             const char* tolerance, tag_t current, tag_t* face) {
-    hx::HostCall call(__func__, edge, cliff_edge, cliff_overflow, radius, tolerance, current, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, cliff_edge, cliff_overflow, radius, tolerance, current, face);
     if (face != nullptr) *face = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     double value = 0.0;
@@ -259,15 +260,18 @@ int BLEND_create_preview_blend_with_display(tag_t edge, tag_t cliff_edge, logica
 }
 
 int BLEND_blank_preview_blend(logical blank, int n_faces, const tag_t* faces) {
-    hx::HostCall call(__func__, blank, n_faces, faces);
+    hx::HostCall call(HX_CALL_SITE(__func__), blank, n_faces, faces);
     if (call.programmed()) return call.result<int>();
     for (int i = 0; i < n_faces && faces != nullptr; ++i)
         if (auto it = blend_state().previews.find(faces[i]); it != blend_state().previews.end()) it->second.blanked = blank != 0;
     return 0;
 }
 
+// Only deletes the preview faces it was handed: the host does not fail it.
+const hx::GivesBack BLEND_delete_preview_blend_gives_back{"BLEND_delete_preview_blend"};
+
 int BLEND_delete_preview_blend(int n_faces, const tag_t* faces) {
-    hx::HostCall call(__func__, n_faces, faces);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_faces, faces);
     if (call.programmed()) return call.result<int>();
     for (int i = 0; i < n_faces && faces != nullptr; ++i) blend_state().previews.erase(faces[i]);
     return 0;
@@ -297,7 +301,7 @@ double foot_parameter(const double a[3], const double b[3], const double point[3
 }  // namespace
 
 int BLEND_find_closest_edge(int n_edges, const tag_t* edges, const double point[3], int* index, double foot[3]) {
-    hx::HostCall call(__func__, n_edges, edges, point, index, foot);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_edges, edges, point, index, foot);
     if (call.programmed()) return call.result<int>();
     double best = -1;
     for (int i = 0; i < n_edges && edges != nullptr && point != nullptr; ++i) {
@@ -316,7 +320,7 @@ int BLEND_find_closest_edge(int n_edges, const tag_t* edges, const double point[
 }
 
 int BLEND_convert_param_to_point(tag_t edge, double parameter, double point[3]) {
-    hx::HostCall call(__func__, edge, parameter, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, parameter, point);
     if (call.programmed()) return call.result<int>();
     double a[3], b[3];
     if (point == nullptr || !straight_ends(edge, a, b)) return 1;
@@ -325,7 +329,7 @@ int BLEND_convert_param_to_point(tag_t edge, double parameter, double point[3]) 
 }
 
 int BLEND_ask_param_of_point(tag_t edge, const double point[3], double* parameter) {
-    hx::HostCall call(__func__, edge, point, parameter);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, point, parameter);
     if (call.programmed()) return call.result<int>();
     double a[3], b[3];
     if (point == nullptr || parameter == nullptr || !straight_ends(edge, a, b)) return 1;

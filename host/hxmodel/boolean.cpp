@@ -31,7 +31,7 @@ OM::Object* ModlFeature::BooleanParameters::CreateCallback(void* memory, int mem
 }
 
 int ModlFeature::BooleanParameters::GetOperationType() {
-    hx::HostCall call("Norvik::ModlFeature::BooleanParameters::GetOperationType", OM_ask_object_tag(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::ModlFeature::BooleanParameters::GetOperationType"), OM_ask_object_tag(this));
     if (call.programmed()) return call.result<int>();
     return operation;
 }
@@ -96,21 +96,21 @@ const hx::boolean::Stored* stored_of(FEATURE_RECORD_p_t frec) {
 }  // namespace
 
 int BOOLEAN_ask_method(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<int>();
     const hx::boolean::Stored* s = stored_of(frec);
     return s ? s->operation : 0;
 }
 
 int FREC_ask_sign(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<int>();
     const hx::boolean::Stored* s = stored_of(frec);
     return s ? s->operation : 0;
 }
 
 logical UDF_is_a_udf_meta_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     const hx::boolean::Stored* s = stored_of(frec);
     return s != nullptr && s->udf;

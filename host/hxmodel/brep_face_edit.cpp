@@ -42,7 +42,7 @@ void edit(const hx::HostCall& call, tag_t geometry, int* error, Check valid) {
 
 void ui_move_brep_faces(tag_t face_list, tag_t transform, int* error) {
     if (error) *error = 0;
-    hx::HostCall call(__func__, face_list, transform, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), face_list, transform, error);
     edit(call, transform, error, [&] {
         return has_faces(face_list) && hx::kernel::geometry_class(transform) == JQ_CLASS_TRANSFORM;
     });
@@ -50,13 +50,13 @@ void ui_move_brep_faces(tag_t face_list, tag_t transform, int* error) {
 
 void ui_replace_brep_face(tag_t face_list, tag_t surface, int sense, int* error) {
     if (error) *error = 0;
-    hx::HostCall call(__func__, face_list, surface, sense, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), face_list, surface, sense, error);
     edit(call, surface, error, [&] { return has_faces(face_list) && hx::kernel::geometry_class(surface) != 0; });
 }
 
 void ui_delete_brep_faces(tag_t face_list, int option, int* error) {
     if (error) *error = 0;
-    hx::HostCall call(__func__, face_list, option, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), face_list, option, error);
     edit(call, NULL_TAG, error, [&] {
         return has_faces(face_list) && (option == hx::brep_edit::kNewFaces || option == hx::brep_edit::kTrimFaces);
     });
@@ -64,13 +64,13 @@ void ui_delete_brep_faces(tag_t face_list, int option, int* error) {
 
 void ui_resize_brep_faces(tag_t face_list, tag_t surface, int* error) {
     if (error) *error = 0;
-    hx::HostCall call(__func__, face_list, surface, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), face_list, surface, error);
     edit(call, surface, error, [&] { return has_faces(face_list) && hx::kernel::geometry_class(surface) != 0; });
 }
 
 int get_face_from_fref_list(tag_t face_list, int position, tag_t* face) {
     if (face) *face = NULL_TAG;
-    hx::HostCall call(__func__, face_list, position, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face_list, position, face);
     if (call.programmed()) return call.result<int>();
     const std::vector<tag_t> frefs = hx::kernel::list_words(face_list);
     if (face == nullptr || position < 1 || position > static_cast<int>(frefs.size())) return 1;

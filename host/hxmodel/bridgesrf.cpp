@@ -107,7 +107,7 @@ void store_wall(Parms* p, int index, const BRIDGESRF_wall_s& wall) {
 }  // namespace
 
 int BRIDGESRF_init_data(BRIDGESRF_data_s* data, int mode) {
-    hx::HostCall call(__func__, data, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, mode);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return BRIDGESRF_ERR_BAD_INPUT;
     FEATURE_RECORD_p_t kept = mode == BRIDGESRF_MODE_EDIT ? data->frec : nullptr;
@@ -120,7 +120,7 @@ int BRIDGESRF_init_data(BRIDGESRF_data_s* data, int mode) {
 }
 
 int BRIDGESRF_set_data_from_frec(FEATURE_RECORD_p_t frec, BRIDGESRF_data_s* data) {
-    hx::HostCall call(__func__, frec, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, data);
     if (call.programmed()) return call.result<int>();
     const Parms* p = parms_of_frec(frec);
     if (p == nullptr || data == nullptr) return BRIDGESRF_ERR_NO_FEATURE;
@@ -151,7 +151,7 @@ int BRIDGESRF_set_data_from_frec(FEATURE_RECORD_p_t frec, BRIDGESRF_data_s* data
 }
 
 int BRIDGESRF_set_type(BRIDGESRF_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return BRIDGESRF_ERR_BAD_INPUT;
     const bool side_faces = data->side[0].face != NULL_TAG || data->side[1].face != NULL_TAG;
@@ -171,7 +171,7 @@ int BRIDGESRF_set_type(BRIDGESRF_data_s* data) {
 
 int BRIDGESRF_ask_edge_dir(FEATURE_RECORD_p_t frec, tag_t face, tag_t edge, const double pick[3], int* edge_direction,
                            double point[3], double display[6]) {
-    hx::HostCall call(__func__, frec, face, edge);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, face, edge);
     if (call.programmed()) return call.result<int>();
     if (edge_direction) *edge_direction = 1;
     double start[3] = {}, end[3] = {};
@@ -197,13 +197,13 @@ int BRIDGESRF_ask_edge_dir(FEATURE_RECORD_p_t frec, tag_t face, tag_t edge, cons
 }
 
 int BRIDGESRF_update_convert(FEATURE_RECORD_p_t frec, int release) {
-    hx::HostCall call(__func__, frec, release);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, release);
     if (call.programmed()) return call.result<int>();
     return parms_of_frec(frec) == nullptr ? BRIDGESRF_ERR_NO_FEATURE : 0;
 }
 
 int BRIDGESRF_pi_method(BRIDGESRF_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return BRIDGESRF_ERR_BAD_INPUT;
     for (const BRIDGESRF_wall_s& wall : data->primary)
@@ -245,7 +245,7 @@ int BRIDGESRF_pi_method(BRIDGESRF_data_s* data) {
 
 int bs_scale_bridge(const BSURF_DATA* base, int continuity, int wall_code, double first_magnitude,
                     double second_magnitude, BSURF_DATA* result) {
-    hx::HostCall call(__func__, base, continuity, wall_code, first_magnitude, second_magnitude, result);
+    hx::HostCall call(HX_CALL_SITE(__func__), base, continuity, wall_code, first_magnitude, second_magnitude, result);
     if (call.programmed()) return call.result<int>();
     if (base == nullptr || result == nullptr || first_magnitude <= 0 || second_magnitude <= 0 ||
         wall_code < 1 || wall_code > 4 || base->n_poles_u != result->n_poles_u || base->n_poles_v != result->n_poles_v)
@@ -279,7 +279,7 @@ int bs_scale_bridge(const BSURF_DATA* base, int continuity, int wall_code, doubl
 }
 
 tag_t QX_get_close_edge_of_face(tag_t face, const double position[3]) {
-    hx::HostCall call(__func__, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<tag_t>();
     return nearest_edge(face, position);
 }
@@ -303,10 +303,10 @@ tag_t nearest_edge(tag_t face, const double position[3]) {
 
 }  // namespace
 
-tag_t ASSO_look_for_reference_map(tag_t prototype) { return hx::recorded<tag_t>(__func__, prototype); }
+tag_t ASSO_look_for_reference_map(tag_t prototype) { return hx::recorded<tag_t>(HX_CALL_SITE(__func__), prototype); }
 
 int CMP_set_string_from_cm_1(const CM_profile* stored, CMP_profile_s* profile) {
-    hx::HostCall call(__func__, stored, profile);
+    hx::HostCall call(HX_CALL_SITE(__func__), stored, profile);
     if (call.programmed()) return call.result<int>();
     if (stored == nullptr || stored->n_curves <= 0) return CMP_ERR_BAD_STRINGS;
     return hx::profile::append_strings(profile, {std::vector<tag_t>(stored->curves, stored->curves + stored->n_curves)},

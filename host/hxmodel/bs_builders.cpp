@@ -67,13 +67,13 @@ bool program_result_surface(const char* function, const BSURF_DATA* surface) {
 }  // namespace hx::geom
 
 BSURF_DATA* BSRF_cre_swoop_sf(const int* construction, const double* values, const double* shape, int* status) {
-    hx::HostCall call(__func__, construction, values, shape, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), construction, values, shape, status);
     return hx::geom::answer(call, status);
 }
 
 K43_crown_data_s* k43init_crown(tag_t base_face, const double crown_values[K43_CROWN_VALUES],
                                 const double further_values[2], const double base_values[7]) {
-    hx::HostCall call(__func__, base_face, crown_values, further_values, base_values);
+    hx::HostCall call(HX_CALL_SITE(__func__), base_face, crown_values, further_values, base_values);
     auto* crown = static_cast<K43_crown_data_s*>(hx::alloc_host_owned(sizeof(K43_crown_data_s)));
     if (crown == nullptr) return nullptr;
     crown->base_face = base_face;
@@ -85,7 +85,7 @@ K43_crown_data_s* k43init_crown(tag_t base_face, const double crown_values[K43_C
 
 BSURF_DATA* k43_crown_bs(const K43_crown_data_s* crown, int mode, const double values[K43_CROWN_VALUES], void* tables,
                          int* status) {
-    hx::HostCall call(__func__, crown, mode, values, tables, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), crown, mode, values, tables, status);
     if (crown == nullptr && !call.programmed()) {
         if (status) *status = 1;
         return nullptr;
@@ -95,7 +95,7 @@ BSURF_DATA* k43_crown_bs(const K43_crown_data_s* crown, int mode, const double v
 
 int bs_scale_soft_c2(int mode, const BSURF_DATA* surface, const int match[2], int option, const int flip_signs[2],
                      const double shape[6], BSURF_DATA** result) {
-    hx::HostCall call(__func__, mode, surface, match, option, flip_signs, shape, result);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, surface, match, option, flip_signs, shape, result);
     if (result) *result = nullptr;
     if (call.programmed()) return call.result<int>();
     if (result == nullptr || surface == nullptr) return 1;
@@ -107,7 +107,7 @@ int bs_scale_soft_c2(int mode, const BSURF_DATA* surface, const int match[2], in
 
 int SECSRF_create_tmp_bs(Norvik::FEATURE_RECORD* frec, int flip_code, int match, int flow_1, int flow_2,
                          const double shape[6], BSURF_DATA** surface) {
-    hx::HostCall call(__func__, frec, flip_code, match, flow_1, flow_2, shape, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, flip_code, match, flow_1, flow_2, shape, surface);
     if (surface) *surface = nullptr;
     if (call.programmed()) return call.result<int>();
     if (surface == nullptr || frec == nullptr) return 1;

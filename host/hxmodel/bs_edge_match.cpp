@@ -149,13 +149,13 @@ int rebuild(int n_rows, BCURVE_DATA* const* rows, int order, const double* knots
 }  // namespace
 
 int evsrfu_71(tag_t face, SURF** surface) {
-    hx::HostCall call(__func__, face, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, surface);
     if (call.programmed()) return call.result<int>();
     return evsrfu(face, surface);
 }
 
 BSURF_DATA* ev43u0(const SURF* surface) {
-    hx::HostCall call(__func__, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface);
     if (call.programmed()) return nullptr;
     if (surface == nullptr || surface->bsurf == nullptr) return nullptr;
     BSURF_DATA* record = BSURF_copy(surface->bsurf);
@@ -171,7 +171,7 @@ BSURF_DATA* ev43u0(const SURF* surface) {
 }
 
 int evcrvx(void* evaluator, const double transform[12], void** copy) {
-    hx::HostCall call(__func__, evaluator, transform, copy);
+    hx::HostCall call(HX_CALL_SITE(__func__), evaluator, transform, copy);
     if (call.programmed()) return call.result<int>();
     const BCURVE_DATA* c = evaluator ? evcrv_ask_bcurve(evaluator) : nullptr;
     if (c == nullptr || transform == nullptr || copy == nullptr) return 1;
@@ -189,7 +189,7 @@ int evcrvx(void* evaluator, const double transform[12], void** copy) {
 }
 
 int j4331_c2bc(tag_t* curve, BCURVE_DATA** bcurve) {
-    hx::HostCall call(__func__, curve, bcurve);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, bcurve);
     if (call.programmed()) return call.result<int>();
     const BCURVE_DATA* c = curve ? hx::geom::bound_curve(*curve) : nullptr;
     if (c == nullptr || bcurve == nullptr) return BS_MATCH_ERR_BAD_INPUT;
@@ -198,7 +198,7 @@ int j4331_c2bc(tag_t* curve, BCURVE_DATA** bcurve) {
 }
 
 int em0919(BCURVE_DATA* curve) {
-    hx::HostCall call(__func__, curve);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve);
     if (call.programmed()) return call.result<int>();
     if (curve == nullptr) return BS_MATCH_ERR_BAD_INPUT;
     const int n = curve->n_poles, m = curve->n_poles + curve->order;
@@ -210,7 +210,7 @@ int em0919(BCURVE_DATA* curve) {
 }
 
 int j4331_a(BCURVE_DATA* curve, const BSURF_DATA* surface, int side, int sense) {
-    hx::HostCall call(__func__, curve, surface, side, sense);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, surface, side, sense);
     if (call.programmed()) return call.result<int>();
     if (curve == nullptr || !side_ok(surface, side)) return BS_MATCH_ERR_BAD_INPUT;
     if (sense < 0) em0919(curve);
@@ -224,7 +224,7 @@ int j4331_a(BCURVE_DATA* curve, const BSURF_DATA* surface, int side, int sense) 
 
 int j4331_b(const BSURF_DATA* surface, int side, const BSURF_DATA* target, int target_side,
             const BCURVE_DATA* target_curve, int* sense, double window[2]) {
-    hx::HostCall call(__func__, surface, side, target, target_side, target_curve, sense, window);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, side, target, target_side, target_curve, sense, window);
     if (call.programmed()) return call.result<int>();
     if (!side_ok(surface, side) || !side_ok(target, target_side) || target_curve == nullptr || sense == nullptr ||
         window == nullptr)
@@ -255,7 +255,7 @@ int j4331_b(const BSURF_DATA* surface, int side, const BSURF_DATA* target, int t
 }
 
 int BSRF_match_bcv_and_bsf(const BCURVE_DATA* curve, BSURF_DATA* surface, int side, int mode, int* error) {
-    hx::HostCall call(__func__, curve, surface, side, mode, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, surface, side, mode, error);
     if (call.programmed()) return call.result<int>();
     const bool ok = curve != nullptr && side_ok(surface, side) && BCURVE_check(curve) == 0;
     if (error) *error = ok ? 0 : BS_MATCH_ERR_BAD_INPUT;
@@ -266,7 +266,7 @@ int BSRF_match_bcv_and_bsf(const BCURVE_DATA* curve, BSURF_DATA* surface, int si
 }
 
 int em4330(const BCURVE_DATA* curve, BSURF_DATA* surface, int side, int mode) {
-    hx::HostCall call(__func__, curve, surface, side, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, surface, side, mode);
     if (call.programmed()) return call.result<int>();
     if (curve == nullptr || !side_ok(surface, side) || BCURVE_check(curve) != 0) return BS_MATCH_ERR_BAD_INPUT;
     if (mode != 0) {
@@ -291,7 +291,7 @@ int em4330(const BCURVE_DATA* curve, BSURF_DATA* surface, int side, int mode) {
 }
 
 int em4332_b(BSURF_DATA* surface, int side, const double point[3], const double normal[3]) {
-    hx::HostCall call(__func__, surface, side, point, normal);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, side, point, normal);
     if (call.programmed()) return call.result<int>();
     if (!side_ok(surface, side) || point == nullptr || normal == nullptr || norm(normal) == 0.0)
         return BS_MATCH_ERR_BAD_INPUT;
@@ -301,7 +301,7 @@ int em4332_b(BSURF_DATA* surface, int side, const double point[3], const double 
 }
 
 int em4332_c(BSURF_DATA* surface, int side, const double point[3], const double normal[3]) {
-    hx::HostCall call(__func__, surface, side, point, normal);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, side, point, normal);
     if (call.programmed()) return call.result<int>();
     if (!side_ok(surface, side) || point == nullptr || normal == nullptr || norm(normal) == 0.0)
         return BS_MATCH_ERR_BAD_INPUT;
@@ -312,7 +312,7 @@ int em4332_c(BSURF_DATA* surface, int side, const double point[3], const double 
 }
 
 int em4332_d(BSURF_DATA* surface, int side, const double aim[3]) {
-    hx::HostCall call(__func__, surface, side, aim);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, side, aim);
     if (call.programmed()) return call.result<int>();
     if (!side_ok(surface, side) || aim == nullptr) return BS_MATCH_ERR_BAD_INPUT;
     turn_cross_tangents(surface, side, [aim](const double* b, double* d) {
@@ -322,7 +322,7 @@ int em4332_d(BSURF_DATA* surface, int side, const double aim[3]) {
 }
 
 int em4332_e(BSURF_DATA* surface, int side, const double vector[3]) {
-    hx::HostCall call(__func__, surface, side, vector);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, side, vector);
     if (call.programmed()) return call.result<int>();
     if (!side_ok(surface, side) || vector == nullptr || norm(vector) == 0.0) return BS_MATCH_ERR_BAD_INPUT;
     turn_cross_tangents(surface, side, [vector](const double*, double* d) { std::copy(vector, vector + 3, d); });
@@ -330,18 +330,18 @@ int em4332_e(BSURF_DATA* surface, int side, const double vector[3]) {
 }
 
 int em4332_f(const BCURVE_DATA* row, BCURVE_DATA** boundary) {
-    hx::HostCall call(__func__, row, boundary);
+    hx::HostCall call(HX_CALL_SITE(__func__), row, boundary);
     if (call.programmed()) return call.result<int>();
     if (row == nullptr || boundary == nullptr) return BS_MATCH_ERR_BAD_INPUT;
     *boundary = BCURVE_copy(row);
     return *boundary != nullptr ? 0 : BS_MATCH_ERR_BAD_INPUT;
 }
 
-int em4332_g(BSURF_DATA* surface, int side) { return hx::recorded<int>(__func__, surface, side); }
+int em4332_g(BSURF_DATA* surface, int side) { return hx::recorded<int>(HX_CALL_SITE(__func__), surface, side); }
 
 int em4332_i(int n_rows, BCURVE_DATA** rows, int side, int n_target, BCURVE_DATA* const* target_rows,
              int target_side) {
-    hx::HostCall call(__func__, n_rows, rows, side, n_target, target_rows, target_side);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_rows, rows, side, n_target, target_rows, target_side);
     if (call.programmed()) return call.result<int>();
     if (rows == nullptr || target_rows == nullptr || n_rows < 2 || n_target < 2 || side < 1 || side > 4 ||
         target_side < 1 || target_side > 4)
@@ -368,7 +368,7 @@ int em4332_i(int n_rows, BCURVE_DATA** rows, int side, int n_target, BCURVE_DATA
 }
 
 int em4332_j(BCURVE_DATA** row, const double window[2]) {
-    hx::HostCall call(__func__, row, window);
+    hx::HostCall call(HX_CALL_SITE(__func__), row, window);
     if (call.programmed()) return call.result<int>();
     if (row == nullptr || *row == nullptr || window == nullptr) return BS_MATCH_ERR_BAD_INPUT;
     if (!(window[0] >= -1e-12 && window[1] <= 1 + 1e-12 && window[1] > window[0])) return BS_MATCH_ERR_WINDOW;
@@ -392,7 +392,7 @@ int em4332_j(BCURVE_DATA** row, const double window[2]) {
 }
 
 int em4334(const BSURF_DATA* surface, int code, int* n_rows, BCURVE_DATA*** rows) {
-    hx::HostCall call(__func__, surface, code, n_rows, rows);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, code, n_rows, rows);
     if (call.programmed()) return call.result<int>();
     if (surface == nullptr || code < 1 || code > 4 || n_rows == nullptr || rows == nullptr) return BS_MATCH_ERR_BAD_INPUT;
     const bool columns = code <= 2;
@@ -421,20 +421,20 @@ int em4334(const BSURF_DATA* surface, int code, int* n_rows, BCURVE_DATA*** rows
 }
 
 int em4325(int n_rows, BCURVE_DATA* const* rows, int order, const double* knots, BSURF_DATA** surface) {
-    hx::HostCall call(__func__, n_rows, rows, order, knots, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_rows, rows, order, knots, surface);
     if (call.programmed()) return call.result<int>();
     return rebuild(n_rows, rows, order, knots, true, surface);
 }
 
 int em4325v(int n_rows, BCURVE_DATA* const* rows, int order, const double* knots, BSURF_DATA** surface) {
-    hx::HostCall call(__func__, n_rows, rows, order, knots, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_rows, rows, order, knots, surface);
     if (call.programmed()) return call.result<int>();
     return rebuild(n_rows, rows, order, knots, false, surface);
 }
 
 BSURF_DATA* bs_match_edge(int continuity, int option, const BSURF_DATA* target, int target_side,
                           const BSURF_DATA* surface, int side, int* error) {
-    hx::HostCall call(__func__, continuity, option, target, target_side, surface, side, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), continuity, option, target, target_side, surface, side, error);
     if (call.programmed()) {
         if (error) *error = call.result<int>();
         return nullptr;
@@ -444,13 +444,13 @@ BSURF_DATA* bs_match_edge(int continuity, int option, const BSURF_DATA* target, 
     return out;
 }
 
-int es4345(tag_t* face, const BSURF_DATA* surface) { return hx::recorded<int>(__func__, face, surface); }
-int j7143c(tag_t* face) { return hx::recorded<int>(__func__, face); }
-int em7190(tag_t* face, int side) { return hx::recorded<int>(__func__, face, side); }
+int es4345(tag_t* face, const BSURF_DATA* surface) { return hx::recorded<int>(HX_CALL_SITE(__func__), face, surface); }
+int j7143c(tag_t* face) { return hx::recorded<int>(HX_CALL_SITE(__func__), face); }
+int em7190(tag_t* face, int side) { return hx::recorded<int>(HX_CALL_SITE(__func__), face, side); }
 
 int em0151max(void* original, void* changed, int n_points, double* average, double* maximum, double at_changed[3],
               double at_original[3]) {
-    hx::HostCall call(__func__, original, changed, n_points, average, maximum, at_changed, at_original);
+    hx::HostCall call(HX_CALL_SITE(__func__), original, changed, n_points, average, maximum, at_changed, at_original);
     if (call.programmed()) return call.result<int>();
     const BCURVE_DATA* a = original ? evcrv_ask_bcurve(original) : nullptr;
     const BCURVE_DATA* b = changed ? evcrv_ask_bcurve(changed) : nullptr;

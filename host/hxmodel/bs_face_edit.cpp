@@ -258,14 +258,14 @@ int load_definition(const BSURF_DATA* s, int kind, int definition[6], int furthe
 }  // namespace
 
 int j4311(tag_t face, int kind, int definition[6], int further[2], int fcp_ids[5], int* error_code) {
-    hx::HostCall call(__func__, face, kind, definition, further, fcp_ids, error_code);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, kind, definition, further, fcp_ids, error_code);
     if (call.programmed()) return call.result<int>();
     return load_definition(face_surface(face), kind, definition, further, fcp_ids, error_code);
 }
 
 int j4311_bs(const BSURF_DATA* surface, const int* kind, int definition[6], int further[2], int fcp_ids[5],
              int* error_code) {
-    hx::HostCall call(__func__, surface, kind, definition, further, fcp_ids, error_code);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, kind, definition, further, fcp_ids, error_code);
     if (call.programmed()) return call.result<int>();
     return load_definition(surface, kind ? *kind : 0, definition, further, fcp_ids, error_code);
 }
@@ -337,7 +337,7 @@ int load_definition(const BSURF_DATA* s, int kind, int definition[6], int furthe
 }  // namespace
 
 void j4313(int fcp_ids[5]) {
-    hx::HostCall call(__func__, fcp_ids);
+    hx::HostCall call(HX_CALL_SITE(__func__), fcp_ids);
     if (fcp_ids == nullptr) return;
     auto it = registry().loaded.find(fcp_ids[0]);
     if (it == registry().loaded.end()) return;
@@ -356,7 +356,7 @@ void j4313(int fcp_ids[5]) {
 
 int j4319(tag_t face, void* hidden_entity, int* hidden_flag, int kind, int selection_mode, const double target[4],
           const int first_index[3], const int second_index[3], int* error_code) {
-    hx::HostCall call(__func__, face, hidden_entity, hidden_flag, kind, selection_mode, target, first_index,
+    hx::HostCall call(HX_CALL_SITE(__func__), face, hidden_entity, hidden_flag, kind, selection_mode, target, first_index,
                       second_index, error_code);
     if (call.programmed()) return call.result<int>();
     BSURF_DATA* s = face_surface(face);
@@ -406,7 +406,7 @@ int j4319(tag_t face, void* hidden_entity, int* hidden_flag, int kind, int selec
 int bs_edit_update_pole_array(int kind, int selection_mode, int n_poles_u, int n_poles_v, int order_u, int order_v,
                               const int first_index[3], const int second_index[3], const double value[4],
                               double* poles) {
-    hx::HostCall call(__func__, kind, selection_mode, n_poles_u, n_poles_v, order_u, order_v, first_index,
+    hx::HostCall call(HX_CALL_SITE(__func__), kind, selection_mode, n_poles_u, n_poles_v, order_u, order_v, first_index,
                       second_index, value, poles);
     if (call.programmed()) return call.result<int>();
     return move_poles(selection_mode, n_poles_u, n_poles_v, false, false, first_index, second_index, value, poles);
@@ -417,7 +417,7 @@ int bs_edit_update_pole_array_new(int kind, int selection_mode, int n_poles_u, i
                                   const int second_index[3], const double value[4], double* poles,
                                   const BSURF_DATA* base, double line_parameter, int constraint, int keep_tangent,
                                   int preserve_curvature, const double drag_vector[3]) {
-    hx::HostCall call(__func__, kind, selection_mode, n_poles_u, n_poles_v, closed_u, closed_v, order_u, order_v,
+    hx::HostCall call(HX_CALL_SITE(__func__), kind, selection_mode, n_poles_u, n_poles_v, closed_u, closed_v, order_u, order_v,
                       first_index, second_index, value, poles, base, line_parameter, constraint, keep_tangent,
                       preserve_curvature, drag_vector);
     if (call.programmed()) return call.result<int>();
@@ -441,7 +441,7 @@ bool gather_rows(int n_rows, int per_row, double* const* rows, std::vector<doubl
 }  // namespace
 
 int em4320(int n_rows, int points_per_row, double* const* rows, int order_u, int order_v, BSURF_DATA** surface) {
-    hx::HostCall call(__func__, n_rows, points_per_row, rows, order_u, order_v, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_rows, points_per_row, rows, order_u, order_v, surface);
     if (call.programmed()) return call.result<int>();
     if (surface == nullptr) return 3;
     *surface = nullptr;
@@ -466,7 +466,7 @@ int em4320(int n_rows, int points_per_row, double* const* rows, int order_u, int
 }
 
 int em4329(int n_rows, int poles_per_row, double* const* rows, int order_u, int order_v, BSURF_DATA** surface) {
-    hx::HostCall call(__func__, n_rows, poles_per_row, rows, order_u, order_v, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_rows, poles_per_row, rows, order_u, order_v, surface);
     if (call.programmed()) return call.result<int>();
     if (surface == nullptr) return 3;
     *surface = nullptr;
@@ -481,7 +481,7 @@ int em4329(int n_rows, int poles_per_row, double* const* rows, int order_u, int 
 }
 
 int bs_pre_scale_soft(BSURF_DATA* surface, int mode, int option) {
-    return hx::recorded<int>(__func__, surface, mode, option);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), surface, mode, option);
 }
 
 namespace {
@@ -495,7 +495,7 @@ int unit_breaks(int n_poles, int order, const double* knots, double* breaks) {
 }  // namespace
 
 int bs_find_breaks(const BSURF_DATA* surface, int* n_breaks_u, double* breaks_u, int* n_breaks_v, double* breaks_v) {
-    hx::HostCall call(__func__, surface, n_breaks_u, breaks_u, n_breaks_v, breaks_v);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, n_breaks_u, breaks_u, n_breaks_v, breaks_v);
     if (call.programmed()) return call.result<int>();
     if (n_breaks_u == nullptr || breaks_u == nullptr || n_breaks_v == nullptr || breaks_v == nullptr)
         return hx::geom::GEOM_ERR_NULL_ARGUMENT;
@@ -505,14 +505,14 @@ int bs_find_breaks(const BSURF_DATA* surface, int* n_breaks_u, double* breaks_u,
     return 0;
 }
 
-int j4311a(const int definition[6], int rows_id) { return hx::recorded<int>(__func__, definition, rows_id); }
+int j4311a(const int definition[6], int rows_id) { return hx::recorded<int>(HX_CALL_SITE(__func__), definition, rows_id); }
 
 int j4311a(int selector, int display_first, int display_second, int poles_u, int poles_v, int fcp_id, int mode) {
-    return hx::recorded<int>(__func__, selector, display_first, display_second, poles_u, poles_v, fcp_id, mode);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), selector, display_first, display_second, poles_u, poles_v, fcp_id, mode);
 }
 
 int qxeval(tag_t face, double u, double v, double point[3], double normal[3]) {
-    hx::HostCall call(__func__, face, u, v, point, normal);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, u, v, point, normal);
     if (call.programmed()) return call.result<int>();
     BSURF_DATA* s = face_surface(face);
     if (s == nullptr) return BS_EDIT_ERR_NO_SURFACE;
@@ -542,18 +542,18 @@ int replace_face_surface(tag_t face, const BSURF_DATA* surface) {
 }  // namespace hx::geom
 
 int qxbss1(const BSURF_DATA* surface) {
-    hx::HostCall call(__func__, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface);
     if (call.programmed()) return call.result<int>();
     return BSURF_check(surface);
 }
 
 int qxresu(tag_t face, const BSURF_DATA* surface) {
-    hx::HostCall call(__func__, face, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, surface);
     if (call.programmed()) return call.result<int>();
     return replace_face_surface(face, surface);
 }
 
 int BS_can_preserve_crvtr(const int definition[6], int selection_mode, const int first_index[3],
                           const int second_index[3]) {
-    return hx::recorded<int>(__func__, definition, selection_mode, first_index, second_index);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), definition, selection_mode, first_index, second_index);
 }

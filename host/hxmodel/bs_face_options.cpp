@@ -105,7 +105,7 @@ const BSURF_DATA* surface_entity(tag_t surface) {
 }  // namespace hx::geom
 
 int qxbsid(tag_t face, int n_poles[2], int orders[2], int closed[2]) {
-    hx::HostCall call(__func__, face, n_poles, orders, closed);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, n_poles, orders, closed);
     if (call.programmed()) return call.result<int>();
     const BSURF_DATA* s = face_surface(surface_face(face));
     if (s == nullptr || n_poles == nullptr || orders == nullptr || closed == nullptr) return BS_EDIT_ERR_NO_SURFACE;
@@ -116,7 +116,7 @@ int qxbsid(tag_t face, int n_poles[2], int orders[2], int closed[2]) {
 }
 
 int j4323(tag_t* face, tag_t* body, const int degrees[2], int* count, int* status, int* error) {
-    hx::HostCall call(__func__, face, body, degrees, count, status, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, body, degrees, count, status, error);
     if (call.programmed()) return call.result<int>();
     *status = BS_DEGREE_KERNEL_ERROR;
     const tag_t f = surface_face(*face);
@@ -136,7 +136,7 @@ int j4323(tag_t* face, tag_t* body, const int degrees[2], int* count, int* statu
 }
 
 int j4328(tag_t* face, tag_t* body, const int degrees[2], int* count, int* status, int* error) {
-    hx::HostCall call(__func__, face, body, degrees, count, status, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, body, degrees, count, status, error);
     if (call.programmed()) return call.result<int>();
     *status = 1;
     const tag_t f = surface_face(*face);
@@ -154,7 +154,7 @@ int j4328(tag_t* face, tag_t* body, const int degrees[2], int* count, int* statu
 }
 
 BSURF_DATA* bs_from_rec_face(tag_t kernel_face, int mode, double tolerance, int* error) {
-    hx::HostCall call(__func__, kernel_face, mode, tolerance, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), kernel_face, mode, tolerance, error);
     if (call.programmed()) {
         if (error) *error = call.result<int>();
         return nullptr;
@@ -180,7 +180,7 @@ BSURF_DATA* bs_from_rec_face(tag_t kernel_face, int mode, double tolerance, int*
 }
 
 int em4340(const BSURF_DATA* record, int direction, double fraction, BSURF_DATA** lower, BSURF_DATA** upper) {
-    hx::HostCall call(__func__, record, direction, fraction, lower, upper);
+    hx::HostCall call(HX_CALL_SITE(__func__), record, direction, fraction, lower, upper);
     if (call.programmed()) return call.result<int>();
     if (lower == nullptr || upper == nullptr) return 1;
     *lower = *upper = nullptr;
@@ -199,7 +199,7 @@ int em4340(const BSURF_DATA* record, int direction, double fraction, BSURF_DATA*
 }
 
 int qxbss1(const BSURF_DATA* record, tag_t* surface) {
-    hx::HostCall call(__func__, record, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), record, surface);
     if (call.programmed()) return call.result<int>();
     if (surface == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     *surface = NULL_TAG;
@@ -212,7 +212,7 @@ int qxbss1(const BSURF_DATA* record, tag_t* surface) {
 }
 
 int qxresu(tag_t* body, tag_t* face, tag_t* surface, int* count, int* error) {
-    hx::HostCall call(__func__, body, face, surface, count, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, face, surface, count, error);
     if (call.programmed()) return call.result<int>();
     const BSURF_DATA* record = surface != nullptr ? surface_entity(*surface) : nullptr;
     const tag_t f = face != nullptr ? surface_face(*face) : NULL_TAG;
@@ -223,7 +223,7 @@ int qxresu(tag_t* body, tag_t* face, tag_t* surface, int* count, int* error) {
 }
 
 int QX_face_ask_surf_parm(tag_t face, double ranges[4]) {
-    hx::HostCall call(__func__, face, ranges);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, ranges);
     if (call.programmed()) return call.result<int>();
     const BSURF_DATA* s = face_surface(surface_face(face));
     if (s == nullptr || ranges == nullptr) return BS_EDIT_ERR_NO_SURFACE;
@@ -233,7 +233,7 @@ int QX_face_ask_surf_parm(tag_t face, double ranges[4]) {
 
 int j4339_do_feature(int mode, tag_t* face, tag_t* body, int* count, int direction, double fraction, int far_side,
                      int* status, int* error, BSURF_DATA** piece, tag_t* new_face, int version) {
-    hx::HostCall call(__func__, mode, face, body, count, direction, fraction, far_side, status, error, piece,
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, face, body, count, direction, fraction, far_side, status, error, piece,
                       new_face, version);
     if (call.programmed()) return call.result<int>();
     *status = 1;
@@ -282,7 +282,7 @@ const hx::ParameterNames divide_names{"j4339_do_feature",
 }  // namespace
 
 int kcs_eid(int mode, tag_t kernel_entity, const double box[4], tag_t* entity) {
-    hx::HostCall call(__func__, mode, kernel_entity, box, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, kernel_entity, box, entity);
     if (call.programmed()) return call.result<int>();
     if (entity == nullptr) return MODIFYSRF_ERR_BAD_RECORD;
     *entity = NULL_TAG;
@@ -293,7 +293,7 @@ int kcs_eid(int mode, tag_t kernel_entity, const double box[4], tag_t* entity) {
 }
 
 tag_t MODIFYSRF_mk_body_for_sftag(tag_t surface, int mode, int* error) {
-    hx::HostCall call(__func__, surface, mode, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, mode, error);
     if (call.programmed()) {
         if (error != nullptr) *error = call.result<int>();
         return NULL_TAG;

@@ -37,7 +37,7 @@ int vector_in_tangent_plane(const BS_trasf_data_s* data, double out[3]) {
 }  // namespace
 
 int bs_project_pole(const BSURF_DATA* surface, const double point[3], double uv[2]) {
-    hx::HostCall call(__func__, surface, point, uv);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, point, uv);
     if (call.programmed()) return call.result<int>();
     if (surface == nullptr || point == nullptr || uv == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     hx::geom::SurfaceFoot foot;
@@ -50,7 +50,7 @@ int bs_project_pole(const BSURF_DATA* surface, const double point[3], double uv[
 }
 
 int bs_get_normal(const BSURF_DATA* surface, const double uv[2], double normal[3]) {
-    hx::HostCall call(__func__, surface, uv, normal);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, uv, normal);
     if (call.programmed()) return call.result<int>();
     if (surface == nullptr || uv == nullptr || normal == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     double out[EV_RESULT_SIZE] = {};
@@ -60,7 +60,7 @@ int bs_get_normal(const BSURF_DATA* surface, const double uv[2], double normal[3
 }
 
 int bs_get_tangent_plane(const BSURF_DATA* surface, const double uv[2], double origin[3], double normal[3]) {
-    hx::HostCall call(__func__, surface, uv, origin, normal);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, uv, origin, normal);
     if (call.programmed()) return call.result<int>();
     if (surface == nullptr || uv == nullptr || origin == nullptr || normal == nullptr) return GEOM_ERR_NULL_ARGUMENT;
     double out[EV_RESULT_SIZE] = {};
@@ -72,7 +72,7 @@ int bs_get_tangent_plane(const BSURF_DATA* surface, const double uv[2], double o
 }
 
 int bs_drag_pole_keep_tang(const BS_trasf_data_s* data, double position[3]) {
-    hx::HostCall call(__func__, data, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, position);
     if (call.programmed()) return call.result<int>();
     double along[3];
     if (int status = vector_in_tangent_plane(data, along); status != 0) return status;
@@ -81,19 +81,19 @@ int bs_drag_pole_keep_tang(const BS_trasf_data_s* data, double position[3]) {
 }
 
 int bs_find_crvtr_drag_vec(const BS_trasf_data_s* data, double vector[3]) {
-    hx::HostCall call(__func__, data, vector);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, vector);
     if (call.programmed()) return call.result<int>();
     return vector_in_tangent_plane(data, vector);
 }
 
 int BSRF_create_surf_with_pars(const BSURF_DATA* surface) {
-    hx::HostCall call(__func__, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface);
     if (call.programmed()) return call.result<int>();
     return BSURF_check(surface);
 }
 
 int ANIMBB_instant_animation(int mode, tag_t face, SURF* surface) {
-    hx::HostCall call(__func__, mode, face, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, face, surface);
     if (call.programmed()) return call.result<int>();
     hx::anim::animate_overcrown(face, surface);
     return 0;

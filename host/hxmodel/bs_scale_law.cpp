@@ -9,7 +9,7 @@
 #include "standin/host_call.h"
 
 int bs_scale_law_soft_c2(BSURF_DATA* surface, const int law_ids[2], int control_type, double factor) {
-    hx::HostCall call(__func__, surface, law_ids, control_type, factor);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, law_ids, control_type, factor);
     if (call.programmed()) return call.result<int>();
     if (surface == nullptr || BSURF_check(surface) != 0 || !std::isfinite(factor)) return BS_SCALE_ERR_BAD_INPUT;
     for (int i = 0; law_ids != nullptr && i < 2; ++i) {
@@ -20,7 +20,7 @@ int bs_scale_law_soft_c2(BSURF_DATA* surface, const int law_ids[2], int control_
 }
 
 int FFU_init_bsrf_for_evaluation(BSURF_DATA* surface) {
-    hx::HostCall call(__func__, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface);
     if (call.programmed()) return call.result<int>();
     if (surface == nullptr) return BS_SCALE_ERR_BAD_INPUT;
     BSURF_reset_cache(surface);

@@ -17,7 +17,7 @@
 #include "standin/host_state.h"
 
 int CMCP_get_entity_name(tag_t object, char name[CMCP_name_size]) {
-    hx::HostCall call(__func__, object, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, name);
     if (call.programmed()) return call.result<int>();
     const char* user = Norvik::OM::UserObjectName::Get(object);
     const hx::entity::Entity* e = hx::entity::find(object);
@@ -31,7 +31,7 @@ int CMCP_get_entity_name(tag_t object, char name[CMCP_name_size]) {
 }
 
 int CMCP_get_ref_direction(tag_t object, double point[3], double direction[3]) {
-    hx::HostCall call(__func__, object, point, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, point, direction);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* e = hx::entity::find(object);
     const bool has = e && ((e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE) ||
@@ -60,7 +60,7 @@ const hx::StateRegistrar reset_pick_points{"copy/paste pick points", [] { pick_p
 }  // namespace
 
 int CMCP_ask_object_pick_point(tag_t reference, tag_t object, double point[3], int* reverse, int* start_side) {
-    hx::HostCall call(__func__, reference, object, point, reverse, start_side);
+    hx::HostCall call(HX_CALL_SITE(__func__), reference, object, point, reverse, start_side);
     if (call.programmed()) return call.result<int>();
     const auto it = pick_points().kept.find({reference, object});
     const PickPoint none{{0, 0, 0}, 0, 0};
@@ -72,29 +72,29 @@ int CMCP_ask_object_pick_point(tag_t reference, tag_t object, double point[3], i
 }
 
 void CMCP_set_object_pick_point(tag_t reference, tag_t object, const double point[3], int reverse, int start_side) {
-    hx::HostCall call(__func__, reference, object, point, reverse, start_side);
+    hx::HostCall call(HX_CALL_SITE(__func__), reference, object, point, reverse, start_side);
     if (object == NULL_TAG || point == nullptr || pick_points().disabled) return;
     pick_points().kept[{reference, object}] = PickPoint{{point[0], point[1], point[2]}, reverse, start_side};
 }
 
 void CMCP_init_object_pick_point() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     pick_points().kept.clear();
 }
 
 void CMCP_disable_pick_point_temporally() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     pick_points().disabled = true;
 }
 
 void CMCP_enable_pick_point() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     pick_points().disabled = false;
 }
 
 Norvik::CMCP_closure* Norvik::CMCP_closureFactory::with_data(OM::Set* sources, OM::Set* copies,
                                                              const double* transformation, OM_tag_map* map) {
-    hx::HostCall call("Norvik::CMCP_closureFactory::with_data", sources, copies, map);
+    hx::HostCall call(HX_CALL_SITE("Norvik::CMCP_closureFactory::with_data"), sources, copies, map);
     auto* closure = new CMCP_closure{};
     closure->sources = sources;
     closure->copies = copies;
@@ -105,7 +105,7 @@ Norvik::CMCP_closure* Norvik::CMCP_closureFactory::with_data(OM::Set* sources, O
 }
 
 void CMCP_delete_closure(Norvik::CMCP_closure* closure) {
-    hx::HostCall call(__func__, closure);
+    hx::HostCall call(HX_CALL_SITE(__func__), closure);
     delete closure;
 }
 
@@ -124,7 +124,7 @@ tag_t copy_entity(tag_t source) {
 }  // namespace
 
 int CMCP_copy_all_tags(Norvik::CMCP_closure* closure, int count, const tag_t* tags) {
-    hx::HostCall call(__func__, closure, count, tags);
+    hx::HostCall call(HX_CALL_SITE(__func__), closure, count, tags);
     if (call.programmed()) return call.result<int>();
     if (closure == nullptr || closure->map == nullptr) return CMCP_ERR_BAD_CLOSURE;
     for (int i = 0; i < count && tags != nullptr; ++i) {
@@ -139,7 +139,7 @@ int CMCP_copy_all_tags(Norvik::CMCP_closure* closure, int count, const tag_t* ta
 }
 
 int CMCP_add_rm_attributes(Norvik::OM_tag_map* map, int which) {
-    hx::HostCall call(__func__, map, which);
+    hx::HostCall call(HX_CALL_SITE(__func__), map, which);
     if (call.programmed()) return call.result<int>();
     int count = 0;
     tag_t *keys = nullptr, *values = nullptr;

@@ -27,7 +27,7 @@ const hx::StateRegistrar reset_buffer{"feature copy buffer", [] { buffer() = Cop
 }  // namespace
 
 int CMCP_set_copy_buffer(int count, FEATURE_RECORD_p_t* features) {
-    hx::HostCall call(__func__, count, features);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, features);
     if (call.programmed()) return call.result<int>();
     if (count < 0 || (count > 0 && features == nullptr)) return CMCP_ERR_BAD_ARGUMENT;
     CopyBuffer next;
@@ -46,7 +46,7 @@ int CMCP_set_copy_buffer(int count, FEATURE_RECORD_p_t* features) {
 int CMCP_ask_copy_buffer(int* count, FEATURE_RECORD_p_t** features) {
     if (count) *count = 0;
     if (features) *features = nullptr;
-    hx::HostCall call(__func__, count, features);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, features);
     if (call.programmed()) return call.result<int>();
     if (!count || !features) return CMCP_ERR_BAD_ARGUMENT;
     const CopyBuffer& b = buffer();
@@ -62,7 +62,7 @@ int CMCP_ask_copy_buffer(int* count, FEATURE_RECORD_p_t** features) {
 }
 
 int CMCP_add_more_features_to_set(FEATURE_RECORD_p_t feature, Norvik::OM::Set* set) {
-    hx::HostCall call(__func__, feature, set);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, set);
     if (call.programmed()) return call.result<int>();
     Norvik::FEATURE_RECORD* frec = hx::feature::live(feature);
     if (frec == nullptr || set == nullptr) return CMCP_ERR_NO_OBJECT;

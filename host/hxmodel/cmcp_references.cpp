@@ -148,14 +148,14 @@ Norvik::OM::Set* outputs_of(tag_t object) {
 }  // namespace
 
 void CMCP_init_cmcp_parent_select(CMCP_parent_select_c* entry) {
-    hx::HostCall call(__func__, entry);
+    hx::HostCall call(HX_CALL_SITE(__func__), entry);
     if (entry == nullptr) return;
     *entry = CMCP_parent_select_c{};
     entry->rule_option = 1;
 }
 
 void CMCP_init_cmcp_parent_select_array(CMCP_parent_select_c* entries, int count) {
-    hx::HostCall call(__func__, entries, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), entries, count);
     for (int i = 0; entries != nullptr && i < count; ++i) {
         entries[i] = CMCP_parent_select_c{};
         entries[i].rule_option = 1;
@@ -163,17 +163,17 @@ void CMCP_init_cmcp_parent_select_array(CMCP_parent_select_c* entries, int count
 }
 
 void CMCP_copy_cmcp_parent_select(const CMCP_parent_select_c* from, CMCP_parent_select_c* to) {
-    hx::HostCall call(__func__, from, to);
+    hx::HostCall call(HX_CALL_SITE(__func__), from, to);
     copy_entry(from, to, false);
 }
 
 void CMCP_copy_old_cmcp_parent_select(const CMCP_parent_select_c* from, CMCP_parent_select_c* to) {
-    hx::HostCall call(__func__, from, to);
+    hx::HostCall call(HX_CALL_SITE(__func__), from, to);
     copy_entry(from, to, true);
 }
 
 void CMCP_free_cmcp_parent_select(CMCP_parent_select_c* entry) {
-    hx::HostCall call(__func__, entry);
+    hx::HostCall call(HX_CALL_SITE(__func__), entry);
     if (entry == nullptr) return;
     SM_free(entry->triples);
     entry->triples = nullptr;
@@ -184,7 +184,7 @@ void CMCP_free_cmcp_parent_select(CMCP_parent_select_c* entry) {
 }
 
 void CMCP_free_cmcp_parent_select_array(CMCP_parent_select_c* entries, int count) {
-    hx::HostCall call(__func__, entries, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), entries, count);
     if (entries == nullptr) return;
     for (int i = 0; i < count; ++i) CMCP_free_cmcp_parent_select(&entries[i]);
     SM_free(entries);
@@ -194,7 +194,7 @@ int CMCP_ask_triple_of_tag(tag_t object, SEL_filter_triple_s** triples, int* tri
     if (triples) *triples = nullptr;
     if (triple_count) *triple_count = 0;
     if (scope) *scope = 0;
-    hx::HostCall call(__func__, object, triples, triple_count, scope);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, triples, triple_count, scope);
     if (call.programmed()) return call.result<int>();
     if (!triples || !triple_count || !scope) return CMCP_ERR_BAD_ARGUMENT;
     return triple_of(object, triples, triple_count, scope);
@@ -206,7 +206,7 @@ int CMCP_ask_ext_parents_of_frecs(FEATURE_RECORD_p_t* features, int count, logic
     if (parents) *parents = nullptr;
     if (parent_count) *parent_count = 0;
     if (parent_set) *parent_set = nullptr;
-    hx::HostCall call(__func__, features, count, map_on_apply, option2, option3, parents, parent_count, parent_set);
+    hx::HostCall call(HX_CALL_SITE(__func__), features, count, map_on_apply, option2, option3, parents, parent_count, parent_set);
     if (call.programmed()) return call.result<int>();
     if (count < 0 || (count > 0 && features == nullptr) || !parents || !parent_count) return CMCP_ERR_BAD_ARGUMENT;
     std::vector<tag_t> found;
@@ -234,13 +234,13 @@ int CMCP_ask_ext_parents_of_frecs(FEATURE_RECORD_p_t* features, int count, logic
 }
 
 logical CMCP_check_selection(tag_t object, const CMCP_parent_select_c* entry) {
-    hx::HostCall call(__func__, object, entry);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, entry);
     if (call.programmed()) return call.result<logical>();
     return fits(entry, object);
 }
 
 tag_t CMCP_find_eid_from_named_eid(tag_t named, const CMCP_parent_select_c* entry) {
-    hx::HostCall call(__func__, named, entry);
+    hx::HostCall call(HX_CALL_SITE(__func__), named, entry);
     if (call.programmed()) return call.result<tag_t>();
     const auto it = reference_state().name_matches.find(named);
     if (named == NULL_TAG || it == reference_state().name_matches.end()) return NULL_TAG;
@@ -248,7 +248,7 @@ tag_t CMCP_find_eid_from_named_eid(tag_t named, const CMCP_parent_select_c* entr
 }
 
 int CMCP_insert_ref_object_to_map(Norvik::OM_tag_map* map, tag_t reference, tag_t object) {
-    hx::HostCall call(__func__, map, reference, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), map, reference, object);
     if (call.programmed()) return call.result<int>();
     if (map == nullptr) return CMCP_ERR_BAD_ARGUMENT;
     if (reference == NULL_TAG || object == NULL_TAG) return CMCP_ERR_NO_OBJECT;
@@ -257,7 +257,7 @@ int CMCP_insert_ref_object_to_map(Norvik::OM_tag_map* map, tag_t reference, tag_
 }
 
 int CMCP_add_imply_object_to_map(tag_t reference, tag_t object, Norvik::OM_tag_map* map, Norvik::OM::Set* unmapped) {
-    hx::HostCall call(__func__, reference, object, map, unmapped);
+    hx::HostCall call(HX_CALL_SITE(__func__), reference, object, map, unmapped);
     if (call.programmed()) return call.result<int>();
     if (map == nullptr) return CMCP_ERR_BAD_ARGUMENT;
     const auto it = reference_state().implied.find({reference, object});
@@ -278,7 +278,7 @@ int CMCP_ask_output_of_ui_parents_of_frecs(int count, const CMCP_parent_select_c
     if (set_count) *set_count = 0;
     if (before_sets) *before_sets = nullptr;
     if (after_sets) *after_sets = nullptr;
-    hx::HostCall call(__func__, count, entries, map, set_count, before_sets, after_sets);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, entries, map, set_count, before_sets, after_sets);
     if (call.programmed()) return call.result<int>();
     if (count < 0 || (count > 0 && entries == nullptr) || !set_count || !before_sets || !after_sets)
         return CMCP_ERR_BAD_ARGUMENT;
@@ -304,7 +304,7 @@ int CMCP_get_wireframe_data(int count, const CMCP_parent_select_c* entries, Norv
                             CMCP_wireframe_data_s** data) {
     if (data_count) *data_count = 0;
     if (data) *data = nullptr;
-    hx::HostCall call(__func__, count, entries, map, data_count, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, entries, map, data_count, data);
     if (call.programmed()) return call.result<int>();
     if (count < 0 || (count > 0 && entries == nullptr) || !data_count || !data) return CMCP_ERR_BAD_ARGUMENT;
     std::vector<CMCP_wireframe_data_s> found;
@@ -325,13 +325,13 @@ int CMCP_get_wireframe_data(int count, const CMCP_parent_select_c* entries, Norv
 }
 
 void CMCP_free_wireframe_data(int count, CMCP_wireframe_data_s* data) {
-    hx::HostCall call(__func__, count, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, data);
     SM_free(data);
 }
 
 int CMCP_process_automap(int before_count, const CMCP_wireframe_data_s* before, int after_count,
                          const CMCP_wireframe_data_s* after, Norvik::OM_tag_map* map) {
-    return hx::recorded<int>(__func__, before_count, before, after_count, after, map);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), before_count, before, after_count, after, map);
 }
 
 namespace {
@@ -339,7 +339,7 @@ namespace {
 int recorded_list(const char* name, tag_t tag, int* count, tag_t** list) {
     if (count) *count = 0;
     if (list) *list = nullptr;
-    hx::HostCall call(name, tag, count, list);
+    hx::HostCall call(HX_CALL_SITE(name), tag, count, list);
     return call.result<int>();
 }
 }  // namespace
@@ -355,34 +355,34 @@ int CMCP_ask_sc_ui_parents(tag_t collector, int* count, tag_t** inputs) {
 int CMCP_ask_parent_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** parents) {
     if (count) *count = 0;
     if (parents) *parents = nullptr;
-    hx::HostCall call(__func__, frec, count, parents);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, parents);
     return call.result<int>();
 }
 
 logical CMCP_ask_parent_of_output_of_sc(const CMCP_parent_select_c* parent, CMCP_parent_select_c* entry) {
-    return hx::recorded<logical>(__func__, parent, entry);
+    return hx::recorded<logical>(HX_CALL_SITE(__func__), parent, entry);
 }
 
 int CMCP_ask_output_of_single_output_collectors(int count, const CMCP_parent_select_c* entries,
                                                 Norvik::OM_tag_map* map, Norvik::OM_tag_map* reference_outputs,
                                                 Norvik::OM_tag_map* match_outputs) {
-    return hx::recorded<int>(__func__, count, entries, map, reference_outputs, match_outputs);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), count, entries, map, reference_outputs, match_outputs);
 }
 
 int CMCP_post_process_parent_select_data(int count, CMCP_parent_select_c* entries) {
-    return hx::recorded<int>(__func__, count, entries);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), count, entries);
 }
 
 int CMCP_clean_unsed_scs(int count, const CMCP_parent_select_c* entries, Norvik::OM_tag_map* map) {
-    return hx::recorded<int>(__func__, count, entries, map);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), count, entries, map);
 }
 
 logical CMCP_ref_is_part_of_all_input_set(Norvik::OM::Set* features, tag_t candidate) {
-    return hx::recorded<logical>(__func__, features, candidate);
+    return hx::recorded<logical>(HX_CALL_SITE(__func__), features, candidate);
 }
 
 void CMCP_register_paste_failed_feature(const char* source, int line, tag_t definition, tag_t instance, int code) {
-    hx::recorded<void>(__func__, source, line, definition, instance, code);
+    hx::recorded<void>(HX_CALL_SITE(__func__), source, line, definition, instance, code);
 }
 
 void hx::cmcp::set_name_match(tag_t named, tag_t match) {

@@ -7,10 +7,10 @@
 #include "hxfeature/frec_query.h"
 #include "standin/host_call.h"
 
-int strip_qj_body(tag_t kernel_body) { return hx::recorded<int>(__func__, kernel_body); }
+int strip_qj_body(tag_t kernel_body) { return hx::recorded<int>(HX_CALL_SITE(__func__), kernel_body); }
 
 int ui_add_cmod_data(tag_t kernel_body, int* error) {
-    hx::HostCall call(__func__, kernel_body, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), kernel_body, error);
     int code = 0;
     if (call.programmed()) {
         code = call.result<int>();

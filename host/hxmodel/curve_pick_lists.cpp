@@ -90,7 +90,7 @@ double distance(const double a[3], const double b[3]) {
 
 void j2423(const int* primary_list, const int* cross_list, const int* mode, const double screen[3], tag_t* tag,
            int* position, int* list_number, double point[3]) {
-    hx::HostCall call(__func__, primary_list, cross_list, mode, screen, tag, position, list_number, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), primary_list, cross_list, mode, screen, tag, position, list_number, point);
     if (call.programmed() || list_number == nullptr) return;
     *list_number = 0;
     if (screen == nullptr) return;
@@ -119,14 +119,14 @@ void j2423(const int* primary_list, const int* cross_list, const int* mode, cons
 
 void j2425(const int* primary_list, const int* cross_list, const int* other, const double point[3], const tag_t* tag,
            int* position, int* list_number, double out_point[3]) {
-    hx::HostCall call(__func__, primary_list, cross_list, other, point, tag, position, list_number, out_point);
+    hx::HostCall call(HX_CALL_SITE(__func__), primary_list, cross_list, other, point, tag, position, list_number, out_point);
     if (call.programmed() || list_number == nullptr) return;
     *list_number = 0;
 }
 
 void j2427(const int* primary_list, const int* cross_list, const int* scratch_list, const tag_t* tag,
            const double point[3], const int* list_number, const int* position, const int* operation) {
-    hx::HostCall call(__func__, primary_list, cross_list, scratch_list, tag, point, list_number, position, operation);
+    hx::HostCall call(HX_CALL_SITE(__func__), primary_list, cross_list, scratch_list, tag, point, list_number, position, operation);
     if (call.programmed() || tag == nullptr || point == nullptr || position == nullptr || operation == nullptr) return;
     if (const int list = list_of(primary_list, cross_list, list_number); list != 0)
         edit(list, *tag, point, *position, *operation);
@@ -134,7 +134,7 @@ void j2427(const int* primary_list, const int* cross_list, const int* scratch_li
 
 void j43ss5(const int* list, const int* scratch_list, const tag_t* tag, const double point[3], const int* position,
             const int* operation) {
-    hx::HostCall call(__func__, list, scratch_list, tag, point, position, operation);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, scratch_list, tag, point, position, operation);
     if (call.programmed() || list == nullptr || tag == nullptr || point == nullptr || position == nullptr ||
         operation == nullptr)
         return;
@@ -143,19 +143,19 @@ void j43ss5(const int* list, const int* scratch_list, const tag_t* tag, const do
 
 void j2428(const int* primary_list, const int* cross_list, const int* list_number, const int* position,
            const int* flag) {
-    hx::HostCall call(__func__, primary_list, cross_list, list_number, position, flag);
+    hx::HostCall call(HX_CALL_SITE(__func__), primary_list, cross_list, list_number, position, flag);
     if (call.programmed() || position == nullptr || flag == nullptr) return;
     if (const int list = list_of(primary_list, cross_list, list_number); list != 0) set_shown(list, *position, *flag);
 }
 
 void j43ss4(const int* list, const int* position, const int* flag) {
-    hx::HostCall call(__func__, list, position, flag);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, position, flag);
     if (call.programmed() || list == nullptr || position == nullptr || flag == nullptr) return;
     set_shown(*list, *position, *flag);
 }
 
 void j4380e(const tag_t* last, const double a[3], const double b[3], int* flag) {
-    hx::HostCall call(__func__, last, a, b, flag);
+    hx::HostCall call(HX_CALL_SITE(__func__), last, a, b, flag);
     if (call.programmed() || flag == nullptr) return;
     *flag = 0;
     double interval[2], start[3], end[3];

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "hxcore/sm.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -103,7 +104,7 @@ DAF_parms_data_s* build(const hx::daf::Data& d) {
 }  // namespace
 
 int DAF_ask_data(FEATURE_RECORD_p_t frec, DAF_parms_data_s** data) {
-    hx::HostCall call(__func__, frec, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, data);
     if (data) *data = nullptr;
     if (call.programmed()) return call.result<int>();
     const FEATURE_RECORD_p_t f = hx::feature::live(frec);
@@ -113,8 +114,11 @@ int DAF_ask_data(FEATURE_RECORD_p_t frec, DAF_parms_data_s** data) {
     return 0;
 }
 
+// Only frees the data record: the host does not fail it.
+const hx::GivesBack DAF_free_data_gives_back{"DAF_free_data"};
+
 void DAF_free_data(DAF_parms_data_s* r) {
-    hx::HostCall call(__func__, r);
+    hx::HostCall call(HX_CALL_SITE(__func__), r);
     if (r == nullptr) return;
     for (char* text : {r->source_name, r->source_type, r->target_feature, r->tool_feature}) SM_free(text);
     SM_free(r->transform);

@@ -47,7 +47,7 @@ bool usable(const BSURF_DATA* s) { return s != nullptr && s->poles != nullptr &&
 }  // namespace
 
 int DEFSRF_get_global_coords(const BSURF_DATA* surface, double frame[12], double* extent_a, double* extent_b) {
-    hx::HostCall call(__func__, surface, frame, extent_a, extent_b);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, frame, extent_a, extent_b);
     if (call.programmed()) return call.result<int>();
     if (!usable(surface) || frame == nullptr || extent_a == nullptr || extent_b == nullptr)
         return DEFSRF_ERR_BAD_ARGUMENT;
@@ -67,7 +67,7 @@ int DEFSRF_get_global_coords(const BSURF_DATA* surface, double frame[12], double
 }
 
 int DEFSRF_create_deform_surf(const double frame[12], double extent_a, double extent_b, int n, BSURF_DATA** lattice) {
-    hx::HostCall call(__func__, frame, extent_a, extent_b, n, lattice);
+    hx::HostCall call(HX_CALL_SITE(__func__), frame, extent_a, extent_b, n, lattice);
     if (call.programmed()) return call.result<int>();
     if (frame == nullptr || lattice == nullptr || n < 2) return DEFSRF_ERR_BAD_ARGUMENT;
     std::vector<double> poles;
@@ -83,7 +83,7 @@ int DEFSRF_create_deform_surf(const double frame[12], double extent_a, double ex
 
 int DEFSRF_define_pole_param(const double frame[12], double extent_a, double extent_b, const BSURF_DATA* surface,
                              double* parameters) {
-    hx::HostCall call(__func__, frame, extent_a, extent_b, surface, parameters);
+    hx::HostCall call(HX_CALL_SITE(__func__), frame, extent_a, extent_b, surface, parameters);
     if (call.programmed()) return call.result<int>();
     if (frame == nullptr || !usable(surface) || parameters == nullptr || extent_a <= 0 || extent_b <= 0)
         return DEFSRF_ERR_BAD_ARGUMENT;
@@ -97,7 +97,7 @@ int DEFSRF_define_pole_param(const double frame[12], double extent_a, double ext
 }
 
 int DEFSRF_map_poles(const BSURF_DATA* lattice, const BSURF_DATA* surface, const double* parameters, double* mapped) {
-    hx::HostCall call(__func__, lattice, surface, parameters, mapped);
+    hx::HostCall call(HX_CALL_SITE(__func__), lattice, surface, parameters, mapped);
     if (call.programmed()) return call.result<int>();
     if (!usable(lattice) || !usable(surface) || parameters == nullptr || mapped == nullptr) return DEFSRF_ERR_BAD_ARGUMENT;
     for (int p = 0; p < surface->n_poles_u * surface->n_poles_v; ++p) {
@@ -111,7 +111,7 @@ int DEFSRF_map_poles(const BSURF_DATA* lattice, const BSURF_DATA* surface, const
 
 int DEFSRF_get_new_surf(const BSURF_DATA* lattice, const double* parameters, const double* mapped,
                         BSURF_DATA* surface) {
-    hx::HostCall call(__func__, lattice, parameters, mapped, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), lattice, parameters, mapped, surface);
     if (call.programmed()) return call.result<int>();
     if (!usable(lattice) || !usable(surface) || parameters == nullptr || mapped == nullptr) return DEFSRF_ERR_BAD_ARGUMENT;
     for (int p = 0; p < surface->n_poles_u * surface->n_poles_v; ++p) {
@@ -125,7 +125,7 @@ int DEFSRF_get_new_surf(const BSURF_DATA* lattice, const double* parameters, con
 }
 
 int DEFSRF_create_keld_surf(const BSURF_DATA* surface, tag_t* kernel_surface) {
-    hx::HostCall call(__func__, surface, kernel_surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, kernel_surface);
     if (call.programmed()) return call.result<int>();
     if (kernel_surface == nullptr || BSURF_check(surface) != 0) return DEFSRF_ERR_BAD_ARGUMENT;
     BSURF_DATA* copy = hx::geom::copy_host_owned(surface);
@@ -141,7 +141,7 @@ const BSURF_DATA* hx::geom::kernel_surface_record(tag_t kernel_surface) {
 }
 
 int MODIFYSRF_resush(tag_t body, tag_t kernel_surface, double tolerance, int flag) {
-    hx::HostCall call(__func__, body, kernel_surface, tolerance, flag);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, kernel_surface, tolerance, flag);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* b = hx::entity::find(body);
     if (b == nullptr || b->faces.size() != 1 || hx::geom::face_surface(b->faces[0]) == nullptr)

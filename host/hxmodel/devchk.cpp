@@ -34,7 +34,7 @@ bool good_input(int face_count, const tag_t* faces, double tolerance, int points
 int DEVCHK_edge_to_edge(int face_count, const tag_t* faces, double common_edge_tolerance, int number_of_points,
                         double chordal_deviation, int* edge_count, int** edges, tag_t* transform,
                         int* result_count, DEVCHK_ee_info_s** results) {
-    hx::HostCall call(__func__, face_count, faces, common_edge_tolerance, number_of_points, chordal_deviation,
+    hx::HostCall call(HX_CALL_SITE(__func__), face_count, faces, common_edge_tolerance, number_of_points, chordal_deviation,
                       edge_count, edges, transform, result_count, results);
     if (!edge_count || !edges || !transform || !result_count || !results) return DEVCHK_ERR_BAD_INPUT;
     *edge_count = *result_count = 0;

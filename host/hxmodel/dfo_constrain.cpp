@@ -97,7 +97,7 @@ double angle_between(tag_t target, tag_t reference) {
 }  // namespace
 
 void DFO_data_init_data(Norvik::FEATURE_RECORD* feature, int mode, DFO_data_t* data) {
-    hx::HostCall call(__func__, feature, mode, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, mode, data);
     if (call.programmed()) {
         if (const int code = call.result<int>(); code != 0) throw Norvik::Error::Exception(code);
     }
@@ -120,19 +120,19 @@ void DFO_data_init_data(Norvik::FEATURE_RECORD* feature, int mode, DFO_data_t* d
 }
 
 void DFO_data_set_current(DFO_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     current() = data;
 }
 
 void DFO_constraint_init(DFO_constraint_s* constraint) {
-    hx::HostCall call(__func__, constraint);
+    hx::HostCall call(HX_CALL_SITE(__func__), constraint);
     if (constraint == nullptr) return;
     *constraint = DFO_constraint_s{};
     std::strcpy(constraint->value, "0");
 }
 
 int DFO_constraint_validate(const DFO_constraint_s* constraint) {
-    hx::HostCall call(__func__, constraint);
+    hx::HostCall call(HX_CALL_SITE(__func__), constraint);
     if (call.programmed()) return call.result<int>();
     if (constraint == nullptr || constraint->target == NULL_TAG || constraint->reference == NULL_TAG)
         return DFO_ERR_NOT_ALLOWED;
@@ -147,14 +147,14 @@ int DFO_constraint_validate(const DFO_constraint_s* constraint) {
 }
 
 int DFO_constraint_evaluate_exp(const DFO_constraint_s* constraint, double* value) {
-    hx::HostCall call(__func__, constraint, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), constraint, value);
     if (call.programmed()) return call.result<int>();
     if (constraint == nullptr || value == nullptr) return ERROR_INTERNAL_CODE;
     return EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), constraint->value, value);
 }
 
 int DFO_create(DFO_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || data->active == nullptr || data->region.seeds.count == 0) return DFO_ERR_NO_REGION_FACE;
     const tag_t body = ES_solid_ask_parent_body(data->region.seeds.faces[0]);
@@ -169,7 +169,7 @@ int DFO_create(DFO_data_t* data) {
 }
 
 int DFO_edit(DFO_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || data->feature == nullptr || data->active == nullptr) return DFO_ERR_BAD_FEATURE;
     const tag_t feature = data->feature->Tag();
@@ -182,23 +182,23 @@ int DFO_edit(DFO_data_t* data) {
 }
 
 logical DFO_is_new_dfo_feature(Norvik::FEATURE_RECORD* feature) {
-    hx::HostCall call(__func__, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature);
     if (call.programmed()) return call.result<int>() != 0;
     return false;
 }
 
 const char* DFO_error_get_msg(int code) {
-    hx::HostCall call(__func__, code);
+    hx::HostCall call(HX_CALL_SITE(__func__), code);
     return ERROR_decode(code);
 }
 
-int DFO_util_display_conehead(tag_t target) { return hx::recorded<int>(__func__, target); }
-int DFO_util_erase_conehead(tag_t target) { return hx::recorded<int>(__func__, target); }
-int DFO_util_display_ref_line(tag_t target, tag_t reference) { return hx::recorded<int>(__func__, target, reference); }
-int DFO_util_erase_ref_line() { return hx::recorded<int>(__func__); }
+int DFO_util_display_conehead(tag_t target) { return hx::recorded<int>(HX_CALL_SITE(__func__), target); }
+int DFO_util_erase_conehead(tag_t target) { return hx::recorded<int>(HX_CALL_SITE(__func__), target); }
+int DFO_util_display_ref_line(tag_t target, tag_t reference) { return hx::recorded<int>(HX_CALL_SITE(__func__), target, reference); }
+int DFO_util_erase_ref_line() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
 
 tag_t DFO_util_dirr_get_parent(tag_t direction) {
-    hx::HostCall call(__func__, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction);
     if (call.programmed()) return call.result<tag_t>();
     const hx::smart::Record* record = hx::smart::find(direction);
     if (record == nullptr) return NULL_TAG;
@@ -207,12 +207,12 @@ tag_t DFO_util_dirr_get_parent(tag_t direction) {
 }
 
 double DFO_util_rough_angle_between(tag_t target, tag_t reference) {
-    hx::HostCall call(__func__, target, reference);
+    hx::HostCall call(HX_CALL_SITE(__func__), target, reference);
     return angle_between(target, reference);
 }
 
 double DFO_util_rough_distance_between(tag_t target, tag_t reference) {
-    hx::HostCall call(__func__, target, reference);
+    hx::HostCall call(HX_CALL_SITE(__func__), target, reference);
     double p[3] = {}, n[3] = {}, q[3] = {};
     if (QX_face_ask_normal_at_midpoint(target, p, n) != 0 || !reference_point(reference, q)) return 0;
     const double d[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
@@ -220,14 +220,14 @@ double DFO_util_rough_distance_between(tag_t target, tag_t reference) {
 }
 
 logical DFO_util_is_parallel(tag_t target, tag_t reference) {
-    hx::HostCall call(__func__, target, reference);
+    hx::HostCall call(HX_CALL_SITE(__func__), target, reference);
     if (call.programmed()) return call.result<int>() != 0;
     const double angle = angle_between(target, reference);
     return angle < 1e-6 || std::fabs(angle - 180.0) < 1e-6;
 }
 
 tag_t DFO_util_reverse_dirr(tag_t part, tag_t direction) {
-    hx::HostCall call(__func__, part, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, direction);
     if (call.programmed()) return call.result<tag_t>();
     double point[3] = {}, vector[3] = {};
     if (DIRR_ask_point(direction, point) != 0 || DIRR_ask_direction(direction, vector) != 0) return NULL_TAG;

@@ -39,7 +39,7 @@ int extract(tag_t seed, const tag_t* boundary, int n_boundary, std::vector<tag_t
 }  // namespace
 
 int DFO_region_extract(tag_t seed, const tag_t* boundary, int n_boundary, tag_t** faces, int* count) {
-    hx::HostCall call(__func__, seed, boundary, n_boundary, faces, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), seed, boundary, n_boundary, faces, count);
     if (call.programmed()) return call.result<int>();
     if (faces == nullptr || count == nullptr) return DFO_ERR_BAD_REGION;
     *faces = nullptr;
@@ -51,7 +51,7 @@ int DFO_region_extract(tag_t seed, const tag_t* boundary, int n_boundary, tag_t*
 }
 
 int DFO_region_process(DFO_region_s* region) {
-    hx::HostCall call(__func__, region);
+    hx::HostCall call(HX_CALL_SITE(__func__), region);
     if (call.programmed()) return call.result<int>();
     if (region == nullptr) return DFO_ERR_BAD_REGION;
     std::vector<tag_t> faces = tags_of(region->region);
@@ -83,7 +83,7 @@ int DFO_region_process(DFO_region_s* region) {
 }
 
 int DFO_region_blend_clear(DFO_region_s* region) {
-    hx::HostCall call(__func__, region);
+    hx::HostCall call(HX_CALL_SITE(__func__), region);
     if (call.programmed()) return call.result<int>();
     if (region == nullptr) return DFO_ERR_BAD_REGION;
     release(region->blends);
@@ -91,7 +91,7 @@ int DFO_region_blend_clear(DFO_region_s* region) {
 }
 
 int DFO_region_extraction_clear(DFO_region_s* region) {
-    hx::HostCall call(__func__, region);
+    hx::HostCall call(HX_CALL_SITE(__func__), region);
     if (call.programmed()) return call.result<int>();
     if (region == nullptr) return DFO_ERR_BAD_REGION;
     release(region->region);
@@ -99,7 +99,7 @@ int DFO_region_extraction_clear(DFO_region_s* region) {
 }
 
 int DFO_region_destroy(DFO_region_s* region) {
-    hx::HostCall call(__func__, region);
+    hx::HostCall call(HX_CALL_SITE(__func__), region);
     if (call.programmed()) return call.result<int>();
     if (region == nullptr) return DFO_ERR_BAD_REGION;
     for (DFO_region_list_s* list : {&region->seeds, &region->boundary, &region->region, &region->blends, &region->non_blends})
@@ -116,19 +116,19 @@ const hx::StateRegistrar reset_arrows{"face-normal arrows", [] { arrows().clear(
 }  // namespace
 
 logical DFO_util_belong_to_array(tag_t object, const tag_t* tags, int count) {
-    hx::HostCall call(__func__, object, tags, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, tags, count);
     if (tags == nullptr || count <= 0) return false;
     return std::find(tags, tags + count, object) != tags + count;
 }
 
 logical DFO_util_eid_allowed_for_frec(tag_t object, Norvik::FEATURE_RECORD* feature) {
-    hx::HostCall call(__func__, object, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, feature);
     if (call.programmed()) return call.result<int>() != 0;
     return true;
 }
 
 logical DFO_util_is_planar_object(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>() != 0;
     const hx::entity::Entity* e = hx::entity::find(object);
     if (e == nullptr) return false;
@@ -137,7 +137,7 @@ logical DFO_util_is_planar_object(tag_t object) {
 }
 
 int DFO_util_draw_arrow_for_qj_face(tag_t face, int reserved, int show) {
-    hx::HostCall call(__func__, face, reserved, show);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, reserved, show);
     if (call.programmed()) return call.result<int>();
     if (face == NULL_TAG) return 1;
     auto& shown = arrows();

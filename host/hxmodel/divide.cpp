@@ -27,7 +27,7 @@ tag_t feature_of(const Norvik::FEATURE_PARMS* parms) {
 }  // namespace
 
 int MODL_divide_ask_curves(const Norvik::FEATURE_PARMS* parms, int* count, tag_t** curves) {
-    hx::HostCall call(__func__, parms, count, curves);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, count, curves);
     *count = 0;
     *curves = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -41,11 +41,11 @@ int MODL_divide_ask_curves(const Norvik::FEATURE_PARMS* parms, int* count, tag_t
 }
 
 logical MODL_divide_check_dependency(Norvik::FEATURE_RECORD* frec, tag_t curve) {
-    return hx::recorded<logical>(__func__, frec, curve);
+    return hx::recorded<logical>(HX_CALL_SITE(__func__), frec, curve);
 }
 
 int MODL_divide_replace_curve(Norvik::FEATURE_RECORD* frec, tag_t curve, tag_t replacement) {
-    hx::HostCall call(__func__, frec, curve, replacement);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, curve, replacement);
     if (call.programmed()) return call.result<int>();
     tag_t feature = FREC_ask_feature_tag(frec);
     const auto* list = divides().find(feature);
@@ -57,8 +57,8 @@ int MODL_divide_replace_curve(Norvik::FEATURE_RECORD* frec, tag_t curve, tag_t r
     return 0;
 }
 
-int MODL_unhighlight_frec(Norvik::FEATURE_RECORD* frec) { return hx::recorded<int>(__func__, frec); }
-int MODL_highlight_frec(Norvik::FEATURE_RECORD* frec) { return hx::recorded<int>(__func__, frec); }
+int MODL_unhighlight_frec(Norvik::FEATURE_RECORD* frec) { return hx::recorded<int>(HX_CALL_SITE(__func__), frec); }
+int MODL_highlight_frec(Norvik::FEATURE_RECORD* frec) { return hx::recorded<int>(HX_CALL_SITE(__func__), frec); }
 
 namespace hx::divide {
 

@@ -55,7 +55,7 @@ bool inputs_of(FEATURE_RECORD_p_t* frecs, int count, std::vector<tag_t>* tags) {
 }  // namespace
 
 FEATURE_RECORD_p_t DM_create_mirror_pattern(FEATURE_RECORD_p_t* frecs, int count, tag_t plane, int flag) {
-    hx::HostCall call(__func__, frecs, count, plane, flag);
+    hx::HostCall call(HX_CALL_SITE(__func__), frecs, count, plane, flag);
     if (call.programmed()) return hx::feature::record(call.result<tag_t>());
     std::vector<tag_t> inputs;
     if (!inputs_of(frecs, count, &inputs))
@@ -68,7 +68,7 @@ FEATURE_RECORD_p_t DM_create_mirror_pattern(FEATURE_RECORD_p_t* frecs, int count
 }
 
 int DM_ask_user_input_frec(FEATURE_RECORD_p_t mirror, int* count, FEATURE_RECORD_p_t** frecs) {
-    hx::HostCall call(__func__, mirror, count, frecs);
+    hx::HostCall call(HX_CALL_SITE(__func__), mirror, count, frecs);
     if (count) *count = 0;
     if (frecs) *frecs = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -86,14 +86,14 @@ int DM_ask_user_input_frec(FEATURE_RECORD_p_t mirror, int* count, FEATURE_RECORD
 }
 
 tag_t DM_mirror_ask_plane_fref(FEATURE_RECORD_p_t mirror) {
-    hx::HostCall call(__func__, mirror);
+    hx::HostCall call(HX_CALL_SITE(__func__), mirror);
     if (call.programmed()) return call.result<tag_t>();
     const Mirror* m = mirrors().find(live_tag(mirror));
     return m ? m->plane : NULL_TAG;
 }
 
 int DM_instance_replace_input_frec(FEATURE_RECORD_p_t mirror, FEATURE_RECORD_p_t* frecs, int count) {
-    hx::HostCall call(__func__, mirror, frecs, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), mirror, frecs, count);
     if (call.programmed()) return call.result<int>();
     const tag_t t = live_tag(mirror);
     if (mirrors().find(t) == nullptr) return DM_ERR_NOT_MIRROR;
@@ -104,7 +104,7 @@ int DM_instance_replace_input_frec(FEATURE_RECORD_p_t mirror, FEATURE_RECORD_p_t
 }
 
 int DM_mirror_replace_dplane(FEATURE_RECORD_p_t mirror, tag_t plane) {
-    hx::HostCall call(__func__, mirror, plane);
+    hx::HostCall call(HX_CALL_SITE(__func__), mirror, plane);
     if (call.programmed()) return call.result<int>();
     const tag_t t = live_tag(mirror);
     if (mirrors().find(t) == nullptr) return DM_ERR_NOT_MIRROR;

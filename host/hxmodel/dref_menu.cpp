@@ -23,7 +23,7 @@ bool gives_direction(const hx::entity::Entity* e) {
 }  // namespace
 
 tag_t UI_MODL_dref_sel_menu(int option, const double direction[3], double reference[3], int* response, int* error) {
-    hx::HostCall call(__func__, option, direction, reference, response, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), option, direction, reference, response, error);
     if (call.programmed()) return call.result<tag_t>();
     int ignored = 0;
     if (response == nullptr) response = &ignored;

@@ -126,7 +126,7 @@ std::optional<std::pair<double, double>> against_faces(const std::vector<CheckPo
 int BSRF_ck_edge_deviats(const BSURF_DATA* surface, int side, const QF_CURVE_struct_s* target_curve, int n_faces,
                          const tag_t* target_faces, int n_check_points, int target_kind, const double plane_point[3],
                          const double plane_direction[3], double deviations[3]) {
-    hx::HostCall call(__func__, surface, side, target_curve, n_faces, target_faces, n_check_points, target_kind,
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, side, target_curve, n_faces, target_faces, n_check_points, target_kind,
                       plane_point, plane_direction, deviations);
     if (call.programmed()) return call.result<int>();
     const bool has_curve = target_curve != nullptr && target_curve->n_points >= 2;
@@ -170,7 +170,7 @@ int BSRF_ck_edge_deviats(const BSURF_DATA* surface, int side, const QF_CURVE_str
 
 int MATCHEDGE_edges_continuity(const BSURF_DATA* surface, int side, int n_faces, const tag_t* target_faces,
                                int n_check_points, int level, double* deviation) {
-    hx::HostCall call(__func__, surface, side, n_faces, target_faces, n_check_points, level, deviation);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, side, n_faces, target_faces, n_check_points, level, deviation);
     if (call.programmed()) return call.result<int>();
     if (!surface_and_side_ok(surface, side, n_check_points) || deviation == nullptr || level < 0 || level > 3 ||
         n_faces <= 0 || target_faces == nullptr)

@@ -37,7 +37,7 @@ void stretch(const BSURF_DATA* base, BSURF_DATA* grown, const double f[4]) {
 BSURF_DATA* MODIFYSRF_4_mk_base_srf(int four_value, int natural, int version, tag_t kernel_face,
                                     const BSURF_DATA* base, const double percentages[6], const double box[4],
                                     const double* tolerance, int mode, SURF** surface, int* value, int* error) {
-    hx::HostCall call(__func__, four_value, natural, version, kernel_face, base, percentages, box, tolerance, mode,
+    hx::HostCall call(HX_CALL_SITE(__func__), four_value, natural, version, kernel_face, base, percentages, box, tolerance, mode,
                       surface, value, error);
     if (surface) *surface = nullptr;
     if (value) *value = 0;
@@ -69,7 +69,7 @@ BSURF_DATA* MODIFYSRF_4_mk_base_srf(int four_value, int natural, int version, ta
 
 BSURF_DATA* BSRF_enlarge_srf(const SURF* surface, int type, int flag, const double fractions[4],
                              const double* tolerance, int* error) {
-    hx::HostCall call(__func__, surface, type, flag, fractions, tolerance, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, type, flag, fractions, tolerance, error);
     if (error == nullptr) return nullptr;
     *error = 0;
     if (call.programmed()) {

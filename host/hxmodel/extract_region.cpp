@@ -31,19 +31,19 @@ const Held& held_of(const EXTRACT_region_parms* parms) { return records.of(parms
 }  // namespace
 
 tag_t EXTRACT_region_parms::GetSeedFace() const {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::GetSeedFace", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::GetSeedFace"), static_cast<const void*>(this));
     if (call.programmed()) return call.result<tag_t>();
     return held_of(this).seed;
 }
 
 void EXTRACT_region_parms::SetSeedFace(tag_t face) {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::SetSeedFace", static_cast<const void*>(this), face);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::SetSeedFace"), static_cast<const void*>(this), face);
     if (call.programmed()) return;
     records.change(this, [&](Held& h) { h.seed = face; });
 }
 
 void EXTRACT_region_parms::GetBoundaryFaces(int* count, tag_t** faces) const {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::GetBoundaryFaces", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::GetBoundaryFaces"), static_cast<const void*>(this));
     if (count) *count = 0;
     if (faces) *faces = nullptr;
     const std::vector<tag_t>& boundary = held_of(this).boundary;
@@ -55,7 +55,7 @@ void EXTRACT_region_parms::GetBoundaryFaces(int* count, tag_t** faces) const {
 }
 
 void EXTRACT_region_parms::SetBoundaryFaces(int count, const tag_t* faces) {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::SetBoundaryFaces", static_cast<const void*>(this), count);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::SetBoundaryFaces"), static_cast<const void*>(this), count);
     if (call.programmed()) return;
     std::vector<tag_t> boundary;
     if (faces && count > 0) boundary.assign(faces, faces + count);
@@ -63,54 +63,54 @@ void EXTRACT_region_parms::SetBoundaryFaces(int count, const tag_t* faces) {
 }
 
 logical EXTRACT_region_parms::GetFlip() const {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::GetFlip", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::GetFlip"), static_cast<const void*>(this));
     if (call.programmed()) return call.result<logical>();
     return held_of(this).flip;
 }
 
 void EXTRACT_region_parms::SetFlip(logical flip) {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::SetFlip", static_cast<const void*>(this), flip);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::SetFlip"), static_cast<const void*>(this), flip);
     if (call.programmed()) return;
     records.change(this, [&](Held& h) { h.flip = flip; });
 }
 
 tag_t EXTRACT_region_parms::GetSourceBody() const {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::GetSourceBody", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::GetSourceBody"), static_cast<const void*>(this));
     if (call.programmed()) return call.result<tag_t>();
     return held_of(this).source_body;
 }
 
 void EXTRACT_region_parms::SetSourceBody(tag_t body) {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::SetSourceBody", static_cast<const void*>(this), body);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::SetSourceBody"), static_cast<const void*>(this), body);
     if (call.programmed()) return;
     records.change(this, [&](Held& h) { h.source_body = body; });
 }
 
 tag_t EXTRACT_region_parms::GetTransform() const {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::GetTransform", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::GetTransform"), static_cast<const void*>(this));
     if (call.programmed()) return call.result<tag_t>();
     return held_of(this).xform;
 }
 
 void EXTRACT_region_parms::SetTransform(tag_t xform) {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::SetTransform", static_cast<const void*>(this), xform);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::SetTransform"), static_cast<const void*>(this), xform);
     if (call.programmed()) return;
     records.change(this, [&](Held& h) { h.xform = xform; });
 }
 
 void EXTRACT_region_parms::GetTransformMatrix(double matrix[16]) const {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::GetTransformMatrix", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::GetTransformMatrix"), static_cast<const void*>(this));
     if (matrix) std::copy(held_of(this).matrix.begin(), held_of(this).matrix.end(), matrix);
 }
 
 char* EXTRACT_region_parms::GetAngleText() const {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::GetAngleText", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::GetAngleText"), static_cast<const void*>(this));
     const std::optional<std::string>& angle = held_of(this).angle;
     return angle ? SM_string_copy(angle->c_str()) : nullptr;
 }
 
 void EXTRACT_region_parms::SetAngleText(const char* text) {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::SetAngleText", static_cast<const void*>(this), text);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::SetAngleText"), static_cast<const void*>(this), text);
     if (call.programmed()) return;
     std::optional<std::string> angle;
     if (text) angle = text;
@@ -118,78 +118,78 @@ void EXTRACT_region_parms::SetAngleText(const char* text) {
 }
 
 logical EXTRACT_region_parms::GetTraverseInterior() const {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::GetTraverseInterior", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::GetTraverseInterior"), static_cast<const void*>(this));
     if (call.programmed()) return call.result<logical>();
     return held_of(this).traverse_interior;
 }
 
 void EXTRACT_region_parms::SetTraverseInterior(logical traverse) {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::SetTraverseInterior", static_cast<const void*>(this), traverse);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::SetTraverseInterior"), static_cast<const void*>(this), traverse);
     if (call.programmed()) return;
     records.change(this, [&](Held& h) { h.traverse_interior = traverse; });
 }
 
 logical EXTRACT_region_parms::GetDeleteOpenings() const {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::GetDeleteOpenings", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::GetDeleteOpenings"), static_cast<const void*>(this));
     if (call.programmed()) return call.result<logical>();
     return held_of(this).delete_openings;
 }
 
 void EXTRACT_region_parms::SetDeleteOpenings(logical remove) {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::SetDeleteOpenings", static_cast<const void*>(this), remove);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::SetDeleteOpenings"), static_cast<const void*>(this), remove);
     if (call.programmed()) return;
     records.change(this, [&](Held& h) { h.delete_openings = remove; });
 }
 
 logical EXTRACT_region_parms::GetAtLatest() const {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::GetAtLatest", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::GetAtLatest"), static_cast<const void*>(this));
     if (call.programmed()) return call.result<logical>();
     return held_of(this).at_latest;
 }
 
 void EXTRACT_region_parms::SetAtLatest(logical latest) {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::SetAtLatest", static_cast<const void*>(this), latest);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::SetAtLatest"), static_cast<const void*>(this), latest);
     if (call.programmed()) return;
     records.change(this, [&](Held& h) { h.at_latest = latest; });
 }
 
 FEATURE_RECORD* EXTRACT_region_parms::GetTimestampFeature() const {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::GetTimestampFeature", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::GetTimestampFeature"), static_cast<const void*>(this));
     return FREC_ask_frec_of_tag(held_of(this).timestamp_feature);
 }
 
 void EXTRACT_region_parms::SetTimestampFeature(FEATURE_RECORD* feature) {
     const tag_t tag = feature ? feature->Tag() : NULL_TAG;
-    hx::HostCall call("Norvik::EXTRACT_region_parms::SetTimestampFeature", static_cast<const void*>(this), tag);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::SetTimestampFeature"), static_cast<const void*>(this), tag);
     if (call.programmed()) return;
     records.change(this, [&](Held& h) { h.timestamp_feature = tag; });
 }
 
 logical EXTRACT_region_parms::IsLinked() const {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::IsLinked", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::IsLinked"), static_cast<const void*>(this));
     if (call.programmed()) return call.result<logical>();
     return held_of(this).linked;
 }
 
 FEATURE_RECORD* EXTRACT_region_parms::GetLinkingFeature() const {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::GetLinkingFeature", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::GetLinkingFeature"), static_cast<const void*>(this));
     return FREC_ask_frec_of_tag(held_of(this).linking_feature);
 }
 
 logical EXTRACT_region_parms::GetCheckSelection() const {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::GetCheckSelection", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::GetCheckSelection"), static_cast<const void*>(this));
     if (call.programmed()) return call.result<logical>();
     return held_of(this).check_selection;
 }
 
 logical EXTRACT_region_parms::GetSkipSelection() const {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::GetSkipSelection", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::GetSkipSelection"), static_cast<const void*>(this));
     if (call.programmed()) return call.result<logical>();
     return held_of(this).skip_selection;
 }
 
 void EXTRACT_region_parms::BreakLink() {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::BreakLink", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::BreakLink"), static_cast<const void*>(this));
     if (call.programmed()) return;
     records.change(this, [](Held& h) {
         h.link_broken = true;
@@ -198,13 +198,13 @@ void EXTRACT_region_parms::BreakLink() {
 }
 
 void EXTRACT_region_parms::RemoveSourceParents() {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::RemoveSourceParents", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::RemoveSourceParents"), static_cast<const void*>(this));
     if (call.programmed()) return;
     records.change(this, [](Held& h) { h.parents_removed = true; });
 }
 
 int EXTRACT_region_parms::Update(int option) {
-    hx::HostCall call("Norvik::EXTRACT_region_parms::Update", static_cast<const void*>(this), option);
+    hx::HostCall call(HX_CALL_SITE("Norvik::EXTRACT_region_parms::Update"), static_cast<const void*>(this), option);
     if (call.programmed()) return call.result<int>();
     return 0;
 }

@@ -39,7 +39,7 @@ tag_t one_face_sheet(tag_t part, tag_t like, const BSURF_DATA* surface) {
 }  // namespace hx::geom
 
 int j4300c(const tag_t* face, const int* mode, tag_t* body, tag_t* sheet_face) {
-    hx::HostCall call(__func__, face, mode, body, sheet_face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, mode, body, sheet_face);
     if (body != nullptr) *body = NULL_TAG;
     if (sheet_face != nullptr) *sheet_face = NULL_TAG;
     if (call.programmed()) return call.result<int>();
@@ -56,7 +56,7 @@ int j4300c(const tag_t* face, const int* mode, tag_t* body, tag_t* sheet_face) {
 }
 
 BSURF_DATA* bs_full_rec_face(tag_t face, int mode, double tolerance, int* error) {
-    hx::HostCall call(__func__, face, mode, tolerance, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, mode, tolerance, error);
     if (call.programmed()) {
         set_error(error, call.result<int>());
         return nullptr;
@@ -73,7 +73,7 @@ BSURF_DATA* bs_full_rec_face(tag_t face, int mode, double tolerance, int* error)
 }
 
 int CM_update_add_unattached_body_to_delete(tag_t body) {
-    hx::HostCall call(__func__, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), body);
     if (call.programmed()) return call.result<int>();
     return hx::entity::delete_body(body) ? 0 : UPDATE_ERR_NO_OBJECT;
 }

@@ -38,7 +38,7 @@ const hx::feature::ParmsClassTable kind_classes{kind_rows};
 Norvik::FEATURE_RECORD* live(FEATURE_RECORD_p_t frec) { return frec ? hx::feature::record(frec->Tag()) : nullptr; }
 
 logical is_of(const char* function, FEATURE_RECORD_p_t frec, Norvik::OM::ClassId class_id) {
-    hx::HostCall call(function, frec);
+    hx::HostCall call(HX_CALL_SITE(function), frec);
     if (call.programmed()) return call.result<logical>();
     Norvik::FEATURE_RECORD* f = live(frec);
     return f && FREC_parms_is_a(hx::feature::RecordAccess::parms(*f), class_id);
@@ -64,7 +64,7 @@ const std::vector<tag_t>& order_of(tag_t part) {
 }  // namespace
 
 logical BREF_frec_lives_on_bref(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     Norvik::FEATURE_RECORD* f = live(frec);
     return f && !hx::feature::RecordAccess::brefs(*f).empty();
@@ -83,14 +83,14 @@ logical SMPUNCH_is_an_old_smpunch(FEATURE_RECORD_p_t frec) {
 }
 
 logical FREC_is_extract_browseable(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     Norvik::FEATURE_RECORD* f = live(frec);
     return f && hx::feature::relations(f->Tag()).browseable;
 }
 
 char* FREC_ask_feature_full_name_with_mark(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return nullptr;
     Norvik::FEATURE_RECORD* f = live(frec);
     if (f == nullptr) return nullptr;
@@ -101,7 +101,7 @@ char* FREC_ask_feature_full_name_with_mark(FEATURE_RECORD_p_t frec) {
 }
 
 logical FREC_valid_name(const char* name) {
-    hx::HostCall call(__func__, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), name);
     if (call.programmed()) return call.result<logical>();
     if (name == nullptr || *name == '\0') return false;
     const auto first = static_cast<unsigned char>(name[0]);
@@ -114,7 +114,7 @@ logical FREC_valid_name(const char* name) {
 }
 
 int DELETE_CM_ask_objects_to_sup(int n_frecs, FEATURE_RECORD_p_t* frecs, int* count, tag_t** objects) {
-    hx::HostCall call(__func__, n_frecs, frecs, count, objects);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_frecs, frecs, count, objects);
     if (count) *count = 0;
     if (objects) *objects = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -143,7 +143,7 @@ int DELETE_CM_ask_objects_to_sup(int n_frecs, FEATURE_RECORD_p_t* frecs, int* co
 
 int PARTNAV_ask_browseable_features_of_body(tag_t body, int* count, FEATURE_RECORD_p_t** frecs, int browseable_only,
                                             int recurse) {
-    hx::HostCall call(__func__, body, count, frecs, browseable_only, recurse);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, count, frecs, browseable_only, recurse);
     if (count) *count = 0;
     if (frecs) *frecs = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -161,7 +161,7 @@ int PARTNAV_ask_browseable_features_of_body(tag_t body, int* count, FEATURE_RECO
 }
 
 int CM_sort_feature_record_list(tag_t part, int* count, FEATURE_RECORD_p_t** frecs) {
-    hx::HostCall call(__func__, part, count, frecs);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, count, frecs);
     if (count) *count = 0;
     if (frecs) *frecs = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -173,11 +173,11 @@ int CM_sort_feature_record_list(tag_t part, int* count, FEATURE_RECORD_p_t** fre
     return 0;
 }
 
-void PN_notify_object_created(tag_t object) { hx::recorded<void>(__func__, object); }
-void PN_notify_object_updated(tag_t object) { hx::recorded<void>(__func__, object); }
+void PN_notify_object_created(tag_t object) { hx::recorded<void>(HX_CALL_SITE(__func__), object); }
+void PN_notify_object_updated(tag_t object) { hx::recorded<void>(HX_CALL_SITE(__func__), object); }
 
 int ES_remove_entity_name(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     Norvik::OM::UserObjectName::Set(object, nullptr);
     return 0;
@@ -185,7 +185,7 @@ int ES_remove_entity_name(tag_t object) {
 
 namespace Norvik::Attr {
 void UserName::Set(tag_t object, const char* name) {
-    hx::HostCall call("Norvik::Attr::UserName::Set", object, name);
+    hx::HostCall call(HX_CALL_SITE("Norvik::Attr::UserName::Set"), object, name);
     if (Norvik::FEATURE_RECORD* f = hx::feature::record(object); f && name && *name)
         hx::feature::RecordAccess::set_name(*f, name);
     Norvik::OM::UserObjectName::Set(object, name);

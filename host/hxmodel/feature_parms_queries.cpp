@@ -46,15 +46,15 @@ int copy_tags(const std::vector<tag_t>& tags, tag_t** out) {
 
 }  // namespace
 
-int SMART_COLLECTOR_ask_test_kind(Norvik::FEATURE_PARMS* parms) { return hx::recorded<int>(__func__, parms); }
-int HOLE_PACKAGE_ask_hole_form(Norvik::FEATURE_PARMS* parms) { return hx::recorded<int>(__func__, parms); }
-int HolePackageAskDrillSizeTableValid(Norvik::FEATURE_PARMS* parms) { return hx::recorded<int>(__func__, parms); }
-int HolePackageAskScrewTableValid(Norvik::FEATURE_PARMS* parms) { return hx::recorded<int>(__func__, parms); }
-int HolePackageAskThreadTableValid(Norvik::FEATURE_PARMS* parms) { return hx::recorded<int>(__func__, parms); }
-int EnsurePartLoaded(tag_t part) { return hx::recorded<int>(__func__, part); }
+int SMART_COLLECTOR_ask_test_kind(Norvik::FEATURE_PARMS* parms) { return hx::recorded<int>(HX_CALL_SITE(__func__), parms); }
+int HOLE_PACKAGE_ask_hole_form(Norvik::FEATURE_PARMS* parms) { return hx::recorded<int>(HX_CALL_SITE(__func__), parms); }
+int HolePackageAskDrillSizeTableValid(Norvik::FEATURE_PARMS* parms) { return hx::recorded<int>(HX_CALL_SITE(__func__), parms); }
+int HolePackageAskScrewTableValid(Norvik::FEATURE_PARMS* parms) { return hx::recorded<int>(HX_CALL_SITE(__func__), parms); }
+int HolePackageAskThreadTableValid(Norvik::FEATURE_PARMS* parms) { return hx::recorded<int>(HX_CALL_SITE(__func__), parms); }
+int EnsurePartLoaded(tag_t part) { return hx::recorded<int>(HX_CALL_SITE(__func__), part); }
 
 int HOLE_ORCHESTRATOR_ask_child_features(Norvik::FEATURE_PARMS* parms, tag_t** children) {
-    hx::HostCall call(__func__, parms, children);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, children);
     if (children) *children = nullptr;
     if (call.programmed()) return call.result<int>();
     auto it = series_children().find(parms);
@@ -71,16 +71,16 @@ void set_series_children(Norvik::FEATURE_PARMS* orchestrator, std::vector<tag_t>
 }  // namespace hx::hole
 
 void HOLE_PACKAGE_list_information(Norvik::FEATURE_PARMS* parms, unsigned option) {
-    hx::recorded<void>(__func__, parms, option);
+    hx::recorded<void>(HX_CALL_SITE(__func__), parms, option);
 }
 
-tag_t MODIFYSRF_ask_parent_fref(Norvik::FEATURE_PARMS* parms) { return hx::recorded<tag_t>(__func__, parms); }
-int MODIFYSRF_ask_match_edge_type(Norvik::FEATURE_PARMS* parms) { return hx::recorded<int>(__func__, parms); }
-tag_t EDGE_SYMMETRY_ask_face_to_edit(Norvik::FEATURE_PARMS* parms) { return hx::recorded<tag_t>(__func__, parms); }
-tag_t ABC_ask_defined_object(Norvik::FEATURE_PARMS* parms) { return hx::recorded<tag_t>(__func__, parms); }
+tag_t MODIFYSRF_ask_parent_fref(Norvik::FEATURE_PARMS* parms) { return hx::recorded<tag_t>(HX_CALL_SITE(__func__), parms); }
+int MODIFYSRF_ask_match_edge_type(Norvik::FEATURE_PARMS* parms) { return hx::recorded<int>(HX_CALL_SITE(__func__), parms); }
+tag_t EDGE_SYMMETRY_ask_face_to_edit(Norvik::FEATURE_PARMS* parms) { return hx::recorded<tag_t>(HX_CALL_SITE(__func__), parms); }
+tag_t ABC_ask_defined_object(Norvik::FEATURE_PARMS* parms) { return hx::recorded<tag_t>(HX_CALL_SITE(__func__), parms); }
 
 int POINTS_ask_points(Norvik::FEATURE_PARMS* parms, tag_t** points) {
-    hx::HostCall call(__func__, parms, points);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, points);
     if (points) *points = nullptr;
     if (call.programmed()) return call.result<int>();
     auto it = feature_points().find(parms);
@@ -92,16 +92,16 @@ void set_points(Norvik::FEATURE_PARMS* parms, std::vector<tag_t> points) { featu
 }  // namespace hx::points
 
 logical HOLE_PACKAGE_ask_direction_not_along_vector(Norvik::FEATURE_PARMS* parms) {
-    return hx::recorded<logical>(__func__, parms);
+    return hx::recorded<logical>(HX_CALL_SITE(__func__), parms);
 }
 logical HOLE_PACKAGE_ask_point_section_linked(Norvik::FEATURE_PARMS* parms) {
-    return hx::recorded<logical>(__func__, parms);
+    return hx::recorded<logical>(HX_CALL_SITE(__func__), parms);
 }
-tag_t LINKED_HOLE_ask_parent_feature(Norvik::FEATURE_PARMS* parms) { return hx::recorded<tag_t>(__func__, parms); }
-tag_t LINKED_HOLE_ask_xform(Norvik::FEATURE_PARMS* parms) { return hx::recorded<tag_t>(__func__, parms); }
+tag_t LINKED_HOLE_ask_parent_feature(Norvik::FEATURE_PARMS* parms) { return hx::recorded<tag_t>(HX_CALL_SITE(__func__), parms); }
+tag_t LINKED_HOLE_ask_xform(Norvik::FEATURE_PARMS* parms) { return hx::recorded<tag_t>(HX_CALL_SITE(__func__), parms); }
 
 int LINKED_HOLE_ask_link_source(Norvik::FEATURE_PARMS* parms, const char** first_part_name) {
-    hx::HostCall call(__func__, parms, first_part_name);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, first_part_name);
     if (first_part_name) *first_part_name = nullptr;
     if (call.programmed()) return call.result<int>();
     auto it = link_sources().find(parms);

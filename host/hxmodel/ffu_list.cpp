@@ -104,7 +104,7 @@ void FFU_list_s::cascade_destroy() {
 }
 
 FFU_list_s* FFU_list_create(FFU_list_element_destructor_t destructor) {
-    hx::HostCall call(__func__, destructor);
+    hx::HostCall call(HX_CALL_SITE(__func__), destructor);
     auto* list = static_cast<FFU_list_s*>(OM_create_object(FFU_list_c));
     lists().data[list].destructor = destructor;
     return list;
@@ -184,14 +184,14 @@ int FFU_list_remove_all(FFU_list_s* list) {
 }
 
 int FFU_ja_log_object_to_delete(Norvik::OM::Object* object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     const tag_t tag = OM_ask_object_tag(object);
     return tag == NULL_TAG ? UPDATE_ERR_NO_OBJECT : UPDATE_log_entity_to_delete(tag);
 }
 
 int FFU_ja_log_entity_to_delete(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<int>();
     return UPDATE_log_entity_to_delete(entity);
 }

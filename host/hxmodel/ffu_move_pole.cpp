@@ -138,7 +138,7 @@ bool usable(const FFU_move_coefficients_s* c, const double* p0, const double* p1
 
 int FFU_move_pole_calc_coefficients(const BSURF_DATA* surface, int side, FFU_move_coefficients_s* coefficients,
                                     double* edge_parameter, double* sense) {
-    hx::HostCall call(__func__, surface, side, coefficients, edge_parameter, sense);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, side, coefficients, edge_parameter, sense);
     if (call.programmed()) return call.result<int>();
     DepthKnots depth;
     if (surface == nullptr || coefficients == nullptr || edge_parameter == nullptr || sense == nullptr ||
@@ -154,7 +154,7 @@ int FFU_move_pole_calc_factors(int position, int depth_order, logical g2, logica
                                const double* const drag[4], const FFU_move_coefficients_s* coefficients,
                                double edge_parameter, double sense, double ratio, const double new_position[3],
                                double* factors) {
-    hx::HostCall call(__func__, position, depth_order, g2, g3, count, drag, coefficients, edge_parameter, sense,
+    hx::HostCall call(HX_CALL_SITE(__func__), position, depth_order, g2, g3, count, drag, coefficients, edge_parameter, sense,
                       ratio, new_position, factors);
     if (call.programmed()) return call.result<int>();
     const bool one_pole = ratio == -1.0;
@@ -200,7 +200,7 @@ int FFU_move_pole_calc_factors(int position, int depth_order, logical g2, logica
 int FFU_move_pole_c1(double factor, int depth_order, logical g2, logical g3,
                      const FFU_move_coefficients_s* coefficients, const double p0[3], const double p1[3],
                      const double p2[3], const double p3[3], double moved[3][3]) {
-    hx::HostCall call(__func__, factor, depth_order, g2, g3, coefficients, p0, p1, p2, p3, moved);
+    hx::HostCall call(HX_CALL_SITE(__func__), factor, depth_order, g2, g3, coefficients, p0, p1, p2, p3, moved);
     if (call.programmed()) return call.result<int>();
     if (!usable(coefficients, p0, p1, moved) || depth_order < 2 || !std::isfinite(factor) ||
         !(std::fabs(coefficients->first[1]) > kTiny))
@@ -221,7 +221,7 @@ int FFU_move_pole_c1(double factor, int depth_order, logical g2, logical g3,
 int FFU_move_pole_c2(double factor, int depth_order, logical g3, const FFU_move_coefficients_s* coefficients,
                      const double p0[3], const double p1[3], const double p2[3], const double p3[3],
                      double moved[3][3]) {
-    hx::HostCall call(__func__, factor, depth_order, g3, coefficients, p0, p1, p2, p3, moved);
+    hx::HostCall call(HX_CALL_SITE(__func__), factor, depth_order, g3, coefficients, p0, p1, p2, p3, moved);
     if (call.programmed()) return call.result<int>();
     if (!usable(coefficients, p0, p1, moved) || p2 == nullptr || depth_order < 3 || !std::isfinite(factor) ||
         !(std::fabs(coefficients->second[2]) > kTiny))
@@ -238,7 +238,7 @@ int FFU_move_pole_c2(double factor, int depth_order, logical g3, const FFU_move_
 
 int FFU_move_pole_c3(double factor, int depth_order, const FFU_move_coefficients_s* coefficients, const double p0[3],
                      const double p1[3], const double p2[3], const double p3[3], double moved[3][3]) {
-    hx::HostCall call(__func__, factor, depth_order, coefficients, p0, p1, p2, p3, moved);
+    hx::HostCall call(HX_CALL_SITE(__func__), factor, depth_order, coefficients, p0, p1, p2, p3, moved);
     if (call.programmed()) return call.result<int>();
     if (!usable(coefficients, p0, p1, moved) || p2 == nullptr || p3 == nullptr || depth_order < 4 ||
         !std::isfinite(factor) || !(std::fabs(coefficients->third[3]) > kTiny))

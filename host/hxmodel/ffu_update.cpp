@@ -4,7 +4,7 @@
 #include "standin/host_call.h"
 
 int FFU_ja_update_do_update() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return UPDATE_do_update();
 }

@@ -55,7 +55,7 @@ const hx::ParameterNames em0150_names{
     "em0150", {"point", "face", "flag1", "flag2", "flag3", "parameters", "work", "status"}};
 int em0150(const double point[3], const tag_t* face, const int* flag1, const int* flag2, const int* flag3,
            double parameters[2], double* work, int* status) {
-    hx::HostCall call(__func__, point, face, flag1, flag2, flag3, parameters, work, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, face, flag1, flag2, flag3, parameters, work, status);
     if (call.programmed()) return call.result<int>();
     if (status == nullptr) return 1;
     double uv[2] = {0, 0}, position[3];
@@ -72,11 +72,11 @@ int em0150(const double point[3], const tag_t* face, const int* flag1, const int
 const hx::ParameterNames em0501_names{"em0501", {"face", "face_data", "value"}};
 int em0501(const tag_t* face, double* face_data, double* value) {
     if (value != nullptr) *value = 1.0;
-    return hx::recorded<int>(__func__, face, face_data, value);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), face, face_data, value);
 }
 
 int h0062(const double parameters[2], double* spine_value) {
-    hx::HostCall call(__func__, parameters, spine_value);
+    hx::HostCall call(HX_CALL_SITE(__func__), parameters, spine_value);
     if (call.programmed()) return call.result<int>();
     if (parameters == nullptr || spine_value == nullptr) return 1;
     *spine_value = parameters[0];
@@ -84,7 +84,7 @@ int h0062(const double parameters[2], double* spine_value) {
 }
 
 int h0063(const double* start, const double* length, const double parameters[2], double* spine_value) {
-    hx::HostCall call(__func__, start, length, parameters, spine_value);
+    hx::HostCall call(HX_CALL_SITE(__func__), start, length, parameters, spine_value);
     if (call.programmed()) return call.result<int>();
     if (start == nullptr || length == nullptr || spine_value == nullptr) return 1;
     *spine_value = *start + *length;
@@ -92,7 +92,7 @@ int h0063(const double* start, const double* length, const double parameters[2],
 }
 
 int h302(const double a[3], const double b[3]) {
-    hx::HostCall call(__func__, a, b);
+    hx::HostCall call(HX_CALL_SITE(__func__), a, b);
     if (call.programmed()) return call.result<int>();
     if (a == nullptr || b == nullptr) return 0;
     double d = 0;
@@ -102,7 +102,7 @@ int h302(const double a[3], const double b[3]) {
 
 const hx::ParameterNames k23416_names{"k23416", {"spine_data", "values", "status", "point", "direction"}};
 int k23416(const double* spine_data, const double values[4], int* status, double point[3], double direction[3]) {
-    hx::HostCall call(__func__, spine_data, values, status, point, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), spine_data, values, status, point, direction);
     if (call.programmed()) return call.result<int>();
     return answer_section(nullptr, status, point, direction);
 }
@@ -110,14 +110,14 @@ int k23416(const double* spine_data, const double values[4], int* status, double
 const hx::ParameterNames k23425_names{"k23425", {"point", "status"}};
 int k23425(const double point[3], int* status) {
     if (status != nullptr) *status = 0;
-    return hx::recorded<int>(__func__, point, status);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), point, status);
 }
 
 #define LIMIT_SECTION(name)                                                                                    \
     const hx::ParameterNames name##_names{#name, {"limit", "flag", "values", "status", "point", "direction"}}; \
     int name(const FILLET_limit_s* limit, const int* flag, const double values[4], int* status, double point[3], \
              double direction[3]) {                                                                            \
-        hx::HostCall call(__func__, limit, flag, values, status, point, direction);                           \
+        hx::HostCall call(HX_CALL_SITE(__func__), limit, flag, values, status, point, direction);                           \
         if (call.programmed()) return call.result<int>();                                                     \
         return answer_section(limit != nullptr ? limit->point : nullptr, status, point, direction);           \
     }
@@ -129,21 +129,21 @@ LIMIT_SECTION(k23428)
 const hx::ParameterNames k23429_names{"k23429", {"n_limits", "status"}};
 int k23429(const int* n_limits, int* status) {
     if (status != nullptr) *status = 0;
-    return hx::recorded<int>(__func__, n_limits, status);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), n_limits, status);
 }
 
-int k23443() { return hx::recorded<int>(__func__); }
+int k23443() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
 
 const hx::ParameterNames k23402_names{
     "k23402", {"cross_section", "fillet_type", "fillet_type_copy", "rho_function", "spine", "result"}};
 int k23402(const int* cross_section, const int* fillet_type, const int* fillet_type_copy, const int* rho_function,
            const tag_t* spine, int* result) {
     if (result != nullptr) *result = 0;
-    return hx::recorded<int>(__func__, cross_section, fillet_type, fillet_type_copy, rho_function, spine, result);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), cross_section, fillet_type, fillet_type_copy, rho_function, spine, result);
 }
 
 int k23408(const double* tolerance) {
-    hx::HostCall call(__func__, tolerance);
+    hx::HostCall call(HX_CALL_SITE(__func__), tolerance);
     if (call.programmed()) return call.result<int>();
     if (tolerance == nullptr) return 1;
     fillet_state().tolerance = *tolerance;
@@ -152,7 +152,7 @@ int k23408(const double* tolerance) {
 
 const hx::ParameterNames k23446_names{"k23446", {"set", "face", "reversed", "count", "status"}};
 int k23446(const int* set, const tag_t* face, const int* reversed, int* count, int* status) {
-    hx::HostCall call(__func__, set, face, reversed, count, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), set, face, reversed, count, status);
     if (call.programmed()) return call.result<int>();
     std::vector<tag_t>* faces = face_set_of(set);
     if (faces == nullptr || face == nullptr || count == nullptr || status == nullptr) return 1;
@@ -162,10 +162,10 @@ int k23446(const int* set, const tag_t* face, const int* reversed, int* count, i
     return 0;
 }
 
-int k23449() { return hx::recorded<int>(__func__); }
+int k23449() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
 
 int k23499(const int* set) {
-    hx::HostCall call(__func__, set);
+    hx::HostCall call(HX_CALL_SITE(__func__), set);
     if (call.programmed()) return call.result<int>();
     std::vector<tag_t>* faces = face_set_of(set);
     if (faces == nullptr) return 1;
@@ -175,7 +175,7 @@ int k23499(const int* set) {
 
 const hx::ParameterNames k23419_names{"k23419", {"data", "count"}};
 int k23419(const double* data, int* count) {
-    hx::HostCall call(__func__, data, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, count);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr) return 1;
     if (*count < 2) *count = 1;
@@ -187,7 +187,7 @@ int k23500(const int* count, tag_t* sheet, tag_t* curve, int* result) {
     if (sheet != nullptr) *sheet = NULL_TAG;
     if (curve != nullptr) *curve = NULL_TAG;
     if (result != nullptr) *result = 0;
-    hx::HostCall call(__func__, count, sheet, curve, result);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, sheet, curve, result);
     if (call.programmed()) return call.result<int>();
     if (result == nullptr) return 1;
     if (fillet_state().sets[0].empty() || fillet_state().sets[1].empty()) {

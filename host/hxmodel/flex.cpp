@@ -21,53 +21,53 @@ const hx::StateRegistrar reset_mode{"replace-deform mode", [] { mode() = Replace
 }  // namespace
 
 logical FLEX_replace_is_insert_in_replace_deform_mode() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return call.result<logical>(mode().insert);
 }
 
 void FLEX_replace_set_in_replace_deform_mode(logical on) {
-    hx::HostCall call(__func__, on);
+    hx::HostCall call(HX_CALL_SITE(__func__), on);
     mode().insert = on != 0;
 }
 
 tag_t FLEX_replace_get_part_occ_to_deform() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return call.result<tag_t>(mode().occurrence);
 }
 
 void FLEX_replace_set_part_occ_to_deform(tag_t occurrence) {
-    hx::HostCall call(__func__, occurrence);
+    hx::HostCall call(HX_CALL_SITE(__func__), occurrence);
     mode().occurrence = occurrence;
 }
 
 Norvik::OM_tag_map* FLEX_replace_get_copy_map() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return mode().copy_map;
 }
 
 void FLEX_replace_store_copy_map(Norvik::OM_tag_map* map) {
-    hx::HostCall call(__func__, map);
+    hx::HostCall call(HX_CALL_SITE(__func__), map);
     mode().copy_map = map;
 }
 
 FEATURE_RECORD_p_t FLEX_deform_udf(FEATURE_RECORD_p_t definition, Norvik::OM_tag_map* map, tag_t component) {
-    return hx::recorded<FEATURE_RECORD_p_t>(__func__, definition, map, component);
+    return hx::recorded<FEATURE_RECORD_p_t>(HX_CALL_SITE(__func__), definition, map, component);
 }
 
 int FLEX_promote_udf(FEATURE_RECORD_p_t flex_definition, FEATURE_RECORD_p_t udf, Norvik::OM_tag_map* copy_map,
                      tag_t occurrence) {
-    return hx::recorded<int>(__func__, flex_definition, udf, copy_map, occurrence);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), flex_definition, udf, copy_map, occurrence);
 }
 
-logical FLEX_is_flex_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+logical FLEX_is_flex_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
 
-logical FLEX_is_flexed_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+logical FLEX_is_flexed_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
 
-char* FLEX_ask_url_help_for_flex(tag_t definition) { return hx::recorded<char*>(__func__, definition); }
+char* FLEX_ask_url_help_for_flex(tag_t definition) { return hx::recorded<char*>(HX_CALL_SITE(__func__), definition); }
 
-int FLEX_set_help_url(tag_t definition, const char* url) { return hx::recorded<int>(__func__, definition, url); }
+int FLEX_set_help_url(tag_t definition, const char* url) { return hx::recorded<int>(HX_CALL_SITE(__func__), definition, url); }
 
 tag_t FLEX_create_flexible_part(FEATURE_RECORD_p_t* features, int count, const tag_t* exps, int exp_count,
                                 const tag_t* ref_tags, char** ref_prompts, int ref_count, const char* name) {
-    return hx::recorded<tag_t>(__func__, features, count, exps, exp_count, ref_tags, ref_prompts, ref_count, name);
+    return hx::recorded<tag_t>(HX_CALL_SITE(__func__), features, count, exps, exp_count, ref_tags, ref_prompts, ref_count, name);
 }

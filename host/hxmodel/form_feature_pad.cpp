@@ -76,35 +76,35 @@ std::string texts(const char* block, int count) {
 }  // namespace
 
 int ui_create_rect_pad(char* origin, char* direction, char* horizontal, char* parameters, int* error) {
-    hx::HostCall call(__func__, texts(origin, 3), texts(direction, 3), texts(horizontal, 3), texts(parameters, 5),
+    hx::HostCall call(HX_CALL_SITE(__func__), texts(origin, 3), texts(direction, 3), texts(horizontal, 3), texts(parameters, 5),
                       error);
     if (call.programmed()) return call.result<int>();
     return make(Norvik::RECT_PAD_PARMSClassId, "Rectangular Pad", parameters, 5, error);
 }
 
 int ui_create_rect_pocket(char* origin, char* direction, char* horizontal, char* parameters, int* error) {
-    hx::HostCall call(__func__, texts(origin, 3), texts(direction, 3), texts(horizontal, 3), texts(parameters, 6),
+    hx::HostCall call(HX_CALL_SITE(__func__), texts(origin, 3), texts(direction, 3), texts(horizontal, 3), texts(parameters, 6),
                       error);
     if (call.programmed()) return call.result<int>();
     return make(Norvik::RECT_POCKET_PARMSClassId, "Rectangular Pocket", parameters, 6, error);
 }
 
 int ui_create_cyl_pocket(char* origin, char* direction, char* horizontal, char* parameters, int* error) {
-    hx::HostCall call(__func__, texts(origin, 3), texts(direction, 3), texts(horizontal, 3), texts(parameters, 4),
+    hx::HostCall call(HX_CALL_SITE(__func__), texts(origin, 3), texts(direction, 3), texts(horizontal, 3), texts(parameters, 4),
                       error);
     if (call.programmed()) return call.result<int>();
     return make(Norvik::CYL_POCKET_PARMSClassId, "Cylindrical Pocket", parameters, 4, error);
 }
 
 int CM_GBL_set_creation_option(int option) {
-    hx::HostCall call(__func__, option);
+    hx::HostCall call(HX_CALL_SITE(__func__), option);
     if (call.programmed()) return call.result<int>();
     set_making({making().feature, option});
     return 0;
 }
 
 int ui_create_feature(int feature_type, int* error) {
-    hx::HostCall call(__func__, feature_type, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature_type, error);
     if (call.programmed()) return call.result<int>();
     const Making m = making();
     if (m.feature == NULL_TAG || hx::feature::record(m.feature) == nullptr) {
@@ -123,24 +123,24 @@ int ui_create_feature(int feature_type, int* error) {
 // direction, horizontal direction, parameters. The texts are blocks of
 // three (or the shape's count of) 1024-byte texts.
 int ui_create_rect_groove(char* origin, char* axis, char* parameters, int* error) {
-    hx::HostCall call(__func__, texts(origin, 3), texts(axis, 3), texts(parameters, 2), error);
+    hx::HostCall call(HX_CALL_SITE(__func__), texts(origin, 3), texts(axis, 3), texts(parameters, 2), error);
     if (call.programmed()) return call.result<int>();
     return make(Norvik::GROOVE_PARMSClassId, "Rectangular Groove", parameters, 2, error);
 }
 int ui_create_ball_groove(char* origin, char* axis, char* parameters, int* error) {
-    hx::HostCall call(__func__, texts(origin, 3), texts(axis, 3), texts(parameters, 2), error);
+    hx::HostCall call(HX_CALL_SITE(__func__), texts(origin, 3), texts(axis, 3), texts(parameters, 2), error);
     if (call.programmed()) return call.result<int>();
     return make(Norvik::GROOVE_PARMSClassId, "Ball End Groove", parameters, 2, error);
 }
 int ui_create_u_groove(char* origin, char* axis, char* parameters, int* error) {
-    hx::HostCall call(__func__, texts(origin, 3), texts(axis, 3), texts(parameters, 3), error);
+    hx::HostCall call(HX_CALL_SITE(__func__), texts(origin, 3), texts(axis, 3), texts(parameters, 3), error);
     if (call.programmed()) return call.result<int>();
     return make(Norvik::GROOVE_PARMSClassId, "U Groove", parameters, 3, error);
 }
 
 #define SLOT_CREATE(function, class_id, label, count)                                                          \
     int function(char* origin, char* direction, char* horizontal, char* parameters, int* error) {             \
-        hx::HostCall call(__func__, texts(origin, 3), texts(direction, 3), texts(horizontal, 3),                \
+        hx::HostCall call(HX_CALL_SITE(__func__), texts(origin, 3), texts(direction, 3), texts(horizontal, 3),                \
                           texts(parameters, count), error);                                                    \
         if (call.programmed()) return call.result<int>();                                                      \
         return make(Norvik::class_id, label, parameters, count, error);                                        \
@@ -152,4 +152,4 @@ SLOT_CREATE(ui_create_t_slot, T_SLOT_PARMSClassId, "T Slot", 5)
 SLOT_CREATE(ui_create_dove_tail_slot, DOVE_TAIL_SLOT_PARMSClassId, "Dove Tail Slot", 4)
 #undef SLOT_CREATE
 
-logical BDES_PREF_get_deform_flag() { return hx::recorded<logical>(__func__); }
+logical BDES_PREF_get_deform_flag() { return hx::recorded<logical>(HX_CALL_SITE(__func__)); }

@@ -54,7 +54,7 @@ void unit_perpendicular(const double d[3], const double seed[3], double out[3]) 
 
 int UI_MODL_lface_sel_menu(int mode, C_MSG_PTR prompt, int option, tag_t* face_list, tag_t* target,
                            double point[3], double direction[3], logical* reversible, int* response, int* error) {
-    hx::HostCall call(__func__, mode, prompt, option, face_list, target, point, direction, reversible, response,
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, prompt, option, face_list, target, point, direction, reversible, response,
                       error);
     if (call.programmed()) return call.result<int>();
     if (error) *error = 0;
@@ -80,7 +80,7 @@ int UI_MODL_lface_sel_menu(int mode, C_MSG_PTR prompt, int option, tag_t* face_l
 
 int UI_MODL_frefs_sel_menu(C_MSG_PTR prompt, int code1, int code2, int code3, tag_t* target, tag_t* face_list,
                            int* response) {
-    hx::HostCall call(__func__, prompt, code1, code2, code3, target, face_list, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), prompt, code1, code2, code3, target, face_list, response);
     if (call.programmed()) return call.result<int>();
     const std::string title = hx::classic::title_text(prompt);
     hx::classic::journal_prompt(title, {});
@@ -98,7 +98,7 @@ int UI_MODL_frefs_sel_menu(C_MSG_PTR prompt, int code1, int code2, int code3, ta
 }
 
 int create_rpo_dim_menu(int code, const double matrix[9], const double point[3], int* response, int* error) {
-    hx::HostCall call(__func__, code, matrix, point, response, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), code, matrix, point, response, error);
     if (call.programmed()) return call.result<int>();
     if (error) *error = 0;
     const std::string title = "Positioning*Choose positioning method";
@@ -109,10 +109,10 @@ int create_rpo_dim_menu(int code, const double matrix[9], const double point[3],
     return 0;
 }
 
-void blank_rpo_dim(int code) { hx::recorded<void>(__func__, code); }
+void blank_rpo_dim(int code) { hx::recorded<void>(HX_CALL_SITE(__func__), code); }
 
 void get_init_horz_dir(const double direction[3], int option, double horizontal[3]) {
-    hx::HostCall call(__func__, direction, option, horizontal);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction, option, horizontal);
     if (call.programmed()) return;
     double wcs[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     WCS_ask_matrix(wcs);
@@ -122,7 +122,7 @@ void get_init_horz_dir(const double direction[3], int option, double horizontal[
 }
 
 void get_init_origin(int code, tag_t face_list, double origin[3]) {
-    hx::HostCall call(__func__, code, face_list, origin);
+    hx::HostCall call(HX_CALL_SITE(__func__), code, face_list, origin);
     if (call.programmed()) return;
     tag_t face = NULL_TAG;
     if (KI_gtinli(face_list, 1, &face) != 0) return;
@@ -130,19 +130,19 @@ void get_init_origin(int code, tag_t face_list, double origin[3]) {
 }
 
 void save_users_x_dir(const double matrix[9]) {
-    hx::HostCall call(__func__, matrix);
+    hx::HostCall call(HX_CALL_SITE(__func__), matrix);
     if (call.programmed() || matrix == nullptr) return;
     std::copy(matrix, matrix + 9, place_state().users_x);
 }
 
 void save_users_z_dir(int choice) {
-    hx::HostCall call(__func__, choice);
+    hx::HostCall call(HX_CALL_SITE(__func__), choice);
     if (call.programmed()) return;
     place_state().users_z = choice;
 }
 
 void flip_length_dir(const double point[3], int sign, const double direction[3], double horizontal[3]) {
-    hx::HostCall call(__func__, point, sign, direction, horizontal);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, sign, direction, horizontal);
     if (call.programmed()) return;
     // horizontal := sign * (direction x horizontal), a quarter turn about the direction.
     const double* d = direction;
@@ -152,7 +152,7 @@ void flip_length_dir(const double point[3], int sign, const double direction[3],
 }
 
 int get_feature_axis(FEATURE_RECORD_p_t frec, double axis[3]) {
-    hx::HostCall call(__func__, frec, axis);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, axis);
     if (call.programmed()) return call.result<int>();
     if (frec == nullptr) return 0;
     auto it = place_state().axes.find(FREC_ask_feature_tag(frec));
@@ -161,16 +161,16 @@ int get_feature_axis(FEATURE_RECORD_p_t frec, double axis[3]) {
     return 1;
 }
 
-void rpo_rotate_csys_for_groove(double matrix[9]) { hx::recorded<void>(__func__, matrix); }
+void rpo_rotate_csys_for_groove(double matrix[9]) { hx::recorded<void>(HX_CALL_SITE(__func__), matrix); }
 
 tag_t CM_ask_module_root_horz_reference() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<tag_t>();
     return place_state().horizontal_reference;
 }
 
 void CM_set_module_root_horz_reference(tag_t reference) {
-    hx::HostCall call(__func__, reference);
+    hx::HostCall call(HX_CALL_SITE(__func__), reference);
     if (call.programmed()) return;
     place_state().horizontal_reference = reference;
 }

@@ -45,7 +45,7 @@ const hx::ParameterNames link_face_names{
 
 int FORMF_process_link_face(tag_t face, const double point[3], logical* target_needed, logical* reversible,
                             double direction[3], double x_direction[3]) {
-    hx::HostCall call(__func__, face, point, target_needed, reversible, direction, x_direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, point, target_needed, reversible, direction, x_direction);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* e = hx::entity::find(face);
     const bool datum = e && e->type == ENTITY_TYPE_DATUM_PLANE;
@@ -66,7 +66,7 @@ int FORMF_process_link_face(tag_t face, const double point[3], logical* target_n
 }
 
 int FORMF_process_thru_face(tag_t face) {
-    hx::HostCall call(__func__, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* e = hx::entity::find(face);
     if (!e || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_FACE) return FORMF_ERR_NO_FACE;
@@ -75,14 +75,14 @@ int FORMF_process_thru_face(tag_t face) {
 }
 
 void FORMF_format_doubles(int count, const double* values, char* const* texts) {
-    hx::HostCall call(__func__, count, values, texts);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, values, texts);
     if (call.programmed() || values == nullptr || texts == nullptr) return;
     for (int i = 0; i < count; ++i)
         if (texts[i]) std::snprintf(texts[i], 32, "%.10g", values[i]);
 }
 
 int UI_FEAT_check_exp_strings(int count, const char* const* texts, int check) {
-    hx::HostCall call(__func__, count, texts, check);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, texts, check);
     if (call.programmed()) return call.result<int>();
     const tag_t part = CONTEXT_ask_work_part();
     for (int i = 0; i < count; ++i) {

@@ -67,14 +67,14 @@ const hx::ParameterNames boss_exp_names{"FORMF_create_boss_exp", {"origin", "dir
 }  // namespace
 
 logical FORMF_check_for_dplane(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     const hx::entity::Entity* e = hx::entity::find(object);
     return e && e->type == ENTITY_TYPE_DATUM_PLANE;
 }
 
 int FORMF_process_target_solid(tag_t body) {
-    hx::HostCall call(__func__, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), body);
     if (call.programmed()) return call.result<int>();
     if (!is_solid_body(body)) return FORMF_ERR_NO_TARGET;
     hx::formf::placement().target = body;
@@ -84,7 +84,7 @@ int FORMF_process_target_solid(tag_t body) {
 int FORMF_boss_body(const double point[3], const double direction[3], const double kernel_point[3], double diameter,
                     double height, double taper_angle, tag_t* kernel_body) {
     if (kernel_body) *kernel_body = NULL_TAG;
-    hx::HostCall call(__func__, point, direction, kernel_point, diameter, height, taper_angle, kernel_body);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, direction, kernel_point, diameter, height, taper_angle, kernel_body);
     if (call.programmed()) return call.result<int>();
     if (!point || !direction || !kernel_point || !kernel_body) return 1;
     using hx::entity::Vec3;
@@ -106,7 +106,7 @@ int FORMF_boss_body(const double point[3], const double direction[3], const doub
 int FORMF_create_boss_exp(char* const origin[3], char* const direction[3], const tag_t expressions[3],
                           Norvik::FEATURE_RECORD** boss) {
     if (boss) *boss = nullptr;
-    hx::HostCall call(__func__, origin, direction, expressions, boss);
+    hx::HostCall call(HX_CALL_SITE(__func__), origin, direction, expressions, boss);
     if (call.programmed()) return call.result<int>();
     if (!origin || !direction || !expressions || !boss) return 1;
     if (hx::formf::placement().link_face == NULL_TAG) return FORMF_ERR_NO_LINK_FACE;
@@ -130,7 +130,7 @@ int FORMF_create_boss_exp(char* const origin[3], char* const direction[3], const
 }
 
 int FORMF_boolean_boss(Norvik::FEATURE_RECORD* boss) {
-    hx::HostCall call(__func__, boss);
+    hx::HostCall call(HX_CALL_SITE(__func__), boss);
     if (call.programmed()) return call.result<int>();
     if (hx::feature::live(boss) == nullptr) return FORMF_ERR_NO_TARGET;
     const tag_t target = boss_target();

@@ -8,6 +8,7 @@
 #include "hxcore/sm.h"
 #include "hxmath/math_records.h"
 #include "hxmodelgeom/law.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -78,7 +79,7 @@ MODL_law_t_data* stored_law() {
 }  // namespace
 
 int GEN_PKTPAD_initialize_data(int kind, GEN_PKTPAD_data_s* data) {
-    hx::HostCall call(__func__, kind, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), kind, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || (kind != GEN_PKTPAD_POCKET && kind != GEN_PKTPAD_PAD)) return GEN_PKTPAD_ERR_BAD_KIND;
     *data = GEN_PKTPAD_data_s{};
@@ -94,8 +95,11 @@ int GEN_PKTPAD_initialize_data(int kind, GEN_PKTPAD_data_s* data) {
     return 0;
 }
 
+// Only frees the record's arrays and laws: the host does not fail it.
+const hx::GivesBack GEN_PKTPAD_free_data_gives_back{"GEN_PKTPAD_free_data"};
+
 void GEN_PKTPAD_free_data(GEN_PKTPAD_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed() || data == nullptr) return;
     for (tag_t** block : {&data->placement_outline, &data->floor_outline, &data->placement_faces, &data->floor_faces,
                           &data->alignment_placement_curves, &data->alignment_floor_curves}) {
@@ -121,7 +125,7 @@ void GEN_PKTPAD_free_data(GEN_PKTPAD_data_s* data) {
 }
 
 int GEN_PKTPAD__get_frec_parms(logical for_update, Norvik::FEATURE_RECORD* feature, GEN_PKTPAD_data_s* data) {
-    hx::HostCall call(__func__, for_update, feature, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), for_update, feature, data);
     if (call.programmed()) return call.result<int>();
     const int kind = kind_of(feature);
     if (kind == 0 || data == nullptr) return GEN_PKTPAD_ERR_NOT_GENERAL;

@@ -23,7 +23,7 @@ void unit_from(const P& a, const P& b, double out[3]) {
 
 int SWEEP_ask_qj_endpoints(tag_t curve, double start[3], double start_tangent[3], double end[3],
                            double end_tangent[3]) {
-    hx::HostCall call(__func__, curve, start, start_tangent, end, end_tangent);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, start, start_tangent, end, end_tangent);
     if (call.programmed()) return call.result<int>();
     const std::vector<P>* pts = hx::skin::curve_points(curve);
     if (pts == nullptr || pts->size() < 2) return 1;
@@ -37,7 +37,7 @@ int SWEEP_ask_qj_endpoints(tag_t curve, double start[3], double start_tangent[3]
 }
 
 logical DIE_ADD_curve_is_closed(void* evaluator, const double tolerances[2], int mode) {
-    hx::HostCall call(__func__, evaluator, tolerances, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), evaluator, tolerances, mode);
     if (call.programmed()) return call.result<int>() != 0;
     double range[2] = {0, 0}, a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
     if (evaluator == nullptr || tolerances == nullptr || evcrvp(evaluator, range) != 0 ||
@@ -47,7 +47,7 @@ logical DIE_ADD_curve_is_closed(void* evaluator, const double tolerances[2], int
 }
 
 int CURVE_reverse(tag_t curve) {
-    hx::HostCall call(__func__, curve);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve);
     if (call.programmed()) return call.result<int>();
     const std::vector<P>* pts = hx::skin::curve_points(curve);
     if (pts == nullptr || pts->size() < 2) return 1;
@@ -57,17 +57,17 @@ int CURVE_reverse(tag_t curve) {
 }
 
 tag_t DATUM_ask_top_target_of_frec(Norvik::FEATURE_RECORD* datum_feature) {
-    return hx::recorded<tag_t>(__func__, datum_feature);
+    return hx::recorded<tag_t>(HX_CALL_SITE(__func__), datum_feature);
 }
 
 Norvik::FEATURE_RECORD* DATUM_CSYS_ask_feature_of_component(tag_t component) {
-    return hx::recorded<Norvik::FEATURE_RECORD*>(__func__, component);
+    return hx::recorded<Norvik::FEATURE_RECORD*>(HX_CALL_SITE(__func__), component);
 }
 
 int CMP_remove_collectors_from_cm_profile(tag_t builder, CM_profile* profile) {
-    return hx::recorded<int>(__func__, builder, profile);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), builder, profile);
 }
 
 int CMP_remove_section_builder(CM_profile* profile, tag_t builder) {
-    return hx::recorded<int>(__func__, profile, builder);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), profile, builder);
 }

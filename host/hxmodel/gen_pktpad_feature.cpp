@@ -131,7 +131,7 @@ void nearest(const std::vector<P>& pts, const P& q, double* d, double* u, P* at)
 }  // namespace
 
 int GEN_PKTPAD_construct(GEN_PKTPAD_data_s* data, tag_t* feature) {
-    hx::HostCall call(__func__, data, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, feature);
     if (feature) *feature = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     if (const int code = check_record(data); code != 0) return code;
@@ -153,13 +153,13 @@ int GEN_PKTPAD_construct(GEN_PKTPAD_data_s* data, tag_t* feature) {
 }
 
 int GEN_PKTPAD__check_data(GEN_PKTPAD_data_s* data, int mode) {
-    hx::HostCall call(__func__, data, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, mode);
     if (call.programmed()) return call.result<int>();
     return check_record(data);
 }
 
 int GEN_PKTPAD__update_frec_parms(GEN_PKTPAD_data_s* data, int mode, Norvik::FEATURE_RECORD* feature) {
-    hx::HostCall call(__func__, data, mode, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, mode, feature);
     if (call.programmed()) return call.result<int>();
     if (!general(feature) || data == nullptr) return GEN_PKTPAD_ERR_NOT_GENERAL;
     hx::gen_pktpad::store(hx::feature::live(feature)->Tag(), stored_of(*data));
@@ -167,11 +167,11 @@ int GEN_PKTPAD__update_frec_parms(GEN_PKTPAD_data_s* data, int mode, Norvik::FEA
 }
 
 int GEN_PKTPAD__delete_refds(Norvik::FEATURE_RECORD* feature, logical all, GEN_PKTPAD_data_s* data) {
-    return hx::recorded<int>(__func__, feature, all, data);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), feature, all, data);
 }
 
 int GEN_PKTPAD__get_face_collectors(Norvik::FEATURE_RECORD* feature, tag_t* top, tag_t* bottom) {
-    hx::HostCall call(__func__, feature, top, bottom);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, top, bottom);
     if (call.programmed()) return call.result<int>();
     if (!general(feature)) return GEN_PKTPAD_ERR_NOT_GENERAL;
     const hx::gen_pktpad::Stored* s = stored_of_feature(feature);
@@ -181,7 +181,7 @@ int GEN_PKTPAD__get_face_collectors(Norvik::FEATURE_RECORD* feature, tag_t* top,
 }
 
 int GEN_PKTPAD__get_sections_builders(Norvik::FEATURE_RECORD* feature, tag_t* top, tag_t* bottom) {
-    hx::HostCall call(__func__, feature, top, bottom);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, top, bottom);
     if (call.programmed()) return call.result<int>();
     if (!general(feature)) return GEN_PKTPAD_ERR_NOT_GENERAL;
     const hx::gen_pktpad::Stored* s = stored_of_feature(feature);
@@ -191,7 +191,7 @@ int GEN_PKTPAD__get_sections_builders(Norvik::FEATURE_RECORD* feature, tag_t* to
 }
 
 int GEN_PKTPAD__sort_curves(int n, const tag_t* curves, double tolerance, int* n_chains, int* chain) {
-    hx::HostCall call(__func__, n, curves, tolerance, n_chains, chain);
+    hx::HostCall call(HX_CALL_SITE(__func__), n, curves, tolerance, n_chains, chain);
     if (call.programmed()) return call.result<int>();
     if (n <= 0 || curves == nullptr || n_chains == nullptr || chain == nullptr) return GEN_PKTPAD_ERR_NO_CURVES;
     for (int i = 0; i < n; ++i)
@@ -218,7 +218,7 @@ int GEN_PKTPAD__sort_curves(int n, const tag_t* curves, double tolerance, int* n
 }
 
 int GEN_PKTPAD_order_curves(double tolerance, int n, tag_t* curves, int closed_ok, int* reversed, int* result) {
-    hx::HostCall call(__func__, tolerance, n, curves, closed_ok, reversed, result);
+    hx::HostCall call(HX_CALL_SITE(__func__), tolerance, n, curves, closed_ok, reversed, result);
     int code = GEN_PKTPAD_ERR_NO_CURVES;
     if (call.programmed()) {
         code = call.result<int>();
@@ -263,7 +263,7 @@ int GEN_PKTPAD_order_curves(double tolerance, int n, tag_t* curves, int closed_o
 
 int GEN_PKTPAD_curve_close_to_pt(int n, const tag_t* curves, const double point[3], int* index, double* parameter,
                                  double closest[3]) {
-    hx::HostCall call(__func__, n, curves, point, index, parameter, closest);
+    hx::HostCall call(HX_CALL_SITE(__func__), n, curves, point, index, parameter, closest);
     if (call.programmed()) return call.result<int>();
     if (n <= 0 || curves == nullptr || point == nullptr) return GEN_PKTPAD_ERR_NO_CURVES;
     const P q{point[0], point[1], point[2]};
@@ -286,7 +286,7 @@ int GEN_PKTPAD_curve_close_to_pt(int n, const tag_t* curves, const double point[
 
 int GEN_PKTPAD_outline_normal_chk(int n, const tag_t* curves, double distance, double angle, int flag,
                                   double normal[3]) {
-    hx::HostCall call(__func__, n, curves, distance, angle, flag, normal);
+    hx::HostCall call(HX_CALL_SITE(__func__), n, curves, distance, angle, flag, normal);
     if (call.programmed()) return call.result<int>();
     std::vector<P> all;
     for (int i = 0; curves != nullptr && i < n; ++i) {
@@ -312,7 +312,7 @@ int GEN_PKTPAD_outline_normal_chk(int n, const tag_t* curves, double distance, d
 }
 
 int GEN_PKTPAD_curve_copy(tag_t curve, tag_t* copy) {
-    hx::HostCall call(__func__, curve, copy);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, copy);
     if (copy) *copy = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     const std::vector<P>* pts = points_of(curve);
@@ -335,13 +335,13 @@ int plane_info(tag_t object, int type, double origin[3], double normal[3]) {
 }  // namespace
 
 int GEN_PKTPAD_datum_plane_info(tag_t datum_plane, double origin[3], double normal[3]) {
-    hx::HostCall call(__func__, datum_plane, origin, normal);
+    hx::HostCall call(HX_CALL_SITE(__func__), datum_plane, origin, normal);
     if (call.programmed()) return call.result<int>();
     return plane_info(datum_plane, ENTITY_TYPE_DATUM_PLANE, origin, normal);
 }
 
 int GEN_PKTPAD_qj_plane_info(tag_t plane, double origin[3], double normal[3]) {
-    hx::HostCall call(__func__, plane, origin, normal);
+    hx::HostCall call(HX_CALL_SITE(__func__), plane, origin, normal);
     if (call.programmed()) return call.result<int>();
     return plane_info(plane, kEntityPlane, origin, normal);
 }

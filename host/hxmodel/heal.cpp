@@ -18,7 +18,7 @@ const hx::StateRegistrar reset_heals{"heal features", [] { tolerances().clear();
 }  // namespace
 
 tag_t HEAL_ask_tolerance_exp(const Norvik::FEATURE_PARMS* parms) {
-    hx::HostCall call(__func__, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<tag_t>();
     if (parms == nullptr || !OM_check_ptr_class(parms, Norvik::HEAL_PARMSClassId)) return NULL_TAG;
     const tag_t* exp = tolerances().find(OM_ask_object_tag(parms->askOwner()));

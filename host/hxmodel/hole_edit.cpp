@@ -48,21 +48,21 @@ tag_t instance_tag(Norvik::FEATURE_RECORD* frec) {
 }  // namespace
 
 short HOLE_ask_thru_kind(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<short>();
     const auto* h = hole_of(frec);
     return h ? h->thru_kind : 0;
 }
 
 tag_t RPO_ask_frec_link_face(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<tag_t>();
     const auto* h = hole_of(frec);
     return h ? h->placement_face : NULL_TAG;
 }
 
 int get_face_ref_data(tag_t face, int* face_type, double normal[3]) {
-    hx::HostCall call(__func__, face, face_type, normal);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, face_type, normal);
     if (call.programmed()) return call.result<int>();
     const auto* e = hx::entity::find(face);
     if (e == nullptr || e->subtype != ENTITY_SUBTYPE_FACE) return RM_ERR_NO_ENTITY;
@@ -74,16 +74,16 @@ int get_face_ref_data(tag_t face, int* face_type, double normal[3]) {
 }
 
 logical FREC_search_greater_time_stamp(tag_t face, int time_stamp) {
-    hx::HostCall call(__func__, face, time_stamp);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, time_stamp);
     if (call.programmed()) return call.result<logical>();
     const tag_t feature = hx::feature::feature_of_object(face);
     return feature != NULL_TAG && FREC_ask_time_stamp(hx::feature::record(feature)) > time_stamp;
 }
 
-int qm9008(tag_t face) { return hx::recorded<int>(__func__, face); }
+int qm9008(tag_t face) { return hx::recorded<int>(HX_CALL_SITE(__func__), face); }
 
 int UI_MODL_mrpo_refs_sel_menu(const C_MSG_s* prompt, int* response) {
-    hx::HostCall call(__func__, prompt, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), prompt, response);
     if (call.programmed()) return call.result<int>();
     const std::string cue = hx::classic::title_text(prompt);
     hx::journal().add_event("face_selection", cue);
@@ -102,21 +102,21 @@ int UI_MODL_mrpo_refs_sel_menu(const C_MSG_s* prompt, int* response) {
 }
 
 int CM_gtcmtgli(tag_t* face) {
-    hx::HostCall call(__func__, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<int>();
     *face = trim_faces().empty() ? NULL_TAG : trim_faces().back();
     return trim_faces().empty() ? 1 : 0;
 }
 
 int CM_misc_set_trim_fref_list(int state) {
-    hx::HostCall call(__func__, state);
+    hx::HostCall call(HX_CALL_SITE(__func__), state);
     if (call.programmed()) return call.result<int>();
     if (state == 0) trim_faces().clear();
     return 0;
 }
 
 logical ISET_is_an_instance_frec(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     if (hx::iset::array_of(instance_tag(frec)) != NULL_TAG) return true;
     const auto* h = hole_of(frec);
@@ -124,14 +124,14 @@ logical ISET_is_an_instance_frec(Norvik::FEATURE_RECORD* frec) {
 }
 
 Norvik::FEATURE_RECORD* ISET_ask_initial_master_of_ins(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (const auto* a = hx::iset::find_array(hx::iset::array_of(instance_tag(frec)))) return hx::feature::record(a->master);
     const auto* h = hole_of(frec);
     return h ? FREC_ask_frec_of_tag(h->initial_master) : nullptr;
 }
 
 Norvik::FEATURE_RECORD* ISET_ask_master_of_instance(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (const auto* a = hx::iset::find_array(hx::iset::array_of(instance_tag(frec)))) return hx::feature::record(a->master);
     const auto* h = hole_of(frec);
     return h ? FREC_ask_frec_of_tag(h->instance_master) : nullptr;
@@ -144,7 +144,7 @@ std::string tag_text(Norvik::FEATURE_RECORD* frec) { return std::to_string(frec 
 // Both are journaled as events naming the features by tag, so a test sees
 // which feature the change went to.
 int HOLE_remove_thru_face(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<int>();
     hx::journal().add_event("hole.thru_removed", tag_text(frec));
     return 0;
@@ -152,7 +152,7 @@ int HOLE_remove_thru_face(Norvik::FEATURE_RECORD* frec) {
 
 int HOLE_edit_hole_type(Norvik::FEATURE_RECORD* frec, Norvik::FEATURE_RECORD* master, tag_t thru_face, int type,
                         logical sheet_metal, logical* changed) {
-    hx::HostCall call(__func__, frec, master, thru_face, type, sheet_metal, changed);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, master, thru_face, type, sheet_metal, changed);
     if (call.programmed()) return call.result<int>();
     hx::journal().add_event("hole.type_edited",
                             std::vector<std::string>{tag_text(frec), tag_text(master), std::to_string(thru_face),
@@ -162,14 +162,14 @@ int HOLE_edit_hole_type(Norvik::FEATURE_RECORD* frec, Norvik::FEATURE_RECORD* ma
 }
 
 int SLOT_ask_path_type(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<int>();
     const auto* s = frec ? slots().find(FREC_ask_feature_tag(frec)) : nullptr;
     return s ? s->path_type : 0;
 }
 
 int SLOT_ask_direction_exps(Norvik::FEATURE_RECORD* frec, tag_t exps[3]) {
-    hx::HostCall call(__func__, frec, exps);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, exps);
     if (call.programmed()) return call.result<int>();
     const auto* s = frec ? slots().find(FREC_ask_feature_tag(frec)) : nullptr;
     if (s == nullptr || exps == nullptr) return FREC_ERR_NO_FEATURE;
@@ -178,7 +178,7 @@ int SLOT_ask_direction_exps(Norvik::FEATURE_RECORD* frec, tag_t exps[3]) {
 }
 
 int SLOT_remove_thru_faces(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<int>();
     hx::journal().add_event("slot.thru_removed", tag_text(frec));
     return 0;
@@ -186,7 +186,7 @@ int SLOT_remove_thru_faces(Norvik::FEATURE_RECORD* frec) {
 
 int SLOT_edit_slot_type(Norvik::FEATURE_RECORD* frec, Norvik::FEATURE_RECORD* instance, tag_t first_thru_face,
                         tag_t second_thru_face, int type, logical sheet_metal, logical* changed) {
-    hx::HostCall call(__func__, frec, instance, first_thru_face, second_thru_face, type, sheet_metal, changed);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, instance, first_thru_face, second_thru_face, type, sheet_metal, changed);
     if (call.programmed()) return call.result<int>();
     hx::journal().add_event("slot.type_edited",
                             std::vector<std::string>{tag_text(frec), tag_text(instance), std::to_string(first_thru_face),
@@ -196,9 +196,9 @@ int SLOT_edit_slot_type(Norvik::FEATURE_RECORD* frec, Norvik::FEATURE_RECORD* in
     return 0;
 }
 
-int CM_misc_set_link_fref_list(int state) { return hx::recorded<int>(__func__, state); }
-int CM_misc_set_thru_fref_list1(int state) { return hx::recorded<int>(__func__, state); }
-int CM_misc_set_thru_fref_list2(int state) { return hx::recorded<int>(__func__, state); }
+int CM_misc_set_link_fref_list(int state) { return hx::recorded<int>(HX_CALL_SITE(__func__), state); }
+int CM_misc_set_thru_fref_list1(int state) { return hx::recorded<int>(HX_CALL_SITE(__func__), state); }
+int CM_misc_set_thru_fref_list2(int state) { return hx::recorded<int>(HX_CALL_SITE(__func__), state); }
 
 namespace hx::slot {
 void set(tag_t feature, const Slot& slot) { slots().put(feature, slot, "slot data"); }

@@ -46,21 +46,21 @@ Link* link_of(FEATURE_RECORD_p_t frec) {
 }  // namespace
 
 int IMPORT__body_ask_os_date_of_file(const char* filename) {
-    hx::HostCall call(__func__, filename);
+    hx::HostCall call(HX_CALL_SITE(__func__), filename);
     if (call.programmed()) return call.result<int>();
     const File* f = find_file(filename);
     return f ? f->date : 0;
 }
 
 logical CFI_is_brightmoor_file(const char* filename) {
-    hx::HostCall call(__func__, filename);
+    hx::HostCall call(HX_CALL_SITE(__func__), filename);
     if (call.programmed()) return call.result<logical>();
     const File* f = find_file(filename);
     return f && f->brightmoor;
 }
 
 int IMPORT_body_ask_import_file(FEATURE_RECORD_p_t frec, char** filename, int* filedate) {
-    hx::HostCall call(__func__, frec, filename, filedate);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, filename, filedate);
     if (call.programmed()) return call.result<int>();
     const Link* link = link_of(frec);
     if (link == nullptr) return IMPORT_ERR_NOT_IMPORT_BODY;
@@ -70,7 +70,7 @@ int IMPORT_body_ask_import_file(FEATURE_RECORD_p_t frec, char** filename, int* f
 }
 
 logical IMPORT_body_is_out_of_date(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     const Link* link = link_of(frec);
     const File* f = link ? find_file(link->filename.c_str()) : nullptr;
@@ -78,7 +78,7 @@ logical IMPORT_body_is_out_of_date(FEATURE_RECORD_p_t frec) {
 }
 
 void IMPORT_body_edit_import_body_frec(FEATURE_RECORD_p_t frec, int mode, const char* filename) {
-    hx::HostCall call(__func__, frec, mode, filename);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, mode, filename);
     if (call.programmed()) {
         call.result<int>();
         return;

@@ -175,57 +175,57 @@ using hx::iset::is_kind;
 using hx::iset::tag_of;
 
 logical ISET_is_a_linear_iset_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return is_kind(frec, ISET_KIND_LINEAR);
 }
 
 logical ISET_is_a_circular_iset_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return is_kind(frec, ISET_KIND_CIRCULAR);
 }
 
 logical ISET_is_a_transform_iset_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return is_kind(frec, ISET_KIND_TRANSFORM);
 }
 
 logical ISET_is_a_master_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     const tag_t t = tag_of(frec);
     return t != NULL_TAG && !hx::iset::arrays_of_master(t).empty();
 }
 
 FEATURE_RECORD_p_t ISET_ask_iset_of_instance(FEATURE_RECORD_p_t instance) {
-    hx::HostCall call(__func__, instance);
+    hx::HostCall call(HX_CALL_SITE(__func__), instance);
     if (call.programmed()) return hx::feature::record(call.result<tag_t>());
     return hx::feature::record(hx::iset::array_of(tag_of(instance)));
 }
 
 logical ISET_is_instance_with_iset(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return hx::iset::array_of(tag_of(frec)) != NULL_TAG;
 }
 
 FEATURE_RECORD_p_t ISET_ask_set_of_instance(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return hx::feature::record(call.result<tag_t>());
     return hx::feature::record(hx::iset::array_of(tag_of(frec)));
 }
 
 FEATURE_RECORD_p_t ISET_ask_master_feature(FEATURE_RECORD_p_t set) {
-    hx::HostCall call(__func__, set);
+    hx::HostCall call(HX_CALL_SITE(__func__), set);
     if (call.programmed()) return hx::feature::record(call.result<tag_t>());
     const hx::iset::Array* a = hx::iset::array_of_frec(set);
     return a ? hx::feature::record(a->master) : nullptr;
 }
 
 int ISET_ask_instances_of_master(FEATURE_RECORD_p_t master, int* count, FEATURE_RECORD_p_t** instances) {
-    hx::HostCall call(__func__, master, count, instances);
+    hx::HostCall call(HX_CALL_SITE(__func__), master, count, instances);
     if (call.programmed()) return call.result<int>();
     std::vector<tag_t> all;
     for (tag_t iset : hx::iset::arrays_of_master(tag_of(master))) {
@@ -239,13 +239,13 @@ int ISET_ask_instances_of_master(FEATURE_RECORD_p_t master, int* count, FEATURE_
 }
 
 int ISET_ask_isets_of_master(FEATURE_RECORD_p_t master, int* count, FEATURE_RECORD_p_t** isets) {
-    hx::HostCall call(__func__, master, count, isets);
+    hx::HostCall call(HX_CALL_SITE(__func__), master, count, isets);
     if (call.programmed()) return call.result<int>();
     return hx::iset::answer(hx::iset::arrays_of_master(tag_of(master)), count, isets);
 }
 
 int ISET_ask_instances_of_iset(FEATURE_RECORD_p_t iset, int* count, FEATURE_RECORD_p_t** instances) {
-    hx::HostCall call(__func__, iset, count, instances);
+    hx::HostCall call(HX_CALL_SITE(__func__), iset, count, instances);
     if (call.programmed()) return call.result<int>();
     const hx::iset::Array* a = hx::iset::array_of_frec(iset);
     if (a == nullptr) {
@@ -257,7 +257,7 @@ int ISET_ask_instances_of_iset(FEATURE_RECORD_p_t iset, int* count, FEATURE_RECO
 }
 
 int ISET_circular_ask_daxis(FEATURE_RECORD_p_t iset, tag_t* daxis) {
-    hx::HostCall call(__func__, iset, daxis);
+    hx::HostCall call(HX_CALL_SITE(__func__), iset, daxis);
     if (call.programmed()) return call.result<int>();
     if (daxis) *daxis = NULL_TAG;
     const hx::iset::Array* a = hx::iset::array_of_frec(iset);
@@ -267,7 +267,7 @@ int ISET_circular_ask_daxis(FEATURE_RECORD_p_t iset, tag_t* daxis) {
 }
 
 int ISET_ask_clock_exp_of_instance(FEATURE_RECORD_p_t instance, tag_t exps[2]) {
-    hx::HostCall call(__func__, instance, exps);
+    hx::HostCall call(HX_CALL_SITE(__func__), instance, exps);
     if (call.programmed()) return call.result<int>();
     if (exps) exps[0] = exps[1] = NULL_TAG;
     const tag_t t = tag_of(instance);
@@ -280,32 +280,32 @@ int ISET_ask_clock_exp_of_instance(FEATURE_RECORD_p_t instance, tag_t exps[2]) {
 }
 
 logical ISET_is_instance_clockable(FEATURE_RECORD_p_t instance) {
-    hx::HostCall call(__func__, instance);
+    hx::HostCall call(HX_CALL_SITE(__func__), instance);
     if (call.programmed()) return call.result<logical>();
     return hx::iset::clockable(tag_of(instance));
 }
 
 logical ISET_is_instance_clocked(FEATURE_RECORD_p_t instance) {
-    hx::HostCall call(__func__, instance);
+    hx::HostCall call(HX_CALL_SITE(__func__), instance);
     if (call.programmed()) return call.result<logical>();
     return hx::iset::clocked(tag_of(instance));
 }
 
 logical ISET_is_iset_clocked(FEATURE_RECORD_p_t iset) {
-    hx::HostCall call(__func__, iset);
+    hx::HostCall call(HX_CALL_SITE(__func__), iset);
     if (call.programmed()) return call.result<logical>();
     const hx::iset::Array* a = hx::iset::array_of_frec(iset);
     return a && std::any_of(a->instances.begin(), a->instances.end(), hx::iset::clocked);
 }
 
 logical ISET_is_iset_deleted(FEATURE_RECORD_p_t iset) {
-    hx::HostCall call(__func__, iset);
+    hx::HostCall call(HX_CALL_SITE(__func__), iset);
     if (call.programmed()) return call.result<logical>();
     return tag_of(iset) == NULL_TAG;
 }
 
 int unclock_instance(FEATURE_RECORD_p_t instance) {
-    hx::HostCall call(__func__, instance);
+    hx::HostCall call(HX_CALL_SITE(__func__), instance);
     if (call.programmed()) return call.result<int>();
     const tag_t t = tag_of(instance);
     if (!hx::iset::clockable(t)) return ISET_ERR_NOT_CLOCKABLE;
@@ -314,7 +314,7 @@ int unclock_instance(FEATURE_RECORD_p_t instance) {
 }
 
 int unclock_iset(FEATURE_RECORD_p_t instance) {
-    hx::HostCall call(__func__, instance);
+    hx::HostCall call(HX_CALL_SITE(__func__), instance);
     if (call.programmed()) return call.result<int>();
     const tag_t t = tag_of(instance);
     if (!hx::iset::clockable(t)) return ISET_ERR_NOT_CLOCKABLE;
@@ -323,18 +323,18 @@ int unclock_iset(FEATURE_RECORD_p_t instance) {
 }
 
 int clock_instance(FEATURE_RECORD_p_t instance, const char* first, const char* second) {
-    return hx::recorded<int>(__func__, instance, first, second);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), instance, first, second);
 }
 
 FEATURE_RECORD_p_t get_initial_master(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return hx::feature::record(call.result<tag_t>());
     const hx::iset::Array* a = hx::iset::find_array(hx::iset::array_of(tag_of(frec)));
     return a ? hx::feature::record(a->master) : nullptr;
 }
 
 int Norvik::UICOMP_iset::AskItemData(int kind, void* entries[kValueItemCount]) {
-    hx::HostCall call("UICOMP_iset::AskItemData", kind);
+    hx::HostCall call(HX_CALL_SITE("UICOMP_iset::AskItemData"), kind);
     if (kind != kValueItemData || !entries) return 0;
     for (int i = 0; i < kValueItemCount; ++i) entries[i] = &fields_[i];
     return kValueItemCount;
@@ -376,7 +376,7 @@ const hx::ParameterNames ui_create_circular_iset_names{
 int ui_create_linear_iset(tag_t* list, char* number_x, char* offset_x, char* number_y, char* offset_y, int method,
                           int* error) {
     using text = const char*;
-    hx::HostCall call(__func__, *list, text(number_x), text(offset_x), text(number_y), text(offset_y), method, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), *list, text(number_x), text(offset_x), text(number_y), text(offset_y), method, error);
     if (call.programmed()) return call.result<int>();
     return make_array(*list, ISET_KIND_LINEAR, whole_number(number_x) * whole_number(number_y), NULL_TAG, error);
 }
@@ -384,7 +384,7 @@ int ui_create_linear_iset(tag_t* list, char* number_x, char* offset_x, char* num
 int ui_create_circular_iset(tag_t* list, char* point_x, char* point_y, char* point_z, double direction[3],
                             tag_t daxis, char* number, char* angle, int method, int* error) {
     using text = const char*;
-    hx::HostCall call(__func__, *list, text(point_x), text(point_y), text(point_z), daxis, text(number), text(angle),
+    hx::HostCall call(HX_CALL_SITE(__func__), *list, text(point_x), text(point_y), text(point_z), daxis, text(number), text(angle),
                       method, error);
     if (call.programmed()) return call.result<int>();
     (void)direction;
@@ -392,7 +392,7 @@ int ui_create_circular_iset(tag_t* list, char* point_x, char* point_y, char* poi
 }
 
 logical FMA_can_be_instanced(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return frec != nullptr && !hx::iset::is_array_feature(frec);
 }

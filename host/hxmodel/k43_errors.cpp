@@ -6,7 +6,7 @@
 #include "standin/host_call.h"
 
 int k43_error_read_int_array(int size, int* values) {
-    hx::HostCall call(__func__, size, values);
+    hx::HostCall call(HX_CALL_SITE(__func__), size, values);
     if (call.programmed()) return call.result<int>();
     if (values == nullptr || size < 1) return K43_ERR_BAD_ARGUMENT;
     std::optional<hx::tool::ToolAnswer> queued = hx::tool::take(__func__);

@@ -33,7 +33,7 @@ int continuity_rows(const MATCH_E_data_t* data) {
 }  // namespace
 
 int MATCHEDGE_init_api_data(int mode, MATCH_E_data_t** data) {
-    hx::HostCall call(__func__, mode, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || (mode != 0 && mode != 1)) return MODIFYSRF_ERR_BAD_ARGUMENT;
     if (mode == 1) {
@@ -56,7 +56,7 @@ int MATCHEDGE_init_api_data(int mode, MATCH_E_data_t** data) {
 }
 
 int MATCHEDGE_valid_matched_edge(tag_t edge, int* edge_info, tag_t* kernel_face, int* side) {
-    hx::HostCall call(__func__, edge, edge_info, kernel_face, side);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, edge_info, kernel_face, side);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* e = hx::entity::find(edge);
     if (e == nullptr || e->subtype != ENTITY_SUBTYPE_EDGE || e->faces.empty()) return MATCHEDGE_ERR_NO_REFERENCE;
@@ -74,7 +74,7 @@ int MATCHEDGE_valid_matched_edge(tag_t edge, int* edge_info, tag_t* kernel_face,
 }
 
 logical MATCHEDGE_valid_constr_size(const MATCH_E_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<logical>();
     if (data == nullptr) return false;
     return data->depth_degree + data->depth_patches >= continuity_rows(data) + 1;
@@ -82,7 +82,7 @@ logical MATCHEDGE_valid_constr_size(const MATCH_E_data_t* data) {
 
 int MATCHEDGE_create_srfs(MATCH_E_data_t* data, int n_check_points, int computed[4], double deviations[4],
                           BSURF_DATA** surface) {
-    hx::HostCall call(__func__, data, n_check_points, computed, deviations, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, n_check_points, computed, deviations, surface);
     if (surface != nullptr) *surface = nullptr;
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || computed == nullptr || deviations == nullptr || surface == nullptr)

@@ -30,10 +30,10 @@ bool made_before(FEATURE_RECORD_p_t frec, tag_t body) {
 
 }  // namespace
 
-tag_t BOOLEAN_ask_target_bref_of_parms(Norvik::FEATURE_PARMS* parms) { return hx::recorded<tag_t>(__func__, parms); }
+tag_t BOOLEAN_ask_target_bref_of_parms(Norvik::FEATURE_PARMS* parms) { return hx::recorded<tag_t>(HX_CALL_SITE(__func__), parms); }
 
 int BREF_ask_tool_bref_of_meta(FEATURE_RECORD_p_t frec, int* count, tag_t** brefs) {
-    hx::HostCall call(__func__, frec, count, brefs);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, brefs);
     if (count) *count = 0;
     if (brefs) *brefs = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -50,35 +50,35 @@ int BREF_ask_tool_bref_of_meta(FEATURE_RECORD_p_t frec, int* count, tag_t** bref
 }
 
 tag_t BREF_ask_pstag_of_bref(tag_t bref) {
-    hx::HostCall call(__func__, bref);
+    hx::HostCall call(HX_CALL_SITE(__func__), bref);
     if (call.programmed()) return call.result<tag_t>();
     const tag_t body = BREF_ask_qjeid_of_bref(bref);
     return body == NULL_TAG ? NULL_TAG : ES_solid_ask_keldon_tag(body);
 }
 
 logical BOOLEAN_is_eid_valid_for_replace(FEATURE_RECORD_p_t frec, tag_t body) {
-    hx::HostCall call(__func__, frec, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, body);
     if (call.programmed()) return call.result<logical>();
     return made_before(frec, body);
 }
 
 logical META_is_eid_valid_for_replace(FEATURE_RECORD_p_t frec, tag_t body) {
-    hx::HostCall call(__func__, frec, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, body);
     if (call.programmed()) return call.result<logical>();
     return made_before(frec, body);
 }
 
 int META_change_references(FEATURE_RECORD_p_t frec, tag_t old_bref, tag_t new_bref, Norvik::OM::Set* delete_set) {
-    return hx::recorded<int>(__func__, frec, old_bref, new_bref, delete_set);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), frec, old_bref, new_bref, delete_set);
 }
 int BOOLEAN_edit_copy_body_frec(FEATURE_RECORD_p_t frec, tag_t target_bref, tag_t tool_bref,
                                 Norvik::OM::Set* delete_set) {
-    return hx::recorded<int>(__func__, frec, target_bref, tool_bref, delete_set);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), frec, target_bref, tool_bref, delete_set);
 }
 int META_update_tolerance(FEATURE_RECORD_p_t frec, double tolerance, logical changed) {
-    return hx::recorded<int>(__func__, frec, tolerance, changed);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), frec, tolerance, changed);
 }
 int META_convert_to_sew_feature(FEATURE_RECORD_p_t frec, double tolerance, logical changed) {
-    return hx::recorded<int>(__func__, frec, tolerance, changed);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), frec, tolerance, changed);
 }
 

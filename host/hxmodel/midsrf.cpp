@@ -4,7 +4,7 @@
 #include "standin/host_call.h"
 
 logical MIDSRF_is_a(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     if (frec == nullptr) return false;
     Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(frec);

@@ -3,4 +3,4 @@
 #include "hxmodel/udobj.h"
 #include "standin/host_call.h"
 
-void UDOBJ_init_udo_feature_ui_methods() { hx::recorded<void>(__func__); }
+void UDOBJ_init_udo_feature_ui_methods() { hx::recorded<void>(HX_CALL_SITE(__func__)); }

@@ -21,6 +21,7 @@
 #include "hxmodel/feature_parms_queries.h"
 #include "hxmodel/modifysrf_cores.h"
 #include "hxmodel/tool_answers.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/model_table.h"
@@ -338,7 +339,7 @@ int carry_surface(tag_t face, const BSURF_DATA* surface) {
 // Type 2: the face takes the record's surface, or a new sheet body of the
 // face's part does; the feature stands on the body that changed.
 int create_edit_freeform(const MODIFYSRF_data_t* data, FEATURE_RECORD_p_t* feature, int* error) {
-    hx::HostCall call("MODIFYSRF_create_frec", data, feature, error);
+    hx::HostCall call(HX_CALL_SITE("MODIFYSRF_create_frec"), data, feature, error);
     if (feature != nullptr) *feature = nullptr;
     if (call.programmed()) {
         set_error(error, call.result<int>());
@@ -380,8 +381,11 @@ int create_edit_freeform(const MODIFYSRF_data_t* data, FEATURE_RECORD_p_t* featu
 
 }  // namespace
 
+// Its free mode only takes back the record it was handed: the host does not fail it.
+const hx::GivesBack MODIFYSRF_init_api_data_frees{"MODIFYSRF_init_api_data", 0, MODIFYSRF_INIT_FREE};
+
 int MODIFYSRF_init_api_data(int mode, int options, MODIFYSRF_data_t** data) {
-    hx::HostCall call(__func__, mode, options, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, options, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return MODIFYSRF_ERR_BAD_ARGUMENT;
     if (mode == MODIFYSRF_INIT_FREE) {
@@ -397,7 +401,7 @@ int MODIFYSRF_init_api_data(int mode, int options, MODIFYSRF_data_t** data) {
 }
 
 int MODIFYSRF_populate_parm(FEATURE_RECORD_p_t feature, int mode, MODIFYSRF_data_t** data, int* error) {
-    hx::HostCall call(__func__, feature, mode, data, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, mode, data, error);
     if (data != nullptr) *data = nullptr;
     if (call.programmed()) {
         set_error(error, call.result<int>());
@@ -416,7 +420,7 @@ int MODIFYSRF_populate_parm(FEATURE_RECORD_p_t feature, int mode, MODIFYSRF_data
 }
 
 int MODIFYSRF_set_parms(FEATURE_RECORD_p_t feature, const MODIFYSRF_data_t* data, int mode, int* error) {
-    hx::HostCall call(__func__, feature, data, mode, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, data, mode, error);
     if (call.programmed()) {
         set_error(error, call.result<int>());
         return call.result<int>();
@@ -428,7 +432,7 @@ int MODIFYSRF_set_parms(FEATURE_RECORD_p_t feature, const MODIFYSRF_data_t* data
 
 int MODIFYSRF_create_frec(const MODIFYSRF_data_t* data, FEATURE_RECORD_p_t* feature, int* error) {
     if (data != nullptr && data->type == MODIFYSRF_TYPE_EDIT_FREEFORM) return create_edit_freeform(data, feature, error);
-    hx::HostCall call(__func__, data, feature, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, feature, error);
     if (feature != nullptr) *feature = nullptr;
     if (call.programmed()) {
         set_error(error, call.result<int>());
@@ -440,7 +444,7 @@ int MODIFYSRF_create_frec(const MODIFYSRF_data_t* data, FEATURE_RECORD_p_t* feat
 }
 
 int MODIFYSRF_create_bsrf(const MODIFYSRF_data_t* data, BSURF_DATA** surface) {
-    hx::HostCall call(__func__, data, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, surface);
     if (surface != nullptr) *surface = nullptr;
     if (call.programmed()) return call.result<int>();
     if (surface == nullptr) return MODIFYSRF_ERR_BAD_ARGUMENT;
@@ -454,7 +458,7 @@ int MODIFYSRF_create_bsrf(const MODIFYSRF_data_t* data, BSURF_DATA** surface) {
 }
 
 BSURF_DATA* MODIFYSRF_6_create_bsrf(REFIT_CORE_data_t* core, int* error) {
-    hx::HostCall call(__func__, static_cast<void*>(core), error);
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<void*>(core), error);
     if (call.programmed()) {
         set_error(error, call.result<int>());
         return nullptr;
@@ -491,16 +495,16 @@ BSURF_DATA* MODIFYSRF_6_create_bsrf(REFIT_CORE_data_t* core, int* error) {
 int MODIFYSRF_replace_face(tag_t face, BSURF_DATA* surface, int* status) {
     // Succeeds unless the test programs a status (out 2) or a result.
     if (status) *status = 0;
-    hx::HostCall call(__func__, face, surface, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, surface, status);
     return call.result<int>(status ? *status : 0);
 }
 
 int ABC_edit_point_ui(FEATURE_RECORD_p_t frec, int* status, int* result) {
-    return hx::recorded<int>(__func__, frec, status, result);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), frec, status, result);
 }
 
 int MODIFYSRF_ask_type(Norvik::FEATURE_PARMS* parms) {
-    hx::HostCall call(__func__, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<int>();
     return hx::modifysrf::type_of(feature_of_parms(parms));
 }

@@ -7,7 +7,7 @@
 #include "standin/host_call.h"
 
 int MODIFYSRF_mk_body_from_bs(const BSURF_DATA* surface, tag_t* body) {
-    hx::HostCall call(__func__, surface, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, body);
     if (body != nullptr) *body = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     const tag_t part = CONTEXT_ask_work_part();

@@ -8,7 +8,7 @@
 #include "standin/host_call.h"
 
 logical MODL_is_the_same_body(tag_t object, FEATURE_RECORD_p_t feature) {
-    hx::HostCall call(__func__, object, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, feature);
     if (call.programmed()) return call.result<logical>();
     Norvik::FEATURE_RECORD* live = hx::feature::live(feature);
     const hx::entity::Entity* e = hx::entity::find(object);

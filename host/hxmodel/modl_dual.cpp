@@ -26,7 +26,7 @@ void set_dual(tag_t feature, tag_t object) {
 }  // namespace hx::model
 
 logical MODL_map_object_to_dual_object(tag_t object, tag_t* dual) {
-    hx::HostCall call(__func__, object, dual);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, dual);
     if (call.programmed()) return call.result<logical>();
     auto it = duals().find(object);
     if (dual) *dual = it == duals().end() ? NULL_TAG : it->second;

@@ -68,7 +68,7 @@ int reorder_targets(Norvik::OM::Set* set, int max, FEATURE_RECORD_p_t** targets,
 }  // namespace
 
 int MODL_GetFeatureOfObject(tag_t object, tag_t* feature) {
-    hx::HostCall call(__func__, object, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, feature);
     if (call.programmed()) return call.result<int>();
     tag_t f = hx::feature::feature_of_object(object);
     if (feature) *feature = f;
@@ -76,72 +76,72 @@ int MODL_GetFeatureOfObject(tag_t object, tag_t* feature) {
 }
 
 tag_t MODL_ask_feature_of_general_object(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<tag_t>();
     return hx::feature::feature_of_object(object);
 }
 
 int MODL_ask_feat_type(tag_t feature, char** type) {
-    hx::HostCall call(__func__, feature, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, type);
     *type = FREC_ask_type(hx::feature::record(feature));
     return *type ? 0 : 1;
 }
 
-logical MODL_is_feature_valid_to_make_current(tag_t object) { return hx::recorded<logical>(__func__, object); }
-logical MODL_is_feature_valid_to_display_dimensions(tag_t object) { return hx::recorded<logical>(__func__, object); }
-logical MODL_is_feature_valid_to_position(tag_t object) { return hx::recorded<logical>(__func__, object); }
-logical MODL_is_feature_valid_to_group(tag_t object) { return hx::recorded<logical>(__func__, object); }
-logical MODL_is_feature_valid_to_replace_parent(tag_t object) { return hx::recorded<logical>(__func__, object); }
+logical MODL_is_feature_valid_to_make_current(tag_t object) { return hx::recorded<logical>(HX_CALL_SITE(__func__), object); }
+logical MODL_is_feature_valid_to_display_dimensions(tag_t object) { return hx::recorded<logical>(HX_CALL_SITE(__func__), object); }
+logical MODL_is_feature_valid_to_position(tag_t object) { return hx::recorded<logical>(HX_CALL_SITE(__func__), object); }
+logical MODL_is_feature_valid_to_group(tag_t object) { return hx::recorded<logical>(HX_CALL_SITE(__func__), object); }
+logical MODL_is_feature_valid_to_replace_parent(tag_t object) { return hx::recorded<logical>(HX_CALL_SITE(__func__), object); }
 
 logical MODL_is_feature_valid_to_edit_parms(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     FEATURE_RECORD_p_t frec = feature_record(object);
     return frec != nullptr && !is_suppressed(frec);
 }
 
 logical MODL_is_feature_valid_to_suppress(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     FEATURE_RECORD_p_t frec = feature_record(object);
     return frec != nullptr && !is_suppressed(frec);
 }
 
 logical MODL_is_feature_valid_to_unsuppress(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     return is_suppressed(feature_record(object));
 }
 
 logical MODL_is_feature_valid_to_delete(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     return feature_record(object) != nullptr;
 }
 
 logical MODL_is_valid_reorder_feature(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return frec != nullptr && hx::feature::record(frec->Tag()) == frec;
 }
 
 int MODL_build_reorder_before_list(Norvik::OM::Set* features, int max, FEATURE_RECORD_p_t** targets, int* n_targets,
                                    logical* more) {
-    hx::HostCall call(__func__, features, max, targets, n_targets, more);
+    hx::HostCall call(HX_CALL_SITE(__func__), features, max, targets, n_targets, more);
     return reorder_targets(features, max, targets, n_targets, more, true);
 }
 
 int MODL_build_reorder_after_list(Norvik::OM::Set* features, int max, FEATURE_RECORD_p_t** targets, int* n_targets,
                                   logical* more) {
-    hx::HostCall call(__func__, features, max, targets, n_targets, more);
+    hx::HostCall call(HX_CALL_SITE(__func__), features, max, targets, n_targets, more);
     return reorder_targets(features, max, targets, n_targets, more, false);
 }
 
-int MODL_ask_edit_pref() { return hx::recorded<int>(__func__); }
-int JAX_MODL_PREFS_get_sketch_default_action() { return hx::recorded<int>(__func__); }
+int MODL_ask_edit_pref() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
+int JAX_MODL_PREFS_get_sketch_default_action() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
 
 logical FSET_frec_is_a_member(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     if (frec == nullptr) return false;
     const hx::part::PartRecord* p = hx::part::find_part(hx::feature::part_of(frec));
@@ -159,7 +159,7 @@ logical FSET_frec_is_a_member(FEATURE_RECORD_p_t frec) {
 
 // A member of a hidden (embedded) group.
 logical FSET_frec_is_a_hidden_member(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     FEATURE_RECORD_p_t f = hx::feature::live(frec);
     if (f == nullptr) return false;
@@ -167,12 +167,12 @@ logical FSET_frec_is_a_hidden_member(FEATURE_RECORD_p_t frec) {
         if (hx::feature::group_of(g)->embedded) return true;
     return false;
 }
-logical ACUT_is_acut_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
-logical BREP_is_a_brep_feature(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+logical ACUT_is_acut_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
+logical BREP_is_a_brep_feature(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
 
 namespace Norvik::ModlFeature {
 
-logical AllowFeatureDimensionApp() { return hx::recorded<logical>("Norvik::ModlFeature::AllowFeatureDimensionApp"); }
+logical AllowFeatureDimensionApp() { return hx::recorded<logical>(HX_CALL_SITE("Norvik::ModlFeature::AllowFeatureDimensionApp")); }
 // Only sketches move between internal and external; any other feature
 // answers an error code.
 int sketch_move_status(const hx::HostCall& call, FEATURE_RECORD* frec) {
@@ -181,23 +181,23 @@ int sketch_move_status(const hx::HostCall& call, FEATURE_RECORD* frec) {
     return parms && parms->ClassId() == SKETCH_PARMSClassId ? 0 : 1;
 }
 int CanMakeSketchExternal(FEATURE_RECORD* frec) {
-    hx::HostCall call("Norvik::ModlFeature::CanMakeSketchExternal", frec);
+    hx::HostCall call(HX_CALL_SITE("Norvik::ModlFeature::CanMakeSketchExternal"), frec);
     return sketch_move_status(call, frec);
 }
 int CanMakeSketchInternal(FEATURE_RECORD* frec) {
-    hx::HostCall call("Norvik::ModlFeature::CanMakeSketchInternal", frec);
+    hx::HostCall call(HX_CALL_SITE("Norvik::ModlFeature::CanMakeSketchInternal"), frec);
     return sketch_move_status(call, frec);
 }
 
 logical IsValueEditableFeatureDimension(tag_t object, void* unused) {
-    hx::HostCall call("Norvik::ModlFeature::IsValueEditableFeatureDimension", object, unused);
+    hx::HostCall call(HX_CALL_SITE("Norvik::ModlFeature::IsValueEditableFeatureDimension"), object, unused);
     if (call.programmed()) return call.result<logical>();
     const auto* d = hx::dimension::find(object);
     return d != nullptr && d->feature != NULL_TAG;
 }
 
 logical IsConvertableFeatureDimension(tag_t object, logical* is_pmi) {
-    hx::HostCall call("Norvik::ModlFeature::IsConvertableFeatureDimension", object, is_pmi);
+    hx::HostCall call(HX_CALL_SITE("Norvik::ModlFeature::IsConvertableFeatureDimension"), object, is_pmi);
     if (call.programmed()) return call.result<logical>();
     const auto* d = hx::dimension::find(object);
     if (d == nullptr || d->feature == NULL_TAG) return false;
@@ -206,7 +206,7 @@ logical IsConvertableFeatureDimension(tag_t object, logical* is_pmi) {
 }
 
 logical IsFeatureDimension(tag_t object, FEATURE_RECORD** feature) {
-    hx::HostCall call("Norvik::ModlFeature::IsFeatureDimension", object, feature);
+    hx::HostCall call(HX_CALL_SITE("Norvik::ModlFeature::IsFeatureDimension"), object, feature);
     if (call.programmed()) return call.result<logical>();
     const auto* d = hx::dimension::find(object);
     FEATURE_RECORD* frec = d ? hx::feature::record(d->feature) : nullptr;
@@ -215,7 +215,7 @@ logical IsFeatureDimension(tag_t object, FEATURE_RECORD** feature) {
 }
 
 logical IsDimensionDeletable(tag_t object) {
-    hx::HostCall call("Norvik::ModlFeature::IsDimensionDeletable", object);
+    hx::HostCall call(HX_CALL_SITE("Norvik::ModlFeature::IsDimensionDeletable"), object);
     if (call.programmed()) return call.result<logical>();
     const auto* d = hx::dimension::find(object);
     return d != nullptr && !d->locked;
@@ -225,28 +225,28 @@ logical IsDimensionDeletable(tag_t object) {
 
 namespace Norvik::ModlUtilsUI::FreeFormModelingPreferences {
 int GetSplineDefaultAction() {
-    return hx::recorded<int>("Norvik::ModlUtilsUI::FreeFormModelingPreferences::GetSplineDefaultAction");
+    return hx::recorded<int>(HX_CALL_SITE("Norvik::ModlUtilsUI::FreeFormModelingPreferences::GetSplineDefaultAction"));
 }
 }  // namespace Norvik::ModlUtilsUI::FreeFormModelingPreferences
 
 // Tags are handed out in creation order, so an older object has a smaller tag.
 logical MODL_check_eid_time_stamp(FEATURE_RECORD_p_t frec, tag_t object, int mode) {
-    hx::HostCall call(__func__, frec, object, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, object, mode);
     if (call.programmed()) return call.result<logical>();
     if (frec == nullptr || object == NULL_TAG) return false;
     return object < FREC_ask_feature_tag(frec);
 }
 
-void MODL_feature_attention(int mode, FEATURE_RECORD_p_t frec) { hx::recorded<void>(__func__, mode, frec); }
+void MODL_feature_attention(int mode, FEATURE_RECORD_p_t frec) { hx::recorded<void>(HX_CALL_SITE(__func__), mode, frec); }
 
 tag_t MOD_UI_disp_entity_of_ref(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<tag_t>();
     return object;
 }
 
 logical MODL_edit_simple_solid_filter(tag_t object, void* frec) {
-    hx::HostCall call(__func__, object, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, frec);
     if (call.programmed()) return call.result<logical>();
     return true;
 }
@@ -254,7 +254,7 @@ logical MODL_edit_simple_solid_filter(tag_t object, void* frec) {
 int MODL_ask_reorder_features(FEATURE_RECORD_p_t frec, int* count, FEATURE_RECORD_p_t** frecs) {
     if (count) *count = 0;
     if (frecs) *frecs = nullptr;
-    hx::HostCall call(__func__, frec ? frec->Tag() : NULL_TAG, count, frecs);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec ? frec->Tag() : NULL_TAG, count, frecs);
     if (call.programmed()) return call.result<int>();
     if (frec == nullptr || FREC_ask_frec_of_tag(frec->Tag()) != frec) return FREC_ERR_NO_FEATURE;
     int n = 0;
@@ -274,7 +274,7 @@ int MODL_ask_reorder_features(FEATURE_RECORD_p_t frec, int* count, FEATURE_RECOR
 }
 
 logical MOD_UI_is_from_same_body(tag_t object, tag_t body) {
-    hx::HostCall call(__func__, object, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, body);
     if (call.programmed()) return call.result<logical>();
     if (body == NULL_TAG || RM_ask_entity_type(object) != ENTITY_TYPE_SOLID) return true;
     return ES_solid_ask_parent_body(object) == body;

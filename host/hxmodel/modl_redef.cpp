@@ -106,7 +106,7 @@ int remove_together(const hx::HostCall& call, Norvik::OM::Set* frecs, FEATURE_RE
 
 int MODL_REDEF_reattach(FEATURE_RECORD_p_t frec, logical* changed) {
     if (changed) *changed = false;
-    return hx::recorded<int>(__func__, frec, changed);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), frec, changed);
 }
 const hx::ParameterNames reattach_names{"MODL_REDEF_reattach", {"frec", "changed"}};
 
@@ -116,24 +116,24 @@ int MODL_REDEF_ask_ext_parents_of_frec(Norvik::OM::Set* originals, FEATURE_RECOR
     if (parents) *parents = nullptr;
     if (parent_count) *parent_count = 0;
     if (implied) *implied = nullptr;
-    return hx::recorded<int>(__func__, originals, dependents, count, parents, parent_count, implied, parent_map);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), originals, dependents, count, parents, parent_count, implied, parent_map);
 }
 
 int MODL_REDEF_imply_mapping(Norvik::OM_tag_map* map, Norvik::OM_tag_map* implied, Norvik::OM::Set* to_map,
                              logical same_part, Norvik::OM_tag_map* left_single_outputs,
                              Norvik::OM_tag_map* right_single_outputs) {
-    return hx::recorded<int>(__func__, map, implied, to_map, same_part, left_single_outputs, right_single_outputs);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), map, implied, to_map, same_part, left_single_outputs, right_single_outputs);
 }
 
 tag_t MODL_REDEF_find_root_bref(Norvik::OM::Set* frecs) {
-    hx::HostCall call(__func__, frecs);
+    hx::HostCall call(HX_CALL_SITE(__func__), frecs);
     if (call.programmed()) return call.result<tag_t>();
     const std::vector<std::pair<tag_t, tag_t>> roots = roots_among(frecs);
     return roots.empty() ? NULL_TAG : roots.front().second;
 }
 
 logical MODL_REDEF_has_single_root_frec(Norvik::OM::Set* frecs) {
-    hx::HostCall call(__func__, frecs);
+    hx::HostCall call(HX_CALL_SITE(__func__), frecs);
     if (call.programmed()) return call.result<logical>();
     const std::vector<std::pair<tag_t, tag_t>> roots = roots_among(frecs);
     return !roots.empty() && std::all_of(roots.begin(), roots.end(), [&roots](const auto& root) {
@@ -147,12 +147,12 @@ int MODL_REDEF_replace_frecs(int original_count, FEATURE_RECORD_p_t* originals, 
                              FEATURE_RECORD_p_t** features, int* count) {
     if (features) *features = nullptr;
     if (count) *count = 0;
-    return hx::recorded<int>(__func__, original_count, originals, replacement_count, replacements, dependent_count,
+    return hx::recorded<int>(HX_CALL_SITE(__func__), original_count, originals, replacement_count, replacements, dependent_count,
                              dependents, old_objects, new_objects, pair_count, mode, retain, features, count);
 }
 
 int MODL_REDEF_ask_children_to_reparent(Norvik::OM::Set* originals, Norvik::OM::Set* children) {
-    hx::HostCall call(__func__, originals, children);
+    hx::HostCall call(HX_CALL_SITE(__func__), originals, children);
     if (call.programmed()) return call.result<int>();
     if (!is_set(originals) || !is_set(children)) return OM_ERR_INVALID_OBJECT;
     std::vector<tag_t> chosen;
@@ -169,7 +169,7 @@ int MODL_REDEF_ask_children_to_reparent(Norvik::OM::Set* originals, Norvik::OM::
 }
 
 int MODL_REDEF_get_frecs_to_delete(Norvik::OM::Set* replacements, tag_t root_bref, Norvik::OM::Set* frecs) {
-    hx::HostCall call(__func__, replacements, root_bref, frecs);
+    hx::HostCall call(HX_CALL_SITE(__func__), replacements, root_bref, frecs);
     if (call.programmed()) return call.result<int>();
     if (!is_set(replacements) || !is_set(frecs)) return OM_ERR_INVALID_OBJECT;
     std::vector<tag_t> kept;

@@ -90,19 +90,19 @@ void convert(const Dimension* dimensions, std::size_t rows, double length, doubl
 }  // namespace
 
 int modl_ui_get_units_ftn() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return current();
 }
 
 int MODL_ui_get_units() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return current();
 }
 
 int MODL_ui_info_units(int code) {
-    hx::HostCall call(__func__, code);
+    hx::HostCall call(HX_CALL_SITE(__func__), code);
     if (call.programmed()) return call.result<int>();
     if (code < MODL_UNITS_POUND_INCH || code > MODL_UNITS_CUSTOM) return MODL_UNITS_ERR_BAD_CODE;
     units_state().chosen = code;
@@ -110,7 +110,7 @@ int MODL_ui_info_units(int code) {
 }
 
 double MODL_ui_get_units_convert(int kind) {
-    hx::HostCall call(__func__, kind);
+    hx::HostCall call(HX_CALL_SITE(__func__), kind);
     if (call.programmed()) return call.result<double>();
     const Units& part = kUnits[inch_part() ? MODL_UNITS_POUND_INCH : MODL_UNITS_GRAM_MM];
     if (kind == 1) return part.mm / current_units().mm;
@@ -119,7 +119,7 @@ double MODL_ui_get_units_convert(int kind) {
 }
 
 int modl_ui_get_unit_str_ftn(char** mass_text, char** length_text) {
-    hx::HostCall call(__func__, mass_text, length_text);
+    hx::HostCall call(HX_CALL_SITE(__func__), mass_text, length_text);
     if (call.programmed()) return call.result<int>();
     if (mass_text == nullptr || length_text == nullptr) return MODL_UNITS_ERR_BAD_CODE;
     *mass_text = SM_string_copy(current_units().mass);
@@ -128,7 +128,7 @@ int modl_ui_get_unit_str_ftn(char** mass_text, char** length_text) {
 }
 
 int sp081(char mass_text[MODL_UNITS_TEXT_SIZE], char length_text[MODL_UNITS_TEXT_SIZE]) {
-    hx::HostCall call(__func__, mass_text, length_text);
+    hx::HostCall call(HX_CALL_SITE(__func__), mass_text, length_text);
     if (call.programmed()) return call.result<int>();
     if (mass_text == nullptr || length_text == nullptr) return MODL_UNITS_ERR_BAD_CODE;
     std::strcpy(mass_text, current_units().mass_short);
@@ -137,13 +137,13 @@ int sp081(char mass_text[MODL_UNITS_TEXT_SIZE], char length_text[MODL_UNITS_TEXT
 }
 
 const char* MODL_ui_get_units_string(int kind) {
-    hx::HostCall call(__func__, kind);
+    hx::HostCall call(HX_CALL_SITE(__func__), kind);
     if (call.programmed()) return nullptr;
     return kind == 1 ? current_units().length : kind == 2 ? current_units().mass : nullptr;
 }
 
 const char* MODL_ui_make_units_label(int kind) {
-    hx::HostCall call(__func__, kind);
+    hx::HostCall call(HX_CALL_SITE(__func__), kind);
     if (call.programmed() || kind < 1 || kind > 3) return nullptr;
     const Units& u = current_units();
     units_state().label = "Information Units  " + std::string(kind == 1   ? u.length
@@ -154,7 +154,7 @@ const char* MODL_ui_make_units_label(int kind) {
 
 int UNITS_convert_mass_properties(int units, const double* results, const double* errors, double* converted_results,
                                   double* converted_errors) {
-    hx::HostCall call(__func__, units, results, errors, converted_results, converted_errors);
+    hx::HostCall call(HX_CALL_SITE(__func__), units, results, errors, converted_results, converted_errors);
     if (call.programmed()) return call.result<int>();
     if (!MASS_units_code_valid(units) || !results || !errors || !converted_results || !converted_errors)
         return MODL_UNITS_ERR_BAD_CODE;
@@ -172,7 +172,7 @@ int UNITS_convert_mass_properties(int units, const double* results, const double
 
 int UNITS_convert_system_unit(int units, double* length_factor, char** length_label, double* mass_factor,
                               char** mass_label) {
-    hx::HostCall call(__func__, units, length_factor, length_label, mass_factor, mass_label);
+    hx::HostCall call(HX_CALL_SITE(__func__), units, length_factor, length_label, mass_factor, mass_label);
     if (call.programmed()) return call.result<int>();
     if (!MASS_units_code_valid(units) || !length_factor || !length_label || !mass_factor || !mass_label)
         return MODL_UNITS_ERR_BAD_CODE;
@@ -183,7 +183,7 @@ int UNITS_convert_system_unit(int units, double* length_factor, char** length_la
 }
 
 double UNITS_convert_custom_density_to_km(double density) {
-    hx::HostCall call(__func__, density);
+    hx::HostCall call(HX_CALL_SITE(__func__), density);
     if (call.programmed()) return call.result<double>();
     return density;  // the stand-in's custom units are kilogram-metre
 }

@@ -76,7 +76,7 @@ void* open_curve(tag_t curve) {
 }  // namespace
 
 void NSIDECROWN_populate_parm(FEATURE_RECORD_p_t feature, NCROWN_data_t** data, int* error) {
-    hx::HostCall call(__func__, feature, data, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, data, error);
     if (data != nullptr) *data = nullptr;
     if (error != nullptr) *error = 0;
     if (call.programmed()) {
@@ -117,7 +117,7 @@ void NSIDECROWN_populate_parm(FEATURE_RECORD_p_t feature, NCROWN_data_t** data, 
 }
 
 int NSIDECROWN_set_parms(FEATURE_RECORD_p_t feature, const NCROWN_data_t* data, int mode, int* error) {
-    hx::HostCall call(__func__, feature, data, mode, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, data, mode, error);
     int code = call.programmed() ? call.result<int>() : 0;
     Norvik::NSIDECROWN_feature_parms* parms = crown_parms(feature);
     if (code == 0 && (parms == nullptr || data == nullptr)) code = FMI_ERR_NO_METHOD;
@@ -157,7 +157,7 @@ BSURF_DATA* BSRF_scale_n_side_bsf(int n_boundary, const tag_t* boundary, int n_f
                                   void* first_curve, void* second_curve, const int* integers,
                                   const double* shape_values, double tolerance, int* scaler_mode, int* error) {
     if (scaler_mode != nullptr) crown_state().scaler_modes.push_back(*scaler_mode);
-    hx::HostCall call(__func__, n_boundary, boundary, n_faces, faces, first_curve, second_curve, integers,
+    hx::HostCall call(HX_CALL_SITE(__func__), n_boundary, boundary, n_faces, faces, first_curve, second_curve, integers,
                       shape_values, tolerance, scaler_mode, error);
     BSURF_DATA* built = hx::geom::answer_programmed_surface(call, error);
     if (built == nullptr || shape_values == nullptr) return built;

@@ -95,7 +95,7 @@ std::vector<tag_t> neighbours(tag_t face) {
 }  // namespace Norvik
 
 int OFFSET_create_frec(tag_t bref, const char* value, tag_t collector, tag_t* feature) {
-    hx::HostCall call(__func__, bref, value, collector, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), bref, value, collector, feature);
     if (feature) *feature = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     const tag_t body = BREF_ask_qjeid_of_bref(bref);
@@ -121,7 +121,7 @@ int OFFSET_create_frec(tag_t bref, const char* value, tag_t collector, tag_t* fe
 }
 
 int OFFSET_SHEET_group_faces(int n_faces, const tag_t* faces, int* n_groups, int** sizes, tag_t** ordered) {
-    hx::HostCall call(__func__, n_faces, faces, n_groups, sizes, ordered);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_faces, faces, n_groups, sizes, ordered);
     *n_groups = 0, *sizes = nullptr, *ordered = nullptr;
     if (call.programmed()) return call.result<int>();
     if (n_faces <= 0) return 0;

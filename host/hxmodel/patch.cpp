@@ -54,7 +54,7 @@ void mark_tool_used(tag_t feature, tag_t tool) {
 
 void PATCH_create_frec(tag_t target, tag_t tool, int direction, tag_t face, double tolerance,
                        FEATURE_RECORD_p_t* feature, int* error) {
-    hx::HostCall call(__func__, target, tool, direction, face, tolerance, feature, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), target, tool, direction, face, tolerance, feature, error);
     if (feature) *feature = nullptr;
     int code = call.programmed() ? call.result<int>() : 0;
     const hx::patch::Inputs in{target, tool, face, direction, tolerance};
@@ -73,7 +73,7 @@ void PATCH_create_frec(tag_t target, tag_t tool, int direction, tag_t face, doub
 
 logical PATCH_edit_frec(tag_t target, tag_t tool, int direction, tag_t face, double tolerance,
                         FEATURE_RECORD_p_t feature, int* error) {
-    hx::HostCall call(__func__, target, tool, direction, face, tolerance, feature, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), target, tool, direction, face, tolerance, feature, error);
     int code = call.programmed() ? call.result<int>() : 0;
     const tag_t tag = tag_of(feature);
     const hx::patch::Inputs* old = kept().find(tag);
@@ -90,7 +90,7 @@ logical PATCH_edit_frec(tag_t target, tag_t tool, int direction, tag_t face, dou
 
 int PATCH_ask_frec_inputs(FEATURE_RECORD_p_t feature, tag_t* target, tag_t* tool, tag_t* face, int* direction,
                           double* tolerance) {
-    hx::HostCall call(__func__, feature, target, tool, face, direction, tolerance);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, target, tool, face, direction, tolerance);
     const hx::patch::Inputs none{};
     const hx::patch::Inputs* in = call.programmed() ? nullptr : kept().find(tag_of(feature));
     const hx::patch::Inputs& out = in ? *in : none;
@@ -104,7 +104,7 @@ int PATCH_ask_frec_inputs(FEATURE_RECORD_p_t feature, tag_t* target, tag_t* tool
 }
 
 int PATCH_get_tool_bref_and_pstag(FEATURE_RECORD_p_t feature, tag_t* bref, tag_t* kernel_body) {
-    hx::HostCall call(__func__, feature, bref, kernel_body);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, bref, kernel_body);
     if (bref) *bref = NULL_TAG;
     if (kernel_body) *kernel_body = NULL_TAG;
     if (call.programmed()) return call.result<int>();
@@ -116,7 +116,7 @@ int PATCH_get_tool_bref_and_pstag(FEATURE_RECORD_p_t feature, tag_t* bref, tag_t
 }
 
 tag_t PATCH_get_dir_face(FEATURE_RECORD_p_t feature) {
-    hx::HostCall call(__func__, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature);
     if (call.programmed()) return call.result<tag_t>();
     const hx::patch::Inputs* in = kept().find(tag_of(feature));
     if (in == nullptr || in->face == NULL_TAG) return NULL_TAG;
@@ -124,7 +124,7 @@ tag_t PATCH_get_dir_face(FEATURE_RECORD_p_t feature) {
 }
 
 int PATCH_get_face_dir(tag_t face, double point[3], double direction[3]) {
-    hx::HostCall call(__func__, face, point, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, point, direction);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* f = hx::entity::find(hx::entity::host_of_kernel(face));
     if (f == nullptr || f->subtype != ENTITY_SUBTYPE_FACE || point == nullptr || direction == nullptr)

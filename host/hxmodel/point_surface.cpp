@@ -14,7 +14,7 @@
 
 const hx::ParameterNames k0904_names{"k0904", {"title", "closed", "response", "n_points", "points"}};
 int k0904(C_MSG_PTR title, const int closed[2], int* response, int* n_points, double** points) {
-    hx::HostCall call(__func__, title, closed, response, n_points, points);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, closed, response, n_points, points);
     if (points != nullptr) *points = nullptr;
     if (call.programmed()) return call.result<int>();
     if (response == nullptr || n_points == nullptr) return 1;
@@ -49,7 +49,7 @@ int k43001(const int* mode, const int* rows, const int* row_degree, const int* c
     if (object != nullptr) *object = NULL_TAG;
     if (error != nullptr) *error = 0;
     if (extra != nullptr) *extra = 0;
-    hx::HostCall call(__func__, mode, rows, row_degree, column_degree, closed, list, status, object, error, extra);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, rows, row_degree, column_degree, closed, list, status, object, error, extra);
     if (call.programmed()) return call.result<int>();
     if (error == nullptr || object == nullptr || rows == nullptr || list == nullptr) return 1;
     // The rows as the list holds them, read without disturbing the caller.

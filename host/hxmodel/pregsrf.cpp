@@ -101,7 +101,7 @@ int edit_tool_feature(int type, tag_t face, const void* core, MODIFYSRF_text_pai
 }  // namespace
 
 int PREGSRF_core(PREG_CORE_data_t* core) {
-    hx::HostCall call(__func__, core);
+    hx::HostCall call(HX_CALL_SITE(__func__), core);
     if (call.programmed()) return call.result<int>();
     if (core == nullptr) return MODIFYSRF_ERR_BAD_ARGUMENT;
     if (core->base == nullptr || BSURF_check(core->base) != 0) return MODIFYSRF_ERR_BAD_SURFACE;
@@ -115,7 +115,7 @@ int PREGSRF_core(PREG_CORE_data_t* core) {
 
 BSURF_DATA* PREGSRF_scale_by_percentage(const BSURF_DATA* base, const BSURF_DATA* full, double percentage, int version,
                                         int* error) {
-    hx::HostCall call(__func__, base, full, percentage, version, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), base, full, percentage, version, error);
     if (call.programmed()) {
         set_error(error, call.result<int>());
         return nullptr;
@@ -139,7 +139,7 @@ BSURF_DATA* PREGSRF_scale_by_percentage(const BSURF_DATA* base, const BSURF_DATA
 
 int PREGSRF_compute_error(const BSURF_DATA* reference, const BSURF_DATA* surface, double* max_deviation,
                           double point[3]) {
-    hx::HostCall call(__func__, reference, surface, max_deviation, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), reference, surface, max_deviation, point);
     if (call.programmed()) return call.result<int>();
     if (max_deviation == nullptr || point == nullptr) return MODIFYSRF_ERR_BAD_ARGUMENT;
     if (std::optional<hx::tool::ToolAnswer> queued = hx::tool::take(__func__)) {
@@ -162,7 +162,7 @@ int PREGSRF_compute_error(const BSURF_DATA* reference, const BSURF_DATA* surface
 }
 
 int PREGSRF_compute_trans_mat_from_WCS_index(int index, double matrix[9]) {
-    hx::HostCall call(__func__, index, matrix);
+    hx::HostCall call(HX_CALL_SITE(__func__), index, matrix);
     if (call.programmed()) return call.result<int>();
     if (matrix == nullptr || (index != 1 && index != 3 && index != 5)) return MODIFYSRF_ERR_BAD_DIRECTION;
     double origin[3];
@@ -172,14 +172,14 @@ int PREGSRF_compute_trans_mat_from_WCS_index(int index, double matrix[9]) {
 }
 
 int PREGSRF_compute_trans_mat_vec_to_z(const double vector[3], double matrix[9]) {
-    hx::HostCall call(__func__, vector, matrix);
+    hx::HostCall call(HX_CALL_SITE(__func__), vector, matrix);
     if (call.programmed()) return call.result<int>();
     if (vector == nullptr || matrix == nullptr) return MODIFYSRF_ERR_BAD_ARGUMENT;
     return matrix_to_z(vector, matrix) ? 0 : MODIFYSRF_ERR_BAD_DIRECTION;
 }
 
 int PREGSRF_compute_trans_mat_from_vec_tag(tag_t vector, double matrix[9]) {
-    hx::HostCall call(__func__, vector, matrix);
+    hx::HostCall call(HX_CALL_SITE(__func__), vector, matrix);
     if (call.programmed()) return call.result<int>();
     if (matrix == nullptr) return MODIFYSRF_ERR_BAD_ARGUMENT;
     double direction[3];
@@ -188,7 +188,7 @@ int PREGSRF_compute_trans_mat_from_vec_tag(tag_t vector, double matrix[9]) {
 }
 
 int PREGSRF_create_frec(const PREG_CORE_data_t* core, int as_new, FEATURE_RECORD_p_t* feature) {
-    hx::HostCall call(__func__, core, as_new, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), core, as_new, feature);
     if (feature != nullptr) *feature = nullptr;
     if (call.programmed()) return call.result<int>();
     if (core == nullptr) return MODIFYSRF_ERR_BAD_ARGUMENT;
@@ -196,14 +196,14 @@ int PREGSRF_create_frec(const PREG_CORE_data_t* core, int as_new, FEATURE_RECORD
 }
 
 int PREGSRF_edit_frec(const PREG_CORE_data_t* core, FEATURE_RECORD_p_t feature) {
-    hx::HostCall call(__func__, core, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), core, feature);
     if (call.programmed()) return call.result<int>();
     if (core == nullptr) return MODIFYSRF_ERR_BAD_ARGUMENT;
     return edit_tool_feature(MODIFYSRF_TYPE_POLE_SMOOTHING, core->face, core, nullptr, feature);
 }
 
 int REFITSRF_validate_input_face(tag_t face) {
-    hx::HostCall call(__func__, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* entity = hx::entity::find(face);
     if (entity == nullptr || entity->subtype != ENTITY_SUBTYPE_FACE || entity->body == NULL_TAG)
@@ -216,7 +216,7 @@ int REFITSRF_validate_input_face(tag_t face) {
 int REFITSRF_compute_error(int mode, int has_data_points, int direction_defined, const BSURF_DATA* reference,
                            const BSURF_DATA* surface, const DATA_POINT_INFO* data_points, double* max_deviation,
                            double* average_deviation) {
-    hx::HostCall call(__func__, mode, has_data_points, direction_defined, reference, surface,
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, has_data_points, direction_defined, reference, surface,
                       static_cast<const void*>(data_points), max_deviation, average_deviation);
     if (call.programmed()) return call.result<int>();
     if (max_deviation == nullptr || average_deviation == nullptr) return MODIFYSRF_ERR_BAD_ARGUMENT;
@@ -246,7 +246,7 @@ int REFITSRF_compute_error(int mode, int has_data_points, int direction_defined,
 }
 
 int REFITSRF_create_frec(const REFIT_CORE_data_t* core, int as_new, FEATURE_RECORD_p_t* feature) {
-    hx::HostCall call(__func__, core, as_new, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), core, as_new, feature);
     if (feature != nullptr) *feature = nullptr;
     if (call.programmed()) return call.result<int>();
     if (core == nullptr) return MODIFYSRF_ERR_BAD_ARGUMENT;
@@ -255,7 +255,7 @@ int REFITSRF_create_frec(const REFIT_CORE_data_t* core, int as_new, FEATURE_RECO
 }
 
 int REFITSRF_edit_frec(const REFIT_CORE_data_t* core, FEATURE_RECORD_p_t feature) {
-    hx::HostCall call(__func__, core, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), core, feature);
     if (call.programmed()) return call.result<int>();
     if (core == nullptr) return MODIFYSRF_ERR_BAD_ARGUMENT;
     return edit_tool_feature(MODIFYSRF_TYPE_REFIT, core->face, core, const_cast<MODIFYSRF_text_pair_t*>(&core->texts),

@@ -6,6 +6,7 @@
 #include "hxentity/entity.h"
 #include "hxentity/kernel_geometry.h"
 #include "hxpartdoc/update.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -68,7 +69,7 @@ bool is_kernel_body(tag_t kernel_body) {
 }  // namespace
 
 int ASSO_reassign_priview_body(tag_t old_kernel_body, tag_t new_kernel_body, tag_t* preview_body) {
-    hx::HostCall call(__func__, old_kernel_body, new_kernel_body, preview_body);
+    hx::HostCall call(HX_CALL_SITE(__func__), old_kernel_body, new_kernel_body, preview_body);
     if (call.programmed()) return call.result<int>();
     if (preview_body == nullptr || !is_kernel_body(new_kernel_body)) return ASSO_ERR_BAD_INPUT;
     if (*preview_body == NULL_TAG) {
@@ -87,7 +88,7 @@ int ASSO_reassign_priview_body(tag_t old_kernel_body, tag_t new_kernel_body, tag
 }
 
 int ASSO_blank_or_unblank_preview_body(tag_t preview_body, logical blank) {
-    hx::HostCall call(__func__, preview_body, blank);
+    hx::HostCall call(HX_CALL_SITE(__func__), preview_body, blank);
     if (call.programmed()) return call.result<int>();
     hx::preview::Body* b = find(preview_body);
     if (b == nullptr) return ASSO_ERR_NO_PREVIEW;
@@ -97,8 +98,11 @@ int ASSO_blank_or_unblank_preview_body(tag_t preview_body, logical blank) {
     return 0;
 }
 
+// Only deletes the preview body it was handed: the host does not fail it.
+const hx::GivesBack ASSO_delete_preview_body_gives_back{"ASSO_delete_preview_body"};
+
 int ASSO_delete_preview_body(tag_t preview_body) {
-    hx::HostCall call(__func__, preview_body);
+    hx::HostCall call(HX_CALL_SITE(__func__), preview_body);
     if (call.programmed()) return call.result<int>();
     if (find(preview_body) == nullptr) return ASSO_ERR_NO_PREVIEW;
     auto& bodies = preview_state().bodies;

@@ -26,7 +26,7 @@ void tell(char* message, const char* text) {
 }  // namespace
 
 logical QF_AIMS_is_create_registered() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return data().registered;
 }
@@ -34,7 +34,7 @@ logical QF_AIMS_is_create_registered() {
 const hx::ParameterNames create_surface_names{"QF_AIMS_create_surface", {"label", "type", "message", "object", "status"}};
 int QF_AIMS_create_surface(const char* label, int type, char* message, tag_t* object, int* status) {
     if (object != nullptr) *object = NULL_TAG;
-    hx::HostCall call(__func__, label, type, message, object, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), label, type, message, object, status);
     if (call.programmed()) return call.result<int>();
     if (status == nullptr) return 1;
     const bool known_type = type == QF_AIMS_BODY || type == QF_AIMS_PLANE || type == QF_AIMS_CSYS;

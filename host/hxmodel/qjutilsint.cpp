@@ -13,12 +13,12 @@ const hx::ParameterNames promote_names{"QJUTILSINT_promote_body", {"body", "prom
 }  // namespace
 
 logical QJUTILSINT_is_scenario_app() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return scenario_app();
 }
 
-int QJUTILSINT_promote_body(tag_t body, tag_t* promoted) { return hx::recorded<int>(__func__, body, promoted); }
+int QJUTILSINT_promote_body(tag_t body, tag_t* promoted) { return hx::recorded<int>(HX_CALL_SITE(__func__), body, promoted); }
 
 namespace hx::qjutils {
 void set_scenario_app(bool running) { scenario_app() = running; }

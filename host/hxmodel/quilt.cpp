@@ -108,7 +108,7 @@ int curves_in(const CMP_profile_s* profile) {
 }  // namespace
 
 int QUILT_verify_tolerances(double inside_distance, double inside_angle, double edge_distance, double edge_angle) {
-    hx::HostCall call(__func__, inside_distance, inside_angle, edge_distance, edge_angle);
+    hx::HostCall call(HX_CALL_SITE(__func__), inside_distance, inside_angle, edge_distance, edge_angle);
     if (call.programmed()) return call.result<int>();
     if (inside_distance <= 0 || inside_angle <= 0 || edge_distance <= 0 || edge_angle <= 0)
         return QUILT_TOLERANCE_NOT_POSITIVE;
@@ -121,7 +121,7 @@ int QUILT_create_frec(int projection_type, const double vector[3], int driver_ty
                       int n_targets, const tag_t* targets, const char* projection_limit, const char* inside_distance,
                       const char* inside_angle, const char* edge_distance, const char* edge_angle,
                       int* tolerance_achieved, int* u_poles, int* v_poles, FEATURE_RECORD_p_t* feature) {
-    hx::HostCall call(__func__, projection_type, driver_type, show_check_points, check_overlaps, driver, n_targets,
+    hx::HostCall call(HX_CALL_SITE(__func__), projection_type, driver_type, show_check_points, check_overlaps, driver, n_targets,
                       projection_limit, inside_distance, inside_angle, edge_distance, edge_angle);
     for (int* out : {tolerance_achieved, u_poles, v_poles})
         if (out) *out = 0;
@@ -209,7 +209,7 @@ T* host_copy(const T* values, int count) {
 }  // namespace
 
 int QUILT_ask_driver_method(FEATURE_RECORD_p_t feature) {
-    hx::HostCall call(__func__, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature);
     if (call.programmed()) return call.result<int>();
     const Kept* k = kept_of(feature);
     return k ? k->inputs.driver_type : -1;
@@ -218,7 +218,7 @@ int QUILT_ask_driver_method(FEATURE_RECORD_p_t feature) {
 int QUILT_read_frec(FEATURE_RECORD_p_t feature, int* projection_type, double vector[3], int* driver_type,
                     int* check_overlaps, CMP_STRING_s* primary, CMP_STRING_s* cross, tag_t* driver, int* n_targets,
                     tag_t** targets, tag_t** expressions) {
-    hx::HostCall call(__func__, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature);
     if (primary) CMP_init_string_list(primary);
     if (cross) CMP_init_string_list(cross);
     if (n_targets) *n_targets = 0;
@@ -247,7 +247,7 @@ int QUILT_update_frec(FEATURE_RECORD_p_t feature, int projection_type, const dou
                       int check_overlaps, const CMP_profile_s* primary, const CMP_profile_s* cross, tag_t driver,
                       int n_targets, const tag_t* targets, const char* projection_limit, const char* inside_distance,
                       const char* inside_angle, const char* edge_distance, const char* edge_angle) {
-    hx::HostCall call(__func__, feature, projection_type, driver_type, check_overlaps, driver, n_targets,
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, projection_type, driver_type, check_overlaps, driver, n_targets,
                       projection_limit, inside_distance, inside_angle, edge_distance, edge_angle);
     if (call.programmed()) return call.result<int>();
     const tag_t tag = tag_of(feature);
@@ -276,7 +276,7 @@ int QUILT_update_frec(FEATURE_RECORD_p_t feature, int projection_type, const dou
 }
 
 logical QUILT_is_a_quilt_face(FEATURE_RECORD_p_t feature, tag_t face) {
-    hx::HostCall call(__func__, feature, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, face);
     if (call.programmed()) return call.result<logical>();
     const tag_t tag = tag_of(feature);
     if (tag == NULL_TAG || !kept().has(tag)) return false;
@@ -285,7 +285,7 @@ logical QUILT_is_a_quilt_face(FEATURE_RECORD_p_t feature, tag_t face) {
     return body != NULL_TAG && std::find(bodies.begin(), bodies.end(), body) != bodies.end();
 }
 
-int CMP_delete_cmp(CMP_profile_s* profile) { return hx::recorded<int>(__func__, profile); }
+int CMP_delete_cmp(CMP_profile_s* profile) { return hx::recorded<int>(HX_CALL_SITE(__func__), profile); }
 
 namespace hx::quilt {
 bool set_feature(tag_t feature, const Stored& stored) {

@@ -6,7 +6,7 @@
 namespace Norvik::ModlUtils {
 
 int WFAttachment::ProjectAPointToFacetBody(const double point[3], double projected[3], int* facetId) const {
-    hx::HostCall call(__func__, point, projected, facetId);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, projected, facetId);
     if (call.programmed()) return call.result<int>();
     const Facet* best = nullptr;
     double best_d2 = 0;
@@ -22,18 +22,18 @@ int WFAttachment::ProjectAPointToFacetBody(const double point[3], double project
 }
 
 const WFEdge* RSCurveNetwork::IdentifyPolylineObjects(tag_t curve) const {
-    hx::HostCall call(__func__, curve);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve);
     auto it = edges_.find(curve);
     return it == edges_.end() ? nullptr : &it->second;
 }
 
 SmartConstraintFactory* SmartConstraintFactory::Create(int kind, tag_t part, int option) {
-    hx::HostCall call(__func__, kind, part, option);
+    hx::HostCall call(HX_CALL_SITE(__func__), kind, part, option);
     return new SmartConstraintFactory;
 }
 
 void SmartConstraintFactory::ConstrainPointToProjection(tag_t point, const double projected[3]) {
-    hx::HostCall call(__func__, point, projected[0], projected[1], projected[2]);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, projected[0], projected[1], projected[2]);
 }
 
 SmartConstraintFactory::~SmartConstraintFactory() { hx::journal().add_event("smart_constraint_factory.deleted", ""); }

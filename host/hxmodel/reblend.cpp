@@ -85,7 +85,7 @@ hx::reblend::Stored stored_of(const REBLEND_ui_data_s& d) {
 
 int JQ_FACE_identify_blends(tag_t face, int scope, const JQ_FACE_identify_blends_o_t* options,
                             JQ_FACE_identify_blends_r_t* result) {
-    hx::HostCall call(__func__, face, scope, options ? options->version : -1, options ? options->blend_type : -1,
+    hx::HostCall call(HX_CALL_SITE(__func__), face, scope, options ? options->version : -1, options ? options->blend_type : -1,
                       options ? options->result_form : -1, result);
     if (result) *result = JQ_FACE_identify_blends_r_t{0, nullptr};
     if (call.programmed()) return call.result<int>();
@@ -110,12 +110,12 @@ void JQ_FACE_identify_blends_r_f(JQ_FACE_identify_blends_r_t* result) {
 }
 
 void REBLEND_init_ui_data(REBLEND_ui_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (data) std::memset(static_cast<void*>(data), 0, sizeof *data);
 }
 
 void REBLEND_clean_ui_data(REBLEND_ui_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (data == nullptr) return;
     for (int i = 0; i < data->n_entries && data->entries; ++i) SM_free(data->entries[i].faces);
     SM_free(data->entries);
@@ -123,7 +123,7 @@ void REBLEND_clean_ui_data(REBLEND_ui_data_s* data) {
 }
 
 void REBLEND_create(REBLEND_ui_data_s* data, tag_t* feature, int* status) {
-    hx::HostCall call(__func__, data, feature, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, feature, status);
     if (feature) *feature = NULL_TAG;
     int code = call.programmed() ? call.result<int>() : (data ? check(*data) : REBLEND_ERR_NO_FACES);
     if (code == 0 && !call.programmed()) {
@@ -141,7 +141,7 @@ void REBLEND_create(REBLEND_ui_data_s* data, tag_t* feature, int* status) {
 }
 
 void REBLEND_edit(REBLEND_ui_data_s* data, Norvik::FEATURE_RECORD* feature, int* status) {
-    hx::HostCall call(__func__, data, feature, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, feature, status);
     int code = 0;
     if (call.programmed())
         code = call.result<int>();
@@ -153,7 +153,7 @@ void REBLEND_edit(REBLEND_ui_data_s* data, Norvik::FEATURE_RECORD* feature, int*
 }
 
 int REBLEND_ask_blend_face_data(Norvik::FEATURE_RECORD* feature, REBLEND_ui_data_s* data) {
-    hx::HostCall call(__func__, feature, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || hx::feature::live(feature) == nullptr) return REBLEND_ERR_BAD_FEATURE;
     const hx::reblend::Stored* s = features().find(feature->Tag());

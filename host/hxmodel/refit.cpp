@@ -30,7 +30,7 @@ const hx::StateRegistrar reset_refit{"refit reports", [] { refit_state() = Refit
 }  // namespace
 
 int MODL_refit_get_rb_err_from_rb_status(int status, const REBUILD_data_s* data, int* error_code, const char** message) {
-    hx::HostCall call(__func__, status, data, error_code, message);
+    hx::HostCall call(HX_CALL_SITE(__func__), status, data, error_code, message);
     if (call.programmed()) return call.result<int>();
     if (error_code == nullptr || message == nullptr) return 1;
     auto it = refit_state().texts.find(status);
@@ -41,7 +41,7 @@ int MODL_refit_get_rb_err_from_rb_status(int status, const REBUILD_data_s* data,
 }
 
 logical MODL_refit_get_rb_max_err(int* order, double* error, double point[3]) {
-    hx::HostCall call(__func__, order, error, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), order, error, point);
     if (call.programmed()) return call.result<logical>();
     const auto& found = refit_state().max_error;
     if (!found || order == nullptr || error == nullptr || point == nullptr) return false;

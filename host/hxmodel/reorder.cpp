@@ -47,13 +47,13 @@ long position_of(FEATURE_RECORD_p_t frec) {
 }  // namespace
 
 int filter_reorder_feature(tag_t part, int* count, FEATURE_RECORD_p_t** frecs) {
-    hx::HostCall call(__func__, part, count, frecs);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, count, frecs);
     if (call.programmed()) return call.result<int>();
     return FREC_ask_frecs_of_part(part, count, frecs);
 }
 
 int reorder_feature(FEATURE_RECORD_p_t reference, Norvik::CM_LIST* features, int method, int flag, int* error) {
-    hx::HostCall call(__func__, reference, features, method, flag, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), reference, features, method, flag, error);
     auto answer = [error](int code) {
         if (error) *error = code;
         return code;
@@ -90,18 +90,18 @@ int FREC_sort_frecs(FEATURE_RECORD_p_t a, FEATURE_RECORD_p_t b) {
 }
 
 void CM_sort_node_list(FEATURE_RECORD_p_t* frecs, int count, int (*compare)(FEATURE_RECORD_p_t, FEATURE_RECORD_p_t)) {
-    hx::HostCall call(__func__, frecs, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), frecs, count);
     if (frecs == nullptr || count <= 1 || compare == nullptr) return;
     std::stable_sort(frecs, frecs + count, [compare](FEATURE_RECORD_p_t a, FEATURE_RECORD_p_t b) { return compare(a, b) < 0; });
 }
 
 FEATURE_RECORD_p_t MOD_UI_ask_frec_of_disp_entity(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     return hx::feature::record(hx::feature::feature_of_object(object));
 }
 
 int ui_move_feature(Norvik::CM_LIST* features, int method, double* points, int* error) {
-    hx::HostCall call(__func__, features, method, points, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), features, method, points, error);
     const int code = call.programmed() ? call.result<int>() : 0;
     if (error) *error = code;
     return code;

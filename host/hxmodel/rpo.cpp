@@ -38,7 +38,7 @@ const std::vector<hx::rpo::Constraint>* constraints_of(FEATURE_RECORD_p_t frec) 
 }  // namespace
 
 void blank_rpo_dim(FEATURE_RECORD_p_t frec, int mode) {
-    hx::HostCall call(__func__, frec, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, mode);
     if (call.programmed() || hx::feature::live(frec) == nullptr) return;
     tag_t feature = frec->Tag();
     if (mode == RPO_SHOW_DIMENSIONS) {
@@ -51,14 +51,14 @@ void blank_rpo_dim(FEATURE_RECORD_p_t frec, int mode) {
 }
 
 int count_rpo_dim(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<int>();
     const auto* all = constraints_of(frec);
     return all ? static_cast<int>(all->size()) : 0;
 }
 
 int RPO_ask_constraints(FEATURE_RECORD_p_t frec, int* count, RPO_constraint_s** constraints) {
-    hx::HostCall call(__func__, frec, count, constraints);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, constraints);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr || constraints == nullptr) return 1;
     *count = 0;
@@ -74,7 +74,7 @@ int RPO_ask_constraints(FEATURE_RECORD_p_t frec, int* count, RPO_constraint_s** 
 }
 
 const RPO_transform_parms_s* get_rpo_transform_parms(FEATURE_RECORD_p_t frec, int mode, tag_t dimension) {
-    hx::HostCall call(__func__, frec, mode, dimension);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, mode, dimension);
     const auto* all = constraints_of(frec);
     if (call.programmed() || all == nullptr) return nullptr;
     auto at = std::find_if(all->begin(), all->end(), [&](const hx::rpo::Constraint& c) { return c.dimension == dimension; });
@@ -83,7 +83,7 @@ const RPO_transform_parms_s* get_rpo_transform_parms(FEATURE_RECORD_p_t frec, in
 }
 
 int FMI_invoke_ask_exps(FEATURE_RECORD_p_t frec, int* count, tag_t** exps, char*** labels) {
-    hx::HostCall call(__func__, frec, count, exps, labels);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, exps, labels);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr || exps == nullptr || labels == nullptr) return 1;
     *count = 0;
@@ -133,27 +133,27 @@ tag_t placement_of(FEATURE_RECORD_p_t frec, bool link_face) {
 }  // namespace
 
 int FREC_ask_exps_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** exps) {
-    hx::HostCall call(__func__, frec, count, exps);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, exps);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr || exps == nullptr) return 1;
     return answer_exps(frec, false, count, exps);
 }
 
 int FREC_ask_all_exps_of_frec(FEATURE_RECORD_p_t frec, int* count, tag_t** exps) {
-    hx::HostCall call(__func__, frec, count, exps);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, exps);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr || exps == nullptr) return 1;
     return answer_exps(frec, true, count, exps);
 }
 
 tag_t RPO_ask_link_face_of_frec(FEATURE_RECORD_p_t frec, int option) {
-    hx::HostCall call(__func__, frec, option);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, option);
     if (call.programmed()) return call.result<tag_t>();
     return placement_of(frec, true);
 }
 
 tag_t RPO_ask_orientation_ref_of_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<tag_t>();
     return placement_of(frec, false);
 }

@@ -55,7 +55,7 @@ hx::scale::Scale scale_of(const SCALE_data_t& data) {
 }  // namespace
 
 int SCALE_make_scale(SCALE_data_t* data, tag_t** extra, SCALE_result_s* result) {
-    hx::HostCall call(__func__, data, extra, result);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, extra, result);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return SCALE_ERR_BAD_DATA;
     if (extra) *extra = nullptr;
@@ -88,14 +88,14 @@ int SCALE_make_scale(SCALE_data_t* data, tag_t** extra, SCALE_result_s* result) 
 }
 
 int SCALE_ask_type(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<int>();
     const auto* s = frec ? scales().find(FREC_ask_feature_tag(frec)) : nullptr;
     return s ? s->type : -1;
 }
 
 int SCALE_read_frec_data(Norvik::FEATURE_RECORD* frec, SCALE_data_t* data) {
-    hx::HostCall call(__func__, frec, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, data);
     if (call.programmed()) return call.result<int>();
     const auto* s = frec ? scales().find(FREC_ask_feature_tag(frec)) : nullptr;
     if (s == nullptr || data == nullptr) return FREC_ERR_NO_FEATURE;
@@ -114,7 +114,7 @@ int SCALE_read_frec_data(Norvik::FEATURE_RECORD* frec, SCALE_data_t* data) {
 }
 
 int SCALE_validate_input_exp(tag_t part, const char* text) {
-    hx::HostCall call(__func__, part, text);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, text);
     if (call.programmed()) return call.result<int>();
     double value = 0;
     if (text == nullptr || *text == '\0') return SCALE_ERR_BAD_DATA;

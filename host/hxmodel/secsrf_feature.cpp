@@ -71,7 +71,7 @@ void SECSRF_create_frec(int method, int section_type, const char* tolerance_text
                         int n_faces_2, int side, CM_profile* spine, int ints[SECSRF_int_values],
                         double reals[SECSRF_real_values], REBUILD_data_s* rebuild, FEATURE_RECORD_p_t* frec,
                         double* out_reals, int* error) {
-    hx::HostCall call(__func__, method, section_type, tolerance_text, rho_method, rho_text, rho_law, radius_law,
+    hx::HostCall call(HX_CALL_SITE(__func__), method, section_type, tolerance_text, rho_method, rho_text, rho_law, radius_law,
                       angle_law, strings, faces_1, n_faces_1, faces_2, n_faces_2, side, spine, ints, reals, rebuild,
                       frec, out_reals, error);
     if (frec) *frec = nullptr;
@@ -140,7 +140,7 @@ bool tan_to_law_inputs_complete(int section_type, int attempt, const tag_t faces
 void TAN_TO_LAW_pi_method(int section_type, int attempt, const tag_t faces[TAN_TO_LAW_faces],
                           CM_profile* const strings[TAN_TO_LAW_strings], Norvik::MODL_law* law,
                           const double tolerances[2], FEATURE_RECORD_p_t* feature, int* error) {
-    hx::HostCall call(__func__, section_type, attempt, faces, strings, law, tolerances, feature, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), section_type, attempt, faces, strings, law, tolerances, feature, error);
     if (feature) *feature = nullptr;
     int code = call.programmed() ? call.result<int>() : 0;
     if (code == 0 && (feature == nullptr || error == nullptr ||
@@ -169,7 +169,7 @@ void TAN_TO_LAW_pi_method(int section_type, int attempt, const tag_t faces[TAN_T
 }
 
 const char* SECSRF_get_surf_type_str(int method) {
-    hx::HostCall call(__func__, method);
+    hx::HostCall call(HX_CALL_SITE(__func__), method);
     return name_in(method, {{1, "Five Points"},
                             {2, "Four Points-Slope"},
                             {3, "Ends-Slopes-Shoulder"},
@@ -198,22 +198,22 @@ const char* SECSRF_get_surf_type_str(int method) {
 }
 
 const char* SECSRF_get_cubic_status_str(int section_type) {
-    hx::HostCall call(__func__, section_type);
+    hx::HostCall call(HX_CALL_SITE(__func__), section_type);
     return name_in(section_type, {{0, "Conic"}, {1, "Cubic"}, {2, "Quintic"}});
 }
 
 const char* SECSRF_get_lofting_status_str(int fitting_type) {
-    hx::HostCall call(__func__, fitting_type);
+    hx::HostCall call(HX_CALL_SITE(__func__), fitting_type);
     return name_in(fitting_type, {{0, "Cubic"}, {1, "Quintic"}});
 }
 
 const char* SECSRF_get_rho_defn_method_str(int rho_method) {
-    hx::HostCall call(__func__, rho_method);
+    hx::HostCall call(HX_CALL_SITE(__func__), rho_method);
     return name_in(rho_method, {{1, "Constant"}, {4, "Least Tension"}, {5, "General"}});
 }
 
 logical SECSRF_has_a_rho(const P* parms) {
-    hx::HostCall call(__func__, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<logical>();
     if (parms == nullptr) return false;
     const int m = parms->creation_method;
@@ -221,40 +221,40 @@ logical SECSRF_has_a_rho(const P* parms) {
 }
 
 logical SECSRF_has_constant_rho(const P* parms) {
-    hx::HostCall call(__func__, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<logical>();
     return parms && parms->rho_defn_method == 1 && parms->const_rho_exp != nullptr;
 }
 
 logical SECSRF_has_rho_law(const P* parms) {
-    hx::HostCall call(__func__, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<logical>();
     return parms && parms->rho_defn_method == 5 && parms->rho_law_parm != nullptr;
 }
 
 logical SECSRF_has_a_radius_law(const P* parms) {
-    hx::HostCall call(__func__, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<logical>();
     return parms && parms->radius_law_parm != nullptr;
 }
 
 logical SECSRF_has_an_angle_law(const P* parms) {
-    hx::HostCall call(__func__, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<logical>();
     return parms && parms->angle_law_parm != nullptr;
 }
 
 int SECSRF_ck_edge_in_profile(const CM_profile* profile, int mode, tag_t* face) {
     if (face) *face = NULL_TAG;
-    return hx::recorded<int>(__func__, profile, mode, face);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), profile, mode, face);
 }
 
 int SECSRF_display_profile_dir(const CMP_profile_s* spine, FEATURE_RECORD_p_t frec, int mode) {
-    return hx::recorded<int>(__func__, spine, frec, mode);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), spine, frec, mode);
 }
 
 logical SECSRF_is_valid_angle(double start, double end) {
-    hx::HostCall call(__func__, start, end);
+    hx::HostCall call(HX_CALL_SITE(__func__), start, end);
     if (call.programmed()) return call.result<logical>();
     auto within = [](double a) { return std::isfinite(a) && a >= 0.0 && a <= 180.0; };
     return within(start) && within(end);
@@ -286,7 +286,7 @@ tag_t hx::secsrf::create_section_feature(tag_t part) {
 int BSRF_Trace_tan_to_crv(const QF_CURVE_struct_s* string, const QF_CURVE_struct_s* spine, int n_faces,
                           const tag_t* faces, const int laws[3], double tolerance, int mode, int* n_solutions,
                           QF_CURVE_struct_s*** solutions) {
-    hx::HostCall call(__func__, string, spine, n_faces, faces, laws, tolerance, mode, n_solutions, solutions);
+    hx::HostCall call(HX_CALL_SITE(__func__), string, spine, n_faces, faces, laws, tolerance, mode, n_solutions, solutions);
     if (n_solutions) *n_solutions = 0;
     if (solutions) *solutions = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -310,11 +310,11 @@ int BSRF_Trace_tan_to_crv(const QF_CURVE_struct_s* string, const QF_CURVE_struct
 
 int APEX_extract_apex_curve(tag_t face, int mode, tag_t* curve) {
     if (curve) *curve = NULL_TAG;
-    return hx::recorded<int>(__func__, face, mode, curve);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), face, mode, curve);
 }
 
 logical SECSRF_is_valid_radius(double start, double end) {
-    hx::HostCall call(__func__, start, end);
+    hx::HostCall call(HX_CALL_SITE(__func__), start, end);
     if (call.programmed()) return call.result<logical>();
     return std::isfinite(start) && std::isfinite(end) && start > 0.0 && end > 0.0;
 }
@@ -326,57 +326,57 @@ bool method_in(const Norvik::SECSRF_feature_parms* parms, std::initializer_list<
 }  // namespace
 
 int SECSRF_get_curves_count(int method) {
-    hx::HostCall call(__func__, method);
+    hx::HostCall call(HX_CALL_SITE(__func__), method);
     if (call.programmed()) return call.result<int>();
     static constexpr int counts[] = {0, 5, 5, 5, 4, 3, 4, 3, 3, 3, 2, 6, 5, 4, 2, 4, 2, 1, 1, 1, 2, 2, 4, 0, 3, 1};
     return method >= 0 && method < int(std::size(counts)) ? counts[method] : 0;
 }
 
 logical SECSRF_is_fillet(const Norvik::SECSRF_feature_parms* parms) {
-    hx::HostCall call(__func__, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<logical>();
     return method_in(parms, {9, 10, 13, 16, 21, 22});
 }
 
 logical SECSRF_is_flange(const Norvik::SECSRF_feature_parms* parms) {
-    hx::HostCall call(__func__, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<logical>();
     return method_in(parms, {17});
 }
 
 logical SECSRF_is_tangent(const Norvik::SECSRF_feature_parms* parms) {
-    hx::HostCall call(__func__, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<logical>();
     return method_in(parms, {18, 19});
 }
 
 logical SECSRF_has_a_cubic(const Norvik::SECSRF_feature_parms* parms) {
-    hx::HostCall call(__func__, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<logical>();
     return method_in(parms, {15, 16, 21, 22, 23, 24});
 }
 
 int SECSRF_is_valid(const Norvik::SECSRF_feature_parms* parms) {
-    hx::HostCall call(__func__, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<int>();
     return 0;
 }
 
 void SECSRF_UI_is_valid(int code) {
-    hx::HostCall call(__func__, code);
+    hx::HostCall call(HX_CALL_SITE(__func__), code);
     const char* text = ERROR_decode(code);
     mtMessage(MT_MESSAGE_ERROR, &text, 1);
 }
 
 int SECSRF_change_rho_method(Norvik::SECSRF_feature_parms* parms, int method) {
-    hx::HostCall call(__func__, parms, method);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, method);
     if (call.programmed()) return call.result<int>();
     if (parms == nullptr || (method != 1 && method != 4 && method != 5)) return 1;
     return OM_set_int(parms, P::rho_defn_methodAttId, method);
 }
 
 int SECSRF_temp_highlight_profile(const CM_profile* profile, int on) {
-    return hx::recorded<int>(__func__, profile, on);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), profile, on);
 }
 
-int SECSRF_temp_highlight_face(tag_t face, int on) { return hx::recorded<int>(__func__, face, on); }
+int SECSRF_temp_highlight_face(tag_t face, int on) { return hx::recorded<int>(HX_CALL_SITE(__func__), face, on); }

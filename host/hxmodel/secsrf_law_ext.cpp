@@ -72,7 +72,7 @@ void SECSRF_create_frec(int method, const char* tolerance_text, Norvik::MODL_law
                         tag_t face_collector, const tag_t* faces, int n_faces, CM_profile* spine, int n_ints,
                         const int* ints, int n_reals, const double* reals, const REBUILD_data_s* rebuild,
                         FEATURE_RECORD_p_t* frec, int* error) {
-    hx::HostCall call(__func__, method, tolerance_text, length2_law, length_law, angle_law, base, direction,
+    hx::HostCall call(HX_CALL_SITE(__func__), method, tolerance_text, length2_law, length_law, angle_law, base, direction,
                       face_collector, faces, n_faces, spine, n_ints, ints, n_reals, reals, rebuild, frec, error);
     if (frec) *frec = nullptr;
     int code = call.programmed() ? call.result<int>() : 0;
@@ -125,7 +125,7 @@ int SECSRF_mk_law_ext_bs(int n_faces, tag_t sewn_body, tag_t direction, const SU
                          const double real_options[SECSRF_LAW_EXT_REAL_OPTIONS], int length_law, int angle_law,
                          int length2_law, int version, const double tolerances[2], const double reserved[10],
                          BSURF_DATA** surface) {
-    hx::HostCall call(__func__, n_faces, sewn_body, direction, face_surface, base_curve, second_curve, int_options,
+    hx::HostCall call(HX_CALL_SITE(__func__), n_faces, sewn_body, direction, face_surface, base_curve, second_curve, int_options,
                       real_options, length_law, angle_law, length2_law, version, tolerances, reserved, surface);
     if (surface) *surface = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -148,7 +148,7 @@ int SECSRF_mk_law_ext_bs(int n_faces, tag_t sewn_body, tag_t direction, const SU
 
 int CMP_cnvt_profile_2_ev_crv(const CM_profile* profile, FEATURE_RECORD_p_t frec, const double tolerances[2],
                               const int options[5], QF_CURVE_struct_s** curve) {
-    hx::HostCall call(__func__, profile, frec, tolerances, options, curve);
+    hx::HostCall call(HX_CALL_SITE(__func__), profile, frec, tolerances, options, curve);
     if (curve) *curve = nullptr;
     if (call.programmed()) return call.result<int>();
     if (curve == nullptr || profile == nullptr || profile->n_curves < 1) return CMP_ERR_BAD_STRINGS;
@@ -177,7 +177,7 @@ int CMP_cnvt_profile_2_ev_crv(const CM_profile* profile, FEATURE_RECORD_p_t frec
 
 int CMP_build_cm_profile_from_section_builde(tag_t section, int forward, int option1, const double tolerances[2],
                                              int option2, int option3, CM_profile** profile) {
-    hx::HostCall call(__func__, section, forward, option1, tolerances, option2, option3, profile);
+    hx::HostCall call(HX_CALL_SITE(__func__), section, forward, option1, tolerances, option2, option3, profile);
     if (call.programmed()) {
         if (profile) *profile = nullptr;
         return call.result<int>();
@@ -186,12 +186,12 @@ int CMP_build_cm_profile_from_section_builde(tag_t section, int forward, int opt
 }
 
 int CMP_cm_profile_has_same_direction_as_sec(const CM_profile* profile, logical* same) {
-    hx::HostCall call(__func__, profile, same);
+    hx::HostCall call(HX_CALL_SITE(__func__), profile, same);
     if (call.programmed()) return call.result<int>();
     if (same) *same = true;
     return profile == nullptr ? CMP_ERR_BAD_SELECTION : 0;
 }
 
 int CMP_update_frec_profile(CM_profile* profile, FEATURE_RECORD_p_t frec, tag_t added, tag_t removed) {
-    return hx::recorded<int>(__func__, profile, frec, added, removed);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), profile, frec, added, removed);
 }

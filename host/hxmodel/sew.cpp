@@ -79,7 +79,7 @@ bool all_joined(const std::vector<const BSURF_DATA*>& surfaces, double tolerance
 }  // namespace
 
 int SECSRF__mk_sewed_sheet(int n_faces, const tag_t* faces, double tolerance, tag_t* sheet_body) {
-    hx::HostCall call(__func__, n_faces, faces, tolerance, sheet_body);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_faces, faces, tolerance, sheet_body);
     if (call.programmed()) return call.result<int>();
     if (n_faces < 1 || faces == nullptr || sheet_body == nullptr || !(tolerance > 0) || !std::isfinite(tolerance))
         return SEW_ERR_ARGUMENT;
@@ -113,7 +113,7 @@ int SECSRF__mk_sewed_sheet(int n_faces, const tag_t* faces, double tolerance, ta
 }
 
 int SECSRF_compare_nor_flip(tag_t sheet_body, const double point[3], const SURF* surface, logical* flip) {
-    hx::HostCall call(__func__, sheet_body, point, surface, flip);
+    hx::HostCall call(HX_CALL_SITE(__func__), sheet_body, point, surface, flip);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* body = hx::entity::find(hx::entity::host_of_kernel(sheet_body));
     if (body == nullptr || body->type != ENTITY_TYPE_SOLID || body->subtype != ENTITY_SUBTYPE_BODY || !body->sheet)

@@ -64,7 +64,7 @@ bool is_body(tag_t body) {
 }  // namespace
 
 int SEW_ask_parms(FEATURE_RECORD_p_t feature, SEW_parms_s* parms) {
-    hx::HostCall call(__func__, feature, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, parms);
     if (parms) *parms = SEW_parms_s{};
     if (call.programmed()) return call.result<int>();
     const hx::sew::Stored* s = kept().find(tag_of(feature));
@@ -87,7 +87,7 @@ void SEW_free_parms(SEW_parms_s* parms) {
 
 int SEW_set_add_remove_lists(FEATURE_RECORD_p_t feature, int n_add, const tag_t* add_brefs, int n_remove,
                              const tag_t* remove_brefs) {
-    hx::HostCall call(__func__, feature, n_add, add_brefs, n_remove, remove_brefs);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, n_add, add_brefs, n_remove, remove_brefs);
     if (call.programmed()) return call.result<int>();
     const tag_t tag = tag_of(feature);
     if (!kept().has(tag)) return SEW_ERR_NOT_A_SEW;
@@ -100,7 +100,7 @@ int SEW_set_add_remove_lists(FEATURE_RECORD_p_t feature, int n_add, const tag_t*
 }
 
 int SEW_set_tolerance(FEATURE_RECORD_p_t feature, double tolerance) {
-    hx::HostCall call(__func__, feature, tolerance);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, tolerance);
     if (call.programmed()) return call.result<int>();
     const tag_t tag = tag_of(feature);
     if (!kept().has(tag)) return SEW_ERR_NOT_A_SEW;
@@ -111,7 +111,7 @@ int SEW_set_tolerance(FEATURE_RECORD_p_t feature, double tolerance) {
 
 int SEW_ask_solid_faces(FEATURE_RECORD_p_t feature, int current, int* n_target, tag_t** target, int* n_tool,
                         tag_t** tool, int* n_target2, tag_t** target2, int* n_tool2, tag_t** tool2) {
-    hx::HostCall call(__func__, feature, current, n_target, target, n_tool, tool, n_target2, target2, n_tool2, tool2);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, current, n_target, target, n_tool, tool, n_target2, target2, n_tool2, tool2);
     const std::vector<tag_t> none;
     const hx::sew::Stored* s = call.programmed() ? nullptr : kept().find(tag_of(feature, Norvik::SEW_SOLID_PARMSClassId));
     hand_out(s ? s->target_faces : none, n_target, target);
@@ -124,7 +124,7 @@ int SEW_ask_solid_faces(FEATURE_RECORD_p_t feature, int current, int* n_target, 
 
 int SEW_set_solid_faces(FEATURE_RECORD_p_t feature, int n_target, const tag_t* target_frefs, int n_tool,
                         const tag_t* tool_frefs) {
-    hx::HostCall call(__func__, feature, n_target, target_frefs, n_tool, tool_frefs);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, n_target, target_frefs, n_tool, tool_frefs);
     if (call.programmed()) return call.result<int>();
     const tag_t tag = tag_of(feature, Norvik::SEW_SOLID_PARMSClassId);
     if (!kept().has(tag)) return SEW_ERR_NOT_A_SEW;
@@ -147,7 +147,7 @@ int SEW_set_solid_faces(FEATURE_RECORD_p_t feature, int n_target, const tag_t* t
 }
 
 int SEW_get_area(tag_t face, double* area) {
-    hx::HostCall call(__func__, face, area);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, area);
     if (area) *area = 0;
     if (call.programmed()) return call.result<int>();
     const double a = hx::mass::face_area(face);
@@ -158,7 +158,7 @@ int SEW_get_area(tag_t face, double* area) {
 
 int SEW_ask_common_faces(tag_t body1, tag_t body2, double tolerance, double ratio, Norvik::OM::Set* faces1,
                          Norvik::OM::Set* faces2) {
-    hx::HostCall call(__func__, body1, body2, tolerance, ratio, faces1, faces2);
+    hx::HostCall call(HX_CALL_SITE(__func__), body1, body2, tolerance, ratio, faces1, faces2);
     if (call.programmed()) return call.result<int>();
     if (!is_body(body1) || !is_body(body2) || faces1 == nullptr || faces2 == nullptr) return SEW_ERR_BAD_REFERENCE;
     const bool swapped = common().count({body1, body2}) == 0 && common().count({body2, body1}) > 0;
@@ -185,14 +185,14 @@ int update_target(FEATURE_RECORD_p_t feature, tag_t old_target_bref, tag_t new_t
 }  // namespace
 
 int SEW_update_target_tool_bodies(FEATURE_RECORD_p_t feature, tag_t old_target_bref, tag_t new_target_bref) {
-    hx::HostCall call(__func__, feature, old_target_bref, new_target_bref);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, old_target_bref, new_target_bref);
     if (call.programmed()) return call.result<int>();
     return update_target(feature, old_target_bref, new_target_bref);
 }
 
 int SEW_update_target_tool_bodies(FEATURE_RECORD_p_t feature, tag_t old_target_bref, tag_t new_target_bref,
                                   int n_tools, const tag_t* tool_brefs, Norvik::OM::Set* delete_set) {
-    hx::HostCall call(__func__, feature, old_target_bref, new_target_bref, n_tools, tool_brefs, delete_set);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, old_target_bref, new_target_bref, n_tools, tool_brefs, delete_set);
     if (call.programmed()) return call.result<int>();
     if (!all_name_bodies(n_tools, tool_brefs)) return SEW_ERR_BAD_REFERENCE;
     return update_target(feature, old_target_bref, new_target_bref);

@@ -10,13 +10,13 @@
 #include "standin/host_call.h"
 
 tag_t MOD_UI_ask_fref_of_disp_entity(tag_t face) {
-    hx::HostCall call(__func__, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<tag_t>();
     return FREF_ask_fref_of_face(ES_solid_ask_keldon_tag(face));
 }
 
 tag_t MOD_UI_ask_ref_of_disp_entity(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<tag_t>();
     int type = 0, subtype = 0;
     if (RM_ask_entity_type_and_subtype(entity, &type, &subtype) != 0 || type != ENTITY_TYPE_SOLID) return NULL_TAG;
@@ -27,7 +27,7 @@ tag_t MOD_UI_ask_ref_of_disp_entity(tag_t entity) {
 }
 
 int MOD_UI_get_face_dir_at_mid_point(tag_t face, double point[3], double direction[3]) {
-    hx::HostCall call(__func__, face, point, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, point, direction);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* e = hx::entity::find(face);
     if (e == nullptr || e->subtype != ENTITY_SUBTYPE_FACE || point == nullptr || direction == nullptr) return 1;
@@ -38,7 +38,7 @@ int MOD_UI_get_face_dir_at_mid_point(tag_t face, double point[3], double directi
 }
 
 tag_t CM_reference_ask_top_bref(tag_t fref, Norvik::FEATURE_RECORD* feature) {
-    hx::HostCall call(__func__, fref, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), fref, feature);
     if (call.programmed()) return call.result<tag_t>();
     const tag_t face = FREF_ask_face_of_fref(fref);
     if (face == NULL_TAG) return NULL_TAG;
@@ -46,14 +46,14 @@ tag_t CM_reference_ask_top_bref(tag_t fref, Norvik::FEATURE_RECORD* feature) {
 }
 
 tag_t BREF_ask_keldtag_of_bref(tag_t bref) {
-    hx::HostCall call(__func__, bref);
+    hx::HostCall call(HX_CALL_SITE(__func__), bref);
     if (call.programmed()) return call.result<tag_t>();
     const tag_t body = BREF_ask_qjeid_of_bref(bref);
     return body == NULL_TAG ? NULL_TAG : ES_solid_ask_keldon_tag(body);
 }
 
 int BREF_ask_top_targets(tag_t part, int* count, tag_t** bodies) {
-    hx::HostCall call(__func__, part, count, bodies);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, count, bodies);
     if (count) *count = 0;
     if (bodies) *bodies = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -63,7 +63,7 @@ int BREF_ask_top_targets(tag_t part, int* count, tag_t** bodies) {
 }
 
 int QX_body_ask_type(tag_t body, int* type) {
-    hx::HostCall call(__func__, body, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, type);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* e = hx::entity::find(body);
     if (e == nullptr || e->subtype != ENTITY_SUBTYPE_BODY || type == nullptr) return 1;

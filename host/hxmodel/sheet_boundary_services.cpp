@@ -38,7 +38,7 @@ constexpr int kNoBody = 999;
 }  // namespace
 
 int ts1010h(const tag_t* body, const tag_t* face_list, int* error) {
-    hx::HostCall call(__func__, body, face_list, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, face_list, error);
     if (call.programmed()) return answer(error, call.result<int>());
     if (body_of(body) == nullptr) return answer(error, kNoBody);
     event("sheet.holes-filled", {std::to_string(*body), std::to_string(list_count(face_list))});
@@ -47,7 +47,7 @@ int ts1010h(const tag_t* body, const tag_t* face_list, int* error) {
 
 int TS_get_edge_connection(int count, const tag_t* kernel_edges, int* n_ordered, tag_t** ordered, int* closed,
                            tag_t* start, int* connected) {
-    hx::HostCall call(__func__, count, kernel_edges, n_ordered, ordered, closed, start, connected);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, kernel_edges, n_ordered, ordered, closed, start, connected);
     if (call.programmed()) return call.result<int>();
     if (kernel_edges == nullptr || n_ordered == nullptr || ordered == nullptr || connected == nullptr) return 1;
     std::vector<std::vector<tag_t>> ends;
@@ -83,11 +83,11 @@ int TS_get_edge_connection(int count, const tag_t* kernel_edges, int* n_ordered,
     return 0;
 }
 
-int ts_make_body_dumb(tag_t kernel_body) { return hx::recorded<int>(__func__, kernel_body); }
+int ts_make_body_dumb(tag_t kernel_body) { return hx::recorded<int>(HX_CALL_SITE(__func__), kernel_body); }
 
 int TS_replace_edge(tag_t face, tag_t* const* edges, const int* edge_counts, BOUND_DATA* const* objects,
                     const int* object_counts, int pair_count, double tolerance, tag_t* sheet, int* error) {
-    hx::HostCall call(__func__, face, edges, edge_counts, objects, object_counts, pair_count, tolerance, sheet,
+    hx::HostCall call(HX_CALL_SITE(__func__), face, edges, edge_counts, objects, object_counts, pair_count, tolerance, sheet,
                       error);
     if (sheet != nullptr) *sheet = NULL_TAG;
     if (call.programmed()) return answer(error, call.result<int>());
@@ -103,7 +103,7 @@ int TS_replace_edge(tag_t face, tag_t* const* edges, const int* edge_counts, BOU
 }
 
 int ts_ftn_trim_sheet(const tag_t* sheet, const int* keep, const tag_t* face_list, int* error) {
-    hx::HostCall call(__func__, sheet, keep, face_list, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), sheet, keep, face_list, error);
     if (call.programmed()) return answer(error, call.result<int>());
     if (body_of(sheet) == nullptr || keep == nullptr) return answer(error, kNoBody);
     event("sheet.trimmed", {std::to_string(*sheet), std::to_string(*keep), std::to_string(list_count(face_list))});
@@ -111,12 +111,12 @@ int ts_ftn_trim_sheet(const tag_t* sheet, const int* keep, const tag_t* face_lis
 }
 
 int TS_tell_cmod(tag_t face, tag_t sheet, int* error) {
-    hx::HostCall call(__func__, face, sheet, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, sheet, error);
     return answer(error, call.programmed() ? call.result<int>() : 0);
 }
 
 int QX_ask_tags_of_edge(tag_t edge, tag_t* owners, tag_t* neighbours) {
-    hx::HostCall call(__func__, edge, owners, neighbours);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, owners, neighbours);
     if (owners != nullptr) *owners = NULL_TAG;
     if (neighbours != nullptr) *neighbours = NULL_TAG;
     if (call.programmed()) return call.result<int>();

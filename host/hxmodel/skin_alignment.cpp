@@ -25,16 +25,16 @@ std::vector<tag_t> entries(tag_t list) { return hx::kernel::list_words(list); }
 }  // namespace
 
 int CMP_remember_starting_curve(tag_t string, tag_t curve, FEATURE_RECORD_p_t frec) {
-    return hx::recorded<int>(__func__, string, curve, frec);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), string, curve, frec);
 }
 
 int CMP_ask_1st_for_open_profile(int count, const tag_t* objects, double tolerance, tag_t* first) {
-    return hx::recorded<int>(__func__, count, objects, tolerance, first);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), count, objects, tolerance, first);
 }
 
 int CMP_sort_profile_curves(logical option, int sort_mode, int type, const CMP_profile_s* string, FEATURE_RECORD_p_t frec,
                             const double tolerances[3], tag_t start, int* count, tag_t** sorted) {
-    hx::HostCall call(__func__, option, sort_mode, type, string, frec, tolerances, start, count, sorted);
+    hx::HostCall call(HX_CALL_SITE(__func__), option, sort_mode, type, string, frec, tolerances, start, count, sorted);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr || sorted == nullptr) return CMP_ERR_BAD_SELECTION;
     *count = 0;
@@ -56,7 +56,7 @@ int CMP_sort_profile_curves(logical option, int sort_mode, int type, const CMP_p
 int CMP_create_profile_lists(int mode, int sort_mode, int type, tag_t start, int sense, FEATURE_RECORD_p_t frec,
                              int count, const tag_t* sorted, const double tolerances[3], int flags, int option1,
                              int option2, CMP_profile_s* profile) {
-    hx::HostCall call(__func__, mode, sort_mode, type, start, sense, frec, count, sorted, tolerances, flags, option1,
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, sort_mode, type, start, sense, frec, count, sorted, tolerances, flags, option1,
                       option2, profile);
     if (call.programmed()) return call.result<int>();
     if (count <= 0 || sorted == nullptr) return CMP_ERR_BAD_STRINGS;
@@ -79,13 +79,13 @@ int SKIN_ask_alignment_condition(FEATURE_RECORD_p_t frec, int mode, int type, co
     static const int allowed[] = {1, 2, 6, 7, 8};
     if (count) *count = 5;
     for (int i = 0; codes && i < 5; ++i) codes[i] = allowed[i];
-    hx::HostCall call(__func__, frec, mode, type, profile, count, codes);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, mode, type, profile, count, codes);
     if (call.programmed()) return call.result<int>();
     return 0;
 }
 
 int CMP_filter_legal_alignment(tag_t picked, const int type[2], void* client_data, void* selection) {
-    hx::HostCall call(__func__, picked, type, client_data, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), picked, type, client_data, selection);
     if (call.programmed()) return call.result<int>();
     const auto* candidate = static_cast<const CMP_alignment_candidate_s*>(client_data);
     if (candidate == nullptr) return 0;
@@ -95,11 +95,11 @@ int CMP_filter_legal_alignment(tag_t picked, const int type[2], void* client_dat
 }
 
 int CMP_snapshot_set_curve_tol(FEATURE_RECORD_p_t frec, int option1, int option2) {
-    return hx::recorded<int>(__func__, frec, option1, option2);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), frec, option1, option2);
 }
 
 int CMP_ask_curve_point(tag_t curve, double percent, double point[3]) {
-    hx::HostCall call(__func__, curve, percent, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, percent, point);
     if (call.programmed()) return call.result<int>();
     const auto* points = hx::skin::curve_points(curve);
     if (points == nullptr || points->size() < 2 || point == nullptr) return CMP_ERR_NOT_A_CURVE;
@@ -126,21 +126,21 @@ int CMP_ask_curve_point(tag_t curve, double percent, double point[3]) {
 }
 
 logical CMP_is_equal(const double first[3], const double second[3]) {
-    hx::HostCall call(__func__, first, second);
+    hx::HostCall call(HX_CALL_SITE(__func__), first, second);
     if (call.programmed()) return call.result<logical>();
     if (first == nullptr || second == nullptr) return false;
     return std::hypot(first[0] - second[0], first[1] - second[1], first[2] - second[2]) < 1e-6;
 }
 
 logical CMP_is_equal(const double first[3], const double second[3], double tolerance) {
-    hx::HostCall call(__func__, first, second, tolerance);
+    hx::HostCall call(HX_CALL_SITE(__func__), first, second, tolerance);
     if (call.programmed()) return call.result<logical>();
     if (first == nullptr || second == nullptr) return false;
     return std::hypot(first[0] - second[0], first[1] - second[1], first[2] - second[2]) <= tolerance;
 }
 
 int CMP_ask_connection_with_curve(tag_t curve, int end, tag_t other, double tolerance, logical* connected) {
-    hx::HostCall call(__func__, curve, end, other, tolerance, connected);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, end, other, tolerance, connected);
     if (call.programmed()) return call.result<int>();
     if (connected == nullptr) return CMP_ERR_BAD_SELECTION;
     *connected = false;
@@ -154,5 +154,5 @@ int CMP_ask_connection_with_curve(tag_t curve, int end, tag_t other, double tole
 }
 
 void SKIN_print_point_number(int mode, const double point[3], int number) {
-    hx::recorded<void>(__func__, mode, point, number);
+    hx::recorded<void>(HX_CALL_SITE(__func__), mode, point, number);
 }

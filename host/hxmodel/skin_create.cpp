@@ -40,7 +40,7 @@ int answer(int* error, int code) {
 }  // namespace
 
 int SKIN_ask_bplane_condition(FEATURE_RECORD_p_t frec, const CMP_profile_s* profile, int* error) {
-    hx::HostCall call(__func__, frec, profile, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, profile, error);
     if (call.programmed()) return answer(error, call.result<int>());
     return answer(error, has_strings(profile) ? 0 : SKIN_ERR_BPLANE_NO_BOUNDARY);
 }
@@ -48,7 +48,7 @@ int SKIN_ask_bplane_condition(FEATURE_RECORD_p_t frec, const CMP_profile_s* prof
 int SKIN_ui_create(int type, int option, char* const texts[3], int parameters[SKIN_PARAMETER_COUNT],
                    CMP_profile_s* p0, CMP_profile_s* p1, CMP_profile_s* p2, CMP_profile_s* p3, CMP_profile_s* p4,
                    Norvik::MODL_law* laws[2], int version, int flag, int* created, int* error) {
-    hx::HostCall call(__func__, type, option, texts, parameters, p0, p1, p2, p3, p4, laws, version, flag, created, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), type, option, texts, parameters, p0, p1, p2, p3, p4, laws, version, flag, created, error);
     if (created) *created = 0;
     if (call.programmed()) return answer(error, call.result<int>());
     if (type != bounded_plane) return answer(error, 0);
@@ -65,12 +65,12 @@ int SKIN_ui_create(int type, int option, char* const texts[3], int parameters[SK
     return answer(error, 0);
 }
 
-void SKIN_display_body_type() { hx::recorded<void>(__func__); }
+void SKIN_display_body_type() { hx::recorded<void>(HX_CALL_SITE(__func__)); }
 
 FEATURE_RECORD_p_t CM_GBL_ask_created_frec() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return nullptr;
     return hx::feature::record(created_last().feature);
 }
 
-void SKIN_undo_post_cb(void* call_data, void* client_data) { hx::recorded<void>(__func__, call_data, client_data); }
+void SKIN_undo_post_cb(void* call_data, void* client_data) { hx::recorded<void>(HX_CALL_SITE(__func__), call_data, client_data); }

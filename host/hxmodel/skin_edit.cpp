@@ -63,7 +63,7 @@ int count_strings(const CMP_profile_s profiles[5]) {
 int skin_ask_cmp_from_cm(Norvik::FEATURE_RECORD* frec, double tolerances[3], char* const texts[3], int parameters[],
                          CMP_profile_s* p0, CMP_profile_s* p1, CMP_profile_s* p2, CMP_profile_s* p3,
                          CMP_profile_s* p4, int* error) {
-    hx::HostCall call(__func__, frec, tolerances, texts, parameters, p0, p1, p2, p3, p4, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, tolerances, texts, parameters, p0, p1, p2, p3, p4, error);
     if (call.programmed()) return call.result<int>();
     const Norvik::SKIN_PARMS* parms = hx::skin::parms_of(frec);
     if (parms == nullptr) {
@@ -97,7 +97,7 @@ int skin_ask_cmp_from_cm(Norvik::FEATURE_RECORD* frec, double tolerances[3], cha
 
 int skin_ask_update_status(int phase, Norvik::FEATURE_RECORD* frec, const double tolerances[3], const int parameters[],
                            const CMP_profile_s profiles[5], logical* changed) {
-    hx::HostCall call(__func__, phase, frec, tolerances, parameters, profiles, changed);
+    hx::HostCall call(HX_CALL_SITE(__func__), phase, frec, tolerances, parameters, profiles, changed);
     if (call.programmed()) return call.result<int>();
     switch (phase) {
         case 1:
@@ -117,7 +117,7 @@ int SKIN_check_new_parms(Norvik::FEATURE_RECORD* frec, const int parameters[], c
                          const CMP_profile_s* p0, const CMP_profile_s* p1, const CMP_profile_s* p2,
                          const CMP_profile_s* p3, const CMP_profile_s* p4, const SKIN_law_set_s* laws, int* error) {
     if (error) *error = 0;
-    hx::HostCall call(__func__, frec, parameters, tolerances, p0, p1, p2, p3, p4, laws, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, parameters, tolerances, p0, p1, p2, p3, p4, laws, error);
     if (call.programmed()) return call.result<int>();
     return 0;
 }
@@ -125,7 +125,7 @@ const hx::ParameterNames check_new_parms_names{
     "SKIN_check_new_parms", {"frec", "parameters", "tolerances", "p0", "p1", "p2", "p3", "p4", "laws", "error"}};
 
 int SKIN_do_new_parms(int mode, Norvik::FEATURE_RECORD* frec, const int parameters[], const CMP_profile_s profiles[5]) {
-    hx::HostCall call(__func__, mode, frec, parameters, profiles);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, frec, parameters, profiles);
     if (call.programmed()) return call.result<int>();
     Norvik::SKIN_PARMS* parms = hx::skin::parms_of(frec);
     if (parms == nullptr || parameters == nullptr || profiles == nullptr) return SKIN_ERR_NOT_A_SKIN;
@@ -142,18 +142,18 @@ int SKIN_do_new_parms(int mode, Norvik::FEATURE_RECORD* frec, const int paramete
 
 int SKIN_toward_first_profile(double tolerance, tag_t first_strings, Norvik::FEATURE_RECORD* frec,
                               CMP_profile_s* profile) {
-    return hx::recorded<int>(__func__, tolerance, first_strings, frec, profile);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), tolerance, first_strings, frec, profile);
 }
-int SKIN_update_parms_for_klink(Norvik::FEATURE_RECORD* frec) { return hx::recorded<int>(__func__, frec); }
+int SKIN_update_parms_for_klink(Norvik::FEATURE_RECORD* frec) { return hx::recorded<int>(HX_CALL_SITE(__func__), frec); }
 
 tag_t SKIN__ask_parm_profiles(int mode, const Norvik::SKIN_PARMS* parms) {
-    return hx::recorded<tag_t>(__func__, mode, parms);
+    return hx::recorded<tag_t>(HX_CALL_SITE(__func__), mode, parms);
 }
-logical SKIN_has_section_builders(Norvik::FEATURE_RECORD* frec) { return hx::recorded<logical>(__func__, frec); }
-logical SKIN_can_edit_curves(Norvik::FEATURE_RECORD* frec) { return hx::recorded<logical>(__func__, frec); }
+logical SKIN_has_section_builders(Norvik::FEATURE_RECORD* frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
+logical SKIN_can_edit_curves(Norvik::FEATURE_RECORD* frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
 int CMP_ask_logged_by_strings(int mode, Norvik::FEATURE_RECORD* frec, tag_t list, logical* logged) {
     if (logged) *logged = false;
-    return hx::recorded<int>(__func__, mode, frec, list, logged);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), mode, frec, list, logged);
 }
 const hx::ParameterNames logged_by_strings_names{"CMP_ask_logged_by_strings", {"mode", "frec", "list", "logged"}};
 
@@ -170,19 +170,19 @@ int word_of(const Norvik::SKIN_PARMS* parms, int index) {
 }  // namespace
 
 int SKIN_ask_alignment_index(int type) {
-    hx::HostCall call(__func__, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), type);
     if (call.programmed()) return call.result<int>();
     return type >= 1 && type <= 5 ? kAlignmentIndex[type - 1] : -1;
 }
 
 int SKIN_ask_fit_index(int type) {
-    hx::HostCall call(__func__, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), type);
     if (call.programmed()) return call.result<int>();
     return type >= 1 && type <= 5 ? kFitIndex[type - 1] : -1;
 }
 
 int SKIN_ask_alignment_method(const Norvik::SKIN_PARMS* parms) {
-    hx::HostCall call(__func__, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<int>();
     if (parms == nullptr || parms->type < 1 || parms->type > 5) return 0;
     const int index = kAlignmentIndex[parms->type - 1];
@@ -190,13 +190,13 @@ int SKIN_ask_alignment_method(const Norvik::SKIN_PARMS* parms) {
 }
 
 int SKIN_ask_fit_method(double distance_tolerance, int alignment_method) {
-    hx::HostCall call(__func__, distance_tolerance, alignment_method);
+    hx::HostCall call(HX_CALL_SITE(__func__), distance_tolerance, alignment_method);
     if (call.programmed()) return call.result<int>();
     return distance_tolerance <= 1e-6 ? 1 : 2;
 }
 
 int get_cvmesh_data(Norvik::FEATURE_RECORD* frec, SKIN_cvmesh_data_s* data) {
-    hx::HostCall call(__func__, frec, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, data);
     if (call.programmed()) return call.result<int>();
     const Norvik::SKIN_PARMS* parms = hx::skin::parms_of(frec);
     if (parms == nullptr || data == nullptr) return SKIN_ERR_NOT_A_SKIN;
@@ -209,7 +209,7 @@ int get_cvmesh_data(Norvik::FEATURE_RECORD* frec, SKIN_cvmesh_data_s* data) {
 }
 
 int SKIN_ask_blend_method(const Norvik::SKIN_PARMS* parms) {
-    hx::HostCall call(__func__, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<int>();
     return parms && parms->type == 1 ? word_of(parms, 2) : 0;
 }
@@ -217,7 +217,7 @@ int SKIN_ask_blend_method(const Norvik::SKIN_PARMS* parms) {
 int SKIN_ask_law_exist(const Norvik::SKIN_PARMS* parms, Norvik::MODL_law** orientation, Norvik::MODL_law** scaling) {
     if (orientation) *orientation = nullptr;
     if (scaling) *scaling = nullptr;
-    hx::HostCall call(__func__, parms, orientation, scaling);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, orientation, scaling);
     if (call.programmed()) return call.result<int>();
     if (parms == nullptr) return 0;
     int n = 0;
@@ -230,24 +230,24 @@ int SKIN_ask_law_exist(const Norvik::SKIN_PARMS* parms, Norvik::MODL_law** orien
 }
 
 int SKIN_display_params(Norvik::FEATURE_RECORD* frec, const int parameters[], const CMP_profile_s profiles[5]) {
-    return hx::recorded<int>(__func__, frec, parameters, profiles);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), frec, parameters, profiles);
 }
 int CMP_show_output_sections(logical show, int count, const CMP_profile_s* profiles) {
-    return hx::recorded<int>(__func__, show, count, profiles);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), show, count, profiles);
 }
 int CMP_show_output_cmp_profile(logical show, logical output, const CMP_profile_s* profile, int position) {
-    return hx::recorded<int>(__func__, show, output, profile, position);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), show, output, profile, position);
 }
 
 int SKIN_display_string_name(Norvik::FEATURE_RECORD* frec, int mode, const CMP_profile_s profiles[5], int* count) {
-    hx::HostCall call(__func__, frec, mode, profiles, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, mode, profiles, count);
     if (call.programmed()) return call.result<int>();
     if (count) *count = count_strings(profiles);
     return 0;
 }
 
 int SKIN_display_starting_direction(Norvik::FEATURE_RECORD* frec, const CMP_profile_s* first, int* count) {
-    hx::HostCall call(__func__, frec, first, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, first, count);
     if (call.programmed()) return call.result<int>();
     if (count) *count = first ? static_cast<int>(hx::profile::strings_of(first).size()) : 0;
     return 0;

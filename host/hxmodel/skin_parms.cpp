@@ -124,13 +124,13 @@ const hx::StateRegistrar reset_refit{"skin refit data", [] { refit_store().clear
 }  // namespace Norvik
 
 int OM_set_subobject_pointer(Norvik::OM::Object* object, const Norvik::OM::AttributeId& att, void* value) {
-    hx::HostCall call(__func__, object, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, value);
     if (call.programmed()) return call.result<int>();
     return OM_set_pointer(object, att, value);
 }
 
 int MODL_refit_populate_parm(const Norvik::MODL_refit_data_s* refit, REBUILD_data_s* record) {
-    hx::HostCall call(__func__, refit, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), refit, record);
     if (call.programmed()) return call.result<int>();
     if (refit == nullptr || record == nullptr) return REBUILD_ERR_BAD_ARGUMENT;
     for (int d = 0; d < 2; ++d) {
@@ -144,7 +144,7 @@ int MODL_refit_populate_parm(const Norvik::MODL_refit_data_s* refit, REBUILD_dat
 }
 
 int MODL_refit_validate_rb_data(REBUILD_data_s* record) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr) return REBUILD_ERR_BAD_ARGUMENT;
     auto clamp = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
@@ -159,7 +159,7 @@ int MODL_refit_validate_rb_data(REBUILD_data_s* record) {
 }
 
 int MODL_refit_set_parm(const REBUILD_data_s* record, int exists, Norvik::MODL_refit_data_s** refit) {
-    hx::HostCall call(__func__, record, exists, refit);
+    hx::HostCall call(HX_CALL_SITE(__func__), record, exists, refit);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr || refit == nullptr) return REBUILD_ERR_BAD_ARGUMENT;
     Norvik::MODL_refit_data_s data{};
@@ -184,13 +184,13 @@ int MODL_refit_set_parm(const REBUILD_data_s* record, int exists, Norvik::MODL_r
 }
 
 int SKIN_ask_param_size(int type) {
-    hx::HostCall call(__func__, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), type);
     if (call.programmed()) return call.result<int>();
     return type >= 1 && type <= 5 ? 10 : 0;
 }
 
 int SKIN_ask_constraint_size(int type) {
-    hx::HostCall call(__func__, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), type);
     if (call.programmed()) return call.result<int>();
     return type == 3 ? 2 : type == 2 ? 4 : 0;
 }

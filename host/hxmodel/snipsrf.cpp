@@ -52,7 +52,7 @@ QF_CURVE_struct_s* curve_of(const std::vector<Point>& points) {
 }  // namespace
 
 int SNIPSRF_init_api_data(int mode, SNIPSRF_data_t** data) {
-    hx::HostCall call(__func__, mode, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || (mode != 0 && mode != 1)) return MODIFYSRF_ERR_BAD_ARGUMENT;
     if (mode == 1) {
@@ -71,7 +71,7 @@ int SNIPSRF_init_api_data(int mode, SNIPSRF_data_t** data) {
 
 int SNIPSRF_check_snip_cv(const QF_CURVE_struct_s* snip_curve, const BSURF_DATA* bsurface, const double pick_uv[2],
                           int* side, int* direction) {
-    hx::HostCall call(__func__, static_cast<const void*>(snip_curve), bsurface, pick_uv, side, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<const void*>(snip_curve), bsurface, pick_uv, side, direction);
     if (call.programmed()) return call.result<int>();
     if (side == nullptr || direction == nullptr || pick_uv == nullptr) return MODIFYSRF_ERR_BAD_ARGUMENT;
     if (snip_curve == nullptr || bsurface == nullptr || BSURF_check(bsurface) != 0) return MODIFYSRF_ERR_BAD_SURFACE;
@@ -85,7 +85,7 @@ int SNIPSRF_check_snip_cv(const QF_CURVE_struct_s* snip_curve, const BSURF_DATA*
 int SNIPSRF_create_bsrf(const BSURF_DATA* bsurface, const QF_CURVE_struct_s* snip_curve, int region,
                         int snip_direction, int refit_control, int degree, int patches, const double tolerances[2],
                         BSURF_DATA** kept, BSURF_DATA** other) {
-    hx::HostCall call(__func__, bsurface, static_cast<const void*>(snip_curve), region, snip_direction, refit_control,
+    hx::HostCall call(HX_CALL_SITE(__func__), bsurface, static_cast<const void*>(snip_curve), region, snip_direction, refit_control,
                       degree, patches, tolerances, kept, other);
     if (kept != nullptr) *kept = nullptr;
     if (other != nullptr) *other = nullptr;
@@ -109,7 +109,7 @@ int SNIPSRF_create_bsrf(const BSURF_DATA* bsurface, const QF_CURVE_struct_s* sni
 }
 
 int SNIPSRF_create_om_profile(int n_objects, const tag_t* objects, CM_profile** profile) {
-    hx::HostCall call(__func__, n_objects, objects, profile);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_objects, objects, profile);
     if (profile != nullptr) *profile = nullptr;
     if (call.programmed()) return call.result<int>();
     if (profile == nullptr || objects == nullptr || n_objects < 1) return MODIFYSRF_ERR_BAD_ARGUMENT;
@@ -123,7 +123,7 @@ int SNIPSRF_create_om_profile(int n_objects, const tag_t* objects, CM_profile** 
 }
 
 int SNIPSRF_ask_tags_of_cm_profile(const CM_profile* profile, int* n, tag_t** objects) {
-    hx::HostCall call(__func__, profile, n, objects);
+    hx::HostCall call(HX_CALL_SITE(__func__), profile, n, objects);
     if (n != nullptr) *n = 0;
     if (objects != nullptr) *objects = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -139,7 +139,7 @@ int SNIPSRF_ask_tags_of_cm_profile(const CM_profile* profile, int* n, tag_t** ob
 
 int SNIPSRF_convert_cm_to_g1_curve(const CM_profile* profile, double tolerance, double second_tolerance,
                                    QF_CURVE_struct_s** curve) {
-    hx::HostCall call(__func__, profile, tolerance, second_tolerance, curve);
+    hx::HostCall call(HX_CALL_SITE(__func__), profile, tolerance, second_tolerance, curve);
     if (curve != nullptr) *curve = nullptr;
     if (call.programmed()) return call.result<int>();
     if (profile == nullptr || curve == nullptr || profile->n_curves < 1 || !(tolerance > 0))
@@ -174,7 +174,7 @@ int SNIPSRF_convert_cm_to_g1_curve(const CM_profile* profile, double tolerance, 
 int SNIPSRF_create_snip_cv(tag_t face, const BSURF_DATA* bsurface, const QF_CURVE_struct_s* profile_curve, tag_t plane,
                            int project, const double vector[3], const double tolerances[2], int imprint, int version,
                            QF_CURVE_struct_s** snip_curve, int* n_imprints, tag_t** imprints) {
-    hx::HostCall call(__func__, face, bsurface, profile_curve, plane, project, vector, tolerances, imprint, version,
+    hx::HostCall call(HX_CALL_SITE(__func__), face, bsurface, profile_curve, plane, project, vector, tolerances, imprint, version,
                       snip_curve, n_imprints, imprints);
     if (snip_curve != nullptr) *snip_curve = nullptr;
     if (n_imprints != nullptr) *n_imprints = 0;

@@ -29,7 +29,7 @@ std::vector<tag_t> entries_of(tag_t list) {
 int ui_split_solid(tag_t targets, tag_t tool, tag_t tool_list, int* error, int* count, tag_t** bodies) {
     if (bodies) *bodies = nullptr;
     if (count) *count = 0;
-    hx::HostCall call(__func__, targets, tool, tool_list, error, count, bodies);
+    hx::HostCall call(HX_CALL_SITE(__func__), targets, tool, tool_list, error, count, bodies);
     if (call.programmed()) return call.result<int>();
     const std::vector<tag_t> kernel_bodies = entries_of(targets);
     int code = 0;

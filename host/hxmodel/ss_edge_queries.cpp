@@ -27,15 +27,18 @@ bool side_and_box(tag_t edge, int* side, tag_t* face, double box[4]) {
 
 }  // namespace
 
+// A failure answers 0: as for no face.
+const hx::AnswersOnFailure QX_ask_count_of_nhloops_on_failure{"QX_ask_count_of_nhloops", 0};
+
 int QX_ask_count_of_nhloops(tag_t face) {
-    hx::HostCall call(__func__, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), face);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* f = hx::entity::find(face);
     return f != nullptr && !f->edges.empty() ? 1 : 0;
 }
 
 int SS_find_isopar_of_edge(tag_t edge, int* direction, double* parameter) {
-    hx::HostCall call(__func__, edge, direction, parameter);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, direction, parameter);
     if (call.programmed()) return call.result<int>();
     int side = 0;
     tag_t face = NULL_TAG;
@@ -48,7 +51,7 @@ int SS_find_isopar_of_edge(tag_t edge, int* direction, double* parameter) {
 }
 
 int QX_edge_ask_vertices(tag_t edge, double start[3], double end[3]) {
-    hx::HostCall call(__func__, edge, start, end);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, start, end);
     if (call.programmed()) return call.result<int>();
     int side = 0;
     tag_t face = NULL_TAG;
@@ -69,7 +72,7 @@ int QX_edge_ask_vertices(tag_t edge, double start[3], double end[3]) {
 }
 
 int MAP_model_to_displayed_view(const double model[3], double view_point[3]) {
-    hx::HostCall call(__func__, model, view_point);
+    hx::HostCall call(HX_CALL_SITE(__func__), model, view_point);
     if (call.programmed()) return call.result<int>();
     return MAP_model_to_view(DSS_VIEW_ask_work_view(), model, view_point) == 0 ? 0 : 1;
 }

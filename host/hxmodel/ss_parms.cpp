@@ -52,14 +52,14 @@ void copy_out(const hx::studio::Curves& list, int* count, tag_t* curves, int* di
 }  // namespace
 
 int SS_ask_surface_type(const Norvik::FEATURE_PARMS* parms) {
-    hx::HostCall call(__func__, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<int>();
     const Surface* s = find(parms);
     return s ? s->type : 0;
 }
 
 int SS_ask_curves(const Norvik::FEATURE_PARMS* parms, int which, int* count, tag_t* curves, int* directions) {
-    hx::HostCall call(__func__, parms, which, count, curves, directions);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, which, count, curves, directions);
     if (call.programmed()) return call.result<int>();
     const Surface* s = find(parms);
     if (s == nullptr) return SS_ERR_NOT_STUDIO_SURFACE;
@@ -69,7 +69,7 @@ int SS_ask_curves(const Norvik::FEATURE_PARMS* parms, int which, int* count, tag
 }
 
 int SS_ask_cfit_values(const Norvik::FEATURE_PARMS* parms, int* first, int* second) {
-    hx::HostCall call(__func__, parms, first, second);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, first, second);
     if (call.programmed()) return call.result<int>();
     const Surface* s = find(parms);
     if (s == nullptr) return SS_ERR_NOT_STUDIO_SURFACE;
@@ -79,7 +79,7 @@ int SS_ask_cfit_values(const Norvik::FEATURE_PARMS* parms, int* first, int* seco
 }
 
 int get_ssmesh_curves(const Norvik::FEATURE_PARMS* parms, int* n_primary, tag_t* primary, int* n_cross, tag_t* cross) {
-    hx::HostCall call(__func__, parms, n_primary, primary, n_cross, cross);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, n_primary, primary, n_cross, cross);
     if (call.programmed()) return call.result<int>();
     const Surface* s = find(parms);
     if (s == nullptr) return SS_ERR_NOT_STUDIO_SURFACE;
@@ -90,7 +90,7 @@ int get_ssmesh_curves(const Norvik::FEATURE_PARMS* parms, int* n_primary, tag_t*
 
 int set_ssmesh_curves(Norvik::FEATURE_PARMS* parms, int n_primary, const tag_t* primary, int n_cross,
                       const tag_t* cross) {
-    hx::HostCall call(__func__, parms, n_primary, primary, n_cross, cross);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, n_primary, primary, n_cross, cross);
     if (call.programmed()) return call.result<int>();
     tag_t feature = feature_of(parms);
     if (!surfaces().has(feature)) return SS_ERR_NOT_STUDIO_SURFACE;
@@ -109,7 +109,7 @@ int set_ssmesh_curves(Norvik::FEATURE_PARMS* parms, int n_primary, const tag_t* 
 int get_sssweep_curves(const Norvik::FEATURE_PARMS* parms, int* n_first, tag_t* first, int* first_dirs,
                        int* n_second, tag_t* second, int* second_dirs, int* alignment, int* orientation,
                        int* scaling, tag_t* spine, double* distance_tolerance, double* angle_tolerance) {
-    hx::HostCall call(__func__, parms, n_first, first, first_dirs, n_second, second, second_dirs, alignment,
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, n_first, first, first_dirs, n_second, second, second_dirs, alignment,
                       orientation, scaling, spine, distance_tolerance, angle_tolerance);
     if (call.programmed()) return call.result<int>();
     const Surface* s = find(parms);
@@ -128,7 +128,7 @@ int get_sssweep_curves(const Norvik::FEATURE_PARMS* parms, int* n_first, tag_t* 
 int set_sssweep_curves(Norvik::FEATURE_PARMS* parms, int n_first, const tag_t* first, const int* first_dirs,
                        int n_second, const tag_t* second, const int* second_dirs, int alignment, int orientation,
                        int scaling, tag_t spine, double distance_tolerance, double angle_tolerance) {
-    hx::HostCall call(__func__, parms, n_first, first, first_dirs, n_second, second, second_dirs, alignment,
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, n_first, first, first_dirs, n_second, second, second_dirs, alignment,
                       orientation, scaling, spine, distance_tolerance, angle_tolerance);
     if (call.programmed()) return call.result<int>();
     tag_t feature = feature_of(parms);
@@ -152,7 +152,7 @@ int set_sssweep_curves(Norvik::FEATURE_PARMS* parms, int n_first, const tag_t* f
 }
 
 int set_sscfit_curves(Norvik::FEATURE_PARMS* parms, int* count, int rows, int first, int second) {
-    hx::HostCall call(__func__, parms, count, rows, first, second);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, count, rows, first, second);
     if (call.programmed()) return call.result<int>();
     tag_t feature = feature_of(parms);
     if (!surfaces().has(feature)) return SS_ERR_NOT_STUDIO_SURFACE;

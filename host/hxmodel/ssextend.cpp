@@ -51,7 +51,7 @@ Norvik::FEATURE_RECORD* ui_create_ssextend(const int* kind, const tag_t* face, c
                                            const char* text0, const char* text1, const char* text2,
                                            const char* text3, const char* tolerance, const double box[4],
                                            int* error) {
-    hx::HostCall call(__func__, kind, face, curve, side, text0, text1, text2, text3, tolerance, box, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), kind, face, curve, side, text0, text1, text2, text3, tolerance, box, error);
     if (error == nullptr) return nullptr;
     *error = 0;
     if (call.programmed()) {
@@ -80,7 +80,7 @@ Norvik::FEATURE_RECORD* ui_create_ssextend(const int* kind, const tag_t* face, c
 }
 
 int get_ssextend_data(Norvik::FEATURE_RECORD* frec, SSEXTEND_data_s* data) {
-    hx::HostCall call(__func__, frec, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, data);
     if (call.programmed()) return call.result<int>();
     const hx::ssextend::Record* r = frec != nullptr ? hx::ssextend::record_of(frec->Tag()) : nullptr;
     if (r == nullptr || data == nullptr) return SSEXTEND_ERR_BAD_INPUT;
@@ -90,7 +90,7 @@ int get_ssextend_data(Norvik::FEATURE_RECORD* frec, SSEXTEND_data_s* data) {
 
 int SS_PARMS_ask_enlarge(const Norvik::FEATURE_PARMS* parms, tag_t exps[5], int* form, int* natural,
                          double box[4]) {
-    hx::HostCall call(__func__, parms, exps, form, natural, box);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, exps, form, natural, box);
     if (call.programmed()) return call.result<int>();
     const hx::ssextend::Record* r = records().find(feature_of(parms));
     if (r == nullptr || exps == nullptr || form == nullptr || natural == nullptr || box == nullptr)
@@ -103,7 +103,7 @@ int SS_PARMS_ask_enlarge(const Norvik::FEATURE_PARMS* parms, tag_t exps[5], int*
 }
 
 int SS_PARMS_set_natural(Norvik::FEATURE_PARMS* parms, int natural) {
-    hx::HostCall call(__func__, parms, natural);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, natural);
     if (call.programmed()) return call.result<int>();
     const bool changed = records().change(
         feature_of(parms), [natural](hx::ssextend::Record& r) { r.natural = natural != 0; }, "extension natural flag");

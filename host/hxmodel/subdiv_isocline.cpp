@@ -61,18 +61,18 @@ void hand_out(const std::vector<tag_t>& tags, int* count, tag_t** out) {
 }  // namespace
 
 tag_t SUBDIV_ISOCLINE_parms::GetBodyReference() const {
-    hx::HostCall call("Norvik::SUBDIV_ISOCLINE_parms::GetBodyReference", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::SUBDIV_ISOCLINE_parms::GetBodyReference"), static_cast<const void*>(this));
     if (call.programmed()) return call.result<tag_t>();
     return held_of(this).body_reference;
 }
 
 void SUBDIV_ISOCLINE_parms::GetExcludedFaceReferences(int* count, tag_t** frefs) const {
-    hx::HostCall call("Norvik::SUBDIV_ISOCLINE_parms::GetExcludedFaceReferences", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::SUBDIV_ISOCLINE_parms::GetExcludedFaceReferences"), static_cast<const void*>(this));
     hand_out(held_of(this).excluded_frefs, count, frefs);
 }
 
 void SUBDIV_ISOCLINE_parms::SetExcludedFaces(int count, const tag_t* faces) {
-    hx::HostCall call("Norvik::SUBDIV_ISOCLINE_parms::SetExcludedFaces", static_cast<const void*>(this), count);
+    hx::HostCall call(HX_CALL_SITE("Norvik::SUBDIV_ISOCLINE_parms::SetExcludedFaces"), static_cast<const void*>(this), count);
     if (call.programmed()) return;
     std::vector<tag_t> frefs;
     for (int i = 0; faces && i < count; ++i)
@@ -81,37 +81,37 @@ void SUBDIV_ISOCLINE_parms::SetExcludedFaces(int count, const tag_t* faces) {
 }
 
 tag_t SUBDIV_ISOCLINE_parms::GetAngleExpression() const {
-    hx::HostCall call("Norvik::SUBDIV_ISOCLINE_parms::GetAngleExpression", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::SUBDIV_ISOCLINE_parms::GetAngleExpression"), static_cast<const void*>(this));
     if (call.programmed()) return call.result<tag_t>();
     return held_of(this).angle;
 }
 
 int SUBDIV_ISOCLINE_parms::SetAngle(const char* text) {
-    hx::HostCall call("Norvik::SUBDIV_ISOCLINE_parms::SetAngle", static_cast<const void*>(this), text);
+    hx::HostCall call(HX_CALL_SITE("Norvik::SUBDIV_ISOCLINE_parms::SetAngle"), static_cast<const void*>(this), text);
     if (call.programmed()) return call.result<int>();
     return EXP_edit_exp(held_of(this).angle, text);  // the expression's edit is undoable itself
 }
 
 tag_t SUBDIV_ISOCLINE_parms::GetDirection() const {
-    hx::HostCall call("Norvik::SUBDIV_ISOCLINE_parms::GetDirection", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::SUBDIV_ISOCLINE_parms::GetDirection"), static_cast<const void*>(this));
     if (call.programmed()) return call.result<tag_t>();
     return held_of(this).direction;
 }
 
 tag_t SUBDIV_ISOCLINE_parms::GetCutDirection() const {
-    hx::HostCall call("Norvik::SUBDIV_ISOCLINE_parms::GetCutDirection", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::SUBDIV_ISOCLINE_parms::GetCutDirection"), static_cast<const void*>(this));
     if (call.programmed()) return call.result<tag_t>();
     return held_of(this).cut_direction;
 }
 
 void SUBDIV_ISOCLINE_parms::SetCutDirection(tag_t direction) {
-    hx::HostCall call("Norvik::SUBDIV_ISOCLINE_parms::SetCutDirection", static_cast<const void*>(this), direction);
+    hx::HostCall call(HX_CALL_SITE("Norvik::SUBDIV_ISOCLINE_parms::SetCutDirection"), static_cast<const void*>(this), direction);
     if (call.programmed()) return;
     records.change(this, [&](Held& h) { h.cut_direction = direction; });
 }
 
 void SUBDIV_ISOCLINE_parms::GetEdgeReferences(int* count, tag_t** erefs) const {
-    hx::HostCall call("Norvik::SUBDIV_ISOCLINE_parms::GetEdgeReferences", static_cast<const void*>(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::SUBDIV_ISOCLINE_parms::GetEdgeReferences"), static_cast<const void*>(this));
     hand_out(held_of(this).edge_refs, count, erefs);
 }
 

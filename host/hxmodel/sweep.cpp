@@ -240,7 +240,7 @@ void fill_editing_record(Norvik::FEATURE_RECORD* frec, Norvik::SWEEP_based_parms
 }  // namespace
 
 SWEEP__ap_s* SWEEP__ask_editing_ap(Norvik::FEATURE_RECORD* frec, void* reserved, logical* flag, int* error) {
-    hx::HostCall call(__func__, frec, reserved, flag, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, reserved, flag, error);
     if (flag) *flag = false;
     if (error) *error = 0;
     if (call.programmed()) return call.result<SWEEP__ap_s*>();
@@ -263,7 +263,7 @@ SWEEP__ap_s* SWEEP__ask_editing_ap(Norvik::FEATURE_RECORD* frec, void* reserved,
 const hx::ParameterNames editing_ap_names{"SWEEP__ask_editing_ap", {"frec", "reserved", "flag", "error"}};
 
 int SWEEP__init_ap(int type, SWEEP__ap_s* record) {
-    hx::HostCall call(__func__, type, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), type, record);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr) return 1;
     *record = SWEEP__ap_s{};
@@ -275,7 +275,7 @@ int SWEEP__init_ap(int type, SWEEP__ap_s* record) {
 }
 
 int SWEEP__free_ap(int reserved, int heap, void* unused, SWEEP__ap_s* record) {
-    hx::HostCall call(__func__, reserved, heap, unused, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), reserved, heap, unused, record);
     if (call.programmed()) return call.result<int>();
     release_record(record, heap);
     return 0;
@@ -283,7 +283,7 @@ int SWEEP__free_ap(int reserved, int heap, void* unused, SWEEP__ap_s* record) {
 
 int sweep_edit_menu_cleanup(int error, logical flag, Norvik::FEATURE_RECORD* frec, Norvik::SWEEP_based_parms* parms,
                             SWEEP__ap_s* record, int* mark, logical undo) {
-    hx::HostCall call(__func__, error, flag, frec, parms, record, mark, undo);
+    hx::HostCall call(HX_CALL_SITE(__func__), error, flag, frec, parms, record, mark, undo);
     if (call.programmed()) return call.result<int>();
     if (error != 0) CMERR_print_error(error);
     if (undo && mark && *mark != 0) CMERR_undo_and_delete_mark(mark);
@@ -293,12 +293,12 @@ int sweep_edit_menu_cleanup(int error, logical flag, Norvik::FEATURE_RECORD* fre
 
 int SWEEP__set_default_profile(logical creating, SWEEP__ap_s* record, int* error) {
     if (error) *error = 0;
-    return hx::recorded<int>(__func__, creating, record, error);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), creating, record, error);
 }
-int SWEEP__check_default_ext_dir(SWEEP__ap_s* record) { return hx::recorded<int>(__func__, record); }
+int SWEEP__check_default_ext_dir(SWEEP__ap_s* record) { return hx::recorded<int>(HX_CALL_SITE(__func__), record); }
 
 int SWEEP__edit_exps(Norvik::FEATURE_RECORD* frec, SWEEP__ap_s* record, int* error) {
-    hx::HostCall call(__func__, frec, record, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, record, error);
     if (error) *error = 0;
     if (call.programmed()) return call.result<int>();
     Norvik::SWEEP_based_parms* parms = sweep_parms(frec);
@@ -323,7 +323,7 @@ int SWEEP__edit_exps(Norvik::FEATURE_RECORD* frec, SWEEP__ap_s* record, int* err
 const hx::ParameterNames edit_exps_names{"SWEEP__edit_exps", {"frec", "record", "error"}};
 
 int SWEEP__update_values(SWEEP__ap_s* record, int* error) {
-    hx::HostCall call(__func__, record, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), record, error);
     if (error) *error = 0;
     if (call.programmed()) return call.result<int>();
     if (record && sweep_parms(record->feature)) read_values(sweep_parms(record->feature), record);
@@ -332,7 +332,7 @@ int SWEEP__update_values(SWEEP__ap_s* record, int* error) {
 const hx::ParameterNames update_values_names{"SWEEP__update_values", {"record", "error"}};
 
 int SWEEP_ask_taper(Norvik::FEATURE_RECORD* frec, double* angle, tag_t* exp) {
-    hx::HostCall call(__func__, frec, angle, exp);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, angle, exp);
     if (call.programmed()) return call.result<int>();
     const Norvik::SWEEP_based_parms* parms = sweep_parms(frec);
     if (parms == nullptr) return SWEEP_ERR_NOT_A_SWEEP;
@@ -342,7 +342,7 @@ int SWEEP_ask_taper(Norvik::FEATURE_RECORD* frec, double* angle, tag_t* exp) {
 }
 
 int SWEEP_ask_offsets(Norvik::FEATURE_RECORD* frec, double offsets[2], tag_t exps[2]) {
-    hx::HostCall call(__func__, frec, offsets, exps);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, offsets, exps);
     if (call.programmed()) return call.result<int>();
     const Norvik::SWEEP_based_parms* parms = sweep_parms(frec);
     if (parms == nullptr) return SWEEP_ERR_NOT_A_SWEEP;
@@ -354,7 +354,7 @@ int SWEEP_ask_offsets(Norvik::FEATURE_RECORD* frec, double offsets[2], tag_t exp
 }
 
 tag_t SWEEP__ask_parm_profiles(int kind, const Norvik::SWEEP_based_parms* parms) {
-    hx::HostCall call(__func__, kind, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), kind, parms);
     if (call.programmed()) return call.result<tag_t>();
     if (parms == nullptr) return NULL_TAG;
     const auto* owner = dynamic_cast<const Norvik::FEATURE_RECORD*>(OM_ask_subobject_owner(parms));
@@ -369,17 +369,17 @@ tag_t SWEEP__ask_parm_profiles(int kind, const Norvik::SWEEP_based_parms* parms)
     return list;
 }
 
-logical SWEEP_has_section_builders(Norvik::FEATURE_RECORD* frec) { return hx::recorded<logical>(__func__, frec); }
-logical DELETE_CM_has_deleted_parent(Norvik::FEATURE_RECORD* frec) { return hx::recorded<logical>(__func__, frec); }
+logical SWEEP_has_section_builders(Norvik::FEATURE_RECORD* frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
+logical DELETE_CM_has_deleted_parent(Norvik::FEATURE_RECORD* frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
 
 logical SWEEP_is_a_cut_frec(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return frec && hx::sweep::stored(frec->Tag()) && hx::sweep::stored(frec->Tag())->cut;
 }
 
 int SWEEP_ask_trimmed_frefs(Norvik::FEATURE_RECORD* frec, int* count, tag_t faces[2]) {
-    hx::HostCall call(__func__, frec, count, faces);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, faces);
     if (count) *count = 0;
     if (call.programmed()) return call.result<int>();
     const hx::sweep::Stored* stored = frec ? hx::sweep::stored(frec->Tag()) : nullptr;
@@ -392,12 +392,12 @@ int SWEEP_ask_trimmed_frefs(Norvik::FEATURE_RECORD* frec, int* count, tag_t face
 const hx::ParameterNames trimmed_frefs_names{"SWEEP_ask_trimmed_frefs", {"frec", "count", "faces"}};
 
 int SWEEP_set_trimmed_frefs(Norvik::FEATURE_RECORD* frec, int count, const tag_t faces[2]) {
-    return hx::recorded<int>(__func__, frec, count, faces ? faces[0] : NULL_TAG,
+    return hx::recorded<int>(HX_CALL_SITE(__func__), frec, count, faces ? faces[0] : NULL_TAG,
                              faces && count > 1 ? faces[1] : NULL_TAG);
 }
 
 int SWEEP_edit_str_object(SWEEP__ap_s** record, int* response) {
-    hx::HostCall call(__func__, record, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), record, response);
     int result = 0;
     if (call.programmed())
         result = call.result<int>();
@@ -411,7 +411,7 @@ const hx::ParameterNames edit_str_object_names{"SWEEP_edit_str_object", {"record
 
 int SWEEP__ask_cmp_snapshot(Norvik::FEATURE_RECORD* frec, CMP_profile_s* guide, int mode, int* loop_count,
                             int* guide_count, tag_t** guide_curves, int* flags, int* error) {
-    hx::HostCall call(__func__, frec, guide, mode, loop_count, guide_count, guide_curves, flags, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, guide, mode, loop_count, guide_count, guide_curves, flags, error);
     if (error) *error = 0;
     if (call.programmed()) return call.result<int>();
     if (frec == nullptr) {
@@ -450,21 +450,21 @@ const hx::ParameterNames snapshot_names{
 
 logical sweep_ask_update_status(Norvik::FEATURE_RECORD* frec, int* error) {
     if (error) *error = 0;
-    return hx::recorded<logical>(__func__, frec, error);
+    return hx::recorded<logical>(HX_CALL_SITE(__func__), frec, error);
 }
 const hx::ParameterNames update_status_names{"sweep_ask_update_status", {"frec", "error"}};
 
 int SWEEP__cleanup_suppress_frec(Norvik::FEATURE_RECORD* frec, int mode, int* error) {
     if (error) *error = 0;
-    return hx::recorded<int>(__func__, frec, mode, error);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), frec, mode, error);
 }
 
 int SECTION_set_tolerances(tag_t section, double chaining, double distance) {
-    return hx::recorded<int>(__func__, section, chaining, distance);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), section, chaining, distance);
 }
 
 int SWEEP_display_offset1_dir(const SWEEP__ap_s* record, double point[3], double vector[3]) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     if (call.programmed()) return call.result<int>();
     for (int i = 0; i < 3; ++i) {
         if (point) point[i] = record ? record->axis_point[i] : 0;
@@ -474,24 +474,27 @@ int SWEEP_display_offset1_dir(const SWEEP__ap_s* record, double point[3], double
 }
 
 int SWEEP__display_cone_head(int mode, int colour, const double point[3], const double direction[3]) {
-    return hx::recorded<int>(__func__, mode, colour, point, direction);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), mode, colour, point, direction);
 }
 
 logical SWEEP_dir_has_point(tag_t direction, double point[3]) {
-    return hx::recorded<logical>(__func__, direction, point);
+    return hx::recorded<logical>(HX_CALL_SITE(__func__), direction, point);
 }
 const hx::ParameterNames dir_has_point_names{"SWEEP_dir_has_point", {"direction", "point"}};
 
+// A failure answers 0: not planar.
+const hx::AnswersOnFailure SWEEP__is_planar_face_on_failure{"SWEEP__is_planar_face", 0};
+
 int SWEEP__is_planar_face(tag_t fref) {
-    hx::HostCall call(__func__, fref);
+    hx::HostCall call(HX_CALL_SITE(__func__), fref);
     if (call.programmed()) return call.result<int>();
     return fref != NULL_TAG && get_fref_type(fref) == 4001 ? 1 : 0;
 }
 
-int SWEEP_find_trim_body_limit(SWEEP__ap_s* record) { return hx::recorded<int>(__func__, record); }
+int SWEEP_find_trim_body_limit(SWEEP__ap_s* record) { return hx::recorded<int>(HX_CALL_SITE(__func__), record); }
 
 logical SWEEP__ask_cut_condition(const SWEEP__ap_s* record) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     if (call.programmed()) return call.result<logical>();
     // A new sweep's section is a cut only when programmed so.
     return record && record->cut_data && record->mode != SWEEP_MODE_CREATE;
@@ -500,36 +503,36 @@ logical SWEEP__ask_cut_condition(const SWEEP__ap_s* record) {
 int SWEEP__create_planar_sheet(SWEEP__ap_s* record, tag_t* sheet, int* error) {
     if (sheet) *sheet = NULL_TAG;
     if (error) *error = 0;
-    return hx::recorded<int>(__func__, record, sheet, error);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), record, sheet, error);
 }
 const hx::ParameterNames planar_sheet_names{"SWEEP__create_planar_sheet", {"record", "sheet", "error"}};
 
 int SWEEP__create_cut_sheet(SWEEP__ap_s* record, int* error) {
     if (error) *error = 0;
-    return hx::recorded<int>(__func__, record, error);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), record, error);
 }
 const hx::ParameterNames cut_sheet_names{"SWEEP__create_cut_sheet", {"record", "error"}};
 
 int SWEEP_ask_cm_error(int error, int first, int second) {
-    hx::HostCall call(__func__, error, first, second);
+    hx::HostCall call(HX_CALL_SITE(__func__), error, first, second);
     if (call.programmed()) return call.result<int>();
     return error;
 }
 
 int SWEEP_ask_qj_endpoints(tag_t curve, double start[3], double end[3]) {
-    return hx::recorded<int>(__func__, curve, start, end);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), curve, start, end);
 }
 const hx::ParameterNames endpoints_names{"SWEEP_ask_qj_endpoints", {"curve", "start", "end"}};
 
 int SWEEP_reverse_array(tag_t* array, int count) {
-    hx::HostCall call(__func__, array, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), array, count);
     if (call.programmed()) return call.result<int>();
     if (array && count > 1) std::reverse(array, array + count);
     return 0;
 }
 
 int SWEEP_reverse_int_list(tag_t list) {
-    hx::HostCall call(__func__, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), list);
     if (call.programmed()) return call.result<int>();
     const int type = hx::kernel::list_type(list);
     if (type == 0) return 1;
@@ -539,16 +542,16 @@ int SWEEP_reverse_int_list(tag_t list) {
     return 0;
 }
 
-logical DATUM_is_an_absolute_dplane(tag_t dplane) { return hx::recorded<logical>(__func__, dplane); }
+logical DATUM_is_an_absolute_dplane(tag_t dplane) { return hx::recorded<logical>(HX_CALL_SITE(__func__), dplane); }
 
 logical DATUM_is_a_datum_fref(tag_t fref) {
-    hx::HostCall call(__func__, fref);
+    hx::HostCall call(HX_CALL_SITE(__func__), fref);
     if (call.programmed()) return call.result<logical>();
     return fref != NULL_TAG && RM_ask_entity_type(FREF_ask_face_of_fref(fref)) == 197;
 }
 
 int FREF_ask_top_targets_of_fref(tag_t fref, int* count, tag_t** bodies) {
-    hx::HostCall call(__func__, fref, count, bodies);
+    hx::HostCall call(HX_CALL_SITE(__func__), fref, count, bodies);
     if (count) *count = 0;
     if (bodies) *bodies = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -561,30 +564,30 @@ int FREF_ask_top_targets_of_fref(tag_t fref, int* count, tag_t** bodies) {
 }
 
 tag_t CMP_ask_face_of_fref(tag_t fref) {
-    hx::HostCall call(__func__, fref);
+    hx::HostCall call(HX_CALL_SITE(__func__), fref);
     if (call.programmed()) return call.result<tag_t>();
     return FREF_ask_face_of_fref(fref);
 }
 
 tag_t BREF_ask_top_target_of_frec(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<tag_t>();
     return frec ? FREC_ask_top_target_of_frec(frec) : NULL_TAG;
 }
 
 int BREF_change_target_body(Norvik::FEATURE_RECORD* frec, tag_t body) {
-    return hx::recorded<int>(__func__, frec, body);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), frec, body);
 }
 
 int OM_delete_referenced_object(Norvik::OM::Object* object, const Norvik::OM::AttributeId& att) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     return object ? OM_set_int(object, att, 0) : 1;
 }
 
 int wi_modeling_for_body_type(int kind, int* status) {
     if (status) *status = 0;
-    return hx::recorded<int>(__func__, kind, status);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), kind, status);
 }
 const hx::ParameterNames body_type_names{"wi_modeling_for_body_type", {"kind", "status"}};
 
@@ -649,4 +652,4 @@ Stored* stored(tag_t feature) {
 
 }  // namespace hx::sweep
 
-logical SWEEP_is_trimmed(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+logical SWEEP_is_trimmed(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }

@@ -99,7 +99,7 @@ std::string formula_of(const char* text) {
 }  // namespace
 
 int SWEEP__ask_init_section(SWEEP__ap_s* record) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr || record->section_profile == nullptr) return SWEEP_ERR_NO_SECTION;
     const auto strings = hx::profile::strings_of(record->section_profile);
@@ -119,7 +119,7 @@ int SWEEP__ask_init_section(SWEEP__ap_s* record) {
 }
 
 int SWEEP_recomp_swept_profile_normal(SWEEP__ap_s* record) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr) return 1;
     record->section_planar = normal_of(record->section_curves, record->section_count, record->section_normal) ? 1 : 0;
@@ -129,7 +129,7 @@ int SWEEP_recomp_swept_profile_normal(SWEEP__ap_s* record) {
 int SWEEP__ask_solid_condition(SWEEP__ap_s* record, logical* solid, tag_t* target) {
     if (solid) *solid = record && record->solid_section ? 1 : 0;
     if (target) *target = NULL_TAG;
-    hx::HostCall call(__func__, record, solid, target);  // a programmed answer writes *solid and *target
+    hx::HostCall call(HX_CALL_SITE(__func__), record, solid, target);  // a programmed answer writes *solid and *target
     if (call.programmed()) return call.result<int>();
     int sheets_only = 0;
     wi_modeling_for_body_type(2, &sheets_only);
@@ -139,14 +139,14 @@ int SWEEP__ask_solid_condition(SWEEP__ap_s* record, logical* solid, tag_t* targe
 const hx::ParameterNames solid_condition_names{"SWEEP__ask_solid_condition", {"record", "solid", "target"}};
 
 logical stop_offsets_with_inner_loops(const SWEEP__ap_s* record) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     if (call.programmed()) return call.result<logical>();
     if (record == nullptr || record->loop_count < 2) return false;
     return std::fabs(record->offsets[0]) > 1e-10 || std::fabs(record->offsets[1]) > 1e-10;
 }
 
 int SWEEP__create_sweeps(SWEEP__ap_s* record, int sign) {
-    hx::HostCall call(__func__, record, sign);
+    hx::HostCall call(HX_CALL_SITE(__func__), record, sign);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr) return SWEEP_ERR_NO_SECTION;
     if ((record->section_count == 0 || record->section_curves == nullptr) && record->type != SWEEP_TYPE_TUBE)
@@ -178,7 +178,7 @@ int SWEEP__create_sweeps(SWEEP__ap_s* record, int sign) {
 }
 
 int SWEEP__free_ap_frec(SWEEP__ap_s* record, int what) {
-    hx::HostCall call(__func__, record, what);
+    hx::HostCall call(HX_CALL_SITE(__func__), record, what);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr) return 1;
     if (what == 1) {
@@ -200,7 +200,7 @@ int SWEEP__free_ap_frec(SWEEP__ap_s* record, int what) {
 }
 
 int SWEEP_free_ap_if_success(SWEEP__ap_s* record, int error) {
-    hx::HostCall call(__func__, record, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), record, error);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr || error != 0) return 0;
     SWEEP__free_ap_frec(record, 1);
@@ -208,13 +208,13 @@ int SWEEP_free_ap_if_success(SWEEP__ap_s* record, int error) {
     return 0;
 }
 
-logical SWEEP__is_debug_mode() { return hx::recorded<logical>(__func__); }
+logical SWEEP__is_debug_mode() { return hx::recorded<logical>(HX_CALL_SITE(__func__)); }
 
-int cmdisplay(tag_t face, int mode, int colour) { return hx::recorded<int>(__func__, face, mode, colour); }
+int cmdisplay(tag_t face, int mode, int colour) { return hx::recorded<int>(HX_CALL_SITE(__func__), face, mode, colour); }
 
 namespace Norvik {
 int UICOMP_cable::AskFieldData(int count, void** fields) {
-    hx::HostCall call("UICOMP_cable::AskFieldData", count, fields);
+    hx::HostCall call(HX_CALL_SITE("UICOMP_cable::AskFieldData"), count, fields);
     int written = 0;
     for (; fields && written < count && written < 2; ++written) fields[written] = &diameter_fields_[written];
     return written;

@@ -45,31 +45,31 @@ void refresh_curves(const std::vector<tag_t>& tags, tag_t** curves, int* count) 
 }  // namespace
 
 logical SWEEP_is_a_cable_frec(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return of_class(frec, Norvik::SWEEP_cable_parmsClassId);
 }
 
 logical SWEEP_is_an_extruded_frec(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return of_class(frec, Norvik::SWEEP_extruded_parmsClassId);
 }
 
 logical SWEEP_is_a_revolved_frec(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return of_class(frec, Norvik::SWEEP_revolved_parmsClassId);
 }
 
 logical SWEEP_is_a_swept_frec(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return of_class(frec, Norvik::SWEEP_swept_parmsClassId);
 }
 
 logical SWEEP__check_time_stamp_grefs(Norvik::FEATURE_RECORD* frec, int count, const tag_t* references) {
-    hx::HostCall call(__func__, frec, count, references);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, count, references);
     if (call.programmed()) return call.result<logical>();
     if (frec == nullptr || references == nullptr) return true;
     const int limit = FREC_ask_time_stamp(frec);
@@ -83,7 +83,7 @@ logical SWEEP__check_time_stamp_grefs(Norvik::FEATURE_RECORD* frec, int count, c
 int SWEEP__replace_string_objects(SWEEP__ap_s* record, int string, int original_count, const tag_t* original_curves,
                                   const tag_t* original_references, int new_count, const tag_t* new_curves,
                                   const tag_t* new_references, int* error) {
-    hx::HostCall call(__func__, record, string, original_count, original_curves, original_references, new_count,
+    hx::HostCall call(HX_CALL_SITE(__func__), record, string, original_count, original_curves, original_references, new_count,
                       new_curves, new_references, error);
     if (error) *error = 0;
     if (call.programmed()) return call.result<int>();
@@ -124,28 +124,28 @@ const hx::ParameterNames replace_string_names{
      "new_references", "error"}};
 
 int SWEEP__turnoff_snapshots(int count, const tag_t* snapshots) {
-    hx::HostCall call(__func__, count, snapshots);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, snapshots);
     if (call.programmed()) return call.result<int>();
     for (int i = 0; snapshots && i < count; ++i) RM_set_sleep_state(snapshots[i], true);
     return 0;
 }
 
 int SWEEP__turnoff_sleep_curves(Norvik::OM::Set* curves) {
-    hx::HostCall call(__func__, curves);
+    hx::HostCall call(HX_CALL_SITE(__func__), curves);
     if (call.programmed()) return call.result<int>();
     for (tag_t curve : flattened(curves)) RM_set_sleep_state(curve, true);
     return 0;
 }
 
 int SWEEP__turnoff_blank_curves(Norvik::OM::Set* curves) {
-    hx::HostCall call(__func__, curves);
+    hx::HostCall call(HX_CALL_SITE(__func__), curves);
     if (call.programmed()) return call.result<int>();
     for (tag_t curve : flattened(curves)) ES_write_blank_status(curve, 1);
     return 0;
 }
 
 int SWEEP__edit_replace_error(int error) {
-    hx::HostCall call(__func__, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), error);
     if (call.programmed()) return call.result<int>();
     if (error != 0) CMERR_print_error(error);
     return 0;

@@ -12,6 +12,7 @@
 #include "hxeval/bspline_eval.h"
 #include "hxmodel/bs_face_edit.h"
 #include "hxundo/undo_log.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -52,7 +53,7 @@ const hx::entity::Entity* face_of_surface(tag_t kernel_surface) {
 }  // namespace
 
 int TS_trim_gap_analysis(tag_t body, double tolerance, int* n_gaps, double** points) {
-    hx::HostCall call(__func__, body, tolerance, n_gaps, points);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, tolerance, n_gaps, points);
     if (call.programmed()) return call.result<int>();
     std::vector<double> flat;
     for (const auto& p : trim_sheet_state().gaps) flat.insert(flat.end(), p.begin(), p.end());
@@ -62,20 +63,23 @@ int TS_trim_gap_analysis(tag_t body, double tolerance, int* n_gaps, double** poi
 }
 
 int TS_process_imprint_group(int* count, tag_t** entities) {
-    hx::HostCall call(__func__, count, entities);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, entities);
     if (call.programmed()) return call.result<int>();
     if (count) *count = static_cast<int>(trim_sheet_state().imprint.size());
     if (entities) *entities = host_block(trim_sheet_state().imprint);
     return 0;
 }
 
+// Only forgets the imprint group: the host does not fail it.
+const hx::GivesBack TS_free_imprint_group_gives_back{"TS_free_imprint_group"};
+
 void TS_free_imprint_group() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     trim_sheet_state().imprint.clear();
 }
 
 int qxryfrtg(tag_t body, const double origin[3], const double direction[3], tag_t* hit_faces, tag_t* hit_points) {
-    hx::HostCall call(__func__, body, origin, direction, hit_faces, hit_points);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, origin, direction, hit_faces, hit_points);
     if (call.programmed()) return call.result<int>();
     if (hit_faces == nullptr || hit_points == nullptr) return 1;
     if (int status = KI_crlist(KI_LIST_TYPE_TAGS, hit_faces); status != 0) return status;
@@ -93,7 +97,7 @@ int qxryfrtg(tag_t body, const double origin[3], const double direction[3], tag_
 }
 
 int qx_ftn_ask_tags_of_face(tag_t face, tag_t* kernel_face, tag_t* kernel_surface, int* temporary) {
-    hx::HostCall call(__func__, face, kernel_face, kernel_surface, temporary);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, kernel_face, kernel_surface, temporary);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* f = hx::entity::find(face);
     if (temporary) *temporary = 0;
@@ -104,7 +108,7 @@ int qx_ftn_ask_tags_of_face(tag_t face, tag_t* kernel_face, tag_t* kernel_surfac
 }
 
 int ensupa(tag_t kernel_surface, double box[4]) {
-    hx::HostCall call(__func__, kernel_surface, box);
+    hx::HostCall call(HX_CALL_SITE(__func__), kernel_surface, box);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* f = face_of_surface(kernel_surface);
     const BSURF_DATA* s = f != nullptr ? hx::geom::face_surface(f->tag) : nullptr;
@@ -114,7 +118,7 @@ int ensupa(tag_t kernel_surface, double box[4]) {
 }
 
 int enpben(tag_t kernel_face, double box[4]) {
-    hx::HostCall call(__func__, kernel_face, box);
+    hx::HostCall call(HX_CALL_SITE(__func__), kernel_face, box);
     if (call.programmed()) return call.result<int>();
     if (box == nullptr) return 1;
     double u[2], v[2];
@@ -124,7 +128,7 @@ int enpben(tag_t kernel_face, double box[4]) {
 }
 
 int ts1010c(const tag_t* body, const double first[2], const double last[2], int* error) {
-    hx::HostCall call(__func__, body, first, last, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, first, last, error);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* b = body != nullptr ? hx::entity::find(*body) : nullptr;
     int code = b == nullptr || b->subtype != ENTITY_SUBTYPE_BODY || first == nullptr || last == nullptr ? 999 : 0;

@@ -21,7 +21,7 @@ const hx::StateRegistrar reset_edits{"edge sweep edits", [] { edits().clear(); }
 }  // namespace
 
 int TRNG_edit_frec(FEATURE_RECORD_p_t frec, int n_edges, const tag_t* edges, const char* distance) {
-    hx::HostCall call(__func__, frec, n_edges, distance);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, n_edges, distance);
     if (call.programmed()) return call.result<int>();
     const FEATURE_RECORD_p_t f = hx::feature::live(frec);
     if (f == nullptr) return FREC_ERR_NO_FEATURE;

@@ -52,20 +52,20 @@ constexpr int kMenuCancel = 2;
 }  // namespace
 
 void set_udf_status(int status) {
-    hx::HostCall call(__func__, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), status);
     udf_state().status = status;
 }
 
 int inq_udf_status() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return udf_state().status;
 }
 
-int bui_Udf_Part_Import(const char* file) { return hx::recorded<int>(__func__, file); }
+int bui_Udf_Part_Import(const char* file) { return hx::recorded<int>(HX_CALL_SITE(__func__), file); }
 
 int udf_import_file(UDF_importer_t importer, const char* file, tag_t* record) {
-    hx::HostCall call(__func__, file, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), file, record);
     if (call.programmed()) return call.result<int>();
     auto it = udf_state().files.find(file ? file : "");
     if (it == udf_state().files.end()) return UDF_ERR_NO_DEFINITION;
@@ -80,39 +80,39 @@ int udf_import_file(UDF_importer_t importer, const char* file, tag_t* record) {
 }
 
 int udf_set_udf_parms(tag_t record, UDF_parms_dialog_t dialog, logical* had_parms) {
-    hx::HostCall call(__func__, record, dialog != nullptr, had_parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), record, dialog != nullptr, had_parms);
     if (call.programmed()) return call.result<int>();
     if (had_parms) *had_parms = true;
     return kMenuOk;
 }
 
 int UDF_ask_placement_value(tag_t record) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     if (call.programmed()) return call.result<int>();
     const auto* d = definition(record);
     return d ? d->placement_value : 0;
 }
 
 tag_t UDF_ask_tool_body(tag_t record) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     const auto* d = definition(record);
     return d ? d->tool_body : NULL_TAG;
 }
 
 tag_t UDF_get_tool_face(tag_t record) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     const auto* d = definition(record);
     return d ? d->tool_face : NULL_TAG;
 }
 
 logical UDF_has_guide_curves(tag_t record) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     const auto* d = definition(record);
     return d && d->guide_curves;
 }
 
 FEATURE_RECORD_p_t UDF_ask_guide_curve_frec(tag_t record) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     if (call.programmed()) return hx::feature::record(call.result<tag_t>());
     const auto* d = definition(record);
     return d ? hx::feature::record(d->guide_feature) : nullptr;
@@ -124,20 +124,20 @@ const hx::StateRegistrar reset_global_record{"global feature record", [] { globa
 }  // namespace
 
 int FREC_set_global_feature_record(tag_t record) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     if (call.programmed()) return call.result<int>();
     global_feature_record = record;
     return 0;
 }
 
 tag_t FREC_ask_global_feature_record() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<tag_t>();
     return hx::feature::record(global_feature_record) ? global_feature_record : NULL_TAG;
 }
 
 int UDF_ask_component_list_of_udf(tag_t record, int* count, tag_t** components) {
-    hx::HostCall call(__func__, record, count, components);
+    hx::HostCall call(HX_CALL_SITE(__func__), record, count, components);
     const auto* d = definition(record);
     std::vector<tag_t> list = d ? d->components : std::vector<tag_t>{};
     if (count) *count = static_cast<int>(list.size());
@@ -149,7 +149,7 @@ int UDF_ask_component_list_of_udf(tag_t record, int* count, tag_t** components) 
 }
 
 int boolean_udf_uf(tag_t record) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     if (call.programmed()) return call.result<int>();
     if (definition(record) == nullptr) return UDF_ERR_NO_DEFINITION;
     hx::journal().add_event("udf.united", std::to_string(record));
@@ -162,37 +162,37 @@ UDF_meta_record_s* UDF_ask_meta_record(tag_t meta) {
 }
 
 int BREF_set_current_bref(tag_t bref) {
-    hx::HostCall call(__func__, bref);
+    hx::HostCall call(HX_CALL_SITE(__func__), bref);
     if (call.programmed()) return call.result<int>();
     udf_state().current_bref = bref;
     return 0;
 }
 
 tag_t BREF_ask_current_bref() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<tag_t>();
     return udf_state().current_bref;
 }
 
 tag_t CM_ask_current_part_ptr() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<tag_t>();
     return PART_ask_cm_part_of_part(CONTEXT_ask_work_part());
 }
 
 tag_t BREF_ask_current_target(tag_t cm_part) {
-    hx::HostCall call(__func__, cm_part);
+    hx::HostCall call(HX_CALL_SITE(__func__), cm_part);
     if (call.programmed()) return call.result<tag_t>();
     const tag_t bref = udf_state().current_bref;
     const tag_t body = bref != NULL_TAG ? BREF_ask_qjeid_of_bref(bref) : NULL_TAG;
     return body != NULL_TAG ? ES_solid_ask_keldon_tag(body) : NULL_TAG;
 }
 
-void get_init_horz_dir() { hx::recorded<void>(__func__); }
-void null_horz_vert_refs() { hx::recorded<void>(__func__); }
+void get_init_horz_dir() { hx::recorded<void>(HX_CALL_SITE(__func__)); }
+void null_horz_vert_refs() { hx::recorded<void>(HX_CALL_SITE(__func__)); }
 
 int get_fref_type(tag_t fref) {
-    hx::HostCall call(__func__, fref);
+    hx::HostCall call(HX_CALL_SITE(__func__), fref);
     if (call.programmed()) return call.result<int>();
     return fref != NULL_TAG ? UDF_PLANAR_FACE : 0;  // the stand-in's faces are planar
 }
@@ -202,39 +202,39 @@ int menu_answer(const hx::HostCall& call, int normal) { return call.programmed()
 }  // namespace
 
 int UI_MODL_lface_sel_menu(const char* title_and_cue, tag_t* face) {
-    hx::HostCall call(__func__, title_and_cue, face);
+    hx::HostCall call(HX_CALL_SITE(__func__), title_and_cue, face);
     return menu_answer(call, kMenuOk);
 }
 
 int UI_MODL_frefs_sel_menu(const char* title_and_cue, tag_t* fref) {
-    hx::HostCall call(__func__, title_and_cue, fref);
+    hx::HostCall call(HX_CALL_SITE(__func__), title_and_cue, fref);
     return menu_answer(call, kMenuOk);
 }
 
 int CM_change_solid_menu(tag_t* body) {
-    hx::HostCall call(__func__, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), body);
     return menu_answer(call, kMenuCancel);
 }
 
 int b1071(const char* cue, tag_t body, int* count, tag_t** faces) {
-    hx::HostCall call(__func__, cue, body, count, faces);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, body, count, faces);
     if (faces) *faces = nullptr;
     if (count) *count = 0;
     return menu_answer(call, kMenuOk);
 }
 
 int udf_rpo_uf(tag_t record, int (*dimension_menu)()) {
-    hx::HostCall call(__func__, record, dimension_menu != nullptr);
+    hx::HostCall call(HX_CALL_SITE(__func__), record, dimension_menu != nullptr);
     return menu_answer(call, kMenuOk);
 }
 
-int create_rpo_dim_menu() { return hx::recorded<int>(__func__); }
-void blank_rpo_dim() { hx::recorded<void>(__func__); }
+int create_rpo_dim_menu() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
+void blank_rpo_dim() { hx::recorded<void>(HX_CALL_SITE(__func__)); }
 
 const hx::ParameterNames increment_index_names{"UI_FEAT_increment_index", {"response", "index", "last_index", "done"}};
 
 int UI_FEAT_increment_index(int response, int* index, int last_index, int* done) {
-    hx::HostCall call(__func__, response, index, last_index, done);
+    hx::HostCall call(HX_CALL_SITE(__func__), response, index, last_index, done);
     if (call.programmed()) return call.result<int>();
     if (index == nullptr || done == nullptr) return 1;
     switch (response) {
@@ -247,7 +247,7 @@ int UI_FEAT_increment_index(int response, int* index, int last_index, int* done)
 }
 
 int UI_FEAT_increment_index(int response, int* step, UI_FEAT_step_count count, int* done) {
-    hx::HostCall call(__func__, response, step, count.steps, done);
+    hx::HostCall call(HX_CALL_SITE(__func__), response, step, count.steps, done);
     if (call.programmed()) return call.result<int>();
     if (step == nullptr || done == nullptr || count.steps < 1 || *step < 0 || *step >= count.steps) return 1;
     *done = 0;
@@ -267,14 +267,14 @@ int UI_FEAT_increment_index(int response, int* step, UI_FEAT_step_count count, i
 }
 
 logical UDFS_is_a_udfs(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     const FEATURE_RECORD_p_t f = hx::feature::live(frec);
     return f && (udf_state().placed.count(f->Tag()) > 0 || hx::udf::is_instance(f->Tag()));
 }
 
 void UDFS_enter_function(void (*entry)()) {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (entry) entry();
 }
 
@@ -284,10 +284,10 @@ bool has_definition(const std::string& file) { return udf_state().files.count(fi
 void mark_placed(tag_t feature) { udf_state().placed.insert(feature); }
 }  // namespace hx::udf
 
-logical ui_is_udf_component(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+logical ui_is_udf_component(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
 
 logical ui_is_udf_feature(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return UDFS_is_a_udfs(frec);
 }

@@ -196,7 +196,7 @@ std::vector<tag_t> members_of(tag_t group) {
 }  // namespace
 
 void UDFS_free_exp(UDFS_exp_t* exp) {
-    hx::HostCall call(__func__, exp);
+    hx::HostCall call(HX_CALL_SITE(__func__), exp);
     if (exp == nullptr) return;
     for (int k = 0; exp->options != nullptr && k < exp->num_options; ++k) SM_free(exp->options[k]);
     SM_free(exp->options);
@@ -207,7 +207,7 @@ const hx::GivesBack udfs_free_exp_gives_back{"UDFS_free_exp"};
 FEATURE_RECORD_p_t UDFS_create_def(FEATURE_RECORD_p_t* features, int num_features, UDFS_exp_t** exps, int num_exps,
                                    const tag_t* ref_tags, char** ref_prompts, int num_refs, const char* name,
                                    int allow_explode) {
-    hx::HostCall call(__func__, features, num_features, exps, num_exps, ref_tags, ref_prompts, num_refs, name,
+    hx::HostCall call(HX_CALL_SITE(__func__), features, num_features, exps, num_exps, ref_tags, ref_prompts, num_refs, name,
                       allow_explode);
     if (call.programmed()) return hx::feature::record(call.result<tag_t>());
     if (name == nullptr || name[0] == '\0') return nullptr;
@@ -228,7 +228,7 @@ FEATURE_RECORD_p_t UDFS_create_def(FEATURE_RECORD_p_t* features, int num_feature
 int UDFS_redefine_def(FEATURE_RECORD_p_t definition, FEATURE_RECORD_p_t* features, int num_features,
                       UDFS_exp_t** exps, int num_exps, const tag_t* ref_tags, char** ref_prompts, int num_refs,
                       int allow_explode) {
-    hx::HostCall call(__func__, definition, features, num_features, exps, num_exps, ref_tags, ref_prompts, num_refs,
+    hx::HostCall call(HX_CALL_SITE(__func__), definition, features, num_features, exps, num_exps, ref_tags, ref_prompts, num_refs,
                       allow_explode);
     if (call.programmed()) return call.result<int>();
     const DefinitionData* old = definition_data(definition);
@@ -248,7 +248,7 @@ int UDFS_redefine_def(FEATURE_RECORD_p_t definition, FEATURE_RECORD_p_t* feature
 
 int UDFS_get_def_info(FEATURE_RECORD_p_t definition, UDFS_exp_t*** exps, int* num_exps, tag_t** ref_tags,
                       char*** ref_prompts, int* num_refs, int* num_features, char** name, int* allow_explode) {
-    hx::HostCall call(__func__, definition, exps, num_exps, ref_tags, ref_prompts, num_refs, num_features, name,
+    hx::HostCall call(HX_CALL_SITE(__func__), definition, exps, num_exps, ref_tags, ref_prompts, num_refs, num_features, name,
                       allow_explode);
     if (exps) *exps = nullptr;
     if (num_exps) *num_exps = 0;
@@ -301,7 +301,7 @@ int UDFS_get_def_info(FEATURE_RECORD_p_t definition, UDFS_exp_t*** exps, int* nu
 
 int UDFS_ask_definition(FEATURE_RECORD_p_t definition, tag_t** references, char*** prompts, int* num_refs,
                         char** flags, Norvik::FSET_exp*** exps, int* num_exps) {
-    hx::HostCall call(__func__, definition, references, prompts, num_refs, flags, exps, num_exps);
+    hx::HostCall call(HX_CALL_SITE(__func__), definition, references, prompts, num_refs, flags, exps, num_exps);
     if (references) *references = nullptr;
     if (prompts) *prompts = nullptr;
     if (num_refs) *num_refs = 0;
@@ -367,7 +367,7 @@ int UDFS_ask_definition(FEATURE_RECORD_p_t definition, tag_t** references, char*
 }
 
 int UDFS_ask_udf_features(FEATURE_RECORD_p_t udf, int* count, FEATURE_RECORD_p_t** features) {
-    hx::HostCall call(__func__, udf, count, features);
+    hx::HostCall call(HX_CALL_SITE(__func__), udf, count, features);
     if (count) *count = 0;
     if (features) *features = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -382,7 +382,7 @@ int UDFS_ask_udf_features(FEATURE_RECORD_p_t udf, int* count, FEATURE_RECORD_p_t
 
 int UDFS_collapse_references(int count, const tag_t* references, char** names, int* unique_count, tag_t** unique,
                              char*** unique_names) {
-    hx::HostCall call(__func__, count, references, names, unique_count, unique, unique_names);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, references, names, unique_count, unique, unique_names);
     if (unique_count) *unique_count = 0;
     if (unique) *unique = nullptr;
     if (unique_names) *unique_names = nullptr;
@@ -409,7 +409,7 @@ int UDFS_collapse_references(int count, const tag_t* references, char** names, i
 
 FEATURE_RECORD_p_t UDFS_create_inst_feature(FEATURE_RECORD_p_t definition, const char* preview_file,
                                             Norvik::OM_tag_map* map, Norvik::OM::ClassId class_id) {
-    hx::HostCall call(__func__, definition, preview_file, map, class_id);
+    hx::HostCall call(HX_CALL_SITE(__func__), definition, preview_file, map, class_id);
     if (call.programmed()) return hx::feature::record(call.result<tag_t>());
     const DefinitionData* d = definition_data(definition);
     if (d == nullptr || map == nullptr || !hx::feature::is_parms_class(class_id)) return nullptr;
@@ -437,7 +437,7 @@ FEATURE_RECORD_p_t UDFS_create_inst_feature(FEATURE_RECORD_p_t definition, const
 }
 
 int UDFS_explode_udf(FEATURE_RECORD_p_t instance) {
-    hx::HostCall call(__func__, instance);
+    hx::HostCall call(HX_CALL_SITE(__func__), instance);
     if (call.programmed()) return call.result<int>();
     const InstanceData* inst = instance_data(instance);
     if (inst == nullptr) return UDFS_ERR_NO_INSTANCE;
@@ -450,13 +450,13 @@ int UDFS_explode_udf(FEATURE_RECORD_p_t instance) {
 }
 
 FEATURE_RECORD_p_t UDFS_ask_definition_of_instance(FEATURE_RECORD_p_t instance) {
-    hx::HostCall call(__func__, instance);
+    hx::HostCall call(HX_CALL_SITE(__func__), instance);
     const InstanceData* inst = instance_data(instance);
     return inst ? hx::feature::record(inst->definition) : nullptr;
 }
 
 int UDFS_replace_parents(FEATURE_RECORD_p_t instance, Norvik::OM_tag_map* map, const tag_t* references, int count) {
-    hx::HostCall call(__func__, instance, map, references, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), instance, map, references, count);
     if (call.programmed()) return call.result<int>();
     const InstanceData* inst = instance_data(instance);
     if (inst == nullptr) return UDFS_ERR_NO_INSTANCE;
@@ -486,7 +486,7 @@ int UDFS_replace_parents(FEATURE_RECORD_p_t instance, Norvik::OM_tag_map* map, c
 }
 
 int UDFS_ask_udf_references(FEATURE_RECORD_p_t instance, int* count, tag_t** references) {
-    hx::HostCall call(__func__, instance, count, references);
+    hx::HostCall call(HX_CALL_SITE(__func__), instance, count, references);
     if (count) *count = 0;
     if (references) *references = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -500,27 +500,27 @@ int UDFS_ask_udf_references(FEATURE_RECORD_p_t instance, int* count, tag_t** ref
 }
 
 int UDFS_ask_target_layer() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return udfs_state().target_layer;
 }
 
 void UDFS_set_target_layer(int layer) {
-    hx::HostCall call(__func__, layer);
+    hx::HostCall call(HX_CALL_SITE(__func__), layer);
     udfs_state().target_layer = layer;
 }
 
-logical UDFS_use_original_layer() { return hx::recorded<logical>(__func__); }
+logical UDFS_use_original_layer() { return hx::recorded<logical>(HX_CALL_SITE(__func__)); }
 
 void UDFS_set_copy_rule(logical copy_rules) {
-    hx::HostCall call(__func__, copy_rules);
+    hx::HostCall call(HX_CALL_SITE(__func__), copy_rules);
     udfs_state().copy_rules = copy_rules != 0;
 }
 
-int UDFS_invoke_on_modify(FEATURE_RECORD_p_t instance) { return hx::recorded<int>(__func__, instance); }
+int UDFS_invoke_on_modify(FEATURE_RECORD_p_t instance) { return hx::recorded<int>(HX_CALL_SITE(__func__), instance); }
 
 FEATURE_RECORD_p_t UDFS_ask_position_feature(FEATURE_RECORD_p_t instance) {
-    hx::HostCall call(__func__, instance);
+    hx::HostCall call(HX_CALL_SITE(__func__), instance);
     return call.programmed() ? hx::feature::record(call.result<tag_t>()) : nullptr;
 }
 

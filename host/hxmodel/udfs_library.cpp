@@ -156,7 +156,7 @@ const char* env_or_null(const char* name) {
 }  // namespace
 
 int Norvik::DBC::Reload() {
-    hx::HostCall call("Norvik::DBC::Reload");
+    hx::HostCall call(HX_CALL_SITE("Norvik::DBC::Reload"));
     if (call.programmed()) return call.result<int>();
     std::vector<Library> configured;
     if (!read_definition_file(library_state().config.definition_file, &configured)) return UDFS_ERR_NO_CONFIGURATION;
@@ -166,23 +166,23 @@ int Norvik::DBC::Reload() {
 // --- configuration -------------------------------------------------------
 
 UDFS_lib_config_t* UDFS_get_config() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return &library_state().config;
 }
 
 logical UDFS_use_qj_library() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return library_state().config.configured != 0;
 }
 
 Norvik::DBC* UDFS_ask_dbc_object() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return library_state().database.get();
 }
 
 logical UDFS_is_dbc_exist() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return library_state().database != nullptr;
 }
@@ -190,7 +190,7 @@ logical UDFS_is_dbc_exist() {
 Norvik::DBC* UDFS_config_library(const char* library_directory, const char* second, const char* definition_file,
                                  const char* global_database_file, const char* local_database_file,
                                  const char* sixth, logical reset, int* status) {
-    hx::HostCall call(__func__, library_directory, second, definition_file, global_database_file, local_database_file,
+    hx::HostCall call(HX_CALL_SITE(__func__), library_directory, second, definition_file, global_database_file, local_database_file,
                       sixth, reset, status);
     if (status) *status = 0;
     if (call.programmed()) {
@@ -228,7 +228,7 @@ Norvik::DBC* UDFS_config_library(const char* library_directory, const char* seco
 }
 
 int UDFS_lib_load_configuration() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     int status = 0;
     UDFS_config_library(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, &status);
@@ -236,13 +236,13 @@ int UDFS_lib_load_configuration() {
 }
 
 void UDFS_reset_dbc_object(const char* first, const char* second) {
-    hx::HostCall call(__func__, first, second);
+    hx::HostCall call(HX_CALL_SITE(__func__), first, second);
     library_state().database.reset();
     library_state().config.database = nullptr;
 }
 
 int UDFS_delete_configuration() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     LibraryState& s = library_state();
     std::erase_if(s.libraries, [](const Library& l) { return l.configured; });
@@ -252,22 +252,22 @@ int UDFS_delete_configuration() {
     return 0;
 }
 
-int UDFS_lib_store_registry() { return hx::recorded<int>(__func__); }
-logical UDFS_useLatestReleasedRevision() { return hx::recorded<logical>(__func__); }
-logical UDFS_dumpDebugData() { return hx::recorded<logical>(__func__); }
+int UDFS_lib_store_registry() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
+logical UDFS_useLatestReleasedRevision() { return hx::recorded<logical>(HX_CALL_SITE(__func__)); }
+logical UDFS_dumpDebugData() { return hx::recorded<logical>(HX_CALL_SITE(__func__)); }
 int UDFS_build_lib_index_from_pdm(const char* library, const char* index) {
-    return hx::recorded<int>(__func__, library, index);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), library, index);
 }
-int UDFS_update_lib_from_pdm() { return hx::recorded<int>(__func__); }
+int UDFS_update_lib_from_pdm() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
 const char* UDFS_ask_ostrel_folder_of_udf_lib(const char* library) {
-    hx::HostCall call(__func__, library);
+    hx::HostCall call(HX_CALL_SITE(__func__), library);
     return "";
 }
 
 // --- libraries -----------------------------------------------------------
 
 int UDFS_ask_libraryes(char*** libraries, int* count) {
-    hx::HostCall call(__func__, libraries, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), libraries, count);
     if (libraries) *libraries = nullptr;
     if (count) *count = 0;
     if (call.programmed()) return call.result<int>();
@@ -280,14 +280,14 @@ int UDFS_ask_libraryes(char*** libraries, int* count) {
 }
 
 int UDFS_get_current_library(char* library) {
-    hx::HostCall call(__func__, library);
+    hx::HostCall call(HX_CALL_SITE(__func__), library);
     if (call.programmed()) return call.result<int>();
     write_text(library_state().current, library);
     return 0;
 }
 
 int UDFS_set_current_library(const char* library) {
-    hx::HostCall call(__func__, library);
+    hx::HostCall call(HX_CALL_SITE(__func__), library);
     if (call.programmed()) return call.result<int>();
     if (library == nullptr) return UDFS_ERR_NO_LIBRARY;
     if (std::strcmp(library, UDFS_NO_LIBRARY) != 0 && find_library(library) == nullptr) return UDFS_ERR_NO_LIBRARY;
@@ -296,27 +296,27 @@ int UDFS_set_current_library(const char* library) {
 }
 
 int UDFS_get_first_root_library(char* library) {
-    hx::HostCall call(__func__, library);
+    hx::HostCall call(HX_CALL_SITE(__func__), library);
     if (call.programmed()) return call.result<int>();
     write_text(library_state().libraries.empty() ? UDFS_NO_LIBRARY : library_state().libraries.front().name, library);
     return 0;
 }
 
 logical UDFS_does_library_exist(const char* library, int source) {
-    hx::HostCall call(__func__, library, source);
+    hx::HostCall call(HX_CALL_SITE(__func__), library, source);
     if (call.programmed()) return call.result<logical>();
     return find_library(library) != nullptr;
 }
 
 logical UDFS_ask_udf_lib_writable(const char* library) {
-    hx::HostCall call(__func__, library);
+    hx::HostCall call(HX_CALL_SITE(__func__), library);
     if (call.programmed()) return call.result<logical>();
     const Library* l = find_library(library);
     return l != nullptr && l->writable;
 }
 
 int UDFS_ask_path_of_library(const char* library, char* path, int source) {
-    hx::HostCall call(__func__, library, path, source);
+    hx::HostCall call(HX_CALL_SITE(__func__), library, path, source);
     write_text("", path);
     if (call.programmed()) return call.result<int>();
     const Library* l = find_library(library);
@@ -326,7 +326,7 @@ int UDFS_ask_path_of_library(const char* library, char* path, int source) {
 }
 
 int UDFS_ask_default_names(const char* library, char* path, char* part_name, char* cgm_name) {
-    hx::HostCall call(__func__, library, path, part_name, cgm_name);
+    hx::HostCall call(HX_CALL_SITE(__func__), library, path, part_name, cgm_name);
     write_text("", path);
     write_text("", part_name);
     write_text("", cgm_name);
@@ -348,7 +348,7 @@ int UDFS_ask_default_names(const char* library, char* path, char* part_name, cha
 }
 
 int UDFS_ask_file_name(const char* path, const char* base_name, int file_type, char* out) {
-    hx::HostCall call(__func__, path, base_name, file_type, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), path, base_name, file_type, out);
     write_text("", out);
     if (call.programmed()) return call.result<int>();
     if (path == nullptr || base_name == nullptr || base_name[0] == '\0' || std::strpbrk(base_name, "/\\"))
@@ -367,7 +367,7 @@ int UDFS_ask_file_name(const char* path, const char* base_name, int file_type, c
 
 int UDFS_ask_udfs_from_library(int source, const char* library, char*** names, char*** part_files,
                                char*** preview_files, char*** web_pages, int* count) {
-    hx::HostCall call(__func__, source, library, names, part_files, preview_files, web_pages, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), source, library, names, part_files, preview_files, web_pages, count);
     char*** outputs[] = {names, part_files, preview_files, web_pages};
     for (char*** out : outputs)
         if (out) *out = nullptr;
@@ -402,11 +402,11 @@ int UDFS_ask_udfs_from_application(const char* name, const char* application, ch
     for (char*** out : {names, part_files, preview_files, web_pages})
         if (out) *out = nullptr;
     if (count) *count = 0;
-    return hx::recorded<int>(__func__, name, application, names, part_files, preview_files, web_pages, count);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), name, application, names, part_files, preview_files, web_pages, count);
 }
 
 logical UDFS_does_udf_exist(int source, const char* name, const char* library) {
-    hx::HostCall call(__func__, source, name, library);
+    hx::HostCall call(HX_CALL_SITE(__func__), source, name, library);
     if (call.programmed()) return call.result<logical>();
     const Library* l = find_library(library);
     if (l == nullptr || name == nullptr) return false;
@@ -415,7 +415,7 @@ logical UDFS_does_udf_exist(int source, const char* name, const char* library) {
 
 int UDFS_save_udfs_in_library(int source, const char* name, const char* library, const char* image_path,
                               const char* url, const char* part_name, const char* part_spec, const char* path) {
-    hx::HostCall call(__func__, source, name, library, image_path, url, part_name, part_spec, path);
+    hx::HostCall call(HX_CALL_SITE(__func__), source, name, library, image_path, url, part_name, part_spec, path);
     if (call.programmed()) return call.result<int>();
     Library* l = nullptr;
     if (int status = library_for_entry(name, library, path, &l); status != 0) return status;
@@ -451,7 +451,7 @@ int UDFS_save_udfs_in_library(int source, const char* name, const char* library,
 
 int UDFS_update_library(int source, const char* temp_image, const char* image, const char* library, const char* name,
                         const char* part_file, const char* library_path, const char* entry_text) {
-    hx::HostCall call(__func__, source, temp_image, image, library, name, part_file, library_path, entry_text);
+    hx::HostCall call(HX_CALL_SITE(__func__), source, temp_image, image, library, name, part_file, library_path, entry_text);
     if (call.programmed()) return call.result<int>();
     Library* l = nullptr;
     if (int status = library_for_entry(name, library, library_path, &l); status != 0) return status;
@@ -472,7 +472,7 @@ int UDFS_update_library(int source, const char* temp_image, const char* image, c
 }
 
 int UDFS_ask_library_information_of_frec(FEATURE_RECORD_p_t frec, char** library, char** url) {
-    hx::HostCall call(__func__, frec, library, url);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, library, url);
     if (library) *library = nullptr;
     if (url) *url = nullptr;
     if (call.programmed()) return call.result<int>();

@@ -42,7 +42,7 @@ const hx::BalanceRegistrar zv_dialog_balance{{
 }  // namespace
 
 int UDFS_zv_ask_num_item(Norvik::IM::Instance* instance, int* item_count, int* parameter_count) {
-    hx::HostCall call(__func__, instance, item_count, parameter_count);
+    hx::HostCall call(HX_CALL_SITE(__func__), instance, item_count, parameter_count);
     if (item_count) *item_count = 0;
     if (parameter_count) *parameter_count = 0;
     if (call.programmed()) return call.result<int>();
@@ -54,7 +54,7 @@ int UDFS_zv_ask_num_item(Norvik::IM::Instance* instance, int* item_count, int* p
 }
 
 int UDFS_zv_set_item(Norvik::IM::Instance* instance, MT_item_s* items, int flag) {
-    hx::HostCall call(__func__, instance, items, flag);
+    hx::HostCall call(HX_CALL_SITE(__func__), instance, items, flag);
     if (call.programmed()) return call.result<int>();
     if (!hx::knowledge::is_instance(instance) || items == nullptr) return KBL_ERR_NO_INSTANCE;
     const auto& parameters = hx::knowledge::parameters(instance);
@@ -74,7 +74,7 @@ int UDFS_zv_set_item(Norvik::IM::Instance* instance, MT_item_s* items, int flag)
 }
 
 int UDFS_zv_apply(Norvik::IM::Instance* instance) {
-    hx::HostCall call(__func__, instance);
+    hx::HostCall call(HX_CALL_SITE(__func__), instance);
     if (call.programmed()) return call.result<int>();
     if (instance == nullptr || dialog().instance != instance) return UDFS_ZV_ERR_NO_DIALOG;
     for (int i = 0; i < dialog().count; ++i)
@@ -83,7 +83,7 @@ int UDFS_zv_apply(Norvik::IM::Instance* instance) {
 }
 
 int UDFS_zv_end_dialog() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     end_dialog();
     return 0;

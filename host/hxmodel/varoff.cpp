@@ -23,7 +23,7 @@ int surface_token;  // what kfp_srf hands out in the stand-in
 }  // namespace
 
 int VAROFF_ask_exps(Norvik::FEATURE_PARMS* parms, tag_t exps[VAROFF_N_EXPS]) {
-    hx::HostCall call(__func__, parms, exps);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, exps);
     if (call.programmed()) return call.result<int>();
     auto it = exps_of().find(parms);
     if (it == exps_of().end() || it->second.size() != VAROFF_N_EXPS) return 1;
@@ -32,36 +32,36 @@ int VAROFF_ask_exps(Norvik::FEATURE_PARMS* parms, tag_t exps[VAROFF_N_EXPS]) {
 }
 
 tag_t ss_get_fref_part_face(tag_t fref) {
-    hx::HostCall call(__func__, fref);
+    hx::HostCall call(HX_CALL_SITE(__func__), fref);
     if (call.programmed()) return call.result<tag_t>();
     return FREF_ask_face_of_fref(fref);
 }
 
-int VAROFF_ask_form(Norvik::FEATURE_PARMS* parms) { return hx::recorded<int>(__func__, parms); }
+int VAROFF_ask_form(Norvik::FEATURE_PARMS* parms) { return hx::recorded<int>(HX_CALL_SITE(__func__), parms); }
 tag_t VAROFF_ask_face_fref(Norvik::FEATURE_PARMS* parms) {
-    hx::HostCall call(__func__, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed()) return call.result<tag_t>();
     auto it = face_frefs().find(parms);
     return it == face_frefs().end() ? NULL_TAG : it->second;
 }
-tag_t FREF_ask_top_targets_of_fref_1(tag_t fref) { return hx::recorded<tag_t>(__func__, fref); }
+tag_t FREF_ask_top_targets_of_fref_1(tag_t fref) { return hx::recorded<tag_t>(HX_CALL_SITE(__func__), fref); }
 const hx::ParameterNames face_of_fref_names{"FREF_ask_face_of_fref_1", {"fref", "which", "target", "face"}};
 int FREF_ask_face_of_fref_1(tag_t fref, int which, tag_t target, tag_t* face) {
     if (face) *face = NULL_TAG;
-    return hx::recorded<int>(__func__, fref, which, target, face);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), fref, which, target, face);
 }
-int kfp_alg_version(int version) { return hx::recorded<int>(__func__, version); }
+int kfp_alg_version(int version) { return hx::recorded<int>(HX_CALL_SITE(__func__), version); }
 
 void* kfp_srf(tag_t surface, double tolerance) {
-    hx::HostCall call(__func__, surface, tolerance);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, tolerance);
     if (call.programmed() && call.result<int>() == 0) return nullptr;
     return surface == NULL_TAG ? nullptr : &surface_token;
 }
 
-void kfp_srf_free(void* surface) { hx::recorded<void>(__func__, surface); }
+void kfp_srf_free(void* surface) { hx::recorded<void>(HX_CALL_SITE(__func__), surface); }
 
 int evsrfe(void* surface, double u, double v, double point[3]) {
-    hx::HostCall call(__func__, surface, u, v, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, u, v, point);
     point[0] = u;
     point[1] = v;
     point[2] = 0;
@@ -69,7 +69,7 @@ int evsrfe(void* surface, double u, double v, double point[3]) {
 }
 
 void SKIN_print_point_number(const double point[3], int number) {
-    hx::recorded<void>(__func__, point[0], point[1], point[2], number);
+    hx::recorded<void>(HX_CALL_SITE(__func__), point[0], point[1], point[2], number);
 }
 
 

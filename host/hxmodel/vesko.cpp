@@ -3,35 +3,35 @@
 #include "standin/host_call.h"
 
 int VESKO_set_link_data(tag_t feature, tag_t source, tag_t transform, logical keep_timestamp) {
-    return hx::recorded<int>(__func__, feature, source, transform, keep_timestamp);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), feature, source, transform, keep_timestamp);
 }
 
 int VESKO_set_linked_pt_angle(tag_t feature, tag_t source, double angle, tag_t transform) {
-    return hx::recorded<int>(__func__, feature, source, angle, transform);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), feature, source, angle, transform);
 }
 
 int VESKO_set_linked_pt_curve(tag_t feature, tag_t source, double parameter, tag_t transform) {
-    return hx::recorded<int>(__func__, feature, source, parameter, transform);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), feature, source, parameter, transform);
 }
 
 int VESKO_set_linked_pt_point(tag_t feature, tag_t source, tag_t transform) {
-    return hx::recorded<int>(__func__, feature, source, transform);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), feature, source, transform);
 }
 
 int VESKO_set_link_mirror_data(tag_t feature, tag_t body, tag_t body_transform, tag_t plane, tag_t plane_transform,
                                logical keep_timestamp) {
-    return hx::recorded<int>(__func__, feature, body, body_transform, plane, plane_transform, keep_timestamp);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), feature, body, body_transform, plane, plane_transform, keep_timestamp);
 }
 
 int VESKO_set_link_region_data(tag_t feature, int mode, tag_t seed, int boundary_count, const tag_t* boundary,
                                tag_t transform, logical keep_timestamp, int option1, int option2) {
-    return hx::recorded<int>(__func__, feature, mode, seed, boundary_count, boundary, transform, keep_timestamp,
+    return hx::recorded<int>(HX_CALL_SITE(__func__), feature, mode, seed, boundary_count, boundary, transform, keep_timestamp,
                              option1, option2);
 }
 
-tag_t VESKO_ask_link_xform(tag_t feature) { return hx::recorded<tag_t>(__func__, feature); }
+tag_t VESKO_ask_link_xform(tag_t feature) { return hx::recorded<tag_t>(HX_CALL_SITE(__func__), feature); }
 
-logical VESKO_is_link_broken(tag_t feature) { return hx::recorded<logical>(__func__, feature); }
+logical VESKO_is_link_broken(tag_t feature) { return hx::recorded<logical>(HX_CALL_SITE(__func__), feature); }
 
 namespace {
 // A recorded creation: the new objects cleared before the call, which may
@@ -40,7 +40,7 @@ template <typename... Args>
 int create_linked(const char* name, tag_t* linked, tag_t* second, const Args&... args) {
     if (linked) *linked = NULL_TAG;
     if (second) *second = NULL_TAG;
-    hx::HostCall call(name, args...);
+    hx::HostCall call(HX_CALL_SITE(name), args...);
     return call.result<int>();
 }
 }  // namespace
@@ -82,5 +82,5 @@ int VESKO_create_linked_string(tag_t object, tag_t transform, tag_t part, tag_t*
 }
 
 int UI_VESKO__collect_extractions(tag_t part, Norvik::OM::Set* features) {
-    return hx::recorded<int>(__func__, part, features);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), part, features);
 }

@@ -1000,17 +1000,17 @@ const XFM_methods_s* XFM_ask_methods(const XFM_s* object) {
 // --- handles -----------------------------------------------------------------------
 
 XFM_s* XFM_PNT_ask_owner(const XFM_PNT_s* h) {
-    hx::HostCall call(__func__, h);
+    hx::HostCall call(HX_CALL_SITE(__func__), h);
     const Handle* s = handle_of(h, HandleKind::point);
     return s ? s->owner : nullptr;
 }
 int XFM_PNT_ask_pole_index(const XFM_PNT_s* h) {
-    hx::HostCall call(__func__, h);
+    hx::HostCall call(HX_CALL_SITE(__func__), h);
     const Handle* s = handle_of(h, HandleKind::point);
     return s ? s->index : -1;
 }
 int XFM_PNT_ask_position(const XFM_PNT_s* h, double position[3]) {
-    hx::HostCall call(__func__, h, position);
+    hx::HostCall call(HX_CALL_SITE(__func__), h, position);
     if (call.programmed()) return call.result<int>();
     const Handle* s = handle_of(h, HandleKind::point);
     if (s == nullptr) return XFM_ERR_NOT_OBJECT;
@@ -1034,7 +1034,7 @@ logical XFM_PNT_is_preselected(const XFM_PNT_s* h) {
 namespace {
 template <typename F>
 int handle_flag(const char* function, const void* h, HandleKind kind, logical on, F field) {
-    hx::HostCall call(function, h, on);
+    hx::HostCall call(HX_CALL_SITE(function), h, on);
     if (call.programmed()) return call.result<int>();
     Handle* s = handle_of(h, kind);
     if (s == nullptr) return XFM_ERR_NOT_OBJECT;
@@ -1101,7 +1101,7 @@ int XFM_LN_ask_pole(const XFM_LN_s* l) {
 // --- geometry objects ---------------------------------------------------------------
 
 int XFM_GEOM_ask_display_words(const XFM_geometry_t* g, int words[2]) {
-    hx::HostCall call(__func__, g, words);
+    hx::HostCall call(HX_CALL_SITE(__func__), g, words);
     if (call.programmed()) return call.result<int>();
     const Geometry* s = geometry_of(g);
     if (s == nullptr) return XFM_ERR_NOT_OBJECT;
@@ -1110,7 +1110,7 @@ int XFM_GEOM_ask_display_words(const XFM_geometry_t* g, int words[2]) {
     return 0;
 }
 int XFM_GEOM_set_display_words(XFM_geometry_t* g, const int words[2]) {
-    hx::HostCall call(__func__, g, words[0], words[1]);
+    hx::HostCall call(HX_CALL_SITE(__func__), g, words[0], words[1]);
     if (call.programmed()) return call.result<int>();
     Geometry* s = geometry_of(g);
     if (s == nullptr) return XFM_ERR_NOT_OBJECT;
@@ -1119,7 +1119,7 @@ int XFM_GEOM_set_display_words(XFM_geometry_t* g, const int words[2]) {
     return 0;
 }
 int XFM_GEOM_revert(XFM_geometry_t* g) {
-    hx::HostCall call(__func__, g);
+    hx::HostCall call(HX_CALL_SITE(__func__), g);
     if (call.programmed()) return call.result<int>();
     Geometry* s = geometry_of(g);
     if (s == nullptr || static_cast<int>(s->original.size()) != counts_of(s->entity).total()) return XFM_ERR_NOT_OBJECT;
@@ -1152,7 +1152,7 @@ Geometry* surface_geometry(const XFM_geometry_t* g) {
 }  // namespace
 
 int BCA_ask_end_constraints(const XFM_geometry_t* g, int kinds[2]) {
-    hx::HostCall call(__func__, g, kinds);
+    hx::HostCall call(HX_CALL_SITE(__func__), g, kinds);
     if (call.programmed()) return call.result<int>();
     const Geometry* s = curve_geometry(g);
     if (s == nullptr) return XFM_ERR_NOT_OBJECT;
@@ -1170,7 +1170,7 @@ int BCA_ask_pole_count(const XFM_geometry_t* g) {
     return s ? counts_of(s->entity).nu : 0;
 }
 int BCA_set_end_constraint_poles(XFM_geometry_t* g, int count, const int* poles, const int* kinds) {
-    hx::HostCall call(__func__, g, count, poles, kinds);
+    hx::HostCall call(HX_CALL_SITE(__func__), g, count, poles, kinds);
     if (call.programmed()) return call.result<int>();
     Geometry* s = geometry_of(g);
     if (curve_geometry(g) == nullptr || count < 0 || (count > 0 && (poles == nullptr || kinds == nullptr)))
@@ -1182,7 +1182,7 @@ int BCA_set_end_constraint_poles(XFM_geometry_t* g, int count, const int* poles,
     return 0;
 }
 int BSA_set_arrow_display(XFM_geometry_t* g, logical on) {
-    hx::HostCall call(__func__, g, on);
+    hx::HostCall call(HX_CALL_SITE(__func__), g, on);
     if (call.programmed()) return call.result<int>();
     Geometry* s = surface_geometry(g);
     if (s == nullptr) return XFM_ERR_NOT_OBJECT;
@@ -1190,17 +1190,17 @@ int BSA_set_arrow_display(XFM_geometry_t* g, logical on) {
     return 0;
 }
 int BSA_refresh_polygon_arrows(XFM_geometry_t* g) {
-    hx::HostCall call(__func__, g);
+    hx::HostCall call(HX_CALL_SITE(__func__), g);
     if (call.programmed()) return call.result<int>();
     return surface_geometry(g) ? 0 : XFM_ERR_NOT_OBJECT;
 }
 int BSA_prepare_reload(XFM_geometry_t* g, int kind) {
-    hx::HostCall call(__func__, g, kind);
+    hx::HostCall call(HX_CALL_SITE(__func__), g, kind);
     if (call.programmed()) return call.result<int>();
     return surface_geometry(g) ? 0 : XFM_ERR_NOT_OBJECT;
 }
 int BSA_regenerate(XFM_geometry_t* g) {
-    hx::HostCall call(__func__, g);
+    hx::HostCall call(HX_CALL_SITE(__func__), g);
     if (call.programmed()) return call.result<int>();
     Geometry* s = surface_geometry(g);
     if (s == nullptr) return XFM_ERR_NOT_OBJECT;
@@ -1214,13 +1214,13 @@ tag_t BSA_ask_surface(const XFM_geometry_t* g) {
     return s ? s->entity : NULL_TAG;
 }
 logical BSA_has_deferred_update(const XFM_geometry_t* g) {
-    hx::HostCall call(__func__, g);
+    hx::HostCall call(HX_CALL_SITE(__func__), g);
     if (call.programmed()) return call.result<logical>();
     const Geometry* s = surface_geometry(const_cast<XFM_geometry_t*>(g));
     return s && s->deferred;
 }
 int BSA_clear_deferred_update(XFM_geometry_t* g, int value) {
-    hx::HostCall call(__func__, g, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), g, value);
     if (call.programmed()) return call.result<int>();
     Geometry* s = surface_geometry(g);
     if (s == nullptr) return XFM_ERR_NOT_OBJECT;

@@ -31,7 +31,7 @@ int init_schema(const char* name, Norvik::OM::ClassId& cell) {
 
 // One initialiser: journaled and programmable as a host call of its own.
 int run(const char* function, const char* name, Norvik::OM::ClassId& cell, bool edit_class) {
-    hx::HostCall call(function);
+    hx::HostCall call(HX_CALL_SITE(function));
     if (call.programmed()) return call.result<int>();
     if (int s = init_schema(name, cell)) return s;
     if (edit_class) hx::xfm::detail::install_edit_class(cell);
@@ -56,7 +56,7 @@ int XFM_LN_init_schema() { return run(__func__, "XFM_LN", XFM_LN_c, false); }
 
 // The B-surface object class is the host's own, registered once.
 int BS_init_schema() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     hx::bs::register_class();
     return 0;

@@ -48,23 +48,23 @@ void compute(hx::HostCall& call, int list, int* status) {
 }  // namespace
 
 void s4012() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (!call.programmed()) write_results(deviat.file_units[1]);
 }
 
 void s4013(int* status) {
-    hx::HostCall call(__func__, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), status);
     compute(call, deviat.file_units[1], status);
 }
 
 void s401e(int* status) {
-    hx::HostCall call(__func__, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), status);
     compute(call, deviat.file_units[1], status);
 }
 
 void s4014(const int units[2], const int* u_points, const int* v_points, const tag_t* face1, const tag_t* face2,
            double* result, int* status) {
-    hx::HostCall call(__func__, units, u_points, v_points, face1, face2, result, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), units, u_points, v_points, face1, face2, result, status);
     if (units == nullptr) {
         if (status) *status = DEVIATION_ERR_NO_FILE;
         return;
@@ -78,7 +78,7 @@ void s4014(const int units[2], const int* u_points, const int* v_points, const t
 
 void s4010init(int* check_points, int* u_points, int* v_points, double tolerances[2], int* report_option,
                const int* flag) {
-    hx::HostCall call(__func__, check_points, u_points, v_points, tolerances, report_option, flag);
+    hx::HostCall call(HX_CALL_SITE(__func__), check_points, u_points, v_points, tolerances, report_option, flag);
     if (call.programmed() || flag == nullptr || check_points == nullptr || u_points == nullptr ||
         v_points == nullptr || tolerances == nullptr || report_option == nullptr)
         return;

@@ -52,19 +52,19 @@ bool has_feature(tag_t object, Norvik::FEATURE_RECORD** feature) {
 namespace Norvik::ModlDirectDB {
 
 tag_t DimensionParms::GetDimension(const FEATURE_PARMS* parms) {
-    hx::HostCall call("Norvik::ModlDirectDB::DimensionParms::GetDimension", parms);
+    hx::HostCall call(HX_CALL_SITE("Norvik::ModlDirectDB::DimensionParms::GetDimension"), parms);
     if (call.programmed()) return call.result<tag_t>();
     return dimension_of_parms(parms);
 }
 
 tag_t DimensionParms::AskDimensionOfFeature(FEATURE_RECORD* frec) {
-    hx::HostCall call("Norvik::ModlDirectDB::DimensionParms::AskDimensionOfFeature", frec);
+    hx::HostCall call(HX_CALL_SITE("Norvik::ModlDirectDB::DimensionParms::AskDimensionOfFeature"), frec);
     if (call.programmed()) return call.result<tag_t>();
     return frec ? dimension_of_parms(hx::feature::parms_of(frec->Tag())) : NULL_TAG;
 }
 
 FEATURE_RECORD* DimensionParms::AskFeatureOfDimension(tag_t dimension) {
-    hx::HostCall call("Norvik::ModlDirectDB::DimensionParms::AskFeatureOfDimension", dimension);
+    hx::HostCall call(HX_CALL_SITE("Norvik::ModlDirectDB::DimensionParms::AskFeatureOfDimension"), dimension);
     Norvik::FEATURE_RECORD* frec = nullptr;
     has_feature(dimension, &frec);
     return frec;
@@ -75,17 +75,17 @@ FEATURE_RECORD* DimensionParms::AskFeatureOfDimension(tag_t dimension) {
 namespace Norvik::ModlDirect {
 
 logical IsPrototypeHistoryMode(tag_t object) {
-    return hx::recorded<logical>("Norvik::ModlDirect::IsPrototypeHistoryMode", object);
+    return hx::recorded<logical>(HX_CALL_SITE("Norvik::ModlDirect::IsPrototypeHistoryMode"), object);
 }
 
 logical IsDimensionFeature(tag_t object, FEATURE_RECORD** feature) {
-    hx::HostCall call("Norvik::ModlDirect::IsDimensionFeature", object, feature);
+    hx::HostCall call(HX_CALL_SITE("Norvik::ModlDirect::IsDimensionFeature"), object, feature);
     if (call.programmed()) return call.result<logical>();
     return has_feature(object, feature);
 }
 
 logical GetConstraintType(FEATURE_RECORD* frec, tag_t dimension, int* type) {
-    hx::HostCall call("Norvik::ModlDirect::GetConstraintType", frec, dimension, type);
+    hx::HostCall call(HX_CALL_SITE("Norvik::ModlDirect::GetConstraintType"), frec, dimension, type);
     if (call.programmed()) return call.result<logical>();
     const auto* d = table().find(dimension);
     bool own = d != nullptr && frec != nullptr && frec->Tag() == d->feature;
@@ -94,7 +94,7 @@ logical GetConstraintType(FEATURE_RECORD* frec, tag_t dimension, int* type) {
 }
 
 int ChangeDimensionFrecPersistentStatus(FEATURE_RECORD* frec) {
-    hx::HostCall call("Norvik::ModlDirect::ChangeDimensionFrecPersistentStatus", frec);
+    hx::HostCall call(HX_CALL_SITE("Norvik::ModlDirect::ChangeDimensionFrecPersistentStatus"), frec);
     if (call.programmed()) return call.result<int>();
     tag_t dimension = frec ? ModlDirectDB::DimensionParms::AskDimensionOfFeature(frec) : NULL_TAG;
     if (!table().change(dimension, [](hx::dimension::Dimension& d) { d.locked = !d.locked; }, "dimension lock"))
@@ -105,7 +105,7 @@ int ChangeDimensionFrecPersistentStatus(FEATURE_RECORD* frec) {
 }
 
 int SetDimensionPresentation(tag_t dimension, logical locked) {
-    hx::HostCall call("Norvik::ModlDirect::SetDimensionPresentation", dimension, locked);
+    hx::HostCall call(HX_CALL_SITE("Norvik::ModlDirect::SetDimensionPresentation"), dimension, locked);
     if (call.programmed()) return call.result<int>();
     if (table().find(dimension) == nullptr) return 1;
     hx::journal().add_event("dimension.presentation", std::to_string(dimension) + (locked ? " locked" : " unlocked"));
@@ -113,13 +113,13 @@ int SetDimensionPresentation(tag_t dimension, logical locked) {
 }
 
 logical IsDimensionReadOnly(tag_t dimension) {
-    return hx::recorded<logical>("Norvik::ModlDirect::IsDimensionReadOnly", dimension);
+    return hx::recorded<logical>(HX_CALL_SITE("Norvik::ModlDirect::IsDimensionReadOnly"), dimension);
 }
 
 }  // namespace Norvik::ModlDirect
 
 logical PMI_is_pmi(tag_t dimension) {
-    hx::HostCall call(__func__, dimension);
+    hx::HostCall call(HX_CALL_SITE(__func__), dimension);
     if (call.programmed()) return call.result<logical>();
     const auto* d = table().find(dimension);
     return d && d->pmi;

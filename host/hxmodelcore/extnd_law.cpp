@@ -38,7 +38,7 @@ int geometry_error(int n_faces, const CM_profile* const profiles[2], const Norvi
 int EXTND_LAW_pi_method(int n_faces, const tag_t* faces, const CM_profile* const profiles[2],
                         const Norvik::MODL_law* const laws[2], const EXTND_LAW_block_s* block,
                         const double tolerances[2], tag_t* feature, int* error) {
-    hx::HostCall call(__func__, n_faces, faces, profiles, laws, block, tolerances, feature, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_faces, faces, profiles, laws, block, tolerances, feature, error);
     if (call.programmed()) return call.result<int>();
     if (feature == nullptr || error == nullptr || profiles == nullptr || laws == nullptr || block == nullptr ||
         n_faces < 0 || (n_faces > 0 && faces == nullptr))

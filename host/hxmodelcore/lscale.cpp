@@ -89,7 +89,7 @@ Stored stored_of(const LSCALE_data_t& d) {
 }  // namespace
 
 void LSCALE_load_data(Norvik::FEATURE_RECORD* feature, int mode, LSCALE_data_t* data) {
-    hx::HostCall call(__func__, feature, mode, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, mode, data);
     const Stored* stored = hx::dfo::find_for_init(call, features(), feature, data, LSCALE_ERR_BAD_FEATURE);
     std::memset(static_cast<void*>(data), 0, sizeof *data);
     data->mode = mode;
@@ -109,13 +109,13 @@ void LSCALE_load_data(Norvik::FEATURE_RECORD* feature, int mode, LSCALE_data_t* 
 }
 
 int LSCALE_create(LSCALE_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     return hx::dfo::create_region_feature(call, features(), data, check, stored_of,
                                           data ? class_of_type(data->type) : 0, "Local Scale", "local-scale feature");
 }
 
 int LSCALE_edit(LSCALE_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     return hx::dfo::edit_region_feature(call, features(), data, check, stored_of, LSCALE_ERR_BAD_FEATURE,
                                         "local-scale feature");
 }

@@ -45,7 +45,7 @@ void store_region(Stored& s, const MOVEF_data_t& d) {
 }  // namespace
 
 void MOVEF_data_init_data(Norvik::FEATURE_RECORD* feature, int mode, MOVEF_data_t* data) {
-    hx::HostCall call(__func__, feature, mode, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, mode, data);
     const Stored* stored = hx::dfo::find_for_init(call, features(), feature, data, MOVEF_ERR_BAD_FEATURE);
     std::memset(static_cast<void*>(data), 0, sizeof *data);
     data->mode = mode;
@@ -58,7 +58,7 @@ void MOVEF_data_init_data(Norvik::FEATURE_RECORD* feature, int mode, MOVEF_data_
 }
 
 int MOVEF_create(MOVEF_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return ERROR_INTERNAL_CODE;
     if (const int code = check(*data); code != 0) return code;
@@ -75,7 +75,7 @@ int MOVEF_create(MOVEF_data_t* data) {
 }
 
 int MOVEF_edit(MOVEF_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || data->feature == nullptr) return MOVEF_ERR_BAD_FEATURE;
     const Stored* stored = features().find(data->feature->Tag());

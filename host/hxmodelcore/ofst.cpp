@@ -48,7 +48,7 @@ Stored stored_of(const OFST_data_t& d) {
 }  // namespace
 
 void OFST_data_init_data(Norvik::FEATURE_RECORD* feature, int mode, OFST_data_t* data) {
-    hx::HostCall call(__func__, feature, mode, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, mode, data);
     const Stored* stored = hx::dfo::find_for_init(call, features(), feature, data, OFST_ERR_BAD_FEATURE);
     std::memset(static_cast<void*>(data), 0, sizeof *data);
     data->mode = mode;
@@ -60,19 +60,19 @@ void OFST_data_init_data(Norvik::FEATURE_RECORD* feature, int mode, OFST_data_t*
 }
 
 int OFST_create(OFST_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     return hx::dfo::create_region_feature(call, features(), data, check, stored_of, Norvik::DFO_OFFSET_PARMSClassId,
                                           "Offset Region", "offset-region feature");
 }
 
 int OFST_edit(OFST_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     return hx::dfo::edit_region_feature(call, features(), data, check, stored_of, OFST_ERR_BAD_FEATURE,
                                         "offset-region feature");
 }
 
 logical OFFSURF_sheet_log_diagnostics(int code, const char* text, int count, void* objects, int kind) {
-    hx::HostCall call(__func__, code, text, count, objects, kind);
+    hx::HostCall call(HX_CALL_SITE(__func__), code, text, count, objects, kind);
     if (call.programmed()) return call.result<int>() != 0;
     return text != nullptr;
 }

@@ -119,7 +119,7 @@ void count_faces(PTRN_data_t& d, tag_t feature) {
 }  // namespace
 
 void PTRN_data_init_data(Norvik::FEATURE_RECORD* feature, int mode, PTRN_data_t* data) {
-    hx::HostCall call(__func__, feature, mode, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, mode, data);
     const Stored* stored = hx::dfo::find_for_init(call, features(), feature, data, PTRN_ERR_BAD_FEATURE);
     // The caller's texts start a new feature; the component stays in any case.
     char texts[PTRN_TEXT_COUNT][PTRN_TEXT_SIZE];
@@ -143,7 +143,7 @@ void PTRN_data_init_data(Norvik::FEATURE_RECORD* feature, int mode, PTRN_data_t*
 }
 
 int PTRN_create(PTRN_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     tag_t made = NULL_TAG;
     const int code =
         hx::dfo::create_region_feature(call, features(), data, check, stored_of, data ? class_of_type(data->type) : 0,
@@ -153,7 +153,7 @@ int PTRN_create(PTRN_data_t* data) {
 }
 
 int PTRN_edit(PTRN_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     const int code = hx::dfo::edit_region_feature(call, features(), data, check, stored_of, PTRN_ERR_BAD_FEATURE,
                                                   "pattern-face feature");
     if (code == 0 && data->feature) count_faces(*data, data->feature->Tag());

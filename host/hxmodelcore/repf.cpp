@@ -42,7 +42,7 @@ Stored stored_of(const REPF_data_t& d) {
 }  // namespace
 
 void REPF_data_init_data(Norvik::FEATURE_RECORD* feature, int mode, REPF_data_t* data) {
-    hx::HostCall call(__func__, feature, mode, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, mode, data);
     const Stored* stored = hx::dfo::find_for_init(call, features(), feature, data, REPF_ERR_BAD_FEATURE);
     if (stored == nullptr) throw Norvik::Error::Exception(REPF_ERR_BAD_FEATURE);  // the command only edits
     std::memset(static_cast<void*>(data), 0, sizeof *data);
@@ -55,7 +55,7 @@ void REPF_data_init_data(Norvik::FEATURE_RECORD* feature, int mode, REPF_data_t*
 }
 
 int REPF_edit(REPF_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     return hx::dfo::edit_region_feature(call, features(), data, check, stored_of, REPF_ERR_BAD_FEATURE,
                                         "replace-face feature");
 }

@@ -55,7 +55,7 @@ Stored stored_of(const RESIZEF_data_t& d) { return {hx::dfo::stored_region(d.reg
 }  // namespace
 
 void RESIZEF_data_init_data(Norvik::FEATURE_RECORD* feature, int mode, RESIZEF_data_t* data) {
-    hx::HostCall call(__func__, feature, mode, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, mode, data);
     const Stored* stored = hx::dfo::find_for_init(call, features(), feature, data, RESIZEF_ERR_BAD_FEATURE);
     std::memset(static_cast<void*>(data), 0, sizeof *data);
     data->mode = mode;
@@ -69,13 +69,13 @@ void RESIZEF_data_init_data(Norvik::FEATURE_RECORD* feature, int mode, RESIZEF_d
 }
 
 int RESIZEF_create(RESIZEF_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     return hx::dfo::create_region_feature(call, features(), data, check, stored_of, Norvik::RESIZEF_PARMSClassId,
                                           "Resize Face", "resize-face feature");
 }
 
 int RESIZEF_edit(RESIZEF_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     return hx::dfo::edit_region_feature(call, features(), data, check, stored_of, RESIZEF_ERR_BAD_FEATURE,
                                         "resize-face feature");
 }

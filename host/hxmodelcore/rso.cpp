@@ -135,7 +135,7 @@ void throw_on(int code) {
 }  // namespace
 
 void RSO_init_data(Norvik::FEATURE_RECORD* feature, int mode, RSO_data_t* data, bool* first) {
-    hx::HostCall call(__func__, feature, mode, data, first);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, mode, data, first);
     if (data == nullptr) throw Norvik::Error::Exception(ERROR_INTERNAL_CODE);
     std::memset(static_cast<void*>(data), 0, sizeof *data);
     data->mode = mode;
@@ -175,7 +175,7 @@ void RSO_init_data(Norvik::FEATURE_RECORD* feature, int mode, RSO_data_t* data, 
 }
 
 void RSO_reset_data(RSO_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (data == nullptr) return;
     SM_free(data->offset_entities);
     SM_free(data->offset_references);
@@ -184,7 +184,7 @@ void RSO_reset_data(RSO_data_t* data) {
 }
 
 void RSO_create_feature(RSO_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return;
     if (data == nullptr) throw Norvik::Error::Exception(ERROR_INTERNAL_CODE);
     throw_on(check(*data));
@@ -198,7 +198,7 @@ void RSO_create_feature(RSO_data_t* data) {
 }
 
 void RSO_edit_feature(RSO_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return;
     if (data == nullptr) throw Norvik::Error::Exception(ERROR_INTERNAL_CODE);
     Norvik::RSO_PARMS* p = parms_of(data->feature);
@@ -209,7 +209,7 @@ void RSO_edit_feature(RSO_data_t* data) {
 }
 
 tag_t RSO_create_wcs() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<tag_t>();
     double origin[3] = {}, matrix[9] = {};
     hx::wcs::ask(origin, matrix);
@@ -217,21 +217,24 @@ tag_t RSO_create_wcs() {
 }
 
 int RSO_issue_error(int code) {
-    hx::HostCall call(__func__, code);
+    hx::HostCall call(HX_CALL_SITE(__func__), code);
     if (call.programmed()) return call.result<int>();
     return code;
 }
 
+// A failure answers 0: no patches.
+const hx::AnswersOnFailure RSO_get_last_patch_count_on_failure{"RSO_get_last_patch_count", 0};
+
 int RSO_get_last_patch_count() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return 0;
 }
 
-void RSO_dbg_dump_data(const RSO_data_t* data, const char* heading) { hx::recorded<int>(__func__, data, heading); }
+void RSO_dbg_dump_data(const RSO_data_t* data, const char* heading) { hx::recorded<int>(HX_CALL_SITE(__func__), data, heading); }
 
 void RSO_create_point(RSO_data_t* data, RSO_point_info_t* info) {
-    hx::HostCall call(__func__, data, info);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, info);
     if (info == nullptr || data == nullptr) throw Norvik::Error::Exception(ERROR_INTERNAL_CODE);
     *info = RSO_point_info_t{0, nullptr};
     if (call.programmed()) return;
@@ -244,7 +247,7 @@ void RSO_create_point(RSO_data_t* data, RSO_point_info_t* info) {
 }
 
 void RSO_reset_point_info(RSO_point_info_t* info) {
-    hx::HostCall call(__func__, info);
+    hx::HostCall call(HX_CALL_SITE(__func__), info);
     if (info == nullptr) return;
     SM_free(info->objects);
     *info = RSO_point_info_t{0, nullptr};

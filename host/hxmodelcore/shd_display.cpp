@@ -7,7 +7,7 @@
 #include "standin/host_call.h"
 
 int SHD_check_display_objs(int count, const tag_t* objects, int mode, int* out_count, tag_t** out_objects) {
-    hx::HostCall call(__func__, count, objects, mode, out_count, out_objects);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, objects, mode, out_count, out_objects);
     if (call.programmed()) return call.result<int>();
     *out_count = 0;
     *out_objects = nullptr;
@@ -19,7 +19,7 @@ int SHD_check_display_objs(int count, const tag_t* objects, int mode, int* out_c
 }
 
 logical SHD_rm_curve_type(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     const int type = RM_ask_entity_type(object);
     return type == ENTITY_TYPE_LINE || type == ENTITY_TYPE_ARC || type == ENTITY_TYPE_CONIC ||
@@ -27,8 +27,8 @@ logical SHD_rm_curve_type(tag_t object) {
 }
 
 int SHD_display_show_parent_curves(int count, const tag_t* objects) {
-    return hx::recorded<int>(__func__, count, objects);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), count, objects);
 }
 int SHD_display_hide_parent_curves(int count, const tag_t* objects) {
-    return hx::recorded<int>(__func__, count, objects);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), count, objects);
 }

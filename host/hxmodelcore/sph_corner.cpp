@@ -21,7 +21,7 @@ const hx::StateRegistrar reset_records{"spherical corner records", [] { records(
 }  // namespace
 
 int SPH_CORNER_create_corner_from_qj_data(SPH_CORNER_qj_data_t* input, tag_t* body) {
-    hx::HostCall call(__func__, input, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), input, body);
     if (body) *body = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     if (input == nullptr || body == nullptr) return 1;
@@ -33,7 +33,7 @@ int SPH_CORNER_create_corner_from_qj_data(SPH_CORNER_qj_data_t* input, tag_t* bo
 }
 
 int SPH_CORNER_create_feature(const QF_MODL_spherical_corner_s* record, tag_t* feature) {
-    hx::HostCall call(__func__, record, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), record, feature);
     if (feature) *feature = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     if (record == nullptr || feature == nullptr) return 1;
@@ -45,7 +45,7 @@ int SPH_CORNER_create_feature(const QF_MODL_spherical_corner_s* record, tag_t* f
 }
 
 int SPH_CORNER_ask_frec_data(Norvik::FEATURE_RECORD* frec, QF_MODL_spherical_corner_s* record) {
-    hx::HostCall call(__func__, frec, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, record);
     if (record) *record = {};
     if (call.programmed()) return call.result<int>();
     if (frec == nullptr || record == nullptr) return 1;
@@ -55,7 +55,7 @@ int SPH_CORNER_ask_frec_data(Norvik::FEATURE_RECORD* frec, QF_MODL_spherical_cor
 }
 
 int SPH_CORNER_edit_feature(Norvik::FEATURE_RECORD* frec, const QF_MODL_spherical_corner_s* record) {
-    hx::HostCall call(__func__, frec, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, record);
     if (call.programmed()) return call.result<int>();
     if (frec == nullptr || record == nullptr) return 1;
     records()[frec->Tag()] = *record;
@@ -63,7 +63,7 @@ int SPH_CORNER_edit_feature(Norvik::FEATURE_RECORD* frec, const QF_MODL_spherica
 }
 
 tag_t ES_create_point_condemned(const double coordinates[3]) {
-    hx::HostCall call(__func__, coordinates);
+    hx::HostCall call(HX_CALL_SITE(__func__), coordinates);
     if (call.programmed()) return call.result<tag_t>();
     const tag_t part = CONTEXT_ask_work_part();
     if (part == NULL_TAG || coordinates == nullptr) return NULL_TAG;

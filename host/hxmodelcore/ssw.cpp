@@ -49,7 +49,7 @@ void hand_out(const std::vector<hx::ssw::Result>& results, QF_MODL_thicken_retur
 int SSW_thicken_sheet_expert(tag_t target, int n_tools, const tag_t* tools, double first_offset, double second_offset,
                              double sew_tolerance, const QF_MODL_thicken_opts_s* options, tag_t* solid, int* n_used,
                              tag_t** used, QF_MODL_thicken_return_s* results) {
-    hx::HostCall call(__func__, target, n_tools, tools, first_offset, second_offset, sew_tolerance, options, solid,
+    hx::HostCall call(HX_CALL_SITE(__func__), target, n_tools, tools, first_offset, second_offset, sew_tolerance, options, solid,
                       n_used, used, results);
     if (solid) *solid = NULL_TAG;
     if (n_used) *n_used = 0;

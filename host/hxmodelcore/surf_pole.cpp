@@ -11,7 +11,7 @@ using hx::entity::is_face;
 }  // namespace
 
 int SURF_POLE_read_knot_line_flag_from_BSSAPRecord(tag_t face, int* flag) {
-    hx::HostCall call(__func__, face, flag);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, flag);
     if (call.programmed()) return call.result<int>();
     if (!is_face(face)) return RM_ERR_NO_ENTITY;
     if (flag) *flag = hx::display::state_of(face).knot_line_display;
@@ -19,7 +19,7 @@ int SURF_POLE_read_knot_line_flag_from_BSSAPRecord(tag_t face, int* flag) {
 }
 
 int SURF_POLE_read_BSSAPRecord(tag_t face, SURF_POLE_BSSAP_record_s* record) {
-    hx::HostCall call(__func__, face, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, record);
     if (call.programmed()) return call.result<int>();
     if (!is_face(face) || record == nullptr) return RM_ERR_NO_ENTITY;
     const auto d = hx::display::state_of(face);
@@ -28,7 +28,7 @@ int SURF_POLE_read_BSSAPRecord(tag_t face, SURF_POLE_BSSAP_record_s* record) {
 }
 
 int SURF_POLE_write_BSSAPRecord(tag_t face, const SURF_POLE_BSSAP_record_s* record) {
-    hx::HostCall call(__func__, face, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, record);
     if (call.programmed()) return call.result<int>();
     if (!is_face(face) || record == nullptr) return RM_ERR_NO_ENTITY;
     const SURF_POLE_BSSAP_record_s r = *record;

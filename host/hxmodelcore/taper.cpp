@@ -165,7 +165,7 @@ int edit(const char* service, const TAPER_edit_data_t* data) {
 }  // namespace
 
 int TAPER_init_edit_data(TAPER_edit_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return 1;
     std::memset(data, 0, sizeof *data);
@@ -174,7 +174,7 @@ int TAPER_init_edit_data(TAPER_edit_data_t* data) {
 
 const hx::GivesBack free_edit_data_gives_back{"TAPER_free_edit_data"};
 int TAPER_free_edit_data(TAPER_edit_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return 1;
     delete data->objects;
@@ -185,7 +185,7 @@ int TAPER_free_edit_data(TAPER_edit_data_t* data) {
 }
 
 int CM_add_eid_node_to_tail(CM_eid_list_s** list, tag_t object) {
-    hx::HostCall call(__func__, list, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, object);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr) return 1;
     if (*list == nullptr) *list = new CM_eid_list_s;
@@ -195,7 +195,7 @@ int CM_add_eid_node_to_tail(CM_eid_list_s** list, tag_t object) {
 
 int ui_create_taper_facs1(tag_t point, tag_t direction, const char* angle, tag_t collector, int all_instances,
                           tag_t objects, double distance_tolerance, int* result) {
-    hx::HostCall call(__func__, point, direction, angle, collector, all_instances, objects, distance_tolerance, result);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, direction, angle, collector, all_instances, objects, distance_tolerance, result);
     if (call.programmed()) return result ? *result = call.result<int>() : call.result<int>();
     const std::vector<tag_t> listed = model_objects(objects);
     int code = listed.empty() ? TAPER_ERR_NO_OBJECTS : 0;
@@ -219,7 +219,7 @@ int ui_create_taper_facs1(tag_t point, tag_t direction, const char* angle, tag_t
 int ui_create_taper_dd(int method, int from_edges, tag_t point, tag_t direction, const char* angle, int n_points,
                        const TAPER_vat_point_data_t* points, tag_t collector, int all_instances, tag_t objects,
                        double distance_tolerance, double angle_tolerance, int* result) {
-    hx::HostCall call(__func__, method, from_edges, point, direction, angle, n_points, points, collector, all_instances,
+    hx::HostCall call(HX_CALL_SITE(__func__), method, from_edges, point, direction, angle, n_points, points, collector, all_instances,
                       objects, distance_tolerance, angle_tolerance, result);
     if (call.programmed()) return result ? *result = call.result<int>() : call.result<int>();
     const std::vector<tag_t> listed = model_objects(objects);
@@ -258,25 +258,25 @@ int ui_create_taper_dd(int method, int from_edges, tag_t point, tag_t direction,
 }
 
 int TAPER_edit_face_parms(const TAPER_edit_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     return edit("face", data);
 }
 
 int TAPER_edit_edge_parms(const TAPER_edit_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     return edit("edge", data);
 }
 
 int TAPER_edit_tangent_parms(const TAPER_edit_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     return edit("tangent", data);
 }
 
 logical TAPER_frec_of_draft_with_reblend(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     if (hx::feature::live(frec) == nullptr) return false;
     auto it = taper_state().reblended.find(frec->Tag());
@@ -284,7 +284,7 @@ logical TAPER_frec_of_draft_with_reblend(Norvik::FEATURE_RECORD* frec) {
 }
 
 tag_t TAPER_find_ref_eid(Norvik::FEATURE_RECORD* frec, tag_t eref) {
-    hx::HostCall call(__func__, frec, eref);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, eref);
     if (call.programmed()) return call.result<tag_t>();
     const tag_t edge = EREF_ask_qj_eid_of_eref(eref);
     if (edge != NULL_TAG && RM_is_entity(edge)) return edge;
@@ -293,7 +293,7 @@ tag_t TAPER_find_ref_eid(Norvik::FEATURE_RECORD* frec, tag_t eref) {
 }
 
 int TAPER_calculate_point_coordinate(tag_t edge, double stored_parameter, double position[3], double* parameter) {
-    hx::HostCall call(__func__, edge, stored_parameter, position, parameter);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, stored_parameter, position, parameter);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* e = hx::entity::find(edge);
     if (e == nullptr || position == nullptr || parameter == nullptr) return 1;
@@ -318,7 +318,7 @@ int TAPER_calculate_point_coordinate(tag_t edge, double stored_parameter, double
 
 int DD__get_face_and_edge_to_taper(tag_t edge, const double direction[3], double angle_tolerance, logical old_version,
                                    logical flag1, logical flag2, tag_t* face, tag_t* other_edge, int* third) {
-    hx::HostCall call(__func__, edge, direction, angle_tolerance, old_version, flag1, flag2, face, other_edge, third);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, direction, angle_tolerance, old_version, flag1, flag2, face, other_edge, third);
     if (call.programmed()) return call.result<int>();
     if (face) *face = NULL_TAG;
     if (other_edge) *other_edge = edge;

@@ -209,7 +209,7 @@ const hx::entity::Entity* start_entity(tag_t fref) {
 }  // namespace
 
 int THD__set_defaults(thread* record) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr || record->face_data == nullptr) return THD_ERR_BAD_RECORD;
     const double diameter = 2.0 * record->face_data->radius;
@@ -226,7 +226,7 @@ int THD__set_defaults(thread* record) {
 
 tag_t THD__find_base(tag_t face, int kind, double radius, const double point[3], double axis_point[3],
                      double axis_direction[3], int mode, int* flag_a, int* flag_b) {
-    hx::HostCall call(__func__, face, kind, radius, point, axis_point, axis_direction, mode, flag_a, flag_b);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, kind, radius, point, axis_point, axis_direction, mode, flag_a, flag_b);
     if (flag_a) *flag_a = 0;
     if (flag_b) *flag_b = 0;
     if (call.programmed()) return call.result<tag_t>();
@@ -252,7 +252,7 @@ tag_t THD__find_base(tag_t face, int kind, double radius, const double point[3],
 }
 
 int THD__start_point(THD_FACE_HACK_t* face, THD_FACE_HACK_t* start, int mode) {
-    hx::HostCall call(__func__, face, start, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, start, mode);
     if (call.programmed()) return call.result<int>();
     if (face == nullptr || start == nullptr) return 1;
     const hx::entity::Entity* e = start_entity(start->fref);
@@ -263,7 +263,7 @@ int THD__start_point(THD_FACE_HACK_t* face, THD_FACE_HACK_t* start, int mode) {
 }
 
 int THD_create_symb_thd_frec(thread* record, tag_t* feature, int flag) {
-    hx::HostCall call(__func__, record, feature, flag);
+    hx::HostCall call(HX_CALL_SITE(__func__), record, feature, flag);
     if (feature) *feature = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     if (record == nullptr || feature == nullptr || record->face_data == nullptr || record->face_tag == NULL_TAG)
@@ -292,7 +292,7 @@ int THD_create_symb_thd_frec(thread* record, tag_t* feature, int flag) {
 }
 
 logical THD_is_symb_thd_frec(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return hx::feature::live(frec) != nullptr && OM_check_ptr_class(FREC_ask_parms_of_frec(frec), Norvik::SYMB_THD_PARMSClassId);
 }
@@ -302,7 +302,7 @@ int THD_get_symb_thd_parms(Norvik::FEATURE_RECORD* frec, int* type, int* tapered
                            char** method, char** callout, tag_t* length, tag_t* pitch, tag_t* angle,
                            tag_t* major_diameter, tag_t* minor_diameter, tag_t* size, tag_t* fref,
                            tag_t* start_entity) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<int>();
     const Symbolic* s = symbolic_of(frec);
     if (s == nullptr) return THD_ERR_NOT_A_THREAD;
@@ -320,7 +320,7 @@ int THD_get_symb_thd_parms(Norvik::FEATURE_RECORD* frec, int* type, int* tapered
 }
 
 int THD_edit_parameters(Norvik::FEATURE_RECORD* frec, thread* record) {
-    hx::HostCall call(__func__, frec, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, record);
     if (call.programmed()) return call.result<int>();
     const Symbolic* now = symbolic_of(frec);
     if (now == nullptr || record == nullptr) return THD_ERR_NOT_A_THREAD;
@@ -345,14 +345,14 @@ int THD_edit_parameters(Norvik::FEATURE_RECORD* frec, thread* record) {
 }
 
 logical THD_symbl_used_table_frec(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     const Symbolic* s = symbolic_of(frec);
     return s != nullptr && s->used_table;
 }
 
 int THD_symbl_change_exps_types(Norvik::FEATURE_RECORD* frec, logical table) {
-    hx::HostCall call(__func__, frec, table);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, table);
     if (call.programmed()) return call.result<int>();
     const Symbolic* now = symbolic_of(frec);
     if (now == nullptr) return THD_ERR_NOT_A_THREAD;
@@ -363,7 +363,7 @@ int THD_symbl_change_exps_types(Norvik::FEATURE_RECORD* frec, logical table) {
 }
 
 tag_t THD_get_top_body_of_thread(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<tag_t>();
     if (hx::feature::live(frec) == nullptr) return NULL_TAG;
     const std::vector<tag_t> bodies = hx::feature::bodies_of(frec->Tag());
@@ -371,7 +371,7 @@ tag_t THD_get_top_body_of_thread(Norvik::FEATURE_RECORD* frec) {
 }
 
 void THD__hack_parms(Norvik::THD_PARMS* parms, int* error) {
-    hx::HostCall call(__func__, parms, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, error);
     if (error) *error = 0;
     if (call.programmed()) {
         if (error) *error = call.result<int>();
@@ -395,7 +395,7 @@ void THD__hack_parms(Norvik::THD_PARMS* parms, int* error) {
 
 
 tag_t ui_create_feature(int mode, int feature_type, int subtype, int sign, Norvik::FEATURE_PARMS* parms, int* error) {
-    hx::HostCall call(__func__, mode, feature_type, subtype, sign, parms, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, feature_type, subtype, sign, parms, error);
     if (error) *error = 0;
     if (call.programmed()) {
         if (error) *error = call.result<int>();
@@ -434,7 +434,7 @@ tag_t ui_create_feature(int mode, int feature_type, int subtype, int sign, Norvi
 }
 
 int BREF_set_current_target(tag_t part, tag_t body) {
-    hx::HostCall call(__func__, part, body);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, body);
     if (call.programmed()) return call.result<int>();
     const tag_t before = thread_state().target;
     thread_state().target = body;
@@ -443,7 +443,7 @@ int BREF_set_current_target(tag_t part, tag_t body) {
 }
 
 tag_t FREF_ask_fref_of_dplane(tag_t dplane) {
-    hx::HostCall call(__func__, dplane);
+    hx::HostCall call(HX_CALL_SITE(__func__), dplane);
     if (call.programmed()) return call.result<tag_t>();
     const hx::entity::Entity* e = hx::entity::find(dplane);
     return e != nullptr && e->type == ENTITY_TYPE_DATUM_PLANE ? dplane : NULL_TAG;

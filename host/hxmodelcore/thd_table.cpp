@@ -83,7 +83,7 @@ bool read_header(const thread* record, const std::vector<std::string>& words, in
 }  // namespace
 
 int THD_initialize_symb_thd_parameters(thread* record) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr) return 1;
     std::memset(record, 0, sizeof *record);
@@ -94,7 +94,7 @@ int THD_initialize_symb_thd_parameters(thread* record) {
 }
 
 int THD__format_data(thread* record) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr) return 1;
     for (THD_value_t* v : {&record->major_diameter, &record->minor_diameter, &record->length, &record->pitch,
@@ -104,7 +104,7 @@ int THD__format_data(thread* record) {
 }
 
 int THD__get_filenames(char english[], char metric[], int size) {
-    hx::HostCall call(__func__, english, metric, size);
+    hx::HostCall call(HX_CALL_SITE(__func__), english, metric, size);
     if (call.programmed()) return call.result<int>();
     if (english == nullptr || metric == nullptr || size <= 0) return 1;
     english[0] = metric[0] = '\0';
@@ -121,7 +121,7 @@ int THD__get_filenames(char english[], char metric[], int size) {
 
 int THD__determine_form_and_field(const thread* record, const char* line, int* section_state, int* field_a,
                                   int* field_b, int* tapered, double* angle) {
-    hx::HostCall call(__func__, record, line, section_state, field_a, field_b, tapered, angle);
+    hx::HostCall call(HX_CALL_SITE(__func__), record, line, section_state, field_a, field_b, tapered, angle);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr || line == nullptr || section_state == nullptr || field_a == nullptr || field_b == nullptr ||
         tapered == nullptr || angle == nullptr)
@@ -134,7 +134,7 @@ int THD__determine_form_and_field(const thread* record, const char* line, int* s
 }
 
 int THD__get_field(const char* line, int n, char* field, int size) {
-    hx::HostCall call(__func__, line, n, field, size);
+    hx::HostCall call(HX_CALL_SITE(__func__), line, n, field, size);
     if (call.programmed()) return call.result<int>();
     if (line == nullptr || field == nullptr || size <= 0 || n < 0) return 1;
     const std::vector<std::string> words = words_of(line);
@@ -144,7 +144,7 @@ int THD__get_field(const char* line, int n, char* field, int size) {
 
 int THD__scan_fields(THD_table_entry_t* entry, int face_kind, const char* line, const char* current_path,
                      const char* const paths[2]) {
-    hx::HostCall call(__func__, entry, face_kind, line, current_path, paths);
+    hx::HostCall call(HX_CALL_SITE(__func__), entry, face_kind, line, current_path, paths);
     if (call.programmed()) return call.result<int>();
     if (entry == nullptr || line == nullptr) return 1;
     const std::vector<std::string> words = words_of(line);
@@ -163,7 +163,7 @@ int THD__scan_fields(THD_table_entry_t* entry, int face_kind, const char* line, 
 
 logical THD__get_callout(thread* record, const char* line, const char* current_path, const char* const paths[2],
                          int* section_state, int* field_a, int* field_b, int* error) {
-    hx::HostCall call(__func__, record, line, current_path, paths, section_state, field_a, field_b, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), record, line, current_path, paths, section_state, field_a, field_b, error);
     if (call.programmed()) return call.result<logical>();
     if (error) *error = 0;
     if (record == nullptr || line == nullptr || section_state == nullptr || field_a == nullptr || field_b == nullptr ||

@@ -38,7 +38,7 @@ int edit_angle(hx::HostCall& call, tag_t axis, tag_t point, const char* angle, N
 }  // namespace
 
 Norvik::TRANS_P_TO_P_parm* TRANS_pp_create(tag_t from, tag_t to) {
-    hx::HostCall call(__func__, from, to);
+    hx::HostCall call(HX_CALL_SITE(__func__), from, to);
     if (call.programmed() || from == NULL_TAG || to == NULL_TAG) return nullptr;
     auto* parm = new Norvik::TRANS_P_TO_P_parm;
     parm->from_point = from, parm->to_point = to;
@@ -46,7 +46,7 @@ Norvik::TRANS_P_TO_P_parm* TRANS_pp_create(tag_t from, tag_t to) {
 }
 
 int TRANS_pp_edit(tag_t from, tag_t to, Norvik::TRANS_P_TO_P_parm* parm) {
-    hx::HostCall call(__func__, from, to, parm);
+    hx::HostCall call(HX_CALL_SITE(__func__), from, to, parm);
     if (call.programmed()) return call.result<int>();
     if (parm == nullptr || from == NULL_TAG || to == NULL_TAG) return TRANS_ERR_BAD_INPUT;
     parm->from_point = from, parm->to_point = to;
@@ -54,7 +54,7 @@ int TRANS_pp_edit(tag_t from, tag_t to, Norvik::TRANS_P_TO_P_parm* parm) {
 }
 
 Norvik::TRANS_DIST_parm* TRANS_dist_create(tag_t direction, const char* displacement) {
-    hx::HostCall call(__func__, direction, displacement);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction, displacement);
     if (call.programmed() || direction == NULL_TAG) return nullptr;
     auto* parm = new Norvik::TRANS_DIST_parm;
     if (set_value(&parm->displacement, displacement) != 0) {
@@ -66,17 +66,17 @@ Norvik::TRANS_DIST_parm* TRANS_dist_create(tag_t direction, const char* displace
 }
 
 int TRANS_dist_edit(tag_t direction, const char* displacement, Norvik::TRANS_DIST_parm* parm) {
-    hx::HostCall call(__func__, direction, displacement, parm);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction, displacement, parm);
     return edit_dist(call, direction, displacement, parm);
 }
 
 int TRANS_dist_edit_during_parent_creation(tag_t direction, const char* displacement, Norvik::TRANS_DIST_parm* parm) {
-    hx::HostCall call(__func__, direction, displacement, parm);
+    hx::HostCall call(HX_CALL_SITE(__func__), direction, displacement, parm);
     return edit_dist(call, direction, displacement, parm);
 }
 
 Norvik::TRANS_ANGLE_parm* TRANS_angle_create(tag_t axis, tag_t point, const char* angle) {
-    hx::HostCall call(__func__, axis, point, angle);
+    hx::HostCall call(HX_CALL_SITE(__func__), axis, point, angle);
     if (call.programmed() || axis == NULL_TAG) return nullptr;
     auto* parm = new Norvik::TRANS_ANGLE_parm;
     if (set_value(&parm->angle, angle) != 0) {
@@ -88,17 +88,17 @@ Norvik::TRANS_ANGLE_parm* TRANS_angle_create(tag_t axis, tag_t point, const char
 }
 
 int TRANS_angle_edit(tag_t axis, tag_t point, const char* angle, Norvik::TRANS_ANGLE_parm* parm) {
-    hx::HostCall call(__func__, axis, point, angle, parm);
+    hx::HostCall call(HX_CALL_SITE(__func__), axis, point, angle, parm);
     return edit_angle(call, axis, point, angle, parm);
 }
 
 int TRANS_angle_edit_during_parent_creation(tag_t axis, tag_t point, const char* angle, Norvik::TRANS_ANGLE_parm* parm) {
-    hx::HostCall call(__func__, axis, point, angle, parm);
+    hx::HostCall call(HX_CALL_SITE(__func__), axis, point, angle, parm);
     return edit_angle(call, axis, point, angle, parm);
 }
 
 Norvik::TRANS_A_TO_A_parm* TRANS_aa_create(tag_t from, tag_t to, tag_t pivot) {
-    hx::HostCall call(__func__, from, to, pivot);
+    hx::HostCall call(HX_CALL_SITE(__func__), from, to, pivot);
     if (call.programmed() || from == NULL_TAG || to == NULL_TAG) return nullptr;
     auto* parm = new Norvik::TRANS_A_TO_A_parm;
     parm->from_axis = from, parm->to_axis = to, parm->pivot_point = pivot;
@@ -106,7 +106,7 @@ Norvik::TRANS_A_TO_A_parm* TRANS_aa_create(tag_t from, tag_t to, tag_t pivot) {
 }
 
 int TRANS_aa_edit(tag_t from, tag_t to, tag_t pivot, Norvik::TRANS_A_TO_A_parm* parm) {
-    hx::HostCall call(__func__, from, to, pivot, parm);
+    hx::HostCall call(HX_CALL_SITE(__func__), from, to, pivot, parm);
     if (call.programmed()) return call.result<int>();
     if (parm == nullptr || from == NULL_TAG || to == NULL_TAG) return TRANS_ERR_BAD_INPUT;
     parm->from_axis = from, parm->to_axis = to, parm->pivot_point = pivot;
@@ -114,18 +114,18 @@ int TRANS_aa_edit(tag_t from, tag_t to, tag_t pivot, Norvik::TRANS_A_TO_A_parm* 
 }
 
 int TRANS_ask_type(const Norvik::TRANS_parm* parm) {
-    hx::HostCall call(__func__, parm);
+    hx::HostCall call(HX_CALL_SITE(__func__), parm);
     if (call.programmed()) return call.result<int>();
     return parm ? parm->type : -1;
 }
 
 void TRANS_delete(Norvik::TRANS_parm* parm) {
-    hx::HostCall call(__func__, parm);
+    hx::HostCall call(HX_CALL_SITE(__func__), parm);
     delete parm;
 }
 
 int h632(const double point1[3], const double direction1[3], const double point2[3], const double direction2[3]) {
-    hx::HostCall call(__func__, point1, direction1, point2, direction2);
+    hx::HostCall call(HX_CALL_SITE(__func__), point1, direction1, point2, direction2);
     if (call.programmed()) return call.result<int>();
     const double* a = direction1;
     const double* b = direction2;

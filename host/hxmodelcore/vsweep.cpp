@@ -176,12 +176,12 @@ bool placed_sweep(tag_t sketch_feature, Sweep* out) {
 namespace Norvik {
 
 void VSWEEP_section::ask_position_exp(EXP_expression** out) const {
-    hx::HostCall call("Norvik::VSWEEP_section::ask_position_exp", position);
+    hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_section::ask_position_exp"), position);
     if (out != nullptr) *out = EXP_ask_object_of_exp(position);
 }
 
 int VSWEEP_section::ask_expressions(int* count, tag_t** sketch, tag_t** own) const {
-    hx::HostCall call("Norvik::VSWEEP_section::ask_expressions", position);
+    hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_section::ask_expressions"), position);
     if (count == nullptr || sketch == nullptr || own == nullptr) return 1;
     *count = hx::copy_to_block(sketch_exps, sketch);
     hx::copy_to_block(section_exps, own);
@@ -190,7 +190,7 @@ int VSWEEP_section::ask_expressions(int* count, tag_t** sketch, tag_t** own) con
 
 VSWEEP_section* VSWEEP_sectionFactory::Create(const tag_t* sketch, const tag_t* own, int count,
                                               EXP_expression* position) {
-    hx::HostCall call("Norvik::VSWEEP_sectionFactory::Create", count, position);
+    hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_sectionFactory::Create"), count, position);
     if (position == nullptr || count < 0 || (count > 0 && (sketch == nullptr || own == nullptr))) return nullptr;
     auto* section = new VSWEEP_section{};
     section->position = EXP_ask_exp_of_object(position);
@@ -209,13 +209,13 @@ void VSWEEP_parms::cascade_destroy() {
 }
 
 tag_t VSWEEP_parms::ask_path() {
-    hx::HostCall call("Norvik::VSWEEP_parms::ask_path", OM_ask_object_tag(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_parms::ask_path"), OM_ask_object_tag(this));
     const Sweep* s = sweep_of(this);
     return s ? s->path : NULL_TAG;
 }
 
 void VSWEEP_parms::add_section(VSWEEP_section* section, int flag) {
-    hx::HostCall call("Norvik::VSWEEP_parms::add_section", section, flag);
+    hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_parms::add_section"), section, flag);
     Sweep* s = sweep_of(this);
     if (s == nullptr || section == nullptr) {
         delete section;
@@ -229,7 +229,7 @@ void VSWEEP_parms::add_section(VSWEEP_section* section, int flag) {
 }
 
 void VSWEEP_parms::remove_section(int position) {
-    hx::HostCall call("Norvik::VSWEEP_parms::remove_section", position);
+    hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_parms::remove_section"), position);
     Sweep* s = sweep_of(this);
     if (s == nullptr || position < 0 || position >= static_cast<int>(s->sections.size())) return;
     const tag_t key = OM_ask_object_tag(this);
@@ -243,7 +243,7 @@ void VSWEEP_parms::remove_section(int position) {
 }
 
 tag_t* VSWEEP_parms::evaluate_at(double position, tag_t** curves, int* count, bool moved, bool second) {
-    hx::HostCall call("Norvik::VSWEEP_parms::evaluate_at", position, moved, second);
+    hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_parms::evaluate_at"), position, moved, second);
     if (curves != nullptr) *curves = nullptr;
     if (count != nullptr) *count = 0;
     Sweep* s = sweep_of(this);
@@ -275,15 +275,15 @@ tag_t* VSWEEP_parms::evaluate_at(double position, tag_t** curves, int* count, bo
 }
 
 FEATURE_RECORD* VSWEEP_parms::ask_section_sketch() {
-    hx::HostCall call("Norvik::VSWEEP_parms::ask_section_sketch", OM_ask_object_tag(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_parms::ask_section_sketch"), OM_ask_object_tag(this));
     const Sweep* s = sweep_of(this);
     return s ? hx::feature::record(s->sketch_feature) : nullptr;
 }
 
-void VSWEEP_parms::reset_evaluation() { hx::HostCall call("Norvik::VSWEEP_parms::reset_evaluation", OM_ask_object_tag(this)); }
+void VSWEEP_parms::reset_evaluation() { hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_parms::reset_evaluation"), OM_ask_object_tag(this)); }
 
 void VSWEEP_parms::ask_sections(VSWEEP_section*** sections, int* count) {
-    hx::HostCall call("Norvik::VSWEEP_parms::ask_sections", sections, count);
+    hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_parms::ask_sections"), sections, count);
     std::vector<VSWEEP_section*> all;
     if (const Sweep* s = sweep_of(this))
         for (const auto& section : s->sections) all.push_back(section.get());
@@ -292,30 +292,30 @@ void VSWEEP_parms::ask_sections(VSWEEP_section*** sections, int* count) {
 }
 
 EXP_expression* VSWEEP_parms::ask_default_exp() {
-    hx::HostCall call("Norvik::VSWEEP_parms::ask_default_exp", OM_ask_object_tag(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_parms::ask_default_exp"), OM_ask_object_tag(this));
     const Sweep* s = sweep_of(this);
     return s ? EXP_ask_object_of_exp(s->default_exp) : nullptr;
 }
 
 FEATURE_RECORD* VSWEEP_parms::ask_plane_feature() {
-    hx::HostCall call("Norvik::VSWEEP_parms::ask_plane_feature", OM_ask_object_tag(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_parms::ask_plane_feature"), OM_ask_object_tag(this));
     const Sweep* s = sweep_of(this);
     return s ? hx::feature::record(s->plane_feature) : nullptr;
 }
 
 FEATURE_RECORD* VSWEEP_parms::ask_axis_feature() {
-    hx::HostCall call("Norvik::VSWEEP_parms::ask_axis_feature", OM_ask_object_tag(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_parms::ask_axis_feature"), OM_ask_object_tag(this));
     const Sweep* s = sweep_of(this);
     return s ? hx::feature::record(s->axis_feature) : nullptr;
 }
 
 int VSWEEP_parms::update_parms(int first, int second, int third) {
-    hx::HostCall call("Norvik::VSWEEP_parms::update_parms", first, second, third);
+    hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_parms::update_parms"), first, second, third);
     return call.programmed() ? call.result<int>() : 0;
 }
 
 VSWEEP_section* VSWEEP_parms::ask_section_of_exp(EXP_expression* position) {
-    hx::HostCall call("Norvik::VSWEEP_parms::ask_section_of_exp", position);
+    hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_parms::ask_section_of_exp"), position);
     const Sweep* s = sweep_of(this);
     const tag_t exp = EXP_ask_exp_of_object(position);
     if (s == nullptr || exp == NULL_TAG) return nullptr;
@@ -325,12 +325,12 @@ VSWEEP_section* VSWEEP_parms::ask_section_of_exp(EXP_expression* position) {
 }
 
 void VSWEEP_parms::preview() {
-    hx::HostCall call("Norvik::VSWEEP_parms::preview", OM_ask_object_tag(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_parms::preview"), OM_ask_object_tag(this));
     hx::journal().add_event("vsweep.preview", std::to_string(OM_ask_object_tag(this)));
 }
 
 VSWEEP_parms* VSWEEP_parmsFactory::Create(FEATURE_RECORD* section_sketch) {
-    hx::HostCall call("Norvik::VSWEEP_parmsFactory::Create", section_sketch);
+    hx::HostCall call(HX_CALL_SITE("Norvik::VSWEEP_parmsFactory::Create"), section_sketch);
     if (call.programmed() || hx::feature::live(section_sketch) == nullptr) return nullptr;
     Sweep sweep;
     if (!placed_sweep(section_sketch->Tag(), &sweep)) return nullptr;
@@ -344,7 +344,7 @@ VSWEEP_parms* VSWEEP_parmsFactory::Create(FEATURE_RECORD* section_sketch) {
 // The new feature's own parameters object takes the data over; the one handed
 // in is the host's from then on, and goes.
 Norvik::FEATURE_RECORD* VSWEEP_create_feature(Norvik::VSWEEP_parms* parms, int* error) {
-    hx::HostCall call(__func__, parms, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, error);
     if (error != nullptr) *error = 0;
     if (call.programmed()) {
         if (error != nullptr) *error = call.result<int>();

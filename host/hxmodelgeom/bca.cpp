@@ -45,17 +45,17 @@ const hx::GivesBack destroy_gives_back{"BCAFactory::destroy"};
 namespace Norvik {
 
 void BCA::UpdateAnalysisData() {
-    hx::HostCall call("BCA::UpdateAnalysisData", curve_);
+    hx::HostCall call(HX_CALL_SITE("BCA::UpdateAnalysisData"), curve_);
     hx::journal().add_event("bca.update", std::to_string(curve_));
 }
 
 void BCA::Redisplay() {
-    hx::HostCall call("BCA::Redisplay", curve_);
+    hx::HostCall call(HX_CALL_SITE("BCA::Redisplay"), curve_);
     hx::journal().add_event("bca.redisplay", std::to_string(curve_));
 }
 
 BCA* BCAFactory::from_eid(tag_t curve) {
-    hx::HostCall call("BCAFactory::from_eid", curve);
+    hx::HostCall call(HX_CALL_SITE("BCAFactory::from_eid"), curve);
     const auto* e = hx::entity::find(curve);
     if (e == nullptr) return nullptr;
     auto* analysis = new BCA(curve);
@@ -64,7 +64,7 @@ BCA* BCAFactory::from_eid(tag_t curve) {
 }
 
 void BCAFactory::destroy(BCA* analysis) {
-    hx::HostCall call("BCAFactory::destroy", analysis);
+    hx::HostCall call(HX_CALL_SITE("BCAFactory::destroy"), analysis);
     if (live().objects.erase(analysis) != 0) delete analysis;
 }
 

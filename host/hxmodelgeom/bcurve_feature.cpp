@@ -62,13 +62,13 @@ Norvik::FEATURE_PARMS* bcurve_parms(FEATURE_RECORD_p_t frec) {
 }  // namespace
 
 logical BCURVE_is_bcurve_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return bcurve_parms(frec) != nullptr;
 }
 
 FEATURE_RECORD_p_t BCURVE_ask_frec_of_eid(tag_t eid) {
-    hx::HostCall call(__func__, eid);
+    hx::HostCall call(HX_CALL_SITE(__func__), eid);
     if (call.programmed()) return nullptr;
     const hx::entity::Entity* entity = hx::entity::find(eid);
     const hx::part::PartRecord* part = entity == nullptr ? nullptr : hx::part::find_part(entity->part);
@@ -84,7 +84,7 @@ FEATURE_RECORD_p_t BCURVE_ask_frec_of_eid(tag_t eid) {
 }
 
 int BCURVE_ask_curve(tag_t feature, tag_t* curve) {
-    hx::HostCall call(__func__, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature);
     *curve = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     Norvik::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(FREC_ask_frec_of_tag(feature));

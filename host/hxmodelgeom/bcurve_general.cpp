@@ -183,14 +183,14 @@ T* block_of(const std::vector<T>& v) {
 }  // namespace
 
 void BCURVE_init_general(BCURVE_GENERAL_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (data == nullptr) return;
     *data = BCURVE_GENERAL_data_s{};
     data->degree = 3;
 }
 
 tag_t BCURVE_create_general(int update_option, const BCURVE_GENERAL_data_s* data) {
-    hx::HostCall call(__func__, update_option, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), update_option, data);
     if (call.programmed()) return call.result<tag_t>();
     GeneralData value = value_of(data);
     apply_inferences(value);
@@ -212,7 +212,7 @@ tag_t BCURVE_create_general(int update_option, const BCURVE_GENERAL_data_s* data
 }
 
 void BCURVE_edit_general(tag_t curve, const BCURVE_GENERAL_data_s* data) {
-    hx::HostCall call(__func__, curve, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, data);
     if (call.programmed()) return;
     if (curves().count(curve) == 0) refuse("the curve is no general B-curve");
     GeneralData value = value_of(data);
@@ -222,7 +222,7 @@ void BCURVE_edit_general(tag_t curve, const BCURVE_GENERAL_data_s* data) {
 }
 
 int BCURVE_ask_general(tag_t curve, BCURVE_GENERAL_data_s* data) {
-    hx::HostCall call(__func__, curve, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return RM_ERR_NO_ENTITY;
     *data = BCURVE_GENERAL_data_s{};
@@ -253,11 +253,11 @@ void BCURVE_free_general(BCURVE_GENERAL_data_s* data) {
             SM_free(block);
         *data = BCURVE_GENERAL_data_s{};
     }
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
 }
 
 int BCURVE_get_constraint_type(tag_t point, tag_t direction, tag_t magnitude, tag_t curvature, tag_t derivative) {
-    hx::HostCall call(__func__, point, direction, magnitude, curvature, derivative);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, direction, magnitude, curvature, derivative);
     if (call.programmed()) return call.result<int>();
     if (point == NULL_TAG) return BCURVE_GENERAL_CTYPE_NONE;
     if (derivative != NULL_TAG) return BCURVE_GENERAL_CTYPE_G3;
@@ -267,7 +267,7 @@ int BCURVE_get_constraint_type(tag_t point, tag_t direction, tag_t magnitude, ta
 }
 
 int BCURVE_remove_constraint(tag_t curve, int first, int last) {
-    hx::HostCall call(__func__, curve, first, last);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, first, last);
     if (call.programmed()) return call.result<int>();
     auto it = curves().find(curve);
     if (it == curves().end()) return RM_ERR_NO_ENTITY;
@@ -332,7 +332,7 @@ GeneralData by_poles_of(const GeneralData& through, const BCURVE_DATA* shape, ta
 }  // namespace
 
 int BCURVE_get_constraint_type_at_ends(tag_t curve, int* start, int* end) {
-    hx::HostCall call(__func__, curve, start, end);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, start, end);
     if (call.programmed()) return call.result<int>();
     if (start) *start = 0;
     if (end) *end = 0;
@@ -345,7 +345,7 @@ int BCURVE_get_constraint_type_at_ends(tag_t curve, int* start, int* end) {
 }
 
 int BCURVE_get_spline_method(tag_t curve, int* method) {
-    hx::HostCall call(__func__, curve, method);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, method);
     if (call.programmed()) return call.result<int>();
     if (method == nullptr) return RM_ERR_NO_ENTITY;
     *method = -1;
@@ -356,7 +356,7 @@ int BCURVE_get_spline_method(tag_t curve, int* method) {
 }
 
 int BCURVE_change_to_by_pole_spline(tag_t curve, int update_option) {
-    hx::HostCall call(__func__, curve, update_option);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, update_option);
     if (call.programmed()) return call.result<int>();
     const auto it = curves().find(curve);
     const hx::entity::Entity* entity = hx::entity::find(curve);

@@ -163,7 +163,7 @@ tag_t new_fitted_curve(const BCURVE_COS_data_t* data) {
 }  // namespace
 
 tag_t BCURVE_create_cos_v18(int update_option, const BCURVE_COS_data_t* data) {
-    hx::HostCall call(__func__, update_option, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), update_option, data);
     if (call.programmed()) return call.result<tag_t>();
     const tag_t curve = new_fitted_curve(data);
     CosData value = value_of(data);
@@ -179,7 +179,7 @@ tag_t BCURVE_create_cos_v18(int update_option, const BCURVE_COS_data_t* data) {
 }
 
 void BCURVE_edit_cos_v18(tag_t curve, const BCURVE_COS_data_t* data, int update_option) {
-    hx::HostCall call(__func__, curve, data, update_option);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, data, update_option);
     if (call.programmed()) return;
     if (curves().count(curve) == 0)
         ERROR_raise(__FILE__, __LINE__, BCURVE_ERR_COS_FAILED, "%u is no curve on a surface", curve);
@@ -189,7 +189,7 @@ void BCURVE_edit_cos_v18(tag_t curve, const BCURVE_COS_data_t* data, int update_
 }
 
 int BCURVE_ask_cos_data_v18(tag_t curve, BCURVE_COS_data_t** data) {
-    hx::HostCall call(__func__, curve, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return RM_ERR_NO_ENTITY;
     *data = nullptr;
@@ -214,11 +214,11 @@ void BCURVE_free_cos_data_v18(BCURVE_COS_data_t* data) {
         SM_free(data->points);
         SM_free(data);
     }
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
 }
 
 int BCURVE_set_cos_parms_v18(tag_t curve, int max_degree, int max_segments) {
-    hx::HostCall call(__func__, curve, max_degree, max_segments);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, max_degree, max_segments);
     if (call.programmed()) return call.result<int>();
     auto it = curves().find(curve);
     if (it == curves().end()) return RM_ERR_NO_ENTITY;
@@ -231,7 +231,7 @@ int BCURVE_set_cos_parms_v18(tag_t curve, int max_degree, int max_segments) {
 
 int COS_fit_spline(tag_t face, int n_points, const tag_t* points, double tolerance, int degree, const int end_codes[2],
                    const tag_t end_curves[2], int periodic, int single_segment, tag_t* spline) {
-    hx::HostCall call(__func__, face, n_points, points, tolerance, degree, end_codes, end_curves, periodic,
+    hx::HostCall call(HX_CALL_SITE(__func__), face, n_points, points, tolerance, degree, end_codes, end_curves, periodic,
                       single_segment, spline);
     if (spline) *spline = NULL_TAG;
     if (call.programmed()) return call.result<int>();
@@ -258,7 +258,7 @@ int COS_fit_spline(tag_t face, int n_points, const tag_t* points, double toleran
 }
 
 logical bc_rebuild_ask_status(const char** message) {
-    hx::HostCall call(__func__, message);
+    hx::HostCall call(HX_CALL_SITE(__func__), message);
     if (call.programmed()) return call.result<logical>();
     const RebuildReport& r = rebuild_report();
     if (message) *message = r.pending ? r.text.c_str() : nullptr;

@@ -25,7 +25,7 @@ const hx::StateRegistrar reset_projectors{"face projection", [] { projectors() =
 }  // namespace
 
 int CPROJ_point_normal_face(const double point[3], tag_t kernel_face, double result[3], int* status) {
-    hx::HostCall call(__func__, point, kernel_face, result, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, kernel_face, result, status);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr || result == nullptr || status == nullptr) return 1;
     *status = 0;
@@ -39,7 +39,7 @@ int CPROJ_point_normal_face(const double point[3], tag_t kernel_face, double res
 
 int CPROJ_point_data_vector_face(const double point[3], tag_t kernel_face, const double direction[3], int mode,
                                  double** results, int* count) {
-    hx::HostCall call(__func__, point, kernel_face, direction, mode, results, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, kernel_face, direction, mode, results, count);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr || direction == nullptr || results == nullptr || count == nullptr) return 1;
     *results = nullptr;

@@ -72,7 +72,7 @@ bool set(tag_t feature, const Stored& stored) {
 }  // namespace hx::cproj_cmb
 
 int CPROJ_CMB_read_frec(CPROJ_CMB_data_s* data, logical for_update, tag_t* expression) {
-    hx::HostCall call(__func__, data, for_update, expression);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, for_update, expression);
     if (call.programmed()) return call.result<int>();
     if (expression) *expression = NULL_TAG;
     if (data == nullptr || !hx::cproj_cmb::is_combined(data->frec)) return CPROJ_CMB_ERR_NOT_COMBINED;
@@ -105,7 +105,7 @@ int CPROJ_CMB_read_frec(CPROJ_CMB_data_s* data, logical for_update, tag_t* expre
 }
 
 int CPROJ_CMB_populate_parms(CPROJ_CMB_data_s* data, FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, data, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, frec);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || !hx::cproj_cmb::is_combined(frec)) return CPROJ_CMB_ERR_NOT_COMBINED;
     const std::optional<hx::cproj_cmb::Stored> s = hx::cproj_cmb::stored_of(*data);
@@ -115,7 +115,7 @@ int CPROJ_CMB_populate_parms(CPROJ_CMB_data_s* data, FEATURE_RECORD_p_t frec) {
 }
 
 int CPROJ_CMB_create_frec(CPROJ_CMB_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     const std::optional<hx::cproj_cmb::Stored> s = data ? hx::cproj_cmb::stored_of(*data) : std::nullopt;
     if (!s) return CPROJ_CMB_ERR_BAD_DATA;
@@ -128,5 +128,5 @@ int CPROJ_CMB_create_frec(CPROJ_CMB_data_s* data) {
 }
 
 int CPROJ_CMB_create_non_assoc(CPROJ_CMB_data_s* data, double tolerance, int* n_curves, tag_t** curves) {
-    return hx::recorded<int>(__func__, data, tolerance, n_curves, curves);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), data, tolerance, n_curves, curves);
 }

@@ -24,7 +24,7 @@
 namespace Norvik {
 
 void* UICOMP_cproj::AskAngleEntry(int which) {
-    hx::HostCall call("Norvik::UICOMP_cproj::AskAngleEntry", which);
+    hx::HostCall call(HX_CALL_SITE("Norvik::UICOMP_cproj::AskAngleEntry"), which);
     return which == 1 ? static_cast<void*>(&angle_entry_) : nullptr;
 }
 
@@ -182,7 +182,7 @@ const hx::StateRegistrar reset_handed{"projected-curve output data", [] { handed
 }  // namespace
 
 Norvik::CPROJ_output_data* Norvik::CPROJ_feature_parms::AskOutputData() {
-    hx::HostCall call("Norvik::CPROJ_feature_parms::AskOutputData", OM_ask_object_tag(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::CPROJ_feature_parms::AskOutputData"), OM_ask_object_tag(this));
     if (call.programmed()) return nullptr;
     const hx::cproj::Stored* kept = cproj_feature_state().features.find(OM_ask_object_tag(this));
     if (kept == nullptr) return nullptr;
@@ -196,7 +196,7 @@ Norvik::CPROJ_output_data* Norvik::CPROJ_feature_parms::AskOutputData() {
 }
 
 void Norvik::CPROJ_feature_parms::SetOutputData(CPROJ_output_data* data) {
-    hx::HostCall call("Norvik::CPROJ_feature_parms::SetOutputData", OM_ask_object_tag(this), data);
+    hx::HostCall call(HX_CALL_SITE("Norvik::CPROJ_feature_parms::SetOutputData"), OM_ask_object_tag(this), data);
     if (call.programmed()) return;
     const tag_t key = OM_ask_object_tag(this);
     hx::cproj::Stored kept = kept_of(key);
@@ -208,7 +208,7 @@ void Norvik::CPROJ_feature_parms::SetOutputData(CPROJ_output_data* data) {
 }
 
 int CPROJ_init_data(CPROJ_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return 1;
     *data = CPROJ_data_s{};
@@ -217,7 +217,7 @@ int CPROJ_init_data(CPROJ_data_s* data) {
 }
 
 int CPROJ_latest_version() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return 3;
 }
@@ -225,7 +225,7 @@ int CPROJ_latest_version() {
 int CPROJ_create_feature(int n_curves, const tag_t* curves, tag_t section, int n_faces, const tag_t* faces,
                          tag_t face_collector, int option, const double tolerance[2], const CPROJ_data_s* data,
                          tag_t* feature, int* error) {
-    hx::HostCall call(__func__, n_curves, curves, section, n_faces, faces, face_collector, option, tolerance, data,
+    hx::HostCall call(HX_CALL_SITE(__func__), n_curves, curves, section, n_faces, faces, face_collector, option, tolerance, data,
                       feature, error);
     if (feature) *feature = NULL_TAG;
     if (call.programmed()) {
@@ -259,7 +259,7 @@ int CPROJ_create_feature(int n_curves, const tag_t* curves, tag_t section, int n
 int CPROJ_create_curves(int n_curves, const tag_t* curves, int n_faces, const tag_t* faces, int n_planes,
                         tag_t plane_list, const double tolerance[2], int copy_method, const CPROJ_data_s* data,
                         Norvik::OM::Set* result) {
-    hx::HostCall call(__func__, n_curves, curves, n_faces, faces, n_planes, plane_list, tolerance, copy_method, data,
+    hx::HostCall call(HX_CALL_SITE(__func__), n_curves, curves, n_faces, faces, n_planes, plane_list, tolerance, copy_method, data,
                       result);
     if (call.programmed()) return call.result<int>();
     if (curves == nullptr || data == nullptr || result == nullptr || n_curves < 0) return 1;
@@ -272,7 +272,7 @@ int CPROJ_create_curves(int n_curves, const tag_t* curves, int n_faces, const ta
 int FACET_cp_create_curves_facet(int n_curves, const tag_t* curves, int n_bodies, const tag_t* bodies, int n_planes,
                                  tag_t plane_list, const double tolerance[2], int copy_method,
                                  const CPROJ_data_s* data, Norvik::OM::Set** results) {
-    hx::HostCall call(__func__, n_curves, curves, n_bodies, bodies, n_planes, plane_list, tolerance, copy_method, data,
+    hx::HostCall call(HX_CALL_SITE(__func__), n_curves, curves, n_bodies, bodies, n_planes, plane_list, tolerance, copy_method, data,
                       results);
     if (call.programmed()) return call.result<int>();
     if (curves == nullptr || bodies == nullptr || results == nullptr || n_curves < 0) return 1;
@@ -283,12 +283,12 @@ int FACET_cp_create_curves_facet(int n_curves, const tag_t* curves, int n_bodies
 }
 
 int CPROJ_arclength_point(tag_t point, tag_t face, const double vector[3], double foot[3]) {
-    return hx::recorded<int>(__func__, point, face, vector, foot);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), point, face, vector, foot);
 }
 
 int CRV_LST_make_loops(int option, int n_curves, const tag_t* curves, double tolerance, CRV_LST_list_s** open,
                        CRV_LST_list_s** closed) {
-    hx::HostCall call(__func__, option, n_curves, curves, tolerance, open, closed);
+    hx::HostCall call(HX_CALL_SITE(__func__), option, n_curves, curves, tolerance, open, closed);
     if (open) *open = nullptr;
     if (closed) *closed = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -322,7 +322,7 @@ int CRV_LST_make_loops(int option, int n_curves, const tag_t* curves, double tol
 }
 
 int CRV_LST_get_eids_in_loop(const CRV_LST_list_s* list, int index, int* n_curves, tag_t** curves) {
-    hx::HostCall call(__func__, list, index, n_curves, curves);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, index, n_curves, curves);
     if (n_curves) *n_curves = 0;
     if (curves) *curves = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -341,7 +341,7 @@ void CRV_LST_free_curve_list(CRV_LST_list_s* list) {
 
 int CRV_JOIN_create_joined_curve(int n_curves, const tag_t* curves, int join_method, const double tolerances[2],
                                  tag_t* joined) {
-    hx::HostCall call(__func__, n_curves, curves, join_method, tolerances, joined);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_curves, curves, join_method, tolerances, joined);
     if (joined) *joined = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     if (curves == nullptr || joined == nullptr || n_curves < 1) return 1;
@@ -360,14 +360,14 @@ int CRV_JOIN_create_joined_curve(int n_curves, const tag_t* curves, int join_met
     return 0;
 }
 
-logical DROP_is_curve_a_drop(tag_t curve) { return hx::recorded<logical>(__func__, curve); }
+logical DROP_is_curve_a_drop(tag_t curve) { return hx::recorded<logical>(HX_CALL_SITE(__func__), curve); }
 int CMP_RT__get_curves_of_frec(FEATURE_RECORD_p_t frec, int* n_curves, tag_t** curves) {
     if (n_curves) *n_curves = 0;
     if (curves) *curves = nullptr;
-    return hx::recorded<int>(__func__, frec, n_curves, curves);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), frec, n_curves, curves);
 }
-tag_t CM_ask_geometry_of_reference(tag_t reference) { return hx::recorded<tag_t>(__func__, reference); }
-int UI_DIRR_display_temp_dirr(tag_t direction) { return hx::recorded<int>(__func__, direction); }
+tag_t CM_ask_geometry_of_reference(tag_t reference) { return hx::recorded<tag_t>(HX_CALL_SITE(__func__), reference); }
+int UI_DIRR_display_temp_dirr(tag_t direction) { return hx::recorded<int>(HX_CALL_SITE(__func__), direction); }
 
 void Norvik::CPROJ_gap::GetStartPoint(double point[3]) const { std::copy(start, start + 3, point); }
 void Norvik::CPROJ_gap::GetEndPoint(double point[3]) const { std::copy(end, end + 3, point); }
@@ -375,7 +375,7 @@ void Norvik::CPROJ_gap::GetEndPoint(double point[3]) const { std::copy(end, end 
 
 int CPROJ_ask_gaps(Norvik::FEATURE_PARMS* parms, int* n_gaps, const Norvik::CPROJ_gap** gaps, double* max_gap,
                    logical* auto_bridge) {
-    hx::HostCall call(__func__, parms, n_gaps, gaps, max_gap, auto_bridge);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, n_gaps, gaps, max_gap, auto_bridge);
     if (n_gaps) *n_gaps = 0;
     if (gaps) *gaps = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -390,21 +390,21 @@ int CPROJ_ask_gaps(Norvik::FEATURE_PARMS* parms, int* n_gaps, const Norvik::CPRO
 }
 
 double CPROJ_adjust_tolerance(Norvik::FEATURE_PARMS* parms, double tolerance) {
-    hx::HostCall call(__func__, parms, tolerance);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, tolerance);
     if (call.programmed()) return call.result<double>();
     return tolerance;
 }
 
 SC_section* CPROJ_ask_section(Norvik::FEATURE_PARMS* parms) {
-    hx::HostCall call(__func__, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
     if (call.programmed() || feature_of(parms) == NULL_TAG) return nullptr;
     return static_cast<Norvik::CPROJ_feature_parms*>(parms)->GetSection();
 }
 
-logical CPROJ_section_test(SC_section* section) { return hx::recorded<logical>(__func__, section); }
+logical CPROJ_section_test(SC_section* section) { return hx::recorded<logical>(HX_CALL_SITE(__func__), section); }
 
 int CPROJ_ask_all_output_curves(FEATURE_RECORD_p_t frec, int* n_curves, tag_t** curves) {
-    hx::HostCall call(__func__, frec, n_curves, curves);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, n_curves, curves);
     if (n_curves) *n_curves = 0;
     if (curves) *curves = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -416,7 +416,7 @@ int CPROJ_ask_all_output_curves(FEATURE_RECORD_p_t frec, int* n_curves, tag_t** 
 }
 
 int CPROJ_initialize_gap_info(CPROJ_gap_info_s* info, const double start[3], const double end[3], double distance) {
-    hx::HostCall call(__func__, info, start, end, distance);
+    hx::HostCall call(HX_CALL_SITE(__func__), info, start, end, distance);
     if (call.programmed()) return call.result<int>();
     if (info == nullptr || start == nullptr || end == nullptr) return 1;
     std::copy(start, start + 3, info->start);
@@ -426,9 +426,9 @@ int CPROJ_initialize_gap_info(CPROJ_gap_info_s* info, const double start[3], con
 }
 
 int CPROJ_display_temp_text(const char* text, const double point[3], double size) {
-    return hx::recorded<int>(__func__, text, point, size);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), text, point, size);
 }
-int CPROJ_display_text_of_gap_distance(const CPROJ_gap_info_s* info) { return hx::recorded<int>(__func__, info); }
+int CPROJ_display_text_of_gap_distance(const CPROJ_gap_info_s* info) { return hx::recorded<int>(HX_CALL_SITE(__func__), info); }
 
 namespace hx::cproj {
 void change(tag_t feature, const std::function<void(Stored&)>& edit) {

@@ -61,7 +61,7 @@ void CPROJ_feature_parms::cascade_destroy() {
 }
 
 SC_section* CPROJ_feature_parms::GetSection() {
-    hx::HostCall call("Norvik::CPROJ_feature_parms::GetSection", OM_ask_object_tag(this));
+    hx::HostCall call(HX_CALL_SITE("Norvik::CPROJ_feature_parms::GetSection"), OM_ask_object_tag(this));
     if (call.programmed() || section == NULL_TAG) return nullptr;
     const hx::om::ObjectHandle handle = hx::om::find_tag(section);
     return handle ? dynamic_cast<SC_section*>(handle->object) : nullptr;
@@ -205,7 +205,7 @@ std::vector<tag_t> tags_in(const OM::VariableArray& array) {
 
 
 int CPROJ_ask_curve_refs(Norvik::FEATURE_PARMS* parms, int* n_curves, tag_t** curves) {
-    hx::HostCall call(__func__, parms, n_curves, curves);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, n_curves, curves);
     if (n_curves) *n_curves = 0;
     if (curves) *curves = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -225,7 +225,7 @@ int CPROJ_ask_curve_refs(Norvik::FEATURE_PARMS* parms, int* n_curves, tag_t** cu
 }
 
 int CPROJ_ask_face_parents(Norvik::FEATURE_PARMS* parms, int* n_targets, tag_t** targets) {
-    hx::HostCall call(__func__, parms, n_targets, targets);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, n_targets, targets);
     if (n_targets) *n_targets = 0;
     if (targets) *targets = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -237,20 +237,20 @@ int CPROJ_ask_face_parents(Norvik::FEATURE_PARMS* parms, int* n_targets, tag_t**
 }
 
 tag_t CPROJ_ask_face_of_parent(tag_t parent) {
-    hx::HostCall call(__func__, parent);
+    hx::HostCall call(HX_CALL_SITE(__func__), parent);
     if (call.programmed()) return call.result<tag_t>();
     const hx::entity::Entity* e = hx::entity::find(parent);
     return e && e->type == ENTITY_TYPE_SOLID && e->subtype == ENTITY_SUBTYPE_FACE ? parent : NULL_TAG;
 }
 
 tag_t CPROJ_entity_ask_om_tag(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<tag_t>();
     return entity;
 }
 
 int INTSEC_om_tag_ask_keldtag_and_qjeid(tag_t om_tag, tag_t* kernel, tag_t* entity) {
-    hx::HostCall call(__func__, om_tag, kernel, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), om_tag, kernel, entity);
     if (kernel) *kernel = NULL_TAG;
     if (entity) *entity = NULL_TAG;
     if (call.programmed()) return call.result<int>();
@@ -263,7 +263,7 @@ int INTSEC_om_tag_ask_keldtag_and_qjeid(tag_t om_tag, tag_t* kernel, tag_t* enti
 }
 
 int bc_rebuild_ask_parm(Norvik::FEATURE_PARMS* parms, int* max_degree, int* max_segments) {
-    hx::HostCall call(__func__, parms, max_degree, max_segments);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, max_degree, max_segments);
     if (call.programmed()) return call.result<int>();
     if (max_degree == nullptr || max_segments == nullptr) return CPROJ_ERR_NO_PARMS;
     // Section-curve parameters keep the limits as attributes of their own.
@@ -280,7 +280,7 @@ int bc_rebuild_ask_parm(Norvik::FEATURE_PARMS* parms, int* max_degree, int* max_
 }
 
 int bc_rebuild_set_parm(Norvik::FEATURE_PARMS* parms, int max_degree, int max_segments) {
-    hx::HostCall call(__func__, parms, max_degree, max_segments);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, max_degree, max_segments);
     if (call.programmed()) return call.result<int>();
     if (Norvik::INTSEC_parms* section = Norvik::intsec(parms)) {
         const int code = OM_set_int(section, Norvik::INTSEC_parms::max_degreeAttId, max_degree);

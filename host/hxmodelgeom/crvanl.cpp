@@ -26,7 +26,7 @@ bool is_curve(tag_t tag) {
 }  // namespace
 
 int CRVANL_read_CARecord(tag_t curve, CRVANL_REC_s* record) {
-    hx::HostCall call(__func__, curve, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, record);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr || !is_curve(curve)) return RM_ERR_NO_ENTITY;
     auto it = records().find(curve);
@@ -35,7 +35,7 @@ int CRVANL_read_CARecord(tag_t curve, CRVANL_REC_s* record) {
 }
 
 int CRVANL_write_CARecord(tag_t curve, const CRVANL_REC_s* record) {
-    hx::HostCall call(__func__, curve, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, record);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr || !is_curve(curve)) return RM_ERR_NO_ENTITY;
     std::optional<CRVANL_REC_s> old;
@@ -48,4 +48,4 @@ int CRVANL_write_CARecord(tag_t curve, const CRVANL_REC_s* record) {
     return 0;
 }
 
-logical IsCurveHasOldCaao(tag_t curve) { return hx::recorded<logical>(__func__, curve); }
+logical IsCurveHasOldCaao(tag_t curve) { return hx::recorded<logical>(HX_CALL_SITE(__func__), curve); }

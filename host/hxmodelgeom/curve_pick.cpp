@@ -10,7 +10,7 @@
 #include "standin/host_call.h"
 
 int ES_create_line_in_part_condemn(tag_t part, const double start[3], const double end[3], tag_t* line) {
-    hx::HostCall call(__func__, part, start, end, line);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, start, end, line);
     if (call.programmed()) return call.result<int>();
     if (line == nullptr) return 1;
     *line = NULL_TAG;
@@ -23,7 +23,7 @@ int ES_create_line_in_part_condemn(tag_t part, const double start[3], const doub
 }
 
 int curve_entity_intersection(const QF_CURVE_struct_s* curve, tag_t entity, double* t, double point[3]) {
-    hx::HostCall call(__func__, curve, entity, t, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, entity, t, point);
     if (call.programmed()) return call.result<int>();
     const auto* points = hx::skin::curve_points(entity);
     if (curve == nullptr || curve->n_points < 2 || points == nullptr || points->empty() || t == nullptr ||

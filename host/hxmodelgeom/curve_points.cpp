@@ -40,7 +40,7 @@ void at_length(const std::vector<Point>& poly, double s, Point* point, Point* ta
 int CRV_create_pts_and_tans(tag_t curve, int mode, int spacing, double start_percentage, double end_percentage,
                             double ratio, int number, double arc_length, int* count, double** points,
                             double** tangents) {
-    hx::HostCall call(__func__, curve, mode, spacing, start_percentage, end_percentage, ratio, number, arc_length,
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, mode, spacing, start_percentage, end_percentage, ratio, number, arc_length,
                       count, points, tangents);
     if (count) *count = 0;
     if (points) *points = nullptr;
@@ -86,7 +86,7 @@ int CRV_create_pts_and_tans(tag_t curve, int mode, int spacing, double start_per
 }
 
 int LINE__set_end_points(tag_t line, const double start[3], const double end[3]) {
-    hx::HostCall call(__func__, line, start, end);
+    hx::HostCall call(HX_CALL_SITE(__func__), line, start, end);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* e = hx::entity::find(line);
     if (e == nullptr || e->type != ENTITY_TYPE_LINE || start == nullptr || end == nullptr) return CRV_ERR_NO_GEOMETRY;

@@ -136,7 +136,7 @@ Norvik::FEATURE_RECORD* create_datum_feature(CONSTR_MNGMT_data_t* data, tag_t da
 }  // namespace
 
 int CONSTR_MNGMT_init_data(CONSTR_MNGMT_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return 1;
     *data = CONSTR_MNGMT_data_t{};
@@ -145,12 +145,12 @@ int CONSTR_MNGMT_init_data(CONSTR_MNGMT_data_t* data) {
 }
 
 int CONSTR_MNGMT_init_qj_solver() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return call.programmed() ? call.result<int>() : 0;
 }
 
 int CONSTR_MNGMT_ask_curve_parameter(tag_t curve, const double point[3], double* fraction) {
-    hx::HostCall call(__func__, curve, point, fraction);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, point, fraction);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr || fraction == nullptr) return 1;
     Evaluator evaluator;
@@ -164,7 +164,7 @@ int CONSTR_MNGMT_ask_curve_parameter(tag_t curve, const double point[3], double*
 }
 
 int DATUM_ask_para_from_perc_value(tag_t curve, double percent, double* parameter) {
-    hx::HostCall call(__func__, curve, percent, parameter);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, percent, parameter);
     if (call.programmed()) return call.result<int>();
     Evaluator evaluator;
     if (parameter == nullptr || !evaluator.open(curve)) return 1;
@@ -175,7 +175,7 @@ int DATUM_ask_para_from_perc_value(tag_t curve, double percent, double* paramete
 }
 
 int CONSTR_MNGMT_plane_evaluate(CONSTR_MNGMT_data_t* data, double origin[3], double normal[3], double x_direction[3]) {
-    hx::HostCall call(__func__, data, origin, normal, x_direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, origin, normal, x_direction);
     if (call.programmed()) return call.result<int>();
     Vec o{}, n{}, x{};
     if (!evaluate(data, o, n, x)) return 1;
@@ -186,7 +186,7 @@ int CONSTR_MNGMT_plane_evaluate(CONSTR_MNGMT_data_t* data, double origin[3], dou
 }
 
 int CONSTR_MNGMT_axis_evaluate(CONSTR_MNGMT_data_t* data, double origin[3], double direction[3]) {
-    hx::HostCall call(__func__, data, origin, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, origin, direction);
     if (call.programmed()) return call.result<int>();
     Vec o{}, n{}, x{};
     if (!evaluate(data, o, n, x)) return 1;
@@ -196,7 +196,7 @@ int CONSTR_MNGMT_axis_evaluate(CONSTR_MNGMT_data_t* data, double origin[3], doub
 }
 
 int DATUM_CONSTR_get_constr_dplane_size(const CONSTR_MNGMT_data_t* data, double start[3], double end[3]) {
-    hx::HostCall call(__func__, data, start, end);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, start, end);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || start == nullptr || end == nullptr) return 1;
     const Vec x = unit({data->x_direction[0], data->x_direction[1], data->x_direction[2]});
@@ -209,7 +209,7 @@ int DATUM_CONSTR_get_constr_dplane_size(const CONSTR_MNGMT_data_t* data, double 
 }
 
 int DATUM_CONSTR_get_constr_daxis_size(const CONSTR_MNGMT_data_t* data, double start[3], double end[3]) {
-    hx::HostCall call(__func__, data, start, end);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, start, end);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || start == nullptr || end == nullptr) return 1;
     for (int k = 0; k < 3; ++k) {
@@ -220,21 +220,21 @@ int DATUM_CONSTR_get_constr_daxis_size(const CONSTR_MNGMT_data_t* data, double s
 }
 
 Norvik::FEATURE_RECORD* DATUM_CONSTR_plane_create_feature(CONSTR_MNGMT_data_t* data, tag_t datum) {
-    hx::HostCall call(__func__, data, datum);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, datum);
     if (call.programmed()) return nullptr;  // a programmed answer is a failed creation
     return create_datum_feature(data, datum, ENTITY_TYPE_DATUM_PLANE, Norvik::DPLANE_CONSTR_PARMSClassId,
                                 "DATUM_PLANE");
 }
 
 Norvik::FEATURE_RECORD* DATUM_CONSTR_axis_create_feature(CONSTR_MNGMT_data_t* data, tag_t datum) {
-    hx::HostCall call(__func__, data, datum);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, datum);
     if (call.programmed()) return nullptr;
     return create_datum_feature(data, datum, ENTITY_TYPE_DATUM_AXIS, Norvik::DAXIS_CONSTR_PARMSClassId,
                                 "DATUM_AXIS");
 }
 
 int DATUM_CONSTR_get_constraint_data_ui(Norvik::FEATURE_PARMS* parms, CONSTR_MNGMT_data_t* data) {
-    hx::HostCall call(__func__, parms, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, data);
     if (call.programmed()) return call.result<int>();
     auto it = datum_constr_state().records.find(parms);
     if (it == datum_constr_state().records.end() || data == nullptr) return 1;
@@ -243,7 +243,7 @@ int DATUM_CONSTR_get_constraint_data_ui(Norvik::FEATURE_PARMS* parms, CONSTR_MNG
 }
 
 int DATUM_CONSTR_replace_constraint_data(Norvik::FEATURE_RECORD* feature, const CONSTR_MNGMT_data_t* data) {
-    hx::HostCall call(__func__, feature, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, data);
     if (call.programmed()) return call.result<int>();
     Norvik::FEATURE_RECORD* live = hx::feature::live(feature);
     if (live == nullptr || data == nullptr) return 1;
@@ -254,7 +254,7 @@ int DATUM_CONSTR_replace_constraint_data(Norvik::FEATURE_RECORD* feature, const 
 }
 
 int UI_DATUM_CONSTR_ask_curve_snapshot(tag_t edge_reference, tag_t* curve) {
-    hx::HostCall call(__func__, edge_reference, curve);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge_reference, curve);
     if (call.programmed()) return call.result<int>();
     if (curve == nullptr) return 1;
     *curve = NULL_TAG;
@@ -269,7 +269,7 @@ int UI_DATUM_CONSTR_ask_curve_snapshot(tag_t edge_reference, tag_t* curve) {
 
 tag_t DPLANE_create_doubles(tag_t part, int update_option, const double origin[3], const double x_axis[3],
                             const double y_axis[3]) {
-    hx::HostCall call(__func__, part, update_option, origin, x_axis, y_axis);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, update_option, origin, x_axis, y_axis);
     if (call.programmed()) return call.result<tag_t>();
     if (origin == nullptr || x_axis == nullptr || y_axis == nullptr) return NULL_TAG;
     const Vec n = unit(cross({x_axis[0], x_axis[1], x_axis[2]}, {y_axis[0], y_axis[1], y_axis[2]}));
@@ -278,7 +278,7 @@ tag_t DPLANE_create_doubles(tag_t part, int update_option, const double origin[3
 }
 
 int update_qj_datum_plane_data(tag_t plane, const double origin[3], const double normal[3], const double x_direction[3]) {
-    hx::HostCall call(__func__, plane, origin, normal, x_direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), plane, origin, normal, x_direction);
     if (call.programmed()) return call.result<int>();
     if (origin == nullptr || normal == nullptr || datum_of(plane, ENTITY_TYPE_DATUM_PLANE) == nullptr) return 1;
     return hx::entity::move(plane, {origin[0], origin[1], origin[2]}, {normal[0], normal[1], normal[2]}) ? 0 : 1;
@@ -293,13 +293,13 @@ int set_corners(tag_t datum, int type, const double start[3], const double end[3
 }  // namespace
 
 int DPLANE_set_end_points(tag_t plane, const double start[3], const double end[3]) {
-    hx::HostCall call(__func__, plane, start, end);
+    hx::HostCall call(HX_CALL_SITE(__func__), plane, start, end);
     if (call.programmed()) return call.result<int>();
     return set_corners(plane, ENTITY_TYPE_DATUM_PLANE, start, end);
 }
 
 int DAXIS_set_end_points(tag_t axis, const double start[3], const double end[3]) {
-    hx::HostCall call(__func__, axis, start, end);
+    hx::HostCall call(HX_CALL_SITE(__func__), axis, start, end);
     if (call.programmed()) return call.result<int>();
     if (set_corners(axis, ENTITY_TYPE_DATUM_AXIS, start, end) != 0) return 1;
     const Vec d = unit({end[0] - start[0], end[1] - start[1], end[2] - start[2]});
@@ -312,7 +312,7 @@ int DAXIS_set_end_points(tag_t axis, const double start[3], const double end[3])
 }
 
 int DMT_evaluate_pt_on_crv_handle_loc(tag_t curve, const double pick[3], tag_t view, double point[3]) {
-    hx::HostCall call(__func__, curve, pick, view, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, pick, view, point);
     if (call.programmed()) return call.result<int>();
     Evaluator evaluator;
     if (pick == nullptr || point == nullptr || !evaluator.open(curve)) return 1;
@@ -321,7 +321,7 @@ int DMT_evaluate_pt_on_crv_handle_loc(tag_t curve, const double pick[3], tag_t v
 }
 
 int DPLANE_ask_matrix(tag_t plane, double matrix[9]) {
-    hx::HostCall call(__func__, plane, matrix);
+    hx::HostCall call(HX_CALL_SITE(__func__), plane, matrix);
     if (call.programmed()) return call.result<int>();
     const auto* e = datum_of(plane, ENTITY_TYPE_DATUM_PLANE);
     if (e == nullptr || matrix == nullptr) return 1;
@@ -335,7 +335,7 @@ int DPLANE_ask_matrix(tag_t plane, double matrix[9]) {
 }
 
 logical EREF_is_linear(tag_t edge_reference) {
-    hx::HostCall call(__func__, edge_reference);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge_reference);
     if (call.programmed()) return call.result<logical>();
     const auto* e = hx::entity::find(MOD_UI_disp_entity_of_ref(edge_reference));
     if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_EDGE) return false;
@@ -344,7 +344,7 @@ logical EREF_is_linear(tag_t edge_reference) {
 }
 
 tag_t MOD_UI_ask_eref_of_disp_entity(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<tag_t>();
     const auto* e = hx::entity::find(entity);
     if (e == nullptr || e->type != ENTITY_TYPE_SOLID || e->subtype != ENTITY_SUBTYPE_EDGE) return NULL_TAG;

@@ -68,14 +68,14 @@ const struct AtLoad {
 }  // namespace Norvik
 
 int GENERAL_SURF_create_frec(GENSURF_data_t* data, logical flag, FEATURE_RECORD_p_t* feature) {
-    hx::HostCall call(__func__, data, flag, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, flag, feature);
     if (feature != nullptr) *feature = nullptr;
     if (call.programmed()) return call.result<int>();
     ERROR_raise(__FILE__, __LINE__, FMI_ERR_NO_METHOD, "no method creates a general surface");
 }
 
 int GENERAL_SURF_edit_frec(FEATURE_RECORD_p_t feature, GENSURF_data_t* data) {
-    hx::HostCall call(__func__, feature, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, data);
     if (call.programmed()) return call.result<int>();
     ERROR_raise(__FILE__, __LINE__, FMI_ERR_NO_METHOD, "no method edits a general surface");
 }

@@ -126,7 +126,7 @@ const struct AtLoad {
 }  // namespace
 
 tag_t INTSEC_entity_ask_om_tag(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<tag_t>();
     return entity;
 }

@@ -113,7 +113,7 @@ int list_handle(tag_t cell) { return static_cast<int>(cell); }
 }  // namespace
 
 int INTSEC_planes(INTSEC_data_s* data, int display) {
-    hx::HostCall call(__func__, data, display);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, display);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return INTSEC_ERR_BAD_DATA;
     std::vector<Plane> planes;
@@ -130,7 +130,7 @@ int INTSEC_planes(INTSEC_data_s* data, int display) {
 }
 
 int INTSEC_curves(INTSEC_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || (data->n_objects > 0 && data->objects == nullptr) ||
         (data->n_planes > 0 && data->planes == nullptr))
@@ -160,7 +160,7 @@ int INTSEC_curves(INTSEC_data_s* data) {
 }
 
 int INTSEC_create_feature(INTSEC_data_s* data, FEATURE_RECORD_p_t* feature) {
-    hx::HostCall call(__func__, data, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, feature);
     if (call.programmed()) return call.result<int>();
     if (feature) *feature = nullptr;
     if (data == nullptr || feature == nullptr || data->n_objects <= 0 || data->objects == nullptr)
@@ -189,7 +189,7 @@ int INTSEC_create_feature(INTSEC_data_s* data, FEATURE_RECORD_p_t* feature) {
 
 int INTSEC_load_object_om_tags(FEATURE_RECORD_p_t feature, Norvik::FEATURE_PARMS* new_parms,
                                Norvik::FEATURE_PARMS* old_parms, const tag_t* objects, int count) {
-    hx::HostCall call(__func__, feature, new_parms, old_parms, objects, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, new_parms, old_parms, objects, count);
     if (call.programmed()) return call.result<int>();
     Norvik::INTSEC_parms* parms = Norvik::intsec(new_parms);
     if (feature == nullptr || parms == nullptr || Norvik::intsec(old_parms) == nullptr || count < 0 ||
@@ -201,7 +201,7 @@ int INTSEC_load_object_om_tags(FEATURE_RECORD_p_t feature, Norvik::FEATURE_PARMS
 }
 
 int INTSEC_load_plane_tags(INTSEC_data_s* data, const tag_t* planes, int count, Norvik::FEATURE_PARMS* new_parms) {
-    hx::HostCall call(__func__, data, planes, count, new_parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, planes, count, new_parms);
     if (call.programmed()) return call.result<int>();
     Norvik::INTSEC_parms* parms = Norvik::intsec(new_parms);
     if (data == nullptr || parms == nullptr || count < 0 || (count > 0 && planes == nullptr)) return INTSEC_ERR_BAD_DATA;

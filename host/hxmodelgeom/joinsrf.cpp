@@ -73,7 +73,7 @@ int joined_faces(int count, const tag_t* objects, tag_t* body, std::vector<tag_t
 
 int join_bsurf(int mode, const BSURF_DATA* first, const BSURF_DATA* second, const double tolerances[2],
                BSURF_DATA** joined) {
-    hx::HostCall call(__func__, mode, first, second, tolerances, joined);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, first, second, tolerances, joined);
     if (call.programmed()) return call.result<int>();
     if (joined == nullptr) return JOIN_BSURF_ERR_ENTITY;
     *joined = nullptr;
@@ -98,7 +98,7 @@ int join_bsurf(int mode, const BSURF_DATA* first, const BSURF_DATA* second, cons
 
 int JOINSRF_pi_method(int count, const tag_t* objects, double distance_tolerance, double angle_tolerance, tag_t* tag,
                       int* error) {
-    hx::HostCall call(__func__, count, objects, distance_tolerance, angle_tolerance, tag, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, objects, distance_tolerance, angle_tolerance, tag, error);
     if (call.programmed()) return call.result<int>();
     int status = count < 1 || objects == nullptr || tag == nullptr ? JOINSRF_ERR_NO_FACES : 0;
     tag_t body = NULL_TAG;
@@ -121,7 +121,7 @@ int JOINSRF_pi_method(int count, const tag_t* objects, double distance_tolerance
 }
 
 int JOINSRF_ask_tolerance_exps(const Norvik::FEATURE_PARMS* parms, JOINSRF_tolerance_exps_s* exps) {
-    hx::HostCall call(__func__, parms, exps);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms, exps);
     if (call.programmed()) return call.result<int>();
     if (exps == nullptr) return 1;
     *exps = {NULL_TAG, NULL_TAG};

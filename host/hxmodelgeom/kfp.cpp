@@ -7,7 +7,7 @@
 #include "standin/host_call.h"
 
 int kfp_edge(tag_t edge, const SRFC1_s* tolerances, tag_t* curve) {
-    hx::HostCall call(__func__, edge, tolerances, curve);
+    hx::HostCall call(HX_CALL_SITE(__func__), edge, tolerances, curve);
     if (curve != nullptr) *curve = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* e = hx::entity::find(edge);

@@ -131,7 +131,7 @@ const hx::BalanceRegistrar runtime_balance{{
 
 Norvik::MODL_law* MODL_law_mk_multi_seg_pm(int n, const int* codes, const double* parameters, const double* values,
                                            Norvik::EXP_expression* const* expressions, void* profile, int* error) {
-    hx::HostCall call(__func__, n, codes, parameters, values, expressions, profile, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), n, codes, parameters, values, expressions, profile, error);
     set_error(error, 0);
     if (call.programmed()) {
         set_error(error, call.result<int>());
@@ -192,7 +192,7 @@ int MODL_law_evaluate(const Norvik::MODL_law* law, double t, double* value) {
 }
 
 int MODL_law_pm_2_td(const Norvik::MODL_law* law, MODL_law_t_data** data) {
-    hx::HostCall call(__func__, law, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), law, data);
     if (call.programmed()) return call.result<int>();
     if (law == nullptr || data == nullptr) return MODL_LAW_ERR_NULL_ARGUMENT;
     *data = nullptr;
@@ -231,7 +231,7 @@ void MODL_law_td_free(MODL_law_t_data* data) {
 }
 
 int MODL_law_rd_ini(const MODL_law_r_data* data, int* error) {
-    hx::HostCall call(__func__, data, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, error);
     if (call.programmed()) return call.result<int>();
     set_error(error, 0);
     if (data == nullptr) {
@@ -255,7 +255,7 @@ int MODL_law_rd_ini(const MODL_law_r_data* data, int* error) {
 }
 
 int MODL_law_ev_e(int law_id, int derivative, double t, double* value) {
-    hx::HostCall call(__func__, law_id, derivative, t, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), law_id, derivative, t, value);
     if (call.programmed()) return call.result<int>();
     auto it = runtime().laws.find(law_id);
     if (it == runtime().laws.end()) return MODL_LAW_ERR_NO_LAW;
@@ -268,17 +268,17 @@ int MODL_law_ev_e(int law_id, int derivative, double t, double* value) {
 const hx::GivesBack law_id_free_gives_back{"MODL_law_id_free"};
 
 void MODL_law_id_free(int law_id) {
-    hx::HostCall call(__func__, law_id);
+    hx::HostCall call(HX_CALL_SITE(__func__), law_id);
     runtime().laws.erase(law_id);
 }
 
 void MODL_law_cancel(int what) {
-    hx::HostCall call(__func__, what);
+    hx::HostCall call(HX_CALL_SITE(__func__), what);
     runtime().laws.clear();
 }
 
 int MODL_law_trim_type_8_law(int law_id, double range[2], QF_CURVE_struct_s* spine, QF_CURVE_struct_s** trimmed_spine) {
-    hx::HostCall call(__func__, law_id, range ? range[0] : 0.0, range ? range[1] : 0.0, static_cast<void*>(spine));
+    hx::HostCall call(HX_CALL_SITE(__func__), law_id, range ? range[0] : 0.0, range ? range[1] : 0.0, static_cast<void*>(spine));
     if (trimmed_spine) *trimmed_spine = nullptr;
     if (call.programmed()) return call.result<int>();
     auto it = runtime().laws.find(law_id);

@@ -203,21 +203,21 @@ bool is_law(const Norvik::MODL_law* law) {
 
 const hx::GivesBack law_free_gives_back{"MODL_law_pm_free"};
 void MODL_law_pm_free(Norvik::MODL_law* law) {
-    hx::HostCall call(__func__, law);
+    hx::HostCall call(HX_CALL_SITE(__func__), law);
     // A law an undo already took away is gone; anything else is not a law.
     if (call.programmed() || !hx::law::is_law(law)) return;
     OM_delete_object(law);
 }
 
 void MODL_law_pm_free_with_section_builder(Norvik::MODL_law* law) {
-    hx::HostCall call(__func__, law);
+    hx::HostCall call(HX_CALL_SITE(__func__), law);
     if (call.programmed() || !hx::law::is_law(law)) return;
     OM_delete_object(law);
 }
 
 int MODL_law_read_pm_type(const Norvik::MODL_law* law, int* type, Norvik::EXP_expression** expression, double* start,
                           double* end) {
-    hx::HostCall call(__func__, law, type, expression, start, end);
+    hx::HostCall call(HX_CALL_SITE(__func__), law, type, expression, start, end);
     if (call.programmed()) return call.result<int>();
     if (!hx::law::is_law(law) || law->n < 1) return MODL_LAW_ERR_NULL_ARGUMENT;
     if (type) *type = law->law_type;
@@ -228,7 +228,7 @@ int MODL_law_read_pm_type(const Norvik::MODL_law* law, int* type, Norvik::EXP_ex
 }
 
 Norvik::MODL_law* MODL_law_copy_parm(const Norvik::MODL_law* law) {
-    hx::HostCall call(__func__, law);
+    hx::HostCall call(HX_CALL_SITE(__func__), law);
     if (call.programmed()) return nullptr;
     return hx::law::copy(law);
 }
@@ -248,7 +248,7 @@ Norvik::MODL_law* hx::law::copy(const Norvik::MODL_law* law) {
 }
 
 int MODL_law_fix_up_links(int mode, Norvik::FEATURE_RECORD* feature, Norvik::MODL_law* law) {
-    hx::HostCall call(__func__, mode, feature, law);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, feature, law);
     if (call.programmed()) return call.result<int>();
     if (!hx::law::is_law(law)) return MODL_LAW_ERR_NULL_ARGUMENT;
     switch (mode) {
@@ -260,7 +260,7 @@ int MODL_law_fix_up_links(int mode, Norvik::FEATURE_RECORD* feature, Norvik::MOD
 }
 
 int MODL_law_feat_swap_law(Norvik::FEATURE_RECORD* feature, Norvik::MODL_law* old_law, Norvik::MODL_law* new_law) {
-    hx::HostCall call(__func__, feature, old_law, new_law);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, old_law, new_law);
     if (call.programmed()) return call.result<int>();
     if (!hx::law::is_law(old_law) || !hx::law::is_law(new_law)) return MODL_LAW_ERR_NULL_ARGUMENT;
     if (old_law != new_law) OM_set_pointer(new_law, Norvik::MODL_law::featureAttId, feature);
@@ -268,7 +268,7 @@ int MODL_law_feat_swap_law(Norvik::FEATURE_RECORD* feature, Norvik::MODL_law* ol
 }
 
 Norvik::MODL_law* MODL_law_mk_smp_pm(int type, Norvik::EXP_expression* start, Norvik::EXP_expression* end) {
-    hx::HostCall call(__func__, type, start, end);
+    hx::HostCall call(HX_CALL_SITE(__func__), type, start, end);
     if (call.programmed() || (type != MODL_LAW_TYPE_CONSTANT && type != MODL_LAW_TYPE_LINEAR)) return nullptr;
     const int code = type == MODL_LAW_TYPE_CONSTANT ? MODL_LAW_CONSTANT : MODL_LAW_LINEAR;
     const int codes[2] = {code, code};
@@ -282,7 +282,7 @@ Norvik::MODL_law* MODL_law_mk_smp_pm(int type, Norvik::EXP_expression* start, No
 
 Norvik::MODL_law* MODL_law_mk_smp_pm(int type, double start, double end, Norvik::EXP_expression* start_expression,
                                      Norvik::EXP_expression* end_expression) {
-    hx::HostCall call(__func__, type, start, end, start_expression, end_expression);
+    hx::HostCall call(HX_CALL_SITE(__func__), type, start, end, start_expression, end_expression);
     if (call.programmed() || (type != MODL_LAW_TYPE_CONSTANT && type != MODL_LAW_TYPE_LINEAR)) return nullptr;
     if (!std::isfinite(start) || !std::isfinite(end)) return nullptr;
     const bool constant = type == MODL_LAW_TYPE_CONSTANT;
@@ -298,7 +298,7 @@ Norvik::MODL_law* MODL_law_mk_smp_pm(int type, double start, double end, Norvik:
 }
 
 int MODL_law_sp_regist(Norvik::MODL_law* law, const CM_profile* spine, int* law_id) {
-    hx::HostCall call(__func__, law, spine, law_id);
+    hx::HostCall call(HX_CALL_SITE(__func__), law, spine, law_id);
     if (law_id) *law_id = 0;
     if (call.programmed()) return call.result<int>();
     if (!hx::law::is_law(law) || law_id == nullptr) return MODL_LAW_ERR_NULL_ARGUMENT;
@@ -315,7 +315,7 @@ int MODL_law_sp_regist(Norvik::MODL_law* law, const CM_profile* spine, int* law_
 }
 
 int MODL_law_f_val_box(int law_id, double* minimum, double* maximum) {
-    hx::HostCall call(__func__, law_id, minimum, maximum);
+    hx::HostCall call(HX_CALL_SITE(__func__), law_id, minimum, maximum);
     if (call.programmed()) return call.result<int>();
     if (minimum == nullptr || maximum == nullptr) return MODL_LAW_ERR_NULL_ARGUMENT;
     // Sampled finely enough for the stand-in's piecewise cubic laws.
@@ -332,7 +332,7 @@ int MODL_law_f_val_box(int law_id, double* minimum, double* maximum) {
 }
 
 MODL_law_t_data* MODL_law_cre_new_td(int law_type) {
-    hx::HostCall call(__func__, law_type);
+    hx::HostCall call(HX_CALL_SITE(__func__), law_type);
     if (call.programmed()) return nullptr;
     auto* d = static_cast<MODL_law_t_data*>(SM_calloc(1, sizeof(MODL_law_t_data)));
     if (d == nullptr) return nullptr;
@@ -356,7 +356,7 @@ MODL_law_t_data* MODL_law_cre_new_td(int law_type) {
 }
 
 int MODL_law_td_2_pm(const MODL_law_t_data* data, Norvik::MODL_law** law) {
-    hx::HostCall call(__func__, data, law);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, law);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || law == nullptr || !valid_keys(data->n, data->codes, data->parameters, data->values))
         return MODL_LAW_ERR_NULL_ARGUMENT;
@@ -377,7 +377,7 @@ int MODL_law_td_2_pm(const MODL_law_t_data* data, Norvik::MODL_law** law) {
 }
 
 void MODL_law_td_free_with_section_builder(MODL_law_t_data* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed() || data == nullptr) return;
     for (CM_profile* profile : {data->spine, data->second_profile})
         if (profile != nullptr) CMP_delete_profile(profile);

@@ -10,7 +10,7 @@
 #include "hxpartdoc/part.h"
 #include "standin/host_call.h"
 
-int LAW_SURF_populate_parms(LAW_SURF_s* record) { return hx::recorded<int>(__func__, record); }
+int LAW_SURF_populate_parms(LAW_SURF_s* record) { return hx::recorded<int>(HX_CALL_SITE(__func__), record); }
 
 namespace {
 // The made bodies as a host block into (*count, *tags); false without memory.
@@ -23,7 +23,7 @@ bool hand_out(const std::vector<tag_t>& made, int* count, tag_t** tags) {
 }  // namespace
 
 int LAW_SURF_create_facets(LAW_SURF_s* record, double distance_tolerance) {
-    hx::HostCall call(__func__, record, distance_tolerance);
+    hx::HostCall call(HX_CALL_SITE(__func__), record, distance_tolerance);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr) return FACET_ERR_NO_BODY;
     std::vector<tag_t> made;
@@ -37,7 +37,7 @@ int LAW_SURF_create_facets(LAW_SURF_s* record, double distance_tolerance) {
 }
 
 int LAW_SURF_copy_topol(LAW_SURF_s* record) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr) return FACET_ERR_NO_BODY;
     std::vector<tag_t> made;

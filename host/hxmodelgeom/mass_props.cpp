@@ -62,7 +62,7 @@ AnalysisAnswer padded(std::vector<double> results, std::vector<double> errors, b
 
 void qxmass(tag_t list, int kind, double results[QXMASS_RESULT_COUNT], double errors[QXMASS_ERROR_COUNT],
             int* status) {
-    hx::HostCall call(__func__, list, kind, results, errors, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, kind, results, errors, status);
     for (int i = 0; results && i < QXMASS_RESULT_COUNT; ++i) results[i] = 0;
     for (int i = 0; errors && i < QXMASS_ERROR_COUNT; ++i) errors[i] = 0;
     int code = call.programmed() ? call.result<int>() : 0;
@@ -85,7 +85,7 @@ void qxmass(tag_t list, int kind, double results[QXMASS_RESULT_COUNT], double er
 
 void qxmass3(tag_t list, int kind, double results[QXMASS_RESULT_COUNT], double errors[QXMASS_ERROR_COUNT],
              int* converged, int* status) {
-    hx::HostCall call(__func__, list, kind, results, errors, converged, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, kind, results, errors, converged, status);
     int count = 0;
     int code = call.programmed() ? call.result<int>() : KI_colist(list, &count) != 0 ? QXMASS_ERR_BAD_LIST : 0;
     answer_analysis(programmed().solids, code, results, errors, converged, status);
@@ -93,7 +93,7 @@ void qxmass3(tag_t list, int kind, double results[QXMASS_RESULT_COUNT], double e
 
 void INFO_SAN_analyze_sheets(tag_t list, int count, int kind, double results[QXMASS_RESULT_COUNT],
                              double errors[QXMASS_ERROR_COUNT], int* converged, int* status) {
-    hx::HostCall call(__func__, list, count, kind, results, errors, converged, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, count, kind, results, errors, converged, status);
     int listed = 0;
     int code = call.programmed()                        ? call.result<int>()
                : KI_colist(list, &listed) != 0 || count < 1 || count > listed ? QXMASS_ERR_BAD_LIST
@@ -103,7 +103,7 @@ void INFO_SAN_analyze_sheets(tag_t list, int count, int kind, double results[QXM
 }
 
 int INFO_SAN_ask_sheet_normal(tag_t sheet, double point[3], double normal[3], int* orientation) {
-    hx::HostCall call(__func__, sheet, point, normal, orientation);
+    hx::HostCall call(HX_CALL_SITE(__func__), sheet, point, normal, orientation);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* body = hx::entity::find(sheet);
     if (body == nullptr || body->subtype != ENTITY_SUBTYPE_BODY || !body->sheet || body->faces.empty())
@@ -120,14 +120,14 @@ int INFO_SAN_ask_sheet_normal(tag_t sheet, double point[3], double normal[3], in
 }
 
 double qxmass4() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<double>();
     return qxsfac.kernel_to_part;
 }
 
 int sp322(const int* solid_type, const double* tolerance, const double* surface_data, const int patch[2],
           double partial[SP322_INTEGRAL_COUNT]) {
-    hx::HostCall call(__func__, solid_type, tolerance, surface_data, patch, partial);
+    hx::HostCall call(HX_CALL_SITE(__func__), solid_type, tolerance, surface_data, patch, partial);
     if (call.programmed()) return call.result<int>();
     if (!solid_type || !tolerance || !surface_data || !patch || !partial) return QXMASS_ERR_BAD_LIST;
     std::vector<double> integrals(SP322_INTEGRAL_COUNT, 0.0);
@@ -139,16 +139,16 @@ int sp322(const int* solid_type, const double* tolerance, const double* surface_
     return 0;
 }
 
-void s400t() { hx::recorded<void>(__func__); }
+void s400t() { hx::recorded<void>(HX_CALL_SITE(__func__)); }
 
 void s403(int* state, int* kind, int* response) {
-    hx::HostCall call(__func__, state, kind, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), state, kind, response);
     if (!call.programmed() && response) *response = 3;
 }
 
-int s406() { return hx::recorded<int>(__func__); }
-int s407() { return hx::recorded<int>(__func__); }
-int s408() { return hx::recorded<int>(__func__); }
+int s406() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
+int s407() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
+int s408() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
 
 namespace hx::mass {
 

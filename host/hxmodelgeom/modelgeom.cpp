@@ -4,4 +4,4 @@
 
 #include "standin/host_call.h"
 
-logical DATUM_CSYS_is_csys_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+logical DATUM_CSYS_is_csys_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }

@@ -15,6 +15,7 @@
 #include "hxpartdoc/part.h"
 #include "hxsteps/cmp_rt.h"
 #include "hxvehicle/die_punch.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 
@@ -133,7 +134,7 @@ void free_groups(LAW_SURF_s* law) {
 }  // namespace
 
 int OVERCROWN_read_frec(FEATURE_RECORD_p_t frec, OVERCROWN_s* record, logical flag) {
-    hx::HostCall call(__func__, frec, record, flag);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, record, flag);
     if (call.programmed()) return call.result<int>();
     const Norvik::OVERCROWN_feature_parms* parms = parms_of(frec);
     if (parms == nullptr || record == nullptr) return OVERCROWN_ERR_NO_FACES;
@@ -155,7 +156,7 @@ int OVERCROWN_read_frec(FEATURE_RECORD_p_t frec, OVERCROWN_s* record, logical fl
 }
 
 int OVERCROWN_ask_faces(int n_objects, const tag_t* objects, int* n_faces, tag_t** faces) {
-    hx::HostCall call(__func__, n_objects, objects, n_faces, faces);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_objects, objects, n_faces, faces);
     *n_faces = 0;
     *faces = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -174,7 +175,7 @@ int OVERCROWN_ask_faces(int n_objects, const tag_t* objects, int* n_faces, tag_t
 
 int OVERCROWN_separate_faces(int n_objects, const tag_t* objects, int* n_faces, tag_t** faces, int* n_bodies,
                              tag_t** bodies) {
-    hx::HostCall call(__func__, n_objects, objects, n_faces, faces, n_bodies, bodies);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_objects, objects, n_faces, faces, n_bodies, bodies);
     *n_faces = *n_bodies = 0;
     *faces = *bodies = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -189,7 +190,7 @@ int OVERCROWN_separate_faces(int n_objects, const tag_t* objects, int* n_faces, 
 
 int OVERCROWN_group_bodies(int n_bodies, const tag_t* bodies, double distance_tolerance, int* n_groups, int** sizes,
                            tag_t*** groups) {
-    hx::HostCall call(__func__, n_bodies, bodies, distance_tolerance, n_groups, sizes, groups);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_bodies, bodies, distance_tolerance, n_groups, sizes, groups);
     *n_groups = 0;
     *sizes = nullptr;
     *groups = nullptr;
@@ -201,19 +202,19 @@ int OVERCROWN_group_bodies(int n_bodies, const tag_t* bodies, double distance_to
 }
 
 int OVERCROWN_create_frec(OVERCROWN_s* record) {
-    hx::HostCall call(__func__, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), record);
     if (call.programmed()) return call.result<int>();
     return make_feature(record);
 }
 
 int OVERCROWN_populate_parms(int mode, OVERCROWN_s* record) {
-    hx::HostCall call(__func__, mode, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, record);
     if (call.programmed()) return call.result<int>();
     return edit_feature(record);
 }
 
 int JAUTL_OVERCROWN_edit_overcrown_feature(unsigned builder, OVERCROWN_s* record) {
-    hx::HostCall call(__func__, builder, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), builder, record);
     if (call.programmed()) return call.result<int>();
     const hx::builders::Builder* b = hx::builders::find(builder, hx::builders::Kind::overcrown);
     if (b == nullptr) return JA_BUILDER_ERR_NO_BUILDER;
@@ -223,7 +224,7 @@ int JAUTL_OVERCROWN_edit_overcrown_feature(unsigned builder, OVERCROWN_s* record
 }
 
 int LAW_SURF_read_parms(logical flag, FEATURE_RECORD_p_t frec, void* law_parms, LAW_SURF_s* law) {
-    hx::HostCall call(__func__, flag, frec, law_parms, law);
+    hx::HostCall call(HX_CALL_SITE(__func__), flag, frec, law_parms, law);
     if (call.programmed()) return call.result<int>();
     const auto* stored = static_cast<const OVERCROWN_law_parms_s*>(law_parms);
     if (stored == nullptr || law == nullptr) return OVERCROWN_ERR_NO_FACES;
@@ -235,8 +236,11 @@ int LAW_SURF_read_parms(logical flag, FEATURE_RECORD_p_t frec, void* law_parms, 
     return 0;
 }
 
+// Only frees the law record's arrays: the host does not fail it.
+const hx::GivesBack LAW_SURF_free_data_gives_back{"LAW_SURF_free_data"};
+
 int LAW_SURF_free_data(LAW_SURF_s* law) {
-    hx::HostCall call(__func__, law);
+    hx::HostCall call(HX_CALL_SITE(__func__), law);
     if (call.programmed()) return call.result<int>();
     if (law == nullptr) return 0;
     if (law->region.strings != nullptr) CMP_RT_free(&law->region);
@@ -248,8 +252,11 @@ int LAW_SURF_free_data(LAW_SURF_s* law) {
     return 0;
 }
 
+// Only frees the law record's arrays: the host does not fail it.
+const hx::GivesBack LAW_SURF_free_topol_data_gives_back{"LAW_SURF_free_topol_data"};
+
 int LAW_SURF_free_topol_data(LAW_SURF_s* law) {
-    hx::HostCall call(__func__, law);
+    hx::HostCall call(HX_CALL_SITE(__func__), law);
     if (call.programmed()) return call.result<int>();
     if (law == nullptr) return 0;
     SM_free(law->topology);

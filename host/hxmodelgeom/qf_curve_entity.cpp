@@ -39,7 +39,7 @@ bool usable(const QF_CURVE_struct_s* curve) {
 }  // namespace
 
 int QF_CURVE_create_entity(const QF_CURVE_struct_s* curve, tag_t* entity) {
-    hx::HostCall call(__func__, curve, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, entity);
     if (entity != nullptr) *entity = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     const tag_t part = CONTEXT_ask_work_part();
@@ -51,7 +51,7 @@ int QF_CURVE_create_entity(const QF_CURVE_struct_s* curve, tag_t* entity) {
 }
 
 int QF_CURVE_update_entity(tag_t entity, const QF_CURVE_struct_s* curve) {
-    hx::HostCall call(__func__, entity, curve);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, curve);
     if (call.programmed()) return call.result<int>();
     if (!usable(curve)) return QF_CURVE_ERR_BAD_INPUT;
     auto it = points().find(entity);

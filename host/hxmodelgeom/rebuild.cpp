@@ -33,7 +33,7 @@ void free_record(REBUILD_data_s* data) {
 }  // namespace
 
 int REBUILD_init_api_data(int mode, REBUILD_data_s** data) {
-    hx::HostCall call(__func__, mode, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return REBUILD_ERR_BAD_ARGUMENT;
     if (mode == REBUILD_FREE) {
@@ -70,21 +70,21 @@ int REBUILD_init_api_data(int mode, REBUILD_data_s** data) {
 }
 
 void modl_prefs_rb_set_max_degree(int degree) {
-    hx::HostCall call(__func__, degree);
+    hx::HostCall call(HX_CALL_SITE(__func__), degree);
     if (!call.programmed()) limits().max_degree = degree;
 }
 
 void modl_prefs_rb_set_max_segments(int segments) {
-    hx::HostCall call(__func__, segments);
+    hx::HostCall call(HX_CALL_SITE(__func__), segments);
     if (!call.programmed()) limits().max_segments = segments;
 }
 
 int modl_prefs_rb_ask_max_degree() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return call.result<int>(limits().max_degree);
 }
 
 int modl_prefs_rb_ask_max_segments() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return call.result<int>(limits().max_segments);
 }

@@ -183,7 +183,7 @@ void set_error(int* error, int code) {
 }  // namespace
 
 int SFLANGE_init_api_data(int mode, SFLANGE_data_t** data) {
-    hx::HostCall call(__func__, mode, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || (mode != 0 && mode != 1)) return SFLANGE_ERR_BAD_ARGUMENT;
     if (mode == 1) {
@@ -219,7 +219,7 @@ int SFLANGE_init_api_data(int mode, SFLANGE_data_t** data) {
 }
 
 BSURF_DATA* SFLANGE_create_tube(SFLANGE_data_t* data, int* error) {
-    hx::HostCall call(__func__, data, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, error);
     set_error(error, 0);
     if (call.programmed()) {
         set_error(error, call.result<int>());
@@ -248,7 +248,7 @@ BSURF_DATA* SFLANGE_create_tube(SFLANGE_data_t* data, int* error) {
 }
 
 BSURF_DATA* SFLANGE_update_flange(SFLANGE_data_t* data, int* error) {
-    hx::HostCall call(__func__, data, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, error);
     set_error(error, 0);
     if (call.programmed()) {
         set_error(error, call.result<int>());
@@ -283,7 +283,7 @@ BSURF_DATA* SFLANGE_update_flange(SFLANGE_data_t* data, int* error) {
 }
 
 int SFLANGE_eval_local_csys(SFLANGE_data_t* data, double parameter, double origin[3], double axes[9]) {
-    hx::HostCall call(__func__, data, parameter, origin, axes);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, parameter, origin, axes);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || origin == nullptr || axes == nullptr || !has_points(data->spine) ||
         !(parameter >= 0 && parameter <= 1))
@@ -327,7 +327,7 @@ int SFLANGE_eval_local_csys(SFLANGE_data_t* data, double parameter, double origi
 }
 
 int SFLANGE_create_frec(SFLANGE_data_t* data, FEATURE_RECORD_p_t* feature) {
-    hx::HostCall call(__func__, data, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, feature);
     if (feature != nullptr) *feature = nullptr;
     if (call.programmed()) return call.result<int>();
     if (feature == nullptr) return SFLANGE_ERR_BAD_ARGUMENT;
@@ -374,7 +374,7 @@ tag_t trimmed_sheet(tag_t part, tag_t face, const QF_CURVE_struct_s* first, cons
 int SFLANGE_trim_base_faces(const tag_t* faces, int count, const QF_CURVE_struct_s* first,
                             const QF_CURVE_struct_s* second, logical flag, logical lead_in,
                             const double tolerances[2], tag_t** bodies, int* body_count) {
-    hx::HostCall call(__func__, faces, count, first, second, flag, lead_in, tolerances, bodies, body_count);
+    hx::HostCall call(HX_CALL_SITE(__func__), faces, count, first, second, flag, lead_in, tolerances, bodies, body_count);
     if (bodies != nullptr) *bodies = nullptr;
     if (body_count != nullptr) *body_count = 0;
     if (call.programmed()) return call.result<int>();
@@ -409,7 +409,7 @@ int SFLANGE_trim_base_faces(const tag_t* faces, int count, const QF_CURVE_struct
 }
 
 int SFLANGE_populate_parms(FEATURE_RECORD_p_t feature, int mode, SFLANGE_data_t** data, int* error) {
-    hx::HostCall call(__func__, feature, mode, data, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, mode, data, error);
     if (data != nullptr) *data = nullptr;
     set_error(error, 0);
     if (call.programmed()) {

@@ -19,7 +19,7 @@ Listers& listers() {
 const hx::StateRegistrar reset_listers{"sheet-trim listers", [] { listers() = {}; }};
 
 int list_nothing(const char* name, tag_t feature, int* count, tag_t** objects) {
-    hx::HostCall call(name, feature, count, objects);
+    hx::HostCall call(HX_CALL_SITE(name), feature, count, objects);
     if (count) *count = 0;
     if (objects) *objects = nullptr;
     return call.result<int>();
@@ -33,17 +33,17 @@ int ST__UI_keld_objs(tag_t feature, int* count, tag_t** objects) {
 }
 
 void ST__set_UI_qj_objs_fn(ST_UI_objs_fn_t fn) {
-    hx::HostCall call(__func__, fn != nullptr);
+    hx::HostCall call(HX_CALL_SITE(__func__), fn != nullptr);
     listers().qj = fn;
 }
 
 void ST__set_UI_keld_objs_fn(ST_UI_objs_fn_t fn) {
-    hx::HostCall call(__func__, fn != nullptr);
+    hx::HostCall call(HX_CALL_SITE(__func__), fn != nullptr);
     listers().keld = fn;
 }
 
 int SHEET_TRIM_edit_dialog(Norvik::FEATURE_RECORD* frec, int* result) {
-    return hx::recorded<int>(__func__, frec, result);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), frec, result);
 }
 
 namespace hx::sheet_trim {

@@ -58,7 +58,7 @@ std::vector<tag_t> curves_with_points() {
 }  // namespace hx::skin
 
 int SKIN_assign_skin_profile(const CM_profile* profile, int* n, QF_CURVE_struct_s*** curves) {
-    hx::HostCall call(__func__, profile, n, curves);
+    hx::HostCall call(HX_CALL_SITE(__func__), profile, n, curves);
     if (call.programmed()) return call.result<int>();
     if (profile == nullptr || n == nullptr || curves == nullptr || profile->n_curves < 1) return SKIN_ERR_NO_GEOMETRY;
     for (int i = 0; i < profile->n_curves; ++i) {
@@ -82,7 +82,7 @@ int SKIN_assign_skin_profile(const CM_profile* profile, int* n, QF_CURVE_struct_
 }
 
 int convert_profile_2_cv(int n, QF_CURVE_struct_s* const* curves, double tolerance, QF_CURVE_struct_s** joined) {
-    hx::HostCall call(__func__, n, curves, tolerance, joined);
+    hx::HostCall call(HX_CALL_SITE(__func__), n, curves, tolerance, joined);
     if (call.programmed()) return call.result<int>();
     if (n < 1 || curves == nullptr || joined == nullptr) return SKIN_ERR_NO_GEOMETRY;
     Polyline points;
@@ -106,7 +106,7 @@ int convert_profile_2_cv(int n, QF_CURVE_struct_s* const* curves, double toleran
 }
 
 int SKIN_assign_skin_profile_p(const CM_profile* profile, int* n, tag_t** entities) {
-    hx::HostCall call(__func__, profile, n, entities);
+    hx::HostCall call(HX_CALL_SITE(__func__), profile, n, entities);
     if (call.programmed()) return call.result<int>();
     if (profile == nullptr || n == nullptr || entities == nullptr || profile->n_curves < 1) return SKIN_ERR_NO_GEOMETRY;
     auto* out = static_cast<tag_t*>(SM_alloc(static_cast<std::size_t>(profile->n_curves) * sizeof(tag_t)));

@@ -271,7 +271,7 @@ MODL_law_r_data* record_of_law(const Norvik::MODL_law* law, QF_CURVE_struct_s* c
 }  // namespace
 
 void STYBLD__init_data(STYBLD_data_s* data, logical first_use) {
-    hx::HostCall call(__func__, data, first_use);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, first_use);
     if (call.programmed() || data == nullptr) return;
     data->version = 75;
     set_all_slots(data, -1);
@@ -280,7 +280,7 @@ void STYBLD__init_data(STYBLD_data_s* data, logical first_use) {
 }
 
 void STYBLD__clean_data(STYBLD_data_s* data, int mode) {
-    hx::HostCall call(__func__, data, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, mode);
     if (call.programmed() || data == nullptr) return;
     drop_unclaimed_depth_curve(data);
     if (auto it = stybld_state().dynamic_law_curves.find(data); it != stybld_state().dynamic_law_curves.end()) {
@@ -322,7 +322,7 @@ void STYBLD__clean_data(STYBLD_data_s* data, int mode) {
 }
 
 int STYBLD_create_frec(STYBLD_data_s* data, FEATURE_RECORD_p_t* feature) {
-    hx::HostCall call(__func__, data, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, feature);
     if (feature != nullptr) *feature = nullptr;
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || data->parms == nullptr || feature == nullptr) return STYBLD_ERR_BAD_ARGUMENT;
@@ -348,7 +348,7 @@ int STYBLD_create_frec(STYBLD_data_s* data, FEATURE_RECORD_p_t* feature) {
 }
 
 int STYBLD_edit_frec(STYBLD_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || data->parms == nullptr) return STYBLD_ERR_BAD_ARGUMENT;
     const StybldRow* row = row_of(data->feature);
@@ -361,7 +361,7 @@ int STYBLD_edit_frec(STYBLD_data_s* data) {
 }
 
 int STYBLD_read_parms(FEATURE_RECORD_p_t feature, STYBLD_data_s* data) {
-    hx::HostCall call(__func__, feature, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || data->parms == nullptr) return STYBLD_ERR_BAD_ARGUMENT;
     const StybldRow* row = row_of(feature);
@@ -384,8 +384,11 @@ int STYBLD_read_parms(FEATURE_RECORD_p_t feature, STYBLD_data_s* data) {
     return 0;
 }
 
+// A failure answers 0: as for a wall that can no longer be found.
+const hx::AnswersOnFailure STYBLD_init_face_normal_point_on_failure{"STYBLD_init_face_normal_point", 0};
+
 int STYBLD_init_face_normal_point(STYBLD_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return 0;
     for (int w = 0; w < 2; ++w) {
@@ -400,14 +403,14 @@ int STYBLD_init_face_normal_point(STYBLD_data_s* data) {
 }
 
 tag_t STYBLD__ask_blend_face_eid_from_frec(FEATURE_RECORD_p_t feature) {
-    hx::HostCall call(__func__, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature);
     if (call.programmed()) return call.result<tag_t>();
     const StybldRow* row = row_of(feature);
     return row ? row->blend_face : NULL_TAG;
 }
 
 int STYBLD__make_sewed_sheet(STYBLD_data_s* data, int wall, logical check_only) {
-    hx::HostCall call(__func__, data, wall, check_only);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, wall, check_only);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || (wall != 1 && wall != 2)) return STYBLD_ERR_BAD_ARGUMENT;
     auto live = live_faces(data, wall);
@@ -425,7 +428,7 @@ int STYBLD__make_sewed_sheet(STYBLD_data_s* data, int wall, logical check_only) 
 }
 
 int STYBLD__create_center_curve(STYBLD_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return STYBLD_ERR_BAD_ARGUMENT;
     QF_CURVE_struct_s* curve = line(wall_point(data, 1), wall_point(data, 2));
@@ -436,7 +439,7 @@ int STYBLD__create_center_curve(STYBLD_data_s* data) {
 }
 
 int STYBLD__extend_center_curve(STYBLD_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || data->center_curve == nullptr || data->center_curve->n_points < 2)
         return STYBLD_ERR_BAD_ARGUMENT;
@@ -454,7 +457,7 @@ int STYBLD__extend_center_curve(STYBLD_data_s* data) {
 }
 
 int STYBLD__create_tube(STYBLD_data_s* data, int which) {
-    hx::HostCall call(__func__, data, which);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, which);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || (which != 1 && which != 2)) return STYBLD_ERR_BAD_ARGUMENT;
     SURF* tube = patch_at(wall_point(data, which));
@@ -465,7 +468,7 @@ int STYBLD__create_tube(STYBLD_data_s* data, int which) {
 }
 
 int STYBLD_create_profile_tube(STYBLD_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return STYBLD_ERR_BAD_ARGUMENT;
     SURF* tube = patch_at(midpoint(wall_point(data, 1), wall_point(data, 2)));
@@ -476,7 +479,7 @@ int STYBLD_create_profile_tube(STYBLD_data_s* data) {
 }
 
 int STYBLD__create_tangent_crv(STYBLD_data_s* data, int wall) {
-    hx::HostCall call(__func__, data, wall);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, wall);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || (wall != 1 && wall != 2)) return STYBLD_ERR_BAD_ARGUMENT;
     if (live_faces(data, wall).empty()) return STYBLD_ERR_NO_WALLS;
@@ -492,18 +495,18 @@ int STYBLD__create_tangent_crv(STYBLD_data_s* data, int wall) {
 }
 
 int STYBLD_set_trim_edge_to_walls(STYBLD_data_s* data, logical first) {
-    return hx::recorded<int>(__func__, data, first);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), data, first);
 }
 int STYBLD_set_trim_edge_to_curves(STYBLD_data_s* data, logical first) {
-    return hx::recorded<int>(__func__, data, first);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), data, first);
 }
-int STYBLD_set_adjacent_radius_law(STYBLD_data_s* data) { return hx::recorded<int>(__func__, data); }
-int STYBLD_set_adjacent_shape_law(STYBLD_data_s* data) { return hx::recorded<int>(__func__, data); }
-int STYBLD_make_constrained_blend(STYBLD_data_s* data) { return hx::recorded<int>(__func__, data); }
+int STYBLD_set_adjacent_radius_law(STYBLD_data_s* data) { return hx::recorded<int>(HX_CALL_SITE(__func__), data); }
+int STYBLD_set_adjacent_shape_law(STYBLD_data_s* data) { return hx::recorded<int>(HX_CALL_SITE(__func__), data); }
+int STYBLD_make_constrained_blend(STYBLD_data_s* data) { return hx::recorded<int>(HX_CALL_SITE(__func__), data); }
 
 int STYBLD__update_body_geometry(STYBLD_data_s* adjacent, std::uint32_t edge, int link, std::uint32_t* boundary_tag,
                                  SURF** surface, QF_CURVE_struct_s** curve, double* parameter, int* same_direction) {
-    hx::HostCall call(__func__, adjacent, edge, link, boundary_tag, surface, curve, parameter, same_direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), adjacent, edge, link, boundary_tag, surface, curve, parameter, same_direction);
     if (surface) *surface = nullptr;
     if (curve) *curve = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -526,7 +529,7 @@ int STYBLD__update_body_geometry(STYBLD_data_s* adjacent, std::uint32_t edge, in
 }
 
 int STYBLD__create_bsurf(STYBLD_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return STYBLD_ERR_BAD_ARGUMENT;
     SURF* blend = patch_at(midpoint(wall_point(data, 1), wall_point(data, 2)));
@@ -537,7 +540,7 @@ int STYBLD__create_bsurf(STYBLD_data_s* data) {
 }
 
 int STYBLD_make_depth_curve(STYBLD_data_s* data, QF_CURVE_struct_s** curve, void* reserved) {
-    hx::HostCall call(__func__, data, curve, reserved);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, curve, reserved);
     if (curve) *curve = nullptr;
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || curve == nullptr) return STYBLD_ERR_BAD_ARGUMENT;
@@ -550,7 +553,7 @@ int STYBLD_make_depth_curve(STYBLD_data_s* data, QF_CURVE_struct_s** curve, void
 }
 
 int STYBLD_trim(STYBLD_data_s* data, logical preview, tag_t* lists[2], int counts[2]) {
-    hx::HostCall call(__func__, data, preview, lists, counts);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, preview, lists, counts);
     if (lists) lists[0] = lists[1] = nullptr;
     if (counts) counts[0] = counts[1] = 0;
     if (call.programmed()) return call.result<int>();
@@ -574,7 +577,7 @@ int STYBLD_trim(STYBLD_data_s* data, logical preview, tag_t* lists[2], int count
 }
 
 int STYBLD_trim_adj_blends(STYBLD_data_s* data, logical preview, tag_t bodies[2]) {
-    hx::HostCall call(__func__, data, preview, bodies);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, preview, bodies);
     if (bodies) bodies[0] = bodies[1] = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || bodies == nullptr) return STYBLD_ERR_BAD_ARGUMENT;
@@ -584,7 +587,7 @@ int STYBLD_trim_adj_blends(STYBLD_data_s* data, logical preview, tag_t bodies[2]
 }
 
 QF_CURVE_struct_s* STYBLD__profile_to_crv(CM_profile* profile) {
-    hx::HostCall call(__func__, profile);
+    hx::HostCall call(HX_CALL_SITE(__func__), profile);
     if (call.programmed() || profile == nullptr || profile->n_curves <= 0) return nullptr;
     // One unit of length per curve of the profile, along X.
     return line({0, 0, 0}, {static_cast<double>(profile->n_curves), 0, 0});
@@ -592,7 +595,7 @@ QF_CURVE_struct_s* STYBLD__profile_to_crv(CM_profile* profile) {
 
 MODL_law_r_data* STYBLD_make_type_8_rd(int n, const double* positions, const double* values, double scale,
                                        const int* types, QF_CURVE_struct_s* curve, int* error) {
-    hx::HostCall call(__func__, n, positions, values, scale, types, curve, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), n, positions, values, scale, types, curve, error);
     set_error(error, 0);
     if (call.programmed()) {
         set_error(error, call.result<int>());
@@ -634,7 +637,7 @@ MODL_law_r_data* STYBLD_make_type_8_rd(int n, const double* positions, const dou
 
 logical STYBLD_create_law_array_from_parm(const Norvik::MODL_law* law, int* count, double** positions, int** types,
                                           double** values, Norvik::EXP_expression*** expressions) {
-    hx::HostCall call(__func__, law, count, positions, types, values, expressions);
+    hx::HostCall call(HX_CALL_SITE(__func__), law, count, positions, types, values, expressions);
     for (void** out : {reinterpret_cast<void**>(positions), reinterpret_cast<void**>(types),
                        reinterpret_cast<void**>(values), reinterpret_cast<void**>(expressions)})
         if (out) *out = nullptr;
@@ -665,7 +668,7 @@ logical STYBLD_create_law_array_from_parm(const Norvik::MODL_law* law, int* coun
 
 int STYBLD_create_runtime_law_by_parms(const Norvik::MODL_law* law, QF_CURVE_struct_s* curve, int scaled,
                                        int* law_id) {
-    hx::HostCall call(__func__, law, curve, scaled, law_id);
+    hx::HostCall call(HX_CALL_SITE(__func__), law, curve, scaled, law_id);
     if (law_id) *law_id = 0;
     if (call.programmed()) return call.result<int>();
     if (law_id == nullptr) return MODL_LAW_ERR_NULL_ARGUMENT;
@@ -678,7 +681,7 @@ int STYBLD_create_runtime_law_by_parms(const Norvik::MODL_law* law, QF_CURVE_str
 }
 
 int STYBLD_law_parms_to_ids(const Norvik::MODL_law* law, QF_CURVE_struct_s* curve, int* law_id) {
-    hx::HostCall call(__func__, law, curve, law_id);
+    hx::HostCall call(HX_CALL_SITE(__func__), law, curve, law_id);
     if (law_id) *law_id = 0;
     if (call.programmed()) return call.result<int>();
     if (law_id == nullptr) return -2;
@@ -699,17 +702,17 @@ Norvik::OM::Set* edit_list_of(Norvik::OM::Set*& list) {
 }  // namespace
 
 Norvik::OM::Set* ask_edit_list() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return edit_list_of(stybld_state().edit_list);
 }
 
 Norvik::OM::Set* ask_extra_edit_list() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return edit_list_of(stybld_state().extra_edit_list);
 }
 
 int STYBLD_distinct_wall_sheet_body(STYBLD_data_s* data, int wall, int* n_bodies, tag_t** bodies) {
-    hx::HostCall call(__func__, data, wall, n_bodies, bodies);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, wall, n_bodies, bodies);
     int limit = -1;
     if (const hx::Answer* answer = call.programmed()) {
         if (answer->result.value_or(0) != 0 || answer->throw_code || answer->injected_failure) {
@@ -740,15 +743,15 @@ int STYBLD_distinct_wall_sheet_body(STYBLD_data_s* data, int wall, int* n_bodies
 }
 
 int STYBLD_adjacent_blend_compatible_error(STYBLD_data_s* data, int* code) {
-    hx::HostCall call(__func__, data, code);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, code);
     if (call.programmed()) return call.result<int>();
     return 1;  // nothing to report
 }
 
-int STYBLD_adjacent_compatible(STYBLD_data_s* data) { return hx::recorded<int>(__func__, data); }
+int STYBLD_adjacent_compatible(STYBLD_data_s* data) { return hx::recorded<int>(HX_CALL_SITE(__func__), data); }
 
 int STYBLD_adjacent_continuity(STYBLD_data_s* data, int** codes, int* n_codes) {
-    hx::HostCall call(__func__, data, codes, n_codes);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, codes, n_codes);
     if (codes) *codes = nullptr;
     if (call.programmed()) {
         if (n_codes) *n_codes = 0;
@@ -759,7 +762,7 @@ int STYBLD_adjacent_continuity(STYBLD_data_s* data, int** codes, int* n_codes) {
 }
 
 int STYBLD_adjacent_warning_code_message(int code, const char** text) {
-    hx::HostCall call(__func__, code, text);
+    hx::HostCall call(HX_CALL_SITE(__func__), code, text);
     if (text) *text = nullptr;
     if (call.programmed()) return call.result<int>();
     if (text == nullptr) return STYBLD_ERR_BAD_ARGUMENT;
@@ -767,14 +770,14 @@ int STYBLD_adjacent_warning_code_message(int code, const char** text) {
     return 0;
 }
 
-int STYBLD_adjacent_warnings(STYBLD_data_s* data, int mode) { return hx::recorded<int>(__func__, data, mode); }
-int STYBLD_match_tangent_curve_ends(STYBLD_data_s* data) { return hx::recorded<int>(__func__, data); }
+int STYBLD_adjacent_warnings(STYBLD_data_s* data, int mode) { return hx::recorded<int>(HX_CALL_SITE(__func__), data, mode); }
+int STYBLD_match_tangent_curve_ends(STYBLD_data_s* data) { return hx::recorded<int>(HX_CALL_SITE(__func__), data); }
 int STYBLD_reset_feature_profile(STYBLD_data_s* data, int section) {
-    return hx::recorded<int>(__func__, data, section);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), data, section);
 }
 
 int STYBLD_create_dynamic_law_curve(STYBLD_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return STYBLD_ERR_BAD_ARGUMENT;
     QF_CURVE_struct_s*& kept = stybld_state().dynamic_law_curves[data];
@@ -784,7 +787,7 @@ int STYBLD_create_dynamic_law_curve(STYBLD_data_s* data) {
 }
 
 int STYBLD__get_scale_data(STYBLD_data_s* data, STYBLD_scale_data_s* scale) {
-    hx::HostCall call(__func__, data, scale);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, scale);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || scale == nullptr || data->parms == nullptr) return STYBLD_ERR_BAD_ARGUMENT;
     scale->law_ids[0] = data->law_ids[0];

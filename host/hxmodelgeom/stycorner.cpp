@@ -80,7 +80,7 @@ void write_attachment(FEATURE_RECORD_p_t feature, int attachment) {
 }  // namespace
 
 int STYCORNER_init_api_data(STYCORNER_data_t* data, int release) {
-    hx::HostCall call(__func__, data, release);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, release);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || (release != 0 && release != 1)) return STYCORNER_ERR_BAD_ARGUMENT;
     if (release == 1) {
@@ -93,7 +93,7 @@ int STYCORNER_init_api_data(STYCORNER_data_t* data, int release) {
 }
 
 int STYCORNER_populate_parm(FEATURE_RECORD_p_t feature, STYCORNER_data_t* data) {
-    hx::HostCall call(__func__, feature, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return STYCORNER_ERR_BAD_ARGUMENT;
     const CornerRow* row = row_of(feature);
@@ -128,7 +128,7 @@ int STYCORNER_populate_parm(FEATURE_RECORD_p_t feature, STYCORNER_data_t* data) 
 }
 
 int STYCORNER_create_frec(STYCORNER_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return STYCORNER_ERR_BAD_ARGUMENT;
     if (!surface_usable(data->surface)) return STYCORNER_ERR_NO_SURFACE;
@@ -149,7 +149,7 @@ int STYCORNER_create_frec(STYCORNER_data_t* data) {
 }
 
 int STYCORNER_edit_frec(STYCORNER_data_t* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return STYCORNER_ERR_BAD_ARGUMENT;
     const CornerRow* row = row_of(data->feature);

@@ -282,7 +282,7 @@ const FeatureRow* row_of(FEATURE_RECORD_p_t feature) {
 }  // namespace
 
 int STYSWEEP_init_api_data(int mode, STYSWEEP_data_t** data) {
-    hx::HostCall call(__func__, mode, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return STYSWEEP_ERR_BAD_ARGUMENT;
     if (mode == STYSWEEP_FREE) {
@@ -301,7 +301,7 @@ int STYSWEEP_create_st_swp_data(int sweep_type, int orientation, int reference, 
                                 CM_profile* scale, tag_t vector, int n_sections, CM_profile** sections,
                                 const int* inserted, char* const tolerance_texts[2], double u_start, double u_end,
                                 double v_start, double v_end, STYSWEEP_data_t** data, int* error) {
-    hx::HostCall call(__func__, sweep_type, orientation, reference, hinge, alternate_solution, option, preview,
+    hx::HostCall call(HX_CALL_SITE(__func__), sweep_type, orientation, reference, hinge, alternate_solution, option, preview,
                       scale_method, transition, fixed_string, user_defined_solution, guide1, guide2, spine, scale,
                       vector, n_sections, sections, inserted, tolerance_texts, u_start, u_end, v_start, v_end, data,
                       error);
@@ -330,7 +330,7 @@ int STYSWEEP_update_st_swp_data(STYSWEEP_data_t* data, int option, int preview, 
                                 CM_profile* guide1, CM_profile* guide2, CM_profile* spine, CM_profile* scale,
                                 tag_t vector, int n_sections, CM_profile** sections, const int* inserted,
                                 double u_start, double u_end, double v_start, double v_end, int* error) {
-    hx::HostCall call(__func__, data, option, preview, scale_method, transition, guide1, guide2, spine, scale, vector,
+    hx::HostCall call(HX_CALL_SITE(__func__), data, option, preview, scale_method, transition, guide1, guide2, spine, scale, vector,
                       n_sections, sections, inserted, u_start, u_end, v_start, v_end, error);
     if (error) *error = 0;
     if (call.programmed()) return fail(error, call.result<int>());
@@ -349,7 +349,7 @@ int STYSWEEP_update_local_section(STYSWEEP_data_t* data, int index, int option, 
                                   int scale_curve_ints[2], double scale_value, double scale_control,
                                   double scale_position, QF_CURVE_struct_s** curve, double pivot[3],
                                   double axes[9], int* error) {
-    hx::HostCall call(__func__, data, index, option, first_position, second_position, mode, flag, increment,
+    hx::HostCall call(HX_CALL_SITE(__func__), data, index, option, first_position, second_position, mode, flag, increment,
                       scale_factors, scale_curve_values, scale_curve_ints, scale_value, scale_control, scale_position,
                       curve, pivot, axes, error);
     if (curve) *curve = nullptr;
@@ -379,7 +379,7 @@ int STYSWEEP_update_local_section(STYSWEEP_data_t* data, int index, int option, 
 }
 
 BSURF_DATA* STYSWEEP_create_bsrf(STYSWEEP_data_t* data, BSURF_DATA** auxiliary, int* error) {
-    hx::HostCall call(__func__, data, auxiliary, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, auxiliary, error);
     if (auxiliary) *auxiliary = nullptr;
     if (error) *error = 0;
     if (call.programmed()) {
@@ -424,7 +424,7 @@ BSURF_DATA* STYSWEEP_create_bsrf(STYSWEEP_data_t* data, BSURF_DATA** auxiliary, 
 
 QF_CURVE_struct_s* STYSWEEP__cnvt_prof_2_cv(void* reserved, const CM_profile* profile, const double tolerances[2],
                                             int* error) {
-    hx::HostCall call(__func__, reserved, profile, tolerances, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), reserved, profile, tolerances, error);
     if (error) *error = 0;
     if (call.programmed()) {
         fail(error, call.result<int>());
@@ -434,7 +434,7 @@ QF_CURVE_struct_s* STYSWEEP__cnvt_prof_2_cv(void* reserved, const CM_profile* pr
 }
 
 int STYSWEEP_set_sect_station(void* curve, const CM_profile* guide, double* on_section, double* on_guide, int* error) {
-    hx::HostCall call(__func__, curve, guide, on_section, on_guide, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, guide, on_section, on_guide, error);
     if (error) *error = 0;
     if (call.programmed()) return fail(error, call.result<int>());
     if (curve == nullptr || on_section == nullptr || on_guide == nullptr) return fail(error, STYSWEEP_ERR_BAD_ARGUMENT);
@@ -453,7 +453,7 @@ int STYSWEEP_set_sect_station(void* curve, const CM_profile* guide, double* on_s
 }
 
 int STYSWEEP_create_frec(STYSWEEP_data_t* data, FEATURE_RECORD_p_t* feature, int* error) {
-    hx::HostCall call(__func__, data, feature, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, feature, error);
     if (feature) *feature = nullptr;
     if (error) *error = 0;
     if (call.programmed()) return fail(error, call.result<int>());
@@ -483,7 +483,7 @@ int STYSWEEP_create_frec(STYSWEEP_data_t* data, FEATURE_RECORD_p_t* feature, int
 }
 
 int STYSWEEP_set_parms(FEATURE_RECORD_p_t feature, STYSWEEP_data_t* data, int option, int* error) {
-    hx::HostCall call(__func__, feature, data, option, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, data, option, error);
     if (error) *error = 0;
     if (call.programmed()) return fail(error, call.result<int>());
     const FeatureRow* row = row_of(feature);
@@ -495,7 +495,7 @@ int STYSWEEP_set_parms(FEATURE_RECORD_p_t feature, STYSWEEP_data_t* data, int op
 }
 
 int STYSWEEP_populate_parm(FEATURE_RECORD_p_t feature, int option, STYSWEEP_data_t** data, int* error) {
-    hx::HostCall call(__func__, feature, option, data, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, option, data, error);
     if (error) *error = 0;
     if (data) *data = nullptr;
     if (call.programmed()) return fail(error, call.result<int>());
@@ -528,7 +528,7 @@ int STYSWEEP_populate_parm(FEATURE_RECORD_p_t feature, int option, STYSWEEP_data
 }
 
 BSURF_DATA* rebuild_ssw_bsurf(const BSURF_DATA* surface, const REBUILD_data_s* rebuild, int* pending) {
-    hx::HostCall call(__func__, surface, rebuild, pending);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface, rebuild, pending);
     if (pending) *pending = 0;
     if (call.programmed() || surface == nullptr || rebuild == nullptr) return nullptr;
     if (pending) *pending = stysweep_state().rebuild_status != 0 ? 1 : 0;
@@ -536,7 +536,7 @@ BSURF_DATA* rebuild_ssw_bsurf(const BSURF_DATA* surface, const REBUILD_data_s* r
 }
 
 int MODL_refit_get_rb_status() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return call.result<int>(stysweep_state().rebuild_status);
 }
 

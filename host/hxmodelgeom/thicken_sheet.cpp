@@ -74,7 +74,7 @@ THICKEN_SHEET_s kept_copy(const THICKEN_SHEET_s& record) {
 }  // namespace
 
 int THICKEN_SHEET_construct(THICKEN_SHEET_s* record, tag_t* feature) {
-    hx::HostCall call(__func__, record, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), record, feature);
     if (feature) *feature = NULL_TAG;
     if (call.programmed()) return call.result<int>();
     if (record == nullptr || feature == nullptr) return 1;
@@ -95,7 +95,7 @@ int THICKEN_SHEET_construct(THICKEN_SHEET_s* record, tag_t* feature) {
 }
 
 int THICKEN_SHEET_reconstruct(Norvik::FEATURE_RECORD* feature, THICKEN_SHEET_s* record) {
-    hx::HostCall call(__func__, feature, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, record);
     if (call.programmed()) return call.result<int>();
     if (feature == nullptr || record == nullptr) return 1;
     auto it = thicken_sheet_state().features.find(feature->Tag());
@@ -109,7 +109,7 @@ int THICKEN_SHEET_reconstruct(Norvik::FEATURE_RECORD* feature, THICKEN_SHEET_s* 
 }
 
 int THICKEN_SHEET_get_data(tag_t feature, THICKEN_SHEET_s* record) {
-    hx::HostCall call(__func__, feature, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, record);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr) return 1;
     auto it = thicken_sheet_state().features.find(feature);
@@ -119,7 +119,7 @@ int THICKEN_SHEET_get_data(tag_t feature, THICKEN_SHEET_s* record) {
 }
 
 int THICKEN_SHEET_get_tolerance(Norvik::FEATURE_RECORD* feature, double* tolerance, logical* has_tolerance) {
-    hx::HostCall call(__func__, feature, tolerance, has_tolerance);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, tolerance, has_tolerance);
     if (call.programmed()) return call.result<int>();
     if (feature == nullptr || tolerance == nullptr || has_tolerance == nullptr) return 1;
     auto it = thicken_sheet_state().features.find(feature->Tag());
@@ -130,7 +130,7 @@ int THICKEN_SHEET_get_tolerance(Norvik::FEATURE_RECORD* feature, double* toleran
 }
 
 int THICKEN_SHEET_set_tolerance(Norvik::FEATURE_RECORD* feature, double tolerance) {
-    hx::HostCall call(__func__, feature, tolerance);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature, tolerance);
     if (call.programmed()) return call.result<int>();
     if (feature == nullptr) return 1;
     auto it = thicken_sheet_state().features.find(feature->Tag());
@@ -141,18 +141,18 @@ int THICKEN_SHEET_set_tolerance(Norvik::FEATURE_RECORD* feature, double toleranc
 }
 
 double JQ_SESSION_ask_precision() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return call.result<double>(1.0e-8);
 }
 
 double JQ_SESSION_ask_angle_precision() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return call.result<double>(1.0e-11);
 }
 
 namespace Norvik {
 void UICOMP_thicken_sheet::AskExpressionHandles(int count, void** handles) {
-    hx::HostCall call("UICOMP_thicken_sheet::AskExpressionHandles", count, handles);
+    hx::HostCall call(HX_CALL_SITE("UICOMP_thicken_sheet::AskExpressionHandles"), count, handles);
     for (int i = 0; handles != nullptr && i < count && i < 2; ++i) handles[i] = &handles_[i];
 }
 }  // namespace Norvik

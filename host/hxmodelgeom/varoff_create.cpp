@@ -20,7 +20,7 @@ const hx::StateRegistrar reset_default_offset{"default offset", [] { default_off
 const hx::ParameterNames create_names{"VAROFF_create_frec", {"face", "texts", "feature", "error"}};
 int VAROFF_create_frec(tag_t face, const std::array<std::array<char, VAROFF_TEXT_SIZE>, VAROFF_N_EXPS>& texts,
                        tag_t* feature, int* error) {
-    hx::HostCall call(__func__, face, &texts, feature, error);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, &texts, feature, error);
     auto answer = [&](int code) {
         if (error != nullptr) *error = code;
         return code;
@@ -51,7 +51,7 @@ int VAROFF_create_frec(tag_t face, const std::array<std::array<char, VAROFF_TEXT
 }
 
 double MODL_ask_default_offset() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return call.result<double>(default_offset);
 }
 

@@ -55,7 +55,7 @@ hx::wrap::Stored stored_of(const WRAP_data_s* d) {
 }  // namespace
 
 void WRAP_read_frec(FEATURE_RECORD_p_t frec, WRAP_data_s* data) {
-    hx::HostCall call(__func__, frec, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, data);
     const FEATURE_RECORD_p_t f = hx::feature::live(frec);
     auto it = f ? store().find(f->Tag()) : store().end();
     if (it == store().end() || data == nullptr)
@@ -76,7 +76,7 @@ void WRAP_read_frec(FEATURE_RECORD_p_t frec, WRAP_data_s* data) {
 }
 
 int WRAP_create_frec(WRAP_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return WRAP_ERR_NOT_WRAP;
     tag_t feature = hx::feature::create_feature(CONTEXT_ask_work_part(),
@@ -87,7 +87,7 @@ int WRAP_create_frec(WRAP_data_s* data) {
 }
 
 int WRAP_update_frec(WRAP_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     const FEATURE_RECORD_p_t f = data ? hx::feature::live(data->frec) : nullptr;
     if (f == nullptr || store().count(f->Tag()) == 0) return WRAP_ERR_NOT_WRAP;
@@ -98,10 +98,10 @@ int WRAP_update_frec(WRAP_data_s* data) {
     return 0;
 }
 
-int WRAP_validate_input(const WRAP_data_s* data) { return hx::recorded<int>(__func__, data); }
+int WRAP_validate_input(const WRAP_data_s* data) { return hx::recorded<int>(HX_CALL_SITE(__func__), data); }
 
 tag_t WRAP_ask_curve_collector(Norvik::FEATURE_PARMS* parms) {
-    hx::HostCall call(__func__, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
     for (const auto& [feature, s] : store())
         if (const auto* f = hx::feature::record(feature); f && FREC_ask_parms_of_frec(const_cast<FEATURE_RECORD_p_t>(f)) == parms)
             return s.curve_collector;
@@ -109,10 +109,10 @@ tag_t WRAP_ask_curve_collector(Norvik::FEATURE_PARMS* parms) {
 }
 
 
-int em7013c(tag_t curve, double* length) { return hx::recorded<int>(__func__, curve, length); }
+int em7013c(tag_t curve, double* length) { return hx::recorded<int>(HX_CALL_SITE(__func__), curve, length); }
 
 int get_face_data(tag_t face, int* face_type) {
-    hx::HostCall call(__func__, face, face_type);
+    hx::HostCall call(HX_CALL_SITE(__func__), face, face_type);
     if (call.programmed()) return call.result<int>();
     const hx::entity::Entity* e = hx::entity::find(face);
     if (e == nullptr) return RM_ERR_NO_ENTITY;

@@ -3,5 +3,5 @@
 #include "standin/host_call.h"
 
 void Norvik::PARTNAV::ModelModeRoot::SetDirectModelingMode(bool history_free) {
-    hx::recorded<void>("ModelModeRoot::SetDirectModelingMode", history_free);
+    hx::recorded<void>(HX_CALL_SITE("ModelModeRoot::SetDirectModelingMode"), history_free);
 }

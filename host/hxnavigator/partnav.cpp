@@ -27,19 +27,19 @@ std::string tags_text(Norvik::FEATURE_RECORD** features, int count) {
 }  // namespace
 
 logical PARTNAV__ModelingEditAllowed(int rollback) {
-    hx::HostCall call(__func__, rollback);
+    hx::HostCall call(HX_CALL_SITE(__func__), rollback);
     if (call.programmed()) return call.result<logical>();
     return partnav_state().edit_allowed;
 }
 
 logical PARTNAV_are_we_in_modeling() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return partnav_state().in_modeling;
 }
 
 logical PARTNAV_are_we_in_shipdesign() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return partnav_state().in_shipdesign;
 }
@@ -47,14 +47,14 @@ logical PARTNAV_are_we_in_shipdesign() {
 namespace Norvik::PARTNAV {
 
 int FrecRecreate(FEATURE_RECORD** features, int count) {
-    hx::HostCall call("Norvik::PARTNAV::FrecRecreate", features, count);
+    hx::HostCall call(HX_CALL_SITE("Norvik::PARTNAV::FrecRecreate"), features, count);
     if (call.programmed()) return call.result<int>();
     hx::journal().add_event("partnav.recreate", tags_text(features, count));
     return 0;
 }
 
 int RemoveParameters(FEATURE_RECORD** features, int count) {
-    hx::HostCall call("Norvik::PARTNAV::RemoveParameters", features, count);
+    hx::HostCall call(HX_CALL_SITE("Norvik::PARTNAV::RemoveParameters"), features, count);
     if (call.programmed()) return call.result<int>();
     hx::journal().add_event("partnav.remove_parameters", tags_text(features, count));
     return 0;
@@ -66,4 +66,4 @@ namespace hx::navigator {
 void set_state(State s) { partnav_state() = s; }
 }  // namespace hx::navigator
 
-int PN_refresh_for_objects(int count, const tag_t* objects) { return hx::recorded<int>(__func__, count, objects); }
+int PN_refresh_for_objects(int count, const tag_t* objects) { return hx::recorded<int>(HX_CALL_SITE(__func__), count, objects); }

@@ -7,7 +7,7 @@
 #include "standin/host_call.h"
 
 int b611(const double point[3], const double* directions, int count) {
-    hx::HostCall call(__func__, point, directions, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, directions, count);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr || directions == nullptr || count <= 0) return 1;
     std::vector<double> points;
@@ -16,7 +16,7 @@ int b611(const double point[3], const double* directions, int count) {
 }
 
 int gt503_polyline(int count, const double* points) {
-    hx::HostCall call(__func__, count, points);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, points);
     if (call.programmed()) return call.result<int>();
     if (count < 2 || points == nullptr) return 1;
     return DSS_TEMP_display_polyline(nullptr, 3, count, points, 0, 1, 0) == 0 ? 0 : 1;

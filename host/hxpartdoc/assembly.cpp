@@ -67,7 +67,7 @@ void set_autoload_for_interpart_update(bool enabled) { assembly_state().autoload
 int ASSY_add_part_to_assembly(tag_t target_part, tag_t component_part, const char* reference_set,
                               const char* component_name, int layer, const double transform[16], int option,
                               tag_t* instance) {
-    hx::HostCall call(__func__, target_part, component_part, reference_set, component_name, layer, transform, option,
+    hx::HostCall call(HX_CALL_SITE(__func__), target_part, component_part, reference_set, component_name, layer, transform, option,
                       instance);
     if (call.programmed()) return call.result<int>();
     if (instance) *instance = NULL_TAG;
@@ -87,19 +87,19 @@ int ASSY_add_part_to_assembly(tag_t target_part, tag_t component_part, const cha
 }
 
 int ASSY_remove_component(tag_t component) {
-    hx::HostCall call(__func__, component);
+    hx::HostCall call(HX_CALL_SITE(__func__), component);
     if (call.programmed()) return call.result<int>();
     return hx::part::remove_component(component);
 }
 
 char* ASSY_generate_comp_name(const char* file_name) {
-    hx::HostCall call(__func__, file_name);
+    hx::HostCall call(HX_CALL_SITE(__func__), file_name);
     if (file_name == nullptr) return nullptr;
     return SM_string_copy(component_name_of(file_name).c_str());
 }
 
 tag_t ASSY_get_occ_in_work_occ(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<tag_t>();
     const tag_t work_occ = CONTEXT_ask_work_occ();
     if (work_occ == NULL_TAG) return object;
@@ -112,49 +112,49 @@ tag_t ASSY_get_occ_in_work_occ(tag_t object) {
 }
 
 int ASSY_ask_failure_action() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return assembly_state().failure_action;
 }
 void ASSY_set_failure_action(int action) {
-    hx::HostCall call(__func__, action);
+    hx::HostCall call(HX_CALL_SITE(__func__), action);
     if (!call.programmed()) assembly_state().failure_action = action;
 }
 int ASSY_ask_component_load_option() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return assembly_state().component_load_option;
 }
 void ASSY_set_component_load_option(int option) {
-    hx::HostCall call(__func__, option);
+    hx::HostCall call(HX_CALL_SITE(__func__), option);
     if (!call.programmed()) assembly_state().component_load_option = option;
 }
 int ASSY_ask_load_vesko_option() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return assembly_state().load_vesko_option;
 }
 void ASSY_set_load_vesko_option(int option) {
-    hx::HostCall call(__func__, option);
+    hx::HostCall call(HX_CALL_SITE(__func__), option);
     if (!call.programmed()) assembly_state().load_vesko_option = option;
 }
 int ASSY_ask_vesko_parent_option() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return assembly_state().vesko_parent_option;
 }
 void ASSY_set_vesko_parent_option(int option) {
-    hx::HostCall call(__func__, option);
+    hx::HostCall call(HX_CALL_SITE(__func__), option);
     if (!call.programmed()) assembly_state().vesko_parent_option = option;
 }
 logical ASSY_is_autoload_for_interpart_update_enabled() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return assembly_state().autoload_for_interpart_update;
 }
 
 tag_t XFORM_assy_context_ask_part_occ(tag_t work_occ, tag_t part) {
-    hx::HostCall call(__func__, work_occ, part);
+    hx::HostCall call(HX_CALL_SITE(__func__), work_occ, part);
     if (call.programmed()) return call.result<tag_t>();
     const tag_t root = CONTEXT_ask_root_part();
     for (const auto& o : hx::part::occurrences_of(part))
@@ -163,7 +163,7 @@ tag_t XFORM_assy_context_ask_part_occ(tag_t work_occ, tag_t part) {
 }
 
 tag_t ASSY_ask_parent_part_of_occ(tag_t occurrence) {
-    hx::HostCall call(__func__, occurrence);
+    hx::HostCall call(HX_CALL_SITE(__func__), occurrence);
     if (call.programmed()) return call.result<tag_t>();
     const auto* o = hx::part::find_occurrence(occurrence);
     return o ? o->parent : NULL_TAG;
@@ -172,7 +172,7 @@ tag_t ASSY_ask_parent_part_of_occ(tag_t occurrence) {
 int JA_PART_set_work_component_with_options(tag_t occurrence, int load_option, int update_option,
                                             PART_load_status_t* status) {
     if (status) *status = {false, 0, nullptr, nullptr};
-    hx::HostCall call(__func__, occurrence, load_option, update_option, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), occurrence, load_option, update_option, status);
     if (call.programmed()) return call.result<int>();
     if (auto it = failing_loads().find(occurrence); it != failing_loads().end()) {
         if (status) *status = {true, it->second, nullptr, nullptr};
@@ -192,4 +192,4 @@ int JA_PART_set_work_component_with_options(tag_t occurrence, int load_option, i
     return 0;
 }
 
-void ASSY_set_dic_ok(int state) { hx::recorded<void>(__func__, state); }
+void ASSY_set_dic_ok(int state) { hx::recorded<void>(HX_CALL_SITE(__func__), state); }

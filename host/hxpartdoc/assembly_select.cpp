@@ -126,7 +126,7 @@ MENU_return_code_t run_pick(PickRequest r, bool single) {
 }  // namespace
 
 void UI_ASSY_for_this_occ_only(tag_t picked, Norvik::OM::Set* set, void* data) {
-    hx::HostCall call(__func__, picked, static_cast<Norvik::OM::Object*>(set), data);
+    hx::HostCall call(HX_CALL_SITE(__func__), picked, static_cast<Norvik::OM::Object*>(set), data);
     if (call.programmed()) return;
     OM_insert_into_tag_set(set, picked);
 }
@@ -135,7 +135,7 @@ MENU_return_code_t UI_ASSY_select_any_part_occs(const char* cue, const char* tit
                                                 void* filter_data, UI_ASSY_list_loader_t loader, void* loader_data,
                                                 int traversal, UI_ASSY_occ_cb_t per_occurrence, void* occ_data,
                                                 int* count, Norvik::OM::Set** set) {
-    hx::HostCall call(__func__, cue, title, filter, filter_data, loader, loader_data, traversal, per_occurrence,
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, title, filter, filter_data, loader, loader_data, traversal, per_occurrence,
                       occ_data, count, set);
     if (call.programmed()) return call.result<MENU_return_code_t>();
     return run_pick({cue, title, filter, filter_data, loader, loader_data, traversal, per_occurrence, occ_data, count,
@@ -147,7 +147,7 @@ MENU_return_code_t UI_ASSY_select_one_part_occ(const char* cue, const char* titl
                                                void* filter_data, UI_ASSY_list_loader_t loader, void* loader_data,
                                                int traversal, UI_ASSY_occ_cb_t per_occurrence, void* occ_data,
                                                int* count, Norvik::OM::Set** set) {
-    hx::HostCall call(__func__, cue, title, filter, filter_data, loader, loader_data, traversal, per_occurrence,
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, title, filter, filter_data, loader, loader_data, traversal, per_occurrence,
                       occ_data, count, set);
     if (call.programmed()) return call.result<MENU_return_code_t>();
     return run_pick({cue, title, filter, filter_data, loader, loader_data, traversal, per_occurrence, occ_data, count,
@@ -156,7 +156,7 @@ MENU_return_code_t UI_ASSY_select_one_part_occ(const char* cue, const char* titl
 }
 
 int UI_ASSY_po_highlight(Norvik::OM::Set* set) {
-    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(set));
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<Norvik::OM::Object*>(set));
     if (call.programmed()) return call.result<int>();
     Norvik::OM::TagSet* tags = live_tag_set(set);
     if (tags == nullptr) return OM_ERR_INVALID_OBJECT;
@@ -165,7 +165,7 @@ int UI_ASSY_po_highlight(Norvik::OM::Set* set) {
 }
 
 int UI_ASSY_clear_po_highlight(Norvik::OM::Set* set) {
-    hx::HostCall call(__func__, static_cast<Norvik::OM::Object*>(set));
+    hx::HostCall call(HX_CALL_SITE(__func__), static_cast<Norvik::OM::Object*>(set));
     if (call.programmed()) return call.result<int>();
     Norvik::OM::TagSet* tags = live_tag_set(set);
     if (tags == nullptr) return OM_ERR_INVALID_OBJECT;

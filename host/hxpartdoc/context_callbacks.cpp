@@ -94,14 +94,14 @@ bool known_reason(int reason) { return reason >= 1 && reason <= static_cast<int>
 }  // namespace
 
 int CONTEXT_add_chg_root_part_cb(CONTEXT_chg_root_part_cb_t callback, void* client_data) {
-    hx::HostCall call(__func__, callback, client_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), callback, client_data);
     if (call.programmed()) return call.result<int>();
     root_part_callbacks().emplace_back(callback, client_data);
     return 0;
 }
 
 int UNDO_QJ_register_misc_cb(UNDO_QJ_misc_cb_t callback, int kind, int first, int second, void* client_data) {
-    hx::HostCall call(__func__, callback, kind, first, second, client_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), callback, kind, first, second, client_data);
     if (call.programmed()) return call.result<int>();
     undo_misc_callbacks().push_back({callback, kind, client_data});
     return 0;
@@ -109,7 +109,7 @@ int UNDO_QJ_register_misc_cb(UNDO_QJ_misc_cb_t callback, int kind, int first, in
 
 int UNDO_QJ_register_misc_cb(int kind, int mark, int visibility, UNDO_QJ_misc_undo_cb_t callback, void* client_data,
                              int* id) {
-    hx::HostCall call(__func__, kind, mark, visibility, callback, client_data, id);
+    hx::HostCall call(HX_CALL_SITE(__func__), kind, mark, visibility, callback, client_data, id);
     if (call.programmed()) return call.result<int>();
     if (id) *id = 0;
     if (callback == nullptr || id == nullptr ||
@@ -122,7 +122,7 @@ int UNDO_QJ_register_misc_cb(int kind, int mark, int visibility, UNDO_QJ_misc_un
 }
 
 int UNDO_QJ_unregister_misc_cb(int id) {
-    hx::HostCall call(__func__, id);
+    hx::HostCall call(HX_CALL_SITE(__func__), id);
     if (call.programmed()) return call.result<int>();
     auto& misc = command_callbacks().misc;
     auto it = std::find_if(misc.begin(), misc.end(), [id](const MiscRegistration& r) { return r.id == id; });
@@ -132,7 +132,7 @@ int UNDO_QJ_unregister_misc_cb(int id) {
 }
 
 int CALLBACK_add_function(int reason, CALLBACK_function_t function, void* client_data) {
-    hx::HostCall call(__func__, reason, function, client_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), reason, function, client_data);
     if (call.programmed()) return call.result<int>();
     if (!known_reason(reason) || function == nullptr) return 0;
     auto& c = command_callbacks();
@@ -142,7 +142,7 @@ int CALLBACK_add_function(int reason, CALLBACK_function_t function, void* client
 }
 
 int CALLBACK_remove_function(int handle) {
-    hx::HostCall call(__func__, handle);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle);
     if (call.programmed()) return call.result<int>();
     auto& functions = command_callbacks().functions;
     auto it = std::find_if(functions.begin(), functions.end(),
@@ -153,7 +153,7 @@ int CALLBACK_remove_function(int handle) {
 }
 
 int CALLBACK_call_list(int reason, void* call_data) {
-    hx::HostCall call(__func__, reason, call_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), reason, call_data);
     if (call.programmed()) return call.result<int>();
     if (!known_reason(reason)) return CALLBACK_ERR_BAD_HANDLE;
     // A function may remove itself (or others) while the list runs: walk a
@@ -172,7 +172,7 @@ int CALLBACK_call_list(int reason, void* call_data) {
 
 int QJUI_UNDO_ask_post_user_undo_reason() {
     static const int reason = hx::register_callback_reason("post user undo");
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return reason;
 }

@@ -19,7 +19,7 @@ const hx::StateRegistrar reset_callbacks{"work part callbacks", [] { work_part_c
 }  // namespace
 
 int CONTEXT_add_chg_work_part_cb(CONTEXT_chg_work_part_cb_t callback, void* client_data) {
-    hx::HostCall call(__func__, callback, client_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), callback, client_data);
     if (call.programmed()) return call.result<int>();
     if (callback == nullptr) return 1;
     work_part_callbacks().emplace_back(callback, client_data);

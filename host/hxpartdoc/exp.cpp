@@ -395,7 +395,7 @@ const hx::part::OwnerRegistrar expression_owner{[](tag_t object) {
 }  // namespace
 
 int EXP_ask_value_of_exp_str(tag_t part, const char* text, double* value) {
-    hx::HostCall call(__func__, part, text, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, text, value);
     if (call.programmed()) return call.result<int>();
     if (hx::part::find_part(part) == nullptr) return EXP_ERR_NO_PART;
     if (text == nullptr) return EXP_ERR_SYNTAX;
@@ -407,7 +407,7 @@ int EXP_ask_value_of_exp_str(tag_t part, const char* text, double* value) {
 }
 
 int EXP_format_value(double value, char* text) {
-    hx::HostCall call(__func__, value, text);
+    hx::HostCall call(HX_CALL_SITE(__func__), value, text);
     if (call.programmed()) return call.result<int>();
     if (text == nullptr) return EXP_ERR_MATH;
     if (!std::isfinite(value)) {
@@ -429,13 +429,13 @@ int EXP_format_value(double value, char* text) {
 }
 
 int EXP_create_system_exp(tag_t part, const char* text, tag_t* exp) {
-    hx::HostCall call(__func__, part, text, exp);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, text, exp);
     if (call.programmed()) return call.result<int>();
     return create(part, text, EXP_UNITLESS, false, exp);
 }
 
 int EXP_create_sys_exp_with_units(tag_t part, const char* text, tag_t unit, tag_t* exp) {
-    hx::HostCall call(__func__, part, text, unit, exp);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, text, unit, exp);
     if (call.programmed()) return call.result<int>();
     const int unit_type = hx::unit::expression_unit_type(unit);
     if (unit_type < 0) return EXP_ERR_NO_UNIT;
@@ -443,13 +443,13 @@ int EXP_create_sys_exp_with_units(tag_t part, const char* text, tag_t unit, tag_
 }
 
 int EXP_create_const(tag_t part, const char* text, tag_t* exp) {
-    hx::HostCall call(__func__, part, text, exp);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, text, exp);
     if (call.programmed()) return call.result<int>();
     return create(part, text, EXP_UNITLESS, true, exp);
 }
 
 int EXP_edit_exp(tag_t exp, const char* text) {
-    hx::HostCall call(__func__, exp, text);
+    hx::HostCall call(HX_CALL_SITE(__func__), exp, text);
     if (call.programmed()) return call.result<int>();
     return hx::exp::edit(exp, text);
 }
@@ -470,7 +470,7 @@ int hx::exp::edit(tag_t exp, const char* text) {
 }
 
 int EXP_rename_exp(tag_t exp, const char* name) {
-    hx::HostCall call(__func__, exp, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), exp, name);
     if (call.programmed()) return call.result<int>();
     const Expression* e = find(exp);
     if (e == nullptr) return EXP_ERR_NO_EXP;
@@ -498,7 +498,7 @@ int EXP_rename_exp(tag_t exp, const char* name) {
 }
 
 int EXP_delete_exp(tag_t exp) {
-    hx::HostCall call(__func__, exp);
+    hx::HostCall call(HX_CALL_SITE(__func__), exp);
     if (call.programmed()) return call.result<int>();
     const Expression* e = find(exp);
     if (e == nullptr) return EXP_ERR_NO_EXP;
@@ -509,7 +509,7 @@ int EXP_delete_exp(tag_t exp) {
 }
 
 logical EXP_is_exp_valid(tag_t exp) {
-    hx::HostCall call(__func__, exp);
+    hx::HostCall call(HX_CALL_SITE(__func__), exp);
     if (call.programmed()) return call.result<logical>();
     const Expression* e = find(exp);
     double v = 0;
@@ -517,7 +517,7 @@ logical EXP_is_exp_valid(tag_t exp) {
 }
 
 int EXP_ask_value_of_exp(tag_t exp, double* value) {
-    hx::HostCall call(__func__, exp, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), exp, value);
     if (call.programmed()) return call.result<int>();
     const Expression* e = find(exp);
     if (e == nullptr) return EXP_ERR_NO_EXP;
@@ -528,31 +528,31 @@ int EXP_ask_value_of_exp(tag_t exp, double* value) {
 }
 
 char* EXP_ask_exp_str_of_exp(tag_t exp) {
-    hx::HostCall call(__func__, exp);
+    hx::HostCall call(HX_CALL_SITE(__func__), exp);
     const Expression* e = find(exp);
     return e ? SM_string_copy(e->formula.c_str()) : nullptr;
 }
 
 char* EXP_ask_exp_str_of_exp_wide(tag_t exp) {
-    hx::HostCall call(__func__, exp);
+    hx::HostCall call(HX_CALL_SITE(__func__), exp);
     const Expression* e = find(exp);
     return e ? SM_string_copy(e->formula.c_str()) : nullptr;
 }
 
 char* EXP_ask_var_name_of_exp(tag_t exp) {
-    hx::HostCall call(__func__, exp);
+    hx::HostCall call(HX_CALL_SITE(__func__), exp);
     const Expression* e = find(exp);
     return e ? SM_string_copy(e->name.c_str()) : nullptr;
 }
 
 tag_t EXP_ask_exp_of_var(tag_t part, const char* name) {
-    hx::HostCall call(__func__, part, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, name);
     if (call.programmed()) return call.result<tag_t>();
     return name ? find_by_name(part, name) : NULL_TAG;
 }
 
 int EXP_ask_num_exps(tag_t part, int* count) {
-    hx::HostCall call(__func__, part, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, count);
     if (call.programmed()) return call.result<int>();
     if (count) *count = 0;
     if (hx::part::find_part(part) == nullptr) return EXP_ERR_NO_PART;
@@ -563,7 +563,7 @@ int EXP_ask_num_exps(tag_t part, int* count) {
 }
 
 int EXP_ask_exps(tag_t part, int* count, tag_t** exps) {
-    hx::HostCall call(__func__, part, count, exps);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, count, exps);
     if (call.programmed()) return call.result<int>();
     if (hx::part::find_part(part) == nullptr) return EXP_ERR_NO_PART;
     std::vector<tag_t> found;
@@ -581,7 +581,7 @@ int EXP_ask_exps(tag_t part, int* count, tag_t** exps) {
 }
 
 int EXP_ask_unit_type(tag_t exp) {
-    hx::HostCall call(__func__, exp);
+    hx::HostCall call(HX_CALL_SITE(__func__), exp);
     if (call.programmed()) return call.result<int>();
     const Expression* e = find(exp);
     return e ? e->unit_type : EXP_UNITLESS;
@@ -607,7 +607,7 @@ void for_each_expression(const std::function<void(const Kept&)>& visit) {
 }  // namespace hx::exp
 
 int EXP_ask_value_of_string_exp_str(tag_t part, const char* text, char** value) {
-    hx::HostCall call(__func__, part, text, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, text, value);
     if (call.programmed()) return call.result<int>();
     if (value) *value = nullptr;
     if (hx::part::find_part(part) == nullptr) return EXP_ERR_NO_PART;
@@ -620,7 +620,7 @@ int EXP_ask_value_of_string_exp_str(tag_t part, const char* text, char** value) 
 }
 
 int EXP_dissect_assignment(const char* text, char** name, char** formula) {
-    hx::HostCall call(__func__, text, name, formula);
+    hx::HostCall call(HX_CALL_SITE(__func__), text, name, formula);
     if (call.programmed()) return call.result<int>();
     if (name) *name = nullptr;
     if (formula) *formula = nullptr;
@@ -635,7 +635,7 @@ int EXP_dissect_assignment(const char* text, char** name, char** formula) {
 }
 
 int EXP_ask_assignment_of_exp(tag_t exp, char** assignment, logical with_units) {
-    hx::HostCall call(__func__, exp, assignment, with_units);
+    hx::HostCall call(HX_CALL_SITE(__func__), exp, assignment, with_units);
     if (call.programmed()) return call.result<int>();
     if (assignment) *assignment = nullptr;
     const Expression* e = find(exp);
@@ -645,13 +645,13 @@ int EXP_ask_assignment_of_exp(tag_t exp, char** assignment, logical with_units) 
 }
 
 char* EXP_ask_next_name_of_exp(tag_t part) {
-    hx::HostCall call(__func__, part);
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
     if (hx::part::find_part(part) == nullptr) return nullptr;
     return SM_string_copy(next_free_name(part).c_str());
 }
 
 int EXP_is_valid_syntax(tag_t part, const char* text, logical* bad, int* code) {
-    hx::HostCall call(__func__, part, text, bad, code);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, text, bad, code);
     if (call.programmed()) return call.result<int>();
     int status = 0;
     if (text == nullptr) {
@@ -679,7 +679,7 @@ int EXP_is_valid_syntax(tag_t part, const char* text, logical* bad, int* code) {
 }
 
 int EXP_ask_vars_of_exp_str(const char* text, int* count, char*** names) {
-    hx::HostCall call(__func__, text, count, names);
+    hx::HostCall call(HX_CALL_SITE(__func__), text, count, names);
     if (call.programmed()) return call.result<int>();
     if (count) *count = 0;
     if (names) *names = nullptr;
@@ -697,7 +697,7 @@ int EXP_ask_vars_of_exp_str(const char* text, int* count, char*** names) {
 }
 
 int EXP_ask_vars_usedby_exps(tag_t part, const char* name, int* count, tag_t** exps) {
-    hx::HostCall call(__func__, part, name, count, exps);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, name, count, exps);
     if (call.programmed()) return call.result<int>();
     if (hx::part::find_part(part) == nullptr) return answer_tags({}, count, exps), EXP_ERR_NO_PART;
     std::vector<tag_t> users;
@@ -708,7 +708,7 @@ int EXP_ask_vars_usedby_exps(tag_t part, const char* name, int* count, tag_t** e
 }
 
 int EXP_ask_refs_of_exp(tag_t exp, int* count, tag_t** refs) {
-    hx::HostCall call(__func__, exp, count, refs);
+    hx::HostCall call(HX_CALL_SITE(__func__), exp, count, refs);
     if (call.programmed()) return call.result<int>();
     const Expression* e = find(exp);
     if (e == nullptr) return answer_tags({}, count, refs), EXP_ERR_NO_EXP;
@@ -723,7 +723,7 @@ int EXP_ask_refs_of_exp(tag_t exp, int* count, tag_t** refs) {
 }
 
 char* EXP_generate_foreign_name(const char* part_name, const char* exp_name) {
-    hx::HostCall call(__func__, part_name, exp_name);
+    hx::HostCall call(HX_CALL_SITE(__func__), part_name, exp_name);
     if (part_name == nullptr || exp_name == nullptr || *part_name == '\0' || *exp_name == '\0') return nullptr;
     return SM_string_copy((std::string(part_name) + "::" + exp_name).c_str());
 }
@@ -744,19 +744,19 @@ int answer_sorted(tag_t part, int sort, bool with_geometric, int* count, tag_t**
 }  // namespace
 
 int EXP_ask_sorted_exps(tag_t part, int sort, int* count, tag_t** exps) {
-    hx::HostCall call(__func__, part, sort, count, exps);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, sort, count, exps);
     if (call.programmed()) return call.result<int>();
     return answer_sorted(part, sort, false, count, exps);
 }
 
 int EXP_ask_sorted_exps_w_gexp(tag_t part, int sort, int* count, tag_t** exps) {
-    hx::HostCall call(__func__, part, sort, count, exps);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, sort, count, exps);
     if (call.programmed()) return call.result<int>();
     return answer_sorted(part, sort, true, count, exps);
 }
 
 int EXP_export_expressions(tag_t part, int mode, const char* file, int sort) {
-    return hx::recorded<int>(__func__, part, mode, file, sort);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), part, mode, file, sort);
 }
 
 namespace {
@@ -768,14 +768,14 @@ logical flag_of(const hx::HostCall& call, tag_t exp, bool hx::exp::Flags::* flag
 }  // namespace
 
 logical EXP_is_const_exp(tag_t exp) {
-    hx::HostCall call(__func__, exp);
+    hx::HostCall call(HX_CALL_SITE(__func__), exp);
     if (call.programmed()) return call.result<logical>();
     const Expression* e = find(exp);
     return e != nullptr && e->constant;
 }
 
 int EXP_convert_const(tag_t exp) {
-    hx::HostCall call(__func__, exp);
+    hx::HostCall call(HX_CALL_SITE(__func__), exp);
     if (call.programmed()) return call.result<int>();
     if (find(exp) == nullptr) return EXP_ERR_NO_EXP;
     change_flags(exp, [](Expression& e) { e.constant = false; }, "constant converted");
@@ -783,7 +783,7 @@ int EXP_convert_const(tag_t exp) {
 }
 logical EXP_is_exp_locked(tag_t exp) { return flag_of(hx::HostCall(__func__, exp), exp, &hx::exp::Flags::locked); }
 int EXP_set_locked_persistent(tag_t exp, logical locked) {
-    hx::HostCall call(__func__, exp, locked);
+    hx::HostCall call(HX_CALL_SITE(__func__), exp, locked);
     if (call.programmed()) return call.result<int>();
     const Expression* e = find(exp);
     if (e == nullptr) return EXP_ERR_NO_EXP;

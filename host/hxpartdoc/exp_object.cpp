@@ -39,7 +39,7 @@ bool is_expression(tag_t exp) {
 }  // namespace
 
 Norvik::EXP_expression* EXP_ask_object_of_exp(tag_t exp) {
-    hx::HostCall call(__func__, exp);
+    hx::HostCall call(HX_CALL_SITE(__func__), exp);
     if (exp == NULL_TAG || !is_expression(exp)) return nullptr;
     auto& slot = objects()[exp];
     if (!slot) slot = std::make_unique<Norvik::EXP_expression>(exp);
@@ -47,7 +47,7 @@ Norvik::EXP_expression* EXP_ask_object_of_exp(tag_t exp) {
 }
 
 tag_t EXP_ask_exp_of_object(const Norvik::EXP_expression* object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (object == nullptr) return NULL_TAG;
     auto it = objects().find(object->tag());
     if (it == objects().end() || it->second.get() != object) return NULL_TAG;

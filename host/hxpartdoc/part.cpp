@@ -177,36 +177,39 @@ OwnerRegistrar::OwnerRegistrar(std::function<tag_t(tag_t)> query) { owner_querie
 using namespace hx::part;
 
 tag_t CONTEXT_ask_work_part() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<tag_t>();
     return context().work_part;
 }
 
 tag_t CONTEXT_ask_root_part() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<tag_t>();
     return context().displayed_part;
 }
 
-tag_t PART_ask_dss_root_of_part(tag_t part) { return hx::recorded<tag_t>(__func__, part); }
+tag_t PART_ask_dss_root_of_part(tag_t part) { return hx::recorded<tag_t>(HX_CALL_SITE(__func__), part); }
 
 tag_t CONTEXT_ask_work_occ() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<tag_t>();
     return context().work_occ;
 }
 
 logical CONTEXT_ask_in_context() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return work_occurrence() != nullptr;
 }
 
 int CONTEXT_adjust_point(int from, const double in[3], int to, double out[3]) {
-    hx::HostCall call(__func__, from, in, to, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), from, in, to, out);
     if (call.programmed()) return call.result<int>();
     return adjust(from, in, to, out, true);
 }
+
+// A failure answers 0: not shown in context.
+const hx::AnswersOnFailure context_ftn_ask_in_context_on_failure{"context_ftn_ask_in_context", 0};
 
 int context_ftn_ask_in_context() { return CONTEXT_ask_in_context() ? 1 : 0; }
 
@@ -216,19 +219,19 @@ int context_ftn_adjust_point(const int* from, const double in[3], const int* to,
 }
 
 int CONTEXT_adjust_direction(int from, const double in[3], int to, double out[3]) {
-    hx::HostCall call(__func__, from, in, to, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), from, in, to, out);
     if (call.programmed()) return call.result<int>();
     return adjust(from, in, to, out, false);
 }
 
 int CONTEXT_adjust_vector(int from, const double in[3], int to, double out[3]) {
-    hx::HostCall call(__func__, from, in, to, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), from, in, to, out);
     if (call.programmed()) return call.result<int>();
     return adjust(from, in, to, out, false);
 }
 
 int CONTEXT_adjust_matrix(int from, const double in[9], int to, double out[9]) {
-    hx::HostCall call(__func__, from, in, to, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), from, in, to, out);
     if (call.programmed()) return call.result<int>();
     if (!valid_code(from) || !valid_code(to) || in == nullptr || out == nullptr) return CONTEXT_ERR_BAD_CODE;
     double result[9];
@@ -238,7 +241,7 @@ int CONTEXT_adjust_matrix(int from, const double in[9], int to, double out[9]) {
 }
 
 int CONTEXT_adjust_csys_point(int from, const double frame[9], const double in[3], int to, double out[3]) {
-    hx::HostCall call(__func__, from, frame, in, to, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), from, frame, in, to, out);
     if (call.programmed()) return call.result<int>();
     if (!valid_code(from) || !valid_code(to) || frame == nullptr || in == nullptr || out == nullptr)
         return CONTEXT_ERR_BAD_CODE;
@@ -254,7 +257,7 @@ int CONTEXT_adjust_csys_point(int from, const double frame[9], const double in[3
 }
 
 int CONTEXT_adjust_length(int from, double in, int to, double* out) {
-    hx::HostCall call(__func__, from, in, to, out);
+    hx::HostCall call(HX_CALL_SITE(__func__), from, in, to, out);
     if (call.programmed()) return call.result<int>();
     if (!valid_code(from) || !valid_code(to) || out == nullptr) return CONTEXT_ERR_BAD_CODE;
     *out = in;
@@ -262,7 +265,7 @@ int CONTEXT_adjust_length(int from, double in, int to, double* out) {
 }
 
 int CONTEXT_set_work_part_quiet(tag_t part) {
-    hx::HostCall call(__func__, part);
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
     if (call.programmed()) return call.result<int>();
     if (find_part(part) == nullptr) return PART_ERR_NO_PART;
     set_work_part(part);
@@ -270,22 +273,25 @@ int CONTEXT_set_work_part_quiet(tag_t part) {
 }
 
 int PART_set_display_part(tag_t part) {
-    hx::HostCall call(__func__, part);
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
     if (call.programmed()) return call.result<int>();
     if (find_part(part) == nullptr) return PART_ERR_NO_PART;
     set_displayed_part(part);
     return 0;
 }
 
+// A failure answers -1: as for no part.
+const hx::AnswersOnFailure PART_ask_units_on_failure{"PART_ask_units", -1};
+
 int PART_ask_units(tag_t part) {
-    hx::HostCall call(__func__, part);
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
     if (call.programmed()) return call.result<int>();
     const PartRecord* p = find_part(part);
     return p ? p->units : -1;
 }
 
 tag_t PART_ask_part_of_object(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<tag_t>();
     if (find_part(object)) return object;
     for (auto& query : owner_queries())
@@ -294,7 +300,7 @@ tag_t PART_ask_part_of_object(tag_t object) {
 }
 
 logical CM_part_ask_no_history(tag_t cm_part) {
-    hx::HostCall call(__func__, cm_part);
+    hx::HostCall call(HX_CALL_SITE(__func__), cm_part);
     if (call.programmed()) return call.result<logical>();
     if (cm_part == NULL_TAG) return false;
     for (auto& [tag, p] : state().parts.rows())
@@ -302,34 +308,34 @@ logical CM_part_ask_no_history(tag_t cm_part) {
     return false;
 }
 
-logical AP_is_type(tag_t part, int type) { return hx::recorded<logical>(__func__, part, type); }
+logical AP_is_type(tag_t part, int type) { return hx::recorded<logical>(HX_CALL_SITE(__func__), part, type); }
 
 tag_t PART_ask_cm_part_of_part(tag_t part) {
-    hx::HostCall call(__func__, part);
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
     if (call.programmed()) return call.result<tag_t>();
     const PartRecord* p = find_part(part);
     return p ? p->cm_part : NULL_TAG;
 }
 
 logical PART_is_cmod_data_loaded(tag_t part) {
-    hx::HostCall call(__func__, part);
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
     if (call.programmed()) return call.result<logical>();
     const PartRecord* p = hx::part::find_part(part);
     return p != nullptr && p->load_state == LoadState::full;
 }
 
 logical RM_is_object(tag_t tag) {
-    hx::HostCall call(__func__, tag);
+    hx::HostCall call(HX_CALL_SITE(__func__), tag);
     if (call.programmed()) return call.result<logical>();
     return hx::object_class::of(tag) != 0;
 }
 
 
-logical PART_is_problem(tag_t part) { return hx::recorded<logical>(__func__, part); }
+logical PART_is_problem(tag_t part) { return hx::recorded<logical>(HX_CALL_SITE(__func__), part); }
 
 // The stand-in's occurrence part of a part is the part itself.
 tag_t PART_ask_occ_part_of_part(tag_t part) {
-    hx::HostCall call(__func__, part);
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
     if (call.programmed()) return call.result<tag_t>();
     return find_part(part) ? part : NULL_TAG;
 }

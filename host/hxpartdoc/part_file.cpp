@@ -23,6 +23,7 @@
 #include "hxmath/math_records.h"
 #include "hxpartdoc/part_state.h"
 #include "hxpartdoc/part_tree.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 
@@ -225,7 +226,7 @@ int save_one(tag_t part) {
 
 tag_t PART_load(const char* file_name, int option, PART_load_status_t* status) {
     if (status) *status = {false, 0, nullptr, nullptr};
-    hx::HostCall call(__func__, file_name, option, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), file_name, option, status);
     if (call.programmed()) return call.result<tag_t>();
     if (file_name == nullptr || file_name[0] == '\0') {
         LoadPlan bad;
@@ -254,7 +255,7 @@ tag_t PART_load(const char* file_name, int option, PART_load_status_t* status) {
 
 int PART_load_part_of_tag(tag_t object, PART_load_status_t* status) {
     if (status) *status = {false, 0, nullptr, nullptr};
-    hx::HostCall call(__func__, object, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, status);
     if (call.programmed()) return call.result<int>();
     tag_t part = PART_ask_part_of_object(object);
     if (const hx::part::Occurrence* o = hx::part::find_occurrence(object)) part = o->child;
@@ -270,8 +271,11 @@ int PART_load_part_of_tag(tag_t object, PART_load_status_t* status) {
     return code;
 }
 
+// Only releases the status's lists: the host does not fail it.
+const hx::GivesBack PART_free_load_status_gives_back{"PART_free_load_status"};
+
 void PART_free_load_status(PART_load_status_t* status) {
-    hx::HostCall call(__func__, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), status);
     if (call.programmed() || status == nullptr) return;
     for (int i = 0; status->file_names && i < status->n_errors; ++i) SM_free(status->file_names[i]);
     SM_free(status->file_names);
@@ -280,7 +284,7 @@ void PART_free_load_status(PART_load_status_t* status) {
 }
 
 int PART_process_load_status(const PART_load_status_t* status) {
-    hx::HostCall call(__func__, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), status);
     if (call.programmed()) return call.result<int>();
     if (status == nullptr || !status->failed) return 0;
     for (int i = 0; status->statuses && i < status->n_errors; ++i)
@@ -290,7 +294,7 @@ int PART_process_load_status(const PART_load_status_t* status) {
 }
 
 int PART_unload(tag_t part, logical close_components, int option, void* reserved) {
-    hx::HostCall call(__func__, part, close_components, option, reserved);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, close_components, option, reserved);
     if (call.programmed()) return call.result<int>();
     const PartRecord* p = hx::part::find_part(part);
     if (p == nullptr || p->load_state == LoadState::unloaded) return PART_ERR_NO_PART;
@@ -308,7 +312,7 @@ int PART_unload(tag_t part, logical close_components, int option, void* reserved
 }
 
 int PART_save(tag_t part, int* n_failures, int max_failures) {
-    hx::HostCall call(__func__, part, n_failures, max_failures);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, n_failures, max_failures);
     if (call.programmed()) return call.result<int>();
     if (n_failures) *n_failures = 0;
     if (hx::part::find_part(part) == nullptr) return PART_ERR_NO_PART;
@@ -329,13 +333,13 @@ int PART_save(tag_t part, int* n_failures, int max_failures) {
 }
 
 int PART_save_no_components(tag_t part) {
-    hx::HostCall call(__func__, part);
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
     if (call.programmed()) return call.result<int>();
     return save_one(part);
 }
 
 int PART_rename_part(tag_t part, const char* new_name) {
-    hx::HostCall call(__func__, part, new_name);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, new_name);
     if (call.programmed()) return call.result<int>();
     if (hx::part::find_part(part) == nullptr) return PART_ERR_NO_PART;
     if (int status = hx::files::resolve(new_name, nullptr); status != 0) return status;
@@ -346,7 +350,7 @@ int PART_rename_part(tag_t part, const char* new_name) {
 }
 
 int PART_export_udf(tag_t part, const char* file_name) {
-    hx::HostCall call(__func__, part, file_name);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, file_name);
     if (call.programmed()) return call.result<int>();
     const PartRecord* p = hx::part::find_part(part);
     if (p == nullptr) return PART_ERR_NO_PART;
@@ -355,20 +359,20 @@ int PART_export_udf(tag_t part, const char* file_name) {
 }
 
 logical PART_ask_modified(tag_t part) {
-    hx::HostCall call(__func__, part);
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
     if (call.programmed()) return call.result<logical>();
     const PartRecord* p = hx::part::find_part(part);
     return p != nullptr && p->modified;
 }
 
 logical PART_exists_on_disk(const char* file_name) {
-    hx::HostCall call(__func__, file_name);
+    hx::HostCall call(HX_CALL_SITE(__func__), file_name);
     if (call.programmed()) return call.result<logical>();
     return file_name != nullptr && hx::files::exists(file_name);
 }
 
 const char* PART_ask_filename_of_tag(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     tag_t part = object;
     if (const hx::part::Occurrence* o = hx::part::find_occurrence(object)) part = o->child;
     else if (hx::part::find_part(object) == nullptr) part = PART_ask_part_of_object(object);
@@ -377,7 +381,7 @@ const char* PART_ask_filename_of_tag(tag_t object) {
 }
 
 int PART_ask_keld_scale_factors(tag_t object, double* to_part, double* to_kernel) {
-    hx::HostCall call(__func__, object, to_part, to_kernel);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, to_part, to_kernel);
     if (call.programmed()) return call.result<int>();
     // An entity occurrence has the factors of its prototype's part.
     const tag_t prototype = hx::occ::entity_prototype(object);
@@ -390,21 +394,21 @@ int PART_ask_keld_scale_factors(tag_t object, double* to_part, double* to_kernel
 }
 
 logical PART_partially_loaded(tag_t part) {
-    hx::HostCall call(__func__, part);
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
     if (call.programmed()) return call.result<logical>();
     const PartRecord* p = hx::part::find_part(part);
     return p != nullptr && p->load_state == LoadState::partial;
 }
 
 logical PART_is_fully_loaded(tag_t part) {
-    hx::HostCall call(__func__, part);
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
     if (call.programmed()) return call.result<logical>();
     const PartRecord* p = hx::part::find_part(part);
     return p != nullptr && p->load_state == LoadState::full;
 }
 
 logical PART_is_exact_part_loaded(const char* file_name) {
-    hx::HostCall call(__func__, file_name);
+    hx::HostCall call(HX_CALL_SITE(__func__), file_name);
     if (call.programmed()) return call.result<logical>();
     return file_name != nullptr && loaded_part_named(file_name) != nullptr;
 }

@@ -7,7 +7,7 @@
 #include "standin/host_call.h"
 
 int PART_ask_part_name(tag_t part, char** name) {
-    hx::HostCall call(__func__, part, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, name);
     if (call.programmed()) return call.result<int>();
     const hx::part::PartRecord* record = hx::part::find_part(part);
     if (name == nullptr) return PART_ERR_NO_PART;
@@ -19,7 +19,7 @@ int PART_ask_part_name(tag_t part, char** name) {
 // The stand-in's display form is the file's base name without its folder
 // and extension, whatever the code.
 int PART_name_for_display(const char* name, int code, char** display) {
-    hx::HostCall call(__func__, name, code, display);
+    hx::HostCall call(HX_CALL_SITE(__func__), name, code, display);
     if (call.programmed()) return call.result<int>();
     if (name == nullptr || display == nullptr) return 1;
     std::string shown = name;
@@ -29,7 +29,7 @@ int PART_name_for_display(const char* name, int code, char** display) {
     return 0;
 }
 const char* PART_ask_filename_of_part(tag_t part) {
-    hx::HostCall call(__func__, part);
+    hx::HostCall call(HX_CALL_SITE(__func__), part);
     const hx::part::PartRecord* record = hx::part::find_part(part);
     return record ? record->name.c_str() : "";
 }

@@ -3,4 +3,4 @@
 
 #include "standin/host_call.h"
 
-int PART_ask_release_number(tag_t part) { return hx::recorded<int>(__func__, part); }
+int PART_ask_release_number(tag_t part) { return hx::recorded<int>(HX_CALL_SITE(__func__), part); }

@@ -57,7 +57,7 @@ bool holds(const std::vector<std::string>& folders, const char* folder) {
 }  // namespace
 
 int QAF_meta_ask_folders(const char* file_name, int* n, char*** names) {
-    hx::HostCall call(__func__, file_name, n, names);
+    hx::HostCall call(HX_CALL_SITE(__func__), file_name, n, names);
     if (call.programmed()) return call.result<int>();
     if (names) *names = nullptr;
     if (n) *n = 0;
@@ -73,7 +73,7 @@ int QAF_meta_ask_folders(const char* file_name, int* n, char*** names) {
 }
 
 int QAF_meta_ask_folder_stats(const char* file_name, const char* folder, QAF_folder_stats_t** stats) {
-    hx::HostCall call(__func__, file_name, folder, stats);
+    hx::HostCall call(HX_CALL_SITE(__func__), file_name, folder, stats);
     if (call.programmed()) return call.result<int>();
     if (stats) *stats = nullptr;
     std::vector<std::string> folders;
@@ -87,7 +87,7 @@ int QAF_meta_ask_folder_stats(const char* file_name, const char* folder, QAF_fol
 }
 
 int QAF_open_folder(const char* file_name, const char* folder, const char* mode, int* handle) {
-    hx::HostCall call(__func__, file_name, folder, mode, handle);
+    hx::HostCall call(HX_CALL_SITE(__func__), file_name, folder, mode, handle);
     if (call.programmed()) return call.result<int>();
     if (handle) *handle = 0;
     if (mode == nullptr || std::strcmp(mode, "RT") != 0) return QAF_ERR_BAD_MODE;
@@ -101,7 +101,7 @@ int QAF_open_folder(const char* file_name, const char* folder, const char* mode,
 }
 
 int QAF_close_folder(int handle) {
-    hx::HostCall call(__func__, handle);
+    hx::HostCall call(HX_CALL_SITE(__func__), handle);
     if (call.programmed()) return call.result<int>();
     return folder_state().open.erase(handle) ? 0 : QAF_ERR_NOT_OPEN;
 }

@@ -26,7 +26,7 @@ const hx::StateRegistrar reset_units{"units", [] { tags_by_measure().clear(); }}
 }  // namespace
 
 tag_t UNIT_ask_default_unit_obj_for_measure(int measure) {
-    hx::HostCall call(__func__, measure);
+    hx::HostCall call(HX_CALL_SITE(__func__), measure);
     if (call.programmed()) return call.result<tag_t>();
     for (const Unit& u : kUnits) {
         if (u.measure != measure) continue;
@@ -38,7 +38,7 @@ tag_t UNIT_ask_default_unit_obj_for_measure(int measure) {
 }
 
 int UNIT_ask_sys_default_unit_type_for_measure(int measure) {
-    hx::HostCall call(__func__, measure);
+    hx::HostCall call(HX_CALL_SITE(__func__), measure);
     if (call.programmed()) return call.result<int>();
     return measure == UNIT_MEASURE_LENGTH ? 1 : measure == UNIT_MEASURE_ANGLE ? 2 : 0;
 }

@@ -132,27 +132,27 @@ hx::update::DeleterRegistrar::DeleterRegistrar(std::function<bool(tag_t)> delete
 }
 
 int UPDATE_log_object_to_update(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     return log_for_update(object, nullptr);
 }
 
 int UPDATE_log_object_changed(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     if (object == NULL_TAG) return UPDATE_ERR_NO_OBJECT;
     return log_for_update(object, "changed");
 }
 
 int UPDATE_log_object_created(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<int>();
     if (object == NULL_TAG) return UPDATE_ERR_NO_OBJECT;
     return log_for_update(object, "created");
 }
 
 int UPDATE_unlog_object(tag_t object, int mode) {
-    hx::HostCall call(__func__, object, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, mode);
     if (call.programmed()) return call.result<int>();
     auto objects = logged();
     auto it = std::find(objects.begin(), objects.end(), object);
@@ -163,43 +163,43 @@ int UPDATE_unlog_object(tag_t object, int mode) {
 }
 
 logical UPDATE_is_list_empty() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return logged().empty();
 }
 
 int UPDATE_check_empty_list() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return logged().empty() ? 0 : run_update();
 }
 
 logical UPDATE_is_update_in_progress() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return session().in_progress;
 }
 
 logical CM_update_is_in_progress() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return session().in_progress;
 }
 
 logical UPDATE_is_in_update() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return session().in_progress;
 }
 
 logical UPDATE_is_in_edu() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return session().in_edu;
 }
 
 int UPDATE_disable_edu_options(int mask) {
-    hx::HostCall call(__func__, mask);
+    hx::HostCall call(HX_CALL_SITE(__func__), mask);
     if (call.programmed()) return call.result<int>();
     const int before = session().disabled_edu_options;
     session().disabled_edu_options = mask;
@@ -207,65 +207,65 @@ int UPDATE_disable_edu_options(int mask) {
 }
 
 void UPDATE_set_def_edu_option(int option) {
-    hx::HostCall call(__func__, option);
+    hx::HostCall call(HX_CALL_SITE(__func__), option);
     if (call.programmed()) return;
     session().default_edu_option = option;
 }
 
 int UPDATE_ask_def_edu_option() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return session().default_edu_option;
 }
 
 logical UPDATE_is_object_logged(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     auto objects = logged();
     return std::find(objects.begin(), objects.end(), object) != objects.end();
 }
 
 logical UPDATE_is_entity_logged(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<logical>();
     auto objects = logged();
     return std::find(objects.begin(), objects.end(), entity) != objects.end();
 }
 
 int UPDATE_unlog_entity(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<int>();
     return UPDATE_unlog_object(entity, 0);
 }
 
 int UPDATE_log_entity_changed(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<int>();
     if (entity == NULL_TAG) return UPDATE_ERR_NO_OBJECT;
     return log_for_update(entity, "changed");
 }
 
 int UPDATE_do_update() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return run_update();
 }
 
 int UPDATE_do_update_hidden() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return run_update();
 }
 
 int UPDATE_do_update_no_message() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return run_update();
 }
 
 namespace {
 int log_for_deletion(const char* name, tag_t object) {
-    hx::HostCall call(name, object);
+    hx::HostCall call(HX_CALL_SITE(name), object);
     if (call.programmed()) return call.result<int>();
     if (object == NULL_TAG) return UPDATE_ERR_NO_OBJECT;
     auto doomed = logged_deletions();
@@ -282,7 +282,7 @@ int UPDATE_log_entity_to_be_deleted(tag_t object) { return log_for_deletion(__fu
 int UPDATE_log_object_to_delete(tag_t object) { return log_for_deletion(__func__, object); }
 
 int UPDATE_do_delete_no_update() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     run_deletions();
     return 0;
@@ -321,7 +321,7 @@ const hx::BalanceRegistrar edu_balance{{
 }  // namespace
 
 int UPDATE_lock() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     const int before = session().lock;
     session().lock = 1;
@@ -329,7 +329,7 @@ int UPDATE_lock() {
 }
 
 int UPDATE_ask_lock_state() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return session().lock;
 }
@@ -337,7 +337,7 @@ int UPDATE_ask_lock_state() {
 // Taking the lock off runs the update that waited, once however often it
 // was asked.
 void UPDATE_set_lock_state(int state) {
-    hx::HostCall call(__func__, state);
+    hx::HostCall call(HX_CALL_SITE(__func__), state);
     if (call.programmed()) return;
     session().lock = state;
     if (state == 0 && session().deferred > 0) run_update();

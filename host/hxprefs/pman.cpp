@@ -39,13 +39,13 @@ int set(const char* name, T value) {
 }  // namespace
 
 int PMAN_ask_int(const char* name, int* value) {
-    hx::HostCall call(__func__, name, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), name, value);
     if (call.programmed()) return call.result<int>();
     return ask(name, value);
 }
 
 int PMAN_ask_logical(const char* name, logical* value) {
-    hx::HostCall call(__func__, name, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), name, value);
     if (call.programmed()) return call.result<int>();
     int v = 0;
     int status = ask(name, &v);
@@ -54,7 +54,7 @@ int PMAN_ask_logical(const char* name, logical* value) {
 }
 
 int PMAN_ask_string(const char* name, char** value) {
-    hx::HostCall call(__func__, name, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), name, value);
     if (call.programmed()) return call.result<int>();
     std::string text;
     int status = ask(name, &text);
@@ -63,19 +63,19 @@ int PMAN_ask_string(const char* name, char** value) {
 }
 
 int PMAN_set_int(const char* name, int value) {
-    hx::HostCall call(__func__, name, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), name, value);
     if (call.programmed()) return call.result<int>();
     return set(name, value);
 }
 
 int PMAN_set_logical(const char* name, logical value) {
-    hx::HostCall call(__func__, name, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), name, value);
     if (call.programmed()) return call.result<int>();
     return set(name, value ? 1 : 0);
 }
 
 int PMAN_set_string(const char* name, const char* value) {
-    hx::HostCall call(__func__, name, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), name, value);
     if (call.programmed()) return call.result<int>();
     return set(name, std::string(value ? value : ""));
 }
@@ -104,7 +104,7 @@ std::map<std::string, PMAN_visibility_cb_t>& visibility_callbacks() {
 }  // namespace
 
 int PMAN_add_visibility_cb(const char* name, PMAN_visibility_cb_t callback) {
-    hx::HostCall call(__func__, name, callback);
+    hx::HostCall call(HX_CALL_SITE(__func__), name, callback);
     if (call.programmed()) return call.result<int>();
     if (name == nullptr || callback == nullptr) return 1;
     visibility_callbacks()[name] = callback;

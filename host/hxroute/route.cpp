@@ -44,7 +44,7 @@ void hx::route::set_port_aligned(tag_t point, tag_t port) {
 }
 
 const Norvik::POINT_on_port_align_parms* ROUTE_ask_port_align_parms(tag_t parms) {
-    hx::HostCall call(__func__, parms);
+    hx::HostCall call(HX_CALL_SITE(__func__), parms);
     auto it = aligned_parms().find(parms);
     return it == aligned_parms().end() ? nullptr : &it->second;
 }
@@ -53,7 +53,7 @@ int ROUTE_calc_distances_for_port(tag_t port, int mode, logical use_distances, i
     // Neutral outs first: a programmed answer writes the count after them.
     if (count) *count = 0;
     if (distances) *distances = nullptr;
-    hx::HostCall call(__func__, port, mode, use_distances, count, distances);
+    hx::HostCall call(HX_CALL_SITE(__func__), port, mode, use_distances, count, distances);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr || distances == nullptr) return ROUTE_ERR_BAD_INPUT;
     if (port_entity(port) == nullptr) return ROUTE_ERR_NOT_A_PORT;
@@ -68,7 +68,7 @@ int ROUTE_create_port_aligned_points(tag_t port, int count, const double* distan
                                      tag_t** points) {
     if (allocated) *allocated = false;
     if (points) *points = nullptr;
-    hx::HostCall call(__func__, port, count, distances, allocated, points);
+    hx::HostCall call(HX_CALL_SITE(__func__), port, count, distances, allocated, points);
     if (call.programmed()) return call.result<int>();
     if (allocated == nullptr || points == nullptr || count < 0) return ROUTE_ERR_BAD_INPUT;
     const hx::entity::Entity* e = port_entity(port);
@@ -91,4 +91,4 @@ int ROUTE_create_port_aligned_points(tag_t port, int count, const double* distan
     return 0;
 }
 
-logical ES_ROUTE_is_port_fixture_port(tag_t port) { return hx::recorded<logical>(__func__, port); }
+logical ES_ROUTE_is_port_fixture_port(tag_t port) { return hx::recorded<logical>(HX_CALL_SITE(__func__), port); }

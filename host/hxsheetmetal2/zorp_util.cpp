@@ -3,5 +3,5 @@
 
 #include "standin/host_call.h"
 
-logical ZORP_UTIL_is_feature_valid_to_show_flat_solid(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
-logical ZORP_UTIL_is_feature_valid_to_hide_flat_solid(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+logical ZORP_UTIL_is_feature_valid_to_show_flat_solid(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
+logical ZORP_UTIL_is_feature_valid_to_hide_flat_solid(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }

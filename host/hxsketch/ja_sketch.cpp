@@ -29,7 +29,7 @@ tag_t make_constraint(tag_t sketch, int kind, const JA_SKETCH_geometry_s* first,
 }  // namespace
 
 void JA_SKETCH_add_geometry(tag_t sketch, tag_t geometry) {
-    hx::HostCall call(__func__, sketch, geometry);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch, geometry);
     if (call.programmed()) return;
     if (const int code = hx::sketch::add_member(sketch, geometry); code != 0)
         ERROR_raise(__FILE__, __LINE__, code, "%u cannot become geometry of sketch %u", geometry, sketch);
@@ -37,21 +37,21 @@ void JA_SKETCH_add_geometry(tag_t sketch, tag_t geometry) {
 
 tag_t JA_SKETCH_create_coincident_constraint(tag_t sketch, const JA_SKETCH_geometry_s* first,
                                              const JA_SKETCH_geometry_s* second) {
-    hx::HostCall call(__func__, sketch, first, second);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch, first, second);
     if (call.programmed()) return call.result<tag_t>();
     return make_constraint(sketch, SKET_CON_COINCIDENT, first, second);
 }
 
 tag_t JA_SKETCH_create_point_on_curve_constraint(tag_t sketch, const JA_SKETCH_geometry_s* first,
                                                  const JA_SKETCH_geometry_s* second) {
-    hx::HostCall call(__func__, sketch, first, second);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch, first, second);
     if (call.programmed()) return call.result<tag_t>();
     return make_constraint(sketch, SKET_CON_POINT_ON_CURVE, first, second);
 }
 
 tag_t JA_SKETCH_create_midpoint_constraint(tag_t sketch, const JA_SKETCH_geometry_s* first,
                                            const JA_SKETCH_geometry_s* second) {
-    hx::HostCall call(__func__, sketch, first, second);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch, first, second);
     if (call.programmed()) return call.result<tag_t>();
     require_sides(sketch, first, second);
     const int type = RM_ask_entity_type(second->geometry);
@@ -60,31 +60,31 @@ tag_t JA_SKETCH_create_midpoint_constraint(tag_t sketch, const JA_SKETCH_geometr
 }
 
 void JA_SKETCH_update(tag_t sketch) {
-    hx::HostCall call(__func__, sketch);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch);
     if (call.programmed()) return;
     require_sketch(sketch);
 }
 
 void JA_SKETCH_update_constraint_display(tag_t sketch) {
-    hx::HostCall call(__func__, sketch);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch);
     if (call.programmed()) return;
     require_sketch(sketch);
 }
 
 void JA_SKETCH_run_auto_dimension(tag_t sketch) {
-    hx::HostCall call(__func__, sketch);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch);
     if (call.programmed()) return;
     require_sketch(sketch);
 }
 
 void JA_SKETCH_PREFS_set_continuous_auto_dimensioning_setting(logical on) {
-    hx::HostCall call(__func__, on);
+    hx::HostCall call(HX_CALL_SITE(__func__), on);
     if (call.programmed()) return;
     hx::sketch::settings().continuous_auto_dimensioning = on != 0;
 }
 
 logical GetSketchContinuousAutoDimensioning() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return hx::sketch::settings().continuous_auto_dimensioning;
 }

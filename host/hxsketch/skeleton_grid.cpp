@@ -24,7 +24,7 @@ SKELETON_GRID_parameters_s grid_parameters(tag_t grid) {
 }  // namespace hx::sketch
 
 int SKELETON_GRID_ask_grid_parameters(tag_t grid, SKELETON_GRID_parameters_s* parameters) {
-    hx::HostCall call(__func__, grid, parameters);
+    hx::HostCall call(HX_CALL_SITE(__func__), grid, parameters);
     if (call.programmed()) return call.result<int>();
     if (grid == NULL_TAG || parameters == nullptr) return 1;
     *parameters = hx::sketch::grid_parameters(grid);
@@ -32,7 +32,7 @@ int SKELETON_GRID_ask_grid_parameters(tag_t grid, SKELETON_GRID_parameters_s* pa
 }
 
 int SKELETON_GRID_set_grid_parameters(tag_t grid, const SKELETON_GRID_parameters_s* parameters) {
-    hx::HostCall call(__func__, grid, parameters);
+    hx::HostCall call(HX_CALL_SITE(__func__), grid, parameters);
     if (call.programmed()) return call.result<int>();
     if (grid == NULL_TAG || parameters == nullptr) return 1;
     grids()[grid] = *parameters;

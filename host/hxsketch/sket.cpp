@@ -187,63 +187,63 @@ void add_dimension(tag_t sketch, tag_t dimension, tag_t exp) { store().dimension
 }  // namespace hx::sketch
 
 tag_t SKET_ask_active_sketch() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<tag_t>();
     return store().active;
 }
 
-logical SKET_is_v13_sketch(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
+logical SKET_is_v13_sketch(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
 // A sketch's feature is the one whose parameters are a sketch's.
 logical SKET_is_a_sketch_frec(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     Norvik::FEATURE_PARMS* parms = frec != nullptr ? hx::feature::parms_of(frec->Tag()) : nullptr;
     return parms != nullptr && parms->ClassId() == Norvik::SKETCH_PARMSClassId;
 }
-logical SKET_ask_are_datums_internal(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
-logical SKET_ask_datums_valid_for_internal(FEATURE_RECORD_p_t frec, void* reserved1, void* reserved2) { return hx::recorded<logical>(__func__, frec, reserved1, reserved2); }
-logical SKET_is_sop(tag_t object) { return hx::recorded<logical>(__func__, object); }
+logical SKET_ask_are_datums_internal(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
+logical SKET_ask_datums_valid_for_internal(FEATURE_RECORD_p_t frec, void* reserved1, void* reserved2) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec, reserved1, reserved2); }
+logical SKET_is_sop(tag_t object) { return hx::recorded<logical>(HX_CALL_SITE(__func__), object); }
 tag_t SKET_ask_sketch_of_member(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<tag_t>();
     return sketch_of(object);
 }
-logical SKETCH_is_extracted_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(__func__, frec); }
-int SKET_ask_sketch_type(tag_t sketch) { return hx::recorded<int>(__func__, sketch); }
+logical SKETCH_is_extracted_frec(FEATURE_RECORD_p_t frec) { return hx::recorded<logical>(HX_CALL_SITE(__func__), frec); }
+int SKET_ask_sketch_type(tag_t sketch) { return hx::recorded<int>(HX_CALL_SITE(__func__), sketch); }
 int SKET_ask_all_members(tag_t sketch, int* count, tag_t** members) {
-    hx::HostCall call(__func__, sketch, count, members);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch, count, members);
     if (call.programmed()) return call.result<int>();
     const Sketch* s = find_sketch(sketch);
     const int n = hx::copy_to_block(s ? s->members : std::vector<tag_t>{}, members);
     if (count) *count = n;
     return 0;
 }
-int SKET_activate_dims_of_sketch(tag_t sketch, int on, int mode) { return hx::recorded<int>(__func__, sketch, on, mode); }
-int es2654(tag_t object) { return hx::recorded<int>(__func__, object); }
+int SKET_activate_dims_of_sketch(tag_t sketch, int on, int mode) { return hx::recorded<int>(HX_CALL_SITE(__func__), sketch, on, mode); }
+int es2654(tag_t object) { return hx::recorded<int>(HX_CALL_SITE(__func__), object); }
 
 tag_t SKET_ask_exp_of_dim(tag_t dimension) {
-    hx::HostCall call(__func__, dimension);
+    hx::HostCall call(HX_CALL_SITE(__func__), dimension);
     if (call.programmed()) return call.result<tag_t>();
     const SketchDimension* d = find_dimension(dimension);
     return d ? d->exp : NULL_TAG;
 }
 
 tag_t ES_find_sketch_of_member(tag_t member) {
-    hx::HostCall call(__func__, member);
+    hx::HostCall call(HX_CALL_SITE(__func__), member);
     if (call.programmed()) return call.result<tag_t>();
     const SketchDimension* d = find_dimension(member);
     return d ? d->sketch : NULL_TAG;
 }
 
 int ES_read_sketch_dim_members(tag_t sketch, int* count, tag_t** result) {
-    hx::HostCall call(__func__, sketch, count, result);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch, count, result);
     if (call.programmed()) return call.result<int>();
     // The older entry answers 1 for what the newer one calls bad input.
     return dimensions_of(sketch, count, result) == 0 ? 0 : 1;
 }
 
 int ES_read_all_sketch_members(tag_t sketch_body, int* count, tag_t** members) {
-    hx::HostCall call(__func__, sketch_body, count, members);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch_body, count, members);
     if (call.programmed()) return call.result<int>();
     const Sketch* s = find_sketch(sketch_body);
     const int n = hx::copy_to_block(s ? s->members : std::vector<tag_t>{}, members);
@@ -251,34 +251,34 @@ int ES_read_all_sketch_members(tag_t sketch_body, int* count, tag_t** members) {
     return 0;
 }
 
-void SKET_set_deactivate_sketch(int deactivate) { hx::recorded<void>(__func__, deactivate); }
+void SKET_set_deactivate_sketch(int deactivate) { hx::recorded<void>(HX_CALL_SITE(__func__), deactivate); }
 namespace Norvik::Sketch {
-logical IsSketch(tag_t object) { return hx::recorded<logical>(__func__, object); }
-logical IsDraftingSketch(tag_t object) { return hx::recorded<logical>(__func__, object); }
+logical IsSketch(tag_t object) { return hx::recorded<logical>(HX_CALL_SITE(__func__), object); }
+logical IsDraftingSketch(tag_t object) { return hx::recorded<logical>(HX_CALL_SITE(__func__), object); }
 }  // namespace Norvik::Sketch
 
 tag_t SKET_ask_parent_sketch(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<tag_t>();
     return sketch_of(object);
 }
 
 tag_t SKET_ask_view_tag(tag_t sketch) {
-    hx::HostCall call(__func__, sketch);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch);
     if (call.programmed()) return call.result<tag_t>();
     const Sketch* s = find_sketch(sketch);
     return s ? s->view : NULL_TAG;
 }
 
 tag_t SKET_ask_cs_of_sketch(tag_t sketch) {
-    hx::HostCall call(__func__, sketch);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch);
     if (call.programmed()) return call.result<tag_t>();
     const Sketch* s = find_sketch(sketch);
     return s ? s->constraint_system : NULL_TAG;
 }
 
 int SKET_check_object(tag_t sketch, tag_t object) {
-    hx::HostCall call(__func__, sketch, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch, object);
     if (call.programmed()) return call.result<int>();
     if (!find_sketch(sketch)) return SKET_ERR_NOT_A_SKETCH;
     const tag_t owner = sketch_of(object);
@@ -286,19 +286,19 @@ int SKET_check_object(tag_t sketch, tag_t object) {
 }
 
 int SKET_add_new_curve(tag_t sketch, tag_t curve) {
-    hx::HostCall call(__func__, sketch, curve);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch, curve);
     if (call.programmed()) return call.result<int>();
     return hx::sketch::add_member(sketch, curve);
 }
 
 int SKETCH_assoc_point(tag_t sketch, tag_t point) {
-    hx::HostCall call(__func__, sketch, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch, point);
     if (call.programmed()) return call.result<int>();
     return hx::sketch::add_member(sketch, point);
 }
 
 int SKET_project_point_onto_sketch_plane(tag_t sketch, const double point[3], double projected[3]) {
-    hx::HostCall call(__func__, sketch, point, projected);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch, point, projected);
     if (call.programmed()) return call.result<int>();
     const Sketch* s = find_sketch(sketch);
     if (s == nullptr) return SKET_ERR_NOT_A_SKETCH;
@@ -309,8 +309,11 @@ int SKET_project_point_onto_sketch_plane(tag_t sketch, const double point[3], do
     return 0;
 }
 
+// A failure answers 0: no constraints.
+const hx::AnswersOnFailure SKET_ask_con_of_geom_on_failure{"SKET_ask_con_of_geom", 0};
+
 int SKET_ask_con_of_geom(tag_t geometry, tag_t** constraints) {
-    hx::HostCall call(__func__, geometry, constraints);
+    hx::HostCall call(HX_CALL_SITE(__func__), geometry, constraints);
     if (call.programmed()) return call.result<int>();
     std::vector<tag_t> found;
     for (const Constraint& c : store().constraints)
@@ -320,7 +323,7 @@ int SKET_ask_con_of_geom(tag_t geometry, tag_t** constraints) {
 }
 
 int SKET_remove_cons_of_types(tag_t curve, int type_count, const int* types, int confirm) {
-    hx::HostCall call(__func__, curve, type_count, types, confirm);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, type_count, types, confirm);
     if (call.programmed()) return call.result<int>();
     if (type_count < 0 || (type_count > 0 && types == nullptr)) return SKET_ERR_BAD_INPUT;
     const std::vector<int> kinds(types, types + type_count);
@@ -336,7 +339,7 @@ int SKET_remove_cons_of_types(tag_t curve, int type_count, const int* types, int
 }
 
 int SKET_remove_cons_and_defining_points(tag_t sketch, tag_t curve, logical keep_points) {
-    hx::HostCall call(__func__, sketch, curve, keep_points);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch, curve, keep_points);
     if (call.programmed()) return call.result<int>();
     if (!find_sketch(sketch)) return SKET_ERR_NOT_A_SKETCH;
     auto kept = store().constraints;
@@ -349,12 +352,12 @@ int SKET_remove_cons_and_defining_points(tag_t sketch, tag_t curve, logical keep
 }
 
 int SKET_add_remove_cs2_vertex(tag_t spline, int vertex, int remove) {
-    return hx::recorded<int>(__func__, spline, vertex, remove);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), spline, vertex, remove);
 }
-logical SKET_is_cv_in_skt_developed_feat(tag_t curve) { return hx::recorded<logical>(__func__, curve); }
+logical SKET_is_cv_in_skt_developed_feat(tag_t curve) { return hx::recorded<logical>(HX_CALL_SITE(__func__), curve); }
 
 logical SKET_is_entity_name_valid(const char* name) {
-    hx::HostCall call(__func__, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), name);
     if (call.programmed()) return call.result<logical>();
     if (name == nullptr || *name == '\0' || std::strlen(name) > 30 || std::isdigit(static_cast<unsigned char>(*name)))
         return false;
@@ -363,7 +366,7 @@ logical SKET_is_entity_name_valid(const char* name) {
 }
 
 tag_t SKET_ask_sketch_tag(const char* name) {
-    hx::HostCall call(__func__, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), name);
     if (call.programmed()) return call.result<tag_t>();
     if (name == nullptr || *name == '\0') return NULL_TAG;
     for (const auto& [tag, sketch] : store().sketches)
@@ -373,7 +376,7 @@ tag_t SKET_ask_sketch_tag(const char* name) {
 
 int SKET_init_attach_data(SKET_attach_data_s* data, tag_t placement, tag_t horizontal_reference,
                           const double horizontal[3]) {
-    hx::HostCall call(__func__, data, placement, horizontal_reference, horizontal);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, placement, horizontal_reference, horizontal);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || horizontal == nullptr) return SKET_ERR_BAD_INPUT;
     *data = SKET_attach_data_s{placement, horizontal_reference, {horizontal[0], horizontal[1], horizontal[2]}};
@@ -381,14 +384,14 @@ int SKET_init_attach_data(SKET_attach_data_s* data, tag_t placement, tag_t horiz
 }
 
 int SKET_deactivate_no_update() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     hx::sketch::activate(NULL_TAG);
     return 0;
 }
 
 int SKET_ask_all_dim_members(tag_t sketch, int* count, tag_t** dimensions) {
-    hx::HostCall call(__func__, sketch, count, dimensions);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch, count, dimensions);
     if (call.programmed()) return call.result<int>();
     return dimensions_of(sketch, count, dimensions);
 }
@@ -397,10 +400,10 @@ int SKET_ask_asso_sket_frecs(FEATURE_RECORD_p_t master, int* count, FEATURE_RECO
     // Neutral outs first: a programmed answer writes the count after them.
     if (count) *count = 0;
     if (sketches) *sketches = nullptr;
-    hx::HostCall call(__func__, master, count, sketches);
+    hx::HostCall call(HX_CALL_SITE(__func__), master, count, sketches);
     return call.result<int>();
 }
-int SKET_UI_regen_sketch_dialog(int active) { return hx::recorded<int>(__func__, active); }
-int SKET_regen_list_dialog() { return hx::recorded<int>(__func__); }
-logical SKET_UI_is_sketch_dialog_active() { return hx::recorded<logical>(__func__); }
-logical SKET_UI_is_list_dialog_active() { return hx::recorded<logical>(__func__); }
+int SKET_UI_regen_sketch_dialog(int active) { return hx::recorded<int>(HX_CALL_SITE(__func__), active); }
+int SKET_regen_list_dialog() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }
+logical SKET_UI_is_sketch_dialog_active() { return hx::recorded<logical>(HX_CALL_SITE(__func__)); }
+logical SKET_UI_is_list_dialog_active() { return hx::recorded<logical>(HX_CALL_SITE(__func__)); }

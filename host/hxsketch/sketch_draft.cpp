@@ -3,5 +3,5 @@
 #include "standin/host_call.h"
 
 namespace Norvik::Sketch {
-int MapPointsDraftToModel(int count, double points[]) { return hx::recorded<int>(__func__, count, points); }
+int MapPointsDraftToModel(int count, double points[]) { return hx::recorded<int>(HX_CALL_SITE(__func__), count, points); }
 }  // namespace Norvik::Sketch

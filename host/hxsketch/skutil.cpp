@@ -7,7 +7,7 @@
 #include "standin/host_call.h"
 
 int SKUTIL_create_sketch(const char* name, const double matrix[9], const SKET_attach_data_s* attach, tag_t* sketch) {
-    hx::HostCall call(__func__, name, matrix, attach, sketch);
+    hx::HostCall call(HX_CALL_SITE(__func__), name, matrix, attach, sketch);
     if (call.programmed()) return call.result<int>();
     if (sketch == nullptr) return SKET_ERR_BAD_INPUT;
     *sketch = NULL_TAG;
@@ -26,7 +26,7 @@ int SKUTIL_create_sketch(const char* name, const double matrix[9], const SKET_at
 }
 
 int SKUTIL_activate_sketch_ext(tag_t sketch) {
-    hx::HostCall call(__func__, sketch);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch);
     if (call.programmed()) return call.result<int>();
     if (!hx::sketch::is_sketch(sketch)) return SKET_ERR_NOT_A_SKETCH;
     hx::sketch::activate(sketch);
@@ -34,21 +34,21 @@ int SKUTIL_activate_sketch_ext(tag_t sketch) {
 }
 
 int SKUTIL_update_sketch(tag_t sketch, int mode) {
-    hx::HostCall call(__func__, sketch, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch, mode);
     if (call.programmed()) return call.result<int>();
     return hx::sketch::is_sketch(sketch) ? 0 : SKET_ERR_NOT_A_SKETCH;
 }
 
-int SKUTIL_set_initial_override_color(tag_t curve) { return hx::recorded<int>(__func__, curve); }
+int SKUTIL_set_initial_override_color(tag_t curve) { return hx::recorded<int>(HX_CALL_SITE(__func__), curve); }
 
 logical SKUTIL_ask_create_infer_con_state() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return hx::sketch::settings().infer_constraints;
 }
 
 logical SKUTIL_is_delay_eval_on() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return hx::sketch::settings().delay_evaluation;
 }
@@ -57,9 +57,9 @@ int CS2_ask_assoc_vertex(tag_t spline, int* count, tag_t** vertices) {
     // Neutral outs first: a programmed answer writes the count after them.
     if (count) *count = 0;
     if (vertices) *vertices = nullptr;
-    hx::HostCall call(__func__, spline, count, vertices);
+    hx::HostCall call(HX_CALL_SITE(__func__), spline, count, vertices);
     return call.result<int>();
 }
 
-int CS2_deactivate_cs(tag_t constraint_system) { return hx::recorded<int>(__func__, constraint_system); }
-int CS2_synch_verts_between_splines(tag_t from, tag_t to) { return hx::recorded<int>(__func__, from, to); }
+int CS2_deactivate_cs(tag_t constraint_system) { return hx::recorded<int>(HX_CALL_SITE(__func__), constraint_system); }
+int CS2_synch_verts_between_splines(tag_t from, tag_t to) { return hx::recorded<int>(HX_CALL_SITE(__func__), from, to); }

@@ -47,7 +47,7 @@ void hx::sketch::set_infer_setting(int type, bool on) {
 void hx::sketch::set_csys_point(tag_t sketch, tag_t point) { ui_sketch_state().csys_points[sketch] = point; }
 
 int UI_SKETCH_map_point_drawing_to_view(int option, const double point[3], double mapped[3], logical keep_depth) {
-    hx::HostCall call(__func__, option, point, mapped, keep_depth);
+    hx::HostCall call(HX_CALL_SITE(__func__), option, point, mapped, keep_depth);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr || mapped == nullptr) return 1;
     for (int k = 0; k < 3; ++k) mapped[k] = ui_sketch_state().scale * point[k] + ui_sketch_state().offset[k];
@@ -55,33 +55,33 @@ int UI_SKETCH_map_point_drawing_to_view(int option, const double point[3], doubl
 }
 
 void UI_SKETCH_ask_infer_settings(int settings[UI_SKETCH_INFER_SETTINGS]) {
-    hx::HostCall call(__func__, settings);
+    hx::HostCall call(HX_CALL_SITE(__func__), settings);
     if (settings == nullptr) return;
     for (int i = 0; i < UI_SKETCH_INFER_SETTINGS; ++i) settings[i] = ui_sketch_state().infer[i] ? 1 : 0;
 }
 
 logical UI_PROFILE_is_object_in_work_part(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     const tag_t part = part_of(object);
     return part != NULL_TAG && part == CONTEXT_ask_work_part();
 }
 
 logical UI_PROFILE_is_object_valid_for_reference(tag_t sketch, tag_t object) {
-    hx::HostCall call(__func__, sketch, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch, object);
     if (call.programmed()) return call.result<logical>();
     return object != NULL_TAG && object != sketch && hx::smart::alive(object);
 }
 
 int UI_PROFILE_ask_vertex_type(tag_t object, const double position[3]) {
-    return hx::recorded<int>(__func__, object, position);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), object, position);
 }
 
 tag_t Sketch_GetParentCSYSPtTag(tag_t sketch) {
-    hx::HostCall call(__func__, sketch);
+    hx::HostCall call(HX_CALL_SITE(__func__), sketch);
     if (call.programmed()) return call.result<tag_t>();
     auto it = ui_sketch_state().csys_points.find(sketch);
     return it == ui_sketch_state().csys_points.end() ? NULL_TAG : it->second;
 }
 
-int Sketch_SynchronizeSplineDimensions(tag_t spline) { return hx::recorded<int>(__func__, spline); }
+int Sketch_SynchronizeSplineDimensions(tag_t spline) { return hx::recorded<int>(HX_CALL_SITE(__func__), spline); }

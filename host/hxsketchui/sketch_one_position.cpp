@@ -11,10 +11,10 @@
 
 namespace Norvik::SketchUI {
 
-tag_t GetPreSelectedPlanarObject() { return hx::recorded<tag_t>("Norvik::SketchUI::GetPreSelectedPlanarObject"); }
+tag_t GetPreSelectedPlanarObject() { return hx::recorded<tag_t>(HX_CALL_SITE("Norvik::SketchUI::GetPreSelectedPlanarObject")); }
 
 tag_t CreateActiveSketchFrom1PPData(GIT_one_pp_data_s* data, int mode) {
-    hx::HostCall call("Norvik::SketchUI::CreateActiveSketchFrom1PPData", data, mode);
+    hx::HostCall call(HX_CALL_SITE("Norvik::SketchUI::CreateActiveSketchFrom1PPData"), data, mode);
     if (call.programmed()) return call.result<tag_t>();
     const tag_t part = CONTEXT_ask_work_part();
     if (data == nullptr || part == NULL_TAG) return NULL_TAG;
@@ -35,7 +35,7 @@ tag_t CreateActiveSketchFrom1PPData(GIT_one_pp_data_s* data, int mode) {
 }
 
 void CleanOnePPDataAndEmptySketch(GIT_one_pp_data_s* data) {
-    hx::HostCall call("Norvik::SketchUI::CleanOnePPDataAndEmptySketch", data);
+    hx::HostCall call(HX_CALL_SITE("Norvik::SketchUI::CleanOnePPDataAndEmptySketch"), data);
     if (call.programmed() || data == nullptr) return;
     int count = 0;
     if (data->sketch != NULL_TAG && SKET_ask_all_members(data->sketch, &count, nullptr) == 0 && count == 0) {

@@ -7,23 +7,23 @@
 #include "standin/host_state.h"
 #include "standin/journal.h"
 
-logical UI_SKETCH_is_sketch_editable(tag_t sketch) { return hx::recorded<logical>(__func__, sketch); }
-void UI_SKETCH_update_sketch_name(tag_t sketch) { hx::recorded<void>(__func__, sketch); }
+logical UI_SKETCH_is_sketch_editable(tag_t sketch) { return hx::recorded<logical>(HX_CALL_SITE(__func__), sketch); }
+void UI_SKETCH_update_sketch_name(tag_t sketch) { hx::recorded<void>(HX_CALL_SITE(__func__), sketch); }
 
 namespace Norvik::SketchUI {
-bool TimestampFilterCB(unsigned tag) { return hx::recorded<bool>("Norvik::SketchUI::TimestampFilterCB", tag); }
-bool DimCopyFilterCB(unsigned tag) { return hx::recorded<bool>("Norvik::SketchUI::DimCopyFilterCB", tag); }
-bool EditCurveFilterCB(unsigned tag) { return hx::recorded<bool>("Norvik::SketchUI::EditCurveFilterCB", tag); }
-bool OffsetFilterCB(unsigned tag) { return hx::recorded<bool>("Norvik::SketchUI::OffsetFilterCB", tag); }
-bool PatternFilterCB(unsigned tag) { return hx::recorded<bool>("Norvik::SketchUI::PatternFilterCB", tag); }
-bool MirrorPatternFilterCB(unsigned tag) { return hx::recorded<bool>("Norvik::SketchUI::MirrorPatternFilterCB", tag); }
-bool DimEditFilterCB(unsigned tag) { return hx::recorded<bool>("Norvik::SketchUI::DimEditFilterCB", tag); }
-bool ConvertToReferenceFilterCB(unsigned tag) { return hx::recorded<bool>("Norvik::SketchUI::ConvertToReferenceFilterCB", tag); }
-bool ConvertToDrivingFilterCB(unsigned tag) { return hx::recorded<bool>("Norvik::SketchUI::ConvertToDrivingFilterCB", tag); }
-bool AttachDimFilterCB(unsigned tag) { return hx::recorded<bool>("Norvik::SketchUI::AttachDimFilterCB", tag); }
-bool CommonConvertToFromReferenceFilter(unsigned tag) { return hx::recorded<bool>("Norvik::SketchUI::CommonConvertToFromReferenceFilter", tag); }
-bool AllowConversionToReference(GS_dynamic_data_s* data) { return hx::recorded<bool>("Norvik::SketchUI::AllowConversionToReference", data); }
-bool AllowConversionToActive(GS_dynamic_data_s* data) { return hx::recorded<bool>("Norvik::SketchUI::AllowConversionToActive", data); }
+bool TimestampFilterCB(unsigned tag) { return hx::recorded<bool>(HX_CALL_SITE("Norvik::SketchUI::TimestampFilterCB"), tag); }
+bool DimCopyFilterCB(unsigned tag) { return hx::recorded<bool>(HX_CALL_SITE("Norvik::SketchUI::DimCopyFilterCB"), tag); }
+bool EditCurveFilterCB(unsigned tag) { return hx::recorded<bool>(HX_CALL_SITE("Norvik::SketchUI::EditCurveFilterCB"), tag); }
+bool OffsetFilterCB(unsigned tag) { return hx::recorded<bool>(HX_CALL_SITE("Norvik::SketchUI::OffsetFilterCB"), tag); }
+bool PatternFilterCB(unsigned tag) { return hx::recorded<bool>(HX_CALL_SITE("Norvik::SketchUI::PatternFilterCB"), tag); }
+bool MirrorPatternFilterCB(unsigned tag) { return hx::recorded<bool>(HX_CALL_SITE("Norvik::SketchUI::MirrorPatternFilterCB"), tag); }
+bool DimEditFilterCB(unsigned tag) { return hx::recorded<bool>(HX_CALL_SITE("Norvik::SketchUI::DimEditFilterCB"), tag); }
+bool ConvertToReferenceFilterCB(unsigned tag) { return hx::recorded<bool>(HX_CALL_SITE("Norvik::SketchUI::ConvertToReferenceFilterCB"), tag); }
+bool ConvertToDrivingFilterCB(unsigned tag) { return hx::recorded<bool>(HX_CALL_SITE("Norvik::SketchUI::ConvertToDrivingFilterCB"), tag); }
+bool AttachDimFilterCB(unsigned tag) { return hx::recorded<bool>(HX_CALL_SITE("Norvik::SketchUI::AttachDimFilterCB"), tag); }
+bool CommonConvertToFromReferenceFilter(unsigned tag) { return hx::recorded<bool>(HX_CALL_SITE("Norvik::SketchUI::CommonConvertToFromReferenceFilter"), tag); }
+bool AllowConversionToReference(GS_dynamic_data_s* data) { return hx::recorded<bool>(HX_CALL_SITE("Norvik::SketchUI::AllowConversionToReference"), data); }
+bool AllowConversionToActive(GS_dynamic_data_s* data) { return hx::recorded<bool>(HX_CALL_SITE("Norvik::SketchUI::AllowConversionToActive"), data); }
 }  // namespace Norvik::SketchUI
 
 namespace {
@@ -39,7 +39,7 @@ void set_cancels(bool cancels) { task_cancels() = cancels; }
 }  // namespace hx::sketch_task
 
 int UI_SKETCH_initialize_task_data(UI_SKETCH_task_data_s* task) {
-    hx::HostCall call(__func__, task);
+    hx::HostCall call(HX_CALL_SITE(__func__), task);
     if (call.programmed()) return call.result<int>();
     if (task == nullptr) return 1;
     *task = UI_SKETCH_task_data_s{};
@@ -47,7 +47,7 @@ int UI_SKETCH_initialize_task_data(UI_SKETCH_task_data_s* task) {
 }
 
 int UI_APP_enter_task_environment(int application, int environment, void* record) {
-    hx::HostCall call(__func__, application, environment, record);
+    hx::HostCall call(HX_CALL_SITE(__func__), application, environment, record);
     if (call.programmed()) return call.result<int>();
     if (record == nullptr) return 1;
     if (application == UI_SKETCH_TASK_APPLICATION && environment == UI_SKETCH_TASK_ENVIRONMENT) {
@@ -58,5 +58,5 @@ int UI_APP_enter_task_environment(int application, int environment, void* record
     return 0;
 }
 
-int UI_EXTRACT_sketch_edit(FEATURE_RECORD_p_t frec) { return hx::recorded<int>(__func__, frec); }
-int edit_feature_sketch(tag_t list, int* response) { return hx::recorded<int>(__func__, list, response); }
+int UI_EXTRACT_sketch_edit(FEATURE_RECORD_p_t frec) { return hx::recorded<int>(HX_CALL_SITE(__func__), frec); }
+int edit_feature_sketch(tag_t list, int* response) { return hx::recorded<int>(HX_CALL_SITE(__func__), list, response); }

@@ -105,7 +105,7 @@ bool filled(const hx::xs::Cell& cell) { return cell.number || !cell.text.empty()
 }  // namespace
 
 int XS_start_application(const char* workbook, int mode) {
-    hx::HostCall call(__func__, workbook, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), workbook, mode);
     if (call.programmed()) return call.result<int>();
     const int port = bridge().next_port++;
     Workbook w;
@@ -118,13 +118,13 @@ int XS_start_application(const char* workbook, int mode) {
 }
 
 int XS_dispatcher(int port) {
-    hx::HostCall call(__func__, port);
+    hx::HostCall call(HX_CALL_SITE(__func__), port);
     if (call.programmed()) return call.result<int>();
     return live(port) ? 0 : XS_ERR_NO_APPLICATION;
 }
 
 int XS_end_application(int port) {
-    hx::HostCall call(__func__, port);
+    hx::HostCall call(HX_CALL_SITE(__func__), port);
     if (call.programmed()) return call.result<int>();
     auto it = bridge().live.find(port);
     if (it == bridge().live.end()) return XS_ERR_NO_APPLICATION;
@@ -135,7 +135,7 @@ int XS_end_application(int port) {
 }
 
 int XS_insert_sheets(int port, int after, int count) {
-    hx::HostCall call(__func__, port, after, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), port, after, count);
     if (call.programmed()) return call.result<int>();
     Workbook* w = live(port);
     if (w == nullptr) return XS_ERR_NO_APPLICATION;
@@ -149,7 +149,7 @@ int XS_insert_sheets(int port, int after, int count) {
 }
 
 int XS_set_sheet_name(int port, int sheet, const char* name) {
-    hx::HostCall call(__func__, port, sheet, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), port, sheet, name);
     if (call.programmed()) return call.result<int>();
     Workbook* w = live(port);
     if (w == nullptr) return XS_ERR_NO_APPLICATION;
@@ -160,7 +160,7 @@ int XS_set_sheet_name(int port, int sheet, const char* name) {
 }
 
 int XS_set_sheet_number(int port, int sheet, int reserved) {
-    hx::HostCall call(__func__, port, sheet, reserved);
+    hx::HostCall call(HX_CALL_SITE(__func__), port, sheet, reserved);
     if (call.programmed()) return call.result<int>();
     Workbook* w = live(port);
     if (w == nullptr) return XS_ERR_NO_APPLICATION;
@@ -170,7 +170,7 @@ int XS_set_sheet_number(int port, int sheet, int reserved) {
 }
 
 int XS_set_title(int port, const char* title) {
-    hx::HostCall call(__func__, port, title);
+    hx::HostCall call(HX_CALL_SITE(__func__), port, title);
     if (call.programmed()) return call.result<int>();
     Workbook* w = live(port);
     if (w == nullptr) return XS_ERR_NO_APPLICATION;
@@ -180,14 +180,14 @@ int XS_set_title(int port, const char* title) {
 }
 
 int XS_set_string(int port, int row, int column, const char* text) {
-    hx::HostCall call(__func__, port, row, column, text);
+    hx::HostCall call(HX_CALL_SITE(__func__), port, row, column, text);
     if (call.programmed()) return call.result<int>();
     if (text == nullptr) return XS_ERR_BAD_ARGUMENT;
     return put(port, row, column, hx::xs::Cell{false, text, 0});
 }
 
 int XS_set_number(int port, int row, int column, double value) {
-    hx::HostCall call(__func__, port, row, column, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), port, row, column, value);
     if (call.programmed()) return call.result<int>();
     char text[40];
     std::snprintf(text, sizeof text, "%.10g", value);
@@ -195,7 +195,7 @@ int XS_set_number(int port, int row, int column, double value) {
 }
 
 double XS_ask_width(int port, int column) {
-    hx::HostCall call(__func__, port, column);
+    hx::HostCall call(HX_CALL_SITE(__func__), port, column);
     if (call.programmed()) return call.result<double>();
     Sheet* sheet = nullptr;
     if (current(port, &sheet) != 0 || column < 0 || column > XS_MAX_COLUMN) return -1;
@@ -204,7 +204,7 @@ double XS_ask_width(int port, int column) {
 }
 
 int XS_set_width(int port, int first, int last, double width, int reserved) {
-    hx::HostCall call(__func__, port, first, last, width, reserved);
+    hx::HostCall call(HX_CALL_SITE(__func__), port, first, last, width, reserved);
     if (call.programmed()) return call.result<int>();
     Sheet* sheet = nullptr;
     if (const int status = current(port, &sheet); status != 0) return status;
@@ -215,7 +215,7 @@ int XS_set_width(int port, int first, int last, double width, int reserved) {
 }
 
 int XS_set_font(int port, int font, const XS_range_s* range) {
-    hx::HostCall call(__func__, port, font, range);
+    hx::HostCall call(HX_CALL_SITE(__func__), port, font, range);
     if (call.programmed()) return call.result<int>();
     Sheet* sheet = nullptr;
     if (const int status = current(port, &sheet); status != 0) return status;

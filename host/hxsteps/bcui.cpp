@@ -2,4 +2,4 @@
 
 #include "standin/host_call.h"
 
-int BCUI_get_contrast_color() { return hx::recorded<int>(__func__); }
+int BCUI_get_contrast_color() { return hx::recorded<int>(HX_CALL_SITE(__func__)); }

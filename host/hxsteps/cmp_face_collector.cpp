@@ -40,7 +40,7 @@ std::vector<SC_rule_s> face_rules(const std::vector<tag_t>& faces) {
 }  // namespace
 
 int CMP_select_face_collector_dialog(const char* title, const char* cue, UI_SC_data_s* settings, tag_t* collector) {
-    hx::HostCall call(__func__, title ? title : "", cue ? cue : "", settings, collector ? *collector : NULL_TAG);
+    hx::HostCall call(HX_CALL_SITE(__func__), title ? title : "", cue ? cue : "", settings, collector ? *collector : NULL_TAG);
     if (call.programmed()) return call.result<int>();
     if (collector == nullptr) return MT_CANCEL_RESPONSE;
     const std::string name = title ? title : "";

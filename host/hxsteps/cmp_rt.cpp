@@ -114,7 +114,7 @@ std::vector<tag_t> objects(const CMP_RT_s* set, int string) { return objects_of(
 }  // namespace hx::strings
 
 int CMP_RT_init(CMP_RT_s* set) {
-    hx::HostCall call(__func__, set);
+    hx::HostCall call(HX_CALL_SITE(__func__), set);
     if (call.programmed()) return call.result<int>();
     if (set == nullptr || set->n_strings <= 0 || set->strings == nullptr) return CMP_ERR_BAD_STRINGS;
     for (int i = 0; i < set->n_strings; ++i) {
@@ -131,7 +131,7 @@ const hx::GivesBack free_gives_back{"CMP_RT_free"};
 const hx::GivesBack ui_term_gives_back{"CMP_RT_ui_term"};
 
 int CMP_RT_free(CMP_RT_s* set) {
-    hx::HostCall call(__func__, set);
+    hx::HostCall call(HX_CALL_SITE(__func__), set);
     if (call.programmed()) return call.result<int>();
     if (set == nullptr || set->strings == nullptr) return 0;
     for (int i = 0; i < set->n_strings; ++i) {
@@ -143,7 +143,7 @@ int CMP_RT_free(CMP_RT_s* set) {
 
 int CMP_RT_replace_rm_entities(CMP_RT_s* set, int string, int count, const tag_t* entities,
                                FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, set, string, count, entities, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), set, string, count, entities, frec);
     if (call.programmed()) return call.result<int>();
     const tag_t h = handle(set, string);
     if (h == NULL_TAG || count < 0 || (count > 0 && entities == nullptr)) return CMP_ERR_BAD_STRINGS;
@@ -154,7 +154,7 @@ int CMP_RT_replace_rm_entities(CMP_RT_s* set, int string, int count, const tag_t
 }
 
 int CMP_RT_ask_rm_entities(const CMP_RT_s* set, int string, int* count, tag_t** entities) {
-    hx::HostCall call(__func__, set, string, count, entities);
+    hx::HostCall call(HX_CALL_SITE(__func__), set, string, count, entities);
     if (call.programmed()) return call.result<int>();
     if (count == nullptr || entities == nullptr) return CMP_ERR_BAD_STRINGS;
     *count = 0;
@@ -166,7 +166,7 @@ int CMP_RT_ask_rm_entities(const CMP_RT_s* set, int string, int* count, tag_t** 
 }
 
 int CMP_RT_check(const CMP_RT_s* set, int n_checks, const int* checks) {
-    hx::HostCall call(__func__, set, n_checks, checks);
+    hx::HostCall call(HX_CALL_SITE(__func__), set, n_checks, checks);
     if (call.programmed()) return call.result<int>();
     if (set == nullptr || set->n_strings <= 0) return CMP_ERR_BAD_STRINGS;
     for (int s = 0; s < set->n_strings; ++s) {
@@ -179,7 +179,7 @@ int CMP_RT_check(const CMP_RT_s* set, int n_checks, const int* checks) {
 
 int CMP_RT_to_om(const CMP_RT_s* set, const CMP_RT_check_list_s* checks, FEATURE_RECORD_p_t frec,
                  CM_profile** profiles) {
-    hx::HostCall call(__func__, set, checks, frec, profiles);
+    hx::HostCall call(HX_CALL_SITE(__func__), set, checks, frec, profiles);
     if (call.programmed()) return call.result<int>();
     if (set == nullptr || set->n_strings <= 0 || profiles == nullptr) return CMP_ERR_BAD_STRINGS;
     for (int s = 0; s < set->n_strings; ++s) {
@@ -201,7 +201,7 @@ int CMP_RT_to_om(const CMP_RT_s* set, const CMP_RT_check_list_s* checks, FEATURE
 }
 
 int CMP_RT_from_om(CMP_RT_s* set, int option, CM_profile* const* profiles, FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, set, option, profiles, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), set, option, profiles, frec);
     if (call.programmed()) return call.result<int>();
     if (set == nullptr || set->n_strings <= 0 || profiles == nullptr) return CMP_ERR_BAD_STRINGS;
     for (int s = 0; s < set->n_strings; ++s)
@@ -216,7 +216,7 @@ int CMP_RT_from_om(CMP_RT_s* set, int option, CM_profile* const* profiles, FEATU
 }
 
 int CMP_RT_first_point(const CMP_RT_s* set, int string, double point[3], double tangent[3]) {
-    hx::HostCall call(__func__, set, string, point, tangent);
+    hx::HostCall call(HX_CALL_SITE(__func__), set, string, point, tangent);
     if (call.programmed()) return call.result<int>();
     const std::vector<tag_t> objects = objects_of(set, string);
     std::vector<Point> points;
@@ -233,7 +233,7 @@ int CMP_RT_first_point(const CMP_RT_s* set, int string, double point[3], double 
 }
 
 int CMP_RT_planar_normal(const CMP_RT_s* set, int string, double normal[3]) {
-    hx::HostCall call(__func__, set, string, normal);
+    hx::HostCall call(HX_CALL_SITE(__func__), set, string, normal);
     if (call.programmed()) return call.result<int>();
     const std::vector<tag_t> objects = objects_of(set, string);
     if (objects.empty()) return CMP_RT_NOT_SELECTED;
@@ -258,16 +258,16 @@ int CMP_RT_planar_normal(const CMP_RT_s* set, int string, double normal[3]) {
     return 0;
 }
 
-int CMP_RT_reset_snapshots(CMP_RT_s* set, FEATURE_RECORD_p_t frec) { return hx::recorded<int>(__func__, set, frec); }
+int CMP_RT_reset_snapshots(CMP_RT_s* set, FEATURE_RECORD_p_t frec) { return hx::recorded<int>(HX_CALL_SITE(__func__), set, frec); }
 
 int CMP_RT_get_curves_of_frec(FEATURE_RECORD_p_t frec, int* n_curves, tag_t** curves) {
     if (n_curves) *n_curves = 0;
     if (curves) *curves = nullptr;
-    return hx::recorded<int>(__func__, frec, n_curves, curves);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), frec, n_curves, curves);
 }
 
 int CMP_RT_ui_init(CMP_RT_ui_data_s* ui, UI_STEPS_data_s* steps) {
-    hx::HostCall call(__func__, ui, steps);
+    hx::HostCall call(HX_CALL_SITE(__func__), ui, steps);
     if (call.programmed()) return call.result<int>();
     if (ui == nullptr || steps == nullptr) return 1;
     rt().bound[steps] = ui;
@@ -275,7 +275,7 @@ int CMP_RT_ui_init(CMP_RT_ui_data_s* ui, UI_STEPS_data_s* steps) {
 }
 
 int CMP_RT_ui_term(CMP_RT_ui_data_s* ui) {
-    hx::HostCall call(__func__, ui);
+    hx::HostCall call(HX_CALL_SITE(__func__), ui);
     if (call.programmed()) return call.result<int>();
     for (auto it = rt().bound.begin(); it != rt().bound.end();)
         it = it->second == ui ? rt().bound.erase(it) : std::next(it);
@@ -283,7 +283,7 @@ int CMP_RT_ui_term(CMP_RT_ui_data_s* ui) {
 }
 
 void* CMP_RT_ui_ask_appl_data(const CMP_RT_ui_data_s* ui) {
-    hx::HostCall call(__func__, ui);
+    hx::HostCall call(HX_CALL_SITE(__func__), ui);
     return ui ? ui->appl_data : nullptr;
 }
 
@@ -301,7 +301,7 @@ int current_string(UI_STEPS_data_s* steps, CMP_RT_ui_data_s** ui) {
 }  // namespace
 
 logical CMP_RT_ui_filter(UI_STEPS_data_s* steps, tag_t object, int type) {
-    hx::HostCall call(__func__, steps, object, type);
+    hx::HostCall call(HX_CALL_SITE(__func__), steps, object, type);
     if (call.programmed()) return call.result<logical>();
     CMP_RT_ui_data_s* ui = nullptr;
     if (rt().bound.find(steps) == rt().bound.end()) return false;
@@ -310,7 +310,7 @@ logical CMP_RT_ui_filter(UI_STEPS_data_s* steps, tag_t object, int type) {
 }
 
 int CMP_RT_ui_process_multiple_select(UI_STEPS_data_s* steps, SEL_list_p added, SEL_list_p removed) {
-    hx::HostCall call(__func__, steps, added, removed);
+    hx::HostCall call(HX_CALL_SITE(__func__), steps, added, removed);
     if (call.programmed()) return call.result<int>();
     CMP_RT_ui_data_s* ui = nullptr;
     const int string = current_string(steps, &ui);
@@ -327,8 +327,8 @@ int CMP_RT_ui_process_multiple_select(UI_STEPS_data_s* steps, SEL_list_p added, 
     return 0;
 }
 
-int CMP_RT_ui_erase(CMP_RT_ui_data_s* ui) { return hx::recorded<int>(__func__, ui); }
-int CMP_RT_ui_draw(CMP_RT_ui_data_s* ui) { return hx::recorded<int>(__func__, ui); }
+int CMP_RT_ui_erase(CMP_RT_ui_data_s* ui) { return hx::recorded<int>(HX_CALL_SITE(__func__), ui); }
+int CMP_RT_ui_draw(CMP_RT_ui_data_s* ui) { return hx::recorded<int>(HX_CALL_SITE(__func__), ui); }
 int CMP_RT_ui_set_feature_handling(CMP_RT_ui_data_s* ui, int handling) {
-    return hx::recorded<int>(__func__, ui, handling);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), ui, handling);
 }

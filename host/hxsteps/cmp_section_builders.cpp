@@ -23,7 +23,7 @@ void clear_out(SELECT_PROFILE_UI_data_s* data) {
 }  // namespace
 
 int CMP_select_profile_section_builders_init_data(int max_sections, SELECT_PROFILE_UI_data_s* data) {
-    hx::HostCall call(__func__, max_sections, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), max_sections, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return 1;
     data->sections = nullptr;  // a record is initialised before anything is handed out
@@ -32,7 +32,7 @@ int CMP_select_profile_section_builders_init_data(int max_sections, SELECT_PROFI
 }
 
 int CMP_select_profile_section_builders_dialog(SELECT_PROFILE_UI_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return 1;
     const tag_t part = CONTEXT_ask_work_part();
@@ -61,7 +61,7 @@ int CMP_select_profile_section_builders_dialog(SELECT_PROFILE_UI_data_s* data) {
 }
 
 int CMP_select_profile_section_builders_free_data(SELECT_PROFILE_UI_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return 1;
     clear_out(data);
@@ -69,7 +69,7 @@ int CMP_select_profile_section_builders_free_data(SELECT_PROFILE_UI_data_s* data
 }
 
 int CMP_sc_profile_delete_last_section(SELECT_PROFILE_UI_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || data->n_sections <= 0 || data->sections == nullptr) return 1;
     data->sections[--data->n_sections] = nullptr;

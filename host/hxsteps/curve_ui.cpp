@@ -10,10 +10,10 @@
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
-int CURVE_UI_ask_DynamicUpdate(int* m) { return hx::recorded<int>(__func__, m); }
-int CURVE_UI_ask_ImmediateChildren(int* c) { return hx::recorded<int>(__func__, c); }
+int CURVE_UI_ask_DynamicUpdate(int* m) { return hx::recorded<int>(HX_CALL_SITE(__func__), m); }
+int CURVE_UI_ask_ImmediateChildren(int* c) { return hx::recorded<int>(HX_CALL_SITE(__func__), c); }
 int CURVE_UI_edit_tool_no_update(tag_t feature, logical no_update) {
-    return hx::recorded<int>(__func__, feature, no_update);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), feature, no_update);
 }
 
 namespace {
@@ -61,7 +61,7 @@ std::vector<tag_t> direct_children(tag_t object) {
 }  // namespace
 
 int CURVE_UI_init_display_data(CURVE_UI_display_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return 1;
     *data = CURVE_UI_display_data_s{};
@@ -69,7 +69,7 @@ int CURVE_UI_init_display_data(CURVE_UI_display_data_s* data) {
 }
 
 int CURVE_UI_load_display_data(CURVE_UI_display_data_s* data, tag_t object, int status) {
-    hx::HostCall call(__func__, data, object, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, object, status);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return 1;
     if (!hx::smart::alive(object)) return SO_ERR_NOT_SMART;
@@ -91,7 +91,7 @@ int CURVE_UI_load_display_data(CURVE_UI_display_data_s* data, tag_t object, int 
 
 int CURVE_UI_update_objs(int n_objects, const char* changed, CURVE_UI_display_data_s** display_data,
                          logical all_levels) {
-    hx::HostCall call(__func__, n_objects, static_cast<const void*>(changed), display_data, all_levels);  // bytes, not a text
+    hx::HostCall call(HX_CALL_SITE(__func__), n_objects, static_cast<const void*>(changed), display_data, all_levels);  // bytes, not a text
     if (call.programmed()) return call.result<int>();
     if (n_objects < 0 || (n_objects > 0 && display_data == nullptr)) return 1;
     int first_error = 0, updated = 0;
@@ -112,7 +112,7 @@ int CURVE_UI_update_objs(int n_objects, const char* changed, CURVE_UI_display_da
 }
 
 int CURVE_UI_local_update_end(int n_objects, CURVE_UI_display_data_s** display_data) {
-    hx::HostCall call(__func__, n_objects, display_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_objects, display_data);
     if (call.programmed()) return call.result<int>();
     if (n_objects < 0 || (n_objects > 0 && display_data == nullptr)) return 1;
     for (int i = 0; i < n_objects; ++i) display_state().loaded.erase(display_data[i]);
@@ -120,7 +120,7 @@ int CURVE_UI_local_update_end(int n_objects, CURVE_UI_display_data_s** display_d
 }
 
 int CURVE_UI_clean_display_data(CURVE_UI_display_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return 1;
     display_state().loaded.erase(data);
@@ -129,7 +129,7 @@ int CURVE_UI_clean_display_data(CURVE_UI_display_data_s* data) {
 }
 
 int CURVE_UI_create_body_and_display(int display, logical keep, CURVE_UI_display_data_s* data) {
-    hx::HostCall call(__func__, display, keep, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), display, keep, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return 1;
     data->displayed = display != 0;
@@ -139,7 +139,7 @@ int CURVE_UI_create_body_and_display(int display, logical keep, CURVE_UI_display
 }
 
 logical CURVE_UI_ask_has_children(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();
     return !direct_children(object).empty();
 }

@@ -38,7 +38,7 @@ const hx::ParameterNames boss_names{"DIM_FEAT_boss", {"point", "direction", "tab
 }  // namespace
 
 void DIM_FEAT_delete_all() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return;
     dims().shown.clear();
     dims().highlighted = NULL_TAG;
@@ -47,7 +47,7 @@ void DIM_FEAT_delete_all() {
 int DIM_FEAT_boss(const double point[3], const double direction[3], const DIM_FEAT_value_s table[3],
                   tag_t dimensions[3]) {
     if (dimensions) std::fill(dimensions, dimensions + 3, NULL_TAG);
-    hx::HostCall call(__func__, point, direction, table, dimensions);
+    hx::HostCall call(HX_CALL_SITE(__func__), point, direction, table, dimensions);
     if (call.programmed()) return call.result<int>();
     if (!point || !direction || !table || !dimensions) return 1;
     for (int i = 0; i < 3; ++i) {
@@ -60,7 +60,7 @@ int DIM_FEAT_boss(const double point[3], const double direction[3], const DIM_FE
 }
 
 int DIM_FEAT_highlight(tag_t dimension) {
-    hx::HostCall call(__func__, dimension);
+    hx::HostCall call(HX_CALL_SITE(__func__), dimension);
     if (call.programmed()) return call.result<int>();
     const auto& shown = dims().shown;
     if (std::find(shown.begin(), shown.end(), dimension) == shown.end()) return DIM_FEAT_ERR_NO_DIMENSION;
@@ -69,7 +69,7 @@ int DIM_FEAT_highlight(tag_t dimension) {
 }
 
 int DIM_FEAT_display_default(int count, const tag_t* dimensions) {
-    hx::HostCall call(__func__, count, dimensions);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, dimensions);
     if (call.programmed()) return call.result<int>();
     dims().highlighted = NULL_TAG;
     return 0;

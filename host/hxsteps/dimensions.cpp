@@ -20,7 +20,7 @@ tag_t* copy_out(const std::vector<tag_t>& tags) {
 namespace Norvik::ModlDirect {
 
 int GetDimensions(SEL_list_s* selection, logical for_edit, tag_t** first, int* n_first, tag_t** second, int* n_second) {
-    hx::HostCall call("Norvik::ModlDirect::GetDimensions", selection, for_edit, first, n_first, second, n_second);
+    hx::HostCall call(HX_CALL_SITE("Norvik::ModlDirect::GetDimensions"), selection, for_edit, first, n_first, second, n_second);
     std::vector<tag_t> pmi, annotation;
     int cursor = 0;
     if (!call.programmed()) {

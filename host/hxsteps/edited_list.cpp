@@ -53,7 +53,7 @@ void add(int list, tag_t object) {
 }  // namespace
 
 int EDITED_LIST_add_to_list(int list, tag_t object) {
-    hx::HostCall call(__func__, list, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, object);
     if (call.programmed()) return call.result<int>();
     if (!valid_list(list) || !valid_object(object)) return EDITED_LIST_ERR_BAD_INPUT;
     add(list, object);
@@ -61,7 +61,7 @@ int EDITED_LIST_add_to_list(int list, tag_t object) {
 }
 
 int EDITED_LIST_add_objects_to_list(int list, int count, const tag_t* objects) {
-    hx::HostCall call(__func__, list, count, objects);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, count, objects);
     if (call.programmed()) return call.result<int>();
     if (!valid_list(list) || count < 0 || (count > 0 && objects == nullptr)) return EDITED_LIST_ERR_BAD_INPUT;
     if (!std::all_of(objects, objects + count, valid_object)) return EDITED_LIST_ERR_BAD_INPUT;
@@ -70,7 +70,7 @@ int EDITED_LIST_add_objects_to_list(int list, int count, const tag_t* objects) {
 }
 
 int EDITED_LIST_remove_from_list(int list, tag_t object) {
-    hx::HostCall call(__func__, list, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, object);
     if (call.programmed()) return call.result<int>();
     if (!valid_list(list)) return EDITED_LIST_ERR_BAD_INPUT;
     auto& l = edited_list_state().lists[list];
@@ -79,7 +79,7 @@ int EDITED_LIST_remove_from_list(int list, tag_t object) {
 }
 
 int EDITED_LIST_ask_objs(int list, int* count, tag_t** objects) {
-    hx::HostCall call(__func__, list, count, objects);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, count, objects);
     if (call.programmed()) return call.result<int>();
     if (!valid_list(list) || count == nullptr || objects == nullptr) return EDITED_LIST_ERR_BAD_INPUT;
     *count = hx::copy_to_block(edited_list_state().lists[list], objects);
@@ -87,7 +87,7 @@ int EDITED_LIST_ask_objs(int list, int* count, tag_t** objects) {
 }
 
 int EDITED_LIST_refresh(int list) {
-    hx::HostCall call(__func__, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), list);
     if (call.programmed()) return call.result<int>();
     if (!valid_list(list)) return EDITED_LIST_ERR_BAD_INPUT;
     edited_list_state().lists[list].clear();

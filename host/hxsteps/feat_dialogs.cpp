@@ -41,7 +41,7 @@ int wait_for_parms(const std::string& t, int n_items, UI_FEAT_parm_item_s* items
 
 int UI_FEAT_parms_dialog(const char* cue, const char* title, const char* bitmap, int* response, int n_items,
                          UI_FEAT_parm_item_s* items) {
-    hx::HostCall call(__func__, cue, title, bitmap, response, n_items, items);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, title, bitmap, response, n_items, items);
     if (call.programmed()) return call.result<int>();
     if (response == nullptr) return 1;
     const std::string t = title ? title : "";
@@ -55,7 +55,7 @@ int UI_FEAT_parms_dialog(const char* cue, const char* title, const char* bitmap,
 }
 
 int UI_FEAT_vector_dialog(const char* cue, int* response, double direction[3]) {
-    hx::HostCall call(__func__, cue, response, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, response, direction);
     if (call.programmed()) return call.result<int>();
     if (response == nullptr) return 1;
     const std::string t = cue ? cue : "";
@@ -66,13 +66,13 @@ int UI_FEAT_vector_dialog(const char* cue, int* response, double direction[3]) {
 
 int DIM_FEAT_feature(FEATURE_RECORD_p_t frec, int mode, int* error) {
     if (error) *error = 0;
-    return hx::recorded<int>(__func__, frec, mode, error);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), frec, mode, error);
 }
 const hx::ParameterNames dim_feat_feature_names{"DIM_FEAT_feature", {"frec", "mode", "error"}};
 
 int UI_FEAT__get_size_parms(const char* cue, const char* title, int* response, const char* const labels[3],
                             const int units[3], char* const texts[3], double values[3]) {
-    hx::HostCall call(__func__, cue, title, response, labels, units, texts, values);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, title, response, labels, units, texts, values);
     if (call.programmed()) return call.result<int>();
     if (response == nullptr || labels == nullptr || units == nullptr || texts == nullptr || values == nullptr) return 1;
     UI_FEAT_parm_item_s items[3];
@@ -81,7 +81,7 @@ int UI_FEAT__get_size_parms(const char* cue, const char* title, int* response, c
 }
 
 int UI_FEAT_parms_dialog_1(const char* cue, const char* title, int* response, int n_items, UI_FEAT_parm_item_s* items) {
-    hx::HostCall call(__func__, cue, title, response, n_items, items);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, title, response, n_items, items);
     if (call.programmed()) return call.result<int>();
     return UI_FEAT_parms_dialog(cue, title, nullptr, response, n_items, items);
 }

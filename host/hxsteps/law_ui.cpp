@@ -127,7 +127,7 @@ void offered_types(const void* options) {
 Norvik::MODL_law* MODL_law_ui_c_sp_pm(logical create, const C_MSG_s* const texts[MODL_LAW_UI_TEXTS],
                                       const CM_profile* spine, double values[2], char* text_out,
                                       const double tolerances[4], int* response) {
-    hx::HostCall call(__func__, create, texts, spine, values, text_out, tolerances, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), create, texts, spine, values, text_out, tolerances, response);
     if (call.programmed()) return nullptr;
     return run("spine", texts, spine, values, response);
 }
@@ -135,7 +135,7 @@ Norvik::MODL_law* MODL_law_ui_c_sp_pm(logical create, const C_MSG_s* const texts
 Norvik::MODL_law* MODL_law_ui_pm_cre(logical create, const C_MSG_s* const texts[MODL_LAW_UI_TEXTS],
                                      const CM_profile* spine, double values[2], char* text_out,
                                      const double tolerances[4], int* response) {
-    hx::HostCall call(__func__, create, texts, spine, values, text_out, tolerances, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), create, texts, spine, values, text_out, tolerances, response);
     if (call.programmed()) return nullptr;
     return run("plain", texts, spine, values, response);
 }
@@ -143,21 +143,21 @@ Norvik::MODL_law* MODL_law_ui_pm_cre(logical create, const C_MSG_s* const texts[
 int MODL_law_ui_e_sp_pm(logical smart, const C_MSG_s* const texts[MODL_LAW_UI_TEXTS], int options,
                         const CM_profile* spine, double values[2], const char* const* names, Norvik::MODL_law* law,
                         int* response) {
-    hx::HostCall call(__func__, smart, texts, options, spine, values, names, law, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), smart, texts, options, spine, values, names, law, response);
     if (call.programmed()) return call.result<int>();
     return edit("spine edit", texts, spine, values, law, response);
 }
 
 int MODL_law_ui_pm_edit(logical smart, const C_MSG_s* const texts[MODL_LAW_UI_TEXTS], int options, double values[2],
                         const char* const* names, Norvik::MODL_law* law, int* response) {
-    hx::HostCall call(__func__, smart, texts, options, values, names, law, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), smart, texts, options, values, names, law, response);
     if (call.programmed()) return call.result<int>();
     return edit("plain edit", texts, nullptr, values, law, response);
 }
 
 void MODL_law_ui_td_cre(logical smart, const void* options, int with_spine, MODL_law_t_data* law, int* response,
                         logical* keep) {
-    hx::HostCall call(__func__, smart, options, with_spine, law, response, keep);
+    hx::HostCall call(HX_CALL_SITE(__func__), smart, options, with_spine, law, response, keep);
     if (call.programmed()) {
         if (response) *response = call.result<int>();
         return;
@@ -167,7 +167,7 @@ void MODL_law_ui_td_cre(logical smart, const void* options, int with_spine, MODL
 }
 
 void MODL_law_ui_td_edit(logical smart, const void* options, int mode, MODL_law_t_data* law, int* response) {
-    hx::HostCall call(__func__, smart, options, mode, law, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), smart, options, mode, law, response);
     if (call.programmed()) {
         if (response) *response = call.result<int>();
         return;
@@ -177,7 +177,7 @@ void MODL_law_ui_td_edit(logical smart, const void* options, int mode, MODL_law_
 
 void MODL_law_ui_td_edit_ok(logical smart, const void* options, int mode, MODL_law_t_data* law, int with_spine,
                             int* response) {
-    hx::HostCall call(__func__, smart, options, mode, law, with_spine, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), smart, options, mode, law, with_spine, response);
     if (call.programmed()) {
         if (response) *response = call.result<int>();
         return;

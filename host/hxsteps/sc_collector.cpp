@@ -237,27 +237,27 @@ void SC_collector::cascade_destroy() {
 }
 
 SC_collector* SC_collectorFactory::from_rules(tag_t part, int n_rules, const SC_rule_s* rules) {
-    hx::HostCall call("SC_collectorFactory::from_rules", part, n_rules, rules);
+    hx::HostCall call(HX_CALL_SITE("SC_collectorFactory::from_rules"), part, n_rules, rules);
     return make_from(part, n_rules, rules);
 }
 
 SC_collector* SC_EDGEFactory::sc_edge(tag_t part) {
-    hx::HostCall call("SC_EDGEFactory::sc_edge", part);
+    hx::HostCall call(HX_CALL_SITE("SC_EDGEFactory::sc_edge"), part);
     return make_collector(part, KIND_EDGES, {}, {});
 }
 
 SC_collector* SC_FACEFactory::sc_face(tag_t part) {
-    hx::HostCall call("SC_FACEFactory::sc_face", part);
+    hx::HostCall call(HX_CALL_SITE("SC_FACEFactory::sc_face"), part);
     return make_collector(part, KIND_FACES, {}, {});
 }
 
 SC_collector* SC_CURVEFactory::sc_curve(tag_t part) {
-    hx::HostCall call("SC_CURVEFactory::sc_curve", part);
+    hx::HostCall call(HX_CALL_SITE("SC_CURVEFactory::sc_curve"), part);
     return make_collector(part, KIND_CURVES, {}, {});
 }
 
 int SC_collector_ask_rules(tag_t collector, int* n_rules, SC_rule_s** rules) {
-    hx::HostCall call(__func__, collector, n_rules, rules);
+    hx::HostCall call(HX_CALL_SITE(__func__), collector, n_rules, rules);
     if (call.programmed()) return call.result<int>();
     const CollectorRow* row = row_of(collector);
     if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
@@ -267,7 +267,7 @@ int SC_collector_ask_rules(tag_t collector, int* n_rules, SC_rule_s** rules) {
 }
 
 int SC_collector_set_rules(tag_t collector, int n_rules, const SC_rule_s* rules, logical* changed) {
-    hx::HostCall call(__func__, collector, n_rules, rules, changed);
+    hx::HostCall call(HX_CALL_SITE(__func__), collector, n_rules, rules, changed);
     if (call.programmed()) return call.result<int>();
     if (changed) *changed = false;
     const CollectorRow* row = row_of(collector);
@@ -286,7 +286,7 @@ int SC_collector_set_rules(tag_t collector, int n_rules, const SC_rule_s* rules,
 }
 
 int SC_collector_ask_members(tag_t collector, int* n_members, tag_t** members) {
-    hx::HostCall call(__func__, collector, n_members, members);
+    hx::HostCall call(HX_CALL_SITE(__func__), collector, n_members, members);
     if (call.programmed()) return call.result<int>();
     if (n_members) *n_members = 0;
     if (members) *members = nullptr;
@@ -300,19 +300,19 @@ int SC_collector_ask_members(tag_t collector, int* n_members, tag_t** members) {
 }
 
 void UI_SC_init_sc_data(UI_SC_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (data) *data = UI_SC_data_s{};
 }
 
 int UI_SC_enable_collectors(UI_SC_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     sc_collector_state().enabled = data;
     return 0;
 }
 
 int UI_SC_disable_collectors(QJUI_selection_s* selection) {
-    hx::HostCall call(__func__, selection);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection);
     if (call.programmed()) return call.result<int>();
     UI_SC_data_s* enabled = sc_collector_state().enabled;
     if (enabled && (selection == nullptr || enabled->selection == selection)) {
@@ -326,7 +326,7 @@ int UI_SC_disable_collectors(QJUI_selection_s* selection) {
 }
 
 int UI_SC_ask_toolbar_method(UI_SC_toolbar_method_data_s* method) {
-    hx::HostCall call(__func__, method);
+    hx::HostCall call(HX_CALL_SITE(__func__), method);
     if (call.programmed()) return call.result<int>();
     if (method == nullptr) return SC_ERR_BAD_LIST;
     *method = UI_SC_toolbar_method_data_s{};
@@ -338,7 +338,7 @@ int UI_SC_ask_toolbar_method(UI_SC_toolbar_method_data_s* method) {
 }
 
 int UI_SC_collector_ask_suggested_type(tag_t collector, int* type, void* reserved) {
-    hx::HostCall call(__func__, collector, type, reserved);
+    hx::HostCall call(HX_CALL_SITE(__func__), collector, type, reserved);
     if (call.programmed()) return call.result<int>();
     const CollectorRow* row = row_of(collector);
     if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
@@ -347,7 +347,7 @@ int UI_SC_collector_ask_suggested_type(tag_t collector, int* type, void* reserve
 }
 
 int UI_SC_ask_selection_list_from_rules(int n_rules, const SC_rule_s* rules, SEL_list_p list) {
-    hx::HostCall call(__func__, n_rules, rules, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_rules, rules, list);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr) return SC_ERR_BAD_LIST;
     if (n_rules < 0 || (n_rules > 0 && rules == nullptr)) return SC_ERR_BAD_RULE;
@@ -377,7 +377,7 @@ int UI_SC_ask_selection_list_from_rules(int n_rules, const SC_rule_s* rules, SEL
 }
 
 int UI_SC_ask_rules_from_selection_list_1(SEL_list_p list, logical single_rules, int* n_rules, SC_rule_s** rules) {
-    hx::HostCall call(__func__, list, single_rules, n_rules, rules);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, single_rules, n_rules, rules);
     if (call.programmed()) return call.result<int>();
     if (n_rules) *n_rules = 0;
     if (rules) *rules = nullptr;
@@ -393,7 +393,7 @@ int UI_SC_ask_rules_from_selection_list(SEL_list_p list, int* n_rules, SC_rule_s
 }
 
 int UI_SC_replace_rules_from_selection_list(SEL_list_p list, tag_t collector, int option1, int option2, int option3) {
-    hx::HostCall call(__func__, list, collector, option1, option2, option3);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, collector, option1, option2, option3);
     if (call.programmed()) return call.result<int>();
     if (list == nullptr) return SC_ERR_BAD_LIST;
     std::vector<Rule> found = rules_of_list(list);
@@ -402,7 +402,7 @@ int UI_SC_replace_rules_from_selection_list(SEL_list_p list, tag_t collector, in
 }
 
 tag_t UI_SC_create_collector_from_selection_list(SEL_list_p list, tag_t part, int option1, int option2, int option3) {
-    hx::HostCall call(__func__, list, part, option1, option2, option3);
+    hx::HostCall call(HX_CALL_SITE(__func__), list, part, option1, option2, option3);
     if (call.programmed()) return call.result<tag_t>();
     if (list == nullptr) return NULL_TAG;
     std::vector<Rule> found = rules_of_list(list);
@@ -412,7 +412,7 @@ tag_t UI_SC_create_collector_from_selection_list(SEL_list_p list, tag_t part, in
 }
 
 int UI_SC_ask_seed_entity(tag_t* entity, const double help_point[3], double point[3]) {
-    hx::HostCall call(__func__, entity, help_point, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, help_point, point);
     if (call.programmed()) return call.result<int>();
     const tag_t seed = sc_collector_state().last_seed;
     if (entity) *entity = seed;
@@ -431,7 +431,7 @@ int UI_SC_ask_seed_entity(tag_t* entity, const double help_point[3], double poin
 
 int UI_SC_process_tol_change(UI_SC_data_s* data, int n_objects, const tag_t* objects, int option, void* reserved,
                              double distance1, double distance2, double angle) {
-    hx::HostCall call(__func__, data, n_objects, objects, option, reserved, distance1, distance2, angle);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, n_objects, objects, option, reserved, distance1, distance2, angle);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return SC_ERR_BAD_LIST;
     data->distance_tolerance = distance1;

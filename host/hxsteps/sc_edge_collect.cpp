@@ -13,7 +13,7 @@
 
 int SC_EDGE_find_collected_edges_from_qjeids(int kind, int n_seeds, const tag_t* seeds, double angle_tolerance,
                                              int* n_edges, tag_t** edges) {
-    hx::HostCall call(__func__, kind, n_seeds, seeds, angle_tolerance, n_edges, edges);
+    hx::HostCall call(HX_CALL_SITE(__func__), kind, n_seeds, seeds, angle_tolerance, n_edges, edges);
     if (call.programmed()) return call.result<int>();
     if (n_edges == nullptr || edges == nullptr) return SC_ERR_BAD_SEED;
     *n_edges = 0, *edges = nullptr;

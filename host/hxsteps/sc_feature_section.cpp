@@ -16,14 +16,14 @@ const hx::StateRegistrar reset_sections{"feature sections", [] { sections().clea
 }  // namespace
 
 SC_section* SC_feature_ask_section(FEATURE_RECORD_p_t feature) {
-    hx::HostCall call(__func__, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), feature);
     if (call.programmed() || feature == nullptr) return nullptr;
     auto it = sections().find(FREC_ask_feature_tag(feature));
     return it == sections().end() ? nullptr : it->second;
 }
 
 int UI_SC_section_add_output_to_sel_list(SC_section* section, QJUI_selection_s* selection, logical add) {
-    hx::HostCall call(__func__, section, selection, add);
+    hx::HostCall call(HX_CALL_SITE(__func__), section, selection, add);
     if (call.programmed()) return call.result<int>();
     if (section == nullptr || selection == nullptr) return 1;
     int n = 0;

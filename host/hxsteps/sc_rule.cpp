@@ -7,7 +7,7 @@
 #include "standin/host_call.h"
 
 int SC_rule_ask_objects(const SC_rule_s* rule, int* n_objects, tag_t** objects) {
-    hx::HostCall call(__func__, rule, n_objects, objects);
+    hx::HostCall call(HX_CALL_SITE(__func__), rule, n_objects, objects);
     if (objects) *objects = nullptr;
     if (n_objects) *n_objects = 0;
     if (call.programmed()) return call.result<int>();

@@ -197,7 +197,7 @@ int expand(int n_rules, const SC_rule_s* rules, UI_SC_filter_fn_t filter, void* 
 }  // namespace hx::collectors
 
 logical SC_EDGE__is_data_same(const SC_rule_s* first, const SC_rule_s* second) {
-    hx::HostCall call(__func__, first, second);
+    hx::HostCall call(HX_CALL_SITE(__func__), first, second);
     if (call.programmed()) return call.result<logical>();
     if (first == nullptr || second == nullptr) return false;
     std::vector<tag_t> a, b;
@@ -208,7 +208,7 @@ logical SC_EDGE__is_data_same(const SC_rule_s* first, const SC_rule_s* second) {
 }
 
 int SC_EDGE__find_chain_edges(tag_t start, int direction, tag_t end, int* n_edges, tag_t** edges) {
-    hx::HostCall call(__func__, start, direction, end, n_edges, edges);
+    hx::HostCall call(HX_CALL_SITE(__func__), start, direction, end, n_edges, edges);
     if (call.programmed()) return call.result<int>();
     return find({SC_RULE_CHAIN, host_of(start, ENTITY_SUBTYPE_EDGE), end ? host_of(end, ENTITY_SUBTYPE_EDGE) : NULL_TAG,
                  direction, 0, 0, nullptr},
@@ -217,7 +217,7 @@ int SC_EDGE__find_chain_edges(tag_t start, int direction, tag_t end, int* n_edge
 
 int SC_EDGE__find_tangent_edges(tag_t start, int direction, tag_t end, double angle_tolerance, int option1,
                                 int option2, int* n_edges, tag_t** edges) {
-    hx::HostCall call(__func__, start, direction, end, angle_tolerance, option1, option2, n_edges, edges);
+    hx::HostCall call(HX_CALL_SITE(__func__), start, direction, end, angle_tolerance, option1, option2, n_edges, edges);
     if (call.programmed()) return call.result<int>();
     return find({SC_RULE_TANGENT, host_of(start, ENTITY_SUBTYPE_EDGE), end ? host_of(end, ENTITY_SUBTYPE_EDGE) : NULL_TAG,
                  direction, angle_tolerance, 0, nullptr},
@@ -225,7 +225,7 @@ int SC_EDGE__find_tangent_edges(tag_t start, int direction, tag_t end, double an
 }
 
 int SC_EDGE__find_face_edges(int n_faces, const tag_t* faces, int* n_edges, tag_t** edges) {
-    hx::HostCall call(__func__, n_faces, faces, n_edges, edges);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_faces, faces, n_edges, edges);
     if (call.programmed()) return call.result<int>();
     std::vector<SC_rule_s> rules;
     for (tag_t face : hosts_of(n_faces, faces, ENTITY_SUBTYPE_FACE)) rules.push_back({SC_RULE_FACE_EDGES, face, 0, 0, 0, 0, nullptr});
@@ -235,13 +235,13 @@ int SC_EDGE__find_face_edges(int n_faces, const tag_t* faces, int* n_edges, tag_
 }
 
 int SC_EDGE__find_body_edges(tag_t body, int* n_edges, tag_t** edges) {
-    hx::HostCall call(__func__, body, n_edges, edges);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, n_edges, edges);
     if (call.programmed()) return call.result<int>();
     return find({SC_RULE_BODY_EDGES, host_of(body, ENTITY_SUBTYPE_BODY), 0, 0, 0, 0, nullptr}, n_edges, edges);
 }
 
 int SC_FACE__find_region_faces(tag_t seed, int n_boundary, const tag_t* boundary, int* n_faces, tag_t** faces) {
-    hx::HostCall call(__func__, seed, n_boundary, boundary, n_faces, faces);
+    hx::HostCall call(HX_CALL_SITE(__func__), seed, n_boundary, boundary, n_faces, faces);
     if (call.programmed()) return call.result<int>();
     std::vector<tag_t> hosts = hosts_of(n_boundary, boundary, ENTITY_SUBTYPE_FACE);
     return find({SC_RULE_REGION_FACES, host_of(seed, ENTITY_SUBTYPE_FACE), 0, 0, 0, static_cast<int>(hosts.size()), hosts.data()},
@@ -250,7 +250,7 @@ int SC_FACE__find_region_faces(tag_t seed, int n_boundary, const tag_t* boundary
 
 int SC_FACE__find_tangent_faces(tag_t seed, int n_boundary, const tag_t* boundary, double angle_tolerance,
                                 int* n_faces, tag_t** faces) {
-    hx::HostCall call(__func__, seed, n_boundary, boundary, angle_tolerance, n_faces, faces);
+    hx::HostCall call(HX_CALL_SITE(__func__), seed, n_boundary, boundary, angle_tolerance, n_faces, faces);
     if (call.programmed()) return call.result<int>();
     std::vector<tag_t> hosts = hosts_of(n_boundary, boundary, ENTITY_SUBTYPE_FACE);
     return find({SC_RULE_TANGENT_FACES, host_of(seed, ENTITY_SUBTYPE_FACE), 0, 0, angle_tolerance,
@@ -259,7 +259,7 @@ int SC_FACE__find_tangent_faces(tag_t seed, int n_boundary, const tag_t* boundar
 }
 
 int SC_FACE__find_body_faces(tag_t body, int* n_faces, tag_t** faces) {
-    hx::HostCall call(__func__, body, n_faces, faces);
+    hx::HostCall call(HX_CALL_SITE(__func__), body, n_faces, faces);
     if (call.programmed()) return call.result<int>();
     return find({SC_RULE_BODY_FACES, host_of(body, ENTITY_SUBTYPE_BODY), 0, 0, 0, 0, nullptr}, n_faces, faces);
 }

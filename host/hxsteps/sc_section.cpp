@@ -200,14 +200,14 @@ void SC_section::cascade_destroy() {
 
 SC_section* SC_sectionFactory::object(tag_t part, double distance_tolerance, double chaining_tolerance,
                                       double angle_tolerance) {
-    hx::HostCall call("SC_sectionFactory::object", part, distance_tolerance, chaining_tolerance, angle_tolerance);
+    hx::HostCall call(HX_CALL_SITE("SC_sectionFactory::object"), part, distance_tolerance, chaining_tolerance, angle_tolerance);
     return make_section(part, distance_tolerance, chaining_tolerance, angle_tolerance);
 }
 
 Norvik::OM::ClassId SC_sectionFactory::section_class() { return SC_section_c; }
 
 SC_section* SC_sectionFactory::clone(const SC_section* section) {
-    hx::HostCall call("SC_sectionFactory::clone", section);
+    hx::HostCall call(HX_CALL_SITE("SC_sectionFactory::clone"), section);
     const SectionRow* row = row_of(section);
     if (row == nullptr) return nullptr;
     const SectionRow copy = *row;
@@ -218,14 +218,14 @@ SC_section* SC_sectionFactory::clone(const SC_section* section) {
 
 tag_t JA_SECTION_COLLECTION_create_section(tag_t part, double distance_tolerance, double chaining_tolerance,
                                            double angle_tolerance) {
-    hx::HostCall call(__func__, part, distance_tolerance, chaining_tolerance, angle_tolerance);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, distance_tolerance, chaining_tolerance, angle_tolerance);
     if (call.programmed()) return call.result<tag_t>();
     if (!hx::part::find_part(part)) return NULL_TAG;
     return tag_of(make_section(part, distance_tolerance, chaining_tolerance, angle_tolerance));
 }
 
 void UI_SC_init_section_data(UI_SC_section_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (data) *data = UI_SC_section_data_s{};
 }
 
@@ -307,7 +307,7 @@ bool take(const hx::Action& action) {
 
 int UI_SC_complete_section(QJUI_selection_s* selection, SC_section* section, UI_SC_section_changed_cb_t changed,
                            int flag, UI_SC_section_complete_cb_t complete, void* client_data) {
-    hx::HostCall call(__func__, selection, section, changed, flag, complete, client_data);
+    hx::HostCall call(HX_CALL_SITE(__func__), selection, section, changed, flag, complete, client_data);
     if (call.programmed()) return call.result<int>();
     if (row_of(section) == nullptr) return SC_ERR_NOT_A_COLLECTOR;
     if (hx::dialog::open_count() > 0) {
@@ -329,27 +329,30 @@ int UI_SC_complete_section(QJUI_selection_s* selection, SC_section* section, UI_
 }
 
 int UI_SC_section_show(SC_section* section, logical with_direction) {
-    hx::HostCall call(__func__, section, with_direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), section, with_direction);
     if (call.programmed()) return call.result<int>();
     return row_of(section) ? 0 : SC_ERR_NOT_A_COLLECTOR;
 }
 
 int UI_SC_section_hide(SC_section* section, logical erase) {
-    hx::HostCall call(__func__, section, erase);
+    hx::HostCall call(HX_CALL_SITE(__func__), section, erase);
     if (call.programmed()) return call.result<int>();
     return row_of(section) ? 0 : SC_ERR_NOT_A_COLLECTOR;
 }
 
 int UI_SC_disable_section(SC_section* section) {
-    hx::HostCall call(__func__, section);
+    hx::HostCall call(HX_CALL_SITE(__func__), section);
     if (call.programmed()) return call.result<int>();
     if (pending() && pending()->section == section) pending().reset();
     return section == nullptr || row_of(section) ? 0 : SC_ERR_NOT_A_COLLECTOR;
 }
 
+// A failure answers 1: the rule type of a section without rules.
+const hx::AnswersOnFailure UI_SC_section_ask_suggested_type_on_failure{"UI_SC_section_ask_suggested_type", 1};
+
 int UI_SC_section_ask_suggested_type(SC_section* section, int* type, int* flag1, int* flag2, void* reserved1,
                                      void* reserved2) {
-    hx::HostCall call(__func__, section, type, flag1, flag2, reserved1, reserved2);
+    hx::HostCall call(HX_CALL_SITE(__func__), section, type, flag1, flag2, reserved1, reserved2);
     if (call.programmed()) return call.result<int>();
     const SectionRow* row = row_of(section);
     if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
@@ -360,7 +363,7 @@ int UI_SC_section_ask_suggested_type(SC_section* section, int* type, int* flag1,
 }
 
 int SC_section_ask_entities(SC_section* section, int* n_entities, tag_t** entities, int** senses) {
-    hx::HostCall call(__func__, section, n_entities, entities, senses);
+    hx::HostCall call(HX_CALL_SITE(__func__), section, n_entities, entities, senses);
     if (call.programmed()) return call.result<int>();
     if (n_entities) *n_entities = 0;
     if (entities) *entities = nullptr;
@@ -388,7 +391,7 @@ int SC_section_ask_entities(SC_section* section, int* n_entities, tag_t** entiti
 }
 
 int SC_section_reverse(SC_section* section) {
-    hx::HostCall call(__func__, section);
+    hx::HostCall call(HX_CALL_SITE(__func__), section);
     if (call.programmed()) return call.result<int>();
     const SectionRow* row = row_of(section);
     if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
@@ -418,7 +421,7 @@ int section_entities(tag_t section, std::vector<tag_t>* out) {
 }  // namespace hx::collectors
 
 int SC_section_ask_seed_curves(SC_section* section, tag_t seed, int* n_curves, tag_t** curves) {
-    hx::HostCall call(__func__, section, seed, n_curves, curves);
+    hx::HostCall call(HX_CALL_SITE(__func__), section, seed, n_curves, curves);
     if (n_curves) *n_curves = 0;
     if (curves) *curves = nullptr;
     if (call.programmed()) return call.result<int>();
@@ -434,8 +437,11 @@ int SC_section_ask_seed_curves(SC_section* section, tag_t seed, int* n_curves, t
     return 0;
 }
 
+// A failure answers -1: no rule gives it.
+const hx::AnswersOnFailure SC_section_ask_rule_of_entity_on_failure{"SC_section_ask_rule_of_entity", -1};
+
 int SC_section_ask_rule_of_entity(SC_section* section, tag_t entity, int* rule) {
-    hx::HostCall call(__func__, section, entity, rule);
+    hx::HostCall call(HX_CALL_SITE(__func__), section, entity, rule);
     if (rule) *rule = -1;
     if (call.programmed()) return call.result<int>();
     const SectionRow* row = row_of(section);
@@ -451,7 +457,7 @@ int SC_section_ask_rule_of_entity(SC_section* section, tag_t entity, int* rule) 
 }
 
 int SC_section_remove_rule(SC_section* section, int rule) {
-    hx::HostCall call(__func__, section, rule);
+    hx::HostCall call(HX_CALL_SITE(__func__), section, rule);
     if (call.programmed()) return call.result<int>();
     const SectionRow* row = row_of(section);
     if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
@@ -463,7 +469,7 @@ int SC_section_remove_rule(SC_section* section, int rule) {
 }
 
 int SC_section_ask_tolerances(SC_section* section, double* distance, double* chaining, double* angle) {
-    hx::HostCall call(__func__, section, distance, chaining, angle);
+    hx::HostCall call(HX_CALL_SITE(__func__), section, distance, chaining, angle);
     if (call.programmed()) return call.result<int>();
     const SectionRow* row = row_of(section);
     if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;
@@ -499,7 +505,7 @@ bool section_pick(SC_section* section, tag_t object, int rule, bool add) {
 int CMP_build_cmp_profile_from_sections(logical option1, logical option2, FEATURE_RECORD_p_t frec, int kind,
                                         int feature_type, int n_sections, SC_section* const* sections,
                                         const int* directions, CMP_profile_s* profile) {
-    hx::HostCall call(__func__, option1, option2, frec, kind, feature_type, n_sections, sections, directions, profile);
+    hx::HostCall call(HX_CALL_SITE(__func__), option1, option2, frec, kind, feature_type, n_sections, sections, directions, profile);
     if (call.programmed()) return call.result<int>();
     if (n_sections <= 0 || sections == nullptr) return CMP_ERR_BAD_STRINGS;
     std::vector<tag_t> tags;
@@ -538,7 +544,7 @@ int CMP_build_cmp_profile_from_sections(logical option1, logical option2, FEATUR
 
 int CMP_build_cm_profile_from_section_builder(tag_t section, int forward, int option1, const double tolerances[2],
                                               int option2, int option3, CM_profile** profile) {
-    hx::HostCall call(__func__, section, forward, option1, tolerances, option2, option3, profile);
+    hx::HostCall call(HX_CALL_SITE(__func__), section, forward, option1, tolerances, option2, option3, profile);
     if (call.programmed()) return call.result<int>();
     if (profile == nullptr) return CMP_ERR_BAD_SELECTION;
     *profile = nullptr;
@@ -552,14 +558,14 @@ int CMP_build_cm_profile_from_section_builder(tag_t section, int forward, int op
 }
 
 SC_collector* SC_sorted_collectorFactory::from_rules(tag_t part, int n_rules, const SC_rule_s* rules, double tolerance) {
-    hx::HostCall call("SC_sorted_collectorFactory::from_rules", part, n_rules, rules, tolerance);
+    hx::HostCall call(HX_CALL_SITE("SC_sorted_collectorFactory::from_rules"), part, n_rules, rules, tolerance);
     if (call.programmed()) return nullptr;
     return SC_collectorFactory::from_rules(part, n_rules, rules);
 }
 
 SC_collector_use* SC_collector_useFactory::chain_use(tag_t collector, double tolerance, int flag,
                                                      double section_tolerance) {
-    hx::HostCall call("SC_collector_useFactory::chain_use", collector, tolerance, flag, section_tolerance);
+    hx::HostCall call(HX_CALL_SITE("SC_collector_useFactory::chain_use"), collector, tolerance, flag, section_tolerance);
     if (call.programmed()) return nullptr;
     if (!OM_check_ptr_class(TAG_ask_pointer_of_tag(collector), SC_collector_c)) return nullptr;
     auto* use = static_cast<SC_collector_use*>(SM_calloc(1, sizeof(SC_collector_use)));
@@ -568,7 +574,7 @@ SC_collector_use* SC_collector_useFactory::chain_use(tag_t collector, double tol
 }
 
 int SC_section_add_collector_use(SC_section* section, SC_collector_use* use) {
-    hx::HostCall call(__func__, section, use);
+    hx::HostCall call(HX_CALL_SITE(__func__), section, use);
     const tag_t collector = use ? use->collector : NULL_TAG;
     SM_free(use);
     if (call.programmed()) return call.result<int>();
@@ -587,7 +593,7 @@ int SC_section_add_collector_use(SC_section* section, SC_collector_use* use) {
 }
 
 SC_section* CMP_ask_section_builder_of_profile(const CM_profile* profile) {
-    hx::HostCall call(__func__, profile);
+    hx::HostCall call(HX_CALL_SITE(__func__), profile);
     if (call.programmed()) return nullptr;
     auto it = profile_builders().find(profile);
     if (it == profile_builders().end()) return nullptr;
@@ -596,7 +602,7 @@ SC_section* CMP_ask_section_builder_of_profile(const CM_profile* profile) {
 }
 
 int SC_section_ask_start(SC_section* section, double point[3], double direction[3]) {
-    hx::HostCall call(__func__, section, point, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), section, point, direction);
     if (call.programmed()) return call.result<int>();
     const SectionRow* row = row_of(section);
     if (row == nullptr) return SC_ERR_NOT_A_COLLECTOR;

@@ -9,7 +9,7 @@
 #include "standin/host_call.h"
 
 int SC_sort_wireframes(int count, const tag_t* objects, double tolerance, int* n_loops, tag_t** loops) {
-    hx::HostCall call(__func__, count, objects, tolerance, n_loops, loops);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, objects, tolerance, n_loops, loops);
     if (n_loops != nullptr) *n_loops = 0;
     if (loops != nullptr) *loops = nullptr;
     if (call.programmed()) return call.result<int>();

@@ -52,21 +52,21 @@ using hx::entity::is_face;
 }  // namespace
 
 int SECSRF_get_profile(const char* cue, int spine, FEATURE_RECORD_p_t frec, CMP_profile_s* slot, int* response) {
-    hx::HostCall call(__func__, cue, spine, frec, slot, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, spine, frec, slot, response);
     if (call.programmed()) return call.result<int>();
     return get_string(cue, false, slot, response);
 }
 
 int SECSRF_get_opt_profile(const char* cue, int spine, FEATURE_RECORD_p_t frec, CMP_profile_s* slot,
                            int* response) {
-    hx::HostCall call(__func__, cue, spine, frec, slot, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, spine, frec, slot, response);
     if (call.programmed()) return call.result<int>();
     return get_string(cue, true, slot, response);
 }
 
 int SECSRF_get_face_wall(const char* cue, FEATURE_RECORD_p_t frec, tag_t** faces, int* count, const char* title,
                          int* response) {
-    hx::HostCall call(__func__, cue, frec, faces, count, title, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), cue, frec, faces, count, title, response);
     if (call.programmed()) return call.result<int>();
     if (faces) *faces = nullptr;
     if (count) *count = 0;
@@ -98,13 +98,13 @@ int SECSRF_get_face_wall(const char* cue, FEATURE_RECORD_p_t frec, tag_t** faces
 }
 
 int SECSRF_unselect_profile(CMP_profile_s* slot) {
-    hx::HostCall call(__func__, slot);
+    hx::HostCall call(HX_CALL_SITE(__func__), slot);
     if (call.programmed()) return call.result<int>();
     return CMP_unselect_profiles(slot, true);
 }
 
 int SECSRF_unhilite_profile(CMP_profile_s* slot) {
-    hx::HostCall call(__func__, slot);
+    hx::HostCall call(HX_CALL_SITE(__func__), slot);
     if (call.programmed()) return call.result<int>();
     return CMP_unselect_profiles(slot, false);
 }

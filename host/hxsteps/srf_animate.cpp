@@ -102,21 +102,21 @@ int end(const std::vector<tag_t>& entities) {
 }  // namespace
 
 int SRF_ANIMATE_begin_eid(tag_t entity, int u_lines, int v_lines, tag_t original) {
-    hx::HostCall call(__func__, entity, u_lines, v_lines, original);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, u_lines, v_lines, original);
     if (call.programmed()) return call.result<int>();
     if (entity == NULL_TAG) return 1;
     return begin({entity});
 }
 
 int SRF_ANIMATE_begin_eid_with_res(tag_t entity, int u_lines, int v_lines, int resolution, tag_t original) {
-    hx::HostCall call(__func__, entity, u_lines, v_lines, resolution, original);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity, u_lines, v_lines, resolution, original);
     if (call.programmed()) return call.result<int>();
     if (entity == NULL_TAG) return 1;
     return begin({entity});
 }
 
 int SRF_ANIMATE_surf_eid(SURF* surface) {
-    hx::HostCall call(__func__, surface);
+    hx::HostCall call(HX_CALL_SITE(__func__), surface);
     if (call.programmed()) return call.result<int>();
     auto& p = animate_state().preview;
     if (p.entities.size() != 1 || surface == nullptr || surface->bsurf == nullptr) return 1;
@@ -126,20 +126,20 @@ int SRF_ANIMATE_surf_eid(SURF* surface) {
 }
 
 int SRF_ANIMATE_end_eid(tag_t entity) {
-    hx::HostCall call(__func__, entity);
+    hx::HostCall call(HX_CALL_SITE(__func__), entity);
     if (call.programmed()) return call.result<int>();
     return end({entity});
 }
 
 int SRF_ANIMATE_begin_m_eids(int count, const tag_t* faces, const int* flags, int u_lines, int v_lines, int option) {
-    hx::HostCall call(__func__, count, faces, flags, u_lines, v_lines, option);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, faces, flags, u_lines, v_lines, option);
     if (call.programmed()) return call.result<int>();
     if (count <= 0 || faces == nullptr) return 1;
     return begin(std::vector<tag_t>(faces, faces + count));
 }
 
 int SRF_ANIMATE_surf_m_eids(int count, SURF** surfaces) {
-    hx::HostCall call(__func__, count, surfaces);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, surfaces);
     if (call.programmed()) return call.result<int>();
     auto& p = animate_state().preview;
     if (count <= 0 || surfaces == nullptr || static_cast<std::size_t>(count) != p.entities.size()) return 1;
@@ -151,7 +151,7 @@ int SRF_ANIMATE_surf_m_eids(int count, SURF** surfaces) {
 }
 
 int SRF_ANIMATE_end_m_eids(int count, const tag_t* faces) {
-    hx::HostCall call(__func__, count, faces);
+    hx::HostCall call(HX_CALL_SITE(__func__), count, faces);
     if (call.programmed()) return call.result<int>();
     if (count <= 0 || faces == nullptr) return 1;
     return end(std::vector<tag_t>(faces, faces + count));

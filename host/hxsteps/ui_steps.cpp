@@ -776,7 +776,7 @@ struct RunEnd {
 int UI_STEPS_init_ui_data(int mode, const char* title, int item_count, const char* const* filter_names,
                           int filter_count, const UI_STEPS_functions_s* functions, const char* busy_message,
                           char confirm_upon_apply, void* appl_data, UI_STEPS_data_p* data) {
-    hx::HostCall call(__func__, mode, title, item_count, filter_count, functions, busy_message, appl_data, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), mode, title, item_count, filter_count, functions, busy_message, appl_data, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return UI_STEPS_ERR_BAD_INPUT;
     *data = nullptr;
@@ -799,7 +799,7 @@ int UI_STEPS_init_ui_data(int mode, const char* title, int item_count, const cha
 
 int UI_STEPS_setup_steps(UI_STEPS_data_p data, int first_step, const UI_STEPS_sel_step_s* steps, int step_count,
                          const char* group_label, const char* bitmap, ...) {
-    hx::HostCall call(__func__, data, first_step, steps, step_count, group_label, bitmap);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, first_step, steps, step_count, group_label, bitmap);
     if (call.programmed()) return call.result<int>();
     if (!live(data) || data->running) return UI_STEPS_ERR_BAD_DATA;
     // A first step of -1 makes no step active: the selections cannot be changed.
@@ -839,7 +839,7 @@ int UI_STEPS_setup_steps(UI_STEPS_data_p data, int first_step, const UI_STEPS_se
 }
 
 int UI_STEPS_setup_appl_actions(UI_STEPS_data_p data, const UI_STEPS_appl_action_s* actions, int count) {
-    hx::HostCall call(__func__, data, actions, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, actions, count);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     if (count < 0 || (count > 0 && actions == nullptr)) return UI_STEPS_ERR_BAD_INPUT;
@@ -848,7 +848,7 @@ int UI_STEPS_setup_appl_actions(UI_STEPS_data_p data, const UI_STEPS_appl_action
 }
 
 int UI_STEPS_opt_set_item_offset(UI_STEPS_data_p data, int first_engine_item) {
-    hx::HostCall call(__func__, data, first_engine_item);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, first_engine_item);
     if (call.programmed()) return call.result<int>();
     if (!live(data) || data->running) return UI_STEPS_ERR_BAD_DATA;
     if (first_engine_item < 0 || first_engine_item + UI_STEPS_ENGINE_ITEMS > data->item_count) return UI_STEPS_ERR_BAD_INPUT;
@@ -877,20 +877,20 @@ int set_methods(UI_STEPS_data_p data, int step, int method_count, const int* met
 
 int UI_STEPS_opt_set_point_options(UI_STEPS_data_p data, int step, int method_count, const int* methods,
                                    const UI_POINT_options_s* options) {
-    hx::HostCall call(__func__, data, step, method_count, methods, static_cast<const void*>(options));
+    hx::HostCall call(HX_CALL_SITE(__func__), data, step, method_count, methods, static_cast<const void*>(options));
     if (call.programmed()) return call.result<int>();
     return set_methods(data, step, method_count, methods, options);
 }
 
 int UI_STEPS_opt_set_dirr_options(UI_STEPS_data_p data, int step, int method_count, const int* methods,
                                   const UI_DIRR_options_s* options) {
-    hx::HostCall call(__func__, data, step, method_count, methods, static_cast<const void*>(options));
+    hx::HostCall call(HX_CALL_SITE(__func__), data, step, method_count, methods, static_cast<const void*>(options));
     if (call.programmed()) return call.result<int>();
     return set_methods(data, step, method_count, methods, options);
 }
 
 int UI_STEPS_set_selected_array(UI_STEPS_data_p data, int step, const tag_t* objects, int count) {
-    hx::HostCall call(__func__, data, step, objects, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, step, objects, count);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
@@ -915,7 +915,7 @@ int UI_STEPS_set_selected_array(UI_STEPS_data_p data, int step, const tag_t* obj
 }
 
 int UI_STEPS_set_collector_data(UI_STEPS_data_p data, int step, UI_SC_data_s* settings) {
-    hx::HostCall call(__func__, data, step, settings);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, step, settings);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
@@ -924,7 +924,7 @@ int UI_STEPS_set_collector_data(UI_STEPS_data_p data, int step, UI_SC_data_s* se
 }
 
 int UI_STEPS_set_section_data(UI_STEPS_data_p data, int step, UI_SC_data_s* settings, UI_SC_section_data_s* section) {
-    hx::HostCall call(__func__, data, step, settings, section);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, step, settings, section);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
@@ -935,7 +935,7 @@ int UI_STEPS_set_section_data(UI_STEPS_data_p data, int step, UI_SC_data_s* sett
 }
 
 int UI_STEPS_set_step_data_from_collector(UI_STEPS_data_p data, int step, tag_t collector) {
-    hx::HostCall call(__func__, data, step, collector);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, step, collector);
     if (call.programmed()) return call.result<int>();
     std::vector<tag_t> members;
     if (const int status = hx::collectors::members(collector, &members); status != 0) return status;
@@ -943,7 +943,7 @@ int UI_STEPS_set_step_data_from_collector(UI_STEPS_data_p data, int step, tag_t 
 }
 
 int UI_STEPS_set_rollback_if_cancel(UI_STEPS_data_p data, logical rollback) {
-    hx::HostCall call(__func__, data, rollback);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, rollback);
     if (call.programmed()) return call.result<int>();
     if (!live(data) || data->running) return UI_STEPS_ERR_BAD_DATA;
     data->rollback_if_cancel = rollback != 0;
@@ -951,7 +951,7 @@ int UI_STEPS_set_rollback_if_cancel(UI_STEPS_data_p data, logical rollback) {
 }
 
 int UI_STEPS_set_allow_undo(UI_STEPS_data_p data, logical allow) {
-    hx::HostCall call(__func__, data, allow);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, allow);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     data->allow_undo = allow != 0;
@@ -959,7 +959,7 @@ int UI_STEPS_set_allow_undo(UI_STEPS_data_p data, logical allow) {
 }
 
 int UI_STEPS_hide_back_button(UI_STEPS_data_p data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     data->hide_back = true;
@@ -968,7 +968,7 @@ int UI_STEPS_hide_back_button(UI_STEPS_data_p data) {
 }
 
 int UI_STEPS_set_dialog_id(UI_STEPS_data_p data, int dialog_number) {
-    hx::HostCall call(__func__, data, dialog_number);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, dialog_number);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     data->dialog_number = dialog_number;
@@ -1035,24 +1035,24 @@ int UI_STEPS_run_application(UI_STEPS_data_p data) {
 }
 
 int UI_STEPS_ask_mode(UI_STEPS_data_p data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     return live(data) ? data->mode : -1;
 }
 
 int UI_STEPS_ask_step(UI_STEPS_data_p data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     return live(data) ? data->step : -1;
 }
 
 void* UI_STEPS_ask_appl_data(UI_STEPS_data_p data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     return live(data) ? data->appl_data : nullptr;
 }
 
 int UI_STEPS_ask_selected_array(UI_STEPS_data_p data, int step, tag_t** objects, int* count) {
-    hx::HostCall call(__func__, data, step, objects, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, step, objects, count);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     if (objects == nullptr || count == nullptr) return UI_STEPS_ERR_BAD_INPUT;
@@ -1065,7 +1065,7 @@ int UI_STEPS_ask_selected_array(UI_STEPS_data_p data, int step, tag_t** objects,
 }
 
 int UI_STEPS_ask_selection_list(UI_STEPS_data_p data, int step, SEL_list_p* list) {
-    hx::HostCall call(__func__, data, step, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, step, list);
     if (list) *list = nullptr;
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
@@ -1077,12 +1077,12 @@ int UI_STEPS_ask_selection_list(UI_STEPS_data_p data, int step, SEL_list_p* list
 }
 
 DLG_cb_data_s* UI_STEPS_ask_dialog_data(UI_STEPS_data_p data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     return live(data) ? data->dialog : nullptr;
 }
 
 int UI_STEPS_ask_items(UI_STEPS_data_p data, MT_item_s** items, int* count) {
-    hx::HostCall call(__func__, data, items, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, items, count);
     if (call.programmed()) return call.result<int>();
     if (!live(data) || data->items.empty()) return UI_STEPS_ERR_BAD_DATA;
     if (items == nullptr || count == nullptr) return UI_STEPS_ERR_BAD_INPUT;
@@ -1092,7 +1092,7 @@ int UI_STEPS_ask_items(UI_STEPS_data_p data, MT_item_s** items, int* count) {
 }
 
 int UI_STEPS_set_step(UI_STEPS_data_p data, int step) {
-    hx::HostCall call(__func__, data, step);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, step);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     if (!data->running) {
@@ -1104,7 +1104,7 @@ int UI_STEPS_set_step(UI_STEPS_data_p data, int step) {
 }
 
 int UI_STEPS_update_cue(UI_STEPS_data_p data, const char* cue) {
-    hx::HostCall call(__func__, data, cue);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, cue);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     data->cue = text(cue);
@@ -1113,7 +1113,7 @@ int UI_STEPS_update_cue(UI_STEPS_data_p data, const char* cue) {
 }
 
 int UI_STEPS_control_menu(UI_STEPS_data_p data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     ask_states(data);
@@ -1121,7 +1121,7 @@ int UI_STEPS_control_menu(UI_STEPS_data_p data) {
 }
 
 int UI_STEPS_draw_object(tag_t object, int mode) {
-    hx::HostCall call(__func__, object, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, mode);
     if (call.programmed()) return call.result<int>();
     if (mode == 0) return DSS_HILT_highlight_object(object);
     if (mode == 1) return DSS_HILT_unhighlight_object(object);
@@ -1148,7 +1148,7 @@ StepsView current() {
 // Lists of a step, asked and changed from the command's callbacks.
 
 tag_t UI_STEPS_ask_selected_object(UI_STEPS_data_p data, int step) {
-    hx::HostCall call(__func__, data, step);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, step);
     if (call.programmed()) return call.result<tag_t>();
     if (!live(data) || !data->valid_step(step)) return NULL_TAG;
     const auto& sel = data->steps[static_cast<std::size_t>(step)].selected;
@@ -1156,7 +1156,7 @@ tag_t UI_STEPS_ask_selected_object(UI_STEPS_data_p data, int step) {
 }
 
 logical UI_STEPS_check_selected_list(UI_STEPS_data_p data, int step, tag_t object, UI_STEPS_compare_fn_t compare) {
-    hx::HostCall call(__func__, data, step, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, step, object);
     if (call.programmed()) return call.result<logical>();
     if (!live(data) || !data->valid_step(step) || compare == nullptr) return false;
     // A copy: the comparison may change the step's objects.
@@ -1193,19 +1193,19 @@ int change_one(UI_STEPS_data_p data, int step, tag_t object, bool add) {
 }  // namespace
 
 int UI_STEPS_add_object_to_sel_list(UI_STEPS_data_p data, int step, tag_t object) {
-    hx::HostCall call(__func__, data, step, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, step, object);
     if (call.programmed()) return call.result<int>();
     return change_one(data, step, object, true);
 }
 
 int UI_STEPS_remove_object_from_sel_list(UI_STEPS_data_p data, int step, tag_t object) {
-    hx::HostCall call(__func__, data, step, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, step, object);
     if (call.programmed()) return call.result<int>();
     return change_one(data, step, object, false);
 }
 
 int UI_STEPS_ask_number_of_filter(UI_STEPS_data_p data, int step, int* index) {
-    hx::HostCall call(__func__, data, step, index);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, step, index);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     if (index == nullptr) return UI_STEPS_ERR_BAD_INPUT;
@@ -1225,7 +1225,7 @@ int UI_STEPS_ask_number_of_filter(UI_STEPS_data_p data, int step, int* index) {
 // Options of a run.
 
 int UI_STEPS_set_ok_bypass(UI_STEPS_data_p data, logical bypass) {
-    hx::HostCall call(__func__, data, bypass);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, bypass);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     data->ok_bypass = bypass != 0;
@@ -1235,7 +1235,7 @@ int UI_STEPS_set_ok_bypass(UI_STEPS_data_p data, logical bypass) {
 }
 
 int UI_STEPS_set_default_action_with_ok_bypass(UI_STEPS_data_p data, logical ok) {
-    hx::HostCall call(__func__, data, ok);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, ok);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     data->default_ok = ok != 0;
@@ -1245,7 +1245,7 @@ int UI_STEPS_set_default_action_with_ok_bypass(UI_STEPS_data_p data, logical ok)
 }
 
 int UI_STEPS_opt_set_num_columns(UI_STEPS_data_p data, int columns) {
-    hx::HostCall call(__func__, data, columns);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, columns);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     if (columns < 1) return UI_STEPS_ERR_BAD_INPUT;
@@ -1254,7 +1254,7 @@ int UI_STEPS_opt_set_num_columns(UI_STEPS_data_p data, int columns) {
 }
 
 int UI_STEPS_clear_selected_array(UI_STEPS_data_p data, int step) {
-    hx::HostCall call(__func__, data, step);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, step);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
@@ -1266,7 +1266,7 @@ int UI_STEPS_clear_selected_array(UI_STEPS_data_p data, int step) {
 }
 
 int UI_STEPS_draw_selected_objects(UI_STEPS_data_p data, int mode) {
-    hx::HostCall call(__func__, data, mode);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, mode);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     if (mode != 0 && mode != 1) return UI_STEPS_ERR_BAD_INPUT;
@@ -1276,7 +1276,7 @@ int UI_STEPS_draw_selected_objects(UI_STEPS_data_p data, int mode) {
 }
 
 int UI_STEPS_set_dialog_resize_policy(UI_STEPS_data_p data, logical resizable) {
-    hx::HostCall call(__func__, data, resizable);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, resizable);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     data->resizable = resizable != 0;
@@ -1284,7 +1284,7 @@ int UI_STEPS_set_dialog_resize_policy(UI_STEPS_data_p data, logical resizable) {
 }
 
 int UI_STEPS_set_item_focus(UI_STEPS_data_p data, int item) {
-    hx::HostCall call(__func__, data, item);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, item);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     if (item < 0 || item >= data->item_count || data->is_engine_item(item)) return UI_STEPS_ERR_BAD_INPUT;
@@ -1294,7 +1294,7 @@ int UI_STEPS_set_item_focus(UI_STEPS_data_p data, int item) {
 }
 
 int UI_STEPS_suppress_steps(UI_STEPS_data_p data, logical suppress) {
-    hx::HostCall call(__func__, data, suppress);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, suppress);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     data->steps_suppressed = suppress != 0;
@@ -1303,7 +1303,7 @@ int UI_STEPS_suppress_steps(UI_STEPS_data_p data, logical suppress) {
 }
 
 int UI_STEPS_set_step_cue(UI_STEPS_data_p data, int step, const char* cue) {
-    hx::HostCall call(__func__, data, step, cue);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, step, cue);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     if (!data->valid_step(step)) return UI_STEPS_ERR_BAD_STEP;
@@ -1313,7 +1313,7 @@ int UI_STEPS_set_step_cue(UI_STEPS_data_p data, int step, const char* cue) {
 }
 
 int UI_STEPS_set_confirm_vis(UI_STEPS_data_p data, logical visible) {
-    hx::HostCall call(__func__, data, visible);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, visible);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     data->confirm_visible = visible != 0;
@@ -1321,7 +1321,7 @@ int UI_STEPS_set_confirm_vis(UI_STEPS_data_p data, logical visible) {
 }
 
 int UI_STEPS_set_pointer_ref(UI_STEPS_data_p data, tag_t* reference, tag_t value) {
-    hx::HostCall call(__func__, data, reference, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, reference, value);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     if (reference == nullptr) return UI_STEPS_ERR_BAD_INPUT;
@@ -1331,7 +1331,7 @@ int UI_STEPS_set_pointer_ref(UI_STEPS_data_p data, tag_t* reference, tag_t value
 }
 
 int UI_STEPS_edit_exp(UI_STEPS_data_p data, tag_t exp, const char* text) {
-    hx::HostCall call(__func__, data, exp, text);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, exp, text);
     if (call.programmed()) return call.result<int>();
     if (!live(data)) return UI_STEPS_ERR_BAD_DATA;
     if (text == nullptr) return UI_STEPS_ERR_BAD_INPUT;
@@ -1344,5 +1344,5 @@ int UI_STEPS_edit_exp(UI_STEPS_data_p data, tag_t exp, const char* text) {
     return status;
 }
 
-int UI_STEPS_opt_add_back(UI_STEPS_data_p data) { return hx::recorded<int>(__func__, data); }
-int UI_STEPS_set_selection_scope(UI_STEPS_data_p data, int scope) { return hx::recorded<int>(__func__, data, scope); }
+int UI_STEPS_opt_add_back(UI_STEPS_data_p data) { return hx::recorded<int>(HX_CALL_SITE(__func__), data); }
+int UI_STEPS_set_selection_scope(UI_STEPS_data_p data, int scope) { return hx::recorded<int>(HX_CALL_SITE(__func__), data, scope); }

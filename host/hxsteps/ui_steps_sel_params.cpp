@@ -33,12 +33,12 @@ constexpr UI_STEPS_sel_params_s kSelParams[] = {
 }  // namespace
 
 const UI_STEPS_sel_params_s* UI_STEPS_ask_sel_params_array() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     return kSelParams;
 }
 
 int UI_STEPS_ask_n_sel_params_array() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return static_cast<int>(std::size(kSelParams));
 }

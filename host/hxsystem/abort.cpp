@@ -20,19 +20,19 @@ const hx::StateRegistrar reset_abort{"abort", [] { abort_state() = {}; }};
 }  // namespace
 
 logical ABORT_ask_flag_status() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return abort_state().requested ? 1 : 0;
 }
 
 void ABORT_clear_abort() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return;
     abort_state().requested = false;
 }
 
 void ABORT_abort_if_pending() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return;
     if (!abort_state().requested) return;
     abort_state().requested = false;

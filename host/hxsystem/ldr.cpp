@@ -23,7 +23,7 @@ std::map<std::string, std::vector<LDR_function_t>>& builtin_modules() {
 }  // namespace
 
 int LDR_load_module(const char* module, const char* init_function, int version, LDR_function_t** table) {
-    hx::HostCall call(__func__, module, init_function, version, table);
+    hx::HostCall call(HX_CALL_SITE(__func__), module, init_function, version, table);
     if (call.programmed()) return call.result<int>();
     const std::string name = module ? module : "";
     auto& provided = modules().count(name) != 0 ? modules() : builtin_modules();
@@ -35,7 +35,7 @@ int LDR_load_module(const char* module, const char* init_function, int version, 
 }
 
 int LDR_LoadModule(const char* path, void** handle, int flags) {
-    hx::HostCall call(__func__, path, handle, flags);
+    hx::HostCall call(HX_CALL_SITE(__func__), path, handle, flags);
     if (call.programmed()) return call.result<int>();
     if (path == nullptr || !hx::files::exists(path)) return LDR_ERR_NOT_FOUND;
     if (handle) *handle = nullptr;
@@ -44,7 +44,7 @@ int LDR_LoadModule(const char* path, void** handle, int flags) {
 }
 
 const char* LDR_get_native_library_extension() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     // A failure answers null, as for any host function answering a pointer.
     return call.programmed() && call.programmed()->injected_failure ? nullptr : "dll";
 }

@@ -5,6 +5,7 @@
 #include "hxcore/sm.h"
 #include "hxdisplay/dss_view.h"
 #include "hxmath/geom_vec.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 
 struct DMT_RND_data_s {
@@ -15,7 +16,7 @@ struct DMT_RND_data_s {
 };
 
 int DMT_RND_create_data(DMT_RND_data_s** data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed()) return call.result<int>();
     auto* d = static_cast<DMT_RND_data_s*>(SM_alloc(sizeof(DMT_RND_data_s)));
     *d = DMT_RND_data_s{false, 0, {0, 0, 0}, {0, 0, 0}};
@@ -24,7 +25,7 @@ int DMT_RND_create_data(DMT_RND_data_s** data) {
 }
 
 int DMT_RND_set_vector(DMT_RND_data_s* data, int pixels, const double start[3], const double end[3]) {
-    hx::HostCall call(__func__, data, pixels, start, end);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, pixels, start, end);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || pixels <= 0) return 1;
     data->has_vector = true;
@@ -34,7 +35,7 @@ int DMT_RND_set_vector(DMT_RND_data_s* data, int pixels, const double start[3], 
 }
 
 int DMT_RND_round_value(DMT_RND_data_s* data, tag_t view, double value, double* rounded) {
-    hx::HostCall call(__func__, data, view, value, rounded);
+    hx::HostCall call(HX_CALL_SITE(__func__), data, view, value, rounded);
     *rounded = value;
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || !data->has_vector) return 1;
@@ -50,7 +51,10 @@ int DMT_RND_round_value(DMT_RND_data_s* data, tag_t view, double value, double* 
     return 0;
 }
 
+// Only frees the rounding record: the host does not fail it.
+const hx::GivesBack DMT_RND_free_data_gives_back{"DMT_RND_free_data"};
+
 void DMT_RND_free_data(DMT_RND_data_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (data) SM_free(data);
 }

@@ -21,34 +21,34 @@ const hx::StateRegistrar reset_state{"edit list states", [] { edit_list_states()
 }  // namespace
 
 void set_edit_list_state(logical in_use) {
-    hx::HostCall call(__func__, in_use);
+    hx::HostCall call(HX_CALL_SITE(__func__), in_use);
     edit_list_states().edit = in_use;
 }
 
 void set_extra_edit_list_state(logical in_use) {
-    hx::HostCall call(__func__, in_use);
+    hx::HostCall call(HX_CALL_SITE(__func__), in_use);
     edit_list_states().extra = in_use;
 }
 
 void set_extra_edit_list_flag(logical on) {
-    hx::HostCall call(__func__, on);
+    hx::HostCall call(HX_CALL_SITE(__func__), on);
     edit_list_states().extra_flag = on;
 }
 
 logical ask_edit_list_state() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return edit_list_states().edit;
 }
 
 logical ask_extra_edit_list_state() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return edit_list_states().extra;
 }
 
 logical ask_extra_edit_list_flag() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return edit_list_states().extra_flag;
 }

@@ -7,7 +7,7 @@
 #include "standin/host_call.h"
 
 int EXP_UI_edit_exp(tag_t part, tag_t exp, const char* text) {
-    hx::HostCall call(__func__, part, exp, text);
+    hx::HostCall call(HX_CALL_SITE(__func__), part, exp, text);
     if (call.programmed()) return call.result<int>();
     if (PART_ask_part_of_object(exp) != part) return EXP_ERR_NO_EXP;
     return EXP_edit_exp(exp, text);

@@ -44,20 +44,20 @@ const hx::BalanceRegistrar help_balance{{
 }  // namespace
 
 int HELP_push_context(const char* context) {
-    hx::HostCall call(__func__, context);
+    hx::HostCall call(HX_CALL_SITE(__func__), context);
     if (call.programmed()) return call.result<int>();
     return push(context);
 }
 
 int HELP_push_primary_context(const char* context) {
-    hx::HostCall call(__func__, context);
+    hx::HostCall call(HX_CALL_SITE(__func__), context);
     if (call.programmed()) return call.result<int>();
     return push(context);
 }
 
 const hx::GivesBack pop_context_gives_back{"HELP_pop_context"};
 int HELP_pop_context() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     if (help_state().stack.empty()) return 1;
     std::string text = help_state().stack.back();
@@ -70,4 +70,4 @@ namespace hx::help {
 const std::vector<std::string>& contexts() { return help_state().stack; }
 }  // namespace hx::help
 
-void HELP__display_inbrowser(const char* address) { hx::recorded<void>(__func__, address); }
+void HELP__display_inbrowser(const char* address) { hx::recorded<void>(HX_CALL_SITE(__func__), address); }

@@ -21,13 +21,13 @@ int for_each_in_list(tag_t list, int (*apply)(tag_t)) {
 }  // namespace
 
 int gt311s(tag_t list) {
-    hx::HostCall call(__func__, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), list);
     if (call.programmed()) return call.result<int>();
     return for_each_in_list(list, &DSS_HILT_highlight_object);
 }
 
 int gt310s(tag_t list) {
-    hx::HostCall call(__func__, list);
+    hx::HostCall call(HX_CALL_SITE(__func__), list);
     if (call.programmed()) return call.result<int>();
     return for_each_in_list(list, &DSS_HILT_unhighlight_object);
 }

@@ -150,7 +150,7 @@ std::string method_label(int method) { return method == 0 ? "Inferred" : "Method
 }  // namespace
 
 int UI_DIRR_init_options(UI_DIRR_options_s* options) {
-    hx::HostCall call(__func__, options);
+    hx::HostCall call(HX_CALL_SITE(__func__), options);
     if (call.programmed()) return call.result<int>();
     if (options == nullptr) return 1;
     *options = UI_DIRR_options_s{};
@@ -162,7 +162,7 @@ int UI_DIRR_init_options(UI_DIRR_options_s* options) {
 }
 
 tag_t UI_DIRR_construct(UI_DIRR_options_s* options, int display, int* response) {
-    hx::HostCall call(__func__, options, display, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), options, display, response);
     if (call.programmed()) return call.result<tag_t>();
     if (options == nullptr) {
         if (response) *response = UI_DIRR_CANCEL;
@@ -172,7 +172,7 @@ tag_t UI_DIRR_construct(UI_DIRR_options_s* options, int display, int* response) 
 }
 
 int UI_DIRR_edit_dialog(UI_DIRR_options_s* options, tag_t* direction, std::uint8_t* changed) {
-    hx::HostCall call(__func__, options, direction, changed);
+    hx::HostCall call(HX_CALL_SITE(__func__), options, direction, changed);
     if (call.programmed()) return call.result<int>();
     if (options == nullptr || direction == nullptr) return UI_DIRR_CANCEL;
     if (changed) *changed = 0;
@@ -190,7 +190,7 @@ int UI_DIRR_edit_dialog(UI_DIRR_options_s* options, tag_t* direction, std::uint8
 
 int UI_DIRR_add_menu(int item, MT_item_s* items, void* buffer, int method_count, const int* methods, const char* label,
                      UI_DIRR_options_s* options, UI_DIRR_frame_s** frame) {
-    hx::HostCall call(__func__, item, items, buffer, method_count, methods, label, options, frame);
+    hx::HostCall call(HX_CALL_SITE(__func__), item, items, buffer, method_count, methods, label, options, frame);
     if (call.programmed()) return call.result<int>();
     if (items == nullptr || item < 0 || options == nullptr || frame == nullptr || method_count < 0 ||
         (method_count > 0 && methods == nullptr) || options->method_count < 0 || options->method_count > UI_DIRR_MAX_METHODS)
@@ -217,7 +217,7 @@ int UI_DIRR_add_menu(int item, MT_item_s* items, void* buffer, int method_count,
 }
 
 int UI_DIRR_set_dialog_data(UI_DIRR_frame_s* frame, DLG_cb_data_s* dialog) {
-    hx::HostCall call(__func__, frame, dialog);
+    hx::HostCall call(HX_CALL_SITE(__func__), frame, dialog);
     if (call.programmed()) return call.result<int>();
     if (live(frame) == nullptr) return 1;
     frame->dialog = dialog;
@@ -225,7 +225,7 @@ int UI_DIRR_set_dialog_data(UI_DIRR_frame_s* frame, DLG_cb_data_s* dialog) {
 }
 
 int UI_DIRR_option_menu_cb(DLG_cb_data_s* dialog, void* frame, QJUI_value_cb_s* value) {
-    hx::HostCall call(__func__, dialog, frame, value);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, frame, value);
     if (call.programmed()) return call.result<int>();
     auto* f = live(static_cast<UI_DIRR_frame_s*>(frame));
     if (f == nullptr) return 0;
@@ -233,15 +233,18 @@ int UI_DIRR_option_menu_cb(DLG_cb_data_s* dialog, void* frame, QJUI_value_cb_s* 
     return 1;
 }
 
+// A failure answers -1: as for no frame.
+const hx::AnswersOnFailure UI_DIRR_ask_method_on_failure{"UI_DIRR_ask_method", -1};
+
 int UI_DIRR_ask_method(UI_DIRR_frame_s* frame) {
-    hx::HostCall call(__func__, frame);
+    hx::HostCall call(HX_CALL_SITE(__func__), frame);
     if (call.programmed()) return call.result<int>();
     if (live(frame) == nullptr || frame->choice < 0 || frame->choice >= static_cast<int>(frame->methods.size())) return -1;
     return frame->methods[static_cast<std::size_t>(frame->choice)];
 }
 
 int UI_DIRR_set_method(UI_DIRR_frame_s* frame, int method) {
-    hx::HostCall call(__func__, frame, method);
+    hx::HostCall call(HX_CALL_SITE(__func__), frame, method);
     if (call.programmed()) return call.result<int>();
     if (live(frame) == nullptr) return 1;
     auto it = std::find(frame->methods.begin(), frame->methods.end(), method);
@@ -251,7 +254,7 @@ int UI_DIRR_set_method(UI_DIRR_frame_s* frame, int method) {
 }
 
 tag_t UI_DIRR_create(UI_DIRR_frame_s* frame, int display, int* response) {
-    hx::HostCall call(__func__, frame, display, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), frame, display, response);
     if (call.programmed()) return call.result<tag_t>();
     if (live(frame) == nullptr) {
         if (response) *response = UI_DIRR_CANCEL;
@@ -265,7 +268,7 @@ tag_t UI_DIRR_create(UI_DIRR_frame_s* frame, int display, int* response) {
 
 int UI_DIRR_activate_selection(DLG_cb_data_s* dialog, UI_DIRR_frame_s* frame, const char* title,
                                UI_DIRR_selected_fn_t selected) {
-    hx::HostCall call(__func__, dialog, frame, title, selected);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, frame, title, selected);
     if (call.programmed()) return call.result<int>();
     if (live(frame) == nullptr) return 1;
     if (dialog) frame->dialog = dialog;
@@ -276,7 +279,7 @@ int UI_DIRR_activate_selection(DLG_cb_data_s* dialog, UI_DIRR_frame_s* frame, co
 }
 
 int UI_DIRR_deactivate_selection(UI_DIRR_frame_s* frame) {
-    hx::HostCall call(__func__, frame);
+    hx::HostCall call(HX_CALL_SITE(__func__), frame);
     if (call.programmed()) return call.result<int>();
     if (live(frame) == nullptr) return 1;
     frame->selection_active = false;
@@ -286,7 +289,7 @@ int UI_DIRR_deactivate_selection(UI_DIRR_frame_s* frame) {
 
 const hx::GivesBack dirr_free_gives_back{"UI_DIRR_free"};
 int UI_DIRR_free(UI_DIRR_frame_s* frame) {
-    hx::HostCall call(__func__, frame);
+    hx::HostCall call(HX_CALL_SITE(__func__), frame);
     if (call.programmed()) return call.result<int>();
     return frames().live.erase(frame) ? 0 : 1;
 }

@@ -7,7 +7,7 @@
 #include "standin/host_call.h"
 
 FEATURE_RECORD_p_t UI_EXTRACT_ask_parent_frec(tag_t object) {
-    hx::HostCall call(__func__, object);
+    hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return nullptr;
     const tag_t prototype = OCC_is_occurrence(object) ? OCC_ask_prototype_of_occ(object) : object;
     const tag_t body = QX_face_ask_body_sm(prototype);
@@ -22,13 +22,13 @@ FEATURE_RECORD_p_t UI_EXTRACT_ask_parent_frec(tag_t object) {
 }
 
 logical UI_EXTRACT_prompt_if_break_link(FEATURE_RECORD_p_t frec) {
-    hx::HostCall call(__func__, frec ? frec->Tag() : NULL_TAG);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec ? frec->Tag() : NULL_TAG);
     if (call.programmed()) return call.result<logical>();
     return true;
 }
 
 tag_t UI_EXTRACT_create_xform(tag_t object, int update_option, tag_t* source, logical flag) {
-    hx::HostCall call(__func__, object, update_option, flag);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, update_option, flag);
     if (source) *source = OCC_is_occurrence(object) ? OCC_ask_prototype_of_occ(object) : object;
     if (call.programmed()) return call.result<tag_t>();
     return NULL_TAG;

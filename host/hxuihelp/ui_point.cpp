@@ -32,7 +32,7 @@ bool read_real(const std::string& text, double& out) {
 }  // namespace
 
 int UI_POINT_init_options(UI_POINT_options_s* options) {
-    hx::HostCall call(__func__, options);
+    hx::HostCall call(HX_CALL_SITE(__func__), options);
     if (call.programmed()) return call.result<int>();
     if (options == nullptr) return 1;
     *options = UI_POINT_options_s{};
@@ -43,7 +43,7 @@ int UI_POINT_init_options(UI_POINT_options_s* options) {
 }
 
 int UI_POINT_construct(const char* title, UI_POINT_options_s* options, tag_t* point) {
-    hx::HostCall call(__func__, title, options, point);
+    hx::HostCall call(HX_CALL_SITE(__func__), title, options, point);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr || options == nullptr) return UI_POINT_CANCEL;
     *point = NULL_TAG;
@@ -111,7 +111,7 @@ UI_POINT_frame_s* live_frame(UI_POINT_frame_s* frame) { return point_frames().li
 }  // namespace
 
 UI_POINT_frame_s* UI_POINT_show_toolbar(int flag, void* parent, UI_POINT_options_s* options) {
-    hx::HostCall call(__func__, flag, parent, options);
+    hx::HostCall call(HX_CALL_SITE(__func__), flag, parent, options);
     if (call.programmed() || options == nullptr) return nullptr;
     auto f = std::make_unique<UI_POINT_frame_s>();
     f->options = *options;
@@ -122,7 +122,7 @@ UI_POINT_frame_s* UI_POINT_show_toolbar(int flag, void* parent, UI_POINT_options
 }
 
 int UI_POINT_set_filter_data(UI_POINT_frame_s* frame, void* data) {
-    hx::HostCall call(__func__, frame, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), frame, data);
     if (call.programmed()) return call.result<int>();
     if (live_frame(frame) == nullptr) return 1;
     frame->filter_data = data;
@@ -130,7 +130,7 @@ int UI_POINT_set_filter_data(UI_POINT_frame_s* frame, void* data) {
 }
 
 int UI_POINT_set_dialog_data(UI_POINT_frame_s* frame, DLG_cb_data_s* dialog) {
-    hx::HostCall call(__func__, frame, dialog);
+    hx::HostCall call(HX_CALL_SITE(__func__), frame, dialog);
     if (call.programmed()) return call.result<int>();
     if (live_frame(frame) == nullptr) return 1;
     frame->dialog = dialog;
@@ -138,7 +138,7 @@ int UI_POINT_set_dialog_data(UI_POINT_frame_s* frame, DLG_cb_data_s* dialog) {
 }
 
 int UI_POINT_set_method(UI_POINT_frame_s* frame, int method) {
-    hx::HostCall call(__func__, frame, method);
+    hx::HostCall call(HX_CALL_SITE(__func__), frame, method);
     if (call.programmed()) return call.result<int>();
     if (live_frame(frame) == nullptr) return 1;
     frame->method = method;
@@ -147,7 +147,7 @@ int UI_POINT_set_method(UI_POINT_frame_s* frame, int method) {
 
 int UI_POINT_activate_selection(DLG_cb_data_s* dialog, UI_POINT_frame_s* frame, const char* title,
                                 UI_POINT_selected_fn_t selected) {
-    hx::HostCall call(__func__, dialog, frame, title, selected);
+    hx::HostCall call(HX_CALL_SITE(__func__), dialog, frame, title, selected);
     if (call.programmed()) return call.result<int>();
     if (live_frame(frame) == nullptr) return 1;
     if (dialog) frame->dialog = dialog;
@@ -158,7 +158,7 @@ int UI_POINT_activate_selection(DLG_cb_data_s* dialog, UI_POINT_frame_s* frame, 
 }
 
 int UI_POINT_deactivate_selection(UI_POINT_frame_s* frame) {
-    hx::HostCall call(__func__, frame);
+    hx::HostCall call(HX_CALL_SITE(__func__), frame);
     if (call.programmed()) return call.result<int>();
     if (live_frame(frame) == nullptr) return 1;
     frame->selection_active = false;
@@ -168,13 +168,13 @@ int UI_POINT_deactivate_selection(UI_POINT_frame_s* frame) {
 
 const hx::GivesBack point_free_gives_back{"UI_POINT_free"};
 int UI_POINT_free(UI_POINT_frame_s* frame) {
-    hx::HostCall call(__func__, frame);
+    hx::HostCall call(HX_CALL_SITE(__func__), frame);
     if (call.programmed()) return call.result<int>();
     return point_frames().live.erase(frame) ? 0 : 1;
 }
 
 UI_POINT_options_s* UI_POINT_ask_options_ptr(UI_POINT_frame_s* frame) {
-    hx::HostCall call(__func__, frame);
+    hx::HostCall call(HX_CALL_SITE(__func__), frame);
     if (call.programmed() || live_frame(frame) == nullptr) return nullptr;
     return &frame->options;
 }

@@ -8,7 +8,7 @@
 #include "standin/host_call.h"
 
 int UI_UTIL_modify_point_dialog(tag_t curve, double* parameter, char* text, logical from_start) {
-    hx::HostCall call(__func__, curve, parameter, text, from_start);
+    hx::HostCall call(HX_CALL_SITE(__func__), curve, parameter, text, from_start);
     if (call.programmed()) return call.result<int>();
     if (parameter == nullptr) return MT_CANCEL_RESPONSE;
     double value = *parameter;

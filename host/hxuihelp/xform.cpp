@@ -9,7 +9,7 @@
 #include "standin/scripted_user.h"
 
 int UI_XFORM_init_options(UI_XFORM_options_s* options) {
-    hx::HostCall call(__func__, options);
+    hx::HostCall call(HX_CALL_SITE(__func__), options);
     if (call.programmed()) return call.result<int>();
     if (options == nullptr) return 1;
     std::memset(options, 0, sizeof *options);
@@ -18,7 +18,7 @@ int UI_XFORM_init_options(UI_XFORM_options_s* options) {
 
 int UI_XFORM_construct(UI_XFORM_filter_fn_t filter, void* client_data, UI_XFORM_csys_data_s* data,
                        UI_XFORM_options_s* options, tag_t* csys, int* response) {
-    hx::HostCall call(__func__, filter, client_data, data, options, csys, response);
+    hx::HostCall call(HX_CALL_SITE(__func__), filter, client_data, data, options, csys, response);
     if (call.programmed()) return call.result<int>();
     if (csys == nullptr || response == nullptr) return 1;
     const std::string what = "coordinate-system constructor";

@@ -10,8 +10,8 @@ const hx::StateRegistrar reset_kernel_errors{"kernel error record", [] { vkierr 
 }  // namespace
 
 int KI_coment(const int* length, const char* text) {
-    hx::HostCall call(__func__, length ? *length : -1, text);
+    hx::HostCall call(HX_CALL_SITE(__func__), length ? *length : -1, text);
     return call.result<int>();
 }
 
-int KI_seintp(int parameter, int value, int reserved) { return hx::recorded<int>(__func__, parameter, value, reserved); }
+int KI_seintp(int parameter, int value, int reserved) { return hx::recorded<int>(HX_CALL_SITE(__func__), parameter, value, reserved); }

@@ -135,15 +135,13 @@ int add_mark(int visibility, const char* name, int service, void* data) {
 
 }  // namespace
 
-namespace {
-// A mark id a programmed call answers: an injected failure is no mark (0),
-// for these calls answer an id, not a status.
-int programmed_mark(const hx::HostCall& call) { return call.programmed()->injected_failure ? 0 : call.result<int>(); }
-}  // namespace
+
+// A failure answers 0: no mark could be set.
+const hx::AnswersOnFailure UNDO_QJ_set_mark_on_failure{"UNDO_QJ_set_mark", 0};
 
 int UNDO_QJ_set_mark(int visibility, const char* name) {
-    hx::HostCall call("UNDO_QJ_set_mark", visibility, name);
-    if (call.programmed()) return programmed_mark(call);
+    hx::HostCall call(HX_CALL_SITE("UNDO_QJ_set_mark"), visibility, name);
+    if (call.programmed()) return call.result<int>();
     return add_mark(visibility, name, 0, nullptr);
 }
 
@@ -152,9 +150,9 @@ int UNDO_QJ_set_mark(UNDO_QJ_visibility_t visibility, const char* name) {
 }
 
 int UNDO_QJ_set_mark(int visibility, const char* name, int* status) {
-    hx::HostCall call("UNDO_QJ_set_mark", visibility, name, status);
+    hx::HostCall call(HX_CALL_SITE("UNDO_QJ_set_mark"), visibility, name, status);
     if (call.programmed()) {
-        const int id = programmed_mark(call);
+        const int id = call.result<int>();
         if (status) *status = id == 0 ? UNDO_QJ_ERR_NO_MARK : 0;
         return id;
     }
@@ -162,10 +160,13 @@ int UNDO_QJ_set_mark(int visibility, const char* name, int* status) {
     return add_mark(visibility, name, 0, nullptr);
 }
 
+// A failure answers 0: no mark could be set.
+const hx::AnswersOnFailure UNDO_QJ_set_mark_extended_on_failure{"UNDO_QJ_set_mark_extended", 0};
+
 int UNDO_QJ_set_mark_extended(int visibility, const char* name, int service, void* data, int* status) {
-    hx::HostCall call(__func__, visibility, name, service, data, status);
+    hx::HostCall call(HX_CALL_SITE(__func__), visibility, name, service, data, status);
     if (call.programmed()) {
-        const int id = programmed_mark(call);
+        const int id = call.result<int>();
         if (status) *status = id == 0 ? UNDO_QJ_ERR_NO_MARK : 0;
         return id;
     }
@@ -174,7 +175,7 @@ int UNDO_QJ_set_mark_extended(int visibility, const char* name, int service, voi
 }
 
 int UNDO_QJ_set_extended_data(int mark, int service, void* data) {
-    hx::HostCall call(__func__, mark, service, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), mark, service, data);
     if (call.programmed()) return call.result<int>();
     Mark* m = live_mark(mark);
     if (m == nullptr) return no_mark(mark);
@@ -256,44 +257,44 @@ int set_visibility(int mark, int visibility) {
 
 int UNDO_QJ_undo_to_mark(int mark, const char* name) {
     hx::rollback::undo_asked();
-    hx::HostCall call(__func__, mark, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), mark, name);
     if (call.programmed()) return call.result<int>();
     return hx::undo::undo_to(mark);
 }
 
 int UNDO_QJ_undo_to_mark_no_status(int mark, const char* name) {
     hx::rollback::undo_asked();
-    hx::HostCall call(__func__, mark, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), mark, name);
     if (call.programmed()) return call.result<int>();
     return hx::undo::undo_to(mark);
 }
 
 int UNDO_QJ_delete_to_mark(int mark, const char* name) {
-    hx::HostCall call(__func__, mark, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), mark, name);
     if (call.programmed()) return call.result<int>();
     return hx::undo::delete_to(mark);
 }
 
 int UNDO_QJ_delete_mark(int mark, const char* name) {
-    hx::HostCall call(__func__, mark, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), mark, name);
     if (call.programmed()) return call.result<int>();
     return hx::undo::delete_one(mark);
 }
 
 logical UNDO_QJ_ask_mark_exist(int mark, const char* name) {
-    hx::HostCall call(__func__, mark, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), mark, name);
     if (call.programmed()) return call.result<logical>();
     return find_mark(mark) != undo_state().marks.end();
 }
 
 int UNDO_QJ_set_mark_visibility(int mark, const char* name, int visibility) {
-    hx::HostCall call(__func__, mark, name, visibility);
+    hx::HostCall call(HX_CALL_SITE(__func__), mark, name, visibility);
     if (call.programmed()) return call.result<int>();
     return hx::undo::set_visibility(mark, visibility);
 }
 
 int UNDO_QJ_ask_mark_visibility(int mark, const char* name, int* visibility) {
-    hx::HostCall call(__func__, mark, name, visibility);
+    hx::HostCall call(HX_CALL_SITE(__func__), mark, name, visibility);
     if (call.programmed()) return call.result<int>();
     Mark* m = live_mark(mark);
     if (m == nullptr) return no_mark(mark);
@@ -302,7 +303,7 @@ int UNDO_QJ_ask_mark_visibility(int mark, const char* name, int* visibility) {
 }
 
 int UNDO_QJ_set_mark_importance(int mark, const char* name, logical* flag) {
-    hx::HostCall call(__func__, mark, name, flag);
+    hx::HostCall call(HX_CALL_SITE(__func__), mark, name, flag);
     if (call.programmed()) return call.result<int>();
     Mark* m = live_mark(mark);
     if (m == nullptr) return no_mark(mark);
@@ -312,7 +313,7 @@ int UNDO_QJ_set_mark_importance(int mark, const char* name, logical* flag) {
 }
 
 int UNDO_QJ_restore_mark_importance(int mark, const char* name, logical flag) {
-    hx::HostCall call(__func__, mark, name, flag);
+    hx::HostCall call(HX_CALL_SITE(__func__), mark, name, flag);
     if (call.programmed()) return call.result<int>();
     Mark* m = live_mark(mark);
     if (m == nullptr) return no_mark(mark);
@@ -321,7 +322,7 @@ int UNDO_QJ_restore_mark_importance(int mark, const char* name, logical flag) {
 }
 
 int UNDO_QJ_set_mark_recyclable(int mark, const char* name, logical recyclable) {
-    hx::HostCall call(__func__, mark, name, recyclable);
+    hx::HostCall call(HX_CALL_SITE(__func__), mark, name, recyclable);
     if (call.programmed()) return call.result<int>();
     Mark* m = live_mark(mark);
     if (m == nullptr) return no_mark(mark);
@@ -330,7 +331,7 @@ int UNDO_QJ_set_mark_recyclable(int mark, const char* name, logical recyclable) 
 }
 
 int UNDO_QJ_ask_mark_name(int mark, const char** name) {
-    hx::HostCall call(__func__, mark, name);
+    hx::HostCall call(HX_CALL_SITE(__func__), mark, name);
     if (call.programmed()) return call.result<int>();
     Mark* m = live_mark(mark);
     if (name) *name = m ? m->name.c_str() : nullptr;
@@ -338,7 +339,7 @@ int UNDO_QJ_ask_mark_name(int mark, const char** name) {
 }
 
 int UNDO_QJ_ask_next_vis_mark(int* mark) {
-    hx::HostCall call(__func__, mark);
+    hx::HostCall call(HX_CALL_SITE(__func__), mark);
     if (call.programmed()) return call.result<int>();
     const int id = hx::undo::newest_mark(true);
     if (mark) *mark = id;
@@ -346,7 +347,7 @@ int UNDO_QJ_ask_next_vis_mark(int* mark) {
 }
 
 int UNDO_QJ_ask_latest_mark(int* mark) {
-    hx::HostCall call(__func__, mark);
+    hx::HostCall call(HX_CALL_SITE(__func__), mark);
     if (call.programmed()) return call.result<int>();
     const int id = hx::undo::newest_mark(false);
     if (mark) *mark = id;
@@ -354,7 +355,7 @@ int UNDO_QJ_ask_latest_mark(int* mark) {
 }
 
 int UNDO_QJ_ask_mark_list(int which, UNDO_QJ_mark_pair_t** marks, int* count) {
-    hx::HostCall call(__func__, which, marks, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), which, marks, count);
     if (call.programmed()) return call.result<int>();
     if (marks == nullptr || count == nullptr || which < 0 || which > 2) return UNDO_QJ_ERR_BAD_ARGUMENT;
     std::vector<UNDO_QJ_mark_pair_t> pairs;
@@ -365,7 +366,7 @@ int UNDO_QJ_ask_mark_list(int which, UNDO_QJ_mark_pair_t** marks, int* count) {
 }
 
 void UNDO_QJ_enable_redo_for_command(logical enable) {
-    hx::HostCall call(__func__, enable);
+    hx::HostCall call(HX_CALL_SITE(__func__), enable);
     undo_state().redo_enabled = enable != 0;
 }
 

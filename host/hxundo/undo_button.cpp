@@ -39,7 +39,7 @@ const hx::BalanceRegistrar undo_button_balance{{
 }  // namespace
 
 logical lock_undo_button() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     const bool was = undo_button_state().locked;
     undo_button_state().locked = true;
@@ -50,14 +50,14 @@ logical lock_undo_button() {
 const hx::GivesBack unlock_gives_back{"unlock_undo_button"};
 
 logical unlock_undo_button() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     const bool was = undo_button_state().locked;
     undo_button_state().locked = false;
     return was;
 }
 
 logical undo_is_unlocked() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();
     return !undo_button_state().locked;
 }

@@ -9,7 +9,7 @@
 #include "standin/host_call.h"
 
 int UNDO_save_bytes(void* address, int count) {
-    hx::HostCall call(__func__, address, count);
+    hx::HostCall call(HX_CALL_SITE(__func__), address, count);
     if (call.programmed()) return call.result<int>();
     if (address == nullptr || count < 1 || count > 4096) return UNDO_QJ_ERR_BAD_ARGUMENT;
     const auto* bytes = static_cast<const unsigned char*>(address);

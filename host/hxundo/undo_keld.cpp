@@ -53,7 +53,7 @@ int create() {
 }  // namespace
 
 int UNDO_KELD_cre_partition() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     const int id = create();
     make_current(id);
@@ -61,7 +61,7 @@ int UNDO_KELD_cre_partition() {
 }
 
 int UNDO_KELD_create_partition(int* partition) {
-    hx::HostCall call(__func__, partition);
+    hx::HostCall call(HX_CALL_SITE(__func__), partition);
     if (call.programmed()) return call.result<int>();
     if (partition == nullptr) return UNDO_KELD_ERR_BAD_PARTITION;
     *partition = create();
@@ -69,7 +69,7 @@ int UNDO_KELD_create_partition(int* partition) {
 }
 
 int UNDO_KELD_set_current_partition(int partition) {
-    hx::HostCall call(__func__, partition);
+    hx::HostCall call(HX_CALL_SITE(__func__), partition);
     if (call.programmed()) return call.result<int>();
     if (!partitions().live.contains(partition)) return UNDO_KELD_ERR_BAD_PARTITION;
     make_current(partition);
@@ -77,7 +77,7 @@ int UNDO_KELD_set_current_partition(int partition) {
 }
 
 int UNDO_KELD_set_default_partition() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     const int before = partitions().current;
     make_current(UNDO_KELD_DEFAULT_PARTITION);
@@ -85,13 +85,13 @@ int UNDO_KELD_set_default_partition() {
 }
 
 int UNDO_KELD_ask_current_partition() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<int>();
     return partitions().current;
 }
 
 JournalState JAM_get_journal_state() {
-    hx::HostCall call(__func__);
+    hx::HostCall call(HX_CALL_SITE(__func__));
     if (!call.programmed()) return {};
     const long long bits = call.result<long long>();
     return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};

@@ -156,7 +156,7 @@ OM::Object* DIE_TRMSTL_PARMS::CreateCallback(void* memory, int memoryType, void*
 }
 
 int DIE_TRMSTL_PARMS::Load(DIE_TRMSTL_s* data) {
-    hx::HostCall call("Norvik::DIE_TRMSTL_PARMS::Load", static_cast<const void*>(this), data);
+    hx::HostCall call(HX_CALL_SITE("Norvik::DIE_TRMSTL_PARMS::Load"), static_cast<const void*>(this), data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr) return 1;
     Ribbon r;
@@ -174,7 +174,7 @@ int DIE_TRMSTL_PARMS::Load(DIE_TRMSTL_s* data) {
 }
 
 void DIE_TRMSTL_PARMS::Free(DIE_TRMSTL_s* data) {
-    hx::HostCall call("Norvik::DIE_TRMSTL_PARMS::Free", static_cast<const void*>(this), data);
+    hx::HostCall call(HX_CALL_SITE("Norvik::DIE_TRMSTL_PARMS::Free"), static_cast<const void*>(this), data);
     if (data == nullptr) return;
     if (data->ribbon_tool.strings != nullptr) CMP_RT_free(&data->ribbon_tool);
     SM_free(data->profile);
@@ -186,7 +186,7 @@ void DIE_TRMSTL_PARMS::Free(DIE_TRMSTL_s* data) {
 }  // namespace Norvik
 
 void DIE_TRMSTL_init_appl_data_common(DIE_TRMSTL_s* data) {
-    hx::HostCall call(__func__, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), data);
     if (call.programmed() || data == nullptr) return;
     *data = DIE_TRMSTL_s{};
     data->ribbon_tool = CMP_RT_s{1, data->profile_string, 0.0254, 0.5};
@@ -196,19 +196,19 @@ void DIE_TRMSTL_init_appl_data_common(DIE_TRMSTL_s* data) {
 }
 
 logical DIE_TRMSTL_is_a_ribbon_frec(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return is_of(frec, Norvik::DIE_TRMSTL_PARMSClassId);
 }
 
 logical DIE_DRBD_is_a_draw_bead_frec(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return is_of(frec, Norvik::DIE_DRBD_PARMSClassId);
 }
 
 int DIEENG_create_frec(Norvik::OM::ClassId class_id, DIE_TRMSTL_s* data, int option, Norvik::FEATURE_RECORD** feature) {
-    hx::HostCall call(__func__, class_id, data, option, feature);
+    hx::HostCall call(HX_CALL_SITE(__func__), class_id, data, option, feature);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || feature == nullptr || class_id != Norvik::DIE_TRMSTL_PARMSClassId) return 1;
     Ribbon r = ribbon_of(*data);
@@ -222,7 +222,7 @@ int DIEENG_create_frec(Norvik::OM::ClassId class_id, DIE_TRMSTL_s* data, int opt
 }
 
 int DIEENG_update_frec(Norvik::FEATURE_RECORD* frec, DIE_TRMSTL_s* data) {
-    hx::HostCall call(__func__, frec, data);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec, data);
     if (call.programmed()) return call.result<int>();
     if (data == nullptr || !is_of(frec, Norvik::DIE_TRMSTL_PARMSClassId)) return 1;
     ribbons()[frec->Tag()] = ribbon_of(*data);
@@ -233,7 +233,7 @@ int DIEENG_update_frec(Norvik::FEATURE_RECORD* frec, DIE_TRMSTL_s* data) {
 int DIE_RIBBON_ask_side_indicator_vector(const double tolerances[2], logical side_is_one, const double view[3],
                                          double offset, CMP_RT_s* ribbon_tool, double point[3],
                                          double direction[3]) {
-    hx::HostCall call(__func__, tolerances, side_is_one, view, offset, ribbon_tool, point, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), tolerances, side_is_one, view, offset, ribbon_tool, point, direction);
     if (call.programmed()) return call.result<int>();
     if (ribbon_tool == nullptr || point == nullptr || direction == nullptr || view == nullptr) return 1;
     double first[3] = {}, tangent[3] = {};
@@ -244,7 +244,7 @@ int DIE_RIBBON_ask_side_indicator_vector(const double tolerances[2], logical sid
 }
 
 int DIEDES_UTILS__get_pt_and_dir(tag_t object, double point[3], double direction[3]) {
-    hx::HostCall call(__func__, object, point, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), object, point, direction);
     if (call.programmed()) return call.result<int>();
     if (point == nullptr || direction == nullptr || !DIRR_is_dirr(object)) return 1;
     if (DIRR_ask_direction(object, direction) != 0) return 1;
@@ -254,7 +254,7 @@ int DIEDES_UTILS__get_pt_and_dir(tag_t object, double point[3], double direction
 
 void DIEDES_UTILS__get_perpendicular(int side, int option, const double view[3], const double tangent[3],
                                      double direction[3]) {
-    hx::HostCall call(__func__, side, option, view, tangent, direction);
+    hx::HostCall call(HX_CALL_SITE(__func__), side, option, view, tangent, direction);
     if (view == nullptr || tangent == nullptr || direction == nullptr) return;
     char text[3][32];
     for (int i = 0; i < 3; ++i) std::snprintf(text[i], sizeof text[i], "%.10g", view[i]);
@@ -263,19 +263,19 @@ void DIEDES_UTILS__get_perpendicular(int side, int option, const double view[3],
 }
 
 logical FILLWELD_is_a_fillweld_frec(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return is_of(frec, Norvik::FILLWELD_PARMSClassId);
 }
 
 logical PedestrianProtection_Is(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     return is_of(frec, Norvik::VD::PedestrianProtectionClassId);
 }
 
 int TireEnvelope_Is(Norvik::FEATURE_RECORD* frec) {
-    hx::HostCall call(__func__, frec);
+    hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<int>();
     return is_of(frec, Norvik::VD::TireEnvelopeClassId) ? 1 : 0;
 }

@@ -11,25 +11,28 @@
 #include "standin/host_call.h"
 
 void DIE_PUNCH_overcrown_faces(LAW_SURF_s* record, int n_bodies, const tag_t* bodies) {
-    hx::recorded<void>(__func__, record, n_bodies, bodies);
+    hx::recorded<void>(HX_CALL_SITE(__func__), record, n_bodies, bodies);
 }
 
 int DIE_PUNCH_find_string_center(int n_curves, const tag_t* curves, double distance_tolerance, int* status,
                                  double point[3], double vector[3]) {
-    return hx::recorded<int>(__func__, n_curves, curves, distance_tolerance, status, point, vector);
+    return hx::recorded<int>(HX_CALL_SITE(__func__), n_curves, curves, distance_tolerance, status, point, vector);
 }
 
+// A failure answers 0: the base may be too small.
+const hx::AnswersOnFailure DIE_PUNCH_check_base_on_failure{"DIE_PUNCH_check_base", 0};
+
 int DIE_PUNCH_check_base(int n_faces, const tag_t* kernel_faces, LAW_SURF_s* record, double distance_tolerance) {
-    hx::HostCall call(__func__, n_faces, kernel_faces, record, distance_tolerance);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_faces, kernel_faces, record, distance_tolerance);
     if (call.programmed()) return call.result<int>();
     return 1;
 }
 
-void DIE_PUNCH_display_rectangle(LAW_SURF_s* record) { hx::recorded<void>(__func__, record); }
+void DIE_PUNCH_display_rectangle(LAW_SURF_s* record) { hx::recorded<void>(HX_CALL_SITE(__func__), record); }
 
 int OVERCROWN_group_faces(int n_faces, const tag_t* faces, double distance_tolerance, int* n_groups, int** sizes,
                           tag_t*** groups) {
-    hx::HostCall call(__func__, n_faces, faces, distance_tolerance, n_groups, sizes, groups);
+    hx::HostCall call(HX_CALL_SITE(__func__), n_faces, faces, distance_tolerance, n_groups, sizes, groups);
     if (call.programmed()) return call.result<int>();
     if (n_groups == nullptr || groups == nullptr || sizes == nullptr) return 1;
     *n_groups = 0;
@@ -70,7 +73,7 @@ bool hand_out_groups(const std::vector<std::vector<tag_t>>& made, int* n_groups,
 
 int Overcrown_build_cm_profile_from_section_builder(SC_section* section, double distance_tolerance,
                                                     double angle_tolerance, CM_profile** profile) {
-    hx::HostCall call(__func__, section, distance_tolerance, angle_tolerance, profile);
+    hx::HostCall call(HX_CALL_SITE(__func__), section, distance_tolerance, angle_tolerance, profile);
     if (call.programmed()) return call.result<int>();
     if (profile == nullptr) return 1;
     *profile = nullptr;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "hxcore/error.h"
@@ -15,6 +16,7 @@ namespace {
 struct Fault {
     std::string function;  // empty: any host call; "<alloc>": allocations
     long long due_at;      // the counter value at which it fires
+    int nth;               // as armed: the n-th call
     int code;
     FailMode mode;
 };
@@ -25,6 +27,7 @@ struct Programs {
     // address and its name.
     std::unordered_map<std::string, FunctionSlot, SlotNameHash, std::equal_to<>> functions;
     std::vector<Fault> faults;
+    std::optional<std::string> refused;  // why a return-form fault by name was refused
     long long host_calls = 0;
     long long allocations = 0;
 };
@@ -42,6 +45,7 @@ void reset_programs_state() {
         slot.queued.clear();
     }
     p.faults.clear();
+    p.refused.reset();
     p.host_calls = 0;
     p.allocations = 0;
 }
@@ -50,13 +54,17 @@ const StateRegistrar reset_programs{"programs", reset_programs_state, ResetStage
 
 const char* const allocation_key = "<alloc>";
 
-// Finds and removes the fault due now for this call, if any.
+// Finds and removes the fault due now for this call, if any. A return-form
+// fault on the n-th host call passes over calls without a result.
 std::optional<Fault> take_due_fault(const FunctionSlot& slot, bool is_allocation) {
     auto& p = programs();
+    const bool answers = slot.result != FunctionResult::none;
     for (auto it = p.faults.begin(); it != p.faults.end(); ++it) {
         bool due = false;
         if (it->function == allocation_key)
             due = is_allocation && p.allocations == it->due_at;
+        else if (it->function.empty() && it->mode == FailMode::return_code)
+            due = !is_allocation && answers && p.host_calls >= it->due_at;
         else if (it->function.empty())
             due = !is_allocation && p.host_calls == it->due_at;
         else
@@ -122,33 +130,95 @@ void clear_program(const std::string& function) {
 }
 
 void fail_nth_call(const std::string& function, int n, int code, FailMode mode) {
-    programs().faults.push_back({function, function_slot(function).calls + n, code, mode});
+    programs().faults.push_back({function, function_slot(function).calls + n, n, code, mode});
 }
 
 void fail_nth_host_call(int n, int code, FailMode mode) {
     auto& p = programs();
-    p.faults.push_back({"", p.host_calls + n, code, mode});
+    p.faults.push_back({"", p.host_calls + n, n, code, mode});
 }
 
 void fail_nth_allocation(int n) {
     auto& p = programs();
-    p.faults.push_back({allocation_key, p.allocations + n, 0, FailMode::return_code});
+    p.faults.push_back({allocation_key, p.allocations + n, n, 0, FailMode::return_code});
 }
 
 void disarm_faults() { programs().faults.clear(); }
 
+std::optional<std::string> take_refused_fault() { return std::exchange(programs().refused, std::nullopt); }
+
 RaisesOnFailure::RaisesOnFailure(const char* function) { function_slot(function).raises_on_failure = true; }
+
+AnswersOnFailure::AnswersOnFailure(const char* function, long long answer) {
+    function_slot(function).answer_on_failure = answer;
+}
 
 GivesBack::GivesBack(const char* function) { function_slot(function).gives_back = true; }
 
+GivesBack::GivesBack(const char* function, int argument, long long value) {
+    FunctionSlot& slot = function_slot(function);
+    slot.gives_back = true;
+    slot.gives_back_when.emplace(argument, std::to_string(value));
+}
+
+long long failure_answer(const FunctionSlot& slot, int code, bool int_result) {
+    if (slot.answer_on_failure) return *slot.answer_on_failure;
+    switch (slot.result) {
+    case FunctionResult::status: return code;
+    case FunctionResult::unread:
+    case FunctionResult::unknown: return int_result ? code : 0;
+    case FunctionResult::none:
+    case FunctionResult::logical:
+    case FunctionResult::value: return 0;
+    }
+    return 0;
+}
+
+FunctionResult result_of_signature(std::string_view signature, std::string_view name) {
+    // "int X(tag_t)", "static Norvik::Y* Norvik::Y::with(int)", "void Norvik::Y::Go() const",
+    // "logical {anonymous}::X(int)", "logical (anonymous namespace)::X(int)"
+    std::size_t at = signature.find(name);
+    while (at != std::string_view::npos) {
+        const std::size_t end = at + name.size();
+        const bool starts = at == 0 || std::string_view(" *&:").find(signature[at - 1]) != std::string_view::npos;
+        if (starts && end < signature.size() && signature[end] == '(') break;
+        at = signature.find(name, at + 1);
+    }
+    if (at == std::string_view::npos) return FunctionResult::unknown;
+    // The result ends where the name's qualification ("{anonymous}::",
+    // "(anonymous namespace)::") begins.
+    constexpr std::string_view anonymous = "(anonymous namespace)::";
+    while (at > 0 && std::string_view(" *&").find(signature[at - 1]) == std::string_view::npos)
+        at = signature.substr(0, at).ends_with(anonymous) ? at - anonymous.size() : at - 1;
+    std::string_view result = signature.substr(0, at);
+    while (!result.empty() && result.back() == ' ') result.remove_suffix(1);
+    for (std::string_view word : {"static ", "virtual ", "inline ", "constexpr "})
+        if (result.substr(0, word.size()) == word) result.remove_prefix(word.size());
+    if (result == "void") return FunctionResult::none;
+    if (result == "int") return FunctionResult::status;
+    if (result == "logical") return FunctionResult::logical;
+    return FunctionResult::value;
+}
+
 long long host_call_count() { return programs().host_calls; }
 long long allocation_count() { return programs().allocations; }
+
+namespace {
+// Whether a call is no fault point: a function declared to give back, in
+// every mode or in the mode its arguments name.
+bool gives_back(const FunctionSlot& slot, const std::vector<std::string>& args) {
+    if (!slot.gives_back) return false;
+    if (!slot.gives_back_when) return true;
+    const auto& [position, text] = *slot.gives_back_when;
+    return position < static_cast<int>(args.size()) && args[position] == text;
+}
+}  // namespace
 
 void HostCall::begin(Journaling journaling, std::vector<std::string> args) {
     auto& p = programs();
     FunctionSlot& slot = *slot_;
     const bool is_allocation = journaling == Journaling::quiet;
-    const bool fault_point = is_allocation || !slot.gives_back;
+    const bool fault_point = is_allocation || !gives_back(slot, args);
     if (is_allocation)
         ++p.allocations;
     else if (fault_point)
@@ -156,13 +226,22 @@ void HostCall::begin(Journaling journaling, std::vector<std::string> args) {
     if (fault_point) ++slot.calls;
     if (journaling == Journaling::journal) journal().add_call(slot.name, std::move(args));
 
-    if (auto fault = fault_point && !p.faults.empty() ? take_due_fault(slot, is_allocation) : std::nullopt) {
+    auto fault = fault_point && !p.faults.empty() ? take_due_fault(slot, is_allocation) : std::nullopt;
+    const bool answers_nothing = slot.result == FunctionResult::none && !slot.raises_on_failure;
+    if (fault && fault->mode == FailMode::return_code && answers_nothing) {
+        p.refused = "fail-call " + slot.name + " " + std::to_string(fault->nth) + " " + std::to_string(fault->code) +
+                    " return: " + slot.name + " has no result to answer a failure with; fail it with throw";
+        journal().add_event("fault.refused", {slot.name, std::to_string(fault->code)});
+        fault.reset();
+    }
+    if (fault) {
         journal().add_event("fault", {slot.name, std::to_string(fault->code)});
         if (fault->mode == FailMode::throw_exception || slot.raises_on_failure)
             throw Norvik::Error::Exception(fault->code);
         answer_ = Answer{};
-        answer_->result = fault->code;
+        answer_->result = failure_answer(slot, fault->code, true);
         answer_->injected_failure = true;
+        answer_->fault_code = fault->code;
         return;
     }
     if (!slot.queued.empty()) {

@@ -4,10 +4,10 @@
 //
 // A recorded host function is one line:
 //   int JQ_BODY_ask_faces(tag_t body, int* n, tag_t** faces) {
-//       return hx::recorded<int>(__func__, body, n, faces);
+//       return hx::recorded<int>(HX_CALL_SITE(__func__), body, n, faces);
 //   }
 // A stateful one starts with a HostCall and honours what was programmed:
-//   hx::HostCall call(__func__, mark, name);
+//   hx::HostCall call(HX_CALL_SITE(__func__), mark, name);
 //   if (call.programmed()) return call.result<int>();
 #pragma once
 
@@ -32,10 +32,10 @@ struct Answer {
     std::map<int, double> outs;  // written through arithmetic pointer arguments, by 0-based index
     std::optional<int> throw_code;  // throw Norvik::Error::Exception with this code instead
     std::function<void()> effect;  // side effect run when the call is answered (a test's hook)
-    // An injected failure in return form: a status function (int result)
-    // answers the error code, any other its failure value (null tag, false,
-    // 0, null pointer).
+    // An injected failure in return form: the function answers what the
+    // fault table gives (failure_answer); `result` holds it for an int result.
     bool injected_failure = false;
+    int fault_code = 0;
 };
 
 // Fluent programming of an Answer: hx::program("X").returns(6).out(1, 2.5);
@@ -75,19 +75,45 @@ void clear_program(const std::string& function);
 enum class FailMode { return_code, throw_exception };
 
 // Fault injection. Counting starts at the call to these functions: n = 1 is
-// the next call. A fault fires once. In return form a status function
-// answers `code`, a function with another result its failure value.
+// the next call. A fault fires once. In return form the function answers
+// what the fault table gives (failure_answer). A function without a result
+// cannot answer a failure: a return-form fault by name that comes due on
+// one is refused (take_refused_fault), and a return-form fault on the n-th
+// host call of any function fires at the first call from the n-th on that
+// has a result.
 void fail_nth_call(const std::string& function, int n, int code, FailMode mode = FailMode::return_code);
 void fail_nth_host_call(int n, int code, FailMode mode = FailMode::return_code);
 void fail_nth_allocation(int n);
 // Drops every fault not fired yet.
 void disarm_faults();
+// Why the last return-form fault by name was refused since the last take
+// ("fail-call F 1 1 return: F has no result ..."), or nothing.
+std::optional<std::string> take_refused_fault();
+
+// The fault table: what a host function answers when a fault in return form
+// comes due on it. By its result as the function is defined: an `int` is a
+// status (the fault's code), a `logical` false, a tag the null tag, a
+// pointer null, any other 0; `void` answers nothing (the fault is refused).
+// A function whose result the default rule reads wrongly declares its
+// answer beside its definition:
+//   AnswersOnFailure  an int that is a value, not a status (a count, a kind,
+//                     an index): the answer, never a valid value of it
+//   RaisesOnFailure   a result that is no status, failing only by raising
+//   GivesBack         (standin/gives_back.h) takes a thing back and cannot fail
+//
 // A host function whose result is no status: it answers 0 and reports a
 // failure only by raising. A fault in return form on it raises instead, as
 // the host would; declared beside the function:
 //   const hx::RaisesOnFailure items_raise{"mtVaAddItems"};
 struct RaisesOnFailure {
     explicit RaisesOnFailure(const char* function);
+};
+// A host function whose int result is a value: a fault in return form
+// answers `answer`, what the host answers when it fails; declared beside
+// the function:
+//   const hx::AnswersOnFailure kind_fails{"MT_ask_component_type", 0};
+struct AnswersOnFailure {
+    AnswersOnFailure(const char* function, long long answer);
 };
 
 // How many host calls (allocations excluded) and allocations were made since reset.
@@ -141,17 +167,52 @@ std::vector<std::string> render_args(const Args&... args) {
     return {ArgText<std::decay_t<Args>>::render(args)...};
 }
 
+// The result of a host function as its definition spells it, read from the
+// first call's CallSite: what the fault table's default rule goes by.
+enum class FunctionResult {
+    unread,   // not called yet
+    unknown,  // called from a helper whose signature is another function's: by C++ type
+    none,     // void
+    status,   // int
+    logical,  // logical (an int that is true or false)
+    value,    // anything else: a tag, a pointer, a real, an enum, ...
+};
+
+// Where a host call is made: the host function's name and the signature of
+// the function the call is written in (its result is what the fault table
+// goes by). A call site names the function through HX_CALL_SITE, which adds
+// the signature as the compiler spells it:
+//   hx::HostCall call(HX_CALL_SITE(__func__), mark);
+struct CallSite {
+    const char* name;
+    const char* signature;
+};
+#define HX_CALL_SITE(name) (::hx::CallSite{(name), __PRETTY_FUNCTION__})
+
 // What the stand-in keeps of one host function: its name, its calls since
-// reset, what a test programmed and how it was declared (GivesBack,
-// RaisesOnFailure). A host call finds its slot by name once.
+// reset, what a test programmed and its row of the fault table (read from
+// its definition or declared: GivesBack, RaisesOnFailure, AnswersOnFailure).
+// A host call finds its slot by name once.
 struct FunctionSlot {
     std::string name;
     long long calls = 0;
     std::optional<Answer> standing;
     std::deque<Answer> queued;
+    FunctionResult result = FunctionResult::unread;
     bool gives_back = false;
+    // Gives back only when its argument at this 0-based position renders as
+    // this text (a mode of the function), else always when gives_back is set.
+    std::optional<std::pair<int, std::string>> gives_back_when;
     bool raises_on_failure = false;
+    std::optional<long long> answer_on_failure;
 };
+// The fault table's routine: what the function of `slot` answers when a
+// fault in return form with `code` comes due on it; `int_result` tells
+// whether its C++ result type is int (a `logical` is one too).
+long long failure_answer(const FunctionSlot& slot, int code, bool int_result);
+// What a definition's signature says of its result, for the function `name`;
+// unknown when the signature is of another function.
+FunctionResult result_of_signature(std::string_view signature, std::string_view name);
 struct SlotNameHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
@@ -166,7 +227,8 @@ public:
     // Journals the call and applies the programmed answer or a due fault. A
     // programmed or injected exception is thrown from here.
     template <typename... Args>
-    HostCall(const char* name, const Args&... args) : slot_(&function_slot(name)) {
+    HostCall(CallSite site, const Args&... args) : slot_(&function_slot(site.name)) {
+        learn_result(site);
         begin(Journaling::journal, render_args(args...));
         if (answer_) (write_out(args, arg_index_++), ...);
     }
@@ -182,8 +244,10 @@ public:
     template <typename R>
     R result(R normal = R{}) const {
         if (!answer_) return normal;
-        if constexpr (!std::is_same_v<R, int>)
-            if (answer_->injected_failure) return R{};
+        if (answer_->injected_failure) {
+            if constexpr (std::is_pointer_v<R>) return nullptr;
+            else return static_cast<R>(failure_answer(*slot_, answer_->fault_code, std::is_same_v<R, int>));
+        }
         if constexpr (std::is_floating_point_v<R>) {
             if (answer_->real_result) return static_cast<R>(*answer_->real_result);
             if (answer_->result) return static_cast<R>(*answer_->result);
@@ -195,6 +259,10 @@ public:
 
 private:
     HostCall(const char* name, Journaling journaling) : slot_(&function_slot(name)) { begin(journaling, {}); }
+    void learn_result(const CallSite& site) {
+        if (slot_->result == FunctionResult::unread)
+            slot_->result = result_of_signature(site.signature, slot_->name);
+    }
     void begin(Journaling journaling, std::vector<std::string> args);
 
     template <typename T>
@@ -216,8 +284,8 @@ private:
 // The whole body of a recorded host function: journal, then answer what was
 // programmed or a neutral default (0, null, false).
 template <typename R, typename... Args>
-R recorded(const char* name, const Args&... args) {
-    HostCall call(name, args...);
+R recorded(CallSite site, const Args&... args) {
+    HostCall call(site, args...);
     if constexpr (std::is_void_v<R>) {
         return;
     } else if constexpr (std::is_pointer_v<R>) {

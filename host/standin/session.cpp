@@ -248,6 +248,8 @@ void run(Replay& replay, const std::vector<Line>& lines) {
         const Keyword* k = find_keyword(line.words[0]);
         try {
             k->handler(replay, line);
+            // A fault the session armed that could not fire as asked ends the replay.
+            if (auto refused = hx::take_refused_fault()) throw SessionError(*refused);
         } catch (const SessionError& e) {
             throw SessionError(line.where() + ": " + e.what());
         } catch (const ScriptedUserError& e) {

@@ -5,10 +5,10 @@
 namespace {
 
 // A recorded host function as the stand-in declares them.
-int TEST_ask_count(int object, int* count, double* length) { return hx::recorded<int>("TEST_ask_count", object, count, length); }
-double TEST_ask_length(const char* name) { return hx::recorded<double>("TEST_ask_length", name); }
+int TEST_ask_count(int object, int* count, double* length) { return hx::recorded<int>(HX_CALL_SITE("TEST_ask_count"), object, count, length); }
+double TEST_ask_length(const char* name) { return hx::recorded<double>(HX_CALL_SITE("TEST_ask_length"), name); }
 // One whose result is no status: it fails only by raising.
-int TEST_add_entries(int first) { return hx::recorded<int>("TEST_add_entries", first); }
+int TEST_add_entries(int first) { return hx::recorded<int>(HX_CALL_SITE("TEST_add_entries"), first); }
 const hx::RaisesOnFailure add_entries_raise{"TEST_add_entries"};
 
 class HostCallTest : public HostTest {};

@@ -1,6 +1,6 @@
 // A session text written to a file of its own, for tests of the session
 // reader: unique per process and call, because CTest runs test cases (and
-// other builds run theirs) in parallel.
+// other builds run theirs) in parallel. A case that passes leaves none behind.
 #pragma once
 
 #include <string>
