@@ -400,7 +400,7 @@ int relation_number(const hx::HostCall& call, FEATURE_RECORD_p_t frec, int hx::f
 }  // namespace
 
 logical FREC_is_browseable(FEATURE_RECORD_p_t frec) {
-    return relation_flag(hx::HostCall(__func__, frec), frec, &hx::feature::Relations::browseable);
+    return relation_flag(hx::HostCall(HX_CALL_SITE(__func__), frec), frec, &hx::feature::Relations::browseable);
 }
 logical FREC_is_browseable_with_insert_mode(FEATURE_RECORD_p_t frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec);
@@ -409,19 +409,19 @@ logical FREC_is_browseable_with_insert_mode(FEATURE_RECORD_p_t frec) {
            (SUP_ask_suppress_flag(frec) & SUP_FLAG_INSERT_MODE) == 0;
 }
 logical FREC_can_be_copied(FEATURE_RECORD_p_t frec) {
-    return relation_flag(hx::HostCall(__func__, frec), frec, &hx::feature::Relations::copyable);
+    return relation_flag(hx::HostCall(HX_CALL_SITE(__func__), frec), frec, &hx::feature::Relations::copyable);
 }
 logical FREC_can_be_moved(FEATURE_RECORD_p_t frec) {
-    return relation_flag(hx::HostCall(__func__, frec), frec, &hx::feature::Relations::moveable);
+    return relation_flag(hx::HostCall(HX_CALL_SITE(__func__), frec), frec, &hx::feature::Relations::moveable);
 }
 logical FREC_is_a_controlled_frec(FEATURE_RECORD_p_t frec) {
-    return relation_flag(hx::HostCall(__func__, frec), frec, &hx::feature::Relations::controlled);
+    return relation_flag(hx::HostCall(HX_CALL_SITE(__func__), frec), frec, &hx::feature::Relations::controlled);
 }
 int FREC_ask_frec_version(FEATURE_RECORD_p_t frec) {
-    return relation_number(hx::HostCall(__func__, frec), frec, &hx::feature::Relations::version);
+    return relation_number(hx::HostCall(HX_CALL_SITE(__func__), frec), frec, &hx::feature::Relations::version);
 }
 int FREC_ask_frec_algorithm_version(FEATURE_RECORD_p_t frec) {
-    return relation_number(hx::HostCall(__func__, frec), frec, &hx::feature::Relations::algorithm_version);
+    return relation_number(hx::HostCall(HX_CALL_SITE(__func__), frec), frec, &hx::feature::Relations::algorithm_version);
 }
 
 // --- suppression -----------------------------------------------------------

@@ -131,20 +131,20 @@ int run(const hx::HostCall& call, const char* name, const Arguments& arguments) 
 
 }  // namespace
 
-int be200() { return run(hx::HostCall(__func__), __func__, {}); }
-int be210() { return run(hx::HostCall(__func__), __func__, {}); }
-int be211() { return run(hx::HostCall(__func__), __func__, {}); }
-int be109() { return run(hx::HostCall(__func__), __func__, {}); }
-int be101(tag_t object, const double plane[12]) { return run(hx::HostCall(__func__, object, plane), __func__, {object}); }
+int be200() { return run(hx::HostCall(HX_CALL_SITE(__func__)), __func__, {}); }
+int be210() { return run(hx::HostCall(HX_CALL_SITE(__func__)), __func__, {}); }
+int be211() { return run(hx::HostCall(HX_CALL_SITE(__func__)), __func__, {}); }
+int be109() { return run(hx::HostCall(HX_CALL_SITE(__func__)), __func__, {}); }
+int be101(tag_t object, const double plane[12]) { return run(hx::HostCall(HX_CALL_SITE(__func__), object, plane), __func__, {object}); }
 int be106(tag_t seed, int* response) {
-    return run(hx::HostCall(__func__, seed, response), __func__, {seed, response});
+    return run(hx::HostCall(HX_CALL_SITE(__func__), seed, response), __func__, {seed, response});
 }
-int be104() { return run(hx::HostCall(__func__), __func__, {}); }
-int be108() { return run(hx::HostCall(__func__), __func__, {}); }
-int be110() { return run(hx::HostCall(__func__), __func__, {}); }
-int be130(tag_t loop) { return run(hx::HostCall(__func__, loop), __func__, {loop}); }
-int be220(tag_t object, int method) { return run(hx::HostCall(__func__, object, method), __func__, {object}); }
-int be230() { return run(hx::HostCall(__func__), __func__, {}); }
+int be104() { return run(hx::HostCall(HX_CALL_SITE(__func__)), __func__, {}); }
+int be108() { return run(hx::HostCall(HX_CALL_SITE(__func__)), __func__, {}); }
+int be110() { return run(hx::HostCall(HX_CALL_SITE(__func__)), __func__, {}); }
+int be130(tag_t loop) { return run(hx::HostCall(HX_CALL_SITE(__func__), loop), __func__, {loop}); }
+int be220(tag_t object, int method) { return run(hx::HostCall(HX_CALL_SITE(__func__), object, method), __func__, {object}); }
+int be230() { return run(hx::HostCall(HX_CALL_SITE(__func__)), __func__, {}); }
 
 namespace hx::boundary {
 std::vector<std::vector<tag_t>> closed() { return definition().closed; }

@@ -181,17 +181,17 @@ int MODL_REDEF_get_frecs_to_delete(Norvik::OM::Set* replacements, tag_t root_bre
 }
 
 int MODL_REDEF_add_codep_repl_frecs(Norvik::OM::Set* frecs, FEATURE_RECORD_p_t frec) {
-    return add_together(hx::HostCall(__func__, frecs, frec), frecs, frec);
+    return add_together(hx::HostCall(HX_CALL_SITE(__func__), frecs, frec), frecs, frec);
 }
 
 int MODL_REDEF_add_codep_replm_frecs(Norvik::OM::Set* frecs, FEATURE_RECORD_p_t frec) {
-    return add_together(hx::HostCall(__func__, frecs, frec), frecs, frec);
+    return add_together(hx::HostCall(HX_CALL_SITE(__func__), frecs, frec), frecs, frec);
 }
 
 int MODL_REDEF_remove_codep_repl_frecs(Norvik::OM::Set* frecs, FEATURE_RECORD_p_t frec) {
-    return remove_together(hx::HostCall(__func__, frecs, frec), frecs, frec);
+    return remove_together(hx::HostCall(HX_CALL_SITE(__func__), frecs, frec), frecs, frec);
 }
 
 int MODL_REDEF_remove_codep_replm_frecs(Norvik::OM::Set* frecs, FEATURE_RECORD_p_t frec) {
-    return remove_together(hx::HostCall(__func__, frecs, frec), frecs, frec);
+    return remove_together(hx::HostCall(HX_CALL_SITE(__func__), frecs, frec), frecs, frec);
 }

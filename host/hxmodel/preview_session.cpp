@@ -59,6 +59,8 @@ const KeywordRegistrar anim_object_kw{{
         if (action == "delete") check_code(ANIM_OBJ_delete(object), "delete it");
     },
     check_action,
+    {},
+    true,  // the designer's own preview, no command's: no fault points
 }};
 
 const KeywordRegistrar preview_body_kw{{
@@ -79,6 +81,8 @@ const KeywordRegistrar preview_body_kw{{
         if (action == "delete") check_code(ASSO_delete_preview_body(preview), "delete it");
     },
     check_action,
+    {},
+    true,  // the designer's own preview, no command's: no fault points
 }};
 
 void check_count(const Line& line) {

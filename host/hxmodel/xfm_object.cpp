@@ -413,7 +413,7 @@ struct MethodCall {
     Edit* edit;
 
     MethodCall(const char* method, XFM_s* object, const TRASNF_DESCRIPTOR_s* d, std::vector<std::string> fields = {})
-        : host(("XFM_" + std::string(method)).c_str(), object, d), edit(edit_of(object)) {
+        : host(HX_CALL_SITE(("XFM_" + std::string(method)).c_str()), object, d), edit(edit_of(object)) {
         hx::xfm::Call c{object, method, d != nullptr, {}, std::move(fields)};
         if (d) c.descriptor = *d;
         reg().calls.push_back(std::move(c));

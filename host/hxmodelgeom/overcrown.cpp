@@ -83,7 +83,9 @@ bool is_body(tag_t object) {
 void store(Norvik::OVERCROWN_feature_parms& parms, const OVERCROWN_s& r) {
     if (parms.law_surf == nullptr)
         parms.law_surf = static_cast<OVERCROWN_law_parms_s*>(hx::alloc_host_owned(sizeof(OVERCROWN_law_parms_s)));
-    if (parms.faces == nullptr) parms.faces = new (hx::alloc_host_owned(sizeof(std::vector<tag_t>))) std::vector<tag_t>;
+    if (parms.faces == nullptr)
+        if (void* block = hx::alloc_host_owned(sizeof(std::vector<tag_t>)); block != nullptr)
+            parms.faces = new (block) std::vector<tag_t>;
     if (parms.law_surf != nullptr) {
         parms.law_surf->version = r.law.version;
         parms.law_surf->control_by = r.control_by;

@@ -184,6 +184,7 @@ void run_root_part_callbacks() {
 }
 
 void run_undo_misc_callbacks() {
+    const hx::FaultsResumed library_code;
     for (const auto& r : undo_misc_callbacks()) r.callback(r.client_data);
 }
 
@@ -195,6 +196,7 @@ int register_callback_reason(const char* name) {
 namespace undo {
 
 void run_misc_callbacks(int kind, int mark) {
+    const hx::FaultsResumed library_code;
     for (const auto& r : undo_misc_callbacks())
         if (r.kind == kind) r.callback(r.client_data);
     // As in CALLBACK_call_list: a callback may unregister registrations.

@@ -781,7 +781,7 @@ int EXP_convert_const(tag_t exp) {
     change_flags(exp, [](Expression& e) { e.constant = false; }, "constant converted");
     return 0;
 }
-logical EXP_is_exp_locked(tag_t exp) { return flag_of(hx::HostCall(__func__, exp), exp, &hx::exp::Flags::locked); }
+logical EXP_is_exp_locked(tag_t exp) { return flag_of(hx::HostCall(HX_CALL_SITE(__func__), exp), exp, &hx::exp::Flags::locked); }
 int EXP_set_locked_persistent(tag_t exp, logical locked) {
     hx::HostCall call(HX_CALL_SITE(__func__), exp, locked);
     if (call.programmed()) return call.result<int>();
@@ -791,10 +791,10 @@ int EXP_set_locked_persistent(tag_t exp, logical locked) {
         change_flags(exp, [locked](Expression& x) { x.flags.locked = locked; }, "expression lock");
     return 0;
 }
-logical EXP_is_user_locked(tag_t exp) { return flag_of(hx::HostCall(__func__, exp), exp, &hx::exp::Flags::user_locked); }
-logical EXP_is_edit_locked(tag_t exp) { return flag_of(hx::HostCall(__func__, exp), exp, &hx::exp::Flags::edit_locked); }
-logical EXP_zv_is_measure_exp(tag_t exp) { return flag_of(hx::HostCall(__func__, exp), exp, &hx::exp::Flags::measurement); }
-logical EXP_is_geom_exp(tag_t exp) { return flag_of(hx::HostCall(__func__, exp), exp, &hx::exp::Flags::geometric); }
+logical EXP_is_user_locked(tag_t exp) { return flag_of(hx::HostCall(HX_CALL_SITE(__func__), exp), exp, &hx::exp::Flags::user_locked); }
+logical EXP_is_edit_locked(tag_t exp) { return flag_of(hx::HostCall(HX_CALL_SITE(__func__), exp), exp, &hx::exp::Flags::edit_locked); }
+logical EXP_zv_is_measure_exp(tag_t exp) { return flag_of(hx::HostCall(HX_CALL_SITE(__func__), exp), exp, &hx::exp::Flags::measurement); }
+logical EXP_is_geom_exp(tag_t exp) { return flag_of(hx::HostCall(HX_CALL_SITE(__func__), exp), exp, &hx::exp::Flags::geometric); }
 
 bool hx::exp::set_flags(tag_t exp, Flags flags) {
     return change_flags(exp, [&flags](Expression& e) { e.flags = flags; }, "expression flags");

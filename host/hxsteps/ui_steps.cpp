@@ -978,7 +978,7 @@ int UI_STEPS_set_dialog_id(UI_STEPS_data_p data, int dialog_number) {
 int UI_STEPS_run_application(UI_STEPS_data_p data) {
     std::optional<hx::HostCall> raised;
     try {
-        raised.emplace(__func__, data);
+        raised.emplace(HX_CALL_SITE(__func__), data);
     } catch (const Norvik::Error::Exception&) {
         // The run raised before it began: the record is torn down now, as
         // the command boundary would, while the caller's data is still

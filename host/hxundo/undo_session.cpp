@@ -54,6 +54,8 @@ const KeywordRegistrar mark_kw{{
         replay.bind(line.arg(0), "mark", static_cast<std::uintptr_t>(id));
     },
     check_mark_form,
+    {},
+    true,  // the designer's mark
 }};
 
 // Only this mark goes: a mark undone or deleted by library code already
@@ -69,6 +71,9 @@ const KeywordRegistrar undo_to_kw{{
         if (int status = UNDO_QJ_undo_to_mark(id, nullptr); status != 0)
             throw SessionError("undo to \"" + line.arg(0) + "\" failed with " + std::to_string(status));
     },
+    {},
+    {},
+    true,  // the designer's undo: only the library's callbacks in it are fault points
 }};
 
 const KeywordRegistrar delete_to_kw{{
@@ -79,6 +84,9 @@ const KeywordRegistrar delete_to_kw{{
             throw SessionError("delete to \"" + line.arg(0) + "\" failed with " + std::to_string(status));
         replay.unbind(line.arg(0));
     },
+    {},
+    {},
+    true,  // the designer's deletion of marks
 }};
 
 // `expect mark set|undone|deleted "NAME" [visible|invisible]`: the events

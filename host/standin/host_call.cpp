@@ -28,6 +28,7 @@ struct Programs {
     std::unordered_map<std::string, FunctionSlot, SlotNameHash, std::equal_to<>> functions;
     std::vector<Fault> faults;
     std::optional<std::string> refused;  // why a return-form fault by name was refused
+    int suspended = 0;                      // FaultsSuspended alive
     long long host_calls = 0;
     long long allocations = 0;
 };
@@ -46,6 +47,7 @@ void reset_programs_state() {
     }
     p.faults.clear();
     p.refused.reset();
+    p.suspended = 0;
     p.host_calls = 0;
     p.allocations = 0;
 }
@@ -56,17 +58,19 @@ const char* const allocation_key = "<alloc>";
 
 // Finds and removes the fault due now for this call, if any. A return-form
 // fault on the n-th host call passes over calls without a result.
-std::optional<Fault> take_due_fault(const FunctionSlot& slot, bool is_allocation) {
+// A call counted among every host call or allocation (no FaultsSuspended)
+// takes the faults on the n-th of them; any call takes those by its name.
+std::optional<Fault> take_due_fault(const FunctionSlot& slot, bool is_allocation, bool counted) {
     auto& p = programs();
     const bool answers = slot.result != FunctionResult::none;
     for (auto it = p.faults.begin(); it != p.faults.end(); ++it) {
         bool due = false;
         if (it->function == allocation_key)
-            due = is_allocation && p.allocations == it->due_at;
+            due = counted && is_allocation && p.allocations == it->due_at;
         else if (it->function.empty() && it->mode == FailMode::return_code)
-            due = !is_allocation && answers && p.host_calls >= it->due_at;
+            due = counted && !is_allocation && answers && p.host_calls >= it->due_at;
         else if (it->function.empty())
-            due = !is_allocation && p.host_calls == it->due_at;
+            due = counted && !is_allocation && p.host_calls == it->due_at;
         else
             due = it->function == slot.name && slot.calls == it->due_at;
         if (due) {
@@ -145,6 +149,11 @@ void fail_nth_allocation(int n) {
 
 void disarm_faults() { programs().faults.clear(); }
 
+FaultsSuspended::FaultsSuspended() { ++programs().suspended; }
+FaultsSuspended::~FaultsSuspended() { --programs().suspended; }
+FaultsResumed::FaultsResumed() : suspended_(std::exchange(programs().suspended, 0)) {}
+FaultsResumed::~FaultsResumed() { programs().suspended = suspended_; }
+
 std::optional<std::string> take_refused_fault() { return std::exchange(programs().refused, std::nullopt); }
 
 RaisesOnFailure::RaisesOnFailure(const char* function) { function_slot(function).raises_on_failure = true; }
@@ -219,14 +228,16 @@ void HostCall::begin(Journaling journaling, std::vector<std::string> args) {
     FunctionSlot& slot = *slot_;
     const bool is_allocation = journaling == Journaling::quiet;
     const bool fault_point = is_allocation || !gives_back(slot, args);
-    if (is_allocation)
-        ++p.allocations;
-    else if (fault_point)
+    const bool counted = fault_point && p.suspended == 0;
+    if (is_allocation) {
+        if (counted) ++p.allocations;
+    } else if (counted) {
         ++p.host_calls;
+    }
     if (fault_point) ++slot.calls;
     if (journaling == Journaling::journal) journal().add_call(slot.name, std::move(args));
 
-    auto fault = fault_point && !p.faults.empty() ? take_due_fault(slot, is_allocation) : std::nullopt;
+    auto fault = fault_point && !p.faults.empty() ? take_due_fault(slot, is_allocation, counted) : std::nullopt;
     const bool answers_nothing = slot.result == FunctionResult::none && !slot.raises_on_failure;
     if (fault && fault->mode == FailMode::return_code && answers_nothing) {
         p.refused = "fail-call " + slot.name + " " + std::to_string(fault->nth) + " " + std::to_string(fault->code) +

@@ -86,6 +86,31 @@ void fail_nth_host_call(int n, int code, FailMode mode = FailMode::return_code);
 void fail_nth_allocation(int n);
 // Drops every fault not fired yet.
 void disarm_faults();
+// While one lives, host calls and allocations are not counted among every
+// host call or allocation, and no fault on the n-th of those fires on them
+// (a fault by a function's name still does). For what a session line does
+// to the host directly, as the designer or the host itself would, with no
+// library code running: the sweep fails the calls the library makes.
+class FaultsSuspended {
+public:
+    FaultsSuspended();
+    ~FaultsSuspended();
+    FaultsSuspended(const FaultsSuspended&) = delete;
+    FaultsSuspended& operator=(const FaultsSuspended&) = delete;
+};
+// Lifts FaultsSuspended while the host runs library code it calls back (an
+// undo's callbacks during the designer's undo): the library's calls are
+// fault points again.
+class FaultsResumed {
+public:
+    FaultsResumed();
+    ~FaultsResumed();
+    FaultsResumed(const FaultsResumed&) = delete;
+    FaultsResumed& operator=(const FaultsResumed&) = delete;
+
+private:
+    int suspended_;
+};
 // Why the last return-form fault by name was refused since the last take
 // ("fail-call F 1 1 return: F has no result ..."), or nothing.
 std::optional<std::string> take_refused_fault();

@@ -247,7 +247,12 @@ void run(Replay& replay, const std::vector<Line>& lines) {
     for (const Line& line : lines) {
         const Keyword* k = find_keyword(line.words[0]);
         try {
-            k->handler(replay, line);
+            if (k->host_only) {
+                const hx::FaultsSuspended no_faults;
+                k->handler(replay, line);
+            } else {
+                k->handler(replay, line);
+            }
             // A fault the session armed that could not fire as asked ends the replay.
             if (auto refused = hx::take_refused_fault()) throw SessionError(*refused);
         } catch (const SessionError& e) {

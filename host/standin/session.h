@@ -84,6 +84,10 @@ struct Keyword {
     // Optional check against the lines read before it (a name an earlier
     // line must declare, a binding an earlier line makes), also at read time.
     std::function<void(const Line&, const std::vector<Line>& earlier)> check_in_file = {};
+    // The line acts on host state directly, as the designer or the host
+    // itself would, and runs no library code: its host calls are not among
+    // the n-th host calls the sweep fails (hx::FaultsSuspended).
+    bool host_only = false;
 };
 
 struct KeywordRegistrar {

@@ -102,6 +102,26 @@ TEST_F(FaultTableAnyCallTest, ThrowFormStillFiresOnCallsWithoutResult) {
     EXPECT_EQ(TEST_fault_status(1), 0);
 }
 
+// What the designer or the host does directly is no fault point, neither
+// counted nor failed; library code the host calls back meanwhile is.
+TEST_F(FaultTableAnyCallTest, SuspendedCallsAreNoFaultPointsButTheLibrarysCallbacksAre) {
+    const long long points_before = hx::host_call_count();
+    hx::fail_nth_host_call(2, kCode, hx::FailMode::return_code);
+    {
+        const hx::FaultsSuspended designer;
+        EXPECT_EQ(TEST_fault_status(1), 0);
+        EXPECT_EQ(TEST_fault_status(2), 0);
+        {
+            const hx::FaultsResumed library_callback;
+            EXPECT_EQ(TEST_fault_status(3), 0) << "the first point";
+        }
+        EXPECT_EQ(TEST_fault_status(4), 0);
+    }
+    EXPECT_EQ(journal().count("fault"), 0u);
+    EXPECT_EQ(TEST_fault_status(5), kCode) << "the second point";
+    EXPECT_EQ(hx::host_call_count() - points_before, 2);
+}
+
 // The default rule reads the result from the definition's signature as the
 // compiler spells it.
 TEST(FaultTableSignature, ResultIsReadFromTheDefinition) {

@@ -31,11 +31,11 @@ TEST_F(SessionStopTest, OwnBlocksAndMarksAreGivenBackWhenAFaultStopsTheReplay) {
         std::string text;
         std::vector<std::string> left;  // fragments, one per balance problem
     } cases[] = {
-        {"both still held", own + "fail-call * 1 7 throw\n" + rest, {}},
-        {"a block freed before the stop", own + "free own\nfail-call * 1 7 throw\n" + rest, {}},
+        {"both still held", own + "fail-call UNDO_QJ_set_mark 1 7 throw\n" + rest, {}},
+        {"a block freed before the stop", own + "free own\nfail-call UNDO_QJ_set_mark 1 7 throw\n" + rest, {}},
         {"a mark the replay undid and deleted itself",
-         own + "delete-to step\nfail-call * 1 7 throw\n" + rest, {}},
-        {"a block no line holds", own + "test-leak 40\nfail-call * 1 7 throw\n" + rest,
+         own + "delete-to step\nfail-call UNDO_QJ_set_mark 1 7 throw\n" + rest, {}},
+        {"a block no line holds", own + "test-leak 40\nfail-call UNDO_QJ_set_mark 1 7 throw\n" + rest,
          {"of 40 bytes is still allocated"}},
     };
     for (const auto& c : cases) {
