@@ -36,10 +36,11 @@ void put(tag_t feature, hx::wrap::Stored stored) {
     });
 }
 
+// A block of the entries, or null for none or when no block can be had.
 tag_t* copy_array(const std::vector<tag_t>& v) {
     if (v.empty()) return nullptr;
     auto* out = static_cast<tag_t*>(SM_alloc(v.size() * sizeof(tag_t)));
-    std::copy(v.begin(), v.end(), out);
+    if (out != nullptr) std::copy(v.begin(), v.end(), out);
     return out;
 }
 
@@ -62,17 +63,23 @@ void WRAP_read_frec(FEATURE_RECORD_p_t frec, WRAP_data_s* data) {
         ERROR_raise(__FILE__, __LINE__, WRAP_ERR_NOT_WRAP, "not a wrap/unwrap feature");
     const hx::wrap::Stored& s = it->second;
     data->frec = frec;
-    data->n_faces = static_cast<int>(s.faces.size());
+    // A list whose block cannot be had reads as empty.
     data->faces = copy_array(s.faces);
+    data->n_faces = data->faces ? static_cast<int>(s.faces.size()) : 0;
     data->plane = s.plane;
-    data->n_curves = static_cast<int>(s.curves.size());
     data->curves = copy_array(s.curves);
+    data->n_curves = data->curves ? static_cast<int>(s.curves.size()) : 0;
     data->choice = s.choice;
     std::vector<tag_t> snapshots, replaced;
     for (auto [snapshot, object] : s.snapshots) snapshots.push_back(snapshot), replaced.push_back(object);
-    data->n_snapshots = static_cast<int>(snapshots.size());
     data->snapshots = copy_array(snapshots);
     data->replaced = copy_array(replaced);
+    if (data->snapshots == nullptr || data->replaced == nullptr) {
+        SM_free(data->snapshots);
+        SM_free(data->replaced);
+        data->snapshots = data->replaced = nullptr;
+    }
+    data->n_snapshots = data->snapshots ? static_cast<int>(snapshots.size()) : 0;
 }
 
 int WRAP_create_frec(WRAP_data_s* data) {
