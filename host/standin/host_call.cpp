@@ -28,7 +28,7 @@ struct Programs {
     std::unordered_map<std::string, FunctionSlot, SlotNameHash, std::equal_to<>> functions;
     std::vector<Fault> faults;
     std::optional<std::string> refused;  // why a return-form fault by name was refused
-    int suspended = 0;                      // FaultsSuspended alive
+    int suspended = 0;                      // FaultsSuspended alive (scopes, not reset)
     long long host_calls = 0;
     long long allocations = 0;
 };
@@ -47,7 +47,6 @@ void reset_programs_state() {
     }
     p.faults.clear();
     p.refused.reset();
-    p.suspended = 0;
     p.host_calls = 0;
     p.allocations = 0;
 }
@@ -56,10 +55,10 @@ const StateRegistrar reset_programs{"programs", reset_programs_state, ResetStage
 
 const char* const allocation_key = "<alloc>";
 
-// Finds and removes the fault due now for this call, if any. A return-form
-// fault on the n-th host call passes over calls without a result.
-// A call counted among every host call or allocation (no FaultsSuspended)
-// takes the faults on the n-th of them; any call takes those by its name.
+// Finds and removes the fault due now for this call, if any. Faults on the
+// n-th host call or allocation come due only on a call counted among them
+// (no FaultsSuspended), and one in return form passes over calls without a
+// result; a fault by name comes due on any call of that function.
 std::optional<Fault> take_due_fault(const FunctionSlot& slot, bool is_allocation, bool counted) {
     auto& p = programs();
     const bool answers = slot.result != FunctionResult::none;
@@ -149,8 +148,12 @@ void fail_nth_allocation(int n) {
 
 void disarm_faults() { programs().faults.clear(); }
 
-FaultsSuspended::FaultsSuspended() { ++programs().suspended; }
-FaultsSuspended::~FaultsSuspended() { --programs().suspended; }
+FaultsSuspended::FaultsSuspended(bool suspend) : suspend_(suspend) {
+    if (suspend_) ++programs().suspended;
+}
+FaultsSuspended::~FaultsSuspended() {
+    if (suspend_) --programs().suspended;
+}
 FaultsResumed::FaultsResumed() : suspended_(std::exchange(programs().suspended, 0)) {}
 FaultsResumed::~FaultsResumed() { programs().suspended = suspended_; }
 

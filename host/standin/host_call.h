@@ -93,10 +93,13 @@ void disarm_faults();
 // library code running: the sweep fails the calls the library makes.
 class FaultsSuspended {
 public:
-    FaultsSuspended();
+    explicit FaultsSuspended(bool suspend = true);  // false: suspends nothing
     ~FaultsSuspended();
     FaultsSuspended(const FaultsSuspended&) = delete;
     FaultsSuspended& operator=(const FaultsSuspended&) = delete;
+
+private:
+    bool suspend_;
 };
 // Lifts FaultsSuspended while the host runs library code it calls back (an
 // undo's callbacks during the designer's undo): the library's calls are

@@ -247,10 +247,8 @@ void run(Replay& replay, const std::vector<Line>& lines) {
     for (const Line& line : lines) {
         const Keyword* k = find_keyword(line.words[0]);
         try {
-            if (k->host_only) {
-                const hx::FaultsSuspended no_faults;
-                k->handler(replay, line);
-            } else {
+            {
+                const hx::FaultsSuspended designer_only(k->host_only);
                 k->handler(replay, line);
             }
             // A fault the session armed that could not fire as asked ends the replay.

@@ -5,11 +5,10 @@
 #include "sheet_editing/overcrown_ui.h"
 
 #include <cstring>
-#include <exception>
 #include <iterator>
-#include <memory>
 
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
@@ -63,21 +62,9 @@ constexpr const char* kEditLabels[2][3] = {
     {"Edit Overcrown by Function", "Edit Stretch by Function", "Edit Variable Offset by Function"},
     {"Edit Overcrown by Surface", "Edit Stretch by Surface", "Edit Variable Offset by Surface"}};
 
-// The command's record as the selection-steps engine holds it. The engine
-// frees its data when a run that started ends; when a host error leaves
-// between its set-up and its run, it frees it at the host's command boundary,
-// after the command has returned. The command keeps the share until then,
-// and hands it to the engine only in that case: the record lives until both
-// are done with it.
-struct EngineShare {
-    std::shared_ptr<OVERCROWN_s> record;
-    bool freed = false;        // the engine's free callback ran
-    bool engine_owns = false;  // the free callback, still to come, deletes the share
-};
+using EngineLink = brevel::StepsEngineLink<OVERCROWN_s>;
 
-OVERCROWN_s& record_of(UI_STEPS_data_p engine) {
-    return *static_cast<EngineShare*>(UI_STEPS_ask_appl_data(engine))->record;
-}
+OVERCROWN_s& record_of(UI_STEPS_data_p engine) { return EngineLink::record(UI_STEPS_ask_appl_data(engine)); }
 bool editing(const OVERCROWN_s& r) { return r.frec != nullptr; }
 
 int law_surface_action(UI_STEPS_data_p engine) {
@@ -149,10 +136,9 @@ int create_dialog_cb(UI_STEPS_data_p engine) {
 }
 
 void free_data_cb(void* data) {
-    auto* share = static_cast<EngineShare*>(data);
-    const std::unique_ptr<EngineShare> owned(share->engine_owns ? share : nullptr);
-    share->freed = true;
-    OVERCROWN_s& r = *share->record;
+    OVERCROWN_s* record = EngineLink::freeing(data);
+    if (record == nullptr) return;  // the command is gone and released its record
+    OVERCROWN_s& r = *record;
     Lasting& l = lasting();
     l.control_by = r.control_by;
     l.type = r.type;
@@ -242,23 +228,14 @@ void first_use() {
     l.first_use = false;
 }
 
-int run(const std::shared_ptr<OVERCROWN_s>& record) {
-    OVERCROWN_s& r = *record;
+int run(OVERCROWN_s& r) {
     first_use();
     const UI_STEPS_functions_s functions = callbacks();
     UI_STEPS_data_p engine = nullptr;
-    auto share = std::make_unique<EngineShare>(EngineShare{record});
-    // A host error before the engine freed the share leaves it to the engine.
-    const int errors_at_start = std::uncaught_exceptions();
-    brevel::ScopeExit hand_over([&] {
-        if (std::uncaught_exceptions() > errors_at_start && engine != nullptr && !share->freed) {
-            share->engine_owns = true;
-            share.release();
-        }
-    });
-    const int error = UI_STEPS_init_ui_data(editing(r) ? 1 : 0, "Global Shaping", ITEM_COUNT, kFilterNames, 3,
-                                            &functions, "Processing faces", lasting().confirm_upon_apply, share.get(),
-                                            &engine);
+    EngineLink link(r);
+    const int error = UI_STEPS_init_ui_data(editing(r) ? 1 : 0, "Global Shaping", ITEM_COUNT, kFilterNames, 3, &functions,
+                                            "Processing faces", lasting().confirm_upon_apply, link.data(), &engine);
+    if (engine != nullptr) link.held_by_engine();
     if (error != 0 || engine == nullptr) {
         CMERR_print_error(error != 0 ? error : UI_STEPS_ERR_BAD_DATA);
         return kCancelled;
@@ -303,8 +280,7 @@ struct RecordRelease {
 }  // namespace
 
 int OVERCROWN_create_menu(Norvik::UICOMP_overcrown* component) {
-    const auto record = std::make_shared<OVERCROWN_s>();
-    OVERCROWN_s& r = *record;
+    OVERCROWN_s r{};
     r.control_by = 1;
     r.type = lasting().type;
     r.output = lasting().output;
@@ -312,14 +288,13 @@ int OVERCROWN_create_menu(Norvik::UICOMP_overcrown* component) {
     r.law.region.angle_tolerance = srfc1.angle_tolerance;
     r.component = component;
     RecordRelease release(r);
-    run(record);
+    run(r);
     return 0;
 }
 
 int OVERCROWN__edit(Norvik::UICOMP_overcrown* component, Norvik::FEATURE_RECORD* feature, int* response) {
     FMI_invoke_highlight(feature, false);
-    const auto record = std::make_shared<OVERCROWN_s>();
-    OVERCROWN_s& r = *record;
+    OVERCROWN_s r{};
     RecordRelease release(r);
     if (const int code = OVERCROWN_read_frec(feature, &r, false); code != 0) {
         CMERR_print_error(code);
@@ -327,6 +302,6 @@ int OVERCROWN__edit(Norvik::UICOMP_overcrown* component, Norvik::FEATURE_RECORD*
         return 0;
     }
     r.component = component;
-    *response = run(record);
+    *response = run(r);
     return 0;
 }

@@ -1,0 +1,56 @@
+// The application data a command hands the host's selection-steps engine.
+// The engine gives it to the command's free callback when a run that started
+// ends. When a host error leaves between the engine's set-up and its run, the
+// host frees the engine at its command boundary instead, after the command
+// (and a record on its stack) is gone: the link the engine holds then
+// outlives the command, detached from the record, and that late free
+// callback deletes it.
+#pragma once
+
+#include <exception>
+
+namespace brevel {
+
+template <typename Record>
+class StepsEngineLink {
+public:
+    explicit StepsEngineLink(Record& record) : link_(new Link{&record}) {}
+    StepsEngineLink(const StepsEngineLink&) = delete;
+    StepsEngineLink& operator=(const StepsEngineLink&) = delete;
+    ~StepsEngineLink() {
+        if (std::uncaught_exceptions() > errors_at_start_ && engine_holds_ && !link_->freed)
+            link_->record = nullptr;  // the engine's free callback, still to come, deletes it
+        else
+            delete link_;
+    }
+
+    // What to hand UI_STEPS_init_ui_data as the application data.
+    void* data() const { return link_; }
+    // The set-up gave an engine: it holds the link from now on.
+    void held_by_engine() { engine_holds_ = true; }
+
+    // The record of the application data the engine answers.
+    static Record& record(void* data) { return *static_cast<Link*>(data)->record; }
+    // For the free callback: the record to release, or null when the command
+    // is gone (the link is then deleted here, and the command released it).
+    static Record* freeing(void* data) {
+        auto* link = static_cast<Link*>(data);
+        if (link->record == nullptr) {
+            delete link;
+            return nullptr;
+        }
+        link->freed = true;
+        return link->record;
+    }
+
+private:
+    struct Link {
+        Record* record;
+        bool freed = false;
+    };
+    Link* link_;
+    bool engine_holds_ = false;
+    int errors_at_start_ = std::uncaught_exceptions();
+};
+
+}  // namespace brevel
