@@ -120,12 +120,20 @@ hx::popup::Offer collect(int operation, const OwnedNode& n, GS_dynamic_data_s& d
 }
 
 // Runs the node's label builder for the selection; the list is freed unless
-// the builder's action took it.
+// the builder's action took it. A builder's host error leaves the popup.
 bool build(int operation, const OwnedNode& n, const std::vector<tag_t>& selection, hx::popup::Offer& offer,
            GS_action_t* action) {
     GS_dynamic_data_s data{};
     data.selection = hx::selection::make_list(selection);
-    n.node.label_builder(&data);
+    try {
+        n.node.label_builder(&data);
+    } catch (...) {
+        // The popup gives back what it handed the builder and what the
+        // builder made before its error.
+        SEL_free_list(data.selection);
+        collect(operation, n, data);
+        throw;
+    }
     SEL_free_list(data.selection);
     if (action) *action = data.action;
     bool made = data.count > 0;

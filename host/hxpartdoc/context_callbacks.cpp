@@ -8,6 +8,7 @@
 
 #include "hxundo/undo.h"
 #include "hxundo/undo_log.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -140,6 +141,9 @@ int CALLBACK_add_function(int reason, CALLBACK_function_t function, void* client
     c.functions.push_back({handle, reason, function, client_data});
     return handle;
 }
+
+// Fails only for a handle it never gave.
+const hx::GivesBack CALLBACK_remove_function_gives_back{"CALLBACK_remove_function"};
 
 int CALLBACK_remove_function(int handle) {
     hx::HostCall call(HX_CALL_SITE(__func__), handle);

@@ -88,30 +88,32 @@ void set_mark_visible(int mark, bool visible) {
 
 // The selection step: a fresh mark unless the attempt before failed, the
 // boundary picked while the mark is hidden and the undo callback listens.
+// Until the mark is shown again a host error takes the attempt back to it.
 void select_boundary(BplaneRun& run) {
     if (run.error == 0 || run.mark == 0)
         run.mark = CMERR_set_undo_mark(mark_name);
     run.error = 0;
+    ScopeExit abandon([&run] {
+        if (run.mark != 0 && UNDO_QJ_ask_mark_exist(run.mark, nullptr)) CMERR_undo_and_delete_mark(&run.mark, mark_name);
+        run.mark = 0;
+    });
     set_mark_visible(run.mark, false);
     if (run.manage_undo_button) unlock_undo_button();
     const int handle = CALLBACK_add_function(QJUI_UNDO_ask_post_user_undo_reason(), SKIN_undo_post_cb,
                                              const_cast<char*>(mark_name));
-    try {
-        const int status = CMP_select_profiles_dialog(false, 1, 5, "Bounded Plane*Select bounding string", nullptr, 1,
-                                                      1, 0, 0, 0, &run.profiles[1], &run.profiles[2], run.tolerances,
-                                                      false, &run.profiles[0], &run.cut, &run.state, &run.error);
-        // A selection the host could not run ends the menu: asking again would ask forever.
-        if (status != 0) run.state = 2, run.error = status;
-    } catch (...) {
+    ScopeExit stop_listening([handle] {
         if (handle != 0) CALLBACK_remove_function(handle);
-        if (run.mark != 0 && UNDO_QJ_ask_mark_exist(run.mark, nullptr)) CMERR_undo_and_delete_mark(&run.mark, mark_name);
-        run.mark = 0;
-        throw;
-    }
-    if (handle != 0) CALLBACK_remove_function(handle);
+    });
+    const int status = CMP_select_profiles_dialog(false, 1, 5, "Bounded Plane*Select bounding string", nullptr, 1, 1,
+                                                  0, 0, 0, &run.profiles[1], &run.profiles[2], run.tolerances, false,
+                                                  &run.profiles[0], &run.cut, &run.state, &run.error);
+    // A selection the host could not run ends the menu: asking again would ask forever.
+    if (status != 0) run.state = 2, run.error = status;
+    stop_listening.end();
     if (run.error != 0) cmerr(run.error);
     set_mark_visible(run.mark, true);
     if (run.manage_undo_button) lock_undo_button();
+    abandon.release();
 }
 
 tag_t first_string(const CMP_profile_s& profile) {
@@ -176,10 +178,12 @@ tag_t SKIN_create_bplane_menu_2(logical manage_undo_button, int* state) {
     run.manage_undo_button = manage_undo_button;
     const bool was_locked = !undo_is_unlocked();
     if (manage_undo_button) unlock_undo_button();
-    bool handed_over = false;
-    ScopeExit finish([&run, &handed_over, manage_undo_button, was_locked] {
-        // A list nobody receives (the menu left by a host error) goes with the run.
+    bool handed_over = false, ended = false;
+    ScopeExit finish([&run, &handed_over, &ended, manage_undo_button, was_locked] {
+        // A list nobody receives (the menu left by a host error) goes with the run,
+        // and so does the highlight of a boundary picked but not yet made a plane.
         if (!handed_over && run.result != NULL_TAG) KI_delist(run.result);
+        if (!ended) CMP_unselect_profiles(&run.profiles[0], false);
         free_profiles(run);
         // The selection step locks the button after each pick: the button
         // found unlocked is unlocked again, not left locked.
@@ -203,6 +207,7 @@ tag_t SKIN_create_bplane_menu_2(logical manage_undo_button, int* state) {
     if ((run.state == 1 || run.state == 2) && run.mark != 0) CMERR_delete_to_mark(run.mark, mark_name);
     int count = 0;
     handed_over = run.result != NULL_TAG && KI_colist(run.result, &count) == 0;
+    ended = true;
     finish.end();
     if (state) *state = run.state;
     return handed_over ? run.result : NULL_TAG;
