@@ -5,6 +5,7 @@
 
 #include "hxcore/sm.h"
 #include "hxmath/math_records.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -31,6 +32,9 @@ void free_record(REBUILD_data_s* data) {
 }
 
 }  // namespace
+
+// Freeing a record it made is a give-back; making one stays a fault point.
+const hx::GivesBack REBUILD_init_api_data_frees{"REBUILD_init_api_data", 0, REBUILD_FREE};
 
 int REBUILD_init_api_data(int mode, REBUILD_data_s** data) {
     hx::HostCall call(HX_CALL_SITE(__func__), mode, data);

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/sm.h"
 #include "hxdefaults/cd.h"
 #include "hxdialog/mt.h"
@@ -92,6 +93,10 @@ void set_choice(DLG_cb_data_s* dialog, int item, int choice) {
     mtSetItemValue(dialog, item, &value);
 }
 
+using EngineLink = brevel::StepsEngineLink<CMP_RT_ui_data_s>;
+
+CMP_RT_ui_data_s* ui_of(UI_STEPS_data_p engine) { return &EngineLink::record(UI_STEPS_ask_appl_data(engine)); }
+
 void refresh_menu(UI_STEPS_data_p engine) {
     UI_STEPS_update_cue(engine, nullptr);
     UI_STEPS_control_menu(engine);
@@ -107,7 +112,7 @@ void delete_arrow(CPROJ_CMB_UI_data_t& u) {
 // display: erased for a datum axis, drawn for the plane normal.
 void show_step(UI_STEPS_data_p engine) {
     CPROJ_CMB_UI_data_t& u = dialog_of(engine);
-    auto* ui = static_cast<CMP_RT_ui_data_s*>(UI_STEPS_ask_appl_data(engine));
+    auto* ui = ui_of(engine);
     delete_arrow(u);
     const int step = UI_STEPS_ask_step(engine);
     if (step != kFirstVector && step != kSecondVector) return;
@@ -323,7 +328,7 @@ void step_changed(DLG_cb_data_s* dialog, UI_STEPS_data_p engine) {
     mtChangeItemVisibility(dialog, kSecondVectorItem, step == kSecondVector);
 }
 
-void erase_strings(UI_STEPS_data_p engine) { CMP_RT_ui_erase(static_cast<CMP_RT_ui_data_s*>(UI_STEPS_ask_appl_data(engine))); }
+void erase_strings(UI_STEPS_data_p engine) { CMP_RT_ui_erase(ui_of(engine)); }
 
 logical object_allowed(UI_STEPS_data_p engine, tag_t object) {
     const int step = UI_STEPS_ask_step(engine);
@@ -352,7 +357,8 @@ logical ok_check(UI_STEPS_data_p engine, int* step, int* item, const char** mess
 
 // A datum-axis kind does not outlive the dialog; the fit starts at Cubic again.
 void end_dialog(void* appl) {
-    auto* ui = static_cast<CMP_RT_ui_data_s*>(appl);
+    CMP_RT_ui_data_s* ui = EngineLink::freeing(appl);
+    if (ui == nullptr) return;  // the command is gone and deleted its arrow itself
     auto* u = static_cast<CPROJ_CMB_UI_data_t*>(CMP_RT_ui_ask_appl_data(ui));
     if (u == nullptr) return;
     delete_arrow(*u);
@@ -397,7 +403,7 @@ void initial_vector(UI_STEPS_data_p engine, CPROJ_CMB_UI_data_t& u, bool first) 
 
 CPROJ_CMB_UI_data_t& dialog_of(UI_STEPS_data_p engine) {
     return *static_cast<CPROJ_CMB_UI_data_t*>(
-        CMP_RT_ui_ask_appl_data(static_cast<CMP_RT_ui_data_s*>(UI_STEPS_ask_appl_data(engine))));
+        CMP_RT_ui_ask_appl_data(ui_of(engine)));
 }
 
 }  // namespace brevel::curves::cproj_cmb
@@ -419,10 +425,14 @@ int CPROJ_CMB_UI_dialog(CPROJ_CMB_data_s* data, int* status) {
     CPROJ_CMB_UI_data_t dialog{data, cmb::kNormalToPlane, {}, cmb::kNormalToPlane, {}, 0};
     void* current = nullptr;
     CMP_RT_ui_data_s ui{&data->strings, cmb::kStringSteps, 2, &current, data->frec, &dialog};
+    // An arrow a host error leaves drawn before the run goes with the command.
+    brevel::ScopeExit drop_arrow([&dialog] { cmb::delete_arrow(dialog); });
     UI_STEPS_data_p engine = nullptr;
+    cmb::EngineLink link(ui);
     int code = UI_STEPS_init_ui_data(edit ? UI_STEPS_EDIT : UI_STEPS_CREATE, "Combined Projection",
                                      edit ? cmb::kEditItemCount : cmb::kCreateItemCount, cmb::kFilterNames, 7,
-                                     &cmb::kFunctions, "Creating Combined Curve...", m.confirm ? 1 : 0, &ui, &engine);
+                                     &cmb::kFunctions, "Creating Combined Curve...", m.confirm ? 1 : 0, link.data(), &engine);
+    if (engine != nullptr) link.held_by_engine();
     int result = code != 0 ? code : UI_STEPS_CANCEL;
     if (code == 0 && engine != nullptr) {
         code = UI_STEPS_setup_steps(engine, cmb::kFirstString, cmb::kSteps, 4, nullptr, "cproj_cmb.zbm",

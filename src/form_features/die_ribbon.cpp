@@ -9,6 +9,7 @@
 
 #include "frame/expression_field.h"
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/om_object.h"
 #include "hxcore/sm.h"
 #include "hxdefaults/cd.h"
@@ -66,7 +67,9 @@ RibbonModule& module() {
     return m;
 }
 
-CMP_RT_ui_data_s* ui_of(void* appl) { return static_cast<CMP_RT_ui_data_s*>(appl); }
+using EngineLink = brevel::StepsEngineLink<CMP_RT_ui_data_s>;
+
+CMP_RT_ui_data_s* ui_of(void* appl) { return &EngineLink::record(appl); }
 DIE_TRMSTL_s& data_of(CMP_RT_ui_data_s* ui) { return *static_cast<DIE_TRMSTL_s*>(CMP_RT_ui_ask_appl_data(ui)); }
 DIE_TRMSTL_s& data_of(UI_STEPS_data_p engine) { return data_of(ui_of(UI_STEPS_ask_appl_data(engine))); }
 bool creating(UI_STEPS_data_p engine) { return UI_STEPS_ask_mode(engine) == UI_STEPS_CREATE; }
@@ -204,7 +207,7 @@ void release_data(DIE_TRMSTL_s& data) {
 // The engine's clean-up after the dialog. It runs inside the engine's own
 // clean-up, so it asks the host nothing and only takes back what it holds.
 void reset_data(void* appl) {
-    CMP_RT_ui_data_s* ui = ui_of(appl);
+    CMP_RT_ui_data_s* ui = EngineLink::freeing(appl);  // null: the command is gone and released it
     if (ui != nullptr && ui->appl_data != nullptr) release_data(*static_cast<DIE_TRMSTL_s*>(ui->appl_data));
 }
 
@@ -258,9 +261,11 @@ int run_dialog(DIE_TRMSTL_s& data, Norvik::UICOMP_ribbon_builder* component) {
     init_direction_options(m);
     const bool edit = data.feature != nullptr;
     UI_STEPS_data_p engine = nullptr;
+    EngineLink link(ui);
     int code = UI_STEPS_init_ui_data(edit ? UI_STEPS_EDIT : UI_STEPS_CREATE, "Ribbon Builder", kItemCount, kLabels,
                                      static_cast<int>(std::size(kLabels)), &kFunctions, "Creating ribbon sheet",
-                                     m.confirm ? 1 : 0, &ui, &engine);
+                                     m.confirm ? 1 : 0, link.data(), &engine);
+    if (engine != nullptr) link.held_by_engine();
     if (code != 0 || engine == nullptr) return code;
     code = UI_STEPS_setup_steps(engine, kProfileStep, kSteps, 2, nullptr, "die_ribbon.zbm", kProfileFilters, 6,
                                 kViewFilters, 2);

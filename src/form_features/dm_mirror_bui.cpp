@@ -7,6 +7,7 @@
 #include <string>
 
 #include "form_features/fset_ui_imbedded.h"
+#include "frame/steps_engine_link.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -56,7 +57,9 @@ MirrorCommand& command() {
     return c;
 }
 
-FSET_data_ui_t* data_of(UI_STEPS_data_p steps) { return static_cast<FSET_data_ui_t*>(UI_STEPS_ask_appl_data(steps)); }
+using EngineLink = brevel::StepsEngineLink<FSET_data_ui_t>;
+
+FSET_data_ui_t* data_of(UI_STEPS_data_p steps) { return &EngineLink::record(UI_STEPS_ask_appl_data(steps)); }
 
 void set_candidates(FSET_data_ui_t* data) {
     SM_free(data->candidates);
@@ -150,9 +153,11 @@ int init_dialog_items(UI_STEPS_data_p steps) {
 // The engine calls this as its run ends, also while a host error leaves
 // the run: the clean-up is best-effort then, its own error dropped.
 void close_member_lists(void* appl_data) {
+    FSET_data_ui_t* data = EngineLink::freeing(appl_data);
+    if (data == nullptr) return;  // the command is gone and ended its lists itself
     // Closing remembers nothing: the filter and toggles are kept at OK and Apply.
     try {
-        FSET_dialog_cancel(static_cast<FSET_data_ui_t*>(appl_data));
+        FSET_dialog_cancel(data);
     } catch (...) {
         brevel::log_dropped_host_error();
     }
@@ -314,10 +319,12 @@ int DM_mirror_pattern_menu(FEATURE_RECORD* mirror, int* response) {
     static const UI_STEPS_sel_filter_s plane_filter[] = {
         {"Plane", UI_STEPS_MASK_FACES | UI_STEPS_MASK_PLANES | UI_STEPS_MASK_DATUM_PLANES, &set_plane_filter, nullptr}};
     UI_STEPS_data_p run = nullptr;
-    if (int status = UI_STEPS_init_ui_data(mirror ? UI_STEPS_EDIT : UI_STEPS_CREATE, mirror ? "Edit Mirror" : "Mirror Feature",
-                                           FSET_dialog_ask_num_item() + 8, kFilterLabels, 2, &functions(),
-                                           mirror ? "Edit Mirror Feature" : "Create Mirror Feature", false, &data, &run);
-        status != 0) {
+    EngineLink link(data);
+    const int status = UI_STEPS_init_ui_data(mirror ? UI_STEPS_EDIT : UI_STEPS_CREATE, mirror ? "Edit Mirror" : "Mirror Feature",
+                                             FSET_dialog_ask_num_item() + 8, kFilterLabels, 2, &functions(),
+                                             mirror ? "Edit Mirror Feature" : "Create Mirror Feature", false, link.data(), &run);
+    if (run != nullptr) link.held_by_engine();
+    if (status != 0) {
         *response = status;
         return 0;
     }

@@ -152,10 +152,13 @@ bool evaluate(const char* text, double* value) {
 // Kernel identification of a face's blends; the result is freed by its owner.
 struct Blends {
     JQ_FACE_identify_blends_r_t result{0, nullptr};
+    brevel::GuardEnd end;
     Blends(tag_t face, int scope) {
         JQ_FACE_identify_blends(ES_solid_ask_keldon_tag(face), scope, &kIdentifyOptions, &result);
     }
-    ~Blends() { JQ_FACE_identify_blends_r_f(&result); }
+    ~Blends() noexcept(false) {
+        end.run([this] { JQ_FACE_identify_blends_r_f(&result); });
+    }
     Blends(const Blends&) = delete;
     Blends& operator=(const Blends&) = delete;
 };

@@ -2,6 +2,7 @@
 // operation and released when it ends, and the rules for reading its poles.
 #pragma once
 
+#include "frame/scope_guards.h"
 #include "hxcore/types.h"
 #include "hxeval/bcev.h"
 #include "hxeval/evcrv.h"
@@ -15,8 +16,11 @@ public:
         int form = 0;
         if (curve != NULL_TAG && evcrvu(curve, &form, &evaluator_) != 0) evaluator_ = nullptr;
     }
-    ~CurveRecord() {
-        if (evaluator_ != nullptr) evcrvf(evaluator_);
+    // Released by the frame's rule: best-effort while an error leaves the scope.
+    ~CurveRecord() noexcept(false) {
+        end_.run([this] {
+            if (evaluator_ != nullptr) evcrvf(evaluator_);
+        });
     }
     CurveRecord(const CurveRecord&) = delete;
     CurveRecord& operator=(const CurveRecord&) = delete;
@@ -25,6 +29,7 @@ public:
 
 private:
     void* evaluator_ = nullptr;
+    brevel::GuardEnd end_;
 };
 
 // Poles a periodic curve repeats at its wrap (0 for an open curve).

@@ -61,8 +61,11 @@ public:
         int form = 0;
         if (curve != NULL_TAG && evcrvu(curve, &form, &evaluator_) != 0) evaluator_ = nullptr;
     }
-    ~CurveEvaluator() {
-        if (evaluator_ != nullptr) evcrvf(evaluator_);
+    // Released by the frame's rule: best-effort while an error leaves the scope.
+    ~CurveEvaluator() noexcept(false) {
+        end_.run([this] {
+            if (evaluator_ != nullptr) evcrvf(evaluator_);
+        });
     }
     CurveEvaluator(const CurveEvaluator&) = delete;
     CurveEvaluator& operator=(const CurveEvaluator&) = delete;
@@ -71,6 +74,7 @@ public:
 
 private:
     void* evaluator_ = nullptr;
+    brevel::GuardEnd end_;
 };
 
 // The closest point of the position and `count` derivatives there (three

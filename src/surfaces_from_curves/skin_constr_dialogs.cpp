@@ -105,9 +105,12 @@ void restore_backup(const double backup[3], double tolerances[3], SKIN_tolerance
 
 struct RebuildRecord {
     REBUILD_data_s* data = nullptr;
+    brevel::GuardEnd end;
     RebuildRecord() { REBUILD_init_api_data(REBUILD_CREATE, &data); }
-    ~RebuildRecord() {
-        if (data) REBUILD_init_api_data(REBUILD_FREE, &data);
+    ~RebuildRecord() noexcept(false) {
+        end.run([this] {
+            if (data) REBUILD_init_api_data(REBUILD_FREE, &data);
+        });
     }
     RebuildRecord(const RebuildRecord&) = delete;
     RebuildRecord& operator=(const RebuildRecord&) = delete;
