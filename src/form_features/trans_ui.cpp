@@ -10,6 +10,7 @@
 
 #include "frame/expression_field.h"
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_components.h"
@@ -376,7 +377,10 @@ int run(Kind kind, TRANS_mode_t mode, TRANS_parm* parm, UIFW_expression_s* item_
     if (status == 0) status = setup(engine, row, direction, point);
     const bool edit_preselects = kind == kAngle || kind == kDistance ? mode != TRANS_MODE_CREATE : mode == TRANS_MODE_EDIT;
     if (status == 0 && edit_preselects) preselect(engine, d);
-    if (status != 0) return status;
+    if (status != 0) {
+        brevel::give_back_unrun(engine);
+        return status;
+    }
     const int response = UI_STEPS_run_application(engine);
     end_displays.end();
     DSS_TEMP_erase_temp_display(0);

@@ -9,6 +9,8 @@
 
 #include <exception>
 
+#include "hxsteps/ui_steps.h"
+
 namespace brevel {
 
 template <typename Record>
@@ -52,5 +54,12 @@ private:
     bool engine_holds_ = false;
     int errors_at_start_ = std::uncaught_exceptions();
 };
+
+// The engine gives a record back only at the end of a run, its free callback
+// included. A record whose set-up failed after the engine made it is run all
+// the same for that, its answer dropped: a record without steps ends at once.
+inline void give_back_unrun(UI_STEPS_data_p engine) {
+    if (engine != nullptr) UI_STEPS_run_application(engine);
+}
 
 }  // namespace brevel

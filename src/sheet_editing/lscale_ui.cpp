@@ -8,6 +8,7 @@
 
 #include "frame/expression_field.h"
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/error.h"
 #include "hxcore/om_class.h"
 #include "hxdialog/mt.h"
@@ -381,7 +382,11 @@ int run(Norvik::UICOMP_lscale* component, int mode, const char* title, Norvik::F
                                        "Creating Local Scale ...", m.data.confirm_upon_apply, &m.data, &engine);
     if (status == 0) status = setup(engine, mode);
     if (status != 0) {
-        region_release(m.region);
+        // The run's free callback releases what a made record holds.
+        if (engine != nullptr)
+            brevel::give_back_unrun(engine);
+        else
+            region_release(m.region);
         return 0;
     }
     const tag_t shown_point = mode == UI_STEPS_EDIT ? load_saved_selections(engine) : NULL_TAG;

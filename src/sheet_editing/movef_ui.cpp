@@ -5,6 +5,7 @@
 #include "form_features/trans_ui.h"
 #include "frame/modl_steps_ui.h"
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/error.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/sel_preselection.h"
@@ -212,7 +213,11 @@ int run(Norvik::UICOMP_movef* component, int mode, Norvik::FEATURE_RECORD* featu
                                        "Move region ...", m.data.confirm_upon_apply, &m.data, &engine);
     if (status == 0) status = setup(engine);
     if (status != 0) {
-        release(nullptr);
+        // The run's free callback releases what a made record holds.
+        if (engine != nullptr)
+            brevel::give_back_unrun(engine);
+        else
+            release(nullptr);
         return 0;
     }
     if (mode == UI_STEPS_EDIT) load_saved_selections(engine);

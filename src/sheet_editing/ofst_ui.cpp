@@ -8,6 +8,7 @@
 
 #include "frame/expression_field.h"
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/error.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/sel_preselection.h"
@@ -124,7 +125,11 @@ void run(Norvik::UICOMP_offset_region* component, int mode, Norvik::FEATURE_RECO
                                        "Offset region ...", m.data.confirm_upon_apply, &m.data, &engine);
     if (status == 0) status = setup(engine);
     if (status != 0) {
-        release(nullptr);
+        // The run's free callback releases what a made record holds.
+        if (engine != nullptr)
+            brevel::give_back_unrun(engine);
+        else
+            release(nullptr);
         return;
     }
     if (mode == UI_STEPS_EDIT) region_load_saved(m.region, engine);

@@ -11,6 +11,7 @@
 
 #include "frame/expression_field.h"
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/error.h"
 #include "hxcore/om_object.h"
 #include "hxcore/str.h"
@@ -352,7 +353,11 @@ void run(Norvik::UIFW_Component* component, int mode, Norvik::FEATURE_RECORD* fe
                                        "Pattern faces ...", m.data.confirm_upon_apply, &m.data, &engine);
     if (status == 0) status = setup(engine);
     if (status != 0) {
-        release(nullptr);
+        // The run's free callback releases what a made record holds.
+        if (engine != nullptr)
+            brevel::give_back_unrun(engine);
+        else
+            release(nullptr);
         return;
     }
     if (mode == UI_STEPS_EDIT) load_saved_selections(engine);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdialog/sel_preselection.h"
 #include "hxdisplay/dss_refresh.h"
@@ -22,9 +23,11 @@ void release_list(DFO_region_list_s& list) {
 
 bool has_seeds(const DFO_region_s& region) { return region.seeds.count > 0 && region.seeds.faces != nullptr; }
 
+// Every face is drawn plain again even when one fails; the first error then leaves.
 void unlight(std::vector<tag_t>& lit) {
-    for (tag_t face : lit) UI_STEPS_draw_object(face, 1);
-    lit.clear();
+    std::vector<tag_t> faces;
+    faces.swap(lit);
+    brevel::end_each(faces, [](tag_t face) { UI_STEPS_draw_object(face, 1); });
 }
 
 void forget(std::vector<tag_t>& lit, tag_t face) {
@@ -251,14 +254,19 @@ void region_reset_pressed(RegionSteps& r, DLG_cb_data_s* dialog, UI_STEPS_data_p
     UI_STEPS_control_menu(engine);
 }
 
+// The engine's clean-up: every part of it runs even when one fails (the
+// first error then leaves, for the engine to report), so a host error in
+// one leaves no face lit and no region behind.
 void region_release(RegionSteps& r) {
-    unlight(r.previewed);
-    unlight(r.candidates);
-    if (!r.region) return DSS_REFRSH_refresh_display();
-    // A run that ends in the seed step has not left it: its arrow goes here.
-    region_draw_arrow(r, false);
-    DFO_region_destroy(r.region);
-    DSS_REFRSH_refresh_display();
+    brevel::end_all([&r] { unlight(r.previewed); }, [&r] { unlight(r.candidates); },
+                    [&r] {
+                        // A run that ends in the seed step has not left it: its arrow goes here.
+                        if (r.region) region_draw_arrow(r, false);
+                    },
+                    [&r] {
+                        if (r.region) DFO_region_destroy(r.region);
+                    },
+                    [] { DSS_REFRSH_refresh_display(); });
 }
 
 void region_load_saved(const RegionSteps& r, UI_STEPS_data_p engine) {

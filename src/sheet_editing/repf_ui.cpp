@@ -4,6 +4,7 @@
 #include "sheet_editing/repf_ui.h"
 
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/error.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/sel_preselection.h"
@@ -211,7 +212,11 @@ int run(Norvik::FEATURE_RECORD* feature) {
                                        &functions, "Replace Face ...", m.data.confirm_upon_apply, &m.data, &engine);
     if (status == 0) status = setup(engine);
     if (status != 0) {
-        release(nullptr);
+        // The run's free callback releases what a made record holds.
+        if (engine != nullptr)
+            brevel::give_back_unrun(engine);
+        else
+            release(nullptr);
         return 0;
     }
     load_saved_selections(engine);

@@ -10,6 +10,7 @@
 
 #include "frame/expression_field.h"
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/error.h"
 #include "hxcore/str.h"
 #include "hxdialog/mt.h"
@@ -355,7 +356,11 @@ void run(Norvik::UICOMP_resizef* component, int mode, Norvik::FEATURE_RECORD* fe
                                        "Resize Face ...", m.data.confirm_upon_apply, &m.data, &engine);
     if (status == 0) status = setup(engine);
     if (status != 0) {
-        release(nullptr);
+        // The run's free callback releases what a made record holds.
+        if (engine != nullptr)
+            brevel::give_back_unrun(engine);
+        else
+            release(nullptr);
         return;
     }
     if (mode == UI_STEPS_EDIT) region_load_targets(m.region, engine, kTargetStep, kNonBlendStep);
