@@ -9,6 +9,7 @@
 #include "fuzz_target.h"
 #include "hxcore/environment.h"
 #include "hxcore/file_root.h"
+#include "hxcore/sm.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
@@ -38,7 +39,13 @@ void answer_messages() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    hx::reset_host();
+    // The host starts fresh once. An input touches only the table file and
+    // the environment entry, which it sets, and the scripted user and the
+    // journal, which it clears: resetting every service per input cost nine
+    // tenths of the run. What the reads allocate they give back.
+    static const bool fresh = (hx::reset_host(), true);
+    (void)fresh;
+    const std::size_t blocks_before = hx::allocator_stats().live_blocks;
     {
         std::ofstream file(hx::files::root() + "/fuzz.thd", std::ios::binary);
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -77,5 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         hx::user().clear();
         hx::journal().clear();
     }
+    FUZZ_CHECK(hx::allocator_stats().live_blocks == blocks_before);
     return 0;
 }
