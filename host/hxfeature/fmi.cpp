@@ -31,6 +31,15 @@ std::set<std::pair<tag_t, FMI_highlight_fn_t>>& highlighting() {
     return running;
 }
 
+// Runs a feature method the library registered: its host calls are the
+// library's, fault points even when the host's own dispatch is not (a
+// designer's highlight).
+template <typename Fn, typename... Args>
+auto run_method(Fn fn, Args... args) {
+    const hx::FaultsResumed library_code;
+    return fn(args...);
+}
+
 Norvik::OM::ClassId class_of(Norvik::FEATURE_RECORD* frec) {
     Norvik::FEATURE_PARMS* parms = frec ? FREC_ask_parms_of_frec(frec) : nullptr;
     return parms ? parms->ClassId() : 0;
@@ -61,14 +70,14 @@ int highlight_as(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, log
         std::pair<tag_t, FMI_highlight_fn_t> running;
         ~Done() { highlighting().erase(running); }
     } done{{tag, fn}};
-    return fn(frec, highlight);
+    return run_method(fn, frec, highlight);
 }
 
 int edit_as(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, int* result) {
     FMI_do_edit_dialog_fn_t fn = lookup(class_id, &Methods::edit);
     if (fn == nullptr) return FMI_ERR_NO_METHOD;
     hx::journal().add_event("feature.edit", std::to_string(frec ? frec->Tag() : 0));
-    return fn(frec, result);
+    return run_method(fn, frec, result);
 }
 
 }  // namespace
@@ -131,7 +140,7 @@ int FMI_invoke_inquire(Norvik::FEATURE_RECORD* frec, unsigned option, INQUIRE_PA
     hx::HostCall call(HX_CALL_SITE(__func__), frec, option, parms, result);
     if (call.programmed()) return call.result<int>();
     FMI_inquire_fn_t fn = lookup(class_of(frec), &Methods::inquire);
-    return fn ? fn(frec, option, parms, result) : FMI_ERR_NO_METHOD;
+    return fn ? run_method(fn, frec, option, parms, result) : FMI_ERR_NO_METHOD;
 }
 
 int FMI_invoke_inquire_as_class(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassId class_id, unsigned option,
@@ -139,7 +148,7 @@ int FMI_invoke_inquire_as_class(Norvik::FEATURE_RECORD* frec, Norvik::OM::ClassI
     hx::HostCall call(HX_CALL_SITE(__func__), frec, class_id, option, parms, result);
     if (call.programmed()) return call.result<int>();
     FMI_inquire_fn_t fn = lookup(class_id, &Methods::inquire);
-    return fn ? fn(frec, option, parms, result) : FMI_ERR_NO_METHOD;
+    return fn ? run_method(fn, frec, option, parms, result) : FMI_ERR_NO_METHOD;
 }
 
 int FMI_invoke_highlight(Norvik::FEATURE_RECORD* frec, logical highlight) {
@@ -158,7 +167,7 @@ logical FMI_invoke_can_edit_with_rollback(Norvik::FEATURE_RECORD* frec) {
     hx::HostCall call(HX_CALL_SITE(__func__), frec);
     if (call.programmed()) return call.result<logical>();
     FMI_can_edit_with_rollback_fn_t fn = lookup(class_of(frec), &Methods::can_edit_with_rollback);
-    return fn ? fn(frec) : false;
+    return fn ? run_method(fn, frec) : false;
 }
 
 std::vector<hx::feature::MethodSummary> hx::feature::registered_methods() {

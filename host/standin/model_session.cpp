@@ -178,6 +178,9 @@ const KeywordRegistrar highlight_feature_kw{{
         if (frec == nullptr) throw SessionError("\"" + line.arg(0) + "\" no longer exists");
         FMI_invoke_highlight(frec, state == "on");
     },
+    {},
+    {},
+    true,  // the designer's highlight: the host's dispatch, then the feature's own method
 }};
 
 const KeywordRegistrar edit_expression_kw{{

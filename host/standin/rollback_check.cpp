@@ -7,11 +7,15 @@
 // kept what was made under it, and so did a visible mark the designer acted
 // after (the command handed over a finished step): the command promises
 // nothing more until its next mark. A visible mark still there when the
-// command fails leaves the change as a step the designer can undo. A command that set no mark promised
-// nothing; a command that ended without failing may keep its changes.
+// command fails leaves the change as a step the designer can undo. A
+// command that set no mark promised nothing; a command that ended without
+// failing may keep its changes. A failing command that goes back further
+// than its latest mark, to an earlier mark of its own or to the model it
+// started with (its own temporaries undone too), kept its promise.
 #include "standin/rollback_check.h"
 
 #include <optional>
+#include <vector>
 
 #include "hxcore/error.h"
 #include "hxdialog/mt.h"
@@ -25,6 +29,7 @@ namespace {
 struct Watch {
     int depth = 0;                                // nested watched commands
     std::optional<hx::model::Digest> at_mark;     // the model at the command's latest mark
+    std::vector<hx::model::Digest> earlier;       // at its start and at its earlier marks
     bool undone_since_mark = false;               // an undo ran since the latest mark was set
     int mark_id = 0;                              // the latest mark
     bool mark_visible = false;                    // it is a step the designer can undo
@@ -48,6 +53,8 @@ void finish(const std::string& command, bool failed) {
     Watch& w = watch_state();
     if (--w.depth > 0) return;
     std::optional<hx::model::Digest> at_mark = std::move(w.at_mark);
+    const std::vector<hx::model::Digest> earlier = std::move(w.earlier);
+    w.earlier.clear();
     const bool undo_refused = w.undos_asked > w.undos_run;
     const bool undoable_step = w.mark_visible && w.mark_alive;
     w.at_mark.reset();
@@ -55,7 +62,10 @@ void finish(const std::string& command, bool failed) {
     w.mark_id = 0;
     w.mark_visible = w.mark_alive = false;
     if (!failed || !at_mark || undo_refused || undoable_step) return;
-    std::string changes = hx::model::describe_changes(*at_mark, hx::model::digest_model());
+    const hx::model::Digest now = hx::model::digest_model();
+    for (const auto& state : earlier)
+        if (state == now) return;
+    std::string changes = hx::model::describe_changes(*at_mark, now);
     if (!changes.empty()) w.findings.push_back({command, std::move(changes)});
 }
 
@@ -68,7 +78,7 @@ void watch(const std::string& command, const std::function<bool()>& run) {
         run();
         return;
     }
-    ++watch_state().depth;
+    if (watch_state().depth++ == 0) watch_state().earlier.push_back(hx::model::digest_model());
     bool failed = false;
     try {
         failed = run();
@@ -109,6 +119,7 @@ void mark_deleted(int id) {
 void mark_set(int id, bool visible) {
     Watch& w = watch_state();
     if (!enabled || w.depth == 0) return;
+    if (w.at_mark) w.earlier.push_back(std::move(*w.at_mark));
     w.at_mark = hx::model::digest_model();
     w.undone_since_mark = false;
     w.mark_id = id;

@@ -3,7 +3,9 @@
 // compares the model at the command's end with the model when the command
 // set its latest mark, and a difference is a half-applied change the
 // designer is left with — unless that mark is visible and still there: a
-// step the designer can undo. The fault sweep turns the check on in its replays.
+// step the designer can undo, or the model is as it was at an earlier mark
+// of the command or at its start. The fault sweep turns the check on in its
+// replays.
 #pragma once
 
 #include <functional>

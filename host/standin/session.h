@@ -85,8 +85,10 @@ struct Keyword {
     // line must declare, a binding an earlier line makes), also at read time.
     std::function<void(const Line&, const std::vector<Line>& earlier)> check_in_file = {};
     // The line acts on host state directly, as the designer or the host
-    // itself would, and runs no library code: its host calls are not among
-    // the n-th host calls the sweep fails (hx::FaultsSuspended).
+    // itself would: its host calls are not among the n-th host calls the
+    // sweep fails (hx::FaultsSuspended). Library code the host calls back
+    // meanwhile (an undo's callbacks, a feature's highlight method) is
+    // again (hx::FaultsResumed).
     bool host_only = false;
 };
 

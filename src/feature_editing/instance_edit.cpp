@@ -4,6 +4,7 @@
 // method serves a tool defined on the spot or a trim's direction step.
 #include "feature_editing/instance_edit.h"
 
+#include "frame/scope_guards.h"
 #include "hxdialog/sel_ftn.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/kernel_interface.h"
@@ -42,7 +43,9 @@ void define_solid_amputation(int, int kind, int, int* tool, int* tool_list, int*
     DSS_HILT_unhighlight_object(picked);
     tag_t list = NULL_TAG;
     KI_crlist(10001, &list);
+    brevel::ScopeExit drop_list([&list] { KI_delist(list); });
     KI_pttgli(list, 1, 1, &picked);
+    drop_list.release();  // the caller's now
     *tool_list = static_cast<int>(list);
     *response = kPicked;
 }

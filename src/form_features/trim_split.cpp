@@ -166,9 +166,10 @@ void UI_FEAT__select_target_bodies(int, tag_t* list, int* error) {
     SEL_set_defaults(&selection, 20, 0, nullptr, &note_pick, &picked);
     SEL_enable_filter_triples(&selection, 1, kSolidBodies);
     const int response = SEL_select_multiple("Select target bodies", kTitle, 0, nullptr, &selection);
-    SEL_list_p chosen = SEL_ask_list(&selection);
-    // Until the choice is complete, a way out (a refusal, a host error) lets
-    // go of the chosen bodies' highlight and of the list.
+    SEL_list_p chosen = nullptr;
+    // Until the choice is complete, a way out (a refusal, a host error, one
+    // asking for the list too) lets go of the chosen bodies' highlight and
+    // of the list.
     bool complete = false;
     brevel::ScopeExit release([&] {
         if (complete) return;
@@ -178,6 +179,7 @@ void UI_FEAT__select_target_bodies(int, tag_t* list, int* error) {
         if (*list != NULL_TAG) KI_delist(*list);
         *list = NULL_TAG;
     });
+    chosen = SEL_ask_list(&selection);
     if (response != 3 && response != 5) {
         *error = TRIM_SPLIT_ERR_NO_TARGET;
         return;

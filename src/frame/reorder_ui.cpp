@@ -98,11 +98,12 @@ void build_candidates(ReorderDialog& d) {
     int count = 0;
     FEATURE_RECORD_p_t* frecs = nullptr;
     d.candidates.clear();
-    if (filter_reorder_feature(CONTEXT_ask_work_part(), &count, &frecs) == 0 && frecs != nullptr) {
+    const int status = filter_reorder_feature(CONTEXT_ask_work_part(), &count, &frecs);
+    brevel::ScopeExit free_frecs([&frecs] { SM_free(frecs); });
+    if (status == 0 && frecs != nullptr) {
         CM_sort_node_list(frecs, count, FREC_sort_frecs);
         d.candidates.assign(frecs, frecs + count);
     }
-    SM_free(frecs);
 }
 
 bool is_picked(const ReorderDialog& d, FEATURE_RECORD_p_t frec) {

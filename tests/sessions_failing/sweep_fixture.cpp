@@ -80,6 +80,34 @@ extern "C" int SWEEP_FIXTURE_add_expression_careful() {
     return status;
 }
 
+// A command of two steps, each under a mark of its own, that, failing in
+// the second, goes back to its first mark: further than its latest one,
+// which is as good.
+extern "C" int SWEEP_FIXTURE_add_two_expressions_careful() {
+    const int first = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Add Expressions");
+    if (first == 0) return 1;
+    int second = 0;
+    const auto go_back = [&] {
+        if (second != 0) roll_back(second);
+        roll_back(first);
+    };
+    int status = 0;
+    try {
+        tag_t exp = NULL_TAG;
+        status = EXP_create_system_exp(CONTEXT_ask_work_part(), "p4=1", &exp);
+        if (status == 0) second = UNDO_QJ_set_mark(UNDO_QJ_visible, "Add Expression");
+        if (status == 0 && second == 0) status = 1;
+        if (status == 0) status = EXP_create_system_exp(CONTEXT_ask_work_part(), "p5=p4+1", &exp);
+        int count = 0;
+        if (status == 0) status = EXP_ask_num_exps(CONTEXT_ask_work_part(), &count);
+    } catch (const Norvik::Error::Exception&) {
+        go_back();
+        throw;
+    }
+    if (status != 0) go_back();
+    return status;
+}
+
 // The host calls the commands by name through the types declared here.
 const hx::entry::EntryRows sweep_fixture_entries{{
     {"SWEEP_FIXTURE_refresh_with_block", &hx::entry::signature_of<void()>},
@@ -87,4 +115,5 @@ const hx::entry::EntryRows sweep_fixture_entries{{
     {"SWEEP_FIXTURE_waits_after_failed_clear", &hx::entry::signature_of<void()>},
     {"SWEEP_FIXTURE_add_expression_careless", &hx::entry::signature_of<int()>},
     {"SWEEP_FIXTURE_add_expression_careful", &hx::entry::signature_of<int()>},
+    {"SWEEP_FIXTURE_add_two_expressions_careful", &hx::entry::signature_of<int()>},
 }};
