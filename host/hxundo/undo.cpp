@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include "hxcore/sm.h"
 #include "hxundo/undo_log.h"
@@ -40,6 +41,9 @@ struct UndoState {
     std::size_t baseline_invisible = 0;
     std::size_t baseline_visible = 0;
     std::optional<std::pair<std::size_t, std::size_t>> expected_left;
+    // Marks the host refused to undo to or to delete when asked: that they
+    // stay is the host's doing, not the command's; the balance leaves them out.
+    std::set<int> left_to_host;
 };
 
 UndoState& undo_state() {
@@ -62,7 +66,8 @@ const hx::StateRegistrar reset_marks{"undo", reset_undo};
 
 std::pair<std::size_t, std::size_t> count_marks() {
     std::size_t invisible = 0, visible = 0;
-    for (auto& m : undo_state().marks) (m.visibility == UNDO_QJ_visible ? visible : invisible)++;
+    for (auto& m : undo_state().marks)
+        if (!undo_state().left_to_host.count(m.id)) (m.visibility == UNDO_QJ_visible ? visible : invisible)++;
     return {invisible, visible};
 }
 
@@ -89,6 +94,26 @@ const hx::BalanceRegistrar mark_check{{
         undo_state().baseline_visible = visible;
     },
 }};
+
+// An undo to a mark or its deletion: unless the host answers success, the
+// mark is left to the host (a failure answered or thrown).
+class CallOnMark {
+public:
+    explicit CallOnMark(int mark) : mark_(mark) {}
+    CallOnMark(const CallOnMark&) = delete;
+    CallOnMark& operator=(const CallOnMark&) = delete;
+    ~CallOnMark() {
+        if (!succeeded_) undo_state().left_to_host.insert(mark_);
+    }
+    int answered(int status) {
+        succeeded_ = status == 0;
+        return status;
+    }
+
+private:
+    int mark_;
+    bool succeeded_ = false;
+};
 
 std::vector<Mark>::iterator find_mark(int id) {
     auto& marks = undo_state().marks;
@@ -257,16 +282,18 @@ int set_visibility(int mark, int visibility) {
 
 int UNDO_QJ_undo_to_mark(int mark, const char* name) {
     hx::rollback::undo_asked();
+    CallOnMark on_mark(mark);
     hx::HostCall call(HX_CALL_SITE(__func__), mark, name);
-    if (call.programmed()) return call.result<int>();
-    return hx::undo::undo_to(mark);
+    if (call.programmed()) return on_mark.answered(call.result<int>());
+    return on_mark.answered(hx::undo::undo_to(mark));
 }
 
 int UNDO_QJ_undo_to_mark_no_status(int mark, const char* name) {
     hx::rollback::undo_asked();
+    CallOnMark on_mark(mark);
     hx::HostCall call(HX_CALL_SITE(__func__), mark, name);
-    if (call.programmed()) return call.result<int>();
-    return hx::undo::undo_to(mark);
+    if (call.programmed()) return on_mark.answered(call.result<int>());
+    return on_mark.answered(hx::undo::undo_to(mark));
 }
 
 int UNDO_QJ_delete_to_mark(int mark, const char* name) {
@@ -276,9 +303,10 @@ int UNDO_QJ_delete_to_mark(int mark, const char* name) {
 }
 
 int UNDO_QJ_delete_mark(int mark, const char* name) {
+    CallOnMark on_mark(mark);
     hx::HostCall call(HX_CALL_SITE(__func__), mark, name);
-    if (call.programmed()) return call.result<int>();
-    return hx::undo::delete_one(mark);
+    if (call.programmed()) return on_mark.answered(call.result<int>());
+    return on_mark.answered(hx::undo::delete_one(mark));
 }
 
 logical UNDO_QJ_ask_mark_exist(int mark, const char* name) {

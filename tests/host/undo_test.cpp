@@ -1,8 +1,13 @@
 // Undo marks over the shared undo log. The object manager's and the model's
 // own undo tests exercise real objects; here a plain value stands for state.
+#include <string>
+
+#include "hxcore/error.h"
 #include "hxfeature/cmerr.h"
 #include "hxundo/undo.h"
 #include "hxundo/undo_log.h"
+#include "standin/host_call.h"
+#include "standin/host_state.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -98,6 +103,44 @@ TEST_F(UndoTest, FeatureMarksOfTheFeatureLibrary) {
     EXPECT_NE(visible, 0);
     EXPECT_TRUE(journal().contains_fields("mark.set", {std::to_string(visible), "Chamfer", "visible"}));
     hx::undo::expect_marks_left(0, 1);
+}
+
+// A mark the host refuses to undo to or to delete stays; that is the host's
+// doing, so the balance leaves it out. A mark the command never asked to
+// delete is still its own leftover.
+TEST_F(UndoTest, MarkTheHostRefusedToTakeBackIsNotTheCommandsLeftover) {
+    struct Case {
+        const char* function;
+        bool thrown;
+        int (*take_back)(int mark);
+    };
+    const Case cases[] = {
+        {"UNDO_QJ_delete_mark", false, [](int m) { return UNDO_QJ_delete_mark(m, nullptr); }},
+        {"UNDO_QJ_delete_mark", true, [](int m) { return UNDO_QJ_delete_mark(m, nullptr); }},
+        {"UNDO_QJ_undo_to_mark", true, [](int m) { return UNDO_QJ_undo_to_mark(m, nullptr); }},
+        {"UNDO_QJ_undo_to_mark", true,
+         [](int m) {
+             int mark = m;
+             return CMERR_undo_and_delete_mark(&mark, nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + (c.thrown ? " thrown" : " answered"));
+        const int mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Refused");
+        if (c.thrown) {
+            hx::program(c.function).throws(7);
+            EXPECT_THROW(c.take_back(mark), Norvik::Error::Exception);
+        } else {
+            hx::program(c.function).returns(7);
+            EXPECT_EQ(c.take_back(mark), 7);
+        }
+        EXPECT_EQ(hx::undo::marks().size(), 1u);
+        EXPECT_TRUE(hx::check_balance().empty());
+        hx::reset_host();
+    }
+    UNDO_QJ_set_mark(UNDO_QJ_invisible, "Never taken back");
+    EXPECT_EQ(hx::check_balance().size(), 1u);
+    hx::reset_host();
 }
 
 TEST_F(UndoTest, ProgrammedMarkFailureReachesTheCaller) {
