@@ -9,6 +9,7 @@
 #include "hxentity/entity.h"
 #include "hxentity/topology.h"
 #include "hxsteps/sc_collector.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -97,6 +98,9 @@ int DFO_region_extraction_clear(DFO_region_s* region) {
     release(region->region);
     return 0;
 }
+
+// Destroying a region only gives back the face lists it holds.
+const hx::GivesBack DFO_region_destroy_gives_back{"DFO_region_destroy"};
 
 int DFO_region_destroy(DFO_region_s* region) {
     hx::HostCall call(HX_CALL_SITE(__func__), region);

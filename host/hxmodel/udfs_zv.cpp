@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hxcore/sm.h"
+#include "standin/gives_back.h"
 #include "standin/host_state.h"
 
 namespace {
@@ -81,6 +82,9 @@ int UDFS_zv_apply(Norvik::IM::Instance* instance) {
         hx::knowledge::set_parameter_value(instance, static_cast<std::size_t>(i), dialog().values[i]);
     return 0;
 }
+
+// Ending the dialog state only gives back what its start took.
+const hx::GivesBack UDFS_zv_end_dialog_gives_back{"UDFS_zv_end_dialog"};
 
 int UDFS_zv_end_dialog() {
     hx::HostCall call(HX_CALL_SITE(__func__));

@@ -371,17 +371,15 @@ int run(Kind kind, TRANS_mode_t mode, TRANS_parm* parm, UIFW_expression_s* item_
     });
     const char* names[3] = {row.steps[0].name, row.steps[1].name, row.steps[2].name};
     const UI_STEPS_functions_s functions = callbacks(kind);
-    UI_STEPS_data_p engine = nullptr;
+    brevel::StepsSetup steps([] {});  // the dialog's data lives on this frame
+    UI_STEPS_data_p& engine = steps.engine;
     int status = UI_STEPS_init_ui_data(UI_STEPS_EDIT, row.title, row.item_count, names, row.step_count, &functions,
                                        nullptr, 0, &d, &engine);
     if (status == 0) status = setup(engine, row, direction, point);
     const bool edit_preselects = kind == kAngle || kind == kDistance ? mode != TRANS_MODE_CREATE : mode == TRANS_MODE_EDIT;
     if (status == 0 && edit_preselects) preselect(engine, d);
-    if (status != 0) {
-        brevel::give_back_unrun(engine);
-        return status;
-    }
-    const int response = UI_STEPS_run_application(engine);
+    if (status != 0) return status;
+    const int response = UI_STEPS_run_application(steps.run());
     end_displays.end();
     DSS_TEMP_erase_temp_display(0);
     DSS_update_ws_immediate();

@@ -216,15 +216,11 @@ bool nothing_to_light(FEATURE_RECORD* frec) {
            FREC_ask_top_targets_of_frec_1(frec) == NULL_TAG;
 }
 
+// Turning off unlights what turning on lit and recorded, whatever the
+// queries answer by then; only a feature not lit here unlights as it is now.
 int switch_highlight(FEATURE_RECORD* frec, bool highlight) {
     const bool proper_feature = FREC_is_a_feat_frec(frec);
-    if (!proper_feature || FREC_displays_curves(frec)) {
-        highlight_curves(frec, highlight);
-        if (!proper_feature) {
-            if (tag_t body = FREC_ask_body_eid(frec->Tag()); body != NULL_TAG) light(body, highlight);
-            return 0;
-        }
-    }
+    if (!proper_feature || FREC_displays_curves(frec)) highlight_curves(frec, highlight);
     if (!highlight) {
         if (auto lit = lit_bodies().extract(frec->Tag())) {
             unlight_bodies(lit.mapped());
@@ -234,6 +230,13 @@ int switch_highlight(FEATURE_RECORD* frec, bool highlight) {
             unlight_faces(lit.mapped());
             return 0;
         }
+    }
+    if (!proper_feature) {
+        if (tag_t body = FREC_ask_body_eid(frec->Tag()); body != NULL_TAG) {
+            light(body, highlight);
+            if (highlight) lit_bodies()[frec->Tag()] = {body};
+        }
+        return 0;
     }
     if (nothing_to_light(frec)) return 0;
     int status = 0;

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <exception>
+#include <utility>
 
+#include "frame/scope_guards.h"
 #include "hxsteps/ui_steps.h"
 
 namespace brevel {
@@ -61,5 +63,41 @@ private:
 inline void give_back_unrun(UI_STEPS_data_p engine) {
     if (engine != nullptr) UI_STEPS_run_application(engine);
 }
+
+// A selection-steps set-up from before the engine is made until its run:
+// whatever stops it (an error answered, by return, or thrown) gives the
+// command's data back, through the engine's free callback once the engine
+// holds it (give_back_unrun), else by `release`. The run takes over.
+//
+//   StepsSetup setup([] { release(nullptr); });
+//   int status = UI_STEPS_init_ui_data(..., &setup.engine);
+//   if (status != 0) return;
+//   return UI_STEPS_run_application(setup.run());
+template <typename Release>
+class StepsSetup {
+public:
+    explicit StepsSetup(Release release) : release_(std::move(release)) {}
+    StepsSetup(const StepsSetup&) = delete;
+    StepsSetup& operator=(const StepsSetup&) = delete;
+    ~StepsSetup() noexcept(false) {
+        end_.run([this] {
+            if (engine != nullptr)
+                give_back_unrun(engine);
+            else
+                release_();
+        });
+    }
+    // The engine the run is handed; nothing is given back here any more.
+    UI_STEPS_data_p run() {
+        end_.cancel();
+        return engine;
+    }
+
+    UI_STEPS_data_p engine = nullptr;
+
+private:
+    Release release_;
+    GuardEnd end_;
+};
 
 }  // namespace brevel

@@ -207,25 +207,18 @@ int run(Norvik::FEATURE_RECORD* feature) {
     m.data.confirm_upon_apply = m.confirm_upon_apply;
     m.region.start(kRegion, &m.data.region, UI_STEPS_EDIT, feature);
     const UI_STEPS_functions_s functions = callbacks();
-    UI_STEPS_data_p engine = nullptr;
+    brevel::StepsSetup steps([] { release(nullptr); });
     int status = UI_STEPS_init_ui_data(UI_STEPS_EDIT, "Replace Face", kItemCount, kFilterLabels, kStepCount,
-                                       &functions, "Replace Face ...", m.data.confirm_upon_apply, &m.data, &engine);
-    if (status == 0) status = setup(engine);
-    if (status != 0) {
-        // The run's free callback releases what a made record holds.
-        if (engine != nullptr)
-            brevel::give_back_unrun(engine);
-        else
-            release(nullptr);
-        return 0;
-    }
-    load_saved_selections(engine);
+                                       &functions, "Replace Face ...", m.data.confirm_upon_apply, &m.data, &steps.engine);
+    if (status == 0) status = setup(steps.engine);
+    if (status != 0) return 0;
+    load_saved_selections(steps.engine);
     const logical preselection = SEL_ask_preselection_mode();
     brevel::ScopeExit remember([&m, preselection] {
         m.confirm_upon_apply = m.data.confirm_upon_apply;
         SEL_set_preselection_mode(preselection);
     });
-    return UI_STEPS_run_application(engine);
+    return UI_STEPS_run_application(steps.run());
 }
 
 }  // namespace

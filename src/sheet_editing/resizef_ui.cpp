@@ -351,18 +351,12 @@ void run(Norvik::UICOMP_resizef* component, int mode, Norvik::FEATURE_RECORD* fe
     m.data.component = component;
     m.region.start(kRegion, &m.data.region, mode, feature);
     const UI_STEPS_functions_s functions = callbacks();
-    UI_STEPS_data_p engine = nullptr;
+    brevel::StepsSetup steps([] { release(nullptr); });
+    UI_STEPS_data_p& engine = steps.engine;
     int status = UI_STEPS_init_ui_data(mode, "Resize Face", kItemCount, kFilterLabels, kStepCount, &functions,
                                        "Resize Face ...", m.data.confirm_upon_apply, &m.data, &engine);
     if (status == 0) status = setup(engine);
-    if (status != 0) {
-        // The run's free callback releases what a made record holds.
-        if (engine != nullptr)
-            brevel::give_back_unrun(engine);
-        else
-            release(nullptr);
-        return;
-    }
+    if (status != 0) return;
     if (mode == UI_STEPS_EDIT) region_load_targets(m.region, engine, kTargetStep, kNonBlendStep);
     const logical preselection = SEL_ask_preselection_mode();
     brevel::ScopeExit remember([&m, preselection] {
@@ -371,7 +365,7 @@ void run(Norvik::UICOMP_resizef* component, int mode, Norvik::FEATURE_RECORD* fe
         m.confirm_upon_apply = m.data.confirm_upon_apply;
         SEL_set_preselection_mode(preselection);
     });
-    *response = UI_STEPS_run_application(engine);
+    *response = UI_STEPS_run_application(steps.run());
 }
 
 }  // namespace
