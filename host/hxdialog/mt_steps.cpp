@@ -6,6 +6,7 @@
 #include "hxdialog/mt.h"
 #include "hxdialog/mt_state.h"
 #include "hxdisplay/dss_hilt.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 
 using namespace hx::mt_detail;
@@ -61,6 +62,9 @@ int MT_steps_set_selected_array(DLG_cb_data_s* dialog, int step, int count, cons
     s->step_objects[static_cast<std::size_t>(step)].assign(objects, objects + count);
     return 0;
 }
+
+// Drawing an object plain again (mode 1) takes back its highlight.
+const hx::GivesBack MT_steps_draw_object_unhighlights{"MT_steps_draw_object", 1, 1};
 
 int MT_steps_draw_object(tag_t object, int mode) {
     hx::HostCall call(HX_CALL_SITE(__func__), object, mode);

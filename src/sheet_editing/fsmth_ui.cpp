@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "hxcore/array_area.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
 #include "hxdialog/crayon.h"
@@ -34,6 +35,8 @@ namespace {
 constexpr const char* kTitle = "Smooth Facet Body";
 constexpr const char* kPreviewMark = "Smooth Preview";
 constexpr int kDialogNumber = 5642;
+// The host's code for memory it could not give (the command's blocks).
+constexpr int kNoMemory = ARRAY_ERR_NO_MEMORY;
 enum Step { BODY_STEP, REGION_STEP, PREVIEW_STEP };
 enum Item {
     SELECTION, STEPS, LOCK_BOUNDARY, CLOSE_REGION, EDIT_COPY, SEPARATOR_1, FACTOR_LABEL, FACTOR, SEPARATOR_2,
@@ -140,6 +143,7 @@ void free_boundaries(FSMTH_UI_appl_data_s* d) {
 void add_region(FSMTH_UI_appl_data_s* d) {
     region_sel_info_s drawn;
     FUTIL_init_region_data(&drawn);
+    const brevel::ScopeExit delete_drawn([&drawn] { FUTIL_delete_region_data(&drawn); });
     std::copy(d->crayon.direction, d->crayon.direction + 3, drawn.direction);
     for (int k = 0; k < d->crayon.n_points; ++k) {
         if (ARRAY_chg_siz_area(-1, &drawn.polygon, drawn.polygon.count + 1, 3 * sizeof(double)) != 0) break;
@@ -150,15 +154,17 @@ void add_region(FSMTH_UI_appl_data_s* d) {
         auto* copy = static_cast<region_sel_info_s*>(SM_alloc(sizeof(region_sel_info_s)));
         if (copy == nullptr) continue;
         FUTIL_init_region_data(copy);
-        FUTIL_copy_region_data(&drawn, copy);
-        if (FACET_get_region_vertices(elements<tag_t>(d->bodies)[b], copy) > 0 && push(&d->regions, copy)) {
-            joined = true;
-        } else {
+        // The copy is the regions' once pushed, and goes here otherwise.
+        brevel::ScopeExit delete_copy([copy] {
             FUTIL_delete_region_data(copy);
             SM_free(copy);
+        });
+        FUTIL_copy_region_data(&drawn, copy);
+        if (FACET_get_region_vertices(elements<tag_t>(d->bodies)[b], copy) > 0 && push(&d->regions, copy)) {
+            delete_copy.release();
+            joined = true;
         }
     }
-    FUTIL_delete_region_data(&drawn);
     if (!joined) {
         const char* lines[] = {"Invalid region selected"};
         mtWarningDialog("Smooth Region", lines, 1, false, nullptr);
@@ -265,7 +271,10 @@ void preview(FSMTH_UI_appl_data_s* d) {
     FUTIL_set_preview_undo_mark(&module().preview_mark, kPreviewMark);
     d->request->preview = true;
     module().preview_valid = run_smooth(d) == FSMTH_OK;
-    if (module().preview_valid) show_result(d, false);
+    if (module().preview_valid)
+        show_result(d, false);
+    else
+        FUTIL_undo_preview(&module().preview_mark, kPreviewMark);  // nothing to show under it
 }
 
 // ---------------------------------------------------------------- dialog state
@@ -536,11 +545,11 @@ void init_appl_data(FSMTH_UI_appl_data_s* d, bool keep_selection) {
     if (d->request == nullptr) d->request = FSMTH__new_request();
 }
 
+// Every part goes even when one fails (the first error then leaves), and
+// data whose set-up stopped part way goes as far as it was made.
 void free_appl_data(FSMTH_UI_appl_data_s* d, bool keep_selection) {
-    unhighlight_bodies();
-    free_boundaries(d);
-    free_regions(d);
-    CRAYON_clear_data(&d->crayon);
+    brevel::end_all([] { unhighlight_bodies(); }, [d] { free_boundaries(d); }, [d] { free_regions(d); },
+                    [d] { CRAYON_clear_data(&d->crayon); });
     SM_free(d->bodies.elements);
     SM_free(d->boundaries.elements);
     SM_free(d->regions.elements);
@@ -633,21 +642,37 @@ int FSMTH_preview_config_sel_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) 
 
 void FSMTH_create() {
     FSMTH_UI_appl_data_s data{};
+    brevel::ScopeExit release([&data] { free_appl_data(&data, false); });
     init_appl_data(&data, false);
+    if (data.selection == nullptr || data.request == nullptr) {
+        CMERR_print_error(kNoMemory);
+        return;
+    }
     module().preview_valid = module().selection_changed = false;
     FUTIL_clear_preview_undo_mark(&module().preview_mark, kPreviewMark);
     data.command_mark = futil::set_command_mark(kTitle);
-    brevel::ScopeExit release([&data] { free_appl_data(&data, false); });
+    // Whatever error ends the dialog, the preview and the command's changes
+    // go back; a host error is reported, any other goes on after it.
+    const auto take_back = [&data] {
+        module().preview_valid = false;
+        brevel::end_all([] { FUTIL_undo_preview(&module().preview_mark, kPreviewMark); },
+                        [] { FSMTH__clear_preview_result(); },
+                        [&data] { futil::undo_command_mark(&data.command_mark, kTitle); });
+    };
     try {
         brevel::HelpContext help("DSN_smooth_facet_body");
         FSMTH_create_dialog(&data);
     } catch (Norvik::Error::Exception& error) {
         error.addLocation("fsmooth_ui", 219);
-        module().preview_valid = false;
         CMERR_print_error(error.askCode());
-        FUTIL_undo_preview(&module().preview_mark, kPreviewMark);
-        FSMTH__clear_preview_result();
-        futil::undo_command_mark(&data.command_mark, kTitle);
+        take_back();
+    } catch (...) {
+        try {
+            take_back();
+        } catch (...) {
+            brevel::log_dropped_host_error();
+        }
+        throw;
     }
     // A command mark left after OK stays in the undo list, as the user's step.
 }

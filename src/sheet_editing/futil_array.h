@@ -2,6 +2,7 @@
 // element at a time, and the objects of a selection step gathered into one.
 #pragma once
 
+#include "frame/scope_guards.h"
 #include "hxcore/array_area.h"
 #include "hxcore/sm.h"
 #include "hxcore/types.h"
@@ -28,8 +29,8 @@ inline void collect_step_objects(DLG_cb_data_s* dialog, int step, ARRAY_area_s* 
     tag_t* objects = nullptr;
     int count = 0;
     if (dialog == nullptr || MT_steps_ask_selected_array(dialog, step, &objects, &count) != 0) return;
+    const brevel::ScopeExit free_objects([objects] { SM_free(objects); });
     for (int i = 0; i < count; ++i) push(into, objects[i]);
-    SM_free(objects);
 }
 
 }  // namespace futil
