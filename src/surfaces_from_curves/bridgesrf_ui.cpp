@@ -366,8 +366,9 @@ void BRIDGESRF_UI_dialog(BRIDGESRF_UI_data_t* ui, int* status) {
     *status = 1;
     mtClearStatusArea();
     bool drag_sensitive = drag_available_at_start(ui);
-    const bool was_locked = !undo_is_unlocked();
-    unlock_undo_button();
+    // Unlocking answers whether the button was locked: no separate question
+    // whose failure could read an unlocked button as locked.
+    const bool was_locked = unlock_undo_button();
     ScopeExit end([&] {
         DSS_clear_attention_display();
         DSS_REFRSH_refresh_display();
