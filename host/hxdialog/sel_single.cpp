@@ -7,6 +7,7 @@
 #include "hxdialog/sel_select.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
@@ -46,6 +47,10 @@ int SEL_highlight_single(const SEL_selected_object_s* object) {
     if (call.programmed()) return call.result<int>();
     return object ? DSS_HILT_highlight_object(object->object) : 1;
 }
+
+// Taking an object's highlight off only takes back what was given, as
+// DSS_HILT_unhighlight_object does.
+const hx::GivesBack SEL_unhighlight_single_gives_back{"SEL_unhighlight_single"};
 
 int SEL_unhighlight_single(const SEL_selected_object_s* object) {
     hx::HostCall call(HX_CALL_SITE(__func__), object ? object->object : NULL_TAG, object ? object->type : 0,

@@ -552,9 +552,11 @@ int UI_BLEND__run_dialog(BLEND_dialog_data_s* d, int* response) {
 
 int load_feature(BLEND_dialog_data_s* d, Norvik::FEATURE_RECORD* frec) {
     BLEND_ui_data_s ui{};
+    // What the load put into the record goes whatever host error comes.
+    brevel::ScopeExit clean([&ui] { BLEND_clean_ui_data(&ui); });
     int code = BLEND__load_ui_data_from_parms(frec, &ui);
     if (code == 0) code = UI_BLEND__load_dialog_from_ui_data(&ui, d);
-    BLEND_clean_ui_data(&ui);
+    clean.end();
     d->frec = frec;
     return code;
 }
