@@ -7,6 +7,7 @@
 #include "hxentity/entity.h"
 #include "hxmath/bspline_basis.h"
 #include "hxmodel/bs_face_edit.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -44,6 +45,9 @@ int FFU_BSURF_DATA_to_SURF(const BSURF_DATA* bsurf, SURF* surface) {
     *surface = SURF{BSURF_SURFACE_TYPE, copy, NULL_TAG};
     return 0;
 }
+
+// Freeing an evaluator surface only gives back what the caller was handed.
+const hx::GivesBack evsrff_gives_back{"evsrff"};
 
 void evsrff(SURF* surface) {
     hx::HostCall call(HX_CALL_SITE(__func__), surface);

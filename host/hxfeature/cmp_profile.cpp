@@ -113,9 +113,20 @@ int select(const std::string& title, tag_t* selection, int* response) {
     if (response) *response = code;
     if (code == 3 && !curves.empty() && selection) {
         KI_crlist(KI_LIST_TYPE_ENTITIES, selection);
-        for (tag_t c : curves) {
-            KI_ptinli(*selection, c);
-            gt311(c);
+        // A host error part-way answers no selection: the list and the
+        // highlights made so far go again.
+        std::size_t lit = 0;
+        try {
+            for (tag_t c : curves) {
+                KI_ptinli(*selection, c);
+                gt311(c);
+                ++lit;
+            }
+        } catch (...) {
+            for (std::size_t i = 0; i < lit; ++i) gt310(curves[i]);
+            KI_delist(*selection);
+            *selection = NULL_TAG;
+            throw;
         }
     }
     return 0;

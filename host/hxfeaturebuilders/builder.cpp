@@ -5,6 +5,7 @@
 
 #include "hxfeature/frec.h"
 #include "hxpartdoc/part.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -163,5 +164,9 @@ void set_hooks(Kind kind, KindHooks hooks) { builder_state().hooks[kind] = hooks
 
 int JA_FEATURE_BUILDER_commit_feature(unsigned builder, unsigned* feature) { return commit(__func__, builder, feature); }
 int JAX_FEATURE_BUILDER_commit_feature(unsigned builder, unsigned* feature) { return commit(__func__, builder, feature); }
+// Destroying a builder only gives back what it was handed: the host does
+// not fail it (a builder it does not know answers an error, no fault).
+const hx::GivesBack JA_BUILDER_destroy_gives_back{"JA_BUILDER_destroy"};
+const hx::GivesBack JAX_BUILDER_destroy_gives_back{"JAX_BUILDER_destroy"};
 int JA_BUILDER_destroy(unsigned builder) { return destroy(__func__, builder); }
 int JAX_BUILDER_destroy(unsigned builder) { return destroy(__func__, builder); }

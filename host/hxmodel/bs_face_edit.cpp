@@ -13,6 +13,7 @@
 #include "hxeval/bspline_eval.h"
 #include "hxeval/ev_routines.h"
 #include "hxundo/undo_log.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 
@@ -286,8 +287,18 @@ int load_definition(const BSURF_DATA* s, int kind, int definition[6], int furthe
     auto* data = static_cast<double*>(SM_alloc(sizeof(double) * static_cast<std::size_t>(4 * n_u * n_v)));
     BSURF_DATA* copy = BSURF_copy(s);
     FCP_table_t* table = EV_ask_fcp_table();
-    const int rows_id = rows && data && copy ? FCP_allocate_id(table, rows) : 0;
-    const int copy_id = rows_id ? FCP_allocate_id(table, copy) : 0;
+    int rows_id = 0, copy_id = 0;
+    // A host error taking an id gives back what was had so far.
+    try {
+        rows_id = rows && data && copy ? FCP_allocate_id(table, rows) : 0;
+        copy_id = rows_id ? FCP_allocate_id(table, copy) : 0;
+    } catch (...) {
+        if (rows_id) FCP_free_id(rows_id);
+        SM_free(rows);
+        SM_free(data);
+        ev4350(copy);
+        throw;
+    }
     if (rows_id == 0 || copy_id == 0) {
         if (rows_id) FCP_free_id(rows_id);
         SM_free(rows);
@@ -301,9 +312,8 @@ int load_definition(const BSURF_DATA* s, int kind, int definition[6], int furthe
     // Defining points lie on the surface at their poles' mean knot parameters.
     auto* column_values = static_cast<double*>(SM_alloc(sizeof(double) * static_cast<std::size_t>(n_u)));
     auto* row_values = static_cast<double*>(SM_alloc(sizeof(double) * static_cast<std::size_t>(n_v)));
-    const int column_values_id = column_values ? FCP_allocate_id(table, column_values) : 0;
-    const int row_values_id = row_values && column_values_id ? FCP_allocate_id(table, row_values) : 0;
-    if (row_values_id == 0) {
+    int column_values_id = 0, row_values_id = 0;
+    const auto give_back = [&] {
         if (column_values_id) FCP_free_id(column_values_id);
         FCP_free_id(rows_id);
         FCP_free_id(copy_id);
@@ -312,6 +322,16 @@ int load_definition(const BSURF_DATA* s, int kind, int definition[6], int furthe
         SM_free(column_values);
         SM_free(row_values);
         ev4350(copy);
+    };
+    try {
+        column_values_id = column_values ? FCP_allocate_id(table, column_values) : 0;
+        row_values_id = row_values && column_values_id ? FCP_allocate_id(table, row_values) : 0;
+    } catch (...) {
+        give_back();
+        throw;
+    }
+    if (row_values_id == 0) {
+        give_back();
         return fail(column_values && row_values ? BS_EDIT_ERR_TABLE_FULL : GEOM_ERR_NO_MEMORY);
     }
     auto unit = [](const double* knots, int order, int n, int i) {
@@ -335,6 +355,9 @@ int load_definition(const BSURF_DATA* s, int kind, int definition[6], int furthe
     return 0;
 }
 }  // namespace
+
+// Freeing a loaded face definition only gives back what j4311 handed out.
+const hx::GivesBack j4313_gives_back{"j4313"};
 
 void j4313(int fcp_ids[5]) {
     hx::HostCall call(HX_CALL_SITE(__func__), fcp_ids);

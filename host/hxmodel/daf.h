@@ -80,9 +80,11 @@ struct DAF_parms_data_s {
     DAF_constraint_set_s* constraint_sets;
 };
 
-inline constexpr int DAF_ERR_NO_DATA = 1130101;  // the feature carries no translated data
+inline constexpr int DAF_ERR_NO_DATA = 1130101;    // the feature carries no translated data
+inline constexpr int DAF_ERR_NO_MEMORY = 1130102;  // the record could not be allocated
 
-// The translated data of a data-access feature: 0, or DAF_ERR_NO_DATA (*data null).
+// The translated data of a data-access feature: 0, or DAF_ERR_NO_DATA or
+// DAF_ERR_NO_MEMORY (*data null).
 int DAF_ask_data(FEATURE_RECORD_p_t frec, DAF_parms_data_s** data);
 void DAF_free_data(DAF_parms_data_s* data);
 

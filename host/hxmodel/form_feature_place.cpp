@@ -37,7 +37,13 @@ const hx::ParameterNames rpo_names{"create_rpo_dim_menu", {"code", "matrix", "po
 tag_t new_face_list(tag_t face) {
     tag_t list = NULL_TAG;
     KI_crlist(10001, &list);
-    KI_pttgli(list, 1, 1, &face);
+    // A host error filling it answers no list: the list goes again.
+    try {
+        KI_pttgli(list, 1, 1, &face);
+    } catch (...) {
+        KI_delist(list);
+        throw;
+    }
     return list;
 }
 

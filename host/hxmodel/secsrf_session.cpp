@@ -198,11 +198,19 @@ void write(Replay& replay, P* parms, Norvik::FEATURE_RECORD* owner, const Attrib
                 }
                 profiles.push_back(profile);
             }
-            int status = OM_set_pointers(parms, *a.id, static_cast<int>(profiles.size()), profiles.data());
-            for (std::size_t i = 0; status == 0 && i < profiles.size(); ++i)
-                status = CMP_fix_up_links(CMP_LINK, owner, static_cast<CM_profile*>(profiles[i]));
-            if (status != 0)
+            const auto delete_made = [&profiles] {
                 for (void* made : profiles) hx::profile::delete_stored(static_cast<CM_profile*>(made));
+            };
+            int status = 0;
+            try {
+                status = OM_set_pointers(parms, *a.id, static_cast<int>(profiles.size()), profiles.data());
+                for (std::size_t i = 0; status == 0 && i < profiles.size(); ++i)
+                    status = CMP_fix_up_links(CMP_LINK, owner, static_cast<CM_profile*>(profiles[i]));
+            } catch (...) {
+                delete_made();
+                throw;
+            }
+            if (status != 0) delete_made();
             return refused(status);
         }
         case Kind::law: {

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "blends/blend_ui_internal.h"
 #include "form_features/ui_feat_default.h"
@@ -21,6 +23,7 @@
 #include "hxdialog/mt_components.h"
 #include "hxdialog/mt_dialog_vis.h"
 #include "hxdialog/sel_gesture_lists.h"
+#include "hxdisplay/dss_hilt.h"
 #include "hxdisplay/dss_refresh.h"
 #include "hxfeature/cmerr.h"
 #include "hxfeature/topology_refs.h"
@@ -310,23 +313,41 @@ void free_setback_vertices(BLEND_dialog_data_s* d) {
     d->setback_vertices = nullptr, d->n_setback_vertices = 0;
 }
 
+// The point markers go, each even when one fails, and the array with them.
+void free_points(BLEND_dialog_data_s* d) {
+    UI_BLEND_point_t* points = std::exchange(d->points, nullptr);
+    const int n = std::exchange(d->n_points, 0);
+    brevel::ScopeExit free_array([points] { SM_free(points); });
+    std::vector<UI_BLEND_point_t*> markers;
+    for (int i = 0; i < n && points != nullptr; ++i) markers.push_back(&points[i]);
+    brevel::end_each(markers, [d](UI_BLEND_point_t* point) { UI_BLEND__delete_point_marker(d, point); });
+}
+
+// Every part runs whichever fails; the first error then leaves. The
+// selection goes before the edges: its highlight may have to be taken off
+// them.
 void UI_BLEND__free_dialog_data(BLEND_dialog_data_s* d) {
-    if (!editing(d) && std::any_of(d->previews, d->previews + (d->previews ? d->n_edges : 0), [](tag_t t) { return t != NULL_TAG; }))
-        BLEND_delete_preview_blend(d->n_edges, d->previews);
-    SM_free(d->edges), SM_free(d->cliff_edges), SM_free(d->previews);
-    d->edges = d->cliff_edges = d->previews = nullptr, d->n_edges = 0;
-    d->cliff_pending = false;
-    SM_free(d->selected_points);
-    d->selected_points = nullptr, d->n_selected_points = 0;
-    for (int i = 0; i < d->n_points && d->points != nullptr; ++i) UI_BLEND__delete_point_marker(d, &d->points[i]);
-    SM_free(d->points);
-    d->points = nullptr, d->n_points = 0;
-    free_setback_vertices(d);
-    SM_free(d->selected_setbacks);
-    d->selected_setbacks = nullptr, d->n_selected_setbacks = 0;
-    GIT_set_snap_toolbar(&d->selection, 0);
-    UI_BLEND__free_selection_list(d);
-    DSS_REFRSH_refresh_display();
+    brevel::end_all(
+        [d] {
+            if (!editing(d) &&
+                std::any_of(d->previews, d->previews + (d->previews ? d->n_edges : 0), [](tag_t t) { return t != NULL_TAG; }))
+                BLEND_delete_preview_blend(d->n_edges, d->previews);
+        },
+        [d] { GIT_set_snap_toolbar(&d->selection, 0); }, [d] { UI_BLEND__free_selection_list(d); },
+        [d] {
+            SM_free(d->edges), SM_free(d->cliff_edges), SM_free(d->previews);
+            d->edges = d->cliff_edges = d->previews = nullptr, d->n_edges = 0;
+            d->cliff_pending = false;
+            SM_free(d->selected_points);
+            d->selected_points = nullptr, d->n_selected_points = 0;
+        },
+        [d] { free_points(d); },
+        [d] {
+            free_setback_vertices(d);
+            SM_free(d->selected_setbacks);
+            d->selected_setbacks = nullptr, d->n_selected_setbacks = 0;
+        },
+        [] { DSS_REFRSH_refresh_display(); });
 }
 
 void free_feature_lists(BLEND_dialog_data_s* d) {
@@ -341,10 +362,9 @@ void UI_BLEND__close(BLEND_dialog_data_s* d) {
     UI_BLEND_statics_s& s = UI_BLEND__statics();
     if (!s.run_open) return;
     s.run_open = false;
-    free_feature_lists(d);
-    UI_BLEND__destroy_gwifs();
-    UI_BLEND__free_dialog_data(d);
-    SEL_pop_default_scope();
+    // Every part runs whichever fails; the first error then leaves.
+    brevel::end_all([d] { free_feature_lists(d); }, [] { UI_BLEND__destroy_gwifs(); },
+                    [d] { UI_BLEND__free_dialog_data(d); }, [] { SEL_pop_default_scope(); });
 }
 
 int end_loop_cb(DLG_cb_data_s* dialog, int code, void* data) {
@@ -532,9 +552,11 @@ int UI_BLEND__run_dialog(BLEND_dialog_data_s* d, int* response) {
 
 int load_feature(BLEND_dialog_data_s* d, Norvik::FEATURE_RECORD* frec) {
     BLEND_ui_data_s ui{};
+    // What the load put into the record goes whatever host error comes.
+    brevel::ScopeExit clean([&ui] { BLEND_clean_ui_data(&ui); });
     int code = BLEND__load_ui_data_from_parms(frec, &ui);
     if (code == 0) code = UI_BLEND__load_dialog_from_ui_data(&ui, d);
-    BLEND_clean_ui_data(&ui);
+    clean.end();
     d->frec = frec;
     return code;
 }
@@ -564,11 +586,20 @@ int UI_BLEND__selection_count(BLEND_dialog_data_s* d) {
     return count;
 }
 
+// The selection's highlight goes even when its list cannot be had: then
+// from the edges the record holds, which the selection lit.
 void UI_BLEND__free_selection_list(BLEND_dialog_data_s* d) {
     SEL_list_p list = UI_BLEND__ask_selection_list(d);
-    UI_unhighlight_selection_list(list);
-    SEL_free_list(list);
-    SEL_clear_list(&d->selection);
+    brevel::ScopeExit clear([d, list] {
+        SEL_free_list(list);
+        SEL_clear_list(&d->selection);
+    });
+    if (list != nullptr) {
+        UI_unhighlight_selection_list(list);
+        return;
+    }
+    std::vector<tag_t> edges(d->edges, d->edges + (d->edges ? d->n_edges : 0));
+    brevel::end_each(edges, [](tag_t edge) { DSS_HILT_unhighlight_object(edge); });
 }
 
 void UI_BLEND__update_visibility(BLEND_dialog_data_s* d) {

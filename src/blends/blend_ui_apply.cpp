@@ -414,7 +414,11 @@ int UI_BLEND__apply(BLEND_dialog_data_s* d) {
     mtClearStatusArea();
     BLEND_clean_ui_data(&ui);
     if (result == 0) {
-        UNDO_QJ_delete_to_mark(mark, kMarkName);
+        // A mark that cannot be folded into the step before it goes itself:
+        // no hidden mark stays.
+        brevel::ScopeExit drop_mark([mark] { UNDO_QJ_delete_mark(mark, kMarkName); });
+        if (UNDO_QJ_delete_to_mark(mark, kMarkName) == 0) drop_mark.release();
+        drop_mark.end();
         if (creating(d)) unlock_undo_button();
         return 0;
     }

@@ -34,8 +34,11 @@ bool UI_highlight_selection_list(SEL_list_s* list) {
     return false;
 }
 
+// Every object the list holds, without asking the host to walk it: a walk
+// a host error stops would leave the rest lit.
 bool UI_unhighlight_selection_list(SEL_list_s* list) {
-    walk(list, [](const SEL_selected_object_s& o) { return SEL_unhighlight_single(&o), false; });
+    if (list == nullptr || list->objects == nullptr) return false;
+    for (int i = 0; i < list->count; ++i) SEL_unhighlight_single(&list->objects[i]);
     return false;
 }
 

@@ -3,8 +3,10 @@
 // point-on-curve dialog. A setback's distance is kept as a length along the
 // edge, measured from the vertex it belongs to.
 #include <cstdio>
+#include <utility>
 
 #include "blends/blend_ui_internal.h"
+#include "frame/scope_guards.h"
 #include "hxentity/entity.h"
 #include "hxeval/evcrv.h"
 #include "hxmodelgeom/kfp.h"
@@ -29,15 +31,23 @@ public:
             if (kfp_edge(edge, &srfc1, &curve) != 0) return;
             temporary_ = curve;
         }
-        int form = 0;
-        evcrvu(curve, &form, &evaluator_);
-        if (evaluator_ != nullptr) evcrvp(evaluator_, range_);
+        // A constructor that throws runs no destructor: what it made goes here.
+        try {
+            int form = 0;
+            evcrvu(curve, &form, &evaluator_);
+            if (evaluator_ != nullptr) evcrvp(evaluator_, range_);
+        } catch (...) {
+            end_.cancel();
+            try {
+                release();
+            } catch (...) {
+                brevel::log_dropped_host_error();
+            }
+            throw;
+        }
     }
-    ~EdgeCurve() {
-        if (evaluator_ != nullptr) evcrvf(evaluator_);
-        if (temporary_ == NULL_TAG) return;
-        UPDATE_log_entity_to_delete(temporary_);
-        UPDATE_do_delete_no_update();
+    ~EdgeCurve() noexcept(false) {
+        end_.run([this] { release(); });
     }
     EdgeCurve(const EdgeCurve&) = delete;
     EdgeCurve& operator=(const EdgeCurve&) = delete;
@@ -49,9 +59,23 @@ public:
     double length() const { return length_to(range_[1]); }
 
 private:
+    // The evaluator and the temporary curve both go, whichever fails.
+    void release() {
+        brevel::end_all(
+            [this] {
+                if (evaluator_ != nullptr) evcrvf(std::exchange(evaluator_, nullptr));
+            },
+            [this] {
+                if (temporary_ == NULL_TAG) return;
+                UPDATE_log_entity_to_delete(std::exchange(temporary_, NULL_TAG));
+                UPDATE_do_delete_no_update();
+            });
+    }
+
     tag_t temporary_ = NULL_TAG;
     void* evaluator_ = nullptr;
     double range_[2] = {0.0, 0.0};
+    brevel::GuardEnd end_;
 };
 
 }  // namespace

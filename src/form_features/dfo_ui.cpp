@@ -12,6 +12,7 @@
 
 #include "frame/expression_field.h"
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "frame/step_objects.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -714,13 +715,12 @@ int run_dialog(Norvik::UICOMP_constrain_face* component, int mode, Norvik::FEATU
     init_constructor_options();
     init_data(feature, mode, response);
     data().component = component;
+    // Every part runs whichever fails; the first error then leaves.
     brevel::ScopeExit release([&m] {
-        draw_nothing();
         m.kept_type = data().previous_type;
         m.kept_option = static_cast<char>(data().option_flag);
-        DFO_data_set_current(nullptr);
-        DFO_region_destroy(&data().region);
-        free_constraints();
+        brevel::end_all([] { draw_nothing(); }, [] { DFO_data_set_current(nullptr); },
+                        [] { DFO_region_destroy(&data().region); }, [] { free_constraints(); });
     });
     if (mode == UI_STEPS_CREATE) {
         ensure_constraints();
@@ -740,7 +740,11 @@ int run_dialog(Norvik::UICOMP_constrain_face* component, int mode, Norvik::FEATU
         status = UI_STEPS_opt_set_dirr_options(engine, kReferenceStep, 6, kDirectionMethods, &m.direction);
     if (status == 0) status = UI_STEPS_opt_set_item_offset(engine, kEngineItemOffset);
     if (status == 0 && mode == UI_STEPS_EDIT) preset_edit_steps(engine);
-    if (status != 0) return status;
+    if (status != 0) {
+        // A record the engine took is given back by a run of it.
+        brevel::give_back_unrun(engine);
+        return status;
+    }
     const logical preselection = SEL_ask_preselection_mode();
     brevel::ScopeExit restore_preselection([preselection] { SEL_set_preselection_mode(preselection); });
     *response = UI_STEPS_run_application(engine);

@@ -422,13 +422,20 @@ void refreshed(DLG_cb_data_s* dialog, UI_STEPS_data_p) {
     }
 }
 
+// The engine calls this as its run ends, also while a host error leaves the
+// run: every part runs whichever fails, and an error is dropped to the log.
 void cleanup(void*) {
     BossDialog& d = boss();
-    d.lit.clear();
-    delete_previous();
-    delete_preview();
-    forget_dimensions();
-    if (Norvik::FeatureBuilder* object = d.builder ? JA_BUILDER_ask_object(d.builder) : nullptr) object->Release();
+    try {
+        brevel::end_all([&d] { d.lit.clear(); }, [] { delete_previous(); }, [] { delete_preview(); },
+                        [] { forget_dimensions(); },
+                        [&d] {
+                            if (Norvik::FeatureBuilder* object = d.builder ? JA_BUILDER_ask_object(d.builder) : nullptr)
+                                object->Release();
+                        });
+    } catch (...) {
+        brevel::log_dropped_host_error();
+    }
 }
 
 void reset_expressions(UI_STEPS_data_p) { make_expressions(); }
@@ -596,13 +603,16 @@ int UI_FEAT_boss(Norvik::UICOMP_boss* component) {
     int status = 0;
     const int boss_mark = UNDO_QJ_set_mark(UNDO_QJ_visible, kTitle, &status);
     if (boss_mark == 0) ERROR_raise(kSource, __LINE__, status, "Failed to set mark");
-    const int response = run_dialog(UI_STEPS_CREATE);
-    const int newest = JAX_SESSION_get_newest_visible_undo_mark();
-    if (newest > 0) {
-        JAX_SESSION_delete_undo_marks_up_to_mark(newest, nullptr, false);
-        JAX_SESSION_set_undo_mark_visibility(boss_mark, nullptr, 0);
-    } else if (newest == 0) {
-        JAX_SESSION_delete_undo_mark(boss_mark, nullptr);
-    }
-    return response;
+    // The marks of the dialog's applies fold into the command's one whichever
+    // way the dialog ends, a host error included.
+    brevel::ScopeExit fold_marks([boss_mark] {
+        const int newest = JAX_SESSION_get_newest_visible_undo_mark();
+        if (newest > 0) {
+            JAX_SESSION_delete_undo_marks_up_to_mark(newest, nullptr, false);
+            JAX_SESSION_set_undo_mark_visibility(boss_mark, nullptr, 0);
+        } else if (newest == 0) {
+            JAX_SESSION_delete_undo_mark(boss_mark, nullptr);
+        }
+    });
+    return run_dialog(UI_STEPS_CREATE);
 }

@@ -198,21 +198,22 @@ private:
 };
 
 // Sets the host's Undo button for the scope (unlocked or locked) and puts
-// back the state it found at the end.
+// back the state it found at the end. The state found is the setting's own
+// answer (whether the button was locked), not a separate question whose
+// failure would read an unlocked button as locked.
 class UndoButtonSetting {
 public:
-    explicit UndoButtonSetting(bool unlocked) : was_unlocked_(undo_is_unlocked()) {
-        if (unlocked && !was_unlocked_) unlock_undo_button();
-        if (!unlocked && was_unlocked_) lock_undo_button();
-    }
+    explicit UndoButtonSetting(bool unlocked)
+        : was_unlocked_(!(unlocked ? unlock_undo_button() : lock_undo_button())) {}
     UndoButtonSetting(const UndoButtonSetting&) = delete;
     UndoButtonSetting& operator=(const UndoButtonSetting&) = delete;
     ~UndoButtonSetting() noexcept(false) { end(); }
     void end() {
         end_.run([this] {
-            const bool unlocked = undo_is_unlocked();
-            if (was_unlocked_ && !unlocked) unlock_undo_button();
-            if (!was_unlocked_ && unlocked) lock_undo_button();
+            if (was_unlocked_)
+                unlock_undo_button();
+            else
+                lock_undo_button();
         });
     }
 

@@ -278,11 +278,8 @@ bool load_face(tag_t kernel_face, Shown& shown, BSURF_DATA*& face_surface) {
 
 // Step 5: the crown surface from the crown's own values, put into the
 // face's evaluator surface (or a new one). False after the message.
-bool build_crown(Shown& shown, BSURF_DATA* face_surface) {
+bool build_crown(Shown& shown) {
     CrownDrag& d = drag();
-    brevel::ScopeExit free_face_surface([face_surface] {
-        if (face_surface != nullptr) ev4350(face_surface);
-    });
     d.scaler_mode = SCALER_START;
     int error = 0;
     shown.built = scale(crown_integers(d.crown), d.crown->shape_values, &error);
@@ -366,9 +363,16 @@ int NSIDECROWN_drag(Norvik::FEATURE_RECORD* feature, int caller_updates) {
     const std::optional<tag_t> kernel_face = face_to_show(feature);
     if (!kernel_face) return kCancelled;
     Shown shown;
+    // The face's B-surface is owned from the moment it is had, whatever
+    // host error comes while the face is loaded.
     BSURF_DATA* face_surface = nullptr;
+    brevel::ScopeExit free_face_surface([&face_surface] {
+        if (face_surface != nullptr) ev4350(std::exchange(face_surface, nullptr));
+    });
     if (*kernel_face != NULL_TAG && !load_face(*kernel_face, shown, face_surface)) return kCancelled;
-    if (!build_crown(shown, face_surface)) return kCancelled;
+    const bool built = build_crown(shown);
+    free_face_surface.end();
+    if (!built) return kCancelled;
 
     BS_DRAG_client_s client{};
     client.edited = shown.face;

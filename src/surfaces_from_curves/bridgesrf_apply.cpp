@@ -74,6 +74,9 @@ void renew_profile(CMP_profile_s& profile) {
         CMP_reset_cmp_profile(&profile);
         return;
     }
+    // Freed all the same: a dead profile is refused and left alone, and a
+    // live one that a failed question took for dead goes.
+    if (profile.strings != NULL_TAG) CMP_free_cmp_profile(&profile);
     profile = {};
     CMP_create_cmp_profile(&profile);
 }

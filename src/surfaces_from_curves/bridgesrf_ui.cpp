@@ -366,17 +366,20 @@ void BRIDGESRF_UI_dialog(BRIDGESRF_UI_data_t* ui, int* status) {
     *status = 1;
     mtClearStatusArea();
     bool drag_sensitive = drag_available_at_start(ui);
-    const bool was_locked = !undo_is_unlocked();
-    unlock_undo_button();
+    // Unlocking answers whether the button was locked: no separate question
+    // whose failure could read an unlocked button as locked.
+    const bool was_locked = unlock_undo_button();
+    // Every part runs whichever fails; the first error then leaves.
     ScopeExit end([&] {
-        DSS_clear_attention_display();
-        DSS_REFRSH_refresh_display();
-        end_record(ui);
-        // The picks lock the button: the one found unlocked is left unlocked.
-        if (was_locked)
-            lock_undo_button();
-        else
-            unlock_undo_button();
+        brevel::end_all([] { DSS_clear_attention_display(); }, [] { DSS_REFRSH_refresh_display(); },
+                        [ui] { end_record(ui); },
+                        [was_locked] {
+                            // The picks lock the button: the one found unlocked is left unlocked.
+                            if (was_locked)
+                                lock_undo_button();
+                            else
+                                unlock_undo_button();
+                        });
     });
     for (;;) {
         const int response = run_items(ui, drag_sensitive);

@@ -34,7 +34,6 @@
 namespace brevel::secsrf {
 namespace {
 
-using brevel::log_dropped_host_error;
 using P = Norvik::SECSRF_feature_parms;
 
 constexpr int kMissingFaces = 674021;
@@ -81,24 +80,19 @@ void pick_string(Norvik::FEATURE_RECORD* frec, const char* cue, bool optional, C
         if (old) SECSRF_temp_highlight_profile(old, -1);
     });
     *status = response_ok;
-    int failed = 0;
-    try {
-        failed = optional ? SECSRF_get_opt_profile(cue, 0, frec, &slot, status)
-                          : SECSRF_get_profile(cue, 0, frec, &slot, status);
-    } catch (...) {
-        try {
-            SECSRF_unselect_profile(&slot);
-        } catch (...) {
-            log_dropped_host_error();
-        }
-        throw;
-    }
+    // The pick is let go of unless it is taken, whatever host error comes first.
+    ScopeExit let_go([&slot] { SECSRF_unselect_profile(&slot); });
+    const int failed = optional ? SECSRF_get_opt_profile(cue, 0, frec, &slot, status)
+                                : SECSRF_get_profile(cue, 0, frec, &slot, status);
     // A pick that failed, or whose highlight cannot be taken off, is let go
     // of as a Cancel, so nothing stays lit and nothing is half replaced.
     if (failed != 0) *status = response_cancel;
-    if (*status != response_back && *status != response_cancel && SECSRF_unhilite_profile(&slot) == 0) return;
+    if (*status != response_back && *status != response_cancel && SECSRF_unhilite_profile(&slot) == 0) {
+        let_go.release();
+        return;
+    }
     if (*status != response_back) *status = response_cancel;
-    SECSRF_unselect_profile(&slot);
+    let_go.end();
 }
 
 // Method 7: whether control string 0's edges lie on a face.
@@ -275,9 +269,12 @@ void SECSRF_replace_control_string(Norvik::FEATURE_RECORD* frec, int index, int*
     const bool optional = p->creation_method == 7 && index == 1 && start_string_on_face(*p);
     CM_profile* old = index < n ? control_curve(*p, index) : nullptr;
     CMP_profile_s slot{};
+    // The slot's lists go however the pick ends.
+    ScopeExit free_slot([&slot] {
+        if (slot.strings != NULL_TAG) CMP_free_cmp_profile(&slot);
+    });
     pick_string(frec, "Edit Section*Select control", optional, old, slot, status);
     if (*status == response_back || *status == response_cancel) return;
-    ScopeExit free_slot([&slot] { CMP_free_cmp_profile(&slot); });
     release_profile(frec, old);
     CM_profile* picked = CMP_set_cm_from_cmp(&slot, 0, 0, frec, value_of(p->tol_exp), 1);
     if (index == n) OM_set_array_length(p, P::control_curvesAttId, n + 1);
@@ -300,9 +297,12 @@ void SECSRF_replace_spine(Norvik::FEATURE_RECORD* frec, bool* respecify, int* st
     if (p == nullptr) return;
     const bool drags = drag_method(*p);
     CMP_profile_s slot{};
+    // The slot's lists go however the pick ends.
+    ScopeExit free_slot([&slot] {
+        if (slot.strings != NULL_TAG) CMP_free_cmp_profile(&slot);
+    });
     pick_string(frec, "Edit Section*Select spine", drags, p->spine_curve, slot, status);
     if (*status == response_back || *status == response_cancel) return;
-    ScopeExit free_slot([&slot] { CMP_free_cmp_profile(&slot); });
     CM_profile* old = p->spine_curve;
     CM_profile* picked = CMP_set_cm_from_cmp(&slot, 0, 0, frec, value_of(p->tol_exp), 1);
     if (!drags && picked == nullptr) return;

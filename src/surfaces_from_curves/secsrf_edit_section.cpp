@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/item_values.h"
+#include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/sel.h"
@@ -461,12 +462,16 @@ int SECSRF_edit_section_dialog(Norvik::FEATURE_RECORD* frec, int* limit, SECSRF_
     open.callback = rebuild_refresh_cb;
     open.client_data = &d;
 
-    SEL_push_default_sel_scope(SEL_scope_unchanged, reinterpret_cast<const void*>(&MODL_redefine_post_filter), frec);
+    const bool pushed = SEL_push_default_sel_scope(SEL_scope_unchanged,
+                                                   reinterpret_cast<const void*>(&MODL_redefine_post_filter), frec) == 0;
+    brevel::ScopeExit pop_scope([pushed] {
+        if (pushed) SEL_pop_default_scope();
+    });
     MT_attributes_s attributes;
     MT_init_attributes(&attributes, 0);
     int result = mtDialogExtended("Specify Section edit options", "Edit Section", static_cast<int>(items.size()),
                                   items.data(), &attributes);
-    SEL_pop_default_scope();
+    pop_scope.end();
     mtClearStatusArea();
     data->tolerance = d.rebuild->tolerance[0];
     return result == 0 ? MT_OK_RESPONSE : result;

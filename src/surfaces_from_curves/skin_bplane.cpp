@@ -80,10 +80,12 @@ void unselect_and_refresh(BplaneRun& run) {
     DSS_REFRSH_refresh_display();
 }
 
-void set_mark_visible(int mark, bool visible) {
-    if (UNDO_QJ_set_mark_visibility(mark, nullptr, visible ? UNDO_QJ_visible : UNDO_QJ_invisible) != 0)
-        ERROR_internal(__FILE__, __LINE__, visible ? "Can't set mark id %d visible" : "Can't set mark id %d invisible",
-                       mark);
+// False (the host's error reported as internal) when the mark kept its visibility.
+bool set_mark_visible(int mark, bool visible) {
+    if (UNDO_QJ_set_mark_visibility(mark, nullptr, visible ? UNDO_QJ_visible : UNDO_QJ_invisible) == 0) return true;
+    ERROR_internal(__FILE__, __LINE__, visible ? "Can't set mark id %d visible" : "Can't set mark id %d invisible",
+                   mark);
+    return false;
 }
 
 // The selection step: a fresh mark unless the attempt before failed, the
@@ -93,8 +95,13 @@ void select_boundary(BplaneRun& run) {
     if (run.error == 0 || run.mark == 0)
         run.mark = CMERR_set_undo_mark(mark_name);
     run.error = 0;
+    // The boundary's highlight goes before the undo takes its profile's lists.
     ScopeExit abandon([&run] {
-        if (run.mark != 0 && UNDO_QJ_ask_mark_exist(run.mark, nullptr)) CMERR_undo_and_delete_mark(&run.mark, mark_name);
+        brevel::end_all([&run] { CMP_unselect_profiles(&run.profiles[0], false); },
+                        [&run] {
+                            if (run.mark != 0 && UNDO_QJ_ask_mark_exist(run.mark, nullptr))
+                                CMERR_undo_and_delete_mark(&run.mark, mark_name);
+                        });
         run.mark = 0;
     });
     set_mark_visible(run.mark, false);
@@ -111,7 +118,14 @@ void select_boundary(BplaneRun& run) {
     if (status != 0) run.state = 2, run.error = status;
     stop_listening.end();
     if (run.error != 0) cmerr(run.error);
-    set_mark_visible(run.mark, true);
+    if (!set_mark_visible(run.mark, true)) {
+        // A mark the designer cannot see is no step to undo to: it goes, and
+        // the attempt joins the step before it.
+        const int hidden = run.mark;
+        run.mark = 0;
+        if (UNDO_QJ_delete_mark(hidden, mark_name) != 0)
+            ERROR_internal(__FILE__, __LINE__, "Can't delete mark id %d", hidden);
+    }
     if (run.manage_undo_button) lock_undo_button();
     abandon.release();
 }
