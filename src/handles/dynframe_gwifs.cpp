@@ -236,7 +236,8 @@ void DYNFRAME::create_gwifs() {
         release_field_id(id);
         throw;
     }
-    OM_set_pointer(this, gwifsAttId, fields);
+    // A set the handle could not take is deleted: nothing else would.
+    if (OM_set_pointer(this, gwifsAttId, fields) != 0) OM_delete_object(fields);
 }
 
 void DYNFRAME::blank_gwifs() {

@@ -192,10 +192,16 @@ void DYNUV::create_gwifs() {
     }
     const int first = take_field_ids(kFieldIdBase, 2);
     DYNUV_gwifs* parameters = nullptr;
+    // A set the handle could not take is deleted: nothing else would.
+    const auto keep = [this](const Norvik::OM::AttributeId& att, DYNUV_gwifs* set) {
+        if (OM_set_pointer(this, att, set) == 0) return true;
+        OM_delete_object(set);
+        return false;
+    };
     try {
         parameters = DYNUV_gwifsFactory::create(DYNUV_GWIF_PARAMETERS, first, this);
-        OM_set_pointer(this, parameter_gwifAttId, parameters);
-        OM_set_pointer(this, m_rotationGwifAttId, DYNUV_gwifsFactory::create(DYNUV_GWIF_ROTATION, first + 1, this));
+        if (!keep(parameter_gwifAttId, parameters)) parameters = nullptr;
+        keep(m_rotationGwifAttId, DYNUV_gwifsFactory::create(DYNUV_GWIF_ROTATION, first + 1, this));
     } catch (...) {
         if (parameters) {
             OM_set_pointer(this, parameter_gwifAttId, nullptr);
