@@ -64,8 +64,9 @@ void DYNUV_gwifs::init_create(DYNUV_gwif_type_t t, int field_id, DYNUV* handle) 
     MT_gwif_position_s position{};
     const double at[3] = {0, 0, 0};
     MT_gwif_init_pos_for_absolute(&position, at, 0, box_offset);
-    DLG_cb_data_s* box = MT_gwif_create(2, items, &attributes, &position, false, this);
+    // Logged before the box is made: a box once made is kept at once.
     Norvik::OM::log(this);
+    DLG_cb_data_s* box = MT_gwif_create(2, items, &attributes, &position, false, this);
     dialog_data = box;
 }
 
@@ -192,16 +193,11 @@ void DYNUV::create_gwifs() {
     }
     const int first = take_field_ids(kFieldIdBase, 2);
     DYNUV_gwifs* parameters = nullptr;
-    // A set the handle could not take is deleted: nothing else would.
-    const auto keep = [this](const Norvik::OM::AttributeId& att, DYNUV_gwifs* set) {
-        if (OM_set_pointer(this, att, set) == 0) return true;
-        OM_delete_object(set);
-        return false;
-    };
     try {
         parameters = DYNUV_gwifsFactory::create(DYNUV_GWIF_PARAMETERS, first, this);
-        if (!keep(parameter_gwifAttId, parameters)) parameters = nullptr;
-        keep(m_rotationGwifAttId, DYNUV_gwifsFactory::create(DYNUV_GWIF_ROTATION, first + 1, this));
+        if (!brevel::handles::keep_field_set(this, parameter_gwifAttId, parameters)) parameters = nullptr;
+        brevel::handles::keep_field_set(this, m_rotationGwifAttId,
+                                        DYNUV_gwifsFactory::create(DYNUV_GWIF_ROTATION, first + 1, this));
     } catch (...) {
         if (parameters) {
             OM_set_pointer(this, parameter_gwifAttId, nullptr);
