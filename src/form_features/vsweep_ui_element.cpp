@@ -5,7 +5,9 @@
 #include "form_features/ui_util_return_false.h"
 #include "form_features/vsweep_ui_classes.h"
 #include "form_features/vsweep_ui_internal.h"
+#include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
+#include "hxdialog/gwif.h"
 
 namespace Norvik {
 
@@ -38,6 +40,17 @@ int update_object(Norvik::OM::Object* object) {
     if (object != nullptr && OM_check_ptr_class(object, Norvik::VSWEEP_ui_on_pathClassId))
         return static_cast<Norvik::VSWEEP_ui_on_path*>(object)->update();
     return 0;
+}
+
+void keep_field_box(Norvik::OM::Object* object, const Norvik::OM::AttributeId& att, DLG_cb_data_s* box) {
+    int status = 0;
+    try {
+        status = OM_set_pointer(object, att, box);
+    } catch (...) {
+        if (box != nullptr) MT_gwif_delete(box);
+        throw;
+    }
+    if (status != 0 && box != nullptr) MT_gwif_delete(box);
 }
 
 }  // namespace brevel::vsweep

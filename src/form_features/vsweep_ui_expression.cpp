@@ -93,7 +93,7 @@ void VSWEEP_ui_expression::create_gwif(int index, const char* unit_label) {
     MT_gwif_init_attributes(&attributes, kWidgetIdBase + index);
     DLG_cb_data_s* widget = MT_gwif_create(2, items, &attributes, nullptr, false, this);
     if (widget != nullptr) MT_gwif_manage(widget, false, 0);
-    OM_set_pointer(this, gwifAttId, widget);
+    brevel::vsweep::keep_field_box(this, gwifAttId, widget);
 }
 
 EXP_expression* VSWEEP_ui_expression::ask_exp() { return exp; }

@@ -8,6 +8,7 @@
 #include "hxcore/om_object.h"
 
 struct CONSTR_MNGMT_data_t;
+struct DLG_cb_data_s;
 struct MT_item_s;
 struct QJUI_selection_s;
 
@@ -38,6 +39,11 @@ tag_t take_preselection(QJUI_selection_s* selection, bool (*wanted)(tag_t object
 // Runs the object manager's update of an element or dialog of the family;
 // the host's success 0 for anything else.
 int update_object(Norvik::OM::Object* object);
+
+// Makes a field box the object's attribute. A box the object cannot keep is
+// deleted, as nothing else would end it: the element goes on without its
+// fields, as when the host makes none, and a host exception leaves.
+void keep_field_box(Norvik::OM::Object* object, const Norvik::OM::AttributeId& att, DLG_cb_data_s* box);
 
 // Creation as every factory of the library creates its objects, with the
 // owning object as the object manager's context, so that an element knows

@@ -298,7 +298,7 @@ DLG_cb_data_s* VSWEEP_ui_on_path::create_static_gwif() {
 }
 
 void VSWEEP_ui_on_path::post_constructor(DLG_cb_data_s* dialog) {
-    OM_set_pointer(this, gwifAttId, create_static_gwif());
+    brevel::vsweep::keep_field_box(this, gwifAttId, create_static_gwif());
     OM_set_pointer(this, dialog_dataAttId, dialog);
     OM_set_pointer(this, planeAttId,
                    VSWEEP_ui_planeFactory::Create(plane_tag, exp, path, 0, this,

@@ -10,6 +10,7 @@
 #include "form_features/vsweep_ui_classes.h"
 #include "form_features/vsweep_ui_internal.h"
 #include "frame/scope_guards.h"
+#include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/sm.h"
 #include "hxdialog/git.h"
@@ -49,7 +50,8 @@ std::vector<tag_t> dimensions_of(tag_t sketch_body) {
     int count = 0;
     tag_t* dimensions = nullptr;
     SKET_ask_all_dim_members(sketch_body, &count, &dimensions);
-    std::vector<tag_t> out(dimensions, dimensions + count);
+    std::vector<tag_t> out;
+    if (dimensions != nullptr && count > 0) out.assign(dimensions, dimensions + count);
     SM_free(dimensions);
     return out;
 }
@@ -72,8 +74,11 @@ SectionExpressions expressions_of(VSWEEP_section* section) {
     int count = 0;
     tag_t *sketch = nullptr, *own = nullptr;
     section->ask_expressions(&count, &sketch, &own);
-    out.sketch.assign(sketch, sketch + count);
-    out.own.assign(own, own + count);
+    // Lists the host could not hand out whole count as none.
+    if (sketch != nullptr && own != nullptr && count > 0) {
+        out.sketch.assign(sketch, sketch + count);
+        out.own.assign(own, own + count);
+    }
     SM_free(sketch);
     SM_free(own);
     return out;
@@ -111,7 +116,9 @@ void VSWEEP_ui_section::InitCreate(EXP_expression* expression, int section_index
     const tag_t reuse = expression == default_exp ? FREC_ask_body_eid_p(sweep->ask_plane_feature()) : NULL_TAG;
     const tag_t sketch_body = FREC_ask_body_eid_p(sketch);
     const std::vector<tag_t> sketch_dimensions = dimensions_of(sketch_body);
-    OM_set_pointer(this, vsweep_parmsAttId, sweep);
+    // Every later step reads the sweep through the section.
+    if (const int status = OM_set_pointer(this, vsweep_parmsAttId, sweep); status != 0)
+        ERROR_raise("vsweep_ui_section", __LINE__, status, "the section cannot keep its sweep");
     OM_set_int(this, indexAttId, section_index);
     const int k = section_index * (static_cast<int>(sketch_dimensions.size()) + 1);
     OM_set_pointer(this, datumAttId, VSWEEP_ui_planeFactory::Create(reuse, expression, path, 2 * k, this, record));

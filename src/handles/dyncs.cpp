@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "frame/scope_guards.h"
 #include "handles/dyncs_state.h"
 #include "handles/handle_classes.h"
 #include "handles/handle_geometry.h"
@@ -401,24 +403,21 @@ void DYNCS::recompute() {
     }
 }
 
+// Every part of the handle goes, whichever deletion fails; the first error
+// then leaves.
 void DYNCS::implement_destroy() {
-    if (root != NULL_TAG) {
-        DISP_OBJ_delete_objects(root, 1, 1);
-        DISP_OBJ_make_display_current();
-        UPDATE_do_delete_no_update();
-    }
-    DYNCS_gwifs** sets[3] = {&origin_gwif, &translate_gwif, &rotate_gwif};
-    for (DYNCS_gwifs** set : sets) {
-        DYNCS_gwifs* s = *set;
-        if (s == nullptr) continue;
+    std::vector<DYNCS_gwifs*> sets;
+    for (DYNCS_gwifs** set : {&origin_gwif, &translate_gwif, &rotate_gwif}) {
+        if (*set != nullptr) sets.push_back(*set);
         *set = nullptr;
-        OM_delete_object(s);
     }
     current_gwif = nullptr;
     dyncs_state().symbols.erase(this);
     dyncs_state().callbacks.erase(this);
     csys_geom = nullptr;
     client_data = nullptr;
+    brevel::end_all([this] { brevel::handles::delete_display_root(root); },
+                    [&sets] { brevel::end_each(sets, [](DYNCS_gwifs* s) { OM_delete_object(s); }); });
 }
 
 // ---- queries ---------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "handles/dyncs_state.h"
 #include "handles/handle_classes.h"
+#include "handles/handle_fields.h"
 #include "handles/handle_geometry.h"
 #include "hxcore/om_attribute.h"
 #include "hxdialog/gwif.h"
@@ -113,8 +114,10 @@ void DYNCS_gwifs::init_create(DYNCS_gwif_type_t t, int field_id, DYNCS* handle) 
     const double at[3] = {0, 0, 0};
     const int offset[2] = {-60, -40};
     MT_gwif_init_pos_for_absolute(&position, at, 0, offset);
+    // Logged before the box is made: a box once made is kept at once.
+    Norvik::OM::log(this);
     DLG_cb_data_s* box = MT_gwif_create(3, items, &attributes, &position, false, this);
-    OM_set_pointer(this, dialog_dataAttId, box);
+    dialog_data = box;
     if (box) dyncs_state().field_ids.insert(field_id);
 }
 
@@ -432,9 +435,10 @@ void DYNCS::create_gwifs() {
     // Field ids are taken from the lowest free block, so that a handle made
     // after another was deleted never reuses a live handle's ids.
     const int first = next_field_id_block();
-    OM_set_pointer(this, origin_gwifAttId, DYNCS_gwifsFactory::create(DYNCS_GWIF_ORIGIN, first, this));
-    OM_set_pointer(this, translate_gwifAttId, DYNCS_gwifsFactory::create(DYNCS_GWIF_TRANSLATE, first + 1, this));
-    OM_set_pointer(this, rotate_gwifAttId, DYNCS_gwifsFactory::create(DYNCS_GWIF_ROTATE, first + 2, this));
+    using brevel::handles::keep_field_set;
+    keep_field_set(this, origin_gwifAttId, DYNCS_gwifsFactory::create(DYNCS_GWIF_ORIGIN, first, this));
+    keep_field_set(this, translate_gwifAttId, DYNCS_gwifsFactory::create(DYNCS_GWIF_TRANSLATE, first + 1, this));
+    keep_field_set(this, rotate_gwifAttId, DYNCS_gwifsFactory::create(DYNCS_GWIF_ROTATE, first + 2, this));
 }
 
 void DYNCS::blank_gwifs() {

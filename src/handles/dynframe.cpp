@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "frame/scope_guards.h"
 #include "handles/handle_classes.h"
 #include "handles/handle_fields.h"
 #include "handles/handle_geometry.h"
@@ -275,18 +276,17 @@ void DYNFRAME::recompute() {
     }
 }
 
+// Every part of the handle goes, whichever deletion fails; the first error
+// then leaves.
 void DYNFRAME::implement_destroy() {
-    if (root != NULL_TAG) {
-        DISP_OBJ_delete_objects(root, 1, 1);
-        DISP_OBJ_make_display_current();
-        UPDATE_do_delete_no_update();
-    }
-    if (DYNFRAME_gwifs* fields = gwifs) {
-        gwifs = nullptr;
-        OM_delete_object(fields);
-    }
+    DYNFRAME_gwifs* fields = gwifs;
+    gwifs = nullptr;
     forget_callbacks(this);
     client_data = nullptr;
+    brevel::end_all([this] { brevel::handles::delete_display_root(root); },
+                    [fields] {
+                        if (fields != nullptr) OM_delete_object(fields);
+                    });
 }
 
 // ---- queries and settings ----------------------------------------------------

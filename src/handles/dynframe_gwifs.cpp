@@ -75,8 +75,9 @@ void DYNFRAME_gwifs::init_create(int field_id, DYNFRAME* handle) {
     MT_gwif_position_s position{};
     const double at[3] = {0, 0, 0};
     MT_gwif_init_pos_for_absolute(&position, at, 0, box_offset);
-    DLG_cb_data_s* box = MT_gwif_create(kItemCount, items, &attributes, &position, false, this);
+    // Logged before the box is made: a box once made is kept at once.
     Norvik::OM::log(this);
+    DLG_cb_data_s* box = MT_gwif_create(kItemCount, items, &attributes, &position, false, this);
     dialog_data = box;
 }
 
@@ -236,7 +237,7 @@ void DYNFRAME::create_gwifs() {
         release_field_id(id);
         throw;
     }
-    OM_set_pointer(this, gwifsAttId, fields);
+    brevel::handles::keep_field_set(this, gwifsAttId, fields);
 }
 
 void DYNFRAME::blank_gwifs() {

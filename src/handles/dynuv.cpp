@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "frame/scope_guards.h"
 #include "handles/handle_classes.h"
 #include "handles/handle_fields.h"
 #include "handles/handle_geometry.h"
@@ -247,22 +249,19 @@ void DYNUV::recompute() {
     }
 }
 
+// Every part of the handle goes, whichever deletion fails; the first error
+// then leaves.
 void DYNUV::implement_destroy() {
-    if (root != NULL_TAG) {
-        DISP_OBJ_delete_objects(root, 1, 1);
-        DISP_OBJ_make_display_current();
-        UPDATE_do_delete_no_update();
-    }
-    DYNUV_gwifs** sets[2] = {&parameter_gwif, &m_rotationGwif};
-    for (DYNUV_gwifs** set : sets) {
-        DYNUV_gwifs* s = *set;
-        if (s == nullptr) continue;
+    std::vector<DYNUV_gwifs*> sets;
+    for (DYNUV_gwifs** set : {&parameter_gwif, &m_rotationGwif}) {
+        if (*set != nullptr) sets.push_back(*set);
         *set = nullptr;
-        OM_delete_object(s);
     }
     current_gwif = nullptr;
     forget_callbacks(this);
     client_data = nullptr;
+    brevel::end_all([this] { brevel::handles::delete_display_root(root); },
+                    [&sets] { brevel::end_each(sets, [](DYNUV_gwifs* s) { OM_delete_object(s); }); });
 }
 
 // ---- queries and settings ----------------------------------------------------

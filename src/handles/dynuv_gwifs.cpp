@@ -64,8 +64,9 @@ void DYNUV_gwifs::init_create(DYNUV_gwif_type_t t, int field_id, DYNUV* handle) 
     MT_gwif_position_s position{};
     const double at[3] = {0, 0, 0};
     MT_gwif_init_pos_for_absolute(&position, at, 0, box_offset);
-    DLG_cb_data_s* box = MT_gwif_create(2, items, &attributes, &position, false, this);
+    // Logged before the box is made: a box once made is kept at once.
     Norvik::OM::log(this);
+    DLG_cb_data_s* box = MT_gwif_create(2, items, &attributes, &position, false, this);
     dialog_data = box;
 }
 
@@ -194,8 +195,9 @@ void DYNUV::create_gwifs() {
     DYNUV_gwifs* parameters = nullptr;
     try {
         parameters = DYNUV_gwifsFactory::create(DYNUV_GWIF_PARAMETERS, first, this);
-        OM_set_pointer(this, parameter_gwifAttId, parameters);
-        OM_set_pointer(this, m_rotationGwifAttId, DYNUV_gwifsFactory::create(DYNUV_GWIF_ROTATION, first + 1, this));
+        if (!brevel::handles::keep_field_set(this, parameter_gwifAttId, parameters)) parameters = nullptr;
+        brevel::handles::keep_field_set(this, m_rotationGwifAttId,
+                                        DYNUV_gwifsFactory::create(DYNUV_GWIF_ROTATION, first + 1, this));
     } catch (...) {
         if (parameters) {
             OM_set_pointer(this, parameter_gwifAttId, nullptr);

@@ -208,12 +208,8 @@ void DYNVEC::recompute() {
 }
 
 void DYNVEC::implement_destroy() {
-    if (root != NULL_TAG) {
-        DISP_OBJ_delete_objects(root, 1, 1);
-        DISP_OBJ_make_display_current();
-        UPDATE_do_delete_no_update();
-    }
     client_data = nullptr;
+    brevel::handles::delete_display_root(root);
 }
 
 // ---- queries and settings ----------------------------------------------------

@@ -5,6 +5,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "frame/scope_guards.h"
+
 namespace brevel::handles {
 
 namespace {
@@ -43,6 +45,24 @@ DYNUV_gwif_value_ch_cb_t& uv_callback(const Norvik::DYNUV* handle) { return stat
 void forget_callbacks(const void* handle) {
     state().frame_callbacks.erase(handle);
     state().uv_callbacks.erase(handle);
+}
+
+bool keep_field_set(Norvik::OM::Object* handle, const Norvik::OM::AttributeId& att, Norvik::OM::Object* set) {
+    if (set == nullptr) return false;
+    int status = 0;
+    try {
+        status = OM_set_pointer(handle, att, set);
+    } catch (...) {
+        try {
+            OM_delete_object(set);
+        } catch (...) {
+            brevel::log_dropped_host_error();
+        }
+        throw;
+    }
+    if (status == 0) return true;
+    OM_delete_object(set);
+    return false;
 }
 
 }  // namespace brevel::handles

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "handles/handle_records.h"
+#include "hxcore/om_attribute.h"
+#include "hxcore/om_object.h"
 
 namespace Norvik {
 class DYNFRAME;
@@ -23,5 +25,10 @@ void release_field_id(int id);
 DYNFRAME_gwif_value_ch_cb_t& frame_callback(const Norvik::DYNFRAME* handle);
 DYNUV_gwif_value_ch_cb_t& uv_callback(const Norvik::DYNUV* handle);
 void forget_callbacks(const void* handle);
+
+// Makes a new field set the handle's attribute. A set the handle could not
+// take (the host answered an error or raised one) is deleted, as nothing
+// else would; a raised error then leaves. True when the handle took it.
+bool keep_field_set(Norvik::OM::Object* handle, const Norvik::OM::AttributeId& att, Norvik::OM::Object* set);
 
 }  // namespace brevel::handles

@@ -1,9 +1,12 @@
 // Geometry shared by the drag handles (see handle_geometry.h).
 #include "handles/handle_geometry.h"
 
+#include "frame/scope_guards.h"
+
 #include "hxmath/math_records.h"
 #include "hxmath/vec3.h"
 #include "hxpartdoc/part.h"
+#include "hxpartdoc/update.h"
 #include "hxuihelp/dmt_rnd.h"
 
 namespace brevel::handles {
@@ -217,6 +220,12 @@ void place_field_box(const double base[3], const double dir[3], double reach, co
         offset[1] = offset[1] == 0 ? 30 : -45;
     }
     to_displayed_point(anchor);
+}
+
+void delete_display_root(tag_t root) {
+    if (root == NULL_TAG) return;
+    brevel::end_all([root] { DISP_OBJ_delete_objects(root, 1, 1); }, [] { DISP_OBJ_make_display_current(); },
+                    [] { UPDATE_do_delete_no_update(); });
 }
 
 }  // namespace brevel::handles

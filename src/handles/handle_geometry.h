@@ -76,6 +76,11 @@ DISP_OBJ_geometry_s drawn_geometry(PartShape shape, const double* data);
 // and bars. Returns the count written (0 for arcs and unknown objects).
 int read_back(tag_t object, PartShape shape, double* out);
 
+// Deletes a handle's display objects below `root` (nothing for NULL_TAG) and
+// brings the display up to date; every step runs even when one fails, and
+// the first error then leaves.
+void delete_display_root(tag_t root);
+
 // Arc data (16 reals) in the frame with columns p, q, n.
 void arc_data(const double centre[3], const double p[3], const double q[3], const double n[3], double radius,
               double start, double end, double out[16]);

@@ -70,6 +70,17 @@ public:
     BCURVE_GENERAL_data_s* operator->() { return &data_; }
     BCURVE_GENERAL_data_s* get() { return &data_; }
 
+    // Asks the curve's data; false when the host answers an error or leaves
+    // out an array its positions need (it could not allocate one).
+    bool ask(tag_t curve) {
+        if (BCURVE_ask_general(curve, &data_) != 0) return false;
+        const BCURVE_GENERAL_data_s& d = data_;
+        if (d.n_points <= 0) return true;
+        return d.points != nullptr && d.g1_directions != nullptr && d.g1_magnitudes != nullptr &&
+               d.g2_curvatures != nullptr && d.g3_derivatives != nullptr && d.constraint_types != nullptr &&
+               d.g1_direction_types != nullptr;
+    }
+
 private:
     BCURVE_GENERAL_data_s data_{};
     brevel::ScopeExit<std::function<void()>> free_;
@@ -248,7 +259,7 @@ int STSP::build_curve(const BCURVE_GENERAL_data_s& data) {
 void STSP::SyncAutoConstraints() {
     if (spline_tag == NULL_TAG) return;
     GeneralData data;
-    if (BCURVE_ask_general(spline_tag, data.get()) != 0) return;
+    if (!data.ask(spline_tag)) return;
     Positions positions(this);
     for (int i = 0; i < positions.count; ++i) {
         STSP_cnstr* c = positions[i];
@@ -325,7 +336,7 @@ void report_coincident_points(const BCURVE_GENERAL_data_s& d) {
 int STSP::load_so(tag_t curve) {
     brevel::stsp::OperationMark mark;
     GeneralData data;
-    if (BCURVE_ask_general(curve, data.get()) != 0) return STSP_HOST_CURVE_FAILED;
+    if (!data.ask(curve)) return STSP_HOST_CURVE_FAILED;
     const BCURVE_GENERAL_data_s& d = *data.get();
     brevel::ScopeExit listed([curve] { EDITED_LIST_add_to_list(kEditedList, curve); });
     if (d.method == STSP_UI_TYPE_THRU_POINTS) report_coincident_points(d);

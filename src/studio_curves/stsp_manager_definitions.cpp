@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/persistent_class.h"
+#include "frame/scope_guards.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
 #include "hxcore/om_set.h"
@@ -126,10 +127,10 @@ int STSP_manager::get_size() { return spline_objects ? OM_sizeof_set(spline_obje
 int STSP_manager::init_spline() {
     if (spline_objects == nullptr) return STSP_DONE;
     STSP* spline = STSPFactory::create(static_cast<STSP_UI_data_t*>(client_data), 1);
-    if (OM_insert_into_set(spline_objects, spline) != 0) {
-        OM_delete_object(spline);
-        return STSP_CANNOT_LOAD;
-    }
+    // The new spline is the manager's once it stands in the set.
+    brevel::ScopeExit unlisted([spline] { OM_delete_object(spline); });
+    if (OM_insert_into_set(spline_objects, spline) != 0) return STSP_CANNOT_LOAD;
+    unlisted.release();
     OM_set_pointer(this, current_spline_objectAttId, spline);
     if (dd_data != nullptr) {
         SM_free(dd_data);

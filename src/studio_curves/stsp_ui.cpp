@@ -173,6 +173,16 @@ void report_exception(const Norvik::Error::Exception& e) {
 
 }  // namespace
 
+// A hidden mark must not stay: when the host refuses to delete the marks up
+// to it, the mark alone goes.
+void STSP_UI__delete_command_marks(int mark) {
+    brevel::stsp::CleanupSteps steps;
+    int refused = 0;
+    steps.run([&] { refused = JA_SESSION_delete_undo_marks_up_to_mark(mark, kTitle, false); });
+    if (refused != 0 || steps.failed()) steps.run([&] { JA_SESSION_delete_undo_mark(mark, kTitle); });
+    steps.finish();
+}
+
 // The run ends without a result: the spline ends and everything since the
 // command mark is taken back. Without a command mark (the host refused it)
 // the spline's own marks are taken back instead, so nothing stays behind.
@@ -182,7 +192,7 @@ void STSP_UI__undo_run(STSP_UI_data_t* data) {
     steps.run([&] { STSP_UI__clean_ui_data(data); });
     if (data->command_mark != 0) {
         steps.run([&] { JA_SESSION_undo_to_mark(data->command_mark, kTitle); });
-        steps.run([&] { JA_SESSION_delete_undo_marks_up_to_mark(data->command_mark, kTitle, false); });
+        steps.run([&] { STSP_UI__delete_command_marks(data->command_mark); });
     } else if (oldest != 0) {
         steps.run([&] { UNDO_QJ_undo_to_mark(oldest, nullptr); });
         steps.run([&] { UNDO_QJ_delete_to_mark(oldest, nullptr); });

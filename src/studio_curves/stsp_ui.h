@@ -136,6 +136,8 @@ void STSP_UI__clean_ui_data(STSP_UI_data_t* data);
 // Ends the run without a result: the spline ends, its marks and the
 // command mark are taken back.
 void STSP_UI__undo_run(STSP_UI_data_t* data);
+// Deletes the command mark and every mark after it.
+void STSP_UI__delete_command_marks(int mark);
 void STSP_UI__init_settings(STSP_UI_data_t* data);
 void STSP_UI__set_session_mark(STSP_UI_data_t* data);
 void STSP_UI__set_incremental_undo(STSP_UI_data_t* data, int event);

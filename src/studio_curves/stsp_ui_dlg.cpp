@@ -30,6 +30,7 @@
 #include "hxundo/ja_session.h"
 #include "hxundo/undo.h"
 #include "studio_curves/stsp_classes.h"
+#include "studio_curves/stsp_cleanup.h"
 #include "studio_curves/stsp_status.h"
 #include "studio_curves/stsp_ui.h"
 #include "studio_curves/ui_update_dialog_data.h"
@@ -605,8 +606,10 @@ void undo_to_command_mark(STSP_UI_data_t* data) {
     if (data->command_mark == 0) return;
     const int mark = data->command_mark;
     data->command_mark = 0;
-    JA_SESSION_undo_to_mark(mark, kTitle);
-    JA_SESSION_delete_undo_marks_up_to_mark(mark, kTitle, false);
+    brevel::stsp::CleanupSteps steps;
+    steps.run([&] { JA_SESSION_undo_to_mark(mark, kTitle); });
+    steps.run([&] { STSP_UI__delete_command_marks(mark); });
+    steps.finish();
 }
 
 int apply_cb(DLG_cb_data_s*, void* client, QJUI_value_cb_s*) {
