@@ -9,8 +9,10 @@
 #include "brevel_release.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "curves/cos_classes.h"
+#include "frame/scope_guards.h"
 #include "hxcore/types.h"
 #include "hxdialog/sel.h"
 #include "hxdialog/uipos.h"
@@ -153,6 +155,8 @@ struct COS_dlg_data_s {
     int accepted_max_degree = 0;
     int accepted_max_segments = 0;
     int creation_error = 0;  // what the last feature creation of a creation run answered
+    // The marks of the features a creation run finished (owned by the run).
+    std::vector<int>* finished_marks = nullptr;
 };
 
 // Working lists (cos_ui_lists.cpp).
@@ -172,6 +176,22 @@ void COS_append(COS_dlg_data_s* dlg, int list_type, Norvik::COS_list* entry);
 // host's curve data (segments, degree, periodicity, end conditions); nothing
 // is left behind when a setting fails.
 Norvik::COS_list* COS_new_spline_entry(tag_t curve, const BCURVE_COS_data_t& data);
+
+// A copy of a curve's data (BCURVE_ask_cos_data_v18), freed with the holder.
+// The host frees the copy before its call can fail, so on an error path the
+// free's own error is nothing lost and never leaves the destructor.
+struct COS_curve_data {
+    BCURVE_COS_data_t* data = nullptr;
+    COS_curve_data() = default;
+    COS_curve_data(const COS_curve_data&) = delete;
+    COS_curve_data& operator=(const COS_curve_data&) = delete;
+    ~COS_curve_data() noexcept(false) {
+        end_.run([this] { BCURVE_free_cos_data_v18(data); });
+    }
+
+private:
+    brevel::GuardEnd end_;
+};
 // Deletes entry `index` of a list (nothing outside it).
 void COS_remove(COS_dlg_data_s* dlg, int list_type, int index);
 int COS_search_undo_data(COS_dlg_data_s* dlg, int list_type, int attribute_type, std::int64_t value,

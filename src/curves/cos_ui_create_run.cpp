@@ -7,6 +7,8 @@
 
 #ifdef BREVEL_EARLIER_RELEASE
 
+#include <vector>
+
 #include "curves/cos_ui.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
@@ -29,6 +31,14 @@ void COS_info_dialog() {
     UNDO_QJ_register_misc_cb(kAfterUndo, kAnyMark, kAnyVisibility, &COS_misc_undo_cb, &dlg, &callback_id);
     brevel::ScopeExit unregister([&] { UNDO_QJ_unregister_misc_cb(callback_id); });
     dlg.edit_mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Curve on Surface");
+    // A run that fails keeps the features it finished, each shown as a step
+    // the designer can undo.
+    std::vector<int> finished_marks;
+    dlg.finished_marks = &finished_marks;
+    brevel::ScopeExit show_finished([&finished_marks] {
+        brevel::end_each(finished_marks,
+                         [](int mark) { UNDO_QJ_set_mark_visibility(mark, "Curve on Surface", UNDO_QJ_visible); });
+    });
     QJUI_selection_s selection{};
     try {
         for (int status : {BC_init_schema(), BCA_init_schema(), COS_UI_init_schema()})
@@ -41,6 +51,7 @@ void COS_info_dialog() {
         int code = 0;
         COS_run_dialog(&dlg, &code);
         if (dlg.lists) COS_close_feature(&dlg);
+        if (code == MT_OK_RESPONSE || code == MT_CANCEL_RESPONSE) show_finished.release();
     } catch (...) {
         // The feature being made goes back to its mark; those made before stay.
         try {

@@ -219,6 +219,7 @@ void finish_created_feature(COS_dlg_data_s* dlg, logical finish) {
 // next one starts under a mark of its own.
 void start_next_feature(COS_dlg_data_s* dlg) {
     finish_created_feature(dlg, true);
+    if (dlg->edit_mark && dlg->finished_marks) dlg->finished_marks->push_back(dlg->edit_mark);
     dlg->edit_mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Curve on Surface");
     COS_init_feature(dlg);
     // The reset's default tolerance would drop the one the dialog shows.
@@ -690,7 +691,9 @@ void COS_run_dialog(COS_dlg_data_s* dlg, int* out_code) {
         brevel::SelectionScope scope(kDefaultScope);
         code = COS__create_dialog(dlg);
     }
-    if (code == MT_CANCEL_RESPONSE) {
+    // A dialog that could not run (an error code, no response) takes back
+    // what the run began, as Cancel does.
+    if (code == MT_CANCEL_RESPONSE || code > 0) {
         cancel_run(dlg);
     } else if (code == MT_OK_RESPONSE && dlg->editing && dlg->edit_mark) {
         UNDO_QJ_delete_mark(dlg->edit_mark, "COS edit undo");

@@ -14,6 +14,7 @@
 
 #include "form_features/boolean_ui_method.h"
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
@@ -331,14 +332,6 @@ void META_write_edit_journal(Norvik::FEATURE_RECORD* frec, tag_t new_target, tag
 
 void META_EDIT__run_dialog(Norvik::FEATURE_RECORD* frec, int* response) {
     MetaEditState& s = state();
-    UI_STEPS_data_p run = nullptr;
-    if (const int status = UI_STEPS_init_ui_data(UI_STEPS_EDIT, "Edit Boolean", kItemCount, kFilterNames, 3,
-                                                 &functions(), "Processing ...", 0, &s.data, &run);
-        status != 0) {
-        *response = status;
-        return;
-    }
-    UI_STEPS_setup_steps(run, TARGET, kSteps, STEP_COUNT, nullptr, "edit_boolean.zbm", kFilters, 3, kFilters, 3);
     s.data = META_EDIT_data_t{};
     s.data.frec = frec;
     s.data.delete_set = OM_create_set();
@@ -352,7 +345,20 @@ void META_EDIT__run_dialog(Norvik::FEATURE_RECORD* frec, int* response) {
         s.lit_step = -1;
     });
     META_EDIT__init_item_state(s.data);
+    // The engine is made last, its steps set just before its run: a host
+    // error of its set-up, which the edit's loop catches, leaves a record
+    // without steps, given back at once.
+    UI_STEPS_data_p run = nullptr;
+    if (const int status = UI_STEPS_init_ui_data(UI_STEPS_EDIT, "Edit Boolean", kItemCount, kFilterNames, 3,
+                                                 &functions(), "Processing ...", 0, &s.data, &run);
+        status != 0) {
+        *response = status;
+        return;
+    }
+    brevel::ScopeExit give_back([&run] { brevel::give_back_unrun(run); });
     UI_STEPS_hide_back_button(run);
+    UI_STEPS_setup_steps(run, TARGET, kSteps, STEP_COUNT, nullptr, "edit_boolean.zbm", kFilters, 3, kFilters, 3);
+    give_back.release();
     *response = UI_STEPS_run_application(run);
 }
 
