@@ -104,6 +104,16 @@ struct COS_containment_s {
     int n_vectors = 1;       // one vector per query
 };
 
+// What a creation run keeps across the features it makes: the marks of
+// those it finished, and whether anything failed on the way (a host error,
+// a dialog that could not run, a feature the host did not make). A run
+// where something failed shows each finished feature's mark, a step the
+// designer can undo.
+struct COS_creation_run_s {
+    std::vector<int> finished_marks;
+    bool failed = false;
+};
+
 struct COS_dlg_data_s {
     COS_settings_s* settings = nullptr;
     int mode = COS_MODE_SELECT_SURFACE;
@@ -155,8 +165,7 @@ struct COS_dlg_data_s {
     int accepted_max_degree = 0;
     int accepted_max_segments = 0;
     int creation_error = 0;  // what the last feature creation of a creation run answered
-    // The marks of the features a creation run finished (owned by the run).
-    std::vector<int>* finished_marks = nullptr;
+    COS_creation_run_s* creation_run = nullptr;  // a creation run's own, across its features
 };
 
 // Working lists (cos_ui_lists.cpp).

@@ -7,8 +7,6 @@
 
 #ifdef BREVEL_EARLIER_RELEASE
 
-#include <vector>
-
 #include "curves/cos_ui.h"
 #include "frame/scope_guards.h"
 #include "hxcore/error.h"
@@ -31,12 +29,11 @@ void COS_info_dialog() {
     UNDO_QJ_register_misc_cb(kAfterUndo, kAnyMark, kAnyVisibility, &COS_misc_undo_cb, &dlg, &callback_id);
     brevel::ScopeExit unregister([&] { UNDO_QJ_unregister_misc_cb(callback_id); });
     dlg.edit_mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Curve on Surface");
-    // A run that fails keeps the features it finished, each shown as a step
-    // the designer can undo.
-    std::vector<int> finished_marks;
-    dlg.finished_marks = &finished_marks;
-    brevel::ScopeExit show_finished([&finished_marks] {
-        brevel::end_each(finished_marks,
+    COS_creation_run_s run;
+    dlg.creation_run = &run;
+    brevel::ScopeExit show_finished([&run, &dlg] {
+        if (dlg.edit_mark) run.finished_marks.push_back(dlg.edit_mark);  // the last feature's, when it was made
+        brevel::end_each(run.finished_marks,
                          [](int mark) { UNDO_QJ_set_mark_visibility(mark, "Curve on Surface", UNDO_QJ_visible); });
     });
     QJUI_selection_s selection{};
@@ -51,7 +48,7 @@ void COS_info_dialog() {
         int code = 0;
         COS_run_dialog(&dlg, &code);
         if (dlg.lists) COS_close_feature(&dlg);
-        if (code == MT_OK_RESPONSE || code == MT_CANCEL_RESPONSE) show_finished.release();
+        if (!run.failed && (code == MT_OK_RESPONSE || code == MT_CANCEL_RESPONSE)) show_finished.release();
     } catch (...) {
         // The feature being made goes back to its mark; those made before stay.
         try {
@@ -59,6 +56,7 @@ void COS_info_dialog() {
             if (dlg.edit_mark) {
                 UNDO_QJ_undo_to_mark(dlg.edit_mark, "Curve on Surface");
                 UNDO_QJ_delete_mark(dlg.edit_mark, "Curve on Surface");
+                dlg.edit_mark = 0;
             }
         } catch (...) {
             brevel::log_dropped_host_error();

@@ -206,6 +206,7 @@ void finish_created_feature(COS_dlg_data_s* dlg, logical finish) {
     COS_process_feature(dlg, finish);
     const int failure = dlg->creation_error;
     COS_close_feature(dlg);
+    if (failure != 0 && dlg->creation_run) dlg->creation_run->failed = true;
     if (failure != 0 && dlg->edit_mark) {
         CMERR_print_error(failure);
         UNDO_QJ_undo_to_mark(dlg->edit_mark, "Curve on Surface");
@@ -219,7 +220,7 @@ void finish_created_feature(COS_dlg_data_s* dlg, logical finish) {
 // next one starts under a mark of its own.
 void start_next_feature(COS_dlg_data_s* dlg) {
     finish_created_feature(dlg, true);
-    if (dlg->edit_mark && dlg->finished_marks) dlg->finished_marks->push_back(dlg->edit_mark);
+    if (dlg->edit_mark && dlg->creation_run) dlg->creation_run->finished_marks.push_back(dlg->edit_mark);
     dlg->edit_mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Curve on Surface");
     COS_init_feature(dlg);
     // The reset's default tolerance would drop the one the dialog shows.

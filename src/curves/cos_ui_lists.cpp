@@ -166,7 +166,7 @@ void COS_init_feature(COS_dlg_data_s* dlg) {
     dlg->editing = run.editing;
     dlg->feature = run.feature;
     dlg->edit_mark = run.edit_mark;
-    dlg->finished_marks = run.finished_marks;
+    dlg->creation_run = run.creation_run;
     dlg->accepted_max_degree = run.accepted_max_degree;
     dlg->accepted_max_segments = run.accepted_max_segments;
     dlg->distance_tolerance = 0.001;
