@@ -230,9 +230,10 @@ void start_next_feature(COS_dlg_data_s* dlg) {
 
 void leave_mode(COS_dlg_data_s* dlg, int from, int to) {
     const bool editing = dlg->editing != 0;
+    // A mark the host could not delete stays known: closing the feature
+    // deletes it at the latest.
     auto drop_add_mark = [dlg] {
-        if (dlg->add_mark) UNDO_QJ_delete_mark(dlg->add_mark, "Add Curve on Surface");
-        dlg->add_mark = 0;
+        if (dlg->add_mark && UNDO_QJ_delete_mark(dlg->add_mark, "Add Curve on Surface") == 0) dlg->add_mark = 0;
     };
     if (from == COS_MODE_SELECT_SURFACE && to == COS_MODE_CREATE_CURVE) {
         if (editing) COS_reparent_curves(dlg);
