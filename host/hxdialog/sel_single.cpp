@@ -7,6 +7,7 @@
 #include "hxdialog/sel_select.h"
 #include "hxdisplay/dss_hilt.h"
 #include "hxentity/entity.h"
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/journal.h"
 #include "standin/scripted_user.h"
@@ -47,6 +48,8 @@ int SEL_highlight_single(const SEL_selected_object_s* object) {
     return object ? DSS_HILT_highlight_object(object->object) : 1;
 }
 
+// Takes back a highlight; fails only for an object that is not lit.
+const hx::GivesBack unhighlight_single_gives_back{"SEL_unhighlight_single"};
 int SEL_unhighlight_single(const SEL_selected_object_s* object) {
     hx::HostCall call(HX_CALL_SITE(__func__), object ? object->object : NULL_TAG, object ? object->type : 0,
                       object ? object->subtype : 0);

@@ -302,16 +302,19 @@ int package_inquire(FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETERS*, 
     return 0;
 }
 
+// Every hole is lit or unlit even when one of them fails; the first
+// failure is the answer.
 int series_highlight(FEATURE_RECORD* frec, logical highlight) {
     ChildFeatures children(FREC_ask_parms_of_frec(frec));
+    int first_failure = 0;
     for (tag_t child : children) {
         FEATURE_RECORD* child_frec = loaded_child(child);
-        if (child_frec == nullptr) continue;
-        int status =
-            FMI_invoke_highlight_as_class(child_frec, FREC_ask_parms_of_frec(child_frec)->ClassId(), highlight);
-        if (status != 0) return status;
+        FEATURE_PARMS* parms = child_frec ? FREC_ask_parms_of_frec(child_frec) : nullptr;
+        if (parms == nullptr) continue;
+        const int status = FMI_invoke_highlight_as_class(child_frec, parms->ClassId(), highlight);
+        if (first_failure == 0) first_failure = status;
     }
-    return 0;
+    return first_failure;
 }
 
 }  // namespace
