@@ -337,7 +337,7 @@ void step_entered(DLG_cb_data_s*, UI_STEPS_data_p steps) {
 }
 
 int init(void* appl) {
-    auto* r = static_cast<LAW_SURF_s*>(appl);
+    LAW_SURF_s* r = &EngineLink::record(appl);
     if (!collector_version(r) || memory().editing) return 0;
     const tag_t section = JA_SECTION_COLLECTION_create_section(
         CONTEXT_ask_work_part(), std::sqrt(TOLER_ask_distance_tol()), TOLER_ask_distance_tol(), TOLER_ask_angular_tol());
@@ -357,7 +357,8 @@ int apply(UI_STEPS_data_p steps) {
 }
 
 void free_page(void* appl) {
-    auto* r = static_cast<LAW_SURF_s*>(appl);
+    LAW_SURF_s* r = EngineLink::freeing(appl);
+    if (r == nullptr) return;  // the command is gone and released the record itself
     CMP_RT_free(&r->region);
     if (r->point != NULL_TAG && SO_is_so(r->point)) hide_smart_object(r->point);
     r->point = r->direction = r->stretch_direction = NULL_TAG;
@@ -430,9 +431,11 @@ int run_by_function_page(LAW_SURF_s* r) {
     const int type = r->shaping_type >= 0 && r->shaping_type <= 2 ? r->shaping_type : 0;
     const UI_STEPS_functions_s functions = page_functions();
     UI_STEPS_data_p steps = nullptr;
+    EngineLink link(*r);
     int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, kTitles[type], kItemCount,
                                      filter_menu(collector_filters), kFilterMenuSize, &functions,
-                                     "Creating surface(s)", memory().confirm_upon_apply, r, &steps);
+                                     "Creating surface(s)", memory().confirm_upon_apply, link.data(), &steps);
+    if (steps != nullptr) link.held_by_engine();
     if (code != 0) return code;
     const bool boundary_by_collector = collector_version(r) || variable_offset(r);
     const UI_STEPS_sel_filter_s* boundary = boundary_by_collector ? kCollectorBoundaryFilters : kAnyBoundaryFilters;

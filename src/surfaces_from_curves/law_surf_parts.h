@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "frame/steps_engine_link.h"
 #include "hxdialog/mt.h"
 #include "hxmodelgeom/law_surf.h"
 #include "hxsteps/ui_steps.h"
@@ -35,6 +36,9 @@ struct Memory {
 Memory& memory();
 
 LAW_SURF_s* record_of(UI_STEPS_data_p steps);
+// What each page's engine holds as its application data: a link to the
+// record that outlives a command a host error ended before the run.
+using EngineLink = brevel::StepsEngineLink<LAW_SURF_s>;
 // The filter menu of every page: the "Any" list, or the "Collector" list
 // (record version 3 and later; variable offset on the boundary pages).
 inline constexpr int kFilterMenuSize = 9;

@@ -491,7 +491,8 @@ int apply(UI_STEPS_data_p steps) {
 }
 
 void free_page(void* appl) {
-    auto* r = static_cast<LAW_SURF_s*>(appl);
+    LAW_SURF_s* r = EngineLink::freeing(appl);
+    if (r == nullptr) return;  // the command is gone and released the record itself
     r->base = r->control = NULL_TAG;
     free_facets(r);
     if (variable_offset(r)) {
@@ -523,10 +524,12 @@ int run_by_surface_page(LAW_SURF_s* r) {
     const int type = r->shaping_type >= 0 && r->shaping_type <= 2 ? r->shaping_type : 0;
     const UI_STEPS_functions_s functions = page_functions();
     UI_STEPS_data_p steps = nullptr;
+    EngineLink link(*r);
     const int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, kTitles[type], kItemCount,
                                            filter_menu(r->version >= 3 || variable_offset(r)), kFilterMenuSize,
                                            &functions, "Creating law surface by control",
-                                           memory().confirm_upon_apply, r, &steps);
+                                           memory().confirm_upon_apply, link.data(), &steps);
+    if (steps != nullptr) link.held_by_engine();
     if (code != 0) return code;
     UI_STEPS_setup_steps(steps, kBaseStep, kSteps, 2, nullptr, "law_surf_surf.zbm", kSheetFilters, 1, kSheetFilters,
                          1);

@@ -24,7 +24,10 @@ Memory& memory() {
     return m;
 }
 
-LAW_SURF_s* record_of(UI_STEPS_data_p steps) { return static_cast<LAW_SURF_s*>(UI_STEPS_ask_appl_data(steps)); }
+LAW_SURF_s* record_of(UI_STEPS_data_p steps) {
+    void* link = UI_STEPS_ask_appl_data(steps);
+    return link != nullptr ? &EngineLink::record(link) : nullptr;
+}
 
 const char* const* filter_menu(bool collector) {
     static const char* const any[kFilterMenuSize] = {"Any",    "Point",       "Curve",      "Edge",  "Face",
