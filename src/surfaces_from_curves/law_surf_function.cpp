@@ -356,9 +356,8 @@ int apply(UI_STEPS_data_p steps) {
     return code;
 }
 
-void free_page(void* appl) {
-    LAW_SURF_s* r = EngineLink::freeing(appl);
-    if (r == nullptr) return;  // the command is gone and released the record itself
+// What the page holds in the record, given back.
+void release_page(LAW_SURF_s* r) {
     CMP_RT_free(&r->region);
     if (r->point != NULL_TAG && SO_is_so(r->point)) hide_smart_object(r->point);
     r->point = r->direction = r->stretch_direction = NULL_TAG;
@@ -369,6 +368,11 @@ void free_page(void* appl) {
         memory().automatic_centre = NULL_TAG;
         free_face_groups(r);
     }
+}
+
+void free_page(void* appl) {
+    // Null when the command is gone: it released the record itself.
+    if (LAW_SURF_s* r = EngineLink::freeing(appl)) release_page(r);
 }
 
 // Positions: 0 apply, 1 items, 2 init, 3 free, 5 item sensitivity, 9 object
@@ -436,6 +440,8 @@ int run_by_function_page(LAW_SURF_s* r) {
                                      filter_menu(collector_filters), kFilterMenuSize, &functions,
                                      "Creating surface(s)", memory().confirm_upon_apply, link.data(), &steps);
     if (steps != nullptr) link.held_by_engine();
+    // Until the run the page gives back what it holds itself.
+    brevel::ScopeExit release_unrun([r] { release_page(r); });
     if (code != 0) return code;
     const bool boundary_by_collector = collector_version(r) || variable_offset(r);
     const UI_STEPS_sel_filter_s* boundary = boundary_by_collector ? kCollectorBoundaryFilters : kAnyBoundaryFilters;
@@ -478,7 +484,7 @@ int run_by_function_page(LAW_SURF_s* r) {
         draw_cones(r);
     }
     // The engine runs what was set up, and releases it, whatever the result.
-    const int result = run_page(steps, "DSN_law_surf_curve");
+    const int result = run_page(steps, "DSN_law_surf_curve", [&release_unrun] { release_unrun.release(); });
     end_strings_ui.end();
     if (collector_version(r)) keep_toolbar_method();
     return result;

@@ -2,6 +2,7 @@
 // steps of the By Function page, and the preview and centre services.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "frame/steps_engine_link.h"
@@ -61,7 +62,10 @@ std::vector<tag_t> region_curves(const LAW_SURF_s* record, int string);
 void free_facets(LAW_SURF_s* record);
 // Runs the engine under the help context; deletes the preview label when
 // the user leaves without accepting.
-int run_page(UI_STEPS_data_p steps, const char* help_context);
+// Runs a page's engine under its help context. `handed_over` runs just
+// before the run: from then on the engine's free callback releases what the
+// page holds, before that the page releases it itself.
+int run_page(UI_STEPS_data_p steps, const char* help_context, const std::function<void()>& handed_over = {});
 // The host parameters from the record; a failure is noted as "populate
 // parms failed \n" and its code returned.
 int populate(LAW_SURF_s* record);

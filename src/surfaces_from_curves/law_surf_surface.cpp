@@ -78,9 +78,9 @@ std::vector<tag_t> faces_of(tag_t body) {
     int n = 0;
     tag_t* faces = nullptr;
     if (body == NULL_TAG || JQ_BODY_ask_faces(ES_solid_ask_keldon_tag(body), &n, &faces) != 0) return {};
+    brevel::ScopeExit free_faces([faces] { JQ_MEMORY_free(faces); });
     std::vector<tag_t> out;
-    for (int i = 0; i < n; ++i) out.push_back(qxlook(faces[i]));
-    JQ_MEMORY_free(faces);
+    for (int i = 0; faces != nullptr && i < n; ++i) out.push_back(qxlook(faces[i]));
     return out;
 }
 
@@ -490,9 +490,9 @@ int apply(UI_STEPS_data_p steps) {
     return code;
 }
 
-void free_page(void* appl) {
-    LAW_SURF_s* r = EngineLink::freeing(appl);
-    if (r == nullptr) return;  // the command is gone and released the record itself
+// What the page holds in the record, given back.
+void release_page(LAW_SURF_s* r) {
+    CMP_RT_free(&r->region);  // the region strings the dialog began with
     r->base = r->control = NULL_TAG;
     free_facets(r);
     if (variable_offset(r)) {
@@ -500,6 +500,11 @@ void free_page(void* appl) {
         free_face_groups(r);
     }
     DSS_TEMP_delete_by_label({0, -1}, kSheetLabel, true);
+}
+
+void free_page(void* appl) {
+    // Null when the command is gone: it released the record itself.
+    if (LAW_SURF_s* r = EngineLink::freeing(appl)) release_page(r);
 }
 
 // Positions: 0 apply, 1 items, 3 free, 5 item sensitivity, 8 object filter,
@@ -530,6 +535,8 @@ int run_by_surface_page(LAW_SURF_s* r) {
                                            &functions, "Creating law surface by control",
                                            memory().confirm_upon_apply, link.data(), &steps);
     if (steps != nullptr) link.held_by_engine();
+    // Until the run the page gives back what it holds itself.
+    brevel::ScopeExit release_unrun([r] { release_page(r); });
     if (code != 0) return code;
     UI_STEPS_setup_steps(steps, kBaseStep, kSteps, 2, nullptr, "law_surf_surf.zbm", kSheetFilters, 1, kSheetFilters,
                          1);
@@ -546,7 +553,7 @@ int run_by_surface_page(LAW_SURF_s* r) {
         delete_cones();
         draw_cones(r);
     }
-    return run_page(steps, "DSN_law_surf_surf");
+    return run_page(steps, "DSN_law_surf_surf", [&release_unrun] { release_unrun.release(); });
 }
 
 }  // namespace law_surf

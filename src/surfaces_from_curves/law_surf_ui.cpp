@@ -94,8 +94,9 @@ std::vector<tag_t> region_curves(const LAW_SURF_s* record, int string) {
 
 void delete_preview_label() { DSS_TEMP_delete_by_label({0, -1}, kPreviewLabel, true); }
 
-int run_page(UI_STEPS_data_p steps, const char* help_context) {
+int run_page(UI_STEPS_data_p steps, const char* help_context, const std::function<void()>& handed_over) {
     brevel::HelpContext help(help_context);
+    if (handed_over) handed_over();
     const int result = UI_STEPS_run_application(steps);
     if (result == UI_STEPS_CANCEL || result == UI_STEPS_BACK) delete_preview_label();
     return result;
