@@ -297,11 +297,11 @@ const char* check_base_curve(ExtndLawRun& run) {
 // Takes the selection as the profile and releases the selection.
 void take_profile(tag_t selection, CM_profile** profile) {
     if (selection == NULL_TAG) return;
+    brevel::ScopeExit unselect([selection] { CMP_unselect_profiles(selection); });
     int count = 0;
     if (KI_colist(selection, &count) == 0 && count > 0) {
         if (int status = CMP_set_cm_from_cmp(selection, profile); status != 0) CMERR_print_error(status);
     }
-    CMP_unselect_profiles(selection);
 }
 
 Step select_base_curve(ExtndLawRun& run, int* response) {
