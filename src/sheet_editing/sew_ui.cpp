@@ -737,6 +737,15 @@ int sew_edit(Norvik::FEATURE_RECORD* feature) {
         CMERR_print_error(code != 0 ? code : UI_STEPS_ERR_BAD_DATA);
         return UI_STEPS_CANCEL;
     }
+    SewEditRecord r;
+    r.feature = feature;
+    // A host error leaving the edit takes everything back, as Cancel does.
+    bool ended = false;
+    brevel::ScopeExit on_error([&] {
+        if (ended) return;
+        free_record(r);
+        undo_and_delete(marks.outer);
+    });
     m.faces_locked = !SUP_ask_suppress_frec(feature);
     m.sew_type = OM_check_ptr_class(FREC_ask_parms_of_frec(feature), Norvik::SEW_SOLID_PARMSClassId) ? kSolidSew
                                                                                                        : kSheetSew;
@@ -752,15 +761,6 @@ int sew_edit(Norvik::FEATURE_RECORD* feature) {
             if (n_tool == 0 && n_tool2 == 0) m.faces_locked = true;
         }
     }
-    SewEditRecord r;
-    r.feature = feature;
-    // A host error leaving the edit takes everything back, as Cancel does.
-    bool ended = false;
-    brevel::ScopeExit on_error([&] {
-        if (ended) return;
-        free_record(r);
-        undo_and_delete(marks.outer);
-    });
     fill_record(r);
     for (;;) {
         CMERR_set_temp_undo_mark(&marks.inner, kMarkName);
