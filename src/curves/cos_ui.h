@@ -186,6 +186,11 @@ void COS_append(COS_dlg_data_s* dlg, int list_type, Norvik::COS_list* entry);
 // is left behind when a setting fails.
 Norvik::COS_list* COS_new_spline_entry(tag_t curve, const BCURVE_COS_data_t& data);
 
+// Deletes a temporary kernel entity; one the host does not delete now is
+// kept and deleted again when the feature closes.
+void COS_delete_kernel_entity(tag_t entity);
+void COS_delete_undeleted_kernel_entities();
+
 // A copy of a curve's data (BCURVE_ask_cos_data_v18), freed with the holder.
 // The host frees the copy before its call can fail, so on an error path the
 // free's own error is nothing lost and never leaves the destructor.

@@ -197,6 +197,7 @@ void COS_init_feature(COS_dlg_data_s* dlg) {
 }
 
 void COS_close_feature(COS_dlg_data_s* dlg) {
+    COS_delete_undeleted_kernel_entities();
     COS_delete_preview(dlg);
     if (dlg->editing && dlg->curve_displays) {
         CURVE_UI_local_update_end(dlg->n_curve_displays, dlg->curve_displays);
