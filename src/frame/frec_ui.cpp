@@ -260,10 +260,17 @@ int switch_highlight(FEATURE_RECORD* frec, bool highlight) {
 int feature_highlight(FEATURE_RECORD* frec, logical highlight) {
     if (frec == nullptr) return 0;
     // The feature under edit or update shows itself already.
-    if (highlight) return frec == CM_update_ask_edu_frec() ? 0 : switch_highlight(frec, true);
+    const tag_t feature = frec->Tag();
+    if (highlight) {
+        if (frec == CM_update_ask_edu_frec()) return 0;
+        // A host error part-way through lighting takes back what was lit.
+        brevel::ScopeExit unlight_on_error([feature] { unlight_recorded(feature); });
+        const int status = switch_highlight(frec, true);
+        unlight_on_error.release();
+        return status;
+    }
     // Turning off must not leave lit what this feature lit, even when a
     // query before the unlighting fails.
-    const tag_t feature = frec->Tag();
     brevel::ScopeExit unlight_on_error([feature] { unlight_recorded(feature); });
     if (frec == CM_update_ask_edu_frec()) {
         unlight_on_error.release();
