@@ -425,6 +425,8 @@ void keep_toolbar_method() {
 }  // namespace
 
 int run_by_function_page(LAW_SURF_s* r) {
+    // Until the run the page gives back what it holds itself.
+    brevel::ScopeExit release_unrun([r] { release_page(r); });
     // The height is typed into the host's expression field.
     if (!brevel::expression_field_available("law_surf_function", __LINE__)) return UI_STEPS_CANCEL;
     read_confirm_setting();
@@ -440,8 +442,6 @@ int run_by_function_page(LAW_SURF_s* r) {
                                      filter_menu(collector_filters), kFilterMenuSize, &functions,
                                      "Creating surface(s)", memory().confirm_upon_apply, link.data(), &steps);
     if (steps != nullptr) link.held_by_engine();
-    // Until the run the page gives back what it holds itself.
-    brevel::ScopeExit release_unrun([r] { release_page(r); });
     if (code != 0) return code;
     const bool boundary_by_collector = collector_version(r) || variable_offset(r);
     const UI_STEPS_sel_filter_s* boundary = boundary_by_collector ? kCollectorBoundaryFilters : kAnyBoundaryFilters;

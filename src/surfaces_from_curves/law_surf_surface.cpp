@@ -525,6 +525,8 @@ UI_STEPS_functions_s page_functions() {
 }  // namespace
 
 int run_by_surface_page(LAW_SURF_s* r) {
+    // Until the run the page gives back what it holds itself.
+    brevel::ScopeExit release_unrun([r] { release_page(r); });
     read_confirm_setting();
     const int type = r->shaping_type >= 0 && r->shaping_type <= 2 ? r->shaping_type : 0;
     const UI_STEPS_functions_s functions = page_functions();
@@ -535,8 +537,6 @@ int run_by_surface_page(LAW_SURF_s* r) {
                                            &functions, "Creating law surface by control",
                                            memory().confirm_upon_apply, link.data(), &steps);
     if (steps != nullptr) link.held_by_engine();
-    // Until the run the page gives back what it holds itself.
-    brevel::ScopeExit release_unrun([r] { release_page(r); });
     if (code != 0) return code;
     UI_STEPS_setup_steps(steps, kBaseStep, kSteps, 2, nullptr, "law_surf_surf.zbm", kSheetFilters, 1, kSheetFilters,
                          1);
