@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "standin/gives_back.h"
 #include "standin/host_call.h"
 #include "standin/host_state.h"
 #include "standin/journal.h"
@@ -61,6 +62,9 @@ int base_Display_DrawConeHead(int attributes, int flags, const double point[3], 
     hx::journal().add_event("cone.draw", text_of(cone));
     return 0;
 }
+
+// Fails only for a cone head it does not show.
+const hx::GivesBack EraseConeHead_gives_back{"base_Display_EraseConeHead"};
 
 int base_Display_EraseConeHead(int attributes, const double point[3], const double direction[3]) {
     hx::HostCall call(HX_CALL_SITE(__func__), attributes, point, direction);

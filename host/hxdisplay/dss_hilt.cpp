@@ -64,6 +64,8 @@ int DSS_HILT_unhighlight_object(tag_t object) {
     return 0;
 }
 
+// Lit and dark are both answers: a failure raises.
+const hx::RaisesOnFailure is_highlighted_raises{"DSS_HILT_is_highlighted"};
 logical DSS_HILT_is_highlighted(tag_t object) {
     hx::HostCall call(HX_CALL_SITE(__func__), object);
     if (call.programmed()) return call.result<logical>();

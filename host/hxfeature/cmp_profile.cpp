@@ -112,22 +112,24 @@ int select(const std::string& title, tag_t* selection, int* response) {
     }
     if (response) *response = code;
     if (code == 3 && !curves.empty() && selection) {
-        KI_crlist(KI_LIST_TYPE_ENTITIES, selection);
-        // A host error part-way answers no selection: the list and the
-        // highlights made so far go again.
-        std::size_t lit = 0;
+        // Handed out whole or not at all: a failure part-way takes back the
+        // list and the highlight made so far.
+        tag_t list = NULL_TAG;
+        std::vector<tag_t> lit;
         try {
+            KI_crlist(KI_LIST_TYPE_ENTITIES, &list);
             for (tag_t c : curves) {
-                KI_ptinli(*selection, c);
+                KI_ptinli(list, c);
                 gt311(c);
-                ++lit;
+                lit.push_back(c);
             }
         } catch (...) {
-            for (std::size_t i = 0; i < lit; ++i) gt310(curves[i]);
-            KI_delist(*selection);
-            *selection = NULL_TAG;
+            const hx::FaultsSuspended taking_back;
+            for (tag_t c : lit) gt310(c);
+            if (list != NULL_TAG) KI_delist(list);
             throw;
         }
+        *selection = list;
     }
     return 0;
 }

@@ -308,6 +308,13 @@ int create_booleans(const hx::HostCall& call, int operation, const char* name, t
                     int n_tools, const tag_t* tools, BooleanOuts outs) {
     if (call.programmed()) return call.result<int>();
     if (!is_body(target) || n_tools < 1 || tools == nullptr) return FREC_ERR_NO_BODY;
+    // The answer's block is had before any feature is made: without it
+    // nothing is made and nothing handed out.
+    tag_t* block = nullptr;
+    if (outs.features) {
+        block = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * static_cast<std::size_t>(n_tools)));
+        if (block == nullptr) return FREC_ERR_NO_MEMORY;
+    }
     std::vector<tag_t> made;
     for (int i = 0; i < n_tools; ++i) {
         if (tools[i] == target || !is_body(tools[i])) continue;
@@ -318,8 +325,10 @@ int create_booleans(const hx::HostCall& call, int operation, const char* name, t
     }
     if (outs.made) *outs.made = static_cast<int>(made.size());
     if (outs.features && !made.empty()) {
-        *outs.features = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * made.size()));
-        std::copy(made.begin(), made.end(), *outs.features);
+        std::copy(made.begin(), made.end(), block);
+        *outs.features = block;
+    } else {
+        SM_free(block);
     }
     hx::journal().add_event("boolean.created", {name, std::to_string(made.size())});
     return 0;

@@ -107,6 +107,8 @@ tag_t create_feature(tag_t part, const std::string& filename, int date) {
 }
 
 bool set_link(tag_t feature, const std::string& filename, int date) {
+    // A test's or session's own set-up, no call of the library's: no fault point.
+    const hx::FaultsSuspended set_up;
     FEATURE_RECORD_p_t frec = hx::feature::record(feature);
     if (frec == nullptr || FREC_ask_parms_of_frec(frec)->ClassId() != Norvik::IMPORT_body_feature_parmsClassId) return false;
     import_state().links[feature] = {filename, date};

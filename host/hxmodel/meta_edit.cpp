@@ -8,6 +8,7 @@
 
 #include "hxcore/sm.h"
 #include "hxentity/entity.h"
+#include "hxfeature/frec.h"
 #include "hxmessages/messages.h"
 #include "standin/host_call.h"
 
@@ -42,6 +43,10 @@ int BREF_ask_tool_bref_of_meta(FEATURE_RECORD_p_t frec, int* count, tag_t** bref
     if (const int status = FREC_ask_brefs(frec, &n, &all); status != 0) return status;
     if (n > 1 && count && brefs) {
         *brefs = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * static_cast<std::size_t>(n - 1)));
+        if (*brefs == nullptr) {
+            SM_free(all);
+            return FREC_ERR_NO_MEMORY;
+        }
         for (int i = 1; i < n; ++i) (*brefs)[i - 1] = all[i];
         *count = n - 1;
     }

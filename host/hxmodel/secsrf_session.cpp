@@ -338,6 +338,9 @@ const KeywordRegistrar feature_parms_kw{{
         Norvik::FEATURE_RECORD* owner = hx::feature::record(static_cast<tag_t>(replay.lookup(line.arg(0), "feature")));
         write(replay, parms, owner, attribute_named(line.arg(1)), values_of(line));
     },
+    {},
+    {},
+    true,  // the session's own set-up of a feature: no library code runs
 }};
 
 const ExpectationRegistrar feature_attribute_kind{{

@@ -122,6 +122,9 @@ int UNDO_QJ_register_misc_cb(int kind, int mark, int visibility, UNDO_QJ_misc_un
     return 0;
 }
 
+// Fails only for an id it never gave.
+const hx::GivesBack UNDO_QJ_unregister_misc_cb_gives_back{"UNDO_QJ_unregister_misc_cb"};
+
 int UNDO_QJ_unregister_misc_cb(int id) {
     hx::HostCall call(HX_CALL_SITE(__func__), id);
     if (call.programmed()) return call.result<int>();

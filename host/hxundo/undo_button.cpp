@@ -56,6 +56,8 @@ logical unlock_undo_button() {
     return was;
 }
 
+// Unlocked and locked are both answers: a failure raises.
+const hx::RaisesOnFailure undo_is_unlocked_raises{"undo_is_unlocked"};
 logical undo_is_unlocked() {
     hx::HostCall call(HX_CALL_SITE(__func__));
     if (call.programmed()) return call.result<logical>();

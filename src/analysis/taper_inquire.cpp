@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "frame/scope_guards.h"
 #include "hxcore/sm.h"
 #include "hxfeature/frec.h"
 #include "hxgeom/smart_direction.h"
@@ -18,10 +19,10 @@ namespace {
 
 void list_feature_type(Norvik::FEATURE_RECORD* frec) {
     char* name = FREC_ask_displayed_name(frec);
+    brevel::ScopeExit free_name([name] { SM_free(name); });
     char line[512];
     std::snprintf(line, sizeof line, "Feature Type - %s", name ? name : "");
     base_ListWin_OutputLine(line);
-    SM_free(name);
 }
 
 void list_angle(int set, tag_t angle) {

@@ -9,8 +9,10 @@
 #include "brevel_release.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "curves/cos_classes.h"
+#include "frame/scope_guards.h"
 #include "hxcore/types.h"
 #include "hxdialog/sel.h"
 #include "hxdialog/uipos.h"
@@ -102,6 +104,16 @@ struct COS_containment_s {
     int n_vectors = 1;       // one vector per query
 };
 
+// What a creation run keeps across the features it makes: the marks of
+// those it finished, and whether anything failed on the way (a host error,
+// a dialog that could not run, a feature the host did not make). A run
+// where something failed shows each finished feature's mark, a step the
+// designer can undo.
+struct COS_creation_run_s {
+    std::vector<int> finished_marks;
+    bool failed = false;
+};
+
 struct COS_dlg_data_s {
     COS_settings_s* settings = nullptr;
     int mode = COS_MODE_SELECT_SURFACE;
@@ -153,6 +165,7 @@ struct COS_dlg_data_s {
     int accepted_max_degree = 0;
     int accepted_max_segments = 0;
     int creation_error = 0;  // what the last feature creation of a creation run answered
+    COS_creation_run_s* creation_run = nullptr;  // a creation run's own, across its features
 };
 
 // Working lists (cos_ui_lists.cpp).
@@ -172,6 +185,27 @@ void COS_append(COS_dlg_data_s* dlg, int list_type, Norvik::COS_list* entry);
 // host's curve data (segments, degree, periodicity, end conditions); nothing
 // is left behind when a setting fails.
 Norvik::COS_list* COS_new_spline_entry(tag_t curve, const BCURVE_COS_data_t& data);
+
+// Deletes a temporary kernel entity; one the host does not delete now is
+// kept and deleted again when the feature closes.
+void COS_delete_kernel_entity(tag_t entity);
+void COS_delete_undeleted_kernel_entities();
+
+// A copy of a curve's data (BCURVE_ask_cos_data_v18), freed with the holder.
+// The host frees the copy before its call can fail, so on an error path the
+// free's own error is nothing lost and never leaves the destructor.
+struct COS_curve_data {
+    BCURVE_COS_data_t* data = nullptr;
+    COS_curve_data() = default;
+    COS_curve_data(const COS_curve_data&) = delete;
+    COS_curve_data& operator=(const COS_curve_data&) = delete;
+    ~COS_curve_data() noexcept(false) {
+        end_.run([this] { BCURVE_free_cos_data_v18(data); });
+    }
+
+private:
+    brevel::GuardEnd end_;
+};
 // Deletes entry `index` of a list (nothing outside it).
 void COS_remove(COS_dlg_data_s* dlg, int list_type, int index);
 int COS_search_undo_data(COS_dlg_data_s* dlg, int list_type, int attribute_type, std::int64_t value,

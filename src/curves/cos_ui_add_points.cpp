@@ -74,6 +74,13 @@ void store_position(COS_rp_data_s* found, const double position[3]) {
     COS_transform_position(found->position, true);
 }
 
+// Temporary kernel entities of the dialog the host did not delete when
+// asked: the feature's close asks again.
+std::vector<tag_t>& undeleted_kernel_entities() {
+    static std::vector<tag_t> entities;
+    return entities;
+}
+
 // The pick missed the face: the face-edge point nearest to the pick line.
 bool nearest_edge_point(COS_dlg_data_s* dlg, const double kernel_point[3], const double direction[3],
                         COS_rp_data_s* found) {
@@ -82,7 +89,7 @@ bool nearest_edge_point(COS_dlg_data_s* dlg, const double kernel_point[3], const
     for (int i = 0; i < 3; ++i) start[i] = (kernel_point[i] - 1000.0 * direction[i]) * k;
     tag_t line = NULL_TAG;
     if (kfp_c03(start, direction, 2000.0 * k, &line) != 0) return false;
-    brevel::ScopeExit delete_line([&] { JQ_ENTITY_delete(1, &line); });
+    brevel::ScopeExit delete_line([&] { COS_delete_kernel_entity(line); });
     void* evaluator = kcrvev(line);
     if (evaluator == nullptr) return false;
     brevel::ScopeExit free_evaluator([&] { evcrvf(evaluator); });
@@ -218,7 +225,7 @@ logical COS_find_rp(COS_dlg_data_s* dlg, const double point[3], const double dir
 
     tag_t line = NULL_TAG;
     if (JQ_LINE_create(p, d, &line) != 0) return false;
-    brevel::ScopeExit delete_line([&] { JQ_ENTITY_delete(1, &line); });
+    brevel::ScopeExit delete_line([&] { COS_delete_kernel_entity(line); });
     const double interval[2] = {-1000.0, 1000.0};
     int n_hits = 0;
     JQ_intersection_s* hits = nullptr;
@@ -414,4 +421,22 @@ int COS_gesture_create(COS_dlg_data_s* dlg, int reason, const UIPOS_position_s* 
         }
     }
     return 0;
+}
+
+void COS_delete_kernel_entity(tag_t entity) {
+    if (entity == NULL_TAG) return;
+    bool deleted = false;
+    try {
+        deleted = JQ_ENTITY_delete(1, &entity) == 0;
+    } catch (...) {
+        undeleted_kernel_entities().push_back(entity);
+        throw;
+    }
+    if (!deleted) undeleted_kernel_entities().push_back(entity);
+}
+
+void COS_delete_undeleted_kernel_entities() {
+    std::vector<tag_t> entities;
+    entities.swap(undeleted_kernel_entities());
+    brevel::end_each(entities, [](tag_t entity) { JQ_ENTITY_delete(1, &entity); });
 }

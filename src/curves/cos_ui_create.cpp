@@ -29,11 +29,6 @@ constexpr const char* kTitle = "Curve On Surface";
 void information(const char* text) { mtInformationDialog(kTitle, &text, 1, false, nullptr); }
 void error(const char* text) { mtErrorDialog(kTitle, &text, 1, false, nullptr); }
 
-struct CosData {
-    BCURVE_COS_data_t* data = nullptr;
-    ~CosData() { BCURVE_free_cos_data_v18(data); }
-};
-
 void discard_region_points(COS_dlg_data_s* dlg) {
     for (int i = 0; i < COS_list_length(dlg, COS_LIST_REGION_PT); ++i)
         COS_delete_point_display(COS_list_entry(dlg, COS_LIST_REGION_PT, i));
@@ -203,7 +198,7 @@ void COS_ask_curve_ends(tag_t curve, int* periodic, int codes[2], tag_t curves[2
     *periodic = 0;
     codes[0] = codes[1] = 0;
     curves[0] = curves[1] = NULL_TAG;
-    CosData d;
+    COS_curve_data d;
     if (curve == NULL_TAG || BCURVE_ask_cos_data_v18(curve, &d.data) != 0) return;
     *periodic = d.data->periodic;
     for (int i = 0; i < 2; ++i) codes[i] = d.data->end_codes[i], curves[i] = d.data->end_curves[i];
@@ -211,7 +206,7 @@ void COS_ask_curve_ends(tag_t curve, int* periodic, int codes[2], tag_t curves[2
 
 void COS_set_curve_constraints(tag_t curve, int periodic, tag_t point, int index, const int codes[2],
                                const tag_t curves[2], int which, logical evaluate) {
-    CosData d;
+    COS_curve_data d;
     if (int status = BCURVE_ask_cos_data_v18(curve, &d.data); status != 0)
         ERROR_raise(__FILE__, __LINE__, status, "%u is no curve on a surface", curve);
     bool changed = false;

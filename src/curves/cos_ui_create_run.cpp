@@ -29,6 +29,13 @@ void COS_info_dialog() {
     UNDO_QJ_register_misc_cb(kAfterUndo, kAnyMark, kAnyVisibility, &COS_misc_undo_cb, &dlg, &callback_id);
     brevel::ScopeExit unregister([&] { UNDO_QJ_unregister_misc_cb(callback_id); });
     dlg.edit_mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Curve on Surface");
+    COS_creation_run_s run;
+    dlg.creation_run = &run;
+    brevel::ScopeExit show_finished([&run, &dlg] {
+        if (dlg.edit_mark) run.finished_marks.push_back(dlg.edit_mark);  // the last feature's, when it was made
+        brevel::end_each(run.finished_marks,
+                         [](int mark) { UNDO_QJ_set_mark_visibility(mark, "Curve on Surface", UNDO_QJ_visible); });
+    });
     QJUI_selection_s selection{};
     try {
         for (int status : {BC_init_schema(), BCA_init_schema(), COS_UI_init_schema()})
@@ -41,6 +48,7 @@ void COS_info_dialog() {
         int code = 0;
         COS_run_dialog(&dlg, &code);
         if (dlg.lists) COS_close_feature(&dlg);
+        if (!run.failed && (code == MT_OK_RESPONSE || code == MT_CANCEL_RESPONSE)) show_finished.release();
     } catch (...) {
         // The feature being made goes back to its mark; those made before stay.
         try {
@@ -48,6 +56,7 @@ void COS_info_dialog() {
             if (dlg.edit_mark) {
                 UNDO_QJ_undo_to_mark(dlg.edit_mark, "Curve on Surface");
                 UNDO_QJ_delete_mark(dlg.edit_mark, "Curve on Surface");
+                dlg.edit_mark = 0;
             }
         } catch (...) {
             brevel::log_dropped_host_error();

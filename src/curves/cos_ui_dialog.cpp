@@ -206,6 +206,7 @@ void finish_created_feature(COS_dlg_data_s* dlg, logical finish) {
     COS_process_feature(dlg, finish);
     const int failure = dlg->creation_error;
     COS_close_feature(dlg);
+    if (failure != 0 && dlg->creation_run) dlg->creation_run->failed = true;
     if (failure != 0 && dlg->edit_mark) {
         CMERR_print_error(failure);
         UNDO_QJ_undo_to_mark(dlg->edit_mark, "Curve on Surface");
@@ -219,6 +220,7 @@ void finish_created_feature(COS_dlg_data_s* dlg, logical finish) {
 // next one starts under a mark of its own.
 void start_next_feature(COS_dlg_data_s* dlg) {
     finish_created_feature(dlg, true);
+    if (dlg->edit_mark && dlg->creation_run) dlg->creation_run->finished_marks.push_back(dlg->edit_mark);
     dlg->edit_mark = UNDO_QJ_set_mark(UNDO_QJ_invisible, "Curve on Surface");
     COS_init_feature(dlg);
     // The reset's default tolerance would drop the one the dialog shows.
@@ -228,9 +230,10 @@ void start_next_feature(COS_dlg_data_s* dlg) {
 
 void leave_mode(COS_dlg_data_s* dlg, int from, int to) {
     const bool editing = dlg->editing != 0;
+    // A mark the host could not delete stays known: closing the feature
+    // deletes it at the latest.
     auto drop_add_mark = [dlg] {
-        if (dlg->add_mark) UNDO_QJ_delete_mark(dlg->add_mark, "Add Curve on Surface");
-        dlg->add_mark = 0;
+        if (dlg->add_mark && UNDO_QJ_delete_mark(dlg->add_mark, "Add Curve on Surface") == 0) dlg->add_mark = 0;
     };
     if (from == COS_MODE_SELECT_SURFACE && to == COS_MODE_CREATE_CURVE) {
         if (editing) COS_reparent_curves(dlg);
@@ -690,7 +693,9 @@ void COS_run_dialog(COS_dlg_data_s* dlg, int* out_code) {
         brevel::SelectionScope scope(kDefaultScope);
         code = COS__create_dialog(dlg);
     }
-    if (code == MT_CANCEL_RESPONSE) {
+    // A dialog that could not run (an error code, no response) takes back
+    // what the run began, as Cancel does.
+    if (code == MT_CANCEL_RESPONSE || code > 0) {
         cancel_run(dlg);
     } else if (code == MT_OK_RESPONSE && dlg->editing && dlg->edit_mark) {
         UNDO_QJ_delete_mark(dlg->edit_mark, "COS edit undo");

@@ -46,11 +46,6 @@ struct FeatureCurves {
     ~FeatureCurves() { SM_free(curves); }
 };
 
-struct CosData {
-    BCURVE_COS_data_t* data = nullptr;
-    ~CosData() { BCURVE_free_cos_data_v18(data); }
-};
-
 tag_t feature_tag(const COS_dlg_data_s* dlg) { return dlg->feature ? OM_ask_object_tag(dlg->feature) : NULL_TAG; }
 
 // The first curve decides who edits: a curve on a surface with a parameters
@@ -246,7 +241,7 @@ int COS_load_feature(COS_dlg_data_s* dlg) {
     if (COS_ask_feature_parms(dlg->feature, &curves.count, &curves.curves) != 0 || curves.count == 0) return 0;
     for (int c = 0; c < curves.count; ++c) {
         const tag_t curve = curves.curves[c];
-        CosData d;
+        COS_curve_data d;
         if (int status = BCURVE_ask_cos_data_v18(curve, &d.data); status != 0)
             ERROR_raise(__FILE__, __LINE__, status, "%u is no curve on a surface", curve);
         if (c == 0) {

@@ -44,11 +44,6 @@ constexpr int kInsertMarkerKind = 11, kInsertMarkerSize = 4;
 void error(const char* text) { mtErrorDialog(kTitle, &text, 1, false, nullptr); }
 void information(const char* text) { mtInformationDialog(kTitle, &text, 1, false, nullptr); }
 
-struct CosData {
-    BCURVE_COS_data_t* data = nullptr;
-    ~CosData() { BCURVE_free_cos_data_v18(data); }
-};
-
 COS_list* feature_point(COS_dlg_data_s* dlg, int i) { return COS_list_entry(dlg, COS_LIST_FEATURE_RP, i); }
 
 // The closest point of a curve to `probe` (work coordinates): its unit
@@ -122,7 +117,7 @@ void insert_into_curve(COS_dlg_data_s* dlg, COS_list* entry, int curve_index, do
     COS_edit_lists(dlg, Norvik::COS_undo_data::feature_rpAttId, entry, index, true);
     entry->set_tag(COS_list::smart_pt_tagAttId, COS_new_point_on_face(dlg, entry->ask_uv()));
 
-    CosData d;
+    COS_curve_data d;
     if (int status = BCURVE_ask_cos_data_v18(curve, &d.data); status != 0)
         ERROR_raise(__FILE__, __LINE__, status, "%u is no curve on a surface", curve);
     std::vector<tag_t> points(d.data->points, d.data->points + d.data->n_points);
@@ -274,7 +269,7 @@ void drop_curve(COS_dlg_data_s* dlg, tag_t curve) {
 // only while its point object is the one it had.
 void rebuild_from_points(COS_dlg_data_s* dlg, const COS_list* curve_entry) {
     const tag_t curve = curve_entry->ask_cos_tag();
-    CosData d;
+    COS_curve_data d;
     if (int status = BCURVE_ask_cos_data_v18(curve, &d.data); status != 0)
         ERROR_raise(__FILE__, __LINE__, status, "%u is no curve on a surface", curve);
     std::vector<tag_t> points;

@@ -166,6 +166,7 @@ void COS_init_feature(COS_dlg_data_s* dlg) {
     dlg->editing = run.editing;
     dlg->feature = run.feature;
     dlg->edit_mark = run.edit_mark;
+    dlg->creation_run = run.creation_run;
     dlg->accepted_max_degree = run.accepted_max_degree;
     dlg->accepted_max_segments = run.accepted_max_segments;
     dlg->distance_tolerance = 0.001;
@@ -196,6 +197,7 @@ void COS_init_feature(COS_dlg_data_s* dlg) {
 }
 
 void COS_close_feature(COS_dlg_data_s* dlg) {
+    COS_delete_undeleted_kernel_entities();
     COS_delete_preview(dlg);
     if (dlg->editing && dlg->curve_displays) {
         CURVE_UI_local_update_end(dlg->n_curve_displays, dlg->curve_displays);

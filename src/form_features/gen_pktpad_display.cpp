@@ -305,9 +305,10 @@ bool GEN_PKTPAD_open_outline_side(UI_STEPS_data_p steps, bool display) {
         int form = 0;
         void* evaluator = nullptr;
         if (evcrvu(curves[0], &form, &evaluator) != 0 || evaluator == nullptr) return none();
+        brevel::ScopeExit free_evaluator([evaluator] { evcrvf(evaluator); });
         const double tolerances[2] = {5 * tolerance, 0.5};
         const bool closed = DIE_ADD_curve_is_closed(evaluator, tolerances, 0);
-        evcrvf(evaluator);
+        free_evaluator.end();
         if (closed) return none();
     }
     if (placement) {

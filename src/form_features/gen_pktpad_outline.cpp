@@ -190,9 +190,8 @@ bool GEN_PKTPAD_outline_has_curves(UI_STEPS_data_p steps, int step) {
     tag_t* objects = nullptr;
     int count = 0;
     GEN_PKTPAD_ask_step_objects(steps, step, &objects, &count);
-    const bool curves = count > 0 && !(count == 1 && is_axis(objects[0]));
-    SM_free(objects);
-    return curves;
+    brevel::ScopeExit free_objects([objects] { SM_free(objects); });
+    return count > 0 && objects != nullptr && !(count == 1 && is_axis(objects[0]));
 }
 
 int GEN_PKTPAD_add_outline_object(tag_t object, UI_STEPS_data_p steps) {

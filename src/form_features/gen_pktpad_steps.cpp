@@ -229,7 +229,8 @@ tag_t object_eid(tag_t stored) {
 }  // namespace
 
 GEN_PKTPAD_ui_data_t* GEN_PKTPAD_ui_of(UI_STEPS_data_p steps) {
-    return static_cast<GEN_PKTPAD_ui_data_t*>(UI_STEPS_ask_appl_data(steps));
+    void* link = UI_STEPS_ask_appl_data(steps);
+    return link != nullptr ? &GEN_PKTPAD_engine_link::record(link) : nullptr;
 }
 
 bool GEN_PKTPAD_append_tag(tag_t** array, int* count, tag_t value) {
@@ -273,8 +274,8 @@ int GEN_PKTPAD_setup_steps(UI_STEPS_data_p steps, int kind, bool section_form) {
                                 kPointFilters, 3);
 }
 
-int GEN_PKTPAD_init_selection_intent_cb(void* data) {
-    auto* ui = static_cast<GEN_PKTPAD_ui_data_t*>(data);
+int GEN_PKTPAD_init_selection_intent_cb(void* link) {
+    GEN_PKTPAD_ui_data_t* ui = &GEN_PKTPAD_engine_link::record(link);
     GEN_PKTPAD_module_s& m = GEN_PKTPAD_module();
     if (m.intent_first_use) {
         for (UI_SC_data_s* intent :
@@ -420,6 +421,10 @@ void GEN_PKTPAD_face_deselected_cb(const SEL_selected_object_s* selected, UI_STE
     if (face == NULL_TAG) return;
     FaceSlot slot = face_slot(GEN_PKTPAD_ui_of(steps)->record, UI_STEPS_ask_step(steps));
     GEN_PKTPAD_remove_tag(slot.faces, slot.count, FREF_ask_fref_of_face(face));
+}
+
+void GEN_PKTPAD_engine_free_cb(void* link) {
+    if (GEN_PKTPAD_ui_data_t* ui = GEN_PKTPAD_engine_link::freeing(link)) GEN_PKTPAD_exit_cb(ui);
 }
 
 void GEN_PKTPAD_exit_cb(void* data) {

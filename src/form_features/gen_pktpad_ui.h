@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/brevel_export.h"
+#include "frame/steps_engine_link.h"
 #include "hxcore/types.h"
 #include "hxdialog/mt.h"
 #include "hxdialog/uifw.h"
@@ -119,6 +120,10 @@ struct GEN_PKTPAD_ui_data_t {
     Norvik::UIFW_Component* component;
 };
 
+// What the step engine holds as its application data: a link to the
+// dialog's record that outlives a command a host error ended before the run.
+using GEN_PKTPAD_engine_link = brevel::StepsEngineLink<GEN_PKTPAD_ui_data_t>;
+
 // What the command keeps while the library is loaded.
 struct GEN_PKTPAD_snapshot_table_s {
     int count;
@@ -162,7 +167,7 @@ bool GEN_PKTPAD_uses_outline_sections(Norvik::FEATURE_RECORD* feature);
 
 // Selection steps, filters and faces (9.121).
 int GEN_PKTPAD_setup_steps(UI_STEPS_data_p steps, int kind, bool section_form);
-int GEN_PKTPAD_init_selection_intent_cb(void* ui);
+int GEN_PKTPAD_init_selection_intent_cb(void* link);
 void GEN_PKTPAD_load_suggested_rule_types(GEN_PKTPAD_ui_data_t* ui);
 logical GEN_PKTPAD_step_sensitivity_cb(UI_STEPS_data_p steps, int step);
 logical GEN_PKTPAD_selection_filter_cb(UI_STEPS_data_p steps, tag_t object);
@@ -171,6 +176,8 @@ void GEN_PKTPAD_selection_changed_cb(UI_STEPS_data_p steps, SEL_list_p added, SE
 void GEN_PKTPAD_face_selected_cb(const SEL_selected_object_s* selected, UI_STEPS_data_p steps);
 void GEN_PKTPAD_face_deselected_cb(const SEL_selected_object_s* selected, UI_STEPS_data_p steps);
 void GEN_PKTPAD_exit_cb(void* ui);
+// The engine's free callback: the record's exit, unless the command is gone.
+void GEN_PKTPAD_engine_free_cb(void* link);
 bool GEN_PKTPAD_is_csys_axis(tag_t object);
 bool GEN_PKTPAD_is_csys_plane(tag_t object);
 tag_t GEN_PKTPAD_axis_feature_eid(tag_t object);

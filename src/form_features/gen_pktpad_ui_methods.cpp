@@ -36,7 +36,7 @@ UI_STEPS_functions_s make_functions() {
     f.apply_cb = &GEN_PKTPAD_apply_cb;                             // 0
     f.create_dialog_cb = &GEN_PKTPAD_create_items_cb;              // 1
     f.init_data_cb = &GEN_PKTPAD_init_selection_intent_cb;         // 2
-    f.free_data_cb = &GEN_PKTPAD_exit_cb;                          // 3
+    f.free_data_cb = &GEN_PKTPAD_engine_free_cb;                   // 3
     f.step_sensitivity_cb = &GEN_PKTPAD_step_sensitivity_cb;       // 4
     f.item_sensitivity_cb = &GEN_PKTPAD_item_sensitivity_cb;       // 5
     f.exit_step_cb = &GEN_PKTPAD_hide_sections_cb;                 // 6
@@ -228,12 +228,18 @@ int GEN_PKTPAD_run_dialog(GEN_PKTPAD_ui_data_t* ui, int mode, int* response) {
         ui->dialog = nullptr;
     });
     UI_STEPS_data_p steps = nullptr;
+    GEN_PKTPAD_engine_link link(*ui);
     int status = UI_STEPS_init_ui_data(mode, pocket ? "General Pocket" : "General Pad",
                                        mode == UI_STEPS_CREATE ? GEN_PKTPAD_ITEM_COUNT_CREATE : GEN_PKTPAD_ITEM_COUNT_EDIT,
                                        kFilterNames, kFilterNameCount, &kFunctions,
                                        pocket ? "Creating General Pocket" : "Creating General Pad",
-                                       m.confirm_upon_apply, ui, &steps);
+                                       m.confirm_upon_apply, link.data(), &steps);
+    if (steps != nullptr) link.held_by_engine();
     if (status != 0) return status;
+    // Until its run the engine holds a set-up record that only a run or the
+    // command boundary gives back: a host error before the run leaves the
+    // command (the boundary then frees the engine, its link detached).
+    bool run_started = false;
     const bool section_form = mode == UI_STEPS_CREATE || GEN_PKTPAD_uses_outline_sections(record->feature);
     try {
         status = GEN_PKTPAD_setup_steps(steps, record->kind, section_form);
@@ -251,13 +257,25 @@ int GEN_PKTPAD_run_dialog(GEN_PKTPAD_ui_data_t* ui, int mode, int* response) {
             UI_STEPS_set_allow_undo(steps, false);
             UI_STEPS_opt_set_num_columns(steps, 4);
             UI_STEPS_set_dialog_resize_policy(steps, true);
+            run_started = true;
             engine_answer = UI_STEPS_run_application(steps);
         } else {
             // A run that never started still gives back its data.
+            run_started = true;
             UI_STEPS_run_application(steps);
             result = status;
         }
     } catch (...) {
+        if (!run_started) {
+            ui->steps = nullptr;
+            try {
+                GEN_PKTPAD_delete_new_references(ui);
+                GEN_PKTPAD_exit_cb(ui);
+            } catch (...) {
+                brevel::log_dropped_host_error();
+            }
+            throw;
+        }
         Norvik::Error::Exception error(0);
         try {
             throw;

@@ -64,12 +64,16 @@ struct Chosen {
     tag_t list = NULL_TAG;
     bool group_or_control = false;
 
+    // The features go dark and the list ends, even when unlighting fails.
     void forget() {
-        UI_FEAT_unhilite_features(static_cast<int>(list));
-        if (list != NULL_TAG) KI_delent(list);
+        const tag_t chosen = list;
         list = NULL_TAG;
         target = NULL_TAG;
         group_or_control = false;
+        brevel::end_all([chosen] { UI_FEAT_unhilite_features(static_cast<int>(chosen)); },
+                        [chosen] {
+                            if (chosen != NULL_TAG) KI_delist(chosen);
+                        });
     }
 };
 

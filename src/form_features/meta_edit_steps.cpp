@@ -14,6 +14,7 @@
 
 #include "form_features/boolean_ui_method.h"
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/error.h"
 #include "hxcore/om_attribute.h"
@@ -63,6 +64,7 @@ struct MetaEditState {
     int sew_item = 0;
     bool target_picked = false;
     int lit_step = -1;
+    std::vector<tag_t> lit;  // the features lit, unlit as they were: a later query may not find them
 };
 
 MetaEditState& state() {
@@ -102,11 +104,27 @@ void hilite_step_parents(Norvik::FEATURE_RECORD* frec, int step, bool highlight)
     else META_hilite_tool_parents(frec, highlight);
 }
 
+// Unlights every feature lit, even when one fails.
+void unlight_all(MetaEditState& s) {
+    std::vector<tag_t> lit;
+    lit.swap(s.lit);
+    s.lit_step = -1;
+    brevel::end_each(lit, [](tag_t feature) {
+        SEL_selected_object_s object{};
+        object.object = feature;
+        SEL_unhighlight_single(&object);
+    });
+}
+
 void light_step(int step, bool on) {
     MetaEditState& s = state();
     if (on == (s.lit_step == step)) return;
-    hilite_step_parents(s.data.frec, step, on);
-    s.lit_step = on ? step : -1;
+    if (!on) {
+        unlight_all(s);
+        return;
+    }
+    s.lit_step = step;
+    hilite_step_parents(s.data.frec, step, true);
 }
 
 bool is_sheet(tag_t kernel_body) {
@@ -292,8 +310,12 @@ void META_hilite_older_frecs_of_bref(tag_t bref, Norvik::FEATURE_RECORD* boolean
         if (FREC_ask_time_stamp(frecs[i]) >= stamp) continue;
         SEL_selected_object_s object{};
         object.object = frecs[i]->Tag();
-        if (highlight) SEL_highlight_single(&object);
-        else SEL_unhighlight_single(&object);
+        if (highlight) {
+            SEL_highlight_single(&object);
+            state().lit.push_back(object.object);
+        } else {
+            SEL_unhighlight_single(&object);
+        }
     }
     SM_free(frecs);
 }
@@ -331,6 +353,20 @@ void META_write_edit_journal(Norvik::FEATURE_RECORD* frec, tag_t new_target, tag
 
 void META_EDIT__run_dialog(Norvik::FEATURE_RECORD* frec, int* response) {
     MetaEditState& s = state();
+    s.data = META_EDIT_data_t{};
+    s.data.frec = frec;
+    s.data.delete_set = OM_create_set();
+    s.delete_set_tag = OM_ask_object_tag(s.data.delete_set);
+    s.target_picked = false;
+    s.lit_step = -1;
+    s.lit.clear();
+    // Whatever way the run ends, the features it lit go dark.
+    brevel::ScopeExit unlight([&s] { unlight_all(s); });
+    light_step(TARGET, true);
+    META_EDIT__init_item_state(s.data);
+    // The engine is made last, its steps set just before its run: a host
+    // error of its set-up, which the edit's loop catches, leaves a record
+    // without steps, given back at once.
     UI_STEPS_data_p run = nullptr;
     if (const int status = UI_STEPS_init_ui_data(UI_STEPS_EDIT, "Edit Boolean", kItemCount, kFilterNames, 3,
                                                  &functions(), "Processing ...", 0, &s.data, &run);
@@ -338,21 +374,10 @@ void META_EDIT__run_dialog(Norvik::FEATURE_RECORD* frec, int* response) {
         *response = status;
         return;
     }
-    UI_STEPS_setup_steps(run, TARGET, kSteps, STEP_COUNT, nullptr, "edit_boolean.zbm", kFilters, 3, kFilters, 3);
-    s.data = META_EDIT_data_t{};
-    s.data.frec = frec;
-    s.data.delete_set = OM_create_set();
-    s.delete_set_tag = OM_ask_object_tag(s.data.delete_set);
-    s.target_picked = false;
-    s.lit_step = -1;
-    light_step(TARGET, true);
-    // Whatever way the run ends, the features it lit go dark.
-    brevel::ScopeExit unlight([&s] {
-        if (s.lit_step >= 0 && s.data.frec != nullptr) hilite_step_parents(s.data.frec, s.lit_step, false);
-        s.lit_step = -1;
-    });
-    META_EDIT__init_item_state(s.data);
+    brevel::ScopeExit give_back([&run] { brevel::give_back_unrun(run); });
     UI_STEPS_hide_back_button(run);
+    UI_STEPS_setup_steps(run, TARGET, kSteps, STEP_COUNT, nullptr, "edit_boolean.zbm", kFilters, 3, kFilters, 3);
+    give_back.release();
     *response = UI_STEPS_run_application(run);
 }
 

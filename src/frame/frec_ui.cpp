@@ -35,6 +35,20 @@ void light(tag_t object, bool highlight) {
     highlight ? DSS_HILT_highlight_object(object) : DSS_HILT_unhighlight_object(object);
 }
 
+// The curves and bodies each lit feature lit one by one (its curves, the
+// body of what is no proper feature), by feature tag: turning the highlight
+// off unlights those, whatever the feature's queries answer then.
+std::map<tag_t, std::vector<tag_t>>& lit_singles() {
+    static std::map<tag_t, std::vector<tag_t>> lit;
+    return lit;
+}
+
+// Lights or unlights one object; an object lit is recorded for the feature.
+void light_for(FEATURE_RECORD* frec, tag_t object, bool highlight) {
+    light(object, highlight);
+    if (highlight) lit_singles()[frec->Tag()].push_back(object);
+}
+
 // A host-allocated tag array, freed when it goes.
 struct TagArray {
     tag_t* tags = nullptr;
@@ -70,7 +84,7 @@ void highlight_curves(FEATURE_RECORD* frec, bool highlight) {
     else
         FREC_collect_all_dcurve(frec, &curves.count, &curves.tags);
     for (tag_t curve : curves)
-        if (RM_is_entity_displayable(curve)) light(curve, highlight);
+        if (RM_is_entity_displayable(curve)) light_for(frec, curve, highlight);
 }
 
 // The host body of a face group when the group holds every face of a
@@ -216,27 +230,25 @@ bool nothing_to_light(FEATURE_RECORD* frec) {
            FREC_ask_top_targets_of_frec_1(frec) == NULL_TAG;
 }
 
-// Turning off unlights what turning on lit and recorded, whatever the
-// queries answer by then; only a feature not lit here unlights as it is now.
+// Unlights what the feature lit here, as it was lit; false when it lit nothing here.
+bool unlight_recorded(tag_t feature) {
+    if (lit_singles().count(feature) == 0 && lit_bodies().count(feature) == 0 && lit_faces().count(feature) == 0)
+        return false;
+    brevel::end_all([feature] { if (auto lit = lit_singles().extract(feature)) unlight_bodies(lit.mapped()); },
+                    [feature] { if (auto lit = lit_bodies().extract(feature)) unlight_bodies(lit.mapped()); },
+                    [feature] { if (auto lit = lit_faces().extract(feature)) unlight_faces(lit.mapped()); });
+    return true;
+}
+
 int switch_highlight(FEATURE_RECORD* frec, bool highlight) {
+    if (!highlight && unlight_recorded(frec->Tag())) return 0;
     const bool proper_feature = FREC_is_a_feat_frec(frec);
-    if (!proper_feature || FREC_displays_curves(frec)) highlight_curves(frec, highlight);
-    if (!highlight) {
-        if (auto lit = lit_bodies().extract(frec->Tag())) {
-            unlight_bodies(lit.mapped());
+    if (!proper_feature || FREC_displays_curves(frec)) {
+        highlight_curves(frec, highlight);
+        if (!proper_feature) {
+            if (tag_t body = FREC_ask_body_eid(frec->Tag()); body != NULL_TAG) light_for(frec, body, highlight);
             return 0;
         }
-        if (auto lit = lit_faces().extract(frec->Tag())) {
-            unlight_faces(lit.mapped());
-            return 0;
-        }
-    }
-    if (!proper_feature) {
-        if (tag_t body = FREC_ask_body_eid(frec->Tag()); body != NULL_TAG) {
-            light(body, highlight);
-            if (highlight) lit_bodies()[frec->Tag()] = {body};
-        }
-        return 0;
     }
     if (nothing_to_light(frec)) return 0;
     int status = 0;
@@ -248,14 +260,18 @@ int switch_highlight(FEATURE_RECORD* frec, bool highlight) {
 int feature_highlight(FEATURE_RECORD* frec, logical highlight) {
     if (frec == nullptr) return 0;
     // The feature under edit or update shows itself already.
-    if (highlight) return frec == CM_update_ask_edu_frec() ? 0 : switch_highlight(frec, true);
+    const tag_t feature = frec->Tag();
+    if (highlight) {
+        if (frec == CM_update_ask_edu_frec()) return 0;
+        // A host error part-way through lighting takes back what was lit.
+        brevel::ScopeExit unlight_on_error([feature] { unlight_recorded(feature); });
+        const int status = switch_highlight(frec, true);
+        unlight_on_error.release();
+        return status;
+    }
     // Turning off must not leave lit what this feature lit, even when a
     // query before the unlighting fails.
-    const tag_t feature = frec->Tag();
-    brevel::ScopeExit unlight_on_error([feature] {
-        if (auto lit = lit_bodies().extract(feature)) unlight_bodies(lit.mapped());
-        if (auto lit = lit_faces().extract(feature)) unlight_faces(lit.mapped());
-    });
+    brevel::ScopeExit unlight_on_error([feature] { unlight_recorded(feature); });
     if (frec == CM_update_ask_edu_frec()) {
         unlight_on_error.release();
         return 0;

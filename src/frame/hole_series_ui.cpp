@@ -8,9 +8,11 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/host_exceptions.h"
+#include "frame/scope_guards.h"
 #include "hxcore/environment.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -302,16 +304,26 @@ int package_inquire(FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETERS*, 
     return 0;
 }
 
+// Every hole is lit or unlit even when one of them fails; the first
+// failure is the answer.
 int series_highlight(FEATURE_RECORD* frec, logical highlight) {
     ChildFeatures children(FREC_ask_parms_of_frec(frec));
+    int first_failure = 0;
+    // A host error part-way through lighting takes back the holes lit so far.
+    std::vector<std::pair<FEATURE_RECORD*, Norvik::OM::ClassId>> lit;
+    brevel::ScopeExit unlight_on_error([&lit] {
+        brevel::end_each(lit, [](const auto& hole) { FMI_invoke_highlight_as_class(hole.first, hole.second, false); });
+    });
     for (tag_t child : children) {
         FEATURE_RECORD* child_frec = loaded_child(child);
-        if (child_frec == nullptr) continue;
-        int status =
-            FMI_invoke_highlight_as_class(child_frec, FREC_ask_parms_of_frec(child_frec)->ClassId(), highlight);
-        if (status != 0) return status;
+        FEATURE_PARMS* parms = child_frec ? FREC_ask_parms_of_frec(child_frec) : nullptr;
+        if (parms == nullptr) continue;
+        const int status = FMI_invoke_highlight_as_class(child_frec, parms->ClassId(), highlight);
+        if (highlight && status == 0) lit.emplace_back(child_frec, parms->ClassId());
+        if (first_failure == 0) first_failure = status;
     }
-    return 0;
+    unlight_on_error.release();
+    return first_failure;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/scope_guards.h"
+#include "frame/steps_engine_link.h"
 #include "hxassemblyref/occ.h"
 #include "hxcore/error.h"
 #include "hxcore/sm.h"
@@ -113,7 +114,9 @@ ExtractModule& module() {
     return m;
 }
 
-ExtractEdit& record_of(UI_STEPS_data_p engine) { return *static_cast<ExtractEdit*>(UI_STEPS_ask_appl_data(engine)); }
+using EngineLink = brevel::StepsEngineLink<ExtractEdit>;
+
+ExtractEdit& record_of(UI_STEPS_data_p engine) { return EngineLink::record(UI_STEPS_ask_appl_data(engine)); }
 
 tag_t prototype_of(tag_t object) { return OCC_is_occurrence(object) ? OCC_ask_prototype_of_occ(object) : object; }
 
@@ -457,7 +460,9 @@ int apply(UI_STEPS_data_p engine) {
 }
 
 void clean_up(void* client) {
-    ExtractEdit& d = *static_cast<ExtractEdit*>(client);
+    ExtractEdit* record = EngineLink::freeing(client);
+    if (record == nullptr) return;  // the command is gone and reset the filter itself
+    ExtractEdit& d = *record;
     erase_arrow(d);
     SEL_set_post_filter(nullptr, nullptr);
 }
@@ -569,9 +574,11 @@ int run(ExtractEdit& d, bool linked) {
     FMI_invoke_highlight(d.feature, false);
     const UI_STEPS_functions_s functions = callbacks();
     UI_STEPS_data_p engine = nullptr;
+    EngineLink link(d);
     const int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, linked ? "Edit Linked Region" : "Edit Extract Region",
                                            kItemCount, kFilterLabels, 2, &functions, "Updating Region",
-                                           m.confirm_upon_apply, &d, &engine);
+                                           m.confirm_upon_apply, link.data(), &engine);
+    if (engine != nullptr) link.held_by_engine();
     if (code != 0 || engine == nullptr) return code != 0 ? code : UI_STEPS_ERR_BAD_DATA;
     d.engine = engine;
     UI_STEPS_setup_steps(engine, kSeedStep, kSteps, 2, nullptr, "extract_reg_sel_steps.zbm", kSeedFilter, 1,

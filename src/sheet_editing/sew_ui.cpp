@@ -159,6 +159,13 @@ void keep_pairs(SewEditRecord& r, std::vector<std::pair<tag_t, tag_t>> pairs) {
     }
 }
 
+// A list of the sew parameters; a count the host answered without its block
+// lists nothing.
+std::vector<tag_t> listed(int count, const tag_t* brefs) {
+    if (brefs == nullptr || count <= 0) return {};
+    return std::vector<tag_t>(brefs, brefs + count);
+}
+
 void fill_record(SewEditRecord& r) {
     r.added = OM_create_tag_set();
     r.removed = OM_create_tag_set();
@@ -168,20 +175,22 @@ void fill_record(SewEditRecord& r) {
 #endif
     SEW_parms_s parms{};
     if (SEW_ask_parms(r.feature, &parms) != 0) return;
+    brevel::ScopeExit free_parms([&parms] { SEW_free_parms(&parms); });
     std::vector<std::pair<tag_t, tag_t>> pairs;
-    for (int i = 0; i < parms.n_tools; ++i) OM_insert_into_tag_set(r.initial, shown_body(pairs, parms.tool_brefs[i]));
-    for (int i = 0; i < parms.n_remove; ++i) {
-        const tag_t body = shown_body(pairs, parms.remove_brefs[i]);
+    for (tag_t bref : listed(parms.n_tools, parms.tool_brefs))
+        OM_insert_into_tag_set(r.initial, shown_body(pairs, bref));
+    for (tag_t bref : listed(parms.n_remove, parms.remove_brefs)) {
+        const tag_t body = shown_body(pairs, bref);
         OM_insert_into_tag_set(r.removed, body);
         OM_remove_from_tag_set(r.initial, body);
     }
-    for (int i = 0; i < parms.n_add; ++i) {
-        const tag_t body = shown_body(pairs, parms.add_brefs[i]);
+    for (tag_t bref : listed(parms.n_add, parms.add_brefs)) {
+        const tag_t body = shown_body(pairs, bref);
         OM_insert_into_tag_set(r.added, body);
         OM_insert_into_tag_set(r.initial, body);
     }
     if (parms.target_bref != NULL_TAG) r.previous_target = r.current_target = shown_body(pairs, parms.target_bref);
-    SEW_free_parms(&parms);
+    free_parms.end();
     keep_pairs(r, std::move(pairs));
 }
 
@@ -380,7 +389,7 @@ logical refuse(const char* message) {
 tag_t body_of_bref_index(Norvik::FEATURE_RECORD* feature, bool tool) {
     SEW_parms_s parms{};
     if (SEW_ask_parms(feature, &parms) != 0) return NULL_TAG;
-    const tag_t bref = tool ? (parms.n_tools > 0 ? parms.tool_brefs[0] : NULL_TAG) : parms.target_bref;
+    const tag_t bref = tool ? (parms.n_tools > 0 && parms.tool_brefs ? parms.tool_brefs[0] : NULL_TAG) : parms.target_bref;
     SEW_free_parms(&parms);
     return bref == NULL_TAG ? NULL_TAG : BREF_ask_qjeid_of_bref(bref);
 }
@@ -723,7 +732,20 @@ int sew_edit(Norvik::FEATURE_RECORD* feature) {
     m.confirm_upon_apply = confirm ? 1 : 0;
     int status = UI_STEPS_OK;
     EditMarks marks;
-    CMERR_set_temp_undo_mark(&marks.outer, kMarkName);
+    // Without its mark nothing the edit does could be taken back: it does not start.
+    if (const int code = CMERR_set_temp_undo_mark(&marks.outer, kMarkName); code != 0 || marks.outer == 0) {
+        CMERR_print_error(code != 0 ? code : UI_STEPS_ERR_BAD_DATA);
+        return UI_STEPS_CANCEL;
+    }
+    SewEditRecord r;
+    r.feature = feature;
+    // A host error leaving the edit takes everything back, as Cancel does.
+    bool ended = false;
+    brevel::ScopeExit on_error([&] {
+        if (ended) return;
+        free_record(r);
+        undo_and_delete(marks.outer);
+    });
     m.faces_locked = !SUP_ask_suppress_frec(feature);
     m.sew_type = OM_check_ptr_class(FREC_ask_parms_of_frec(feature), Norvik::SEW_SOLID_PARMSClassId) ? kSolidSew
                                                                                                        : kSheetSew;
@@ -739,15 +761,6 @@ int sew_edit(Norvik::FEATURE_RECORD* feature) {
             if (n_tool == 0 && n_tool2 == 0) m.faces_locked = true;
         }
     }
-    SewEditRecord r;
-    r.feature = feature;
-    // A host error leaving the edit takes everything back, as Cancel does.
-    bool ended = false;
-    brevel::ScopeExit on_error([&] {
-        if (ended) return;
-        free_record(r);
-        undo_and_delete(marks.outer);
-    });
     fill_record(r);
     for (;;) {
         CMERR_set_temp_undo_mark(&marks.inner, kMarkName);

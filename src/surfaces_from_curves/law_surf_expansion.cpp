@@ -78,9 +78,11 @@ int run_expansion_page(LAW_SURF_s* r) {
     functions.apply_cb = apply;
     functions.create_dialog_cb = build_items;
     UI_STEPS_data_p steps = nullptr;
+    EngineLink link(*r);
     const int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, "Membrane Expansion", kItemCount,
                                            filter_menu(r->version >= 3), kFilterMenuSize, &functions,
-                                           "Creating surface(s)", memory().confirm_upon_apply, r, &steps);
+                                           "Creating surface(s)", memory().confirm_upon_apply, link.data(), &steps);
+    if (steps != nullptr) link.held_by_engine();
     if (code != 0) return code;
     UI_STEPS_setup_steps(steps, kPointOnlyStep, kSteps, 1, nullptr, "law_surf_curve.zbm", kPointFilters, 1);
     UI_STEPS_opt_set_point_options(steps, kPointOnlyStep, std::size(kPointMethods), kPointMethods, &points);

@@ -337,7 +337,7 @@ void step_entered(DLG_cb_data_s*, UI_STEPS_data_p steps) {
 }
 
 int init(void* appl) {
-    auto* r = static_cast<LAW_SURF_s*>(appl);
+    LAW_SURF_s* r = &EngineLink::record(appl);
     if (!collector_version(r) || memory().editing) return 0;
     const tag_t section = JA_SECTION_COLLECTION_create_section(
         CONTEXT_ask_work_part(), std::sqrt(TOLER_ask_distance_tol()), TOLER_ask_distance_tol(), TOLER_ask_angular_tol());
@@ -356,8 +356,8 @@ int apply(UI_STEPS_data_p steps) {
     return code;
 }
 
-void free_page(void* appl) {
-    auto* r = static_cast<LAW_SURF_s*>(appl);
+// What the page holds in the record, given back.
+void release_page(LAW_SURF_s* r) {
     CMP_RT_free(&r->region);
     if (r->point != NULL_TAG && SO_is_so(r->point)) hide_smart_object(r->point);
     r->point = r->direction = r->stretch_direction = NULL_TAG;
@@ -368,6 +368,11 @@ void free_page(void* appl) {
         memory().automatic_centre = NULL_TAG;
         free_face_groups(r);
     }
+}
+
+void free_page(void* appl) {
+    // Null when the command is gone: it released the record itself.
+    if (LAW_SURF_s* r = EngineLink::freeing(appl)) release_page(r);
 }
 
 // Positions: 0 apply, 1 items, 2 init, 3 free, 5 item sensitivity, 9 object
@@ -420,6 +425,8 @@ void keep_toolbar_method() {
 }  // namespace
 
 int run_by_function_page(LAW_SURF_s* r) {
+    // Until the run the page gives back what it holds itself.
+    brevel::ScopeExit release_unrun([r] { release_page(r); });
     // The height is typed into the host's expression field.
     if (!brevel::expression_field_available("law_surf_function", __LINE__)) return UI_STEPS_CANCEL;
     read_confirm_setting();
@@ -430,9 +437,11 @@ int run_by_function_page(LAW_SURF_s* r) {
     const int type = r->shaping_type >= 0 && r->shaping_type <= 2 ? r->shaping_type : 0;
     const UI_STEPS_functions_s functions = page_functions();
     UI_STEPS_data_p steps = nullptr;
+    EngineLink link(*r);
     int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, kTitles[type], kItemCount,
                                      filter_menu(collector_filters), kFilterMenuSize, &functions,
-                                     "Creating surface(s)", memory().confirm_upon_apply, r, &steps);
+                                     "Creating surface(s)", memory().confirm_upon_apply, link.data(), &steps);
+    if (steps != nullptr) link.held_by_engine();
     if (code != 0) return code;
     const bool boundary_by_collector = collector_version(r) || variable_offset(r);
     const UI_STEPS_sel_filter_s* boundary = boundary_by_collector ? kCollectorBoundaryFilters : kAnyBoundaryFilters;
@@ -475,7 +484,7 @@ int run_by_function_page(LAW_SURF_s* r) {
         draw_cones(r);
     }
     // The engine runs what was set up, and releases it, whatever the result.
-    const int result = run_page(steps, "DSN_law_surf_curve");
+    const int result = run_page(steps, "DSN_law_surf_curve", [&release_unrun] { release_unrun.release(); });
     end_strings_ui.end();
     if (collector_version(r)) keep_toolbar_method();
     return result;

@@ -2,8 +2,10 @@
 // steps of the By Function page, and the preview and centre services.
 #pragma once
 
+#include <functional>
 #include <vector>
 
+#include "frame/steps_engine_link.h"
 #include "hxdialog/mt.h"
 #include "hxmodelgeom/law_surf.h"
 #include "hxsteps/ui_steps.h"
@@ -35,6 +37,9 @@ struct Memory {
 Memory& memory();
 
 LAW_SURF_s* record_of(UI_STEPS_data_p steps);
+// What each page's engine holds as its application data: a link to the
+// record that outlives a command a host error ended before the run.
+using EngineLink = brevel::StepsEngineLink<LAW_SURF_s>;
 // The filter menu of every page: the "Any" list, or the "Collector" list
 // (record version 3 and later; variable offset on the boundary pages).
 inline constexpr int kFilterMenuSize = 9;
@@ -57,7 +62,10 @@ std::vector<tag_t> region_curves(const LAW_SURF_s* record, int string);
 void free_facets(LAW_SURF_s* record);
 // Runs the engine under the help context; deletes the preview label when
 // the user leaves without accepting.
-int run_page(UI_STEPS_data_p steps, const char* help_context);
+// Runs a page's engine under its help context. `handed_over` runs just
+// before the run: from then on the engine's free callback releases what the
+// page holds, before that the page releases it itself.
+int run_page(UI_STEPS_data_p steps, const char* help_context, const std::function<void()>& handed_over = {});
 // The host parameters from the record; a failure is noted as "populate
 // parms failed \n" and its code returned.
 int populate(LAW_SURF_s* record);

@@ -328,10 +328,12 @@ void rebuild_strings_from_section(LAW_SURF_s* r) {
     CM_profile* profile = nullptr;
     Overcrown_build_cm_profile_from_section_builder(r->section, r->region.distance_tolerance,
                                                     r->region.angle_tolerance, &profile);
+    brevel::ScopeExit delete_profile([profile] {
+        if (profile) CMP_delete_profile(profile);
+    });
     // No profile leaves the strings empty.
     CM_profile* const profiles[] = {profile};
     CMP_RT_from_om(&r->region, 0, profiles, r->frec);
-    if (profile) CMP_delete_profile(profile);
 }
 
 int find_centre_of_strings(UI_STEPS_data_p steps, LAW_SURF_s* r, bool height_items_active) {

@@ -78,9 +78,9 @@ std::vector<tag_t> faces_of(tag_t body) {
     int n = 0;
     tag_t* faces = nullptr;
     if (body == NULL_TAG || JQ_BODY_ask_faces(ES_solid_ask_keldon_tag(body), &n, &faces) != 0) return {};
+    brevel::ScopeExit free_faces([faces] { JQ_MEMORY_free(faces); });
     std::vector<tag_t> out;
-    for (int i = 0; i < n; ++i) out.push_back(qxlook(faces[i]));
-    JQ_MEMORY_free(faces);
+    for (int i = 0; faces != nullptr && i < n; ++i) out.push_back(qxlook(faces[i]));
     return out;
 }
 
@@ -490,8 +490,9 @@ int apply(UI_STEPS_data_p steps) {
     return code;
 }
 
-void free_page(void* appl) {
-    auto* r = static_cast<LAW_SURF_s*>(appl);
+// What the page holds in the record, given back.
+void release_page(LAW_SURF_s* r) {
+    CMP_RT_free(&r->region);  // the region strings the dialog began with
     r->base = r->control = NULL_TAG;
     free_facets(r);
     if (variable_offset(r)) {
@@ -499,6 +500,11 @@ void free_page(void* appl) {
         free_face_groups(r);
     }
     DSS_TEMP_delete_by_label({0, -1}, kSheetLabel, true);
+}
+
+void free_page(void* appl) {
+    // Null when the command is gone: it released the record itself.
+    if (LAW_SURF_s* r = EngineLink::freeing(appl)) release_page(r);
 }
 
 // Positions: 0 apply, 1 items, 3 free, 5 item sensitivity, 8 object filter,
@@ -519,14 +525,18 @@ UI_STEPS_functions_s page_functions() {
 }  // namespace
 
 int run_by_surface_page(LAW_SURF_s* r) {
+    // Until the run the page gives back what it holds itself.
+    brevel::ScopeExit release_unrun([r] { release_page(r); });
     read_confirm_setting();
     const int type = r->shaping_type >= 0 && r->shaping_type <= 2 ? r->shaping_type : 0;
     const UI_STEPS_functions_s functions = page_functions();
     UI_STEPS_data_p steps = nullptr;
+    EngineLink link(*r);
     const int code = UI_STEPS_init_ui_data(UI_STEPS_EDIT, kTitles[type], kItemCount,
                                            filter_menu(r->version >= 3 || variable_offset(r)), kFilterMenuSize,
                                            &functions, "Creating law surface by control",
-                                           memory().confirm_upon_apply, r, &steps);
+                                           memory().confirm_upon_apply, link.data(), &steps);
+    if (steps != nullptr) link.held_by_engine();
     if (code != 0) return code;
     UI_STEPS_setup_steps(steps, kBaseStep, kSteps, 2, nullptr, "law_surf_surf.zbm", kSheetFilters, 1, kSheetFilters,
                          1);
@@ -543,7 +553,7 @@ int run_by_surface_page(LAW_SURF_s* r) {
         delete_cones();
         draw_cones(r);
     }
-    return run_page(steps, "DSN_law_surf_surf");
+    return run_page(steps, "DSN_law_surf_surf", [&release_unrun] { release_unrun.release(); });
 }
 
 }  // namespace law_surf

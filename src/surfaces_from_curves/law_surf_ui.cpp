@@ -24,7 +24,10 @@ Memory& memory() {
     return m;
 }
 
-LAW_SURF_s* record_of(UI_STEPS_data_p steps) { return static_cast<LAW_SURF_s*>(UI_STEPS_ask_appl_data(steps)); }
+LAW_SURF_s* record_of(UI_STEPS_data_p steps) {
+    void* link = UI_STEPS_ask_appl_data(steps);
+    return link != nullptr ? &EngineLink::record(link) : nullptr;
+}
 
 const char* const* filter_menu(bool collector) {
     static const char* const any[kFilterMenuSize] = {"Any",    "Point",       "Curve",      "Edge",  "Face",
@@ -91,8 +94,9 @@ std::vector<tag_t> region_curves(const LAW_SURF_s* record, int string) {
 
 void delete_preview_label() { DSS_TEMP_delete_by_label({0, -1}, kPreviewLabel, true); }
 
-int run_page(UI_STEPS_data_p steps, const char* help_context) {
+int run_page(UI_STEPS_data_p steps, const char* help_context, const std::function<void()>& handed_over) {
     brevel::HelpContext help(help_context);
+    if (handed_over) handed_over();
     const int result = UI_STEPS_run_application(steps);
     if (result == UI_STEPS_CANCEL || result == UI_STEPS_BACK) delete_preview_label();
     return result;
