@@ -304,12 +304,10 @@ int package_inquire(FEATURE_RECORD* frec, unsigned option, INQUIRE_PARAMETERS*, 
     return 0;
 }
 
-// Every hole is lit or unlit even when one of them fails; the first
-// failure is the answer.
+// The first non-zero answer stops the loop and is the answer; a host error
+// part-way through lighting takes back the holes lit so far.
 int series_highlight(FEATURE_RECORD* frec, logical highlight) {
     ChildFeatures children(FREC_ask_parms_of_frec(frec));
-    int first_failure = 0;
-    // A host error part-way through lighting takes back the holes lit so far.
     std::vector<std::pair<FEATURE_RECORD*, Norvik::OM::ClassId>> lit;
     brevel::ScopeExit unlight_on_error([&lit] {
         brevel::end_each(lit, [](const auto& hole) { FMI_invoke_highlight_as_class(hole.first, hole.second, false); });
@@ -319,11 +317,14 @@ int series_highlight(FEATURE_RECORD* frec, logical highlight) {
         FEATURE_PARMS* parms = child_frec ? FREC_ask_parms_of_frec(child_frec) : nullptr;
         if (parms == nullptr) continue;
         const int status = FMI_invoke_highlight_as_class(child_frec, parms->ClassId(), highlight);
-        if (highlight && status == 0) lit.emplace_back(child_frec, parms->ClassId());
-        if (first_failure == 0) first_failure = status;
+        if (status != 0) {
+            unlight_on_error.release();
+            return status;
+        }
+        if (highlight) lit.emplace_back(child_frec, parms->ClassId());
     }
     unlight_on_error.release();
-    return first_failure;
+    return 0;
 }
 
 }  // namespace

@@ -239,9 +239,13 @@ int switch_rule_objects(FEATURE_RECORD* frec, bool highlight) {
 int zv_highlight(FEATURE_RECORD* frec, logical highlight) {
     try {
         const tag_t feature = frec->Tag();
-        // Whatever stops the switch part way, nothing this feature lit stays lit.
-        brevel::ScopeExit unlight_on_error([feature] {
-            if (auto lit = lit_objects().extract(feature)) unlight_records(lit.mapped());
+        // Whatever stops the switch part way, nothing this feature lit stays
+        // lit: neither the rule's objects nor the feature as any feature.
+        brevel::ScopeExit unlight_on_error([feature, frec, highlight] {
+            brevel::end_all([feature] { if (auto lit = lit_objects().extract(feature)) unlight_records(lit.mapped()); },
+                            [frec, highlight] {
+                                if (highlight) FMI_invoke_highlight_as_class(frec, Norvik::FEATURE_PARMSClassId, false);
+                            });
         });
         FMI_invoke_highlight_as_class(frec, Norvik::FEATURE_PARMSClassId, highlight);
         int answer = 0;
