@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "frame/persistent_class.h"
+#include "frame/scope_guards.h"
+#include "hxcore/om_attribute.h"
 #include "hxcore/om_object.h"
 
 struct CONSTR_MNGMT_data_t;
@@ -34,6 +36,21 @@ void grow_items(MT_item_s** items, int count);
 // context's picked object, at the persistent context's pick position and
 // view, with the pick gesture. The object, or NULL_TAG when none was taken.
 tag_t take_preselection(QJUI_selection_s* selection, bool (*wanted)(tag_t object));
+
+// Stores what an element made with the host (a block, a widget, an element)
+// in its pointer attribute, from where the element's destroy gives it back.
+// Until the store holds, the thing is the caller's: a store the host fails,
+// by its answer or by an exception, gives it back here with `give_back`, and
+// the answer or the exception passes on as before.
+template <typename GiveBack>
+int keep_pointer(Norvik::OM::Object* object, const Norvik::OM::AttributeId& att, void* made, GiveBack give_back) {
+    brevel::ScopeExit unkept([made, &give_back] {
+        if (made != nullptr) give_back(made);
+    });
+    const int code = OM_set_pointer(object, att, made);
+    if (code == 0) unkept.release();
+    return code;
+}
 
 // Runs the object manager's update of an element or dialog of the family;
 // the host's success 0 for anything else.
