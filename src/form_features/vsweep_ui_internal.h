@@ -52,6 +52,17 @@ int keep_pointer(Norvik::OM::Object* object, const Norvik::OM::AttributeId& att,
     return code;
 }
 
+// Deletes an element its owner holds in a pointer attribute, forgetting it
+// first. An owner's destroy deletes its elements itself, each on its own: a
+// host error inside the object manager's deletion of the owner would stop
+// its cascade at the first element and leave the others (their widgets and
+// records) behind.
+inline void delete_element(Norvik::OM::Object* owner, const Norvik::OM::AttributeId& att, Norvik::OM::Object* element) {
+    if (element == nullptr) return;
+    OM_set_pointer(owner, att, nullptr);
+    OM_delete_object(element);
+}
+
 // Runs the object manager's update of an element or dialog of the family;
 // the host's success 0 for anything else.
 int update_object(Norvik::OM::Object* object);

@@ -510,16 +510,9 @@ void VSWEEP_ui_on_path::release_records() {
 
 void VSWEEP_ui_on_path::on_undo_allocate() { release_records(); }
 
-// The dialog goes whatever happens: a host error while it lets go is logged.
-// Its elements go one by one, each whatever the other's deletion meets (a
-// host error inside the object manager's own deletion of them would stop at
-// the first and leave the other with its widget and records).
+// The dialog goes whatever happens: a host error while it lets go is logged,
+// and its elements go one by one, each whatever the other's deletion meets.
 void VSWEEP_ui_on_path::implement_destroy() {
-    const auto delete_element = [this](const Norvik::OM::AttributeId& att, Norvik::OM::Object* element) {
-        if (element == nullptr) return;
-        OM_set_pointer(this, att, nullptr);
-        OM_delete_object(element);
-    };
     const auto best_effort = [](auto&& part) {
         try {
             part();
@@ -528,8 +521,8 @@ void VSWEEP_ui_on_path::implement_destroy() {
         }
     };
     best_effort([this] { release_records(); });
-    best_effort([&] { delete_element(axisAttId, axis); });
-    best_effort([&] { delete_element(planeAttId, plane); });
+    best_effort([this] { brevel::vsweep::delete_element(this, axisAttId, axis); });
+    best_effort([this] { brevel::vsweep::delete_element(this, planeAttId, plane); });
 }
 
 }  // namespace Norvik

@@ -158,11 +158,14 @@ void VSWEEP_ui_plane::InitCreate(tag_t datum_tag, EXP_expression* expression, ta
 // The caller's record is shared; a record of the element's own is freed
 // with it.
 void VSWEEP_ui_plane::keep_record(CONSTR_MNGMT_data_t* given, int solution) {
-    OM_set_logical(this, share_constrAttId, given != nullptr);
-    if (given != nullptr)
-        OM_set_pointer(this, constr_dataAttId, given);
-    else
+    if (given == nullptr) {
+        OM_set_logical(this, share_constrAttId, false);
         brevel::vsweep::keep_pointer(this, constr_dataAttId, brevel::vsweep::new_constraint_record(solution), SM_free);
+        return;
+    }
+    // The element frees a record it does not know it shares: the caller's
+    // is kept only once the flag holds.
+    if (OM_set_logical(this, share_constrAttId, true) == 0) OM_set_pointer(this, constr_dataAttId, given);
 }
 
 void VSWEEP_ui_plane::keep_param(VSWEEP_ui_expression* made) {
@@ -408,8 +411,7 @@ void VSWEEP_ui_plane::on_undo_allocate() {
 // A datum that belongs to a feature (the one being edited) stays; only the
 // element's own temporary datum goes.
 // Every part goes even when a host error stops another, and the error is
-// logged: the object manager then still destroys the elements the element
-// owns (its position widget among them).
+// logged; the position element (and its widget) goes first, on its own.
 void VSWEEP_ui_plane::implement_destroy() {
     const auto forget_display_object = [this](const Norvik::OM::AttributeId& att) {
         tag_t object = NULL_TAG;
@@ -419,6 +421,7 @@ void VSWEEP_ui_plane::implement_destroy() {
     };
     try {
         brevel::end_all(
+            [this] { brevel::vsweep::delete_element(this, paramAttId, param); },
             [this] {
                 if (static_gwif == nullptr) return;
                 MT_gwif_delete(static_cast<DLG_cb_data_s*>(static_gwif));
